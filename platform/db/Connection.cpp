@@ -1,0 +1,248 @@
+#include "db/Connection.h"
+
+#include <QAtomicInteger>
+#include <QDate>
+#include <QDateTime>
+#include <QRandomGenerator>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QThread>
+#include <QTime>
+
+namespace erp::db {
+
+namespace {
+
+QAtomicInteger<int> g_connectionSerial;
+
+DbError::Kind classify(Engine engine, const QSqlError& error) {
+    const QString code = error.nativeErrorCode();
+    if (engine == Engine::SQLite) {
+        // SQLite result codes (the low byte of an extended code): 5 BUSY,
+        // 6 LOCKED, 19 CONSTRAINT, 14 CANTOPEN, 26 NOTADB.
+        bool ok = false;
+        const int primary = code.toInt(&ok) & 0xff;
+        if (!ok) return DbError::Kind::Other;
+        if (primary == 5 || primary == 6) return DbError::Kind::Busy;
+        if (primary == 19) return DbError::Kind::Constraint;
+        if (primary == 14 || primary == 26) return DbError::Kind::Connection;
+        return DbError::Kind::Other;
+    }
+    if (code == QLatin1String("40001")) return DbError::Kind::Serialization;
+    if (code == QLatin1String("40P01")) return DbError::Kind::Deadlock;
+    if (code == QLatin1String("55P03")) return DbError::Kind::Busy;
+    if (code.startsWith(QLatin1String("23"))) return DbError::Kind::Constraint;
+    if (code.startsWith(QLatin1String("08")) || error.type() == QSqlError::ConnectionError)
+        return DbError::Kind::Connection;
+    return DbError::Kind::Other;
+}
+
+QString messageOf(const QSqlError& error) {
+    QString text = error.databaseText().trimmed();
+    if (text.isEmpty()) text = error.driverText().trimmed();
+    if (text.isEmpty()) text = error.text().trimmed();
+    return text;
+}
+
+}  // namespace
+
+Connection::Connection(const ConnectionSettings& settings, QString name)
+    : settings_(settings), dialect_(settings.engine), name_(std::move(name)) {}
+
+std::unique_ptr<Connection> Connection::open(const ConnectionSettings& settings) {
+    const QString name =
+        QStringLiteral("erp-%1").arg(g_connectionSerial.fetchAndAddRelaxed(1) + 1);
+    const bool sqlite = settings.engine == Engine::SQLite;
+    {
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"),
+                                      name);
+        if (!db.isValid()) {
+            QSqlDatabase::removeDatabase(name);
+            throw DbError(DbError::Kind::Connection,
+                          QStringLiteral("数据库驱动不可用: %1").arg(engineName(settings.engine)));
+        }
+        db.setDatabaseName(settings.database);
+        if (sqlite) {
+            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(settings.busyTimeoutMs));
+        } else {
+            if (!settings.host.isEmpty()) db.setHostName(settings.host);
+            if (settings.port > 0) db.setPort(settings.port);
+            if (!settings.integratedLogin) {
+                db.setUserName(settings.user);
+                db.setPassword(settings.password);
+            }
+            db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+        }
+        db.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+        if (!db.open()) {
+            const QSqlError err = db.lastError();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name);
+            // The engine's message never carries the password; ours neither.
+            throw DbError(DbError::Kind::Connection, messageOf(err), err.nativeErrorCode());
+        }
+    }
+    std::unique_ptr<Connection> conn(new Connection(settings, name));
+    if (sqlite) {
+        conn->execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+        QSqlQuery q = conn->select(QStringLiteral("PRAGMA journal_mode = WAL"));
+        q.finish();
+    } else {
+        conn->execute(QStringLiteral("SET client_min_messages = WARNING"));
+    }
+    return conn;
+}
+
+Connection::~Connection() {
+    rollback();
+    statements_.clear();
+    {
+        QSqlDatabase db = QSqlDatabase::database(name_, false);
+        if (db.isOpen()) db.close();
+    }
+    QSqlDatabase::removeDatabase(name_);
+}
+
+QSqlDatabase Connection::database() const { return QSqlDatabase::database(name_, false); }
+
+QVariant Connection::toSqlValue(const QVariant& value) {
+    switch (value.typeId()) {
+        case QMetaType::QDate:
+            return value.toDate().isValid() ? QVariant(value.toDate().toString(Qt::ISODate))
+                                            : QVariant(QMetaType(QMetaType::QString));
+        case QMetaType::QDateTime: {
+            const QDateTime dt = value.toDateTime();
+            return dt.isValid() ? QVariant(dt.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")))
+                                : QVariant(QMetaType(QMetaType::QString));
+        }
+        case QMetaType::QTime:
+            return QVariant(value.toTime().toString(QStringLiteral("hh:mm:ss")));
+        case QMetaType::Bool:
+            return QVariant(value.toBool() ? 1 : 0);
+        default:
+            return value;
+    }
+}
+
+void Connection::raise(const QSqlQuery& query, const QString& sql) const {
+    const QSqlError err = query.lastError();
+    throw DbError(classify(engine(), err), messageOf(err), err.nativeErrorCode(), sql);
+}
+
+void Connection::run(QSqlQuery& query, const QString& sql, const QVariantList& params) {
+    for (int i = 0; i < params.size(); ++i) query.bindValue(i, toSqlValue(params.at(i)));
+    if (!query.exec()) raise(query, sql);
+}
+
+QSqlQuery& Connection::prepared(const QString& sql) {
+    auto it = statements_.find(sql);
+    if (it == statements_.end()) {
+        if (statements_.size() > 256) statements_.clear();
+        QSqlQuery q(database());
+        if (!q.prepare(sql)) raise(q, sql);
+        it = statements_.insert(sql, q);
+    }
+    return it.value();
+}
+
+int Connection::execute(const QString& sql, const QVariantList& params) {
+    if (params.isEmpty()) {
+        // Unprepared: PostgreSQL cannot PREPARE transaction control or DDL.
+        QSqlQuery direct(database());
+        if (!direct.exec(sql)) raise(direct, sql);
+        const int affected = direct.numRowsAffected();
+        direct.finish();
+        return affected;
+    }
+    QSqlQuery& q = prepared(sql);
+    try {
+        run(q, sql, params);
+    } catch (...) {
+        q.finish();
+        throw;
+    }
+    const int affected = q.numRowsAffected();
+    q.finish();
+    return affected;
+}
+
+QSqlQuery Connection::select(const QString& sql, const QVariantList& params) {
+    QSqlQuery q(database());
+    q.setForwardOnly(true);
+    if (params.isEmpty()) {
+        if (!q.exec(sql)) raise(q, sql);
+        return q;
+    }
+    if (!q.prepare(sql)) raise(q, sql);
+    run(q, sql, params);
+    return q;
+}
+
+QVariant Connection::scalar(const QString& sql, const QVariantList& params) {
+    QSqlQuery q = select(sql, params);
+    QVariant v = q.next() ? q.value(0) : QVariant();
+    q.finish();
+    return v;
+}
+
+qint64 Connection::insertReturningId(const QString& sql, const QVariantList& params,
+                                     const QString& idColumn) {
+    if (dialect_.isPostgres()) {
+        const QString full = sql + QStringLiteral(" RETURNING ") + dialect_.identifier(idColumn);
+        return scalar(full, params).toLongLong();
+    }
+    execute(sql, params);
+    return scalar(QStringLiteral("SELECT last_insert_rowid()")).toLongLong();
+}
+
+void Connection::begin() {
+    if (inTransaction_)
+        throw DbError(DbError::Kind::Usage, QStringLiteral("事务已经开始，不能嵌套开始事务"));
+    execute(dialect_.isSQLite() ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+    inTransaction_ = true;
+}
+
+void Connection::commit() {
+    if (!inTransaction_)
+        throw DbError(DbError::Kind::Usage, QStringLiteral("没有开始的事务，不能提交"));
+    for (auto it = statements_.begin(); it != statements_.end(); ++it) it.value().finish();
+    execute(QStringLiteral("COMMIT"));
+    inTransaction_ = false;
+}
+
+void Connection::rollback() {
+    if (!inTransaction_) return;
+    inTransaction_ = false;
+    for (auto it = statements_.begin(); it != statements_.end(); ++it) it.value().finish();
+    QSqlQuery q(database());
+    q.exec(QStringLiteral("ROLLBACK"));
+}
+
+bool Connection::tableExists(const QString& table) const {
+    const QStringList tables = database().tables(QSql::AllTables);
+    for (const QString& t : tables)
+        if (t.compare(table, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+QStringList Connection::columnNames(const QString& table) const {
+    QString actual = table;
+    const QStringList tables = database().tables(QSql::AllTables);
+    for (const QString& t : tables)
+        if (t.compare(table, Qt::CaseInsensitive) == 0) actual = t;
+    const QSqlRecord rec = database().record(actual);
+    QStringList names;
+    for (int i = 0; i < rec.count(); ++i) names << rec.fieldName(i);
+    return names;
+}
+
+void Connection::backoff(int attempt) const {
+    // Grows with each attempt and is jittered, so that two workstations that
+    // collided do not collide again in step.
+    const int base = 10 << std::min(attempt, 6);
+    QThread::msleep(base + QRandomGenerator::global()->bounded(base));
+}
+
+}  // namespace erp::db

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <memory>
+#include <type_traits>
+#include <utility>
+
+#include "db/DbError.h"
+#include "db/Dialect.h"
+
+namespace erp::db {
+
+struct ConnectionSettings {
+    Engine engine = Engine::SQLite;
+    QString host;      // PostgreSQL: host name, address or socket folder
+    int port = 0;      // PostgreSQL: 0 = the default port
+    QString database;  // SQLite: the file's path; PostgreSQL: the database name
+    QString user;
+    QString password;
+    bool integratedLogin = false;  // PostgreSQL: libpq's own login (the OS user)
+    int busyTimeoutMs = 5000;      // SQLite: how long a write waits for the lock
+};
+
+// One connection to one database on one of the two engines.
+//
+// Every value reaches SQL as a bound parameter: QDate and QDateTime are bound
+// as ISO text ("yyyy-MM-dd", "yyyy-MM-dd hh:mm:ss"), booleans as 0/1.
+// Transactions are explicit; Begin inside a transaction is an error. Failures
+// raise DbError with the engine's message.
+class Connection {
+public:
+    static std::unique_ptr<Connection> open(const ConnectionSettings& settings);
+    ~Connection();
+
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    Engine engine() const { return dialect_.engine(); }
+    const Dialect& dialect() const { return dialect_; }
+    const ConnectionSettings& settings() const { return settings_; }
+    QSqlDatabase database() const;
+    const QString& connectionName() const { return name_; }
+
+    // Transactions. On SQLite a write transaction begins IMMEDIATE.
+    void begin();
+    void commit();
+    void rollback();  // never throws; does nothing outside a transaction
+    bool inTransaction() const { return inTransaction_; }
+
+    // Runs a statement; returns the number of rows it changed.
+    int execute(const QString& sql, const QVariantList& params = {});
+    // Runs a SELECT and returns the executed, forward-only query.
+    QSqlQuery select(const QString& sql, const QVariantList& params = {});
+    // First column of the first row, or a null QVariant when there is no row.
+    QVariant scalar(const QString& sql, const QVariantList& params = {});
+    // Runs an INSERT into a table whose identity column is `idColumn` and
+    // returns the new identity value.
+    qint64 insertReturningId(const QString& sql, const QVariantList& params,
+                             const QString& idColumn);
+
+    bool tableExists(const QString& table) const;
+    QStringList columnNames(const QString& table) const;  // as the engine reports them
+
+    // Runs `work` as one unit of work inside a transaction and commits it.
+    // Any exception rolls back. A busy, deadlocked or serialisation-failed
+    // attempt is rerun whole, at most `maxAttempts` times; then the last error
+    // is raised. `work` must be safe to rerun: it may only change the database.
+    template <typename F>
+    auto transact(F&& work, int maxAttempts = 6) -> std::invoke_result_t<F&> {
+        for (int attempt = 1;; ++attempt) {
+            try {
+                begin();
+                if constexpr (std::is_void_v<std::invoke_result_t<F&>>) {
+                    work();
+                    commit();
+                    return;
+                } else {
+                    auto result = work();
+                    commit();
+                    return result;
+                }
+            } catch (const DbError& e) {
+                rollback();
+                if (!e.retryable() || attempt >= maxAttempts) throw;
+                backoff(attempt);
+            } catch (...) {
+                rollback();
+                throw;
+            }
+        }
+    }
+
+    // Binds one value the way every statement of the layer does.
+    static QVariant toSqlValue(const QVariant& value);
+
+    // Turns a failed Qt query into a DbError.
+    [[noreturn]] void raise(const QSqlQuery& query, const QString& sql) const;
+
+private:
+    Connection(const ConnectionSettings& settings, QString name);
+    QSqlQuery& prepared(const QString& sql);
+    void run(QSqlQuery& query, const QString& sql, const QVariantList& params);
+    void backoff(int attempt) const;
+
+    ConnectionSettings settings_;
+    Dialect dialect_;
+    QString name_;
+    bool inTransaction_ = false;
+    QHash<QString, QSqlQuery> statements_;  // prepared non-SELECT statements
+};
+
+}  // namespace erp::db

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+class QDialog;
+
+namespace erp::ui {
+
+// Which button a Yes/No question starts on.
+enum class DefaultButton { Yes, No };
+
+// The one door through which the system shows message boxes and modal
+// dialogs. The program uses the real boxes; tests install a scripted host
+// (queued answers, recorded texts) so that no test ever blocks in a modal loop.
+class DialogHost {
+public:
+    virtual ~DialogHost() = default;
+
+    // A message box with an OK button.
+    virtual void message(QWidget* parent, const QString& title, const QString& text) = 0;
+    // A Yes/No question; true for Yes.
+    virtual bool question(QWidget* parent, const QString& title, const QString& text,
+                          DefaultButton defaultButton) = 0;
+    // A Yes/No/Cancel question: 1 Yes, 0 No, -1 Cancel.
+    virtual int questionWithCancel(QWidget* parent, const QString& title, const QString& text) = 0;
+    // Runs a modal dialog and returns its result code (QDialog::Accepted ...).
+    virtual int exec(QDialog* dialog) = 0;
+};
+
+// The host in use; the real one unless a test replaced it.
+DialogHost& dialogHost();
+// Replaces the host (nullptr restores the real one). The caller keeps ownership.
+void setDialogHost(DialogHost* host);
+
+// The information box titled "信息".
+void ShowInfo(const QString& text, QWidget* parent = nullptr);
+// A message box with a title of the caller's choice.
+void ShowMessage(const QString& title, const QString& text, QWidget* parent = nullptr);
+// A Yes/No question.
+bool AskYesNo(const QString& title, const QString& text,
+              DefaultButton defaultButton = DefaultButton::Yes, QWidget* parent = nullptr);
+int AskYesNoCancel(const QString& title, const QString& text, QWidget* parent = nullptr);
+// Shows any modal dialog through the host.
+int ExecModal(QDialog* dialog);
+
+}  // namespace erp::ui

@@ -1,0 +1,260 @@
+#include "Schema.h"
+
+#include <QSet>
+
+#include "db/Connection.h"
+#include "db/Dialect.h"
+
+namespace erp::schema {
+
+using db::Connection;
+using db::DbError;
+using db::Dialect;
+
+const Column* Table::column(const QString& n) const {
+    for (const Column& c : columns)
+        if (c.name.compare(n, Qt::CaseInsensitive) == 0) return &c;
+    return nullptr;
+}
+
+namespace {
+Column makeColumn(const QString& name, ColType type, int size, int scale, bool notNull,
+                  const QString& def) {
+    Column c;
+    c.name = name;
+    c.type = type;
+    c.size = size;
+    c.scale = scale;
+    c.notNull = notNull;
+    c.defaultValue = def;
+    return c;
+}
+}  // namespace
+
+Table& Table::identity(const QString& n) {
+    Column c = makeColumn(n, ColType::Integer, 0, 0, true, {});
+    c.identity = true;
+    columns << c;
+    return *this;
+}
+Table& Table::integer(const QString& n, bool nn, const QString& def) {
+    columns << makeColumn(n, ColType::Integer, 0, 0, nn, def);
+    return *this;
+}
+Table& Table::bigint(const QString& n, bool nn, const QString& def) {
+    columns << makeColumn(n, ColType::BigInt, 0, 0, nn, def);
+    return *this;
+}
+Table& Table::real(const QString& n, bool nn, const QString& def) {
+    columns << makeColumn(n, ColType::Float, 0, 0, nn, def);
+    return *this;
+}
+Table& Table::numeric(const QString& n, int precision, int scale, const QString& def) {
+    columns << makeColumn(n, ColType::Numeric, precision, scale, false, def);
+    return *this;
+}
+Table& Table::text(const QString& n, int size, bool nn, const QString& def) {
+    columns << makeColumn(n, ColType::Text, size, 0, nn, def);
+    return *this;
+}
+Table& Table::memo(const QString& n) {
+    columns << makeColumn(n, ColType::Memo, 0, 0, false, {});
+    return *this;
+}
+Table& Table::date(const QString& n, bool nn) {
+    columns << makeColumn(n, ColType::Date, 10, 0, nn, {});
+    return *this;
+}
+Table& Table::dateTime(const QString& n, bool nn) {
+    columns << makeColumn(n, ColType::DateTime, 19, 0, nn, {});
+    return *this;
+}
+Table& Table::boolean(const QString& n, const QString& def) {
+    columns << makeColumn(n, ColType::Bool, 0, 0, false, def);
+    return *this;
+}
+Table& Table::blob(const QString& n) {
+    columns << makeColumn(n, ColType::Blob, 0, 0, false, {});
+    return *this;
+}
+Table& Table::key(const QStringList& cols) {
+    primaryKey = cols;
+    return *this;
+}
+Table& Table::index(const QStringList& cols) {
+    indexes << Index{QStringLiteral("ix_%1_%2").arg(name, cols.join(QLatin1Char('_'))), cols, false};
+    return *this;
+}
+Table& Table::unique(const QStringList& cols) {
+    indexes << Index{QStringLiteral("ux_%1_%2").arg(name, cols.join(QLatin1Char('_'))), cols, true};
+    return *this;
+}
+
+Table& Schema::table(const QString& name) {
+    for (Table& t : tables_)
+        if (t.name.compare(name, Qt::CaseInsensitive) == 0) return t;
+    Table t;
+    t.name = name;
+    tables_ << t;
+    return tables_.last();
+}
+
+void Schema::view(const QString& name, const QString& sql) { views_ << View{name, sql}; }
+
+SeedRows& Schema::seed(const QString& table, const QStringList& columns) {
+    seeds_ << SeedRows{table, columns, {}};
+    return seeds_.last();
+}
+
+const Table* Schema::findTable(const QString& name) const {
+    for (const Table& t : tables_)
+        if (t.name.compare(name, Qt::CaseInsensitive) == 0) return &t;
+    return nullptr;
+}
+
+QString Schema::columnType(const Dialect& d, const Column& c) {
+    if (c.identity) return d.identityColumn();
+    const bool pg = d.isPostgres();
+    switch (c.type) {
+        case ColType::Integer: return QStringLiteral("INTEGER");
+        case ColType::BigInt: return pg ? QStringLiteral("BIGINT") : QStringLiteral("INTEGER");
+        case ColType::Float: return pg ? QStringLiteral("DOUBLE PRECISION") : QStringLiteral("REAL");
+        case ColType::Numeric: return QStringLiteral("NUMERIC(%1,%2)").arg(c.size).arg(c.scale);
+        case ColType::Text: return QStringLiteral("VARCHAR(%1)").arg(c.size > 0 ? c.size : 255);
+        case ColType::Memo: return QStringLiteral("TEXT");
+        case ColType::Date: return QStringLiteral("VARCHAR(10)");
+        case ColType::DateTime: return QStringLiteral("VARCHAR(19)");
+        case ColType::Bool: return QStringLiteral("SMALLINT");
+        case ColType::Blob: return pg ? QStringLiteral("BYTEA") : QStringLiteral("BLOB");
+    }
+    return QStringLiteral("TEXT");
+}
+
+QStringList Schema::tableStatements(const Dialect& d, const Table& t) const {
+    QStringList defs;
+    bool hasIdentity = false;
+    for (const Column& c : t.columns) {
+        QString def = d.identifier(c.name) + QLatin1Char(' ') + columnType(d, c);
+        hasIdentity = hasIdentity || c.identity;
+        if (!c.identity) {
+            if (c.notNull) def += QStringLiteral(" NOT NULL");
+            if (!c.defaultValue.isEmpty()) def += QStringLiteral(" DEFAULT ") + c.defaultValue;
+        }
+        defs << def;
+    }
+    if (!t.primaryKey.isEmpty()) {
+        QStringList keys;
+        for (const QString& k : t.primaryKey) keys << d.identifier(k);
+        // With an identity column the declared key becomes a unique constraint.
+        defs << (hasIdentity ? QStringLiteral("UNIQUE (%1)") : QStringLiteral("PRIMARY KEY (%1)"))
+                    .arg(keys.join(QStringLiteral(", ")));
+    }
+    return {QStringLiteral("CREATE TABLE %1 (\n  %2\n)")
+                .arg(d.identifier(t.name), defs.join(QStringLiteral(",\n  ")))};
+}
+
+QStringList Schema::indexStatements(const Dialect& d, const Table& t) const {
+    QStringList out;
+    for (const Index& ix : t.indexes) {
+        QStringList cols;
+        for (const QString& c : ix.columns) cols << d.identifier(c);
+        out << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                   .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), d.identifier(ix.name),
+                        d.identifier(t.name), cols.join(QStringLiteral(", ")));
+    }
+    return out;
+}
+
+QStringList Schema::createStatements(const Dialect& d) const {
+    QStringList out;
+    for (const Table& t : tables_) out << tableStatements(d, t);
+    for (const Table& t : tables_) out << indexStatements(d, t);
+    for (const View& v : views_)
+        out << QStringLiteral("CREATE VIEW %1 AS %2").arg(d.identifier(v.name), v.sql);
+    return out;
+}
+
+namespace {
+void writeSeeds(Connection& conn, const QList<SeedRows>& seeds) {
+    const Dialect& d = conn.dialect();
+    for (const SeedRows& s : seeds) {
+        QStringList cols, marks;
+        for (const QString& c : s.columns) {
+            cols << d.identifier(c);
+            marks << QStringLiteral("?");
+        }
+        const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                .arg(d.identifier(s.table), cols.join(QStringLiteral(", ")),
+                                     marks.join(QStringLiteral(", ")));
+        for (const QVariantList& row : s.rows) conn.execute(sql, row);
+    }
+}
+
+void writeVersion(Connection& conn) {
+    conn.execute(QStringLiteral("DELETE FROM SchemaInfo"));
+    conn.execute(QStringLiteral("INSERT INTO SchemaInfo (Version) VALUES (?)"),
+                 {Schema::kVersion});
+}
+}  // namespace
+
+void Schema::create(Connection& conn) const {
+    conn.transact([&] {
+        for (const QString& sql : createStatements(conn.dialect())) conn.execute(sql);
+        if (!findTable(QStringLiteral("SchemaInfo")))
+            conn.execute(QStringLiteral("CREATE TABLE SchemaInfo (Version INTEGER NOT NULL)"));
+        writeSeeds(conn, seeds_);
+        writeVersion(conn);
+    });
+}
+
+int Schema::upgrade(Connection& conn) const {
+    return conn.transact([&] {
+        const Dialect& d = conn.dialect();
+        int added = 0;
+        for (const Table& t : tables_) {
+            if (!conn.tableExists(t.name)) {
+                for (const QString& sql : tableStatements(d, t)) conn.execute(sql);
+                for (const QString& sql : indexStatements(d, t)) conn.execute(sql);
+                ++added;
+                continue;
+            }
+            QSet<QString> have;
+            for (const QString& c : conn.columnNames(t.name)) have.insert(c.toLower());
+            for (const Column& c : t.columns) {
+                if (have.contains(c.name.toLower())) continue;
+                QString def = columnType(d, c);
+                if (!c.defaultValue.isEmpty()) def += QStringLiteral(" DEFAULT ") + c.defaultValue;
+                conn.execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                                 .arg(d.identifier(t.name), d.identifier(c.name), def));
+                ++added;
+            }
+            for (const Index& ix : t.indexes) {
+                QStringList cols;
+                for (const QString& c : ix.columns) cols << d.identifier(c);
+                conn.execute(QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
+                                 .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(),
+                                      d.identifier(ix.name), d.identifier(t.name),
+                                      cols.join(QStringLiteral(", "))));
+            }
+        }
+        for (const View& v : views_) {
+            conn.execute(QStringLiteral("DROP VIEW IF EXISTS %1").arg(d.identifier(v.name)));
+            conn.execute(QStringLiteral("CREATE VIEW %1 AS %2").arg(d.identifier(v.name), v.sql));
+        }
+        if (!conn.tableExists(QStringLiteral("SchemaInfo")))
+            conn.execute(QStringLiteral("CREATE TABLE SchemaInfo (Version INTEGER NOT NULL)"));
+        writeVersion(conn);
+        return added;
+    });
+}
+
+const Schema& Schema::accountSet() {
+    static const Schema schema = [] {
+        Schema s;
+        addSystemTables(s);
+        return s;
+    }();
+    return schema;
+}
+
+}  // namespace erp::schema

@@ -1,0 +1,124 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+namespace erp::db {
+class Connection;
+class Dialect;
+}  // namespace erp::db
+
+namespace erp::schema {
+
+// Column kinds, each rendered for both engines. Dates and times are ISO text.
+enum class ColType {
+    Integer,   // 32-bit integer
+    BigInt,    // 64-bit integer
+    Float,     // double precision
+    Numeric,   // NUMERIC(size, scale): amounts, prices, quantities
+    Text,      // VARCHAR(size)
+    Memo,      // unbounded text
+    Date,      // "yyyy-MM-dd"
+    DateTime,  // "yyyy-MM-dd hh:mm:ss"
+    Bool,      // 0 / 1
+    Blob,      // bytes
+};
+
+struct Column {
+    QString name;
+    ColType type = ColType::Text;
+    int size = 0;
+    int scale = 0;
+    bool notNull = false;
+    bool identity = false;     // identity columns are the table's primary key
+    QString defaultValue;      // a portable SQL literal, e.g. "0" or "'未审核'"
+};
+
+struct Index {
+    QString name;
+    QStringList columns;
+    bool unique = false;
+};
+
+struct Table {
+    QString name;
+    QList<Column> columns;
+    QStringList primaryKey;  // used when the table has no identity column
+    QList<Index> indexes;
+
+    const Column* column(const QString& name) const;
+
+    // Fluent building, e.g. t.text("Id", 20, true).numeric("Price", 18, 6)
+    Table& identity(const QString& name);
+    Table& integer(const QString& name, bool notNull = false, const QString& def = {});
+    Table& bigint(const QString& name, bool notNull = false, const QString& def = {});
+    Table& real(const QString& name, bool notNull = false, const QString& def = {});
+    Table& numeric(const QString& name, int precision = 19, int scale = 6,
+                   const QString& def = QStringLiteral("0"));
+    Table& text(const QString& name, int size, bool notNull = false, const QString& def = {});
+    Table& memo(const QString& name);
+    Table& date(const QString& name, bool notNull = false);
+    Table& dateTime(const QString& name, bool notNull = false);
+    Table& boolean(const QString& name, const QString& def = QStringLiteral("0"));
+    Table& blob(const QString& name);
+    Table& key(const QStringList& columns);
+    Table& index(const QStringList& columns);
+    Table& unique(const QStringList& columns);
+};
+
+struct View {
+    QString name;
+    QString sql;  // portable SELECT
+};
+
+// Rows written when an account set is created.
+struct SeedRows {
+    QString table;
+    QStringList columns;
+    QList<QVariantList> rows;
+};
+
+// The account-set database: tables, views and seed rows, rendered for either
+// engine from this one source.
+class Schema {
+public:
+    static constexpr int kVersion = 1;
+
+    // The whole account-set schema as assembled from every subsystem's part.
+    static const Schema& accountSet();
+
+    Table& table(const QString& name);  // adds the table, or returns the one added
+    void view(const QString& name, const QString& sql);
+    SeedRows& seed(const QString& table, const QStringList& columns);
+
+    const QList<Table>& tables() const { return tables_; }
+    const QList<View>& views() const { return views_; }
+    const QList<SeedRows>& seeds() const { return seeds_; }
+    const Table* findTable(const QString& name) const;
+
+    // DDL for one engine, in creation order: tables, then indexes, then views.
+    QStringList createStatements(const db::Dialect& dialect) const;
+    static QString columnType(const db::Dialect& dialect, const Column& column);
+
+    // Creates every table, index and view and writes the seed rows and the
+    // version, in one transaction on an empty database.
+    void create(db::Connection& conn) const;
+    // Adds what an older database lacks: missing tables, columns, indexes and
+    // views. Existing rows are kept. Returns the number of objects added.
+    int upgrade(db::Connection& conn) const;
+
+private:
+    QStringList tableStatements(const db::Dialect& dialect, const Table& t) const;
+    QStringList indexStatements(const db::Dialect& dialect, const Table& t) const;
+
+    QList<Table> tables_;
+    QList<View> views_;
+    QList<SeedRows> seeds_;
+};
+
+// Each subsystem's part of the account-set schema.
+void addSystemTables(Schema& schema);
+
+}  // namespace erp::schema

@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QDateTime>
+#include <QSqlQuery>
+#include <atomic>
+#include <thread>
+
+#include "db/Connection.h"
+#include "support/DbFixture.h"
+
+using namespace erp::db;
+using erp::test::EngineTest;
+
+namespace {
+
+class ConnectionTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        if (IsSkipped()) return;
+        conn().execute(QStringLiteral(
+            "CREATE TABLE Sample (Id INTEGER PRIMARY KEY, Name VARCHAR(40), Dates VARCHAR(10), "
+            "Stamp VARCHAR(19), Amount NUMERIC(19,6), Flag SMALLINT, Qty INTEGER)"));
+    }
+    int count(const QString& where = QStringLiteral("1=1")) {
+        return conn().scalar(QStringLiteral("SELECT COUNT(*) FROM Sample WHERE ") + where).toInt();
+    }
+};
+
+TEST_P(ConnectionTest, BoundValuesRoundTrip) {
+    struct Case {
+        const char* what;
+        const char* column;
+        QVariant in;
+        QVariant expected;
+    };
+    const QList<Case> cases = {
+        {"Chinese text", "Name", QStringLiteral("岚拓商品 ‘引号’ O'Brien"),
+         QStringLiteral("岚拓商品 ‘引号’ O'Brien")},
+        {"text that looks like SQL", "Name", QStringLiteral("x'); DROP TABLE Sample; --"),
+         QStringLiteral("x'); DROP TABLE Sample; --")},
+        {"null text", "Name", QVariant(QMetaType(QMetaType::QString)), QVariant()},
+        {"date as yyyy-MM-dd", "Dates", QDate(2026, 2, 3), QStringLiteral("2026-02-03")},
+        {"date-time", "Stamp", QDateTime(QDate(2026, 12, 14), QTime(8, 5, 9)),
+         QStringLiteral("2026-12-14 08:05:09")},
+        {"amount", "Amount", 1234567.125, 1234567.125},
+        {"negative amount", "Amount", -0.5, -0.5},
+        {"null amount", "Amount", QVariant(QMetaType(QMetaType::Double)), QVariant()},
+        {"boolean", "Flag", true, 1},
+        {"integer", "Qty", 42, 42},
+    };
+    int id = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ++id;
+        conn().execute(QStringLiteral("INSERT INTO Sample (Id, %1) VALUES (?, ?)")
+                           .arg(QLatin1String(c.column)),
+                       {id, c.in});
+        const QVariant out = conn().scalar(
+            QStringLiteral("SELECT %1 FROM Sample WHERE Id = ?").arg(QLatin1String(c.column)), {id});
+        if (!c.expected.isValid()) {
+            EXPECT_TRUE(out.isNull()) << out.toString().toStdString();
+        } else if (c.expected.typeId() == QMetaType::Double) {
+            EXPECT_DOUBLE_EQ(out.toDouble(), c.expected.toDouble());
+        } else if (c.expected.typeId() == QMetaType::Int) {
+            EXPECT_EQ(out.toInt(), c.expected.toInt());
+        } else {
+            EXPECT_EQ(out.toString(), c.expected.toString());
+        }
+    }
+    EXPECT_EQ(count(), cases.size());
+}
+
+TEST_P(ConnectionTest, FailedStatementLeavesNothingWritten) {
+    EXPECT_THROW(conn().transact([&] {
+        conn().execute(QStringLiteral("INSERT INTO Sample (Id, Name) VALUES (?, ?)"),
+                       {1, QStringLiteral("第一行")});
+        conn().execute(QStringLiteral("INSERT INTO Sample (Id, Name) VALUES (?, ?)"),
+                       {1, QStringLiteral("重复的键")});
+    }),
+                 DbError);
+    EXPECT_FALSE(conn().inTransaction());
+    EXPECT_EQ(count(), 0);
+    // The connection is usable afterwards.
+    conn().transact([&] {
+        conn().execute(QStringLiteral("INSERT INTO Sample (Id) VALUES (?)"), {7});
+    });
+    EXPECT_EQ(count(), 1);
+}
+
+TEST_P(ConnectionTest, ExceptionFromWorkRollsBack) {
+    EXPECT_THROW(conn().transact([&] {
+        conn().execute(QStringLiteral("INSERT INTO Sample (Id) VALUES (?)"), {1});
+        throw std::runtime_error("posting refused");
+    }),
+                 std::runtime_error);
+    EXPECT_EQ(count(), 0);
+}
+
+TEST_P(ConnectionTest, ErrorCarriesEngineMessageAndKind) {
+    conn().execute(QStringLiteral("INSERT INTO Sample (Id) VALUES (?)"), {1});
+    try {
+        conn().execute(QStringLiteral("INSERT INTO Sample (Id) VALUES (?)"), {1});
+        FAIL() << "duplicate key accepted";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.kind(), DbError::Kind::Constraint);
+        EXPECT_FALSE(e.message().isEmpty());
+        EXPECT_FALSE(e.retryable());
+    }
+    try {
+        conn().select(QStringLiteral("SELECT NoSuchColumn FROM Sample"));
+        FAIL() << "bad column accepted";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("nosuchcolumn"), Qt::CaseInsensitive))
+            << e.message().toStdString();
+    }
+}
+
+TEST_P(ConnectionTest, NestedBeginIsAnError) {
+    conn().begin();
+    EXPECT_THROW(conn().begin(), DbError);
+    conn().rollback();
+    EXPECT_THROW(conn().commit(), DbError);
+}
+
+// The first attempt of the unit of work meets a real busy error from the engine
+// (another connection cannot take the row or the write lock); the rerun succeeds
+// and the work is applied exactly once.
+TEST_P(ConnectionTest, RetriedUnitOfWorkSucceedsAfterBusyFailure) {
+    conn().execute(QStringLiteral("INSERT INTO Sample (Id, Qty) VALUES (?, ?)"), {1, 0});
+    ConnectionSettings other = database().settings();
+    other.busyTimeoutMs = 10;
+    auto second = Connection::open(other);
+    if (engine() == Engine::PostgreSQL) second->execute(QStringLiteral("SET lock_timeout = '50ms'"));
+
+    int calls = 0;
+    conn().transact([&] {
+        ++calls;
+        conn().execute(QStringLiteral("UPDATE Sample SET Qty = Qty + 1 WHERE Id = ?"), {1});
+        if (calls == 1)
+            second->execute(QStringLiteral("UPDATE Sample SET Qty = Qty + 100 WHERE Id = ?"), {1});
+    });
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT Qty FROM Sample WHERE Id = 1")).toInt(), 1);
+}
+
+TEST_P(ConnectionTest, RetriesAreBounded) {
+    int calls = 0;
+    EXPECT_THROW(conn().transact(
+                     [&] {
+                         ++calls;
+                         throw DbError(DbError::Kind::Serialization, QStringLiteral("forced"));
+                     },
+                     3),
+                 DbError);
+    EXPECT_EQ(calls, 3);
+}
+
+TEST_P(ConnectionTest, DataIdentifiersAreChecked) {
+    const Dialect& d = conn().dialect();
+    for (const QString& bad : {QStringLiteral("Goods; drop table x"), QStringLiteral(""),
+                               QStringLiteral("1abc"), QStringLiteral("a\"b"),
+                               QStringLiteral("商品"), QStringLiteral("a b")}) {
+        EXPECT_THROW(d.identifier(bad), DbError) << bad.toStdString();
+    }
+    // A checked name works in SQL on both engines, even a reserved word.
+    conn().execute(QStringLiteral("CREATE TABLE %1 (%2 INTEGER)")
+                       .arg(d.identifier(QStringLiteral("GoodsIn")),
+                            d.identifier(QStringLiteral("Order"))));
+    conn().execute(QStringLiteral("INSERT INTO GoodsIn VALUES (?)"), {5});
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT %1 FROM goodsin")
+                                .arg(d.identifier(QStringLiteral("order"))))
+                  .toInt(),
+              5);
+}
+
+TEST_P(ConnectionTest, LikePatternsMatchLiterally) {
+    conn().execute(QStringLiteral("INSERT INTO Sample (Id, Name) VALUES (1, ?), (2, ?), (3, ?)"),
+                   {QStringLiteral("50%折扣"), QStringLiteral("50元折扣"), QStringLiteral("a_b")});
+    auto matches = [&](const QString& typed) {
+        return conn()
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM Sample WHERE Name LIKE ?") +
+                        conn().dialect().likeEscapeClause(),
+                    {QLatin1Char('%') + Dialect::escapeLike(typed) + QLatin1Char('%')})
+            .toInt();
+    };
+    EXPECT_EQ(matches(QStringLiteral("50%")), 1);
+    EXPECT_EQ(matches(QStringLiteral("_")), 1);
+    EXPECT_EQ(matches(QStringLiteral("折扣")), 2);
+}
+
+TEST_P(ConnectionTest, UpsertInsertsThenUpdates) {
+    const QString sql = conn().dialect().upsert(
+        QStringLiteral("Sample"), {QStringLiteral("Id"), QStringLiteral("Name")},
+        {QStringLiteral("Id")});
+    conn().execute(sql, {1, QStringLiteral("甲")});
+    conn().execute(sql, {1, QStringLiteral("乙")});
+    EXPECT_EQ(count(), 1);
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT Name FROM Sample")).toString(),
+              QStringLiteral("乙"));
+    const QString today = conn().scalar(
+        QStringLiteral("SELECT ") + conn().dialect().currentDateText()).toString();
+    EXPECT_EQ(today, QDate::currentDate().toString(Qt::ISODate));
+}
+
+ERP_ON_BOTH_ENGINES(ConnectionTest);
+
+// Two workstations doing read-modify-write on one row, each in its own units
+// of work: the row lock serialises them and no increment is lost.
+TEST(PostgresConcurrency, ReadModifyWriteLosesNoUpdate) {
+    if (!erp::test::PgServer::named()) {
+        if (erp::test::PgServer::required()) FAIL() << "no PostgreSQL server named";
+        GTEST_SKIP() << "PostgreSQL case skipped: set ERP_TEST_PG_HOST to run it";
+    }
+    erp::test::TempDatabase db(Engine::PostgreSQL);
+    {
+        auto c = db.connect();
+        c->execute(QStringLiteral("CREATE TABLE Counter (Id INTEGER PRIMARY KEY, V INTEGER)"));
+        c->execute(QStringLiteral("INSERT INTO Counter VALUES (1, 0)"));
+    }
+    constexpr int kPerWorker = 60;
+    std::atomic<int> failures{0};
+    auto worker = [&] {
+        try {
+            auto c = db.connect();
+            for (int i = 0; i < kPerWorker; ++i) {
+                c->transact([&] {
+                    const int v = c->scalar(QStringLiteral("SELECT V FROM Counter WHERE Id = 1") +
+                                            c->dialect().forUpdate())
+                                      .toInt();
+                    c->execute(QStringLiteral("UPDATE Counter SET V = ? WHERE Id = 1"), {v + 1});
+                });
+            }
+        } catch (const std::exception&) {
+            ++failures;
+        }
+    };
+    std::thread a(worker), b(worker), c(worker);
+    a.join();
+    b.join();
+    c.join();
+    EXPECT_EQ(failures.load(), 0);
+    auto check = db.connect();
+    EXPECT_EQ(check->scalar(QStringLiteral("SELECT V FROM Counter WHERE Id = 1")).toInt(),
+              3 * kPerWorker);
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <QSet>
+
+#include "Schema.h"
+#include "db/Connection.h"
+#include "support/DbFixture.h"
+
+using namespace erp;
+using erp::schema::Schema;
+
+namespace {
+
+Schema sampleSchema() {
+    Schema s;
+    s.table(QStringLiteral("SchemaInfo")).integer(QStringLiteral("Version"), true);
+    s.table(QStringLiteral("Goods"))
+        .identity(QStringLiteral("AutoId"))
+        .text(QStringLiteral("Id"), 20, true)
+        .text(QStringLiteral("Name"), 60)
+        .numeric(QStringLiteral("Price"), 19, 6)
+        .date(QStringLiteral("Dates"))
+        .boolean(QStringLiteral("IsStop"))
+        .blob(QStringLiteral("Picture"))
+        .unique({QStringLiteral("Id")});
+    s.table(QStringLiteral("GoodsStock"))
+        .text(QStringLiteral("GoodsId"), 20, true)
+        .text(QStringLiteral("StorageNo"), 10, true)
+        .numeric(QStringLiteral("Quantity"))
+        .key({QStringLiteral("GoodsId"), QStringLiteral("StorageNo")});
+    s.view(QStringLiteral("QueryGoods"),
+           QStringLiteral("SELECT g.Id, g.Name, s.Quantity FROM Goods g "
+                          "LEFT JOIN GoodsStock s ON s.GoodsId = g.Id"));
+    s.seed(QStringLiteral("Goods"), {QStringLiteral("Id"), QStringLiteral("Name")}).rows
+        << QVariantList{QStringLiteral("0001"), QStringLiteral("螺丝")};
+    return s;
+}
+
+QMap<QString, QStringList> columnsOf(db::Connection& conn, const Schema& s) {
+    QMap<QString, QStringList> out;
+    for (const schema::Table& t : s.tables()) {
+        QStringList cols;
+        for (const QString& c : conn.columnNames(t.name)) cols << c.toLower();
+        out.insert(t.name, cols);
+    }
+    return out;
+}
+
+class SchemaTest : public test::EngineTest {};
+
+TEST_P(SchemaTest, CreatesTablesIndexesViewsAndSeeds) {
+    const Schema s = sampleSchema();
+    s.create(conn());
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT Version FROM SchemaInfo")).toInt(),
+              Schema::kVersion);
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT Name FROM QueryGoods WHERE Id = '0001'"))
+                  .toString(),
+              QStringLiteral("螺丝"));
+    // Identity fills itself; the unique index refuses a second code.
+    conn().execute(QStringLiteral("INSERT INTO Goods (Id, Name) VALUES (?, ?)"),
+                   {QStringLiteral("0002"), QStringLiteral("螺母")});
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(DISTINCT AutoId) FROM Goods")).toInt(), 2);
+    EXPECT_THROW(conn().execute(QStringLiteral("INSERT INTO Goods (Id) VALUES (?)"),
+                                {QStringLiteral("0002")}),
+                 db::DbError);
+    EXPECT_THROW(conn().execute(
+                     QStringLiteral("INSERT INTO GoodsStock (GoodsId, StorageNo) VALUES (?, ?), (?, ?)"),
+                     {QStringLiteral("0001"), QStringLiteral("01"), QStringLiteral("0001"),
+                      QStringLiteral("01")}),
+                 db::DbError);
+    // Defaults apply.
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT IsStop FROM Goods WHERE Id = '0002'")).toInt(), 0);
+    for (const auto& [table, cols] : columnsOf(conn(), s).asKeyValueRange()) {
+        QStringList expected;
+        for (const schema::Column& c : s.findTable(table)->columns) expected << c.name.toLower();
+        EXPECT_EQ(cols, expected) << table.toStdString();
+    }
+}
+
+TEST_P(SchemaTest, UpgradeAddsWhatIsMissingAndKeepsRows) {
+    Schema older;
+    older.table(QStringLiteral("SchemaInfo")).integer(QStringLiteral("Version"), true);
+    older.table(QStringLiteral("Goods"))
+        .identity(QStringLiteral("AutoId"))
+        .text(QStringLiteral("Id"), 20, true)
+        .text(QStringLiteral("Name"), 60);
+    older.create(conn());
+    conn().execute(QStringLiteral("INSERT INTO Goods (Id, Name) VALUES ('A', '旧的')"));
+
+    const Schema s = sampleSchema();
+    EXPECT_GT(s.upgrade(conn()), 0);
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT Name FROM QueryGoods WHERE Id = 'A'")).toString(),
+              QStringLiteral("旧的"));
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT Price FROM Goods WHERE Id = 'A'")).toDouble(), 0.0);
+    EXPECT_EQ(s.upgrade(conn()), 0);  // nothing left to add
+}
+
+TEST_P(SchemaTest, AccountSetSchemaCreates) {
+    createAccountSetSchema();
+    for (const schema::Table& t : Schema::accountSet().tables())
+        EXPECT_TRUE(conn().tableExists(t.name)) << t.name.toStdString();
+}
+
+ERP_ON_BOTH_ENGINES(SchemaTest);
+
+// The same source gives the same tables on both engines.
+TEST(SchemaEngines, SameColumnsOnBothEngines) {
+    if (!test::PgServer::named()) {
+        if (test::PgServer::required()) FAIL() << "no PostgreSQL server named";
+        GTEST_SKIP() << "PostgreSQL case skipped: set ERP_TEST_PG_HOST to run it";
+    }
+    test::TempDatabase lite(db::Engine::SQLite), pg(db::Engine::PostgreSQL);
+    auto a = lite.connect();
+    auto b = pg.connect();
+    Schema::accountSet().create(*a);
+    Schema::accountSet().create(*b);
+    const Schema s = sampleSchema();
+    test::TempDatabase lite2(db::Engine::SQLite), pg2(db::Engine::PostgreSQL);
+    auto c = lite2.connect();
+    auto d = pg2.connect();
+    s.create(*c);
+    s.create(*d);
+    EXPECT_EQ(columnsOf(*a, Schema::accountSet()), columnsOf(*b, Schema::accountSet()));
+    EXPECT_EQ(columnsOf(*c, s), columnsOf(*d, s));
+}
+
+}  // namespace

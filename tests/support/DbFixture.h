@@ -1,0 +1,69 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "db/Connection.h"
+
+namespace erp::test {
+
+// The PostgreSQL server the tests may use, named by the environment:
+// ERP_TEST_PG_HOST (host or socket folder), ERP_TEST_PG_PORT, ERP_TEST_PG_USER,
+// ERP_TEST_PG_PASSWORD. ERP_TEST_PG_REQUIRED=1 turns a missing server into a failure.
+struct PgServer {
+    static bool named();
+    static bool required();
+    static db::ConnectionSettings settings(const QString& database);
+};
+
+// A fresh, empty database on one engine, dropped when it goes.
+class TempDatabase {
+public:
+    explicit TempDatabase(db::Engine engine);
+    ~TempDatabase();
+    TempDatabase(const TempDatabase&) = delete;
+    TempDatabase& operator=(const TempDatabase&) = delete;
+
+    const db::ConnectionSettings& settings() const { return settings_; }
+    std::unique_ptr<db::Connection> connect() const { return db::Connection::open(settings_); }
+    // A folder that lives as long as the database (for files a test writes).
+    QString folder() const { return dir_.path(); }
+
+private:
+    db::ConnectionSettings settings_;
+    QTemporaryDir dir_;
+};
+
+// Base of the tests that run on both engines: each test gets a fresh database
+// and one open connection. The PostgreSQL case is skipped, with a message, when
+// the environment names no server.
+class EngineTest : public ::testing::TestWithParam<db::Engine> {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    db::Engine engine() const { return GetParam(); }
+    db::Connection& conn() { return *conn_; }
+    std::unique_ptr<db::Connection> openAnother() const { return db_->connect(); }
+    const TempDatabase& database() const { return *db_; }
+    // Creates the whole account-set schema with its seed rows.
+    void createAccountSetSchema();
+
+private:
+    std::unique_ptr<TempDatabase> db_;
+    std::unique_ptr<db::Connection> conn_;
+};
+
+std::string engineParamName(const ::testing::TestParamInfo<db::Engine>& info);
+
+}  // namespace erp::test
+
+// Runs every TEST_P of `Suite` on SQLite and on PostgreSQL.
+#define ERP_ON_BOTH_ENGINES(Suite)                                                    \
+    INSTANTIATE_TEST_SUITE_P(Engines, Suite,                                          \
+                             ::testing::Values(erp::db::Engine::SQLite,               \
+                                               erp::db::Engine::PostgreSQL),          \
+                             erp::test::engineParamName)

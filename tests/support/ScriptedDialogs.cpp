@@ -1,0 +1,68 @@
+#include "support/ScriptedDialogs.h"
+
+#include <gtest/gtest.h>
+
+namespace erp::test {
+
+ScriptedDialogs::ScriptedDialogs() { ui::setDialogHost(this); }
+
+ScriptedDialogs::~ScriptedDialogs() { ui::setDialogHost(nullptr); }
+
+QStringList ScriptedDialogs::messages() const {
+    QStringList out;
+    for (const Shown& s : shown_)
+        if (s.kind == QLatin1String("message")) out << s.text;
+    return out;
+}
+
+QString ScriptedDialogs::lastMessage() const {
+    const QStringList m = messages();
+    return m.isEmpty() ? QString() : m.last();
+}
+
+void ScriptedDialogs::message(QWidget*, const QString& title, const QString& text) {
+    shown_ << Shown{QStringLiteral("message"), title, text};
+}
+
+bool ScriptedDialogs::question(QWidget*, const QString& title, const QString& text,
+                               ui::DefaultButton defaultButton) {
+    shown_ << Shown{QStringLiteral("question"), title, text};
+    if (answers_.empty()) {
+        ADD_FAILURE() << "unscripted question: " << title.toStdString() << " / "
+                      << text.toStdString();
+        return defaultButton == ui::DefaultButton::Yes;
+    }
+    const int a = answers_.front();
+    answers_.pop_front();
+    return a == 1;
+}
+
+int ScriptedDialogs::questionWithCancel(QWidget*, const QString& title, const QString& text) {
+    shown_ << Shown{QStringLiteral("question"), title, text};
+    if (answers_.empty()) {
+        ADD_FAILURE() << "unscripted question: " << title.toStdString() << " / "
+                      << text.toStdString();
+        return -1;
+    }
+    const int a = answers_.front();
+    answers_.pop_front();
+    return a;
+}
+
+int ScriptedDialogs::exec(QDialog* dialog) {
+    shown_ << Shown{QStringLiteral("dialog"), dialog->windowTitle(), dialog->objectName()};
+    if (dialogs_.empty()) {
+        ADD_FAILURE() << "unscripted dialog: " << dialog->windowTitle().toStdString() << " ("
+                      << dialog->metaObject()->className() << ")";
+        return QDialog::Rejected;
+    }
+    auto handler = std::move(dialogs_.front());
+    dialogs_.pop_front();
+    dialog->show();
+    const int r = handler(dialog);
+    dialog->setResult(r);
+    dialog->hide();
+    return r;
+}
+
+}  // namespace erp::test

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <functional>
+
+#include "ui/Dialogs.h"
+
+namespace erp::test {
+
+// Replaces the message boxes and modal dialogs while it lives: questions take
+// their answers from a queue, dialogs are handled by queued functions, and
+// everything shown is recorded. An unscripted question or dialog fails the test
+// instead of blocking it.
+class ScriptedDialogs : public ui::DialogHost {
+public:
+    struct Shown {
+        QString kind;  // "message", "question", "dialog"
+        QString title;
+        QString text;
+    };
+
+    ScriptedDialogs();
+    ~ScriptedDialogs() override;
+
+    // Queued answers for the next questions (Yes = true).
+    void answer(bool yes) { answers_.push_back(yes ? 1 : 0); }
+    void answerCancel() { answers_.push_back(-1); }
+    // Queued handler for the next modal dialog; returns the dialog's result.
+    void onDialog(std::function<int(QDialog*)> handler) { dialogs_.push_back(std::move(handler)); }
+
+    const QList<Shown>& shown() const { return shown_; }
+    QStringList messages() const;  // texts of the message boxes, in order
+    QString lastMessage() const;
+    void clear() { shown_.clear(); }
+    bool allAnswersUsed() const { return answers_.empty() && dialogs_.empty(); }
+
+    void message(QWidget* parent, const QString& title, const QString& text) override;
+    bool question(QWidget* parent, const QString& title, const QString& text,
+                  ui::DefaultButton defaultButton) override;
+    int questionWithCancel(QWidget* parent, const QString& title, const QString& text) override;
+    int exec(QDialog* dialog) override;
+
+private:
+    QList<Shown> shown_;
+    std::deque<int> answers_;
+    std::deque<std::function<int(QDialog*)>> dialogs_;
+};
+
+}  // namespace erp::test
