@@ -252,6 +252,7 @@ const Schema& Schema::accountSet() {
     static const Schema schema = [] {
         Schema s;
         addSystemTables(s);
+        addStockJournalTables(s);
         return s;
     }();
     return schema;

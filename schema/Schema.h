@@ -120,5 +120,6 @@ private:
 
 // Each subsystem's part of the account-set schema.
 void addSystemTables(Schema& schema);
+void addStockJournalTables(Schema& schema);  // GoodsStock, GsInOutDlt, FundGetPayDlt
 
 }  // namespace erp::schema
