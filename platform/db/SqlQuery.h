@@ -1,0 +1,140 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "db/Connection.h"
+#include "db/DataSet.h"
+
+namespace erp::db {
+
+// Named parameters (":Name") of a statement, turned into the positional form
+// that Connection binds. Names compare without regard to case. Text inside
+// quotes, comments and PostgreSQL's "::" casts is left alone.
+class SqlParams {
+public:
+    void setSql(const QString& sql);
+    const QString& positionalSql() const { return positional_; }
+    QStringList names() const;  // distinct, in order of first use
+    bool has(const QString& name) const;
+    void set(const QString& name, const QVariant& value);  // throws for an unknown name
+    QVariant value(const QString& name) const;
+    QVariantList bound() const;  // one value per placeholder
+
+private:
+    QString positional_;
+    QStringList order_;  // name of each placeholder, lower case
+    QHash<QString, QVariant> values_;
+};
+
+// A DataSet over a parameterised SELECT. Opening runs the statement and
+// fetches every row into the client store; navigation, sorting and editing
+// work on that store. With an update table and its key, post and delete write
+// the row back (INSERT/UPDATE/DELETE by key) on the query's connection, inside
+// whatever transaction the caller has begun; a failed write-back leaves the
+// dataset in its edit or insert state with the user's values. Without an
+// update table the edits stay in the client store.
+//
+// Field types come from, in this order: declareFieldType(), the column type
+// resolver, the engine's column type, the first non-null value. Dates kept as
+// ISO text become QDate / QDateTime values for Date / DateTime fields.
+class SqlQuery : public DataSet {
+public:
+    explicit SqlQuery(Connection* connection = nullptr);
+    ~SqlQuery() override;
+
+    Connection* connection() const { return conn_; }
+    void setConnection(Connection* connection);
+
+    // The statement, with ":Name" parameters. Closed datasets only.
+    const QString& sql() const { return sql_; }
+    void setSql(const QString& sql);
+    QStringList paramNames() const { return params_.names(); }
+    void setParam(const QString& name, const QVariant& value) { params_.set(name, value); }
+    QVariant param(const QString& name) const { return params_.value(name); }
+
+    // Type of a result column the engine cannot tell (dates kept as text, booleans as integers).
+    void declareFieldType(const QString& column, FieldType type, int size = 0);
+    // Process-wide resolver of column types by column name (installed once at
+    // start-up from the schema source); returns nullopt when it does not know.
+    using TypeResolver = std::function<std::optional<FieldType>(const QString& column)>;
+    static void setTypeResolver(TypeResolver resolver);
+
+    // Runs the statement again with the current parameters and goes to the first row.
+    void requery();
+
+    // Sorts the loaded rows: "Dates DESC, BillNo" (ASC by default). Empty = as read.
+    const QString& sort() const { return sort_; }
+    void setSort(const QString& sort);
+
+    // Write-back. `keyFields` identify a row; `identityColumn` (optional) is
+    // filled by the database on insert and read back into the row.
+    void setUpdateTable(const QString& table, const QStringList& keyFields,
+                        const QString& identityColumn = {});
+    const QString& updateTable() const { return updateTable_; }
+    // The columns written: by default every data field that the update table has.
+    void setUpdateFields(const QStringList& fields) { updateFields_ = fields; }
+
+    // Master/detail by parameter: when the statement has a parameter named
+    // like a master field, each master record re-reads the rows with its
+    // values instead of filtering them.
+
+protected:
+    void doOpen() override;
+    void doClose() override;
+    int storeCount() const override { return int(order_.size()); }
+    RecordId storeIdAt(int position) const override { return order_[size_t(position)]; }
+    int storePositionOf(RecordId id) const override;
+    const RecordValues& storeValues(RecordId id) const override { return rows_[size_t(id)]; }
+    RecordId storeInsert(const RecordValues& values, int position, bool addRecord) override;
+    void storeUpdate(RecordId id, const RecordValues& values,
+                     const RecordValues& oldValues) override;
+    void storeDelete(RecordId id) override;
+    bool masterFiltersRecords() const override;
+    void masterChanged() override;
+    void doRefresh() override;
+
+private:
+    void fetch();
+    void applySort();
+    void rebuildPositions() const;
+    QStringList writtenFields() const;
+    void checkWriteBack() const;
+
+    Connection* conn_ = nullptr;
+    QString sql_;
+    SqlParams params_;
+    QHash<QString, std::pair<FieldType, int>> declared_;  // lower-case column name
+    QString sort_;
+    QString updateTable_;
+    QStringList keyFields_;
+    QString identityColumn_;
+    QStringList updateFields_;
+    mutable QStringList tableColumns_;
+    std::vector<RecordValues> rows_;  // by identity; deleted rows are empty
+    std::vector<RecordId> order_;     // identities in the current order
+    mutable std::vector<int> positions_;  // position of each identity, -1 when gone
+    mutable bool positionsValid_ = false;
+};
+
+// Runs a statement with ":Name" parameters on a connection.
+class SqlCommand {
+public:
+    explicit SqlCommand(Connection* connection = nullptr) : conn_(connection) {}
+    void setConnection(Connection* connection) { conn_ = connection; }
+    void setSql(const QString& sql) { params_.setSql(sql); }
+    void setParam(const QString& name, const QVariant& value) { params_.set(name, value); }
+    QStringList paramNames() const { return params_.names(); }
+    int execute();  // the number of rows changed
+
+private:
+    Connection* conn_ = nullptr;
+    SqlParams params_;
+};
+
+}  // namespace erp::db
