@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace erp::ini {
+
+// A Windows-style INI file: [Section] lines and Key=Value lines. Sections and
+// keys keep their order and their spelling (Chinese names included) and are
+// looked up without regard to letter case. Comment lines (";" or "#") and
+// blank lines are kept where they stand. Reads UTF-8 (with or without BOM)
+// and, when the bytes are not valid UTF-8, GBK; always writes UTF-8.
+class IniFile {
+public:
+    IniFile() = default;
+
+    // Reads the file; false (and an empty content) when it does not exist or
+    // cannot be read.
+    bool load(const QString& path);
+    void parse(const QByteArray& bytes);
+    // Writes the whole content as UTF-8, atomically (a failed write leaves the
+    // old file). False on failure.
+    bool save(const QString& path) const;
+    QByteArray toUtf8() const;
+
+    bool hasSection(const QString& section) const;
+    bool hasKey(const QString& section, const QString& key) const;
+    // The value, or `defaultValue` when the key is absent.
+    QString value(const QString& section, const QString& key,
+                  const QString& defaultValue = {}) const;
+    // Sets the value; a new section goes to the end, a new key to the end of
+    // its section.
+    void setValue(const QString& section, const QString& key, const QString& value);
+    void removeKey(const QString& section, const QString& key);
+
+    QStringList sections() const;
+    QStringList keys(const QString& section) const;
+
+    // Decodes bytes as UTF-8 when they are valid UTF-8, otherwise as GBK.
+    static QString decode(const QByteArray& bytes);
+
+private:
+    struct Line {
+        QString key;     // empty for comments and blank lines
+        QString value;
+        QString raw;     // comments and blank lines as read
+    };
+    struct Section {
+        QString name;    // empty for lines before the first [Section]
+        QList<Line> lines;
+    };
+    Section* findSection(const QString& name);
+    const Section* findSection(const QString& name) const;
+
+    QList<Section> sections_;
+};
+
+}  // namespace erp::ini

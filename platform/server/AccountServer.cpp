@@ -1,0 +1,346 @@
+#include "server/AccountServer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QStandardPaths>
+
+#include <sqlite3.h>
+
+namespace erp::server {
+
+using db::Connection;
+using db::DbError;
+using db::Engine;
+
+namespace {
+
+DbError usageError(const QString& text) { return DbError(DbError::Kind::Usage, text); }
+
+// Copies one SQLite database into another through the online backup API.
+void sqliteCopy(const QString& fromFile, const QString& toFile) {
+    sqlite3* from = nullptr;
+    sqlite3* to = nullptr;
+    auto fail = [&](const QString& what) {
+        QString text = what;
+        if (to && sqlite3_errcode(to) != SQLITE_OK) text += QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(to));
+        else if (from && sqlite3_errcode(from) != SQLITE_OK) text += QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(from));
+        sqlite3_close(from);
+        sqlite3_close(to);
+        throw DbError(DbError::Kind::Other, text);
+    };
+    if (sqlite3_open_v2(QFile::encodeName(fromFile).constData(), &from, SQLITE_OPEN_READONLY,
+                        nullptr) != SQLITE_OK)
+        fail(QStringLiteral("不能打开 %1").arg(fromFile));
+    if (sqlite3_open_v2(QFile::encodeName(toFile).constData(), &to,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+        fail(QStringLiteral("不能打开 %1").arg(toFile));
+    sqlite3_busy_timeout(from, 5000);
+    sqlite3_busy_timeout(to, 5000);
+    sqlite3_backup* b = sqlite3_backup_init(to, "main", from, "main");
+    if (!b) fail(QStringLiteral("备份不能开始"));
+    int rc;
+    do {
+        rc = sqlite3_backup_step(b, 256);
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) sqlite3_sleep(50);
+    } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
+    sqlite3_backup_finish(b);
+    if (rc != SQLITE_DONE) fail(QStringLiteral("备份出错"));
+    sqlite3_close(from);
+    sqlite3_close(to);
+}
+
+}  // namespace
+
+AccountServer::AccountServer(const ServerSettings& settings) : settings_(settings) {}
+AccountServer::~AccountServer() = default;
+
+bool AccountServer::isValidDatabaseName(const QString& name) {
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z][A-Za-z0-9]{0,29}$"));
+    return re.match(name).hasMatch();
+}
+
+void AccountServer::checkName(const QString& name) const {
+    if (!isValidDatabaseName(name))
+        throw usageError(QStringLiteral("数据库名不合规定: \"%1\"").arg(name.left(40)));
+}
+
+QString AccountServer::pgName(const QString& name) const { return name.toLower(); }
+
+db::ConnectionSettings AccountServer::pgSettings(const QString& database) const {
+    db::ConnectionSettings s;
+    s.engine = Engine::PostgreSQL;
+    s.host = settings_.host;
+    s.port = settings_.port;
+    s.user = settings_.user;
+    s.password = settings_.password;
+    s.integratedLogin = settings_.integratedLogin;
+    s.database = database;
+    return s;
+}
+
+std::unique_ptr<AccountServer> AccountServer::connect(const ServerSettings& settings) {
+    std::unique_ptr<AccountServer> server(new AccountServer(settings));
+    if (settings.engine == Engine::SQLite) {
+        if (settings.folder.isEmpty()) throw usageError(QStringLiteral("没有指定数据文件夹"));
+        QDir().mkpath(settings.folder);
+        QDir().mkpath(server->dataFolder());
+        db::ConnectionSettings s;
+        s.engine = Engine::SQLite;
+        s.database = QDir(settings.folder).filePath(QStringLiteral("master.db"));
+        server->catalogue_ = Connection::open(s);
+    } else {
+        if (!db::Dialect::isPlainIdentifier(settings.catalogueDatabase))
+            throw usageError(QStringLiteral("非法的目录数据库名"));
+        const QString catalogue = settings.catalogueDatabase.toLower();
+        try {
+            server->catalogue_ = Connection::open(server->pgSettings(catalogue));
+        } catch (const DbError&) {
+            // The catalogue database is created on first use.
+            auto admin = Connection::open(server->pgSettings(settings.maintenanceDatabase));
+            const bool exists =
+                admin->scalar(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"),
+                              {catalogue})
+                    .isValid();
+            if (!exists)
+                admin->execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING "
+                                              "'UTF8' LC_COLLATE 'C' LC_CTYPE 'C'")
+                                   .arg(admin->dialect().identifier(catalogue)));
+            admin.reset();
+            server->catalogue_ = Connection::open(server->pgSettings(catalogue));
+        }
+    }
+    Connection& c = *server->catalogue_;
+    c.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS AcctSetJ (Id %1, "
+                             "DBName VARCHAR(30) NOT NULL, AcctName VARCHAR(60) NOT NULL, "
+                             "Dates VARCHAR(19), IsShow SMALLINT NOT NULL DEFAULT 0, "
+                             "IsUse SMALLINT NOT NULL DEFAULT 0, StyleId SMALLINT)")
+                  .arg(c.dialect().identityColumn()));
+    return server;
+}
+
+QString AccountServer::dataFolder() const {
+    return QDir(settings_.folder).filePath(QStringLiteral("Data"));
+}
+
+QString AccountServer::databaseFile(const QString& name) const {
+    return QDir(dataFolder()).filePath(name + QStringLiteral(".db"));
+}
+
+QList<AccountSetEntry> AccountServer::accountSets() {
+    QList<AccountSetEntry> out;
+    QSqlQuery q = catalogue_->select(
+        QStringLiteral("SELECT Id, DBName, AcctName, Dates FROM AcctSetJ ORDER BY Id"));
+    while (q.next())
+        out << AccountSetEntry{q.value(0).toLongLong(), q.value(1).toString(),
+                               q.value(2).toString(), q.value(3).toString()};
+    return out;
+}
+
+int AccountServer::removeMissingEntries() {
+    int removed = 0;
+    for (const AccountSetEntry& e : accountSets()) {
+        if (isValidDatabaseName(e.dbName) && databaseExists(e.dbName)) continue;
+        removed += catalogue_->execute(QStringLiteral("DELETE FROM AcctSetJ WHERE DBName = ?"),
+                                       {e.dbName});
+    }
+    return removed;
+}
+
+bool AccountServer::databaseExists(const QString& name) {
+    if (!isValidDatabaseName(name)) return false;
+    if (settings_.engine == Engine::SQLite) {
+        // Any letter case: the catalogue treats names that way on both engines.
+        const QString wanted = (name + QStringLiteral(".db")).toLower();
+        const QStringList files = QDir(dataFolder()).entryList(QDir::Files);
+        for (const QString& f : files)
+            if (f.toLower() == wanted) return true;
+        return false;
+    }
+    return catalogue_
+        ->scalar(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), {pgName(name)})
+        .isValid();
+}
+
+db::ConnectionSettings AccountServer::databaseSettings(const QString& name) const {
+    checkName(name);
+    if (settings_.engine == Engine::SQLite) {
+        db::ConnectionSettings s;
+        s.engine = Engine::SQLite;
+        s.database = databaseFile(name);
+        return s;
+    }
+    return pgSettings(pgName(name));
+}
+
+void AccountServer::createDatabase(const QString& name) {
+    checkName(name);
+    if (databaseExists(name))
+        throw usageError(QStringLiteral("数据库已经存在: %1").arg(name));
+    if (settings_.engine == Engine::SQLite) {
+        QDir().mkpath(dataFolder());
+        // Created exclusively: an existing file is never overwritten. An empty
+        // file is an empty SQLite database.
+        QFile file(databaseFile(name));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            throw DbError(DbError::Kind::Other,
+                          QStringLiteral("不能创建数据文件: %1").arg(file.errorString()));
+        file.close();
+        return;
+    }
+    catalogue_->execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' "
+                                       "LC_COLLATE 'C' LC_CTYPE 'C'")
+                            .arg(catalogue_->dialect().identifier(name)));
+}
+
+void AccountServer::dropDatabase(const QString& name) {
+    checkName(name);
+    if (!databaseExists(name)) throw usageError(QStringLiteral("数据库不存在: %1").arg(name));
+    if (settings_.engine == Engine::SQLite) {
+        const QString file = databaseFile(name);
+        if (!QFile::remove(file))
+            throw DbError(DbError::Kind::Other, QStringLiteral("不能删除数据文件: %1").arg(file));
+        for (const char* suffix : {"-wal", "-shm", "-journal"})
+            QFile::remove(file + QLatin1String(suffix));
+        return;
+    }
+    endOtherSessions(name);
+    catalogue_->execute(
+        QStringLiteral("DROP DATABASE %1").arg(catalogue_->dialect().identifier(name)));
+}
+
+void AccountServer::runProgram(const QString& program, const QStringList& args) const {
+    QString exe = QStandardPaths::findExecutable(program);
+    if (exe.isEmpty())
+        exe = QStandardPaths::findExecutable(program, {QStringLiteral("/usr/lib/postgresql/15/bin")});
+    if (exe.isEmpty()) throw DbError(DbError::Kind::Other, QStringLiteral("找不到程序 %1").arg(program));
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // The password goes through the environment of the child, never its arguments.
+    if (!settings_.integratedLogin && !settings_.password.isEmpty())
+        env.insert(QStringLiteral("PGPASSWORD"), settings_.password);
+    else
+        env.remove(QStringLiteral("PGPASSWORD"));
+    p.setProcessEnvironment(env);
+    p.start(exe, args);
+    if (!p.waitForStarted(30000))
+        throw DbError(DbError::Kind::Other, QStringLiteral("不能启动 %1").arg(program));
+    p.waitForFinished(-1);
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        throw DbError(DbError::Kind::Other,
+                      QStringLiteral("%1: %2").arg(program,
+                                                    QString::fromLocal8Bit(p.readAllStandardError()).trimmed()));
+}
+
+static QStringList pgConnectionArgs(const ServerSettings& s) {
+    QStringList args;
+    if (!s.host.isEmpty()) args << QStringLiteral("--host=") + s.host;
+    if (s.port > 0) args << QStringLiteral("--port=") + QString::number(s.port);
+    if (!s.integratedLogin && !s.user.isEmpty()) args << QStringLiteral("--username=") + s.user;
+    args << QStringLiteral("--no-password");
+    return args;
+}
+
+void AccountServer::backupDatabase(const QString& name, const QString& file) {
+    checkName(name);
+    if (!databaseExists(name)) throw usageError(QStringLiteral("数据库不存在: %1").arg(name));
+    if (settings_.engine == Engine::SQLite) {
+        // Written to a new file beside the target, then moved over it, so a
+        // failed backup never destroys the previous one.
+        const QString temp = file + QStringLiteral(".part");
+        QFile::remove(temp);
+        try {
+            sqliteCopy(databaseFile(name), temp);
+        } catch (...) {
+            QFile::remove(temp);
+            throw;
+        }
+        QFile::remove(file);
+        if (!QFile::rename(temp, file))
+            throw DbError(DbError::Kind::Other, QStringLiteral("不能写入备份文件: %1").arg(file));
+        return;
+    }
+    QStringList args = pgConnectionArgs(settings_);
+    args << QStringLiteral("--format=custom") << QStringLiteral("--file=") + file
+         << QStringLiteral("--dbname=") + pgName(name);
+    runProgram(QStringLiteral("pg_dump"), args);
+}
+
+void AccountServer::restoreDatabase(const QString& name, const QString& file) {
+    checkName(name);
+    if (!QFileInfo::exists(file))
+        throw usageError(QStringLiteral("备份文件不存在: %1").arg(file));
+    if (settings_.engine == Engine::SQLite) {
+        QDir().mkpath(dataFolder());
+        const QString target = databaseFile(name);
+        for (const char* suffix : {"-wal", "-shm", "-journal"})
+            QFile::remove(target + QLatin1String(suffix));
+        sqliteCopy(file, target);
+        return;
+    }
+    if (databaseExists(name)) dropDatabase(name);
+    createDatabase(name);
+    QStringList args = pgConnectionArgs(settings_);
+    args << QStringLiteral("--no-owner") << QStringLiteral("--exit-on-error")
+         << QStringLiteral("--dbname=") + pgName(name) << file;
+    runProgram(QStringLiteral("pg_restore"), args);
+}
+
+QStringList AccountServer::checkDatabase(const QString& name) {
+    QStringList problems;
+    auto conn = Connection::open(databaseSettings(name));
+    if (settings_.engine == Engine::SQLite) {
+        QSqlQuery q = conn->select(QStringLiteral("PRAGMA integrity_check"));
+        while (q.next())
+            if (q.value(0).toString() != QLatin1String("ok")) problems << q.value(0).toString();
+        return problems;
+    }
+    // Reads every table once: damaged pages or indexes surface as errors.
+    QStringList tables;
+    {
+        QSqlQuery q = conn->select(QStringLiteral(
+            "SELECT table_name FROM information_schema.tables WHERE table_schema = 'public' "
+            "AND table_type = 'BASE TABLE'"));
+        while (q.next()) tables << q.value(0).toString();
+    }
+    for (const QString& t : tables) {
+        try {
+            conn->scalar(QStringLiteral("SELECT count(*) FROM %1").arg(conn->dialect().identifier(t)));
+        } catch (const DbError& e) {
+            problems << QStringLiteral("%1: %2").arg(t, e.message());
+        }
+    }
+    return problems;
+}
+
+QList<ServerSession> AccountServer::sessions(const QString& name) {
+    QList<ServerSession> out;
+    if (settings_.engine == Engine::SQLite) return out;
+    QSqlQuery q = catalogue_->select(
+        QStringLiteral("SELECT pid, usename, COALESCE(CAST(client_addr AS TEXT), ''), "
+                       "application_name, CAST(backend_start AS TEXT) FROM pg_stat_activity "
+                       "WHERE datname = ? AND pid <> pg_backend_pid()"),
+        {pgName(name)});
+    while (q.next())
+        out << ServerSession{q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(),
+                             q.value(3).toString(), q.value(4).toString()};
+    return out;
+}
+
+bool AccountServer::endSession(qint64 pid) {
+    if (settings_.engine == Engine::SQLite) return false;
+    return catalogue_->scalar(QStringLiteral("SELECT pg_terminate_backend(?)"), {pid}).toBool();
+}
+
+int AccountServer::endOtherSessions(const QString& name) {
+    int ended = 0;
+    for (const ServerSession& s : sessions(name))
+        if (endSession(s.pid)) ++ended;
+    return ended;
+}
+
+}  // namespace erp::server

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+#include "db/Connection.h"
+
+namespace erp::server {
+
+// Where the account sets live and how to log in.
+//
+// SQLite (the embedded default): the server is this computer; the catalogue
+// AcctSetJ is in the master file `folder`/master.db and each account set is
+// the file `folder`/Data/<name>.db.
+// PostgreSQL: the catalogue is in a catalogue database of the system's own
+// (created when missing); each account set is a database of the server.
+struct ServerSettings {
+    db::Engine engine = db::Engine::SQLite;
+    QString folder;                 // SQLite: the folder of master.db and Data
+    QString host;                   // PostgreSQL: host name, address or socket folder
+    int port = 0;                   // PostgreSQL: 0 = the default port
+    QString user;                   // PostgreSQL password login
+    QString password;               // never logged or shown
+    bool integratedLogin = false;   // PostgreSQL: libpq's own login (the OS user)
+    QString catalogueDatabase = QStringLiteral("lantuo_catalog");
+    QString maintenanceDatabase = QStringLiteral("postgres");
+};
+
+// One row of the catalogue AcctSetJ.
+struct AccountSetEntry {
+    qint64 id = 0;
+    QString dbName;
+    QString acctName;
+    QString dates;
+};
+
+// One session of the database server.
+struct ServerSession {
+    qint64 pid = 0;
+    QString user;
+    QString client;
+    QString application;
+    QString started;
+};
+
+// The server functions the system uses (catalogue, create, drop, backup,
+// restore, check, sessions) on both engines. Database names are checked
+// identifiers; file paths and program arguments are never put into a shell line.
+class AccountServer {
+public:
+    // Connects to the catalogue (creating the catalogue database on PostgreSQL
+    // and the table AcctSetJ when missing). Raises db::DbError on failure.
+    static std::unique_ptr<AccountServer> connect(const ServerSettings& settings);
+    ~AccountServer();
+
+    const ServerSettings& settings() const { return settings_; }
+    db::Engine engine() const { return settings_.engine; }
+    db::Connection& catalogue() { return *catalogue_; }
+
+    // True for a name the system may give a database: an English letter followed
+    // by English letters and digits, at most 30 characters.
+    static bool isValidDatabaseName(const QString& name);
+
+    // The catalogue rows in the order they were added.
+    QList<AccountSetEntry> accountSets();
+    // Deletes the catalogue rows whose database no longer exists; returns how many.
+    int removeMissingEntries();
+
+    // Whether the server has a database of that name (any letter case).
+    bool databaseExists(const QString& name);
+    // How to open the database of an account set.
+    db::ConnectionSettings databaseSettings(const QString& name) const;
+    // SQLite: the file of an account set.
+    QString databaseFile(const QString& name) const;
+    QString dataFolder() const;
+
+    // Creates an empty database. Refuses (DbError Usage) a bad name or one that
+    // exists already: nothing is ever overwritten.
+    void createDatabase(const QString& name);
+    // Ends the other sessions of the database (PostgreSQL) and drops it
+    // (SQLite: removes its file). A database that does not exist is an error.
+    void dropDatabase(const QString& name);
+
+    // Backup into a file (overwritten) and restore from one (the database is
+    // replaced). SQLite through the backup API, PostgreSQL through
+    // pg_dump / pg_restore run as programs with argument lists.
+    void backupDatabase(const QString& name, const QString& file);
+    void restoreDatabase(const QString& name, const QString& file);
+
+    // Checks the database; returns the problems found (empty = sound).
+    QStringList checkDatabase(const QString& name);
+
+    // Sessions connected to the database (PostgreSQL; none on SQLite), ending
+    // one, and ending all but this program's own catalogue session.
+    QList<ServerSession> sessions(const QString& name);
+    bool endSession(qint64 pid);
+    int endOtherSessions(const QString& name);
+
+private:
+    explicit AccountServer(const ServerSettings& settings);
+    db::ConnectionSettings pgSettings(const QString& database) const;
+    QString pgName(const QString& name) const;  // the folded name on the server
+    void checkName(const QString& name) const;
+    void runProgram(const QString& program, const QStringList& args) const;
+
+    ServerSettings settings_;
+    std::unique_ptr<db::Connection> catalogue_;
+};
+
+}  // namespace erp::server
