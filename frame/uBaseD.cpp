@@ -1,0 +1,87 @@
+#include "uBaseD.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMdiSubWindow>
+#include <QShowEvent>
+#include <exception>
+
+#include "Abort.h"
+#include "db/DbError.h"
+#include "ui/Dialogs.h"
+
+namespace erp {
+
+TFrmBaseD::TFrmBaseD(QWidget* parent) : QDialog(parent) {}
+
+TFrmBaseD::~TFrmBaseD() = default;
+
+QMdiSubWindow* TFrmBaseD::mdiFrame() const {
+    return qobject_cast<QMdiSubWindow*>(parentWidget());
+}
+
+bool TFrmBaseD::closeForm() {
+    if (QMdiSubWindow* frame = mdiFrame()) return frame->close();
+    return close();
+}
+
+void TFrmBaseD::runAction(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const SilentAbort&) {
+        // the refusing step has said why
+    } catch (const db::DbError& e) {
+        ShowActionError(e.message(), this);
+    } catch (const std::exception& e) {
+        ShowActionError(QString::fromUtf8(e.what()), this);
+    }
+}
+
+void TFrmBaseD::FormKeyDown(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        closeForm();
+        return;
+    }
+    event->ignore();
+}
+
+void TFrmBaseD::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // A window restored from the minimized state is not shown anew.
+    if (event->spontaneous()) return;
+    runAction([this] { InitForm(); });
+}
+
+void TFrmBaseD::keyPressEvent(QKeyEvent* event) {
+    event->ignore();
+    runAction([this, event] { FormKeyDown(event); });
+    if (event->isAccepted()) return;
+    // Work windows take no dialog default-button behaviour from Enter.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (event->key() == Qt::Key_Escape || (enter && isMdiChild())) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TFrmBaseD::closeEvent(QCloseEvent* event) {
+    bool allowed = false;
+    runAction([this, &allowed] { allowed = FormClose(); });
+    if (!allowed) {
+        event->ignore();
+        return;
+    }
+    if (isMdiChild()) {
+        event->accept();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void ShowActionError(const QString& text, QWidget* parent) {
+    ui::ShowMessage(QStringLiteral("错误"), text, parent);
+}
+
+}  // namespace erp

@@ -1,0 +1,54 @@
+#pragma once
+
+// TFrmBaseD: the base of the application's forms, work windows and dialogs
+// alike. It runs the virtual set-up step InitForm whenever the form is shown,
+// closes the form on Esc, and routes every close through FormClose so that a
+// form may refuse it. A form shown inside the main window's MDI area is a work
+// window; closing it closes its frame.
+
+#include <QDialog>
+#include <functional>
+
+class QCloseEvent;
+class QKeyEvent;
+class QMdiSubWindow;
+class QShowEvent;
+
+namespace erp {
+
+class TFrmBaseD : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFrmBaseD(QWidget* parent = nullptr);
+    ~TFrmBaseD() override;
+
+    // The MDI frame of a work window; nullptr for a dialog or a top-level form.
+    QMdiSubWindow* mdiFrame() const;
+    bool isMdiChild() const { return mdiFrame() != nullptr; }
+
+    // Closes the form the way its close box does (a work window closes its
+    // frame). Returns false when the form refused.
+    bool closeForm();
+
+    // Runs a user action: a SilentAbort ends it quietly, any other error is
+    // reported in the standard error box. No exception leaves it.
+    void runAction(const std::function<void()>& action);
+
+protected:
+    // The set-up step, run each time the form is shown. Overrides call the
+    // inherited one first.
+    virtual void InitForm() {}
+    // Key handling of the form: Esc closes it.
+    virtual void FormKeyDown(QKeyEvent* event);
+    // Whether the form may close now (questions, log rows). The base allows.
+    virtual bool FormClose() { return true; }
+
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+};
+
+// Reports an unexpected error of a user action in the standard error box.
+void ShowActionError(const QString& text, QWidget* parent = nullptr);
+
+}  // namespace erp

@@ -1,0 +1,362 @@
+#include "uMDIBase.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "Abort.h"
+#include "FrameData.h"
+#include "OperationLog.h"
+#include "Paths.h"
+#include "uFunction.h"
+
+namespace erp {
+
+namespace {
+
+const char* const kBarColour = "background-color: rgb(242, 228, 185);";
+
+QFrame* newPanel(QWidget* parent, const char* name) {
+    auto* panel = new QFrame(parent);
+    panel->setObjectName(QString::fromLatin1(name));
+    return panel;
+}
+
+QToolButton* newSpeedButton(QWidget* parent, QHBoxLayout* row, const char* name,
+                            const QString& caption, const QString& hint) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setText(caption);
+    button->setToolTip(hint);
+    button->setAutoRaise(true);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    row->addWidget(button);
+    return button;
+}
+
+QPushButton* newBarButton(QWidget* parent, QHBoxLayout* row, const char* name,
+                          const QString& caption, const QString& hint) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setToolTip(hint);
+    button->setAutoDefault(false);
+    button->setFocusPolicy(Qt::TabFocus);
+    row->addWidget(button);
+    return button;
+}
+
+}  // namespace
+
+TMDIBase::TMDIBase(QWidget* parent) : TFrmBaseD(parent) {
+    buildForm();
+}
+
+TMDIBase::~TMDIBase() = default;
+
+void TMDIBase::buildForm() {
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    Panel5 = newPanel(this, "Panel5");
+    auto* tools = new QHBoxLayout(Panel5);
+    tools->setContentsMargins(4, 2, 4, 2);
+    BtHelp = newSpeedButton(Panel5, tools, "BtHelp", QStringLiteral("帮助(&H)"),
+                            QStringLiteral("显示当前帮助,快捷键[Alt+H]"));
+    BtInterface = newSpeedButton(Panel5, tools, "BtInterface", QStringLiteral("表格列"),
+                                 QStringLiteral("修改表格列宽度和名称"));
+    BtPrior = newSpeedButton(Panel5, tools, "BtPrior", QStringLiteral("前单"),
+                             QStringLiteral("查看前一张单"));
+    BtNext = newSpeedButton(Panel5, tools, "BtNext", QStringLiteral("后单"),
+                            QStringLiteral("查看后一张单"));
+    BtFind = newSpeedButton(Panel5, tools, "BtFind", QStringLiteral("查单(&F)"),
+                            QStringLiteral("查找单据,快捷键[Alt+F]"));
+    tools->addStretch();
+    outer->addWidget(Panel5);
+
+    Panel1 = newPanel(this, "Panel1");
+    Panel1->setMinimumHeight(72);
+    headerLayout_ = new QVBoxLayout(Panel1);
+    headerLayout_->setContentsMargins(6, 4, 6, 4);
+    auto* captionRow = new QHBoxLayout;
+    LbCaption = new QLabel(Panel1);
+    LbCaption->setObjectName(QStringLiteral("LbCaption"));
+    LbCaption->setStyleSheet(QStringLiteral("color: navy; font-weight: bold; font-size: 19px;"));
+    LbState = new QLabel(QStringLiteral("状态:"), Panel1);
+    LbState->setObjectName(QStringLiteral("LbState"));
+    LbState->setStyleSheet(QStringLiteral("color: navy; font-style: italic;"));
+    Lbcheck = new QLabel(QStringLiteral("未审核"), Panel1);
+    Lbcheck->setObjectName(QStringLiteral("Lbcheck"));
+    Lbcheck->setStyleSheet(QStringLiteral("color: navy; font-weight: bold; font-style: italic;"));
+    captionRow->addWidget(LbState);
+    captionRow->addStretch();
+    captionRow->addWidget(LbCaption);
+    captionRow->addStretch();
+    captionRow->addWidget(Lbcheck);
+    headerLayout_->addLayout(captionRow);
+    outer->addWidget(Panel1);
+
+    Panel3 = newPanel(this, "Panel3");
+    auto* client = new QVBoxLayout(Panel3);
+    client->setContentsMargins(0, 0, 0, 0);
+    auto* grid = new QTableView(Panel3);
+    client->addWidget(grid);
+    DBGrid1 = grid;
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    outer->addWidget(Panel3, 1);
+
+    Panel4 = newPanel(this, "Panel4");
+    Panel4->setFixedHeight(32);
+    new QHBoxLayout(Panel4);
+    outer->addWidget(Panel4);
+
+    PanelBt = newPanel(this, "PanelBt");
+    PanelBt->setFixedHeight(43);
+    auto* bar = new QHBoxLayout(PanelBt);
+    bar->setContentsMargins(6, 4, 6, 4);
+    BtAdd = newBarButton(PanelBt, bar, "BtAdd", QStringLiteral("新增(&A)"),
+                         QStringLiteral("保存并增加新单,,快捷键[Alt+A]"));
+    BtEdit = newBarButton(PanelBt, bar, "BtEdit", QStringLiteral("修改(&M)"),
+                          QStringLiteral("修改显示的单据,快捷键[Alt+M]"));
+    BtSave = newBarButton(PanelBt, bar, "BtSave", QStringLiteral("保存(&S)"),
+                          QStringLiteral("保存新增或修改,快捷键[Alt+S]"));
+    BtClose = newBarButton(PanelBt, bar, "BtClose", QStringLiteral("取消(&C)"),
+                           QStringLiteral("取消前面操作,清除数据,快捷键[Alt+C]"));
+    BtDelete = newBarButton(PanelBt, bar, "BtDelete", QStringLiteral("删除(&D)"),
+                            QStringLiteral("删除显示的单据,快捷键[Alt+D]"));
+    BtCopy = newBarButton(PanelBt, bar, "BtCopy", QStringLiteral("复制(&Z)"),
+                          QStringLiteral("复制当前单据,快捷键[Alt+Z]"));
+    BtPrint = newBarButton(PanelBt, bar, "BtPrint", QStringLiteral("打印(&P)"),
+                           QStringLiteral("打印当前单据,快捷键[Alt+P]"));
+    BtCheck = newBarButton(PanelBt, bar, "BtCheck", QStringLiteral("审核(&K)"),
+                           QStringLiteral("保存并审核当前单据,快捷键[Alt+K]"));
+    BtReCheck = newBarButton(PanelBt, bar, "BtReCheck", QStringLiteral("反审核(&R)"),
+                             QStringLiteral("反审核当前单据,快捷键[Alt+R]"));
+    BtExit = newBarButton(PanelBt, bar, "BtExit", QStringLiteral("关闭(&E)"),
+                          QStringLiteral("关闭本窗口,快捷键[Alt+E]"));
+    outer->addWidget(PanelBt);
+
+    PopupMenu2 = new QMenu(this);
+    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+    PopupMenu2->addAction(QStringLiteral("报表预览"))->setObjectName(QStringLiteral("N4"));
+    PopupMenu2->addAction(QStringLiteral("报表修改"))->setObjectName(QStringLiteral("N5"));
+
+    wire(BtAdd, &TMDIBase::BtAddClick);
+    wire(BtEdit, &TMDIBase::BtEditClick);
+    wire(BtSave, &TMDIBase::BtSaveClick);
+    wire(BtClose, &TMDIBase::BtCloseClick);
+    wire(BtDelete, &TMDIBase::BtDeleteClick);
+    wire(BtCopy, &TMDIBase::BtCopyClick);
+    wire(BtPrint, &TMDIBase::BtPrintClick);
+    wire(BtCheck, &TMDIBase::BtCheckClick);
+    wire(BtReCheck, &TMDIBase::BtReCheckClick);
+    wire(BtExit, &TMDIBase::BtExitClick);
+    wire(BtHelp, &TMDIBase::BtHelpClick);
+    wire(BtInterface, &TMDIBase::BtInterfaceClick);
+    wire(BtPrior, &TMDIBase::BtPriorClick);
+    wire(BtNext, &TMDIBase::BtNextClick);
+    wire(BtFind, &TMDIBase::BtFindClick);
+
+    resize(780, 520);
+}
+
+void TMDIBase::wire(QAbstractButton* button, void (TMDIBase::*handler)()) {
+    // The virtual call reaches the family's handler.
+    connect(button, &QAbstractButton::clicked, this,
+            [this, handler] { runAction([this, handler] { (this->*handler)(); }); });
+}
+
+void TMDIBase::SetLineGrid(QWidget* grid) {
+    if (!grid || grid == DBGrid1) return;
+    auto* client = static_cast<QVBoxLayout*>(Panel3->layout());
+    if (DBGrid1) {
+        client->removeWidget(DBGrid1);
+        DBGrid1->deleteLater();
+    }
+    grid->setParent(Panel3);
+    grid->setObjectName(QStringLiteral("DBGrid1"));
+    client->addWidget(grid);
+    DBGrid1 = grid;
+}
+
+void TMDIBase::SetState(int value) {
+    EditState = value;
+    LbState->setText(value == Add      ? QStringLiteral("(新增)")
+                     : value == Modify ? QStringLiteral("(修改)")
+                                       : QStringLiteral("(浏览)"));
+}
+
+void TMDIBase::InitForm() {
+    TFrmBaseD::InitForm();
+    SetState(Browse);
+    PanelBt->setStyleSheet(QStringLiteral("QFrame#PanelBt { %1 }").arg(QLatin1String(kBarColour)));
+    if (auto* view = qobject_cast<QTableView*>(DBGrid1))
+        view->setStyleSheet(QStringLiteral("QHeaderView::section { %1 }").arg(QLatin1String(kBarColour)));
+    ModuleCode = objectName();
+    // The input method of the main menu reaches the text controls of the form.
+    const QList<QWidget*> controls = findChildren<QWidget*>();
+    for (QWidget* control : controls)
+        if (qobject_cast<QLineEdit*>(control) || qobject_cast<QComboBox*>(control))
+            control->setProperty("imeName", Rt().CurrImeName);
+
+    ModuleTitle = ReadModuleName(framedata::conn(), ModuleCode);
+    if (!ModuleTitle.isEmpty()) setWindowTitle(ModuleTitle);
+    Rt().ModuleName = ModuleTitle;
+    EnterTime = DateTimeText(QDateTime::currentDateTime());
+    WriteSystemLog(framedata::conn(), Rt().UseName, ModuleTitle, EnterTime, QStringLiteral("进入"));
+    EnterBrowseState();
+}
+
+void TMDIBase::EnterBrowseState() {
+    BtAdd->setEnabled(true);
+    BtEdit->setEnabled(true);
+    BtSave->setEnabled(false);
+    BtClose->setEnabled(true);
+    BtDelete->setEnabled(true);
+    BtCopy->setEnabled(true);
+    BtPrint->setEnabled(true);
+    BtCheck->setEnabled(true);
+    BtReCheck->setEnabled(true);
+    BtFind->setEnabled(true);
+    BtPrior->setEnabled(true);
+    BtNext->setEnabled(true);
+    Lbcheck->clear();
+}
+
+void TMDIBase::CancelEdit() {
+    LbState->setText(QStringLiteral("(浏览)"));
+    SetState(Browse);
+}
+
+void TMDIBase::EnterEditState() {
+    CheckCanModify();
+    BtAdd->setEnabled(true);
+    BtEdit->setEnabled(true);
+    BtSave->setEnabled(true);
+    BtClose->setEnabled(true);
+    BtDelete->setEnabled(false);
+    BtCopy->setEnabled(false);
+    BtPrint->setEnabled(false);
+    BtCheck->setEnabled(true);
+    BtReCheck->setEnabled(false);
+    BtFind->setEnabled(false);
+    BtPrior->setEnabled(false);
+    BtNext->setEnabled(false);
+}
+
+void TMDIBase::EnterAddState() {
+    Panel1->setEnabled(true);
+    Panel4->setEnabled(true);
+    DBGrid1->setEnabled(true);
+    if (auto* view = qobject_cast<QAbstractItemView*>(DBGrid1))
+        view->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    BtAdd->setEnabled(true);
+    BtEdit->setEnabled(false);
+    BtSave->setEnabled(true);
+    BtClose->setEnabled(true);
+    BtDelete->setEnabled(false);
+    BtCopy->setEnabled(false);
+    BtPrint->setEnabled(false);
+    BtCheck->setEnabled(true);
+    BtReCheck->setEnabled(false);
+    BtFind->setEnabled(false);
+    BtPrior->setEnabled(false);
+    BtNext->setEnabled(false);
+    Lbcheck->setText(QStringLiteral("未审核"));
+    Lbcheck->setStyleSheet(QStringLiteral("color: navy; font-weight: bold; font-style: italic;"));
+}
+
+void TMDIBase::RequireRight(const QString& right) {
+    if (!framedata::checkRight(ModuleCode, right, true)) Abort();
+}
+
+void TMDIBase::BtAddClick() {
+    RequireRight(QStringLiteral("RAdd"));
+    EnterAddState();
+    SetState(Add);
+}
+
+void TMDIBase::BtEditClick() {
+    RequireRight(QStringLiteral("REdit"));
+    EnterEditState();
+    SetState(Modify);
+}
+
+void TMDIBase::BtSaveClick() { BeforeSave(); }
+
+void TMDIBase::BtCloseClick() {
+    CancelEdit();
+    EnterBrowseState();
+}
+
+void TMDIBase::BtCopyClick() {
+    RequireRight(QStringLiteral("RAdd"));
+    EnterAddState();
+    SetState(Add);
+}
+
+void TMDIBase::BtFindClick() { RequireRight(QStringLiteral("RBrow")); }
+
+void TMDIBase::BtPriorClick() {
+    RequireRight(QStringLiteral("RBrow"));
+    BtPrint->setEnabled(true);
+}
+
+void TMDIBase::BtNextClick() {
+    RequireRight(QStringLiteral("RBrow"));
+    BtPrint->setEnabled(true);
+}
+
+void TMDIBase::BtFirstClick() {
+    RequireRight(QStringLiteral("RBrow"));
+    BtPrint->setEnabled(true);
+}
+
+void TMDIBase::BtLastClick() {
+    RequireRight(QStringLiteral("RBrow"));
+    BtPrint->setEnabled(true);
+}
+
+void TMDIBase::BtCheckClick() { RequireRight(QStringLiteral("RCheck")); }
+
+void TMDIBase::BtReCheckClick() { RequireRight(QStringLiteral("RReCheck")); }
+
+void TMDIBase::BtExitClick() { closeForm(); }
+
+void TMDIBase::BtHelpClick() { OpenHelpFile(); }
+
+void TMDIBase::FormKeyDown(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        BtHelp->click();
+        return;
+    }
+    TFrmBaseD::FormKeyDown(event);
+}
+
+bool TMDIBase::FormClose() {
+    if (EditState != Browse && !ConfirmExitUnsaved(this)) return false;
+    WriteSystemLog(framedata::conn(), Rt().UseName, ModuleTitle, DateTimeText(QDateTime::currentDateTime()),
+                   QStringLiteral("退出"));
+    return true;
+}
+
+void OpenHelpFile() {
+    const QString file = Paths::helpFile();
+    if (QFileInfo::exists(file)) QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+}
+
+}  // namespace erp

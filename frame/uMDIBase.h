@@ -1,0 +1,126 @@
+#pragma once
+
+// TMDIBase: the base of every voucher window (goods documents, settlement
+// vouchers, expense and income vouchers). An MDI work window with a tool bar,
+// a header panel, the line grid, a totals panel and the button bar. It owns the
+// edit state and the enabling of the buttons in each state, the right behind
+// each button, the operation-log rows on open and close, and the question when
+// a window with unsaved edits is closed. The families specialise it through
+// the virtual steps below.
+
+#include <QString>
+
+#include "uBaseD.h"
+
+class QAbstractButton;
+class QFrame;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QToolButton;
+class QVBoxLayout;
+
+namespace erp {
+
+class TMDIBase : public TFrmBaseD {
+    Q_OBJECT
+public:
+    explicit TMDIBase(QWidget* parent = nullptr);
+    ~TMDIBase() override;
+
+    enum State : int { Browse = 0, Add = 1, Modify = 2 };
+
+    // Fields of the voucher window.
+    int EditState = Browse;  // changed only through SetState
+    QString EnterTime;       // "yyyy-MM-dd hh:mm:ss" of the set-up, in the entry log row
+    QString ReportFile;      // report template file (settlement vouchers)
+    QString HelpPage;        // help topic of the form
+    QString ModuleCode;      // the form's component name: module id of every right check
+    // The module's name from SystemModule (empty when none): both log rows carry it.
+    QString ModuleTitle;
+
+    // EditState := value; the state label shows "(新增)", "(修改)" or "(浏览)".
+    void SetState(int value);
+
+    // Virtual steps of the families; overrides call the inherited step first.
+    virtual void EnterBrowseState();
+    virtual void CheckCanModify() {}  // refuses by Abort()
+    virtual void BeforeSave() {}
+    virtual void CancelEdit();
+    virtual void BeforeDeleteBill() {}
+    virtual void EnterEditState();
+    virtual void EnterAddState();
+
+    // Button handlers; a family's handler calls the base one first. A refused
+    // right ends the whole action (SilentAbort) without changing the state.
+    virtual void BtAddClick();
+    virtual void BtEditClick();
+    virtual void BtSaveClick();
+    virtual void BtCloseClick();
+    virtual void BtDeleteClick() {}
+    virtual void BtCopyClick();
+    virtual void BtPrintClick() {}
+    virtual void BtFindClick();
+    virtual void BtPriorClick();
+    virtual void BtNextClick();
+    virtual void BtFirstClick();
+    virtual void BtLastClick();
+    virtual void BtCheckClick();
+    virtual void BtReCheckClick();
+    virtual void BtExitClick();
+    virtual void BtHelpClick();
+    virtual void BtInterfaceClick() {}
+
+    // Replaces the line grid (a family's data grid) in the client panel; it
+    // takes the name DBGrid1.
+    void SetLineGrid(QWidget* grid);
+    QWidget* lineGrid() const { return DBGrid1; }
+    // The header panel's layout, below the caption row, for the family's edits.
+    QVBoxLayout* headerLayout() const { return headerLayout_; }
+
+    // Components (objectName = component name).
+    QFrame* Panel5 = nullptr;  // tool bar
+    QToolButton* BtHelp = nullptr;
+    QToolButton* BtInterface = nullptr;
+    QToolButton* BtPrior = nullptr;
+    QToolButton* BtNext = nullptr;
+    QToolButton* BtFind = nullptr;
+    QFrame* Panel1 = nullptr;  // header
+    QLabel* LbCaption = nullptr;
+    QLabel* LbState = nullptr;
+    QLabel* Lbcheck = nullptr;
+    QFrame* Panel3 = nullptr;  // client: the line grid
+    QWidget* DBGrid1 = nullptr;
+    QFrame* Panel4 = nullptr;  // totals
+    QFrame* PanelBt = nullptr;  // button bar
+    QPushButton* BtAdd = nullptr;
+    QPushButton* BtEdit = nullptr;
+    QPushButton* BtSave = nullptr;
+    QPushButton* BtClose = nullptr;
+    QPushButton* BtDelete = nullptr;
+    QPushButton* BtCopy = nullptr;
+    QPushButton* BtPrint = nullptr;
+    QPushButton* BtCheck = nullptr;
+    QPushButton* BtReCheck = nullptr;
+    QPushButton* BtExit = nullptr;
+    QMenu* PopupMenu2 = nullptr;
+
+protected:
+    void InitForm() override;
+    void FormKeyDown(QKeyEvent* event) override;
+    bool FormClose() override;
+
+    // Checks the right of this window's module; a refusal shows its message
+    // and aborts the action.
+    void RequireRight(const QString& right);
+
+private:
+    void buildForm();
+    void wire(QAbstractButton* button, void (TMDIBase::*handler)());
+    QVBoxLayout* headerLayout_ = nullptr;
+};
+
+// Opens the help file "tolvihelp.chm" with the desktop's handler.
+void OpenHelpFile();
+
+}  // namespace erp
