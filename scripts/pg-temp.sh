@@ -3,6 +3,7 @@
 # environment that names it; `pg-temp.sh stop DIR` stops it and removes DIR.
 set -euo pipefail
 cmd="$1"; dir="$2"; port="${3:-54329}"
+cd /  # the server runs as another user, who may not enter the caller's folder
 bin="$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)"
 [ -x "$bin/initdb" ] || { echo "PostgreSQL server binaries not found" >&2; exit 1; }
 
