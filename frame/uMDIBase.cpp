@@ -18,9 +18,9 @@
 #include <QVBoxLayout>
 
 #include "Abort.h"
-#include "FrameData.h"
 #include "OperationLog.h"
 #include "Paths.h"
+#include "uDMData.h"
 #include "uFunction.h"
 
 namespace erp {
@@ -212,11 +212,11 @@ void TMDIBase::InitForm() {
         if (qobject_cast<QLineEdit*>(control) || qobject_cast<QComboBox*>(control))
             control->setProperty("imeName", Rt().CurrImeName);
 
-    ModuleTitle = ReadModuleName(framedata::conn(), ModuleCode);
+    ModuleTitle = ReadModuleName(DMData().ADOConnection1(), ModuleCode);
     if (!ModuleTitle.isEmpty()) setWindowTitle(ModuleTitle);
     Rt().ModuleName = ModuleTitle;
     EnterTime = DateTimeText(QDateTime::currentDateTime());
-    WriteSystemLog(framedata::conn(), Rt().UseName, ModuleTitle, EnterTime, QStringLiteral("进入"));
+    WriteSystemLog(DMData().ADOConnection1(), Rt().UseName, ModuleTitle, EnterTime, QStringLiteral("进入"));
     EnterBrowseState();
 }
 
@@ -280,7 +280,7 @@ void TMDIBase::EnterAddState() {
 }
 
 void TMDIBase::RequireRight(const QString& right) {
-    if (!framedata::checkRight(ModuleCode, right, true)) Abort();
+    if (!CheckRight(ModuleCode, right, true)) Abort();
 }
 
 void TMDIBase::BtAddClick() {
@@ -349,7 +349,7 @@ void TMDIBase::FormKeyDown(QKeyEvent* event) {
 
 bool TMDIBase::FormClose() {
     if (EditState != Browse && !ConfirmExitUnsaved(this)) return false;
-    WriteSystemLog(framedata::conn(), Rt().UseName, ModuleTitle, DateTimeText(QDateTime::currentDateTime()),
+    WriteSystemLog(DMData().ADOConnection1(), Rt().UseName, ModuleTitle, DateTimeText(QDateTime::currentDateTime()),
                    QStringLiteral("退出"));
     return true;
 }

@@ -1,0 +1,123 @@
+#include "uLogin.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QVBoxLayout>
+
+#include "db/Connection.h"
+#include "uDMData.h"
+#include "uFunction.h"
+#include "uSecrets.h"
+#include "ui/Dialogs.h"
+
+namespace erp {
+
+TFrmLogin::TFrmLogin(QWidget* parent) : TFrmBaseD(parent) {
+    setObjectName(QStringLiteral("FrmLogin"));
+    setWindowTitle(QStringLiteral("用户登录"));
+
+    CmbId = new QComboBox(this);
+    CmbId->setObjectName(QStringLiteral("CmbId"));
+    CmbId->setEditable(true);
+    CmbId->setInsertPolicy(QComboBox::NoInsert);
+    EditName = new QLineEdit(this);
+    EditName->setObjectName(QStringLiteral("EditName"));
+    EditPassword = new QLineEdit(this);
+    EditPassword->setObjectName(QStringLiteral("EditPassword"));
+    EditPassword->setEchoMode(QLineEdit::Password);
+
+    auto* fields = new QFormLayout;
+    fields->addRow(QStringLiteral("用户编码："), CmbId);
+    fields->addRow(QStringLiteral("用户名称："), EditName);
+    fields->addRow(QStringLiteral("用户密码:"), EditPassword);
+
+    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(BitBtn1);
+    buttons->addWidget(BitBtn2);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 20, 24, 16);
+    layout->setSpacing(14);
+    layout->addLayout(fields);
+    layout->addLayout(buttons);
+    CmbId->setMinimumWidth(200);
+
+    connect(CmbId, &QComboBox::currentTextChanged, this,
+            [this](const QString& text) { runAction([&] { CmbIdChange(text); }); });
+    // Enter moves on: code -> name -> password -> "确定".
+    connect(CmbId->lineEdit(), &QLineEdit::returnPressed, this,
+            [this] { EditName->setFocus(); });
+    connect(EditName, &QLineEdit::returnPressed, this, [this] { EditPassword->setFocus(); });
+    connect(EditPassword, &QLineEdit::returnPressed, this, [this] { BitBtn1->setFocus(); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { runAction([this] { BitBtn1Click(); }); });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { reject(); });
+}
+
+void TFrmLogin::InitForm() {
+    TFrmBaseD::InitForm();
+    setWindowTitle(QStringLiteral("用户登陆"));
+    const QSignalBlocker block(CmbId);
+    CmbId->clear();
+    QSqlQuery users = DMData().ADOConnection1().select(
+        QStringLiteral("select UseCode from SystemUser order by UseCode"));
+    while (users.next()) CmbId->addItem(users.value(0).toString());
+    CmbId->setCurrentIndex(-1);
+    CmbId->setEditText(QString());
+    CmbId->setFocus();
+}
+
+void TFrmLogin::CmbIdChange(const QString& text) {
+    const QVariant name = DMData().ADOConnection1().scalar(
+        QStringLiteral("select UseName from SystemUser where UseCode = ?"), {text.trimmed()});
+    if (!name.isNull()) EditName->setText(name.toString());
+}
+
+void TFrmLogin::BitBtn1Click() {
+    const QString code = CmbId->currentText().trimmed();
+    if (code.isEmpty()) return;
+    const QString typed = EditPassword->text().trimmed();
+    db::Connection& conn = DMData().ADOConnection1();
+    QSqlQuery user = conn.select(
+        QStringLiteral("select UseCode, UseName, Passwords, Duty from SystemUser where UseCode = ?"),
+        {code});
+    QString stored;
+    const bool found = user.next();
+    if (found) stored = user.value(2).toString();
+    if (!found || !VerifyPassword(stored, typed)) {
+        ShowInfo(QStringLiteral("输入错误，请重新输入!"), this);
+        EditPassword->setFocus();
+        EditPassword->selectAll();
+        return;
+    }
+    // A clear-text password of an older database is accepted once and
+    // replaced by its hash.
+    if (!stored.trimmed().isEmpty() && !IsPasswordHash(stored)) {
+        stored = HashPassword(typed);
+        conn.execute(QStringLiteral("update SystemUser set Passwords = ? where UseCode = ?"),
+                     {stored, user.value(0).toString()});
+    }
+    Result = user.value(0).toString();
+    Rt().UseCode = Result;
+    Rt().UseName = user.value(1).toString();
+    Rt().UsePassword = stored;  // the hash: the screen lock verifies against it
+    Rt().Duty = user.value(3).toString();
+    accept();
+}
+
+QString LoginUser(QWidget* parent) {
+    TFrmLogin dialog(parent);
+    ui::ExecModal(&dialog);
+    return dialog.Result;
+}
+
+}  // namespace erp

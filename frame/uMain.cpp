@@ -1,0 +1,471 @@
+#include "uMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QFont>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "OperationLog.h"
+#include "Paths.h"
+#include "about.h"
+#include "db/Connection.h"
+#include "ini/IniFile.h"
+#include "uDMData.h"
+#include "uFunction.h"
+#include "uLogin.h"
+#include "uMDIBase.h"
+#include "uSysDate.h"
+#include "ui/Dialogs.h"
+
+namespace erp {
+
+namespace {
+
+const QString kSystemModule = QStringLiteral("系统");
+
+// The input methods of this desktop, in a fixed order.
+QStringList installedInputMethods() {
+    QStringList found;
+    const QList<QPair<QString, QString>> known = {
+        {QStringLiteral("fcitx5"), QStringLiteral("fcitx5")},
+        {QStringLiteral("fcitx"), QStringLiteral("fcitx")},
+        {QStringLiteral("ibus-daemon"), QStringLiteral("ibus")},
+    };
+    for (const auto& [program, name] : known)
+        if (!QStandardPaths::findExecutable(program).isEmpty()) found << name;
+    return found;
+}
+
+bool isBuiltInItem(const QString& name) {
+    static const QStringList builtIn = {
+        QStringLiteral("NExit"), QStringLiteral("MenuItemContents"), QStringLiteral("N41"),
+        QStringLiteral("N44"), QStringLiteral("MenuItemAbout"), QStringLiteral("NSelectIme")};
+    return builtIn.contains(name);
+}
+
+}  // namespace
+
+TFrmMain::TFrmMain(QWidget* parent) : TFrmBaseD(parent) {
+    setObjectName(QStringLiteral("FrmMain"));
+    setWindowFlags(Qt::Window);
+    setWindowTitle(QStringLiteral("岚拓生产企业管理系统"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    MainMenu1 = new QMenuBar(this);
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    layout->setMenuBar(MainMenu1);
+
+    MdiArea = new QMdiArea(this);
+    MdiArea->setObjectName(QStringLiteral("MdiArea"));
+    MdiArea->setBackground(QColor(128, 128, 128));
+    MdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    MdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    layout->addWidget(MdiArea, 1);
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+    const int widths[3] = {230, 180, 180};
+    for (int i = 0; i < 3; ++i) {
+        StatusPanel[i] = new QLabel(StatusBar1);
+        StatusPanel[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        StatusPanel[i]->setAlignment(Qt::AlignCenter);
+        StatusPanel[i]->setMinimumWidth(widths[i]);
+        StatusPanel[i]->setFrameShape(QFrame::StyledPanel);
+        StatusBar1->addWidget(StatusPanel[i]);
+    }
+    StatusPanel[0]->setText(QStringLiteral("岚拓生产企业管理系统"));
+    layout->addWidget(StatusBar1);
+
+    buildMenu();
+    resize(1024, 700);
+}
+
+TFrmMain::~TFrmMain() = default;
+
+QString TFrmMain::ExitQuestion() { return QStringLiteral("确定退出岚拓生产企业管理系统？"); }
+
+// ---------------------------------------------------------------- the menu
+
+void TFrmMain::buildMenu() {
+    QHash<QString, QMenu*> menus;
+    for (const MenuItemDef& item : MainMenuItems()) {
+        QMenu* parentMenu = menus.value(item.parent);
+        QAction* action = nullptr;
+        if (item.kind == MenuKind::Submenu || item.name == QStringLiteral("NSelectIme")) {
+            QMenu* menu = parentMenu ? parentMenu->addMenu(item.caption)
+                                     : MainMenu1->addMenu(item.caption);
+            menu->setObjectName(item.name);
+            menus.insert(item.name, menu);
+            action = menu->menuAction();
+            if (item.name == QStringLiteral("NSelectIme")) NSelectIme = menu;
+        } else if (item.kind == MenuKind::Separator) {
+            action = parentMenu->addSeparator();
+        } else {
+            action = parentMenu->addAction(item.caption);
+            const QString name = item.name;
+            connect(action, &QAction::triggered, this, [this, name] {
+                if (const MenuItemDef* def = FindMenuItem(name)) runItem(*def);
+            });
+        }
+        action->setObjectName(item.name);
+        if (item.hidden) action->setVisible(false);
+        if (item.name == QStringLiteral("MenuItemContents"))
+            action->setShortcut(QKeySequence(Qt::Key_F1));
+        if (item.name == QStringLiteral("NExit"))
+            action->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+        items_.insert(item.name, action);
+    }
+    RefreshMenu();
+}
+
+bool TFrmMain::itemAvailable(const MenuItemDef& item) const {
+    if (item.kind == MenuKind::Submenu || item.kind == MenuKind::Separator) return true;
+    if (isBuiltInItem(item.name) || FindMenuCommand(item.name)) return true;
+    if (item.kind == MenuKind::System || item.opensLikeWindow() || item.opensLikeDialog())
+        return IsFormRegistered(item.formClass);
+    return false;
+}
+
+void TFrmMain::RefreshMenu() {
+    for (const MenuItemDef& item : MainMenuItems())
+        if (QAction* action = items_.value(item.name)) action->setEnabled(itemAvailable(item));
+}
+
+QAction* TFrmMain::MenuItem(const QString& name) const { return items_.value(name); }
+
+bool TFrmMain::ClickMenuItem(const QString& name) {
+    QAction* action = items_.value(name);
+    if (!action || !action->isEnabled()) return false;
+    action->trigger();
+    return true;
+}
+
+void TFrmMain::runItem(const MenuItemDef& item) {
+    runAction([this, &item] {
+        if (item.name == QStringLiteral("NExit")) return NExitClick();
+        if (item.name == QStringLiteral("MenuItemContents")) return MenuItemContentsClick();
+        if (item.name == QStringLiteral("N41")) return N41Click();
+        if (item.name == QStringLiteral("N44")) return N44Click();
+        if (item.name == QStringLiteral("MenuItemAbout")) return MenuItemAboutClick();
+
+        if (item.checksRight() && !CheckRight(item.moduleId, item.right, true)) return;
+        if (item.checksMonth() && !CheckMonthOpen()) return;
+        if (const MenuCommand* command = FindMenuCommand(item.name)) return (*command)(*this);
+
+        if (item.name == QStringLiteral("NParameter")) return NParameterClick();
+        if (item.name == QStringLiteral("NStockAlert")) return NStockAlertClick();
+        if (item.name == QStringLiteral("N24")) return N24Click();
+        if (item.opensLikeWindow()) {
+            ShowMDIChild(item.formClass);
+        } else if (item.opensLikeDialog()) {
+            showModalForm(item.formClass);
+        }
+    });
+}
+
+void TFrmMain::showModalForm(const QString& formClass) {
+    TFrmBaseD* form = CreateForm(formClass);
+    if (!form) return;
+    std::unique_ptr<TFrmBaseD> owned(form);
+    form->setParent(this, form->windowFlags() | Qt::Dialog);
+    ui::ExecModal(form);
+}
+
+// ---------------------------------------------------------------- work windows
+
+TFrmBaseD* TFrmMain::ShowMDIChild(const QString& formClass) {
+    if (!IsFormRegistered(formClass)) return nullptr;
+    const QByteArray className = formClass.toLatin1();
+    return showChild(className.constData(), [formClass] { return CreateForm(formClass); });
+}
+
+TFrmBaseD* TFrmMain::FindMDIChild(const QString& formClass) const {
+    const QByteArray className = formClass.toLatin1();
+    for (TFrmBaseD* form : MDIChildren())
+        if (form->inherits(className.constData())) return form;
+    return nullptr;
+}
+
+QList<TFrmBaseD*> TFrmMain::MDIChildren() const {
+    QList<TFrmBaseD*> forms;
+    QList<QMdiSubWindow*> frames = MdiArea->subWindowList(QMdiArea::StackingOrder);
+    std::reverse(frames.begin(), frames.end());  // the front window first
+    for (QMdiSubWindow* frame : frames)
+        if (auto* form = qobject_cast<TFrmBaseD*>(frame->widget())) forms << form;
+    return forms;
+}
+
+TFrmBaseD* TFrmMain::showChild(const char* className,
+                               const std::function<TFrmBaseD*()>& create) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct RestoreCursor {
+        ~RestoreCursor() { QApplication::restoreOverrideCursor(); }
+    } restore;
+
+    for (TFrmBaseD* open : MDIChildren()) {
+        if (!open->inherits(className)) continue;
+        QMdiSubWindow* frame = open->mdiFrame();
+        if (frame->isMinimized()) frame->showNormal();
+        frame->show();
+        MdiArea->setActiveSubWindow(frame);
+        frame->raise();
+        return open;
+    }
+
+    TFrmBaseD* form = create();
+    if (!form) return nullptr;
+    const bool maximized = form->windowState() & Qt::WindowMaximized;
+    const QSize formSize = form->size();
+    QMdiSubWindow* frame = MdiArea->addSubWindow(form);
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    if (maximized) {
+        frame->showMaximized();
+    } else {
+        frame->resize(formSize + (frame->size() - frame->contentsRect().size()));
+        const QSize client = MdiArea->viewport()->size();
+        frame->move(std::max(0, (client.width() - frame->width()) / 2),
+                    std::max(0, (client.height() - frame->height()) / 4));
+        frame->show();
+    }
+    MdiArea->setActiveSubWindow(frame);
+    return form;
+}
+
+// ---------------------------------------------------------------- set-up
+
+void TFrmMain::InitForm() {
+    TFrmBaseD::InitForm();
+    if (initialised_) return;  // once per run
+    initialised_ = true;
+
+    const QString code = LoginUser(this);
+    if (code.isEmpty()) {
+        endProgram();
+        return;
+    }
+    Rt().UseCode = code;
+    ShowBusinessDateDialog(this);
+
+    db::Connection& conn = DMData().ADOConnection1();
+    Rt().MonthOpen = IsMonthOpen(Rt().SysDate);
+    if (conn.scalar(QStringLiteral("select count(*) from MonStat")).toInt() > 0)
+        Rt().HasClosedMonth = true;
+    // The entry row carries the business date with the time of day.
+    Rt().IntoTime = DateTimeText(QDateTime(Rt().SysDate, QTime::currentTime()));
+    WriteSystemLog(conn, Rt().UseName, kSystemModule, Rt().IntoTime, QStringLiteral("进入"));
+    Rt().UseName = conn.scalar(QStringLiteral("select UseName from SystemUser where UseCode = ?"),
+                               {Rt().UseCode})
+                       .toString();
+    LoadAcctInfoIntoSettings(conn);
+    ApplyCostColumnRight(conn, Rt().UseCode,
+                         CheckRight(QStringLiteral("SysCostPrice"),
+                                               QStringLiteral("RRun"), false));
+    ApplySecondUnitColumns(conn, Rt().IsOtherUnit);
+    ShowCaption();
+
+    if (TFrmBaseD* navigator = ShowMDIChild(QStringLiteral("TFrmMainIDE"))) {
+        navigator->mdiFrame()->move(1, 1);
+        NavigatorState = 1;
+    }
+    // The alerts open by themselves only for a user who may open them.
+    if (Rt().IfAlert &&
+        CheckRight(QStringLiteral("FrmMainAlert"), QStringLiteral("RBrow"), false)) {
+        if (TFrmBaseD* alert = ShowMDIChild(QStringLiteral("TFrmMainAlert")))
+            alert->mdiFrame()->move(130, 90);
+    }
+    ShowStatus();
+
+    ini::IniFile settings;
+    settings.load(Paths::conSqlIni());
+    Rt().CurrImeName = settings.value(QStringLiteral("LOCATE"), QStringLiteral("CurrImeName"));
+    fillImeMenu();
+}
+
+void TFrmMain::ShowCaption() {
+    setWindowTitle(Rt().CorpName + QStringLiteral("     帐套名称：") + Rt().AcctName);
+}
+
+void TFrmMain::ShowStatus() {
+    StatusPanel[1]->setText(QStringLiteral("当前用户：") + Rt().UseName);
+    StatusPanel[2]->setText(QStringLiteral("帐套名称: ") + Rt().AcctName +
+                            QStringLiteral("           业务日期:") +
+                            Rt().SysDate.toString(QStringLiteral("yyyy年M月d日 ")));
+}
+
+void TFrmMain::endProgram() {
+    // Nobody logged in: the window closes without question or log row.
+    QTimer::singleShot(0, this, [this] { close(); });
+}
+
+void TFrmMain::FormKeyDown(QKeyEvent* event) {
+    // Esc does not close the main window.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        activateWindow();
+        return;
+    }
+    TFrmBaseD::FormKeyDown(event);
+}
+
+bool TFrmMain::FormClose() {
+    if (Rt().UseCode.isEmpty()) return true;
+    // Every work window closes first, through its own close; one refusal
+    // cancels the exit.
+    for (QMdiSubWindow* frame : MdiArea->subWindowList())
+        if (!frame->close()) return false;
+    if (!ui::AskYesNo(QStringLiteral("提示！"), ExitQuestion(), ui::DefaultButton::Yes, this))
+        return false;
+    WriteSystemLog(DMData().ADOConnection1(), Rt().UseName, kSystemModule,
+                   DateTimeText(QDateTime::currentDateTime()), QStringLiteral("退出"));
+    if (Rt().IfBackup &&
+        Rt().ServerName.compare(GetComputerNameStr(), Qt::CaseInsensitive) == 0)
+        showModalForm(QStringLiteral("TFrmBackupExit"));
+    return true;
+}
+
+// ---------------------------------------------------------------- item handlers
+
+void TFrmMain::NExitClick() { close(); }
+
+void TFrmMain::MenuItemContentsClick() { OpenHelpFile(); }
+
+void TFrmMain::N41Click() {
+    const QString address = MakerAddress(QStringLiteral("Support"));
+    if (!address.isEmpty()) QDesktopServices::openUrl(QUrl(address));
+}
+
+void TFrmMain::N44Click() {
+    const QString address = MakerAddress(QStringLiteral("Faq"));
+    if (!address.isEmpty()) QDesktopServices::openUrl(QUrl(address));
+}
+
+void TFrmMain::MenuItemAboutClick() { ShowAbout(this); }
+
+void TFrmMain::NParameterClick() {
+    showModalForm(QStringLiteral("TFrmParameter"));
+    // Whether the user saved or not, the layouts follow the second-unit setting.
+    ApplySecondUnitColumns(DMData().ADOConnection1(), Rt().IsOtherUnit);
+    setWindowTitle(Rt().CorpName + QStringLiteral("    ") + Rt().AcctName);
+}
+
+void TFrmMain::NStockAlertClick() { ShowMDIChild(QStringLiteral("TFrmMainAlert")); }
+
+void TFrmMain::N24Click() {
+    if (NavigatorState == 1) {
+        if (TFrmBaseD* navigator = FindMDIChild(QStringLiteral("TFrmMainIDE")))
+            navigator->closeForm();
+        NavigatorState = 2;
+        return;
+    }
+    if (TFrmBaseD* navigator = ShowMDIChild(QStringLiteral("TFrmMainIDE"))) {
+        navigator->mdiFrame()->move(1, 1);
+        NavigatorState = 1;
+    }
+}
+
+// ---------------------------------------------------------------- input methods
+
+void TFrmMain::fillImeMenu() {
+    NSelectIme->clear();
+    for (const QString& name : installedInputMethods()) {
+        QAction* item = NSelectIme->addAction(name);
+        item->setCheckable(true);
+        item->setChecked(name == Rt().CurrImeName);
+        connect(item, &QAction::triggered, this,
+                [this, item] { runAction([this, item] { SelectImeItem(item); }); });
+    }
+}
+
+void TFrmMain::SelectImeItem(QAction* item) {
+    // The action has already toggled itself: unchecked now means it was checked.
+    if (!item->isChecked()) {
+        Rt().CurrImeName.clear();
+    } else {
+        for (QAction* other : NSelectIme->actions())
+            if (other != item) other->setChecked(false);
+        Rt().CurrImeName = item->text();
+    }
+    ini::IniFile settings;
+    settings.load(Paths::conSqlIni());
+    settings.setValue(QStringLiteral("LOCATE"), QStringLiteral("CurrImeName"), Rt().CurrImeName);
+    settings.save(Paths::conSqlIni());
+}
+
+// ---------------------------------------------------------------- parameters
+
+void ApplyCostColumnRight(db::Connection& conn, const QString& useCode, bool visible) {
+    const int on = visible ? 1 : 0;
+    conn.execute(
+        QStringLiteral(
+            "update TableStructure set Isvisible = ?, IsShow = ? where Usecode = ? and ("
+            "(Columnscode in ('Price', 'Sums') and Tablecode in ('DetailGsM', 'DetailGsC', "
+            "'DetailOtherIn', 'DetailOtherOut', 'DetailProdIn', 'DetailComb1', 'DetailComb2', "
+            "'DetailMatOut', 'DetailMatIn', 'QueryMoveGoods', 'QryCheckGoods', 'QryOtherIn', "
+            "'QryOtherOut', 'QryProdInGoods', 'QryMatOutGoods', 'QryMatInGoods')) or "
+            "(Columnscode in ('CostPrice', 'CostSum', 'Sums') and Tablecode in ('QryStock', "
+            "'QryStockCang', 'QryStockTotal', 'QryStockZong')))"),
+        {on, on, useCode});
+}
+
+void ApplySecondUnitColumns(db::Connection& conn, bool shown) {
+    if (shown) {
+        conn.execute(QStringLiteral("update TableStructure set isshow=1,isvisible=1 where "
+                                    "Columnscode='Unit1' or Columnscode='QtyUnit'"));
+        conn.execute(QStringLiteral("update TableStructure set isshow=1,isvisible=0 where "
+                                    "(Columnscode='UnitRate') and  (Tablecode<>'Goods')"));
+    } else {
+        conn.execute(QStringLiteral("update TableStructure set isshow=0,isvisible=0 where "
+                                    "Columnscode='Unit1' or Columnscode='QtyUnit'"));
+        conn.execute(QStringLiteral("update TableStructure set isshow=0,isvisible=0 where "
+                                    "(Columnscode='UnitRate') and  (Tablecode<>'Goods')"));
+    }
+}
+
+// ---------------------------------------------------------------- look
+
+void ApplyAppStyle() {
+    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(fusion);
+    QFont font = QApplication::font();
+    font.setFamilies({QStringLiteral("宋体"), QStringLiteral("WenQuanYi Micro Hei"),
+                      QStringLiteral("Noto Sans CJK SC")});
+    font.setPixelSize(13);
+    QApplication::setFont(font);
+    // The menus and buttons of the system's look: a plain menu with a 24-pixel
+    // icon column and a drawn selection, rounded buttons.
+    qApp->setStyleSheet(QStringLiteral(
+        "QMenuBar { background: #ece9d8; }"
+        "QMenuBar::item { padding: 3px 8px; background: transparent; }"
+        "QMenuBar::item:selected { background: #c1d2ee; border: 1px solid #316ac5; }"
+        "QMenu { background: #ffffff; border: 1px solid #8a867a; }"
+        "QMenu::item { padding: 4px 24px 4px 28px; }"
+        "QMenu::item:selected { background: #c1d2ee; color: black; }"
+        "QMenu::item:disabled { color: #a0a0a0; }"
+        "QMenu::separator { height: 1px; background: #c5c2b2; margin: 3px 4px 3px 28px; }"
+        "QPushButton { border: 1px solid #7a7a7a; border-radius: 5px; padding: 4px 12px;"
+        " background: #f6f6f2; min-width: 60px; }"
+        "QPushButton:hover { background: #fdf0c8; }"
+        "QPushButton:pressed { background: #e2ddc8; }"
+        "QPushButton:disabled { color: #a0a0a0; border-color: #c0c0c0; }"));
+}
+
+}  // namespace erp

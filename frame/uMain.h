@@ -1,0 +1,111 @@
+#pragma once
+
+// The main window TFrmMain: the MDI parent of every work window. Its first
+// show runs the login and the business date, loads the account set's
+// parameters and opens the navigator and the start-up alerts; its menu is
+// built from the menu table (MainMenu.h). ShowMDIChild is the single door to
+// every work window; CheckMonthOpen guards document entry in a closed month.
+
+#include <QHash>
+#include <QString>
+
+#include "MainMenu.h"
+#include "uBaseD.h"
+
+class QAction;
+class QActionGroup;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QMenuBar;
+class QStatusBar;
+
+namespace erp::db {
+class Connection;
+}
+
+namespace erp {
+
+class TFrmMain : public TFrmBaseD {
+    Q_OBJECT
+public:
+    explicit TFrmMain(QWidget* parent = nullptr);
+    ~TFrmMain() override;
+
+    // The work window of a class (or of a class derived from it): the open one
+    // is brought to the front, otherwise a new one is created through `create`,
+    // placed a quarter down the client area and shown. nullptr when the class
+    // has no factory.
+    TFrmBaseD* ShowMDIChild(const QString& formClass);
+    template <class T>
+    T* ShowMDIChild() {
+        return static_cast<T*>(showChild(T::staticMetaObject.className(), [] {
+            return static_cast<TFrmBaseD*>(new T);
+        }));
+    }
+    // The open work window of a class, or nullptr.
+    TFrmBaseD* FindMDIChild(const QString& formClass) const;
+    QList<TFrmBaseD*> MDIChildren() const;
+
+    // Clicks a menu item by its component name, as the navigator does.
+    // False when there is no such item or it is disabled.
+    bool ClickMenuItem(const QString& name);
+    QAction* MenuItem(const QString& name) const;
+    // Enables the items whose form or command is registered.
+    void RefreshMenu();
+
+    // Re-reads the settings shown in the caption and the status bar.
+    void ShowCaption();
+    void ShowStatus();
+
+    int NavigatorState = 0;  // 1 while the navigator is open, 2 after it closed
+
+    QMenuBar* MainMenu1 = nullptr;
+    QMdiArea* MdiArea = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+    QLabel* StatusPanel[3] = {nullptr, nullptr, nullptr};
+    QMenu* NSelectIme = nullptr;
+
+    // The exit question (kept for tests).
+    static QString ExitQuestion();
+
+protected:
+    void InitForm() override;
+    void FormKeyDown(QKeyEvent* event) override;
+    bool FormClose() override;
+
+private:
+    TFrmBaseD* showChild(const char* className, const std::function<TFrmBaseD*()>& create);
+    void buildMenu();
+    void runItem(const MenuItemDef& item);
+    bool itemAvailable(const MenuItemDef& item) const;
+    void showModalForm(const QString& formClass);
+    void endProgram();
+    void fillImeMenu();
+    void SelectImeItem(QAction* item);
+
+    // Handlers of the items that do more than open their form.
+    void NExitClick();
+    void MenuItemContentsClick();
+    void N41Click();
+    void N44Click();
+    void MenuItemAboutClick();
+    void NParameterClick();
+    void NStockAlertClick();
+    void N24Click();
+
+    bool initialised_ = false;
+    bool exiting_ = false;
+    QHash<QString, QAction*> items_;
+};
+
+// Column visibility of the cost columns (for the user, by his right) and of the
+// second-unit columns (for everyone, by the setting) in TableStructure.
+void ApplyCostColumnRight(db::Connection& conn, const QString& useCode, bool visible);
+void ApplySecondUnitColumns(db::Connection& conn, bool shown);
+
+// The application's look: the Qt style with the system's small style sheet.
+void ApplyAppStyle();
+
+}  // namespace erp

@@ -1,0 +1,84 @@
+#include "uSysDate.h"
+
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "db/Connection.h"
+#include "uDMData.h"
+#include "uFunction.h"
+#include "ui/Dialogs.h"
+
+namespace erp {
+
+TFrmSysDate::TFrmSysDate(QWidget* parent) : TFrmBaseD(parent) {
+    setObjectName(QStringLiteral("FrmSysDate"));
+    setWindowTitle(QStringLiteral("业务日期"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+
+    Label1 = new QLabel(QStringLiteral("请确认业务日期："), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    DTPDate = new QDateEdit(this);
+    DTPDate->setObjectName(QStringLiteral("DTPDate"));
+    DTPDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    DTPDate->setCalendarPopup(true);
+    DTPDate->setMinimumWidth(150);
+    BitBtn1 = new QPushButton(QStringLiteral("确认"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+
+    auto* row = new QHBoxLayout;
+    row->addWidget(Label1);
+    row->addWidget(DTPDate);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(BitBtn1);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 20, 24, 16);
+    layout->setSpacing(16);
+    layout->addLayout(row);
+    layout->addLayout(buttons);
+
+    connect(BitBtn1, &QPushButton::clicked, this, [this] {
+        runAction([this] {
+            if (takeDate()) accept();
+        });
+    });
+    // Enter in the date moves to "确认".
+    connect(DTPDate, &QDateEdit::editingFinished, this, [this] {
+        if (DTPDate->hasFocus()) BitBtn1->setFocus();
+    });
+}
+
+void TFrmSysDate::InitForm() {
+    TFrmBaseD::InitForm();
+    setWindowTitle(QStringLiteral("业务日期"));
+    DTPDate->setDate(QDate::currentDate());
+    DTPDate->setFocus();
+}
+
+bool TFrmSysDate::FormClose() { return takeDate(); }
+
+bool TFrmSysDate::takeDate() {
+    Rt().SysDate = DTPDate->date();
+    const QVariant start = DMData().ADOConnection1().scalar(
+        QStringLiteral("select StartDate from AcctInfo") +
+        DMData().ADOConnection1().dialect().limit(1));
+    if (BusinessDateAllowed(Rt().SysDate, DateFromText(start.toString()))) return true;
+    ShowInfo(QStringLiteral("业务日期不能小于建帐日期!"), this);
+    return false;
+}
+
+bool BusinessDateAllowed(const QDate& businessDate, const QDate& startDate) {
+    if (!startDate.isValid()) return true;
+    if (businessDate.year() != startDate.year()) return businessDate.year() > startDate.year();
+    return businessDate.month() >= startDate.month();
+}
+
+void ShowBusinessDateDialog(QWidget* parent) {
+    TFrmSysDate dialog(parent);
+    ui::ExecModal(&dialog);
+}
+
+}  // namespace erp
