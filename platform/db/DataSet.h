@@ -53,6 +53,7 @@
 // next() on the last record sets eof and stays there, prior() on the first sets
 // bof. Navigation posts a modified edit and cancels an unmodified one.
 
+#include <QHash>
 #include <QIODevice>
 #include <QList>
 #include <QString>
@@ -175,6 +176,9 @@ public:
     void appendRecord(const QVariantList& values);  // values for the fields in order
     void insertRecord(const QVariantList& values);
     void checkBrowseMode();
+    // True when record numbers and the record count are known without a walk
+    // (no filter in effect); grids size their scroll bar from them.
+    virtual bool isSequenced() const { return !filterInEffect(); }
     void updateRecord();  // links write their pending control values
     bool modified() const { return modified_; }
     bool readOnly() const { return readOnly_; }
@@ -309,13 +313,17 @@ private:
     int viewPositionOf(RecordId id) const;
     void invalidateView() { viewValid_ = false; }
     void ensureView() const;
-    void moveTo(int pos, bool fireScroll);
-    void afterCursorMoved();
+    void moveTo(int pos);
     void calcCurrent();
     void beginInsertAppend(bool append);
+    void resyncAfterCancel();
     void addRecord(const QVariantList& values, bool append);
-    void notify(Notice n, Field* f = nullptr, int info = 0);
-    void notifyLinksScrolled();
+    void notify(Notice n, Field* f = nullptr);
+    void runTemp(DataSetState state, const RecordValues* values, RecordValues* calc,
+                 const std::function<void()>& work) const;
+    void computeCalc(const RecordValues& values, RecordValues& calcOut) const;
+    RecordValues linkRowValues(int linkRow) const;
+    QVariant valueIn(const Field& f, const RecordValues& values, const RecordValues* calc) const;
     bool runErrorHandler(const ErrorEvent& handler, const std::exception& e);
     void checkRequired();
     void linkMasterChanged();
@@ -345,6 +353,7 @@ private:
     RecordValues oldBuffer_;  // the record as it was when the edit began
     RecordValues calcBuffer_;  // calculated values of the current record
     mutable std::vector<RecordId> view_;
+    mutable QHash<RecordId, int> viewPos_;
     mutable bool viewValid_ = false;
     // temporary reading context
     mutable const RecordValues* tempValues_ = nullptr;
@@ -362,7 +371,8 @@ private:
     std::unique_ptr<MasterLink> masterLink_;
     QString masterFields_;
     QString detailFields_;
-    bool masterDisabled_ = false;
+    bool addRecordMode_ = false;
+    bool inMasterChange_ = false;
 };
 
 // Connects a dataset to data links (grids, bound edits, detail datasets).
@@ -390,7 +400,7 @@ private:
     friend class DataLink;
     void addLink(DataLink* link);
     void removeLink(DataLink* link);
-    void deliver(int notice, Field* field, int info);
+    void deliver(int notice, Field* field);
 
     DataSet* dataSet_ = nullptr;
     bool enabled_ = true;
@@ -447,7 +457,7 @@ protected:
 private:
     friend class DataSet;
     friend class DataSource;
-    void deliver(int notice, Field* field, int info);
+    void deliver(int notice, Field* field);
     void syncActive();
     void syncEditing();
     int adjustWindow();  // returns how far the window moved

@@ -100,8 +100,13 @@ protected:
     void doRefresh() override;
 
 private:
-    void fetch();
+    void fetch(bool defineFields);
     void applySort();
+    bool masterByParam() const;
+    void takeMasterParams();
+    QString keyCondition(const RecordValues& values, QVariantList& params) const;
+    template <typename F>
+    void writeBack(F&& work);
     void rebuildPositions() const;
     QStringList writtenFields() const;
     void checkWriteBack() const;

@@ -1,0 +1,629 @@
+#include "db/SqlQuery.h"
+
+#include <QRegularExpression>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <algorithm>
+#include <cmath>
+
+namespace erp::db {
+
+namespace {
+
+SqlQuery::TypeResolver& sqlTypeResolver() {
+    static SqlQuery::TypeResolver resolver;
+    return resolver;
+}
+
+bool sqlIsNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
+
+FieldType sqlTypeOfMeta(int typeId) {
+    switch (typeId) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+            return FieldType::Integer;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return FieldType::Float;
+        case QMetaType::Bool:
+            return FieldType::Boolean;
+        case QMetaType::QString:
+            return FieldType::String;
+        case QMetaType::QByteArray:
+            return FieldType::Blob;
+        case QMetaType::QDate:
+            return FieldType::Date;
+        case QMetaType::QTime:
+            return FieldType::Time;
+        case QMetaType::QDateTime:
+            return FieldType::DateTime;
+        default:
+            return FieldType::Unknown;
+    }
+}
+
+// A value as the engine returned it, turned into the field type's value.
+QVariant sqlFromDb(const QVariant& raw, FieldType t) {
+    if (sqlIsNull(raw)) return QVariant();
+    const int id = raw.typeId();
+    switch (t) {
+        case FieldType::String:
+        case FieldType::FixedChar:
+        case FieldType::WideString:
+        case FieldType::Memo:
+        case FieldType::FmtMemo:
+            if (id == QMetaType::QString) return raw;
+            if (id == QMetaType::QByteArray) return QVariant(QString::fromUtf8(raw.toByteArray()));
+            if (id == QMetaType::Double) return QVariant(QString::number(raw.toDouble(), 'g', 15));
+            return QVariant(raw.toString());
+        case FieldType::SmallInt:
+        case FieldType::Integer:
+        case FieldType::Word:
+        case FieldType::AutoInc:
+        case FieldType::LargeInt:
+            if (id == QMetaType::LongLong) return raw;
+            if (id == QMetaType::Double) return QVariant(qint64(std::llround(raw.toDouble())));
+            if (id == QMetaType::QString) {
+                bool ok = false;
+                const qint64 n = raw.toString().trimmed().toLongLong(&ok);
+                if (ok) return QVariant(n);
+                const double d = raw.toString().trimmed().toDouble(&ok);
+                return ok ? QVariant(qint64(std::llround(d))) : QVariant();
+            }
+            return QVariant(raw.toLongLong());
+        case FieldType::Float:
+        case FieldType::Currency:
+        case FieldType::BCD:
+            if (id == QMetaType::Double) return raw;
+            return QVariant(raw.toDouble());
+        case FieldType::Boolean:
+            if (id == QMetaType::Bool) return raw;
+            if (id == QMetaType::QString) {
+                const QString s = raw.toString().trimmed().toLower();
+                return QVariant(s == QLatin1String("1") || s == QLatin1String("t") ||
+                                s == QLatin1String("true"));
+            }
+            return QVariant(raw.toLongLong() != 0);
+        case FieldType::Date: {
+            if (id == QMetaType::QDate) return raw;
+            if (id == QMetaType::QDateTime) return QVariant(raw.toDateTime().date());
+            const QDate d = QDate::fromString(raw.toString().left(10), Qt::ISODate);
+            return d.isValid() ? QVariant(d) : QVariant();
+        }
+        case FieldType::Time: {
+            if (id == QMetaType::QTime) return raw;
+            QTime tm = QTime::fromString(raw.toString(), QStringLiteral("hh:mm:ss"));
+            if (!tm.isValid()) tm = QTime::fromString(raw.toString(), Qt::ISODateWithMs);
+            return tm.isValid() ? QVariant(tm) : QVariant();
+        }
+        case FieldType::DateTime: {
+            if (id == QMetaType::QDateTime) return raw;
+            if (id == QMetaType::QDate) return QVariant(raw.toDate().startOfDay());
+            const QString s = raw.toString();
+            QDateTime dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+            if (!dt.isValid()) dt = QDateTime::fromString(s, Qt::ISODate);
+            if (!dt.isValid()) {
+                const QDate d = QDate::fromString(s.left(10), Qt::ISODate);
+                if (d.isValid()) dt = d.startOfDay();
+            }
+            return dt.isValid() ? QVariant(dt) : QVariant();
+        }
+        case FieldType::Bytes:
+        case FieldType::VarBytes:
+        case FieldType::Blob:
+        case FieldType::Graphic:
+        case FieldType::ParadoxOle:
+        case FieldType::DBaseOle:
+        case FieldType::TypedBinary:
+            if (id == QMetaType::QByteArray) return raw;
+            return QVariant(raw.toByteArray());
+        default:
+            return raw;
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- SqlParams
+
+void SqlParams::setSql(const QString& sql) {
+    positional_.clear();
+    order_.clear();
+    positional_.reserve(sql.size());
+    const int n = int(sql.size());
+    int i = 0;
+    while (i < n) {
+        const QChar c = sql.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            positional_ += c;
+            ++i;
+            while (i < n) {
+                positional_ += sql.at(i);
+                if (sql.at(i) == c) {
+                    if (i + 1 < n && sql.at(i + 1) == c) {
+                        positional_ += sql.at(i + 1);
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                ++i;
+            }
+            continue;
+        }
+        if (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-')) {
+            while (i < n && sql.at(i) != QLatin1Char('\n')) positional_ += sql.at(i++);
+            continue;
+        }
+        if (c == QLatin1Char('/') && i + 1 < n && sql.at(i + 1) == QLatin1Char('*')) {
+            const int end = sql.indexOf(QLatin1String("*/"), i + 2);
+            const int stop = end < 0 ? n : end + 2;
+            positional_ += sql.mid(i, stop - i);
+            i = stop;
+            continue;
+        }
+        if (c == QLatin1Char(':')) {
+            if (i + 1 < n && sql.at(i + 1) == QLatin1Char(':')) {
+                positional_ += QLatin1String("::");
+                i += 2;
+                continue;
+            }
+            int j = i + 1;
+            if (j < n && (sql.at(j).isLetter() || sql.at(j) == QLatin1Char('_'))) {
+                while (j < n && (sql.at(j).isLetterOrNumber() || sql.at(j) == QLatin1Char('_'))) ++j;
+                order_ << sql.mid(i + 1, j - i - 1).toLower();
+                positional_ += QLatin1Char('?');
+                i = j;
+                continue;
+            }
+        }
+        positional_ += c;
+        ++i;
+    }
+    // Values of names that are no longer used are dropped.
+    for (auto it = values_.begin(); it != values_.end();) {
+        if (!order_.contains(it.key())) it = values_.erase(it);
+        else ++it;
+    }
+}
+
+QStringList SqlParams::names() const {
+    QStringList out;
+    for (const QString& n : order_)
+        if (!out.contains(n)) out << n;
+    return out;
+}
+
+bool SqlParams::has(const QString& name) const { return order_.contains(name.toLower()); }
+
+void SqlParams::set(const QString& name, const QVariant& value) {
+    const QString key = name.toLower();
+    if (!order_.contains(key)) throw DataSetError(QStringLiteral("Parameter '%1' not found").arg(name));
+    values_.insert(key, value);
+}
+
+QVariant SqlParams::value(const QString& name) const { return values_.value(name.toLower()); }
+
+QVariantList SqlParams::bound() const {
+    QVariantList out;
+    out.reserve(order_.size());
+    for (const QString& n : order_) out << values_.value(n);
+    return out;
+}
+
+// ---------------------------------------------------------------- SqlQuery
+
+SqlQuery::SqlQuery(Connection* connection) : conn_(connection) {}
+
+SqlQuery::~SqlQuery() = default;
+
+void SqlQuery::setConnection(Connection* connection) {
+    if (active()) throw DataSetError(QStringLiteral("Cannot perform this operation on an open dataset"));
+    conn_ = connection;
+    tableColumns_.clear();
+}
+
+void SqlQuery::setSql(const QString& sql) {
+    if (active()) throw DataSetError(QStringLiteral("Cannot perform this operation on an open dataset"));
+    sql_ = sql;
+    params_.setSql(sql);
+}
+
+void SqlQuery::declareFieldType(const QString& column, FieldType type, int size) {
+    declared_.insert(column.toLower(), {type, size});
+}
+
+void SqlQuery::setTypeResolver(TypeResolver resolver) { sqlTypeResolver() = std::move(resolver); }
+
+void SqlQuery::setUpdateTable(const QString& table, const QStringList& keyFields,
+                              const QString& identityColumn) {
+    updateTable_ = table;
+    keyFields_ = keyFields;
+    identityColumn_ = identityColumn;
+    tableColumns_.clear();
+}
+
+bool SqlQuery::masterByParam() const {
+    const QStringList names = masterFields().split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    if (names.isEmpty()) return false;
+    for (const QString& n : names)
+        if (!params_.has(n.trimmed())) return false;
+    return true;
+}
+
+bool SqlQuery::masterFiltersRecords() const { return !masterByParam(); }
+
+void SqlQuery::takeMasterParams() {
+    const QStringList names = masterFields().split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    const QVariantList values = masterValues();
+    for (int i = 0; i < names.size(); ++i)
+        params_.set(names[i].trimmed(), i < values.size() ? values[i] : QVariant());
+}
+
+void SqlQuery::doOpen() {
+    if (!conn_) throw DataSetError(QStringLiteral("SqlQuery has no connection"));
+    if (sql_.trimmed().isEmpty()) throw DataSetError(QStringLiteral("SqlQuery has no statement"));
+    if (masterByParam()) takeMasterParams();
+    fetch(true);
+}
+
+void SqlQuery::doClose() {
+    rows_.clear();
+    order_.clear();
+    positions_.clear();
+    positionsValid_ = false;
+}
+
+void SqlQuery::fetch(bool defineFields) {
+    QSqlQuery q = conn_->select(params_.positionalSql(), params_.bound());
+    const QSqlRecord rec = q.record();
+    const int cols = rec.count();
+    std::vector<FieldType> types(size_t(cols), FieldType::Unknown);
+    std::vector<FieldType> engineTypes(size_t(cols), FieldType::Unknown);
+    std::vector<int> sizes(size_t(cols), 0);
+    std::vector<bool> fixed(size_t(cols), false);  // type known before the values are seen
+    if (defineFields) {
+        for (int i = 0; i < cols; ++i) {
+            const QString name = rec.fieldName(i);
+            const auto d = declared_.constFind(name.toLower());
+            if (d != declared_.constEnd()) {
+                types[size_t(i)] = d->first;
+                sizes[size_t(i)] = d->second;
+                fixed[size_t(i)] = true;
+                continue;
+            }
+            if (sqlTypeResolver()) {
+                if (auto t = sqlTypeResolver()(name)) {
+                    types[size_t(i)] = *t;
+                    fixed[size_t(i)] = true;
+                    continue;
+                }
+            }
+            const QSqlField f = rec.field(i);
+            engineTypes[size_t(i)] = sqlTypeOfMeta(f.metaType().id());
+            if (engineTypes[size_t(i)] == FieldType::String && f.length() > 0)
+                sizes[size_t(i)] = f.length();
+            if (engineTypes[size_t(i)] == FieldType::Float) {
+                types[size_t(i)] = FieldType::Float;
+                fixed[size_t(i)] = true;
+            }
+        }
+    } else {
+        for (int i = 0; i < cols && i < fieldDefs().count(); ++i) {
+            types[size_t(i)] = fieldDefs().at(i).type;
+            fixed[size_t(i)] = true;
+        }
+    }
+
+    std::vector<RecordValues> rows;
+    int pending = 0;  // columns whose type waits for a value
+    for (int i = 0; i < cols; ++i)
+        if (!fixed[size_t(i)]) ++pending;
+    while (q.next()) {
+        RecordValues v(cols);
+        for (int i = 0; i < cols; ++i) {
+            const QVariant raw = q.value(i);
+            if (fixed[size_t(i)]) {
+                v[i] = sqlFromDb(raw, types[size_t(i)]);
+                continue;
+            }
+            v[i] = sqlIsNull(raw) ? QVariant() : raw;
+            if (pending > 0 && types[size_t(i)] == FieldType::Unknown && !sqlIsNull(raw)) {
+                // The engine's declared type holds unless it only said "text":
+                // SQLite then still tells numbers and bytes by their values.
+                const FieldType byValue = sqlTypeOfMeta(raw.typeId());
+                const FieldType byEngine = engineTypes[size_t(i)];
+                types[size_t(i)] = (byEngine == FieldType::Unknown || byEngine == FieldType::String)
+                                       ? (byValue == FieldType::Unknown ? FieldType::String : byValue)
+                                       : byEngine;
+                --pending;
+            }
+        }
+        rows.push_back(std::move(v));
+    }
+    q.finish();
+    for (int i = 0; i < cols; ++i) {
+        if (fixed[size_t(i)]) continue;
+        FieldType& t = types[size_t(i)];
+        if (t == FieldType::Unknown)
+            t = engineTypes[size_t(i)] == FieldType::Unknown ? FieldType::String : engineTypes[size_t(i)];
+        for (auto& r : rows)
+            if (!sqlIsNull(r[i]) && sqlTypeOfMeta(r[i].typeId()) != t) r[i] = sqlFromDb(r[i], t);
+            else if (!sqlIsNull(r[i]) && isIntegerType(t) && r[i].typeId() != QMetaType::LongLong)
+                r[i] = QVariant(r[i].toLongLong());
+    }
+    if (defineFields) {
+        fieldDefs().clear();
+        for (int i = 0; i < cols; ++i)
+            fieldDefs().add(rec.fieldName(i), types[size_t(i)], sizes[size_t(i)]);
+    }
+    rows_ = std::move(rows);
+    order_.resize(rows_.size());
+    for (size_t i = 0; i < rows_.size(); ++i) order_[i] = RecordId(i);
+    positionsValid_ = false;
+    applySort();
+}
+
+void SqlQuery::rebuildPositions() const {
+    positions_.assign(rows_.size(), -1);
+    for (size_t p = 0; p < order_.size(); ++p) positions_[size_t(order_[p])] = int(p);
+    positionsValid_ = true;
+}
+
+int SqlQuery::storePositionOf(RecordId id) const {
+    if (id < 0 || size_t(id) >= rows_.size()) return -1;
+    if (!positionsValid_) rebuildPositions();
+    return positions_[size_t(id)];
+}
+
+void SqlQuery::applySort() {
+    if (sort_.trimmed().isEmpty()) return;
+    struct Key {
+        int index;
+        bool descending;
+    };
+    std::vector<Key> keys;
+    const QStringList parts = sort_.split(QRegularExpression(QStringLiteral("[,;]")), Qt::SkipEmptyParts);
+    for (const QString& part : parts) {
+        QStringList words = part.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (words.isEmpty()) continue;
+        bool desc = false;
+        if (words.size() > 1) {
+            const QString dir = words.last().toUpper();
+            if (dir == QLatin1String("DESC")) desc = true;
+            else if (dir != QLatin1String("ASC"))
+                throw DataSetError(QStringLiteral("Invalid sort order '%1'").arg(part.trimmed()));
+            words.removeLast();
+        }
+        const QString name = words.join(QLatin1Char(' '));
+        const int idx = fieldDefs().indexOf(name);
+        if (idx < 0) throw DataSetError(QStringLiteral("Field '%1' not found").arg(name));
+        keys.push_back({idx, desc});
+    }
+    std::stable_sort(order_.begin(), order_.end(), [&](RecordId a, RecordId b) {
+        const RecordValues& ra = rows_[size_t(a)];
+        const RecordValues& rb = rows_[size_t(b)];
+        for (const Key& k : keys) {
+            int c = compareValues(ra[k.index], rb[k.index]);
+            if (k.descending) c = -c;
+            if (c != 0) return c < 0;
+        }
+        return false;
+    });
+    positionsValid_ = false;
+}
+
+void SqlQuery::setSort(const QString& sort) {
+    if (!active()) {
+        sort_ = sort;
+        return;
+    }
+    checkBrowseMode();
+    const QString previous = sort_;
+    sort_ = sort;
+    try {
+        if (sort_.trimmed().isEmpty()) {
+            std::sort(order_.begin(), order_.end());  // back to the order as read and added
+            positionsValid_ = false;
+        } else {
+            applySort();
+        }
+    } catch (...) {
+        sort_ = previous;
+        throw;
+    }
+    resync();
+}
+
+void SqlQuery::requery() {
+    if (!active()) {
+        open();
+        return;
+    }
+    checkBrowseMode();
+    if (masterByParam()) takeMasterParams();
+    fetch(false);
+    resync();
+    first();
+}
+
+void SqlQuery::doRefresh() {
+    if (masterByParam()) takeMasterParams();
+    fetch(false);
+}
+
+void SqlQuery::masterChanged() {
+    if (!masterByParam()) {
+        DataSet::masterChanged();
+        return;
+    }
+    takeMasterParams();
+    fetch(false);
+    DataSet::masterChanged();
+}
+
+// ---------------------------------------------------------------- write-back
+
+// The statements of a write-back join the caller's transaction; without one
+// they run in a transaction of their own, so that a refused write leaves
+// nothing behind.
+template <typename F>
+void SqlQuery::writeBack(F&& work) {
+    if (conn_->inTransaction()) work();
+    else conn_->transact(work);
+}
+
+QStringList SqlQuery::writtenFields() const {
+    QStringList out;
+    if (!updateFields_.isEmpty()) {
+        for (const QString& f : updateFields_)
+            if (fieldDefs().indexOf(f) >= 0) out << f;
+        return out;
+    }
+    if (tableColumns_.isEmpty()) tableColumns_ = conn_->columnNames(updateTable_);
+    for (const FieldDef& d : fieldDefs())
+        for (const QString& c : tableColumns_)
+            if (c.compare(d.name, Qt::CaseInsensitive) == 0) {
+                out << d.name;
+                break;
+            }
+    return out;
+}
+
+void SqlQuery::checkWriteBack() const {
+    if (!conn_) throw DataSetError(QStringLiteral("SqlQuery has no connection"));
+    if (keyFields_.isEmpty())
+        throw DataSetError(QStringLiteral("更新表 %1 没有指定关键字段").arg(updateTable_));
+    for (const QString& k : keyFields_)
+        if (fieldDefs().indexOf(k) < 0) throw DataSetError(QStringLiteral("Field '%1' not found").arg(k));
+}
+
+QString SqlQuery::keyCondition(const RecordValues& values, QVariantList& params) const {
+    const Dialect& d = conn_->dialect();
+    QStringList parts;
+    for (const QString& k : keyFields_) {
+        const QVariant v = values[fieldDefs().indexOf(k)];
+        if (sqlIsNull(v)) {
+            parts << d.identifier(k) + QStringLiteral(" IS NULL");
+        } else {
+            parts << d.identifier(k) + QStringLiteral(" = ?");
+            params << v;
+        }
+    }
+    return parts.join(QStringLiteral(" AND "));
+}
+
+RecordId SqlQuery::storeInsert(const RecordValues& values, int position, bool addRecord) {
+    (void)addRecord;
+    RecordValues v = values;
+    if (!updateTable_.isEmpty()) {
+        checkWriteBack();
+        const Dialect& d = conn_->dialect();
+        QStringList cols, marks;
+        QVariantList params;
+        int identityIndex = -1;
+        for (const QString& name : writtenFields()) {
+            const int idx = fieldDefs().indexOf(name);
+            if (!identityColumn_.isEmpty() &&
+                name.compare(identityColumn_, Qt::CaseInsensitive) == 0) {
+                if (sqlIsNull(v[idx])) {
+                    identityIndex = idx;
+                    continue;
+                }
+            }
+            cols << d.identifier(name);
+            marks << QStringLiteral("?");
+            params << v[idx];
+        }
+        const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                .arg(d.identifier(updateTable_), cols.join(QStringLiteral(", ")),
+                                     marks.join(QStringLiteral(", ")));
+        writeBack([&] {
+            if (identityIndex >= 0)
+                v[identityIndex] = QVariant(conn_->insertReturningId(sql, params, identityColumn_));
+            else
+                conn_->execute(sql, params);
+        });
+    }
+    const RecordId id = RecordId(rows_.size());
+    rows_.push_back(std::move(v));
+    position = std::clamp(position, 0, int(order_.size()));
+    order_.insert(order_.begin() + position, id);
+    positionsValid_ = false;
+    return id;
+}
+
+void SqlQuery::storeUpdate(RecordId id, const RecordValues& values, const RecordValues& oldValues) {
+    if (!updateTable_.isEmpty()) {
+        checkWriteBack();
+        const Dialect& d = conn_->dialect();
+        QStringList sets;
+        QVariantList params;
+        for (const QString& name : writtenFields()) {
+            if (!identityColumn_.isEmpty() && name.compare(identityColumn_, Qt::CaseInsensitive) == 0)
+                continue;
+            const int idx = fieldDefs().indexOf(name);
+            const QVariant& now = values[idx];
+            const QVariant& before = idx < oldValues.size() ? oldValues[idx] : QVariant();
+            if (sqlIsNull(now) == sqlIsNull(before) && (sqlIsNull(now) || compareValues(now, before) == 0) &&
+                now.typeId() == before.typeId())
+                continue;
+            sets << d.identifier(name) + QStringLiteral(" = ?");
+            params << now;
+        }
+        if (!sets.isEmpty()) {
+            const QString where = keyCondition(oldValues, params);
+            const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                                    .arg(d.identifier(updateTable_), sets.join(QStringLiteral(", ")),
+                                         where);
+            writeBack([&] {
+                const int n = conn_->execute(sql, params);
+                if (n != 1)
+                    throw DbError(DbError::Kind::Other,
+                                  n == 0 ? QStringLiteral("找不到要保存的记录，它可能已被其他用户修改或删除")
+                                         : QStringLiteral("关键字段不能唯一确定要保存的记录"),
+                                  {}, sql);
+            });
+        }
+    }
+    rows_[size_t(id)] = values;
+}
+
+void SqlQuery::storeDelete(RecordId id) {
+    if (!updateTable_.isEmpty()) {
+        checkWriteBack();
+        const Dialect& d = conn_->dialect();
+        QVariantList params;
+        const QString where = keyCondition(rows_[size_t(id)], params);
+        const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(d.identifier(updateTable_), where);
+        writeBack([&] {
+            const int n = conn_->execute(sql, params);
+            if (n != 1)
+                throw DbError(DbError::Kind::Other,
+                              n == 0 ? QStringLiteral("找不到要删除的记录，它可能已被其他用户删除")
+                                     : QStringLiteral("关键字段不能唯一确定要删除的记录"),
+                              {}, sql);
+        });
+    }
+    const int pos = storePositionOf(id);
+    if (pos >= 0) order_.erase(order_.begin() + pos);
+    rows_[size_t(id)] = RecordValues();
+    positionsValid_ = false;
+}
+
+// ---------------------------------------------------------------- SqlCommand
+
+int SqlCommand::execute() {
+    if (!conn_) throw DataSetError(QStringLiteral("SqlCommand has no connection"));
+    return conn_->execute(params_.positionalSql(), params_.bound());
+}
+
+}  // namespace erp::db
