@@ -1,0 +1,309 @@
+#include "office/DbfTable.h"
+
+#include "office/TextWriters.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <optional>
+#include <shapefil.h>
+
+namespace erp::office {
+
+namespace dbf_table_detail {
+
+constexpr int kNameBytes = 10;
+constexpr int kMaxTextWidth = 254;
+constexpr int kMaxNumberWidth = 20;
+constexpr int kGbkLanguageDriver = 0x4D;  // "Chinese GBK (PRC), Windows 936"
+
+char typeCode(DbfType type) {
+    switch (type) {
+    case DbfType::Text: return 'C';
+    case DbfType::Number: return 'N';
+    case DbfType::Date: return 'D';
+    case DbfType::Logical: return 'L';
+    }
+    return 'C';
+}
+
+QString fieldError(const DbfField& field, const QString& what, const QVariant& value) {
+    return QStringLiteral("字段 %1 的值 %2 %3").arg(field.name, value.toString(), what);
+}
+
+// The field's bytes for one value; nullopt for null.
+std::optional<QByteArray> encodeValue(const DbfField& field, const QVariant& value) {
+    if (!value.isValid() || value.isNull()) return std::nullopt;
+    switch (field.type) {
+    case DbfType::Text: {
+        QString text = value.typeId() == QMetaType::QDate ? value.toDate().toString(Qt::ISODate)
+                     : value.typeId() == QMetaType::QDateTime
+                         ? value.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))
+                         : value.toString();
+        text.remove(QChar(0));
+        return encodeText(text, TextEncoding::Gbk);
+    }
+    case DbfType::Number: {
+        bool ok = false;
+        const double number = value.typeId() == QMetaType::QString ? value.toString().trimmed().toDouble(&ok)
+                                                                   : value.toDouble(&ok);
+        if (value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty()) return std::nullopt;
+        if (!ok || !std::isfinite(number))
+            throw OfficeError(fieldError(field, QStringLiteral("不是数值"), value));
+        QByteArray text = QByteArray::number(number, 'f', field.decimals);
+        if (text.startsWith("-") && text.toDouble() == 0) text.remove(0, 1);  // no "-0.00"
+        return text;
+    }
+    case DbfType::Date: {
+        QDate date;
+        if (value.typeId() == QMetaType::QDate) date = value.toDate();
+        else if (value.typeId() == QMetaType::QDateTime) date = value.toDateTime().date();
+        else {
+            const QString text = value.toString().trimmed();
+            if (text.isEmpty()) return std::nullopt;
+            date = QDate::fromString(text.left(10), Qt::ISODate);
+        }
+        if (!date.isValid() || date.year() < 1 || date.year() > 9999)
+            throw OfficeError(fieldError(field, QStringLiteral("不是日期"), value));
+        return date.toString(QStringLiteral("yyyyMMdd")).toLatin1();
+    }
+    case DbfType::Logical:
+        return QByteArray(value.toBool() ? "T" : "F");
+    }
+    return std::nullopt;
+}
+
+// Removes the files it names unless released: a failed write leaves nothing.
+class FileGuard {
+public:
+    void add(const QString& path) { paths_ << path; }
+    void release() { paths_.clear(); }
+    ~FileGuard() {
+        for (const QString& p : paths_) QFile::remove(p);
+    }
+
+private:
+    QStringList paths_;
+};
+
+// shapelib finds a table by "<base>.dbf" and its code page by "<base>.cpg";
+// a file under another name is read through links of those names.
+struct OpenName {
+    QString path;
+    std::unique_ptr<QTemporaryDir> dir;
+};
+
+OpenName shapelibName(const QString& path) {
+    if (path.endsWith(QStringLiteral(".dbf")) || path.endsWith(QStringLiteral(".DBF"))) return {path, nullptr};
+    auto dir = std::make_unique<QTemporaryDir>();
+    if (!dir->isValid()) throw OfficeError(QStringLiteral("无法读取文件：%1").arg(path));
+    const QString linkName = dir->filePath(QStringLiteral("table.dbf"));
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (!QFile::link(absolute, linkName)) throw OfficeError(QStringLiteral("无法读取文件：%1").arg(path));
+    const QString cpg = withExtension(absolute, QStringLiteral("cpg"));
+    if (QFile::exists(cpg)) QFile::link(cpg, dir->filePath(QStringLiteral("table.cpg")));
+    return {linkName, std::move(dir)};
+}
+
+TextEncoding encodingOf(const char* codePage) {
+    const QString cp = QString::fromLatin1(codePage ? codePage : "").trimmed().toUpper();
+    if (cp.contains(QStringLiteral("UTF-8")) || cp.contains(QStringLiteral("UTF8")) || cp == u"65001")
+        return TextEncoding::Utf8;
+    return TextEncoding::Gbk;
+}
+
+QVariant decodeField(char type, int decimals, QByteArray raw, TextEncoding encoding) {
+    switch (type) {
+    case 'N':
+    case 'F': {
+        raw = raw.trimmed();
+        if (raw.isEmpty() || raw.startsWith('*')) return {};
+        bool ok = false;
+        const double number = raw.toDouble(&ok);
+        if (!ok) return {};
+        if (decimals == 0 && std::fabs(number) < 1e15 && number == std::floor(number))
+            return static_cast<qlonglong>(number);
+        return number;
+    }
+    case 'D': {
+        raw = raw.trimmed();
+        const QDate date = QDate::fromString(QString::fromLatin1(raw), QStringLiteral("yyyyMMdd"));
+        return date.isValid() ? QVariant(date) : QVariant();
+    }
+    case 'L': {
+        const char c = raw.trimmed().isEmpty() ? '?' : raw.trimmed().at(0);
+        if (c == 'T' || c == 't' || c == 'Y' || c == 'y') return true;
+        if (c == 'F' || c == 'f' || c == 'N' || c == 'n') return false;
+        return {};
+    }
+    default: {
+        while (!raw.isEmpty() && (raw.back() == ' ' || raw.back() == '\0')) raw.chop(1);
+        if (raw.isEmpty()) return {};
+        return decodeText(raw, encoding);
+    }
+    }
+}
+
+}  // namespace dbf_table_detail
+
+using namespace dbf_table_detail;
+
+QStringList dbfFieldNames(const QStringList& names, TextEncoding encoding) {
+    QStringList result;
+    QSet<QString> taken;
+    for (const QString& wanted : names) {
+        QString name;
+        for (QChar ch : wanted.trimmed())
+            name += (ch.unicode() < 0x80 && !ch.isLetterOrNumber()) || ch.isSpace() ? QChar(u'_') : ch;
+        if (name.isEmpty()) name = QStringLiteral("FIELD");
+        auto cut = [&](const QString& text, int bytes) {
+            return decodeText(truncateEncoded(encodeText(text, encoding), bytes, encoding), encoding);
+        };
+        const QString base = cut(name, kNameBytes);
+        QString candidate = base;
+        for (int k = 1; taken.contains(candidate.toUpper()); ++k) {
+            const QString suffix = QStringLiteral("_%1").arg(k);
+            candidate = cut(base, kNameBytes - static_cast<int>(suffix.size())) + suffix;
+        }
+        taken.insert(candidate.toUpper());
+        result << candidate;
+    }
+    return result;
+}
+
+std::vector<DbfField> writeDbf(const QString& path, std::vector<DbfField> fields,
+                               const std::vector<DbfRow>& rows) {
+    if (fields.empty()) throw OfficeError(QStringLiteral("没有可写入的字段：%1").arg(path));
+    QStringList wanted;
+    for (const DbfField& f : fields) wanted << f.name;
+    const QStringList names = dbfFieldNames(wanted);
+
+    // Every value is converted and checked before a file is touched.
+    for (size_t f = 0; f < fields.size(); ++f) {
+        DbfField& field = fields[f];
+        field.name = names[static_cast<qsizetype>(f)];
+        if (field.type == DbfType::Date) field.width = 8, field.decimals = 0;
+        if (field.type == DbfType::Logical) field.width = 1, field.decimals = 0;
+        if (field.type == DbfType::Text) field.decimals = 0;
+        if (field.type == DbfType::Number) field.decimals = std::clamp(field.decimals, 0, 15);
+    }
+    std::vector<std::vector<std::optional<QByteArray>>> encoded(rows.size());
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (size_t f = 0; f < fields.size(); ++f)
+            encoded[r].push_back(f < rows[r].size() ? encodeValue(fields[f], rows[r][f]) : std::nullopt);
+    for (size_t f = 0; f < fields.size(); ++f) {
+        DbfField& field = fields[f];
+        if (field.type != DbfType::Text && field.type != DbfType::Number) continue;
+        const int limit = field.type == DbfType::Text ? kMaxTextWidth : kMaxNumberWidth;
+        if (field.width <= 0) {
+            int widest = field.type == DbfType::Number && field.decimals > 0 ? field.decimals + 2 : 1;
+            for (const auto& row : encoded)
+                if (row[f]) widest = std::max(widest, static_cast<int>(row[f]->size()));
+            if (field.type == DbfType::Number && widest > limit)
+                throw OfficeError(QStringLiteral("字段 %1 的数值超出dBASE数值字段的宽度").arg(field.name));
+            field.width = std::min(widest, limit);
+        }
+        field.width = std::clamp(field.width, 1, limit);
+        if (field.type == DbfType::Number) {
+            field.width = std::max(field.width, field.decimals > 0 ? field.decimals + 2 : 1);
+            for (size_t r = 0; r < encoded.size(); ++r) {
+                auto& value = encoded[r][f];
+                if (!value) continue;
+                if (value->size() > field.width)
+                    throw OfficeError(fieldError(field, QStringLiteral("超出字段宽度"), rows[r][f]));
+                *value = QByteArray(field.width - value->size(), ' ') + *value;
+            }
+        } else {
+            for (auto& row : encoded)
+                if (row[f]) *row[f] = truncateEncoded(*row[f], field.width, TextEncoding::Gbk);
+        }
+    }
+
+    const QString target = withDefaultExtension(path, QStringLiteral("dbf"));
+    const QString probe = temporaryPathFor(target);
+    discardTemporary(probe);
+    const QString temporary = probe + QStringLiteral(".dbf");
+    FileGuard guard;
+    guard.add(temporary);
+    DBFHandle dbf = DBFCreateEx(nativePath(temporary).constData(),
+                                QByteArray("LDID/" + QByteArray::number(kGbkLanguageDriver)).constData());
+    if (!dbf) throw OfficeError(QStringLiteral("无法写入文件：%1").arg(target));
+    auto fail = [&](const QString& message) {
+        DBFClose(dbf);
+        throw OfficeError(message);
+    };
+    for (const DbfField& field : fields) {
+        const QByteArray name = encodeText(field.name, TextEncoding::Gbk);
+        if (DBFAddNativeFieldType(dbf, name.constData(), typeCode(field.type), field.width, field.decimals) < 0)
+            fail(QStringLiteral("dBASE表不接受字段 %1").arg(field.name));
+    }
+    for (size_t r = 0; r < encoded.size(); ++r) {
+        for (size_t f = 0; f < fields.size(); ++f) {
+            const auto& value = encoded[r][f];
+            const int row = static_cast<int>(r), column = static_cast<int>(f);
+            int ok;
+            if (!value) ok = DBFWriteNULLAttribute(dbf, row, column);
+            else if (fields[f].type == DbfType::Logical) ok = DBFWriteLogicalAttribute(dbf, row, column, value->at(0));
+            else ok = DBFWriteAttributeDirectly(dbf, row, column, const_cast<char*>(value->constData()));
+            if (!ok) fail(QStringLiteral("写入dBASE表失败：%1").arg(target));
+        }
+    }
+    DBFClose(dbf);
+    if (!QFileInfo(temporary).exists()) throw OfficeError(QStringLiteral("无法写入文件：%1").arg(target));
+    saveBytes(withExtension(target, QStringLiteral("cpg")), QByteArrayLiteral("GBK"));
+    commitTemporary(temporary, target);
+    guard.release();
+    return fields;
+}
+
+DbfTable readDbf(const QString& path) {
+    if (!QFile::exists(path)) throw OfficeError(QStringLiteral("文件不存在：%1").arg(path));
+    const OpenName name = shapelibName(path);
+    DBFHandle dbf = DBFOpen(nativePath(name.path).constData(), "rb");
+    if (!dbf) throw OfficeError(QStringLiteral("不是dBASE表或无法读取：%1").arg(path));
+    DbfTable table;
+    table.encoding = encodingOf(DBFGetCodePage(dbf));
+    const int fieldCount = DBFGetFieldCount(dbf);
+    std::vector<char> types;
+    for (int f = 0; f < fieldCount; ++f) {
+        char fieldName[XBASE_FLDNAME_LEN_READ + 1] = {};
+        int width = 0, decimals = 0;
+        DBFGetFieldInfo(dbf, f, fieldName, &width, &decimals);
+        const char type = DBFGetNativeFieldType(dbf, f);
+        types.push_back(type);
+        DbfField field;
+        field.name = decodeText(QByteArray(fieldName), table.encoding);
+        field.type = type == 'N' || type == 'F' ? DbfType::Number
+                   : type == 'D'                ? DbfType::Date
+                   : type == 'L'                ? DbfType::Logical
+                                                : DbfType::Text;
+        field.width = width;
+        field.decimals = decimals;
+        table.fields.push_back(field);
+    }
+    const int recordCount = DBFGetRecordCount(dbf);
+    for (int r = 0; r < recordCount; ++r) {
+        const char* tuple = DBFReadTuple(dbf, r);
+        if (!tuple) {
+            DBFClose(dbf);
+            throw OfficeError(QStringLiteral("dBASE表已损坏：%1").arg(path));
+        }
+        if (tuple[0] == '*') continue;  // a record marked deleted
+        DbfRow row;
+        for (int f = 0; f < fieldCount; ++f) {
+            const QByteArray raw(tuple + dbf->panFieldOffset[f], dbf->panFieldSize[f]);
+            row.push_back(decodeField(types[static_cast<size_t>(f)], table.fields[static_cast<size_t>(f)].decimals,
+                                      raw, table.encoding));
+        }
+        table.rows.push_back(std::move(row));
+    }
+    DBFClose(dbf);
+    return table;
+}
+
+}  // namespace erp::office

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <stdexcept>
+
+// Shared pieces of the office file layer: its error, the code pages it writes
+// and reads, and how a finished file reaches its place.
+namespace erp::office {
+
+// A file could not be written or read. The message is meant for the user.
+class OfficeError : public std::runtime_error {
+public:
+    explicit OfficeError(const QString& message);
+    const QString& message() const { return message_; }
+
+private:
+    QString message_;
+};
+
+// The code pages files are written in: UTF-8, or the Chinese code page (GBK,
+// Windows 936) that older programs of the trade expect.
+enum class TextEncoding { Utf8, Gbk };
+
+// Encodes text; a character the code page cannot hold becomes "?".
+QByteArray encodeText(const QString& text, TextEncoding encoding);
+// Decodes bytes; GBK bytes are read as GB18030 (its superset); a broken
+// sequence becomes U+FFFD.
+QString decodeText(const QByteArray& bytes, TextEncoding encoding);
+// Cuts encoded bytes to at most maxBytes without splitting a character.
+QByteArray truncateEncoded(const QByteArray& bytes, int maxBytes, TextEncoding encoding);
+
+// The path as the C libraries want it (the file system's encoding).
+QByteArray nativePath(const QString& path);
+
+// Writes the whole file or nothing: the bytes go to a temporary file next to
+// the target, which then replaces the target. Throws OfficeError.
+void saveBytes(const QString& path, const QByteArray& bytes);
+
+// A temporary path next to the target for writers that open files
+// themselves; commitTemporary() moves it over the target (or throws),
+// discardTemporary() removes it.
+QString temporaryPathFor(const QString& path);
+void commitTemporary(const QString& temporaryPath, const QString& path);
+void discardTemporary(const QString& temporaryPath);
+
+}  // namespace erp::office

@@ -1,0 +1,537 @@
+#include "office/OfficeFile.h"
+#include "office/SheetReader.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFile>
+#include <QHash>
+#include <QTime>
+#include <QXmlStreamReader>
+
+#include <cmath>
+#include <minizip/unzip.h>
+
+namespace erp::office {
+
+namespace xlsx_reader_detail {
+
+// The zip package of an .xlsx file.
+class Package {
+public:
+    explicit Package(const QString& path) : path_(path), zip_(unzOpen64(nativePath(path).constData())) {
+        if (!zip_) throw OfficeError(QStringLiteral("无法读取Excel文件：%1").arg(path));
+    }
+    ~Package() { unzClose(zip_); }
+    Package(const Package&) = delete;
+    Package& operator=(const Package&) = delete;
+
+    bool has(const QString& part) const {
+        return unzLocateFile(zip_, part.toUtf8().constData(), 2) == UNZ_OK;
+    }
+
+    // The part's bytes; empty when the part is missing and optional.
+    QByteArray read(const QString& part, bool required = true) const {
+        if (unzLocateFile(zip_, part.toUtf8().constData(), 2) != UNZ_OK) {
+            if (!required) return {};
+            throw OfficeError(QStringLiteral("Excel文件 %1 缺少 %2").arg(path_, part));
+        }
+        if (unzOpenCurrentFile(zip_) != UNZ_OK) fail(part);
+        QByteArray data;
+        char buffer[65536];
+        int n;
+        while ((n = unzReadCurrentFile(zip_, buffer, sizeof buffer)) > 0) data.append(buffer, n);
+        const int closeRc = unzCloseCurrentFile(zip_);
+        if (n < 0 || closeRc != UNZ_OK) fail(part);
+        return data;
+    }
+
+private:
+    [[noreturn]] void fail(const QString& part) const {
+        throw OfficeError(QStringLiteral("Excel文件 %1 已损坏（%2）").arg(path_, part));
+    }
+    QString path_;
+    unzFile zip_;
+};
+
+void checkXml(const QXmlStreamReader& xml, const QString& part) {
+    if (xml.hasError())
+        throw OfficeError(QStringLiteral("Excel文件内容有误（%1）：%2").arg(part, xml.errorString()));
+}
+
+// Relationship id -> target part, resolved against the folder of the source part.
+QHash<QString, QString> readRelationships(const Package& zip, const QString& sourcePart,
+                                          QHash<QString, QString>* byType = nullptr) {
+    const int slash = sourcePart.lastIndexOf(u'/');
+    const QString folder = slash < 0 ? QString() : sourcePart.left(slash + 1);
+    const QString relsPart = folder + QStringLiteral("_rels/") + sourcePart.mid(slash + 1) +
+                             QStringLiteral(".rels");
+    QHash<QString, QString> targets;
+    const QByteArray data = zip.read(relsPart, false);
+    if (data.isEmpty()) return targets;
+    QXmlStreamReader xml(data);
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == u"Relationship") {
+            const auto a = xml.attributes();
+            QString target = a.value(QLatin1String("Target")).toString();
+            if (a.value(QLatin1String("TargetMode")) == u"External") continue;
+            if (target.startsWith(u'/')) target.remove(0, 1);
+            else target = folder + target;
+            // Resolve "../" segments.
+            QStringList parts;
+            for (const QString& p : target.split(u'/')) {
+                if (p == u"..") { if (!parts.isEmpty()) parts.removeLast(); }
+                else if (p != u"." && !p.isEmpty()) parts << p;
+            }
+            target = parts.join(u'/');
+            targets.insert(a.value(QLatin1String("Id")).toString(), target);
+            if (byType) {
+                const QString type = a.value(QLatin1String("Type")).toString();
+                byType->insert(type.mid(type.lastIndexOf(u'/') + 1), target);
+            }
+        }
+    }
+    checkXml(xml, relsPart);
+    return targets;
+}
+
+// Text of an <si> or <is> element: its <t> pieces, phonetic runs left out.
+QString readRichText(QXmlStreamReader& xml) {
+    QString text;
+    const QString outer = xml.name().toString();
+    int phonetic = 0;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            if (xml.name() == u"rPh") ++phonetic;
+            else if (xml.name() == u"t" && phonetic == 0) text += xml.readElementText();
+        } else if (xml.isEndElement()) {
+            if (xml.name() == u"rPh") --phonetic;
+            else if (xml.name() == outer) break;
+        }
+    }
+    return text;
+}
+
+QStringList readSharedStrings(const QByteArray& data) {
+    QStringList strings;
+    if (data.isEmpty()) return strings;
+    QXmlStreamReader xml(data);
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == u"si") strings << readRichText(xml);
+    }
+    checkXml(xml, QStringLiteral("sharedStrings"));
+    return strings;
+}
+
+QString builtinNumberFormat(int id) {
+    switch (id) {
+    case 0: return QStringLiteral("General");
+    case 1: return QStringLiteral("0");
+    case 2: return QStringLiteral("0.00");
+    case 3: return QStringLiteral("#,##0");
+    case 4: return QStringLiteral("#,##0.00");
+    case 9: return QStringLiteral("0%");
+    case 10: return QStringLiteral("0.00%");
+    case 11: return QStringLiteral("0.00E+00");
+    case 12: return QStringLiteral("# ?/?");
+    case 13: return QStringLiteral("# ?\?/?\?");
+    case 14: return QStringLiteral("m/d/yyyy");
+    case 15: return QStringLiteral("d-mmm-yy");
+    case 16: return QStringLiteral("d-mmm");
+    case 17: return QStringLiteral("mmm-yy");
+    case 18: return QStringLiteral("h:mm AM/PM");
+    case 19: return QStringLiteral("h:mm:ss AM/PM");
+    case 20: return QStringLiteral("h:mm");
+    case 21: return QStringLiteral("h:mm:ss");
+    case 22: return QStringLiteral("m/d/yyyy h:mm");
+    case 32: return QStringLiteral("h:mm");      // h"时"mm"分" in the Chinese locale
+    case 33: return QStringLiteral("h:mm:ss");   // h"时"mm"分"ss"秒"
+    case 37: return QStringLiteral("#,##0 ;(#,##0)");
+    case 38: return QStringLiteral("#,##0 ;[Red](#,##0)");
+    case 39: return QStringLiteral("#,##0.00;(#,##0.00)");
+    case 40: return QStringLiteral("#,##0.00;[Red](#,##0.00)");
+    case 45: return QStringLiteral("mm:ss");
+    case 46: return QStringLiteral("[h]:mm:ss");
+    case 47: return QStringLiteral("mm:ss.0");
+    case 48: return QStringLiteral("##0.0E+0");
+    case 49: return QStringLiteral("@");
+    default:
+        // The locale's date formats (Chinese year/month/day forms).
+        if ((id >= 27 && id <= 36) || (id >= 50 && id <= 58)) return QStringLiteral("yyyy-mm-dd");
+        return QStringLiteral("General");
+    }
+}
+
+enum class DateKind { None, Date, Time, DateTime };
+
+// Whether a number format shows a date, a time or both: its date and time
+// letters outside quoted text, escapes and [colour] sections.
+DateKind dateKindOf(const QString& format) {
+    if (format.compare(u"General", Qt::CaseInsensitive) == 0 || format == u"@") return DateKind::None;
+    bool date = false, time = false, month = false;
+    const QString section = format.section(u';', 0, 0);
+    for (qsizetype i = 0; i < section.size(); ++i) {
+        const QChar ch = section[i];
+        if (ch == u'"') {
+            i = section.indexOf(u'"', i + 1);
+            if (i < 0) break;
+        } else if (ch == u'\\' || ch == u'_' || ch == u'*') {
+            ++i;
+        } else if (ch == u'[') {
+            const qsizetype end = section.indexOf(u']', i);
+            const QString inner = section.mid(i + 1, end - i - 1).toLower();
+            if (inner == u"h" || inner == u"hh" || inner == u"m" || inner == u"mm" || inner == u"s" ||
+                inner == u"ss")
+                time = true;  // elapsed time
+            if (end < 0) break;
+            i = end;
+        } else {
+            switch (ch.toLower().unicode()) {
+            case u'y': case u'd': case u'e': date = true; break;
+            case u'h': case u's': time = true; break;
+            case u'm': month = true; break;
+            default: break;
+            }
+        }
+    }
+    if (month && !time) date = true;  // "m" beside hours or seconds means minutes
+    if (date && time) return DateKind::DateTime;
+    if (date) return DateKind::Date;
+    if (time) return DateKind::Time;
+    return DateKind::None;
+}
+
+int parseColour(const QXmlStreamAttributes& a) {
+    const QString rgb = a.value(QLatin1String("rgb")).toString();
+    if (rgb.size() < 6) return -1;
+    bool ok = false;
+    const int value = rgb.right(6).toInt(&ok, 16);
+    return ok ? value : -1;
+}
+
+struct Styles {
+    std::vector<CellFormat> formats;  // by cellXfs index
+    std::vector<DateKind> dateKinds;
+};
+
+Styles readStyles(const QByteArray& data) {
+    Styles styles;
+    QHash<int, QString> numberFormats;
+    struct Font { bool bold = false; double size = 0; int colour = -1; };
+    std::vector<Font> fonts;
+    std::vector<int> fills;
+    std::vector<bool> borders;
+    if (data.isEmpty()) {
+        styles.formats.push_back(CellFormat{QStringLiteral("General")});
+        styles.dateKinds.push_back(DateKind::None);
+        return styles;
+    }
+    QXmlStreamReader xml(data);
+    QString section;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isEndElement()) {
+            if (xml.name() == section) section.clear();
+            continue;
+        }
+        if (!xml.isStartElement()) continue;
+        const auto name = xml.name();
+        const auto a = xml.attributes();
+        if (name == u"numFmts" || name == u"fonts" || name == u"fills" || name == u"borders" ||
+            name == u"cellXfs" || name == u"cellStyleXfs" || name == u"dxfs" || name == u"cellStyles") {
+            section = name.toString();
+        } else if (name == u"numFmt" && section == u"numFmts") {
+            numberFormats.insert(a.value(QLatin1String("numFmtId")).toInt(), a.value(QLatin1String("formatCode")).toString());
+        } else if (name == u"font" && section == u"fonts") {
+            fonts.push_back({});
+        } else if (section == u"fonts" && !fonts.empty()) {
+            if (name == u"b") {
+                const auto v = a.value(QLatin1String("val"));
+                fonts.back().bold = v.isEmpty() || v == u"1" || v == u"true";
+            } else if (name == u"sz") {
+                fonts.back().size = a.value(QLatin1String("val")).toDouble();
+            } else if (name == u"color") {
+                fonts.back().colour = parseColour(a);
+            }
+        } else if (name == u"fill" && section == u"fills") {
+            fills.push_back(-1);
+        } else if (name == u"fgColor" && section == u"fills" && !fills.empty()) {
+            fills.back() = parseColour(a);
+        } else if (name == u"border" && section == u"borders") {
+            borders.push_back(false);
+        } else if (section == u"borders" && !borders.empty() &&
+                   (name == u"left" || name == u"right" || name == u"top" || name == u"bottom")) {
+            if (!a.value(QLatin1String("style")).isEmpty() && a.value(QLatin1String("style")) != u"none") borders.back() = true;
+        } else if (name == u"xf" && section == u"cellXfs") {
+            CellFormat f;
+            const int numFmtId = a.value(QLatin1String("numFmtId")).toInt();
+            f.numberFormat = numberFormats.value(numFmtId, builtinNumberFormat(numFmtId));
+            const auto fontId = static_cast<size_t>(a.value(QLatin1String("fontId")).toInt());
+            if (fontId < fonts.size()) {
+                f.bold = fonts[fontId].bold;
+                f.fontSize = fonts[fontId].size;
+                f.fontColour = fonts[fontId].colour;
+            }
+            const auto fillId = static_cast<size_t>(a.value(QLatin1String("fillId")).toInt());
+            if (fillId < fills.size()) f.fillColour = fills[fillId];
+            const auto borderId = static_cast<size_t>(a.value(QLatin1String("borderId")).toInt());
+            if (borderId < borders.size()) f.border = borders[borderId];
+            styles.formats.push_back(f);
+            styles.dateKinds.push_back(dateKindOf(f.numberFormat));
+        } else if (name == u"alignment" && section == u"cellXfs" && !styles.formats.empty()) {
+            const auto h = a.value(QLatin1String("horizontal"));
+            styles.formats.back().hAlign = h == u"center" || h == u"centerContinuous" ? HAlign::Center
+                                           : h == u"left"                           ? HAlign::Left
+                                           : h == u"right"                          ? HAlign::Right
+                                                                                    : HAlign::General;
+        }
+    }
+    checkXml(xml, QStringLiteral("styles"));
+    if (styles.formats.empty()) {
+        styles.formats.push_back(CellFormat{QStringLiteral("General")});
+        styles.dateKinds.push_back(DateKind::None);
+    }
+    return styles;
+}
+
+// "AB12" -> (12, 28); (0, 0) when it is not a reference.
+std::pair<int, int> parseReference(QStringView ref) {
+    int column = 0, row = 0;
+    qsizetype i = 0;
+    while (i < ref.size() && ref[i].isLetter()) {
+        column = column * 26 + (ref[i].toUpper().unicode() - u'A' + 1);
+        if (column > 16384) return {0, 0};
+        ++i;
+    }
+    while (i < ref.size() && ref[i].isDigit()) {
+        row = row * 10 + (ref[i].unicode() - u'0');
+        if (row > 1048576) return {0, 0};
+        ++i;
+    }
+    if (i != ref.size()) return {0, 0};
+    return {row, column};
+}
+
+CellRange parseRange(QStringView ref) {
+    const qsizetype colon = ref.indexOf(u':');
+    const auto [r1, c1] = parseReference(colon < 0 ? ref : ref.left(colon));
+    const auto [r2, c2] = colon < 0 ? std::pair{r1, c1} : parseReference(ref.mid(colon + 1));
+    return {r1, c1, r2, c2};
+}
+
+QVariant serialValue(double serial, DateKind kind, bool date1904) {
+    const QDateTime dt = excelSerialToDateTime(serial, date1904);
+    if (!dt.isValid()) return serial;
+    switch (kind) {
+    case DateKind::Date:
+        if (dt.time() == QTime(0, 0)) return dt.date();
+        return dt;
+    case DateKind::Time:
+        if (serial < 1) return dt.time();
+        return dt;
+    default:
+        return dt;
+    }
+}
+
+void readSheet(const QByteArray& data, const QString& part, SheetData& sheet,
+               const QStringList& sharedStrings, const Styles& styles, bool date1904) {
+    QXmlStreamReader xml(data);
+    int row = 0, nextColumn = 1;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement()) continue;
+        const auto name = xml.name();
+        const auto a = xml.attributes();
+        if (name == u"row") {
+            const int r = a.value(QLatin1String("r")).toInt();
+            row = r > 0 ? r : row + 1;
+            nextColumn = 1;
+            if (a.value(QLatin1String("customHeight")) == u"1" || a.value(QLatin1String("customHeight")) == u"true")
+                sheet.rowHeights[row] = a.value(QLatin1String("ht")).toDouble();
+        } else if (name == u"c") {
+            int column = nextColumn;
+            if (a.hasAttribute(QLatin1String("r"))) {
+                const auto [r, c] = parseReference(a.value(QLatin1String("r")));
+                if (c == 0) throw OfficeError(QStringLiteral("Excel文件内容有误（%1）").arg(part));
+                column = c;
+                if (r > 0) row = r;
+            }
+            if (row == 0) row = 1;
+            nextColumn = column + 1;
+            const QString type = a.value(QLatin1String("t")).toString();
+            int format = a.value(QLatin1String("s")).toInt();
+            if (format < 0 || static_cast<size_t>(format) >= styles.formats.size()) format = 0;
+            QString v, inlineText;
+            bool hasInline = false;
+            while (!xml.atEnd()) {
+                xml.readNext();
+                if (xml.isStartElement()) {
+                    if (xml.name() == u"v") v = xml.readElementText();
+                    else if (xml.name() == u"is") { inlineText = readRichText(xml); hasInline = true; }
+                    else xml.skipCurrentElement();  // <f>, <extLst>
+                } else if (xml.isEndElement() && xml.name() == u"c") {
+                    break;
+                }
+            }
+            QVariant value;
+            if (type == u"s") {
+                bool ok = false;
+                const int index = v.toInt(&ok);
+                if (ok && index >= 0 && index < sharedStrings.size()) value = sharedStrings[index];
+            } else if (type == u"inlineStr") {
+                if (hasInline) value = inlineText;
+            } else if (type == u"str" || type == u"e") {
+                value = v;
+            } else if (type == u"b") {
+                if (!v.isEmpty()) value = (v.trimmed() == u"1" || v.trimmed() == u"true");
+            } else if (type == u"d") {
+                const QDateTime dt = QDateTime::fromString(v, Qt::ISODateWithMs);
+                if (dt.isValid()) value = dt.time() == QTime(0, 0) ? QVariant(dt.date()) : QVariant(dt);
+                else if (const QDate d = QDate::fromString(v, Qt::ISODate); d.isValid()) value = d;
+                else value = v;
+            } else if (!v.isEmpty()) {
+                bool ok = false;
+                const double number = v.toDouble(&ok);
+                if (!ok) value = v;
+                else if (styles.dateKinds[static_cast<size_t>(format)] != DateKind::None)
+                    value = serialValue(number, styles.dateKinds[static_cast<size_t>(format)], date1904);
+                else value = number;
+            }
+            if (value.isNull() && format == 0) continue;
+            if (sheet.rows.size() < static_cast<size_t>(row)) sheet.rows.resize(static_cast<size_t>(row));
+            auto& cells = sheet.rows[static_cast<size_t>(row - 1)];
+            if (cells.size() < static_cast<size_t>(column)) cells.resize(static_cast<size_t>(column));
+            cells[static_cast<size_t>(column - 1)] = SheetCell{value, format};
+        } else if (name == u"mergeCell") {
+            const CellRange range = parseRange(a.value(QLatin1String("ref")));
+            if (range.firstRow > 0 && range.lastRow > 0) sheet.merges.push_back(range);
+        } else if (name == u"col") {
+            if (a.value(QLatin1String("customWidth")) == u"1" || a.value(QLatin1String("customWidth")) == u"true" ||
+                a.hasAttribute(QLatin1String("width"))) {
+                const int first = a.value(QLatin1String("min")).toInt();
+                const int last = std::min(a.value(QLatin1String("max")).toInt(), 16384);
+                // The file holds the width with the cell padding of the default
+                // font (Calibri 11: 7-pixel digits, 5 pixels of padding); the
+                // user sees and sets it without.
+                const double pixels = std::round(a.value(QLatin1String("width")).toDouble() * 7);
+                const double width = pixels >= 12 ? (pixels - 5) / 7 : pixels / 12;
+                for (int c = std::max(first, 1); c <= last; ++c)
+                    sheet.columnWidths[c] = std::round(width * 100) / 100;
+            }
+        }
+    }
+    checkXml(xml, part);
+}
+
+}  // namespace xlsx_reader_detail
+
+using namespace xlsx_reader_detail;
+
+int SheetData::columnCount() const {
+    size_t count = 0;
+    for (const auto& r : rows) count = std::max(count, r.size());
+    return static_cast<int>(count);
+}
+
+QVariant SheetData::value(int row, int column) const {
+    if (row < 1 || column < 1 || static_cast<size_t>(row) > rows.size()) return {};
+    const auto& cells = rows[static_cast<size_t>(row - 1)];
+    if (static_cast<size_t>(column) > cells.size()) return {};
+    return cells[static_cast<size_t>(column - 1)].value;
+}
+
+const CellFormat& SheetData::format(int row, int column) const {
+    static const CellFormat none{QStringLiteral("General")};
+    if (row < 1 || column < 1 || static_cast<size_t>(row) > rows.size()) return none;
+    const auto& cells = rows[static_cast<size_t>(row - 1)];
+    if (static_cast<size_t>(column) > cells.size()) return none;
+    const auto index = static_cast<size_t>(cells[static_cast<size_t>(column - 1)].format);
+    return index < formats.size() ? formats[index] : none;
+}
+
+const SheetData* WorkbookData::sheet(const QString& name) const {
+    for (const SheetData& s : sheets)
+        if (s.name.compare(name, Qt::CaseInsensitive) == 0) return &s;
+    return nullptr;
+}
+
+QDateTime excelSerialToDateTime(double serial, bool date1904) {
+    if (!std::isfinite(serial) || serial < 0 || serial > 2958466) return {};
+    // Whole milliseconds, so that 0.5 day is exactly noon.
+    const auto ms = static_cast<qint64>(std::llround(serial * 86400000.0));
+    qint64 days = ms / 86400000;
+    const qint64 rest = ms % 86400000;
+    QDate date;
+    if (date1904) date = QDate(1904, 1, 1).addDays(days);
+    else if (days >= 61) date = QDate(1899, 12, 30).addDays(days);
+    else if (days == 60) date = QDate(1900, 2, 28);  // Excel's non-existent 29 February 1900
+    else date = QDate(1899, 12, 31).addDays(days);
+    return QDateTime(date, QTime::fromMSecsSinceStartOfDay(static_cast<int>(rest)));
+}
+
+WorkbookData readXlsx(const QString& path) {
+    if (!QFile::exists(path)) throw OfficeError(QStringLiteral("文件不存在：%1").arg(path));
+    Package zip(path);
+    QHash<QString, QString> rootTypes;
+    readRelationships(zip, QString(), &rootTypes);  // _rels/.rels
+    const QString workbookPart = rootTypes.value(QStringLiteral("officeDocument"),
+                                                 QStringLiteral("xl/workbook.xml"));
+    QHash<QString, QString> partsByType;
+    const QHash<QString, QString> rels = readRelationships(zip, workbookPart, &partsByType);
+
+    const QString sharedPart = partsByType.value(QStringLiteral("sharedStrings"),
+                                                 QStringLiteral("xl/sharedStrings.xml"));
+    const QStringList sharedStrings = readSharedStrings(zip.read(sharedPart, false));
+    const QString stylesPart = partsByType.value(QStringLiteral("styles"), QStringLiteral("xl/styles.xml"));
+    const Styles styles = readStyles(zip.read(stylesPart, false));
+
+    WorkbookData book;
+    bool date1904 = false;
+    std::vector<std::pair<QString, QString>> sheetParts;  // name, part
+    QXmlStreamReader xml(zip.read(workbookPart));
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement()) continue;
+        const auto a = xml.attributes();
+        if (xml.name() == u"workbookPr") {
+            date1904 = a.value(QLatin1String("date1904")) == u"1" || a.value(QLatin1String("date1904")) == u"true";
+        } else if (xml.name() == u"sheet") {
+            QString id;
+            for (const auto& attr : a)
+                if (attr.name() == u"id") id = attr.value().toString();  // r:id
+            sheetParts.emplace_back(a.value(QLatin1String("name")).toString(), rels.value(id));
+        }
+    }
+    checkXml(xml, workbookPart);
+
+    for (const auto& [name, part] : sheetParts) {
+        SheetData sheet;
+        sheet.name = name;
+        sheet.formats = styles.formats;
+        if (!part.isEmpty() && zip.has(part))  // chart sheets and the like have no cells for us
+            readSheet(zip.read(part), part, sheet, sharedStrings, styles, date1904);
+        book.sheets.push_back(std::move(sheet));
+    }
+    return book;
+}
+
+QByteArray readPackagePart(const QString& path, const QString& part) {
+    if (!QFile::exists(path)) throw OfficeError(QStringLiteral("文件不存在：%1").arg(path));
+    return Package(path).read(part);
+}
+
+WorkbookData readWorkbook(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw OfficeError(QStringLiteral("无法打开文件 %1：%2").arg(path, file.errorString()));
+    const QByteArray head = file.read(8);
+    file.close();
+    if (head.startsWith("PK")) return readXlsx(path);
+    if (head.startsWith("\xD0\xCF\x11\xE0")) return readXls(path);
+    throw OfficeError(QStringLiteral("不是Excel文件：%1").arg(path));
+}
+
+}  // namespace erp::office
