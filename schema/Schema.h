@@ -119,7 +119,26 @@ private:
 };
 
 // Each subsystem's part of the account-set schema.
-void addSystemTables(Schema& schema);
+void addSystemTables(Schema& schema);  // users, rights, modules, layouts, AcctInfo, log, MonStat
+
+// A module (form or system function): its SystemModule caption and the rights
+// row of the template user "000000" that every new user copies. `marks` holds
+// one mark per right in the order RBrow RAdd REdit RDelete RRun RPrint Rface
+// RCheck RReCheck ("√" granted, "ㄨ" denied, "⊙" not applicable).
+struct ModuleSeed {
+    QString moduleId;
+    QString moduleName;
+    QString sortMst;
+    QString sortDlt;
+    int orderId = 0;
+    QString marks;
+};
+void addModuleSeed(Schema& schema, const ModuleSeed& module);
+
+// Writes the sample account set's small data set (a few goods, partners,
+// warehouses, departments, staff and accounts) into the tables of `schema`
+// that exist, restricted to their columns. Returns the rows written.
+int fillSampleData(db::Connection& conn, const Schema& schema);
 void addStockJournalTables(Schema& schema);  // GoodsStock, GsInOutDlt, FundGetPayDlt
 
 }  // namespace erp::schema

@@ -1,0 +1,87 @@
+#include "ConSqlIni.h"
+
+#include "Paths.h"
+#include "ini/IniFile.h"
+#include "uFunction.h"
+#include "uSecrets.h"
+
+namespace erp {
+
+namespace {
+const QString kServer = QStringLiteral("Server");
+}
+
+bool ReadConSql(const QString& path, ConSqlSettings* s) {
+    *s = ConSqlSettings{};
+    ini::IniFile ini;
+    if (!ini.load(path)) return false;
+    s->engine = ini.value(kServer, QStringLiteral("Engine"));
+    s->name = ini.value(kServer, QStringLiteral("Name"));
+    s->userId = ini.value(kServer, QStringLiteral("UserId"));
+    s->password = UnprotectSecret(ini.value(kServer, QStringLiteral("Password")),
+                                  &s->passwordWasClear);
+    s->linkmode = ini.value(kServer, QStringLiteral("Linkmode"));
+    return true;
+}
+
+bool WriteConSql(const QString& path, const ConSqlSettings& s, bool withCredentials) {
+    ini::IniFile ini;
+    ini.load(path);  // a missing file is created
+    ini.setValue(kServer, QStringLiteral("Engine"),
+                 s.engine.isEmpty() ? QStringLiteral("SQLite") : s.engine);
+    ini.setValue(kServer, QStringLiteral("Name"), s.name);
+    if (withCredentials) {
+        ini.setValue(kServer, QStringLiteral("UserId"), s.userId);
+        ini.setValue(kServer, QStringLiteral("Password"), ProtectSecret(s.password));
+    } else if (!IsProtectedSecret(ini.value(kServer, QStringLiteral("Password")))) {
+        // An old clear-text password never stays in the file.
+        const QString old = ini.value(kServer, QStringLiteral("Password"));
+        if (!old.isEmpty()) ini.setValue(kServer, QStringLiteral("Password"), ProtectSecret(old));
+    }
+    ini.setValue(kServer, QStringLiteral("Linkmode"), s.linkmode);
+    return ini.save(path);
+}
+
+QString ReadCurrImeName(const QString& path) {
+    ini::IniFile ini;
+    ini.load(path);
+    return ini.value(QStringLiteral("LOCATE"), QStringLiteral("CurrImeName"));
+}
+
+bool WriteCurrImeName(const QString& path, const QString& imeName) {
+    ini::IniFile ini;
+    ini.load(path);
+    ini.setValue(QStringLiteral("LOCATE"), QStringLiteral("CurrImeName"), imeName);
+    return ini.save(path);
+}
+
+void SplitServerName(const QString& serverName, QString* host, int* port) {
+    *host = serverName.trimmed();
+    *port = 0;
+    if (host->startsWith(u'/')) return;  // a socket folder
+    const qsizetype colon = host->lastIndexOf(u':');
+    if (colon <= 0 || host->count(u':') > 1) return;  // no port, or an IPv6 address
+    bool ok = false;
+    const int p = host->mid(colon + 1).toInt(&ok);
+    if (!ok || p <= 0 || p > 65535) return;
+    *port = p;
+    host->truncate(colon);
+}
+
+server::ServerSettings ServerSettingsFromRuntime() {
+    const RuntimeSettings& rt = Rt();
+    server::ServerSettings s;
+    db::Engine engine = db::Engine::SQLite;
+    if (!rt.Engine.isEmpty()) db::engineFromName(rt.Engine, &engine);
+    s.engine = engine;
+    s.folder = Paths::baseDir();
+    SplitServerName(rt.ServerName, &s.host, &s.port);
+    s.integratedLogin = rt.Linkmode == QLatin1String("2");
+    if (!s.integratedLogin) {
+        s.user = rt.UserId;
+        s.password = rt.Password;
+    }
+    return s;
+}
+
+}  // namespace erp

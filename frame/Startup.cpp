@@ -1,0 +1,45 @@
+#include "Startup.h"
+
+#include <QEventLoop>
+#include <QTimer>
+#include <memory>
+
+#include "uDMData.h"
+#include "uDMSystem.h"
+#include "uFunction.h"
+#include "frmToxMainU.h"
+#include "uSetAccount.h"
+#include "uStartup.h"
+
+namespace erp {
+
+bool RunStartup(int splashMs) {
+    // The splash stays allocated until the program ends.
+    static std::unique_ptr<TFrmStartup> splash;
+    splash = std::make_unique<TFrmStartup>();
+    splash->show();
+    splash->repaint();
+    if (splashMs > 0) {
+        QEventLoop wait;
+        QTimer::singleShot(splashMs, &wait, &QEventLoop::quit);
+        wait.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    // Dates become text through DateText/DateTimeText; the computer's own
+    // settings are left alone.
+    splash->hide();
+
+    if (!ConnectServer()) return false;
+    if (!ChooseAccountSet()) return false;
+    try {
+        CreateDMSystem();
+        CreateDMData(DMSystem().ADOAcctConn().databaseSettings(Rt().DBName));
+    } catch (const std::exception& e) {
+        ShowInfo(QStringLiteral("不能打开帐套数据库！\n%1").arg(QString::fromUtf8(e.what())));
+        SetDMData(nullptr);
+        SetDMSystem(nullptr);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace erp

@@ -1,0 +1,71 @@
+#include "uAcctLogin.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QVBoxLayout>
+
+#include "AccountSets.h"
+
+namespace erp {
+
+TFrmAcctLogin::TFrmAcctLogin(db::Connection& accountSet, QWidget* parent)
+    : EnterTabDialog(parent), conn_(accountSet) {
+    setObjectName(QStringLiteral("FrmAcctLogin"));
+    setWindowTitle(QStringLiteral("用户验证"));
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    CmbId = new QComboBox(this);
+    CmbId->setObjectName(QStringLiteral("CmbId"));
+    CmbId->setEditable(true);
+    EditName = new QLineEdit(this);
+    EditName->setObjectName(QStringLiteral("EditName"));
+    EditName->setReadOnly(true);
+    EditPassword = new QLineEdit(this);
+    EditPassword->setObjectName(QStringLiteral("EditPassword"));
+    EditPassword->setEchoMode(QLineEdit::Password);
+    form->addRow(QStringLiteral("用户编码："), CmbId);
+    form->addRow(QStringLiteral("用户名称："), EditName);
+    form->addRow(QStringLiteral("用户密码:"), EditPassword);
+    layout->addLayout(form);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    BitBtn1 = NamedButton(QStringLiteral("BitBtn1"), QStringLiteral("确定"), this);
+    BitBtn2 = NamedButton(QStringLiteral("BitBtn2"), QStringLiteral("取消"), this);
+    buttons->addWidget(BitBtn1);
+    buttons->addWidget(BitBtn2);
+    layout->addLayout(buttons);
+
+    QSqlQuery q = conn_.select(QStringLiteral("SELECT UseCode FROM SystemUser ORDER BY UseCode"));
+    while (q.next()) CmbId->addItem(q.value(0).toString());
+    q.finish();
+    CmbId->setCurrentIndex(-1);
+    connect(CmbId, &QComboBox::currentTextChanged, this, [this] { codeChanged(); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    resize(300, 160);
+}
+
+void TFrmAcctLogin::codeChanged() {
+    try {
+        EditName->setText(conn_
+                              .scalar(QStringLiteral("SELECT UseName FROM SystemUser WHERE UseCode = ?"),
+                                      {CmbId->currentText().trimmed()})
+                              .toString());
+    } catch (const std::exception&) {
+        EditName->clear();
+    }
+}
+
+void TFrmAcctLogin::BitBtn1Click() {
+    try {
+        Verified = VerifySuperUser(conn_, CmbId->currentText(), EditPassword->text());
+    } catch (const std::exception&) {
+        Verified = false;
+    }
+    accept();
+}
+
+}  // namespace erp

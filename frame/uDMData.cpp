@@ -1,0 +1,188 @@
+#include "uDMData.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include "uFunction.h"
+
+namespace erp {
+
+namespace {
+std::unique_ptr<TDMData>& dmDataInstance() {
+    static std::unique_ptr<TDMData> instance;
+    return instance;
+}
+
+const QString kRights[] = {QStringLiteral("RBrow"),   QStringLiteral("RAdd"),
+                           QStringLiteral("REdit"),   QStringLiteral("RDelete"),
+                           QStringLiteral("RRun"),    QStringLiteral("RPrint"),
+                           QStringLiteral("Rface"),   QStringLiteral("RCheck"),
+                           QStringLiteral("RReCheck")};
+}  // namespace
+
+TDMData::TDMData(const db::ConnectionSettings& settings) : conn_(db::Connection::open(settings)) {
+    stampAcctName();
+}
+
+TDMData::TDMData(std::unique_ptr<db::Connection> connection) : conn_(std::move(connection)) {
+    stampAcctName();
+}
+
+TDMData::~TDMData() = default;
+
+void TDMData::stampAcctName() {
+    conn_->execute(QStringLiteral("UPDATE AcctInfo SET AcctName = ?"), {Rt().AcctName});
+}
+
+QString RightRefusalMessage(const QString& right) {
+    static const QString messages[] = {
+        QStringLiteral("对不起,你没有查询权限!"), QStringLiteral("对不起,你没有新增权限!"),
+        QStringLiteral("对不起,你没有修改权限!"), QStringLiteral("对不起,你没有删除权限!"),
+        QStringLiteral("对不起,你没有运行权限!"), QStringLiteral("对不起,你没有打印权限!"),
+        QStringLiteral("对不起,你没有表格列权限!"), QStringLiteral("对不起,你没有审核权限!"),
+        QStringLiteral("对不起,你没有反审核权限!")};
+    for (int i = 0; i < 9; ++i)
+        if (kRights[i].compare(right, Qt::CaseInsensitive) == 0) return messages[i];
+    return {};
+}
+
+bool TDMData::CheckRight(const QString& moduleId, const QString& right, bool showMessage) {
+    // The column name comes from code; it is still checked as an identifier.
+    const QString column = conn_->dialect().identifier(right);
+    QSqlQuery q = conn_->select(
+        QStringLiteral("SELECT %1 FROM UserModule WHERE UseCode = ? AND ModuleId = ?").arg(column),
+        {Rt().UseCode, moduleId});
+    if (!q.next()) return true;
+    const bool allowed = q.value(0).toString() != QStringLiteral("ㄨ");
+    if (!allowed && showMessage) {
+        const QString message = RightRefusalMessage(right);
+        if (!message.isEmpty()) ShowInfo(message);
+    }
+    return allowed;
+}
+
+bool TDMData::IsMonthOpen(const QDate& date) {
+    return !conn_
+                ->scalar(QStringLiteral("SELECT 1 FROM MonStat WHERE Years = ? AND Months = ?"),
+                         {date.year(), date.month()})
+                .isValid();
+}
+
+TDMData& DMData() { return *dmDataInstance(); }
+bool HasDMData() { return dmDataInstance() != nullptr; }
+void CreateDMData(const db::ConnectionSettings& settings) {
+    dmDataInstance().reset();
+    dmDataInstance() = std::make_unique<TDMData>(settings);
+}
+void SetDMData(std::unique_ptr<TDMData> module) { dmDataInstance() = std::move(module); }
+
+bool CheckRight(const QString& moduleId, const QString& right, bool showMessage) {
+    return DMData().CheckRight(moduleId, right, showMessage);
+}
+bool IsMonthOpen(const QDate& date) { return DMData().IsMonthOpen(date); }
+
+bool CheckMonthOpen() {
+    if (Rt().MonthOpen) return true;
+    ShowInfo(QStringLiteral("%1年%2月已经月结,不能再录入数据!")
+                 .arg(Rt().SysDate.year())
+                 .arg(Rt().SysDate.month()));
+    return false;
+}
+
+void WriteAcctInfo(db::Connection& conn, const AcctInfoRow& r) {
+    conn.execute(QStringLiteral("DELETE FROM AcctInfo"));
+    conn.execute(
+        QStringLiteral("INSERT INTO AcctInfo (AcctName, DBName, CorpName, Tel, Addr, PubData, "
+                       "ReportTitle, TaxRate, QuantDeci, PriceDeci, SumDeci, IfExcess, IfBackup, "
+                       "IfAlert, IfTaxPrice, IsBrow, IfAutoOrd, BillLen, IsStart, StartDate, "
+                       "StkPriceType, IsBarcode, IsOtherUnit, IsNoHint, SelPrice, IsSelAcct) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                       "?, ?, ?, ?)"),
+        {r.AcctName, r.DBName, r.CorpName, r.Tel, r.Addr, r.PubData, r.ReportTitle, r.TaxRate,
+         r.QuantDeci, r.PriceDeci, r.SumDeci, r.IfExcess, r.IfBackup, r.IfAlert, r.IfTaxPrice,
+         r.IsBrow, r.IfAutoOrd, r.BillLen, r.IsStart, DateText(r.StartDate), r.StkPriceType,
+         r.IsBarcode, r.IsOtherUnit, r.IsNoHint, r.SelPrice, r.IsSelAcct});
+}
+
+bool ReadAcctInfo(db::Connection& conn, AcctInfoRow* r) {
+    QSqlQuery q = conn.select(
+        QStringLiteral("SELECT AcctName, DBName, CorpName, Tel, Addr, PubData, ReportTitle, "
+                       "TaxRate, QuantDeci, PriceDeci, SumDeci, IfExcess, IfBackup, IfAlert, "
+                       "IfTaxPrice, IsBrow, IfAutoOrd, BillLen, IsStart, StartDate, "
+                       "StkPriceType, IsBarcode, IsOtherUnit, IsNoHint, SelPrice, IsSelAcct "
+                       "FROM AcctInfo") + conn.dialect().limit(1));
+    if (!q.next()) return false;
+    int i = 0;
+    auto s = [&] { return q.value(i++).toString(); };
+    auto n = [&] { return q.value(i++).toInt(); };
+    auto b = [&] { return q.value(i++).toInt() != 0; };
+    r->AcctName = s();
+    r->DBName = s();
+    r->CorpName = s();
+    r->Tel = s();
+    r->Addr = s();
+    r->PubData = s();
+    r->ReportTitle = s();
+    r->TaxRate = q.value(i++).toDouble();
+    r->QuantDeci = n();
+    r->PriceDeci = n();
+    r->SumDeci = n();
+    r->IfExcess = b();
+    r->IfBackup = b();
+    r->IfAlert = b();
+    r->IfTaxPrice = b();
+    r->IsBrow = b();
+    r->IfAutoOrd = b();
+    r->BillLen = n();
+    r->IsStart = b();
+    r->StartDate = DateFromText(s());
+    r->StkPriceType = n();
+    r->IsBarcode = b();
+    r->IsOtherUnit = b();
+    r->IsNoHint = b();
+    r->SelPrice = s();
+    r->IsSelAcct = b();
+    return true;
+}
+
+void ApplyAcctInfo(const AcctInfoRow& r, bool keepTel) {
+    RuntimeSettings& rt = Rt();
+    rt.CorpName = r.CorpName;
+    if (!keepTel) rt.Tel = r.Tel;
+    rt.Addr = r.Addr;
+    rt.PubData = r.PubData;
+    rt.ReportTitle = r.ReportTitle;
+    rt.TaxRate = r.TaxRate / 100.0;
+    rt.QuantDeci = r.QuantDeci;
+    rt.PriceDeci = r.PriceDeci;
+    rt.SumDeci = r.SumDeci;
+    rt.IfExcess = r.IfExcess;
+    rt.IfBackup = r.IfBackup;
+    rt.IfAlert = r.IfAlert;
+    rt.IfTaxPrice = r.IfTaxPrice;
+    rt.IsBrow = r.IsBrow;
+    rt.IfAutoOrd = r.IfAutoOrd;
+    rt.BillLen = r.BillLen;
+    rt.IsStart = r.IsStart;
+    rt.StartDate = r.StartDate;
+    rt.StkPriceType = r.StkPriceType;
+    rt.IsBarcode = r.IsBarcode;
+    rt.IsOtherUnit = r.IsOtherUnit;
+    rt.IsNoHint = r.IsNoHint;
+    rt.SelPrice = r.SelPrice;
+    rt.IsSelAcct = r.IsSelAcct;
+}
+
+void LoadAcctInfoIntoSettings(db::Connection& conn) {
+    AcctInfoRow row;
+    if (ReadAcctInfo(conn, &row)) {
+        ApplyAcctInfo(row);
+        return;
+    }
+    row.AcctName = Rt().AcctName;
+    row.DBName = Rt().DBName;
+    conn.transact([&] { WriteAcctInfo(conn, row); });
+    ApplyAcctInfo(row, /*keepTel=*/true);
+}
+
+}  // namespace erp

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <memory>
+
+#include "db/Connection.h"
+
+namespace erp {
+
+// The main data module: the connection to the chosen account set's database,
+// on which every form works and every document save runs its transaction,
+// the rights check and the month check. One instance, DMData().
+//
+// There are no shared scratch queries: each function runs its own statement
+// on ADOConnection1().
+class TDMData {
+public:
+    // Opens the account set's database and stamps AcctInfo.AcctName with
+    // Rt().AcctName. Raises db::DbError when the database cannot be opened.
+    explicit TDMData(const db::ConnectionSettings& settings);
+    // Takes an open connection (tests, re-login).
+    explicit TDMData(std::unique_ptr<db::Connection> connection);
+    ~TDMData();
+
+    db::Connection& ADOConnection1() { return *conn_; }
+
+    // True when the current user (Rt().UseCode) may use `right` (RBrow, RAdd,
+    // REdit, RDelete, RRun, RPrint, Rface, RCheck, RReCheck; any letter case)
+    // of module `moduleId`. No UserModule row allows; only the exact mark "ㄨ"
+    // denies. A refusal with `showMessage` shows the right's message.
+    // Raises db::DbError for a right column that does not exist.
+    bool CheckRight(const QString& moduleId, const QString& right, bool showMessage = true);
+
+    // True when the month of `date` has no MonStat row.
+    bool IsMonthOpen(const QDate& date);
+
+private:
+    void stampAcctName();
+    std::unique_ptr<db::Connection> conn_;
+};
+
+// The instance of this run; creating a new one replaces the old (re-login).
+TDMData& DMData();
+bool HasDMData();
+void CreateDMData(const db::ConnectionSettings& settings);
+void SetDMData(std::unique_ptr<TDMData> module);  // nullptr destroys it
+
+// Shortcuts through DMData().
+bool CheckRight(const QString& moduleId, const QString& right, bool showMessage = true);
+bool IsMonthOpen(const QDate& date);
+
+// The menu guard before a document entry window: true when Rt().MonthOpen;
+// otherwise shows "<year>年<month>月已经月结,不能再录入数据!" for Rt().SysDate
+// and returns false, and the caller ends its command without further message.
+bool CheckMonthOpen();
+
+// The message of a refused right ("对不起,你没有删除权限!" ...), empty for an
+// unknown right.
+QString RightRefusalMessage(const QString& right);
+
+// The parameter row of an account set: one builder for creation and first start.
+struct AcctInfoRow {
+    QString AcctName;
+    QString DBName;
+    QString CorpName = QStringLiteral("XX商贸有限公司");
+    QString Tel;
+    QString Addr;
+    QString PubData;
+    QString ReportTitle = QStringLiteral("XX商贸有限公司");
+    double TaxRate = 0;  // percent as stored
+    int QuantDeci = 2;
+    int PriceDeci = 2;
+    int SumDeci = 2;
+    bool IfExcess = true;
+    bool IfBackup = true;
+    bool IfAlert = true;
+    bool IfTaxPrice = false;
+    bool IsBrow = false;
+    bool IfAutoOrd = false;
+    int BillLen = 80;
+    bool IsStart = false;
+    QDate StartDate = QDate::currentDate();
+    int StkPriceType = 0;
+    bool IsBarcode = false;
+    bool IsOtherUnit = false;
+    bool IsNoHint = false;
+    QString SelPrice = QStringLiteral("上次销售价");
+    bool IsSelAcct = false;
+};
+// Replaces every AcctInfo row by `row`, every column set, all values bound.
+void WriteAcctInfo(db::Connection& conn, const AcctInfoRow& row);
+// Reads the first AcctInfo row; false when the table is empty.
+bool ReadAcctInfo(db::Connection& conn, AcctInfoRow* row);
+// Copies the parameters into the run-time settings (TaxRate as a fraction).
+// `keepTel`: the default row of the first start leaves Rt().Tel as it was.
+void ApplyAcctInfo(const AcctInfoRow& row, bool keepTel = false);
+// Main-window start: loads AcctInfo into the settings, writing the default row
+// (AcctName, DBName from the settings) when the table is empty.
+void LoadAcctInfoIntoSettings(db::Connection& conn);
+
+}  // namespace erp

@@ -1,0 +1,227 @@
+#include "uSetAccount.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "AccountSets.h"
+#include "ConSqlIni.h"
+#include "uAccountEt.h"
+#include "uAcctLogin.h"
+#include "uFunction.h"
+#include "uNewAccount.h"
+#include "uShowProcMess.h"
+#include "ui/Dialogs.h"
+
+namespace erp {
+
+namespace {
+bool& lastChooseResult() {
+    static bool result = false;
+    return result;
+}
+}  // namespace
+
+TFrmSetAccount::TFrmSetAccount(const server::ServerSettings& server, QWidget* parent)
+    : EnterTabDialog(parent), settings_(server) {
+    setObjectName(QStringLiteral("FrmSetAccount"));
+    setWindowTitle(QStringLiteral("帐套选择"));
+    auto* layout = new QHBoxLayout(this);
+    DBGrid1 = new QTableWidget(0, 2, this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setHorizontalHeaderLabels({QStringLiteral("帐套名称"), QStringLiteral("数据库")});
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->horizontalHeader()->setStretchLastSection(true);
+    DBGrid1->setColumnWidth(0, 220);
+    DBGrid1->verticalHeader()->setDefaultSectionSize(22);
+    DBGrid1->setStyleSheet(QStringLiteral(
+        "QHeaderView::section { background-color: rgb(242, 228, 185); border: 1px solid #b0a070; }"));
+    DBGrid1->installEventFilter(this);
+    layout->addWidget(DBGrid1, 1);
+
+    auto* buttons = new QVBoxLayout;
+    BtConfirm = NamedButton(QStringLiteral("BtConfirm"), QStringLiteral("确定"), this);
+    BtCancel = NamedButton(QStringLiteral("BtCancel"), QStringLiteral("取消"), this);
+    BtNew = NamedButton(QStringLiteral("BtNew"), QStringLiteral("新建"), this);
+    BtEdit = NamedButton(QStringLiteral("BtEdit"), QStringLiteral("修改"), this);
+    BtDelete = NamedButton(QStringLiteral("BtDelete"), QStringLiteral("删除"), this);
+    for (QPushButton* b : {BtConfirm, BtCancel, BtNew, BtEdit, BtDelete}) buttons->addWidget(b);
+    buttons->addStretch();
+    layout->addLayout(buttons);
+
+    connect(BtConfirm, &QPushButton::clicked, this, [this] { BtConfirmClick(); });
+    connect(BtCancel, &QPushButton::clicked, this, [this] { BtCancelClick(); });
+    connect(BtNew, &QPushButton::clicked, this, [this] { BtNewClick(); });
+    connect(BtEdit, &QPushButton::clicked, this, [this] { BtEditClick(); });
+    connect(BtDelete, &QPushButton::clicked, this, [this] { BtDeleteClick(); });
+    connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, [this] { BtConfirmClick(); });
+    // Closing by the close box returns the previous call's result.
+    Result = lastChooseResult();
+    resize(460, 300);
+}
+
+TFrmSetAccount::~TFrmSetAccount() = default;
+
+void TFrmSetAccount::showEvent(QShowEvent* e) {
+    EnterTabDialog::showEvent(e);
+    FormShow();
+}
+
+bool TFrmSetAccount::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == DBGrid1 && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            BtConfirmClick();
+            return true;
+        }
+    }
+    return EnterTabDialog::eventFilter(watched, event);
+}
+
+void TFrmSetAccount::FormShow() {
+    // Creating and deleting are offered only when the server is this computer.
+    const QString serverName = Rt().ServerName;
+    const bool local = serverName.isEmpty() ||
+                       serverName.compare(GetComputerNameStr(), Qt::CaseInsensitive) == 0;
+    BtNew->setEnabled(local);
+    BtDelete->setEnabled(local);
+    if (!server_) {
+        try {
+            server_ = server::AccountServer::connect(settings_);
+        } catch (const std::exception&) {
+            ShowInfo(QStringLiteral("不能连接Sql Server服务器数据库！"), this);
+            return;
+        }
+    }
+    try {
+        server_->removeMissingEntries();
+    } catch (const std::exception&) {
+        // The list is still shown; rows of missing databases stay until next time.
+    }
+    requery();
+}
+
+void TFrmSetAccount::requery() {
+    const int keep = currentRow();
+    rows_.clear();
+    if (server_) {
+        try {
+            rows_ = server_->accountSets();
+        } catch (const std::exception& e) {
+            ShowInfo(QString::fromUtf8(e.what()), this);
+        }
+    }
+    DBGrid1->setRowCount(int(rows_.size()));
+    for (int i = 0; i < rows_.size(); ++i) {
+        DBGrid1->setItem(i, 0, new QTableWidgetItem(rows_[i].acctName));
+        DBGrid1->setItem(i, 1, new QTableWidgetItem(rows_[i].dbName));
+    }
+    if (!rows_.isEmpty())
+        DBGrid1->selectRow(keep >= 0 && keep < rows_.size() ? keep : 0);
+}
+
+int TFrmSetAccount::currentRow() const {
+    const int r = DBGrid1->currentRow();
+    return r >= 0 && r < rows_.size() ? r : (rows_.isEmpty() ? -1 : 0);
+}
+
+void TFrmSetAccount::BtConfirmClick() {
+    const int r = currentRow();
+    if (r < 0) {
+        ShowInfo(QStringLiteral("请选择一个帐套!"), this);
+        BtCancel->setFocus();
+        return;
+    }
+    Rt().DBName = rows_[r].dbName;
+    Rt().AcctName = rows_[r].acctName;
+    server_.reset();
+    Result = true;
+    accept();
+}
+
+void TFrmSetAccount::BtCancelClick() {
+    server_.reset();
+    Result = false;
+    reject();
+}
+
+void TFrmSetAccount::BtNewClick() {
+    if (!server_) return;
+    const int next = int(rows_.size()) + 1;
+    TFrmNewAccount dialog(*server_, this);
+    dialog.EditDBName->setText(QStringLiteral("uLT00%1").arg(next));
+    dialog.EditAccount->setText(QStringLiteral("岚拓帐套00%1").arg(next));
+    ui::ExecModal(&dialog);
+    requery();
+}
+
+void TFrmSetAccount::BtEditClick() {
+    const int r = currentRow();
+    if (r < 0 || !server_) return;
+    TFrmAccountEt dialog(this);
+    dialog.EdtCode->setText(rows_[r].acctName);
+    if (ui::ExecModal(&dialog) != QDialog::Accepted) return;
+    try {
+        const QString refusal = RenameAccountSet(*server_, rows_[r].dbName, dialog.NewName());
+        if (!refusal.isEmpty()) ShowInfo(refusal, this);
+    } catch (const std::exception& e) {
+        ShowInfo(QString::fromUtf8(e.what()), this);
+    }
+    requery();
+}
+
+void TFrmSetAccount::BtDeleteClick() {
+    const int r = currentRow();
+    if (r < 0 || !server_) return;
+    const QString dbName = rows_[r].dbName;
+    if (!ui::AskYesNo(QStringLiteral("提示！"),
+                      QStringLiteral("是否确定删除此帐套,\r\r请确定无人使用帐套？"),
+                      ui::DefaultButton::No, this)) {
+        requery();
+        return;
+    }
+    bool verified = false;
+    try {
+        // Never opened when it is gone: opening an embedded file would create it.
+        if (!server_->databaseExists(dbName)) throw db::DbError(db::DbError::Kind::Other, dbName);
+        auto conn = db::Connection::open(server_->databaseSettings(dbName));
+        TFrmAcctLogin login(*conn, this);
+        if (ui::ExecModal(&login) != QDialog::Accepted) return;
+        verified = login.Verified;
+    } catch (const std::exception&) {
+        verified = false;
+    }
+    if (!verified) {
+        ShowInfo(QStringLiteral("输入错误,不能通过验证!"), this);
+        return;
+    }
+    TFrmShowProcMess progress(this);
+    progress.SetMessage(QStringLiteral("正在删除帐套，请梢候... ..."));
+    progress.show();
+    try {
+        DeleteAccountSet(*server_, dbName, [&](int v) { progress.SetPosition(v); });
+    } catch (const std::exception&) {
+        progress.hide();
+        ShowInfo(QStringLiteral("删除出错！"), this);
+        DBGrid1->setFocus();
+        requery();
+        return;
+    }
+    progress.hide();
+    requery();
+}
+
+bool ChooseAccountSet(const server::ServerSettings& server) {
+    TFrmSetAccount dialog(server);
+    ui::ExecModal(&dialog);
+    lastChooseResult() = dialog.Result;
+    return dialog.Result;
+}
+
+bool ChooseAccountSet() { return ChooseAccountSet(ServerSettingsFromRuntime()); }
+
+}  // namespace erp
