@@ -1,0 +1,130 @@
+#include "report/PreparedReport.h"
+
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QIODevice>
+#include <QSaveFile>
+
+#include <zlib.h>
+
+#include "report/ReportError.h"
+
+namespace erp::report {
+
+namespace {
+
+const QByteArray kStreamMagic("ERPPREP1");
+const quint32 kMaxRawSize = 512u * 1024u * 1024u;
+
+QDataStream& operator<<(QDataStream& s, const FontSpec& f) {
+    return s << f.family << f.size << f.bold << f.italic << f.underline;
+}
+QDataStream& operator>>(QDataStream& s, FontSpec& f) {
+    return s >> f.family >> f.size >> f.bold >> f.italic >> f.underline;
+}
+
+void writeItem(QDataStream& s, const PreparedItem& it) {
+    s << qint32(it.kind) << it.rect << it.text << it.font << qint32(it.align) << qint32(it.valign)
+      << it.wrap << it.borders << it.pen << it.picture << it.isNumber << it.number
+      << it.numberFormat;
+}
+
+bool readItem(QDataStream& s, PreparedItem& it) {
+    qint32 kind = 0, align = 0, valign = 0;
+    s >> kind >> it.rect >> it.text >> it.font >> align >> valign >> it.wrap >> it.borders >>
+        it.pen >> it.picture >> it.isNumber >> it.number >> it.numberFormat;
+    if (kind < 0 || kind > qint32(ObjectKind::Picture) || align < 0 || align > 2 || valign < 0 ||
+        valign > 2)
+        return false;
+    it.kind = ObjectKind(kind);
+    it.align = HAlign(align);
+    it.valign = VAlign(valign);
+    return s.status() == QDataStream::Ok;
+}
+
+[[noreturn]] void badStream() {
+    throw ReportError(QStringLiteral("预览文件已损坏，不是生成好的报表。"));
+}
+
+}  // namespace
+
+QByteArray PreparedReport::toStream() const {
+    QByteArray raw;
+    {
+        QDataStream s(&raw, QIODevice::WriteOnly);
+        s.setVersion(QDataStream::Qt_6_4);
+        s << name << qint32(pages.size());
+        for (const PreparedPage& p : pages) {
+            s << p.size << qint32(p.items.size());
+            for (const PreparedItem& it : p.items) writeItem(s, it);
+        }
+    }
+    uLongf packedSize = compressBound(uLong(raw.size()));
+    QByteArray out = kStreamMagic;
+    QByteArray header(4, '\0');
+    quint32 n = quint32(raw.size());
+    for (int i = 0; i < 4; ++i) header[i] = char((n >> (24 - 8 * i)) & 0xff);
+    out += header;
+    QByteArray packed(qsizetype(packedSize), '\0');
+    if (compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize,
+                  reinterpret_cast<const Bytef*>(raw.constData()), uLong(raw.size()),
+                  Z_BEST_COMPRESSION) != Z_OK)
+        throw ReportError(QStringLiteral("报表压缩失败。"));
+    packed.resize(qsizetype(packedSize));
+    return out + packed;
+}
+
+PreparedReport PreparedReport::fromStream(const QByteArray& data) {
+    if (data.size() < kStreamMagic.size() + 4 || !data.startsWith(kStreamMagic)) badStream();
+    quint32 n = 0;
+    for (int i = 0; i < 4; ++i) n = (n << 8) | quint8(data[kStreamMagic.size() + i]);
+    if (n > kMaxRawSize) badStream();
+    QByteArray raw(qsizetype(n), '\0');
+    uLongf rawSize = n;
+    const qsizetype at = kStreamMagic.size() + 4;
+    if (uncompress(reinterpret_cast<Bytef*>(raw.data()), &rawSize,
+                   reinterpret_cast<const Bytef*>(data.constData() + at), uLong(data.size() - at)) !=
+            Z_OK ||
+        rawSize != n)
+        badStream();
+
+    PreparedReport r;
+    QDataStream s(raw);
+    s.setVersion(QDataStream::Qt_6_4);
+    qint32 pageCount = 0;
+    s >> r.name >> pageCount;
+    if (s.status() != QDataStream::Ok || pageCount < 0 || pageCount > 1000000) badStream();
+    for (qint32 p = 0; p < pageCount; ++p) {
+        PreparedPage page;
+        qint32 itemCount = 0;
+        s >> page.size >> itemCount;
+        if (s.status() != QDataStream::Ok || itemCount < 0 || itemCount > 10000000) badStream();
+        for (qint32 i = 0; i < itemCount; ++i) {
+            PreparedItem it;
+            if (!readItem(s, it)) badStream();
+            page.items.append(it);
+        }
+        r.pages.append(page);
+    }
+    if (!s.atEnd()) badStream();
+    return r;
+}
+
+void PreparedReport::saveFile(const QString& path) const {
+    QSaveFile f(path);
+    QByteArray data = toStream();
+    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit())
+        throw ReportError(QStringLiteral("文件“%1”保存失败：%2")
+                              .arg(QDir::toNativeSeparators(path), f.errorString()));
+}
+
+PreparedReport PreparedReport::loadFile(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw ReportError(QStringLiteral("文件“%1”无法打开：%2")
+                              .arg(QDir::toNativeSeparators(path), f.errorString()));
+    return fromStream(f.readAll());
+}
+
+}  // namespace erp::report

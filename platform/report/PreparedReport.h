@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+
+#include "report/ReportTemplate.h"
+
+namespace erp::report {
+
+// One thing drawn on a prepared page, in page coordinates (mm).
+struct PreparedItem {
+    ObjectKind kind = ObjectKind::Text;
+    QRectF rect;  // for a line: from topLeft to bottomRight
+    QString text;
+    FontSpec font;
+    HAlign align = HAlign::Left;
+    VAlign valign = VAlign::Center;
+    bool wrap = true;
+    QString borders;
+    double pen = 0.2;
+    QByteArray picture;
+    // When the text is one numeric value, the number and its format: a
+    // spreadsheet export writes it as a number.
+    bool isNumber = false;
+    double number = 0;
+    QString numberFormat;
+    bool operator==(const PreparedItem&) const = default;
+};
+
+struct PreparedPage {
+    QSizeF size;  // mm
+    QList<PreparedItem> items;
+    bool operator==(const PreparedPage&) const = default;
+};
+
+// The pages of a prepared report, kept in memory. As a stream (a file or a
+// byte array) it is zlib-compressed.
+struct PreparedReport {
+    QString name;
+    QList<PreparedPage> pages;
+
+    int pageCount() const { return int(pages.size()); }
+    bool operator==(const PreparedReport&) const = default;
+
+    QByteArray toStream() const;
+    // Throws ReportError on data that is not a prepared report.
+    static PreparedReport fromStream(const QByteArray& data);
+    void saveFile(const QString& path) const;
+    static PreparedReport loadFile(const QString& path);
+};
+
+}  // namespace erp::report

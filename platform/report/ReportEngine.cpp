@@ -1,0 +1,473 @@
+#include "report/ReportEngine.h"
+
+#include <QDate>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QTime>
+
+#include <cmath>
+#include <functional>
+
+namespace erp::report {
+
+QVariant MemorySource::value(const QString& fieldName) const {
+    if (pos_ >= rows_.size()) return {};
+    for (qsizetype i = 0; i < fields_.size(); ++i)
+        if (fields_[i].compare(fieldName, Qt::CaseInsensitive) == 0)
+            return i < rows_[pos_].size() ? rows_[pos_][i] : QVariant();
+    return {};
+}
+
+void Report::bind(const QString& name, ReportSource* source) {
+    QString key = name.toLower();
+    if (source) {
+        sources_.insert(key, source);
+        names_.insert(key, name);
+    } else {
+        sources_.remove(key);
+        names_.remove(key);
+    }
+}
+
+ReportSource* Report::source(const QString& name) const { return sources_.value(name.toLower()); }
+
+QHash<QString, QStringList> Report::boundFields() const {
+    QHash<QString, QStringList> out;
+    for (auto it = sources_.begin(); it != sources_.end(); ++it)
+        out.insert(names_.value(it.key()), it.value()->fieldNames());
+    return out;
+}
+
+namespace {
+
+// A number from a value, when it is one (numbers, and text that reads as a number).
+bool engineNumber(const QVariant& v, double* out) {
+    if (!v.isValid() || v.isNull()) return false;
+    switch (v.typeId()) {
+        case QMetaType::Double: case QMetaType::Float: case QMetaType::Int:
+        case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+        case QMetaType::Long: case QMetaType::ULong: case QMetaType::Short: case QMetaType::UShort:
+            *out = v.toDouble();
+            return true;
+        case QMetaType::QString: case QMetaType::QByteArray: {
+            bool ok = false;
+            double d = v.toString().trimmed().toDouble(&ok);
+            if (ok) *out = d;
+            return ok;
+        }
+        default: return false;
+    }
+}
+
+QString plainNumber(double d) {
+    if (d == 0) return QStringLiteral("0");  // no "-0"
+    return QString::number(d, 'g', 15);
+}
+
+QString formatNumber(double value, const QString& format) {
+    static const QRegularExpression run(QStringLiteral("[#0,.]*[#0][#0,.]*"));
+    QRegularExpressionMatch m = run.match(format);
+    if (!m.hasMatch()) return format;  // a format of literal text only
+    QString pattern = m.captured(0);
+    QString prefix = format.left(m.capturedStart(0));
+    QString suffix = format.mid(m.capturedEnd(0));
+    if (suffix.startsWith('%')) value *= 100;
+    int dot = pattern.indexOf('.');
+    QString intPart = dot < 0 ? pattern : pattern.left(dot);
+    QString decPart = dot < 0 ? QString() : pattern.mid(dot + 1);
+    int minDec = int(decPart.count('0'));
+    int maxDec = minDec + int(decPart.count('#'));
+    int minInt = int(intPart.count('0'));
+    bool grouping = intPart.contains(',');
+
+    QString digits = QString::number(std::fabs(value), 'f', maxDec);
+    bool negative = value < 0 && digits.contains(QRegularExpression(QStringLiteral("[1-9]")));
+    QString whole = digits, frac;
+    if (int d = digits.indexOf('.'); d >= 0) {
+        whole = digits.left(d);
+        frac = digits.mid(d + 1);
+    }
+    while (frac.size() > minDec && frac.endsWith('0')) frac.chop(1);
+    if (whole == QLatin1String("0") && minInt == 0) whole.clear();
+    while (whole.size() < minInt) whole.prepend('0');
+    if (grouping)
+        for (qsizetype i = whole.size() - 3; i > 0; i -= 3) whole.insert(i, ',');
+    QString out = whole;
+    if (!frac.isEmpty()) out += '.' + frac;
+    if (out.isEmpty()) out = QStringLiteral("0");
+    return prefix + (negative ? QStringLiteral("-") : QString()) + out + suffix;
+}
+
+bool asDateTime(const QVariant& v, QDateTime* out, bool* hasTime) {
+    *hasTime = false;
+    if (v.typeId() == QMetaType::QDate) {
+        *out = QDateTime(v.toDate(), QTime(0, 0));
+        return out->isValid();
+    }
+    if (v.typeId() == QMetaType::QDateTime) {
+        *out = v.toDateTime();
+        *hasTime = true;
+        return out->isValid();
+    }
+    if (v.typeId() == QMetaType::QTime) {
+        *out = QDateTime(QDate(2000, 1, 1), v.toTime());
+        *hasTime = true;
+        return v.toTime().isValid();
+    }
+    if (v.typeId() == QMetaType::QString) {
+        QString s = v.toString().trimmed();
+        QDate d = QDate::fromString(s.left(10), Qt::ISODate);
+        if (!d.isValid()) return false;
+        if (s.size() == 10) {
+            *out = QDateTime(d, QTime(0, 0));
+            return true;
+        }
+        QDateTime dt = QDateTime::fromString(s.replace(' ', 'T'), Qt::ISODate);
+        if (!dt.isValid()) return false;
+        *out = dt;
+        *hasTime = true;
+        return true;
+    }
+    return false;
+}
+
+QString plainValue(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return {};
+    switch (v.typeId()) {
+        case QMetaType::Double: case QMetaType::Float: return plainNumber(v.toDouble());
+        case QMetaType::QDate: return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+        case QMetaType::QDateTime:
+            return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        case QMetaType::QTime: return v.toTime().toString(QStringLiteral("hh:mm:ss"));
+        case QMetaType::Bool: return v.toBool() ? QStringLiteral("是") : QStringLiteral("否");
+        default: return v.toString();
+    }
+}
+
+bool isNumericFormat(const QString& format) {
+    static const QRegularExpression num(QStringLiteral("[#0]"));
+    return num.match(format).hasMatch();
+}
+
+}  // namespace
+
+QString formatValue(const QVariant& value, const QString& format) {
+    if (!value.isValid() || value.isNull()) return {};
+    if (format.isEmpty()) return plainValue(value);
+    static const QRegularExpression dateLetters(QStringLiteral("[yMdhHms]"));
+    QDateTime dt;
+    bool hasTime = false;
+    if (!isNumericFormat(format) && dateLetters.match(format).hasMatch() &&
+        asDateTime(value, &dt, &hasTime))
+        return dt.toString(format);
+    double d = 0;
+    if (isNumericFormat(format) && engineNumber(value, &d)) return formatNumber(d, format);
+    return plainValue(value);
+}
+
+namespace {
+
+const QString kPagesMark = QStringLiteral("\uE000PAGES\uE001");
+
+// A bound dataset read into memory once per prepare.
+struct RowSet {
+    QString name;
+    QStringList fields;
+    QList<QVariantList> rows;
+    int current = 0;
+
+    int column(const QString& field) const {
+        for (int i = 0; i < fields.size(); ++i)
+            if (fields[i].compare(field, Qt::CaseInsensitive) == 0) return i;
+        return -1;
+    }
+    QVariant at(int row, int col) const {
+        if (row < 0 || row >= rows.size() || col < 0 || col >= rows[row].size()) return {};
+        return rows[row][col];
+    }
+};
+
+struct FieldRef {
+    RowSet* set = nullptr;  // nullptr: the dataset is not bound
+    int column = -1;
+};
+
+struct EvalContext {
+    QString dataset;  // the band's own dataset, lower case
+    int line = 0;
+};
+
+class Layouter {
+public:
+    Layouter(const ReportTemplate& t, QHash<QString, RowSet>& sets, const QDateTime& printTime)
+        : t_(t), sets_(sets), printTime_(printTime) {}
+
+    PreparedReport run() {
+        checkHeights();
+        out_.name = t_.name;
+        const ReportBand* footer = t_.band(BandType::PageFooter);
+        bottomLimit_ = t_.page.height - t_.page.bottom - (footer ? footer->height : 0);
+
+        startPage();
+        if (const ReportBand* title = t_.band(BandType::Title)) place(*title, {});
+        if (const ReportBand* header = t_.band(BandType::PageHeader)) place(*header, {});
+
+        const ReportBand* master = t_.band(BandType::Master);
+        const ReportBand* detail = t_.band(BandType::Detail);
+        if (master) {
+            runBand(*master, [&] {
+                if (detail) runBand(*detail, nullptr);
+            });
+        } else if (detail) {
+            runBand(*detail, nullptr);
+        }
+        if (const ReportBand* summary = t_.band(BandType::Summary)) {
+            fit(summary->height);
+            place(*summary, {});
+        }
+        finishPage();
+
+        QString total = QString::number(out_.pages.size());
+        for (PreparedPage& p : out_.pages)
+            for (PreparedItem& it : p.items)
+                if (it.text.contains(kPagesMark)) it.text.replace(kPagesMark, total);
+        return out_;
+    }
+
+private:
+    [[noreturn]] void fail(const QString& what) const { throw ReportError(what); }
+
+    void checkHeights() const {
+        const PageSetup& p = t_.page;
+        double usable = p.height - p.top - p.bottom;
+        auto h = [&](BandType type) {
+            const ReportBand* b = t_.band(type);
+            return b ? b->height : 0.0;
+        };
+        double frame = h(BandType::PageHeader) + h(BandType::PageFooter);
+        for (BandType type : {BandType::Title, BandType::Master, BandType::Detail, BandType::Summary}) {
+            double need = frame + h(type);
+            if (t_.band(type) && need > usable + 1e-6)
+                fail(QStringLiteral("带区“%1”的高度（连同页眉、页脚共 %2 毫米）超出了页面可用的高度 %3 毫米，报表无法分页。")
+                         .arg(bandCaption(type))
+                         .arg(need)
+                         .arg(usable));
+        }
+    }
+
+    // Runs a data band over its dataset: once when it names none, for every
+    // row when it names a bound one, not at all when its dataset is not bound.
+    void runBand(const ReportBand& band, const std::function<void()>& after) {
+        QString key = band.dataset.toLower();
+        if (key.isEmpty()) {
+            fit(band.height);
+            place(band, {QString(), 1});
+            if (after) after();
+            return;
+        }
+        auto it = sets_.find(key);
+        if (it == sets_.end()) return;
+        RowSet& set = *it;
+        for (int r = 0; r < set.rows.size(); ++r) {
+            set.current = r;
+            fit(band.height);
+            pageRows_[key].append(r);
+            place(band, {key, r + 1});
+            if (after) after();
+        }
+    }
+
+    void fit(double height) {
+        if (y_ + height > bottomLimit_ + 1e-6) {
+            finishPage();
+            startPage();
+            if (const ReportBand* header = t_.band(BandType::PageHeader)) place(*header, {});
+        }
+    }
+
+    void startPage() {
+        PreparedPage page;
+        page.size = QSizeF(t_.page.width, t_.page.height);
+        out_.pages.append(page);
+        y_ = t_.page.top;
+        pageRows_.clear();
+    }
+
+    void finishPage() {
+        if (const ReportBand* footer = t_.band(BandType::PageFooter)) {
+            y_ = t_.page.height - t_.page.bottom - footer->height;
+            place(*footer, {});
+        }
+    }
+
+    void place(const ReportBand& band, const EvalContext& ctx) {
+        PreparedPage& page = out_.pages.last();
+        for (const ReportObject& o : band.objects) {
+            PreparedItem it;
+            it.kind = o.kind;
+            it.rect = QRectF(t_.page.left + o.x, y_ + o.y, o.w, o.h);
+            it.font = o.font;
+            it.align = o.align;
+            it.valign = o.valign;
+            it.wrap = o.wrap;
+            it.borders = o.borders;
+            it.pen = o.pen;
+            it.picture = o.picture;
+            if (o.kind == ObjectKind::Text) it.text = evalText(o, ctx, &it);
+            page.items.append(it);
+        }
+        y_ += band.height;
+    }
+
+    QString evalText(const ReportObject& o, const EvalContext& ctx, PreparedItem* item) {
+        const QString& s = o.text;
+        QString out;
+        int expressions = 0;
+        bool plainOutside = false;
+        QVariant lastValue;
+        QString lastFormat;
+        for (qsizetype i = 0; i < s.size();) {
+            if (s[i] != '[') {
+                if (!s[i].isSpace()) plainOutside = true;
+                out += s[i++];
+                continue;
+            }
+            if (i + 1 < s.size() && s[i + 1] == '[') {
+                out += '[';
+                plainOutside = true;
+                i += 2;
+                continue;
+            }
+            qsizetype close = s.indexOf(']', i + 1);
+            if (close < 0)
+                fail(QStringLiteral("报表表达式缺少“]”：%1").arg(s));
+            QString inner = s.mid(i + 1, close - i - 1);
+            QString format = o.format;
+            if (qsizetype bar = inner.indexOf('|'); bar >= 0) {
+                format = inner.mid(bar + 1);
+                inner = inner.left(bar);
+            }
+            QVariant v = evalExpr(inner.trimmed(), ctx);
+            out += v.typeId() == QMetaType::QString && v.toString() == kPagesMark
+                       ? kPagesMark
+                       : formatValue(v, format);
+            ++expressions;
+            lastValue = v;
+            lastFormat = format;
+            i = close + 1;
+        }
+        double d = 0;
+        if (expressions == 1 && !plainOutside && engineNumber(lastValue, &d) &&
+            lastValue.typeId() != QMetaType::QString) {
+            item->isNumber = true;
+            item->number = d;
+            item->numberFormat = isNumericFormat(lastFormat) ? lastFormat : QString();
+        }
+        return out;
+    }
+
+    FieldRef resolve(const QString& ref, const EvalContext& ctx) {
+        QString setKey, field;
+        if (qsizetype dot = ref.indexOf('.'); dot > 0) {
+            setKey = ref.left(dot).trimmed().toLower();
+            field = ref.mid(dot + 1).trimmed();
+        } else {
+            setKey = ctx.dataset;
+            field = ref.trimmed();
+            if (setKey.isEmpty())
+                fail(QStringLiteral("报表字段“%1”没有指明数据集（应写作 [数据集.字段]）。").arg(ref));
+        }
+        FieldRef r;
+        auto it = sets_.find(setKey);
+        if (it == sets_.end()) return r;
+        r.set = &*it;
+        r.column = r.set->column(field);
+        if (r.column < 0)
+            fail(QStringLiteral("报表数据集“%1”中没有字段“%2”。").arg(r.set->name, field));
+        return r;
+    }
+
+    QVariant evalExpr(const QString& expr, const EvalContext& ctx) {
+        if (expr.isEmpty()) fail(QStringLiteral("报表中有空的表达式“[]”。"));
+        QString upper = expr.toUpper();
+        if (upper == QLatin1String("PAGE")) return int(out_.pages.size());
+        if (upper == QLatin1String("PAGES")) return kPagesMark;
+        if (upper == QLatin1String("LINE")) return ctx.line;
+        if (upper == QLatin1String("DATE")) return printTime_.date();
+        if (upper == QLatin1String("TIME")) return printTime_.time();
+
+        static const QRegularExpression call(QStringLiteral("^([A-Za-z]+)\\s*\\((.*)\\)$"));
+        QRegularExpressionMatch m = call.match(expr);
+        if (m.hasMatch()) {
+            QString fn = m.captured(1).toUpper();
+            FieldRef ref = resolve(m.captured(2), ctx);
+            QList<int> rows;
+            if (ref.set) {
+                if (fn == QLatin1String("PAGESUM")) {
+                    rows = pageRows_.value(ref.set->name.toLower());
+                } else {
+                    for (int r = 0; r < ref.set->rows.size(); ++r) rows.append(r);
+                }
+            }
+            double sum = 0, lo = 0, hi = 0;
+            int n = 0;
+            for (int r : rows) {
+                double d = 0;
+                if (!engineNumber(ref.set->at(r, ref.column), &d)) continue;
+                sum += d;
+                lo = n == 0 ? d : std::min(lo, d);
+                hi = n == 0 ? d : std::max(hi, d);
+                ++n;
+            }
+            if (fn == QLatin1String("SUM") || fn == QLatin1String("PAGESUM")) return sum;
+            if (fn == QLatin1String("COUNT")) return n;
+            if (fn == QLatin1String("AVG")) return n ? QVariant(sum / n) : QVariant();
+            if (fn == QLatin1String("MIN")) return n ? QVariant(lo) : QVariant();
+            if (fn == QLatin1String("MAX")) return n ? QVariant(hi) : QVariant();
+            fail(QStringLiteral("报表函数“%1”未知（可用 SUM、PAGESUM、COUNT、AVG、MIN、MAX）。")
+                     .arg(m.captured(1)));
+        }
+        FieldRef ref = resolve(expr, ctx);
+        if (!ref.set) return {};
+        return ref.set->at(ref.set->current, ref.column);
+    }
+
+    const ReportTemplate& t_;
+    QHash<QString, RowSet>& sets_;
+    QDateTime printTime_;
+    PreparedReport out_;
+    double y_ = 0;
+    double bottomLimit_ = 0;
+    QHash<QString, QList<int>> pageRows_;
+};
+
+}  // namespace
+
+PreparedReport Report::prepare() const {
+    QHash<QString, RowSet> sets;
+    for (auto it = sources_.begin(); it != sources_.end(); ++it) {
+        ReportSource* src = it.value();
+        RowSet set;
+        set.name = names_.value(it.key());
+        set.fields = src->fieldNames();
+        src->beginRead();
+        try {
+            for (src->first(); !src->eof(); src->next()) {
+                QVariantList row;
+                row.reserve(set.fields.size());
+                for (const QString& f : set.fields) row.append(src->value(f));
+                set.rows.append(row);
+            }
+            src->first();
+        } catch (...) {
+            src->endRead();
+            throw;
+        }
+        src->endRead();
+        sets.insert(it.key(), set);
+    }
+    QDateTime when = printTime_.isValid() ? printTime_ : QDateTime::currentDateTime();
+    return Layouter(template_, sets, when).run();
+}
+
+}  // namespace erp::report

@@ -1,0 +1,169 @@
+#include "report/ReportRender.h"
+
+#include <QDir>
+#include <QFont>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPaintDevice>
+#include <QPdfWriter>
+#include <QPen>
+#include <QPrinter>
+
+#include "report/ReportError.h"
+
+namespace erp::report {
+
+namespace {
+
+const char* const kCjkFamily = "WenQuanYi Micro Hei";
+
+QFont renderFont(const FontSpec& spec, double dpi, const QPaintDevice* device) {
+    QFont font;
+    QStringList families;
+    if (!spec.family.isEmpty()) families << spec.family;
+    families << QString::fromLatin1(kCjkFamily);
+    font.setFamilies(families);
+    // Point sizes are meant at `dpi`; the device may count in another resolution.
+    double deviceDpi = device ? device->logicalDpiY() : dpi;
+    font.setPointSizeF(spec.size * dpi / (deviceDpi > 0 ? deviceDpi : dpi));
+    font.setBold(spec.bold);
+    font.setItalic(spec.italic);
+    font.setUnderline(spec.underline);
+    font.setStyleStrategy(QFont::PreferAntialias);
+    return font;
+}
+
+void drawBorders(QPainter& p, const QRectF& r, const QString& borders, double penPx) {
+    if (borders.isEmpty()) return;
+    p.setPen(QPen(Qt::black, penPx, Qt::SolidLine, Qt::SquareCap));
+    if (borders.contains('L')) p.drawLine(r.topLeft(), r.bottomLeft());
+    if (borders.contains('T')) p.drawLine(r.topLeft(), r.topRight());
+    if (borders.contains('R')) p.drawLine(r.topRight(), r.bottomRight());
+    if (borders.contains('B')) p.drawLine(r.bottomLeft(), r.bottomRight());
+}
+
+}  // namespace
+
+void renderPage(QPainter& p, const PreparedPage& page, double dpi) {
+    const double k = dpi / 25.4;  // device dots per mm
+    auto px = [k](const QRectF& r) { return QRectF(r.x() * k, r.y() * k, r.width() * k, r.height() * k); };
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    for (const PreparedItem& it : page.items) {
+        QRectF r = px(it.rect);
+        double penPx = std::max(it.pen * k, 1.0);
+        switch (it.kind) {
+            case ObjectKind::Text: {
+                if (!it.text.isEmpty()) {
+                    p.setPen(Qt::black);
+                    p.setFont(renderFont(it.font, dpi, p.device()));
+                    int flags = it.align == HAlign::Center  ? Qt::AlignHCenter
+                                : it.align == HAlign::Right ? Qt::AlignRight
+                                                            : Qt::AlignLeft;
+                    flags |= it.valign == VAlign::Top      ? Qt::AlignTop
+                             : it.valign == VAlign::Bottom ? Qt::AlignBottom
+                                                           : Qt::AlignVCenter;
+                    flags |= it.wrap ? Qt::TextWordWrap : Qt::TextSingleLine;
+                    const double pad = 0.6 * k;
+                    QRectF inner = r.adjusted(pad, 0, -pad, 0);
+                    p.save();
+                    p.setClipRect(r);
+                    p.drawText(inner, flags, it.text);
+                    p.restore();
+                }
+                drawBorders(p, r, it.borders, penPx);
+                break;
+            }
+            case ObjectKind::Line:
+                p.setPen(QPen(Qt::black, penPx, Qt::SolidLine, Qt::SquareCap));
+                p.drawLine(r.topLeft(), QPointF(r.x() + r.width(), r.y() + r.height()));
+                break;
+            case ObjectKind::Frame:
+                p.setPen(QPen(Qt::black, penPx));
+                p.setBrush(Qt::NoBrush);
+                if (it.borders.isEmpty()) p.drawRect(r);
+                else drawBorders(p, r, it.borders, penPx);
+                break;
+            case ObjectKind::Picture: {
+                QImage img = QImage::fromData(it.picture);
+                if (!img.isNull() && r.width() > 0 && r.height() > 0) {
+                    QSizeF s = QSizeF(img.size()).scaled(r.size(), Qt::KeepAspectRatio);
+                    QRectF target(r.x() + (r.width() - s.width()) / 2,
+                                  r.y() + (r.height() - s.height()) / 2, s.width(), s.height());
+                    p.drawImage(target, img);
+                }
+                drawBorders(p, r, it.borders, penPx);
+                break;
+            }
+        }
+    }
+    p.restore();
+}
+
+QImage pageImage(const PreparedPage& page, double dpi) {
+    const double k = dpi / 25.4;
+    QImage img(std::max(1, int(page.size.width() * k + 0.5)),
+               std::max(1, int(page.size.height() * k + 0.5)), QImage::Format_RGB32);
+    img.setDotsPerMeterX(int(dpi / 0.0254 + 0.5));
+    img.setDotsPerMeterY(int(dpi / 0.0254 + 0.5));
+    img.fill(Qt::white);
+    QPainter p(&img);
+    renderPage(p, page, dpi);
+    return img;
+}
+
+void exportPdf(const PreparedReport& report, const QString& path) {
+    const int dpi = 600;
+    QPdfWriter writer(path);
+    writer.setResolution(dpi);
+    writer.setTitle(report.name);
+    writer.setCreator(QStringLiteral("erp report"));
+    auto layoutFor = [](const PreparedPage& page) {
+        return QPageLayout(QPageSize(page.size, QPageSize::Millimeter), QPageLayout::Portrait,
+                           QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    };
+    if (!report.pages.isEmpty()) writer.setPageLayout(layoutFor(report.pages.first()));
+    QPainter p;
+    if (!p.begin(&writer))
+        throw ReportError(QStringLiteral("无法写入 PDF 文件“%1”。").arg(QDir::toNativeSeparators(path)));
+    for (qsizetype i = 0; i < report.pages.size(); ++i) {
+        if (i > 0) {
+            writer.setPageLayout(layoutFor(report.pages[i]));
+            writer.newPage();
+        }
+        renderPage(p, report.pages[i], dpi);
+    }
+    if (!p.end())
+        throw ReportError(QStringLiteral("无法写入 PDF 文件“%1”。").arg(QDir::toNativeSeparators(path)));
+}
+
+void printReport(const PreparedReport& report, QPrinter& printer, int fromPage, int toPage) {
+    int first = fromPage > 0 ? fromPage : 1;
+    int last = toPage > 0 ? std::min(toPage, report.pageCount()) : report.pageCount();
+    if (first > last) return;
+    printer.setFullPage(true);
+    printer.setDocName(report.name);
+    auto layoutFor = [](const PreparedPage& page) {
+        QSizeF s = page.size;
+        bool landscape = s.width() > s.height();
+        QPageSize size(landscape ? s.transposed() : s, QPageSize::Millimeter);
+        return QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                           QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    };
+    printer.setPageLayout(layoutFor(report.pages[first - 1]));
+    QPainter p;
+    if (!p.begin(&printer)) throw ReportError(QStringLiteral("打印机无法开始打印。"));
+    const double dpi = printer.resolution();
+    for (int i = first; i <= last; ++i) {
+        if (i > first) {
+            printer.setPageLayout(layoutFor(report.pages[i - 1]));
+            printer.newPage();
+        }
+        renderPage(p, report.pages[i - 1], dpi);
+    }
+    p.end();
+}
+
+}  // namespace erp::report

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+#include "report/PreparedReport.h"
+
+class QPainter;
+class QPrinter;
+
+namespace erp::report {
+
+// Draws one prepared page with its top left corner at the painter's origin;
+// `dpi` is the painter's resolution (dots per inch), fonts are in points.
+void renderPage(QPainter& painter, const PreparedPage& page, double dpi);
+
+// The page as an image at the given resolution, on white paper.
+QImage pageImage(const PreparedPage& page, double dpi);
+
+// Writes every page to a PDF file. Throws ReportError when the file cannot be written.
+void exportPdf(const PreparedReport& report, const QString& path);
+
+// Prints the pages `fromPage`..`toPage` (1-based; 0 for all) on a set-up printer.
+// Throws ReportError when the printer cannot start.
+void printReport(const PreparedReport& report, QPrinter& printer, int fromPage = 0, int toPage = 0);
+
+}  // namespace erp::report

@@ -1,0 +1,285 @@
+// The report engine: templates, prepare, formats, PDF, the prepared stream.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include "report/ReportEngine.h"
+#include "report/ReportRender.h"
+#include "ReportFixture.h"
+
+namespace erp::report {
+
+namespace {
+
+// Text of a PDF through pdftotext (poppler-utils); pages split on form feeds.
+QStringList reportPdfPages(const QString& pdf) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) return {};
+    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QChar('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
+    return pages;
+}
+
+bool reportHasPdfTools() { return !QStandardPaths::findExecutable("pdftotext").isEmpty(); }
+
+QString squeeze(QString s) { return s.remove(QRegularExpression(QStringLiteral("\\s+"))); }
+
+}  // namespace
+
+TEST(ReportEngine, PreparesPagesWithTotalsPageNumbersAndCjkFieldsIntoPdf) {
+    if (!reportHasPdfTools()) GTEST_SKIP() << "pdftotext missing";
+    ReportFixture fx(26);
+    Report report(fx.receiptTemplate());
+    fx.bindAll(report);
+    PreparedReport prepared = report.prepare();
+
+    // 10 lines on the first page, 13 on the second, 3 and the summary on the third.
+    ASSERT_EQ(prepared.pageCount(), 3);
+
+    QTemporaryDir dir;
+    QString pdf = dir.filePath("receipt.pdf");
+    exportPdf(prepared, pdf);
+    if (QString keep = qEnvironmentVariable("ERP_REPORT_SAMPLE_DIR"); !keep.isEmpty())
+        QFile::copy(pdf, QDir(keep).filePath("receipt.pdf"));
+    QStringList pages = reportPdfPages(pdf);
+    ASSERT_EQ(pages.size(), 3);
+
+    QString first = squeeze(pages[0]);
+    EXPECT_TRUE(first.contains(QStringLiteral("蓝天商贸有限公司"))) << pages[0].toStdString();
+    EXPECT_TRUE(first.contains(QStringLiteral("进货单")));
+    EXPECT_TRUE(first.contains(QStringLiteral("单号：JH260314001")));
+    EXPECT_TRUE(first.contains(QStringLiteral("日期：2026年03月14日")));
+    EXPECT_TRUE(first.contains(QStringLiteral("商品一号")));
+    EXPECT_TRUE(first.contains(QStringLiteral("第1页共3页")));
+    EXPECT_TRUE(squeeze(pages[1]).contains(QStringLiteral("第2页共3页")));
+    QString last = squeeze(pages[2]);
+    EXPECT_TRUE(last.contains(QStringLiteral("第3页共3页")));
+    EXPECT_TRUE(last.contains(QStringLiteral("商品二十六号")));
+    EXPECT_FALSE(last.contains(QStringLiteral("商品二十三号")));
+    // Line i has amount i * 10.5: the total of 26 lines is 3,685.50.
+    EXPECT_TRUE(last.contains(QStringLiteral("合计金额：3,685.50"))) << pages[2].toStdString();
+    EXPECT_TRUE(last.contains(QStringLiteral("笔数：26")));
+
+    // The page subtotals add up to the total, each page its own lines.
+    double sum = 0;
+    for (const QString& page : pages) {
+        QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("本页小计：([0-9,]+\\.[0-9]{2})")).match(squeeze(page));
+        ASSERT_TRUE(m.hasMatch()) << page.toStdString();
+        sum += m.captured(1).remove(',').toDouble();
+    }
+    EXPECT_DOUBLE_EQ(sum, 3685.5);
+}
+
+TEST(ReportEngine, EmptyDetailStillGivesOnePageAndUnboundDatasetsPrintEmpty) {
+    ReportFixture fx(0);
+    Report report(fx.receiptTemplate());
+    report.bind("RPrintmst", &fx.master);
+    report.bind("Rprintdlt", &fx.lines);  // no rows; RTitle left unbound
+    PreparedReport prepared = report.prepare();
+    ASSERT_EQ(prepared.pageCount(), 1);
+    QStringList texts;
+    for (const PreparedItem& it : prepared.pages[0].items) texts << it.text;
+    EXPECT_TRUE(texts.contains(QStringLiteral("合计金额：0.00")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("第1页 共1页")));
+    EXPECT_FALSE(texts.join('|').contains(QStringLiteral("蓝天")));
+}
+
+TEST(ReportEngine, FormatsValues) {
+    struct Case {
+        QVariant value;
+        const char* format;
+        const char* expected;
+    } cases[] = {
+        {1234567.891, "#,##0.00", "1,234,567.89"},
+        {-1234.5, "#,##0.00", "-1,234.50"},
+        {-0.001, "0.00", "0.00"},
+        {0.5, "0.##", "0.5"},
+        {2.0, "0.##", "2"},
+        {12.3456, "0.000", "12.346"},
+        {42, "¥#,##0.00元", "¥42.00元"},
+        {0.125, "0.0%", "12.5%"},
+        {QStringLiteral("88.8"), "0.00", "88.80"},
+        {QStringLiteral("abc"), "0.00", "abc"},
+        {QStringLiteral("2026-03-14"), "yyyy年MM月dd日", "2026年03月14日"},
+        {QStringLiteral("2026-03-14 08:05:09"), "MM-dd hh:mm", "03-14 08:05"},
+        {QDate(2026, 1, 2), "", "2026-01-02"},
+        {2898.0, "", "2898"},
+        {0.1 + 0.2, "", "0.3"},
+        {QVariant(), "0.00", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(formatValue(c.value, QString::fromUtf8(c.format)), QString::fromUtf8(c.expected))
+            << c.format << " " << c.value.toString().toStdString();
+}
+
+TEST(ReportEngine, RefusesMissingAndCorruptTemplatesWithAClearMessage) {
+    QTemporaryDir dir;
+    ReportFixture fx(1);
+    QByteArray good = fx.receiptTemplate().toText();
+    struct Case {
+        const char* name;
+        QByteArray content;  // empty: no file at all
+        const char* expected;
+    } cases[] = {
+        {"Missing", {}, "不存在"},
+        {"NotJson", "RM binary \x01\x02\x03", "已损坏"},
+        {"Truncated", good.left(good.size() / 2), "已损坏"},
+        {"OtherJson", R"({"format":"something","version":1})", "不是报表模板"},
+        {"NewerVersion", QByteArray(good).replace("\"version\": 1", "\"version\": 9"), "版本"},
+        {"UnknownBand", QByteArray(good).replace("\"pageFooter\"", "\"sideBar\""), "sideBar"},
+        {"DuplicateBand", QByteArray(good).replace("\"pageFooter\"", "\"detail\""), "两次"},
+        {"NegativeHeight", QByteArray(good).replace("\"height\": 8,", "\"height\": -8,"), "超出范围"},
+        {"BadKind", QByteArray(good).replace("\"kind\": \"line\"", "\"kind\": \"chart\""), "chart"},
+        {"MarginsTooWide", QByteArray(good).replace("\"left\": 10", "\"left\": 300"), "页边距"},
+    };
+    for (const Case& c : cases) {
+        QString path = dir.filePath(QString::fromLatin1(c.name) + ".rmf");
+        if (!c.content.isEmpty()) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.content);
+        }
+        try {
+            Report r;
+            r.loadFile(path);
+            ADD_FAILURE() << c.name << " was accepted";
+        } catch (const ReportError& e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.expected)))
+                << c.name << ": " << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QString::fromLatin1(c.name)))
+                << c.name << " names no file: " << e.message().toStdString();
+        }
+    }
+}
+
+TEST(ReportEngine, AcceptsOnlyPlainTemplateNames) {
+    for (const char* ok : {"GoodsIn", "GoodsIn2", "进货单1"}) {
+        EXPECT_TRUE(isPlainTemplateName(QString::fromUtf8(ok))) << ok;
+        EXPECT_EQ(templatePath("/srv/erp/Report", QString::fromUtf8(ok)),
+                  QStringLiteral("/srv/erp/Report/") + QString::fromUtf8(ok) + ".rmf");
+    }
+    for (const char* bad : {"", "..", "../GoodsIn", "a/b", "a\\b", "Goods.In", "C:GoodsIn",
+                            "/etc/passwd", "Goods In", "Goods\nIn"}) {
+        EXPECT_FALSE(isPlainTemplateName(QString::fromUtf8(bad))) << bad;
+        EXPECT_THROW(templatePath("/srv/erp/Report", QString::fromUtf8(bad)), ReportError) << bad;
+    }
+}
+
+TEST(ReportEngine, RefusesTemplatesThatCannotBeLaidOut) {
+    ReportFixture fx(3);
+    struct Case {
+        const char* name;
+        std::function<void(ReportTemplate&)> change;
+        const char* expected;
+    } cases[] = {
+        {"band taller than the page",
+         [](ReportTemplate& t) { t.band(BandType::Detail)->height = 400; }, "超出了页面"},
+        {"unknown field",
+         [](ReportTemplate& t) { t.band(BandType::Detail)->objects[0].text = "[Rprintdlt.无此字段]"; },
+         "无此字段"},
+        {"unknown function",
+         [](ReportTemplate& t) { t.band(BandType::Summary)->objects[0].text = "[TOTAL(Rprintdlt.金额)]"; },
+         "TOTAL"},
+        {"unclosed expression",
+         [](ReportTemplate& t) { t.band(BandType::Summary)->objects[0].text = "合计：[SUM(Rprintdlt.金额)"; },
+         "缺少"},
+        {"field without dataset",
+         [](ReportTemplate& t) { t.band(BandType::Title)->objects[0].text = "[公司名称]"; },
+         "没有指明数据集"},
+    };
+    for (const Case& c : cases) {
+        ReportTemplate t = fx.receiptTemplate();
+        c.change(t);
+        Report report(t);
+        fx.bindAll(report);
+        try {
+            report.prepare();
+            ADD_FAILURE() << c.name << " prepared";
+        } catch (const ReportError& e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.expected)))
+                << c.name << ": " << e.message().toStdString();
+        }
+    }
+}
+
+TEST(ReportEngine, TemplateFileRoundTripsAndTheMasterBandRepeatsPerRow) {
+    QTemporaryDir dir;
+    ReportFixture fx(2);
+    ReportTemplate t = fx.receiptTemplate();
+    ReportObject pic;
+    pic.kind = ObjectKind::Picture;
+    pic.x = 150;
+    pic.w = 20;
+    pic.h = 10;
+    pic.picture = fx.logoPng();
+    t.band(BandType::Title)->objects.append(pic);
+    QString path = templatePath(dir.path(), "GoodsIn1");
+    t.saveFile(path);
+    EXPECT_EQ(ReportTemplate::loadFile(path), t);
+
+    // Two master rows: the master band and the lines print once per master row.
+    ReportBand& master = t.addBand(BandType::Master);
+    master.dataset = "RPrintmst";
+    master.height = 8;
+    ReportObject no;
+    no.w = 80;
+    no.text = "单据：[单号]";
+    master.objects.append(no);
+    fx.master.addRow({"JH260314002", "2026-03-15", "华北电子", "王五"});
+    Report report(t);
+    fx.bindAll(report);
+    QStringList texts;
+    for (const PreparedPage& p : report.prepare().pages)
+        for (const PreparedItem& it : p.items) texts << it.text;
+    EXPECT_EQ(texts.filter(QRegularExpression("^单据：JH2603140(01|02)$")).size(), 2);
+    EXPECT_EQ(texts.count(QStringLiteral("商品二号")), 2);
+}
+
+TEST(ReportEngine, PreparedReportStreamsCompressedAndRefusesDamage) {
+    ReportFixture fx(30);
+    Report report(fx.receiptTemplate());
+    fx.bindAll(report);
+    PreparedReport prepared = report.prepare();
+    QByteArray stream = prepared.toStream();
+    EXPECT_TRUE(stream.startsWith("ERPPREP1"));
+    EXPECT_EQ(PreparedReport::fromStream(stream), prepared);
+
+    QTemporaryDir dir;
+    prepared.saveFile(dir.filePath("r.rmp"));
+    EXPECT_EQ(PreparedReport::loadFile(dir.filePath("r.rmp")), prepared);
+
+    QByteArray cut = stream.left(stream.size() - 9);
+    QByteArray flipped = stream;
+    flipped[flipped.size() / 2] = char(flipped[flipped.size() / 2] ^ 0x55);
+    QByteArray hugeSize = stream;
+    hugeSize[8] = char(0x7f);
+    for (const QByteArray& bad : {QByteArray(), QByteArray("ERPPREP1"), cut, flipped, hugeSize})
+        EXPECT_THROW(PreparedReport::fromStream(bad), ReportError);
+}
+
+TEST(ReportEngine, PrintsThroughQPrinter) {
+    if (!reportHasPdfTools()) GTEST_SKIP() << "pdftotext missing";
+    ReportFixture fx(26);
+    Report report(fx.receiptTemplate());
+    fx.bindAll(report);
+    PreparedReport prepared = report.prepare();
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("printed.pdf"));
+    printReport(prepared, printer, 2, 3);
+    QStringList pages = reportPdfPages(dir.filePath("printed.pdf"));
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_TRUE(squeeze(pages[0]).contains(QStringLiteral("第2页共3页")));
+}
+
+}  // namespace erp::report
