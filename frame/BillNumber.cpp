@@ -1,0 +1,82 @@
+#include "BillNumber.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+
+#include "db/Connection.h"
+#include "uFunction.h"
+
+namespace erp {
+
+using db::Connection;
+using db::DbError;
+
+BillNumberError::BillNumberError(const QString& message)
+    : std::runtime_error(message.toStdString()), message_(message) {}
+
+QString BillPrefix(Connection& conn, const QString& masterTable) {
+    QSqlQuery q = conn.select(
+        QStringLiteral("SELECT BillType FROM BillType WHERE BillCode = ? ORDER BY BillType"),
+        {masterTable});
+    QString prefix;
+    const bool found = q.next();
+    if (found) prefix = q.value(0).toString().trimmed();
+    q.finish();
+    if (!found)
+        throw BillNumberError(
+            QStringLiteral("单据类型“%1”没有编号前缀，不能保存！").arg(masterTable));
+    if (prefix.size() != 2)
+        throw BillNumberError(QStringLiteral("单据类型“%1”的编号前缀“%2”不是两个字符，不能保存！")
+                                  .arg(masterTable, prefix));
+    return prefix;
+}
+
+QString NextBillNo(Connection& conn, const QString& table, const QString& column,
+                   const QString& prefix, const QDate& businessDate) {
+    if (!conn.inTransaction())
+        throw DbError(DbError::Kind::Usage,
+                      QStringLiteral("单据编号只能在保存单据的事务中取得"));
+    if (!businessDate.isValid())
+        throw BillNumberError(QStringLiteral("没有业务日期，不能给单据编号！"));
+    const db::Dialect& d = conn.dialect();
+    const QString tableId = d.identifier(table);
+    const QString columnId = d.identifier(column);
+    const QString day = prefix + businessDate.toString(QStringLiteral("yyMMdd"));
+
+    // Hold the day's numbers of this kind until the transaction ends. On
+    // SQLite the write transaction, begun IMMEDIATE, already holds them.
+    if (d.isPostgres()) {
+        const QString key = QStringLiteral("billno|%1|%2").arg(table.toLower(), day);
+        conn.scalar(QStringLiteral("SELECT pg_advisory_xact_lock(hashtextextended(?, 0))"), {key});
+    }
+
+    // The range test lets the unique index of the number column find the
+    // day; the prefix test keeps it exact under any collation.
+    const QVariant highest = conn.scalar(
+        QStringLiteral("SELECT MAX(%1) FROM %2 WHERE %1 >= ? AND %1 <= ? "
+                       "AND SUBSTR(%1, 1, 8) = ? AND LENGTH(%1) = 11")
+            .arg(columnId, tableId),
+        {day + QStringLiteral("000"), day + QStringLiteral("999"), day});
+    int sequence = 0;
+    if (!highest.isNull() && !highest.toString().isEmpty()) {
+        bool ok = false;
+        sequence = highest.toString().right(3).toInt(&ok);
+        if (!ok)
+            throw BillNumberError(
+                QStringLiteral("单据编号“%1”无法识别，不能保存！").arg(highest.toString()));
+    }
+    if (sequence >= 999)
+        throw BillNumberError(
+            QStringLiteral("%1 在 %2 的单据编号已用到999，当日不能再保存新单据！")
+                .arg(table, businessDate.toString(QStringLiteral("yyyy-MM-dd"))));
+    return day + QStringLiteral("%1").arg(sequence + 1, 3, 10, QLatin1Char('0'));
+}
+
+QString AllocateBillNo(Connection& conn, const QString& masterTable, const QString& numberColumn,
+                       const QDate& businessDate) {
+    const QString prefix = BillPrefix(conn, masterTable);
+    return NextBillNo(conn, masterTable, numberColumn, prefix,
+                      businessDate.isValid() ? businessDate : Rt().SysDate);
+}
+
+}  // namespace erp

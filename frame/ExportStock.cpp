@@ -1,0 +1,238 @@
+#include "ExportStock.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+#include <algorithm>
+#include <cmath>
+
+#include "db/Connection.h"
+#include "uFunction.h"
+
+namespace erp {
+
+using db::Connection;
+using db::DbError;
+
+namespace {
+
+// Stock quantities are sums of decimal quantities; binary noise such as
+// 0.1 + 0.2 - 0.3 = 5.5e-17 must read as 0, or a movement that empties the
+// storage would divide by the noise. No quantity carries eight decimals.
+double stockQuantityClean(double q) { return RoundDigits(8, q); }
+
+// Money columns of the stock and journals keep four decimals.
+double moneyFour(double v) { return RoundDigits(4, v); }
+
+double stockDouble(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
+
+}  // namespace
+
+PostingError::PostingError(const QString& message)
+    : std::runtime_error(message.toStdString()), message_(message) {}
+
+Connection& TVQExportStock::conn() const {
+    if (!connection_)
+        throw DbError(DbError::Kind::Usage, QStringLiteral("过账组件没有数据库连接"));
+    return *connection_;
+}
+
+QString TVQExportStock::table() const { return conn().dialect().identifier(tableName_); }
+
+TVQExportStock::StockRow TVQExportStock::readStockRow(const QString& goodsId,
+                                                      const QString& storageNo, bool forUpdate) {
+    Connection& c = conn();
+    QSqlQuery q = c.select(
+        QStringLiteral("SELECT Id, Quantity, CostSum, CostPrice FROM %1 "
+                       "WHERE GoodsId = ? AND StorageNo = ?%2")
+            .arg(table(), forUpdate ? c.dialect().forUpdate() : QString()),
+        {goodsId, storageNo});
+    StockRow row;
+    if (q.next()) {
+        row.found = true;
+        row.id = q.value(0).toLongLong();
+        row.quantity = stockDouble(q.value(1));
+        row.costSum = stockDouble(q.value(2));
+        row.costPrice = stockDouble(q.value(3));
+    }
+    q.finish();
+    return row;
+}
+
+bool TVQExportStock::insertStockRow(const QString& goodsId, const QString& storageNo,
+                                    double quantity, double costSum, double costPrice) {
+    // The unique key (GoodsId, StorageNo) makes a concurrent first movement
+    // wait for the other transaction and then insert nothing.
+    return conn().execute(
+               QStringLiteral("INSERT INTO %1 (GoodsId, StorageNo, Quantity, CostSum, CostPrice) "
+                              "VALUES (?, ?, ?, ?, ?) ON CONFLICT (GoodsId, StorageNo) DO NOTHING")
+                   .arg(table()),
+               {goodsId, storageNo, stockQuantityClean(quantity), moneyFour(costSum),
+                costPrice}) > 0;
+}
+
+void TVQExportStock::updateStockRow(qint64 id, double quantity, double costSum,
+                                    double costPrice) {
+    conn().execute(
+        QStringLiteral("UPDATE %1 SET Quantity = ?, CostSum = ?, CostPrice = ? WHERE Id = ?")
+            .arg(table()),
+        {quantity, moneyFour(costSum), costPrice, id});
+}
+
+double TVQExportStock::referencePrice(const QString& goodsId) {
+    QSqlQuery q = conn().select(
+        QStringLiteral("SELECT LastInPrice, InPrice FROM Goods WHERE Id = ?"), {goodsId});
+    double price = 0;
+    if (q.next()) {
+        const double last = stockDouble(q.value(0));
+        price = last > 0 ? last : stockDouble(q.value(1));
+    }
+    q.finish();
+    return price;
+}
+
+double TVQExportStock::PostAtCost(int type, const QString& goodsId, const QString& storageNo,
+                                  double quantity, double /*amount*/) {
+    if (type != kIn && type != kOut) return 0;
+    StockRow row = readStockRow(goodsId, storageNo, true);
+    if (!row.found) {
+        const double p = referencePrice(goodsId);
+        const double a = RoundDigits(Rt().SumDeci, quantity * p);
+        if (type == kIn ? insertStockRow(goodsId, storageNo, quantity, a, p)
+                        : insertStockRow(goodsId, storageNo, -quantity, -a, p))
+            return a;
+        // Another workstation created the row meanwhile: work on its row.
+        row = readStockRow(goodsId, storageNo, true);
+        if (!row.found)
+            throw PostingError(
+                QStringLiteral("库存行不存在：%1 / %2").arg(goodsId, storageNo));
+    }
+    double a = RoundDigits(Rt().SumDeci, quantity * row.costPrice);
+    double costSum = row.costSum;
+    const double q = stockQuantityClean(type == kIn ? row.quantity + quantity
+                                                    : row.quantity - quantity);
+    if (q != 0) {
+        costSum += type == kIn ? a : -a;
+    } else {
+        // The movement that empties the storage (or fills a negative stock
+        // back to 0) takes the whole remaining value, so that the journal's
+        // cost column adds up to the stock's cost sum.
+        a = type == kIn ? -row.costSum : row.costSum;
+        costSum = 0;
+    }
+    updateStockRow(row.id, q, costSum, row.costPrice);
+    return a;
+}
+
+void TVQExportStock::PostAtAmount(int type, const QString& goodsId, const QString& storageNo,
+                                  double quantity, double amount, AtZeroStock rule) {
+    if (type != kIn && type != kOut) return;
+    const auto unitPrice = [&] {
+        if (quantity == 0)
+            throw PostingError(QStringLiteral("数量为0，不能计算成本单价：%1").arg(goodsId));
+        return RoundDigits(Rt().PriceDeci, amount / quantity);
+    };
+    StockRow row = readStockRow(goodsId, storageNo, true);
+    if (!row.found) {
+        const double p = unitPrice();
+        if (type == kIn ? insertStockRow(goodsId, storageNo, quantity, amount, p)
+                        : insertStockRow(goodsId, storageNo, -quantity, -amount, p))
+            return;
+        row = readStockRow(goodsId, storageNo, true);
+        if (!row.found)
+            throw PostingError(
+                QStringLiteral("库存行不存在：%1 / %2").arg(goodsId, storageNo));
+    }
+    const double signedAmount = type == kIn ? amount : -amount;
+    const double q = stockQuantityClean(type == kIn ? row.quantity + quantity
+                                                    : row.quantity - quantity);
+    const double costSum = row.costSum + signedAmount;
+    double costPrice = 0;
+    if (q != 0) {
+        costPrice = RoundDigits(Rt().PriceDeci, costSum / q);
+    } else {
+        switch (rule) {
+            case AtZeroStock::KeepResidual:
+                // The mean of the old cost and the movement's unit price, not
+                // rounded again; the remaining cost sum stays in the row.
+                costPrice = (row.costPrice + unitPrice()) / 2;
+                break;
+        }
+    }
+    updateStockRow(row.id, q, costSum, costPrice);
+}
+
+void TVQExportStock::WriteStockJournal(int type, const QString& opType, const QDate& dates,
+                                       const QString& billNo, const QString& goodsId,
+                                       const QString& storageNo, double quantity, double price,
+                                       double costSum, const QString& brief, int itemIndex,
+                                       double sum, const QString& client,
+                                       const QString& clientName) {
+    if (type != kIn && type != kOut) return;
+    const QString sql =
+        type == kIn
+            ? QStringLiteral("INSERT INTO GsInOutDlt (Dates, BillNo, OpType, GoodsId, StorageNo, "
+                             "InQty, Inprice, InCostSum, Brief, ItemIndex, InSum, Client, "
+                             "ClientName) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+            : QStringLiteral("INSERT INTO GsInOutDlt (Dates, BillNo, OpType, GoodsId, StorageNo, "
+                             "OutQty, OutPrice, OutCostSum, Brief, ItemIndex, OutSum, Client, "
+                             "ClientName) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    conn().execute(sql, {dates, billNo, opType, goodsId, storageNo, quantity, price,
+                         moneyFour(costSum), brief, itemIndex, moneyFour(sum), client,
+                         clientName});
+}
+
+void TVQExportStock::DeleteStockJournal(const QString& billNo, const QString& goodsId,
+                                        const QString& storageNo, int itemIndex) {
+    conn().execute(QStringLiteral("DELETE FROM GsInOutDlt WHERE BillNo = ? AND GoodsId = ? "
+                                  "AND StorageNo = ? AND ItemIndex = ?"),
+                   {billNo, goodsId, storageNo, itemIndex});
+}
+
+void TVQExportStock::WriteFundJournal(int type, const QString& fundBillNo, const QDate& dates,
+                                      const QString& brief, const QString& accountNo,
+                                      const QString& originalNo, const QString& name,
+                                      double getSum, double paySum, const QString& opType,
+                                      const QString& client, const QString& clientName) {
+    if (type == kIn) {
+        conn().execute(
+            QStringLiteral("INSERT INTO FundGetPayDlt (Dates, AccountNo, Brief, OriginalNo, "
+                           "FundBillNo, Name, GetSum, PaySum, Optype, Client, ClientName) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {dates, accountNo, brief, originalNo, fundBillNo, name, moneyFour(getSum),
+             moneyFour(paySum), opType, client, clientName});
+    } else if (type == kOut) {
+        conn().execute(QStringLiteral("DELETE FROM FundGetPayDlt WHERE FundBillNo = ?"),
+                       {fundBillNo});
+    }
+}
+
+void TVQExportStock::AdjustAccountBalance(int type, const QString& accountNo, double amount) {
+    if (type != kIn && type != kOut) return;
+    const double change = moneyFour(type == kIn ? amount : -amount);
+    const int changed = conn().execute(
+        QStringLiteral("UPDATE AccountSet SET BalanceSum = ROUND(BalanceSum + ?, 4) WHERE Id = ?"),
+        {change, accountNo});
+    if (changed == 0)
+        throw PostingError(QStringLiteral("帐户不存在：%1").arg(accountNo));
+}
+
+double TVQExportStock::CurrentCostPrice(const QString& goodsId, const QString& storageNo) {
+    const StockRow row = readStockRow(goodsId, storageNo, false);
+    return row.found ? row.costPrice : referencePrice(goodsId);
+}
+
+void TVQExportStock::LockStockRows(QList<QPair<QString, QString>> goodsAndStorages) {
+    Connection& c = conn();
+    if (!c.dialect().isPostgres()) return;  // SQLite's write transaction holds the database
+    std::sort(goodsAndStorages.begin(), goodsAndStorages.end());
+    goodsAndStorages.erase(std::unique(goodsAndStorages.begin(), goodsAndStorages.end()),
+                           goodsAndStorages.end());
+    const QString sql = QStringLiteral("SELECT Id FROM %1 WHERE GoodsId = ? AND StorageNo = ?%2")
+                            .arg(table(), c.dialect().forUpdate());
+    for (const auto& gs : goodsAndStorages) {
+        QSqlQuery q = c.select(sql, {gs.first, gs.second});
+        q.finish();
+    }
+}
+
+}  // namespace erp

@@ -1,0 +1,122 @@
+#pragma once
+
+// The stock and money posting component: the one place where goods movements
+// change the stock quantities and moving-average costs, and where the stock
+// journal, the money journal and the cash and bank balances are written.
+//
+// It works inside the caller's transaction on the caller's connection and
+// never begins, commits or rolls back: every statement belongs to the
+// document's save or delete and is undone with it. Failures raise (DbError
+// from the database, PostingError from the component itself).
+
+#include <QDate>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <stdexcept>
+
+namespace erp::db {
+class Connection;
+}
+
+namespace erp {
+
+// A posting that cannot be done (an account that does not exist, a division
+// by a zero quantity). The caller's transaction handler rolls back.
+class PostingError : public std::runtime_error {
+public:
+    explicit PostingError(const QString& message);
+    const QString& message() const { return message_; }
+
+private:
+    QString message_;
+};
+
+class TVQExportStock {
+public:
+    // Type arguments of the operations.
+    static constexpr int kIn = 1;   // into stock / add / insert
+    static constexpr int kOut = 2;  // out of stock / subtract / delete
+
+    // How PostAtAmount values a movement that brings the quantity to 0.
+    // KeepResidual: the cost price becomes the mean of the old cost price and
+    // the movement's unit price, and the remaining cost sum stays in the row.
+    enum class AtZeroStock { KeepResidual };
+
+    TVQExportStock() = default;
+    TVQExportStock(db::Connection* connection, const QString& tableName)
+        : connection_(connection), tableName_(tableName) {}
+
+    void setConnection(db::Connection* connection) { connection_ = connection; }
+    db::Connection* connection() const { return connection_; }
+    // The stock table; every creator sets "GoodsStock".
+    void setTableName(const QString& tableName) { tableName_ = tableName; }
+    const QString& tableName() const { return tableName_; }
+
+    // Moves Quantity in (1) or out (2) valued at the current cost; returns the
+    // cost amount of the movement (rounded with SumDeci, or the whole remaining
+    // value when an issue empties the storage). Amount is not used.
+    double PostAtCost(int type, const QString& goodsId, const QString& storageNo,
+                      double quantity, double amount = 0);
+
+    // Moves Quantity in (1) or out (2) with the given value and recomputes the
+    // moving-average cost price. Quantity 0 fails where it divides by it.
+    void PostAtAmount(int type, const QString& goodsId, const QString& storageNo,
+                      double quantity, double amount,
+                      AtZeroStock rule = AtZeroStock::KeepResidual);
+
+    // One stock journal row: an in-row (1) or an out-row (2).
+    void WriteStockJournal(int type, const QString& opType, const QDate& dates,
+                           const QString& billNo, const QString& goodsId,
+                           const QString& storageNo, double quantity, double price,
+                           double costSum, const QString& brief, int itemIndex, double sum,
+                           const QString& client, const QString& clientName);
+
+    // Deletes the stock journal rows of one document line.
+    void DeleteStockJournal(const QString& billNo, const QString& goodsId,
+                            const QString& storageNo, int itemIndex);
+
+    // Type 1 inserts one money journal row; type 2 deletes every row of the
+    // money document FundBillNo (the other arguments are not used then).
+    void WriteFundJournal(int type, const QString& fundBillNo, const QDate& dates,
+                          const QString& brief, const QString& accountNo,
+                          const QString& originalNo, const QString& name, double getSum,
+                          double paySum, const QString& opType, const QString& client,
+                          const QString& clientName);
+
+    // Adds (1) or subtracts (2) Amount to the balance of one account; an
+    // account that matches no row raises PostingError.
+    void AdjustAccountBalance(int type, const QString& accountNo, double amount);
+
+    // The unit cost a movement out of that storage is valued at.
+    double CurrentCostPrice(const QString& goodsId, const QString& storageNo);
+
+    // Locks the stock rows of these goods and storages that exist, in the
+    // fixed order goods then storage, so that documents posting the same goods
+    // in a different line order wait for each other instead of deadlocking.
+    // A save calls it once before posting its lines; SQLite needs nothing.
+    void LockStockRows(QList<QPair<QString, QString>> goodsAndStorages);
+
+private:
+    struct StockRow {
+        bool found = false;
+        qint64 id = 0;
+        double quantity = 0;
+        double costSum = 0;
+        double costPrice = 0;
+    };
+    db::Connection& conn() const;
+    QString table() const;
+    StockRow readStockRow(const QString& goodsId, const QString& storageNo, bool forUpdate);
+    // Inserts the first row of a goods in a storage; false when a concurrent
+    // transaction created it first (the caller then works on that row).
+    bool insertStockRow(const QString& goodsId, const QString& storageNo, double quantity,
+                        double costSum, double costPrice);
+    void updateStockRow(qint64 id, double quantity, double costSum, double costPrice);
+    double referencePrice(const QString& goodsId);
+
+    db::Connection* connection_ = nullptr;
+    QString tableName_ = QStringLiteral("GoodsStock");
+};
+
+}  // namespace erp

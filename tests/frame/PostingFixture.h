@@ -1,0 +1,95 @@
+#pragma once
+
+// A fresh account set on each engine with the decimals of the posting
+// examples (two for quantities, prices and amounts) and a business date.
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVariant>
+#include <optional>
+
+#include "BookCheck.h"
+#include "ExportStock.h"
+#include "db/Connection.h"
+#include "support/DbFixture.h"
+#include "uFunction.h"
+
+namespace erp::posting_test {
+
+struct StockFigures {
+    double quantity = 0;
+    double costSum = 0;
+    double costPrice = 0;
+};
+
+inline std::optional<StockFigures> stockOf(db::Connection& c, const QString& goods,
+                                           const QString& storage) {
+    QSqlQuery q = c.select(QStringLiteral("SELECT Quantity, CostSum, CostPrice FROM GoodsStock "
+                                          "WHERE GoodsId = ? AND StorageNo = ?"),
+                           {goods, storage});
+    if (!q.next()) return std::nullopt;
+    return StockFigures{q.value(0).toDouble(), q.value(1).toDouble(), q.value(2).toDouble()};
+}
+
+inline QString bookDifferences(db::Connection& c) {
+    QStringList lines;
+    for (const BookDifference& d : CheckStockAndBalances(c)) lines << d.text();
+    return lines.join(QLatin1Char('\n'));
+}
+
+class PostingFixture : public test::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        if (IsSkipped()) return;
+        createAccountSetSchema();
+        Rt().QuantDeci = 2;
+        Rt().PriceDeci = 2;
+        Rt().SumDeci = 2;
+        Rt().SysDate = QDate(2026, 12, 14);
+        stock_.setConnection(&conn());
+        stock_.setTableName(QStringLiteral("GoodsStock"));
+    }
+    void TearDown() override {
+        // Every posting scenario ends with the books agreeing with their journals.
+        if (!IsSkipped() && checkBooksAtEnd_) {
+            const QString diffs = bookDifferences(conn());
+            EXPECT_TRUE(diffs.isEmpty()) << diffs.toStdString();
+        }
+        EngineTest::TearDown();
+    }
+
+    void addGoods(const QString& id, double lastInPrice, double inPrice) {
+        conn().execute(QStringLiteral("INSERT INTO Goods (Id, LastInPrice, InPrice) VALUES (?, ?, ?)"),
+                       {id, lastInPrice, inPrice});
+    }
+    // A stock row that came in as opening stock, so the books agree with it.
+    void addOpeningStock(const QString& goods, const QString& storage, double quantity,
+                         double costSum, double costPrice) {
+        conn().execute(QStringLiteral("INSERT INTO GoodsStock (GoodsId, StorageNo, Quantity, CostSum, "
+                                      "CostPrice, FirstQty, FirstSum, FirstPrice) "
+                                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                       {goods, storage, quantity, costSum, costPrice, quantity, costSum, costPrice});
+    }
+    void addAccount(const QString& id, double firstSum) {
+        conn().execute(
+            QStringLiteral("INSERT INTO AccountSet (Id, FirstSum, BalanceSum) VALUES (?, ?, ?)"),
+            {id, firstSum, firstSum});
+    }
+    double balanceOf(const QString& account) {
+        return conn()
+            .scalar(QStringLiteral("SELECT BalanceSum FROM AccountSet WHERE Id = ?"), {account})
+            .toDouble();
+    }
+    int countOf(const QString& sql, const QVariantList& params = {}) {
+        return conn().scalar(sql, params).toInt();
+    }
+
+    TVQExportStock stock_;
+    bool checkBooksAtEnd_ = true;
+};
+
+}  // namespace erp::posting_test
