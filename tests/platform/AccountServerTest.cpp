@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "server/AccountServer.h"
+#include "support/DbFixture.h"
+
+using namespace erp;
+using server::AccountServer;
+
+namespace {
+
+// A server of its own per test: a temporary folder (SQLite) or a catalogue
+// database of a unique name (PostgreSQL); databases made by the test are
+// dropped at the end.
+class AccountServerTest : public ::testing::TestWithParam<db::Engine> {
+protected:
+    void SetUp() override {
+        if (GetParam() == db::Engine::PostgreSQL && !test::PgServer::named()) {
+            if (test::PgServer::required()) FAIL() << "no PostgreSQL server named";
+            GTEST_SKIP() << "PostgreSQL case skipped: set ERP_TEST_PG_HOST to run it";
+        }
+        static int serial = 0;
+        tag_ = QStringLiteral("s%1x%2").arg(QCoreApplication::applicationPid()).arg(++serial);
+        settings_.engine = GetParam();
+        settings_.folder = dir_.path();
+        if (GetParam() == db::Engine::PostgreSQL) {
+            const db::ConnectionSettings pg = test::PgServer::settings(QString());
+            settings_.host = pg.host;
+            settings_.port = pg.port;
+            settings_.user = pg.user;
+            settings_.password = pg.password;
+            settings_.catalogueDatabase = QStringLiteral("cat_") + tag_;
+        }
+        server_ = AccountServer::connect(settings_);
+    }
+    void TearDown() override {
+        if (!server_) return;
+        for (const QString& name : made_)
+            try {
+                if (server_->databaseExists(name)) server_->dropDatabase(name);
+            } catch (...) {
+            }
+        server_.reset();
+        if (GetParam() == db::Engine::PostgreSQL) {
+            auto admin = db::Connection::open(test::PgServer::settings(QStringLiteral("postgres")));
+            admin->execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)")
+                               .arg(settings_.catalogueDatabase.toLower()));
+        }
+    }
+    QString name(const QString& stem) {
+        const QString n = stem + tag_;
+        made_ << n;
+        return n;
+    }
+
+    QTemporaryDir dir_;
+    QString tag_;
+    QStringList made_;
+    server::ServerSettings settings_;
+    std::unique_ptr<AccountServer> server_;
+};
+
+TEST_P(AccountServerTest, CreatesFillsBacksUpRestoresAndDrops) {
+    const QString db = name(QStringLiteral("acct"));
+    EXPECT_FALSE(server_->databaseExists(db));
+    server_->createDatabase(db);
+    EXPECT_TRUE(server_->databaseExists(db));
+    EXPECT_TRUE(server_->databaseExists(db.toUpper()));  // any letter case
+    // Never overwritten.
+    EXPECT_THROW(server_->createDatabase(db), db::DbError);
+    {
+        auto conn = db::Connection::open(server_->databaseSettings(db));
+        conn->execute(QStringLiteral("CREATE TABLE T (Id INTEGER, Name VARCHAR(20))"));
+        conn->execute(QStringLiteral("INSERT INTO T VALUES (1, ?)"), {QStringLiteral("甲")});
+    }
+    EXPECT_TRUE(server_->checkDatabase(db).isEmpty());
+    const QString backup = dir_.filePath(QStringLiteral("acct.bak"));
+    server_->backupDatabase(db, backup);
+    ASSERT_TRUE(QFile::exists(backup));
+    {
+        auto conn = db::Connection::open(server_->databaseSettings(db));
+        conn->execute(QStringLiteral("DELETE FROM T"));
+    }
+    server_->restoreDatabase(db, backup);
+    {
+        auto conn = db::Connection::open(server_->databaseSettings(db));
+        EXPECT_EQ(conn->scalar(QStringLiteral("SELECT Name FROM T WHERE Id = 1")).toString(),
+                  QStringLiteral("甲"));
+    }
+    server_->dropDatabase(db);
+    EXPECT_FALSE(server_->databaseExists(db));
+    EXPECT_THROW(server_->dropDatabase(db), db::DbError);
+}
+
+TEST_P(AccountServerTest, RefusesBadNamesBeforeTouchingTheServer) {
+    for (const char* bad : {"1abc", "abc-1", "ab c", "", "a;drop", "abcdefghijabcdefghijabcdefghijK"}) {
+        EXPECT_FALSE(AccountServer::isValidDatabaseName(QString::fromLatin1(bad))) << bad;
+        EXPECT_THROW(server_->createDatabase(QString::fromLatin1(bad)), db::DbError) << bad;
+    }
+    EXPECT_TRUE(AccountServer::isValidDatabaseName(QStringLiteral("uLT004")));
+    EXPECT_TRUE(AccountServer::isValidDatabaseName(QStringLiteral("abcdefghijabcdefghijabcdefghij")));
+}
+
+TEST_P(AccountServerTest, CatalogueDropsRowsOfVanishedDatabases) {
+    const QString kept = name(QStringLiteral("kept"));
+    server_->createDatabase(kept);
+    server_->catalogue().execute(
+        QStringLiteral("INSERT INTO AcctSetJ (DBName, AcctName, Dates, IsShow, IsUse, StyleId) "
+                       "VALUES (?, ?, '2024-01-01', 0, 0, 1)"),
+        {kept, QStringLiteral("留下")});
+    server_->catalogue().execute(
+        QStringLiteral("INSERT INTO AcctSetJ (DBName, AcctName, Dates, IsShow, IsUse, StyleId) "
+                       "VALUES (?, ?, '2024-01-01', 0, 0, 1)"),
+        {QStringLiteral("gone") + tag_, QStringLiteral("消失")});
+    EXPECT_EQ(server_->removeMissingEntries(), 1);
+    const auto rows = server_->accountSets();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].acctName, QStringLiteral("留下"));
+    // A second connection finds the catalogue as it was left.
+    auto again = AccountServer::connect(settings_);
+    EXPECT_EQ(again->accountSets().size(), 1);
+}
+
+TEST_P(AccountServerTest, DropEndsOtherSessions) {
+    if (GetParam() == db::Engine::SQLite) GTEST_SKIP() << "the embedded engine has no sessions";
+    const QString db = name(QStringLiteral("busy"));
+    server_->createDatabase(db);
+    auto other = db::Connection::open(server_->databaseSettings(db));
+    other->scalar(QStringLiteral("SELECT 1"));
+    EXPECT_GE(server_->sessions(db).size(), 1);
+    server_->dropDatabase(db);
+    EXPECT_FALSE(server_->databaseExists(db));
+}
+
+}  // namespace
+
+ERP_ON_BOTH_ENGINES(AccountServerTest);
