@@ -238,7 +238,8 @@ TEST(ReportEngine, TemplateFileRoundTripsAndTheMasterBandRepeatsPerRow) {
     Report report(t);
     fx.bindAll(report);
     QStringList texts;
-    for (const PreparedPage& p : report.prepare().pages)
+    PreparedReport prepared = report.prepare();
+    for (const PreparedPage& p : prepared.pages)
         for (const PreparedItem& it : p.items) texts << it.text;
     EXPECT_EQ(texts.filter(QRegularExpression("^单据：JH2603140(01|02)$")).size(), 2);
     EXPECT_EQ(texts.count(QStringLiteral("商品二号")), 2);

@@ -1,0 +1,259 @@
+// The report preview window and the designer dialog.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "ReportFixture.h"
+#include "office/SheetReader.h"
+#include "report/ReportDesigner.h"
+#include "report/ReportPreview.h"
+#include "support/ScriptedDialogs.h"
+
+namespace erp::report {
+
+namespace {
+
+int reportPdfPageCount(const QString& pdf) {
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {pdf});
+    if (!p.waitForFinished(60000)) return -1;
+    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split('\n'))
+        if (line.startsWith(QStringLiteral("Pages:"))) return line.mid(6).trimmed().toInt();
+    return -1;
+}
+
+void reportClick(QWidget* w, const char* name) {
+    auto* b = w->findChild<QPushButton*>(QString::fromLatin1(name));
+    ASSERT_NE(b, nullptr) << name;
+    b->click();
+}
+
+// The next file dialog picks `path` (or is cancelled when it is empty).
+void reportPickFile(erp::test::ScriptedDialogs& dialogs, const QString& path) {
+    dialogs.onDialog([path](QDialog* d) {
+        auto* fd = qobject_cast<QFileDialog*>(d);
+        EXPECT_NE(fd, nullptr);
+        if (!fd || path.isEmpty()) return int(QDialog::Rejected);
+        fd->selectFile(path);
+        return int(QDialog::Accepted);
+    });
+}
+
+void reportMouse(QWidget* w, QEvent::Type type, QPointF pos, Qt::MouseButtons buttons) {
+    QMouseEvent e(type, pos, w->mapToGlobal(pos), Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+}  // namespace
+
+TEST(ReportPreview, MovesPagesZoomsAndSavesPdfExcelAndPrints) {
+    ReportFixture fx(26);
+    Report report(fx.receiptTemplate());
+    fx.bindAll(report);
+    ReportPreview preview(report.prepare());
+    auto* pageLabel = preview.findChild<QLabel*>("LbPage");
+    auto* view = preview.findChild<QLabel*>("PageView");
+    ASSERT_TRUE(pageLabel && view);
+
+    EXPECT_EQ(preview.currentPage(), 1);
+    EXPECT_EQ(pageLabel->text(), QStringLiteral("第 1 页 / 共 3 页"));
+    EXPECT_FALSE(preview.findChild<QPushButton*>("BtPrior")->isEnabled());
+    reportClick(&preview, "BtNext");
+    EXPECT_EQ(preview.currentPage(), 2);
+    reportClick(&preview, "BtLast");
+    EXPECT_EQ(preview.currentPage(), 3);
+    EXPECT_FALSE(preview.findChild<QPushButton*>("BtNext")->isEnabled());
+    QTest::keyClick(&preview, Qt::Key_PageUp);
+    EXPECT_EQ(preview.currentPage(), 2);
+    QTest::keyClick(&preview, Qt::Key_Home);
+    EXPECT_EQ(preview.currentPage(), 1);
+
+    // A5 landscape at actual size on a 96 dpi screen is 794 pixels wide.
+    EXPECT_NEAR(view->pixmap().width(), 794, 1);
+    reportClick(&preview, "BtZoomIn");
+    EXPECT_NEAR(view->pixmap().width(), 992, 2);
+    for (int i = 0; i < 20; ++i) reportClick(&preview, "BtZoomOut");
+    EXPECT_DOUBLE_EQ(preview.zoom(), 0.25);
+
+    QTemporaryDir dir;
+    erp::test::ScriptedDialogs dialogs;
+    reportPickFile(dialogs, {});  // cancelled: nothing written
+    reportClick(&preview, "BtSavePdf");
+    reportPickFile(dialogs, dir.filePath("receipt.pdf"));
+    reportClick(&preview, "BtSavePdf");
+    if (!QStandardPaths::findExecutable("pdfinfo").isEmpty())
+        EXPECT_EQ(reportPdfPageCount(dir.filePath("receipt.pdf")), 3);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+
+    reportPickFile(dialogs, dir.filePath("receipt.xlsx"));
+    reportClick(&preview, "BtSaveExcel");
+    office::WorkbookData book = office::readXlsx(dir.filePath("receipt.xlsx"));
+    ASSERT_EQ(book.sheets.size(), 1u);
+    const office::SheetData& sheet = book.sheets[0];
+    bool corp = false, lastLine = false, amount = false;
+    for (int r = 1; r <= sheet.rowCount(); ++r)
+        for (int c = 1; c <= sheet.columnCount(); ++c) {
+            QVariant v = sheet.value(r, c);
+            corp = corp || v == QVariant(QStringLiteral("蓝天商贸有限公司"));
+            lastLine = lastLine || v == QVariant(QStringLiteral("商品二十六号"));
+            if (v.typeId() == QMetaType::Double && v.toDouble() == 273.0) {
+                amount = true;
+                EXPECT_EQ(sheet.format(r, c).numberFormat, QStringLiteral("#,##0.00"));
+                EXPECT_TRUE(sheet.format(r, c).border);
+            }
+        }
+    EXPECT_TRUE(corp);
+    EXPECT_TRUE(lastLine);
+    EXPECT_TRUE(amount) << "the amount of line 26 is not a number cell";
+
+    dialogs.onDialog([&](QDialog* d) {
+        auto* pd = qobject_cast<QPrintDialog*>(d);
+        EXPECT_NE(pd, nullptr);
+        if (!pd) return int(QDialog::Rejected);
+        pd->printer()->setOutputFormat(QPrinter::PdfFormat);
+        pd->printer()->setOutputFileName(dir.filePath("printed.pdf"));
+        return int(QDialog::Accepted);
+    });
+    EXPECT_TRUE(preview.print());
+    if (!QStandardPaths::findExecutable("pdfinfo").isEmpty())
+        EXPECT_EQ(reportPdfPageCount(dir.filePath("printed.pdf")), 3);
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.lastMessage().toStdString();
+    EXPECT_TRUE(dialogs.allAnswersUsed());
+}
+
+TEST(ReportDesigner, EditsBandsAndObjectsAndSavesAFileThatReadsBackEqual) {
+    QTemporaryDir dir;
+    ReportFixture fx(3);
+    QString path = templatePath(dir.path(), "GoodsIn1");
+    fx.receiptTemplate().saveFile(path);
+    Report bound;
+    fx.bindAll(bound);
+
+    erp::test::ScriptedDialogs dialogs;
+    ReportTemplate edited;
+    dialogs.onDialog([&](QDialog* d) {
+        auto* designer = qobject_cast<ReportDesigner*>(d);
+        EXPECT_NE(designer, nullptr);
+        if (!designer) return int(QDialog::Rejected);
+        auto* tree = designer->findChild<QTreeWidget*>("TreeReport");
+        auto spin = [&](const char* n) { return designer->findChild<QDoubleSpinBox*>(n); };
+
+        // The title's "单号" text: moved, turned into the operator field, larger and bold.
+        tree->setCurrentItem(tree->topLevelItem(0)->child(2));
+        EXPECT_EQ(designer->currentObject(), 2);
+        spin("EditX")->setValue(5);
+        spin("EditW")->setValue(70);
+        auto* field = designer->findChild<QComboBox*>("CbField");
+        int at = field->findText("RPrintmst.经办人");
+        EXPECT_GT(at, 0);
+        emit field->activated(at);
+        spin("EditFontSize")->setValue(12);
+        designer->findChild<QCheckBox*>("ChkBold")->setChecked(true);
+        designer->findChild<QComboBox*>("CbAlign")->setCurrentIndex(2);
+
+        // A master band on RPrintmst with a text of its own.
+        auto* types = designer->findChild<QComboBox*>("CbBandType");
+        types->setCurrentIndex(types->findText("主项数据"));
+        reportClick(designer, "BtAddBand");
+        designer->findChild<QComboBox*>("CbBandDataset")->setCurrentText("RPrintmst");
+        spin("EditBandHeight")->setValue(9);
+        reportClick(designer, "BtAddText");
+        designer->findChild<QLineEdit*>("EditText")->setText("经办：[经办人]");
+
+        // The first detail text dragged 10 mm right and 2 mm down with the mouse.
+        int detail = -1;
+        for (int i = 0; i < designer->reportTemplate().bands.size(); ++i)
+            if (designer->reportTemplate().bands[i].type == BandType::Detail) detail = i;
+        designer->select(detail, 1);
+        auto* canvas = designer->findChild<DesignCanvas*>("DesignCanvas");
+        const double k = DesignCanvas::kPixelsPerMm;
+        QPointF grab(20 + (12 + 5) * k, canvas->bandTop(detail) + 4 * k);
+        reportMouse(canvas, QEvent::MouseButtonPress, grab, Qt::LeftButton);
+        reportMouse(canvas, QEvent::MouseMove, grab + QPointF(10 * k, 2 * k), Qt::LeftButton);
+        reportMouse(canvas, QEvent::MouseButtonRelease, grab + QPointF(10 * k, 2 * k), Qt::NoButton);
+        const ReportObject& dragged = designer->reportTemplate().bands[detail].objects[1];
+        EXPECT_DOUBLE_EQ(dragged.x, 22);
+        EXPECT_DOUBLE_EQ(dragged.y, 2);
+        EXPECT_DOUBLE_EQ(spin("EditX")->value(), 22);
+
+        // A line added and deleted again leaves nothing behind.
+        reportClick(designer, "BtAddLine");
+        reportClick(designer, "BtDeleteObject");
+
+        EXPECT_TRUE(designer->modified());
+        reportClick(designer, "BtSave");
+        EXPECT_FALSE(designer->modified());
+        edited = designer->reportTemplate();
+
+        // An unsaved change: Cancel keeps the designer, No closes it without writing.
+        spin("EditBandHeight")->setValue(30);
+        QSignalSpy closed(designer, &QDialog::rejected);
+        dialogs.answerCancel();
+        reportClick(designer, "BtExit");
+        EXPECT_EQ(closed.count(), 0);
+        dialogs.answer(false);
+        reportClick(designer, "BtExit");
+        EXPECT_EQ(closed.count(), 1);
+        return int(QDialog::Rejected);
+    });
+    EXPECT_TRUE(designReport(path, bound.boundFields()));
+    EXPECT_TRUE(dialogs.allAnswersUsed());
+    EXPECT_EQ(dialogs.messages(), QStringList());
+
+    ReportTemplate saved = ReportTemplate::loadFile(path);
+    EXPECT_EQ(saved, edited);
+    const ReportObject& moved = saved.band(BandType::Title)->objects[2];
+    EXPECT_EQ(moved.text, QStringLiteral("[RPrintmst.经办人]"));
+    EXPECT_DOUBLE_EQ(moved.x, 5);
+    EXPECT_DOUBLE_EQ(moved.w, 70);
+    EXPECT_DOUBLE_EQ(moved.font.size, 12);
+    EXPECT_TRUE(moved.font.bold);
+    EXPECT_EQ(moved.align, HAlign::Right);
+    ASSERT_NE(saved.band(BandType::Master), nullptr);
+    EXPECT_EQ(saved.band(BandType::Master)->dataset, QStringLiteral("RPrintmst"));
+    EXPECT_DOUBLE_EQ(saved.band(BandType::Master)->height, 9);
+    EXPECT_EQ(saved.band(BandType::Master)->objects.size(), 1);
+
+    // The saved template prepares: the new master band prints its field.
+    Report again(saved);
+    fx.bindAll(again);
+    QStringList texts;
+    PreparedReport prepared = again.prepare();
+    for (const PreparedItem& it : prepared.pages[0].items) texts << it.text;
+    EXPECT_TRUE(texts.contains(QStringLiteral("经办：张三")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("张三")));
+}
+
+TEST(ReportDesigner, RefusesACorruptTemplateWithAMessage) {
+    QTemporaryDir dir;
+    QString path = templatePath(dir.path(), "GoodsIn2");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not a template");
+    f.close();
+    erp::test::ScriptedDialogs dialogs;
+    EXPECT_FALSE(designReport(path, {}));
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_TRUE(dialogs.lastMessage().contains(QStringLiteral("GoodsIn2.rmf")));
+    EXPECT_TRUE(dialogs.lastMessage().contains(QStringLiteral("已损坏")));
+}
+
+}  // namespace erp::report
