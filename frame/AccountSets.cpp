@@ -22,13 +22,18 @@ namespace {
 bool catalogueHas(AccountServer& server, const QString& column, const QString& value,
                   const QString& exceptDbName = {}) {
     // DBName compares without regard to letter case (PostgreSQL folds names).
-    const QString sql =
-        column == QLatin1String("DBName")
-            ? QStringLiteral("SELECT 1 FROM AcctSetJ WHERE LOWER(DBName) = LOWER(?)")
-            : QStringLiteral("SELECT 1 FROM AcctSetJ WHERE AcctName = ? AND DBName <> ?");
-    const QVariantList params =
-        column == QLatin1String("DBName") ? QVariantList{value} : QVariantList{value, exceptDbName};
-    return server.catalogue().scalar(sql, params).isValid();
+    if (column == QLatin1String("DBName"))
+        return server.catalogue()
+            .scalar(QStringLiteral("SELECT 1 FROM AcctSetJ WHERE LOWER(DBName) = LOWER(?)"), {value})
+            .isValid();
+    if (exceptDbName.isEmpty())
+        return server.catalogue()
+            .scalar(QStringLiteral("SELECT 1 FROM AcctSetJ WHERE AcctName = ?"), {value})
+            .isValid();
+    return server.catalogue()
+        .scalar(QStringLiteral("SELECT 1 FROM AcctSetJ WHERE AcctName = ? AND DBName <> ?"),
+                {value, exceptDbName})
+        .isValid();
 }
 void step(const ProgressFn& progress, int value) {
     if (progress) progress(value);

@@ -1,0 +1,97 @@
+#pragma once
+
+// Fixture of the start-up and account-set tests: a server of its own on one
+// engine (a temporary folder for SQLite, a catalogue database of a unique name
+// on PostgreSQL), the paths service pointed at temporary folders, clean
+// run-time settings and scripted dialogs.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "Paths.h"
+#include "server/AccountServer.h"
+#include "support/DbFixture.h"
+#include "support/ScriptedDialogs.h"
+#include "uDMData.h"
+#include "uDMSystem.h"
+#include "uFunction.h"
+
+namespace erp::test {
+
+class StartupServerTest : public ::testing::TestWithParam<db::Engine> {
+protected:
+    void SetUp() override {
+        if (GetParam() == db::Engine::PostgreSQL && !PgServer::named()) {
+            if (PgServer::required()) FAIL() << "no PostgreSQL server named";
+            GTEST_SKIP() << "PostgreSQL case skipped: set ERP_TEST_PG_HOST to run it";
+        }
+        static int serial = 0;
+        tag_ = QStringLiteral("f%1x%2").arg(QCoreApplication::applicationPid()).arg(++serial);
+        Paths::setBaseDirOverride(base_.path());
+        Paths::setConfigDirOverride(config_.path());
+        Rt() = RuntimeSettings{};
+        settings_.engine = GetParam();
+        settings_.folder = base_.path();
+        if (GetParam() == db::Engine::PostgreSQL) {
+            const db::ConnectionSettings pg = PgServer::settings(QString());
+            settings_.host = pg.host;
+            settings_.port = pg.port;
+            settings_.user = pg.user;
+            settings_.password = pg.password;
+            settings_.catalogueDatabase = QStringLiteral("cat_") + tag_;
+        }
+        server_ = server::AccountServer::connect(settings_);
+    }
+    void TearDown() override {
+        SetDMData(nullptr);
+        SetDMSystem(nullptr);
+        if (server_) {
+            for (const QString& n : made_)
+                try {
+                    if (server_->databaseExists(n)) server_->dropDatabase(n);
+                } catch (...) {
+                }
+            server_.reset();
+        }
+        if (GetParam() == db::Engine::PostgreSQL && PgServer::named()) {
+            try {
+                auto admin = db::Connection::open(PgServer::settings(QStringLiteral("postgres")));
+                admin->execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)")
+                                   .arg(settings_.catalogueDatabase.toLower()));
+            } catch (...) {
+            }
+        }
+        Paths::setBaseDirOverride({});
+        Paths::setConfigDirOverride({});
+        Rt() = RuntimeSettings{};
+    }
+    // A database name unique to this test, dropped at the end.
+    QString name(const QString& stem) {
+        const QString n = stem + tag_;
+        made_ << n;
+        return n;
+    }
+    // The sample set's fixed name is shared by every test on one server: it is
+    // dropped before and after.
+    void ownSample() {
+        made_ << QStringLiteral("uLTSampleJ");
+        if (server_->databaseExists(QStringLiteral("uLTSampleJ")))
+            server_->dropDatabase(QStringLiteral("uLTSampleJ"));
+    }
+    int catalogueCount() {
+        return server_->catalogue().scalar(QStringLiteral("SELECT COUNT(*) FROM AcctSetJ")).toInt();
+    }
+
+    QTemporaryDir base_;
+    QTemporaryDir config_;
+    QString tag_;
+    QStringList made_;
+    server::ServerSettings settings_;
+    std::unique_ptr<server::AccountServer> server_;
+    ScriptedDialogs dialogs_;
+};
+
+}  // namespace erp::test
