@@ -464,7 +464,8 @@ PreparedReport Report::prepare() const {
             throw;
         }
         src->endRead();
-        sets.insert(it.key(), set);
+        // A source without fields (a dataset not open) counts as not bound.
+        if (!set.fields.isEmpty()) sets.insert(it.key(), set);
     }
     QDateTime when = printTime_.isValid() ? printTime_ : QDateTime::currentDateTime();
     return Layouter(template_, sets, when).run();

@@ -17,7 +17,8 @@ namespace erp::report {
 //   band's dataset: master band, then the detail band for each row of its
 //   dataset - summary - page footer (bottom of every page).
 // Without a master band the detail band runs alone; a band whose dataset is not
-// bound prints no rows, and fields of an unbound dataset print empty.
+// bound (or has no fields: a closed dataset) prints no rows, and fields of
+// such a dataset print empty.
 class Report {
 public:
     Report() = default;
