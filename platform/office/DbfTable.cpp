@@ -233,6 +233,8 @@ std::vector<DbfField> writeDbf(const QString& path, std::vector<DbfField> fields
     DBFHandle dbf = DBFCreateEx(nativePath(temporary).constData(),
                                 QByteArray("LDID/" + QByteArray::number(kGbkLanguageDriver)).constData());
     if (!dbf) throw OfficeError(QStringLiteral("无法写入文件：%1").arg(target));
+    const QDate today = QDate::currentDate();
+    DBFSetLastModifiedDate(dbf, today.year() - 1900, today.month(), today.day());
     auto fail = [&](const QString& message) {
         DBFClose(dbf);
         throw OfficeError(message);

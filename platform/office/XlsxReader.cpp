@@ -95,6 +95,27 @@ QHash<QString, QString> readRelationships(const Package& zip, const QString& sou
     return targets;
 }
 
+// Undoes the "_xHHHH_" spelling of characters (control characters, and
+// "_x005F_" for an underscore that starts such a spelling).
+QString unescapeCharacters(const QString& text) {
+    if (!text.contains(QStringLiteral("_x"))) return text;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'_' && i + 6 < text.size() && text[i + 1] == u'x' && text[i + 6] == u'_') {
+            bool ok = false;
+            const ushort code = text.mid(i + 2, 4).toUShort(&ok, 16);
+            if (ok) {
+                out += QChar(code);
+                i += 6;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
 // Text of an <si> or <is> element: its <t> pieces, phonetic runs left out.
 QString readRichText(QXmlStreamReader& xml) {
     QString text;
@@ -104,7 +125,7 @@ QString readRichText(QXmlStreamReader& xml) {
         xml.readNext();
         if (xml.isStartElement()) {
             if (xml.name() == u"rPh") ++phonetic;
-            else if (xml.name() == u"t" && phonetic == 0) text += xml.readElementText();
+            else if (xml.name() == u"t" && phonetic == 0) text += unescapeCharacters(xml.readElementText());
         } else if (xml.isEndElement()) {
             if (xml.name() == u"rPh") --phonetic;
             else if (xml.name() == outer) break;
@@ -383,7 +404,9 @@ void readSheet(const QByteArray& data, const QString& part, SheetData& sheet,
                 if (ok && index >= 0 && index < sharedStrings.size()) value = sharedStrings[index];
             } else if (type == u"inlineStr") {
                 if (hasInline) value = inlineText;
-            } else if (type == u"str" || type == u"e") {
+            } else if (type == u"str") {
+                value = unescapeCharacters(v);
+            } else if (type == u"e") {
                 value = v;
             } else if (type == u"b") {
                 if (!v.isEmpty()) value = (v.trimmed() == u"1" || v.trimmed() == u"true");

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTime>
 
@@ -215,6 +216,10 @@ void writeValue(lxw_worksheet* ws, int row, int column, const QVariant& v, lxw_f
             if (fmt) check(worksheet_write_blank(ws, r, c, fmt), where);
             return;
         }
+        // The file format spells control characters as "_xHHHH_"; text that
+        // already looks like that keeps its underscore escaped, so Excel shows it as typed.
+        static const QRegularExpression escapeLike(QStringLiteral("_(x[0-9A-Fa-f]{4}_)"));
+        text.replace(escapeLike, QStringLiteral("_x005F_\\1"));
         check(worksheet_write_string(ws, r, c, text.toUtf8().constData(), fmt), where);
         return;
     }

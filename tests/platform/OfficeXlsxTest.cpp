@@ -165,6 +165,26 @@ TEST(OfficeXlsx, DatesTimesAndNumbersKeepTheirKind) {
     EXPECT_EQ(s.value(1, 10), QVariant(45000.5));  // a quoted "d" is no date
 }
 
+TEST(OfficeXlsx, TextKeepsEveryCharacter) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("text.xlsx"));
+    const QStringList texts = {
+        QStringLiteral("a\x01" "b\tc\r\nd"), QStringLiteral("_x0041_ stays as typed"),
+        QStringLiteral("😀 𠀀"), QStringLiteral("  lead and trail  "), QStringLiteral("@SUM(1)"),
+        QStringLiteral("+1"), QStringLiteral("-1"),
+    };
+    XlsxWriter book;
+    XlsxSheet& sheet = book.addSheet();
+    for (int i = 0; i < texts.size(); ++i) sheet.write(i + 1, 1, texts[i]);
+    sheet.write(1, 2, QString(40000, u'长'));  // longer than a cell holds: cut at Excel's limit
+    sheet.write(2, 2, QString());              // an empty text is a blank cell
+    book.save(path);
+    const SheetData s = readXlsx(path).sheets.at(0);
+    for (int i = 0; i < texts.size(); ++i) EXPECT_EQ(s.value(i + 1, 1), QVariant(texts[i])) << i;
+    EXPECT_EQ(s.value(1, 2).toString(), QString(32767, u'长'));
+    EXPECT_TRUE(s.value(2, 2).isNull());
+}
+
 TEST(OfficeXlsx, SheetNamesAreMadeAcceptable) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("names.xlsx"));
