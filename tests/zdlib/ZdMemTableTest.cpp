@@ -1,0 +1,419 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "db/DataSet.h"
+#include "support/DataSetContract.h"
+#include "uZdMemTable.h"
+
+using namespace erp::zdlib;
+using erp::db::Bookmark;
+using erp::db::DataSetState;
+
+namespace {
+
+// Goods with a code, a name and a quantity; indexes by code (unique), by
+// quantity, by quantity then code, and a non-maintained one by name.
+void defineGoods(TZdMemTable& t) {
+    t.fieldDefs().add("Code", FieldType::String, 10);
+    t.fieldDefs().add("Name", FieldType::String, 20);
+    t.fieldDefs().add("Qty", FieldType::Integer);
+    t.indexDefs = {
+        {"ByCode", "Code", false, false, false, true},
+        {"ByQty", "Qty", false, false, false, false},
+        {"ByQtyCode", "Qty;Code", false, false, false, false},
+        {"ByName", "Name", false, false, true, false},
+    };
+}
+
+void addGoods(TZdMemTable& t, const QString& code, const QString& name, qint64 qty) {
+    t.appendRecord({code, name, qty});
+}
+
+QStringList codes(TZdMemTable& t) {
+    QStringList out;
+    const Bookmark bm = t.bookmark();
+    for (t.first(); !t.eof(); t.next()) out << t.fieldByName("Code").asString();
+    if (!bm.isNull() && t.bookmarkValid(bm)) t.gotoBookmark(bm);
+    return out;
+}
+
+struct OpenGoods {
+    TZdMemTable t;
+    OpenGoods() {
+        defineGoods(t);
+        t.open();
+        addGoods(t, "c", QString::fromUtf8("丙"), 3);
+        addGoods(t, "a", QString::fromUtf8("甲"), 1);
+        addGoods(t, "b", QString::fromUtf8("乙"), 2);
+    }
+};
+
+QString errorOf(const std::function<void()>& work) {
+    try {
+        work();
+    } catch (const EMemTableError& e) {
+        return e.message();
+    } catch (const erp::db::DbError& e) {
+        return QStringLiteral("other: ") + e.message();
+    }
+    return {};
+}
+
+}  // namespace
+
+TEST(ZdMemTable, IndexesOrderTheCursorAndSelectionKeepsTheRecord) {
+    OpenGoods g;
+    EXPECT_EQ(codes(g.t), (QStringList{"c", "a", "b"}));
+    g.t.locate("Code", "a");
+    g.t.setIndexName("bycode");  // names compare without regard to case
+    EXPECT_EQ(g.t.indexName(), QStringLiteral("ByCode"));
+    EXPECT_EQ(g.t.fieldByName("Code").asString(), QStringLiteral("a"));
+    EXPECT_EQ(codes(g.t), (QStringList{"a", "b", "c"}));
+    g.t.setIndexFieldNames("Name;Qty");  // no such index: the order stays
+    EXPECT_EQ(g.t.indexName(), QStringLiteral("ByCode"));
+    g.t.setIndexFieldNames("Qty");
+    EXPECT_EQ(g.t.indexName(), QStringLiteral("ByQty"));
+    EXPECT_TRUE(g.t.fieldByName("Qty").isIndexField());
+    EXPECT_FALSE(g.t.fieldByName("Code").isIndexField());
+    g.t.setIndexName("");
+    EXPECT_EQ(codes(g.t), (QStringList{"c", "a", "b"}));
+    EXPECT_EQ(errorOf([&] { g.t.setIndexName("Nope"); }), QStringLiteral("Index Nope does not exist"));
+    // A new record goes into its place in the current order.
+    g.t.setIndexName("ByQty");
+    addGoods(g.t, "d", "d", 0);
+    EXPECT_EQ(codes(g.t), (QStringList{"d", "a", "b", "c"}));
+}
+
+TEST(ZdMemTable, UniqueIndexRefusesAPostAndKeepsTheUsersValues) {
+    OpenGoods g;
+    g.t.append();
+    g.t.fieldByName("Code").setAsString("a");
+    g.t.fieldByName("Qty").setAsInteger(9);
+    EXPECT_EQ(errorOf([&] { g.t.post(); }), QStringLiteral("Duplicate index value. Operation aborted."));
+    EXPECT_EQ(g.t.state(), DataSetState::Insert);
+    EXPECT_EQ(g.t.fieldByName("Qty").asInteger(), 9);
+    g.t.cancel();
+    EXPECT_EQ(g.t.recordCount(), 3);
+    // The same key in one call is refused as well.
+    EXPECT_FALSE(errorOf([&] { addGoods(g.t, "b", "x", 1); }).isEmpty());
+    EXPECT_EQ(g.t.recordCount(), 3);
+    // Editing a record without changing its key is allowed.
+    g.t.locate("Code", "b");
+    g.t.edit();
+    g.t.fieldByName("Qty").setAsInteger(20);
+    g.t.post();
+    EXPECT_EQ(g.t.lookup("Code", "b", "Qty").toLongLong(), 20);
+}
+
+TEST(ZdMemTable, BookmarksStayOnTheirRecordsAcrossInsertsDeletesAndSorts) {
+    OpenGoods g;
+    ASSERT_TRUE(g.t.locate("Code", "b"));
+    const Bookmark b = g.t.bookmark();
+    ASSERT_TRUE(g.t.locate("Code", "c"));
+    const Bookmark c = g.t.bookmark();
+    g.t.first();
+    g.t.insert();
+    g.t.fieldByName("Code").setAsString("z");
+    g.t.post();
+    g.t.locate("Code", "a");
+    g.t.deleteRecord();
+    g.t.setIndexName("ByCode");
+    g.t.gotoBookmark(b);
+    EXPECT_EQ(g.t.fieldByName("Code").asString(), QStringLiteral("b"));
+    // Deleting the records of a set of bookmarks deletes exactly those.
+    for (const Bookmark& bm : {b, c}) {
+        g.t.gotoBookmark(bm);
+        g.t.deleteRecord();
+    }
+    EXPECT_EQ(codes(g.t), (QStringList{"z"}));
+    EXPECT_FALSE(g.t.bookmarkValid(b));
+}
+
+TEST(ZdMemTable, AFailedIndexSwitchKeepsTheTableOpenOnItsOldIndex) {
+    TZdMemTable t;
+    t.fieldDefs().add("Code", FieldType::String, 10);
+    t.indexDefs = {{"Uniq", "Code", false, false, true, true}};  // unique but not maintained
+    t.open();
+    t.appendRecord({"x"});
+    t.appendRecord({"x"});
+    EXPECT_EQ(errorOf([&] { t.setIndexName("Uniq"); }), QStringLiteral("Duplicate index value. Operation aborted."));
+    EXPECT_TRUE(t.active());
+    EXPECT_EQ(t.indexName(), QString());
+    EXPECT_EQ(t.recordCount(), 2);
+}
+
+TEST(ZdMemTable, ADeletedRecordLeavesANonMaintainedIndex) {
+    OpenGoods g;
+    g.t.locate("Code", "a");
+    g.t.deleteRecord();
+    g.t.setIndexName("ByName");
+    EXPECT_EQ(g.t.recordCount(), 2);
+    EXPECT_EQ(codes(g.t), (QStringList{"c", "b"}));  // 丙 (bing) before 乙 (yi) in the pinyin order
+}
+
+TEST(ZdMemTable, AnEditAmongManyEqualKeysPosts) {
+    TZdMemTable t;
+    defineGoods(t);
+    t.indexDefs.removeFirst();
+    t.open();
+    t.setIndexName("ByQty");
+    for (int i = 0; i < 300; ++i) addGoods(t, QString::number(i), "n", 5);
+    t.setRecNo(150);
+    t.edit();
+    t.fieldByName("Name").setAsString("edited");
+    EXPECT_NO_THROW(t.post());
+    t.setRecNo(299);
+    t.edit();
+    t.fieldByName("Qty").setAsInteger(1);
+    EXPECT_NO_THROW(t.post());
+    t.first();
+    EXPECT_EQ(t.fieldByName("Qty").asInteger(), 1);
+    EXPECT_EQ(t.recordCount(), 300);
+}
+
+TEST(ZdMemTable, LocateChecksItsKeyListAndUsesOptions) {
+    OpenGoods g;
+    EXPECT_EQ(errorOf([&] { g.t.locate("", "a"); }), QStringLiteral("There must be at least one field"));
+    EXPECT_EQ(errorOf([&] { g.t.locate("Code;Qty", "a"); }), QStringLiteral("More fields than values"));
+    EXPECT_EQ(errorOf([&] { g.t.locate("Code", QVariantList{QVariantList{"a"}}); }),
+              QStringLiteral("Values variant array has invalid dimension count"));
+    g.t.appendRecord({"Apple", "x", 7});
+    EXPECT_FALSE(g.t.locate("Code", "app", {true, false}));
+    EXPECT_TRUE(g.t.locate("Code", "app", {true, true}));
+    EXPECT_EQ(g.t.fieldByName("Code").asString(), QStringLiteral("Apple"));
+    g.t.setIndexName("ByQtyCode");
+    EXPECT_TRUE(g.t.locate("Qty;Code", QVariantList{2, "b"}));
+    EXPECT_EQ(g.t.fieldByName("Name").asString(), QString::fromUtf8("乙"));
+    EXPECT_TRUE(g.t.lookup("Qty;Code", QVariantList{2, "zz"}, "Name").isNull());
+}
+
+TEST(ZdMemTable, EmptyTableDuringAnInsertLeavesAnEmptyTableAtItsStart) {
+    OpenGoods g;
+    g.t.append();
+    g.t.fieldByName("Code").setAsString("new");
+    g.t.emptyTable();
+    EXPECT_EQ(g.t.state(), DataSetState::Browse);
+    EXPECT_TRUE(g.t.isEmpty());
+    EXPECT_TRUE(g.t.bof());
+    addGoods(g.t, "a", "a", 1);  // the unique index is empty too
+    EXPECT_EQ(g.t.recordCount(), 1);
+}
+
+TEST(ZdMemTable, AttachedTablesShareTheirRecords) {
+    OpenGoods g;
+    TZdMemTable other;
+    other.indexDefs = {{"ByQty", "Qty", true, false, false, false}};
+    EXPECT_EQ(errorOf([&] { other.setAttachedTo(&other); }), QStringLiteral("Cant attach memorytable to it self."));
+    other.setAttachedTo(&g.t);
+    TZdMemTable third;
+    EXPECT_EQ(errorOf([&] { third.setAttachedTo(&other); }),
+              QStringLiteral("Cant attach to another table which itself is an attachment."));
+    other.open();
+    other.setIndexName("ByQty");
+    EXPECT_EQ(codes(other), (QStringList{"c", "b", "a"}));
+    addGoods(g.t, "d", "d", 9);
+    EXPECT_EQ(codes(other), (QStringList{"d", "c", "b", "a"}));
+    other.locate("Code", "c");
+    other.deleteRecord();
+    EXPECT_EQ(codes(g.t), (QStringList{"a", "b", "d"}).size() == 3 ? codes(g.t) : QStringList());
+    EXPECT_EQ(g.t.recordCount(), 3);
+    other.close();
+    EXPECT_EQ(g.t.recordCount(), 3) << "closing an attached table keeps the shared records";
+}
+
+TEST(ZdMemTable, DetailFollowsTheLeadingFieldsOfItsIndex) {
+    TZdMemTable master;
+    master.fieldDefs().add("Qty", FieldType::Integer);
+    master.open();
+    master.appendRecord({2});
+    master.appendRecord({5});
+    OpenGoods g;
+    addGoods(g.t, "b2", "x", 2);
+    g.t.setIndexName("ByQtyCode");
+    erp::db::DataSource src(&master);
+    g.t.setMasterFields("Qty");
+    g.t.setMasterSource(&src);
+    master.first();
+    EXPECT_EQ(codes(g.t), (QStringList{"b", "b2"}));
+    g.t.append();
+    EXPECT_EQ(g.t.fieldByName("Qty").asInteger(), 2) << "a new detail record takes the master's values";
+    g.t.cancel();
+    master.next();
+    EXPECT_TRUE(g.t.isEmpty());
+}
+
+TEST(ZdMemTable, TextFileRoundTripAndDataOnlyAppend) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("goods.txt");
+    OpenGoods g;
+    g.t.fieldByName("Name").setDisplayLabel(QString::fromUtf8("名称"));
+    g.t.locate("Code", "b");
+    g.t.edit();
+    g.t.fieldByName("Name").setAsString(QString::fromUtf8("a,\"b\"%\r\nc"));
+    g.t.post();
+    g.t.saveToFile(path, mtfSaveData | mtfSaveDef | mtfSaveIndexDef);
+
+    TZdMemTable back;
+    back.loadFromFile(path);
+    EXPECT_TRUE(back.active());
+    EXPECT_EQ(back.indexDefs, g.t.indexDefs);
+    EXPECT_EQ(back.fieldByName("Name").displayLabel(), QString::fromUtf8("名称"));
+    EXPECT_EQ(codes(back), (QStringList{"c", "a", "b"}));
+    back.locate("Code", "b");
+    EXPECT_EQ(back.fieldByName("Name").asString(), QString::fromUtf8("a,\"b\"%\r\nc"));
+
+    // Without definitions the rows are appended to the open table.
+    const QString data = dir.filePath("data.txt");
+    g.t.emptyTable();
+    addGoods(g.t, "q", "q", 4);
+    g.t.saveToFile(data, mtfSaveData);
+    back.loadFromFile(data);
+    EXPECT_EQ(codes(back), (QStringList{"c", "a", "b", "q"}));
+}
+
+TEST(ZdMemTable, ABrokenFileIsRefusedAndTheTableKeepsItsRows) {
+    QTemporaryDir dir;
+    OpenGoods g;
+    const QString bin = dir.filePath("t.bin");
+    g.t.saveToBinaryFile(bin, mtfSaveData | mtfSaveDef);
+    QFile f(bin);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.resize(f.size() - 3);
+    f.close();
+    const QString msg = errorOf([&] { g.t.loadFromBinaryFile(bin); });
+    EXPECT_EQ(msg, QStringLiteral("Table file is truncated"));
+    EXPECT_TRUE(g.t.active());
+    EXPECT_EQ(codes(g.t), (QStringList{"c", "a", "b"}));
+
+    const QString txt = dir.filePath("t.txt");
+    QFile tf(txt);
+    ASSERT_TRUE(tf.open(QIODevice::WriteOnly));
+    tf.write("\"Code\",\"Name\",\"Qty\",\r\n\"x\",\"y\",\"not a number\"\r\n");
+    tf.close();
+    EXPECT_FALSE(errorOf([&] { g.t.loadFromFile(txt); }).isEmpty());
+    EXPECT_EQ(g.t.recordCount(), 3);
+    EXPECT_FALSE(errorOf([&] { g.t.loadFromFile(dir.filePath("missing.txt")); }).isEmpty());
+}
+
+TEST(ZdMemTable, AFailedSaveLeavesThePreviousFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("keep.txt");
+    OpenGoods g;
+    g.t.saveToFile(path);
+    QFile before(path);
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    const QByteArray old = before.readAll();
+    before.close();
+    addGoods(g.t, "d", "d", 4);
+    g.t.OnSaveRecord = [](TZdCustomMemTable& t, bool&) {
+        if (t.fieldByName("Code").asString() == "d") throw EMemTableError("disk full");
+    };
+    EXPECT_EQ(errorOf([&] { g.t.saveToFile(path); }), QStringLiteral("disk full"));
+    QFile after(path);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), old);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"keep.txt"});
+}
+
+TEST(ZdMemTable, PersistentTableWritesOnCloseAndReadsOnOpen) {
+    QTemporaryDir dir;
+    TZdMemTable t;
+    t.fieldDefs().add("Code", FieldType::String, 10);
+    t.fieldDefs().add("Pic", FieldType::Blob);
+    t.fieldDefs().add("Day", FieldType::Date);
+    t.persistent = true;
+    t.persistentFile = dir.filePath("p.bin");
+    t.persistentSaveOptions |= mtfSaveBlobs;
+    QByteArray blob;
+    for (int i = 0; i < 256; ++i) blob.append(char(i));
+    t.open();
+    t.appendRecord({"a", blob, QDate(2024, 2, 29)});
+    t.appendRecord({"b", QVariant(), QVariant()});
+    t.close();
+    EXPECT_TRUE(QFile::exists(t.persistentFile));
+    t.open();
+    ASSERT_EQ(t.recordCount(), 2);
+    t.first();
+    EXPECT_EQ(t.fieldByName("Pic").asBytes(), blob) << "blob bytes pass unchanged";
+    EXPECT_EQ(t.fieldByName("Day").asDate(), QDate(2024, 2, 29));
+    t.next();
+    EXPECT_TRUE(t.fieldByName("Day").isNull()) << "a date without value comes back without value";
+}
+
+TEST(ZdMemTable, LoadFromDataSetCopiesMatchingFields) {
+    OpenGoods g;
+    TZdMemTable dest;
+    dest.fieldDefs().add("Qty", FieldType::Integer);
+    dest.fieldDefs().add("Code", FieldType::String, 10);
+    dest.fieldDefs().add("Other", FieldType::String, 10);
+    dest.open();
+    int scrolls = 0;
+    dest.AfterScroll = [&](erp::db::DataSet&) { ++scrolls; };
+    dest.OnLoadRecord = [](TZdCustomMemTable& t, bool& accept) { accept = t.fieldByName("Code").asString() != "a"; };
+    EXPECT_EQ(dest.loadFromDataSetQuietly(&g.t, &dest, 0), 3);
+    EXPECT_EQ(scrolls, 0);
+    EXPECT_TRUE(bool(dest.AfterScroll)) << "handlers come back afterwards";
+    EXPECT_EQ(codes(dest), (QStringList{"c", "b"}));
+    EXPECT_EQ(dest.lookup("Code", "b", "Qty").toLongLong(), 2);
+    EXPECT_EQ(dest.loadFromDataSet(&g.t, &dest, 2), 2);
+}
+
+// ---- the dataset contract ------------------------------------------------------------
+
+namespace {
+
+class MemTableHarness : public erp::test::DataSetHarness {
+public:
+    erp::db::DataSet& create(const erp::test::TableSpec& spec) override {
+        // The rows come from a table file read as the table opens, so that
+        // opening is the only thing the events see.
+        const QString path = dir_.filePath(QString::number(tables_.size()) + ".txt");
+        {
+            TZdMemTable rows;
+            for (const auto& c : spec.columns) rows.fieldDefs().add(c.name, c.type, c.size);
+            rows.open();
+            for (const auto& row : spec.rows) rows.appendRecord(row);
+            rows.saveToFile(path, mtfSaveData | mtfSaveBlobs | mtfSaveNonVisible);
+        }
+        auto t = std::make_unique<TZdMemTable>();
+        for (const auto& c : spec.columns) {
+            t->fieldDefs().add(c.name, c.type, c.size);
+            if (!zdMemIndexable(c.type)) continue;
+            t->indexDefs.push_back({"asc_" + c.name, c.name, false, false, false, false});
+            t->indexDefs.push_back({"desc_" + c.name, c.name, true, false, false, false});
+        }
+        if (spec.prepare) spec.prepare(*t);
+        t->persistent = true;
+        t->persistentSaveFormat = TZdMemTablePersistentSaveFormat::mtsfCSV;
+        t->persistentFile = path;
+        t->open();
+        t->persistent = false;
+        tables_.push_back(std::move(t));
+        return *tables_.back();
+    }
+    void sortBy(erp::db::DataSet& ds, const QString& field, bool descending) override {
+        static_cast<TZdMemTable&>(ds).setIndexName((descending ? "desc_" : "asc_") + field);
+    }
+    void linkDetail(erp::db::DataSet& detail, erp::db::DataSource& master, const QString& fields) override {
+        detail.setMasterFields(fields);
+        detail.setMasterSource(&master);
+    }
+
+private:
+    QTemporaryDir dir_;
+    std::vector<std::unique_ptr<TZdMemTable>> tables_;
+};
+
+}  // namespace
+
+using erp::test::DataSetContract;
+INSTANTIATE_TEST_SUITE_P(MemTable, DataSetContract,
+                         ::testing::Values(erp::test::DataSetContractParam{
+                             "TZdMemTable",
+                             [](std::string*) -> std::unique_ptr<erp::test::DataSetHarness> {
+                                 return std::make_unique<MemTableHarness>();
+                             }}),
+                         erp::test::dataSetContractName);

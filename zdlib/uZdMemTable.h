@@ -1,0 +1,141 @@
+#pragma once
+
+// The in-memory table: a dataset whose records live only in the process, with
+// typed fields, any number of indexes, a master/detail link, filtering by
+// event, sharing of one record store between attached tables, and text and
+// binary files.
+
+#include <QHash>
+#include <QIODevice>
+#include <QString>
+#include <QVector>
+#include <functional>
+#include <memory>
+
+#include "ZdMemCore.h"
+#include "ZdMemFiles.h"
+#include "db/DataSet.h"
+
+namespace erp::zdlib {
+
+enum TZdMemTableCompareOption : unsigned { mtcoDescending = 1, mtcoCaseInsensitive = 2, mtcoPartialKey = 4 };
+using TZdMemTableCompareOptions = unsigned;
+enum class TZdMemTablePersistentSaveFormat { mtsfBinary, mtsfCSV };
+
+class TZdCustomMemTable : public db::DataSet {
+public:
+    TZdCustomMemTable();
+    ~TZdCustomMemTable() override;
+
+    // ---- properties
+    QVector<ZdIndexDef> indexDefs;  // takes effect when the table opens (or CreateTable)
+    bool enableIndexes() const { return indexes_.enabled; }
+    void setEnableIndexes(bool v);
+    const QString& indexName() const { return indexName_; }
+    void setIndexName(const QString& name);
+    const QString& indexFieldNames() const { return indexFieldNames_; }
+    void setIndexFieldNames(const QString& fields);
+    bool recalcOnIndex = false;
+    QString sortFields;  // kept with the component; no operation reads them
+    TZdMemTableCompareOptions sortOptions = 0;
+    QString persistentFile;
+    TZdMemTableSaveFlags commaTextOptions = mtfSaveData;
+    bool persistent = false;
+    TZdMemTableSaveFlags persistentSaveOptions = mtfSaveData | mtfSaveNonVisible;
+    TZdMemTablePersistentSaveFormat persistentSaveFormat = TZdMemTablePersistentSaveFormat::mtsfBinary;
+    QString filter;  // shown only; filter texts are not evaluated
+    bool attachedAutoRefresh = true;
+    TZdCustomMemTable* attachedTo() const { return attachedTo_; }
+    void setAttachedTo(TZdCustomMemTable* table);
+    // Edit masks by field name (carried by the table files).
+    QString editMask(const QString& fieldName) const { return editMasks_.value(fieldName.toLower()); }
+    void setEditMask(const QString& fieldName, const QString& mask) { editMasks_[fieldName.toLower()] = mask; }
+
+    // ---- events of the files
+    std::function<void(TZdCustomMemTable&, bool& accept)> OnLoadRecord, OnSaveRecord;
+    std::function<void(TZdCustomMemTable&, int fieldNo, db::Field&)> OnLoadField, OnSaveField;
+    std::function<void(QIODevice& uncompressed, QIODevice& compressed)> OnCompressSave;
+    std::function<void(QIODevice& compressed, QIODevice& decompressed)> OnDecompressLoad;
+    std::function<void(TZdCustomMemTable&, int storageType, QIODevice& stream)> OnSave, OnLoad;
+
+    // ---- operations
+    void createTable();
+    void emptyTable();
+    // Files are written to a temporary file that replaces the old one only
+    // when it is complete, so a failure never destroys the previous file.
+    void saveToFile(const QString& fileName, TZdMemTableSaveFlags flags = mtfSaveData);
+    void loadFromFile(const QString& fileName);
+    void saveToBinaryFile(const QString& fileName, TZdMemTableSaveFlags flags = mtfSaveData);
+    void loadFromBinaryFile(const QString& fileName);
+    void saveToStream(QIODevice& stream, TZdMemTableSaveFlags flags = mtfSaveData);
+    void loadFromStream(QIODevice& stream);
+    void saveToBinaryStream(QIODevice& stream, TZdMemTableSaveFlags flags = mtfSaveData);
+    void loadFromBinaryStream(QIODevice& stream);
+    int loadFromDataSet(db::DataSet* source, db::DataSet* destination, int count = 0);
+    int loadFromDataSetQuietly(db::DataSet* source, db::DataSet* destination, int count = 0);
+
+    // Locate and Lookup with the table's own checks of the key list.
+    bool locate(const QString& keyFields, const QVariant& values, db::LocateOptions options = {});
+    QVariant lookup(const QString& keyFields, const QVariant& values, const QString& resultFields);
+
+    // For tests and diagnostics.
+    const ZdIndexes& indexes() const { return indexes_; }
+    const ZdRecordStore& store() const { return *store_; }
+
+protected:
+    void doOpen() override;
+    void doClose() override;
+    void doFieldsCreated() override;
+    int storeCount() const override;
+    db::RecordId storeIdAt(int position) const override;
+    int storePositionOf(db::RecordId id) const override;
+    const db::RecordValues& storeValues(db::RecordId id) const override;
+    db::RecordId storeInsert(const db::RecordValues& values, int position, bool addRecord) override;
+    void storeUpdate(db::RecordId id, const db::RecordValues& values,
+                     const db::RecordValues& oldValues) override;
+    void storeDelete(db::RecordId id) override;
+    int findRecord(const QList<db::Field*>& keys, const QVariantList& values,
+                   db::LocateOptions options) const override;
+    QStringList detailFieldNames() const override;
+    bool acceptsMasterRecord(const db::RecordValues& values) const override;
+    void masterChanged() override;
+    bool isIndexField(const db::Field& f) const override;
+
+private:
+    void checkKeyList(const QString& keyFields, const QVariant& values) const;
+    std::vector<ZdKeyField> resolveKeys(const QString& fieldNames) const;
+    void createIndexes();
+    void bringIndexesUpToDate();
+    void switchTo(ZdIndex* index);
+    void rebuild(ZdIndex* index);
+    ZdCells calcFor(const ZdCells& values) const;
+    bool indexesUseCalc() const;
+    void storeChanged();
+    QVector<ZdFileField> fileFields() const;
+    QVector<ZdFileField> carriedFields(TZdMemTableSaveFlags flags) const;
+    QByteArray writeForm(bool binary, TZdMemTableSaveFlags flags);
+    void writeFile(const QString& fileName, bool binary, TZdMemTableSaveFlags flags);
+    QByteArray readSource(QIODevice& stream, int storageType);
+    void applyContent(const ZdFileContent& content);
+    void loadPersistentIntoStore();
+    void savePersistent();
+    void detachFromStore();
+
+    std::shared_ptr<ZdRecordStore> store_;
+    ZdIndexes indexes_;
+    QString indexName_;
+    QString indexFieldNames_;
+    TZdCustomMemTable* attachedTo_ = nullptr;
+    std::vector<TZdCustomMemTable*> attachments_;
+    QHash<QString, QString> editMasks_;
+    QVector<ZdFileField> openFields_;  // the fields as they were when the table opened
+    mutable int lastPos_ = -1;
+};
+
+// Publishes the properties; no behaviour of its own.
+class TZdMemTable : public TZdCustomMemTable {
+public:
+    TZdMemTable() = default;
+};
+
+}  // namespace erp::zdlib
