@@ -2,6 +2,8 @@
 
 #include <QHash>
 
+#include "uBaseD.h"
+
 namespace erp {
 
 bool MenuItemDef::opensLikeWindow() const {
@@ -289,7 +291,9 @@ bool IsFormRegistered(const QString& formClass) {
 TFrmBaseD* CreateForm(const QString& formClass) {
     auto it = menuRegistry().forms.constFind(formClass);
     if (it == menuRegistry().forms.constEnd() || !*it) return nullptr;
-    return (*it)();
+    TFrmBaseD* form = (*it)();
+    if (form) form->setProperty(kFormClassProperty, formClass);
+    return form;
 }
 
 void RegisterMenuCommand(const QString& itemName, MenuCommand command) {

@@ -58,7 +58,10 @@ const MenuItemDef* FindMenuItem(const QString& name);
 using FormFactory = std::function<TFrmBaseD*()>;
 void RegisterForm(const QString& formClass, FormFactory factory);
 bool IsFormRegistered(const QString& formClass);
-// A new form of the class, or nullptr when none is registered.
+// A new form of the class, or nullptr when none is registered. The form keeps
+// the class name it was created for in the property "formClass"; ShowMDIChild
+// finds it by that name as well as by its own class.
+inline constexpr const char* kFormClassProperty = "formClass";
 TFrmBaseD* CreateForm(const QString& formClass);
 
 // The command of an item whose work is more than opening its form (the purchase

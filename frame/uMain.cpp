@@ -53,6 +53,13 @@ QStringList installedInputMethods() {
     return found;
 }
 
+// The window is of the class, of a class derived from it, or was created for
+// that class name by the form registry.
+bool formIsOf(const TFrmBaseD* form, const char* className) {
+    return form->inherits(className) ||
+           form->property(kFormClassProperty).toByteArray() == QByteArray(className);
+}
+
 bool isBuiltInItem(const QString& name) {
     static const QStringList builtIn = {
         QStringLiteral("NExit"), QStringLiteral("MenuItemContents"), QStringLiteral("N41"),
@@ -202,7 +209,7 @@ TFrmBaseD* TFrmMain::ShowMDIChild(const QString& formClass) {
 TFrmBaseD* TFrmMain::FindMDIChild(const QString& formClass) const {
     const QByteArray className = formClass.toLatin1();
     for (TFrmBaseD* form : MDIChildren())
-        if (form->inherits(className.constData())) return form;
+        if (formIsOf(form, className.constData())) return form;
     return nullptr;
 }
 
@@ -223,7 +230,7 @@ TFrmBaseD* TFrmMain::showChild(const char* className,
     } restore;
 
     for (TFrmBaseD* open : MDIChildren()) {
-        if (!open->inherits(className)) continue;
+        if (!formIsOf(open, className)) continue;
         QMdiSubWindow* frame = open->mdiFrame();
         if (frame->isMinimized()) frame->showNormal();
         frame->show();

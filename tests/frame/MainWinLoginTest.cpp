@@ -1,0 +1,283 @@
+// Login, business date and the main window's start and exit.
+
+#include <QApplication>
+#include <QDateTime>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+
+#include "MainWinFixture.h"
+#include "uMain.h"
+
+namespace erp::test {
+namespace {
+
+class LoginTest : public MainWinTest {
+protected:
+    // Runs the login dialog once with the typed values; the dialog's result
+    // and every message it showed.
+    QString tryLogin(const QString& code, const QString& password, QStringList* messages) {
+        ScriptedDialogs dialogs;
+        dialogs.onDialog([&](QDialog* d) {
+            auto* login = static_cast<TFrmLogin*>(d);
+            login->CmbId->setEditText(code);
+            login->EditPassword->setText(password);
+            login->BitBtn1->click();
+            if (login->result() != QDialog::Accepted) login->BitBtn2->click();
+            return login->result();
+        });
+        const QString result = LoginUser();
+        *messages = dialogs.messages();
+        return result;
+    }
+};
+
+TEST_P(LoginTest, RefusesWrongPasswordsAndAcceptsTheRightOne) {
+    addUser(QStringLiteral("001"), QStringLiteral("张三"), HashPassword(QStringLiteral("abc")),
+            QStringLiteral("超级用户"));
+    addUser(QStringLiteral("002"), QStringLiteral("李四"), QVariant(QMetaType::fromType<QString>()));
+    const QString refused = QStringLiteral("输入错误，请重新输入!");
+
+    struct Case {
+        QString code, password;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"001", "abc", true},
+        {"001", "ABC", false},  // case-sensitive
+        {"001", "", false},
+        {"001", " abc ", true},  // surrounding blanks are not part of it
+        {"002", "", true},       // no password: the empty one
+        {"002", "x", false},
+        {"999", "", false},      // unknown code
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.code + "/" + c.password).toStdString());
+        Rt().UseCode.clear();
+        QStringList messages;
+        const QString result = tryLogin(c.code, c.password, &messages);
+        if (c.accepted) {
+            EXPECT_EQ(result, c.code);
+            EXPECT_EQ(Rt().UseCode, c.code);
+            EXPECT_TRUE(messages.isEmpty());
+        } else {
+            EXPECT_TRUE(result.isEmpty());
+            EXPECT_EQ(messages, QStringList{refused});
+        }
+    }
+    QStringList messages;
+    tryLogin(QStringLiteral("001"), QStringLiteral("abc"), &messages);
+    EXPECT_EQ(Rt().UseName, QStringLiteral("张三"));
+    EXPECT_EQ(Rt().Duty, QStringLiteral("超级用户"));
+    EXPECT_TRUE(IsPasswordHash(Rt().UsePassword));
+}
+
+TEST_P(LoginTest, ClearTextPasswordIsAcceptedOnceAndReplacedByItsHash) {
+    addUser(QStringLiteral("003"), QStringLiteral("王五"), QStringLiteral("old"));
+    QStringList messages;
+    EXPECT_TRUE(tryLogin(QStringLiteral("003"), QStringLiteral("OLD"), &messages).isEmpty());
+    EXPECT_EQ(tryLogin(QStringLiteral("003"), QStringLiteral("old"), &messages),
+              QStringLiteral("003"));
+    const QString stored =
+        dm().scalar(QStringLiteral("select Passwords from SystemUser where UseCode = '003'"))
+            .toString();
+    EXPECT_TRUE(IsPasswordHash(stored));
+    EXPECT_NE(stored, QStringLiteral("old"));
+    EXPECT_EQ(tryLogin(QStringLiteral("003"), QStringLiteral("old"), &messages),
+              QStringLiteral("003"));
+}
+
+TEST_P(LoginTest, CancelOrCloseGivesNoUser) {
+    addUser(QStringLiteral("001"), QStringLiteral("张三"), QString());
+    ScriptedDialogs dialogs;
+    dialogs.onDialog([](QDialog* d) {
+        auto* login = static_cast<TFrmLogin*>(d);
+        EXPECT_EQ(login->windowTitle(), QStringLiteral("用户登陆"));
+        // The codes are offered and choosing one shows the user's name.
+        EXPECT_GE(login->CmbId->findText(QStringLiteral("001")), 0);
+        login->CmbId->setEditText(QStringLiteral("001"));
+        EXPECT_EQ(login->EditName->text(), QStringLiteral("张三"));
+        login->BitBtn2->click();
+        return login->result();
+    });
+    dialogs.onDialog([](QDialog* d) {
+        d->close();
+        return d->result();
+    });
+    EXPECT_TRUE(LoginUser().isEmpty());
+    EXPECT_TRUE(LoginUser().isEmpty());
+    EXPECT_TRUE(Rt().UseCode.isEmpty());
+}
+
+ERP_ON_BOTH_ENGINES(LoginTest);
+
+class BusinessDateTest : public MainWinTest {};
+
+TEST_P(BusinessDateTest, DateBeforeTheStartMonthIsRefusedOnEveryWayOfClosing) {
+    EXPECT_TRUE(BusinessDateAllowed(QDate(2009, 5, 1), QDate(2009, 5, 20)));
+    EXPECT_TRUE(BusinessDateAllowed(QDate(2010, 1, 1), QDate(2009, 5, 20)));
+    EXPECT_FALSE(BusinessDateAllowed(QDate(2009, 4, 30), QDate(2009, 5, 20)));
+    EXPECT_FALSE(BusinessDateAllowed(QDate(2008, 12, 31), QDate(2009, 5, 20)));
+    EXPECT_TRUE(BusinessDateAllowed(QDate(1999, 1, 1), QDate()));
+
+    setStartDate(QDate(2009, 5, 20));
+    const QString refusal = QStringLiteral("业务日期不能小于建帐日期!");
+    ScriptedDialogs dialogs;
+    dialogs.onDialog([&](QDialog* d) {
+        auto* form = static_cast<TFrmSysDate*>(d);
+        EXPECT_EQ(form->DTPDate->date(), QDate::currentDate());
+        form->DTPDate->setDate(QDate(2009, 4, 30));
+        form->BitBtn1->click();  // "确认"
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(dialogs.messages(), QStringList{refusal});
+        form->close();  // the close box checks too
+        EXPECT_TRUE(form->isVisible());
+        QTest::keyClick(form, Qt::Key_Escape);
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(dialogs.messages().size(), 3);
+        form->DTPDate->setDate(QDate(2009, 5, 1));
+        form->close();
+        EXPECT_FALSE(form->isVisible());
+        return form->result();
+    });
+    ShowBusinessDateDialog();
+    EXPECT_EQ(Rt().SysDate, QDate(2009, 5, 1));
+}
+
+TEST_P(BusinessDateTest, EmptyAcctInfoAcceptsEveryDate) {
+    dm().execute(QStringLiteral("delete from AcctInfo"));
+    ScriptedDialogs dialogs;
+    dialogs.onDialog([](QDialog* d) {
+        auto* form = static_cast<TFrmSysDate*>(d);
+        form->DTPDate->setDate(QDate(1990, 1, 1));
+        form->BitBtn1->click();
+        return form->result();
+    });
+    ShowBusinessDateDialog();
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+    EXPECT_EQ(Rt().SysDate, QDate(1990, 1, 1));
+}
+
+ERP_ON_BOTH_ENGINES(BusinessDateTest);
+
+class MainWindowTest : public MainWinTest {};
+
+TEST_P(MainWindowTest, StartLogsInAndExitAsksAndLogs) {
+    addUser(QStringLiteral("001"), QStringLiteral("张三"), HashPassword(QStringLiteral("pw")));
+    setStartDate(QDate(2024, 1, 1));
+    dm().execute(QStringLiteral("insert into MonStat (Years, Months) values (2024, 2)"));
+    ScriptedDialogs dialogs;
+    scriptLogin(dialogs, QStringLiteral("001"), QStringLiteral("pw"), QDate(2024, 3, 15));
+    TFrmMain main;
+    main.show();
+    ASSERT_TRUE(dialogs.allAnswersUsed());
+    EXPECT_EQ(Rt().UseCode, QStringLiteral("001"));
+    EXPECT_EQ(Rt().SysDate, QDate(2024, 3, 15));
+    EXPECT_TRUE(Rt().MonthOpen);
+    EXPECT_TRUE(Rt().HasClosedMonth);
+    EXPECT_EQ(main.windowTitle(), QStringLiteral("XX商贸有限公司     帐套名称：测试帐套"));
+    EXPECT_EQ(main.StatusPanel[1]->text(), QStringLiteral("当前用户：张三"));
+    EXPECT_EQ(main.StatusPanel[2]->text(),
+              QStringLiteral("帐套名称: 测试帐套           业务日期:2024年3月15日 "));
+
+    // The entry row carries the business date with the time of day.
+    QList<QStringList> rows = logRows();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0][0], QStringLiteral("张三"));
+    EXPECT_EQ(rows[0][1], QStringLiteral("系统"));
+    EXPECT_TRUE(rows[0][2].startsWith(QStringLiteral("2024-03-15 "))) << rows[0][2].toStdString();
+    EXPECT_EQ(rows[0][3], QStringLiteral("进入"));
+
+    // Esc does not close the main window.
+    QTest::keyClick(&main, Qt::Key_Escape);
+    EXPECT_TRUE(main.isVisible());
+
+    dialogs.answer(false);
+    main.close();
+    EXPECT_TRUE(main.isVisible());
+    EXPECT_EQ(dialogs.shown().last().text, TFrmMain::ExitQuestion());
+    EXPECT_EQ(dialogs.shown().last().title, QStringLiteral("提示！"));
+    EXPECT_EQ(logRows().size(), 1);
+
+    Rt().IfBackup = false;
+    dialogs.answer(true);
+    main.close();
+    EXPECT_FALSE(main.isVisible());
+    rows = logRows();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[1][1], QStringLiteral("系统"));
+    EXPECT_EQ(rows[1][3], QStringLiteral("退出"));
+    EXPECT_TRUE(rows[1][2].startsWith(DateText(QDate::currentDate())));
+}
+
+TEST_P(MainWindowTest, CancelledLoginClosesWithoutQuestionOrLog) {
+    ScriptedDialogs dialogs;
+    dialogs.onDialog([](QDialog* d) {
+        static_cast<TFrmLogin*>(d)->BitBtn2->click();
+        return d->result();
+    });
+    TFrmMain main;
+    main.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(main.isVisible());
+    EXPECT_TRUE(logRows().isEmpty());
+    EXPECT_TRUE(dialogs.allAnswersUsed());
+}
+
+TEST_P(MainWindowTest, EmptyAcctInfoGetsItsDefaultRowOnce) {
+    dm().execute(QStringLiteral("delete from AcctInfo"));
+    addUser(QStringLiteral("001"), QStringLiteral("张三"), QString());
+    ScriptedDialogs dialogs;
+    scriptLogin(dialogs, QStringLiteral("001"), QString(), QDate(2024, 3, 15));
+    {
+        TFrmMain main;
+        main.show();
+        EXPECT_EQ(Rt().CorpName, QStringLiteral("XX商贸有限公司"));
+        EXPECT_EQ(Rt().BillLen, 80);
+        Rt().UseCode.clear();  // leave without the exit question
+    }
+    EXPECT_EQ(dm().scalar(QStringLiteral("select count(*) from AcctInfo")).toInt(), 1);
+}
+
+TEST_P(MainWindowTest, ExitClosesWorkWindowsFirstAndAnUnsavedOneCancelsIt) {
+    addUser(QStringLiteral("001"), QStringLiteral("张三"), QString());
+    RegisterForm(QStringLiteral("TFrmTestBill"), [] { return new TFrmTestBill; });
+    RegisterForm(QStringLiteral("TFrmTestList"), [] { return new TFrmTestList; });
+    ScriptedDialogs dialogs;
+    scriptLogin(dialogs, QStringLiteral("001"), QString(), QDate(2024, 3, 15));
+    TFrmMain main;
+    main.show();
+    auto* bill = static_cast<TFrmTestBill*>(main.ShowMDIChild(QStringLiteral("TFrmTestBill")));
+    main.ShowMDIChild(QStringLiteral("TFrmTestList"));
+    bill->BtAdd->click();
+    ASSERT_EQ(bill->EditState, TMDIBase::Add);
+
+    // The voucher asks its own question first; No keeps it and the program.
+    dialogs.clear();
+    dialogs.answer(false);
+    main.close();
+    EXPECT_TRUE(main.isVisible());
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(dialogs.shown()[0].text, QStringLiteral("数据未存盘，是否退出？"));
+    EXPECT_EQ(main.FindMDIChild(QStringLiteral("TFrmTestBill")), bill);
+
+    // Yes to both: the windows close, then the exit question and its row.
+    dialogs.clear();
+    dialogs.answer(true);
+    dialogs.answer(true);
+    Rt().IfBackup = false;
+    main.close();
+    EXPECT_FALSE(main.isVisible());
+    ASSERT_EQ(dialogs.shown().size(), 2);
+    EXPECT_EQ(dialogs.shown()[1].text, TFrmMain::ExitQuestion());
+    EXPECT_TRUE(main.MDIChildren().isEmpty());
+    const QList<QStringList> rows = logRows();
+    ASSERT_FALSE(rows.isEmpty());
+    EXPECT_EQ(rows.last()[1], QStringLiteral("系统"));
+    EXPECT_EQ(rows.last()[3], QStringLiteral("退出"));
+}
+
+ERP_ON_BOTH_ENGINES(MainWindowTest);
+
+}  // namespace
+}  // namespace erp::test

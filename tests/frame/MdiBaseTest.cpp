@@ -1,0 +1,186 @@
+// The voucher base TMDIBase and the door ShowMDIChild.
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+#include <QToolButton>
+
+#include "MainWinFixture.h"
+#include "uMain.h"
+
+namespace erp::test {
+namespace {
+
+class MdiBaseTest : public MainWinTest {
+protected:
+    void SetUp() override {
+        MainWinTest::SetUp();
+        if (IsSkipped()) return;
+        addUser(QStringLiteral("001"), QStringLiteral("张三"), QString());
+        dm().execute(QStringLiteral("insert into SystemModule (ModuleCode, ModuleName) values (?, ?)"),
+                     {QStringLiteral("FrmTestBill"), QStringLiteral("测试单")});
+        RegisterForm(QStringLiteral("TFrmTestBill"), [] { return new TFrmTestBill; });
+        RegisterForm(QStringLiteral("TFrmTestList"), [] { return new TFrmTestList; });
+        RegisterForm(QStringLiteral("TFrmTestListChild"), [] { return new TFrmTestListChild; });
+        main_ = std::make_unique<TFrmMain>();
+        main_->resize(1000, 700);
+        ScriptedDialogs dialogs;
+        scriptLogin(dialogs, QStringLiteral("001"), QString(), QDate(2024, 3, 15));
+        main_->show();
+        dm().execute(QStringLiteral("delete from SystemLog"));
+    }
+    void TearDown() override {
+        if (main_) {
+            Rt().UseCode.clear();
+            for (QMdiSubWindow* frame : main_->MdiArea->subWindowList()) delete frame;
+            main_.reset();
+        }
+        MainWinTest::TearDown();
+    }
+    TFrmTestBill* openBill() {
+        return static_cast<TFrmTestBill*>(main_->ShowMDIChild(QStringLiteral("TFrmTestBill")));
+    }
+    // Which buttons are enabled, in the bar's order.
+    static QString buttonStates(TMDIBase* bill) {
+        QString s;
+        for (QAbstractButton* b :
+             {static_cast<QAbstractButton*>(bill->BtAdd), static_cast<QAbstractButton*>(bill->BtEdit),
+              static_cast<QAbstractButton*>(bill->BtSave), static_cast<QAbstractButton*>(bill->BtClose),
+              static_cast<QAbstractButton*>(bill->BtDelete), static_cast<QAbstractButton*>(bill->BtCopy),
+              static_cast<QAbstractButton*>(bill->BtPrint), static_cast<QAbstractButton*>(bill->BtCheck),
+              static_cast<QAbstractButton*>(bill->BtReCheck), static_cast<QAbstractButton*>(bill->BtFind),
+              static_cast<QAbstractButton*>(bill->BtPrior), static_cast<QAbstractButton*>(bill->BtNext)})
+            s += b->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
+        return s;
+    }
+    std::unique_ptr<TFrmMain> main_;
+};
+
+TEST_P(MdiBaseTest, ShowMDIChildBringsTheOpenWindowToTheFront) {
+    TFrmBaseD* list = main_->ShowMDIChild(QStringLiteral("TFrmTestList"));
+    ASSERT_NE(list, nullptr);
+    TFrmTestBill* bill = openBill();
+    EXPECT_EQ(main_->MdiArea->activeSubWindow(), bill->mdiFrame());
+    EXPECT_EQ(main_->ShowMDIChild(QStringLiteral("TFrmTestList")), list);
+    EXPECT_EQ(main_->MdiArea->subWindowList().size(), 2);
+    EXPECT_EQ(main_->MdiArea->activeSubWindow(), list->mdiFrame());
+    EXPECT_EQ(static_cast<TFrmTestList*>(list)->initCount, 1);
+
+    // A minimized window comes back; a window of a derived class answers for its base.
+    list->mdiFrame()->showMinimized();
+    EXPECT_EQ(main_->ShowMDIChild<TFrmTestList>(), list);
+    EXPECT_FALSE(list->mdiFrame()->isMinimized());
+    list->closeForm();
+    QApplication::processEvents();
+    TFrmBaseD* child = main_->ShowMDIChild(QStringLiteral("TFrmTestListChild"));
+    EXPECT_EQ(main_->ShowMDIChild<TFrmTestList>(), child);
+    EXPECT_EQ(main_->MdiArea->subWindowList().size(), 2);
+
+    // A new window stands centred, a quarter of the way down.
+    const QSize client = main_->MdiArea->viewport()->size();
+    QMdiSubWindow* frame = child->mdiFrame();
+    EXPECT_EQ(frame->x(), (client.width() - frame->width()) / 2);
+    EXPECT_EQ(frame->y(), (client.height() - frame->height()) / 4);
+}
+
+TEST_P(MdiBaseTest, OpenSetsUpBrowseStateAndLogsEntryAndExit) {
+    TFrmTestBill* bill = openBill();
+    EXPECT_EQ(bill->ModuleCode, QStringLiteral("FrmTestBill"));
+    EXPECT_EQ(bill->windowTitle(), QStringLiteral("测试单"));
+    EXPECT_EQ(Rt().ModuleName, QStringLiteral("测试单"));
+    EXPECT_EQ(bill->EditState, TMDIBase::Browse);
+    EXPECT_EQ(bill->LbState->text(), QStringLiteral("(浏览)"));
+    EXPECT_EQ(bill->browseSteps, 1);
+    EXPECT_EQ(buttonStates(bill), QStringLiteral("110111111111"));
+    EXPECT_EQ(bill->BtAdd->text(), QStringLiteral("新增(&A)"));
+    EXPECT_EQ(bill->BtAdd->toolTip(), QStringLiteral("保存并增加新单,,快捷键[Alt+A]"));
+    EXPECT_EQ(bill->BtFind->toolTip(), QStringLiteral("查找单据,快捷键[Alt+F]"));
+
+    // Another window opened in between does not change this window's module name.
+    dm().execute(QStringLiteral("insert into SystemModule (ModuleCode, ModuleName) values (?, ?)"),
+                 {QStringLiteral("FrmTestList"), QStringLiteral("测试列表")});
+    main_->ShowMDIChild(QStringLiteral("TFrmTestList"));
+    Rt().ModuleName = QStringLiteral("测试列表");
+    EXPECT_TRUE(bill->closeForm());
+    QApplication::processEvents();
+    const QList<QStringList> rows = logRows();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0][0], QStringLiteral("张三"));
+    EXPECT_EQ(rows[0][1], QStringLiteral("测试单"));
+    EXPECT_EQ(rows[0][3], QStringLiteral("进入"));
+    EXPECT_EQ(rows[1][1], QStringLiteral("测试单"));
+    EXPECT_EQ(rows[1][3], QStringLiteral("退出"));
+    EXPECT_EQ(main_->FindMDIChild(QStringLiteral("TFrmTestBill")), nullptr);
+}
+
+TEST_P(MdiBaseTest, ButtonStatesFollowTheEditState) {
+    TFrmTestBill* bill = openBill();
+    bill->BtAdd->click();
+    EXPECT_EQ(bill->EditState, TMDIBase::Add);
+    EXPECT_EQ(bill->LbState->text(), QStringLiteral("(新增)"));
+    EXPECT_EQ(bill->Lbcheck->text(), QStringLiteral("未审核"));
+    EXPECT_EQ(buttonStates(bill), QStringLiteral("101100010000"));
+    bill->BtClose->click();
+    EXPECT_EQ(bill->EditState, TMDIBase::Browse);
+    EXPECT_EQ(buttonStates(bill), QStringLiteral("110111111111"));
+    EXPECT_TRUE(bill->Lbcheck->text().isEmpty());
+    bill->BtEdit->click();
+    EXPECT_EQ(bill->EditState, TMDIBase::Modify);
+    EXPECT_EQ(bill->LbState->text(), QStringLiteral("(修改)"));
+    EXPECT_EQ(buttonStates(bill), QStringLiteral("111100010000"));
+}
+
+TEST_P(MdiBaseTest, RefusedRightShowsItsMessageAndChangesNothing) {
+    setRight(QStringLiteral("001"), QStringLiteral("FrmTestBill"), QStringLiteral("RAdd"),
+             QStringLiteral("ㄨ"));
+    TFrmTestBill* bill = openBill();
+    ScriptedDialogs dialogs;
+    const QString before = buttonStates(bill);
+    bill->BtAdd->click();
+    bill->BtCopy->click();
+    EXPECT_EQ(dialogs.messages(), (QStringList{"对不起,你没有新增权限!", "对不起,你没有新增权限!"}));
+    EXPECT_EQ(bill->EditState, TMDIBase::Browse);
+    EXPECT_EQ(buttonStates(bill), before);
+
+    // A step that refuses ends "修改(&M)" before any button changes.
+    dialogs.clear();
+    bill->refuseModify = true;
+    bill->BtEdit->click();
+    EXPECT_EQ(dialogs.messages(), QStringList{"单据已审核,不能修改!"});
+    EXPECT_EQ(bill->EditState, TMDIBase::Browse);
+    EXPECT_FALSE(bill->BtSave->isEnabled());
+}
+
+TEST_P(MdiBaseTest, ClosingInAddStateAsksFirst) {
+    TFrmTestBill* bill = openBill();
+    bill->BtAdd->click();
+    ScriptedDialogs dialogs;
+    dialogs.answer(false);
+    QTest::keyClick(bill, Qt::Key_Escape);  // Esc closes, asking first
+    EXPECT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(dialogs.shown()[0].title, QStringLiteral("提示！"));
+    EXPECT_EQ(dialogs.shown()[0].text, QStringLiteral("数据未存盘，是否退出？"));
+    EXPECT_EQ(main_->FindMDIChild(QStringLiteral("TFrmTestBill")), bill);
+    EXPECT_EQ(bill->EditState, TMDIBase::Add);
+    EXPECT_EQ(logRows().size(), 1);  // the entry row only
+
+    dialogs.answer(true);
+    bill->BtExit->click();
+    QApplication::processEvents();
+    EXPECT_EQ(main_->FindMDIChild(QStringLiteral("TFrmTestBill")), nullptr);
+    ASSERT_EQ(logRows().size(), 2);
+    EXPECT_EQ(logRows()[1][3], QStringLiteral("退出"));
+
+    // In browse state the window closes without a question.
+    dialogs.clear();
+    openBill()->mdiFrame()->close();
+    QApplication::processEvents();
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+    EXPECT_TRUE(main_->MDIChildren().isEmpty());
+}
+
+ERP_ON_BOTH_ENGINES(MdiBaseTest);
+
+}  // namespace
+}  // namespace erp::test
