@@ -1,12 +1,15 @@
 #include <QApplication>
-#include <QLabel>
+
+#include "Startup.h"
+#include "uMain.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("岚拓生产企业管理系统"));
-    QLabel label(QStringLiteral("岚拓生产企业管理系统"));
-    label.setMinimumSize(480, 200);
-    label.setAlignment(Qt::AlignCenter);
-    label.show();
+    erp::ApplyAppStyle();
+    if (!erp::RunStartup()) return 0;
+    // The main window's first show asks for the login and the business date.
+    erp::TFrmMain main;
+    main.showMaximized();
     return QApplication::exec();
 }
