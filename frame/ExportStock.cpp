@@ -1,6 +1,7 @@
 #include "ExportStock.h"
 
 #include <QSqlQuery>
+#include <QStringList>
 #include <QVariant>
 #include <algorithm>
 #include <cmath>
@@ -38,10 +39,25 @@ Connection& TVQExportStock::conn() const {
 
 QString TVQExportStock::table() const { return conn().dialect().identifier(tableName_); }
 
+QSqlQuery& TVQExportStock::read(const QString& sql, const QVariantList& params) {
+    Connection& c = conn();
+    auto it = reads_.find(sql);
+    if (it == reads_.end()) {
+        QSqlQuery q(c.database());
+        q.setForwardOnly(true);
+        if (!q.prepare(sql)) c.raise(q, sql);
+        it = reads_.insert(sql, q);
+    }
+    QSqlQuery& q = it.value();
+    for (int i = 0; i < params.size(); ++i) q.bindValue(i, Connection::toSqlValue(params.at(i)));
+    if (!q.exec()) c.raise(q, sql);
+    return q;
+}
+
 TVQExportStock::StockRow TVQExportStock::readStockRow(const QString& goodsId,
                                                       const QString& storageNo, bool forUpdate) {
     Connection& c = conn();
-    QSqlQuery q = c.select(
+    QSqlQuery& q = read(
         QStringLiteral("SELECT Id, Quantity, CostSum, CostPrice FROM %1 "
                        "WHERE GoodsId = ? AND StorageNo = ?%2")
             .arg(table(), forUpdate ? c.dialect().forUpdate() : QString()),
@@ -79,8 +95,8 @@ void TVQExportStock::updateStockRow(qint64 id, double quantity, double costSum,
 }
 
 double TVQExportStock::referencePrice(const QString& goodsId) {
-    QSqlQuery q = conn().select(
-        QStringLiteral("SELECT LastInPrice, InPrice FROM Goods WHERE Id = ?"), {goodsId});
+    QSqlQuery& q =
+        read(QStringLiteral("SELECT LastInPrice, InPrice FROM Goods WHERE Id = ?"), {goodsId});
     double price = 0;
     if (q.next()) {
         const double last = stockDouble(q.value(0));
@@ -227,12 +243,19 @@ void TVQExportStock::LockStockRows(QList<QPair<QString, QString>> goodsAndStorag
     std::sort(goodsAndStorages.begin(), goodsAndStorages.end());
     goodsAndStorages.erase(std::unique(goodsAndStorages.begin(), goodsAndStorages.end()),
                            goodsAndStorages.end());
-    const QString sql = QStringLiteral("SELECT Id FROM %1 WHERE GoodsId = ? AND StorageNo = ?%2")
-                            .arg(table(), c.dialect().forUpdate());
+    if (goodsAndStorages.isEmpty()) return;
+    // One statement; PostgreSQL locks the rows as the sort hands them out,
+    // that is in the order goods then storage.
+    QStringList pairs;
+    QVariantList params;
     for (const auto& gs : goodsAndStorages) {
-        QSqlQuery q = c.select(sql, {gs.first, gs.second});
-        q.finish();
+        pairs << QStringLiteral("(GoodsId = ? AND StorageNo = ?)");
+        params << gs.first << gs.second;
     }
+    read(QStringLiteral("SELECT Id FROM %1 WHERE %2 ORDER BY GoodsId, StorageNo%3")
+             .arg(table(), pairs.join(QStringLiteral(" OR ")), c.dialect().forUpdate()),
+         params)
+        .finish();
 }
 
 }  // namespace erp

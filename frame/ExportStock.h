@@ -10,9 +10,12 @@
 // from the database, PostingError from the component itself).
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QPair>
+#include <QSqlQuery>
 #include <QString>
+#include <QVariantList>
 #include <stdexcept>
 
 namespace erp::db {
@@ -43,14 +46,25 @@ public:
     // the movement's unit price, and the remaining cost sum stays in the row.
     enum class AtZeroStock { KeepResidual };
 
+    // The component must not outlive its connection (its owner frees it first).
     TVQExportStock() = default;
     TVQExportStock(db::Connection* connection, const QString& tableName)
         : connection_(connection), tableName_(tableName) {}
+    TVQExportStock(const TVQExportStock&) = delete;
+    TVQExportStock& operator=(const TVQExportStock&) = delete;
 
-    void setConnection(db::Connection* connection) { connection_ = connection; }
+    // Setting the connection also re-attaches the component's statements,
+    // even when the value is unchanged.
+    void setConnection(db::Connection* connection) {
+        reads_.clear();
+        connection_ = connection;
+    }
     db::Connection* connection() const { return connection_; }
     // The stock table; every creator sets "GoodsStock".
-    void setTableName(const QString& tableName) { tableName_ = tableName; }
+    void setTableName(const QString& tableName) {
+        reads_.clear();
+        tableName_ = tableName;
+    }
     const QString& tableName() const { return tableName_; }
 
     // Moves Quantity in (1) or out (2) valued at the current cost; returns the
@@ -107,6 +121,9 @@ private:
     };
     db::Connection& conn() const;
     QString table() const;
+    // Runs one of the component's reads on a statement prepared once per
+    // connection (one read of the stock row per movement, no re-preparing).
+    QSqlQuery& read(const QString& sql, const QVariantList& params);
     StockRow readStockRow(const QString& goodsId, const QString& storageNo, bool forUpdate);
     // Inserts the first row of a goods in a storage; false when a concurrent
     // transaction created it first (the caller then works on that row).
@@ -117,6 +134,7 @@ private:
 
     db::Connection* connection_ = nullptr;
     QString tableName_ = QStringLiteral("GoodsStock");
+    QHash<QString, QSqlQuery> reads_;
 };
 
 }  // namespace erp
