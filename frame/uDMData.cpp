@@ -47,8 +47,16 @@ QString RightRefusalMessage(const QString& right) {
 }
 
 bool TDMData::CheckRight(const QString& moduleId, const QString& right, bool showMessage) {
-    // The column name comes from code; it is still checked as an identifier.
+    // The column name comes from code; it is still checked as an identifier and
+    // must be a column of UserModule (SQLite would read an unknown quoted
+    // name as a text literal and so grant the right).
     const QString column = conn_->dialect().identifier(right);
+    if (userModuleColumns_.isEmpty())
+        for (const QString& c : conn_->columnNames(QStringLiteral("UserModule")))
+            userModuleColumns_.insert(c.toLower());
+    if (!userModuleColumns_.contains(right.toLower()))
+        throw db::DbError(db::DbError::Kind::Usage,
+                          QStringLiteral("UserModule 没有权限列 %1").arg(right));
     QSqlQuery q = conn_->select(
         QStringLiteral("SELECT %1 FROM UserModule WHERE UseCode = ? AND ModuleId = ?").arg(column),
         {Rt().UseCode, moduleId});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QSet>
 #include <QString>
 #include <memory>
 
@@ -38,6 +39,7 @@ public:
 private:
     void stampAcctName();
     std::unique_ptr<db::Connection> conn_;
+    QSet<QString> userModuleColumns_;  // lower case
 };
 
 // The instance of this run; creating a new one replaces the old (re-login).

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -50,3 +51,57 @@ TEST(DateText, OneFormatter) {
 }
 
 TEST(GetComputerNameStr, NeverEmpty) { EXPECT_FALSE(GetComputerNameStr().isEmpty()); }
+
+#include "Paths.h"
+
+namespace {
+
+// The dictionary generated at build time lies beside the program.
+QString builtImeDictionary() {
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/../app/Ime.DCT");
+}
+
+}  // namespace
+
+TEST(GetImeCodes, NamesFromTheBuiltDictionary) {
+    const QString dict = builtImeDictionary();
+    ASSERT_TRUE(QFile::exists(dict)) << dict.toStdString();
+    struct Case {
+        const char* name;
+        const char* py;
+        const char* wbh;
+        const char* wb;
+    };
+    const Case cases[] = {
+        {"张三", "ZS", "TG", "XD"},
+        {"工商银行", "GSYX", "AMVF", "AUQT"},
+        // ASCII and other characters outside the dictionary add nothing, and
+        // never shift the characters after them.
+        {"A张三", "ZS", "TG", "XD"},
+        {"ABC张", "Z", "T", "X"},
+        {"3号车间-2", "HCJ", "GGJ", "KLU"},
+        {"abc", "", "", ""},
+        {"", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        const ImeCodes codes = GetImeCodesFrom(dict, QString::fromUtf8(c.name));
+        EXPECT_EQ(codes.PY, QString::fromLatin1(c.py)) << c.name;
+        EXPECT_EQ(codes.WBH, QString::fromLatin1(c.wbh)) << c.name;
+        EXPECT_EQ(codes.WB, QString::fromLatin1(c.wb)) << c.name;
+    }
+}
+
+TEST(GetImeCodes, MissingDictionaryAndFirstLineWins) {
+    EXPECT_EQ(GetImeCodesFrom(QStringLiteral("/nonexistent/Ime.DCT"), QStringLiteral("张三")).PY,
+              QString());
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Ime.DCT"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("甲\tL\tH\tJ\n甲\tX\tX\tX\n乙\t \t \tY\n").toUtf8());
+    f.close();
+    const ImeCodes codes = GetImeCodesFrom(path, QStringLiteral("甲乙丙"));
+    EXPECT_EQ(codes.PY, QStringLiteral("JY"));
+    EXPECT_EQ(codes.WBH, QStringLiteral("H"));  // a blank adds nothing
+    EXPECT_EQ(codes.WB, QStringLiteral("L"));
+}
