@@ -150,7 +150,9 @@ public:
     void close();
     void setActive(bool active) { active ? open() : close(); }
     bool active() const { return state_ != DataSetState::Inactive; }
-    DataSetState state() const { return state_; }
+    // The state; inside OnCalcFields and OnFilterRecord the temporary
+    // CalcFields / Filter state.
+    DataSetState state() const { return inTempState_ ? tempState_ : state_; }
     void refresh();
 
     // ---- cursor

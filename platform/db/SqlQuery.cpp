@@ -238,7 +238,7 @@ void SqlQuery::setSql(const QString& sql) {
 }
 
 void SqlQuery::declareFieldType(const QString& column, FieldType type, int size) {
-    declared_.insert(column.toLower(), {type, size});
+    declared_.insert(column.toLower(), Declared{column, type, size});
 }
 
 void SqlQuery::setTypeResolver(TypeResolver resolver) { sqlTypeResolver() = std::move(resolver); }
@@ -295,8 +295,8 @@ void SqlQuery::fetch(bool defineFields) {
             const QString name = rec.fieldName(i);
             const auto d = declared_.constFind(name.toLower());
             if (d != declared_.constEnd()) {
-                types[size_t(i)] = d->first;
-                sizes[size_t(i)] = d->second;
+                types[size_t(i)] = d->type;
+                sizes[size_t(i)] = d->size;
                 fixed[size_t(i)] = true;
                 continue;
             }
@@ -362,8 +362,11 @@ void SqlQuery::fetch(bool defineFields) {
     }
     if (defineFields) {
         fieldDefs().clear();
-        for (int i = 0; i < cols; ++i)
-            fieldDefs().add(rec.fieldName(i), types[size_t(i)], sizes[size_t(i)]);
+        for (int i = 0; i < cols; ++i) {
+            const auto d = declared_.constFind(rec.fieldName(i).toLower());
+            fieldDefs().add(d != declared_.constEnd() ? d->name : rec.fieldName(i), types[size_t(i)],
+                            sizes[size_t(i)]);
+        }
     }
     rows_ = std::move(rows);
     order_.resize(rows_.size());

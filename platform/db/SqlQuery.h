@@ -58,7 +58,8 @@ public:
     void setParam(const QString& name, const QVariant& value) { params_.set(name, value); }
     QVariant param(const QString& name) const { return params_.value(name); }
 
-    // Type of a result column the engine cannot tell (dates kept as text, booleans as integers).
+    // Type of a result column the engine cannot tell (dates kept as text,
+    // booleans as integers). The field takes the name as spelled here.
     void declareFieldType(const QString& column, FieldType type, int size = 0);
     // Process-wide resolver of column types by column name (installed once at
     // start-up from the schema source); returns nullopt when it does not know.
@@ -114,7 +115,12 @@ private:
     Connection* conn_ = nullptr;
     QString sql_;
     SqlParams params_;
-    QHash<QString, std::pair<FieldType, int>> declared_;  // lower-case column name
+    struct Declared {
+        QString name;  // the caller's spelling (PostgreSQL reports names in lower case)
+        FieldType type;
+        int size;
+    };
+    QHash<QString, Declared> declared_;  // by lower-case column name
     QString sort_;
     QString updateTable_;
     QStringList keyFields_;
