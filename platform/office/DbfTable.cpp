@@ -1,6 +1,6 @@
 #include "office/DbfTable.h"
 
-#include "office/TextWriters.h"
+#include <shapefil.h>
 
 #include <QDate>
 #include <QDateTime>
@@ -8,10 +8,10 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
-
 #include <cmath>
 #include <optional>
-#include <shapefil.h>
+
+#include "office/TextWriters.h"
 
 namespace erp::office {
 
@@ -24,10 +24,14 @@ constexpr int kGbkLanguageDriver = 0x4D;  // "Chinese GBK (PRC), Windows 936"
 
 char typeCode(DbfType type) {
     switch (type) {
-    case DbfType::Text: return 'C';
-    case DbfType::Number: return 'N';
-    case DbfType::Date: return 'D';
-    case DbfType::Logical: return 'L';
+        case DbfType::Text:
+            return 'C';
+        case DbfType::Number:
+            return 'N';
+        case DbfType::Date:
+            return 'D';
+        case DbfType::Logical:
+            return 'L';
     }
     return 'C';
 }
@@ -40,54 +44,58 @@ QString fieldError(const DbfField& field, const QString& what, const QVariant& v
 std::optional<QByteArray> encodeValue(const DbfField& field, const QVariant& value) {
     if (!value.isValid() || value.isNull()) return std::nullopt;
     switch (field.type) {
-    case DbfType::Text: {
-        QString text = value.typeId() == QMetaType::QDate ? value.toDate().toString(Qt::ISODate)
-                     : value.typeId() == QMetaType::QDateTime
-                         ? value.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))
-                         : value.toString();
-        text.remove(QChar(0));
-        return encodeText(text, TextEncoding::Gbk);
-    }
-    case DbfType::Number: {
-        bool ok = false;
-        const double number = value.typeId() == QMetaType::QString ? value.toString().trimmed().toDouble(&ok)
-                                                                   : value.toDouble(&ok);
-        if (value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty()) return std::nullopt;
-        if (!ok || !std::isfinite(number))
-            throw OfficeError(fieldError(field, QStringLiteral("不是数值"), value));
-        QByteArray text = QByteArray::number(number, 'f', field.decimals);
-        if (text.startsWith("-") && text.toDouble() == 0) text.remove(0, 1);  // no "-0.00"
-        return text;
-    }
-    case DbfType::Date: {
-        QDate date;
-        if (value.typeId() == QMetaType::QDate) date = value.toDate();
-        else if (value.typeId() == QMetaType::QDateTime) date = value.toDateTime().date();
-        else {
-            const QString text = value.toString().trimmed();
-            if (text.isEmpty()) return std::nullopt;
-            date = QDate::fromString(text.left(10), Qt::ISODate);
+        case DbfType::Text: {
+            QString text = value.typeId() == QMetaType::QDate ? value.toDate().toString(Qt::ISODate)
+                           : value.typeId() == QMetaType::QDateTime
+                               ? value.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))
+                               : value.toString();
+            text.remove(QChar(0));
+            return encodeText(text, TextEncoding::Gbk);
         }
-        if (!date.isValid() || date.year() < 1 || date.year() > 9999)
-            throw OfficeError(fieldError(field, QStringLiteral("不是日期"), value));
-        return date.toString(QStringLiteral("yyyyMMdd")).toLatin1();
-    }
-    case DbfType::Logical:
-        return QByteArray(value.toBool() ? "T" : "F");
+        case DbfType::Number: {
+            bool ok = false;
+            const double number = value.typeId() == QMetaType::QString
+                                      ? value.toString().trimmed().toDouble(&ok)
+                                      : value.toDouble(&ok);
+            if (value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty())
+                return std::nullopt;
+            if (!ok || !std::isfinite(number))
+                throw OfficeError(fieldError(field, QStringLiteral("不是数值"), value));
+            QByteArray text = QByteArray::number(number, 'f', field.decimals);
+            if (text.startsWith("-") && text.toDouble() == 0) text.remove(0, 1);  // no "-0.00"
+            return text;
+        }
+        case DbfType::Date: {
+            QDate date;
+            if (value.typeId() == QMetaType::QDate)
+                date = value.toDate();
+            else if (value.typeId() == QMetaType::QDateTime)
+                date = value.toDateTime().date();
+            else {
+                const QString text = value.toString().trimmed();
+                if (text.isEmpty()) return std::nullopt;
+                date = QDate::fromString(text.left(10), Qt::ISODate);
+            }
+            if (!date.isValid() || date.year() < 1 || date.year() > 9999)
+                throw OfficeError(fieldError(field, QStringLiteral("不是日期"), value));
+            return date.toString(QStringLiteral("yyyyMMdd")).toLatin1();
+        }
+        case DbfType::Logical:
+            return QByteArray(value.toBool() ? "T" : "F");
     }
     return std::nullopt;
 }
 
 // Removes the files it names unless released: a failed write leaves nothing.
 class FileGuard {
-public:
+  public:
     void add(const QString& path) { paths_ << path; }
     void release() { paths_.clear(); }
     ~FileGuard() {
         for (const QString& p : paths_) QFile::remove(p);
     }
 
-private:
+  private:
     QStringList paths_;
 };
 
@@ -99,12 +107,14 @@ struct OpenName {
 };
 
 OpenName shapelibName(const QString& path) {
-    if (path.endsWith(QStringLiteral(".dbf")) || path.endsWith(QStringLiteral(".DBF"))) return {path, nullptr};
+    if (path.endsWith(QStringLiteral(".dbf")) || path.endsWith(QStringLiteral(".DBF")))
+        return {path, nullptr};
     auto dir = std::make_unique<QTemporaryDir>();
     if (!dir->isValid()) throw OfficeError(QStringLiteral("无法读取文件：%1").arg(path));
     const QString linkName = dir->filePath(QStringLiteral("table.dbf"));
     const QString absolute = QFileInfo(path).absoluteFilePath();
-    if (!QFile::link(absolute, linkName)) throw OfficeError(QStringLiteral("无法读取文件：%1").arg(path));
+    if (!QFile::link(absolute, linkName))
+        throw OfficeError(QStringLiteral("无法读取文件：%1").arg(path));
     const QString cpg = withExtension(absolute, QStringLiteral("cpg"));
     if (QFile::exists(cpg)) QFile::link(cpg, dir->filePath(QStringLiteral("table.cpg")));
     return {linkName, std::move(dir)};
@@ -112,40 +122,42 @@ OpenName shapelibName(const QString& path) {
 
 TextEncoding encodingOf(const char* codePage) {
     const QString cp = QString::fromLatin1(codePage ? codePage : "").trimmed().toUpper();
-    if (cp.contains(QStringLiteral("UTF-8")) || cp.contains(QStringLiteral("UTF8")) || cp == u"65001")
+    if (cp.contains(QStringLiteral("UTF-8")) || cp.contains(QStringLiteral("UTF8")) ||
+        cp == u"65001")
         return TextEncoding::Utf8;
     return TextEncoding::Gbk;
 }
 
 QVariant decodeField(char type, int decimals, QByteArray raw, TextEncoding encoding) {
     switch (type) {
-    case 'N':
-    case 'F': {
-        raw = raw.trimmed();
-        if (raw.isEmpty() || raw.startsWith('*')) return {};
-        bool ok = false;
-        const double number = raw.toDouble(&ok);
-        if (!ok) return {};
-        if (decimals == 0 && std::fabs(number) < 1e15 && number == std::floor(number))
-            return static_cast<qlonglong>(number);
-        return number;
-    }
-    case 'D': {
-        raw = raw.trimmed();
-        const QDate date = QDate::fromString(QString::fromLatin1(raw), QStringLiteral("yyyyMMdd"));
-        return date.isValid() ? QVariant(date) : QVariant();
-    }
-    case 'L': {
-        const char c = raw.trimmed().isEmpty() ? '?' : raw.trimmed().at(0);
-        if (c == 'T' || c == 't' || c == 'Y' || c == 'y') return true;
-        if (c == 'F' || c == 'f' || c == 'N' || c == 'n') return false;
-        return {};
-    }
-    default: {
-        while (!raw.isEmpty() && (raw.back() == ' ' || raw.back() == '\0')) raw.chop(1);
-        if (raw.isEmpty()) return {};
-        return decodeText(raw, encoding);
-    }
+        case 'N':
+        case 'F': {
+            raw = raw.trimmed();
+            if (raw.isEmpty() || raw.startsWith('*')) return {};
+            bool ok = false;
+            const double number = raw.toDouble(&ok);
+            if (!ok) return {};
+            if (decimals == 0 && std::fabs(number) < 1e15 && number == std::floor(number))
+                return static_cast<qlonglong>(number);
+            return number;
+        }
+        case 'D': {
+            raw = raw.trimmed();
+            const QDate date =
+                QDate::fromString(QString::fromLatin1(raw), QStringLiteral("yyyyMMdd"));
+            return date.isValid() ? QVariant(date) : QVariant();
+        }
+        case 'L': {
+            const char c = raw.trimmed().isEmpty() ? '?' : raw.trimmed().at(0);
+            if (c == 'T' || c == 't' || c == 'Y' || c == 'y') return true;
+            if (c == 'F' || c == 'f' || c == 'N' || c == 'n') return false;
+            return {};
+        }
+        default: {
+            while (!raw.isEmpty() && (raw.back() == ' ' || raw.back() == '\0')) raw.chop(1);
+            if (raw.isEmpty()) return {};
+            return decodeText(raw, encoding);
+        }
     }
 }
 
@@ -159,10 +171,12 @@ QStringList dbfFieldNames(const QStringList& names, TextEncoding encoding) {
     for (const QString& wanted : names) {
         QString name;
         for (QChar ch : wanted.trimmed())
-            name += (ch.unicode() < 0x80 && !ch.isLetterOrNumber()) || ch.isSpace() ? QChar(u'_') : ch;
+            name +=
+                (ch.unicode() < 0x80 && !ch.isLetterOrNumber()) || ch.isSpace() ? QChar(u'_') : ch;
         if (name.isEmpty()) name = QStringLiteral("FIELD");
         auto cut = [&](const QString& text, int bytes) {
-            return decodeText(truncateEncoded(encodeText(text, encoding), bytes, encoding), encoding);
+            return decodeText(truncateEncoded(encodeText(text, encoding), bytes, encoding),
+                              encoding);
         };
         const QString base = cut(name, kNameBytes);
         QString candidate = base;
@@ -195,17 +209,20 @@ std::vector<DbfField> writeDbf(const QString& path, std::vector<DbfField> fields
     std::vector<std::vector<std::optional<QByteArray>>> encoded(rows.size());
     for (size_t r = 0; r < rows.size(); ++r)
         for (size_t f = 0; f < fields.size(); ++f)
-            encoded[r].push_back(f < rows[r].size() ? encodeValue(fields[f], rows[r][f]) : std::nullopt);
+            encoded[r].push_back(f < rows[r].size() ? encodeValue(fields[f], rows[r][f])
+                                                    : std::nullopt);
     for (size_t f = 0; f < fields.size(); ++f) {
         DbfField& field = fields[f];
         if (field.type != DbfType::Text && field.type != DbfType::Number) continue;
         const int limit = field.type == DbfType::Text ? kMaxTextWidth : kMaxNumberWidth;
         if (field.width <= 0) {
-            int widest = field.type == DbfType::Number && field.decimals > 0 ? field.decimals + 2 : 1;
+            int widest =
+                field.type == DbfType::Number && field.decimals > 0 ? field.decimals + 2 : 1;
             for (const auto& row : encoded)
                 if (row[f]) widest = std::max(widest, static_cast<int>(row[f]->size()));
             if (field.type == DbfType::Number && widest > limit)
-                throw OfficeError(QStringLiteral("字段 %1 的数值超出dBASE数值字段的宽度").arg(field.name));
+                throw OfficeError(
+                    QStringLiteral("字段 %1 的数值超出dBASE数值字段的宽度").arg(field.name));
             field.width = std::min(widest, limit);
         }
         field.width = std::clamp(field.width, 1, limit);
@@ -215,7 +232,8 @@ std::vector<DbfField> writeDbf(const QString& path, std::vector<DbfField> fields
                 auto& value = encoded[r][f];
                 if (!value) continue;
                 if (value->size() > field.width)
-                    throw OfficeError(fieldError(field, QStringLiteral("超出字段宽度"), rows[r][f]));
+                    throw OfficeError(
+                        fieldError(field, QStringLiteral("超出字段宽度"), rows[r][f]));
                 *value = QByteArray(field.width - value->size(), ' ') + *value;
             }
         } else {
@@ -230,8 +248,9 @@ std::vector<DbfField> writeDbf(const QString& path, std::vector<DbfField> fields
     const QString temporary = probe + QStringLiteral(".dbf");
     FileGuard guard;
     guard.add(temporary);
-    DBFHandle dbf = DBFCreateEx(nativePath(temporary).constData(),
-                                QByteArray("LDID/" + QByteArray::number(kGbkLanguageDriver)).constData());
+    DBFHandle dbf =
+        DBFCreateEx(nativePath(temporary).constData(),
+                    QByteArray("LDID/" + QByteArray::number(kGbkLanguageDriver)).constData());
     if (!dbf) throw OfficeError(QStringLiteral("无法写入文件：%1").arg(target));
     const QDate today = QDate::currentDate();
     DBFSetLastModifiedDate(dbf, today.year() - 1900, today.month(), today.day());
@@ -241,7 +260,8 @@ std::vector<DbfField> writeDbf(const QString& path, std::vector<DbfField> fields
     };
     for (const DbfField& field : fields) {
         const QByteArray name = encodeText(field.name, TextEncoding::Gbk);
-        if (DBFAddNativeFieldType(dbf, name.constData(), typeCode(field.type), field.width, field.decimals) < 0)
+        if (DBFAddNativeFieldType(dbf, name.constData(), typeCode(field.type), field.width,
+                                  field.decimals) < 0)
             fail(QStringLiteral("dBASE表不接受字段 %1").arg(field.name));
     }
     for (size_t r = 0; r < encoded.size(); ++r) {
@@ -249,14 +269,19 @@ std::vector<DbfField> writeDbf(const QString& path, std::vector<DbfField> fields
             const auto& value = encoded[r][f];
             const int row = static_cast<int>(r), column = static_cast<int>(f);
             int ok;
-            if (!value) ok = DBFWriteNULLAttribute(dbf, row, column);
-            else if (fields[f].type == DbfType::Logical) ok = DBFWriteLogicalAttribute(dbf, row, column, value->at(0));
-            else ok = DBFWriteAttributeDirectly(dbf, row, column, const_cast<char*>(value->constData()));
+            if (!value)
+                ok = DBFWriteNULLAttribute(dbf, row, column);
+            else if (fields[f].type == DbfType::Logical)
+                ok = DBFWriteLogicalAttribute(dbf, row, column, value->at(0));
+            else
+                ok = DBFWriteAttributeDirectly(dbf, row, column,
+                                               const_cast<char*>(value->constData()));
             if (!ok) fail(QStringLiteral("写入dBASE表失败：%1").arg(target));
         }
     }
     DBFClose(dbf);
-    if (!QFileInfo(temporary).exists()) throw OfficeError(QStringLiteral("无法写入文件：%1").arg(target));
+    if (!QFileInfo(temporary).exists())
+        throw OfficeError(QStringLiteral("无法写入文件：%1").arg(target));
     saveBytes(withExtension(target, QStringLiteral("cpg")), QByteArrayLiteral("GBK"));
     commitTemporary(temporary, target);
     guard.release();
@@ -281,8 +306,8 @@ DbfTable readDbf(const QString& path) {
         DbfField field;
         field.name = decodeText(QByteArray(fieldName), table.encoding);
         field.type = type == 'N' || type == 'F' ? DbfType::Number
-                   : type == 'D'                ? DbfType::Date
-                   : type == 'L'                ? DbfType::Logical
+                     : type == 'D'              ? DbfType::Date
+                     : type == 'L'              ? DbfType::Logical
                                                 : DbfType::Text;
         field.width = width;
         field.decimals = decimals;
@@ -299,8 +324,9 @@ DbfTable readDbf(const QString& path) {
         DbfRow row;
         for (int f = 0; f < fieldCount; ++f) {
             const QByteArray raw(tuple + dbf->panFieldOffset[f], dbf->panFieldSize[f]);
-            row.push_back(decodeField(types[static_cast<size_t>(f)], table.fields[static_cast<size_t>(f)].decimals,
-                                      raw, table.encoding));
+            row.push_back(decodeField(types[static_cast<size_t>(f)],
+                                      table.fields[static_cast<size_t>(f)].decimals, raw,
+                                      table.encoding));
         }
         table.rows.push_back(std::move(row));
     }

@@ -17,6 +17,8 @@ bool openWithDesktop(const QString& path) {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
-void setDesktopOpener(DesktopOpener opener) { desktop_open_detail::opener() = std::move(opener); }
+void setDesktopOpener(DesktopOpener opener) {
+    desktop_open_detail::opener() = std::move(opener);
+}
 
 }  // namespace erp::office

@@ -10,8 +10,10 @@ GridSheetLayout writeGridSheet(XlsxSheet& sheet, const GridSheetData& data) {
 
     if (!data.title.isEmpty()) {
         // The title goes into the merged cell itself, so merging keeps it.
-        sheet.write(row, 1, data.title,
-                    CellStyle{.bold = true, .fontSize = 18, .hAlign = HAlign::Center, .vAlign = VAlign::Bottom});
+        sheet.write(
+            row, 1, data.title,
+            CellStyle{
+                .bold = true, .fontSize = 18, .hAlign = HAlign::Center, .vAlign = VAlign::Bottom});
         if (columns > 1) sheet.merge({row, 1, row, columns});
         ++row;
     }
@@ -20,8 +22,9 @@ GridSheetLayout writeGridSheet(XlsxSheet& sheet, const GridSheetData& data) {
     layout.headerRow = row;
     for (int c = 1; c <= columns; ++c) {
         const GridSheetColumn& column = data.columns[static_cast<size_t>(c - 1)];
-        sheet.write(row, c, column.caption,
-                    CellStyle{.bold = true, .fillColour = paletteColour(15), .hAlign = HAlign::Center});
+        sheet.write(
+            row, c, column.caption,
+            CellStyle{.bold = true, .fillColour = paletteColour(15), .hAlign = HAlign::Center});
         sheet.setColumnWidth(c, column.widthPixels / 6);
     }
     ++row;
@@ -32,10 +35,17 @@ GridSheetLayout writeGridSheet(XlsxSheet& sheet, const GridSheetData& data) {
         for (int c = 1; c <= columns; ++c) {
             CellStyle style;
             switch (data.columns[static_cast<size_t>(c - 1)].kind) {
-            case GridColumnKind::Float: style.numberFormat = QStringLiteral("#,##0.00_ "); break;
-            case GridColumnKind::Text: style.numberFormat = QStringLiteral("@"); break;
-            case GridColumnKind::DateTime: style.numberFormat = QStringLiteral("yyyy-mm-dd"); break;
-            case GridColumnKind::Other: break;
+                case GridColumnKind::Float:
+                    style.numberFormat = QStringLiteral("#,##0.00_ ");
+                    break;
+                case GridColumnKind::Text:
+                    style.numberFormat = QStringLiteral("@");
+                    break;
+                case GridColumnKind::DateTime:
+                    style.numberFormat = QStringLiteral("yyyy-mm-dd");
+                    break;
+                case GridColumnKind::Other:
+                    break;
             }
             if (mark > 2) style.bold = true;
             if (mark == 3) {
@@ -43,14 +53,18 @@ GridSheetLayout writeGridSheet(XlsxSheet& sheet, const GridSheetData& data) {
                 style.fontColour = paletteColour(5);
             }
             const auto& values = data.rows[r];
-            sheet.write(row, c, static_cast<size_t>(c - 1) < values.size() ? values[static_cast<size_t>(c - 1)] : QVariant(),
+            sheet.write(row, c,
+                        static_cast<size_t>(c - 1) < values.size()
+                            ? values[static_cast<size_t>(c - 1)]
+                            : QVariant(),
                         style);
         }
     }
     layout.lastRow = row - 1;
 
     if (data.borders)
-        sheet.formatRange({layout.headerRow, 1, layout.lastRow, columns}, [](CellStyle& s) { s.border = true; });
+        sheet.formatRange({layout.headerRow, 1, layout.lastRow, columns},
+                          [](CellStyle& s) { s.border = true; });
 
     if (!data.footer.isEmpty()) {
         layout.footerRow = row;

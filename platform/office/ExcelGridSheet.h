@@ -1,11 +1,10 @@
 #pragma once
 
-#include "office/XlsxWriter.h"
-
 #include <QString>
 #include <QVariant>
-
 #include <vector>
+
+#include "office/XlsxWriter.h"
 
 // The sheet layout of the grid exports to Excel: an optional merged title, a
 // bold grey header row with the grid's column widths, one row per record with
@@ -29,8 +28,8 @@ struct GridSheetColumn {
 };
 
 struct GridSheetData {
-    QString title;   // none when empty
-    QString footer;  // none when empty; lines split by "\n"
+    QString title;                            // none when empty
+    QString footer;                           // none when empty; lines split by "\n"
     std::vector<GridSheetColumn> columns;     // the visible columns, in grid order
     std::vector<std::vector<QVariant>> rows;  // one value per column; null = blank
     // Per row, the record's marking value (the field CorvaneID): above 2 bold,
@@ -41,10 +40,10 @@ struct GridSheetData {
 
 // Where things went on the sheet (rows counted from 1).
 struct GridSheetLayout {
-    int headerRow = 0;    // 0 when there is no column
+    int headerRow = 0;  // 0 when there is no column
     int firstDataRow = 0;
-    int lastRow = 0;      // the last data row (the header row when there are no records)
-    int footerRow = 0;    // 0 without footer
+    int lastRow = 0;    // the last data row (the header row when there are no records)
+    int footerRow = 0;  // 0 without footer
     int lastColumn = 0;
 };
 

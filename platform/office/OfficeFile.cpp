@@ -1,15 +1,15 @@
 #include "office/OfficeFile.h"
 
+#include <iconv.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryFile>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <iconv.h>
 
 namespace erp::office {
 
@@ -28,7 +28,7 @@ int utf8SequenceLength(unsigned char b) {
 }
 
 class Iconv {
-public:
+  public:
     Iconv(const char* to, const char* from) : cd_(iconv_open(to, from)) {
         if (cd_ == reinterpret_cast<iconv_t>(-1))
             throw OfficeError(QStringLiteral("不支持的字符集：%1").arg(QString::fromLatin1(to)));
@@ -64,7 +64,7 @@ public:
         return out;
     }
 
-private:
+  private:
     iconv_t cd_;
 };
 
@@ -102,7 +102,9 @@ QByteArray truncateEncoded(const QByteArray& bytes, int maxBytes, TextEncoding e
     return bytes.left(pos);
 }
 
-QByteArray nativePath(const QString& path) { return QFile::encodeName(path); }
+QByteArray nativePath(const QString& path) {
+    return QFile::encodeName(path);
+}
 
 void saveBytes(const QString& path, const QByteArray& bytes) {
     QSaveFile file(path);
@@ -123,10 +125,10 @@ QString temporaryPathFor(const QString& path) {
 void commitTemporary(const QString& temporaryPath, const QString& path) {
     // The temporary file was made private; the finished file gets the
     // permissions of the file it replaces, or the usual ones.
-    QFile::setPermissions(temporaryPath,
-                          QFile::exists(path) ? QFile::permissions(path)
-                                              : QFile::ReadOwner | QFile::WriteOwner |
-                                                    QFile::ReadGroup | QFile::ReadOther);
+    QFile::setPermissions(temporaryPath, QFile::exists(path)
+                                             ? QFile::permissions(path)
+                                             : QFile::ReadOwner | QFile::WriteOwner |
+                                                   QFile::ReadGroup | QFile::ReadOther);
     // rename() replaces the target in one step, so a reader never sees half a file.
     if (std::rename(nativePath(temporaryPath).constData(), nativePath(path).constData()) != 0) {
         const QString reason = QString::fromLocal8Bit(std::strerror(errno));
@@ -135,6 +137,8 @@ void commitTemporary(const QString& temporaryPath, const QString& path) {
     }
 }
 
-void discardTemporary(const QString& temporaryPath) { QFile::remove(temporaryPath); }
+void discardTemporary(const QString& temporaryPath) {
+    QFile::remove(temporaryPath);
+}
 
 }  // namespace erp::office

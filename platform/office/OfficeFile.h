@@ -10,11 +10,11 @@ namespace erp::office {
 
 // A file could not be written or read. The message is meant for the user.
 class OfficeError : public std::runtime_error {
-public:
+  public:
     explicit OfficeError(const QString& message);
     const QString& message() const { return message_; }
 
-private:
+  private:
     QString message_;
 };
 

@@ -1,9 +1,9 @@
 #include "office/RtfWriter.h"
 
-#include "office/OfficeFile.h"
-
 #include <algorithm>
 #include <cstdint>
+
+#include "office/OfficeFile.h"
 
 namespace erp::office {
 
@@ -17,14 +17,16 @@ QByteArray rtfRow(const QStringList& cells, const std::vector<int>& rights, bool
     if (header) out += "\\trhdr";
     out += '\n';
     for (int right : rights)
-        out += "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10"
-               "\\clbrdrr\\brdrs\\brdrw10\\cellx" +
-               QByteArray::number(right) + '\n';
+        out +=
+            "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10"
+            "\\clbrdrr\\brdrs\\brdrw10\\cellx" +
+            QByteArray::number(right) + '\n';
     out += "\\pard\\plain\\intbl\\f0\\fs20";
     if (header) out += "\\b";
     out += ' ';
     for (size_t i = 0; i < rights.size(); ++i) {
-        if (static_cast<qsizetype>(i) < cells.size()) out += rtfEscape(cells[static_cast<qsizetype>(i)]);
+        if (static_cast<qsizetype>(i) < cells.size())
+            out += rtfEscape(cells[static_cast<qsizetype>(i)]);
         out += "\\cell ";
     }
     out += "\\row\n";
@@ -66,16 +68,19 @@ QByteArray rtfEscape(const QString& text) {
 QByteArray rtfDocument(const WordTable& table) {
     const qsizetype columns = std::max<qsizetype>(
         table.headers.size(),
-        table.rows.empty() ? 0 : std::max_element(table.rows.begin(), table.rows.end(),
-                                                  [](const QStringList& a, const QStringList& b) {
-                                                      return a.size() < b.size();
-                                                  })->size());
+        table.rows.empty() ? 0
+                           : std::max_element(table.rows.begin(), table.rows.end(),
+                                              [](const QStringList& a, const QStringList& b) {
+                                                  return a.size() < b.size();
+                                              })
+                                 ->size());
     std::vector<int> rights;
     int right = 0;
     for (qsizetype c = 0; c < columns; ++c) {
-        int width = static_cast<size_t>(c) < table.columnWidths.size()
-                        ? table.columnWidths[static_cast<size_t>(c)]
-                        : std::max<int>(kMinColumnWidth, static_cast<int>(kPageTextWidth / columns));
+        int width =
+            static_cast<size_t>(c) < table.columnWidths.size()
+                ? table.columnWidths[static_cast<size_t>(c)]
+                : std::max<int>(kMinColumnWidth, static_cast<int>(kPageTextWidth / columns));
         right += std::max(width, kMinColumnWidth / 4);
         rights.push_back(right);
     }
@@ -91,11 +96,14 @@ QByteArray rtfDocument(const WordTable& table) {
         for (const QStringList& row : table.rows) out += rtfRow(row, rights, false);
     }
     out += "\\pard\\plain\\f0\\fs20\\par\n";
-    if (!table.footer.isEmpty()) out += "\\pard\\plain\\f0\\fs20 " + rtfEscape(table.footer) + "\\par\n";
+    if (!table.footer.isEmpty())
+        out += "\\pard\\plain\\f0\\fs20 " + rtfEscape(table.footer) + "\\par\n";
     out += "}\n";
     return out;
 }
 
-void writeRtf(const QString& path, const WordTable& table) { saveBytes(path, rtfDocument(table)); }
+void writeRtf(const QString& path, const WordTable& table) {
+    saveBytes(path, rtfDocument(table));
+}
 
 }  // namespace erp::office

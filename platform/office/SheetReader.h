@@ -1,12 +1,11 @@
 #pragma once
 
-#include "office/XlsxWriter.h"
-
 #include <QString>
 #include <QVariant>
-
 #include <map>
 #include <vector>
+
+#include "office/XlsxWriter.h"
 
 // Reading workbooks back: .xlsx (our own exports, and sheets for the import
 // helpers) and the older .xls. Rows and columns count from 1.

@@ -54,11 +54,20 @@ QString htmlEscape(const QString& text) {
     out.reserve(text.size() + text.size() / 8);
     for (QChar ch : text) {
         switch (ch.unicode()) {
-        case u'&': out += QStringLiteral("&amp;"); break;
-        case u'<': out += QStringLiteral("&lt;"); break;
-        case u'>': out += QStringLiteral("&gt;"); break;
-        case u'"': out += QStringLiteral("&quot;"); break;
-        default: out += ch;
+            case u'&':
+                out += QStringLiteral("&amp;");
+                break;
+            case u'<':
+                out += QStringLiteral("&lt;");
+                break;
+            case u'>':
+                out += QStringLiteral("&gt;");
+                break;
+            case u'"':
+                out += QStringLiteral("&quot;");
+                break;
+            default:
+                out += ch;
         }
     }
     return out;
@@ -67,22 +76,25 @@ QString htmlEscape(const QString& text) {
 QStringList htmlTableLines(const HtmlTable& table, TextEncoding encoding) {
     QStringList lines;
     if (table.header.isEmpty()) {
-        const QString charset = encoding == TextEncoding::Gbk ? QStringLiteral("gbk") : QStringLiteral("utf-8");
+        const QString charset =
+            encoding == TextEncoding::Gbk ? QStringLiteral("gbk") : QStringLiteral("utf-8");
         lines << QStringLiteral("<html>")
-              << QStringLiteral("<head> <meta http-equiv=\"Content-Type\" content=\"text/html; charset=%1\">"
-                                " <title> DataSet </title> </head>")
+              << QStringLiteral(
+                     "<head> <meta http-equiv=\"Content-Type\" content=\"text/html; charset=%1\">"
+                     " <title> DataSet </title> </head>")
                      .arg(charset)
               << QStringLiteral("<body>");
     } else {
         lines << table.header;
     }
-    lines << QStringLiteral("<table border = \"1\" rows = \"%1\" bordercolor=\"#000000\" cellspacing=\"0\""
-                            " cellpadding=\"2\">")
+    lines << QStringLiteral(
+                 "<table border = \"1\" rows = \"%1\" bordercolor=\"#000000\" cellspacing=\"0\""
+                 " cellpadding=\"2\">")
                  .arg(table.rows.size());
     lines << QStringLiteral("<tr>");
     for (const HtmlCell& caption : table.captions)
-        lines << QStringLiteral("<th ") + caption.attrs + QStringLiteral(" >") + htmlEscape(caption.text) +
-                     QStringLiteral(" </th>");
+        lines << QStringLiteral("<th ") + caption.attrs + QStringLiteral(" >") +
+                     htmlEscape(caption.text) + QStringLiteral(" </th>");
     lines << QStringLiteral("</tr>");
     for (const auto& row : table.rows) {
         lines << QStringLiteral("<tr>");
@@ -93,8 +105,10 @@ QStringList htmlTableLines(const HtmlTable& table, TextEncoding encoding) {
         lines << QStringLiteral("</tr>");
     }
     lines << QStringLiteral("</table>");
-    if (table.footer.isEmpty()) lines << QStringLiteral("</body>") << QStringLiteral("</html>");
-    else lines << table.footer;
+    if (table.footer.isEmpty())
+        lines << QStringLiteral("</body>") << QStringLiteral("</html>");
+    else
+        lines << table.footer;
     return lines;
 }
 

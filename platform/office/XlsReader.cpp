@@ -1,19 +1,19 @@
-#include "office/OfficeFile.h"
-#include "office/SheetReader.h"
+#include <freexl.h>
 
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
 #include <QTime>
 
-#include <freexl.h>
+#include "office/OfficeFile.h"
+#include "office/SheetReader.h"
 
 namespace erp::office {
 
 namespace xls_reader_detail {
 
 class XlsHandle {
-public:
+  public:
     explicit XlsHandle(const QString& path) : path_(path) {
         const int rc = freexl_open(nativePath(path).constData(), &handle_);
         if (rc != FREEXL_OK) fail(rc);
@@ -29,7 +29,7 @@ public:
         if (rc != FREEXL_OK) fail(rc);
     }
 
-private:
+  private:
     [[noreturn]] void fail(int rc) const {
         throw OfficeError(QStringLiteral("无法读取Excel文件 %1（错误 %2）").arg(path_).arg(rc));
     }
@@ -39,18 +39,24 @@ private:
 
 QVariant xlsValue(const FreeXL_CellValue& cell) {
     switch (cell.type) {
-    case FREEXL_CELL_INT: return static_cast<double>(cell.value.int_value);
-    case FREEXL_CELL_DOUBLE: return cell.value.double_value;
-    case FREEXL_CELL_TEXT:
-    case FREEXL_CELL_SST_TEXT: return QString::fromUtf8(cell.value.text_value);
-    case FREEXL_CELL_DATE:
-        return QDate::fromString(QString::fromLatin1(cell.value.text_value), QStringLiteral("yyyy-MM-dd"));
-    case FREEXL_CELL_DATETIME:
-        return QDateTime::fromString(QString::fromLatin1(cell.value.text_value),
-                                     QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    case FREEXL_CELL_TIME:
-        return QTime::fromString(QString::fromLatin1(cell.value.text_value), QStringLiteral("hh:mm:ss"));
-    default: return {};
+        case FREEXL_CELL_INT:
+            return static_cast<double>(cell.value.int_value);
+        case FREEXL_CELL_DOUBLE:
+            return cell.value.double_value;
+        case FREEXL_CELL_TEXT:
+        case FREEXL_CELL_SST_TEXT:
+            return QString::fromUtf8(cell.value.text_value);
+        case FREEXL_CELL_DATE:
+            return QDate::fromString(QString::fromLatin1(cell.value.text_value),
+                                     QStringLiteral("yyyy-MM-dd"));
+        case FREEXL_CELL_DATETIME:
+            return QDateTime::fromString(QString::fromLatin1(cell.value.text_value),
+                                         QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        case FREEXL_CELL_TIME:
+            return QTime::fromString(QString::fromLatin1(cell.value.text_value),
+                                     QStringLiteral("hh:mm:ss"));
+        default:
+            return {};
     }
 }
 

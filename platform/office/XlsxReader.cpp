@@ -1,5 +1,4 @@
-#include "office/OfficeFile.h"
-#include "office/SheetReader.h"
+#include <minizip/unzip.h>
 
 #include <QDate>
 #include <QDateTime>
@@ -7,9 +6,10 @@
 #include <QHash>
 #include <QTime>
 #include <QXmlStreamReader>
-
 #include <cmath>
-#include <minizip/unzip.h>
+
+#include "office/OfficeFile.h"
+#include "office/SheetReader.h"
 
 namespace erp::office {
 
@@ -17,8 +17,9 @@ namespace xlsx_reader_detail {
 
 // The zip package of an .xlsx file.
 class Package {
-public:
-    explicit Package(const QString& path) : path_(path), zip_(unzOpen64(nativePath(path).constData())) {
+  public:
+    explicit Package(const QString& path)
+        : path_(path), zip_(unzOpen64(nativePath(path).constData())) {
         if (!zip_) throw OfficeError(QStringLiteral("无法读取Excel文件：%1").arg(path));
     }
     ~Package() { unzClose(zip_); }
@@ -45,7 +46,7 @@ public:
         return data;
     }
 
-private:
+  private:
     [[noreturn]] void fail(const QString& part) const {
         throw OfficeError(QStringLiteral("Excel文件 %1 已损坏（%2）").arg(path_, part));
     }
@@ -55,7 +56,8 @@ private:
 
 void checkXml(const QXmlStreamReader& xml, const QString& part) {
     if (xml.hasError())
-        throw OfficeError(QStringLiteral("Excel文件内容有误（%1）：%2").arg(part, xml.errorString()));
+        throw OfficeError(
+            QStringLiteral("Excel文件内容有误（%1）：%2").arg(part, xml.errorString()));
 }
 
 // Relationship id -> target part, resolved against the folder of the source part.
@@ -63,8 +65,8 @@ QHash<QString, QString> readRelationships(const Package& zip, const QString& sou
                                           QHash<QString, QString>* byType = nullptr) {
     const int slash = sourcePart.lastIndexOf(u'/');
     const QString folder = slash < 0 ? QString() : sourcePart.left(slash + 1);
-    const QString relsPart = folder + QStringLiteral("_rels/") + sourcePart.mid(slash + 1) +
-                             QStringLiteral(".rels");
+    const QString relsPart =
+        folder + QStringLiteral("_rels/") + sourcePart.mid(slash + 1) + QStringLiteral(".rels");
     QHash<QString, QString> targets;
     const QByteArray data = zip.read(relsPart, false);
     if (data.isEmpty()) return targets;
@@ -75,13 +77,17 @@ QHash<QString, QString> readRelationships(const Package& zip, const QString& sou
             const auto a = xml.attributes();
             QString target = a.value(QLatin1String("Target")).toString();
             if (a.value(QLatin1String("TargetMode")) == u"External") continue;
-            if (target.startsWith(u'/')) target.remove(0, 1);
-            else target = folder + target;
+            if (target.startsWith(u'/'))
+                target.remove(0, 1);
+            else
+                target = folder + target;
             // Resolve "../" segments.
             QStringList parts;
             for (const QString& p : target.split(u'/')) {
-                if (p == u"..") { if (!parts.isEmpty()) parts.removeLast(); }
-                else if (p != u"." && !p.isEmpty()) parts << p;
+                if (p == u"..") {
+                    if (!parts.isEmpty()) parts.removeLast();
+                } else if (p != u"." && !p.isEmpty())
+                    parts << p;
             }
             target = parts.join(u'/');
             targets.insert(a.value(QLatin1String("Id")).toString(), target);
@@ -124,11 +130,15 @@ QString readRichText(QXmlStreamReader& xml) {
     while (!xml.atEnd()) {
         xml.readNext();
         if (xml.isStartElement()) {
-            if (xml.name() == u"rPh") ++phonetic;
-            else if (xml.name() == u"t" && phonetic == 0) text += unescapeCharacters(xml.readElementText());
+            if (xml.name() == u"rPh")
+                ++phonetic;
+            else if (xml.name() == u"t" && phonetic == 0)
+                text += unescapeCharacters(xml.readElementText());
         } else if (xml.isEndElement()) {
-            if (xml.name() == u"rPh") --phonetic;
-            else if (xml.name() == outer) break;
+            if (xml.name() == u"rPh")
+                --phonetic;
+            else if (xml.name() == outer)
+                break;
         }
     }
     return text;
@@ -148,40 +158,71 @@ QStringList readSharedStrings(const QByteArray& data) {
 
 QString builtinNumberFormat(int id) {
     switch (id) {
-    case 0: return QStringLiteral("General");
-    case 1: return QStringLiteral("0");
-    case 2: return QStringLiteral("0.00");
-    case 3: return QStringLiteral("#,##0");
-    case 4: return QStringLiteral("#,##0.00");
-    case 9: return QStringLiteral("0%");
-    case 10: return QStringLiteral("0.00%");
-    case 11: return QStringLiteral("0.00E+00");
-    case 12: return QStringLiteral("# ?/?");
-    case 13: return QStringLiteral("# ?\?/?\?");
-    case 14: return QStringLiteral("m/d/yyyy");
-    case 15: return QStringLiteral("d-mmm-yy");
-    case 16: return QStringLiteral("d-mmm");
-    case 17: return QStringLiteral("mmm-yy");
-    case 18: return QStringLiteral("h:mm AM/PM");
-    case 19: return QStringLiteral("h:mm:ss AM/PM");
-    case 20: return QStringLiteral("h:mm");
-    case 21: return QStringLiteral("h:mm:ss");
-    case 22: return QStringLiteral("m/d/yyyy h:mm");
-    case 32: return QStringLiteral("h:mm");      // h"时"mm"分" in the Chinese locale
-    case 33: return QStringLiteral("h:mm:ss");   // h"时"mm"分"ss"秒"
-    case 37: return QStringLiteral("#,##0 ;(#,##0)");
-    case 38: return QStringLiteral("#,##0 ;[Red](#,##0)");
-    case 39: return QStringLiteral("#,##0.00;(#,##0.00)");
-    case 40: return QStringLiteral("#,##0.00;[Red](#,##0.00)");
-    case 45: return QStringLiteral("mm:ss");
-    case 46: return QStringLiteral("[h]:mm:ss");
-    case 47: return QStringLiteral("mm:ss.0");
-    case 48: return QStringLiteral("##0.0E+0");
-    case 49: return QStringLiteral("@");
-    default:
-        // The locale's date formats (Chinese year/month/day forms).
-        if ((id >= 27 && id <= 36) || (id >= 50 && id <= 58)) return QStringLiteral("yyyy-mm-dd");
-        return QStringLiteral("General");
+        case 0:
+            return QStringLiteral("General");
+        case 1:
+            return QStringLiteral("0");
+        case 2:
+            return QStringLiteral("0.00");
+        case 3:
+            return QStringLiteral("#,##0");
+        case 4:
+            return QStringLiteral("#,##0.00");
+        case 9:
+            return QStringLiteral("0%");
+        case 10:
+            return QStringLiteral("0.00%");
+        case 11:
+            return QStringLiteral("0.00E+00");
+        case 12:
+            return QStringLiteral("# ?/?");
+        case 13:
+            return QStringLiteral("# ?\?/?\?");
+        case 14:
+            return QStringLiteral("m/d/yyyy");
+        case 15:
+            return QStringLiteral("d-mmm-yy");
+        case 16:
+            return QStringLiteral("d-mmm");
+        case 17:
+            return QStringLiteral("mmm-yy");
+        case 18:
+            return QStringLiteral("h:mm AM/PM");
+        case 19:
+            return QStringLiteral("h:mm:ss AM/PM");
+        case 20:
+            return QStringLiteral("h:mm");
+        case 21:
+            return QStringLiteral("h:mm:ss");
+        case 22:
+            return QStringLiteral("m/d/yyyy h:mm");
+        case 32:
+            return QStringLiteral("h:mm");  // h"时"mm"分" in the Chinese locale
+        case 33:
+            return QStringLiteral("h:mm:ss");  // h"时"mm"分"ss"秒"
+        case 37:
+            return QStringLiteral("#,##0 ;(#,##0)");
+        case 38:
+            return QStringLiteral("#,##0 ;[Red](#,##0)");
+        case 39:
+            return QStringLiteral("#,##0.00;(#,##0.00)");
+        case 40:
+            return QStringLiteral("#,##0.00;[Red](#,##0.00)");
+        case 45:
+            return QStringLiteral("mm:ss");
+        case 46:
+            return QStringLiteral("[h]:mm:ss");
+        case 47:
+            return QStringLiteral("mm:ss.0");
+        case 48:
+            return QStringLiteral("##0.0E+0");
+        case 49:
+            return QStringLiteral("@");
+        default:
+            // The locale's date formats (Chinese year/month/day forms).
+            if ((id >= 27 && id <= 36) || (id >= 50 && id <= 58))
+                return QStringLiteral("yyyy-mm-dd");
+            return QStringLiteral("General");
     }
 }
 
@@ -190,7 +231,8 @@ enum class DateKind { None, Date, Time, DateTime };
 // Whether a number format shows a date, a time or both: its date and time
 // letters outside quoted text, escapes and [colour] sections.
 DateKind dateKindOf(const QString& format) {
-    if (format.compare(u"General", Qt::CaseInsensitive) == 0 || format == u"@") return DateKind::None;
+    if (format.compare(u"General", Qt::CaseInsensitive) == 0 || format == u"@")
+        return DateKind::None;
     bool date = false, time = false, month = false;
     const QString section = format.section(u';', 0, 0);
     for (qsizetype i = 0; i < section.size(); ++i) {
@@ -203,17 +245,27 @@ DateKind dateKindOf(const QString& format) {
         } else if (ch == u'[') {
             const qsizetype end = section.indexOf(u']', i);
             const QString inner = section.mid(i + 1, end - i - 1).toLower();
-            if (inner == u"h" || inner == u"hh" || inner == u"m" || inner == u"mm" || inner == u"s" ||
-                inner == u"ss")
+            if (inner == u"h" || inner == u"hh" || inner == u"m" || inner == u"mm" ||
+                inner == u"s" || inner == u"ss")
                 time = true;  // elapsed time
             if (end < 0) break;
             i = end;
         } else {
             switch (ch.toLower().unicode()) {
-            case u'y': case u'd': case u'e': date = true; break;
-            case u'h': case u's': time = true; break;
-            case u'm': month = true; break;
-            default: break;
+                case u'y':
+                case u'd':
+                case u'e':
+                    date = true;
+                    break;
+                case u'h':
+                case u's':
+                    time = true;
+                    break;
+                case u'm':
+                    month = true;
+                    break;
+                default:
+                    break;
             }
         }
     }
@@ -240,7 +292,11 @@ struct Styles {
 Styles readStyles(const QByteArray& data) {
     Styles styles;
     QHash<int, QString> numberFormats;
-    struct Font { bool bold = false; double size = 0; int colour = -1; };
+    struct Font {
+        bool bold = false;
+        double size = 0;
+        int colour = -1;
+    };
     std::vector<Font> fonts;
     std::vector<int> fills;
     std::vector<bool> borders;
@@ -261,10 +317,12 @@ Styles readStyles(const QByteArray& data) {
         const auto name = xml.name();
         const auto a = xml.attributes();
         if (name == u"numFmts" || name == u"fonts" || name == u"fills" || name == u"borders" ||
-            name == u"cellXfs" || name == u"cellStyleXfs" || name == u"dxfs" || name == u"cellStyles") {
+            name == u"cellXfs" || name == u"cellStyleXfs" || name == u"dxfs" ||
+            name == u"cellStyles") {
             section = name.toString();
         } else if (name == u"numFmt" && section == u"numFmts") {
-            numberFormats.insert(a.value(QLatin1String("numFmtId")).toInt(), a.value(QLatin1String("formatCode")).toString());
+            numberFormats.insert(a.value(QLatin1String("numFmtId")).toInt(),
+                                 a.value(QLatin1String("formatCode")).toString());
         } else if (name == u"font" && section == u"fonts") {
             fonts.push_back({});
         } else if (section == u"fonts" && !fonts.empty()) {
@@ -284,7 +342,9 @@ Styles readStyles(const QByteArray& data) {
             borders.push_back(false);
         } else if (section == u"borders" && !borders.empty() &&
                    (name == u"left" || name == u"right" || name == u"top" || name == u"bottom")) {
-            if (!a.value(QLatin1String("style")).isEmpty() && a.value(QLatin1String("style")) != u"none") borders.back() = true;
+            if (!a.value(QLatin1String("style")).isEmpty() &&
+                a.value(QLatin1String("style")) != u"none")
+                borders.back() = true;
         } else if (name == u"xf" && section == u"cellXfs") {
             CellFormat f;
             const int numFmtId = a.value(QLatin1String("numFmtId")).toInt();
@@ -303,10 +363,11 @@ Styles readStyles(const QByteArray& data) {
             styles.dateKinds.push_back(dateKindOf(f.numberFormat));
         } else if (name == u"alignment" && section == u"cellXfs" && !styles.formats.empty()) {
             const auto h = a.value(QLatin1String("horizontal"));
-            styles.formats.back().hAlign = h == u"center" || h == u"centerContinuous" ? HAlign::Center
-                                           : h == u"left"                           ? HAlign::Left
-                                           : h == u"right"                          ? HAlign::Right
-                                                                                    : HAlign::General;
+            styles.formats.back().hAlign = h == u"center" || h == u"centerContinuous"
+                                               ? HAlign::Center
+                                           : h == u"left"  ? HAlign::Left
+                                           : h == u"right" ? HAlign::Right
+                                                           : HAlign::General;
         }
     }
     checkXml(xml, QStringLiteral("styles"));
@@ -346,14 +407,14 @@ QVariant serialValue(double serial, DateKind kind, bool date1904) {
     const QDateTime dt = excelSerialToDateTime(serial, date1904);
     if (!dt.isValid()) return serial;
     switch (kind) {
-    case DateKind::Date:
-        if (dt.time() == QTime(0, 0)) return dt.date();
-        return dt;
-    case DateKind::Time:
-        if (serial < 1) return dt.time();
-        return dt;
-    default:
-        return dt;
+        case DateKind::Date:
+            if (dt.time() == QTime(0, 0)) return dt.date();
+            return dt;
+        case DateKind::Time:
+            if (serial < 1) return dt.time();
+            return dt;
+        default:
+            return dt;
     }
 }
 
@@ -370,7 +431,8 @@ void readSheet(const QByteArray& data, const QString& part, SheetData& sheet,
             const int r = a.value(QLatin1String("r")).toInt();
             row = r > 0 ? r : row + 1;
             nextColumn = 1;
-            if (a.value(QLatin1String("customHeight")) == u"1" || a.value(QLatin1String("customHeight")) == u"true")
+            if (a.value(QLatin1String("customHeight")) == u"1" ||
+                a.value(QLatin1String("customHeight")) == u"true")
                 sheet.rowHeights[row] = a.value(QLatin1String("ht")).toDouble();
         } else if (name == u"c") {
             int column = nextColumn;
@@ -390,9 +452,13 @@ void readSheet(const QByteArray& data, const QString& part, SheetData& sheet,
             while (!xml.atEnd()) {
                 xml.readNext();
                 if (xml.isStartElement()) {
-                    if (xml.name() == u"v") v = xml.readElementText();
-                    else if (xml.name() == u"is") { inlineText = readRichText(xml); hasInline = true; }
-                    else xml.skipCurrentElement();  // <f>, <extLst>
+                    if (xml.name() == u"v")
+                        v = xml.readElementText();
+                    else if (xml.name() == u"is") {
+                        inlineText = readRichText(xml);
+                        hasInline = true;
+                    } else
+                        xml.skipCurrentElement();  // <f>, <extLst>
                 } else if (xml.isEndElement() && xml.name() == u"c") {
                     break;
                 }
@@ -412,27 +478,36 @@ void readSheet(const QByteArray& data, const QString& part, SheetData& sheet,
                 if (!v.isEmpty()) value = (v.trimmed() == u"1" || v.trimmed() == u"true");
             } else if (type == u"d") {
                 const QDateTime dt = QDateTime::fromString(v, Qt::ISODateWithMs);
-                if (dt.isValid()) value = dt.time() == QTime(0, 0) ? QVariant(dt.date()) : QVariant(dt);
-                else if (const QDate d = QDate::fromString(v, Qt::ISODate); d.isValid()) value = d;
-                else value = v;
+                if (dt.isValid())
+                    value = dt.time() == QTime(0, 0) ? QVariant(dt.date()) : QVariant(dt);
+                else if (const QDate d = QDate::fromString(v, Qt::ISODate); d.isValid())
+                    value = d;
+                else
+                    value = v;
             } else if (!v.isEmpty()) {
                 bool ok = false;
                 const double number = v.toDouble(&ok);
-                if (!ok) value = v;
+                if (!ok)
+                    value = v;
                 else if (styles.dateKinds[static_cast<size_t>(format)] != DateKind::None)
-                    value = serialValue(number, styles.dateKinds[static_cast<size_t>(format)], date1904);
-                else value = number;
+                    value = serialValue(number, styles.dateKinds[static_cast<size_t>(format)],
+                                        date1904);
+                else
+                    value = number;
             }
             if (value.isNull() && format == 0) continue;
-            if (sheet.rows.size() < static_cast<size_t>(row)) sheet.rows.resize(static_cast<size_t>(row));
+            if (sheet.rows.size() < static_cast<size_t>(row))
+                sheet.rows.resize(static_cast<size_t>(row));
             auto& cells = sheet.rows[static_cast<size_t>(row - 1)];
-            if (cells.size() < static_cast<size_t>(column)) cells.resize(static_cast<size_t>(column));
+            if (cells.size() < static_cast<size_t>(column))
+                cells.resize(static_cast<size_t>(column));
             cells[static_cast<size_t>(column - 1)] = SheetCell{value, format};
         } else if (name == u"mergeCell") {
             const CellRange range = parseRange(a.value(QLatin1String("ref")));
             if (range.firstRow > 0 && range.lastRow > 0) sheet.merges.push_back(range);
         } else if (name == u"col") {
-            if (a.value(QLatin1String("customWidth")) == u"1" || a.value(QLatin1String("customWidth")) == u"true" ||
+            if (a.value(QLatin1String("customWidth")) == u"1" ||
+                a.value(QLatin1String("customWidth")) == u"true" ||
                 a.hasAttribute(QLatin1String("width"))) {
                 const int first = a.value(QLatin1String("min")).toInt();
                 const int last = std::min(a.value(QLatin1String("max")).toInt(), 16384);
@@ -488,10 +563,14 @@ QDateTime excelSerialToDateTime(double serial, bool date1904) {
     qint64 days = ms / 86400000;
     const qint64 rest = ms % 86400000;
     QDate date;
-    if (date1904) date = QDate(1904, 1, 1).addDays(days);
-    else if (days >= 61) date = QDate(1899, 12, 30).addDays(days);
-    else if (days == 60) date = QDate(1900, 2, 28);  // Excel's non-existent 29 February 1900
-    else date = QDate(1899, 12, 31).addDays(days);
+    if (date1904)
+        date = QDate(1904, 1, 1).addDays(days);
+    else if (days >= 61)
+        date = QDate(1899, 12, 30).addDays(days);
+    else if (days == 60)
+        date = QDate(1900, 2, 28);  // Excel's non-existent 29 February 1900
+    else
+        date = QDate(1899, 12, 31).addDays(days);
     return QDateTime(date, QTime::fromMSecsSinceStartOfDay(static_cast<int>(rest)));
 }
 
@@ -500,15 +579,16 @@ WorkbookData readXlsx(const QString& path) {
     Package zip(path);
     QHash<QString, QString> rootTypes;
     readRelationships(zip, QString(), &rootTypes);  // _rels/.rels
-    const QString workbookPart = rootTypes.value(QStringLiteral("officeDocument"),
-                                                 QStringLiteral("xl/workbook.xml"));
+    const QString workbookPart =
+        rootTypes.value(QStringLiteral("officeDocument"), QStringLiteral("xl/workbook.xml"));
     QHash<QString, QString> partsByType;
     const QHash<QString, QString> rels = readRelationships(zip, workbookPart, &partsByType);
 
-    const QString sharedPart = partsByType.value(QStringLiteral("sharedStrings"),
-                                                 QStringLiteral("xl/sharedStrings.xml"));
+    const QString sharedPart =
+        partsByType.value(QStringLiteral("sharedStrings"), QStringLiteral("xl/sharedStrings.xml"));
     const QStringList sharedStrings = readSharedStrings(zip.read(sharedPart, false));
-    const QString stylesPart = partsByType.value(QStringLiteral("styles"), QStringLiteral("xl/styles.xml"));
+    const QString stylesPart =
+        partsByType.value(QStringLiteral("styles"), QStringLiteral("xl/styles.xml"));
     const Styles styles = readStyles(zip.read(stylesPart, false));
 
     WorkbookData book;
@@ -520,7 +600,8 @@ WorkbookData readXlsx(const QString& path) {
         if (!xml.isStartElement()) continue;
         const auto a = xml.attributes();
         if (xml.name() == u"workbookPr") {
-            date1904 = a.value(QLatin1String("date1904")) == u"1" || a.value(QLatin1String("date1904")) == u"true";
+            date1904 = a.value(QLatin1String("date1904")) == u"1" ||
+                       a.value(QLatin1String("date1904")) == u"true";
         } else if (xml.name() == u"sheet") {
             QString id;
             for (const auto& attr : a)

@@ -1,15 +1,15 @@
 #include "office/XlsxWriter.h"
 
-#include "office/OfficeFile.h"
+#include <xlsxwriter.h>
 
 #include <QDate>
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTime>
-
 #include <cmath>
-#include <xlsxwriter.h>
+
+#include "office/OfficeFile.h"
 
 namespace erp::office {
 
@@ -32,20 +32,28 @@ constexpr int kPalette[56] = {
 bool isNullValue(const QVariant& v) {
     if (!v.isValid() || v.isNull()) return true;
     switch (v.typeId()) {
-    case QMetaType::QDate: return !v.toDate().isValid();
-    case QMetaType::QDateTime: return !v.toDateTime().isValid();
-    case QMetaType::QTime: return !v.toTime().isValid();
-    default: return false;
+        case QMetaType::QDate:
+            return !v.toDate().isValid();
+        case QMetaType::QDateTime:
+            return !v.toDateTime().isValid();
+        case QMetaType::QTime:
+            return !v.toTime().isValid();
+        default:
+            return false;
     }
 }
 
 // The number format a value needs when its style names none.
 QString defaultFormatFor(const QVariant& v) {
     switch (v.typeId()) {
-    case QMetaType::QDate: return QStringLiteral("yyyy-mm-dd");
-    case QMetaType::QDateTime: return QStringLiteral("yyyy-mm-dd hh:mm:ss");
-    case QMetaType::QTime: return QStringLiteral("hh:mm:ss");
-    default: return {};
+        case QMetaType::QDate:
+            return QStringLiteral("yyyy-mm-dd");
+        case QMetaType::QDateTime:
+            return QStringLiteral("yyyy-mm-dd hh:mm:ss");
+        case QMetaType::QTime:
+            return QStringLiteral("hh:mm:ss");
+        default:
+            return {};
     }
 }
 
@@ -67,7 +75,7 @@ QString excelSheetName(const QString& wanted, int number, const QSet<QString>& t
 
 // One workbook being written: the libxlsxwriter handle and its formats.
 class Book {
-public:
+  public:
     explicit Book(const QString& path) : book_(workbook_new(nativePath(path).constData())) {
         if (!book_) throw OfficeError(QStringLiteral("无法写入文件 %1").arg(path));
     }
@@ -95,22 +103,37 @@ public:
         if (style.italic) format_set_italic(f);
         if (style.fontSize > 0) format_set_font_size(f, style.fontSize);
         if (!style.fontName.isEmpty()) format_set_font_name(f, style.fontName.toUtf8().constData());
-        if (style.fontColour >= 0) format_set_font_color(f, static_cast<lxw_color_t>(style.fontColour));
+        if (style.fontColour >= 0)
+            format_set_font_color(f, static_cast<lxw_color_t>(style.fontColour));
         if (style.fillColour >= 0) {
             format_set_pattern(f, LXW_PATTERN_SOLID);
             format_set_fg_color(f, static_cast<lxw_color_t>(style.fillColour));
         }
         switch (style.hAlign) {
-        case HAlign::General: break;
-        case HAlign::Left: format_set_align(f, LXW_ALIGN_LEFT); break;
-        case HAlign::Center: format_set_align(f, LXW_ALIGN_CENTER); break;
-        case HAlign::Right: format_set_align(f, LXW_ALIGN_RIGHT); break;
+            case HAlign::General:
+                break;
+            case HAlign::Left:
+                format_set_align(f, LXW_ALIGN_LEFT);
+                break;
+            case HAlign::Center:
+                format_set_align(f, LXW_ALIGN_CENTER);
+                break;
+            case HAlign::Right:
+                format_set_align(f, LXW_ALIGN_RIGHT);
+                break;
         }
         switch (style.vAlign) {
-        case VAlign::Default: break;
-        case VAlign::Top: format_set_align(f, LXW_ALIGN_VERTICAL_TOP); break;
-        case VAlign::Center: format_set_align(f, LXW_ALIGN_VERTICAL_CENTER); break;
-        case VAlign::Bottom: format_set_align(f, LXW_ALIGN_VERTICAL_BOTTOM); break;
+            case VAlign::Default:
+                break;
+            case VAlign::Top:
+                format_set_align(f, LXW_ALIGN_VERTICAL_TOP);
+                break;
+            case VAlign::Center:
+                format_set_align(f, LXW_ALIGN_VERTICAL_CENTER);
+                break;
+            case VAlign::Bottom:
+                format_set_align(f, LXW_ALIGN_VERTICAL_BOTTOM);
+                break;
         }
         if (style.border) format_set_border(f, LXW_BORDER_THIN);
         if (style.wrap) format_set_text_wrap(f);
@@ -126,7 +149,7 @@ public:
         return rc;
     }
 
-private:
+  private:
     lxw_workbook* book_;
     std::vector<std::pair<CellStyle, lxw_format*>> formats_;
 };
@@ -161,68 +184,71 @@ void writeValue(lxw_worksheet* ws, int row, int column, const QVariant& v, lxw_f
         return;
     }
     switch (v.typeId()) {
-    case QMetaType::Bool:
-        check(worksheet_write_boolean(ws, r, c, v.toBool() ? 1 : 0, fmt), where);
-        return;
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Double:
-    case QMetaType::Float: {
-        const double d = v.toDouble();
-        if (!std::isfinite(d)) {  // Excel has no NaN or infinity
-            if (fmt) check(worksheet_write_blank(ws, r, c, fmt), where);
+        case QMetaType::Bool:
+            check(worksheet_write_boolean(ws, r, c, v.toBool() ? 1 : 0, fmt), where);
+            return;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Double:
+        case QMetaType::Float: {
+            const double d = v.toDouble();
+            if (!std::isfinite(d)) {  // Excel has no NaN or infinity
+                if (fmt) check(worksheet_write_blank(ws, r, c, fmt), where);
+                return;
+            }
+            check(worksheet_write_number(ws, r, c, d, fmt), where);
             return;
         }
-        check(worksheet_write_number(ws, r, c, d, fmt), where);
-        return;
-    }
-    case QMetaType::QDate:
-    case QMetaType::QDateTime:
-    case QMetaType::QTime: {
-        QDate date;
-        QTime time;
-        if (v.typeId() == QMetaType::QDate) date = v.toDate();
-        else if (v.typeId() == QMetaType::QTime) time = v.toTime();
-        else {
-            date = v.toDateTime().date();
-            time = v.toDateTime().time();
+        case QMetaType::QDate:
+        case QMetaType::QDateTime:
+        case QMetaType::QTime: {
+            QDate date;
+            QTime time;
+            if (v.typeId() == QMetaType::QDate)
+                date = v.toDate();
+            else if (v.typeId() == QMetaType::QTime)
+                time = v.toTime();
+            else {
+                date = v.toDateTime().date();
+                time = v.toDateTime().time();
+            }
+            if (date.isValid() && date < QDate(1900, 3, 1)) {
+                // Excel's serial dates do not reach that far back: keep the date as text.
+                const QString text =
+                    v.typeId() == QMetaType::QDate
+                        ? date.toString(Qt::ISODate)
+                        : v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+                check(worksheet_write_string(ws, r, c, text.toUtf8().constData(), fmt), where);
+                return;
+            }
+            lxw_datetime dt = toLxw(date, time);
+            check(worksheet_write_datetime(ws, r, c, &dt, fmt), where);
+            return;
         }
-        if (date.isValid() && date < QDate(1900, 3, 1)) {
-            // Excel's serial dates do not reach that far back: keep the date as text.
-            const QString text = v.typeId() == QMetaType::QDate
-                                     ? date.toString(Qt::ISODate)
-                                     : v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        default: {
+            // Text, always as a string: a leading "=" stays text, never a formula.
+            QString text = v.toString();
+            if (text.size() > kMaxStringLength) {
+                text.truncate(kMaxStringLength);
+                if (text.back().isHighSurrogate()) text.chop(1);
+            }
+            if (text.isEmpty()) {
+                if (fmt) check(worksheet_write_blank(ws, r, c, fmt), where);
+                return;
+            }
+            // The file format spells control characters as "_xHHHH_"; text that
+            // already looks like that keeps its underscore escaped, so Excel shows it as typed.
+            static const QRegularExpression escapeLike(QStringLiteral("_(x[0-9A-Fa-f]{4}_)"));
+            text.replace(escapeLike, QStringLiteral("_x005F_\\1"));
             check(worksheet_write_string(ws, r, c, text.toUtf8().constData(), fmt), where);
             return;
         }
-        lxw_datetime dt = toLxw(date, time);
-        check(worksheet_write_datetime(ws, r, c, &dt, fmt), where);
-        return;
-    }
-    default: {
-        // Text, always as a string: a leading "=" stays text, never a formula.
-        QString text = v.toString();
-        if (text.size() > kMaxStringLength) {
-            text.truncate(kMaxStringLength);
-            if (text.back().isHighSurrogate()) text.chop(1);
-        }
-        if (text.isEmpty()) {
-            if (fmt) check(worksheet_write_blank(ws, r, c, fmt), where);
-            return;
-        }
-        // The file format spells control characters as "_xHHHH_"; text that
-        // already looks like that keeps its underscore escaped, so Excel shows it as typed.
-        static const QRegularExpression escapeLike(QStringLiteral("_(x[0-9A-Fa-f]{4}_)"));
-        text.replace(escapeLike, QStringLiteral("_x005F_\\1"));
-        check(worksheet_write_string(ws, r, c, text.toUtf8().constData(), fmt), where);
-        return;
-    }
     }
 }
 
@@ -237,8 +263,7 @@ int paletteColour(int colourIndex) {
 
 QString columnLetters(int column) {
     QString letters;
-    for (int n = column; n > 0; n = (n - 1) / 26)
-        letters.prepend(QChar(u'A' + (n - 1) % 26));
+    for (int n = column; n > 0; n = (n - 1) / 26) letters.prepend(QChar(u'A' + (n - 1) % 26));
     return letters;
 }
 
@@ -248,7 +273,8 @@ QString cellReference(int row, int column) {
 
 void XlsxSheet::checkCell(int row, int column) {
     if (row < 1 || row > kMaxRows || column < 1 || column > kMaxColumns)
-        throw OfficeError(QStringLiteral("单元格超出工作表范围：第%1行第%2列").arg(row).arg(column));
+        throw OfficeError(
+            QStringLiteral("单元格超出工作表范围：第%1行第%2列").arg(row).arg(column));
 }
 
 void XlsxSheet::checkRange(const CellRange& range) {
@@ -361,7 +387,8 @@ void XlsxWriter::save(const QString& path) const {
             for (const CellRange& m : sheet->merges_) {
                 const QVariant value = sheet->value(m.firstRow, m.firstColumn);
                 CellStyle style;
-                if (auto it = sheet->cells_.find({m.firstRow, m.firstColumn}); it != sheet->cells_.end())
+                if (auto it = sheet->cells_.find({m.firstRow, m.firstColumn});
+                    it != sheet->cells_.end())
                     style = it->second.style;
                 if (style.numberFormat.isEmpty()) style.numberFormat = defaultFormatFor(value);
                 lxw_format* fmt = book.format(style);

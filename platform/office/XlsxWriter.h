@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QVariant>
-
 #include <map>
 #include <memory>
 #include <vector>
@@ -51,7 +50,7 @@ struct CellRange {
 };
 
 class XlsxSheet {
-public:
+  public:
     explicit XlsxSheet(QString name) : name_(std::move(name)) {}
 
     const QString& name() const { return name_; }
@@ -83,7 +82,7 @@ public:
     int lastRow() const;
     int lastColumn() const;
 
-private:
+  private:
     friend class XlsxWriter;
     struct Cell {
         QVariant value;
@@ -100,7 +99,7 @@ private:
 };
 
 class XlsxWriter {
-public:
+  public:
     XlsxWriter();
     ~XlsxWriter();
     XlsxWriter(const XlsxWriter&) = delete;
@@ -116,7 +115,7 @@ public:
     // The file appears complete or not at all. Throws OfficeError.
     void save(const QString& path) const;
 
-private:
+  private:
     std::vector<std::unique_ptr<XlsxSheet>> sheets_;
 };
 

@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
+#include <shapefil.h>
 
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
-#include <shapefil.h>
 
 #include "OfficeFixture.h"
 #include "office/DbfTable.h"
@@ -17,8 +16,11 @@ namespace {
 
 std::vector<DbfField> fixtureDbfFields() {
     const QStringList h = erp::test::officeFixtureHeaders();
-    return {{h[0], DbfType::Text, 10}, {h[1], DbfType::Text}, {h[2], DbfType::Text},
-            {h[3], DbfType::Date},     {h[4], DbfType::Number, 0, 2}};
+    return {{h[0], DbfType::Text, 10},
+            {h[1], DbfType::Text},
+            {h[2], DbfType::Text},
+            {h[3], DbfType::Date},
+            {h[4], DbfType::Number, 0, 2}};
 }
 
 QByteArray fileBytes(const QString& path) {
@@ -31,9 +33,9 @@ TEST(OfficeDbf, FixtureWritesInGbkAndReadsBack) {
     const QString path = dir.filePath(QStringLiteral("出库.dbf"));
     const auto written = writeDbf(path, fixtureDbfFields(), erp::test::officeFixtureRows());
     ASSERT_EQ(written.size(), 5u);
-    EXPECT_EQ(written[1].width, 9);   // "螺丝 "M6"" is 9 bytes in GBK
+    EXPECT_EQ(written[1].width, 9);  // "螺丝 "M6"" is 9 bytes in GBK
     EXPECT_EQ(written[3].width, 8);
-    EXPECT_EQ(written[4].width, 7);   // "1234.50"
+    EXPECT_EQ(written[4].width, 7);  // "1234.50"
 
     // The code page is named twice: the language-driver byte and the .cpg file.
     const QByteArray raw = fileBytes(path);
@@ -63,7 +65,8 @@ TEST(OfficeDbf, FixtureWritesInGbkAndReadsBack) {
     const DbfTable table = readDbf(path);
     EXPECT_EQ(table.encoding, TextEncoding::Gbk);
     ASSERT_EQ(table.fields.size(), 5u);
-    for (size_t f = 0; f < 5; ++f) EXPECT_EQ(table.fields[f].name, erp::test::officeFixtureHeaders()[f]);
+    for (size_t f = 0; f < 5; ++f)
+        EXPECT_EQ(table.fields[f].name, erp::test::officeFixtureHeaders()[f]);
     const auto rows = erp::test::officeFixtureRows();
     ASSERT_EQ(table.rows.size(), rows.size());
     for (size_t r = 0; r < rows.size(); ++r)
@@ -71,27 +74,40 @@ TEST(OfficeDbf, FixtureWritesInGbkAndReadsBack) {
             SCOPED_TRACE(testing::Message() << "row " << r << " field " << f);
             const QVariant& expected = rows[r][f];
             const QVariant& got = table.rows[r][f];
-            if (expected.isNull() || expected.toString().isEmpty()) EXPECT_TRUE(got.isNull());
-            else if (f == 4) EXPECT_DOUBLE_EQ(got.toDouble(), expected.toDouble());
-            else EXPECT_EQ(got, expected);
+            if (expected.isNull() || expected.toString().isEmpty())
+                EXPECT_TRUE(got.isNull());
+            else if (f == 4)
+                EXPECT_DOUBLE_EQ(got.toDouble(), expected.toDouble());
+            else
+                EXPECT_EQ(got, expected);
         }
 }
 
 TEST(OfficeDbf, FieldNamesAreCutToTenBytesAndMadeUnique) {
     const QStringList names = dbfFieldNames({
-        QStringLiteral("GoodsNameLong"),      // 13 letters
-        QStringLiteral("商品名称规格型号"),   // 16 bytes in GBK
-        QStringLiteral("商品名称规格"),       // the same first 10 bytes
-        QStringLiteral("abc"), QStringLiteral("ABC"),
-        QString(), QStringLiteral("单 价"), QStringLiteral("a-b.c"),
+        QStringLiteral("GoodsNameLong"),     // 13 letters
+        QStringLiteral("商品名称规格型号"),  // 16 bytes in GBK
+        QStringLiteral("商品名称规格"),      // the same first 10 bytes
+        QStringLiteral("abc"),
+        QStringLiteral("ABC"),
+        QString(),
+        QStringLiteral("单 价"),
+        QStringLiteral("a-b.c"),
         QStringLiteral("GoodsNameL"),
     });
     EXPECT_EQ(names, QStringList({
-        QStringLiteral("GoodsNameL"), QStringLiteral("商品名称规"), QStringLiteral("商品名称_1"),
-        QStringLiteral("abc"), QStringLiteral("ABC_1"), QStringLiteral("FIELD"), QStringLiteral("单_价"),
-        QStringLiteral("a_b_c"), QStringLiteral("GoodsNam_1"),
-    }));
-    for (const QString& n : names) EXPECT_LE(encodeText(n, TextEncoding::Gbk).size(), 10) << n.toStdString();
+                         QStringLiteral("GoodsNameL"),
+                         QStringLiteral("商品名称规"),
+                         QStringLiteral("商品名称_1"),
+                         QStringLiteral("abc"),
+                         QStringLiteral("ABC_1"),
+                         QStringLiteral("FIELD"),
+                         QStringLiteral("单_价"),
+                         QStringLiteral("a_b_c"),
+                         QStringLiteral("GoodsNam_1"),
+                     }));
+    for (const QString& n : names)
+        EXPECT_LE(encodeText(n, TextEncoding::Gbk).size(), 10) << n.toStdString();
 }
 
 TEST(OfficeDbf, LogicalsWidthsAndOddNamesRoundTrip) {
@@ -99,17 +115,21 @@ TEST(OfficeDbf, LogicalsWidthsAndOddNamesRoundTrip) {
     // No extension: ".dbf" is added; text wider than its field is cut on a character boundary.
     const QString path = dir.filePath(QStringLiteral("flags"));
     writeDbf(path,
-             {{QStringLiteral("Ok"), DbfType::Logical}, {QStringLiteral("Name"), DbfType::Text, 5},
-              {QStringLiteral("Qty"), DbfType::Number}, {QStringLiteral("When"), DbfType::Date}},
+             {{QStringLiteral("Ok"), DbfType::Logical},
+              {QStringLiteral("Name"), DbfType::Text, 5},
+              {QStringLiteral("Qty"), DbfType::Number},
+              {QStringLiteral("When"), DbfType::Date}},
              {{true, QStringLiteral("甲乙丙"), 12, QStringLiteral("2026-01-02")},
-              {false, QStringLiteral(" 左空"), QStringLiteral(" 7 "), QDateTime(QDate(2026, 3, 4), QTime(5, 6))},
+              {false, QStringLiteral(" 左空"), QStringLiteral(" 7 "),
+               QDateTime(QDate(2026, 3, 4), QTime(5, 6))},
               {QVariant(), QVariant(), QVariant(), QVariant()}});
     ASSERT_TRUE(QFile::exists(path + QStringLiteral(".dbf")));
     const DbfTable t = readDbf(path + QStringLiteral(".dbf"));
     ASSERT_EQ(t.rows.size(), 3u);
     EXPECT_EQ(t.rows[0][0], QVariant(true));
     EXPECT_EQ(t.rows[1][0], QVariant(false));
-    EXPECT_EQ(t.rows[0][1], QVariant(QStringLiteral("甲乙")));  // 4 of the 5 bytes: no half character
+    EXPECT_EQ(t.rows[0][1],
+              QVariant(QStringLiteral("甲乙")));  // 4 of the 5 bytes: no half character
     EXPECT_EQ(t.rows[1][1], QVariant(QStringLiteral(" 左空")));  // leading blank kept
     EXPECT_EQ(t.rows[0][2], QVariant(qlonglong(12)));
     EXPECT_EQ(t.rows[1][2], QVariant(qlonglong(7)));
@@ -133,13 +153,16 @@ TEST(OfficeDbf, BadValuesFailBeforeAnyFileIsWritten) {
         {{QStringLiteral("D"), DbfType::Date}, QStringLiteral("2026-13-01")},
     };
     for (const auto& [field, value] : cases) {
-        EXPECT_THROW(writeDbf(path, {field}, {{1}, {value}}), OfficeError) << value.toString().toStdString();
+        EXPECT_THROW(writeDbf(path, {field}, {{1}, {value}}), OfficeError)
+            << value.toString().toStdString();
         EXPECT_EQ(fileBytes(path), before);  // the old table is untouched
     }
     EXPECT_THROW(writeDbf(path, {}, {}), OfficeError);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);  // bad.dbf, bad.cpg
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(),
+              2);  // bad.dbf, bad.cpg
     EXPECT_THROW(readDbf(dir.filePath(QStringLiteral("none.dbf"))), OfficeError);
-    EXPECT_THROW(writeDbf(dir.filePath(QStringLiteral("no/such.dbf")), {{QStringLiteral("A")}}, {}), OfficeError);
+    EXPECT_THROW(writeDbf(dir.filePath(QStringLiteral("no/such.dbf")), {{QStringLiteral("A")}}, {}),
+                 OfficeError);
 }
 
 }  // namespace

@@ -24,8 +24,10 @@ SheetData gridRoundTrip(const GridSheetData& data, GridSheetLayout* layout = nul
 GridSheetData fixtureGrid() {
     GridSheetData data;
     const QStringList h = erp::test::officeFixtureHeaders();
-    data.columns = {{h[0], 75, GridColumnKind::Text},     {h[1], 90, GridColumnKind::Text},
-                    {h[2], 95, GridColumnKind::Text},     {h[3], 64, GridColumnKind::DateTime},
+    data.columns = {{h[0], 75, GridColumnKind::Text},
+                    {h[1], 90, GridColumnKind::Text},
+                    {h[2], 95, GridColumnKind::Text},
+                    {h[3], 64, GridColumnKind::DateTime},
                     {h[4], 80, GridColumnKind::Float}};
     data.rows = erp::test::officeFixtureRows();
     data.rows[0][3] = QDateTime(QDate(2026, 12, 14), QTime(9, 30));

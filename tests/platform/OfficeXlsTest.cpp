@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
-
 #include <functional>
 
 #include "office/OfficeFile.h"
@@ -18,7 +17,7 @@ namespace {
 // with Chinese text, numbers, a date-formatted number) inside a compound
 // file, as the older spreadsheet programs write it.
 class XlsBytes {
-public:
+  public:
     void u8(int v) { data_.append(static_cast<char>(v)); }
     void u16(int v) { u8(v & 0xFF), u8((v >> 8) & 0xFF); }
     void u32(quint32 v) { u16(static_cast<int>(v & 0xFFFF)), u16(static_cast<int>(v >> 16)); }
@@ -36,7 +35,7 @@ public:
     qsizetype size() const { return data_.size(); }
     QByteArray& data() { return data_; }
 
-private:
+  private:
     QByteArray data_;
 };
 
@@ -48,8 +47,10 @@ QByteArray body(const std::function<void(XlsBytes&)>& fill) {
 
 // A BIFF8 "unicode string": character count, flags (1 = UTF-16), characters.
 void biffString(XlsBytes& b, const QString& text, bool shortCount) {
-    if (shortCount) b.u8(static_cast<int>(text.size()));
-    else b.u16(static_cast<int>(text.size()));
+    if (shortCount)
+        b.u8(static_cast<int>(text.size()));
+    else
+        b.u16(static_cast<int>(text.size()));
     b.u8(1);
     for (QChar ch : text) b.u16(ch.unicode());
 }
@@ -57,7 +58,9 @@ void biffString(XlsBytes& b, const QString& text, bool shortCount) {
 QByteArray workbookStream() {
     const QStringList strings = {QStringLiteral("名称"), QStringLiteral("=1+1 <&>")};
     auto bof = [](int kind) {
-        return body([&](XlsBytes& b) { b.u16(0x0600), b.u16(kind), b.u16(0x0DBB), b.u16(0x07CC), b.u32(0), b.u32(6); });
+        return body([&](XlsBytes& b) {
+            b.u16(0x0600), b.u16(kind), b.u16(0x0DBB), b.u16(0x07CC), b.u32(0), b.u32(6);
+        });
     };
     auto xf = [](int format, bool style) {
         return body([&](XlsBytes& b) {
@@ -71,28 +74,33 @@ QByteArray workbookStream() {
     globals.record(0x0042, body([](XlsBytes& b) { b.u16(1200); }));  // code page: UTF-16
     globals.record(0x0022, body([](XlsBytes& b) { b.u16(0); }));     // 1900 dates
     globals.record(0x0031, body([](XlsBytes& b) {                    // one font
-        b.u16(200), b.u16(0), b.u16(0x7FFF), b.u16(400), b.u16(0), b.u8(0), b.u8(0), b.u8(0), b.u8(0);
-        biffString(b, QStringLiteral("Arial"), true);
-    }));
+                       b.u16(200), b.u16(0), b.u16(0x7FFF), b.u16(400), b.u16(0), b.u8(0), b.u8(0),
+                           b.u8(0), b.u8(0);
+                       biffString(b, QStringLiteral("Arial"), true);
+                   }));
     for (int i = 0; i < 15; ++i) globals.record(0x00E0, xf(0, true));  // the style looks
-    globals.record(0x00E0, xf(0, false));   // 15: the default cell look
-    globals.record(0x00E0, xf(14, false));  // 16: a date
+    globals.record(0x00E0, xf(0, false));                              // 15: the default cell look
+    globals.record(0x00E0, xf(14, false));                             // 16: a date
     const qsizetype boundSheetAt = globals.size();
     globals.record(0x0085, body([](XlsBytes& b) {
-        b.u32(0), b.u8(0), b.u8(0);
-        biffString(b, QStringLiteral("出库"), true);
-    }));
+                       b.u32(0), b.u8(0), b.u8(0);
+                       biffString(b, QStringLiteral("出库"), true);
+                   }));
     globals.record(0x00FC, body([&](XlsBytes& b) {
-        b.u32(static_cast<quint32>(strings.size())), b.u32(static_cast<quint32>(strings.size()));
-        for (const QString& s : strings) biffString(b, s, false);
-    }));
+                       b.u32(static_cast<quint32>(strings.size())),
+                           b.u32(static_cast<quint32>(strings.size()));
+                       for (const QString& s : strings) biffString(b, s, false);
+                   }));
     globals.record(0x000A, {});
 
     XlsBytes sheet;
     sheet.record(0x0809, bof(0x0010));
-    sheet.record(0x0200, body([](XlsBytes& b) { b.u32(0), b.u32(3), b.u16(0), b.u16(3), b.u16(0); }));
+    sheet.record(0x0200,
+                 body([](XlsBytes& b) { b.u32(0), b.u32(3), b.u16(0), b.u16(3), b.u16(0); }));
     auto labelSst = [](int row, int col, int index) {
-        return body([&](XlsBytes& b) { b.u16(row), b.u16(col), b.u16(15), b.u32(static_cast<quint32>(index)); });
+        return body([&](XlsBytes& b) {
+            b.u16(row), b.u16(col), b.u16(15), b.u32(static_cast<quint32>(index));
+        });
     };
     auto number = [](int row, int col, int xfIndex, double v) {
         return body([&](XlsBytes& b) { b.u16(row), b.u16(col), b.u16(xfIndex), b.f64(v); });
@@ -113,7 +121,8 @@ QByteArray workbookStream() {
 QByteArray compoundFile(QByteArray stream) {
     constexpr quint32 kEnd = 0xFFFFFFFE, kFree = 0xFFFFFFFF, kFatSector = 0xFFFFFFFD;
     const quint32 streamSize = static_cast<quint32>(stream.size());
-    if (stream.size() < 4096) stream.append(QByteArray(4096 - stream.size(), '\0'));  // no mini stream
+    if (stream.size() < 4096)
+        stream.append(QByteArray(4096 - stream.size(), '\0'));  // no mini stream
     stream.append(QByteArray((512 - stream.size() % 512) % 512, '\0'));
     const int streamSectors = static_cast<int>(stream.size() / 512);
 
@@ -122,19 +131,23 @@ QByteArray compoundFile(QByteArray stream) {
     header.bytes(QByteArray(16, '\0'));
     header.u16(0x003E), header.u16(0x0003), header.u16(0xFFFE), header.u16(9), header.u16(6);
     header.bytes(QByteArray(6, '\0'));
-    header.u32(0), header.u32(1), header.u32(1), header.u32(0);  // dir sectors, FAT sectors, first dir, txn
+    header.u32(0), header.u32(1), header.u32(1),
+        header.u32(0);  // dir sectors, FAT sectors, first dir, txn
     header.u32(4096), header.u32(kEnd), header.u32(0), header.u32(kEnd), header.u32(0);
     header.u32(0);  // DIFAT[0]: the FAT is sector 0
     for (int i = 1; i < 109; ++i) header.u32(kFree);
 
     XlsBytes fat;
     fat.u32(kFatSector), fat.u32(kEnd);
-    for (int i = 0; i < streamSectors; ++i) fat.u32(i + 1 < streamSectors ? static_cast<quint32>(i + 3) : kEnd);
+    for (int i = 0; i < streamSectors; ++i)
+        fat.u32(i + 1 < streamSectors ? static_cast<quint32>(i + 3) : kEnd);
     while (fat.size() < 512) fat.u32(kFree);
 
-    auto entry = [](XlsBytes& d, const QString& name, int type, quint32 child, quint32 start, quint32 size) {
+    auto entry = [](XlsBytes& d, const QString& name, int type, quint32 child, quint32 start,
+                    quint32 size) {
         QByteArray n(64, '\0');
-        for (int i = 0; i < name.size(); ++i) qToLittleEndian<quint16>(name[i].unicode(), n.data() + 2 * i);
+        for (int i = 0; i < name.size(); ++i)
+            qToLittleEndian<quint16>(name[i].unicode(), n.data() + 2 * i);
         d.bytes(n);
         d.u16(static_cast<int>((name.size() + 1) * 2)), d.u8(type), d.u8(1);
         d.u32(0xFFFFFFFF), d.u32(0xFFFFFFFF), d.u32(child);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <minizip/zip.h>
 
 #include <QDate>
 #include <QDateTime>
@@ -6,8 +7,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTime>
-
-#include <minizip/zip.h>
 
 #include "OfficeFixture.h"
 #include "office/OfficeFile.h"
@@ -26,19 +25,21 @@ void writeFixtureSheet(XlsxSheet& sheet) {
     const auto rows = erp::test::officeFixtureRows();
     const int columns = static_cast<int>(headers.size());
     sheet.write(1, 1, QStringLiteral("出库单 <&> \"一月\""));
-    sheet.style(1, 1) = CellStyle{.bold = true, .fontSize = 18, .hAlign = HAlign::Center,
-                                  .vAlign = VAlign::Bottom};
+    sheet.style(1, 1) =
+        CellStyle{.bold = true, .fontSize = 18, .hAlign = HAlign::Center, .vAlign = VAlign::Bottom};
     sheet.merge({1, 1, 1, columns});
     for (int c = 1; c <= columns; ++c) {
-        sheet.write(2, c, headers[c - 1],
-                    CellStyle{.bold = true, .fillColour = paletteColour(15), .hAlign = HAlign::Center});
+        sheet.write(
+            2, c, headers[c - 1],
+            CellStyle{.bold = true, .fillColour = paletteColour(15), .hAlign = HAlign::Center});
         sheet.setColumnWidth(c, 75 / 6);
     }
     const QStringList formats = {QStringLiteral("@"), QStringLiteral("@"), QStringLiteral("@"),
                                  QStringLiteral("yyyy-mm-dd"), QStringLiteral("#,##0.00_ ")};
     for (size_t r = 0; r < rows.size(); ++r)
         for (int c = 1; c <= columns; ++c)
-            sheet.write(static_cast<int>(r) + 3, c, rows[r][c - 1], CellStyle{.numberFormat = formats[c - 1]});
+            sheet.write(static_cast<int>(r) + 3, c, rows[r][c - 1],
+                        CellStyle{.numberFormat = formats[c - 1]});
     const int last = static_cast<int>(rows.size()) + 2;
     sheet.style(3, 1).bold = true;
     sheet.style(3, 1).fillColour = paletteColour(40);
@@ -80,8 +81,9 @@ TEST(OfficeXlsx, FixtureReadsBackWithTypesFormatsAndLayout) {
                 EXPECT_TRUE(got.isNull());
             } else {
                 EXPECT_EQ(got.typeId(), expected.typeId() == QMetaType::QDate ? QMetaType::QDate
-                                        : expected.typeId() == QMetaType::Double ? QMetaType::Double
-                                                                                 : QMetaType::QString);
+                                        : expected.typeId() == QMetaType::Double
+                                            ? QMetaType::Double
+                                            : QMetaType::QString);
                 EXPECT_EQ(got, expected);
             }
             EXPECT_TRUE(s.format(static_cast<int>(r) + 3, c).border);  // blank cells too
@@ -111,10 +113,11 @@ TEST(OfficeXlsx, FixtureReadsBackWithTypesFormatsAndLayout) {
 
 TEST(OfficeXlsx, ColumnLettersReachEveryColumn) {
     const std::vector<std::pair<int, const char*>> cases = {
-        {1, "A"},    {26, "Z"},    {27, "AA"},   {52, "AZ"},   {53, "BA"},    {156, "EZ"},
-        {157, "FA"}, {702, "ZZ"},  {703, "AAA"}, {16384, "XFD"}, {0, ""},
+        {1, "A"},    {26, "Z"},   {27, "AA"},   {52, "AZ"},     {53, "BA"}, {156, "EZ"},
+        {157, "FA"}, {702, "ZZ"}, {703, "AAA"}, {16384, "XFD"}, {0, ""},
     };
-    for (const auto& [column, letters] : cases) EXPECT_EQ(columnLetters(column), QString::fromLatin1(letters)) << column;
+    for (const auto& [column, letters] : cases)
+        EXPECT_EQ(columnLetters(column), QString::fromLatin1(letters)) << column;
     EXPECT_EQ(cellReference(12, 28), QStringLiteral("AB12"));
 
     QTemporaryDir dir;
@@ -128,7 +131,8 @@ TEST(OfficeXlsx, ColumnLettersReachEveryColumn) {
     book.save(path);
     const SheetData s = readXlsx(path).sheets.at(0);
     EXPECT_EQ(s.columnCount(), 16384);
-    for (int c : {1, 156, 157, 200, 16384}) EXPECT_EQ(s.value(1, c).toString(), QStringLiteral("c%1").arg(c));
+    for (int c : {1, 156, 157, 200, 16384})
+        EXPECT_EQ(s.value(1, c).toString(), QStringLiteral("c%1").arg(c));
     EXPECT_TRUE(s.format(2, 200).border);
     EXPECT_FALSE(s.format(2, 201).border);
 }
@@ -143,11 +147,12 @@ TEST(OfficeXlsx, DatesTimesAndNumbersKeepTheirKind) {
     sheet.write(1, 2, QTime(23, 59, 59));
     sheet.write(1, 3, QDate(1900, 3, 1));
     sheet.write(1, 4, QDate(1899, 12, 31));  // before Excel's calendar: kept as text
-    sheet.write(1, 5, QDate());               // invalid: blank
+    sheet.write(1, 5, QDate());              // invalid: blank
     sheet.write(1, 6, true);
     sheet.write(1, 7, qlonglong(9007199254740991LL));
-    sheet.write(1, 8, std::nan(""));          // no NaN in Excel: blank
-    sheet.write(1, 9, QDate(2026, 1, 31), CellStyle{.numberFormat = QStringLiteral("yyyy\"年\"m\"月\"d\"日\"")});
+    sheet.write(1, 8, std::nan(""));  // no NaN in Excel: blank
+    sheet.write(1, 9, QDate(2026, 1, 31),
+                CellStyle{.numberFormat = QStringLiteral("yyyy\"年\"m\"月\"d\"日\"")});
     sheet.write(1, 10, 45000.5, CellStyle{.numberFormat = QStringLiteral("0.00\"d\"")});
     book.save(path);
 
@@ -169,9 +174,14 @@ TEST(OfficeXlsx, TextKeepsEveryCharacter) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("text.xlsx"));
     const QStringList texts = {
-        QStringLiteral("a\x01" "b\tc\r\nd"), QStringLiteral("_x0041_ stays as typed"),
-        QStringLiteral("😀 𠀀"), QStringLiteral("  lead and trail  "), QStringLiteral("@SUM(1)"),
-        QStringLiteral("+1"), QStringLiteral("-1"),
+        QStringLiteral("a\x01"
+                       "b\tc\r\nd"),
+        QStringLiteral("_x0041_ stays as typed"),
+        QStringLiteral("😀 𠀀"),
+        QStringLiteral("  lead and trail  "),
+        QStringLiteral("@SUM(1)"),
+        QStringLiteral("+1"),
+        QStringLiteral("-1"),
     };
     XlsxWriter book;
     XlsxSheet& sheet = book.addSheet();
@@ -238,8 +248,11 @@ TEST(OfficeXlsx, FailuresAreReportedAndLeaveNoFile) {
 // phonetic runs, Booleans, errors, cells without references, prefixed
 // element names, the 1904 date system and a date format of its own.
 void zipAdd(zipFile zip, const char* name, const QByteArray& data) {
-    ASSERT_EQ(zipOpenNewFileInZip(zip, name, nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 6), ZIP_OK);
-    ASSERT_EQ(zipWriteInFileInZip(zip, data.constData(), static_cast<unsigned>(data.size())), ZIP_OK);
+    ASSERT_EQ(
+        zipOpenNewFileInZip(zip, name, nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 6),
+        ZIP_OK);
+    ASSERT_EQ(zipWriteInFileInZip(zip, data.constData(), static_cast<unsigned>(data.size())),
+              ZIP_OK);
     ASSERT_EQ(zipCloseFileInZip(zip), ZIP_OK);
 }
 
@@ -248,34 +261,40 @@ TEST(OfficeXlsx, ReadsWorkbooksOfOtherWriters) {
     const QString path = dir.filePath(QStringLiteral("foreign.xlsx"));
     zipFile zip = zipOpen(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
     ASSERT_NE(zip, nullptr);
-    zipAdd(zip, "_rels/.rels",
-           R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
-           R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="/book/main.xml"/></Relationships>)");
-    zipAdd(zip, "book/_rels/main.xml.rels",
-           R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
-           R"(<Relationship Id="s1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="sheets/one.xml"/>)"
-           R"(<Relationship Id="ss" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="strings.xml"/>)"
-           R"(<Relationship Id="st" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="../book/look.xml"/></Relationships>)");
-    zipAdd(zip, "book/main.xml",
-           R"(<?xml version="1.0"?><x:workbook xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
-           R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><x:workbookPr date1904="1"/>)"
-           R"(<x:sheets><x:sheet name="导入" sheetId="1" r:id="s1"/></x:sheets></x:workbook>)");
-    zipAdd(zip, "book/strings.xml",
-           R"(<?xml version="1.0"?><sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
-           R"(<si><t>名称</t></si><si><r><t>螺</t></r><r><rPr><b/></rPr><t xml:space="preserve">丝 </t></r><rPh><t>luosi</t></rPh></si></sst>)");
-    zipAdd(zip, "book/look.xml",
-           R"(<?xml version="1.0"?><styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
-           R"(<numFmts count="1"><numFmt numFmtId="170" formatCode="yyyy&quot;年&quot;m&quot;月&quot;"/></numFmts>)"
-           R"(<fonts count="1"><font><sz val="11"/></font></fonts><fills count="1"><fill/></fills><borders count="1"><border/></borders>)"
-           R"(<cellStyleXfs count="1"><xf numFmtId="14"/></cellStyleXfs>)"
-           R"(<cellXfs count="3"><xf numFmtId="0"/><xf numFmtId="170"/><xf numFmtId="22"/></cellXfs></styleSheet>)");
-    zipAdd(zip, "book/sheets/one.xml",
-           R"(<?xml version="1.0"?><x:worksheet xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><x:sheetData>)"
-           R"(<x:row><x:c t="s"><x:v>0</x:v></x:c><x:c t="inlineStr"><x:is><x:t>=不是公式</x:t></x:is></x:c><x:c t="b"><x:v>1</x:v></x:c></x:row>)"
-           R"(<x:row r="3"><x:c r="B3" t="s"><x:v>1</x:v></x:c><x:c t="e"><x:v>#DIV/0!</x:v></x:c>)"
-           R"(<x:c r="E3" s="1"><x:v>0</x:v></x:c><x:c r="F3" s="2"><x:v>1.25</x:v></x:c>)"
-           R"(<x:c r="G3"><x:f>1+1</x:f><x:v>2</x:v></x:c><x:c r="H3" t="str"><x:f>"a"&amp;"b"</x:f><x:v>ab</x:v></x:c></x:row>)"
-           R"(</x:sheetData></x:worksheet>)");
+    zipAdd(
+        zip, "_rels/.rels",
+        R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+        R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="/book/main.xml"/></Relationships>)");
+    zipAdd(
+        zip, "book/_rels/main.xml.rels",
+        R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+        R"(<Relationship Id="s1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="sheets/one.xml"/>)"
+        R"(<Relationship Id="ss" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="strings.xml"/>)"
+        R"(<Relationship Id="st" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="../book/look.xml"/></Relationships>)");
+    zipAdd(
+        zip, "book/main.xml",
+        R"(<?xml version="1.0"?><x:workbook xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
+        R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><x:workbookPr date1904="1"/>)"
+        R"(<x:sheets><x:sheet name="导入" sheetId="1" r:id="s1"/></x:sheets></x:workbook>)");
+    zipAdd(
+        zip, "book/strings.xml",
+        R"(<?xml version="1.0"?><sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
+        R"(<si><t>名称</t></si><si><r><t>螺</t></r><r><rPr><b/></rPr><t xml:space="preserve">丝 </t></r><rPh><t>luosi</t></rPh></si></sst>)");
+    zipAdd(
+        zip, "book/look.xml",
+        R"(<?xml version="1.0"?><styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
+        R"(<numFmts count="1"><numFmt numFmtId="170" formatCode="yyyy&quot;年&quot;m&quot;月&quot;"/></numFmts>)"
+        R"(<fonts count="1"><font><sz val="11"/></font></fonts><fills count="1"><fill/></fills><borders count="1"><border/></borders>)"
+        R"(<cellStyleXfs count="1"><xf numFmtId="14"/></cellStyleXfs>)"
+        R"(<cellXfs count="3"><xf numFmtId="0"/><xf numFmtId="170"/><xf numFmtId="22"/></cellXfs></styleSheet>)");
+    zipAdd(
+        zip, "book/sheets/one.xml",
+        R"(<?xml version="1.0"?><x:worksheet xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><x:sheetData>)"
+        R"(<x:row><x:c t="s"><x:v>0</x:v></x:c><x:c t="inlineStr"><x:is><x:t>=不是公式</x:t></x:is></x:c><x:c t="b"><x:v>1</x:v></x:c></x:row>)"
+        R"(<x:row r="3"><x:c r="B3" t="s"><x:v>1</x:v></x:c><x:c t="e"><x:v>#DIV/0!</x:v></x:c>)"
+        R"(<x:c r="E3" s="1"><x:v>0</x:v></x:c><x:c r="F3" s="2"><x:v>1.25</x:v></x:c>)"
+        R"(<x:c r="G3"><x:f>1+1</x:f><x:v>2</x:v></x:c><x:c r="H3" t="str"><x:f>"a"&amp;"b"</x:f><x:v>ab</x:v></x:c></x:row>)"
+        R"(</x:sheetData></x:worksheet>)");
     ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
 
     const WorkbookData read = readWorkbook(path);
