@@ -18,23 +18,25 @@ constexpr int kPagesPerRun = 40;
 class BenchGrid : public TZdCustomGrid {
 protected:
     void DrawCell(int col, int row, const QRect& rect, TKVGridDrawState) override {
+        // the same number of digits at the top and at the bottom
         Canvas()->drawText(rect, Qt::AlignVCenter | Qt::AlignRight,
-                           QString::number(row * 10 + col));
+                           QStringLiteral("%1").arg(row * 10 + col, 7, 10, QLatin1Char('0')));
     }
 };
 
+std::unique_ptr<BenchGrid> g_grid;  // freed before the application object
+
 BenchGrid& grid() {
-    static std::unique_ptr<BenchGrid> g = [] {
-        auto p = std::make_unique<BenchGrid>();
-        p->SetColCount(10);
-        p->SetRowCount(kRows);
-        p->SetRowHeights(7, 45);  // one row of its own height: the height array exists
-        p->resize(800, 600);
-        p->show();
+    if (!g_grid) {
+        g_grid = std::make_unique<BenchGrid>();
+        g_grid->SetColCount(10);
+        g_grid->SetRowCount(kRows);
+        g_grid->SetRowHeights(7, 45);  // one row of its own height: the height array exists
+        g_grid->resize(800, 600);
+        g_grid->show();
         QApplication::processEvents();
-        return p;
-    }();
-    return *g;
+    }
+    return *g_grid;
 }
 
 // Pages down kPagesPerRun times from the given top row, painting the view after each page.
@@ -57,12 +59,12 @@ void PageDownFrom(benchmark::State& state, int firstTopRow) {
 }
 
 void BM_PagesAtTheTop(benchmark::State& state) { PageDownFrom(state, 1); }
-BENCHMARK(BM_PagesAtTheTop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PagesAtTheTop)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_PagesAtTheBottom(benchmark::State& state) {
     PageDownFrom(state, kRows - 20 * (kPagesPerRun + 2));
 }
-BENCHMARK(BM_PagesAtTheBottom)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PagesAtTheBottom)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 
@@ -75,15 +77,17 @@ int main(int argc, char** argv) {
         void ReportRuns(const std::vector<Run>& runs) override {
             ConsoleReporter::ReportRuns(runs);
             for (const Run& r : runs) {
-                if (r.benchmark_name() == "BM_PagesAtTheTop") top = r.GetAdjustedRealTime();
-                if (r.benchmark_name() == "BM_PagesAtTheBottom") bottom = r.GetAdjustedRealTime();
+                if (r.benchmark_name().rfind("BM_PagesAtTheTop", 0) == 0) top = r.GetAdjustedCPUTime();
+                if (r.benchmark_name().rfind("BM_PagesAtTheBottom", 0) == 0) bottom = r.GetAdjustedCPUTime();
             }
         }
     } reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     if (reporter.top > 0 && reporter.bottom > 0)
-        std::printf("ratio bottom/top, cost per page of a %d-row grid: %.2f\n", kRows,
+        std::printf("ratio bottom/top, CPU cost per page of a %d-row grid: %.2f\n", kRows,
                     reporter.bottom / reporter.top);
+    std::fflush(stdout);
+    g_grid.reset();
     benchmark::Shutdown();
     return 0;
 }
