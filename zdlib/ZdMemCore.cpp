@@ -515,12 +515,86 @@ int ZdIndex::findRecord(const ZdRecord* rec, int hint) const {
     return -1;
 }
 
+namespace {
+
+// Sorts the entries of a one-field index over keys taken out of the records
+// once, in the same order as ZdIndex::compare gives.
+bool zdMemSortByExtractedKey(std::vector<ZdRecord*>& entries, const ZdKeyField& k, bool descending, bool ci) {
+    auto cellOf = [&](const ZdRecord* r) -> const QVariant* {
+        const ZdCells& c = k.calculated ? r->calc : r->cells;
+        return k.cell < c.size() ? &c[k.cell] : nullptr;
+    };
+    auto isNone = [](const QVariant* v) { return !v || !v->isValid() || v->isNull(); };
+    auto sortWith = [&](auto keyOf) {
+        using Key = decltype(keyOf(static_cast<const QVariant*>(nullptr)));
+        struct E {
+            bool none;
+            Key key;
+            ZdRecord* rec;
+        };
+        std::vector<E> v;
+        v.reserve(entries.size());
+        for (ZdRecord* r : entries) {
+            const QVariant* c = cellOf(r);
+            const bool none = isNone(c);
+            v.push_back({none, none ? Key{} : keyOf(c), r});
+        }
+        std::stable_sort(v.begin(), v.end(), [&](const E& a, const E& b) {
+            int c = (a.none || b.none) ? (a.none == b.none ? 0 : (a.none ? -1 : 1))
+                                       : (a.key < b.key ? -1 : (b.key < a.key ? 1 : 0));
+            return descending ? c > 0 : c < 0;
+        });
+        for (size_t i = 0; i < v.size(); ++i) entries[i] = v[i].rec;
+    };
+    switch (k.type) {
+        case FieldType::SmallInt: case FieldType::Integer: case FieldType::Word:
+        case FieldType::AutoInc: case FieldType::LargeInt:
+            sortWith([](const QVariant* c) { return c ? c->toLongLong() : 0; });
+            return true;
+        case FieldType::Boolean:
+            sortWith([](const QVariant* c) { return c && c->toBool() ? 1 : 0; });
+            return true;
+        case FieldType::Float: case FieldType::Currency:
+            sortWith([](const QVariant* c) { return c ? c->toDouble() : 0.0; });
+            return true;
+        case FieldType::Date:
+            sortWith([](const QVariant* c) { return c ? c->toDate().toJulianDay() : 0; });
+            return true;
+        case FieldType::Time:
+            sortWith([](const QVariant* c) { return c ? qint64(c->toTime().msecsSinceStartOfDay()) : 0; });
+            return true;
+        case FieldType::DateTime:
+            sortWith([](const QVariant* c) {
+                if (!c) return qint64(0);
+                const QDateTime d = c->toDateTime();
+                return d.date().toJulianDay() * 86400000 + d.time().msecsSinceStartOfDay();
+            });
+            return true;
+        case FieldType::String: case FieldType::FixedChar: case FieldType::WideString: {
+            QCollator& coll = zdMemCollator(ci);
+            struct Text {
+                std::shared_ptr<QCollatorSortKey> key;
+                bool operator<(const Text& o) const { return key->compare(*o.key) < 0; }
+            };
+            sortWith([&](const QVariant* c) {
+                return Text{std::make_shared<QCollatorSortKey>(coll.sortKey(c ? c->toString() : QString()))};
+            });
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
 void ZdIndex::rebuild(const std::vector<ZdRecord*>& slotOrder) {
     entries_ = slotOrder;
     if (!rowOrder_) {
-        std::stable_sort(entries_.begin(), entries_.end(), [this](const ZdRecord* a, const ZdRecord* b) {
-            return compare(*a, *b) < 0;
-        });
+        if (keys_.size() != 1 || !zdMemSortByExtractedKey(entries_, keys_[0], def_.descending, def_.caseInsensitive))
+            std::stable_sort(entries_.begin(), entries_.end(), [this](const ZdRecord* a, const ZdRecord* b) {
+                return compare(*a, *b) < 0;
+            });
         if (def_.unique) {
             for (size_t i = 1; i < entries_.size(); ++i) {
                 if (compare(*entries_[i - 1], *entries_[i]) == 0) {

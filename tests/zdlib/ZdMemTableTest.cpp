@@ -389,8 +389,10 @@ public:
         t->persistent = true;
         t->persistentSaveFormat = TZdMemTablePersistentSaveFormat::mtsfCSV;
         t->persistentFile = path;
+        t->persistentSaveOptions |= mtfSaveBlobs;
+        // Persistent, so that closing and opening again keeps the rows as
+        // the contract expects of a dataset.
         t->open();
-        t->persistent = false;
         tables_.push_back(std::move(t));
         return *tables_.back();
     }
