@@ -542,13 +542,18 @@ RecordId SqlQuery::storeInsert(const RecordValues& values, int position, bool ad
                     continue;
                 }
             }
+            // Columns without a value are left to the table's defaults.
+            if (sqlIsNull(v[idx])) continue;
             cols << d.identifier(name);
             marks << QStringLiteral("?");
             params << v[idx];
         }
-        const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                .arg(d.identifier(updateTable_), cols.join(QStringLiteral(", ")),
-                                     marks.join(QStringLiteral(", ")));
+        const QString sql =
+            cols.isEmpty()
+                ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(d.identifier(updateTable_))
+                : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(d.identifier(updateTable_), cols.join(QStringLiteral(", ")),
+                           marks.join(QStringLiteral(", ")));
         writeBack([&] {
             if (identityIndex >= 0)
                 v[identityIndex] = QVariant(conn_->insertReturningId(sql, params, identityColumn_));

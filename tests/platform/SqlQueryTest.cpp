@@ -1,0 +1,358 @@
+// SqlQuery and SqlCommand beyond the dataset contract: parameters, column
+// types, write-back inside the caller's transaction, failed write-backs,
+// sorting of loaded rows and detail queries by parameter.
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <optional>
+
+#include "db/SqlQuery.h"
+#include "support/DbFixture.h"
+
+using namespace erp::db;
+using erp::test::EngineTest;
+
+namespace {
+
+std::string sqMessage(const std::exception& e) {
+    if (auto* d = dynamic_cast<const DbError*>(&e)) return d->message().toStdString();
+    return e.what();
+}
+
+class SqlQueryTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        if (IsSkipped()) return;
+        conn().execute(QStringLiteral(
+            "CREATE TABLE Bill (Id %1, BillNo VARCHAR(20) NOT NULL UNIQUE, Dates VARCHAR(10), "
+            "Amount NUMERIC(19,6) DEFAULT 0, Qty INTEGER, Rate REAL, Flag SMALLINT DEFAULT 0, "
+            "Memo VARCHAR(40), Pic %2)")
+                           .arg(conn().dialect().identityColumn(),
+                                conn().dialect().isPostgres() ? QStringLiteral("BYTEA")
+                                                              : QStringLiteral("BLOB")));
+        for (int i = 1; i <= 4; ++i)
+            conn().execute(QStringLiteral("INSERT INTO Bill (BillNo, Dates, Amount, Qty, Rate, Flag, Memo) "
+                                          "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                           {QStringLiteral("B%1").arg(i), QDate(2024, 3, i), i * 10.5, i, i / 4.0, i % 2,
+                            QStringLiteral("备注%1").arg(i)});
+        conn().execute(QStringLiteral("CREATE TABLE Line (BillNo VARCHAR(20), ItemIndex INTEGER, Qty REAL, "
+                                      "PRIMARY KEY (BillNo, ItemIndex))"));
+        const QList<QVariantList> lines = {{"B1", 1, 1.0}, {"B1", 2, 2.0}, {"B2", 1, 3.0}, {"B3", 1, 4.0}};
+        for (const QVariantList& l : lines)
+            conn().execute(QStringLiteral("INSERT INTO Line (BillNo, ItemIndex, Qty) VALUES (?, ?, ?)"), l);
+    }
+
+    std::unique_ptr<SqlQuery> bills(const QString& where = {}) {
+        auto q = std::make_unique<SqlQuery>(&conn());
+        q->setSql(QStringLiteral("SELECT Id, BillNo, Dates, Amount, Qty, Rate, Flag, Memo, Pic FROM Bill ") +
+                  where + QStringLiteral(" ORDER BY Id"));
+        q->declareFieldType(QStringLiteral("Dates"), FieldType::Date);
+        q->declareFieldType(QStringLiteral("Flag"), FieldType::Boolean);
+        q->setUpdateTable(QStringLiteral("Bill"), {QStringLiteral("Id")}, QStringLiteral("Id"));
+        return q;
+    }
+    QVariant dbValue(const QString& column, const QString& billNo) {
+        return conn().scalar(QStringLiteral("SELECT %1 FROM Bill WHERE BillNo = ?").arg(column), {billNo});
+    }
+    int billCount() { return conn().scalar(QStringLiteral("SELECT COUNT(*) FROM Bill")).toInt(); }
+};
+
+TEST_P(SqlQueryTest, ColumnTypesFromEngineDeclarationAndResolver) {
+    auto q = bills();
+    SqlQuery::setTypeResolver([](const QString& column) -> std::optional<FieldType> {
+        if (column.compare(QStringLiteral("Memo"), Qt::CaseInsensitive) == 0) return FieldType::Memo;
+        return std::nullopt;
+    });
+    q->open();
+    SqlQuery::setTypeResolver({});
+    struct Case {
+        const char* field;
+        FieldType type;
+        QMetaType::Type valueType;
+    };
+    const QList<Case> cases = {
+        {"Id", FieldType::Integer, QMetaType::LongLong},
+        {"billno", FieldType::String, QMetaType::QString},
+        {"Dates", FieldType::Date, QMetaType::QDate},
+        {"Amount", FieldType::Float, QMetaType::Double},
+        {"Qty", FieldType::Integer, QMetaType::LongLong},
+        {"Rate", FieldType::Float, QMetaType::Double},
+        {"Flag", FieldType::Boolean, QMetaType::Bool},
+        {"Memo", FieldType::Memo, QMetaType::QString},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        Field& f = q->fieldByName(QString::fromLatin1(c.field));
+        EXPECT_EQ(f.dataType(), c.type);
+        EXPECT_EQ(f.value().typeId(), int(c.valueType));
+    }
+    EXPECT_EQ(q->fieldByName(QStringLiteral("Dates")).fieldName(), QStringLiteral("Dates"));
+    EXPECT_EQ(q->fieldByName(QStringLiteral("Dates")).asDate(), QDate(2024, 3, 1));
+    EXPECT_DOUBLE_EQ(q->fieldByName(QStringLiteral("Amount")).asFloat(), 10.5);
+    EXPECT_TRUE(q->fieldByName(QStringLiteral("Flag")).asBoolean());
+    EXPECT_TRUE(q->fieldByName(QStringLiteral("Pic")).isNull());
+    EXPECT_EQ(q->recordCount(), 4);
+}
+
+TEST_P(SqlQueryTest, NamedParametersAreBoundNeverSpliced) {
+    SqlQuery q(&conn());
+    q.setSql(QStringLiteral("SELECT BillNo, ':notaparam' AS Lit FROM Bill "
+                            "WHERE (Qty >= :low AND Qty <= :HIGH) OR BillNo = :no ORDER BY BillNo"));
+    EXPECT_EQ(q.paramNames(), (QStringList{"low", "high", "no"}));
+    q.setParam(QStringLiteral("LOW"), 2);
+    q.setParam(QStringLiteral("high"), 3);
+    q.setParam(QStringLiteral("no"), QStringLiteral("B1' OR '1'='1"));
+    EXPECT_THROW(q.setParam(QStringLiteral("nope"), 1), DataSetError);
+    q.open();
+    EXPECT_EQ(q.recordCount(), 2);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("Lit")).asString(), QStringLiteral(":notaparam"));
+    q.setParam(QStringLiteral("no"), QStringLiteral("B1"));
+    q.requery();
+    EXPECT_EQ(q.recordCount(), 3);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("BillNo")).asString(), QStringLiteral("B1"));
+    EXPECT_EQ(q.recNo(), 1);
+
+    SqlCommand cmd(&conn());
+    cmd.setSql(QStringLiteral("UPDATE Bill SET Memo = :memo WHERE BillNo = :no OR BillNo = :no2"));
+    cmd.setParam(QStringLiteral("memo"), QStringLiteral("改'了"));
+    cmd.setParam(QStringLiteral("no"), QStringLiteral("B2"));
+    cmd.setParam(QStringLiteral("no2"), QStringLiteral("B3"));
+    EXPECT_EQ(cmd.execute(), 2);
+    EXPECT_EQ(dbValue(QStringLiteral("Memo"), QStringLiteral("B3")).toString(), QStringLiteral("改'了"));
+}
+
+TEST_P(SqlQueryTest, PostgresCastsAreNotParameters) {
+    if (engine() != Engine::PostgreSQL) GTEST_SKIP() << "a PostgreSQL cast";
+    SqlQuery q(&conn());
+    q.setSql(QStringLiteral("SELECT Qty::text AS T FROM Bill WHERE Qty = :q"));
+    EXPECT_EQ(q.paramNames(), QStringList{"q"});
+    q.setParam(QStringLiteral("q"), 2);
+    q.open();
+    EXPECT_EQ(q.fieldByName(QStringLiteral("t")).asString(), QStringLiteral("2"));
+}
+
+TEST_P(SqlQueryTest, WriteBackInsertsUpdatesAndDeletesByKey) {
+    auto q = bills();
+    q->open();
+    q->append();
+    q->fieldByName(QStringLiteral("BillNo")).setAsString(QStringLiteral("B9"));
+    q->fieldByName(QStringLiteral("Dates")).setValue(QDate(2024, 5, 6));
+    q->fieldByName(QStringLiteral("Flag")).setAsBoolean(true);
+    q->fieldByName(QStringLiteral("Amount")).setAsFloat(1.25);
+    q->post();
+    const qint64 newId = q->fieldByName(QStringLiteral("Id")).asInteger();
+    EXPECT_GT(newId, 4);  // the identity came back into the row
+    EXPECT_EQ(dbValue(QStringLiteral("Id"), QStringLiteral("B9")).toLongLong(), newId);
+    EXPECT_EQ(dbValue(QStringLiteral("Dates"), QStringLiteral("B9")).toString(), QStringLiteral("2024-05-06"));
+    EXPECT_EQ(dbValue(QStringLiteral("Flag"), QStringLiteral("B9")).toInt(), 1);
+
+    // Only changed columns are written: another user's change of another column stays.
+    ASSERT_TRUE(q->locate(QStringLiteral("BillNo"), QStringLiteral("B2")));
+    conn().execute(QStringLiteral("UPDATE Bill SET Memo = 'other' WHERE BillNo = 'B2'"));
+    q->edit();
+    q->fieldByName(QStringLiteral("Qty")).setAsInteger(77);
+    q->post();
+    EXPECT_EQ(dbValue(QStringLiteral("Qty"), QStringLiteral("B2")).toInt(), 77);
+    EXPECT_EQ(dbValue(QStringLiteral("Memo"), QStringLiteral("B2")).toString(), QStringLiteral("other"));
+
+    q->edit();
+    q->fieldByName(QStringLiteral("BillNo")).setAsString(QStringLiteral("B2x"));
+    q->post();
+    EXPECT_EQ(dbValue(QStringLiteral("Qty"), QStringLiteral("B2x")).toInt(), 77);
+
+    q->deleteRecord();
+    EXPECT_FALSE(dbValue(QStringLiteral("Id"), QStringLiteral("B2x")).isValid());
+    EXPECT_EQ(billCount(), 4);
+
+    // Bytes pass through unchanged.
+    QByteArray bytes("\x00\x01\xff\xfe'\"\\", 7);
+    ASSERT_TRUE(q->locate(QStringLiteral("BillNo"), QStringLiteral("B1")));
+    q->edit();
+    q->fieldByName(QStringLiteral("Pic")).setAsBytes(bytes);
+    q->post();
+    SqlQuery again(&conn());
+    again.setSql(QStringLiteral("SELECT Pic FROM Bill WHERE BillNo = 'B1'"));
+    again.open();
+    EXPECT_EQ(again.fieldByName(QStringLiteral("Pic")).asBytes(), bytes);
+}
+
+TEST_P(SqlQueryTest, WriteBackJoinsTheCallersTransaction) {
+    auto q = bills();
+    q->open();
+    try {
+        conn().transact([&] {
+            q->append();
+            q->fieldByName(QStringLiteral("BillNo")).setAsString(QStringLiteral("T1"));
+            q->post();
+            ASSERT_TRUE(q->locate(QStringLiteral("BillNo"), QStringLiteral("B1")));
+            q->deleteRecord();
+            throw std::runtime_error("the document fails later");
+        });
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(billCount(), 4);
+    EXPECT_TRUE(dbValue(QStringLiteral("Id"), QStringLiteral("B1")).isValid());
+    EXPECT_FALSE(dbValue(QStringLiteral("Id"), QStringLiteral("T1")).isValid());
+}
+
+TEST_P(SqlQueryTest, FailedWriteBackKeepsTheUsersValues) {
+    auto q = bills();
+    q->open();
+    struct Case {
+        const char* what;
+        std::function<void(SqlQuery&)> act;
+        DataSetState state;
+        const char* message;  // part of the error; empty: only that it failed
+    };
+    const QList<Case> cases = {
+        {"insert of a duplicate",
+         [](SqlQuery& s) {
+             s.append();
+             s.fieldByName(QStringLiteral("BillNo")).setAsString(QStringLiteral("B1"));
+             s.fieldByName(QStringLiteral("Memo")).setAsString(QStringLiteral("mine"));
+         },
+         DataSetState::Insert, ""},
+        {"update to a duplicate",
+         [](SqlQuery& s) {
+             ASSERT_TRUE(s.locate(QStringLiteral("BillNo"), QStringLiteral("B2")));
+             s.edit();
+             s.fieldByName(QStringLiteral("BillNo")).setAsString(QStringLiteral("B3"));
+             s.fieldByName(QStringLiteral("Memo")).setAsString(QStringLiteral("mine"));
+         },
+         DataSetState::Edit, ""},
+        {"update of a row deleted meanwhile",
+         [this](SqlQuery& s) {
+             ASSERT_TRUE(s.locate(QStringLiteral("BillNo"), QStringLiteral("B4")));
+             conn().execute(QStringLiteral("DELETE FROM Bill WHERE BillNo = 'B4'"));
+             s.edit();
+             s.fieldByName(QStringLiteral("Memo")).setAsString(QStringLiteral("mine"));
+         },
+         DataSetState::Edit, "找不到要保存的记录"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.act(*q);
+        const int before = billCount();
+        try {
+            q->post();
+            ADD_FAILURE() << "the post succeeded";
+        } catch (const DbError& e) {
+            EXPECT_NE(sqMessage(e).find(c.message), std::string::npos) << sqMessage(e);
+        }
+        EXPECT_EQ(q->state(), c.state);
+        EXPECT_EQ(q->fieldByName(QStringLiteral("Memo")).asString(), QStringLiteral("mine"));
+        EXPECT_EQ(billCount(), before);
+        q->cancel();
+    }
+    EXPECT_EQ(q->recordCount(), 4);  // nothing was added to the client store either
+
+    // A delete that finds nothing keeps the row.
+    ASSERT_TRUE(q->locate(QStringLiteral("BillNo"), QStringLiteral("B4")));
+    EXPECT_THROW(q->deleteRecord(), DbError);
+    EXPECT_EQ(q->fieldByName(QStringLiteral("BillNo")).asString(), QStringLiteral("B4"));
+    EXPECT_EQ(q->recordCount(), 4);
+
+    // OnPostError may retry after mending the row, or abort quietly.
+    q->OnPostError = [](DataSet& ds, const std::exception&, DataAction& action) {
+        ds.fieldByName(QStringLiteral("BillNo")).setAsString(QStringLiteral("B77"));
+        action = DataAction::Retry;
+    };
+    q->append();
+    q->fieldByName(QStringLiteral("BillNo")).setAsString(QStringLiteral("B1"));
+    q->post();
+    EXPECT_EQ(q->fieldByName(QStringLiteral("BillNo")).asString(), QStringLiteral("B77"));
+    q->OnPostError = [](DataSet&, const std::exception&, DataAction& action) { action = DataAction::Abort; };
+    q->append();
+    q->fieldByName(QStringLiteral("BillNo")).setAsString(QStringLiteral("B1"));
+    EXPECT_THROW(q->post(), OperationAborted);
+    EXPECT_EQ(q->state(), DataSetState::Insert);
+    q->cancel();
+}
+
+TEST_P(SqlQueryTest, SortingLoadedRows) {
+    auto q = bills();
+    q->setSort(QStringLiteral("Flag DESC, Amount DESC"));
+    q->open();
+    auto order = [&] {
+        QStringList out;
+        for (q->first(); !q->eof(); q->next()) out << q->fieldByName(QStringLiteral("BillNo")).asString();
+        return out.join(QLatin1Char(','));
+    };
+    EXPECT_EQ(order(), QStringLiteral("B3,B1,B4,B2"));
+    ASSERT_TRUE(q->locate(QStringLiteral("BillNo"), QStringLiteral("B4")));
+    q->setSort(QStringLiteral("qty"));
+    EXPECT_EQ(q->fieldByName(QStringLiteral("BillNo")).asString(), QStringLiteral("B4"));  // stays on its row
+    EXPECT_EQ(q->recNo(), 4);
+    EXPECT_EQ(order(), QStringLiteral("B1,B2,B3,B4"));
+    EXPECT_THROW(q->setSort(QStringLiteral("Nope")), DataSetError);
+    EXPECT_EQ(q->sort(), QStringLiteral("qty"));
+    EXPECT_THROW(q->setSort(QStringLiteral("Qty SIDEWAYS")), DataSetError);
+    q->setSort(QStringLiteral("Memo DESC"));
+    EXPECT_EQ(order(), QStringLiteral("B4,B3,B2,B1"));
+    q->setSort(QString());
+    EXPECT_EQ(order(), QStringLiteral("B1,B2,B3,B4"));
+}
+
+TEST_P(SqlQueryTest, DetailQueryRereadsRowsForEachMasterRecord) {
+    auto master = bills();
+    master->open();
+    DataSource src(master.get());
+    SqlQuery lines(&conn());
+    lines.setSql(QStringLiteral("SELECT BillNo, ItemIndex, Qty FROM Line WHERE BillNo = :BillNo ORDER BY ItemIndex"));
+    lines.setUpdateTable(QStringLiteral("Line"), {QStringLiteral("BillNo"), QStringLiteral("ItemIndex")});
+    lines.setMasterFields(QStringLiteral("BillNo"));
+    lines.setMasterSource(&src);
+    lines.open();
+    EXPECT_EQ(lines.recordCount(), 2);
+    EXPECT_TRUE(lines.isSequenced());  // the rows are the master's: nothing is filtered
+    master->next();
+    EXPECT_EQ(lines.recordCount(), 1);
+    EXPECT_DOUBLE_EQ(lines.fieldByName(QStringLiteral("Qty")).asFloat(), 3.0);
+    lines.append();
+    EXPECT_EQ(lines.fieldByName(QStringLiteral("billno")).asString(), QStringLiteral("B2"));
+    lines.fieldByName(QStringLiteral("ItemIndex")).setAsInteger(2);
+    lines.post();
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM Line WHERE BillNo = 'B2'")).toInt(), 2);
+    // A row whose key changes is found by its old key.
+    lines.edit();
+    lines.fieldByName(QStringLiteral("ItemIndex")).setAsInteger(5);
+    lines.post();
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM Line WHERE BillNo = 'B2' AND ItemIndex = 5")).toInt(), 1);
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM Line WHERE BillNo = 'B2'")).toInt(), 2);
+    master->last();
+    EXPECT_TRUE(lines.isEmpty());
+    master->first();
+    EXPECT_EQ(lines.recordCount(), 2);
+    master->close();
+    EXPECT_TRUE(lines.isEmpty());  // no master record: no lines
+}
+
+ERP_ON_BOTH_ENGINES(SqlQueryTest);
+
+TEST(GbkSizes, CountAndCutWholeCharacters) {
+    struct Case {
+        QString text;
+        int bytes;
+        int cutTo;
+        QString cut;
+    };
+    const QList<Case> cases = {
+        {QString(), 0, 4, QString()},
+        {QStringLiteral("abc"), 3, 2, QStringLiteral("ab")},
+        {QStringLiteral("商品abc"), 7, 3, QStringLiteral("商")},
+        {QStringLiteral("商品abc"), 7, 4, QStringLiteral("商品")},
+        {QStringLiteral("a商品"), 5, 4, QStringLiteral("a商")},
+        {QStringLiteral("x\U0001F600y"), 6, 4, QStringLiteral("x")},  // beyond the basic plane: 4 bytes
+        {QStringLiteral("x\U0001F600y"), 6, 5, QStringLiteral("x\U0001F600")},
+        {QStringLiteral("商品"), 4, 0, QStringLiteral("商品")},  // 0 = no limit
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(gbkByteLength(c.text), c.bytes);
+        EXPECT_EQ(truncateToGbkBytes(c.text, c.cutTo), c.cut);
+    }
+}
+
+}  // namespace
