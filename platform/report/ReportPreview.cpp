@@ -112,29 +112,35 @@ QString ReportPreview::askSavePath(const QString& caption, const QString& filter
     return dialog.selectedFiles().first();
 }
 
-bool ReportPreview::print() {
-    if (report_.pages.isEmpty()) return false;
+bool ReportPreview::print() { return printReportWithDialog(report_, this, page_); }
+
+bool printReportWithDialog(const PreparedReport& report, QWidget* parent, int currentPage) {
+    if (report.pages.isEmpty()) {
+        ui::ShowInfo(QStringLiteral("报表没有内容，无法打印。"), parent);
+        return false;
+    }
     try {
         QPrinter printer(QPrinter::HighResolution);
-        printer.setDocName(report_.name);
-        printer.setFromTo(1, report_.pageCount());
-        QPrintDialog dialog(&printer, this);
+        printer.setDocName(report.name);
+        printer.setFromTo(1, report.pageCount());
+        QPrintDialog dialog(&printer, parent);
         dialog.setObjectName(QStringLiteral("PrintDialog"));
-        dialog.setMinMax(1, report_.pageCount());
+        dialog.setMinMax(1, report.pageCount());
+        dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, currentPage > 0);
         if (ui::ExecModal(&dialog) != QDialog::Accepted) return false;
         int from = 0, to = 0;
         if (printer.printRange() == QPrinter::PageRange) {
             from = printer.fromPage();
             to = printer.toPage();
-        } else if (printer.printRange() == QPrinter::CurrentPage) {
-            from = to = page_;
+        } else if (printer.printRange() == QPrinter::CurrentPage && currentPage > 0) {
+            from = to = currentPage;
         }
-        printReport(report_, printer, from, to);
+        printReport(report, printer, from, to);
         return true;
     } catch (const ReportError& e) {
-        ui::ShowInfo(e.message(), this);
+        ui::ShowInfo(e.message(), parent);
     } catch (const std::exception& e) {
-        ui::ShowInfo(QStringLiteral("打印失败：%1").arg(QString::fromLocal8Bit(e.what())), this);
+        ui::ShowInfo(QStringLiteral("打印失败：%1").arg(QString::fromLocal8Bit(e.what())), parent);
     }
     return false;
 }

@@ -47,4 +47,9 @@ private:
 // Shows the preview modally (through the dialog facade).
 void previewReport(const PreparedReport& report, QWidget* parent = nullptr);
 
+// Asks for the printer and the pages (through the dialog facade) and prints.
+// A failure is reported to the user. True when the pages went to the printer.
+bool printReportWithDialog(const PreparedReport& report, QWidget* parent = nullptr,
+                           int currentPage = 0);
+
 }  // namespace erp::report

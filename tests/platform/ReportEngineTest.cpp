@@ -245,6 +245,33 @@ TEST(ReportEngine, TemplateFileRoundTripsAndTheMasterBandRepeatsPerRow) {
     EXPECT_EQ(texts.count(QStringLiteral("商品二号")), 2);
 }
 
+TEST(ReportEngine, DrawsLinesFramesAndPictures) {
+    ReportTemplate t;
+    t.page = {100, 60, 0, 0, 0, 0};
+    ReportBand& title = t.addBand(BandType::Title);
+    title.height = 50;
+    ReportObject line, frame, pic;
+    line.kind = ObjectKind::Line;
+    line.x = 5, line.y = 5, line.w = 90, line.h = 0, line.pen = 2;
+    frame.kind = ObjectKind::Frame;
+    frame.x = 5, frame.y = 10, frame.w = 40, frame.h = 30, frame.pen = 2;
+    pic.kind = ObjectKind::Picture;
+    pic.x = 50, pic.y = 10, pic.w = 40, pic.h = 20;
+    pic.picture = ReportFixture::logoPng();  // blue, white inside: 80 x 40 px, fills 40 x 20 mm
+    title.objects << line << frame << pic;
+    PreparedReport prepared = Report(t).prepare();
+    QImage img = pageImage(prepared.pages[0], 25.4);  // one pixel per millimetre
+    ASSERT_EQ(img.size(), QSize(100, 60));
+    auto dark = [&](int x, int y) { return qGray(img.pixel(x, y)) < 100; };
+    EXPECT_TRUE(dark(50, 5));    // the line
+    EXPECT_TRUE(dark(5, 25));    // the frame's left side
+    EXPECT_TRUE(dark(25, 40));   // its bottom
+    EXPECT_FALSE(dark(25, 25));  // inside the frame
+    EXPECT_EQ(QColor(img.pixel(51, 11)).blue(), 160);  // the picture's blue border
+    EXPECT_EQ(img.pixel(70, 20), qRgb(255, 255, 255)); // its white middle
+    EXPECT_FALSE(dark(70, 50));  // below everything
+}
+
 TEST(ReportEngine, PreparedReportStreamsCompressedAndRefusesDamage) {
     ReportFixture fx(30);
     Report report(fx.receiptTemplate());

@@ -86,6 +86,9 @@ TEST(ReportPreview, MovesPagesZoomsAndSavesPdfExcelAndPrints) {
     QTest::keyClick(&preview, Qt::Key_Home);
     EXPECT_EQ(preview.currentPage(), 1);
 
+    if (QString keep = qEnvironmentVariable("ERP_REPORT_SAMPLE_DIR"); !keep.isEmpty())
+        preview.grab().save(QDir(keep).filePath("preview.png"));
+
     // A5 landscape at actual size on a 96 dpi screen is 794 pixels wide.
     EXPECT_NEAR(view->pixmap().width(), 794, 1);
     reportClick(&preview, "BtZoomIn");
@@ -199,6 +202,8 @@ TEST(ReportDesigner, EditsBandsAndObjectsAndSavesAFileThatReadsBackEqual) {
         reportClick(designer, "BtDeleteObject");
 
         EXPECT_TRUE(designer->modified());
+        if (QString keep = qEnvironmentVariable("ERP_REPORT_SAMPLE_DIR"); !keep.isEmpty())
+            designer->grab().save(QDir(keep).filePath("designer.png"));
         reportClick(designer, "BtSave");
         EXPECT_FALSE(designer->modified());
         edited = designer->reportTemplate();
