@@ -70,6 +70,7 @@ void TMDIBase::buildForm() {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
+    outer->setSizeConstraint(QLayout::SetMinimumSize);  // the button bar is never cut
 
     Panel5 = newPanel(this, "Panel5");
     auto* tools = new QHBoxLayout(Panel5);
@@ -170,7 +171,7 @@ void TMDIBase::buildForm() {
     wire(BtNext, &TMDIBase::BtNextClick);
     wire(BtFind, &TMDIBase::BtFindClick);
 
-    resize(780, 520);
+    resize(860, 540);
 }
 
 void TMDIBase::wire(QAbstractButton* button, void (TMDIBase::*handler)()) {

@@ -242,7 +242,7 @@ TFrmBaseD* TFrmMain::showChild(const char* className,
     TFrmBaseD* form = create();
     if (!form) return nullptr;
     const bool maximized = form->windowState() & Qt::WindowMaximized;
-    const QSize formSize = form->size();
+    const QSize formSize = form->size().expandedTo(form->minimumSizeHint());
     QMdiSubWindow* frame = MdiArea->addSubWindow(form);
     frame->setAttribute(Qt::WA_DeleteOnClose);
     if (maximized) {
@@ -468,8 +468,8 @@ void ApplyAppStyle() {
         "QMenu::item:selected { background: #c1d2ee; color: black; }"
         "QMenu::item:disabled { color: #a0a0a0; }"
         "QMenu::separator { height: 1px; background: #c5c2b2; margin: 3px 4px 3px 28px; }"
-        "QPushButton { border: 1px solid #7a7a7a; border-radius: 5px; padding: 4px 12px;"
-        " background: #f6f6f2; min-width: 60px; }"
+        "QPushButton { border: 1px solid #7a7a7a; border-radius: 5px; padding: 4px 10px;"
+        " background: #f6f6f2; }"
         "QPushButton:hover { background: #fdf0c8; }"
         "QPushButton:pressed { background: #e2ddc8; }"
         "QPushButton:disabled { color: #a0a0a0; border-color: #c0c0c0; }"));
