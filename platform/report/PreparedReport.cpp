@@ -14,8 +14,8 @@ namespace erp::report {
 
 namespace {
 
-const QByteArray kStreamMagic("ERPPREP1");
-const quint32 kMaxRawSize = 512u * 1024u * 1024u;
+const QByteArray kPreparedMagic("ERPPREP1");
+const quint32 kPreparedMaxRawSize = 512u * 1024u * 1024u;
 
 QDataStream& operator<<(QDataStream& s, const FontSpec& f) {
     return s << f.family << f.size << f.bold << f.italic << f.underline;
@@ -24,13 +24,13 @@ QDataStream& operator>>(QDataStream& s, FontSpec& f) {
     return s >> f.family >> f.size >> f.bold >> f.italic >> f.underline;
 }
 
-void writeItem(QDataStream& s, const PreparedItem& it) {
+void writePreparedItem(QDataStream& s, const PreparedItem& it) {
     s << qint32(it.kind) << it.rect << it.text << it.font << qint32(it.align) << qint32(it.valign)
       << it.wrap << it.borders << it.pen << it.picture << it.isNumber << it.number
       << it.numberFormat;
 }
 
-bool readItem(QDataStream& s, PreparedItem& it) {
+bool readPreparedItem(QDataStream& s, PreparedItem& it) {
     qint32 kind = 0, align = 0, valign = 0;
     s >> kind >> it.rect >> it.text >> it.font >> align >> valign >> it.wrap >> it.borders >>
         it.pen >> it.picture >> it.isNumber >> it.number >> it.numberFormat;
@@ -43,7 +43,7 @@ bool readItem(QDataStream& s, PreparedItem& it) {
     return s.status() == QDataStream::Ok;
 }
 
-[[noreturn]] void badStream() {
+[[noreturn]] void badPreparedStream() {
     throw ReportError(QStringLiteral("预览文件已损坏，不是生成好的报表。"));
 }
 
@@ -57,11 +57,11 @@ QByteArray PreparedReport::toStream() const {
         s << name << qint32(pages.size());
         for (const PreparedPage& p : pages) {
             s << p.size << qint32(p.items.size());
-            for (const PreparedItem& it : p.items) writeItem(s, it);
+            for (const PreparedItem& it : p.items) writePreparedItem(s, it);
         }
     }
     uLongf packedSize = compressBound(uLong(raw.size()));
-    QByteArray out = kStreamMagic;
+    QByteArray out = kPreparedMagic;
     QByteArray header(4, '\0');
     quint32 n = quint32(raw.size());
     for (int i = 0; i < 4; ++i) header[i] = char((n >> (24 - 8 * i)) & 0xff);
@@ -76,38 +76,41 @@ QByteArray PreparedReport::toStream() const {
 }
 
 PreparedReport PreparedReport::fromStream(const QByteArray& data) {
-    if (data.size() < kStreamMagic.size() + 4 || !data.startsWith(kStreamMagic)) badStream();
+    if (data.size() < kPreparedMagic.size() + 4 || !data.startsWith(kPreparedMagic)) badPreparedStream();
     quint32 n = 0;
-    for (int i = 0; i < 4; ++i) n = (n << 8) | quint8(data[kStreamMagic.size() + i]);
-    if (n > kMaxRawSize) badStream();
+    for (int i = 0; i < 4; ++i) n = (n << 8) | quint8(data[kPreparedMagic.size() + i]);
+    // zlib packs at most about 1000 to 1: a larger claim is a damaged header,
+    // and nothing that large is allocated for it.
+    const qsizetype packedBytes = data.size() - kPreparedMagic.size() - 4;
+    if (n > kPreparedMaxRawSize || double(n) > double(packedBytes) * 1100.0 + 64) badPreparedStream();
     QByteArray raw(qsizetype(n), '\0');
     uLongf rawSize = n;
-    const qsizetype at = kStreamMagic.size() + 4;
+    const qsizetype at = kPreparedMagic.size() + 4;
     if (uncompress(reinterpret_cast<Bytef*>(raw.data()), &rawSize,
                    reinterpret_cast<const Bytef*>(data.constData() + at), uLong(data.size() - at)) !=
             Z_OK ||
         rawSize != n)
-        badStream();
+        badPreparedStream();
 
     PreparedReport r;
     QDataStream s(raw);
     s.setVersion(QDataStream::Qt_6_4);
     qint32 pageCount = 0;
     s >> r.name >> pageCount;
-    if (s.status() != QDataStream::Ok || pageCount < 0 || pageCount > 1000000) badStream();
+    if (s.status() != QDataStream::Ok || pageCount < 0 || pageCount > 1000000) badPreparedStream();
     for (qint32 p = 0; p < pageCount; ++p) {
         PreparedPage page;
         qint32 itemCount = 0;
         s >> page.size >> itemCount;
-        if (s.status() != QDataStream::Ok || itemCount < 0 || itemCount > 10000000) badStream();
+        if (s.status() != QDataStream::Ok || itemCount < 0 || itemCount > 10000000) badPreparedStream();
         for (qint32 i = 0; i < itemCount; ++i) {
             PreparedItem it;
-            if (!readItem(s, it)) badStream();
+            if (!readPreparedItem(s, it)) badPreparedStream();
             page.items.append(it);
         }
         r.pages.append(page);
     }
-    if (!s.atEnd()) badStream();
+    if (!s.atEnd()) badPreparedStream();
     return r;
 }
 

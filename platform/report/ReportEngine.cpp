@@ -41,7 +41,7 @@ QHash<QString, QStringList> Report::boundFields() const {
 namespace {
 
 // A number from a value, when it is one (numbers, and text that reads as a number).
-bool engineNumber(const QVariant& v, double* out) {
+bool reportNumber(const QVariant& v, double* out) {
     if (!v.isValid() || v.isNull()) return false;
     switch (v.typeId()) {
         case QMetaType::Double: case QMetaType::Float: case QMetaType::Int:
@@ -59,12 +59,12 @@ bool engineNumber(const QVariant& v, double* out) {
     }
 }
 
-QString plainNumber(double d) {
+QString reportPlainNumber(double d) {
     if (d == 0) return QStringLiteral("0");  // no "-0"
     return QString::number(d, 'g', 15);
 }
 
-QString formatNumber(double value, const QString& format) {
+QString reportFormatNumber(double value, const QString& format) {
     static const QRegularExpression run(QStringLiteral("[#0,.]*[#0][#0,.]*"));
     QRegularExpressionMatch m = run.match(format);
     if (!m.hasMatch()) return format;  // a format of literal text only
@@ -98,7 +98,7 @@ QString formatNumber(double value, const QString& format) {
     return prefix + (negative ? QStringLiteral("-") : QString()) + out + suffix;
 }
 
-bool asDateTime(const QVariant& v, QDateTime* out, bool* hasTime) {
+bool reportAsDateTime(const QVariant& v, QDateTime* out, bool* hasTime) {
     *hasTime = false;
     if (v.typeId() == QMetaType::QDate) {
         *out = QDateTime(v.toDate(), QTime(0, 0));
@@ -131,10 +131,10 @@ bool asDateTime(const QVariant& v, QDateTime* out, bool* hasTime) {
     return false;
 }
 
-QString plainValue(const QVariant& v) {
+QString reportPlainValue(const QVariant& v) {
     if (!v.isValid() || v.isNull()) return {};
     switch (v.typeId()) {
-        case QMetaType::Double: case QMetaType::Float: return plainNumber(v.toDouble());
+        case QMetaType::Double: case QMetaType::Float: return reportPlainNumber(v.toDouble());
         case QMetaType::QDate: return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
         case QMetaType::QDateTime:
             return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
@@ -144,7 +144,7 @@ QString plainValue(const QVariant& v) {
     }
 }
 
-bool isNumericFormat(const QString& format) {
+bool reportIsNumericFormat(const QString& format) {
     static const QRegularExpression num(QStringLiteral("[#0]"));
     return num.match(format).hasMatch();
 }
@@ -153,24 +153,24 @@ bool isNumericFormat(const QString& format) {
 
 QString formatValue(const QVariant& value, const QString& format) {
     if (!value.isValid() || value.isNull()) return {};
-    if (format.isEmpty()) return plainValue(value);
+    if (format.isEmpty()) return reportPlainValue(value);
     static const QRegularExpression dateLetters(QStringLiteral("[yMdhHms]"));
     QDateTime dt;
     bool hasTime = false;
-    if (!isNumericFormat(format) && dateLetters.match(format).hasMatch() &&
-        asDateTime(value, &dt, &hasTime))
+    if (!reportIsNumericFormat(format) && dateLetters.match(format).hasMatch() &&
+        reportAsDateTime(value, &dt, &hasTime))
         return dt.toString(format);
     double d = 0;
-    if (isNumericFormat(format) && engineNumber(value, &d)) return formatNumber(d, format);
-    return plainValue(value);
+    if (reportIsNumericFormat(format) && reportNumber(value, &d)) return reportFormatNumber(d, format);
+    return reportPlainValue(value);
 }
 
 namespace {
 
-const QString kPagesMark = QStringLiteral("\uE000PAGES\uE001");
+const QString kReportPagesMark = QStringLiteral("\uE000PAGES\uE001");
 
 // A bound dataset read into memory once per prepare.
-struct RowSet {
+struct ReportRowSet {
     QString name;
     QStringList fields;
     QList<QVariantList> rows;
@@ -187,19 +187,19 @@ struct RowSet {
     }
 };
 
-struct FieldRef {
-    RowSet* set = nullptr;  // nullptr: the dataset is not bound
+struct ReportFieldRef {
+    ReportRowSet* set = nullptr;  // nullptr: the dataset is not bound
     int column = -1;
 };
 
-struct EvalContext {
+struct ReportEvalContext {
     QString dataset;  // the band's own dataset, lower case
     int line = 0;
 };
 
-class Layouter {
+class ReportLayouter {
 public:
-    Layouter(const ReportTemplate& t, QHash<QString, RowSet>& sets, const QDateTime& printTime)
+    ReportLayouter(const ReportTemplate& t, QHash<QString, ReportRowSet>& sets, const QDateTime& printTime)
         : t_(t), sets_(sets), printTime_(printTime) {}
 
     PreparedReport run() {
@@ -230,7 +230,7 @@ public:
         QString total = QString::number(out_.pages.size());
         for (PreparedPage& p : out_.pages)
             for (PreparedItem& it : p.items)
-                if (it.text.contains(kPagesMark)) it.text.replace(kPagesMark, total);
+                if (it.text.contains(kReportPagesMark)) it.text.replace(kReportPagesMark, total);
         return out_;
     }
 
@@ -267,7 +267,7 @@ private:
         }
         auto it = sets_.find(key);
         if (it == sets_.end()) return;
-        RowSet& set = *it;
+        ReportRowSet& set = *it;
         for (int r = 0; r < set.rows.size(); ++r) {
             set.current = r;
             fit(band.height);
@@ -300,7 +300,7 @@ private:
         }
     }
 
-    void place(const ReportBand& band, const EvalContext& ctx) {
+    void place(const ReportBand& band, const ReportEvalContext& ctx) {
         PreparedPage& page = out_.pages.last();
         for (const ReportObject& o : band.objects) {
             PreparedItem it;
@@ -319,7 +319,7 @@ private:
         y_ += band.height;
     }
 
-    QString evalText(const ReportObject& o, const EvalContext& ctx, PreparedItem* item) {
+    QString evalText(const ReportObject& o, const ReportEvalContext& ctx, PreparedItem* item) {
         const QString& s = o.text;
         QString out;
         int expressions = 0;
@@ -348,8 +348,8 @@ private:
                 inner = inner.left(bar);
             }
             QVariant v = evalExpr(inner.trimmed(), ctx);
-            out += v.typeId() == QMetaType::QString && v.toString() == kPagesMark
-                       ? kPagesMark
+            out += v.typeId() == QMetaType::QString && v.toString() == kReportPagesMark
+                       ? kReportPagesMark
                        : formatValue(v, format);
             ++expressions;
             lastValue = v;
@@ -357,16 +357,16 @@ private:
             i = close + 1;
         }
         double d = 0;
-        if (expressions == 1 && !plainOutside && engineNumber(lastValue, &d) &&
+        if (expressions == 1 && !plainOutside && reportNumber(lastValue, &d) &&
             lastValue.typeId() != QMetaType::QString) {
             item->isNumber = true;
             item->number = d;
-            item->numberFormat = isNumericFormat(lastFormat) ? lastFormat : QString();
+            item->numberFormat = reportIsNumericFormat(lastFormat) ? lastFormat : QString();
         }
         return out;
     }
 
-    FieldRef resolve(const QString& ref, const EvalContext& ctx) {
+    ReportFieldRef resolve(const QString& ref, const ReportEvalContext& ctx) {
         QString setKey, field;
         if (qsizetype dot = ref.indexOf('.'); dot > 0) {
             setKey = ref.left(dot).trimmed().toLower();
@@ -377,7 +377,7 @@ private:
             if (setKey.isEmpty())
                 fail(QStringLiteral("报表字段“%1”没有指明数据集（应写作 [数据集.字段]）。").arg(ref));
         }
-        FieldRef r;
+        ReportFieldRef r;
         auto it = sets_.find(setKey);
         if (it == sets_.end()) return r;
         r.set = &*it;
@@ -387,11 +387,11 @@ private:
         return r;
     }
 
-    QVariant evalExpr(const QString& expr, const EvalContext& ctx) {
+    QVariant evalExpr(const QString& expr, const ReportEvalContext& ctx) {
         if (expr.isEmpty()) fail(QStringLiteral("报表中有空的表达式“[]”。"));
         QString upper = expr.toUpper();
         if (upper == QLatin1String("PAGE")) return int(out_.pages.size());
-        if (upper == QLatin1String("PAGES")) return kPagesMark;
+        if (upper == QLatin1String("PAGES")) return kReportPagesMark;
         if (upper == QLatin1String("LINE")) return ctx.line;
         if (upper == QLatin1String("DATE")) return printTime_.date();
         if (upper == QLatin1String("TIME")) return printTime_.time();
@@ -400,7 +400,7 @@ private:
         QRegularExpressionMatch m = call.match(expr);
         if (m.hasMatch()) {
             QString fn = m.captured(1).toUpper();
-            FieldRef ref = resolve(m.captured(2), ctx);
+            ReportFieldRef ref = resolve(m.captured(2), ctx);
             QList<int> rows;
             if (ref.set) {
                 if (fn == QLatin1String("PAGESUM")) {
@@ -413,7 +413,7 @@ private:
             int n = 0;
             for (int r : rows) {
                 double d = 0;
-                if (!engineNumber(ref.set->at(r, ref.column), &d)) continue;
+                if (!reportNumber(ref.set->at(r, ref.column), &d)) continue;
                 sum += d;
                 lo = n == 0 ? d : std::min(lo, d);
                 hi = n == 0 ? d : std::max(hi, d);
@@ -427,13 +427,13 @@ private:
             fail(QStringLiteral("报表函数“%1”未知（可用 SUM、PAGESUM、COUNT、AVG、MIN、MAX）。")
                      .arg(m.captured(1)));
         }
-        FieldRef ref = resolve(expr, ctx);
+        ReportFieldRef ref = resolve(expr, ctx);
         if (!ref.set) return {};
         return ref.set->at(ref.set->current, ref.column);
     }
 
     const ReportTemplate& t_;
-    QHash<QString, RowSet>& sets_;
+    QHash<QString, ReportRowSet>& sets_;
     QDateTime printTime_;
     PreparedReport out_;
     double y_ = 0;
@@ -444,10 +444,10 @@ private:
 }  // namespace
 
 PreparedReport Report::prepare() const {
-    QHash<QString, RowSet> sets;
+    QHash<QString, ReportRowSet> sets;
     for (auto it = sources_.begin(); it != sources_.end(); ++it) {
         ReportSource* src = it.value();
-        RowSet set;
+        ReportRowSet set;
         set.name = names_.value(it.key());
         set.fields = src->fieldNames();
         src->beginRead();
@@ -468,7 +468,7 @@ PreparedReport Report::prepare() const {
         if (!set.fields.isEmpty()) sets.insert(it.key(), set);
     }
     QDateTime when = printTime_.isValid() ? printTime_ : QDateTime::currentDateTime();
-    return Layouter(template_, sets, when).run();
+    return ReportLayouter(template_, sets, when).run();
 }
 
 }  // namespace erp::report

@@ -16,13 +16,13 @@ namespace erp::report {
 
 namespace {
 
-const char* const kCjkFamily = "WenQuanYi Micro Hei";
+const char* const kReportCjkFamily = "WenQuanYi Micro Hei";
 
-QFont renderFont(const FontSpec& spec, double dpi, const QPaintDevice* device) {
+QFont reportRenderFont(const FontSpec& spec, double dpi, const QPaintDevice* device) {
     QFont font;
     QStringList families;
     if (!spec.family.isEmpty()) families << spec.family;
-    families << QString::fromLatin1(kCjkFamily);
+    families << QString::fromLatin1(kReportCjkFamily);
     font.setFamilies(families);
     // Point sizes are meant at `dpi`; the device may count in another resolution.
     double deviceDpi = device ? device->logicalDpiY() : dpi;
@@ -34,7 +34,7 @@ QFont renderFont(const FontSpec& spec, double dpi, const QPaintDevice* device) {
     return font;
 }
 
-void drawBorders(QPainter& p, const QRectF& r, const QString& borders, double penPx) {
+void reportDrawBorders(QPainter& p, const QRectF& r, const QString& borders, double penPx) {
     if (borders.isEmpty()) return;
     p.setPen(QPen(Qt::black, penPx, Qt::SolidLine, Qt::SquareCap));
     if (borders.contains('L')) p.drawLine(r.topLeft(), r.bottomLeft());
@@ -58,7 +58,7 @@ void renderPage(QPainter& p, const PreparedPage& page, double dpi) {
             case ObjectKind::Text: {
                 if (!it.text.isEmpty()) {
                     p.setPen(Qt::black);
-                    p.setFont(renderFont(it.font, dpi, p.device()));
+                    p.setFont(reportRenderFont(it.font, dpi, p.device()));
                     int flags = it.align == HAlign::Center  ? Qt::AlignHCenter
                                 : it.align == HAlign::Right ? Qt::AlignRight
                                                             : Qt::AlignLeft;
@@ -73,7 +73,7 @@ void renderPage(QPainter& p, const PreparedPage& page, double dpi) {
                     p.drawText(inner, flags, it.text);
                     p.restore();
                 }
-                drawBorders(p, r, it.borders, penPx);
+                reportDrawBorders(p, r, it.borders, penPx);
                 break;
             }
             case ObjectKind::Line:
@@ -84,7 +84,7 @@ void renderPage(QPainter& p, const PreparedPage& page, double dpi) {
                 p.setPen(QPen(Qt::black, penPx));
                 p.setBrush(Qt::NoBrush);
                 if (it.borders.isEmpty()) p.drawRect(r);
-                else drawBorders(p, r, it.borders, penPx);
+                else reportDrawBorders(p, r, it.borders, penPx);
                 break;
             case ObjectKind::Picture: {
                 QImage img = QImage::fromData(it.picture);
@@ -94,7 +94,7 @@ void renderPage(QPainter& p, const PreparedPage& page, double dpi) {
                                   r.y() + (r.height() - s.height()) / 2, s.width(), s.height());
                     p.drawImage(target, img);
                 }
-                drawBorders(p, r, it.borders, penPx);
+                reportDrawBorders(p, r, it.borders, penPx);
                 break;
             }
         }

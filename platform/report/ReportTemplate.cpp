@@ -17,15 +17,15 @@ namespace erp::report {
 
 namespace {
 
-const char* const kFormatTag = "erp-report";
-const int kFormatVersion = 1;
+const char* const kReportFormatTag = "erp-report";
+const int kReportFormatVersion = 1;
 
-struct BandTypeInfo {
+struct ReportBandTypeInfo {
     BandType type;
     const char* name;
     const char* caption;
 };
-const BandTypeInfo kBandTypes[] = {
+const ReportBandTypeInfo kReportBandTypes[] = {
     {BandType::Title, "title", "报表标题"},
     {BandType::PageHeader, "pageHeader", "页眉"},
     {BandType::Master, "master", "主项数据"},
@@ -34,7 +34,7 @@ const BandTypeInfo kBandTypes[] = {
     {BandType::Summary, "summary", "报表合计"},
 };
 
-const char* objectKindName(ObjectKind k) {
+const char* reportObjectKindName(ObjectKind k) {
     switch (k) {
         case ObjectKind::Text: return "text";
         case ObjectKind::Line: return "line";
@@ -43,17 +43,17 @@ const char* objectKindName(ObjectKind k) {
     }
     return "text";
 }
-const char* hAlignName(HAlign a) {
+const char* reportHAlignName(HAlign a) {
     return a == HAlign::Center ? "center" : a == HAlign::Right ? "right" : "left";
 }
-const char* vAlignName(VAlign a) {
+const char* reportVAlignName(VAlign a) {
     return a == VAlign::Top ? "top" : a == VAlign::Bottom ? "bottom" : "center";
 }
 
 // Reading: every problem becomes one message naming the file and the place.
-class TemplateReader {
+class ReportTemplateReader {
 public:
-    explicit TemplateReader(QString source) : source_(std::move(source)) {}
+    explicit ReportTemplateReader(QString source) : source_(std::move(source)) {}
 
     [[noreturn]] void fail(const QString& what) const {
         QString where = source_.isEmpty() ? QString() : QStringLiteral("“%1”").arg(source_);
@@ -143,10 +143,10 @@ public:
             fail(QStringLiteral("第 %1 个字符处：%2").arg(err.offset).arg(err.errorString()));
         if (!doc.isObject()) fail(QStringLiteral("内容不是报表模板"));
         QJsonObject root = doc.object();
-        if (root.value("format").toString() != QLatin1String(kFormatTag))
+        if (root.value("format").toString() != QLatin1String(kReportFormatTag))
             fail(QStringLiteral("内容不是报表模板"));
         int version = root.value("version").toInt(-1);
-        if (version < 1 || version > kFormatVersion)
+        if (version < 1 || version > kReportFormatVersion)
             fail(QStringLiteral("模板版本 %1 不受支持").arg(version));
 
         ReportTemplate t;
@@ -168,8 +168,8 @@ public:
             QString place = QStringLiteral("带区 %1").arg(t.bands.size() + 1);
             QJsonObject b = object(bv, place);
             QString typeName = text(b, "type", place);
-            const BandTypeInfo* info = nullptr;
-            for (const auto& i : kBandTypes)
+            const ReportBandTypeInfo* info = nullptr;
+            for (const auto& i : kReportBandTypes)
                 if (typeName == QLatin1String(i.name)) info = &i;
             if (!info) fail(QStringLiteral("%1 的类型“%2”未知").arg(place, typeName));
             place = QStringLiteral("带区“%1”").arg(typeName);
@@ -192,9 +192,9 @@ private:
     QString source_;
 };
 
-QJsonObject writeObject(const ReportObject& o) {
+QJsonObject writeReportObject(const ReportObject& o) {
     QJsonObject j;
-    j["kind"] = objectKindName(o.kind);
+    j["kind"] = reportObjectKindName(o.kind);
     j["x"] = o.x;
     j["y"] = o.y;
     j["w"] = o.w;
@@ -204,8 +204,8 @@ QJsonObject writeObject(const ReportObject& o) {
         j["font"] = QJsonObject{{"family", o.font.family}, {"size", o.font.size},
                                 {"bold", o.font.bold}, {"italic", o.font.italic},
                                 {"underline", o.font.underline}};
-        j["align"] = hAlignName(o.align);
-        j["valign"] = vAlignName(o.valign);
+        j["align"] = reportHAlignName(o.align);
+        j["valign"] = reportVAlignName(o.valign);
         j["format"] = o.format;
         j["wrap"] = o.wrap;
     }
@@ -223,13 +223,13 @@ QJsonObject writeObject(const ReportObject& o) {
 }  // namespace
 
 QString bandTypeName(BandType type) {
-    for (const auto& i : kBandTypes)
+    for (const auto& i : kReportBandTypes)
         if (i.type == type) return QString::fromLatin1(i.name);
     return {};
 }
 
 QString bandCaption(BandType type) {
-    for (const auto& i : kBandTypes)
+    for (const auto& i : kReportBandTypes)
         if (i.type == type) return QString::fromUtf8(i.caption);
     return {};
 }
@@ -257,8 +257,8 @@ ReportBand& ReportTemplate::addBand(BandType type) {
 
 QByteArray ReportTemplate::toText() const {
     QJsonObject root;
-    root["format"] = kFormatTag;
-    root["version"] = kFormatVersion;
+    root["format"] = kReportFormatTag;
+    root["version"] = kReportFormatVersion;
     root["name"] = name;
     root["page"] = QJsonObject{{"width", page.width}, {"height", page.height},
                                {"left", page.left},   {"top", page.top},
@@ -270,7 +270,7 @@ QByteArray ReportTemplate::toText() const {
         o["height"] = b.height;
         if (!b.dataset.isEmpty()) o["dataset"] = b.dataset;
         QJsonArray objs;
-        for (const ReportObject& ob : b.objects) objs.append(writeObject(ob));
+        for (const ReportObject& ob : b.objects) objs.append(writeReportObject(ob));
         o["objects"] = objs;
         jb.append(o);
     }
@@ -279,7 +279,7 @@ QByteArray ReportTemplate::toText() const {
 }
 
 ReportTemplate ReportTemplate::fromText(const QByteArray& text, const QString& source) {
-    return TemplateReader(source).read(text);
+    return ReportTemplateReader(source).read(text);
 }
 
 ReportTemplate ReportTemplate::loadFile(const QString& path) {

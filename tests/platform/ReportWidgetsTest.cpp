@@ -196,6 +196,14 @@ TEST(ReportDesigner, EditsBandsAndObjectsAndSavesAFileThatReadsBackEqual) {
         EXPECT_DOUBLE_EQ(dragged.x, 22);
         EXPECT_DOUBLE_EQ(dragged.y, 2);
         EXPECT_DOUBLE_EQ(spin("EditX")->value(), 22);
+        // ... and its lower right corner pulled 6 mm wider, 1.5 mm lower.
+        QPointF corner(20 + (22 + 28) * k, canvas->bandTop(detail) + (2 + 8) * k);
+        reportMouse(canvas, QEvent::MouseButtonPress, corner, Qt::LeftButton);
+        reportMouse(canvas, QEvent::MouseMove, corner + QPointF(6 * k, 1.5 * k), Qt::LeftButton);
+        reportMouse(canvas, QEvent::MouseButtonRelease, corner + QPointF(6 * k, 1.5 * k), Qt::NoButton);
+        EXPECT_DOUBLE_EQ(dragged.w, 34);
+        EXPECT_DOUBLE_EQ(dragged.h, 9.5);
+        EXPECT_DOUBLE_EQ(dragged.x, 22);
 
         // A line added and deleted again leaves nothing behind.
         reportClick(designer, "BtAddLine");
