@@ -1456,7 +1456,6 @@ void TZdCustomGrid::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shif
         if (!hasFocus()) setFocus(Qt::MouseFocusReason);
         if (!IsActiveControl()) return;  // something refused the focus
     }
-    if (m_inplaceEdit) m_inplaceEdit->NoteGridClick();
     const QPoint pt(x, y);
     if (button == Qt::LeftButton && doubleClick) {
         DblClick();
@@ -1505,6 +1504,8 @@ void TZdCustomGrid::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shif
             }
         }
     }
+    // the editor, also one this click has just opened, takes a quick next click as a double click
+    if (m_inplaceEdit) m_inplaceEdit->NoteGridClick();
     try {
         if (OnMouseDown) OnMouseDown(this, button, shift, x, y);
     } catch (...) {

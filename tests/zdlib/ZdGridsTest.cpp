@@ -43,6 +43,17 @@ protected:
         setEditCalls << QStringLiteral("%1,%2=%3").arg(col).arg(row).arg(value);
     }
     bool SelectCell(int, int) override { return !refuseSelect; }
+
+public:
+    int paints = 0;
+    QRect lastPaintArea;
+
+protected:
+    void Paint(QPainter& p, const QRegion& clip) override {
+        ++paints;
+        lastPaintArea = clip.boundingRect();
+        TZdCustomGrid::Paint(p, clip);
+    }
 };
 
 // A shown, focused grid of 8 columns and 40 rows, 400 x 300 pixels.
@@ -459,6 +470,47 @@ TEST(ZdGrids, MovingAColumnTakesItsWidthAndTheCurrentCellAlong) {
     s.g->DeleteColumn(5);
     EXPECT_EQ(s.g->ColCount(), 7);
     EXPECT_EQ(s.g->ColWidths(5), 64);
+}
+
+TEST(ZdGrids, DraggingAColumnByItsTitleMovesIt) {
+    Shown s(goColMoving);
+    s.g->SetColWidths(2, 90);
+    QTest::mousePress(s.vp(), Qt::LeftButton, {}, s.center(2, 0));
+    EXPECT_EQ(s.g->GridState(), gsColMoving);
+    QTest::mouseMove(s.vp(), s.center(3, 2));
+    QTest::mouseMove(s.vp(), s.center(4, 2));
+    QTest::mouseRelease(s.vp(), Qt::LeftButton, {}, s.center(4, 2));
+    EXPECT_EQ(s.g->GridState(), gsNormal);
+    EXPECT_EQ(s.g->ColWidths(4), 90);
+    EXPECT_EQ(s.g->ColWidths(2), 64);
+}
+
+TEST(ZdGrids, AQuickClickOnTheNewEditorIsADoubleClick) {
+    Shown s(goEditing);
+    int doubleClicks = 0;
+    s.g->OnDblClick = [&](QObject*) { ++doubleClicks; };
+    QTest::mouseClick(s.vp(), Qt::LeftButton, {}, s.center(1, 1));  // the current cell
+    ASSERT_TRUE(s.editorShown());
+    QTest::mouseClick(s.g->InplaceEditor(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(doubleClicks, 1);
+}
+
+TEST(ZdGrids, RepaintsWhatChanged) {
+    Shown s;
+    QApplication::processEvents();
+    // the line colour repaints even when unchanged
+    int before = s.g->paints;
+    s.g->SetLineColor(s.g->LineColor());
+    QApplication::processEvents();
+    EXPECT_GT(s.g->paints, before);
+    // one row down scrolls the window and paints the uncovered strip only...
+    s.g->ModifyScrollBar(Qt::Vertical, scLineDown, 0);
+    QApplication::processEvents();
+    EXPECT_LT(s.g->lastPaintArea.height(), s.vp()->height() / 2);
+    // ...a jump beyond the rows on screen repaints the whole view
+    s.g->SetTopRow(30);
+    QApplication::processEvents();
+    EXPECT_EQ(s.g->lastPaintArea, s.vp()->rect());
 }
 
 // The painting: lines in LineColor in every area, fixed cells in FixedColor, selected cells in
