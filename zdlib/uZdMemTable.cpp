@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QtGlobal>
 
 namespace erp::zdlib {
 
@@ -115,6 +116,7 @@ void TZdCustomMemTable::doOpen() {
 }
 
 void TZdCustomMemTable::doFieldsCreated() {
+    openComplete_ = false;
     createIndexes();
     store_->addUser(&indexes_);
     bringIndexesUpToDate();
@@ -129,10 +131,24 @@ void TZdCustomMemTable::doFieldsCreated() {
     indexFieldNames_ = chosen ? chosen->def().fields : QString();
     openFields_ = fileFields();
     if (persistent && !persistentFile.isEmpty() && QFileInfo::exists(persistentFile)) loadPersistentIntoStore();
+    openComplete_ = true;
 }
 
 void TZdCustomMemTable::doClose() {
-    if (persistent && !persistentFile.isEmpty()) savePersistent();
+    // A table whose opening failed (a persistent file it could not read) never
+    // writes over that file.
+    const bool save = openComplete_ && persistent && !persistentFile.isEmpty();
+    openComplete_ = false;
+    if (save) {
+        try {
+            savePersistent();
+        } catch (...) {
+            store_->removeUser(&indexes_);
+            if (!attachedTo_ && attachments_.empty()) store_->clear();
+            indexes_.clearEntries();
+            throw;
+        }
+    }
     store_->removeUser(&indexes_);
     if (!attachedTo_ && attachments_.empty()) {
         store_->clear();
@@ -394,6 +410,85 @@ bool TZdCustomMemTable::locate(const QString& keyFields, const QVariant& values,
 QVariant TZdCustomMemTable::lookup(const QString& keyFields, const QVariant& values, const QString& resultFields) {
     checkKeyList(keyFields, values);
     return db::DataSet::lookup(keyFields, values, resultFields);
+}
+
+void TZdCustomMemTable::gotoBookmark(const db::Bookmark& bm) {
+    if (!bookmarkValid(bm))
+        throw EMemTableError(QStringLiteral("Bookmark %1 not found.").arg(bm.isNull() ? -200 : bm.id));
+    db::DataSet::gotoBookmark(bm);
+}
+
+namespace {
+
+// A stream over one blob field: written bytes become the field's value when
+// the stream is closed or destroyed.
+class TZdBlobStream : public QBuffer {
+public:
+    TZdBlobStream(TZdCustomMemTable& table, Field& field, bool write) : table_(table), field_(field), write_(write) {}
+    ~TZdBlobStream() override {
+        try {
+            flushToField();
+        } catch (const std::exception& e) {
+            qWarning("blob of field %s not stored: %s", qPrintable(field_.fieldName()), e.what());
+        }
+    }
+    void close() override {
+        flushToField();
+        QBuffer::close();
+    }
+    qint64 writeData(const char* data, qint64 len) override {
+        modified_ = true;
+        return QBuffer::writeData(data, len);
+    }
+
+private:
+    void flushToField() {
+        if (!write_ || !modified_) return;
+        modified_ = false;
+        QByteArray bytes = data();
+        if (table_.OnCompressBlobStream) {
+            QByteArray stored;
+            table_.OnCompressBlobStream(bytes, stored);
+            bytes = stored;
+        }
+        if (bytes.isEmpty())
+            field_.clear();
+        else
+            field_.setValue(zdMemTextValue(field_.dataType()) ? QVariant(QString::fromUtf8(bytes)) : QVariant(bytes));
+    }
+
+    TZdCustomMemTable& table_;
+    Field& field_;
+    bool write_;
+    bool modified_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<QIODevice> TZdCustomMemTable::createBlobStream(Field& field, db::BlobMode mode) {
+    if (!OnCompressBlobStream && !OnDecompressBlobStream) return db::DataSet::createBlobStream(field, mode);
+    if (!active()) throw EMemTableError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+    const bool write = mode != db::BlobMode::Read;
+    if (write) {
+        if (state() != DataSetState::Edit && state() != DataSetState::Insert)
+            throw EMemTableError(QStringLiteral("Dataset is not in edit mode."));
+        if (!loading() && (field.readOnly() || !canModify()))
+            throw EMemTableError(QStringLiteral("Field %1 is read only").arg(field.displayName()));
+    }
+    auto s = std::make_unique<TZdBlobStream>(*this, field, write);
+    if (mode != db::BlobMode::Write) {
+        QByteArray bytes = field.asBytes();
+        if (OnDecompressBlobStream && !bytes.isEmpty()) {
+            QByteArray plain;
+            OnDecompressBlobStream(bytes, plain);
+            bytes = plain;
+        }
+        s->setData(bytes);
+    } else {
+        field.clear();  // opening for write empties the value
+    }
+    s->open(write ? QIODevice::ReadWrite : QIODevice::ReadOnly);
+    return s;
 }
 
 // ---- master/detail --------------------------------------------------------------------

@@ -57,6 +57,10 @@ public:
     std::function<void(QIODevice& uncompressed, QIODevice& compressed)> OnCompressSave;
     std::function<void(QIODevice& compressed, QIODevice& decompressed)> OnDecompressLoad;
     std::function<void(TZdCustomMemTable&, int storageType, QIODevice& stream)> OnSave, OnLoad;
+    // Per-blob hooks: the stored bytes pass through them on their way to and
+    // from a blob stream.
+    std::function<void(const QByteArray& stored, QByteArray& plain)> OnDecompressBlobStream;
+    std::function<void(const QByteArray& plain, QByteArray& stored)> OnCompressBlobStream;
 
     // ---- operations
     void createTable();
@@ -77,6 +81,10 @@ public:
     // Locate and Lookup with the table's own checks of the key list.
     bool locate(const QString& keyFields, const QVariant& values, db::LocateOptions options = {});
     QVariant lookup(const QString& keyFields, const QVariant& values, const QString& resultFields);
+
+    // Goes to a bookmark ("Bookmark %d not found." when it names no record).
+    void gotoBookmark(const db::Bookmark& bm);
+    std::unique_ptr<QIODevice> createBlobStream(db::Field& field, db::BlobMode mode) override;
 
     // For tests and diagnostics.
     const ZdIndexes& indexes() const { return indexes_; }
@@ -130,6 +138,7 @@ private:
     QHash<QString, QString> editMasks_;
     QVector<ZdFileField> openFields_;  // the fields as they were when the table opened
     mutable int lastPos_ = -1;
+    bool openComplete_ = false;  // the persistent file is written only over a table that opened
 };
 
 // Publishes the properties; no behaviour of its own.

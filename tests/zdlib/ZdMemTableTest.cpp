@@ -343,6 +343,59 @@ TEST(ZdMemTable, PersistentTableWritesOnCloseAndReadsOnOpen) {
     EXPECT_TRUE(t.fieldByName("Day").isNull()) << "a date without value comes back without value";
 }
 
+TEST(ZdMemTable, APersistentFileThatCannotBeReadIsNeverOverwritten) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("p.bin");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("TPF0\x03\xc8");  // cut short
+    f.close();
+    TZdMemTable t;
+    t.fieldDefs().add("Code", FieldType::String, 10);
+    t.persistent = true;
+    t.persistentFile = path;
+    EXPECT_EQ(errorOf([&] { t.open(); }), QStringLiteral("Table file is truncated"));
+    EXPECT_FALSE(t.active());
+    QFile again(path);
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    EXPECT_EQ(again.readAll(), QByteArray("TPF0\x03\xc8"));
+}
+
+TEST(ZdMemTable, TableMessages) {
+    TZdMemTable t;
+    t.fieldDefs().add("C", FieldType::Cursor);
+    EXPECT_EQ(errorOf([&] { t.open(); }), QStringLiteral("Fielddef C (C) Datatype 22 not supported.)"));
+    TZdMemTable u;
+    u.fieldDefs().add("M", FieldType::Memo);
+    u.indexDefs = {{"ByMemo", "M"}};
+    EXPECT_EQ(errorOf([&] { u.open(); }), QStringLiteral("Can't index on field M"));
+    OpenGoods g;
+    g.t.first();
+    const Bookmark bm = g.t.bookmark();
+    g.t.deleteRecord();
+    EXPECT_EQ(errorOf([&] { g.t.gotoBookmark(bm); }), QStringLiteral("Bookmark %1 not found.").arg(bm.id));
+    EXPECT_EQ(errorOf([&] { g.t.gotoBookmark(Bookmark{}); }), QStringLiteral("Bookmark -200 not found."));
+}
+
+TEST(ZdMemTable, BlobStreamsPassThroughTheCompressionHooks) {
+    TZdMemTable t;
+    t.fieldDefs().add("Pic", FieldType::Blob);
+    t.OnCompressBlobStream = [](const QByteArray& plain, QByteArray& stored) { stored = "z" + plain; };
+    t.OnDecompressBlobStream = [](const QByteArray& stored, QByteArray& plain) { plain = stored.mid(1); };
+    t.open();
+    EXPECT_EQ(errorOf([&] { t.createBlobStream(t.fieldByName("Pic"), erp::db::BlobMode::Write); }),
+              QStringLiteral("Dataset is not in edit mode."));
+    t.append();
+    {
+        auto w = t.createBlobStream(t.fieldByName("Pic"), erp::db::BlobMode::Write);
+        w->write(QByteArray("\x00\xff", 2));
+    }
+    t.post();
+    EXPECT_EQ(t.fieldByName("Pic").asBytes(), QByteArray("z\x00\xff", 3));
+    auto r = t.createBlobStream(t.fieldByName("Pic"), erp::db::BlobMode::Read);
+    EXPECT_EQ(r->readAll(), QByteArray("\x00\xff", 2));
+}
+
 TEST(ZdMemTable, LoadFromDataSetCopiesMatchingFields) {
     OpenGoods g;
     TZdMemTable dest;
