@@ -44,6 +44,10 @@
 // cursor stays on the same record, the filter view is rebuilt and the links
 // are told.
 //
+// The base destructor runs no hook (the derived part is already gone): a
+// derived class that must save or release something on close calls close()
+// in its own destructor. Links and sources are detached by the base.
+//
 // Naming: operations are lowerCamelCase (fieldByName, edit, post, locate);
 // events are public std::function members with the toolkit's names
 // (BeforePost, AfterScroll, OnNewRecord, OnCalcFields, OnFilterRecord, ...),

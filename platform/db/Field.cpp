@@ -451,7 +451,16 @@ QDateTime Field::asDateTime() const {
     return v.toDateTime();
 }
 
-QDate Field::asDate() const { return asDateTime().date(); }
+QDate Field::asDate() const {
+    const QVariant v = value();
+    if (fieldIsNullValue(v)) return QDate();
+    if (v.typeId() == QMetaType::QDate) return v.toDate();
+    if (v.typeId() == QMetaType::QString) {
+        const QDate d = QDate::fromString(v.toString().trimmed().left(10), Qt::ISODate);
+        if (d.isValid()) return d;
+    }
+    return asDateTime().date();
+}
 
 QByteArray Field::asBytes() const {
     const QVariant v = value();

@@ -1,0 +1,109 @@
+// Opening and walking 100,000 rows through SqlQuery (rows fetched into the
+// client store, dates turned into QDate, values read through field objects)
+// against a raw QSqlQuery walk of the same rows, in one run. The dataset may
+// cost at most 3 times the raw walk; the program says so and fails above it.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QVariant>
+#include <cstdio>
+
+#include "db/Connection.h"
+#include "db/SqlQuery.h"
+
+using erp::db::Connection;
+
+namespace {
+
+constexpr int kDsRows = 100000;
+constexpr double kDsLimit = 3.0;
+
+struct DsFixture {
+    QTemporaryDir dir;
+    std::unique_ptr<Connection> conn;
+    DsFixture() {
+        erp::db::ConnectionSettings s;
+        s.database = dir.filePath(QStringLiteral("bench.db"));
+        conn = Connection::open(s);
+        conn->execute(QStringLiteral(
+            "CREATE TABLE Goods (AutoId INTEGER PRIMARY KEY, Id VARCHAR(20), Name VARCHAR(60), "
+            "Price NUMERIC(19,6), Dates VARCHAR(10))"));
+        conn->transact([&] {
+            for (int i = 0; i < kDsRows; ++i)
+                conn->execute(QStringLiteral("INSERT INTO Goods (Id, Name, Price, Dates) VALUES (?, ?, ?, ?)"),
+                              {QStringLiteral("G%1").arg(i, 6, 10, QLatin1Char('0')),
+                               QStringLiteral("商品%1").arg(i), i * 0.25,
+                               QDate(2026, 1, 1).addDays(i % 365)});
+        });
+    }
+};
+
+DsFixture& dsFixture() {
+    static DsFixture f;
+    return f;
+}
+
+const QString kDsSelect = QStringLiteral("SELECT AutoId, Id, Name, Price, Dates FROM Goods");
+
+void BM_RawQSqlQueryWalk(benchmark::State& state) {
+    DsFixture& f = dsFixture();
+    for (auto _ : state) {
+        QSqlQuery q(f.conn->database());
+        q.setForwardOnly(true);
+        q.exec(kDsSelect);
+        double sum = 0;
+        while (q.next())
+            sum += q.value(3).toDouble() + q.value(1).toString().size() + q.value(4).toString().size();
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_RawQSqlQueryWalk)->Unit(benchmark::kMillisecond);
+
+void BM_SqlQueryOpenAndWalk(benchmark::State& state) {
+    DsFixture& f = dsFixture();
+    for (auto _ : state) {
+        erp::db::SqlQuery q(f.conn.get());
+        q.setSql(kDsSelect);
+        q.declareFieldType(QStringLiteral("Dates"), erp::db::FieldType::Date);
+        q.open();
+        erp::db::Field& price = q.fieldByName(QStringLiteral("Price"));
+        erp::db::Field& id = q.fieldByName(QStringLiteral("Id"));
+        erp::db::Field& dates = q.fieldByName(QStringLiteral("Dates"));
+        double sum = 0;
+        for (q.first(); !q.eof(); q.next())
+            sum += price.asFloat() + id.asString().size() + dates.asDate().day();
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_SqlQueryOpenAndWalk)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    struct Ratio : benchmark::ConsoleReporter {
+        double raw = 0, dataset = 0;
+        void ReportRuns(const std::vector<Run>& runs) override {
+            ConsoleReporter::ReportRuns(runs);
+            for (const Run& r : runs) {
+                if (r.benchmark_name() == "BM_RawQSqlQueryWalk") raw = r.GetAdjustedRealTime();
+                if (r.benchmark_name() == "BM_SqlQueryOpenAndWalk") dataset = r.GetAdjustedRealTime();
+            }
+        }
+    } reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    if (reporter.raw > 0 && reporter.dataset > 0) {
+        const double ratio = reporter.dataset / reporter.raw;
+        std::printf("ratio SqlQuery/raw open and walk of %d rows: %.2f (limit %.1f)\n", kDsRows, ratio,
+                    kDsLimit);
+        if (ratio >= kDsLimit) {
+            std::printf("the dataset walk costs more than %.1f times the raw walk\n", kDsLimit);
+            return 1;
+        }
+    }
+    return 0;
+}
