@@ -7,6 +7,8 @@
 #include "db/Field.h"
 #include "report/ReportSource.h"
 
+#include <algorithm>
+
 namespace erp::report {
 
 class DataSetSource : public ReportSource {
@@ -24,6 +26,10 @@ public:
     QVariant value(const QString& fieldName) const override {
         db::Field* f = ds_.active() ? ds_.findField(fieldName) : nullptr;
         return f ? f->value() : QVariant();
+    }
+
+    int currentRow() const override {
+        return ds_.active() && !ds_.isEmpty() ? std::max(0, ds_.recNo() - 1) : 0;
     }
 
     // The read leaves the dataset on the record it was on, and its grids and

@@ -450,6 +450,7 @@ PreparedReport Report::prepare() const {
         ReportRowSet set;
         set.name = names_.value(it.key());
         set.fields = src->fieldNames();
+        const int startRow = src->currentRow();
         src->beginRead();
         try {
             for (src->first(); !src->eof(); src->next()) {
@@ -464,6 +465,13 @@ PreparedReport Report::prepare() const {
             throw;
         }
         src->endRead();
+        // A dataset a band runs over starts on its first row; any other one
+        // prints from the row it stood on.
+        bool runByBand = false;
+        for (const ReportBand& b : template_.bands)
+            runByBand = runByBand || (!b.dataset.isEmpty() && b.dataset.toLower() == it.key() &&
+                                      (b.type == BandType::Master || b.type == BandType::Detail));
+        set.current = runByBand ? 0 : std::clamp(startRow, 0, std::max(0, int(set.rows.size()) - 1));
         // A source without fields (a dataset not open) counts as not bound.
         if (!set.fields.isEmpty()) sets.insert(it.key(), set);
     }

@@ -16,7 +16,10 @@ namespace erp::report {
 //   title (first page) - page header (every page) - for each row of the master
 //   band's dataset: master band, then the detail band for each row of its
 //   dataset - summary - page footer (bottom of every page).
-// Without a master band the detail band runs alone; a band whose dataset is not
+// Without a master band the detail band runs alone. Fields outside a band that
+// runs over their dataset print its current row: the row it stood on when
+// bound datasets were read (a title row positioned on the account set), or for
+// a band's dataset its first row before the band, its last row after it; a band whose dataset is not
 // bound (or has no fields: a closed dataset) prints no rows, and fields of
 // such a dataset print empty.
 class Report {

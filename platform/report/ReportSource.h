@@ -23,6 +23,10 @@ public:
     // without regard to letter case.
     virtual QVariant value(const QString& fieldName) const = 0;
 
+    // The row (from 0) the source stands on before the read. A dataset that no
+    // band runs over (a title or parameter row) prints from this row.
+    virtual int currentRow() const { return 0; }
+
     // Called around the one read of a prepare, so that a source can keep its
     // cursor and its observers undisturbed.
     virtual void beginRead() {}
@@ -46,6 +50,7 @@ public:
     }
     bool eof() const override { return pos_ >= rows_.size(); }
     QVariant value(const QString& fieldName) const override;
+    int currentRow() const override { return int(pos_); }
 
 private:
     QStringList fields_;

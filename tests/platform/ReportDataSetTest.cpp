@@ -44,18 +44,28 @@ TEST_P(ReportDataSetTest, PreparesOverASqlQueryAndLeavesItsCursorAlone) {
     total.text = "合计：[SUM(Rprintdlt.金额)|#,##0.00]";
     summary.objects << total;
 
+    // The title prints a dataset no band runs over from its current row, and
+    // the detail band's dataset from its first row.
+    ReportBand& title = t.addBand(BandType::Title);
+    ReportObject current;
+    current.w = 100;
+    current.text = "[RTitle.商品名称]/[Rprintdlt.商品名称]";
+    title.objects << current;
+
     Report report(t);
     DataSetSource source(lines);
+    DataSetSource positioned(lines);
     report.bind("Rprintdlt", &source);
+    report.bind("RTitle", &positioned);
     EXPECT_EQ(report.boundFields().value("Rprintdlt"),
               QStringList({"行号", "商品名称", "金额"}));
     PreparedReport prepared = report.prepare();
     ASSERT_EQ(prepared.pageCount(), 1);
     QStringList texts;
     for (const PreparedItem& it : prepared.pages[0].items) texts << it.text;
-    EXPECT_EQ(texts, QStringList({"1. 螺丝刀", "12.50", "2. 扳手", "30.00", "3. 钳子", "7.25",
+    EXPECT_EQ(texts, QStringList({"扳手/螺丝刀", "1. 螺丝刀", "12.50", "2. 扳手", "30.00", "3. 钳子", "7.25",
                                   "合计：49.75"}));
-    EXPECT_TRUE(prepared.pages[0].items[1].isNumber);
+    EXPECT_TRUE(prepared.pages[0].items[2].isNumber);
     EXPECT_EQ(lines.recNo(), 2);
     EXPECT_FALSE(lines.controlsDisabled());
 
@@ -64,7 +74,7 @@ TEST_P(ReportDataSetTest, PreparesOverASqlQueryAndLeavesItsCursorAlone) {
     texts.clear();
     PreparedReport empty = report.prepare();
     for (const PreparedItem& it : empty.pages[0].items) texts << it.text;
-    EXPECT_EQ(texts, QStringList({"合计：0.00"}));
+    EXPECT_EQ(texts, QStringList({"/", "合计：0.00"}));
 }
 
 ERP_ON_BOTH_ENGINES(ReportDataSetTest);
