@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
+#include <QPushButton>
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QInputMethodEvent>
@@ -49,6 +51,13 @@ QChar zdGridCharOf(const QKeyEvent* e) {
     return c.unicode() >= 32 && c.unicode() != 127 ? c : QChar();
 }
 
+bool zdGridHasDefaultButton(QWidget* window) {
+    const auto buttons = window->findChildren<QPushButton*>();
+    return std::any_of(buttons.begin(), buttons.end(), [](QPushButton* b) {
+        return b->isDefault() && b->isVisible() && b->isEnabled();
+    });
+}
+
 int zdGridKeyOfChar(QChar c) {
     switch (c.unicode()) {
     case u'\r': return Qt::Key_Return;
@@ -71,6 +80,7 @@ int zdGridKeyOfChar(QChar c) {
 TZdInplaceEdit::TZdInplaceEdit(TZdCustomGrid* owner)
     : QLineEdit(owner ? owner->viewport() : nullptr), m_grid(owner) {
     setFocusPolicy(Qt::ClickFocus);  // no tab stop of its own
+    setAcceptDrops(false);
     setFrame(false);
     setAttribute(Qt::WA_MacShowFocusRect, false);
     QWidget::hide();
@@ -260,6 +270,10 @@ void TZdInplaceEdit::keyReleaseEvent(QKeyEvent* e) {
 }
 
 void TZdInplaceEdit::mousePressEvent(QMouseEvent* e) {
+    if (m_grid && e->button() == Qt::MiddleButton && !m_grid->CanEditModify()) {
+        e->accept();  // no paste of the selection clipboard into a cell that may not change
+        return;
+    }
     if (m_grid && e->button() == Qt::LeftButton && m_clickTime.isValid() &&
         m_clickTime.elapsed() < QApplication::doubleClickInterval()) {
         // a quick second click after the click on the grid that opened the editor
@@ -1386,6 +1400,14 @@ void TZdCustomGrid::GridChar(QChar ch) {
 }
 
 void TZdCustomGrid::keyPressEvent(QKeyEvent* e) {
+    // The grid claims Enter only with goEditing: otherwise Enter presses the window's default
+    // button, and Escape closes a dialog, before the grid sees them.
+    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    if ((enter && !(m_m.Options & goEditing) && zdGridHasDefaultButton(window())) ||
+        (e->key() == Qt::Key_Escape && qobject_cast<QDialog*>(window()))) {
+        e->ignore();
+        return;
+    }
     e->accept();
     try {
         int key = e->key();

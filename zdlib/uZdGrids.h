@@ -223,6 +223,12 @@ protected:
     virtual void Paint(QPainter& painter, const QRegion& clip);
 
     // ---- operations of the engine
+    TGridCoord CalcCoordFromPoint(int x, int y, const TGridDrawInfo& info) const {
+        return m_m.CalcCoordFromPoint(x, y, info);
+    }
+    TGridCoord CalcMaxTopLeft(TGridCoord cell, const TGridDrawInfo& info) const {
+        return m_m.CalcMaxTopLeft(cell, info);
+    }
     void ChangeSize(int newColCount, int newRowCount);
     void Initialize();
     void MoveCurrent(int col, int row, bool show, bool moveAnchor);

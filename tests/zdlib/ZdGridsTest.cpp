@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QDir>
 #include <QImage>
 #include <QMap>
@@ -377,6 +380,28 @@ TEST(ZdGrids, PlusNeverReachesTheKeyPressEventWithoutEditing) {
     s.key(Qt::Key_Return);
     EXPECT_EQ(s.pressedChars, "q\r");
     EXPECT_FALSE(s.editorShown()) << "no editor without goEditing";
+}
+
+TEST(ZdGrids, EnterBelongsToTheDialogsDefaultButtonUnlessTheGridEdits) {
+    for (bool editing : {false, true}) {
+        QDialog dlg;
+        auto* grid = new TestGrid;
+        auto* ok = new QPushButton(QStringLiteral("OK"));
+        ok->setDefault(true);
+        auto* layout = new QVBoxLayout(&dlg);
+        layout->addWidget(grid);
+        layout->addWidget(ok);
+        if (editing) grid->SetOptions(grid->Options() | goEditing);
+        int clicks = 0;
+        QObject::connect(ok, &QPushButton::clicked, [&] { ++clicks; });
+        dlg.show();
+        dlg.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Return);
+        EXPECT_EQ(clicks, editing ? 0 : 1) << editing;
+        EXPECT_EQ(grid->EditorMode(), editing);
+    }
 }
 
 TEST(ZdGrids, LeftInTheEditorLeavesTheCellOnlyWithAlwaysShowEditor) {
