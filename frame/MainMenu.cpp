@@ -259,14 +259,14 @@ const QList<MenuItemDef> kMainMenuItems = {
     {"NQryStatAnalysis", "NQryMonStat", "月业务金额统计", MenuKind::Query, "FrmMonstat", "RBrow", "TFrmMonStat", {}, "C, modal"},
 };
 
-struct MenuRegistry {
+struct MainMenuRegistry {
     QHash<QString, FormFactory> forms;
     QHash<QString, MenuCommand> commands;
 };
 
 // Filled once at start-up by the subsystems' registration functions.
-MenuRegistry& menuRegistry() {
-    static MenuRegistry registry;
+MainMenuRegistry& menuRegistry() {
+    static MainMenuRegistry registry;
     return registry;
 }
 

@@ -57,9 +57,10 @@ void TFrmBaseD::keyPressEvent(QKeyEvent* event) {
     event->ignore();
     runAction([this, event] { FormKeyDown(event); });
     if (event->isAccepted()) return;
-    // Work windows take no dialog default-button behaviour from Enter.
+    // Enter in an edit never presses a default button: the forms move the
+    // focus on Enter, and a focused button takes Enter itself.
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (event->key() == Qt::Key_Escape || (enter && isMdiChild())) {
+    if (event->key() == Qt::Key_Escape || enter) {
         QWidget::keyPressEvent(event);
         return;
     }

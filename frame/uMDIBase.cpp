@@ -27,15 +27,15 @@ namespace erp {
 
 namespace {
 
-const char* const kBarColour = "background-color: rgb(242, 228, 185);";
+const char* const kMdiBarColour = "background-color: rgb(242, 228, 185);";
 
-QFrame* newPanel(QWidget* parent, const char* name) {
+QFrame* mdiNewPanel(QWidget* parent, const char* name) {
     auto* panel = new QFrame(parent);
     panel->setObjectName(QString::fromLatin1(name));
     return panel;
 }
 
-QToolButton* newSpeedButton(QWidget* parent, QHBoxLayout* row, const char* name,
+QToolButton* mdiNewSpeedButton(QWidget* parent, QHBoxLayout* row, const char* name,
                             const QString& caption, const QString& hint) {
     auto* button = new QToolButton(parent);
     button->setObjectName(QString::fromLatin1(name));
@@ -47,7 +47,7 @@ QToolButton* newSpeedButton(QWidget* parent, QHBoxLayout* row, const char* name,
     return button;
 }
 
-QPushButton* newBarButton(QWidget* parent, QHBoxLayout* row, const char* name,
+QPushButton* mdiNewBarButton(QWidget* parent, QHBoxLayout* row, const char* name,
                           const QString& caption, const QString& hint) {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(QString::fromLatin1(name));
@@ -72,23 +72,23 @@ void TMDIBase::buildForm() {
     outer->setSpacing(0);
     outer->setSizeConstraint(QLayout::SetMinimumSize);  // the button bar is never cut
 
-    Panel5 = newPanel(this, "Panel5");
+    Panel5 = mdiNewPanel(this, "Panel5");
     auto* tools = new QHBoxLayout(Panel5);
     tools->setContentsMargins(4, 2, 4, 2);
-    BtHelp = newSpeedButton(Panel5, tools, "BtHelp", QStringLiteral("帮助(&H)"),
+    BtHelp = mdiNewSpeedButton(Panel5, tools, "BtHelp", QStringLiteral("帮助(&H)"),
                             QStringLiteral("显示当前帮助,快捷键[Alt+H]"));
-    BtInterface = newSpeedButton(Panel5, tools, "BtInterface", QStringLiteral("表格列"),
+    BtInterface = mdiNewSpeedButton(Panel5, tools, "BtInterface", QStringLiteral("表格列"),
                                  QStringLiteral("修改表格列宽度和名称"));
-    BtPrior = newSpeedButton(Panel5, tools, "BtPrior", QStringLiteral("前单"),
+    BtPrior = mdiNewSpeedButton(Panel5, tools, "BtPrior", QStringLiteral("前单"),
                              QStringLiteral("查看前一张单"));
-    BtNext = newSpeedButton(Panel5, tools, "BtNext", QStringLiteral("后单"),
+    BtNext = mdiNewSpeedButton(Panel5, tools, "BtNext", QStringLiteral("后单"),
                             QStringLiteral("查看后一张单"));
-    BtFind = newSpeedButton(Panel5, tools, "BtFind", QStringLiteral("查单(&F)"),
+    BtFind = mdiNewSpeedButton(Panel5, tools, "BtFind", QStringLiteral("查单(&F)"),
                             QStringLiteral("查找单据,快捷键[Alt+F]"));
     tools->addStretch();
     outer->addWidget(Panel5);
 
-    Panel1 = newPanel(this, "Panel1");
+    Panel1 = mdiNewPanel(this, "Panel1");
     Panel1->setMinimumHeight(72);
     headerLayout_ = new QVBoxLayout(Panel1);
     headerLayout_->setContentsMargins(6, 4, 6, 4);
@@ -110,7 +110,7 @@ void TMDIBase::buildForm() {
     headerLayout_->addLayout(captionRow);
     outer->addWidget(Panel1);
 
-    Panel3 = newPanel(this, "Panel3");
+    Panel3 = mdiNewPanel(this, "Panel3");
     auto* client = new QVBoxLayout(Panel3);
     client->setContentsMargins(0, 0, 0, 0);
     auto* grid = new QTableView(Panel3);
@@ -119,34 +119,34 @@ void TMDIBase::buildForm() {
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     outer->addWidget(Panel3, 1);
 
-    Panel4 = newPanel(this, "Panel4");
+    Panel4 = mdiNewPanel(this, "Panel4");
     Panel4->setFixedHeight(32);
     new QHBoxLayout(Panel4);
     outer->addWidget(Panel4);
 
-    PanelBt = newPanel(this, "PanelBt");
+    PanelBt = mdiNewPanel(this, "PanelBt");
     PanelBt->setFixedHeight(43);
     auto* bar = new QHBoxLayout(PanelBt);
     bar->setContentsMargins(6, 4, 6, 4);
-    BtAdd = newBarButton(PanelBt, bar, "BtAdd", QStringLiteral("新增(&A)"),
+    BtAdd = mdiNewBarButton(PanelBt, bar, "BtAdd", QStringLiteral("新增(&A)"),
                          QStringLiteral("保存并增加新单,,快捷键[Alt+A]"));
-    BtEdit = newBarButton(PanelBt, bar, "BtEdit", QStringLiteral("修改(&M)"),
+    BtEdit = mdiNewBarButton(PanelBt, bar, "BtEdit", QStringLiteral("修改(&M)"),
                           QStringLiteral("修改显示的单据,快捷键[Alt+M]"));
-    BtSave = newBarButton(PanelBt, bar, "BtSave", QStringLiteral("保存(&S)"),
+    BtSave = mdiNewBarButton(PanelBt, bar, "BtSave", QStringLiteral("保存(&S)"),
                           QStringLiteral("保存新增或修改,快捷键[Alt+S]"));
-    BtClose = newBarButton(PanelBt, bar, "BtClose", QStringLiteral("取消(&C)"),
+    BtClose = mdiNewBarButton(PanelBt, bar, "BtClose", QStringLiteral("取消(&C)"),
                            QStringLiteral("取消前面操作,清除数据,快捷键[Alt+C]"));
-    BtDelete = newBarButton(PanelBt, bar, "BtDelete", QStringLiteral("删除(&D)"),
+    BtDelete = mdiNewBarButton(PanelBt, bar, "BtDelete", QStringLiteral("删除(&D)"),
                             QStringLiteral("删除显示的单据,快捷键[Alt+D]"));
-    BtCopy = newBarButton(PanelBt, bar, "BtCopy", QStringLiteral("复制(&Z)"),
+    BtCopy = mdiNewBarButton(PanelBt, bar, "BtCopy", QStringLiteral("复制(&Z)"),
                           QStringLiteral("复制当前单据,快捷键[Alt+Z]"));
-    BtPrint = newBarButton(PanelBt, bar, "BtPrint", QStringLiteral("打印(&P)"),
+    BtPrint = mdiNewBarButton(PanelBt, bar, "BtPrint", QStringLiteral("打印(&P)"),
                            QStringLiteral("打印当前单据,快捷键[Alt+P]"));
-    BtCheck = newBarButton(PanelBt, bar, "BtCheck", QStringLiteral("审核(&K)"),
+    BtCheck = mdiNewBarButton(PanelBt, bar, "BtCheck", QStringLiteral("审核(&K)"),
                            QStringLiteral("保存并审核当前单据,快捷键[Alt+K]"));
-    BtReCheck = newBarButton(PanelBt, bar, "BtReCheck", QStringLiteral("反审核(&R)"),
+    BtReCheck = mdiNewBarButton(PanelBt, bar, "BtReCheck", QStringLiteral("反审核(&R)"),
                              QStringLiteral("反审核当前单据,快捷键[Alt+R]"));
-    BtExit = newBarButton(PanelBt, bar, "BtExit", QStringLiteral("关闭(&E)"),
+    BtExit = mdiNewBarButton(PanelBt, bar, "BtExit", QStringLiteral("关闭(&E)"),
                           QStringLiteral("关闭本窗口,快捷键[Alt+E]"));
     outer->addWidget(PanelBt);
 
@@ -203,9 +203,9 @@ void TMDIBase::SetState(int value) {
 void TMDIBase::InitForm() {
     TFrmBaseD::InitForm();
     SetState(Browse);
-    PanelBt->setStyleSheet(QStringLiteral("QFrame#PanelBt { %1 }").arg(QLatin1String(kBarColour)));
+    PanelBt->setStyleSheet(QStringLiteral("QFrame#PanelBt { %1 }").arg(QLatin1String(kMdiBarColour)));
     if (auto* view = qobject_cast<QTableView*>(DBGrid1))
-        view->setStyleSheet(QStringLiteral("QHeaderView::section { %1 }").arg(QLatin1String(kBarColour)));
+        view->setStyleSheet(QStringLiteral("QHeaderView::section { %1 }").arg(QLatin1String(kMdiBarColour)));
     ModuleCode = objectName();
     // The input method of the main menu reaches the text controls of the form.
     const QList<QWidget*> controls = findChildren<QWidget*>();
@@ -330,6 +330,12 @@ void TMDIBase::BtLastClick() {
     RequireRight(QStringLiteral("RBrow"));
     BtPrint->setEnabled(true);
 }
+
+void TMDIBase::BtDeleteClick() { RequireRight(QStringLiteral("RDelete")); }
+
+void TMDIBase::BtPrintClick() { RequireRight(QStringLiteral("RPrint")); }
+
+void TMDIBase::BtInterfaceClick() { RequireRight(QStringLiteral("Rface")); }
 
 void TMDIBase::BtCheckClick() { RequireRight(QStringLiteral("RCheck")); }
 

@@ -57,9 +57,9 @@ public:
     virtual void BtEditClick();
     virtual void BtSaveClick();
     virtual void BtCloseClick();
-    virtual void BtDeleteClick() {}
+    virtual void BtDeleteClick();    // RDelete; the families delete afterwards
     virtual void BtCopyClick();
-    virtual void BtPrintClick() {}
+    virtual void BtPrintClick();     // RPrint; the families print afterwards
     virtual void BtFindClick();
     virtual void BtPriorClick();
     virtual void BtNextClick();
@@ -69,7 +69,7 @@ public:
     virtual void BtReCheckClick();
     virtual void BtExitClick();
     virtual void BtHelpClick();
-    virtual void BtInterfaceClick() {}
+    virtual void BtInterfaceClick(); // Rface; the families open the column dialog
 
     // Replaces the line grid (a family's data grid) in the client panel; it
     // takes the name DBGrid1.

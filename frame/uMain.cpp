@@ -38,10 +38,10 @@ namespace erp {
 
 namespace {
 
-const QString kSystemModule = QStringLiteral("系统");
+const QString kMainLogModule = QStringLiteral("系统");
 
 // The input methods of this desktop, in a fixed order.
-QStringList installedInputMethods() {
+QStringList mainInstalledInputMethods() {
     QStringList found;
     const QList<QPair<QString, QString>> known = {
         {QStringLiteral("fcitx5"), QStringLiteral("fcitx5")},
@@ -55,12 +55,12 @@ QStringList installedInputMethods() {
 
 // The window is of the class, of a class derived from it, or was created for
 // that class name by the form registry.
-bool formIsOf(const TFrmBaseD* form, const char* className) {
+bool mainFormIsOf(const TFrmBaseD* form, const char* className) {
     return form->inherits(className) ||
            form->property(kFormClassProperty).toByteArray() == QByteArray(className);
 }
 
-bool isBuiltInItem(const QString& name) {
+bool mainIsBuiltInItem(const QString& name) {
     static const QStringList builtIn = {
         QStringLiteral("NExit"), QStringLiteral("MenuItemContents"), QStringLiteral("N41"),
         QStringLiteral("N44"), QStringLiteral("MenuItemAbout"), QStringLiteral("NSelectIme")};
@@ -147,7 +147,7 @@ void TFrmMain::buildMenu() {
 
 bool TFrmMain::itemAvailable(const MenuItemDef& item) const {
     if (item.kind == MenuKind::Submenu || item.kind == MenuKind::Separator) return true;
-    if (isBuiltInItem(item.name) || FindMenuCommand(item.name)) return true;
+    if (mainIsBuiltInItem(item.name) || FindMenuCommand(item.name)) return true;
     if (item.kind == MenuKind::System || item.opensLikeWindow() || item.opensLikeDialog())
         return IsFormRegistered(item.formClass);
     return false;
@@ -209,7 +209,7 @@ TFrmBaseD* TFrmMain::ShowMDIChild(const QString& formClass) {
 TFrmBaseD* TFrmMain::FindMDIChild(const QString& formClass) const {
     const QByteArray className = formClass.toLatin1();
     for (TFrmBaseD* form : MDIChildren())
-        if (formIsOf(form, className.constData())) return form;
+        if (mainFormIsOf(form, className.constData())) return form;
     return nullptr;
 }
 
@@ -230,7 +230,7 @@ TFrmBaseD* TFrmMain::showChild(const char* className,
     } restore;
 
     for (TFrmBaseD* open : MDIChildren()) {
-        if (!formIsOf(open, className)) continue;
+        if (!mainFormIsOf(open, className)) continue;
         QMdiSubWindow* frame = open->mdiFrame();
         if (frame->isMinimized()) frame->showNormal();
         frame->show();
@@ -279,7 +279,7 @@ void TFrmMain::InitForm() {
         Rt().HasClosedMonth = true;
     // The entry row carries the business date with the time of day.
     Rt().IntoTime = DateTimeText(QDateTime(Rt().SysDate, QTime::currentTime()));
-    WriteSystemLog(conn, Rt().UseName, kSystemModule, Rt().IntoTime, QStringLiteral("进入"));
+    WriteSystemLog(conn, Rt().UseName, kMainLogModule, Rt().IntoTime, QStringLiteral("进入"));
     Rt().UseName = conn.scalar(QStringLiteral("select UseName from SystemUser where UseCode = ?"),
                                {Rt().UseCode})
                        .toString();
@@ -342,7 +342,7 @@ bool TFrmMain::FormClose() {
         if (!frame->close()) return false;
     if (!ui::AskYesNo(QStringLiteral("提示！"), ExitQuestion(), ui::DefaultButton::Yes, this))
         return false;
-    WriteSystemLog(DMData().ADOConnection1(), Rt().UseName, kSystemModule,
+    WriteSystemLog(DMData().ADOConnection1(), Rt().UseName, kMainLogModule,
                    DateTimeText(QDateTime::currentDateTime()), QStringLiteral("退出"));
     if (Rt().IfBackup &&
         Rt().ServerName.compare(GetComputerNameStr(), Qt::CaseInsensitive) == 0)
@@ -394,7 +394,7 @@ void TFrmMain::N24Click() {
 
 void TFrmMain::fillImeMenu() {
     NSelectIme->clear();
-    for (const QString& name : installedInputMethods()) {
+    for (const QString& name : mainInstalledInputMethods()) {
         QAction* item = NSelectIme->addAction(name);
         item->setCheckable(true);
         item->setChecked(name == Rt().CurrImeName);

@@ -109,6 +109,27 @@ TEST_P(LoginTest, CancelOrCloseGivesNoUser) {
     EXPECT_TRUE(Rt().UseCode.isEmpty());
 }
 
+TEST_P(LoginTest, EnterMovesOnAndNeverLogsInFromAnEdit) {
+    addUser(QStringLiteral("001"), QStringLiteral("张三"), HashPassword(QStringLiteral("pw")));
+    ScriptedDialogs dialogs;
+    dialogs.onDialog([](QDialog* d) {
+        auto* login = static_cast<TFrmLogin*>(d);
+        login->CmbId->setEditText(QStringLiteral("001"));
+        QTest::keyClick(login->CmbId->lineEdit(), Qt::Key_Return);
+        EXPECT_EQ(login->focusWidget(), login->EditName);
+        QTest::keyClick(login->EditName, Qt::Key_Return);
+        EXPECT_EQ(login->focusWidget(), login->EditPassword);
+        login->EditPassword->setText(QStringLiteral("pw"));
+        QTest::keyClick(login->EditPassword, Qt::Key_Return);
+        EXPECT_EQ(login->focusWidget(), login->BitBtn1);
+        EXPECT_NE(login->result(), int(QDialog::Accepted));
+        QTest::keyClick(login->BitBtn1, Qt::Key_Return);  // Enter on "确定" logs in
+        return login->result();
+    });
+    EXPECT_EQ(LoginUser(), QStringLiteral("001"));
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+}
+
 ERP_ON_BOTH_ENGINES(LoginTest);
 
 class BusinessDateTest : public MainWinTest {};

@@ -143,6 +143,33 @@ TEST_P(MdiBaseTest, RefusedRightShowsItsMessageAndChangesNothing) {
     EXPECT_EQ(bill->EditState, TMDIBase::Browse);
     EXPECT_EQ(buttonStates(bill), before);
 
+    // The browse, print, delete, column, review and unreview rights stand behind their buttons.
+    dialogs.clear();
+    struct Gate {
+        const char* column;
+        QAbstractButton* button;
+        const char* message;
+    };
+    const Gate gates[] = {
+        {"RBrow", bill->BtFind, "对不起,你没有查询权限!"},
+        {"RBrow", bill->BtPrior, "对不起,你没有查询权限!"},
+        {"RPrint", bill->BtPrint, "对不起,你没有打印权限!"},
+        {"RDelete", bill->BtDelete, "对不起,你没有删除权限!"},
+        {"Rface", bill->BtInterface, "对不起,你没有表格列权限!"},
+        {"RCheck", bill->BtCheck, "对不起,你没有审核权限!"},
+        {"RReCheck", bill->BtReCheck, "对不起,你没有反审核权限!"},
+    };
+    for (const Gate& gate : gates) {
+        setRight(QStringLiteral("001"), QStringLiteral("FrmTestBill"), QString::fromLatin1(gate.column),
+                 QStringLiteral("ㄨ"));
+        dialogs.clear();
+        gate.button->click();
+        EXPECT_EQ(dialogs.messages(), QStringList{QString::fromUtf8(gate.message)}) << gate.column;
+        EXPECT_EQ(buttonStates(bill), before);
+    }
+    setRight(QStringLiteral("001"), QStringLiteral("FrmTestBill"), QStringLiteral("RBrow"),
+             QStringLiteral("√"));
+
     // A step that refuses ends "修改(&M)" before any button changes.
     dialogs.clear();
     bill->refuseModify = true;
