@@ -63,7 +63,8 @@ struct BenchDb {
             pgAdmin.user = qEnvironmentVariable("ERP_TEST_PG_USER");
             pgAdmin.password = qEnvironmentVariable("ERP_TEST_PG_PASSWORD");
             pgAdmin.database = QStringLiteral("postgres");
-            pgDatabase = QStringLiteral("erpbench_posting_%1").arg(QCoreApplication::applicationPid());
+            pgDatabase =
+                QStringLiteral("erpbench_posting_%1").arg(QCoreApplication::applicationPid());
             auto admin = Connection::open(pgAdmin);
             admin->execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(pgDatabase));
             admin->execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' "
@@ -83,19 +84,23 @@ struct BenchDb {
                                   .arg(QLatin1String(t)));
                 conn->execute(QStringLiteral("CREATE UNIQUE INDEX ux_%1_BillNo ON %1 (BillNo)")
                                   .arg(QLatin1String(t)));
-                conn->execute(QStringLiteral("CREATE TABLE %1Dlt (BillNo VARCHAR(20), ItemIndex INTEGER, "
-                                             "GoodsId VARCHAR(30), StorageNo VARCHAR(30), Quantity "
-                                             "DOUBLE PRECISION, CostPrice DOUBLE PRECISION, CostSum "
-                                             "NUMERIC(19,4))")
-                                  .arg(QLatin1String(t)));
+                conn->execute(
+                    QStringLiteral("CREATE TABLE %1Dlt (BillNo VARCHAR(20), ItemIndex INTEGER, "
+                                   "GoodsId VARCHAR(30), StorageNo VARCHAR(30), Quantity "
+                                   "DOUBLE PRECISION, CostPrice DOUBLE PRECISION, CostSum "
+                                   "NUMERIC(19,4))")
+                        .arg(QLatin1String(t)));
                 conn->execute(QStringLiteral("CREATE INDEX ix_%1Dlt_BillNo ON %1Dlt (BillNo)")
                                   .arg(QLatin1String(t)));
             }
-            conn->execute(QStringLiteral("INSERT INTO BillType (BillCode, BillType) VALUES ('BenchBill', 'BB')"));
-            conn->execute(QStringLiteral("INSERT INTO BillType (BillCode, BillType) VALUES ('RawBill', 'RB')"));
+            conn->execute(QStringLiteral(
+                "INSERT INTO BillType (BillCode, BillType) VALUES ('BenchBill', 'BB')"));
+            conn->execute(QStringLiteral(
+                "INSERT INTO BillType (BillCode, BillType) VALUES ('RawBill', 'RB')"));
             for (int g = 0; g < kGoods; ++g)
-                conn->execute(QStringLiteral("INSERT INTO Goods (Id, LastInPrice, InPrice) VALUES (?, ?, ?)"),
-                              {QStringLiteral("G%1").arg(g, 3, 10, QLatin1Char('0')), 0, 10 + g % 5});
+                conn->execute(
+                    QStringLiteral("INSERT INTO Goods (Id, LastInPrice, InPrice) VALUES (?, ?, ?)"),
+                    {QStringLiteral("G%1").arg(g, 3, 10, QLatin1Char('0')), 0, 10 + g % 5});
         });
     }
     ~BenchDb() {
@@ -103,7 +108,8 @@ struct BenchDb {
         if (pgDatabase.isEmpty()) return;
         try {
             auto admin = Connection::open(pgAdmin);
-            admin->execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(pgDatabase));
+            admin->execute(
+                QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(pgDatabase));
         } catch (const std::exception&) {
         }
     }
@@ -124,9 +130,11 @@ BenchDb& benchDb(Engine engine) {
 void saveThroughLayer(Connection& c, erp::TVQExportStock& stock, int doc, const QDate& day) {
     const QList<Line> lines = documentLines(doc);
     c.transact([&] {
-        const QString no = erp::AllocateBillNo(c, QStringLiteral("BenchBill"), QStringLiteral("BillNo"), day);
-        c.execute(QStringLiteral("INSERT INTO BenchBill (BillNo, Dates, Operator) VALUES (?, ?, ?)"),
-                  {no, day, QStringLiteral("bench")});
+        const QString no =
+            erp::AllocateBillNo(c, QStringLiteral("BenchBill"), QStringLiteral("BillNo"), day);
+        c.execute(
+            QStringLiteral("INSERT INTO BenchBill (BillNo, Dates, Operator) VALUES (?, ?, ?)"),
+            {no, day, QStringLiteral("bench")});
         QList<QPair<QString, QString>> keys;
         for (const Line& l : lines) keys << qMakePair(l.goods, l.storage);
         stock.LockStockRows(keys);
@@ -146,9 +154,10 @@ void saveThroughLayer(Connection& c, erp::TVQExportStock& stock, int doc, const 
                 stock.WriteStockJournal(2, QStringLiteral("销售出仓"), day, no, l.goods, l.storage,
                                         l.quantity, costPrice, costSum, {}, item, l.amount, {}, {});
             }
-            c.execute(QStringLiteral("INSERT INTO BenchBillDlt (BillNo, ItemIndex, GoodsId, StorageNo, "
-                                     "Quantity, CostPrice, CostSum) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                      {no, item, l.goods, l.storage, l.quantity, costPrice, costSum});
+            c.execute(
+                QStringLiteral("INSERT INTO BenchBillDlt (BillNo, ItemIndex, GoodsId, StorageNo, "
+                               "Quantity, CostPrice, CostSum) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                {no, item, l.goods, l.storage, l.quantity, costPrice, costSum});
         }
     });
 }
@@ -168,22 +177,31 @@ struct RawStatements {
         commit = QSqlQuery(db);
         const QString fu = pg ? QStringLiteral(" FOR UPDATE") : QString();
         if (pg) make(lock, QStringLiteral("SELECT pg_advisory_xact_lock(hashtextextended(?, 0))"));
-        make(maxNo, QStringLiteral("SELECT MAX(BillNo) FROM RawBill WHERE BillNo >= ? AND BillNo <= ?"));
-        make(master, QStringLiteral("INSERT INTO RawBill (BillNo, Dates, Operator) VALUES (?, ?, ?)"));
+        make(maxNo,
+             QStringLiteral("SELECT MAX(BillNo) FROM RawBill WHERE BillNo >= ? AND BillNo <= ?"));
+        make(master,
+             QStringLiteral("INSERT INTO RawBill (BillNo, Dates, Operator) VALUES (?, ?, ?)"));
         make(read, QStringLiteral("SELECT Id, Quantity, CostSum, CostPrice FROM GoodsStock WHERE "
-                                  "GoodsId = ? AND StorageNo = ?") + fu);
-        make(insertStock, QStringLiteral("INSERT INTO GoodsStock (GoodsId, StorageNo, Quantity, CostSum, "
-                                         "CostPrice) VALUES (?, ?, ?, ?, ?)"));
-        make(update, QStringLiteral("UPDATE GoodsStock SET Quantity = ?, CostSum = ?, CostPrice = ? WHERE Id = ?"));
+                                  "GoodsId = ? AND StorageNo = ?") +
+                       fu);
+        make(insertStock,
+             QStringLiteral("INSERT INTO GoodsStock (GoodsId, StorageNo, Quantity, CostSum, "
+                            "CostPrice) VALUES (?, ?, ?, ?, ?)"));
+        make(update,
+             QStringLiteral(
+                 "UPDATE GoodsStock SET Quantity = ?, CostSum = ?, CostPrice = ? WHERE Id = ?"));
         make(readCost, QStringLiteral("SELECT InPrice FROM Goods WHERE Id = ?"));
-        make(journalIn, QStringLiteral("INSERT INTO GsInOutDlt (Dates, BillNo, OpType, GoodsId, StorageNo, "
-                                       "InQty, Inprice, InCostSum, Brief, ItemIndex, InSum, Client, "
-                                       "ClientName) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-        make(journalOut, QStringLiteral("INSERT INTO GsInOutDlt (Dates, BillNo, OpType, GoodsId, StorageNo, "
-                                        "OutQty, OutPrice, OutCostSum, Brief, ItemIndex, OutSum, Client, "
-                                        "ClientName) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-        make(detail, QStringLiteral("INSERT INTO RawBillDlt (BillNo, ItemIndex, GoodsId, StorageNo, "
-                                    "Quantity, CostPrice, CostSum) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+        make(journalIn,
+             QStringLiteral("INSERT INTO GsInOutDlt (Dates, BillNo, OpType, GoodsId, StorageNo, "
+                            "InQty, Inprice, InCostSum, Brief, ItemIndex, InSum, Client, "
+                            "ClientName) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        make(journalOut,
+             QStringLiteral("INSERT INTO GsInOutDlt (Dates, BillNo, OpType, GoodsId, StorageNo, "
+                            "OutQty, OutPrice, OutCostSum, Brief, ItemIndex, OutSum, Client, "
+                            "ClientName) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        make(detail,
+             QStringLiteral("INSERT INTO RawBillDlt (BillNo, ItemIndex, GoodsId, StorageNo, "
+                            "Quantity, CostPrice, CostSum) VALUES (?, ?, ?, ?, ?, ?, ?)"));
     }
     static void run(QSqlQuery& q, const QVariantList& params) {
         for (int i = 0; i < params.size(); ++i) q.bindValue(i, params[i]);
@@ -191,12 +209,15 @@ struct RawStatements {
     }
 };
 
-double r2(double v) { return std::round(v * 100) / 100; }
+double r2(double v) {
+    return std::round(v * 100) / 100;
+}
 
 void saveRaw(RawStatements& s, int doc, const QDate& day) {
     const QList<Line> lines = documentLines(doc);
     const QString dayText = day.toString(Qt::ISODate);
-    if (!s.begin.exec(s.pg ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"))) std::abort();
+    if (!s.begin.exec(s.pg ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE")))
+        std::abort();
     const QString prefix = QStringLiteral("RB") + day.toString(QStringLiteral("yyMMdd"));
     if (s.pg) {
         RawStatements::run(s.lock, {QStringLiteral("billno|rawbill|") + prefix});
@@ -204,7 +225,8 @@ void saveRaw(RawStatements& s, int doc, const QDate& day) {
     }
     RawStatements::run(s.maxNo, {prefix + QStringLiteral("000"), prefix + QStringLiteral("999")});
     int seq = 0;
-    if (s.maxNo.next() && !s.maxNo.value(0).isNull()) seq = s.maxNo.value(0).toString().right(3).toInt();
+    if (s.maxNo.next() && !s.maxNo.value(0).isNull())
+        seq = s.maxNo.value(0).toString().right(3).toInt();
     s.maxNo.finish();
     const QString no = prefix + QStringLiteral("%1").arg(seq + 1, 3, 10, QLatin1Char('0'));
     RawStatements::run(s.master, {no, dayText, QStringLiteral("bench")});
@@ -227,32 +249,36 @@ void saveRaw(RawStatements& s, int doc, const QDate& day) {
             costPrice = l.amount / l.quantity;
             costSum = l.amount;
             if (!found) {
-                RawStatements::run(s.insertStock, {l.goods, l.storage, l.quantity, l.amount, r2(costPrice)});
+                RawStatements::run(s.insertStock,
+                                   {l.goods, l.storage, l.quantity, l.amount, r2(costPrice)});
             } else {
                 const double nq = q + l.quantity, ns = sum + l.amount;
-                RawStatements::run(s.update, {nq, ns, nq != 0 ? r2(ns / nq) : (price + r2(costPrice)) / 2, id});
+                RawStatements::run(
+                    s.update, {nq, ns, nq != 0 ? r2(ns / nq) : (price + r2(costPrice)) / 2, id});
             }
-            RawStatements::run(s.journalIn, {dayText, no, QStringLiteral("进货入仓"), l.goods, l.storage,
-                                             l.quantity, costPrice, costSum, QString(), item, l.amount,
-                                             QString(), QString()});
+            RawStatements::run(s.journalIn, {dayText, no, QStringLiteral("进货入仓"), l.goods,
+                                             l.storage, l.quantity, costPrice, costSum, QString(),
+                                             item, l.amount, QString(), QString()});
         } else {
             if (!found) {
                 RawStatements::run(s.readCost, {l.goods});
                 price = s.readCost.next() ? s.readCost.value(0).toDouble() : 0;
                 s.readCost.finish();
                 costSum = r2(l.quantity * price);
-                RawStatements::run(s.insertStock, {l.goods, l.storage, -l.quantity, -costSum, price});
+                RawStatements::run(s.insertStock,
+                                   {l.goods, l.storage, -l.quantity, -costSum, price});
             } else {
                 const double nq = q - l.quantity;
                 costSum = nq != 0 ? r2(l.quantity * price) : sum;
                 RawStatements::run(s.update, {nq, nq != 0 ? sum - costSum : 0.0, price, id});
             }
             costPrice = price;
-            RawStatements::run(s.journalOut, {dayText, no, QStringLiteral("销售出仓"), l.goods, l.storage,
-                                              l.quantity, costPrice, costSum, QString(), item, l.amount,
-                                              QString(), QString()});
+            RawStatements::run(s.journalOut, {dayText, no, QStringLiteral("销售出仓"), l.goods,
+                                              l.storage, l.quantity, costPrice, costSum, QString(),
+                                              item, l.amount, QString(), QString()});
         }
-        RawStatements::run(s.detail, {no, item, l.goods, l.storage, l.quantity, costPrice, costSum});
+        RawStatements::run(s.detail,
+                           {no, item, l.goods, l.storage, l.quantity, costPrice, costSum});
         s.detail.finish();
     }
     if (!s.commit.exec(QStringLiteral("COMMIT"))) std::abort();
@@ -297,11 +323,12 @@ int main(int argc, char** argv) {
         // smaller stock and journal tables; the ratio takes each one's best
         // round (the machine is shared, the disk syncs every commit).
         for (int round = 0; round < 3; ++round) {
-            benchmark::RegisterBenchmark((std::string("BM_PostingRaw/") + name).c_str(), BM_PostingRaw, engine)
+            benchmark::RegisterBenchmark((std::string("BM_PostingRaw/") + name).c_str(),
+                                         BM_PostingRaw, engine)
                 ->Unit(benchmark::kMillisecond)
                 ->MinTime(1.0);
-            benchmark::RegisterBenchmark((std::string("BM_PostingLayer/") + name).c_str(), BM_PostingLayer,
-                                         engine)
+            benchmark::RegisterBenchmark((std::string("BM_PostingLayer/") + name).c_str(),
+                                         BM_PostingLayer, engine)
                 ->Unit(benchmark::kMillisecond)
                 ->MinTime(1.0);
         }
@@ -316,8 +343,8 @@ int main(int argc, char** argv) {
             ConsoleReporter::ReportRuns(runs);
             for (const Run& r : runs) {
                 const std::string n = r.benchmark_name();
-                const std::string engine = n.substr(n.find('/') + 1, n.find('/', n.find('/') + 1) -
-                                                                          n.find('/') - 1);
+                const std::string engine =
+                    n.substr(n.find('/') + 1, n.find('/', n.find('/') + 1) - n.find('/') - 1);
                 Best& b = n.rfind("BM_PostingRaw", 0) == 0 ? raw[engine] : layer[engine];
                 const double real = r.GetAdjustedRealTime(), cpu = r.GetAdjustedCPUTime();
                 if (b.real == 0 || real < b.real) b.real = real;

@@ -34,8 +34,7 @@ QString BillPrefix(Connection& conn, const QString& masterTable) {
 QString NextBillNo(Connection& conn, const QString& table, const QString& column,
                    const QString& prefix, const QDate& businessDate) {
     if (!conn.inTransaction())
-        throw DbError(DbError::Kind::Usage,
-                      QStringLiteral("单据编号只能在保存单据的事务中取得"));
+        throw DbError(DbError::Kind::Usage, QStringLiteral("单据编号只能在保存单据的事务中取得"));
     if (!businessDate.isValid())
         throw BillNumberError(QStringLiteral("没有业务日期，不能给单据编号！"));
     const db::Dialect& d = conn.dialect();
@@ -52,11 +51,11 @@ QString NextBillNo(Connection& conn, const QString& table, const QString& column
 
     // The range test lets the unique index of the number column find the
     // day; the prefix test keeps it exact under any collation.
-    const QVariant highest = conn.scalar(
-        QStringLiteral("SELECT MAX(%1) FROM %2 WHERE %1 >= ? AND %1 <= ? "
-                       "AND SUBSTR(%1, 1, 8) = ? AND LENGTH(%1) = 11")
-            .arg(columnId, tableId),
-        {day + QStringLiteral("000"), day + QStringLiteral("999"), day});
+    const QVariant highest =
+        conn.scalar(QStringLiteral("SELECT MAX(%1) FROM %2 WHERE %1 >= ? AND %1 <= ? "
+                                   "AND SUBSTR(%1, 1, 8) = ? AND LENGTH(%1) = 11")
+                        .arg(columnId, tableId),
+                    {day + QStringLiteral("000"), day + QStringLiteral("999"), day});
     int sequence = 0;
     if (!highest.isNull() && !highest.toString().isEmpty()) {
         bool ok = false;
@@ -66,9 +65,8 @@ QString NextBillNo(Connection& conn, const QString& table, const QString& column
                 QStringLiteral("单据编号“%1”无法识别，不能保存！").arg(highest.toString()));
     }
     if (sequence >= 999)
-        throw BillNumberError(
-            QStringLiteral("%1 在 %2 的单据编号已用到999，当日不能再保存新单据！")
-                .arg(table, businessDate.toString(QStringLiteral("yyyy-MM-dd"))));
+        throw BillNumberError(QStringLiteral("%1 在 %2 的单据编号已用到999，当日不能再保存新单据！")
+                                  .arg(table, businessDate.toString(QStringLiteral("yyyy-MM-dd"))));
     return day + QStringLiteral("%1").arg(sequence + 1, 3, 10, QLatin1Char('0'));
 }
 

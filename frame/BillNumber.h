@@ -23,11 +23,11 @@ namespace erp {
 
 // A save refused by the numbering; message() is the text for the user.
 class BillNumberError : public std::runtime_error {
-public:
+  public:
     explicit BillNumberError(const QString& message);
     const QString& message() const { return message_; }
 
-private:
+  private:
     QString message_;
 };
 

@@ -16,7 +16,9 @@ namespace {
 constexpr double kMoneyTolerance = 0.00005;
 constexpr double kQuantityTolerance = 0.000001;
 
-double bookDouble(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
+double bookDouble(const QVariant& v) {
+    return v.isNull() ? 0.0 : v.toDouble();
+}
 
 struct BookFigures {
     bool hasRow = false;
@@ -89,7 +91,8 @@ QList<BookDifference> CheckStockAndBalances(db::Connection& conn) {
     // Account balances.
     QMap<QString, BookFigures> accounts;
     {
-        QSqlQuery q = conn.select(QStringLiteral("SELECT Id, BalanceSum, FirstSum FROM AccountSet"));
+        QSqlQuery q =
+            conn.select(QStringLiteral("SELECT Id, BalanceSum, FirstSum FROM AccountSet"));
         while (q.next()) {
             BookFigures& f = accounts[q.value(0).toString()];
             f.hasRow = true;

@@ -19,11 +19,11 @@ class Connection;
 namespace erp {
 
 struct BookDifference {
-    QString table;      // "GoodsStock" or "AccountSet"
-    QString goodsId;    // GoodsStock: the goods
-    QString storageNo;  // GoodsStock: the storage
-    QString accountNo;  // AccountSet: the account
-    QString column;     // "Quantity", "CostSum" or "BalanceSum"
+    QString table;            // "GoodsStock" or "AccountSet"
+    QString goodsId;          // GoodsStock: the goods
+    QString storageNo;        // GoodsStock: the storage
+    QString accountNo;        // AccountSet: the account
+    QString column;           // "Quantity", "CostSum" or "BalanceSum"
     bool rowMissing = false;  // journal rows without a row of `table`
     double stored = 0;        // the value held in `table` (0 when the row is missing)
     double fromJournal = 0;   // the value recomputed from the journal

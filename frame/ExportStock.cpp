@@ -19,12 +19,18 @@ namespace {
 // Stock quantities are sums of decimal quantities; binary noise such as
 // 0.1 + 0.2 - 0.3 = 5.5e-17 must read as 0, or a movement that empties the
 // storage would divide by the noise. No quantity carries eight decimals.
-double stockQuantityClean(double q) { return RoundDigits(8, q); }
+double stockQuantityClean(double q) {
+    return RoundDigits(8, q);
+}
 
 // Money columns of the stock and journals keep four decimals.
-double moneyFour(double v) { return RoundDigits(4, v); }
+double moneyFour(double v) {
+    return RoundDigits(4, v);
+}
 
-double stockDouble(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
+double stockDouble(const QVariant& v) {
+    return v.isNull() ? 0.0 : v.toDouble();
+}
 
 }  // namespace
 
@@ -32,12 +38,13 @@ PostingError::PostingError(const QString& message)
     : std::runtime_error(message.toStdString()), message_(message) {}
 
 Connection& TVQExportStock::conn() const {
-    if (!connection_)
-        throw DbError(DbError::Kind::Usage, QStringLiteral("过账组件没有数据库连接"));
+    if (!connection_) throw DbError(DbError::Kind::Usage, QStringLiteral("过账组件没有数据库连接"));
     return *connection_;
 }
 
-QString TVQExportStock::table() const { return conn().dialect().identifier(tableName_); }
+QString TVQExportStock::table() const {
+    return conn().dialect().identifier(tableName_);
+}
 
 QSqlQuery& TVQExportStock::read(const QString& sql, const QVariantList& params) {
     Connection& c = conn();
@@ -57,11 +64,10 @@ QSqlQuery& TVQExportStock::read(const QString& sql, const QVariantList& params) 
 TVQExportStock::StockRow TVQExportStock::readStockRow(const QString& goodsId,
                                                       const QString& storageNo, bool forUpdate) {
     Connection& c = conn();
-    QSqlQuery& q = read(
-        QStringLiteral("SELECT Id, Quantity, CostSum, CostPrice FROM %1 "
-                       "WHERE GoodsId = ? AND StorageNo = ?%2")
-            .arg(table(), forUpdate ? c.dialect().forUpdate() : QString()),
-        {goodsId, storageNo});
+    QSqlQuery& q = read(QStringLiteral("SELECT Id, Quantity, CostSum, CostPrice FROM %1 "
+                                       "WHERE GoodsId = ? AND StorageNo = ?%2")
+                            .arg(table(), forUpdate ? c.dialect().forUpdate() : QString()),
+                        {goodsId, storageNo});
     StockRow row;
     if (q.next()) {
         row.found = true;
@@ -82,12 +88,11 @@ bool TVQExportStock::insertStockRow(const QString& goodsId, const QString& stora
                QStringLiteral("INSERT INTO %1 (GoodsId, StorageNo, Quantity, CostSum, CostPrice) "
                               "VALUES (?, ?, ?, ?, ?) ON CONFLICT (GoodsId, StorageNo) DO NOTHING")
                    .arg(table()),
-               {goodsId, storageNo, stockQuantityClean(quantity), moneyFour(costSum),
-                costPrice}) > 0;
+               {goodsId, storageNo, stockQuantityClean(quantity), moneyFour(costSum), costPrice}) >
+           0;
 }
 
-void TVQExportStock::updateStockRow(qint64 id, double quantity, double costSum,
-                                    double costPrice) {
+void TVQExportStock::updateStockRow(qint64 id, double quantity, double costSum, double costPrice) {
     conn().execute(
         QStringLiteral("UPDATE %1 SET Quantity = ?, CostSum = ?, CostPrice = ? WHERE Id = ?")
             .arg(table()),
@@ -119,13 +124,12 @@ double TVQExportStock::PostAtCost(int type, const QString& goodsId, const QStrin
         // Another workstation created the row meanwhile: work on its row.
         row = readStockRow(goodsId, storageNo, true);
         if (!row.found)
-            throw PostingError(
-                QStringLiteral("库存行不存在：%1 / %2").arg(goodsId, storageNo));
+            throw PostingError(QStringLiteral("库存行不存在：%1 / %2").arg(goodsId, storageNo));
     }
     double a = RoundDigits(Rt().SumDeci, quantity * row.costPrice);
     double costSum = row.costSum;
-    const double q = stockQuantityClean(type == kIn ? row.quantity + quantity
-                                                    : row.quantity - quantity);
+    const double q =
+        stockQuantityClean(type == kIn ? row.quantity + quantity : row.quantity - quantity);
     if (q != 0) {
         costSum += type == kIn ? a : -a;
     } else {
@@ -155,12 +159,11 @@ void TVQExportStock::PostAtAmount(int type, const QString& goodsId, const QStrin
             return;
         row = readStockRow(goodsId, storageNo, true);
         if (!row.found)
-            throw PostingError(
-                QStringLiteral("库存行不存在：%1 / %2").arg(goodsId, storageNo));
+            throw PostingError(QStringLiteral("库存行不存在：%1 / %2").arg(goodsId, storageNo));
     }
     const double signedAmount = type == kIn ? amount : -amount;
-    const double q = stockQuantityClean(type == kIn ? row.quantity + quantity
-                                                    : row.quantity - quantity);
+    const double q =
+        stockQuantityClean(type == kIn ? row.quantity + quantity : row.quantity - quantity);
     const double costSum = row.costSum + signedAmount;
     double costPrice = 0;
     if (q != 0) {
@@ -185,16 +188,16 @@ void TVQExportStock::WriteStockJournal(int type, const QString& opType, const QD
                                        const QString& clientName) {
     if (type != kIn && type != kOut) return;
     const QString sql =
-        type == kIn
-            ? QStringLiteral("INSERT INTO GsInOutDlt (Dates, BillNo, OpType, GoodsId, StorageNo, "
-                             "InQty, Inprice, InCostSum, Brief, ItemIndex, InSum, Client, "
-                             "ClientName) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-            : QStringLiteral("INSERT INTO GsInOutDlt (Dates, BillNo, OpType, GoodsId, StorageNo, "
-                             "OutQty, OutPrice, OutCostSum, Brief, ItemIndex, OutSum, Client, "
-                             "ClientName) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        type == kIn ? QStringLiteral(
+                          "INSERT INTO GsInOutDlt (Dates, BillNo, OpType, GoodsId, StorageNo, "
+                          "InQty, Inprice, InCostSum, Brief, ItemIndex, InSum, Client, "
+                          "ClientName) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                    : QStringLiteral(
+                          "INSERT INTO GsInOutDlt (Dates, BillNo, OpType, GoodsId, StorageNo, "
+                          "OutQty, OutPrice, OutCostSum, Brief, ItemIndex, OutSum, Client, "
+                          "ClientName) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     conn().execute(sql, {dates, billNo, opType, goodsId, storageNo, quantity, price,
-                         moneyFour(costSum), brief, itemIndex, moneyFour(sum), client,
-                         clientName});
+                         moneyFour(costSum), brief, itemIndex, moneyFour(sum), client, clientName});
 }
 
 void TVQExportStock::DeleteStockJournal(const QString& billNo, const QString& goodsId,
@@ -206,9 +209,9 @@ void TVQExportStock::DeleteStockJournal(const QString& billNo, const QString& go
 
 void TVQExportStock::WriteFundJournal(int type, const QString& fundBillNo, const QDate& dates,
                                       const QString& brief, const QString& accountNo,
-                                      const QString& originalNo, const QString& name,
-                                      double getSum, double paySum, const QString& opType,
-                                      const QString& client, const QString& clientName) {
+                                      const QString& originalNo, const QString& name, double getSum,
+                                      double paySum, const QString& opType, const QString& client,
+                                      const QString& clientName) {
     if (type == kIn) {
         conn().execute(
             QStringLiteral("INSERT INTO FundGetPayDlt (Dates, AccountNo, Brief, OriginalNo, "
@@ -228,8 +231,7 @@ void TVQExportStock::AdjustAccountBalance(int type, const QString& accountNo, do
     const int changed = conn().execute(
         QStringLiteral("UPDATE AccountSet SET BalanceSum = ROUND(BalanceSum + ?, 4) WHERE Id = ?"),
         {change, accountNo});
-    if (changed == 0)
-        throw PostingError(QStringLiteral("帐户不存在：%1").arg(accountNo));
+    if (changed == 0) throw PostingError(QStringLiteral("帐户不存在：%1").arg(accountNo));
 }
 
 double TVQExportStock::CurrentCostPrice(const QString& goodsId, const QString& storageNo) {

@@ -27,16 +27,16 @@ namespace erp {
 // A posting that cannot be done (an account that does not exist, a division
 // by a zero quantity). The caller's transaction handler rolls back.
 class PostingError : public std::runtime_error {
-public:
+  public:
     explicit PostingError(const QString& message);
     const QString& message() const { return message_; }
 
-private:
+  private:
     QString message_;
 };
 
 class TVQExportStock {
-public:
+  public:
     // Type arguments of the operations.
     static constexpr int kIn = 1;   // into stock / add / insert
     static constexpr int kOut = 2;  // out of stock / subtract / delete
@@ -70,33 +70,31 @@ public:
     // Moves Quantity in (1) or out (2) valued at the current cost; returns the
     // cost amount of the movement (rounded with SumDeci, or the whole remaining
     // value when an issue empties the storage). Amount is not used.
-    double PostAtCost(int type, const QString& goodsId, const QString& storageNo,
-                      double quantity, double amount = 0);
+    double PostAtCost(int type, const QString& goodsId, const QString& storageNo, double quantity,
+                      double amount = 0);
 
     // Moves Quantity in (1) or out (2) with the given value and recomputes the
     // moving-average cost price. Quantity 0 fails where it divides by it.
-    void PostAtAmount(int type, const QString& goodsId, const QString& storageNo,
-                      double quantity, double amount,
-                      AtZeroStock rule = AtZeroStock::KeepResidual);
+    void PostAtAmount(int type, const QString& goodsId, const QString& storageNo, double quantity,
+                      double amount, AtZeroStock rule = AtZeroStock::KeepResidual);
 
     // One stock journal row: an in-row (1) or an out-row (2).
     void WriteStockJournal(int type, const QString& opType, const QDate& dates,
-                           const QString& billNo, const QString& goodsId,
-                           const QString& storageNo, double quantity, double price,
-                           double costSum, const QString& brief, int itemIndex, double sum,
-                           const QString& client, const QString& clientName);
+                           const QString& billNo, const QString& goodsId, const QString& storageNo,
+                           double quantity, double price, double costSum, const QString& brief,
+                           int itemIndex, double sum, const QString& client,
+                           const QString& clientName);
 
     // Deletes the stock journal rows of one document line.
-    void DeleteStockJournal(const QString& billNo, const QString& goodsId,
-                            const QString& storageNo, int itemIndex);
+    void DeleteStockJournal(const QString& billNo, const QString& goodsId, const QString& storageNo,
+                            int itemIndex);
 
     // Type 1 inserts one money journal row; type 2 deletes every row of the
     // money document FundBillNo (the other arguments are not used then).
     void WriteFundJournal(int type, const QString& fundBillNo, const QDate& dates,
-                          const QString& brief, const QString& accountNo,
-                          const QString& originalNo, const QString& name, double getSum,
-                          double paySum, const QString& opType, const QString& client,
-                          const QString& clientName);
+                          const QString& brief, const QString& accountNo, const QString& originalNo,
+                          const QString& name, double getSum, double paySum, const QString& opType,
+                          const QString& client, const QString& clientName);
 
     // Adds (1) or subtracts (2) Amount to the balance of one account; an
     // account that matches no row raises PostingError.
@@ -111,7 +109,7 @@ public:
     // A save calls it once before posting its lines; SQLite needs nothing.
     void LockStockRows(QList<QPair<QString, QString>> goodsAndStorages);
 
-private:
+  private:
     struct StockRow {
         bool found = false;
         qint64 id = 0;

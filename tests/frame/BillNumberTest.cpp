@@ -14,27 +14,32 @@ using erp::posting_test::PostingFixture;
 namespace {
 
 class BillNumberTest : public PostingFixture {
-protected:
+  protected:
     void SetUp() override {
         PostingFixture::SetUp();
         if (IsSkipped()) return;
         for (const char* t : {"TestBill", "TestBillOrder", "TestFund"})
-            conn().execute(QStringLiteral("CREATE TABLE %1 (BillNo VARCHAR(20), FundBillNo VARCHAR(20), "
-                                          "Dates VARCHAR(10))")
-                               .arg(QLatin1String(t)));
-        conn().execute(QStringLiteral("CREATE UNIQUE INDEX ux_TestBill_BillNo ON TestBill (BillNo)"));
+            conn().execute(
+                QStringLiteral("CREATE TABLE %1 (BillNo VARCHAR(20), FundBillNo VARCHAR(20), "
+                               "Dates VARCHAR(10))")
+                    .arg(QLatin1String(t)));
+        conn().execute(
+            QStringLiteral("CREATE UNIQUE INDEX ux_TestBill_BillNo ON TestBill (BillNo)"));
         // A kind whose code begins with another kind's code is listed first.
-        for (const auto& [code, prefix] : {std::pair{"TestBillOrder", "TD"}, std::pair{"TestBill", "TB"},
-                                           std::pair{"TestFund", "FK"}})
-            conn().execute(QStringLiteral("INSERT INTO BillType (BillCode, BillType) VALUES (?, ?)"),
-                           {QString::fromUtf8(code), QString::fromUtf8(prefix)});
+        for (const auto& [code, prefix] :
+             {std::pair{"TestBillOrder", "TD"}, std::pair{"TestBill", "TB"},
+              std::pair{"TestFund", "FK"}})
+            conn().execute(
+                QStringLiteral("INSERT INTO BillType (BillCode, BillType) VALUES (?, ?)"),
+                {QString::fromUtf8(code), QString::fromUtf8(prefix)});
     }
     // Takes a number and stores the document under it, as a save does.
     QString save(const QString& table = QStringLiteral("TestBill"), const QDate& docDate = {}) {
         return conn().transact([&] {
             const QString no = AllocateBillNo(conn(), table);
-            conn().execute(QStringLiteral("INSERT INTO %1 (BillNo, Dates) VALUES (?, ?)").arg(table),
-                           {no, docDate.isValid() ? docDate : erp::Rt().SysDate});
+            conn().execute(
+                QStringLiteral("INSERT INTO %1 (BillNo, Dates) VALUES (?, ?)").arg(table),
+                {no, docDate.isValid() ? docDate : erp::Rt().SysDate});
             return no;
         });
     }
@@ -49,7 +54,8 @@ TEST_P(BillNumberTest, DailySequenceOnTheBusinessDate) {
     insertNumber("TX261214005");
     insertNumber("TB2612140099");
     EXPECT_EQ(save(), "TB261214001");
-    EXPECT_EQ(save("TestBill", QDate(2026, 11, 30)), "TB261214002");  // the document's date is not used
+    EXPECT_EQ(save("TestBill", QDate(2026, 11, 30)),
+              "TB261214002");  // the document's date is not used
     EXPECT_EQ(save("TestBillOrder"), "TD261214001");
     erp::Rt().SysDate = QDate(2026, 12, 15);
     EXPECT_EQ(save(), "TB261215001");
@@ -60,7 +66,8 @@ TEST_P(BillNumberTest, DailySequenceOnTheBusinessDate) {
 
 TEST_P(BillNumberTest, MoneyDocumentsNumberTheirOwnColumn) {
     conn().execute(QStringLiteral("INSERT INTO TestFund (FundBillNo) VALUES ('FK261214003')"));
-    const QString no = conn().transact([&] { return AllocateBillNo(conn(), "TestFund", "FundBillNo"); });
+    const QString no =
+        conn().transact([&] { return AllocateBillNo(conn(), "TestFund", "FundBillNo"); });
     EXPECT_EQ(no, "FK261214004");
 }
 
@@ -73,7 +80,8 @@ TEST_P(BillNumberTest, TheDaysLastNumberIsNineHundredNinetyNine) {
     } catch (const BillNumberError& e) {
         EXPECT_TRUE(e.message().contains("999")) << e.message().toStdString();
     }
-    EXPECT_EQ(countOf(QStringLiteral("SELECT COUNT(*) FROM TestBill WHERE BillNo LIKE 'TB2612150%'")), 0);
+    EXPECT_EQ(
+        countOf(QStringLiteral("SELECT COUNT(*) FROM TestBill WHERE BillNo LIKE 'TB2612150%'")), 0);
     EXPECT_EQ(countOf(QStringLiteral("SELECT COUNT(*) FROM TestBill")), 2);
     // The next business date starts again.
     erp::Rt().SysDate = QDate(2026, 12, 15);
@@ -92,18 +100,21 @@ TEST_P(BillNumberTest, PrefixComesFromTheExactKindOnly) {
             EXPECT_TRUE(e.message().contains(QString::fromUtf8(table)));
         }
     }
-    conn().execute(QStringLiteral("INSERT INTO BillType (BillCode, BillType) VALUES ('ShortPrefix', 'A')"));
+    conn().execute(
+        QStringLiteral("INSERT INTO BillType (BillCode, BillType) VALUES ('ShortPrefix', 'A')"));
     EXPECT_THROW(erp::BillPrefix(conn(), "ShortPrefix"), BillNumberError);
 }
 
 TEST_P(BillNumberTest, RefusedOutsideATransactionAndForBadNames) {
     EXPECT_THROW(NextBillNo(conn(), "TestBill", "BillNo", "TB", QDate(2026, 12, 14)), DbError);
     EXPECT_THROW(conn().transact([&] {
-        return NextBillNo(conn(), "TestBill; DROP TABLE TestBill", "BillNo", "TB", QDate(2026, 12, 14));
+        return NextBillNo(conn(), "TestBill; DROP TABLE TestBill", "BillNo", "TB",
+                          QDate(2026, 12, 14));
     }),
                  DbError);
-    EXPECT_THROW(conn().transact([&] { return NextBillNo(conn(), "TestBill", "BillNo", "TB", QDate()); }),
-                 BillNumberError);
+    EXPECT_THROW(
+        conn().transact([&] { return NextBillNo(conn(), "TestBill", "BillNo", "TB", QDate()); }),
+        BillNumberError);
     EXPECT_TRUE(conn().tableExists("TestBill"));
 }
 

@@ -33,48 +33,46 @@ TEST_P(ExportStockTest, MovingAverageFigures) {
         double amount;
         std::optional<StockFigures> before;  // stock row before (as opening stock)
         std::optional<std::pair<double, double>> goodsPrices;  // LastInPrice, InPrice
-        double returned;                     // PostAtCost only
+        double returned;                                       // PostAtCost only
         StockFigures after;
     };
-    const std::vector<Case> cases = {
-        {"first receipt creates the row", false, 1, 4, 10, std::nullopt, std::nullopt, 0,
-         {4, 10, 2.5}},
-        {"receipt recomputes the average", false, 1, 5, 60, StockFigures{10, 100, 10}, std::nullopt,
-         0, {15, 160, 10.67}},
-        {"issue that empties takes the whole value", true, 2, 3, 0, StockFigures{3, 10, 3.33},
-         std::nullopt, 10.00, {0, 0, 3.33}},
-        {"issue at cost", true, 2, 2, 0, StockFigures{5, 50, 10}, std::nullopt, 20, {3, 30, 10}},
-        {"issue without a row uses InPrice when LastInPrice is 0", true, 2, 2, 0, std::nullopt,
-         std::make_pair(0.0, 7.0), 14, {-2, -14, 7}},
-        {"taking back to 0 keeps the residual and the mean price", false, 2, 15, 150,
-         StockFigures{15, 160, 10.67}, std::nullopt, 0, {0, 10, 10.335}},
-        {"receipt at cost without a row uses LastInPrice", true, 1, 2, 0, std::nullopt,
-         std::make_pair(5.0, 7.0), 10, {2, 10, 5}},
-        {"issue without a row or goods is valued at 0", true, 2, 1, 0, std::nullopt, std::nullopt,
-         0, {-1, 0, 0}},
-        {"issue at cost rounds the amount", true, 2, 1, 0, StockFigures{3, 10, 3.333},
-         std::nullopt, 3.33, {2, 6.67, 3.333}},
-        {"receipt at cost filling a negative stock to 0 takes the whole residual", true, 1, 2, 0,
-         StockFigures{-2, -15, 7}, std::nullopt, 15, {0, 0, 7}},
-        {"receipt at amount filling a negative stock to 0", false, 1, 5, 50,
-         StockFigures{-5, -40, 8}, std::nullopt, 0, {0, 10, 9}},
-        {"issue at amount without a row", false, 2, 4, 10, std::nullopt, std::nullopt, 0,
-         {-4, -10, 2.5}},
+    const auto row = [](double q, double s, double p) {
+        return std::optional(StockFigures{q, s, p});
     };
+    const auto prices = [](double last, double in) { return std::optional(std::pair{last, in}); };
+    const std::nullopt_t none = std::nullopt;
+    // clang-format off
+    const std::vector<Case> cases = {
+        // what                                               atCost type qty  amount before            goods          returned after
+        {"first receipt creates the row",                      false, 1,  4,   10,  none,               none,          0,     {4, 10, 2.5}},
+        {"receipt recomputes the average",                     false, 1,  5,   60,  row(10, 100, 10),   none,          0,     {15, 160, 10.67}},
+        {"issue that empties takes the whole value",           true,  2,  3,   0,   row(3, 10, 3.33),   none,          10.00, {0, 0, 3.33}},
+        {"issue at cost",                                      true,  2,  2,   0,   row(5, 50, 10),     none,          20,    {3, 30, 10}},
+        {"issue without a row: InPrice when LastInPrice is 0", true,  2,  2,   0,   none,               prices(0, 7),  14,    {-2, -14, 7}},
+        {"taking back to 0 keeps residual and mean price",     false, 2,  15,  150, row(15, 160, 10.67), none,         0,     {0, 10, 10.335}},
+        {"receipt at cost without a row uses LastInPrice",     true,  1,  2,   0,   none,               prices(5, 7),  10,    {2, 10, 5}},
+        {"issue without a row or goods is valued at 0",        true,  2,  1,   0,   none,               none,          0,     {-1, 0, 0}},
+        {"issue at cost rounds the amount",                    true,  2,  1,   0,   row(3, 10, 3.333),  none,          3.33,  {2, 6.67, 3.333}},
+        {"receipt at cost filling a negative stock to 0",      true,  1,  2,   0,   row(-2, -15, 7),    none,          15,    {0, 0, 7}},
+        {"receipt at amount filling a negative stock to 0",    false, 1,  5,   50,  row(-5, -40, 8),    none,          0,     {0, 10, 9}},
+        {"issue at amount without a row",                      false, 2,  4,   10,  none,               none,          0,     {-4, -10, 2.5}},
+    };
+    // clang-format on
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const QString goods = QStringLiteral("G%1").arg(++n);
-        if (c.before) addOpeningStock(goods, "S1", c.before->quantity, c.before->costSum,
-                                      c.before->costPrice);
+        if (c.before)
+            addOpeningStock(goods, "S1", c.before->quantity, c.before->costSum,
+                            c.before->costPrice);
         if (c.goodsPrices) addGoods(goods, c.goodsPrices->first, c.goodsPrices->second);
         conn().transact([&] {
             if (c.atCost) {
                 const double a = stock_.PostAtCost(c.type, goods, "S1", c.quantity, 999);
                 EXPECT_NEAR(a, c.returned, 1e-9);
                 stock_.WriteStockJournal(c.type, "调拨出仓", kPostDate, "TB261214001", goods, "S1",
-                                         c.quantity, stock_.CurrentCostPrice(goods, "S1"), a, {},
-                                         n, a, {}, {});
+                                         c.quantity, stock_.CurrentCostPrice(goods, "S1"), a, {}, n,
+                                         a, {}, {});
             } else {
                 stock_.PostAtAmount(c.type, goods, "S1", c.quantity, c.amount);
                 stock_.WriteStockJournal(c.type, "进货入仓", kPostDate, "TB261214001", goods, "S1",
@@ -93,13 +91,15 @@ TEST_P(ExportStockTest, MovingAverageFigures) {
 TEST_P(ExportStockTest, MovementsAccumulateOnOneRowAndBinaryNoiseReadsAsZero) {
     conn().transact([&] {
         stock_.PostAtAmount(1, "G", "S1", 0.1, 1);
-        stock_.WriteStockJournal(1, "进货入仓", kPostDate, "A", "G", "S1", 0.1, 10, 1, {}, 1, 1, {}, {});
+        stock_.WriteStockJournal(1, "进货入仓", kPostDate, "A", "G", "S1", 0.1, 10, 1, {}, 1, 1, {},
+                                 {});
         stock_.PostAtAmount(1, "G", "S1", 0.2, 2);
-        stock_.WriteStockJournal(1, "进货入仓", kPostDate, "A", "G", "S1", 0.2, 10, 2, {}, 2, 2, {}, {});
+        stock_.WriteStockJournal(1, "进货入仓", kPostDate, "A", "G", "S1", 0.2, 10, 2, {}, 2, 2, {},
+                                 {});
         // 0.1 + 0.2 - 0.3 is not 0 in binary; the storage is still empty.
         stock_.PostAtAmount(2, "G", "S1", 0.3, 3.5);
-        stock_.WriteStockJournal(2, "进货退货", kPostDate, "B", "G", "S1", 0.3, 11.67, 3.5, {}, 1, 3.5, {},
-                                 {});
+        stock_.WriteStockJournal(2, "进货退货", kPostDate, "B", "G", "S1", 0.3, 11.67, 3.5, {}, 1,
+                                 3.5, {}, {});
     });
     const auto row = stockOf(conn(), "G", "S1");
     ASSERT_TRUE(row);
@@ -114,8 +114,8 @@ TEST_P(ExportStockTest, ZeroQuantityFailsBeforeTheRowIsWritten) {
     for (const char* goods : {"NEW", "G0"}) {
         SCOPED_TRACE(goods);
         EXPECT_THROW(conn().transact([&] {
-            stock_.WriteStockJournal(1, "进货入仓", kPostDate, "X", goods, "S1", 0, 0, 10, {}, 1, 10,
-                                     {}, {});
+            stock_.WriteStockJournal(1, "进货入仓", kPostDate, "X", goods, "S1", 0, 0, 10, {}, 1,
+                                     10, {}, {});
             stock_.PostAtAmount(1, goods, "S1", 0, 10);
         }),
                      PostingError);
@@ -132,7 +132,8 @@ TEST_P(ExportStockTest, TypesOtherThanOneAndTwoChangeNothing) {
         EXPECT_EQ(stock_.PostAtCost(3, "G", "S1", 2), 0);
         EXPECT_EQ(stock_.PostAtCost(0, "NEW", "S1", 2), 0);
         stock_.PostAtAmount(3, "G", "S1", 2, 40);
-        stock_.WriteStockJournal(3, "进货入仓", kPostDate, "X", "G", "S1", 2, 20, 40, {}, 1, 40, {}, {});
+        stock_.WriteStockJournal(3, "进货入仓", kPostDate, "X", "G", "S1", 2, 20, 40, {}, 1, 40, {},
+                                 {});
         stock_.WriteFundJournal(3, "FK261214001", kPostDate, {}, "现金", {}, {}, 10, 0, "进货付款",
                                 {}, {});
         stock_.AdjustAccountBalance(3, "现金", 10);
@@ -156,10 +157,10 @@ TEST_P(ExportStockTest, CurrentCostPrice) {
     addGoods("NEG", -1, 3);
     EXPECT_EQ(stock_.CurrentCostPrice("ZERO", "S1"), 0);  // the row's price, also when 0
     EXPECT_EQ(stock_.CurrentCostPrice("ROW", "S1"), 10);
-    EXPECT_EQ(stock_.CurrentCostPrice("ROW", "S2"), 0);  // no row and no goods row
+    EXPECT_EQ(stock_.CurrentCostPrice("ROW", "S2"), 0);   // no row and no goods row
     EXPECT_EQ(stock_.CurrentCostPrice("ZERO", "S2"), 4);  // no row: LastInPrice
     EXPECT_EQ(stock_.CurrentCostPrice("LAST", "S1"), 4);
-    EXPECT_EQ(stock_.CurrentCostPrice("IN", "S1"), 3);   // LastInPrice 0: InPrice
+    EXPECT_EQ(stock_.CurrentCostPrice("IN", "S1"), 3);  // LastInPrice 0: InPrice
     EXPECT_EQ(stock_.CurrentCostPrice("NEG", "S1"), 3);
 }
 
@@ -169,14 +170,16 @@ TEST_P(ExportStockTest, StockJournalRows) {
         stock_.WriteStockJournal(1, "进货入仓", kPostDate, "JH261214001", "G", "S1", 4, 2.5, 10,
                                  "备注", 1, 11.7, "C01", "供应商甲");
         stock_.PostAtAmount(1, "G", "S1", 1, 3);
-        stock_.WriteStockJournal(1, "进货入仓", kPostDate, "JH261214001", "G", "S1", 1, 3, 3, {}, 2, 3,
-                                 {}, {});
+        stock_.WriteStockJournal(1, "进货入仓", kPostDate, "JH261214001", "G", "S1", 1, 3, 3, {}, 2,
+                                 3, {}, {});
         const double a = stock_.PostAtCost(2, "G", "S1", 2);
         stock_.WriteStockJournal(2, "销售出仓", kPostDate, "XS261214001", "G", "S1", 2,
-                                 stock_.CurrentCostPrice("G", "S1"), a, {}, 1, 9.9, "K01", "客户乙");
+                                 stock_.CurrentCostPrice("G", "S1"), a, {}, 1, 9.9, "K01",
+                                 "客户乙");
     });
     QSqlQuery q = conn().select(QStringLiteral(
-        "SELECT Dates, BillNo, OpType, GoodsId, StorageNo, InQty, Inprice, InCostSum, InSum, OutQty, "
+        "SELECT Dates, BillNo, OpType, GoodsId, StorageNo, InQty, Inprice, InCostSum, InSum, "
+        "OutQty, "
         "OutPrice, OutCostSum, OutSum, Brief, ItemIndex, Client, ClientName FROM GsInOutDlt "
         "ORDER BY BillNo, ItemIndex"));
     ASSERT_TRUE(q.next());
@@ -217,8 +220,8 @@ TEST_P(ExportStockTest, MoneyJournalAndBalances) {
     addAccount("现金", 1000);
     addAccount("工行", 0);
     conn().transact([&] {
-        stock_.WriteFundJournal(1, "FK261214001", kPostDate, "付款", "现金", "JH261214001", "供应商甲",
-                                0, 200.5, "进货付款", "C01", "供应商甲");
+        stock_.WriteFundJournal(1, "FK261214001", kPostDate, "付款", "现金", "JH261214001",
+                                "供应商甲", 0, 200.5, "进货付款", "C01", "供应商甲");
         stock_.AdjustAccountBalance(2, "现金", 200.5);
         stock_.WriteFundJournal(1, "SK261214001", kPostDate, {}, "工行", {}, {}, 80, 0, "销售收款",
                                 {}, {});
@@ -230,10 +233,11 @@ TEST_P(ExportStockTest, MoneyJournalAndBalances) {
     });
     EXPECT_NEAR(balanceOf("现金"), 849.5, 1e-9);
     EXPECT_NEAR(balanceOf("工行"), 80, 1e-9);
-    QSqlQuery q = conn().select(QStringLiteral(
-        "SELECT Dates, AccountNo, Brief, OriginalNo, Name, GetSum, PaySum, Optype, Client, "
-        "ClientName FROM FundGetPayDlt WHERE FundBillNo = ?"),
-                                {QStringLiteral("FK261214001")});
+    QSqlQuery q = conn().select(
+        QStringLiteral(
+            "SELECT Dates, AccountNo, Brief, OriginalNo, Name, GetSum, PaySum, Optype, Client, "
+            "ClientName FROM FundGetPayDlt WHERE FundBillNo = ?"),
+        {QStringLiteral("FK261214001")});
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toString(), "2026-12-10");
     EXPECT_EQ(q.value(1).toString(), "现金");
@@ -257,8 +261,8 @@ TEST_P(ExportStockTest, UnknownAccountRaisesAndNothingStays) {
     addAccount("现金", 100);
     try {
         conn().transact([&] {
-            stock_.WriteFundJournal(1, "FK261214001", kPostDate, {}, "现全", {}, {}, 0, 10, "进货付款",
-                                    {}, {});
+            stock_.WriteFundJournal(1, "FK261214001", kPostDate, {}, "现全", {}, {}, 0, 10,
+                                    "进货付款", {}, {});
             stock_.AdjustAccountBalance(2, "现全", 10);
         });
         FAIL() << "no error for an unknown account";
@@ -278,35 +282,40 @@ TEST_P(ExportStockTest, CheckerReportsEveryDifference) {
     addAccount("工行", 100);
     conn().transact([&] {
         stock_.PostAtAmount(1, "G1", "S1", 1, 10);
-        stock_.WriteStockJournal(1, "进货入仓", kPostDate, "A", "G1", "S1", 1, 10, 10, {}, 1, 10, {}, {});
+        stock_.WriteStockJournal(1, "进货入仓", kPostDate, "A", "G1", "S1", 1, 10, 10, {}, 1, 10,
+                                 {}, {});
         stock_.WriteFundJournal(1, "SK", kPostDate, {}, "现金", {}, {}, 30, 0, "销售收款", {}, {});
         stock_.AdjustAccountBalance(1, "现金", 30);
     });
-    EXPECT_TRUE(CheckStockAndBalances(conn()).isEmpty()) << erp::posting_test::bookDifferences(conn()).toStdString();
+    EXPECT_TRUE(CheckStockAndBalances(conn()).isEmpty())
+        << erp::posting_test::bookDifferences(conn()).toStdString();
 
     conn().execute(QStringLiteral("UPDATE GoodsStock SET Quantity = 5.5 WHERE GoodsId = 'G1'"));
     conn().execute(QStringLiteral("UPDATE GoodsStock SET CostSum = 49.99 WHERE GoodsId = 'G2'"));
-    conn().execute(QStringLiteral("INSERT INTO GsInOutDlt (GoodsId, StorageNo, InQty, InCostSum) "
-                                  "VALUES ('G3', 'S9', 2, 4)"));
+    conn().execute(
+        QStringLiteral("INSERT INTO GsInOutDlt (GoodsId, StorageNo, InQty, InCostSum) "
+                       "VALUES ('G3', 'S9', 2, 4)"));
     conn().execute(QStringLiteral("UPDATE AccountSet SET BalanceSum = 130.01 WHERE Id = '现金'"));
-    conn().execute(QStringLiteral("INSERT INTO FundGetPayDlt (AccountNo, GetSum, PaySum) "
-                                  "VALUES ('无此帐户', 0, 7)"));
-    conn().execute(QStringLiteral("INSERT INTO FundGetPayDlt (AccountNo, GetSum, PaySum) "
-                                  "VALUES ('', 0, 7)"));  // a set-off without account: no balance
+    conn().execute(
+        QStringLiteral("INSERT INTO FundGetPayDlt (AccountNo, GetSum, PaySum) "
+                       "VALUES ('无此帐户', 0, 7)"));
+    conn().execute(
+        QStringLiteral("INSERT INTO FundGetPayDlt (AccountNo, GetSum, PaySum) "
+                       "VALUES ('', 0, 7)"));  // a set-off without account: no balance
 
     const QList<BookDifference> diffs = CheckStockAndBalances(conn());
     QStringList found;
     for (const BookDifference& d : diffs)
         found << QStringLiteral("%1 %2%3 %4 %5 %6")
-                     .arg(d.table, d.goodsId + d.accountNo, d.storageNo.isEmpty() ? "" : "/" + d.storageNo,
-                          d.column, d.rowMissing ? "missing" : QString::number(d.stored))
+                     .arg(d.table, d.goodsId + d.accountNo,
+                          d.storageNo.isEmpty() ? "" : "/" + d.storageNo, d.column,
+                          d.rowMissing ? "missing" : QString::number(d.stored))
                      .arg(d.fromJournal);
     const QStringList expected = {
-        "GoodsStock G1/S1 Quantity 5.5 6",          "GoodsStock G2/S1 CostSum 49.99 50",
-        "GoodsStock G3/S9 Quantity missing 2",      "GoodsStock G3/S9 CostSum missing 4",
+        "GoodsStock G1/S1 Quantity 5.5 6",           "GoodsStock G2/S1 CostSum 49.99 50",
+        "GoodsStock G3/S9 Quantity missing 2",       "GoodsStock G3/S9 CostSum missing 4",
         "AccountSet 无此帐户 BalanceSum missing -7", "AccountSet 现金 BalanceSum 130.01 130"};
-    EXPECT_EQ(found, expected)
-        << found.join('\n').toStdString();
+    EXPECT_EQ(found, expected) << found.join('\n').toStdString();
     for (const BookDifference& d : diffs) EXPECT_FALSE(d.text().isEmpty());
 }
 

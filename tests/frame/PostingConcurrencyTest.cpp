@@ -28,9 +28,11 @@ TEST_P(PostingConcurrencyTest, WorkstationsSavingAtOnce) {
     const QStringList kinds = {"ConcBill", "ConcBillB"};
     const QStringList prefixes = {"CB", "CC"};
     for (int k = 0; k < 2; ++k) {
-        conn().execute(QStringLiteral("CREATE TABLE %1 (BillNo VARCHAR(20) NOT NULL, Dates VARCHAR(10))")
-                           .arg(kinds[k]));
-        conn().execute(QStringLiteral("CREATE UNIQUE INDEX ux_%1_BillNo ON %1 (BillNo)").arg(kinds[k]));
+        conn().execute(
+            QStringLiteral("CREATE TABLE %1 (BillNo VARCHAR(20) NOT NULL, Dates VARCHAR(10))")
+                .arg(kinds[k]));
+        conn().execute(
+            QStringLiteral("CREATE UNIQUE INDEX ux_%1_BillNo ON %1 (BillNo)").arg(kinds[k]));
         conn().execute(QStringLiteral("INSERT INTO BillType (BillCode, BillType) VALUES (?, ?)"),
                        {kinds[k], prefixes[k]});
     }
@@ -63,19 +65,21 @@ TEST_P(PostingConcurrencyTest, WorkstationsSavingAtOnce) {
                         ++attempts;
                         const QString& kind = kinds[(w / 2) % 2];
                         const QString billNo = AllocateBillNo(*c, kind);
-                        c->execute(QStringLiteral("INSERT INTO %1 (BillNo, Dates) VALUES (?, ?)").arg(kind),
+                        c->execute(QStringLiteral("INSERT INTO %1 (BillNo, Dates) VALUES (?, ?)")
+                                       .arg(kind),
                                    {billNo, QDate(2026, 12, 14)});
                         stock.LockStockRows(lines);
                         int item = 0;
                         for (const auto& [g, s] : lines) {
                             // Three in at a known amount, one out at cost.
                             stock.PostAtAmount(1, g, s, 3, 3 * (10 + w));
-                            stock.WriteStockJournal(1, "进货入仓", QDate(2026, 12, 14), billNo, g, s,
-                                                    3, 10 + w, 3 * (10 + w), {}, ++item, 0, {}, {});
+                            stock.WriteStockJournal(1, "进货入仓", QDate(2026, 12, 14), billNo, g,
+                                                    s, 3, 10 + w, 3 * (10 + w), {}, ++item, 0, {},
+                                                    {});
                             const double a = stock.PostAtCost(2, g, s, 1);
-                            stock.WriteStockJournal(2, "销售出仓", QDate(2026, 12, 14), billNo, g, s,
-                                                    1, stock.CurrentCostPrice(g, s), a, {}, ++item, 0,
-                                                    {}, {});
+                            stock.WriteStockJournal(2, "销售出仓", QDate(2026, 12, 14), billNo, g,
+                                                    s, 1, stock.CurrentCostPrice(g, s), a, {},
+                                                    ++item, 0, {}, {});
                         }
                         return billNo;
                     });
@@ -107,7 +111,8 @@ TEST_P(PostingConcurrencyTest, WorkstationsSavingAtOnce) {
             EXPECT_DOUBLE_EQ(row->quantity, 2.0 * kWorkstations * kDocuments);
         }
     EXPECT_EQ(countOf(QStringLiteral("SELECT COUNT(*) FROM GoodsStock")), 4);
-    EXPECT_EQ(countOf(QStringLiteral("SELECT COUNT(*) FROM GsInOutDlt")), kWorkstations * kDocuments * 8);
+    EXPECT_EQ(countOf(QStringLiteral("SELECT COUNT(*) FROM GsInOutDlt")),
+              kWorkstations * kDocuments * 8);
     RecordProperty("attempts", attempts.load());
     // The books are checked by the fixture at the end.
 }

@@ -41,7 +41,7 @@ inline QString bookDifferences(db::Connection& c) {
 }
 
 class PostingFixture : public test::EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         if (IsSkipped()) return;
@@ -63,16 +63,18 @@ protected:
     }
 
     void addGoods(const QString& id, double lastInPrice, double inPrice) {
-        conn().execute(QStringLiteral("INSERT INTO Goods (Id, LastInPrice, InPrice) VALUES (?, ?, ?)"),
-                       {id, lastInPrice, inPrice});
+        conn().execute(
+            QStringLiteral("INSERT INTO Goods (Id, LastInPrice, InPrice) VALUES (?, ?, ?)"),
+            {id, lastInPrice, inPrice});
     }
     // A stock row that came in as opening stock, so the books agree with it.
     void addOpeningStock(const QString& goods, const QString& storage, double quantity,
                          double costSum, double costPrice) {
-        conn().execute(QStringLiteral("INSERT INTO GoodsStock (GoodsId, StorageNo, Quantity, CostSum, "
-                                      "CostPrice, FirstQty, FirstSum, FirstPrice) "
-                                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                       {goods, storage, quantity, costSum, costPrice, quantity, costSum, costPrice});
+        conn().execute(
+            QStringLiteral("INSERT INTO GoodsStock (GoodsId, StorageNo, Quantity, CostSum, "
+                           "CostPrice, FirstQty, FirstSum, FirstPrice) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+            {goods, storage, quantity, costSum, costPrice, quantity, costSum, costPrice});
     }
     void addAccount(const QString& id, double firstSum) {
         conn().execute(
