@@ -58,9 +58,9 @@ bool WriteCurrImeName(const QString& path, const QString& imeName) {
 void SplitServerName(const QString& serverName, QString* host, int* port) {
     *host = serverName.trimmed();
     *port = 0;
-    if (host->startsWith(u'/')) return;  // a socket folder
     const qsizetype colon = host->lastIndexOf(u':');
-    if (colon <= 0 || host->count(u':') > 1) return;  // no port, or an IPv6 address
+    // No port, or an IPv6 address (a socket folder may carry a port too).
+    if (colon <= 0 || (!host->startsWith(u'/') && host->count(u':') > 1)) return;
     bool ok = false;
     const int p = host->mid(colon + 1).toInt(&ok);
     if (!ok || p <= 0 || p > 65535) return;

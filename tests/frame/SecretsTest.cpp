@@ -124,7 +124,7 @@ TEST(ServerName, SplitsHostAndPort) {
         int port;
     };
     const Case cases[] = {{"db1", "db1", 0},           {"db1:5433", "db1", 5433},
-                          {"/tmp/pg/sock", "/tmp/pg/sock", 0}, {"::1", "::1", 0},
+                          {"/tmp/pg/sock", "/tmp/pg/sock", 0}, {"/tmp/pg/sock:5522", "/tmp/pg/sock", 5522}, {"::1", "::1", 0},
                           {"host:abc", "host:abc", 0}, {" 10.0.0.5:6000 ", "10.0.0.5", 6000}};
     for (const Case& c : cases) {
         QString host;
