@@ -902,7 +902,7 @@ void TZdCustomGrid::UpdateScrollRange() {
     const bool allowV = m_scrollBars == ssVertical || m_scrollBars == ssBoth;
     // The room as if no scroll bar were shown; a bar takes its width only when its range is
     // not empty, and a bar that appears may make the other one necessary.
-    const QRect full = contentsRect();
+    const QRect full = contentsRect().marginsRemoved(viewportMargins());
     const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
     bool hasH = false, hasV = false;
     int hMax = 0, vMax = 0;
@@ -1032,9 +1032,14 @@ void TZdCustomGrid::ApplyChangeSize(int oldColCount, int oldRowCount) {
     TGridCoord cur{std::min(m_m.Current.X, m_m.ColCount - 1),
                    std::min(m_m.Current.Y, m_m.RowCount - 1)};
     if (!(cur == m_m.Current)) MoveCurrent(cur.X, cur.Y, true, true);
+    // A descendant refusing the move (SelectCell) must not leave the cell outside the grid.
+    if (m_m.Current.X >= m_m.ColCount || m_m.Current.Y >= m_m.RowCount) m_m.Current = cur;
     TGridCoord anchor{std::min(m_m.Anchor.X, m_m.ColCount - 1),
                       std::min(m_m.Anchor.Y, m_m.RowCount - 1)};
     if (!(anchor == m_m.Anchor)) MoveAnchor(anchor);
+    if (m_m.Anchor.X >= m_m.ColCount || m_m.Anchor.Y >= m_m.RowCount) m_m.Anchor = anchor;
+    if (m_m.TopLeft.X >= m_m.ColCount) m_m.TopLeft.X = std::max(m_m.FixedCols, m_m.ColCount - 1);
+    if (m_m.TopLeft.Y >= m_m.RowCount) m_m.TopLeft.Y = std::max(m_m.FixedRows, m_m.RowCount - 1);
     if (m_virtualView || !(oldTopLeft == m_m.TopLeft)) {
         InvalidateGrid();
     } else {

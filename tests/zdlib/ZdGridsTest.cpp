@@ -160,6 +160,22 @@ TEST(ZdGrids, SettersRefuseImpossibleValuesAndRollBack) {
     EXPECT_EQ(g.RowCount(), 3);
 }
 
+TEST(ZdGrids, ShrinkingKeepsTheCurrentCellAndTheViewInside) {
+    for (bool refuse : {false, true}) {
+        Shown s;
+        s.key(Qt::Key_End, Qt::ControlModifier);
+        ASSERT_EQ(s.g->Row(), 39);
+        s.g->refuseSelect = refuse;  // a descendant refusing the move changes nothing here
+        s.g->SetRowCount(10);
+        s.g->SetColCount(4);
+        EXPECT_CELL(s, 3, 9);
+        EXPECT_LE(s.g->TopRow(), 9);
+        EXPECT_LE(s.g->Selection().Bottom, 9);
+        EXPECT_LE(s.g->Selection().Right, 3);
+        QApplication::processEvents();  // paints without touching rows that are gone
+    }
+}
+
 TEST(ZdGrids, ArrowsHomeEndAndCtrlKeys) {
     Shown s;
     s.key(Qt::Key_Down);
