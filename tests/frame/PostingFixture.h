@@ -46,6 +46,7 @@ class PostingFixture : public test::EngineTest {
         EngineTest::SetUp();
         if (IsSkipped()) return;
         createAccountSetSchema();
+        savedSettings_ = Rt();
         Rt().QuantDeci = 2;
         Rt().PriceDeci = 2;
         Rt().SumDeci = 2;
@@ -59,6 +60,7 @@ class PostingFixture : public test::EngineTest {
             const QString diffs = bookDifferences(conn());
             EXPECT_TRUE(diffs.isEmpty()) << diffs.toStdString();
         }
+        if (savedSettings_) Rt() = *savedSettings_;
         EngineTest::TearDown();
     }
 
@@ -92,6 +94,9 @@ class PostingFixture : public test::EngineTest {
 
     TVQExportStock stock_;
     bool checkBooksAtEnd_ = true;
+
+private:
+    std::optional<RuntimeSettings> savedSettings_;
 };
 
 }  // namespace erp::posting_test
