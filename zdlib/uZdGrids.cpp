@@ -883,7 +883,7 @@ void TZdCustomGrid::UpdateScrollPos() {
             const int width = m_m.ColWidth(0);
             const int room = info.Horz.GridExtent - info.Horz.FixedBoundary;
             if (m_m.ColOffset > 0 && room > width - m_m.ColOffset)
-                ModifyScrollBar(Qt::Horizontal, scPosition, width - room);
+                ScrollBarRequest(Qt::Horizontal, scPosition, width - room);
             else
                 SetScrollPos(Qt::Horizontal, m_m.ColOffset);
         } else {
@@ -941,6 +941,10 @@ void TZdCustomGrid::UpdateScrollRange() {
 void TZdCustomGrid::ModifyScrollBar(Qt::Orientation axis, TGridScrollCode code, int pos) {
     if (isVisible() && focusPolicy() != Qt::NoFocus && isEnabled() && !hasFocus())
         setFocus(Qt::OtherFocusReason);
+    ScrollBarRequest(axis, code, pos);
+}
+
+void TZdCustomGrid::ScrollBarRequest(Qt::Orientation axis, TGridScrollCode code, int pos) {
     const TGridDrawInfo info = CalcDrawInfo();
     if (axis == Qt::Horizontal && m_m.ColCount == 1) {
         const int lineStep = QFontMetrics(font()).horizontalAdvance(QLatin1Char('0'));
@@ -1266,7 +1270,11 @@ void TZdCustomGrid::FocusCell(int col, int row, bool moveAnchor) {
 // =============================================================================================
 
 bool TZdCustomGrid::IsActiveControl() const {
-    const QWidget* f = window()->focusWidget();
+    // The grid's form: its window, or the MDI child it lives in (each keeps its own focused
+    // control, as a form keeps its active control while another form has the focus).
+    const QWidget* form = this;
+    while (!form->isWindow() && !form->inherits("QMdiSubWindow")) form = form->parentWidget();
+    const QWidget* f = form->focusWidget();
     return f && (f == this || (m_inplaceEdit && f == m_inplaceEdit));
 }
 
@@ -1634,13 +1642,13 @@ void TZdCustomGrid::MoveAndScroll(int mouse, int cellHit, TGridDrawInfo& info, b
     const Qt::Orientation axis = horizontal ? Qt::Horizontal : Qt::Vertical;
     if (mouse < a->FixedBoundary) {
         if (m_movePos > a->FixedCellCount) {
-            ModifyScrollBar(axis, scLineUp, 0);
+            ScrollBarRequest(axis, scLineUp, 0);
             info = CalcDrawInfo();
         }
         cellHit = a->FirstGridCell;
     } else if (mouse >= a->FullVisBoundary) {
         if (m_movePos == a->LastFullVisibleCell && m_movePos < a->GridCellCount - 1) {
-            ModifyScrollBar(axis, scLineDown, 0);
+            ScrollBarRequest(axis, scLineDown, 0);
             info = CalcDrawInfo();
         }
         cellHit = a->LastFullVisibleCell;

@@ -329,6 +329,8 @@ private:
     void ShowMoveLine(bool on);
     void MoveAndScroll(int mouse, int cellHit, TGridDrawInfo& info, bool horizontal);
     void SetScrollPos(Qt::Orientation axis, int value);
+    // ModifyScrollBar without taking the focus (the engine's own scrolling).
+    void ScrollBarRequest(Qt::Orientation axis, TGridScrollCode code, int pos);
     void OnScrollAction(Qt::Orientation axis, int action);
     void OnSliderReleased(Qt::Orientation axis);
     void UpdateCursor(QPoint pos);
