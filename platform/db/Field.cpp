@@ -520,4 +520,8 @@ QString Field::displayText() const {
 
 bool Field::isIndexField() const { return dataSet_ && dataSet_->isIndexField(*this); }
 
+void Field::focusControl() {
+    if (dataSet_) dataSet_->focusControl(*this);
+}
+
 }  // namespace erp::db

@@ -174,6 +174,8 @@ public:
     void setText(const QString& v);  // through OnSetText, else AsString
     QString displayText() const;
     bool isIndexField() const;
+    // Asks the controls bound to this field to take the focus.
+    void focusControl();
 
     // Events.
     std::function<void(Field&)> OnValidate;  // throw to refuse the new value
