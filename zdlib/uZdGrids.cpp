@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr int kGridTimerInterval = 60;  // milliseconds between automatic scroll steps
+constexpr int kZdGridSelectTimerMs = 60;  // milliseconds between automatic scroll steps
 
 // The character a key event types (Enter, Backspace, Escape and Tab included), or none.
 QChar zdGridCharOf(const QKeyEvent* e) {
@@ -1515,7 +1515,7 @@ void TZdCustomGrid::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shif
                 Click();
             } else {
                 m_gridState = gsSelecting;
-                m_timer.start(kGridTimerInterval, this);
+                m_timer.start(kZdGridSelectTimerMs, this);
                 if (shift & Qt::ShiftModifier)
                     MoveAnchor(cell);
                 else
@@ -1527,7 +1527,7 @@ void TZdCustomGrid::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shif
             if (BeginRowDrag(m_moveIndex, m_movePos, pt)) {
                 m_gridState = gsRowMoving;
                 ShowMoveLine(true);
-                m_timer.start(kGridTimerInterval, this);
+                m_timer.start(kZdGridSelectTimerMs, this);
             }
         } else if ((o & goColMoving) && cell.Y >= 0 && cell.Y < m_m.FixedRows &&
                    cell.X >= m_m.FixedCols) {
@@ -1535,7 +1535,7 @@ void TZdCustomGrid::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shif
             if (BeginColumnDrag(m_moveIndex, m_movePos, pt)) {
                 m_gridState = gsColMoving;
                 ShowMoveLine(true);
-                m_timer.start(kGridTimerInterval, this);
+                m_timer.start(kZdGridSelectTimerMs, this);
             }
         }
     }
