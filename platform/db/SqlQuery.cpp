@@ -468,6 +468,19 @@ void SqlQuery::masterChanged() {
         DataSet::masterChanged();
         return;
     }
+    // Rows are read again only when the master's values changed: a master
+    // that is only repainted or refreshed must not throw away lines edited
+    // in the client store.
+    const QStringList names = masterFields().split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    const QVariantList values = masterValues();
+    bool same = true;
+    for (int i = 0; i < names.size() && same; ++i) {
+        const QVariant now = i < values.size() ? values[i] : QVariant();
+        const QVariant before = params_.value(names[i].trimmed());
+        same = sqlIsNull(now) == sqlIsNull(before) &&
+               (sqlIsNull(now) || (now.typeId() == before.typeId() && compareValues(now, before) == 0));
+    }
+    if (same) return;
     takeMasterParams();
     fetch(false);
     DataSet::masterChanged();

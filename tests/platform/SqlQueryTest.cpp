@@ -321,6 +321,15 @@ TEST_P(SqlQueryTest, DetailQueryRereadsRowsForEachMasterRecord) {
     lines.post();
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM Line WHERE BillNo = 'B2' AND ItemIndex = 5")).toInt(), 1);
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM Line WHERE BillNo = 'B2'")).toInt(), 2);
+    // Lines edited in the client store survive anything of the master but a new master record.
+    lines.setUpdateTable(QString(), {});
+    lines.append();
+    lines.fieldByName(QStringLiteral("ItemIndex")).setAsInteger(9);
+    lines.post();
+    master->disableControls();
+    master->enableControls();
+    master->refresh();
+    EXPECT_EQ(lines.recordCount(), 3);
     master->last();
     EXPECT_TRUE(lines.isEmpty());
     master->first();
