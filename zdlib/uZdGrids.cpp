@@ -738,12 +738,13 @@ QRect TZdCustomGrid::SizingLineRect() const {
 QRect TZdCustomGrid::MoveLineRect() const {
     const TGridDrawInfo info = CalcDrawInfo();
     if (m_gridState == gsRowMoving) {
-        const QRect c = ToQRect(m_m.CellRect(0, m_movePos, info));
+        const int col = m_m.FixedCols > 0 ? 0 : LeftCol();
+        const QRect c = ToQRect(m_m.CellRect(col, m_movePos, info));
         if (c.isEmpty()) return {};
         const int y = m_moveIndex < m_movePos ? c.bottom() : c.top();
         return QRect(0, y, viewport()->width(), 1);
     }
-    const QRect c = ToQRect(m_m.CellRect(m_movePos, 0, info));
+    const QRect c = ToQRect(m_m.CellRect(m_movePos, m_m.FixedRows > 0 ? 0 : TopRow(), info));
     if (c.isEmpty()) return {};
     const int x = m_moveIndex < m_movePos ? c.right() : c.left();
     return QRect(x, 0, 1, viewport()->height());

@@ -65,6 +65,16 @@ protected:
     bool event(QEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
 
+    // The key rules of the editor, for editors of descendants that handle keys of their own
+    // first. Key-down stage: returns true when the key was consumed.
+    bool EditKeyDown(int& key, Qt::KeyboardModifiers shift);
+    // Key-press stage: returns the character left for the edit control (null when none).
+    QChar EditKeyPress(QChar key, Qt::KeyboardModifiers shift);
+    // A character typed into the editor (the key-press stage, then the edit control).
+    void TypeChar(QChar ch);
+    // The limit GetEditLimit gave at the last load (-1: the text may not change).
+    int EditLimit() const { return m_limit; }
+
 private:
     friend class TZdCustomGrid;
     TZdCustomGrid* m_grid = nullptr;
@@ -73,12 +83,6 @@ private:
     int m_limit = 0;
 
     void InternalMove(const QRect& rect, bool redraw);
-    // A character typed into the editor (the key-press stage, then the edit control).
-    void TypeChar(QChar ch);
-    // Key-down stage; returns true when the key was consumed.
-    bool EditKeyDown(int& key, Qt::KeyboardModifiers shift);
-    // Key-press stage; returns the character left for the edit control (null when none).
-    QChar EditKeyPress(QChar key, Qt::KeyboardModifiers shift);
 };
 
 class TZdCustomGrid : public QAbstractScrollArea {

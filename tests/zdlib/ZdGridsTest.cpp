@@ -526,6 +526,21 @@ TEST(ZdGrids, DraggingAColumnByItsTitleMovesIt) {
     EXPECT_EQ(s.g->ColWidths(2), 64);
 }
 
+TEST(ZdGrids, DraggingARowByItsFixedCellMovesIt) {
+    Shown s(goRowMoving);
+    s.g->SetRowHeights(2, 40);
+    s.g->SetRow(2);
+    QTest::mousePress(s.vp(), Qt::LeftButton, {}, s.center(0, 2));
+    EXPECT_EQ(s.g->GridState(), gsRowMoving);
+    QTest::mouseMove(s.vp(), s.center(1, 3));
+    QTest::mouseMove(s.vp(), s.center(1, 4));
+    QTest::mouseRelease(s.vp(), Qt::LeftButton, {}, s.center(1, 4));
+    EXPECT_EQ(s.g->GridState(), gsNormal);
+    EXPECT_EQ(s.g->RowHeights(4), 40);
+    EXPECT_EQ(s.g->RowHeights(2), 30);
+    EXPECT_EQ(s.g->Row(), 4) << "the current row moves with its row";
+}
+
 TEST(ZdGrids, AQuickClickOnTheNewEditorIsADoubleClick) {
     Shown s(goEditing);
     int doubleClicks = 0;
