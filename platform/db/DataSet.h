@@ -193,16 +193,17 @@ public:
 
     // ---- bookmarks
     Bookmark bookmark() const;
-    void gotoBookmark(const Bookmark& bm);  // throws "Record not found" when gone
+    virtual void gotoBookmark(const Bookmark& bm);  // throws "Record not found" when gone
     bool bookmarkValid(const Bookmark& bm) const;
     // Orders by position in the current order; a present bookmark before a
     // missing one; two missing ones are equal.
     int compareBookmarks(const Bookmark& a, const Bookmark& b) const;
 
     // ---- searching; `values` is one value or a QVariantList for "a;b"
-    bool locate(const QString& keyFields, const QVariant& values, LocateOptions options = {});
+    virtual bool locate(const QString& keyFields, const QVariant& values, LocateOptions options = {});
     // The result field's value (or a QVariantList for "x;y") of the first match; null when none.
-    QVariant lookup(const QString& keyFields, const QVariant& values, const QString& resultFields);
+    virtual QVariant lookup(const QString& keyFields, const QVariant& values,
+                            const QString& resultFields);
 
     // ---- filtering
     bool filtered() const { return filtered_; }
@@ -443,6 +444,9 @@ public:
     // grid row); set it back to activeRecord() afterwards.
     void setActiveRecord(int row);
     int firstRecordPosition() const { return first_; }  // visible position of window row 0
+    // The record of window row `row` (a null bookmark for the new record while inserting and
+    // for rows outside the window); grids mark selected rows with it.
+    Bookmark rowBookmark(int row) const;
     bool bof() const;
     bool eof() const;
     int moveBy(int distance);
