@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QPainter>
-
 #include <cstdio>
 #include <memory>
 
@@ -16,7 +15,7 @@ constexpr int kRows = 100000;
 constexpr int kPagesPerRun = 40;
 
 class BenchGrid : public TZdCustomGrid {
-protected:
+  protected:
     void DrawCell(int col, int row, const QRect& rect, TKVGridDrawState) override {
         // the same number of digits at the top and at the bottom
         Canvas()->drawText(rect, Qt::AlignVCenter | Qt::AlignRight,
@@ -54,11 +53,13 @@ void PageDownFrom(benchmark::State& state, int firstTopRow) {
         }
         benchmark::DoNotOptimize(g.TopRow());
     }
-    state.counters["pages"] = benchmark::Counter(double(kPagesPerRun) * state.iterations(),
-                                                 benchmark::Counter::kIsRate);
+    state.counters["pages"] =
+        benchmark::Counter(double(kPagesPerRun) * state.iterations(), benchmark::Counter::kIsRate);
 }
 
-void BM_PagesAtTheTop(benchmark::State& state) { PageDownFrom(state, 1); }
+void BM_PagesAtTheTop(benchmark::State& state) {
+    PageDownFrom(state, 1);
+}
 BENCHMARK(BM_PagesAtTheTop)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_PagesAtTheBottom(benchmark::State& state) {
@@ -77,8 +78,10 @@ int main(int argc, char** argv) {
         void ReportRuns(const std::vector<Run>& runs) override {
             ConsoleReporter::ReportRuns(runs);
             for (const Run& r : runs) {
-                if (r.benchmark_name().rfind("BM_PagesAtTheTop", 0) == 0) top = r.GetAdjustedCPUTime();
-                if (r.benchmark_name().rfind("BM_PagesAtTheBottom", 0) == 0) bottom = r.GetAdjustedCPUTime();
+                if (r.benchmark_name().rfind("BM_PagesAtTheTop", 0) == 0)
+                    top = r.GetAdjustedCPUTime();
+                if (r.benchmark_name().rfind("BM_PagesAtTheBottom", 0) == 0)
+                    bottom = r.GetAdjustedCPUTime();
             }
         }
     } reporter;

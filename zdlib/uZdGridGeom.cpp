@@ -40,8 +40,7 @@ int TZdGridModel::ColWidth(int index) const {
 }
 
 int TZdGridModel::RowHeight(int index) const {
-    return index >= 0 && index < int(m_rowHeights.size()) ? m_rowHeights[index]
-                                                          : DefaultRowHeight;
+    return index >= 0 && index < int(m_rowHeights.size()) ? m_rowHeights[index] : DefaultRowHeight;
 }
 
 bool TZdGridModel::TabStop(int index) const {
@@ -190,7 +189,8 @@ TGridDrawInfo TZdGridModel::CalcDrawInfo(int clientWidth, int clientHeight) cons
         a.FirstGridCell = first;
         a.GridCellCount = count;
         a.FixedBoundary = 0;
-        for (int i = 0; i < fixedCount; ++i) a.FixedBoundary += a.GetExtent(i) + a.EffectiveLineWidth;
+        for (int i = 0; i < fixedCount; ++i)
+            a.FixedBoundary += a.GetExtent(i) + a.EffectiveLineWidth;
     };
     fixedAxis(info.Horz, TKVGridOptions(goFixedVertLine | goVertLine), FixedCols, TopLeft.X,
               ColCount, m_colWidths, DefaultColWidth);
@@ -305,8 +305,8 @@ int TZdGridModel::CellStart(const TGridAxisDrawInfo& a, int index, int limit) co
 int TZdGridModel::ScrollDistance(const TGridAxisDrawInfo& a, int oldFirst, int newFirst,
                                  int limit) const {
     int distance = 0;
-    for (int i = std::min(oldFirst, newFirst); i < std::max(oldFirst, newFirst) && distance <= limit;
-         ++i)
+    for (int i = std::min(oldFirst, newFirst);
+         i < std::max(oldFirst, newFirst) && distance <= limit; ++i)
         distance += a.GetExtent(i) + a.EffectiveLineWidth;
     return oldFirst < newFirst ? -distance : distance;
 }
@@ -366,20 +366,26 @@ int TZdGridModel::ScrollTarget(bool horizontal, TGridScrollCode code, int thumbP
     int first = horizontal ? TopLeft.X : TopLeft.Y;
     auto step = [&](int from) {
         switch (code) {
-        case scLineUp: return from - 1;
-        case scLineDown: return from + 1;
-        case scPageUp: {
-            TGridCoord fit = CalcMaxTopLeft(TopLeft, info);
-            int n = first - (horizontal ? fit.X : fit.Y);
-            return from - std::max(1, n);
-        }
-        case scPageDown: return from + std::max(1, a.LastFullVisibleCell - a.FirstGridCell);
-        case scTrack:
-            if (!(Options & goThumbTracking)) return from;
-            [[fallthrough]];
-        case scPosition: return lo + GridMulDiv(thumbPos, hi - lo, kGridScrollRange);
-        case scTop: return lo;
-        case scBottom: return hi;
+            case scLineUp:
+                return from - 1;
+            case scLineDown:
+                return from + 1;
+            case scPageUp: {
+                TGridCoord fit = CalcMaxTopLeft(TopLeft, info);
+                int n = first - (horizontal ? fit.X : fit.Y);
+                return from - std::max(1, n);
+            }
+            case scPageDown:
+                return from + std::max(1, a.LastFullVisibleCell - a.FirstGridCell);
+            case scTrack:
+                if (!(Options & goThumbTracking)) return from;
+                [[fallthrough]];
+            case scPosition:
+                return lo + GridMulDiv(thumbPos, hi - lo, kGridScrollRange);
+            case scTop:
+                return lo;
+            case scBottom:
+                return hi;
         }
         return from;
     };
@@ -399,16 +405,30 @@ int TZdGridModel::ColOffsetTarget(TGridScrollCode code, int thumbPos, int lineSt
     int maxOffset = std::max(0, ColWidth(0) - room);
     int result = ColOffset;
     switch (code) {
-    case scLineUp: result -= lineStep; break;
-    case scLineDown: result += lineStep; break;
-    case scPageUp: result -= room; break;
-    case scPageDown: result += room; break;
-    case scTrack:
-        if (Options & goThumbTracking) result = thumbPos;
-        break;
-    case scPosition: result = thumbPos; break;
-    case scTop: result = 0; break;
-    case scBottom: result = maxOffset; break;
+        case scLineUp:
+            result -= lineStep;
+            break;
+        case scLineDown:
+            result += lineStep;
+            break;
+        case scPageUp:
+            result -= room;
+            break;
+        case scPageDown:
+            result += room;
+            break;
+        case scTrack:
+            if (Options & goThumbTracking) result = thumbPos;
+            break;
+        case scPosition:
+            result = thumbPos;
+            break;
+        case scTop:
+            result = 0;
+            break;
+        case scBottom:
+            result = maxOffset;
+            break;
     }
     return std::clamp(result, 0, maxOffset);
 }
@@ -428,90 +448,110 @@ TGridKeyMove TZdGridModel::KeyMove(int key, Qt::KeyboardModifiers modifiers,
     m.Handled = true;
     if (ctrl) {
         switch (key) {
-        case Qt::Key_Up: --m.TopLeft.Y; break;
-        case Qt::Key_Down: ++m.TopLeft.Y; break;
-        case Qt::Key_Left:
-            if (!rowSelect) {
-                m.Current.X -= pageWidth;
-                m.TopLeft.X -= pageWidth;
-            }
-            break;
-        case Qt::Key_Right:
-            if (!rowSelect) {
-                m.Current.X += pageWidth;
-                m.TopLeft.X += pageWidth;
-            }
-            break;
-        case Qt::Key_PageUp: m.Current.Y = TopLeft.Y; break;
-        case Qt::Key_PageDown: m.Current.Y = info.Vert.LastFullVisibleCell; break;
-        case Qt::Key_Home: m.Current = {FixedCols, FixedRows}; break;
-        case Qt::Key_End: m.Current = {ColCount - 1, RowCount - 1}; break;
-        default: m.Handled = false;
+            case Qt::Key_Up:
+                --m.TopLeft.Y;
+                break;
+            case Qt::Key_Down:
+                ++m.TopLeft.Y;
+                break;
+            case Qt::Key_Left:
+                if (!rowSelect) {
+                    m.Current.X -= pageWidth;
+                    m.TopLeft.X -= pageWidth;
+                }
+                break;
+            case Qt::Key_Right:
+                if (!rowSelect) {
+                    m.Current.X += pageWidth;
+                    m.TopLeft.X += pageWidth;
+                }
+                break;
+            case Qt::Key_PageUp:
+                m.Current.Y = TopLeft.Y;
+                break;
+            case Qt::Key_PageDown:
+                m.Current.Y = info.Vert.LastFullVisibleCell;
+                break;
+            case Qt::Key_Home:
+                m.Current = {FixedCols, FixedRows};
+                break;
+            case Qt::Key_End:
+                m.Current = {ColCount - 1, RowCount - 1};
+                break;
+            default:
+                m.Handled = false;
         }
     } else {
         switch (key) {
-        case Qt::Key_Up: --m.Current.Y; break;
-        case Qt::Key_Down: ++m.Current.Y; break;
-        case Qt::Key_Left:
-            if (rowSelect)
+            case Qt::Key_Up:
                 --m.Current.Y;
-            else
-                --m.Current.X;
-            break;
-        case Qt::Key_Right:
-            if (rowSelect)
+                break;
+            case Qt::Key_Down:
                 ++m.Current.Y;
-            else
-                ++m.Current.X;
-            break;
-        case Qt::Key_PageDown:
-            m.Current.Y += pageHeight;
-            m.TopLeft.Y += pageHeight;
-            break;
-        case Qt::Key_PageUp:
-            m.Current.Y -= pageHeight;
-            m.TopLeft.Y -= pageHeight;
-            break;
-        case Qt::Key_Home:
-            if (rowSelect)
-                m.Current.Y = FixedRows;
-            else
-                m.Current.X = FixedCols;
-            break;
-        case Qt::Key_End:
-            if (rowSelect)
-                m.Current.Y = RowCount - 1;
-            else
-                m.Current.X = ColCount - 1;
-            break;
-        case Qt::Key_Tab:
-        case Qt::Key_Backtab: {
-            if (modifiers & Qt::AltModifier) {
-                m.Handled = false;
+                break;
+            case Qt::Key_Left:
+                if (rowSelect)
+                    --m.Current.Y;
+                else
+                    --m.Current.X;
+                break;
+            case Qt::Key_Right:
+                if (rowSelect)
+                    ++m.Current.Y;
+                else
+                    ++m.Current.X;
+                break;
+            case Qt::Key_PageDown:
+                m.Current.Y += pageHeight;
+                m.TopLeft.Y += pageHeight;
+                break;
+            case Qt::Key_PageUp:
+                m.Current.Y -= pageHeight;
+                m.TopLeft.Y -= pageHeight;
+                break;
+            case Qt::Key_Home:
+                if (rowSelect)
+                    m.Current.Y = FixedRows;
+                else
+                    m.Current.X = FixedCols;
+                break;
+            case Qt::Key_End:
+                if (rowSelect)
+                    m.Current.Y = RowCount - 1;
+                else
+                    m.Current.X = ColCount - 1;
+                break;
+            case Qt::Key_Tab:
+            case Qt::Key_Backtab: {
+                if (modifiers & Qt::AltModifier) {
+                    m.Handled = false;
+                    break;
+                }
+                const bool back = shift || key == Qt::Key_Backtab;
+                // Step in one direction until a tab-stop column or the starting column again; the
+                // anchor moves with the current cell in both directions.
+                for (int guard = 0; guard <= ColCount; ++guard) {
+                    if (back) {
+                        if (--m.Current.X < FixedCols) {
+                            m.Current.X = ColCount - 1;
+                            if (--m.Current.Y < FixedRows) m.Current.Y = RowCount - 1;
+                        }
+                    } else {
+                        if (++m.Current.X >= ColCount) {
+                            m.Current.X = FixedCols;
+                            if (++m.Current.Y >= RowCount) m.Current.Y = FixedRows;
+                        }
+                    }
+                    if (TabStop(m.Current.X) || m.Current.X == Current.X) break;
+                }
+                shift = false;
                 break;
             }
-            const bool back = shift || key == Qt::Key_Backtab;
-            // Step in one direction until a tab-stop column or the starting column again; the
-            // anchor moves with the current cell in both directions.
-            for (int guard = 0; guard <= ColCount; ++guard) {
-                if (back) {
-                    if (--m.Current.X < FixedCols) {
-                        m.Current.X = ColCount - 1;
-                        if (--m.Current.Y < FixedRows) m.Current.Y = RowCount - 1;
-                    }
-                } else {
-                    if (++m.Current.X >= ColCount) {
-                        m.Current.X = FixedCols;
-                        if (++m.Current.Y >= RowCount) m.Current.Y = FixedRows;
-                    }
-                }
-                if (TabStop(m.Current.X) || m.Current.X == Current.X) break;
-            }
-            shift = false;
-            break;
-        }
-        case Qt::Key_F2: m.EditorOn = true; break;
-        default: m.Handled = false;
+            case Qt::Key_F2:
+                m.EditorOn = true;
+                break;
+            default:
+                m.Handled = false;
         }
     }
     TGridCoord maxTopLeft = CalcMaxTopLeft({ColCount - 1, RowCount - 1}, info);

@@ -8,7 +8,6 @@
 #include <QFlags>
 #include <QString>
 #include <Qt>
-
 #include <stdexcept>
 #include <vector>
 
@@ -101,7 +100,7 @@ inline const char* const SGridTooLarge = "Grid too large for operation";
 
 // An impossible index or count given to the grid; the grid changed nothing.
 class EInvalidGridOperation : public std::runtime_error {
-public:
+  public:
     explicit EInvalidGridOperation(const char* message) : std::runtime_error(message) {}
     QString Message() const { return QString::fromUtf8(what()); }
 };
@@ -122,7 +121,7 @@ struct TGridAxisDrawInfo {
     int DefaultExtent = 0;
     int GetExtent(int index) const {
         return Extents && index >= 0 && index < int(Extents->size()) ? (*Extents)[index]
-                                                                      : DefaultExtent;
+                                                                     : DefaultExtent;
     }
 };
 
@@ -151,7 +150,7 @@ struct TGridKeyMove {
 };
 
 class TZdGridModel {
-public:
+  public:
     int ColCount = 5;
     int RowCount = 5;
     int FixedCols = 1;
@@ -235,10 +234,9 @@ public:
                         const TGridDrawInfo& info) const;
 
     // The key table of the grid (without the editor): key is a Qt::Key.
-    TGridKeyMove KeyMove(int key, Qt::KeyboardModifiers modifiers,
-                         const TGridDrawInfo& info) const;
+    TGridKeyMove KeyMove(int key, Qt::KeyboardModifiers modifiers, const TGridDrawInfo& info) const;
 
-private:
+  private:
     std::vector<int> m_colWidths;
     std::vector<int> m_rowHeights;
     std::vector<char> m_tabStops;

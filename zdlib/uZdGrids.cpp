@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
-#include <QPushButton>
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QInputMethodEvent>
@@ -12,11 +11,11 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QRegion>
 #include <QScrollBar>
 #include <QStyle>
 #include <QWheelEvent>
-
 #include <algorithm>
 #include <cstdlib>
 
@@ -31,13 +30,18 @@ QChar zdGridCharOf(const QKeyEvent* e) {
     const int key = e->key();
     const auto mods = e->modifiers();
     switch (key) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return QChar(u'\r');
-    case Qt::Key_Backspace: return QChar(u'\b');
-    case Qt::Key_Escape: return QChar(0x1b);
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab: return (mods & Qt::AltModifier) ? QChar() : QChar(u'\t');
-    default: break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return QChar(u'\r');
+        case Qt::Key_Backspace:
+            return QChar(u'\b');
+        case Qt::Key_Escape:
+            return QChar(0x1b);
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            return (mods & Qt::AltModifier) ? QChar() : QChar(u'\t');
+        default:
+            break;
     }
     if (mods & Qt::AltModifier) return {};
     if (mods & Qt::ControlModifier) {
@@ -60,11 +64,16 @@ bool zdGridHasDefaultButton(QWidget* window) {
 
 int zdGridKeyOfChar(QChar c) {
     switch (c.unicode()) {
-    case u'\r': return Qt::Key_Return;
-    case u'\b': return Qt::Key_Backspace;
-    case u'\t': return Qt::Key_Tab;
-    case 0x1b: return Qt::Key_Escape;
-    default: break;
+        case u'\r':
+            return Qt::Key_Return;
+        case u'\b':
+            return Qt::Key_Backspace;
+        case u'\t':
+            return Qt::Key_Tab;
+        case 0x1b:
+            return Qt::Key_Escape;
+        default:
+            break;
     }
     if (c.unicode() >= 1 && c.unicode() <= 26) return Qt::Key_A + c.unicode() - 1;
     const QChar u = c.toUpper();
@@ -124,9 +133,13 @@ void TZdInplaceEdit::InternalMove(const QRect& rect, bool redraw) {
     if (m_grid && m_grid->hasFocus()) setFocus(Qt::OtherFocusReason);
 }
 
-void TZdInplaceEdit::Move(const QRect& rect) { InternalMove(rect, true); }
+void TZdInplaceEdit::Move(const QRect& rect) {
+    InternalMove(rect, true);
+}
 
-void TZdInplaceEdit::UpdateLoc(const QRect& rect) { InternalMove(rect, false); }
+void TZdInplaceEdit::UpdateLoc(const QRect& rect) {
+    InternalMove(rect, false);
+}
 
 void TZdInplaceEdit::Hide() {
     if (!isVisible()) return;
@@ -163,40 +176,43 @@ bool TZdInplaceEdit::EditKeyDown(int& key, Qt::KeyboardModifiers shift) {
     const int selStart = hasSelectedText() ? selectionStart() : cursorPosition();
     const int selEnd = hasSelectedText() ? selectionEnd() : cursorPosition();
     switch (key) {
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-    case Qt::Key_Escape: return sendToGrid();
-    case Qt::Key_Tab:
-        if (!(shift & Qt::AltModifier)) return sendToGrid();
-        break;
-    case Qt::Key_Insert:
-        if (shift == Qt::NoModifier) return sendToGrid();
-        if (shift == Qt::ShiftModifier && !g->CanEditModify()) return true;
-        break;
-    case Qt::Key_Left:
-    case Qt::Key_Home:
-        if ((opts & goAlwaysShowEditor) && (ctrl || (selStart == 0 && (selEnd == 0 || selEnd == len))))
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Escape:
             return sendToGrid();
-        break;
-    case Qt::Key_Right:
-    case Qt::Key_End:
-        if ((opts & goAlwaysShowEditor) &&
-            (ctrl || ((selStart == 0 || selStart == selEnd) && selEnd == len)))
-            return sendToGrid();
-        break;
-    case Qt::Key_F2:
-        if (g->OnKeyDown) g->OnKeyDown(g, key, shift);
-        if (key == Qt::Key_F2) {
-            Deselect();
-            return true;
-        }
-        break;
-    case Qt::Key_Delete:
-        if (!g->CanEditModify()) return true;
-        break;
-    default: break;
+        case Qt::Key_Tab:
+            if (!(shift & Qt::AltModifier)) return sendToGrid();
+            break;
+        case Qt::Key_Insert:
+            if (shift == Qt::NoModifier) return sendToGrid();
+            if (shift == Qt::ShiftModifier && !g->CanEditModify()) return true;
+            break;
+        case Qt::Key_Left:
+        case Qt::Key_Home:
+            if ((opts & goAlwaysShowEditor) &&
+                (ctrl || (selStart == 0 && (selEnd == 0 || selEnd == len))))
+                return sendToGrid();
+            break;
+        case Qt::Key_Right:
+        case Qt::Key_End:
+            if ((opts & goAlwaysShowEditor) &&
+                (ctrl || ((selStart == 0 || selStart == selEnd) && selEnd == len)))
+                return sendToGrid();
+            break;
+        case Qt::Key_F2:
+            if (g->OnKeyDown) g->OnKeyDown(g, key, shift);
+            if (key == Qt::Key_F2) {
+                Deselect();
+                return true;
+            }
+            break;
+        case Qt::Key_Delete:
+            if (!g->CanEditModify()) return true;
+            break;
+        default:
+            break;
     }
     if (key != 0 && g->OnKeyDown) g->OnKeyDown(g, key, shift);
     return key == 0;
@@ -344,9 +360,9 @@ void TZdInplaceEdit::contextMenuEvent(QContextMenuEvent* e) {
 // =============================================================================================
 
 TZdCustomGrid::TZdCustomGrid(QWidget* parent) : QAbstractScrollArea(parent) {
-    m_color = palette().color(QPalette::Base);          // the window colour
-    m_fixedColor = palette().color(QPalette::Button);   // the button face
-    setFocusPolicy(Qt::StrongFocus);                    // a tab stop
+    m_color = palette().color(QPalette::Base);         // the window colour
+    m_fixedColor = palette().color(QPalette::Button);  // the button face
+    setFocusPolicy(Qt::StrongFocus);                   // a tab stop
     setAttribute(Qt::WA_InputMethodEnabled);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setMouseTracking(true);
@@ -424,10 +440,11 @@ void TZdCustomGrid::SetOptions(TKVGridOptions value) {
 void TZdCustomGrid::SetScrollBars(TScrollStyle value) {
     if (value == m_scrollBars) return;
     m_scrollBars = value;
-    setHorizontalScrollBarPolicy((value == ssHorizontal || value == ssBoth) ? Qt::ScrollBarAsNeeded
-                                                                          : Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy((value == ssHorizontal || value == ssBoth)
+                                     ? Qt::ScrollBarAsNeeded
+                                     : Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy((value == ssVertical || value == ssBoth) ? Qt::ScrollBarAsNeeded
-                                                                      : Qt::ScrollBarAlwaysOff);
+                                                                        : Qt::ScrollBarAlwaysOff);
     UpdateScrollRange();
 }
 
@@ -493,7 +510,9 @@ void TZdCustomGrid::SetRowHeights(int index, int value) {
     }
 }
 
-void TZdCustomGrid::SetTabStops(int index, bool value) { m_m.SetTabStop(index, value); }
+void TZdCustomGrid::SetTabStops(int index, bool value) {
+    m_m.SetTabStop(index, value);
+}
 
 void TZdCustomGrid::SetCol(int value) {
     if (value != Col()) FocusCell(value, Row(), true);
@@ -530,7 +549,9 @@ void TZdCustomGrid::SetEditorMode(bool value) {
     }
 }
 
-void TZdCustomGrid::Initialize() { m_m.Initialize(); }
+void TZdCustomGrid::Initialize() {
+    m_m.Initialize();
+}
 
 // =============================================================================================
 // layout and rectangles
@@ -555,9 +576,13 @@ QRect TZdCustomGrid::GridRectToScreenRect(TGridRect rect, bool includeLine) cons
     return ToQRect(m_m.GridRectToScreenRect(rect, CalcDrawInfo(), includeLine));
 }
 
-QRect TZdCustomGrid::BoxRect(TGridRect rect) const { return GridRectToScreenRect(rect, false); }
+QRect TZdCustomGrid::BoxRect(TGridRect rect) const {
+    return GridRectToScreenRect(rect, false);
+}
 
-QRect TZdCustomGrid::CellRect(int col, int row) const { return BoxRect({col, row, col, row}); }
+QRect TZdCustomGrid::CellRect(int col, int row) const {
+    return BoxRect({col, row, col, row});
+}
 
 // =============================================================================================
 // painting
@@ -584,8 +609,8 @@ void TZdCustomGrid::Paint(QPainter& p, const QRegion& clip) {
     const int offset = m_m.ColOffset;
     if (h.EffectiveLineWidth > 0 || v.EffectiveLineWidth > 0) {
         const bool fh = o & goFixedHorzLine, fv = o & goFixedVertLine;
-        DrawLines(p, info, fh, fv, 0, 0, QRect(0, 0, h.FixedBoundary, v.FixedBoundary),
-                  m_lineColor, m_fixedColor);
+        DrawLines(p, info, fh, fv, 0, 0, QRect(0, 0, h.FixedBoundary, v.FixedBoundary), m_lineColor,
+                  m_fixedColor);
         DrawLines(p, info, fh, fv, LeftCol(), 0,
                   QRect(h.FixedBoundary, 0, h.GridBoundary - h.FixedBoundary, v.FixedBoundary),
                   m_lineColor, m_fixedColor);
@@ -617,7 +642,8 @@ void TZdCustomGrid::Paint(QPainter& p, const QRegion& clip) {
     }
     const int w = viewport()->width();
     const int ht = viewport()->height();
-    if (h.GridBoundary < w) p.fillRect(QRect(h.GridBoundary, 0, w - h.GridBoundary, v.GridBoundary), m_color);
+    if (h.GridBoundary < w)
+        p.fillRect(QRect(h.GridBoundary, 0, w - h.GridBoundary, v.GridBoundary), m_color);
     if (v.GridBoundary < ht) p.fillRect(QRect(0, v.GridBoundary, w, ht - v.GridBoundary), m_color);
 
     // The sizing and move lines are drawn over the cells while the mouse operation runs.
@@ -635,8 +661,8 @@ void TZdCustomGrid::Paint(QPainter& p, const QRegion& clip) {
 }
 
 void TZdCustomGrid::DrawLines(QPainter& p, const TGridDrawInfo& info, bool doHorz, bool doVert,
-                              int startCol, int startRow, const QRect& area,
-                              const QColor& onColor, const QColor& offColor) {
+                              int startCol, int startRow, const QRect& area, const QColor& onColor,
+                              const QColor& offColor) {
     if (area.width() <= 0 || area.height() <= 0) return;
     // One axis: the gap after every cell, across the whole area, in the on-colour when the
     // axis' line option is set and in the area's background when not. The gaps are filled as
@@ -678,13 +704,12 @@ void TZdCustomGrid::DrawLines(QPainter& p, const TGridDrawInfo& info, bool doHor
 
 void TZdCustomGrid::DrawCells(QPainter& p, const QRegion& clip, const TGridDrawInfo& info,
                               int startCol, int startRow, int startX, int startY, int stopX,
-                              int stopY, const QColor& background,
-                              TKVGridDrawState includeState) {
+                              int stopY, const QColor& background, TKVGridDrawState includeState) {
     const TKVGridOptions o = m_m.Options;
     const TGridRect sel = Selection();
     const bool active = IsActiveControl();
     const QColor textColor = palette().color(QPalette::Text);
-    const QColor selBack = palette().color(QPalette::ToolTipBase);       // the tooltip colour
+    const QColor selBack = palette().color(QPalette::ToolTipBase);  // the tooltip colour
     const QColor selText = palette().color(QPalette::HighlightedText);
     int y = startY;
     for (int row = startRow; y < stopY && row < m_m.RowCount; ++row) {
@@ -769,7 +794,9 @@ void TZdCustomGrid::InvalidateGridRect(TGridRect rect) {
     if (!r.isEmpty()) viewport()->update(r);
 }
 
-void TZdCustomGrid::InvalidateCell(int col, int row) { InvalidateGridRect({col, row, col, row}); }
+void TZdCustomGrid::InvalidateCell(int col, int row) {
+    InvalidateGridRect({col, row, col, row});
+}
 
 void TZdCustomGrid::InvalidateCol(int col) {
     InvalidateGridRect({col, 0, col, VisibleRowCount() + 1});
@@ -779,7 +806,9 @@ void TZdCustomGrid::InvalidateRow(int row) {
     InvalidateGridRect({0, row, VisibleColCount() + 1, row});
 }
 
-void TZdCustomGrid::InvalidateGrid() { viewport()->update(); }
+void TZdCustomGrid::InvalidateGrid() {
+    viewport()->update();
+}
 
 void TZdCustomGrid::InvalidateSelectionChange(TGridRect oldSel) {
     const TGridDrawInfo info = CalcDrawInfo();
@@ -973,14 +1002,29 @@ void TZdCustomGrid::OnScrollAction(Qt::Orientation axis, int action) {
     QScrollBar* sb = axis == Qt::Horizontal ? horizontalScrollBar() : verticalScrollBar();
     TGridScrollCode code;
     switch (action) {
-    case QAbstractSlider::SliderSingleStepAdd: code = scLineDown; break;
-    case QAbstractSlider::SliderSingleStepSub: code = scLineUp; break;
-    case QAbstractSlider::SliderPageStepAdd: code = scPageDown; break;
-    case QAbstractSlider::SliderPageStepSub: code = scPageUp; break;
-    case QAbstractSlider::SliderToMinimum: code = scTop; break;
-    case QAbstractSlider::SliderToMaximum: code = scBottom; break;
-    case QAbstractSlider::SliderMove: code = sb->isSliderDown() ? scTrack : scPosition; break;
-    default: return;
+        case QAbstractSlider::SliderSingleStepAdd:
+            code = scLineDown;
+            break;
+        case QAbstractSlider::SliderSingleStepSub:
+            code = scLineUp;
+            break;
+        case QAbstractSlider::SliderPageStepAdd:
+            code = scPageDown;
+            break;
+        case QAbstractSlider::SliderPageStepSub:
+            code = scPageUp;
+            break;
+        case QAbstractSlider::SliderToMinimum:
+            code = scTop;
+            break;
+        case QAbstractSlider::SliderToMaximum:
+            code = scBottom;
+            break;
+        case QAbstractSlider::SliderMove:
+            code = sb->isSliderDown() ? scTrack : scPosition;
+            break;
+        default:
+            return;
     }
     try {
         ModifyScrollBar(axis, code, sb->sliderPosition());
@@ -1061,13 +1105,13 @@ void TZdCustomGrid::ApplyChangeSize(int oldColCount, int oldRowCount) {
         };
         const int w = viewport()->width(), h = viewport()->height();
         if (oldColCount != m_m.ColCount) {
-            const int x = edge(info.Horz, std::min(oldColCount, m_m.ColCount)) -
-                          info.Horz.EffectiveLineWidth;
+            const int x =
+                edge(info.Horz, std::min(oldColCount, m_m.ColCount)) - info.Horz.EffectiveLineWidth;
             viewport()->update(QRect(std::max(0, x), 0, w, h));
         }
         if (oldRowCount != m_m.RowCount) {
-            const int y = edge(info.Vert, std::min(oldRowCount, m_m.RowCount)) -
-                          info.Vert.EffectiveLineWidth;
+            const int y =
+                edge(info.Vert, std::min(oldRowCount, m_m.RowCount)) - info.Vert.EffectiveLineWidth;
             viewport()->update(QRect(0, std::max(0, y), w, h));
         }
     }
@@ -1091,8 +1135,8 @@ void TZdCustomGrid::MoveColumn(int fromIndex, int toIndex) {
     follow(m_m.Current.X);
     follow(m_m.Anchor.X);
     if (m_editorCol >= 0) follow(m_editorCol);
-    InvalidateGridRect({std::min(fromIndex, toIndex), 0, std::max(fromIndex, toIndex),
-                        VisibleRowCount()});
+    InvalidateGridRect(
+        {std::min(fromIndex, toIndex), 0, std::max(fromIndex, toIndex), VisibleRowCount()});
     ColumnMoved(fromIndex, toIndex);
     if (!m_m.ColWidthArray().empty()) ColWidthsChanged();
     UpdateEdit();
@@ -1159,16 +1203,32 @@ void TZdCustomGrid::AdjustSize(int index, int amount, bool rows) {
 // hooks with their base behaviour
 // =============================================================================================
 
-TZdInplaceEdit* TZdCustomGrid::CreateEditor() { return new TZdInplaceEdit(this); }
+TZdInplaceEdit* TZdCustomGrid::CreateEditor() {
+    return new TZdInplaceEdit(this);
+}
 
-bool TZdCustomGrid::SelectCell(int, int) { return true; }
-bool TZdCustomGrid::CanEditAcceptKey(QChar) { return true; }
-bool TZdCustomGrid::CanGridAcceptKey(int, Qt::KeyboardModifiers) { return true; }
-bool TZdCustomGrid::CanEditModify() { return m_canEditModify; }
-QString TZdCustomGrid::GetEditText(int, int) { return {}; }
+bool TZdCustomGrid::SelectCell(int, int) {
+    return true;
+}
+bool TZdCustomGrid::CanEditAcceptKey(QChar) {
+    return true;
+}
+bool TZdCustomGrid::CanGridAcceptKey(int, Qt::KeyboardModifiers) {
+    return true;
+}
+bool TZdCustomGrid::CanEditModify() {
+    return m_canEditModify;
+}
+QString TZdCustomGrid::GetEditText(int, int) {
+    return {};
+}
 void TZdCustomGrid::SetEditText(int, int, const QString&) {}
-QString TZdCustomGrid::GetEditMask(int, int) { return {}; }
-int TZdCustomGrid::GetEditLimit() { return 0; }
+QString TZdCustomGrid::GetEditMask(int, int) {
+    return {};
+}
+int TZdCustomGrid::GetEditLimit() {
+    return 0;
+}
 void TZdCustomGrid::ColumnMoved(int, int) {}
 void TZdCustomGrid::RowMoved(int, int) {}
 void TZdCustomGrid::SizeChanged(int, int) {}
@@ -1191,12 +1251,24 @@ void TZdCustomGrid::RowHeightsChanged() {
     UpdateEdit();
 }
 
-bool TZdCustomGrid::BeginColumnDrag(int&, int&, QPoint) { return true; }
-bool TZdCustomGrid::BeginRowDrag(int&, int&, QPoint) { return true; }
-bool TZdCustomGrid::CheckColumnDrag(int&, int&, QPoint) { return true; }
-bool TZdCustomGrid::CheckRowDrag(int&, int&, QPoint) { return true; }
-bool TZdCustomGrid::EndColumnDrag(int&, int&, QPoint) { return true; }
-bool TZdCustomGrid::EndRowDrag(int&, int&, QPoint) { return true; }
+bool TZdCustomGrid::BeginColumnDrag(int&, int&, QPoint) {
+    return true;
+}
+bool TZdCustomGrid::BeginRowDrag(int&, int&, QPoint) {
+    return true;
+}
+bool TZdCustomGrid::CheckColumnDrag(int&, int&, QPoint) {
+    return true;
+}
+bool TZdCustomGrid::CheckRowDrag(int&, int&, QPoint) {
+    return true;
+}
+bool TZdCustomGrid::EndColumnDrag(int&, int&, QPoint) {
+    return true;
+}
+bool TZdCustomGrid::EndRowDrag(int&, int&, QPoint) {
+    return true;
+}
 
 void TZdCustomGrid::Click() {
     if (OnClick) OnClick(this);
@@ -1355,15 +1427,20 @@ void TZdCustomGrid::DoExit() {
 
 void TZdCustomGrid::CancelMode() {
     switch (m_gridState) {
-    case gsSelecting: m_timer.stop(); break;
-    case gsRowSizing:
-    case gsColSizing: ShowSizingLine(false); break;
-    case gsRowMoving:
-    case gsColMoving:
-        ShowMoveLine(false);
-        m_timer.stop();
-        break;
-    default: break;
+        case gsSelecting:
+            m_timer.stop();
+            break;
+        case gsRowSizing:
+        case gsColSizing:
+            ShowSizingLine(false);
+            break;
+        case gsRowMoving:
+        case gsColMoving:
+            ShowMoveLine(false);
+            m_timer.stop();
+            break;
+        default:
+            break;
     }
     m_gridState = gsNormal;
 }
@@ -1466,8 +1543,8 @@ void TZdCustomGrid::inputMethodEvent(QInputMethodEvent* e) {
 bool TZdCustomGrid::event(QEvent* e) {
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
-        if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) &&
-            (m_m.Options & goTabs) && !(m_m.Options & goRowSelect)) {
+        if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) && (m_m.Options & goTabs) &&
+            !(m_m.Options & goRowSelect)) {
             keyPressEvent(k);
             return true;
         }
@@ -1553,31 +1630,33 @@ void TZdCustomGrid::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shif
 void TZdCustomGrid::MouseMove(Qt::KeyboardModifiers shift, int x, int y) {
     m_lastMouse = QPoint(x, y);
     switch (m_gridState) {
-    case gsRowSizing:
-    case gsColSizing:
-        ShowSizingLine(false);
-        m_sizing.SizingPos = (m_gridState == gsRowSizing ? y : x) + m_sizing.SizingOfs;
-        ShowSizingLine(true);
-        break;
-    case gsSelecting:
-    case gsRowMoving:
-    case gsColMoving: {
-        TGridDrawInfo info = CalcDrawInfo();
-        const TGridCoord cell = m_m.CalcCoordFromPoint(x, y, info);
-        if (cell.X >= m_m.FixedCols && cell.Y >= m_m.FixedRows &&
-            cell.X <= info.Horz.LastFullVisibleCell + 1 &&
-            cell.Y <= info.Vert.LastFullVisibleCell + 1) {
-            if (m_gridState == gsSelecting) {
-                if (!(cell == m_m.Anchor)) MoveAnchor(cell);
-            } else if (m_gridState == gsRowMoving) {
-                MoveAndScroll(y, cell.Y, info, false);
-            } else {
-                MoveAndScroll(x, cell.X, info, true);
+        case gsRowSizing:
+        case gsColSizing:
+            ShowSizingLine(false);
+            m_sizing.SizingPos = (m_gridState == gsRowSizing ? y : x) + m_sizing.SizingOfs;
+            ShowSizingLine(true);
+            break;
+        case gsSelecting:
+        case gsRowMoving:
+        case gsColMoving: {
+            TGridDrawInfo info = CalcDrawInfo();
+            const TGridCoord cell = m_m.CalcCoordFromPoint(x, y, info);
+            if (cell.X >= m_m.FixedCols && cell.Y >= m_m.FixedRows &&
+                cell.X <= info.Horz.LastFullVisibleCell + 1 &&
+                cell.Y <= info.Vert.LastFullVisibleCell + 1) {
+                if (m_gridState == gsSelecting) {
+                    if (!(cell == m_m.Anchor)) MoveAnchor(cell);
+                } else if (m_gridState == gsRowMoving) {
+                    MoveAndScroll(y, cell.Y, info, false);
+                } else {
+                    MoveAndScroll(x, cell.X, info, true);
+                }
             }
+            break;
         }
-        break;
-    }
-    default: UpdateCursor(QPoint(x, y)); break;
+        default:
+            UpdateCursor(QPoint(x, y));
+            break;
     }
     if (OnMouseMove) OnMouseMove(this, Qt::NoButton, shift, x, y);
 }
@@ -1588,47 +1667,49 @@ void TZdCustomGrid::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift,
         ~Restore() { g->m_gridState = gsNormal; }
     } restore{this};
     switch (m_gridState) {
-    case gsSelecting:
-        MouseMove(shift, x, y);
-        m_timer.stop();
-        UpdateEdit();
-        Click();
-        break;
-    case gsRowSizing:
-    case gsColSizing: {
-        ShowSizingLine(false);
-        const TGridDrawInfo info = CalcDrawInfo();
-        const bool rows = m_gridState == gsRowSizing;
-        const TGridAxisDrawInfo& a = rows ? info.Vert : info.Horz;
-        const int start = m_m.CellStart(a, m_sizing.Index, a.GridExtent + 1);
-        const int extent = m_sizing.SizingPos - start;
-        if (extent > 1) {
-            if (rows)
-                SetRowHeights(m_sizing.Index, extent);
-            else
-                SetColWidths(m_sizing.Index, extent);
-            UpdateDesigner();
-        }
-        break;
-    }
-    case gsRowMoving:
-    case gsColMoving: {
-        ShowMoveLine(false);
-        m_timer.stop();
-        const QPoint pt(x, y);
-        if (m_gridState == gsColMoving) {
-            if (EndColumnDrag(m_moveIndex, m_movePos, pt) && m_movePos != m_moveIndex) {
-                MoveColumn(m_moveIndex, m_movePos);
+        case gsSelecting:
+            MouseMove(shift, x, y);
+            m_timer.stop();
+            UpdateEdit();
+            Click();
+            break;
+        case gsRowSizing:
+        case gsColSizing: {
+            ShowSizingLine(false);
+            const TGridDrawInfo info = CalcDrawInfo();
+            const bool rows = m_gridState == gsRowSizing;
+            const TGridAxisDrawInfo& a = rows ? info.Vert : info.Horz;
+            const int start = m_m.CellStart(a, m_sizing.Index, a.GridExtent + 1);
+            const int extent = m_sizing.SizingPos - start;
+            if (extent > 1) {
+                if (rows)
+                    SetRowHeights(m_sizing.Index, extent);
+                else
+                    SetColWidths(m_sizing.Index, extent);
                 UpdateDesigner();
             }
-        } else if (EndRowDrag(m_moveIndex, m_movePos, pt) && m_movePos != m_moveIndex) {
-            MoveRow(m_moveIndex, m_movePos);
-            UpdateDesigner();
+            break;
         }
-        UpdateEdit();
-        break;
-    }
-    default: UpdateEdit(); break;
+        case gsRowMoving:
+        case gsColMoving: {
+            ShowMoveLine(false);
+            m_timer.stop();
+            const QPoint pt(x, y);
+            if (m_gridState == gsColMoving) {
+                if (EndColumnDrag(m_moveIndex, m_movePos, pt) && m_movePos != m_moveIndex) {
+                    MoveColumn(m_moveIndex, m_movePos);
+                    UpdateDesigner();
+                }
+            } else if (EndRowDrag(m_moveIndex, m_movePos, pt) && m_movePos != m_moveIndex) {
+                MoveRow(m_moveIndex, m_movePos);
+                UpdateDesigner();
+            }
+            UpdateEdit();
+            break;
+        }
+        default:
+            UpdateEdit();
+            break;
     }
     m_gridState = gsNormal;
     if (OnMouseUp) OnMouseUp(this, button, shift, x, y);
@@ -1672,17 +1753,23 @@ void TZdCustomGrid::timerEvent(QTimerEvent* e) {
         const QPoint pt = m_lastMouse;
         TGridDrawInfo info = CalcDrawInfo();
         switch (m_gridState) {
-        case gsSelecting: {
-            const bool left = pt.x() < info.Horz.FixedBoundary;
-            const bool right = pt.x() > info.Horz.FullVisBoundary;
-            const bool up = pt.y() < info.Vert.FixedBoundary;
-            const bool down = pt.y() > info.Vert.FullVisBoundary;
-            if (left || right || up || down) TimedScroll(left, right, up, down);
-            break;
-        }
-        case gsRowMoving: MoveAndScroll(pt.y(), -1, info, false); break;
-        case gsColMoving: MoveAndScroll(pt.x(), -1, info, true); break;
-        default: m_timer.stop(); break;
+            case gsSelecting: {
+                const bool left = pt.x() < info.Horz.FixedBoundary;
+                const bool right = pt.x() > info.Horz.FullVisBoundary;
+                const bool up = pt.y() < info.Vert.FixedBoundary;
+                const bool down = pt.y() > info.Vert.FullVisBoundary;
+                if (left || right || up || down) TimedScroll(left, right, up, down);
+                break;
+            }
+            case gsRowMoving:
+                MoveAndScroll(pt.y(), -1, info, false);
+                break;
+            case gsColMoving:
+                MoveAndScroll(pt.x(), -1, info, true);
+                break;
+            default:
+                m_timer.stop();
+                break;
         }
     } catch (const std::exception& ex) {
         ReportFailure(ex);

@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QPoint>
 #include <QRect>
-
 #include <functional>
 
 #include "uZdGridGeom.h"
@@ -36,7 +35,7 @@ using TMouseWheelEvent =
 // its keys to the grid as the grid's key rules say and asks the grid before it lets text change.
 class TZdInplaceEdit : public QLineEdit {
     Q_OBJECT
-public:
+  public:
     explicit TZdInplaceEdit(TZdCustomGrid* owner);
 
     TZdCustomGrid* Grid() const { return m_grid; }
@@ -52,7 +51,7 @@ public:
     // Last click on the grid: a click on the editor soon after counts as a double click.
     void NoteGridClick() { m_clickTime.start(); }
 
-protected:
+  protected:
     virtual void BoundsChanged();
     virtual void UpdateContents();
 
@@ -75,7 +74,7 @@ protected:
     // The limit GetEditLimit gave at the last load (-1: the text may not change).
     int EditLimit() const { return m_limit; }
 
-private:
+  private:
     friend class TZdCustomGrid;
     TZdCustomGrid* m_grid = nullptr;
     QElapsedTimer m_clickTime;
@@ -87,7 +86,7 @@ private:
 
 class TZdCustomGrid : public QAbstractScrollArea {
     Q_OBJECT
-public:
+  public:
     explicit TZdCustomGrid(QWidget* parent = nullptr);
     ~TZdCustomGrid() override;
 
@@ -181,7 +180,7 @@ public:
 
     QSize sizeHint() const override;
 
-protected:
+  protected:
     // ---- virtual operations
     virtual TGridSizingState CalcSizingState(int x, int y, TGridDrawInfo& info);
     virtual TZdInplaceEdit* CreateEditor();
@@ -289,7 +288,7 @@ protected:
     void changeEvent(QEvent* e) override;
     void scrollContentsBy(int dx, int dy) override;
 
-private:
+  private:
     friend class TZdInplaceEdit;
     TZdGridModel m_m;
     TGridBorderStyle m_borderStyle = bsSingle;
@@ -322,8 +321,7 @@ private:
     QRect ToQRect(const TGridPixelRect& r) const;
     void ApplyChangeSize(int oldColCount, int oldRowCount);
     void DrawLines(QPainter& p, const TGridDrawInfo& info, bool doHorz, bool doVert, int startCol,
-                   int startRow, const QRect& area, const QColor& onColor,
-                   const QColor& offColor);
+                   int startRow, const QRect& area, const QColor& onColor, const QColor& offColor);
     void DrawCells(QPainter& p, const QRegion& clip, const TGridDrawInfo& info, int startCol,
                    int startRow, int startX, int startY, int stopX, int stopY,
                    const QColor& background, TKVGridDrawState includeState);

@@ -11,7 +11,9 @@
 namespace gridgeomtest {
 
 // The grid after creation: 5 x 5 cells, one fixed row and column, 64 x 30 pixels, lines of 1.
-TZdGridModel Plain() { return TZdGridModel{}; }
+TZdGridModel Plain() {
+    return TZdGridModel{};
+}
 
 std::string RefusalOf(const std::function<void()>& f) {
     try {
@@ -38,10 +40,9 @@ TEST(ZdGridGeom, DrawInfoOfTheColumnAxis) {
         // narrower than the fixed column: the first scrolling column is still named
         {"client inside the fixed column", [](TZdGridModel&) {}, 50, 65, 50, 65, 1, 1},
         {"everything fits", [](TZdGridModel&) {}, 400, 65, 325, 325, 4, 1},
-        {"no line options", [](TZdGridModel& m) { m.Options = goRangeSelect; }, 200, 64, 200,
-         192, 2, 0},
-        {"odd line width 3", [](TZdGridModel& m) { m.GridLineWidth = 3; }, 200, 67, 200, 201, 2,
-         3},
+        {"no line options", [](TZdGridModel& m) { m.Options = goRangeSelect; }, 200, 64, 200, 192,
+         2, 0},
+        {"odd line width 3", [](TZdGridModel& m) { m.GridLineWidth = 3; }, 200, 67, 200, 201, 2, 3},
         // only the fixed vertical line option: the scrolling area still reserves the width
         {"width 3, fixed lines only",
          [](TZdGridModel& m) {
@@ -49,8 +50,7 @@ TEST(ZdGridGeom, DrawInfoOfTheColumnAxis) {
              m.Options = goFixedVertLine;
          },
          200, 67, 200, 201, 2, 3},
-        {"hidden column 2",
-         [](TZdGridModel& m) { m.SetColWidth(2, 0); }, 200, 65, 200, 196, 3, 1},
+        {"hidden column 2", [](TZdGridModel& m) { m.SetColWidth(2, 0); }, 200, 65, 200, 196, 3, 1},
         {"two fixed columns, scrolled to 3",
          [](TZdGridModel& m) {
              m.ColCount = 10;
@@ -103,8 +103,20 @@ TEST(ZdGridGeom, HitTests) {
         {"first scrolling cell", [](TZdGridModel&) {}, 65, 31, {1, 1}},
         {"partly visible cell", [](TZdGridModel&) {}, 199, 99, {3, 3}},
         {"beyond the last column", [](TZdGridModel&) {}, 325, 10, {-1, 0}},
-        {"scrolled", [](TZdGridModel& m) { m.TopLeft = {3, 2}; }, 65, 31, {3, 2}},
-        {"fixed area while scrolled", [](TZdGridModel& m) { m.TopLeft = {3, 2}; }, 10, 40, {0, 2}},
+        {"scrolled",
+         [](TZdGridModel& m) {
+             m.TopLeft = {3, 2};
+         },
+         65,
+         31,
+         {3, 2}},
+        {"fixed area while scrolled",
+         [](TZdGridModel& m) {
+             m.TopLeft = {3, 2};
+         },
+         10,
+         40,
+         {0, 2}},
         {"line of a hidden column", [](TZdGridModel& m) { m.SetColWidth(2, 0); }, 130, 40, {2, 1}},
         {"past a hidden column", [](TZdGridModel& m) { m.SetColWidth(2, 0); }, 131, 40, {3, 1}},
         {"odd line width", [](TZdGridModel& m) { m.GridLineWidth = 3; }, 66, 32, {0, 0}},
@@ -114,7 +126,9 @@ TEST(ZdGridGeom, HitTests) {
              m.FixedCols = 0;
              m.TopLeft.X = 0;
          },
-         -1, 40, {-1, 1}},
+         -1,
+         40,
+         {-1, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -139,29 +153,58 @@ TEST(ZdGridGeom, CellRectangles) {
         {"first scrolling cell", [](TZdGridModel&) {}, {1, 1, 1, 1}, false, {65, 31, 129, 61}},
         {"with lines", [](TZdGridModel&) {}, {1, 1, 1, 1}, true, {65, 31, 130, 62}},
         {"partly visible cell clipped to the client",
-         [](TZdGridModel&) {}, {3, 1, 3, 1}, false, {195, 31, 200, 61}},
+         [](TZdGridModel&) {},
+         {3, 1, 3, 1},
+         false,
+         {195, 31, 200, 61}},
         {"beyond the next partly visible cell", [](TZdGridModel&) {}, {4, 1, 4, 1}, false, {}},
-        {"range running off the client", [](TZdGridModel&) {}, {1, 1, 4, 4}, false,
+        {"range running off the client",
+         [](TZdGridModel&) {},
+         {1, 1, 4, 4},
+         false,
          {65, 31, 200, 100}},
         {"inverted", [](TZdGridModel&) {}, {2, 1, 1, 1}, false, {}},
-        {"scrolled out", [](TZdGridModel& m) { m.TopLeft = {3, 1}; }, {1, 1, 2, 1}, false, {}},
+        {"scrolled out",
+         [](TZdGridModel& m) {
+             m.TopLeft = {3, 1};
+         },
+         {1, 1, 2, 1},
+         false,
+         {}},
         {"range starting before the first shown column",
-         [](TZdGridModel& m) { m.TopLeft = {3, 1}; }, {1, 1, 3, 1}, false, {65, 31, 129, 61}},
-        {"fixed row above a scrolled column", [](TZdGridModel& m) { m.TopLeft = {3, 1}; },
-         {3, 0, 3, 0}, false, {65, 0, 129, 30}},
-        {"odd line width 3", [](TZdGridModel& m) { m.GridLineWidth = 3; }, {2, 2, 2, 2}, true,
+         [](TZdGridModel& m) {
+             m.TopLeft = {3, 1};
+         },
+         {1, 1, 3, 1},
+         false,
+         {65, 31, 129, 61}},
+        {"fixed row above a scrolled column",
+         [](TZdGridModel& m) {
+             m.TopLeft = {3, 1};
+         },
+         {3, 0, 3, 0},
+         false,
+         {65, 0, 129, 30}},
+        {"odd line width 3",
+         [](TZdGridModel& m) { m.GridLineWidth = 3; },
+         {2, 2, 2, 2},
+         true,
          {134, 66, 201, 99}},
-        {"hidden column", [](TZdGridModel& m) { m.SetColWidth(2, 0); }, {3, 1, 3, 1}, false,
+        {"hidden column",
+         [](TZdGridModel& m) { m.SetColWidth(2, 0); },
+         {3, 1, 3, 1},
+         false,
          {131, 31, 195, 61}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TZdGridModel m = Plain();
         c.setup(m);
-        const TGridPixelRect got = m.GridRectToScreenRect(c.rect, m.CalcDrawInfo(200, 100), c.lines);
+        const TGridPixelRect got =
+            m.GridRectToScreenRect(c.rect, m.CalcDrawInfo(200, 100), c.lines);
         if (c.expected.IsEmpty()) {
-            EXPECT_TRUE(got.IsEmpty()) << got.Left << "," << got.Top << "," << got.Right << ","
-                                       << got.Bottom;
+            EXPECT_TRUE(got.IsEmpty())
+                << got.Left << "," << got.Top << "," << got.Right << "," << got.Bottom;
         } else {
             EXPECT_EQ(got.Left, c.expected.Left);
             EXPECT_EQ(got.Top, c.expected.Top);
@@ -181,13 +224,22 @@ TEST(ZdGridGeom, GreatestTopLeft) {
     const Case cases[] = {
         {"last cell", [](TZdGridModel&) {}, 200, {4, 4}, {3, 3}},
         {"fixed cell unchanged", [](TZdGridModel&) {}, 200, {0, 0}, {0, 0}},
-        {"hidden column passed over", [](TZdGridModel& m) { m.SetColWidth(3, 0); }, 200, {4, 4},
+        {"hidden column passed over",
+         [](TZdGridModel& m) { m.SetColWidth(3, 0); },
+         200,
+         {4, 4},
          {2, 3}},
         {"wider client", [](TZdGridModel&) {}, 400, {4, 4}, {1, 3}},
         // the cell has no width and nothing fits: the first cell tried that has width
-        {"hidden cell, nothing fits", [](TZdGridModel& m) { m.SetColWidth(4, 0); }, 100, {4, 1},
+        {"hidden cell, nothing fits",
+         [](TZdGridModel& m) { m.SetColWidth(4, 0); },
+         100,
+         {4, 1},
          {3, 1}},
-        {"cell wider than the room", [](TZdGridModel& m) { m.SetColWidth(4, 500); }, 200, {4, 1},
+        {"cell wider than the room",
+         [](TZdGridModel& m) { m.SetColWidth(4, 500); },
+         200,
+         {4, 1},
          {4, 1}},
         {"odd line width", [](TZdGridModel& m) { m.GridLineWidth = 3; }, 201, {4, 4}, {3, 3}},
     };
@@ -308,22 +360,58 @@ TEST(ZdGridGeom, KeyTable) {
         {"ctrl+down scrolls only", Qt::Key_Down, C, {1, 1}, {}, {1, 1}, {1, 2}, true},
         {"ctrl+right moves a page", Qt::Key_Right, C, {1, 1}, {}, {2, 1}, {2, 1}, true},
         {"page down", Qt::Key_PageDown, N, {1, 1}, {}, {1, 2}, {1, 2}, true},
-        {"ctrl+page down to the last full row", Qt::Key_PageDown, C, {1, 1}, {}, {1, 2}, {1, 1},
+        {"ctrl+page down to the last full row",
+         Qt::Key_PageDown,
+         C,
+         {1, 1},
+         {},
+         {1, 2},
+         {1, 1},
          true},
         {"home", Qt::Key_Home, N, {5, 7}, {}, {1, 7}, {1, 1}, true},
         {"end", Qt::Key_End, N, {1, 7}, {}, {9, 7}, {1, 1}, true},
         {"ctrl+home", Qt::Key_Home, C, {5, 7}, {}, {1, 1}, {1, 1}, true},
         {"ctrl+end", Qt::Key_End, C, {1, 1}, {}, {9, 49}, {1, 1}, true},
-        {"row select: right is the next row", Qt::Key_Right, N, {1, 3}, goRowSelect, {1, 4},
-         {1, 1}, true},
-        {"row select: left is the previous row", Qt::Key_Left, N, {1, 3}, goRowSelect, {1, 2},
-         {1, 1}, true},
-        {"row select: home is the first row", Qt::Key_Home, N, {1, 9}, goRowSelect, {1, 1},
-         {1, 1}, true},
-        {"row select: end is the last row", Qt::Key_End, N, {1, 9}, goRowSelect, {1, 49}, {1, 1},
+        {"row select: right is the next row",
+         Qt::Key_Right,
+         N,
+         {1, 3},
+         goRowSelect,
+         {1, 4},
+         {1, 1},
          true},
-        {"row select: ctrl+right does nothing", Qt::Key_Right, C, {1, 3}, goRowSelect, {1, 3},
-         {1, 1}, true},
+        {"row select: left is the previous row",
+         Qt::Key_Left,
+         N,
+         {1, 3},
+         goRowSelect,
+         {1, 2},
+         {1, 1},
+         true},
+        {"row select: home is the first row",
+         Qt::Key_Home,
+         N,
+         {1, 9},
+         goRowSelect,
+         {1, 1},
+         {1, 1},
+         true},
+        {"row select: end is the last row",
+         Qt::Key_End,
+         N,
+         {1, 9},
+         goRowSelect,
+         {1, 49},
+         {1, 1},
+         true},
+        {"row select: ctrl+right does nothing",
+         Qt::Key_Right,
+         C,
+         {1, 3},
+         goRowSelect,
+         {1, 3},
+         {1, 1},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -368,9 +456,8 @@ TEST(ZdGridGeom, TabWrapsAndSkipsColumnsThatAreNoTabStops) {
         TZdGridModel m = Plain();
         for (int col : c.noStops) m.SetTabStop(col, false);
         m.Current = c.from;
-        const TGridKeyMove r =
-            m.KeyMove(Qt::Key_Tab, c.back ? Qt::ShiftModifier : Qt::NoModifier,
-                      m.CalcDrawInfo(400, 300));
+        const TGridKeyMove r = m.KeyMove(Qt::Key_Tab, c.back ? Qt::ShiftModifier : Qt::NoModifier,
+                                         m.CalcDrawInfo(400, 300));
         EXPECT_EQ(r.Current.X, c.expected.X);
         EXPECT_EQ(r.Current.Y, c.expected.Y);
         EXPECT_TRUE(r.MoveAnchor);  // the anchor moves with the current cell, Shift or not
@@ -404,14 +491,15 @@ TEST(ZdGridGeom, SizingHotZones) {
              m.Options |= goColSizing;
              m.GridLineWidth = 9;
          },
-         73 + 64 + 9, 10, {gsColSizing, 1, 73 + 64, -9}},
+         73 + 64 + 9,
+         10,
+         {gsColSizing, 1, 73 + 64, -9}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TZdGridModel m = Plain();
         c.setup(m);
-        const TGridSizingState s =
-            m.CalcSizingState(c.x, c.y, m.CalcDrawInfo(200, 100), m.Options);
+        const TGridSizingState s = m.CalcSizingState(c.x, c.y, m.CalcDrawInfo(200, 100), m.Options);
         EXPECT_EQ(s.State, c.expected.State);
         if (c.expected.State != gsNormal) {
             EXPECT_EQ(s.Index, c.expected.Index);
@@ -444,8 +532,7 @@ TEST(ZdGridGeom, RefusalsChangeNothing) {
               "Grid too large for operation");
     EXPECT_EQ(m.ColWidthArray().size(), 5u);
     TZdGridModel noArrays = Plain();
-    EXPECT_EQ(RefusalOf([&] { noArrays.ResizeArrays(kGridMaxArrayCount + 1, 5); }),
-              "(no failure)");
+    EXPECT_EQ(RefusalOf([&] { noArrays.ResizeArrays(kGridMaxArrayCount + 1, 5); }), "(no failure)");
 }
 
 TEST(ZdGridGeom, ArraysFollowMovesAndInsertions) {

@@ -4,16 +4,15 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QPushButton>
-#include <QVBoxLayout>
 #include <QDir>
 #include <QImage>
 #include <QMap>
 #include <QPainter>
 #include <QPixmap>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
-
+#include <QVBoxLayout>
 #include <memory>
 
 #include "support/ScriptedDialogs.h"
@@ -23,7 +22,7 @@ namespace gridwidgettest {
 
 // A grid that writes "col,row" into each cell and keeps the cells' texts for the editor.
 class TestGrid : public TZdCustomGrid {
-public:
+  public:
     QMap<QPair<int, int>, QString> texts;
     QStringList setEditCalls;
     bool refuseSetEdit = false;
@@ -32,7 +31,7 @@ public:
     using TZdCustomGrid::GridState;
     using TZdCustomGrid::MoveCurrent;
 
-protected:
+  protected:
     void DrawCell(int col, int row, const QRect& rect, TKVGridDrawState) override {
         if (QPainter* p = Canvas())
             p->drawText(rect, Qt::AlignCenter, QStringLiteral("%1,%2").arg(col).arg(row));
@@ -47,11 +46,11 @@ protected:
     }
     bool SelectCell(int, int) override { return !refuseSelect; }
 
-public:
+  public:
     int paints = 0;
     QRect lastPaintArea;
 
-protected:
+  protected:
     void Paint(QPainter& p, const QRegion& clip) override {
         ++paints;
         lastPaintArea = clip.boundingRect();
@@ -87,14 +86,16 @@ struct Shown {
         QWidget* f = QApplication::focusWidget();
         return f == g->InplaceEditor() && f ? f : static_cast<QWidget*>(g.get());
     }
-    void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(target(), k, m); }
+    void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QTest::keyClick(target(), k, m);
+    }
     void type(char c) { QTest::keyClick(target(), c); }
     TGridCoord cur() const { return {g->Col(), g->Row()}; }
     bool editorShown() const { return g->InplaceEditor() && g->InplaceEditor()->isVisible(); }
 };
 
-#define EXPECT_CELL(shown, col, row)       \
-    do {                                   \
+#define EXPECT_CELL(shown, col, row)        \
+    do {                                    \
         EXPECT_EQ((shown).g->Col(), (col)); \
         EXPECT_EQ((shown).g->Row(), (row)); \
     } while (0)
@@ -482,7 +483,8 @@ TEST(ZdGrids, ScrollBarRequestsAndTheOneColumnPixelMode) {
     EXPECT_EQ(s.g->TopRow(), 1);
     s.g->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     EXPECT_EQ(s.g->TopRow(), 2);
-    EXPECT_EQ(s.g->verticalScrollBar()->value(), s.g->Model().ScrollBarPos(false, s.g->CalcDrawInfo()));
+    EXPECT_EQ(s.g->verticalScrollBar()->value(),
+              s.g->Model().ScrollBarPos(false, s.g->CalcDrawInfo()));
 
     Shown one;
     one.g->SetFixedCols(0);
