@@ -607,6 +607,9 @@ void TZdCustomGrid::Paint(QPainter& p, const QRegion& clip) {
     const TGridAxisDrawInfo& v = info.Vert;
     const TKVGridOptions o = m_m.Options;
     const int offset = m_m.ColOffset;
+    // Without default drawing the cells are the descendant's alone: start from the grid colour.
+    if (!m_defaultDrawing)
+        for (const QRect& r : clip) p.fillRect(r, m_color);
     if (h.EffectiveLineWidth > 0 || v.EffectiveLineWidth > 0) {
         const bool fh = o & goFixedHorzLine, fv = o & goFixedVertLine;
         DrawLines(p, info, fh, fv, 0, 0, QRect(0, 0, h.FixedBoundary, v.FixedBoundary), m_lineColor,
@@ -1238,7 +1241,9 @@ void TZdCustomGrid::DrawFooter(int col, int row, const QRect& rect, TKVGridDrawS
 }
 
 void TZdCustomGrid::TopLeftChanged() {
-    if (m_editorMode && m_inplaceEdit) m_inplaceEdit->UpdateLoc(CellRect(Col(), Row()));
+    // the editor follows its cell (hidden while the cell is scrolled out of view)
+    if (m_editorMode && m_inplaceEdit && m_editorCol >= 0 && CanEditShow())
+        m_inplaceEdit->UpdateLoc(CellRect(Col(), Row()));
 }
 
 void TZdCustomGrid::ColWidthsChanged() {

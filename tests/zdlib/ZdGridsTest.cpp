@@ -374,6 +374,24 @@ TEST(ZdGrids, F2OpensTheEditorWithTheCaretAtTheEnd) {
     EXPECT_EQ(s.g->texts.value({1, 1}), "v119");
 }
 
+TEST(ZdGrids, TheEditorFollowsItsCellOutOfViewAndBack) {
+    Shown s(goEditing);
+    s.g->SetRow(2);
+    s.key(Qt::Key_Return);
+    ASSERT_TRUE(s.editorShown());
+    s.key(Qt::Key_Down, Qt::ControlModifier);  // scrolls; the cell stays current
+    EXPECT_EQ(s.g->TopRow(), 2);
+    EXPECT_EQ(s.g->InplaceEditor()->geometry(), s.g->CellRect(1, 2));
+    s.key(Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_FALSE(s.editorShown()) << "row 2 is out of view";
+    EXPECT_TRUE(s.g->EditorMode());
+    s.g->setFocus();
+    s.key(Qt::Key_Up, Qt::ControlModifier);
+    ASSERT_TRUE(s.editorShown());
+    EXPECT_EQ(s.g->InplaceEditor()->geometry(), s.g->CellRect(1, 2));
+    EXPECT_EQ(s.g->InplaceEditor()->text(), "v12");
+}
+
 TEST(ZdGrids, ATypedCharacterOpensTheEditorButPlusNever) {
     Shown s(goEditing);
     s.type('+');
