@@ -32,7 +32,8 @@ struct DsFixture {
             "Price NUMERIC(19,6), Dates VARCHAR(10))"));
         conn->transact([&] {
             for (int i = 0; i < kDsRows; ++i)
-                conn->execute(QStringLiteral("INSERT INTO Goods (Id, Name, Price, Dates) VALUES (?, ?, ?, ?)"),
+                conn->execute(QStringLiteral(
+                                  "INSERT INTO Goods (Id, Name, Price, Dates) VALUES (?, ?, ?, ?)"),
                               {QStringLiteral("G%1").arg(i, 6, 10, QLatin1Char('0')),
                                QStringLiteral("商品%1").arg(i), i * 0.25,
                                QDate(2026, 1, 1).addDays(i % 365)});
@@ -55,7 +56,8 @@ void BM_RawQSqlQueryWalk(benchmark::State& state) {
         q.exec(kDsSelect);
         double sum = 0;
         while (q.next())
-            sum += q.value(3).toDouble() + q.value(1).toString().size() + q.value(4).toString().size();
+            sum +=
+                q.value(3).toDouble() + q.value(1).toString().size() + q.value(4).toString().size();
         benchmark::DoNotOptimize(sum);
     }
 }
@@ -90,7 +92,8 @@ int main(int argc, char** argv) {
             ConsoleReporter::ReportRuns(runs);
             for (const Run& r : runs) {
                 if (r.benchmark_name() == "BM_RawQSqlQueryWalk") raw = r.GetAdjustedRealTime();
-                if (r.benchmark_name() == "BM_SqlQueryOpenAndWalk") dataset = r.GetAdjustedRealTime();
+                if (r.benchmark_name() == "BM_SqlQueryOpenAndWalk")
+                    dataset = r.GetAdjustedRealTime();
             }
         }
     } reporter;
@@ -98,8 +101,8 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     if (reporter.raw > 0 && reporter.dataset > 0) {
         const double ratio = reporter.dataset / reporter.raw;
-        std::printf("ratio SqlQuery/raw open and walk of %d rows: %.2f (limit %.1f)\n", kDsRows, ratio,
-                    kDsLimit);
+        std::printf("ratio SqlQuery/raw open and walk of %d rows: %.2f (limit %.1f)\n", kDsRows,
+                    ratio, kDsLimit);
         if (ratio >= kDsLimit) {
             std::printf("the dataset walk costs more than %.1f times the raw walk\n", kDsLimit);
             return 1;

@@ -10,7 +10,9 @@ namespace erp::db {
 
 namespace {
 
-bool dsIsNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
+bool dsIsNull(const QVariant& v) {
+    return !v.isValid() || v.isNull();
+}
 
 bool dsIsNumeric(const QVariant& v) {
     switch (v.typeId()) {
@@ -38,7 +40,7 @@ int dsSign(T a, T b) {
 
 // A write stream stores its bytes into the field when it is closed.
 class DataSetBlobStream : public QBuffer {
-public:
+  public:
     DataSetBlobStream(Field* field, bool writes) : field_(field), writes_(writes) {}
     ~DataSetBlobStream() override {
         try {
@@ -62,7 +64,7 @@ public:
         QBuffer::close();
     }
 
-private:
+  private:
     Field* field_;
     bool writes_;
     bool stored_ = false;
@@ -110,10 +112,10 @@ int compareValues(const QVariant& a, const QVariant& b, bool caseInsensitive) {
 // ---------------------------------------------------------------- master link
 
 class DataSet::MasterLink : public DataLink {
-public:
+  public:
     explicit MasterLink(DataSet* detail) : detail_(detail) {}
 
-protected:
+  protected:
     void activeChanged() override { detail_->linkMasterChanged(); }
     void dataSetChanged() override { detail_->linkMasterChanged(); }
     void dataSetScrolled(int) override { detail_->linkMasterChanged(); }
@@ -136,7 +138,7 @@ protected:
         if (detail_->active()) detail_->checkBrowseMode();
     }
 
-private:
+  private:
     DataSet* detail_;
 };
 
@@ -190,7 +192,8 @@ QStringList DataSet::fieldNames() const {
 }
 
 Field& DataSet::addField(const QString& name, FieldType type, FieldKind kind, int size) {
-    if (active()) throw DataSetError(QStringLiteral("Cannot perform this operation on an open dataset"));
+    if (active())
+        throw DataSetError(QStringLiteral("Cannot perform this operation on an open dataset"));
     if (findField(name)) throw DataSetError(QStringLiteral("Duplicate field name '%1'").arg(name));
     auto f = std::make_unique<Field>(this, name, type, kind, size);
     f->persistent_ = true;
@@ -200,7 +203,8 @@ Field& DataSet::addField(const QString& name, FieldType type, FieldKind kind, in
 }
 
 void DataSet::clearFields() {
-    if (active()) throw DataSetError(QStringLiteral("Cannot perform this operation on an open dataset"));
+    if (active())
+        throw DataSetError(QStringLiteral("Cannot perform this operation on an open dataset"));
     fields_.clear();
     calcCount_ = 0;
 }
@@ -383,7 +387,9 @@ int DataSet::viewPositionOf(RecordId id) const {
     return viewPos_.value(id, -1);
 }
 
-RecordId DataSet::currentId() const { return state_ == DataSetState::Insert ? -1 : curId_; }
+RecordId DataSet::currentId() const {
+    return state_ == DataSetState::Insert ? -1 : curId_;
+}
 
 void DataSet::moveTo(int pos) {
     curPos_ = pos;
@@ -470,7 +476,8 @@ void DataSet::computeCalc(const RecordValues& values, RecordValues& calcOut) con
             for (const QVariant& k : keys) anyNull = anyNull || dsIsNull(k);
             if (anyNull) continue;
             const QVariant key = keys.size() == 1 ? keys.first() : QVariant(keys);
-            calcOut[f->slot_] = f->convert(other->lookup(f->lookupKeyFields, key, f->lookupResultField));
+            calcOut[f->slot_] =
+                f->convert(other->lookup(f->lookupKeyFields, key, f->lookupResultField));
         }
         if (OnCalcFields) OnCalcFields(const_cast<DataSet&>(*this));
     });
@@ -482,7 +489,8 @@ RecordValues DataSet::calcValuesFor(const RecordValues& values) const {
     return calc;
 }
 
-QVariant DataSet::valueIn(const Field& f, const RecordValues& values, const RecordValues* calc) const {
+QVariant DataSet::valueIn(const Field& f, const RecordValues& values,
+                          const RecordValues* calc) const {
     if (f.kind_ == FieldKind::Data)
         return f.slot_ >= 0 && f.slot_ < values.size() ? values[f.slot_] : QVariant();
     return calc && f.slot_ >= 0 && f.slot_ < calc->size() ? (*calc)[f.slot_] : QVariant();
@@ -617,9 +625,13 @@ void DataSet::last() {
     if (AfterScroll) AfterScroll(*this);
 }
 
-void DataSet::next() { moveBy(1); }
+void DataSet::next() {
+    moveBy(1);
+}
 
-void DataSet::prior() { moveBy(-1); }
+void DataSet::prior() {
+    moveBy(-1);
+}
 
 int DataSet::moveBy(int distance) {
     checkActive();
@@ -763,7 +775,8 @@ void DataSet::checkRequired() {
         if (f->kind_ != FieldKind::Data || !f->required_ || f->readOnly_) continue;
         if (f->type_ == FieldType::AutoInc) continue;
         if (dsIsNull(buffer_[f->slot_]))
-            throw DataSetError(QStringLiteral("Field '%1' must have a value").arg(f->displayName()));
+            throw DataSetError(
+                QStringLiteral("Field '%1' must have a value").arg(f->displayName()));
     }
 }
 
@@ -782,8 +795,8 @@ void DataSet::post() {
                 const int n = viewCount();
                 const int storePos =
                     curPos_ < n ? storePositionOf(viewIdAt(curPos_)) : storeCount();
-                curId_ = storeInsert(buffer_, storePos < 0 ? storeCount() : storePos,
-                                     addRecordMode_);
+                curId_ =
+                    storeInsert(buffer_, storePos < 0 ? storeCount() : storePos, addRecordMode_);
             } else {
                 storeUpdate(curId_, buffer_, oldBuffer_);
             }
@@ -912,17 +925,23 @@ void DataSet::addRecord(const QVariantList& values, bool append) {
     if (AfterScroll) AfterScroll(*this);
 }
 
-void DataSet::appendRecord(const QVariantList& values) { addRecord(values, true); }
+void DataSet::appendRecord(const QVariantList& values) {
+    addRecord(values, true);
+}
 
-void DataSet::insertRecord(const QVariantList& values) { addRecord(values, false); }
+void DataSet::insertRecord(const QVariantList& values) {
+    addRecord(values, false);
+}
 
 void DataSet::checkBrowseMode() {
     checkActive();
     notify(Notice::CheckBrowseMode);
     if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) {
         updateRecord();
-        if (modified_) post();
-        else cancel();
+        if (modified_)
+            post();
+        else
+            cancel();
     }
 }
 
@@ -973,7 +992,8 @@ QVariantList dsKeyValues(const QVariant& values, int keyCount) {
         const QVariantList list = values.toList();
         for (const QVariant& v : list)
             if (v.typeId() == QMetaType::QVariantList)
-                throw DataSetError(QStringLiteral("Values variant array has invalid dimension count"));
+                throw DataSetError(
+                    QStringLiteral("Values variant array has invalid dimension count"));
         if (list.size() < keyCount) throw DataSetError(QStringLiteral("More fields than values"));
         return list;
     }
@@ -1086,7 +1106,9 @@ void DataSet::refilter() {
 
 // ---------------------------------------------------------------- master/detail
 
-DataSource* DataSet::masterSource() const { return masterLink_ ? masterLink_->dataSource() : nullptr; }
+DataSource* DataSet::masterSource() const {
+    return masterLink_ ? masterLink_->dataSource() : nullptr;
+}
 
 void DataSet::setMasterSource(DataSource* source) {
     if (source == masterSource()) return;
@@ -1216,8 +1238,10 @@ void DataSet::disableControls() {
 void DataSet::enableControls() {
     if (disableCount_ == 0) return;
     if (--disableCount_ > 0) return;
-    if (pendingActive_ || pendingActiveValue_ != active()) notify(Notice::ActiveChanged);
-    else if (active()) notify(Notice::DataSetChanged);
+    if (pendingActive_ || pendingActiveValue_ != active())
+        notify(Notice::ActiveChanged);
+    else if (active())
+        notify(Notice::DataSetChanged);
 }
 
 void DataSet::notify(Notice n, Field* f) {
@@ -1248,7 +1272,9 @@ int DataSet::linkRowCount() const {
     return viewCount() + (state_ == DataSetState::Insert ? 1 : 0);
 }
 
-int DataSet::currentLinkRow() const { return std::max(curPos_, 0); }
+int DataSet::currentLinkRow() const {
+    return std::max(curPos_, 0);
+}
 
 RecordValues DataSet::linkRowValues(int row) const {
     if (state_ == DataSetState::Insert) {
@@ -1265,8 +1291,10 @@ void DataSet::setDisplayRow(int row) {
         return;
     }
     displayValues_ = linkRowValues(row);
-    if (calcCount_ > 0) computeCalc(displayValues_, displayCalc_);
-    else displayCalc_.clear();
+    if (calcCount_ > 0)
+        computeCalc(displayValues_, displayCalc_);
+    else
+        displayCalc_.clear();
     displayRow_ = row;
 }
 
@@ -1292,7 +1320,9 @@ std::unique_ptr<QIODevice> DataSet::createBlobStream(Field& field, BlobMode mode
 
 // ---------------------------------------------------------------- DataSource
 
-DataSource::DataSource(DataSet* dataSet) { setDataSet(dataSet); }
+DataSource::DataSource(DataSet* dataSet) {
+    setDataSet(dataSet);
+}
 
 DataSource::~DataSource() {
     const auto links = links_;
@@ -1338,7 +1368,9 @@ void DataSource::edit() {
     if (autoEdit && dataSet_ && dataSet_->state() == DataSetState::Browse) dataSet_->edit();
 }
 
-void DataSource::addLink(DataLink* link) { links_.push_back(link); }
+void DataSource::addLink(DataLink* link) {
+    links_.push_back(link);
+}
 
 void DataSource::removeLink(DataLink* link) {
     links_.erase(std::remove(links_.begin(), links_.end(), link), links_.end());
@@ -1391,7 +1423,9 @@ void DataLink::setDataSource(DataSource* source) {
     syncActive();
 }
 
-DataSet* DataLink::dataSet() const { return source_ ? source_->dataSet() : nullptr; }
+DataSet* DataLink::dataSet() const {
+    return source_ ? source_->dataSet() : nullptr;
+}
 
 void DataLink::setReadOnly(bool v) {
     if (readOnly_ == v) return;
@@ -1444,8 +1478,10 @@ int DataLink::adjustWindow() {
         first_ = 0;
         return first_ - old;
     }
-    if (cur < first_) first_ = cur;
-    else if (cur >= first_ + bufferCount_) first_ = cur - bufferCount_ + 1;
+    if (cur < first_)
+        first_ = cur;
+    else if (cur >= first_ + bufferCount_)
+        first_ = cur - bufferCount_ + 1;
     if (first_ + bufferCount_ > count) first_ = std::max(0, count - bufferCount_);
     return first_ - old;
 }
@@ -1476,6 +1512,17 @@ void DataLink::setActiveRecord(int row) {
     DataSet* ds = dataSet();
     if (!ds || !active_) return;
     ds->setDisplayRow(first_ + row);
+}
+
+Bookmark DataLink::rowBookmark(int row) const {
+    DataSet* ds = dataSet();
+    if (!ds || !active_ || row < 0 || row >= recordCount()) return {};
+    const int linkRow = first_ + row;
+    if (ds->state_ == DataSetState::Insert) {
+        if (linkRow == ds->curPos_) return {};
+        return Bookmark{ds->viewIdAt(linkRow > ds->curPos_ ? linkRow - 1 : linkRow)};
+    }
+    return Bookmark{ds->viewIdAt(linkRow)};
 }
 
 bool DataLink::bof() const {

@@ -114,7 +114,7 @@ enum class DataAction { Fail, Abort, Retry };
 // Thrown when an OnPostError/OnDeleteError/OnEditError handler answers Abort:
 // the operation ends quietly, the caller shows nothing.
 class OperationAborted : public std::runtime_error {
-public:
+  public:
     OperationAborted() : std::runtime_error("operation aborted") {}
 };
 
@@ -124,7 +124,7 @@ public:
 int compareValues(const QVariant& a, const QVariant& b, bool caseInsensitive = false);
 
 class DataSet {
-public:
+  public:
     DataSet();
     virtual ~DataSet();
     DataSet(const DataSet&) = delete;
@@ -137,8 +137,8 @@ public:
     const FieldDefs& fieldDefs() const { return fieldDefs_; }
     int fieldCount() const { return int(fields_.size()); }
     Field& field(int index) const { return *fields_.at(size_t(index)); }
-    Field* findField(const QString& name) const;  // case-insensitive; nullptr when absent
-    Field& fieldByName(const QString& name) const;  // throws "Field '%1' not found"
+    Field* findField(const QString& name) const;          // case-insensitive; nullptr when absent
+    Field& fieldByName(const QString& name) const;        // throws "Field '%1' not found"
     QList<Field*> fieldList(const QString& names) const;  // "a;b", each must exist
     QStringList fieldNames() const;
     // A persistent field, added while the dataset is closed: calculated and
@@ -200,7 +200,8 @@ public:
     int compareBookmarks(const Bookmark& a, const Bookmark& b) const;
 
     // ---- searching; `values` is one value or a QVariantList for "a;b"
-    virtual bool locate(const QString& keyFields, const QVariant& values, LocateOptions options = {});
+    virtual bool locate(const QString& keyFields, const QVariant& values,
+                        LocateOptions options = {});
     // The result field's value (or a QVariantList for "x;y") of the first match; null when none.
     virtual QVariant lookup(const QString& keyFields, const QVariant& values,
                             const QString& resultFields);
@@ -249,7 +250,7 @@ public:
     // Moves the focus of the bound controls to a field.
     void focusControl(Field& f);
 
-protected:
+  protected:
     // ---- hooks of the record store (see the comment at the top)
     virtual void doOpen() = 0;
     virtual void doClose() = 0;
@@ -280,15 +281,18 @@ protected:
     virtual bool masterFiltersRecords() const { return true; }
     // The master moved or changed (default: rebuild the view, go to the first record).
     virtual void masterChanged();
-    virtual bool isIndexField(const Field& f) const { (void)f; return false; }
+    virtual bool isIndexField(const Field& f) const {
+        (void)f;
+        return false;
+    }
     // Re-read the records (refresh()); the default only resynchronises.
     virtual void doRefresh() {}
 
     // ---- helpers for derived classes
-    void resync();                     // keep the cursor on its record after a store change
-    bool filterInEffect() const;       // Filtered with a handler, or a filtering master link
+    void resync();                // keep the cursor on its record after a store change
+    bool filterInEffect() const;  // Filtered with a handler, or a filtering master link
     bool recordVisible(const RecordValues& values) const;  // the filter test
-    RecordId currentId() const;        // -1 when there is no current stored record
+    RecordId currentId() const;  // -1 when there is no current stored record
     const RecordValues& editBuffer() const { return buffer_; }
     QVariantList masterValues() const;  // the master's values of MasterFields; empty when none
     // Computes the calculated and lookup fields of a record.
@@ -301,14 +305,23 @@ protected:
     void withTempState(DataSetState state, const RecordValues* values,
                        const std::function<void()>& work) const;
 
-private:
+  private:
     friend class DataSource;
     friend class DataLink;
     friend class Field;
     class MasterLink;
 
-    enum class Notice { ActiveChanged, DataSetChanged, RecordChanged, Scrolled, EditingChanged,
-                        LayoutChanged, UpdateData, CheckBrowseMode, FocusControl };
+    enum class Notice {
+        ActiveChanged,
+        DataSetChanged,
+        RecordChanged,
+        Scrolled,
+        EditingChanged,
+        LayoutChanged,
+        UpdateData,
+        CheckBrowseMode,
+        FocusControl
+    };
 
     void checkActive() const;
     void checkBrowse(const char* what) const;
@@ -356,8 +369,8 @@ private:
     bool readOnly_ = false;
     bool loading_ = false;
     bool filtered_ = false;
-    RecordValues buffer_;     // edit/insert buffer
-    RecordValues oldBuffer_;  // the record as it was when the edit began
+    RecordValues buffer_;      // edit/insert buffer
+    RecordValues oldBuffer_;   // the record as it was when the edit began
     RecordValues calcBuffer_;  // calculated values of the current record
     mutable std::vector<RecordId> view_;
     mutable QHash<RecordId, int> viewPos_;
@@ -384,7 +397,7 @@ private:
 
 // Connects a dataset to data links (grids, bound edits, detail datasets).
 class DataSource {
-public:
+  public:
     explicit DataSource(DataSet* dataSet = nullptr);
     ~DataSource();
     DataSource(const DataSource&) = delete;
@@ -398,11 +411,12 @@ public:
     DataSetState state() const;
     void edit();  // edit() of the dataset when browsing and autoEdit is on
 
-    std::function<void(DataSource&, Field* field)> OnDataChange;  // record or field changed, scrolled
+    std::function<void(DataSource&, Field* field)>
+        OnDataChange;  // record or field changed, scrolled
     std::function<void(DataSource&)> OnStateChange;
     std::function<void(DataSource&)> OnUpdateData;
 
-private:
+  private:
     friend class DataSet;
     friend class DataLink;
     void addLink(DataLink* link);
@@ -420,7 +434,7 @@ private:
 // (grids set it to their visible rows); activeRecord() is the window row of
 // the current record.
 class DataLink {
-public:
+  public:
     DataLink();
     virtual ~DataLink();
     DataLink(const DataLink&) = delete;
@@ -433,8 +447,8 @@ public:
     bool readOnly() const { return readOnly_; }
     void setReadOnly(bool v);
     bool editing() const { return editing_; }
-    bool edit();           // starts editing through the source; returns editing()
-    void updateRecord();   // the dataset's updateRecord()
+    bool edit();          // starts editing through the source; returns editing()
+    void updateRecord();  // the dataset's updateRecord()
 
     int bufferCount() const { return bufferCount_; }
     void setBufferCount(int count);
@@ -451,20 +465,26 @@ public:
     bool eof() const;
     int moveBy(int distance);
 
-protected:
+  protected:
     virtual void activeChanged() {}
     virtual void dataSetChanged() { recordChanged(nullptr); }
     virtual void recordChanged(Field* field) { (void)field; }
     // The window moved by `distance` records (positive: towards the end);
     // 0 when only the current row within the window changed.
-    virtual void dataSetScrolled(int distance) { (void)distance; dataSetChanged(); }
+    virtual void dataSetScrolled(int distance) {
+        (void)distance;
+        dataSetChanged();
+    }
     virtual void editingChanged() {}
     virtual void updateData() {}
     virtual void layoutChanged() { dataSetChanged(); }
-    virtual void focusControl(Field& field, bool& handled) { (void)field; (void)handled; }
+    virtual void focusControl(Field& field, bool& handled) {
+        (void)field;
+        (void)handled;
+    }
     virtual void checkBrowseMode() {}
 
-private:
+  private:
     friend class DataSet;
     friend class DataSource;
     void deliver(int notice, Field* field);
@@ -483,7 +503,7 @@ private:
 
 // The link of a bound control to one field.
 class FieldDataLink : public DataLink {
-public:
+  public:
     const QString& fieldName() const { return fieldName_; }
     void setFieldName(const QString& name);
     Field* field() const { return field_; }
@@ -495,9 +515,9 @@ public:
     std::function<void()> OnEditingChange;  // editing() changed
     std::function<void()> OnUpdateData;     // write the control's text into the field
     std::function<void()> OnActiveChange;
-    std::function<void()> OnFocus;          // focusControl for this field
+    std::function<void()> OnFocus;  // focusControl for this field
 
-protected:
+  protected:
     void activeChanged() override;
     void recordChanged(Field* field) override;
     void editingChanged() override;
@@ -505,7 +525,7 @@ protected:
     void layoutChanged() override;
     void focusControl(Field& field, bool& handled) override;
 
-private:
+  private:
     void bindField();
     QString fieldName_;
     Field* field_ = nullptr;

@@ -16,23 +16,39 @@ struct FieldTypeNameEntry {
 };
 
 const FieldTypeNameEntry kFieldTypeNames[] = {
-    {FieldType::Unknown, "Unknown"},       {FieldType::String, "String"},
-    {FieldType::SmallInt, "SmallInt"},     {FieldType::Integer, "Integer"},
-    {FieldType::Word, "Word"},             {FieldType::Boolean, "Boolean"},
-    {FieldType::Float, "Float"},           {FieldType::Currency, "Currency"},
-    {FieldType::BCD, "BCD"},               {FieldType::Date, "Date"},
-    {FieldType::Time, "Time"},             {FieldType::DateTime, "DateTime"},
-    {FieldType::Bytes, "Bytes"},           {FieldType::VarBytes, "VarBytes"},
-    {FieldType::AutoInc, "AutoInc"},       {FieldType::Blob, "Blob"},
-    {FieldType::Memo, "Memo"},             {FieldType::Graphic, "Graphic"},
-    {FieldType::FmtMemo, "FmtMemo"},       {FieldType::ParadoxOle, "ParadoxOle"},
-    {FieldType::DBaseOle, "DBaseOle"},     {FieldType::TypedBinary, "TypedBinary"},
-    {FieldType::Cursor, "Cursor"},         {FieldType::FixedChar, "FixedChar"},
-    {FieldType::WideString, "WideString"}, {FieldType::LargeInt, "LargeInt"},
-    {FieldType::ADT, "ADT"},               {FieldType::Array, "Array"},
+    {FieldType::Unknown, "Unknown"},
+    {FieldType::String, "String"},
+    {FieldType::SmallInt, "SmallInt"},
+    {FieldType::Integer, "Integer"},
+    {FieldType::Word, "Word"},
+    {FieldType::Boolean, "Boolean"},
+    {FieldType::Float, "Float"},
+    {FieldType::Currency, "Currency"},
+    {FieldType::BCD, "BCD"},
+    {FieldType::Date, "Date"},
+    {FieldType::Time, "Time"},
+    {FieldType::DateTime, "DateTime"},
+    {FieldType::Bytes, "Bytes"},
+    {FieldType::VarBytes, "VarBytes"},
+    {FieldType::AutoInc, "AutoInc"},
+    {FieldType::Blob, "Blob"},
+    {FieldType::Memo, "Memo"},
+    {FieldType::Graphic, "Graphic"},
+    {FieldType::FmtMemo, "FmtMemo"},
+    {FieldType::ParadoxOle, "ParadoxOle"},
+    {FieldType::DBaseOle, "DBaseOle"},
+    {FieldType::TypedBinary, "TypedBinary"},
+    {FieldType::Cursor, "Cursor"},
+    {FieldType::FixedChar, "FixedChar"},
+    {FieldType::WideString, "WideString"},
+    {FieldType::LargeInt, "LargeInt"},
+    {FieldType::ADT, "ADT"},
+    {FieldType::Array, "Array"},
 };
 
-bool fieldIsNullValue(const QVariant& v) { return !v.isValid() || v.isNull(); }
+bool fieldIsNullValue(const QVariant& v) {
+    return !v.isValid() || v.isNull();
+}
 
 // Display formats use the toolkit's letters: "0.00", "#,##0.00" for numbers;
 // y, m (month), d, h, n (minute), s, z for dates and times.
@@ -53,8 +69,10 @@ QString fieldFormatNumber(double v, const QString& fmt) {
             if (firstDigit < 0) firstDigit = i;
             lastDigit = i;
             if (dot >= 0 && i > dot) {
-                if (c == QLatin1Char('0')) ++fixedDecimals;
-                else ++optionalDecimals;
+                if (c == QLatin1Char('0'))
+                    ++fixedDecimals;
+                else
+                    ++optionalDecimals;
             }
         }
     }
@@ -85,9 +103,12 @@ QString fieldQtDateFormat(const QString& fmt) {
     QString out;
     out.reserve(fmt.size());
     for (QChar c : fmt) {
-        if (c == QLatin1Char('m')) out += QLatin1Char('M');
-        else if (c == QLatin1Char('n')) out += QLatin1Char('m');
-        else out += c;
+        if (c == QLatin1Char('m'))
+            out += QLatin1Char('M');
+        else if (c == QLatin1Char('n'))
+            out += QLatin1Char('m');
+        else
+            out += c;
     }
     return out;
 }
@@ -206,19 +227,28 @@ int Field::displayWidth() const {
     if (displayWidth_ > 0) return displayWidth_;
     if (isTextType(type_) && size_ > 0) return size_;
     switch (type_) {
-        case FieldType::Boolean: return 5;
-        case FieldType::Date: return 10;
-        case FieldType::Time: return 8;
-        case FieldType::DateTime: return 19;
+        case FieldType::Boolean:
+            return 5;
+        case FieldType::Date:
+            return 10;
+        case FieldType::Time:
+            return 8;
+        case FieldType::DateTime:
+            return 19;
         case FieldType::SmallInt:
-        case FieldType::Word: return 6;
+        case FieldType::Word:
+            return 6;
         case FieldType::Integer:
-        case FieldType::AutoInc: return 11;
-        case FieldType::LargeInt: return 15;
+        case FieldType::AutoInc:
+            return 11;
+        case FieldType::LargeInt:
+            return 15;
         case FieldType::Float:
         case FieldType::Currency:
-        case FieldType::BCD: return 10;
-        default: return 10;
+        case FieldType::BCD:
+            return 10;
+        default:
+            return 10;
     }
 }
 
@@ -237,8 +267,8 @@ QVariant Field::convert(const QVariant& v) const {
     if (fieldIsNullValue(v)) return QVariant();
     bool ok = true;
     auto fail = [&]() -> QVariant {
-        throw DataSetError(
-            QStringLiteral("'%1' is not a valid value for field '%2'").arg(v.toString(), displayName()));
+        throw DataSetError(QStringLiteral("'%1' is not a valid value for field '%2'")
+                               .arg(v.toString(), displayName()));
     };
     const int id = v.typeId();
     switch (type_) {
@@ -350,11 +380,14 @@ QVariant Field::convert(const QVariant& v) const {
         case FieldType::FixedChar:
         case FieldType::WideString: {
             QString s;
-            if (id == QMetaType::QDate) s = v.toDate().toString(Qt::ISODate);
+            if (id == QMetaType::QDate)
+                s = v.toDate().toString(Qt::ISODate);
             else if (id == QMetaType::QDateTime)
                 s = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-            else if (id == QMetaType::Double) s = QString::number(v.toDouble(), 'g', 15);
-            else s = v.toString();
+            else if (id == QMetaType::Double)
+                s = QString::number(v.toDouble(), 'g', 15);
+            else
+                s = v.toString();
             if (size_ > 0) s = truncateToGbkBytes(s, size_);
             return QVariant(s);
         }
@@ -366,12 +399,16 @@ QVariant Field::convert(const QVariant& v) const {
 QString Field::formatValue(const QVariant& v) const {
     if (fieldIsNullValue(v)) return QString();
     switch (type_) {
-        case FieldType::Boolean: return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+        case FieldType::Boolean:
+            return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
         case FieldType::Float:
         case FieldType::Currency:
-        case FieldType::BCD: return QString::number(v.toDouble(), 'g', 15);
-        case FieldType::Date: return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-        case FieldType::Time: return v.toTime().toString(QStringLiteral("hh:mm:ss"));
+        case FieldType::BCD:
+            return QString::number(v.toDouble(), 'g', 15);
+        case FieldType::Date:
+            return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+        case FieldType::Time:
+            return v.toTime().toString(QStringLiteral("hh:mm:ss"));
         case FieldType::DateTime:
             return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
         case FieldType::Bytes:
@@ -380,20 +417,32 @@ QString Field::formatValue(const QVariant& v) const {
         case FieldType::Graphic:
         case FieldType::ParadoxOle:
         case FieldType::DBaseOle:
-        case FieldType::TypedBinary: return QString::fromUtf8(v.toByteArray());
-        default: return v.toString();
+        case FieldType::TypedBinary:
+            return QString::fromUtf8(v.toByteArray());
+        default:
+            return v.toString();
     }
 }
 
-QVariant Field::value() const { return dataSet_->fieldValue(*this); }
+QVariant Field::value() const {
+    return dataSet_->fieldValue(*this);
+}
 
-void Field::setValue(const QVariant& v) { dataSet_->setFieldValue(*this, v); }
+void Field::setValue(const QVariant& v) {
+    dataSet_->setFieldValue(*this, v);
+}
 
-bool Field::isNull() const { return fieldIsNullValue(value()); }
+bool Field::isNull() const {
+    return fieldIsNullValue(value());
+}
 
-QString Field::asString() const { return formatValue(value()); }
+QString Field::asString() const {
+    return formatValue(value());
+}
 
-void Field::setAsString(const QString& v) { setValue(QVariant(v)); }
+void Field::setAsString(const QString& v) {
+    setValue(QVariant(v));
+}
 
 qint64 Field::asInteger() const {
     const QVariant v = value();
@@ -418,7 +467,8 @@ double Field::asFloat() const {
         const QString s = v.toString().trimmed();
         if (s.isEmpty()) return 0.0;
         const double d = s.toDouble(&ok);
-        if (!ok) throw DataSetError(QStringLiteral("'%1' is not a valid floating point value").arg(s));
+        if (!ok)
+            throw DataSetError(QStringLiteral("'%1' is not a valid floating point value").arg(s));
         return d;
     }
     return v.toDouble();
@@ -469,7 +519,9 @@ QByteArray Field::asBytes() const {
     return v.toByteArray();
 }
 
-QVariant Field::oldValue() const { return dataSet_->oldFieldValue(*this); }
+QVariant Field::oldValue() const {
+    return dataSet_->oldFieldValue(*this);
+}
 
 QString Field::text() const {
     QString t;
@@ -480,7 +532,8 @@ QString Field::text() const {
     const QVariant v = value();
     if (fieldIsNullValue(v)) return QString();
     if (!editFormat_.isEmpty()) {
-        if (isFloatType(type_) || isIntegerType(type_)) return fieldFormatNumber(v.toDouble(), editFormat_);
+        if (isFloatType(type_) || isIntegerType(type_))
+            return fieldFormatNumber(v.toDouble(), editFormat_);
     }
     return formatValue(v);
 }
@@ -504,10 +557,8 @@ QString Field::displayText() const {
     if (!displayFormat_.isEmpty()) {
         if (isFloatType(type_) || isIntegerType(type_))
             return fieldFormatNumber(v.toDouble(), displayFormat_);
-        if (type_ == FieldType::Date)
-            return v.toDate().toString(fieldQtDateFormat(displayFormat_));
-        if (type_ == FieldType::Time)
-            return v.toTime().toString(fieldQtDateFormat(displayFormat_));
+        if (type_ == FieldType::Date) return v.toDate().toString(fieldQtDateFormat(displayFormat_));
+        if (type_ == FieldType::Time) return v.toTime().toString(fieldQtDateFormat(displayFormat_));
         if (type_ == FieldType::DateTime)
             return v.toDateTime().toString(fieldQtDateFormat(displayFormat_));
         if (type_ == FieldType::Boolean) {
@@ -518,7 +569,9 @@ QString Field::displayText() const {
     return formatValue(v);
 }
 
-bool Field::isIndexField() const { return dataSet_ && dataSet_->isIndexField(*this); }
+bool Field::isIndexField() const {
+    return dataSet_ && dataSet_->isIndexField(*this);
+}
 
 void Field::focusControl() {
     if (dataSet_) dataSet_->focusControl(*this);

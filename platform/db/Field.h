@@ -58,7 +58,8 @@ bool fieldTypeFromName(const QString& name, FieldType* type);  // case-insensiti
 bool isTextType(FieldType t);     // String, FixedChar, WideString, Memo, FmtMemo
 bool isIntegerType(FieldType t);  // SmallInt, Integer, Word, AutoInc, LargeInt
 bool isFloatType(FieldType t);    // Float, Currency, BCD
-bool isBlobType(FieldType t);     // VarBytes, Blob, Memo, Graphic, FmtMemo, ParadoxOle, DBaseOle, TypedBinary
+bool isBlobType(
+    FieldType t);  // VarBytes, Blob, Memo, Graphic, FmtMemo, ParadoxOle, DBaseOle, TypedBinary
 
 enum class FieldKind { Data, Calculated, Lookup, InternalCalc };
 enum class Alignment { Left, Right, Center };
@@ -71,7 +72,7 @@ QString truncateToGbkBytes(const QString& text, int maxBytes);
 
 // The error of the dataset layer (misuse, validation, state errors).
 class DataSetError : public DbError {
-public:
+  public:
     explicit DataSetError(const QString& message) : DbError(Kind::Usage, message) {}
 };
 
@@ -85,7 +86,7 @@ struct FieldDef {
 };
 
 class FieldDefs {
-public:
+  public:
     FieldDef& add(const QString& name, FieldType type, int size = 0, bool required = false);
     void clear() { defs_.clear(); }
     int count() const { return int(defs_.size()); }
@@ -97,7 +98,7 @@ public:
     auto begin() const { return defs_.begin(); }
     auto end() const { return defs_.end(); }
 
-private:
+  private:
     std::vector<FieldDef> defs_;
 };
 
@@ -105,7 +106,7 @@ private:
 // dataset's current state (the edit buffer while editing, the current record
 // while browsing, the record under test while filtering, ...).
 class Field {
-public:
+  public:
     Field(DataSet* dataSet, QString name, FieldType type, FieldKind kind, int size);
 
     DataSet* dataSet() const { return dataSet_; }
@@ -135,7 +136,10 @@ public:
     bool required() const { return required_; }
     void setRequired(bool v) { required_ = v; }
     Alignment alignment() const;
-    void setAlignment(Alignment a) { alignment_ = a; alignmentSet_ = true; }
+    void setAlignment(Alignment a) {
+        alignment_ = a;
+        alignmentSet_ = true;
+    }
     int size() const { return size_; }
     void setSize(int v) { size_ = v; }
     int tag = 0;
@@ -189,7 +193,7 @@ public:
     // Formats a stored value as AsString would.
     QString formatValue(const QVariant& v) const;
 
-private:
+  private:
     friend class DataSet;
     DataSet* dataSet_;
     QString name_;

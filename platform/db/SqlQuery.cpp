@@ -16,7 +16,9 @@ SqlQuery::TypeResolver& sqlTypeResolver() {
     return resolver;
 }
 
-bool sqlIsNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
+bool sqlIsNull(const QVariant& v) {
+    return !v.isValid() || v.isNull();
+}
 
 FieldType sqlTypeOfMeta(int typeId) {
     switch (typeId) {
@@ -178,7 +180,8 @@ void SqlParams::setSql(const QString& sql) {
             }
             int j = i + 1;
             if (j < n && (sql.at(j).isLetter() || sql.at(j) == QLatin1Char('_'))) {
-                while (j < n && (sql.at(j).isLetterOrNumber() || sql.at(j) == QLatin1Char('_'))) ++j;
+                while (j < n && (sql.at(j).isLetterOrNumber() || sql.at(j) == QLatin1Char('_')))
+                    ++j;
                 order_ << sql.mid(i + 1, j - i - 1).toLower();
                 positional_ += QLatin1Char('?');
                 i = j;
@@ -190,8 +193,10 @@ void SqlParams::setSql(const QString& sql) {
     }
     // Values of names that are no longer used are dropped.
     for (auto it = values_.begin(); it != values_.end();) {
-        if (!order_.contains(it.key())) it = values_.erase(it);
-        else ++it;
+        if (!order_.contains(it.key()))
+            it = values_.erase(it);
+        else
+            ++it;
     }
 }
 
@@ -202,15 +207,20 @@ QStringList SqlParams::names() const {
     return out;
 }
 
-bool SqlParams::has(const QString& name) const { return order_.contains(name.toLower()); }
+bool SqlParams::has(const QString& name) const {
+    return order_.contains(name.toLower());
+}
 
 void SqlParams::set(const QString& name, const QVariant& value) {
     const QString key = name.toLower();
-    if (!order_.contains(key)) throw DataSetError(QStringLiteral("Parameter '%1' not found").arg(name));
+    if (!order_.contains(key))
+        throw DataSetError(QStringLiteral("Parameter '%1' not found").arg(name));
     values_.insert(key, value);
 }
 
-QVariant SqlParams::value(const QString& name) const { return values_.value(name.toLower()); }
+QVariant SqlParams::value(const QString& name) const {
+    return values_.value(name.toLower());
+}
 
 QVariantList SqlParams::bound() const {
     QVariantList out;
@@ -226,13 +236,15 @@ SqlQuery::SqlQuery(Connection* connection) : conn_(connection) {}
 SqlQuery::~SqlQuery() = default;
 
 void SqlQuery::setConnection(Connection* connection) {
-    if (active()) throw DataSetError(QStringLiteral("Cannot perform this operation on an open dataset"));
+    if (active())
+        throw DataSetError(QStringLiteral("Cannot perform this operation on an open dataset"));
     conn_ = connection;
     tableColumns_.clear();
 }
 
 void SqlQuery::setSql(const QString& sql) {
-    if (active()) throw DataSetError(QStringLiteral("Cannot perform this operation on an open dataset"));
+    if (active())
+        throw DataSetError(QStringLiteral("Cannot perform this operation on an open dataset"));
     sql_ = sql;
     params_.setSql(sql);
 }
@@ -241,7 +253,9 @@ void SqlQuery::declareFieldType(const QString& column, FieldType type, int size)
     declared_.insert(column.toLower(), Declared{column, type, size});
 }
 
-void SqlQuery::setTypeResolver(TypeResolver resolver) { sqlTypeResolver() = std::move(resolver); }
+void SqlQuery::setTypeResolver(TypeResolver resolver) {
+    sqlTypeResolver() = std::move(resolver);
+}
 
 void SqlQuery::setUpdateTable(const QString& table, const QStringList& keyFields,
                               const QString& identityColumn) {
@@ -259,7 +273,9 @@ bool SqlQuery::masterByParam() const {
     return true;
 }
 
-bool SqlQuery::masterFiltersRecords() const { return !masterByParam(); }
+bool SqlQuery::masterFiltersRecords() const {
+    return !masterByParam();
+}
 
 void SqlQuery::takeMasterParams() {
     const QStringList names = masterFields().split(QLatin1Char(';'), Qt::SkipEmptyParts);
@@ -341,9 +357,10 @@ void SqlQuery::fetch(bool defineFields) {
                 // SQLite then still tells numbers and bytes by their values.
                 const FieldType byValue = sqlTypeOfMeta(raw.typeId());
                 const FieldType byEngine = engineTypes[size_t(i)];
-                types[size_t(i)] = (byEngine == FieldType::Unknown || byEngine == FieldType::String)
-                                       ? (byValue == FieldType::Unknown ? FieldType::String : byValue)
-                                       : byEngine;
+                types[size_t(i)] =
+                    (byEngine == FieldType::Unknown || byEngine == FieldType::String)
+                        ? (byValue == FieldType::Unknown ? FieldType::String : byValue)
+                        : byEngine;
                 --pending;
             }
         }
@@ -354,9 +371,11 @@ void SqlQuery::fetch(bool defineFields) {
         if (fixed[size_t(i)]) continue;
         FieldType& t = types[size_t(i)];
         if (t == FieldType::Unknown)
-            t = engineTypes[size_t(i)] == FieldType::Unknown ? FieldType::String : engineTypes[size_t(i)];
+            t = engineTypes[size_t(i)] == FieldType::Unknown ? FieldType::String
+                                                             : engineTypes[size_t(i)];
         for (auto& r : rows)
-            if (!sqlIsNull(r[i]) && sqlTypeOfMeta(r[i].typeId()) != t) r[i] = sqlFromDb(r[i], t);
+            if (!sqlIsNull(r[i]) && sqlTypeOfMeta(r[i].typeId()) != t)
+                r[i] = sqlFromDb(r[i], t);
             else if (!sqlIsNull(r[i]) && isIntegerType(t) && r[i].typeId() != QMetaType::LongLong)
                 r[i] = QVariant(r[i].toLongLong());
     }
@@ -364,8 +383,8 @@ void SqlQuery::fetch(bool defineFields) {
         fieldDefs().clear();
         for (int i = 0; i < cols; ++i) {
             const auto d = declared_.constFind(rec.fieldName(i).toLower());
-            fieldDefs().add(d != declared_.constEnd() ? d->name : rec.fieldName(i), types[size_t(i)],
-                            sizes[size_t(i)]);
+            fieldDefs().add(d != declared_.constEnd() ? d->name : rec.fieldName(i),
+                            types[size_t(i)], sizes[size_t(i)]);
         }
     }
     rows_ = std::move(rows);
@@ -394,14 +413,16 @@ void SqlQuery::applySort() {
         bool descending;
     };
     std::vector<Key> keys;
-    const QStringList parts = sort_.split(QRegularExpression(QStringLiteral("[,;]")), Qt::SkipEmptyParts);
+    const QStringList parts =
+        sort_.split(QRegularExpression(QStringLiteral("[,;]")), Qt::SkipEmptyParts);
     for (const QString& part : parts) {
         QStringList words = part.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (words.isEmpty()) continue;
         bool desc = false;
         if (words.size() > 1) {
             const QString dir = words.last().toUpper();
-            if (dir == QLatin1String("DESC")) desc = true;
+            if (dir == QLatin1String("DESC"))
+                desc = true;
             else if (dir != QLatin1String("ASC"))
                 throw DataSetError(QStringLiteral("Invalid sort order '%1'").arg(part.trimmed()));
             words.removeLast();
@@ -478,7 +499,8 @@ void SqlQuery::masterChanged() {
         const QVariant now = i < values.size() ? values[i] : QVariant();
         const QVariant before = params_.value(names[i].trimmed());
         same = sqlIsNull(now) == sqlIsNull(before) &&
-               (sqlIsNull(now) || (now.typeId() == before.typeId() && compareValues(now, before) == 0));
+               (sqlIsNull(now) ||
+                (now.typeId() == before.typeId() && compareValues(now, before) == 0));
     }
     if (same) return;
     takeMasterParams();
@@ -493,8 +515,10 @@ void SqlQuery::masterChanged() {
 // nothing behind.
 template <typename F>
 void SqlQuery::writeBack(F&& work) {
-    if (conn_->inTransaction()) work();
-    else conn_->transact(work);
+    if (conn_->inTransaction())
+        work();
+    else
+        conn_->transact(work);
 }
 
 QStringList SqlQuery::writtenFields() const {
@@ -519,7 +543,8 @@ void SqlQuery::checkWriteBack() const {
     if (keyFields_.isEmpty())
         throw DataSetError(QStringLiteral("更新表 %1 没有指定关键字段").arg(updateTable_));
     for (const QString& k : keyFields_)
-        if (fieldDefs().indexOf(k) < 0) throw DataSetError(QStringLiteral("Field '%1' not found").arg(k));
+        if (fieldDefs().indexOf(k) < 0)
+            throw DataSetError(QStringLiteral("Field '%1' not found").arg(k));
 }
 
 QString SqlQuery::keyCondition(const RecordValues& values, QVariantList& params) const {
@@ -589,12 +614,14 @@ void SqlQuery::storeUpdate(RecordId id, const RecordValues& values, const Record
         QStringList sets;
         QVariantList params;
         for (const QString& name : writtenFields()) {
-            if (!identityColumn_.isEmpty() && name.compare(identityColumn_, Qt::CaseInsensitive) == 0)
+            if (!identityColumn_.isEmpty() &&
+                name.compare(identityColumn_, Qt::CaseInsensitive) == 0)
                 continue;
             const int idx = fieldDefs().indexOf(name);
             const QVariant& now = values[idx];
             const QVariant& before = idx < oldValues.size() ? oldValues[idx] : QVariant();
-            if (sqlIsNull(now) == sqlIsNull(before) && (sqlIsNull(now) || compareValues(now, before) == 0) &&
+            if (sqlIsNull(now) == sqlIsNull(before) &&
+                (sqlIsNull(now) || compareValues(now, before) == 0) &&
                 now.typeId() == before.typeId())
                 continue;
             sets << d.identifier(name) + QStringLiteral(" = ?");
@@ -602,16 +629,17 @@ void SqlQuery::storeUpdate(RecordId id, const RecordValues& values, const Record
         }
         if (!sets.isEmpty()) {
             const QString where = keyCondition(oldValues, params);
-            const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                                    .arg(d.identifier(updateTable_), sets.join(QStringLiteral(", ")),
-                                         where);
+            const QString sql =
+                QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                    .arg(d.identifier(updateTable_), sets.join(QStringLiteral(", ")), where);
             writeBack([&] {
                 const int n = conn_->execute(sql, params);
                 if (n != 1)
-                    throw DbError(DbError::Kind::Other,
-                                  n == 0 ? QStringLiteral("找不到要保存的记录，它可能已被其他用户修改或删除")
-                                         : QStringLiteral("关键字段不能唯一确定要保存的记录"),
-                                  {}, sql);
+                    throw DbError(
+                        DbError::Kind::Other,
+                        n == 0 ? QStringLiteral("找不到要保存的记录，它可能已被其他用户修改或删除")
+                               : QStringLiteral("关键字段不能唯一确定要保存的记录"),
+                        {}, sql);
             });
         }
     }
@@ -624,7 +652,8 @@ void SqlQuery::storeDelete(RecordId id) {
         const Dialect& d = conn_->dialect();
         QVariantList params;
         const QString where = keyCondition(rows_[size_t(id)], params);
-        const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(d.identifier(updateTable_), where);
+        const QString sql =
+            QStringLiteral("DELETE FROM %1 WHERE %2").arg(d.identifier(updateTable_), where);
         writeBack([&] {
             const int n = conn_->execute(sql, params);
             if (n != 1)

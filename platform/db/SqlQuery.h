@@ -17,7 +17,7 @@ namespace erp::db {
 // that Connection binds. Names compare without regard to case. Text inside
 // quotes, comments and PostgreSQL's "::" casts is left alone.
 class SqlParams {
-public:
+  public:
     void setSql(const QString& sql);
     const QString& positionalSql() const { return positional_; }
     QStringList names() const;  // distinct, in order of first use
@@ -26,7 +26,7 @@ public:
     QVariant value(const QString& name) const;
     QVariantList bound() const;  // one value per placeholder
 
-private:
+  private:
     QString positional_;
     QStringList order_;  // name of each placeholder, lower case
     QHash<QString, QVariant> values_;
@@ -44,7 +44,7 @@ private:
 // resolver, the engine's column type, the first non-null value. Dates kept as
 // ISO text become QDate / QDateTime values for Date / DateTime fields.
 class SqlQuery : public DataSet {
-public:
+  public:
     explicit SqlQuery(Connection* connection = nullptr);
     ~SqlQuery() override;
 
@@ -85,7 +85,7 @@ public:
     // like a master field, each master record re-reads the rows with its
     // values instead of filtering them.
 
-protected:
+  protected:
     void doOpen() override;
     void doClose() override;
     int storeCount() const override { return int(order_.size()); }
@@ -100,7 +100,7 @@ protected:
     void masterChanged() override;
     void doRefresh() override;
 
-private:
+  private:
     void fetch(bool defineFields);
     void applySort();
     bool masterByParam() const;
@@ -127,15 +127,15 @@ private:
     QString identityColumn_;
     QStringList updateFields_;
     mutable QStringList tableColumns_;
-    std::vector<RecordValues> rows_;  // by identity; deleted rows are empty
-    std::vector<RecordId> order_;     // identities in the current order
+    std::vector<RecordValues> rows_;      // by identity; deleted rows are empty
+    std::vector<RecordId> order_;         // identities in the current order
     mutable std::vector<int> positions_;  // position of each identity, -1 when gone
     mutable bool positionsValid_ = false;
 };
 
 // Runs a statement with ":Name" parameters on a connection.
 class SqlCommand {
-public:
+  public:
     explicit SqlCommand(Connection* connection = nullptr) : conn_(connection) {}
     void setConnection(Connection* connection) { conn_ = connection; }
     void setSql(const QString& sql) { params_.setSql(sql); }
@@ -143,7 +143,7 @@ public:
     QStringList paramNames() const { return params_.names(); }
     int execute();  // the number of rows changed
 
-private:
+  private:
     Connection* conn_ = nullptr;
     SqlParams params_;
 };

@@ -17,21 +17,31 @@ using db::FieldType;
 
 QString contractColumnType(const db::Dialect& d, const test::ColumnSpec& c) {
     switch (c.type) {
-        case FieldType::Integer: return QStringLiteral("INTEGER");
-        case FieldType::Float: return d.isPostgres() ? QStringLiteral("DOUBLE PRECISION") : QStringLiteral("REAL");
-        case FieldType::Date: return QStringLiteral("VARCHAR(10)");
-        case FieldType::DateTime: return QStringLiteral("VARCHAR(19)");
-        case FieldType::Boolean: return QStringLiteral("SMALLINT");
-        case FieldType::Blob: return d.isPostgres() ? QStringLiteral("BYTEA") : QStringLiteral("BLOB");
-        case FieldType::Memo: return QStringLiteral("TEXT");
-        default: return QStringLiteral("VARCHAR(%1)").arg(c.size > 0 ? c.size : 255);
+        case FieldType::Integer:
+            return QStringLiteral("INTEGER");
+        case FieldType::Float:
+            return d.isPostgres() ? QStringLiteral("DOUBLE PRECISION") : QStringLiteral("REAL");
+        case FieldType::Date:
+            return QStringLiteral("VARCHAR(10)");
+        case FieldType::DateTime:
+            return QStringLiteral("VARCHAR(19)");
+        case FieldType::Boolean:
+            return QStringLiteral("SMALLINT");
+        case FieldType::Blob:
+            return d.isPostgres() ? QStringLiteral("BYTEA") : QStringLiteral("BLOB");
+        case FieldType::Memo:
+            return QStringLiteral("TEXT");
+        default:
+            return QStringLiteral("VARCHAR(%1)").arg(c.size > 0 ? c.size : 255);
     }
 }
 
 class SqlQueryHarness : public test::DataSetHarness {
-public:
+  public:
     SqlQueryHarness(db::Engine engine, bool writeBack)
-        : db_(std::make_unique<test::TempDatabase>(engine)), conn_(db_->connect()), writeBack_(writeBack) {}
+        : db_(std::make_unique<test::TempDatabase>(engine)),
+          conn_(db_->connect()),
+          writeBack_(writeBack) {}
     ~SqlQueryHarness() override {
         queries_.clear();
         conn_.reset();
@@ -46,12 +56,14 @@ public:
             marks << QStringLiteral("?");
         }
         defs[0] += QStringLiteral(" PRIMARY KEY");
-        conn_->execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(spec.name, defs.join(QStringLiteral(", "))));
+        conn_->execute(
+            QStringLiteral("CREATE TABLE %1 (%2)").arg(spec.name, defs.join(QStringLiteral(", "))));
         for (const QVariantList& row : spec.rows) {
             QVariantList values = row;
             while (values.size() < names.size()) values << QVariant();
             conn_->execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                               .arg(spec.name, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                               .arg(spec.name, names.join(QStringLiteral(", ")),
+                                    marks.join(QStringLiteral(", "))),
                            values);
         }
         auto q = std::make_unique<db::SqlQuery>(conn_.get());
@@ -66,7 +78,8 @@ public:
     }
 
     void sortBy(db::DataSet& ds, const QString& field, bool descending) override {
-        static_cast<db::SqlQuery&>(ds).setSort(field + (descending ? QStringLiteral(" DESC") : QString()));
+        static_cast<db::SqlQuery&>(ds).setSort(field +
+                                               (descending ? QStringLiteral(" DESC") : QString()));
     }
 
     void linkDetail(db::DataSet& detail, db::DataSource& master, const QString& fields) override {
@@ -74,7 +87,7 @@ public:
         detail.setMasterSource(&master);
     }
 
-private:
+  private:
     std::unique_ptr<test::TempDatabase> db_;
     std::unique_ptr<db::Connection> conn_;
     bool writeBack_;
@@ -82,7 +95,8 @@ private:
 };
 
 test::DataSetContractParam sqlQueryContract(const char* name, db::Engine engine, bool writeBack) {
-    return {name, [engine, writeBack](std::string* reason) -> std::unique_ptr<test::DataSetHarness> {
+    return {name,
+            [engine, writeBack](std::string* reason) -> std::unique_ptr<test::DataSetHarness> {
                 if (engine == db::Engine::PostgreSQL && !test::PgServer::named()) {
                     if (test::PgServer::required()) {
                         ADD_FAILURE() << "ERP_TEST_PG_REQUIRED is set but no ERP_TEST_PG_HOST";
@@ -98,8 +112,9 @@ test::DataSetContractParam sqlQueryContract(const char* name, db::Engine engine,
 
 using erp::test::DataSetContract;
 
-INSTANTIATE_TEST_SUITE_P(SqlQuery, DataSetContract,
-                         ::testing::Values(sqlQueryContract("SQLite", db::Engine::SQLite, true),
-                                           sqlQueryContract("PostgreSQL", db::Engine::PostgreSQL, true),
-                                           sqlQueryContract("SQLiteClientOnly", db::Engine::SQLite, false)),
-                         erp::test::dataSetContractName);
+INSTANTIATE_TEST_SUITE_P(
+    SqlQuery, DataSetContract,
+    ::testing::Values(sqlQueryContract("SQLite", db::Engine::SQLite, true),
+                      sqlQueryContract("PostgreSQL", db::Engine::PostgreSQL, true),
+                      sqlQueryContract("SQLiteClientOnly", db::Engine::SQLite, false)),
+    erp::test::dataSetContractName);

@@ -21,32 +21,38 @@ std::string sqMessage(const std::exception& e) {
 }
 
 class SqlQueryTest : public EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         if (IsSkipped()) return;
-        conn().execute(QStringLiteral(
-            "CREATE TABLE Bill (Id %1, BillNo VARCHAR(20) NOT NULL UNIQUE, Dates VARCHAR(10), "
-            "Amount NUMERIC(19,6) DEFAULT 0, Qty INTEGER, Rate REAL, Flag SMALLINT DEFAULT 0, "
-            "Memo VARCHAR(40), Pic %2)")
-                           .arg(conn().dialect().identityColumn(),
-                                conn().dialect().isPostgres() ? QStringLiteral("BYTEA")
-                                                              : QStringLiteral("BLOB")));
+        conn().execute(
+            QStringLiteral(
+                "CREATE TABLE Bill (Id %1, BillNo VARCHAR(20) NOT NULL UNIQUE, Dates VARCHAR(10), "
+                "Amount NUMERIC(19,6) DEFAULT 0, Qty INTEGER, Rate REAL, Flag SMALLINT DEFAULT 0, "
+                "Memo VARCHAR(40), Pic %2)")
+                .arg(conn().dialect().identityColumn(), conn().dialect().isPostgres()
+                                                            ? QStringLiteral("BYTEA")
+                                                            : QStringLiteral("BLOB")));
         for (int i = 1; i <= 4; ++i)
-            conn().execute(QStringLiteral("INSERT INTO Bill (BillNo, Dates, Amount, Qty, Rate, Flag, Memo) "
-                                          "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                           {QStringLiteral("B%1").arg(i), QDate(2024, 3, i), i * 10.5, i, i / 4.0, i % 2,
-                            QStringLiteral("备注%1").arg(i)});
-        conn().execute(QStringLiteral("CREATE TABLE Line (BillNo VARCHAR(20), ItemIndex INTEGER, Qty REAL, "
-                                      "PRIMARY KEY (BillNo, ItemIndex))"));
-        const QList<QVariantList> lines = {{"B1", 1, 1.0}, {"B1", 2, 2.0}, {"B2", 1, 3.0}, {"B3", 1, 4.0}};
+            conn().execute(
+                QStringLiteral("INSERT INTO Bill (BillNo, Dates, Amount, Qty, Rate, Flag, Memo) "
+                               "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                {QStringLiteral("B%1").arg(i), QDate(2024, 3, i), i * 10.5, i, i / 4.0, i % 2,
+                 QStringLiteral("备注%1").arg(i)});
+        conn().execute(
+            QStringLiteral("CREATE TABLE Line (BillNo VARCHAR(20), ItemIndex INTEGER, Qty REAL, "
+                           "PRIMARY KEY (BillNo, ItemIndex))"));
+        const QList<QVariantList> lines = {
+            {"B1", 1, 1.0}, {"B1", 2, 2.0}, {"B2", 1, 3.0}, {"B3", 1, 4.0}};
         for (const QVariantList& l : lines)
-            conn().execute(QStringLiteral("INSERT INTO Line (BillNo, ItemIndex, Qty) VALUES (?, ?, ?)"), l);
+            conn().execute(
+                QStringLiteral("INSERT INTO Line (BillNo, ItemIndex, Qty) VALUES (?, ?, ?)"), l);
     }
 
     std::unique_ptr<SqlQuery> bills(const QString& where = {}) {
         auto q = std::make_unique<SqlQuery>(&conn());
-        q->setSql(QStringLiteral("SELECT Id, BillNo, Dates, Amount, Qty, Rate, Flag, Memo, Pic FROM Bill ") +
+        q->setSql(QStringLiteral(
+                      "SELECT Id, BillNo, Dates, Amount, Qty, Rate, Flag, Memo, Pic FROM Bill ") +
                   where + QStringLiteral(" ORDER BY Id"));
         q->declareFieldType(QStringLiteral("Dates"), FieldType::Date);
         q->declareFieldType(QStringLiteral("Flag"), FieldType::Boolean);
@@ -54,7 +60,8 @@ protected:
         return q;
     }
     QVariant dbValue(const QString& column, const QString& billNo) {
-        return conn().scalar(QStringLiteral("SELECT %1 FROM Bill WHERE BillNo = ?").arg(column), {billNo});
+        return conn().scalar(QStringLiteral("SELECT %1 FROM Bill WHERE BillNo = ?").arg(column),
+                             {billNo});
     }
     int billCount() { return conn().scalar(QStringLiteral("SELECT COUNT(*) FROM Bill")).toInt(); }
 };
@@ -62,7 +69,8 @@ protected:
 TEST_P(SqlQueryTest, ColumnTypesFromEngineDeclarationAndResolver) {
     auto q = bills();
     SqlQuery::setTypeResolver([](const QString& column) -> std::optional<FieldType> {
-        if (column.compare(QStringLiteral("Memo"), Qt::CaseInsensitive) == 0) return FieldType::Memo;
+        if (column.compare(QStringLiteral("Memo"), Qt::CaseInsensitive) == 0)
+            return FieldType::Memo;
         return std::nullopt;
     });
     q->open();
@@ -98,8 +106,9 @@ TEST_P(SqlQueryTest, ColumnTypesFromEngineDeclarationAndResolver) {
 
 TEST_P(SqlQueryTest, NamedParametersAreBoundNeverSpliced) {
     SqlQuery q(&conn());
-    q.setSql(QStringLiteral("SELECT BillNo, ':notaparam' AS Lit FROM Bill "
-                            "WHERE (Qty >= :low AND Qty <= :HIGH) OR BillNo = :no ORDER BY BillNo"));
+    q.setSql(
+        QStringLiteral("SELECT BillNo, ':notaparam' AS Lit FROM Bill "
+                       "WHERE (Qty >= :low AND Qty <= :HIGH) OR BillNo = :no ORDER BY BillNo"));
     EXPECT_EQ(q.paramNames(), (QStringList{"low", "high", "no"}));
     q.setParam(QStringLiteral("LOW"), 2);
     q.setParam(QStringLiteral("high"), 3);
@@ -120,7 +129,8 @@ TEST_P(SqlQueryTest, NamedParametersAreBoundNeverSpliced) {
     cmd.setParam(QStringLiteral("no"), QStringLiteral("B2"));
     cmd.setParam(QStringLiteral("no2"), QStringLiteral("B3"));
     EXPECT_EQ(cmd.execute(), 2);
-    EXPECT_EQ(dbValue(QStringLiteral("Memo"), QStringLiteral("B3")).toString(), QStringLiteral("改'了"));
+    EXPECT_EQ(dbValue(QStringLiteral("Memo"), QStringLiteral("B3")).toString(),
+              QStringLiteral("改'了"));
 }
 
 TEST_P(SqlQueryTest, PostgresCastsAreNotParameters) {
@@ -145,7 +155,8 @@ TEST_P(SqlQueryTest, WriteBackInsertsUpdatesAndDeletesByKey) {
     const qint64 newId = q->fieldByName(QStringLiteral("Id")).asInteger();
     EXPECT_GT(newId, 4);  // the identity came back into the row
     EXPECT_EQ(dbValue(QStringLiteral("Id"), QStringLiteral("B9")).toLongLong(), newId);
-    EXPECT_EQ(dbValue(QStringLiteral("Dates"), QStringLiteral("B9")).toString(), QStringLiteral("2024-05-06"));
+    EXPECT_EQ(dbValue(QStringLiteral("Dates"), QStringLiteral("B9")).toString(),
+              QStringLiteral("2024-05-06"));
     EXPECT_EQ(dbValue(QStringLiteral("Flag"), QStringLiteral("B9")).toInt(), 1);
 
     // Only changed columns are written: another user's change of another column stays.
@@ -155,7 +166,8 @@ TEST_P(SqlQueryTest, WriteBackInsertsUpdatesAndDeletesByKey) {
     q->fieldByName(QStringLiteral("Qty")).setAsInteger(77);
     q->post();
     EXPECT_EQ(dbValue(QStringLiteral("Qty"), QStringLiteral("B2")).toInt(), 77);
-    EXPECT_EQ(dbValue(QStringLiteral("Memo"), QStringLiteral("B2")).toString(), QStringLiteral("other"));
+    EXPECT_EQ(dbValue(QStringLiteral("Memo"), QStringLiteral("B2")).toString(),
+              QStringLiteral("other"));
 
     q->edit();
     q->fieldByName(QStringLiteral("BillNo")).setAsString(QStringLiteral("B2x"));
@@ -263,7 +275,9 @@ TEST_P(SqlQueryTest, FailedWriteBackKeepsTheUsersValues) {
     q->fieldByName(QStringLiteral("BillNo")).setAsString(QStringLiteral("B1"));
     q->post();
     EXPECT_EQ(q->fieldByName(QStringLiteral("BillNo")).asString(), QStringLiteral("B77"));
-    q->OnPostError = [](DataSet&, const std::exception&, DataAction& action) { action = DataAction::Abort; };
+    q->OnPostError = [](DataSet&, const std::exception&, DataAction& action) {
+        action = DataAction::Abort;
+    };
     q->append();
     q->fieldByName(QStringLiteral("BillNo")).setAsString(QStringLiteral("B1"));
     EXPECT_THROW(q->post(), OperationAborted);
@@ -277,13 +291,15 @@ TEST_P(SqlQueryTest, SortingLoadedRows) {
     q->open();
     auto order = [&] {
         QStringList out;
-        for (q->first(); !q->eof(); q->next()) out << q->fieldByName(QStringLiteral("BillNo")).asString();
+        for (q->first(); !q->eof(); q->next())
+            out << q->fieldByName(QStringLiteral("BillNo")).asString();
         return out.join(QLatin1Char(','));
     };
     EXPECT_EQ(order(), QStringLiteral("B3,B1,B4,B2"));
     ASSERT_TRUE(q->locate(QStringLiteral("BillNo"), QStringLiteral("B4")));
     q->setSort(QStringLiteral("qty"));
-    EXPECT_EQ(q->fieldByName(QStringLiteral("BillNo")).asString(), QStringLiteral("B4"));  // stays on its row
+    EXPECT_EQ(q->fieldByName(QStringLiteral("BillNo")).asString(),
+              QStringLiteral("B4"));  // stays on its row
     EXPECT_EQ(q->recNo(), 4);
     EXPECT_EQ(order(), QStringLiteral("B1,B2,B3,B4"));
     EXPECT_THROW(q->setSort(QStringLiteral("Nope")), DataSetError);
@@ -300,8 +316,10 @@ TEST_P(SqlQueryTest, DetailQueryRereadsRowsForEachMasterRecord) {
     master->open();
     DataSource src(master.get());
     SqlQuery lines(&conn());
-    lines.setSql(QStringLiteral("SELECT BillNo, ItemIndex, Qty FROM Line WHERE BillNo = :BillNo ORDER BY ItemIndex"));
-    lines.setUpdateTable(QStringLiteral("Line"), {QStringLiteral("BillNo"), QStringLiteral("ItemIndex")});
+    lines.setSql(QStringLiteral(
+        "SELECT BillNo, ItemIndex, Qty FROM Line WHERE BillNo = :BillNo ORDER BY ItemIndex"));
+    lines.setUpdateTable(QStringLiteral("Line"),
+                         {QStringLiteral("BillNo"), QStringLiteral("ItemIndex")});
     lines.setMasterFields(QStringLiteral("BillNo"));
     lines.setMasterSource(&src);
     lines.open();
@@ -314,13 +332,19 @@ TEST_P(SqlQueryTest, DetailQueryRereadsRowsForEachMasterRecord) {
     EXPECT_EQ(lines.fieldByName(QStringLiteral("billno")).asString(), QStringLiteral("B2"));
     lines.fieldByName(QStringLiteral("ItemIndex")).setAsInteger(2);
     lines.post();
-    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM Line WHERE BillNo = 'B2'")).toInt(), 2);
+    EXPECT_EQ(
+        conn().scalar(QStringLiteral("SELECT COUNT(*) FROM Line WHERE BillNo = 'B2'")).toInt(), 2);
     // A row whose key changes is found by its old key.
     lines.edit();
     lines.fieldByName(QStringLiteral("ItemIndex")).setAsInteger(5);
     lines.post();
-    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM Line WHERE BillNo = 'B2' AND ItemIndex = 5")).toInt(), 1);
-    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM Line WHERE BillNo = 'B2'")).toInt(), 2);
+    EXPECT_EQ(conn()
+                  .scalar(QStringLiteral(
+                      "SELECT COUNT(*) FROM Line WHERE BillNo = 'B2' AND ItemIndex = 5"))
+                  .toInt(),
+              1);
+    EXPECT_EQ(
+        conn().scalar(QStringLiteral("SELECT COUNT(*) FROM Line WHERE BillNo = 'B2'")).toInt(), 2);
     // Lines edited in the client store survive anything of the master but a new master record.
     lines.setUpdateTable(QString(), {});
     lines.append();
@@ -353,7 +377,8 @@ TEST(GbkSizes, CountAndCutWholeCharacters) {
         {QStringLiteral("商品abc"), 7, 3, QStringLiteral("商")},
         {QStringLiteral("商品abc"), 7, 4, QStringLiteral("商品")},
         {QStringLiteral("a商品"), 5, 4, QStringLiteral("a商")},
-        {QStringLiteral("x\U0001F600y"), 6, 4, QStringLiteral("x")},  // beyond the basic plane: 4 bytes
+        {QStringLiteral("x\U0001F600y"), 6, 4,
+         QStringLiteral("x")},  // beyond the basic plane: 4 bytes
         {QStringLiteral("x\U0001F600y"), 6, 5, QStringLiteral("x\U0001F600")},
         {QStringLiteral("商品"), 4, 0, QStringLiteral("商品")},  // 0 = no limit
     };

@@ -12,7 +12,9 @@ using db::DataSet;
 using db::DataSetState;
 using db::FieldType;
 
-int dataSetContractAnchor() { return 1; }
+int dataSetContractAnchor() {
+    return 1;
+}
 
 std::string dataSetContractName(const ::testing::TestParamInfo<DataSetContractParam>& info) {
     return info.param.name;
@@ -24,7 +26,9 @@ void DataSetContract::SetUp() {
     if (!harness_) GTEST_SKIP() << reason;
 }
 
-void DataSetContract::TearDown() { harness_.reset(); }
+void DataSetContract::TearDown() {
+    harness_.reset();
+}
 
 TableSpec DataSetContract::goods(int rows) {
     TableSpec s;
@@ -40,17 +44,26 @@ TableSpec DataSetContract::goods(int rows) {
                                QStringLiteral("cherry")};
     for (int i = 1; i <= rows; ++i) {
         const QString name = i <= names.size() ? names[i - 1] : QStringLiteral("Item %1").arg(i);
-        s.rows << QVariantList{i, QStringLiteral("%1%2").arg(QChar(u'A' + (i - 1) % 26)).arg(i, 3, 10, QLatin1Char('0')),
-                               name, i * 1.5, QDate(2024, 1, 1).addDays(i - 1), i % 2 == 1};
+        s.rows << QVariantList{
+            i,
+            QStringLiteral("%1%2").arg(QChar(u'A' + (i - 1) % 26)).arg(i, 3, 10, QLatin1Char('0')),
+            name,
+            i * 1.5,
+            QDate(2024, 1, 1).addDays(i - 1),
+            i % 2 == 1};
     }
     return s;
 }
 
-DataSet& DataSetContract::makeGoods(int rows) { return harness().create(goods(rows)); }
+DataSet& DataSetContract::makeGoods(int rows) {
+    return harness().create(goods(rows));
+}
 
 namespace {
 
-int cid(DataSet& ds) { return int(ds.fieldByName(QStringLiteral("Id")).asInteger()); }
+int cid(DataSet& ds) {
+    return int(ds.fieldByName(QStringLiteral("Id")).asInteger());
+}
 
 // The ids in the current order; the cursor is left on the first record.
 QList<int> cids(DataSet& ds) {
@@ -73,7 +86,7 @@ std::string cmessage(const std::exception& e) {
     do {                                                                           \
         try {                                                                      \
             stmt;                                                                  \
-            ADD_FAILURE() << "no error from " #stmt;                              \
+            ADD_FAILURE() << "no error from " #stmt;                               \
         } catch (const std::exception& e_) {                                       \
             EXPECT_NE(cmessage(e_).find(text), std::string::npos) << cmessage(e_); \
         }                                                                          \
@@ -81,10 +94,10 @@ std::string cmessage(const std::exception& e) {
 
 // A link that writes down what it is told.
 class RecordingLink : public db::DataLink {
-public:
+  public:
     QStringList log;
 
-protected:
+  protected:
     void activeChanged() override { log << QStringLiteral("active:%1").arg(active() ? 1 : 0); }
     void dataSetChanged() override { log << QStringLiteral("changed"); }
     void recordChanged(db::Field* f) override {
@@ -116,7 +129,8 @@ TEST_P(DataSetContract, NavigationMovesTheCursorAndSetsBofEof) {
         {"open", [](DataSet&) {}, 1, 1, true, false},
         {"next", [](DataSet& d) { d.next(); }, 2, 2, false, false},
         {"moveBy 2", [](DataSet& d) { EXPECT_EQ(d.moveBy(2), 2); }, 4, 4, false, false},
-        {"moveBy 5 stops at the end", [](DataSet& d) { EXPECT_EQ(d.moveBy(5), 1); }, 5, 5, false, true},
+        {"moveBy 5 stops at the end", [](DataSet& d) { EXPECT_EQ(d.moveBy(5), 1); }, 5, 5, false,
+         true},
         {"next at the end", [](DataSet& d) { d.next(); }, 5, 5, false, true},
         {"prior", [](DataSet& d) { d.prior(); }, 4, 4, false, false},
         {"moveBy -10", [](DataSet& d) { EXPECT_EQ(d.moveBy(-10), -3); }, 1, 1, true, false},
@@ -192,7 +206,8 @@ TEST_P(DataSetContract, FieldsAreTypedAndFoundWithoutRegardToCase) {
     };
     EXPECT_EQ(qty.displayText(), QStringLiteral("D4.5"));
     EXPECT_EQ(qty.text(), QStringLiteral("E4.5"));
-    EXPECT_EQ(ds.fieldNames().join(QLatin1Char(',')).toLower(), QStringLiteral("id,code,name,qty,dates,flag"));
+    EXPECT_EQ(ds.fieldNames().join(QLatin1Char(',')).toLower(),
+              QStringLiteral("id,code,name,qty,dates,flag"));
 }
 
 TEST_P(DataSetContract, EditPostCancelAndOldValues) {
@@ -294,7 +309,8 @@ TEST_P(DataSetContract, InsertAppendAndDeleteKeepTheOrder) {
     EXPECT_EQ(cid(ds), 5);  // the last one gone: the new last
     EXPECT_EQ(cids(ds), (QList<int>{1, 2, 3, 4, 5}));
 
-    ds.appendRecord({20, QStringLiteral("Z020"), QStringLiteral("Zed"), 2.0, QDate(2024, 2, 1), true});
+    ds.appendRecord(
+        {20, QStringLiteral("Z020"), QStringLiteral("Zed"), 2.0, QDate(2024, 2, 1), true});
     EXPECT_EQ(cid(ds), 20);
     EXPECT_EQ(ds.state(), DataSetState::Browse);
     cgoto(ds, 2);
@@ -401,14 +417,16 @@ TEST_P(DataSetContract, LocateOptionsAndLookup) {
     EXPECT_THROW_TEXT(ds.locate(QStringLiteral("Nope"), 3), "Field 'Nope' not found");
 
     cgoto(ds, 2);
-    EXPECT_EQ(ds.lookup(QStringLiteral("Code"), QStringLiteral("D004"), QStringLiteral("Name")).toString(),
+    EXPECT_EQ(ds.lookup(QStringLiteral("Code"), QStringLiteral("D004"), QStringLiteral("Name"))
+                  .toString(),
               QStringLiteral("Banana"));
     const QVariantList both2 =
         ds.lookup(QStringLiteral("Id"), 5, QStringLiteral("Name;Qty")).toList();
     ASSERT_EQ(both2.size(), 2);
     EXPECT_EQ(both2[0].toString(), QStringLiteral("cherry"));
     EXPECT_DOUBLE_EQ(both2[1].toDouble(), 7.5);
-    EXPECT_TRUE(ds.lookup(QStringLiteral("Code"), QStringLiteral("none"), QStringLiteral("Name")).isNull());
+    EXPECT_TRUE(
+        ds.lookup(QStringLiteral("Code"), QStringLiteral("none"), QStringLiteral("Name")).isNull());
     EXPECT_EQ(cid(ds), 2);  // lookup does not move
 }
 
@@ -454,7 +472,9 @@ TEST_P(DataSetContract, DetailFollowsItsMaster) {
     m.name = QStringLiteral("CMaster");
     m.columns = {{QStringLiteral("GoodsId"), FieldType::Integer},
                  {QStringLiteral("Name"), FieldType::String, 20}};
-    m.rows = {{1, QStringLiteral("one")}, {2, QStringLiteral("two")}, {3, QStringLiteral("three")},
+    m.rows = {{1, QStringLiteral("one")},
+              {2, QStringLiteral("two")},
+              {3, QStringLiteral("three")},
               {4, QStringLiteral("none")}};
     TableSpec d;
     d.name = QStringLiteral("CDetail");
@@ -486,7 +506,9 @@ TEST_P(DataSetContract, DetailFollowsItsMaster) {
 
     // A new line takes the master's key before OnNewRecord runs.
     QVariant seen;
-    detail.OnNewRecord = [&](DataSet& ds) { seen = ds.fieldByName(QStringLiteral("GoodsId")).value(); };
+    detail.OnNewRecord = [&](DataSet& ds) {
+        seen = ds.fieldByName(QStringLiteral("GoodsId")).value();
+    };
     detail.append();
     EXPECT_EQ(seen.toInt(), 3);
     detail.fieldByName(QStringLiteral("LineId")).setAsInteger(7);
@@ -515,7 +537,9 @@ TEST_P(DataSetContract, EventsComeInOrder) {
     TableSpec spec = goods(3);
     QStringList log;
     spec.prepare = [&log](DataSet& ds) {
-        auto rec = [&log](const char* n) { return [&log, n](DataSet&) { log << QString::fromLatin1(n); }; };
+        auto rec = [&log](const char* n) {
+            return [&log, n](DataSet&) { log << QString::fromLatin1(n); };
+        };
         ds.BeforeOpen = rec("BeforeOpen");
         ds.AfterOpen = rec("AfterOpen");
         ds.BeforeClose = rec("BeforeClose");
@@ -545,13 +569,27 @@ TEST_P(DataSetContract, EventsComeInOrder) {
     auto setQty = [](DataSet& d) { d.fieldByName(QStringLiteral("Qty")).setAsFloat(3); };
     const QList<Step> steps = {
         {"next", [](DataSet& d) { d.next(); }, {"BeforeScroll", "AfterScroll"}},
-        {"next at the end does not scroll", [](DataSet& d) { d.last(); d.next(); },
+        {"next at the end does not scroll",
+         [](DataSet& d) {
+             d.last();
+             d.next();
+         },
          {"BeforeScroll", "AfterScroll"}},
         {"edit", [](DataSet& d) { d.edit(); }, {"BeforeEdit", "AfterEdit"}},
-        {"post", [&](DataSet& d) { setQty(d); d.post(); }, {"BeforePost", "AfterPost"}},
-        {"edit and cancel", [](DataSet& d) { d.edit(); d.cancel(); },
+        {"post",
+         [&](DataSet& d) {
+             setQty(d);
+             d.post();
+         },
+         {"BeforePost", "AfterPost"}},
+        {"edit and cancel",
+         [](DataSet& d) {
+             d.edit();
+             d.cancel();
+         },
          {"BeforeEdit", "AfterEdit", "BeforeCancel", "AfterCancel"}},
-        {"append", [](DataSet& d) { d.append(); },
+        {"append",
+         [](DataSet& d) { d.append(); },
          {"BeforeInsert", "BeforeScroll", "OnNewRecord", "AfterInsert", "AfterScroll"}},
         {"navigation posts the insert",
          [](DataSet& d) {
@@ -559,9 +597,12 @@ TEST_P(DataSetContract, EventsComeInOrder) {
              d.first();
          },
          {"BeforePost", "AfterPost", "BeforeScroll", "AfterScroll"}},
-        {"delete", [](DataSet& d) { d.deleteRecord(); },
+        {"delete",
+         [](DataSet& d) { d.deleteRecord(); },
          {"BeforeDelete", "BeforeScroll", "AfterDelete", "AfterScroll"}},
-        {"locate", [](DataSet& d) { d.locate(QStringLiteral("Id"), 3); }, {"BeforeScroll", "AfterScroll"}},
+        {"locate",
+         [](DataSet& d) { d.locate(QStringLiteral("Id"), 3); },
+         {"BeforeScroll", "AfterScroll"}},
         {"close", [](DataSet& d) { d.close(); }, {"BeforeClose", "AfterClose"}},
     };
     for (const Step& s : steps) {
@@ -589,14 +630,22 @@ TEST_P(DataSetContract, DataLinksAreToldOfEveryChange) {
     const QList<Step> steps = {
         {"next", [](DataSet& d) { d.next(); }, {"scrolled:1"}},
         {"edit", [](DataSet& d) { d.edit(); }, {"editing:1"}},
-        {"field change", [](DataSet& d) { d.fieldByName(QStringLiteral("Name")).setAsString(QStringLiteral("n")); },
+        {"field change",
+         [](DataSet& d) { d.fieldByName(QStringLiteral("Name")).setAsString(QStringLiteral("n")); },
          {"record:Name"}},
         {"post", [](DataSet& d) { d.post(); }, {"update", "editing:0", "changed"}},
-        {"edit and cancel", [](DataSet& d) { d.edit(); d.cancel(); }, {"editing:1", "editing:0", "changed"}},
+        {"edit and cancel",
+         [](DataSet& d) {
+             d.edit();
+             d.cancel();
+         },
+         {"editing:1", "editing:0", "changed"}},
         {"append", [](DataSet& d) { d.append(); }, {"editing:1", "changed"}},
         {"cancel the append", [](DataSet& d) { d.cancel(); }, {"editing:0", "changed"}},
         {"delete", [](DataSet& d) { d.deleteRecord(); }, {"changed"}},
-        {"layout", [](DataSet& d) { d.fieldByName(QStringLiteral("Code")).setVisible(false); }, {"layout"}},
+        {"layout",
+         [](DataSet& d) { d.fieldByName(QStringLiteral("Code")).setVisible(false); },
+         {"layout"}},
         {"controls disabled twice",
          [](DataSet& d) {
              d.disableControls();
@@ -714,13 +763,15 @@ TEST_P(DataSetContract, CalculatedAndLookupFields) {
     names.name = QStringLiteral("CNames");
     names.columns = {{QStringLiteral("Code"), FieldType::String, 10},
                      {QStringLiteral("Title"), FieldType::String, 20}};
-    names.rows = {{QStringLiteral("A001"), QStringLiteral("甲")}, {QStringLiteral("C003"), QStringLiteral("丙")}};
+    names.rows = {{QStringLiteral("A001"), QStringLiteral("甲")},
+                  {QStringLiteral("C003"), QStringLiteral("丙")}};
     DataSet& lookupDs = harness().create(names);
 
     TableSpec spec = goods(5);
     spec.prepare = [&lookupDs](DataSet& ds) {
         ds.addField(QStringLiteral("Double"), FieldType::Float, db::FieldKind::Calculated);
-        db::Field& title = ds.addField(QStringLiteral("Title"), FieldType::String, db::FieldKind::Lookup, 20);
+        db::Field& title =
+            ds.addField(QStringLiteral("Title"), FieldType::String, db::FieldKind::Lookup, 20);
         title.lookupDataSet = &lookupDs;
         title.keyFields = QStringLiteral("Code");
         title.lookupKeyFields = QStringLiteral("Code");
@@ -786,7 +837,8 @@ TEST_P(DataSetContract, BlobStreamsWriteAndReadBytes) {
     db::Field& note = ds.fieldByName(QStringLiteral("Note"));
     EXPECT_TRUE(pic.isBlob());
     EXPECT_TRUE(pic.isNull());
-    EXPECT_THROW_TEXT(ds.createBlobStream(pic, db::BlobMode::Write), "Dataset is not in edit mode.");
+    EXPECT_THROW_TEXT(ds.createBlobStream(pic, db::BlobMode::Write),
+                      "Dataset is not in edit mode.");
 
     QByteArray bytes;
     for (int i = 0; i < 600; ++i) bytes.append(char(i % 256));  // zero bytes, high bytes
@@ -824,7 +876,8 @@ TEST_P(DataSetContract, StringSizesCountChineseCharactersAsTwoBytes) {
     const QList<Case> cases = {
         {QStringLiteral("abcdefghij"), QStringLiteral("abcdefghij")},
         {QStringLiteral("abcdefghijkl"), QStringLiteral("abcdefghij")},
-        {QStringLiteral("中文abc中文"), QStringLiteral("中文abc中")},  // 11 bytes: no half character
+        {QStringLiteral("中文abc中文"),
+         QStringLiteral("中文abc中")},  // 11 bytes: no half character
         {QStringLiteral("中文中文中文"), QStringLiteral("中文中文中")},
         {QStringLiteral("a中文中文中"), QStringLiteral("a中文中文")},
     };

@@ -34,15 +34,15 @@ struct ColumnSpec {
 };
 
 struct TableSpec {
-    QString name;                 // a table name, where the kind needs one
-    QList<ColumnSpec> columns;    // the first column is the key (unique values)
-    QList<QVariantList> rows;     // in the dataset's initial order
+    QString name;               // a table name, where the kind needs one
+    QList<ColumnSpec> columns;  // the first column is the key (unique values)
+    QList<QVariantList> rows;   // in the dataset's initial order
     // Runs on the closed dataset before it opens (calculated and lookup fields, events).
     std::function<void(db::DataSet&)> prepare;
 };
 
 class DataSetHarness {
-public:
+  public:
     virtual ~DataSetHarness() = default;
     // An open dataset with the spec's fields and rows, in the rows' order,
     // owned by the harness. Posts and deletes must be accepted.
@@ -60,12 +60,14 @@ struct DataSetContractParam {
     std::function<std::unique_ptr<DataSetHarness>(std::string* skipReason)> make;
 };
 
-inline void PrintTo(const DataSetContractParam& p, std::ostream* os) { *os << p.name; }
+inline void PrintTo(const DataSetContractParam& p, std::ostream* os) {
+    *os << p.name;
+}
 
 std::string dataSetContractName(const ::testing::TestParamInfo<DataSetContractParam>& info);
 
 class DataSetContract : public ::testing::TestWithParam<DataSetContractParam> {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
     DataSetHarness& harness() { return *harness_; }
@@ -73,7 +75,7 @@ protected:
     static TableSpec goods(int rows = 5);
     db::DataSet& makeGoods(int rows = 5);
 
-private:
+  private:
     std::unique_ptr<DataSetHarness> harness_;
 };
 
