@@ -96,7 +96,6 @@ private:
     void N24Click();
 
     bool initialised_ = false;
-    bool exiting_ = false;
     QHash<QString, QAction*> items_;
 };
 

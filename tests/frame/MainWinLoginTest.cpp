@@ -298,6 +298,47 @@ TEST_P(MainWindowTest, ExitClosesWorkWindowsFirstAndAnUnsavedOneCancelsIt) {
     EXPECT_EQ(rows.last()[3], QStringLiteral("退出"));
 }
 
+TEST_P(MainWindowTest, StartSetsCostAndSecondUnitColumnsOfTheLayouts) {
+    addUser(QStringLiteral("001"), QStringLiteral("张三"), QString());
+    setRight(QStringLiteral("001"), QStringLiteral("SysCostPrice"), QStringLiteral("RRun"),
+             QStringLiteral("ㄨ"));
+    struct Row {
+        const char *table, *column, *user;
+    };
+    const Row rows[] = {{"QryStock", "CostPrice", "001"}, {"DetailGsM", "Price", "001"},
+                        {"DetailGsM", "GoodsId", "001"},  {"QryStock", "CostPrice", "002"},
+                        {"DetailGsM", "Unit1", "002"},    {"DetailGsM", "UnitRate", "002"},
+                        {"Goods", "UnitRate", "002"}};
+    for (const Row& r : rows)
+        dm().execute(QStringLiteral("insert into TableStructure (TableCode, ColumnsCode, UseCode, "
+                                    "IsVisible, IsShow) values (?, ?, ?, 1, 1)"),
+                     {QString::fromLatin1(r.table), QString::fromLatin1(r.column),
+                      QString::fromLatin1(r.user)});
+    AcctInfoRow info;
+    info.AcctName = Rt().AcctName;
+    info.IsOtherUnit = false;
+    WriteAcctInfo(dm(), info);
+    ScriptedDialogs dialogs;
+    scriptLogin(dialogs, QStringLiteral("001"), QString(), QDate(2024, 3, 15));
+    {
+        TFrmMain main;
+        main.show();
+        Rt().UseCode.clear();
+    }
+    QStringList flags;
+    QSqlQuery q = dm().select(QStringLiteral(
+        "select TableCode, ColumnsCode, UseCode, IsVisible, IsShow from TableStructure order by AutoId"));
+    while (q.next())
+        flags << q.value(0).toString() + "." + q.value(1).toString() + "." + q.value(2).toString() +
+                     "=" + q.value(3).toString() + q.value(4).toString();
+    // The user without the cost right loses his cost columns; the second-unit
+    // columns follow the setting for everyone, the goods table's rate excepted.
+    EXPECT_EQ(flags, (QStringList{"QryStock.CostPrice.001=00", "DetailGsM.Price.001=00",
+                                  "DetailGsM.GoodsId.001=11", "QryStock.CostPrice.002=11",
+                                  "DetailGsM.Unit1.002=00", "DetailGsM.UnitRate.002=00",
+                                  "Goods.UnitRate.002=11"}));
+}
+
 ERP_ON_BOTH_ENGINES(MainWindowTest);
 
 }  // namespace
