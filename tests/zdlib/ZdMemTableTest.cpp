@@ -87,6 +87,19 @@ TEST(ZdMemTable, IndexesOrderTheCursorAndSelectionKeepsTheRecord) {
     EXPECT_EQ(codes(g.t), (QStringList{"d", "a", "b", "c"}));
 }
 
+TEST(ZdMemTable, StringFieldsHoldTheirSizeInCodePageBytes) {
+    OpenGoods g;  // Code is String(10)
+    g.t.first();
+    g.t.edit();
+    g.t.fieldByName("Code").setAsString(QString::fromUtf8("中文中文中文"));
+    g.t.post();
+    EXPECT_EQ(g.t.fieldByName("Code").asString(), QString::fromUtf8("中文中文中"));
+    g.t.edit();
+    g.t.fieldByName("Code").setAsString(QString::fromUtf8("a中文中文中"));
+    g.t.post();
+    EXPECT_EQ(g.t.fieldByName("Code").asString(), QString::fromUtf8("a中文中文")) << "never cut inside a character";
+}
+
 TEST(ZdMemTable, UniqueIndexRefusesAPostAndKeepsTheUsersValues) {
     OpenGoods g;
     g.t.append();
@@ -420,6 +433,10 @@ namespace {
 
 class MemTableHarness : public erp::test::DataSetHarness {
 public:
+    // Later tables may look up in earlier ones: they go first.
+    ~MemTableHarness() override {
+        while (!tables_.empty()) tables_.pop_back();
+    }
     erp::db::DataSet& create(const erp::test::TableSpec& spec) override {
         // The rows come from a table file read as the table opens, so that
         // opening is the only thing the events see.
