@@ -305,7 +305,7 @@ void TFrmMain::InitForm() {
     ini::IniFile settings;
     settings.load(Paths::conSqlIni());
     Rt().CurrImeName = settings.value(QStringLiteral("LOCATE"), QStringLiteral("CurrImeName"));
-    fillImeMenu();
+    FillImeMenu(mainInstalledInputMethods());
 }
 
 void TFrmMain::ShowCaption() {
@@ -392,9 +392,9 @@ void TFrmMain::N24Click() {
 
 // ---------------------------------------------------------------- input methods
 
-void TFrmMain::fillImeMenu() {
+void TFrmMain::FillImeMenu(const QStringList& inputMethods) {
     NSelectIme->clear();
-    for (const QString& name : mainInstalledInputMethods()) {
+    for (const QString& name : inputMethods) {
         QAction* item = NSelectIme->addAction(name);
         item->setCheckable(true);
         item->setChecked(name == Rt().CurrImeName);

@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include "MainMenu.h"
 #include "uBaseD.h"
@@ -55,6 +56,10 @@ public:
     // Enables the items whose form or command is registered.
     void RefreshMenu();
 
+    // Fills the submenu "打开输入法" with one radio item per input method; the
+    // item named CurrImeName is checked.
+    void FillImeMenu(const QStringList& inputMethods);
+
     // Re-reads the settings shown in the caption and the status bar.
     void ShowCaption();
     void ShowStatus();
@@ -82,7 +87,6 @@ private:
     bool itemAvailable(const MenuItemDef& item) const;
     void showModalForm(const QString& formClass);
     void endProgram();
-    void fillImeMenu();
     void SelectImeItem(QAction* item);
 
     // Handlers of the items that do more than open their form.

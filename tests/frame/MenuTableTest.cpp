@@ -9,6 +9,8 @@
 #include <QMenuBar>
 
 #include "MainWinFixture.h"
+#include "Paths.h"
+#include "ini/IniFile.h"
 #include "uMain.h"
 
 namespace erp::test {
@@ -209,6 +211,97 @@ TEST_P(MenuWalkTest, RegisteredCommandRunsAfterTheChecks) {
 }
 
 ERP_ON_BOTH_ENGINES(MenuWalkTest);
+
+}  // namespace
+}  // namespace erp::test
+
+namespace erp::test {
+namespace {
+
+class MainCommandsTest : public MainWinTest {
+protected:
+    void SetUp() override {
+        MainWinTest::SetUp();
+        if (IsSkipped()) return;
+        addUser(QStringLiteral("001"), QStringLiteral("张三"), QString());
+        Paths::setBaseDirOverride(database().folder());
+    }
+    void TearDown() override {
+        if (main_) {
+            Rt().UseCode.clear();
+            main_.reset();
+        }
+        Paths::setBaseDirOverride(QString());
+        MainWinTest::TearDown();
+    }
+    void startMain() {
+        main_ = std::make_unique<TFrmMain>();
+        ScriptedDialogs dialogs;
+        scriptLogin(dialogs, QStringLiteral("001"), QString(), QDate(2024, 3, 15));
+        main_->show();
+    }
+    std::unique_ptr<TFrmMain> main_;
+};
+
+TEST_P(MainCommandsTest, ParametersClosedWithoutSavingStillAlignLayoutsAndCaption) {
+    RegisterForm(QStringLiteral("TFrmParameter"), [] { return new TFrmStandIn; });
+    dm().execute(QStringLiteral("insert into TableStructure (TableCode, ColumnsCode, UseCode, "
+                                "IsVisible, IsShow) values ('DetailGsM', 'Unit1', '002', 0, 0)"));
+    startMain();
+    Rt().IsOtherUnit = true;  // as the dialog would have left it
+    ScriptedDialogs dialogs;
+    dialogs.onDialog([](QDialog*) { return int(QDialog::Rejected); });
+    main_->ClickMenuItem(QStringLiteral("NParameter"));
+    EXPECT_EQ(main_->windowTitle(), Rt().CorpName + QStringLiteral("    ") + Rt().AcctName);
+    EXPECT_EQ(dm().scalar(QStringLiteral("select IsVisible + IsShow from TableStructure")).toInt(), 2);
+}
+
+TEST_P(MainCommandsTest, InputMethodItemChecksAndUnchecksAndIsRemembered) {
+    startMain();
+    main_->FillImeMenu({QStringLiteral("fcitx"), QStringLiteral("ibus")});
+    const QList<QAction*> items = main_->NSelectIme->actions();
+    ASSERT_EQ(items.size(), 2);
+    auto remembered = [] {
+        ini::IniFile file;
+        file.load(Paths::conSqlIni());
+        return file.value(QStringLiteral("LOCATE"), QStringLiteral("CurrImeName"));
+    };
+    items[1]->trigger();
+    EXPECT_EQ(Rt().CurrImeName, QStringLiteral("ibus"));
+    EXPECT_EQ(remembered(), QStringLiteral("ibus"));
+    items[0]->trigger();
+    EXPECT_FALSE(items[1]->isChecked());
+    EXPECT_EQ(remembered(), QStringLiteral("fcitx"));
+    items[0]->trigger();  // a second click on the checked item unchecks it
+    EXPECT_FALSE(items[0]->isChecked());
+    EXPECT_TRUE(Rt().CurrImeName.isEmpty());
+    EXPECT_TRUE(remembered().isEmpty());
+}
+
+TEST_P(MainCommandsTest, BackupOnExitOnlyWhenTheServerIsThisComputerByName) {
+    RegisterForm(QStringLiteral("TFrmBackupExit"), [] { return new TFrmStandIn; });
+    for (const QString& server : {QStringLiteral("an-alias-of-this-host"), GetComputerNameStr()}) {
+        SCOPED_TRACE(server.toStdString());
+        startMain();
+        Rt().IfBackup = true;
+        Rt().ServerName = server;
+        ScriptedDialogs dialogs;
+        dialogs.answer(true);
+        bool offered = false;
+        if (server == GetComputerNameStr())
+            dialogs.onDialog([&](QDialog*) {
+                offered = true;
+                return int(QDialog::Rejected);
+            });
+        main_->close();
+        EXPECT_FALSE(main_->isVisible());
+        EXPECT_TRUE(dialogs.allAnswersUsed());
+        EXPECT_EQ(offered, server == GetComputerNameStr());
+        main_.reset();
+    }
+}
+
+ERP_ON_BOTH_ENGINES(MainCommandsTest);
 
 }  // namespace
 }  // namespace erp::test
