@@ -53,7 +53,7 @@ double secondsOf(F&& work, int repeat = 3) {
 // The records of a store filled with the rows.
 struct FilledStore {
     ZdRecordStore store;
-    ZdIndexes set;
+    TZdIndexes set;
     FilledStore() {
         store.addUser(&set);
         for (int i = 0; i < kRows; ++i)
@@ -75,7 +75,7 @@ void BM_IndexBuildInteger(benchmark::State& state) {
         std::sort(keys.begin(), keys.end());
         benchmark::DoNotOptimize(keys.data());
     });
-    ZdIndex idx(ZdIndexDef{"n", "Qty"}, {{1, FieldType::Integer}});
+    TZdIndex idx(ZdIndexDef{"n", "Qty"}, {{1, FieldType::Integer}});
     QElapsedTimer t;
     t.start();
     for (auto _ : state) idx.rebuild(recs);
@@ -91,7 +91,7 @@ void BM_IndexBuildText(benchmark::State& state) {
         std::sort(keys.begin(), keys.end(), [&](const QString& a, const QString& b) { return coll.compare(a, b) < 0; });
         benchmark::DoNotOptimize(keys.data());
     });
-    ZdIndex idx(ZdIndexDef{"s", "Name"}, {{0, FieldType::String}});
+    TZdIndex idx(ZdIndexDef{"s", "Name"}, {{0, FieldType::String}});
     QElapsedTimer t;
     t.start();
     for (auto _ : state) idx.rebuild(recs);

@@ -470,12 +470,12 @@ int zdMemCompareValues(const QVariant& a, const QVariant& b, FieldType type, boo
 
 // ---- indexes ---------------------------------------------------------------------
 
-ZdIndex::ZdIndex() : rowOrder_(true) { def_.name = kZdRowOrderIndex; }
+TZdIndex::TZdIndex() : rowOrder_(true) { def_.name = kZdRowOrderIndex; }
 
-ZdIndex::ZdIndex(ZdIndexDef def, std::vector<ZdKeyField> keys)
+TZdIndex::TZdIndex(ZdIndexDef def, std::vector<ZdKeyField> keys)
     : def_(std::move(def)), keys_(std::move(keys)) {}
 
-int ZdIndex::compare(const ZdRecord& rec, const ZdRecord& key, int nKeys, bool partial, bool ci) const {
+int TZdIndex::compare(const ZdRecord& rec, const ZdRecord& key, int nKeys, bool partial, bool ci) const {
     static const QVariant none;
     const size_t n = nKeys < 0 ? keys_.size() : std::min(keys_.size(), size_t(nKeys));
     for (size_t i = 0; i < n; ++i) {
@@ -489,19 +489,19 @@ int ZdIndex::compare(const ZdRecord& rec, const ZdRecord& key, int nKeys, bool p
     return 0;
 }
 
-int ZdIndex::lowerBound(const ZdRecord& key, int nKeys) const {
+int TZdIndex::lowerBound(const ZdRecord& key, int nKeys) const {
     auto it = std::lower_bound(entries_.begin(), entries_.end(), &key,
                                [&](const ZdRecord* r, const ZdRecord* k) { return compare(*r, *k, nKeys) < 0; });
     return int(it - entries_.begin());
 }
 
-int ZdIndex::upperBound(const ZdRecord& key, int nKeys) const {
+int TZdIndex::upperBound(const ZdRecord& key, int nKeys) const {
     auto it = std::upper_bound(entries_.begin(), entries_.end(), &key,
                                [&](const ZdRecord* k, const ZdRecord* r) { return compare(*r, *k, nKeys) > 0; });
     return int(it - entries_.begin());
 }
 
-int ZdIndex::findRecord(const ZdRecord* rec, int hint) const {
+int TZdIndex::findRecord(const ZdRecord* rec, int hint) const {
     if (hint >= 0 && hint < count() && entries_[size_t(hint)] == rec) return hint;
     if (rowOrder_ || !valid_ || keys_.empty()) {
         auto it = std::find(entries_.begin(), entries_.end(), rec);
@@ -518,7 +518,7 @@ int ZdIndex::findRecord(const ZdRecord* rec, int hint) const {
 namespace {
 
 // Sorts the entries of a one-field index over keys taken out of the records
-// once, in the same order as ZdIndex::compare gives.
+// once, in the same order as TZdIndex::compare gives.
 bool zdMemSortByExtractedKey(std::vector<ZdRecord*>& entries, const ZdKeyField& k, bool descending, bool ci) {
     auto cellOf = [&](const ZdRecord* r) -> const QVariant* {
         const ZdCells& c = k.calculated ? r->calc : r->cells;
@@ -588,7 +588,7 @@ bool zdMemSortByExtractedKey(std::vector<ZdRecord*>& entries, const ZdKeyField& 
 
 }  // namespace
 
-void ZdIndex::rebuild(const std::vector<ZdRecord*>& slotOrder) {
+void TZdIndex::rebuild(const std::vector<ZdRecord*>& slotOrder) {
     entries_ = slotOrder;
     if (!rowOrder_) {
         if (keys_.size() != 1 || !zdMemSortByExtractedKey(entries_, keys_[0], def_.descending, def_.caseInsensitive))
@@ -607,41 +607,41 @@ void ZdIndex::rebuild(const std::vector<ZdRecord*>& slotOrder) {
     valid_ = true;
 }
 
-ZdIndexes::ZdIndexes() {
-    list_.push_back(std::make_unique<ZdIndex>());
+TZdIndexes::TZdIndexes() {
+    list_.push_back(std::make_unique<TZdIndex>());
     current_ = list_.front().get();
 }
 
-ZdIndex* ZdIndexes::find(const QString& name) const {
+TZdIndex* TZdIndexes::find(const QString& name) const {
     for (const auto& i : list_)
         if (!i->isRowOrder() && i->name().compare(name, Qt::CaseInsensitive) == 0) return i.get();
     return nullptr;
 }
 
-ZdIndex* ZdIndexes::findByFields(const QString& fieldsText) const {
+TZdIndex* TZdIndexes::findByFields(const QString& fieldsText) const {
     for (const auto& i : list_)
         if (!i->isRowOrder() && i->def().fields == fieldsText) return i.get();
     return nullptr;
 }
 
-ZdIndex* ZdIndexes::add(ZdIndexDef def, std::vector<ZdKeyField> keys) {
-    list_.push_back(std::make_unique<ZdIndex>(std::move(def), std::move(keys)));
+TZdIndex* TZdIndexes::add(ZdIndexDef def, std::vector<ZdKeyField> keys) {
+    list_.push_back(std::make_unique<TZdIndex>(std::move(def), std::move(keys)));
     return list_.back().get();
 }
 
-void ZdIndexes::remove(ZdIndex* index) {
+void TZdIndexes::remove(TZdIndex* index) {
     if (!index || index->isRowOrder()) return;
     if (current_ == index) current_ = rowOrder();
     list_.erase(std::remove_if(list_.begin(), list_.end(), [&](const auto& p) { return p.get() == index; }),
                 list_.end());
 }
 
-void ZdIndexes::dropAllButRowOrder() {
+void TZdIndexes::dropAllButRowOrder() {
     list_.resize(1);
     current_ = rowOrder();
 }
 
-void ZdIndexes::clearEntries() {
+void TZdIndexes::clearEntries() {
     for (auto& i : list_) {
         i->entries().clear();
         i->setValid(true);
@@ -659,26 +659,26 @@ std::vector<ZdRecord*> ZdRecordStore::inSlotOrder() const {
     return out;
 }
 
-void ZdRecordStore::addUser(ZdIndexes* indexes) {
+void ZdRecordStore::addUser(TZdIndexes* indexes) {
     QMutexLocker lock(&usersLock_);
     if (std::find(users_.begin(), users_.end(), indexes) == users_.end()) users_.push_back(indexes);
 }
 
-void ZdRecordStore::removeUser(ZdIndexes* indexes) {
+void ZdRecordStore::removeUser(TZdIndexes* indexes) {
     QMutexLocker lock(&usersLock_);
     users_.erase(std::remove(users_.begin(), users_.end(), indexes), users_.end());
 }
 
-std::vector<ZdIndexes*> ZdRecordStore::users() const {
+std::vector<TZdIndexes*> ZdRecordStore::users() const {
     QMutexLocker lock(&usersLock_);
     return users_;
 }
 
 void ZdRecordStore::checkUnique(const ZdRecord& cand, const ZdRecord* self) const {
-    for (ZdIndexes* set : users()) {
+    for (TZdIndexes* set : users()) {
         if (!set->enabled) continue;
         for (int i = 1; i < set->count(); ++i) {
-            const ZdIndex* idx = set->at(i);
+            const TZdIndex* idx = set->at(i);
             if (!idx->def().unique || !idx->maintained() || !idx->valid()) continue;
             for (int p = idx->lowerBound(cand); p < idx->count(); ++p) {
                 const ZdRecord* r = idx->entries()[size_t(p)];
@@ -713,7 +713,7 @@ ZdRecord* ZdRecordStore::allocate(ZdCells cells, ZdCells calc) {
     return raw;
 }
 
-ZdRecord* ZdRecordStore::insert(ZdCells cells, ZdCells calc, ZdIndexes* origin, int originRowPos, bool check) {
+ZdRecord* ZdRecordStore::insert(ZdCells cells, ZdCells calc, TZdIndexes* origin, int originRowPos, bool check) {
     if (check) {
         ZdRecord cand;
         cand.cells = cells;
@@ -721,9 +721,9 @@ ZdRecord* ZdRecordStore::insert(ZdCells cells, ZdCells calc, ZdIndexes* origin, 
         checkUnique(cand, nullptr);
     }
     ZdRecord* rec = allocate(std::move(cells), std::move(calc));
-    for (ZdIndexes* set : users()) {
+    for (TZdIndexes* set : users()) {
         for (int i = 0; i < set->count(); ++i) {
-            ZdIndex* idx = set->at(i);
+            TZdIndex* idx = set->at(i);
             auto& e = idx->entries();
             if (idx->isRowOrder()) {
                 const bool atCursor = set == origin && set->current() == idx && originRowPos >= 0 &&
@@ -749,13 +749,13 @@ void ZdRecordStore::update(ZdRecord* rec, ZdCells cells, ZdCells calc, bool chec
         checkUnique(cand, rec);
     }
     struct Move {
-        ZdIndex* idx;
+        TZdIndex* idx;
         int pos;
     };
     std::vector<Move> moves;
-    for (ZdIndexes* set : users()) {
+    for (TZdIndexes* set : users()) {
         for (int i = 1; i < set->count(); ++i) {
-            ZdIndex* idx = set->at(i);
+            TZdIndex* idx = set->at(i);
             if (!set->enabled || !idx->maintained() || !idx->valid()) {
                 idx->setValid(false);
                 continue;
@@ -773,9 +773,9 @@ void ZdRecordStore::update(ZdRecord* rec, ZdCells cells, ZdCells calc, bool chec
 }
 
 void ZdRecordStore::remove(ZdRecord* rec) {
-    for (ZdIndexes* set : users()) {
+    for (TZdIndexes* set : users()) {
         for (int i = 0; i < set->count(); ++i) {
-            ZdIndex* idx = set->at(i);
+            TZdIndex* idx = set->at(i);
             int pos = idx->findRecord(rec);
             if (pos < 0) {  // no index may keep a freed record, whatever its state
                 auto it = std::find(idx->entries().begin(), idx->entries().end(), rec);
@@ -793,7 +793,7 @@ void ZdRecordStore::remove(ZdRecord* rec) {
 }
 
 void ZdRecordStore::clear() {
-    for (ZdIndexes* set : users()) set->clearEntries();
+    for (TZdIndexes* set : users()) set->clearEntries();
     QMutexLocker lock(&storeLock_);
     slots_.clear();
     free_.clear();

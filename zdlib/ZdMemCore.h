@@ -72,7 +72,9 @@ int zdMemCompareValues(const QVariant& a, const QVariant& b, FieldType type, boo
 
 // One stored record. `serial` is its identity for bookmarks: it is never
 // reused within a store, so a bookmark never names another record.
-using ZdCells = QVector<QVariant>;  // one value per field definition (the dataset's RecordValues)
+using ZdCells = QVector<QVariant>;
+// The bytes of one blob value: blob slots hold a QByteArray (Memo and FmtMemo a QString).
+using TZdBlob = QByteArray;  // one value per field definition (the dataset's RecordValues)
 
 struct ZdRecord {
     int slot = -1;
@@ -99,10 +101,10 @@ struct ZdIndexDef {
 
 inline const QString kZdRowOrderIndex = QStringLiteral("__MT__ROWORDER");
 
-class ZdIndex {
+class TZdIndex {
 public:
-    ZdIndex();  // the row-order index
-    ZdIndex(ZdIndexDef def, std::vector<ZdKeyField> keys);
+    TZdIndex();  // the row-order index
+    TZdIndex(ZdIndexDef def, std::vector<ZdKeyField> keys);
 
     bool isRowOrder() const { return rowOrder_; }
     const ZdIndexDef& def() const { return def_; }
@@ -142,18 +144,18 @@ private:
 
 // The indexes of one table: the row-order index first, then the ones made
 // from the index definitions, in the order of creation.
-class ZdIndexes {
+class TZdIndexes {
 public:
-    ZdIndexes();
-    ZdIndex* rowOrder() const { return list_.front().get(); }
-    ZdIndex* current() const { return current_; }
-    void setCurrent(ZdIndex* index) { current_ = index ? index : rowOrder(); }
+    TZdIndexes();
+    TZdIndex* rowOrder() const { return list_.front().get(); }
+    TZdIndex* current() const { return current_; }
+    void setCurrent(TZdIndex* index) { current_ = index ? index : rowOrder(); }
     int count() const { return int(list_.size()); }
-    ZdIndex* at(int i) const { return list_.at(size_t(i)).get(); }
-    ZdIndex* find(const QString& name) const;                // case-insensitive
-    ZdIndex* findByFields(const QString& fieldsText) const;  // exact text
-    ZdIndex* add(ZdIndexDef def, std::vector<ZdKeyField> keys);
-    void remove(ZdIndex* index);  // never the row-order index
+    TZdIndex* at(int i) const { return list_.at(size_t(i)).get(); }
+    TZdIndex* find(const QString& name) const;                // case-insensitive
+    TZdIndex* findByFields(const QString& fieldsText) const;  // exact text
+    TZdIndex* add(ZdIndexDef def, std::vector<ZdKeyField> keys);
+    void remove(TZdIndex* index);  // never the row-order index
     void dropAllButRowOrder();
     void clearEntries();  // all entry lists emptied
 
@@ -161,8 +163,8 @@ public:
     void* owner = nullptr;  // the table these indexes belong to
 
 private:
-    std::vector<std::unique_ptr<ZdIndex>> list_;
-    ZdIndex* current_ = nullptr;
+    std::vector<std::unique_ptr<TZdIndex>> list_;
+    TZdIndex* current_ = nullptr;
 };
 
 // The record store: slots holding records, the free slot numbers and the
@@ -180,9 +182,9 @@ public:
     std::vector<ZdRecord*> inSlotOrder() const;
     ZdRecord* bySerial(qint64 serial) const { return bySerial_.value(serial, nullptr); }
 
-    void addUser(ZdIndexes* indexes);
-    void removeUser(ZdIndexes* indexes);
-    std::vector<ZdIndexes*> users() const;
+    void addUser(TZdIndexes* indexes);
+    void removeUser(TZdIndexes* indexes);
+    std::vector<TZdIndexes*> users() const;
 
     // Refuses a record whose key equals another record's key in a unique
     // index of any user ("Duplicate index value. Operation aborted.").
@@ -191,7 +193,7 @@ public:
     // Stores a new record and puts it into every index of every user. The
     // row-order index of `origin` takes it at `originRowPos` when that index
     // is current there (-1 or past the end: at the end).
-    ZdRecord* insert(ZdCells cells, ZdCells calc, ZdIndexes* origin, int originRowPos,
+    ZdRecord* insert(ZdCells cells, ZdCells calc, TZdIndexes* origin, int originRowPos,
                      bool checkUnique = true);
     // Replaces the values of a stored record and moves its index entries.
     void update(ZdRecord* rec, ZdCells cells, ZdCells calc, bool checkUnique = true);
@@ -211,7 +213,7 @@ private:
     int count_ = 0;
     mutable QMutex storeLock_;
     mutable QMutex usersLock_;
-    std::vector<ZdIndexes*> users_;
+    std::vector<TZdIndexes*> users_;
 };
 
 }  // namespace erp::zdlib

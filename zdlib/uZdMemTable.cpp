@@ -120,7 +120,7 @@ void TZdCustomMemTable::doFieldsCreated() {
     createIndexes();
     store_->addUser(&indexes_);
     bringIndexesUpToDate();
-    ZdIndex* chosen = nullptr;
+    TZdIndex* chosen = nullptr;
     if (!indexFieldNames_.isEmpty()) chosen = indexes_.findByFields(indexFieldNames_);
     if (!chosen && !indexName_.isEmpty()) {
         chosen = indexes_.find(indexName_);
@@ -154,7 +154,7 @@ void TZdCustomMemTable::doClose() {
         store_->clear();
     } else {
         bool othersOpen = false;
-        for (ZdIndexes* u : store_->users()) othersOpen = othersOpen || u != &indexes_;
+        for (TZdIndexes* u : store_->users()) othersOpen = othersOpen || u != &indexes_;
         if (!othersOpen && !attachedTo_) store_->clear();
     }
     indexes_.clearEntries();
@@ -167,7 +167,7 @@ void TZdCustomMemTable::createIndexes() {
     for (const ZdIndexDef& d : indexDefs) {
         std::vector<ZdKeyField> keys = resolveKeys(d.fields);
         for (const auto& k : keys) calcKeys = calcKeys || k.calculated;
-        ZdIndex* idx = indexes_.add(d, std::move(keys));
+        TZdIndex* idx = indexes_.add(d, std::move(keys));
         idx->setValid(false);
     }
     if (calcKeys) recalcOnIndex = true;
@@ -204,7 +204,7 @@ ZdCells TZdCustomMemTable::calcFor(const ZdCells& values) const {
     return calcValuesFor(values);
 }
 
-void TZdCustomMemTable::rebuild(ZdIndex* index) {
+void TZdCustomMemTable::rebuild(TZdIndex* index) {
     std::vector<ZdRecord*> recs = store_->inSlotOrder();
     if (recalcOnIndex && hasCalcFields())
         for (ZdRecord* r : recs) r->calc = calcValuesFor(r->cells);
@@ -216,7 +216,7 @@ void TZdCustomMemTable::bringIndexesUpToDate() {
     // Indexes whose definition is gone are dropped, missing ones created,
     // and every index that is out of order rebuilt.
     for (int i = indexes_.count() - 1; i >= 1; --i) {
-        ZdIndex* idx = indexes_.at(i);
+        TZdIndex* idx = indexes_.at(i);
         const bool defined = std::any_of(indexDefs.begin(), indexDefs.end(), [&](const ZdIndexDef& d) {
             return d.name.compare(idx->name(), Qt::CaseInsensitive) == 0;
         });
@@ -230,7 +230,7 @@ void TZdCustomMemTable::bringIndexesUpToDate() {
     }
     for (const ZdIndexDef& d : indexDefs) {
         if (!indexes_.find(d.name)) {
-            ZdIndex* idx = indexes_.add(d, resolveKeys(d.fields));
+            TZdIndex* idx = indexes_.add(d, resolveKeys(d.fields));
             idx->setValid(false);
         }
     }
@@ -251,7 +251,7 @@ RecordId TZdCustomMemTable::storeIdAt(int position) const {
 int TZdCustomMemTable::storePositionOf(RecordId id) const {
     const ZdRecord* rec = store_->bySerial(id);
     if (!rec) return -1;
-    const ZdIndex* idx = indexes_.current();
+    const TZdIndex* idx = indexes_.current();
     const auto& e = idx->entries();
     const int n = int(e.size());
     for (int h : {lastPos_, lastPos_ + 1, lastPos_ - 1, n - 1}) {
@@ -295,7 +295,7 @@ void TZdCustomMemTable::storeDelete(RecordId id) {
 void TZdCustomMemTable::storeChanged() {
     // Every other open table on the same store follows the change, so that no
     // cursor is left on a record that is gone.
-    for (ZdIndexes* u : store_->users()) {
+    for (TZdIndexes* u : store_->users()) {
         if (u == &indexes_ || !u->owner) continue;
         auto* other = static_cast<TZdCustomMemTable*>(u->owner);
         if (other->state() == DataSetState::Browse) other->resync();
@@ -319,7 +319,7 @@ void TZdCustomMemTable::setIndexName(const QString& name) {
         indexFieldNames_.clear();
         return;
     }
-    ZdIndex* idx = indexes_.rowOrder();
+    TZdIndex* idx = indexes_.rowOrder();
     if (!name.isEmpty()) {
         idx = indexes_.find(name);
         if (!idx) throw EMemTableError(QStringLiteral("Index %1 does not exist").arg(name));
@@ -333,11 +333,11 @@ void TZdCustomMemTable::setIndexFieldNames(const QString& fields) {
         indexName_.clear();
         return;
     }
-    ZdIndex* idx = fields.isEmpty() ? indexes_.rowOrder() : indexes_.findByFields(fields);
+    TZdIndex* idx = fields.isEmpty() ? indexes_.rowOrder() : indexes_.findByFields(fields);
     if (idx) switchTo(idx);
 }
 
-void TZdCustomMemTable::switchTo(ZdIndex* index) {
+void TZdCustomMemTable::switchTo(TZdIndex* index) {
     checkBrowseMode();
     // An index that is out of order is put in order first; when that fails the
     // table stays open on its old index and the error passes on.
@@ -364,7 +364,7 @@ bool TZdCustomMemTable::isIndexField(const Field& f) const {
 int TZdCustomMemTable::findRecord(const QList<Field*>& keys, const QVariantList& values,
                                   db::LocateOptions options) const {
     // The current index answers when the key list is its own field list.
-    const ZdIndex* idx = indexes_.current();
+    const TZdIndex* idx = indexes_.current();
     bool useIndex = !filterInEffect() && !idx->isRowOrder() && idx->valid() && !options.partialKey &&
                     int(idx->keys().size()) == keys.size() && values.size() == keys.size();
     ZdRecord key;
@@ -495,7 +495,7 @@ std::unique_ptr<QIODevice> TZdCustomMemTable::createBlobStream(Field& field, db:
 
 QStringList TZdCustomMemTable::detailFieldNames() const {
     // A detail follows its master through the leading fields of its current index.
-    const ZdIndex* idx = indexes_.current();
+    const TZdIndex* idx = indexes_.current();
     if (idx->isRowOrder() || masterFields().isEmpty()) return db::DataSet::detailFieldNames();
     const int n = int(masterFields().split(QLatin1Char(';'), Qt::SkipEmptyParts).size());
     const QStringList names = idx->def().fields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
@@ -505,7 +505,7 @@ QStringList TZdCustomMemTable::detailFieldNames() const {
 }
 
 bool TZdCustomMemTable::acceptsMasterRecord(const RecordValues& values) const {
-    const ZdIndex* idx = indexes_.current();
+    const TZdIndex* idx = indexes_.current();
     if (idx->isRowOrder()) return db::DataSet::acceptsMasterRecord(values);
     const QVariantList wanted = masterValues();
     if (wanted.isEmpty()) return true;
@@ -524,7 +524,7 @@ bool TZdCustomMemTable::acceptsMasterRecord(const RecordValues& values) const {
 }
 
 void TZdCustomMemTable::masterChanged() {
-    const ZdIndex* idx = indexes_.current();
+    const TZdIndex* idx = indexes_.current();
     const int n = int(masterFields().split(QLatin1Char(';'), Qt::SkipEmptyParts).size());
     if (n > 0 && !idx->isRowOrder() && int(idx->keys().size()) < n)
         throw EMemTableError(QStringLiteral("Number of masterfields doesn't correspond to number of indexfields."));

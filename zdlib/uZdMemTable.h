@@ -87,7 +87,7 @@ public:
     std::unique_ptr<QIODevice> createBlobStream(db::Field& field, db::BlobMode mode) override;
 
     // For tests and diagnostics.
-    const ZdIndexes& indexes() const { return indexes_; }
+    const TZdIndexes& indexes() const { return indexes_; }
     const ZdRecordStore& store() const { return *store_; }
 
 protected:
@@ -114,8 +114,8 @@ private:
     std::vector<ZdKeyField> resolveKeys(const QString& fieldNames) const;
     void createIndexes();
     void bringIndexesUpToDate();
-    void switchTo(ZdIndex* index);
-    void rebuild(ZdIndex* index);
+    void switchTo(TZdIndex* index);
+    void rebuild(TZdIndex* index);
     ZdCells calcFor(const ZdCells& values) const;
     bool indexesUseCalc() const;
     void storeChanged();
@@ -130,7 +130,7 @@ private:
     void detachFromStore();
 
     std::shared_ptr<ZdRecordStore> store_;
-    ZdIndexes indexes_;
+    TZdIndexes indexes_;
     QString indexName_;
     QString indexFieldNames_;
     TZdCustomMemTable* attachedTo_ = nullptr;

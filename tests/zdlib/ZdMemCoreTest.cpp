@@ -9,11 +9,11 @@ namespace {
 // A store with one user: the row-order index plus the indexes given.
 struct StoreFixture {
     ZdRecordStore store;
-    ZdIndexes set;
+    TZdIndexes set;
     StoreFixture() { store.addUser(&set); }
     ~StoreFixture() { store.removeUser(&set); }
     ZdRecord* add(const QString& name, qint64 n) { return store.insert({name, n}, {}, &set, -1); }
-    QStringList names(const ZdIndex* idx) const {
+    QStringList names(const TZdIndex* idx) const {
         QStringList out;
         for (const ZdRecord* r : idx->entries()) out << r->cells[0].toString();
         return out;
@@ -79,8 +79,8 @@ TEST(ZdMemCore, FreedSlotIsReusedWhileRowOrderKeepsAddingAtTheEnd) {
 
 TEST(ZdMemCore, SortedIndexesFollowInsertsEditsAndDeletes) {
     StoreFixture f;
-    ZdIndex* byNo = f.set.add(defOf("byNo"), {{1, FieldType::Integer}});
-    ZdIndex* desc = f.set.add(defOf("desc", false, true), {{1, FieldType::Integer}});
+    TZdIndex* byNo = f.set.add(defOf("byNo"), {{1, FieldType::Integer}});
+    TZdIndex* desc = f.set.add(defOf("desc", false, true), {{1, FieldType::Integer}});
     ZdRecord* x = f.add("x", 5);
     f.add("y", 1);
     f.add("z", 9);
@@ -97,7 +97,7 @@ TEST(ZdMemCore, SortedIndexesFollowInsertsEditsAndDeletes) {
 TEST(ZdMemCore, EditingOneOfManyEqualKeysFindsItsEntry) {
     // A long run of equal keys is searched to its end.
     StoreFixture f;
-    ZdIndex* byNo = f.set.add(defOf("byNo"), {{1, FieldType::Integer}});
+    TZdIndex* byNo = f.set.add(defOf("byNo"), {{1, FieldType::Integer}});
     std::vector<ZdRecord*> recs;
     for (int i = 0; i < 500; ++i) recs.push_back(f.add(QString::number(i), 7));
     for (ZdRecord* r : {recs[0], recs[250], recs[499]}) {
@@ -110,7 +110,7 @@ TEST(ZdMemCore, EditingOneOfManyEqualKeysFindsItsEntry) {
 
 TEST(ZdMemCore, UniqueIndexRefusesADuplicateAndChangesNothing) {
     StoreFixture f;
-    ZdIndex* byName = f.set.add(defOf("byName", true), {{0, FieldType::String}});
+    TZdIndex* byName = f.set.add(defOf("byName", true), {{0, FieldType::String}});
     f.add("a", 1);
     ZdRecord* b = f.add("b", 2);
     EXPECT_THROW(f.add("a", 3), EMemTableError);
@@ -128,7 +128,7 @@ TEST(ZdMemCore, UniqueIndexRefusesADuplicateAndChangesNothing) {
 
 TEST(ZdMemCore, DeletedRecordLeavesEveryIndexMaintainedOrNot) {
     StoreFixture f;
-    ZdIndex* nonMt = f.set.add(defOf("nm", false, false, true), {{1, FieldType::Integer}});
+    TZdIndex* nonMt = f.set.add(defOf("nm", false, false, true), {{1, FieldType::Integer}});
     f.set.enabled = true;
     ZdRecord* a = f.add("a", 2);
     f.add("b", 1);
@@ -145,9 +145,9 @@ TEST(ZdMemCore, RebuildSortsAndChecksUniqueness) {
     f.add("b", 2);
     f.add("a", 1);
     f.add("c", 1);
-    ZdIndex byNo(defOf("u", true), {{1, FieldType::Integer}});
+    TZdIndex byNo(defOf("u", true), {{1, FieldType::Integer}});
     EXPECT_THROW(byNo.rebuild(f.store.inSlotOrder()), EMemTableError);
-    ZdIndex bcd(defOf("bcd"), {{1, FieldType::BCD}});
+    TZdIndex bcd(defOf("bcd"), {{1, FieldType::BCD}});
     bcd.rebuild(f.store.inSlotOrder());
     EXPECT_EQ(f.names(&bcd), (QStringList{"b", "a", "c"})) << "BCD values all compare equal";
 }

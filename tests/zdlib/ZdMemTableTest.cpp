@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -309,6 +310,42 @@ TEST(ZdMemTable, ABrokenFileIsRefusedAndTheTableKeepsItsRows) {
     EXPECT_FALSE(errorOf([&] { g.t.loadFromFile(txt); }).isEmpty());
     EXPECT_EQ(g.t.recordCount(), 3);
     EXPECT_FALSE(errorOf([&] { g.t.loadFromFile(dir.filePath("missing.txt")); }).isEmpty());
+}
+
+TEST(ZdMemTable, SavingFilteredWritesHiddenRecordsOnlyWhenAsked) {
+    OpenGoods g;
+    g.t.OnFilterRecord = [](erp::db::DataSet& ds, bool& accept) { accept = ds.fieldByName("Qty").asInteger() > 1; };
+    g.t.setFiltered(true);
+    ASSERT_EQ(g.t.recordCount(), 2);
+    QBuffer shown, all;
+    shown.open(QIODevice::WriteOnly);
+    all.open(QIODevice::WriteOnly);
+    g.t.saveToStream(shown, mtfSaveData | mtfSkipRest);
+    g.t.saveToStream(all, mtfSaveData | mtfSkipRest | mtfSaveFiltered);
+    EXPECT_EQ(shown.data().count('\n'), 3);  // header and two records
+    EXPECT_EQ(all.data().count('\n'), 4);
+    EXPECT_TRUE(g.t.filtered());
+    EXPECT_EQ(g.t.recordCount(), 2);
+}
+
+TEST(ZdMemTable, AnIndexOnACalculatedFieldOrdersByTheComputedValue) {
+    TZdMemTable t;
+    defineGoods(t);
+    t.addField("Neg", FieldType::Integer, erp::db::FieldKind::Calculated);
+    t.OnCalcFields = [](erp::db::DataSet& ds) { ds.fieldByName("Neg").setAsInteger(-ds.fieldByName("Qty").asInteger()); };
+    t.indexDefs.push_back({"ByNeg", "Neg"});
+    t.open();
+    EXPECT_TRUE(t.recalcOnIndex);
+    addGoods(t, "a", "a", 1);
+    addGoods(t, "c", "c", 3);
+    t.setIndexName("ByNeg");
+    addGoods(t, "b", "b", 2);
+    EXPECT_EQ(codes(t), (QStringList{"c", "b", "a"}));
+    t.locate("Code", "a");
+    t.edit();
+    t.fieldByName("Qty").setAsInteger(9);
+    t.post();
+    EXPECT_EQ(codes(t), (QStringList{"a", "c", "b"}));
 }
 
 TEST(ZdMemTable, AFailedSaveLeavesThePreviousFile) {
