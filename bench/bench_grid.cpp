@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QPainter>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 
 #include "uZdGrids.h"
@@ -38,34 +39,61 @@ BenchGrid& grid() {
     return *g_grid;
 }
 
-// Pages down kPagesPerRun times from the given top row, painting the view after each page.
-void PageDownFrom(benchmark::State& state, int firstTopRow) {
+double ThreadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+// Pages down kPagesPerRun times from the given top row, painting the view after each page;
+// returns the CPU milliseconds of the paging alone.
+double PageDownFrom(int firstTopRow) {
     BenchGrid& g = grid();
-    for (auto _ : state) {
-        state.PauseTiming();
-        g.ModifyScrollBar(Qt::Vertical, scPosition, 0);
-        g.SetTopRow(firstTopRow);
+    g.ModifyScrollBar(Qt::Vertical, scPosition, 0);
+    g.SetTopRow(firstTopRow);
+    g.viewport()->repaint();
+    const double t0 = ThreadCpuMs();
+    for (int i = 0; i < kPagesPerRun; ++i) {
+        g.ModifyScrollBar(Qt::Vertical, scPageDown, 0);
         g.viewport()->repaint();
-        state.ResumeTiming();
-        for (int i = 0; i < kPagesPerRun; ++i) {
-            g.ModifyScrollBar(Qt::Vertical, scPageDown, 0);
-            g.viewport()->repaint();
-        }
-        benchmark::DoNotOptimize(g.TopRow());
     }
+    benchmark::DoNotOptimize(g.TopRow());
+    return ThreadCpuMs() - t0;
+}
+
+constexpr int kTopRow = 1;
+constexpr int kBottomRow = kRows - 20 * (kPagesPerRun + 2);
+
+void BM_PagesAtTheTop(benchmark::State& state) {
+    for (auto _ : state) PageDownFrom(kTopRow);
     state.counters["pages"] =
         benchmark::Counter(double(kPagesPerRun) * state.iterations(), benchmark::Counter::kIsRate);
 }
-
-void BM_PagesAtTheTop(benchmark::State& state) {
-    PageDownFrom(state, 1);
-}
-BENCHMARK(BM_PagesAtTheTop)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_PagesAtTheTop)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 void BM_PagesAtTheBottom(benchmark::State& state) {
-    PageDownFrom(state, kRows - 20 * (kPagesPerRun + 2));
+    for (auto _ : state) PageDownFrom(kBottomRow);
+    state.counters["pages"] =
+        benchmark::Counter(double(kPagesPerRun) * state.iterations(), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_PagesAtTheBottom)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_PagesAtTheBottom)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// Top and bottom in turns within one run, so that the load of the machine falls on both alike:
+// the ratio printed at the end comes from here.
+double g_topMs = 0;
+double g_bottomMs = 0;
+
+void BM_TopAndBottomInTurns(benchmark::State& state) {
+    double top = 0, bottom = 0;
+    for (auto _ : state) {
+        top += PageDownFrom(kTopRow);
+        bottom += PageDownFrom(kBottomRow);
+    }
+    g_topMs = top;
+    g_bottomMs = bottom;
+    state.counters["ratio"] = top > 0 ? bottom / top : 0;
+}
+BENCHMARK(BM_TopAndBottomInTurns)->Unit(benchmark::kMillisecond)->MinTime(4.0);
 
 }  // namespace
 
@@ -73,22 +101,10 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    struct Ratio : benchmark::ConsoleReporter {
-        double top = 0, bottom = 0;
-        void ReportRuns(const std::vector<Run>& runs) override {
-            ConsoleReporter::ReportRuns(runs);
-            for (const Run& r : runs) {
-                if (r.benchmark_name().rfind("BM_PagesAtTheTop", 0) == 0)
-                    top = r.GetAdjustedCPUTime();
-                if (r.benchmark_name().rfind("BM_PagesAtTheBottom", 0) == 0)
-                    bottom = r.GetAdjustedCPUTime();
-            }
-        }
-    } reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (reporter.top > 0 && reporter.bottom > 0)
-        std::printf("ratio bottom/top, CPU cost per page of a %d-row grid: %.2f\n", kRows,
-                    reporter.bottom / reporter.top);
+    benchmark::RunSpecifiedBenchmarks();
+    if (g_topMs > 0 && g_bottomMs > 0)
+        std::printf("ratio bottom/top, CPU cost per page of a %d-row grid (pages in turns): %.2f\n",
+                    kRows, g_bottomMs / g_topMs);
     std::fflush(stdout);
     g_grid.reset();
     benchmark::Shutdown();
