@@ -35,7 +35,7 @@ bool catalogueHas(AccountServer& server, const QString& column, const QString& v
                 {value, exceptDbName})
         .isValid();
 }
-void step(const ProgressFn& progress, int value) {
+void reportStep(const ProgressFn& progress, int value) {
     if (progress) progress(value);
 }
 }  // namespace
@@ -72,16 +72,16 @@ void CreateAccountSet(AccountServer& server, const NewAccountSet& spec, const Pr
         throw db::DbError(db::DbError::Kind::Usage, QStringLiteral("数据库名不合规定"));
     if (server.databaseExists(db) || catalogueHas(server, QStringLiteral("DBName"), db))
         throw db::DbError(db::DbError::Kind::Usage, QStringLiteral("数据库已经存在: %1").arg(db));
-    step(progress, 10);
+    reportStep(progress, 10);
     server.createDatabase(db);  // from here on, a failure removes it again
     bool catalogued = false;
     try {
-        step(progress, 20);
+        reportStep(progress, 20);
         {
             auto conn = db::Connection::open(server.databaseSettings(db));
             const schema::Schema& schema = schema::Schema::accountSet();
             schema.create(*conn);
-            step(progress, 60);
+            reportStep(progress, 60);
             conn->transact([&] {
                 AcctInfoRow row;
                 row.AcctName = acct;
@@ -102,13 +102,13 @@ void CreateAccountSet(AccountServer& server, const NewAccountSet& spec, const Pr
                 if (spec.sample) schema::fillSampleData(*conn, schema);
             });
         }
-        step(progress, 80);
+        reportStep(progress, 80);
         server.catalogue().execute(
             QStringLiteral("INSERT INTO AcctSetJ (DBName, AcctName, Dates, IsShow, IsUse, StyleId) "
                            "VALUES (?, ?, ?, 0, 0, 1)"),
             {db, acct, DateText(QDate::currentDate())});
         catalogued = true;
-        step(progress, 100);
+        reportStep(progress, 100);
     } catch (...) {
         // Undo what this call created, then report the original failure.
         try {
@@ -146,13 +146,13 @@ bool VerifySuperUser(db::Connection& conn, const QString& code, const QString& p
 }
 
 void DeleteAccountSet(AccountServer& server, const QString& dbName, const ProgressFn& progress) {
-    step(progress, 10);
+    reportStep(progress, 10);
     server.endOtherSessions(dbName);
-    step(progress, 40);
+    reportStep(progress, 40);
     server.dropDatabase(dbName);
-    step(progress, 70);
+    reportStep(progress, 70);
     server.catalogue().execute(QStringLiteral("DELETE FROM AcctSetJ WHERE DBName = ?"), {dbName});
-    step(progress, 100);
+    reportStep(progress, 100);
 }
 
 }  // namespace erp

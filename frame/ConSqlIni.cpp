@@ -8,37 +8,37 @@
 namespace erp {
 
 namespace {
-const QString kServer = QStringLiteral("Server");
+const QString kConSqlServer = QStringLiteral("Server");
 }
 
 bool ReadConSql(const QString& path, ConSqlSettings* s) {
     *s = ConSqlSettings{};
     ini::IniFile ini;
     if (!ini.load(path)) return false;
-    s->engine = ini.value(kServer, QStringLiteral("Engine"));
-    s->name = ini.value(kServer, QStringLiteral("Name"));
-    s->userId = ini.value(kServer, QStringLiteral("UserId"));
-    s->password = UnprotectSecret(ini.value(kServer, QStringLiteral("Password")),
+    s->engine = ini.value(kConSqlServer, QStringLiteral("Engine"));
+    s->name = ini.value(kConSqlServer, QStringLiteral("Name"));
+    s->userId = ini.value(kConSqlServer, QStringLiteral("UserId"));
+    s->password = UnprotectSecret(ini.value(kConSqlServer, QStringLiteral("Password")),
                                   &s->passwordWasClear);
-    s->linkmode = ini.value(kServer, QStringLiteral("Linkmode"));
+    s->linkmode = ini.value(kConSqlServer, QStringLiteral("Linkmode"));
     return true;
 }
 
 bool WriteConSql(const QString& path, const ConSqlSettings& s, bool withCredentials) {
     ini::IniFile ini;
     ini.load(path);  // a missing file is created
-    ini.setValue(kServer, QStringLiteral("Engine"),
+    ini.setValue(kConSqlServer, QStringLiteral("Engine"),
                  s.engine.isEmpty() ? QStringLiteral("SQLite") : s.engine);
-    ini.setValue(kServer, QStringLiteral("Name"), s.name);
+    ini.setValue(kConSqlServer, QStringLiteral("Name"), s.name);
     if (withCredentials) {
-        ini.setValue(kServer, QStringLiteral("UserId"), s.userId);
-        ini.setValue(kServer, QStringLiteral("Password"), ProtectSecret(s.password));
-    } else if (!IsProtectedSecret(ini.value(kServer, QStringLiteral("Password")))) {
+        ini.setValue(kConSqlServer, QStringLiteral("UserId"), s.userId);
+        ini.setValue(kConSqlServer, QStringLiteral("Password"), ProtectSecret(s.password));
+    } else if (!IsProtectedSecret(ini.value(kConSqlServer, QStringLiteral("Password")))) {
         // An old clear-text password never stays in the file.
-        const QString old = ini.value(kServer, QStringLiteral("Password"));
-        if (!old.isEmpty()) ini.setValue(kServer, QStringLiteral("Password"), ProtectSecret(old));
+        const QString old = ini.value(kConSqlServer, QStringLiteral("Password"));
+        if (!old.isEmpty()) ini.setValue(kConSqlServer, QStringLiteral("Password"), ProtectSecret(old));
     }
-    ini.setValue(kServer, QStringLiteral("Linkmode"), s.linkmode);
+    ini.setValue(kConSqlServer, QStringLiteral("Linkmode"), s.linkmode);
     return ini.save(path);
 }
 

@@ -13,7 +13,7 @@ std::unique_ptr<TDMData>& dmDataInstance() {
     return instance;
 }
 
-const QString kRights[] = {QStringLiteral("RBrow"),   QStringLiteral("RAdd"),
+const QString kRightColumns[] = {QStringLiteral("RBrow"),   QStringLiteral("RAdd"),
                            QStringLiteral("REdit"),   QStringLiteral("RDelete"),
                            QStringLiteral("RRun"),    QStringLiteral("RPrint"),
                            QStringLiteral("Rface"),   QStringLiteral("RCheck"),
@@ -42,7 +42,7 @@ QString RightRefusalMessage(const QString& right) {
         QStringLiteral("对不起,你没有表格列权限!"), QStringLiteral("对不起,你没有审核权限!"),
         QStringLiteral("对不起,你没有反审核权限!")};
     for (int i = 0; i < 9; ++i)
-        if (kRights[i].compare(right, Qt::CaseInsensitive) == 0) return messages[i];
+        if (kRightColumns[i].compare(right, Qt::CaseInsensitive) == 0) return messages[i];
     return {};
 }
 

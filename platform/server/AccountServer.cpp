@@ -19,7 +19,7 @@ using db::Engine;
 
 namespace {
 
-DbError usageError(const QString& text) { return DbError(DbError::Kind::Usage, text); }
+DbError serverUsageError(const QString& text) { return DbError(DbError::Kind::Usage, text); }
 
 // Copies one SQLite database into another through the online backup API.
 void sqliteCopy(const QString& fromFile, const QString& toFile) {
@@ -66,7 +66,7 @@ bool AccountServer::isValidDatabaseName(const QString& name) {
 
 void AccountServer::checkName(const QString& name) const {
     if (!isValidDatabaseName(name))
-        throw usageError(QStringLiteral("数据库名不合规定: \"%1\"").arg(name.left(40)));
+        throw serverUsageError(QStringLiteral("数据库名不合规定: \"%1\"").arg(name.left(40)));
 }
 
 QString AccountServer::pgName(const QString& name) const { return name.toLower(); }
@@ -86,7 +86,7 @@ db::ConnectionSettings AccountServer::pgSettings(const QString& database) const 
 std::unique_ptr<AccountServer> AccountServer::connect(const ServerSettings& settings) {
     std::unique_ptr<AccountServer> server(new AccountServer(settings));
     if (settings.engine == Engine::SQLite) {
-        if (settings.folder.isEmpty()) throw usageError(QStringLiteral("没有指定数据文件夹"));
+        if (settings.folder.isEmpty()) throw serverUsageError(QStringLiteral("没有指定数据文件夹"));
         QDir().mkpath(settings.folder);
         QDir().mkpath(server->dataFolder());
         db::ConnectionSettings s;
@@ -95,7 +95,7 @@ std::unique_ptr<AccountServer> AccountServer::connect(const ServerSettings& sett
         server->catalogue_ = Connection::open(s);
     } else {
         if (!db::Dialect::isPlainIdentifier(settings.catalogueDatabase))
-            throw usageError(QStringLiteral("非法的目录数据库名"));
+            throw serverUsageError(QStringLiteral("非法的目录数据库名"));
         const QString catalogue = settings.catalogueDatabase.toLower();
         try {
             server->catalogue_ = Connection::open(server->pgSettings(catalogue));
@@ -180,7 +180,7 @@ db::ConnectionSettings AccountServer::databaseSettings(const QString& name) cons
 void AccountServer::createDatabase(const QString& name) {
     checkName(name);
     if (databaseExists(name))
-        throw usageError(QStringLiteral("数据库已经存在: %1").arg(name));
+        throw serverUsageError(QStringLiteral("数据库已经存在: %1").arg(name));
     if (settings_.engine == Engine::SQLite) {
         QDir().mkpath(dataFolder());
         // Created exclusively: an existing file is never overwritten. An empty
@@ -199,7 +199,7 @@ void AccountServer::createDatabase(const QString& name) {
 
 void AccountServer::dropDatabase(const QString& name) {
     checkName(name);
-    if (!databaseExists(name)) throw usageError(QStringLiteral("数据库不存在: %1").arg(name));
+    if (!databaseExists(name)) throw serverUsageError(QStringLiteral("数据库不存在: %1").arg(name));
     if (settings_.engine == Engine::SQLite) {
         const QString file = databaseFile(name);
         if (!QFile::remove(file))
@@ -247,7 +247,7 @@ static QStringList pgConnectionArgs(const ServerSettings& s) {
 
 void AccountServer::backupDatabase(const QString& name, const QString& file) {
     checkName(name);
-    if (!databaseExists(name)) throw usageError(QStringLiteral("数据库不存在: %1").arg(name));
+    if (!databaseExists(name)) throw serverUsageError(QStringLiteral("数据库不存在: %1").arg(name));
     if (settings_.engine == Engine::SQLite) {
         // Written to a new file beside the target, then moved over it, so a
         // failed backup never destroys the previous one.
@@ -273,7 +273,7 @@ void AccountServer::backupDatabase(const QString& name, const QString& file) {
 void AccountServer::restoreDatabase(const QString& name, const QString& file) {
     checkName(name);
     if (!QFileInfo::exists(file))
-        throw usageError(QStringLiteral("备份文件不存在: %1").arg(file));
+        throw serverUsageError(QStringLiteral("备份文件不存在: %1").arg(file));
     if (settings_.engine == Engine::SQLite) {
         QDir().mkpath(dataFolder());
         const QString target = databaseFile(name);

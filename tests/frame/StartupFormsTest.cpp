@@ -27,7 +27,7 @@ using erp::test::StartupServerTest;
 namespace {
 
 // Saves a picture of a window when ERP_SCREENSHOT_DIR names a folder.
-void screenshot(QWidget* w, const char* file) {
+void startupScreenshot(QWidget* w, const char* file) {
     const QString dir = qEnvironmentVariable("ERP_SCREENSHOT_DIR");
     w->show();
     QApplication::processEvents();
@@ -44,7 +44,7 @@ void clickCheckBox(QCheckBox* box) {
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
 }
 
-void writeIni(const QString& text) {
+void startupWriteIni(const QString& text) {
     QFile f(Paths::conSqlIni());
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(text.toUtf8());
@@ -82,7 +82,7 @@ TEST_P(ConnectDialogTest, LinkmodeChoosesTheRadioButton) {
     for (const Case& c : cases) {
         QString text = QStringLiteral("[Server]\nEngine=PostgreSQL\nName=\n");
         if (c.linkmode) text += QStringLiteral("Linkmode=%1\n").arg(QString::fromLatin1(c.linkmode));
-        writeIni(text);
+        startupWriteIni(text);
         TfrmToxMain dlg;
         dlg.show();
         EXPECT_EQ(dlg.Rb1->isChecked(), c.integrated) << (c.linkmode ? c.linkmode : "none");
@@ -95,7 +95,7 @@ TEST_P(ConnectDialogTest, LinkmodeChoosesTheRadioButton) {
 
 TEST_P(ConnectDialogTest, UnreachableServerEndsWithTheMessageAndNoSecret) {
     if (GetParam() != db::Engine::SQLite) GTEST_SKIP() << "needs no server";
-    writeIni(QStringLiteral("[Server]\nEngine=PostgreSQL\nName=/nonexistent-socket-dir:5999\n"
+    startupWriteIni(QStringLiteral("[Server]\nEngine=PostgreSQL\nName=/nonexistent-socket-dir:5999\n"
                             "UserId=erp\nPassword=topsecret\nLinkmode=1\n"));
     TfrmToxMain dlg;
     dlg.show();
@@ -115,7 +115,7 @@ TEST_P(ConnectDialogTest, PasswordLoginWritesAllKeysProtected) {
     if (GetParam() != db::Engine::PostgreSQL) GTEST_SKIP() << "needs the server";
     const QString host = settings_.host + (settings_.port ? QStringLiteral(":%1").arg(settings_.port) : QString());
     // An old file with the password in the clear.
-    writeIni(QStringLiteral("[Server]\nName=%1\nUserId=%2\nPassword=clear-pw\nLinkmode=1\n[LOCATE]\nCurrImeName=x\n")
+    startupWriteIni(QStringLiteral("[Server]\nName=%1\nUserId=%2\nPassword=clear-pw\nLinkmode=1\n[LOCATE]\nCurrImeName=x\n")
                  .arg(host, settings_.user));
     TfrmToxMain dlg;
     dlg.show();
@@ -209,7 +209,7 @@ TEST_P(ChooserTest, CreateSampleAndNewRenameDeleteAndChoose) {
     QTest::mouseClick(chooser.BtNew, Qt::LeftButton);
     EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("创建成功!"));
     ASSERT_EQ(chooser.DBGrid1->rowCount(), 2);
-    screenshot(&chooser, "chooser.png");
+    startupScreenshot(&chooser, "chooser.png");
 
     // Rename the second row.
     chooser.DBGrid1->selectRow(1);
@@ -315,7 +315,7 @@ TEST_P(StartupPathTest, FirstStartThenNextStart) {
         EXPECT_NE(dlg, nullptr);
         if (!dlg) return int(QDialog::Rejected);
         dlg->show();
-        screenshot(dlg, "connect.png");
+        startupScreenshot(dlg, "connect.png");
         QTest::mouseClick(dlg->btnConnectDb, Qt::LeftButton);
         return dlg->result();
     });
@@ -408,7 +408,7 @@ TEST(StartupSplash, PictureAndWindow) {
     TFrmStartup splash;
     EXPECT_EQ(splash.size(), QSize(590, 382));
     EXPECT_TRUE(splash.windowFlags() & Qt::FramelessWindowHint);
-    screenshot(&splash, "splash.png");
+    startupScreenshot(&splash, "splash.png");
 }
 
 }  // namespace
