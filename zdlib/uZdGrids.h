@@ -105,6 +105,9 @@ class TZdCustomGrid : public QAbstractScrollArea {
     void SetOptions(TKVGridOptions value);
     TScrollStyle ScrollBars() const { return m_scrollBars; }
     void SetScrollBars(TScrollStyle value);
+    // The grid takes the focus with Tab (default) or only when clicked.
+    bool TabStop() const { return focusPolicy() == Qt::StrongFocus; }
+    void SetTabStop(bool value) { setFocusPolicy(value ? Qt::StrongFocus : Qt::ClickFocus); }
     TDrawFooterEvent OnDrawFooter;
 
     // ---- public members

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QMap>
 #include <QPainter>
 #include <QPixmap>
@@ -121,7 +122,7 @@ TEST(ZdGrids, DefaultsAfterCreation) {
     EXPECT_EQ(g.Selection(), (TGridRect{1, 1, 1, 1}));
     EXPECT_FALSE(g.EditorMode());
     EXPECT_TRUE(g.DefaultDrawing());
-    EXPECT_EQ(g.focusPolicy(), Qt::StrongFocus);
+    EXPECT_TRUE(g.TabStop());
 }
 
 TEST(ZdGrids, SettersRefuseImpossibleValuesAndRollBack) {
@@ -406,6 +407,15 @@ TEST(ZdGrids, ATypedCharacterOpensTheEditorButPlusNever) {
     EXPECT_EQ(s.g->InplaceEditor()->text(), "ab");
     EXPECT_FALSE(s.pressedChars.contains(QLatin1Char('+')));
     EXPECT_EQ(s.pressedChars, "ab");
+}
+
+TEST(ZdGrids, TextFromAnInputMethodOpensTheEditor) {
+    Shown s(goEditing);
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("商+品"));
+    QApplication::sendEvent(s.g.get(), &commit);
+    ASSERT_TRUE(s.editorShown());
+    EXPECT_EQ(s.g->InplaceEditor()->text(), QStringLiteral("商品"));
 }
 
 TEST(ZdGrids, PlusNeverReachesTheKeyPressEventWithoutEditing) {
