@@ -26,6 +26,7 @@ class TestGrid : public TZdCustomGrid {
   public:
     QMap<QPair<int, int>, QString> texts;
     QStringList setEditCalls;
+    QMap<QPair<int, int>, QPair<QRect, TKVGridDrawState>> drawn;  // the last paint of each cell
     bool refuseSetEdit = false;
     bool refuseSelect = false;
 
@@ -33,7 +34,8 @@ class TestGrid : public TZdCustomGrid {
     using TZdCustomGrid::MoveCurrent;
 
   protected:
-    void DrawCell(int col, int row, const QRect& rect, TKVGridDrawState) override {
+    void DrawCell(int col, int row, const QRect& rect, TKVGridDrawState state) override {
+        drawn[{col, row}] = {rect, state};
         if (QPainter* p = Canvas())
             p->drawText(rect, Qt::AlignCenter, QStringLiteral("%1,%2").arg(col).arg(row));
     }
@@ -636,6 +638,28 @@ TEST(ZdGrids, PaintingOfFixedCellsLinesAndSelection) {
     EXPECT_EQ(at(QPoint(plain.right() + 1, plain.center().y())), line);
     EXPECT_EQ(at(QPoint(plain.center().x(), plain.bottom() + 1)), line);
     EXPECT_EQ(fixedCorner.width(), 40);
+}
+
+TEST(ZdGrids, DrawCellGetsTheLaidOutRectangleAndTheState) {
+    Shown s;
+    s.key(Qt::Key_Right, Qt::ShiftModifier);
+    s.g->drawn.clear();
+    s.g->viewport()->repaint();
+    auto state = [&](int c, int r) { return s.g->drawn.value({c, r}).second; };
+    EXPECT_EQ(state(0, 0), TKVGridDrawState(gdFixed));
+    EXPECT_EQ(state(3, 0), TKVGridDrawState(gdFixed));
+    EXPECT_EQ(state(1, 1), TKVGridDrawState(gdSelected));
+    EXPECT_EQ(state(2, 1), TKVGridDrawState(gdSelected | gdFocused));
+    EXPECT_EQ(state(2, 2), TKVGridDrawState());
+    for (auto [cell, c] : {std::pair{0, 0}, {2, 1}, {3, 4}}) {
+        EXPECT_EQ(s.g->drawn.value({cell, c}).first, s.g->CellRect(cell, c));
+    }
+    // a cell of no width is never drawn
+    s.g->SetColWidths(2, 0);
+    s.g->drawn.clear();
+    s.g->viewport()->repaint();
+    EXPECT_FALSE(s.g->drawn.contains({2, 3}));
+    EXPECT_TRUE(s.g->drawn.contains({3, 3}));
 }
 
 TEST(ZdGrids, WideLinesOffInTheScrollingAreaArePaintedInTheGridColour) {
