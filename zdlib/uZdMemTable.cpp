@@ -702,10 +702,14 @@ void TZdCustomMemTable::loadFromFile(const QString& fileName) {
 }
 
 void TZdCustomMemTable::loadFromBinaryFile(const QString& fileName) {
+    loadFromBinaryFile(fileName, persistentSaveOptions);
+}
+
+void TZdCustomMemTable::loadFromBinaryFile(const QString& fileName, TZdMemTableSaveFlags writtenWith) {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw EMemTableError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
-    loadFromBinaryStream(file);
+    loadFromBinaryStream(file, writtenWith);
 }
 
 void TZdCustomMemTable::loadFromStream(QIODevice& stream) {
@@ -714,9 +718,11 @@ void TZdCustomMemTable::loadFromStream(QIODevice& stream) {
     applyContent(zdMemReadText(bytes, fileFields()));
 }
 
-void TZdCustomMemTable::loadFromBinaryStream(QIODevice& stream) {
+void TZdCustomMemTable::loadFromBinaryStream(QIODevice& stream) { loadFromBinaryStream(stream, persistentSaveOptions); }
+
+void TZdCustomMemTable::loadFromBinaryStream(QIODevice& stream, TZdMemTableSaveFlags writtenWith) {
     const QByteArray bytes = readSource(stream, mtstBinary);
-    applyContent(zdMemReadBinary(bytes, carriedFields(persistentSaveOptions)));
+    applyContent(zdMemReadBinary(bytes, carriedFields(writtenWith)));
 }
 
 void TZdCustomMemTable::applyContent(const ZdFileContent& c) {

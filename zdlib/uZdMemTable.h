@@ -70,11 +70,16 @@ public:
     void saveToFile(const QString& fileName, TZdMemTableSaveFlags flags = mtfSaveData);
     void loadFromFile(const QString& fileName);
     void saveToBinaryFile(const QString& fileName, TZdMemTableSaveFlags flags = mtfSaveData);
+    // A binary file without field definitions does not say which fields it
+    // carries: it is read as written with `writtenWith` (the table's
+    // PersistentSaveOptions when not given).
     void loadFromBinaryFile(const QString& fileName);
+    void loadFromBinaryFile(const QString& fileName, TZdMemTableSaveFlags writtenWith);
     void saveToStream(QIODevice& stream, TZdMemTableSaveFlags flags = mtfSaveData);
     void loadFromStream(QIODevice& stream);
     void saveToBinaryStream(QIODevice& stream, TZdMemTableSaveFlags flags = mtfSaveData);
     void loadFromBinaryStream(QIODevice& stream);
+    void loadFromBinaryStream(QIODevice& stream, TZdMemTableSaveFlags writtenWith);
     int loadFromDataSet(db::DataSet* source, db::DataSet* destination, int count = 0);
     int loadFromDataSetQuietly(db::DataSet* source, db::DataSet* destination, int count = 0);
 

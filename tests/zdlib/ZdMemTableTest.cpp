@@ -348,6 +348,25 @@ TEST(ZdMemTable, AnIndexOnACalculatedFieldOrdersByTheComputedValue) {
     EXPECT_EQ(codes(t), (QStringList{"a", "c", "b"}));
 }
 
+TEST(ZdMemTable, ABinaryDataFileReadsBackIntoTheOpenTable) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("rows.bin");
+    OpenGoods g;
+    g.t.fieldByName("Name").setVisible(false);
+    g.t.saveToBinaryFile(path, mtfSaveData);  // Code and Qty only
+    TZdMemTable back;
+    defineGoods(back);
+    back.open();
+    back.fieldByName("Name").setVisible(false);
+    back.loadFromBinaryFile(path, mtfSaveData);
+    EXPECT_EQ(codes(back), (QStringList{"c", "a", "b"}));
+    EXPECT_EQ(back.lookup("Code", "b", "Qty").toLongLong(), 2);
+    EXPECT_TRUE(back.lookup("Code", "b", "Name").isNull());
+    // Read as if the hidden field were in it, the file is refused, not misread.
+    EXPECT_FALSE(errorOf([&] { back.loadFromBinaryFile(path); }).isEmpty());
+    EXPECT_EQ(back.recordCount(), 3);
+}
+
 TEST(ZdMemTable, AFailedSaveLeavesThePreviousFile) {
     QTemporaryDir dir;
     const QString path = dir.filePath("keep.txt");
