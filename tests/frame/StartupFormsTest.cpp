@@ -205,6 +205,7 @@ TEST_P(ChooserTest, CreateSampleAndNewRenameDeleteAndChoose) {
         EXPECT_TRUE(d->isVisible() || d->result() != QDialog::Accepted);
         d->EditDBName->setText(db);
         d->EditTel->setText(QStringLiteral("0571-1"));
+        startupScreenshot(d, "newaccount.png");
     });
     QTest::mouseClick(chooser.BtNew, Qt::LeftButton);
     EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("创建成功!"));
