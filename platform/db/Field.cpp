@@ -52,19 +52,38 @@ bool fieldIsNullValue(const QVariant& v) {
 
 // Display formats use the toolkit's letters: "0.00", "#,##0.00" for numbers;
 // y, m (month), d, h, n (minute), s, z for dates and times.
+QString fieldStripQuotes(const QString& text) {
+    QString out;
+    for (QChar c : text)
+        if (c != QLatin1Char('"') && c != QLatin1Char('\'')) out += c;
+    return out;
+}
+
+// Number formats: "0.00", "#,##0.00", "0.##", "0%", literal text in quotes,
+// and up to three sections "positive;negative;zero" (the negative section is
+// written without a sign).
 QString fieldFormatNumber(double v, const QString& fmt) {
     if (fmt.isEmpty()) return QString::number(v, 'g', 15);
-    QString f = fmt;
-    const int semi = f.indexOf(QLatin1Char(';'));
-    if (semi >= 0) f = f.left(semi);
+    const QStringList sections = fmt.split(QLatin1Char(';'));
+    QString f = sections.first();
+    bool signWritten = true;
+    if (v < 0 && sections.size() >= 2 && !sections[1].isEmpty()) {
+        f = sections[1];
+        signWritten = false;
+    } else if (v == 0 && sections.size() >= 3 && !sections[2].isEmpty()) {
+        f = sections[2];
+    }
+    if (f.contains(QLatin1Char('%'))) v *= 100.0;
     const bool grouping = f.contains(QLatin1Char(','));
     const int dot = f.indexOf(QLatin1Char('.'));
     int fixedDecimals = 0;
     int optionalDecimals = 0;
-    QString prefix, suffix;
     int firstDigit = -1, lastDigit = -1;
+    bool quoted = false;
     for (int i = 0; i < f.size(); ++i) {
         const QChar c = f.at(i);
+        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) quoted = !quoted;
+        if (quoted) continue;
         if (c == QLatin1Char('0') || c == QLatin1Char('#')) {
             if (firstDigit < 0) firstDigit = i;
             lastDigit = i;
@@ -76,9 +95,9 @@ QString fieldFormatNumber(double v, const QString& fmt) {
             }
         }
     }
-    if (firstDigit < 0) return f;
-    prefix = f.left(firstDigit);
-    suffix = f.mid(lastDigit + 1);
+    if (firstDigit < 0) return fieldStripQuotes(f);
+    const QString prefix = fieldStripQuotes(f.left(firstDigit));
+    const QString suffix = fieldStripQuotes(f.mid(lastDigit + 1));
     const int decimals = fixedDecimals + optionalDecimals;
     QString body = QString::number(std::fabs(v), 'f', decimals);
     if (optionalDecimals > 0 && body.contains(QLatin1Char('.'))) {
@@ -95,20 +114,51 @@ QString fieldFormatNumber(double v, const QString& fmt) {
         for (int i = intPart.size() - 3; i > 0; i -= 3) intPart.insert(i, QLatin1Char(','));
         body = intPart + frac;
     }
-    const bool negative = v < 0 && body.contains(QRegularExpression(QStringLiteral("[1-9]")));
+    const bool negative =
+        signWritten && v < 0 && body.contains(QRegularExpression(QStringLiteral("[1-9]")));
     return (negative ? QStringLiteral("-") : QString()) + prefix + body + suffix;
 }
 
+// Date formats use the toolkit's letters: y, m (month; minutes right after
+// an hour or before seconds), n (minutes), d, h, s, z; text in quotes is literal.
 QString fieldQtDateFormat(const QString& fmt) {
     QString out;
-    out.reserve(fmt.size());
-    for (QChar c : fmt) {
-        if (c == QLatin1Char('m'))
-            out += QLatin1Char('M');
-        else if (c == QLatin1Char('n'))
-            out += QLatin1Char('m');
-        else
-            out += c;
+    QChar lastLetter;
+    for (int i = 0; i < fmt.size();) {
+        const QChar c = fmt.at(i);
+        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            const int close = fmt.indexOf(c, i + 1);
+            const QString lit = fmt.mid(i + 1, close < 0 ? -1 : close - i - 1);
+            out += QLatin1Char('\'') +
+                   QString(lit).replace(QLatin1String("'"), QLatin1String("''")) +
+                   QLatin1Char('\'');
+            i = close < 0 ? int(fmt.size()) : close + 1;
+            continue;
+        }
+        int run = 1;
+        while (i + run < fmt.size() && fmt.at(i + run).toLower() == c.toLower()) ++run;
+        const QChar lc = c.toLower();
+        if (lc == QLatin1Char('m')) {
+            QChar nextLetter;
+            for (int j = i + run; j < fmt.size(); ++j)
+                if (fmt.at(j).unicode() < 128 && fmt.at(j).isLetter()) {
+                    nextLetter = fmt.at(j).toLower();
+                    break;
+                }
+            const bool minutes = lastLetter == QLatin1Char('h') || nextLetter == QLatin1Char('s');
+            out += QString(run, minutes ? QLatin1Char('m') : QLatin1Char('M'));
+        } else if (lc == QLatin1Char('n')) {
+            out += QString(run, QLatin1Char('m'));
+        } else if (lc == QLatin1Char('y') || lc == QLatin1Char('d') || lc == QLatin1Char('h') ||
+                   lc == QLatin1Char('s') || lc == QLatin1Char('z')) {
+            out += QString(run, lc);
+        } else if (c.isLetter()) {
+            out += QLatin1Char('\'') + fmt.mid(i, run) + QLatin1Char('\'');
+        } else {
+            out += fmt.mid(i, run);
+        }
+        if (c.unicode() < 128 && c.isLetter()) lastLetter = lc;
+        i += run;
     }
     return out;
 }
