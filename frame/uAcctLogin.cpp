@@ -20,6 +20,7 @@ TFrmAcctLogin::TFrmAcctLogin(db::Connection& accountSet, QWidget* parent)
     CmbId = new QComboBox(this);
     CmbId->setObjectName(QStringLiteral("CmbId"));
     CmbId->setEditable(true);
+    CmbId->setInsertPolicy(QComboBox::NoInsert);  // Enter moves on, it adds no item
     EditName = new QLineEdit(this);
     EditName->setObjectName(QStringLiteral("EditName"));
     EditName->setReadOnly(true);
