@@ -1,0 +1,605 @@
+// The data grid on an in-memory table, offscreen: columns from fields and from stored layouts,
+// multi-level titles, editing, appending, the column-exit veto, pick lists and check boxes,
+// deleting selected records, the locate edit, frozen columns and paging through the link.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QScrollBar>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <memory>
+
+#include "support/ScriptedDialogs.h"
+#include "uZdDBGrid.h"
+#include "uZdMemTable.h"
+#include "uZdServices.h"
+
+using erp::db::DataSetState;
+using erp::db::DataSource;
+using erp::db::FieldType;
+using erp::zdlib::TZdMemTable;
+
+namespace dbgridtest {
+
+// Goods rows: Code, Name, Qty, Price, Done, Dates.
+std::unique_ptr<TZdMemTable> MakeGoods(int rows = 6) {
+    auto t = std::make_unique<TZdMemTable>();
+    t->fieldDefs().add("Code", FieldType::String, 10);
+    t->fieldDefs().add("Name", FieldType::String, 20);
+    t->fieldDefs().add("Qty", FieldType::Float);
+    t->fieldDefs().add("Price", FieldType::Float);
+    t->fieldDefs().add("Done", FieldType::Boolean);
+    t->fieldDefs().add("Dates", FieldType::Date);
+    t->open();
+    const QStringList names = {"Apple", "banana", "Cherry", "apricot", "Date", "Elder",
+                               "Fig",   "Grape",  "Hazel",  "Iris",    "Jade", "Kiwi"};
+    for (int i = 0; i < rows; ++i)
+        t->appendRecord({QStringLiteral("G%1").arg(i + 1, 2, 10, QLatin1Char('0')),
+                         names.at(i % names.size()), double(i + 1), 2.5 * (i + 1), i % 2 == 0,
+                         QDate(2024, 1, 1 + i % 28)});
+    t->first();
+    return t;
+}
+
+// A form with the grid on it, shown and focused.
+struct Form {
+    std::unique_ptr<QWidget> form = std::make_unique<QWidget>();
+    TZdDBGrid* g;
+    DataSource src;
+    erp::test::ScriptedDialogs dialogs;
+
+    explicit Form(erp::db::DataSet* ds, int w = 640, int h = 320) : src(ds) {
+        auto* lay = new QVBoxLayout(form.get());
+        lay->setContentsMargins(0, 0, 0, 0);
+        g = new TZdDBGrid(form.get());
+        g->setObjectName(QStringLiteral("DBGrid1"));
+        lay->addWidget(g);
+        form->resize(w, h);
+        g->SetDataSource(&src);
+        form->show();
+        form->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        g->setFocus();
+        QApplication::processEvents();
+    }
+    QWidget* vp() const { return g->viewport(); }
+    void key(int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : g;
+        QTest::keyClick(target, Qt::Key(k), m);
+        QApplication::processEvents();
+    }
+    void type(const QString& s) {
+        QTest::keyClicks(QApplication::focusWidget(), s);
+        QApplication::processEvents();
+    }
+    void clickCell(int col, int row, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QTest::mouseClick(vp(), Qt::LeftButton, m, g->CellRect(col, row).center());
+        QApplication::processEvents();
+    }
+    int dataRow() const { return g->Row() - g->TitleOffset(); }
+};
+
+// ---------------------------------------------------------------- columns
+
+TEST(ZdDBGrid, DefaultColumnsFollowTheVisibleFieldsAndWriteThroughToThem) {
+    auto t = MakeGoods();
+    Form f(t.get());
+    TZdDBGridColumns* cols = f.g->Columns();
+    ASSERT_EQ(cols->Count(), 6);
+    EXPECT_EQ(cols->State(), csDefault);
+    EXPECT_EQ(f.g->GetFieldCount(), 6);
+    EXPECT_EQ(cols->GetColumn(2)->FieldName(), "Qty");
+    EXPECT_EQ(cols->GetColumn(2)->GetAlignment(), taRightJustify);  // the field's
+    EXPECT_EQ(f.g->ColCount(), 7);                                  // with the indicator
+    EXPECT_EQ(f.g->ColWidths(0), 20);
+    // writing a built column's alignment, read-only flag and caption writes the field
+    cols->GetColumn(1)->SetAlignment(taCenter);
+    EXPECT_EQ(t->fieldByName("Name").alignment(), erp::db::Alignment::Center);
+    cols->GetColumn(1)->Title()->SetCaption(QStringLiteral("名称"));
+    EXPECT_EQ(t->fieldByName("Name").displayLabel(), QStringLiteral("名称"));
+    EXPECT_EQ(cols->GetColumn(1)->Title()->GetCaption(), QStringLiteral("名称"));
+    // a hidden field takes its column away
+    t->fieldByName("Price").setVisible(false);
+    EXPECT_EQ(cols->Count(), 5);
+    EXPECT_EQ(f.g->ColumnByFieldName("price"), nullptr);
+    EXPECT_EQ(f.g->ColumnByFieldName("DATES")->FieldName(), "Dates");
+    EXPECT_THROW(cols->GetColumn(9), EListError);
+    // closing leaves one empty column and an empty row; reopening builds them again
+    t->close();
+    EXPECT_EQ(cols->Count(), 1);
+    EXPECT_EQ(f.g->RowCount(), 2);
+    t->open();  // new default fields, all visible again
+    EXPECT_EQ(cols->Count(), 6);
+}
+
+TEST(ZdDBGrid, StoredLayoutColumnsKeepTheirSettingsAcrossReopening) {
+    auto t = MakeGoods();
+    Form f(t.get());
+    // the layout rows a list form reads: field, caption, width
+    const struct {
+        const char* field;
+        const char* caption;
+        int width;
+    } layout[] = {{"Name", "名称", 120}, {"Qty", "数量", 70}, {"Missing", "备注", 90}};
+    f.g->BeginLayout();
+    for (const auto& row : layout) {
+        TZdColumn* c = f.g->Columns()->Add();
+        c->SetFieldName(QString::fromUtf8(row.field));
+        c->Title()->SetCaption(QString::fromUtf8(row.caption));
+        c->Title()->SetAlignment(taCenter);
+        c->SetWidth(row.width);
+    }
+    f.g->EndLayout();
+    TZdDBGridColumns* cols = f.g->Columns();
+    ASSERT_EQ(cols->Count(), 3);
+    EXPECT_EQ(cols->State(), csCustomized);
+    EXPECT_EQ(f.g->ColWidths(1), 120);
+    EXPECT_EQ(cols->GetColumn(1)->GetWidth(), 70);
+    EXPECT_EQ(f.g->ColumnByCaption(QStringLiteral("数量")), cols->GetColumn(1));
+    // a name that matches no field stays unbound and its title shows what was given
+    EXPECT_EQ(cols->GetColumn(2)->GetField(), nullptr);
+    EXPECT_EQ(f.g->GetFields(2), nullptr);
+    cols->GetColumn(2)->Title()->RestoreDefaults();
+    EXPECT_EQ(cols->GetColumn(2)->Title()->GetCaption(), "Missing");
+    // hiding a column: width -1, no grid width
+    cols->GetColumn(1)->SetVisible(false);
+    EXPECT_EQ(cols->GetColumn(1)->GetWidth(), -1);
+    EXPECT_LE(f.g->ColWidths(2), 0);
+    cols->GetColumn(1)->SetVisible(true);
+    // a stored column's alignment is its own, not the field's
+    cols->GetColumn(1)->SetAlignment(taLeftJustify);
+    EXPECT_EQ(t->fieldByName("Qty").alignment(), erp::db::Alignment::Right);
+    t->close();
+    t->open();
+    ASSERT_EQ(cols->Count(), 3);
+    EXPECT_EQ(cols->GetColumn(0)->GetField(), t->findField("Name"));
+    EXPECT_EQ(cols->GetColumn(0)->GetWidth(), 120);
+    EXPECT_EQ(f.g->GetSelectedField(), t->findField("Name"));
+}
+
+// ---------------------------------------------------------------- titles
+
+TEST(ZdDBGrid, CaptionsSplitIntoTitleLevels) {
+    struct Case {
+        QStringList captions;
+        QString shape;  // the tree written as text
+    };
+    const Case cases[] = {
+        {{"单价_含税", "单价_不含税", "数量"}, "单价(含税,不含税),数量"},
+        {{"A_B_C", "A_B_D"}, "A(B(C,D))"},
+        {{"A_X", "B_Y", "A_Z"}, "A(X),B(Y),A(Z)"},
+        {{"_Lead_One", "Lead_Two", "Plain"}, "Lead(One,Two),Plain"},
+    };
+    std::function<QString(const THeadTreeNode*)> shape = [&](const THeadTreeNode* n) {
+        QStringList parts;
+        for (THeadTreeNode* c : n->Children())
+            parts << (c->Child ? c->Text + "(" + shape(c) + ")" : c->Text);
+        return parts.join(",");
+    };
+    QFont font;
+    for (const Case& c : cases) {
+        THeadTreeNode root(QStringLiteral("根接点"));
+        std::vector<int> widths(size_t(c.captions.size()), 80);
+        const auto leaves = ZdBuildTitleTree(root, c.captions, widths, 20, 1, font);
+        EXPECT_EQ(shape(&root), c.shape) << c.captions.join("|").toStdString();
+        EXPECT_EQ(leaves.size(), size_t(c.captions.size()));
+        for (THeadTreeNode* leaf : leaves) {
+            int total = 0;
+            for (const THeadTreeNode* n = leaf; n != &root; n = n->Host) total += n->Height;
+            EXPECT_EQ(total, root.Height);  // every column's cells fill the title row
+        }
+    }
+    // a grouped cell spans its children and the line between them
+    THeadTreeNode root;
+    ZdBuildTitleTree(root, {"单价_含税", "单价_不含税"}, {60, 70}, 20, 1, font);
+    EXPECT_EQ(root.Child->Width, 131);
+}
+
+TEST(ZdDBGrid, TwoLevelTitlesInTheGridAndTheirPicture) {
+    auto t = MakeGoods(12);
+    Form f(t.get(), 560, 330);
+    f.g->BeginLayout();
+    const QStringList fields = {"Code", "Name", "Qty", "Price", "Done", "Dates"};
+    const QStringList caps = {"商品_编号", "商品_名称", "数量", "单价_含税", "完成", "日期"};
+    for (int i = 0; i < fields.size(); ++i) {
+        TZdColumn* c = f.g->Columns()->Add();
+        c->SetFieldName(fields[i]);
+        c->Title()->SetCaption(caps[i]);
+        c->SetWidth(i == 1 ? 110 : 80);
+    }
+    f.g->EndLayout();
+    f.g->SetFixedColor(QColor(242, 228, 185));
+    QApplication::processEvents();
+    THeadTreeNode* code = f.g->TitleLeaf(0);
+    THeadTreeNode* name = f.g->TitleLeaf(1);
+    ASSERT_TRUE(code && name);
+    EXPECT_EQ(code->Host, name->Host);
+    EXPECT_EQ(code->Host->Text, QStringLiteral("商品"));
+    EXPECT_EQ(f.g->TitleLeaf(2)->Host, f.g->TitleRoot());
+    EXPECT_EQ(f.g->RowHeights(0), f.g->TitleRoot()->Height - 1);
+    // the upper cell "商品" is painted over both columns in the fixed colour, the lower
+    // cells below it, and the single-level "数量" spans the whole title row
+    const QImage img = f.vp()->grab().toImage();
+    const QRect c1 = f.g->CellRect(1, 0), c2 = f.g->CellRect(2, 0);
+    const QRgb fixed = qRgb(242, 228, 185);
+    EXPECT_EQ(img.pixel(c1.right(), c1.top() + 5), fixed)
+        << "no line between the merged columns in the upper cell";
+    EXPECT_NE(img.pixel(c1.right(), c1.bottom() - 3), fixed) << "an edge between the lower cells";
+    EXPECT_EQ(img.pixel(c2.right() - 5, c2.top() + 5), fixed) << "数量 spans both levels";
+    const QString dir = qEnvironmentVariable("ZD_DBGRID_SHOTS", QDir::tempPath());
+    EXPECT_TRUE(f.g->grab().save(dir + "/zd_dbgrid_titles.png"));
+}
+
+// ---------------------------------------------------------------- editing
+
+TEST(ZdDBGrid, EditingACellPostsWhenTheRecordIsLeft) {
+    auto t = MakeGoods();
+    Form f(t.get());
+    f.g->SetSelectedIndex(1);  // Name
+    f.key(Qt::Key_F2);
+    ASSERT_TRUE(f.g->InplaceEditor() && f.g->InplaceEditor()->isVisible());
+    EXPECT_EQ(f.g->InplaceEditor()->text(), "Apple");
+    f.g->InplaceEditor()->selectAll();
+    f.type("Pear");
+    EXPECT_EQ(t->state(), DataSetState::Edit);
+    f.key(Qt::Key_Down);
+    EXPECT_EQ(t->state(), DataSetState::Browse);
+    EXPECT_EQ(t->recNo(), 2);
+    t->first();
+    EXPECT_EQ(t->fieldByName("Name").asString(), "Pear");
+    // Esc drops a change that was typed but not yet written
+    f.key(Qt::Key_F2);
+    f.g->InplaceEditor()->selectAll();
+    f.type("Plum");
+    f.key(Qt::Key_Escape);
+    EXPECT_EQ(t->fieldByName("Name").asString(), "Pear");
+    f.key(Qt::Key_Escape);
+    EXPECT_EQ(t->state(), DataSetState::Browse);
+    // a number column refuses letters
+    f.g->SetSelectedIndex(2);
+    f.key(Qt::Key_F2);
+    f.g->InplaceEditor()->selectAll();
+    f.type("x7");
+    EXPECT_EQ(f.g->InplaceEditor()->text(), "7");
+    f.key(Qt::Key_Tab);
+    EXPECT_DOUBLE_EQ(t->fieldByName("Qty").asFloat(), 7.0);
+    EXPECT_EQ(f.g->GetSelectedIndex(), 3);
+}
+
+TEST(ZdDBGrid, DownAppendsAtTheEndAndAnUntouchedAppendedRowIsCancelled) {
+    auto t = MakeGoods(3);
+    Form f(t.get());
+    f.g->SetOptions(f.g->Options() | dgAllowAdd);
+    f.g->SetSelectedIndex(2);
+    int colEnters = 0;
+    f.g->OnColEnter = [&](QObject*) { ++colEnters; };
+    f.key(Qt::Key_End, Qt::ControlModifier);
+    f.key(Qt::Key_Down);
+    EXPECT_EQ(t->state(), DataSetState::Insert);
+    EXPECT_EQ(f.g->GetSelectedIndex(), 0);
+    EXPECT_EQ(colEnters, 1);
+    EXPECT_EQ(f.dataRow(), 3);
+    f.key(Qt::Key_Down);  // untouched and last: nothing
+    EXPECT_EQ(t->state(), DataSetState::Insert);
+    f.key(Qt::Key_Up);  // untouched and last: cancelled
+    EXPECT_EQ(t->state(), DataSetState::Browse);
+    EXPECT_EQ(t->recordCount(), 3);
+    // a typed row is kept
+    f.key(Qt::Key_Down);
+    ASSERT_EQ(t->state(), DataSetState::Insert);
+    f.type("G09");
+    f.key(Qt::Key_Up);
+    EXPECT_EQ(t->recordCount(), 4);
+    // without dgAllowAdd nothing is appended, the cursor still goes to the first column
+    f.g->SetOptions(f.g->Options() & ~dgAllowAdd);
+    f.g->SetSelectedIndex(3);
+    f.key(Qt::Key_End, Qt::ControlModifier);
+    f.key(Qt::Key_Down);
+    EXPECT_EQ(t->state(), DataSetState::Browse);
+    EXPECT_EQ(t->recordCount(), 4);
+    EXPECT_EQ(f.g->GetSelectedIndex(), 0);
+}
+
+TEST(ZdDBGrid, ColumnExitVetoKeepsTheCursorAndShowsItsTextOncePerAttempt) {
+    auto t = MakeGoods();
+    Form f(t.get());
+    bool allow = true;
+    f.g->OnColExit = [&](QObject*, bool& canExit, QString& err) {
+        canExit = allow;
+        if (!allow) err = QStringLiteral("数量不能为零");
+    };
+    f.g->SetSelectedIndex(1);
+    allow = false;
+    f.dialogs.clear();
+    f.key(Qt::Key_Tab);
+    EXPECT_EQ(f.g->GetSelectedIndex(), 1);
+    ASSERT_EQ(f.dialogs.shown().size(), 1);
+    EXPECT_EQ(f.dialogs.shown()[0].title, QStringLiteral("提示"));
+    EXPECT_EQ(f.dialogs.shown()[0].text, QStringLiteral("数量不能为零"));
+    // with the editor showing, Down asks as well and the record stays
+    f.key(Qt::Key_F2);
+    f.dialogs.clear();
+    f.key(Qt::Key_Down);
+    EXPECT_EQ(t->recNo(), 1);
+    EXPECT_EQ(f.dialogs.messages(), QStringList{QStringLiteral("数量不能为零")});
+    allow = true;
+    f.key(Qt::Key_Tab);
+    EXPECT_EQ(f.g->GetSelectedIndex(), 2);
+}
+
+TEST(ZdDBGrid, EnterWalksTheTabStopsAcrossRecords) {
+    auto t = MakeGoods();
+    Form f(t.get());
+    f.g->Columns()->GetColumn(3)->SetReadOnly(true);  // Price: no tab stop (field read-only)
+    f.g->SetSelectedIndex(2);
+    f.key(Qt::Key_Return);
+    EXPECT_EQ(f.g->GetSelectedIndex(), 4) << "skips the read-only column";
+    f.g->SetSelectedIndex(5);
+    f.key(Qt::Key_Tab);
+    EXPECT_EQ(t->recNo(), 2);
+    EXPECT_EQ(f.g->GetSelectedIndex(), 0);
+    f.key(Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(t->recNo(), 1);
+    EXPECT_EQ(f.g->GetSelectedIndex(), 5);
+}
+
+TEST(ZdDBGrid, PickListTypingAndCheckBoxEditing) {
+    auto t = MakeGoods();
+    Form f(t.get());
+    TZdColumn* name = f.g->Columns()->GetColumn(1);
+    name->SetPickList({"Lemon", "Lime", "Mango", "Melon"});
+    f.g->SetSelectedIndex(1);
+    f.key(Qt::Key_F2);
+    auto* ed = qobject_cast<TZdDBGridInplaceEdit*>(f.g->InplaceEditor());
+    ASSERT_TRUE(ed);
+    EXPECT_EQ(ed->EditStyle(), TZdDBGridInplaceEdit::esPickList);
+    f.key(Qt::Key_Down);
+    ASSERT_TRUE(ed->ListVisible());
+    TPopupListbox* list = ed->ActiveList();
+    qint64 now = 10000;
+    list->Clock = [&] { return now; };
+    list->TypeChar('m');
+    list->TypeChar('e');
+    EXPECT_EQ(list->currentItem()->text(), "Melon");
+    now += 2500;  // a pause: the search starts again
+    list->TypeChar('l');
+    EXPECT_EQ(list->currentItem()->text(), "Lemon");
+    now += 100;
+    list->TypeChar('i');
+    EXPECT_EQ(list->currentItem()->text(), "Lime");
+    f.key(Qt::Key_Return);
+    EXPECT_FALSE(ed->ListVisible());
+    EXPECT_EQ(t->fieldByName("Name").asString(), "Lime");
+    EXPECT_EQ(t->state(), DataSetState::Edit);
+    t->post();
+    // the check box: Space inverts the value
+    f.g->SetSelectedIndex(4);
+    const bool before = t->fieldByName("Done").asBoolean();
+    f.key(Qt::Key_F2);
+    ASSERT_TRUE(f.g->InplaceEditor()->isVisible());
+    EXPECT_TRUE(f.g->InplaceEditor()->text().isEmpty());
+    f.key(Qt::Key_Space);
+    EXPECT_EQ(t->fieldByName("Done").asBoolean(), !before);
+    t->post();
+    EXPECT_EQ(t->fieldByName("Done").asBoolean(), !before);
+}
+
+TEST(ZdDBGrid, EllipsisButtonFiresTheHandlerAndDateColumnsGetTheDateGlyph) {
+    auto t = MakeGoods();
+    Form f(t.get());
+    TZdColumn* dates = f.g->Columns()->GetColumn(5);
+    dates->SetButtonStyle(cbsEllipsis);
+    EXPECT_FALSE(dates->Glyph().isNull());
+    QPixmap own(8, 8);
+    own.fill(Qt::red);
+    TZdColumn* code = f.g->Columns()->GetColumn(0);
+    code->SetGlyph(own);
+    code->SetButtonStyle(cbsEllipsis);
+    EXPECT_EQ(code->Glyph().toImage(), own.toImage());
+    int clicks = 0;
+    f.g->OnEditButtonClick = [&](QObject*) { ++clicks; };
+    f.g->SetSelectedIndex(0);
+    f.key(Qt::Key_F2);
+    auto* ed = qobject_cast<TZdDBGridInplaceEdit*>(f.g->InplaceEditor());
+    ASSERT_EQ(ed->EditStyle(), TZdDBGridInplaceEdit::esEllipsis);
+    f.key(Qt::Key_Plus);
+    EXPECT_EQ(clicks, 1);
+    QTest::mouseClick(ed, Qt::LeftButton, {}, ed->ButtonRect().center());
+    EXPECT_EQ(clicks, 2);
+    // without handler a date column asks the date dialog's hook
+    f.g->OnEditButtonClick = nullptr;
+    int dateDialogs = 0;
+    SetQueryDateDialogHook([&](erp::db::Field* fld, QWidget*) {
+        EXPECT_EQ(fld->fieldName(), "Dates");
+        ++dateDialogs;
+    });
+    f.g->SetSelectedIndex(5);
+    f.g->EditButtonClick();
+    EXPECT_EQ(dateDialogs, 1);
+    SetQueryDateDialogHook(nullptr);
+}
+
+// ---------------------------------------------------------------- selection and deleting
+
+TEST(ZdDBGrid, DeletingSelectedRecordsAsksOnceAndClearsTheSelection) {
+    auto t = MakeGoods(6);
+    Form f(t.get());
+    // keypad + toggles the current record; a click in the indicator column toggles the
+    // clicked record without moving the cursor
+    QTest::keyClick(f.g, Qt::Key_Plus, Qt::KeypadModifier);
+    EXPECT_EQ(f.g->SelectedRows()->Count(), 1);
+    f.clickCell(0, 3);
+    f.clickCell(0, 5);
+    EXPECT_EQ(t->recNo(), 1);
+    EXPECT_EQ(f.g->SelectedRows()->Count(), 3);
+    f.clickCell(0, 5);
+    EXPECT_EQ(f.g->SelectedRows()->Count(), 2);
+    f.key(Qt::Key_Down);
+    f.key(Qt::Key_Return, Qt::ControlModifier);  // G02
+    EXPECT_EQ(f.g->SelectedRows()->Count(), 3);
+    // the answer Cancel deletes nothing
+    f.dialogs.answer(false);
+    f.key(Qt::Key_Delete);
+    EXPECT_EQ(t->recordCount(), 6);
+    ASSERT_EQ(f.dialogs.shown().size(), 1);
+    EXPECT_EQ(f.dialogs.shown()[0].title, QStringLiteral("询问"));
+    EXPECT_EQ(f.dialogs.shown()[0].text, QStringLiteral("您是否确定删除?"));
+    f.dialogs.clear();
+    f.dialogs.answer(true);
+    f.key(Qt::Key_Delete);
+    EXPECT_EQ(f.dialogs.shown().size(), 1);
+    EXPECT_EQ(t->recordCount(), 3);
+    EXPECT_EQ(f.g->SelectedRows()->Count(), 0);
+    QStringList left;
+    ZdForEachRecord(*t, [&] { left << t->fieldByName("Code").asString(); });
+    EXPECT_EQ(left, (QStringList{"G04", "G05", "G06"}));
+}
+
+TEST(ZdDBGrid, AFailedDeleteStillEmptiesTheSelection) {
+    auto t = MakeGoods(5);
+    Form f(t.get());
+    f.g->SetOptions(f.g->Options() & ~dgConfirmDelete);
+    for (int row : {1, 2, 4}) f.clickCell(0, row);
+    ASSERT_EQ(f.g->SelectedRows()->Count(), 3);
+    t->BeforeDelete = [](erp::db::DataSet& ds) {
+        if (ds.fieldByName("Code").asString() == "G02") throw std::runtime_error("refused");
+    };
+    f.key(Qt::Key_Delete);  // from the last: G04 goes, G02 refuses
+    EXPECT_EQ(t->recordCount(), 4);
+    EXPECT_EQ(f.g->SelectedRows()->Count(), 0);
+    ASSERT_FALSE(f.dialogs.messages().isEmpty());
+    EXPECT_EQ(f.dialogs.lastMessage(), "refused");
+    EXPECT_TRUE(t->locate("Code", "G01"));
+}
+
+TEST(ZdDBGrid, ShiftDownExtendsAndShrinksTheSelection) {
+    auto t = MakeGoods(6);
+    Form f(t.get());
+    f.g->SetOptions(f.g->Options() | dgMultiSelect);
+    f.key(Qt::Key_Down, Qt::ShiftModifier);
+    f.key(Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(f.g->SelectedRows()->Count(), 3);
+    f.key(Qt::Key_Up, Qt::ShiftModifier);
+    EXPECT_EQ(f.g->SelectedRows()->Count(), 2);
+    f.key(Qt::Key_Down);
+    EXPECT_EQ(f.g->SelectedRows()->Count(), 0);
+}
+
+// ---------------------------------------------------------------- locating
+
+TEST(ZdDBGrid, LocateEditSearchesTheCurrentColumnOfTheLoadedRows) {
+    auto t = MakeGoods(8);
+    Form f(t.get());
+    f.g->SetSelectedIndex(5);  // a date column: no locate edit
+    f.key(Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(!f.g->FindEdit() || !f.g->FindEdit()->isVisible());
+    t->moveBy(2);
+    f.g->SetSelectedIndex(1);
+    f.key(Qt::Key_F, Qt::ControlModifier);
+    TFindEdit* fe = f.g->FindEdit();
+    ASSERT_TRUE(fe && fe->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), fe);
+    const QRect title = f.g->CellRect(f.g->Col(), 0);
+    EXPECT_EQ(fe->geometry().bottom(), f.vp()->mapTo(f.form.get(), title.bottomLeft()).y());
+    f.type("ap");  // "Apple" and "apricot": the first, whatever the case
+    EXPECT_EQ(t->fieldByName("Name").asString(), "Apple");
+    f.type("r");
+    EXPECT_EQ(t->fieldByName("Name").asString(), "apricot");
+    f.type("'; drop");  // only a search among the rows: nothing found, nothing else
+    EXPECT_EQ(t->fieldByName("Name").asString(), "apricot");
+    f.key(Qt::Key_Escape);
+    EXPECT_FALSE(fe->isVisible());
+    EXPECT_EQ(t->recNo(), 3);
+    // Enter keeps the found record
+    f.key(Qt::Key_F, Qt::ControlModifier);
+    f.type("gr");
+    f.key(Qt::Key_Return);
+    EXPECT_EQ(t->fieldByName("Name").asString(), "Grape");
+    EXPECT_EQ(QApplication::focusWidget(), f.g);
+}
+
+// ---------------------------------------------------------------- layout and painting
+
+TEST(ZdDBGrid, FrozenColumnsStayPutWhileScrolling) {
+    auto t = MakeGoods(8);
+    Form f(t.get(), 300, 260);
+    f.g->SetFrozenCols(2);
+    EXPECT_EQ(f.g->FixedCols(), 3);
+    const QRect code = f.g->CellRect(1, 2), name = f.g->CellRect(2, 2);
+    f.g->SetLeftCol(5);
+    QApplication::processEvents();
+    EXPECT_EQ(f.g->LeftCol(), 5);
+    EXPECT_EQ(f.g->CellRect(1, 2), code);
+    EXPECT_EQ(f.g->CellRect(2, 2), name);
+    const QImage img = f.vp()->grab().toImage();
+    EXPECT_EQ(img.pixelColor(code.left() + 1, code.top() + 2), f.g->Color());
+    // a hidden column among them widens the fixed area by one
+    f.g->Columns()->GetColumn(1)->SetVisible(false);
+    EXPECT_EQ(f.g->FixedCols(), 4);
+    // the cursor never lands in a frozen column
+    f.key(Qt::Key_Home);
+    EXPECT_GE(f.g->Col(), f.g->FixedCols());
+}
+
+TEST(ZdDBGrid, RowsFollowTheDataLinkWindowWhenPaging) {
+    auto t = MakeGoods(100);
+    Form f(t.get(), 500, 300);
+    const int vis = f.g->VisibleRecordCount();
+    ASSERT_GT(vis, 3);
+    EXPECT_EQ(f.g->RowCount(), vis + f.g->TitleOffset());
+    EXPECT_EQ(f.g->DataLink()->bufferCount(), vis);
+    f.key(Qt::Key_PageDown);
+    EXPECT_EQ(t->recNo(), 1 + vis);
+    EXPECT_EQ(f.dataRow(), f.g->DataLink()->activeRecord());
+    f.key(Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(t->recNo(), 100);
+    EXPECT_EQ(f.dataRow(), vis - 1);
+    QScrollBar* sb = f.g->findChild<QScrollBar*>("ZdRecordScrollBar");
+    ASSERT_TRUE(sb);
+    EXPECT_EQ(sb->value(), 100);
+    EXPECT_EQ(sb->maximum(), 100);
+    sb->triggerAction(QAbstractSlider::SliderToMinimum);
+    EXPECT_EQ(t->recNo(), 1);
+    // the mouse wheel moves the cursor a record at a time
+    QWheelEvent wheel(QPointF(50, 80), f.vp()->mapToGlobal(QPointF(50, 80)), {}, {0, -120},
+                      Qt::NoButton, {}, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(f.vp(), &wheel);
+    EXPECT_EQ(t->recNo(), 2);
+    // a row shows its own record's text while the current record stays put
+    const QImage img = f.vp()->grab().toImage();
+    EXPECT_FALSE(img.isNull());
+    EXPECT_EQ(t->recNo(), 2);
+    EXPECT_EQ(t->fieldByName("Code").asString(), "G02");
+}
+
+TEST(ZdDBGrid, CellTextStyleHandlerAndEmptyDataset) {
+    auto t = MakeGoods(3);
+    Form f(t.get());
+    f.g->OnGetCellTextStyle = [](QObject*, const QString& field, QString& text, QColor& color) {
+        if (field == "Code" && text == "G02") color = Qt::red;
+        if (field == "Name") text = text.toUpper();
+    };
+    f.clickCell(4, 1);  // move the focus away from the cells looked at
+    QApplication::processEvents();
+    const QImage img = f.vp()->grab().toImage();
+    const QRect styled = f.g->CellRect(1, 2);
+    EXPECT_EQ(img.pixelColor(styled.left() + 1, styled.top() + 2), QColor(227, 227, 227));
+    bool red = false;
+    for (int x = styled.left(); x < styled.right() && !red; ++x)
+        for (int y = styled.top(); y < styled.bottom() && !red; ++y) {
+            const QColor c = img.pixelColor(x, y);
+            red = c.red() > 150 && c.green() < 90 && c.blue() < 90;
+        }
+    EXPECT_TRUE(red);
+    // an empty dataset shows one empty row; the record scroll bar spans 1 .. 1
+    t->emptyTable();
+    EXPECT_EQ(f.g->RowCount(), f.g->TitleOffset() + 1);
+    QScrollBar* sb = f.g->findChild<QScrollBar*>("ZdRecordScrollBar");
+    EXPECT_EQ(sb->minimum(), 1);
+    EXPECT_EQ(sb->maximum(), 1);
+}
+
+}  // namespace dbgridtest

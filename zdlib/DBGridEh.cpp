@@ -1,0 +1,394 @@
+#include "DBGridEh.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QRegularExpression>
+
+#include "db/Field.h"
+#include "db/SqlQuery.h"
+
+using erp::db::DataSetState;
+using erp::db::Field;
+
+// =============================================================================================
+// TDBSumList
+// =============================================================================================
+
+class TDBSumList::Link : public erp::db::DataLink {
+public:
+    explicit Link(TDBSumList* owner) : m_owner(owner) {}
+
+protected:
+    void activeChanged() override { Refresh(); }
+    void dataSetChanged() override { Refresh(); }
+    void dataSetScrolled(int) override {}
+    void layoutChanged() override { Refresh(); }
+    void recordChanged(Field*) override {}
+
+private:
+    TDBSumList* m_owner;
+    void Refresh() {
+        if (!m_owner->m_active || m_owner->m_walking) return;
+        erp::db::DataSet* ds = dataSet();
+        if (ds && active() && ds->state() != DataSetState::Browse) {
+            m_owner->m_pending = true;  // computed when the record is posted or cancelled
+            return;
+        }
+        m_owner->RecalcAll();
+    }
+};
+
+TDBSumList::TDBSumList(erp::db::DataSet* dataSet)
+    : m_source(std::make_unique<erp::db::DataSource>(dataSet)), m_link(std::make_unique<Link>(this)) {
+    m_link->setDataSource(m_source.get());
+}
+
+TDBSumList::~TDBSumList() {
+    m_link->setDataSource(nullptr);
+}
+
+erp::db::DataSet* TDBSumList::DataSet() const { return m_source->dataSet(); }
+
+void TDBSumList::SetDataSet(erp::db::DataSet* dataSet) {
+    if (dataSet == m_source->dataSet()) return;
+    m_source->setDataSet(dataSet);
+    if (m_active) RecalcAll();
+}
+
+TDBSum& TDBSumList::Add(const QString& fieldName, TGroupOperation op) {
+    TDBSum s;
+    s.FieldName = fieldName;
+    s.GroupOperation = op;
+    s.SumValue = op == goSum ? QVariant(0.0) : QVariant(0);
+    m_items.append(s);
+    return m_items.last();
+}
+
+double TDBSumList::SumOf(const QString& fieldName) const {
+    for (const TDBSum& s : m_items)
+        if (s.FieldName.compare(fieldName, Qt::CaseInsensitive) == 0) return s.SumValue.toDouble();
+    return 0;
+}
+
+void TDBSumList::SetActive(bool value) {
+    if (value == m_active) return;
+    m_active = value;
+    if (value)
+        RecalcAll();
+    else {
+        Zero();
+        Changed();
+    }
+}
+
+void TDBSumList::Zero() {
+    for (TDBSum& s : m_items) s.SumValue = s.GroupOperation == goSum ? QVariant(0.0) : QVariant(0);
+}
+
+void TDBSumList::Changed() {
+    if (OnSumListChanged) OnSumListChanged(*this);
+}
+
+void TDBSumList::RecalcAll() {
+    if (m_walking) return;
+    m_pending = false;
+    Zero();
+    erp::db::DataSet* ds = DataSet();
+    if (!m_active || !ds || !ds->active()) {
+        Changed();
+        return;
+    }
+    ++m_recalcs;
+    std::vector<Field*> fields;
+    std::vector<double> sums(size_t(m_items.size()), 0.0);
+    for (const TDBSum& s : m_items)
+        fields.push_back(s.GroupOperation == goSum ? ds->findField(s.FieldName) : nullptr);
+    int count = 0;
+    m_walking = true;
+    try {
+        ZdForEachRecord(*ds, [&] {
+            ++count;
+            for (size_t i = 0; i < fields.size(); ++i)
+                if (fields[i] && !fields[i]->isNull()) sums[i] += fields[i]->asFloat();
+        });
+    } catch (...) {
+        m_walking = false;
+        throw;
+    }
+    m_walking = false;
+    for (int i = 0; i < m_items.size(); ++i)
+        m_items[i].SumValue =
+            m_items[i].GroupOperation == goSum ? QVariant(sums[size_t(i)]) : QVariant(count);
+    Changed();
+}
+
+// =============================================================================================
+// the footer panel
+// =============================================================================================
+
+class TDBGridEhFooter : public QWidget {
+public:
+    explicit TDBGridEhFooter(TDBGridEh* grid) : QWidget(grid), m_grid(grid) {
+        setObjectName(QStringLiteral("ZdGridFooter"));
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        try {
+            m_grid->PaintFooter(p);
+        } catch (const std::exception&) {
+        }
+    }
+
+private:
+    TDBGridEh* m_grid;
+};
+
+// =============================================================================================
+// TDBGridEh
+// =============================================================================================
+
+TDBGridEh::TDBGridEh(QWidget* parent)
+    : TZdCustomDBGrid(parent), m_sumList(std::make_unique<TDBSumList>()) {
+    m_footer = new TDBGridEhFooter(this);
+    m_footer->hide();
+    m_sumList->OnSumListChanged = [this](TDBSumList&) {
+        if (m_footer) m_footer->update();
+    };
+    SetMultiLevelTitles(false);
+    SetDefaultRowHeight(24);
+    LayoutChanged();
+}
+
+TDBGridEh::~TDBGridEh() {
+    m_sumList->OnSumListChanged = nullptr;
+    m_sumList->SetDataSet(nullptr);
+}
+
+TZdColumn* TDBGridEh::AddColumn(const QString& fieldName, const QString& caption, int width,
+                                bool readOnly) {
+    BeginLayout();
+    TZdColumn* c = Columns()->Add();
+    c->SetFieldName(fieldName);
+    if (!caption.isEmpty()) {
+        c->Title()->SetCaption(caption);
+        c->Title()->SetAlignment(taCenter);
+    }
+    if (width > 0) c->SetWidth(width);
+    if (readOnly) c->SetReadOnly(true);
+    EndLayout();
+    return c;
+}
+
+QWidget* TDBGridEh::FooterPanel() const { return m_footer; }
+
+void TDBGridEh::SetFooterRowCount(int value) {
+    value = std::max(0, value);
+    if (value == m_footerRows) return;
+    m_footerRows = value;
+    PlaceChildren();
+    UpdateRowCount();
+}
+
+int TDBGridEh::FooterHeight() const {
+    if (m_footerRows <= 0) return 0;
+    const int lw = (Options() & dgRowLines) ? GridLineWidth() : 0;
+    return m_footerRows * (DefaultRowHeight() + lw) + 1;
+}
+
+void TDBGridEh::PlaceChildren() {
+    TZdCustomDBGrid::PlaceChildren();
+    if (!m_footer) return;
+    const int h = FooterHeight();
+    m_footer->setVisible(h > 0);
+    if (h > 0) {
+        const QRect vp = viewport()->geometry();
+        m_footer->setGeometry(vp.left(), vp.bottom() + 1, vp.width(), h);
+        m_footer->update();
+    }
+}
+
+void TDBGridEh::SetSumListActive(bool value) {
+    SyncSumItems();
+    m_sumList->SetActive(value);
+    if (m_footer) m_footer->update();
+}
+
+void TDBGridEh::SyncSumItems() {
+    QList<TDBSum> items;
+    for (int i = 0; i < Columns()->Count(); ++i) {
+        TZdColumn* c = Columns()->GetColumn(i);
+        if (c->Footer.ValueType != fvtSum) continue;
+        const QString name = c->Footer.FieldName.isEmpty() ? c->FieldName() : c->Footer.FieldName;
+        bool have = false;
+        for (const TDBSum& s : items) have = have || s.FieldName.compare(name, Qt::CaseInsensitive) == 0;
+        if (have || name.isEmpty()) continue;
+        TDBSum s;
+        s.FieldName = name;
+        s.SumValue = 0.0;
+        items << s;
+    }
+    TDBSum count;
+    count.FieldName = QString();
+    count.GroupOperation = goCount;
+    count.SumValue = 0;
+    items << count;
+    m_sumList->SumCollection() = items;
+}
+
+void TDBGridEh::UpdateFooters() {
+    SyncSumItems();
+    m_sumList->SetDataSet(DataSet());
+    if (m_sumList->Active()) m_sumList->RecalcAll();
+    if (m_footer) m_footer->update();
+}
+
+void TDBGridEh::SetFooterSum(TZdColumn* column) {
+    column->Footer.ValueType = fvtSum;
+    UpdateFooters();
+}
+
+void TDBGridEh::SetFooterCount(TZdColumn* column) {
+    column->Footer.ValueType = fvtCount;
+    UpdateFooters();
+}
+
+void TDBGridEh::SetFooterText(TZdColumn* column, const QString& text) {
+    column->Footer.ValueType = fvtStaticText;
+    column->Footer.Value = text;
+    if (m_footer) m_footer->update();
+}
+
+QString TDBGridEh::FooterText(TZdColumn* column) const {
+    switch (column->Footer.ValueType) {
+    case fvtStaticText: return column->Footer.Value;
+    case fvtCount:
+        for (const TDBSum& s : m_sumList->SumCollection())
+            if (s.GroupOperation == goCount) return QString::number(s.SumValue.toInt());
+        return QStringLiteral("0");
+    case fvtSum: {
+        const QString name =
+            column->Footer.FieldName.isEmpty() ? column->FieldName() : column->Footer.FieldName;
+        const double v = m_sumList->SumOf(name);
+        return QString::number(v, 'f', 6).remove(QRegularExpression(QStringLiteral("\\.?0+$")));
+    }
+    default: return {};
+    }
+}
+
+void TDBGridEh::LinkActive(bool value) {
+    TZdCustomDBGrid::LinkActive(value);
+    PlaceChildren();
+    if (m_sumList) {
+        SyncSumItems();
+        m_sumList->SetDataSet(value ? DataSet() : nullptr);
+        if (value && m_sumList->Active()) m_sumList->RecalcAll();
+    }
+}
+
+void TDBGridEh::TopLeftChanged() {
+    TZdCustomDBGrid::TopLeftChanged();
+    if (m_footer) m_footer->update();
+}
+
+void TDBGridEh::ColWidthsChanged() {
+    TZdCustomDBGrid::ColWidthsChanged();
+    if (m_footer) m_footer->update();
+}
+
+void TDBGridEh::LayoutChanged() {
+    TZdCustomDBGrid::LayoutChanged();
+    if (m_footer) m_footer->update();
+}
+
+void TDBGridEh::PaintFooter(QPainter& p) {
+    const QRect all = m_footer->rect();
+    p.fillRect(all, Color());
+    if (m_footerRows <= 0) return;
+    const TGridDrawInfo info = CalcDrawInfo();
+    const int lw = info.Horz.EffectiveLineWidth;
+    const int rowH = DefaultRowHeight();
+    const int rlw = (Options() & dgRowLines) ? GridLineWidth() : 0;
+    m_footerPainter = &p;
+    struct Reset {
+        QPainter*& ref;
+        ~Reset() { ref = nullptr; }
+    } reset{m_footerPainter};
+    p.setPen(LineColor());
+    p.drawLine(all.topLeft(), all.topRight());
+    auto paintCol = [&](int col, int x) {
+        const int w = ColWidths(col);
+        if (w <= 0) return;
+        for (int r = 0; r < m_footerRows; ++r) {
+            const QRect rect(x, 1 + r * (rowH + rlw), w, rowH);
+            DrawFooter(col, r, rect, TKVGridDrawState(gdFixed));
+            if (lw > 0) p.fillRect(QRect(x + w, rect.top(), lw, rowH + rlw), LineColor());
+            if (rlw > 0) p.fillRect(QRect(x, rect.bottom() + 1, w + lw, rlw), LineColor());
+        }
+    };
+    int x = 0;
+    for (int c = 0; c < FixedCols() && c < ColCount(); ++c) {
+        paintCol(c, x);
+        x += std::max(0, ColWidths(c) + lw);
+    }
+    for (int c = LeftCol(); c < ColCount() && x < all.width(); ++c) {
+        paintCol(c, x);
+        x += std::max(0, ColWidths(c) + lw);
+    }
+}
+
+void TDBGridEh::DrawFooter(int col, int row, const QRect& rect, TKVGridDrawState state) {
+    QPainter* p = m_footerPainter ? m_footerPainter : Canvas();
+    if (p) {
+        p->fillRect(rect, FixedColor());
+        const int dataCol = col - IndicatorOffset();
+        if (row == 0 && dataCol >= 0 && dataCol < Columns()->Count()) {
+            TZdColumn* c = Columns()->GetColumn(dataCol);
+            const QString text = FooterText(c);
+            if (!text.isEmpty()) {
+                p->setFont(font());
+                p->setPen(palette().color(QPalette::WindowText));
+                const bool number = c->Footer.ValueType == fvtSum || c->Footer.ValueType == fvtCount;
+                p->drawText(rect.adjusted(2, 0, -3, 0),
+                            Qt::AlignVCenter | (number ? Qt::AlignRight : Qt::AlignLeft), text);
+            }
+        }
+    }
+    TZdCustomDBGrid::DrawFooter(col, row, rect, state);
+}
+
+void TDBGridEh::ToggleTitleSort(TZdColumn* column) {
+    erp::db::DataSet* ds = DataSet();
+    if (!column || !ds || !ds->active() || ds->isEmpty()) return;
+    const QString up = QStringLiteral("▲"), down = QStringLiteral("▼");
+    const QString field = column->FieldName();
+    if (field.compare(m_sortField, Qt::CaseInsensitive) != 0) {
+        for (int i = 0; i < Columns()->Count(); ++i) {
+            TZdColumn* c = Columns()->GetColumn(i);
+            if (m_sortField.isEmpty() || c->FieldName().compare(m_sortField, Qt::CaseInsensitive) != 0)
+                continue;
+            QString t = c->Title()->GetCaption();
+            if (t.endsWith(up) || t.endsWith(down)) c->Title()->SetCaption(t.left(t.size() - 1));
+        }
+        m_sortField = field;
+    }
+    QString title = column->Title()->GetCaption().trimmed();
+    QString sortText;
+    if (!title.endsWith(up)) {
+        sortText = field + QStringLiteral(" ASC");
+        if (title.endsWith(down))
+            title = title.left(title.size() - 1) + up;
+        else
+            title += up;
+    } else {
+        sortText = field + QStringLiteral(" DESC");
+        title = title.left(title.size() - 1) + down;
+    }
+    if (OnSort)
+        OnSort(sortText);
+    else if (auto* q = dynamic_cast<erp::db::SqlQuery*>(ds))
+        q->setSort(sortText);
+    column->Title()->SetCaption(title);
+}

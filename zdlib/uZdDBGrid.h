@@ -1,0 +1,431 @@
+#pragma once
+// TZdCustomDBGrid: the data-aware grid on the grid engine. It shows the records of the dataset
+// of its DataSource, one record per row, through the data link's window of buffered records
+// that follows the dataset's cursor (the grid keeps no rows of its own, so a dataset of 100,000
+// rows pages like one of 100); one grid column per TZdColumn; an indicator column marking the
+// current record, its edit state and the selected records; multi-level titles; frozen columns;
+// in-place editing with pick lists, lookup lists, check boxes and the edit button; and the
+// locate edit (Ctrl+F) that searches the current column among the loaded rows.
+// TZdDBGrid is the component that forms place.
+
+#include <QBasicTimer>
+#include <QElapsedTimer>
+#include <QFont>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QSet>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "db/DataSet.h"
+#include "uZdDBGridColumns.h"
+#include "uZdGrids.h"
+
+class QScrollBar;
+class TZdCustomDBGrid;
+class TZdIMEPad;
+
+enum TZdDBGridOption : quint32 {
+    dgEditing = 1u << 0,
+    dgAlwaysShowEditor = 1u << 1,
+    dgTitles = 1u << 2,
+    dgIndicator = 1u << 3,
+    dgColumnResize = 1u << 4,
+    dgColLines = 1u << 5,
+    dgRowLines = 1u << 6,
+    dgTabs = 1u << 7,
+    dgRowSelect = 1u << 8,
+    dgAlwaysShowSelection = 1u << 9,
+    dgConfirmDelete = 1u << 10,
+    dgCancelOnExit = 1u << 11,
+    dgMultiSelect = 1u << 12,
+    dgAllowDelete = 1u << 13,
+    dgAllowAdd = 1u << 14,
+    dgReceiptMode = 1u << 15,
+    dgSelectedBar = 1u << 16,
+};
+using TZdDBGridOptions = quint32;
+inline constexpr TZdDBGridOptions kZdDBGridDefaultOptions = 0xCFD;
+
+inline const char* const SDataSetClosed = "Cannot perform this operation on a closed dataset";
+inline const char* const STooManyColumns = "Grid requested to display more than 256 columns";
+
+// The owner-drawn state of a cell handed to OnDrawDataCell / OnDrawColumnCell.
+using TGridDrawState = TKVGridDrawState;
+
+using TZdDBGridClickEvent = std::function<void(TZdColumn* column)>;
+using TColExitEvent = std::function<void(QObject* sender, bool& canExit, QString& err)>;
+using TCellTextChangeEvent =
+    std::function<void(QObject* sender, const QString& cellText, TZdIMEPad* imePad)>;
+using TCellImeCodeEvent = std::function<void(QObject* sender, int itemIndex, QString& code)>;
+using THotKeyHintEvent = std::function<void(QObject* sender, const QString& hint)>;
+using TGetCellTextStyle =
+    std::function<void(QObject* sender, const QString& fieldName, QString& text, QColor& color)>;
+using TDrawDataCellEvent = std::function<void(QObject* sender, const QRect& rect,
+                                              erp::db::Field* field, TGridDrawState state)>;
+using TDrawColumnCellEvent = std::function<void(QObject* sender, const QRect& rect, int dataCol,
+                                                TZdColumn* column, TGridDrawState state)>;
+using TMovedEvent = std::function<void(QObject* sender, int fromIndex, int toIndex)>;
+
+// Walks every record of a dataset (posting a pending edit first) with its controls disabled,
+// and comes back to the record the user was on, also when the visit throws.
+void ZdForEachRecord(erp::db::DataSet& ds, const std::function<void()>& visit);
+
+// The grid's link to its data source.
+class TGridDataLink : public erp::db::DataLink {
+public:
+    explicit TGridDataLink(TZdCustomDBGrid* grid) : m_grid(grid) {}
+
+    TZdCustomDBGrid* Grid() const { return m_grid; }
+    // The field map: one entry per mapped column (customised) or visible field (default),
+    // holding an index into the dataset's fields, -1 for a column without field.
+    int AddMapping(const QString& fieldName);
+    void ClearMapping();
+    int FieldCount() const { return int(m_map.size()); }
+    erp::db::Field* Fields(int index) const;
+    bool Sparse() const { return m_sparse; }
+    void SetSparse(bool v) { m_sparse = v; }
+    bool Modified() const { return m_modified; }
+    void Modified(bool v) { m_modified = v; }
+    // Writes the grid's pending edit text into the current field.
+    void UpdateData();
+    // Esc: shows the record's values again when the text was changed, else cancels.
+    void Reset();
+
+protected:
+    void activeChanged() override;
+    void dataSetChanged() override;
+    void dataSetScrolled(int distance) override;
+    void layoutChanged() override;
+    void editingChanged() override;
+    void recordChanged(erp::db::Field* field) override;
+    void updateData() override;
+    void focusControl(erp::db::Field& field, bool& handled) override;
+
+private:
+    TZdCustomDBGrid* m_grid;
+    std::vector<int> m_map;
+    bool m_sparse = false;
+    bool m_modified = false;
+    bool m_inUpdateData = false;
+};
+
+// The selected records, as bookmarks.
+class TBookmarkList {
+public:
+    explicit TBookmarkList(TZdCustomDBGrid* grid) : m_grid(grid) {}
+    void Clear();
+    int Count() const { return int(m_items.size()); }
+    bool Find(const erp::db::Bookmark& bm) const { return m_set.contains(bm.id); }
+    bool CurrentRowSelected() const;
+    void SetCurrentRowSelected(bool value);
+    void Toggle(const erp::db::Bookmark& bm);
+    void Insert(const erp::db::Bookmark& bm);
+    void Remove(const erp::db::Bookmark& bm);
+    // The selection in the dataset's order.
+    std::vector<erp::db::Bookmark> Sorted() const;
+    erp::db::Bookmark Item(int index) const { return Sorted().at(size_t(index)); }
+
+private:
+    TZdCustomDBGrid* m_grid;
+    std::vector<erp::db::Bookmark> m_items;
+    QSet<erp::db::RecordId> m_set;
+};
+
+// The drop-down list of a cell: a borderless list that stays on top and leaves the focus in
+// the editor. Typing selects the first item that starts with the text typed within 2 seconds.
+class TPopupListbox : public QListWidget {
+    Q_OBJECT
+public:
+    explicit TPopupListbox(QWidget* parent);
+    // A character typed into the open list.
+    void TypeChar(QChar ch);
+    // The clock of the incremental search (tests move it).
+    std::function<qint64()> Clock;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+
+private:
+    QString m_searchText;
+    qint64 m_searchTickCount = 0;
+    friend class TZdDBGridInplaceEdit;
+    std::function<void(bool accept)> m_closeUp;
+};
+
+class TZdDBGridInplaceEdit : public TZdInplaceEdit {
+    Q_OBJECT
+public:
+    enum TEditStyle { esSimple, esEllipsis, esPickList, esDataList };
+    explicit TZdDBGridInplaceEdit(TZdCustomDBGrid* grid);
+    ~TZdDBGridInplaceEdit() override;
+
+    TEditStyle EditStyle() const { return m_editStyle; }
+    bool ListVisible() const { return m_listVisible; }
+    TPopupListbox* ActiveList() const { return m_activeList; }
+    TPopupListbox* PickList();
+    void DropDown();
+    void CloseUp(bool accept);
+    QRect ButtonRect() const;
+    void ButtonClick();
+
+protected:
+    void BoundsChanged() override;
+    void UpdateContents() override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+
+private:
+    TZdCustomDBGrid* m_dbGrid;
+    TPopupListbox* m_pickList = nullptr;
+    TPopupListbox* m_activeList = nullptr;
+    QVariantList m_lookupKeys;  // key values of the lookup list's items
+    int m_buttonWidth;
+    TEditStyle m_editStyle = esSimple;
+    bool m_listVisible = false;
+    bool m_tracking = false;
+    bool m_pressed = false;
+    bool IsBooleanField() const;
+    void ToggleBoolean();
+};
+
+// The locate edit: laid over the current column's title; every change searches the column.
+class TFindEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TFindEdit(TZdCustomDBGrid* grid, QWidget* parent);
+    int ExitMode() const { return m_exitMode; }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+
+private:
+    friend class TZdCustomDBGrid;
+    TZdCustomDBGrid* m_grid;
+    int m_exitMode = 0;
+    bool m_closing = false;
+};
+
+class TZdCustomDBGrid : public TZdCustomGrid {
+    Q_OBJECT
+public:
+    explicit TZdCustomDBGrid(QWidget* parent = nullptr);
+    ~TZdCustomDBGrid() override;
+
+    // ---- data
+    erp::db::DataSource* GetDataSource() const { return m_dataLink->dataSource(); }
+    void SetDataSource(erp::db::DataSource* value);
+    erp::db::DataSet* DataSet() const { return m_dataLink->dataSet(); }
+    TGridDataLink* DataLink() const { return m_dataLink.get(); }
+    TZdDBGridColumns* Columns() const { return m_columns.get(); }
+    int GetFieldCount() const { return m_dataLink->FieldCount(); }
+    erp::db::Field* GetFields(int index) const { return m_dataLink->Fields(index); }
+    int GetSelectedIndex() const { return Col() - m_indicatorOffset; }
+    void SetSelectedIndex(int value);
+    erp::db::Field* GetSelectedField() const;
+    TZdColumn* ColumnByFieldName(const QString& name) const;
+    TZdColumn* ColumnByCaption(const QString& caption) const;
+    TBookmarkList* SelectedRows() const { return m_bookmarks.get(); }
+
+    // ---- properties
+    TZdDBGridOptions Options() const { return m_options; }
+    void SetOptions(TZdDBGridOptions value);
+    bool ReadOnly() const { return m_readOnly; }
+    void SetReadOnly(bool value);
+    QFont TitleFont() const { return m_titleFont; }
+    void SetTitleFont(const QFont& value);
+    int FrozenCols() const { return m_frozenCols; }
+    void SetFrozenCols(int value);
+    bool DefaultDrawing() const { return m_dbDefaultDrawing; }
+    void SetDefaultDrawing(bool value) { m_dbDefaultDrawing = value; }
+    bool UpdateFields = true;
+    bool AcquireFocus = true;
+    // Multi-level titles (always on in the in-house grid; the toolkit's line grid turns it off).
+    bool MultiLevelTitles() const { return m_multiTitles; }
+    void SetMultiLevelTitles(bool value);
+    int TitleOffset() const { return m_titleOffset; }
+    int IndicatorOffset() const { return m_indicatorOffset; }
+    bool LayoutFromDataSet() const { return m_layoutFromDataSet; }
+    bool Loading() const { return false; }  // no form files: never loading
+    TZdIMEPad* ImePad() const { return m_imePad; }
+    TFindEdit* FindEdit() const { return m_findEdit; }
+    THeadTreeNode* TitleRoot() const { return m_root.get(); }
+    // The leaf of a data column's title (nullptr for hidden columns).
+    THeadTreeNode* TitleLeaf(int dataCol) const;
+    QString EditText() const { return m_editText; }
+    // The number of records the grid can show at once.
+    int VisibleRecordCount() const;
+
+    // ---- events
+    TZdDBGridClickEvent OnCellClick;
+    TZdDBGridClickEvent OnTitleClick;
+    TNotifyEvent OnColEnter;
+    TColExitEvent OnColExit;
+    TNotifyEvent OnEditButtonClick;
+    TCellTextChangeEvent OnCellTextChange;
+    TCellImeCodeEvent OnCellImeCode;
+    THotKeyHintEvent OnHotKeyHint;
+    TGetCellTextStyle OnGetCellTextStyle;
+    TDrawDataCellEvent OnDrawDataCell;
+    TDrawColumnCellEvent OnDrawColumnCell;
+    TMovedEvent OnColumnMoved;
+    TNotifyEvent OnSaveTitleClick;
+    TNotifyEvent OnExit;
+
+    // ---- operations
+    void BeginLayout();
+    void EndLayout();
+    virtual void LayoutChanged();
+    void BeginUpdate() { ++m_updateLock; }
+    void EndUpdate() { --m_updateLock; }
+    // The edit button action of the current cell.
+    void EditButtonClick();
+    // Deletes the selected records (or the current one), after the question when asked for.
+    void DeleteRecords(bool fromLast);
+    // Opens the locate edit over the current column's title.
+    void ShowFindEdit();
+    void CloseFindEdit(bool keep);
+    // Walks every record with the controls disabled and comes back to the user's record.
+    void ForEachRecord(const std::function<void()>& visit);
+    // Column changes reported by the column collection.
+    void ColumnChanged(TZdColumn* column);
+    // The key handling of the grid (also used by the editor and the locate edit).
+    void KeyDown(int& key, Qt::KeyboardModifiers shift) override;
+    // The column-exit question; true when the cursor may leave.
+    bool CanLeaveColumn();
+
+protected:
+    // ---- virtual operations of the data grid
+    virtual void DefineFieldMap();
+    virtual bool HighlightCell(int dataCol, int dataRow, const QString& value,
+                               TGridDrawState state);
+    virtual void LinkActive(bool value);
+    virtual void Scroll(int distance);
+    virtual void SetColumnAttributes();
+    virtual void DataChanged();
+    virtual void EditingChanged();
+    virtual void RecordChanged(erp::db::Field* field);
+
+    // ---- overrides of the engine
+    void Paint(QPainter& painter, const QRegion& clip) override;
+    TGridSizingState CalcSizingState(int x, int y, TGridDrawInfo& info) override;
+    TZdInplaceEdit* CreateEditor() override;
+    bool CanEditShow() override;
+    void DrawCell(int col, int row, const QRect& rect, TKVGridDrawState state) override;
+    bool CanEditAcceptKey(QChar key) override;
+    bool CanEditModify() override;
+    QString GetEditText(int col, int row) override;
+    void SetEditText(int col, int row, const QString& value) override;
+    QString GetEditMask(int col, int row) override;
+    int GetEditLimit() override;
+    void ColumnMoved(int fromIndex, int toIndex) override;
+    void ColWidthsChanged() override;
+    void KeyPress(QChar& key) override;
+    void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y,
+                   bool doubleClick) override;
+    void MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) override;
+    bool DoMouseWheel(Qt::KeyboardModifiers shift, int delta, QPoint pos) override;
+    void TimedScroll(bool left, bool right, bool up, bool down) override;
+    void TopLeftChanged() override;
+
+    bool event(QEvent* e) override;
+    bool viewportEvent(QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+    // Pixels reserved below the rows (footer rows of the query grid).
+    virtual int FooterHeight() const { return 0; }
+    // The column under a client x (data column index), -1 when none.
+    int DataColAt(int x) const;
+    void UpdateRowCount();
+    void UpdateScrollBar();
+    void UpdateActive();
+    void InvalidateTitles();
+    // Moves the cursor to a data column (the column-exit question is asked).
+    bool MoveCol(int rawCol, int direction);
+    // Moves the dataset by n records with the grid's rules (selection, append, cancel).
+    // False when the column-exit question refused the move.
+    bool MoveBy(int distance, bool select);
+    // Places the footer area and the record scroll bar.
+    virtual void PlaceChildren();
+    QScrollBar* RecordScrollBar() const { return m_vbar; }
+
+private:
+    friend class TGridDataLink;
+    friend class TBookmarkList;
+    friend class TZdColumn;
+    friend class TZdColumnTitle;
+    friend class TZdDBGridInplaceEdit;
+    friend class TFindEdit;
+    friend class TZdDBGridColumns;
+
+    std::unique_ptr<TGridDataLink> m_dataLink;
+    std::unique_ptr<TZdDBGridColumns> m_columns;
+    std::unique_ptr<TBookmarkList> m_bookmarks;
+    std::unique_ptr<THeadTreeNode> m_root;
+    std::vector<THeadTreeNode*> m_leaves;  // by data column (nullptr for hidden ones)
+    QFont m_titleFont;
+    bool m_readOnly = false;
+    TZdDBGridOptions m_options = kZdDBGridDefaultOptions;
+    int m_titleOffset = 1;
+    int m_indicatorOffset = 1;
+    int m_updateLock = 0;
+    int m_layoutLock = 0;
+    bool m_layoutPending = false;
+    bool m_layoutFromDataSet = false;
+    bool m_inColExit = false;
+    bool m_dbDefaultDrawing = true;
+    bool m_multiTitles = true;
+    bool m_selecting = false;  // extending the selection with Shift
+    erp::db::Bookmark m_anchor;
+    int m_selRow = -1;  // raw row of the current record's indicator
+    QString m_editText;
+    int m_indicatorPressedRow = -1;
+    bool m_menuPending = false;
+    QString m_colExitErr;
+    erp::db::Bookmark m_findBookmark;
+    QPointer<TFindEdit> m_findEdit;
+    int m_frozenCols = 0;
+    TZdIMEPad* m_imePad = nullptr;
+    QScrollBar* m_vbar = nullptr;
+    int m_paintRow = -1;  // link row whose values the fields read during a paint
+    bool m_escPressed = false;
+
+    void InternalLayout();
+    void DrawTitleCell(QPainter& p, int dataCol, const QRect& rect);
+    void DrawIndicatorCell(QPainter& p, int row, const QRect& rect);
+    void DrawDataCell(QPainter& p, int dataCol, int dataRow, const QRect& rect,
+                      TKVGridDrawState state);
+    void DrawCellText(QPainter& p, const QRect& rect, int dx, const QString& text,
+                      TAlignment alignment);
+    void OnRecordScrollAction(int action);
+    void ApplyEngineOptions();
+    void CandidatePicked();
+    void FireHint(const QString& hint);
+    void DoGridExit();
+    void RunDelete(bool fromLast);
+    void FindTextChanged(const QString& text);
+};
+
+// The component that forms place: the custom grid with its properties public.
+class TZdDBGrid : public TZdCustomDBGrid {
+    Q_OBJECT
+public:
+    explicit TZdDBGrid(QWidget* parent = nullptr) : TZdCustomDBGrid(parent) {}
+};
