@@ -102,8 +102,9 @@ TEST(ReportPreview, MovesPagesZoomsAndSavesPdfExcelAndPrints) {
     reportClick(&preview, "BtSavePdf");
     reportPickFile(dialogs, dir.filePath("receipt.pdf"));
     reportClick(&preview, "BtSavePdf");
-    if (!QStandardPaths::findExecutable("pdfinfo").isEmpty())
+    if (!QStandardPaths::findExecutable("pdfinfo").isEmpty()) {
         EXPECT_EQ(reportPdfPageCount(dir.filePath("receipt.pdf")), 3);
+    }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
 
     reportPickFile(dialogs, dir.filePath("receipt.xlsx"));
@@ -136,8 +137,9 @@ TEST(ReportPreview, MovesPagesZoomsAndSavesPdfExcelAndPrints) {
         return int(QDialog::Accepted);
     });
     EXPECT_TRUE(preview.print());
-    if (!QStandardPaths::findExecutable("pdfinfo").isEmpty())
+    if (!QStandardPaths::findExecutable("pdfinfo").isEmpty()) {
         EXPECT_EQ(reportPdfPageCount(dir.filePath("printed.pdf")), 3);
+    }
     EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.lastMessage().toStdString();
     EXPECT_TRUE(dialogs.allAnswersUsed());
 }
