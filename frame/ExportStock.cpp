@@ -136,7 +136,7 @@ double TVQExportStock::PostAtCost(int type, const QString& goodsId, const QStrin
         // The movement that empties the storage (or fills a negative stock
         // back to 0) takes the whole remaining value, so that the journal's
         // cost column adds up to the stock's cost sum.
-        a = type == kIn ? -row.costSum : row.costSum;
+        a = type == kIn ? 0.0 - row.costSum : row.costSum;
         costSum = 0;
     }
     updateStockRow(row.id, q, costSum, row.costPrice);
