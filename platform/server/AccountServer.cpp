@@ -276,18 +276,34 @@ void AccountServer::restoreDatabase(const QString& name, const QString& file) {
         throw serverUsageError(QStringLiteral("备份文件不存在: %1").arg(file));
     if (settings_.engine == Engine::SQLite) {
         QDir().mkpath(dataFolder());
-        const QString target = databaseFile(name);
-        for (const char* suffix : {"-wal", "-shm", "-journal"})
-            QFile::remove(target + QLatin1String(suffix));
-        sqliteCopy(file, target);
+        // The backup API writes through a connection of its own, so the
+        // target's journal stays consistent; a failure leaves it as it was.
+        sqliteCopy(file, databaseFile(name));
         return;
     }
+    // Restored into a database of its own first: a failed restore leaves the
+    // account set as it was. Then the old one goes and the new one takes its name.
+    const db::Dialect& d = catalogue_->dialect();
+    const QString staging = pgName(name) + QStringLiteral("_restore");
+    catalogue_->execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(d.identifier(staging)));
+    catalogue_->execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' "
+                                       "LC_COLLATE 'C' LC_CTYPE 'C'")
+                            .arg(d.identifier(staging)));
+    try {
+        QStringList args = pgConnectionArgs(settings_);
+        args << QStringLiteral("--no-owner") << QStringLiteral("--exit-on-error")
+             << QStringLiteral("--dbname=") + staging << file;
+        runProgram(QStringLiteral("pg_restore"), args);
+    } catch (...) {
+        try {
+            catalogue_->execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(d.identifier(staging)));
+        } catch (...) {
+        }
+        throw;
+    }
     if (databaseExists(name)) dropDatabase(name);
-    createDatabase(name);
-    QStringList args = pgConnectionArgs(settings_);
-    args << QStringLiteral("--no-owner") << QStringLiteral("--exit-on-error")
-         << QStringLiteral("--dbname=") + pgName(name) << file;
-    runProgram(QStringLiteral("pg_restore"), args);
+    catalogue_->execute(QStringLiteral("ALTER DATABASE %1 RENAME TO %2")
+                            .arg(d.identifier(staging), d.identifier(pgName(name))));
 }
 
 QStringList AccountServer::checkDatabase(const QString& name) {

@@ -90,6 +90,18 @@ TEST_P(AccountServerTest, CreatesFillsBacksUpRestoresAndDrops) {
         EXPECT_EQ(conn->scalar(QStringLiteral("SELECT Name FROM T WHERE Id = 1")).toString(),
                   QStringLiteral("甲"));
     }
+    // A file that is no backup: the account set stays as it was.
+    const QString junk = dir_.filePath(QStringLiteral("junk.bak"));
+    {
+        QFile f(junk);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a backup at all, not a backup at all, not a backup at all, not a backup");
+    }
+    EXPECT_THROW(server_->restoreDatabase(db, junk), db::DbError);
+    {
+        auto conn = db::Connection::open(server_->databaseSettings(db));
+        EXPECT_EQ(conn->scalar(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 1);
+    }
     server_->dropDatabase(db);
     EXPECT_FALSE(server_->databaseExists(db));
     EXPECT_THROW(server_->dropDatabase(db), db::DbError);
