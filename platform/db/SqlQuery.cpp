@@ -11,8 +11,8 @@ namespace erp::db {
 
 namespace {
 
-SqlQuery::TypeResolver& sqlTypeResolver() {
-    static SqlQuery::TypeResolver resolver;
+SqlQuery::ColumnResolver& sqlColumnResolver() {
+    static SqlQuery::ColumnResolver resolver;
     return resolver;
 }
 
@@ -253,8 +253,8 @@ void SqlQuery::declareFieldType(const QString& column, FieldType type, int size)
     declared_.insert(column.toLower(), Declared{column, type, size});
 }
 
-void SqlQuery::setTypeResolver(TypeResolver resolver) {
-    sqlTypeResolver() = std::move(resolver);
+void SqlQuery::setColumnResolver(ColumnResolver resolver) {
+    sqlColumnResolver() = std::move(resolver);
 }
 
 void SqlQuery::setUpdateTable(const QString& table, const QStringList& keyFields,
@@ -316,17 +316,17 @@ void SqlQuery::fetch(bool defineFields) {
                 fixed[size_t(i)] = true;
                 continue;
             }
-            if (sqlTypeResolver()) {
-                if (auto t = sqlTypeResolver()(name)) {
-                    types[size_t(i)] = *t;
+            if (sqlColumnResolver()) {
+                const auto info = sqlColumnResolver()(updateTable_, name);
+                if (info && info->type != FieldType::Unknown) {
+                    types[size_t(i)] = info->type;
+                    sizes[size_t(i)] = info->size;
                     fixed[size_t(i)] = true;
                     continue;
                 }
             }
             const QSqlField f = rec.field(i);
             engineTypes[size_t(i)] = sqlTypeOfMeta(f.metaType().id());
-            if (engineTypes[size_t(i)] == FieldType::String && f.length() > 0)
-                sizes[size_t(i)] = f.length();
             if (engineTypes[size_t(i)] == FieldType::Float) {
                 types[size_t(i)] = FieldType::Float;
                 fixed[size_t(i)] = true;

@@ -40,9 +40,11 @@ class SqlParams {
 // dataset in its edit or insert state with the user's values. Without an
 // update table the edits stay in the client store.
 //
-// Field types come from, in this order: declareFieldType(), the column type
+// Field types come from, in this order: declareFieldType(), the column
 // resolver, the engine's column type, the first non-null value. Dates kept as
-// ISO text become QDate / QDateTime values for Date / DateTime fields.
+// ISO text become QDate / QDateTime values for Date / DateTime fields. String
+// sizes come from the declaration or the resolver only (the engines disagree
+// on what a VARCHAR's length counts), so a query behaves alike on both.
 class SqlQuery : public DataSet {
   public:
     explicit SqlQuery(Connection* connection = nullptr);
@@ -61,10 +63,16 @@ class SqlQuery : public DataSet {
     // Type of a result column the engine cannot tell (dates kept as text,
     // booleans as integers). The field takes the name as spelled here.
     void declareFieldType(const QString& column, FieldType type, int size = 0);
-    // Process-wide resolver of column types by column name (installed once at
-    // start-up from the schema source); returns nullopt when it does not know.
-    using TypeResolver = std::function<std::optional<FieldType>(const QString& column)>;
-    static void setTypeResolver(TypeResolver resolver);
+    // Process-wide resolver of what a column holds, installed once at
+    // start-up from the schema source: asked with the update table (empty
+    // when there is none) and the column name; nullopt when it does not know.
+    struct ColumnInfo {
+        FieldType type = FieldType::Unknown;
+        int size = 0;  // String: bytes of the Chinese code page; 0 = unbounded
+    };
+    using ColumnResolver =
+        std::function<std::optional<ColumnInfo>(const QString& table, const QString& column)>;
+    static void setColumnResolver(ColumnResolver resolver);
 
     // Runs the statement again with the current parameters and goes to the first row.
     void requery();

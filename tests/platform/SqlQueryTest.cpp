@@ -7,6 +7,8 @@
 #include <QDate>
 #include <optional>
 
+#include "Schema.h"
+#include "SchemaColumns.h"
 #include "db/SqlQuery.h"
 #include "support/DbFixture.h"
 
@@ -68,13 +70,21 @@ class SqlQueryTest : public EngineTest {
 
 TEST_P(SqlQueryTest, ColumnTypesFromEngineDeclarationAndResolver) {
     auto q = bills();
-    SqlQuery::setTypeResolver([](const QString& column) -> std::optional<FieldType> {
-        if (column.compare(QStringLiteral("Memo"), Qt::CaseInsensitive) == 0)
-            return FieldType::Memo;
-        return std::nullopt;
-    });
+    QString askedTable;
+    SqlQuery::setColumnResolver(
+        [&](const QString& table, const QString& column) -> std::optional<SqlQuery::ColumnInfo> {
+            askedTable = table;
+            if (column.compare(QStringLiteral("Memo"), Qt::CaseInsensitive) == 0)
+                return SqlQuery::ColumnInfo{FieldType::Memo, 0};
+            if (column.compare(QStringLiteral("BillNo"), Qt::CaseInsensitive) == 0)
+                return SqlQuery::ColumnInfo{FieldType::String, 4};
+            return std::nullopt;
+        });
     q->open();
-    SqlQuery::setTypeResolver({});
+    SqlQuery::setColumnResolver({});
+    EXPECT_EQ(askedTable, QStringLiteral("Bill"));
+    EXPECT_EQ(q->fieldByName(QStringLiteral("BillNo")).size(), 4);
+    EXPECT_EQ(q->fieldByName(QStringLiteral("Memo")).size(), 0);
     struct Case {
         const char* field;
         FieldType type;
@@ -386,6 +396,45 @@ TEST(GbkSizes, CountAndCutWholeCharacters) {
         SCOPED_TRACE(c.text.toStdString());
         EXPECT_EQ(gbkByteLength(c.text), c.bytes);
         EXPECT_EQ(truncateToGbkBytes(c.text, c.cutTo), c.cut);
+    }
+}
+
+TEST(SchemaColumns, TellWhatAColumnHolds) {
+    erp::schema::Schema schema;
+    schema.table(QStringLiteral("A"))
+        .date(QStringLiteral("Dates"))
+        .text(QStringLiteral("Name"), 20)
+        .boolean(QStringLiteral("IsOk"))
+        .numeric(QStringLiteral("Qty"));
+    schema.table(QStringLiteral("B"))
+        .dateTime(QStringLiteral("Dates"))
+        .text(QStringLiteral("Name"), 40)
+        .memo(QStringLiteral("Note"));
+    struct Case {
+        const char* table;
+        const char* column;
+        std::optional<FieldType> type;
+        int size;
+    };
+    const QList<Case> cases = {
+        {"A", "dates", FieldType::Date, 0},
+        {"b", "Dates", FieldType::DateTime, 0},
+        {"", "Dates", std::nullopt, 0},  // the tables disagree
+        {"A", "Name", FieldType::String, 20},
+        {"", "Name", FieldType::String, 0},  // sizes disagree: no limit
+        {"", "IsOk", FieldType::Boolean, 0},
+        {"Other", "Note", FieldType::Memo, 0},  // an unknown table: any table's column
+        {"A", "Qty", std::nullopt, 0},          // numbers are the engine's
+        {"", "Nope", std::nullopt, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.table) + "." + c.column);
+        const auto info = erp::schema::columnInfo(schema, QString::fromLatin1(c.table),
+                                                  QString::fromLatin1(c.column));
+        ASSERT_EQ(info.has_value(), c.type.has_value());
+        if (!info) continue;
+        EXPECT_EQ(info->type, *c.type);
+        EXPECT_EQ(info->size, c.size);
     }
 }
 
