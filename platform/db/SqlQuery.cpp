@@ -479,9 +479,53 @@ void SqlQuery::requery() {
     first();
 }
 
+QString SqlQuery::keyText(const RecordValues& values, const std::vector<int>& keyIndexes) {
+    QString key;
+    for (int i : keyIndexes) {
+        const QVariant& v = values[i];
+        key += sqlIsNull(v) ? QStringLiteral("\x01")
+                            : QString::number(v.typeId()) + QLatin1Char(':') + v.toString();
+        key += QChar(0x1f);
+    }
+    return key;
+}
+
 void SqlQuery::doRefresh() {
+    // With key fields, a row read again keeps its identity, so that bookmarks
+    // still name it after a refresh.
+    std::vector<int> keyIndexes;
+    for (const QString& k : keyFields_) {
+        const int idx = fieldDefs().indexOf(k);
+        if (idx < 0) {
+            keyIndexes.clear();
+            break;
+        }
+        keyIndexes.push_back(idx);
+    }
+    QHash<QString, RecordId> oldIds;
+    if (!keyIndexes.empty())
+        for (RecordId id : order_) oldIds.insert(keyText(rows_[size_t(id)], keyIndexes), id);
+    const size_t oldSize = rows_.size();
     if (masterByParam()) takeMasterParams();
     fetch(false);
+    if (oldIds.isEmpty()) return;
+    std::vector<RecordValues> rows(oldSize);
+    std::vector<RecordId> newId(rows_.size(), -1);
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        const auto it = oldIds.constFind(keyText(rows_[i], keyIndexes));
+        if (it != oldIds.constEnd() && rows[size_t(*it)].isEmpty()) {
+            newId[i] = *it;
+            rows[size_t(*it)] = std::move(rows_[i]);
+        }
+    }
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        if (newId[i] >= 0) continue;
+        newId[i] = RecordId(rows.size());
+        rows.push_back(std::move(rows_[i]));
+    }
+    for (RecordId& id : order_) id = newId[size_t(id)];
+    rows_ = std::move(rows);
+    positionsValid_ = false;
 }
 
 void SqlQuery::masterChanged() {

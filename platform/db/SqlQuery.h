@@ -117,6 +117,7 @@ class SqlQuery : public DataSet {
     template <typename F>
     void writeBack(F&& work);
     void rebuildPositions() const;
+    static QString keyText(const RecordValues& values, const std::vector<int>& keyIndexes);
     QStringList writtenFields() const;
     void checkWriteBack() const;
 

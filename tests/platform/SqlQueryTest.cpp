@@ -295,6 +295,29 @@ TEST_P(SqlQueryTest, FailedWriteBackKeepsTheUsersValues) {
     q->cancel();
 }
 
+TEST_P(SqlQueryTest, RefreshKeepsBookmarksOnTheirRows) {
+    auto q = bills();
+    q->setSort(QStringLiteral("BillNo DESC"));
+    q->open();
+    ASSERT_TRUE(q->locate(QStringLiteral("BillNo"), QStringLiteral("B2")));
+    const Bookmark b2 = q->bookmark();
+    ASSERT_TRUE(q->locate(QStringLiteral("BillNo"), QStringLiteral("B3")));
+    const Bookmark b3 = q->bookmark();
+    conn().execute(QStringLiteral("INSERT INTO Bill (BillNo, Memo) VALUES ('B25', 'new')"));
+    conn().execute(QStringLiteral("UPDATE Bill SET Memo = 'changed' WHERE BillNo = 'B2'"));
+    conn().execute(QStringLiteral("DELETE FROM Bill WHERE BillNo = 'B3'"));
+    q->gotoBookmark(b2);
+    q->refresh();
+    EXPECT_EQ(q->recordCount(), 4);
+    EXPECT_EQ(q->fieldByName(QStringLiteral("BillNo")).asString(), QStringLiteral("B2"));
+    EXPECT_EQ(q->fieldByName(QStringLiteral("Memo")).asString(), QStringLiteral("changed"));
+    EXPECT_EQ(q->recNo(), 3);  // B4, B25, B2, B1
+    q->first();
+    q->gotoBookmark(b2);
+    EXPECT_EQ(q->fieldByName(QStringLiteral("BillNo")).asString(), QStringLiteral("B2"));
+    EXPECT_FALSE(q->bookmarkValid(b3));
+}
+
 TEST_P(SqlQueryTest, SortingLoadedRows) {
     auto q = bills();
     q->setSort(QStringLiteral("Flag DESC, Amount DESC"));
