@@ -259,11 +259,6 @@ void DataSet::checkActive() const {
         throw DataSetError(QStringLiteral("Cannot perform this operation on a closed dataset"));
 }
 
-void DataSet::checkBrowse(const char* what) const {
-    (void)what;
-    checkActive();
-}
-
 void DataSet::open() {
     if (active()) return;
     if (BeforeOpen) BeforeOpen(*this);

@@ -37,8 +37,9 @@
 //   storeDelete(id)     remove a record. Throw to refuse.
 // Optional hooks: initNewRecord (defaults, autoincrement), findRecord (an
 // index search for Locate/Lookup), detailFieldNames/acceptsMasterRecord and
-// masterChanged (how a detail follows its master), isIndexField, canModify,
-// doRefresh, createBlobStream.
+// masterChanged (how a detail follows its master), masterFiltersRecords,
+// isIndexField, canModify, isSequenced, doRefresh, createBlobStream; and
+// locate, lookup and gotoBookmark for a table's own checks and messages.
 // When the derived class changes its order or its records on its own (a
 // re-sort, another table sharing the store posted), it calls resync(): the
 // cursor stays on the same record, the filter view is rebuilt and the links
@@ -324,7 +325,6 @@ class DataSet {
     };
 
     void checkActive() const;
-    void checkBrowse(const char* what) const;
     void createFields();
     void destroyDefaultFields();
     void setState(DataSetState s);
