@@ -5,6 +5,7 @@
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -2030,6 +2031,15 @@ void TZdCustomDBGrid::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shif
         m_indicatorPressedRow = -1;
     }
     TZdCustomGrid::MouseUp(button, shift, x, y);
+    if (!sized && button == Qt::RightButton) {
+        // a data column's own menu pops up where the button was released
+        const TGridCoord at = MouseCoord(x, y);
+        const int dc = at.X - m_indicatorOffset;
+        if (at.Y >= m_titleOffset && dc >= 0 && dc < m_columns->Count())
+            if (QMenu* menu = m_columns->GetColumn(dc)->PopupMenu())
+                menu->popup(viewport()->mapToGlobal(QPoint(x, y)));
+        return;
+    }
     if (sized || button != Qt::LeftButton) return;
     TZdInplaceEdit* ed = InplaceEditor();
     if (ed && ed->isVisible() && ed->geometry().contains(QPoint(x, y))) return;
