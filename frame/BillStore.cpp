@@ -1,0 +1,264 @@
+#include "BillStore.h"
+
+#include <QSet>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QVariant>
+
+#include "BillNumber.h"
+#include "ExportStock.h"
+#include "Schema.h"
+#include "db/Connection.h"
+#include "db/SqlQuery.h"
+#include "uFunction.h"
+
+namespace erp {
+
+using db::Connection;
+using db::DataSet;
+using db::SqlQuery;
+
+namespace {
+
+const QString kReviewedMark = QStringLiteral("已审核");
+
+// The identity column of a table of the account-set schema, if it has one:
+// the database fills it when the master row is inserted.
+QString billIdentityColumn(const QString& table) {
+    if (const schema::Table* t = schema::Schema::accountSet().findTable(table))
+        for (const schema::Column& c : t->columns)
+            if (c.identity) return c.name;
+    return {};
+}
+
+bool billValueEmpty(const QVariant& v) {
+    return v.isNull() || !v.isValid() || v.toString().isEmpty();
+}
+
+}  // namespace
+
+BillRefused::BillRefused(const QString& message)
+    : std::runtime_error(message.toStdString()), message_(message) {}
+
+BillTables ReadBillTables(Connection& conn, const QString& moduleCode) {
+    BillTables t;
+    QSqlQuery q = conn.select(
+        QStringLiteral("SELECT TableCode, IsMaster FROM ModuleTable WHERE ModuleCode = ?"),
+        {moduleCode});
+    while (q.next()) {
+        const QString code = q.value(0).toString().trimmed();
+        if (q.value(1).toInt() == 1) {
+            if (t.MasterTable.isEmpty()) t.MasterTable = code;
+        } else if (t.DetailTable.isEmpty()) {
+            t.DetailTable = code;
+        }
+    }
+    q.finish();
+    if (t.MasterTable.isEmpty() || t.DetailTable.isEmpty())
+        throw BillRefused(QStringLiteral("模块“%1”没有设置主表和明细表！").arg(moduleCode));
+    t.KeyField = conn.scalar(QStringLiteral("SELECT ColumnsCode FROM TableStructure "
+                                            "WHERE TableCode = ? AND IsKey = 1 ORDER BY AutoId"),
+                             {t.MasterTable})
+                     .toString()
+                     .trimmed();
+    if (t.KeyField.isEmpty())
+        throw BillRefused(QStringLiteral("表“%1”没有设置关键字段！").arg(t.MasterTable));
+    // Names from data reach SQL only as checked identifiers: refuse bad ones now.
+    conn.dialect().identifier(t.MasterTable);
+    conn.dialect().identifier(t.DetailTable);
+    conn.dialect().identifier(t.KeyField);
+    return t;
+}
+
+const QStringList& BillStore::FollowUpColumns() {
+    static const QStringList columns = {
+        QStringLiteral("BeQuantity"), QStringLiteral("BackQty"),   QStringLiteral("BackSum"),
+        QStringLiteral("BCostSum"),   QStringLiteral("BePiaoQty"), QStringLiteral("BePiaoSum"),
+        QStringLiteral("CheckQty")};
+    return columns;
+}
+
+BillStore::BillStore(Connection& conn, BillTables tables, TVQExportStock* stock)
+    : conn_(conn), tables_(std::move(tables)), stock_(stock) {}
+
+BillStore::~BillStore() = default;
+
+QString BillStore::masterId() const { return conn_.dialect().identifier(tables_.MasterTable); }
+QString BillStore::detailId() const { return conn_.dialect().identifier(tables_.DetailTable); }
+QString BillStore::keyId() const { return conn_.dialect().identifier(tables_.KeyField); }
+
+const QStringList& BillStore::detailColumns() {
+    if (detailColumns_.isEmpty()) detailColumns_ = conn_.columnNames(tables_.DetailTable);
+    return detailColumns_;
+}
+
+void BillStore::CheckStoredBill(const QString& billNo, Action action) {
+    QSqlQuery q = conn_.select(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?%3")
+                                   .arg(masterId(), keyId(),
+                                        conn_.inTransaction() ? conn_.dialect().forUpdate()
+                                                              : QString()),
+                               {billNo});
+    if (!q.next()) throw BillRefused(QStringLiteral("单据不存在!"));
+    const QSqlRecord rec = q.record();
+    const int confirms = rec.indexOf(QStringLiteral("Confirms")) >= 0
+                             ? rec.indexOf(QStringLiteral("Confirms"))
+                             : rec.indexOf(QStringLiteral("confirms"));
+    const int check = rec.indexOf(QStringLiteral("CheckStr")) >= 0
+                          ? rec.indexOf(QStringLiteral("CheckStr"))
+                          : rec.indexOf(QStringLiteral("checkstr"));
+    const bool closed = confirms >= 0 && q.value(confirms).toInt() == 1;
+    const bool reviewed = check >= 0 && q.value(check).toString().trimmed() == kReviewedMark;
+    q.finish();
+    const bool modify = action == Action::Modify;
+    if (closed)
+        throw BillRefused(modify ? QStringLiteral("单据已经月结,不能修改!")
+                                 : QStringLiteral("单据已经月结,不能删除!"));
+    if (reviewed)
+        throw BillRefused(modify ? QStringLiteral("单据已经审核,不能修改!")
+                                 : QStringLiteral("单据已经审核,不能删除!"));
+}
+
+QList<QPair<QString, QString>> BillStore::storedStockKeys(const QString& billNo) {
+    QList<QPair<QString, QString>> keys;
+    bool hasGoods = false, hasStorage = false;
+    for (const QString& c : detailColumns()) {
+        hasGoods |= c.compare(QStringLiteral("GoodsId"), Qt::CaseInsensitive) == 0;
+        hasStorage |= c.compare(QStringLiteral("StorageNo"), Qt::CaseInsensitive) == 0;
+    }
+    if (!hasGoods || !hasStorage) return keys;
+    QSqlQuery q = conn_.select(
+        QStringLiteral("SELECT GoodsId, StorageNo FROM %1 WHERE %2 = ?").arg(detailId(), keyId()),
+        {billNo});
+    while (q.next()) keys << qMakePair(q.value(0).toString(), q.value(1).toString());
+    q.finish();
+    return keys;
+}
+
+void BillStore::lockStock(QList<QPair<QString, QString>> keys) {
+    if (stock_ && !keys.isEmpty() && conn_.dialect().isPostgres())
+        stock_->LockStockRows(std::move(keys));
+}
+
+void BillStore::ForEachStoredLine(const QString& billNo,
+                                  const std::function<void(DataSet&)>& visit) {
+    if (!stored_) {
+        stored_ = std::make_unique<SqlQuery>(&conn_);
+        stored_->name = QStringLiteral("StoredLines");
+    }
+    stored_->close();
+    stored_->setSql(QStringLiteral("SELECT * FROM %1 WHERE %2 = :BillNo ORDER BY ItemIndex")
+                        .arg(detailId(), keyId()));
+    stored_->setParam(QStringLiteral("BillNo"), billNo);
+    stored_->open();
+    for (stored_->first(); !stored_->eof(); stored_->next()) visit(*stored_);
+    stored_->close();
+}
+
+void BillStore::InsertDetailRow(DataSet& line, const QString& billNo) {
+    static const QSet<QString> skipped = {QStringLiteral("id"), QStringLiteral("goodsname"),
+                                          QStringLiteral("model"), QStringLiteral("standard")};
+    const db::Dialect& d = conn_.dialect();
+    QStringList cols, marks;
+    QVariantList params;
+    bool keyWritten = false;
+    for (const QString& column : detailColumns()) {
+        if (skipped.contains(column.toLower())) continue;
+        QVariant v;
+        if (column.compare(tables_.KeyField, Qt::CaseInsensitive) == 0) {
+            v = billNo;
+            keyWritten = true;
+        } else {
+            db::Field* f = line.findField(column);
+            if (!f || f->fieldKind() != db::FieldKind::Data) continue;
+            v = f->value();
+            if (billValueEmpty(v)) continue;  // left to the table's default
+        }
+        cols << d.identifier(column);
+        marks << QStringLiteral("?");
+        params << v;
+    }
+    if (!keyWritten)
+        throw BillRefused(QStringLiteral("明细表“%1”没有关键字段“%2”！")
+                              .arg(tables_.DetailTable, tables_.KeyField));
+    conn_.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(detailId(), cols.join(QStringLiteral(", ")),
+                           marks.join(QStringLiteral(", "))),
+                  params);
+}
+
+QString BillStore::Save(bool isNew, const QString& billNo, SqlQuery& masterRow, DataSet& lines,
+                        const BillSteps& steps, const QDate& businessDate) {
+    if (!isNew && billNo.isEmpty()) throw BillRefused(QStringLiteral("单据不存在!"));
+    lines.checkBrowseMode();
+    // The stock rows of the shown lines, read once (the lines do not change
+    // between attempts but for the columns PostLine sets).
+    QList<QPair<QString, QString>> lineKeys;
+    if (lines.active() && lines.findField(QStringLiteral("GoodsId")) &&
+        lines.findField(QStringLiteral("StorageNo")))
+        for (lines.first(); !lines.eof(); lines.next())
+            lineKeys << qMakePair(lines.fieldByName(QStringLiteral("GoodsId")).asString(),
+                                  lines.fieldByName(QStringLiteral("StorageNo")).asString());
+
+    return conn_.transact([&] {
+        QString number = billNo;
+        QList<QPair<QString, QString>> keys = lineKeys;
+        if (isNew) {
+            number = AllocateBillNo(conn_, tables_.MasterTable, tables_.KeyField,
+                                    businessDate.isValid() ? businessDate : Rt().SysDate);
+        } else {
+            CheckStoredBill(number, Action::Modify);
+            keys += storedStockKeys(number);
+        }
+        lockStock(keys);
+
+        masterRow.close();
+        masterRow.setConnection(&conn_);
+        if (masterRow.updateTable().compare(tables_.MasterTable, Qt::CaseInsensitive) != 0)
+            masterRow.setUpdateTable(tables_.MasterTable, {tables_.KeyField},
+                                     billIdentityColumn(tables_.MasterTable));
+        masterRow.setSql(
+            QStringLiteral("SELECT * FROM %1 WHERE %2 = :BillNo").arg(masterId(), keyId()));
+        masterRow.setParam(QStringLiteral("BillNo"), number);
+        masterRow.open();
+        if (isNew) {
+            masterRow.append();
+            masterRow.fieldByName(tables_.KeyField).setValue(number);
+        } else {
+            if (masterRow.isEmpty()) throw BillRefused(QStringLiteral("单据不存在!"));
+            masterRow.edit();
+        }
+        if (steps.SaveMaster) steps.SaveMaster(masterRow);
+        masterRow.post();
+
+        conn_.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(detailId(), keyId()),
+                      {number});
+        if (lines.active()) {
+            db::Field* key = lines.findField(tables_.KeyField);
+            for (lines.first(); !lines.eof(); lines.next()) {
+                lines.edit();
+                if (key) key->setValue(number);
+                if (steps.PostLine) steps.PostLine(lines);
+                InsertDetailRow(lines, number);
+                lines.post();
+            }
+        }
+        if (steps.AfterSaveLines) steps.AfterSaveLines();
+        return number;
+    });
+}
+
+void BillStore::Delete(const QString& billNo, const BillSteps& steps) {
+    if (billNo.isEmpty()) throw BillRefused(QStringLiteral("单据不存在!"));
+    conn_.transact([&] {
+        CheckStoredBill(billNo, Action::Delete);
+        lockStock(storedStockKeys(billNo));
+        if (steps.BeforeDeleteBill) steps.BeforeDeleteBill();
+        if (steps.ReverseLine) ForEachStoredLine(billNo, steps.ReverseLine);
+        conn_.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(detailId(), keyId()),
+                      {billNo});
+        conn_.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(masterId(), keyId()),
+                      {billNo});
+    });
+}
+
+}  // namespace erp

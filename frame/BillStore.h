@@ -1,0 +1,144 @@
+#pragma once
+
+// The save and delete transactions of a goods document, without a window:
+// the goods document form drives them through its virtual steps, and so can a
+// test, a benchmark or a batch job on a connection of its own.
+//
+// A goods document is one row of its master table and its lines in the detail
+// table, both joined by the key column (the number, "BillNo"). The tables come
+// from the module's metadata (ModuleTable, TableStructure); every name taken
+// from there reaches SQL through the dialect's checked identifier.
+//
+// Save (one transaction, rerun whole when the engine reports a busy,
+// deadlocked or serialisation-failed attempt):
+//   new document:  the number is allocated (BillNumber.h) and the master row
+//                  appended with it;
+//   modification:  the stored master row is re-read and locked by its key; a
+//                  document reviewed or month-closed meanwhile is refused;
+//   then the stock rows of the stored and the new lines are locked, SaveMaster
+//   fills the master row (a modification first takes back the stored lines,
+//   see ForEachStoredLine), the master row is written, the stored lines are
+//   deleted, and each line gets the number, PostLine, and its own INSERT;
+//   AfterSaveLines; commit.
+// Delete (one transaction, rerun likewise): the stored master row re-read and
+// locked, the refusals as above; the stock rows of the stored lines locked;
+// BeforeDeleteBill; ReverseLine for each line as stored (reloaded inside the
+// transaction, in ItemIndex order); the lines and the master row deleted.
+
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+namespace erp::db {
+class Connection;
+class DataSet;
+class SqlQuery;
+}  // namespace erp::db
+
+namespace erp {
+
+class TVQExportStock;
+
+// The tables a document module works on.
+struct BillTables {
+    QString MasterTable;  // ModuleTable.TableCode with IsMaster = 1
+    QString DetailTable;  // ModuleTable.TableCode with IsMaster = 0
+    QString KeyField;     // TableStructure.ColumnsCode of MasterTable with IsKey = 1
+};
+
+// Reads the tables of a module from the metadata; raises BillRefused when the
+// module has no master table, no detail table or no key column.
+BillTables ReadBillTables(db::Connection& conn, const QString& moduleCode);
+
+// A save or delete that the rules refuse: message() is the text for the user
+// ("单据已经审核,不能修改!" ...). Nothing was written.
+class BillRefused : public std::runtime_error {
+  public:
+    explicit BillRefused(const QString& message);
+    const QString& message() const { return message_; }
+
+  private:
+    QString message_;
+};
+
+// What the save and delete need of the document's form.
+struct BillSteps {
+    // Fills the master row (in insert or edit state, the number already set)
+    // and does the header's postings.
+    std::function<void(db::SqlQuery& masterRow)> SaveMaster;
+    // Posts one line (current record of the lines, in edit state, number set).
+    std::function<void(db::DataSet& line)> PostLine;
+    std::function<void()> AfterSaveLines;
+    std::function<void()> BeforeDeleteBill;
+    // Takes back one stored line (current record of the stored lines).
+    std::function<void(db::DataSet& storedLine)> ReverseLine;
+};
+
+class BillStore {
+  public:
+    // Which action a stored-row check guards (it picks the refusal's text).
+    enum class Action { Modify, Delete };
+
+    // The store must not outlive the connection; `stock` (optional) is the
+    // form's posting component, whose stock rows the store locks.
+    BillStore(db::Connection& conn, BillTables tables, TVQExportStock* stock = nullptr);
+    ~BillStore();
+    BillStore(const BillStore&) = delete;
+    BillStore& operator=(const BillStore&) = delete;
+
+    const BillTables& tables() const { return tables_; }
+    db::Connection& connection() const { return conn_; }
+
+    // Refuses (BillRefused) when the stored master row of `billNo` does not
+    // exist, is month-closed (Confirms = 1) or reviewed (CheckStr "已审核").
+    // Inside a transaction the row stays locked until the transaction ends.
+    void CheckStoredBill(const QString& billNo, Action action);
+
+    // Saves the document: a new one when `isNew` (numbered on `businessDate`,
+    // the run-time SysDate when invalid), else the stored document `billNo`.
+    // `masterRow` is the form's ADOqBill (reopened here on the key); `lines`
+    // the form's lines, walked from the first. Returns the number. Runs its
+    // own transaction; raises BillRefused, BillNumberError, PostingError or
+    // DbError, and then nothing is written.
+    QString Save(bool isNew, const QString& billNo, db::SqlQuery& masterRow, db::DataSet& lines,
+                 const BillSteps& steps, const QDate& businessDate = QDate());
+
+    // Deletes the stored document `billNo` with its lines in one transaction.
+    void Delete(const QString& billNo, const BillSteps& steps);
+
+    // Calls `visit` with each stored line of `billNo` as the current record,
+    // in ItemIndex order; read on the store's connection (inside the caller's
+    // transaction when there is one). The modification's SaveMaster takes the
+    // stored lines back through it.
+    void ForEachStoredLine(const QString& billNo, const std::function<void(db::DataSet&)>& visit);
+
+    // Writes the current line as a new detail row of `billNo`: every column of
+    // the detail table that the line has, except ID, GoodsName, Model and
+    // Standard and except values that are empty as text.
+    void InsertDetailRow(db::DataSet& line, const QString& billNo);
+
+    // The follow-up quantities a copied document starts from 0.
+    static const QStringList& FollowUpColumns();
+
+  private:
+    QString masterId() const;
+    QString detailId() const;
+    QString keyId() const;
+    QList<QPair<QString, QString>> storedStockKeys(const QString& billNo);
+    void lockStock(QList<QPair<QString, QString>> keys);
+    const QStringList& detailColumns();
+
+    db::Connection& conn_;
+    BillTables tables_;
+    TVQExportStock* stock_;
+    QStringList detailColumns_;  // as the engine reports them, read once
+    std::unique_ptr<db::SqlQuery> stored_;
+};
+
+}  // namespace erp

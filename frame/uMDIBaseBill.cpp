@@ -1,0 +1,490 @@
+#include "uMDIBaseBill.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSqlQuery>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "Abort.h"
+#include "BillNumber.h"
+#include "DBGrid.h"
+#include "DBGridEh.h"
+#include "ExportStock.h"
+#include "db/DataSet.h"
+#include "db/SqlQuery.h"
+#include "ui/Dialogs.h"
+#include "uDMData.h"
+#include "uFunction.h"
+
+namespace erp {
+
+using db::DataSet;
+using db::SqlQuery;
+
+namespace {
+
+const QString kNewBillNo = QStringLiteral("新单");
+
+QToolButton* billSpeedButton(QWidget* parent, const char* name, const QString& caption,
+                             const QString& hint) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(caption);
+    b->setToolTip(hint);
+    b->setAutoRaise(true);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    return b;
+}
+
+QLabel* billLabel(QWidget* parent, const char* name, const QString& caption) {
+    auto* l = new QLabel(caption, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    return l;
+}
+
+QLineEdit* billEdit(QWidget* parent, const char* name) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    return e;
+}
+
+}  // namespace
+
+TMDIBaseBill::TMDIBaseBill(QWidget* parent) : TMDIBase(parent) {
+    buildBillForm();
+}
+
+TMDIBaseBill::~TMDIBaseBill() {
+    // The grid and the sum list let go of the datasets before they go.
+    if (LineGrid) LineGrid->SetDataSource(nullptr);
+    DBSumList1.reset();
+    store_.reset();
+    delete ExportStock;
+    ExportStock = nullptr;
+}
+
+void TMDIBaseBill::buildBillForm() {
+    // Header: the number row above the forms' own controls.
+    auto* numberRow = new QHBoxLayout;
+    Label5 = billLabel(Panel1, "Label5", QStringLiteral("单据编号:"));
+    EditNo = billEdit(Panel1, "EditNo");
+    EditNo->setReadOnly(true);
+    EditNo->setEnabled(false);
+    EditNo->setMaximumWidth(160);
+    numberRow->addWidget(Label5);
+    numberRow->addWidget(EditNo);
+    numberRow->addStretch();
+    headerLayout()->addLayout(numberRow);
+    Panel2 = new QFrame(Panel1);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    new QHBoxLayout(Panel2);
+    headerLayout()->addWidget(Panel2);
+
+    // Totals.
+    auto* totals = static_cast<QHBoxLayout*>(Panel4->layout());
+    Label8 = billLabel(Panel4, "Label8", QStringLiteral("数量合计:"));
+    Edit1 = billEdit(Panel4, "Edit1");
+    Label9 = billLabel(Panel4, "Label9", QStringLiteral("金额合计:"));
+    Edit2 = billEdit(Panel4, "Edit2");
+    for (QLineEdit* e : {Edit1, Edit2}) {
+        e->setReadOnly(true);
+        e->setAlignment(Qt::AlignRight);
+        e->setMaximumWidth(140);
+    }
+    totals->addStretch();
+    totals->addWidget(Label8);
+    totals->addWidget(Edit1);
+    totals->addWidget(Label9);
+    totals->addWidget(Edit2);
+
+    // Tool bar: the source button, the barcode switch and the stock label.
+    auto* tools = static_cast<QHBoxLayout*>(Panel5->layout());
+    BtOrder = billSpeedButton(Panel5, "BtOrder", QStringLiteral("调用订单(&O)"),
+                              QStringLiteral("调用订单,快捷键[Alt+O]"));
+    BtBarcode = billSpeedButton(Panel5, "BtBarcode", QStringLiteral("条码录入(&B)"),
+                                QStringLiteral("条码录入,快捷键[Alt+B]"));
+    lbkcqty = billLabel(Panel5, "lbkcqty", QStringLiteral("库存数量:"));
+    const int at = tools->count() - 1;  // before the closing stretch
+    tools->insertWidget(at, lbkcqty);
+    tools->insertWidget(at, BtBarcode);
+    tools->insertWidget(at, BtOrder);
+
+    // The barcode bar between the header and the lines.
+    PanelBar = new QFrame(this);
+    PanelBar->setObjectName(QStringLiteral("PanelBar"));
+    auto* bar = new QHBoxLayout(PanelBar);
+    bar->setContentsMargins(6, 2, 6, 2);
+    bar->addWidget(billLabel(PanelBar, "Label10", QStringLiteral("条码:")));
+    bar->addWidget(billEdit(PanelBar, "EditCode"));
+    bar->addWidget(billEdit(PanelBar, "EditQty"));
+    bar->addWidget(billEdit(PanelBar, "EditPrice"));
+    auto* chkQty = new QCheckBox(QStringLiteral("数量"), PanelBar);
+    chkQty->setObjectName(QStringLiteral("ChkQty"));
+    auto* chkPrice = new QCheckBox(QStringLiteral("单价"), PanelBar);
+    chkPrice->setObjectName(QStringLiteral("ChkPrice"));
+    bar->addWidget(chkQty);
+    bar->addWidget(chkPrice);
+    bar->addStretch();
+    if (auto* outer = qobject_cast<QVBoxLayout*>(layout()))
+        outer->insertWidget(outer->indexOf(Panel3), PanelBar);
+    PanelBar->setVisible(false);
+    connect(BtBarcode, &QToolButton::clicked, this,
+            [this] { PanelBar->setVisible(!PanelBar->isVisible()); });
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    PopupMenu1->addAction(QStringLiteral("新增明细(F4)"))->setObjectName(QStringLiteral("N1"));
+    PopupMenu1->addAction(QStringLiteral("删除明细(F3)"))->setObjectName(QStringLiteral("N2"));
+    PopupMenu4 = new QMenu(this);
+    PopupMenu4->setObjectName(QStringLiteral("PopupMenu4"));
+    PopupMenu4->addAction(QStringLiteral("库存数量:"))->setObjectName(QStringLiteral("NStock"));
+
+    // Datasets: the forms set the statements before the set-up opens them.
+    AdoqBillMast = std::make_unique<SqlQuery>();
+    AdoqBillMast->name = QStringLiteral("AdoqBillMast");
+    AdoqBillDlt = std::make_unique<SqlQuery>();
+    AdoqBillDlt->name = QStringLiteral("AdoqBillDlt");
+    ADOqBill = std::make_unique<SqlQuery>();
+    ADOqBill->name = QStringLiteral("ADOqBill");
+    ADOqPrint = std::make_unique<SqlQuery>();
+    ADOqPrintDlt = std::make_unique<SqlQuery>();
+    DSBillMast = std::make_unique<db::DataSource>(AdoqBillMast.get());
+    DSBillDlt = std::make_unique<db::DataSource>(AdoqBillDlt.get());
+    // A new line is numbered after the last one.
+    AdoqBillDlt->OnNewRecord = [](DataSet& ds) {
+        if (db::Field* f = ds.findField(QStringLiteral("ItemIndex")))
+            f->setValue(ds.recordCount() + 1);
+    };
+
+    DBSumList1 = std::make_unique<TDBSumList>(AdoqBillDlt.get());
+    DBSumList1->Add(QStringLiteral("Quantity"));
+    DBSumList1->Add(QStringLiteral("Sums"));
+    DBSumList1->OnSumListChanged = [this](TDBSumList& list) {
+        Edit1->setText(QString::number(RoundDigits(Rt().QuantDeci, list.SumOf(QStringLiteral("Quantity"))),
+                                       'f', Rt().QuantDeci));
+        Edit2->setText(QString::number(RoundDigits(Rt().SumDeci, list.SumOf(QStringLiteral("Sums"))),
+                                       'f', Rt().SumDeci));
+    };
+
+    LineGrid = new TDBGrid;
+    SetLineGrid(LineGrid);
+    LineGrid->SetDataSource(DSBillDlt.get());
+}
+
+void TMDIBaseBill::InitForm() {
+    TMDIBase::InitForm();
+    if (initialised_) return;  // shown again after being hidden
+    initialised_ = true;
+    db::Connection& conn = DMData().ADOConnection1();
+    ExportStock = new TVQExportStock(&conn, QStringLiteral("GoodsStock"));
+
+    const BillTables tables = [&] {
+        try {
+            return ReadBillTables(conn, ModuleCode);
+        } catch (const BillRefused& e) {
+            ShowInfo(e.message(), this);
+            Abort();
+        }
+    }();
+    MasterTable = tables.MasterTable;
+    DetailTable = tables.DetailTable;
+    KeyField = tables.KeyField;
+    store_ = std::make_unique<BillStore>(conn, tables, ExportStock);
+
+    AdoqBillMast->setConnection(&conn);
+    AdoqBillDlt->setConnection(&conn);
+    ADOqBill->setConnection(&conn);
+    ADOqPrint->setConnection(&conn);
+    ADOqPrintDlt->setConnection(&conn);
+    AdoqBillDlt->setMasterSource(DSBillMast.get());
+    AdoqBillDlt->setMasterFields(KeyField);
+
+    buildGridColumns();
+    setHeaderEnabled(false);
+    LineGrid->SetReadOnly(true);
+    BtPrint->setEnabled(false);
+    if (!AdoqBillMast->sql().isEmpty()) AdoqBillMast->open();
+    openLines();
+    DBSumList1->SetActive(false);
+    DBSumList1->SetActive(true);
+    PanelBar->setEnabled(false);
+    PanelBar->setVisible(Rt().IsBarcode);
+}
+
+void TMDIBaseBill::buildGridColumns() {
+    static const QStringList lookupColumns = {
+        QStringLiteral("GoodsId"),     QStringLiteral("GoodsName"),    QStringLiteral("StorageNo"),
+        QStringLiteral("StorageNo1"),  QStringLiteral("StorageNo2"),   QStringLiteral("StorageName"),
+        QStringLiteral("StorageName1"), QStringLiteral("StorageName2")};
+    QStringList readOnlyColumns = {QStringLiteral("TaxSums"),   QStringLiteral("Unit"),
+                                   QStringLiteral("Unit1"),     QStringLiteral("QtyRate"),
+                                   QStringLiteral("BackQty"),   QStringLiteral("Barcode"),
+                                   QStringLiteral("BeQuantity"), QStringLiteral("CheckQty")};
+    if (ModuleCode.compare(QStringLiteral("FrmBillIn"), Qt::CaseInsensitive) != 0 &&
+        ModuleCode.compare(QStringLiteral("FrmBillOut"), Qt::CaseInsensitive) != 0)
+        readOnlyColumns << QStringLiteral("Sums");
+
+    LineGrid->Columns()->Clear();
+    QSqlQuery q = DMData().ADOConnection1().select(
+        QStringLiteral("SELECT ColumnsCode, ColumnsName, ColumnsLength FROM TableStructure "
+                       "WHERE TableCode = ? AND UseCode = ? AND IsVisible = 1 AND IsShow = 1 "
+                       "ORDER BY TableOrder"),
+        {DetailTable, Rt().UseCode});
+    while (q.next()) {
+        const QString code = q.value(0).toString().trimmed();
+        const bool readOnly = readOnlyColumns.contains(code, Qt::CaseInsensitive);
+        TZdColumn* c = LineGrid->AddColumn(code, q.value(1).toString(), q.value(2).toInt(), readOnly);
+        if (lookupColumns.contains(code, Qt::CaseInsensitive)) c->SetButtonStyle(cbsEllipsis);
+        if (code.compare(QStringLiteral("Quantity"), Qt::CaseInsensitive) == 0)
+            c->SetPopupMenu(PopupMenu4);
+    }
+}
+
+void TMDIBaseBill::setHeaderEnabled(bool enabled) {
+    Panel2->setEnabled(enabled);
+    Panel4->setEnabled(enabled);
+}
+
+void TMDIBaseBill::openLines() {
+    if (AdoqBillDlt->sql().isEmpty()) return;
+    if (!AdoqBillDlt->active()) AdoqBillDlt->open();
+    AdoqBillDlt->first();
+}
+
+void TMDIBaseBill::reopenMaster() {
+    AdoqBillDlt->close();
+    AdoqBillMast->close();
+    if (!AdoqBillMast->sql().isEmpty()) AdoqBillMast->open();
+}
+
+void TMDIBaseBill::RefreshTotals() {
+    DBSumList1->RecalcAll();
+}
+
+void TMDIBaseBill::SetColumnsReadOnly() {
+    for (int i = 0; i < LineGrid->Columns()->Count(); ++i) {
+        TZdColumn* c = LineGrid->Columns()->GetColumn(i);
+        if (c->FieldName().compare(QStringLiteral("Unit"), Qt::CaseInsensitive) == 0)
+            c->SetReadOnly(true);
+    }
+}
+
+void TMDIBaseBill::EnterBrowseState() {
+    TMDIBase::EnterBrowseState();
+    setHeaderEnabled(false);
+    LineGrid->SetReadOnly(true);
+    BtPrint->setEnabled(false);
+    BtOrder->setEnabled(true);
+    PanelBar->setEnabled(false);
+}
+
+void TMDIBaseBill::EnterAddState() {
+    TMDIBase::EnterAddState();
+    LineGrid->SetReadOnly(false);
+    SetColumnsReadOnly();
+    BtOrder->setEnabled(true);
+    PanelBar->setEnabled(true);
+}
+
+void TMDIBaseBill::EnterEditState() {
+    TMDIBase::EnterEditState();  // runs CheckCanModify first
+    setHeaderEnabled(true);
+    LineGrid->SetReadOnly(false);
+    SetColumnsReadOnly();
+    BtOrder->setEnabled(true);
+    PanelBar->setEnabled(true);
+}
+
+void TMDIBaseBill::CheckCanModify() {
+    const QString no = EditNo->text();
+    if (no.isEmpty() || no == kNewBillNo) {
+        ShowInfo(QStringLiteral("请先查找单据,再修改!"), this);
+        Abort();
+    }
+    try {
+        store_->CheckStoredBill(no, BillStore::Action::Modify);
+    } catch (const BillRefused& e) {
+        ShowInfo(e.message(), this);
+        Abort();
+    }
+}
+
+void TMDIBaseBill::CancelEdit() {
+    TMDIBase::CancelEdit();
+    AdoqBillDlt->close();
+    AdoqBillMast->close();
+    if (!AdoqBillMast->sql().isEmpty()) AdoqBillMast->open();
+    AdoqBillDlt->close();
+    EditNo->clear();
+    RefreshTotals();
+}
+
+BillSteps TMDIBaseBill::steps() {
+    BillSteps s;
+    s.SaveMaster = [this](SqlQuery&) { SaveMaster(); };
+    s.PostLine = [this](DataSet& line) { PostLine(line); };
+    s.AfterSaveLines = [this] { AfterSaveLines(); };
+    s.BeforeDeleteBill = [this] { BeforeDeleteBill(); };
+    s.ReverseLine = [this](DataSet& line) { ReverseLine(line); };
+    return s;
+}
+
+void TMDIBaseBill::ReverseStoredLines() {
+    store_->ForEachStoredLine(CurrentBillNo, [this](DataSet& line) { ReverseLine(line); });
+}
+
+void TMDIBaseBill::BtAddClick() {
+    if ((EditState == Add || EditState == Modify) && AdoqBillDlt->active() &&
+        AdoqBillDlt->recordCount() > 0) {
+        // The document being entered is saved first; a failed save ends the add.
+        BtSaveClick();
+        if (EditState != Browse) return;
+    }
+    TMDIBase::BtAddClick();
+    reopenMaster();
+    if (AdoqBillMast->active()) {
+        AdoqBillMast->append();
+        AdoqBillMast->fieldByName(KeyField).setValue(kNewBillNo);
+        AdoqBillMast->post();  // into the cache only: the master query is never written
+    }
+    openLines();
+    RefreshTotals();
+    EditNo->setText(kNewBillNo);
+}
+
+void TMDIBaseBill::BtCopyClick() {
+    if (EditState != Browse) return;
+    if (EditNo->text().isEmpty()) {
+        ui::ShowMessage(QString(), QStringLiteral("单号为空,无法复制!"), this);
+        return;
+    }
+    TMDIBase::BtCopyClick();
+    // The copy is a new document: what later documents took from the shown
+    // one does not come with it.
+    if (AdoqBillDlt->active()) {
+        QList<db::Field*> followUps;
+        for (const QString& name : BillStore::FollowUpColumns())
+            if (db::Field* f = AdoqBillDlt->findField(name)) followUps << f;
+        if (!followUps.isEmpty()) {
+            AdoqBillDlt->disableControls();
+            for (AdoqBillDlt->first(); !AdoqBillDlt->eof(); AdoqBillDlt->next()) {
+                AdoqBillDlt->edit();
+                for (db::Field* f : followUps) f->setValue(0);
+                AdoqBillDlt->post();
+            }
+            AdoqBillDlt->first();
+            AdoqBillDlt->enableControls();
+        }
+    }
+    EditNo->setText(kNewBillNo);
+}
+
+void TMDIBaseBill::BtSaveClick() {
+    TMDIBase::BtSaveClick();  // BeforeSave
+    if (AdoqBillDlt->active()) AdoqBillDlt->checkBrowseMode();
+    if (!ValidateBill()) return;
+    const bool isNew = EditState == Add;
+    if (!isNew) CurrentBillNo = EditNo->text();
+    QString number;
+    try {
+        BillSteps s = steps();
+        // CurrentBillNo is the number from the moment it is taken.
+        s.SaveMaster = [this](SqlQuery& row) {
+            CurrentBillNo = row.fieldByName(KeyField).asString();
+            SaveMaster();
+        };
+        AdoqBillDlt->disableControls();
+        try {
+            number = store_->Save(isNew, EditNo->text(), *ADOqBill, *AdoqBillDlt, s);
+        } catch (...) {
+            AdoqBillDlt->enableControls();
+            throw;
+        }
+        AdoqBillDlt->enableControls();
+    } catch (const SilentAbort&) {
+        return;
+    } catch (const BillRefused& e) {
+        ShowInfo(e.message(), this);
+        return;
+    } catch (const BillNumberError& e) {
+        ShowInfo(e.message(), this);
+        return;
+    } catch (const std::exception&) {
+        ShowInfo(QStringLiteral("存盘失败！"), this);
+        return;
+    }
+    AfterSaveCommitted(number);
+}
+
+void TMDIBaseBill::AfterSaveCommitted(const QString& number) {
+    CurrentBillNo = number;
+    reopenMaster();
+    if (AdoqBillMast->active())
+        AdoqBillMast->locate(KeyField, number, db::LocateOptions{false, true});
+    openLines();
+    EditNo->setText(number);
+    BtSave->setEnabled(false);
+    for (QAbstractButton* b : {static_cast<QAbstractButton*>(BtPrint),
+                               static_cast<QAbstractButton*>(BtOrder),
+                               static_cast<QAbstractButton*>(BtFind),
+                               static_cast<QAbstractButton*>(BtPrior),
+                               static_cast<QAbstractButton*>(BtNext),
+                               static_cast<QAbstractButton*>(BtEdit),
+                               static_cast<QAbstractButton*>(BtDelete),
+                               static_cast<QAbstractButton*>(BtCheck),
+                               static_cast<QAbstractButton*>(BtReCheck),
+                               static_cast<QAbstractButton*>(BtCopy)})
+        b->setEnabled(true);
+    setHeaderEnabled(false);
+    LineGrid->SetReadOnly(true);
+    PanelBar->setEnabled(false);
+    RefreshTotals();
+    SetState(Browse);
+}
+
+void TMDIBaseBill::BtDeleteClick() {
+    TMDIBase::BtDeleteClick();  // RDelete
+    if (!CanDeleteBill()) return;
+    const QString no = EditNo->text();
+    if (no.isEmpty() || no == kNewBillNo) {
+        ShowInfo(QStringLiteral("单据不存在!"), this);
+        return;
+    }
+    if (!ui::AskYesNo(QStringLiteral("提示！"), QStringLiteral("是否确定删除此单据？"),
+                      ui::DefaultButton::No, this))
+        return;
+    try {
+        store_->CheckStoredBill(no, BillStore::Action::Delete);
+    } catch (const BillRefused& e) {
+        ShowInfo(e.message(), this);
+        return;
+    }
+    try {
+        store_->Delete(no, steps());
+    } catch (const SilentAbort&) {
+        return;
+    } catch (const BillRefused& e) {
+        ShowInfo(e.message(), this);  // reviewed or closed on another workstation meanwhile
+        return;
+    } catch (const std::exception&) {
+        // Rolled back: the document stays on screen as it is stored.
+        ShowInfo(QStringLiteral("删除失败！"), this);
+        return;
+    }
+    BtClose->click();
+}
+
+bool TMDIBaseBill::FormClose() {
+    if (!TMDIBase::FormClose()) return false;
+    if (LineGrid) LineGrid->SetDataSource(nullptr);
+    AdoqBillDlt->close();
+    AdoqBillMast->close();
+    return true;
+}
+
+}  // namespace erp

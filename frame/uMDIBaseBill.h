@@ -1,0 +1,160 @@
+#pragma once
+
+// TMDIBaseBill: the base of the goods document windows (purchase, sales,
+// stock and production documents). A document is one master row and its
+// lines; the base reads its tables from the module's metadata, shows the
+// documents of the master query with their lines in the line grid, numbers a
+// new document, saves a document with its lines in one transaction, modifies
+// it by taking back and posting again, deletes it in one transaction, and
+// copies it into a new one. The transactions themselves live in BillStore
+// (headless); this class holds the controls, states and messages and runs the
+// forms' virtual steps.
+//
+// Order of the virtual steps (after those of TMDIBase):
+//   SaveMaster, PostLine, BuildPrintSql, ShowBill, ReverseLine, ValidateBill,
+//   CanDeleteBill, FillLineDefaults, SetColumnsReadOnly, AfterSaveLines.
+// Save ("保存(&S)"): BeforeSave; the pending line posted; ValidateBill; then
+// one transaction: number (new) or the stored row re-read and locked
+// (modified); SaveMaster (ADOqBill holds the master row); master row written;
+// stored lines deleted; for each line of AdoqBillDlt: number set, PostLine,
+// its own INSERT; AfterSaveLines; commit. Failure: rollback, "存盘失败！"
+// (or the refusal's own message), the window stays in its edit state.
+// Delete ("删除(&D)"): right, CanDeleteBill, question; one transaction: the
+// stored row re-read and locked, BeforeDeleteBill, ReverseLine for each line
+// as stored (reloaded inside the transaction), lines and master deleted.
+// Failure: rollback, "删除失败！", the document stays on screen.
+
+#include <QString>
+#include <memory>
+
+#include "BillStore.h"
+#include "uMDIBase.h"
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QToolButton;
+class TDBGrid;
+class TDBSumList;
+
+namespace erp::db {
+class DataSet;
+class DataSource;
+class SqlQuery;
+}  // namespace erp::db
+
+namespace erp {
+
+class TVQExportStock;
+
+class TMDIBaseBill : public TMDIBase {
+    Q_OBJECT
+  public:
+    explicit TMDIBaseBill(QWidget* parent = nullptr);
+    ~TMDIBaseBill() override;
+
+    // Fields, in the order the documents know them.
+    QString MasterTable;     // from ModuleTable (IsMaster = 1)
+    QString DetailTable;     // from ModuleTable (IsMaster = 0)
+    QString KeyField;        // TableStructure key column of MasterTable
+    QString FoundBillNo;     // number chosen in the search dialog
+    QString CurrentBillNo;   // number of the document saved or shown
+    QString LastEntryField;  // line column after which Enter goes to the next line
+    QString DefaultStorage;  // header storage handed to the goods lookup
+    QString ReportClass;     // report class of the template list
+    QString PrintView;       // view the line print data is read from
+    TVQExportStock* ExportStock = nullptr;  // the posting component, from InitForm to the release
+
+    // ---- virtual steps of the goods documents, in slot order
+    // Inside the save transaction: ADOqBill holds the master row (insert state
+    // with the new number, or edit state). Fill it from the header and post
+    // the header; a modification first takes the stored document back
+    // (ReverseStoredLines and the stored header postings).
+    virtual void SaveMaster() {}
+    // Inside the save transaction, once per line (AdoqBillDlt, in edit state,
+    // number set): posts the line; may set line columns, which are stored.
+    virtual void PostLine(db::DataSet& line) { (void)line; }
+    // After navigation, find, save and the drill-down: the print statements.
+    virtual void BuildPrintSql() {}
+    // After the master query moved to a document: the header controls.
+    virtual void ShowBill() {}
+    // Inside the delete transaction (and through ReverseStoredLines), once per
+    // stored line: takes back its stock, cost, journal and follow-up effects.
+    virtual void ReverseLine(db::DataSet& storedLine) { (void)storedLine; }
+    // Before the save transaction; shows its own message and answers false to refuse.
+    virtual bool ValidateBill() { return true; }
+    // Before the delete question; shows its own message and answers false to refuse.
+    virtual bool CanDeleteBill() { return true; }
+    // After a goods was put into the current line: the line's defaults.
+    virtual void FillLineDefaults() {}
+    // By EnterAddState and EnterEditState: the base makes the Unit column read-only.
+    virtual void SetColumnsReadOnly();
+    // Inside the save transaction after every line was written.
+    virtual void AfterSaveLines() {}
+
+    // ---- steps of TMDIBase
+    void EnterBrowseState() override;
+    void CheckCanModify() override;
+    void CancelEdit() override;
+    void EnterEditState() override;
+    void EnterAddState() override;
+
+    // ---- handlers
+    void BtAddClick() override;
+    void BtSaveClick() override;
+    void BtDeleteClick() override;
+    void BtCopyClick() override;
+
+    // For a modification's SaveMaster: ReverseLine for each stored line of
+    // CurrentBillNo, read inside the save transaction.
+    void ReverseStoredLines();
+    // The headless store of this window (after InitForm).
+    BillStore* Store() const { return store_.get(); }
+    // Recomputes the quantity and amount totals.
+    void RefreshTotals();
+
+    // ---- components (objectName = component name)
+    QLabel* Label5 = nullptr;
+    QLineEdit* EditNo = nullptr;
+    QFrame* Panel2 = nullptr;  // the forms' header controls
+    QLabel* Label8 = nullptr;
+    QLineEdit* Edit1 = nullptr;  // quantity total
+    QLabel* Label9 = nullptr;
+    QLineEdit* Edit2 = nullptr;  // amount total
+    QToolButton* BtOrder = nullptr;
+    QToolButton* BtBarcode = nullptr;
+    QLabel* lbkcqty = nullptr;
+    QFrame* PanelBar = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QMenu* PopupMenu4 = nullptr;
+    TDBGrid* LineGrid = nullptr;  // DBGrid1
+    std::unique_ptr<db::SqlQuery> AdoqBillMast;
+    std::unique_ptr<db::SqlQuery> AdoqBillDlt;
+    std::unique_ptr<db::DataSource> DSBillMast;
+    std::unique_ptr<db::DataSource> DSBillDlt;
+    std::unique_ptr<db::SqlQuery> ADOqBill;  // the master row being saved
+    std::unique_ptr<db::SqlQuery> ADOqPrint;
+    std::unique_ptr<db::SqlQuery> ADOqPrintDlt;
+    std::unique_ptr<TDBSumList> DBSumList1;
+
+  protected:
+    void InitForm() override;
+    bool FormClose() override;
+
+    // The number and button states after a save committed.
+    void AfterSaveCommitted(const QString& number);
+
+  private:
+    void buildBillForm();
+    void buildGridColumns();
+    void setHeaderEnabled(bool enabled);
+    void reopenMaster();
+    void openLines();
+    BillSteps steps();
+
+    std::unique_ptr<BillStore> store_;
+    bool initialised_ = false;
+};
+
+}  // namespace erp
