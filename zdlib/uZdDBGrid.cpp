@@ -2087,6 +2087,10 @@ void TZdCustomDBGrid::ColumnMoved(int fromIndex, int toIndex) {
     const int from = fromIndex - m_indicatorOffset;
     const int to = toIndex - m_indicatorOffset;
     if (from < 0 || to < 0 || from >= m_columns->Count()) return;
+    // The fields keep their order in the dataset: a column the user moved makes the layout the
+    // grid's own, so the move is not undone by the next layout from the fields.
+    if (m_columns->State() == csDefault)
+        for (int i = 0; i < m_columns->Count(); ++i) m_columns->GetColumn(i)->m_stored = true;
     m_columns->Move(from, to);
     if (OnColumnMoved) OnColumnMoved(this, from, to);
 }

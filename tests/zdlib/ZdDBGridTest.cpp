@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
@@ -600,6 +601,132 @@ TEST(ZdDBGrid, CellTextStyleHandlerAndEmptyDataset) {
     QScrollBar* sb = f.g->findChild<QScrollBar*>("ZdRecordScrollBar");
     EXPECT_EQ(sb->minimum(), 1);
     EXPECT_EQ(sb->maximum(), 1);
+}
+
+}  // namespace dbgridtest
+
+namespace dbgridtest {
+
+TEST(ZdDBGrid, LookupColumnsListTheLookupDatasetAndLocateThroughIt) {
+    TZdMemTable units;
+    units.fieldDefs().add("UnitId", FieldType::String, 4);
+    units.fieldDefs().add("UnitName", FieldType::String, 10);
+    units.open();
+    units.appendRecord({"U1", "Box"});
+    units.appendRecord({"U2", "Crate"});
+    units.appendRecord({"U3", "Bag"});
+    TZdMemTable lines;
+    lines.fieldDefs().add("Code", FieldType::String, 10);
+    lines.fieldDefs().add("UnitId", FieldType::String, 4);
+    lines.addField("Code", FieldType::String, erp::db::FieldKind::Data, 10);
+    lines.addField("UnitId", FieldType::String, erp::db::FieldKind::Data, 4);
+    erp::db::Field& unit = lines.addField("UnitName", FieldType::String, erp::db::FieldKind::Lookup, 10);
+    unit.lookupDataSet = &units;
+    unit.keyFields = "UnitId";
+    unit.lookupKeyFields = "UnitId";
+    unit.lookupResultField = "UnitName";
+    lines.open();
+    lines.appendRecord({"A", "U1"});
+    lines.appendRecord({"B", "U3"});
+    lines.appendRecord({"C", "U2"});
+    lines.first();
+    Form f(&lines);
+    f.g->SetSelectedIndex(2);
+    f.key(Qt::Key_F2);
+    auto* ed = qobject_cast<TZdDBGridInplaceEdit*>(f.g->InplaceEditor());
+    ASSERT_TRUE(ed);
+    EXPECT_EQ(ed->EditStyle(), TZdDBGridInplaceEdit::esDataList);
+    f.key(Qt::Key_Down);
+    ASSERT_TRUE(ed->ListVisible());
+    EXPECT_EQ(ed->ActiveList()->count(), 3);
+    EXPECT_EQ(ed->ActiveList()->currentRow(), 0);  // preset to the record's key
+    f.key(Qt::Key_Down);
+    f.key(Qt::Key_Return);
+    EXPECT_EQ(lines.fieldByName("UnitId").asString(), "U2");
+    EXPECT_EQ(lines.fieldByName("UnitName").asString(), "Crate");
+    lines.post();
+    // the locate edit finds "Bag" through the lookup dataset's key
+    f.key(Qt::Key_Escape);
+    f.key(Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(f.g->FindEdit() && f.g->FindEdit()->isVisible());
+    f.type("ba");
+    EXPECT_EQ(lines.fieldByName("Code").asString(), "B");
+    f.key(Qt::Key_Return);
+}
+
+TEST(ZdDBGrid, LeavingTheGridWritesTheTextAndCancelsAnUntouchedInsert) {
+    auto t = MakeGoods(3);
+    Form f(t.get());
+    auto* other = new QLineEdit(f.form.get());
+    f.form->layout()->addWidget(other);
+    f.g->SetSelectedIndex(1);
+    f.key(Qt::Key_F2);
+    f.g->InplaceEditor()->selectAll();
+    f.type("Quince");
+    int exits = 0;
+    f.g->OnExit = [&](QObject*) { ++exits; };
+    other->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(t->fieldByName("Name").asString(), "Quince");  // written, not yet posted
+    EXPECT_EQ(t->state(), DataSetState::Edit);
+    t->post();
+    f.g->setFocus();
+    f.g->SetOptions(f.g->Options() | dgAllowAdd);
+    f.key(Qt::Key_Insert);
+    ASSERT_EQ(t->state(), DataSetState::Insert);
+    other->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(t->state(), DataSetState::Browse);
+    EXPECT_EQ(t->recordCount(), 3);
+}
+
+TEST(ZdDBGrid, CandidatePadFillsTheCellFromThePickedCode) {
+    auto t = MakeGoods(2);
+    Form f(t.get());
+    f.g->Columns()->GetColumn(0)->IMEControl = true;
+    QString asked;
+    f.g->OnCellTextChange = [&](QObject*, const QString& text, TZdIMEPad* pad) {
+        asked = text;
+        pad->Candidates() << "G77 苹果" << "G78 梨";
+    };
+    int picked = -1;
+    f.g->OnCellImeCode = [&](QObject*, int index, QString& code) {
+        picked = index;
+        code = index == 2 ? "G78" : "";
+    };
+    f.g->SetSelectedIndex(0);
+    f.key(Qt::Key_F2);
+    f.g->InplaceEditor()->selectAll();
+    f.type("g7");
+    EXPECT_EQ(asked, "g7");
+    ASSERT_TRUE(f.g->ImePad()->isVisible());
+    f.g->ImePad()->Pick(2);
+    EXPECT_EQ(picked, 2);
+    EXPECT_FALSE(f.g->ImePad()->isVisible());
+    EXPECT_EQ(t->fieldByName("Code").asString(), "G78");
+    EXPECT_EQ(f.g->InplaceEditor()->text(), "G78");
+    EXPECT_TRUE(f.g->ImePad()->Candidates().isEmpty());
+}
+
+TEST(ZdDBGrid, RowHeightsFollowTheFontOnlyForSmallDefaults) {
+    auto t = MakeGoods(2);
+    Form f(t.get());
+    EXPECT_EQ(f.g->DefaultRowHeight(), 30);
+    f.g->SetDefaultRowHeight(18);
+    f.g->LayoutChanged();
+    const int text = QFontMetrics(f.g->font()).height() + 3 + 1;
+    EXPECT_EQ(f.g->DefaultRowHeight(), std::max(20, text));
+    // a dragged column keeps its new place
+    f.g->SetDefaultRowHeight(30);
+    f.g->LayoutChanged();
+    QTest::mousePress(f.vp(), Qt::LeftButton, {}, f.g->CellRect(1, 0).center());
+    QTest::mouseMove(f.vp(), f.g->CellRect(3, 1).center());
+    QTest::mouseRelease(f.vp(), Qt::LeftButton, {}, f.g->CellRect(3, 1).center());
+    QApplication::processEvents();
+    EXPECT_EQ(f.g->Columns()->GetColumn(2)->FieldName(), "Code");
+    t->fieldByName("Price").setVisible(false);  // a later layout keeps the order
+    EXPECT_EQ(f.g->Columns()->GetColumn(2)->FieldName(), "Code");
 }
 
 }  // namespace dbgridtest
