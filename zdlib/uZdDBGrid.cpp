@@ -321,7 +321,15 @@ TZdDBGridInplaceEdit::TZdDBGridInplaceEdit(TZdCustomDBGrid* grid)
     setAutoFillBackground(true);
 }
 
-TZdDBGridInplaceEdit::~TZdDBGridInplaceEdit() { delete m_pickList; }
+TZdDBGridInplaceEdit::~TZdDBGridInplaceEdit() { delete m_pickList.data(); }
+
+void TZdDBGridInplaceEdit::DetachGrid() {
+    if (m_pickList) m_pickList->hide();
+    m_listVisible = false;
+    m_activeList = nullptr;
+    m_dbGrid = nullptr;
+    SetGrid(nullptr);
+}
 
 TPopupListbox* TZdDBGridInplaceEdit::PickList() {
     if (!m_pickList) {
@@ -482,6 +490,7 @@ void TZdDBGridInplaceEdit::ButtonClick() {
 }
 
 void TZdDBGridInplaceEdit::keyPressEvent(QKeyEvent* e) {
+    if (!m_dbGrid) return TZdInplaceEdit::keyPressEvent(e);
     TZdCustomDBGrid* g = m_dbGrid;
     const int key = e->key();
     const auto mods = e->modifiers();
@@ -552,6 +561,7 @@ void TZdDBGridInplaceEdit::keyPressEvent(QKeyEvent* e) {
 }
 
 void TZdDBGridInplaceEdit::keyReleaseEvent(QKeyEvent* e) {
+    if (!m_dbGrid) return TZdInplaceEdit::keyReleaseEvent(e);
     TZdCustomDBGrid* g = m_dbGrid;
     const int k = e->key();
     const int dataCol = g->GetSelectedIndex();
@@ -573,6 +583,7 @@ void TZdDBGridInplaceEdit::keyReleaseEvent(QKeyEvent* e) {
 }
 
 void TZdDBGridInplaceEdit::mousePressEvent(QMouseEvent* e) {
+    if (!m_dbGrid) return TZdInplaceEdit::mousePressEvent(e);
     const QPoint p = e->position().toPoint();
     if (e->button() == Qt::LeftButton && ButtonRect().contains(p)) {
         if (m_listVisible) {
@@ -614,7 +625,7 @@ void TZdDBGridInplaceEdit::mouseMoveEvent(QMouseEvent* e) {
 }
 
 void TZdDBGridInplaceEdit::mouseReleaseEvent(QMouseEvent* e) {
-    if (m_tracking) {
+    if (m_tracking && m_dbGrid) {
         const bool wasPressed = m_pressed;
         m_tracking = m_pressed = false;
         update();
@@ -634,6 +645,7 @@ void TZdDBGridInplaceEdit::mouseDoubleClickEvent(QMouseEvent* e) {
 }
 
 void TZdDBGridInplaceEdit::paintEvent(QPaintEvent* e) {
+    if (!m_dbGrid) return TZdInplaceEdit::paintEvent(e);
     if (IsBooleanField()) {
         QPainter p(this);
         p.fillRect(rect(), kZdClInfoBk);
@@ -668,6 +680,7 @@ void TZdDBGridInplaceEdit::paintEvent(QPaintEvent* e) {
 
 void TZdDBGridInplaceEdit::focusInEvent(QFocusEvent* e) {
     TZdInplaceEdit::focusInEvent(e);
+    if (!m_dbGrid) return;
     TZdCustomDBGrid* g = m_dbGrid;
     const int dataCol = g->GetSelectedIndex();
     QString hint;
@@ -682,6 +695,7 @@ void TZdDBGridInplaceEdit::focusInEvent(QFocusEvent* e) {
 
 void TZdDBGridInplaceEdit::focusOutEvent(QFocusEvent* e) {
     TZdCustomDBGrid* g = m_dbGrid;
+    if (!g) return TZdInplaceEdit::focusOutEvent(e);
     if (g->ImePad()) g->ImePad()->hide();
     g->FireHint(QString());
     if (m_listVisible) CloseUp(false);
@@ -787,7 +801,12 @@ TZdCustomDBGrid::TZdCustomDBGrid(QWidget* parent) : TZdCustomGrid(parent) {
 }
 
 TZdCustomDBGrid::~TZdCustomDBGrid() {
-    if (InplaceEditor()) InplaceEditor()->SetGrid(nullptr);
+    if (auto* ed = qobject_cast<TZdDBGridInplaceEdit*>(InplaceEditor())) ed->DetachGrid();
+    else if (InplaceEditor()) InplaceEditor()->SetGrid(nullptr);
+    if (m_findEdit) {  // it lives on the form but searches this grid
+        m_findEdit->m_closing = true;
+        delete m_findEdit.data();
+    }
     m_dataLink->setDataSource(nullptr);
     m_columns.reset();
 }

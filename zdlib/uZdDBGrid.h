@@ -173,6 +173,8 @@ public:
     void CloseUp(bool accept);
     QRect ButtonRect() const;
     void ButtonClick();
+    // The grid is going: the editor forgets it and closes its list.
+    void DetachGrid();
 
 protected:
     void BoundsChanged() override;
@@ -189,7 +191,7 @@ protected:
 
 private:
     TZdCustomDBGrid* m_dbGrid;
-    TPopupListbox* m_pickList = nullptr;
+    QPointer<TPopupListbox> m_pickList;
     TPopupListbox* m_activeList = nullptr;
     QVariantList m_lookupKeys;  // key values of the lookup list's items
     int m_buttonWidth;
