@@ -60,6 +60,8 @@ bool mainFormIsOf(const TFrmBaseD* form, const char* className) {
            form->property(kFormClassProperty).toByteArray() == QByteArray(className);
 }
 
+TFrmMain* gFrmMain = nullptr;
+
 bool mainIsBuiltInItem(const QString& name) {
     static const QStringList builtIn = {
         QStringLiteral("NExit"), QStringLiteral("MenuItemContents"), QStringLiteral("N41"),
@@ -105,9 +107,14 @@ TFrmMain::TFrmMain(QWidget* parent) : TFrmBaseD(parent) {
 
     buildMenu();
     resize(1024, 700);
+    gFrmMain = this;
 }
 
-TFrmMain::~TFrmMain() = default;
+TFrmMain::~TFrmMain() {
+    if (gFrmMain == this) gFrmMain = nullptr;
+}
+
+TFrmMain* FrmMain() { return gFrmMain; }
 
 QString TFrmMain::ExitQuestion() { return QStringLiteral("确定退出岚拓生产企业管理系统？"); }
 

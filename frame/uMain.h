@@ -103,6 +103,10 @@ private:
     QHash<QString, QAction*> items_;
 };
 
+// The main window of this run (FrmMain), nullptr before it exists: the door
+// through which other subsystems reach ShowMDIChild.
+TFrmMain* FrmMain();
+
 // Column visibility of the cost columns (for the user, by his right) and of the
 // second-unit columns (for everyone, by the setting) in TableStructure.
 void ApplyCostColumnRight(db::Connection& conn, const QString& useCode, bool visible);

@@ -82,6 +82,14 @@ TEST_P(MdiBaseTest, ShowMDIChildBringsTheOpenWindowToTheFront) {
     QMdiSubWindow* frame = child->mdiFrame();
     EXPECT_EQ(frame->x(), (client.width() - frame->width()) / 2);
     EXPECT_EQ(frame->y(), (client.height() - frame->height()) / 4);
+
+    // A window that asks to be maximized is created so, without placement.
+    RegisterForm(QStringLiteral("TFrmStandIn"), [] {
+        auto* form = new TFrmStandIn;
+        form->setWindowState(Qt::WindowMaximized);
+        return form;
+    });
+    EXPECT_TRUE(FrmMain()->ShowMDIChild(QStringLiteral("TFrmStandIn"))->mdiFrame()->isMaximized());
 }
 
 TEST_P(MdiBaseTest, OpenSetsUpBrowseStateAndLogsEntryAndExit) {
