@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
-
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -108,18 +107,34 @@ void PageDown(benchmark::State& state, bool fromBottom) {
         benchmark::Counter(double(kPagesPerRun) * state.iterations(), benchmark::Counter::kIsRate);
 }
 
-void PageDownTop(benchmark::State& state) { PageDown(state, false); }
-void PageDownBottom(benchmark::State& state) { PageDown(state, true); }
+void PageDownTop(benchmark::State& state) {
+    PageDown(state, false);
+}
+void PageDownBottom(benchmark::State& state) {
+    PageDown(state, true);
+}
 
 }  // namespace
 
-BENCHMARK(FirstPaint)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
-BENCHMARK(PageDownTop)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
-BENCHMARK(PageDownBottom)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+BENCHMARK(FirstPaint)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMicrosecond)
+    ->MeasureProcessCPUTime();
+BENCHMARK(PageDownTop)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMicrosecond)
+    ->MeasureProcessCPUTime();
+BENCHMARK(PageDownBottom)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMicrosecond)
+    ->MeasureProcessCPUTime();
 
 // Prints the ratios 100,000 rows : 1,000 rows of each measure after the runs.
 class RatioReporter : public benchmark::ConsoleReporter {
-public:
+  public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) times_[r.benchmark_name()] = r.GetAdjustedCPUTime();
@@ -139,7 +154,7 @@ public:
         }
     }
 
-private:
+  private:
     std::map<std::string, double> times_;
 };
 

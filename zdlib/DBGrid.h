@@ -7,7 +7,7 @@
 
 class TDBGrid : public TZdCustomDBGrid {
     Q_OBJECT
-public:
+  public:
     explicit TDBGrid(QWidget* parent = nullptr);
 
     // Appends a column bound to the field with its title (centred when given) and width

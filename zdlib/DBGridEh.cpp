@@ -15,17 +15,17 @@ using erp::db::Field;
 // =============================================================================================
 
 class TDBSumList::Link : public erp::db::DataLink {
-public:
+  public:
     explicit Link(TDBSumList* owner) : m_owner(owner) {}
 
-protected:
+  protected:
     void activeChanged() override { Refresh(); }
     void dataSetChanged() override { Refresh(); }
     void dataSetScrolled(int) override {}
     void layoutChanged() override { Refresh(); }
     void recordChanged(Field*) override {}
 
-private:
+  private:
     TDBSumList* m_owner;
     void Refresh() {
         if (!m_owner->m_active || m_owner->m_walking) return;
@@ -39,7 +39,8 @@ private:
 };
 
 TDBSumList::TDBSumList(erp::db::DataSet* dataSet)
-    : m_source(std::make_unique<erp::db::DataSource>(dataSet)), m_link(std::make_unique<Link>(this)) {
+    : m_source(std::make_unique<erp::db::DataSource>(dataSet)),
+      m_link(std::make_unique<Link>(this)) {
     m_link->setDataSource(m_source.get());
 }
 
@@ -47,7 +48,9 @@ TDBSumList::~TDBSumList() {
     m_link->setDataSource(nullptr);
 }
 
-erp::db::DataSet* TDBSumList::DataSet() const { return m_source->dataSet(); }
+erp::db::DataSet* TDBSumList::DataSet() const {
+    return m_source->dataSet();
+}
 
 void TDBSumList::SetDataSet(erp::db::DataSet* dataSet) {
     if (dataSet == m_source->dataSet()) return;
@@ -127,13 +130,13 @@ void TDBSumList::RecalcAll() {
 // =============================================================================================
 
 class TDBGridEhFooter : public QWidget {
-public:
+  public:
     explicit TDBGridEhFooter(TDBGridEh* grid) : QWidget(grid), m_grid(grid) {
         setObjectName(QStringLiteral("ZdGridFooter"));
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         try {
@@ -142,7 +145,7 @@ protected:
         }
     }
 
-private:
+  private:
     TDBGridEh* m_grid;
 };
 
@@ -182,7 +185,9 @@ TZdColumn* TDBGridEh::AddColumn(const QString& fieldName, const QString& caption
     return c;
 }
 
-QWidget* TDBGridEh::FooterPanel() const { return m_footer; }
+QWidget* TDBGridEh::FooterPanel() const {
+    return m_footer;
+}
 
 void TDBGridEh::SetFooterRowCount(int value) {
     value = std::max(0, value);
@@ -223,7 +228,8 @@ void TDBGridEh::SyncSumItems() {
         if (c->Footer.ValueType != fvtSum) continue;
         const QString name = c->Footer.FieldName.isEmpty() ? c->FieldName() : c->Footer.FieldName;
         bool have = false;
-        for (const TDBSum& s : items) have = have || s.FieldName.compare(name, Qt::CaseInsensitive) == 0;
+        for (const TDBSum& s : items)
+            have = have || s.FieldName.compare(name, Qt::CaseInsensitive) == 0;
         if (have || name.isEmpty()) continue;
         TDBSum s;
         s.FieldName = name;
@@ -263,18 +269,20 @@ void TDBGridEh::SetFooterText(TZdColumn* column, const QString& text) {
 
 QString TDBGridEh::FooterText(TZdColumn* column) const {
     switch (column->Footer.ValueType) {
-    case fvtStaticText: return column->Footer.Value;
-    case fvtCount:
-        for (const TDBSum& s : m_sumList->SumCollection())
-            if (s.GroupOperation == goCount) return QString::number(s.SumValue.toInt());
-        return QStringLiteral("0");
-    case fvtSum: {
-        const QString name =
-            column->Footer.FieldName.isEmpty() ? column->FieldName() : column->Footer.FieldName;
-        const double v = m_sumList->SumOf(name);
-        return QString::number(v, 'f', 6).remove(QRegularExpression(QStringLiteral("\\.?0+$")));
-    }
-    default: return {};
+        case fvtStaticText:
+            return column->Footer.Value;
+        case fvtCount:
+            for (const TDBSum& s : m_sumList->SumCollection())
+                if (s.GroupOperation == goCount) return QString::number(s.SumValue.toInt());
+            return QStringLiteral("0");
+        case fvtSum: {
+            const QString name =
+                column->Footer.FieldName.isEmpty() ? column->FieldName() : column->Footer.FieldName;
+            const double v = m_sumList->SumOf(name);
+            return QString::number(v, 'f', 6).remove(QRegularExpression(QStringLiteral("\\.?0+$")));
+        }
+        default:
+            return {};
     }
 }
 
@@ -350,7 +358,8 @@ void TDBGridEh::DrawFooter(int col, int row, const QRect& rect, TKVGridDrawState
             if (!text.isEmpty()) {
                 p->setFont(font());
                 p->setPen(palette().color(QPalette::WindowText));
-                const bool number = c->Footer.ValueType == fvtSum || c->Footer.ValueType == fvtCount;
+                const bool number =
+                    c->Footer.ValueType == fvtSum || c->Footer.ValueType == fvtCount;
                 p->drawText(rect.adjusted(2, 0, -3, 0),
                             Qt::AlignVCenter | (number ? Qt::AlignRight : Qt::AlignLeft), text);
             }
@@ -367,7 +376,8 @@ void TDBGridEh::ToggleTitleSort(TZdColumn* column) {
     if (field.compare(m_sortField, Qt::CaseInsensitive) != 0) {
         for (int i = 0; i < Columns()->Count(); ++i) {
             TZdColumn* c = Columns()->GetColumn(i);
-            if (m_sortField.isEmpty() || c->FieldName().compare(m_sortField, Qt::CaseInsensitive) != 0)
+            if (m_sortField.isEmpty() ||
+                c->FieldName().compare(m_sortField, Qt::CaseInsensitive) != 0)
                 continue;
             QString t = c->Title()->GetCaption();
             if (t.endsWith(up) || t.endsWith(down)) c->Title()->SetCaption(t.left(t.size() - 1));

@@ -10,7 +10,6 @@
 #include <QList>
 #include <QVariant>
 #include <QWidget>
-
 #include <functional>
 #include <memory>
 
@@ -25,7 +24,7 @@ struct TDBSum {
 };
 
 class TDBSumList {
-public:
+  public:
     explicit TDBSumList(erp::db::DataSet* dataSet = nullptr);
     ~TDBSumList();
     TDBSumList(const TDBSumList&) = delete;
@@ -48,7 +47,7 @@ public:
 
     std::function<void(TDBSumList&)> OnSumListChanged;
 
-private:
+  private:
     class Link;
     std::unique_ptr<erp::db::DataSource> m_source;
     std::unique_ptr<Link> m_link;
@@ -65,7 +64,7 @@ class TDBGridEhFooter;
 
 class TDBGridEh : public TZdCustomDBGrid {
     Q_OBJECT
-public:
+  public:
     explicit TDBGridEh(QWidget* parent = nullptr);
     ~TDBGridEh() override;
 
@@ -95,7 +94,7 @@ public:
     const QString& SortField() const { return m_sortField; }
     std::function<void(const QString& sortText)> OnSort;
 
-protected:
+  protected:
     int FooterHeight() const override;
     void PlaceChildren() override;
     void LinkActive(bool value) override;
@@ -104,7 +103,7 @@ protected:
     void LayoutChanged() override;
     void DrawFooter(int col, int row, const QRect& rect, TKVGridDrawState state) override;
 
-private:
+  private:
     friend class TDBGridEhFooter;
     std::unique_ptr<TDBSumList> m_sumList;
     TDBGridEhFooter* m_footer = nullptr;

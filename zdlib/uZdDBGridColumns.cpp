@@ -2,7 +2,6 @@
 
 #include <QFontMetrics>
 #include <QPainter>
-
 #include <algorithm>
 #include <functional>
 
@@ -17,17 +16,23 @@ namespace {
 
 TAlignment zdColAlignOf(erp::db::Alignment a) {
     switch (a) {
-    case erp::db::Alignment::Right: return taRightJustify;
-    case erp::db::Alignment::Center: return taCenter;
-    default: return taLeftJustify;
+        case erp::db::Alignment::Right:
+            return taRightJustify;
+        case erp::db::Alignment::Center:
+            return taCenter;
+        default:
+            return taLeftJustify;
     }
 }
 
 erp::db::Alignment zdColDbAlignOf(TAlignment a) {
     switch (a) {
-    case taRightJustify: return erp::db::Alignment::Right;
-    case taCenter: return erp::db::Alignment::Center;
-    default: return erp::db::Alignment::Left;
+        case taRightJustify:
+            return erp::db::Alignment::Right;
+        case taCenter:
+            return erp::db::Alignment::Center;
+        default:
+            return erp::db::Alignment::Left;
     }
 }
 
@@ -157,11 +162,17 @@ TZdColumn::TZdColumn(TZdDBGridColumns* collection, bool stored)
 
 TZdColumn::~TZdColumn() = default;
 
-TZdColumnTitle* TZdColumn::CreateTitle() { return new TZdColumnTitle(this); }
+TZdColumnTitle* TZdColumn::CreateTitle() {
+    return new TZdColumnTitle(this);
+}
 
-TZdCustomDBGrid* TZdColumn::GetGrid() const { return m_collection ? m_collection->Grid() : nullptr; }
+TZdCustomDBGrid* TZdColumn::GetGrid() const {
+    return m_collection ? m_collection->Grid() : nullptr;
+}
 
-int TZdColumn::Index() const { return m_collection ? m_collection->IndexOf(this) : -1; }
+int TZdColumn::Index() const {
+    return m_collection ? m_collection->IndexOf(this) : -1;
+}
 
 void TZdColumn::SetIndex(int value) {
     if (m_collection) m_collection->Move(Index(), value);
@@ -270,7 +281,9 @@ int TZdColumn::DefaultWidth() const {
     return w;
 }
 
-QColor TZdColumn::GetColor() const { return (m_assigned & cvColor) ? m_color : DefaultColor(); }
+QColor TZdColumn::GetColor() const {
+    return (m_assigned & cvColor) ? m_color : DefaultColor();
+}
 
 void TZdColumn::SetColor(const QColor& value) {
     m_color = value;
@@ -307,7 +320,9 @@ void TZdColumn::SetWidth(int value) {
     Changed();
 }
 
-QFont TZdColumn::GetFont() const { return (m_assigned & cvFont) ? m_font : DefaultFont(); }
+QFont TZdColumn::GetFont() const {
+    return (m_assigned & cvFont) ? m_font : DefaultFont();
+}
 
 void TZdColumn::SetFont(const QFont& value) {
     m_font = value;
@@ -353,7 +368,9 @@ void TZdColumn::SetReadOnly(bool value) {
     Changed();
 }
 
-int TZdColumn::ImeMode() const { return m_imeMode; }
+int TZdColumn::ImeMode() const {
+    return m_imeMode;
+}
 
 void TZdColumn::SetImeMode(int value) {
     if (!(m_assigned & cvImeMode) && value == m_imeMode) return;
@@ -362,7 +379,9 @@ void TZdColumn::SetImeMode(int value) {
     Changed();
 }
 
-QString TZdColumn::ImeName() const { return m_imeName; }
+QString TZdColumn::ImeName() const {
+    return m_imeName;
+}
 
 void TZdColumn::SetImeName(const QString& value) {
     if (!(m_assigned & cvImeName) && value == m_imeName) return;
@@ -493,7 +512,9 @@ void TZdDBGridColumns::SetState(TZdDBGridColumnsState value) {
         RebuildColumns();
 }
 
-void TZdDBGridColumns::BeginUpdate() { ++m_updateCount; }
+void TZdDBGridColumns::BeginUpdate() {
+    ++m_updateCount;
+}
 
 void TZdDBGridColumns::EndUpdate() {
     if (--m_updateCount > 0) return;
@@ -520,7 +541,9 @@ void TZdDBGridColumns::Update(TZdColumn* column) {
 THeadTreeNode::THeadTreeNode(const QString& text, int height, int width)
     : Next(this), Text(text), Height(height), Width(width) {}
 
-THeadTreeNode::~THeadTreeNode() { FreeChildren(); }
+THeadTreeNode::~THeadTreeNode() {
+    FreeChildren();
+}
 
 std::vector<THeadTreeNode*> THeadTreeNode::Children() const {
     std::vector<THeadTreeNode*> out;

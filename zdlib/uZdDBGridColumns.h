@@ -15,11 +15,9 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
-
 #include <memory>
 #include <stdexcept>
 #include <vector>
-
 
 class TZdCustomDBGrid;
 class TZdDBGridColumns;
@@ -58,12 +56,12 @@ struct TColumnFooter {
 
 // The list-index error of the collection.
 class EListError : public std::out_of_range {
-public:
+  public:
     explicit EListError(int index);
 };
 
 class TZdColumnTitle {
-public:
+  public:
     explicit TZdColumnTitle(TZdColumn* column);
     virtual ~TZdColumnTitle() = default;
 
@@ -84,7 +82,7 @@ public:
     QFont DefaultFont() const;
     QString DefaultCaption() const;
 
-private:
+  private:
     TZdColumn* m_column;
     QString m_caption;
     QColor m_color;
@@ -93,7 +91,7 @@ private:
 };
 
 class TZdColumn {
-public:
+  public:
     explicit TZdColumn(TZdDBGridColumns* collection, bool stored);
     virtual ~TZdColumn();
     TZdColumn(const TZdColumn&) = delete;
@@ -166,11 +164,11 @@ public:
     bool DefaultReadOnly() const;
     virtual void RestoreDefaults();
 
-protected:
+  protected:
     virtual TZdColumnTitle* CreateTitle();
     void Changed(bool all = false);
 
-private:
+  private:
     friend class TZdColumnTitle;
     friend class TZdDBGridColumns;
     friend class TZdCustomDBGrid;
@@ -198,7 +196,7 @@ private:
 enum TZdDBGridColumnsState { csDefault, csCustomized };
 
 class TZdDBGridColumns {
-public:
+  public:
     explicit TZdDBGridColumns(TZdCustomDBGrid* grid);
     ~TZdDBGridColumns();
     TZdDBGridColumns(const TZdDBGridColumns&) = delete;
@@ -226,7 +224,7 @@ public:
     // A column changed (nullptr: all of them).
     void Update(TZdColumn* column);
 
-private:
+  private:
     TZdCustomDBGrid* m_grid;
     std::vector<std::unique_ptr<TZdColumn>> m_items;
     int m_updateCount = 0;
@@ -235,7 +233,7 @@ private:
 
 // One cell of the multi-level title. The children of a node form a ring through Next.
 class THeadTreeNode {
-public:
+  public:
     explicit THeadTreeNode(const QString& text = {}, int height = 0, int width = 0);
     ~THeadTreeNode();
     THeadTreeNode(const THeadTreeNode&) = delete;

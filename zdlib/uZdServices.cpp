@@ -23,9 +23,8 @@ void ShowMsgBox(TDefaultIcons, const QString& title, const QString& text, QWidge
 }
 
 bool ConfirmBox(const QString& title, const QString& text, int mode, QWidget* parent) {
-    return erp::ui::AskYesNo(title, text,
-                             mode == 2 ? erp::ui::DefaultButton::No : erp::ui::DefaultButton::Yes,
-                             parent);
+    return erp::ui::AskYesNo(
+        title, text, mode == 2 ? erp::ui::DefaultButton::No : erp::ui::DefaultButton::Yes, parent);
 }
 
 void DrawButtonFace(QPainter& p, const QRect& rect, bool down) {
@@ -41,13 +40,17 @@ void DrawButtonFace(QPainter& p, const QRect& rect, bool down) {
     p.drawLine(rect.topRight(), rect.bottomRight());
 }
 
-void SetQueryDateDialogHook(TQueryDateDialogHook hook) { zdQueryDateHook() = std::move(hook); }
+void SetQueryDateDialogHook(TQueryDateDialogHook hook) {
+    zdQueryDateHook() = std::move(hook);
+}
 
 void ShowQueryDateDialog(erp::db::Field* field, QWidget* control) {
     if (zdQueryDateHook()) zdQueryDateHook()(field, control);
 }
 
-void SetFieldLookupHook(TFieldLookupHook hook) { zdFieldLookupHook() = std::move(hook); }
+void SetFieldLookupHook(TFieldLookupHook hook) {
+    zdFieldLookupHook() = std::move(hook);
+}
 
 bool ShowFieldLookup(QWidget* control) {
     return zdFieldLookupHook() ? zdFieldLookupHook()(control) : false;

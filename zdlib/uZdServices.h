@@ -10,7 +10,6 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
-
 #include <functional>
 
 class QPainter;
@@ -45,7 +44,7 @@ bool ShowFieldLookup(QWidget* control);
 // The candidate pad: a small list that pops up under an editor with codes to pick from.
 class TZdIMEPad : public QFrame {
     Q_OBJECT
-public:
+  public:
     explicit TZdIMEPad(QWidget* parent);
 
     QStringList& Candidates() { return m_candidates; }
@@ -61,7 +60,7 @@ public:
 
     std::function<void(TZdIMEPad*)> OnMouseDown;
 
-private:
+  private:
     QListWidget* m_list;
     QStringList m_candidates;
     int m_itemIndex = 0;

@@ -9,7 +9,6 @@
 #include <QKeyEvent>
 #include <QTest>
 #include <QVBoxLayout>
-
 #include <memory>
 
 #include "DBGrid.h"
@@ -74,7 +73,7 @@ struct GridForm {
 };
 
 class ZdDBGridSql : public EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         if (IsSkipped()) return;

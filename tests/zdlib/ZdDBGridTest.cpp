@@ -10,7 +10,6 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
-
 #include <memory>
 
 #include "support/ScriptedDialogs.h"
@@ -620,7 +619,8 @@ TEST(ZdDBGrid, LookupColumnsListTheLookupDatasetAndLocateThroughIt) {
     lines.fieldDefs().add("UnitId", FieldType::String, 4);
     lines.addField("Code", FieldType::String, erp::db::FieldKind::Data, 10);
     lines.addField("UnitId", FieldType::String, erp::db::FieldKind::Data, 4);
-    erp::db::Field& unit = lines.addField("UnitName", FieldType::String, erp::db::FieldKind::Lookup, 10);
+    erp::db::Field& unit =
+        lines.addField("UnitName", FieldType::String, erp::db::FieldKind::Lookup, 10);
     unit.lookupDataSet = &units;
     unit.keyFields = "UnitId";
     unit.lookupKeyFields = "UnitId";
@@ -688,7 +688,8 @@ TEST(ZdDBGrid, CandidatePadFillsTheCellFromThePickedCode) {
     QString asked;
     f.g->OnCellTextChange = [&](QObject*, const QString& text, TZdIMEPad* pad) {
         asked = text;
-        pad->Candidates() << "G77 苹果" << "G78 梨";
+        pad->Candidates() << "G77 苹果"
+                          << "G78 梨";
     };
     int picked = -1;
     f.g->OnCellImeCode = [&](QObject*, int index, QString& code) {
