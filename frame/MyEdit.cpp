@@ -1,0 +1,136 @@
+#include "MyEdit.h"
+
+#include <QFocusEvent>
+#include <QFrame>
+#include <QResizeEvent>
+#include <QSqlQuery>
+#include <exception>
+
+#include "db/Connection.h"
+#include "db/DbError.h"
+#include "uBaseD.h"
+#include "ui/Dialogs.h"
+
+namespace erp {
+
+TMyEdit::TMyEdit(QWidget* parent) : QLineEdit(parent) {
+    Shape1 = new QFrame(this);
+    Shape1->setObjectName(QStringLiteral("Shape1"));
+    Shape1->setAttribute(Qt::WA_TransparentForMouseEvents);
+    Shape1->setGeometry(1, height(), 0, 0);
+    Shape1->hide();
+}
+
+TMyEdit::~TMyEdit() = default;
+
+void TMyEdit::SetBorderType(TBorderType value) {
+    UpdateBorderShape(value);
+    borderType_ = value;
+}
+
+void TMyEdit::UpdateBorderShape(TBorderType type) {
+    switch (type) {
+        case btUnder:
+            setFrame(false);
+            Shape1->setFrameShape(QFrame::NoFrame);
+            Shape1->setStyleSheet(QStringLiteral("background-color: black; border: none;"));
+            Shape1->setGeometry(1, height() - 1, width() - 1, 1);
+            Shape1->show();
+            break;
+        case btSingle:
+            setFrame(false);
+            Shape1->setStyleSheet(
+                QStringLiteral("background: transparent; border: 1px solid silver;"));
+            Shape1->setGeometry(1, 1, width() - 2, height() - 2);
+            Shape1->show();
+            break;
+        case btNone:
+            Shape1->setGeometry(1, height(), 0, 0);
+            Shape1->hide();
+            break;
+    }
+}
+
+void TMyEdit::resizeEvent(QResizeEvent* event) {
+    QLineEdit::resizeEvent(event);
+    UpdateBorderShape(borderType_);
+}
+
+void TMyEdit::ShowRow(const QString& code, const QString& name) {
+    hint_ = code;
+    setText(name);
+}
+
+bool TMyEdit::Lookup(const QString& text, QString* code, QString* name) const {
+    if (!conn_) throw db::DbError(db::DbError::Kind::Other, QStringLiteral("没有数据库连接"));
+    const QString table = conn_->dialect().identifier(tableName_);
+    QSqlQuery q = conn_->select(
+        QStringLiteral("select Id, Name from %1 where Id = ? or Name = ? order by Id").arg(table),
+        {text, text});
+    if (!q.next()) return false;
+    // A code beats a name: the row whose code is the text, when there is one.
+    QString id = q.value(0).toString().trimmed();
+    QString nm = q.value(1).toString().trimmed();
+    while (id != text && q.next()) {
+        if (q.value(0).toString().trimmed() == text) {
+            id = text;
+            nm = q.value(1).toString().trimmed();
+        }
+    }
+    if (code) *code = id;
+    if (name) *name = nm;
+    return true;
+}
+
+bool TMyEdit::Resolve() {
+    if (tableName_.isEmpty()) return true;
+    const QString typed = text().trimmed();
+    QString code, name;
+    QString failure;
+    try {
+        if (!typed.isEmpty() && Lookup(typed, &code, &name)) {
+            hint_ = code;
+            setText(name);
+            return true;
+        }
+        if (typed.isEmpty()) {
+            hint_.clear();
+            setText(QString());
+            return false;
+        }
+        failure = QStringLiteral("找不到编码或名称为“%1”的数据,请重新输入或选择!").arg(typed);
+    } catch (const db::DbError& e) {
+        failure = e.message();
+    } catch (const std::exception& e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    // Nothing chosen: the code goes, the typed text stays for correction.
+    hint_.clear();
+    ui::ShowInfo(failure, window());
+    return false;
+}
+
+void TMyEdit::focusInEvent(QFocusEvent* event) {
+    QLineEdit::focusInEvent(event);
+    const bool fromWindow = event->reason() == Qt::ActiveWindowFocusReason ||
+                            event->reason() == Qt::PopupFocusReason;
+    if (fromWindow) return;
+    if (OnEnter) OnEnter(this);
+    // An unresolved text stays as typed, so the user can correct it.
+    if (!tableName_.isEmpty() && !hint_.isEmpty()) setText(hint_);
+}
+
+void TMyEdit::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    // A dialog or menu taking the window's focus is no exit from the field.
+    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
+        return;
+    try {
+        if (OnExit) OnExit(this);
+    } catch (const std::exception& e) {
+        ShowActionError(QString::fromUtf8(e.what()), window());
+    }
+    Resolve();
+}
+
+}  // namespace erp

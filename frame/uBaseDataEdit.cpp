@@ -1,0 +1,247 @@
+#include "uBaseDataEdit.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <exception>
+
+#include "Abort.h"
+#include "FormHelpers.h"
+#include "db/SqlQuery.h"
+#include "uDMData.h"
+#include "uFunction.h"
+#include "ui/Dialogs.h"
+
+namespace erp {
+
+namespace {
+
+QToolButton* dataEditNavButton(QFrame* bar, const char* name, const QString& text,
+                               const QString& hint) {
+    auto* b = new QToolButton(bar);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(text);
+    b->setToolTip(hint);
+    b->setFocusPolicy(Qt::NoFocus);
+    bar->layout()->addWidget(b);
+    return b;
+}
+
+bool dataEditEditing(const db::DataSet* ds) {
+    return ds && (ds->state() == db::DataSetState::Edit || ds->state() == db::DataSetState::Insert);
+}
+
+}  // namespace
+
+TFrmBaseDataEdit::TFrmBaseDataEdit(QWidget* parent) : TFrmBaseD(parent) {
+    setObjectName(QStringLiteral("FrmBaseDataEdit"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(6, 6, 6, 6);
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFrameShape(QFrame::Box);
+    outer->addWidget(Panel1, 1);
+
+    auto* bar = new QHBoxLayout;
+    DBNavigator1 = new QFrame(this);
+    DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
+    auto* nav = new QHBoxLayout(DBNavigator1);
+    nav->setContentsMargins(0, 0, 0, 0);
+    nav->setSpacing(0);
+    NavFirst = dataEditNavButton(DBNavigator1, "NavFirst", QStringLiteral("|◀"), QStringLiteral("首记录"));
+    NavPrior = dataEditNavButton(DBNavigator1, "NavPrior", QStringLiteral("◀"), QStringLiteral("前记录"));
+    NavNext = dataEditNavButton(DBNavigator1, "NavNext", QStringLiteral("▶"), QStringLiteral("后记录"));
+    NavLast = dataEditNavButton(DBNavigator1, "NavLast", QStringLiteral("▶|"), QStringLiteral("末记录"));
+    bar->addWidget(DBNavigator1);
+    bar->addStretch();
+    BtSaveAdd = NamedButton(QStringLiteral("BtSaveAdd"), QStringLiteral("保存增加(&A)"), this);
+    BtSaveAdd->setToolTip(QStringLiteral("保存操作并新增一条记录"));
+    BtSaveExit = NamedButton(QStringLiteral("BtSaveExit"), QStringLiteral("保存退出(&S)"), this);
+    BtSaveExit->setToolTip(QStringLiteral("保存操作并退出"));
+    BtCancelExit = NamedButton(QStringLiteral("BtCancelExit"), QStringLiteral("取消退出(&E)"), this);
+    BtCancelExit->setToolTip(QStringLiteral("取消操作并退出"));
+    bar->addWidget(BtSaveAdd);
+    bar->addWidget(BtSaveExit);
+    bar->addWidget(BtCancelExit);
+    outer->addLayout(bar);
+
+    edit_ = std::make_unique<db::SqlQuery>();
+    edit_->name = QStringLiteral("AdoqEdit");
+    temp_ = std::make_unique<db::SqlQuery>();
+    temp_->name = QStringLiteral("Adoqtemp");
+    if (HasDMData()) {
+        edit_->setConnection(&DMData().ADOConnection1());
+        temp_->setConnection(&DMData().ADOConnection1());
+    }
+    AdoqEdit = edit_.get();
+    Adoqtemp = temp_.get();
+    source_ = std::make_unique<db::DataSource>(AdoqEdit);
+    DSEdit = source_.get();
+
+    connect(BtSaveAdd, &QPushButton::clicked, this, [this] { runAction([this] { BtSaveAddClick(); }); });
+    connect(BtSaveExit, &QPushButton::clicked, this, [this] { runAction([this] { BtSaveExitClick(); }); });
+    connect(BtCancelExit, &QPushButton::clicked, this,
+            [this] { runAction([this] { BtCancelExitClick(); }); });
+    connect(NavFirst, &QToolButton::clicked, this, [this] { runAction([this] { DBNavigator1Click(-2); }); });
+    connect(NavPrior, &QToolButton::clicked, this, [this] { runAction([this] { DBNavigator1Click(-1); }); });
+    connect(NavNext, &QToolButton::clicked, this, [this] { runAction([this] { DBNavigator1Click(1); }); });
+    connect(NavLast, &QToolButton::clicked, this, [this] { runAction([this] { DBNavigator1Click(2); }); });
+}
+
+TFrmBaseDataEdit::~TFrmBaseDataEdit() = default;
+
+db::DataSet* TFrmBaseDataEdit::EditDataSet() const { return DSEdit->dataSet(); }
+
+void TFrmBaseDataEdit::InitForm() {
+    TFrmBaseD::InitForm();
+    setStyleSheet(QStringLiteral(
+        "TFrmBaseDataEdit, QFrame#Panel1 { background-color: rgb(220, 232, 251); }"));
+}
+
+void TFrmBaseDataEdit::showEvent(QShowEvent* event) {
+    TFrmBaseD::showEvent(event);  // InitForm
+    if (event->spontaneous()) return;
+    runAction([this] { FormShow(); });
+}
+
+void TFrmBaseDataEdit::FormShow() {
+    db::DataSet* ds = EditDataSet();
+    if (!ds) return;
+    if (!ds->active()) ds->open();
+    if (EditMode == 1)
+        ds->append();
+    else if (!ds->isEmpty())
+        ds->edit();
+}
+
+bool TFrmBaseDataEdit::SaveData() {
+    if (!ValidateData()) return false;
+    db::DataSet* ds = EditDataSet();
+    db::Connection& conn = DMData().ADOConnection1();
+
+    // What the user entered, to put back should the transaction fail.
+    const bool wasInsert = ds && ds->state() == db::DataSetState::Insert;
+    const bool wasEditing = dataEditEditing(ds);
+    QList<QPair<QString, QVariant>> values;
+    QString keyName;
+    QVariant keyBefore;
+    if (wasEditing) {
+        for (int i = 0; i < ds->fieldCount(); ++i) {
+            db::Field& f = ds->field(i);
+            if (f.fieldKind() == db::FieldKind::Data) values << qMakePair(f.fieldName(), f.value());
+        }
+        for (const QString& k : {KeyColumn, QStringLiteral("AutoId"), QStringLiteral("Id")})
+            if (!k.isEmpty() && ds->findField(k)) {
+                keyName = k;
+                keyBefore = ds->fieldByName(k).oldValue();
+                break;
+            }
+    }
+
+    bool silent = false;
+    try {
+        conn.begin();
+        if (wasEditing) ds->post();
+        AfterPost();
+        conn.commit();
+        return true;
+    } catch (const SilentAbort&) {
+        silent = true;  // the refusing step has told the user
+    } catch (const std::exception&) {
+        // reported below as the failed save
+    }
+    conn.rollback();
+
+    // Nothing was written: the row goes back to the state the user left it in.
+    if (wasEditing && !dataEditEditing(ds)) {
+        try {
+            auto* query = dynamic_cast<db::SqlQuery*>(ds);
+            if (query) {
+                // The client rows follow the database again.
+                query->requery();
+                if (wasInsert) {
+                    ds->append();
+                } else if (!keyName.isEmpty() &&
+                           ds->locate(keyName, keyBefore, db::LocateOptions{})) {
+                    ds->edit();
+                }
+            } else {
+                ds->edit();
+            }
+            if (dataEditEditing(ds))
+                for (const auto& [name, value] : values) {
+                    db::Field* f = ds->findField(name);
+                    if (f && !f->readOnly()) f->setValue(value);
+                }
+        } catch (const std::exception&) {
+            // the row stays as the rollback left it
+        }
+    }
+    if (!silent) ui::ShowInfo(QStringLiteral("存盘失败！"), this);
+    return false;
+}
+
+void TFrmBaseDataEdit::BtSaveAddClick() {
+    if (!SaveData()) return;
+    EditMode = 1;
+    if (db::DataSet* ds = EditDataSet()) ds->append();
+}
+
+void TFrmBaseDataEdit::BtSaveExitClick() {
+    if (!SaveData()) return;
+    accept();
+}
+
+void TFrmBaseDataEdit::cancelPending() {
+    db::DataSet* ds = EditDataSet();
+    if (dataEditEditing(ds)) ds->cancel();
+}
+
+void TFrmBaseDataEdit::BtCancelExitClick() {
+    cancelPending();
+    reject();
+}
+
+void TFrmBaseDataEdit::DBNavigator1Click(int move) {
+    db::DataSet* ds = EditDataSet();
+    if (!ds || !ds->active()) return;
+    if (!SaveData()) return;
+    EditMode = 2;
+    switch (move) {
+        case -2: ds->first(); break;
+        case -1: ds->prior(); break;
+        case 1: ds->next(); break;
+        default: ds->last(); break;
+    }
+    if (!ds->isEmpty()) ds->edit();
+}
+
+void TFrmBaseDataEdit::FormKeyDown(QKeyEvent* event) {
+    TFrmBaseD::FormKeyDown(event);  // Esc closes without saving
+    if (event->isAccepted()) return;
+    switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Down:
+            focusNextChild();
+            event->accept();
+            break;
+        case Qt::Key_Up:
+            focusPreviousChild();
+            event->accept();
+            break;
+        default:
+            break;
+    }
+}
+
+bool TFrmBaseDataEdit::FormClose() {
+    cancelPending();
+    return true;
+}
+
+}  // namespace erp

@@ -1,0 +1,191 @@
+#include "uSetInterface.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHash>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "Abort.h"
+#include "ColumnLayout.h"
+#include "DBGridEh.h"
+#include "FormHelpers.h"
+#include "db/SqlQuery.h"
+#include "uDMData.h"
+#include "uFunction.h"
+#include "ui/Dialogs.h"
+
+namespace erp {
+
+namespace {
+const char* const kSetInterfaceBack = "background-color: rgb(220, 232, 251);";
+}
+
+TFrmSetInterface::TFrmSetInterface(const QString& moduleCode, const QString& useCode,
+                                   QWidget* parent)
+    : TFrmBaseD(parent), moduleCode_(moduleCode), useCode_(useCode) {
+    setObjectName(QStringLiteral("FrmSetInterface"));
+    setWindowTitle(QStringLiteral("界面设置"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    DBGridEh1 = new TDBGridEh(this);
+    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    outer->addWidget(DBGridEh1, 1);
+
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    auto* bar = new QHBoxLayout(Panel1);
+    bar->setContentsMargins(8, 6, 8, 6);
+    bar->addStretch();
+    BitBtn1 = NamedButton(QStringLiteral("BitBtn1"), QStringLiteral("确定"), Panel1);
+    BitBtn2 = NamedButton(QStringLiteral("BitBtn2"), QStringLiteral("取消"), Panel1);
+    bar->addWidget(BitBtn1);
+    bar->addWidget(BitBtn2);
+    outer->addWidget(Panel1);
+
+    query_ = std::make_unique<db::SqlQuery>();
+    query_->name = QStringLiteral("ADOQuerySet");
+    source_ = std::make_unique<db::DataSource>(query_.get());
+    DBGridEh1->SetDataSource(source_.get());
+    DBGridEh1->BeginLayout();
+    DBGridEh1->AddColumn(QStringLiteral("ColumnsName"), QStringLiteral("列名"), 94);
+    DBGridEh1->AddColumn(QStringLiteral("IsVisible"), QStringLiteral("选定否"), 67);
+    DBGridEh1->AddColumn(QStringLiteral("ColumnsLength"), QStringLiteral("列宽 "), 72);
+    DBGridEh1->AddColumn(QStringLiteral("TableOrder"), QStringLiteral("列序"), 72);
+    DBGridEh1->EndLayout();
+    // Esc in the grid closes the dialog, as it does on the buttons.
+    DBGridEh1->OnKeyDown = [this](QObject*, int& key, Qt::KeyboardModifiers) {
+        if (key == Qt::Key_Escape) {
+            key = 0;
+            closeForm();
+        }
+    };
+
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { runAction([this] { BitBtn1Click(); }); });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { runAction([this] { BitBtn2Click(); }); });
+    resize(360, 420);
+}
+
+TFrmSetInterface::~TFrmSetInterface() {
+    DBGridEh1->SetDataSource(nullptr);
+}
+
+QString TFrmSetInterface::LoadTableCode() {
+    return ModuleDetailTableCode(DMData().ADOConnection1(), moduleCode_);
+}
+
+void TFrmSetInterface::InitForm() {
+    TFrmBaseD::InitForm();
+    setStyleSheet(QString::fromLatin1("TFrmSetInterface, QFrame#Panel1 { %1 }")
+                      .arg(QString::fromLatin1(kSetInterfaceBack)));
+    DBGridEh1->SetFixedColor(QColor(242, 228, 185));
+    setWindowTitle(QStringLiteral("界面设置"));
+    if (!loaded_) {
+        loaded_ = true;
+        loadRows();
+    }
+}
+
+void TFrmSetInterface::loadRows() {
+    tableCode_ = LoadTableCode();
+    query_->close();
+    query_->setConnection(&DMData().ADOConnection1());
+    query_->setSql(QStringLiteral(
+        "select AutoId, ColumnsCode, ColumnsName, IsVisible, ColumnsLength, TableOrder "
+        "from TableStructure where TableCode = :TableCode and IsShow = 1 and "
+        "UseCode = :UseCode order by TableOrder, AutoId"));
+    query_->declareFieldType(QStringLiteral("IsVisible"), db::FieldType::Boolean);
+    query_->setParam(QStringLiteral("TableCode"), tableCode_);
+    query_->setParam(QStringLiteral("UseCode"), useCode_);
+    query_->open();
+    query_->first();
+}
+
+void TFrmSetInterface::writeRows() {
+    db::SqlQuery& q = *query_;
+    if (!q.active()) return;
+    q.checkBrowseMode();
+    db::Connection& conn = DMData().ADOConnection1();
+
+    struct Row {
+        qint64 autoId;
+        QString code;
+        QString name;
+        bool visible;
+        int width;
+        int order;
+    };
+    QList<Row> rows;
+    const db::Bookmark here = q.bookmark();
+    q.disableControls();
+    try {
+        for (q.first(); !q.eof(); q.next())
+            rows << Row{q.fieldByName(QStringLiteral("AutoId")).asInteger(),
+                        q.fieldByName(QStringLiteral("ColumnsCode")).asString().trimmed(),
+                        q.fieldByName(QStringLiteral("ColumnsName")).asString(),
+                        q.fieldByName(QStringLiteral("IsVisible")).asBoolean(),
+                        int(q.fieldByName(QStringLiteral("ColumnsLength")).asInteger()),
+                        int(q.fieldByName(QStringLiteral("TableOrder")).asInteger())};
+        if (!here.isNull() && q.bookmarkValid(here)) q.gotoBookmark(here);
+    } catch (...) {
+        q.enableControls();
+        throw;
+    }
+    q.enableControls();
+
+    // A cost column stays hidden from a user without the cost right.
+    bool costAllowed = true;
+    bool costAsked = false;
+    for (const Row& r : rows) {
+        if (!r.visible || !IsCostLayoutColumn(tableCode_, r.code)) continue;
+        if (!costAsked) {
+            costAllowed = CheckRight(QStringLiteral("SysCostPrice"), QStringLiteral("RRun"), false);
+            costAsked = true;
+        }
+        if (!costAllowed) {
+            ui::ShowInfo(QStringLiteral("对不起,你没有查看成本价的权限,不能显示“%1”列!")
+                             .arg(r.name.isEmpty() ? r.code : r.name),
+                         this);
+            q.locate(QStringLiteral("AutoId"), r.autoId);
+            Abort();
+        }
+    }
+
+    conn.transact([&] {
+        for (const Row& r : rows)
+            // Only a column the system shows this user can be made visible.
+            conn.execute(QStringLiteral(
+                             "update TableStructure set ColumnsName = ?, IsVisible = case when "
+                             "IsShow = 1 then ? else 0 end, ColumnsLength = ?, TableOrder = ? "
+                             "where AutoId = ? and UseCode = ?"),
+                         {r.name, r.visible ? 1 : 0, r.width, r.order, r.autoId, useCode_});
+    });
+}
+
+void TFrmSetInterface::BitBtn1Click() {
+    writeRows();
+    result_ = true;
+    accept();
+}
+
+void TFrmSetInterface::BitBtn2Click() {
+    result_ = false;
+    reject();
+}
+
+bool TFrmSetInterface::FormClose() {
+    query_->close();  // drops whatever was not written
+    return true;
+}
+
+bool EditModuleColumnLayout(const QString& formName, const QString& useCode, QWidget* parent) {
+    TFrmSetInterface dialog(formName, useCode, parent);
+    ui::ExecModal(&dialog);
+    dialog.ADOQuerySet()->close();
+    return dialog.Result();
+}
+
+}  // namespace erp
