@@ -10,6 +10,8 @@
 #include <QThread>
 #include <QTime>
 
+#include <sqlite3.h>
+
 namespace erp::db {
 
 namespace {
@@ -86,6 +88,15 @@ std::unique_ptr<Connection> Connection::open(const ConnectionSettings& settings)
     }
     std::unique_ptr<Connection> conn(new Connection(settings, name));
     if (sqlite) {
+        // A double-quoted name that matches no column must be an error, never a
+        // text literal: names from data are quoted, and a misspelt one must fail.
+        const QVariant handle = conn->database().driver()->handle();
+        if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
+            if (sqlite3* h = *static_cast<sqlite3* const*>(handle.constData())) {
+                sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+                sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+            }
+        }
         conn->execute(QStringLiteral("PRAGMA foreign_keys = ON"));
         QSqlQuery q = conn->select(QStringLiteral("PRAGMA journal_mode = WAL"));
         q.finish();
@@ -98,6 +109,7 @@ std::unique_ptr<Connection> Connection::open(const ConnectionSettings& settings)
 Connection::~Connection() {
     rollback();
     statements_.clear();
+    scalars_.clear();
     {
         QSqlDatabase db = QSqlDatabase::database(name_, false);
         if (db.isOpen()) db.close();
@@ -170,7 +182,10 @@ int Connection::execute(const QString& sql, const QVariantList& params) {
 
 QSqlQuery Connection::select(const QString& sql, const QVariantList& params) {
     QSqlQuery q(database());
-    q.setForwardOnly(true);
+    // PostgreSQL streams a forward-only result over the connection itself, and
+    // the next statement would cut it off; its rows are fetched whole instead,
+    // so that a reader may run other statements while it walks them.
+    q.setForwardOnly(dialect_.isSQLite());
     if (params.isEmpty()) {
         if (!q.exec(sql)) raise(q, sql);
         return q;
@@ -181,7 +196,30 @@ QSqlQuery Connection::select(const QString& sql, const QVariantList& params) {
 }
 
 QVariant Connection::scalar(const QString& sql, const QVariantList& params) {
-    QSqlQuery q = select(sql, params);
+    if (params.isEmpty()) {
+        QSqlQuery q = select(sql, params);
+        QVariant v = q.next() ? q.value(0) : QVariant();
+        q.finish();
+        return v;
+    }
+    // Prepared once and kept: a scalar read always finishes its statement, so
+    // a kept statement never holds a read snapshot open between calls.
+    auto it = scalars_.find(sql);
+    if (it == scalars_.end()) {
+        if (scalars_.size() > 256) scalars_.clear();
+        QSqlQuery q(database());
+        q.setForwardOnly(true);
+        if (!q.prepare(sql)) raise(q, sql);
+        it = scalars_.insert(sql, q);
+    }
+    QSqlQuery& q = it.value();
+    if (q.isActive()) q.finish();
+    try {
+        run(q, sql, params);
+    } catch (...) {
+        q.finish();
+        throw;
+    }
     QVariant v = q.next() ? q.value(0) : QVariant();
     q.finish();
     return v;

@@ -54,7 +54,8 @@ public:
 
     // Runs a statement; returns the number of rows it changed.
     int execute(const QString& sql, const QVariantList& params = {});
-    // Runs a SELECT and returns the executed, forward-only query.
+    // Runs a SELECT and returns the executed query. Other statements may run
+    // on the connection while its rows are read.
     QSqlQuery select(const QString& sql, const QVariantList& params = {});
     // First column of the first row, or a null QVariant when there is no row.
     QVariant scalar(const QString& sql, const QVariantList& params = {});
@@ -112,6 +113,7 @@ private:
     QString name_;
     bool inTransaction_ = false;
     QHash<QString, QSqlQuery> statements_;  // prepared non-SELECT statements
+    QHash<QString, QSqlQuery> scalars_;     // prepared single-value reads
 };
 
 }  // namespace erp::db

@@ -173,6 +173,26 @@ TEST_P(ConnectionTest, DataIdentifiersAreChecked) {
                                 .arg(d.identifier(QStringLiteral("order"))))
                   .toInt(),
               5);
+    // A quoted name that matches no column is an error, not a text value.
+    EXPECT_THROW(conn().select(QStringLiteral("SELECT %1 FROM GoodsIn")
+                                   .arg(d.identifier(QStringLiteral("NoSuchColumn")))),
+                 DbError);
+}
+
+TEST_P(ConnectionTest, ReadsMayNestOnOneConnection) {
+    conn().execute(QStringLiteral("INSERT INTO Sample (Id, Name) VALUES (1, ?), (2, ?)"),
+                   {QStringLiteral("甲"), QStringLiteral("乙")});
+    const QString sql = QStringLiteral("SELECT Name FROM Sample WHERE Id >= ? ORDER BY Id");
+    QSqlQuery outer = conn().select(sql, {1});
+    ASSERT_TRUE(outer.next());
+    // The same statement while the first reader is still walking its rows.
+    EXPECT_EQ(conn().scalar(sql, {2}).toString(), QStringLiteral("乙"));
+    EXPECT_EQ(outer.value(0).toString(), QStringLiteral("甲"));
+    ASSERT_TRUE(outer.next());
+    EXPECT_EQ(outer.value(0).toString(), QStringLiteral("乙"));
+    outer.finish();
+    EXPECT_EQ(conn().scalar(sql, {1}).toString(), QStringLiteral("甲"));
+    EXPECT_EQ(conn().scalar(sql, {2}).toString(), QStringLiteral("乙"));
 }
 
 TEST_P(ConnectionTest, LikePatternsMatchLiterally) {

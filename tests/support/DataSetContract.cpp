@@ -111,6 +111,10 @@ class RecordingLink : public db::DataLink {
 
 }  // namespace
 
+// The suite lives in the shared test library; only the test binaries of the
+// dataset kinds instantiate it.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(DataSetContract);
+
 TEST_P(DataSetContract, NavigationMovesTheCursorAndSetsBofEof) {
     DataSet& ds = makeGoods(5);
     EXPECT_TRUE(ds.active());
