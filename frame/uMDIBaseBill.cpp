@@ -205,6 +205,7 @@ void TMDIBaseBill::InitForm() {
     AdoqBillDlt->setMasterFields(KeyField);
 
     buildGridColumns();
+    InitLineEntry();
     setHeaderEnabled(false);
     LineGrid->SetReadOnly(true);
     BtPrint->setEnabled(false);
@@ -217,32 +218,7 @@ void TMDIBaseBill::InitForm() {
 }
 
 void TMDIBaseBill::buildGridColumns() {
-    static const QStringList lookupColumns = {
-        QStringLiteral("GoodsId"),     QStringLiteral("GoodsName"),    QStringLiteral("StorageNo"),
-        QStringLiteral("StorageNo1"),  QStringLiteral("StorageNo2"),   QStringLiteral("StorageName"),
-        QStringLiteral("StorageName1"), QStringLiteral("StorageName2")};
-    QStringList readOnlyColumns = {QStringLiteral("TaxSums"),   QStringLiteral("Unit"),
-                                   QStringLiteral("Unit1"),     QStringLiteral("QtyRate"),
-                                   QStringLiteral("BackQty"),   QStringLiteral("Barcode"),
-                                   QStringLiteral("BeQuantity"), QStringLiteral("CheckQty")};
-    if (ModuleCode.compare(QStringLiteral("FrmBillIn"), Qt::CaseInsensitive) != 0 &&
-        ModuleCode.compare(QStringLiteral("FrmBillOut"), Qt::CaseInsensitive) != 0)
-        readOnlyColumns << QStringLiteral("Sums");
-
-    LineGrid->Columns()->Clear();
-    QSqlQuery q = DMData().ADOConnection1().select(
-        QStringLiteral("SELECT ColumnsCode, ColumnsName, ColumnsLength FROM TableStructure "
-                       "WHERE TableCode = ? AND UseCode = ? AND IsVisible = 1 AND IsShow = 1 "
-                       "ORDER BY TableOrder"),
-        {DetailTable, Rt().UseCode});
-    while (q.next()) {
-        const QString code = q.value(0).toString().trimmed();
-        const bool readOnly = readOnlyColumns.contains(code, Qt::CaseInsensitive);
-        TZdColumn* c = LineGrid->AddColumn(code, q.value(1).toString(), q.value(2).toInt(), readOnly);
-        if (lookupColumns.contains(code, Qt::CaseInsensitive)) c->SetButtonStyle(cbsEllipsis);
-        if (code.compare(QStringLiteral("Quantity"), Qt::CaseInsensitive) == 0)
-            c->SetPopupMenu(PopupMenu4);
-    }
+    BuildLineColumns();  // the one builder, shared with the rebuild after "表格列"
 }
 
 void TMDIBaseBill::setHeaderEnabled(bool enabled) {

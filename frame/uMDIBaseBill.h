@@ -40,6 +40,7 @@ class TDBSumList;
 
 namespace erp::db {
 class DataSet;
+class Field;
 class DataSource;
 class SqlQuery;
 }  // namespace erp::db
@@ -138,6 +139,32 @@ class TMDIBaseBill : public TMDIBase {
     std::unique_ptr<db::SqlQuery> ADOqPrintDlt;
     std::unique_ptr<TDBSumList> DBSumList1;
 
+    // ---- line entry (uMDIBaseBillLines.cpp); a form may replace a handler
+    // Builds the line grid's columns from the user's layout of DetailTable:
+    // the one builder of the set-up and of the rebuild after "表格列".
+    void BuildLineColumns();
+    void DBGrid1KeyPress();  // Enter in the grid
+    virtual void DBGrid1KeyDown(int& key, Qt::KeyboardModifiers shift);
+    virtual void DBGrid1DblClick();  // also the ellipsis buttons
+    virtual void DBGrid1Exit();
+    virtual void AdoqBillDltGoodsIdSetText(db::Field& field, const QString& text);
+    virtual void AdoqBillDltGoodsNameSetText(db::Field& field, const QString& text);
+    virtual void AdoqBillDltAfterScroll();
+    virtual void N1Click();  // "新增明细(F4)"
+    virtual void N2Click();  // "删除明细(F3)"
+    void BtInterfaceClick() override;  // "表格列"
+    virtual void EditCodeKeyPress();
+    virtual void EditQtyKeyPress();
+    virtual void EditPriceKeyPress();
+    // Puts a goods into the current line (edit state) and posts it; `price`
+    // (the barcode panel's) is set after FillLineDefaults. False for an unknown goods.
+    bool FillLineWithGoods(const QString& goodsId, double quantity, const double* price = nullptr);
+    // "库存数量:" and the stock of the current line's goods in its storage.
+    void RefreshStockLabel();
+    // ItemIndex := position, from 1.
+    void RenumberLines();
+    int LineCount() const;
+
   protected:
     void InitForm() override;
     bool FormClose() override;
@@ -155,6 +182,14 @@ class TMDIBaseBill : public TMDIBase {
 
     std::unique_ptr<BillStore> store_;
     bool initialised_ = false;
+    // line entry
+    void InitLineEntry();
+    void runGoodsLookup(const QString& text);
+    void fillTickedGoods(const QStringList& ids);
+    bool lineHasGoods() const;
+    void goToColumn(const QString& fieldName);
+    bool appendLine();
+    QString barcodeGoods_;  // the goods taken from the barcode box
 };
 
 }  // namespace erp

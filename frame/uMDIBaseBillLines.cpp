@@ -1,0 +1,564 @@
+// Line entry of the goods documents: the line grid's columns from the user's
+// layout, the keys of the grid, goods put into lines from the goods lookup,
+// from a typed code or name or from the barcode panel, line numbers and the
+// stock label. The totals are kept by DBSumList1.
+
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSqlQuery>
+
+#include "Abort.h"
+#include "ColumnLayout.h"
+#include "DBGrid.h"
+#include "LineLookups.h"
+#include "db/SqlQuery.h"
+#include "uDMData.h"
+#include "uFunction.h"
+#include "uMDIBaseBill.h"
+#include "uSetInterface.h"
+#include "ui/Dialogs.h"
+
+namespace erp {
+
+namespace {
+
+bool linesSameText(const QString& a, const char* b) {
+    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+bool linesIsGoodsColumn(const QString& f) {
+    return linesSameText(f, "GoodsId") || linesSameText(f, "GoodsName");
+}
+
+// Detail tables whose lines show no stock.
+bool linesNoStockTable(const QString& table, bool forScroll) {
+    static const char* const always[] = {"DetailInbj", "DetailOutbj", "DetailGsC", "DetailGsInp",
+                                         "DetailGsOp"};
+    static const char* const onScroll[] = {"DetailProject", "DetailProdTask", "DetailProdCheck",
+                                           "DetailProdFare"};
+    for (const char* t : always)
+        if (linesSameText(table, t)) return true;
+    if (forScroll)
+        for (const char* t : onScroll)
+            if (linesSameText(table, t)) return true;
+    return false;
+}
+
+struct LinesGoodsRow {
+    QString Id, Name, Unit, Standard, Model, Barcode, Unit1, Factory;
+    double QtyRate = 0;
+};
+
+bool linesReadGoods(db::Connection& conn, const QString& id, LinesGoodsRow* row) {
+    QSqlQuery q = conn.select(QStringLiteral("select Id, Name, Unit, Standard, Model, Barcode, "
+                                             "Unit1, QtyRate, Factory from Goods where Id = ?"),
+                              {id});
+    if (!q.next()) return false;
+    row->Id = q.value(0).toString().trimmed();
+    row->Name = q.value(1).toString();
+    row->Unit = q.value(2).toString();
+    row->Standard = q.value(3).toString();
+    row->Model = q.value(4).toString();
+    row->Barcode = q.value(5).toString();
+    row->Unit1 = q.value(6).toString();
+    row->QtyRate = q.value(7).toDouble();
+    row->Factory = q.value(8).toString();
+    return true;
+}
+
+// The codes of the goods a typed text names (code or barcode; or exact name).
+QStringList linesFindGoods(db::Connection& conn, const QString& text, bool byName) {
+    QSqlQuery q = byName ? conn.select(QStringLiteral("select Id from Goods where Name = ?"), {text})
+                         : conn.select(QStringLiteral("select Id from Goods where Id = ? or "
+                                                      "Barcode = ?"),
+                                       {text, text});
+    QStringList ids;
+    while (q.next()) ids << q.value(0).toString().trimmed();
+    return ids;
+}
+
+void linesSetIfThere(db::DataSet& ds, const char* name, const QVariant& value) {
+    if (db::Field* f = ds.findField(QString::fromLatin1(name))) f->setValue(value);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- set-up
+
+void TMDIBaseBill::BuildLineColumns() {
+    const bool billInOut = linesSameText(ModuleCode, "FrmBillIn") ||
+                           linesSameText(ModuleCode, "FrmBillOut");
+    ApplyColumnLayout(
+        LineGrid, DMData().ADOConnection1(), DetailTable, Rt().UseCode,
+        [this, billInOut](TZdColumn* c, const LayoutColumn& row) {
+            static const char* const lookups[] = {"GoodsId",     "GoodsName",    "StorageNo",
+                                                  "StorageNo1",  "StorageNo2",   "StorageName",
+                                                  "StorageName1", "StorageName2"};
+            static const char* const readOnly[] = {"TaxSums", "Unit",       "Unit1",   "QtyRate",
+                                                   "BackQty", "Barcode",    "BeQuantity",
+                                                   "CheckQty"};
+            for (const char* l : lookups)
+                if (linesSameText(row.code, l)) c->SetButtonStyle(cbsEllipsis);
+            bool ro = !billInOut && linesSameText(row.code, "Sums");
+            for (const char* r : readOnly)
+                if (linesSameText(row.code, r)) ro = true;
+            if (ro) c->SetReadOnly(true);
+            if (row.code == QLatin1String("Quantity")) c->SetPopupMenu(PopupMenu4);
+        });
+}
+
+void TMDIBaseBill::InitLineEntry() {
+    LineGrid->OnKeyDown = [this](QObject*, int& key, Qt::KeyboardModifiers shift) {
+        runAction([&] { DBGrid1KeyDown(key, shift); });
+    };
+    LineGrid->OnDblClick = [this](QObject*) { runAction([this] { DBGrid1DblClick(); }); };
+    LineGrid->OnEditButtonClick = [this](QObject*) { runAction([this] { DBGrid1DblClick(); }); };
+    LineGrid->OnExit = [this](QObject*) { runAction([this] { DBGrid1Exit(); }); };
+    LineGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(LineGrid, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { PopupMenu1->popup(LineGrid->mapToGlobal(p)); });
+    if (QAction* n1 = PopupMenu1->findChild<QAction*>(QStringLiteral("N1")))
+        connect(n1, &QAction::triggered, this, [this] { runAction([this] { N1Click(); }); });
+    if (QAction* n2 = PopupMenu1->findChild<QAction*>(QStringLiteral("N2")))
+        connect(n2, &QAction::triggered, this, [this] { runAction([this] { N2Click(); }); });
+
+    // The typed-goods handlers bind to the fields each time the lines open.
+    auto afterOpen = AdoqBillDlt->AfterOpen;
+    AdoqBillDlt->AfterOpen = [this, afterOpen](db::DataSet& ds) {
+        if (afterOpen) afterOpen(ds);
+        for (int i = 0; i < ds.fieldCount(); ++i) ds.field(i).setDisplayFormat(QString());
+        if (db::Field* f = ds.findField(QStringLiteral("GoodsId")))
+            f->OnSetText = [this](db::Field& fl, const QString& t) { AdoqBillDltGoodsIdSetText(fl, t); };
+        if (db::Field* f = ds.findField(QStringLiteral("GoodsName")))
+            f->OnSetText = [this](db::Field& fl, const QString& t) {
+                AdoqBillDltGoodsNameSetText(fl, t);
+            };
+    };
+    auto afterScroll = AdoqBillDlt->AfterScroll;
+    AdoqBillDlt->AfterScroll = [this, afterScroll](db::DataSet& ds) {
+        if (afterScroll) afterScroll(ds);
+        runAction([this] { AdoqBillDltAfterScroll(); });
+    };
+
+    // The barcode panel.
+    if (auto* label = PanelBar->findChild<QLabel*>(QStringLiteral("Label10"))) {
+        label->setObjectName(QStringLiteral("LbCode"));
+        label->setText(QStringLiteral("条码/编号:"));
+    }
+    auto* code = PanelBar->findChild<QLineEdit*>(QStringLiteral("EditCode"));
+    auto* qty = PanelBar->findChild<QLineEdit*>(QStringLiteral("EditQty"));
+    auto* price = PanelBar->findChild<QLineEdit*>(QStringLiteral("EditPrice"));
+    for (QLineEdit* e : {code, qty, price})
+        if (e) e->setToolTip(QStringLiteral("录入后按回车"));
+    if (qty) qty->setText(QStringLiteral("1"));
+    if (price) price->setText(QStringLiteral("0"));
+    if (auto* chk = PanelBar->findChild<QCheckBox*>(QStringLiteral("ChkQty"))) chk->setChecked(true);
+    if (code)
+        connect(code, &QLineEdit::returnPressed, this, [this] { runAction([this] { EditCodeKeyPress(); }); });
+    if (qty)
+        connect(qty, &QLineEdit::returnPressed, this, [this] { runAction([this] { EditQtyKeyPress(); }); });
+    if (price)
+        connect(price, &QLineEdit::returnPressed, this,
+                [this] { runAction([this] { EditPriceKeyPress(); }); });
+}
+
+// ---------------------------------------------------------------- helpers
+
+int TMDIBaseBill::LineCount() const {
+    return AdoqBillDlt->active() ? AdoqBillDlt->recordCount() : 0;
+}
+
+bool TMDIBaseBill::lineHasGoods() const {
+    db::Field* f = AdoqBillDlt->active() ? AdoqBillDlt->findField(QStringLiteral("GoodsId")) : nullptr;
+    return f && !f->asString().trimmed().isEmpty();
+}
+
+void TMDIBaseBill::goToColumn(const QString& fieldName) {
+    for (int i = 0; i < LineGrid->Columns()->Count(); ++i)
+        if (LineGrid->Columns()->GetColumn(i)->FieldName().compare(fieldName, Qt::CaseInsensitive) ==
+            0) {
+            LineGrid->SetSelectedIndex(i);
+            return;
+        }
+}
+
+bool TMDIBaseBill::appendLine() {
+    if (LineCount() >= Rt().BillLen) return false;  // the line limit stops appending silently
+    AdoqBillDlt->append();
+    return true;
+}
+
+void TMDIBaseBill::RenumberLines() {
+    db::DataSet& ds = *AdoqBillDlt;
+    if (!ds.active() || !ds.findField(QStringLiteral("ItemIndex"))) return;
+    ZdForEachRecord(ds, [&ds] {
+        const int pos = ds.recNo();
+        db::Field& f = ds.fieldByName(QStringLiteral("ItemIndex"));
+        if (f.asInteger() != pos) {
+            ds.edit();
+            f.setValue(pos);
+            ds.post();
+        }
+    });
+}
+
+bool TMDIBaseBill::FillLineWithGoods(const QString& goodsId, double quantity, const double* price) {
+    LinesGoodsRow g;
+    if (!linesReadGoods(DMData().ADOConnection1(), goodsId, &g)) return false;
+    db::DataSet& ds = *AdoqBillDlt;
+    if (ds.state() == db::DataSetState::Browse) {
+        if (ds.isEmpty())
+            ds.append();
+        else
+            ds.edit();
+    }
+    linesSetIfThere(ds, "GoodsId", g.Id);
+    linesSetIfThere(ds, "GoodsName", g.Name);
+    linesSetIfThere(ds, "Unit", g.Unit);
+    linesSetIfThere(ds, "Standard", g.Standard);
+    linesSetIfThere(ds, "Model", g.Model);
+    linesSetIfThere(ds, "Barcode", g.Barcode);
+    linesSetIfThere(ds, "Unit1", g.Unit1);
+    linesSetIfThere(ds, "QtyRate", g.QtyRate);
+    linesSetIfThere(ds, "Factory", g.Factory);
+    linesSetIfThere(ds, "Quantity", quantity);
+    linesSetIfThere(ds, "Remarks", QString());
+    FillLineDefaults();
+    if (price) linesSetIfThere(ds, "Price", *price);
+    // The form's quantity handler recomputes the line's amounts.
+    if (db::Field* q = ds.findField(QStringLiteral("Quantity")); q && q->OnSetText)
+        q->OnSetText(*q, q->text());
+    ds.post();
+    return true;
+}
+
+void TMDIBaseBill::fillTickedGoods(const QStringList& ids) {
+    db::DataSet& ds = *AdoqBillDlt;
+    ds.disableControls();
+    try {
+        for (const QString& id : ids) {
+            // A line with goods keeps them: the next goods goes into a new line.
+            if (lineHasGoods()) {
+                if (ds.state() != db::DataSetState::Browse) ds.post();
+                if (!appendLine()) break;
+            }
+            FillLineWithGoods(id, 1);
+        }
+    } catch (...) {
+        ds.enableControls();
+        throw;
+    }
+    ds.enableControls();
+}
+
+void TMDIBaseBill::runGoodsLookup(const QString& text) {
+    GoodsLookupRequest req;
+    req.SelectMode = 0;
+    req.SelectedId = text;
+    req.CallerName = objectName();
+    req.StockStorageNo = DefaultStorage;
+    const GoodsLookupResult r = RunGoodsLookup(this, req);
+    if (!r.ok) return;
+    if (!r.ticked.isEmpty())
+        fillTickedGoods(r.ticked);
+    else if (!r.SelectedId.isEmpty())
+        FillLineWithGoods(r.SelectedId, 1);
+    RefreshStockLabel();
+}
+
+// ---------------------------------------------------------------- grid
+
+void TMDIBaseBill::DBGrid1DblClick() {
+    if (!AdoqBillDlt->active() || (EditState != Add && EditState != Modify)) return;
+    const int col = LineGrid->GetSelectedIndex();
+    if (col < 0 || col >= LineGrid->Columns()->Count()) return;
+    const QString field = LineGrid->Columns()->GetColumn(col)->FieldName();
+    if (linesIsGoodsColumn(field)) {
+        QString text = LineGrid->InplaceEditor() && LineGrid->InplaceEditor()->isVisible()
+                           ? LineGrid->InplaceEditor()->text()
+                           : AdoqBillDlt->fieldByName(field).asString();
+        runGoodsLookup(text.trimmed());
+    } else if (linesSameText(field, "StorageNo") || linesSameText(field, "StorageName")) {
+        db::Field* no = AdoqBillDlt->findField(QStringLiteral("StorageNo"));
+        const StorageLookupResult r = RunStorageLookup(this, no ? no->asString() : QString());
+        if (r.SelectedId.isEmpty()) return;
+        if (AdoqBillDlt->state() == db::DataSetState::Browse) AdoqBillDlt->edit();
+        linesSetIfThere(*AdoqBillDlt, "StorageNo", r.SelectedId);
+        linesSetIfThere(*AdoqBillDlt, "StorageName", r.SelectedName);
+    }
+}
+
+void TMDIBaseBill::DBGrid1KeyDown(int& key, Qt::KeyboardModifiers shift) {
+    (void)shift;
+    const bool editing = EditState == Add || EditState == Modify;
+    const int col = LineGrid->GetSelectedIndex();
+    const QString field = col >= 0 && col < LineGrid->Columns()->Count()
+                              ? LineGrid->Columns()->GetColumn(col)->FieldName()
+                              : QString();
+    switch (key) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            key = 0;
+            DBGrid1KeyPress();
+            return;
+        case Qt::Key_Plus:
+        case Qt::Key_F5:
+            if (linesSameText(field, "GoodsId")) {
+                key = 0;
+                DBGrid1DblClick();
+            }
+            return;
+        case Qt::Key_Down:
+            // No new line below a line without goods, nor beyond the line limit.
+            if (AdoqBillDlt->active() && editing &&
+                (!lineHasGoods() ||
+                 (LineCount() >= Rt().BillLen && AdoqBillDlt->recNo() >= LineCount())))
+                key = 0;
+            return;
+        case Qt::Key_F4:
+            key = 0;
+            N1Click();
+            return;
+        case Qt::Key_F3:
+            key = 0;
+            if (!editing || !AdoqBillDlt->active() || AdoqBillDlt->isEmpty()) return;
+            if (ui::AskYesNo(QStringLiteral("提示！"), QStringLiteral("是否确定删除此记录？"),
+                             ui::DefaultButton::Yes, this))
+                N2Click();
+            return;
+        default:
+            return;
+    }
+}
+
+void TMDIBaseBill::DBGrid1KeyPress() {
+    db::DataSet& ds = *AdoqBillDlt;
+    if (!ds.active()) return;
+    ds.updateRecord();  // the cell's text into its field
+    const int col = LineGrid->GetSelectedIndex();
+    const int count = LineGrid->Columns()->Count();
+    if (col < 0 || col >= count) return;
+    const QString field = LineGrid->Columns()->GetColumn(col)->FieldName();
+    if (linesIsGoodsColumn(field)) {
+        if (!lineHasGoods()) {
+            if (EditState == Add || EditState == Modify) DBGrid1DblClick();
+            return;
+        }
+        goToColumn(Rt().IsOtherUnit ? QStringLiteral("QtyUnit") : QStringLiteral("Quantity"));
+        return;
+    }
+    if (linesSameText(field, "QtyUnit")) {
+        goToColumn(QStringLiteral("Quantity"));
+        return;
+    }
+    const bool last = col == count - 1 ||
+                      (!LastEntryField.isEmpty() &&
+                       field.compare(LastEntryField, Qt::CaseInsensitive) == 0);
+    if (!last) {
+        LineGrid->SetSelectedIndex(col + 1);
+        return;
+    }
+    if (!lineHasGoods()) {
+        goToColumn(QStringLiteral("GoodsId"));
+        return;
+    }
+    if (ds.state() != db::DataSetState::Browse) ds.post();
+    if (ds.recNo() < LineCount())
+        ds.next();
+    else if (EditState == Add || EditState == Modify)
+        appendLine();
+    goToColumn(QStringLiteral("GoodsId"));
+}
+
+void TMDIBaseBill::DBGrid1Exit() {
+    db::DataSet& ds = *AdoqBillDlt;
+    if (!ds.active()) return;
+    if (!lineHasGoods()) {
+        if (ds.state() == db::DataSetState::Insert)
+            ds.cancel();
+        else if (!ds.isEmpty() && (EditState == Add || EditState == Modify))
+            ds.deleteRecord();
+        return;
+    }
+    if (ds.state() != db::DataSetState::Browse) ds.post();
+}
+
+// ---------------------------------------------------------------- typed goods
+
+void TMDIBaseBill::AdoqBillDltGoodsIdSetText(db::Field& field, const QString& text) {
+    db::DataSet& ds = *field.dataSet();
+    if (ds.state() == db::DataSetState::Browse) ds.edit();
+    field.setAsString(text);
+    const QString typed = text.trimmed();
+    if (typed.isEmpty()) return;
+    const bool byName = field.fieldName().compare(QStringLiteral("GoodsName"), Qt::CaseInsensitive) == 0;
+    const QStringList found = linesFindGoods(DMData().ADOConnection1(), typed, byName);
+    if (found.size() == 1) {
+        FillLineWithGoods(found.first(), 1);
+    } else {
+        GoodsLookupRequest req;
+        req.SelectMode = 0;
+        req.SelectedId = typed;
+        req.CallerName = objectName();
+        req.StockStorageNo = DefaultStorage;
+        const GoodsLookupResult r = RunGoodsLookup(this, req);
+        if (!r.ok || (r.ticked.isEmpty() && r.SelectedId.isEmpty())) {
+            // Cancelled: the typed column is emptied and keeps the cursor.
+            field.setAsString(QString());
+            goToColumn(field.fieldName());
+            return;
+        }
+        if (!r.ticked.isEmpty()) {
+            linesSetIfThere(ds, "GoodsId", QString());
+            fillTickedGoods(r.ticked);
+        } else {
+            FillLineWithGoods(r.SelectedId, 1);
+        }
+    }
+    if (!linesNoStockTable(DetailTable, false)) RefreshStockLabel();
+}
+
+void TMDIBaseBill::AdoqBillDltGoodsNameSetText(db::Field& field, const QString& text) {
+    AdoqBillDltGoodsIdSetText(field, text);
+}
+
+// ---------------------------------------------------------------- stock, lines
+
+void TMDIBaseBill::AdoqBillDltAfterScroll() {
+    if (!lineHasGoods() || linesNoStockTable(DetailTable, true)) return;
+    RefreshStockLabel();
+}
+
+void TMDIBaseBill::RefreshStockLabel() {
+    if (!AdoqBillDlt->active()) return;
+    const QString goods = AdoqBillDlt->fieldByName(QStringLiteral("GoodsId")).asString().trimmed();
+    const QString storageField =
+        linesSameText(DetailTable, "DetailGsM") ? QStringLiteral("StorageNo1") : QStringLiteral("StorageNo");
+    db::Field* st = AdoqBillDlt->findField(storageField);
+    QString text = QStringLiteral("库存数量:");
+    if (!goods.isEmpty() && st) {
+        const QVariant q = DMData().ADOConnection1().scalar(
+            QStringLiteral("select Quantity from GoodsStock where GoodsId = ? and StorageNo = ?"),
+            {goods, st->asString().trimmed()});
+        if (!q.isNull()) text += QString::number(q.toDouble());
+    }
+    lbkcqty->setText(text);
+}
+
+void TMDIBaseBill::N1Click() {
+    if (EditState != Add && EditState != Modify) return;
+    if (!AdoqBillDlt->active()) return;
+    if (!AdoqBillDlt->isEmpty() && !lineHasGoods()) return;
+    if (AdoqBillDlt->state() != db::DataSetState::Browse) AdoqBillDlt->post();
+    appendLine();
+    goToColumn(QStringLiteral("GoodsId"));
+}
+
+void TMDIBaseBill::N2Click() {
+    if (EditState != Add && EditState != Modify) return;
+    db::DataSet& ds = *AdoqBillDlt;
+    if (!ds.active() || ds.isEmpty()) return;
+    if (ds.state() == db::DataSetState::Insert)
+        ds.cancel();
+    else
+        ds.deleteRecord();
+    RenumberLines();
+}
+
+void TMDIBaseBill::BtInterfaceClick() {
+    TMDIBase::BtInterfaceClick();  // the right "Rface"
+    if (!EditModuleColumnLayout(ModuleCode, Rt().UseCode, this)) return;
+    BuildLineColumns();
+    if (EditState == Add || EditState == Modify) SetColumnsReadOnly();
+}
+
+// ---------------------------------------------------------------- barcode panel
+
+void TMDIBaseBill::EditCodeKeyPress() {
+    auto* code = PanelBar->findChild<QLineEdit*>(QStringLiteral("EditCode"));
+    auto* qty = PanelBar->findChild<QLineEdit*>(QStringLiteral("EditQty"));
+    auto* chkQty = PanelBar->findChild<QCheckBox*>(QStringLiteral("ChkQty"));
+    const QString text = code->text().trimmed();
+    if (text.isEmpty() || !AdoqBillDlt->active()) return;
+    db::DataSet& ds = *AdoqBillDlt;
+    if (ds.state() != db::DataSetState::Browse) ds.post();
+    bool already = false;
+    ZdForEachRecord(ds, [&] {
+        for (const char* f : {"GoodsId", "Barcode"})
+            if (db::Field* fl = ds.findField(QString::fromLatin1(f)))
+                if (fl->asString().trimmed().compare(text, Qt::CaseInsensitive) == 0) already = true;
+    });
+    if (already) {
+        ui::ShowMessage(QString(), QStringLiteral("此商品已经加入单据了"), this);
+        code->clear();
+        return;
+    }
+    const QStringList found = linesFindGoods(DMData().ADOConnection1(), text, false);
+    QString goods;
+    if (found.size() == 1) {
+        goods = found.first();
+    } else {
+        GoodsLookupRequest req;
+        req.SelectMode = 2;
+        req.SelectedId = text;
+        req.CallerName = objectName();
+        req.StockStorageNo = DefaultStorage;
+        const GoodsLookupResult r = RunGoodsLookup(this, req);
+        if (!r.ok || r.SelectedId.isEmpty()) return;
+        goods = r.SelectedId;
+        LinesGoodsRow g;
+        if (linesReadGoods(DMData().ADOConnection1(), goods, &g)) code->setText(g.Barcode);
+    }
+    barcodeGoods_ = goods;
+    if (chkQty && chkQty->isChecked()) {
+        qty->setFocus();
+        qty->selectAll();
+        return;
+    }
+    if (appendLine()) FillLineWithGoods(goods, 1);
+    code->clear();
+    barcodeGoods_.clear();
+}
+
+void TMDIBaseBill::EditQtyKeyPress() {
+    auto* code = PanelBar->findChild<QLineEdit*>(QStringLiteral("EditCode"));
+    auto* qty = PanelBar->findChild<QLineEdit*>(QStringLiteral("EditQty"));
+    auto* price = PanelBar->findChild<QLineEdit*>(QStringLiteral("EditPrice"));
+    auto* chkPrice = PanelBar->findChild<QCheckBox*>(QStringLiteral("ChkPrice"));
+    if (code->text().trimmed().isEmpty() || barcodeGoods_.isEmpty()) {
+        code->setFocus();
+        return;
+    }
+    if (chkPrice && chkPrice->isChecked()) {
+        price->setFocus();
+        price->selectAll();
+        return;
+    }
+    if (appendLine()) FillLineWithGoods(barcodeGoods_, qty->text().toDouble());
+    barcodeGoods_.clear();
+    code->clear();
+    qty->setText(QStringLiteral("1"));
+    code->setFocus();
+}
+
+void TMDIBaseBill::EditPriceKeyPress() {
+    auto* code = PanelBar->findChild<QLineEdit*>(QStringLiteral("EditCode"));
+    auto* qty = PanelBar->findChild<QLineEdit*>(QStringLiteral("EditQty"));
+    auto* price = PanelBar->findChild<QLineEdit*>(QStringLiteral("EditPrice"));
+    if (code->text().trimmed().isEmpty() || barcodeGoods_.isEmpty()) {
+        code->setFocus();
+        return;
+    }
+    const double p = price->text().toDouble();
+    if (appendLine()) FillLineWithGoods(barcodeGoods_, qty->text().toDouble(), &p);
+    barcodeGoods_.clear();
+    code->clear();
+    qty->setText(QStringLiteral("1"));
+    price->setText(QStringLiteral("0"));
+    code->setFocus();
+}
+
+}  // namespace erp
