@@ -56,6 +56,9 @@ BillTables ReadBillTables(Connection& conn, const QString& moduleCode) {
     q.finish();
     if (t.MasterTable.isEmpty() || t.DetailTable.isEmpty())
         throw BillRefused(QStringLiteral("模块“%1”没有设置主表和明细表！").arg(moduleCode));
+    // Names from data reach SQL only as checked identifiers: refuse bad ones now.
+    conn.dialect().identifier(t.MasterTable);
+    conn.dialect().identifier(t.DetailTable);
     t.KeyField = conn.scalar(QStringLiteral("SELECT ColumnsCode FROM TableStructure "
                                             "WHERE TableCode = ? AND IsKey = 1 ORDER BY AutoId"),
                              {t.MasterTable})
@@ -63,9 +66,6 @@ BillTables ReadBillTables(Connection& conn, const QString& moduleCode) {
                      .trimmed();
     if (t.KeyField.isEmpty())
         throw BillRefused(QStringLiteral("表“%1”没有设置关键字段！").arg(t.MasterTable));
-    // Names from data reach SQL only as checked identifiers: refuse bad ones now.
-    conn.dialect().identifier(t.MasterTable);
-    conn.dialect().identifier(t.DetailTable);
     conn.dialect().identifier(t.KeyField);
     return t;
 }

@@ -1,0 +1,218 @@
+// The save and delete transactions of a goods document without a window:
+// numbers, stock and cost, journal and detail rows, modification by reversal,
+// refusals of documents reviewed or closed meanwhile, and a failure in the
+// middle of a save or delete leaving nothing behind.
+#include <gtest/gtest.h>
+
+#include "BillKindFixture.h"
+#include "BillNumber.h"
+#include "PostingFixture.h"
+
+namespace erp::billkind_test {
+namespace {
+
+using posting_test::stockOf;
+
+class BillStoreTest : public posting_test::PostingFixture {
+  protected:
+    void SetUp() override {
+        PostingFixture::SetUp();
+        if (IsSkipped()) return;
+        createTestBillKind(conn());
+        addGoods("G1", 0, 8);
+        addGoods("G2", 0, 5);
+        store_ = std::make_unique<BillStore>(conn(), ReadBillTables(conn(), kModule), &stock_);
+    }
+    void TearDown() override {
+        store_.reset();
+        PostingFixture::TearDown();
+    }
+
+    // Saves the lines as a new document (isNew) or over the stored `no`.
+    QString save(db::SqlQuery& lines, bool isNew, const QString& no = {}) {
+        TestReceiptPostings post{stock_, doc_date_};
+        post.failOnLine = failOnLine_;
+        return store_->Save(isNew, no, masterRow_, lines, post.steps(*store_, !isNew));
+    }
+    QString saveNew(const QList<std::tuple<QString, QString, double, double>>& rows) {
+        db::SqlQuery lines;
+        openLines(lines, conn(), QString());
+        int item = 0;
+        for (const auto& [g, s, q, a] : rows) appendLine(lines, ++item, g, s, q, a);
+        return save(lines, true);
+    }
+    void remove(const QString& no, int failOnReverse = 0) {
+        TestReceiptPostings post{stock_, doc_date_};
+        post.failOnReverse = failOnReverse;
+        store_->Delete(no, post.steps(*store_, false));
+    }
+    int rows(const QString& sql, const QVariantList& params = {}) { return countOf(sql, params); }
+
+    std::unique_ptr<BillStore> store_;
+    db::SqlQuery masterRow_;
+    QDate doc_date_{2026, 12, 10};
+    int failOnLine_ = 0;
+};
+
+TEST_P(BillStoreTest, SaveModifyDelete) {
+    // Two documents: numbered on the business date, not the document's date.
+    const QString first = saveNew({{"G1", "S1", 10, 100}, {"G2", "S1", 4, 30}});
+    EXPECT_EQ(first, QStringLiteral("TB261214001"));
+    EXPECT_EQ(saveNew({{"G1", "S1", 5, 65}}), QStringLiteral("TB261214002"));
+    EXPECT_DOUBLE_EQ(stockOf(conn(), "G1", "S1")->quantity, 15);
+    EXPECT_DOUBLE_EQ(stockOf(conn(), "G1", "S1")->costSum, 165);
+    EXPECT_DOUBLE_EQ(stockOf(conn(), "G1", "S1")->costPrice, 11);
+
+    // The master row: number, date, defaults left to the table.
+    QSqlQuery m = conn().select(
+        QStringLiteral("SELECT Dates, Supplier, CheckStr, Confirms FROM TestBill WHERE BillNo = ?"),
+        {first});
+    ASSERT_TRUE(m.next());
+    EXPECT_EQ(m.value(0).toString(), QStringLiteral("2026-12-10"));
+    EXPECT_EQ(m.value(1).toString(), QStringLiteral("C01"));
+    EXPECT_EQ(m.value(2).toString(), QStringLiteral("未审核"));
+    EXPECT_EQ(m.value(3).toInt(), 0);
+    m.finish();
+    // Lines: the columns PostLine set are stored, GoodsName never, an empty
+    // value leaves the table's default.
+    QSqlQuery d = conn().select(
+        QStringLiteral("SELECT ItemIndex, GoodsId, CostPrice, CostSum, GoodsName, Remarks "
+                       "FROM TestBillDlt WHERE BillNo = ? ORDER BY ItemIndex"),
+        {first});
+    ASSERT_TRUE(d.next());
+    EXPECT_EQ(d.value(0).toInt(), 1);
+    EXPECT_DOUBLE_EQ(d.value(2).toDouble(), 10);
+    EXPECT_DOUBLE_EQ(d.value(3).toDouble(), 100);
+    EXPECT_TRUE(d.value(4).isNull());
+    EXPECT_EQ(d.value(5).toString(), QStringLiteral("无"));
+    ASSERT_TRUE(d.next());
+    EXPECT_EQ(d.value(1).toString(), QStringLiteral("G2"));
+    EXPECT_DOUBLE_EQ(d.value(2).toDouble(), 7.5);
+    EXPECT_FALSE(d.next());
+    d.finish();
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM GsInOutDlt WHERE BillNo = ?", {first}), 2);
+
+    // Modify the first: line 1 down to 4 at 40, line 2 removed, a G2 line into S2.
+    {
+        db::SqlQuery lines;
+        openLines(lines, conn(), first);
+        ASSERT_EQ(lines.recordCount(), 2);
+        lines.first();
+        lines.edit();
+        lines.fieldByName("Quantity").setValue(4);
+        lines.fieldByName("Sums").setValue(40);
+        lines.post();
+        lines.next();
+        lines.deleteRecord();
+        appendLine(lines, 2, "G2", "S2", 2, 12);
+        EXPECT_EQ(save(lines, false, first), first);
+    }
+    EXPECT_DOUBLE_EQ(stockOf(conn(), "G1", "S1")->quantity, 9);
+    EXPECT_DOUBLE_EQ(stockOf(conn(), "G1", "S1")->costSum, 105);
+    EXPECT_DOUBLE_EQ(stockOf(conn(), "G2", "S1")->quantity, 0);
+    EXPECT_DOUBLE_EQ(stockOf(conn(), "G2", "S1")->costSum, 0);
+    EXPECT_DOUBLE_EQ(stockOf(conn(), "G2", "S2")->quantity, 2);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM TestBill"), 2);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM TestBillDlt WHERE BillNo = ?", {first}), 2);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM GsInOutDlt WHERE BillNo = ?", {first}), 2);
+
+    // Delete it: stock back to the second document alone, its rows gone.
+    remove(first);
+    EXPECT_DOUBLE_EQ(stockOf(conn(), "G1", "S1")->quantity, 5);
+    EXPECT_DOUBLE_EQ(stockOf(conn(), "G1", "S1")->costSum, 65);
+    EXPECT_DOUBLE_EQ(stockOf(conn(), "G2", "S2")->quantity, 0);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM TestBill WHERE BillNo = ?", {first}), 0);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM TestBillDlt WHERE BillNo = ?", {first}), 0);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM GsInOutDlt WHERE BillNo = ?", {first}), 0);
+    // The next new document continues after the day's highest number.
+    EXPECT_EQ(saveNew({{"G2", "S1", 1, 5}}), QStringLiteral("TB261214003"));
+}
+
+TEST_P(BillStoreTest, FailureInTheMiddleLeavesNothingWritten) {
+    const QString first = saveNew({{"G1", "S1", 10, 100}, {"G2", "S1", 4, 30}});
+    const auto g1 = *stockOf(conn(), "G1", "S1");
+
+    // A new document failing at its second line: no number used, nothing written.
+    failOnLine_ = 2;
+    EXPECT_THROW(saveNew({{"G1", "S1", 3, 33}, {"G2", "S3", 1, 9}}), std::runtime_error);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM TestBill"), 1);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM TestBillDlt"), 2);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM GsInOutDlt"), 2);
+    EXPECT_DOUBLE_EQ(stockOf(conn(), "G1", "S1")->quantity, g1.quantity);
+    EXPECT_FALSE(stockOf(conn(), "G2", "S3"));
+
+    // A modification failing after the stored lines were taken back: the
+    // stored document and its postings stay as they were.
+    {
+        db::SqlQuery lines;
+        openLines(lines, conn(), first);
+        EXPECT_THROW(save(lines, false, first), std::runtime_error);
+    }
+    EXPECT_DOUBLE_EQ(stockOf(conn(), "G1", "S1")->quantity, g1.quantity);
+    EXPECT_DOUBLE_EQ(stockOf(conn(), "G1", "S1")->costSum, g1.costSum);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM TestBillDlt WHERE BillNo = ?", {first}), 2);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM GsInOutDlt WHERE BillNo = ?", {first}), 2);
+
+    // A delete failing at its second stored line.
+    EXPECT_THROW(remove(first, 2), std::runtime_error);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM TestBill WHERE BillNo = ?", {first}), 1);
+    EXPECT_DOUBLE_EQ(stockOf(conn(), "G2", "S1")->quantity, 4);
+    failOnLine_ = 0;
+    EXPECT_EQ(saveNew({{"G1", "S1", 1, 10}}), QStringLiteral("TB261214002"));
+}
+
+TEST_P(BillStoreTest, StoredRowReviewedOrClosedMeanwhileIsRefused) {
+    const QString no = saveNew({{"G1", "S1", 10, 100}});
+    struct Case {
+        const char* set;
+        const char* modifyMessage;
+        const char* deleteMessage;
+    };
+    for (const Case& c : {Case{"CheckStr = '已审核'", "单据已经审核,不能修改!", "单据已经审核,不能删除!"},
+                          Case{"Confirms = 1", "单据已经月结,不能修改!", "单据已经月结,不能删除!"}}) {
+        SCOPED_TRACE(c.set);
+        // Another workstation reviews or closes it after this one showed it.
+        // (its own connection, closed again: a SQLite writer keeps no lock then).
+        openAnother()->execute(QStringLiteral("UPDATE TestBill SET %1 WHERE BillNo = ?").arg(c.set),
+                               {no});
+        db::SqlQuery lines;
+        openLines(lines, conn(), no);
+        try {
+            save(lines, false, no);
+            ADD_FAILURE() << "modified";
+        } catch (const BillRefused& e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8(c.modifyMessage));
+        }
+        try {
+            remove(no);
+            ADD_FAILURE() << "deleted";
+        } catch (const BillRefused& e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8(c.deleteMessage));
+        }
+        EXPECT_DOUBLE_EQ(stockOf(conn(), "G1", "S1")->quantity, 10);
+        EXPECT_EQ(rows("SELECT COUNT(*) FROM TestBillDlt WHERE BillNo = ?", {no}), 1);
+        conn().execute(QStringLiteral("UPDATE TestBill SET CheckStr = '未审核', Confirms = 0"));
+    }
+    // Gone meanwhile: nothing to modify or delete.
+    remove(no);
+    db::SqlQuery lines;
+    openLines(lines, conn(), no);
+    appendLine(lines, 1, "G1", "S1", 1, 10);
+    EXPECT_THROW(save(lines, false, no), BillRefused);
+    EXPECT_THROW(remove(no), BillRefused);
+}
+
+TEST_P(BillStoreTest, MetadataNamesReachSqlOnlyAsCheckedIdentifiers) {
+    conn().execute(QStringLiteral("INSERT INTO ModuleTable (ModuleCode, TableCode, IsMaster) "
+                                  "VALUES ('FrmBad', 'TestBill; DELETE FROM Goods', 1), "
+                                  "('FrmBad', 'TestBillDlt', 0)"));
+    EXPECT_THROW(ReadBillTables(conn(), QStringLiteral("FrmBad")), db::DbError);
+    // A module without its tables is refused with a message.
+    EXPECT_THROW(ReadBillTables(conn(), QStringLiteral("FrmNone")), BillRefused);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM Goods"), 2);
+}
+
+ERP_ON_BOTH_ENGINES(BillStoreTest);
+
+}  // namespace
+}  // namespace erp::billkind_test
