@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include "SchemaColumns.h"
 #include "uFunction.h"
 
 namespace erp {
@@ -31,6 +32,8 @@ TDMData::TDMData(std::unique_ptr<db::Connection> connection) : conn_(std::move(c
 TDMData::~TDMData() = default;
 
 void TDMData::stampAcctName() {
+    // Datasets on the account set read dates, flags and text sizes from its schema.
+    schema::installColumnResolver();
     conn_->execute(QStringLiteral("UPDATE AcctInfo SET AcctName = ?"), {Rt().AcctName});
 }
 
