@@ -17,6 +17,7 @@
 
 #include "db/Field.h"
 #include "uZdServices.h"
+#include "uZdDBGridTools.h"
 
 using erp::db::Bookmark;
 using erp::db::DataSetState;
@@ -2042,6 +2043,7 @@ void TZdCustomDBGrid::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers sh
 void TZdCustomDBGrid::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
     if (m_menuPending) {
         m_menuPending = false;  // the tools menu opens here
+        ZdPopupGridToolsMenu(this, QPoint(x, y));
         return;
     }
     const bool sized = GridState() == gsColSizing || GridState() == gsRowSizing;

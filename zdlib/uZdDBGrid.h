@@ -286,6 +286,9 @@ public:
     TMovedEvent OnColumnMoved;
     TNotifyEvent OnSaveTitleClick;
     TNotifyEvent OnExit;
+    // Asked before the tools menu's output items ("数据输出", "数据图表") run; false refuses
+    // them (the handler tells the user why). Unset: output is allowed.
+    std::function<bool()> OnCanOutput;
 
     // ---- operations
     void BeginLayout();

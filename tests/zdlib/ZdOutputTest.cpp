@@ -1,0 +1,697 @@
+// The data outputs of the grid: the text, HTML, dBASE, Word and Excel writers on a fixture
+// with Chinese text, quotes, markup characters, a leading "=", nulls, dates and amounts, read
+// back; the output dialog; the Excel exporters; the tools menu, the settings dialog and the
+// chart. Screenshots go to ZD_OUTPUT_SHOTS (the temporary folder unless set).
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPieSeries>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <memory>
+
+#include "office/DbfTable.h"
+#include "office/DesktopOpen.h"
+#include "office/OfficeFile.h"
+#include "office/RtfWriter.h"
+#include "office/SheetReader.h"
+#include "support/ScriptedDialogs.h"
+#include "uZdDBGDlg.h"
+#include "uZdDBGrid.h"
+#include "uZdDBGridTools.h"
+#include "uZdExcelExport.h"
+#include "uZdExcelExport1.h"
+#include "uZdMemTable.h"
+#include "uZdTranOut.h"
+#include "uZddbTrans.h"
+#include "uZddbgridChart.h"
+
+using erp::db::DataSource;
+using erp::db::FieldType;
+using erp::zdlib::TZdMemTable;
+namespace office = erp::office;
+
+namespace zdoutputtest {
+
+// Goods: a hidden cost column (kept from the outputs), a picture, typed values and nulls.
+std::unique_ptr<TZdMemTable> MakeFixture(bool withRows = true) {
+    auto t = std::make_unique<TZdMemTable>();
+    t->fieldDefs().add("Code", FieldType::String, 10);
+    t->fieldDefs().add("Name", FieldType::String, 40);
+    t->fieldDefs().add("Note", FieldType::String, 40);
+    t->fieldDefs().add("Qty", FieldType::Float);
+    t->fieldDefs().add("Amount", FieldType::Currency);
+    t->fieldDefs().add("Day", FieldType::Date);
+    t->fieldDefs().add("Stamp", FieldType::DateTime);
+    t->fieldDefs().add("Done", FieldType::Boolean);
+    t->fieldDefs().add("Cost", FieldType::Float);
+    t->fieldDefs().add("Pic", FieldType::Blob);
+    t->open();
+    if (withRows) {
+        t->appendRecord({"00123", QStringLiteral("苹果 红富士"), QStringLiteral("他说\"好\""), 1.5,
+                         1234.5, QDate(2024, 1, 2), QDateTime(QDate(2024, 1, 2), QTime(8, 30)),
+                         true, 0.75, QByteArray("\x01\x02\x03", 3)});
+        t->appendRecord({"G02", "<&>", "=SUM(A1:A2)", 2.0, 20.0, QDate(2024, 2, 29),
+                         QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58)), false, 1.25,
+                         QByteArray("xy")});
+        t->appendRecord({"G03", QVariant(), QVariant(), 3.0, QVariant(), QVariant(), QVariant(),
+                         QVariant(), QVariant(), QVariant()});
+    }
+    t->first();
+    return t;
+}
+
+struct Form {
+    std::unique_ptr<QWidget> form = std::make_unique<QWidget>();
+    TZdDBGrid* g;
+    DataSource src;
+    erp::test::ScriptedDialogs dialogs;
+    QStringList opened;
+    bool openerWorks = true;
+
+    explicit Form(erp::db::DataSet* ds, bool fixtureColumns = true) : src(ds) {
+        auto* lay = new QVBoxLayout(form.get());
+        lay->setContentsMargins(0, 0, 0, 0);
+        g = new TZdDBGrid(form.get());
+        g->setObjectName(QStringLiteral("DBGrid1"));
+        lay->addWidget(g);
+        form->resize(760, 240);
+        const struct {
+            const char* field;
+            const char* caption;
+            int width;
+        } cols[] = {{"Code", "编码", 60},   {"Name", "名称", 120}, {"Note", "备注", 90},
+                    {"Qty", "数量", 75},    {"Amount", "金额", 95}, {"Day", "日期", 80},
+                    {"Stamp", "时间", 130}, {"Done", "完成", 40},   {"Cost", "成本", 60},
+                    {"Pic", "图片", 40}};
+        g->BeginLayout();
+        if (fixtureColumns) g->Columns()->Clear();
+        for (const auto& c : cols) {
+            if (!fixtureColumns) break;
+            TZdColumn* col = g->Columns()->Add();
+            col->SetFieldName(QString::fromLatin1(c.field));
+            col->Title()->SetCaption(QString::fromUtf8(c.caption));
+            col->SetWidth(c.width);
+        }
+        g->EndLayout();
+        g->SetDataSource(&src);
+        if (fixtureColumns) g->ColumnByFieldName("Cost")->SetVisible(false);  // the cost is hidden by a right
+        office::setDesktopOpener([this](const QString& p) {
+            opened << p;
+            return openerWorks;
+        });
+        form->show();
+        QApplication::processEvents();
+    }
+    ~Form() { office::setDesktopOpener({}); }
+};
+
+QTemporaryDir& TempDir() {
+    static QTemporaryDir dir;
+    return dir;
+}
+
+QString ShotDir() {
+    return qEnvironmentVariable("ZD_OUTPUT_SHOTS", QDir::tempPath());
+}
+
+QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+}  // namespace zdoutputtest
+
+using namespace zdoutputtest;
+
+// ---------------------------------------------------------------- text
+
+TEST(ZdOutputText, WritesVisibleColumnsQuotedInGbkAndBinaryBytesBeside) {
+    auto t = MakeFixture();
+    Form f(t.get());
+    t->setRecNo(2);
+    TZdDatasetToText w;
+    const QString base = TempDir().filePath("out");
+    const QString path = ExportGridToText(w, f.g, base);
+    EXPECT_EQ(path, base + ".txt");
+    const QString expected = QStringLiteral(
+        "\"00123\"\t\"苹果 红富士\"\t\"他说\"\"好\"\"\"\t\"1.5\"\t\"1234.5\"\t\"2024-01-02\"\t"
+        "\"2024-01-02 08:30:00\"\t\"True\"\t\"3\"\r\n"
+        "\"G02\"\t\"<&>\"\t\"=SUM(A1:A2)\"\t\"2\"\t\"20\"\t\"2024-02-29\"\t"
+        "\"2024-02-29 23:59:58\"\t\"False\"\t\"2\"\r\n"
+        "\"G03\"\t\"\"\t\"\"\t\"3\"\t\"\"\t\"\"\t\"\"\t\"\"\t\"0\"\r\n");
+    EXPECT_EQ(office::decodeText(ReadAll(path), office::TextEncoding::Gbk).toStdString(),
+              expected.toStdString());
+    EXPECT_EQ(ReadAll(path), office::encodeText(expected, office::TextEncoding::Gbk));
+    EXPECT_EQ(ReadAll(TempDir().filePath("out.mem")), QByteArray("\x01\x02\x03xy", 5));
+    EXPECT_EQ(t->recNo(), 2) << "back on the user's record";
+}
+
+TEST(ZdOutputText, EmptyDatasetAndErrors) {
+    auto t = MakeFixture(false);
+    Form f(t.get());
+    TZdDatasetToText w;
+    const QString path = ExportGridToText(w, f.g, TempDir().filePath("empty.txt"));
+    EXPECT_EQ(ReadAll(path), QByteArray());
+    try {
+        ExportGridToText(w, nullptr, TempDir().filePath("x.txt"));
+        FAIL() << "no grid";
+    } catch (const TZdDBToTextError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("网格参数不存在"));
+    }
+    t->close();
+    try {
+        ExportGridToText(w, f.g, TempDir().filePath("closed.txt"));
+        FAIL() << "closed dataset";
+    } catch (const TZdDBToTextError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Dataset is not active"));
+    }
+    EXPECT_FALSE(QFile::exists(TempDir().filePath("closed.txt")));
+}
+
+// ---------------------------------------------------------------- HTML
+
+TEST(ZdOutputHtml, EscapesDeclaresEncodingAndShowsEmptyCells) {
+    auto t = MakeFixture();
+    Form f(t.get());
+    t->setRecNo(3);
+    TZdDataSetToHTML w;
+    const QString path = TempDir().filePath("out.html");
+    ExportGridToHTML(w, f.g, path);
+    const QLocale loc;
+    const QString money1 = loc.toCurrencyString(1234.5, loc.currencySymbol(), 2);
+    const QString money2 = loc.toCurrencyString(20.0, loc.currencySymbol(), 2);
+    QStringList lines = {
+        "<html>",
+        "<head> <meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\"> <title> "
+        "DataSet </title> </head>",
+        "<body>",
+        "<table border = \"1\" rows = \"3\" bordercolor=\"#000000\" cellspacing=\"0\" "
+        "cellpadding=\"2\">",
+        "<tr>"};
+    for (const char* c : {"编码", "名称", "备注", "数量", "金额", "日期", "时间", "完成", "图片"})
+        lines << QStringLiteral("<th  >%1 </th>").arg(QString::fromUtf8(c));
+    lines << "</tr>";
+    auto row = [&](const QStringList& cells) {
+        lines << "<tr>";
+        for (const QString& c : cells) lines << QStringLiteral("<td nowrap  >%1 </td>").arg(c);
+        lines << "</tr>";
+    };
+    row({"00123", QStringLiteral("苹果 红富士"), QStringLiteral("他说&quot;好&quot;"), "1.5",
+         money1.toHtmlEscaped(), "2024-01-02", "2024-01-02 08:30:00", "True", "&nbsp;"});
+    row({"G02", "&lt;&amp;&gt;", "=SUM(A1:A2)", "2", money2.toHtmlEscaped(), "2024-02-29",
+         "2024-02-29 23:59:58", "False", "&nbsp;"});
+    row({"G03", "&nbsp;", "&nbsp;", "3", "&nbsp;", "&nbsp;", "&nbsp;", "&nbsp;", "&nbsp;"});
+    lines << "</table>" << "</body>" << "</html>";
+    EXPECT_EQ(ReadAll(path).toStdString(), (lines.join("\r\n") + "\r\n").toStdString());
+    EXPECT_EQ(t->recNo(), 3);
+}
+
+TEST(ZdOutputHtml, EmptyDatasetGivesTheCaptionRowOnlyAndFormatCellSeesRows) {
+    auto t = MakeFixture(false);
+    Form f(t.get());
+    TZdDataSetToHTML w;
+    QStringList seen;
+    w.OnFormatCell = [&](QObject*, int r, int c, const QString& name, QString& attrs, QString&) {
+        seen << QStringLiteral("%1/%2/%3").arg(r).arg(c).arg(name);
+        if (c == 1) attrs = QStringLiteral("align=\"center\"");
+    };
+    w.DataSet = t.get();
+    const QStringList lines = w.Lines(ZdGridOutputColumns(f.g));
+    EXPECT_EQ(lines.at(3).contains("rows = \"0\""), true);
+    EXPECT_EQ(lines.at(5), QStringLiteral("<th align=\"center\" >编码 </th>"));
+    EXPECT_EQ(lines.at(5 + 9), "</tr>");
+    EXPECT_EQ(lines.at(15), "</table>");
+    EXPECT_EQ(seen.size(), 9);
+    EXPECT_EQ(seen.first(), "1/1/Code");
+}
+
+// ---------------------------------------------------------------- dBASE
+
+TEST(ZdOutputDbf, VisibleColumnsTypedAndReadBack) {
+    auto t = MakeFixture();
+    Form f(t.get());
+    t->setRecNo(2);
+    TZdDataSetToDBF w;
+    w.DataSet = t.get();
+    const QString path = TempDir().filePath("out.dbf");
+    w.Execute(ZdGridOutputColumns(f.g), path);
+    EXPECT_EQ(t->recNo(), 2);
+    const office::DbfTable d = office::readDbf(path);
+    QStringList names;
+    for (const auto& fd : d.fields) names << fd.name;
+    // The hidden cost is not written; the picture has no dBASE form.
+    EXPECT_EQ(names, QStringList({"Code", "Name", "Note", "Qty", "Amount", "Day", "Stamp", "Done"}));
+    ASSERT_EQ(d.rows.size(), 3u);
+    EXPECT_EQ(d.rows[0][0].toString(), "00123");
+    EXPECT_EQ(d.rows[0][1].toString(), QStringLiteral("苹果 红富士"));
+    EXPECT_EQ(d.rows[0][2].toString(), QStringLiteral("他说\"好\""));
+    EXPECT_DOUBLE_EQ(d.rows[0][3].toDouble(), 1.5);
+    EXPECT_DOUBLE_EQ(d.rows[0][4].toDouble(), 1234.5);
+    EXPECT_EQ(d.rows[0][5].toDate(), QDate(2024, 1, 2));
+    EXPECT_EQ(d.rows[0][6].toString(), "2024-01-02 08:30:00");
+    EXPECT_EQ(d.rows[0][7].toBool(), true);
+    EXPECT_EQ(d.rows[1][1].toString(), "<&>");
+    EXPECT_EQ(d.rows[1][2].toString(), "=SUM(A1:A2)");
+    EXPECT_EQ(d.rows[1][7].toBool(), false);
+    for (int c : {1, 2, 4, 5, 6, 7}) EXPECT_TRUE(d.rows[2][size_t(c)].isNull()) << c;
+}
+
+// ---------------------------------------------------------------- Word
+
+TEST(ZdOutputWord, TableOfVisibleColumnsOpenedByTheDesktop) {
+    auto t = MakeFixture();
+    Form f(t.get());
+    ZdSetOutputFolder(TempDir().filePath("word"));
+    t->setRecNo(2);
+    EXPECT_TRUE(ExportGridToWord(f.g, {}, {}));
+    ASSERT_EQ(f.opened.size(), 1);
+    EXPECT_TRUE(f.opened.first().endsWith(".rtf"));
+    const QByteArray rtf = ReadAll(f.opened.first());
+    const office::WordTable table = ZdWordTable(*t, ZdGridOutputColumns(f.g), {}, {});
+    EXPECT_EQ(rtf, office::rtfDocument(table));
+    EXPECT_EQ(table.headers.size(), 9);
+    EXPECT_EQ(table.rows.at(0).at(7), QStringLiteral("是"));
+    EXPECT_EQ(table.rows.at(1).at(7), QStringLiteral("否"));
+    EXPECT_EQ(table.rows.at(2).at(7), QString());
+    EXPECT_TRUE(rtf.contains(office::rtfEscape(QStringLiteral("他说\"好\""))));
+    EXPECT_EQ(t->recNo(), 2);
+
+    f.openerWorks = false;
+    EXPECT_FALSE(ExportGridToWord(f.g, {}, {}));
+    EXPECT_EQ(f.dialogs.lastMessage(), QStringLiteral("WORD没有正确安装！"));
+    ZdSetOutputFolder({});
+}
+
+// ---------------------------------------------------------------- Excel
+
+TEST(ZdOutputExcel, DialogSheetTypedBorderedUnderTheChosenName) {
+    auto t = MakeFixture();
+    Form f(t.get());
+    t->setRecNo(2);
+    const QString path = TempDir().filePath("book.xlsx");
+    EXPECT_TRUE(ExportGridToExcel(f.g, {}, {}, path));
+    EXPECT_EQ(f.opened, QStringList{path});
+    EXPECT_EQ(t->recNo(), 2);
+    const office::WorkbookData book = office::readXlsx(path);
+    const office::SheetData& s = book.sheets.at(0);
+    EXPECT_EQ(s.columnCount(), 9);
+    EXPECT_EQ(s.rowCount(), 4);
+    EXPECT_EQ(s.value(1, 1).toString(), QStringLiteral("编码"));
+    EXPECT_EQ(s.value(1, 9).toString(), QStringLiteral("图片"));
+    EXPECT_TRUE(s.format(1, 1).bold);
+    EXPECT_EQ(s.value(2, 1).toString(), "00123") << "text keeps its zeros";
+    EXPECT_EQ(s.format(2, 1).numberFormat, "@");
+    EXPECT_EQ(s.value(2, 2).toString(), QStringLiteral("苹果 红富士"));
+    EXPECT_EQ(s.value(2, 3).toString(), QStringLiteral("他说\"好\""));
+    EXPECT_EQ(s.value(3, 3).toString(), "=SUM(A1:A2)") << "a string, never a formula";
+    EXPECT_EQ(s.value(3, 3).typeId(), QMetaType::QString);
+    EXPECT_EQ(s.value(3, 2).toString(), "<&>");
+    EXPECT_EQ(s.value(2, 4).typeId(), QMetaType::Double);
+    EXPECT_DOUBLE_EQ(s.value(2, 4).toDouble(), 1.5);
+    EXPECT_EQ(s.format(2, 4).numberFormat, "#,##0.00_ ");
+    EXPECT_DOUBLE_EQ(s.value(2, 5).toDouble(), 1234.5);
+    EXPECT_EQ(s.value(2, 6).toDate(), QDate(2024, 1, 2));
+    EXPECT_EQ(s.value(2, 7).toDateTime(), QDateTime(QDate(2024, 1, 2), QTime(8, 30)));
+    EXPECT_EQ(s.format(2, 7).numberFormat, "yyyy-mm-dd");
+    EXPECT_EQ(s.value(2, 8).toBool(), true);
+    EXPECT_TRUE(s.value(4, 2).isNull());
+    EXPECT_TRUE(s.format(4, 9).border) << "borders round the data";
+    EXPECT_EQ(s.columnWidths.at(4), 12) << "75 pixels / 6";
+    EXPECT_EQ(s.columnWidths.at(5), 15) << "95 pixels / 6";
+}
+
+TEST(ZdOutputExcel, WriteFailureAndNoSpreadsheetAreToldApart) {
+    auto t = MakeFixture();
+    Form f(t.get());
+    EXPECT_FALSE(ExportGridToExcel(f.g, {}, {}, "/nonexistent-folder/x/book.xlsx"));
+    ASSERT_EQ(f.dialogs.messages().size(), 1);
+    EXPECT_NE(f.dialogs.lastMessage(), QStringLiteral("没有发现Excel!"));
+    EXPECT_TRUE(f.opened.isEmpty());
+    f.openerWorks = false;
+    f.dialogs.clear();
+    const QString path = TempDir().filePath("noexcel.xlsx");
+    EXPECT_FALSE(ExportGridToExcel(f.g, {}, {}, path));
+    EXPECT_EQ(f.dialogs.messages(), QStringList{QStringLiteral("没有发现Excel!")});
+    EXPECT_TRUE(QFile::exists(path)) << "the workbook stays for the user";
+}
+
+TEST(ZdOutputExcel, ExportersMarksTitleFooterAndNoColumn) {
+    auto t = std::make_unique<TZdMemTable>();
+    t->fieldDefs().add("Name", FieldType::String, 20);
+    t->fieldDefs().add("CorvaneID", FieldType::Integer);
+    t->open();
+    for (int m : {2, 3, 4}) t->appendRecord({QStringLiteral("行%1").arg(m), m});
+    Form f(t.get(), false);
+    t->first();
+    t->next();
+    ZdSetOutputFolder(TempDir().filePath("exports"));
+    uZdExcelExport1::TZdExcelExport ex1;
+    EXPECT_TRUE(ex1.ExportGrid(f.g));
+    EXPECT_EQ(t->recNo(), 2);
+    {
+        const office::SheetData s = office::readXlsx(ex1.LastPath()).sheets.at(0);
+        EXPECT_EQ(s.value(1, 1).toString(), "Name");
+        EXPECT_FALSE(s.format(2, 1).bold);
+        EXPECT_TRUE(s.format(3, 1).bold);
+        EXPECT_EQ(s.format(3, 1).fillColour, office::paletteColour(40));
+        EXPECT_EQ(s.format(3, 1).fontColour, office::paletteColour(5));
+        EXPECT_TRUE(s.format(4, 1).bold);
+        EXPECT_EQ(s.format(4, 1).fillColour, -1);
+        EXPECT_FALSE(s.format(2, 1).border) << "this exporter draws no borders";
+    }
+    uZdExcelExport::TZdExcelExport ex2;
+    EXPECT_TRUE(ex2.ExportGrid(QStringLiteral("标题"), QStringLiteral("脚注"), f.g));
+    {
+        const office::SheetData s = office::readXlsx(ex2.LastPath()).sheets.at(0);
+        EXPECT_EQ(s.value(1, 1).toString(), QStringLiteral("标题"));
+        EXPECT_EQ(s.value(2, 1).toString(), "Name");
+        EXPECT_EQ(s.value(6, 1).toString(), QStringLiteral("脚注"));
+    }
+    EXPECT_NE(ex1.LastPath(), ex2.LastPath());
+    for (int i = 0; i < f.g->Columns()->Count(); ++i) f.g->Columns()->GetColumn(i)->SetVisible(false);
+    EXPECT_TRUE(ExportGridToExcel(f.g, {}, {}, TempDir().filePath("nocol.xlsx")));
+    {
+        const office::SheetData s = office::readXlsx(TempDir().filePath("nocol.xlsx")).sheets.at(0);
+        EXPECT_EQ(s.columnCount(), 0);
+    }
+    ZdSetOutputFolder({});
+}
+
+TEST(ZdOutputExcel, ColumnsPastEZ) {
+    auto t = std::make_unique<TZdMemTable>();
+    for (int i = 1; i <= 160; ++i) t->fieldDefs().add(QStringLiteral("F%1").arg(i), FieldType::Integer);
+    t->open();
+    QVariantList row;
+    for (int i = 1; i <= 160; ++i) row << i;
+    t->appendRecord(row);
+    Form f(t.get(), false);
+    const QString path = TempDir().filePath("wide.xlsx");
+    EXPECT_TRUE(ExportGridToExcel(f.g, {}, {}, path));
+    const office::SheetData s = office::readXlsx(path).sheets.at(0);
+    EXPECT_EQ(s.columnCount(), 160);
+    EXPECT_DOUBLE_EQ(s.value(2, 157).toDouble(), 157.0);  // column "FA"
+    EXPECT_TRUE(s.format(2, 160).border);
+    EXPECT_EQ(office::columnLetters(157), "FA");
+}
+
+// ---------------------------------------------------------------- the output dialog
+
+TEST(ZdOutputDialog, ItemsRunTheirWritersAndKeepTheDialogOnErrors) {
+    auto t = MakeFixture();
+    Form f(t.get());
+    struct Case {
+        int item;
+        QString fileName;
+        bool closes;
+        QString message;
+        QString written;
+    };
+    const QString txt = TempDir().filePath("dlg");
+    const QString html = TempDir().filePath("dlg.htm");
+    const QString dbf = TempDir().filePath("dlg.dbf");
+    const Case cases[] = {
+        {-1, "", true, "", ""},
+        {2, "", false, QStringLiteral("文件名不能为空"), ""},
+        {2, txt, true, "", txt + ".txt"},
+        {3, html, true, "", html},
+        {4, dbf, true, "", dbf},
+        {3, "/nonexistent-folder/a.htm", false, "*", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        f.dialogs.clear();
+        bool closed = false;
+        f.dialogs.onDialog([&](QDialog* d) {
+            auto* dlg = qobject_cast<TFrmTranOut*>(d);
+            EXPECT_NE(dlg, nullptr);
+            EXPECT_EQ(d->windowTitle(), QStringLiteral("数据导出窗口"));
+            EXPECT_EQ(dlg->Selected(), -1);
+            if (c.item >= 0) dlg->findChild<QRadioButton*>(QStringLiteral("RGPSelect%1").arg(c.item))->click();
+            dlg->EdtFileName()->setText(c.fileName);
+            QObject::connect(d, &QDialog::finished, [&] { closed = true; });
+            dlg->findChild<QPushButton*>("BtnOK")->click();
+            return d->result();
+        });
+        ShowGridOutput(f.g);
+        EXPECT_EQ(closed, c.closes);
+        if (c.message == "*")
+            EXPECT_EQ(f.dialogs.messages().size(), 1);
+        else if (!c.message.isEmpty())
+            EXPECT_EQ(f.dialogs.messages(), QStringList{c.message});
+        else
+            EXPECT_TRUE(f.dialogs.messages().isEmpty()) << f.dialogs.lastMessage().toStdString();
+        if (!c.written.isEmpty()) EXPECT_TRUE(QFile::exists(c.written));
+        EXPECT_TRUE(f.dialogs.allAnswersUsed());
+    }
+}
+
+TEST(ZdOutputDialog, ExcelItemAsksForTheNameAndCancelOutputsNothing) {
+    auto t = MakeFixture();
+    Form f(t.get());
+    const QString chosen = TempDir().filePath("chosen.xls");
+    for (bool confirm : {false, true}) {
+        f.dialogs.onDialog([&](QDialog* d) {
+            auto* dlg = qobject_cast<TFrmTranOut*>(d);
+            dlg->SetSelected(1);
+            EXPECT_FALSE(dlg->EdtFileName()->isEnabled());
+            dlg->findChild<QPushButton*>("BtnOK")->click();
+            return d->result();
+        });
+        f.dialogs.onDialog([&](QDialog* d) {
+            auto* fd = qobject_cast<QFileDialog*>(d);
+            EXPECT_NE(fd, nullptr);
+            if (!confirm) return int(QDialog::Rejected);
+            fd->selectFile(chosen);
+            return int(QDialog::Accepted);
+        });
+        ShowGridOutput(f.g);
+        EXPECT_TRUE(f.dialogs.allAnswersUsed());
+        EXPECT_EQ(f.opened.size(), confirm ? 1 : 0);
+    }
+    EXPECT_EQ(f.opened.value(0), chosen + "x") << "saved as .xlsx under the chosen name";
+    EXPECT_TRUE(QFile::exists(chosen + "x"));
+}
+
+// ---------------------------------------------------------------- tools menu
+
+TEST(ZdGridTools, RightClickOnATitleShowsTheMenuAndItsItemsWork) {
+    auto t = MakeFixture();
+    Form f(t.get());
+    bool titleClicked = false;
+    f.g->OnTitleClick = [&](TZdColumn*) { titleClicked = true; };
+    QWidget* vp = f.g->viewport();
+    QTest::mouseClick(vp, Qt::RightButton, {}, f.g->CellRect(2, 1).center());
+    EXPECT_EQ(f.g->findChild<QMenu*>("ZdGridToolsMenu"), nullptr) << "not on a data cell";
+    QTest::mouseClick(vp, Qt::RightButton, {}, f.g->CellRect(2, 0).center());
+    QMenu* menu = f.g->findChild<QMenu*>("ZdGridToolsMenu");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_FALSE(titleClicked);
+    QStringList captions;
+    QList<int> tags;
+    for (QAction* a : menu->actions()) {
+        captions << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        tags << a->data().toInt();
+    }
+    EXPECT_EQ(captions, QStringList({"输入及显示控制", "数据转入转出", "数据定位", "全部选定",
+                                     "清除所选", "-", "保存设置", "恢复设置", "-", "数据输出",
+                                     "数据图表"}));
+    EXPECT_EQ(tags, QList<int>({0, 1, 2, 3, 4, 10, 5, 6, 7, 8, 9}));
+    QApplication::processEvents();
+    EXPECT_TRUE(menu->grab().save(ShotDir() + "/zd_grid_tools_menu.png"));
+    menu->close();
+
+    t->setRecNo(2);
+    ZdGridToolsClick(f.g, gtSelectAll);
+    EXPECT_EQ(f.g->SelectedRows()->Count(), 3);
+    EXPECT_EQ(t->recNo(), 2);
+    ZdGridToolsClick(f.g, gtClear);
+    EXPECT_EQ(f.g->SelectedRows()->Count(), 0);
+    ZdGridToolsClick(f.g, gtRestore);  // nothing
+    ZdGridToolsClick(f.g, gtSave);     // no handler: nothing
+    QObject* saved = nullptr;
+    f.g->OnSaveTitleClick = [&](QObject* s) { saved = s; };
+    ZdGridToolsClick(f.g, gtSave);
+    EXPECT_EQ(saved, f.g);
+
+    // The form refuses the output items: no dialog opens (an unscripted one fails the test).
+    int asked = 0;
+    f.g->OnCanOutput = [&] {
+        ++asked;
+        return false;
+    };
+    ZdGridToolsClick(f.g, gtOutput);
+    ZdGridToolsClick(f.g, gtChart);
+    EXPECT_EQ(asked, 2);
+    f.g->OnCanOutput = [] { return true; };
+    f.dialogs.onDialog([](QDialog* d) { return qobject_cast<TFrmTranOut*>(d) ? 0 : -1; });
+    ZdGridToolsClick(f.g, gtOutput);
+    EXPECT_TRUE(f.dialogs.allAnswersUsed());
+}
+
+TEST(ZdGridTools, SelectAllOnAnEmptyDatasetSelectsNothing) {
+    auto t = MakeFixture(false);
+    Form f(t.get());
+    ZdGridSelectAll(f.g);
+    EXPECT_EQ(f.g->SelectedRows()->Count(), 0);
+}
+
+// ---------------------------------------------------------------- settings dialog
+
+TEST(ZdGridSettings, OpensWithCurrentStateAndAppliesByIndex) {
+    auto t = MakeFixture();
+    Form f(t.get());
+    TZdDBGridColumns* cols = f.g->Columns();
+    cols->GetColumn(2)->Title()->SetCaption(QStringLiteral("名称"));  // the same caption twice
+    cols->GetColumn(3)->TabStop = false;
+    auto checks = [](QListWidget* l) {
+        QString s;
+        for (int i = 0; i < l->count(); ++i) s += l->item(i)->checkState() == Qt::Checked ? '1' : '0';
+        return s;
+    };
+    f.dialogs.onDialog([&](QDialog* d) {
+        auto* dlg = qobject_cast<TFrmDBGridDlg*>(d);
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("数据编辑框参数设定"));
+        EXPECT_EQ(d->size(), QSize(344, 301));
+        EXPECT_EQ(dlg->LbxColumns()->count(), 10);
+        EXPECT_EQ(checks(dlg->LbxColumns()), "1111111101");
+        EXPECT_EQ(checks(dlg->LbxTabStop()), "1110111111");
+        d->show();
+        QApplication::processEvents();
+        EXPECT_TRUE(d->grab().save(ShotDir() + "/zd_grid_settings.png"));
+        // Hide the second "名称" only, and stop at the first two columns.
+        dlg->LbxColumns()->item(2)->setCheckState(Qt::Unchecked);
+        dlg->LbxColumns()->item(8)->setCheckState(Qt::Checked);
+        for (int i = 0; i < 10; ++i)
+            dlg->LbxTabStop()->item(i)->setCheckState(i < 2 ? Qt::Checked : Qt::Unchecked);
+        dlg->findChild<QPushButton*>("BtnOk")->click();
+        return d->result();
+    });
+    ZdGridToolsClick(f.g, gtColumns);
+    EXPECT_TRUE(cols->GetColumn(1)->GetVisible());
+    EXPECT_FALSE(cols->GetColumn(2)->GetVisible());
+    EXPECT_TRUE(cols->GetColumn(8)->GetVisible());
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(cols->GetColumn(i)->TabStop, i < 2) << i;
+    EXPECT_EQ(ZdGridOutputColumns(f.g).size(), 9u);
+
+    // Cancel changes nothing; no tab stop checked makes every column a stop; none visible.
+    f.dialogs.onDialog([&](QDialog* d) {
+        qobject_cast<TFrmDBGridDlg*>(d)->CheckAllColumns(false);
+        d->findChild<QPushButton*>("BtnCancel")->click();
+        return d->result();
+    });
+    ShowGridColumnDialog(f.g, 0);
+    EXPECT_TRUE(cols->GetColumn(0)->GetVisible());
+    f.dialogs.onDialog([&](QDialog* d) {
+        auto* dlg = qobject_cast<TFrmDBGridDlg*>(d);
+        dlg->CheckAllColumns(false);
+        for (int i = 0; i < 10; ++i) dlg->LbxTabStop()->item(i)->setCheckState(Qt::Unchecked);
+        dlg->findChild<QPushButton*>("BtnOk")->click();
+        return d->result();
+    });
+    ShowGridColumnDialog(f.g, 1);
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_FALSE(cols->GetColumn(i)->GetVisible()) << i;
+        EXPECT_TRUE(cols->GetColumn(i)->TabStop) << i;
+    }
+    EXPECT_TRUE(f.dialogs.allAnswersUsed());
+}
+
+// ---------------------------------------------------------------- chart
+
+TEST(ZdGridChart, MethodOneBarsPerColumnAndMethodTwoTotal) {
+    auto t = std::make_unique<TZdMemTable>();
+    t->fieldDefs().add("Goods", FieldType::String, 20);
+    t->fieldDefs().add("Qty", FieldType::Float);
+    t->fieldDefs().add("Amount", FieldType::Float);
+    t->open();
+    t->appendRecord({QStringLiteral("苹果"), 1.5, 30.0});
+    t->appendRecord({QStringLiteral("香蕉"), 2.0, 18.0});
+    t->appendRecord({QStringLiteral("樱桃"), 3.0, 45.5});
+    Form f(t.get(), false);
+    t->first();
+    t->next();
+    ASSERT_EQ(t->recNo(), 2);
+    TFrmdbGridChart dlg;
+    dlg.SetGrid(f.g);
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("图形分析表"));
+    EXPECT_EQ(dlg.lbx1X()->count(), 3);
+    EXPECT_EQ(dlg.lbx1Y()->count(), 2);
+    EXPECT_EQ(dlg.lbxCurr()->count(), 2);
+    EXPECT_EQ(dlg.cbxGType1()->currentText(), QStringLiteral("柱形"));
+    EXPECT_EQ(dlg.cbxGType()->currentText(), QStringLiteral("饼形"));
+    EXPECT_EQ(dlg.cbxData()->currentText(), QStringLiteral("最后一行"));
+
+    dlg.BtnOK1Click();
+    EXPECT_EQ(f.dialogs.lastMessage(), QStringLiteral("请设置X坐标字段"));
+    EXPECT_EQ(dlg.PageIndex(), 0);
+    dlg.lbx1X()->setCurrentRow(0);
+    dlg.BtnOK1Click();
+    EXPECT_EQ(f.dialogs.lastMessage(), QStringLiteral("请设置Y坐标字段"));
+    dlg.lbx1Y()->item(0)->setCheckState(Qt::Checked);
+    dlg.lbx1Y()->item(1)->setCheckState(Qt::Checked);
+    f.dialogs.clear();
+    dlg.BtnOK1Click();
+    EXPECT_TRUE(f.dialogs.messages().isEmpty());
+    EXPECT_EQ(dlg.PageIndex(), 1);
+    ASSERT_EQ(dlg.Series().size(), 2u);
+    EXPECT_EQ(dlg.Series()[0].Labels,
+              QStringList({QStringLiteral("苹果"), QStringLiteral("香蕉"), QStringLiteral("樱桃")}));
+    EXPECT_EQ(dlg.Series()[1].Labels, dlg.Series()[0].Labels);
+    EXPECT_EQ(dlg.Series()[1].Values, (std::vector<double>{30.0, 18.0, 45.5}));
+    ASSERT_EQ(dlg.dbchart()->series().size(), 1);
+    auto* bars = qobject_cast<QBarSeries*>(dlg.dbchart()->series().first());
+    ASSERT_NE(bars, nullptr);
+    EXPECT_EQ(bars->count(), 2) << "two bar sets side by side";
+    EXPECT_EQ(t->recNo(), 2);
+    dlg.resize(691, 480);
+    dlg.show();
+    QTest::qWait(100);
+    EXPECT_TRUE(dlg.grab().save(ShotDir() + "/zd_grid_chart_bars.png"));
+
+    dlg.BtnOK2Click();
+    EXPECT_EQ(f.dialogs.lastMessage(), QStringLiteral("请选择比较字段"));
+    dlg.lbxCurr()->item(0)->setCheckState(Qt::Checked);
+    dlg.lbxCurr()->item(1)->setCheckState(Qt::Checked);
+    dlg.cbxData()->setCurrentText(QStringLiteral("合计"));
+    dlg.BtnOK2Click();
+    ASSERT_EQ(dlg.Series().size(), 1u);
+    EXPECT_EQ(dlg.Series()[0].Values, (std::vector<double>{6.5, 93.5}));
+    EXPECT_EQ(t->recNo(), 2) << "back on the user's record";
+    auto* pie = qobject_cast<QPieSeries*>(dlg.dbchart()->series().value(0));
+    ASSERT_NE(pie, nullptr);
+    EXPECT_EQ(pie->count(), 2);
+    EXPECT_TRUE(dlg.dbchart()->axes().isEmpty());
+    QTest::qWait(100);
+    EXPECT_TRUE(dlg.grab().save(ShotDir() + "/zd_grid_chart_pie.png"));
+
+    const struct {
+        const char* data;
+        std::vector<double> values;
+    } cases[] = {{"最后一行", {3.0, 45.5}}, {"当前行", {2.0, 18.0}}, {"其他", {0.0, 0.0}}};
+    for (const auto& c : cases) {
+        dlg.cbxData()->setCurrentText(QString::fromUtf8(c.data));
+        dlg.BtnOK2Click();
+        EXPECT_EQ(dlg.Series().at(0).Values, c.values) << c.data;
+        EXPECT_EQ(t->recNo(), 2);
+    }
+    dlg.cbxGType()->setCurrentText(QStringLiteral("线形"));
+    dlg.BtnOK2Click();
+    EXPECT_EQ(dlg.dbchart()->series().value(0)->type(), QAbstractSeries::SeriesTypeLine);
+}

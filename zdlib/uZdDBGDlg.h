@@ -1,0 +1,45 @@
+#pragma once
+// The settings dialog of the data grid "数据编辑框参数设定": which columns are shown and which
+// ones the Tab and Enter keys stop at. Entries are matched to columns by position.
+#include <QDialog>
+#include <QPointer>
+
+class QListWidget;
+class QMenu;
+class QPushButton;
+class TZdCustomDBGrid;
+
+class TFrmDBGridDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFrmDBGridDlg(QWidget* parent = nullptr);
+
+    TZdCustomDBGrid* Grid() const { return m_grid; }
+    // Sets the grid and fills both lists: every column's caption, LbxColumns checked where the
+    // column is visible, LbxTabStop checked where it is a tab stop.
+    void SetGrid(TZdCustomDBGrid* grid);
+    int Mode = 0;          // kept, not used
+    bool Applied = false;  // set by OK
+
+    QListWidget* LbxColumns() const { return m_lbxColumns; }
+    QListWidget* LbxTabStop() const { return m_lbxTabStop; }
+    QMenu* PMColumn() const { return m_pmColumn; }
+
+    // The popup menu's actions on LbxColumns.
+    void CheckAllColumns(bool checked);
+    // OK: sets the applied mark and closes.
+    void BtnOkClick();
+    // Writes the choices into the grid's columns.
+    void Apply();
+
+private:
+    QPointer<TZdCustomDBGrid> m_grid;
+    QListWidget* m_lbxColumns;
+    QListWidget* m_lbxTabStop;
+    QMenu* m_pmColumn;
+    QPushButton* m_btnOk;
+    QPushButton* m_btnCancel;
+};
+
+// Shows the settings dialog for the grid and applies it when closed with OK.
+void ShowGridColumnDialog(TZdCustomDBGrid* grid, int mode);

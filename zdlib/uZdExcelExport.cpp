@@ -1,0 +1,18 @@
+#include "uZdExcelExport.h"
+
+#include "uZdDBGrid.h"
+#include "uZdDBGridTools.h"
+#include "uZdTranOut.h"
+
+namespace uZdExcelExport {
+
+bool TZdExcelExport::ExportGrid(const QString& title, const QString& footer,
+                                TZdCustomDBGrid* grid) {
+    erp::db::DataSet* ds = grid ? grid->DataSet() : nullptr;
+    if (!ds || !ds->active()) return false;
+    m_lastPath = ZdNewOutputPath(QStringLiteral("导出"), QStringLiteral("xlsx"));
+    return ZdWriteAndOpenWorkbook(ZdGridSheet(*ds, ZdGridOutputColumns(grid), title, footer, false),
+                                  m_lastPath, grid);
+}
+
+}  // namespace uZdExcelExport

@@ -1,0 +1,17 @@
+#include "uZdExcelExport1.h"
+
+#include "uZdDBGrid.h"
+#include "uZdDBGridTools.h"
+#include "uZdTranOut.h"
+
+namespace uZdExcelExport1 {
+
+bool TZdExcelExport::ExportGrid(TZdCustomDBGrid* grid) {
+    erp::db::DataSet* ds = grid ? grid->DataSet() : nullptr;
+    if (!ds || !ds->active()) return false;
+    m_lastPath = ZdNewOutputPath(QStringLiteral("导出"), QStringLiteral("xlsx"));
+    return ZdWriteAndOpenWorkbook(ZdGridSheet(*ds, ZdGridOutputColumns(grid), {}, {}, false),
+                                  m_lastPath, grid);
+}
+
+}  // namespace uZdExcelExport1

@@ -1,0 +1,23 @@
+#pragma once
+// The Excel exporter of the in-house data grid: the visible columns and all records in a new
+// workbook, saved in the output folder and opened by the desktop's spreadsheet.
+#include <QString>
+
+class TZdDBGrid;
+class TZdCustomDBGrid;
+
+namespace uZdExcelExport1 {
+
+class TZdExcelExport {
+public:
+    // The path of the last workbook written (empty before the first).
+    const QString& LastPath() const { return m_lastPath; }
+    // Exports the grid. Failures are reported to the user here: a file that cannot be written
+    // as such, "没有发现Excel!" when nothing opens the workbook. True when it was opened.
+    bool ExportGrid(TZdCustomDBGrid* grid);
+
+private:
+    QString m_lastPath;
+};
+
+}  // namespace uZdExcelExport1

@@ -1,0 +1,218 @@
+#include "uZdTranOut.h"
+
+#include <QButtonGroup>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "office/DesktopOpen.h"
+#include "office/RtfWriter.h"
+#include "uZdDBGrid.h"
+#include "uZdDBGridTools.h"
+#include "ui/Dialogs.h"
+
+namespace {
+
+void zdTranOutError(const QString& text, QWidget* parent) {
+    erp::ui::ShowMessage(QStringLiteral("错误"), text, parent);
+}
+
+erp::db::DataSet* zdTranOutDataSet(TZdCustomDBGrid* grid) {
+    return grid ? grid->DataSet() : nullptr;
+}
+
+}  // namespace
+
+// ---- grid outputs
+
+QString ExportGridToText(TZdDatasetToText& writer, TZdCustomDBGrid* grid, const QString& fileName) {
+    if (!grid) throw TZdDBToTextError(QStringLiteral("网格参数不存在"));
+    erp::db::DataSet* ds = grid->DataSet();
+    if (!ds || !ds->active()) throw TZdDBToTextError(QStringLiteral("Dataset is not active"));
+    writer.Dataset = ds;
+    return writer.Execute(ZdGridOutputColumns(grid), fileName);
+}
+
+void ExportGridToHTML(TZdDataSetToHTML& writer, TZdCustomDBGrid* grid, const QString& fileName) {
+    if (!grid) throw TZdDBToTextError(QStringLiteral("网格参数不存在"));
+    writer.DataSet = grid->DataSet();
+    writer.Execute(ZdGridOutputColumns(grid), fileName);
+}
+
+bool ExportGridToWord(TZdCustomDBGrid* grid, const QString& title, const QString& footer) {
+    erp::db::DataSet* ds = zdTranOutDataSet(grid);
+    if (!ds || !ds->active()) return false;
+    const QString path = ZdNewOutputPath(QStringLiteral("数据输出"), QStringLiteral("rtf"));
+    try {
+        erp::office::writeRtf(path, ZdWordTable(*ds, ZdGridOutputColumns(grid), title, footer));
+    } catch (const erp::office::OfficeError& e) {
+        zdTranOutError(e.message(), grid);
+        return false;
+    }
+    if (!erp::office::openWithDesktop(path)) {
+        erp::ui::ShowInfo(QStringLiteral("WORD没有正确安装！"), grid);
+        return false;
+    }
+    return true;
+}
+
+bool ZdWriteAndOpenWorkbook(const erp::office::GridSheetData& data, const QString& path,
+                            QWidget* parent) {
+    try {
+        ZdSaveGridWorkbook(data, path);
+    } catch (const erp::office::OfficeError& e) {
+        zdTranOutError(e.message(), parent);
+        return false;
+    }
+    if (!erp::office::openWithDesktop(path)) {
+        erp::ui::ShowInfo(QStringLiteral("没有发现Excel!"), parent);
+        return false;
+    }
+    return true;
+}
+
+bool ExportGridToExcel(TZdCustomDBGrid* grid, const QString& title, const QString& footer,
+                       const QString& path) {
+    erp::db::DataSet* ds = zdTranOutDataSet(grid);
+    if (!ds || !ds->active()) return false;
+    return ZdWriteAndOpenWorkbook(ZdGridSheet(*ds, ZdGridOutputColumns(grid), title, footer, true),
+                                  path, grid);
+}
+
+// ---- the dialog
+
+TFrmTranOut::TFrmTranOut(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("FrmTranOut"));
+    setWindowTitle(QStringLiteral("数据导出窗口"));
+    auto* lay = new QVBoxLayout(this);
+
+    m_rgpSelect = new QGroupBox(QStringLiteral("导出格式"), this);
+    m_rgpSelect->setObjectName(QStringLiteral("RGPSelect"));
+    auto* grid = new QGridLayout(m_rgpSelect);
+    m_group = new QButtonGroup(this);
+    const QStringList items = {
+        QStringLiteral("Word     OFFICE的Word格式"), QStringLiteral("Excel    OFFICE的Excel格式"),
+        QStringLiteral("Txt      本文格式"),         QStringLiteral("Html     网页格式"),
+        QStringLiteral("DBF      文件数据库格式"),
+    };
+    for (int i = 0; i < items.size(); ++i) {
+        auto* rb = new QRadioButton(items.at(i), m_rgpSelect);
+        rb->setObjectName(QStringLiteral("RGPSelect%1").arg(i));
+        m_group->addButton(rb, i);
+        grid->addWidget(rb, i % 3, i / 3);  // two columns, filled top to bottom
+    }
+    connect(m_group, &QButtonGroup::idClicked, this, [this] { RGPSelectClick(); });
+    lay->addWidget(m_rgpSelect);
+
+    auto* fileRow = new QHBoxLayout;
+    fileRow->addWidget(new QLabel(QStringLiteral("导出文件名："), this));
+    m_edtFileName = new QLineEdit(this);
+    m_edtFileName->setObjectName(QStringLiteral("EdtFileName"));
+    fileRow->addWidget(m_edtFileName, 1);
+    m_btnFile = new QToolButton(this);
+    m_btnFile->setObjectName(QStringLiteral("EdtFileNameButton"));
+    m_btnFile->setText(QStringLiteral("..."));
+    m_btnFile->setToolTip(QStringLiteral("请点击此按钮选定或设定数据..."));
+    connect(m_btnFile, &QToolButton::clicked, this, [this] { EdtFileNameButtonClick(); });
+    fileRow->addWidget(m_btnFile);
+    lay->addLayout(fileRow);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    m_btnOK = new QPushButton(QStringLiteral("确定"), this);
+    m_btnOK->setObjectName(QStringLiteral("BtnOK"));
+    m_btnCancel = new QPushButton(QStringLiteral("取消"), this);
+    m_btnCancel->setObjectName(QStringLiteral("BtnCancel"));
+    buttons->addWidget(m_btnOK);
+    buttons->addWidget(m_btnCancel);
+    lay->addLayout(buttons);
+    connect(m_btnOK, &QPushButton::clicked, this, [this] { BtnOKClick(); });
+    connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+int TFrmTranOut::Selected() const {
+    return m_group->checkedId();
+}
+
+void TFrmTranOut::SetSelected(int index) {
+    if (QAbstractButton* b = m_group->button(index)) b->setChecked(true);
+    RGPSelectClick();
+}
+
+void TFrmTranOut::RGPSelectClick() {
+    const int i = Selected();
+    if (i == 0 || i == 1) m_edtFileName->setEnabled(false);
+    else if (i >= 2) m_edtFileName->setEnabled(true);
+    m_btnFile->setEnabled(m_edtFileName->isEnabled());
+}
+
+QString TFrmTranOut::RunSaveDialog(const QString& defaultSuffix) {
+    QFileDialog dlg(this);
+    dlg.setObjectName(QStringLiteral("Savedlg"));
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+    if (!defaultSuffix.isEmpty()) {
+        dlg.setDefaultSuffix(defaultSuffix);
+        dlg.setNameFilter(QStringLiteral("Excel (*.%1)").arg(defaultSuffix));
+    }
+    if (erp::ui::ExecModal(&dlg) != QDialog::Accepted) return {};
+    const QStringList files = dlg.selectedFiles();
+    return files.isEmpty() ? QString() : files.first();
+}
+
+void TFrmTranOut::EdtFileNameButtonClick() {
+    const QString path = RunSaveDialog({});
+    if (!path.isEmpty()) m_edtFileName->setText(path);
+}
+
+void TFrmTranOut::BtnOKClick() {
+    try {
+        const int item = Selected();
+        if (item == 0) {
+            ExportGridToWord(m_grid, {}, {});
+        } else if (item == 1) {
+            QString path = RunSaveDialog(QStringLiteral("xlsx"));
+            // The workbook is an .xlsx file: a name typed with the old extension gets the new one.
+            if (path.endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive)) path += QLatin1Char('x');
+            if (!path.isEmpty()) ExportGridToExcel(m_grid, {}, {}, path);
+        } else if (item >= 2) {
+            const QString name = m_edtFileName->text();
+            if (name.isEmpty()) {
+                erp::ui::ShowInfo(QStringLiteral("文件名不能为空"), this);
+                return;
+            }
+            if (item == 2) {
+                ExportGridToText(Text, m_grid, name);
+            } else if (item == 3) {
+                ExportGridToHTML(Html, m_grid, name);
+            } else {
+                dbf.DataSet = zdTranOutDataSet(m_grid);
+                dbf.Execute(ZdGridOutputColumns(m_grid), name);
+            }
+        }
+    } catch (const erp::office::OfficeError& e) {
+        zdTranOutError(e.message(), this);
+        return;
+    } catch (const TZdDBToTextError& e) {
+        zdTranOutError(e.Message(), this);
+        return;
+    } catch (const std::exception& e) {
+        zdTranOutError(QString::fromUtf8(e.what()), this);
+        return;
+    }
+    m_btnCancel->click();
+}
+
+void ShowGridOutput(TZdCustomDBGrid* grid) {
+    TFrmTranOut dlg(grid ? grid->window() : nullptr);
+    dlg.SetGrid(grid);
+    dlg.RGPSelectClick();
+    erp::ui::ExecModal(&dlg);
+}

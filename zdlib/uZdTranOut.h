@@ -1,0 +1,72 @@
+#pragma once
+// The data output dialog "数据导出窗口": sends the visible columns and all records of a data
+// grid to a word-processor table, an Excel workbook, delimited text, an HTML table or a dBASE
+// table; and the grid outputs it runs.
+#include <QDialog>
+#include <QPointer>
+
+#include "uZddbTrans.h"
+
+class QButtonGroup;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+class TZdCustomDBGrid;
+
+class TFrmTranOut : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFrmTranOut(QWidget* parent = nullptr);
+
+    TZdCustomDBGrid* Grid() const { return m_grid; }
+    void SetGrid(TZdCustomDBGrid* grid) { m_grid = grid; }
+
+    // The selected format (0 Word, 1 Excel, 2 text, 3 HTML, 4 dBASE), -1 when none.
+    int Selected() const;
+    void SetSelected(int index);
+    QLineEdit* EdtFileName() const { return m_edtFileName; }
+
+    // The file name rule of the format choice: Word and Excel ask no file name here.
+    void RGPSelectClick();
+    void EdtFileNameButtonClick();
+    void BtnOKClick();
+
+    // The writers of the dialog.
+    TZdDatasetToText Text;
+    TZdDataSetToHTML Html;
+    TZdDataSetToDBF dbf;
+
+private:
+    QPointer<TZdCustomDBGrid> m_grid;
+    QGroupBox* m_rgpSelect;
+    QButtonGroup* m_group;
+    QLineEdit* m_edtFileName;
+    QToolButton* m_btnFile;
+    QPushButton* m_btnOK;
+    QPushButton* m_btnCancel;
+    // A save-file dialog; returns the chosen path, empty when cancelled.
+    QString RunSaveDialog(const QString& defaultSuffix);
+};
+
+// Opens the output dialog for the grid (modal; freed when it closes).
+void ShowGridOutput(TZdCustomDBGrid* grid);
+
+// Delimited text and HTML of the grid's visible columns (the writer's own dataset is not
+// consulted: the grid's is used). The text writer throws TZdDBToTextError "网格参数不存在"
+// without a grid. Both throw OfficeError when the file cannot be written.
+QString ExportGridToText(TZdDatasetToText& writer, TZdCustomDBGrid* grid, const QString& fileName);
+void ExportGridToHTML(TZdDataSetToHTML& writer, TZdCustomDBGrid* grid, const QString& fileName);
+
+// The grid as a word-processor table, saved in the output folder and opened by the desktop.
+// False when it could not be written (the error is shown) or nothing opens it ("WORD没有正确安装！").
+bool ExportGridToWord(TZdCustomDBGrid* grid, const QString& title, const QString& footer);
+
+// The grid as an Excel sheet with borders, an optional merged title and footer, saved under
+// the path and opened by the desktop. A write failure is shown as such, "没有发现Excel!" when
+// nothing opens the file. True when the file was written and opened.
+bool ExportGridToExcel(TZdCustomDBGrid* grid, const QString& title, const QString& footer,
+                       const QString& path);
+// Writes an Excel sheet and opens it, reporting failures as above (the exporters share it).
+bool ZdWriteAndOpenWorkbook(const erp::office::GridSheetData& data, const QString& path,
+                            QWidget* parent);

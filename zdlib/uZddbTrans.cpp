@@ -1,0 +1,269 @@
+#include "uZddbTrans.h"
+
+#include <QFileInfo>
+#include <QLocale>
+
+#include "office/DbfTable.h"
+#include "office/TextWriters.h"
+#include "office/XlsxWriter.h"
+
+using erp::db::Field;
+using erp::db::FieldType;
+namespace office = erp::office;
+
+TZdDBToTextError::TZdDBToTextError(const QString& message)
+    : std::runtime_error(message.toStdString()), m_message(message) {}
+
+void ZdWalkDataSet(erp::db::DataSet& ds, const std::function<void()>& visit) {
+    if (!ds.active()) return;
+    ds.checkBrowseMode();
+    const erp::db::Bookmark saved = ds.bookmark();
+    ds.disableControls();
+    auto back = [&] {
+        try {
+            if (!saved.isNull() && ds.bookmarkValid(saved)) ds.gotoBookmark(saved);
+        } catch (...) {
+        }
+        ds.enableControls();
+    };
+    try {
+        for (ds.first(); !ds.eof(); ds.next()) visit();
+    } catch (...) {
+        back();
+        throw;
+    }
+    back();
+}
+
+namespace {
+
+std::vector<Field*> zdTransFields(erp::db::DataSet& ds, const ZdOutputColumns& columns) {
+    std::vector<Field*> fields;
+    fields.reserve(columns.size());
+    for (const ZdOutputColumn& c : columns)
+        fields.push_back(c.FieldName.isEmpty() ? nullptr : ds.findField(c.FieldName));
+    return fields;
+}
+
+bool zdTransIsBinary(FieldType t) {
+    return erp::db::isBlobType(t) || t == FieldType::Bytes;
+}
+
+// Binary kinds that hold no text (memo kinds are text).
+bool zdTransIsRawBinary(FieldType t) {
+    return zdTransIsBinary(t) && !erp::db::isTextType(t);
+}
+
+}  // namespace
+
+// ---- text
+
+QString TZdDatasetToText::Execute(const ZdOutputColumns& columns, const QString& fileName) {
+    if (!Dataset) throw TZdDBToTextError(QStringLiteral("网格参数不存在"));
+    if (!Dataset->active()) throw TZdDBToTextError(QStringLiteral("Dataset is not active"));
+    const std::vector<Field*> fields = zdTransFields(*Dataset, columns);
+    QStringList lines;
+    QByteArray side;
+    ZdWalkDataSet(*Dataset, [&] {
+        QStringList values;
+        for (Field* f : fields) {
+            if (!f) {
+                values << QString();
+            } else if (zdTransIsBinary(f->dataType())) {
+                const QByteArray bytes = f->isNull() ? QByteArray() : f->asBytes();
+                side += bytes;
+                values << QString::number(bytes.size());
+            } else {
+                values << f->asString();
+            }
+        }
+        lines << office::delimitedLine(values, Delimiter);
+    });
+    const QString path = office::withDefaultExtension(fileName, QStringLiteral("txt"));
+    office::writeTextLines(path, lines, Encoding);
+    if (!side.isEmpty()) office::saveBytes(office::withExtension(path, QStringLiteral("mem")), side);
+    return path;
+}
+
+// ---- HTML
+
+QStringList TZdDataSetToHTML::Lines(const ZdOutputColumns& columns) {
+    if (!DataSet || !DataSet->active())
+        throw TZdDBToTextError(QStringLiteral("Dataset is not active"));
+    const std::vector<Field*> fields = zdTransFields(*DataSet, columns);
+    office::HtmlTable table;
+    table.header = Header;
+    table.footer = Footer;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        office::HtmlCell cell{columns[i].Caption, {}};
+        if (OnFormatCell)
+            OnFormatCell(nullptr, 1, int(i) + 1, fields[i] ? fields[i]->fieldName() : QString(),
+                         cell.attrs, cell.text);
+        table.captions.push_back(cell);
+    }
+    const QLocale locale;
+    int row = 1;
+    ZdWalkDataSet(*DataSet, [&] {
+        ++row;
+        std::vector<office::HtmlCell> cells;
+        for (size_t i = 0; i < fields.size(); ++i) {
+            Field* f = fields[i];
+            office::HtmlCell cell;
+            if (f && !f->isNull() && !zdTransIsRawBinary(f->dataType())) {
+                cell.text = f->dataType() == FieldType::Currency
+                                ? locale.toCurrencyString(f->asFloat(), locale.currencySymbol(), 2)
+                                : f->asString();
+            }
+            if (OnFormatCell)
+                OnFormatCell(nullptr, row, int(i) + 1, f ? f->fieldName() : QString(), cell.attrs,
+                             cell.text);
+            cells.push_back(cell);
+        }
+        table.rows.push_back(std::move(cells));
+    });
+    return office::htmlTableLines(table, Encoding);
+}
+
+void TZdDataSetToHTML::Execute(const ZdOutputColumns& columns, const QString& fileName) {
+    const QStringList lines = Lines(columns);
+    office::saveBytes(fileName, office::textLines(lines, Encoding));
+}
+
+// ---- dBASE
+
+void TZdDataSetToDBF::Execute(const ZdOutputColumns& columns, const QString& fileName) {
+    if (!DataSet || !DataSet->active())
+        throw TZdDBToTextError(QStringLiteral("Dataset is not active"));
+    const std::vector<Field*> all = zdTransFields(*DataSet, columns);
+    std::vector<Field*> fields;
+    std::vector<office::DbfField> defs;
+    QStringList names;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        Field* f = all[i];
+        office::DbfField d;
+        if (f && zdTransIsRawBinary(f->dataType())) continue;
+        if (f) {
+            const FieldType t = f->dataType();
+            if (erp::db::isIntegerType(t)) {
+                d.type = office::DbfType::Number;
+            } else if (erp::db::isFloatType(t)) {
+                d.type = office::DbfType::Number;
+                d.decimals = 4;
+            } else if (t == FieldType::Date) {
+                d.type = office::DbfType::Date;
+            } else if (t == FieldType::Boolean) {
+                d.type = office::DbfType::Logical;
+            } else {
+                d.type = office::DbfType::Text;
+                if (t == FieldType::String || t == FieldType::FixedChar)
+                    d.width = f->size() > 0 && f->size() <= 254 ? f->size() : 0;
+            }
+        }
+        fields.push_back(f);
+        defs.push_back(d);
+        names << (f ? f->fieldName() : columns[i].FieldName);
+    }
+    const QStringList stored = office::dbfFieldNames(names);
+    for (size_t i = 0; i < defs.size(); ++i) defs[i].name = stored.at(int(i));
+    std::vector<office::DbfRow> rows;
+    ZdWalkDataSet(*DataSet, [&] {
+        office::DbfRow row;
+        for (size_t i = 0; i < fields.size(); ++i) {
+            Field* f = fields[i];
+            if (!f || f->isNull()) {
+                row.push_back(QVariant());
+                continue;
+            }
+            switch (defs[i].type) {
+            case office::DbfType::Number:
+                row.push_back(erp::db::isIntegerType(f->dataType()) ? QVariant(f->asInteger())
+                                                                     : QVariant(f->asFloat()));
+                break;
+            case office::DbfType::Date: row.push_back(f->asDate()); break;
+            case office::DbfType::Logical: row.push_back(f->asBoolean()); break;
+            case office::DbfType::Text:
+                row.push_back(f->dataType() == FieldType::DateTime
+                                  ? f->asDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))
+                                  : f->asString());
+                break;
+            }
+        }
+        rows.push_back(std::move(row));
+    });
+    office::writeDbf(fileName, defs, rows);
+}
+
+// ---- Word
+
+office::WordTable ZdWordTable(erp::db::DataSet& ds, const ZdOutputColumns& columns,
+                              const QString& title, const QString& footer) {
+    office::WordTable table;
+    table.title = title;
+    table.footer = footer;
+    for (const ZdOutputColumn& c : columns) {
+        table.headers << c.Caption;
+        table.columnWidths.push_back(qMax(1, c.Width) * 15);
+    }
+    const std::vector<Field*> fields = zdTransFields(ds, columns);
+    ZdWalkDataSet(ds, [&] {
+        QStringList row;
+        for (Field* f : fields) {
+            if (!f || f->isNull())
+                row << QString();
+            else if (f->dataType() == FieldType::Boolean)
+                row << (f->asBoolean() ? QStringLiteral("是") : QStringLiteral("否"));
+            else if (zdTransIsRawBinary(f->dataType()))
+                row << QString();
+            else
+                row << f->text();
+        }
+        table.rows.push_back(row);
+    });
+    return table;
+}
+
+// ---- Excel
+
+office::GridSheetData ZdGridSheet(erp::db::DataSet& ds, const ZdOutputColumns& columns,
+                                  const QString& title, const QString& footer, bool borders) {
+    office::GridSheetData data;
+    data.title = title;
+    data.footer = footer;
+    data.borders = borders && !columns.empty();
+    const std::vector<Field*> fields = zdTransFields(ds, columns);
+    for (size_t i = 0; i < columns.size(); ++i) {
+        office::GridSheetColumn c;
+        c.caption = columns[i].Caption;
+        c.widthPixels = columns[i].Width;
+        if (Field* f = fields[i]) {
+            switch (f->dataType()) {
+            case FieldType::Float: c.kind = office::GridColumnKind::Float; break;
+            case FieldType::String:
+            case FieldType::WideString:
+            case FieldType::FixedChar: c.kind = office::GridColumnKind::Text; break;
+            case FieldType::DateTime: c.kind = office::GridColumnKind::DateTime; break;
+            default: break;
+            }
+        }
+        data.columns.push_back(c);
+    }
+    Field* mark = ds.findField(QStringLiteral("CorvaneID"));
+    ZdWalkDataSet(ds, [&] {
+        std::vector<QVariant> row;
+        for (Field* f : fields) {
+            if (!f || f->isNull() || zdTransIsRawBinary(f->dataType()))
+                row.push_back(QVariant());
+            else
+                row.push_back(f->value());
+        }
+        data.rows.push_back(std::move(row));
+        if (mark) data.marks.push_back(mark->isNull() ? 0 : int(mark->asInteger()));
+    });
+    return data;
+}
+
+void ZdSaveGridWorkbook(const office::GridSheetData& data, const QString& path) {
+    office::XlsxWriter book;
+    office::writeGridSheet(book.addSheet(QStringLiteral("Sheet1")), data);
+    book.save(path);
+}

@@ -1,0 +1,96 @@
+#pragma once
+// The dataset writers of the data output: delimited text, an HTML table, a dBASE table, a
+// word-processor table and an Excel sheet. Each writes the columns it is given (the grid's
+// visible columns, in the grid's order) over every record of the dataset, and leaves the
+// dataset on the record it stood on. No widget header here: the grid side collects the columns.
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <stdexcept>
+#include <vector>
+
+#include "db/DataSet.h"
+#include "office/ExcelGridSheet.h"
+#include "office/OfficeFile.h"
+#include "office/RtfWriter.h"
+
+// One output column: the title caption, the field it shows (by name; a name that matches no
+// field of the dataset gives empty cells) and its width on screen in pixels.
+struct ZdOutputColumn {
+    QString Caption;
+    QString FieldName;
+    int Width = 64;
+};
+using ZdOutputColumns = std::vector<ZdOutputColumn>;
+
+// The error of the text writer.
+class TZdDBToTextError : public std::runtime_error {
+public:
+    explicit TZdDBToTextError(const QString& message);
+    const QString& Message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// Walks every record from the first (posting a pending edit first) with the controls disabled
+// and comes back to the record the user was on, also when the visit throws.
+void ZdWalkDataSet(erp::db::DataSet& ds, const std::function<void()>& visit);
+
+// Delimited text: one line per record, every value in double quotes (quotes inside doubled),
+// no caption line. Binary columns write their byte count; their bytes go to a ".mem" file.
+class TZdDatasetToText {
+public:
+    erp::db::DataSet* Dataset = nullptr;
+    QChar Delimiter = QLatin1Char('\t');
+    erp::office::TextEncoding Encoding = erp::office::TextEncoding::Gbk;
+    // Writes the file (".txt" added when the name has none) and returns the path written.
+    // Throws TZdDBToTextError when there is no dataset or it is closed, OfficeError when a file
+    // cannot be written.
+    QString Execute(const ZdOutputColumns& columns, const QString& fileName);
+};
+
+// Called per cell before it is written (row 1 = the caption row, columns from 1); may set the
+// attribute text of the tag and change the cell's text (which is escaped when written).
+using THTMLFormatCellEvent =
+    std::function<void(QObject* sender, int cellRow, int cellColumn, const QString& fieldName,
+                       QString& customAttrs, QString& cellData)>;
+
+// An HTML file with a bordered table: a caption row and one row per record. Captions and values
+// are escaped; an empty cell shows "&nbsp;"; binary columns show an empty cell.
+class TZdDataSetToHTML {
+public:
+    erp::db::DataSet* DataSet = nullptr;
+    QStringList Header;  // replaces the default head when not empty
+    QStringList Footer;  // replaces the default foot when not empty
+    THTMLFormatCellEvent OnFormatCell;
+    // UTF-8, declared in the head: every character survives (the currency sign "¥" has no
+    // place in the Chinese code page).
+    erp::office::TextEncoding Encoding = erp::office::TextEncoding::Utf8;
+    // The document's lines (for the file and for tests).
+    QStringList Lines(const ZdOutputColumns& columns);
+    // Writes the file under the name as given.
+    void Execute(const ZdOutputColumns& columns, const QString& fileName);
+};
+
+// A dBASE table of the columns given: text, numbers, dates and logicals keep their types; a
+// date-time or time is written as text so that its time is not lost; binary columns (pictures,
+// raw bytes) have no dBASE form and are left out.
+class TZdDataSetToDBF {
+public:
+    erp::db::DataSet* DataSet = nullptr;
+    void Execute(const ZdOutputColumns& columns, const QString& fileName);
+};
+
+// The word-processor table of the columns: captions, then one row per record (Booleans as
+// "是"/"否", other values as the field's text).
+erp::office::WordTable ZdWordTable(erp::db::DataSet& ds, const ZdOutputColumns& columns,
+                                   const QString& title, const QString& footer);
+
+// The sheet of the Excel outputs: captions with the grid's widths, typed values (never
+// formulas) formatted by the field's type, the records marked by a field CorvaneID.
+erp::office::GridSheetData ZdGridSheet(erp::db::DataSet& ds, const ZdOutputColumns& columns,
+                                       const QString& title, const QString& footer,
+                                       bool borders);
+// Writes one sheet to an .xlsx file. Throws OfficeError.
+void ZdSaveGridWorkbook(const erp::office::GridSheetData& data, const QString& path);

@@ -1,0 +1,374 @@
+#include "uZddbgridChart.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLegend>
+#include <QLineSeries>
+#include <QListWidget>
+#include <QPainter>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QValueAxis>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+#include "uZdDBGrid.h"
+#include "uZddbTrans.h"
+#include "ui/Dialogs.h"
+
+using erp::db::Field;
+
+namespace {
+
+const QString kZdChartBar = QStringLiteral("柱形");
+const QString kZdChartLine = QStringLiteral("线形");
+const QString kZdChartPie = QStringLiteral("饼形");
+
+bool zdChartKnownType(const QString& t) {
+    return t == kZdChartBar || t == kZdChartLine || t == kZdChartPie;
+}
+
+bool zdChartNumeric(const Field* f) {
+    return f && (erp::db::isIntegerType(f->dataType()) || erp::db::isFloatType(f->dataType()));
+}
+
+QListWidget* zdChartList(QWidget* parent, const QString& name, bool checkable) {
+    auto* l = new QListWidget(parent);
+    l->setObjectName(name);
+    l->setProperty("zdCheckable", checkable);
+    return l;
+}
+
+void zdChartAddItem(QListWidget* list, const QString& text) {
+    auto* item = new QListWidgetItem(text, list);
+    if (list->property("zdCheckable").toBool()) {
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+}
+
+QStringList zdChartChecked(const QListWidget* list) {
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->checkState() == Qt::Checked) out << list->item(i)->text();
+    return out;
+}
+
+QComboBox* zdChartCombo(QWidget* parent, const QString& name, const QStringList& items,
+                        const QString& initial) {
+    auto* c = new QComboBox(parent);
+    c->setObjectName(name);
+    c->setEditable(true);  // the combos accept typed text
+    c->addItems(items);
+    c->setCurrentText(initial);
+    return c;
+}
+
+double zdChartRound4(double v) {
+    return std::round(v * 10000.0) / 10000.0;
+}
+
+}  // namespace
+
+TFrmdbGridChart::TFrmdbGridChart(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("FrmdbGridChart"));
+    setWindowTitle(QStringLiteral("图形分析表"));
+    resize(691, 480);
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    m_notebook = new QStackedWidget(this);
+    m_notebook->setObjectName(QStringLiteral("Notebook"));
+    lay->addWidget(m_notebook);
+
+    // ---- page "Setting"
+    auto* setting = new QWidget(m_notebook);
+    setting->setObjectName(QStringLiteral("Setting"));
+    auto* sl = new QHBoxLayout(setting);
+    const QStringList types = {kZdChartBar, kZdChartLine, kZdChartPie};
+
+    auto* g1 = new QGroupBox(QStringLiteral("方式一 "), setting);
+    auto* g1l = new QGridLayout(g1);
+    m_lbx1X = zdChartList(g1, QStringLiteral("lbx1X"), false);
+    m_lbx1Y = zdChartList(g1, QStringLiteral("lbx1Y"), true);
+    m_cbxGType1 = zdChartCombo(g1, QStringLiteral("cbxGType1"), types, kZdChartBar);
+    auto* ok1 = new QPushButton(QStringLiteral("确定"), g1);
+    ok1->setObjectName(QStringLiteral("BtnOK1"));
+    g1l->addWidget(new QLabel(QStringLiteral("X坐标"), g1), 0, 0);
+    g1l->addWidget(new QLabel(QStringLiteral("Y坐标"), g1), 0, 1);
+    g1l->addWidget(m_lbx1X, 1, 0);
+    g1l->addWidget(m_lbx1Y, 1, 1);
+    g1l->addWidget(new QLabel(QStringLiteral("图表类型："), g1), 2, 0);
+    g1l->addWidget(m_cbxGType1, 2, 1);
+    g1l->addWidget(ok1, 3, 1);
+    sl->addWidget(g1, 2);
+
+    auto* g2 = new QGroupBox(QStringLiteral("方式二"), setting);
+    auto* g2l = new QGridLayout(g2);
+    m_lbxCurr = zdChartList(g2, QStringLiteral("lbxCurr"), true);
+    m_lbxCurr->setSelectionMode(QAbstractItemView::MultiSelection);
+    m_cbxGType = zdChartCombo(g2, QStringLiteral("cbxGType"), types, kZdChartPie);
+    m_cbxData = zdChartCombo(g2, QStringLiteral("cbxData"),
+                             {QStringLiteral("最后一行"), QStringLiteral("当前行"),
+                              QStringLiteral("合计")},
+                             QStringLiteral("最后一行"));
+    auto* ok2 = new QPushButton(QStringLiteral("确定"), g2);
+    ok2->setObjectName(QStringLiteral("BtnOK2"));
+    g2l->addWidget(new QLabel(QStringLiteral("当前比较字段"), g2), 0, 0, 1, 2);
+    g2l->addWidget(m_lbxCurr, 1, 0, 1, 2);
+    g2l->addWidget(new QLabel(QStringLiteral("图表类型："), g2), 2, 0);
+    g2l->addWidget(m_cbxGType, 2, 1);
+    g2l->addWidget(new QLabel(QStringLiteral("数据："), g2), 3, 0);
+    g2l->addWidget(m_cbxData, 3, 1);
+    g2l->addWidget(ok2, 4, 1);
+    sl->addWidget(g2, 1);
+    m_notebook->addWidget(setting);
+
+    // ---- page "Result"
+    auto* result = new QWidget(m_notebook);
+    result->setObjectName(QStringLiteral("Result"));
+    auto* rl = new QVBoxLayout(result);
+    rl->setContentsMargins(0, 0, 0, 0);
+    auto* bar = new QToolBar(result);
+    auto* btnClose = new QToolButton(bar);
+    btnClose->setObjectName(QStringLiteral("BtnClose"));
+    btnClose->setText(QStringLiteral("取消退出"));
+    auto* btnPrint = new QToolButton(bar);
+    btnPrint->setObjectName(QStringLiteral("BtnPrint"));
+    btnPrint->setText(QStringLiteral("打印"));
+    auto* btnBack = new QToolButton(bar);
+    btnBack->setObjectName(QStringLiteral("SpeedButton1"));
+    btnBack->setText(QStringLiteral("上一页"));
+    bar->addWidget(btnClose);
+    bar->addWidget(btnPrint);
+    bar->addWidget(btnBack);
+    rl->addWidget(bar);
+    m_chart = new QChart;
+    m_chart->setObjectName(QStringLiteral("dbchart"));
+    m_chart->setTitle(QStringLiteral("图形分析"));
+    m_chart->legend()->setAlignment(Qt::AlignRight);
+    m_chart->setMargins(QMargins(0, 5, 0, 5));
+    m_chart->setBackgroundBrush(QBrush(QColor(250, 250, 244)));
+    m_chart->setPlotAreaBackgroundVisible(false);
+    m_view = new QChartView(m_chart, result);
+    m_view->setObjectName(QStringLiteral("ChartView"));
+    m_view->setRenderHint(QPainter::Antialiasing);
+    m_view->setRubberBand(QChartView::NoRubberBand);
+    rl->addWidget(m_view, 1);
+    m_notebook->addWidget(result);
+
+    connect(ok1, &QPushButton::clicked, this, [this] { BtnOK1Click(); });
+    connect(ok2, &QPushButton::clicked, this, [this] { BtnOK2Click(); });
+    connect(btnClose, &QToolButton::clicked, this, &QDialog::reject);
+    connect(btnPrint, &QToolButton::clicked, this, [this] { BtnPrintClick(); });
+    connect(btnBack, &QToolButton::clicked, this, [this] { SetPageIndex(0); });
+}
+
+int TFrmdbGridChart::PageIndex() const {
+    return m_notebook->currentIndex();
+}
+
+void TFrmdbGridChart::SetPageIndex(int index) {
+    m_notebook->setCurrentIndex(index);
+}
+
+void TFrmdbGridChart::SetGrid(TZdCustomDBGrid* grid) {
+    m_grid = grid;
+    m_lbx1X->clear();
+    m_lbx1Y->clear();
+    m_lbxCurr->clear();
+    if (grid) {
+        TZdDBGridColumns* cols = grid->Columns();
+        for (int i = 0; i < cols->Count(); ++i) {
+            TZdColumn* c = cols->GetColumn(i);
+            if (!c->GetVisible()) continue;
+            const QString caption = c->Title()->GetCaption();
+            zdChartAddItem(m_lbx1X, caption);
+            if (zdChartNumeric(c->GetField())) {
+                zdChartAddItem(m_lbx1Y, caption);
+                zdChartAddItem(m_lbxCurr, caption);
+            }
+        }
+    }
+    SetPageIndex(0);
+}
+
+void TFrmdbGridChart::BtnOK1Click() {
+    QListWidgetItem* xItem = m_lbx1X->currentItem();
+    if (!xItem || !m_grid) {
+        erp::ui::ShowInfo(QStringLiteral("请设置X坐标字段"), this);
+        return;
+    }
+    SetPageIndex(1);
+    m_series.clear();
+    const QString type = m_cbxGType1->currentText();
+    TZdColumn* xCol = m_grid->ColumnByCaption(xItem->text());
+    Field* xField = xCol ? xCol->GetField() : nullptr;
+    erp::db::DataSet* ds = m_grid->DataSet();
+    bool ranToEnd = true;
+    std::vector<Field*> yFields;
+    for (const QString& caption : zdChartChecked(m_lbx1Y)) {
+        TZdColumn* yCol = m_grid->ColumnByCaption(caption);
+        if (!yCol || !yCol->GetField()) continue;  // a caption that names no column is skipped
+        if (!zdChartKnownType(type)) {
+            ranToEnd = false;
+            break;
+        }
+        m_series.push_back({type, caption, {}, {}});
+        yFields.push_back(yCol->GetField());
+    }
+    if (ds && ds->active() && !yFields.empty()) {
+        ZdWalkDataSet(*ds, [&] {
+            const QString label = xField ? xField->asString() : QString();
+            for (size_t i = 0; i < yFields.size(); ++i) {
+                m_series[i].Labels << label;
+                m_series[i].Values.push_back(yFields[i]->isNull() ? 0.0 : yFields[i]->asFloat());
+            }
+        });
+    }
+    ShowSeries();
+    if (ranToEnd && m_series.empty()) erp::ui::ShowInfo(QStringLiteral("请设置Y坐标字段"), this);
+}
+
+void TFrmdbGridChart::BtnOK2Click() {
+    const QString type = m_cbxGType->currentText();
+    if (!zdChartKnownType(type) || !m_grid) return;
+    const QStringList checked = zdChartChecked(m_lbxCurr);
+    if (checked.isEmpty()) {
+        erp::ui::ShowInfo(QStringLiteral("请选择比较字段"), this);
+        return;
+    }
+    TZdChartSeries series{type, QString(), {}, {}};
+    std::vector<Field*> fields;
+    for (const QString& caption : checked) {
+        TZdColumn* c = m_grid->ColumnByCaption(caption);
+        if (!c || !c->GetField()) continue;
+        series.Labels << caption;
+        fields.push_back(c->GetField());
+    }
+    std::vector<double> values(fields.size(), 0.0);
+    erp::db::DataSet* ds = m_grid->DataSet();
+    const QString data = m_cbxData->currentText();
+    if (ds && ds->active() && !fields.empty()) {
+        if (data == QStringLiteral("当前行")) {
+            for (size_t i = 0; i < fields.size(); ++i) values[i] = fields[i]->asFloat();
+        } else if (data == QStringLiteral("最后一行") || data == QStringLiteral("合计")) {
+            const bool total = data == QStringLiteral("合计");
+            ZdWalkDataSet(*ds, [&] {
+                for (size_t i = 0; i < fields.size(); ++i) {
+                    const double v = fields[i]->isNull() ? 0.0 : fields[i]->asFloat();
+                    values[i] = total ? values[i] + v : v;
+                }
+            });
+        }
+    }
+    for (double v : values) series.Values.push_back(zdChartRound4(v));
+    SetPageIndex(1);
+    m_series.clear();
+    m_series.push_back(series);
+    ShowSeries();
+}
+
+void TFrmdbGridChart::ShowSeries() {
+    m_chart->removeAllSeries();
+    for (QAbstractAxis* a : m_chart->axes()) {
+        m_chart->removeAxis(a);
+        delete a;
+    }
+    QBarSeries* bars = nullptr;
+    QStringList barLabels;
+    int pies = 0, pieIndex = 0;
+    for (const TZdChartSeries& s : m_series) pies += s.Type == kZdChartPie;
+    for (const TZdChartSeries& s : m_series) {
+        if (s.Type == kZdChartPie) {
+            auto* pie = new QPieSeries;
+            pie->setName(s.Title);
+            double total = 0;
+            for (double v : s.Values) total += std::abs(v);
+            for (int i = 0; i < s.Labels.size(); ++i) {
+                const double v = s.Values.at(size_t(i));
+                const double pct = total > 0 ? std::abs(v) * 100.0 / total : 0.0;
+                pie->append(QStringLiteral("%1 %2%").arg(s.Labels.at(i)).arg(pct, 0, 'f', 1),
+                            std::abs(v));
+            }
+            pie->setPieSize(0.8 / qMax(1, pies));
+            pie->setHorizontalPosition((pieIndex + 0.5) / qMax(1, pies));
+            ++pieIndex;
+            m_chart->addSeries(pie);
+        } else if (s.Type == kZdChartBar) {
+            // Bar columns share one series, so that their bars stand side by side per label.
+            if (!bars) {
+                bars = new QBarSeries;
+                barLabels = s.Labels;
+            }
+            auto* set = new QBarSet(s.Title.isEmpty() ? QStringLiteral("图形分析") : s.Title);
+            for (double v : s.Values) set->append(v);
+            bars->append(set);
+        } else {
+            auto* line = new QLineSeries;
+            line->setName(s.Title.isEmpty() ? QStringLiteral("图形分析") : s.Title);
+            for (size_t i = 0; i < s.Values.size(); ++i) line->append(double(i), s.Values[i]);
+            m_chart->addSeries(line);
+        }
+    }
+    if (bars) m_chart->addSeries(bars);
+    // The labels of the records under the bars and lines, and a scale of values beside them.
+    QStringList categories = barLabels;
+    for (const TZdChartSeries& s : m_series)
+        if (categories.isEmpty() && s.Type == kZdChartLine) categories = s.Labels;
+    if (!categories.isEmpty()) {
+        auto* axis = new QBarCategoryAxis;
+        axis->append(categories);
+        axis->setGridLineVisible(false);
+        m_chart->addAxis(axis, Qt::AlignBottom);
+        auto* values = new QValueAxis;
+        values->setLabelFormat(QStringLiteral("%.2f"));
+        m_chart->addAxis(values, Qt::AlignLeft);
+        for (QAbstractSeries* s : m_chart->series()) {
+            if (s->type() == QAbstractSeries::SeriesTypePie) continue;
+            s->attachAxis(axis);
+            s->attachAxis(values);
+        }
+        double lo = 0, hi = 0;  // bars grow from zero
+        for (const TZdChartSeries& s : m_series)
+            if (s.Type != kZdChartPie)
+                for (double v : s.Values) {
+                    lo = qMin(lo, v);
+                    hi = qMax(hi, v);
+                }
+        values->setRange(lo, hi > lo ? hi : lo + 1);
+        values->applyNiceNumbers();
+    }
+    m_chart->legend()->setVisible(!m_series.empty());
+}
+
+void TFrmdbGridChart::BtnPrintClick() {
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dlg(&printer, this);
+    if (erp::ui::ExecModal(&dlg) != QDialog::Accepted) return;
+    QPainter painter;
+    if (!painter.begin(&printer)) return;
+    m_view->render(&painter);
+    painter.end();
+}
+
+void ShowGridChart(TZdCustomDBGrid* grid) {
+    if (!grid) return;
+    TFrmdbGridChart dlg(grid->window());
+    dlg.SetGrid(grid);
+    erp::ui::ExecModal(&dlg);
+}

@@ -1,0 +1,72 @@
+#pragma once
+// The chart window of the data grid "图形分析表": bars, lines or pies of the grid's numeric
+// columns, either one series per column over all records (method one), or one point per column
+// taken from the last record, the current record or the column's total (method two).
+#include <QDialog>
+#include <QPointer>
+#include <QStringList>
+#include <vector>
+
+class QChart;
+class QChartView;
+class QComboBox;
+class QListWidget;
+class QPushButton;
+class QStackedWidget;
+class QToolButton;
+class TZdCustomDBGrid;
+
+// One series as computed from the grid: a label and a value per point.
+struct TZdChartSeries {
+    QString Type;  // "柱形", "线形" or "饼形"
+    QString Title;
+    QStringList Labels;
+    std::vector<double> Values;
+};
+
+class TFrmdbGridChart : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFrmdbGridChart(QWidget* parent = nullptr);
+
+    TZdCustomDBGrid* Grid() const { return m_grid; }
+    // Sets the grid and fills the lists: every visible column in lbx1X, the visible numeric
+    // ones in lbx1Y and lbxCurr; shows the page "Setting".
+    void SetGrid(TZdCustomDBGrid* grid);
+
+    QListWidget* lbx1X() const { return m_lbx1X; }
+    QListWidget* lbx1Y() const { return m_lbx1Y; }
+    QListWidget* lbxCurr() const { return m_lbxCurr; }
+    QComboBox* cbxGType1() const { return m_cbxGType1; }
+    QComboBox* cbxGType() const { return m_cbxGType; }
+    QComboBox* cbxData() const { return m_cbxData; }
+    QChart* dbchart() const { return m_chart; }
+    QChartView* ChartView() const { return m_view; }
+    // 0 = "Setting", 1 = "Result".
+    int PageIndex() const;
+    void SetPageIndex(int index);
+
+    // The series shown on the page "Result".
+    const std::vector<TZdChartSeries>& Series() const { return m_series; }
+
+    void BtnOK1Click();
+    void BtnOK2Click();
+    void BtnPrintClick();
+
+private:
+    QPointer<TZdCustomDBGrid> m_grid;
+    QStackedWidget* m_notebook;
+    QListWidget* m_lbx1X;
+    QListWidget* m_lbx1Y;
+    QListWidget* m_lbxCurr;
+    QComboBox* m_cbxGType1;
+    QComboBox* m_cbxGType;
+    QComboBox* m_cbxData;
+    QChart* m_chart;
+    QChartView* m_view;
+    std::vector<TZdChartSeries> m_series;
+    void ShowSeries();
+};
+
+// Opens a chart window for the grid (modal; freed when it closes).
+void ShowGridChart(TZdCustomDBGrid* grid);
