@@ -57,6 +57,9 @@ QList<SampleTable> sampleTables() {
         {"AccountSet",
          {s("Id"), s("Name"), s("FirstSum"), s("BalanceSum")},
          {{s("01"), s("现金"), 5000.0, 5000.0}, {s("02"), s("工商银行"), 100000.0, 100000.0}}},
+        {"FirstAccount",
+         {s("Id"), s("BalanceSum")},
+         {{s("01"), 5000.0}, {s("02"), 100000.0}}},
     };
 }
 }  // namespace

@@ -253,6 +253,7 @@ const Schema& Schema::accountSet() {
         Schema s;
         addSystemTables(s);
         addStockJournalTables(s);
+        addMasterTables(s);
         return s;
     }();
     return schema;

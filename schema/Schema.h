@@ -140,5 +140,6 @@ void addModuleSeed(Schema& schema, const ModuleSeed& module);
 // that exist, restricted to their columns. Returns the rows written.
 int fillSampleData(db::Connection& conn, const Schema& schema);
 void addStockJournalTables(Schema& schema);  // GoodsStock, GsInOutDlt, FundGetPayDlt
+void addMasterTables(Schema& schema);  // goods, partners, storages, staff, accounts, categories
 
 }  // namespace erp::schema

@@ -1,0 +1,194 @@
+#include "MasterRefs.h"
+
+#include <QHash>
+#include <QSet>
+#include <QSqlQuery>
+
+#include "db/Connection.h"
+#include "db/Dialect.h"
+
+namespace erp::master {
+
+namespace {
+
+QList<MasterRef> refsOn(const QString& column, const QStringList& tables,
+                        RefUse use = RefUse::Blocks) {
+    QList<MasterRef> out;
+    for (const QString& t : tables) out << MasterRef{t, column, use, {}};
+    return out;
+}
+
+QList<MasterCodeInfo> buildRegistry() {
+    const auto L = [](const char* s) { return QString::fromLatin1(s); };
+    const auto U = [](const char* s) { return QString::fromUtf8(s); };
+    QList<MasterCodeInfo> reg;
+
+    // Goods: every document line, the books and the partner prices.
+    MasterCodeInfo goods{MasterKind::Goods, L("Goods"), L("Id"),
+                         U("该商品已有业务数据,不能删除!"), {}};
+    goods.refs << refsOn(L("GoodsId"),
+                         {L("DetailGsIn"), L("DetailGsInT"), L("DetailGsO"), L("DetailGsOutT"),
+                          L("DetailGsM"), L("DetailGsC"), L("DetailOtherIn"), L("DetailOtherOut"),
+                          L("DetailChgPrice"), L("DetailInOrder"), L("DetailOutOrder"),
+                          L("FirstStock"), L("GsInOutDlt")});
+    // Stock rows: the list refuses a goods with stock left, and the empty rows go with it.
+    goods.refs << MasterRef{L("GoodsStock"), L("GoodsId"), RefUse::DeletedWith, {}};
+    goods.refs << refsOn(L("GoodsId"), {L("ClientPrice"), L("SupplierPrice")},
+                         RefUse::DeletedWith);
+    goods.refs << refsOn(L("GoodsId"), {L("DetailInBj"), L("DetailOutBj"), L("DetailMatOut"),
+                                        L("DetailMatIn")});
+    reg << goods;
+
+    // Partners: one code for customers and suppliers, followed in every role
+    // whatever the flags say now.
+    MasterCodeInfo partner{MasterKind::Partner, L("Client"), L("Id"),
+                           U("该单位还有业务数据,不能删除!"), {}};
+    partner.refs << refsOn(L("Client"), {L("GoodsOut"), L("GoodsOutOrder"), L("GoodsOutT"),
+                                         L("Goodsget"), L("MonAccount")});
+    partner.refs << MasterRef{L("ClientPrice"), L("Client"), RefUse::DeletedWith, {}};
+    partner.refs << refsOn(L("Client"), {L("GoodsOutbj")});
+    partner.refs << refsOn(L("Supplier"), {L("GoodsIn"), L("GoodsInOrder"), L("GoodsInT"),
+                                           L("GoodsPay"), L("MonAccount")});
+    partner.refs << MasterRef{L("SupplierPrice"), L("Supplier"), RefUse::DeletedWith, {}};
+    partner.refs << refsOn(L("Supplier"), {L("GoodsInbj"), L("Goods")});
+    partner.refs << refsOn(L("Client"), {L("GsInOutDlt"), L("FundGetPayDlt")});
+    reg << partner;
+
+    MasterCodeInfo storage{MasterKind::Storage, L("Storage"), L("Id"),
+                           U("该仓库还有数据,不能删除!"), {}};
+    storage.refs << refsOn(L("StorageNo"),
+                           {L("DetailChgPrice"), L("DetailGsC"), L("DetailGsIn"), L("DetailGsInT")});
+    storage.refs << refsOn(L("StorageNo1"), {L("DetailGsM")});
+    storage.refs << refsOn(L("StorageNo2"), {L("DetailGsM")});
+    storage.refs << refsOn(L("StorageNo"),
+                           {L("DetailGsO"), L("DetailGsOutT"), L("DetailOtherIn"),
+                            L("DetailOtherOut"), L("FirstStock"), L("GoodsStock"), L("GsInOutDlt"),
+                            L("DetailInOrder"), L("DetailOutOrder"), L("DetailMatIn"),
+                            L("DetailMatOut")});
+    reg << storage;
+
+    MasterCodeInfo dept{MasterKind::Department, L("Department"), L("Id"),
+                        U("该部门还有数据,不能删除!"), {}};
+    dept.refs << refsOn(L("Department"), {L("Operationer")});
+    reg << dept;
+
+    MasterCodeInfo staff{MasterKind::Staff, L("Operationer"), L("Id"),
+                         U("该员工还有业务数据,不能删除!"), {}};
+    staff.refs << refsOn(L("Clerk"), {L("GoodsBank"), L("GoodsCheck"), L("GoodsFare"),
+                                      L("Goodsget")});
+    staff.refs << refsOn(L("Operationer"), {L("GoodsIn")});
+    staff.refs << refsOn(L("Clerk"), {L("GoodsIncome")});
+    staff.refs << refsOn(L("Operationer"), {L("GoodsInOrder"), L("GoodsInT")});
+    staff.refs << refsOn(L("Clerk"), {L("GoodsMove")});
+    staff.refs << refsOn(L("Operationer"), {L("GoodsOtherIn"), L("GoodsOtherOut"), L("GoodsOut"),
+                                            L("GoodsOutOrder"), L("GoodsOutT")});
+    staff.refs << refsOn(L("Clerk"), {L("GoodsPay"), L("GoodsOutcome")});
+    staff.refs << refsOn(L("Operationer"), {L("GoodsOutbj"), L("GoodsInbj")});
+    staff.refs << refsOn(L("Clerk"), {L("GoodsMatIn"), L("GoodsMatOut")});
+    reg << staff;
+
+    // Cash and bank accounts: FirstAccount is the list's table, AccountSet its
+    // running balance under the same code.
+    MasterCodeInfo acct{MasterKind::Account, L("FirstAccount"), L("Id"),
+                        U("该帐户还有业务数据,不能修改和删除!"), {}};
+    acct.refs << refsOn(L("AccountNo1"), {L("GoodsBank")});
+    acct.refs << refsOn(L("AccountNo2"), {L("GoodsBank")});
+    acct.refs << refsOn(L("AccountNo"), {L("GoodsGet"), L("GoodsPay"), L("GoodsIncome"),
+                                         L("GoodsOutcome"), L("GoodsFare")});
+    acct.refs << MasterRef{L("AccountSet"), L("Id"), RefUse::DeletedWith, {}};
+    acct.refs << refsOn(L("AccountNo"), {L("FundGetPayDlt")});
+    acct.refs << MasterRef{L("MonBalance"), L("AccountNo"), RefUse::Blocks,
+                           U("该帐户已经有月结数据,不能修改和删除!")};
+    reg << acct;
+
+    // Currencies and expense items: their codes are written as text into the
+    // money documents, which name them when they arrive.
+    reg << MasterCodeInfo{MasterKind::Currency, L("MoneySort"), L("Id"),
+                          U("该币种还有业务数据,不能删除!"), {}};
+    reg << MasterCodeInfo{MasterKind::ExpenseItem, L("Fare"), L("Id"),
+                          U("该费用还有业务数据,不能删除!"), {}};
+    return reg;
+}
+
+// Table and column names as the database has them, lower-cased, per table.
+QSet<QString> presentColumns(db::Connection& conn, const QString& table) {
+    QSet<QString> cols;
+    if (!conn.tableExists(table)) return cols;
+    for (const QString& c : conn.columnNames(table)) cols.insert(c.toLower());
+    return cols;
+}
+
+}  // namespace
+
+const QList<MasterCodeInfo>& MasterRegistry() {
+    static const QList<MasterCodeInfo> reg = buildRegistry();
+    return reg;
+}
+
+const MasterCodeInfo& MasterInfo(MasterKind kind) {
+    for (const MasterCodeInfo& info : MasterRegistry())
+        if (info.kind == kind) return info;
+    return MasterRegistry().first();  // every kind is registered
+}
+
+QStringList MasterReferenceColumnPatterns() {
+    return {QStringLiteral("GoodsId"),     QStringLiteral("StorageNo"),
+            QStringLiteral("StorageNo1"),  QStringLiteral("StorageNo2"),
+            QStringLiteral("Client"),      QStringLiteral("Supplier"),
+            QStringLiteral("Operationer"), QStringLiteral("Clerk"),
+            QStringLiteral("Department"),  QStringLiteral("AccountNo"),
+            QStringLiteral("AccountNo1"),  QStringLiteral("AccountNo2"),
+            QStringLiteral("MoneySort"),   QStringLiteral("FareId")};
+}
+
+QList<MasterRef> PresentRefs(db::Connection& conn, MasterKind kind) {
+    QList<MasterRef> out;
+    QHash<QString, QSet<QString>> cache;
+    for (const MasterRef& r : MasterInfo(kind).refs) {
+        const QString key = r.table.toLower();
+        if (!cache.contains(key)) cache.insert(key, presentColumns(conn, r.table));
+        if (cache.value(key).contains(r.column.toLower())) out << r;
+    }
+    return out;
+}
+
+int RenameMasterCode(db::Connection& conn, MasterKind kind, const QString& oldCode,
+                     const QString& newCode) {
+    if (oldCode.isEmpty() || oldCode == newCode) return 0;
+    const db::Dialect& d = conn.dialect();
+    int changed = 0;
+    for (const MasterRef& r : PresentRefs(conn, kind))
+        changed += conn.execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?")
+                                    .arg(d.identifier(r.table), d.identifier(r.column)),
+                                {newCode, oldCode});
+    return changed;
+}
+
+MasterRef MasterCodeUsedIn(db::Connection& conn, MasterKind kind, const QString& code) {
+    const db::Dialect& d = conn.dialect();
+    for (const MasterRef& r : PresentRefs(conn, kind)) {
+        if (r.use != RefUse::Blocks) continue;
+        QSqlQuery q = conn.select(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?")
+                                      .arg(d.identifier(r.table), d.identifier(r.column)),
+                                  {code});
+        if (q.next()) return r;
+    }
+    return {};
+}
+
+QString InUseMessage(MasterKind kind, const MasterRef& ref) {
+    return ref.message.isEmpty() ? MasterInfo(kind).inUseMessage : ref.message;
+}
+
+int DeleteDependentRows(db::Connection& conn, MasterKind kind, const QString& code) {
+    const db::Dialect& d = conn.dialect();
+    int removed = 0;
+    for (const MasterRef& r : PresentRefs(conn, kind))
+        if (r.use == RefUse::DeletedWith)
+            removed += conn.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                                        .arg(d.identifier(r.table), d.identifier(r.column)),
+                                    {code});
+    return removed;
+}
+
+}  // namespace erp::master

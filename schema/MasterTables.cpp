@@ -1,0 +1,315 @@
+#include "Schema.h"
+
+namespace erp::schema {
+
+namespace {
+
+// Adds a column only when the table lacks it: the goods, storage and account
+// tables are shared with the posting and line-entry parts of the schema.
+template <typename Add>
+void masterColumnOnce(Table& t, const QString& name, Add add) {
+    if (!t.column(name)) add(t);
+}
+
+void masterText(Table& t, const char* name, int size, bool notNull = false) {
+    const QString col = QString::fromLatin1(name);
+    masterColumnOnce(t, col, [&](Table& x) { x.text(col, size, notNull); });
+}
+void masterReal(Table& t, const char* name) {
+    const QString col = QString::fromLatin1(name);
+    masterColumnOnce(t, col, [&](Table& x) { x.real(col, false, QStringLiteral("0")); });
+}
+void masterMoney(Table& t, const char* name) {
+    const QString col = QString::fromLatin1(name);
+    masterColumnOnce(t, col, [&](Table& x) { x.numeric(col, 19, 4); });
+}
+void masterBool(Table& t, const char* name) {
+    const QString col = QString::fromLatin1(name);
+    masterColumnOnce(t, col, [&](Table& x) { x.boolean(col); });
+}
+void masterInt(Table& t, const char* name) {
+    const QString col = QString::fromLatin1(name);
+    masterColumnOnce(t, col, [&](Table& x) { x.integer(col, false, QStringLiteral("0")); });
+}
+void masterDate(Table& t, const char* name) {
+    const QString col = QString::fromLatin1(name);
+    masterColumnOnce(t, col, [&](Table& x) { x.date(col); });
+}
+void masterMemo(Table& t, const char* name) {
+    const QString col = QString::fromLatin1(name);
+    masterColumnOnce(t, col, [&](Table& x) { x.memo(col); });
+}
+void masterAutoId(Table& t) {
+    masterColumnOnce(t, QStringLiteral("AutoId"),
+                     [](Table& x) { x.identity(QStringLiteral("AutoId")); });
+}
+// The code column: required text, unique in its table.
+void masterCode(Table& t, int size) {
+    masterText(t, "Id", size, true);
+    if (t.primaryKey.isEmpty()) t.key({QStringLiteral("Id")});
+}
+
+void addCategoryTable(Schema& s, const char* name) {
+    Table& t = s.table(QString::fromLatin1(name));
+    masterText(t, "sKey", 15, true);
+    masterText(t, "SortName", 60);
+    masterText(t, "ParentKey", 15);
+    if (t.primaryKey.isEmpty()) t.key({QStringLiteral("sKey")});
+    t.index({QStringLiteral("ParentKey")});
+}
+
+void addPartnerPriceTable(Schema& s, const char* name, const char* partnerColumn) {
+    Table& t = s.table(QString::fromLatin1(name));
+    masterColumnOnce(t, QStringLiteral("Id"), [](Table& x) { x.identity(QStringLiteral("Id")); });
+    masterText(t, "GoodsId", 30, true);
+    masterText(t, partnerColumn, 30, true);
+    masterReal(t, "Price");
+    masterReal(t, "Rebate");
+    masterText(t, "Remarks", 200);
+    // At most one row per partner and goods.
+    t.unique({QString::fromLatin1(partnerColumn), QStringLiteral("GoodsId")});
+}
+
+}  // namespace
+
+// The master data: goods, partners and their prices, storages, departments,
+// staff, currencies, cash and bank accounts, expense items and the category
+// tables; their list modules with template rights and grid layouts.
+void addMasterTables(Schema& s) {
+    // Category tables: sKey is the parent's code plus two digits.
+    addCategoryTable(s, "GoodsSort");
+    addCategoryTable(s, "ClientSort");
+    addCategoryTable(s, "SupplierSort");
+
+    Table& goods = s.table(QStringLiteral("Goods"));
+    masterAutoId(goods);
+    masterCode(goods, 30);
+    masterText(goods, "Id1", 30);
+    masterText(goods, "Name", 100);
+    masterText(goods, "Model", 60);
+    masterText(goods, "Standard", 60);
+    masterText(goods, "Unit", 10);
+    masterText(goods, "Unit1", 10);
+    masterReal(goods, "QtyRate");
+    masterText(goods, "Package", 30);
+    masterText(goods, "Positions", 30);
+    masterText(goods, "Factory", 60);
+    masterText(goods, "Barcode", 60);
+    masterText(goods, "SortCode", 15);
+    masterText(goods, "SortName", 60);
+    masterText(goods, "Supplier", 30);
+    masterText(goods, "SupplierName", 100);
+    for (const char* price : {"InPrice", "SinglePrice", "BatchPrice", "SalePrice1", "SalePrice2",
+                              "SalePrice3", "SalePrice4", "SalePrice5", "LastInPrice",
+                              "LastSalePrice", "AvePrice", "MaxQuantity", "MinQuantity",
+                              "OrdInQty", "OrdOutQty"})
+        masterReal(goods, price);
+    masterInt(goods, "LimitDay");
+    masterText(goods, "GoodsProp", 20);
+    masterInt(goods, "OrdInDay");
+    masterBool(goods, "IsStop");
+    masterBool(goods, "IsHotPrice");
+    masterText(goods, "Remarks", 200);
+    masterText(goods, "PY", 100);
+    masterText(goods, "WBH", 100);
+    masterText(goods, "WB", 100);
+    masterColumnOnce(goods, QStringLiteral("PhotoBmp"),
+                     [](Table& x) { x.blob(QStringLiteral("PhotoBmp")); });
+    masterInt(goods, "isbmp");
+    masterBool(goods, "IsSelect");
+    goods.index({QStringLiteral("SortCode")});
+    goods.index({QStringLiteral("Name")});
+
+    // Customers and suppliers alike; the flags give the roles.
+    Table& client = s.table(QStringLiteral("Client"));
+    masterAutoId(client);
+    masterCode(client, 30);
+    masterText(client, "Name", 100, true);
+    masterText(client, "PY", 100);
+    masterText(client, "WB", 100);
+    masterText(client, "WBH", 100);
+    masterText(client, "Contact", 30);
+    masterText(client, "Tel", 40);
+    masterText(client, "Addr", 100);
+    masterText(client, "PostCode", 10);
+    masterText(client, "Fax", 40);
+    masterText(client, "Email", 60);
+    masterText(client, "ItlAdd", 100);
+    masterText(client, "TaxNo", 40);
+    masterText(client, "Bank", 60);
+    masterText(client, "BankNo", 40);
+    masterText(client, "SortCode", 15);
+    masterText(client, "SortName", 60);
+    masterBool(client, "IsClient");
+    masterBool(client, "IsSupplier");
+    masterBool(client, "IsStop");
+    masterMoney(client, "FirstOwe");
+    masterMoney(client, "SFirstOwe");
+    masterDate(client, "FirstDate");
+    masterMoney(client, "BeliveSum");
+    masterMoney(client, "Balance");
+    masterMoney(client, "SBalance");
+    masterMemo(client, "Remarks");
+    client.index({QStringLiteral("SortCode")});
+
+    addPartnerPriceTable(s, "SupplierPrice", "Supplier");
+    addPartnerPriceTable(s, "ClientPrice", "Client");
+
+    Table& storage = s.table(QStringLiteral("Storage"));
+    masterAutoId(storage);
+    masterCode(storage, 30);
+    masterText(storage, "Name", 60);
+    masterText(storage, "Remarks", 200);
+    masterBool(storage, "IsStop");
+
+    Table& dept = s.table(QStringLiteral("Department"));
+    masterCode(dept, 30);
+    masterText(dept, "Remarks", 200);
+
+    Table& staff = s.table(QStringLiteral("Operationer"));
+    masterAutoId(staff);
+    masterCode(staff, 30);
+    masterText(staff, "Name", 30);
+    masterText(staff, "Sax", 4);
+    masterText(staff, "Department", 30);
+    masterText(staff, "Yearmonth", 20);
+    masterText(staff, "Tel", 40);
+    masterText(staff, "Htel", 40);
+    masterText(staff, "Posi", 30);
+    masterText(staff, "Addr", 100);
+    masterText(staff, "CardId", 30);
+    masterText(staff, "Type", 20);
+    masterDate(staff, "InDate");
+    masterDate(staff, "ContractDate");
+    masterBool(staff, "IsStop");
+
+    Table& money = s.table(QStringLiteral("MoneySort"));
+    masterCode(money, 30);
+    masterColumnOnce(money, QStringLiteral("ExRate"),
+                     [](Table& x) { x.numeric(QStringLiteral("ExRate"), 19, 6); });
+
+    Table& first = s.table(QStringLiteral("FirstAccount"));
+    masterCode(first, 30);
+    masterMoney(first, "BalanceSum");
+
+    Table& acct = s.table(QStringLiteral("AccountSet"));
+    masterCode(acct, 30);
+    masterText(acct, "Name", 60);
+    masterMoney(acct, "FirstSum");
+    masterMoney(acct, "BalanceSum");
+
+    Table& fare = s.table(QStringLiteral("Fare"));
+    masterAutoId(fare);
+    masterCode(fare, 30);
+    masterText(fare, "Type", 10);
+
+    // What the goods lookups read.
+    s.view(QStringLiteral("QueryGoods"),
+           QStringLiteral("SELECT IsSelect, Id, Id1, Name, Model, Standard, Unit, Unit1, QtyRate, "
+                          "SortCode AS Sortcode, Factory, Package, Positions, SortName, Supplier, "
+                          "PY, WB, WBH, IsStop, Barcode, InPrice, SinglePrice, BatchPrice, "
+                          "SalePrice1, LastInPrice FROM Goods"));
+
+    // List modules and their tables (category pickers read their columns
+    // from ModuleTable and TableStructure).
+    struct MasterModule {
+        const char* id;
+        const char* name;
+        const char* table;
+        int order;
+    };
+    const MasterModule modules[] = {
+        {"frmGoodsData", "商品资料", "Goods", 101},
+        {"frmClientData", "往来单位", "Client", 102},
+        {"frmStorageData", "仓库资料", "Storage", 103},
+        {"frmDepartmentData", "部门资料", "Department", 104},
+        {"frmOperationerData", "员工资料", "Operationer", 105},
+        {"frmMoneySortData", "币种设置", "MoneySort", 106},
+        {"frmAccountData", "期初现金银行", "FirstAccount", 107},
+        {"FrmGoodsSort", "商品类别", "GoodsSort", 108},
+        {"FrmClientSort", "往来单位类别", "ClientSort", 109},
+        {"FrmSupplierSort", "供应商类别", "SupplierSort", 110},
+    };
+    for (const MasterModule& m : modules) {
+        addModuleSeed(s, {QString::fromLatin1(m.id), QString::fromUtf8(m.name),
+                          QStringLiteral("基础资料"), QString(), m.order,
+                          QStringLiteral("√√√√√√⊙⊙⊙")});
+        s.seed(QStringLiteral("ModuleTable"),
+               {QStringLiteral("ModuleCode"), QStringLiteral("TableCode"), QStringLiteral("IsMaster")})
+                .rows
+            << QVariantList{QString::fromLatin1(m.id), QString::fromLatin1(m.table), 1};
+    }
+
+    // Template grid layouts (UseCode empty): code, caption, width, decimals,
+    // key, visible.
+    struct LayoutCol {
+        const char* column;
+        const char* caption;
+        int width;
+        int decimals;
+        bool key;
+        bool visible;
+    };
+    auto layout = [&](const char* table, std::initializer_list<LayoutCol> cols) {
+        SeedRows& seed = s.seed(
+            QStringLiteral("TableStructure"),
+            {QStringLiteral("TableCode"), QStringLiteral("ColumnsCode"), QStringLiteral("ColumnsName"),
+             QStringLiteral("TableOrder"), QStringLiteral("ColumnsLength"),
+             QStringLiteral("DecimalLength"), QStringLiteral("IsKey"), QStringLiteral("IsVisible"),
+             QStringLiteral("IsShow"), QStringLiteral("UseCode")});
+        // The template user's rows and the built-in administrator's.
+        for (const char* user : {"000000", "Admin"}) {
+            int order = 0;
+            for (const LayoutCol& c : cols)
+                seed.rows << QVariantList{QString::fromLatin1(table), QString::fromLatin1(c.column),
+                                          QString::fromUtf8(c.caption), ++order, c.width,
+                                          c.decimals, c.key ? 1 : 0, c.visible ? 1 : 0, 1,
+                                          QString::fromLatin1(user)};
+        }
+    };
+    layout("Goods", {{"Id", "商品编码", 80, 0, true, true},
+                     {"Name", "商品名称", 140, 0, false, true},
+                     {"Id1", "商品简码", 70, 0, false, true},
+                     {"Model", "商品型号", 80, 0, false, true},
+                     {"Standard", "商品规格", 80, 0, false, true},
+                     {"Unit", "单位", 40, 0, false, true},
+                     {"SortName", "类别", 80, 0, false, true},
+                     {"InPrice", "进货参考价", 80, 4, false, true},
+                     {"SinglePrice", "零售参考价", 80, 4, false, true},
+                     {"BatchPrice", "批发参考价", 80, 4, false, true},
+                     {"SupplierName", "供应商", 120, 0, false, true},
+                     {"IsStop", "停用", 40, 0, false, true}});
+    layout("Client", {{"Id", "单位编码", 80, 0, true, true},
+                      {"Name", "单位名称", 160, 0, false, true},
+                      {"SortName", "类别", 80, 0, false, true},
+                      {"Contact", "联系人", 70, 0, false, true},
+                      {"Tel", "电话", 100, 0, false, true},
+                      {"Addr", "地址", 160, 0, false, true},
+                      {"IsClient", "客户", 40, 0, false, true},
+                      {"IsSupplier", "供应商", 50, 0, false, true},
+                      {"FirstOwe", "期初欠收", 90, 2, false, true},
+                      {"SFirstOwe", "期初欠付", 90, 2, false, true},
+                      {"IsStop", "停用", 40, 0, false, true}});
+    layout("Storage", {{"Id", "仓库编码", 80, 0, true, true},
+                       {"Name", "仓库名称", 140, 0, false, true},
+                       {"Remarks", "备注", 200, 0, false, true},
+                       {"IsStop", "停用", 40, 0, false, true}});
+    layout("Department", {{"Id", "部门", 120, 0, true, true}, {"Remarks", "备注", 200, 0, false, true}});
+    layout("Operationer", {{"Id", "员工编码", 80, 0, true, true},
+                           {"Name", "姓名", 80, 0, false, true},
+                           {"Sax", "性别", 40, 0, false, true},
+                           {"Department", "部门", 80, 0, false, true},
+                           {"Posi", "职位", 80, 0, false, true},
+                           {"Tel", "电话", 100, 0, false, true},
+                           {"Type", "业务类型", 80, 0, false, true},
+                           {"IsStop", "停用", 40, 0, false, true}});
+    layout("MoneySort", {{"Id", "币种", 100, 0, true, true}, {"ExRate", "汇率", 80, 4, false, true}});
+    layout("FirstAccount",
+           {{"Id", "帐户名称", 140, 0, true, true}, {"BalanceSum", "金额", 100, 2, false, true}});
+    for (const char* sortTable : {"GoodsSort", "ClientSort", "SupplierSort"})
+        layout(sortTable, {{"sKey", "类别编码", 80, 0, true, false},
+                           {"SortName", "分类名称", 160, 0, false, true},
+                           {"ParentKey", "上级编码", 80, 0, false, false}});
+}
+
+}  // namespace erp::schema
