@@ -1,0 +1,217 @@
+// The goods document window: add, save, copy, modify and delete through its
+// buttons on the test document kind, with what the user is told.
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "BillKindFixture.h"
+#include "BookCheck.h"
+#include "MainWinFixture.h"
+#include "PostingFixture.h"
+#include "db/SqlQuery.h"
+#include "uMDIBaseBill.h"
+
+namespace erp::test {
+namespace {
+
+using billkind_test::TestReceiptPostings;
+
+// A minimal document form of the test kind: a supplier in the header, lines
+// received at their amount.
+class TFrmTestGoodsBill : public TMDIBaseBill {
+  public:
+    TFrmTestGoodsBill() {
+        setObjectName(billkind_test::kModule);
+        EditSupplier = new QLineEdit(Panel2);
+        EditSupplier->setObjectName(QStringLiteral("EditSupplier"));
+        Panel2->layout()->addWidget(EditSupplier);
+        AdoqBillMast->setSql(QStringLiteral("SELECT * FROM TestBill ORDER BY Dates, BillNo"));
+        AdoqBillDlt->setSql(QStringLiteral(
+            "SELECT * FROM TestBillDlt WHERE BillNo = :BillNo ORDER BY ItemIndex"));
+    }
+    QLineEdit* EditSupplier;
+    int failOnLine = 0;
+    int failOnReverse = 0;
+    int reversed = 0;
+
+    TestReceiptPostings postings() {
+        TestReceiptPostings p{*ExportStock, Rt().SysDate};
+        p.supplier = EditSupplier->text();
+        p.failOnLine = failOnLine;
+        p.failOnReverse = failOnReverse;
+        return p;
+    }
+    void SaveMaster() override {
+        ADOqBill->fieldByName("Dates").setValue(Rt().SysDate);
+        ADOqBill->fieldByName("Supplier").setValue(EditSupplier->text());
+        ADOqBill->fieldByName("Operator").setValue(Rt().UseName);
+        if (EditState == Modify) ReverseStoredLines();
+    }
+    void PostLine(db::DataSet& line) override { postings().postLine(line); }
+    void ReverseLine(db::DataSet& line) override {
+        ++reversed;
+        postings().reverseLine(line);
+    }
+};
+
+class MDIBaseBillTest : public MainWinTest {
+  protected:
+    void SetUp() override {
+        MainWinTest::SetUp();
+        if (IsSkipped()) return;
+        billkind_test::createTestBillKind(dm(), QStringLiteral("001"));
+        dm().execute(QStringLiteral("INSERT INTO Goods (Id, LastInPrice, InPrice) VALUES ('G1', 0, 8)"));
+        Rt().UseCode = QStringLiteral("001");
+        Rt().UseName = QStringLiteral("张三");
+        Rt().SysDate = QDate(2026, 12, 14);
+        Rt().QuantDeci = Rt().PriceDeci = Rt().SumDeci = 2;
+        form_ = std::make_unique<TFrmTestGoodsBill>();
+        form_->show();
+    }
+    void TearDown() override {
+        if (form_) {
+            form_->SetState(TMDIBase::Browse);
+            form_.reset();
+            const QString diffs = posting_test::bookDifferences(dm());
+            EXPECT_TRUE(diffs.isEmpty()) << diffs.toStdString();
+        }
+        MainWinTest::TearDown();
+    }
+    void addLine(double quantity, double sums) {
+        db::SqlQuery& l = *form_->AdoqBillDlt;
+        l.append();
+        l.fieldByName("GoodsId").setValue(QStringLiteral("G1"));
+        l.fieldByName("StorageNo").setValue(QStringLiteral("S1"));
+        l.fieldByName("Quantity").setValue(quantity);
+        l.fieldByName("Sums").setValue(sums);
+        l.post();
+    }
+    int count(const QString& sql) { return dm().scalar(sql).toInt(); }
+    double stockQty() { return posting_test::stockOf(dm(), "G1", "S1").value_or(posting_test::StockFigures{}).quantity; }
+
+    ScriptedDialogs dialogs_;
+    std::unique_ptr<TFrmTestGoodsBill> form_;
+};
+
+TEST_P(MDIBaseBillTest, AddSaveCopyModify) {
+    TFrmTestGoodsBill& f = *form_;
+    EXPECT_EQ(f.MasterTable, QStringLiteral("TestBill"));
+    EXPECT_EQ(f.DetailTable, QStringLiteral("TestBillDlt"));
+    EXPECT_EQ(f.KeyField, QStringLiteral("BillNo"));
+    EXPECT_EQ(f.LineGrid->Columns()->Count(), 8);
+
+    f.BtAdd->click();
+    EXPECT_EQ(f.EditNo->text(), QStringLiteral("新单"));
+    EXPECT_EQ(f.EditState, TMDIBase::Add);
+    f.EditSupplier->setText(QStringLiteral("C01"));
+    addLine(10, 100);
+    addLine(5, 40);
+    EXPECT_EQ(f.AdoqBillDlt->fieldByName("ItemIndex").asInteger(), 2);
+    f.BtSave->click();
+    EXPECT_TRUE(dialogs_.messages().isEmpty()) << dialogs_.lastMessage().toStdString();
+    EXPECT_EQ(f.EditNo->text(), QStringLiteral("TB261214001"));
+    EXPECT_EQ(f.CurrentBillNo, QStringLiteral("TB261214001"));
+    EXPECT_EQ(f.EditState, TMDIBase::Browse);
+    EXPECT_FALSE(f.BtSave->isEnabled());
+    EXPECT_TRUE(f.BtDelete->isEnabled());
+    EXPECT_EQ(f.AdoqBillDlt->recordCount(), 2);
+    EXPECT_EQ(f.Edit1->text(), QStringLiteral("15.00"));
+    EXPECT_DOUBLE_EQ(stockQty(), 15);
+
+    // A later document took 4 of the first line over; the copy starts from 0.
+    dm().execute(QStringLiteral("UPDATE TestBillDlt SET BeQuantity = 4, BackQty = 1"));
+    f.AdoqBillDlt->requery();
+    f.BtCopy->click();
+    EXPECT_EQ(f.EditNo->text(), QStringLiteral("新单"));
+    f.AdoqBillDlt->first();
+    EXPECT_DOUBLE_EQ(f.AdoqBillDlt->fieldByName("BeQuantity").asFloat(), 0);
+    EXPECT_DOUBLE_EQ(f.AdoqBillDlt->fieldByName("BackQty").asFloat(), 0);
+    f.BtSave->click();
+    EXPECT_EQ(f.EditNo->text(), QStringLiteral("TB261214002"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TestBillDlt WHERE BillNo = 'TB261214002' AND BeQuantity = 0"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TestBillDlt WHERE BillNo = 'TB261214001' AND BeQuantity = 4"), 2);
+    EXPECT_DOUBLE_EQ(stockQty(), 30);
+
+    // Modify the copy: its stored lines are taken back, the shown ones posted.
+    f.BtEdit->click();
+    EXPECT_EQ(f.EditState, TMDIBase::Modify);
+    f.AdoqBillDlt->first();
+    f.AdoqBillDlt->deleteRecord();
+    f.BtSave->click();
+    EXPECT_EQ(f.EditNo->text(), QStringLiteral("TB261214002"));
+    EXPECT_EQ(f.reversed, 2);
+    EXPECT_DOUBLE_EQ(stockQty(), 20);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TestBillDlt WHERE BillNo = 'TB261214002'"), 1);
+
+    // Reviewed on another workstation: no modification.
+    dm().execute(QStringLiteral("UPDATE TestBill SET CheckStr = '已审核'"));
+    f.BtEdit->click();
+    EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("单据已经审核,不能修改!"));
+    EXPECT_EQ(f.EditState, TMDIBase::Browse);
+}
+
+TEST_P(MDIBaseBillTest, FailedSaveWritesNothingAndKeepsTheEntry) {
+    TFrmTestGoodsBill& f = *form_;
+    f.BtAdd->click();
+    addLine(10, 100);
+    addLine(5, 40);
+    f.failOnLine = 2;
+    f.BtSave->click();
+    EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("存盘失败！"));
+    EXPECT_EQ(f.EditState, TMDIBase::Add);
+    EXPECT_EQ(f.EditNo->text(), QStringLiteral("新单"));
+    EXPECT_EQ(f.AdoqBillDlt->recordCount(), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TestBill"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TestBillDlt"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM GsInOutDlt"), 0);
+    EXPECT_DOUBLE_EQ(stockQty(), 0);
+    // Mended, the same entry saves with the first number of the day.
+    f.failOnLine = 0;
+    f.BtSave->click();
+    EXPECT_EQ(f.EditNo->text(), QStringLiteral("TB261214001"));
+    EXPECT_DOUBLE_EQ(stockQty(), 15);
+}
+
+TEST_P(MDIBaseBillTest, DeleteReversesTheStoredLinesOrKeepsTheDocument) {
+    TFrmTestGoodsBill& f = *form_;
+    f.BtAdd->click();
+    addLine(10, 100);
+    addLine(5, 40);
+    f.BtSave->click();
+    const QString no = f.EditNo->text();
+
+    // A failure inside the delete: rolled back, told, still shown.
+    f.failOnReverse = 2;
+    dialogs_.answer(true);
+    f.BtDelete->click();
+    EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("删除失败！"));
+    EXPECT_EQ(f.EditNo->text(), no);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TestBillDlt"), 2);
+    EXPECT_DOUBLE_EQ(stockQty(), 15);
+
+    // The lines as stored are taken back, not what the screen holds.
+    f.AdoqBillDlt->last();
+    f.AdoqBillDlt->deleteRecord();  // from the line cache only
+    f.failOnReverse = 0;
+    f.reversed = 0;
+    dialogs_.answer(false);  // Cancel: nothing happens
+    f.BtDelete->click();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TestBill"), 1);
+    dialogs_.answer(true);
+    f.BtDelete->click();
+    EXPECT_EQ(f.reversed, 2);
+    EXPECT_TRUE(f.EditNo->text().isEmpty());
+    EXPECT_EQ(f.EditState, TMDIBase::Browse);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TestBill"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TestBillDlt"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM GsInOutDlt"), 0);
+    EXPECT_DOUBLE_EQ(stockQty(), 0);
+    // Nothing shown: nothing to delete.
+    f.BtDelete->click();
+    EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("单据不存在!"));
+    EXPECT_TRUE(dialogs_.allAnswersUsed());
+}
+
+ERP_ON_BOTH_ENGINES(MDIBaseBillTest);
+
+}  // namespace
+}  // namespace erp::test
