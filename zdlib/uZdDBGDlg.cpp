@@ -11,6 +11,8 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalBlocker>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 #include "uZdDBGrid.h"
@@ -42,8 +44,9 @@ QIcon zdGridDlgIcon(int index) {
 QListWidget* zdGridDlgList(QWidget* parent, const QString& name) {
     auto* l = new QListWidget(parent);
     l->setObjectName(name);
-    l->setToolTip(QStringLiteral(
-        "通过此功能，您可以设定那些数据显示，那些数据不显示.并可以设定输入时光标只在您选定的列上来回跳动。"));
+    l->setToolTip(
+        QStringLiteral("通过此功能，您可以设定那些数据显示，那些数据不显示."
+                       "并可以设定输入时光标只在您选定的列上来回跳动。"));
     l->setIconSize(QSize(16, 16));
     l->setUniformItemSizes(true);
     return l;
@@ -77,6 +80,32 @@ TFrmDBGridDlg::TFrmDBGridDlg(QWidget* parent) : QDialog(parent) {
     lay->addWidget(m_lbxColumns, 1, 0);
     lay->addWidget(m_lbxTabStop, 1, 1);
 
+    auto* widthRow = new QHBoxLayout;
+    widthRow->addWidget(new QLabel(QStringLiteral("列宽："), this));
+    m_spnWidth = new QSpinBox(this);
+    m_spnWidth->setObjectName(QStringLiteral("SpnWidth"));
+    m_spnWidth->setRange(1, 2000);
+    m_spnWidth->setEnabled(false);
+    widthRow->addWidget(m_spnWidth);
+    widthRow->addStretch();
+    lay->addLayout(widthRow, 2, 0);
+    connect(m_lbxColumns, &QListWidget::currentRowChanged, this, [this](int row) {
+        const QSignalBlocker block(m_spnWidth);
+        const bool has = row >= 0 && size_t(row) < m_widths.size();
+        m_spnWidth->setEnabled(has);
+        if (has) m_spnWidth->setValue(m_widths[size_t(row)]);
+    });
+    connect(m_spnWidth, &QSpinBox::valueChanged, this, [this](int value) {
+        const int row = m_lbxColumns->currentRow();
+        if (row >= 0 && size_t(row) < m_widths.size()) m_widths[size_t(row)] = value;
+    });
+    // A caption renamed in LbxColumns reads the same in LbxTabStop.
+    connect(m_lbxColumns, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
+        const int row = m_lbxColumns->row(item);
+        if (QListWidgetItem* tab = m_lbxTabStop->item(row))
+            if (tab->text() != item->text()) tab->setText(item->text());
+    });
+
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     m_btnOk = new QPushButton(QStringLiteral("确定"), this);
@@ -85,7 +114,7 @@ TFrmDBGridDlg::TFrmDBGridDlg(QWidget* parent) : QDialog(parent) {
     m_btnCancel->setObjectName(QStringLiteral("BtnCancel"));
     buttons->addWidget(m_btnOk);
     buttons->addWidget(m_btnCancel);
-    lay->addLayout(buttons, 2, 0, 1, 2);
+    lay->addLayout(buttons, 2, 1);
     connect(m_btnOk, &QPushButton::clicked, this, [this] { BtnOkClick(); });
     connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -112,6 +141,7 @@ void TFrmDBGridDlg::SetGrid(TZdCustomDBGrid* grid) {
     m_grid = grid;
     m_lbxColumns->clear();
     m_lbxTabStop->clear();
+    m_widths.clear();
     if (!grid) return;
     const QIcon colIcon = zdGridDlgIcon(0), tabIcon = zdGridDlgIcon(3);
     TZdDBGridColumns* cols = grid->Columns();
@@ -119,6 +149,8 @@ void TFrmDBGridDlg::SetGrid(TZdCustomDBGrid* grid) {
         TZdColumn* c = cols->GetColumn(i);
         const QString caption = c->Title()->GetCaption();
         zdGridDlgAdd(m_lbxColumns, caption, colIcon, c->GetVisible());
+        m_lbxColumns->item(i)->setFlags(m_lbxColumns->item(i)->flags() | Qt::ItemIsEditable);
+        m_widths.push_back(c->GetWidth());
         zdGridDlgAdd(m_lbxTabStop, caption, tabIcon, c->TabStop);
     }
 }
@@ -148,6 +180,10 @@ void TFrmDBGridDlg::Apply() {
         for (int i = 0; i < n; ++i) {
             TZdColumn* c = cols->GetColumn(i);
             c->SetVisible(m_lbxColumns->item(i)->checkState() == Qt::Checked);
+            const QString caption = m_lbxColumns->item(i)->text();
+            if (caption != c->Title()->GetCaption()) c->Title()->SetCaption(caption);
+            if (size_t(i) < m_widths.size() && m_widths[size_t(i)] != c->GetWidth())
+                c->SetWidth(m_widths[size_t(i)]);
             c->TabStop = !anyStop || (i < m_lbxTabStop->count() &&
                                       m_lbxTabStop->item(i)->checkState() == Qt::Checked);
         }

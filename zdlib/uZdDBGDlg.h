@@ -3,15 +3,17 @@
 // ones the Tab and Enter keys stop at. Entries are matched to columns by position.
 #include <QDialog>
 #include <QPointer>
+#include <vector>
 
 class QListWidget;
 class QMenu;
 class QPushButton;
+class QSpinBox;
 class TZdCustomDBGrid;
 
 class TFrmDBGridDlg : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit TFrmDBGridDlg(QWidget* parent = nullptr);
 
     TZdCustomDBGrid* Grid() const { return m_grid; }
@@ -24,6 +26,9 @@ public:
     QListWidget* LbxColumns() const { return m_lbxColumns; }
     QListWidget* LbxTabStop() const { return m_lbxTabStop; }
     QMenu* PMColumn() const { return m_pmColumn; }
+    // The width in pixels of the column of the current LbxColumns entry (a caption is renamed
+    // by editing the entry in place).
+    QSpinBox* SpnWidth() const { return m_spnWidth; }
 
     // The popup menu's actions on LbxColumns.
     void CheckAllColumns(bool checked);
@@ -32,13 +37,15 @@ public:
     // Writes the choices into the grid's columns.
     void Apply();
 
-private:
+  private:
     QPointer<TZdCustomDBGrid> m_grid;
     QListWidget* m_lbxColumns;
     QListWidget* m_lbxTabStop;
     QMenu* m_pmColumn;
     QPushButton* m_btnOk;
     QPushButton* m_btnCancel;
+    QSpinBox* m_spnWidth;
+    std::vector<int> m_widths;  // by column index
 };
 
 // Shows the settings dialog for the grid and applies it when closed with OK.

@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
-
 #include <exception>
 
 #include "office/OfficeFile.h"
@@ -40,8 +39,8 @@ void ZdSetOutputFolder(const QString& folder) {
 QString ZdNewOutputPath(const QString& stem, const QString& extension) {
     QDir dir(ZdOutputFolder());
     dir.mkpath(QStringLiteral("."));
-    const QString base =
-        stem + QLatin1Char('_') + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_hhmmss"));
+    const QString base = stem + QLatin1Char('_') +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_hhmmss"));
     QString path = dir.filePath(base + QLatin1Char('.') + extension);
     for (int n = 2; QFileInfo::exists(path); ++n)
         path = dir.filePath(QStringLiteral("%1_%2.%3").arg(base).arg(n).arg(extension));
@@ -90,8 +89,8 @@ QMenu* ZdPopupGridToolsMenu(TZdCustomDBGrid* grid, QPoint viewportPos) {
     };
     static const Item items[] = {
         {gtColumns, "输入及显示控制"}, {gtTransfer, "数据转入转出"}, {gtLocate, "数据定位"},
-        {gtSelectAll, "全部选定"},     {gtClear, "清除所选"},       {10, "-"},
-        {gtSave, "保存设置"},          {gtRestore, "恢复设置"},     {7, "-"},
+        {gtSelectAll, "全部选定"},     {gtClear, "清除所选"},        {10, "-"},
+        {gtSave, "保存设置"},          {gtRestore, "恢复设置"},      {7, "-"},
         {gtOutput, "数据输出"},        {gtChart, "数据图表"},
     };
     for (const Item& it : items) {
@@ -101,7 +100,8 @@ QMenu* ZdPopupGridToolsMenu(TZdCustomDBGrid* grid, QPoint viewportPos) {
         a->setData(it.tag);
         if (a->isSeparator()) continue;
         const int tag = it.tag;
-        QObject::connect(a, &QAction::triggered, grid, [grid, tag] { ZdGridToolsClick(grid, tag); });
+        QObject::connect(a, &QAction::triggered, grid,
+                         [grid, tag] { ZdGridToolsClick(grid, tag); });
     }
     menu->popup(grid->viewport()->mapToGlobal(viewportPos));
     return menu;
@@ -111,27 +111,32 @@ void ZdGridToolsClick(TZdCustomDBGrid* grid, int tag) {
     if (!grid) return;
     try {
         switch (tag) {
-        case gtColumns:
-        case gtTransfer:
-            if (auto* g = qobject_cast<TZdCustomDBGrid*>(grid)) ShowGridColumnDialog(g, tag);
-            break;
-        case gtLocate: {
-            int key = Qt::Key_F;
-            grid->KeyDown(key, Qt::ControlModifier);
-            break;
-        }
-        case gtSelectAll: ZdGridSelectAll(grid); break;
-        case gtClear: ZdGridClearSelection(grid); break;
-        case gtSave:
-            if (grid->OnSaveTitleClick) grid->OnSaveTitleClick(grid);
-            break;
-        case gtOutput:
-            if (!grid->OnCanOutput || grid->OnCanOutput()) ShowGridOutput(grid);
-            break;
-        case gtChart:
-            if (!grid->OnCanOutput || grid->OnCanOutput()) ShowGridChart(grid);
-            break;
-        default: break;  // "恢复设置" and the separators do nothing
+            case gtColumns:
+            case gtTransfer:
+                if (auto* g = qobject_cast<TZdCustomDBGrid*>(grid)) ShowGridColumnDialog(g, tag);
+                break;
+            case gtLocate: {
+                int key = Qt::Key_F;
+                grid->KeyDown(key, Qt::ControlModifier);
+                break;
+            }
+            case gtSelectAll:
+                ZdGridSelectAll(grid);
+                break;
+            case gtClear:
+                ZdGridClearSelection(grid);
+                break;
+            case gtSave:
+                if (grid->OnSaveTitleClick) grid->OnSaveTitleClick(grid);
+                break;
+            case gtOutput:
+                if (!grid->OnCanOutput || grid->OnCanOutput()) ShowGridOutput(grid);
+                break;
+            case gtChart:
+                if (!grid->OnCanOutput || grid->OnCanOutput()) ShowGridChart(grid);
+                break;
+            default:
+                break;  // "恢复设置" and the separators do nothing
         }
     } catch (const erp::office::OfficeError& e) {
         zdToolsShowError(e.message(), grid);

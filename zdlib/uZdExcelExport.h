@@ -10,13 +10,13 @@ class TZdCustomDBGrid;
 namespace uZdExcelExport {
 
 class TZdExcelExport {
-public:
+  public:
     const QString& LastPath() const { return m_lastPath; }
     // Exports the grid; a title goes to row 1 (merged, the captions move to row 2), a footer
     // under the last record. Failures are reported as by the data grid's exporter.
     bool ExportGrid(const QString& title, const QString& footer, TZdCustomDBGrid* grid);
 
-private:
+  private:
     QString m_lastPath;
 };
 

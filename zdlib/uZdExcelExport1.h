@@ -9,14 +9,14 @@ class TZdCustomDBGrid;
 namespace uZdExcelExport1 {
 
 class TZdExcelExport {
-public:
+  public:
     // The path of the last workbook written (empty before the first).
     const QString& LastPath() const { return m_lastPath; }
     // Exports the grid. Failures are reported to the user here: a file that cannot be written
     // as such, "没有发现Excel!" when nothing opens the workbook. True when it was opened.
     bool ExportGrid(TZdCustomDBGrid* grid);
 
-private:
+  private:
     QString m_lastPath;
 };
 

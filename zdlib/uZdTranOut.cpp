@@ -148,8 +148,10 @@ void TFrmTranOut::SetSelected(int index) {
 
 void TFrmTranOut::RGPSelectClick() {
     const int i = Selected();
-    if (i == 0 || i == 1) m_edtFileName->setEnabled(false);
-    else if (i >= 2) m_edtFileName->setEnabled(true);
+    if (i == 0 || i == 1)
+        m_edtFileName->setEnabled(false);
+    else if (i >= 2)
+        m_edtFileName->setEnabled(true);
     m_btnFile->setEnabled(m_edtFileName->isEnabled());
 }
 
@@ -180,7 +182,8 @@ void TFrmTranOut::BtnOKClick() {
         } else if (item == 1) {
             QString path = RunSaveDialog(QStringLiteral("xlsx"));
             // The workbook is an .xlsx file: a name typed with the old extension gets the new one.
-            if (path.endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive)) path += QLatin1Char('x');
+            if (path.endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive))
+                path += QLatin1Char('x');
             if (!path.isEmpty()) ExportGridToExcel(m_grid, {}, {}, path);
         } else if (item >= 2) {
             const QString name = m_edtFileName->text();

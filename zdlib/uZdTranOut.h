@@ -16,7 +16,7 @@ class TZdCustomDBGrid;
 
 class TFrmTranOut : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit TFrmTranOut(QWidget* parent = nullptr);
 
     TZdCustomDBGrid* Grid() const { return m_grid; }
@@ -37,7 +37,7 @@ public:
     TZdDataSetToHTML Html;
     TZdDataSetToDBF dbf;
 
-private:
+  private:
     QPointer<TZdCustomDBGrid> m_grid;
     QGroupBox* m_rgpSelect;
     QButtonGroup* m_group;
@@ -59,7 +59,8 @@ QString ExportGridToText(TZdDatasetToText& writer, TZdCustomDBGrid* grid, const 
 void ExportGridToHTML(TZdDataSetToHTML& writer, TZdCustomDBGrid* grid, const QString& fileName);
 
 // The grid as a word-processor table, saved in the output folder and opened by the desktop.
-// False when it could not be written (the error is shown) or nothing opens it ("WORD没有正确安装！").
+// False when it could not be written (the error is shown) or nothing opens it
+// ("WORD没有正确安装！").
 bool ExportGridToWord(TZdCustomDBGrid* grid, const QString& title, const QString& footer);
 
 // The grid as an Excel sheet with borders, an optional merged title and footer, saved under

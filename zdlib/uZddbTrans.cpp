@@ -81,7 +81,8 @@ QString TZdDatasetToText::Execute(const ZdOutputColumns& columns, const QString&
     });
     const QString path = office::withDefaultExtension(fileName, QStringLiteral("txt"));
     office::writeTextLines(path, lines, Encoding);
-    if (!side.isEmpty()) office::saveBytes(office::withExtension(path, QStringLiteral("mem")), side);
+    if (!side.isEmpty())
+        office::saveBytes(office::withExtension(path, QStringLiteral("mem")), side);
     return path;
 }
 
@@ -175,17 +176,22 @@ void TZdDataSetToDBF::Execute(const ZdOutputColumns& columns, const QString& fil
                 continue;
             }
             switch (defs[i].type) {
-            case office::DbfType::Number:
-                row.push_back(erp::db::isIntegerType(f->dataType()) ? QVariant(f->asInteger())
-                                                                     : QVariant(f->asFloat()));
-                break;
-            case office::DbfType::Date: row.push_back(f->asDate()); break;
-            case office::DbfType::Logical: row.push_back(f->asBoolean()); break;
-            case office::DbfType::Text:
-                row.push_back(f->dataType() == FieldType::DateTime
-                                  ? f->asDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))
-                                  : f->asString());
-                break;
+                case office::DbfType::Number:
+                    row.push_back(erp::db::isIntegerType(f->dataType()) ? QVariant(f->asInteger())
+                                                                        : QVariant(f->asFloat()));
+                    break;
+                case office::DbfType::Date:
+                    row.push_back(f->asDate());
+                    break;
+                case office::DbfType::Logical:
+                    row.push_back(f->asBoolean());
+                    break;
+                case office::DbfType::Text:
+                    row.push_back(
+                        f->dataType() == FieldType::DateTime
+                            ? f->asDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))
+                            : f->asString());
+                    break;
             }
         }
         rows.push_back(std::move(row));
@@ -237,12 +243,19 @@ office::GridSheetData ZdGridSheet(erp::db::DataSet& ds, const ZdOutputColumns& c
         c.widthPixels = columns[i].Width;
         if (Field* f = fields[i]) {
             switch (f->dataType()) {
-            case FieldType::Float: c.kind = office::GridColumnKind::Float; break;
-            case FieldType::String:
-            case FieldType::WideString:
-            case FieldType::FixedChar: c.kind = office::GridColumnKind::Text; break;
-            case FieldType::DateTime: c.kind = office::GridColumnKind::DateTime; break;
-            default: break;
+                case FieldType::Float:
+                    c.kind = office::GridColumnKind::Float;
+                    break;
+                case FieldType::String:
+                case FieldType::WideString:
+                case FieldType::FixedChar:
+                    c.kind = office::GridColumnKind::Text;
+                    break;
+                case FieldType::DateTime:
+                    c.kind = office::GridColumnKind::DateTime;
+                    break;
+                default:
+                    break;
             }
         }
         data.columns.push_back(c);

@@ -25,11 +25,11 @@ using ZdOutputColumns = std::vector<ZdOutputColumn>;
 
 // The error of the text writer.
 class TZdDBToTextError : public std::runtime_error {
-public:
+  public:
     explicit TZdDBToTextError(const QString& message);
     const QString& Message() const { return m_message; }
 
-private:
+  private:
     QString m_message;
 };
 
@@ -40,7 +40,7 @@ void ZdWalkDataSet(erp::db::DataSet& ds, const std::function<void()>& visit);
 // Delimited text: one line per record, every value in double quotes (quotes inside doubled),
 // no caption line. Binary columns write their byte count; their bytes go to a ".mem" file.
 class TZdDatasetToText {
-public:
+  public:
     erp::db::DataSet* Dataset = nullptr;
     QChar Delimiter = QLatin1Char('\t');
     erp::office::TextEncoding Encoding = erp::office::TextEncoding::Gbk;
@@ -59,7 +59,7 @@ using THTMLFormatCellEvent =
 // An HTML file with a bordered table: a caption row and one row per record. Captions and values
 // are escaped; an empty cell shows "&nbsp;"; binary columns show an empty cell.
 class TZdDataSetToHTML {
-public:
+  public:
     erp::db::DataSet* DataSet = nullptr;
     QStringList Header;  // replaces the default head when not empty
     QStringList Footer;  // replaces the default foot when not empty
@@ -77,7 +77,7 @@ public:
 // date-time or time is written as text so that its time is not lost; binary columns (pictures,
 // raw bytes) have no dBASE form and are left out.
 class TZdDataSetToDBF {
-public:
+  public:
     erp::db::DataSet* DataSet = nullptr;
     void Execute(const ZdOutputColumns& columns, const QString& fileName);
 };
@@ -90,7 +90,6 @@ erp::office::WordTable ZdWordTable(erp::db::DataSet& ds, const ZdOutputColumns& 
 // The sheet of the Excel outputs: captions with the grid's widths, typed values (never
 // formulas) formatted by the field's type, the records marked by a field CorvaneID.
 erp::office::GridSheetData ZdGridSheet(erp::db::DataSet& ds, const ZdOutputColumns& columns,
-                                       const QString& title, const QString& footer,
-                                       bool borders);
+                                       const QString& title, const QString& footer, bool borders);
 // Writes one sheet to an .xlsx file. Throws OfficeError.
 void ZdSaveGridWorkbook(const erp::office::GridSheetData& data, const QString& path);

@@ -6,8 +6,8 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
-#include <QGroupBox>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLegend>
@@ -22,9 +22,8 @@
 #include <QStackedWidget>
 #include <QToolBar>
 #include <QToolButton>
-#include <QValueAxis>
 #include <QVBoxLayout>
-
+#include <QValueAxis>
 #include <cmath>
 
 #include "uZdDBGrid.h"
@@ -122,10 +121,10 @@ TFrmdbGridChart::TFrmdbGridChart(QWidget* parent) : QDialog(parent) {
     m_lbxCurr = zdChartList(g2, QStringLiteral("lbxCurr"), true);
     m_lbxCurr->setSelectionMode(QAbstractItemView::MultiSelection);
     m_cbxGType = zdChartCombo(g2, QStringLiteral("cbxGType"), types, kZdChartPie);
-    m_cbxData = zdChartCombo(g2, QStringLiteral("cbxData"),
-                             {QStringLiteral("最后一行"), QStringLiteral("当前行"),
-                              QStringLiteral("合计")},
-                             QStringLiteral("最后一行"));
+    m_cbxData =
+        zdChartCombo(g2, QStringLiteral("cbxData"),
+                     {QStringLiteral("最后一行"), QStringLiteral("当前行"), QStringLiteral("合计")},
+                     QStringLiteral("最后一行"));
     auto* ok2 = new QPushButton(QStringLiteral("确定"), g2);
     ok2->setObjectName(QStringLiteral("BtnOK2"));
     g2l->addWidget(new QLabel(QStringLiteral("当前比较字段"), g2), 0, 0, 1, 2);

@@ -26,7 +26,7 @@ struct TZdChartSeries {
 
 class TFrmdbGridChart : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit TFrmdbGridChart(QWidget* parent = nullptr);
 
     TZdCustomDBGrid* Grid() const { return m_grid; }
@@ -53,7 +53,7 @@ public:
     void BtnOK2Click();
     void BtnPrintClick();
 
-private:
+  private:
     QPointer<TZdCustomDBGrid> m_grid;
     QStackedWidget* m_notebook;
     QListWidget* m_lbx1X;

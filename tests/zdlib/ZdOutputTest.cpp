@@ -20,10 +20,10 @@
 #include <QPieSeries>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
-
 #include <memory>
 
 #include "office/DbfTable.h"
@@ -96,7 +96,7 @@ struct Form {
             const char* field;
             const char* caption;
             int width;
-        } cols[] = {{"Code", "编码", 60},   {"Name", "名称", 120}, {"Note", "备注", 90},
+        } cols[] = {{"Code", "编码", 60},   {"Name", "名称", 120},  {"Note", "备注", 90},
                     {"Qty", "数量", 75},    {"Amount", "金额", 95}, {"Day", "日期", 80},
                     {"Stamp", "时间", 130}, {"Done", "完成", 40},   {"Cost", "成本", 60},
                     {"Pic", "图片", 40}};
@@ -111,7 +111,8 @@ struct Form {
         }
         g->EndLayout();
         g->SetDataSource(&src);
-        if (fixtureColumns) g->ColumnByFieldName("Cost")->SetVisible(false);  // the cost is hidden by a right
+        if (fixtureColumns)
+            g->ColumnByFieldName("Cost")->SetVisible(false);  // the cost is hidden by a right
         office::setDesktopOpener([this](const QString& p) {
             opened << p;
             return openerWorks;
@@ -218,7 +219,9 @@ TEST(ZdOutputHtml, EscapesDeclaresEncodingAndShowsEmptyCells) {
     row({"G02", "&lt;&amp;&gt;", "=SUM(A1:A2)", "2", money2.toHtmlEscaped(), "2024-02-29",
          "2024-02-29 23:59:58", "False", "&nbsp;"});
     row({"G03", "&nbsp;", "&nbsp;", "3", "&nbsp;", "&nbsp;", "&nbsp;", "&nbsp;", "&nbsp;"});
-    lines << "</table>" << "</body>" << "</html>";
+    lines << "</table>"
+          << "</body>"
+          << "</html>";
     EXPECT_EQ(ReadAll(path).toStdString(), (lines.join("\r\n") + "\r\n").toStdString());
     EXPECT_EQ(t->recNo(), 3);
 }
@@ -257,7 +260,8 @@ TEST(ZdOutputDbf, VisibleColumnsTypedAndReadBack) {
     QStringList names;
     for (const auto& fd : d.fields) names << fd.name;
     // The hidden cost is not written; the picture has no dBASE form.
-    EXPECT_EQ(names, QStringList({"Code", "Name", "Note", "Qty", "Amount", "Day", "Stamp", "Done"}));
+    EXPECT_EQ(names,
+              QStringList({"Code", "Name", "Note", "Qty", "Amount", "Day", "Stamp", "Done"}));
     ASSERT_EQ(d.rows.size(), 3u);
     EXPECT_EQ(d.rows[0][0].toString(), "00123");
     EXPECT_EQ(d.rows[0][1].toString(), QStringLiteral("苹果 红富士"));
@@ -385,7 +389,8 @@ TEST(ZdOutputExcel, ExportersMarksTitleFooterAndNoColumn) {
         EXPECT_EQ(s.value(6, 1).toString(), QStringLiteral("脚注"));
     }
     EXPECT_NE(ex1.LastPath(), ex2.LastPath());
-    for (int i = 0; i < f.g->Columns()->Count(); ++i) f.g->Columns()->GetColumn(i)->SetVisible(false);
+    for (int i = 0; i < f.g->Columns()->Count(); ++i)
+        f.g->Columns()->GetColumn(i)->SetVisible(false);
     EXPECT_TRUE(ExportGridToExcel(f.g, {}, {}, TempDir().filePath("nocol.xlsx")));
     {
         const office::SheetData s = office::readXlsx(TempDir().filePath("nocol.xlsx")).sheets.at(0);
@@ -396,7 +401,8 @@ TEST(ZdOutputExcel, ExportersMarksTitleFooterAndNoColumn) {
 
 TEST(ZdOutputExcel, ColumnsPastEZ) {
     auto t = std::make_unique<TZdMemTable>();
-    for (int i = 1; i <= 160; ++i) t->fieldDefs().add(QStringLiteral("F%1").arg(i), FieldType::Integer);
+    for (int i = 1; i <= 160; ++i)
+        t->fieldDefs().add(QStringLiteral("F%1").arg(i), FieldType::Integer);
     t->open();
     QVariantList row;
     for (int i = 1; i <= 160; ++i) row << i;
@@ -427,12 +433,9 @@ TEST(ZdOutputDialog, ItemsRunTheirWritersAndKeepTheDialogOnErrors) {
     const QString html = TempDir().filePath("dlg.htm");
     const QString dbf = TempDir().filePath("dlg.dbf");
     const Case cases[] = {
-        {-1, "", true, "", ""},
-        {2, "", false, QStringLiteral("文件名不能为空"), ""},
-        {2, txt, true, "", txt + ".txt"},
-        {3, html, true, "", html},
-        {4, dbf, true, "", dbf},
-        {3, "/nonexistent-folder/a.htm", false, "*", ""},
+        {-1, "", true, "", ""},           {2, "", false, QStringLiteral("文件名不能为空"), ""},
+        {2, txt, true, "", txt + ".txt"}, {3, html, true, "", html},
+        {4, dbf, true, "", dbf},          {3, "/nonexistent-folder/a.htm", false, "*", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);
@@ -443,7 +446,8 @@ TEST(ZdOutputDialog, ItemsRunTheirWritersAndKeepTheDialogOnErrors) {
             EXPECT_NE(dlg, nullptr);
             EXPECT_EQ(d->windowTitle(), QStringLiteral("数据导出窗口"));
             EXPECT_EQ(dlg->Selected(), -1);
-            if (c.item >= 0) dlg->findChild<QRadioButton*>(QStringLiteral("RGPSelect%1").arg(c.item))->click();
+            if (c.item >= 0)
+                dlg->findChild<QRadioButton*>(QStringLiteral("RGPSelect%1").arg(c.item))->click();
             dlg->EdtFileName()->setText(c.fileName);
             QObject::connect(d, &QDialog::finished, [&] { closed = true; });
             dlg->findChild<QPushButton*>("BtnOK")->click();
@@ -509,13 +513,18 @@ TEST(ZdGridTools, RightClickOnATitleShowsTheMenuAndItsItemsWork) {
         captions << (a->isSeparator() ? QStringLiteral("-") : a->text());
         tags << a->data().toInt();
     }
-    EXPECT_EQ(captions, QStringList({"输入及显示控制", "数据转入转出", "数据定位", "全部选定",
-                                     "清除所选", "-", "保存设置", "恢复设置", "-", "数据输出",
-                                     "数据图表"}));
+    EXPECT_EQ(captions,
+              QStringList({"输入及显示控制", "数据转入转出", "数据定位", "全部选定", "清除所选",
+                           "-", "保存设置", "恢复设置", "-", "数据输出", "数据图表"}));
     EXPECT_EQ(tags, QList<int>({0, 1, 2, 3, 4, 10, 5, 6, 7, 8, 9}));
     QApplication::processEvents();
     EXPECT_TRUE(menu->grab().save(ShotDir() + "/zd_grid_tools_menu.png"));
     menu->close();
+
+    ZdGridToolsClick(f.g, gtLocate);  // Ctrl+F on the current (text) column
+    ASSERT_NE(f.g->FindEdit(), nullptr);
+    EXPECT_TRUE(f.g->FindEdit()->isVisible());
+    f.g->CloseFindEdit(false);
 
     t->setRecNo(2);
     ZdGridToolsClick(f.g, gtSelectAll);
@@ -562,7 +571,8 @@ TEST(ZdGridSettings, OpensWithCurrentStateAndAppliesByIndex) {
     cols->GetColumn(3)->TabStop = false;
     auto checks = [](QListWidget* l) {
         QString s;
-        for (int i = 0; i < l->count(); ++i) s += l->item(i)->checkState() == Qt::Checked ? '1' : '0';
+        for (int i = 0; i < l->count(); ++i)
+            s += l->item(i)->checkState() == Qt::Checked ? '1' : '0';
         return s;
     };
     f.dialogs.onDialog([&](QDialog* d) {
@@ -580,10 +590,19 @@ TEST(ZdGridSettings, OpensWithCurrentStateAndAppliesByIndex) {
         dlg->LbxColumns()->item(8)->setCheckState(Qt::Checked);
         for (int i = 0; i < 10; ++i)
             dlg->LbxTabStop()->item(i)->setCheckState(i < 2 ? Qt::Checked : Qt::Unchecked);
+        // Rename the quantity column and widen the name column.
+        dlg->LbxColumns()->item(3)->setText(QStringLiteral("数量_基本"));
+        EXPECT_EQ(dlg->LbxTabStop()->item(3)->text(), QStringLiteral("数量_基本"));
+        dlg->LbxColumns()->setCurrentRow(1);
+        EXPECT_EQ(dlg->SpnWidth()->value(), 120);
+        dlg->SpnWidth()->setValue(150);
         dlg->findChild<QPushButton*>("BtnOk")->click();
         return d->result();
     });
     ZdGridToolsClick(f.g, gtColumns);
+    EXPECT_EQ(cols->GetColumn(3)->Title()->GetCaption(), QStringLiteral("数量_基本"));
+    EXPECT_EQ(cols->GetColumn(1)->GetWidth(), 150);
+    EXPECT_EQ(cols->GetColumn(0)->GetWidth(), 60);
     EXPECT_TRUE(cols->GetColumn(1)->GetVisible());
     EXPECT_FALSE(cols->GetColumn(2)->GetVisible());
     EXPECT_TRUE(cols->GetColumn(8)->GetVisible());
@@ -651,8 +670,8 @@ TEST(ZdGridChart, MethodOneBarsPerColumnAndMethodTwoTotal) {
     EXPECT_TRUE(f.dialogs.messages().isEmpty());
     EXPECT_EQ(dlg.PageIndex(), 1);
     ASSERT_EQ(dlg.Series().size(), 2u);
-    EXPECT_EQ(dlg.Series()[0].Labels,
-              QStringList({QStringLiteral("苹果"), QStringLiteral("香蕉"), QStringLiteral("樱桃")}));
+    EXPECT_EQ(dlg.Series()[0].Labels, QStringList({QStringLiteral("苹果"), QStringLiteral("香蕉"),
+                                                   QStringLiteral("樱桃")}));
     EXPECT_EQ(dlg.Series()[1].Labels, dlg.Series()[0].Labels);
     EXPECT_EQ(dlg.Series()[1].Values, (std::vector<double>{30.0, 18.0, 45.5}));
     ASSERT_EQ(dlg.dbchart()->series().size(), 1);
