@@ -254,6 +254,7 @@ const Schema& Schema::accountSet() {
         addSystemTables(s);
         addStockJournalTables(s);
         addMasterTables(s);
+        addReportTables(s);
         return s;
     }();
     return schema;

@@ -141,5 +141,6 @@ void addModuleSeed(Schema& schema, const ModuleSeed& module);
 int fillSampleData(db::Connection& conn, const Schema& schema);
 void addStockJournalTables(Schema& schema);  // GoodsStock, GsInOutDlt, FundGetPayDlt
 void addMasterTables(Schema& schema);  // goods, partners, storages, staff, accounts, categories
+void addReportTables(Schema& schema);        // Reportbill: the report templates of each class
 
 }  // namespace erp::schema

@@ -1,0 +1,27 @@
+// The report template list: one row per printable layout of a report class.
+
+#include <QString>
+#include <QVariant>
+
+#include "Schema.h"
+
+namespace erp::schema {
+
+void addReportTables(Schema& s) {
+    s.table(QStringLiteral("Reportbill"))
+        .text(QStringLiteral("ReportClass"), 30, true)
+        .integer(QStringLiteral("OrderId"), false, QStringLiteral("0"))
+        .text(QStringLiteral("ReportCode"), 40, true)
+        .text(QStringLiteral("ReportName"), 60)
+        .index({QStringLiteral("ReportClass"), QStringLiteral("OrderId")});
+    // The installed layouts of the document kinds built so far: the first
+    // template of each class starts as a copy of the class's default file.
+    s.seed(QStringLiteral("Reportbill"), {QStringLiteral("ReportClass"), QStringLiteral("OrderId"),
+                                          QStringLiteral("ReportCode"), QStringLiteral("ReportName")})
+        .rows = {
+        {QStringLiteral("GoodsIn"), 1, QStringLiteral("GoodsIn1"), QStringLiteral("进货单")},
+        {QStringLiteral("GoodsOut"), 1, QStringLiteral("GoodsOut1"), QStringLiteral("销售单")},
+    };
+}
+
+}  // namespace erp::schema
