@@ -74,8 +74,16 @@ public:
     template <typename F>
     auto transact(F&& work, int maxAttempts = 6) -> std::invoke_result_t<F&> {
         for (int attempt = 1;; ++attempt) {
+            // A failed begin owns no transaction: above all not the caller's
+            // own, when the unit of work was started inside one.
             try {
                 begin();
+            } catch (const DbError& e) {
+                if (!e.retryable() || attempt >= maxAttempts) throw;
+                backoff(attempt);
+                continue;
+            }
+            try {
                 if constexpr (std::is_void_v<std::invoke_result_t<F&>>) {
                     work();
                     commit();

@@ -124,6 +124,22 @@ TEST_P(ConnectionTest, NestedBeginIsAnError) {
     EXPECT_THROW(conn().commit(), DbError);
 }
 
+// A unit of work started inside a transaction is refused without touching the
+// transaction the caller holds: its rows stay pending until the caller commits.
+TEST_P(ConnectionTest, UnitOfWorkInsideTransactionLeavesCallersTransaction) {
+    conn().begin();
+    conn().execute(QStringLiteral("INSERT INTO Sample (Id, Name) VALUES (?, ?)"),
+                   {1, QStringLiteral("外层")});
+    int calls = 0;
+    EXPECT_THROW(conn().transact([&] { ++calls; }), DbError);
+    EXPECT_EQ(calls, 0);
+    EXPECT_TRUE(conn().inTransaction());
+    conn().execute(QStringLiteral("INSERT INTO Sample (Id, Name) VALUES (?, ?)"),
+                   {2, QStringLiteral("外层")});
+    conn().rollback();
+    EXPECT_EQ(count(), 0);
+}
+
 // The first attempt of the unit of work meets a real busy error from the engine
 // (another connection cannot take the row or the write lock); the rerun succeeds
 // and the work is applied exactly once.
