@@ -140,6 +140,7 @@ QVariant Connection::toSqlValue(const QVariant& value) {
 
 void Connection::raise(const QSqlQuery& query, const QString& sql) const {
     const QSqlError err = query.lastError();
+    if (inTransaction_ && dialect_.isPostgres()) failedInTransaction_ = true;
     throw DbError(classify(engine(), err), messageOf(err), err.nativeErrorCode(), sql);
 }
 
@@ -240,11 +241,17 @@ void Connection::begin() {
         throw DbError(DbError::Kind::Usage, QStringLiteral("事务已经开始，不能嵌套开始事务"));
     execute(dialect_.isSQLite() ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
     inTransaction_ = true;
+    failedInTransaction_ = false;
 }
 
 void Connection::commit() {
     if (!inTransaction_)
         throw DbError(DbError::Kind::Usage, QStringLiteral("没有开始的事务，不能提交"));
+    // The transaction stays open for the caller's rollback: nothing that was
+    // lost may be reported as committed.
+    if (failedInTransaction_)
+        throw DbError(DbError::Kind::Other,
+                      QStringLiteral("事务中有语句执行失败，事务不能提交，请回滚"));
     for (auto it = statements_.begin(); it != statements_.end(); ++it) it.value().finish();
     execute(QStringLiteral("COMMIT"));
     inTransaction_ = false;
@@ -253,6 +260,7 @@ void Connection::commit() {
 void Connection::rollback() {
     if (!inTransaction_) return;
     inTransaction_ = false;
+    failedInTransaction_ = false;
     for (auto it = statements_.begin(); it != statements_.end(); ++it) it.value().finish();
     QSqlQuery q(database());
     q.exec(QStringLiteral("ROLLBACK"));

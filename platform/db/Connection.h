@@ -120,6 +120,9 @@ private:
     Dialect dialect_;
     QString name_;
     bool inTransaction_ = false;
+    // PostgreSQL: a statement of the open transaction failed, which aborts the
+    // whole transaction there; its COMMIT would quietly roll back.
+    mutable bool failedInTransaction_ = false;
     QHash<QString, QSqlQuery> statements_;  // prepared non-SELECT statements
     QHash<QString, QSqlQuery> scalars_;     // prepared single-value reads
 };

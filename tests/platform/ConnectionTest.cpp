@@ -140,6 +140,27 @@ TEST_P(ConnectionTest, UnitOfWorkInsideTransactionLeavesCallersTransaction) {
     EXPECT_EQ(count(), 0);
 }
 
+// A statement that failed inside a transaction, with its error caught by the
+// caller, must not let the commit report success for work it did not keep
+// (PostgreSQL ends such a transaction with a rollback on COMMIT).
+TEST_P(ConnectionTest, CommitNeverReportsSuccessForLostWork) {
+    conn().begin();
+    conn().execute(QStringLiteral("INSERT INTO Sample (Id, Name) VALUES (?, ?)"),
+                   {1, QStringLiteral("第一行")});
+    EXPECT_THROW(conn().execute(QStringLiteral("INSERT INTO Sample (Id, Name) VALUES (?, ?)"),
+                                {1, QStringLiteral("重复的键")}),
+                 DbError);
+    bool committed = true;
+    try {
+        conn().commit();
+    } catch (const DbError&) {
+        committed = false;
+        conn().rollback();
+    }
+    EXPECT_FALSE(conn().inTransaction());
+    EXPECT_EQ(count(), committed ? 1 : 0);
+}
+
 // The first attempt of the unit of work meets a real busy error from the engine
 // (another connection cannot take the row or the write lock); the rerun succeeds
 // and the work is applied exactly once.
