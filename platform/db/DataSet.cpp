@@ -891,6 +891,7 @@ void DataSet::addRecord(const QVariantList& values, bool append) {
     applyMasterValues(buffer_);
     curPos_ = append ? n : std::max(curPos_, 0);
     curId_ = -1;
+    bof_ = eof_ = false;  // the cursor stands on the new record, not before or after the rows
     state_ = DataSetState::Insert;
     modified_ = false;
     addRecordMode_ = true;

@@ -323,6 +323,19 @@ TEST_P(DataSetContract, InsertAppendAndDeleteKeepTheOrder) {
     EXPECT_EQ(cids(ds), (QList<int>{1, 21, 2, 3, 4, 5, 20}));
 }
 
+TEST_P(DataSetContract, RowsAppendedToAnEmptyDataSetCanBeReached) {
+    DataSet& ds = makeGoods(0);
+    EXPECT_TRUE(ds.bof());
+    for (int id = 1; id <= 3; ++id)
+        ds.appendRecord({id, QStringLiteral("C%1").arg(id)});
+    EXPECT_EQ(ds.recNo(), 3);
+    EXPECT_FALSE(ds.bof());
+    ds.setRecNo(2);
+    EXPECT_EQ(cid(ds), 2);
+    ds.prior();
+    EXPECT_EQ(cid(ds), 1);
+}
+
 TEST_P(DataSetContract, RequiredFieldsRefuseThePost) {
     DataSet& ds = makeGoods(2);
     ds.fieldByName(QStringLiteral("Code")).setRequired(true);
