@@ -168,7 +168,9 @@ void TMDIBaseBill::InitLineEntry() {
 // ---------------------------------------------------------------- helpers
 
 int TMDIBaseBill::LineCount() const {
-    return AdoqBillDlt->active() ? AdoqBillDlt->recordCount() : 0;
+    if (!AdoqBillDlt->active()) return 0;
+    // A line being appended counts.
+    return AdoqBillDlt->recordCount() + (AdoqBillDlt->state() == db::DataSetState::Insert ? 1 : 0);
 }
 
 bool TMDIBaseBill::lineHasGoods() const {
@@ -337,7 +339,7 @@ void TMDIBaseBill::DBGrid1KeyDown(int& key, Qt::KeyboardModifiers shift) {
 void TMDIBaseBill::DBGrid1KeyPress() {
     db::DataSet& ds = *AdoqBillDlt;
     if (!ds.active()) return;
-    ds.updateRecord();  // the cell's text into its field
+    if (ds.state() != db::DataSetState::Browse) ds.updateRecord();  // the cell's text into its field
     const int col = LineGrid->GetSelectedIndex();
     const int count = LineGrid->Columns()->Count();
     if (col < 0 || col >= count) return;
