@@ -77,7 +77,9 @@ class TMDIBaseBill : public TMDIBase {
     // number set): posts the line; may set line columns, which are stored.
     virtual void PostLine(db::DataSet& line) { (void)line; }
     // After navigation, find, save and the drill-down: the print statements.
-    virtual void BuildPrintSql() {}
+    // The base sets the line print data (ADOqPrintDlt, uMDIBaseBillBrowse.cpp);
+    // the forms call it and then set the master print data in ADOqPrint.
+    virtual void BuildPrintSql();
     // After the master query moved to a document: the header controls.
     virtual void ShowBill() {}
     // Inside the delete transaction (and through ReverseStoredLines), once per
@@ -106,6 +108,20 @@ class TMDIBaseBill : public TMDIBase {
     void BtSaveClick() override;
     void BtDeleteClick() override;
     void BtCopyClick() override;
+    // browsing, search, review and printing (uMDIBaseBillBrowse.cpp)
+    void BtPriorClick() override;
+    void BtNextClick() override;
+    void BtFirstClick() override;
+    void BtLastClick() override;
+    void BtFindClick() override;
+    void BtCheckClick() override;
+    void BtReCheckClick() override;
+    void BtPrintClick() override;
+    // The drill-down's steps inside the window: any edit in progress ended
+    // without saving, the master query reduced to the one document, its lines,
+    // ShowBill, totals, BuildPrintSql; adding, modifying, deleting and
+    // cancelling stay off until the window closes. False when no such document.
+    bool ShowOneBill(const QString& billNo);
 
     // For a modification's SaveMaster: ReverseLine for each stored line of
     // CurrentBillNo, read inside the save transaction.
@@ -173,6 +189,10 @@ class TMDIBaseBill : public TMDIBase {
     void AfterSaveCommitted(const QString& number);
 
   private:
+    enum class Move { Prior, Next, First, Last };
+    void moveBill(Move how);
+    void showCurrentBill();
+    void setReviewMark(bool reviewed);
     void buildBillForm();
     void buildGridColumns();
     void setHeaderEnabled(bool enabled);
@@ -191,5 +211,11 @@ class TMDIBaseBill : public TMDIBase {
     bool appendLine();
     QString barcodeGoods_;  // the goods taken from the barcode box
 };
+
+// The read-only drill-down of queries and journals: checks the right to
+// browse `moduleCode`, opens (or reuses) the window of `formClass` through
+// ShowMDIChild, asks "数据未存盘，是否退出？" when that window holds unsaved
+// edits, and shows the one document. nullptr when refused or declined.
+TMDIBaseBill* ShowBillDrillDown(const QString& formClass, const QString& moduleCode, const QString& billNo);
 
 }  // namespace erp

@@ -1,0 +1,278 @@
+// TMDIBaseBill: moving through the documents of the master query, the search
+// dialog, review and un-review, printing through the report template manager,
+// the line print data and the read-only drill-down.
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QToolButton>
+#include <memory>
+
+#include "Abort.h"
+#include "DBGrid.h"
+#include "DBGridEh.h"
+#include "db/Connection.h"
+#include "db/DataSet.h"
+#include "db/DbError.h"
+#include "db/SqlQuery.h"
+#include "uDMData.h"
+#include "uFindScbill.h"
+#include "uFindbill.h"
+#include "uFunction.h"
+#include "uMDIBaseBill.h"
+#include "uMain.h"
+#include "uReport.h"
+#include "ui/Dialogs.h"
+
+namespace erp {
+
+namespace {
+
+const QString kReviewed = QStringLiteral("已审核");
+const QString kNotReviewed = QStringLiteral("未审核");
+
+bool isOwnOnlyUser() {
+    return Rt().IsBrow && Rt().Duty == QStringLiteral("操作员");
+}
+
+// A column title chosen by the users, as a quoted alias: quotes doubled, and
+// nothing that could end the statement's text (control characters) accepted.
+QString browsePrintAlias(const QString& title) {
+    for (QChar c : title)
+        if (c.isNull() || c.category() == QChar::Other_Control)
+            throw db::DbError(db::DbError::Kind::Usage, QStringLiteral("unsafe column title"));
+    QString t = title;
+    t.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + t + QLatin1Char('"');
+}
+
+}  // namespace
+
+void TMDIBaseBill::showCurrentBill() {
+    if (AdoqBillMast->active() && !AdoqBillMast->isEmpty()) {
+        CurrentBillNo = AdoqBillMast->fieldByName(KeyField).asString();
+        EditNo->setText(CurrentBillNo);
+        if (db::Field* f = AdoqBillMast->findField(QStringLiteral("CheckStr"))) {
+            const bool reviewed = f->asString() == kReviewed;
+            Lbcheck->setText(reviewed ? kReviewed : kNotReviewed);
+            Lbcheck->setStyleSheet(reviewed ? QStringLiteral("color: red;") : QStringLiteral("color: navy;"));
+        }
+    }
+    openLines();
+    ShowBill();
+    BuildPrintSql();
+    DBSumList1->SetActive(false);
+    DBSumList1->SetActive(true);
+    RefreshTotals();
+}
+
+void TMDIBaseBill::moveBill(Move how) {
+    switch (how) {
+        case Move::Prior: TMDIBase::BtPriorClick(); break;
+        case Move::Next: TMDIBase::BtNextClick(); break;
+        case Move::First: TMDIBase::BtFirstClick(); break;
+        case Move::Last: TMDIBase::BtLastClick(); break;
+    }
+    const bool backwards = how == Move::Prior || how == Move::Last;
+    (backwards ? BtNext : BtPrior)->setEnabled(true);
+    if (!AdoqBillMast->active()) AdoqBillMast->open();
+    if (AdoqBillMast->isEmpty()) return;
+    const QString shownBefore = EditNo->text();
+    switch (how) {
+        case Move::Prior: AdoqBillMast->prior(); break;
+        case Move::Next: AdoqBillMast->next(); break;
+        case Move::First: AdoqBillMast->first(); break;
+        case Move::Last: AdoqBillMast->last(); break;
+    }
+    // An operator who sees only his own documents skips the others' ones.
+    if (isOwnOnlyUser()) {
+        auto own = [this] {
+            db::Field* f = AdoqBillMast->findField(QStringLiteral("Operator"));
+            return f && f->asString() == Rt().UseName;
+        };
+        const bool forwards = how == Move::Next || how == Move::First;
+        while (!own()) {
+            if (forwards ? AdoqBillMast->eof() : AdoqBillMast->bof()) break;
+            if (forwards) AdoqBillMast->next();
+            else AdoqBillMast->prior();
+        }
+        if (!own()) {
+            // None of the user's documents that way: the shown one stays.
+            AdoqBillMast->locate(KeyField, shownBefore, db::LocateOptions{true, false});
+            return;
+        }
+    }
+    if (AdoqBillMast->bof()) BtPrior->setEnabled(false);
+    if (AdoqBillMast->eof()) BtNext->setEnabled(false);
+    showCurrentBill();
+}
+
+void TMDIBaseBill::BtPriorClick() { moveBill(Move::Prior); }
+void TMDIBaseBill::BtNextClick() { moveBill(Move::Next); }
+void TMDIBaseBill::BtFirstClick() { moveBill(Move::First); }
+void TMDIBaseBill::BtLastClick() { moveBill(Move::Last); }
+
+void TMDIBaseBill::BtFindClick() {
+    TMDIBase::BtFindClick();  // RBrow
+    static const QStringList production = {QStringLiteral("GoodsProdTask"), QStringLiteral("GoodsProject"),
+                                           QStringLiteral("GoodsProdFare"), QStringLiteral("GoodsProdCheck")};
+    static const QStringList noPartner = {
+        QStringLiteral("GoodsOtherIn"), QStringLiteral("GoodsOtherOut"), QStringLiteral("GoodsCheck"),
+        QStringLiteral("GoodsMove"),    QStringLiteral("GoodsComb"),     QStringLiteral("GoodsProdIn"),
+        QStringLiteral("GoodsMatIn"),   QStringLiteral("GoodsMatOut"),   QStringLiteral("GoodsChgPrice")};
+    std::unique_ptr<TFrmFindBillBase> dialog;
+    if (production.contains(MasterTable, Qt::CaseInsensitive)) {
+        dialog = std::make_unique<TFrmFindScBill>(this);
+    } else {
+        dialog = std::make_unique<TFrmFindBill>(this);
+        if (noPartner.contains(MasterTable, Qt::CaseInsensitive)) {
+            dialog->LbObj->hide();
+            dialog->EditObj->hide();
+            dialog->SBtObj->hide();
+        }
+    }
+    dialog->BillClass = MasterTable;
+    dialog->DetailTable = DetailTable;
+    ui::ExecModal(dialog.get());
+    BtPrint->setEnabled(true);
+    if (dialog->FoundBillNo.isEmpty()) return;
+    FoundBillNo = dialog->FoundBillNo;
+    db::Connection& conn = DMData().ADOConnection1();
+    AdoqBillDlt->close();
+    AdoqBillMast->close();
+    AdoqBillMast->setSql(QStringLiteral("SELECT * FROM ") + conn.dialect().identifier(MasterTable) +
+                         QStringLiteral(" WHERE ") + dialog->DateClause + QStringLiteral(" ORDER BY Dates, ") +
+                         conn.dialect().identifier(KeyField));
+    AdoqBillMast->setParam(QStringLiteral("DateFrom"), dialog->DateFrom);
+    AdoqBillMast->setParam(QStringLiteral("DateTo"), dialog->DateTo);
+    AdoqBillMast->open();
+    AdoqBillMast->locate(KeyField, FoundBillNo, db::LocateOptions{true, false});
+    BtPrior->setEnabled(true);
+    BtNext->setEnabled(true);
+    showCurrentBill();
+}
+
+void TMDIBaseBill::setReviewMark(bool reviewed) {
+    db::Connection& conn = DMData().ADOConnection1();
+    const int changed = conn.execute(QStringLiteral("UPDATE ") + conn.dialect().identifier(MasterTable) +
+                                         QStringLiteral(" SET CheckStr = ? WHERE BillNo = ?"),
+                                     {reviewed ? kReviewed : kNotReviewed, EditNo->text()});
+    if (changed == 0) {
+        // Deleted on another workstation meanwhile: nothing was marked.
+        ui::ShowInfo(QStringLiteral("单据不存在!"), this);
+        return;
+    }
+    ui::ShowInfo(reviewed ? QStringLiteral("审核成功!") : QStringLiteral("反审核成功!"), this);
+    Lbcheck->setText(reviewed ? kReviewed : kNotReviewed);
+    Lbcheck->setStyleSheet(reviewed ? QStringLiteral("color: red;") : QStringLiteral("color: navy;"));
+    reopenMaster();
+    if (AdoqBillMast->active())
+        AdoqBillMast->locate(KeyField, CurrentBillNo, db::LocateOptions{false, true});
+    openLines();
+    RefreshTotals();
+}
+
+void TMDIBaseBill::BtCheckClick() {
+    TMDIBase::BtCheckClick();  // RCheck
+    if (EditNo->text().isEmpty()) {
+        ui::ShowInfo(QStringLiteral("单号不能为空!"), this);
+        return;
+    }
+    if (EditState == Add || EditState == Modify) {
+        BtSaveClick();
+        if (EditState != Browse) return;  // the save failed: nothing is marked
+    }
+    setReviewMark(true);
+}
+
+void TMDIBaseBill::BtReCheckClick() {
+    TMDIBase::BtReCheckClick();  // RReCheck
+    if (EditState == Add || EditState == Modify) {
+        ui::ShowInfo(QStringLiteral("此状态不能反审核!"), this);
+        return;
+    }
+    if (EditNo->text().isEmpty()) {
+        ui::ShowInfo(QStringLiteral("单号不能为空!"), this);
+        return;
+    }
+    setReviewMark(false);
+}
+
+void TMDIBaseBill::BtPrintClick() {
+    TMDIBase::BtPrintClick();  // RPrint
+    TFrmReport report(this);
+    report.ReportClass = ReportClass;
+    report.MasterSql = ADOqPrint->sql();
+    for (const QString& p : ADOqPrint->paramNames()) report.MasterParams.insert(p, ADOqPrint->param(p));
+    report.DetailSql = ADOqPrintDlt->sql();
+    for (const QString& p : ADOqPrintDlt->paramNames()) report.DetailParams.insert(p, ADOqPrintDlt->param(p));
+    ui::ExecModal(&report);
+}
+
+void TMDIBaseBill::BuildPrintSql() {
+    if (PrintView.isEmpty() || DetailTable.isEmpty()) return;
+    db::Connection& conn = DMData().ADOConnection1();
+    const db::Dialect& d = conn.dialect();
+    // The user's layout of the lines, in its order. Columns withheld from the
+    // user by a right (IsShow = 0, the cost columns) are not printed either.
+    QSqlQuery q = conn.select(QStringLiteral("SELECT ColumnsCode, ColumnsName, ColumnsNameb FROM TableStructure "
+                                             "WHERE TableCode = ? AND UseCode = ? AND "
+                                             "(IsShow IS NULL OR IsShow <> 0) ORDER BY TableOrder"),
+                              {DetailTable, Rt().UseCode});
+    QStringList columns;
+    while (q.next()) {
+        QString title = q.value(2).toString().trimmed();
+        if (title.isEmpty()) title = q.value(1).toString().trimmed();
+        if (title.isEmpty()) title = q.value(0).toString();
+        columns << d.identifier(q.value(0).toString()) + QStringLiteral(" AS ") + browsePrintAlias(title);
+    }
+    static const QStringList noStorage = {QStringLiteral("QueryInBj"),     QStringLiteral("QueryOutBj"),
+                                          QStringLiteral("QueryInPiao"),   QStringLiteral("QueryOutPiao"),
+                                          QStringLiteral("QueryProj"),     QStringLiteral("QueryTaskMar"),
+                                          QStringLiteral("QueryProdCheck"), QStringLiteral("QueryProdFare")};
+    if (!noStorage.contains(PrintView, Qt::CaseInsensitive)) {
+        if (PrintView.compare(QStringLiteral("QueryMove"), Qt::CaseInsensitive) == 0)
+            columns << QStringLiteral("StorageName1 AS \"转出仓名称\"") << QStringLiteral("StorageName2 AS \"转入仓名称\"");
+        else
+            columns << QStringLiteral("StorageName AS \"仓库名称\"");
+    }
+    columns << QStringLiteral("Barcode AS \"条形码\"");
+    ADOqPrintDlt->close();
+    ADOqPrintDlt->setSql(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
+                         d.identifier(PrintView) + QStringLiteral(" WHERE BillNo = :BillNo ORDER BY Itemindex"));
+    ADOqPrintDlt->setParam(QStringLiteral("BillNo"), CurrentBillNo);
+}
+
+bool TMDIBaseBill::ShowOneBill(const QString& billNo) {
+    BtCloseClick();  // "取消(&C)": any edit in progress ends without saving
+    db::Connection& conn = DMData().ADOConnection1();
+    AdoqBillDlt->close();
+    AdoqBillMast->close();
+    AdoqBillMast->setSql(QStringLiteral("SELECT * FROM ") + conn.dialect().identifier(MasterTable) +
+                         QStringLiteral(" WHERE ") + conn.dialect().identifier(KeyField) +
+                         QStringLiteral(" = :BillNo"));
+    AdoqBillMast->setParam(QStringLiteral("BillNo"), billNo);
+    AdoqBillMast->open();
+    const bool found = !AdoqBillMast->isEmpty();
+    showCurrentBill();
+    for (QPushButton* b : {BtAdd, BtEdit, BtDelete, BtClose}) b->setEnabled(false);
+    BtPrint->setEnabled(true);
+    return found;
+}
+
+TMDIBaseBill* ShowBillDrillDown(const QString& formClass, const QString& moduleCode, const QString& billNo) {
+    if (!CheckRight(moduleCode, QStringLiteral("RBrow"), true)) return nullptr;
+    TFrmMain* main = FrmMain();
+    if (!main) return nullptr;
+    if (auto* open = dynamic_cast<TMDIBaseBill*>(main->FindMDIChild(formClass)))
+        if (open->EditState != TMDIBase::Browse && !ConfirmExitUnsaved(open)) return nullptr;
+    auto* window = dynamic_cast<TMDIBaseBill*>(main->ShowMDIChild(formClass));
+    if (!window) return nullptr;
+    window->ShowOneBill(billNo);
+    return window;
+}
+
+}  // namespace erp
