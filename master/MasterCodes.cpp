@@ -1,0 +1,59 @@
+#include "MasterCodes.h"
+
+#include <QSqlQuery>
+#include <limits>
+
+#include "ZdMemCore.h"
+#include "db/Connection.h"
+#include "db/Dialect.h"
+
+namespace erp::master {
+
+QString NextCode(const QString& code) {
+    int start = code.size();
+    while (start > 0 && code.at(start - 1).isDigit() && code.at(start - 1).unicode() < 128) --start;
+    const QString digits = code.mid(start);
+    if (digits.isEmpty()) return {};
+    bool ok = false;
+    const qint64 value = digits.toLongLong(&ok);
+    if (!ok || value >= std::numeric_limits<qint32>::max()) return {};
+    const QString next = QString::number(value + 1);
+    return code.left(start) + next.rightJustified(digits.size(), QLatin1Char('0'));
+}
+
+int CodeByteLength(const QString& code) { return erp::zdlib::zdGbkLength(code); }
+
+QString HighestCode(db::Connection& conn, const QString& table, const QString& column) {
+    const db::Dialect& d = conn.dialect();
+    QSqlQuery q = conn.select(
+        QStringLiteral("SELECT %1 FROM %2").arg(d.identifier(column), d.identifier(table)));
+    QByteArray best;
+    QString bestCode;
+    bool any = false;
+    while (q.next()) {
+        const QString code = q.value(0).toString().trimmed();
+        const QByteArray bytes = code.toUtf8();
+        if (!any || bytes > best) {
+            best = bytes;
+            bestCode = code;
+            any = true;
+        }
+    }
+    return bestCode;
+}
+
+QString ProposeNextCode(db::Connection& conn, const QString& table, const QString& after,
+                        const QString& column) {
+    const db::Dialect& d = conn.dialect();
+    const QString exists = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?")
+                               .arg(d.identifier(table), d.identifier(column));
+    QString code = NextCode(after);
+    // A gap-free run may already hold the next codes; the first free one is proposed.
+    for (int guard = 0; !code.isEmpty() && guard < 10000; ++guard) {
+        if (conn.scalar(exists, {code}).toInt() == 0) return code;
+        code = NextCode(code);
+    }
+    return {};
+}
+
+}  // namespace erp::master

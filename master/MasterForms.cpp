@@ -1,0 +1,15 @@
+#include "MasterForms.h"
+
+#include "MainMenu.h"
+#include "uMasterLists.h"
+
+namespace erp::master {
+
+void RegisterMasterForms() {
+    RegisterForm(QStringLiteral("TFrmStorageData"), [] { return new TFrmStorageData; });
+    RegisterForm(QStringLiteral("TFrmDepartmentData"), [] { return new TFrmDepartmentData; });
+    RegisterForm(QStringLiteral("TFrmOperationerData"), [] { return new TFrmOperationerData; });
+    RegisterForm(QStringLiteral("TFrmMoneySortData"), [] { return new TFrmMoneySortData; });
+}
+
+}  // namespace erp::master

@@ -1,0 +1,421 @@
+#include "uMDIBaseData.h"
+
+#include <QCheckBox>
+#include <QDateTime>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "Abort.h"
+#include "ColumnLayout.h"
+#include "DBGridEh.h"
+#include "FormHelpers.h"
+#include "OperationLog.h"
+#include "db/DbError.h"
+#include "db/Dialect.h"
+#include "db/SqlQuery.h"
+#include "ui/Dialogs.h"
+#include "uDMData.h"
+#include "uFunction.h"
+#include "uMDIBase.h"
+#include "uSetInterface.h"
+#include "uZdExcelExport.h"
+
+namespace erp::master {
+
+namespace {
+
+const QString kAscMark = QStringLiteral("▲");
+const QString kDescMark = QStringLiteral("▼");
+
+QString baseDataNow() {
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+}
+
+QString withoutSortMark(QString caption) {
+    caption = caption.trimmed();
+    if (caption.endsWith(kAscMark) || caption.endsWith(kDescMark)) caption.chop(1);
+    return caption;
+}
+
+// A code found in use inside the delete transaction.
+struct BaseDataInUse {
+    QString message;
+};
+
+}  // namespace
+
+TMDIBaseData::TMDIBaseData(QWidget* parent) : TFrmBaseD(parent) {
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    PanelBt = new QFrame(this);
+    PanelBt->setObjectName(QStringLiteral("PanelBt"));
+    auto* bar = new QHBoxLayout(PanelBt);
+    bar->setContentsMargins(6, 4, 6, 4);
+    struct ButtonDef {
+        QPushButton** slot;
+        const char* name;
+        const char* text;
+        const char* hint;
+    };
+    const ButtonDef defs[] = {
+        {&BtAdd, "BtAdd", "新增(&A)", "新增记录,快捷键[Alt+A]"},
+        {&BtEdit, "BtEdit", "修改(&M)", "修改当前记录,快捷键[Alt+M]"},
+        {&BtDelete, "BtDelete", "删除(&D)", "删除当前记录,快捷键[Alt+D]"},
+        {&BtFind, "BtFind", "查找(&F)", "查找符合条件的记录,快捷键[Alt+F]"},
+        {&BtPrint, "BtPrint", "打印(&P)", "打印当前资料,快捷键[Alt+P]"},
+        {&BtInterface, "BtInterface", "表格列(&I)", "调整表格大小及显示控制,快捷键[Alt+I]"},
+        {&BtExit, "BtExit", "关闭(E)", "退出本窗口,快捷键[Alt+E]"},
+    };
+    for (const ButtonDef& d : defs) {
+        *d.slot = NamedButton(QString::fromLatin1(d.name), QString::fromUtf8(d.text), PanelBt);
+        (*d.slot)->setToolTip(QString::fromUtf8(d.hint));
+        bar->addWidget(*d.slot);
+    }
+    BtHelp = new QToolButton(PanelBt);
+    BtHelp->setObjectName(QStringLiteral("BtHelp"));
+    BtHelp->setText(QStringLiteral("帮助"));
+    BtHelp->setToolTip(QStringLiteral("当前帮助"));
+    bar->addWidget(BtHelp);
+    bar->addStretch();
+    ChkAdd = new QCheckBox(QStringLiteral("新增时编码自动增加"), PanelBt);
+    ChkAdd->setObjectName(QStringLiteral("ChkAdd"));
+    bar->addWidget(ChkAdd);
+    bar->addWidget(new QLabel(QStringLiteral("记录数:"), PanelBt));
+    Editreco = new QLineEdit(PanelBt);
+    Editreco->setObjectName(QStringLiteral("Editreco"));
+    Editreco->setReadOnly(true);
+    Editreco->setMaximumWidth(70);
+    bar->addWidget(Editreco);
+    outer->addWidget(PanelBt);
+
+    PanelTop = new QFrame(this);
+    PanelTop->setObjectName(QStringLiteral("PanelTop"));
+    new QHBoxLayout(PanelTop);
+    PanelTop->layout()->setContentsMargins(6, 2, 6, 2);
+    PanelTop->hide();
+    outer->addWidget(PanelTop);
+
+    auto* body = new QHBoxLayout;
+    body->setSpacing(0);
+    PanelLeft = new QFrame(this);
+    PanelLeft->setObjectName(QStringLiteral("PanelLeft"));
+    new QVBoxLayout(PanelLeft);
+    PanelLeft->layout()->setContentsMargins(0, 0, 0, 0);
+    PanelLeft->setFixedWidth(180);
+    PanelLeft->hide();
+    body->addWidget(PanelLeft);
+    DBGrid1 = new TDBGridEh(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->SetOptions((DBGrid1->Options() | dgRowSelect | dgAlwaysShowSelection) &
+                        ~(dgEditing | dgAlwaysShowEditor));
+    DBGrid1->SetReadOnly(true);
+    DBGrid1->SetColor(Qt::white);
+    body->addWidget(DBGrid1, 1);
+    outer->addLayout(body, 1);
+
+    query_ = std::make_unique<db::SqlQuery>();
+    query_->name = QStringLiteral("ADOqData");
+    ADOqData = query_.get();
+    if (HasDMData()) ADOqData->setConnection(&DMData().ADOConnection1());
+    source_ = std::make_unique<db::DataSource>(ADOqData);
+    DSData = source_.get();
+    DBGrid1->SetDataSource(DSData);
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    QAction* n1 = PopupMenu1->addAction(QStringLiteral("保存界面"));
+    n1->setObjectName(QStringLiteral("N1"));
+    QAction* n2 = PopupMenu1->addAction(QStringLiteral("显示控制"));
+    n2->setObjectName(QStringLiteral("N2"));
+    PopupMenu2 = new QMenu(this);
+    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+    const char* const reportItems[][2] = {
+        {"NPrint", "报表打印"}, {"N4", "报表预览"}, {"N5", "报表设计"}};
+    for (const auto& item : reportItems) {
+        QAction* a = PopupMenu2->addAction(QString::fromUtf8(item[1]));
+        a->setObjectName(QString::fromLatin1(item[0]));
+        const QString action = a->objectName();
+        connect(a, &QAction::triggered, this, [this, action] {
+            runAction([this, action] { ReportClick(action); });
+        });
+    }
+    QAction* excel = PopupMenu2->addAction(QStringLiteral("导出Excel"));
+    excel->setObjectName(QStringLiteral("Excel1"));
+
+    connect(n1, &QAction::triggered, this, [this] { runAction([this] { N1Click(); }); });
+    connect(n2, &QAction::triggered, this, [this] { runAction([this] { N2Click(); }); });
+    connect(excel, &QAction::triggered, this, [this] { runAction([this] { Excel1Click(); }); });
+    connect(BtAdd, &QPushButton::clicked, this, [this] { runAction([this] { BtAddClick(); }); });
+    connect(BtEdit, &QPushButton::clicked, this, [this] { runAction([this] { BtEditClick(); }); });
+    connect(BtDelete, &QPushButton::clicked, this,
+            [this] { runAction([this] { BtDeleteClick(); }); });
+    connect(BtFind, &QPushButton::clicked, this, [this] { runAction([this] { BtFindClick(); }); });
+    connect(BtExit, &QPushButton::clicked, this, [this] { runAction([this] { BtExitClick(); }); });
+    connect(BtHelp, &QToolButton::clicked, this, [this] { runAction([] { OpenHelpFile(); }); });
+    // The print menu opens only with the print right: the Excel export needs it too.
+    connect(BtPrint, &QPushButton::clicked, this, [this] {
+        runAction([this] {
+            RequireRight(QStringLiteral("Rprint"));
+            PopupMenu2->popup(BtPrint->mapToGlobal(BtPrint->rect().bottomLeft()));
+        });
+    });
+    connect(BtInterface, &QPushButton::clicked, this, [this] {
+        PopupMenu1->popup(BtInterface->mapToGlobal(BtInterface->rect().bottomLeft()));
+    });
+    DBGrid1->OnDblClick = [this](QObject*) { runAction([this] { BtEditClick(); }); };
+    DBGrid1->OnTitleClick = [this](TZdColumn* column) {
+        if (column) runAction([this, column] { DBGrid1TitleClick(column->FieldName()); });
+    };
+    resize(760, 480);
+}
+
+TMDIBaseData::~TMDIBaseData() {
+    DBGrid1->SetDataSource(nullptr);
+}
+
+void TMDIBaseData::InitForm() {
+    TFrmBaseD::InitForm();
+    setStyleSheet(QStringLiteral("QFrame#PanelBt { background-color: rgb(242, 228, 185); }"));
+    DBGrid1->SetFixedColor(QColor(242, 228, 185));
+    ModuleCode = objectName();
+    db::Connection& conn = DMData().ADOConnection1();
+    ModuleNameText = ReadModuleName(conn, ModuleCode);
+    if (!ModuleNameText.isEmpty()) setWindowTitle(ModuleNameText);
+    if (!logged_) {
+        EnterTime = baseDataNow();
+        WriteSystemLog(conn, Rt().UseName, ModuleNameText, EnterTime, QStringLiteral("进入"));
+        logged_ = true;
+    }
+    QSqlQuery mt = conn.select(
+        QStringLiteral("SELECT TableCode FROM ModuleTable WHERE ModuleCode = ?"), {ModuleCode});
+    if (!mt.next()) return;  // a module without its table row stops here
+    TableCode = mt.value(0).toString().trimmed();
+    QSqlQuery key = conn.select(QStringLiteral("SELECT ColumnsCode FROM TableStructure WHERE "
+                                               "TableCode = ? AND IsKey = 1"),
+                                {TableCode});
+    if (key.next()) KeyField = key.value(0).toString().trimmed();
+    BuildGridColumns();
+}
+
+void TMDIBaseData::BuildGridColumns() {
+    ApplyColumnLayout(DBGrid1, DMData().ADOConnection1(), TableCode, Rt().UseCode);
+    SortedColumn.clear();
+}
+
+bool TMDIBaseData::FormClose() {
+    ADOqData->close();
+    if (HasDMData() && logged_)
+        WriteSystemLog(DMData().ADOConnection1(), Rt().UseName, ModuleNameText, baseDataNow(),
+                       QStringLiteral("退出"));
+    logged_ = false;
+    return true;
+}
+
+void TMDIBaseData::RequireRight(const QString& right) {
+    if (!CheckRight(ModuleCode, right, true)) Abort();
+}
+
+void TMDIBaseData::OpenList(const QString& sql, const QVariantList& params) {
+    listSql_ = sql;
+    listParams_ = params;
+    ADOqData->close();
+    // '?' marks become named parameters of the query, in order.
+    QString named;
+    bool quoted = false;
+    int mark = 0;
+    for (const QChar ch : sql) {
+        if (ch == QLatin1Char('\'') ) quoted = !quoted;
+        if (ch == QLatin1Char('?') && !quoted)
+            named += QStringLiteral(":p%1").arg(++mark);
+        else
+            named += ch;
+    }
+    ADOqData->setSql(named);
+    for (int i = 0; i < mark && i < params.size(); ++i)
+        ADOqData->setParam(QStringLiteral("p%1").arg(i + 1), params[i]);
+    ADOqData->open();
+    RefreshCount();
+}
+
+void TMDIBaseData::RefreshCount() {
+    Editreco->setText(QString::number(ADOqData->active() ? ADOqData->recordCount() : 0));
+}
+
+QString TMDIBaseData::CurrentId() const {
+    if (!ADOqData->active() || ADOqData->isEmpty()) return {};
+    return ADOqData->fieldByName(KeyField).asString().trimmed();
+}
+
+bool TMDIBaseData::LocateId(const QString& id) {
+    if (!ADOqData->active() || id.isEmpty()) return false;
+    const db::Bookmark start = ADOqData->bookmark();
+    for (ADOqData->first(); !ADOqData->eof(); ADOqData->next())
+        if (ADOqData->fieldByName(KeyField).asString().trimmed().compare(id, Qt::CaseInsensitive) ==
+            0)
+            return true;
+    if (ADOqData->bookmarkValid(start)) ADOqData->gotoBookmark(start);
+    return false;
+}
+
+void TMDIBaseData::BtAddClick() {
+    RequireRight(QStringLiteral("Radd"));
+    RefreshCount();
+}
+
+void TMDIBaseData::BtEditClick() {
+    RequireRight(QStringLiteral("Redit"));
+    RefreshCount();
+}
+
+void TMDIBaseData::BtExitClick() { closeForm(); }
+
+bool TMDIBaseData::CanDelete() {
+    if (!RefKind || !ADOqData->active() || ADOqData->isEmpty()) return true;
+    const MasterRef used = MasterCodeUsedIn(DMData().ADOConnection1(), *RefKind, CurrentId());
+    if (used.table.isEmpty()) return true;
+    ShowInfo(InUseMessage(*RefKind, used), this);
+    return false;
+}
+
+void TMDIBaseData::BeforeDelete(db::Connection& conn) {
+    if (RefKind && !CurrentId().isEmpty()) DeleteDependentRows(conn, *RefKind, CurrentId());
+}
+
+void TMDIBaseData::BtDeleteClick() {
+    RequireRight(QStringLiteral("Rdelete"));
+    if (!CanDelete()) return;
+    if (!ui::AskYesNo(QStringLiteral("询问"), QStringLiteral("是否删除此记录？"),
+                       ui::DefaultButton::Yes, this)) {
+        RefreshCount();
+        return;
+    }
+    db::Connection& conn = DMData().ADOConnection1();
+    const QString id = CurrentId();
+    // The row that becomes current: the next one, or the one before the last.
+    QString nextId;
+    if (!id.isEmpty()) {
+        const int rec = ADOqData->recNo();
+        const int count = ADOqData->recordCount();
+        if (count > 1) {
+            ADOqData->setRecNo(rec < count ? rec + 1 : rec - 1);
+            nextId = CurrentId();
+            ADOqData->setRecNo(rec);
+        }
+    }
+    try {
+        conn.transact([&] {
+            // Checked again inside the transaction: a document saved meanwhile
+            // keeps the row.
+            if (RefKind && !id.isEmpty()) {
+                const MasterRef used = MasterCodeUsedIn(conn, *RefKind, id);
+                if (!used.table.isEmpty()) throw BaseDataInUse{InUseMessage(*RefKind, used)};
+            }
+            BeforeDelete(conn);
+            if (!id.isEmpty() && !TableCode.isEmpty())
+                conn.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                                 .arg(conn.dialect().identifier(TableCode),
+                                      conn.dialect().identifier(KeyField)),
+                             {id});
+        });
+    } catch (const BaseDataInUse& e) {
+        ShowInfo(e.message, this);
+        return;
+    } catch (const db::DbError&) {
+        ShowInfo(QStringLiteral("删除出错！"), this);
+        return;
+    }
+    LastId = nextId;
+    const QString sort = ADOqData->sort();
+    ADOqData->requery();
+    ADOqData->setSort(sort);
+    if (!LocateId(LastId) && ADOqData->active() && !ADOqData->isEmpty()) ADOqData->last();
+    RefreshCount();
+}
+
+void TMDIBaseData::DBGrid1TitleClick(const QString& fieldName) {
+    if (!ADOqData->active() || ADOqData->isEmpty() || fieldName.isEmpty()) return;
+    auto* columns = DBGrid1->Columns();
+    if (SortedColumn != fieldName) {
+        if (TZdColumn* old = DBGrid1->ColumnByFieldName(SortedColumn))
+            old->Title()->SetCaption(withoutSortMark(old->Title()->GetCaption()));
+        SortedColumn = fieldName;
+    }
+    TZdColumn* col = DBGrid1->ColumnByFieldName(fieldName);
+    if (!col) return;
+    const QString caption = col->Title()->GetCaption().trimmed();
+    const bool ascending = !caption.endsWith(kAscMark);
+    ADOqData->setSort(fieldName + (ascending ? QString() : QStringLiteral(" DESC")));
+    col->Title()->SetCaption(withoutSortMark(caption) + (ascending ? kAscMark : kDescMark));
+    Q_UNUSED(columns);
+}
+
+void TMDIBaseData::N1Click() {
+    if (TableCode.isEmpty()) return;
+    db::Connection& conn = DMData().ADOConnection1();
+    conn.transact([&] {
+        auto* columns = DBGrid1->Columns();
+        for (int i = 0; i < columns->Count(); ++i) {
+            TZdColumn* c = columns->GetColumn(i);
+            conn.execute(QStringLiteral("UPDATE TableStructure SET ColumnsLength = ?, TableOrder = ? "
+                                        "WHERE TableCode = ? AND UseCode = ? AND ColumnsCode = ?"),
+                         {c->GetWidth(), i + 1, TableCode, Rt().UseCode, c->FieldName()});
+        }
+    });
+}
+
+void TMDIBaseData::N2Click() {
+    if (!EditModuleColumnLayout(ModuleCode, Rt().UseCode, this)) return;
+    BuildGridColumns();
+}
+
+QString TMDIBaseData::Excel1Click() {
+    RequireRight(QStringLiteral("Rprint"));
+    uZdExcelExport::TZdExcelExport exporter;
+    if (!exporter.ExportGrid(QString(), QString(), DBGrid1)) return {};
+    return exporter.LastPath();
+}
+
+void TMDIBaseData::ReportClick(const QString& action) {
+    RequireRight(QStringLiteral("Rprint"));
+    if (ReportHook) ReportHook(*this, action);
+}
+
+QString TMDIBaseData::PrintSql() const {
+    db::Connection& conn = DMData().ADOConnection1();
+    const db::Dialect& d = conn.dialect();
+    QStringList cols;
+    QSqlQuery q = conn.select(QStringLiteral("SELECT ColumnsCode FROM "
+                                             "TableStructure WHERE TableCode = ? AND UseCode = ? "
+                                             "AND IsVisible = 1 ORDER BY TableOrder"),
+                              {TableCode, Rt().UseCode});
+    while (q.next()) {
+        cols << d.identifier(q.value(0).toString().trimmed());
+    }
+    if (cols.isEmpty()) cols << QStringLiteral("*");
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QStringLiteral(", ")),
+                                                          d.identifier(TableCode));
+    if (!PrintWhere.isEmpty()) sql += QStringLiteral(" WHERE ") + PrintWhere;
+    return sql + QStringLiteral(" ORDER BY Id");
+}
+
+QString TMDIBaseData::ContainsCondition(const QStringList& columns, const QString& text,
+                                        QVariantList& params) {
+    QStringList parts;
+    const QString pattern = QLatin1Char('%') + db::Dialect::escapeLike(text) + QLatin1Char('%');
+    for (const QString& c : columns) {
+        parts << c + QStringLiteral(" LIKE ? ESCAPE '\\'");
+        params << pattern;
+    }
+    return QLatin1Char('(') + parts.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+}
+
+}  // namespace erp::master

@@ -1,0 +1,261 @@
+#include "uMasterEdit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QEvent>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QToolButton>
+
+#include "MasterCodes.h"
+#include "db/DataSet.h"
+#include "db/Dialect.h"
+#include "db/SqlQuery.h"
+#include "ui/Dialogs.h"
+#include "uDMData.h"
+#include "uFunction.h"
+
+namespace erp::master {
+
+TFrmMasterEdit::TFrmMasterEdit(const MasterEditConfig& config, QWidget* parent)
+    : TFrmBaseDataEdit(parent), config_(config) {
+    setObjectName(QStringLiteral("Frm") + config.table + QStringLiteral("DataEdit"));
+    setWindowTitle(config.caption);
+    auto* form = new QFormLayout(Panel1);
+    for (const MasterField& f : config_.fields) {
+        QWidget* w = nullptr;
+        switch (f.kind) {
+            case MasterField::Check: {
+                auto* c = new QCheckBox(f.label, Panel1);
+                w = c;
+                break;
+            }
+            case MasterField::Choice: {
+                auto* c = new QComboBox(Panel1);
+                c->addItems(f.items);
+                c->setEditable(false);
+                w = c;
+                break;
+            }
+            case MasterField::Memo: {
+                auto* m = new QPlainTextEdit(Panel1);
+                m->setMaximumHeight(60);
+                w = m;
+                break;
+            }
+            default: {
+                auto* e = new QLineEdit(Panel1);
+                if (f.kind == MasterField::Number) e->setAlignment(Qt::AlignRight);
+                w = e;
+                break;
+            }
+        }
+        w->setObjectName(f.name.isEmpty() ? QStringLiteral("Edit") + f.field : f.name);
+        if (f.kind == MasterField::Check)
+            form->addRow(QString(), w);
+        else
+            form->addRow(f.label, w);
+        controls_ << w;
+    }
+    if (auto* code = qobject_cast<QLineEdit*>(controls_.value(0))) {
+        code->setAttribute(Qt::WA_InputMethodEnabled, false);
+        connect(code, &QLineEdit::editingFinished, this, [this] { runAction([this] { CodeExit(); }); });
+    }
+    AdoqEdit->setSql(QStringLiteral("SELECT * FROM %1 ORDER BY Id").arg(config_.table));
+    // After the base's own handling of these buttons (slots run in connection order).
+    connect(BtSaveAdd, &QPushButton::clicked, this, [this] {
+        db::DataSet* ds = EditDataSet();
+        if (ds && ds->state() == db::DataSetState::Insert) {
+            PrepareNewRow(true);
+            LoadControls();
+        }
+    });
+    for (QToolButton* nav : {NavFirst, NavPrior, NavNext, NavLast})
+        connect(nav, &QToolButton::clicked, this, [this] {
+            db::DataSet* ds = EditDataSet();
+            if (ds && ds->state() == db::DataSetState::Edit) {
+                OldCode = ds->fieldByName(QStringLiteral("Id")).asString().trimmed();
+                LoadControls();
+            }
+        });
+    resize(420, 120 + 30 * int(config_.fields.size()));
+}
+
+QWidget* TFrmMasterEdit::control(const QString& field) const {
+    for (int i = 0; i < config_.fields.size(); ++i)
+        if (config_.fields[i].field.compare(field, Qt::CaseInsensitive) == 0) return controls_[i];
+    return nullptr;
+}
+
+bool TFrmMasterEdit::hasAutoId() const {
+    db::DataSet* ds = EditDataSet();
+    return ds && ds->findField(QStringLiteral("AutoId"));
+}
+
+void TFrmMasterEdit::FormShow() {
+    db::DataSet* ds = EditDataSet();
+    if (ds == AdoqEdit && !AdoqEdit->active()) {
+        db::Connection& conn = DMData().ADOConnection1();
+        const bool autoId = conn.columnNames(config_.table).contains(QStringLiteral("autoid"),
+                                                                     Qt::CaseInsensitive);
+        if (autoId)
+            AdoqEdit->setUpdateTable(config_.table, {QStringLiteral("AutoId")},
+                                     QStringLiteral("AutoId"));
+        else
+            AdoqEdit->setUpdateTable(config_.table, {QStringLiteral("Id")});
+        AdoqEdit->open();
+        if (EditMode == 2 && !KeyValue.isEmpty())
+            for (AdoqEdit->first(); !AdoqEdit->eof(); AdoqEdit->next())
+                if (AdoqEdit->fieldByName(QStringLiteral("Id")).asString().trimmed() == KeyValue)
+                    break;
+    }
+    TFrmBaseDataEdit::FormShow();
+    ds = EditDataSet();
+    if (EditMode == 1) {
+        OldCode.clear();
+        PrepareNewRow(false);
+    } else {
+        OldCode = ds->fieldByName(QStringLiteral("Id")).asString().trimmed();
+    }
+    if (auto* code = qobject_cast<QLineEdit*>(controls_.value(0)))
+        code->setReadOnly(EditMode == 2 && config_.codeReadOnlyOnModify);
+    LoadControls();
+    if (QWidget* first = controls_.value(0)) first->setFocus();
+}
+
+void TFrmMasterEdit::PrepareNewRow(bool afterSave) {
+    db::DataSet* ds = EditDataSet();
+    OldCode.clear();
+    for (const MasterField& f : config_.fields) {
+        if (f.kind == MasterField::Check) ds->fieldByName(f.field).setAsInteger(0);
+        if (f.kind == MasterField::Number) ds->fieldByName(f.field).setAsFloat(0);
+    }
+    if (!config_.nextCode || !AutoCode) {
+        ds->fieldByName(QStringLiteral("Id")).setAsString(QString());
+        return;
+    }
+    db::Connection& conn = DMData().ADOConnection1();
+    const QString after = afterSave ? LastCode : HighestCode(conn, config_.table);
+    ds->fieldByName(QStringLiteral("Id"))
+        .setAsString(after.isEmpty() ? QString() : ProposeNextCode(conn, config_.table, after));
+}
+
+void TFrmMasterEdit::LoadControls() {
+    db::DataSet* ds = EditDataSet();
+    if (!ds || !ds->active()) return;
+    for (int i = 0; i < config_.fields.size(); ++i) {
+        const MasterField& f = config_.fields[i];
+        db::Field& field = ds->fieldByName(f.field);
+        QWidget* w = controls_[i];
+        if (auto* c = qobject_cast<QCheckBox*>(w))
+            c->setChecked(!field.isNull() && field.asInteger() != 0);
+        else if (auto* c = qobject_cast<QComboBox*>(w))
+            c->setCurrentIndex(qMax(0, c->findText(field.asString().trimmed())));
+        else if (auto* m = qobject_cast<QPlainTextEdit*>(w))
+            m->setPlainText(field.asString());
+        else if (auto* e = qobject_cast<QLineEdit*>(w))
+            e->setText(f.kind == MasterField::Number && !field.isNull()
+                           ? QString::number(field.asFloat(), 'f', 4)
+                           : field.asString().trimmed());
+    }
+}
+
+void TFrmMasterEdit::StoreControls() {
+    db::DataSet* ds = EditDataSet();
+    if (!ds || !ds->active()) return;
+    for (int i = 0; i < config_.fields.size(); ++i) {
+        const MasterField& f = config_.fields[i];
+        db::Field& field = ds->fieldByName(f.field);
+        QWidget* w = controls_[i];
+        if (auto* c = qobject_cast<QCheckBox*>(w))
+            field.setAsInteger(c->isChecked() ? 1 : 0);
+        else if (auto* c = qobject_cast<QComboBox*>(w))
+            field.setAsString(c->currentText());
+        else if (auto* m = qobject_cast<QPlainTextEdit*>(w))
+            field.setAsString(m->toPlainText());
+        else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            const QString text = e->text().trimmed();
+            if (f.kind == MasterField::Number)
+                field.setAsFloat(text.isEmpty() ? 0.0 : text.toDouble());  // empty stores 0
+            else if (f.kind == MasterField::DateText && text.isEmpty())
+                field.clear();
+            else
+                field.setAsString(text);
+        }
+    }
+}
+
+bool TFrmMasterEdit::codeTakenByOther(const QString& code) const {
+    db::Connection& conn = DMData().ADOConnection1();
+    const db::Dialect& d = conn.dialect();
+    if (EditMode == 1 || !hasAutoId())
+        return conn.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Id = ?")
+                               .arg(d.identifier(config_.table)),
+                           {code})
+                   .toInt() > 0 &&
+               (EditMode == 1 || code != OldCode);
+    const qint64 autoId = EditDataSet()->fieldByName(QStringLiteral("AutoId")).asInteger();
+    return conn.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Id = ? AND AutoId <> ?")
+                           .arg(d.identifier(config_.table)),
+                       {code, autoId})
+               .toInt() > 0;
+}
+
+void TFrmMasterEdit::CodeExit() {
+    auto* code = qobject_cast<QLineEdit*>(controls_.value(0));
+    if (!code || code->isReadOnly()) return;
+    const QString text = code->text().trimmed();
+    if (text.isEmpty() || !codeTakenByOther(text)) return;
+    ShowInfo(config_.duplicateMessage, this);
+    code->setText(EditMode == 1 ? QString() : OldCode);
+}
+
+bool TFrmMasterEdit::ValidateData() {
+    db::DataSet* ds = EditDataSet();
+    for (const QString& col : config_.required)
+        if (ds->fieldByName(col).asString().trimmed().isEmpty()) {
+            ui::ShowMessage(QStringLiteral("提示"), config_.requiredMessage, this);
+            if (QWidget* w = control(col)) w->setFocus();
+            return false;
+        }
+    const QString code = ds->fieldByName(QStringLiteral("Id")).asString().trimmed();
+    if (CodeByteLength(code) > config_.codeMaxBytes) {
+        ui::ShowMessage(QStringLiteral("提示"), config_.lengthMessage, this);
+        controls_.value(0)->setFocus();
+        return false;
+    }
+    if (!(EditMode == 2 && config_.codeReadOnlyOnModify) && codeTakenByOther(code)) {
+        ShowInfo(config_.duplicateMessage, this);
+        if (auto* e = qobject_cast<QLineEdit*>(controls_.value(0))) {
+            e->clear();
+            e->setFocus();
+        }
+        ds->fieldByName(QStringLiteral("Id")).setAsString(QString());
+        return false;
+    }
+    return true;
+}
+
+bool TFrmMasterEdit::SaveData() {
+    db::DataSet* ds = EditDataSet();
+    if (ds && ds->active() && ds->state() == db::DataSetState::Browse) ds->edit();
+    StoreControls();
+    if (!TFrmBaseDataEdit::SaveData()) return false;
+    LastCode = ds->fieldByName(QStringLiteral("Id")).asString().trimmed();
+    if (ds->findField(QStringLiteral("AutoId")))
+        LastAutoId = ds->fieldByName(QStringLiteral("AutoId")).asInteger();
+    OldCode = LastCode;
+    return true;
+}
+
+void TFrmMasterEdit::AfterPost() {
+    if (!config_.kind || OldCode.isEmpty()) return;
+    const QString code = EditDataSet()->fieldByName(QStringLiteral("Id")).asString().trimmed();
+    if (code != OldCode) RenameMasterCode(DMData().ADOConnection1(), *config_.kind, OldCode, code);
+}
+
+}  // namespace erp::master

@@ -1,0 +1,78 @@
+#pragma once
+
+// TFrmMasterEdit: the edit dialog of a master table with a text code. It lays
+// out one labelled control per column, carries the control values into the
+// row before each save, checks the code (required, length in bytes, unique on
+// add and on modify), proposes the next code, and, on modify, carries a
+// changed code into every table that holds it within the save transaction.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "MasterRefs.h"
+#include "uBaseDataEdit.h"
+
+class QCheckBox;
+class QWidget;
+
+namespace erp::master {
+
+struct MasterField {
+    enum Kind { Text, Check, Choice, Number, Memo, DateText };
+    QString field;
+    QString label;   // "仓库编码:"
+    Kind kind = Text;
+    QStringList items;  // Choice
+    QString name;       // objectName of the control ("EditCode")
+};
+
+struct MasterEditConfig {
+    QString table;
+    QString caption;
+    std::optional<MasterKind> kind;  // renames follow the registry
+    int codeMaxBytes = 30;
+    QStringList required;            // columns that must be filled
+    QString requiredMessage;
+    QString lengthMessage;
+    QString duplicateMessage;
+    bool codeReadOnlyOnModify = false;
+    bool nextCode = true;
+    QList<MasterField> fields;       // the first is the code
+};
+
+class TFrmMasterEdit : public TFrmBaseDataEdit {
+    Q_OBJECT
+public:
+    explicit TFrmMasterEdit(const MasterEditConfig& config, QWidget* parent = nullptr);
+
+    QString OldCode;
+    QString LastCode;
+    qint64 LastAutoId = 0;
+
+    bool ValidateData() override;
+    bool SaveData() override;
+    void AfterPost() override;
+
+    QWidget* control(const QString& field) const;
+    const MasterEditConfig& config() const { return config_; }
+
+    // Control values <-> the current row.
+    void LoadControls();
+    void StoreControls();
+
+protected:
+    void FormShow() override;
+    // Values of a new row (after show in add mode and after "保存增加").
+    virtual void PrepareNewRow(bool afterSave);
+    void CodeExit();
+
+private:
+    bool hasAutoId() const;
+    bool codeTakenByOther(const QString& code) const;
+    MasterEditConfig config_;
+    QList<QWidget*> controls_;
+};
+
+}  // namespace erp::master

@@ -1,0 +1,168 @@
+#include "uMasterLists.h"
+
+#include <QCheckBox>
+
+#include "db/DataSet.h"
+#include "db/SqlQuery.h"
+#include "ui/Dialogs.h"
+
+namespace erp::master {
+
+namespace {
+MasterField mfText(const char* field, const char* label, const char* name = nullptr) {
+    return {QString::fromLatin1(field), QString::fromUtf8(label), MasterField::Text, {},
+            name ? QString::fromLatin1(name) : QString()};
+}
+MasterField mfCheck(const char* field, const char* label) {
+    return {QString::fromLatin1(field), QString::fromUtf8(label), MasterField::Check, {}, {}};
+}
+}  // namespace
+
+MasterEditConfig StorageEditConfig() {
+    MasterEditConfig c;
+    c.table = QStringLiteral("Storage");
+    c.caption = QStringLiteral("仓库");
+    c.kind = MasterKind::Storage;
+    c.codeMaxBytes = 15;
+    c.required = {QStringLiteral("Id"), QStringLiteral("Name")};
+    c.requiredMessage = QStringLiteral("仓库编码和名称必须填写！");
+    c.lengthMessage = QStringLiteral("仓库编码不能超过15位！");
+    c.duplicateMessage = QStringLiteral("该仓库已有重码！请重新录入");
+    c.fields = {mfText("Id", "仓库编码:", "EditCode"), mfText("Name", "仓库名称:", "EditName"),
+                mfText("Remarks", "备注:", "EditRemarks"), mfCheck("IsStop", "停用")};
+    return c;
+}
+
+MasterEditConfig DepartmentEditConfig() {
+    MasterEditConfig c;
+    c.table = QStringLiteral("Department");
+    c.caption = QStringLiteral("部门");
+    c.kind = MasterKind::Department;
+    c.codeMaxBytes = 30;
+    c.required = {QStringLiteral("Id")};
+    c.requiredMessage = QStringLiteral("编码和名称必须填写！");
+    c.lengthMessage = QStringLiteral("编码不能超过30位！");
+    c.duplicateMessage = QStringLiteral("该部门已有重码！请重新录入");
+    c.codeReadOnlyOnModify = true;
+    c.nextCode = false;
+    c.fields = {mfText("Id", "部门:", "EditCode"), mfText("Remarks", "备注:", "EditRemarks")};
+    return c;
+}
+
+MasterEditConfig OperationerEditConfig() {
+    MasterEditConfig c;
+    c.table = QStringLiteral("Operationer");
+    c.caption = QStringLiteral("员工资料");
+    c.kind = MasterKind::Staff;
+    c.codeMaxBytes = 15;
+    c.required = {QStringLiteral("Id"), QStringLiteral("Name")};
+    c.requiredMessage = QStringLiteral("操作员编码和名称必须填写！");
+    c.lengthMessage = QStringLiteral("操作员编码不能超过15位！");
+    c.duplicateMessage = QStringLiteral("该操作员已有重码！请重新录入");
+    MasterField sex{QStringLiteral("Sax"), QStringLiteral("性别:"), MasterField::Choice,
+                    {QStringLiteral("男"), QStringLiteral("女")}, {}};
+    MasterField type{QStringLiteral("Type"), QStringLiteral("业务类型:"), MasterField::Choice,
+                     {QStringLiteral("业务员"), QStringLiteral("财务人员"),
+                      QStringLiteral("管理人员"), QStringLiteral("其他人员")},
+                     {}};
+    MasterField inDate = mfText("InDate", "入职日期:");
+    inDate.kind = MasterField::DateText;
+    MasterField contract = mfText("ContractDate", "合同日期:");
+    contract.kind = MasterField::DateText;
+    c.fields = {mfText("Id", "员工编码:", "EditCode"), mfText("Name", "姓名:", "EditName"), sex,
+                mfText("Department", "部门:", "EditDepartment"), mfText("Yearmonth", "出生年月:"),
+                mfText("Tel", "电话:"), mfText("Htel", "手机:"), mfText("Posi", "职位:"),
+                mfText("Addr", "住址:"), mfText("CardId", "身份证号码:"), type, inDate, contract,
+                mfCheck("IsStop", "停用")};
+    return c;
+}
+
+MasterEditConfig MoneySortEditConfig() {
+    MasterEditConfig c;
+    c.table = QStringLiteral("MoneySort");
+    c.caption = QStringLiteral("币种");
+    c.kind = MasterKind::Currency;
+    c.required = {QStringLiteral("Id")};
+    c.requiredMessage = QStringLiteral("币种必须填写！");
+    c.lengthMessage = QStringLiteral("币种不能超过30位！");
+    c.duplicateMessage = QStringLiteral("该币种已有重码！请重新录入");
+    c.nextCode = false;
+    MasterField rate = mfText("ExRate", "汇率:", "EditExRate");
+    rate.kind = MasterField::Number;
+    c.fields = {mfText("Id", "币种:", "EditCode"), rate};
+    return c;
+}
+
+TFrmMasterList::TFrmMasterList(const QString& moduleId, const QString& table,
+                               MasterEditConfig editConfig, QWidget* parent)
+    : TMDIBaseData(parent), table_(table), editConfig_(std::move(editConfig)) {
+    setObjectName(moduleId);
+    RefKind = editConfig_.kind;
+    ChkAdd->setVisible(editConfig_.nextCode);
+}
+
+void TFrmMasterList::InitForm() {
+    TMDIBaseData::InitForm();
+    OpenList(ListSql());
+    PrintWhere.clear();
+}
+
+QString TFrmMasterList::ListSql() const {
+    return QStringLiteral("SELECT * FROM %1 ORDER BY Id").arg(table_);
+}
+
+void TFrmMasterList::openEdit(int mode) {
+    const QString current = CurrentId();
+    if (mode == 2 && current.isEmpty()) return;  // nothing to change on an empty list
+    TFrmMasterEdit dlg(editConfig_, this);
+    dlg.EditMode = quint8(mode);
+    dlg.KeyColumn = QStringLiteral("Id");
+    dlg.KeyValue = current;
+    dlg.AutoCode = ChkAdd->isVisible() && ChkAdd->isChecked();
+    if (OnEditDialog) OnEditDialog(dlg);
+    ui::ExecModal(&dlg);
+    // The list shows what was saved and returns to its row.
+    const QString sort = ADOqData->sort();
+    ADOqData->requery();
+    ADOqData->setSort(sort);
+    LocateId(mode == 2 && !dlg.LastCode.isEmpty() ? dlg.LastCode : current);
+    RefreshCount();
+}
+
+void TFrmMasterList::BtAddClick() {
+    TMDIBaseData::BtAddClick();
+    openEdit(1);
+}
+
+void TFrmMasterList::BtEditClick() {
+    TMDIBaseData::BtEditClick();
+    openEdit(2);
+}
+
+TFrmStorageData::TFrmStorageData(QWidget* parent)
+    : TFrmMasterList(QStringLiteral("frmStorageData"), QStringLiteral("Storage"),
+                     StorageEditConfig(), parent) {
+    ReportFile = QStringLiteral("StorageData.rmf");
+    HelpPage = QStringLiteral("ckzl.htm");
+}
+
+TFrmDepartmentData::TFrmDepartmentData(QWidget* parent)
+    : TFrmMasterList(QStringLiteral("frmDepartmentData"), QStringLiteral("Department"),
+                     DepartmentEditConfig(), parent) {
+    ReportFile = QStringLiteral("DepartData.rmf");
+}
+
+TFrmOperationerData::TFrmOperationerData(QWidget* parent)
+    : TFrmMasterList(QStringLiteral("frmOperationerData"), QStringLiteral("Operationer"),
+                     OperationerEditConfig(), parent) {
+    ReportFile = QStringLiteral("OperationerData.rmf");
+    HelpPage = QStringLiteral("ygzl.htm");
+}
+
+TFrmMoneySortData::TFrmMoneySortData(QWidget* parent)
+    : TFrmMasterList(QStringLiteral("frmMoneySortData"), QStringLiteral("MoneySort"),
+                     MoneySortEditConfig(), parent) {
+    HelpPage = QStringLiteral("other.htm");
+}
+
+}  // namespace erp::master

@@ -1,0 +1,254 @@
+// The master-data list base and the small master lists (warehouses,
+// departments, staff) with their edit dialogs, on the sample account set.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include "Abort.h"
+#include "DBGridEh.h"
+#include "MasterFixture.h"
+#include "db/DataSet.h"
+#include "db/SqlQuery.h"
+#include "office/DesktopOpen.h"
+#include "office/SheetReader.h"
+#include "MasterCodes.h"
+#include "uMasterLists.h"
+#include "uZdDBGridTools.h"
+#include "ui/Dialogs.h"
+
+using namespace erp::master;
+
+namespace erp::test {
+namespace {
+
+void setText(TFrmMasterEdit& e, const char* name, const QString& text) {
+    auto* edit = e.findChild<QLineEdit*>(QString::fromLatin1(name));
+    ASSERT_NE(edit, nullptr) << name;
+    edit->setText(text);
+}
+
+class MasterListTest : public MasterTest {};
+
+TEST_P(MasterListTest, ListOpensUnderItsRightLogsAndCounts) {
+    ScriptedDialogs dialogs;
+    {
+        TFrmStorageData list;
+        list.show();
+        QApplication::processEvents();
+        EXPECT_EQ(list.windowTitle(), QStringLiteral("仓库资料"));
+        EXPECT_EQ(list.TableCode, QStringLiteral("Storage"));
+        EXPECT_EQ(list.Editreco->text(), QStringLiteral("3"));
+        EXPECT_EQ(list.DBGrid1->Columns()->Count(), 4);
+        masterScreenshot(&list, QStringLiteral("storage-list.png"));
+        EXPECT_TRUE(list.closeForm());
+    }
+    TFrmOperationerData staff;
+    staff.show();
+    QApplication::processEvents();
+    staff.closeForm();
+    QSqlQuery q = dm().select(QStringLiteral("SELECT ModuleCode, Type, UseCode FROM SystemLog "
+                                             "ORDER BY LogId"));
+    QStringList rows;
+    while (q.next()) rows << q.value(0).toString() + q.value(1).toString() + q.value(2).toString();
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("仓库资料进入系统管理员"),
+                                 QStringLiteral("仓库资料退出系统管理员"),
+                                 QStringLiteral("员工资料进入系统管理员"),
+                                 QStringLiteral("员工资料退出系统管理员")}));
+
+    // Refused rights end the action before any dialog.
+    deny(QStringLiteral("frmStorageData"), QStringLiteral("RAdd"));
+    TFrmStorageData list;
+    list.show();
+    QApplication::processEvents();
+    list.BtAdd->click();
+    EXPECT_EQ(dialogs.shown().size(), 1);
+    EXPECT_TRUE(dialogs.allAnswersUsed());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Storage")), 3);
+    list.closeForm();
+}
+
+TEST_P(MasterListTest, AddChangeWithRenameAndDeleteOfWarehouses) {
+    ScriptedDialogs dialogs;
+    dm().execute(QStringLiteral("CREATE TABLE DetailGsIn (Id INTEGER, BillNo VARCHAR(20), "
+                                "GoodsId VARCHAR(30), StorageNo VARCHAR(30))"));
+    dm().execute(QStringLiteral("INSERT INTO DetailGsIn VALUES (1, 'JH0001', 'A0001', '01')"));
+    TFrmStorageData list;
+    list.show();
+    QApplication::processEvents();
+
+    // Add with the next code proposed: the highest code is 03.
+    list.ChkAdd->setChecked(true);
+    dialogs.onDialog([&](QDialog* d) {
+        auto& e = *static_cast<TFrmMasterEdit*>(d);
+        EXPECT_EQ(e.findChild<QLineEdit*>(QStringLiteral("EditCode"))->text(), QStringLiteral("04"));
+        e.BtSaveExit->click();  // no name yet
+        EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("仓库编码和名称必须填写！"));
+        setText(e, "EditCode", QStringLiteral("仓库编码超过十五个字节"));
+        setText(e, "EditName", QStringLiteral("备件仓"));
+        e.BtSaveExit->click();
+        EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("仓库编码不能超过15位！"));
+        setText(e, "EditCode", QStringLiteral("02"));
+        e.BtSaveExit->click();
+        EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("该仓库已有重码！请重新录入"));
+        setText(e, "EditCode", QStringLiteral("04"));
+        // "保存增加": saved, and the next new row proposes 05
+        e.BtSaveAdd->click();
+        EXPECT_EQ(e.findChild<QLineEdit*>(QStringLiteral("EditCode"))->text(), QStringLiteral("05"));
+        e.BtCancelExit->click();
+        masterScreenshot(d, QStringLiteral("storage-edit.png"));
+        return d->result();
+    });
+    list.BtAdd->click();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Storage WHERE Id = '04' AND Name = ?"),
+                    {QStringLiteral("备件仓")}),
+              1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Storage WHERE Id = '05'")), 0);
+    EXPECT_EQ(list.Editreco->text(), QStringLiteral("4"));
+
+    // Change the code of 01, which a saved document holds: the document follows.
+    ASSERT_TRUE(list.LocateId(QStringLiteral("01")));
+    dialogs.onDialog([&](QDialog* d) {
+        auto& e = *static_cast<TFrmMasterEdit*>(d);
+        EXPECT_EQ(e.OldCode, QStringLiteral("01"));
+        setText(e, "EditCode", QStringLiteral("03"));  // another row's code
+        e.BtSaveExit->click();
+        EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("该仓库已有重码！请重新录入"));
+        setText(e, "EditCode", QStringLiteral("11"));
+        e.BtSaveExit->click();
+        return d->result();
+    });
+    list.BtEdit->click();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM DetailGsIn WHERE StorageNo = '11'")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Storage WHERE Id = '11'")), 1);
+    EXPECT_EQ(list.CurrentId(), QStringLiteral("11"));
+
+    // Delete: refused while a document holds the code, done after the question otherwise.
+    list.BtDelete->click();
+    EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("该仓库还有数据,不能删除!"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Storage WHERE Id = '11'")), 1);
+    ASSERT_TRUE(list.LocateId(QStringLiteral("04")));  // 02, 03, 04, 11
+    dialogs.answer(false);
+    list.BtDelete->click();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Storage WHERE Id = '04'")), 1);
+    dialogs.answer(true);
+    list.BtDelete->click();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Storage WHERE Id = '04'")), 0);
+    EXPECT_EQ(list.CurrentId(), QStringLiteral("11")) << "the next row is current";
+    EXPECT_EQ(list.Editreco->text(), QStringLiteral("3"));
+    EXPECT_TRUE(dialogs.allAnswersUsed());
+    list.closeForm();
+}
+
+TEST_P(MasterListTest, StaffRenameReachesDocumentsAndDepartmentsInUseStay) {
+    ScriptedDialogs dialogs;
+    dm().execute(QStringLiteral("CREATE TABLE GoodsOut (BillNo VARCHAR(20), Client VARCHAR(30), "
+                                "Operationer VARCHAR(30))"));
+    dm().execute(QStringLiteral("INSERT INTO GoodsOut VALUES ('XS0001', 'C001', '001')"));
+    TFrmOperationerData staff;
+    staff.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(staff.LocateId(QStringLiteral("001")));
+    dialogs.onDialog([&](QDialog* d) {
+        auto& e = *static_cast<TFrmMasterEdit*>(d);
+        setText(e, "EditCode", QStringLiteral("101"));
+        e.findChild<QComboBox*>(QStringLiteral("EditSax"))->setCurrentIndex(1);
+        e.BtSaveExit->click();
+        return d->result();
+    });
+    staff.BtEdit->click();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GoodsOut WHERE Operationer = '101'")), 1);
+    EXPECT_EQ(dm().scalar(QStringLiteral("SELECT Sax FROM Operationer WHERE Id = '101'")).toString(),
+              QStringLiteral("女"));
+    staff.BtDelete->click();
+    EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("该员工还有业务数据,不能删除!"));
+    staff.closeForm();
+
+    // A department that staff belong to is not deleted.
+    TFrmDepartmentData dept;
+    dept.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(dept.LocateId(QStringLiteral("销售部")));
+    dept.BtDelete->click();
+    EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("该部门还有数据,不能删除!"));
+    ASSERT_TRUE(dept.LocateId(QStringLiteral("财务部")));
+    dialogs.answer(true);
+    dept.BtDelete->click();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Department")), 3);
+    dept.closeForm();
+}
+
+TEST_P(MasterListTest, TitleClicksSortAndTheListExportsToExcel) {
+    ScriptedDialogs dialogs;
+    TFrmOperationerData staff;
+    staff.show();
+    QApplication::processEvents();
+    auto caption = [&](const char* field) {
+        return staff.DBGrid1->ColumnByFieldName(QString::fromLatin1(field))->Title()->GetCaption();
+    };
+    staff.DBGrid1TitleClick(QStringLiteral("Id"));
+    EXPECT_EQ(caption("Id"), QStringLiteral("员工编码▲"));
+    staff.DBGrid1TitleClick(QStringLiteral("Id"));
+    EXPECT_EQ(caption("Id"), QStringLiteral("员工编码▼"));
+    staff.ADOqData->first();
+    EXPECT_EQ(staff.CurrentId(), QStringLiteral("003"));
+    staff.DBGrid1TitleClick(QStringLiteral("Id"));
+    EXPECT_EQ(caption("Id"), QStringLiteral("员工编码▲"));
+    staff.DBGrid1TitleClick(QStringLiteral("Name"));
+    EXPECT_EQ(caption("Id"), QStringLiteral("员工编码"));
+    EXPECT_EQ(caption("Name"), QStringLiteral("姓名▲"));
+
+    QTemporaryDir out;
+    ZdSetOutputFolder(out.path());
+    QStringList opened;
+    office::setDesktopOpener([&](const QString& p) {
+        opened << p;
+        return true;
+    });
+    const QString path = staff.Excel1Click();
+    office::setDesktopOpener({});
+    ASSERT_FALSE(path.isEmpty());
+    EXPECT_EQ(opened, QStringList{path});
+    const office::WorkbookData book = office::readXlsx(path);
+    ASSERT_FALSE(book.sheets.empty());
+    const office::SheetData& sheet = book.sheets.front();
+    EXPECT_EQ(sheet.value(1, 1).toString(), QStringLiteral("员工编码"));
+    EXPECT_EQ(sheet.value(1, 2).toString(), QStringLiteral("姓名▲"));
+    EXPECT_EQ(sheet.rowCount(), 4);
+    QStringList names;
+    for (int row = 2; row <= 4; ++row) names << sheet.value(row, 2).toString();
+    names.sort();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("张三"), QStringLiteral("李四"),
+                                  QStringLiteral("王五")}));
+
+    // Without the print right there is no export.
+    deny(QStringLiteral("frmOperationerData"), QStringLiteral("RPrint"));
+    EXPECT_THROW(staff.Excel1Click(), SilentAbort);
+    staff.BtPrint->click();
+    EXPECT_FALSE(staff.PopupMenu2->isVisible());
+    staff.closeForm();
+}
+
+TEST(MasterCodes, NextCodeAndTheContainsCondition) {
+    const QList<std::pair<QString, QString>> cases = {
+        {QStringLiteral("A0099"), QStringLiteral("A0100")}, {QStringLiteral("A99"), QStringLiteral("A100")},
+        {QStringLiteral("ABC"), QString()},                 {QStringLiteral("0009"), QStringLiteral("0010")},
+        {QStringLiteral("KH0012"), QStringLiteral("KH0013")}, {QStringLiteral("X2147483647"), QString()},
+    };
+    for (const auto& [code, next] : cases) EXPECT_EQ(NextCode(code), next) << code.toStdString();
+    EXPECT_EQ(CodeByteLength(QString(15, QChar(0x4E2D))), 30);
+    QVariantList params;
+    EXPECT_EQ(TMDIBaseData::ContainsCondition({QStringLiteral("Id"), QStringLiteral("Name")},
+                                              QStringLiteral("5%_a"), params),
+              QStringLiteral("(Id LIKE ? ESCAPE '\\' OR Name LIKE ? ESCAPE '\\')"));
+    EXPECT_EQ(params.value(0).toString(), QStringLiteral("%5\\%\\_a%"));
+}
+
+ERP_ON_BOTH_ENGINES(MasterListTest);
+
+}  // namespace
+}  // namespace erp::test
