@@ -12,11 +12,11 @@ QList<LayoutColumn> ReadColumnLayout(db::Connection& conn, const QString& tableC
                                      const QString& useCode) {
     QList<LayoutColumn> rows;
     if (tableCode.isEmpty()) return rows;
-    QSqlQuery q = conn.select(
-        QStringLiteral("select ColumnsCode, ColumnsName, ColumnsLength, TableOrder "
-                       "from TableStructure where TableCode = ? and IsVisible = 1 and "
-                       "IsShow = 1 and UseCode = ? order by TableOrder, AutoId"),
-        {tableCode, useCode});
+    QSqlQuery q =
+        conn.select(QStringLiteral("select ColumnsCode, ColumnsName, ColumnsLength, TableOrder "
+                                   "from TableStructure where TableCode = ? and IsVisible = 1 and "
+                                   "IsShow = 1 and UseCode = ? order by TableOrder, AutoId"),
+                    {tableCode, useCode});
     while (q.next()) {
         LayoutColumn c;
         c.code = q.value(0).toString().trimmed();
@@ -72,10 +72,9 @@ bool IsCostLayoutColumn(const QString& tableCode, const QString& columnCode) {
         QStringLiteral("QryCheckGoods"),  QStringLiteral("QryOtherIn"),
         QStringLiteral("QryOtherOut"),    QStringLiteral("QryProdInGoods"),
         QStringLiteral("QryMatOutGoods"), QStringLiteral("QryMatInGoods")};
-    static const QStringList costTables = {QStringLiteral("QryStock"),
-                                           QStringLiteral("QryStockCang"),
-                                           QStringLiteral("QryStockTotal"),
-                                           QStringLiteral("QryStockZong")};
+    static const QStringList costTables = {
+        QStringLiteral("QryStock"), QStringLiteral("QryStockCang"), QStringLiteral("QryStockTotal"),
+        QStringLiteral("QryStockZong")};
     const auto is = [](const QString& a, const char* b) {
         return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
     };

@@ -13,8 +13,12 @@ StorageLookupFn& installedStorageLookup() {
 }
 }  // namespace
 
-void SetGoodsLookup(GoodsLookupFn lookup) { installedGoodsLookup() = std::move(lookup); }
-void SetStorageLookup(StorageLookupFn lookup) { installedStorageLookup() = std::move(lookup); }
+void SetGoodsLookup(GoodsLookupFn lookup) {
+    installedGoodsLookup() = std::move(lookup);
+}
+void SetStorageLookup(StorageLookupFn lookup) {
+    installedStorageLookup() = std::move(lookup);
+}
 
 GoodsLookupResult RunGoodsLookup(QWidget* owner, const GoodsLookupRequest& request) {
     if (!installedGoodsLookup()) return {};

@@ -20,9 +20,9 @@ struct GoodsLookupRequest {
 };
 
 struct GoodsLookupResult {
-    bool ok = false;        // closed with OK
-    QStringList ticked;     // the ticked goods codes, in the lookup's order (SelectMode 1)
-    QString SelectedId;     // the chosen goods code; empty when nothing was chosen
+    bool ok = false;     // closed with OK
+    QStringList ticked;  // the ticked goods codes, in the lookup's order (SelectMode 1)
+    QString SelectedId;  // the chosen goods code; empty when nothing was chosen
 };
 
 struct StorageLookupResult {

@@ -112,8 +112,8 @@ bool TMyEdit::Resolve() {
 
 void TMyEdit::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
-    const bool fromWindow = event->reason() == Qt::ActiveWindowFocusReason ||
-                            event->reason() == Qt::PopupFocusReason;
+    const bool fromWindow =
+        event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason;
     if (fromWindow) return;
     if (OnEnter) OnEnter(this);
     // An unresolved text stays as typed, so the user can correct it.

@@ -27,7 +27,7 @@ enum TBorderType { btNone, btUnder, btSingle };
 
 class TMyEdit : public QLineEdit {
     Q_OBJECT
-public:
+  public:
     // The field types the forms store (this unit's own enumeration).
     enum TFieldType { ftString, ftBoolean, ftInteger, ftNumeric };
 
@@ -75,12 +75,12 @@ public:
     std::function<void(TMyEdit*)> OnEnter;
     std::function<void(TMyEdit*)> OnExit;
 
-protected:
+  protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
     void UpdateBorderShape(TBorderType type);
     TBorderType borderType_ = btNone;
     QString fieldName_;

@@ -52,17 +52,22 @@ TFrmBaseDataEdit::TFrmBaseDataEdit(QWidget* parent) : TFrmBaseD(parent) {
     auto* nav = new QHBoxLayout(DBNavigator1);
     nav->setContentsMargins(0, 0, 0, 0);
     nav->setSpacing(0);
-    NavFirst = dataEditNavButton(DBNavigator1, "NavFirst", QStringLiteral("|◀"), QStringLiteral("首记录"));
-    NavPrior = dataEditNavButton(DBNavigator1, "NavPrior", QStringLiteral("◀"), QStringLiteral("前记录"));
-    NavNext = dataEditNavButton(DBNavigator1, "NavNext", QStringLiteral("▶"), QStringLiteral("后记录"));
-    NavLast = dataEditNavButton(DBNavigator1, "NavLast", QStringLiteral("▶|"), QStringLiteral("末记录"));
+    NavFirst =
+        dataEditNavButton(DBNavigator1, "NavFirst", QStringLiteral("|◀"), QStringLiteral("首记录"));
+    NavPrior =
+        dataEditNavButton(DBNavigator1, "NavPrior", QStringLiteral("◀"), QStringLiteral("前记录"));
+    NavNext =
+        dataEditNavButton(DBNavigator1, "NavNext", QStringLiteral("▶"), QStringLiteral("后记录"));
+    NavLast =
+        dataEditNavButton(DBNavigator1, "NavLast", QStringLiteral("▶|"), QStringLiteral("末记录"));
     bar->addWidget(DBNavigator1);
     bar->addStretch();
     BtSaveAdd = NamedButton(QStringLiteral("BtSaveAdd"), QStringLiteral("保存增加(&A)"), this);
     BtSaveAdd->setToolTip(QStringLiteral("保存操作并新增一条记录"));
     BtSaveExit = NamedButton(QStringLiteral("BtSaveExit"), QStringLiteral("保存退出(&S)"), this);
     BtSaveExit->setToolTip(QStringLiteral("保存操作并退出"));
-    BtCancelExit = NamedButton(QStringLiteral("BtCancelExit"), QStringLiteral("取消退出(&E)"), this);
+    BtCancelExit =
+        NamedButton(QStringLiteral("BtCancelExit"), QStringLiteral("取消退出(&E)"), this);
     BtCancelExit->setToolTip(QStringLiteral("取消操作并退出"));
     bar->addWidget(BtSaveAdd);
     bar->addWidget(BtSaveExit);
@@ -82,19 +87,27 @@ TFrmBaseDataEdit::TFrmBaseDataEdit(QWidget* parent) : TFrmBaseD(parent) {
     source_ = std::make_unique<db::DataSource>(AdoqEdit);
     DSEdit = source_.get();
 
-    connect(BtSaveAdd, &QPushButton::clicked, this, [this] { runAction([this] { BtSaveAddClick(); }); });
-    connect(BtSaveExit, &QPushButton::clicked, this, [this] { runAction([this] { BtSaveExitClick(); }); });
+    connect(BtSaveAdd, &QPushButton::clicked, this,
+            [this] { runAction([this] { BtSaveAddClick(); }); });
+    connect(BtSaveExit, &QPushButton::clicked, this,
+            [this] { runAction([this] { BtSaveExitClick(); }); });
     connect(BtCancelExit, &QPushButton::clicked, this,
             [this] { runAction([this] { BtCancelExitClick(); }); });
-    connect(NavFirst, &QToolButton::clicked, this, [this] { runAction([this] { DBNavigator1Click(-2); }); });
-    connect(NavPrior, &QToolButton::clicked, this, [this] { runAction([this] { DBNavigator1Click(-1); }); });
-    connect(NavNext, &QToolButton::clicked, this, [this] { runAction([this] { DBNavigator1Click(1); }); });
-    connect(NavLast, &QToolButton::clicked, this, [this] { runAction([this] { DBNavigator1Click(2); }); });
+    connect(NavFirst, &QToolButton::clicked, this,
+            [this] { runAction([this] { DBNavigator1Click(-2); }); });
+    connect(NavPrior, &QToolButton::clicked, this,
+            [this] { runAction([this] { DBNavigator1Click(-1); }); });
+    connect(NavNext, &QToolButton::clicked, this,
+            [this] { runAction([this] { DBNavigator1Click(1); }); });
+    connect(NavLast, &QToolButton::clicked, this,
+            [this] { runAction([this] { DBNavigator1Click(2); }); });
 }
 
 TFrmBaseDataEdit::~TFrmBaseDataEdit() = default;
 
-db::DataSet* TFrmBaseDataEdit::EditDataSet() const { return DSEdit->dataSet(); }
+db::DataSet* TFrmBaseDataEdit::EditDataSet() const {
+    return DSEdit->dataSet();
+}
 
 void TFrmBaseDataEdit::InitForm() {
     TFrmBaseD::InitForm();
@@ -212,10 +225,18 @@ void TFrmBaseDataEdit::DBNavigator1Click(int move) {
     if (!SaveData()) return;
     EditMode = 2;
     switch (move) {
-        case -2: ds->first(); break;
-        case -1: ds->prior(); break;
-        case 1: ds->next(); break;
-        default: ds->last(); break;
+        case -2:
+            ds->first();
+            break;
+        case -1:
+            ds->prior();
+            break;
+        case 1:
+            ds->next();
+            break;
+        default:
+            ds->last();
+            break;
     }
     if (!ds->isEmpty()) ds->edit();
 }

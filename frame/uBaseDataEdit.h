@@ -31,14 +31,14 @@ namespace erp {
 
 class TFrmBaseDataEdit : public TFrmBaseD {
     Q_OBJECT
-public:
+  public:
     explicit TFrmBaseDataEdit(QWidget* parent = nullptr);
     ~TFrmBaseDataEdit() override;
 
     quint8 EditMode = 1;  // 1 add, 2 modify
     // For the openers and subclasses; the base does not read them.
-    QString KeyColumn;  // key column of the edited table ("Id" from the lists)
-    QString KeyValue;   // key value of the row to edit
+    QString KeyColumn;      // key column of the edited table ("Id" from the lists)
+    QString KeyValue;       // key value of the row to edit
     bool AutoCode = false;  // propose the next code of a new record
 
     // Virtual steps, in slot order after InitForm.
@@ -72,7 +72,7 @@ public:
     db::DataSource* DSEdit = nullptr;
     db::SqlQuery* Adoqtemp = nullptr;
 
-protected:
+  protected:
     void InitForm() override;
     void showEvent(QShowEvent* event) override;
     void FormKeyDown(QKeyEvent* event) override;
@@ -80,7 +80,7 @@ protected:
     // Opens the edited dataset when closed; appends in add mode, edits otherwise.
     virtual void FormShow();
 
-private:
+  private:
     void cancelPending();
     std::unique_ptr<db::SqlQuery> edit_;
     std::unique_ptr<db::SqlQuery> temp_;

@@ -104,8 +104,10 @@ TFrmFindCode::TFrmFindCode(QWidget* parent) : TFrmBaseD(parent) {
         if (column) runAction([this, column] { DBGrid1TitleClick(column->FieldName()); });
     };
     Edit1->installEventFilter(this);
-    connect(BtConfirm, &QPushButton::clicked, this, [this] { runAction([this] { BtConfirmClick(); }); });
-    connect(BtCancel, &QPushButton::clicked, this, [this] { runAction([this] { BtCancelClick(); }); });
+    connect(BtConfirm, &QPushButton::clicked, this,
+            [this] { runAction([this] { BtConfirmClick(); }); });
+    connect(BtCancel, &QPushButton::clicked, this,
+            [this] { runAction([this] { BtCancelClick(); }); });
     connect(Sbtinterface, &QToolButton::clicked, this,
             [this] { runAction([this] { SbtinterfaceClick(); }); });
     resize(520, 400);
@@ -117,8 +119,9 @@ TFrmFindCode::~TFrmFindCode() {
 
 void TFrmFindCode::InitForm() {
     TFrmBaseD::InitForm();
-    setStyleSheet(QStringLiteral(
-        "TFrmFindCode, QFrame#Panel2, QToolBar#ToolBar1 { background-color: rgb(220, 232, 251); }"));
+    setStyleSheet(
+        QStringLiteral("TFrmFindCode, QFrame#Panel2, QToolBar#ToolBar1 { background-color: "
+                       "rgb(220, 232, 251); }"));
     DBGrid1->SetFixedColor(QColor(242, 228, 185));
     SearchMode = 0;
     confirmed_ = false;
@@ -140,8 +143,8 @@ void TFrmFindCode::chooseCurrentRow() {
     int shown = 0;
     for (int i = 0; i < DBGrid1->Columns()->Count(); ++i)
         if (DBGrid1->Columns()->GetColumn(i)->Visible()) ++shown;
-    SelectedName = shown > 1 ? ADOQuery1->fieldByName(QStringLiteral("Name")).asString().trimmed()
-                             : QString();
+    SelectedName =
+        shown > 1 ? ADOQuery1->fieldByName(QStringLiteral("Name")).asString().trimmed() : QString();
     confirmed_ = true;
     accept();
 }

@@ -35,7 +35,7 @@ namespace erp {
 
 class TFrmFindCode : public TFrmBaseD {
     Q_OBJECT
-public:
+  public:
     explicit TFrmFindCode(QWidget* parent = nullptr);
     ~TFrmFindCode() override;
 
@@ -64,7 +64,7 @@ public:
     virtual void SbtinterfaceClick();
     void DBGrid1TitleClick(const QString& fieldName);
 
-protected:
+  protected:
     void InitForm() override;
     bool FormClose() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -72,7 +72,7 @@ protected:
     // Rebuilds the grid's columns from the user's layout of LayoutCode.
     void BuildLayoutGrid();
 
-private:
+  private:
     void chooseCurrentRow();
     std::unique_ptr<db::SqlQuery> query_;
     std::unique_ptr<db::DataSource> source_;

@@ -71,10 +71,11 @@ bool linesReadGoods(db::Connection& conn, const QString& id, LinesGoodsRow* row)
 
 // The codes of the goods a typed text names (code or barcode; or exact name).
 QStringList linesFindGoods(db::Connection& conn, const QString& text, bool byName) {
-    QSqlQuery q = byName ? conn.select(QStringLiteral("select Id from Goods where Name = ?"), {text})
-                         : conn.select(QStringLiteral("select Id from Goods where Id = ? or "
-                                                      "Barcode = ?"),
-                                       {text, text});
+    QSqlQuery q = byName
+                      ? conn.select(QStringLiteral("select Id from Goods where Name = ?"), {text})
+                      : conn.select(QStringLiteral("select Id from Goods where Id = ? or "
+                                                   "Barcode = ?"),
+                                    {text, text});
     QStringList ids;
     while (q.next()) ids << q.value(0).toString().trimmed();
     return ids;
@@ -89,25 +90,24 @@ void linesSetIfThere(db::DataSet& ds, const char* name, const QVariant& value) {
 // ---------------------------------------------------------------- set-up
 
 void TMDIBaseBill::BuildLineColumns() {
-    const bool billInOut = linesSameText(ModuleCode, "FrmBillIn") ||
-                           linesSameText(ModuleCode, "FrmBillOut");
-    ApplyColumnLayout(
-        LineGrid, DMData().ADOConnection1(), DetailTable, Rt().UseCode,
-        [this, billInOut](TZdColumn* c, const LayoutColumn& row) {
-            static const char* const lookups[] = {"GoodsId",     "GoodsName",    "StorageNo",
-                                                  "StorageNo1",  "StorageNo2",   "StorageName",
-                                                  "StorageName1", "StorageName2"};
-            static const char* const readOnly[] = {"TaxSums", "Unit",       "Unit1",   "QtyRate",
-                                                   "BackQty", "Barcode",    "BeQuantity",
-                                                   "CheckQty"};
-            for (const char* l : lookups)
-                if (linesSameText(row.code, l)) c->SetButtonStyle(cbsEllipsis);
-            bool ro = !billInOut && linesSameText(row.code, "Sums");
-            for (const char* r : readOnly)
-                if (linesSameText(row.code, r)) ro = true;
-            if (ro) c->SetReadOnly(true);
-            if (row.code == QLatin1String("Quantity")) c->SetPopupMenu(PopupMenu4);
-        });
+    const bool billInOut =
+        linesSameText(ModuleCode, "FrmBillIn") || linesSameText(ModuleCode, "FrmBillOut");
+    ApplyColumnLayout(LineGrid, DMData().ADOConnection1(), DetailTable, Rt().UseCode,
+                      [this, billInOut](TZdColumn* c, const LayoutColumn& row) {
+                          static const char* const lookups[] = {
+                              "GoodsId",    "GoodsName",   "StorageNo",    "StorageNo1",
+                              "StorageNo2", "StorageName", "StorageName1", "StorageName2"};
+                          static const char* const readOnly[] = {"TaxSums",    "Unit",    "Unit1",
+                                                                 "QtyRate",    "BackQty", "Barcode",
+                                                                 "BeQuantity", "CheckQty"};
+                          for (const char* l : lookups)
+                              if (linesSameText(row.code, l)) c->SetButtonStyle(cbsEllipsis);
+                          bool ro = !billInOut && linesSameText(row.code, "Sums");
+                          for (const char* r : readOnly)
+                              if (linesSameText(row.code, r)) ro = true;
+                          if (ro) c->SetReadOnly(true);
+                          if (row.code == QLatin1String("Quantity")) c->SetPopupMenu(PopupMenu4);
+                      });
 }
 
 void TMDIBaseBill::InitLineEntry() {
@@ -131,7 +131,9 @@ void TMDIBaseBill::InitLineEntry() {
         if (afterOpen) afterOpen(ds);
         for (int i = 0; i < ds.fieldCount(); ++i) ds.field(i).setDisplayFormat(QString());
         if (db::Field* f = ds.findField(QStringLiteral("GoodsId")))
-            f->OnSetText = [this](db::Field& fl, const QString& t) { AdoqBillDltGoodsIdSetText(fl, t); };
+            f->OnSetText = [this](db::Field& fl, const QString& t) {
+                AdoqBillDltGoodsIdSetText(fl, t);
+            };
         if (db::Field* f = ds.findField(QStringLiteral("GoodsName")))
             f->OnSetText = [this](db::Field& fl, const QString& t) {
                 AdoqBillDltGoodsNameSetText(fl, t);
@@ -155,11 +157,14 @@ void TMDIBaseBill::InitLineEntry() {
         if (e) e->setToolTip(QStringLiteral("录入后按回车"));
     if (qty) qty->setText(QStringLiteral("1"));
     if (price) price->setText(QStringLiteral("0"));
-    if (auto* chk = PanelBar->findChild<QCheckBox*>(QStringLiteral("ChkQty"))) chk->setChecked(true);
+    if (auto* chk = PanelBar->findChild<QCheckBox*>(QStringLiteral("ChkQty")))
+        chk->setChecked(true);
     if (code)
-        connect(code, &QLineEdit::returnPressed, this, [this] { runAction([this] { EditCodeKeyPress(); }); });
+        connect(code, &QLineEdit::returnPressed, this,
+                [this] { runAction([this] { EditCodeKeyPress(); }); });
     if (qty)
-        connect(qty, &QLineEdit::returnPressed, this, [this] { runAction([this] { EditQtyKeyPress(); }); });
+        connect(qty, &QLineEdit::returnPressed, this,
+                [this] { runAction([this] { EditQtyKeyPress(); }); });
     if (price)
         connect(price, &QLineEdit::returnPressed, this,
                 [this] { runAction([this] { EditPriceKeyPress(); }); });
@@ -174,14 +179,15 @@ int TMDIBaseBill::LineCount() const {
 }
 
 bool TMDIBaseBill::lineHasGoods() const {
-    db::Field* f = AdoqBillDlt->active() ? AdoqBillDlt->findField(QStringLiteral("GoodsId")) : nullptr;
+    db::Field* f =
+        AdoqBillDlt->active() ? AdoqBillDlt->findField(QStringLiteral("GoodsId")) : nullptr;
     return f && !f->asString().trimmed().isEmpty();
 }
 
 void TMDIBaseBill::goToColumn(const QString& fieldName) {
     for (int i = 0; i < LineGrid->Columns()->Count(); ++i)
-        if (LineGrid->Columns()->GetColumn(i)->FieldName().compare(fieldName, Qt::CaseInsensitive) ==
-            0) {
+        if (LineGrid->Columns()->GetColumn(i)->FieldName().compare(fieldName,
+                                                                   Qt::CaseInsensitive) == 0) {
             LineGrid->SetSelectedIndex(i);
             return;
         }
@@ -339,7 +345,8 @@ void TMDIBaseBill::DBGrid1KeyDown(int& key, Qt::KeyboardModifiers shift) {
 void TMDIBaseBill::DBGrid1KeyPress() {
     db::DataSet& ds = *AdoqBillDlt;
     if (!ds.active()) return;
-    if (ds.state() != db::DataSetState::Browse) ds.updateRecord();  // the cell's text into its field
+    if (ds.state() != db::DataSetState::Browse)
+        ds.updateRecord();  // the cell's text into its field
     const int col = LineGrid->GetSelectedIndex();
     const int count = LineGrid->Columns()->Count();
     if (col < 0 || col >= count) return;
@@ -356,9 +363,8 @@ void TMDIBaseBill::DBGrid1KeyPress() {
         goToColumn(QStringLiteral("Quantity"));
         return;
     }
-    const bool last = col == count - 1 ||
-                      (!LastEntryField.isEmpty() &&
-                       field.compare(LastEntryField, Qt::CaseInsensitive) == 0);
+    const bool last = col == count - 1 || (!LastEntryField.isEmpty() &&
+                                           field.compare(LastEntryField, Qt::CaseInsensitive) == 0);
     if (!last) {
         LineGrid->SetSelectedIndex(col + 1);
         return;
@@ -396,7 +402,8 @@ void TMDIBaseBill::AdoqBillDltGoodsIdSetText(db::Field& field, const QString& te
     field.setAsString(text);
     const QString typed = text.trimmed();
     if (typed.isEmpty()) return;
-    const bool byName = field.fieldName().compare(QStringLiteral("GoodsName"), Qt::CaseInsensitive) == 0;
+    const bool byName =
+        field.fieldName().compare(QStringLiteral("GoodsName"), Qt::CaseInsensitive) == 0;
     const QStringList found = linesFindGoods(DMData().ADOConnection1(), typed, byName);
     if (found.size() == 1) {
         FillLineWithGoods(found.first(), 1);
@@ -437,8 +444,9 @@ void TMDIBaseBill::AdoqBillDltAfterScroll() {
 void TMDIBaseBill::RefreshStockLabel() {
     if (!AdoqBillDlt->active()) return;
     const QString goods = AdoqBillDlt->fieldByName(QStringLiteral("GoodsId")).asString().trimmed();
-    const QString storageField =
-        linesSameText(DetailTable, "DetailGsM") ? QStringLiteral("StorageNo1") : QStringLiteral("StorageNo");
+    const QString storageField = linesSameText(DetailTable, "DetailGsM")
+                                     ? QStringLiteral("StorageNo1")
+                                     : QStringLiteral("StorageNo");
     db::Field* st = AdoqBillDlt->findField(storageField);
     QString text = QStringLiteral("库存数量:");
     if (!goods.isEmpty() && st) {
@@ -491,7 +499,8 @@ void TMDIBaseBill::EditCodeKeyPress() {
     ZdForEachRecord(ds, [&] {
         for (const char* f : {"GoodsId", "Barcode"})
             if (db::Field* fl = ds.findField(QString::fromLatin1(f)))
-                if (fl->asString().trimmed().compare(text, Qt::CaseInsensitive) == 0) already = true;
+                if (fl->asString().trimmed().compare(text, Qt::CaseInsensitive) == 0)
+                    already = true;
     });
     if (already) {
         ui::ShowMessage(QString(), QStringLiteral("此商品已经加入单据了"), this);

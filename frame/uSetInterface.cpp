@@ -64,8 +64,10 @@ TFrmSetInterface::TFrmSetInterface(const QString& moduleCode, const QString& use
         }
     };
 
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { runAction([this] { BitBtn1Click(); }); });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { runAction([this] { BitBtn2Click(); }); });
+    connect(BitBtn1, &QPushButton::clicked, this,
+            [this] { runAction([this] { BitBtn1Click(); }); });
+    connect(BitBtn2, &QPushButton::clicked, this,
+            [this] { runAction([this] { BitBtn2Click(); }); });
     resize(360, 420);
 }
 
@@ -157,11 +159,11 @@ void TFrmSetInterface::writeRows() {
     conn.transact([&] {
         for (const Row& r : rows)
             // Only a column the system shows this user can be made visible.
-            conn.execute(QStringLiteral(
-                             "update TableStructure set ColumnsName = ?, IsVisible = case when "
-                             "IsShow = 1 then ? else 0 end, ColumnsLength = ?, TableOrder = ? "
-                             "where AutoId = ? and UseCode = ?"),
-                         {r.name, r.visible ? 1 : 0, r.width, r.order, r.autoId, useCode_});
+            conn.execute(
+                QStringLiteral("update TableStructure set ColumnsName = ?, IsVisible = case when "
+                               "IsShow = 1 then ? else 0 end, ColumnsLength = ?, TableOrder = ? "
+                               "where AutoId = ? and UseCode = ?"),
+                {r.name, r.visible ? 1 : 0, r.width, r.order, r.autoId, useCode_});
     });
 }
 

@@ -28,7 +28,7 @@ namespace erp {
 
 class TFrmSetInterface : public TFrmBaseD {
     Q_OBJECT
-public:
+  public:
     // `moduleCode`: the calling form's name; `useCode`: whose layout.
     TFrmSetInterface(const QString& moduleCode, const QString& useCode, QWidget* parent = nullptr);
     ~TFrmSetInterface() override;
@@ -47,7 +47,7 @@ public:
     void BitBtn1Click();
     void BitBtn2Click();
 
-protected:
+  protected:
     // The table code of the rows: the module's non-master table.
     virtual QString LoadTableCode();
     void InitForm() override;
@@ -56,7 +56,7 @@ protected:
     QString moduleCode_;
     QString useCode_;
 
-private:
+  private:
     void loadRows();
     void writeRows();
     QString tableCode_;

@@ -9,13 +9,13 @@ namespace erp {
 
 class TFrmSetInterfaceT : public TFrmSetInterface {
     Q_OBJECT
-public:
+  public:
     TFrmSetInterfaceT(const QString& tableCode, const QString& useCode, QWidget* parent = nullptr);
 
-protected:
+  protected:
     QString LoadTableCode() override { return givenTableCode_; }
 
-private:
+  private:
     QString givenTableCode_;
 };
 

@@ -46,11 +46,11 @@ void dialogsTypeText(QWidget* w, const QString& text) {
 
 // A lookup of the fixture's departments with the per-user layout "FindTestDept".
 class TFrmFindTestDept : public TFrmFindCode {
-public:
+  public:
     using TFrmFindCode::TFrmFindCode;
     QString sql = QStringLiteral("select Id, Name from TestDept order by Id");
 
-protected:
+  protected:
     void InitForm() override {
         LayoutCode = QStringLiteral("FindTestDept");
         TFrmFindCode::InitForm();
@@ -64,7 +64,7 @@ protected:
 
 // An edit dialog of the fixture's departments.
 class TFrmTestDeptEdit : public TFrmBaseDataEdit {
-public:
+  public:
     explicit TFrmTestDeptEdit(QWidget* parent = nullptr) : TFrmBaseDataEdit(parent) {
         auto* lay = new QVBoxLayout(Panel1);
         EditId = new QLineEdit(Panel1);
@@ -94,7 +94,7 @@ public:
 };
 
 class DialogBasesTest : public MainWinTest {
-protected:
+  protected:
     void SetUp() override {
         MainWinTest::SetUp();
         if (IsSkipped()) return;
@@ -103,26 +103,27 @@ protected:
         dm().execute(QStringLiteral(
             "create table TestDept (Id varchar(10) not null primary key, Name varchar(30), "
             "Remark varchar(20))"));
-        for (const auto& [id, name] : {std::pair{"D01", "采购部"}, std::pair{"D02", "销售部"},
-                                       std::pair{"D03", "仓储部"}})
+        for (const auto& [id, name] :
+             {std::pair{"D01", "采购部"}, std::pair{"D02", "销售部"}, std::pair{"D03", "仓储部"}})
             dm().execute(QStringLiteral("insert into TestDept (Id, Name) values (?, ?)"),
                          {QString::fromUtf8(id), QString::fromUtf8(name)});
     }
     // One layout row; returns nothing, the AutoId is the table's.
     void layoutRow(const QString& table, const QString& user, const QString& code,
                    const QString& name, int width, int order, int visible = 1, int show = 1) {
-        dm().execute(QStringLiteral(
-                         "insert into TableStructure (TableCode, ColumnsCode, ColumnsName, "
-                         "ColumnsLength, TableOrder, IsVisible, IsShow, UseCode) "
-                         "values (?, ?, ?, ?, ?, ?, ?, ?)"),
-                     {table, code, name, width, order, visible, show, user});
+        dm().execute(
+            QStringLiteral("insert into TableStructure (TableCode, ColumnsCode, ColumnsName, "
+                           "ColumnsLength, TableOrder, IsVisible, IsShow, UseCode) "
+                           "values (?, ?, ?, ?, ?, ?, ?, ?)"),
+            {table, code, name, width, order, visible, show, user});
     }
     // (ColumnsCode, ColumnsName, ColumnsLength, IsVisible) of a user's layout.
     QStringList layoutOf(const QString& table, const QString& user) {
         QStringList rows;
         QSqlQuery q = dm().select(
-            QStringLiteral("select ColumnsCode, ColumnsName, ColumnsLength, IsVisible from "
-                           "TableStructure where TableCode = ? and UseCode = ? order by TableOrder"),
+            QStringLiteral(
+                "select ColumnsCode, ColumnsName, ColumnsLength, IsVisible from "
+                "TableStructure where TableCode = ? and UseCode = ? order by TableOrder"),
             {table, user});
         while (q.next())
             rows << QStringLiteral("%1:%2:%3:%4")
@@ -179,7 +180,8 @@ TEST_P(DialogBasesTest, MyEditResolvesCodeOrNameAndKeepsAFailedText) {
     typeAndLeave(QStringLiteral("销售部"));
     EXPECT_EQ(edit->text(), QStringLiteral("销售部"));
     EXPECT_EQ(edit->Hint(), QStringLiteral("D02"));
-    EXPECT_EQ(exits.last(), QStringLiteral("销售部|")) << "the form's exit sees the typed text first";
+    EXPECT_EQ(exits.last(), QStringLiteral("销售部|"))
+        << "the form's exit sees the typed text first";
     edit->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(edit->text(), QStringLiteral("D02"));
     // a code resolves to its name
@@ -232,13 +234,18 @@ TEST_P(DialogBasesTest, MyEditResolvesCodeOrNameAndKeepsAFailedText) {
 // ---------------------------------------------------------------- column layouts
 
 TEST_P(DialogBasesTest, ColumnDialogChangesTheUsersLayoutAndTheGridFollows) {
-    dm().execute(QStringLiteral("insert into ModuleTable (ModuleCode, TableCode, IsMaster) values "
-                                "('FrmTestGoods', 'MastTest', 1), ('FrmTestGoods', 'DetailTest', 0)"));
+    dm().execute(
+        QStringLiteral("insert into ModuleTable (ModuleCode, TableCode, IsMaster) values "
+                       "('FrmTestGoods', 'MastTest', 1), ('FrmTestGoods', 'DetailTest', 0)"));
     for (const QString& user : {QStringLiteral("001"), QStringLiteral("002")}) {
-        layoutRow(QStringLiteral("DetailTest"), user, QStringLiteral("GoodsId"), QStringLiteral("商品编号"), 80, 1);
-        layoutRow(QStringLiteral("DetailTest"), user, QStringLiteral("GoodsName"), QStringLiteral("商品名称"), 120, 2);
-        layoutRow(QStringLiteral("DetailTest"), user, QStringLiteral("Quantity"), QStringLiteral("数量"), 60, 3);
-        layoutRow(QStringLiteral("DetailTest"), user, QStringLiteral("CostPrice"), QStringLiteral("成本价"), 60, 4, 0, 0);
+        layoutRow(QStringLiteral("DetailTest"), user, QStringLiteral("GoodsId"),
+                  QStringLiteral("商品编号"), 80, 1);
+        layoutRow(QStringLiteral("DetailTest"), user, QStringLiteral("GoodsName"),
+                  QStringLiteral("商品名称"), 120, 2);
+        layoutRow(QStringLiteral("DetailTest"), user, QStringLiteral("Quantity"),
+                  QStringLiteral("数量"), 60, 3);
+        layoutRow(QStringLiteral("DetailTest"), user, QStringLiteral("CostPrice"),
+                  QStringLiteral("成本价"), 60, 4, 0, 0);
     }
     const QStringList before002 = layoutOf(QStringLiteral("DetailTest"), QStringLiteral("002"));
     TDBGrid grid;
@@ -254,7 +261,9 @@ TEST_P(DialogBasesTest, ColumnDialogChangesTheUsersLayoutAndTheGridFollows) {
         EXPECT_EQ(dlg->TableCode(), QStringLiteral("DetailTest"));
         EXPECT_EQ(dlg->ADOQuerySet()->recordCount(), 3) << "the hidden cost column never appears";
         dlg->ADOQuerySet()->edit();
-        dlg->ADOQuerySet()->fieldByName(QStringLiteral("ColumnsName")).setAsString(QStringLiteral("X"));
+        dlg->ADOQuerySet()
+            ->fieldByName(QStringLiteral("ColumnsName"))
+            .setAsString(QStringLiteral("X"));
         dlg->ADOQuerySet()->post();
         dlg->BitBtn2->click();
         return d->result();
@@ -312,9 +321,12 @@ TEST_P(DialogBasesTest, ColumnDialogChangesTheUsersLayoutAndTheGridFollows) {
 TEST_P(DialogBasesTest, ColumnDialogKeepsCostColumnsHiddenWithoutTheRight) {
     // The rows show (IsShow = 1) but the user has no cost right: e.g. the right
     // was taken away after the layout was last refreshed.
-    layoutRow(QStringLiteral("DetailGsM"), QStringLiteral("001"), QStringLiteral("GoodsId"), QStringLiteral("商品编号"), 80, 1);
-    layoutRow(QStringLiteral("DetailGsM"), QStringLiteral("001"), QStringLiteral("Price"), QStringLiteral("单价"), 60, 2, 0, 1);
-    setRight(QStringLiteral("001"), QStringLiteral("SysCostPrice"), QStringLiteral("RRun"), QStringLiteral("ㄨ"));
+    layoutRow(QStringLiteral("DetailGsM"), QStringLiteral("001"), QStringLiteral("GoodsId"),
+              QStringLiteral("商品编号"), 80, 1);
+    layoutRow(QStringLiteral("DetailGsM"), QStringLiteral("001"), QStringLiteral("Price"),
+              QStringLiteral("单价"), 60, 2, 0, 1);
+    setRight(QStringLiteral("001"), QStringLiteral("SysCostPrice"), QStringLiteral("RRun"),
+             QStringLiteral("ㄨ"));
     const QStringList before = layoutOf(QStringLiteral("DetailGsM"), QStringLiteral("001"));
 
     ScriptedDialogs dialogs;
@@ -336,7 +348,8 @@ TEST_P(DialogBasesTest, ColumnDialogKeepsCostColumnsHiddenWithoutTheRight) {
     EXPECT_EQ(layoutOf(QStringLiteral("DetailGsM"), QStringLiteral("001")), before);
 
     // with the right the same change goes through
-    setRight(QStringLiteral("001"), QStringLiteral("SysCostPrice"), QStringLiteral("RRun"), QStringLiteral("√"));
+    setRight(QStringLiteral("001"), QStringLiteral("SysCostPrice"), QStringLiteral("RRun"),
+             QStringLiteral("√"));
     dialogs.onDialog([&](QDialog* d) {
         auto* dlg = qobject_cast<TFrmSetInterface*>(d);
         db::SqlQuery* q = dlg->ADOQuerySet();
@@ -366,7 +379,8 @@ TEST_P(DialogBasesTest, LookupReturnsCodeAndNameOrNothing) {
             EXPECT_EQ(f->Edit1->text(), QStringLiteral("D0"));
             EXPECT_EQ(f->windowTitle(), QStringLiteral("选择部门"));
             EXPECT_TRUE(f->Sbtinterface->isVisibleTo(f));
-            EXPECT_EQ(gridCaptions(f->DBGrid1), (QStringList{"Id=部门编号/80", "Name=部门名称/120"}));
+            EXPECT_EQ(gridCaptions(f->DBGrid1),
+                      (QStringList{"Id=部门编号/80", "Name=部门名称/120"}));
             QTest::keyClick(f->Edit1, Qt::Key_Escape);
             return d->result();
         });
@@ -479,8 +493,9 @@ TEST_P(DialogBasesTest, EditDialogRefusesInvalidDataAndSavesValidData) {
     EXPECT_EQ(ui::ExecModal(&dlg), int(QDialog::Accepted));
     EXPECT_EQ(dm().scalar(QStringLiteral("select Name from TestDept where Id = 'D04'")).toString(),
               QStringLiteral("财务部"));
-    EXPECT_EQ(dm().scalar(QStringLiteral("select Remark from TestDept where Id = 'D05'")).toString(),
-              QStringLiteral("posted"));
+    EXPECT_EQ(
+        dm().scalar(QStringLiteral("select Remark from TestDept where Id = 'D05'")).toString(),
+        QStringLiteral("posted"));
 
     // modify mode with the navigator: each move saves first, the next row is edited
     TFrmTestDeptEdit nav;
@@ -525,7 +540,9 @@ TEST_P(DialogBasesTest, FailedSaveLeavesTheDialogInEditStateWithTheUsersValues) 
         EXPECT_EQ(ds->state(), db::DataSetState::Insert);
         EXPECT_EQ(ds->fieldByName(QStringLiteral("Id")).asString(), QStringLiteral("D09"));
         EXPECT_EQ(ds->fieldByName(QStringLiteral("Name")).asString(), QStringLiteral("质检部"));
-        EXPECT_EQ(dm().scalar(QStringLiteral("select count(*) from TestDept where Id = 'D09'")).toInt(), 0);
+        EXPECT_EQ(
+            dm().scalar(QStringLiteral("select count(*) from TestDept where Id = 'D09'")).toInt(),
+            0);
         // the cause mended, the same values save
         e->failAfterPost = false;
         e->BtSaveExit->click();
@@ -548,14 +565,16 @@ TEST_P(DialogBasesTest, FailedSaveLeavesTheDialogInEditStateWithTheUsersValues) 
         EXPECT_EQ(ds->state(), db::DataSetState::Edit);
         EXPECT_EQ(ds->fieldByName(QStringLiteral("Id")).asString(), QStringLiteral("D11"));
         EXPECT_EQ(ds->fieldByName(QStringLiteral("Name")).asString(), QStringLiteral("采购中心"));
-        EXPECT_EQ(dm().scalar(QStringLiteral("select Name from TestDept where Id = 'D01'")).toString(),
-                  QStringLiteral("采购部"));
+        EXPECT_EQ(
+            dm().scalar(QStringLiteral("select Name from TestDept where Id = 'D01'")).toString(),
+            QStringLiteral("采购部"));
         e->failAfterPost = false;
         e->BtSaveExit->click();
         return d->result();
     });
     EXPECT_EQ(ui::ExecModal(&mod), int(QDialog::Accepted));
-    EXPECT_EQ(dm().scalar(QStringLiteral("select count(*) from TestDept where Id = 'D01'")).toInt(), 0);
+    EXPECT_EQ(dm().scalar(QStringLiteral("select count(*) from TestDept where Id = 'D01'")).toInt(),
+              0);
     EXPECT_EQ(dm().scalar(QStringLiteral("select Name from TestDept where Id = 'D11'")).toString(),
               QStringLiteral("采购中心"));
 

@@ -35,7 +35,7 @@ void linesScreenshot(QWidget* w, const QString& file) {
 
 // A receipt-like document kind: each line's amount is its quantity times its price.
 class TFrmTestLines : public TMDIBaseBill {
-public:
+  public:
     TFrmTestLines() {
         setObjectName(QStringLiteral("FrmTestLines"));
         AdoqBillMast->setSql(QStringLiteral("select * from TestLineBill order by BillNo"));
@@ -66,7 +66,7 @@ public:
 };
 
 class LineEntryTest : public MainWinTest {
-protected:
+  protected:
     void SetUp() override {
         MainWinTest::SetUp();
         if (IsSkipped()) return;
@@ -77,22 +77,27 @@ protected:
         Rt().QuantDeci = 2;
         Rt().SumDeci = 2;
         db::Connection& c = dm();
-        c.execute(QStringLiteral("create table TestLineBill (BillNo varchar(20) not null, "
-                                 "Dates varchar(10), Operator varchar(30), CheckStr varchar(10), "
-                                 "Confirms integer default 0)"));
+        c.execute(
+            QStringLiteral("create table TestLineBill (BillNo varchar(20) not null, "
+                           "Dates varchar(10), Operator varchar(30), CheckStr varchar(10), "
+                           "Confirms integer default 0)"));
+        c.execute(
+            QStringLiteral(
+                "create table TestLineDlt (ID %1, BillNo varchar(20), ItemIndex integer, "
+                "GoodsId varchar(30), GoodsName varchar(100), Unit varchar(10), "
+                "Unit1 varchar(10), QtyRate real, Standard varchar(60), Model varchar(60), "
+                "Barcode varchar(60), Factory varchar(60), StorageNo varchar(30), "
+                "Quantity real, Price real, Sums real, BeQuantity real, Remarks varchar(100))")
+                .arg(c.dialect().identityColumn()));
         c.execute(QStringLiteral(
-                      "create table TestLineDlt (ID %1, BillNo varchar(20), ItemIndex integer, "
-                      "GoodsId varchar(30), GoodsName varchar(100), Unit varchar(10), "
-                      "Unit1 varchar(10), QtyRate real, Standard varchar(60), Model varchar(60), "
-                      "Barcode varchar(60), Factory varchar(60), StorageNo varchar(30), "
-                      "Quantity real, Price real, Sums real, BeQuantity real, Remarks varchar(100))")
-                      .arg(c.dialect().identityColumn()));
-        c.execute(QStringLiteral("insert into BillType (BillCode, BillType) values ('TestLineBill', 'TL')"));
-        c.execute(QStringLiteral("insert into ModuleTable (ModuleCode, TableCode, IsMaster) values "
-                                 "('FrmTestLines', 'TestLineBill', 1), ('FrmTestLines', 'TestLineDlt', 0)"));
-        c.execute(QStringLiteral("insert into TableStructure (TableCode, ColumnsCode, ColumnsName, "
-                                 "TableOrder, IsKey, IsVisible, IsShow) values "
-                                 "('TestLineBill', 'BillNo', '单据编号', 0, 1, 1, 1)"));
+            "insert into BillType (BillCode, BillType) values ('TestLineBill', 'TL')"));
+        c.execute(QStringLiteral(
+            "insert into ModuleTable (ModuleCode, TableCode, IsMaster) values "
+            "('FrmTestLines', 'TestLineBill', 1), ('FrmTestLines', 'TestLineDlt', 0)"));
+        c.execute(
+            QStringLiteral("insert into TableStructure (TableCode, ColumnsCode, ColumnsName, "
+                           "TableOrder, IsKey, IsVisible, IsShow) values "
+                           "('TestLineBill', 'BillNo', '单据编号', 0, 1, 1, 1)"));
         for (const QString& user : {QStringLiteral("001"), QStringLiteral("002")}) {
             int order = 0;
             for (const auto& [code, name, width] :
@@ -100,26 +105,30 @@ protected:
                   std::tuple{"GoodsName", "商品名称", 110}, std::tuple{"Unit", "单位", 40},
                   std::tuple{"BeQuantity", "已入库", 60}, std::tuple{"Quantity", "数量", 60},
                   std::tuple{"Price", "单价", 60}, std::tuple{"Sums", "金额", 70}})
-                c.execute(QStringLiteral("insert into TableStructure (TableCode, ColumnsCode, "
-                                         "ColumnsName, ColumnsLength, TableOrder, IsKey, IsVisible, "
-                                         "IsShow, UseCode) values ('TestLineDlt', ?, ?, ?, ?, 0, 1, 1, ?)"),
+                c.execute(QStringLiteral(
+                              "insert into TableStructure (TableCode, ColumnsCode, "
+                              "ColumnsName, ColumnsLength, TableOrder, IsKey, IsVisible, "
+                              "IsShow, UseCode) values ('TestLineDlt', ?, ?, ?, ?, 0, 1, 1, ?)"),
                           {QString::fromUtf8(code), QString::fromUtf8(name), width, ++order, user});
         }
         // The goods columns the lines read (the master-data part may have them already).
         const QStringList have = c.columnNames(QStringLiteral("Goods"));
         for (const char* col : {"Name", "Unit", "Unit1", "Standard", "Model", "Barcode", "Factory"})
             if (!have.contains(QString::fromLatin1(col), Qt::CaseInsensitive))
-                c.execute(QStringLiteral("alter table Goods add column %1 varchar(60)").arg(QString::fromLatin1(col)));
+                c.execute(QStringLiteral("alter table Goods add column %1 varchar(60)")
+                              .arg(QString::fromLatin1(col)));
         if (!have.contains(QStringLiteral("QtyRate"), Qt::CaseInsensitive))
             c.execute(QStringLiteral("alter table Goods add column QtyRate real"));
         for (const auto& [id, name, unit, barcode] :
              {std::tuple{"G01", "螺丝", "个", "6900"}, std::tuple{"G02", "螺母", "个", "6901"},
               std::tuple{"G03", "垫片", "片", "6902"}, std::tuple{"G04", "弹簧", "根", "G03"}})
-            c.execute(QStringLiteral("insert into Goods (Id, Name, Unit, Barcode) values (?, ?, ?, ?)"),
-                      {QString::fromUtf8(id), QString::fromUtf8(name), QString::fromUtf8(unit),
-                       QString::fromUtf8(barcode)});
-        c.execute(QStringLiteral("insert into GoodsStock (GoodsId, StorageNo, Quantity, CostPrice, "
-                                 "CostSum) values ('G01', 'S01', 25, 2, 50)"));
+            c.execute(
+                QStringLiteral("insert into Goods (Id, Name, Unit, Barcode) values (?, ?, ?, ?)"),
+                {QString::fromUtf8(id), QString::fromUtf8(name), QString::fromUtf8(unit),
+                 QString::fromUtf8(barcode)});
+        c.execute(
+            QStringLiteral("insert into GoodsStock (GoodsId, StorageNo, Quantity, CostPrice, "
+                           "CostSum) values ('G01', 'S01', 25, 2, 50)"));
         // The goods lookup: a lookup dialog over the goods, run through the dialog door.
         SetGoodsLookup([this](QWidget* owner, const GoodsLookupRequest& req) {
             lookupTexts << req.SelectedId;
@@ -137,10 +146,10 @@ protected:
     }
 
     class TFrmFindGoodsTest : public TFrmFindCode {
-    public:
+      public:
         using TFrmFindCode::TFrmFindCode;
 
-    protected:
+      protected:
         void InitForm() override {
             TFrmFindCode::InitForm();
             setWindowTitle(QStringLiteral("选择商品"));
@@ -232,7 +241,8 @@ TEST_P(LineEntryTest, GoodsEnterByCodeNameLookupAndBarcode) {
     EXPECT_EQ(lines(f).value(1), QStringLiteral("2 G02 螺母 1 4"));
     EXPECT_EQ(f->lbkcqty->text(), QStringLiteral("库存数量:")) << "no stock row: nothing";
 
-    // a code that is one goods' code and another's barcode opens the lookup; cancelled, the cell empties
+    // a code that is one goods' code and another's barcode opens the lookup; cancelled, the cell
+    // empties
     key(g, Qt::Key_F4);
     pickInLookup(dialogs, QString());
     f->AdoqBillDlt->fieldByName(QStringLiteral("GoodsId")).setText(QStringLiteral("G03"));
@@ -280,7 +290,8 @@ TEST_P(LineEntryTest, GoodsEnterByCodeNameLookupAndBarcode) {
     // the lines are saved with their numbers
     f->BtSave->click();
     ASSERT_EQ(f->EditState, TMDIBase::Browse) << dialogs.lastMessage().toStdString();
-    QSqlQuery q = dm().select(QStringLiteral("select ItemIndex, GoodsId, Quantity from TestLineDlt order by ItemIndex"));
+    QSqlQuery q = dm().select(
+        QStringLiteral("select ItemIndex, GoodsId, Quantity from TestLineDlt order by ItemIndex"));
     QStringList stored;
     while (q.next()) stored << q.value(0).toString() + q.value(1).toString();
     EXPECT_EQ(stored, (QStringList{"1G01", "2G04", "3G02"}));
@@ -291,7 +302,9 @@ TEST_P(LineEntryTest, ColumnDialogRebuildsTheLineGridForThatUserOnly) {
     auto form = openForm();
     TFrmTestLines* f = form.get();
     f->BtAdd->click();
-    const auto col = [f](const char* field) { return f->LineGrid->ColumnByFieldName(QString::fromLatin1(field)); };
+    const auto col = [f](const char* field) {
+        return f->LineGrid->ColumnByFieldName(QString::fromLatin1(field));
+    };
     ASSERT_TRUE(col("BeQuantity"));
     EXPECT_TRUE(col("BeQuantity")->GetReadOnly());
     EXPECT_EQ(col("GoodsId")->ButtonStyle(), cbsEllipsis);
@@ -324,13 +337,53 @@ TEST_P(LineEntryTest, ColumnDialogRebuildsTheLineGridForThatUserOnly) {
     Rt().UseCode = QStringLiteral("002");
     auto other = openForm();
     ASSERT_TRUE(other->LineGrid->ColumnByFieldName(QStringLiteral("GoodsName")));
-    EXPECT_EQ(other->LineGrid->ColumnByFieldName(QStringLiteral("GoodsName"))->Title()->GetCaption(),
-              QStringLiteral("商品名称"));
+    EXPECT_EQ(
+        other->LineGrid->ColumnByFieldName(QStringLiteral("GoodsName"))->Title()->GetCaption(),
+        QStringLiteral("商品名称"));
 
     // a refused "Rface" right opens nothing
-    setRight(QStringLiteral("002"), QStringLiteral("FrmTestLines"), QStringLiteral("Rface"), QStringLiteral("ㄨ"));
+    setRight(QStringLiteral("002"), QStringLiteral("FrmTestLines"), QStringLiteral("Rface"),
+             QStringLiteral("ㄨ"));
     other->BtInterface->click();
     EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("对不起,你没有表格列权限!"));
+}
+
+TEST_P(LineEntryTest, TickedGoodsStopAtTheLineLimitAndAnEmptyLineGoesOnExit) {
+    ScriptedDialogs dialogs;
+    auto form = openForm();
+    TFrmTestLines* f = form.get();
+    f->BtAdd->click();
+    f->LineGrid->setFocus();
+    f->N1Click();
+    ASSERT_TRUE(f->FillLineWithGoods(QStringLiteral("G01"), 2));
+    // five goods ticked, three lines allowed, one filled: two more lines
+    SetGoodsLookup([](QWidget*, const GoodsLookupRequest& req) {
+        EXPECT_EQ(req.SelectMode, 0);
+        EXPECT_EQ(req.StockStorageNo, QStringLiteral("S01"));
+        GoodsLookupResult r;
+        r.ok = true;
+        r.ticked = QStringList{"G02", "G03", "G04", "G01", "G02"};
+        return r;
+    });
+    f->LineGrid->SetSelectedIndex(1);
+    f->DBGrid1DblClick();
+    EXPECT_EQ(lines(f), (QStringList{"1 G01 螺丝 2 5", "2 G02 螺母 1 4", "3 G03 垫片 1 4"}));
+    EXPECT_EQ(f->Edit1->text(), QStringLiteral("4.00"));
+
+    // "删除明细(F3)" on line 1, a new line, then the grid loses the focus: the empty line goes
+    f->AdoqBillDlt->first();
+    f->N2Click();
+    EXPECT_EQ(lines(f), (QStringList{"1 G02 螺母 1 4", "2 G03 垫片 1 4"}));
+    f->N1Click();
+    EXPECT_EQ(f->AdoqBillDlt->fieldByName(QStringLiteral("ItemIndex")).asInteger(), 3);
+    f->EditNo->setFocus();
+    QApplication::processEvents();
+    f->DBGrid1Exit();
+    EXPECT_EQ(f->LineCount(), 2);
+    // in browse mode the lookup does not open
+    f->BtClose->click();
+    f->DBGrid1DblClick();
+    EXPECT_EQ(f->LineCount(), 0);
 }
 
 }  // namespace
