@@ -216,6 +216,9 @@ QString BillStore::Save(bool isNew, const QString& billNo, SqlQuery& masterRow, 
         if (masterRow.updateTable().compare(tables_.MasterTable, Qt::CaseInsensitive) != 0)
             masterRow.setUpdateTable(tables_.MasterTable, {tables_.KeyField},
                                      billIdentityColumn(tables_.MasterTable));
+        // The columns written, read once: the dataset would ask the catalogue on every open.
+        if (masterColumns_.isEmpty()) masterColumns_ = conn_.columnNames(tables_.MasterTable);
+        masterRow.setUpdateFields(masterColumns_);
         masterRow.setSql(
             QStringLiteral("SELECT * FROM %1 WHERE %2 = :BillNo").arg(masterId(), keyId()));
         masterRow.setParam(QStringLiteral("BillNo"), number);

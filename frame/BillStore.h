@@ -138,6 +138,7 @@ class BillStore {
     BillTables tables_;
     TVQExportStock* stock_;
     QStringList detailColumns_;  // as the engine reports them, read once
+    QStringList masterColumns_;
     std::unique_ptr<db::SqlQuery> stored_;
 };
 
