@@ -333,13 +333,16 @@ QVariant Field::convert(const QVariant& v) const {
                 qint64 n = s.toLongLong(&ok);
                 if (!ok) {
                     const double d = s.toDouble(&ok);
-                    if (!ok || d != std::floor(d)) return fail();
+                    // Beyond 64 bits a whole number has no integer value.
+                    if (!ok || d != std::floor(d) || std::fabs(d) >= 9.2e18) return fail();
                     n = qint64(d);
                 }
                 return QVariant(n);
             }
             if (id == QMetaType::Double || id == QMetaType::Float) {
-                return QVariant(qint64(std::llround(v.toDouble())));
+                const double d = v.toDouble();
+                if (!std::isfinite(d) || std::fabs(d) >= 9.2e18) return fail();
+                return QVariant(qint64(std::llround(d)));
             }
             const qint64 n = v.toLongLong(&ok);
             if (!ok) return fail();

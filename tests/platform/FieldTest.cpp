@@ -77,6 +77,8 @@ TEST(Field, ConvertsWhatIsAssignedToItsType) {
         {"I", 7.0, qint64(7)},
         {"I", QStringLiteral("4.5"), QVariant()},
         {"I", QStringLiteral("abc"), QVariant()},
+        {"I", QStringLiteral("99999999999999999999"), QVariant()},  // beyond 64 bits
+        {"I", 1e30, QVariant()},
         {"F", QStringLiteral("1.25"), 1.25},
         {"F", QStringLiteral("x1"), QVariant()},
         {"C", 1.23456, 1.2346},
