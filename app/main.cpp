@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "MasterForms.h"
 #include "Startup.h"
 #include "uMain.h"
 
@@ -7,6 +8,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("岚拓生产企业管理系统"));
     erp::ApplyAppStyle();
+    erp::master::RegisterMasterForms();
     if (!erp::RunStartup()) return 0;
     // The main window's first show asks for the login and the business date.
     erp::TFrmMain main;

@@ -2,6 +2,7 @@
 
 #include "MainMenu.h"
 #include "uMasterLists.h"
+#include "uSortData.h"
 
 namespace erp::master {
 
@@ -9,6 +10,8 @@ void RegisterMasterForms() {
     RegisterForm(QStringLiteral("TFrmStorageData"), [] { return new TFrmStorageData; });
     RegisterForm(QStringLiteral("TFrmDepartmentData"), [] { return new TFrmDepartmentData; });
     RegisterForm(QStringLiteral("TFrmOperationerData"), [] { return new TFrmOperationerData; });
+    RegisterForm(QStringLiteral("TFrmGoodsSort"), [] { return new TFrmGoodsSort; });
+    RegisterForm(QStringLiteral("TFrmClientSort"), [] { return new TFrmClientSort; });
     RegisterForm(QStringLiteral("TFrmMoneySortData"), [] { return new TFrmMoneySortData; });
 }
 

@@ -1,0 +1,157 @@
+// The category trees: two digits a level under the root "00", the picker's
+// result, the full level and the depth limit, deleting with sub-categories.
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "MasterFixture.h"
+#include "ui/Dialogs.h"
+#include "uSortData.h"
+
+using namespace erp::master;
+
+namespace erp::test {
+namespace {
+
+class SortDataTest : public MasterTest {
+protected:
+    // Adds a category named `name` below the node of `parent` through the form.
+    void addBelow(TFrmSortData& form, ScriptedDialogs& dialogs, const QString& parent,
+                  const QString& name) {
+        form.Tvtemp->setCurrentItem(form.nodeOf(parent));
+        dialogs.onDialog([name](QDialog* d) {
+            auto* e = static_cast<TFrmSortSetEdit*>(d);
+            e->EditName->setText(name);
+            e->BtOk->click();
+            return d->result();
+        });
+        form.TbtAdd->click();
+    }
+    QString codeOf(const QString& name) {
+        return dm().scalar(QStringLiteral("SELECT sKey FROM GoodsSort WHERE SortName = ?"), {name})
+            .toString();
+    }
+};
+
+TEST_P(SortDataTest, CodesGrowByTwoDigitsAndThePickerReturnsTheChoice) {
+    ScriptedDialogs dialogs;
+    TFrmGoodsSort form;
+    form.show();
+    QApplication::processEvents();
+    ASSERT_EQ(form.Tvtemp->topLevelItemCount(), 1);
+    EXPECT_EQ(TFrmSortData::NodeCode(form.Tvtemp->topLevelItem(0)), QStringLiteral("00"));
+
+    form.Tvtemp->setCurrentItem(nullptr);
+    form.TbtAdd->click();
+    EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("请选择左边父类别名称!"));
+
+    addBelow(form, dialogs, QStringLiteral("00"), QStringLiteral("电机"));
+    addBelow(form, dialogs, QStringLiteral("00"), QStringLiteral("钢材"));
+    addBelow(form, dialogs, QStringLiteral("00"), QStringLiteral("包装"));
+    EXPECT_EQ(codeOf(QStringLiteral("电机")), QStringLiteral("0001"));
+    EXPECT_EQ(codeOf(QStringLiteral("包装")), QStringLiteral("0003"));
+    addBelow(form, dialogs, QStringLiteral("0002"), QStringLiteral("板材"));
+    EXPECT_EQ(codeOf(QStringLiteral("板材")), QStringLiteral("000201"));
+    masterScreenshot(&form, QStringLiteral("goods-sort-tree.png"));
+
+    // A freed code is not reused.
+    dm().execute(QStringLiteral("INSERT INTO Goods (Id, Name, SortCode, SortName) VALUES "
+                                "('X1', 'x', '000201', '板材')"));
+    form.Tvtemp->setCurrentItem(form.nodeOf(QStringLiteral("0001")));
+    dialogs.answer(true);
+    form.TbtDelete->click();
+    addBelow(form, dialogs, QStringLiteral("00"), QStringLiteral("配件"));
+    EXPECT_EQ(codeOf(QStringLiteral("配件")), QStringLiteral("0004"));
+
+    // In use below: 0002 keeps its sub-category with goods.
+    form.Tvtemp->setCurrentItem(form.nodeOf(QStringLiteral("0002")));
+    form.TbtDelete->click();
+    EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("该类别还有商品数据,不能删除!"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GoodsSort")), 4);
+
+    // Renaming follows the goods directly in the category.
+    form.Tvtemp->setCurrentItem(form.nodeOf(QStringLiteral("000201")));
+    dialogs.onDialog([](QDialog* d) {
+        auto* e = static_cast<TFrmSortSetEdit*>(d);
+        EXPECT_EQ(e->EditName->text(), QStringLiteral("板材"));
+        e->EditName->setText(QStringLiteral("冷轧板"));
+        e->BtOk->click();
+        return d->result();
+    });
+    form.TbtEdit->click();
+    EXPECT_EQ(dm().scalar(QStringLiteral("SELECT SortName FROM Goods WHERE Id = 'X1'")).toString(),
+              QStringLiteral("冷轧板"));
+    form.close();
+
+    // Picking: the chosen node's code and name; the root gives "00" and "全部".
+    TFrmGoodsSort picker;
+    picker.PickMode = 1;
+    dialogs.onDialog([](QDialog* d) {
+        auto* p = static_cast<TFrmGoodsSort*>(d);
+        p->Tvtemp->setCurrentItem(p->nodeOf(QStringLiteral("000201")));
+        p->TbtOk->click();
+        return d->result();
+    });
+    EXPECT_EQ(ui::ExecModal(&picker), int(QDialog::Accepted));
+    EXPECT_EQ(picker.SelectedCode, QStringLiteral("000201"));
+    EXPECT_EQ(picker.SelectedName, QStringLiteral("冷轧板"));
+    TFrmGoodsSort root;
+    root.PickMode = 1;
+    dialogs.onDialog([](QDialog* d) {
+        auto* p = static_cast<TFrmGoodsSort*>(d);
+        p->Tvtemp->setCurrentItem(p->Tvtemp->topLevelItem(0));
+        p->TbtOk->click();
+        return d->result();
+    });
+    ui::ExecModal(&root);
+    EXPECT_EQ(root.SelectedCode, QStringLiteral("00"));
+    EXPECT_EQ(root.SelectedName, QStringLiteral("全部"));
+    TFrmGoodsSort none;
+    none.PickMode = 1;
+    dialogs.onDialog([](QDialog* d) {
+        static_cast<TFrmGoodsSort*>(d)->TbtExit->click();
+        return d->result();
+    });
+    EXPECT_EQ(ui::ExecModal(&none), int(QDialog::Rejected));
+    EXPECT_TRUE(none.SelectedCode.isEmpty());
+    EXPECT_TRUE(none.SelectedName.isEmpty());
+}
+
+TEST_P(SortDataTest, FullLevelAndDepthLimitRefuse) {
+    ScriptedDialogs dialogs;
+    dm().execute(QStringLiteral("INSERT INTO GoodsSort (sKey, SortName, ParentKey) VALUES "
+                                "('0099', 'last', '00')"));
+    QString code = QStringLiteral("0001");
+    dm().execute(QStringLiteral("INSERT INTO GoodsSort VALUES ('0001', 'L1', '00')"));
+    for (int level = 2; level <= 6; ++level) {
+        const QString child = code + QStringLiteral("01");
+        dm().execute(QStringLiteral("INSERT INTO GoodsSort VALUES (?, ?, ?)"),
+                     {child, QStringLiteral("L%1").arg(level), code});
+        code = child;
+    }
+    ASSERT_EQ(code.size(), 14);
+    // A malformed row (unknown parent) still finds a place.
+    dm().execute(QStringLiteral("INSERT INTO GoodsSort VALUES ('7701', 'odd', '77')"));
+    TFrmGoodsSort form;
+    form.show();
+    QApplication::processEvents();
+    addBelow(form, dialogs, QStringLiteral("00"), QStringLiteral("满"));
+    EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("该分类已用完,请重建分类!"));
+    addBelow(form, dialogs, code, QStringLiteral("深"));
+    EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("分类不支持8层以上,请重新建类!"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GoodsSort")), 8);
+    // Deleting a category takes its sub-categories along.
+    form.Tvtemp->setCurrentItem(form.nodeOf(QStringLiteral("000101")));
+    dialogs.answer(true);
+    form.TbtDelete->click();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GoodsSort WHERE sKey LIKE '0001%'")), 1);
+    EXPECT_EQ(form.nodeOf(QStringLiteral("00010101")), nullptr);
+    form.close();
+}
+
+ERP_ON_BOTH_ENGINES(SortDataTest);
+
+}  // namespace
+}  // namespace erp::test
