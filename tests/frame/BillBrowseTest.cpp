@@ -1,0 +1,418 @@
+// Goods document browsing on a small receipt kind: "前单" / "后单" with the
+// operator rule, the search dialog and its conditions, review and un-review,
+// the line print data and printing, and the read-only drill-down.
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTest>
+#include <QToolButton>
+
+#include "MainWinFixture.h"
+#include "db/SqlQuery.h"
+#include "uFindFundBill.h"
+#include "uFindbill.h"
+#include "uMDIBaseBill.h"
+#include "uMain.h"
+#include "uReport.h"
+
+namespace erp::test {
+namespace {
+
+const QString kBrowseModule = QStringLiteral("FrmBrowseIn");
+
+// A receipt form reduced to what browsing needs: the number in the header.
+class TFrmBrowseIn : public TMDIBaseBill {
+  public:
+    TFrmBrowseIn() {
+        setObjectName(kBrowseModule);
+        AdoqBillMast->setSql(QStringLiteral("SELECT * FROM GoodsIn ORDER BY Dates, BillNo"));
+        AdoqBillDlt->setSql(QStringLiteral("SELECT * FROM GoodsInDlt WHERE BillNo = :BillNo ORDER BY ItemIndex"));
+        ReportClass = QStringLiteral("GoodsIn");
+        PrintView = QStringLiteral("QueryGoodsInTest");
+    }
+    QStringList shown;
+    void ShowBill() override { shown << AdoqBillMast->fieldByName(QStringLiteral("BillNo")).asString(); }
+    void BuildPrintSql() override {
+        TMDIBaseBill::BuildPrintSql();
+        ADOqPrint->setSql(QStringLiteral("SELECT BillNo AS \"单号\" FROM GoodsIn WHERE BillNo = :BillNo"));
+        ADOqPrint->setParam(QStringLiteral("BillNo"), CurrentBillNo);
+    }
+};
+
+class BillBrowseTest : public MainWinTest {
+  protected:
+    void SetUp() override {
+        MainWinTest::SetUp();
+        if (IsSkipped()) return;
+        Rt().UseCode = QStringLiteral("001");
+        Rt().UseName = QStringLiteral("张三");
+        Rt().SysDate = QDate(2024, 3, 15);
+        Rt().QuantDeci = Rt().PriceDeci = Rt().SumDeci = 2;
+        db::Connection& c = dm();
+        c.execute(QStringLiteral("CREATE TABLE GoodsIn (BillNo VARCHAR(20) NOT NULL, Dates DATE, Supplier VARCHAR(30), "
+                                 "Operator VARCHAR(30), OriginalNo VARCHAR(20), CheckStr VARCHAR(10), "
+                                 "Confirms INTEGER DEFAULT 0)"));
+        c.execute(QStringLiteral("CREATE TABLE GoodsInDlt (ID %1, BillNo VARCHAR(20), ItemIndex INTEGER, "
+                                 "GoodsId VARCHAR(30), GoodsName VARCHAR(60), StorageNo VARCHAR(30), Quantity REAL, "
+                                 "Price REAL, Sums REAL, CostPrice REAL, Unit VARCHAR(10), BeQuantity REAL)")
+                      .arg(c.dialect().identityColumn()));
+        c.execute(QStringLiteral("CREATE TABLE QueryGoodsInTest (BillNo VARCHAR(20), Itemindex INTEGER, "
+                                 "GoodsId VARCHAR(30), GoodsName VARCHAR(60), Quantity REAL, Sums REAL, "
+                                 "CostPrice REAL, StorageName VARCHAR(30), Barcode VARCHAR(30))"));
+        c.execute(QStringLiteral("INSERT INTO ModuleTable (ModuleCode, TableCode, IsMaster) VALUES (?, 'GoodsIn', 1), "
+                                 "(?, 'GoodsInDlt', 0)"),
+                  {kBrowseModule, kBrowseModule});
+        c.execute(QStringLiteral("INSERT INTO TableStructure (TableCode, ColumnsCode, ColumnsName, TableOrder, IsKey, "
+                                 "IsVisible, IsShow) VALUES ('GoodsIn', 'BillNo', '单据编号', 0, 1, 1, 1)"));
+        int order = 0;
+        for (const auto& [code, name, show] :
+             {std::tuple{"GoodsId", "商品编号", 1}, std::tuple{"GoodsName", "商品名称", 1},
+              std::tuple{"Quantity", "数量", 1}, std::tuple{"CostPrice", "成本价", 0}, std::tuple{"Sums", "金额", 1}})
+            c.execute(QStringLiteral("INSERT INTO TableStructure (TableCode, ColumnsCode, ColumnsName, ColumnsNameb, "
+                                     "ColumnsLength, TableOrder, IsKey, IsVisible, IsShow, UseCode) "
+                                     "VALUES ('GoodsInDlt', ?, ?, ?, 80, ?, 0, 1, ?, '001')"),
+                      {QString::fromUtf8(code), QString::fromUtf8(name), QString::fromUtf8(name), ++order, show});
+        for (const auto& [id, name] : {std::pair{"C01", "宁波精工"}, std::pair{"C02", "杭州五金"}})
+            c.execute(QStringLiteral("INSERT INTO Client (Id, Name) VALUES (?, ?)"),
+                      {QString::fromUtf8(id), QString::fromUtf8(name)});
+        struct Doc {
+            const char* no;
+            QDate date;
+            const char* supplier;
+            const char* op;
+            const char* original;
+        };
+        for (const Doc& d : {Doc{"JH005", QDate(2024, 2, 20), "C01", "张三", "FP5"},
+                             Doc{"JH001", QDate(2024, 3, 1), "C01", "张三", "FP1"},
+                             Doc{"JH002", QDate(2024, 3, 5), "C02", "李四", "FP2"},
+                             Doc{"JH003", QDate(2024, 3, 10), "C01", "李四", "FP3"},
+                             Doc{"JH004", QDate(2024, 3, 12), "C02", "李四", "FP4"}})
+            c.execute(QStringLiteral("INSERT INTO GoodsIn (BillNo, Dates, Supplier, Operator, OriginalNo, CheckStr) "
+                                     "VALUES (?, ?, ?, ?, ?, '未审核')"),
+                      {QString::fromUtf8(d.no), d.date, QString::fromUtf8(d.supplier), QString::fromUtf8(d.op),
+                       QString::fromUtf8(d.original)});
+        struct Line {
+            const char* no;
+            int item;
+            const char* goods;
+            double qty, sums;
+        };
+        for (const Line& l : {Line{"JH001", 1, "G01", 2, 20}, Line{"JH001", 2, "G02", 1, 5}, Line{"JH002", 1, "G02", 10, 50},
+                              Line{"JH003", 1, "G01", 1, 10}, Line{"JH004", 1, "G03", 3, 30}, Line{"JH005", 1, "G01", 1, 10}}) {
+            c.execute(QStringLiteral("INSERT INTO GoodsInDlt (BillNo, ItemIndex, GoodsId, Quantity, Sums, CostPrice) "
+                                     "VALUES (?, ?, ?, ?, ?, 7)"),
+                      {QString::fromUtf8(l.no), l.item, QString::fromUtf8(l.goods), l.qty, l.sums});
+            c.execute(QStringLiteral("INSERT INTO QueryGoodsInTest (BillNo, Itemindex, GoodsId, GoodsName, Quantity, Sums, "
+                                     "CostPrice, StorageName, Barcode) VALUES (?, ?, ?, '商品', ?, ?, 7, '一号仓库', '69')"),
+                      {QString::fromUtf8(l.no), l.item, QString::fromUtf8(l.goods), l.qty, l.sums});
+        }
+    }
+    void TearDown() override {
+        if (form_) {
+            form_->SetState(TMDIBase::Browse);
+            form_.reset();
+        }
+        if (main_) {
+            for (QMdiSubWindow* frame : main_->MdiArea->subWindowList()) delete frame;
+            main_.reset();
+        }
+        MainWinTest::TearDown();
+    }
+    TFrmBrowseIn& form() {
+        if (!form_) {
+            form_ = std::make_unique<TFrmBrowseIn>();
+            form_->show();
+        }
+        return *form_;
+    }
+    QString checkStr(const QString& no) {
+        return dm().scalar(QStringLiteral("SELECT CheckStr FROM GoodsIn WHERE BillNo = ?"), {no}).toString();
+    }
+    std::unique_ptr<TFrmBrowseIn> form_;
+    std::unique_ptr<TFrmMain> main_;
+};
+
+TEST_P(BillBrowseTest, PriorAndNextMoveThroughTheMasterQuery) {
+    ScriptedDialogs dialogs;
+    TFrmBrowseIn& f = form();
+    f.BtFirstClick();
+    EXPECT_EQ(f.EditNo->text(), QStringLiteral("JH005"));
+    f.BtNext->click();
+    EXPECT_EQ(f.EditNo->text(), QStringLiteral("JH001"));
+    EXPECT_EQ(f.CurrentBillNo, QStringLiteral("JH001"));
+    EXPECT_EQ(f.Edit2->text(), QStringLiteral("25.00"));  // totals of the shown lines
+    EXPECT_TRUE(f.BtPrint->isEnabled());
+    f.BtPrior->click();
+    f.BtPrior->click();  // on the first: "前单" goes off, the first stays shown
+    EXPECT_EQ(f.EditNo->text(), QStringLiteral("JH005"));
+    EXPECT_FALSE(f.BtPrior->isEnabled());
+    EXPECT_TRUE(f.BtNext->isEnabled());
+    for (int i = 0; i < 5; ++i) f.BtNextClick();
+    EXPECT_EQ(f.EditNo->text(), QStringLiteral("JH004"));
+    EXPECT_FALSE(f.BtNext->isEnabled());
+    EXPECT_TRUE(f.BtPrior->isEnabled());
+    EXPECT_EQ(f.shown.last(), QStringLiteral("JH004"));
+}
+
+TEST_P(BillBrowseTest, AnOperatorWhoSeesOnlyHisOwnSkipsTheOthers) {
+    ScriptedDialogs dialogs;
+    Rt().IsBrow = true;
+    Rt().Duty = QStringLiteral("操作员");
+    TFrmBrowseIn& f = form();
+    f.BtLastClick();  // JH004 is 李四's: backwards to 张三's JH001
+    EXPECT_EQ(f.EditNo->text(), QStringLiteral("JH001"));
+    f.shown.clear();
+    f.BtNextClick();  // none of 张三's follows: JH001 stays, nothing shown again
+    EXPECT_EQ(f.EditNo->text(), QStringLiteral("JH001"));
+    EXPECT_EQ(f.AdoqBillMast->fieldByName(QStringLiteral("BillNo")).asString(), QStringLiteral("JH001"));
+    EXPECT_TRUE(f.shown.isEmpty());
+    f.BtPriorClick();
+    EXPECT_EQ(f.EditNo->text(), QStringLiteral("JH005"));
+    // Anyone else sees every document.
+    Rt().Duty = QStringLiteral("经理");
+    f.BtNextClick();
+    f.BtNextClick();
+    EXPECT_EQ(f.EditNo->text(), QStringLiteral("JH002"));
+}
+
+// The search dialog of the receipt kind, driven the way a user does it.
+TEST_P(BillBrowseTest, SearchByDateNumberPartnerGoodsAndOperator) {
+    ScriptedDialogs dialogs;
+    TFrmFindBill find;
+    find.BillClass = QStringLiteral("GoodsIn");
+    find.DetailTable = QStringLiteral("GoodsInDlt");
+    find.show();
+    EXPECT_EQ(find.windowTitle(), QStringLiteral("单据查询"));
+    EXPECT_EQ(find.Date1->date(), QDate(2024, 3, 1));
+    EXPECT_EQ(find.Date2->date(), QDate(2024, 3, 15));
+    EXPECT_EQ(find.LbObj->text(), QStringLiteral("供应商："));
+    auto list = [&] {
+        QStringList rows;
+        db::SqlQuery& q = *find.ADOqFind;
+        for (q.first(); !q.eof(); q.next())
+            rows << q.fieldByName(QStringLiteral("BillNo")).asString() + QLatin1Char(' ') +
+                        q.fieldByName(QStringLiteral("Name")).asString() + QLatin1Char(' ') +
+                        QString::number(q.fieldByName(QStringLiteral("Sums")).asFloat());
+        return rows.join(QStringLiteral(", "));
+    };
+    EXPECT_EQ(list(), QStringLiteral("JH004 杭州五金 30, JH003 宁波精工 10, JH002 杭州五金 50, JH001 宁波精工 25"));
+    struct Case {
+        const char* number;
+        const char* partner;
+        const char* goods;
+        bool ownOnly;
+        const char* expected;
+    };
+    for (const Case& c : {Case{"002", "", "", false, "JH002 杭州五金 50"},
+                          Case{"FP3", "", "", false, "JH003 宁波精工 10"},
+                          Case{"", "C02", "", false, "JH004 杭州五金 30, JH002 杭州五金 50"},
+                          Case{"", "", "G01", false, "JH003 宁波精工 10, JH001 宁波精工 20"},  // matching lines only
+                          Case{"", "", "", true, "JH001 宁波精工 25"},
+                          Case{"%", "", "", false, ""}}) {
+        Rt().IsBrow = c.ownOnly;
+        Rt().Duty = QStringLiteral("操作员");
+        find.ed_billno->setText(QString::fromUtf8(c.number));
+        find.EditObj->setText(QString::fromUtf8(c.partner));
+        find.Ed_Goods->setText(QString::fromUtf8(c.goods));
+        find.bt_find->click();
+        EXPECT_EQ(list(), QString::fromUtf8(c.expected)) << c.number << c.partner << c.goods;
+    }
+    Rt().IsBrow = false;
+    // A picked partner keeps its code until the user types in the edit.
+    find.EditObj->setText(QStringLiteral("杭州五金"));
+    find.EditObj->setToolTip(QStringLiteral("C02"));
+    find.Ed_Goods->clear();
+    find.ed_billno->clear();
+    find.bt_find->click();
+    EXPECT_EQ(list(), QStringLiteral("JH004 杭州五金 30, JH002 杭州五金 50"));
+    find.EditObj->setFocus();
+    QTest::keyClick(find.EditObj, Qt::Key_End);
+    QTest::keyClicks(find.EditObj, QStringLiteral("X"));
+    EXPECT_TRUE(TFrmFindBillBase::keptCode(find.EditObj).isEmpty());
+    // Another month.
+    find.EditObj->clear();
+    find.Date1->setDate(QDate(2024, 2, 1));
+    find.Date2->setDate(QDate(2024, 2, 29));
+    find.bt_find->click();
+    EXPECT_EQ(list(), QStringLiteral("JH005 宁波精工 10"));
+    find.bt_ok->click();
+    EXPECT_EQ(find.FoundBillNo, QStringLiteral("JH005"));
+    EXPECT_EQ(find.DateFrom, QDate(2024, 2, 1));
+}
+
+TEST_P(BillBrowseTest, AFoundDocumentIsShownWithItsDateRange) {
+    ScriptedDialogs dialogs;
+    TFrmBrowseIn& f = form();
+    dialogs.onDialog([](QDialog* d) {
+        auto* find = qobject_cast<TFrmFindBill*>(d);
+        EXPECT_NE(find, nullptr);
+        if (!find) return int(QDialog::Rejected);
+        find->show();
+        EXPECT_FALSE(find->EditObj->isHidden());
+        find->ed_billno->setText(QStringLiteral("JH002"));
+        find->bt_find->click();
+        find->bt_ok->click();
+        return find->result();
+    });
+    f.BtFind->click();
+    EXPECT_EQ(f.FoundBillNo, QStringLiteral("JH002"));
+    EXPECT_EQ(f.EditNo->text(), QStringLiteral("JH002"));
+    EXPECT_EQ(f.AdoqBillMast->recordCount(), 4);  // March only
+    EXPECT_EQ(f.Edit2->text(), QStringLiteral("50.00"));
+    f.BtPriorClick();
+    f.BtPriorClick();
+    EXPECT_EQ(f.EditNo->text(), QStringLiteral("JH001"));
+    EXPECT_FALSE(f.BtPrior->isEnabled());
+    // Closed without a choice: nothing changes, printing is offered.
+    dialogs.onDialog([](QDialog*) { return int(QDialog::Rejected); });
+    f.BtFind->click();
+    EXPECT_EQ(f.EditNo->text(), QStringLiteral("JH001"));
+    EXPECT_TRUE(f.BtPrint->isEnabled());
+    EXPECT_TRUE(dialogs.allAnswersUsed());
+}
+
+TEST_P(BillBrowseTest, ReviewAndUnReviewTellOnlyWhatHappened) {
+    ScriptedDialogs dialogs;
+    TFrmBrowseIn& f = form();
+    f.BtCheckClick();
+    EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("单号不能为空!"));
+    f.BtFirstClick();
+    f.BtNextClick();  // JH001
+    f.BtCheck->click();
+    EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("审核成功!"));
+    EXPECT_EQ(checkStr(QStringLiteral("JH001")), QStringLiteral("已审核"));
+    EXPECT_EQ(f.Lbcheck->text(), QStringLiteral("已审核"));
+    EXPECT_EQ(f.AdoqBillMast->fieldByName(QStringLiteral("BillNo")).asString(), QStringLiteral("JH001"));
+    f.BtReCheck->click();
+    EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("反审核成功!"));
+    EXPECT_EQ(checkStr(QStringLiteral("JH001")), QStringLiteral("未审核"));
+    EXPECT_EQ(f.Lbcheck->text(), QStringLiteral("未审核"));
+
+    // Deleted on another workstation meanwhile: no success is claimed.
+    dm().execute(QStringLiteral("DELETE FROM GoodsIn WHERE BillNo = 'JH001'"));
+    dialogs.clear();
+    f.BtCheckClick();
+    EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("单据不存在!")});
+    f.BtReCheckClick();
+    EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("单据不存在!"));
+
+    f.SetState(TMDIBase::Modify);
+    f.BtReCheckClick();
+    EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("此状态不能反审核!"));
+    f.SetState(TMDIBase::Browse);
+}
+
+TEST_P(BillBrowseTest, LinePrintDataLeavesOutWithheldColumnsAndPrintsThroughTheManager) {
+    ScriptedDialogs dialogs;
+    TFrmBrowseIn& f = form();
+    f.BtFirstClick();
+    f.BtNextClick();  // JH001
+    f.ADOqPrintDlt->open();
+    EXPECT_EQ(f.ADOqPrintDlt->fieldNames(),
+              (QStringList{QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("数量"),
+                           QStringLiteral("金额"), QStringLiteral("仓库名称"), QStringLiteral("条形码")}));
+    EXPECT_EQ(f.ADOqPrintDlt->recordCount(), 2);
+    f.ADOqPrintDlt->close();
+    // A title that tries to end the quoted name is only a name.
+    dm().execute(QStringLiteral("UPDATE TableStructure SET ColumnsNameb = ? WHERE TableCode = 'GoodsInDlt' AND "
+                                "ColumnsCode = 'GoodsId'"),
+                 {QStringLiteral("编号\" FROM GoodsIn; --")});
+    f.BuildPrintSql();
+    f.ADOqPrintDlt->open();
+    EXPECT_EQ(f.ADOqPrintDlt->fieldNames().size(), 6);
+    EXPECT_TRUE(f.ADOqPrintDlt->fieldNames().first().contains(QStringLiteral("FROM GoodsIn; --")));
+    EXPECT_EQ(f.ADOqPrintDlt->recordCount(), 2);
+    f.ADOqPrintDlt->close();
+
+    QString reportClass, detail;
+    QVariantMap detailParams;
+    dialogs.onDialog([&](QDialog* d) {
+        auto* r = qobject_cast<TFrmReport*>(d);
+        EXPECT_NE(r, nullptr);
+        if (!r) return int(QDialog::Rejected);
+        reportClass = r->ReportClass;
+        detail = r->DetailSql;
+        detailParams = r->DetailParams;
+        return int(QDialog::Rejected);
+    });
+    f.BtPrint->click();
+    EXPECT_EQ(reportClass, QStringLiteral("GoodsIn"));
+    EXPECT_TRUE(detail.contains(QStringLiteral(":BillNo")));
+    ASSERT_EQ(detailParams.size(), 1);
+    EXPECT_EQ(detailParams.first().toString(), QStringLiteral("JH001"));
+}
+
+TEST_P(BillBrowseTest, DrillDownShowsOneDocumentReadOnly) {
+    ScriptedDialogs dialogs;
+    addUser(QStringLiteral("001"), QStringLiteral("张三"), QString(), QStringLiteral("经理"));
+    RegisterForm(QStringLiteral("TFrmBrowseIn"), [] { return new TFrmBrowseIn; });
+    main_ = std::make_unique<TFrmMain>();
+    main_->resize(1000, 700);
+    scriptLogin(dialogs, QStringLiteral("001"), QString(), QDate(2024, 3, 15));
+    main_->show();
+    ASSERT_TRUE(dialogs.allAnswersUsed());
+
+    TMDIBaseBill* w = ShowBillDrillDown(QStringLiteral("TFrmBrowseIn"), kBrowseModule, QStringLiteral("jh003"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->AdoqBillMast->recordCount(), 0);  // the number is matched as stored
+    w = ShowBillDrillDown(QStringLiteral("TFrmBrowseIn"), kBrowseModule, QStringLiteral("JH003"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->AdoqBillMast->recordCount(), 1);
+    EXPECT_EQ(w->EditNo->text(), QStringLiteral("JH003"));
+    EXPECT_EQ(w->Edit2->text(), QStringLiteral("10.00"));
+    for (QPushButton* b : {w->BtAdd, w->BtEdit, w->BtDelete, w->BtClose}) EXPECT_FALSE(b->isEnabled());
+    EXPECT_TRUE(w->BtPrint->isEnabled());
+    EXPECT_EQ(w->ADOqPrintDlt->param(QStringLiteral("BillNo")).toString(), QStringLiteral("JH003"));
+
+    // Unsaved edits in the window: the user is asked before it is reused.
+    w->SetState(TMDIBase::Modify);
+    dialogs.answer(false);
+    EXPECT_EQ(ShowBillDrillDown(QStringLiteral("TFrmBrowseIn"), kBrowseModule, QStringLiteral("JH004")), nullptr);
+    EXPECT_EQ(dialogs.shown().last().text, QStringLiteral("数据未存盘，是否退出？"));
+    EXPECT_EQ(w->EditNo->text(), QStringLiteral("JH003"));
+    dialogs.answer(true);
+    EXPECT_EQ(ShowBillDrillDown(QStringLiteral("TFrmBrowseIn"), kBrowseModule, QStringLiteral("JH004")), w);
+    EXPECT_EQ(w->EditNo->text(), QStringLiteral("JH004"));
+    EXPECT_EQ(w->EditState, TMDIBase::Browse);
+
+    // No right to browse: nothing opens.
+    setRight(QStringLiteral("001"), kBrowseModule, QStringLiteral("RBrow"), QStringLiteral("ㄨ"));
+    dialogs.clear();
+    EXPECT_EQ(ShowBillDrillDown(QStringLiteral("TFrmBrowseIn"), kBrowseModule, QStringLiteral("JH002")), nullptr);
+    EXPECT_FALSE(dialogs.messages().isEmpty());
+    EXPECT_EQ(w->EditNo->text(), QStringLiteral("JH004"));
+}
+
+TEST_P(BillBrowseTest, MoneyVoucherSearchLeavesOutReturns) {
+    ScriptedDialogs dialogs;
+    dm().execute(QStringLiteral("CREATE TABLE GoodsGet (FundBillNo VARCHAR(20), Dates DATE, Client VARCHAR(30), "
+                                "PaySum REAL, OriginalNo VARCHAR(20), CheckStr VARCHAR(10), Remarks VARCHAR(60), "
+                                "PayType VARCHAR(20), Operator VARCHAR(30))"));
+    for (const auto& [no, type] : {std::pair{"SK001", "收款"}, std::pair{"SK002", "退货"}, std::pair{"SK003", "退货冲应收"},
+                                   std::pair{"SK004", "预收"}})
+        dm().execute(QStringLiteral("INSERT INTO GoodsGet VALUES (?, ?, 'C01', 100, '', '未审核', '', ?, '张三')"),
+                     {QString::fromUtf8(no), QDate(2024, 3, 2), QString::fromUtf8(type)});
+    TFrmFindFundBill find;
+    find.BillClass = QStringLiteral("GoodsGet");
+    find.show();
+    QStringList rows;
+    for (find.ADOqFind->first(); !find.ADOqFind->eof(); find.ADOqFind->next())
+        rows << find.ADOqFind->fieldByName(QStringLiteral("FundBillNo")).asString() + QLatin1Char(' ') +
+                    find.ADOqFind->fieldByName(QStringLiteral("Name")).asString();
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("SK004 宁波精工"), QStringLiteral("SK001 宁波精工")}));
+    EXPECT_EQ(find.LbObj->text(), QStringLiteral("客户："));
+    QTest::keyClick(find.ed_billno, Qt::Key_Escape);
+    EXPECT_TRUE(find.FoundBillNo.isEmpty());
+}
+
+}  // namespace
+
+ERP_ON_BOTH_ENGINES(BillBrowseTest);
+
+}  // namespace erp::test
