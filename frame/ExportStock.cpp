@@ -131,7 +131,8 @@ double TVQExportStock::PostAtCost(int type, const QString& goodsId, const QStrin
     const double q =
         stockQuantityClean(type == kIn ? row.quantity + quantity : row.quantity - quantity);
     if (q != 0) {
-        costSum += type == kIn ? a : -a;
+        // The stock moves by the four-decimal value the journal row records.
+        costSum += type == kIn ? moneyFour(a) : -moneyFour(a);
     } else {
         // The movement that empties the storage (or fills a negative stock
         // back to 0) takes the whole remaining value, so that the journal's
@@ -161,7 +162,8 @@ void TVQExportStock::PostAtAmount(int type, const QString& goodsId, const QStrin
         if (!row.found)
             throw PostingError(QStringLiteral("库存行不存在：%1 / %2").arg(goodsId, storageNo));
     }
-    const double signedAmount = type == kIn ? amount : -amount;
+    // The stock moves by the four-decimal value the journal row records.
+    const double signedAmount = type == kIn ? moneyFour(amount) : -moneyFour(amount);
     const double q =
         stockQuantityClean(type == kIn ? row.quantity + quantity : row.quantity - quantity);
     const double costSum = row.costSum + signedAmount;

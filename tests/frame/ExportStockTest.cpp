@@ -109,6 +109,31 @@ TEST_P(ExportStockTest, MovementsAccumulateOnOneRowAndBinaryNoiseReadsAsZero) {
     EXPECT_EQ(countOf(QStringLiteral("SELECT COUNT(*) FROM GoodsStock")), 1);
 }
 
+// Amounts with more decimals than the money columns keep (an account set with
+// six amount decimals): the stock's cost sum moves by exactly what the journal
+// row records, so the books still agree to the last stored decimal.
+TEST_P(ExportStockTest, AmountsBeyondFourDecimalsMoveStockAndJournalAlike) {
+    Rt().SumDeci = 6;
+    int n = 0;
+    for (const double amount : {0.00145, 0.00425, 0.00495, 0.00565, 0.00845}) {
+        SCOPED_TRACE(amount);
+        const QString goods = QStringLiteral("G%1").arg(++n);
+        addOpeningStock(goods, "S1", 1, 1.25, 1.25);
+        conn().transact([&] {
+            stock_.PostAtAmount(1, goods, "S1", 1, amount);
+            stock_.WriteStockJournal(1, "进货入仓", kPostDate, "A", goods, "S1", 1, amount, amount,
+                                     {}, 1, amount, {}, {});
+        });
+        addOpeningStock(goods, "S2", 3, 1.25, amount);
+        conn().transact([&] {
+            const double a = stock_.PostAtCost(2, goods, "S2", 1);
+            stock_.WriteStockJournal(2, "调拨出仓", kPostDate, "B", goods, "S2", 1, amount, a, {},
+                                     1, a, {}, {});
+        });
+    }
+    // The fixture's closing check finds no difference.
+}
+
 TEST_P(ExportStockTest, ZeroQuantityFailsBeforeTheRowIsWritten) {
     addOpeningStock("G0", "S1", 0, 5, 2);
     for (const char* goods : {"NEW", "G0"}) {
