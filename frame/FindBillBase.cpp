@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "DBGridEh.h"
+#include "LineLookups.h"
 #include "MainMenu.h"
 #include "db/Connection.h"
 #include "db/SqlQuery.h"
@@ -214,7 +215,20 @@ void TFrmFindBillBase::SBtObjClick() {
 }
 
 void TFrmFindBillBase::SpeedButton1Click() {
-    pick(QStringLiteral("TFrmFindGoods"), Ed_Goods, true);
+    // The goods lookup of the line entry, for one goods.
+    GoodsLookupRequest request;
+    request.SelectMode = 2;
+    request.SelectedId = Ed_Goods->text();
+    request.CallerName = objectName();
+    const GoodsLookupResult r = RunGoodsLookup(this, request);
+    if (!r.ok || r.SelectedId.isEmpty()) return;
+    const QString name = DMData()
+                             .ADOConnection1()
+                             .scalar(QStringLiteral("SELECT Name FROM Goods WHERE Id = ?"), {r.SelectedId})
+                             .toString();
+    Ed_Goods->setText(name.isEmpty() ? r.SelectedId : name);
+    Ed_Goods->setToolTip(r.SelectedId);
+    Ed_Goods->setFocus();
 }
 
 void TFrmFindBillBase::SpeedButton2Click() {

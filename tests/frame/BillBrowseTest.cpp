@@ -15,7 +15,9 @@
 
 #include "MainWinFixture.h"
 #include "db/SqlQuery.h"
+#include "LineLookups.h"
 #include "uFindFundBill.h"
+#include "uFindScbill.h"
 #include "uFindbill.h"
 #include "uMDIBaseBill.h"
 #include "uMain.h"
@@ -235,6 +237,25 @@ TEST_P(BillBrowseTest, SearchByDateNumberPartnerGoodsAndOperator) {
     QTest::keyClick(find.EditObj, Qt::Key_End);
     QTest::keyClicks(find.EditObj, QStringLiteral("X"));
     EXPECT_TRUE(TFrmFindBillBase::keptCode(find.EditObj).isEmpty());
+    // The goods picker: the name shown, the code kept; a typed partner leaves it.
+    dm().execute(QStringLiteral("INSERT INTO Goods (Id, Name) VALUES ('G01', '螺丝')"));
+    SetGoodsLookup([](QWidget*, const GoodsLookupRequest& r) {
+        EXPECT_EQ(r.SelectMode, 2);
+        GoodsLookupResult out;
+        out.ok = true;
+        out.SelectedId = QStringLiteral("G01");
+        return out;
+    });
+    find.SpeedButton1->click();
+    SetGoodsLookup({});
+    EXPECT_EQ(find.Ed_Goods->text(), QStringLiteral("螺丝"));
+    EXPECT_EQ(TFrmFindBillBase::keptCode(find.Ed_Goods), QStringLiteral("G01"));
+    find.EditObj->clear();
+    QTest::keyClicks(find.EditObj, QStringLiteral("C0"));
+    EXPECT_EQ(TFrmFindBillBase::keptCode(find.Ed_Goods), QStringLiteral("G01"));
+    find.bt_find->click();
+    EXPECT_EQ(list(), QStringLiteral("JH003 宁波精工 10, JH001 宁波精工 20"));
+    find.Ed_Goods->clear();
     // Another month.
     find.EditObj->clear();
     find.Date1->setDate(QDate(2024, 2, 1));
@@ -409,6 +430,43 @@ TEST_P(BillBrowseTest, MoneyVoucherSearchLeavesOutReturns) {
     EXPECT_EQ(find.LbObj->text(), QStringLiteral("客户："));
     QTest::keyClick(find.ed_billno, Qt::Key_Escape);
     EXPECT_TRUE(find.FoundBillNo.isEmpty());
+}
+
+TEST_P(BillBrowseTest, ProductionSearchByDepartmentClerkAndProduct) {
+    ScriptedDialogs dialogs;
+    db::Connection& c = dm();
+    c.execute(QStringLiteral("CREATE TABLE GoodsProdTask (BillNo VARCHAR(20), Dates DATE, ProcGoodsId VARCHAR(30), "
+                             "ProdQty REAL, Department VARCHAR(30), Clerk VARCHAR(30), OriginalNo VARCHAR(20), "
+                             "CheckStr VARCHAR(10), Operator VARCHAR(30))"));
+    c.execute(QStringLiteral("INSERT INTO Goods (Id, Name) VALUES ('P1', '机箱'), ('P2', '面板')"));
+    c.execute(QStringLiteral("INSERT INTO Operationer (Id, Name) VALUES ('E1', '王五'), ('E2', '赵六')"));
+    for (const auto& [no, goods, dept, clerk] :
+         {std::tuple{"SC001", "P1", "一车间", "E1"}, std::tuple{"SC002", "P2", "二车间", "E2"},
+          std::tuple{"SC003", "P1", "二车间", "E1"}})
+        c.execute(QStringLiteral("INSERT INTO GoodsProdTask VALUES (?, ?, ?, 5, ?, ?, '', '未审核', '张三')"),
+                  {QString::fromUtf8(no), QDate(2024, 3, 3), QString::fromUtf8(goods), QString::fromUtf8(dept),
+                   QString::fromUtf8(clerk)});
+    TFrmFindScBill find;
+    find.BillClass = QStringLiteral("GoodsProdTask");
+    find.show();
+    auto list = [&] {
+        QStringList rows;
+        for (find.ADOqFind->first(); !find.ADOqFind->eof(); find.ADOqFind->next())
+            rows << find.ADOqFind->fieldByName(QStringLiteral("BillNo")).asString() + QLatin1Char(' ') +
+                        find.ADOqFind->fieldByName(QStringLiteral("GoodsName")).asString() + QLatin1Char(' ') +
+                        find.ADOqFind->fieldByName(QStringLiteral("ClerkName")).asString();
+        return rows.join(QStringLiteral(", "));
+    };
+    EXPECT_EQ(list(), QStringLiteral("SC003 机箱 王五, SC002 面板 赵六, SC001 机箱 王五"));
+    find.EditDept->setText(QStringLiteral("二车间"));
+    find.EditObj->setText(QStringLiteral("王五"));
+    find.bt_find->click();
+    EXPECT_EQ(list(), QStringLiteral("SC003 机箱 王五"));
+    find.EditDept->clear();
+    find.EditObj->clear();
+    find.Ed_Goods->setText(QStringLiteral("P2"));
+    find.bt_find->click();
+    EXPECT_EQ(list(), QStringLiteral("SC002 面板 赵六"));
 }
 
 }  // namespace
