@@ -1,12 +1,14 @@
 #include "MasterForms.h"
 
 #include "MainMenu.h"
+#include "uGoodsData.h"
 #include "uMasterLists.h"
 #include "uSortData.h"
 
 namespace erp::master {
 
 void RegisterMasterForms() {
+    RegisterForm(QStringLiteral("TFrmGoodsData"), [] { return new TFrmGoodsData; });
     RegisterForm(QStringLiteral("TFrmStorageData"), [] { return new TFrmStorageData; });
     RegisterForm(QStringLiteral("TFrmDepartmentData"), [] { return new TFrmDepartmentData; });
     RegisterForm(QStringLiteral("TFrmOperationerData"), [] { return new TFrmOperationerData; });

@@ -111,10 +111,15 @@ QString TFrmMasterList::ListSql() const {
     return QStringLiteral("SELECT * FROM %1 ORDER BY Id").arg(table_);
 }
 
+std::unique_ptr<TFrmMasterEdit> TFrmMasterList::createEdit() {
+    return std::make_unique<TFrmMasterEdit>(editConfig_, this);
+}
+
 void TFrmMasterList::openEdit(int mode) {
     const QString current = CurrentId();
     if (mode == 2 && current.isEmpty()) return;  // nothing to change on an empty list
-    TFrmMasterEdit dlg(editConfig_, this);
+    std::unique_ptr<TFrmMasterEdit> owner = createEdit();
+    TFrmMasterEdit& dlg = *owner;
     dlg.EditMode = quint8(mode);
     dlg.KeyColumn = QStringLiteral("Id");
     dlg.KeyValue = current;

@@ -4,6 +4,7 @@
 // on the list base, each with its edit dialog.
 
 #include <functional>
+#include <memory>
 
 #include "uMDIBaseData.h"
 #include "uMasterEdit.h"
@@ -25,6 +26,8 @@ public:
 protected:
     void InitForm() override;
     virtual QString ListSql() const;
+    // The edit dialog of the list (the configured one unless overridden).
+    virtual std::unique_ptr<TFrmMasterEdit> createEdit();
     void openEdit(int mode);
 
     QString table_;

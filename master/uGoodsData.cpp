@@ -1,0 +1,353 @@
+#include "uGoodsData.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QToolButton>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "Abort.h"
+#include "JpegCodec.h"
+#include "db/DataSet.h"
+#include "db/Dialect.h"
+#include "db/SqlQuery.h"
+#include "ui/Dialogs.h"
+#include "uDMData.h"
+#include "uFunction.h"
+#include "uSortData.h"
+
+namespace erp::master {
+
+namespace {
+constexpr int kGoodsSortRole = Qt::UserRole + 1;
+
+MasterField goodsField(const char* field, const char* label,
+                       MasterField::Kind kind = MasterField::Text, const char* name = nullptr) {
+    return {QString::fromLatin1(field), QString::fromUtf8(label), kind, {},
+            name ? QString::fromLatin1(name) : QString()};
+}
+}  // namespace
+
+MasterEditConfig GoodsEditConfig() {
+    MasterEditConfig c;
+    c.table = QStringLiteral("Goods");
+    c.caption = QStringLiteral("商品信息");
+    c.kind = MasterKind::Goods;
+    c.codeMaxBytes = 30;
+    c.required = {QStringLiteral("Id"), QStringLiteral("Name")};
+    c.requiredMessage = QStringLiteral("商品编码和名称必须填写！");
+    c.lengthMessage = QStringLiteral("商品编码不能超过30位！");
+    c.duplicateMessage = QStringLiteral("该商品已有重码！请重新录入");
+    using K = MasterField;
+    MasterField prop = goodsField("GoodsProp", "存货属性:", K::Choice);
+    prop.items = {QStringLiteral("外购或自制"), QStringLiteral("外购"), QStringLiteral("自制"),
+                  QStringLiteral("非外购自制")};
+    c.fields = {goodsField("Id", "商品编码:", K::Text, "EditCode"),
+                goodsField("Id1", "商品简码:"),
+                goodsField("Name", "商品名称:", K::Text, "EditName"),
+                goodsField("Model", "商品型号:"),
+                goodsField("Standard", "商品规格:"),
+                goodsField("Unit", "计量单位(小):"),
+                goodsField("Unit1", "辅助单位(大):"),
+                goodsField("QtyRate", "转换比例:", K::Number),
+                goodsField("Package", "包  装:"),
+                goodsField("Positions", "货  位:"),
+                goodsField("Factory", "产  地:"),
+                goodsField("Barcode", "条形码:"),
+                goodsField("InPrice", "进货参考价:", K::Number),
+                goodsField("SinglePrice", "零售参考价:", K::Number),
+                goodsField("BatchPrice", "批发参考价:", K::Number),
+                goodsField("SalePrice1", "销售参考价1:", K::Number),
+                goodsField("SalePrice2", "销售参考价2:", K::Number),
+                goodsField("SalePrice3", "销售参考价3:", K::Number),
+                goodsField("SalePrice4", "销售参考价4:", K::Number),
+                goodsField("SalePrice5", "销售参考价5:", K::Number),
+                goodsField("MaxQuantity", "最高库存:", K::Number),
+                goodsField("MinQuantity", "最低库存:", K::Number),
+                goodsField("LimitDay", "滞销期限(天):"),
+                prop,
+                goodsField("OrdInDay", "提前购制天数:"),
+                goodsField("Remarks", "备  注:"),
+                goodsField("IsStop", "停用", K::Check)};
+    return c;
+}
+
+TFrmGoodsDataEdit::TFrmGoodsDataEdit(QWidget* parent) : TFrmMasterEdit(GoodsEditConfig(), parent) {
+    setObjectName(QStringLiteral("FrmGoodsDataEdit"));
+    auto* side = new QVBoxLayout;
+    auto* sortRow = new QHBoxLayout;
+    sortRow->addWidget(new QLabel(QStringLiteral("商品类别:"), Panel1));
+    EditSort = new QLineEdit(Panel1);
+    EditSort->setObjectName(QStringLiteral("EditSort"));
+    EditSort->setReadOnly(true);
+    sortRow->addWidget(EditSort, 1);
+    BtSort = new QPushButton(QStringLiteral("..."), Panel1);
+    BtSort->setObjectName(QStringLiteral("BtSort"));
+    BtSort->setToolTip(QStringLiteral("点击按钮或按+/F5键选择设定数据"));
+    sortRow->addWidget(BtSort);
+    side->addLayout(sortRow);
+    Image1 = new QLabel(Panel1);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setToolTip(QStringLiteral("双击放大"));
+    Image1->setFixedSize(200, 160);
+    Image1->setFrameShape(QFrame::Box);
+    Image1->setScaledContents(true);
+    side->addWidget(Image1);
+    auto* pictureButtons = new QHBoxLayout;
+    BtLinkPicture = new QPushButton(QStringLiteral("连接图片"), Panel1);
+    BtLinkPicture->setObjectName(QStringLiteral("BtLinkPicture"));
+    BtClearPicture = new QPushButton(QStringLiteral("取消图片"), Panel1);
+    BtClearPicture->setObjectName(QStringLiteral("BtClearPicture"));
+    BtZoomPicture = new QPushButton(QStringLiteral("放大图片"), Panel1);
+    BtZoomPicture->setObjectName(QStringLiteral("BtZoomPicture"));
+    pictureButtons->addWidget(BtLinkPicture);
+    pictureButtons->addWidget(BtClearPicture);
+    pictureButtons->addWidget(BtZoomPicture);
+    side->addLayout(pictureButtons);
+    side->addStretch();
+    // The category and the picture follow the fields.
+    static_cast<QFormLayout*>(Panel1->layout())->addRow(side);
+
+    connect(BtSort, &QPushButton::clicked, this, [this] { runAction([this] { BtSortClick(); }); });
+    connect(BtClearPicture, &QPushButton::clicked, this, [this] { ClearPicture(); });
+    connect(BtLinkPicture, &QPushButton::clicked, this, [this] {
+        runAction([this] {
+            const QString path = QFileDialog::getOpenFileName(
+                this, QStringLiteral("查找相片"), QString(),
+                QStringLiteral("JPEG Image File (*.jpg *.jpeg)"));
+            if (!path.isEmpty()) LoadPictureFile(path);
+        });
+    });
+    resize(520, 900);
+}
+
+bool TFrmGoodsDataEdit::LoadPictureFile(const QString& path) {
+    QFile file(path);
+    QByteArray data;
+    if (file.open(QIODevice::ReadOnly)) data = file.readAll();
+    if (DecodeJpeg(data).isNull()) {
+        ShowInfo(QStringLiteral("只能连接JPEG格式的图片(*.jpg;*.jpeg),该文件不是JPEG图片!"), this);
+        return false;
+    }
+    PictureData = data;
+    PictureKind = 2;
+    ShowPicture();
+    return true;
+}
+
+void TFrmGoodsDataEdit::ClearPicture() {
+    PictureData.clear();
+    PictureKind = 0;
+    ShowPicture();
+}
+
+void TFrmGoodsDataEdit::ShowPicture() {
+    const QImage image = PictureKind == 2 ? DecodeJpeg(PictureData) : QImage();
+    Image1->setPixmap(image.isNull() ? QPixmap() : QPixmap::fromImage(image));
+}
+
+void TFrmGoodsDataEdit::BtSortClick() {
+    TFrmGoodsSort picker(this);
+    picker.PickMode = 1;
+    ui::ExecModal(&picker);
+    EditSort->setText(picker.SelectedName);
+    EditSort->setToolTip(picker.SelectedCode);
+}
+
+void TFrmGoodsDataEdit::loadRowExtras() {
+    db::DataSet* ds = EditDataSet();
+    EditSort->setText(ds->fieldByName(QStringLiteral("SortName")).asString().trimmed());
+    EditSort->setToolTip(ds->fieldByName(QStringLiteral("SortCode")).asString().trimmed());
+    const int kind = int(ds->fieldByName(QStringLiteral("isbmp")).asInteger());
+    const QVariant bytes = ds->fieldByName(QStringLiteral("PhotoBmp")).value();
+    PictureData = kind == 2 ? bytes.toByteArray() : QByteArray();
+    PictureKind = PictureData.isEmpty() ? 0 : 2;
+    ShowPicture();
+}
+
+void TFrmGoodsDataEdit::FormShow() {
+    TFrmMasterEdit::FormShow();
+    if (EditMode == 1) {
+        EditSort->setText(PresetSortName);
+        EditSort->setToolTip(PresetSortCode);
+        ClearPicture();
+    } else {
+        loadRowExtras();
+    }
+    for (QToolButton* nav : {NavFirst, NavPrior, NavNext, NavLast})
+        connect(nav, &QToolButton::clicked, this, [this] { loadRowExtras(); },
+                Qt::UniqueConnection);
+}
+
+void TFrmGoodsDataEdit::PrepareNewRow(bool afterSave) {
+    TFrmMasterEdit::PrepareNewRow(afterSave);
+    EditDataSet()->fieldByName(QStringLiteral("IsHotPrice")).setAsInteger(0);
+    if (afterSave) {
+        EditSort->setText(PresetSortName);
+        EditSort->setToolTip(PresetSortCode);
+        ClearPicture();
+    }
+}
+
+bool TFrmGoodsDataEdit::SaveData() {
+    db::DataSet* ds = EditDataSet();
+    if (ds->state() == db::DataSetState::Browse) ds->edit();
+    StoreControls();
+    ds->fieldByName(QStringLiteral("SortCode")).setAsString(EditSort->toolTip());
+    ds->fieldByName(QStringLiteral("SortName")).setAsString(EditSort->text());
+    const ImeCodes ime = GetImeCodes(ds->fieldByName(QStringLiteral("Name")).asString().trimmed());
+    ds->fieldByName(QStringLiteral("PY")).setAsString(ime.PY);
+    ds->fieldByName(QStringLiteral("WBH")).setAsString(ime.WBH);
+    ds->fieldByName(QStringLiteral("WB")).setAsString(ime.WB);
+    if (EditMode == 1)
+        ds->fieldByName(QStringLiteral("LastInPrice"))
+            .setAsFloat(ds->fieldByName(QStringLiteral("InPrice")).asFloat());
+    if (PictureKind == 2) ds->fieldByName(QStringLiteral("PhotoBmp")).setAsBytes(PictureData);
+    ds->fieldByName(QStringLiteral("isbmp")).setAsInteger(PictureKind);
+    return TFrmMasterEdit::SaveData();
+}
+
+TFrmGoodsData::TFrmGoodsData(QWidget* parent)
+    : TFrmMasterList(QStringLiteral("frmGoodsData"), QStringLiteral("Goods"), GoodsEditConfig(),
+                     parent) {
+    ReportFile = QStringLiteral("GoodsData.rmf");
+    HelpPage = QStringLiteral("spzl.htm");
+    auto* top = PanelTop->layout();
+    top->addWidget(new QLabel(QStringLiteral("商品编码/名称/简码:"), PanelTop));
+    EditFind = new QLineEdit(PanelTop);
+    EditFind->setObjectName(QStringLiteral("EditFind"));
+    top->addWidget(EditFind);
+    SbtFind = new QPushButton(QStringLiteral("查询"), PanelTop);
+    SbtFind->setObjectName(QStringLiteral("SbtFind"));
+    top->addWidget(SbtFind);
+    BtSort = new QPushButton(QStringLiteral("分类编辑(&S)"), PanelTop);
+    BtSort->setObjectName(QStringLiteral("BtSort"));
+    BtSort->setToolTip(QStringLiteral("编辑类别,快捷键[Alt+A]"));
+    top->addWidget(BtSort);
+    static_cast<QHBoxLayout*>(top)->addStretch();
+    PanelTop->show();
+    Tvtemp = new QTreeWidget(PanelLeft);
+    Tvtemp->setObjectName(QStringLiteral("Tvtemp"));
+    Tvtemp->setHeaderHidden(true);
+    PanelLeft->layout()->addWidget(Tvtemp);
+    PanelLeft->show();
+    connect(SbtFind, &QPushButton::clicked, this, [this] { runAction([this] { SbtFindClick(); }); });
+    connect(EditFind, &QLineEdit::returnPressed, this,
+            [this] { runAction([this] { SbtFindClick(); }); });
+    connect(EditFind, &QLineEdit::textEdited, this, [this] { FindFilter.clear(); });
+    connect(Tvtemp, &QTreeWidget::itemClicked, this, [this] { runAction([this] { TvtempClick(); }); });
+    connect(BtSort, &QPushButton::clicked, this, [this] {
+        runAction([this] {
+            TFrmGoodsSort sorts(this);
+            ui::ExecModal(&sorts);
+        });
+    });
+    resize(980, 560);
+}
+
+QString TFrmGoodsData::ListSql() const {
+    return QStringLiteral("SELECT * FROM Goods ORDER BY Id LIMIT 1000");
+}
+
+void TFrmGoodsData::InitForm() {
+    TFrmMasterList::InitForm();
+    db::Connection& conn = DMData().ADOConnection1();
+    Tvtemp->clear();
+    auto* root = new QTreeWidgetItem(Tvtemp, {QStringLiteral("全部")});
+    root->setData(0, kGoodsSortRole, QStringLiteral("00"));
+    QHash<QString, QTreeWidgetItem*> nodes;
+    QSqlQuery q = conn.select(QStringLiteral("SELECT sKey, SortName, ParentKey FROM GoodsSort ORDER BY sKey"));
+    while (q.next()) {
+        QTreeWidgetItem* parent = nodes.value(q.value(2).toString().trimmed(), root);
+        auto* node = new QTreeWidgetItem(parent, {q.value(1).toString().trimmed()});
+        node->setData(0, kGoodsSortRole, q.value(0).toString().trimmed());
+        nodes.insert(q.value(0).toString().trimmed(), node);
+    }
+    root->setExpanded(true);
+}
+
+QString TFrmGoodsData::selectedSortCode() const {
+    QTreeWidgetItem* node = Tvtemp->currentItem();
+    return node ? node->data(0, kGoodsSortRole).toString() : QString();
+}
+
+std::unique_ptr<TFrmMasterEdit> TFrmGoodsData::createEdit() {
+    auto dlg = std::make_unique<TFrmGoodsDataEdit>(this);
+    const QString code = selectedSortCode();
+    if (!code.isEmpty() && code != QStringLiteral("00")) {
+        dlg->PresetSortCode = code;
+        dlg->PresetSortName = Tvtemp->currentItem()->text(0);
+    }
+    return dlg;
+}
+
+bool TFrmGoodsData::CanDelete() {
+    const QString id = CurrentId();
+    if (!id.isEmpty() &&
+        DMData().ADOConnection1()
+                .scalar(QStringLiteral("SELECT COUNT(*) FROM GoodsStock WHERE GoodsId = ? AND "
+                                       "Quantity <> 0"),
+                        {id})
+                .toInt() > 0) {
+        ShowInfo(QStringLiteral("该商品还有库存数量,不能删除!"), this);
+        return false;
+    }
+    return TFrmMasterList::CanDelete();
+}
+
+void TFrmGoodsData::TvtempClick() {
+    RequireRight(QStringLiteral("Rbrow"));
+    const QString code = selectedSortCode();
+    QVariantList params;
+    QString where;
+    if (!code.isEmpty() && code != QStringLiteral("00")) {
+        where = QStringLiteral("SortCode LIKE ? ESCAPE '\\'");
+        params << db::Dialect::escapeLike(code) + QLatin1Char('%');
+    }
+    FindFilter = where;
+    PrintWhere = where;
+    PrintParams = params;
+    OpenList(QStringLiteral("SELECT * FROM Goods") +
+                 (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where),
+             params);
+}
+
+void TFrmGoodsData::SbtFindClick() {
+    RequireRight(QStringLiteral("Rbrow"));
+    const QString text = EditFind->text().trimmed();
+    const QString code = selectedSortCode();
+    QVariantList params;
+    QStringList conds;
+    const QStringList all{QStringLiteral("Id"),  QStringLiteral("Id1"), QStringLiteral("Model"),
+                          QStringLiteral("Standard"), QStringLiteral("Name"), QStringLiteral("WB"),
+                          QStringLiteral("PY"),  QStringLiteral("WBH")};
+    if (code == QStringLiteral("00")) {
+        conds << ContainsCondition({QStringLiteral("Id"), QStringLiteral("Id1"), QStringLiteral("Name"),
+                                    QStringLiteral("WB"), QStringLiteral("PY"), QStringLiteral("WBH")},
+                                   text, params);
+    } else {
+        if (!text.isEmpty()) conds << ContainsCondition(all, text, params);
+        if (!code.isEmpty()) {
+            conds << QStringLiteral("SortCode LIKE ? ESCAPE '\\'");
+            params << db::Dialect::escapeLike(code) + QLatin1Char('%');
+        }
+    }
+    const QString where = conds.join(QStringLiteral(" AND "));
+    FindFilter = where;
+    PrintWhere = where;
+    PrintParams = params;
+    OpenList(QStringLiteral("SELECT * FROM Goods") +
+                 (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where) +
+                 QStringLiteral(" ORDER BY Id"),
+             params);
+}
+
+}  // namespace erp::master

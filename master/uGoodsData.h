@@ -1,0 +1,71 @@
+#pragma once
+
+// The goods list (category tree, quick find, stock guard on delete) and the
+// goods edit dialog (category picker, mnemonic codes, JPEG picture).
+
+#include "uMasterLists.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+
+namespace erp::master {
+
+class TFrmGoodsDataEdit : public TFrmMasterEdit {
+    Q_OBJECT
+public:
+    explicit TFrmGoodsDataEdit(QWidget* parent = nullptr);
+
+    QString PresetSortCode;
+    QString PresetSortName;
+    int PictureKind = 0;  // 0 none, 2 JPEG
+    QByteArray PictureData;
+
+    QLineEdit* EditSort = nullptr;  // category name; its tool tip holds the code
+    QPushButton* BtSort = nullptr;
+    QLabel* Image1 = nullptr;
+    QPushButton* BtLinkPicture = nullptr;
+    QPushButton* BtClearPicture = nullptr;
+    QPushButton* BtZoomPicture = nullptr;
+
+    // Loads a picture file: JPEG only; another format is refused with a
+    // message and leaves the picture as it was. True when loaded.
+    bool LoadPictureFile(const QString& path);
+    void ClearPicture();
+    void ShowPicture();
+    void BtSortClick();
+
+    bool SaveData() override;
+
+protected:
+    void FormShow() override;
+    void PrepareNewRow(bool afterSave) override;
+    void loadRowExtras();
+};
+
+class TFrmGoodsData : public TFrmMasterList {
+    Q_OBJECT
+public:
+    explicit TFrmGoodsData(QWidget* parent = nullptr);
+
+    QString FindFilter;
+    QTreeWidget* Tvtemp = nullptr;
+    QLineEdit* EditFind = nullptr;
+    QPushButton* SbtFind = nullptr;
+    QPushButton* BtSort = nullptr;
+
+    bool CanDelete() override;
+    void SbtFindClick();
+    void TvtempClick();
+
+protected:
+    void InitForm() override;
+    QString ListSql() const override;
+    std::unique_ptr<TFrmMasterEdit> createEdit() override;
+    QString selectedSortCode() const;
+};
+
+MasterEditConfig GoodsEditConfig();
+
+}  // namespace erp::master
