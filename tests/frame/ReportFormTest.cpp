@@ -202,6 +202,25 @@ TEST_P(ReportFormTest, PurchaseReceiptPrintsWithTheInstalledLayout) {
     QProcess::execute(QStringLiteral("pdftoppm"),
                       {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"), pdf,
                        pdf.left(pdf.size() - 4)});
+
+    // The sales issue's layout over the same data, the partner as the customer.
+    TFrmReport issueForm;
+    issueForm.ReportClass = QStringLiteral("GoodsOut");
+    issueForm.MasterSql = QString(f.MasterSql).replace(a("供应商"), a("客户"));
+    issueForm.MasterParams = f.MasterParams;
+    issueForm.DetailSql = f.DetailSql;
+    issueForm.DetailParams = f.DetailParams;
+    issueForm.show();
+    const QString outPdf = QString(pdf).replace(QStringLiteral("GoodsIn-receipt"), QStringLiteral("GoodsOut-issue"));
+    report::exportPdf(issueForm.PrepareCurrent(), outPdf);
+    QProcess outText;
+    outText.start(QStringLiteral("pdftotext"), {outPdf, QStringLiteral("-")});
+    ASSERT_TRUE(outText.waitForFinished());
+    const QString issue = QString::fromUtf8(outText.readAllStandardOutput()).remove(QLatin1Char(' '));
+    EXPECT_TRUE(issue.contains(QStringLiteral("销售单")));
+    EXPECT_TRUE(issue.contains(QStringLiteral("客户签收")));
+    QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"),
+                                                    outPdf, outPdf.left(outPdf.size() - 4)});
 }
 
 }  // namespace
