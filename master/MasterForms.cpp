@@ -1,6 +1,7 @@
 #include "MasterForms.h"
 
 #include "MainMenu.h"
+#include "uClientData.h"
 #include "uGoodsData.h"
 #include "uMasterLists.h"
 #include "uSortData.h"
@@ -8,6 +9,7 @@
 namespace erp::master {
 
 void RegisterMasterForms() {
+    RegisterForm(QStringLiteral("TFrmClientData"), [] { return new TFrmClientData; });
     RegisterForm(QStringLiteral("TFrmGoodsData"), [] { return new TFrmGoodsData; });
     RegisterForm(QStringLiteral("TFrmStorageData"), [] { return new TFrmStorageData; });
     RegisterForm(QStringLiteral("TFrmDepartmentData"), [] { return new TFrmDepartmentData; });

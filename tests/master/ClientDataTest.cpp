@@ -1,0 +1,65 @@
+// The partner list: role filter, literal search, a rename that follows every
+// role and the books, and the in-use refusal.
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "MasterFixture.h"
+#include "uClientData.h"
+
+using namespace erp::master;
+
+namespace erp::test {
+namespace {
+
+class ClientDataTest : public MasterTest {};
+
+TEST_P(ClientDataTest, RolesFilterRenameFollowsBothRolesAndUseBlocksDelete) {
+    ScriptedDialogs dialogs;
+    dm().execute(QStringLiteral("CREATE TABLE GoodsIn (BillNo VARCHAR(20), Supplier VARCHAR(30), "
+                                "Operationer VARCHAR(30))"));
+    dm().execute(QStringLiteral("INSERT INTO GoodsIn VALUES ('JH0001', 'C001', '001')"));
+    dm().execute(QStringLiteral("INSERT INTO GsInOutDlt (GoodsId, StorageNo, Client) VALUES "
+                                "('A0001', '01', 'C001')"));
+    TFrmClientData list;
+    list.show();
+    QApplication::processEvents();
+    EXPECT_EQ(list.Editreco->text(), QStringLiteral("4"));
+    list.CbxType->setCurrentIndex(2);  // suppliers
+    list.SbtFind->click();
+    EXPECT_EQ(list.Editreco->text(), QStringLiteral("2"));
+    list.CbxType->setCurrentIndex(0);
+    list.EditFind->setText(QStringLiteral("_"));
+    list.SbtFind->click();
+    EXPECT_EQ(list.Editreco->text(), QStringLiteral("0")) << "an underscore matches itself only";
+    list.EditFind->setText(QStringLiteral("五金"));
+    list.SbtFind->click();
+    EXPECT_EQ(list.Editreco->text(), QStringLiteral("1"));
+    list.EditFind->clear();
+    list.SbtFind->click();
+
+    // C001 is a customer only; a purchase receipt names it as supplier all the same.
+    ASSERT_TRUE(list.LocateId(QStringLiteral("C001")));
+    dialogs.onDialog([&](QDialog* d) {
+        auto& e = *static_cast<TFrmMasterEdit*>(d);
+        e.findChild<QLineEdit*>(QStringLiteral("EditCode"))->setText(QStringLiteral("K001"));
+        masterScreenshot(d, QStringLiteral("client-edit.png"));
+        e.BtSaveExit->click();
+        return d->result();
+    });
+    list.BtEdit->click();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GoodsIn WHERE Supplier = 'K001'")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GsInOutDlt WHERE Client = 'K001'")), 1);
+    ASSERT_TRUE(list.LocateId(QStringLiteral("K001")));
+    list.BtDelete->click();
+    EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("该单位还有业务数据,不能删除!"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Client WHERE Id = 'K001'")), 1);
+    masterScreenshot(&list, QStringLiteral("client-list.png"));
+    list.closeForm();
+}
+
+ERP_ON_BOTH_ENGINES(ClientDataTest);
+
+}  // namespace
+}  // namespace erp::test
