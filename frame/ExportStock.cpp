@@ -231,7 +231,7 @@ void TVQExportStock::AdjustAccountBalance(int type, const QString& accountNo, do
     if (type != kIn && type != kOut) return;
     const double change = moneyFour(type == kIn ? amount : -amount);
     const int changed = conn().execute(
-        QStringLiteral("UPDATE AccountSet SET BalanceSum = ROUND(BalanceSum + ?, 4) WHERE Id = ?"),
+        QStringLiteral("UPDATE AccountSet SET BalanceSum = ROUND(COALESCE(BalanceSum, 0) + ?, 4) WHERE Id = ?"),
         {change, accountNo});
     if (changed == 0) throw PostingError(QStringLiteral("帐户不存在：%1").arg(accountNo));
 }

@@ -298,6 +298,20 @@ TEST_P(ExportStockTest, UnknownAccountRaisesAndNothingStays) {
     EXPECT_EQ(balanceOf("现金"), 100);
 }
 
+// An account whose balance was never filled in (NULL) still takes the change:
+// the balance and the money journal agree afterwards.
+TEST_P(ExportStockTest, AccountWithoutABalanceTakesTheChange) {
+    conn().execute(QStringLiteral("INSERT INTO AccountSet (Id, FirstSum, BalanceSum) "
+                                  "VALUES (?, ?, NULL)"),
+                   {QStringLiteral("银行"), 0});
+    conn().transact([&] {
+        stock_.WriteFundJournal(1, "SK261214001", kPostDate, {}, "银行", {}, {}, 50, 0,
+                                "销售收款", {}, {});
+        stock_.AdjustAccountBalance(1, "银行", 50);
+    });
+    EXPECT_EQ(balanceOf("银行"), 50);
+}
+
 // The check itself: every kind of difference is found, and only those.
 TEST_P(ExportStockTest, CheckerReportsEveryDifference) {
     checkBooksAtEnd_ = false;
