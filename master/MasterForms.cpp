@@ -1,6 +1,7 @@
 #include "MasterForms.h"
 
 #include "MainMenu.h"
+#include "uAccountData.h"
 #include "uClientData.h"
 #include "uGoodsData.h"
 #include "uMasterLists.h"
@@ -9,6 +10,7 @@
 namespace erp::master {
 
 void RegisterMasterForms() {
+    RegisterForm(QStringLiteral("TFrmAccountData"), [] { return new TFrmAccountData; });
     RegisterForm(QStringLiteral("TFrmClientData"), [] { return new TFrmClientData; });
     RegisterForm(QStringLiteral("TFrmGoodsData"), [] { return new TFrmGoodsData; });
     RegisterForm(QStringLiteral("TFrmStorageData"), [] { return new TFrmStorageData; });

@@ -1,0 +1,61 @@
+#include "uAccountData.h"
+
+#include "db/DataSet.h"
+#include "uDMData.h"
+
+namespace erp::master {
+
+MasterEditConfig AccountEditConfig() {
+    MasterEditConfig c;
+    c.table = QStringLiteral("FirstAccount");
+    c.caption = QStringLiteral("帐户");
+    c.kind = MasterKind::Account;
+    c.codeMaxBytes = 30;
+    c.required = {QStringLiteral("Id")};
+    c.requiredMessage = QStringLiteral("帐号必须填写！");
+    c.lengthMessage = QStringLiteral("帐号不能超过30位！");
+    c.duplicateMessage = QStringLiteral("该帐号已重复！请重新录入");
+    c.nextCode = false;
+    MasterField sum{QStringLiteral("BalanceSum"), QStringLiteral("金额:"), MasterField::Number, {},
+                    QStringLiteral("EditBalanceSum")};
+    c.fields = {{QStringLiteral("Id"), QStringLiteral("帐户名称:"), MasterField::Text, {},
+                 QStringLiteral("EditCode")},
+                sum};
+    return c;
+}
+
+TFrmAccountDataEdit::TFrmAccountDataEdit(QWidget* parent)
+    : TFrmMasterEdit(AccountEditConfig(), parent) {
+    setObjectName(QStringLiteral("FrmAccountDataEdit"));
+}
+
+// Inside the save: the running balance moves with the opening balance, then
+// a changed code follows into every table that holds it (AccountSet included).
+void TFrmAccountDataEdit::AfterPost() {
+    db::Connection& conn = DMData().ADOConnection1();
+    db::DataSet* ds = EditDataSet();
+    const QString code = ds->fieldByName(QStringLiteral("Id")).asString().trimmed();
+    const double amount = ds->fieldByName(QStringLiteral("BalanceSum")).asFloat();
+    const QString key = OldCode.isEmpty() ? code : OldCode;
+    const int changed = conn.execute(
+        QStringLiteral("UPDATE AccountSet SET BalanceSum = BalanceSum - FirstSum + ?, FirstSum = ? "
+                       "WHERE Id = ?"),
+        {amount, amount, key});
+    if (changed == 0)
+        conn.execute(QStringLiteral("INSERT INTO AccountSet (Id, Name, FirstSum, BalanceSum) "
+                                    "VALUES (?, ?, ?, ?)"),
+                     {key, key, amount, amount});
+    TFrmMasterEdit::AfterPost();
+}
+
+TFrmAccountData::TFrmAccountData(QWidget* parent)
+    : TFrmMasterList(QStringLiteral("frmAccountData"), QStringLiteral("FirstAccount"),
+                     AccountEditConfig(), parent) {
+    HelpPage = QStringLiteral("other.htm");
+}
+
+std::unique_ptr<TFrmMasterEdit> TFrmAccountData::createEdit() {
+    return std::make_unique<TFrmAccountDataEdit>(this);
+}
+
+}  // namespace erp::master

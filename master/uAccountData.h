@@ -1,0 +1,28 @@
+#pragma once
+
+// Cash and bank accounts: the list of FirstAccount and its dialog, which keeps
+// the running balance in AccountSet in step with the opening balance.
+
+#include "uMasterLists.h"
+
+namespace erp::master {
+
+class TFrmAccountDataEdit : public TFrmMasterEdit {
+    Q_OBJECT
+public:
+    explicit TFrmAccountDataEdit(QWidget* parent = nullptr);
+    void AfterPost() override;
+};
+
+class TFrmAccountData : public TFrmMasterList {
+    Q_OBJECT
+public:
+    explicit TFrmAccountData(QWidget* parent = nullptr);
+
+protected:
+    std::unique_ptr<TFrmMasterEdit> createEdit() override;
+};
+
+MasterEditConfig AccountEditConfig();
+
+}  // namespace erp::master
