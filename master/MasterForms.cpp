@@ -18,7 +18,8 @@ void RegisterMasterForms() {
     RegisterForm(QStringLiteral("TFrmOperationerData"), [] { return new TFrmOperationerData; });
     RegisterForm(QStringLiteral("TFrmGoodsSort"), [] { return new TFrmGoodsSort; });
     RegisterForm(QStringLiteral("TFrmClientSort"), [] { return new TFrmClientSort; });
-    RegisterForm(QStringLiteral("TFrmMoneySortData"), [] { return new TFrmMoneySortData; });
+    // The currency list is the menu's "支付方式" item.
+    RegisterForm(QStringLiteral("TFrmPayModeData"), [] { return new TFrmMoneySortData; });
 }
 
 }  // namespace erp::master
