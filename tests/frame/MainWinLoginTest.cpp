@@ -327,7 +327,8 @@ TEST_P(MainWindowTest, StartSetsCostAndSecondUnitColumnsOfTheLayouts) {
     }
     QStringList flags;
     QSqlQuery q = dm().select(QStringLiteral(
-        "select TableCode, ColumnsCode, UseCode, IsVisible, IsShow from TableStructure order by AutoId"));
+        "select TableCode, ColumnsCode, UseCode, IsVisible, IsShow from TableStructure "
+        "where UseCode in ('001', '002') order by AutoId"));
     while (q.next())
         flags << q.value(0).toString() + "." + q.value(1).toString() + "." + q.value(2).toString() +
                      "=" + q.value(3).toString() + q.value(4).toString();
