@@ -722,25 +722,12 @@ void DataSet::beginInsertAppend(bool append) {
     calcCurrent();
 }
 
-void DataSet::append() {
-    beginInsertAppend(true);
-    try {
-        if (OnNewRecord) OnNewRecord(*this);
-    } catch (...) {
-        state_ = DataSetState::Browse;
-        buffer_.clear();
-        resyncAfterCancel();
-        throw;
-    }
-    modified_ = false;
-    notify(Notice::EditingChanged);
-    notify(Notice::DataSetChanged);
-    if (AfterInsert) AfterInsert(*this);
-    if (AfterScroll) AfterScroll(*this);
-}
+void DataSet::append() { insertOrAppend(true); }
 
-void DataSet::insert() {
-    beginInsertAppend(false);
+void DataSet::insert() { insertOrAppend(false); }
+
+void DataSet::insertOrAppend(bool append) {
+    beginInsertAppend(append);
     try {
         if (OnNewRecord) OnNewRecord(*this);
     } catch (...) {

@@ -336,6 +336,7 @@ class DataSet {
     void moveTo(int pos);
     void calcCurrent();
     void beginInsertAppend(bool append);
+    void insertOrAppend(bool append);
     void resyncAfterCancel();
     void addRecord(const QVariantList& values, bool append);
     void notify(Notice n, Field* f = nullptr);
