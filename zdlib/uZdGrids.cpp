@@ -1122,19 +1122,22 @@ void TZdCustomGrid::ApplyChangeSize(int oldColCount, int oldRowCount) {
     SizeChanged(oldColCount, oldRowCount);
 }
 
+// Where an index lands when the column or row at `from` moves to `to`.
+static void ZdFollowMovedIndex(int& v, int from, int to) {
+    if (v == from)
+        v = to;
+    else if (from < to && v > from && v <= to)
+        --v;
+    else if (from > to && v >= to && v < from)
+        ++v;
+}
+
 void TZdCustomGrid::MoveColumn(int fromIndex, int toIndex) {
     if (fromIndex == toIndex) return;
     if (fromIndex < 0 || toIndex < 0 || fromIndex >= m_m.ColCount || toIndex >= m_m.ColCount)
         throw EInvalidGridOperation(SGridIndexOutOfRange);
     m_m.MoveColumnData(fromIndex, toIndex);
-    auto follow = [&](int& v) {
-        if (v == fromIndex)
-            v = toIndex;
-        else if (fromIndex < toIndex && v > fromIndex && v <= toIndex)
-            --v;
-        else if (fromIndex > toIndex && v >= toIndex && v < fromIndex)
-            ++v;
-    };
+    auto follow = [&](int& v) { ZdFollowMovedIndex(v, fromIndex, toIndex); };
     follow(m_m.Current.X);
     follow(m_m.Anchor.X);
     if (m_editorCol >= 0) follow(m_editorCol);
@@ -1150,14 +1153,7 @@ void TZdCustomGrid::MoveRow(int fromIndex, int toIndex) {
     if (fromIndex < 0 || toIndex < 0 || fromIndex >= m_m.RowCount || toIndex >= m_m.RowCount)
         throw EInvalidGridOperation(SGridIndexOutOfRange);
     m_m.MoveRowData(fromIndex, toIndex);
-    auto follow = [&](int& v) {
-        if (v == fromIndex)
-            v = toIndex;
-        else if (fromIndex < toIndex && v > fromIndex && v <= toIndex)
-            --v;
-        else if (fromIndex > toIndex && v >= toIndex && v < fromIndex)
-            ++v;
-    };
+    auto follow = [&](int& v) { ZdFollowMovedIndex(v, fromIndex, toIndex); };
     follow(m_m.Current.Y);
     follow(m_m.Anchor.Y);
     if (m_editorRow >= 0) follow(m_editorRow);

@@ -44,7 +44,7 @@ struct TableSpec {
 class DataSetHarness {
   public:
     virtual ~DataSetHarness() = default;
-    // An open dataset with the spec's fields and rows, in the rows' order,
+    // An open dataset with the fields and rows of the TableSpec, in the rows' order,
     // owned by the harness. Posts and deletes must be accepted.
     virtual db::DataSet& create(const TableSpec& spec) = 0;
     // Orders the dataset by one field.
