@@ -278,11 +278,7 @@ void DataSet::open() {
     }
     state_ = DataSetState::Browse;
     modified_ = false;
-    invalidateView();
-    const int n = viewCount();
-    moveTo(n > 0 ? 0 : -1);
-    bof_ = true;
-    eof_ = n == 0;
+    const int n = rewindView();
     notify(Notice::ActiveChanged);
     if (AfterOpen) AfterOpen(*this);
     if (n > 0 && AfterScroll) AfterScroll(*this);
@@ -1068,16 +1064,21 @@ QVariant DataSet::lookup(const QString& keyFields, const QVariant& values,
 
 // ---------------------------------------------------------------- filtering
 
-void DataSet::setFiltered(bool v) {
-    if (filtered_ == v) return;
-    if (active()) checkBrowseMode();
-    filtered_ = v;
-    if (!active()) return;
+int DataSet::rewindView() {
     invalidateView();
     const int n = viewCount();
     moveTo(n > 0 ? 0 : -1);
     bof_ = true;
     eof_ = n == 0;
+    return n;
+}
+
+void DataSet::setFiltered(bool v) {
+    if (filtered_ == v) return;
+    if (active()) checkBrowseMode();
+    filtered_ = v;
+    if (!active()) return;
+    rewindView();
     notify(Notice::DataSetChanged);
 }
 
@@ -1187,11 +1188,7 @@ void DataSet::applyMasterValues(RecordValues& values) const {
 }
 
 void DataSet::masterChanged() {
-    invalidateView();
-    const int n = viewCount();
-    moveTo(n > 0 ? 0 : -1);
-    bof_ = true;
-    eof_ = n == 0;
+    rewindView();
     notify(Notice::DataSetChanged);
 }
 

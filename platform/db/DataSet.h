@@ -337,6 +337,8 @@ class DataSet {
     void calcCurrent();
     void beginInsertAppend(bool append);
     void insertOrAppend(bool append);
+    // Rebuilds the visible rows and stands on the first; returns their count.
+    int rewindView();
     void resyncAfterCancel();
     void addRecord(const QVariantList& values, bool append);
     void notify(Notice n, Field* f = nullptr);
