@@ -50,20 +50,21 @@ QString NextBillNo(Connection& conn, const QString& table, const QString& column
     }
 
     // The range test lets the unique index of the number column find the
-    // day; the prefix test keeps it exact under any collation.
-    const QVariant highest =
-        conn.scalar(QStringLiteral("SELECT MAX(%1) FROM %2 WHERE %1 >= ? AND %1 <= ? "
-                                   "AND SUBSTR(%1, 1, 8) = ? AND LENGTH(%1) = 11")
-                        .arg(columnId, tableId),
-                    {day + QStringLiteral("000"), day + QStringLiteral("999"), day});
+    // day; the prefix test keeps it exact under any collation. Only numbers
+    // whose sequence is three digits count: a malformed one typed or imported
+    // by hand can never collide with a proper number, so it does not stop
+    // the day's numbering.
+    QString sql = QStringLiteral(
+        "SELECT MAX(%1) FROM %2 WHERE %1 >= ? AND %1 <= ? AND SUBSTR(%1, 1, 8) = ? "
+        "AND LENGTH(%1) = 11");
+    for (int pos = 9; pos <= 11; ++pos)
+        sql += QStringLiteral(" AND SUBSTR(%1, ") + QString::number(pos) +
+               QStringLiteral(", 1) IN ('0','1','2','3','4','5','6','7','8','9')");
+    const QVariant highest = conn.scalar(
+        sql.arg(columnId, tableId), {day + QStringLiteral("000"), day + QStringLiteral("999"), day});
     int sequence = 0;
-    if (!highest.isNull() && !highest.toString().isEmpty()) {
-        bool ok = false;
-        sequence = highest.toString().right(3).toInt(&ok);
-        if (!ok)
-            throw BillNumberError(
-                QStringLiteral("单据编号“%1”无法识别，不能保存！").arg(highest.toString()));
-    }
+    if (!highest.isNull() && !highest.toString().isEmpty())
+        sequence = highest.toString().right(3).toInt();
     if (sequence >= 999)
         throw BillNumberError(QStringLiteral("%1 在 %2 的单据编号已用到999，当日不能再保存新单据！")
                                   .arg(table, businessDate.toString(QStringLiteral("yyyy-MM-dd"))));

@@ -64,6 +64,15 @@ TEST_P(BillNumberTest, DailySequenceOnTheBusinessDate) {
     EXPECT_EQ(save(), "TB261215041");
 }
 
+TEST_P(BillNumberTest, AMalformedNumberOfTheDayIsPassedOver) {
+    // Typed or imported by hand: sorts above the proper numbers of the day.
+    insertNumber("TB26121400x");
+    insertNumber("TB2612149 9");
+    insertNumber("TB261214004");
+    EXPECT_EQ(save(), "TB261214005");
+    EXPECT_EQ(save(), "TB261214006");
+}
+
 TEST_P(BillNumberTest, MoneyDocumentsNumberTheirOwnColumn) {
     conn().execute(QStringLiteral("INSERT INTO TestFund (FundBillNo) VALUES ('FK261214003')"));
     const QString no =
