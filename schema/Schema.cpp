@@ -254,7 +254,9 @@ const Schema& Schema::accountSet() {
         addSystemTables(s);
         addStockJournalTables(s);
         addMasterTables(s);
+        addLookupTables(s);
         addReportTables(s);
+        addTradeTables(s);
         return s;
     }();
     return schema;

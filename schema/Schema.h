@@ -141,6 +141,8 @@ void addModuleSeed(Schema& schema, const ModuleSeed& module);
 int fillSampleData(db::Connection& conn, const Schema& schema);
 void addStockJournalTables(Schema& schema);  // GoodsStock, GsInOutDlt, FundGetPayDlt
 void addMasterTables(Schema& schema);  // goods, partners, storages, staff, accounts, categories
+void addLookupTables(Schema& schema);  // lookups' stored modes and layouts, BriefSet, OtherType
 void addReportTables(Schema& schema);        // Reportbill: the report templates of each class
+void addTradeTables(Schema& schema);  // receipts, issues, orders, payments, their views and forms
 
 }  // namespace erp::schema

@@ -1,0 +1,282 @@
+// Purchase and sales documents: receipts, issues, their orders, the supplier
+// payments and customer receipts they write, the line views their pickers and
+// print layouts read, the payable and receivable views, and the metadata rows
+// of the two document forms (kinds, modules, rights, tables, grid layouts).
+
+#include <QString>
+#include <QVariant>
+
+#include "Schema.h"
+
+namespace erp::schema {
+
+namespace {
+
+const QString kTradeNotReviewed = QStringLiteral("'未审核'");
+
+// Columns every goods document master of this part carries: number, dates,
+// people, totals, immediate payment and the review / closing / reversal marks.
+void tradeMasterColumns(Table& t, const QString& partnerColumn) {
+    t.text(QStringLiteral("BillNo"), 20, true)
+        .date(QStringLiteral("Dates"))
+        .text(partnerColumn, 30)
+        .text(QStringLiteral("Operationer"), 30)
+        .text(QStringLiteral("Department"), 30)
+        .text(QStringLiteral("Operator"), 40)
+        .text(QStringLiteral("OriginalNo"), 30)
+        .real(QStringLiteral("TotalSum"), false, QStringLiteral("0"))
+        .numeric(QStringLiteral("PaySum"), 19, 4)
+        .text(QStringLiteral("AccountNo"), 30)
+        .text(QStringLiteral("FundBillNo"), 20)
+        .text(QStringLiteral("Remarks"), 200)
+        .text(QStringLiteral("CheckStr"), 6, false, kTradeNotReviewed)
+        .integer(QStringLiteral("Confirms"), false, QStringLiteral("0"))
+        .integer(QStringLiteral("isRed"), false, QStringLiteral("0"))
+        .text(QStringLiteral("ChongNo"), 20)
+        .unique({QStringLiteral("BillNo")})
+        .index({QStringLiteral("Dates")})
+        .index({partnerColumn});
+}
+
+// Receipt and issue masters: the invoice type and the discounts on top.
+void tradeBillMaster(Table& t, const QString& partnerColumn) {
+    tradeMasterColumns(t, partnerColumn);
+    t.text(QStringLiteral("FormType"), 10)
+        .real(QStringLiteral("AZhe"), false, QStringLiteral("0"))
+        .real(QStringLiteral("DecSum"), false, QStringLiteral("0"));
+}
+
+// Lines of a receipt or an issue.
+void tradeBillLines(Table& t) {
+    t.identity(QStringLiteral("Id"))
+        .text(QStringLiteral("BillNo"), 20, true)
+        .integer(QStringLiteral("ItemIndex"), false, QStringLiteral("0"))
+        .text(QStringLiteral("GoodsId"), 30)
+        .text(QStringLiteral("StorageNo"), 30)
+        .real(QStringLiteral("Quantity"), false, QStringLiteral("0"))
+        .real(QStringLiteral("QtyUnit"), false, QStringLiteral("0"))
+        .real(QStringLiteral("Price"), false, QStringLiteral("0"))
+        .real(QStringLiteral("Rebate"), false, QStringLiteral("0"))
+        .real(QStringLiteral("TaxRate"), false, QStringLiteral("0"))
+        .numeric(QStringLiteral("Sums"), 19, 4)
+        .numeric(QStringLiteral("TaxSums"), 19, 4)
+        .text(QStringLiteral("ReMarks"), 200)
+        .real(QStringLiteral("CostPrice"), false, QStringLiteral("0"))
+        .real(QStringLiteral("CostSum"), false, QStringLiteral("0"))
+        .text(QStringLiteral("OrderNo"), 20)
+        .real(QStringLiteral("BackQty"), false, QStringLiteral("0"))
+        .real(QStringLiteral("BackSum"), false, QStringLiteral("0"))
+        .real(QStringLiteral("BCostSum"), false, QStringLiteral("0"))
+        .real(QStringLiteral("BePiaoQty"), false, QStringLiteral("0"))
+        .real(QStringLiteral("BePiaoSum"), false, QStringLiteral("0"))
+        .index({QStringLiteral("BillNo")})
+        .index({QStringLiteral("GoodsId"), QStringLiteral("StorageNo")})
+        .index({QStringLiteral("OrderNo")});
+}
+
+// Order masters: delivery date and place besides the common columns.
+void tradeOrderMaster(Table& t, const QString& partnerColumn) {
+    tradeMasterColumns(t, partnerColumn);
+    t.date(QStringLiteral("GiveDate")).text(QStringLiteral("GivePlace"), 100);
+}
+
+void tradeOrderLines(Table& t) {
+    t.identity(QStringLiteral("Id"))
+        .text(QStringLiteral("BillNo"), 20, true)
+        .integer(QStringLiteral("ItemIndex"), false, QStringLiteral("0"))
+        .text(QStringLiteral("GoodsId"), 30)
+        .text(QStringLiteral("StorageNo"), 30)
+        .real(QStringLiteral("Quantity"), false, QStringLiteral("0"))
+        .real(QStringLiteral("QtyUnit"), false, QStringLiteral("0"))
+        .real(QStringLiteral("Price"), false, QStringLiteral("0"))
+        .real(QStringLiteral("Rebate"), false, QStringLiteral("0"))
+        .real(QStringLiteral("TaxRate"), false, QStringLiteral("0"))
+        .numeric(QStringLiteral("Sums"), 19, 4)
+        .numeric(QStringLiteral("TaxSums"), 19, 4)
+        .text(QStringLiteral("ReMarks"), 200)
+        .real(QStringLiteral("BeQuantity"), false, QStringLiteral("0"))
+        .text(QStringLiteral("BjNo"), 20)
+        .index({QStringLiteral("BillNo"), QStringLiteral("GoodsId")});
+}
+
+// Supplier payment / customer receipt documents and their settlement lines.
+void tradeMoneyDocument(Schema& s, const char* master, const char* detail,
+                        const QString& partnerColumn) {
+    s.table(QString::fromLatin1(master))
+        .text(QStringLiteral("FundBillNo"), 20, true)
+        .date(QStringLiteral("Dates"))
+        .text(partnerColumn, 30)
+        .text(QStringLiteral("PayType"), 20)
+        .numeric(QStringLiteral("PaySum"), 19, 4)
+        .text(QStringLiteral("AccountNo"), 30)
+        .text(QStringLiteral("Clerk"), 30)
+        .text(QStringLiteral("Operator"), 40)
+        .text(QStringLiteral("OriginalNo"), 30)
+        .text(QStringLiteral("Remarks"), 200)
+        .text(QStringLiteral("CheckStr"), 6, false, kTradeNotReviewed)
+        .integer(QStringLiteral("Confirms"), false, QStringLiteral("0"))
+        .unique({QStringLiteral("FundBillNo")})
+        .index({partnerColumn});
+    s.table(QString::fromLatin1(detail))
+        .identity(QStringLiteral("Id"))
+        .text(QStringLiteral("FundBillNo"), 20, true)
+        .text(QStringLiteral("BillNo"), 20)
+        .numeric(QStringLiteral("ThisPay"), 19, 4)
+        .integer(QStringLiteral("Settle"), false, QStringLiteral("0"))
+        .integer(QStringLiteral("ItemIndex"), false, QStringLiteral("0"))
+        .index({QStringLiteral("FundBillNo")})
+        .index({QStringLiteral("BillNo")});
+}
+
+// One row per line of a receipt or an issue with its master, partner, goods
+// and warehouse; every line column is there for the users' print layouts.
+QString tradeLineView(const char* master, const char* detail, const char* partnerColumn,
+                      const char* partnerName) {
+    return QStringLiteral(
+               "SELECT d.Id, d.BillNo, m.Dates, m.%3, c.Name AS %4, m.TotalSum, m.OriginalNo, "
+               "m.ChongNo, m.isRed, m.Operationer, m.Department, m.CheckStr, d.GoodsId, "
+               "g.Name AS GoodsName, g.Unit, g.Model, g.Standard, g.Unit1, g.QtyRate, d.QtyUnit, "
+               "d.StorageNo, s.Name AS StorageName, d.Quantity, d.Price, d.Rebate, d.TaxRate, "
+               "d.Sums, d.TaxSums, d.ReMarks, d.CostPrice, d.CostSum, d.OrderNo, d.BackQty, "
+               "d.BackSum, d.BCostSum, d.BePiaoQty, d.BePiaoSum, g.Factory, g.Barcode, "
+               "d.ItemIndex AS Itemindex, 0 AS IsSelect "
+               "FROM %2 d JOIN %1 m ON m.BillNo = d.BillNo "
+               "LEFT JOIN Client c ON c.Id = m.%3 LEFT JOIN Goods g ON g.Id = d.GoodsId "
+               "LEFT JOIN Storage s ON s.Id = d.StorageNo")
+        .arg(QLatin1String(master), QLatin1String(detail), QLatin1String(partnerColumn),
+             QLatin1String(partnerName));
+}
+
+QString tradeOrderView(const char* master, const char* detail, const char* partnerColumn,
+                       const char* partnerName) {
+    return QStringLiteral(
+               "SELECT d.Id, d.BillNo, 0 AS isSelect, m.Dates, m.%3, c.Name AS %4, m.ChongNo, "
+               "m.GiveDate, m.GivePlace, d.GoodsId, g.Name AS GoodsName, g.Unit, g.Standard, "
+               "g.Model, d.StorageNo, s.Name AS StorageName, g.Unit1, g.QtyRate, d.QtyUnit, "
+               "d.Quantity, d.BeQuantity, d.Price, d.Rebate, d.TaxRate, d.Sums, d.TaxSums, "
+               "d.ReMarks AS Remarks, d.BjNo, g.Factory, g.Barcode, d.ItemIndex AS Itemindex "
+               "FROM %2 d JOIN %1 m ON m.BillNo = d.BillNo "
+               "LEFT JOIN Client c ON c.Id = m.%3 LEFT JOIN Goods g ON g.Id = d.GoodsId "
+               "LEFT JOIN Storage s ON s.Id = d.StorageNo")
+        .arg(QLatin1String(master), QLatin1String(detail), QLatin1String(partnerColumn),
+             QLatin1String(partnerName));
+}
+
+struct TradeLayoutCol {
+    const char* column;
+    const char* caption;
+    int width;
+    int decimals;
+    bool visible;
+};
+
+void tradeSeedLayout(Schema& s, const char* master, const char* detail,
+                     std::initializer_list<TradeLayoutCol> cols) {
+    const QStringList names{QStringLiteral("TableCode"),    QStringLiteral("ColumnsCode"),
+                            QStringLiteral("ColumnsName"),  QStringLiteral("ColumnsNameb"),
+                            QStringLiteral("TableOrder"),   QStringLiteral("ColumnsLength"),
+                            QStringLiteral("DecimalLength"), QStringLiteral("IsKey"),
+                            QStringLiteral("IsVisible"),    QStringLiteral("IsShow"),
+                            QStringLiteral("UseCode")};
+    SeedRows& seed = s.seed(QStringLiteral("TableStructure"), names);
+    // The key of the master table (read whatever the user).
+    seed.rows << QVariantList{QString::fromLatin1(master), QStringLiteral("BillNo"),
+                              QStringLiteral("单据编号"), QStringLiteral("单据编号"), 0, 100, 0,
+                              1, 1, 1, QString()};
+    // The line grid of the template user and of the built-in administrator.
+    for (const char* user : {"000000", "Admin"}) {
+        int order = 0;
+        for (const TradeLayoutCol& c : cols)
+            seed.rows << QVariantList{QString::fromLatin1(detail), QString::fromLatin1(c.column),
+                                      QString::fromUtf8(c.caption), QString::fromUtf8(c.caption),
+                                      ++order, c.width, c.decimals, 0, c.visible ? 1 : 0, 1,
+                                      QString::fromLatin1(user)};
+    }
+}
+
+}  // namespace
+
+void addTradeTables(Schema& s) {
+    tradeBillMaster(s.table(QStringLiteral("GoodsIn")), QStringLiteral("Supplier"));
+    tradeBillLines(s.table(QStringLiteral("DetailGsIn")));
+
+    Table& out = s.table(QStringLiteral("GoodsOut"));
+    tradeBillMaster(out, QStringLiteral("Client"));
+    out.integer(QStringLiteral("LimitDay"), false, QStringLiteral("0"))
+        .text(QStringLiteral("DeliAddr"), 200)
+        .text(QStringLiteral("CardNo"), 30);
+    tradeBillLines(s.table(QStringLiteral("DetailGsO")));
+
+    tradeOrderMaster(s.table(QStringLiteral("GoodsInOrder")), QStringLiteral("Supplier"));
+    tradeOrderLines(s.table(QStringLiteral("DetailInOrder")));
+    tradeOrderMaster(s.table(QStringLiteral("GoodsOutOrder")), QStringLiteral("Client"));
+    tradeOrderLines(s.table(QStringLiteral("DetailOutOrder")));
+
+    tradeMoneyDocument(s, "GoodsPay", "DetailPay", QStringLiteral("Supplier"));
+    tradeMoneyDocument(s, "GoodsGet", "DetailGet", QStringLiteral("Client"));
+
+    s.view(QStringLiteral("QueryInDlt"), tradeLineView("GoodsIn", "DetailGsIn", "Supplier", "SupplierName"));
+    s.view(QStringLiteral("QueryOutDlt"), tradeLineView("GoodsOut", "DetailGsO", "Client", "ClientName"));
+    s.view(QStringLiteral("QueryInOrder"),
+           tradeOrderView("GoodsInOrder", "DetailInOrder", "Supplier", "SupplierName"));
+    s.view(QStringLiteral("QueryOutOrder"),
+           tradeOrderView("GoodsOutOrder", "DetailOutOrder", "Client", "ClientName"));
+
+    // What is owed to a supplier / by a customer: the opening balance, the
+    // receipts (issues) less their discount amount, and what was paid
+    // (received), prepayments and deposits included. Readers sum
+    // Firstowe + TotalSum - PaySum over a partner's rows.
+    s.view(QStringLiteral("QueryPayAcct"),
+           QStringLiteral("SELECT Id AS Supplier, SFirstOwe AS Firstowe, 0.0 AS TotalSum, "
+                          "0.0 AS PaySum FROM Client "
+                          "UNION ALL SELECT Supplier, 0.0, TotalSum - DecSum, 0.0 FROM GoodsIn "
+                          "UNION ALL SELECT Supplier, 0.0, 0.0, PaySum FROM GoodsPay"));
+    s.view(QStringLiteral("QueryGetAcct"),
+           QStringLiteral("SELECT Id AS Client, FirstOwe AS Firstowe, 0.0 AS TotalSum, "
+                          "0.0 AS PaySum FROM Client "
+                          "UNION ALL SELECT Client, 0.0, TotalSum - DecSum, 0.0 FROM GoodsOut "
+                          "UNION ALL SELECT Client, 0.0, 0.0, PaySum FROM GoodsGet"));
+
+    // Document kinds and number prefixes.
+    s.seed(QStringLiteral("BillType"),
+           {QStringLiteral("BillCode"), QStringLiteral("BillType"), QStringLiteral("BillName")})
+            .rows
+        << QVariantList{QStringLiteral("GoodsIn"), QStringLiteral("JH"), QStringLiteral("采购入库")}
+        << QVariantList{QStringLiteral("GoodsOut"), QStringLiteral("XS"), QStringLiteral("销售出库")}
+        << QVariantList{QStringLiteral("GoodsPay"), QStringLiteral("FK"), QStringLiteral("付款单")}
+        << QVariantList{QStringLiteral("GoodsGet"), QStringLiteral("SK"), QStringLiteral("收款单")};
+
+    // The two document forms: caption, template rights, tables.
+    addModuleSeed(s, {QStringLiteral("FrmBillIn"), QStringLiteral("采购入仓单"),
+                      QStringLiteral("进销存"), QStringLiteral("进货管理"), 201,
+                      QStringLiteral("√√√√√√√√√")});
+    addModuleSeed(s, {QStringLiteral("FrmBillOut"), QStringLiteral("销售出仓单"),
+                      QStringLiteral("进销存"), QStringLiteral("销售管理"), 202,
+                      QStringLiteral("√√√√√√√√√")});
+    SeedRows& mt = s.seed(QStringLiteral("ModuleTable"), {QStringLiteral("ModuleCode"),
+                                                         QStringLiteral("TableCode"),
+                                                         QStringLiteral("IsMaster")});
+    mt.rows << QVariantList{QStringLiteral("FrmBillIn"), QStringLiteral("GoodsIn"), 1}
+            << QVariantList{QStringLiteral("FrmBillIn"), QStringLiteral("DetailGsIn"), 0}
+            << QVariantList{QStringLiteral("FrmBillOut"), QStringLiteral("GoodsOut"), 1}
+            << QVariantList{QStringLiteral("FrmBillOut"), QStringLiteral("DetailGsO"), 0};
+
+    // Line grids: code, caption, width, decimals, visible.
+    const std::initializer_list<TradeLayoutCol> lineCols = {
+        {"GoodsId", "商品编码", 80, 0, true},   {"GoodsName", "商品名称", 120, 0, true},
+        {"Model", "型号", 70, 0, true},         {"Standard", "规格", 70, 0, true},
+        {"Unit", "单位", 40, 0, true},          {"StorageNo", "仓库编码", 60, 0, false},
+        {"StorageName", "仓库", 80, 0, true},   {"QtyUnit", "辅助数量", 60, 2, false},
+        {"Unit1", "辅助单位", 50, 0, false},    {"QtyRate", "换算率", 50, 2, false},
+        {"Quantity", "数量", 60, 2, true},      {"Price", "单价", 70, 4, true},
+        {"Rebate", "折扣", 50, 2, true},        {"TaxRate", "税率", 50, 2, true},
+        {"Sums", "金额", 80, 2, true},          {"TaxSums", "税额", 70, 2, true},
+        {"ReMarks", "备注", 100, 0, true},      {"OrderNo", "订单号", 90, 0, false},
+        {"CostPrice", "成本价", 70, 4, false},  {"CostSum", "成本金额", 80, 2, false},
+        {"Barcode", "条形码", 90, 0, false},    {"Factory", "产地", 80, 0, false},
+    };
+    tradeSeedLayout(s, "GoodsIn", "DetailGsIn", lineCols);
+    tradeSeedLayout(s, "GoodsOut", "DetailGsO", lineCols);
+}
+
+}  // namespace erp::schema

@@ -1,0 +1,213 @@
+#pragma once
+
+// The purchase receipt and the sales issue without a window: what their
+// header holds, the checks before the save, the postings of the save and the
+// delete (as BillSteps for BillStore), and the look-ups their forms show.
+//
+// Receipt (GoodsIn / DetailGsIn, "JH"): each line enters the stock at its cost
+// amount (Sums, or Sums - TaxSums under a VAT invoice) through TVQExportStock
+// with the receipt's rule at zero stock; the supplier's price, the goods' last
+// purchase prices and the purchase order's follow-up are kept; an immediate
+// payment is a supplier payment document (GoodsPay / DetailPay, "FK").
+// Issue (GoodsOut / DetailGsO, "XS"): each line leaves the stock at the
+// current average cost (a modified issue: at the line's own former cost); the
+// customer's price, the goods' last sales price and the sales order's
+// follow-up are kept; an immediate receipt of money is a customer receipt
+// document (GoodsGet / DetailGet, "SK").
+//
+// Everything the save writes is written inside BillStore's save transaction,
+// the cost prices entered in the cost prompt included; a refused or failed
+// save leaves nothing behind. Payment numbers come from the locked allocator
+// (AllocateBillNo). A red reversal, or a document that has been reversed, is
+// neither changed nor deleted.
+//
+// Typical use by a form (or a test):
+//   TradePosting posting(conn, stock, TradeKind::Receipt);
+//   posting.Header = ...;                      // from the edits
+//   TradeRefusal r = posting.Validate(lines, isNew, editNo, ask);
+//   if (r) { show r.message as r.kind says; return; }
+//   BillStore store(conn, tables, &stock);
+//   QString no = store.Save(isNew, editNo, masterRow, lines, posting.Steps(store, isNew));
+
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <functional>
+#include <optional>
+
+#include "BillStore.h"
+
+namespace erp::db {
+class Connection;
+class DataSet;
+class SqlQuery;
+}  // namespace erp::db
+
+namespace erp {
+
+class TVQExportStock;
+
+enum class TradeKind { Receipt, Issue };
+
+// Table and text names of a kind.
+struct TradeNames {
+    QString module;          // "FrmBillIn" / "FrmBillOut"
+    QString masterTable;     // "GoodsIn" / "GoodsOut"
+    QString detailTable;     // "DetailGsIn" / "DetailGsO"
+    QString partnerColumn;   // "Supplier" / "Client"
+    QString moneyTable;      // "GoodsPay" / "GoodsGet"
+    QString moneyDetail;     // "DetailPay" / "DetailGet"
+    QString priceTable;      // "SupplierPrice" / "ClientPrice"
+    QString orderDetail;     // "DetailInOrder" / "DetailOutOrder"
+    QString orderQtyColumn;  // "OrdInQty" / "OrdOutQty"
+    static const TradeNames& Of(TradeKind kind);
+};
+
+// What the form's header and footer edits hold when the user saves.
+struct TradeHeader {
+    QDate Dates;                // DateTime
+    QString PartnerId;          // supplier / customer code (the lookup edit's Hint)
+    QString PartnerName;        // its text
+    QString ClerkId;            // EditOperationer's Hint
+    QString ClerkName;          // its text
+    QString OriginalNo;         // EditOriginal
+    QString FormType;           // CmbPiao: "发票", "收据", "增值税发票" or empty
+    double AZhe = 0;            // EditZhe, percent
+    QString Department;         // EditDept
+    std::optional<double> Pay;  // EditPay; none when empty (counts as 0)
+    QString AccountNo;          // EditAccount
+    double DecSum = 0;          // EditDecSum
+    double TotalSum = 0;        // Edit2; Validate sets it to the sum of the lines' Sums
+    int LimitDay = 0;           // issue: EditLimitDay
+    QString DeliAddr;           // issue: EditDeliAddr
+
+    double PayAmount() const { return Pay.value_or(0.0); }
+};
+
+// How a refusal is shown.
+enum class RefusalKind {
+    None,      // no refusal
+    Info,      // ShowInfo (titled "信息")
+    ErrorBox,  // error box: error icon, OK button
+    Plain,     // the platform's plain message box
+    Silent,    // the user declined a question or cancelled a prompt: no message
+};
+
+struct TradeRefusal {
+    RefusalKind kind = RefusalKind::None;
+    QString message;
+    explicit operator bool() const { return kind != RefusalKind::None; }
+};
+
+// The questions the validation may need answered on the way.
+struct TradeAsk {
+    // The document date is later than the business date: the question text
+    // ("录单日期:...,是否保存？", titled "提示！", default No); true = save anyway.
+    std::function<bool(const QString& question)> confirmLaterDate;
+    // Issue: a line's goods has no stock row in its warehouse. `goodsText` is
+    // goods code + "/" + goods name, `storageText` warehouse code + "/" + name.
+    // Returns the cost price entered (0 or more), or none when cancelled.
+    std::function<std::optional<double>(const QString& goodsText, const QString& storageText)>
+        costPrice;
+};
+
+class TradePosting {
+  public:
+    // The posting must not outlive the connection or the stock component.
+    TradePosting(db::Connection& conn, TVQExportStock& stock, TradeKind kind);
+
+    TradeKind kind() const { return kind_; }
+    const TradeNames& names() const { return TradeNames::Of(kind_); }
+
+    TradeHeader Header;
+    // Cost prices entered in the issue's cost prompt, per goods and warehouse
+    // (key: CostKey). The save creates the missing stock rows with them inside
+    // its transaction. Validate fills it through TradeAsk::costPrice.
+    QHash<QString, double> CostPrompts;
+    static QString CostKey(const QString& goodsId, const QString& storageNo);
+
+    // The checks before the save, in the order the user meets them; the first
+    // refusal is returned (not shown). `lines` is walked from the first record
+    // (the cursor is left on the first); `isNew` is the add state, `editNo` the
+    // stored number of a modified document. Sets Header.TotalSum when all pass.
+    // Reads only.
+    TradeRefusal Validate(db::DataSet& lines, bool isNew, const QString& editNo,
+                          const TradeAsk& ask = {});
+
+    // The steps of the save (isNew: add state) and of the delete for BillStore.
+    // SaveMaster fills the master row and posts the payment (a modification
+    // first takes the stored payment and the stored lines back, and refuses a
+    // red reversal); PostLine posts one line and sets its ItemIndex, CostPrice
+    // and CostSum; BeforeDeleteBill refuses a red reversal or a paid document
+    // (BillRefused) inside the delete transaction; ReverseLine takes one stored
+    // line back.
+    BillSteps Steps(BillStore& store, bool isNew);
+
+    // The same steps one by one, for a form's virtual steps.
+    void SaveMaster(db::SqlQuery& masterRow, BillStore& store, bool isNew);
+    void PostLine(db::DataSet& line);
+    void BeforeDeleteBill(const QString& billNo);
+    void ReverseLine(db::DataSet& storedLine);
+
+    // The number of the payment document the last SaveMaster wrote or kept
+    // (empty when none).
+    const QString& PaymentNo() const { return paymentNo_; }
+
+  private:
+    QString currentBillNo_;
+    QString paymentNo_;
+    bool isNew_ = true;
+    int lineIndex_ = 0;
+    db::Connection& conn_;
+    TVQExportStock& stock_;
+    TradeKind kind_;
+};
+
+// ---- checks of the form's buttons (read only; the first refusal returned)
+
+// "修改": a red reversal or a reversed document: "此单是红冲单,不能修改!" (Plain).
+TradeRefusal CanModifyTrade(db::Connection& conn, TradeKind kind, const QString& billNo);
+// "复制": "此单是红冲单,无法复制!" (Plain).
+TradeRefusal CanCopyTrade(db::Connection& conn, TradeKind kind, const QString& billNo);
+// "删除": "此单是红冲单,不能删除!" (Plain); settlement rows naming the
+// document: "单据已经开始付款,请先到付款单删除!" / "单据已经开始收款,请先到收款单删除!" (Info).
+TradeRefusal CanDeleteTrade(db::Connection& conn, TradeKind kind, const QString& billNo);
+
+// ---- look-ups of the forms (read only)
+
+// Line defaults after a goods was put into a line. Receipt: the supplier's
+// price and discount, else Goods.InPrice and 0. Issue: by `selPrice`
+// ("上次销售价": the customer's price, else Goods.SalePrice1; "零售参考价",
+// "批发参考价", "销售参考价1".."5": that goods price; other: none, the line
+// keeps its price); the issue's rebate is none (the line keeps its own).
+// Prices are rounded with PriceDeci.
+struct TradeLineDefaults {
+    std::optional<double> price;
+    std::optional<double> rebate;
+};
+TradeLineDefaults LineDefaults(db::Connection& conn, TradeKind kind, const QString& goodsId,
+                               const QString& partnerId, const QString& selPrice = QString());
+
+// What a partner owes (issue) or is owed (receipt): the sum of
+// Firstowe + TotalSum - PaySum of the payable / receivable view over the rows
+// whose partner is `code` or `text`.
+double PartnerOwed(db::Connection& conn, TradeKind kind, const QString& code, const QString& text);
+
+// Issue: the warning when a typed price is low (empty when none):
+// "注意:销售价低于成本价!", "注意:销售价低于上次进货价!", "注意:销售价低于进货参考价!".
+QString SalesPriceWarning(db::Connection& conn, const QString& goodsId, const QString& storageNo,
+                          double price);
+
+// Issue: the stock warning on leaving the Quantity column (None when enough).
+// Kind Info with IfExcess on, ErrorBox otherwise. `storedQuantity` is the
+// stored quantity of the line in a modified issue (0 for a new line).
+TradeRefusal IssueStockWarning(db::Connection& conn, const QString& goodsId,
+                               const QString& storageNo, double quantity, double storedQuantity,
+                               bool ifExcess);
+
+// "库存数量:" + the stock of the goods in the warehouse (QuantDeci), or
+// "库存数量:0" without a row.
+QString StockQuantityText(db::Connection& conn, const QString& goodsId, const QString& storageNo);
+
+}  // namespace erp
