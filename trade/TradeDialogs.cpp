@@ -1,0 +1,20 @@
+#include "TradeDialogs.h"
+
+#include "MainMenu.h"
+#include "uAboutPrice.h"
+#include "uInputCostPrice.h"
+#include "uPayProc.h"
+#include "uSelectOrder.h"
+
+namespace erp::trade {
+
+void RegisterTradeDialogs() {
+    RegisterForm(QStringLiteral("TFrmSelectInOrder"), [] { return new TFrmSelectInOrder; });
+    RegisterForm(QStringLiteral("TFrmSelectOutOrder"), [] { return new TFrmSelectOutOrder; });
+    RegisterForm(QStringLiteral("TFrmPayProc"), [] { return new TFrmPayProc; });
+    RegisterForm(QStringLiteral("TFrmGetProc"), [] { return new TFrmGetProc; });
+    RegisterForm(QStringLiteral("TFrmAboutPrice"), [] { return new TFrmAboutPrice; });
+    RegisterForm(QStringLiteral("TFrmInputCostPrice"), [] { return new TFrmInputCostPrice; });
+}
+
+}  // namespace erp::trade

@@ -1,0 +1,42 @@
+#pragma once
+
+// TFrmInputCostPrice: "输入库存成本价", the prompt for the stock cost price of
+// a goods that is about to leave a warehouse in which it has no stock row.
+// It only asks: the caller decides what to do with the price (the sales issue
+// creates the stock row inside its own save transaction).
+//
+// Opener: create it, fill EditGoods ("code/name") and EditStorage
+// ("code/name"), show it through ui::ExecModal, read Confirmed and CostPrice.
+
+#include "uBaseD.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace erp::trade {
+
+class TFrmInputCostPrice : public TFrmBaseD {
+    Q_OBJECT
+  public:
+    explicit TFrmInputCostPrice(QWidget* parent = nullptr);
+
+    double CostPrice = 0;    // out: the entered price
+    bool Confirmed = false;  // out: true when OK closed the dialog
+
+    QLabel* Label1 = nullptr;  // "此商品没有库存成本价,请输入:"
+    QLineEdit* EditGoods = nullptr;
+    QLineEdit* EditStorage = nullptr;
+    QLineEdit* EditPrice = nullptr;
+    QPushButton* BtOk = nullptr;
+
+    // OK (also Enter in EditPrice): a price of 0 or more closes the prompt; a
+    // negative, empty or unreadable price is ignored and the prompt stays open.
+    void BtOkClick();
+
+  protected:
+    void InitForm() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+}  // namespace erp::trade
