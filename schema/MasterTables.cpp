@@ -241,7 +241,9 @@ void addMasterTables(Schema& s) {
     }
 
     // Template grid layouts (UseCode empty): code, caption, width, decimals,
-    // key, visible.
+    // key, visible, and the editor kind of the list's condition builder
+    // ("Edit", "ComboBox", "SpeedEdit"; none: not searchable). The caption is
+    // also the print title.
     struct LayoutCol {
         const char* column;
         const char* caption;
@@ -249,6 +251,7 @@ void addMasterTables(Schema& s) {
         int decimals;
         bool key;
         bool visible;
+        const char* search = nullptr;
     };
     auto layout = [&](const char* table, std::initializer_list<LayoutCol> cols) {
         SeedRows& seed = s.seed(
@@ -256,7 +259,8 @@ void addMasterTables(Schema& s) {
             {QStringLiteral("TableCode"), QStringLiteral("ColumnsCode"), QStringLiteral("ColumnsName"),
              QStringLiteral("TableOrder"), QStringLiteral("ColumnsLength"),
              QStringLiteral("DecimalLength"), QStringLiteral("IsKey"), QStringLiteral("IsVisible"),
-             QStringLiteral("IsShow"), QStringLiteral("UseCode")});
+             QStringLiteral("IsShow"), QStringLiteral("UseCode"), QStringLiteral("ColumnsType"),
+             QStringLiteral("ColumnsNameb")});
         // The template user's rows and the built-in administrator's.
         for (const char* user : {"000000", "Admin"}) {
             int order = 0;
@@ -264,32 +268,37 @@ void addMasterTables(Schema& s) {
                 seed.rows << QVariantList{QString::fromLatin1(table), QString::fromLatin1(c.column),
                                           QString::fromUtf8(c.caption), ++order, c.width,
                                           c.decimals, c.key ? 1 : 0, c.visible ? 1 : 0, 1,
-                                          QString::fromLatin1(user)};
+                                          QString::fromLatin1(user),
+                                          c.search ? QVariant(QString::fromLatin1(c.search))
+                                                   : QVariant(),
+                                          QString::fromUtf8(c.caption)};
         }
     };
-    layout("Goods", {{"Id", "商品编码", 80, 0, true, true},
-                     {"Name", "商品名称", 140, 0, false, true},
-                     {"Id1", "商品简码", 70, 0, false, true},
-                     {"Model", "商品型号", 80, 0, false, true},
-                     {"Standard", "商品规格", 80, 0, false, true},
-                     {"Unit", "单位", 40, 0, false, true},
+    layout("Goods", {{"Id", "商品编码", 80, 0, true, true, "Edit"},
+                     {"Name", "商品名称", 140, 0, false, true, "ComboBox"},
+                     {"Id1", "商品简码", 70, 0, false, true, "Edit"},
+                     {"Model", "商品型号", 80, 0, false, true, "Edit"},
+                     {"Standard", "商品规格", 80, 0, false, true, "Edit"},
+                     {"Unit", "单位", 40, 0, false, true, "Edit"},
                      {"SortName", "类别", 80, 0, false, true},
                      {"InPrice", "进货参考价", 80, 4, false, true},
                      {"SinglePrice", "零售参考价", 80, 4, false, true},
                      {"BatchPrice", "批发参考价", 80, 4, false, true},
                      {"SupplierName", "供应商", 120, 0, false, true},
-                     {"IsStop", "停用", 40, 0, false, true}});
-    layout("Client", {{"Id", "单位编码", 80, 0, true, true},
-                      {"Name", "单位名称", 160, 0, false, true},
+                     {"IsStop", "停用", 40, 0, false, true},
+                     {"SortCode", "类别编码", 80, 0, false, false, "SpeedEdit"}});
+    layout("Client", {{"Id", "单位编码", 80, 0, true, true, "Edit"},
+                      {"Name", "单位名称", 160, 0, false, true, "ComboBox"},
                       {"SortName", "类别", 80, 0, false, true},
-                      {"Contact", "联系人", 70, 0, false, true},
-                      {"Tel", "电话", 100, 0, false, true},
+                      {"Contact", "联系人", 70, 0, false, true, "Edit"},
+                      {"Tel", "电话", 100, 0, false, true, "Edit"},
                       {"Addr", "地址", 160, 0, false, true},
                       {"IsClient", "客户", 40, 0, false, true},
                       {"IsSupplier", "供应商", 50, 0, false, true},
                       {"FirstOwe", "期初欠收", 90, 2, false, true},
                       {"SFirstOwe", "期初欠付", 90, 2, false, true},
-                      {"IsStop", "停用", 40, 0, false, true}});
+                      {"IsStop", "停用", 40, 0, false, true},
+                      {"SortCode", "类别编码", 80, 0, false, false, "SpeedEdit"}});
     layout("Storage", {{"Id", "仓库编码", 80, 0, true, true},
                        {"Name", "仓库名称", 140, 0, false, true},
                        {"Remarks", "备注", 200, 0, false, true},
