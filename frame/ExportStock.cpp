@@ -177,6 +177,9 @@ void TVQExportStock::PostAtAmount(int type, const QString& goodsId, const QStrin
                 // rounded again; the remaining cost sum stays in the row.
                 costPrice = (row.costPrice + unitPrice()) / 2;
                 break;
+            case AtZeroStock::TakeUnitPrice:
+                costPrice = unitPrice();
+                break;
         }
     }
     updateStockRow(row.id, q, costSum, costPrice);

@@ -41,10 +41,13 @@ class TVQExportStock {
     static constexpr int kIn = 1;   // into stock / add / insert
     static constexpr int kOut = 2;  // out of stock / subtract / delete
 
-    // How PostAtAmount values a movement that brings the quantity to 0.
+    // How PostAtAmount values a movement that brings the quantity to 0; in
+    // both rules the remaining cost sum stays in the row.
     // KeepResidual: the cost price becomes the mean of the old cost price and
-    // the movement's unit price, and the remaining cost sum stays in the row.
-    enum class AtZeroStock { KeepResidual };
+    // the movement's unit price.
+    // TakeUnitPrice: the cost price becomes the movement's unit price (the
+    // purchase receipt's rule).
+    enum class AtZeroStock { KeepResidual, TakeUnitPrice };
 
     // The component must not outlive its connection (its owner frees it first).
     TVQExportStock() = default;

@@ -135,14 +135,15 @@ class TradePosting {
     TradeRefusal Validate(db::DataSet& lines, bool isNew, const QString& editNo,
                           const TradeAsk& ask = {});
 
-    // The steps of the save (isNew: add state) and of the delete for BillStore.
+    // The steps of the save (isNew: add state) and of the delete for BillStore;
+    // `billNo` is the stored number of a modified or deleted document.
     // SaveMaster fills the master row and posts the payment (a modification
     // first takes the stored payment and the stored lines back, and refuses a
     // red reversal); PostLine posts one line and sets its ItemIndex, CostPrice
     // and CostSum; BeforeDeleteBill refuses a red reversal or a paid document
     // (BillRefused) inside the delete transaction; ReverseLine takes one stored
     // line back.
-    BillSteps Steps(BillStore& store, bool isNew);
+    BillSteps Steps(BillStore& store, bool isNew, const QString& billNo = QString());
 
     // The same steps one by one, for a form's virtual steps.
     void SaveMaster(db::SqlQuery& masterRow, BillStore& store, bool isNew);
@@ -200,11 +201,12 @@ QString SalesPriceWarning(db::Connection& conn, const QString& goodsId, const QS
                           double price);
 
 // Issue: the stock warning on leaving the Quantity column (None when enough).
-// Kind Info with IfExcess on, ErrorBox otherwise. `storedQuantity` is the
-// stored quantity of the line in a modified issue (0 for a new line).
+// Kind Info with IfExcess on, ErrorBox otherwise. `isNew` is the add state;
+// `storedQuantity` the stored quantity of the line in a modified issue (0 for
+// a new line).
 TradeRefusal IssueStockWarning(db::Connection& conn, const QString& goodsId,
                                const QString& storageNo, double quantity, double storedQuantity,
-                               bool ifExcess);
+                               bool ifExcess, bool isNew = true);
 
 // "库存数量:" + the stock of the goods in the warehouse (QuantDeci), or
 // "库存数量:0" without a row.

@@ -1,0 +1,627 @@
+#include "TradePosting.h"
+
+#include <QHash>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include "BillNumber.h"
+#include "ExportStock.h"
+#include "db/Connection.h"
+#include "db/DataSet.h"
+#include "db/Dialect.h"
+#include "db/Field.h"
+#include "db/SqlQuery.h"
+#include "uFunction.h"
+
+namespace erp {
+
+using db::Connection;
+using db::DataSet;
+
+const TradeNames& TradeNames::Of(TradeKind kind) {
+    static const TradeNames receipt{
+        QStringLiteral("FrmBillIn"),    QStringLiteral("GoodsIn"),       QStringLiteral("DetailGsIn"),
+        QStringLiteral("Supplier"),     QStringLiteral("GoodsPay"),      QStringLiteral("DetailPay"),
+        QStringLiteral("SupplierPrice"), QStringLiteral("DetailInOrder"), QStringLiteral("OrdInQty")};
+    static const TradeNames issue{
+        QStringLiteral("FrmBillOut"),  QStringLiteral("GoodsOut"),       QStringLiteral("DetailGsO"),
+        QStringLiteral("Client"),      QStringLiteral("GoodsGet"),       QStringLiteral("DetailGet"),
+        QStringLiteral("ClientPrice"), QStringLiteral("DetailOutOrder"), QStringLiteral("OrdOutQty")};
+    return kind == TradeKind::Receipt ? receipt : issue;
+}
+
+namespace {
+
+// ---- line access: fields a line lacks count as empty / 0
+double tpNum(const DataSet& line, const char* name) {
+    const db::Field* f = line.findField(QString::fromLatin1(name));
+    return f && !f->isNull() ? f->asFloat() : 0.0;
+}
+QString tpStr(const DataSet& line, const char* name) {
+    const db::Field* f = line.findField(QString::fromLatin1(name));
+    return f && !f->isNull() ? f->asString().trimmed() : QString();
+}
+void tpSet(DataSet& line, const char* name, const QVariant& value) {
+    if (db::Field* f = line.findField(QString::fromLatin1(name))) f->setValue(value);
+}
+
+// The number as the messages show it (no trailing zeros).
+QString tpNumberText(double v) { return QString::number(v, 'g', 15); }
+
+struct TpStockRow {
+    bool found = false;
+    double quantity = 0;
+    double costPrice = 0;
+};
+
+TpStockRow tpReadStock(Connection& conn, const QString& goodsId, const QString& storageNo) {
+    QSqlQuery q = conn.select(
+        QStringLiteral("SELECT Quantity, CostPrice FROM GoodsStock WHERE GoodsId = ? AND StorageNo = ?"),
+        {goodsId, storageNo});
+    TpStockRow row;
+    if (q.next()) {
+        row.found = true;
+        row.quantity = q.value(0).toDouble();
+        row.costPrice = q.value(1).toDouble();
+    }
+    return row;
+}
+
+QString tpName(Connection& conn, const char* table, const QString& id) {
+    if (id.isEmpty()) return {};
+    return conn
+        .scalar(QStringLiteral("SELECT Name FROM %1 WHERE Id = ?").arg(QLatin1String(table)), {id})
+        .toString();
+}
+
+QString tpShortage(const QString& goodsId, double stock, double missing) {
+    return goodsId + QStringLiteral(" 库存数量不足!\n库存为:") + tpNumberText(stock) +
+           QStringLiteral(",少了") + tpNumberText(missing);
+}
+
+struct TpStoredMaster {
+    bool found = false;
+    QString fundBillNo;
+    QString accountNo;
+    double paySum = 0;
+    bool red = false;  // a red reversal, or reversed by one
+    bool isRed = false;
+};
+
+TpStoredMaster tpReadMaster(Connection& conn, const TradeNames& n, const QString& billNo) {
+    QSqlQuery q = conn.select(QStringLiteral("SELECT FundBillNo, AccountNo, PaySum, isRed, ChongNo "
+                                             "FROM %1 WHERE BillNo = ?")
+                                  .arg(n.masterTable),
+                              {billNo});
+    TpStoredMaster m;
+    if (q.next()) {
+        m.found = true;
+        m.fundBillNo = q.value(0).toString().trimmed();
+        m.accountNo = q.value(1).toString().trimmed();
+        m.paySum = q.value(2).toDouble();
+        m.isRed = q.value(3).toInt() != 0;
+        m.red = m.isRed || !q.value(4).toString().trimmed().isEmpty();
+    }
+    return m;
+}
+
+bool tpHasSettlement(Connection& conn, const TradeNames& n, const QString& billNo) {
+    return conn
+        .select(QStringLiteral("SELECT 1 FROM %1 WHERE BillNo = ?").arg(n.moneyDetail) +
+                    conn.dialect().limit(1),
+                {billNo})
+        .next();
+}
+
+QString tpRedModify() { return QStringLiteral("此单是红冲单,不能修改!"); }
+QString tpRedDelete() { return QStringLiteral("此单是红冲单,不能删除!"); }
+QString tpPaidDelete(TradeKind kind) {
+    return kind == TradeKind::Receipt ? QStringLiteral("单据已经开始付款,请先到付款单删除!")
+                                      : QStringLiteral("单据已经开始收款,请先到收款单删除!");
+}
+
+bool tpMonthClosed(Connection& conn, const QDate& date) {
+    return conn
+        .select(QStringLiteral("SELECT 1 FROM MonStat WHERE Years = ? AND Months = ?"),
+                {date.year(), date.month()})
+        .next();
+}
+
+}  // namespace
+
+QString TradePosting::CostKey(const QString& goodsId, const QString& storageNo) {
+    return goodsId + QChar(0x1f) + storageNo;
+}
+
+TradePosting::TradePosting(Connection& conn, TVQExportStock& stock, TradeKind kind)
+    : conn_(conn), stock_(stock), kind_(kind) {}
+
+// ---------------------------------------------------------------- validation
+
+TradeRefusal TradePosting::Validate(DataSet& lines, bool isNew, const QString& editNo,
+                                    const TradeAsk& ask) {
+    const bool receipt = kind_ == TradeKind::Receipt;
+    const TradeNames& n = names();
+    const RuntimeSettings& rt = Rt();
+    const QDate date = Header.Dates;
+
+    if (rt.StartDate.isValid() && date.isValid() && date < rt.StartDate)
+        return {RefusalKind::Info, QStringLiteral("录单日期小于建帐日期,请重新输入!")};
+    if (date.isValid() && tpMonthClosed(conn_, date))
+        return {RefusalKind::Info, QStringLiteral("此月数据已经月结,请将录单日期修改正确!")};
+    if (date.isValid() && rt.SysDate.isValid() && date > rt.SysDate) {
+        const QString question = QStringLiteral("录单日期:") + DateText(date) +
+                                 QStringLiteral("大于业务日期:") + DateText(rt.SysDate) +
+                                 QStringLiteral(",是否保存？");
+        if (!ask.confirmLaterDate || !ask.confirmLaterDate(question))
+            return {RefusalKind::Silent, {}};
+    }
+    if (Header.PartnerName.trimmed().isEmpty())
+        return {RefusalKind::Info, receipt ? QStringLiteral("请输入供应商,否则不能保存!")
+                                           : QStringLiteral("请输入客户编码,否则不能保存!")};
+    if (!lines.active() || lines.isEmpty())
+        return {RefusalKind::Info, QStringLiteral("请输入业务明细数据,否则不能保存!")};
+    if (rt.IsSelAcct && Header.PayAmount() != 0 && Header.AccountNo.trimmed().isEmpty())
+        return {RefusalKind::Info, receipt ? QStringLiteral("请先选择付款帐号,否则不能保存!")
+                                           : QStringLiteral("请先选择收款帐号,否则不能保存!")};
+
+    // The stock a line is checked against is what the earlier lines of the
+    // same goods and warehouse leave of it.
+    QHash<QString, double> earlier;
+    double total = 0;
+    TradeRefusal refusal;
+    lines.disableControls();
+    lines.checkBrowseMode();
+    for (lines.first(); !lines.eof(); lines.next()) {
+        const QString goods = tpStr(lines, "GoodsId");
+        const QString storage = tpStr(lines, "StorageNo");
+        const double qty = tpNum(lines, "Quantity");
+        if (qty == 0) {
+            refusal = {RefusalKind::ErrorBox, goods + QStringLiteral("数量为零,不能存盘!")};
+            break;
+        }
+        if (storage.isEmpty()) {
+            refusal = {RefusalKind::ErrorBox, goods + QStringLiteral("仓库编码为空,不能存盘!")};
+            break;
+        }
+        const QString key = CostKey(goods, storage);
+        TpStockRow row = tpReadStock(conn_, goods, storage);
+        if (!receipt) {
+            if (!row.found) {
+                if (!CostPrompts.contains(key)) {
+                    QString goodsName = tpStr(lines, "GoodsName");
+                    if (goodsName.isEmpty()) goodsName = tpName(conn_, "Goods", goods);
+                    QString storageName = tpStr(lines, "StorageName");
+                    if (storageName.isEmpty()) storageName = tpName(conn_, "Storage", storage);
+                    const std::optional<double> price =
+                        ask.costPrice ? ask.costPrice(goods + QLatin1Char('/') + goodsName,
+                                                      storage + QLatin1Char('/') + storageName)
+                                      : std::nullopt;
+                    if (!price || *price < 0) {
+                        refusal = {RefusalKind::Silent, {}};
+                        break;
+                    }
+                    CostPrompts.insert(key, *price);
+                }
+                // The row the save will create: nothing in stock at that price.
+                row.found = true;
+                row.quantity = 0;
+                row.costPrice = CostPrompts.value(key);
+            } else if (!rt.IsNoHint && row.costPrice <= 0) {
+                refusal = {RefusalKind::Info,
+                           goods + QStringLiteral("库存成本价(") + tpNumberText(row.costPrice) +
+                               QStringLiteral(")小于等于0不能保存,请先到\"库存调价(成本)\"调整成本价?")};
+                break;
+            }
+        }
+        double stored = 0;
+        if (!isNew) {
+            const db::Field* idField = lines.findField(QStringLiteral("Id"));
+            if (idField && !idField->isNull())
+                stored = conn_
+                             .scalar(QStringLiteral("SELECT Quantity FROM %1 WHERE BillNo = ? AND Id = ?")
+                                         .arg(n.detailTable),
+                                     {editNo, idField->asInteger()})
+                             .toDouble();
+        }
+        const double before = earlier.value(key);
+        earlier[key] = before + qty - stored;
+        if (!rt.IfExcess) {
+            if (receipt) {
+                // A receipt only takes stock away with a negative quantity.
+                const double stock = row.quantity + before;
+                if (isNew && !row.found && before == 0 && qty < 0) {
+                    refusal = {RefusalKind::ErrorBox, goods + QStringLiteral(" 没有库存数量!")};
+                    break;
+                }
+                if (stock + qty - stored < 0) {
+                    refusal = {RefusalKind::ErrorBox, tpShortage(goods, stock, stored - qty - stock)};
+                    break;
+                }
+            } else {
+                const double stock = row.quantity - before;
+                if (qty > stock + stored) {
+                    refusal = {RefusalKind::ErrorBox,
+                               tpShortage(goods, stock, qty - stock - stored)};
+                    break;
+                }
+            }
+        }
+        total += tpNum(lines, "Sums");
+    }
+    lines.first();
+    lines.enableControls();
+    if (refusal) return refusal;
+    Header.TotalSum = RoundDigits(rt.SumDeci, total);
+    return {};
+}
+
+// ---------------------------------------------------------------- save
+
+BillSteps TradePosting::Steps(BillStore& store, bool isNew, const QString& billNo) {
+    BillSteps s;
+    s.SaveMaster = [this, &store, isNew](db::SqlQuery& row) { SaveMaster(row, store, isNew); };
+    s.PostLine = [this](DataSet& line) { PostLine(line); };
+    s.BeforeDeleteBill = [this, billNo] { BeforeDeleteBill(billNo); };
+    s.ReverseLine = [this](DataSet& line) { ReverseLine(line); };
+    return s;
+}
+
+void TradePosting::SaveMaster(db::SqlQuery& masterRow, BillStore& store, bool isNew) {
+    const bool receipt = kind_ == TradeKind::Receipt;
+    const TradeNames& n = names();
+    const RuntimeSettings& rt = Rt();
+    const QString billNo = masterRow.fieldByName(QStringLiteral("BillNo")).asString();
+    currentBillNo_ = billNo;
+    isNew_ = isNew;
+    lineIndex_ = 0;
+    paymentNo_.clear();
+
+    const double pay = RoundDigits(rt.SumDeci, Header.PayAmount());
+    const QString account = Header.AccountNo.trimmed();
+    const QString dateText = DateText(Header.Dates);
+    // Money out of the account for a payment, into it for a receipt of money.
+    const int payType = receipt ? TVQExportStock::kOut : TVQExportStock::kIn;
+    const int payBackType = receipt ? TVQExportStock::kIn : TVQExportStock::kOut;
+
+    QString fundNo;
+    if (!isNew) {
+        const TpStoredMaster stored = tpReadMaster(conn_, n, billNo);
+        if (stored.red) throw BillRefused(tpRedModify());
+        if (!stored.fundBillNo.isEmpty()) {
+            if (pay != 0) {
+                conn_.execute(QStringLiteral("UPDATE %1 SET Dates = ?, %2 = ?, PaySum = ?, Operator = ?, "
+                                             "AccountNo = ?, Clerk = ? WHERE FundBillNo = ?")
+                                  .arg(n.moneyTable, n.partnerColumn),
+                              {dateText, Header.PartnerId, pay, rt.UseName, account, Header.ClerkId,
+                               stored.fundBillNo});
+                conn_.execute(QStringLiteral("UPDATE %1 SET ThisPay = ? WHERE FundBillNo = ?")
+                                  .arg(n.moneyDetail),
+                              {pay, stored.fundBillNo});
+            } else {
+                conn_.execute(QStringLiteral("DELETE FROM %1 WHERE FundBillNo = ?").arg(n.moneyDetail),
+                              {stored.fundBillNo});
+                conn_.execute(QStringLiteral("DELETE FROM %1 WHERE FundBillNo = ?").arg(n.moneyTable),
+                              {stored.fundBillNo});
+            }
+            if (!stored.accountNo.isEmpty() && stored.paySum != 0)
+                stock_.AdjustAccountBalance(payBackType, stored.accountNo, stored.paySum);
+            fundNo = stored.fundBillNo;
+        }
+    }
+    if (fundNo.isEmpty() && pay != 0) {
+        fundNo = AllocateBillNo(conn_, n.moneyTable, QStringLiteral("FundBillNo"));
+        conn_.execute(QStringLiteral("INSERT INTO %1 (FundBillNo, Dates, %2, PayType, PaySum, AccountNo, "
+                                     "Clerk, Operator, Remarks) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                          .arg(n.moneyTable, n.partnerColumn),
+                      {fundNo, dateText, Header.PartnerId,
+                       receipt ? QStringLiteral("应付款") : QStringLiteral("应收款"), pay, account,
+                       Header.ClerkId, rt.UseName,
+                       (receipt ? QStringLiteral("进货单") : QStringLiteral("销售单")) + billNo});
+        if (receipt)
+            conn_.execute(QStringLiteral("INSERT INTO DetailPay (FundBillNo, BillNo, ThisPay, Settle, "
+                                         "ItemIndex) VALUES (?, ?, ?, 0, 1)"),
+                          {fundNo, billNo, pay});
+        else
+            conn_.execute(QStringLiteral("INSERT INTO DetailGet (FundBillNo, BillNo, ThisPay, Settle) "
+                                         "VALUES (?, ?, ?, 0)"),
+                          {fundNo, billNo, pay});
+    }
+
+    // The master row.
+    auto set = [&](const char* column, const QVariant& value) {
+        if (db::Field* f = masterRow.findField(QString::fromLatin1(column))) f->setValue(value);
+    };
+    set(receipt ? "Supplier" : "Client", Header.PartnerId);
+    set("Dates", dateText);
+    set("OriginalNo", Header.OriginalNo);
+    set("Operator", rt.UseName);
+    set("Operationer", Header.ClerkId);
+    set("FormType", Header.FormType);
+    set("AZhe", Header.AZhe);
+    set("DecSum", Header.DecSum);
+    set("TotalSum", Header.TotalSum);
+    set("Department", Header.Department);
+    set("PaySum", pay);
+    set("AccountNo", pay != 0 ? account : QString());
+    set("FundBillNo", pay != 0 ? fundNo : QString());
+    if (!receipt) {
+        set("LimitDay", Header.LimitDay);
+        set("DeliAddr", Header.DeliAddr);
+    }
+    if (pay != 0 && !account.isEmpty()) stock_.AdjustAccountBalance(payType, account, pay);
+
+    // A modification takes its stored lines out of the books first.
+    if (!isNew) store.ForEachStoredLine(billNo, [this](DataSet& l) { ReverseLine(l); });
+
+    if (!fundNo.isEmpty()) {
+        stock_.WriteFundJournal(TVQExportStock::kOut, fundNo, {}, {}, {}, {}, {}, 0, 0, {}, {}, {});
+        if (pay != 0 && !account.isEmpty()) {
+            const QString brief =
+                receipt ? QStringLiteral("【") + account + QStringLiteral("】进货付款给【") +
+                              Header.PartnerName + QStringLiteral("】:") + Header.ClerkName
+                        : QStringLiteral("【") + account + QStringLiteral("】从") + Header.PartnerName +
+                              QStringLiteral("收款 :") + Header.ClerkName;
+            stock_.WriteFundJournal(TVQExportStock::kIn, fundNo, Header.Dates, brief, account,
+                                    Header.OriginalNo, Header.PartnerName, receipt ? 0.0 : pay,
+                                    receipt ? pay : 0.0,
+                                    receipt ? QStringLiteral("进货付款") : QStringLiteral("销售收款"),
+                                    Header.PartnerId, Header.PartnerName);
+        }
+    }
+    if (pay != 0) paymentNo_ = fundNo;
+}
+
+void TradePosting::PostLine(DataSet& line) {
+    const bool receipt = kind_ == TradeKind::Receipt;
+    const TradeNames& n = names();
+    const RuntimeSettings& rt = Rt();
+    const int item = ++lineIndex_;
+    tpSet(line, "ItemIndex", item);
+
+    const QString billNo = currentBillNo_;
+    const QString goods = tpStr(line, "GoodsId");
+    const QString storage = tpStr(line, "StorageNo");
+    const double qty = tpNum(line, "Quantity");
+    const double price = tpNum(line, "Price");
+    const double sums = tpNum(line, "Sums");
+    const QString orderNo = tpStr(line, "OrderNo");
+    QString goodsName = tpStr(line, "GoodsName");
+    if (goodsName.isEmpty()) goodsName = tpName(conn_, "Goods", goods);
+    QString storageName = tpStr(line, "StorageName");
+    if (storageName.isEmpty()) storageName = tpName(conn_, "Storage", storage);
+
+    // The partner's price of the goods.
+    conn_.execute(conn_.dialect().upsert(n.priceTable,
+                                         {QStringLiteral("GoodsId"), n.partnerColumn,
+                                          QStringLiteral("Price"), QStringLiteral("Rebate")},
+                                         {n.partnerColumn, QStringLiteral("GoodsId")}),
+                  {goods, Header.PartnerId, price, tpNum(line, "Rebate")});
+
+    // Last prices.
+    if (receipt) {
+        conn_.execute(QStringLiteral("UPDATE Goods SET LastInPrice = ? WHERE Id = ?"), {price, goods});
+        conn_.execute(QStringLiteral("UPDATE GoodsStock SET LastInPrice = ? WHERE GoodsId = ? AND StorageNo = ?"),
+                      {price, goods, storage});
+    } else {
+        conn_.execute(QStringLiteral("UPDATE Goods SET LastSalePrice = ? WHERE Id = ?"), {price, goods});
+    }
+
+    // Order follow-up: what this line takes from the order is no longer on order.
+    if (!orderNo.isEmpty()) {
+        conn_.execute(QStringLiteral("UPDATE GoodsStock SET %1 = COALESCE(%1, 0) - ? "
+                                     "WHERE GoodsId = ? AND StorageNo = ?")
+                          .arg(n.orderQtyColumn),
+                      {qty, goods, storage});
+        const QVariant orderLine = conn_.scalar(
+            QStringLiteral("SELECT Id FROM %1 WHERE BillNo = ? AND GoodsId = ? ORDER BY ItemIndex, Id")
+                    .arg(n.orderDetail) +
+                conn_.dialect().limit(1),
+            {orderNo, goods});
+        if (orderLine.isValid() && !orderLine.isNull()) {
+            conn_.execute(QStringLiteral("UPDATE %1 SET BeQuantity = COALESCE(BeQuantity, 0) + ? WHERE Id = ?")
+                              .arg(n.orderDetail),
+                          {qty, orderLine});
+            if (!receipt)
+                conn_.execute(QStringLiteral("UPDATE Goods SET OrdOutQty = COALESCE(OrdOutQty, 0) - ? WHERE Id = ?"),
+                              {qty, goods});
+        }
+    }
+
+    double costSum = 0;
+    double costPrice = 0;
+    if (receipt) {
+        // The input tax of a VAT invoice is not part of the cost.
+        costSum = Header.FormType == QStringLiteral("增值税发票")
+                      ? RoundDigits(rt.SumDeci, sums - tpNum(line, "TaxSums"))
+                      : sums;
+        costPrice = qty != 0 ? RoundDigits(rt.PriceDeci, costSum / qty) : price;
+        stock_.PostAtAmount(TVQExportStock::kIn, goods, storage, qty, costSum,
+                            TVQExportStock::AtZeroStock::TakeUnitPrice);
+        stock_.WriteStockJournal(
+            TVQExportStock::kIn, QStringLiteral("进货入仓"), Header.Dates, billNo, goods, storage,
+            qty, qty != 0 ? RoundDigits(rt.PriceDeci, costSum / qty) : 0.0, costSum,
+            QStringLiteral("从【") + Header.PartnerName + QStringLiteral("】进货【") + goodsName +
+                QStringLiteral("】仓库:") + storageName + QStringLiteral(":") + Header.ClerkName,
+            item, sums, Header.PartnerId, Header.PartnerName);
+    } else {
+        // A goods without stock in the warehouse gets its row at the cost
+        // price entered in the cost prompt, inside this transaction.
+        const QString key = CostKey(goods, storage);
+        if (CostPrompts.contains(key) && !tpReadStock(conn_, goods, storage).found)
+            conn_.execute(QStringLiteral("INSERT INTO GoodsStock (GoodsId, StorageNo, Quantity, CostPrice, "
+                                         "CostSum) VALUES (?, ?, 0, ?, 0)"),
+                          {goods, storage, CostPrompts.value(key)});
+        const double lineCost = tpNum(line, "CostPrice");
+        if (!isNew_ && lineCost != 0) {
+            // A modified issue: the line leaves the stock at its own former cost.
+            costPrice = lineCost;
+            costSum = RoundDigits(rt.SumDeci, qty * lineCost);
+            stock_.PostAtAmount(TVQExportStock::kOut, goods, storage, qty, costSum);
+        } else {
+            costSum = stock_.PostAtCost(TVQExportStock::kOut, goods, storage, qty);
+            costPrice = stock_.CurrentCostPrice(goods, storage);
+        }
+        stock_.WriteStockJournal(
+            TVQExportStock::kOut, QStringLiteral("销售出仓"), Header.Dates, billNo, goods, storage,
+            qty, qty != 0 ? RoundDigits(rt.PriceDeci, costSum / qty) : 0.0, costSum,
+            QStringLiteral("销货【") + goodsName + QStringLiteral("】给【") + Header.PartnerName +
+                QStringLiteral("】仓库:") + storageName + QStringLiteral(":") + Header.ClerkName,
+            item, sums, Header.PartnerId, Header.PartnerName);
+    }
+    tpSet(line, "CostPrice", costPrice);
+    tpSet(line, "CostSum", costSum);
+}
+
+// ---------------------------------------------------------------- delete and reversal
+
+void TradePosting::BeforeDeleteBill(const QString& billNo) {
+    const TradeNames& n = names();
+    const TpStoredMaster stored = tpReadMaster(conn_, n, billNo);
+    if (stored.red) throw BillRefused(tpRedDelete());
+    if (tpHasSettlement(conn_, n, billNo)) throw BillRefused(tpPaidDelete(kind_));
+}
+
+void TradePosting::ReverseLine(DataSet& line) {
+    const bool receipt = kind_ == TradeKind::Receipt;
+    const TradeNames& n = names();
+    const QString billNo = tpStr(line, "BillNo");
+    const QString goods = tpStr(line, "GoodsId");
+    const QString storage = tpStr(line, "StorageNo");
+    const double qty = tpNum(line, "Quantity");
+    const double costSum = tpNum(line, "CostSum");
+    const QString orderNo = tpStr(line, "OrderNo");
+
+    if (!orderNo.isEmpty()) {
+        conn_.execute(QStringLiteral("UPDATE GoodsStock SET %1 = COALESCE(%1, 0) + ? "
+                                     "WHERE GoodsId = ? AND StorageNo = ?")
+                          .arg(n.orderQtyColumn),
+                      {qty, goods, storage});
+        const QVariant orderLine = conn_.scalar(
+            QStringLiteral("SELECT Id FROM %1 WHERE BillNo = ? AND GoodsId = ? ORDER BY ItemIndex, Id")
+                    .arg(n.orderDetail) +
+                conn_.dialect().limit(1),
+            {orderNo, goods});
+        if (orderLine.isValid() && !orderLine.isNull()) {
+            conn_.execute(QStringLiteral("UPDATE %1 SET BeQuantity = COALESCE(BeQuantity, 0) - ? WHERE Id = ?")
+                              .arg(n.orderDetail),
+                          {qty, orderLine});
+            // The goods' quantity on sales orders comes back as the posting
+            // took it, so that a modified issue does not count it twice.
+            if (!receipt)
+                conn_.execute(QStringLiteral("UPDATE Goods SET OrdOutQty = COALESCE(OrdOutQty, 0) + ? WHERE Id = ?"),
+                              {qty, goods});
+        }
+    }
+    stock_.PostAtAmount(receipt ? TVQExportStock::kOut : TVQExportStock::kIn, goods, storage, qty,
+                        costSum);
+    stock_.DeleteStockJournal(billNo, goods, storage, int(tpNum(line, "ItemIndex")));
+}
+
+// ---------------------------------------------------------------- button checks
+
+TradeRefusal CanModifyTrade(Connection& conn, TradeKind kind, const QString& billNo) {
+    if (tpReadMaster(conn, TradeNames::Of(kind), billNo).red)
+        return {RefusalKind::Plain, tpRedModify()};
+    return {};
+}
+
+TradeRefusal CanCopyTrade(Connection& conn, TradeKind kind, const QString& billNo) {
+    if (tpReadMaster(conn, TradeNames::Of(kind), billNo).isRed)
+        return {RefusalKind::Plain, QStringLiteral("此单是红冲单,无法复制!")};
+    return {};
+}
+
+TradeRefusal CanDeleteTrade(Connection& conn, TradeKind kind, const QString& billNo) {
+    const TradeNames& n = TradeNames::Of(kind);
+    if (tpReadMaster(conn, n, billNo).red) return {RefusalKind::Plain, tpRedDelete()};
+    if (tpHasSettlement(conn, n, billNo)) return {RefusalKind::Info, tpPaidDelete(kind)};
+    return {};
+}
+
+// ---------------------------------------------------------------- look-ups
+
+TradeLineDefaults LineDefaults(Connection& conn, TradeKind kind, const QString& goodsId,
+                               const QString& partnerId, const QString& selPrice) {
+    const TradeNames& n = TradeNames::Of(kind);
+    const int deci = Rt().PriceDeci;
+    TradeLineDefaults d;
+    auto goodsPrice = [&](const QString& column) -> std::optional<double> {
+        QSqlQuery q = conn.select(QStringLiteral("SELECT %1 FROM Goods WHERE Id = ?").arg(column), {goodsId});
+        if (!q.next()) return std::nullopt;
+        return RoundDigits(deci, q.value(0).toDouble());
+    };
+    const bool partnerPrice = kind == TradeKind::Receipt || selPrice == QStringLiteral("上次销售价");
+    if (partnerPrice) {
+        QSqlQuery q = conn.select(QStringLiteral("SELECT Price, Rebate FROM %1 WHERE GoodsId = ? AND %2 = ?")
+                                      .arg(n.priceTable, n.partnerColumn),
+                                  {goodsId, partnerId});
+        if (q.next()) {
+            d.price = RoundDigits(deci, q.value(0).toDouble());
+            if (kind == TradeKind::Receipt) d.rebate = q.value(1).toDouble();
+        } else {
+            d.price = goodsPrice(kind == TradeKind::Receipt ? QStringLiteral("InPrice")
+                                                            : QStringLiteral("SalePrice1"));
+            if (kind == TradeKind::Receipt) d.rebate = 0.0;
+        }
+        return d;
+    }
+    static const QHash<QString, QString> byName = {
+        {QStringLiteral("零售参考价"), QStringLiteral("SinglePrice")},
+        {QStringLiteral("批发参考价"), QStringLiteral("BatchPrice")},
+        {QStringLiteral("销售参考价1"), QStringLiteral("SalePrice1")},
+        {QStringLiteral("销售参考价2"), QStringLiteral("SalePrice2")},
+        {QStringLiteral("销售参考价3"), QStringLiteral("SalePrice3")},
+        {QStringLiteral("销售参考价4"), QStringLiteral("SalePrice4")},
+        {QStringLiteral("销售参考价5"), QStringLiteral("SalePrice5")},
+    };
+    const auto it = byName.constFind(selPrice);
+    if (it != byName.constEnd()) d.price = goodsPrice(it.value());
+    return d;
+}
+
+double PartnerOwed(Connection& conn, TradeKind kind, const QString& code, const QString& text) {
+    const bool receipt = kind == TradeKind::Receipt;
+    return conn
+        .scalar(QStringLiteral("SELECT SUM(COALESCE(Firstowe, 0) + COALESCE(TotalSum, 0) - "
+                               "COALESCE(PaySum, 0)) FROM %1 WHERE %2 = ? OR %2 = ?")
+                    .arg(receipt ? QStringLiteral("QueryPayAcct") : QStringLiteral("QueryGetAcct"),
+                         receipt ? QStringLiteral("Supplier") : QStringLiteral("Client")),
+                {code, text})
+        .toDouble();
+}
+
+QString SalesPriceWarning(Connection& conn, const QString& goodsId, const QString& storageNo,
+                          double price) {
+    const TpStockRow row = tpReadStock(conn, goodsId, storageNo);
+    if (!row.found) return {};
+    if (price < row.costPrice) return QStringLiteral("注意:销售价低于成本价!");
+    QSqlQuery q = conn.select(QStringLiteral("SELECT LastInPrice, InPrice FROM Goods WHERE Id = ?"), {goodsId});
+    if (!q.next()) return {};
+    const double lastIn = q.value(0).toDouble();
+    const double inPrice = q.value(1).toDouble();
+    if (!(lastIn > 0)) return {};
+    if (price < lastIn) return QStringLiteral("注意:销售价低于上次进货价!");
+    if (inPrice > 0 && price < inPrice) return QStringLiteral("注意:销售价低于进货参考价!");
+    return {};
+}
+
+TradeRefusal IssueStockWarning(Connection& conn, const QString& goodsId, const QString& storageNo,
+                               double quantity, double storedQuantity, bool ifExcess,
+                               bool isNew) {
+    const RefusalKind shown = ifExcess ? RefusalKind::Info : RefusalKind::ErrorBox;
+    const TpStockRow row = tpReadStock(conn, goodsId, storageNo);
+    if (isNew && !row.found)
+        return {shown, goodsId + (ifExcess ? QStringLiteral(" 库存数量为零!") : QStringLiteral(" 没有库存数量!"))};
+    if (quantity > row.quantity + storedQuantity)
+        return {shown, tpShortage(goodsId, row.quantity, quantity - row.quantity - storedQuantity)};
+    return {};
+}
+
+QString StockQuantityText(Connection& conn, const QString& goodsId, const QString& storageNo) {
+    const TpStockRow row = tpReadStock(conn, goodsId, storageNo);
+    return QStringLiteral("库存数量:") +
+           (row.found ? tpNumberText(RoundDigits(Rt().QuantDeci, row.quantity)) : QStringLiteral("0"));
+}
+
+}  // namespace erp
