@@ -2,6 +2,7 @@
 
 #include "MasterForms.h"
 #include "Startup.h"
+#include "TradeForms.h"
 #include "uMain.h"
 
 int main(int argc, char** argv) {
@@ -9,6 +10,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("岚拓生产企业管理系统"));
     erp::ApplyAppStyle();
     erp::master::RegisterMasterForms();
+    erp::trade::RegisterTradeForms();
     if (!erp::RunStartup()) return 0;
     // The main window's first show asks for the login and the business date.
     erp::TFrmMain main;

@@ -1,0 +1,995 @@
+#include "TradeBillForm.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDialog>
+#include <QDoubleValidator>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QToolButton>
+#include <QVariant>
+
+#include "Abort.h"
+#include "DBGrid.h"
+#include "DBGridEh.h"
+#include "LineAmounts.h"
+#include "LineLookups.h"
+#include "MainMenu.h"
+#include "MyEdit.h"
+#include "db/Connection.h"
+#include "db/DataSet.h"
+#include "db/SqlQuery.h"
+#include "ExportStock.h"
+#include "uAboutPrice.h"
+#include "uDMData.h"
+#include "uFindCode.h"
+#include "uFunction.h"
+#include "uInputCostPrice.h"
+#include "uPayProc.h"
+#include "uSelectOrder.h"
+#include "ui/Dialogs.h"
+
+namespace erp::trade {
+
+namespace {
+
+const QString kTradeNewBill = QStringLiteral("新单");
+const QString kTradeLookupHint = QStringLiteral("点击按钮或按+/F5键选择设定数据");
+
+bool tradeSameName(const QString& a, const char* b) {
+    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+QLabel* tradeLabel(QWidget* parent, const QString& name, const QString& caption) {
+    auto* l = new QLabel(caption, parent);
+    l->setObjectName(name);
+    return l;
+}
+
+QLineEdit* tradeEdit(QWidget* parent, const QString& name, int width = 0) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(name);
+    if (width > 0) e->setMinimumWidth(width);
+    return e;
+}
+
+// A number edit with four decimals.
+QLineEdit* tradeNumberEdit(QWidget* parent, const QString& name, int width) {
+    QLineEdit* e = tradeEdit(parent, name, width);
+    auto* v = new QDoubleValidator(e);
+    v->setDecimals(4);
+    v->setNotation(QDoubleValidator::StandardNotation);
+    v->setLocale(QLocale::c());
+    e->setValidator(v);
+    e->setAlignment(Qt::AlignRight);
+    e->setMaximumWidth(width + 30);
+    return e;
+}
+
+QToolButton* tradeLookupButton(QWidget* parent, const QString& name) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setText(QStringLiteral("…"));
+    b->setToolTip(kTradeLookupHint);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+QToolButton* tradeToolButton(QWidget* parent, const QString& name, const QString& caption,
+                             const QString& hint) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setText(caption);
+    b->setToolTip(hint);
+    b->setAutoRaise(true);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    return b;
+}
+
+TMyEdit* tradeLookupEdit(QWidget* parent, const QString& name, const QString& table) {
+    auto* e = new TMyEdit(parent);
+    e->setObjectName(name);
+    e->SetTableName(table);
+    e->SetTableKey(QStringLiteral("Id"));
+    e->SetBorderType(btUnder);
+    e->setMinimumWidth(130);
+    return e;
+}
+
+QString tradeNumberText(double v, int decimals) {
+    return QString::number(RoundDigits(decimals, v), 'f', decimals);
+}
+
+}  // namespace
+
+TTradeBillForm::TTradeBillForm(Side side, QWidget* parent) : TMDIBaseBill(parent), side_(side) {
+    const bool sales = side == Side::Sales;
+    texts_.masterTable = sales ? QStringLiteral("GoodsOut") : QStringLiteral("GoodsIn");
+    texts_.detailTable = sales ? QStringLiteral("DetailGsO") : QStringLiteral("DetailGsIn");
+    texts_.priceTable = sales ? QStringLiteral("ClientPrice") : QStringLiteral("SupplierPrice");
+    texts_.partnerColumn = sales ? QStringLiteral("Client") : QStringLiteral("Supplier");
+    texts_.acctView = sales ? QStringLiteral("QueryGetAcct") : QStringLiteral("QueryPayAcct");
+    texts_.fundDetail = sales ? QStringLiteral("DetailGet") : QStringLiteral("DetailPay");
+    texts_.needPartner = sales ? QStringLiteral("请首先选择客户!") : QStringLiteral("请首先选择供应商!");
+    texts_.needBill = sales ? QStringLiteral("请首先选择销售单!") : QStringLiteral("请首先选择进货单!");
+    texts_.owedLabel = sales ? QStringLiteral("客户欠收") : QStringLiteral("供应商欠付");
+    texts_.prepaidLabel = sales ? QStringLiteral("客户预收") : QStringLiteral("供应商预付");
+    texts_.partnerLookup = sales ? QStringLiteral("TFrmFindClient") : QStringLiteral("TFrmFindSupplier");
+    texts_.partnerDetail = sales ? QStringLiteral("TFrmClientDetail") : QStringLiteral("TFrmSupplierDetail");
+    texts_.payDialog = sales ? QStringLiteral("TFrmGetProc") : QStringLiteral("TFrmPayProc");
+    texts_.orderDialog = sales ? QStringLiteral("TFrmSelectOutOrder") : QStringLiteral("TFrmSelectInOrder");
+    texts_.reportClass = sales ? QStringLiteral("GoodsOut") : QStringLiteral("GoodsIn");
+    texts_.printView = sales ? QStringLiteral("QueryOutDlt") : QStringLiteral("Queryindlt");
+    texts_.helpPage = sales ? QStringLiteral("salesorderd.htm") : QStringLiteral("jhd.htm");
+
+    buildHeader();
+    buildFooter();
+    buildTools();
+
+    DBSumList1->Add(QStringLiteral("TaxSums"));
+    auto totals = DBSumList1->OnSumListChanged;
+    DBSumList1->OnSumListChanged = [this, totals](TDBSumList& list) {
+        if (totals) totals(list);
+        refreshTaxTotal();
+    };
+    connect(PopupMenu4, &QMenu::aboutToShow, this, [this] { runAction([this] { PopupMenu4Popup(); }); });
+
+    // The line handlers bind to the fields each time the lines open.
+    auto afterOpen = AdoqBillDlt->AfterOpen;
+    AdoqBillDlt->AfterOpen = [this, afterOpen](db::DataSet& ds) {
+        if (afterOpen) afterOpen(ds);
+        BindLineHandlers(ds);
+    };
+}
+
+TTradeBillForm::~TTradeBillForm() = default;
+
+// ---------------------------------------------------------------- layout
+
+void TTradeBillForm::buildHeader() {
+    const bool sales = isSales();
+    auto* grid = new QGridLayout;
+    headerGrid_ = grid;
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(4);
+    static_cast<QHBoxLayout*>(Panel2->layout())->addLayout(grid, 1);
+
+    auto withButton = [this](QWidget* edit, QToolButton* button) {
+        auto* box = new QHBoxLayout;
+        box->setSpacing(1);
+        box->addWidget(edit, 1);
+        box->addWidget(button);
+        (void)this;
+        return box;
+    };
+
+    DateTime = new QDateEdit(Panel2);
+    DateTime->setObjectName(QStringLiteral("DateTime"));
+    DateTime->setCalendarPopup(true);
+    DateTime->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    EditPartner = tradeLookupEdit(Panel2, sales ? QStringLiteral("EditClient") : QStringLiteral("EditSupplier"),
+                                  QStringLiteral("Client"));
+    EditStorage = tradeLookupEdit(Panel2, QStringLiteral("EditStorage"), QStringLiteral("Storage"));
+    EditOperationer = tradeLookupEdit(Panel2, QStringLiteral("EditOperationer"), QStringLiteral("Operationer"));
+    for (TMyEdit* e : {EditPartner, EditStorage, EditOperationer}) e->setToolTip(kTradeLookupHint);
+    SpeedButton2 = tradeLookupButton(Panel2, QStringLiteral("SpeedButton2"));
+    SpeedButton3 = tradeLookupButton(Panel2, QStringLiteral("SpeedButton3"));
+    SpeedButton1 = tradeLookupButton(Panel2, QStringLiteral("SpeedButton1"));
+    SpeedButtonDept = tradeLookupButton(Panel2, sales ? QStringLiteral("SpeedButton5") : QStringLiteral("SpeedButton6"));
+    EditOriginal = tradeEdit(Panel2, QStringLiteral("EditOriginal"), 110);
+    EditOriginal->setMaxLength(15);
+    CmbPiao = new QComboBox(Panel2);
+    CmbPiao->setObjectName(QStringLiteral("CmbPiao"));
+    CmbPiao->addItems({QStringLiteral("发票"), QStringLiteral("收据"), QStringLiteral("增值税发票")});
+    CmbPiao->setCurrentIndex(-1);
+    EditZhe = tradeNumberEdit(Panel2, QStringLiteral("EditZhe"), 60);
+    EditDept = tradeEdit(Panel2, QStringLiteral("EditDept"), 90);
+    EditDept->setToolTip(kTradeLookupHint);
+    LbNotpay = tradeLabel(Panel2, sales ? QStringLiteral("Label15") : QStringLiteral("Label13"),
+                          sales ? QStringLiteral("客户欠收:") : QStringLiteral("供应商欠付:"));
+    EditNotpay = tradeEdit(Panel2, QStringLiteral("EditNotpay"), 90);
+    EditNotpay->setReadOnly(true);
+    EditNotpay->setAlignment(Qt::AlignRight);
+
+    int r = 0;
+    grid->addWidget(tradeLabel(Panel2, QStringLiteral("LbDate"), QStringLiteral("日期:")), r, 0);
+    grid->addWidget(DateTime, r, 1);
+    grid->addWidget(tradeLabel(Panel2, QStringLiteral("LbPartner"),
+                               sales ? QStringLiteral("客  户:") : QStringLiteral("供应商:")),
+                    r, 2);
+    grid->addLayout(withButton(EditPartner, SpeedButton2), r, 3);
+    grid->addWidget(tradeLabel(Panel2, QStringLiteral("LbStorage"), QStringLiteral("仓  库:")), r, 4);
+    grid->addLayout(withButton(EditStorage, SpeedButton3), r, 5);
+    grid->addWidget(tradeLabel(Panel2, QStringLiteral("LbOperationer"), QStringLiteral("业务员:")), r, 6);
+    grid->addLayout(withButton(EditOperationer, SpeedButton1), r, 7);
+    ++r;
+    grid->addWidget(tradeLabel(Panel2, QStringLiteral("LbOriginal"), QStringLiteral("票  号:")), r, 0);
+    grid->addWidget(EditOriginal, r, 1);
+    grid->addWidget(tradeLabel(Panel2, QStringLiteral("LbPiao"), QStringLiteral("开票类型:")), r, 2);
+    grid->addWidget(CmbPiao, r, 3);
+    grid->addWidget(tradeLabel(Panel2, QStringLiteral("LbZhe"), QStringLiteral("整单折扣:")), r, 4);
+    {
+        auto* box = new QHBoxLayout;
+        box->addWidget(EditZhe);
+        box->addWidget(tradeLabel(Panel2, QStringLiteral("LbPercent"), QStringLiteral("%")));
+        box->addStretch();
+        grid->addLayout(box, r, 5);
+    }
+    grid->addWidget(tradeLabel(Panel2, QStringLiteral("LbDept"), QStringLiteral("部门:")), r, 6);
+    grid->addLayout(withButton(EditDept, SpeedButtonDept), r, 7);
+    ++r;
+    grid->addWidget(LbNotpay, r, 0);
+    grid->addWidget(EditNotpay, r, 1);
+    for (int c : {1, 3, 5, 7}) grid->setColumnStretch(c, 1);
+
+    for (QWidget* w : std::initializer_list<QWidget*>{DateTime, EditPartner, EditStorage, EditOperationer,
+                                                      EditOriginal, CmbPiao, EditZhe, EditDept})
+        w->installEventFilter(this);
+
+    connect(SpeedButton1, &QToolButton::clicked, this, [this] { runAction([this] { SpeedButton1Click(); }); });
+    connect(SpeedButton2, &QToolButton::clicked, this, [this] { runAction([this] { SpeedButton2Click(); }); });
+    connect(SpeedButton3, &QToolButton::clicked, this, [this] { runAction([this] { SpeedButton3Click(); }); });
+    connect(SpeedButtonDept, &QToolButton::clicked, this,
+            [this] { runAction([this] { SpeedButtonDeptClick(); }); });
+    EditPartner->OnExit = [this](TMyEdit*) { runAction([this] { EditPartnerExit(); }); };
+    EditStorage->OnExit = [this](TMyEdit*) { runAction([this] { EditStorageExit(); }); };
+    connect(EditZhe, &QLineEdit::editingFinished, this, [this] { runAction([this] { EditZheExit(); }); });
+}
+
+void TTradeBillForm::buildFooter() {
+    const bool sales = isSales();
+    auto* row = static_cast<QHBoxLayout*>(Panel4->layout());
+    EditPay = tradeNumberEdit(Panel4, QStringLiteral("EditPay"), 80);
+    EditPay->setToolTip(sales ? QStringLiteral("请输入收款金额,切换键F8") : QStringLiteral("请输入付款金额,切换键F8"));
+    EditAccount = tradeEdit(Panel4, QStringLiteral("EditAccount"), 80);
+    EditAccount->setMaximumWidth(110);
+    SpeedButton4 = tradeLookupButton(Panel4, QStringLiteral("SpeedButton4"));
+    EditDecSum = tradeNumberEdit(Panel4, QStringLiteral("EditDecSum"), 70);
+    EditDecSum->setToolTip(QStringLiteral("请输入优惠金额"));
+    BtAllPay = new QPushButton(sales ? QStringLiteral("全收(&K)") : QStringLiteral("全付(&K)"), Panel4);
+    BtAllPay->setObjectName(QStringLiteral("BtAllPay"));
+    BtAllPay->setToolTip(sales ? QStringLiteral("收全部款,快捷键[Alt+K]") : QStringLiteral("付全部款,快捷键[Alt+K]"));
+    BtAllPay->setAutoDefault(false);
+    Edit3 = tradeEdit(Panel4, QStringLiteral("Edit3"), 80);
+    Edit3->setReadOnly(true);
+    Edit3->setAlignment(Qt::AlignRight);
+    Edit3->setMaximumWidth(140);
+
+    int at = 0;
+    row->insertWidget(at++, tradeLabel(Panel4, QStringLiteral("LbPay"),
+                                       sales ? QStringLiteral("收款金额:") : QStringLiteral("付款金额:")));
+    row->insertWidget(at++, EditPay);
+    row->insertWidget(at++, tradeLabel(Panel4, QStringLiteral("LbAccount"),
+                                       sales ? QStringLiteral("收款帐户:") : QStringLiteral("付款帐户:")));
+    row->insertWidget(at++, EditAccount);
+    row->insertWidget(at++, SpeedButton4);
+    row->insertWidget(at++, tradeLabel(Panel4, QStringLiteral("LbDecSum"), QStringLiteral("优惠金额:")));
+    row->insertWidget(at++, EditDecSum);
+    row->insertWidget(at++, BtAllPay);
+    row->addWidget(tradeLabel(Panel4, QStringLiteral("LbTax"), QStringLiteral("税额合计:")));
+    row->addWidget(Edit3);
+
+    for (QWidget* w : std::initializer_list<QWidget*>{EditPay, EditAccount, EditDecSum}) w->installEventFilter(this);
+    connect(SpeedButton4, &QToolButton::clicked, this, [this] { runAction([this] { SpeedButton4Click(); }); });
+    connect(BtAllPay, &QPushButton::clicked, this, [this] { runAction([this] { BtAllPayClick(); }); });
+    connect(EditAccount, &QLineEdit::editingFinished, this, [this] { runAction([this] { EditAccountExit(); }); });
+}
+
+void TTradeBillForm::buildTools() {
+    const bool sales = isSales();
+    auto* tools = static_cast<QHBoxLayout*>(Panel5->layout());
+    BtPayProc = sales ? tradeToolButton(Panel5, QStringLiteral("BtGetProc"), QStringLiteral("查看收款(&L)"),
+                                        QStringLiteral("查看单据收款,快捷键[Alt+L]"))
+                      : tradeToolButton(Panel5, QStringLiteral("BtPayProc"), QStringLiteral("查看付款(&L)"),
+                                        QStringLiteral("查看本单付款,快捷键[Alt+L]"));
+    BtData = tradeToolButton(Panel5, QStringLiteral("BtData"), sales ? QStringLiteral("客户(&Z)") : QStringLiteral("供应商(&Z)"),
+                             sales ? QStringLiteral("查看客户资料") : QStringLiteral("查看供应商资料"));
+    Btprice = tradeToolButton(Panel5, QStringLiteral("Btprice"), QStringLiteral("参考价"), QStringLiteral("参考价"));
+    const int at = tools->indexOf(BtOrder) + 1;
+    tools->insertWidget(at, Btprice);
+    tools->insertWidget(at, BtData);
+    tools->insertWidget(at, BtPayProc);
+
+    // BtOrder's click is the form's: the base leaves it to the documents.
+    connect(BtOrder, &QToolButton::clicked, this, [this] { runAction([this] { BtOrderClick(); }); });
+    connect(BtPayProc, &QToolButton::clicked, this, [this] { runAction([this] { BtPayProcClick(); }); });
+    connect(BtData, &QToolButton::clicked, this, [this] { runAction([this] { BtDataClick(); }); });
+    connect(Btprice, &QToolButton::clicked, this, [this] { runAction([this] { BtpriceClick(); }); });
+}
+
+// ---------------------------------------------------------------- set-up and states
+
+void TTradeBillForm::InitForm() {
+    // The business month's documents (the sales side leaves out the "L" rows).
+    const QDate d = Rt().SysDate.isValid() ? Rt().SysDate : QDate::currentDate();
+    const QDate from(d.year(), d.month(), 1);
+    if (!AdoqBillMast->active()) {
+        QString sql = QStringLiteral("SELECT * FROM %1 WHERE Dates >= :DateFrom AND Dates <= :DateTo")
+                          .arg(texts_.masterTable);
+        if (isSales()) sql += QStringLiteral(" AND BillNo NOT LIKE :LeftOut");
+        sql += QStringLiteral(" ORDER BY Dates, BillNo");
+        AdoqBillMast->setSql(sql);
+        AdoqBillMast->setParam(QStringLiteral("DateFrom"), DateText(from));
+        AdoqBillMast->setParam(QStringLiteral("DateTo"), DateText(from.addMonths(1).addDays(-1)));
+        if (isSales()) AdoqBillMast->setParam(QStringLiteral("LeftOut"), QStringLiteral("L%"));
+        AdoqBillMast->declareFieldType(QStringLiteral("Dates"), db::FieldType::Date);
+    }
+    if (AdoqBillDlt->sql().isEmpty()) {
+        QString sql = QStringLiteral(
+                          "SELECT d.*, g.Name AS GoodsName, g.Unit AS Unit, g.Barcode AS Barcode, "
+                          "g.Unit1 AS Unit1, g.QtyRate AS QtyRate, g.Factory AS Factory, "
+                          "g.Standard AS Standard, g.Model AS Model, s.Name AS StorageName%2 "
+                          "FROM %1 d LEFT JOIN Goods g ON g.Id = d.GoodsId "
+                          "LEFT JOIN Storage s ON s.Id = d.StorageNo "
+                          "WHERE d.BillNo = :BillNo ORDER BY d.ItemIndex")
+                          .arg(texts_.detailTable, isSales() ? QStringLiteral(", g.IsHotPrice AS IsHotPrice")
+                                                             : QString());
+        AdoqBillDlt->setSql(sql);
+    }
+    ReportFile = texts_.reportClass + QStringLiteral(".rmf");
+    HelpPage = texts_.helpPage;
+    LastEntryField = QStringLiteral("TaxRate");
+    ReportClass = texts_.reportClass;
+    TMDIBaseBill::InitForm();
+    if (!posting_) posting_ = std::make_unique<TradePosting>(DMData().ADOConnection1(), *ExportStock, kind());
+    // Every column of the lines offers the line menu; Quantity the stock menu
+    // (the base's column builder gives it).
+    DateTime->setDate(Rt().SysDate);
+}
+
+void TTradeBillForm::ClearHeader() {
+    DateTime->setDate(Rt().SysDate);
+    EditOriginal->clear();
+    for (TMyEdit* e : {EditPartner, EditOperationer, EditStorage}) e->ShowRow(QString(), QString());
+    EditPay->clear();
+    EditAccount->clear();
+    CmbPiao->setCurrentIndex(-1);
+    EditNotpay->clear();
+    EditZhe->clear();
+    EditDecSum->clear();
+    EditDept->clear();
+}
+
+void TTradeBillForm::EnterBrowseState() {
+    TMDIBaseBill::EnterBrowseState();
+    EditAccount->setEnabled(true);
+    SpeedButton4->setEnabled(true);
+    ClearHeader();
+}
+
+void TTradeBillForm::EnterAddState() {
+    TMDIBaseBill::EnterAddState();
+    // The header's own panel comes back with the header (the base's browse
+    // state disabled it separately from the header panel).
+    Panel2->setEnabled(true);
+}
+
+void TTradeBillForm::BtAddClick() {
+    TMDIBaseBill::BtAddClick();
+    if (EditState != Add) return;
+    EditAccount->setEnabled(true);
+    SpeedButton4->setEnabled(true);
+    ClearHeader();
+    EditPartner->setFocus();
+}
+
+void TTradeBillForm::ShowRefusal(const TradeRefusal& r) {
+    switch (r.kind) {
+        case RefusalKind::None:
+        case RefusalKind::Silent:
+            return;
+        case RefusalKind::Info:
+            ShowInfo(r.message, this);
+            return;
+        case RefusalKind::ErrorBox:
+            ShowActionError(r.message, this);
+            return;
+        case RefusalKind::Plain:
+            ui::ShowMessage(QString(), r.message, this);
+            return;
+    }
+}
+
+void TTradeBillForm::BtEditClick() {
+    // A red reversal, or a document reversed by one, is not changed here.
+    const QString no = EditNo->text().trimmed();
+    if (!no.isEmpty() && no != kTradeNewBill) {
+        const TradeRefusal r = CanModifyTrade(DMData().ADOConnection1(), kind(), no);
+        if (r) {
+            ShowRefusal(r);
+            return;
+        }
+    }
+    TMDIBaseBill::BtEditClick();
+    EditPartner->setFocus();
+}
+
+void TTradeBillForm::BtCopyClick() {
+    if (!AdoqBillMast->active()) return;
+    const QString no = EditNo->text().trimmed();
+    if (!no.isEmpty() && no != kTradeNewBill) {
+        const TradeRefusal r = CanCopyTrade(DMData().ADOConnection1(), kind(), no);
+        if (r) {
+            ShowRefusal(r);
+            return;
+        }
+    }
+    TMDIBaseBill::BtCopyClick();
+}
+
+void TTradeBillForm::BtSaveClick() {
+    TMDIBaseBill::BtSaveClick();
+    if (EditState == Browse) BuildPrintSql();
+}
+
+void TTradeBillForm::BtFindClick() {
+    TMDIBaseBill::BtFindClick();
+    BuildPrintSql();
+}
+
+void TTradeBillForm::BtPriorClick() {
+    TMDIBaseBill::BtPriorClick();
+}
+void TTradeBillForm::BtNextClick() {
+    TMDIBaseBill::BtNextClick();
+}
+void TTradeBillForm::BtFirstClick() {
+    TMDIBaseBill::BtFirstClick();
+}
+void TTradeBillForm::BtLastClick() {
+    TMDIBaseBill::BtLastClick();
+}
+
+bool TTradeBillForm::CanDeleteBill() {
+    const TradeRefusal r = CanDeleteTrade(DMData().ADOConnection1(), kind(), EditNo->text().trimmed());
+    ShowRefusal(r);
+    return !r;
+}
+
+// ---------------------------------------------------------------- validation and posting
+
+void TTradeBillForm::FillHeader(TradeHeader& h) const {
+    h.Dates = DateTime->date();
+    h.PartnerId = partnerCode();
+    h.PartnerName = partnerText();
+    h.ClerkId = clerkCode();
+    h.ClerkName = clerkText();
+    h.OriginalNo = EditOriginal->text().trimmed();
+    h.FormType = CmbPiao->currentIndex() < 0 ? QString() : CmbPiao->currentText();
+    h.AZhe = editValue(EditZhe);
+    h.Department = EditDept->text().trimmed();
+    if (EditPay->text().trimmed().isEmpty())
+        h.Pay.reset();
+    else
+        h.Pay = editValue(EditPay);
+    h.AccountNo = EditAccount->text().trimmed();
+    h.DecSum = editValue(EditDecSum);
+    h.TotalSum = editValue(Edit2);
+}
+
+bool TTradeBillForm::ValidateBill() {
+    TradeHeader& h = posting_->Header;
+    h = TradeHeader{};
+    FillHeader(h);
+    posting_->CostPrompts.clear();
+    TradeAsk ask;
+    ask.confirmLaterDate = [this](const QString& question) {
+        return ui::AskYesNo(QStringLiteral("提示！"), question, ui::DefaultButton::No, this);
+    };
+    ask.costPrice = [this](const QString& goodsText, const QString& storageText) -> std::optional<double> {
+        // The prompt only asks; the save creates the stock row inside its transaction.
+        TFrmInputCostPrice prompt(this);
+        prompt.EditGoods->setText(goodsText);
+        prompt.EditStorage->setText(storageText);
+        ui::ExecModal(&prompt);
+        if (!prompt.Confirmed) return std::nullopt;
+        return prompt.CostPrice;
+    };
+    if (AdoqBillDlt->active() && AdoqBillDlt->state() != db::DataSetState::Browse) AdoqBillDlt->post();
+    const bool isNew = EditState == Add;
+    TradeRefusal r;
+    AdoqBillDlt->disableControls();
+    try {
+        r = posting_->Validate(*AdoqBillDlt, isNew, isNew ? QString() : EditNo->text().trimmed(), ask);
+    } catch (...) {
+        AdoqBillDlt->enableControls();
+        throw;
+    }
+    AdoqBillDlt->enableControls();
+    if (r) {
+        ShowRefusal(r);
+        return false;
+    }
+    // The amount total as the validation summed it.
+    Edit2->setText(QString::number(RoundDigits(Rt().SumDeci, h.TotalSum), 'f', Rt().SumDeci));
+    if (EditPay->text().trimmed().isEmpty()) EditPay->setText(QStringLiteral("0"));
+    if (EditDecSum->text().trimmed().isEmpty()) EditDecSum->setText(QStringLiteral("0"));
+    return true;
+}
+
+void TTradeBillForm::SaveMaster() {
+    posting_->SaveMaster(*ADOqBill, *Store(), EditState == Add);
+}
+
+void TTradeBillForm::PostLine(db::DataSet& line) {
+    posting_->PostLine(line);
+}
+
+void TTradeBillForm::ReverseLine(db::DataSet& storedLine) {
+    posting_->ReverseLine(storedLine);
+}
+
+void TTradeBillForm::BeforeDeleteBill() {
+    posting_->BeforeDeleteBill(EditNo->text().trimmed());
+}
+
+// ---------------------------------------------------------------- header values
+
+QString TTradeBillForm::partnerCode() const { return EditPartner->Hint().trimmed(); }
+QString TTradeBillForm::partnerText() const { return EditPartner->text().trimmed(); }
+QString TTradeBillForm::storageCode() const { return EditStorage->Hint().trimmed(); }
+QString TTradeBillForm::clerkCode() const { return EditOperationer->Hint().trimmed(); }
+QString TTradeBillForm::clerkText() const { return EditOperationer->text().trimmed(); }
+
+double TTradeBillForm::editValue(const QLineEdit* edit) {
+    bool ok = false;
+    const double v = edit->text().trimmed().toDouble(&ok);
+    return ok ? v : 0;
+}
+
+double TTradeBillForm::payAmount() const { return editValue(EditPay); }
+
+// ---------------------------------------------------------------- showing and printing
+
+void TTradeBillForm::ShowBill() {
+    if (!AdoqBillMast->active() || AdoqBillMast->isEmpty()) return;
+    db::DataSet& m = *AdoqBillMast;
+    auto text = [&m](const char* name) {
+        db::Field* f = m.findField(QString::fromLatin1(name));
+        return f ? f->asString().trimmed() : QString();
+    };
+    EditNo->setText(text("BillNo"));
+    DateTime->setDate(DateFromText(text("Dates")));
+    EditOriginal->setText(text("OriginalNo"));
+    CurrentBillNo = text("BillNo");
+    EditAccount->setText(text("AccountNo"));
+    db::Field* pay = m.findField(QStringLiteral("PaySum"));
+    EditPay->setText(pay && !pay->isNull() ? QString::number(pay->asFloat()) : QString());
+    CmbPiao->setCurrentIndex(CmbPiao->findText(text("FormType")));
+    db::Field* zhe = m.findField(QStringLiteral("AZhe"));
+    EditZhe->setText(zhe && !zhe->isNull() ? QString::number(zhe->asFloat()) : QString());
+    db::Field* dec = m.findField(QStringLiteral("DecSum"));
+    EditDecSum->setText(dec && !dec->isNull() ? QString::number(dec->asFloat()) : QString());
+    EditDept->setText(text("Department"));
+    const bool reviewed = text("CheckStr") == QStringLiteral("已审核");
+    Lbcheck->setText(reviewed ? QStringLiteral("已审核") : QStringLiteral("未审核"));
+    Lbcheck->setStyleSheet(reviewed ? QStringLiteral("color: red;") : QStringLiteral("color: navy;"));
+    db::Field* red = m.findField(QStringLiteral("isRed"));
+    LineGrid->setStyleSheet(red && red->asInteger() != 0 ? QStringLiteral("color: red;") : QString());
+    QString storage;
+    if (AdoqBillDlt->active() && !AdoqBillDlt->isEmpty())
+        storage = AdoqBillDlt->fieldByName(QStringLiteral("StorageNo")).asString().trimmed();
+    db::Connection& c = DMData().ADOConnection1();
+    auto name = [&c](const char* table, const QString& code) {
+        if (code.isEmpty()) return QString();
+        return c.scalar(QStringLiteral("SELECT Name FROM %1 WHERE Id = ?").arg(QLatin1String(table)), {code})
+            .toString()
+            .trimmed();
+    };
+    const QString partner = text(isSales() ? "Client" : "Supplier");
+    const QString clerk = text("Operationer");
+    EditPartner->ShowRow(partner, name("Client", partner));
+    EditOperationer->ShowRow(clerk, name("Operationer", clerk));
+    EditStorage->ShowRow(storage, name("Storage", storage));
+}
+
+void TTradeBillForm::BuildPrintSql() {
+    PrintView = texts_.printView;
+    TMDIBaseBill::BuildPrintSql();
+    BuildMasterPrintSql();
+}
+
+// ---------------------------------------------------------------- lookups and keys
+
+bool TTradeBillForm::RunCodeLookup(const QString& lookupClass, QString* id, QString* name,
+                                   const QString& typed) {
+    std::unique_ptr<TFrmBaseD> form(CreateForm(lookupClass));
+    auto* lookup = dynamic_cast<TFrmFindCode*>(form.get());
+    if (!lookup) return false;  // the master-data part is not there
+    lookup->SelectedId = typed;
+    ui::ExecModal(lookup);
+    if (lookup->SelectedId.trimmed().isEmpty()) return false;
+    *id = lookup->SelectedId.trimmed();
+    if (name) *name = lookup->SelectedName.trimmed();
+    return true;
+}
+
+void TTradeBillForm::setLookupResult(TMyEdit* edit, const QString& id, const QString& name) {
+    // The edit keeps the code and shows the name once it is left; while it
+    // has the focus it shows the code, as when the user enters it.
+    QString shown = name;
+    if (shown.isEmpty()) {
+        QString code, found;
+        if (edit->Lookup(id, &code, &found)) shown = found;
+    }
+    edit->ShowRow(id, edit->hasFocus() || shown.isEmpty() ? id : shown);
+}
+
+void TTradeBillForm::SpeedButton2Click() {
+    QString id, name;
+    EditPartner->setReadOnly(true);
+    const bool chosen = RunCodeLookup(texts_.partnerLookup, &id, &name, EditPartner->text());
+    EditPartner->setReadOnly(false);
+    if (chosen) {
+        setLookupResult(EditPartner, id, name);
+        showPartnerBalance(id, EditPartner->text());
+    }
+    EditPartner->setFocus();
+}
+
+void TTradeBillForm::SpeedButton1Click() {
+    QString id, name;
+    EditOperationer->setReadOnly(true);
+    const bool chosen = RunCodeLookup(QStringLiteral("TFrmFindOperationer"), &id, &name, EditOperationer->text());
+    EditOperationer->setReadOnly(false);
+    if (chosen) setLookupResult(EditOperationer, id, name);
+    EditOperationer->setFocus();
+}
+
+void TTradeBillForm::SpeedButton3Click() {
+    QString id, name;
+    EditStorage->setReadOnly(true);
+    const bool chosen = RunCodeLookup(QStringLiteral("TFrmFindStorage"), &id, &name, EditStorage->text());
+    EditStorage->setReadOnly(false);
+    if (chosen) {
+        setLookupResult(EditStorage, id, name);
+        DefaultStorage = id;
+    }
+    EditStorage->setFocus();
+}
+
+void TTradeBillForm::SpeedButtonDeptClick() {
+    QString id;
+    EditDept->setReadOnly(true);
+    const bool chosen = RunCodeLookup(QStringLiteral("TFrmFindDepartment"), &id, nullptr, EditDept->text());
+    EditDept->setReadOnly(false);
+    if (chosen) EditDept->setText(id);
+    EditDept->setFocus();
+}
+
+void TTradeBillForm::SpeedButton4Click() {
+    QString id;
+    EditAccount->setReadOnly(true);
+    const bool chosen = RunCodeLookup(QStringLiteral("TFrmFindAccount"), &id, nullptr, EditAccount->text());
+    EditAccount->setReadOnly(false);
+    if (chosen) EditAccount->setText(id);
+    EditAccount->setFocus();
+}
+
+void TTradeBillForm::showPartnerBalance(const QString& code, const QString& text) {
+    const double v = PartnerOwed(DMData().ADOConnection1(), kind(), code, text);
+    LbNotpay->setText((v >= 0 ? texts_.owedLabel : texts_.prepaidLabel) + QStringLiteral(":"));
+    EditNotpay->setText(tradeNumberText(v >= 0 ? v : -v, Rt().SumDeci));
+}
+
+void TTradeBillForm::EditPartnerExit() {
+    // Before the lookup edit resolves a newly typed text: code and text as held.
+    showPartnerBalance(partnerCode(), partnerText());
+}
+
+void TTradeBillForm::EditStorageExit() {
+    DefaultStorage = storageCode();
+}
+
+void TTradeBillForm::EditAccountExit() {
+    const QString typed = EditAccount->text().trimmed();
+    if (typed.isEmpty()) return;
+    const QVariant n = DMData().ADOConnection1().scalar(QStringLiteral("SELECT COUNT(*) FROM AccountSet WHERE Id = ?"),
+                                                        {typed});
+    if (n.toInt() == 0) EditAccount->clear();
+}
+
+void TTradeBillForm::EditZheExit() {
+    if (EditState != Add && EditState != Modify) return;
+    const double zhe = editValue(EditZhe);
+    if (zhe <= 0 || !AdoqBillDlt->active() || AdoqBillDlt->isEmpty()) return;
+    db::DataSet& ds = *AdoqBillDlt;
+    if (ds.state() != db::DataSetState::Browse) ds.post();
+    const db::Bookmark at = ds.bookmark();
+    ds.disableControls();
+    try {
+        ApplyWholeDiscount(ds, zhe);
+        if (ds.bookmarkValid(at)) ds.gotoBookmark(at);
+    } catch (...) {
+        ds.enableControls();
+        throw;
+    }
+    ds.enableControls();
+    RefreshTotals();
+}
+
+bool TTradeBillForm::HeaderKey(QWidget* w, int key) {
+    const bool plusOrF5 = key == Qt::Key_Plus || key == Qt::Key_F5;
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (plusOrF5) {
+        if (w == EditPartner) SpeedButton2Click();
+        else if (w == EditOperationer) SpeedButton1Click();
+        else if (w == EditStorage) SpeedButton3Click();
+        else if (w == EditDept) SpeedButtonDeptClick();
+        else if (w == EditAccount) SpeedButton4Click();
+        else return false;
+        return true;
+    }
+    if (key == Qt::Key_Escape) {
+        close();
+        return true;
+    }
+    if (enter && w == EditZhe) {
+        EditZheExit();
+        LineGrid->setFocus();
+        for (int i = 0; i < LineGrid->Columns()->Count(); ++i)
+            if (tradeSameName(LineGrid->Columns()->GetColumn(i)->FieldName(), "GoodsId"))
+                LineGrid->SetSelectedIndex(i);
+        return true;
+    }
+    if (enter && (w == EditPartner || w == EditOperationer || w == EditStorage)) {
+        const QString typed = static_cast<QLineEdit*>(w)->text().trimmed();
+        if (!typed.isEmpty()) {
+            db::Connection& c = DMData().ADOConnection1();
+            QString sql;
+            if (w == EditPartner)
+                sql = isSales() ? QStringLiteral("SELECT COUNT(*) FROM Client WHERE Id = ? OR Name = ?")
+                                : QStringLiteral("SELECT COUNT(*) FROM Client WHERE IsSupplier = 1 AND (Id = ? OR Name = ?)");
+            else if (w == EditOperationer)
+                sql = QStringLiteral("SELECT COUNT(*) FROM Operationer WHERE Id = ? OR Name = ?");
+            else
+                sql = QStringLiteral("SELECT COUNT(*) FROM Storage WHERE Id = ? OR Name = ?");
+            if (c.scalar(sql, {typed, typed}).toInt() == 0) {
+                if (w == EditPartner) SpeedButton2Click();
+                else if (w == EditOperationer) SpeedButton1Click();
+                else SpeedButton3Click();
+            }
+        }
+        focusNextChild();
+        return true;
+    }
+    // The clerk edit knows Enter, Esc and "+"/F5 only (the sales clerk also Down).
+    if (w == EditOperationer && !(isSales() && key == Qt::Key_Down)) return false;
+    // The account edit knows no Enter.
+    if (w == EditAccount && enter) return false;
+    if (enter || key == Qt::Key_Down) {
+        focusNextChild();
+        return true;
+    }
+    if (key == Qt::Key_Up) {
+        focusPreviousChild();
+        return true;
+    }
+    return false;
+}
+
+bool TTradeBillForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        // A popped-up combo box list keeps its own keys.
+        if (w == CmbPiao && CmbPiao->view() && CmbPiao->view()->isVisible()) return false;
+        bool handled = false;
+        runAction([&] { handled = HeaderKey(w, key); });
+        if (handled) return true;
+    }
+    return TMDIBaseBill::eventFilter(watched, event);
+}
+
+void TTradeBillForm::DBGrid1KeyDown(int& key, Qt::KeyboardModifiers shift) {
+    TMDIBaseBill::DBGrid1KeyDown(key, shift);
+    if (key == Qt::Key_F8 && EditPay->isEnabled() && EditPay->isVisibleTo(this)) {
+        key = 0;
+        EditPay->setFocus();
+    }
+}
+
+// ---------------------------------------------------------------- footer and tools
+
+void TTradeBillForm::BtAllPayClick() {
+    EditPay->setFocus();
+    if (AdoqBillDlt->active() && AdoqBillDlt->state() != db::DataSetState::Browse) AdoqBillDlt->post();
+    if (EditDecSum->text().trimmed().isEmpty()) EditDecSum->setText(QStringLiteral("0"));
+    const double total = editValue(Edit2);
+    EditPay->setText(QString::number(RoundDigits(Rt().SumDeci, total - editValue(EditDecSum)), 'f', Rt().SumDeci));
+}
+
+void TTradeBillForm::refreshTaxTotal() {
+    Edit3->setText(tradeNumberText(DBSumList1->SumOf(QStringLiteral("TaxSums")), Rt().SumDeci));
+}
+
+void TTradeBillForm::PopupMenu4Popup() {
+    QAction* nstock = PopupMenu4->findChild<QAction*>(QStringLiteral("NStock"));
+    if (!nstock || !AdoqBillDlt->active() || AdoqBillDlt->isEmpty()) return;
+    const QString goods = AdoqBillDlt->fieldByName(QStringLiteral("GoodsId")).asString().trimmed();
+    const QString storage = AdoqBillDlt->fieldByName(QStringLiteral("StorageNo")).asString().trimmed();
+    if (goods.isEmpty() || storage.isEmpty()) return;
+    nstock->setText(StockQuantityText(DMData().ADOConnection1(), goods, storage));
+}
+
+void TTradeBillForm::BtPayProcClick() {
+    const QString no = EditNo->text().trimmed();
+    if (no.isEmpty() || no == kTradeNewBill) {
+        ShowInfo(texts_.needBill, this);
+        return;
+    }
+    std::unique_ptr<TFrmPayProcBase> form;
+    if (isSales())
+        form = std::make_unique<TFrmGetProc>(this);
+    else
+        form = std::make_unique<TFrmPayProc>(this);
+    form->BillNo = CurrentBillNo;
+    ui::ExecModal(form.get());
+}
+
+void TTradeBillForm::BtDataClick() {
+    db::Connection& c = DMData().ADOConnection1();
+    QSqlQuery q = c.select(QStringLiteral("SELECT Id, Name, Contact, Tel, Fax, Addr, Bank, BankNo, TaxNo, Remarks "
+                                          "FROM Client WHERE Id = ? OR Id = ?"),
+                           {partnerText(), partnerCode()});
+    if (!q.next()) return;
+    std::unique_ptr<TFrmBaseD> form(CreateForm(texts_.partnerDetail));
+    if (!form) return;
+    form->setProperty("PartnerId", q.value(0).toString().trimmed());
+    const char* edits[] = {"EditName", "EditContact", "EditTel", "EditFax", "EditAddr",
+                           "EditBank", "EditBankNo", "EditTaxNo", "EditRemarks"};
+    for (int i = 0; i < 9; ++i)
+        if (auto* e = form->findChild<QLineEdit*>(QString::fromLatin1(edits[i])))
+            e->setText(q.value(i + 1).toString().trimmed());
+    ui::ExecModal(form.get());
+}
+
+void TTradeBillForm::BtpriceClick() {
+    if (EditState != Add && EditState != Modify) return;
+    if (!AdoqBillDlt->active() || LineCount() == 0) return;
+    TFrmAboutPrice dialog(this);
+    dialog.GoodsId = AdoqBillDlt->fieldByName(QStringLiteral("GoodsId")).asString().trimmed();
+    dialog.PriceMode = isSales() ? 1 : 2;
+    dialog.PartnerId = partnerCode();
+    if (ui::ExecModal(&dialog) != QDialog::Accepted) return;
+    db::DataSet& ds = *AdoqBillDlt;
+    if (ds.state() == db::DataSetState::Browse) ds.edit();
+    db::Field& price = ds.fieldByName(QStringLiteral("Price"));
+    price.setText(QString::number(dialog.Price, 'g', 15));  // through the Price handler
+}
+
+// ---------------------------------------------------------------- lines
+
+void TTradeBillForm::FillLineDefaults() {
+    db::DataSet& ds = *AdoqBillDlt;
+    if (ds.state() == db::DataSetState::Browse) ds.edit();
+    const QString goods = ds.fieldByName(QStringLiteral("GoodsId")).asString().trimmed();
+    const TradeLineDefaults d =
+        LineDefaults(DMData().ADOConnection1(), kind(), goods, partnerCode(), Rt().SelPrice);
+    if (d.price) ds.fieldByName(QStringLiteral("Price")).setValue(*d.price);
+    if (d.rebate) ds.fieldByName(QStringLiteral("Rebate")).setValue(*d.rebate);
+    ds.fieldByName(QStringLiteral("TaxRate")).setValue(Rt().TaxRate);
+    const double zhe = editValue(EditZhe);
+    if (!EditZhe->text().trimmed().isEmpty() && zhe > 0) ds.fieldByName(QStringLiteral("Rebate")).setValue(zhe / 100);
+    ds.fieldByName(QStringLiteral("CostPrice")).setValue(0);
+    ds.fieldByName(QStringLiteral("StorageNo")).setValue(storageCode());
+    ds.fieldByName(QStringLiteral("StorageName")).setValue(EditStorage->text().trimmed());
+}
+
+void TTradeBillForm::BindLineHandlers(db::DataSet& ds) {
+    for (const char* name : {"Quantity", "Price", "Rebate", "TaxRate"})
+        if (db::Field* f = ds.findField(QString::fromLatin1(name)))
+            f->OnSetText = [this](db::Field& fl, const QString& t) { AdoqBillDltQuantitySetText(fl, t); };
+    if (db::Field* f = ds.findField(QStringLiteral("Sums")))
+        f->OnSetText = [this](db::Field& fl, const QString& t) { AdoqBillDltSumsSetText(fl, t); };
+    if (db::Field* f = ds.findField(QStringLiteral("QtyUnit")))
+        f->OnSetText = [this](db::Field& fl, const QString& t) { AdoqBillDltQtyUnitSetText(fl, t); };
+    for (const char* name : {"StorageNo", "StorageName"})
+        if (db::Field* f = ds.findField(QString::fromLatin1(name)))
+            f->OnSetText = [this](db::Field& fl, const QString& t) { AdoqBillDltStorageNoSetText(fl, t); };
+}
+
+void TTradeBillForm::AdoqBillDltQuantitySetText(db::Field& field, const QString& text) {
+    LineField which = LineField::Quantity;
+    if (tradeSameName(field.fieldName(), "Price"))
+        which = LineField::Price;
+    else if (tradeSameName(field.fieldName(), "Rebate"))
+        which = LineField::Rebate;
+    else if (tradeSameName(field.fieldName(), "TaxRate"))
+        which = LineField::TaxRate;
+    ApplyLineText(*field.dataSet(), which, text);
+}
+
+void TTradeBillForm::AdoqBillDltSumsSetText(db::Field& field, const QString& text) {
+    ApplyLineText(*field.dataSet(), LineField::Sums, text);
+}
+
+void TTradeBillForm::AdoqBillDltQtyUnitSetText(db::Field& field, const QString& text) {
+    ApplyLineText(*field.dataSet(), LineField::QtyUnit, text);
+}
+
+void TTradeBillForm::AdoqBillDltStorageNoSetText(db::Field& field, const QString& text) {
+    db::DataSet& ds = *field.dataSet();
+    if (ds.state() == db::DataSetState::Browse) ds.edit();
+    field.setAsString(text);
+    const QString typed = text.trimmed();
+    db::Connection& c = DMData().ADOConnection1();
+    QSqlQuery q = c.select(QStringLiteral("SELECT Id, Name FROM Storage WHERE Id = ?"), {typed});
+    QString id, name;
+    int found = 0;
+    while (q.next()) {
+        ++found;
+        id = q.value(0).toString().trimmed();
+        name = q.value(1).toString().trimmed();
+    }
+    if (found != 1) {
+        const StorageLookupResult r = RunStorageLookup(this, typed);
+        if (r.SelectedId.isEmpty()) return;
+        id = r.SelectedId;
+        name = r.SelectedName;
+    }
+    ds.fieldByName(QStringLiteral("StorageNo")).setValue(id);
+    ds.fieldByName(QStringLiteral("StorageName")).setValue(name);
+}
+
+void TTradeBillForm::AppendOrderLines(db::DataSet& picked, const QString& orderNo) {
+    db::DataSet& ds = *AdoqBillDlt;
+    if (!ds.active()) return;
+    if (ds.state() != db::DataSetState::Browse) ds.post();
+    // A line without goods (the empty line of a new document) is replaced.
+    if (!ds.isEmpty() && ds.fieldByName(QStringLiteral("GoodsId")).asString().trimmed().isEmpty()) ds.deleteRecord();
+    ds.disableControls();
+    try {
+        for (picked.first(); !picked.eof(); picked.next()) {
+            db::Field* sel = picked.findField(QStringLiteral("IsSelect"));
+            if (!sel || !sel->asBoolean()) continue;
+            ds.append();
+            for (const char* col : {"GoodsId", "GoodsName", "Unit", "Standard", "Model", "Unit1", "QtyRate",
+                                    "QtyUnit", "StorageNo", "StorageName", "Price", "TaxRate", "Rebate",
+                                    "Factory"}) {
+                db::Field* from = picked.findField(QString::fromLatin1(col));
+                db::Field* to = ds.findField(QString::fromLatin1(col));
+                if (from && to) to->setValue(from->value());
+            }
+            db::Field& quantity = ds.fieldByName(QStringLiteral("Quantity"));
+            quantity.setValue(picked.fieldByName(QStringLiteral("NotQty")).asFloat());
+            ds.fieldByName(QStringLiteral("OrderNo")).setValue(orderNo);
+            AdoqBillDltQuantitySetText(quantity, quantity.asString());
+            ds.post();
+        }
+    } catch (...) {
+        ds.enableControls();
+        throw;
+    }
+    ds.enableControls();
+    RenumberLines();
+    RefreshTotals();
+}
+
+void TTradeBillForm::BtOrderClick() {
+    if (partnerText().isEmpty()) {
+        ShowInfo(texts_.needPartner, this);
+        return;
+    }
+    std::unique_ptr<TFrmSelectOrderBase> picker;
+    if (isSales())
+        picker = std::make_unique<TFrmSelectOutOrder>(this);
+    else
+        picker = std::make_unique<TFrmSelectInOrder>(this);
+    picker->PartnerId = partnerCode();
+    ui::ExecModal(picker.get());
+    const QString orderNo = picker->OrderNo.trimmed();
+    if (orderNo.isEmpty() || !picker->AdoqFindDlt) return;
+    AfterOrderChosen(picker.get());
+    AppendOrderLines(*picker->AdoqFindDlt, orderNo);
+}
+
+}  // namespace erp::trade

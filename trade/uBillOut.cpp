@@ -1,0 +1,197 @@
+#include "uBillOut.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "DBGrid.h"
+#include "LineAmounts.h"
+#include "MyEdit.h"
+#include "db/Connection.h"
+#include "db/DataSet.h"
+#include "db/SqlQuery.h"
+#include "uDMData.h"
+#include "uFunction.h"
+#include "uSelectOrder.h"
+#include "ui/Dialogs.h"
+
+namespace erp::trade {
+
+TFrmBillOut::TFrmBillOut(QWidget* parent) : TTradeBillForm(Side::Sales, parent) {
+    setObjectName(QStringLiteral("FrmBillOut"));
+    setWindowTitle(QStringLiteral("销售出仓单"));
+    EditClient = EditPartner;
+    Label15 = LbNotpay;
+
+    EditLimitDay = new QLineEdit(Panel2);
+    EditLimitDay->setObjectName(QStringLiteral("EditLimitDay"));
+    EditLimitDay->setValidator(new QIntValidator(0, 32767, EditLimitDay));
+    EditLimitDay->setAlignment(Qt::AlignRight);
+    EditLimitDay->setMaximumWidth(70);
+    EditDeliAddr = new QLineEdit(Panel2);
+    EditDeliAddr->setObjectName(QStringLiteral("EditDeliAddr"));
+    EditDeliAddr->setMaxLength(200);
+    auto* limit = new QHBoxLayout;
+    limit->addWidget(EditLimitDay);
+    auto* days = new QLabel(QStringLiteral("天"), Panel2);
+    days->setObjectName(QStringLiteral("LbDays"));
+    limit->addWidget(days);
+    limit->addStretch();
+    auto* lbLimit = new QLabel(QStringLiteral("收款期限:"), Panel2);
+    lbLimit->setObjectName(QStringLiteral("LbLimitDay"));
+    auto* lbAddr = new QLabel(QStringLiteral("送货地址:"), Panel2);
+    lbAddr->setObjectName(QStringLiteral("LbDeliAddr"));
+    HeaderGrid()->addWidget(lbLimit, 2, 2);
+    HeaderGrid()->addLayout(limit, 2, 3);
+    HeaderGrid()->addWidget(lbAddr, 2, 4);
+    HeaderGrid()->addWidget(EditDeliAddr, 2, 5, 1, 3);
+    EditLimitDay->installEventFilter(this);
+
+    AdoqClient = std::make_unique<db::SqlQuery>();
+    AdoqClient->name = QStringLiteral("AdoqClient");
+    AdoqTemp2 = std::make_unique<db::SqlQuery>();
+    AdoqTemp2->name = QStringLiteral("AdoqTemp2");
+    AdoqOrder = std::make_unique<db::SqlQuery>();
+    AdoqOrder->name = QStringLiteral("AdoqOrder");
+
+    LineGrid->OnColExit = [this](QObject*, bool&, QString&) { runAction([this] { DBGrid1ColExit(); }); };
+}
+
+TFrmBillOut::~TFrmBillOut() {
+    if (LineGrid) LineGrid->OnColExit = nullptr;
+}
+
+void TFrmBillOut::InitForm() {
+    db::Connection* c = &DMData().ADOConnection1();
+    for (db::SqlQuery* q : {AdoqClient.get(), AdoqTemp2.get(), AdoqOrder.get()}) q->setConnection(c);
+    TTradeBillForm::InitForm();
+}
+
+void TFrmBillOut::ClearHeader() {
+    TTradeBillForm::ClearHeader();
+    EditLimitDay->clear();
+    EditDeliAddr->clear();
+}
+
+void TFrmBillOut::FillHeader(TradeHeader& h) const {
+    TTradeBillForm::FillHeader(h);
+    h.LimitDay = EditLimitDay->text().trimmed().toInt();
+    h.DeliAddr = EditDeliAddr->text().trimmed();
+}
+
+bool TFrmBillOut::ValidateBill() {
+    if (!TTradeBillForm::ValidateBill()) return false;
+    if (EditLimitDay->text().trimmed().isEmpty()) EditLimitDay->setText(QStringLiteral("0"));
+    return true;
+}
+
+void TFrmBillOut::ShowBill() {
+    TTradeBillForm::ShowBill();
+    if (!AdoqBillMast->active() || AdoqBillMast->isEmpty()) return;
+    db::Field* limit = AdoqBillMast->findField(QStringLiteral("LimitDay"));
+    EditLimitDay->setText(limit && !limit->isNull() ? QString::number(limit->asInteger()) : QString());
+    db::Field* addr = AdoqBillMast->findField(QStringLiteral("DeliAddr"));
+    EditDeliAddr->setText(addr ? addr->asString().trimmed() : QString());
+}
+
+void TFrmBillOut::EditPartnerExit() {
+    // Before the lookup edit resolves a newly typed text: code and text as held.
+    const QVariant addr = DMData().ADOConnection1().scalar(
+        QStringLiteral("SELECT Addr FROM Client WHERE Id = ? OR Id = ?"), {partnerCode(), partnerText()});
+    EditDeliAddr->setText(addr.toString().trimmed());
+    TTradeBillForm::EditPartnerExit();
+}
+
+void TFrmBillOut::BindLineHandlers(db::DataSet& lines) {
+    TTradeBillForm::BindLineHandlers(lines);
+    if (db::Field* f = lines.findField(QStringLiteral("Price")))
+        f->OnSetText = [this](db::Field& fl, const QString& t) { AdoqBillDltPriceSetText(fl, t); };
+}
+
+void TFrmBillOut::AdoqBillDltPriceSetText(db::Field& field, const QString& text) {
+    db::DataSet& ds = *field.dataSet();
+    ApplyLineText(ds, LineField::Price, text);
+    const QString goods = ds.fieldByName(QStringLiteral("GoodsId")).asString().trimmed();
+    const QString storage = ds.fieldByName(QStringLiteral("StorageNo")).asString().trimmed();
+    if (goods.isEmpty()) return;
+    const QString warning = SalesPriceWarning(DMData().ADOConnection1(), goods, storage, field.asFloat());
+    if (!warning.isEmpty()) ui::ShowMessage(QString(), warning, this);
+}
+
+void TFrmBillOut::DBGrid1ColExit() {
+    const int col = LineGrid->GetSelectedIndex();
+    if (col < 0 || col >= LineGrid->Columns()->Count()) return;
+    if (LineGrid->Columns()->GetColumn(col)->FieldName().compare(QStringLiteral("Quantity"), Qt::CaseInsensitive) != 0)
+        return;
+    if (EditState != Add && EditState != Modify) return;
+    db::DataSet& ds = *AdoqBillDlt;
+    if (!ds.active() || ds.isEmpty()) return;
+    const QString goods = ds.fieldByName(QStringLiteral("GoodsId")).asString().trimmed();
+    if (goods.isEmpty()) return;
+    const QString storage = ds.fieldByName(QStringLiteral("StorageNo")).asString().trimmed();
+    double stored = 0;
+    if (EditState == Modify) {
+        db::Field* id = ds.findField(QStringLiteral("Id"));
+        if (id && !id->isNull())
+            stored = DMData()
+                         .ADOConnection1()
+                         .scalar(QStringLiteral("SELECT Quantity FROM DetailGsO WHERE BillNo = ? AND Id = ?"),
+                                 {EditNo->text().trimmed(), id->value()})
+                         .toDouble();
+    }
+    ShowRefusal(IssueStockWarning(DMData().ADOConnection1(), goods, storage,
+                                  ds.fieldByName(QStringLiteral("Quantity")).asFloat(), stored, Rt().IfExcess));
+}
+
+void TFrmBillOut::AfterOrderChosen(QDialog* picker) {
+    auto* p = dynamic_cast<TFrmSelectOrderBase*>(picker);
+    if (!p || !p->ADOqFind || !p->ADOqFind->active() || p->ADOqFind->isEmpty()) return;
+    if (db::Field* place = p->ADOqFind->findField(QStringLiteral("GivePlace")))
+        EditDeliAddr->setText(place->asString().trimmed());
+}
+
+void TFrmBillOut::BuildMasterPrintSql() {
+    ADOqPrint->close();
+    ADOqPrint->setSql(QStringLiteral(
+        "SELECT m.BillNo AS \"单号\", m.Dates AS \"录单日期\", c.Name AS \"客户\", "
+        "o.Name AS \"业务员\", m.OriginalNo AS \"票号\", m.PaySum AS \"收款金额\", "
+        "m.AccountNo AS \"收款帐号\", m.LimitDay AS \"收款期限\", SUM(d.Quantity) AS \"总数量\", "
+        "SUM(d.Sums) AS \"总金额\", m.Operator AS \"操作员\", m.DeliAddr AS \"送货地址\", "
+        "c.Tel AS \"电话\", c.Addr AS \"客户地址\", m.DecSum AS \"优惠金额\", m.Department AS \"部门\" "
+        "FROM GoodsOut m JOIN DetailGsO d ON d.BillNo = m.BillNo "
+        "LEFT JOIN Operationer o ON o.Id = m.Operationer "
+        "LEFT JOIN Client c ON c.Id = m.Client "
+        "WHERE m.BillNo = :BillNo "
+        "GROUP BY m.BillNo, m.Dates, c.Name, o.Name, m.OriginalNo, m.PaySum, m.AccountNo, m.LimitDay, "
+        "m.Operator, m.DeliAddr, c.Tel, c.Addr, m.DecSum, m.Department"));
+    ADOqPrint->setParam(QStringLiteral("BillNo"), EditNo->text().trimmed());
+    AdoqClient->close();
+    AdoqClient->setSql(QStringLiteral("SELECT * FROM Client WHERE Id = :Text OR Id = :Code"));
+    AdoqClient->setParam(QStringLiteral("Text"), partnerText());
+    AdoqClient->setParam(QStringLiteral("Code"), partnerCode());
+    AdoqClient->open();
+}
+
+bool TFrmBillOut::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == EditLimitDay && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down) {
+            focusNextChild();
+            return true;
+        }
+        if (key == Qt::Key_Up) {
+            focusPreviousChild();
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            close();
+            return true;
+        }
+    }
+    return TTradeBillForm::eventFilter(watched, event);
+}
+
+}  // namespace erp::trade
