@@ -2,7 +2,10 @@
 
 #include <QCheckBox>
 #include <QDateTime>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,14 +19,26 @@
 #include "ColumnLayout.h"
 #include "DBGridEh.h"
 #include "FormHelpers.h"
+#include "FrmFindData.h"
+#include "ListImport.h"
+#include "ListPrint.h"
 #include "OperationLog.h"
+#include "Paths.h"
+#include "Schema.h"
 #include "db/DbError.h"
 #include "db/Dialect.h"
 #include "db/SqlQuery.h"
+#include "office/OfficeFile.h"
+#include "report/ReportDesigner.h"
+#include "report/ReportEngine.h"
+#include "report/ReportPreview.h"
 #include "ui/Dialogs.h"
+#include "uClientData.h"
 #include "uDMData.h"
 #include "uFunction.h"
+#include "uGoodsData.h"
 #include "uMDIBase.h"
+#include "uMasterLists.h"
 #include "uSetInterface.h"
 #include "uZdExcelExport.h"
 
@@ -48,6 +63,48 @@ QString withoutSortMark(QString caption) {
 struct BaseDataInUse {
     QString message;
 };
+
+// '?' marks outside quotes become the named parameters :p1, :p2 ... of a query.
+QString baseDataNamedMarks(const QString& sql, int* marks) {
+    QString named;
+    bool quoted = false;
+    int mark = 0;
+    for (const QChar ch : sql) {
+        if (ch == QLatin1Char('\'')) quoted = !quoted;
+        if (ch == QLatin1Char('?') && !quoted)
+            named += QStringLiteral(":p%1").arg(++mark);
+        else
+            named += ch;
+    }
+    *marks = mark;
+    return named;
+}
+
+void baseDataOpenQuery(db::SqlQuery& query, const QString& sql, const QVariantList& params) {
+    query.close();
+    int marks = 0;
+    query.setSql(baseDataNamedMarks(sql, &marks));
+    for (int i = 0; i < marks && i < params.size(); ++i)
+        query.setParam(QStringLiteral("p%1").arg(i + 1), params[i]);
+    query.open();
+}
+
+// The tables a list imports into by code, with what their edit dialogs ask of a row.
+bool baseDataImportRules(const QString& table, ImportRules* rules) {
+    MasterEditConfig config;
+    if (table.compare(QStringLiteral("Goods"), Qt::CaseInsensitive) == 0)
+        config = GoodsEditConfig();
+    else if (table.compare(QStringLiteral("Client"), Qt::CaseInsensitive) == 0)
+        config = ClientEditConfig();
+    else if (table.compare(QStringLiteral("Operationer"), Qt::CaseInsensitive) == 0)
+        config = OperationerEditConfig();
+    else
+        return false;
+    rules->table = config.table;
+    rules->codeMaxBytes = config.codeMaxBytes;
+    rules->required = config.required;
+    return true;
+}
 
 }  // namespace
 
@@ -126,6 +183,10 @@ TMDIBaseData::TMDIBaseData(QWidget* parent) : TFrmBaseD(parent) {
     query_->name = QStringLiteral("ADOqData");
     ADOqData = query_.get();
     if (HasDMData()) ADOqData->setConnection(&DMData().ADOConnection1());
+    print_ = std::make_unique<db::SqlQuery>();
+    print_->name = QStringLiteral("AdoqPrint");
+    AdoqPrint = print_.get();
+    if (HasDMData()) AdoqPrint->setConnection(&DMData().ADOConnection1());
     source_ = std::make_unique<db::DataSource>(ADOqData);
     DSData = source_.get();
     DBGrid1->SetDataSource(DSData);
@@ -150,6 +211,10 @@ TMDIBaseData::TMDIBaseData(QWidget* parent) : TFrmBaseD(parent) {
     }
     QAction* excel = PopupMenu2->addAction(QStringLiteral("导出Excel"));
     excel->setObjectName(QStringLiteral("Excel1"));
+    Excel2 = PopupMenu2->addAction(QStringLiteral("从Excel导入"));
+    Excel2->setObjectName(QStringLiteral("Excel2"));
+    Excel2->setVisible(false);  // shown by the lists that import (set-up)
+    connect(Excel2, &QAction::triggered, this, [this] { runAction([this] { Excel2Click(); }); });
 
     connect(n1, &QAction::triggered, this, [this] { runAction([this] { N1Click(); }); });
     connect(n2, &QAction::triggered, this, [this] { runAction([this] { N2Click(); }); });
@@ -172,6 +237,8 @@ TMDIBaseData::TMDIBaseData(QWidget* parent) : TFrmBaseD(parent) {
         PopupMenu1->popup(BtInterface->mapToGlobal(BtInterface->rect().bottomLeft()));
     });
     DBGrid1->OnDblClick = [this](QObject*) { runAction([this] { BtEditClick(); }); };
+    // The grid tools' output and chart need the print right, as the print menu does.
+    DBGrid1->OnCanOutput = [this] { return CheckRight(ModuleCode, QStringLiteral("Rprint"), true); };
     DBGrid1->OnTitleClick = [this](TZdColumn* column) {
         if (column) runAction([this, column] { DBGrid1TitleClick(column->FieldName()); });
     };
@@ -180,6 +247,7 @@ TMDIBaseData::TMDIBaseData(QWidget* parent) : TFrmBaseD(parent) {
 
 TMDIBaseData::~TMDIBaseData() {
     DBGrid1->SetDataSource(nullptr);
+    DBGrid1->OnCanOutput = nullptr;
 }
 
 void TMDIBaseData::InitForm() {
@@ -199,6 +267,8 @@ void TMDIBaseData::InitForm() {
         QStringLiteral("SELECT TableCode FROM ModuleTable WHERE ModuleCode = ?"), {ModuleCode});
     if (!mt.next()) return;  // a module without its table row stops here
     TableCode = mt.value(0).toString().trimmed();
+    ImportRules rules;
+    Excel2->setVisible(baseDataImportRules(TableCode, &rules));
     QSqlQuery key = conn.select(QStringLiteral("SELECT ColumnsCode FROM TableStructure WHERE "
                                                "TableCode = ? AND IsKey = 1"),
                                 {TableCode});
@@ -213,6 +283,7 @@ void TMDIBaseData::BuildGridColumns() {
 
 bool TMDIBaseData::FormClose() {
     ADOqData->close();
+    AdoqPrint->close();
     if (HasDMData() && logged_)
         WriteSystemLog(DMData().ADOConnection1(), Rt().UseName, ModuleNameText, baseDataNow(),
                        QStringLiteral("退出"));
@@ -227,22 +298,8 @@ void TMDIBaseData::RequireRight(const QString& right) {
 void TMDIBaseData::OpenList(const QString& sql, const QVariantList& params) {
     listSql_ = sql;
     listParams_ = params;
-    ADOqData->close();
     // '?' marks become named parameters of the query, in order.
-    QString named;
-    bool quoted = false;
-    int mark = 0;
-    for (const QChar ch : sql) {
-        if (ch == QLatin1Char('\'') ) quoted = !quoted;
-        if (ch == QLatin1Char('?') && !quoted)
-            named += QStringLiteral(":p%1").arg(++mark);
-        else
-            named += ch;
-    }
-    ADOqData->setSql(named);
-    for (int i = 0; i < mark && i < params.size(); ++i)
-        ADOqData->setParam(QStringLiteral("p%1").arg(i + 1), params[i]);
-    ADOqData->open();
+    baseDataOpenQuery(*ADOqData, sql, params);
     RefreshCount();
 }
 
@@ -386,25 +443,178 @@ QString TMDIBaseData::Excel1Click() {
 
 void TMDIBaseData::ReportClick(const QString& action) {
     RequireRight(QStringLiteral("Rprint"));
-    if (ReportHook) ReportHook(*this, action);
+    if (TableCode.isEmpty()) return;
+    if (action == QStringLiteral("N5")) {
+        OpenPrintQuery();
+        const QString path = ReportTemplatePath();
+        report::ReportDesigner designer(LoadReportTemplate(), path, this);
+        ListPrintSource source(*AdoqPrint, PrintColumns());
+        designer.setFieldList({{kListPrintDataset, source.fieldNames()}});
+        ui::ExecModal(&designer);
+        return;
+    }
+    report::PreparedReport prepared;
+    try {
+        prepared = PrepareReport();
+    } catch (const report::ReportError& e) {
+        ShowInfo(e.message(), this);
+        return;
+    }
+    if (action == QStringLiteral("N4"))
+        report::previewReport(prepared, this);
+    else
+        report::printReportWithDialog(prepared, this);
+}
+
+QList<ListPrintColumn> TMDIBaseData::PrintColumns() const {
+    return ReadListPrintColumns(DMData().ADOConnection1(), TableCode, Rt().UseCode);
 }
 
 QString TMDIBaseData::PrintSql() const {
     db::Connection& conn = DMData().ADOConnection1();
     const db::Dialect& d = conn.dialect();
     QStringList cols;
-    QSqlQuery q = conn.select(QStringLiteral("SELECT ColumnsCode FROM "
-                                             "TableStructure WHERE TableCode = ? AND UseCode = ? "
-                                             "AND IsVisible = 1 ORDER BY TableOrder"),
-                              {TableCode, Rt().UseCode});
-    while (q.next()) {
-        cols << d.identifier(q.value(0).toString().trimmed());
-    }
+    for (const ListPrintColumn& c : PrintColumns()) cols << d.identifier(c.code);
     if (cols.isEmpty()) cols << QStringLiteral("*");
     QString sql = QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QStringLiteral(", ")),
                                                           d.identifier(TableCode));
     if (!PrintWhere.isEmpty()) sql += QStringLiteral(" WHERE ") + PrintWhere;
-    return sql + QStringLiteral(" ORDER BY Id");
+    sql += QStringLiteral(" ORDER BY Id");
+    if (TableCode.compare(QStringLiteral("Goods"), Qt::CaseInsensitive) == 0 &&
+        listSql_.contains(QStringLiteral(" LIMIT "), Qt::CaseInsensitive))
+        sql += d.limit(1000);
+    return sql;
+}
+
+void TMDIBaseData::OpenPrintQuery() {
+    baseDataOpenQuery(*AdoqPrint, PrintSql(), PrintWhere.isEmpty() ? QVariantList() : PrintParams);
+}
+
+QString TMDIBaseData::ReportTemplatePath() const {
+    QString stem = ReportFile.trimmed();
+    if (stem.endsWith(QStringLiteral(".rmf"), Qt::CaseInsensitive)) stem.chop(4);
+    if (stem.isEmpty()) stem = ModuleCode;
+    return report::templatePath(Paths::reportDir(), stem);
+}
+
+report::ReportTemplate TMDIBaseData::LoadReportTemplate() const {
+    const QString path = ReportTemplatePath();
+    if (QFileInfo::exists(path)) return report::ReportTemplate::loadFile(path);
+    return DefaultListTemplate(ModuleNameText.isEmpty() ? windowTitle() : ModuleNameText,
+                               PrintColumns());
+}
+
+report::PreparedReport TMDIBaseData::PrepareReport() {
+    OpenPrintQuery();
+    report::Report rep(LoadReportTemplate());
+    ListPrintSource source(*AdoqPrint, PrintColumns());
+    rep.bind(kListPrintDataset, &source);
+    return rep.prepare();
+}
+
+bool TMDIBaseData::RunConditionFind() {
+    if (TableCode.isEmpty()) return false;
+    TFrmFindData dlg(this);
+    dlg.TableCode = TableCode;
+    ui::ExecModal(&dlg);
+    if (dlg.WhereText == QStringLiteral("#")) {
+        RefreshCount();
+        return false;
+    }
+    db::Connection& conn = DMData().ADOConnection1();
+    QString sql = QStringLiteral("SELECT * FROM ") + conn.dialect().identifier(TableCode);
+    if (!dlg.WhereText.isEmpty()) sql += QStringLiteral(" WHERE ") + dlg.WhereText;
+    OpenList(sql + QStringLiteral(" ORDER BY Id"), dlg.WhereValues);
+    PrintWhere = dlg.WhereText;
+    PrintParams = dlg.WhereValues;
+    return true;
+}
+
+void TMDIBaseData::Excel2Click() {
+    ImportRules rules;
+    if (!baseDataImportRules(TableCode, &rules)) return;
+    RequireRight(QStringLiteral("Radd"));
+
+    QFileDialog picker(this, QStringLiteral("从Excel导入"), QString(),
+                       QStringLiteral("Excel 文件 (*.xlsx *.xls);;所有文件 (*)"));
+    picker.setObjectName(QStringLiteral("ImportFileDialog"));
+    picker.setOption(QFileDialog::DontUseNativeDialog, true);
+    picker.setFileMode(QFileDialog::ExistingFile);
+    if (ui::ExecModal(&picker) != QDialog::Accepted || picker.selectedFiles().isEmpty()) return;
+    const QString path = picker.selectedFiles().first();
+
+    ImportRows rows;
+    try {
+        rows = ReadImportSheet(path);
+    } catch (const office::OfficeError& e) {
+        ShowInfo(e.message(), this);
+        return;
+    }
+
+    // Each column of the table takes the sheet column headed by its title in
+    // the user's layout, or by its own name.
+    db::Connection& conn = DMData().ADOConnection1();
+    QHash<QString, QString> titles;  // lower-case column -> title
+    QSqlQuery q = conn.select(QStringLiteral("SELECT ColumnsCode, ColumnsName, UseCode FROM "
+                                             "TableStructure WHERE TableCode = ? ORDER BY AutoId"),
+                              {TableCode});
+    while (q.next()) {
+        const QString code = q.value(0).toString().trimmed().toLower();
+        const QString title = q.value(1).toString().trimmed();
+        if (title.isEmpty()) continue;
+        if (!titles.contains(code) || q.value(2).toString().trimmed() == Rt().UseCode)
+            titles.insert(code, title);
+    }
+    const schema::Table* table = schema::Schema::accountSet().findTable(rules.table);
+    if (!table) return;
+    QList<ImportField> mapping;
+    for (const schema::Column& col : table->columns) {
+        if (col.identity || col.type == schema::ColType::Blob) continue;
+        ImportField f;
+        f.FieldName = col.name;
+        f.CFieldName = titles.value(col.name.toLower(), col.name);
+        for (const QString& header : rows.fields) {
+            const QString h = withoutSortMark(header).trimmed();
+            if (h.compare(f.CFieldName, Qt::CaseInsensitive) == 0 ||
+                h.compare(col.name, Qt::CaseInsensitive) == 0) {
+                f.SFieldName = header;
+                break;
+            }
+        }
+        mapping << f;
+    }
+    rules.codeTitle = titles.value(QStringLiteral("id"), QStringLiteral("编码"));
+    bool hasCode = false;
+    for (const ImportField& f : mapping)
+        if (f.FieldName.compare(QStringLiteral("Id"), Qt::CaseInsensitive) == 0)
+            hasCode = !f.SFieldName.isEmpty();
+    if (!hasCode) {
+        ShowInfo(QStringLiteral("表格的标题行中没有“%1”列，无法导入。").arg(rules.codeTitle), this);
+        return;
+    }
+
+    const int answer = ui::AskYesNoCancel(
+        QStringLiteral("询问"), QStringLiteral("%1已存在的记录是否用表格中的数据覆盖？").arg(rules.codeTitle),
+        this);
+    if (answer < 0) return;
+    const bool overwrite = answer > 0;
+    if (overwrite) RequireRight(QStringLiteral("Redit"));
+
+    ImportResult result;
+    try {
+        result = ImportKeyedRows(conn, rules, rows, mapping, overwrite);
+    } catch (const db::DbError& e) {
+        ShowInfo(QStringLiteral("导入失败，没有写入任何数据：\n") + e.message(), this);
+        return;
+    }
+    ShowInfo(ImportResultMessage(result), this);
+    if (!result.ok() || result.added + result.updated == 0) return;
+    const QString current = CurrentId();
+    const QString sort = ADOqData->sort();
+    ADOqData->requery();
+    ADOqData->setSort(sort);
+    LocateId(current);
+    RefreshCount();
 }
 
 QString TMDIBaseData::ContainsCondition(const QStringList& columns, const QString& text,

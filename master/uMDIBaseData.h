@@ -5,7 +5,9 @@
 // the opening and closing, guards add, change, delete and print with the
 // user's rights, deletes the current row in one transaction after the checks
 // of the subclass and of the master-code registry, sorts by a click on a
-// column title and exports the grid to Excel.
+// column title, prints through report templates (a plain list template while
+// the list has none of its own), exports the grid to Excel, filters through the
+// condition builder and imports goods, partners and staff from a sheet.
 
 #include <QString>
 #include <QVariantList>
@@ -16,6 +18,7 @@
 #include "MasterRefs.h"
 #include "uBaseD.h"
 
+class QAction;
 class QCheckBox;
 class QFrame;
 class QLineEdit;
@@ -30,7 +33,14 @@ class DataSource;
 class SqlQuery;
 }  // namespace erp::db
 
+namespace erp::report {
+struct PreparedReport;
+struct ReportTemplate;
+}  // namespace erp::report
+
 namespace erp::master {
+
+struct ListPrintColumn;
 
 class TMDIBaseData : public TFrmBaseD {
     Q_OBJECT
@@ -70,8 +80,10 @@ public:
     TDBGridEh* DBGrid1 = nullptr;
     db::SqlQuery* ADOqData = nullptr;
     db::DataSource* DSData = nullptr;
+    db::SqlQuery* AdoqPrint = nullptr;  // the print query
     QMenu* PopupMenu1 = nullptr;  // layout menu
     QMenu* PopupMenu2 = nullptr;  // print menu
+    QAction* Excel2 = nullptr;    // "从Excel导入": lists of goods, partners and staff
 
     // Virtual steps.
     virtual bool CanDelete();
@@ -90,9 +102,29 @@ public:
     // "导出Excel": the grid's visible columns and all rows; returns the file
     // written (empty when refused or failed).
     QString Excel1Click();
-    // "报表打印", "报表预览", "报表设计": run through the report hook, when set.
-    std::function<void(TMDIBaseData& list, const QString& action)> ReportHook;
+    // "报表打印" (NPrint), "报表预览" (N4), "报表设计" (N5), each after the print right.
     void ReportClick(const QString& action);
+    // The print query opened on the user's print columns with the list's filter.
+    void OpenPrintQuery();
+    QList<ListPrintColumn> PrintColumns() const;
+    // The list's template file in the report folder (ReportFile; the module
+    // code when the list names none).
+    QString ReportTemplatePath() const;
+    // The template file when it exists, else the plain list template.
+    report::ReportTemplate LoadReportTemplate() const;
+    // Opens the print query and prepares the template over it.
+    report::PreparedReport PrepareReport();
+
+    // "查找" with the condition builder on the list's table: unless cancelled
+    // the list is read again with the conditions (none: every row), ordered
+    // by Id, and they become the print condition. True when the list was read.
+    bool RunConditionFind();
+
+    // "从Excel导入": rows of a workbook's first sheet, headed by the list's
+    // column titles or column names, added by code (existing codes skipped or,
+    // when the user says so, overwritten). Needs the add right, and the modify
+    // right to overwrite. Nothing is written when a row is refused.
+    void Excel2Click();
 
     // Reads the list again with `sql` and `params`, keeps the sort and shows
     // the count.
@@ -101,8 +133,10 @@ public:
     // Positions the list on the row whose KeyField equals `id` (letter case ignored).
     bool LocateId(const QString& id);
     QString CurrentId() const;
-    // The statement of the print query: the user's visible layout columns
-    // under their print names, PrintWhere applied, ordered by Id.
+    // The statement of the print query: the user's print columns (the report
+    // reads them under their print titles), PrintWhere applied, ordered by Id;
+    // the goods list, whose list is limited to its first rows, prints at most
+    // 1000 rows.
     QString PrintSql() const;
 
     // "(c1 LIKE ? ESCAPE '\' OR c2 LIKE ? ...)" and its values for a "contains"
@@ -120,6 +154,7 @@ protected:
 private:
     std::unique_ptr<db::SqlQuery> query_;
     std::unique_ptr<db::DataSource> source_;
+    std::unique_ptr<db::SqlQuery> print_;
     QString listSql_;
     QVariantList listParams_;
     bool logged_ = false;

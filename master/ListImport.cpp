@@ -1,0 +1,354 @@
+#include "ListImport.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QMetaType>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "MasterCodes.h"
+#include "Schema.h"
+#include "db/Connection.h"
+#include "db/Dialect.h"
+#include "office/SheetReader.h"
+
+namespace erp::master {
+
+namespace {
+
+using schema::ColType;
+
+// Thrown inside the import's transaction to roll back a refused import.
+struct ImportRefused {
+    ImportResult result;
+};
+
+// Cells of a sheet as the text a user sees: whole numbers without ".0".
+QString importCellText(const QVariant& v) {
+    if (v.isNull() || !v.isValid()) return {};
+    switch (v.metaType().id()) {
+        case QMetaType::Double:
+        case QMetaType::Float: {
+            const double d = v.toDouble();
+            if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15)
+                return QString::number(static_cast<qint64>(d));
+            return QString::number(d, 'g', 15);
+        }
+        case QMetaType::Bool:
+            return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+        case QMetaType::QDate:
+            return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+        case QMetaType::QDateTime: {
+            const QDateTime dt = v.toDateTime();
+            return dt.time() == QTime(0, 0) ? dt.date().toString(QStringLiteral("yyyy-MM-dd"))
+                                            : dt.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        }
+        default:
+            return v.toString();
+    }
+}
+
+bool importIsBlank(const QVariant& v) {
+    return v.isNull() || !v.isValid() || importCellText(v).trimmed().isEmpty();
+}
+
+// A date value: a sheet date, an ISO text or a whole day number (day 0 = 1899-12-30).
+QDate importDate(const QVariant& source, const QString& text, bool* ok) {
+    *ok = true;
+    if (source.metaType().id() == QMetaType::QDate) return source.toDate();
+    if (source.metaType().id() == QMetaType::QDateTime) return source.toDateTime().date();
+    const QString t = text.trimmed();
+    bool isNumber = false;
+    const double serial = t.toDouble(&isNumber);
+    if (isNumber) {
+        if (serial == std::floor(serial) && std::fabs(serial) < 3e6)
+            return QDate(1899, 12, 30).addDays(static_cast<qint64>(serial));
+        *ok = false;
+        return {};
+    }
+    for (const char* f : {"yyyy-MM-dd", "yyyy-M-d", "yyyy/M/d", "yyyy.M.d"}) {
+        const QDate d = QDate::fromString(t, QString::fromLatin1(f));
+        if (d.isValid()) return d;
+    }
+    *ok = false;
+    return {};
+}
+
+QString importTitle(const ImportField& f) {
+    return f.CFieldName.trimmed().isEmpty() ? f.FieldName : f.CFieldName.trimmed();
+}
+
+// One mapped column of the target table.
+struct ImportColumn {
+    const schema::Column* column = nullptr;
+    const ImportField* field = nullptr;
+    int source = -1;  // index into ImportRows::fields, -1 none
+};
+
+// Turns the text of a mapped value into the value bound for its column;
+// an empty return with `error` set refuses the row.
+QVariant importTyped(const ImportColumn& c, const QVariant& source, const QString& text,
+                     QString* error) {
+    const schema::Column& col = *c.column;
+    const QString title = importTitle(*c.field);
+    const QString t = text.trimmed();
+    switch (col.type) {
+        case ColType::Text:
+            if (col.size > 0 && text.size() > col.size)
+                *error = QStringLiteral("「%1」超过%2个字符").arg(title).arg(col.size);
+            return text;
+        case ColType::Memo:
+            return text;
+        case ColType::Integer:
+        case ColType::BigInt: {
+            bool ok = false;
+            const double d = t.toDouble(&ok);
+            const double limit =
+                col.type == ColType::Integer ? double(std::numeric_limits<qint32>::max()) : 9.0e15;
+            if (!ok || d != std::floor(d) || std::fabs(d) > limit) {
+                *error = QStringLiteral("「%1」的值“%2”不是整数").arg(title, t);
+                return {};
+            }
+            return static_cast<qint64>(d);
+        }
+        case ColType::Float:
+        case ColType::Numeric: {
+            bool ok = false;
+            double d = t.toDouble(&ok);
+            if (!ok || !std::isfinite(d)) {
+                *error = QStringLiteral("「%1」的值“%2”不是数字").arg(title, t);
+                return {};
+            }
+            if (col.type == ColType::Numeric) {
+                const double scale = std::pow(10.0, col.scale);
+                d = std::round(d * scale) / scale;
+            }
+            return d;
+        }
+        case ColType::Date:
+        case ColType::DateTime: {
+            bool ok = false;
+            const QDate d = importDate(source, text, &ok);
+            if (!ok) {
+                *error = QStringLiteral("「%1」的值“%2”不是日期").arg(title, t);
+                return {};
+            }
+            if (col.type == ColType::Date) return d.toString(QStringLiteral("yyyy-MM-dd"));
+            if (source.metaType().id() == QMetaType::QDateTime)
+                return source.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+            const QDateTime dt = QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+            return dt.isValid()
+                       ? dt.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))
+                       : d.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00");
+        }
+        case ColType::Bool: {
+            static const QStringList yes = {QStringLiteral("1"), QStringLiteral("true"),
+                                            QStringLiteral("是"), QStringLiteral("√")};
+            static const QStringList no = {QStringLiteral("0"), QStringLiteral("false"),
+                                           QStringLiteral("否")};
+            if (yes.contains(t, Qt::CaseInsensitive)) return 1;
+            if (no.contains(t, Qt::CaseInsensitive)) return 0;
+            *error = QStringLiteral("「%1」的值“%2”应为“是”或“否”").arg(title, t);
+            return {};
+        }
+        case ColType::Blob:
+            break;
+    }
+    *error = QStringLiteral("「%1」不能导入").arg(title);
+    return {};
+}
+
+}  // namespace
+
+ImportRows ReadImportSheet(const QString& path, int headerRow, int rowCount, int columnCount) {
+    const office::WorkbookData book = office::readWorkbook(path);
+    ImportRows out;
+    if (book.sheets.empty()) return out;
+    const office::SheetData& sheet = book.sheets.front();
+    headerRow = std::max(1, headerRow);
+    const int columns = columnCount > 0 ? columnCount : sheet.columnCount();
+    for (int c = 1; c <= columns; ++c) {
+        QString name = importCellText(sheet.value(headerRow, c)).trimmed();
+        if (name.isEmpty()) name = QStringLiteral("F%1").arg(c);
+        out.fields << name;
+    }
+    out.firstRow = headerRow + 1;
+    const int last =
+        rowCount > 0 ? std::min(sheet.rowCount(), headerRow + rowCount) : sheet.rowCount();
+    for (int r = headerRow + 1; r <= last; ++r) {
+        QVariantList row;
+        for (int c = 1; c <= columns; ++c) row << sheet.value(r, c);
+        out.rows << row;
+    }
+    return out;
+}
+
+ImportResult ImportKeyedRows(db::Connection& conn, const ImportRules& rules, const ImportRows& rows,
+                             const QList<ImportField>& mapping, bool overwrite) {
+    ImportResult refused;
+    const schema::Table* table = schema::Schema::accountSet().findTable(rules.table);
+    if (!table) {
+        refused.errors << QStringLiteral("不能导入到“%1”").arg(rules.table);
+        return refused;
+    }
+    const db::Dialect& d = conn.dialect();
+    const QString codeTitle = rules.codeTitle.isEmpty() ? QStringLiteral("编码") : rules.codeTitle;
+
+    // The mapped columns the table has; the code column first.
+    QList<ImportColumn> columns;
+    int codeIndex = -1;
+    for (const ImportField& f : mapping) {
+        const schema::Column* col = table->column(f.FieldName.trimmed());
+        if (!col || col->identity || col->type == ColType::Blob) continue;
+        bool seen = false;
+        for (const ImportColumn& c : columns) seen = seen || c.column == col;
+        if (seen) continue;
+        ImportColumn c{col, &f, -1};
+        const QString source = f.SFieldName.trimmed();
+        if (!source.isEmpty())
+            for (int i = 0; i < rows.fields.size(); ++i)
+                if (rows.fields[i].trimmed().compare(source, Qt::CaseInsensitive) == 0) {
+                    c.source = i;
+                    break;
+                }
+        if (col->name.compare(QStringLiteral("Id"), Qt::CaseInsensitive) == 0)
+            codeIndex = int(columns.size());
+        columns << c;
+    }
+    if (codeIndex < 0 || columns[codeIndex].source < 0) {
+        refused.errors << QStringLiteral("没有指定%1的导入字段").arg(codeTitle);
+        return refused;
+    }
+
+    const QString idCol = d.identifier(QStringLiteral("Id"));
+    const QString tableName = d.identifier(table->name);
+    try {
+        return conn.transact([&] {
+            ImportResult result;
+            for (int i = 0; i < rows.rows.size(); ++i) {
+                const QVariantList& src = rows.rows[i];
+                const int sheetRow = rows.firstRow + i;
+                bool blank = true;
+                for (const QVariant& v : src) blank = blank && importIsBlank(v);
+                if (blank) continue;
+
+                // The values of the row, column by column.
+                QStringList problems;
+                QStringList names;
+                QVariantList values;
+                QString code;
+                for (int k = 0; k < columns.size(); ++k) {
+                    const ImportColumn& c = columns[k];
+                    const bool takesSource =
+                        c.source >= 0 && c.column->name.compare(QStringLiteral("SortName"),
+                                                                Qt::CaseInsensitive) != 0;
+                    const QVariant source = takesSource ? src.value(c.source) : QVariant();
+                    QString text = c.field->PreValue + importCellText(source);
+                    QVariant typedSource = source;
+                    if (text.trimmed().isEmpty()) {
+                        text = c.field->DefaultValue;
+                        typedSource = QVariant();
+                    }
+                    if (text.trimmed().isEmpty()) continue;
+                    if (k == codeIndex) {
+                        code = text.trimmed();
+                        if (CodeByteLength(code) > rules.codeMaxBytes)
+                            problems << QStringLiteral("%1“%2”超过%3位")
+                                            .arg(codeTitle, code)
+                                            .arg(rules.codeMaxBytes);
+                        continue;
+                    }
+                    if (!c.field->PreValue.isEmpty()) typedSource = QVariant();
+                    QString error;
+                    const QVariant value = importTyped(c, typedSource, text, &error);
+                    if (!error.isEmpty()) {
+                        problems << error;
+                        continue;
+                    }
+                    names << d.identifier(c.column->name);
+                    values << value;
+                }
+                if (code.isEmpty()) problems.prepend(QStringLiteral("%1为空").arg(codeTitle));
+
+                bool exists = false;
+                if (!code.isEmpty()) {
+                    exists = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?")
+                                             .arg(tableName, idCol),
+                                         {code})
+                                 .toInt() > 0;
+                }
+                if (!exists) {
+                    for (const QString& req : rules.required) {
+                        if (req.compare(QStringLiteral("Id"), Qt::CaseInsensitive) == 0) continue;
+                        bool filled = false;
+                        for (const QString& n : names) filled = filled || n == d.identifier(req);
+                        if (!filled) {
+                            QString title = req;
+                            for (const ImportField& f : mapping)
+                                if (f.FieldName.compare(req, Qt::CaseInsensitive) == 0)
+                                    title = importTitle(f);
+                            problems << QStringLiteral("「%1」必须填写").arg(title);
+                        }
+                    }
+                }
+                if (!problems.isEmpty()) {
+                    result.errors << QStringLiteral("第%1行：%2")
+                                         .arg(sheetRow)
+                                         .arg(problems.join(QStringLiteral("；")));
+                    continue;
+                }
+                if (!result.errors.isEmpty()) continue;  // refused already: only check the rest
+                if (exists && !overwrite) {
+                    ++result.skipped;
+                } else if (exists) {
+                    if (!names.isEmpty()) {
+                        QStringList sets;
+                        for (const QString& n : names) sets << n + QStringLiteral(" = ?");
+                        QVariantList params = values;
+                        params << code;
+                        conn.execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                                         .arg(tableName, sets.join(QStringLiteral(", ")), idCol),
+                                     params);
+                    }
+                    ++result.updated;
+                } else {
+                    QStringList cols{idCol};
+                    QStringList marks{QStringLiteral("?")};
+                    QVariantList params{code};
+                    for (int k = 0; k < names.size(); ++k) {
+                        cols << names[k];
+                        marks << QStringLiteral("?");
+                        params << values[k];
+                    }
+                    conn.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                     .arg(tableName, cols.join(QStringLiteral(", ")),
+                                          marks.join(QStringLiteral(", "))),
+                                 params);
+                    ++result.added;
+                }
+            }
+            if (!result.errors.isEmpty()) throw ImportRefused{result};
+            return result;
+        });
+    } catch (const ImportRefused& e) {
+        ImportResult out;
+        out.errors = e.result.errors;
+        return out;
+    }
+}
+
+QString ImportResultMessage(const ImportResult& result) {
+    if (result.ok())
+        return QStringLiteral("导入完成：新增%1条，修改%2条，跳过已有编码%3条。")
+            .arg(result.added)
+            .arg(result.updated)
+            .arg(result.skipped);
+    constexpr int shown = 15;
+    QStringList lines = result.errors.mid(0, shown);
+    if (result.errors.size() > shown)
+        lines << QStringLiteral("……共%1行有误").arg(result.errors.size());
+    return QStringLiteral("导入失败，没有写入任何数据：\n") + lines.join(QLatin1Char('\n'));
+}
+
+}  // namespace erp::master

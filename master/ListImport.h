@@ -1,0 +1,77 @@
+#pragma once
+
+// Keyed import of master rows (goods, partners, staff) from a sheet: the rows
+// of a workbook's sheet are mapped onto the columns of the master table and
+// written by code, new codes added and existing ones skipped or overwritten.
+// Every row is checked first (code present and not too long, required columns
+// filled, numbers, dates and flags readable, texts within their column); one
+// refused row refuses the whole import, which then writes nothing. The rows are
+// written in one transaction. Headless: no widget is involved.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+namespace erp::db {
+class Connection;
+}
+
+namespace erp::master {
+
+// Rows read from a sheet: the header row's texts name the fields.
+struct ImportRows {
+    QStringList fields;
+    QList<QVariantList> rows;  // one value per field; null for a blank cell
+    int firstRow = 2;          // sheet row number of rows[0], for the messages
+};
+
+// Reads the first sheet of an .xlsx or .xls file: row `headerRow` names the
+// fields, the rows below it are read up to `rowCount` rows (all when 0) and
+// `columnCount` columns (as far as the sheet reaches when 0). Blank header
+// cells are named "F" and their column number. Throws office::OfficeError
+// when the file cannot be read.
+ImportRows ReadImportSheet(const QString& path, int headerRow = 1, int rowCount = 0,
+                           int columnCount = 0);
+
+// Where one target column takes its value from.
+struct ImportField {
+    QString FieldName;     // target column
+    QString CFieldName;    // its title, for the messages
+    QString PreValue;      // text put in front of every value
+    QString SFieldName;    // source field; empty: the column takes its default only
+    QString DefaultValue;  // used when the value is empty
+};
+
+// What the target table asks of a row.
+struct ImportRules {
+    QString table;          // Goods, Client or Operationer
+    QString codeTitle;      // the code's name in the messages, e.g. "商品编码"
+    int codeMaxBytes = 30;  // in bytes of the Chinese code page
+    QStringList required;   // columns a new row must have (besides the code)
+};
+
+struct ImportResult {
+    int added = 0;
+    int updated = 0;
+    int skipped = 0;     // codes that exist, without overwriting
+    QStringList errors;  // one line per refused row; nothing was written when any
+    bool ok() const { return errors.isEmpty(); }
+};
+
+// Imports `rows` into `rules.table` keyed by the code (column Id). For each
+// mapped column of the table the value is the source value as text (a date
+// column reads a sheet date, ISO text or a day number counted from 1899-12-30;
+// "SortName" never takes the source value), prefixed with PreValue, replaced by
+// DefaultValue when it is empty, and written when it is not empty. A row whose
+// code exists is skipped, or with `overwrite` updated in its mapped columns; a
+// new code adds a row. The search uses the code as written, prefix included.
+// Wholly blank sheet rows are passed over. Database errors raise DbError after
+// the rollback.
+ImportResult ImportKeyedRows(db::Connection& conn, const ImportRules& rules, const ImportRows& rows,
+                             const QList<ImportField>& mapping, bool overwrite);
+
+// The message that tells the user the outcome.
+QString ImportResultMessage(const ImportResult& result);
+
+}  // namespace erp::master

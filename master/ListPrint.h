@@ -1,0 +1,64 @@
+#pragma once
+
+// Printing of a master-data list: the print columns of the user's layout,
+// the print dataset that shows them under their print titles, and the plain
+// list template used while the list has no template file of its own.
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "report/DataSetSource.h"
+#include "report/ReportTemplate.h"
+
+namespace erp::db {
+class Connection;
+class DataSet;
+}  // namespace erp::db
+
+namespace erp::master {
+
+// The name the print dataset is bound under in the list templates.
+inline const QString kListPrintDataset = QStringLiteral("AdoqPrint");
+
+struct ListPrintColumn {
+    QString code;  // ColumnsCode: the column of the table
+    QString
+        title;  // the field name the template reads: ColumnsNameb, else ColumnsName, else the code
+    int width = 0;  // ColumnsLength
+};
+
+// The user's print columns of a table: every layout row with IsVisible = 1
+// (shown or not), in TableOrder. Titles are made unique and usable inside a
+// template expression (a title holding "[", "]", "." or "|" falls back to the code).
+QList<ListPrintColumn> ReadListPrintColumns(db::Connection& conn, const QString& tableCode,
+                                            const QString& useCode);
+
+// The print dataset as the report reads it: the columns under their titles.
+class ListPrintSource : public report::ReportSource {
+  public:
+    ListPrintSource(db::DataSet& dataSet, const QList<ListPrintColumn>& columns);
+
+    QStringList fieldNames() const override { return titles_; }
+    void first() override { inner_.first(); }
+    void next() override { inner_.next(); }
+    bool eof() const override { return inner_.eof(); }
+    QVariant value(const QString& fieldName) const override;
+    int currentRow() const override { return inner_.currentRow(); }
+    void beginRead() override { inner_.beginRead(); }
+    void endRead() override { inner_.endRead(); }
+
+  private:
+    report::DataSetSource inner_;
+    QStringList titles_;
+    QHash<QString, QString> codes_;  // lower-case title -> column code
+};
+
+// A plain list: the caption as title, the column titles as page header, one
+// detail line per row of the print dataset, page numbers in the footer. Wide
+// lists print on landscape paper.
+report::ReportTemplate DefaultListTemplate(const QString& caption,
+                                           const QList<ListPrintColumn>& columns);
+
+}  // namespace erp::master

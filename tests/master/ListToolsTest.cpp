@@ -1,0 +1,472 @@
+// The tools of the master-data lists: import from a sheet, the condition
+// builder, printing through report templates and the print right that guards
+// printing, the Excel export and the grid tools' output.
+
+#include <QAction>
+#include <QComboBox>
+#include <QDate>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include "DBGridEh.h"
+#include "FrmFindData.h"
+#include "ListImport.h"
+#include "ListPrint.h"
+#include "MasterFixture.h"
+#include "Paths.h"
+#include "db/Dialect.h"
+#include "office/XlsxWriter.h"
+#include "report/PreparedReport.h"
+#include "report/ReportEngine.h"
+#include "report/ReportPreview.h"
+#include "report/ReportRender.h"
+#include "uGoodsData.h"
+#include "uMasterLists.h"
+#include "uSortData.h"
+#include "uZdDBGridTools.h"
+
+using namespace erp::master;
+
+namespace erp::test {
+namespace {
+
+// Writes a sheet: the first list is the header row.
+QString listToolsSheet(const QString& folder, const QString& name,
+                       const QList<QVariantList>& rows) {
+    office::XlsxWriter book;
+    office::XlsxSheet& sheet = book.addSheet(QStringLiteral("Sheet1"));
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < rows[r].size(); ++c) sheet.write(r + 1, c + 1, rows[r][c]);
+    const QString path = folder + QLatin1Char('/') + name;
+    book.save(path);
+    return path;
+}
+
+// The next file dialog picks `path`.
+void listToolsPickFile(ScriptedDialogs& dialogs, const QString& path) {
+    dialogs.onDialog([path](QDialog* d) {
+        auto* fd = qobject_cast<QFileDialog*>(d);
+        EXPECT_NE(fd, nullptr);
+        if (!fd) return int(QDialog::Rejected);
+        fd->selectFile(path);
+        return int(QDialog::Accepted);
+    });
+}
+
+QStringList listToolsTexts(const report::PreparedReport& r) {
+    QStringList out;
+    for (const report::PreparedPage& p : r.pages)
+        for (const report::PreparedItem& i : p.items) out << i.text;
+    return out;
+}
+
+class ListToolsTest : public MasterTest {
+  protected:
+    QTemporaryDir dir_;
+    QString text(const QString& sql, const QVariantList& params = {}) {
+        return dm().scalar(sql, params).toString().trimmed();
+    }
+};
+
+TEST_P(ListToolsTest, GoodsImportAddsSkipsOrOverwritesAndRefusesABadSheetWhole) {
+    ScriptedDialogs dialogs;
+    const QString good = listToolsSheet(
+        dir_.path(), QStringLiteral("goods.xlsx"),
+        {{QStringLiteral("商品编码"), QStringLiteral("商品名称"), QStringLiteral("单位"),
+          QStringLiteral("进货参考价▲"), QStringLiteral("Remarks"), QStringLiteral("类别")},
+         {QStringLiteral("A0001"), QStringLiteral("电动机改"), QStringLiteral("台"), 850.0,
+          QString(), QStringLiteral("电机")},
+         {QStringLiteral("C0001"), QStringLiteral("轴承"), QStringLiteral("个"), 12.5,
+          QStringLiteral("进口"), QStringLiteral("电机")},
+         {QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()},
+         {1001.0, QStringLiteral("螺丝"), QStringLiteral("包"), 0.35, QVariant(), QVariant()}});
+
+    TFrmGoodsData list;
+    list.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(list.Excel2->isVisible());
+
+    // Existing codes kept: two rows added, one skipped, the blank row passed over.
+    listToolsPickFile(dialogs, good);
+    dialogs.answer(false);
+    list.Excel2->trigger();
+    EXPECT_EQ(dialogs.lastMessage(),
+              QStringLiteral("导入完成：新增2条，修改0条，跳过已有编码1条。"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Goods")), 7);
+    EXPECT_EQ(list.Editreco->text(), QStringLiteral("7"));
+    EXPECT_EQ(text(QStringLiteral("SELECT Name FROM Goods WHERE Id = 'A0001'")),
+              QStringLiteral("电动机"));
+    EXPECT_EQ(text(QStringLiteral("SELECT Name FROM Goods WHERE Id = '1001'")),
+              QStringLiteral("螺丝"));
+    EXPECT_DOUBLE_EQ(
+        dm().scalar(QStringLiteral("SELECT InPrice FROM Goods WHERE Id = 'C0001'")).toDouble(),
+        12.5);
+    EXPECT_EQ(text(QStringLiteral("SELECT Remarks FROM Goods WHERE Id = 'C0001'")),
+              QStringLiteral("进口"));
+    EXPECT_EQ(text(QStringLiteral("SELECT COALESCE(SortName, '') FROM Goods WHERE Id = 'C0001'")),
+              QString())
+        << "the category name is never taken from the sheet";
+
+    // Overwriting changes the mapped columns of existing codes only.
+    listToolsPickFile(dialogs, good);
+    dialogs.answer(true);
+    list.Excel2->trigger();
+    EXPECT_EQ(dialogs.lastMessage(),
+              QStringLiteral("导入完成：新增0条，修改3条，跳过已有编码0条。"));
+    EXPECT_EQ(text(QStringLiteral("SELECT Name FROM Goods WHERE Id = 'A0001'")),
+              QStringLiteral("电动机改"));
+    EXPECT_DOUBLE_EQ(
+        dm().scalar(QStringLiteral("SELECT InPrice FROM Goods WHERE Id = 'A0001'")).toDouble(),
+        850.0);
+    EXPECT_EQ(text(QStringLiteral("SELECT Model FROM Goods WHERE Id = 'A0001'")),
+              QStringLiteral("Y90L-4"));
+
+    // One bad row refuses the sheet: the good rows before it are not written either.
+    const QString bad = listToolsSheet(
+        dir_.path(), QStringLiteral("bad.xlsx"),
+        {{QStringLiteral("商品编码"), QStringLiteral("商品名称"), QStringLiteral("进货参考价")},
+         {QStringLiteral("D0001"), QStringLiteral("垫圈"), 1.0},
+         {QStringLiteral("D0002"), QStringLiteral("弹簧"), QStringLiteral("一元")},
+         {QStringLiteral("D0003"), QVariant(), 2.0}});
+    listToolsPickFile(dialogs, bad);
+    dialogs.answer(false);
+    list.Excel2->trigger();
+    EXPECT_EQ(
+        dialogs.lastMessage(),
+        QStringLiteral("导入失败，没有写入任何数据：\n第3行：「进货参考价」的值“一元”不是数字\n"
+                       "第4行：「商品名称」必须填写"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Goods WHERE Id LIKE 'D%'")), 0);
+
+    // A sheet without the code column is refused before any question.
+    const QString noCode = listToolsSheet(dir_.path(), QStringLiteral("nocode.xlsx"),
+                                          {{QStringLiteral("商品名称")}, {QStringLiteral("垫圈")}});
+    listToolsPickFile(dialogs, noCode);
+    list.Excel2->trigger();
+    EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("表格的标题行中没有“商品编码”列，无法导入。"));
+
+    // Rights: adding needs the add right, overwriting the modify right too.
+    deny(QStringLiteral("frmGoodsData"), QStringLiteral("REdit"));
+    listToolsPickFile(dialogs, good);
+    dialogs.answer(true);
+    list.Excel2->trigger();
+    EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("对不起,你没有修改权限!"));
+    deny(QStringLiteral("frmGoodsData"), QStringLiteral("RAdd"));
+    dialogs.clear();
+    list.Excel2->trigger();
+    EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("对不起,你没有新增权限!")});
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Goods")), 7);
+    EXPECT_TRUE(dialogs.allAnswersUsed());
+    list.closeForm();
+}
+
+TEST_P(ListToolsTest, EachRowIsCheckedAndARefusedRowWritesNothing) {
+    ImportRules goods{QStringLiteral("Goods"),
+                      QStringLiteral("商品编码"),
+                      30,
+                      {QStringLiteral("Id"), QStringLiteral("Name")}};
+    ImportRules staff{QStringLiteral("Operationer"),
+                      QStringLiteral("员工编码"),
+                      15,
+                      {QStringLiteral("Id"), QStringLiteral("Name")}};
+    auto field = [](const char* column, const char* title, const char* source) {
+        return ImportField{QString::fromLatin1(column), QString::fromUtf8(title), QString(),
+                           QString::fromUtf8(source), QString()};
+    };
+    const QList<ImportField> goodsMap = {
+        field("Id", "商品编码", "编码"), field("Name", "商品名称", "名称"),
+        field("Unit", "单位", "单位"), field("InPrice", "进货参考价", "进价")};
+    const QList<ImportField> staffMap = {
+        field("Id", "员工编码", "编码"), field("Name", "姓名", "名称"),
+        field("InDate", "入职日期", "入职"), field("IsStop", "停用", "停用")};
+    struct Case {
+        const char* what;
+        const ImportRules* rules;
+        const QList<ImportField>* map;
+        QVariantList badRow;
+        QString error;
+    };
+    const QString longCode(31, QLatin1Char('X'));
+    const QList<Case> cases = {
+        {"price not a number",
+         &goods,
+         &goodsMap,
+         {QStringLiteral("G1"), QStringLiteral("甲"), QStringLiteral("个"), QStringLiteral("abc")},
+         QStringLiteral("第3行：「进货参考价」的值“abc”不是数字")},
+        {"code too long",
+         &goods,
+         &goodsMap,
+         {longCode, QStringLiteral("甲"), QVariant(), 1.0},
+         QStringLiteral("第3行：商品编码“%1”超过30位").arg(longCode)},
+        {"code counted in bytes",
+         &staff,
+         &staffMap,
+         {QStringLiteral("员工编码八个汉字"), QStringLiteral("甲"), QVariant(), QVariant()},
+         QStringLiteral("第3行：员工编码“员工编码八个汉字”超过15位")},
+        {"no code",
+         &goods,
+         &goodsMap,
+         {QVariant(), QStringLiteral("甲"), QVariant(), 1.0},
+         QStringLiteral("第3行：商品编码为空")},
+        {"new row without name",
+         &goods,
+         &goodsMap,
+         {QStringLiteral("G1"), QVariant(), QVariant(), 1.0},
+         QStringLiteral("第3行：「商品名称」必须填写")},
+        {"text too long",
+         &goods,
+         &goodsMap,
+         {QStringLiteral("G1"), QStringLiteral("甲"), QStringLiteral("十一个字的计量单位名称"),
+          1.0},
+         QStringLiteral("第3行：「单位」超过10个字符")},
+        {"not a date",
+         &staff,
+         &staffMap,
+         {QStringLiteral("009"), QStringLiteral("甲"), QStringLiteral("2004-13-45"), QVariant()},
+         QStringLiteral("第3行：「入职日期」的值“2004-13-45”不是日期")},
+        {"day number with a fraction",
+         &staff,
+         &staffMap,
+         {QStringLiteral("009"), QStringLiteral("甲"), 38000.5, QVariant()},
+         QStringLiteral("第3行：「入职日期」的值“38000.5”不是日期")},
+        {"flag unreadable",
+         &staff,
+         &staffMap,
+         {QStringLiteral("009"), QStringLiteral("甲"), QVariant(), QStringLiteral("也许")},
+         QStringLiteral("第3行：「停用」的值“也许”应为“是”或“否”")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ImportRows rows;
+        rows.fields = {QStringLiteral("编码"), QStringLiteral("名称"),
+                       c.rules == &goods ? QStringLiteral("单位") : QStringLiteral("入职"),
+                       c.rules == &goods ? QStringLiteral("进价") : QStringLiteral("停用")};
+        // A good new row first, the bad one second (sheet row 3).
+        rows.rows = {{QStringLiteral("N01"), QStringLiteral("新"), QVariant(), QVariant()},
+                     c.badRow};
+        const QString table = c.rules->table;
+        const int before = count(QStringLiteral("SELECT COUNT(*) FROM ") + table);
+        const ImportResult r = ImportKeyedRows(dm(), *c.rules, rows, *c.map, false);
+        EXPECT_EQ(r.errors, QStringList{c.error});
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ") + table), before);
+    }
+
+    // Dates from a day number or a sheet date; a prefixed code is searched as
+    // written, so a second run skips it; a category name takes only its default.
+    ImportRows rows;
+    rows.fields = {QStringLiteral("编码"), QStringLiteral("名称"), QStringLiteral("入职"),
+                   QStringLiteral("合同"), QStringLiteral("类别")};
+    rows.rows = {{7.0, QStringLiteral("赵六"), 38000.0, QDate(2005, 3, 1), QStringLiteral("甲")},
+                 {QStringLiteral("8"), QStringLiteral("钱七"), QStringLiteral("2006-02-03"),
+                  QVariant(), QVariant()}};
+    QList<ImportField> map = staffMap.mid(0, 3);
+    map[0].PreValue = QStringLiteral("E");
+    map << field("ContractDate", "合同日期", "合同");
+    ImportResult r = ImportKeyedRows(dm(), staff, rows, map, false);
+    EXPECT_TRUE(r.ok()) << r.errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(r.added, 2);
+    EXPECT_EQ(text(QStringLiteral("SELECT InDate FROM Operationer WHERE Id = 'E7'")),
+              QStringLiteral("2004-01-14"));
+    EXPECT_EQ(text(QStringLiteral("SELECT ContractDate FROM Operationer WHERE Id = 'E7'")),
+              QStringLiteral("2005-03-01"));
+    EXPECT_EQ(text(QStringLiteral("SELECT InDate FROM Operationer WHERE Id = 'E8'")),
+              QStringLiteral("2006-02-03"));
+    r = ImportKeyedRows(dm(), staff, rows, map, false);
+    EXPECT_EQ(r.added, 0);
+    EXPECT_EQ(r.skipped, 2);
+
+    QList<ImportField> sortMap = goodsMap.mid(0, 2);
+    sortMap << ImportField{QStringLiteral("SortName"), QStringLiteral("类别"), QString(),
+                           QStringLiteral("类别"), QStringLiteral("未分类")};
+    rows.fields = {QStringLiteral("编码"), QStringLiteral("名称"), QStringLiteral("类别")};
+    rows.rows = {{QStringLiteral("H1"), QStringLiteral("甲"), QStringLiteral("电机")}};
+    r = ImportKeyedRows(dm(), goods, rows, sortMap, false);
+    EXPECT_EQ(r.added, 1);
+    EXPECT_EQ(text(QStringLiteral("SELECT SortName FROM Goods WHERE Id = 'H1'")),
+              QStringLiteral("未分类"));
+}
+
+TEST_P(ListToolsTest, ConditionBuilderFiltersTheListWithBoundValues) {
+    ScriptedDialogs dialogs;
+    dm().execute(
+        QStringLiteral("UPDATE Goods SET SortCode = '0101' WHERE Id IN ('A0001', 'A0002')"));
+    dm().execute(QStringLiteral("UPDATE Goods SET SortCode = '02' WHERE Id LIKE 'B%'"));
+    TFrmGoodsData list;
+    list.show();
+    QApplication::processEvents();
+
+    auto choose = [](TFrmFindData& f, const char* code) {
+        for (int i = 0; i < f.Columns().size(); ++i)
+            if (f.Columns()[i].ColumnsCode == QLatin1String(code)) {
+                f.SetCurrentColumn(i);
+                f.DBGrid1CellClick();
+                return;
+            }
+        ADD_FAILURE() << "no searchable column " << code;
+    };
+    dialogs.onDialog([&](QDialog* d) {
+        auto& f = *qobject_cast<TFrmFindData*>(d);
+        EXPECT_EQ(f.windowTitle(), QStringLiteral("查询条件设定"));
+        QStringList codes;
+        for (const auto& c : f.Columns()) codes << c.ColumnsCode;
+        EXPECT_EQ(codes,
+                  (QStringList{QStringLiteral("Id"), QStringLiteral("Name"), QStringLiteral("Id1"),
+                               QStringLiteral("Model"), QStringLiteral("Standard"),
+                               QStringLiteral("Unit"), QStringLiteral("SortCode")}));
+        choose(f, "Unit");
+        f.Edit1->setText(QStringLiteral("台"));
+        QTest::keyClick(f.Edit1, Qt::Key_Return);  // Enter adds the condition
+        choose(f, "Id");
+        f.Edit1->setText(QStringLiteral("A0"));
+        f.Button1->click();
+        f.Edit1->setText(QStringLiteral("B"));
+        f.Button1->click();  // one condition per column: ignored
+        choose(f, "SortCode");
+        EXPECT_TRUE(f.Edit1->isReadOnly());
+        dialogs.onDialog([](QDialog* p) {
+            auto& picker = *qobject_cast<TFrmSortData*>(p);
+            EXPECT_EQ(picker.PickMode, 1);
+            picker.SelectedCode = QStringLiteral("01");
+            picker.SelectedName = QStringLiteral("电机类");
+            return int(QDialog::Accepted);
+        });
+        f.SpeedButton1->click();
+        f.Button1->click();
+        choose(f, "Name");
+        EXPECT_EQ(f.ComboBox1->count(), 5);
+        f.ComboBox1->setCurrentText(QStringLiteral("水泵"));
+        f.Button1->click();
+        EXPECT_EQ(f.DBGrid2->rowCount(), 4);
+        if (f.DBGrid2->rowCount() > 2) {
+            EXPECT_EQ(f.DBGrid2->item(2, 0)->text(), QStringLiteral("类别编码"));
+            EXPECT_EQ(f.DBGrid2->item(2, 1)->text(), QStringLiteral("电机类"));
+        }
+        f.BitBtn1->click();
+        const db::Dialect& dl = dm().dialect();
+        EXPECT_EQ(
+            f.WhereText,
+            QStringLiteral("%1 = ? and %2 LIKE ? ESCAPE '\\' and %3 LIKE ? ESCAPE '\\' and "
+                           "%4 LIKE ? ESCAPE '\\'")
+                .arg(dl.identifier(QStringLiteral("Unit")), dl.identifier(QStringLiteral("Id")),
+                     dl.identifier(QStringLiteral("SortCode")),
+                     dl.identifier(QStringLiteral("Name"))));
+        EXPECT_EQ(f.WhereValues, (QVariantList{QStringLiteral("台"), QStringLiteral("%A0%"),
+                                               QStringLiteral("01%"), QStringLiteral("%水泵%")}));
+        return d->result();
+    });
+    EXPECT_TRUE(list.RunConditionFind());
+    EXPECT_EQ(list.Editreco->text(), QStringLiteral("1"));
+    EXPECT_EQ(list.CurrentId(), QStringLiteral("A0002"));
+    EXPECT_FALSE(list.PrintWhere.isEmpty());
+
+    // Cancel keeps the list; reset and confirm shows every row; typed
+    // wildcards match literally.
+    dialogs.onDialog([](QDialog* d) {
+        qobject_cast<TFrmFindData*>(d)->BitBtn2->click();
+        return d->result();
+    });
+    EXPECT_FALSE(list.RunConditionFind());
+    EXPECT_EQ(list.Editreco->text(), QStringLiteral("1"));
+    dialogs.onDialog([&](QDialog* d) {
+        auto& f = *qobject_cast<TFrmFindData*>(d);
+        choose(f, "Id");
+        f.Edit1->setText(QStringLiteral("A"));
+        f.Button1->click();
+        f.BitBtn3->click();
+        EXPECT_EQ(f.DBGrid2->rowCount(), 0);
+        f.BitBtn1->click();
+        EXPECT_EQ(f.WhereText, QString());
+        return d->result();
+    });
+    EXPECT_TRUE(list.RunConditionFind());
+    EXPECT_EQ(list.Editreco->text(), QStringLiteral("5"));
+    EXPECT_TRUE(list.PrintWhere.isEmpty());
+    dialogs.onDialog([&](QDialog* d) {
+        auto& f = *qobject_cast<TFrmFindData*>(d);
+        choose(f, "Id");
+        f.Edit1->setText(QStringLiteral("_0"));
+        f.Button1->click();
+        f.BitBtn1->click();
+        return d->result();
+    });
+    list.RunConditionFind();
+    EXPECT_EQ(list.Editreco->text(), QStringLiteral("0"));
+    EXPECT_TRUE(dialogs.allAnswersUsed());
+    list.closeForm();
+}
+
+TEST_P(ListToolsTest, ListPrintsItsFilteredRowsUnderThePrintRight) {
+    ScriptedDialogs dialogs;
+    Paths::setBaseDirOverride(dir_.path());
+    TFrmOperationerData staff;
+    staff.show();
+    QApplication::processEvents();
+
+    // Without a template of its own the list prints the plain list of its
+    // print columns, with the list's filter.
+    staff.PrintWhere = QStringLiteral("Id <> ?");
+    staff.PrintParams = {QStringLiteral("002")};
+    report::PreparedReport prepared = staff.PrepareReport();
+    ASSERT_GE(prepared.pageCount(), 1);
+    QStringList texts = listToolsTexts(prepared);
+    for (const char* expected : {"员工资料", "员工编码", "姓名", "001", "张三", "王五", "生产部"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(expected))) << expected;
+    EXPECT_FALSE(texts.contains(QStringLiteral("李四")));
+    const QString pdf = dir_.filePath(QStringLiteral("staff.pdf"));
+    report::exportPdf(prepared, pdf);
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.read(5).startsWith("%PDF"));
+
+    // The list's own template, when present, is the one printed; it reads the
+    // columns under their print titles.
+    report::ReportTemplate own;
+    own.name = QStringLiteral("员工名单");
+    report::ReportBand& band = own.addBand(report::BandType::Detail);
+    band.dataset = kListPrintDataset;
+    report::ReportObject o;
+    o.text = QStringLiteral("名单:[AdoqPrint.姓名]/[AdoqPrint.部门]");
+    o.w = 100;
+    band.objects << o;
+    QDir().mkpath(Paths::reportDir());
+    own.saveFile(staff.ReportTemplatePath());
+    staff.PrintWhere.clear();
+    texts = listToolsTexts(staff.PrepareReport());
+    EXPECT_EQ(texts,
+              (QStringList{QStringLiteral("名单:张三/销售部"), QStringLiteral("名单:李四/采购部"),
+                           QStringLiteral("名单:王五/生产部")}));
+
+    // "报表预览" shows the prepared pages; the grid tools' output is offered.
+    dialogs.onDialog([](QDialog* d) {
+        auto* preview = qobject_cast<report::ReportPreview*>(d);
+        EXPECT_NE(preview, nullptr);
+        if (preview) EXPECT_EQ(preview->report().pageCount(), 1);
+        return int(QDialog::Rejected);
+    });
+    staff.PopupMenu2->findChild<QAction*>(QStringLiteral("N4"))->trigger();
+    dialogs.onDialog([](QDialog*) { return int(QDialog::Rejected); });
+    ZdGridToolsClick(staff.DBGrid1, gtOutput);
+    EXPECT_TRUE(dialogs.allAnswersUsed());
+
+    // Without the print right: no preview, no grid output, no export; only the message.
+    deny(QStringLiteral("frmOperationerData"), QStringLiteral("RPrint"));
+    dialogs.clear();
+    staff.PopupMenu2->findChild<QAction*>(QStringLiteral("N4"))->trigger();
+    ZdGridToolsClick(staff.DBGrid1, gtOutput);
+    ZdGridToolsClick(staff.DBGrid1, gtChart);
+    EXPECT_EQ(dialogs.messages(), QStringList(3, QStringLiteral("对不起,你没有打印权限!")));
+    EXPECT_EQ(dialogs.shown().size(), 3);
+    staff.closeForm();
+    Paths::setBaseDirOverride({});
+}
+
+ERP_ON_BOTH_ENGINES(ListToolsTest);
+
+}  // namespace
+}  // namespace erp::test
