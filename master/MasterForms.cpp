@@ -5,6 +5,7 @@
 #include "uClientData.h"
 #include "uGoodsData.h"
 #include "uMasterLists.h"
+#include "uPartnerDetail.h"
 #include "uSortData.h"
 
 namespace erp::master {
@@ -20,6 +21,7 @@ void RegisterMasterForms() {
     RegisterForm(QStringLiteral("TFrmClientSort"), [] { return new TFrmClientSort; });
     // The currency list is the menu's "支付方式" item.
     RegisterForm(QStringLiteral("TFrmPayModeData"), [] { return new TFrmMoneySortData; });
+    RegisterPartnerExtraForms();
 }
 
 }  // namespace erp::master

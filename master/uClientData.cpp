@@ -1,12 +1,25 @@
 #include "uClientData.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QToolButton>
+#include <QTreeWidget>
 
 #include "Abort.h"
+#include "EditHooks.h"
+#include "db/DataSet.h"
+#include "db/Dialect.h"
+#include "ui/Dialogs.h"
+#include "uFunction.h"
+#include "uPartnerDetail.h"
+#include "uSortData.h"
+#include "uSupplierSort.h"
 
 namespace erp::master {
 
@@ -15,6 +28,14 @@ MasterField clientField(const char* field, const char* label,
                         MasterField::Kind kind = MasterField::Text, const char* name = nullptr) {
     return {QString::fromLatin1(field), QString::fromUtf8(label), kind, {},
             name ? QString::fromLatin1(name) : QString()};
+}
+
+// "SortCode LIKE ?" for a category and everything below it; empty for the
+// root or no category.
+QString clientSortCondition(const QString& code, QVariantList& params) {
+    if (code.isEmpty() || code == QStringLiteral("00")) return {};
+    params << db::Dialect::escapeLike(code) + QLatin1Char('%');
+    return QStringLiteral("SortCode LIKE ? ESCAPE '\\'");
 }
 }  // namespace
 
@@ -25,30 +46,156 @@ MasterEditConfig ClientEditConfig() {
     c.kind = MasterKind::Partner;
     c.codeMaxBytes = 30;
     c.required = {QStringLiteral("Id"), QStringLiteral("Name")};
-    c.requiredMessage = QStringLiteral("单位编码和名称必须填写！");
-    c.lengthMessage = QStringLiteral("单位编码不能超过30位！");
-    c.duplicateMessage = QStringLiteral("该单位编码已重复！请重新录入");
+    c.requiredMessage = QStringLiteral("客户编码和名称必须填写！");
+    c.lengthMessage = QStringLiteral("客户编码不能超过30位！");
+    c.duplicateMessage = QStringLiteral("该客户已有重码！请重新录入");
     using K = MasterField;
     c.fields = {clientField("Id", "单位编码:", K::Text, "EditCode"),
                 clientField("Name", "单位名称:", K::Text, "EditName"),
-                clientField("Contact", "联系人:"),
-                clientField("Tel", "电话:"),
-                clientField("Addr", "地址:"),
-                clientField("PostCode", "邮编:"),
-                clientField("Fax", "传真:"),
+                clientField("Contact", "联系人:", K::Text, "EditContact"),
+                clientField("Tel", "电话:", K::Text, "EditTel"),
+                clientField("Addr", "地址:", K::Text, "EditAddr"),
+                clientField("PostCode", "邮编:", K::Text, "EditPostCode"),
+                clientField("Fax", "传真:", K::Text, "EditFax"),
                 clientField("IsClient", "客  户", K::Check, "IsClient"),
                 clientField("IsSupplier", "供应商", K::Check, "IsSupplier"),
-                clientField("Email", "EMail:"),
-                clientField("Bank", "开户行:"),
-                clientField("BankNo", "银行帐号:"),
-                clientField("ItlAdd", "网址:"),
-                clientField("TaxNo", "税号:"),
+                clientField("Email", "EMail:", K::Text, "EditEmail"),
+                clientField("Bank", "开户行:", K::Text, "EditBank"),
+                clientField("BankNo", "银行帐号:", K::Text, "EditBankNo"),
+                clientField("ItlAdd", "网址:", K::Text, "EditItlAdd"),
+                clientField("TaxNo", "税号:", K::Text, "EditTaxNo"),
                 clientField("FirstOwe", "期初欠收:", K::Number, "EditFirstOwe"),
                 clientField("SFirstOwe", "期初欠付:", K::Number, "EditSFirstOwe"),
                 clientField("BeliveSum", "信誉额度:", K::Number, "EditBeliveSum"),
                 clientField("Remarks", "备注:", K::Memo, "EditRemarks"),
                 clientField("IsStop", "停用", K::Check, "IsStop")};
+    c.copyFields = {QStringLiteral("Name"),     QStringLiteral("Contact"),  QStringLiteral("SortName"),
+                    QStringLiteral("SortCode"), QStringLiteral("Tel"),      QStringLiteral("Addr"),
+                    QStringLiteral("PostCode"), QStringLiteral("Fax"),      QStringLiteral("Email"),
+                    QStringLiteral("ItlAdd"),   QStringLiteral("TaxNo"),    QStringLiteral("BankNo"),
+                    QStringLiteral("Bank"),     QStringLiteral("FirstOwe"), QStringLiteral("BeliveSum"),
+                    QStringLiteral("Remarks"),  QStringLiteral("IsStop"),   QStringLiteral("IsClient"),
+                    QStringLiteral("IsSupplier"), QStringLiteral("SFirstOwe")};
     return c;
+}
+
+TFrmClientDataEdit::TFrmClientDataEdit(QWidget* parent) : TFrmMasterEdit(ClientEditConfig(), parent) {
+    setObjectName(QStringLiteral("FrmClientDataEdit"));
+    auto* form = static_cast<QFormLayout*>(Panel1->layout());
+    auto* sortRow = new QHBoxLayout;
+    EditSort = new QLineEdit(Panel1);
+    EditSort->setObjectName(QStringLiteral("EditSort"));
+    EditSort->setReadOnly(true);
+    SpeedButton2 = new QToolButton(Panel1);
+    SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
+    SpeedButton2->setText(QStringLiteral("..."));
+    SpeedButton2->setToolTip(QStringLiteral("点击按钮或按+/F5键选择设定数据"));
+    sortRow->addWidget(EditSort, 1);
+    sortRow->addWidget(SpeedButton2);
+    int contactRow = 0;
+    QFormLayout::ItemRole role;
+    form->getWidgetPosition(control(QStringLiteral("Contact")), &contactRow, &role);
+    form->insertRow(contactRow + 1, QStringLiteral("类别:"), sortRow);
+    if (auto* remarks = qobject_cast<QPlainTextEdit*>(control(QStringLiteral("Remarks")))) {
+        remarks->setToolTip(QStringLiteral("注:双击可打开备注内容!"));
+        int remarksRow = 0;
+        form->getWidgetPosition(remarks, &remarksRow, &role);
+        form->insertRow(remarksRow + 1, QString(),
+                        new QLabel(QStringLiteral("注:双击可打开备注内容!"), Panel1));
+        OnDoubleClick(remarks->viewport(), [this] { EditRemarksDblClick(); });
+    }
+
+    connect(SpeedButton2, &QToolButton::clicked, this,
+            [this] { runAction([this] { SpeedButton2Click(); }); });
+    OnPickKey(EditSort, [this] { SpeedButton2Click(); });
+    // After a navigator move (the base saved and entered edit on the new row).
+    for (QToolButton* nav : {NavFirst, NavPrior, NavNext, NavLast})
+        connect(nav, &QToolButton::clicked, this, [this] {
+            runAction([this] {
+                db::DataSet* ds = EditDataSet();
+                if (ds && ds->state() == db::DataSetState::Edit) showRowCategory();
+                guardOpeningBalances();
+            });
+        });
+}
+
+void TFrmClientDataEdit::setCategory(const QString& code, const QString& name) {
+    EditSort->setText(name);
+    EditSort->setToolTip(code);
+}
+
+void TFrmClientDataEdit::showRowCategory() {
+    db::DataSet* ds = EditDataSet();
+    setCategory(ds->fieldByName(QStringLiteral("SortCode")).asString().trimmed(),
+                ds->fieldByName(QStringLiteral("SortName")).asString().trimmed());
+}
+
+void TFrmClientDataEdit::guardOpeningBalances() {
+    // Once a month is closed the opening balances of a partner stay as they are.
+    const bool locked = EditMode == 2 && Rt().HasClosedMonth;
+    for (const char* f : {"FirstOwe", "SFirstOwe"})
+        if (QWidget* w = control(QString::fromLatin1(f))) w->setEnabled(!locked);
+}
+
+void TFrmClientDataEdit::FormShow() {
+    TFrmMasterEdit::FormShow();
+    if (EditMode == 1)
+        setCategory(DefaultSortCode, DefaultSortName);
+    else
+        showRowCategory();
+    guardOpeningBalances();
+}
+
+void TFrmClientDataEdit::PrepareNewRow(bool afterSave) {
+    TFrmMasterEdit::PrepareNewRow(afterSave);
+    db::DataSet* ds = EditDataSet();
+    // The first new record has no role; those after "保存增加" start as customers.
+    ds->fieldByName(QStringLiteral("IsClient")).setAsInteger(afterSave ? 1 : 0);
+    if (!afterSave) return;
+    if (!ChkCopy || !ChkCopy->isChecked()) setCategory(DefaultSortCode, DefaultSortName);
+    guardOpeningBalances();
+}
+
+void TFrmClientDataEdit::CopyLastRecord() {
+    TFrmMasterEdit::CopyLastRecord();
+    showRowCategory();
+}
+
+void TFrmClientDataEdit::SpeedButton2Click() {
+    TFrmClientSort picker(this);
+    picker.PickMode = 1;
+    ui::ExecModal(&picker);
+    setCategory(picker.SelectedCode, picker.SelectedName);
+    EditSort->setFocus();
+}
+
+void TFrmClientDataEdit::EditRemarksDblClick() {
+    auto* remarks = qobject_cast<QPlainTextEdit*>(control(QStringLiteral("Remarks")));
+    if (!remarks) return;
+    TFrmClientMemo memo(this);
+    QString text = remarks->toPlainText();
+    if (EditRemarksInMemo(memo, text)) remarks->setPlainText(text);
+}
+
+bool TFrmClientDataEdit::SaveData() {
+    db::DataSet* ds = EditDataSet();
+    if (!ds || !ds->active()) return false;
+    if (ds->state() == db::DataSetState::Browse) ds->edit();
+    StoreControls();
+    ds->fieldByName(QStringLiteral("SortCode")).setAsString(EditSort->toolTip());
+    ds->fieldByName(QStringLiteral("SortName")).setAsString(EditSort->text());
+    if (ds->state() == db::DataSetState::Insert) {
+        if (Rt().StartDate.isValid())
+            ds->fieldByName(QStringLiteral("FirstDate"))
+                .setAsString(Rt().StartDate.toString(QStringLiteral("yyyy-MM-dd")));
+        else
+            ds->fieldByName(QStringLiteral("FirstDate")).clear();
+    }
+    const ImeCodes ime = GetImeCodes(ds->fieldByName(QStringLiteral("Name")).asString().trimmed());
+    ds->fieldByName(QStringLiteral("PY")).setAsString(ime.PY);
+    ds->fieldByName(QStringLiteral("WBH")).setAsString(ime.WBH);
+    ds->fieldByName(QStringLiteral("WB")).setAsString(ime.WB);
+    return TFrmMasterEdit::SaveData();
 }
 
 TFrmClientData::TFrmClientData(QWidget* parent)
@@ -69,11 +216,53 @@ TFrmClientData::TFrmClientData(QWidget* parent)
     SbtFind = new QPushButton(QStringLiteral("查询"), PanelTop);
     SbtFind->setObjectName(QStringLiteral("SbtFind"));
     top->addWidget(SbtFind);
+    BtSort = new QPushButton(QStringLiteral("分类编辑(&S)"), PanelTop);
+    BtSort->setObjectName(QStringLiteral("BtSort"));
+    top->addWidget(BtSort);
     top->addStretch();
     PanelTop->show();
+    Tvtemp = new QTreeWidget(PanelLeft);
+    Tvtemp->setObjectName(QStringLiteral("Tvtemp"));
+    Tvtemp->setHeaderHidden(true);
+    PanelLeft->layout()->addWidget(Tvtemp);
+    PanelLeft->show();
     connect(SbtFind, &QPushButton::clicked, this, [this] { runAction([this] { SbtFindClick(); }); });
     connect(EditFind, &QLineEdit::returnPressed, this,
             [this] { runAction([this] { SbtFindClick(); }); });
+    connect(CbxType, &QComboBox::currentIndexChanged, this,
+            [this] { runAction([this] { SbtFindClick(); }); });
+    connect(Tvtemp, &QTreeWidget::itemClicked, this, [this] { runAction([this] { TvtempClick(); }); });
+    connect(BtSort, &QPushButton::clicked, this, [this] { runAction([this] { BtSortClick(); }); });
+    resize(980, 560);
+}
+
+void TFrmClientData::InitForm() {
+    TFrmMasterList::InitForm();
+    FillSortTree(Tvtemp, QStringLiteral("ClientSort"));
+}
+
+QString TFrmClientData::selectedSortCode() const { return SortTreeCode(Tvtemp->currentItem()); }
+
+std::unique_ptr<TFrmMasterEdit> TFrmClientData::createEdit() {
+    auto dlg = std::make_unique<TFrmClientDataEdit>(this);
+    const QString code = selectedSortCode();
+    if (!code.isEmpty() && code != QStringLiteral("00")) {
+        dlg->DefaultSortCode = code;
+        dlg->DefaultSortName = Tvtemp->currentItem()->text(0);
+    }
+    return dlg;
+}
+
+void TFrmClientData::TvtempClick() {
+    RequireRight(QStringLiteral("Rbrow"));
+    QVariantList params;
+    const QString where = clientSortCondition(selectedSortCode(), params);
+    PrintWhere = where;
+    PrintParams = params;
+    OpenList(QStringLiteral("SELECT * FROM Client") +
+                 (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where) +
+                 QStringLiteral(" ORDER BY Id"),
+             params);
 }
 
 void TFrmClientData::SbtFindClick() {
@@ -82,9 +271,11 @@ void TFrmClientData::SbtFindClick() {
     QStringList conds;
     const QString text = EditFind->text().trimmed();
     if (!text.isEmpty())
-        conds << ContainsCondition({QStringLiteral("Id"), QStringLiteral("Name"),
-                                    QStringLiteral("SortName"), QStringLiteral("PY")},
+        conds << ContainsCondition({QStringLiteral("Id"), QStringLiteral("Name"), QStringLiteral("PY"),
+                                    QStringLiteral("WB"), QStringLiteral("WBH")},
                                    text, params);
+    const QString sort = clientSortCondition(selectedSortCode(), params);
+    if (!sort.isEmpty()) conds << sort;
     switch (CbxType->currentIndex()) {
         case 1: conds << QStringLiteral("IsClient = 1"); break;
         case 2: conds << QStringLiteral("IsSupplier = 1"); break;
@@ -99,6 +290,12 @@ void TFrmClientData::SbtFindClick() {
                  (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where) +
                  QStringLiteral(" ORDER BY Id"),
              params);
+}
+
+void TFrmClientData::BtSortClick() {
+    // Maintenance of the partner categories; the list's tree stays as it was.
+    TFrmClientSort sorts(this);
+    ui::ExecModal(&sorts);
 }
 
 }  // namespace erp::master

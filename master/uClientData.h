@@ -1,15 +1,46 @@
 #pragma once
 
-// The partner list (customers and suppliers alike, filtered by role) and its
-// edit dialog.
+// The partner list (customers and suppliers alike, filtered by role and
+// category) and its edit dialog.
 
 #include "uMasterLists.h"
 
 class QComboBox;
 class QLineEdit;
 class QPushButton;
+class QToolButton;
+class QTreeWidget;
 
 namespace erp::master {
+
+class TFrmClientDataEdit : public TFrmMasterEdit {
+    Q_OBJECT
+public:
+    explicit TFrmClientDataEdit(QWidget* parent = nullptr);
+
+    QString DefaultSortCode;  // category preset of new records
+    QString DefaultSortName;
+
+    QLineEdit* EditSort = nullptr;  // category name; its tool tip holds the code
+    QToolButton* SpeedButton2 = nullptr;
+
+    // The partner category picker into the category edit.
+    void SpeedButton2Click();
+    // The remarks dialog over the remarks edit.
+    void EditRemarksDblClick();
+
+    bool SaveData() override;
+
+protected:
+    void FormShow() override;
+    void PrepareNewRow(bool afterSave) override;
+    void CopyLastRecord() override;
+
+private:
+    void showRowCategory();
+    void setCategory(const QString& code, const QString& name);
+    void guardOpeningBalances();
+};
 
 class TFrmClientData : public TFrmMasterList {
     Q_OBJECT
@@ -18,7 +49,16 @@ public:
     QLineEdit* EditFind = nullptr;
     QPushButton* SbtFind = nullptr;
     QComboBox* CbxType = nullptr;  // 全部, 客户, 供应商, 两者, 两者都不
+    QTreeWidget* Tvtemp = nullptr;  // partner categories
+    QPushButton* BtSort = nullptr;  // "分类编辑(&S)"
     void SbtFindClick();
+    void TvtempClick();
+    void BtSortClick();
+
+protected:
+    void InitForm() override;
+    std::unique_ptr<TFrmMasterEdit> createEdit() override;
+    QString selectedSortCode() const;
 };
 
 MasterEditConfig ClientEditConfig();

@@ -1,5 +1,6 @@
 #include "uMasterEdit.h"
 
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -66,13 +67,22 @@ TFrmMasterEdit::TFrmMasterEdit(const MasterEditConfig& config, QWidget* parent)
         connect(code, &QLineEdit::editingFinished, this, [this] { runAction([this] { CodeExit(); }); });
     }
     AdoqEdit->setSql(QStringLiteral("SELECT * FROM %1 ORDER BY Id").arg(config_.table));
-    // After the base's own handling of these buttons (slots run in connection order).
+    if (!config_.copyFields.isEmpty()) {
+        ChkCopy = new QCheckBox(QStringLiteral("新增时复制上一记录信息"), this);
+        ChkCopy->setObjectName(QStringLiteral("ChkCopy"));
+        if (auto* outer = qobject_cast<QBoxLayout*>(layout())) outer->insertWidget(1, ChkCopy);
+    }
+    // After the base's own handling of these buttons (slots run in connection
+    // order); a save that was refused or failed keeps what the user entered.
     connect(BtSaveAdd, &QPushButton::clicked, this, [this] {
-        db::DataSet* ds = EditDataSet();
-        if (ds && ds->state() == db::DataSetState::Insert) {
+        runAction([this] {
+            db::DataSet* ds = EditDataSet();
+            if (!lastSaveOk_ || !ds || ds->state() != db::DataSetState::Insert) return;
             PrepareNewRow(true);
+            if (ChkCopy && ChkCopy->isChecked()) CopyLastRecord();
             LoadControls();
-        }
+            if (QWidget* first = controls_.value(0)) first->setFocus();
+        });
     });
     for (QToolButton* nav : {NavFirst, NavPrior, NavNext, NavLast})
         connect(nav, &QToolButton::clicked, this, [this] {
@@ -241,6 +251,7 @@ bool TFrmMasterEdit::ValidateData() {
 }
 
 bool TFrmMasterEdit::SaveData() {
+    lastSaveOk_ = false;
     db::DataSet* ds = EditDataSet();
     if (ds && ds->active() && ds->state() == db::DataSetState::Browse) ds->edit();
     StoreControls();
@@ -249,7 +260,30 @@ bool TFrmMasterEdit::SaveData() {
     if (ds->findField(QStringLiteral("AutoId")))
         LastAutoId = ds->fieldByName(QStringLiteral("AutoId")).asInteger();
     OldCode = LastCode;
+    lastSaveOk_ = true;
     return true;
+}
+
+void TFrmMasterEdit::CopyLastRecord() {
+    if (config_.copyFields.isEmpty() || LastCode.isEmpty()) return;
+    db::Connection& conn = DMData().ADOConnection1();
+    const db::Dialect& d = conn.dialect();
+    QStringList cols;
+    for (const QString& f : config_.copyFields) cols << d.identifier(f);
+    const bool byAutoId = hasAutoId() && LastAutoId != 0;
+    QSqlQuery q = conn.select(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                                  .arg(cols.join(QStringLiteral(", ")), d.identifier(config_.table),
+                                       byAutoId ? QStringLiteral("AutoId") : QStringLiteral("Id")),
+                              {byAutoId ? QVariant(LastAutoId) : QVariant(LastCode)});
+    if (!q.next()) return;
+    db::DataSet* ds = EditDataSet();
+    for (int i = 0; i < config_.copyFields.size(); ++i) {
+        const QVariant v = q.value(i);
+        // An empty value leaves the new row's own.
+        if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty()))
+            continue;
+        ds->fieldByName(config_.copyFields[i]).setValue(v);
+    }
 }
 
 void TFrmMasterEdit::AfterPost() {

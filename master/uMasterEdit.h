@@ -40,6 +40,9 @@ struct MasterEditConfig {
     bool codeReadOnlyOnModify = false;
     bool nextCode = true;
     QList<MasterField> fields;       // the first is the code
+    // Columns a new row takes from the row saved last when "新增时复制上一记录信息"
+    // is ticked (the check box is shown only when there are any).
+    QStringList copyFields;
 };
 
 class TFrmMasterEdit : public TFrmBaseDataEdit {
@@ -50,6 +53,7 @@ public:
     QString OldCode;
     QString LastCode;
     qint64 LastAutoId = 0;
+    QCheckBox* ChkCopy = nullptr;  // "新增时复制上一记录信息"; nullptr without copy fields
 
     bool ValidateData() override;
     bool SaveData() override;
@@ -66,6 +70,9 @@ protected:
     void FormShow() override;
     // Values of a new row (after show in add mode and after "保存增加").
     virtual void PrepareNewRow(bool afterSave);
+    // With ChkCopy ticked, after "保存增加": the copy fields of the row saved
+    // last into the new row.
+    virtual void CopyLastRecord();
     void CodeExit();
 
 private:
@@ -73,6 +80,7 @@ private:
     bool codeTakenByOther(const QString& code) const;
     MasterEditConfig config_;
     QList<QWidget*> controls_;
+    bool lastSaveOk_ = false;  // the last SaveData wrote the row
 };
 
 }  // namespace erp::master

@@ -1,0 +1,67 @@
+#include "EditHooks.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QObject>
+#include <QWidget>
+#include <exception>
+
+#include "uBaseD.h"
+
+namespace erp::master {
+
+namespace {
+
+// Runs an action for the events it accepts; lives as long as its target.
+class HookEventFilter : public QObject {
+public:
+    HookEventFilter(QWidget* target, std::function<bool(QEvent*)> accepts,
+                    std::function<void()> action)
+        : QObject(target), accepts_(std::move(accepts)), action_(std::move(action)) {
+        target->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!accepts_(event)) return QObject::eventFilter(watched, event);
+        // The form's guard keeps any error inside the handler.
+        QWidget* w = qobject_cast<QWidget*>(watched);
+        TFrmBaseD* form = nullptr;
+        for (QWidget* p = w; p && !form; p = p->parentWidget()) form = qobject_cast<TFrmBaseD*>(p);
+        if (form)
+            form->runAction(action_);
+        else
+            try {
+                action_();
+            } catch (const std::exception& e) {
+                ShowActionError(QString::fromUtf8(e.what()), w);
+            }
+        return true;
+    }
+
+private:
+    std::function<bool(QEvent*)> accepts_;
+    std::function<void()> action_;
+};
+
+}  // namespace
+
+void OnDoubleClick(QWidget* target, std::function<void()> action) {
+    new HookEventFilter(
+        target, [](QEvent* e) { return e->type() == QEvent::MouseButtonDblClick; },
+        std::move(action));
+}
+
+void OnPickKey(QWidget* target, std::function<void()> action) {
+    new HookEventFilter(
+        target,
+        [](QEvent* e) {
+            if (e->type() != QEvent::KeyPress) return false;
+            const auto* k = static_cast<QKeyEvent*>(e);
+            return k->key() == Qt::Key_F5 ||
+                   (k->key() == Qt::Key_Plus && (k->modifiers() & Qt::KeypadModifier));
+        },
+        std::move(action));
+}
+
+}  // namespace erp::master
