@@ -1,8 +1,12 @@
 #include "MasterForms.h"
 
+#include "LineLookups.h"
 #include "MainMenu.h"
+#include "ui/Dialogs.h"
 #include "uAccountData.h"
 #include "uClientData.h"
+#include "uFindData.h"
+#include "uFindGoods.h"
 #include "uGoodsData.h"
 #include "uMasterLists.h"
 #include "uPartnerDetail.h"
@@ -22,6 +26,46 @@ void RegisterMasterForms() {
     // The currency list is the menu's "支付方式" item.
     RegisterForm(QStringLiteral("TFrmPayModeData"), [] { return new TFrmMoneySortData; });
     RegisterPartnerExtraForms();
+    RegisterMasterLookups();
+}
+
+void RegisterMasterLookups() {
+    RegisterForm(QStringLiteral("TFrmFindSupplier"), [] { return new TFrmFindSupplier; });
+    RegisterForm(QStringLiteral("TFrmFindClient"), [] { return new TFrmFindClient; });
+    RegisterForm(QStringLiteral("TFrmFindCliSup"), [] { return new TFrmFindCliSup; });
+    RegisterForm(QStringLiteral("TFrmFindStorage"), [] { return new TFrmFindStorage; });
+    RegisterForm(QStringLiteral("TFrmFindOperationer"), [] { return new TFrmFindOperationer; });
+    RegisterForm(QStringLiteral("TFrmFindDepartment"), [] { return new TFrmFindDepartment; });
+    RegisterForm(QStringLiteral("TFrmFindAccount"), [] { return new TFrmFindAccount; });
+    RegisterForm(QStringLiteral("TFrmFindFare"), [] { return new TFrmFindFare; });
+    RegisterForm(QStringLiteral("TFrmFindBrief"), [] { return new TFrmFindBrief; });
+    RegisterForm(QStringLiteral("TFrmFindOtherType"), [] { return new TFrmFindOtherType; });
+    RegisterForm(QStringLiteral("TFrmFindGoods"), [] { return new TFrmFindGoods; });
+    RegisterForm(QStringLiteral("TFrmFindGoodsA"), [] { return new TFrmFindGoodsA; });
+    RegisterForm(QStringLiteral("TFrmShowStock"), [] { return new TFrmShowStock; });
+
+    // The document lines pick their goods and storages through these.
+    SetGoodsLookup([](QWidget* owner, const GoodsLookupRequest& request) {
+        TFrmFindGoodsA lookup(owner);
+        lookup.SelectMode = request.SelectMode;
+        lookup.SelectedId = request.SelectedId;
+        lookup.CallerName = request.CallerName;
+        lookup.StockStorageNo = request.StockStorageNo;
+        GoodsLookupResult result;
+        result.ok = ui::ExecModal(&lookup) == QDialog::Accepted;
+        if (!result.ok) return result;
+        if (lookup.SelectMode == 1)
+            result.ticked = lookup.TickedIds();
+        else
+            result.SelectedId = lookup.SelectedId;
+        return result;
+    });
+    SetStorageLookup([](QWidget* owner, const QString& storageNo) {
+        TFrmFindStorage lookup(owner);
+        lookup.SelectedId = storageNo;
+        ui::ExecModal(&lookup);
+        return StorageLookupResult{lookup.SelectedId, lookup.SelectedName};
+    });
 }
 
 }  // namespace erp::master

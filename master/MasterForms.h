@@ -6,4 +6,8 @@ namespace erp::master {
 // open them.
 void RegisterMasterForms();
 
+// Registers the lookup dialogs by class name and installs the goods and
+// storage lookups of the document lines (part of RegisterMasterForms).
+void RegisterMasterLookups();
+
 }  // namespace erp::master

@@ -21,6 +21,7 @@
 #include "db/SqlQuery.h"
 #include "ui/Dialogs.h"
 #include "uDMData.h"
+#include "uFindData.h"
 #include "uFunction.h"
 #include "uSortData.h"
 
@@ -94,6 +95,17 @@ TFrmGoodsDataEdit::TFrmGoodsDataEdit(QWidget* parent) : TFrmMasterEdit(GoodsEdit
     BtSort->setToolTip(QStringLiteral("点击按钮或按+/F5键选择设定数据"));
     sortRow->addWidget(BtSort);
     side->addLayout(sortRow);
+    auto* supplierRow = new QHBoxLayout;
+    supplierRow->addWidget(new QLabel(QStringLiteral("供应商:"), Panel1));
+    EditSupplier = new QLineEdit(Panel1);
+    EditSupplier->setObjectName(QStringLiteral("EditSupplier"));
+    EditSupplier->setReadOnly(true);
+    supplierRow->addWidget(EditSupplier, 1);
+    BtSupplier = new QPushButton(QStringLiteral("..."), Panel1);
+    BtSupplier->setObjectName(QStringLiteral("BtSupplier"));
+    BtSupplier->setToolTip(QStringLiteral("点击按钮或按+/F5键选择设定数据"));
+    supplierRow->addWidget(BtSupplier);
+    side->addLayout(supplierRow);
     Image1 = new QLabel(Panel1);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setToolTip(QStringLiteral("双击放大"));
@@ -117,6 +129,8 @@ TFrmGoodsDataEdit::TFrmGoodsDataEdit(QWidget* parent) : TFrmMasterEdit(GoodsEdit
     static_cast<QFormLayout*>(Panel1->layout())->addRow(side);
 
     connect(BtSort, &QPushButton::clicked, this, [this] { runAction([this] { BtSortClick(); }); });
+    connect(BtSupplier, &QPushButton::clicked, this,
+            [this] { runAction([this] { BtSupplierClick(); }); });
     connect(BtClearPicture, &QPushButton::clicked, this, [this] { ClearPicture(); });
     connect(BtLinkPicture, &QPushButton::clicked, this, [this] {
         runAction([this] {
@@ -162,8 +176,33 @@ void TFrmGoodsDataEdit::BtSortClick() {
     EditSort->setToolTip(picker.SelectedCode);
 }
 
+void TFrmGoodsDataEdit::SetSupplier(const QString& code, const QString& name) {
+    EditSupplier->setText(name);
+    EditSupplier->setToolTip(code);
+}
+
+void TFrmGoodsDataEdit::BtSupplierClick() {
+    TFrmFindSupplier lookup(this);
+    lookup.SelectedId = EditSupplier->toolTip();
+    ui::ExecModal(&lookup);
+    if (!lookup.SelectedId.isEmpty()) {
+        QString name = lookup.SelectedName;
+        if (name.isEmpty())  // a layout of one column gives no name
+            name = DMData()
+                       .ADOConnection1()
+                       .scalar(QStringLiteral("SELECT Name FROM Client WHERE Id = ?"),
+                               {lookup.SelectedId})
+                       .toString()
+                       .trimmed();
+        SetSupplier(lookup.SelectedId, name);
+    }
+    EditSupplier->setFocus();
+}
+
 void TFrmGoodsDataEdit::loadRowExtras() {
     db::DataSet* ds = EditDataSet();
+    SetSupplier(ds->fieldByName(QStringLiteral("Supplier")).asString().trimmed(),
+                ds->fieldByName(QStringLiteral("SupplierName")).asString().trimmed());
     EditSort->setText(ds->fieldByName(QStringLiteral("SortName")).asString().trimmed());
     EditSort->setToolTip(ds->fieldByName(QStringLiteral("SortCode")).asString().trimmed());
     const int kind = int(ds->fieldByName(QStringLiteral("isbmp")).asInteger());
@@ -178,6 +217,7 @@ void TFrmGoodsDataEdit::FormShow() {
     if (EditMode == 1) {
         EditSort->setText(PresetSortName);
         EditSort->setToolTip(PresetSortCode);
+        SetSupplier(QString(), QString());
         ClearPicture();
     } else {
         loadRowExtras();
@@ -193,6 +233,7 @@ void TFrmGoodsDataEdit::PrepareNewRow(bool afterSave) {
     if (afterSave) {
         EditSort->setText(PresetSortName);
         EditSort->setToolTip(PresetSortCode);
+        SetSupplier(QString(), QString());
         ClearPicture();
     }
 }
@@ -203,6 +244,8 @@ bool TFrmGoodsDataEdit::SaveData() {
     StoreControls();
     ds->fieldByName(QStringLiteral("SortCode")).setAsString(EditSort->toolTip());
     ds->fieldByName(QStringLiteral("SortName")).setAsString(EditSort->text());
+    ds->fieldByName(QStringLiteral("Supplier")).setAsString(EditSupplier->toolTip());
+    ds->fieldByName(QStringLiteral("SupplierName")).setAsString(EditSupplier->text());
     const ImeCodes ime = GetImeCodes(ds->fieldByName(QStringLiteral("Name")).asString().trimmed());
     ds->fieldByName(QStringLiteral("PY")).setAsString(ime.PY);
     ds->fieldByName(QStringLiteral("WBH")).setAsString(ime.WBH);

@@ -24,6 +24,8 @@ public:
 
     QLineEdit* EditSort = nullptr;  // category name; its tool tip holds the code
     QPushButton* BtSort = nullptr;
+    QLineEdit* EditSupplier = nullptr;  // supplier name; its tool tip holds the code
+    QPushButton* BtSupplier = nullptr;
     QLabel* Image1 = nullptr;
     QPushButton* BtLinkPicture = nullptr;
     QPushButton* BtClearPicture = nullptr;
@@ -35,6 +37,9 @@ public:
     void ClearPicture();
     void ShowPicture();
     void BtSortClick();
+    // Picks the usual supplier through the supplier lookup.
+    void BtSupplierClick();
+    void SetSupplier(const QString& code, const QString& name);
 
     bool SaveData() override;
 

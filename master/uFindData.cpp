@@ -1,0 +1,543 @@
+#include "uFindData.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QHash>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSplitter>
+#include <QSqlQuery>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVariantMap>
+#include <memory>
+
+#include "Abort.h"
+#include "DBGridEh.h"
+#include "FormHelpers.h"
+#include "db/Connection.h"
+#include "db/DataSet.h"
+#include "db/Dialect.h"
+#include "db/SqlQuery.h"
+#include "ui/Dialogs.h"
+#include "uAccountData.h"
+#include "uClientData.h"
+#include "uDMData.h"
+#include "uMasterLists.h"
+#include "uSortData.h"
+
+namespace erp::master {
+
+namespace {
+
+constexpr int kFindCategoryRole = Qt::UserRole + 1;
+
+QString findDataText(const char* utf8) { return QString::fromUtf8(utf8); }
+
+FindMode findDataMode(const char* item, const char* caption,
+                      QList<QPair<QString, bool>> match, const char* order) {
+    return {findDataText(item), findDataText(caption), std::move(match),
+            QString::fromLatin1(order)};
+}
+
+QPair<QString, bool> beginsWith(const char* column) { return {QString::fromLatin1(column), true}; }
+QPair<QString, bool> contains(const char* column) { return {QString::fromLatin1(column), false}; }
+
+// The edit dialog of a master table, opened in add mode on its own query.
+void findDataOpenAdd(std::unique_ptr<TFrmMasterEdit> dlg) {
+    dlg->EditMode = 1;
+    dlg->KeyColumn = QStringLiteral("Id");
+    ui::ExecModal(dlg.get());
+}
+
+MasterEditConfig findDataOneColumnConfig(const char* table, const char* caption,
+                                         const char* label, const char* duplicate) {
+    MasterEditConfig c;
+    c.table = QString::fromLatin1(table);
+    c.caption = findDataText(caption);
+    c.nextCode = false;
+    c.duplicateMessage = findDataText(duplicate);
+    c.lengthMessage = QStringLiteral("编码不能超过30位！");
+    c.fields = {{QStringLiteral("Id"), findDataText(label), MasterField::Text, {},
+                 QStringLiteral("EditCode")}};
+    return c;
+}
+
+MasterEditConfig findDataTypedConfig(const char* table, const char* caption, const char* label,
+                                     const char* duplicate) {
+    MasterEditConfig c = findDataOneColumnConfig(table, caption, label, duplicate);
+    c.fields << MasterField{QStringLiteral("Type"), QStringLiteral("收支类型:"),
+                            MasterField::Choice,
+                            {QStringLiteral("收入"), QStringLiteral("支出")},
+                            QStringLiteral("CbxType")};
+    return c;
+}
+
+}  // namespace
+
+int StoredFindMode(db::Connection& conn, const QString& moduleCode) {
+    const QVariant v = conn.scalar(
+        QStringLiteral("SELECT OrderNo FROM ModuleTable WHERE ModuleCode = ?"), {moduleCode});
+    return v.isValid() && !v.isNull() ? v.toInt() : 0;
+}
+
+void StoreFindMode(db::Connection& conn, const QString& moduleCode, int mode) {
+    conn.execute(QStringLiteral("UPDATE ModuleTable SET OrderNo = ? WHERE ModuleCode = ?"),
+                 {mode, moduleCode});
+}
+
+void FillCategoryTree(QTreeWidget* tree, db::Connection& conn, const QString& sortTable) {
+    tree->clear();
+    auto* root = new QTreeWidgetItem(tree, {QStringLiteral("全部")});
+    root->setData(0, kFindCategoryRole, QStringLiteral("00"));
+    QHash<QString, QTreeWidgetItem*> nodes;
+    QSqlQuery q = conn.select(QStringLiteral("SELECT sKey, SortName, ParentKey FROM %1 ORDER BY sKey")
+                                  .arg(conn.dialect().identifier(sortTable)));
+    while (q.next()) {
+        const QString key = q.value(0).toString().trimmed();
+        QTreeWidgetItem* parent = nodes.value(q.value(2).toString().trimmed(), root);
+        auto* node = new QTreeWidgetItem(parent, {q.value(1).toString().trimmed()});
+        node->setData(0, kFindCategoryRole, key);
+        nodes.insert(key, node);
+    }
+    root->setExpanded(true);
+}
+
+QString CategoryNodeCode(QTreeWidget* tree) {
+    QTreeWidgetItem* node = tree->currentItem();
+    return node ? node->data(0, kFindCategoryRole).toString() : QString();
+}
+
+// ------------------------------------------------------------ TFrmFindMaster
+
+TFrmFindMaster::TFrmFindMaster(QWidget* parent) : TFrmFindCode(parent) {
+    DBGrid1->installEventFilter(this);
+    ADOQuery1->OnFilterRecord = [this](db::DataSet& ds, bool& accept) { accept = RowPasses(ds); };
+    connect(Edit1, &QLineEdit::textChanged, this, [this] { runAction([this] { Search(); }); });
+    connect(BtAdd, &QPushButton::clicked, this, [this] { runAction([this] { BtAddClick(); }); });
+}
+
+void TFrmFindMaster::buildMenu() {
+    PopupMenu1->clear();
+    modeActions_.clear();
+    for (int i = 0; i < Modes.size(); ++i) {
+        QAction* a = PopupMenu1->addAction(Modes[i].item);
+        a->setObjectName(QStringLiteral("N%1").arg(i + 1));
+        connect(a, &QAction::triggered, this, [this, i] { runAction([this, i] { ChooseMode(i); }); });
+        modeActions_ << a;
+    }
+}
+
+void TFrmFindMaster::InitForm() {
+    TFrmFindCode::InitForm();
+    buildMenu();
+    int mode = 0;
+    if (!ModeModule.isEmpty()) mode = StoredFindMode(DMData().ADOConnection1(), ModeModule);
+    if (mode < 0 || mode >= Modes.size()) mode = 0;
+    SearchMode = mode;
+    if (!Modes.isEmpty()) {
+        TbCaption->setText(Modes[mode].caption);
+        OrderColumn = Modes[mode].order;
+    }
+    ADOQuery1->close();
+    // The pre-fill starts the first search.
+    {
+        const QSignalBlocker quiet(Edit1);
+        Edit1->setText(TakesPreFill ? SelectedId : QString());
+    }
+    Search();
+}
+
+void TFrmFindMaster::ChooseMode(int mode) {
+    if (mode < 0 || mode >= Modes.size()) return;
+    SearchMode = mode;
+    OrderColumn = Modes[mode].order;
+    if (ADOQuery1->active()) ADOQuery1->setSort(OrderColumn);
+    TbCaption->setText(Modes[mode].caption);
+    if (!ModeModule.isEmpty()) StoreFindMode(DMData().ADOConnection1(), ModeModule, mode);
+    if (FilterLoaded) Refilter();
+}
+
+void TFrmFindMaster::F6Pressed() {
+    if (SearchMode >= 0 && SearchMode < modeActions_.size()) modeActions_[SearchMode]->trigger();
+}
+
+QStringList TFrmFindMaster::BaseConditions(QVariantMap&) const { return {}; }
+QStringList TFrmFindMaster::ExtraConditions(QVariantMap&) const { return {}; }
+
+QString TFrmFindMaster::MatchCondition(const QString& text, QVariantMap& params) const {
+    if (text.isEmpty() || SearchMode < 0 || SearchMode >= Modes.size()) return {};
+    QStringList parts;
+    const QString escaped = db::Dialect::escapeLike(text.toUpper());
+    for (const auto& [column, prefix] : Modes[SearchMode].match) {
+        const QString name = QStringLiteral("p%1").arg(params.size());
+        parts << QStringLiteral("UPPER(%1) LIKE :%2 ESCAPE '\\'").arg(column, name);
+        params.insert(name, prefix ? escaped + QLatin1Char('%')
+                                   : QLatin1Char('%') + escaped + QLatin1Char('%'));
+    }
+    return QLatin1Char('(') + parts.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+}
+
+QString TFrmFindMaster::ListSql(const QStringList& conditions) const {
+    QString sql = BaseSelect();
+    if (!conditions.isEmpty()) sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    if (!OrderColumn.isEmpty())
+        sql += QStringLiteral(" ORDER BY COALESCE(%1, ''), Id").arg(OrderColumn);
+    return sql;
+}
+
+void TFrmFindMaster::OpenList(const QStringList& conditions, const QVariantMap& params) {
+    const QString sql = ListSql(conditions);
+    ADOQuery1->close();
+    ADOQuery1->setSql(sql);
+    for (auto it = params.cbegin(); it != params.cend(); ++it) ADOQuery1->setParam(it.key(), it.value());
+    ADOQuery1->open();
+    ADOQuery1->setSort(OrderColumn);
+    ADOQuery1->setFiltered(true);
+    ADOQuery1->first();
+}
+
+void TFrmFindMaster::Search() {
+    const QString text = Edit1->text().trimmed();
+    if (FilterLoaded && ADOQuery1->active()) {
+        Refilter();
+        return;
+    }
+    QVariantMap params;
+    QStringList conds = BaseConditions(params);
+    conds << ExtraConditions(params);
+    if (!FilterLoaded) {
+        const QString match = MatchCondition(text, params);
+        if (!match.isEmpty()) conds << match;
+    }
+    OpenList(conds, params);
+}
+
+bool TFrmFindMaster::RowPasses(db::DataSet& ds) const {
+    if (!FilterLoaded || SearchMode < 0 || SearchMode >= Modes.size()) return true;
+    const QString text = Edit1->text().trimmed();
+    if (text.isEmpty()) return true;
+    for (const auto& [column, prefix] : Modes[SearchMode].match) {
+        const QString value = ds.fieldByName(column).asString().trimmed();
+        if (prefix ? value.startsWith(text, Qt::CaseInsensitive)
+                   : value.contains(text, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+void TFrmFindMaster::Refilter() {
+    if (!ADOQuery1->active()) return;
+    ADOQuery1->refilter();
+    ADOQuery1->first();
+}
+
+void TFrmFindMaster::BtAddClick() {
+    if (!AddRightModule.isEmpty() && !CheckRight(AddRightModule, QStringLiteral("RAdd"), true))
+        return;
+    if (!OpenAddDialog) return;
+    OpenAddDialog(*this);
+    // The list shows a new row when it meets the list's conditions.
+    if (ADOQuery1->active()) {
+        ADOQuery1->requery();
+        ADOQuery1->setSort(OrderColumn);
+        if (FilterLoaded) Refilter();
+    }
+}
+
+bool TFrmFindMaster::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == Edit1 || watched == DBGrid1) && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_F6) {
+        runAction([this] { F6Pressed(); });
+        return true;
+    }
+    return TFrmFindCode::eventFilter(watched, event);
+}
+
+
+// ----------------------------------------------------------- TFrmFindPartner
+
+TFrmFindPartner::TFrmFindPartner(const QString& roleCondition, QWidget* parent)
+    : TFrmFindMaster(parent), role_(roleCondition) {
+    Modes = {findDataMode("按编码或名称", "按编码或名称",
+                          {beginsWith("Id"), contains("Name"), contains("PY"), contains("WB"),
+                           contains("WBH")},
+                          "Id"),
+             findDataMode("按类别查找", "按类别查找", {contains("SortName")}, "SortName"),
+             findDataMode("按l联系人查找", "按联系人查找", {contains("Contact")}, "Contact"),
+             findDataMode("按电话查找", "按电话查找", {beginsWith("Tel")}, "Tel")};
+    ModeModule = QStringLiteral("FrmFindClient");
+    AddRightModule = QStringLiteral("frmClientData");
+    OpenAddDialog = [](TFrmFindMaster& self) {
+        findDataOpenAdd(std::make_unique<TFrmMasterEdit>(ClientEditConfig(), &self));
+    };
+
+    // The category tree to the left of the list.
+    auto* splitter = new QSplitter(Qt::Horizontal, Panel1);
+    splitter->setObjectName(QStringLiteral("Splitter1"));
+    Tvtemp = new QTreeWidget(splitter);
+    Tvtemp->setObjectName(QStringLiteral("Tvtemp"));
+    Tvtemp->setHeaderHidden(true);
+    Panel1->layout()->removeWidget(DBGrid1);
+    splitter->addWidget(Tvtemp);
+    splitter->addWidget(DBGrid1);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({150, 650});
+    Panel1->layout()->addWidget(splitter);
+
+    SpeedButton1 = NamedButton(QStringLiteral("SpeedButton1"), QStringLiteral("选择类别(&S)"), Panel2);
+    Panel2->layout()->addWidget(SpeedButton1);
+    SpeedButton1->hide();
+
+    connect(Tvtemp, &QTreeWidget::itemClicked, this, [this] { runAction([this] { TvtempClick(); }); });
+    connect(SpeedButton1, &QPushButton::clicked, this,
+            [this] { runAction([this] { SpeedButton1Click(); }); });
+    resize(820, 440);
+}
+
+void TFrmFindPartner::InitForm() {
+    CategoryCode.clear();
+    CategoryFilterOn = false;
+    localCategory_.clear();
+    treeCondition_ = false;
+    SpeedButton1->setText(QStringLiteral("选择类别(&S)"));
+    TFrmFindMaster::InitForm();
+    FillCategoryTree(Tvtemp, DMData().ADOConnection1(), QStringLiteral("ClientSort"));
+}
+
+QString TFrmFindPartner::BaseSelect() const { return QStringLiteral("SELECT * FROM Client"); }
+
+QStringList TFrmFindPartner::BaseConditions(QVariantMap&) const {
+    QStringList c;
+    if (!role_.isEmpty()) c << role_;
+    c << QStringLiteral("COALESCE(IsStop, 0) = 0");
+    return c;
+}
+
+QStringList TFrmFindPartner::ExtraConditions(QVariantMap& params) const {
+    if (CategoryCode.isEmpty() || !(CategoryFilterOn || treeCondition_)) return {};
+    const QString name = QStringLiteral("p%1").arg(params.size());
+    params.insert(name, db::Dialect::escapeLike(CategoryCode) + QLatin1Char('%'));
+    return {QStringLiteral("SortCode LIKE :%1 ESCAPE '\\'").arg(name)};
+}
+
+bool TFrmFindPartner::RowPasses(db::DataSet& ds) const {
+    if (!localCategory_.isEmpty() &&
+        !ds.fieldByName(QStringLiteral("SortCode")).asString().trimmed().startsWith(localCategory_))
+        return false;
+    return TFrmFindMaster::RowPasses(ds);
+}
+
+void TFrmFindPartner::TvtempClick() {
+    const QString code = CategoryNodeCode(Tvtemp);
+    CategoryCode = code == QStringLiteral("00") ? QString() : code;
+    // The tree lists its category whatever was typed; typing afterwards
+    // searches every category unless the category filter is on.
+    QVariantMap params;
+    QStringList conds = BaseConditions(params);
+    treeCondition_ = true;
+    conds << ExtraConditions(params);
+    treeCondition_ = false;
+    OpenList(conds, params);
+}
+
+void TFrmFindPartner::SpeedButton1Click() {
+    if (!CategoryFilterOn) {
+        TFrmClientSort picker(this);
+        picker.PickMode = 1;
+        ui::ExecModal(&picker);
+        if (picker.SelectedCode.isEmpty()) return;
+        CategoryCode = picker.SelectedCode;
+        localCategory_ = picker.SelectedCode;
+        CategoryFilterOn = true;
+        SpeedButton1->setText(QStringLiteral("取消类别(&S)"));
+    } else {
+        CategoryCode.clear();
+        localCategory_.clear();
+        CategoryFilterOn = false;
+        SpeedButton1->setText(QStringLiteral("选择类别(&S)"));
+    }
+    if (ADOQuery1->active()) {
+        ADOQuery1->refilter();
+        ADOQuery1->setSort(OrderColumn);
+        ADOQuery1->first();
+    }
+}
+
+TFrmFindSupplier::TFrmFindSupplier(QWidget* parent)
+    : TFrmFindPartner(QStringLiteral("IsSupplier = 1"), parent) {
+    setObjectName(QStringLiteral("FrmFindSupplier"));
+    setWindowTitle(QStringLiteral("选择供应商"));
+    LayoutCode = QStringLiteral("FindSupplier");
+    ModeModule = QStringLiteral("FrmFindSupplier");
+    SpeedButton1->show();
+}
+
+TFrmFindClient::TFrmFindClient(QWidget* parent)
+    : TFrmFindPartner(QStringLiteral("IsClient = 1"), parent) {
+    setObjectName(QStringLiteral("FrmFindClient"));
+    setWindowTitle(QStringLiteral("选择客户"));
+    LayoutCode = QStringLiteral("FindClient");
+}
+
+TFrmFindCliSup::TFrmFindCliSup(QWidget* parent) : TFrmFindPartner(QString(), parent) {
+    setObjectName(QStringLiteral("FrmFindCliSup"));
+    setWindowTitle(QStringLiteral("选择往来单位"));
+    // Designed columns, no layout button.
+    DBGrid1->AddColumn(QStringLiteral("Id"), QStringLiteral("编号"), 70, true);
+    DBGrid1->AddColumn(QStringLiteral("Name"), QStringLiteral("名称"), 160, true);
+    DBGrid1->AddColumn(QStringLiteral("Tel"), QStringLiteral("电话"), 100, true);
+    DBGrid1->AddColumn(QStringLiteral("Contact"), QStringLiteral("联系人"), 70, true);
+    DBGrid1->AddColumn(QStringLiteral("SortName"), QStringLiteral("类别"), 80, true);
+    DBGrid1->AddColumn(QStringLiteral("BeliveSum"), QStringLiteral("信用额度"), 80, true);
+}
+
+// ------------------------------------------------------------- TFrmFindTable
+
+TFrmFindTable::TFrmFindTable(const QString& table, const QString& condition, QWidget* parent)
+    : TFrmFindMaster(parent), table_(table), condition_(condition) {}
+
+QString TFrmFindTable::BaseSelect() const {
+    return QStringLiteral("SELECT * FROM %1").arg(table_);
+}
+
+QStringList TFrmFindTable::BaseConditions(QVariantMap&) const {
+    return condition_.isEmpty() ? QStringList() : QStringList{condition_};
+}
+
+TFrmFindStorage::TFrmFindStorage(QWidget* parent)
+    : TFrmFindTable(QStringLiteral("Storage"), QStringLiteral("COALESCE(IsStop, 0) = 0"), parent) {
+    setObjectName(QStringLiteral("FrmFindStorage"));
+    setWindowTitle(QStringLiteral("选择仓库编码"));
+    LayoutCode = QStringLiteral("FindStorage");
+    Modes = {findDataMode("按编码或名称查找", "按编码或名称查找",
+                          {beginsWith("Id"), contains("Name")}, "Id")};
+    AddRightModule = QStringLiteral("frmStorageData");
+    OpenAddDialog = [](TFrmFindMaster& self) {
+        findDataOpenAdd(std::make_unique<TFrmMasterEdit>(StorageEditConfig(), &self));
+    };
+}
+
+TFrmFindOperationer::TFrmFindOperationer(QWidget* parent)
+    : TFrmFindTable(QStringLiteral("Operationer"), QStringLiteral("COALESCE(IsStop, 0) = 0"),
+                    parent) {
+    setObjectName(QStringLiteral("FrmFindOperationer"));
+    setWindowTitle(QStringLiteral("选择员工"));
+    LayoutCode = QStringLiteral("FindOperationer");
+    Modes = {findDataMode("按编码查找", "按编码查找", {beginsWith("Id")}, "Id"),
+             findDataMode("按名称查找", "按名称查找", {contains("Name")}, "Name")};
+    FilterLoaded = true;
+    AddRightModule = QStringLiteral("frmOperationerData");
+    OpenAddDialog = [](TFrmFindMaster& self) {
+        findDataOpenAdd(std::make_unique<TFrmMasterEdit>(OperationerEditConfig(), &self));
+    };
+}
+
+TFrmFindDepartment::TFrmFindDepartment(QWidget* parent)
+    : TFrmFindTable(QStringLiteral("Department"), QString(), parent) {
+    setObjectName(QStringLiteral("FrmFindDepartment"));
+    setWindowTitle(QStringLiteral("选择部门"));
+    DBGrid1->AddColumn(QStringLiteral("Id"), QStringLiteral("名称"), 240, true);
+    Modes = {findDataMode("按编码查找", "按部门查找", {beginsWith("Id")}, "Id"),
+             findDataMode("按名称查找", "按部门查找", {beginsWith("Id")}, "Id")};
+    FilterLoaded = true;
+    TakesPreFill = false;
+    AddRightModule = QStringLiteral("frmDepartmentData");
+    OpenAddDialog = [](TFrmFindMaster& self) {
+        findDataOpenAdd(std::make_unique<TFrmMasterEdit>(DepartmentEditConfig(), &self));
+    };
+}
+
+void TFrmFindDepartment::ChooseMode(int mode) {
+    // The second item adds a department.
+    if (mode == 1) {
+        BtAddClick();
+        return;
+    }
+    TFrmFindTable::ChooseMode(mode);
+}
+
+TFrmFindAccount::TFrmFindAccount(QWidget* parent)
+    : TFrmFindTable(QStringLiteral("AccountSet"), QString(), parent) {
+    setObjectName(QStringLiteral("FrmFindAccount"));
+    setWindowTitle(QStringLiteral("选择帐户"));
+    DBGrid1->AddColumn(QStringLiteral("Id"), QStringLiteral("帐户名称"), 240, true);
+    Modes = {findDataMode("按编码查找", "按编码查找", {beginsWith("Id")}, "Id"),
+             findDataMode("按名称查找", "按编码查找", {beginsWith("Id")}, "Id")};
+    FilterLoaded = true;
+    TakesPreFill = false;
+    AddRightModule = QStringLiteral("frmAccountData");
+    OpenAddDialog = [](TFrmFindMaster& self) {
+        findDataOpenAdd(std::make_unique<TFrmAccountDataEdit>(&self));
+    };
+}
+
+void TFrmFindAccount::ChooseMode(int mode) {
+    // The second item adds an account.
+    if (mode == 1) {
+        BtAddClick();
+        return;
+    }
+    TFrmFindTable::ChooseMode(mode);
+}
+
+TFrmFindFare::TFrmFindFare(QWidget* parent)
+    : TFrmFindTable(QStringLiteral("Fare"), QString(), parent) {
+    setObjectName(QStringLiteral("FrmFindFare"));
+    setWindowTitle(QStringLiteral("选择收支设置"));
+    DBGrid1->AddColumn(QStringLiteral("Id"), QStringLiteral("名称"), 240, true);
+    Modes = {findDataMode("按名称查找", "按名称查找", {beginsWith("Id")}, "Id")};
+    FilterLoaded = true;
+    AddRightModule = QStringLiteral("frmFareData");
+    OpenAddDialog = [](TFrmFindMaster& self) {
+        findDataOpenAdd(std::make_unique<TFrmMasterEdit>(
+            findDataTypedConfig("Fare", "费用设置", "费用摘要:", "该费用已重复！请重新录入"),
+            &self));
+    };
+}
+
+TFrmFindBrief::TFrmFindBrief(QWidget* parent)
+    : TFrmFindTable(QStringLiteral("BriefSet"), QString(), parent) {
+    setObjectName(QStringLiteral("FrmFindBrief"));
+    setWindowTitle(QStringLiteral("选择摘要设置"));
+    DBGrid1->AddColumn(QStringLiteral("Id"), QStringLiteral("摘要名称"), 240, true);
+    Modes = {findDataMode("按名称查找", "按名称查找", {beginsWith("Id")}, "Id")};
+    FilterLoaded = true;
+    AddRightModule = QStringLiteral("frmBriefSetData");
+    OpenAddDialog = [](TFrmFindMaster& self) {
+        MasterEditConfig c = findDataOneColumnConfig("BriefSet", "摘要名称", "摘要名称:",
+                                                     "该摘要名称已重复！请重新录入");
+        c.required = {QStringLiteral("Id")};
+        c.requiredMessage = QStringLiteral("摘要名称必须填写！");
+        findDataOpenAdd(std::make_unique<TFrmMasterEdit>(c, &self));
+    };
+}
+
+TFrmFindOtherType::TFrmFindOtherType(QWidget* parent)
+    : TFrmFindTable(QStringLiteral("OtherType"), QString(), parent) {
+    setObjectName(QStringLiteral("FrmFindOtherType"));
+    setWindowTitle(QStringLiteral("选择收支设置"));
+    DBGrid1->AddColumn(QStringLiteral("Id"), QStringLiteral("名称"), 240, true);
+    Modes = {findDataMode("按名称查找", "按名称查找", {beginsWith("Id")}, "Id")};
+    FilterLoaded = true;
+    AddRightModule = QStringLiteral("frmOtherTypeData");
+    OpenAddDialog = [](TFrmFindMaster& self) {
+        MasterEditConfig c =
+            findDataTypedConfig("OtherType", "收支设置", "收支名称:", "该支付方式已重复！请重新录入");
+        c.required = {QStringLiteral("Id"), QStringLiteral("Type")};
+        c.requiredMessage = QStringLiteral("支付方式和类型必须填写！");
+        findDataOpenAdd(std::make_unique<TFrmMasterEdit>(c, &self));
+    };
+}
+
+QStringList TFrmFindOtherType::BaseConditions(QVariantMap& params) const {
+    if (OtherTypeKind.isEmpty()) return {};
+    params.insert(QStringLiteral("Kind"), OtherTypeKind);
+    return {QStringLiteral("Type = :Kind")};
+}
+
+}  // namespace erp::master

@@ -1,0 +1,353 @@
+#include "uFindGoods.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSplitter>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <QVariantMap>
+
+#include "ColumnLayout.h"
+#include "DBGridEh.h"
+#include "FormHelpers.h"
+#include "db/Connection.h"
+#include "db/DataSet.h"
+#include "db/Dialect.h"
+#include "db/SqlQuery.h"
+#include "ui/Dialogs.h"
+#include "uDMData.h"
+#include "uFunction.h"
+#include "uGoodsData.h"
+#include "uSetInterfaceT.h"
+#include "uSortData.h"
+
+namespace erp::master {
+
+namespace {
+
+constexpr int kFindGoodsLimit = 1000;
+
+FindMode findGoodsMode(const char* item, const char* caption, QList<QPair<QString, bool>> match,
+                       const char* order) {
+    return {QString::fromUtf8(item), QString::fromUtf8(caption), std::move(match),
+            QString::fromLatin1(order)};
+}
+
+QPair<QString, bool> goodsBegins(const char* column) { return {QString::fromLatin1(column), true}; }
+QPair<QString, bool> goodsContains(const char* column) {
+    return {QString::fromLatin1(column), false};
+}
+
+bool findGoodsIsTick(const QString& field) {
+    return field.compare(QStringLiteral("IsSelect"), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+// --------------------------------------------------------- TFrmFindGoodsBase
+
+TFrmFindGoodsBase::TFrmFindGoodsBase(QWidget* parent) : TFrmFindMaster(parent) {
+    setWindowTitle(QStringLiteral("选择商品"));
+    Modes = {findGoodsMode("按编码或名称", "按编码或名称",
+                           {goodsContains("Id"), goodsContains("Name"), goodsContains("PY"),
+                            goodsContains("WB"), goodsContains("WBH")},
+                           "Id"),
+             findGoodsMode("按类别查找", "按类别查找", {goodsContains("SortName")}, "SortName"),
+             findGoodsMode("按产地查找", "按产地查找", {goodsContains("Factory")}, "Factory"),
+             findGoodsMode("按简码查找", "按简码查找", {goodsBegins("Id1")}, "Id1"),
+             findGoodsMode("按供应商查找", "按供方查找", {goodsBegins("Supplier")}, "Supplier")};
+    ModeModule = QStringLiteral("FrmFindGoods");
+    ADOQuery1->declareFieldType(QStringLiteral("IsSelect"), db::FieldType::Boolean);
+    ADOQuery1->declareFieldType(QStringLiteral("Quantity"), db::FieldType::Float);
+
+    auto* splitter = new QSplitter(Qt::Horizontal, Panel1);
+    splitter->setObjectName(QStringLiteral("Splitter1"));
+    Tvtemp = new QTreeWidget(splitter);
+    Tvtemp->setObjectName(QStringLiteral("Tvtemp"));
+    Tvtemp->setHeaderHidden(true);
+    Panel1->layout()->removeWidget(DBGrid1);
+    splitter->addWidget(Tvtemp);
+    splitter->addWidget(DBGrid1);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({140, 620});
+    Panel1->layout()->addWidget(splitter);
+    connect(Tvtemp, &QTreeWidget::itemClicked, this, [this] { runAction([this] { TvtempClick(); }); });
+    resize(800, 460);
+}
+
+void TFrmFindGoodsBase::InitForm() {
+    CategoryCode.clear();
+    treeCondition_ = false;
+    TFrmFindMaster::InitForm();
+    FillCategoryTree(Tvtemp, DMData().ADOConnection1(), QStringLiteral("GoodsSort"));
+}
+
+QStringList TFrmFindGoodsBase::GoodsColumns() {
+    return {QStringLiteral("IsSelect"), QStringLiteral("Id"),        QStringLiteral("Id1"),
+            QStringLiteral("Name"),     QStringLiteral("Model"),     QStringLiteral("Standard"),
+            QStringLiteral("Unit"),     QStringLiteral("Sortcode"),  QStringLiteral("Factory"),
+            QStringLiteral("Package"),  QStringLiteral("Positions"), QStringLiteral("SortName"),
+            QStringLiteral("Supplier"), QStringLiteral("PY"),        QStringLiteral("WB"),
+            QStringLiteral("WBH")};
+}
+
+QString TFrmFindGoodsBase::BaseSelect() const {
+    return QStringLiteral("SELECT %1 FROM QueryGoods").arg(GoodsColumns().join(QStringLiteral(", ")));
+}
+
+QString TFrmFindGoodsBase::ListSql(const QStringList& conditions) const {
+    // One row per distinct goods row, at most the first 1000 in the order.
+    const QString columns = GoodsColumns().join(QStringLiteral(", "));
+    return QStringLiteral("SELECT %1 FROM QueryGoods WHERE %2 GROUP BY %1 ORDER BY COALESCE(%3, ''), Id%4")
+        .arg(columns, conditions.join(QStringLiteral(" AND ")), OrderColumn,
+             DMData().ADOConnection1().dialect().limit(kFindGoodsLimit));
+}
+
+QStringList TFrmFindGoodsBase::BaseConditions(QVariantMap&) const {
+    return {QStringLiteral("COALESCE(IsStop, 0) = 0")};
+}
+
+QStringList TFrmFindGoodsBase::ExtraConditions(QVariantMap& params) const {
+    if (CategoryCode.isEmpty() || !(typedSearchKeepsCategory_ || treeCondition_)) return {};
+    const QString name = QStringLiteral("p%1").arg(params.size());
+    params.insert(name, db::Dialect::escapeLike(CategoryCode) + QLatin1Char('%'));
+    return {QStringLiteral("Sortcode LIKE :%1 ESCAPE '\\'").arg(name)};
+}
+
+void TFrmFindGoodsBase::TvtempClick() {
+    const QString code = CategoryNodeCode(Tvtemp);
+    CategoryCode = code == QStringLiteral("00") ? QString() : code;
+    QVariantMap params;
+    QStringList conds = BaseConditions(params);
+    treeCondition_ = true;
+    conds << ExtraConditions(params);
+    treeCondition_ = false;
+    OpenList(conds, params);
+}
+
+void TFrmFindGoodsBase::ShowStock() {
+    if (!ADOQuery1->active() || ADOQuery1->isEmpty()) return;
+    TFrmShowStock stock(this);
+    stock.GoodsId = ADOQuery1->fieldByName(QStringLiteral("Id")).asString().trimmed();
+    ui::ExecModal(&stock);
+}
+
+// ------------------------------------------------------------- TFrmFindGoods
+
+TFrmFindGoods::TFrmFindGoods(QWidget* parent) : TFrmFindGoodsBase(parent) {
+    setObjectName(QStringLiteral("FrmFindGoods"));
+    LayoutCode = QStringLiteral("FindGoods");
+    BtAdd->hide();
+    DBGrid1->setToolTip(QStringLiteral("点鼠标右键查看库存"));
+    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DBGrid1, &QWidget::customContextMenuRequested, this,
+            [this] { runAction([this] { ShowStock(); }); });
+}
+
+// ------------------------------------------------------------ TFrmFindGoodsA
+
+TFrmFindGoodsA::TFrmFindGoodsA(QWidget* parent) : TFrmFindGoodsBase(parent) {
+    setObjectName(QStringLiteral("FrmFindGoodsA"));
+    LayoutCode = QStringLiteral("FindGoodsA");
+    typedSearchKeepsCategory_ = true;
+    BtConfirm->setText(QStringLiteral("选择(&C)"));
+    BtAdd->setText(QStringLiteral("新增商品(&A)"));
+    AddRightModule = QStringLiteral("frmGoodsData");
+    OpenAddDialog = [](TFrmFindMaster& self) {
+        TFrmGoodsDataEdit dlg(&self);
+        dlg.EditMode = 1;
+        dlg.KeyColumn = QStringLiteral("Id");
+        ui::ExecModal(&dlg);
+    };
+    auto* bar = static_cast<QHBoxLayout*>(BtAdd->parentWidget()->layout());
+    BtSortEdit = NamedButton(QStringLiteral("BtSortEdit"), QStringLiteral("分类编辑(&K)"),
+                             BtAdd->parentWidget());
+    BtStock = NamedButton(QStringLiteral("BtStock"), QStringLiteral("查库存(&K)"), BtAdd->parentWidget());
+    BtMulti = NamedButton(QStringLiteral("BtMulti"), QStringLiteral("多选加入(F2)"), BtAdd->parentWidget());
+    bar->insertWidget(1, BtSortEdit);
+    bar->insertWidget(2, BtStock);
+    bar->insertWidget(bar->indexOf(BtConfirm), BtMulti);
+
+    // The tick column is the one editable column.
+    DBGrid1->SetOptions((DBGrid1->Options() | dgEditing) & ~dgRowSelect);
+    DBGrid1->SetReadOnly(false);
+
+    // Enter chooses the row (single choice), F2 hands back the ticked rows.
+    auto baseKeys = DBGrid1->OnKeyDown;
+    DBGrid1->OnKeyDown = [this, baseKeys](QObject* sender, int& key, Qt::KeyboardModifiers mods) {
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            key = 0;
+            runAction([this] { BtConfirmClick(); });
+            return;
+        }
+        if (key == Qt::Key_F2) {
+            key = 0;
+            runAction([this] { BtMultiClick(); });
+            return;
+        }
+        if (baseKeys) baseKeys(sender, key, mods);
+    };
+    auto baseTitle = DBGrid1->OnTitleClick;
+    DBGrid1->OnTitleClick = [baseTitle](TZdColumn* column) {
+        if (column && findGoodsIsTick(column->FieldName())) return;
+        if (baseTitle) baseTitle(column);
+    };
+    connect(BtMulti, &QPushButton::clicked, this, [this] { runAction([this] { BtMultiClick(); }); });
+    connect(BtStock, &QPushButton::clicked, this, [this] { runAction([this] { ShowStock(); }); });
+    connect(BtSortEdit, &QPushButton::clicked, this, [this] {
+        runAction([this] {
+            TFrmGoodsSort sorts(this);
+            sorts.PickMode = 0;
+            ui::ExecModal(&sorts);
+        });
+    });
+    resize(900, 480);
+}
+
+void TFrmFindGoodsA::buildColumns() {
+    ApplyColumnLayout(DBGrid1, DMData().ADOConnection1(), LayoutCode, Rt().UseCode,
+                      [](TZdColumn* column, const LayoutColumn&) {
+                          column->SetReadOnly(!findGoodsIsTick(column->FieldName()));
+                      });
+    // The tick column comes first, whatever the user's layout holds.
+    TZdColumn* tick = nullptr;
+    for (int i = 0; i < DBGrid1->Columns()->Count(); ++i)
+        if (findGoodsIsTick(DBGrid1->Columns()->GetColumn(i)->FieldName()))
+            tick = DBGrid1->Columns()->GetColumn(i);
+    if (!tick) {
+        tick = DBGrid1->AddColumn(QStringLiteral("IsSelect"), QStringLiteral("选择"), 36, false);
+    }
+    if (tick->Index() != 0) DBGrid1->Columns()->Move(tick->Index(), 0);
+    tick->SetReadOnly(false);
+    tick->SetVisible(SelectMode != 2);
+}
+
+void TFrmFindGoodsA::InitForm() {
+    TFrmFindGoodsBase::InitForm();
+    buildColumns();
+    BtMulti->setVisible(SelectMode != 2);
+    DBGrid1->SetFixedColor(QColor(242, 228, 185));
+}
+
+QStringList TFrmFindGoodsA::BaseConditions(QVariantMap& params) const {
+    if (!StockStorageNo.isEmpty()) params.insert(QStringLiteral("Storage"), StockStorageNo);
+    return TFrmFindGoodsBase::BaseConditions(params);
+}
+
+QString TFrmFindGoodsA::ListSql(const QStringList& conditions) const {
+    // The goods rows with their stock in the storage (all storages when none),
+    // summed in the same statement.
+    QStringList inner, outer;
+    for (const QString& c : GoodsColumns()) {
+        inner << c;
+        outer << QStringLiteral("g.") + c;
+    }
+    const QString storage = StockStorageNo.isEmpty() ? QString()
+                                                     : QStringLiteral(" AND s.StorageNo = :Storage");
+    return QStringLiteral(
+               "SELECT %1, COALESCE(SUM(s.Quantity), 0) AS Quantity FROM "
+               "(SELECT %2 FROM QueryGoods WHERE %3 GROUP BY %2) g "
+               "LEFT JOIN GoodsStock s ON s.GoodsId = g.Id%4 "
+               "GROUP BY %1 ORDER BY COALESCE(g.%5, ''), g.Id%6")
+        .arg(outer.join(QStringLiteral(", ")), inner.join(QStringLiteral(", ")),
+             conditions.join(QStringLiteral(" AND ")), storage, OrderColumn,
+             DMData().ADOConnection1().dialect().limit(kFindGoodsLimit));
+}
+
+void TFrmFindGoodsA::BtConfirmClick() {
+    if (!ADOQuery1->active() || ADOQuery1->isEmpty()) return;
+    if (ADOQuery1->state() != db::DataSetState::Browse) ADOQuery1->cancel();
+    SelectMode = 2;
+    TFrmFindGoodsBase::BtConfirmClick();
+}
+
+void TFrmFindGoodsA::BtMultiClick() {
+    if (SelectMode == 2 || !BtMulti->isVisible()) return;
+    if (ADOQuery1->active() && ADOQuery1->state() != db::DataSetState::Browse) ADOQuery1->post();
+    SelectedId.clear();
+    SelectedName.clear();
+    SelectMode = 1;
+    accept();
+}
+
+QStringList TFrmFindGoodsA::TickedIds() {
+    QStringList ids;
+    if (!ADOQuery1->active()) return ids;
+    if (ADOQuery1->state() != db::DataSetState::Browse) ADOQuery1->post();
+    for (ADOQuery1->first(); !ADOQuery1->eof(); ADOQuery1->next())
+        if (ADOQuery1->fieldByName(QStringLiteral("IsSelect")).asBoolean())
+            ids << ADOQuery1->fieldByName(QStringLiteral("Id")).asString().trimmed();
+    return ids;
+}
+
+void TFrmFindGoodsA::SbtinterfaceClick() {
+    if (!EditColumnLayout(LayoutCode, Rt().UseCode, this)) return;
+    buildColumns();
+}
+
+void TFrmFindGoodsA::F6Pressed() {
+    // In the short-code mode F6 goes back to the code-or-name mode.
+    if (SearchMode == 3) {
+        if (!modeActions_.isEmpty()) modeActions_.first()->trigger();
+        return;
+    }
+    TFrmFindGoodsBase::F6Pressed();
+}
+
+// ------------------------------------------------------------- TFrmShowStock
+
+TFrmShowStock::TFrmShowStock(QWidget* parent) : TFrmBaseD(parent) {
+    setObjectName(QStringLiteral("FrmShowStock"));
+    setWindowTitle(QStringLiteral("查看库存"));
+    auto* layout = new QVBoxLayout(this);
+    DBGrid1 = new TDBGridEh(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->SetOptions((DBGrid1->Options() | dgRowSelect) & ~(dgEditing | dgAlwaysShowEditor));
+    DBGrid1->SetReadOnly(true);
+    layout->addWidget(DBGrid1, 1);
+    auto* bar = new QHBoxLayout;
+    bar->addStretch();
+    BtExit = NamedButton(QStringLiteral("BtExit"), QStringLiteral("退出(&E)"), this);
+    bar->addWidget(BtExit);
+    layout->addLayout(bar);
+
+    query_ = std::make_unique<db::SqlQuery>();
+    query_->name = QStringLiteral("ADOQuery1");
+    ADOQuery1 = query_.get();
+    if (HasDMData()) ADOQuery1->setConnection(&DMData().ADOConnection1());
+    ADOQuery1->declareFieldType(QStringLiteral("Quantity"), db::FieldType::Float);
+    ADOQuery1->setSql(QStringLiteral(
+        "SELECT s.GoodsId, t.Name AS StorageName, SUM(s.Quantity) AS Quantity FROM GoodsStock s "
+        "LEFT JOIN Storage t ON t.Id = s.StorageNo WHERE s.GoodsId = :GoodsId "
+        "GROUP BY s.GoodsId, t.Name ORDER BY t.Name"));
+    source_ = std::make_unique<db::DataSource>(ADOQuery1);
+    DBGrid1->SetDataSource(source_.get());
+    DBGrid1->AddColumn(QStringLiteral("GoodsId"), QStringLiteral("商品编码"), 100, true);
+    DBGrid1->AddColumn(QStringLiteral("StorageName"), QStringLiteral("仓库"), 140, true);
+    DBGrid1->AddColumn(QStringLiteral("Quantity"), QStringLiteral("数量"), 90, true);
+    connect(BtExit, &QPushButton::clicked, this, [this] { closeForm(); });
+    resize(400, 300);
+}
+
+TFrmShowStock::~TFrmShowStock() { DBGrid1->SetDataSource(nullptr); }
+
+void TFrmShowStock::InitForm() {
+    TFrmBaseD::InitForm();
+    setStyleSheet(QStringLiteral("TFrmShowStock { background-color: rgb(255, 242, 222); }"));
+    ADOQuery1->close();
+    ADOQuery1->setParam(QStringLiteral("GoodsId"), GoodsId);
+    ADOQuery1->open();
+}
+
+bool TFrmShowStock::FormClose() {
+    ADOQuery1->close();
+    return true;
+}
+
+}  // namespace erp::master
