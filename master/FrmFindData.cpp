@@ -97,7 +97,7 @@ TFrmFindData::TFrmFindData(QWidget* parent) : TFrmBaseD(parent) {
     editors->addWidget(Button1);
     editors->addStretch();
     defineRow->addLayout(editors, 1);
-    outer->addWidget(define);
+    outer->addWidget(define, 1);
 
     auto* defined = new QGroupBox(QStringLiteral("已定义条件"), this);
     defined->setObjectName(QStringLiteral("Panel2"));

@@ -279,7 +279,13 @@ ImportResult ImportKeyedRows(db::Connection& conn, const ImportRules& rules, con
                                  .toInt() > 0;
                 }
                 if (!exists) {
-                    for (const QString& req : rules.required) {
+                    // The rules' columns and what the table itself cannot leave empty.
+                    QStringList required = rules.required;
+                    for (const schema::Column& col : table->columns)
+                        if (col.notNull && !col.identity && col.defaultValue.isEmpty() &&
+                            !required.contains(col.name, Qt::CaseInsensitive))
+                            required << col.name;
+                    for (const QString& req : required) {
                         if (req.compare(QStringLiteral("Id"), Qt::CaseInsensitive) == 0) continue;
                         bool filled = false;
                         for (const QString& n : names) filled = filled || n == d.identifier(req);

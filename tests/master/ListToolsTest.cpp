@@ -257,6 +257,15 @@ TEST_P(ListToolsTest, EachRowIsCheckedAndARefusedRowWritesNothing) {
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ") + table), before);
     }
 
+    // What the table cannot leave empty is required even when the rules omit it.
+    ImportRows partner;
+    partner.fields = {QStringLiteral("编码"), QStringLiteral("联系人")};
+    partner.rows = {{QStringLiteral("K1"), QStringLiteral("周经理")}};
+    const ImportResult noName = ImportKeyedRows(
+        dm(), ImportRules{QStringLiteral("Client"), QStringLiteral("单位编码"), 30, {}}, partner,
+        {field("Id", "单位编码", "编码"), field("Contact", "联系人", "联系人")}, false);
+    EXPECT_EQ(noName.errors, QStringList{QStringLiteral("第2行：「Name」必须填写")});
+
     // Dates from a day number or a sheet date; a prefixed code is searched as
     // written, so a second run skips it; a category name takes only its default.
     ImportRows rows;
@@ -342,6 +351,7 @@ TEST_P(ListToolsTest, ConditionBuilderFiltersTheListWithBoundValues) {
         EXPECT_EQ(f.ComboBox1->count(), 5);
         f.ComboBox1->setCurrentText(QStringLiteral("水泵"));
         f.Button1->click();
+        masterScreenshot(&f, QStringLiteral("condition-builder.png"));
         EXPECT_EQ(f.DBGrid2->rowCount(), 4);
         if (f.DBGrid2->rowCount() > 2) {
             EXPECT_EQ(f.DBGrid2->item(2, 0)->text(), QStringLiteral("类别编码"));
@@ -418,6 +428,9 @@ TEST_P(ListToolsTest, ListPrintsItsFilteredRowsUnderThePrintRight) {
     for (const char* expected : {"员工资料", "员工编码", "姓名", "001", "张三", "王五", "生产部"})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(expected))) << expected;
     EXPECT_FALSE(texts.contains(QStringLiteral("李四")));
+    if (const QString shots = qEnvironmentVariable("ERP_SCREENSHOT_DIR"); !shots.isEmpty())
+        report::pageImage(prepared.pages.first(), 96)
+            .save(QDir(shots).filePath(QStringLiteral("staff-list-print.png")));
     const QString pdf = dir_.filePath(QStringLiteral("staff.pdf"));
     report::exportPdf(prepared, pdf);
     QFile file(pdf);
