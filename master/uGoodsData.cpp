@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "Abort.h"
+#include "EditHooks.h"
 #include "JpegCodec.h"
 #include "db/DataSet.h"
 #include "db/Dialect.h"
@@ -131,6 +132,7 @@ TFrmGoodsDataEdit::TFrmGoodsDataEdit(QWidget* parent) : TFrmMasterEdit(GoodsEdit
     connect(BtSort, &QPushButton::clicked, this, [this] { runAction([this] { BtSortClick(); }); });
     connect(BtSupplier, &QPushButton::clicked, this,
             [this] { runAction([this] { BtSupplierClick(); }); });
+    OnPickKey(EditSupplier, [this] { BtSupplierClick(); });
     connect(BtClearPicture, &QPushButton::clicked, this, [this] { ClearPicture(); });
     connect(BtLinkPicture, &QPushButton::clicked, this, [this] {
         runAction([this] {

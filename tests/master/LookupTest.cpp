@@ -534,7 +534,7 @@ TEST_P(LookupTest, GoodsDialogPicksItsSupplier) {
         lookup.BtConfirm->click();
         return d->result();
     });
-    dlg.BtSupplier->click();
+    QTest::keyClick(dlg.EditSupplier, Qt::Key_F5);  // as the button beside it
     EXPECT_EQ(dlg.EditSupplier->text(), QStringLiteral("北方钢材厂"));
     EXPECT_EQ(dlg.EditSupplier->toolTip(), QStringLiteral("S001"));
     dlg.BtSaveExit->click();
