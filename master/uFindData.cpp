@@ -273,7 +273,7 @@ TFrmFindPartner::TFrmFindPartner(const QString& roleCondition, QWidget* parent)
     ModeModule = QStringLiteral("FrmFindClient");
     AddRightModule = QStringLiteral("frmClientData");
     OpenAddDialog = [](TFrmFindMaster& self) {
-        findDataOpenAdd(std::make_unique<TFrmMasterEdit>(ClientEditConfig(), &self));
+        findDataOpenAdd(std::make_unique<TFrmClientDataEdit>(&self));
     };
 
     // The category tree to the left of the list.
