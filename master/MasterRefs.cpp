@@ -69,7 +69,8 @@ QList<MasterCodeInfo> buildRegistry() {
 
     MasterCodeInfo dept{MasterKind::Department, L("Department"), L("Id"),
                         U("该部门还有数据,不能删除!"), {}};
-    dept.refs << refsOn(L("Department"), {L("Operationer")});
+    dept.refs << refsOn(L("Department"), {L("Operationer"), L("GoodsIn"), L("GoodsOut"),
+                                          L("GoodsInOrder"), L("GoodsOutOrder")});
     reg << dept;
 
     MasterCodeInfo staff{MasterKind::Staff, L("Operationer"), L("Id"),
@@ -96,7 +97,8 @@ QList<MasterCodeInfo> buildRegistry() {
     acct.refs << refsOn(L("AccountNo"), {L("GoodsGet"), L("GoodsPay"), L("GoodsIncome"),
                                          L("GoodsOutcome"), L("GoodsFare")});
     acct.refs << MasterRef{L("AccountSet"), L("Id"), RefUse::DeletedWith, {}};
-    acct.refs << refsOn(L("AccountNo"), {L("FundGetPayDlt")});
+    acct.refs << refsOn(L("AccountNo"), {L("FundGetPayDlt"), L("GoodsIn"), L("GoodsOut"),
+                                         L("GoodsInOrder"), L("GoodsOutOrder")});
     acct.refs << MasterRef{L("MonBalance"), L("AccountNo"), RefUse::Blocks,
                            U("该帐户已经有月结数据,不能修改和删除!")};
     reg << acct;

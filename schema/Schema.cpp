@@ -130,6 +130,16 @@ QString Schema::columnType(const Dialect& d, const Column& c) {
     return QStringLiteral("TEXT");
 }
 
+// PostgreSQL refuses a text longer than its column; SQLite would store it
+// whole. The check makes the embedded engine refuse it as well, so that what
+// one workstation saves the shared server would also take.
+static QString schemaLengthCheck(const Dialect& d, const Column& c) {
+    if (d.isPostgres() || c.identity || c.type != ColType::Text) return {};
+    return QStringLiteral(" CHECK (LENGTH(%1) <= %2)")
+        .arg(d.identifier(c.name))
+        .arg(c.size > 0 ? c.size : 255);
+}
+
 QStringList Schema::tableStatements(const Dialect& d, const Table& t) const {
     QStringList defs;
     bool hasIdentity = false;
@@ -139,6 +149,7 @@ QStringList Schema::tableStatements(const Dialect& d, const Table& t) const {
         if (!c.identity) {
             if (c.notNull) def += QStringLiteral(" NOT NULL");
             if (!c.defaultValue.isEmpty()) def += QStringLiteral(" DEFAULT ") + c.defaultValue;
+            def += schemaLengthCheck(d, c);
         }
         defs << def;
     }
@@ -224,6 +235,7 @@ int Schema::upgrade(Connection& conn) const {
                 if (have.contains(c.name.toLower())) continue;
                 QString def = columnType(d, c);
                 if (!c.defaultValue.isEmpty()) def += QStringLiteral(" DEFAULT ") + c.defaultValue;
+                def += schemaLengthCheck(d, c);
                 conn.execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
                                  .arg(d.identifier(t.name), d.identifier(c.name), def));
                 ++added;

@@ -77,6 +77,18 @@ TEST_P(SchemaTest, CreatesTablesIndexesViewsAndSeeds) {
     }
 }
 
+TEST_P(SchemaTest, TextLongerThanItsColumnIsRefusedOnBothEngines) {
+    sampleSchema().create(conn());
+    const QString insert = QStringLiteral("INSERT INTO Goods (Id, Name) VALUES (?, ?)");
+    // The size counts characters, not bytes.
+    conn().execute(insert, {QString(20, QChar(u'码')), QString(60, QChar(u'名'))});
+    EXPECT_THROW(conn().execute(insert, {QString(21, QLatin1Char('x')), QString()}), db::DbError);
+    EXPECT_THROW(conn().execute(QStringLiteral("UPDATE Goods SET Name = ?"),
+                                {QString(61, QLatin1Char('n'))}),
+                 db::DbError);
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM Goods")).toInt(), 2);
+}
+
 TEST_P(SchemaTest, UpgradeAddsWhatIsMissingAndKeepsRows) {
     Schema older;
     older.table(QStringLiteral("SchemaInfo")).integer(QStringLiteral("Version"), true);
