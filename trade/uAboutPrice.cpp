@@ -2,14 +2,12 @@
 
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QSqlQuery>
-#include <iterator>
 #include <QVBoxLayout>
 
 #include "DBGridEh.h"
 #include "FormHelpers.h"
-#include "db/Connection.h"
-#include "db/SqlQuery.h"
+#include "TradeQueries.h"
+#include "db/Field.h"
 #include "uDMData.h"
 #include "uZdMemTable.h"
 
@@ -53,7 +51,8 @@ TFrmAboutPrice::TFrmAboutPrice(QWidget* parent) : TFrmBaseD(parent) {
         }
     };
     connect(BtOk, &QPushButton::clicked, this, [this] { runAction([this] { BtOkClick(); }); });
-    connect(BtClose, &QPushButton::clicked, this, [this] { runAction([this] { BtCloseClick(); }); });
+    connect(BtClose, &QPushButton::clicked, this,
+            [this] { runAction([this] { BtCloseClick(); }); });
     resize(300, 340);
 }
 
@@ -69,40 +68,15 @@ void TFrmAboutPrice::InitForm() {
 }
 
 void TFrmAboutPrice::fillList() {
-    db::Connection& c = DMData().ADOConnection1();
-    // The goods' own prices, in the order the list shows them.
-    static const char* const goodsPrices[][2] = {
-        {"零售参考价", "SinglePrice"},   {"销售参考价1", "SalePrice1"}, {"销售参考价2", "SalePrice2"},
-        {"销售参考价3", "SalePrice3"},   {"销售参考价4", "SalePrice4"}, {"销售参考价5", "SalePrice5"},
-        {"批发参考价", "BatchPrice"},    {"最后一次进价", "LastInPrice"}, {"最后一次销价", "LastSalePrice"},
-    };
-    QSqlQuery goods = c.select(QStringLiteral("SELECT SinglePrice, SalePrice1, SalePrice2, SalePrice3, "
-                                              "SalePrice4, SalePrice5, BatchPrice, LastInPrice, "
-                                              "LastSalePrice FROM Goods WHERE Id = ?"),
-                               {GoodsId});
-    const bool found = goods.next();
+    // The cost price row only for a user who may see cost prices.
     const bool seesCost = CheckRight(QStringLiteral("SysCostPrice"), QStringLiteral("RRun"), false);
-
-    // The partner's last deal price; a partner without one has no price here.
-    const bool customer = PriceMode != 2;
-    const QString partnerSql =
-        customer ? QStringLiteral("SELECT Price FROM ClientPrice WHERE GoodsId = ? AND Client = ?")
-                 : QStringLiteral("SELECT Price FROM SupplierPrice WHERE GoodsId = ? AND Supplier = ?");
-    QSqlQuery partner = c.select(partnerSql, {GoodsId, PartnerId});
-    const QVariant partnerPrice = partner.next() ? partner.value(0) : QVariant();
-
+    const QList<ReferencePrice> prices =
+        ReadReferencePrices(DMData().ADOConnection1(), GoodsId, PriceMode, PartnerId, seesCost);
     PriceList->close();
     PriceList->open();
     PriceList->disableControls();
-    auto price = [](const QVariant& v) { return v.isNull() ? QVariant() : QVariant(v.toDouble()); };
-    for (int i = 0; i < int(std::size(goodsPrices)); ++i) {
-        const QString column = QString::fromLatin1(goodsPrices[i][1]);
-        if (column == QLatin1String("LastInPrice") && !seesCost) continue;
-        PriceList->appendRecord(
-            {QString::fromUtf8(goodsPrices[i][0]), found ? price(goods.value(i)) : QVariant()});
-    }
-    PriceList->appendRecord({customer ? QStringLiteral("客户上次成交价") : QStringLiteral("供应商上次成交价"),
-                             price(partnerPrice)});
+    for (const ReferencePrice& p : prices)
+        PriceList->appendRecord({p.title, p.price ? QVariant(*p.price) : QVariant()});
     PriceList->first();
     PriceList->enableControls();
 }

@@ -5,13 +5,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QVBoxLayout>
 
 #include "DBGridEh.h"
 #include "FormHelpers.h"
+#include "TradeQueries.h"
 #include "db/Connection.h"
-#include "db/Dialect.h"
 #include "db/SqlQuery.h"
 #include "uDMData.h"
 #include "uFunction.h"
@@ -25,7 +24,8 @@ QString payProcAmountText(double value) {
 }
 }  // namespace
 
-TFrmPayProcBase::TFrmPayProcBase(const Kind& kind, QWidget* parent) : TFrmBaseD(parent), kind_(kind) {
+TFrmPayProcBase::TFrmPayProcBase(const Kind& kind, QWidget* parent)
+    : TFrmBaseD(parent), kind_(kind) {
     setWindowTitle(kind_.caption);
     auto* outer = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
@@ -79,72 +79,45 @@ TFrmPayProcBase::~TFrmPayProcBase() {
 void TFrmPayProcBase::InitForm() {
     TFrmBaseD::InitForm();
     DBgrid->SetFixedColor(QColor(220, 232, 251));
-    db::Connection& c = DMData().ADOConnection1();
-    const db::Dialect& d = c.dialect();
-    const QString master = d.identifier(kind_.master);
-    const QString partner = d.identifier(kind_.partnerColumn);
-    const QString lines = d.identifier(kind_.settleLines);
-    const QString docs = d.identifier(kind_.moneyDocs);
-
+    const PaymentHistory h = ReadPaymentHistory(DMData().ADOConnection1(), kind_.kind, BillNo);
     EditNo->setText(BillNo);
-    double due = 0;
-    QString partnerName;
-    QSqlQuery head = c.select(QStringLiteral("SELECT COALESCE(m.TotalSum, 0) - COALESCE(m.DecSum, 0), p.Name FROM ") +
-                                  master + QStringLiteral(" m LEFT JOIN Client p ON p.Id = m.") + partner +
-                                  QStringLiteral(" WHERE m.BillNo = ?"),
-                              {BillNo});
-    if (head.next()) {
-        due = head.value(0).toDouble();
-        partnerName = head.value(1).toString();
-    }
-    const double paid =
-        c.scalar(QStringLiteral("SELECT COALESCE(SUM(ThisPay), 0) FROM ") + lines + QStringLiteral(" WHERE BillNo = ?"),
-                 {BillNo})
-            .toDouble();
-    EditClient->setText(partnerName);
-    EditTotal->setText(payProcAmountText(due));
-    EditBePay->setText(payProcAmountText(paid));
-    EditNotPay->setText(payProcAmountText(due - paid));
+    EditClient->setText(h.partnerName);
+    EditTotal->setText(payProcAmountText(h.due));
+    EditBePay->setText(payProcAmountText(h.paid));
+    EditNotPay->setText(payProcAmountText(h.unpaid()));
 
+    const TradeStatement st = PaymentHistoryStatement(kind_.kind, BillNo);
     AdoqPay->close();
-    AdoqPay->setSql(QStringLiteral("SELECT g.Dates AS Dates, l.FundBillNo AS FundBillNo, g.AccountNo AS AccountNo, "
-                                   "l.ThisPay AS ThisPay FROM ") +
-                    lines + QStringLiteral(" l LEFT JOIN ") + docs +
-                    QStringLiteral(" g ON g.FundBillNo = l.FundBillNo WHERE l.BillNo = :BillNo "
-                                   "ORDER BY g.Dates, l.FundBillNo"));
+    AdoqPay->setSql(st.sql);
+    for (const auto& [name, value] : st.params) AdoqPay->setParam(name, value);
     AdoqPay->declareFieldType(QStringLiteral("Dates"), db::FieldType::Date);
     AdoqPay->declareFieldType(QStringLiteral("ThisPay"), db::FieldType::Float);
-    AdoqPay->setParam(QStringLiteral("BillNo"), BillNo);
     AdoqPay->open();
     AdoqPay->fieldByName(QStringLiteral("ThisPay")).setDisplayFormat(ZeroFormatStr(Rt().SumDeci));
     BtCancel->setFocus();
 }
 
 TFrmPayProc::TFrmPayProc(QWidget* parent)
-    : TFrmPayProcBase({QStringLiteral("付款过程"),
-                       QStringLiteral("GoodsIn"),
-                       QStringLiteral("Supplier"),
-                       QStringLiteral("DetailPay"),
-                       QStringLiteral("GoodsPay"),
-                       {QStringLiteral("进货单号:"), QStringLiteral("供应商名称:"), QStringLiteral("本单应付:"),
-                        QStringLiteral("本单已付:"), QStringLiteral("本单未付:")},
-                       {QStringLiteral("付款日期"), QStringLiteral("付款单号"), QStringLiteral("付款帐户"),
-                        QStringLiteral("付款金额")}},
-                      parent) {
+    : TFrmPayProcBase(
+          {TradeKind::Receipt,
+           QStringLiteral("付款过程"),
+           {QStringLiteral("进货单号:"), QStringLiteral("供应商名称:"), QStringLiteral("本单应付:"),
+            QStringLiteral("本单已付:"), QStringLiteral("本单未付:")},
+           {QStringLiteral("付款日期"), QStringLiteral("付款单号"), QStringLiteral("付款帐户"),
+            QStringLiteral("付款金额")}},
+          parent) {
     setObjectName(QStringLiteral("FrmPayProc"));
 }
 
 TFrmGetProc::TFrmGetProc(QWidget* parent)
-    : TFrmPayProcBase({QStringLiteral("收款过程"),
-                       QStringLiteral("GoodsOut"),
-                       QStringLiteral("Client"),
-                       QStringLiteral("DetailGet"),
-                       QStringLiteral("GoodsGet"),
-                       {QStringLiteral("销售单号:"), QStringLiteral("客户名称:"), QStringLiteral("本单应收:"),
-                        QStringLiteral("本单已收:"), QStringLiteral("本单未收:")},
-                       {QStringLiteral("收款日期"), QStringLiteral("收款单号"), QStringLiteral("收款帐户"),
-                        QStringLiteral("收款金额")}},
-                      parent) {
+    : TFrmPayProcBase(
+          {TradeKind::Issue,
+           QStringLiteral("收款过程"),
+           {QStringLiteral("销售单号:"), QStringLiteral("客户名称:"), QStringLiteral("本单应收:"),
+            QStringLiteral("本单已收:"), QStringLiteral("本单未收:")},
+           {QStringLiteral("收款日期"), QStringLiteral("收款单号"), QStringLiteral("收款帐户"),
+            QStringLiteral("收款金额")}},
+          parent) {
     setObjectName(QStringLiteral("FrmGetProc"));
 }
 

@@ -10,6 +10,7 @@
 #include <QString>
 #include <memory>
 
+#include "TradePosting.h"
 #include "uBaseD.h"
 
 class QLabel;
@@ -43,13 +44,10 @@ class TFrmPayProcBase : public TFrmBaseD {
   protected:
     // What tells the two windows apart.
     struct Kind {
+        TradeKind kind;  // a receipt's payments or an issue's receipts of money
         QString caption;
-        QString master;         // the document's master table
-        QString partnerColumn;  // its partner column
-        QString settleLines;    // settlement lines naming the document
-        QString moneyDocs;      // the money documents of those lines
-        QString labels[5];      // number, partner, due, paid, unpaid
-        QString columns[4];     // date, number, account, amount
+        QString labels[5];   // number, partner, due, paid, unpaid
+        QString columns[4];  // date, number, account, amount
     };
     TFrmPayProcBase(const Kind& kind, QWidget* parent);
     void InitForm() override;

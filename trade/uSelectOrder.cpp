@@ -12,8 +12,8 @@
 #include "DBGrid.h"
 #include "DBGridEh.h"
 #include "FormHelpers.h"
+#include "TradeQueries.h"
 #include "db/Connection.h"
-#include "db/Dialect.h"
 #include "db/SqlQuery.h"
 #include "uDMData.h"
 #include "uFunction.h"
@@ -72,17 +72,12 @@ TFrmSelectOrderBase::TFrmSelectOrderBase(Kind kind, QWidget* parent)
     lines_ = std::make_unique<db::SqlQuery>(conn);
     lines_->name = QStringLiteral("AdoqFindDlt");
     AdoqFindDlt = lines_.get();
-    const QString view = conn ? conn->dialect().identifier(kind_.lineView) : kind_.lineView;
-    AdoqFindDlt->setSql(QStringLiteral(
-        "SELECT IsSelect, GoodsId, GoodsName, Unit, Standard, Model, Quantity, Price, Rebate, "
-        "TaxRate, Sums, StorageNo, StorageName, COALESCE(Quantity, 0) - COALESCE(BeQuantity, 0) "
-        "AS NotQty, Unit1, QtyRate, QtyUnit, Factory FROM ") + view +
-        QStringLiteral(" WHERE BillNo = :Billno AND COALESCE(Quantity, 0) > COALESCE(BeQuantity, 0) "
-                       "ORDER BY Itemindex"));
+    const TradeStatement linesSql = OpenOrderLinesStatement(kind_.kind, QString());
+    AdoqFindDlt->setSql(linesSql.sql);
     AdoqFindDlt->declareFieldType(QStringLiteral("IsSelect"), db::FieldType::Boolean);
     AdoqFindDlt->declareFieldType(QStringLiteral("NotQty"), db::FieldType::Float);
     AdoqFindDlt->setMasterSource(ordersSource_.get());
-    AdoqFindDlt->setMasterFields(QStringLiteral("Billno"));
+    AdoqFindDlt->setMasterFields(linesSql.params.value(0).first);
     linesSource_ = std::make_unique<db::DataSource>(AdoqFindDlt);
 
     DBGrid1 = new TDBGridEh(this);
@@ -123,9 +118,11 @@ TFrmSelectOrderBase::TFrmSelectOrderBase(Kind kind, QWidget* parent)
             closeForm();
         }
     };
-    connect(bt_find, &QPushButton::clicked, this, [this] { runAction([this] { bt_findClick(); }); });
+    connect(bt_find, &QPushButton::clicked, this,
+            [this] { runAction([this] { bt_findClick(); }); });
     connect(bt_ok, &QPushButton::clicked, this, [this] { runAction([this] { bt_okClick(); }); });
-    connect(bt_cancel, &QPushButton::clicked, this, [this] { runAction([this] { bt_cancelClick(); }); });
+    connect(bt_cancel, &QPushButton::clicked, this,
+            [this] { runAction([this] { bt_cancelClick(); }); });
     connect(BtAll, &QPushButton::clicked, this, [this] { runAction([this] { BtAllClick(); }); });
     resize(760, 500);
 }
@@ -139,7 +136,8 @@ TFrmSelectOrderBase::~TFrmSelectOrderBase() {
 
 void TFrmSelectOrderBase::InitForm() {
     TFrmBaseD::InitForm();
-    setStyleSheet(QStringLiteral("TFrmSelectOrderBase, QFrame#Panel1 { background-color: rgb(220, 232, 251); }"));
+    setStyleSheet(QStringLiteral(
+        "TFrmSelectOrderBase, QFrame#Panel1 { background-color: rgb(220, 232, 251); }"));
     DBGrid1->SetFixedColor(QColor(242, 228, 185));
     DBGrid2->SetFixedColor(QColor(242, 228, 185));
     setWindowTitle(kind_.caption.trimmed());
@@ -147,51 +145,29 @@ void TFrmSelectOrderBase::InitForm() {
     const QDate today = Rt().SysDate.isValid() ? Rt().SysDate : QDate::currentDate();
     Date1->setDate(QDate(today.year(), today.month(), 1));
     Date2->setDate(today);
-    openOrders(false);
+    openOrders();
     DBGrid1->setFocus();
 }
 
-void TFrmSelectOrderBase::openOrders(bool partnerAlways) {
-    db::Connection& c = DMData().ADOConnection1();
-    const QString master = c.dialect().identifier(kind_.master);
-    const QString detail = c.dialect().identifier(kind_.detail);
-    const QString partner = QStringLiteral("m.") + c.dialect().identifier(kind_.partnerColumn);
-    const QString place = kind_.givePlace ? QStringLiteral(", m.GivePlace") : QString();
-    // One row per order that is not red-reversed and still has open lines in
-    // the date range; its amount is that of the open lines only. The partner
-    // is matched by its whole code.
-    QString sql = QStringLiteral("SELECT m.BillNo AS Billno, m.Dates AS Dates, SUM(d.Sums) AS Sums, "
-                                 "m.GiveDate AS GiveDate, m.OriginalNo AS OriginalNo") +
-                  (kind_.givePlace ? QStringLiteral(", m.GivePlace AS GivePlace") : QString()) +
-                  QStringLiteral(" FROM ") + master + QStringLiteral(" m JOIN ") + detail +
-                  QStringLiteral(" d ON d.BillNo = m.BillNo"
-                                 " WHERE m.Dates >= :DateFrom AND m.Dates < :DateAfter"
-                                 " AND COALESCE(d.Quantity, 0) > COALESCE(d.BeQuantity, 0)"
-                                 " AND (m.ChongNo IS NULL OR m.ChongNo = '')");
-    const QString partnerId = PartnerId.trimmed();
-    if (!partnerId.isEmpty())
-        sql += QStringLiteral(" AND ") + partner + QStringLiteral(" = :Partner");
-    else if (partnerAlways)
-        sql += QStringLiteral(" AND ") + partner + QStringLiteral(" IS NOT NULL");
-    sql += QStringLiteral(" GROUP BY m.BillNo, m.Dates, m.GiveDate, m.OriginalNo") + place +
-           QStringLiteral(" ORDER BY m.BillNo");
-
+void TFrmSelectOrderBase::openOrders() {
+    // The orders that are not red-reversed and still have open lines in the
+    // date range, of exactly this partner's code; each with the amount of its
+    // open lines.
+    const TradeStatement st =
+        OpenOrdersStatement(kind_.kind, PartnerId.trimmed(), Date1->date(), Date2->date());
     AdoqFindDlt->close();
     ADOqFind->close();
-    ADOqFind->setSql(sql);
+    ADOqFind->setSql(st.sql);
     ADOqFind->declareFieldType(QStringLiteral("Dates"), db::FieldType::Date);
     ADOqFind->declareFieldType(QStringLiteral("GiveDate"), db::FieldType::Date);
     ADOqFind->declareFieldType(QStringLiteral("Sums"), db::FieldType::Float);
-    // Whole days: from the first day to the end of the last, whatever time a row carries.
-    ADOqFind->setParam(QStringLiteral("DateFrom"), DateText(Date1->date()));
-    ADOqFind->setParam(QStringLiteral("DateAfter"), DateText(Date2->date().addDays(1)));
-    if (!partnerId.isEmpty()) ADOqFind->setParam(QStringLiteral("Partner"), partnerId);
+    for (const auto& [name, value] : st.params) ADOqFind->setParam(name, value);
     ADOqFind->open();
     AdoqFindDlt->open();
 }
 
 void TFrmSelectOrderBase::bt_findClick() {
-    openOrders(true);
+    openOrders();
 }
 
 void TFrmSelectOrderBase::bt_okClick() {
@@ -245,19 +221,15 @@ bool TFrmSelectOrderBase::eventFilter(QObject* watched, QEvent* event) {
 }
 
 TFrmSelectInOrder::TFrmSelectInOrder(QWidget* parent)
-    : TFrmSelectOrderBase({QStringLiteral(" 选择进货订单"), QStringLiteral("GoodsInOrder"),
-                           QStringLiteral("DetailInOrder"), QStringLiteral("Supplier"),
-                           QStringLiteral("QueryInOrder"), QStringLiteral("单 号"),
-                           QStringLiteral("未进数量"), false},
+    : TFrmSelectOrderBase({TradeKind::Receipt, QStringLiteral(" 选择进货订单"),
+                           QStringLiteral("单 号"), QStringLiteral("未进数量")},
                           parent) {
     setObjectName(QStringLiteral("FrmSelectInOrder"));
 }
 
 TFrmSelectOutOrder::TFrmSelectOutOrder(QWidget* parent)
-    : TFrmSelectOrderBase({QStringLiteral(" 选择销售订单"), QStringLiteral("GoodsOutOrder"),
-                           QStringLiteral("DetailOutOrder"), QStringLiteral("Client"),
-                           QStringLiteral("QueryOutOrder"), QStringLiteral("单号"),
-                           QStringLiteral("未销数量"), true},
+    : TFrmSelectOrderBase({TradeKind::Issue, QStringLiteral(" 选择销售订单"),
+                           QStringLiteral("单号"), QStringLiteral("未销数量")},
                           parent) {
     setObjectName(QStringLiteral("FrmSelectOutOrder"));
 }

@@ -16,6 +16,7 @@
 #include <QString>
 #include <memory>
 
+#include "TradePosting.h"
 #include "uBaseD.h"
 
 class QDateEdit;
@@ -64,14 +65,10 @@ class TFrmSelectOrderBase : public TFrmBaseD {
   protected:
     // What tells the two pickers apart.
     struct Kind {
-        QString caption;        // window caption
-        QString master;         // order master table
-        QString detail;         // order line table
-        QString partnerColumn;  // partner column of the master
-        QString lineView;       // view of the order lines
-        QString billNoTitle;    // title of the order number column
-        QString notQtyTitle;    // title of the quantity still open
-        bool givePlace = false; // the order list also carries GivePlace
+        TradeKind kind;       // whose orders: the receipt's or the issue's
+        QString caption;      // window caption
+        QString billNoTitle;  // title of the order number column
+        QString notQtyTitle;  // title of the quantity still open
     };
     TFrmSelectOrderBase(Kind kind, QWidget* parent);
 
@@ -79,9 +76,8 @@ class TFrmSelectOrderBase : public TFrmBaseD {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    // Reloads the order list; `partnerAlways` applies the partner condition
-    // even to an empty PartnerId (then every order with a partner matches).
-    void openOrders(bool partnerAlways);
+    // Reloads the order list for the dates in Date1 and Date2.
+    void openOrders();
     Kind kind_;
     std::unique_ptr<db::SqlQuery> orders_;
     std::unique_ptr<db::SqlQuery> lines_;
