@@ -117,6 +117,8 @@ TFrmClientDataEdit::TFrmClientDataEdit(QWidget* parent) : TFrmMasterEdit(ClientE
                 guardOpeningBalances();
             });
         });
+    ArrangeFieldColumns({10}, {QStringLiteral("基本信息"), QStringLiteral("其他信息")});
+    resize(sizeHint());
 }
 
 void TFrmClientDataEdit::setCategory(const QString& code, const QString& name) {

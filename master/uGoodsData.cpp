@@ -1,6 +1,7 @@
 #include "uGoodsData.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QFormLayout>
@@ -24,6 +25,7 @@
 #include "uDMData.h"
 #include "uFindData.h"
 #include "uFunction.h"
+#include "uGoodsBmp.h"
 #include "uSortData.h"
 
 namespace erp::master {
@@ -79,6 +81,15 @@ MasterEditConfig GoodsEditConfig() {
                 goodsField("OrdInDay", "提前购制天数:"),
                 goodsField("Remarks", "备  注:"),
                 goodsField("IsStop", "停用", K::Check)};
+    // A copy starts with no open order quantities of its own.
+    c.copyFields = {QStringLiteral("Name"),       QStringLiteral("Id1"),        QStringLiteral("Unit"),
+                    QStringLiteral("SortCode"),   QStringLiteral("SortName"),   QStringLiteral("InPrice"),
+                    QStringLiteral("Factory"),    QStringLiteral("Remarks"),    QStringLiteral("MaxQuantity"),
+                    QStringLiteral("MinQuantity"), QStringLiteral("BatchPrice"), QStringLiteral("SinglePrice"),
+                    QStringLiteral("SalePrice1"), QStringLiteral("SalePrice2"), QStringLiteral("SalePrice3"),
+                    QStringLiteral("SalePrice4"), QStringLiteral("SalePrice5"), QStringLiteral("Package"),
+                    QStringLiteral("Positions"),  QStringLiteral("AvePrice"),   QStringLiteral("Supplier"),
+                    QStringLiteral("SupplierName"), QStringLiteral("Barcode")};
     return c;
 }
 
@@ -134,15 +145,21 @@ TFrmGoodsDataEdit::TFrmGoodsDataEdit(QWidget* parent) : TFrmMasterEdit(GoodsEdit
             [this] { runAction([this] { BtSupplierClick(); }); });
     OnPickKey(EditSupplier, [this] { BtSupplierClick(); });
     connect(BtClearPicture, &QPushButton::clicked, this, [this] { ClearPicture(); });
+    connect(BtZoomPicture, &QPushButton::clicked, this,
+            [this] { runAction([this] { BtZoomPictureClick(); }); });
+    OnDoubleClick(Image1, [this] { BtZoomPictureClick(); });
     connect(BtLinkPicture, &QPushButton::clicked, this, [this] {
         runAction([this] {
             const QString path = QFileDialog::getOpenFileName(
-                this, QStringLiteral("查找相片"), QString(),
+                this, QStringLiteral("查找相片"),
+                QCoreApplication::applicationDirPath() + QStringLiteral("/Bmp"),
                 QStringLiteral("JPEG Image File (*.jpg *.jpeg)"));
             if (!path.isEmpty()) LoadPictureFile(path);
         });
     });
-    resize(520, 900);
+    // Two columns of fields and the category, supplier and picture beside them.
+    ArrangeFieldColumns({14});
+    resize(sizeHint());
 }
 
 bool TFrmGoodsDataEdit::LoadPictureFile(const QString& path) {
@@ -168,6 +185,12 @@ void TFrmGoodsDataEdit::ClearPicture() {
 void TFrmGoodsDataEdit::ShowPicture() {
     const QImage image = PictureKind == 2 ? DecodeJpeg(PictureData) : QImage();
     Image1->setPixmap(image.isNull() ? QPixmap() : QPixmap::fromImage(image));
+}
+
+void TFrmGoodsDataEdit::BtZoomPictureClick() {
+    TFrmGoodsBmp viewer(this);
+    viewer.SetPicture(PictureKind == 2 ? DecodeJpeg(PictureData) : QImage());
+    ui::ExecModal(&viewer);
 }
 
 void TFrmGoodsDataEdit::BtSortClick() {
@@ -240,9 +263,17 @@ void TFrmGoodsDataEdit::PrepareNewRow(bool afterSave) {
     }
 }
 
+void TFrmGoodsDataEdit::CopyLastRecord() {
+    TFrmMasterEdit::CopyLastRecord();
+    loadRowExtras();  // the copied category and supplier; a new row has no picture
+}
+
 bool TFrmGoodsDataEdit::SaveData() {
     db::DataSet* ds = EditDataSet();
     if (ds->state() == db::DataSetState::Browse) ds->edit();
+    // An empty lead time is no lead time.
+    if (auto* lead = qobject_cast<QLineEdit*>(control(QStringLiteral("OrdInDay"))))
+        if (lead->text().trimmed().isEmpty()) lead->setText(QStringLiteral("0"));
     StoreControls();
     ds->fieldByName(QStringLiteral("SortCode")).setAsString(EditSort->toolTip());
     ds->fieldByName(QStringLiteral("SortName")).setAsString(EditSort->text());
@@ -277,6 +308,10 @@ TFrmGoodsData::TFrmGoodsData(QWidget* parent)
     BtSort->setObjectName(QStringLiteral("BtSort"));
     BtSort->setToolTip(QStringLiteral("编辑类别,快捷键[Alt+A]"));
     top->addWidget(BtSort);
+    SbtSort = new QPushButton(QStringLiteral("选择类别"), PanelTop);
+    SbtSort->setObjectName(QStringLiteral("SbtSort"));
+    SbtSort->setToolTip(QStringLiteral("选择类别"));
+    top->addWidget(SbtSort);
     static_cast<QHBoxLayout*>(top)->addStretch();
     PanelTop->show();
     Tvtemp = new QTreeWidget(PanelLeft);
@@ -295,7 +330,16 @@ TFrmGoodsData::TFrmGoodsData(QWidget* parent)
             ui::ExecModal(&sorts);
         });
     });
+    connect(SbtSort, &QPushButton::clicked, this, [this] { runAction([this] { SbtSortClick(); }); });
     resize(980, 560);
+}
+
+void TFrmGoodsData::SbtSortClick() {
+    TFrmGoodsSort picker(this);
+    picker.PickMode = 1;
+    ui::ExecModal(&picker);
+    EditFind->setText(picker.SelectedName);
+    SbtFindClick();
 }
 
 QString TFrmGoodsData::ListSql() const {

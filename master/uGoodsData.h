@@ -36,6 +36,8 @@ public:
     bool LoadPictureFile(const QString& path);
     void ClearPicture();
     void ShowPicture();
+    // "放大图片" (also a double click on the picture): the picture viewer.
+    void BtZoomPictureClick();
     void BtSortClick();
     // Picks the usual supplier through the supplier lookup.
     void BtSupplierClick();
@@ -46,6 +48,7 @@ public:
 protected:
     void FormShow() override;
     void PrepareNewRow(bool afterSave) override;
+    void CopyLastRecord() override;
     void loadRowExtras();
 };
 
@@ -59,10 +62,13 @@ public:
     QLineEdit* EditFind = nullptr;
     QPushButton* SbtFind = nullptr;
     QPushButton* BtSort = nullptr;
+    QPushButton* SbtSort = nullptr;  // "选择类别"
 
     bool CanDelete() override;
     void SbtFindClick();
     void TvtempClick();
+    // The picked category's name becomes the find text and the quick find runs.
+    void SbtSortClick();
 
 protected:
     void InitForm() override;

@@ -6,6 +6,9 @@
 #include <QDoubleSpinBox>
 #include <QEvent>
 #include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -93,6 +96,62 @@ TFrmMasterEdit::TFrmMasterEdit(const MasterEditConfig& config, QWidget* parent)
             }
         });
     resize(420, 120 + 30 * int(config_.fields.size()));
+}
+
+void TFrmMasterEdit::ArrangeFieldColumns(const QList<int>& rowsPerColumn, const QStringList& titles) {
+    auto* form = qobject_cast<QFormLayout*>(Panel1->layout());
+    if (!form) return;
+    QList<QFormLayout::TakeRowResult> labelled;
+    QList<QLayoutItem*> spanning;
+    while (form->rowCount() > 0) {
+        QFormLayout::TakeRowResult row = form->takeRow(0);
+        // A check box or a note keeps its place among the fields; a nested
+        // layout without a label (a picture panel) goes to the side.
+        if (row.labelItem || (row.fieldItem && row.fieldItem->widget()))
+            labelled << row;
+        else if (row.fieldItem)
+            spanning << row.fieldItem;
+    }
+    delete form;
+    auto* columns = new QHBoxLayout(Panel1);
+    int next = 0;
+    for (int c = 0; next < labelled.size(); ++c) {
+        const int take = c < rowsPerColumn.size() ? rowsPerColumn[c] : int(labelled.size()) - next;
+        QFormLayout* column = nullptr;
+        if (c < titles.size()) {
+            auto* box = new QGroupBox(titles[c], Panel1);
+            column = new QFormLayout(box);
+            columns->addWidget(box, 1, Qt::AlignTop);
+        } else {
+            column = new QFormLayout;
+            columns->addLayout(column, 1);
+        }
+        for (int i = 0; i < take && next < labelled.size(); ++i, ++next) {
+            QFormLayout::TakeRowResult& row = labelled[next];
+            QWidget* label = row.labelItem ? row.labelItem->widget() : nullptr;
+            if (!label)
+                column->addRow(row.fieldItem->widget());
+            else if (row.fieldItem->widget())
+                column->addRow(label, row.fieldItem->widget());
+            else if (row.fieldItem->layout())
+                column->addRow(label, row.fieldItem->layout());
+            delete row.labelItem;
+            if (!row.fieldItem->layout()) delete row.fieldItem;  // a layout item is the layout
+        }
+    }
+    if (!spanning.isEmpty()) {
+        auto* side = new QVBoxLayout;
+        for (QLayoutItem* item : spanning) {
+            if (QLayout* l = item->layout())
+                side->addLayout(l);
+            else if (QWidget* w = item->widget()) {
+                side->addWidget(w);
+                delete item;
+            }
+        }
+        side->addStretch();
+        columns->addLayout(side);
+    }
 }
 
 QWidget* TFrmMasterEdit::control(const QString& field) const {

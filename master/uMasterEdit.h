@@ -66,6 +66,14 @@ public:
     void LoadControls();
     void StoreControls();
 
+    // Lays the labelled rows of Panel1 out in side-by-side columns (so that a
+    // long dialog fits a screen): the first column takes rowsPerColumn[0]
+    // rows, the next rowsPerColumn[1], ..., the last the rest; rows without a
+    // label (a picture, a panel) go to a column of their own on the right.
+    // With titles, each column is a group box of that title. Call it once,
+    // after every row is in place.
+    void ArrangeFieldColumns(const QList<int>& rowsPerColumn, const QStringList& titles = {});
+
 protected:
     void FormShow() override;
     // Values of a new row (after show in add mode and after "保存增加").

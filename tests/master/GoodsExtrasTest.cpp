@@ -1,0 +1,230 @@
+// Goods dialog extras: copying the item saved last (prices, category,
+// supplier; no order quantities), the picture viewer, an empty lead time,
+// and the list's category pick into the quick find. The screenshots of the
+// goods list, the goods dialog with a picture and a category tree are taken
+// when ERP_SCREENSHOT_DIR names a folder.
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "JpegCodec.h"
+#include "MasterFixture.h"
+#include "db/DataSet.h"
+#include "uGoodsBmp.h"
+#include "uGoodsData.h"
+#include "uSortData.h"
+
+using namespace erp::master;
+
+namespace erp::test {
+namespace {
+
+class GoodsExtrasTest : public MasterTest {};
+
+// A small product picture: a motor on its base.
+QImage goodsExtrasPicture(int w = 320, int h = 240) {
+    QImage img(w, h, QImage::Format_RGB888);
+    img.fill(QColor(236, 240, 246));
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(w / 320.0, h / 240.0);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(90, 96, 110));
+    p.drawRoundedRect(QRectF(70, 178, 180, 18), 4, 4);  // base
+    QLinearGradient body(0, 70, 0, 180);
+    body.setColorAt(0, QColor(70, 130, 200));
+    body.setColorAt(0.5, QColor(150, 195, 240));
+    body.setColorAt(1, QColor(40, 90, 160));
+    p.setBrush(body);
+    p.drawRoundedRect(QRectF(80, 70, 150, 110), 14, 14);  // housing
+    p.setBrush(QColor(30, 70, 130, 160));
+    for (int i = 0; i < 7; ++i) p.drawRect(QRectF(95 + i * 19, 74, 6, 102));  // fins
+    p.setBrush(QColor(60, 60, 70));
+    p.drawEllipse(QRectF(222, 95, 30, 60));  // end cap
+    p.setBrush(QColor(190, 190, 200));
+    p.drawRect(QRectF(248, 118, 40, 14));  // shaft
+    p.setBrush(QColor(230, 180, 40));
+    p.drawRect(QRectF(130, 52, 50, 20));  // terminal box
+    return img;
+}
+
+QString lineText(QWidget& w, const char* name) {
+    return w.findChild<QLineEdit*>(QString::fromLatin1(name))->text();
+}
+
+// The viewer shows the dialog's picture; answers it with its exit button.
+void expectViewerWithPicture(ScriptedDialogs& dialogs, QSize size) {
+    dialogs.onDialog([size](QDialog* d) {
+        auto* viewer = dynamic_cast<TFrmGoodsBmp*>(d);
+        EXPECT_NE(viewer, nullptr);
+        if (!viewer) return int(QDialog::Rejected);
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("图片"));
+        EXPECT_EQ(viewer->Picture().size(), size);
+        // Stretched over the whole window: the corner shows the picture's background.
+        const QImage shot = viewer->Image1->grab().toImage();
+        EXPECT_LT(qAbs(QColor(shot.pixel(2, 2)).red() - 236), 16);
+        viewer->BtExit->click();
+        return d->result();
+    });
+}
+
+TEST_P(GoodsExtrasTest, CopyOfTheLastItemPictureViewerAndCategoryPick) {
+    ScriptedDialogs dialogs;
+    QTemporaryDir dir;
+    const QString jpgPath = dir.filePath(QStringLiteral("motor.jpg"));
+    {
+        QFile f(jpgPath);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(EncodeJpeg(goodsExtrasPicture()));
+    }
+    dm().execute(QStringLiteral("INSERT INTO GoodsSort (sKey, SortName, ParentKey) VALUES "
+                                "('0001', '电机', '00')"));
+    TFrmGoodsData list;
+    list.show();
+    QApplication::processEvents();
+    list.Tvtemp->setCurrentItem(list.Tvtemp->topLevelItem(0)->child(0));
+    list.ChkAdd->setChecked(true);
+
+    const char* prices[] = {"EditInPrice",    "EditSinglePrice", "EditBatchPrice", "EditSalePrice1",
+                            "EditSalePrice2", "EditSalePrice3",  "EditSalePrice4", "EditSalePrice5"};
+    dialogs.onDialog([&](QDialog* d) {
+        auto& e = *static_cast<TFrmGoodsDataEdit*>(d);
+        EXPECT_EQ(lineText(e, "EditCode"), QStringLiteral("B0004"));
+        EXPECT_TRUE(e.LoadPictureFile(jpgPath));
+        expectViewerWithPicture(dialogs, QSize(320, 240));
+        e.BtZoomPicture->click();
+        expectViewerWithPicture(dialogs, QSize(320, 240));
+        QTest::mouseDClick(e.Image1, Qt::LeftButton);
+
+        e.findChild<QLineEdit*>(QStringLiteral("EditName"))->setText(QStringLiteral("减速电机"));
+        for (int i = 0; i < 8; ++i)
+            e.findChild<QLineEdit*>(QString::fromLatin1(prices[i]))->setText(QString::number(100 + i));
+        e.findChild<QLineEdit*>(QStringLiteral("EditMaxQuantity"))->setText(QStringLiteral("50"));
+        e.findChild<QLineEdit*>(QStringLiteral("EditBarcode"))->setText(QStringLiteral("6901234"));
+        e.findChild<QLineEdit*>(QStringLiteral("EditOrdInDay"))->clear();
+        // Order quantities and the average price the books would have kept.
+        e.EditDataSet()->fieldByName(QStringLiteral("OrdInQty")).setAsFloat(7);
+        e.EditDataSet()->fieldByName(QStringLiteral("AvePrice")).setAsFloat(55);
+        EXPECT_NE(e.ChkCopy, nullptr);
+        if (e.ChkCopy) e.ChkCopy->setChecked(true);
+        e.BtSaveAdd->click();
+
+        EXPECT_EQ(lineText(e, "EditCode"), QStringLiteral("B0005"));
+        EXPECT_EQ(lineText(e, "EditName"), QStringLiteral("减速电机"));
+        for (int i = 0; i < 8; ++i)
+            EXPECT_DOUBLE_EQ(lineText(e, prices[i]).toDouble(), 100 + i) << prices[i];
+        EXPECT_EQ(lineText(e, "EditBarcode"), QStringLiteral("6901234"));
+        EXPECT_EQ(e.EditSort->text(), QStringLiteral("电机"));
+        EXPECT_EQ(e.PictureKind, 0) << "the picture is not copied";
+        EXPECT_FALSE(e.findChild<QCheckBox*>(QStringLiteral("EditIsStop"))->isChecked());
+        e.findChild<QLineEdit*>(QStringLiteral("EditName"))->setText(QStringLiteral("减速电机二型"));
+        e.BtSaveExit->click();
+        return d->result();
+    });
+    list.BtAdd->click();
+    EXPECT_TRUE(dialogs.allAnswersUsed());
+
+    QSqlQuery first = dm().select(QStringLiteral("SELECT OrdInDay, OrdInQty FROM Goods WHERE Id = 'B0004'"));
+    ASSERT_TRUE(first.next());
+    EXPECT_FALSE(first.value(0).isNull()) << "an empty lead time is stored as 0";
+    EXPECT_EQ(first.value(0).toInt(), 0);
+    EXPECT_DOUBLE_EQ(first.value(1).toDouble(), 7.0);
+    QSqlQuery copy = dm().select(
+        QStringLiteral("SELECT SortCode, InPrice, SalePrice5, MaxQuantity, AvePrice, OrdInQty, "
+                       "OrdOutQty, Barcode, isbmp FROM Goods WHERE Id = 'B0005'"));
+    ASSERT_TRUE(copy.next());
+    EXPECT_EQ(copy.value(0).toString(), QStringLiteral("0001"));
+    EXPECT_DOUBLE_EQ(copy.value(1).toDouble(), 100.0);
+    EXPECT_DOUBLE_EQ(copy.value(2).toDouble(), 107.0);
+    EXPECT_DOUBLE_EQ(copy.value(3).toDouble(), 50.0);
+    EXPECT_DOUBLE_EQ(copy.value(4).toDouble(), 55.0);
+    EXPECT_DOUBLE_EQ(copy.value(5).toDouble(), 0.0) << "no open purchase orders of its own";
+    EXPECT_DOUBLE_EQ(copy.value(6).toDouble(), 0.0);
+    EXPECT_EQ(copy.value(7).toString(), QStringLiteral("6901234"));
+    EXPECT_EQ(copy.value(8).toInt(), 0);
+
+    // "选择类别": the picked name becomes the find text and the find runs.
+    list.Tvtemp->setCurrentItem(list.Tvtemp->topLevelItem(0));
+    dialogs.onDialog([](QDialog* d) {
+        auto& sorts = *static_cast<TFrmSortData*>(d);
+        EXPECT_EQ(sorts.PickMode, 1);
+        sorts.Tvtemp->setCurrentItem(sorts.nodeOf(QStringLiteral("0001")));
+        sorts.TbtOk->click();
+        return d->result();
+    });
+    list.SbtSort->click();
+    EXPECT_EQ(list.EditFind->text(), QStringLiteral("电机"));
+    EXPECT_EQ(list.Editreco->text(), QStringLiteral("2"));
+    list.closeForm();
+}
+
+// Not a check: writes the screenshots of the goods list, the goods dialog
+// with a picture and the goods category tree on the sample data.
+TEST_P(GoodsExtrasTest, Screenshots) {
+    if (qEnvironmentVariableIsEmpty("ERP_SCREENSHOT_DIR")) GTEST_SKIP() << "ERP_SCREENSHOT_DIR not set";
+    ScriptedDialogs dialogs;
+    dm().execute(QStringLiteral(
+        "INSERT INTO GoodsSort (sKey, SortName, ParentKey) VALUES "
+        "('0001', '成品', '00'), ('000101', '电动机', '0001'), ('000102', '水泵', '0001'), "
+        "('0002', '原材料', '00'), ('000201', '钢材', '0002'), ('000202', '线材', '0002'), "
+        "('0003', '包装材料', '00')"));
+    const struct {
+        const char* id;
+        const char* sort;
+        const char* name;
+    } sorts[] = {{"A0001", "000101", "电动机"}, {"A0002", "000102", "水泵"},
+                 {"B0001", "000201", "钢材"},   {"B0002", "000202", "线材"},
+                 {"B0003", "0003", "包装材料"}};
+    for (const auto& s : sorts)
+        dm().execute(QStringLiteral("UPDATE Goods SET SortCode = ?, SortName = ?, Supplier = ?, "
+                                    "SupplierName = ? WHERE Id = ?"),
+                     {QString::fromLatin1(s.sort), QString::fromUtf8(s.name), QStringLiteral("S001"),
+                      QStringLiteral("北方钢材厂"), QString::fromLatin1(s.id)});
+    dm().execute(QStringLiteral("UPDATE Goods SET PhotoBmp = ?, isbmp = 2, Id1 = 'DJ15', "
+                                "Factory = '上海', Package = '木箱', Positions = 'A-01-03', "
+                                "Unit1 = '箱', QtyRate = 2, MaxQuantity = 80, MinQuantity = 10, "
+                                "Remarks = '三相异步' WHERE Id = 'A0001'"),
+                 {EncodeJpeg(goodsExtrasPicture(640, 480), 92)});
+
+    TFrmGoodsData list;
+    list.resize(1000, 420);
+    list.show();
+    QApplication::processEvents();
+    list.Tvtemp->expandAll();
+    ASSERT_TRUE(list.LocateId(QStringLiteral("A0001")));
+    masterScreenshot(&list, QStringLiteral("goods-list.png"));
+
+    dialogs.onDialog([&](QDialog* d) {
+        auto& e = *static_cast<TFrmGoodsDataEdit*>(d);
+        EXPECT_EQ(e.PictureKind, 2);
+        masterScreenshot(d, QStringLiteral("goods-edit.png"));
+        e.BtCancelExit->click();
+        return d->result();
+    });
+    list.BtEdit->click();
+    list.closeForm();
+
+    TFrmGoodsSort tree;
+    tree.show();
+    QApplication::processEvents();
+    tree.Tvtemp->expandAll();
+    tree.Tvtemp->setCurrentItem(tree.nodeOf(QStringLiteral("0001")));
+    QTest::mouseClick(tree.Tvtemp->viewport(), Qt::LeftButton, {},
+                      tree.Tvtemp->visualItemRect(tree.nodeOf(QStringLiteral("0001"))).center());
+    masterScreenshot(&tree, QStringLiteral("category-tree.png"));
+}
+
+ERP_ON_BOTH_ENGINES(GoodsExtrasTest);
+
+}  // namespace
+}  // namespace erp::test
