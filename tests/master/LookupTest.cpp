@@ -463,7 +463,8 @@ TEST_P(LookupTest, GoodsModesAndCategories) {
         EXPECT_EQ(stock.ADOQuery1->recordCount(), 2);
         return int(QDialog::Accepted);
     });
-    header.ShowStock();
+    emit header.DBGrid1->customContextMenuRequested(QPoint(5, 5));  // the right mouse button
+    EXPECT_TRUE(dialogs.allAnswersUsed());
     header.BtConfirm->click();
     EXPECT_EQ(header.SelectedId, QStringLiteral("A0001"));
     EXPECT_EQ(header.SelectedName, QStringLiteral("电动机"));
