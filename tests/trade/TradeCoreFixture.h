@@ -1,0 +1,215 @@
+#pragma once
+
+// A fresh account set on each engine with a few goods, partners, warehouses
+// and accounts, and helpers that enter, save, modify and delete purchase
+// receipts and sales issues through the headless posting and BillStore,
+// the way the two forms do. Every scenario ends with the books agreeing with
+// their journals.
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+#include <optional>
+
+#include "BillStore.h"
+#include "BookCheck.h"
+#include "ExportStock.h"
+#include "LineAmounts.h"
+#include "TradePosting.h"
+#include "db/Connection.h"
+#include "db/SqlQuery.h"
+#include "support/DbFixture.h"
+#include "uFunction.h"
+
+namespace erp::trade_core_test {
+
+struct TcStock {
+    double quantity = 0;
+    double costSum = 0;
+    double costPrice = 0;
+    double lastInPrice = 0;
+    double ordInQty = 0;
+    double ordOutQty = 0;
+};
+
+// One line as the user enters it; the amounts come from the calculator.
+struct TcLine {
+    QString goods;
+    QString storage;
+    double quantity = 0;
+    double price = 0;
+    double rebate = 0;
+    double taxRate = 0;
+    QString orderNo;
+};
+
+class TradeCoreFixture : public test::EngineTest {
+  protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        if (IsSkipped()) return;
+        createAccountSetSchema();
+        saved_ = Rt();
+        RuntimeSettings& rt = Rt();
+        rt.QuantDeci = 2;
+        rt.PriceDeci = 2;
+        rt.SumDeci = 2;
+        rt.TaxRate = 0.17;
+        rt.IfTaxPrice = false;
+        rt.IfExcess = false;
+        rt.IsSelAcct = false;
+        rt.IsNoHint = false;
+        rt.SysDate = QDate(2026, 12, 14);
+        rt.StartDate = QDate(2026, 1, 1);
+        rt.UseName = QStringLiteral("张三");
+        stock_.setConnection(&conn());
+        stock_.setTableName(QStringLiteral("GoodsStock"));
+        exec("INSERT INTO Goods (Id, Name, Unit, InPrice, SalePrice1, LastInPrice) VALUES "
+             "('G1', '电动机', '台', 80, 120, 0), ('G2', '水泵', '台', 50, 70, 0)");
+        exec("INSERT INTO Client (Id, Name, IsClient, IsSupplier) VALUES "
+             "('S01', '北方钢材厂', 0, 1), ('C01', '华东电器商行', 1, 0)");
+        exec("INSERT INTO Storage (Id, Name) VALUES ('01', '成品仓'), ('02', '原料仓')");
+        exec("INSERT INTO Operationer (Id, Name) VALUES ('001', '李四')");
+        exec("INSERT INTO AccountSet (Id, Name, FirstSum, BalanceSum) VALUES "
+             "('A1', '现金', 1000, 1000), ('A2', '工商银行', 2000, 2000)");
+    }
+    void TearDown() override {
+        if (!IsSkipped()) {
+            QStringList diffs;
+            for (const BookDifference& d : CheckStockAndBalances(conn())) diffs << d.text();
+            EXPECT_TRUE(diffs.isEmpty()) << diffs.join(QLatin1Char('\n')).toStdString();
+        }
+        if (saved_) Rt() = *saved_;
+        EngineTest::TearDown();
+    }
+
+    void exec(const char* sql, const QVariantList& params = {}) {
+        conn().execute(QString::fromUtf8(sql), params);
+    }
+    QVariant value(const QString& sql, const QVariantList& params = {}) {
+        return conn().scalar(sql, params);
+    }
+    double number(const QString& sql, const QVariantList& params = {}) {
+        return value(sql, params).toDouble();
+    }
+    int count(const QString& sql, const QVariantList& params = {}) {
+        return value(sql, params).toInt();
+    }
+
+    std::optional<TcStock> stockOf(const QString& goods, const QString& storage) {
+        QSqlQuery q = conn().select(
+            QStringLiteral("SELECT Quantity, CostSum, CostPrice, LastInPrice, OrdInQty, OrdOutQty "
+                           "FROM GoodsStock WHERE GoodsId = ? AND StorageNo = ?"),
+            {goods, storage});
+        if (!q.next()) return std::nullopt;
+        return TcStock{q.value(0).toDouble(), q.value(1).toDouble(), q.value(2).toDouble(),
+                       q.value(3).toDouble(), q.value(4).toDouble(), q.value(5).toDouble()};
+    }
+    // Opening stock, so that the books agree with the row.
+    void openingStock(const QString& goods, const QString& storage, double qty, double costSum,
+                      double costPrice) {
+        conn().execute(QStringLiteral("INSERT INTO GoodsStock (GoodsId, StorageNo, Quantity, CostSum, "
+                                      "CostPrice, FirstQty, FirstSum, FirstPrice) "
+                                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                       {goods, storage, qty, costSum, costPrice, qty, costSum, costPrice});
+    }
+
+    static const TradeNames& names(TradeKind kind) { return TradeNames::Of(kind); }
+
+    // The lines of a stored document (none for an empty number), with the
+    // names the line grid shows.
+    std::unique_ptr<db::SqlQuery> openLines(TradeKind kind, const QString& billNo = QString()) {
+        auto q = std::make_unique<db::SqlQuery>(&conn());
+        q->setSql(QStringLiteral("SELECT d.*, g.Name AS GoodsName, s.Name AS StorageName, "
+                                 "g.QtyRate FROM %1 d LEFT JOIN Goods g ON g.Id = d.GoodsId "
+                                 "LEFT JOIN Storage s ON s.Id = d.StorageNo "
+                                 "WHERE d.BillNo = :BillNo ORDER BY d.ItemIndex")
+                      .arg(names(kind).detailTable));
+        q->setParam(QStringLiteral("BillNo"), billNo);
+        q->open();
+        return q;
+    }
+    static void addLine(db::DataSet& lines, const TcLine& l) {
+        lines.append();
+        lines.fieldByName(QStringLiteral("ItemIndex")).setValue(lines.recordCount() + 1);
+        lines.fieldByName(QStringLiteral("GoodsId")).setValue(l.goods);
+        lines.fieldByName(QStringLiteral("StorageNo")).setValue(l.storage);
+        lines.fieldByName(QStringLiteral("CostPrice")).setValue(0);
+        if (!l.orderNo.isEmpty()) lines.fieldByName(QStringLiteral("OrderNo")).setValue(l.orderNo);
+        const auto num = [](double v) { return QString::number(v, 'g', 15); };
+        ApplyLineText(lines, LineField::Price, num(l.price));
+        ApplyLineText(lines, LineField::Rebate, num(l.rebate));
+        ApplyLineText(lines, LineField::TaxRate, num(l.taxRate));
+        ApplyLineText(lines, LineField::Quantity, num(l.quantity));
+        lines.post();
+    }
+    // Sets the quantity of the line at position `item` (1-based).
+    static void setQuantity(db::DataSet& lines, int item, double qty) {
+        lines.setRecNo(item);
+        ApplyLineText(lines, LineField::Quantity, QString::number(qty, 'g', 15));
+        lines.post();
+    }
+
+    TradeHeader header(TradeKind kind) const {
+        TradeHeader h;
+        h.Dates = QDate(2026, 12, 10);
+        h.PartnerId = kind == TradeKind::Receipt ? QStringLiteral("S01") : QStringLiteral("C01");
+        h.PartnerName = kind == TradeKind::Receipt ? QStringLiteral("北方钢材厂")
+                                                   : QStringLiteral("华东电器商行");
+        h.ClerkId = QStringLiteral("001");
+        h.ClerkName = QStringLiteral("李四");
+        return h;
+    }
+
+    // Validates and saves: a new document when `billNo` is empty, else the
+    // stored one. Returns the refusal of the validation (nothing saved then)
+    // and the number in `savedNo`.
+    TradeRefusal save(TradeKind kind, const TradeHeader& h, db::DataSet& lines,
+                      const QString& billNo = QString(), QString* savedNo = nullptr,
+                      const TradeAsk& ask = {}) {
+        TradePosting posting(conn(), stock_, kind);
+        posting.Header = h;
+        posting.CostPrompts = costPrompts_;
+        const bool isNew = billNo.isEmpty();
+        TradeRefusal r = posting.Validate(lines, isNew, billNo, ask);
+        costPrompts_ = posting.CostPrompts;
+        if (r) return r;
+        BillStore store(conn(), ReadBillTables(conn(), names(kind).module), &stock_);
+        db::SqlQuery master;
+        const QString no =
+            store.Save(isNew, billNo, master, lines, posting.Steps(store, isNew, billNo));
+        if (savedNo) *savedNo = no;
+        lastPaymentNo_ = posting.PaymentNo();
+        return r;
+    }
+    QString saveOk(TradeKind kind, const TradeHeader& h, db::DataSet& lines,
+                   const QString& billNo = QString()) {
+        QString no;
+        const TradeRefusal r = save(kind, h, lines, billNo, &no);
+        EXPECT_FALSE(r) << r.message.toStdString();
+        return no;
+    }
+    QString saveNew(TradeKind kind, const TradeHeader& h, const QList<TcLine>& rows) {
+        auto lines = openLines(kind);
+        for (const TcLine& l : rows) addLine(*lines, l);
+        return saveOk(kind, h, *lines);
+    }
+    void remove(TradeKind kind, const QString& billNo) {
+        TradePosting posting(conn(), stock_, kind);
+        BillStore store(conn(), ReadBillTables(conn(), names(kind).module), &stock_);
+        store.Delete(billNo, posting.Steps(store, false, billNo));
+    }
+
+    TVQExportStock stock_;
+    QHash<QString, double> costPrompts_;
+    QString lastPaymentNo_;
+
+  private:
+    std::optional<RuntimeSettings> saved_;
+};
+
+}  // namespace erp::trade_core_test
