@@ -137,7 +137,7 @@ TTradeBillForm::TTradeBillForm(Side side, QWidget* parent) : TMDIBaseBill(parent
     auto totals = DBSumList1->OnSumListChanged;
     DBSumList1->OnSumListChanged = [this, totals](TDBSumList& list) {
         if (totals) totals(list);
-        refreshTaxTotal();
+        Edit3->setText(tradeNumberText(list.SumOf(QStringLiteral("TaxSums")), Rt().SumDeci));
     };
     connect(PopupMenu4, &QMenu::aboutToShow, this, [this] { runAction([this] { PopupMenu4Popup(); }); });
 
@@ -334,6 +334,7 @@ void TTradeBillForm::InitForm() {
                                                              : QString());
         AdoqBillDlt->setSql(sql);
     }
+    for (TMyEdit* e : {EditPartner, EditStorage, EditOperationer}) e->SetAConnection(&DMData().ADOConnection1());
     ReportFile = texts_.reportClass + QStringLiteral(".rmf");
     HelpPage = texts_.helpPage;
     LastEntryField = QStringLiteral("TaxRate");
@@ -594,6 +595,17 @@ void TTradeBillForm::ShowBill() {
 void TTradeBillForm::BuildPrintSql() {
     PrintView = texts_.printView;
     TMDIBaseBill::BuildPrintSql();
+    // The installed default layout names the goods code "商品编号"; the lines
+    // carry it when the user's layout does not print it under that title.
+    QString sql = ADOqPrintDlt->sql();
+    const int from = sql.indexOf(QStringLiteral(" FROM "));
+    if (from > 0 && !sql.left(from).contains(QStringLiteral("\"商品编号\""))) {
+        sql.insert(from, QStringLiteral(", GoodsId AS \"商品编号\""));
+        const QVariant billNo = ADOqPrintDlt->param(QStringLiteral("BillNo"));
+        ADOqPrintDlt->close();
+        ADOqPrintDlt->setSql(sql);
+        ADOqPrintDlt->setParam(QStringLiteral("BillNo"), billNo);
+    }
     BuildMasterPrintSql();
 }
 
@@ -805,10 +817,6 @@ void TTradeBillForm::BtAllPayClick() {
     if (EditDecSum->text().trimmed().isEmpty()) EditDecSum->setText(QStringLiteral("0"));
     const double total = editValue(Edit2);
     EditPay->setText(QString::number(RoundDigits(Rt().SumDeci, total - editValue(EditDecSum)), 'f', Rt().SumDeci));
-}
-
-void TTradeBillForm::refreshTaxTotal() {
-    Edit3->setText(tradeNumberText(DBSumList1->SumOf(QStringLiteral("TaxSums")), Rt().SumDeci));
 }
 
 void TTradeBillForm::PopupMenu4Popup() {

@@ -182,7 +182,6 @@ class TTradeBillForm : public TMDIBaseBill {
     void buildFooter();
     void buildTools();
     void setLookupResult(TMyEdit* edit, const QString& id, const QString& name);
-    void refreshTaxTotal();
     void showPartnerBalance(const QString& code, const QString& text);
 
     Side side_;

@@ -1,0 +1,132 @@
+#pragma once
+
+// An account set behind DMData with what the purchase receipt and the sales
+// issue windows need: a supplier and a customer, a warehouse, a clerk, a cash
+// account, three goods; scripted dialogs; stand-in lookups of the master-data
+// part (registered by class name, answering what the test queues); the goods
+// lookup of the line entry answering with queued goods codes.
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QStringList>
+#include <deque>
+#include <memory>
+
+#include "BookCheck.h"
+#include "LineLookups.h"
+#include "MainMenu.h"
+#include "Paths.h"
+#include "db/DataSet.h"
+#include "support/DbFixture.h"
+#include "support/ScriptedDialogs.h"
+#include "uDMData.h"
+#include "uFindCode.h"
+#include "uFunction.h"
+
+namespace erp::trade_form_test {
+
+class TradeFormTest : public test::EngineTest {
+  protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        if (IsSkipped()) return;
+        Rt() = RuntimeSettings{};
+        Rt().UseCode = QStringLiteral("Admin");
+        Rt().UseName = QStringLiteral("系统管理员");
+        Rt().SysDate = QDate(2026, 12, 14);
+        Rt().StartDate = QDate(2026, 1, 1);
+        Rt().QuantDeci = Rt().PriceDeci = Rt().SumDeci = 2;
+        Rt().TaxRate = 0.17;
+        Rt().BillLen = 100;
+        Rt().SelPrice = QStringLiteral("上次销售价");
+        createAccountSetSchema();
+        SetDMData(std::make_unique<TDMData>(openAnother()));
+        ClearMenuRegistrations();
+        db::Connection& c = dm();
+        c.execute(QStringLiteral("INSERT INTO Client (Id, Name, Tel, Addr, IsSupplier, IsClient) VALUES "
+                                 "('S01', '宁波精工轴承制造厂', '0574-8888', '宁波市江北区', 1, 0), "
+                                 "('K01', '上海机电设备公司', '021-6666', '上海市浦东新区', 0, 1)"));
+        c.execute(QStringLiteral("INSERT INTO Storage (Id, Name) VALUES ('CK01', '一号仓库')"));
+        c.execute(QStringLiteral("INSERT INTO Operationer (Id, Name) VALUES ('Y01', '李明')"));
+        c.execute(QStringLiteral("INSERT INTO AccountSet (Id, Name, FirstSum, BalanceSum) VALUES "
+                                 "('A01', '现金', 1000, 1000)"));
+        c.execute(QStringLiteral(
+            "INSERT INTO Goods (Id, Name, Unit, Standard, Model, InPrice, SalePrice1, LastInPrice) VALUES "
+            "('G001', '深沟球轴承', '套', '6204', 'ZZ', 10, 15, 12), "
+            "('G002', '圆锥滚子轴承', '套', '30205', 'P5', 20, 30, 0), "
+            "('G003', '推力球轴承', '个', '51105', '', 8, 12, 0)"));
+        // Stand-ins of the master-data lookups: each answers the next queued code.
+        for (const char* cls : {"TFrmFindSupplier", "TFrmFindClient", "TFrmFindStorage", "TFrmFindOperationer",
+                                "TFrmFindDepartment", "TFrmFindAccount"})
+            RegisterForm(QString::fromLatin1(cls), [] { return new TFrmFindCode; });
+        SetGoodsLookup([this](QWidget*, const GoodsLookupRequest&) {
+            GoodsLookupResult r;
+            if (goodsPicks_.empty()) return r;
+            r.ok = true;
+            r.ticked = goodsPicks_.front();
+            goodsPicks_.pop_front();
+            return r;
+        });
+    }
+    void TearDown() override {
+        if (!IsSkipped()) {
+            SetGoodsLookup(nullptr);
+            ClearMenuRegistrations();
+            QStringList diffs;
+            for (const BookDifference& d : CheckStockAndBalances(dm())) diffs << d.text();
+            EXPECT_TRUE(diffs.isEmpty()) << diffs.join(QLatin1Char('\n')).toStdString();
+            SetDMData(nullptr);
+            Rt() = RuntimeSettings{};
+        }
+        EngineTest::TearDown();
+    }
+
+    db::Connection& dm() { return DMData().ADOConnection1(); }
+    QVariant value(const QString& sql, const QVariantList& params = {}) { return dm().scalar(sql, params); }
+
+    // The next lookup dialog picks `id` (and `name`, when the list shows names).
+    void pick(const QString& id, const QString& name = {}) {
+        dialogs_.onDialog([id, name](QDialog* d) {
+            auto* lookup = dynamic_cast<TFrmFindCode*>(d);
+            EXPECT_NE(lookup, nullptr);
+            if (!lookup) return int(QDialog::Rejected);
+            lookup->SelectedId = id;
+            lookup->SelectedName = name;
+            return int(QDialog::Accepted);
+        });
+    }
+    // The next goods lookup ticks these goods.
+    void pickGoods(const QStringList& ids) { goodsPicks_.push_back(ids); }
+
+    // A stock row that came in as opening stock, so the books agree with it.
+    void addOpeningStock(const QString& goods, const QString& storage, double quantity, double costSum) {
+        dm().execute(QStringLiteral("INSERT INTO GoodsStock (GoodsId, StorageNo, Quantity, CostSum, CostPrice, "
+                                    "FirstQty, FirstSum, FirstPrice) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                     {goods, storage, quantity, costSum, costSum / quantity, quantity, costSum, costSum / quantity});
+    }
+
+    // The line of `goods` becomes current (the lines are cached in the window).
+    static void gotoLine(db::DataSet& lines, const QString& goods) {
+        ASSERT_TRUE(lines.locate(QStringLiteral("GoodsId"), goods)) << goods.toStdString();
+    }
+    // Types a cell of the current line the way the grid's editor does.
+    static void type(db::DataSet& lines, const char* field, const QString& text) {
+        if (lines.state() == db::DataSetState::Browse) lines.edit();
+        lines.fieldByName(QString::fromLatin1(field)).setText(text);
+        lines.post();
+    }
+
+    test::ScriptedDialogs dialogs_;
+    std::deque<QStringList> goodsPicks_;
+};
+
+// The installed default report templates of the source tree in a scratch
+// program folder, so that "打印(&P)" finds them.
+inline QString tradeSourceReportDir() {
+    return QFileInfo(QStringLiteral(__FILE__)).absoluteDir().absoluteFilePath(QStringLiteral("../../report"));
+}
+
+}  // namespace erp::trade_form_test

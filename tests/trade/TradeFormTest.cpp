@@ -1,0 +1,433 @@
+// The purchase receipt and sales issue windows used the way a new user would:
+// header through the lookups, goods through the goods lookup, quantities and
+// prices typed into the lines, saved, reviewed, printed, changed and deleted;
+// the issue's price warnings and stock cost prompt; lines taken from a
+// purchase order. Both engines; the books agree with their journals at the end.
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include "DBGrid.h"
+#include "MyEdit.h"
+#include "TradeFormFixture.h"
+#include "TradeForms.h"
+#include "db/SqlQuery.h"
+#include "report/PreparedReport.h"
+#include "report/ReportRender.h"
+#include "uBillIn.h"
+#include "uBillOut.h"
+#include "uInputCostPrice.h"
+#include "uReport.h"
+#include "uSelectOrder.h"
+
+namespace erp::trade_form_test {
+namespace {
+
+using trade::TFrmBillIn;
+using trade::TFrmBillOut;
+
+// Where the pictures and printed pages go: ERP_SCREENSHOT_DIR, else a scratch folder.
+QString tradeFormOutDir(const QTemporaryDir& scratch) {
+    const QString dir = qEnvironmentVariable("ERP_SCREENSHOT_DIR");
+    if (dir.isEmpty()) return scratch.path();
+    QDir().mkpath(dir);
+    return dir;
+}
+
+class TradeFormsTest : public TradeFormTest {};
+
+TEST_P(TradeFormsTest, ReceiptEnteredSavedReviewedPrintedChangedAndDeleted) {
+    trade::RegisterTradeForms();
+    TFrmBillIn f;
+    f.resize(1240, 640);
+    f.show();
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("采购入仓单"));
+    EXPECT_EQ(f.MasterTable, QStringLiteral("GoodsIn"));
+    EXPECT_EQ(f.DetailTable, QStringLiteral("DetailGsIn"));
+    EXPECT_EQ(f.ReportClass, QStringLiteral("GoodsIn"));
+    EXPECT_EQ(f.ReportFile, QStringLiteral("GoodsIn.rmf"));
+
+    f.BtAdd->click();
+    ASSERT_EQ(f.EditNo->text(), QStringLiteral("新单"));
+    ASSERT_TRUE(f.Panel2->isEnabled());
+    pick(QStringLiteral("S01"), QStringLiteral("宁波精工轴承制造厂"));
+    f.SpeedButton2->click();
+    pick(QStringLiteral("CK01"), QStringLiteral("一号仓库"));
+    f.SpeedButton3->click();
+    pick(QStringLiteral("Y01"));  // a list without names: the edit finds the name itself
+    f.SpeedButton1->click();
+    EXPECT_EQ(f.EditSupplier->Hint(), QStringLiteral("S01"));
+    EXPECT_EQ(f.EditStorage->Hint(), QStringLiteral("CK01"));
+    EXPECT_EQ(f.DefaultStorage, QStringLiteral("CK01"));
+    EXPECT_EQ(f.EditOperationer->Hint(), QStringLiteral("Y01"));
+    EXPECT_EQ(f.Label13->text(), QStringLiteral("供应商欠付:"));
+
+    // Two goods ticked in the goods lookup; the defaults come from the goods.
+    pickGoods({QStringLiteral("G001"), QStringLiteral("G002")});
+    f.LineGrid->SetSelectedIndex(0);
+    f.DBGrid1DblClick();
+    db::SqlQuery& lines = *f.AdoqBillDlt;
+    ASSERT_EQ(lines.recordCount(), 2);
+    gotoLine(lines, QStringLiteral("G001"));
+    EXPECT_DOUBLE_EQ(lines.fieldByName("Price").asFloat(), 10);
+    EXPECT_DOUBLE_EQ(lines.fieldByName("TaxRate").asFloat(), 0.17);
+    EXPECT_EQ(lines.fieldByName("StorageNo").asString(), QStringLiteral("CK01"));
+    EXPECT_DOUBLE_EQ(lines.fieldByName("Sums").asFloat(), 11.7);  // 10 × 1 × 1.17
+    type(lines, "Quantity", QStringLiteral("10"));
+    EXPECT_DOUBLE_EQ(lines.fieldByName("Sums").asFloat(), 117);
+    EXPECT_DOUBLE_EQ(lines.fieldByName("TaxSums").asFloat(), 17);
+    gotoLine(lines, QStringLiteral("G002"));
+    type(lines, "Quantity", QStringLiteral("5"));
+    // An amount typed: the price follows from it (tax added to the price).
+    type(lines, "Sums", QStringLiteral("128.7"));
+    EXPECT_DOUBLE_EQ(lines.fieldByName("Price").asFloat(), 22);
+    type(lines, "Price", QStringLiteral("20"));
+    EXPECT_EQ(f.Edit1->text(), QStringLiteral("15.00"));
+    EXPECT_EQ(f.Edit2->text(), QStringLiteral("234.00"));
+    EXPECT_EQ(f.Edit3->text(), QStringLiteral("34.00"));
+
+    f.CmbPiao->setCurrentIndex(f.CmbPiao->findText(QStringLiteral("增值税发票")));
+    f.EditOriginal->setText(QStringLiteral("FP0023188"));
+    f.EditDecSum->setText(QStringLiteral("4"));
+    f.BtAllPay->click();
+    EXPECT_EQ(f.EditPay->text(), QStringLiteral("230.00"));
+    f.EditPay->setText(QStringLiteral("200"));
+    pick(QStringLiteral("A01"));
+    f.SpeedButton4->click();
+    EXPECT_EQ(f.EditAccount->text(), QStringLiteral("A01"));
+
+    f.BtSave->click();
+    ASSERT_TRUE(dialogs_.messages().isEmpty()) << dialogs_.lastMessage().toStdString();
+    const QString no = QStringLiteral("JH261214001");
+    ASSERT_EQ(f.EditNo->text(), no);
+    EXPECT_EQ(f.EditState, TMDIBase::Browse);
+    EXPECT_TRUE(f.BtPrint->isEnabled());
+    // What the save wrote: master, payment document, account, stock at the
+    // VAT-free cost, supplier prices.
+    EXPECT_EQ(value("SELECT Supplier FROM GoodsIn WHERE BillNo = ?", {no}).toString(), QStringLiteral("S01"));
+    EXPECT_EQ(value("SELECT FormType FROM GoodsIn WHERE BillNo = ?", {no}).toString(), QStringLiteral("增值税发票"));
+    EXPECT_DOUBLE_EQ(value("SELECT TotalSum FROM GoodsIn WHERE BillNo = ?", {no}).toDouble(), 234);
+    EXPECT_EQ(value("SELECT FundBillNo FROM GoodsIn WHERE BillNo = ?", {no}).toString(), QStringLiteral("FK261214001"));
+    EXPECT_DOUBLE_EQ(value("SELECT ThisPay FROM DetailPay WHERE BillNo = ?", {no}).toDouble(), 200);
+    EXPECT_DOUBLE_EQ(value("SELECT BalanceSum FROM AccountSet WHERE Id = 'A01'").toDouble(), 800);
+    EXPECT_DOUBLE_EQ(value("SELECT CostSum FROM GoodsStock WHERE GoodsId = 'G001' AND StorageNo = 'CK01'").toDouble(), 100);
+    EXPECT_DOUBLE_EQ(value("SELECT Quantity FROM GoodsStock WHERE GoodsId = 'G002' AND StorageNo = 'CK01'").toDouble(), 5);
+    EXPECT_DOUBLE_EQ(value("SELECT Price FROM SupplierPrice WHERE GoodsId = 'G002' AND Supplier = 'S01'").toDouble(), 20);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM DetailGsIn WHERE BillNo = ?", {no}).toInt(), 2);
+    // The saved document as shown again.
+    EXPECT_EQ(f.EditSupplier->text(), QStringLiteral("宁波精工轴承制造厂"));
+    EXPECT_EQ(f.EditPay->text().toDouble(), 200);
+
+    // The payment history of the receipt.
+    dialogs_.onDialog([](QDialog* d) {
+        auto* paid = d->findChild<QLineEdit*>(QStringLiteral("EditBePay"));
+        auto* due = d->findChild<QLineEdit*>(QStringLiteral("EditTotal"));
+        EXPECT_TRUE(paid && paid->text().toDouble() == 200) << (paid ? paid->text().toStdString() : "");
+        EXPECT_TRUE(due && due->text().toDouble() == 230) << (due ? due->text().toStdString() : "");
+        return int(QDialog::Accepted);
+    });
+    f.BtPayProc->click();
+
+    // Review, then printing through the report template manager to PDF.
+    f.BtCheck->click();
+    EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("审核成功!"));
+    EXPECT_EQ(value("SELECT CheckStr FROM GoodsIn WHERE BillNo = ?", {no}).toString(), QStringLiteral("已审核"));
+    f.BtEdit->click();
+    EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("单据已经审核,不能修改!"));
+    EXPECT_EQ(f.EditState, TMDIBase::Browse);
+
+    QTemporaryDir base;
+    Paths::setBaseDirOverride(base.path());
+    QDir().mkpath(Paths::reportDir());
+    for (const QString& file : QDir(tradeSourceReportDir()).entryList({QStringLiteral("*.rmf")}))
+        QFile::copy(tradeSourceReportDir() + QLatin1Char('/') + file, Paths::reportDir() + QLatin1Char('/') + file);
+    QTemporaryDir scratch;
+    const QString pdf = QDir(tradeFormOutDir(scratch))
+                            .filePath(QStringLiteral("bill-in-%1.pdf")
+                                          .arg(GetParam() == db::Engine::SQLite ? "sqlite" : "pg"));
+    dialogs_.onDialog([&](QDialog* d) {
+        auto* report = qobject_cast<TFrmReport*>(d);
+        EXPECT_NE(report, nullptr);
+        if (!report) return int(QDialog::Rejected);
+        try {
+            report::exportPdf(report->PrepareCurrent(), pdf);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "printing failed: " << e.what();
+        }
+        return int(QDialog::Accepted);
+    });
+    f.BtPrint->click();
+    Paths::setBaseDirOverride({});
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    if (text.waitForFinished() && text.exitCode() == 0) {
+        const QString printed = QString::fromUtf8(text.readAllStandardOutput()).remove(QLatin1Char(' '));
+        for (const QString& s : {no, QStringLiteral("宁波精工轴承制造厂"), QStringLiteral("深沟球轴承"),
+                                 QStringLiteral("G002")})
+            EXPECT_TRUE(printed.contains(s)) << s.toStdString() << "\n" << printed.toStdString();
+    }
+
+    // Un-reviewed, the paid receipt cannot be deleted before its payment.
+    f.BtReCheck->click();
+    f.BtDelete->click();
+    EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("单据已经开始付款,请先到付款单删除!"));
+    EXPECT_EQ(value("SELECT COUNT(*) FROM GoodsIn").toInt(), 1);
+
+    // Changed to no payment: the payment document goes, the account gets the money back.
+    f.BtEdit->click();
+    ASSERT_EQ(f.EditState, TMDIBase::Modify);
+    f.EditPay->setText(QStringLiteral("0"));
+    f.BtSave->click();
+    ASSERT_EQ(f.EditState, TMDIBase::Browse) << dialogs_.lastMessage().toStdString();
+    EXPECT_EQ(value("SELECT COUNT(*) FROM GoodsPay").toInt(), 0);
+    EXPECT_DOUBLE_EQ(value("SELECT BalanceSum FROM AccountSet WHERE Id = 'A01'").toDouble(), 1000);
+    EXPECT_EQ(value("SELECT COALESCE(FundBillNo, '') FROM GoodsIn WHERE BillNo = ?", {no}).toString(), QString());
+    EXPECT_DOUBLE_EQ(value("SELECT Quantity FROM GoodsStock WHERE GoodsId = 'G001' AND StorageNo = 'CK01'").toDouble(), 10);
+
+    // A red reversal is neither changed nor deleted from here.
+    dm().execute(QStringLiteral("UPDATE GoodsIn SET isRed = 1"));
+    f.BtClose->click();
+    f.BtFirstClick();
+    ASSERT_EQ(f.EditNo->text(), no);
+    f.BtEdit->click();
+    EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("此单是红冲单,不能修改!"));
+    EXPECT_EQ(f.EditState, TMDIBase::Browse);
+    dm().execute(QStringLiteral("UPDATE GoodsIn SET isRed = 0"));
+
+    // Deleted: stock back to nothing.
+    dialogs_.answer(true);
+    f.BtDelete->click();
+    EXPECT_EQ(value("SELECT COUNT(*) FROM GoodsIn").toInt(), 0);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM DetailGsIn").toInt(), 0);
+    EXPECT_DOUBLE_EQ(value("SELECT Quantity FROM GoodsStock WHERE GoodsId = 'G001' AND StorageNo = 'CK01'").toDouble(), 0);
+    EXPECT_EQ(f.EditNo->text(), QString());
+    EXPECT_TRUE(dialogs_.allAnswersUsed());
+}
+
+TEST_P(TradeFormsTest, ReceiptRefusalsAreShownAndNothingIsWritten) {
+    TFrmBillIn f;
+    f.show();
+    f.BtAdd->click();
+    // What the user left out, in the order the checks meet it.
+    f.BtSave->click();
+    EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("请输入供应商,否则不能保存!"));
+    pick(QStringLiteral("S01"), QStringLiteral("宁波精工轴承制造厂"));
+    f.SpeedButton2->click();
+    f.BtSave->click();
+    EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("请输入业务明细数据,否则不能保存!"));
+    pickGoods({QStringLiteral("G001")});
+    f.LineGrid->SetSelectedIndex(0);
+    f.DBGrid1DblClick();
+    type(*f.AdoqBillDlt, "Quantity", QString());  // emptied: 0
+    f.BtSave->click();
+    ASSERT_FALSE(dialogs_.shown().isEmpty());
+    EXPECT_EQ(dialogs_.shown().last().title, QStringLiteral("错误"));
+    EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("G001数量为零,不能存盘!"));
+    // Returned goods without any stock in the warehouse.
+    type(*f.AdoqBillDlt, "Quantity", QStringLiteral("-2"));
+    f.BtSave->click();
+    EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("G001仓库编码为空,不能存盘!"));
+    f.AdoqBillDlt->edit();
+    f.AdoqBillDlt->fieldByName("StorageNo").setText(QStringLiteral("CK01"));
+    f.AdoqBillDlt->post();
+    f.BtSave->click();
+    EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("G001 没有库存数量!"));
+    // A date after the business date asks first; No keeps the entry.
+    type(*f.AdoqBillDlt, "Quantity", QStringLiteral("2"));
+    f.DateTime->setDate(QDate(2026, 12, 20));
+    dialogs_.answer(false);
+    f.BtSave->click();
+    EXPECT_TRUE(dialogs_.shown().last().text.startsWith(QStringLiteral("录单日期:")));
+    EXPECT_EQ(f.EditState, TMDIBase::Add);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM GoodsIn").toInt(), 0);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM GoodsStock").toInt(), 0);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM GsInOutDlt").toInt(), 0);
+    f.SetState(TMDIBase::Browse);
+}
+
+TEST_P(TradeFormsTest, IssueWarnsOnPricesAsksCostAndPostsAtAverageCost) {
+    addOpeningStock(QStringLiteral("G001"), QStringLiteral("CK01"), 20, 200);
+    TFrmBillOut f;
+    f.resize(1240, 640);
+    f.show();
+    EXPECT_EQ(f.MasterTable, QStringLiteral("GoodsOut"));
+    f.BtAdd->click();
+    pick(QStringLiteral("K01"), QStringLiteral("上海机电设备公司"));
+    f.SpeedButton2->click();
+    f.EditPartnerExit();  // leaving the customer edit
+    EXPECT_EQ(f.EditDeliAddr->text(), QStringLiteral("上海市浦东新区"));
+    EXPECT_EQ(f.Label15->text(), QStringLiteral("客户欠收:"));
+    pick(QStringLiteral("CK01"), QStringLiteral("一号仓库"));
+    f.SpeedButton3->click();
+
+    pickGoods({QStringLiteral("G001"), QStringLiteral("G003")});
+    f.LineGrid->SetSelectedIndex(0);
+    f.DBGrid1DblClick();
+    db::SqlQuery& lines = *f.AdoqBillDlt;
+    gotoLine(lines, QStringLiteral("G001"));
+    EXPECT_DOUBLE_EQ(lines.fieldByName("Price").asFloat(), 15);  // SalePrice1: no customer price yet
+    type(lines, "Quantity", QStringLiteral("4"));
+    // Price warnings: below the stock cost (10), then below the last purchase price (12).
+    struct PriceCase {
+        const char* price;
+        const char* warning;
+    };
+    for (const PriceCase& c : {PriceCase{"9", "注意:销售价低于成本价!"}, PriceCase{"11", "注意:销售价低于上次进货价!"},
+                               PriceCase{"13", ""}}) {
+        dialogs_.clear();
+        type(lines, "Price", QString::fromLatin1(c.price));
+        EXPECT_EQ(dialogs_.messages().join('|'), QString::fromUtf8(c.warning)) << c.price;
+    }
+    EXPECT_DOUBLE_EQ(lines.fieldByName("Sums").asFloat(), 60.84);  // 13 × 4 × 1.17
+
+    // G003 has no stock row: the cost prompt asks; cancelled, nothing is written.
+    gotoLine(lines, QStringLiteral("G003"));
+    type(lines, "Quantity", QStringLiteral("1"));
+    dialogs_.onDialog([](QDialog* d) {
+        auto* prompt = dynamic_cast<trade::TFrmInputCostPrice*>(d);
+        EXPECT_NE(prompt, nullptr);
+        if (prompt) {
+            EXPECT_EQ(prompt->EditGoods->text(), QStringLiteral("G003/推力球轴承"));
+        }
+        return int(QDialog::Rejected);
+    });
+    dialogs_.clear();
+    f.BtSave->click();
+    EXPECT_EQ(f.EditState, TMDIBase::Add);
+    EXPECT_TRUE(dialogs_.messages().isEmpty()) << dialogs_.lastMessage().toStdString();
+    EXPECT_EQ(value("SELECT COUNT(*) FROM GoodsStock WHERE GoodsId = 'G003'").toInt(), 0);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM GoodsOut").toInt(), 0);
+
+    // Without that line the issue goes out at the average cost, paid at once.
+    gotoLine(lines, QStringLiteral("G003"));
+    f.N2Click();
+    ASSERT_EQ(lines.recordCount(), 1);
+    f.EditPay->setText(QStringLiteral("60"));
+    f.EditAccount->setText(QStringLiteral("A01"));
+    f.EditLimitDay->setText(QString());
+    f.BtSave->click();
+    ASSERT_EQ(f.EditNo->text(), QStringLiteral("XS261214001")) << dialogs_.lastMessage().toStdString();
+    EXPECT_EQ(f.EditLimitDay->text(), QStringLiteral("0"));
+    EXPECT_EQ(value("SELECT FundBillNo FROM GoodsOut").toString(), QStringLiteral("SK261214001"));
+    EXPECT_EQ(value("SELECT DeliAddr FROM GoodsOut").toString(), QStringLiteral("上海市浦东新区"));
+    EXPECT_DOUBLE_EQ(value("SELECT CostSum FROM DetailGsO").toDouble(), 40);
+    EXPECT_DOUBLE_EQ(value("SELECT Quantity FROM GoodsStock WHERE GoodsId = 'G001'").toDouble(), 16);
+    EXPECT_DOUBLE_EQ(value("SELECT BalanceSum FROM AccountSet WHERE Id = 'A01'").toDouble(), 1060);
+    EXPECT_DOUBLE_EQ(value("SELECT Price FROM ClientPrice WHERE GoodsId = 'G001' AND Client = 'K01'").toDouble(), 13);
+    dialogs_.answer(true);
+    f.BtDelete->click();
+    EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("单据已经开始收款,请先到收款单删除!"));
+}
+
+TEST_P(TradeFormsTest, ReceiptTakesOverTickedOrderLines) {
+    dm().execute(QStringLiteral("INSERT INTO GoodsInOrder (BillNo, Dates, Supplier) VALUES ('CD261210001', '2026-12-10', 'S01')"));
+    dm().execute(QStringLiteral(
+        "INSERT INTO DetailInOrder (BillNo, ItemIndex, GoodsId, StorageNo, Quantity, BeQuantity, Price, Rebate, TaxRate, Sums) "
+        "VALUES ('CD261210001', 1, 'G001', 'CK01', 10, 0, 10, 0, 0, 100), "
+        "('CD261210001', 2, 'G002', 'CK01', 4, 1, 20, 0, 0, 80)"));
+    // The order put its quantities on the stock rows.
+    for (const char* g : {"G001", "G002"})
+        dm().execute(QStringLiteral("INSERT INTO GoodsStock (GoodsId, StorageNo, Quantity, CostSum, CostPrice, OrdInQty) "
+                                    "VALUES (?, 'CK01', 0, 0, 0, ?)"),
+                     {QString::fromLatin1(g), QString::fromLatin1(g) == QLatin1String("G001") ? 10 : 3});
+    TFrmBillIn f;
+    f.show();
+    f.BtAdd->click();
+    f.BtOrder->click();
+    EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("请首先选择供应商!"));
+    pick(QStringLiteral("S01"), QStringLiteral("宁波精工轴承制造厂"));
+    f.SpeedButton2->click();
+    dialogs_.onDialog([](QDialog* d) {
+        auto* picker = dynamic_cast<trade::TFrmSelectInOrder*>(d);
+        EXPECT_NE(picker, nullptr);
+        if (!picker) return int(QDialog::Rejected);
+        EXPECT_EQ(picker->PartnerId, QStringLiteral("S01"));
+        picker->BtAll->click();
+        picker->bt_ok->click();
+        return picker->result();
+    });
+    f.BtOrder->click();
+    db::SqlQuery& lines = *f.AdoqBillDlt;
+    ASSERT_EQ(lines.recordCount(), 2);
+    gotoLine(lines, QStringLiteral("G002"));
+    EXPECT_DOUBLE_EQ(lines.fieldByName("Quantity").asFloat(), 3);  // what is still open
+    EXPECT_EQ(lines.fieldByName("OrderNo").asString(), QStringLiteral("CD261210001"));
+    EXPECT_DOUBLE_EQ(lines.fieldByName("Sums").asFloat(), 60);
+    EXPECT_EQ(lines.fieldByName("ItemIndex").asInteger(), 2);
+    f.BtSave->click();
+    ASSERT_EQ(f.EditNo->text(), QStringLiteral("JH261214001")) << dialogs_.lastMessage().toStdString();
+    EXPECT_DOUBLE_EQ(value("SELECT BeQuantity FROM DetailInOrder WHERE GoodsId = 'G001'").toDouble(), 10);
+    EXPECT_DOUBLE_EQ(value("SELECT BeQuantity FROM DetailInOrder WHERE GoodsId = 'G002'").toDouble(), 4);
+    EXPECT_DOUBLE_EQ(value("SELECT OrdInQty FROM GoodsStock WHERE GoodsId = 'G001'").toDouble(), 0);
+    // Saving the unchanged receipt again does not count the order twice.
+    f.BtEdit->click();
+    f.BtSave->click();
+    EXPECT_DOUBLE_EQ(value("SELECT BeQuantity FROM DetailInOrder WHERE GoodsId = 'G002'").toDouble(), 4);
+    EXPECT_DOUBLE_EQ(value("SELECT OrdInQty FROM GoodsStock WHERE GoodsId = 'G002'").toDouble(), 0);
+}
+
+// Pictures of both windows holding a saved document with lines, for a person
+// to look at; written only when ERP_SCREENSHOT_DIR names a folder.
+TEST_P(TradeFormsTest, PicturesOfBothWindows) {
+    const QString dir = qEnvironmentVariable("ERP_SCREENSHOT_DIR");
+    if (dir.isEmpty() || GetParam() != db::Engine::SQLite) GTEST_SKIP() << "set ERP_SCREENSHOT_DIR";
+    QDir().mkpath(dir);
+    addOpeningStock(QStringLiteral("G003"), QStringLiteral("CK01"), 50, 400);
+    auto fill = [&](trade::TTradeBillForm& f, const QString& partner, const QString& name) {
+        f.resize(1240, 560);
+        f.show();
+        f.BtAdd->click();
+        pick(partner, name);
+        f.SpeedButton2->click();
+        pick(QStringLiteral("CK01"), QStringLiteral("一号仓库"));
+        f.SpeedButton3->click();
+        pick(QStringLiteral("Y01"), QStringLiteral("李明"));
+        f.SpeedButton1->click();
+        pickGoods({QStringLiteral("G001"), QStringLiteral("G002"), QStringLiteral("G003")});
+        f.LineGrid->SetSelectedIndex(0);
+        f.DBGrid1DblClick();
+        int q = 3;
+        for (const char* g : {"G001", "G002", "G003"}) {
+            gotoLine(*f.AdoqBillDlt, QString::fromLatin1(g));
+            type(*f.AdoqBillDlt, "Quantity", QString::number(q));
+            q += 4;
+        }
+        f.CmbPiao->setCurrentIndex(0);
+        f.EditOriginal->setText(QStringLiteral("FP0023188"));
+        f.EditPay->setText(QStringLiteral("100"));
+        f.EditAccount->setText(QStringLiteral("A01"));
+    };
+    TFrmBillIn in;
+    fill(in, QStringLiteral("S01"), QStringLiteral("宁波精工轴承制造厂"));
+    in.BtSave->click();
+    ASSERT_EQ(in.EditNo->text(), QStringLiteral("JH261214001")) << dialogs_.lastMessage().toStdString();
+    QApplication::processEvents();
+    EXPECT_TRUE(in.grab().save(QDir(dir).filePath(QStringLiteral("bill-in.png"))));
+
+    TFrmBillOut out;
+    dialogs_.clear();
+    fill(out, QStringLiteral("K01"), QStringLiteral("上海机电设备公司"));
+    out.EditDeliAddr->setText(QStringLiteral("上海市浦东新区张江路88号"));
+    out.EditLimitDay->setText(QStringLiteral("30"));
+    gotoLine(*out.AdoqBillDlt, QStringLiteral("G003"));
+    type(*out.AdoqBillDlt, "Quantity", QStringLiteral("6"));
+    out.BtSave->click();
+    ASSERT_EQ(out.EditNo->text(), QStringLiteral("XS261214001")) << dialogs_.lastMessage().toStdString();
+    QApplication::processEvents();
+    EXPECT_TRUE(out.grab().save(QDir(dir).filePath(QStringLiteral("bill-out.png"))));
+}
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Engines, TradeFormsTest,
+                         ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL), test::engineParamName);
+
+}  // namespace erp::trade_form_test
