@@ -267,6 +267,11 @@ void TFrmClientData::TvtempClick() {
              params);
 }
 
+void TFrmClientData::BtFindClick() {
+    RequireRight(QStringLiteral("Rbrow"));
+    RunConditionFind();
+}
+
 void TFrmClientData::SbtFindClick() {
     RequireRight(QStringLiteral("Rbrow"));
     QVariantList params;

@@ -51,6 +51,8 @@ public:
     QComboBox* CbxType = nullptr;  // 全部, 客户, 供应商, 两者, 两者都不
     QTreeWidget* Tvtemp = nullptr;  // partner categories
     QPushButton* BtSort = nullptr;  // "分类编辑(&S)"
+    // "查找(&F)": the condition builder over the list's table.
+    void BtFindClick() override;
     void SbtFindClick();
     void TvtempClick();
     void BtSortClick();

@@ -409,6 +409,11 @@ void TFrmGoodsData::TvtempClick() {
              params);
 }
 
+void TFrmGoodsData::BtFindClick() {
+    RequireRight(QStringLiteral("Rbrow"));
+    RunConditionFind();
+}
+
 void TFrmGoodsData::SbtFindClick() {
     RequireRight(QStringLiteral("Rbrow"));
     const QString text = EditFind->text().trimmed();

@@ -65,6 +65,8 @@ public:
     QPushButton* SbtSort = nullptr;  // "选择类别"
 
     bool CanDelete() override;
+    // "查找(&F)": the condition builder over the list's table.
+    void BtFindClick() override;
     void SbtFindClick();
     void TvtempClick();
     // The picked category's name becomes the find text and the quick find runs.

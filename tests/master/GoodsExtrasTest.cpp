@@ -17,9 +17,11 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include "FrmFindData.h"
 #include "JpegCodec.h"
 #include "MasterFixture.h"
 #include "db/DataSet.h"
+#include "uClientData.h"
 #include "uGoodsBmp.h"
 #include "uGoodsData.h"
 #include "uSortData.h"
@@ -222,6 +224,35 @@ TEST_P(GoodsExtrasTest, Screenshots) {
     QTest::mouseClick(tree.Tvtemp->viewport(), Qt::LeftButton, {},
                       tree.Tvtemp->visualItemRect(tree.nodeOf(QStringLiteral("0001"))).center());
     masterScreenshot(&tree, QStringLiteral("category-tree.png"));
+}
+
+// "查找(&F)" of the goods and partner lists: the browse right first, then the
+// condition builder over the list's own table.
+TEST_P(GoodsExtrasTest, FindButtonChecksTheBrowseRightAndOpensTheConditionBuilder) {
+    TFrmGoodsData goods;
+    TFrmClientData partners;
+    for (TFrmMasterList* list : {static_cast<TFrmMasterList*>(&goods),
+                                 static_cast<TFrmMasterList*>(&partners)}) {
+        SCOPED_TRACE(list->objectName().toStdString());
+        ScriptedDialogs dialogs;
+        list->show();
+        QApplication::processEvents();
+        deny(list->ModuleCode, QStringLiteral("RBrow"));
+        list->BtFind->click();
+        EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("对不起,你没有查询权限!")});
+        dm().execute(QStringLiteral("DELETE FROM UserModule"));
+        dialogs.onDialog([&](QDialog* d) {
+            auto* f = qobject_cast<TFrmFindData*>(d);
+            EXPECT_NE(f, nullptr);
+            if (!f) return int(QDialog::Rejected);
+            EXPECT_EQ(f->TableCode, list->TableCode);
+            f->BitBtn2->click();
+            return d->result();
+        });
+        list->BtFind->click();
+        EXPECT_TRUE(dialogs.allAnswersUsed());
+        list->closeForm();
+    }
 }
 
 ERP_ON_BOTH_ENGINES(GoodsExtrasTest);
