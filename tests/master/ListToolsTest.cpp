@@ -24,6 +24,7 @@
 #include "db/Dialect.h"
 #include "office/XlsxWriter.h"
 #include "report/PreparedReport.h"
+#include "report/ReportDesigner.h"
 #include "report/ReportEngine.h"
 #include "report/ReportPreview.h"
 #include "report/ReportRender.h"
@@ -463,6 +464,22 @@ TEST_P(ListToolsTest, ListPrintsItsFilteredRowsUnderThePrintRight) {
         return int(QDialog::Rejected);
     });
     staff.PopupMenu2->findChild<QAction*>(QStringLiteral("N4"))->trigger();
+    dialogs.onDialog([](QDialog* d) {
+        EXPECT_EQ(d->objectName(), QStringLiteral("PrintDialog"));
+        return int(QDialog::Rejected);
+    });
+    staff.PopupMenu2->findChild<QAction*>(QStringLiteral("NPrint"))->trigger();
+    // "报表设计" opens the designer on the list's template with the print titles as fields.
+    dialogs.onDialog([&](QDialog* d) {
+        auto* designer = qobject_cast<report::ReportDesigner*>(d);
+        EXPECT_NE(designer, nullptr);
+        if (designer) {
+            EXPECT_EQ(designer->path(), staff.ReportTemplatePath());
+            EXPECT_EQ(designer->reportTemplate().name, QStringLiteral("员工名单"));
+        }
+        return int(QDialog::Rejected);
+    });
+    staff.PopupMenu2->findChild<QAction*>(QStringLiteral("N5"))->trigger();
     dialogs.onDialog([](QDialog*) { return int(QDialog::Rejected); });
     ZdGridToolsClick(staff.DBGrid1, gtOutput);
     EXPECT_TRUE(dialogs.allAnswersUsed());
