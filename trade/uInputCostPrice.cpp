@@ -61,7 +61,7 @@ TFrmInputCostPrice::TFrmInputCostPrice(QWidget* parent) : TFrmBaseD(parent) {
 
 void TFrmInputCostPrice::InitForm() {
     TFrmBaseD::InitForm();
-    setStyleSheet(QStringLiteral("TFrmInputCostPrice { background-color: rgb(220, 232, 251); }"));
+    setStyleSheet(QStringLiteral("#FrmInputCostPrice { background-color: rgb(220, 232, 251); }"));
     Confirmed = false;
     EditPrice->setFocus();
 }

@@ -124,7 +124,7 @@ TFrmSelectOrderBase::TFrmSelectOrderBase(Kind kind, QWidget* parent)
     connect(bt_cancel, &QPushButton::clicked, this,
             [this] { runAction([this] { bt_cancelClick(); }); });
     connect(BtAll, &QPushButton::clicked, this, [this] { runAction([this] { BtAllClick(); }); });
-    resize(760, 500);
+    resize(800, 500);
 }
 
 TFrmSelectOrderBase::~TFrmSelectOrderBase() {
@@ -136,8 +136,9 @@ TFrmSelectOrderBase::~TFrmSelectOrderBase() {
 
 void TFrmSelectOrderBase::InitForm() {
     TFrmBaseD::InitForm();
-    setStyleSheet(QStringLiteral(
-        "TFrmSelectOrderBase, QFrame#Panel1 { background-color: rgb(220, 232, 251); }"));
+    // By object name: a type selector would have to spell the namespace.
+    setStyleSheet(QStringLiteral("#%1, QFrame#Panel1 { background-color: rgb(220, 232, 251); }")
+                      .arg(objectName()));
     DBGrid1->SetFixedColor(QColor(242, 228, 185));
     DBGrid2->SetFixedColor(QColor(242, 228, 185));
     setWindowTitle(kind_.caption.trimmed());
