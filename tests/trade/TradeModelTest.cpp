@@ -20,6 +20,7 @@
 
 #include "BillStore.h"
 #include "BookCheck.h"
+#include "db/Field.h"
 #include "TradeVerifyFixture.h"
 
 namespace erp::trade_verify {
@@ -700,14 +701,31 @@ void TradeModelTest::runSequence(const SequenceCase& sc) {
         } else {
             // A new document, or a modification of a stored one.
             const bool modify = haveDocs && roll >= 55;
-            const TradeKind kind = modify ? model_.docs[target].kind
-                                          : (roll < 30 ? TradeKind::Receipt : TradeKind::Issue);
+            const bool copy = haveDocs && roll >= 50 && roll < 55;
+            const TradeKind kind = modify || copy
+                                       ? model_.docs[target].kind
+                                       : (roll < 27 ? TradeKind::Receipt : TradeKind::Issue);
             ModelDoc d;
             const ModelDoc* old = nullptr;
             QList<int> storedOf;
             db::SqlQuery lines;
-            openTradeLines(lines, conn(), kind, modify ? target : QString());
-            if (modify) {
+            openTradeLines(lines, conn(), kind, modify || copy ? target : QString());
+            if (copy) {
+                // The copy button: the shown header, payment and lines saved as
+                // a new document; the follow-up quantities start from 0.
+                d = model_.docs[target];
+                d.no.clear();
+                d.payNo.clear();
+                d.red = false;
+                op = QStringLiteral("copy %1").arg(target);
+                for (int i = 0; i < d.lines.size(); ++i) storedOf << -1;
+                for (lines.first(); !lines.eof(); lines.next()) {
+                    lines.edit();
+                    for (const QString& column : BillStore::FollowUpColumns())
+                        if (db::Field* f = lines.findField(column)) f->setValue(0);
+                    lines.post();
+                }
+            } else if (modify) {
                 old = &model_.docs[target];
                 d = *old;
                 op = QStringLiteral("modify %1:").arg(target);
@@ -796,7 +814,12 @@ void TradeModelTest::runSequence(const SequenceCase& sc) {
             if (d.pay != 0) posting.Header.Pay = d.pay;
             posting.Header.AccountNo = d.account;
 
-            if (modify && old->red) {
+            if (copy && model_.docs[target].red) {
+                const TradeRefusal r = CanCopyTrade(conn(), kind, target);
+                EXPECT_EQ(int(r.kind), int(RefusalKind::Plain)) << r.message.toStdString();
+                EXPECT_EQ(r.message, QStringLiteral("此单是红冲单,无法复制!"));
+                ++refused_;
+            } else if (modify && old->red) {
                 const TradeRefusal r = CanModifyTrade(conn(), kind, target);
                 EXPECT_EQ(int(r.kind), int(RefusalKind::Plain)) << r.message.toStdString();
                 EXPECT_EQ(r.message, QStringLiteral("此单是红冲单,不能修改!"));
@@ -827,6 +850,9 @@ void TradeModelTest::runSequence(const SequenceCase& sc) {
                 };
                 if (modify) {
                     EXPECT_FALSE(CanModifyTrade(conn(), kind, target));
+                }
+                if (copy) {
+                    EXPECT_FALSE(CanCopyTrade(conn(), kind, target));
                 }
                 const TradeRefusal r = posting.Validate(lines, !modify, modify ? target : QString(), ask);
                 int answer = 0;
