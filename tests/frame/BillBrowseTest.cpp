@@ -57,9 +57,6 @@ class BillBrowseTest : public MainWinTest {
         Rt().SysDate = QDate(2024, 3, 15);
         Rt().QuantDeci = Rt().PriceDeci = Rt().SumDeci = 2;
         db::Connection& c = dm();
-        c.execute(QStringLiteral("CREATE TABLE GoodsIn (BillNo VARCHAR(20) NOT NULL, Dates DATE, Supplier VARCHAR(30), "
-                                 "Operator VARCHAR(30), OriginalNo VARCHAR(20), CheckStr VARCHAR(10), "
-                                 "Confirms INTEGER DEFAULT 0)"));
         c.execute(QStringLiteral("CREATE TABLE GoodsInDlt (ID %1, BillNo VARCHAR(20), ItemIndex INTEGER, "
                                  "GoodsId VARCHAR(30), GoodsName VARCHAR(60), StorageNo VARCHAR(30), Quantity REAL, "
                                  "Price REAL, Sums REAL, CostPrice REAL, Unit VARCHAR(10), BeQuantity REAL)")
@@ -412,12 +409,10 @@ TEST_P(BillBrowseTest, DrillDownShowsOneDocumentReadOnly) {
 
 TEST_P(BillBrowseTest, MoneyVoucherSearchLeavesOutReturns) {
     ScriptedDialogs dialogs;
-    dm().execute(QStringLiteral("CREATE TABLE GoodsGet (FundBillNo VARCHAR(20), Dates DATE, Client VARCHAR(30), "
-                                "PaySum REAL, OriginalNo VARCHAR(20), CheckStr VARCHAR(10), Remarks VARCHAR(60), "
-                                "PayType VARCHAR(20), Operator VARCHAR(30))"));
     for (const auto& [no, type] : {std::pair{"SK001", "收款"}, std::pair{"SK002", "退货"}, std::pair{"SK003", "退货冲应收"},
                                    std::pair{"SK004", "预收"}})
-        dm().execute(QStringLiteral("INSERT INTO GoodsGet VALUES (?, ?, 'C01', 100, '', '未审核', '', ?, '张三')"),
+        dm().execute(QStringLiteral("INSERT INTO GoodsGet (FundBillNo, Dates, Client, PaySum, OriginalNo, CheckStr, "
+                                    "Remarks, PayType, Operator) VALUES (?, ?, 'C01', 100, '', '未审核', '', ?, '张三')"),
                      {QString::fromUtf8(no), QDate(2024, 3, 2), QString::fromUtf8(type)});
     TFrmFindFundBill find;
     find.BillClass = QStringLiteral("GoodsGet");

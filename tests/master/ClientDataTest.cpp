@@ -17,9 +17,8 @@ class ClientDataTest : public MasterTest {};
 
 TEST_P(ClientDataTest, RolesFilterRenameFollowsBothRolesAndUseBlocksDelete) {
     ScriptedDialogs dialogs;
-    dm().execute(QStringLiteral("CREATE TABLE GoodsIn (BillNo VARCHAR(20), Supplier VARCHAR(30), "
-                                "Operationer VARCHAR(30))"));
-    dm().execute(QStringLiteral("INSERT INTO GoodsIn VALUES ('JH0001', 'C001', '001')"));
+    dm().execute(QStringLiteral("INSERT INTO GoodsIn (BillNo, Supplier, Operationer) "
+                                "VALUES ('JH0001', 'C001', '001')"));
     dm().execute(QStringLiteral("INSERT INTO GsInOutDlt (GoodsId, StorageNo, Client) VALUES "
                                 "('A0001', '01', 'C001')"));
     TFrmClientData list;

@@ -55,9 +55,8 @@ TEST_P(GoodsDataTest, GoodsAddedWithPictureRenamedIntoDocumentsAndGuardedByStock
     }
     goodsTestPicture().save(pngPath, "PNG");
     dm().execute(QStringLiteral("INSERT INTO GoodsSort VALUES ('0001', '电机', '00')"));
-    dm().execute(QStringLiteral("CREATE TABLE DetailGsIn (Id INTEGER, BillNo VARCHAR(20), "
-                                "GoodsId VARCHAR(30), StorageNo VARCHAR(30))"));
-    dm().execute(QStringLiteral("INSERT INTO DetailGsIn VALUES (1, 'JH0001', 'A0002', '01')"));
+    dm().execute(QStringLiteral("INSERT INTO DetailGsIn (BillNo, GoodsId, StorageNo) "
+                                "VALUES ('JH0001', 'A0002', '01')"));
     dm().execute(QStringLiteral("INSERT INTO GoodsStock (GoodsId, StorageNo, Quantity, CostPrice) "
                                 "VALUES ('B0001', '01', 0, 0), ('B0001', '02', 5, 95)"));
 

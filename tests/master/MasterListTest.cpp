@@ -74,9 +74,8 @@ TEST_P(MasterListTest, ListOpensUnderItsRightLogsAndCounts) {
 
 TEST_P(MasterListTest, AddChangeWithRenameAndDeleteOfWarehouses) {
     ScriptedDialogs dialogs;
-    dm().execute(QStringLiteral("CREATE TABLE DetailGsIn (Id INTEGER, BillNo VARCHAR(20), "
-                                "GoodsId VARCHAR(30), StorageNo VARCHAR(30))"));
-    dm().execute(QStringLiteral("INSERT INTO DetailGsIn VALUES (1, 'JH0001', 'A0001', '01')"));
+    dm().execute(QStringLiteral("INSERT INTO DetailGsIn (BillNo, GoodsId, StorageNo) "
+                                "VALUES ('JH0001', 'A0001', '01')"));
     TFrmStorageData list;
     list.show();
     QApplication::processEvents();
@@ -146,9 +145,8 @@ TEST_P(MasterListTest, AddChangeWithRenameAndDeleteOfWarehouses) {
 
 TEST_P(MasterListTest, StaffRenameReachesDocumentsAndDepartmentsInUseStay) {
     ScriptedDialogs dialogs;
-    dm().execute(QStringLiteral("CREATE TABLE GoodsOut (BillNo VARCHAR(20), Client VARCHAR(30), "
-                                "Operationer VARCHAR(30))"));
-    dm().execute(QStringLiteral("INSERT INTO GoodsOut VALUES ('XS0001', 'C001', '001')"));
+    dm().execute(QStringLiteral("INSERT INTO GoodsOut (BillNo, Client, Operationer) "
+                                "VALUES ('XS0001', 'C001', '001')"));
     TFrmOperationerData staff;
     staff.show();
     QApplication::processEvents();

@@ -114,10 +114,9 @@ TEST_P(MasterSchemaTest, CodesAreUniquePerMasterTableAndPricesPerPartnerAndGoods
 // The rename reaches every present registered table, including a document
 // table the schema part of the documents creates; nothing else changes.
 TEST_P(MasterSchemaTest, RenameFollowsEveryRegisteredTableInOneTransaction) {
-    conn().execute(QStringLiteral("CREATE TABLE DetailGsIn (Id INTEGER, GoodsId VARCHAR(30), "
-                                  "StorageNo VARCHAR(30))"));
     conn().execute(QStringLiteral("INSERT INTO Goods (Id, Name) VALUES ('G1', 'a')"));
-    conn().execute(QStringLiteral("INSERT INTO DetailGsIn VALUES (1, 'G1', '01'), (2, 'G10', '01')"));
+    conn().execute(QStringLiteral("INSERT INTO DetailGsIn (BillNo, GoodsId, StorageNo) "
+                                  "VALUES ('JH1', 'G1', '01'), ('JH2', 'G10', '01')"));
     conn().execute(QStringLiteral("INSERT INTO GoodsStock (GoodsId, StorageNo, Quantity, "
                                   "CostPrice) VALUES ('G1', '01', 3, 1)"));
     conn().execute(QStringLiteral("INSERT INTO GsInOutDlt (GoodsId, StorageNo, Client) "
@@ -155,9 +154,8 @@ TEST_P(MasterSchemaTest, RenameFollowsEveryRegisteredTableInOneTransaction) {
 }
 
 TEST_P(MasterSchemaTest, CodeInUseBlocksAndDependentRowsGoWithTheDelete) {
-    conn().execute(QStringLiteral("CREATE TABLE GoodsIn (Id INTEGER, Supplier VARCHAR(30), "
-                                  "Operationer VARCHAR(30))"));
-    conn().execute(QStringLiteral("INSERT INTO GoodsIn VALUES (1, 'S1', '001')"));
+    conn().execute(QStringLiteral("INSERT INTO GoodsIn (BillNo, Supplier, Operationer) "
+                                  "VALUES ('JH1', 'S1', '001')"));
     conn().execute(QStringLiteral("INSERT INTO GoodsStock (GoodsId, StorageNo, Quantity, "
                                   "CostPrice) VALUES ('G1', '01', 0, 0)"));
 
