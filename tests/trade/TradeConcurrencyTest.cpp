@@ -180,6 +180,92 @@ TEST_P(TradeConcurrencyTest, WorkstationsPostingTheSameGoodsAtOnce) {
     EXPECT_TRUE(books.isEmpty()) << books.toStdString();
 }
 
+// Workstations changing the same stored receipt at once (quantity and
+// payment): the saves follow each other, each taking back what the one before
+// it posted, so the books hold exactly the last one's figures.
+TEST_P(TradeConcurrencyTest, WorkstationsChangingTheSameReceipt) {
+    addOpeningStock("G1", "K1", 100, 500, 5);
+    const auto receipt = [&](db::Connection& c, TVQExportStock& stock, bool isNew, const QString& no,
+                             double quantity, double pay, const QString& account) {
+        db::SqlQuery lines;
+        openTradeLines(lines, c, TradeKind::Receipt, no);
+        if (isNew) {
+            for (const char* g : {"G1", "G2"}) {
+                lines.append();
+                lines.fieldByName("ItemIndex").setValue(lines.recordCount());
+                typeLine(lines, g, "K1", quantity, 6, 0, 0);
+                lines.post();
+            }
+        } else {
+            for (lines.first(); !lines.eof(); lines.next()) {
+                ApplyLineText(lines, LineField::Quantity, QString::number(quantity));
+                lines.post();
+            }
+        }
+        TradePosting posting(c, stock, TradeKind::Receipt);
+        posting.Header.Dates = Rt().SysDate;
+        posting.Header.PartnerId = "S1";
+        posting.Header.PartnerName = "供应商S1";
+        posting.Header.FormType = "发票";
+        posting.Header.Pay = pay;
+        posting.Header.AccountNo = account;
+        if (const TradeRefusal r = posting.Validate(lines, isNew, no, {}))
+            throw std::runtime_error(r.message.toStdString());
+        BillStore store(c, ReadBillTables(c, posting.names().module), &stock);
+        db::SqlQuery masterRow;
+        return store.Save(isNew, no, masterRow, lines, posting.Steps(store, isNew));
+    };
+    const QString no = receipt(conn(), stock_, true, {}, 1, 5, "A1");
+
+    constexpr int kWorkstations = 6;
+    constexpr int kChanges = 4;
+    QMutex mutex;
+    QStringList failures;
+    std::vector<std::thread> threads;
+    for (int w = 0; w < kWorkstations; ++w) {
+        threads.emplace_back([&, w] {
+            try {
+                auto c = openAnother();
+                TVQExportStock stock(c.get(), QStringLiteral("GoodsStock"));
+                for (int i = 0; i < kChanges; ++i)
+                    receipt(*c, stock, false, no, 2 + w, 10 + w * kChanges + i, kAccounts[(w + i) % 2]);
+            } catch (const std::exception& e) {
+                QMutexLocker lock(&mutex);
+                failures << QString::fromUtf8(e.what());
+            }
+        });
+    }
+    for (auto& t : threads) t.join();
+    ASSERT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
+
+    // Whichever came last: its quantity is in stock once, its payment is the
+    // one document, the one journal row and the only amount out of the accounts.
+    QSqlQuery m = conn().select(
+        "SELECT PaySum, AccountNo, FundBillNo FROM GoodsIn WHERE BillNo = ?", {no});
+    ASSERT_TRUE(m.next());
+    const double pay = m.value(0).toDouble();
+    const QString account = m.value(1).toString();
+    const QString fundNo = m.value(2).toString();
+    m.finish();
+    const double quantity =
+        conn().scalar("SELECT MAX(Quantity) FROM DetailGsIn WHERE BillNo = ?", {no}).toDouble();
+    EXPECT_EQ(countOf("SELECT COUNT(*) FROM DetailGsIn WHERE BillNo = ?", {no}), 2);
+    EXPECT_EQ(countOf("SELECT COUNT(DISTINCT Quantity) FROM DetailGsIn WHERE BillNo = ?", {no}), 1);
+    EXPECT_DOUBLE_EQ(stockOf(conn(), "G1", "K1")->quantity, 100 + quantity);
+    EXPECT_DOUBLE_EQ(stockOf(conn(), "G2", "K1")->quantity, quantity);
+    EXPECT_DOUBLE_EQ(stockOf(conn(), "G2", "K1")->costSum, 6 * quantity);
+    EXPECT_EQ(fundNo, QStringLiteral("FK261214001"));
+    EXPECT_EQ(countOf("SELECT COUNT(*) FROM GoodsPay"), 1);
+    EXPECT_EQ(countOf("SELECT COUNT(*) FROM FundGetPayDlt WHERE FundBillNo = ? AND AccountNo = ? "
+                      "AND PaySum = ?",
+                      {fundNo, account, pay}),
+              1);
+    EXPECT_EQ(countOf("SELECT COUNT(*) FROM FundGetPayDlt"), 1);
+    EXPECT_DOUBLE_EQ(balanceOf("A1") + balanceOf("A2"), 10000 + 5000 - pay);
+    const QString books = bookDifferences(conn());
+    EXPECT_TRUE(books.isEmpty()) << books.toStdString();
+}
+
 ERP_ON_BOTH_ENGINES(TradeConcurrencyTest);
 
 }  // namespace
