@@ -484,7 +484,9 @@ TEST_P(LookupTest, LookupsInstalledAtStartUp) {
           "TFrmFindBrief", "TFrmFindOtherType", "TFrmFindGoods", "TFrmFindGoodsA"}) {
         std::unique_ptr<TFrmBaseD> form(CreateForm(QString::fromLatin1(name)));
         EXPECT_NE(dynamic_cast<TFrmFindCode*>(form.get()), nullptr) << name;
-        if (form) EXPECT_STREQ(form->metaObject()->className(), (std::string("erp::master::") + name).c_str());
+        if (form) {
+            EXPECT_STREQ(form->metaObject()->className(), (std::string("erp::master::") + name).c_str());
+        }
     }
 
     dialogs.onDialog([](QDialog* d) {
