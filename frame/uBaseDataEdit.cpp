@@ -112,7 +112,7 @@ db::DataSet* TFrmBaseDataEdit::EditDataSet() const {
 void TFrmBaseDataEdit::InitForm() {
     TFrmBaseD::InitForm();
     setStyleSheet(QStringLiteral(
-        "TFrmBaseDataEdit, QFrame#Panel1 { background-color: rgb(220, 232, 251); }"));
+        "erp--TFrmBaseDataEdit, QFrame#Panel1 { background-color: rgb(220, 232, 251); }"));
 }
 
 void TFrmBaseDataEdit::showEvent(QShowEvent* event) {

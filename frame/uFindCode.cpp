@@ -120,7 +120,7 @@ TFrmFindCode::~TFrmFindCode() {
 void TFrmFindCode::InitForm() {
     TFrmBaseD::InitForm();
     setStyleSheet(
-        QStringLiteral("TFrmFindCode, QFrame#Panel2, QToolBar#ToolBar1 { background-color: "
+        QStringLiteral("erp--TFrmFindCode, QFrame#Panel2, QToolBar#ToolBar1 { background-color: "
                        "rgb(220, 232, 251); }"));
     DBGrid1->SetFixedColor(QColor(242, 228, 185));
     SearchMode = 0;

@@ -37,7 +37,7 @@ struct SortRefusal {
 TFrmSortSetEdit::TFrmSortSetEdit(QWidget* parent) : TFrmBaseD(parent) {
     setObjectName(QStringLiteral("FrmSortSetEdit"));
     setWindowTitle(QStringLiteral("分类名称"));
-    setStyleSheet(QStringLiteral("TFrmSortSetEdit { background-color: rgb(204, 236, 255); }"));
+    setStyleSheet(QStringLiteral("erp--TFrmSortSetEdit { background-color: rgb(204, 236, 255); }"));
     auto* lay = new QVBoxLayout(this);
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel(QStringLiteral("分类名称："), this));
