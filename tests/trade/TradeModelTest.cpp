@@ -577,7 +577,8 @@ struct SequenceCase {
 
 class TradeModelTest : public TradeVerifyFixture {
   protected:
-    // One run of random operations; false once a difference was reported.
+    // One run of random operations; stops at the first step whose books differ
+    // from the model.
     void runSequence(const SequenceCase& sc);
 
     std::mt19937 rng_;
