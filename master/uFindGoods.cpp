@@ -150,6 +150,11 @@ TFrmFindGoods::TFrmFindGoods(QWidget* parent) : TFrmFindGoodsBase(parent) {
             [this] { runAction([this] { ShowStock(); }); });
 }
 
+void TFrmFindGoods::InitForm() {
+    TFrmFindGoodsBase::InitForm();
+    DBGrid1->SetFixedColor(QColor(220, 232, 251));
+}
+
 // ------------------------------------------------------------ TFrmFindGoodsA
 
 TFrmFindGoodsA::TFrmFindGoodsA(QWidget* parent) : TFrmFindGoodsBase(parent) {

@@ -55,6 +55,9 @@ class TFrmFindGoods : public TFrmFindGoodsBase {
     Q_OBJECT
 public:
     explicit TFrmFindGoods(QWidget* parent = nullptr);
+
+protected:
+    void InitForm() override;
 };
 
 class TFrmFindGoodsA : public TFrmFindGoodsBase {
