@@ -113,7 +113,8 @@ TFrmClientDataEdit::TFrmClientDataEdit(QWidget* parent) : TFrmMasterEdit(ClientE
         connect(nav, &QToolButton::clicked, this, [this] {
             runAction([this] {
                 db::DataSet* ds = EditDataSet();
-                if (ds && ds->state() == db::DataSetState::Edit) showRowCategory();
+                if (!lastSaveSucceeded() || !ds || ds->state() != db::DataSetState::Edit) return;
+                showRowCategory();
                 guardOpeningBalances();
             });
         });

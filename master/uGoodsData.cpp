@@ -248,7 +248,7 @@ void TFrmGoodsDataEdit::FormShow() {
         loadRowExtras();
     }
     for (QToolButton* nav : {NavFirst, NavPrior, NavNext, NavLast})
-        connect(nav, &QToolButton::clicked, this, [this] { loadRowExtras(); },
+        connect(nav, &QToolButton::clicked, this, [this] { if (lastSaveSucceeded()) loadRowExtras(); },
                 Qt::UniqueConnection);
 }
 

@@ -89,8 +89,10 @@ TFrmMasterEdit::TFrmMasterEdit(const MasterEditConfig& config, QWidget* parent)
     });
     for (QToolButton* nav : {NavFirst, NavPrior, NavNext, NavLast})
         connect(nav, &QToolButton::clicked, this, [this] {
+            // A refused or failed save stays on its row with the code the
+            // user typed: the row's old code still names it for the rename.
             db::DataSet* ds = EditDataSet();
-            if (ds && ds->state() == db::DataSetState::Edit) {
+            if (lastSaveOk_ && ds && ds->state() == db::DataSetState::Edit) {
                 OldCode = ds->fieldByName(QStringLiteral("Id")).asString().trimmed();
                 LoadControls();
             }

@@ -82,6 +82,8 @@ protected:
     // last into the new row.
     virtual void CopyLastRecord();
     void CodeExit();
+    // The last save (of a button or a navigator move) wrote its row.
+    bool lastSaveSucceeded() const { return lastSaveOk_; }
 
 private:
     bool hasAutoId() const;

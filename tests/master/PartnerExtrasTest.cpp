@@ -264,6 +264,33 @@ TEST_P(PartnerExtrasTest, PartnerCategoriesCopyRolesAndLockedOpeningBalances) {
     list.closeForm();
 }
 
+// A move refused for a taken code keeps the row's old code as the one to
+// rename from: the new code chosen afterwards still reaches the books.
+TEST_P(PartnerExtrasTest, RefusedMoveKeepsTheRenameOfTheRow) {
+    ScriptedDialogs dialogs;
+    dm().execute(QStringLiteral("INSERT INTO GsInOutDlt (GoodsId, StorageNo, Client) VALUES "
+                                "('A0001', '01', 'C001')"));
+    TFrmClientData list;
+    list.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(list.LocateId(QStringLiteral("C001")));
+    dialogs.onDialog([&](QDialog* d) {
+        auto& e = *static_cast<TFrmClientDataEdit*>(d);
+        auto* code = e.findChild<QLineEdit*>(QStringLiteral("EditCode"));
+        code->setText(QStringLiteral("C002"));
+        e.NavNext->click();
+        EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("该客户已有重码！请重新录入"));
+        EXPECT_EQ(e.OldCode, QStringLiteral("C001"));
+        code->setText(QStringLiteral("K009"));
+        e.BtSaveExit->click();
+        return d->result();
+    });
+    list.BtEdit->click();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Client WHERE Id = 'K009'")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GsInOutDlt WHERE Client = 'K009'")), 1);
+    list.closeForm();
+}
+
 // Supplier categories: codes as in every category tree; a delete is refused
 // while a row of a separate supplier table is in the category, and a rename
 // leaves the suppliers' copies of the name.
