@@ -634,7 +634,7 @@ class TradeModelTest : public TradeVerifyFixture {
         d.pay = 0;
         d.account.clear();
         if (chance(0.5)) return;
-        d.pay = cents(100, 40000);
+        d.pay = chance(0.05) ? -cents(100, 5000) : cents(100, 40000);  // a refund now and then
         d.account = chance(0.1) ? QString() : kAccounts[pick(kAccounts.size())];
     }
 };
