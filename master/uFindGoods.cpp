@@ -75,7 +75,7 @@ TFrmFindGoodsBase::TFrmFindGoodsBase(QWidget* parent) : TFrmFindMaster(parent) {
     splitter->addWidget(Tvtemp);
     splitter->addWidget(DBGrid1);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({140, 620});
+    splitter->setSizes({150, 850});
     Panel1->layout()->addWidget(splitter);
     connect(Tvtemp, &QTreeWidget::itemClicked, this, [this] { runAction([this] { TvtempClick(); }); });
     resize(800, 460);
@@ -212,7 +212,7 @@ TFrmFindGoodsA::TFrmFindGoodsA(QWidget* parent) : TFrmFindGoodsBase(parent) {
             ui::ExecModal(&sorts);
         });
     });
-    resize(900, 480);
+    resize(1000, 480);
 }
 
 void TFrmFindGoodsA::buildColumns() {

@@ -562,6 +562,14 @@ TEST_P(LookupTest, PartnerLookupScreenshot) {
     treeNode(supplier.Tvtemp, QStringLiteral("钢材"))->setExpanded(true);
     masterScreenshot(&supplier, QStringLiteral("partner-lookup.png"));
     EXPECT_GT(listedIds(supplier).size(), 0);
+    TFrmFindGoodsA goods;
+    goods.StockStorageNo = QStringLiteral("02");
+    goods.show();
+    QApplication::processEvents();
+    goods.ADOQuery1->edit();
+    goods.ADOQuery1->fieldByName(QStringLiteral("IsSelect")).setAsBoolean(true);
+    goods.ADOQuery1->post();
+    masterScreenshot(&goods, QStringLiteral("goods-lookup.png"));
 }
 
 ERP_ON_BOTH_ENGINES(LookupTest);
