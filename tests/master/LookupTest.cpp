@@ -470,6 +470,26 @@ TEST_P(LookupTest, GoodsModesAndCategories) {
     EXPECT_EQ(header.SelectedName, QStringLiteral("电动机"));
 }
 
+// The goods lookups list the first 1000 goods of their order; the others are
+// reached by narrowing the search.
+TEST_P(LookupTest, GoodsListStopsAtAThousandRows) {
+    ScriptedDialogs dialogs;
+    dm().transact([&] {
+        for (int i = 0; i < 1000; ++i)
+            dm().execute(QStringLiteral("INSERT INTO Goods (Id, Name) VALUES (?, ?)"),
+                         {QStringLiteral("X%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("螺丝")});
+    });
+    TFrmFindGoodsA lookup;
+    lookup.show();
+    QApplication::processEvents();
+    const QStringList all = listedIds(lookup);
+    EXPECT_EQ(all.size(), 1000);
+    EXPECT_EQ(all.first(), QStringLiteral("A0001"));
+    EXPECT_FALSE(all.contains(QStringLiteral("X0999")));
+    lookup.Edit1->setText(QStringLiteral("X0999"));
+    EXPECT_EQ(listedIds(lookup), QStringList{QStringLiteral("X0999")});
+}
+
 // Start-up installs the lookups: the document lines get ticked goods and a
 // storage through them, and the search dialogs create lookups by class name.
 TEST_P(LookupTest, LookupsInstalledAtStartUp) {
