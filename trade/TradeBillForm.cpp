@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QToolButton>
@@ -436,19 +437,6 @@ void TTradeBillForm::BtFindClick() {
     BuildPrintSql();
 }
 
-void TTradeBillForm::BtPriorClick() {
-    TMDIBaseBill::BtPriorClick();
-}
-void TTradeBillForm::BtNextClick() {
-    TMDIBaseBill::BtNextClick();
-}
-void TTradeBillForm::BtFirstClick() {
-    TMDIBaseBill::BtFirstClick();
-}
-void TTradeBillForm::BtLastClick() {
-    TMDIBaseBill::BtLastClick();
-}
-
 bool TTradeBillForm::CanDeleteBill() {
     const TradeRefusal r = CanDeleteTrade(DMData().ADOConnection1(), kind(), EditNo->text().trimmed());
     ShowRefusal(r);
@@ -740,6 +728,8 @@ bool TTradeBillForm::HeaderKey(QWidget* w, int key) {
         else return false;
         return true;
     }
+    // The discount edit knows Enter only: it goes to the lines.
+    if (w == EditZhe && !enter) return false;
     if (key == Qt::Key_Escape) {
         close();
         return true;
@@ -854,9 +844,13 @@ void TTradeBillForm::BtDataClick() {
     form->setProperty("PartnerId", q.value(0).toString().trimmed());
     const char* edits[] = {"EditName", "EditContact", "EditTel", "EditFax", "EditAddr",
                            "EditBank", "EditBankNo", "EditTaxNo", "EditRemarks"};
-    for (int i = 0; i < 9; ++i)
+    for (int i = 0; i < 9; ++i) {
+        const QString text = q.value(i + 1).toString().trimmed();
         if (auto* e = form->findChild<QLineEdit*>(QString::fromLatin1(edits[i])))
-            e->setText(q.value(i + 1).toString().trimmed());
+            e->setText(text);
+        else if (auto* memo = form->findChild<QPlainTextEdit*>(QString::fromLatin1(edits[i])))
+            memo->setPlainText(text);
+    }
     ui::ExecModal(form.get());
 }
 

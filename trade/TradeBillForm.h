@@ -96,10 +96,6 @@ class TTradeBillForm : public TMDIBaseBill {
     void BtCopyClick() override;
     void BtSaveClick() override;
     void BtFindClick() override;
-    void BtPriorClick() override;
-    void BtNextClick() override;
-    void BtFirstClick() override;
-    void BtLastClick() override;
     virtual void BtOrderClick();
     virtual void BtPayProcClick();
     void BtDataClick();

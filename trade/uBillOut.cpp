@@ -143,7 +143,8 @@ void TFrmBillOut::DBGrid1ColExit() {
                          .toDouble();
     }
     ShowRefusal(IssueStockWarning(DMData().ADOConnection1(), goods, storage,
-                                  ds.fieldByName(QStringLiteral("Quantity")).asFloat(), stored, Rt().IfExcess));
+                                  ds.fieldByName(QStringLiteral("Quantity")).asFloat(), stored, Rt().IfExcess,
+                                  EditState == Add));
 }
 
 void TFrmBillOut::AfterOrderChosen(QDialog* picker) {

@@ -274,7 +274,20 @@ TEST_P(TradeFormsTest, IssueWarnsOnPricesAsksCostAndPostsAtAverageCost) {
     db::SqlQuery& lines = *f.AdoqBillDlt;
     gotoLine(lines, QStringLiteral("G001"));
     EXPECT_DOUBLE_EQ(lines.fieldByName("Price").asFloat(), 15);  // SalePrice1: no customer price yet
+    // Leaving the Quantity column warns of a shortage; the line stays as typed.
+    type(lines, "Quantity", QStringLiteral("25"));
+    for (int i = 0; i < f.LineGrid->Columns()->Count(); ++i)
+        if (f.LineGrid->Columns()->GetColumn(i)->FieldName() == QLatin1String("Quantity")) f.LineGrid->SetSelectedIndex(i);
+    dialogs_.clear();
+    f.DBGrid1ColExit();
+    ASSERT_EQ(dialogs_.messages().size(), 1);
+    EXPECT_EQ(dialogs_.shown().last().title, QStringLiteral("错误"));
+    EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("G001 库存数量不足!\r库存为:20,少了5"));
+    EXPECT_DOUBLE_EQ(lines.fieldByName("Quantity").asFloat(), 25);
     type(lines, "Quantity", QStringLiteral("4"));
+    dialogs_.clear();
+    f.DBGrid1ColExit();
+    EXPECT_TRUE(dialogs_.messages().isEmpty());
     // Price warnings: below the stock cost (10), then below the last purchase price (12).
     struct PriceCase {
         const char* price;
