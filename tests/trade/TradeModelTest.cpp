@@ -746,6 +746,15 @@ void TradeModelTest::runSequence(const SequenceCase& sc) {
                         op += QStringLiteral(" line %1 price %2;").arg(i + 1).arg(l.price);
                         ApplyLineText(lines, LineField::Price, QString::number(l.price, 'f', 2), amountSettings);
                     }
+                    if (chance(0.1)) {
+                        // Into the other warehouse; the stored quantity of the
+                        // line counts by the line's Id, whatever its warehouse.
+                        l.storage = kStorages[(kStorages.indexOf(l.storage) + 1) % kStorages.size()];
+                        op += QStringLiteral(" line %1 into %2;").arg(i + 1).arg(l.storage);
+                        lines.edit();
+                        lines.fieldByName(QStringLiteral("StorageNo")).setValue(l.storage);
+                        lines.fieldByName(QStringLiteral("StorageName")).setValue(QStringLiteral("仓库") + l.storage);
+                    }
                     TradeModel::amounts(l, Rt().IfTaxPrice);
                     lines.checkBrowseMode();
                 }
