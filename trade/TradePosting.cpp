@@ -75,7 +75,7 @@ QString tpName(Connection& conn, const char* table, const QString& id) {
 }
 
 QString tpShortage(const QString& goodsId, double stock, double missing) {
-    return goodsId + QStringLiteral(" 库存数量不足!\n库存为:") + tpNumberText(stock) +
+    return goodsId + QStringLiteral(" 库存数量不足!\r库存为:") + tpNumberText(stock) +
            QStringLiteral(",少了") + tpNumberText(missing);
 }
 
@@ -448,9 +448,11 @@ void TradePosting::PostLine(DataSet& line) {
         // A goods without stock in the warehouse gets its row at the cost
         // price entered in the cost prompt, inside this transaction.
         const QString key = CostKey(goods, storage);
+        // A row another workstation created meanwhile is kept as it is.
         if (CostPrompts.contains(key) && !tpReadStock(conn_, goods, storage).found)
             conn_.execute(QStringLiteral("INSERT INTO GoodsStock (GoodsId, StorageNo, Quantity, CostPrice, "
-                                         "CostSum) VALUES (?, ?, 0, ?, 0)"),
+                                         "CostSum) VALUES (?, ?, 0, ?, 0) "
+                                         "ON CONFLICT (GoodsId, StorageNo) DO NOTHING"),
                           {goods, storage, CostPrompts.value(key)});
         const double lineCost = tpNum(line, "CostPrice");
         if (!isNew_ && lineCost != 0) {

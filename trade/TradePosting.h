@@ -201,7 +201,8 @@ QString SalesPriceWarning(db::Connection& conn, const QString& goodsId, const QS
                           double price);
 
 // Issue: the stock warning on leaving the Quantity column (None when enough).
-// Kind Info with IfExcess on, ErrorBox otherwise. `isNew` is the add state;
+// Kind Info with IfExcess on, ErrorBox otherwise; the shortage text breaks
+// its line with a carriage return ("\r"), as the validation's does. `isNew` is the add state;
 // `storedQuantity` the stored quantity of the line in a modified issue (0 for
 // a new line).
 TradeRefusal IssueStockWarning(db::Connection& conn, const QString& goodsId,
