@@ -114,18 +114,12 @@ TTradeBillForm::TTradeBillForm(Side side, QWidget* parent) : TMDIBaseBill(parent
     const bool sales = side == Side::Sales;
     texts_.masterTable = sales ? QStringLiteral("GoodsOut") : QStringLiteral("GoodsIn");
     texts_.detailTable = sales ? QStringLiteral("DetailGsO") : QStringLiteral("DetailGsIn");
-    texts_.priceTable = sales ? QStringLiteral("ClientPrice") : QStringLiteral("SupplierPrice");
-    texts_.partnerColumn = sales ? QStringLiteral("Client") : QStringLiteral("Supplier");
-    texts_.acctView = sales ? QStringLiteral("QueryGetAcct") : QStringLiteral("QueryPayAcct");
-    texts_.fundDetail = sales ? QStringLiteral("DetailGet") : QStringLiteral("DetailPay");
     texts_.needPartner = sales ? QStringLiteral("请首先选择客户!") : QStringLiteral("请首先选择供应商!");
     texts_.needBill = sales ? QStringLiteral("请首先选择销售单!") : QStringLiteral("请首先选择进货单!");
     texts_.owedLabel = sales ? QStringLiteral("客户欠收") : QStringLiteral("供应商欠付");
     texts_.prepaidLabel = sales ? QStringLiteral("客户预收") : QStringLiteral("供应商预付");
     texts_.partnerLookup = sales ? QStringLiteral("TFrmFindClient") : QStringLiteral("TFrmFindSupplier");
     texts_.partnerDetail = sales ? QStringLiteral("TFrmClientDetail") : QStringLiteral("TFrmSupplierDetail");
-    texts_.payDialog = sales ? QStringLiteral("TFrmGetProc") : QStringLiteral("TFrmPayProc");
-    texts_.orderDialog = sales ? QStringLiteral("TFrmSelectOutOrder") : QStringLiteral("TFrmSelectInOrder");
     texts_.reportClass = sales ? QStringLiteral("GoodsOut") : QStringLiteral("GoodsIn");
     texts_.printView = sales ? QStringLiteral("QueryOutDlt") : QStringLiteral("Queryindlt");
     texts_.helpPage = sales ? QStringLiteral("salesorderd.htm") : QStringLiteral("jhd.htm");

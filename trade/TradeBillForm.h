@@ -138,14 +138,12 @@ class TTradeBillForm : public TMDIBaseBill {
 
     // The texts and tables of each side.
     struct SideTexts {
-        QString masterTable, detailTable, priceTable, partnerColumn, acctView, fundDetail;
+        QString masterTable, detailTable;
         QString needPartner;      // "请首先选择供应商!" ...
         QString needBill;         // "请首先选择进货单!" ...
         QString owedLabel, prepaidLabel;
         QString partnerLookup;    // "TFrmFindSupplier" / "TFrmFindClient"
         QString partnerDetail;    // "TFrmSupplierDetail" / "TFrmClientDetail"
-        QString payDialog;        // "TFrmPayProc" / "TFrmGetProc"
-        QString orderDialog;      // "TFrmSelectInOrder" / "TFrmSelectOutOrder"
         QString reportClass, printView, helpPage;
     };
     const SideTexts& texts() const { return texts_; }

@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 
 #include "DBGrid.h"
@@ -385,6 +386,51 @@ TEST_P(TradeFormsTest, ReceiptTakesOverTickedOrderLines) {
     f.BtSave->click();
     EXPECT_DOUBLE_EQ(value("SELECT BeQuantity FROM DetailInOrder WHERE GoodsId = 'G002'").toDouble(), 4);
     EXPECT_DOUBLE_EQ(value("SELECT OrdInQty FROM GoodsStock WHERE GoodsId = 'G002'").toDouble(), 0);
+}
+
+TEST_P(TradeFormsTest, HeaderKeysOpenLookupsAndTheDiscountReachesEveryLine) {
+    TFrmBillIn f;
+    f.show();
+    f.BtAdd->click();
+    // Enter in the supplier edit with a text no supplier has: the lookup first.
+    f.EditSupplier->setText(QStringLiteral("宁波"));
+    pick(QStringLiteral("S01"), QStringLiteral("宁波精工轴承制造厂"));
+    QTest::keyClick(f.EditSupplier, Qt::Key_Return);
+    EXPECT_EQ(f.EditSupplier->Hint(), QStringLiteral("S01"));
+    // A known code goes on without asking.
+    f.EditOperationer->setText(QStringLiteral("Y01"));
+    QTest::keyClick(f.EditOperationer, Qt::Key_Return);
+    // "+" and F5 open the lookups of the warehouse and the account edits.
+    pick(QStringLiteral("CK01"), QStringLiteral("一号仓库"));
+    QTest::keyClick(f.EditStorage, Qt::Key_F5);
+    EXPECT_EQ(f.DefaultStorage, QStringLiteral("CK01"));
+    pick(QStringLiteral("A01"));
+    QTest::keyClick(f.EditAccount, Qt::Key_Plus);
+    EXPECT_EQ(f.EditAccount->text(), QStringLiteral("A01"));
+    EXPECT_TRUE(dialogs_.allAnswersUsed());
+    // An account code that no account has is emptied on leaving the edit.
+    f.EditAccount->setText(QStringLiteral("A99"));
+    f.EditAccountExit();
+    EXPECT_EQ(f.EditAccount->text(), QString());
+
+    pickGoods({QStringLiteral("G001"), QStringLiteral("G002")});
+    f.LineGrid->SetSelectedIndex(0);
+    f.DBGrid1DblClick();
+    // Enter in the whole-document discount: every line takes it, amounts follow.
+    f.EditZhe->setText(QStringLiteral("90"));
+    QTest::keyClick(f.EditZhe, Qt::Key_Return);
+    db::SqlQuery& lines = *f.AdoqBillDlt;
+    gotoLine(lines, QStringLiteral("G002"));
+    EXPECT_DOUBLE_EQ(lines.fieldByName("Rebate").asFloat(), 0.9);
+    EXPECT_DOUBLE_EQ(lines.fieldByName("Sums").asFloat(), 21.06);  // 20 × 0.9 × 1.17
+    EXPECT_EQ(f.Edit2->text(), QStringLiteral("31.59"));
+    // A goods put in later takes the discount too.
+    pickGoods({QStringLiteral("G003")});
+    f.N1Click();
+    f.DBGrid1DblClick();
+    gotoLine(lines, QStringLiteral("G003"));
+    EXPECT_DOUBLE_EQ(lines.fieldByName("Rebate").asFloat(), 0.9);
+    f.SetState(TMDIBase::Browse);
 }
 
 // Pictures of both windows holding a saved document with lines, for a person
