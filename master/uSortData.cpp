@@ -128,6 +128,21 @@ TFrmSortData::TFrmSortData(QWidget* parent) : TFrmBaseD(parent) {
     resize(520, 400);
 }
 
+void TFrmSortData::FormKeyDown(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && focusWidget() == Tvtemp) {
+        event->accept();
+        TbtOkClick();
+        return;
+    }
+    if (event->key() == Qt::Key_F1) {
+        event->accept();
+        OpenHelpFile();
+        return;
+    }
+    TFrmBaseD::FormKeyDown(event);
+}
+
 QString TFrmSortData::NodeCode(const QTreeWidgetItem* node) {
     return node ? node->data(0, kSortCodeRole).toString() : QString();
 }

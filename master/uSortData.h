@@ -68,6 +68,8 @@ public:
 
 protected:
     void InitForm() override;
+    // Enter on the tree chooses its node; F1 opens the help.
+    void FormKeyDown(QKeyEvent* event) override;
     QString selectedCode() const;
     void showChildren(const QString& parentCode);
 

@@ -336,6 +336,20 @@ TEST_P(PartnerExtrasTest, SupplierCategoriesGuardTheSupplierTable) {
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SupplierSort")), 1);
     EXPECT_EQ(form.nodeOf(QStringLiteral("0002")), nullptr);
     EXPECT_TRUE(dialogs.allAnswersUsed());
+
+    // As a picker, Enter on the tree chooses the node and closes.
+    TFrmSupplierSort picker;
+    picker.PickMode = 1;
+    dialogs.onDialog([](QDialog* d) {
+        auto& p = *static_cast<TFrmSortData*>(d);
+        p.Tvtemp->setCurrentItem(p.nodeOf(QStringLiteral("0001")));
+        p.Tvtemp->setFocus();
+        QTest::keyClick(p.Tvtemp, Qt::Key_Return);
+        return d->result();
+    });
+    EXPECT_EQ(ui::ExecModal(&picker), int(QDialog::Accepted));
+    EXPECT_EQ(picker.SelectedCode, QStringLiteral("0001"));
+    EXPECT_EQ(picker.SelectedName, QStringLiteral("钢铁"));
 }
 
 ERP_ON_BOTH_ENGINES(PartnerExtrasTest);
