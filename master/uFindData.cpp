@@ -7,7 +7,6 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPalette>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSplitter>
@@ -135,11 +134,6 @@ void TFrmFindMaster::buildMenu() {
 
 void TFrmFindMaster::InitForm() {
     TFrmFindCode::InitForm();
-    // The form's own colour (the base colours its search panel and toolbar).
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, QColor(220, 232, 251));
-    setPalette(colours);
-    setAutoFillBackground(true);
     buildMenu();
     int mode = 0;
     if (!ModeModule.isEmpty()) mode = StoredFindMode(DMData().ADOConnection1(), ModeModule);
