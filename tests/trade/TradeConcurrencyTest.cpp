@@ -57,21 +57,25 @@ TEST_P(TradeConcurrencyTest, WorkstationsPostingTheSameGoodsAtOnce) {
                         posting.Header.AccountNo = "A1";
                     }
                     TradeAsk ask;
-                    ask.costPrice = [](const QString&, const QString&) { return std::optional<double>(4.0); };
+                    ask.costPrice = [](const QString&, const QString&) {
+                        return std::optional<double>(4.0);
+                    };
                     const TradeRefusal r = posting.Validate(lines, isNew, no, ask);
                     if (r) throw std::runtime_error(r.message.toStdString());
                     BillStore store(*c, ReadBillTables(*c, posting.names().module), &stock);
                     db::SqlQuery masterRow;
                     return store.Save(isNew, no, masterRow, lines, posting.Steps(store, isNew));
                 };
-                const auto newLines = [&](db::SqlQuery& lines, TradeKind kind, double q, double price,
-                                          bool withG3) {
+                // G1 is taken from the side's order, G2 not.
+                const auto newLines = [&](db::SqlQuery& lines, TradeKind kind, double q,
+                                          double price, bool withG3) {
                     openTradeLines(lines, *c, kind, QString());
+                    const QString order = kind == TradeKind::Receipt ? kPurchaseOrder : kSalesOrder;
                     int item = 0;
                     for (const QString& g : goods) {
                         lines.append();
                         lines.fieldByName("ItemIndex").setValue(++item);
-                        typeLine(lines, g, "K1", q, price + w, 0, 0);
+                        typeLine(lines, g, "K1", q, price + w, 0, 0, g == "G1" ? order : QString());
                         lines.post();
                     }
                     if (withG3) {
@@ -95,7 +99,8 @@ TEST_P(TradeConcurrencyTest, WorkstationsPostingTheSameGoodsAtOnce) {
                             }
                             case ConcOp::IssueWithMoney: {
                                 newLines(lines, TradeKind::Issue, 1, 12, true);
-                                const QString no = save(TradeKind::Issue, lines, true, {}, kReceive);
+                                const QString no =
+                                    save(TradeKind::Issue, lines, true, {}, kReceive);
                                 QMutexLocker lock(&mutex);
                                 issues << no;
                                 break;
@@ -119,7 +124,8 @@ TEST_P(TradeConcurrencyTest, WorkstationsPostingTheSameGoodsAtOnce) {
                                 if (const TradeRefusal r = CanDeleteTrade(*c, TradeKind::Issue, no))
                                     throw std::runtime_error(r.message.toStdString());
                                 TradePosting posting(*c, stock, TradeKind::Issue);
-                                BillStore store(*c, ReadBillTables(*c, posting.names().module), &stock);
+                                BillStore store(*c, ReadBillTables(*c, posting.names().module),
+                                                &stock);
                                 store.Delete(no, posting.Steps(store, false, no));
                                 break;
                             }
@@ -139,7 +145,8 @@ TEST_P(TradeConcurrencyTest, WorkstationsPostingTheSameGoodsAtOnce) {
     constexpr int kEach = kWorkstations * kRounds;
     const auto continuous = [](const QString& prefix, int count) {
         QSet<QString> s;
-        for (int i = 1; i <= count; ++i) s << prefix + QStringLiteral("261214%1").arg(i, 3, 10, QLatin1Char('0'));
+        for (int i = 1; i <= count; ++i)
+            s << prefix + QStringLiteral("261214%1").arg(i, 3, 10, QLatin1Char('0'));
         return s;
     };
     const auto column = [&](const QString& sql) {
@@ -167,6 +174,35 @@ TEST_P(TradeConcurrencyTest, WorkstationsPostingTheSameGoodsAtOnce) {
     const double perGoods = 1000 + kEach * (3 + 4 - 1);
     EXPECT_DOUBLE_EQ(stockOf(conn(), "G1", "K1")->quantity, perGoods);
     EXPECT_DOUBLE_EQ(stockOf(conn(), "G2", "K1")->quantity, perGoods);
+    // Order follow-up, relative updates all: the purchase order's first G1 line
+    // counts 3 per paid and 4 per modified receipt, the sales order's 1 per
+    // kept issue (the deleted ones gave theirs back).
+    EXPECT_DOUBLE_EQ(
+        conn()
+            .scalar("SELECT BeQuantity FROM DetailInOrder WHERE BillNo = ? AND ItemIndex = 1",
+                    {kPurchaseOrder})
+            .toDouble(),
+        kEach * (3 + 4));
+    EXPECT_DOUBLE_EQ(
+        conn()
+            .scalar("SELECT BeQuantity FROM DetailInOrder WHERE BillNo = ? AND ItemIndex = 3",
+                    {kPurchaseOrder})
+            .toDouble(),
+        0);
+    EXPECT_DOUBLE_EQ(
+        conn()
+            .scalar("SELECT BeQuantity FROM DetailOutOrder WHERE BillNo = ? AND GoodsId = 'G1'",
+                    {kSalesOrder})
+            .toDouble(),
+        kEach);
+    QSqlQuery ord = conn().select(
+        "SELECT OrdInQty, OrdOutQty FROM GoodsStock WHERE GoodsId = 'G1' AND StorageNo = 'K1'");
+    ASSERT_TRUE(ord.next());
+    EXPECT_DOUBLE_EQ(ord.value(0).toDouble(), -kEach * (3 + 4));
+    EXPECT_DOUBLE_EQ(ord.value(1).toDouble(), -kEach);
+    ord.finish();
+    EXPECT_DOUBLE_EQ(conn().scalar("SELECT OrdOutQty FROM Goods WHERE Id = 'G1'").toDouble(),
+                     -kEach);
     // The goods without stock got one row, from the first issue's cost prompt.
     EXPECT_EQ(countOf("SELECT COUNT(*) FROM GoodsStock WHERE GoodsId = 'G3'"), 1);
     EXPECT_DOUBLE_EQ(stockOf(conn(), "G3", "K2")->quantity, -kEach);
@@ -185,8 +221,9 @@ TEST_P(TradeConcurrencyTest, WorkstationsPostingTheSameGoodsAtOnce) {
 // it posted, so the books hold exactly the last one's figures.
 TEST_P(TradeConcurrencyTest, WorkstationsChangingTheSameReceipt) {
     addOpeningStock("G1", "K1", 100, 500, 5);
-    const auto receipt = [&](db::Connection& c, TVQExportStock& stock, bool isNew, const QString& no,
-                             double quantity, double pay, const QString& account) {
+    const auto receipt = [&](db::Connection& c, TVQExportStock& stock, bool isNew,
+                             const QString& no, double quantity, double pay,
+                             const QString& account) {
         db::SqlQuery lines;
         openTradeLines(lines, c, TradeKind::Receipt, no);
         if (isNew) {
@@ -228,7 +265,8 @@ TEST_P(TradeConcurrencyTest, WorkstationsChangingTheSameReceipt) {
                 auto c = openAnother();
                 TVQExportStock stock(c.get(), QStringLiteral("GoodsStock"));
                 for (int i = 0; i < kChanges; ++i)
-                    receipt(*c, stock, false, no, 2 + w, 10 + w * kChanges + i, kAccounts[(w + i) % 2]);
+                    receipt(*c, stock, false, no, 2 + w, 10 + w * kChanges + i,
+                            kAccounts[(w + i) % 2]);
             } catch (const std::exception& e) {
                 QMutexLocker lock(&mutex);
                 failures << QString::fromUtf8(e.what());
@@ -240,8 +278,8 @@ TEST_P(TradeConcurrencyTest, WorkstationsChangingTheSameReceipt) {
 
     // Whichever came last: its quantity is in stock once, its payment is the
     // one document, the one journal row and the only amount out of the accounts.
-    QSqlQuery m = conn().select(
-        "SELECT PaySum, AccountNo, FundBillNo FROM GoodsIn WHERE BillNo = ?", {no});
+    QSqlQuery m =
+        conn().select("SELECT PaySum, AccountNo, FundBillNo FROM GoodsIn WHERE BillNo = ?", {no});
     ASSERT_TRUE(m.next());
     const double pay = m.value(0).toDouble();
     const QString account = m.value(1).toString();

@@ -20,8 +20,8 @@
 
 #include "BillStore.h"
 #include "BookCheck.h"
-#include "db/Field.h"
 #include "TradeVerifyFixture.h"
+#include "db/Field.h"
 
 namespace erp::trade_verify {
 namespace {
@@ -35,8 +35,12 @@ using posting_test::bookDifferences;
 // over the new quantity, rounded with the price decimals: the model does the
 // same operations in the same order, so that a unit cost of exactly half a
 // cent rounds the same way in both.
-double modelQty(double q) { return RoundDigits(8, q); }
-double modelMoney(double v) { return RoundDigits(4, v); }
+double modelQty(double q) {
+    return RoundDigits(8, q);
+}
+double modelMoney(double v) {
+    return RoundDigits(4, v);
+}
 
 struct ModelLine {
     QString goods, storage, orderNo;
@@ -82,13 +86,13 @@ class TradeModel {
     QMap<GoodsStorage, ModelStock> stock;
     QMap<QString, double> balance;
     QMap<QString, ModelDoc> docs;
-    QMap<QString, ModelMoneyDoc> moneyDocs;        // "FK..." and "SK..."
-    QMap<QString, ModelFundRow> fund;               // by FundBillNo
-    QMap<QString, QPair<double, double>> prices;    // "S|S1|G1" -> price, rebate
+    QMap<QString, ModelMoneyDoc> moneyDocs;       // "FK..." and "SK..."
+    QMap<QString, ModelFundRow> fund;             // by FundBillNo
+    QMap<QString, QPair<double, double>> prices;  // "S|S1|G1" -> price, rebate
     QMap<QString, double> lastIn, lastSale, goodsOrdOut;
-    QMap<QPair<QString, QString>, double> beQty;    // (order, goods) of the order's first line
-    QSet<QPair<QString, QString>> orderLines;       // (order, goods) that exist
-    QMap<GoodsStorage, ModelStock> pending;          // cost prompt rows not made yet
+    QMap<QPair<QString, QString>, double> beQty;  // (order, goods) of the order's first line
+    QSet<QPair<QString, QString>> orderLines;     // (order, goods) that exist
+    QMap<GoodsStorage, ModelStock> pending;       // cost prompt rows not made yet
 
     // Line amounts: the table of the documents' line arithmetic.
     static void amounts(ModelLine& l, bool taxPrice) {
@@ -156,7 +160,8 @@ class TradeModel {
         for (int i = 0; i < d.lines.size(); ++i) {
             const ModelLine& l = d.lines[i];
             const GoodsStorage k{l.goods, l.storage};
-            if (l.qty == 0) return {RefusalKind::ErrorBox, l.goods + QStringLiteral("数量为零,不能存盘!")};
+            if (l.qty == 0)
+                return {RefusalKind::ErrorBox, l.goods + QStringLiteral("数量为零,不能存盘!")};
             const double storedQty = old && storedOf[i] >= 0 ? old->lines[storedOf[i]].qty : 0;
             if (d.kind == TradeKind::Issue) {
                 if (!rowOf(k)) {
@@ -234,8 +239,8 @@ class TradeModel {
         if (modified && l.costPrice != 0) {
             l.costSum = RoundSum(l.qty * l.costPrice);
             const double sum = s.costSum - modelMoney(l.costSum);
-            s.costPrice = q != 0 ? RoundPrice(sum / q)
-                                 : (s.costPrice + RoundPrice(l.costSum / l.qty)) / 2;
+            s.costPrice =
+                q != 0 ? RoundPrice(sum / q) : (s.costPrice + RoundPrice(l.costSum / l.qty)) / 2;
             s.costSum = modelMoney(sum);
         } else {
             double a = RoundSum(l.qty * s.costPrice);
@@ -285,7 +290,8 @@ class TradeModel {
             const QStringList parts = promptedKeys[i].split(QLatin1Char('|'));
             ModelStock s;
             s.costPrice = promptedPrices[i];
-            pending[{parts[0].section(QLatin1Char('/'), 0, 0), parts[1].section(QLatin1Char('/'), 0, 0)}] = s;
+            pending[{parts[0].section(QLatin1Char('/'), 0, 0),
+                     parts[1].section(QLatin1Char('/'), 0, 0)}] = s;
         }
         QString payNo;
         if (old) {
@@ -338,7 +344,9 @@ class TradeModel {
 
 // ------------------------------------------------------- database vs. model
 
-bool near(double a, double b, double tol) { return std::fabs(a - b) <= tol; }
+bool near(double a, double b, double tol) {
+    return std::fabs(a - b) <= tol;
+}
 
 class ModelComparer {
   public:
@@ -365,7 +373,8 @@ class ModelComparer {
                           .arg(model, 0, 'f', 6);
     }
     void same(const QString& what, const QString& db, const QString& model) {
-        if (db != model) diffs_ << QStringLiteral("%1: database '%2', model '%3'").arg(what, db, model);
+        if (db != model)
+            diffs_ << QStringLiteral("%1: database '%2', model '%3'").arg(what, db, model);
     }
 
     void stock() {
@@ -390,7 +399,9 @@ class ModelComparer {
             diff(at + QStringLiteral(" OrdOutQty"), q.value(7).toDouble(), s.ordOut, 1e-6);
         }
         if (rows != m_.stock.size())
-            diffs_ << QStringLiteral("stock rows: database %1, model %2").arg(rows).arg(m_.stock.size());
+            diffs_ << QStringLiteral("stock rows: database %1, model %2")
+                          .arg(rows)
+                          .arg(m_.stock.size());
     }
 
     void money() {
@@ -409,23 +420,30 @@ class ModelComparer {
                 diffs_ << QStringLiteral("money journal row %1 not in the model").arg(no);
                 continue;
             }
-            same(no + QStringLiteral(" journal account"), f.value(1).toString(), m_.fund[no].account);
-            diff(no + QStringLiteral(" journal GetSum"), f.value(2).toDouble(), m_.fund[no].get, 0.00005);
-            diff(no + QStringLiteral(" journal PaySum"), f.value(3).toDouble(), m_.fund[no].pay, 0.00005);
+            same(no + QStringLiteral(" journal account"), f.value(1).toString(),
+                 m_.fund[no].account);
+            diff(no + QStringLiteral(" journal GetSum"), f.value(2).toDouble(), m_.fund[no].get,
+                 0.00005);
+            diff(no + QStringLiteral(" journal PaySum"), f.value(3).toDouble(), m_.fund[no].pay,
+                 0.00005);
         }
         for (auto it = m_.fund.cbegin(); it != m_.fund.cend(); ++it)
             if (fundRows.value(it.key()) != 1)
-                diffs_ << QStringLiteral("money journal %1: %2 rows").arg(it.key()).arg(fundRows.value(it.key()));
+                diffs_ << QStringLiteral("money journal %1: %2 rows")
+                              .arg(it.key())
+                              .arg(fundRows.value(it.key()));
 
         int docs = 0;
         for (const auto& [master, detail, partner] :
-             {std::tuple{"GoodsPay", "DetailPay", "Supplier"}, std::tuple{"GoodsGet", "DetailGet", "Client"}}) {
+             {std::tuple{"GoodsPay", "DetailPay", "Supplier"},
+              std::tuple{"GoodsGet", "DetailGet", "Client"}}) {
             QSqlQuery p = c_.select(
-                QStringLiteral("SELECT m.FundBillNo, m.%3, m.PaySum, m.AccountNo, "
-                               "(SELECT COUNT(*) FROM %2 d WHERE d.FundBillNo = m.FundBillNo), "
-                               "(SELECT MAX(d.BillNo) FROM %2 d WHERE d.FundBillNo = m.FundBillNo), "
-                               "(SELECT SUM(d.ThisPay) FROM %2 d WHERE d.FundBillNo = m.FundBillNo) "
-                               "FROM %1 m")
+                QStringLiteral(
+                    "SELECT m.FundBillNo, m.%3, m.PaySum, m.AccountNo, "
+                    "(SELECT COUNT(*) FROM %2 d WHERE d.FundBillNo = m.FundBillNo), "
+                    "(SELECT MAX(d.BillNo) FROM %2 d WHERE d.FundBillNo = m.FundBillNo), "
+                    "(SELECT SUM(d.ThisPay) FROM %2 d WHERE d.FundBillNo = m.FundBillNo) "
+                    "FROM %1 m")
                     .arg(QLatin1String(master), QLatin1String(detail), QLatin1String(partner)));
             while (p.next()) {
                 ++docs;
@@ -444,7 +462,9 @@ class ModelComparer {
             }
         }
         if (docs != m_.moneyDocs.size())
-            diffs_ << QStringLiteral("payment documents: database %1, model %2").arg(docs).arg(m_.moneyDocs.size());
+            diffs_ << QStringLiteral("payment documents: database %1, model %2")
+                          .arg(docs)
+                          .arg(m_.moneyDocs.size());
     }
 
     void documents(const QString& touched) {
@@ -469,21 +489,25 @@ class ModelComparer {
                 same(no + QStringLiteral(" AccountNo"), q.value(3).toString(), d.account);
                 same(no + QStringLiteral(" FundBillNo"), q.value(4).toString(), d.payNo);
                 diff(no + QStringLiteral(" TotalSum"), q.value(5).toDouble(), d.totalSum, 0.005);
-                diff(no + QStringLiteral(" stock journal rows"), q.value(6).toInt(), d.lines.size(), 0);
+                diff(no + QStringLiteral(" stock journal rows"), q.value(6).toInt(), d.lines.size(),
+                     0);
             }
         }
         if (count != m_.docs.size())
-            diffs_ << QStringLiteral("documents: database %1, model %2").arg(count).arg(m_.docs.size());
+            diffs_ << QStringLiteral("documents: database %1, model %2")
+                          .arg(count)
+                          .arg(m_.docs.size());
         if (touched.isEmpty() || !m_.docs.contains(touched)) return;
 
         // The lines of the document just saved and their stock journal rows.
         const ModelDoc& d = m_.docs[touched];
         const bool in = d.kind == TradeKind::Receipt;
         QSqlQuery l = c_.select(
-            QStringLiteral("SELECT d.ItemIndex, d.GoodsId, d.StorageNo, d.Quantity, d.Sums, d.TaxSums, "
-                           "d.CostPrice, d.CostSum, d.OrderNo, j.%2, j.%3 FROM %1 d "
-                           "LEFT JOIN GsInOutDlt j ON j.BillNo = d.BillNo AND j.ItemIndex = d.ItemIndex "
-                           "WHERE d.BillNo = ? ORDER BY d.ItemIndex")
+            QStringLiteral(
+                "SELECT d.ItemIndex, d.GoodsId, d.StorageNo, d.Quantity, d.Sums, d.TaxSums, "
+                "d.CostPrice, d.CostSum, d.OrderNo, j.%2, j.%3 FROM %1 d "
+                "LEFT JOIN GsInOutDlt j ON j.BillNo = d.BillNo AND j.ItemIndex = d.ItemIndex "
+                "WHERE d.BillNo = ? ORDER BY d.ItemIndex")
                 .arg(TradeNames::Of(d.kind).detailTable,
                      in ? QStringLiteral("InQty") : QStringLiteral("OutQty"),
                      in ? QStringLiteral("InCostSum") : QStringLiteral("OutCostSum")),
@@ -497,7 +521,8 @@ class ModelComparer {
             const ModelLine& ml = d.lines[i++];
             const QString at = QStringLiteral("%1 line %2").arg(touched).arg(ml.item);
             diff(at + QStringLiteral(" ItemIndex"), l.value(0).toInt(), ml.item, 0);
-            same(at + QStringLiteral(" goods"), l.value(1).toString() + QLatin1Char('/') + l.value(2).toString(),
+            same(at + QStringLiteral(" goods"),
+                 l.value(1).toString() + QLatin1Char('/') + l.value(2).toString(),
                  ml.goods + QLatin1Char('/') + ml.storage);
             diff(at + QStringLiteral(" Quantity"), l.value(3).toDouble(), ml.qty, 1e-6);
             diff(at + QStringLiteral(" Sums"), l.value(4).toDouble(), ml.sums, 0.00005);
@@ -509,13 +534,14 @@ class ModelComparer {
             diff(at + QStringLiteral(" journal cost"), l.value(10).toDouble(), ml.costSum, 0.00005);
         }
         if (i != d.lines.size())
-            diffs_ << QStringLiteral("%1: %2 lines, model %3").arg(touched).arg(i).arg(d.lines.size());
+            diffs_
+                << QStringLiteral("%1: %2 lines, model %3").arg(touched).arg(i).arg(d.lines.size());
     }
 
     void prices() {
         int rows = 0;
-        for (const auto& [table, partner, side] :
-             {std::tuple{"SupplierPrice", "Supplier", "S|"}, std::tuple{"ClientPrice", "Client", "C|"}}) {
+        for (const auto& [table, partner, side] : {std::tuple{"SupplierPrice", "Supplier", "S|"},
+                                                   std::tuple{"ClientPrice", "Client", "C|"}}) {
             QSqlQuery q = c_.select(QStringLiteral("SELECT %2, GoodsId, Price, Rebate FROM %1")
                                         .arg(QLatin1String(table), QLatin1String(partner)));
             while (q.next()) {
@@ -526,35 +552,45 @@ class ModelComparer {
                     diffs_ << QStringLiteral("partner price %1 not in the model").arg(key);
                     continue;
                 }
-                diff(key + QStringLiteral(" Price"), q.value(2).toDouble(), m_.prices[key].first, 1e-9);
-                diff(key + QStringLiteral(" Rebate"), q.value(3).toDouble(), m_.prices[key].second, 1e-9);
+                diff(key + QStringLiteral(" Price"), q.value(2).toDouble(), m_.prices[key].first,
+                     1e-9);
+                diff(key + QStringLiteral(" Rebate"), q.value(3).toDouble(), m_.prices[key].second,
+                     1e-9);
             }
         }
         if (rows != m_.prices.size())
-            diffs_ << QStringLiteral("partner prices: database %1, model %2").arg(rows).arg(m_.prices.size());
-        QSqlQuery g = c_.select(QStringLiteral("SELECT Id, LastInPrice, LastSalePrice, OrdOutQty FROM Goods"));
+            diffs_ << QStringLiteral("partner prices: database %1, model %2")
+                          .arg(rows)
+                          .arg(m_.prices.size());
+        QSqlQuery g = c_.select(
+            QStringLiteral("SELECT Id, LastInPrice, LastSalePrice, OrdOutQty FROM Goods"));
         while (g.next()) {
             const QString id = g.value(0).toString();
-            diff(id + QStringLiteral(" LastInPrice"), g.value(1).toDouble(), m_.lastIn.value(id), 1e-9);
-            diff(id + QStringLiteral(" LastSalePrice"), g.value(2).toDouble(), m_.lastSale.value(id), 1e-9);
-            diff(id + QStringLiteral(" OrdOutQty"), g.value(3).toDouble(), m_.goodsOrdOut.value(id), 1e-6);
+            diff(id + QStringLiteral(" LastInPrice"), g.value(1).toDouble(), m_.lastIn.value(id),
+                 1e-9);
+            diff(id + QStringLiteral(" LastSalePrice"), g.value(2).toDouble(),
+                 m_.lastSale.value(id), 1e-9);
+            diff(id + QStringLiteral(" OrdOutQty"), g.value(3).toDouble(), m_.goodsOrdOut.value(id),
+                 1e-6);
         }
     }
 
     void orders() {
         for (const auto& [table, order] : {std::pair{"DetailInOrder", kPurchaseOrder},
                                            std::pair{"DetailOutOrder", kSalesOrder}}) {
-            QSqlQuery q = c_.select(QStringLiteral("SELECT GoodsId, BeQuantity FROM %1 WHERE BillNo = ? "
-                                                   "ORDER BY ItemIndex")
-                                        .arg(QLatin1String(table)),
-                                    {order});
+            QSqlQuery q =
+                c_.select(QStringLiteral("SELECT GoodsId, BeQuantity FROM %1 WHERE BillNo = ? "
+                                         "ORDER BY ItemIndex")
+                              .arg(QLatin1String(table)),
+                          {order});
             QSet<QString> seen;
             while (q.next()) {
                 const QString g = q.value(0).toString();
                 // Only the first line of a goods follows up.
                 const double model = seen.contains(g) ? 0 : m_.beQty.value({order, g});
                 seen << g;
-                diff(order + QLatin1Char('/') + g + QStringLiteral(" BeQuantity"), q.value(1).toDouble(), model, 1e-6);
+                diff(order + QLatin1Char('/') + g + QStringLiteral(" BeQuantity"),
+                     q.value(1).toDouble(), model, 1e-6);
             }
         }
     }
@@ -611,7 +647,9 @@ class TradeModelTest : public TradeVerifyFixture {
 
     int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
     bool chance(double p) { return std::uniform_real_distribution<double>(0, 1)(rng_) < p; }
-    double cents(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_) / 100.0; }
+    double cents(int lo, int hi) {
+        return std::uniform_int_distribution<int>(lo, hi)(rng_) / 100.0;
+    }
 
     ModelLine randomLine(TradeKind k) {
         ModelLine l;
@@ -648,15 +686,17 @@ void TradeModelTest::runSequence(const SequenceCase& sc) {
     rng_.seed(seed);
     model_ = TradeModel();
     for (const QString& a : kAccounts)
-        model_.balance[a] = conn().scalar("SELECT BalanceSum FROM AccountSet WHERE Id = ?", {a}).toDouble();
-    model_.orderLines = {{kPurchaseOrder, "G1"}, {kPurchaseOrder, "G2"}, {kSalesOrder, "G1"}, {kSalesOrder, "G3"}};
+        model_.balance[a] =
+            conn().scalar("SELECT BalanceSum FROM AccountSet WHERE Id = ?", {a}).toDouble();
+    model_.orderLines = {
+        {kPurchaseOrder, "G1"}, {kPurchaseOrder, "G2"}, {kSalesOrder, "G1"}, {kSalesOrder, "G3"}};
 
     TVQExportStock stock(&conn(), QStringLiteral("GoodsStock"));
     const LineAmountSettings amountSettings = LineAmountSettings::FromRuntime();
 
     for (int step = 1; step <= sc.operations; ++step) {
-        QString op;      // what this step does, for the failure report
-        QString touched; // the document whose lines are compared
+        QString op;       // what this step does, for the failure report
+        QString touched;  // the document whose lines are compared
         const int roll = pick(100);
         const bool haveDocs = !model_.docs.isEmpty();
         const QString target = haveDocs ? model_.docs.keys()[pick(model_.docs.size())] : QString();
@@ -667,7 +707,9 @@ void TradeModelTest::runSequence(const SequenceCase& sc) {
             // neither changed nor deleted.
             op = QStringLiteral("red-reverse %1").arg(target);
             const TradeNames& n = TradeNames::Of(model_.docs[target].kind);
-            conn().execute(QStringLiteral("UPDATE %1 SET isRed = 1 WHERE BillNo = ?").arg(n.masterTable), {target});
+            conn().execute(
+                QStringLiteral("UPDATE %1 SET isRed = 1 WHERE BillNo = ?").arg(n.masterTable),
+                {target});
             model_.docs[target].red = true;
         } else if (haveDocs && roll >= 78) {
             // Delete, the way the form does: its check first, then the store.
@@ -678,11 +720,14 @@ void TradeModelTest::runSequence(const SequenceCase& sc) {
             if (d.red)
                 expect = {RefusalKind::Plain, QStringLiteral("此单是红冲单,不能删除!")};
             else if (model_.paidOn(target))
-                expect = {RefusalKind::Info, d.kind == TradeKind::Receipt
-                                                 ? QStringLiteral("单据已经开始付款,请先到付款单删除!")
-                                                 : QStringLiteral("单据已经开始收款,请先到收款单删除!")};
-            EXPECT_EQ(int(r.kind), int(expect.kind)) << op.toStdString() << " " << r.message.toStdString();
-            EXPECT_TRUE(r.message.startsWith(expect.prefix)) << op.toStdString() << " " << r.message.toStdString();
+                expect = {RefusalKind::Info,
+                          d.kind == TradeKind::Receipt
+                              ? QStringLiteral("单据已经开始付款,请先到付款单删除!")
+                              : QStringLiteral("单据已经开始收款,请先到收款单删除!")};
+            EXPECT_EQ(int(r.kind), int(expect.kind))
+                << op.toStdString() << " " << r.message.toStdString();
+            EXPECT_TRUE(r.message.startsWith(expect.prefix))
+                << op.toStdString() << " " << r.message.toStdString();
             TradePosting posting(conn(), stock, d.kind);
             BillStore store(conn(), ReadBillTables(conn(), posting.names().module), &stock);
             if (expect.kind == RefusalKind::None) {
@@ -739,21 +784,25 @@ void TradeModelTest::runSequence(const SequenceCase& sc) {
                         const ModelLine fresh = randomLine(kind);
                         l.qty = fresh.qty;
                         op += QStringLiteral(" line %1 quantity %2;").arg(i + 1).arg(l.qty);
-                        ApplyLineText(lines, LineField::Quantity, QString::number(l.qty, 'f', 2), amountSettings);
+                        ApplyLineText(lines, LineField::Quantity, QString::number(l.qty, 'f', 2),
+                                      amountSettings);
                     }
                     if (chance(0.2)) {
                         l.price = cents(100, 3000);
                         op += QStringLiteral(" line %1 price %2;").arg(i + 1).arg(l.price);
-                        ApplyLineText(lines, LineField::Price, QString::number(l.price, 'f', 2), amountSettings);
+                        ApplyLineText(lines, LineField::Price, QString::number(l.price, 'f', 2),
+                                      amountSettings);
                     }
                     if (chance(0.1)) {
                         // Into the other warehouse; the stored quantity of the
                         // line counts by the line's Id, whatever its warehouse.
-                        l.storage = kStorages[(kStorages.indexOf(l.storage) + 1) % kStorages.size()];
+                        l.storage =
+                            kStorages[(kStorages.indexOf(l.storage) + 1) % kStorages.size()];
                         op += QStringLiteral(" line %1 into %2;").arg(i + 1).arg(l.storage);
                         lines.edit();
                         lines.fieldByName(QStringLiteral("StorageNo")).setValue(l.storage);
-                        lines.fieldByName(QStringLiteral("StorageName")).setValue(QStringLiteral("仓库") + l.storage);
+                        lines.fieldByName(QStringLiteral("StorageName"))
+                            .setValue(QStringLiteral("仓库") + l.storage);
                     }
                     TradeModel::amounts(l, Rt().IfTaxPrice);
                     lines.checkBrowseMode();
@@ -769,10 +818,12 @@ void TradeModelTest::runSequence(const SequenceCase& sc) {
                 }
                 if (chance(0.25)) {
                     ModelLine l = randomLine(kind);
-                    op += QStringLiteral(" line added %1/%2 %3;").arg(l.goods, l.storage).arg(l.qty);
+                    op +=
+                        QStringLiteral(" line added %1/%2 %3;").arg(l.goods, l.storage).arg(l.qty);
                     lines.append();
                     lines.fieldByName(QStringLiteral("ItemIndex")).setValue(d.lines.size() + 1);
-                    typeLine(lines, l.goods, l.storage, l.qty, l.price, l.rebate, l.taxRate, l.orderNo);
+                    typeLine(lines, l.goods, l.storage, l.qty, l.price, l.rebate, l.taxRate,
+                             l.orderNo);
                     lines.post();
                     d.lines << l;
                     storedOf << -1;
@@ -792,14 +843,16 @@ void TradeModelTest::runSequence(const SequenceCase& sc) {
                     ModelLine l = randomLine(kind);
                     lines.append();
                     lines.fieldByName(QStringLiteral("ItemIndex")).setValue(i + 1);
-                    typeLine(lines, l.goods, l.storage, l.qty, l.price, l.rebate, l.taxRate, l.orderNo);
+                    typeLine(lines, l.goods, l.storage, l.qty, l.price, l.rebate, l.taxRate,
+                             l.orderNo);
                     lines.post();
                     d.lines << l;
                     storedOf << -1;
                 }
                 randomPayment(d);
                 op = QStringLiteral("new %1 %2 (%3), pay %4 from '%5':")
-                         .arg(kind == TradeKind::Receipt ? "receipt" : "issue", d.partner, d.formType)
+                         .arg(kind == TradeKind::Receipt ? "receipt" : "issue", d.partner,
+                              d.formType)
                          .arg(d.pay)
                          .arg(d.account);
                 for (const ModelLine& l : d.lines)
@@ -811,13 +864,15 @@ void TradeModelTest::runSequence(const SequenceCase& sc) {
                               .arg(l.taxRate)
                               .arg(l.orderNo);
             }
-            SCOPED_TRACE(QStringLiteral("seed %1 step %2: %3").arg(seed).arg(step).arg(op).toStdString());
+            SCOPED_TRACE(
+                QStringLiteral("seed %1 step %2: %3").arg(seed).arg(step).arg(op).toStdString());
 
             TradePosting posting(conn(), stock, kind);
             posting.Header.Dates = Rt().SysDate;
             posting.Header.PartnerId = d.partner;
             posting.Header.PartnerName =
-                (kind == TradeKind::Receipt ? QStringLiteral("供应商") : QStringLiteral("客户")) + d.partner;
+                (kind == TradeKind::Receipt ? QStringLiteral("供应商") : QStringLiteral("客户")) +
+                d.partner;
             posting.Header.ClerkId = QStringLiteral("E1");
             posting.Header.ClerkName = QStringLiteral("业务员甲");
             posting.Header.FormType = d.formType;
@@ -853,7 +908,8 @@ void TradeModelTest::runSequence(const SequenceCase& sc) {
                     ADD_FAILURE() << "unexpected question " << q.toStdString();
                     return false;
                 };
-                ask.costPrice = [&](const QString& goods, const QString& storage) -> std::optional<double> {
+                ask.costPrice = [&](const QString& goods,
+                                    const QString& storage) -> std::optional<double> {
                     asked << goods + QLatin1Char('|') + storage;
                     answers << cents(100, 2000);
                     return answers.last();
@@ -864,7 +920,8 @@ void TradeModelTest::runSequence(const SequenceCase& sc) {
                 if (copy) {
                     EXPECT_FALSE(CanCopyTrade(conn(), kind, target));
                 }
-                const TradeRefusal r = posting.Validate(lines, !modify, modify ? target : QString(), ask);
+                const TradeRefusal r =
+                    posting.Validate(lines, !modify, modify ? target : QString(), ask);
                 int answer = 0;
                 const ModelRefusal expect = model_.validate(
                     d, storedOf, old, [&](const ModelLine&) { return answers.value(answer++); },
@@ -894,7 +951,8 @@ void TradeModelTest::runSequence(const SequenceCase& sc) {
             }
         }
 
-        SCOPED_TRACE(QStringLiteral("seed %1 step %2: %3").arg(seed).arg(step).arg(op).toStdString());
+        SCOPED_TRACE(
+            QStringLiteral("seed %1 step %2: %3").arg(seed).arg(step).arg(op).toStdString());
         ModelComparer cmp(conn(), model_);
         const QStringList diffs = cmp.compare(touched);
         ASSERT_TRUE(diffs.isEmpty()) << diffs.join(QLatin1Char('\n')).toStdString() << "\n"
@@ -918,7 +976,8 @@ TEST_P(TradeModelTest, RandomReceiptsAndIssuesAgreeWithTheModel) {
                                   "FundGetPayDlt", "SupplierPrice", "ClientPrice"})
             conn().execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
         conn().execute(QStringLiteral("UPDATE AccountSet SET BalanceSum = FirstSum"));
-        conn().execute(QStringLiteral("UPDATE Goods SET LastInPrice = 0, LastSalePrice = 0, OrdOutQty = 0"));
+        conn().execute(
+            QStringLiteral("UPDATE Goods SET LastInPrice = 0, LastSalePrice = 0, OrdOutQty = 0"));
         conn().execute(QStringLiteral("UPDATE DetailInOrder SET BeQuantity = 0"));
         conn().execute(QStringLiteral("UPDATE DetailOutOrder SET BeQuantity = 0"));
         saved_ = refused_ = deleted_ = 0;

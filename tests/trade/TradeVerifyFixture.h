@@ -65,16 +65,18 @@ inline void seedTradeMasters(db::Connection& c) {
               {kPurchaseOrder, QDate(2026, 12, 1), QStringLiteral("S1")});
     int item = 0;
     for (const char* g : {"G1", "G2", "G1"})
-        c.execute(QStringLiteral("INSERT INTO DetailInOrder (BillNo, ItemIndex, GoodsId, StorageNo, "
-                                 "Quantity, Price) VALUES (?, ?, ?, 'K1', 100, 6)"),
-                  {kPurchaseOrder, ++item, QString::fromLatin1(g)});
+        c.execute(
+            QStringLiteral("INSERT INTO DetailInOrder (BillNo, ItemIndex, GoodsId, StorageNo, "
+                           "Quantity, Price) VALUES (?, ?, ?, 'K1', 100, 6)"),
+            {kPurchaseOrder, ++item, QString::fromLatin1(g)});
     c.execute(QStringLiteral("INSERT INTO GoodsOutOrder (BillNo, Dates, Client) VALUES (?, ?, ?)"),
               {kSalesOrder, QDate(2026, 12, 1), QStringLiteral("C1")});
     item = 0;
     for (const char* g : {"G1", "G3"})
-        c.execute(QStringLiteral("INSERT INTO DetailOutOrder (BillNo, ItemIndex, GoodsId, StorageNo, "
-                                 "Quantity, Price) VALUES (?, ?, ?, 'K1', 100, 12)"),
-                  {kSalesOrder, ++item, QString::fromLatin1(g)});
+        c.execute(
+            QStringLiteral("INSERT INTO DetailOutOrder (BillNo, ItemIndex, GoodsId, StorageNo, "
+                           "Quantity, Price) VALUES (?, ?, ?, 'K1', 100, 12)"),
+            {kSalesOrder, ++item, QString::fromLatin1(g)});
 }
 
 // The lines of a stored document the way the form's line query holds them
