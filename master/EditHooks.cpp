@@ -14,14 +14,14 @@ namespace {
 
 // Runs an action for the events it accepts; lives as long as its target.
 class HookEventFilter : public QObject {
-public:
+  public:
     HookEventFilter(QWidget* target, std::function<bool(QEvent*)> accepts,
                     std::function<void()> action)
         : QObject(target), accepts_(std::move(accepts)), action_(std::move(action)) {
         target->installEventFilter(this);
     }
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (!accepts_(event)) return QObject::eventFilter(watched, event);
         // The form's guard keeps any error inside the handler.
@@ -39,7 +39,7 @@ protected:
         return true;
     }
 
-private:
+  private:
     std::function<bool(QEvent*)> accepts_;
     std::function<void()> action_;
 };

@@ -13,17 +13,17 @@ namespace erp::master {
 namespace {
 // Paints the viewer's picture over its whole area.
 class GoodsBmpCanvas : public QWidget {
-public:
+  public:
     GoodsBmpCanvas(const QImage* picture, QWidget* parent) : QWidget(parent), picture_(picture) {}
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.fillRect(rect(), palette().window());
         if (!picture_->isNull()) p.drawImage(rect(), *picture_);
     }
 
-private:
+  private:
     const QImage* picture_;
 };
 }  // namespace

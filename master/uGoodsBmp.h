@@ -13,14 +13,14 @@ namespace erp::master {
 
 class TFrmGoodsBmp : public TFrmBaseD {
     Q_OBJECT
-public:
+  public:
     explicit TFrmGoodsBmp(QWidget* parent = nullptr);
     void SetPicture(const QImage& picture);
     const QImage& Picture() const { return picture_; }
     QWidget* Image1 = nullptr;      // the picture area
     QPushButton* BtExit = nullptr;  // "退出(&C)"
 
-private:
+  private:
     QImage picture_;
 };
 

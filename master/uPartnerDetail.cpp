@@ -13,11 +13,11 @@
 #include <QVBoxLayout>
 
 #include "EditHooks.h"
-#include "MainMenu.h"
 #include "FormHelpers.h"
-#include "ui/Dialogs.h"
+#include "MainMenu.h"
 #include "uDMData.h"
 #include "uSupplierSort.h"
+#include "ui/Dialogs.h"
 
 namespace erp::master {
 
@@ -40,7 +40,8 @@ TFrmPartnerMemo::TFrmPartnerMemo(const QString& caption, QWidget* parent) : TFrm
     resize(420, 300);
 }
 
-TFrmClientMemo::TFrmClientMemo(QWidget* parent) : TFrmPartnerMemo(QStringLiteral("客户备注"), parent) {
+TFrmClientMemo::TFrmClientMemo(QWidget* parent)
+    : TFrmPartnerMemo(QStringLiteral("客户备注"), parent) {
     setObjectName(QStringLiteral("FrmClientMemo"));
 }
 
@@ -82,7 +83,8 @@ TFrmPartnerDetail::TFrmPartnerDetail(const QString& caption, const QString& name
     edit(EditBankNo, "EditBankNo", QStringLiteral("银行帐号:"), 3, 1);
     edit(EditTaxNo, "EditTaxNo", QStringLiteral("税号:"), 4, 0);
     edit(EditFax, "EditFax", QStringLiteral("传真:"), 4, 1);
-    grid->addWidget(new QLabel(QStringLiteral("备注:"), panel), 5, 0, Qt::AlignRight | Qt::AlignTop);
+    grid->addWidget(new QLabel(QStringLiteral("备注:"), panel), 5, 0,
+                    Qt::AlignRight | Qt::AlignTop);
     EditRemarks = new QPlainTextEdit(panel);
     EditRemarks->setObjectName(QStringLiteral("EditRemarks"));
     grid->addWidget(EditRemarks, 5, 1, 1, 3);
@@ -111,7 +113,8 @@ TFrmPartnerDetail::TFrmPartnerDetail(const QString& caption, const QString& name
 
 void TFrmPartnerDetail::InitForm() {
     TFrmBaseD::InitForm();
-    for (QWidget* w : {static_cast<QWidget*>(this), findChild<QWidget*>(QStringLiteral("Panel1"))}) {
+    for (QWidget* w :
+         {static_cast<QWidget*>(this), findChild<QWidget*>(QStringLiteral("Panel1"))}) {
         QPalette pal = w->palette();
         pal.setColor(QPalette::Window, QColor(255, 242, 222));
         w->setPalette(pal);
@@ -122,8 +125,8 @@ void TFrmPartnerDetail::InitForm() {
 
 bool TFrmPartnerDetail::LoadPartner(const QString& id) {
     PartnerId = id;
-    for (QLineEdit* e : {EditName, EditContact, EditTel, EditFax, EditAddr, EditBank, EditBankNo,
-                         EditTaxNo})
+    for (QLineEdit* e :
+         {EditName, EditContact, EditTel, EditFax, EditAddr, EditBank, EditBankNo, EditTaxNo})
         e->clear();
     EditRemarks->clear();
     QSqlQuery q = DMData().ADOConnection1().select(
@@ -132,8 +135,8 @@ bool TFrmPartnerDetail::LoadPartner(const QString& id) {
         {id});
     if (!q.next()) return false;
     int i = 0;
-    for (QLineEdit* e : {EditName, EditContact, EditTel, EditFax, EditAddr, EditBank, EditBankNo,
-                         EditTaxNo})
+    for (QLineEdit* e :
+         {EditName, EditContact, EditTel, EditFax, EditAddr, EditBank, EditBankNo, EditTaxNo})
         e->setText(q.value(i++).toString().trimmed());
     EditRemarks->setPlainText(q.value(i).toString());
     return true;

@@ -27,7 +27,7 @@ namespace erp::master {
 // remarks into Memo1 and, on OK, takes the text back.
 class TFrmPartnerMemo : public TFrmBaseD {
     Q_OBJECT
-public:
+  public:
     TFrmPartnerMemo(const QString& caption, QWidget* parent);
     QPlainTextEdit* Memo1 = nullptr;
     QPushButton* BtOk = nullptr;      // "确定(&O)"
@@ -36,13 +36,13 @@ public:
 
 class TFrmClientMemo : public TFrmPartnerMemo {
     Q_OBJECT
-public:
+  public:
     explicit TFrmClientMemo(QWidget* parent = nullptr);
 };
 
 class TFrmSupplierMemo : public TFrmPartnerMemo {
     Q_OBJECT
-public:
+  public:
     explicit TFrmSupplierMemo(QWidget* parent = nullptr);
 };
 
@@ -53,7 +53,7 @@ bool EditRemarksInMemo(TFrmPartnerMemo& memo, QString& text);
 class TFrmPartnerDetail : public TFrmBaseD {
     Q_OBJECT
     Q_PROPERTY(QString PartnerId MEMBER PartnerId)
-public:
+  public:
     QString PartnerId;  // the Client.Id whose remarks "保存" writes
 
     QLineEdit* EditName = nullptr;
@@ -74,7 +74,7 @@ public:
     // "保存": the remarks into the row of PartnerId (no message).
     void SpeedButton1Click();
 
-protected:
+  protected:
     TFrmPartnerDetail(const QString& caption, const QString& nameLabel, QWidget* parent);
     void InitForm() override;
     // The remarks dialog of the pop-up's kind.
@@ -83,19 +83,19 @@ protected:
 
 class TFrmClientDetail : public TFrmPartnerDetail {
     Q_OBJECT
-public:
+  public:
     explicit TFrmClientDetail(QWidget* parent = nullptr);
 
-protected:
+  protected:
     std::unique_ptr<TFrmPartnerMemo> createMemo() override;
 };
 
 class TFrmSupplierDetail : public TFrmPartnerDetail {
     Q_OBJECT
-public:
+  public:
     explicit TFrmSupplierDetail(QWidget* parent = nullptr);
 
-protected:
+  protected:
     std::unique_ptr<TFrmPartnerMemo> createMemo() override;
 };
 

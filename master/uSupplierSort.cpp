@@ -45,8 +45,9 @@ void FillSortTree(QTreeWidget* tree, const QString& table) {
     auto* root = new QTreeWidgetItem(tree, {QStringLiteral("全部")});
     root->setData(0, kSortTreeCodeRole, QStringLiteral("00"));
     QHash<QString, QTreeWidgetItem*> nodes;
-    QSqlQuery q = conn.select(QStringLiteral("SELECT sKey, SortName, ParentKey FROM %1 ORDER BY sKey")
-                                  .arg(conn.dialect().identifier(table)));
+    QSqlQuery q =
+        conn.select(QStringLiteral("SELECT sKey, SortName, ParentKey FROM %1 ORDER BY sKey")
+                        .arg(conn.dialect().identifier(table)));
     while (q.next()) {
         const QString code = q.value(0).toString().trimmed();
         auto* node = new QTreeWidgetItem(nodes.value(q.value(2).toString().trimmed(), root),

@@ -11,7 +11,7 @@ namespace erp::master {
 
 class TFrmSupplierSort : public TFrmSortData {
     Q_OBJECT
-public:
+  public:
     explicit TFrmSupplierSort(QWidget* parent = nullptr);
     // Refused while a row of the account set's Supplier table (when it has
     // one) is in the category or below it. A rename leaves the suppliers'

@@ -89,16 +89,18 @@ TEST_P(GoodsExtrasTest, CopyOfTheLastItemPictureViewerAndCategoryPick) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(EncodeJpeg(goodsExtrasPicture()));
     }
-    dm().execute(QStringLiteral("INSERT INTO GoodsSort (sKey, SortName, ParentKey) VALUES "
-                                "('0001', '电机', '00')"));
+    dm().execute(
+        QStringLiteral("INSERT INTO GoodsSort (sKey, SortName, ParentKey) VALUES "
+                       "('0001', '电机', '00')"));
     TFrmGoodsData list;
     list.show();
     QApplication::processEvents();
     list.Tvtemp->setCurrentItem(list.Tvtemp->topLevelItem(0)->child(0));
     list.ChkAdd->setChecked(true);
 
-    const char* prices[] = {"EditInPrice",    "EditSinglePrice", "EditBatchPrice", "EditSalePrice1",
-                            "EditSalePrice2", "EditSalePrice3",  "EditSalePrice4", "EditSalePrice5"};
+    const char* prices[] = {"EditInPrice",    "EditSinglePrice", "EditBatchPrice",
+                            "EditSalePrice1", "EditSalePrice2",  "EditSalePrice3",
+                            "EditSalePrice4", "EditSalePrice5"};
     dialogs.onDialog([&](QDialog* d) {
         auto& e = *static_cast<TFrmGoodsDataEdit*>(d);
         EXPECT_EQ(lineText(e, "EditCode"), QStringLiteral("B0004"));
@@ -110,7 +112,8 @@ TEST_P(GoodsExtrasTest, CopyOfTheLastItemPictureViewerAndCategoryPick) {
 
         e.findChild<QLineEdit*>(QStringLiteral("EditName"))->setText(QStringLiteral("减速电机"));
         for (int i = 0; i < 8; ++i)
-            e.findChild<QLineEdit*>(QString::fromLatin1(prices[i]))->setText(QString::number(100 + i));
+            e.findChild<QLineEdit*>(QString::fromLatin1(prices[i]))
+                ->setText(QString::number(100 + i));
         e.findChild<QLineEdit*>(QStringLiteral("EditMaxQuantity"))->setText(QStringLiteral("50"));
         e.findChild<QLineEdit*>(QStringLiteral("EditBarcode"))->setText(QStringLiteral("6901234"));
         e.findChild<QLineEdit*>(QStringLiteral("EditOrdInDay"))->clear();
@@ -129,14 +132,16 @@ TEST_P(GoodsExtrasTest, CopyOfTheLastItemPictureViewerAndCategoryPick) {
         EXPECT_EQ(e.EditSort->text(), QStringLiteral("电机"));
         EXPECT_EQ(e.PictureKind, 0) << "the picture is not copied";
         EXPECT_FALSE(e.findChild<QCheckBox*>(QStringLiteral("EditIsStop"))->isChecked());
-        e.findChild<QLineEdit*>(QStringLiteral("EditName"))->setText(QStringLiteral("减速电机二型"));
+        e.findChild<QLineEdit*>(QStringLiteral("EditName"))
+            ->setText(QStringLiteral("减速电机二型"));
         e.BtSaveExit->click();
         return d->result();
     });
     list.BtAdd->click();
     EXPECT_TRUE(dialogs.allAnswersUsed());
 
-    QSqlQuery first = dm().select(QStringLiteral("SELECT OrdInDay, OrdInQty FROM Goods WHERE Id = 'B0004'"));
+    QSqlQuery first =
+        dm().select(QStringLiteral("SELECT OrdInDay, OrdInQty FROM Goods WHERE Id = 'B0004'"));
     ASSERT_TRUE(first.next());
     EXPECT_FALSE(first.value(0).isNull()) << "an empty lead time is stored as 0";
     EXPECT_EQ(first.value(0).toInt(), 0);
@@ -173,7 +178,8 @@ TEST_P(GoodsExtrasTest, CopyOfTheLastItemPictureViewerAndCategoryPick) {
 // Not a check: writes the screenshots of the goods list, the goods dialog
 // with a picture and the goods category tree on the sample data.
 TEST_P(GoodsExtrasTest, Screenshots) {
-    if (qEnvironmentVariableIsEmpty("ERP_SCREENSHOT_DIR")) GTEST_SKIP() << "ERP_SCREENSHOT_DIR not set";
+    if (qEnvironmentVariableIsEmpty("ERP_SCREENSHOT_DIR"))
+        GTEST_SKIP() << "ERP_SCREENSHOT_DIR not set";
     ScriptedDialogs dialogs;
     dm().execute(QStringLiteral(
         "INSERT INTO GoodsSort (sKey, SortName, ParentKey) VALUES "
@@ -184,14 +190,17 @@ TEST_P(GoodsExtrasTest, Screenshots) {
         const char* id;
         const char* sort;
         const char* name;
-    } sorts[] = {{"A0001", "000101", "电动机"}, {"A0002", "000102", "水泵"},
-                 {"B0001", "000201", "钢材"},   {"B0002", "000202", "线材"},
+    } sorts[] = {{"A0001", "000101", "电动机"},
+                 {"A0002", "000102", "水泵"},
+                 {"B0001", "000201", "钢材"},
+                 {"B0002", "000202", "线材"},
                  {"B0003", "0003", "包装材料"}};
     for (const auto& s : sorts)
-        dm().execute(QStringLiteral("UPDATE Goods SET SortCode = ?, SortName = ?, Supplier = ?, "
-                                    "SupplierName = ? WHERE Id = ?"),
-                     {QString::fromLatin1(s.sort), QString::fromUtf8(s.name), QStringLiteral("S001"),
-                      QStringLiteral("北方钢材厂"), QString::fromLatin1(s.id)});
+        dm().execute(
+            QStringLiteral("UPDATE Goods SET SortCode = ?, SortName = ?, Supplier = ?, "
+                           "SupplierName = ? WHERE Id = ?"),
+            {QString::fromLatin1(s.sort), QString::fromUtf8(s.name), QStringLiteral("S001"),
+             QStringLiteral("北方钢材厂"), QString::fromLatin1(s.id)});
     dm().execute(QStringLiteral("UPDATE Goods SET PhotoBmp = ?, isbmp = 2, Id1 = 'DJ15', "
                                 "Factory = '上海', Package = '木箱', Positions = 'A-01-03', "
                                 "Unit1 = '箱', QtyRate = 2, MaxQuantity = 80, MinQuantity = 10, "
@@ -231,8 +240,8 @@ TEST_P(GoodsExtrasTest, Screenshots) {
 TEST_P(GoodsExtrasTest, FindButtonChecksTheBrowseRightAndOpensTheConditionBuilder) {
     TFrmGoodsData goods;
     TFrmClientData partners;
-    for (TFrmMasterList* list : {static_cast<TFrmMasterList*>(&goods),
-                                 static_cast<TFrmMasterList*>(&partners)}) {
+    for (TFrmMasterList* list :
+         {static_cast<TFrmMasterList*>(&goods), static_cast<TFrmMasterList*>(&partners)}) {
         SCOPED_TRACE(list->objectName().toStdString());
         ScriptedDialogs dialogs;
         list->show();

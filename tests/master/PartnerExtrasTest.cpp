@@ -58,7 +58,8 @@ TEST_P(PartnerExtrasTest, DetailPopUpsShowThePartnerAndSaveOnlyTheirRemarks) {
     };
     const Case cases[] = {
         {"TFrmClientDetail", "客户资料", "客户备注", "C001", "华东电器商行", "client-detail.png"},
-        {"TFrmSupplierDetail", "供应商资料", "供应商备注", "S001", "北方钢材厂", "supplier-detail.png"},
+        {"TFrmSupplierDetail", "供应商资料", "供应商备注", "S001", "北方钢材厂",
+         "supplier-detail.png"},
     };
     ClearMenuRegistrations();
     RegisterMasterForms();
@@ -108,8 +109,9 @@ TEST_P(PartnerExtrasTest, DetailPopUpsShowThePartnerAndSaveOnlyTheirRemarks) {
         ui::ExecModal(form.get());
         EXPECT_TRUE(dialogs.allAnswersUsed());
         EXPECT_TRUE(dialogs.messages().isEmpty()) << "the save shows no message";
-        EXPECT_EQ(dm().scalar(QStringLiteral("SELECT Remarks FROM Client WHERE Id = ?"), {id}).toString(),
-                  QStringLiteral("月结30天"));
+        EXPECT_EQ(
+            dm().scalar(QStringLiteral("SELECT Remarks FROM Client WHERE Id = ?"), {id}).toString(),
+            QStringLiteral("月结30天"));
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Client WHERE Remarks = ?"),
                         {QStringLiteral("月结30天")}),
                   1)
@@ -117,7 +119,8 @@ TEST_P(PartnerExtrasTest, DetailPopUpsShowThePartnerAndSaveOnlyTheirRemarks) {
 
         // Reopened, it shows the saved remarks.
         std::unique_ptr<TFrmBaseD> again(CreateForm(QString::fromLatin1(c.formClass)));
-        QMetaObject::invokeMethod(again.get(), "LoadPartner", Q_RETURN_ARG(bool, found), Q_ARG(QString, id));
+        QMetaObject::invokeMethod(again.get(), "LoadPartner", Q_RETURN_ARG(bool, found),
+                                  Q_ARG(QString, id));
         EXPECT_EQ(again->findChild<QPlainTextEdit*>(QStringLiteral("EditRemarks"))->toPlainText(),
                   QStringLiteral("月结30天"));
         dm().execute(QStringLiteral("UPDATE Client SET Remarks = ?"), {QStringLiteral("老客户")});
@@ -146,11 +149,13 @@ TEST_P(PartnerExtrasTest, PartnerCategoriesCopyRolesAndLockedOpeningBalances) {
     ScriptedDialogs dialogs;
     Rt().StartDate = QDate(2026, 1, 1);
     Rt().HasClosedMonth = true;
-    dm().execute(QStringLiteral("INSERT INTO ClientSort (sKey, SortName, ParentKey) VALUES "
-                                "('0001', '华东区', '00'), ('000101', '上海', '0001'), "
-                                "('0002', '华南区', '00')"));
-    dm().execute(QStringLiteral("UPDATE Client SET SortCode = '000101', SortName = '上海' "
-                                "WHERE Id = 'C001'"));
+    dm().execute(
+        QStringLiteral("INSERT INTO ClientSort (sKey, SortName, ParentKey) VALUES "
+                       "('0001', '华东区', '00'), ('000101', '上海', '0001'), "
+                       "('0002', '华南区', '00')"));
+    dm().execute(
+        QStringLiteral("UPDATE Client SET SortCode = '000101', SortName = '上海' "
+                       "WHERE Id = 'C001'"));
     TFrmClientData list;
     list.show();
     QApplication::processEvents();
@@ -207,7 +212,8 @@ TEST_P(PartnerExtrasTest, PartnerCategoriesCopyRolesAndLockedOpeningBalances) {
         e.SpeedButton2->click();
         EXPECT_EQ(e.EditSort->text(), QStringLiteral("上海"));
         auto* remarks = e.findChild<QPlainTextEdit*>(QStringLiteral("EditRemarks"));
-        editRemarksThroughMemo(dialogs, remarks, QStringLiteral("客户备注"), QStringLiteral("新开户"));
+        editRemarksThroughMemo(dialogs, remarks, QStringLiteral("客户备注"),
+                               QStringLiteral("新开户"));
         EXPECT_EQ(remarks->toPlainText(), QStringLiteral("新开户"));
         e.ChkCopy->setChecked(true);
         e.BtSaveAdd->click();
@@ -235,9 +241,10 @@ TEST_P(PartnerExtrasTest, PartnerCategoriesCopyRolesAndLockedOpeningBalances) {
     list.BtAdd->click();
     EXPECT_TRUE(dialogs.allAnswersUsed());
 
-    QSqlQuery row = dm().select(QStringLiteral("SELECT SortCode, SortName, SFirstOwe, BeliveSum, "
-                                               "FirstDate, PY, IsClient, Remarks FROM Client "
-                                               "WHERE Id = 'S003'"));
+    QSqlQuery row =
+        dm().select(QStringLiteral("SELECT SortCode, SortName, SFirstOwe, BeliveSum, "
+                                   "FirstDate, PY, IsClient, Remarks FROM Client "
+                                   "WHERE Id = 'S003'"));
     ASSERT_TRUE(row.next());
     EXPECT_EQ(row.value(0).toString(), QStringLiteral("000101"));
     EXPECT_EQ(row.value(1).toString(), QStringLiteral("上海"));
@@ -270,8 +277,9 @@ TEST_P(PartnerExtrasTest, PartnerCategoriesCopyRolesAndLockedOpeningBalances) {
 // rename from: the new code chosen afterwards still reaches the books.
 TEST_P(PartnerExtrasTest, RefusedMoveKeepsTheRenameOfTheRow) {
     ScriptedDialogs dialogs;
-    dm().execute(QStringLiteral("INSERT INTO GsInOutDlt (GoodsId, StorageNo, Client) VALUES "
-                                "('A0001', '01', 'C001')"));
+    dm().execute(
+        QStringLiteral("INSERT INTO GsInOutDlt (GoodsId, StorageNo, Client) VALUES "
+                       "('A0001', '01', 'C001')"));
     TFrmClientData list;
     list.show();
     QApplication::processEvents();
@@ -312,10 +320,13 @@ TEST_P(PartnerExtrasTest, SupplierCategoriesGuardTheSupplierTable) {
         });
         form.TbtAdd->click();
     }
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SupplierSort WHERE sKey IN ('0001', '0002')")), 2);
+    EXPECT_EQ(
+        count(QStringLiteral("SELECT COUNT(*) FROM SupplierSort WHERE sKey IN ('0001', '0002')")),
+        2);
 
-    dm().execute(QStringLiteral("CREATE TABLE Supplier (Id VARCHAR(30), SortCode VARCHAR(15), "
-                                "SortName VARCHAR(60))"));
+    dm().execute(
+        QStringLiteral("CREATE TABLE Supplier (Id VARCHAR(30), SortCode VARCHAR(15), "
+                       "SortName VARCHAR(60))"));
     dm().execute(QStringLiteral("INSERT INTO Supplier VALUES ('G01', '0001', '钢材')"));
     form.Tvtemp->setCurrentItem(form.nodeOf(QStringLiteral("0001")));
     dialogs.onDialog([](QDialog* d) {
@@ -325,9 +336,11 @@ TEST_P(PartnerExtrasTest, SupplierCategoriesGuardTheSupplierTable) {
         return d->result();
     });
     form.TbtEdit->click();
-    EXPECT_EQ(dm().scalar(QStringLiteral("SELECT SortName FROM SupplierSort WHERE sKey = '0001'")).toString(),
+    EXPECT_EQ(dm().scalar(QStringLiteral("SELECT SortName FROM SupplierSort WHERE sKey = '0001'"))
+                  .toString(),
               QStringLiteral("钢铁"));
-    EXPECT_EQ(dm().scalar(QStringLiteral("SELECT SortName FROM Supplier")).toString(), QStringLiteral("钢材"));
+    EXPECT_EQ(dm().scalar(QStringLiteral("SELECT SortName FROM Supplier")).toString(),
+              QStringLiteral("钢材"));
     form.TbtDelete->click();
     EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("该类别还有供应商数据,不能删除!"));
     EXPECT_NE(form.nodeOf(QStringLiteral("0001")), nullptr);
