@@ -540,7 +540,10 @@ void TTradeBillForm::ShowBill() {
         return f ? f->asString().trimmed() : QString();
     };
     EditNo->setText(text("BillNo"));
-    DateTime->setDate(DateFromText(text("Dates")));
+    if (db::Field* dates = m.findField(QStringLiteral("Dates"))) {
+        const QVariant v = dates->value();
+        DateTime->setDate(v.typeId() == QMetaType::QDate ? v.toDate() : DateFromText(v.toString()));
+    }
     EditOriginal->setText(text("OriginalNo"));
     CurrentBillNo = text("BillNo");
     EditAccount->setText(text("AccountNo"));

@@ -97,6 +97,7 @@ TEST_P(TradeFormsTest, ReceiptEnteredSavedReviewedPrintedChangedAndDeleted) {
 
     f.CmbPiao->setCurrentIndex(f.CmbPiao->findText(QStringLiteral("增值税发票")));
     f.EditOriginal->setText(QStringLiteral("FP0023188"));
+    f.DateTime->setDate(QDate(2026, 12, 10));  // received a few days ago
     f.EditDecSum->setText(QStringLiteral("4"));
     f.BtAllPay->click();
     EXPECT_EQ(f.EditPay->text(), QStringLiteral("230.00"));
@@ -198,6 +199,9 @@ TEST_P(TradeFormsTest, ReceiptEnteredSavedReviewedPrintedChangedAndDeleted) {
     f.BtClose->click();
     f.BtFirstClick();
     ASSERT_EQ(f.EditNo->text(), no);
+    EXPECT_EQ(f.DateTime->date(), QDate(2026, 12, 10));
+    EXPECT_EQ(f.CmbPiao->currentText(), QStringLiteral("增值税发票"));
+    EXPECT_EQ(f.EditStorage->text(), QStringLiteral("一号仓库"));
     f.BtEdit->click();
     EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("此单是红冲单,不能修改!"));
     EXPECT_EQ(f.EditState, TMDIBase::Browse);
