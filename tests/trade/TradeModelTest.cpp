@@ -411,8 +411,8 @@ class ModelComparer {
                  m_.balance.value(a.value(0).toString()), 0.00005);
 
         QMap<QString, int> fundRows;
-        QSqlQuery f = c_.select(
-            QStringLiteral("SELECT FundBillNo, AccountNo, GetSum, PaySum FROM FundGetPayDlt"));
+        QSqlQuery f = c_.select(QStringLiteral(
+            "SELECT FundBillNo, AccountNo, GetSum, PaySum, Optype FROM FundGetPayDlt"));
         while (f.next()) {
             const QString no = f.value(0).toString();
             ++fundRows[no];
@@ -426,6 +426,9 @@ class ModelComparer {
                  0.00005);
             diff(no + QStringLiteral(" journal PaySum"), f.value(3).toDouble(), m_.fund[no].pay,
                  0.00005);
+            same(no + QStringLiteral(" journal Optype"), f.value(4).toString(),
+                 no.startsWith(QLatin1String("FK")) ? QStringLiteral("进货付款")
+                                                    : QStringLiteral("销售收款"));
         }
         for (auto it = m_.fund.cbegin(); it != m_.fund.cend(); ++it)
             if (fundRows.value(it.key()) != 1)
@@ -439,7 +442,7 @@ class ModelComparer {
               std::tuple{"GoodsGet", "DetailGet", "Client"}}) {
             QSqlQuery p = c_.select(
                 QStringLiteral(
-                    "SELECT m.FundBillNo, m.%3, m.PaySum, m.AccountNo, "
+                    "SELECT m.FundBillNo, m.%3, m.PaySum, m.AccountNo, m.PayType, m.Remarks, "
                     "(SELECT COUNT(*) FROM %2 d WHERE d.FundBillNo = m.FundBillNo), "
                     "(SELECT MAX(d.BillNo) FROM %2 d WHERE d.FundBillNo = m.FundBillNo), "
                     "(SELECT SUM(d.ThisPay) FROM %2 d WHERE d.FundBillNo = m.FundBillNo) "
@@ -456,9 +459,14 @@ class ModelComparer {
                 same(no + QStringLiteral(" partner"), p.value(1).toString(), md.partner);
                 diff(no + QStringLiteral(" PaySum"), p.value(2).toDouble(), md.paySum, 0.00005);
                 same(no + QStringLiteral(" AccountNo"), p.value(3).toString(), md.account);
-                diff(no + QStringLiteral(" settlement rows"), p.value(4).toInt(), 1, 0);
-                same(no + QStringLiteral(" settles"), p.value(5).toString(), md.billNo);
-                diff(no + QStringLiteral(" ThisPay"), p.value(6).toDouble(), md.paySum, 0.00005);
+                const bool pay = no.startsWith(QLatin1String("FK"));
+                same(no + QStringLiteral(" PayType"), p.value(4).toString(),
+                     pay ? QStringLiteral("应付款") : QStringLiteral("应收款"));
+                same(no + QStringLiteral(" Remarks"), p.value(5).toString(),
+                     (pay ? QStringLiteral("进货单") : QStringLiteral("销售单")) + md.billNo);
+                diff(no + QStringLiteral(" settlement rows"), p.value(6).toInt(), 1, 0);
+                same(no + QStringLiteral(" settles"), p.value(7).toString(), md.billNo);
+                diff(no + QStringLiteral(" ThisPay"), p.value(8).toDouble(), md.paySum, 0.00005);
             }
         }
         if (docs != m_.moneyDocs.size())
@@ -505,12 +513,14 @@ class ModelComparer {
         QSqlQuery l = c_.select(
             QStringLiteral(
                 "SELECT d.ItemIndex, d.GoodsId, d.StorageNo, d.Quantity, d.Sums, d.TaxSums, "
-                "d.CostPrice, d.CostSum, d.OrderNo, j.%2, j.%3 FROM %1 d "
+                "d.CostPrice, d.CostSum, d.OrderNo, j.%2, j.%3, j.%4, j.%5 FROM %1 d "
                 "LEFT JOIN GsInOutDlt j ON j.BillNo = d.BillNo AND j.ItemIndex = d.ItemIndex "
                 "WHERE d.BillNo = ? ORDER BY d.ItemIndex")
                 .arg(TradeNames::Of(d.kind).detailTable,
                      in ? QStringLiteral("InQty") : QStringLiteral("OutQty"),
-                     in ? QStringLiteral("InCostSum") : QStringLiteral("OutCostSum")),
+                     in ? QStringLiteral("InCostSum") : QStringLiteral("OutCostSum"),
+                     in ? QStringLiteral("Inprice") : QStringLiteral("OutPrice"),
+                     in ? QStringLiteral("InSum") : QStringLiteral("OutSum")),
             {touched});
         int i = 0;
         while (l.next()) {
@@ -532,6 +542,9 @@ class ModelComparer {
             same(at + QStringLiteral(" OrderNo"), l.value(8).toString(), ml.orderNo);
             diff(at + QStringLiteral(" journal quantity"), l.value(9).toDouble(), ml.qty, 1e-6);
             diff(at + QStringLiteral(" journal cost"), l.value(10).toDouble(), ml.costSum, 0.00005);
+            diff(at + QStringLiteral(" journal unit cost"), l.value(11).toDouble(),
+                 RoundPrice(ml.costSum / ml.qty), 1e-9);
+            diff(at + QStringLiteral(" journal amount"), l.value(12).toDouble(), ml.sums, 0.00005);
         }
         if (i != d.lines.size())
             diffs_
