@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <deque>
 #include <memory>
 
@@ -123,10 +124,22 @@ class TradeFormTest : public test::EngineTest {
     std::deque<QStringList> goodsPicks_;
 };
 
-// The installed default report templates of the source tree in a scratch
-// program folder, so that "打印(&P)" finds them.
+// The installed default report templates of the source tree.
 inline QString tradeSourceReportDir() {
     return QFileInfo(QStringLiteral(__FILE__)).absoluteDir().absoluteFilePath(QStringLiteral("../../report"));
 }
+
+// A scratch program folder holding the default templates, so that
+// "打印(&P)" finds them; the program folder comes back when it goes.
+struct TradeReportFolder {
+    QTemporaryDir base;
+    TradeReportFolder() {
+        Paths::setBaseDirOverride(base.path());
+        QDir().mkpath(Paths::reportDir());
+        for (const QString& f : QDir(tradeSourceReportDir()).entryList({QStringLiteral("*.rmf")}))
+            QFile::copy(tradeSourceReportDir() + QLatin1Char('/') + f, Paths::reportDir() + QLatin1Char('/') + f);
+    }
+    ~TradeReportFolder() { Paths::setBaseDirOverride({}); }
+};
 
 }  // namespace erp::trade_form_test

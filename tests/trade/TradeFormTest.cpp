@@ -146,11 +146,7 @@ TEST_P(TradeFormsTest, ReceiptEnteredSavedReviewedPrintedChangedAndDeleted) {
     EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("单据已经审核,不能修改!"));
     EXPECT_EQ(f.EditState, TMDIBase::Browse);
 
-    QTemporaryDir base;
-    Paths::setBaseDirOverride(base.path());
-    QDir().mkpath(Paths::reportDir());
-    for (const QString& file : QDir(tradeSourceReportDir()).entryList({QStringLiteral("*.rmf")}))
-        QFile::copy(tradeSourceReportDir() + QLatin1Char('/') + file, Paths::reportDir() + QLatin1Char('/') + file);
+    auto templates = std::make_unique<TradeReportFolder>();
     QTemporaryDir scratch;
     const QString pdf = QDir(tradeFormOutDir(scratch))
                             .filePath(QStringLiteral("bill-in-%1.pdf")
@@ -167,7 +163,7 @@ TEST_P(TradeFormsTest, ReceiptEnteredSavedReviewedPrintedChangedAndDeleted) {
         return int(QDialog::Accepted);
     });
     f.BtPrint->click();
-    Paths::setBaseDirOverride({});
+    templates.reset();
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
     if (text.waitForFinished() && text.exitCode() == 0) {
@@ -340,6 +336,23 @@ TEST_P(TradeFormsTest, IssueWarnsOnPricesAsksCostAndPostsAtAverageCost) {
     EXPECT_DOUBLE_EQ(value("SELECT Quantity FROM GoodsStock WHERE GoodsId = 'G001'").toDouble(), 16);
     EXPECT_DOUBLE_EQ(value("SELECT BalanceSum FROM AccountSet WHERE Id = 'A01'").toDouble(), 1060);
     EXPECT_DOUBLE_EQ(value("SELECT Price FROM ClientPrice WHERE GoodsId = 'G001' AND Client = 'K01'").toDouble(), 13);
+    // Printed with the installed layout of the sales issue.
+    {
+        TradeReportFolder templates;
+        dialogs_.onDialog([](QDialog* d) {
+            auto* report = qobject_cast<TFrmReport*>(d);
+            EXPECT_NE(report, nullptr);
+            if (!report) return int(QDialog::Rejected);
+            try {
+                const report::PreparedReport pages = report->PrepareCurrent();
+                EXPECT_EQ(pages.pageCount(), 1);
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << "printing failed: " << e.what();
+            }
+            return int(QDialog::Accepted);
+        });
+        f.BtPrint->click();
+    }
     dialogs_.answer(true);
     f.BtDelete->click();
     EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("单据已经开始收款,请先到收款单删除!"));
