@@ -9,6 +9,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QLabel>
+#include <QMenu>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -403,6 +404,12 @@ TEST_P(TradeFormsTest, ReceiptTakesOverTickedOrderLines) {
     f.BtSave->click();
     EXPECT_DOUBLE_EQ(value("SELECT BeQuantity FROM DetailInOrder WHERE GoodsId = 'G002'").toDouble(), 4);
     EXPECT_DOUBLE_EQ(value("SELECT OrdInQty FROM GoodsStock WHERE GoodsId = 'G002'").toDouble(), 0);
+    // The stock menu of the Quantity column shows the line's stock.
+    gotoLine(lines, QStringLiteral("G001"));
+    f.PopupMenu4Popup();
+    QAction* nstock = f.PopupMenu4->findChild<QAction*>(QStringLiteral("NStock"));
+    ASSERT_NE(nstock, nullptr);
+    EXPECT_EQ(nstock->text(), QStringLiteral("库存数量:10"));
 }
 
 TEST_P(TradeFormsTest, HeaderKeysOpenLookupsAndTheDiscountReachesEveryLine) {
