@@ -1,5 +1,6 @@
 // A seeded random sequence of purchase receipts and sales issues, their
-// modifications and deletions, saved through the headless posting and the
+// modifications, copies and deletions, and red reversals made by another
+// workstation meanwhile, saved through the headless posting and the
 // document store the way the forms save them, and checked after every step
 // against a small reference model kept here: stock quantity, cost amount and
 // moving-average cost per goods and warehouse, order follow-up, account
@@ -344,7 +345,7 @@ class TradeModel {
 
 // ------------------------------------------------------- database vs. model
 
-bool near(double a, double b, double tol) {
+bool modelNear(double a, double b, double tol) {
     return std::fabs(a - b) <= tol;
 }
 
@@ -366,7 +367,7 @@ class ModelComparer {
 
   private:
     void diff(const QString& what, double db, double model, double tol) {
-        if (!near(db, model, tol))
+        if (!modelNear(db, model, tol))
             diffs_ << QStringLiteral("%1: database %2, model %3")
                           .arg(what)
                           .arg(db, 0, 'f', 6)
