@@ -34,10 +34,6 @@ bool zdDbIsDateKind(FieldType t) {
     return t == FieldType::Date || t == FieldType::Time || t == FieldType::DateTime;
 }
 
-bool zdDbIsNumberKind(FieldType t) {
-    return erp::db::isIntegerType(t) || erp::db::isFloatType(t);
-}
-
 // Whether a character may be typed into a field of the type.
 bool zdDbFieldAccepts(const Field* f, QChar c) {
     if (!f) return false;

@@ -100,8 +100,9 @@ TEST_P(AccountSetTest, FailedCreationLeavesNothingBehind) {
     EXPECT_THROW(CreateAccountSet(*server_, spec(db, QStringLiteral("坏"))), db::DbError);
     EXPECT_FALSE(server_->databaseExists(db));
     EXPECT_EQ(catalogueCount(), 0);
-    if (GetParam() == db::Engine::SQLite)
+    if (GetParam() == db::Engine::SQLite) {
         EXPECT_TRUE(QDir(server_->dataFolder()).entryList(QDir::Files).isEmpty());
+    }
 }
 
 TEST_P(AccountSetTest, NeverOverwritesAnExistingDatabase) {
@@ -178,7 +179,9 @@ TEST_P(AccountSetTest, DeleteNeedsASuperUserAndRemovesEverything) {
     DeleteAccountSet(*server_, db);
     EXPECT_FALSE(server_->databaseExists(db));
     EXPECT_EQ(catalogueCount(), 0);
-    if (GetParam() == db::Engine::SQLite) EXPECT_FALSE(QFile::exists(server_->databaseFile(db)));
+    if (GetParam() == db::Engine::SQLite) {
+        EXPECT_FALSE(QFile::exists(server_->databaseFile(db)));
+    }
 }
 
 }  // namespace

@@ -24,12 +24,17 @@ TEST(MenuTable, HoldsTheWholeMenuOnce) {
         SCOPED_TRACE(item.name.toStdString());
         EXPECT_FALSE(names.contains(item.name)) << "duplicate item";
         names.insert(item.name);
-        if (!item.parent.isEmpty()) EXPECT_TRUE(names.contains(item.parent)) << "parent first";
+        if (!item.parent.isEmpty()) {
+            EXPECT_TRUE(names.contains(item.parent)) << "parent first";
+        }
         EXPECT_EQ(item.caption == QStringLiteral("-"), item.kind == MenuKind::Separator);
         if (item.kind == MenuKind::Window || item.kind == MenuKind::Document ||
-            item.kind == MenuKind::Modal)
+            item.kind == MenuKind::Modal) {
             EXPECT_TRUE(item.formClass.startsWith(QStringLiteral("TFrm")) || item.name == "N34");
-        if (item.checksRight()) EXPECT_FALSE(item.right.isEmpty());
+        }
+        if (item.checksRight()) {
+            EXPECT_FALSE(item.right.isEmpty());
+        }
         if (item.kind == MenuKind::Query && item.parent != QStringLiteral("MenuGz")) ++queries;
     }
     EXPECT_EQ(queries, 91);  // the ten submenus of 【查帐】

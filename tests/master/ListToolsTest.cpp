@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -362,8 +363,8 @@ TEST_P(ListToolsTest, ConditionBuilderFiltersTheListWithBoundValues) {
         const db::Dialect& dl = dm().dialect();
         EXPECT_EQ(
             f.WhereText,
-            QStringLiteral("%1 = ? and %2 LIKE ? ESCAPE '\\' and %3 LIKE ? ESCAPE '\\' and "
-                           "%4 LIKE ? ESCAPE '\\'")
+            QStringLiteral("%1 = ? and UPPER(%2) LIKE UPPER(?) ESCAPE '\\' and %3 LIKE ? "
+                           "ESCAPE '\\' and UPPER(%4) LIKE UPPER(?) ESCAPE '\\'")
                 .arg(dl.identifier(QStringLiteral("Unit")), dl.identifier(QStringLiteral("Id")),
                      dl.identifier(QStringLiteral("SortCode")),
                      dl.identifier(QStringLiteral("Name"))));
@@ -409,6 +410,52 @@ TEST_P(ListToolsTest, ConditionBuilderFiltersTheListWithBoundValues) {
     list.RunConditionFind();
     EXPECT_EQ(list.Editreco->text(), QStringLiteral("0"));
     EXPECT_TRUE(dialogs.allAnswersUsed());
+    list.closeForm();
+}
+
+// A "contains" search finds its text whatever the letter case, on both
+// engines alike: the lists' quick find and the condition builder.
+TEST_P(ListToolsTest, ContainsSearchesIgnoreLetterCase) {
+    struct Case {
+        QStringList columns;
+        const char* text;
+        QStringList expected;
+    };
+    const QList<Case> cases = {
+        {{QStringLiteral("Id")}, "a0", {QStringLiteral("A0001"), QStringLiteral("A0002")}},
+        {{QStringLiteral("Model"), QStringLiteral("Standard")}, "KW", {QStringLiteral("A0001")}},
+        {{QStringLiteral("Model")}, "q", {QStringLiteral("A0002"), QStringLiteral("B0001")}},
+        {{QStringLiteral("Model")}, "kx-4", {QStringLiteral("B0003")}},
+        {{QStringLiteral("Name")}, "水", {QStringLiteral("A0002")}},
+        {{QStringLiteral("Id")}, "a_", {}},  // the wildcard stays a plain character
+    };
+    for (const Case& c : cases) {
+        QVariantList params;
+        const QString cond =
+            TMDIBaseData::ContainsCondition(c.columns, QString::fromUtf8(c.text), params);
+        QSqlQuery q = dm().select(
+            QStringLiteral("SELECT Id FROM Goods WHERE %1 ORDER BY Id").arg(cond), params);
+        QStringList ids;
+        while (q.next()) ids << q.value(0).toString().trimmed();
+        EXPECT_EQ(ids, c.expected) << c.text;
+    }
+
+    ScriptedDialogs dialogs;
+    TFrmGoodsData list;
+    list.show();
+    QApplication::processEvents();
+    dialogs.onDialog([](QDialog* d) {
+        auto& f = *qobject_cast<TFrmFindData*>(d);
+        for (int i = 0; i < f.Columns().size(); ++i)
+            if (f.Columns()[i].ColumnsCode == QLatin1String("Id")) f.SetCurrentColumn(i);
+        f.DBGrid1CellClick();
+        f.Edit1->setText(QStringLiteral("b00"));
+        f.Button1->click();
+        f.BitBtn1->click();
+        return d->result();
+    });
+    EXPECT_TRUE(list.RunConditionFind());
+    EXPECT_EQ(list.Editreco->text(), QStringLiteral("3"));
     list.closeForm();
 }
 
@@ -460,7 +507,9 @@ TEST_P(ListToolsTest, ListPrintsItsFilteredRowsUnderThePrintRight) {
     dialogs.onDialog([](QDialog* d) {
         auto* preview = qobject_cast<report::ReportPreview*>(d);
         EXPECT_NE(preview, nullptr);
-        if (preview) EXPECT_EQ(preview->report().pageCount(), 1);
+        if (preview) {
+            EXPECT_EQ(preview->report().pageCount(), 1);
+        }
         return int(QDialog::Rejected);
     });
     staff.PopupMenu2->findChild<QAction*>(QStringLiteral("N4"))->trigger();

@@ -461,7 +461,9 @@ TEST(ZdOutputDialog, ItemsRunTheirWritersAndKeepTheDialogOnErrors) {
             EXPECT_EQ(f.dialogs.messages(), QStringList{c.message});
         else
             EXPECT_TRUE(f.dialogs.messages().isEmpty()) << f.dialogs.lastMessage().toStdString();
-        if (!c.written.isEmpty()) EXPECT_TRUE(QFile::exists(c.written));
+        if (!c.written.isEmpty()) {
+            EXPECT_TRUE(QFile::exists(c.written));
+        }
         EXPECT_TRUE(f.dialogs.allAnswersUsed());
     }
 }
