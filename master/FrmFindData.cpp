@@ -301,8 +301,8 @@ void TFrmFindData::BitBtn1Click() {
                            ? QVariant(c.ColumnsValue.trimmed().toDouble())
                            : QVariant(c.ColumnsValue));
         } else if (c.ColumnsType == QStringLiteral("%")) {
-            // Typed text matches literally.
-            parts << column + QStringLiteral(" LIKE ?") + d.likeEscapeClause();
+            // Typed text matches literally, whatever its letter case.
+            parts << QStringLiteral("UPPER(%1) LIKE UPPER(?)").arg(column) + d.likeEscapeClause();
             values << QLatin1Char('%') + db::Dialect::escapeLike(c.ColumnsValue) + QLatin1Char('%');
         } else {
             parts << column + QStringLiteral(" LIKE ?") + d.likeEscapeClause();

@@ -172,10 +172,11 @@ QStringList TFrmFindMaster::ExtraConditions(QVariantMap&) const { return {}; }
 QString TFrmFindMaster::MatchCondition(const QString& text, QVariantMap& params) const {
     if (text.isEmpty() || SearchMode < 0 || SearchMode >= Modes.size()) return {};
     QStringList parts;
-    const QString escaped = db::Dialect::escapeLike(text.toUpper());
+    // The database capitalises both sides, so text typed as stored always matches.
+    const QString escaped = db::Dialect::escapeLike(text);
     for (const auto& [column, prefix] : Modes[SearchMode].match) {
         const QString name = QStringLiteral("p%1").arg(params.size());
-        parts << QStringLiteral("UPPER(%1) LIKE :%2 ESCAPE '\\'").arg(column, name);
+        parts << QStringLiteral("UPPER(%1) LIKE UPPER(:%2) ESCAPE '\\'").arg(column, name);
         params.insert(name, prefix ? escaped + QLatin1Char('%')
                                    : QLatin1Char('%') + escaped + QLatin1Char('%'));
     }

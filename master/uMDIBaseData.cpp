@@ -622,7 +622,8 @@ QString TMDIBaseData::ContainsCondition(const QStringList& columns, const QStrin
     QStringList parts;
     const QString pattern = QLatin1Char('%') + db::Dialect::escapeLike(text) + QLatin1Char('%');
     for (const QString& c : columns) {
-        parts << c + QStringLiteral(" LIKE ? ESCAPE '\\'");
+        // Both sides in capitals: the engines agree whatever the letter case.
+        parts << QStringLiteral("UPPER(%1) LIKE UPPER(?) ESCAPE '\\'").arg(c);
         params << pattern;
     }
     return QLatin1Char('(') + parts.join(QStringLiteral(" OR ")) + QLatin1Char(')');

@@ -139,8 +139,9 @@ public:
     // 1000 rows.
     QString PrintSql() const;
 
-    // "(c1 LIKE ? ESCAPE '\' OR c2 LIKE ? ...)" and its values for a "contains"
-    // search of `text`: the typed text matches literally.
+    // "(UPPER(c1) LIKE UPPER(?) ESCAPE '\' OR ...)" and its values for a
+    // "contains" search of `text`: the typed text matches literally, whatever
+    // its letter case.
     static QString ContainsCondition(const QStringList& columns, const QString& text,
                                      QVariantList& params);
 

@@ -470,6 +470,31 @@ TEST_P(LookupTest, GoodsModesAndCategories) {
     EXPECT_EQ(header.SelectedName, QStringLiteral("电动机"));
 }
 
+// Text typed exactly as stored is found, also in letters the database does
+// not capitalise (full-width Latin letters of the Chinese input methods).
+TEST_P(LookupTest, TypedTextAsStoredIsFound) {
+    ScriptedDialogs dialogs;
+    dm().execute(QStringLiteral("INSERT INTO Goods (Id, Name) VALUES (?, ?)"),
+                 {QStringLiteral("D0001"), QStringLiteral("ｐｖｃ管")});
+    dm().execute(QStringLiteral("UPDATE Client SET Contact = ? WHERE Id = 'S002'"),
+                 {QStringLiteral("ａｂｃ")});
+    {
+        TFrmFindGoods lookup;
+        lookup.show();
+        QApplication::processEvents();
+        for (const char* text : {"ｐｖｃ", "ｐｖｃ管", "D000"}) {
+            lookup.Edit1->setText(QString::fromUtf8(text));
+            EXPECT_EQ(listedIds(lookup), QStringList{QStringLiteral("D0001")}) << text;
+        }
+    }
+    TFrmFindSupplier supplier;
+    supplier.show();
+    QApplication::processEvents();
+    chooseMenuMode(supplier, 2);
+    supplier.Edit1->setText(QStringLiteral("ａｂ"));
+    EXPECT_EQ(listedIds(supplier), QStringList{QStringLiteral("S002")});
+}
+
 // The goods lookups list the first 1000 goods of their order; the others are
 // reached by narrowing the search.
 TEST_P(LookupTest, GoodsListStopsAtAThousandRows) {

@@ -242,7 +242,8 @@ TEST(MasterCodes, NextCodeAndTheContainsCondition) {
     QVariantList params;
     EXPECT_EQ(TMDIBaseData::ContainsCondition({QStringLiteral("Id"), QStringLiteral("Name")},
                                               QStringLiteral("5%_a"), params),
-              QStringLiteral("(Id LIKE ? ESCAPE '\\' OR Name LIKE ? ESCAPE '\\')"));
+              QStringLiteral("(UPPER(Id) LIKE UPPER(?) ESCAPE '\\' OR "
+                             "UPPER(Name) LIKE UPPER(?) ESCAPE '\\')"));
     EXPECT_EQ(params.value(0).toString(), QStringLiteral("%5\\%\\_a%"));
 }
 
