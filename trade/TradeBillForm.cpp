@@ -728,7 +728,7 @@ bool TTradeBillForm::HeaderKey(QWidget* w, int key) {
     // The discount edit knows Enter only: it goes to the lines.
     if (w == EditZhe && !enter) return false;
     if (key == Qt::Key_Escape) {
-        close();
+        closeForm();
         return true;
     }
     if (enter && w == EditZhe) {

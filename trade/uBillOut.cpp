@@ -191,7 +191,7 @@ bool TFrmBillOut::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         if (key == Qt::Key_Escape) {
-            close();
+            closeForm();
             return true;
         }
     }
