@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <cstdio>
@@ -138,13 +139,19 @@ void BM_TradeSaveForm(benchmark::State& state, Engine engine, const char* name) 
     erp::ui::setDialogHost(&host);
     const int n = tradeBenchDocuments();
     int saved = 0;
+    // Where the window's time goes: "新增", the lines, "保存".
+    qint64 addNs = 0, linesNs = 0, saveNs = 0;
+    QElapsedTimer clock;
     {
         erp::trade::TFrmBillIn form;
         form.show();
         for (auto _ : state) {
             for (int d = 0; d < n; ++d) {
                 erp::Rt().SysDate = kFirstDay.addDays(d / kReceiptsPerDay);
+                clock.start();
                 form.BtAdd->click();
+                addNs += clock.nsecsElapsed();
+                clock.start();
                 form.EditSupplier->ShowRow(QStringLiteral("S01"), QStringLiteral("供应商一"));
                 form.EditOperationer->ShowRow(QStringLiteral("Y01"), QStringLiteral("李明"));
                 form.EditStorage->ShowRow(QStringLiteral("W1"), QStringLiteral("仓库1"));
@@ -164,7 +171,10 @@ void BM_TradeSaveForm(benchmark::State& state, Engine engine, const char* name) 
                     lines.fieldByName(QStringLiteral("Quantity")).setText(QString::number(l.quantity));
                     lines.post();
                 }
+                linesNs += clock.nsecsElapsed();
+                clock.start();
                 form.BtSave->click();
+                saveNs += clock.nsecsElapsed();
                 if (form.EditState != erp::TMDIBase::Browse) {
                     state.SkipWithError(("save refused: " + host.last.toStdString()).c_str());
                     break;
@@ -179,6 +189,11 @@ void BM_TradeSaveForm(benchmark::State& state, Engine engine, const char* name) 
     rates()[name].formDocs += saved;
     state.SetItemsProcessed(saved);
     state.counters["docs/s"] = benchmark::Counter(saved, benchmark::Counter::kIsRate);
+    if (saved > 0) {
+        state.counters["add_ms"] = double(addNs) / 1e6 / saved;
+        state.counters["lines_ms"] = double(linesNs) / 1e6 / saved;
+        state.counters["save_ms"] = double(saveNs) / 1e6 / saved;
+    }
 }
 
 }  // namespace
