@@ -9,7 +9,7 @@
 // master print data. The two forms differ only in the partner side (supplier
 // or customer), their own tables and texts, and a few handlers of their own.
 //
-// Posting is headless (ReceiptPosting.h, IssuePosting.h): the form gathers its
+// Posting is headless (TradePosting.h): the form gathers its
 // header into the posting's header struct and hands the lines over.
 
 #include <QString>

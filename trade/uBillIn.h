@@ -3,8 +3,8 @@
 // TFrmBillIn ("采购入仓单"): the purchase receipt. Goods received from a
 // supplier into warehouses, optionally paid at once out of a cash or bank
 // account. Everything but its print statement and its names is shared with
-// the sales issue (TradeBillForm.h); the posting is ReceiptPosting's
-// (TradePosting.h, kind Receipt).
+// the sales issue (TradeBillForm.h); the posting is TradePosting's of the
+// kind Receipt.
 
 #include <memory>
 
