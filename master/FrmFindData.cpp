@@ -320,6 +320,15 @@ void TFrmFindData::BitBtn2Click() {
     reject();
 }
 
+void TFrmFindData::done(int result) {
+    // Only "确定" hands back conditions; the list stays as it was otherwise.
+    if (result != QDialog::Accepted) {
+        WhereText = QStringLiteral("#");
+        WhereValues.clear();
+    }
+    TFrmBaseD::done(result);
+}
+
 void TFrmFindData::BitBtn3Click() {
     conditions_.clear();
     fillConditions();

@@ -81,6 +81,9 @@ class TFrmFindData : public TFrmBaseD {
     QPushButton* BitBtn2 = nullptr;  // "取消"
     QPushButton* BitBtn3 = nullptr;  // "重置"
 
+    // Closed any other way than by "确定" (Esc, the close box): cancelled.
+    void done(int result) override;
+
   protected:
     void InitForm() override;
     bool eventFilter(QObject* watched, QEvent* event) override;

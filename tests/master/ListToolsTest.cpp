@@ -409,6 +409,29 @@ TEST_P(ListToolsTest, ConditionBuilderFiltersTheListWithBoundValues) {
     });
     list.RunConditionFind();
     EXPECT_EQ(list.Editreco->text(), QStringLiteral("0"));
+
+    // Closing the dialog with Esc or its close box cancels as "取消" does:
+    // the list and its print condition stay, also after "重置".
+    const QString printWhere = list.PrintWhere;
+    for (const bool reset : {false, true}) {
+        dialogs.onDialog([&, reset](QDialog* d) {
+            auto& f = *qobject_cast<TFrmFindData*>(d);
+            choose(f, "Id");
+            f.Edit1->setText(QStringLiteral("A"));
+            f.Button1->click();
+            if (reset) {
+                f.BitBtn3->click();
+                f.close();
+            } else {
+                QTest::keyClick(f.Edit1, Qt::Key_Escape);
+            }
+            EXPECT_EQ(f.WhereText, QStringLiteral("#"));
+            return d->result();
+        });
+        EXPECT_FALSE(list.RunConditionFind());
+        EXPECT_EQ(list.Editreco->text(), QStringLiteral("0"));
+        EXPECT_EQ(list.PrintWhere, printWhere);
+    }
     EXPECT_TRUE(dialogs.allAnswersUsed());
     list.closeForm();
 }
