@@ -308,10 +308,17 @@ ImportResult ImportKeyedRows(db::Connection& conn, const ImportRules& rules, con
                 if (exists && !overwrite) {
                     ++result.skipped;
                 } else if (exists) {
-                    if (!names.isEmpty()) {
-                        QStringList sets;
-                        for (const QString& n : names) sets << n + QStringLiteral(" = ?");
-                        QVariantList params = values;
+                    QStringList sets;
+                    QVariantList params;
+                    for (int k = 0; k < names.size(); ++k) {
+                        bool kept = false;
+                        for (const QString& col : rules.keptOnUpdate)
+                            kept = kept || names[k] == d.identifier(col);
+                        if (kept) continue;
+                        sets << names[k] + QStringLiteral(" = ?");
+                        params << values[k];
+                    }
+                    if (!sets.isEmpty()) {
                         params << code;
                         conn.execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
                                          .arg(tableName, sets.join(QStringLiteral(", ")), idCol),

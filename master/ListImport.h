@@ -50,6 +50,7 @@ struct ImportRules {
     int codeMaxBytes = 30;  // in bytes of the Chinese code page
     QStringList required;   // columns a new row must have, besides the code and the
                             // table's own NOT NULL columns without a default
+    QStringList keptOnUpdate;  // columns an overwrite leaves as they are (new rows take them)
 };
 
 struct ImportResult {
@@ -65,7 +66,8 @@ struct ImportResult {
 // column reads a sheet date, ISO text or a day number counted from 1899-12-30;
 // "SortName" never takes the source value), prefixed with PreValue, replaced by
 // DefaultValue when it is empty, and written when it is not empty. A row whose
-// code exists is skipped, or with `overwrite` updated in its mapped columns; a
+// code exists is skipped, or with `overwrite` updated in its mapped columns
+// (but those the rules keep on update); a
 // new code adds a row. The search uses the code as written, prefix included.
 // Wholly blank sheet rows are passed over. Database errors raise DbError after
 // the rollback.

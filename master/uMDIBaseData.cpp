@@ -92,14 +92,19 @@ void baseDataOpenQuery(db::SqlQuery& query, const QString& sql, const QVariantLi
 // The tables a list imports into by code, with what their edit dialogs ask of a row.
 bool baseDataImportRules(const QString& table, ImportRules* rules) {
     MasterEditConfig config;
-    if (table.compare(QStringLiteral("Goods"), Qt::CaseInsensitive) == 0)
+    if (table.compare(QStringLiteral("Goods"), Qt::CaseInsensitive) == 0) {
         config = GoodsEditConfig();
-    else if (table.compare(QStringLiteral("Client"), Qt::CaseInsensitive) == 0)
+    } else if (table.compare(QStringLiteral("Client"), Qt::CaseInsensitive) == 0) {
         config = ClientEditConfig();
-    else if (table.compare(QStringLiteral("Operationer"), Qt::CaseInsensitive) == 0)
+        // Once a month is closed the opening balances of a partner stay as
+        // they are, as in the partner dialog.
+        if (Rt().HasClosedMonth)
+            rules->keptOnUpdate = {QStringLiteral("FirstOwe"), QStringLiteral("SFirstOwe")};
+    } else if (table.compare(QStringLiteral("Operationer"), Qt::CaseInsensitive) == 0) {
         config = OperationerEditConfig();
-    else
+    } else {
         return false;
+    }
     rules->table = config.table;
     rules->codeMaxBytes = config.codeMaxBytes;
     rules->required = config.required;

@@ -29,6 +29,7 @@
 #include "report/ReportEngine.h"
 #include "report/ReportPreview.h"
 #include "report/ReportRender.h"
+#include "uClientData.h"
 #include "uGoodsData.h"
 #include "uMasterLists.h"
 #include "uSortData.h"
@@ -166,6 +167,50 @@ TEST_P(ListToolsTest, GoodsImportAddsSkipsOrOverwritesAndRefusesABadSheetWhole) 
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Goods")), 7);
     EXPECT_TRUE(dialogs.allAnswersUsed());
     list.closeForm();
+}
+
+// Once a month is closed, the partner opening balances stay as they are, as
+// in the partner dialog: an overwriting import leaves them to existing
+// partners and gives them to new ones only.
+TEST_P(ListToolsTest, OverwritingImportKeepsOpeningBalancesAfterAMonthIsClosed) {
+    const QString sheet = listToolsSheet(
+        dir_.path(), QStringLiteral("partners.xlsx"),
+        {{QStringLiteral("单位编码"), QStringLiteral("单位名称"), QStringLiteral("期初欠收"),
+          QStringLiteral("期初欠付")},
+         {QStringLiteral("C001"), QStringLiteral("华东电器"), 999.0, 888.0},
+         {QStringLiteral("K100"), QStringLiteral("新商行"), 50.0, 40.0}});
+    for (const bool closed : {true, false}) {
+        SCOPED_TRACE(closed ? "closed" : "open");
+        ScriptedDialogs dialogs;
+        dm().execute(QStringLiteral("DELETE FROM Client WHERE Id = 'K100'"));
+        dm().execute(QStringLiteral("UPDATE Client SET FirstOwe = 0, SFirstOwe = 0"));
+        Rt().HasClosedMonth = closed;
+        TFrmClientData list;
+        list.show();
+        QApplication::processEvents();
+        listToolsPickFile(dialogs, sheet);
+        dialogs.answer(true);
+        list.Excel2->trigger();
+        EXPECT_EQ(dialogs.lastMessage(),
+                  QStringLiteral("导入完成：新增1条，修改1条，跳过已有编码0条。"));
+        EXPECT_EQ(text(QStringLiteral("SELECT Name FROM Client WHERE Id = 'C001'")),
+                  QStringLiteral("华东电器"));
+        struct Expect {
+            const char* id;
+            double owe, sOwe;
+        };
+        for (const Expect& e : {Expect{"C001", closed ? 0.0 : 999.0, closed ? 0.0 : 888.0},
+                                Expect{"K100", 50.0, 40.0}}) {
+            QSqlQuery q = dm().select(
+                QStringLiteral("SELECT FirstOwe, SFirstOwe FROM Client WHERE Id = ?"),
+                {QString::fromLatin1(e.id)});
+            ASSERT_TRUE(q.next()) << e.id;
+            EXPECT_DOUBLE_EQ(q.value(0).toDouble(), e.owe) << e.id;
+            EXPECT_DOUBLE_EQ(q.value(1).toDouble(), e.sOwe) << e.id;
+        }
+        EXPECT_TRUE(dialogs.allAnswersUsed());
+        list.closeForm();
+    }
 }
 
 TEST_P(ListToolsTest, EachRowIsCheckedAndARefusedRowWritesNothing) {
