@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSet>
 #include <QSqlQuery>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -89,8 +90,10 @@ void baseDataOpenQuery(db::SqlQuery& query, const QString& sql, const QVariantLi
     query.open();
 }
 
-// The tables a list imports into by code, with what their edit dialogs ask of a row.
-bool baseDataImportRules(const QString& table, ImportRules* rules) {
+// The tables a list imports into by code, with what their edit dialogs ask of
+// a row and the fields they offer.
+bool baseDataImportRules(const QString& table, ImportRules* rules,
+                         QStringList* offered = nullptr) {
     MasterEditConfig config;
     if (table.compare(QStringLiteral("Goods"), Qt::CaseInsensitive) == 0) {
         config = GoodsEditConfig();
@@ -108,6 +111,8 @@ bool baseDataImportRules(const QString& table, ImportRules* rules) {
     rules->table = config.table;
     rules->codeMaxBytes = config.codeMaxBytes;
     rules->required = config.required;
+    if (offered)
+        for (const MasterField& f : config.fields) *offered << f.field;
     return true;
 }
 
@@ -537,7 +542,8 @@ bool TMDIBaseData::RunConditionFind() {
 
 void TMDIBaseData::Excel2Click() {
     ImportRules rules;
-    if (!baseDataImportRules(TableCode, &rules)) return;
+    QStringList offered;
+    if (!baseDataImportRules(TableCode, &rules, &offered)) return;
     RequireRight(QStringLiteral("Radd"));
 
     QFileDialog picker(this, QStringLiteral("从Excel导入"), QString(),
@@ -560,12 +566,14 @@ void TMDIBaseData::Excel2Click() {
     // the user's layout, or by its own name.
     db::Connection& conn = DMData().ADOConnection1();
     QHash<QString, QString> titles;  // lower-case column -> title
+    QSet<QString> listed;            // lower-case columns of the list's layout
     QSqlQuery q = conn.select(QStringLiteral("SELECT ColumnsCode, ColumnsName, UseCode FROM "
                                              "TableStructure WHERE TableCode = ? ORDER BY AutoId"),
                               {TableCode});
     while (q.next()) {
         const QString code = q.value(0).toString().trimmed().toLower();
         const QString title = q.value(1).toString().trimmed();
+        listed.insert(code);
         if (title.isEmpty()) continue;
         if (!titles.contains(code) || q.value(2).toString().trimmed() == Rt().UseCode)
             titles.insert(code, title);
@@ -575,6 +583,10 @@ void TMDIBaseData::Excel2Click() {
     QList<ImportField> mapping;
     for (const schema::Column& col : table->columns) {
         if (col.identity || col.type == schema::ColType::Blob) continue;
+        // Only the list's columns and the fields of its edit dialog: the
+        // costs and quantities the documents keep never come from a sheet.
+        if (!listed.contains(col.name.toLower()) && !offered.contains(col.name, Qt::CaseInsensitive))
+            continue;
         ImportField f;
         f.FieldName = col.name;
         f.CFieldName = titles.value(col.name.toLower(), col.name);

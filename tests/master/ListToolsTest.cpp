@@ -169,6 +169,51 @@ TEST_P(ListToolsTest, GoodsImportAddsSkipsOrOverwritesAndRefusesABadSheetWhole) 
     list.closeForm();
 }
 
+// A sheet fills the list's columns and the fields of its edit dialog only:
+// the costs and open order quantities the documents keep are never taken
+// from it, whatever its headers.
+TEST_P(ListToolsTest, ImportLeavesTheColumnsTheDocumentsKeep) {
+    ScriptedDialogs dialogs;
+    dm().execute(QStringLiteral("UPDATE Goods SET AvePrice = 7, OrdInQty = 3, OrdOutQty = 2, "
+                                "LastInPrice = 6 WHERE Id = 'A0001'"));
+    const QString sheet = listToolsSheet(
+        dir_.path(), QStringLiteral("costs.xlsx"),
+        {{QStringLiteral("商品编码"), QStringLiteral("商品名称"), QStringLiteral("AvePrice"),
+          QStringLiteral("OrdInQty"), QStringLiteral("OrdOutQty"), QStringLiteral("LastInPrice"),
+          QStringLiteral("MaxQuantity")},
+         {QStringLiteral("A0001"), QStringLiteral("电动机改"), 1.0, 99.0, 98.0, 5.0, 40.0},
+         {QStringLiteral("H0001"), QStringLiteral("新货"), 1.0, 99.0, 98.0, 5.0, 20.0}});
+    TFrmGoodsData list;
+    list.show();
+    QApplication::processEvents();
+    listToolsPickFile(dialogs, sheet);
+    dialogs.answer(true);
+    list.Excel2->trigger();
+    EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("导入完成：新增1条，修改1条，跳过已有编码0条。"));
+    struct Expect {
+        const char* id;
+        const char* name;
+        double ave, ordIn, ordOut, lastIn, maxQty;
+    };
+    for (const Expect& e : {Expect{"A0001", "电动机改", 7, 3, 2, 6, 40},
+                            Expect{"H0001", "新货", 0, 0, 0, 0, 20}}) {
+        QSqlQuery q = dm().select(
+            QStringLiteral("SELECT Name, COALESCE(AvePrice, 0), COALESCE(OrdInQty, 0), "
+                           "COALESCE(OrdOutQty, 0), COALESCE(LastInPrice, 0), MaxQuantity "
+                           "FROM Goods WHERE Id = ?"),
+            {QString::fromLatin1(e.id)});
+        ASSERT_TRUE(q.next()) << e.id;
+        EXPECT_EQ(q.value(0).toString().trimmed(), QString::fromUtf8(e.name));
+        EXPECT_DOUBLE_EQ(q.value(1).toDouble(), e.ave) << e.id;
+        EXPECT_DOUBLE_EQ(q.value(2).toDouble(), e.ordIn) << e.id;
+        EXPECT_DOUBLE_EQ(q.value(3).toDouble(), e.ordOut) << e.id;
+        EXPECT_DOUBLE_EQ(q.value(4).toDouble(), e.lastIn) << e.id;
+        EXPECT_DOUBLE_EQ(q.value(5).toDouble(), e.maxQty) << e.id;
+    }
+    EXPECT_TRUE(dialogs.allAnswersUsed());
+    list.closeForm();
+}
+
 // Once a month is closed, the partner opening balances stay as they are, as
 // in the partner dialog: an overwriting import leaves them to existing
 // partners and gives them to new ones only.
