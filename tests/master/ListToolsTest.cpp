@@ -169,6 +169,45 @@ TEST_P(ListToolsTest, GoodsImportAddsSkipsOrOverwritesAndRefusesABadSheetWhole) 
     list.closeForm();
 }
 
+// "保存界面" keeps the columns' order and widths for the user: reopened, the
+// list shows them so; another user's layout is untouched.
+TEST_P(ListToolsTest, SavedLayoutComesBackOnReopening) {
+    ScriptedDialogs dialogs;
+    auto columns = [](TFrmStorageData& list) {
+        QStringList out;
+        for (int i = 0; i < list.DBGrid1->Columns()->Count(); ++i) {
+            TZdColumn* c = list.DBGrid1->Columns()->GetColumn(i);
+            out << QStringLiteral("%1:%2").arg(c->FieldName()).arg(c->GetWidth());
+        }
+        return out;
+    };
+    QStringList before;
+    QStringList saved;
+    {
+        TFrmStorageData list;
+        list.show();
+        QApplication::processEvents();
+        before = columns(list);
+        ASSERT_EQ(before.size(), 4);
+        list.DBGrid1->Columns()->Move(2, 0);
+        list.DBGrid1->Columns()->GetColumn(1)->SetWidth(123);
+        saved = columns(list);
+        list.PopupMenu1->findChild<QAction*>(QStringLiteral("N1"))->trigger();
+        list.closeForm();
+    }
+    EXPECT_NE(saved, before);
+    TFrmStorageData again;
+    again.show();
+    QApplication::processEvents();
+    EXPECT_EQ(columns(again), saved);
+    again.closeForm();
+    EXPECT_EQ(text(QStringLiteral("SELECT COUNT(*) FROM TableStructure WHERE TableCode = 'Storage' "
+                                  "AND UseCode <> 'Admin' AND (TableOrder <> 1 OR ColumnsLength <> 80) "
+                                  "AND ColumnsCode = 'Id'")),
+              QStringLiteral("0"));
+    EXPECT_TRUE(dialogs.allAnswersUsed());
+}
+
 // A sheet fills the list's columns and the fields of its edit dialog only:
 // the costs and open order quantities the documents keep are never taken
 // from it, whatever its headers.
