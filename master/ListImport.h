@@ -45,11 +45,11 @@ struct ImportField {
 
 // What the target table asks of a row.
 struct ImportRules {
-    QString table;          // Goods, Client or Operationer
-    QString codeTitle;      // the code's name in the messages, e.g. "商品编码"
-    int codeMaxBytes = 30;  // in bytes of the Chinese code page
-    QStringList required;   // columns a new row must have, besides the code and the
-                            // table's own NOT NULL columns without a default
+    QString table;             // Goods, Client or Operationer
+    QString codeTitle;         // the code's name in the messages, e.g. "商品编码"
+    int codeMaxBytes = 30;     // in bytes of the Chinese code page
+    QStringList required;      // columns a new row must have, besides the code and the
+                               // table's own NOT NULL columns without a default
     QStringList keptOnUpdate;  // columns an overwrite leaves as they are (new rows take them)
 };
 

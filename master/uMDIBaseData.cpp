@@ -92,8 +92,7 @@ void baseDataOpenQuery(db::SqlQuery& query, const QString& sql, const QVariantLi
 
 // The tables a list imports into by code, with what their edit dialogs ask of
 // a row and the fields they offer.
-bool baseDataImportRules(const QString& table, ImportRules* rules,
-                         QStringList* offered = nullptr) {
+bool baseDataImportRules(const QString& table, ImportRules* rules, QStringList* offered = nullptr) {
     MasterEditConfig config;
     if (table.compare(QStringLiteral("Goods"), Qt::CaseInsensitive) == 0) {
         config = GoodsEditConfig();
