@@ -75,7 +75,7 @@ QString tpName(Connection& conn, const char* table, const QString& id) {
 }
 
 QString tpShortage(const QString& goodsId, double stock, double missing) {
-    return goodsId + QStringLiteral(" 库存数量不足!\r库存为:") + tpNumberText(stock) +
+    return goodsId + QStringLiteral(" 库存数量不足!\n库存为:") + tpNumberText(stock) +
            QStringLiteral(",少了") + tpNumberText(missing);
 }
 

@@ -202,7 +202,8 @@ QString SalesPriceWarning(db::Connection& conn, const QString& goodsId, const QS
 
 // Issue: the stock warning on leaving the Quantity column (None when enough).
 // Kind Info with IfExcess on, ErrorBox otherwise; the shortage text breaks
-// its line with a carriage return ("\r"), as the validation's does. `isNew` is the add state;
+// its line with "\n" (a message box shows it as a line break), as the
+// validation's does. `isNew` is the add state;
 // `storedQuantity` the stored quantity of the line in a modified issue (0 for
 // a new line).
 TradeRefusal IssueStockWarning(db::Connection& conn, const QString& goodsId,

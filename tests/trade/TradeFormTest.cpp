@@ -284,7 +284,7 @@ TEST_P(TradeFormsTest, IssueWarnsOnPricesAsksCostAndPostsAtAverageCost) {
     f.DBGrid1ColExit();
     ASSERT_EQ(dialogs_.messages().size(), 1);
     EXPECT_EQ(dialogs_.shown().last().title, QStringLiteral("错误"));
-    EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("G001 库存数量不足!\r库存为:20,少了5"));
+    EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("G001 库存数量不足!\n库存为:20,少了5"));
     EXPECT_DOUBLE_EQ(lines.fieldByName("Quantity").asFloat(), 25);
     type(lines, "Quantity", QStringLiteral("4"));
     dialogs_.clear();

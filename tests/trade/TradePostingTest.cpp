@@ -447,15 +447,15 @@ TEST_P(TradePostingTest, ValidationMessagesInOrder) {
          [](TradeHeader&, QList<TcLine>& l) { l[0] = {"G2", "01", -1, 10, 0, 0, {}}; }, kIn,
          RefusalKind::ErrorBox, QStringLiteral("G2 没有库存数量!")},
         {"negative receipt beyond stock", [](TradeHeader&, QList<TcLine>& l) { l[0].quantity = -8; }, kIn,
-         RefusalKind::ErrorBox, QStringLiteral("G1 库存数量不足!\r库存为:5,少了3")},
+         RefusalKind::ErrorBox, QStringLiteral("G1 库存数量不足!\n库存为:5,少了3")},
         {"issue beyond stock", [](TradeHeader&, QList<TcLine>& l) { l[0].quantity = 6; }, kOut,
-         RefusalKind::ErrorBox, QStringLiteral("G1 库存数量不足!\r库存为:5,少了1")},
+         RefusalKind::ErrorBox, QStringLiteral("G1 库存数量不足!\n库存为:5,少了1")},
         {"second line of the same goods beyond what the first leaves",
          [](TradeHeader&, QList<TcLine>& l) {
              l[0].quantity = 4;
              l << TcLine{"G1", "01", 4, 12, 0, 0, {}};
          },
-         kOut, RefusalKind::ErrorBox, QStringLiteral("G1 库存数量不足!\r库存为:1,少了3")},
+         kOut, RefusalKind::ErrorBox, QStringLiteral("G1 库存数量不足!\n库存为:1,少了3")},
     };
     Rt().IsSelAcct = true;
     for (const Case& c : cases) {
@@ -503,7 +503,7 @@ TEST_P(TradePostingTest, ModifiedIssueCountsItsStoredQuantity) {
     stored = openLines(kOut, no);
     setQuantity(*stored, 1, 6);
     const TradeRefusal r = save(kOut, header(kOut), *stored, no);
-    EXPECT_EQ(r.message, QStringLiteral("G1 库存数量不足!\r库存为:0,少了1"));
+    EXPECT_EQ(r.message, QStringLiteral("G1 库存数量不足!\n库存为:0,少了1"));
     EXPECT_DOUBLE_EQ(stockOf("G1", "01")->quantity, 0);
 }
 
@@ -530,7 +530,7 @@ TEST_P(TradePostingTest, CostPromptTakesEffectOnlyInsideTheSave) {
     // stock row was written.
     answer = 12.5;
     r = save(kOut, header(kOut), *lines, {}, nullptr, ask);
-    EXPECT_EQ(r.message, QStringLiteral("G2 库存数量不足!\r库存为:0,少了3"));
+    EXPECT_EQ(r.message, QStringLiteral("G2 库存数量不足!\n库存为:0,少了3"));
     EXPECT_FALSE(stockOf("G2", "02"));
 
     // With IfExcess, a save that fails later (an account that does not

@@ -197,10 +197,10 @@ TEST_P(TradeQueriesTest, SalesPriceWarningsAndStockTexts) {
     EXPECT_EQ(w.kind, RefusalKind::Info);
     EXPECT_EQ(w.message, QStringLiteral("G1 库存数量为零!"));
     EXPECT_EQ(IssueStockWarning(conn(), "G1", "01", 7, 0, false, true).message,
-              QStringLiteral("G1 库存数量不足!\r库存为:5,少了2"));
+              QStringLiteral("G1 库存数量不足!\n库存为:5,少了2"));
     EXPECT_FALSE(IssueStockWarning(conn(), "G1", "01", 7, 2, false, false));
     EXPECT_EQ(IssueStockWarning(conn(), "G1", "02", 3, 2, false, false).message,
-              QStringLiteral("G1 库存数量不足!\r库存为:0,少了1"));
+              QStringLiteral("G1 库存数量不足!\n库存为:0,少了1"));
 
     EXPECT_EQ(StockQuantityText(conn(), "G1", "01"), QStringLiteral("库存数量:5"));
     EXPECT_EQ(StockQuantityText(conn(), "G1", "02"), QStringLiteral("库存数量:0"));
