@@ -144,6 +144,7 @@ TradeRefusal TradePosting::Validate(DataSet& lines, bool isNew, const QString& e
     const TradeNames& n = names();
     const RuntimeSettings& rt = Rt();
     const QDate date = Header.Dates;
+    costsAtStart_.clear();
 
     if (rt.StartDate.isValid() && date.isValid() && date < rt.StartDate)
         return {RefusalKind::Info, QStringLiteral("录单日期小于建帐日期,请重新输入!")};
@@ -259,6 +260,7 @@ TradeRefusal TradePosting::Validate(DataSet& lines, bool isNew, const QString& e
 // ---------------------------------------------------------------- save
 
 BillSteps TradePosting::Steps(BillStore& store, bool isNew, const QString& billNo) {
+    costsAtStart_.clear();
     BillSteps s;
     s.SaveMaster = [this, &store, isNew](db::SqlQuery& row) { SaveMaster(row, store, isNew); };
     s.PostLine = [this](DataSet& line) { PostLine(line); };
@@ -454,7 +456,8 @@ void TradePosting::PostLine(DataSet& line) {
                                          "CostSum) VALUES (?, ?, 0, ?, 0) "
                                          "ON CONFLICT (GoodsId, StorageNo) DO NOTHING"),
                           {goods, storage, CostPrompts.value(key)});
-        const double lineCost = tpNum(line, "CostPrice");
+        if (costsAtStart_.size() < item) costsAtStart_.append(tpNum(line, "CostPrice"));
+        const double lineCost = costsAtStart_.at(item - 1);
         if (!isNew_ && lineCost != 0) {
             // A modified issue: the line leaves the stock at its own former cost.
             costPrice = lineCost;

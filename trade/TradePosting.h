@@ -156,6 +156,12 @@ class TradePosting {
     const QString& PaymentNo() const { return paymentNo_; }
 
   private:
+    // The lines' cost prices as they were when the save began (by ItemIndex
+    // order), taken by the first attempt's PostLine: a save the engine reruns
+    // decides each issue line's costing as the first attempt did, not by the
+    // cost the rolled-back attempt wrote into the line. Validate and Steps
+    // begin a save and clear it.
+    QList<double> costsAtStart_;
     QString currentBillNo_;
     QString paymentNo_;
     bool isNew_ = true;

@@ -378,6 +378,41 @@ TEST_P(TradePostingTest, CopiedIssueIsCostedAnew) {
     EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT CostSum FROM DetailGsO WHERE BillNo = ?"), {second}), 30);
 }
 
+// A save the engine reports busy is rerun whole; the rerun posts as the first
+// attempt did. Here a line added to a stored issue empties the stock: it
+// takes the whole remaining cost amount, not the quantity times the cost
+// price the rolled-back attempt had written into the line.
+TEST_P(TradePostingTest, RetriedSavePostsLikeItsFirstAttempt) {
+    openingStock("G1", "01", 3, 10, 3.33);
+    openingStock("G2", "01", 10, 100, 10);
+    const QString no = saveNew(kOut, header(kOut), {{"G2", "01", 1, 20, 0, 0, {}}});
+    auto lines = openLines(kOut, no);
+    addLine(*lines, {"G1", "01", 3, 20, 0, 0, {}});
+
+    TradePosting posting(conn(), stock_, kOut);
+    posting.Header = header(kOut);
+    ASSERT_FALSE(posting.Validate(*lines, false, no));
+    BillStore store(conn(), ReadBillTables(conn(), names(kOut).module), &stock_);
+    BillSteps steps = posting.Steps(store, false, no);
+    int attempts = 0;
+    steps.AfterSaveLines = [&] {
+        if (++attempts == 1) throw db::DbError(db::DbError::Kind::Busy, QStringLiteral("busy"));
+    };
+    db::SqlQuery master;
+    store.Save(false, no, master, *lines, steps);
+    EXPECT_EQ(attempts, 2);
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT CostSum FROM DetailGsO WHERE BillNo = ? AND GoodsId = 'G1'"),
+                            {no}),
+                     10);
+    const TcStock s = *stockOf("G1", "01");
+    EXPECT_DOUBLE_EQ(s.quantity, 0);
+    EXPECT_DOUBLE_EQ(s.costSum, 0);
+    // The stored line still leaves at its own former cost.
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT CostSum FROM DetailGsO WHERE BillNo = ? AND GoodsId = 'G2'"),
+                            {no}),
+                     10);
+}
+
 // Red reversals and reversed documents are neither changed nor deleted, by
 // the forms' checks and inside the transactions; nothing is written.
 TEST_P(TradePostingTest, RedReversalsAreRefused) {
