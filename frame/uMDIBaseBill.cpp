@@ -261,6 +261,7 @@ void TMDIBaseBill::EnterBrowseState() {
 
 void TMDIBaseBill::EnterAddState() {
     TMDIBase::EnterAddState();
+    setHeaderEnabled(true);
     LineGrid->SetReadOnly(false);
     SetColumnsReadOnly();
     BtOrder->setEnabled(true);

@@ -361,13 +361,6 @@ void TTradeBillForm::EnterBrowseState() {
     ClearHeader();
 }
 
-void TTradeBillForm::EnterAddState() {
-    TMDIBaseBill::EnterAddState();
-    // The header's own panel comes back with the header (the base's browse
-    // state disabled it separately from the header panel).
-    Panel2->setEnabled(true);
-}
-
 void TTradeBillForm::BtAddClick() {
     TMDIBaseBill::BtAddClick();
     if (EditState != Add) return;

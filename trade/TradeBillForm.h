@@ -83,7 +83,6 @@ class TTradeBillForm : public TMDIBaseBill {
     void ReverseLine(db::DataSet& storedLine) override;
     void BeforeDeleteBill() override;
     void EnterBrowseState() override;
-    void EnterAddState() override;
     void ShowBill() override;
     void BuildPrintSql() override;
     void FillLineDefaults() override;

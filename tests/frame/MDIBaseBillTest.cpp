@@ -102,6 +102,8 @@ TEST_P(MDIBaseBillTest, AddSaveCopyModify) {
     f.BtAdd->click();
     EXPECT_EQ(f.EditNo->text(), QStringLiteral("新单"));
     EXPECT_EQ(f.EditState, TMDIBase::Add);
+    // The header can be filled in (the browse state had disabled it).
+    EXPECT_TRUE(f.EditSupplier->isEnabledTo(&f));
     f.EditSupplier->setText(QStringLiteral("C01"));
     addLine(10, 100);
     addLine(5, 40);
