@@ -215,15 +215,20 @@ TradeRefusal TradePosting::Validate(DataSet& lines, bool isNew, const QString& e
                 break;
             }
         }
+        // The stored quantity of this line comes back to the stock of its own
+        // goods and warehouse only: a line moved elsewhere counts as new there.
         double stored = 0;
         if (!isNew) {
             const db::Field* idField = lines.findField(QStringLiteral("Id"));
-            if (idField && !idField->isNull())
-                stored = conn_
-                             .scalar(QStringLiteral("SELECT Quantity FROM %1 WHERE BillNo = ? AND Id = ?")
-                                         .arg(n.detailTable),
-                                     {editNo, idField->asInteger()})
-                             .toDouble();
+            if (idField && !idField->isNull()) {
+                QSqlQuery q = conn_.select(
+                    QStringLiteral("SELECT Quantity, GoodsId, StorageNo FROM %1 WHERE BillNo = ? AND Id = ?")
+                        .arg(n.detailTable),
+                    {editNo, idField->asInteger()});
+                if (q.next() && q.value(1).toString().trimmed() == goods &&
+                    q.value(2).toString().trimmed() == storage)
+                    stored = q.value(0).toDouble();
+            }
         }
         const double before = earlier.value(key);
         earlier[key] = before + qty - stored;

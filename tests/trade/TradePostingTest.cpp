@@ -542,6 +542,38 @@ TEST_P(TradePostingTest, ModifiedIssueCountsItsStoredQuantity) {
     EXPECT_DOUBLE_EQ(stockOf("G1", "01")->quantity, 0);
 }
 
+// A stored line's quantity comes back only to its own goods and warehouse: a
+// line moved into another warehouse is checked against that warehouse's
+// stock alone.
+TEST_P(TradePostingTest, ModifiedLineMovedToAnotherWarehouseIsCheckedThere) {
+    openingStock("G1", "01", 10, 100, 10);
+    openingStock("G1", "02", 0, 0, 10);
+    struct Case {
+        TradeKind kind;
+        double storedQty;
+        double movedQty;
+        QString refusal;
+    };
+    const Case cases[] = {
+        // Issuing 5 from an empty warehouse is short of 5.
+        {kOut, 5, 5, QStringLiteral("G1 库存数量不足!\n库存为:0,少了5")},
+        // Receiving 5 into an empty warehouse takes nothing from anywhere.
+        {kIn, 10, 5, QString()},
+    };
+    for (const Case& c : cases) {
+        const QString no = saveNew(c.kind, header(c.kind), {{"G1", "01", c.storedQty, 12, 0, 0, {}}});
+        auto stored = openLines(c.kind, no);
+        stored->edit();
+        stored->fieldByName(QStringLiteral("StorageNo")).setValue(QStringLiteral("02"));
+        stored->post();
+        setQuantity(*stored, 1, c.movedQty);
+        EXPECT_EQ(save(c.kind, header(c.kind), *stored, no).message, c.refusal)
+            << names(c.kind).masterTable.toStdString();
+    }
+    EXPECT_DOUBLE_EQ(stockOf("G1", "01")->quantity, 5);
+    EXPECT_DOUBLE_EQ(stockOf("G1", "02")->quantity, 5);
+}
+
 // The cost prompt of a goods without stock in the warehouse: cancelled ends
 // the save silently; its price is used only inside the save, so a refused or
 // failed save leaves no stock row behind.
