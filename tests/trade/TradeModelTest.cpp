@@ -163,7 +163,11 @@ class TradeModel {
             const GoodsStorage k{l.goods, l.storage};
             if (l.qty == 0)
                 return {RefusalKind::ErrorBox, l.goods + QStringLiteral("数量为零,不能存盘!")};
-            const double storedQty = old && storedOf[i] >= 0 ? old->lines[storedOf[i]].qty : 0;
+            // The stored quantity of the line comes back to its own goods and
+            // warehouse only: a line moved elsewhere counts as new there.
+            const ModelLine* was = old && storedOf[i] >= 0 ? &old->lines[storedOf[i]] : nullptr;
+            const double storedQty =
+                was && was->goods == l.goods && was->storage == l.storage ? was->qty : 0;
             if (d.kind == TradeKind::Issue) {
                 if (!rowOf(k)) {
                     prompted << l.goods + QStringLiteral("/商品") + l.goods + QStringLiteral("|") +
@@ -808,8 +812,7 @@ void TradeModelTest::runSequence(const SequenceCase& sc) {
                                       amountSettings);
                     }
                     if (chance(0.1)) {
-                        // Into the other warehouse; the stored quantity of the
-                        // line counts by the line's Id, whatever its warehouse.
+                        // Into the other warehouse.
                         l.storage =
                             kStorages[(kStorages.indexOf(l.storage) + 1) % kStorages.size()];
                         op += QStringLiteral(" line %1 into %2;").arg(i + 1).arg(l.storage);
