@@ -120,6 +120,18 @@ QString tpPaidDelete(TradeKind kind) {
                                       : QStringLiteral("单据已经开始收款,请先到收款单删除!");
 }
 
+// Suspends the lines' grid while the validation walks them; it shows them
+// again however the walk ends.
+struct TpControlsOff {
+    explicit TpControlsOff(DataSet& lines) : lines_(lines) { lines_.disableControls(); }
+    ~TpControlsOff() { lines_.enableControls(); }
+    TpControlsOff(const TpControlsOff&) = delete;
+    TpControlsOff& operator=(const TpControlsOff&) = delete;
+
+  private:
+    DataSet& lines_;
+};
+
 bool tpMonthClosed(Connection& conn, const QDate& date) {
     return conn
         .select(QStringLiteral("SELECT 1 FROM MonStat WHERE Years = ? AND Months = ?"),
@@ -171,7 +183,7 @@ TradeRefusal TradePosting::Validate(DataSet& lines, bool isNew, const QString& e
     QHash<QString, double> earlier;
     double total = 0;
     TradeRefusal refusal;
-    lines.disableControls();
+    const TpControlsOff controlsOff(lines);
     lines.checkBrowseMode();
     for (lines.first(); !lines.eof(); lines.next()) {
         const QString goods = tpStr(lines, "GoodsId");
@@ -256,7 +268,6 @@ TradeRefusal TradePosting::Validate(DataSet& lines, bool isNew, const QString& e
         total += tpNum(lines, "Sums");
     }
     lines.first();
-    lines.enableControls();
     if (refusal) return refusal;
     Header.TotalSum = RoundDigits(rt.SumDeci, total);
     return {};

@@ -622,6 +622,19 @@ TEST_P(TradePostingTest, CostPromptTakesEffectOnlyInsideTheSave) {
     EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT CostSum FROM DetailGsO WHERE BillNo = ?"), {no}), 37.5);
 }
 
+// A failure on the way through the lines (here the cost prompt's) leaves the
+// lines showing in their grid again.
+TEST_P(TradePostingTest, FailedValidationLeavesTheLinesShown) {
+    auto lines = openLines(kOut);
+    addLine(*lines, {"G2", "02", 3, 20, 0, 0, {}});
+    TradeAsk ask;
+    ask.costPrice = [](const QString&, const QString&) -> std::optional<double> {
+        throw db::DbError(db::DbError::Kind::Connection, QStringLiteral("lost"));
+    };
+    EXPECT_THROW(save(kOut, header(kOut), *lines, {}, nullptr, ask), db::DbError);
+    EXPECT_FALSE(lines->controlsDisabled());
+}
+
 // Stock cost price 0: refused unless IsNoHint; then the issue posts at 0.
 TEST_P(TradePostingTest, ZeroStockCostPriceNeedsIsNoHint) {
     openingStock("G1", "01", 5, 0, 0);
