@@ -179,7 +179,7 @@ void TFrmSetAccount::BtDeleteClick() {
     if (r < 0 || !server_) return;
     const QString dbName = rows_[r].dbName;
     if (!ui::AskYesNo(QStringLiteral("提示！"),
-                      QStringLiteral("是否确定删除此帐套,\r\r请确定无人使用帐套？"),
+                      QStringLiteral("是否确定删除此帐套,\n\n请确定无人使用帐套？"),
                       ui::DefaultButton::No, this)) {
         requery();
         return;

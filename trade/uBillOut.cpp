@@ -134,12 +134,15 @@ void TFrmBillOut::DBGrid1ColExit() {
     const QString storage = ds.fieldByName(QStringLiteral("StorageNo")).asString().trimmed();
     double stored = 0;
     if (EditState == Modify) {
+        // The stored quantity comes back only to the stock it was taken from:
+        // a line moved to other goods or another warehouse counts in full.
         db::Field* id = ds.findField(QStringLiteral("Id"));
         if (id && !id->isNull())
             stored = DMData()
                          .ADOConnection1()
-                         .scalar(QStringLiteral("SELECT Quantity FROM DetailGsO WHERE BillNo = ? AND Id = ?"),
-                                 {EditNo->text().trimmed(), id->value()})
+                         .scalar(QStringLiteral("SELECT Quantity FROM DetailGsO WHERE BillNo = ? AND Id = ? "
+                                                "AND GoodsId = ? AND StorageNo = ?"),
+                                 {EditNo->text().trimmed(), id->value(), goods, storage})
                          .toDouble();
     }
     ShowRefusal(IssueStockWarning(DMData().ADOConnection1(), goods, storage,

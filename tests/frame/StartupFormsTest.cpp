@@ -229,7 +229,7 @@ TEST_P(ChooserTest, CreateSampleAndNewRenameDeleteAndChoose) {
     dialogs_.answer(false);
     QTest::mouseClick(chooser.BtDelete, Qt::LeftButton);
     EXPECT_EQ(chooser.DBGrid1->rowCount(), 2);
-    EXPECT_EQ(dialogs_.shown().last().text, QStringLiteral("是否确定删除此帐套,\r\r请确定无人使用帐套？"));
+    EXPECT_EQ(dialogs_.shown().last().text, QStringLiteral("是否确定删除此帐套,\n\n请确定无人使用帐套？"));
 
     auto login = [&](const QString& code, const QString& password) {
         dialogs_.onDialog([code, password](QDialog* d) {

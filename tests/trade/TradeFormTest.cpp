@@ -357,6 +357,20 @@ TEST_P(TradeFormsTest, IssueWarnsOnPricesAsksCostAndPostsAtAverageCost) {
     dialogs_.answer(true);
     f.BtDelete->click();
     EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("单据已经开始收款,请先到收款单删除!"));
+
+    // Changed to take the goods from another warehouse: what the line took
+    // from the first one does not count there.
+    dm().execute(QStringLiteral("INSERT INTO Storage (Id, Name) VALUES ('CK02', '二号仓库')"));
+    addOpeningStock(QStringLiteral("G001"), QStringLiteral("CK02"), 1, 10);
+    f.BtEdit->click();
+    ASSERT_EQ(f.EditState, TMDIBase::Modify) << dialogs_.lastMessage().toStdString();
+    gotoLine(lines, QStringLiteral("G001"));
+    type(lines, "StorageNo", QStringLiteral("CK02"));
+    dialogs_.clear();
+    f.DBGrid1ColExit();
+    EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("G001 库存数量不足!\n库存为:1,少了3"));
+    f.BtClose->click();  // "取消": the change is dropped
+    ASSERT_EQ(f.EditState, TMDIBase::Browse);
 }
 
 TEST_P(TradeFormsTest, ReceiptTakesOverTickedOrderLines) {
