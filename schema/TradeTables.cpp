@@ -46,9 +46,9 @@ void tradeBillMaster(Table& t, const QString& partnerColumn) {
         .real(QStringLiteral("DecSum"), false, QStringLiteral("0"));
 }
 
-// Lines of a receipt or an issue.
-void tradeBillLines(Table& t) {
-    t.identity(QStringLiteral("Id"))
+// Columns every goods document line carries, receipts, issues and orders alike.
+Table& tradeLineColumns(Table& t) {
+    return t.identity(QStringLiteral("Id"))
         .text(QStringLiteral("BillNo"), 20, true)
         .integer(QStringLiteral("ItemIndex"), false, QStringLiteral("0"))
         .text(QStringLiteral("GoodsId"), 30)
@@ -60,7 +60,12 @@ void tradeBillLines(Table& t) {
         .real(QStringLiteral("TaxRate"), false, QStringLiteral("0"))
         .numeric(QStringLiteral("Sums"), 19, 4)
         .numeric(QStringLiteral("TaxSums"), 19, 4)
-        .text(QStringLiteral("ReMarks"), 200)
+        .text(QStringLiteral("ReMarks"), 200);
+}
+
+// Lines of a receipt or an issue.
+void tradeBillLines(Table& t) {
+    tradeLineColumns(t)
         .real(QStringLiteral("CostPrice"), false, QStringLiteral("0"))
         .real(QStringLiteral("CostSum"), false, QStringLiteral("0"))
         .text(QStringLiteral("OrderNo"), 20)
@@ -81,19 +86,7 @@ void tradeOrderMaster(Table& t, const QString& partnerColumn) {
 }
 
 void tradeOrderLines(Table& t) {
-    t.identity(QStringLiteral("Id"))
-        .text(QStringLiteral("BillNo"), 20, true)
-        .integer(QStringLiteral("ItemIndex"), false, QStringLiteral("0"))
-        .text(QStringLiteral("GoodsId"), 30)
-        .text(QStringLiteral("StorageNo"), 30)
-        .real(QStringLiteral("Quantity"), false, QStringLiteral("0"))
-        .real(QStringLiteral("QtyUnit"), false, QStringLiteral("0"))
-        .real(QStringLiteral("Price"), false, QStringLiteral("0"))
-        .real(QStringLiteral("Rebate"), false, QStringLiteral("0"))
-        .real(QStringLiteral("TaxRate"), false, QStringLiteral("0"))
-        .numeric(QStringLiteral("Sums"), 19, 4)
-        .numeric(QStringLiteral("TaxSums"), 19, 4)
-        .text(QStringLiteral("ReMarks"), 200)
+    tradeLineColumns(t)
         .real(QStringLiteral("BeQuantity"), false, QStringLiteral("0"))
         .text(QStringLiteral("BjNo"), 20)
         .index({QStringLiteral("BillNo"), QStringLiteral("GoodsId")});
@@ -128,36 +121,39 @@ void tradeMoneyDocument(Schema& s, const char* master, const char* detail,
         .index({QStringLiteral("BillNo")});
 }
 
+// The line views join a line to its master, partner, goods and warehouse
+// (%1 master, %2 lines, %3 the master's partner column).
+const QString kTradeViewJoins = QStringLiteral(
+    "FROM %2 d JOIN %1 m ON m.BillNo = d.BillNo "
+    "LEFT JOIN Client c ON c.Id = m.%3 LEFT JOIN Goods g ON g.Id = d.GoodsId "
+    "LEFT JOIN Storage s ON s.Id = d.StorageNo");
+
 // One row per line of a receipt or an issue with its master, partner, goods
 // and warehouse; every line column is there for the users' print layouts.
 QString tradeLineView(const char* master, const char* detail, const char* partnerColumn,
                       const char* partnerName) {
-    return QStringLiteral(
+    return (QStringLiteral(
                "SELECT d.Id, d.BillNo, m.Dates, m.%3, c.Name AS %4, m.TotalSum, m.OriginalNo, "
                "m.ChongNo, m.isRed, m.Operationer, m.Department, m.CheckStr, d.GoodsId, "
                "g.Name AS GoodsName, g.Unit, g.Model, g.Standard, g.Unit1, g.QtyRate, d.QtyUnit, "
                "d.StorageNo, s.Name AS StorageName, d.Quantity, d.Price, d.Rebate, d.TaxRate, "
                "d.Sums, d.TaxSums, d.ReMarks, d.CostPrice, d.CostSum, d.OrderNo, d.BackQty, "
                "d.BackSum, d.BCostSum, d.BePiaoQty, d.BePiaoSum, g.Factory, g.Barcode, "
-               "d.ItemIndex AS Itemindex, 0 AS IsSelect "
-               "FROM %2 d JOIN %1 m ON m.BillNo = d.BillNo "
-               "LEFT JOIN Client c ON c.Id = m.%3 LEFT JOIN Goods g ON g.Id = d.GoodsId "
-               "LEFT JOIN Storage s ON s.Id = d.StorageNo")
+               "d.ItemIndex AS Itemindex, 0 AS IsSelect ")
+               + kTradeViewJoins)
         .arg(QLatin1String(master), QLatin1String(detail), QLatin1String(partnerColumn),
              QLatin1String(partnerName));
 }
 
 QString tradeOrderView(const char* master, const char* detail, const char* partnerColumn,
                        const char* partnerName) {
-    return QStringLiteral(
+    return (QStringLiteral(
                "SELECT d.Id, d.BillNo, 0 AS isSelect, m.Dates, m.%3, c.Name AS %4, m.ChongNo, "
                "m.GiveDate, m.GivePlace, d.GoodsId, g.Name AS GoodsName, g.Unit, g.Standard, "
                "g.Model, d.StorageNo, s.Name AS StorageName, g.Unit1, g.QtyRate, d.QtyUnit, "
                "d.Quantity, d.BeQuantity, d.Price, d.Rebate, d.TaxRate, d.Sums, d.TaxSums, "
-               "d.ReMarks AS Remarks, d.BjNo, g.Factory, g.Barcode, d.ItemIndex AS Itemindex "
-               "FROM %2 d JOIN %1 m ON m.BillNo = d.BillNo "
-               "LEFT JOIN Client c ON c.Id = m.%3 LEFT JOIN Goods g ON g.Id = d.GoodsId "
-               "LEFT JOIN Storage s ON s.Id = d.StorageNo")
+               "d.ReMarks AS Remarks, d.BjNo, g.Factory, g.Barcode, d.ItemIndex AS Itemindex ")
+               + kTradeViewJoins)
         .arg(QLatin1String(master), QLatin1String(detail), QLatin1String(partnerColumn),
              QLatin1String(partnerName));
 }
