@@ -218,6 +218,39 @@ void TFrmFindMaster::Search() {
     OpenList(conds, params);
 }
 
+QTreeWidget* TFrmFindMaster::AddCategoryTree(int listWidth) {
+    auto* splitter = new QSplitter(Qt::Horizontal, Panel1);
+    splitter->setObjectName(QStringLiteral("Splitter1"));
+    auto* tree = new QTreeWidget(splitter);
+    tree->setObjectName(QStringLiteral("Tvtemp"));
+    tree->setHeaderHidden(true);
+    Panel1->layout()->removeWidget(DBGrid1);
+    splitter->addWidget(tree);
+    splitter->addWidget(DBGrid1);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({150, listWidth});
+    Panel1->layout()->addWidget(splitter);
+    return tree;
+}
+
+void TFrmFindMaster::OpenTreeCategory(QTreeWidget* tree, QString& categoryCode) {
+    const QString code = CategoryNodeCode(tree);
+    categoryCode = code == QStringLiteral("00") ? QString() : code;
+    QVariantMap params;
+    QStringList conds = BaseConditions(params);
+    treeCondition_ = true;
+    conds << ExtraConditions(params);
+    treeCondition_ = false;
+    OpenList(conds, params);
+}
+
+QString TFrmFindMaster::CategoryCondition(const QString& column, const QString& code,
+                                          QVariantMap& params) {
+    const QString name = QStringLiteral("p%1").arg(params.size());
+    params.insert(name, db::Dialect::escapeLike(code) + QLatin1Char('%'));
+    return QStringLiteral("%1 LIKE :%2 ESCAPE '\\'").arg(column, name);
+}
+
 bool TFrmFindMaster::RowPasses(db::DataSet& ds) const {
     if (!FilterLoaded || SearchMode < 0 || SearchMode >= Modes.size()) return true;
     const QString text = Edit1->text().trimmed();
@@ -278,17 +311,7 @@ TFrmFindPartner::TFrmFindPartner(const QString& roleCondition, QWidget* parent)
     };
 
     // The category tree to the left of the list.
-    auto* splitter = new QSplitter(Qt::Horizontal, Panel1);
-    splitter->setObjectName(QStringLiteral("Splitter1"));
-    Tvtemp = new QTreeWidget(splitter);
-    Tvtemp->setObjectName(QStringLiteral("Tvtemp"));
-    Tvtemp->setHeaderHidden(true);
-    Panel1->layout()->removeWidget(DBGrid1);
-    splitter->addWidget(Tvtemp);
-    splitter->addWidget(DBGrid1);
-    splitter->setStretchFactor(1, 1);
-    splitter->setSizes({150, 650});
-    Panel1->layout()->addWidget(splitter);
+    Tvtemp = AddCategoryTree(650);
 
     SpeedButton1 = NamedButton(QStringLiteral("SpeedButton1"), QStringLiteral("选择类别(&S)"), Panel2);
     Panel2->layout()->addWidget(SpeedButton1);
@@ -321,9 +344,7 @@ QStringList TFrmFindPartner::BaseConditions(QVariantMap&) const {
 
 QStringList TFrmFindPartner::ExtraConditions(QVariantMap& params) const {
     if (CategoryCode.isEmpty() || !(CategoryFilterOn || treeCondition_)) return {};
-    const QString name = QStringLiteral("p%1").arg(params.size());
-    params.insert(name, db::Dialect::escapeLike(CategoryCode) + QLatin1Char('%'));
-    return {QStringLiteral("SortCode LIKE :%1 ESCAPE '\\'").arg(name)};
+    return {CategoryCondition(QStringLiteral("SortCode"), CategoryCode, params)};
 }
 
 bool TFrmFindPartner::RowPasses(db::DataSet& ds) const {
@@ -334,16 +355,8 @@ bool TFrmFindPartner::RowPasses(db::DataSet& ds) const {
 }
 
 void TFrmFindPartner::TvtempClick() {
-    const QString code = CategoryNodeCode(Tvtemp);
-    CategoryCode = code == QStringLiteral("00") ? QString() : code;
-    // The tree lists its category whatever was typed; typing afterwards
-    // searches every category unless the category filter is on.
-    QVariantMap params;
-    QStringList conds = BaseConditions(params);
-    treeCondition_ = true;
-    conds << ExtraConditions(params);
-    treeCondition_ = false;
-    OpenList(conds, params);
+    // Typing afterwards searches every category unless the category filter is on.
+    OpenTreeCategory(Tvtemp, CategoryCode);
 }
 
 void TFrmFindPartner::SpeedButton1Click() {

@@ -76,6 +76,18 @@ protected:
     virtual bool RowPasses(db::DataSet& ds) const;
     QString MatchCondition(const QString& text, QVariantMap& params) const;
     void OpenList(const QStringList& conditions, const QVariantMap& params);
+    // Puts a category tree to the left of the list (widths tree 150, list
+    // listWidth) and returns it.
+    QTreeWidget* AddCategoryTree(int listWidth);
+    // The tree's click: takes its node's code (the root "00": every category)
+    // into categoryCode and lists that category whatever was typed.
+    void OpenTreeCategory(QTreeWidget* tree, QString& categoryCode);
+    // "<column> LIKE '<code>%'" with the code bound into params.
+    static QString CategoryCondition(const QString& column, const QString& code,
+                                     QVariantMap& params);
+
+    // True while the tree's click gathers its conditions.
+    bool treeCondition_ = false;
 
     // The menu's actions, one per mode, in mode order.
     QList<QAction*> modeActions_;
@@ -108,7 +120,6 @@ protected:
 private:
     QString role_;
     QString localCategory_;
-    bool treeCondition_ = false;
 };
 
 class TFrmFindSupplier : public TFrmFindPartner {

@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QSplitter>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -66,17 +65,7 @@ TFrmFindGoodsBase::TFrmFindGoodsBase(QWidget* parent) : TFrmFindMaster(parent) {
     ADOQuery1->declareFieldType(QStringLiteral("IsSelect"), db::FieldType::Boolean);
     ADOQuery1->declareFieldType(QStringLiteral("Quantity"), db::FieldType::Float);
 
-    auto* splitter = new QSplitter(Qt::Horizontal, Panel1);
-    splitter->setObjectName(QStringLiteral("Splitter1"));
-    Tvtemp = new QTreeWidget(splitter);
-    Tvtemp->setObjectName(QStringLiteral("Tvtemp"));
-    Tvtemp->setHeaderHidden(true);
-    Panel1->layout()->removeWidget(DBGrid1);
-    splitter->addWidget(Tvtemp);
-    splitter->addWidget(DBGrid1);
-    splitter->setStretchFactor(1, 1);
-    splitter->setSizes({150, 850});
-    Panel1->layout()->addWidget(splitter);
+    Tvtemp = AddCategoryTree(850);
     connect(Tvtemp, &QTreeWidget::itemClicked, this, [this] { runAction([this] { TvtempClick(); }); });
     resize(800, 460);
 }
@@ -115,21 +104,10 @@ QStringList TFrmFindGoodsBase::BaseConditions(QVariantMap&) const {
 
 QStringList TFrmFindGoodsBase::ExtraConditions(QVariantMap& params) const {
     if (CategoryCode.isEmpty() || !(typedSearchKeepsCategory_ || treeCondition_)) return {};
-    const QString name = QStringLiteral("p%1").arg(params.size());
-    params.insert(name, db::Dialect::escapeLike(CategoryCode) + QLatin1Char('%'));
-    return {QStringLiteral("Sortcode LIKE :%1 ESCAPE '\\'").arg(name)};
+    return {CategoryCondition(QStringLiteral("Sortcode"), CategoryCode, params)};
 }
 
-void TFrmFindGoodsBase::TvtempClick() {
-    const QString code = CategoryNodeCode(Tvtemp);
-    CategoryCode = code == QStringLiteral("00") ? QString() : code;
-    QVariantMap params;
-    QStringList conds = BaseConditions(params);
-    treeCondition_ = true;
-    conds << ExtraConditions(params);
-    treeCondition_ = false;
-    OpenList(conds, params);
-}
+void TFrmFindGoodsBase::TvtempClick() { OpenTreeCategory(Tvtemp, CategoryCode); }
 
 void TFrmFindGoodsBase::ShowStock() {
     if (!ADOQuery1->active() || ADOQuery1->isEmpty()) return;

@@ -48,7 +48,6 @@ protected:
     // Columns of the goods rows listed (one row per distinct combination).
     static QStringList GoodsColumns();
     bool typedSearchKeepsCategory_ = false;
-    bool treeCondition_ = false;
 };
 
 class TFrmFindGoods : public TFrmFindGoodsBase {
