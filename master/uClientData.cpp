@@ -256,16 +256,20 @@ std::unique_ptr<TFrmMasterEdit> TFrmClientData::createEdit() {
     return dlg;
 }
 
-void TFrmClientData::TvtempClick() {
-    RequireRight(QStringLiteral("Rbrow"));
-    QVariantList params;
-    const QString where = clientSortCondition(selectedSortCode(), params);
+void TFrmClientData::openClients(const QString& where, const QVariantList& params) {
     PrintWhere = where;
     PrintParams = params;
     OpenList(QStringLiteral("SELECT * FROM Client") +
                  (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where) +
                  QStringLiteral(" ORDER BY Id"),
              params);
+}
+
+void TFrmClientData::TvtempClick() {
+    RequireRight(QStringLiteral("Rbrow"));
+    QVariantList params;
+    const QString where = clientSortCondition(selectedSortCode(), params);
+    openClients(where, params);
 }
 
 void TFrmClientData::BtFindClick() {
@@ -292,12 +296,7 @@ void TFrmClientData::SbtFindClick() {
         default: break;
     }
     const QString where = conds.join(QStringLiteral(" AND "));
-    PrintWhere = where;
-    PrintParams = params;
-    OpenList(QStringLiteral("SELECT * FROM Client") +
-                 (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where) +
-                 QStringLiteral(" ORDER BY Id"),
-             params);
+    openClients(where, params);
 }
 
 void TFrmClientData::BtSortClick() {

@@ -61,6 +61,10 @@ protected:
     void InitForm() override;
     std::unique_ptr<TFrmMasterEdit> createEdit() override;
     QString selectedSortCode() const;
+
+private:
+    // Lists the partners under the condition (kept for printing), by code.
+    void openClients(const QString& where, const QVariantList& params);
 };
 
 MasterEditConfig ClientEditConfig();
