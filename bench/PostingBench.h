@@ -4,6 +4,8 @@
 // the documents' lines, and the baseline that writes exactly the same rows
 // with raw prepared statements and the arithmetic inline.
 
+#include <benchmark/benchmark.h>
+
 #include <QCoreApplication>
 #include <QDate>
 #include <QSqlQuery>
@@ -13,6 +15,9 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "Schema.h"
 #include "db/Connection.h"
@@ -120,6 +125,44 @@ struct BenchDb {
         } catch (const std::exception&) {
         }
     }
+};
+
+// SQLite always; PostgreSQL as well when ERP_TEST_PG_HOST names a server.
+inline std::vector<std::pair<Engine, const char*>> benchEngines() {
+    std::vector<std::pair<Engine, const char*>> engines = {{Engine::SQLite, "SQLite"}};
+    if (!qEnvironmentVariableIsEmpty("ERP_TEST_PG_HOST"))
+        engines.emplace_back(Engine::PostgreSQL, "PostgreSQL");
+    return engines;
+}
+
+// The engine of a run named "BM_Name/<engine>[/...]".
+inline std::string benchEngineOf(const std::string& runName) {
+    const size_t a = runName.find('/') + 1;
+    return runName.substr(a, runName.find('/', a) - a);
+}
+
+// Reports the runs and keeps, by engine, the best real and CPU time of the raw
+// baseline (runs named rawPrefix...) and of the code measured against it.
+struct BestTimesReporter : benchmark::ConsoleReporter {
+    struct Best {
+        double real = 0, cpu = 0;
+    };
+    explicit BestTimesReporter(std::string rawPrefix) : rawPrefix_(std::move(rawPrefix)) {}
+    std::map<std::string, Best> raw, layer;  // by engine
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            const std::string n = r.benchmark_name();
+            const std::string engine = benchEngineOf(n);
+            Best& b = n.rfind(rawPrefix_, 0) == 0 ? raw[engine] : layer[engine];
+            const double real = r.GetAdjustedRealTime(), cpu = r.GetAdjustedCPUTime();
+            if (b.real == 0 || real < b.real) b.real = real;
+            if (b.cpu == 0 || cpu < b.cpu) b.cpu = cpu;
+        }
+    }
+
+private:
+    std::string rawPrefix_;
 };
 
 inline std::map<Engine, std::unique_ptr<BenchDb>>& databases() {

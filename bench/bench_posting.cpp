@@ -103,10 +103,7 @@ int main(int argc, char** argv) {
     erp::Rt().QuantDeci = 2;
     erp::Rt().PriceDeci = 2;
     erp::Rt().SumDeci = 2;
-    std::vector<std::pair<Engine, const char*>> engines = {{Engine::SQLite, "SQLite"}};
-    if (!qEnvironmentVariableIsEmpty("ERP_TEST_PG_HOST"))
-        engines.emplace_back(Engine::PostgreSQL, "PostgreSQL");
-    for (const auto& [engine, name] : engines) {
+    for (const auto& [engine, name] : benchEngines()) {
         // Raw and layer alternate three times, so neither always meets the
         // smaller stock and journal tables; the ratio takes each one's best
         // round (the machine is shared, the disk syncs every commit).
@@ -122,24 +119,7 @@ int main(int argc, char** argv) {
         }
     }
     benchmark::Initialize(&argc, argv);
-    struct Ratio : benchmark::ConsoleReporter {
-        struct Best {
-            double real = 0, cpu = 0;
-        };
-        std::map<std::string, Best> raw, layer;  // by engine
-        void ReportRuns(const std::vector<Run>& runs) override {
-            ConsoleReporter::ReportRuns(runs);
-            for (const Run& r : runs) {
-                const std::string n = r.benchmark_name();
-                const std::string engine =
-                    n.substr(n.find('/') + 1, n.find('/', n.find('/') + 1) - n.find('/') - 1);
-                Best& b = n.rfind("BM_PostingRaw", 0) == 0 ? raw[engine] : layer[engine];
-                const double real = r.GetAdjustedRealTime(), cpu = r.GetAdjustedCPUTime();
-                if (b.real == 0 || real < b.real) b.real = real;
-                if (b.cpu == 0 || cpu < b.cpu) b.cpu = cpu;
-            }
-        }
-    } reporter;
+    BestTimesReporter reporter("BM_PostingRaw");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const auto& [engine, r] : reporter.raw) {
         const auto l = reporter.layer[engine];

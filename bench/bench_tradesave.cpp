@@ -209,9 +209,7 @@ int main(int argc, char** argv) {
     erp::Rt().BillLen = 100;
     erp::Rt().StartDate = QDate(2027, 1, 1);
     erp::Rt().SysDate = kFirstDay;
-    std::vector<std::pair<Engine, const char*>> engines = {{Engine::SQLite, "SQLite"}};
-    if (!qEnvironmentVariableIsEmpty("ERP_TEST_PG_HOST")) engines.emplace_back(Engine::PostgreSQL, "PostgreSQL");
-    for (const auto& [engine, name] : engines) {
+    for (const auto& [engine, name] : benchEngines()) {
         benchmark::RegisterBenchmark((std::string("BM_TradeSaveRaw/") + name + "/1").c_str(), BM_TradeSaveRaw, engine,
                                      name, 0)
             ->Iterations(1)
@@ -235,8 +233,7 @@ int main(int argc, char** argv) {
             ConsoleReporter::ReportRuns(runs);
             for (const Run& r : runs) {
                 const std::string n = r.benchmark_name();
-                const size_t a = n.find('/') + 1;
-                const std::string engine = n.substr(a, n.find('/', a) - a);
+                const std::string engine = benchEngineOf(n);
                 const double seconds = r.real_accumulated_time;
                 if (n.rfind("BM_TradeSaveRaw", 0) == 0)
                     rates()[engine].rawSeconds += seconds;
