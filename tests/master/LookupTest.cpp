@@ -58,6 +58,12 @@ void clickNode(QTreeWidget* tree, const QString& text) {
     emit tree->itemClicked(node, 0);
 }
 
+// Shows a lookup and lets it run its set-up and first search.
+void showLookup(QWidget& lookup) {
+    lookup.show();
+    QApplication::processEvents();
+}
+
 void chooseMenuMode(TFrmFindCode& lookup, int mode) {
     lookup.PopupMenu1->actions().at(mode)->trigger();
 }
@@ -132,8 +138,7 @@ TEST_P(LookupTest, SupplierLookupSearchesEachModeAndStoresTheMode) {
     };
     for (const Case& c : cases) {
         TFrmFindSupplier lookup;
-        lookup.show();
-        QApplication::processEvents();
+        showLookup(lookup);
         chooseMenuMode(lookup, c.mode);
         lookup.Edit1->setText(QString::fromUtf8(c.text));
         EXPECT_EQ(sortedIds(lookup), c.expected) << "mode " << c.mode << " text " << c.text;
@@ -141,8 +146,7 @@ TEST_P(LookupTest, SupplierLookupSearchesEachModeAndStoresTheMode) {
     }
     // The mode is kept for the next showing (mode 3 from the last case).
     TFrmFindSupplier again;
-    again.show();
-    QApplication::processEvents();
+    showLookup(again);
     EXPECT_EQ(again.SearchMode, 3);
     EXPECT_EQ(again.TbCaption->text(), QStringLiteral("按电话查找"));
     EXPECT_EQ(again.windowTitle(), QStringLiteral("选择供应商"));
@@ -153,8 +157,7 @@ TEST_P(LookupTest, PreFillChoiceAndCancel) {
     {
         TFrmFindSupplier lookup;
         lookup.SelectedId = QStringLiteral("S");
-        lookup.show();
-        QApplication::processEvents();
+        showLookup(lookup);
         EXPECT_EQ(lookup.Edit1->text(), QStringLiteral("S"));
         EXPECT_EQ(sortedIds(lookup), (QStringList{"S001", "S002", "S004"}));
         ASSERT_TRUE(lookup.ADOQuery1->locate(QStringLiteral("Id"), QStringLiteral("S002")));
@@ -166,8 +169,7 @@ TEST_P(LookupTest, PreFillChoiceAndCancel) {
     {
         TFrmFindSupplier lookup;
         lookup.SelectedId = QStringLiteral("S001");
-        lookup.show();
-        QApplication::processEvents();
+        showLookup(lookup);
         lookup.BtCancel->click();
         EXPECT_TRUE(lookup.SelectedId.isEmpty());
         EXPECT_TRUE(lookup.SelectedName.isEmpty());
@@ -176,8 +178,7 @@ TEST_P(LookupTest, PreFillChoiceAndCancel) {
         // An empty list cannot be confirmed.
         TFrmFindSupplier lookup;
         lookup.SelectedId = QStringLiteral("nobody");
-        lookup.show();
-        QApplication::processEvents();
+        showLookup(lookup);
         EXPECT_TRUE(listedIds(lookup).isEmpty());
         lookup.BtConfirm->click();
         EXPECT_TRUE(lookup.isVisible());
@@ -192,15 +193,13 @@ TEST_P(LookupTest, CustomerModeIsSharedWithTheCounterpartyLookup) {
     ScriptedDialogs dialogs;
     {
         TFrmFindClient lookup;
-        lookup.show();
-        QApplication::processEvents();
+        showLookup(lookup);
         EXPECT_EQ(sortedIds(lookup), (QStringList{"C001", "C002", "S002"}));
         chooseMenuMode(lookup, 1);
         lookup.closeForm();
     }
     TFrmFindCliSup both;
-    both.show();
-    QApplication::processEvents();
+    showLookup(both);
     EXPECT_EQ(both.SearchMode, 1);
     EXPECT_EQ(both.TbCaption->text(), QStringLiteral("按类别查找"));
     EXPECT_EQ(sortedIds(both), (QStringList{"C001", "C002", "S001", "S002", "S004"}));
@@ -216,8 +215,7 @@ TEST_P(LookupTest, CustomerModeIsSharedWithTheCounterpartyLookup) {
 TEST_P(LookupTest, CategoryTreeAndCategoryFilter) {
     ScriptedDialogs dialogs;
     TFrmFindSupplier lookup;
-    lookup.show();
-    QApplication::processEvents();
+    showLookup(lookup);
     EXPECT_TRUE(treeNode(lookup.Tvtemp, QStringLiteral("全部"))->isExpanded());
     clickNode(lookup.Tvtemp, QStringLiteral("钢材"));
     EXPECT_EQ(sortedIds(lookup), (QStringList{"S001", "S004"}));
@@ -254,16 +252,14 @@ TEST_P(LookupTest, AddButtonChecksTheAddRight) {
     deny(QStringLiteral("frmClientData"), QStringLiteral("RAdd"));
     {
         TFrmFindSupplier lookup;
-        lookup.show();
-        QApplication::processEvents();
+        showLookup(lookup);
         lookup.BtAdd->click();
         EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("对不起,你没有新增权限!"));
         EXPECT_TRUE(dialogs.allAnswersUsed());
     }
     dm().execute(QStringLiteral("DELETE FROM UserModule WHERE UseCode = ?"), {Rt().UseCode});
     TFrmFindSupplier lookup;
-    lookup.show();
-    QApplication::processEvents();
+    showLookup(lookup);
     for (bool supplier : {false, true}) {
         dialogs.onDialog([supplier](QDialog* d) {
             auto& e = *static_cast<TFrmMasterEdit*>(d);
@@ -284,8 +280,7 @@ TEST_P(LookupTest, AddButtonChecksTheAddRight) {
     // The department lookup checks its list's add right as well.
     deny(QStringLiteral("frmDepartmentData"), QStringLiteral("RAdd"));
     TFrmFindDepartment dept;
-    dept.show();
-    QApplication::processEvents();
+    showLookup(dept);
     chooseMenuMode(dept, 1);  // "按名称查找" opens the add dialog
     EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("对不起,你没有新增权限!"));
 }
@@ -298,8 +293,7 @@ TEST_P(LookupTest, SmallLookups) {
     {
         TFrmFindDepartment dept;
         dept.SelectedId = QStringLiteral("销");
-        dept.show();
-        QApplication::processEvents();
+        showLookup(dept);
         EXPECT_TRUE(dept.Edit1->text().isEmpty());
         EXPECT_EQ(listedIds(dept).size(), 4);
         EXPECT_EQ(dept.TbCaption->text(), QStringLiteral("按部门查找"));
@@ -311,8 +305,7 @@ TEST_P(LookupTest, SmallLookups) {
     }
     {
         TFrmFindAccount acct;
-        acct.show();
-        QApplication::processEvents();
+        showLookup(acct);
         EXPECT_EQ(listedIds(acct), (QStringList{"01", "02"}));
         acct.Edit1->setText(QStringLiteral("02"));
         acct.BtConfirm->click();
@@ -324,8 +317,7 @@ TEST_P(LookupTest, SmallLookups) {
     {
         TFrmFindStorage storage;
         storage.SelectedId = QStringLiteral("原料");
-        storage.show();
-        QApplication::processEvents();
+        showLookup(storage);
         EXPECT_EQ(listedIds(storage), QStringList{QStringLiteral("02")});
         storage.Edit1->clear();
         EXPECT_EQ(listedIds(storage), (QStringList{"01", "02"}));
@@ -335,8 +327,7 @@ TEST_P(LookupTest, SmallLookups) {
     }
     {
         TFrmFindOperationer staff;
-        staff.show();
-        QApplication::processEvents();
+        showLookup(staff);
         EXPECT_EQ(listedIds(staff), (QStringList{"001", "002"}));
         chooseMenuMode(staff, 1);
         staff.Edit1->setText(QStringLiteral("四"));
@@ -348,8 +339,7 @@ TEST_P(LookupTest, SmallLookups) {
     {
         TFrmFindOtherType types;
         types.OtherTypeKind = QStringLiteral("支出");
-        types.show();
-        QApplication::processEvents();
+        showLookup(types);
         EXPECT_EQ(listedIds(types), QStringList{QStringLiteral("罚款支出")});
     }
 }
@@ -365,8 +355,7 @@ TEST_P(LookupTest, GoodsLookupWithStockAndTicks) {
     for (const StockCase& c : {StockCase{"01", 5, 0}, StockCase{"02", 7, 3}, StockCase{"", 12, 3}}) {
         TFrmFindGoodsA lookup;
         lookup.StockStorageNo = QString::fromLatin1(c.storage);
-        lookup.show();
-        QApplication::processEvents();
+        showLookup(lookup);
         EXPECT_EQ(listedIds(lookup), (QStringList{"A0001", "A0002", "B0001", "B0002", "B0003", "C0001", "C0002"}))
             << "the stopped Z0001 is never listed";
         db::SqlQuery& q = *lookup.ADOQuery1;
@@ -387,8 +376,7 @@ TEST_P(LookupTest, GoodsLookupWithStockAndTicks) {
     {
         TFrmFindGoodsA lookup;
         lookup.StockStorageNo = QStringLiteral("01");
-        lookup.show();
-        QApplication::processEvents();
+        showLookup(lookup);
         EXPECT_TRUE(lookup.BtMulti->isVisible());
         tick(lookup, QStringLiteral("B0002"));
         lookup.Edit1->setText(QStringLiteral("0"));  // a new search drops the ticks
@@ -402,8 +390,7 @@ TEST_P(LookupTest, GoodsLookupWithStockAndTicks) {
     }
     {
         TFrmFindGoodsA lookup;
-        lookup.show();
-        QApplication::processEvents();
+        showLookup(lookup);
         lookup.BtMulti->click();
         EXPECT_EQ(lookup.result(), QDialog::Accepted);
         EXPECT_EQ(lookup.SelectMode, 1);
@@ -413,8 +400,7 @@ TEST_P(LookupTest, GoodsLookupWithStockAndTicks) {
         TFrmFindGoodsA lookup;
         lookup.SelectMode = 2;
         lookup.SelectedId = QStringLiteral("泵");
-        lookup.show();
-        QApplication::processEvents();
+        showLookup(lookup);
         EXPECT_FALSE(lookup.BtMulti->isVisible());
         EXPECT_FALSE(lookup.DBGrid1->Columns()->GetColumn(0)->Visible());
         EXPECT_EQ(lookup.DBGrid1->Columns()->GetColumn(0)->FieldName(), QStringLiteral("IsSelect"));
@@ -432,8 +418,7 @@ TEST_P(LookupTest, GoodsModesAndCategories) {
     ScriptedDialogs dialogs;
     {
         TFrmFindGoodsA lookup;
-        lookup.show();
-        QApplication::processEvents();
+        showLookup(lookup);
         chooseMenuMode(lookup, 3);
         lookup.Edit1->setText(QStringLiteral("ab"));
         EXPECT_EQ(listedIds(lookup), QStringList{QStringLiteral("C0001")});
@@ -447,8 +432,7 @@ TEST_P(LookupTest, GoodsModesAndCategories) {
     }
     EXPECT_EQ(count(QStringLiteral("SELECT OrderNo FROM ModuleTable WHERE ModuleCode = 'FrmFindGoods'")), 0);
     TFrmFindGoods header;
-    header.show();
-    QApplication::processEvents();
+    showLookup(header);
     clickNode(header.Tvtemp, QStringLiteral("电机"));
     EXPECT_EQ(listedIds(header), QStringList{QStringLiteral("A0001")});
     header.Edit1->setText(QStringLiteral("电"));
@@ -480,16 +464,14 @@ TEST_P(LookupTest, TypedTextAsStoredIsFound) {
                  {QStringLiteral("ａｂｃ")});
     {
         TFrmFindGoods lookup;
-        lookup.show();
-        QApplication::processEvents();
+        showLookup(lookup);
         for (const char* text : {"ｐｖｃ", "ｐｖｃ管", "D000"}) {
             lookup.Edit1->setText(QString::fromUtf8(text));
             EXPECT_EQ(listedIds(lookup), QStringList{QStringLiteral("D0001")}) << text;
         }
     }
     TFrmFindSupplier supplier;
-    supplier.show();
-    QApplication::processEvents();
+    showLookup(supplier);
     chooseMenuMode(supplier, 2);
     supplier.Edit1->setText(QStringLiteral("ａｂ"));
     EXPECT_EQ(listedIds(supplier), QStringList{QStringLiteral("S002")});
@@ -505,8 +487,7 @@ TEST_P(LookupTest, GoodsListStopsAtAThousandRows) {
                          {QStringLiteral("X%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("螺丝")});
     });
     TFrmFindGoodsA lookup;
-    lookup.show();
-    QApplication::processEvents();
+    showLookup(lookup);
     const QStringList all = listedIds(lookup);
     EXPECT_EQ(all.size(), 1000);
     EXPECT_EQ(all.first(), QStringLiteral("A0001"));
@@ -574,8 +555,7 @@ TEST_P(LookupTest, GoodsDialogPicksItsSupplier) {
     dlg.EditMode = 2;
     dlg.KeyColumn = QStringLiteral("Id");
     dlg.KeyValue = QStringLiteral("B0001");
-    dlg.show();
-    QApplication::processEvents();
+    showLookup(dlg);
     dialogs.onDialog([](QDialog* d) {
         auto& lookup = *static_cast<TFrmFindCode*>(d);
         EXPECT_EQ(lookup.windowTitle(), QStringLiteral("选择供应商"));
@@ -597,20 +577,17 @@ TEST_P(LookupTest, GoodsDialogPicksItsSupplier) {
 TEST_P(LookupTest, PartnerLookupScreenshot) {
     ScriptedDialogs dialogs;
     TFrmFindCliSup lookup;
-    lookup.show();
-    QApplication::processEvents();
+    showLookup(lookup);
     treeNode(lookup.Tvtemp, QStringLiteral("钢材"))->setExpanded(true);
     masterScreenshot(&lookup, QStringLiteral("counterparty-lookup.png"));
     TFrmFindSupplier supplier;
-    supplier.show();
-    QApplication::processEvents();
+    showLookup(supplier);
     treeNode(supplier.Tvtemp, QStringLiteral("钢材"))->setExpanded(true);
     masterScreenshot(&supplier, QStringLiteral("partner-lookup.png"));
     EXPECT_GT(listedIds(supplier).size(), 0);
     TFrmFindGoodsA goods;
     goods.StockStorageNo = QStringLiteral("02");
-    goods.show();
-    QApplication::processEvents();
+    showLookup(goods);
     goods.ADOQuery1->edit();
     goods.ADOQuery1->fieldByName(QStringLiteral("IsSelect")).setAsBoolean(true);
     goods.ADOQuery1->post();
