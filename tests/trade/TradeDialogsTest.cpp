@@ -13,6 +13,7 @@
 #include "DBGridEh.h"
 #include "MainMenu.h"
 #include "TradeDialogs.h"
+#include "TradeFormFixture.h"
 #include "db/SqlQuery.h"
 #include "support/DbFixture.h"
 #include "support/ScriptedDialogs.h"
@@ -40,11 +41,7 @@ class TradeDialogsTest : public EngineTest {
     void SetUp() override {
         EngineTest::SetUp();
         if (IsSkipped()) return;
-        Rt() = RuntimeSettings{};
-        Rt().UseCode = QStringLiteral("Admin");
-        Rt().UseName = QStringLiteral("系统管理员");
-        Rt().SysDate = QDate(2024, 3, 20);
-        Rt().QuantDeci = Rt().PriceDeci = Rt().SumDeci = 2;
+        trade_form_test::SetAdministratorRuntime(QDate(2024, 3, 20));
         createAccountSetSchema();
         SetDMData(std::make_unique<TDMData>(openAnother()));
         db::Connection& c = dm();

@@ -29,17 +29,23 @@
 
 namespace erp::trade_form_test {
 
+// A fresh runtime: the administrator logged in on sysDate, two decimals for
+// quantities, prices and amounts.
+inline void SetAdministratorRuntime(const QDate& sysDate) {
+    Rt() = RuntimeSettings{};
+    Rt().UseCode = QStringLiteral("Admin");
+    Rt().UseName = QStringLiteral("系统管理员");
+    Rt().SysDate = sysDate;
+    Rt().QuantDeci = Rt().PriceDeci = Rt().SumDeci = 2;
+}
+
 class TradeFormTest : public test::EngineTest {
   protected:
     void SetUp() override {
         EngineTest::SetUp();
         if (IsSkipped()) return;
-        Rt() = RuntimeSettings{};
-        Rt().UseCode = QStringLiteral("Admin");
-        Rt().UseName = QStringLiteral("系统管理员");
-        Rt().SysDate = QDate(2026, 12, 14);
+        SetAdministratorRuntime(QDate(2026, 12, 14));
         Rt().StartDate = QDate(2026, 1, 1);
-        Rt().QuantDeci = Rt().PriceDeci = Rt().SumDeci = 2;
         Rt().TaxRate = 0.17;
         Rt().BillLen = 100;
         Rt().SelPrice = QStringLiteral("上次销售价");
