@@ -587,6 +587,31 @@ void TTradeBillForm::BuildPrintSql() {
     BuildMasterPrintSql();
 }
 
+void TTradeBillForm::SetMasterPrintSql(const QString& columns, const QString& groupBy,
+                                       db::SqlQuery& partnerRow) {
+    ADOqPrint->close();
+    ADOqPrint->setSql(
+        QStringLiteral(
+            "SELECT %1, "
+            // What the installed default layout of the class reads besides.
+            "m.Dates AS \"日期\", o.Name AS \"经办人\", MIN(s.Name) AS \"仓库名称\", "
+            "m.Remarks AS \"备注\", m.Operator AS \"制单人\", m.CheckStr AS \"审核否\" "
+            "FROM %3 m JOIN %4 d ON d.BillNo = m.BillNo "
+            "LEFT JOIN Operationer o ON o.Id = m.Operationer "
+            "LEFT JOIN Storage s ON s.Id = d.StorageNo "
+            "LEFT JOIN Client c ON c.Id = m.%5 "
+            "WHERE m.BillNo = :BillNo "
+            "GROUP BY %2, m.Remarks, m.CheckStr")
+            .arg(columns, groupBy, texts().masterTable, texts().detailTable,
+                 TradeNames::Of(kind()).partnerColumn));
+    ADOqPrint->setParam(QStringLiteral("BillNo"), EditNo->text().trimmed());
+    partnerRow.close();
+    partnerRow.setSql(QStringLiteral("SELECT * FROM Client WHERE Id = :Text OR Id = :Code"));
+    partnerRow.setParam(QStringLiteral("Text"), partnerText());
+    partnerRow.setParam(QStringLiteral("Code"), partnerCode());
+    partnerRow.open();
+}
+
 // ---------------------------------------------------------------- lookups and keys
 
 bool TTradeBillForm::RunCodeLookup(const QString& lookupClass, QString* id, QString* name,

@@ -158,28 +158,16 @@ void TFrmBillOut::AfterOrderChosen(QDialog* picker) {
 }
 
 void TFrmBillOut::BuildMasterPrintSql() {
-    ADOqPrint->close();
-    ADOqPrint->setSql(QStringLiteral(
-        "SELECT m.BillNo AS \"单号\", m.Dates AS \"录单日期\", c.Name AS \"客户\", "
-        "o.Name AS \"业务员\", m.OriginalNo AS \"票号\", m.PaySum AS \"收款金额\", "
-        "m.AccountNo AS \"收款帐号\", m.LimitDay AS \"收款期限\", SUM(d.Quantity) AS \"总数量\", "
-        "SUM(d.Sums) AS \"总金额\", m.Operator AS \"操作员\", m.DeliAddr AS \"送货地址\", "
-        "c.Tel AS \"电话\", c.Addr AS \"客户地址\", m.DecSum AS \"优惠金额\", m.Department AS \"部门\", "
-        // What the installed default layout of the class reads besides.
-        "m.Dates AS \"日期\", o.Name AS \"经办人\", MIN(s.Name) AS \"仓库名称\", m.Remarks AS \"备注\", "
-        "m.Operator AS \"制单人\", m.CheckStr AS \"审核否\" "
-        "FROM GoodsOut m JOIN DetailGsO d ON d.BillNo = m.BillNo "
-        "LEFT JOIN Operationer o ON o.Id = m.Operationer LEFT JOIN Storage s ON s.Id = d.StorageNo "
-        "LEFT JOIN Client c ON c.Id = m.Client "
-        "WHERE m.BillNo = :BillNo "
-        "GROUP BY m.BillNo, m.Dates, c.Name, o.Name, m.OriginalNo, m.PaySum, m.AccountNo, m.LimitDay, "
-        "m.Operator, m.DeliAddr, c.Tel, c.Addr, m.DecSum, m.Department, m.Remarks, m.CheckStr"));
-    ADOqPrint->setParam(QStringLiteral("BillNo"), EditNo->text().trimmed());
-    AdoqClient->close();
-    AdoqClient->setSql(QStringLiteral("SELECT * FROM Client WHERE Id = :Text OR Id = :Code"));
-    AdoqClient->setParam(QStringLiteral("Text"), partnerText());
-    AdoqClient->setParam(QStringLiteral("Code"), partnerCode());
-    AdoqClient->open();
+    SetMasterPrintSql(
+        QStringLiteral(
+            "m.BillNo AS \"单号\", m.Dates AS \"录单日期\", c.Name AS \"客户\", "
+            "o.Name AS \"业务员\", m.OriginalNo AS \"票号\", m.PaySum AS \"收款金额\", "
+            "m.AccountNo AS \"收款帐号\", m.LimitDay AS \"收款期限\", SUM(d.Quantity) AS \"总数量\", "
+            "SUM(d.Sums) AS \"总金额\", m.Operator AS \"操作员\", m.DeliAddr AS \"送货地址\", "
+            "c.Tel AS \"电话\", c.Addr AS \"客户地址\", m.DecSum AS \"优惠金额\", m.Department AS \"部门\""),
+        QStringLiteral("m.BillNo, m.Dates, c.Name, o.Name, m.OriginalNo, m.PaySum, m.AccountNo, m.LimitDay, "
+                       "m.Operator, m.DeliAddr, c.Tel, c.Addr, m.DecSum, m.Department"),
+        *AdoqClient);
 }
 
 bool TFrmBillOut::eventFilter(QObject* watched, QEvent* event) {
