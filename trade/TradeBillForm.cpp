@@ -614,13 +614,17 @@ void TTradeBillForm::SetMasterPrintSql(const QString& columns, const QString& gr
 
 // ---------------------------------------------------------------- lookups and keys
 
-bool TTradeBillForm::RunCodeLookup(const QString& lookupClass, QString* id, QString* name,
-                                   const QString& typed) {
+bool TTradeBillForm::RunCodeLookup(const QString& lookupClass, QLineEdit* edit, QString* id,
+                                   QString* name) {
     std::unique_ptr<TFrmBaseD> form(CreateForm(lookupClass));
     auto* lookup = dynamic_cast<TFrmFindCode*>(form.get());
+    edit->setReadOnly(true);
+    if (lookup) {
+        lookup->SelectedId = edit->text();
+        ui::ExecModal(lookup);
+    }
+    edit->setReadOnly(false);
     if (!lookup) return false;  // the master-data part is not there
-    lookup->SelectedId = typed;
-    ui::ExecModal(lookup);
     if (lookup->SelectedId.trimmed().isEmpty()) return false;
     *id = lookup->SelectedId.trimmed();
     if (name) *name = lookup->SelectedName.trimmed();
@@ -640,9 +644,7 @@ void TTradeBillForm::setLookupResult(TMyEdit* edit, const QString& id, const QSt
 
 void TTradeBillForm::SpeedButton2Click() {
     QString id, name;
-    EditPartner->setReadOnly(true);
-    const bool chosen = RunCodeLookup(texts_.partnerLookup, &id, &name, EditPartner->text());
-    EditPartner->setReadOnly(false);
+    const bool chosen = RunCodeLookup(texts_.partnerLookup, EditPartner, &id, &name);
     if (chosen) {
         setLookupResult(EditPartner, id, name);
         showPartnerBalance(id, EditPartner->text());
@@ -652,18 +654,14 @@ void TTradeBillForm::SpeedButton2Click() {
 
 void TTradeBillForm::SpeedButton1Click() {
     QString id, name;
-    EditOperationer->setReadOnly(true);
-    const bool chosen = RunCodeLookup(QStringLiteral("TFrmFindOperationer"), &id, &name, EditOperationer->text());
-    EditOperationer->setReadOnly(false);
+    const bool chosen = RunCodeLookup(QStringLiteral("TFrmFindOperationer"), EditOperationer, &id, &name);
     if (chosen) setLookupResult(EditOperationer, id, name);
     EditOperationer->setFocus();
 }
 
 void TTradeBillForm::SpeedButton3Click() {
     QString id, name;
-    EditStorage->setReadOnly(true);
-    const bool chosen = RunCodeLookup(QStringLiteral("TFrmFindStorage"), &id, &name, EditStorage->text());
-    EditStorage->setReadOnly(false);
+    const bool chosen = RunCodeLookup(QStringLiteral("TFrmFindStorage"), EditStorage, &id, &name);
     if (chosen) {
         setLookupResult(EditStorage, id, name);
         DefaultStorage = id;
@@ -673,18 +671,14 @@ void TTradeBillForm::SpeedButton3Click() {
 
 void TTradeBillForm::SpeedButtonDeptClick() {
     QString id;
-    EditDept->setReadOnly(true);
-    const bool chosen = RunCodeLookup(QStringLiteral("TFrmFindDepartment"), &id, nullptr, EditDept->text());
-    EditDept->setReadOnly(false);
+    const bool chosen = RunCodeLookup(QStringLiteral("TFrmFindDepartment"), EditDept, &id, nullptr);
     if (chosen) EditDept->setText(id);
     EditDept->setFocus();
 }
 
 void TTradeBillForm::SpeedButton4Click() {
     QString id;
-    EditAccount->setReadOnly(true);
-    const bool chosen = RunCodeLookup(QStringLiteral("TFrmFindAccount"), &id, nullptr, EditAccount->text());
-    EditAccount->setReadOnly(false);
+    const bool chosen = RunCodeLookup(QStringLiteral("TFrmFindAccount"), EditAccount, &id, nullptr);
     if (chosen) EditAccount->setText(id);
     EditAccount->setFocus();
 }

@@ -171,9 +171,10 @@ class TTradeBillForm : public TMDIBaseBill {
 
     // Appends the ticked lines of an order picker (its AdoqFindDlt).
     void AppendOrderLines(db::DataSet& picked, const QString& orderNo);
-    // Runs a lookup dialog of the master-data part by class name; false when
-    // it is not there or nothing was chosen.
-    bool RunCodeLookup(const QString& lookupClass, QString* id, QString* name, const QString& typed);
+    // Runs a lookup dialog of the master-data part by class name for a header
+    // edit (its text pre-fills the search; the edit is read-only while the
+    // dialog is up); false when it is not there or nothing was chosen.
+    bool RunCodeLookup(const QString& lookupClass, QLineEdit* edit, QString* id, QString* name);
     // Key handling of the header edits (Algorithms of the header keys).
     bool HeaderKey(QWidget* edit, int key);
 
