@@ -415,6 +415,14 @@ TFrmFindCliSup::TFrmFindCliSup(QWidget* parent) : TFrmFindPartner(QString(), par
 TFrmFindTable::TFrmFindTable(const QString& table, const QString& condition, QWidget* parent)
     : TFrmFindMaster(parent), table_(table), condition_(condition) {}
 
+void TFrmFindTable::ChooseMode(int mode) {
+    if (SecondItemAdds && mode == 1) {
+        BtAddClick();
+        return;
+    }
+    TFrmFindMaster::ChooseMode(mode);
+}
+
 QString TFrmFindTable::BaseSelect() const {
     return QStringLiteral("SELECT * FROM %1").arg(table_);
 }
@@ -460,19 +468,11 @@ TFrmFindDepartment::TFrmFindDepartment(QWidget* parent)
              findDataMode("按名称查找", "按部门查找", {beginsWith("Id")}, "Id")};
     FilterLoaded = true;
     TakesPreFill = false;
+    SecondItemAdds = true;  // the second item adds a department
     AddRightModule = QStringLiteral("frmDepartmentData");
     OpenAddDialog = [](TFrmFindMaster& self) {
         findDataOpenAdd(std::make_unique<TFrmMasterEdit>(DepartmentEditConfig(), &self));
     };
-}
-
-void TFrmFindDepartment::ChooseMode(int mode) {
-    // The second item adds a department.
-    if (mode == 1) {
-        BtAddClick();
-        return;
-    }
-    TFrmFindTable::ChooseMode(mode);
 }
 
 TFrmFindAccount::TFrmFindAccount(QWidget* parent)
@@ -484,19 +484,11 @@ TFrmFindAccount::TFrmFindAccount(QWidget* parent)
              findDataMode("按名称查找", "按编码查找", {beginsWith("Id")}, "Id")};
     FilterLoaded = true;
     TakesPreFill = false;
+    SecondItemAdds = true;  // the second item adds an account
     AddRightModule = QStringLiteral("frmAccountData");
     OpenAddDialog = [](TFrmFindMaster& self) {
         findDataOpenAdd(std::make_unique<TFrmAccountDataEdit>(&self));
     };
-}
-
-void TFrmFindAccount::ChooseMode(int mode) {
-    // The second item adds an account.
-    if (mode == 1) {
-        BtAddClick();
-        return;
-    }
-    TFrmFindTable::ChooseMode(mode);
 }
 
 TFrmFindFare::TFrmFindFare(QWidget* parent)

@@ -145,10 +145,13 @@ class TFrmFindTable : public TFrmFindMaster {
     Q_OBJECT
 public:
     TFrmFindTable(const QString& table, const QString& condition, QWidget* parent = nullptr);
+    void ChooseMode(int mode) override;
 
 protected:
     QString BaseSelect() const override;
     QStringList BaseConditions(QVariantMap& params) const override;
+    // The menu's second item opens the add dialog instead of choosing a mode.
+    bool SecondItemAdds = false;
 
 private:
     QString table_;
@@ -171,14 +174,12 @@ class TFrmFindDepartment : public TFrmFindTable {
     Q_OBJECT
 public:
     explicit TFrmFindDepartment(QWidget* parent = nullptr);
-    void ChooseMode(int mode) override;
 };
 
 class TFrmFindAccount : public TFrmFindTable {
     Q_OBJECT
 public:
     explicit TFrmFindAccount(QWidget* parent = nullptr);
-    void ChooseMode(int mode) override;
 };
 
 class TFrmFindFare : public TFrmFindTable {
