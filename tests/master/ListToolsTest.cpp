@@ -301,11 +301,13 @@ TEST_P(ListToolsTest, EachRowIsCheckedAndARefusedRowWritesNothing) {
     ImportRules goods{QStringLiteral("Goods"),
                       QStringLiteral("商品编码"),
                       30,
-                      {QStringLiteral("Id"), QStringLiteral("Name")}};
+                      {QStringLiteral("Id"), QStringLiteral("Name")},
+                      {}};
     ImportRules staff{QStringLiteral("Operationer"),
                       QStringLiteral("员工编码"),
                       15,
-                      {QStringLiteral("Id"), QStringLiteral("Name")}};
+                      {QStringLiteral("Id"), QStringLiteral("Name")},
+                      {}};
     auto field = [](const char* column, const char* title, const char* source) {
         return ImportField{QString::fromLatin1(column), QString::fromUtf8(title), QString(),
                            QString::fromUtf8(source), QString()};
@@ -393,7 +395,7 @@ TEST_P(ListToolsTest, EachRowIsCheckedAndARefusedRowWritesNothing) {
     partner.fields = {QStringLiteral("编码"), QStringLiteral("联系人")};
     partner.rows = {{QStringLiteral("K1"), QStringLiteral("周经理")}};
     const ImportResult noName = ImportKeyedRows(
-        dm(), ImportRules{QStringLiteral("Client"), QStringLiteral("单位编码"), 30, {}}, partner,
+        dm(), ImportRules{QStringLiteral("Client"), QStringLiteral("单位编码"), 30, {}, {}}, partner,
         {field("Id", "单位编码", "编码"), field("Contact", "联系人", "联系人")}, false);
     EXPECT_EQ(noName.errors, QStringList{QStringLiteral("第2行：「Name」必须填写")});
 

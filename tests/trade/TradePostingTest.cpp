@@ -508,8 +508,9 @@ TEST_P(TradePostingTest, ValidationMessagesInOrder) {
         const TradeRefusal r = save(c.kind, h, *lines, {}, nullptr, ask);
         EXPECT_EQ(r.kind, c.refusal) << c.name;
         EXPECT_EQ(r.message, c.message) << c.name;
-        if (r.kind == RefusalKind::Silent)
+        if (r.kind == RefusalKind::Silent) {
             EXPECT_EQ(asked, QStringList{QStringLiteral("录单日期:2026-12-20大于业务日期:2026-12-14,是否保存？")});
+        }
     }
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GoodsIn")) + count(QStringLiteral("SELECT COUNT(*) FROM GoodsOut")), 0);
 
