@@ -426,25 +426,7 @@ void TradePosting::PostLine(DataSet& line) {
     }
 
     // Order follow-up: what this line takes from the order is no longer on order.
-    if (!orderNo.isEmpty()) {
-        conn_.execute(QStringLiteral("UPDATE GoodsStock SET %1 = COALESCE(%1, 0) - ? "
-                                     "WHERE GoodsId = ? AND StorageNo = ?")
-                          .arg(n.orderQtyColumn),
-                      {qty, goods, storage});
-        const QVariant orderLine = conn_.scalar(
-            QStringLiteral("SELECT Id FROM %1 WHERE BillNo = ? AND GoodsId = ? ORDER BY ItemIndex, Id")
-                    .arg(n.orderDetail) +
-                conn_.dialect().limit(1),
-            {orderNo, goods});
-        if (orderLine.isValid() && !orderLine.isNull()) {
-            conn_.execute(QStringLiteral("UPDATE %1 SET BeQuantity = COALESCE(BeQuantity, 0) + ? WHERE Id = ?")
-                              .arg(n.orderDetail),
-                          {qty, orderLine});
-            if (!receipt)
-                conn_.execute(QStringLiteral("UPDATE Goods SET OrdOutQty = COALESCE(OrdOutQty, 0) - ? WHERE Id = ?"),
-                              {qty, goods});
-        }
-    }
+    if (!orderNo.isEmpty()) followOrder(orderNo, goods, storage, qty);
 
     double costSum = 0;
     double costPrice = 0;
@@ -503,9 +485,29 @@ void TradePosting::BeforeDeleteBill(const QString& billNo) {
     if (tpHasSettlement(conn_, n, billNo)) throw BillRefused(tpPaidDelete(kind_));
 }
 
+void TradePosting::followOrder(const QString& orderNo, const QString& goods, const QString& storage,
+                              double taken) {
+    const TradeNames& n = names();
+    conn_.execute(QStringLiteral("UPDATE GoodsStock SET %1 = COALESCE(%1, 0) - ? "
+                                 "WHERE GoodsId = ? AND StorageNo = ?")
+                      .arg(n.orderQtyColumn),
+                  {taken, goods, storage});
+    const QVariant orderLine = conn_.scalar(
+        QStringLiteral("SELECT Id FROM %1 WHERE BillNo = ? AND GoodsId = ? ORDER BY ItemIndex, Id")
+                .arg(n.orderDetail) +
+            conn_.dialect().limit(1),
+        {orderNo, goods});
+    if (!orderLine.isValid() || orderLine.isNull()) return;
+    conn_.execute(QStringLiteral("UPDATE %1 SET BeQuantity = COALESCE(BeQuantity, 0) + ? WHERE Id = ?")
+                      .arg(n.orderDetail),
+                  {taken, orderLine});
+    if (kind_ != TradeKind::Receipt)
+        conn_.execute(QStringLiteral("UPDATE Goods SET OrdOutQty = COALESCE(OrdOutQty, 0) - ? WHERE Id = ?"),
+                      {taken, goods});
+}
+
 void TradePosting::ReverseLine(DataSet& line) {
     const bool receipt = kind_ == TradeKind::Receipt;
-    const TradeNames& n = names();
     const QString billNo = tpStr(line, "BillNo");
     const QString goods = tpStr(line, "GoodsId");
     const QString storage = tpStr(line, "StorageNo");
@@ -513,27 +515,9 @@ void TradePosting::ReverseLine(DataSet& line) {
     const double costSum = tpNum(line, "CostSum");
     const QString orderNo = tpStr(line, "OrderNo");
 
-    if (!orderNo.isEmpty()) {
-        conn_.execute(QStringLiteral("UPDATE GoodsStock SET %1 = COALESCE(%1, 0) + ? "
-                                     "WHERE GoodsId = ? AND StorageNo = ?")
-                          .arg(n.orderQtyColumn),
-                      {qty, goods, storage});
-        const QVariant orderLine = conn_.scalar(
-            QStringLiteral("SELECT Id FROM %1 WHERE BillNo = ? AND GoodsId = ? ORDER BY ItemIndex, Id")
-                    .arg(n.orderDetail) +
-                conn_.dialect().limit(1),
-            {orderNo, goods});
-        if (orderLine.isValid() && !orderLine.isNull()) {
-            conn_.execute(QStringLiteral("UPDATE %1 SET BeQuantity = COALESCE(BeQuantity, 0) - ? WHERE Id = ?")
-                              .arg(n.orderDetail),
-                          {qty, orderLine});
-            // The goods' quantity on sales orders comes back as the posting
-            // took it, so that a modified issue does not count it twice.
-            if (!receipt)
-                conn_.execute(QStringLiteral("UPDATE Goods SET OrdOutQty = COALESCE(OrdOutQty, 0) + ? WHERE Id = ?"),
-                              {qty, goods});
-        }
-    }
+    // The quantity comes back on order as the posting took it, so that a
+    // modified document does not count it twice.
+    if (!orderNo.isEmpty()) followOrder(orderNo, goods, storage, -qty);
     stock_.PostAtAmount(receipt ? TVQExportStock::kOut : TVQExportStock::kIn, goods, storage, qty,
                         costSum);
     stock_.DeleteStockJournal(billNo, goods, storage, int(tpNum(line, "ItemIndex")));

@@ -156,6 +156,13 @@ class TradePosting {
     const QString& PaymentNo() const { return paymentNo_; }
 
   private:
+    // Order follow-up of one line: `taken` (the line's quantity when it is
+    // posted, its negative when it is taken back) leaves the stock's quantity
+    // on order, counts as delivered on the order's first line of the goods
+    // and, for an issue, leaves the goods' quantity on sales orders.
+    void followOrder(const QString& orderNo, const QString& goods, const QString& storage,
+                     double taken);
+
     // The lines' cost prices as they were when the save began (by ItemIndex
     // order), taken by the first attempt's PostLine: a save the engine reruns
     // decides each issue line's costing as the first attempt did, not by the
