@@ -425,9 +425,6 @@ void TradePosting::PostLine(DataSet& line) {
         conn_.execute(QStringLiteral("UPDATE Goods SET LastSalePrice = ? WHERE Id = ?"), {price, goods});
     }
 
-    // Order follow-up: what this line takes from the order is no longer on order.
-    if (!orderNo.isEmpty()) followOrder(orderNo, goods, storage, qty);
-
     double costSum = 0;
     double costPrice = 0;
     if (receipt) {
@@ -472,6 +469,10 @@ void TradePosting::PostLine(DataSet& line) {
                 QStringLiteral("】仓库:") + storageName + QStringLiteral(":") + Header.ClerkName,
             item, sums, Header.PartnerId, Header.PartnerName);
     }
+    // Order follow-up: what this line takes from the order is no longer on
+    // order. It follows the stock movement, which makes the goods' first row
+    // in a warehouse, so that taking the line back restores what it took.
+    if (!orderNo.isEmpty()) followOrder(orderNo, goods, storage, qty);
     tpSet(line, "CostPrice", costPrice);
     tpSet(line, "CostSum", costSum);
 }

@@ -206,7 +206,6 @@ class TradeModel {
         lastIn[l.goods] = l.price;
         const GoodsStorage k{l.goods, l.storage};
         if (stock.contains(k)) stock[k].lastInPrice = l.price;
-        followUp(l, +1, true);
         receiptCost(l, d.formType);
         if (!stock.contains(k)) {
             ModelStock s;
@@ -214,13 +213,14 @@ class TradeModel {
             s.costPrice = l.costPrice;
             s.costSum = modelMoney(l.costSum);
             stock[k] = s;
-            return;
+        } else {
+            ModelStock& s = stock[k];
+            const double q = modelQty(s.qty + l.qty);
+            s.costPrice = q != 0 ? RoundPrice((s.costSum + modelMoney(l.costSum)) / q) : l.costPrice;
+            s.qty = q;
+            s.costSum = modelMoney(s.costSum + modelMoney(l.costSum));
         }
-        ModelStock& s = stock[k];
-        const double q = modelQty(s.qty + l.qty);
-        s.costPrice = q != 0 ? RoundPrice((s.costSum + modelMoney(l.costSum)) / q) : l.costPrice;
-        s.qty = q;
-        s.costSum = modelMoney(s.costSum + modelMoney(l.costSum));
+        followUp(l, +1, true);
     }
     void reverseReceiptLine(const ModelLine& l) {
         followUp(l, -1, true);
@@ -235,7 +235,6 @@ class TradeModel {
     void postIssueLine(ModelLine& l, const ModelDoc& d, bool modified) {
         prices[QStringLiteral("C|") + d.partner + QLatin1Char('|') + l.goods] = {l.price, l.rebate};
         lastSale[l.goods] = l.price;
-        followUp(l, +1, false);
         // The row the cost prompt asked for is made when its first line posts.
         const GoodsStorage k{l.goods, l.storage};
         if (pending.contains(k) && !stock.contains(k)) stock[k] = pending.take(k);
@@ -259,6 +258,7 @@ class TradeModel {
             l.costPrice = s.costPrice;
         }
         s.qty = q;
+        followUp(l, +1, false);
     }
     void reverseIssueLine(const ModelLine& l) {
         followUp(l, -1, false);
@@ -270,8 +270,9 @@ class TradeModel {
         s.costSum = modelMoney(sum);
         s.qty = q;
     }
-    // Order follow-up: only an existing stock row keeps order quantities; the
-    // order's first line of the goods counts what was taken. An issue moves
+    // Order follow-up, after the line's stock movement: the stock row keeps
+    // the order quantities; the order's first line of the goods counts what
+    // was taken. An issue moves
     // the goods' open sales quantity too, and its reversal gives it back, so
     // that saving a modified issue again does not count it twice.
     void followUp(const ModelLine& l, int sign, bool receipt) {
@@ -1005,6 +1006,55 @@ TEST_P(TradeModelTest, RandomReceiptsAndIssuesAgreeWithTheModel) {
         EXPECT_GT(refused_, 0);
         EXPECT_GT(deleted_, 0);
     }
+}
+
+// An issue taking a sales order line into a warehouse where the goods has no
+// stock row yet (the cost prompt makes it): after each save the order
+// quantities count what the issue holds, and its deletion leaves them as they
+// were before it.
+TEST_P(TradeModelTest, IssueFromAnOrderIntoAnEmptyWarehouseLeavesNoOrderQuantityBehind) {
+    Rt().IfExcess = true;
+    TVQExportStock stock(&conn(), QStringLiteral("GoodsStock"));
+    const auto orderFigures = [&] {
+        return std::tuple{
+            conn().scalar("SELECT OrdOutQty FROM GoodsStock WHERE GoodsId = 'G3' AND StorageNo = 'K2'")
+                .toDouble(),
+            conn().scalar("SELECT BeQuantity FROM DetailOutOrder WHERE BillNo = ? AND GoodsId = 'G3'",
+                          {kSalesOrder})
+                .toDouble(),
+            conn().scalar("SELECT OrdOutQty FROM Goods WHERE Id = 'G3'").toDouble()};
+    };
+    QString no;
+    for (const double quantity : {4.0, 6.0}) {
+        SCOPED_TRACE(quantity);
+        db::SqlQuery lines;
+        openTradeLines(lines, conn(), TradeKind::Issue, no);
+        if (no.isEmpty()) {
+            lines.append();
+            lines.fieldByName(QStringLiteral("ItemIndex")).setValue(1);
+            typeLine(lines, "G3", "K2", quantity, 12, 0, 0, kSalesOrder);
+            lines.post();
+        } else {
+            lines.first();
+            ApplyLineText(lines, LineField::Quantity, QString::number(quantity));
+            lines.post();
+        }
+        TradePosting posting(conn(), stock, TradeKind::Issue);
+        posting.Header.Dates = Rt().SysDate;
+        posting.Header.PartnerId = QStringLiteral("C1");
+        posting.Header.PartnerName = QStringLiteral("客户C1");
+        TradeAsk ask;
+        ask.costPrice = [](const QString&, const QString&) { return std::optional<double>(4.0); };
+        ASSERT_FALSE(posting.Validate(lines, no.isEmpty(), no, ask));
+        BillStore store(conn(), ReadBillTables(conn(), posting.names().module), &stock);
+        db::SqlQuery masterRow;
+        no = store.Save(no.isEmpty(), no, masterRow, lines, posting.Steps(store, no.isEmpty()));
+        EXPECT_EQ(orderFigures(), std::tuple(-quantity, quantity, -quantity));
+    }
+    TradePosting posting(conn(), stock, TradeKind::Issue);
+    BillStore store(conn(), ReadBillTables(conn(), posting.names().module), &stock);
+    store.Delete(no, posting.Steps(store, false, no));
+    EXPECT_EQ(orderFigures(), std::tuple(0.0, 0.0, 0.0));
 }
 
 ERP_ON_BOTH_ENGINES(TradeModelTest);
