@@ -280,6 +280,7 @@ BillSteps TradePosting::Steps(BillStore& store, bool isNew, const QString& billN
     BillSteps s;
     s.SaveMaster = [this, &store, isNew](db::SqlQuery& row) { SaveMaster(row, store, isNew); };
     s.PostLine = [this](DataSet& line) { PostLine(line); };
+    s.AfterSaveLines = [this] { CheckNoStockBelowZero(); };
     s.BeforeDeleteBill = [this, billNo] { BeforeDeleteBill(billNo); };
     s.ReverseLine = [this](DataSet& line) { ReverseLine(line); };
     return s;
@@ -293,6 +294,7 @@ void TradePosting::SaveMaster(db::SqlQuery& masterRow, BillStore& store, bool is
     currentBillNo_ = billNo;
     isNew_ = isNew;
     lineIndex_ = 0;
+    moved_.clear();
     paymentNo_.clear();
 
     const double pay = RoundDigits(rt.SumDeci, Header.PayAmount());
@@ -469,6 +471,7 @@ void TradePosting::PostLine(DataSet& line) {
                 QStringLiteral("】仓库:") + storageName + QStringLiteral(":") + Header.ClerkName,
             item, sums, Header.PartnerId, Header.PartnerName);
     }
+    moved_[{goods, storage}] += receipt ? qty : -qty;
     // Order follow-up: what this line takes from the order is no longer on
     // order. It follows the stock movement, which makes the goods' first row
     // in a warehouse, so that taking the line back restores what it took.
@@ -507,6 +510,17 @@ void TradePosting::followOrder(const QString& orderNo, const QString& goods, con
                       {taken, goods});
 }
 
+void TradePosting::CheckNoStockBelowZero() {
+    if (Rt().IfExcess) return;
+    for (auto it = moved_.cbegin(); it != moved_.cend(); ++it) {
+        if (it.value() >= 0) continue;
+        const QString& goods = it.key().first;
+        const double now = RoundDigits(Rt().QuantDeci, tpReadStock(conn_, goods, it.key().second).quantity);
+        if (now < 0)
+            throw BillRefused(tpShortage(goods, RoundDigits(Rt().QuantDeci, now - it.value()), -now));
+    }
+}
+
 void TradePosting::ReverseLine(DataSet& line) {
     const bool receipt = kind_ == TradeKind::Receipt;
     const QString billNo = tpStr(line, "BillNo");
@@ -519,6 +533,7 @@ void TradePosting::ReverseLine(DataSet& line) {
     // The quantity comes back on order as the posting took it, so that a
     // modified document does not count it twice.
     if (!orderNo.isEmpty()) followOrder(orderNo, goods, storage, -qty);
+    moved_[{goods, storage}] += receipt ? -qty : qty;
     stock_.PostAtAmount(receipt ? TVQExportStock::kOut : TVQExportStock::kIn, goods, storage, qty,
                         costSum);
     stock_.DeleteStockJournal(billNo, goods, storage, int(tpNum(line, "ItemIndex")));

@@ -156,6 +156,12 @@ class TradePosting {
     const QString& PaymentNo() const { return paymentNo_; }
 
   private:
+    // With the stock check on (IfExcess off), refuses the save when it has
+    // lowered a stock row of its goods and warehouses below 0. The rows are
+    // locked by then, so documents saved at the same time by several
+    // workstations cannot together take more than the stock holds.
+    void CheckNoStockBelowZero();
+
     // Order follow-up of one line: `taken` (the line's quantity when it is
     // posted, its negative when it is taken back) leaves the stock's quantity
     // on order, counts as delivered on the order's first line of the goods
@@ -169,6 +175,8 @@ class TradePosting {
     // cost the rolled-back attempt wrote into the line. Validate and Steps
     // begin a save and clear it.
     QList<double> costsAtStart_;
+    // What this save has moved on each (goods, warehouse) stock row so far.
+    QHash<QPair<QString, QString>, double> moved_;
     QString currentBillNo_;
     QString paymentNo_;
     bool isNew_ = true;

@@ -339,6 +339,21 @@ class TradeModel {
         return d.no;
     }
 
+    // After save(): with the stock check on, the goods whose stock rows this
+    // save lowered below 0 (the save is refused inside its transaction then).
+    QStringList loweredBelowZero(const ModelDoc& d, const ModelDoc* old) const {
+        if (Rt().IfExcess) return {};
+        const bool receipt = d.kind == TradeKind::Receipt;
+        QMap<GoodsStorage, double> moved;
+        if (old)
+            for (const ModelLine& l : old->lines) moved[{l.goods, l.storage}] += receipt ? -l.qty : l.qty;
+        for (const ModelLine& l : d.lines) moved[{l.goods, l.storage}] += receipt ? l.qty : -l.qty;
+        QStringList out;
+        for (auto it = moved.cbegin(); it != moved.cend(); ++it)
+            if (it.value() < 0 && stock.value(it.key()).qty < 0) out << it.key().first;
+        return out;
+    }
+
     void remove(const QString& no) {
         ModelDoc d = docs.take(no);
         std::sort(d.lines.begin(), d.lines.end(),
@@ -955,16 +970,34 @@ void TradeModelTest::runSequence(const SequenceCase& sc) {
                     BillStore store(conn(), ReadBillTables(conn(), posting.names().module), &stock);
                     db::SqlQuery masterRow;
                     QString no;
+                    // The save's own guard: stock lowered below 0 is refused.
+                    TradeModel trial = model_;
+                    trial.save(d, old, expectedAsked, answers);
+                    const QStringList below = trial.loweredBelowZero(d, old);
+                    bool refusedInside = false;
                     try {
                         no = store.Save(!modify, modify ? target : QString(), masterRow, lines,
                                         posting.Steps(store, !modify));
+                    } catch (const BillRefused& e) {
+                        refusedInside = true;
+                        EXPECT_TRUE(!below.isEmpty() &&
+                                    below.contains(e.message().section(QLatin1Char(' '), 0, 0)) &&
+                                    e.message().contains(QStringLiteral(" 库存数量不足!")))
+                            << "refused: " << e.message().toStdString();
                     } catch (const std::exception& e) {
                         FAIL() << "save failed: " << e.what();
                     }
-                    const QString expectNo = model_.save(d, old, expectedAsked, answers);
-                    EXPECT_EQ(no, expectNo);
-                    touched = no;
-                    ++saved_;
+                    if (refusedInside) {
+                        ++refused_;
+                        if (modify) touched = target;
+                    } else {
+                        EXPECT_TRUE(below.isEmpty()) << "stock below 0 accepted: "
+                                                     << below.join(',').toStdString();
+                        const QString expectNo = model_.save(d, old, expectedAsked, answers);
+                        EXPECT_EQ(no, expectNo);
+                        touched = no;
+                        ++saved_;
+                    }
                 }
             }
         }

@@ -543,6 +543,51 @@ TEST_P(TradePostingTest, ModifiedIssueCountsItsStoredQuantity) {
     EXPECT_DOUBLE_EQ(stockOf("G1", "01")->quantity, 0);
 }
 
+// With the stock check on, a save that would take a stock row below 0 is
+// refused inside its transaction, after the rows are locked: two issues both
+// checked against the last 6 pieces before either was saved (two workstations
+// at once) cannot both go out, and a changed receipt that no longer brings in
+// what was issued meanwhile is refused. Nothing of the refused save remains.
+TEST_P(TradePostingTest, SaveTakingStockBelowZeroIsRefusedInsideItsTransaction) {
+    openingStock("G1", "01", 6, 60, 10);
+    auto first = openLines(kOut);
+    addLine(*first, {"G1", "01", 4, 12, 0, 0, {}});
+    auto second = openLines(kOut);
+    addLine(*second, {"G1", "01", 4, 12, 0, 0, {}});
+    TradePosting a(conn(), stock_, kOut), b(conn(), stock_, kOut);
+    a.Header = b.Header = header(kOut);
+    ASSERT_FALSE(a.Validate(*first, true, QString(), {}));
+    ASSERT_FALSE(b.Validate(*second, true, QString(), {}));
+    BillStore store(conn(), ReadBillTables(conn(), names(kOut).module), &stock_);
+    db::SqlQuery masterA, masterB;
+    store.Save(true, QString(), masterA, *first, a.Steps(store, true));
+    try {
+        store.Save(true, QString(), masterB, *second, b.Steps(store, true));
+        ADD_FAILURE() << "the second issue went out";
+    } catch (const BillRefused& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("G1 库存数量不足!\n库存为:2,少了2"));
+    }
+    EXPECT_DOUBLE_EQ(stockOf("G1", "01")->quantity, 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM GoodsOut"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM GsInOutDlt WHERE GoodsId = 'G1'"), 1);
+
+    // A receipt of 5 of which 4 were issued meanwhile, changed to drop that
+    // line (the line checks do not see a dropped line).
+    const QString in =
+        saveNew(kIn, header(kIn), {{"G2", "01", 5, 10, 0, 0, {}}, {"G1", "01", 1, 10, 0, 0, {}}});
+    saveNew(kOut, header(kOut), {{"G2", "01", 4, 12, 0, 0, {}}});
+    auto stored = openLines(kIn, in);
+    stored->first();
+    stored->deleteRecord();
+    EXPECT_THROW(save(kIn, header(kIn), *stored, in), BillRefused);
+    EXPECT_DOUBLE_EQ(stockOf("G2", "01")->quantity, 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DetailGsIn WHERE BillNo = ?", {in}), 2);
+    // With negative stock allowed it goes through.
+    Rt().IfExcess = true;
+    EXPECT_FALSE(save(kIn, header(kIn), *stored, in));
+    EXPECT_DOUBLE_EQ(stockOf("G2", "01")->quantity, -4);
+}
+
 // A stored line's quantity comes back only to its own goods and warehouse: a
 // line moved into another warehouse is checked against that warehouse's
 // stock alone.
