@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QVariant>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -174,6 +175,38 @@ inline BenchDb& benchDb(Engine engine) {
     auto& slot = databases()[engine];
     if (!slot) slot = std::make_unique<BenchDb>(engine);
     return *slot;
+}
+
+// Runs the raw baseline and the measured code on every engine, alternating
+// three times so that neither always meets the smaller stock and journal
+// tables, and prints the ratio of each one's best round (the machine is
+// shared, the disk syncs every commit). `what` names the measured code in
+// the ratio line ("layer", "base").
+using BenchFn = void (*)(benchmark::State&, Engine);
+inline int runAgainstRaw(int argc, char** argv, const std::string& rawName, BenchFn raw,
+                         const std::string& measuredName, BenchFn measured, const char* what) {
+    for (const auto& [engine, name] : benchEngines()) {
+        for (int round = 0; round < 3; ++round) {
+            benchmark::RegisterBenchmark((rawName + '/' + name).c_str(), raw, engine)
+                ->Unit(benchmark::kMillisecond)
+                ->MinTime(1.0);
+            benchmark::RegisterBenchmark((measuredName + '/' + name).c_str(), measured, engine)
+                ->Unit(benchmark::kMillisecond)
+                ->MinTime(1.0);
+        }
+    }
+    benchmark::Initialize(&argc, argv);
+    BestTimesReporter reporter(rawName);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (const auto& [engine, r] : reporter.raw) {
+        const auto l = reporter.layer[engine];
+        if (r.real > 0 && l.real > 0)
+            std::printf("ratio %s/raw, %d documents of %d lines, %s: %.2f (CPU time %.2f)\n", what,
+                        kDocuments, kLines, engine.c_str(), l.real / r.real, l.cpu / r.cpu);
+    }
+    databases().clear();
+    benchmark::Shutdown();
+    return 0;
 }
 
 // The same rows with raw prepared statements and the arithmetic inline.

@@ -148,31 +148,6 @@ int main(int argc, char** argv) {
     erp::Rt().PriceDeci = 2;
     erp::Rt().SumDeci = 2;
     erp::Rt().SysDate = QDate(2027, 1, 1);
-    for (const auto& [engine, name] : benchEngines()) {
-        // Raw and layer alternate three times, so neither always meets the
-        // smaller stock and journal tables; the ratio takes each one's best
-        // round (the machine is shared, the disk syncs every commit).
-        for (int round = 0; round < 3; ++round) {
-            benchmark::RegisterBenchmark((std::string("BM_BillSaveRaw/") + name).c_str(),
-                                         BM_BillSaveRaw, engine)
-                ->Unit(benchmark::kMillisecond)
-                ->MinTime(1.0);
-            benchmark::RegisterBenchmark((std::string("BM_BillSaveBase/") + name).c_str(),
-                                         BM_BillSaveBase, engine)
-                ->Unit(benchmark::kMillisecond)
-                ->MinTime(1.0);
-        }
-    }
-    benchmark::Initialize(&argc, argv);
-    BestTimesReporter reporter("BM_BillSaveRaw");
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const auto& [engine, r] : reporter.raw) {
-        const auto l = reporter.layer[engine];
-        if (r.real > 0 && l.real > 0)
-            std::printf("ratio base/raw, %d documents of %d lines, %s: %.2f (CPU time %.2f)\n",
-                        kDocuments, kLines, engine.c_str(), l.real / r.real, l.cpu / r.cpu);
-    }
-    databases().clear();
-    benchmark::Shutdown();
-    return 0;
+    return runAgainstRaw(argc, argv, "BM_BillSaveRaw", BM_BillSaveRaw, "BM_BillSaveBase",
+                         BM_BillSaveBase, "base");
 }
