@@ -9,9 +9,4 @@ class TDBGrid : public TZdCustomDBGrid {
     Q_OBJECT
   public:
     explicit TDBGrid(QWidget* parent = nullptr);
-
-    // Appends a column bound to the field with its title (centred when given) and width
-    // (0: the default width); a read-only column refuses editing whatever the field says.
-    TZdColumn* AddColumn(const QString& fieldName, const QString& caption = {}, int width = 0,
-                         bool readOnly = false);
 };

@@ -170,21 +170,6 @@ TDBGridEh::~TDBGridEh() {
     m_sumList->SetDataSet(nullptr);
 }
 
-TZdColumn* TDBGridEh::AddColumn(const QString& fieldName, const QString& caption, int width,
-                                bool readOnly) {
-    BeginLayout();
-    TZdColumn* c = Columns()->Add();
-    c->SetFieldName(fieldName);
-    if (!caption.isEmpty()) {
-        c->Title()->SetCaption(caption);
-        c->Title()->SetAlignment(taCenter);
-    }
-    if (width > 0) c->SetWidth(width);
-    if (readOnly) c->SetReadOnly(true);
-    EndLayout();
-    return c;
-}
-
 QWidget* TDBGridEh::FooterPanel() const {
     return m_footer;
 }

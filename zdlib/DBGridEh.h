@@ -68,9 +68,6 @@ class TDBGridEh : public TZdCustomDBGrid {
     explicit TDBGridEh(QWidget* parent = nullptr);
     ~TDBGridEh() override;
 
-    TZdColumn* AddColumn(const QString& fieldName, const QString& caption = {}, int width = 0,
-                         bool readOnly = false);
-
     int FooterRowCount() const { return m_footerRows; }
     void SetFooterRowCount(int value);
     // The sums behind the footers; its items follow the columns' footers.

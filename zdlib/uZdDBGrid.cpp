@@ -831,6 +831,21 @@ TZdColumn* TZdCustomDBGrid::ColumnByFieldName(const QString& name) const {
     return nullptr;
 }
 
+TZdColumn* TZdCustomDBGrid::AddColumn(const QString& fieldName, const QString& caption, int width,
+                                      bool readOnly) {
+    BeginLayout();
+    TZdColumn* c = Columns()->Add();
+    c->SetFieldName(fieldName);
+    if (!caption.isEmpty()) {
+        c->Title()->SetCaption(caption);
+        c->Title()->SetAlignment(taCenter);
+    }
+    if (width > 0) c->SetWidth(width);
+    if (readOnly) c->SetReadOnly(true);
+    EndLayout();
+    return c;
+}
+
 TZdColumn* TZdCustomDBGrid::ColumnByCaption(const QString& caption) const {
     for (int i = 0; i < m_columns->Count(); ++i) {
         TZdColumn* c = m_columns->GetColumn(i);

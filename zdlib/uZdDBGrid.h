@@ -240,6 +240,10 @@ public:
     erp::db::Field* GetSelectedField() const;
     TZdColumn* ColumnByFieldName(const QString& name) const;
     TZdColumn* ColumnByCaption(const QString& caption) const;
+    // Appends a column bound to the field with its title (centred when given) and width
+    // (0: the default width); a read-only column refuses editing whatever the field says.
+    TZdColumn* AddColumn(const QString& fieldName, const QString& caption = {}, int width = 0,
+                         bool readOnly = false);
     TBookmarkList* SelectedRows() const { return m_bookmarks.get(); }
 
     // ---- properties
