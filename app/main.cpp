@@ -1,9 +1,9 @@
 #include <QApplication>
 
-#include "MasterForms.h"
-#include "Startup.h"
-#include "TradeForms.h"
-#include "uMain.h"
+#include "master/MasterForms.h"
+#include "frame/Startup.h"
+#include "trade/TradeForms.h"
+#include "frame/uMain.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

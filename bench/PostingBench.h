@@ -20,8 +20,8 @@
 #include <utility>
 #include <vector>
 
-#include "Schema.h"
-#include "db/Connection.h"
+#include "schema/Schema.h"
+#include "platform/db/Connection.h"
 
 namespace posting_bench {
 

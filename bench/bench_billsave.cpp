@@ -16,13 +16,13 @@
 #include <map>
 #include <memory>
 
-#include "BillStore.h"
-#include "ExportStock.h"
-#include "Schema.h"
-#include "PostingBench.h"
-#include "db/Connection.h"
-#include "db/SqlQuery.h"
-#include "uFunction.h"
+#include "frame/BillStore.h"
+#include "frame/ExportStock.h"
+#include "schema/Schema.h"
+#include "bench/PostingBench.h"
+#include "platform/db/Connection.h"
+#include "platform/db/SqlQuery.h"
+#include "frame/uFunction.h"
 
 
 namespace {

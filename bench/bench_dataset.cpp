@@ -10,8 +10,8 @@
 #include <QVariant>
 #include <cstdio>
 
-#include "db/Connection.h"
-#include "db/SqlQuery.h"
+#include "platform/db/Connection.h"
+#include "platform/db/SqlQuery.h"
 
 using erp::db::Connection;
 

@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <QVariant>
 
-#include "db/Connection.h"
+#include "platform/db/Connection.h"
 
 using erp::db::Connection;
 

@@ -10,9 +10,9 @@
 #include <map>
 #include <memory>
 
-#include "db/Connection.h"
-#include "db/SqlQuery.h"
-#include "uZdDBGrid.h"
+#include "platform/db/Connection.h"
+#include "platform/db/SqlQuery.h"
+#include "zdlib/uZdDBGrid.h"
 
 namespace {
 

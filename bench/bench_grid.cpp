@@ -8,7 +8,7 @@
 #include <ctime>
 #include <memory>
 
-#include "uZdGrids.h"
+#include "zdlib/uZdGrids.h"
 
 namespace {
 

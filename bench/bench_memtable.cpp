@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <random>
 
-#include "uZdMemTable.h"
+#include "zdlib/uZdMemTable.h"
 
 using namespace erp::zdlib;
 

@@ -15,12 +15,12 @@
 #include <map>
 #include <memory>
 
-#include "BillNumber.h"
-#include "ExportStock.h"
-#include "Schema.h"
-#include "PostingBench.h"
-#include "db/Connection.h"
-#include "uFunction.h"
+#include "frame/BillNumber.h"
+#include "frame/ExportStock.h"
+#include "schema/Schema.h"
+#include "bench/PostingBench.h"
+#include "platform/db/Connection.h"
+#include "frame/uFunction.h"
 
 
 namespace posting_bench {

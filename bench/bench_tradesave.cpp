@@ -22,15 +22,15 @@
 #include <map>
 #include <memory>
 
-#include "MyEdit.h"
-#include "PostingBench.h"
-#include "db/Connection.h"
-#include "db/DataSet.h"
-#include "db/SqlQuery.h"
-#include "uBillIn.h"
-#include "uDMData.h"
-#include "uFunction.h"
-#include "ui/Dialogs.h"
+#include "frame/MyEdit.h"
+#include "bench/PostingBench.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/SqlQuery.h"
+#include "trade/uBillIn.h"
+#include "frame/uDMData.h"
+#include "frame/uFunction.h"
+#include "platform/ui/Dialogs.h"
 
 namespace {
 

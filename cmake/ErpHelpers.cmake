@@ -8,7 +8,9 @@ function(erp_add_library name)
     return()  # a folder joins the build with its first source file
   endif()
   add_library(${name} STATIC ${srcs})
-  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR})
+  # One include root: every project header is included by its path from the
+  # repository root ("frame/MainMenu.h").
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 

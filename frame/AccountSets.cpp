@@ -1,12 +1,12 @@
-#include "AccountSets.h"
+#include "frame/AccountSets.h"
 
 #include <QSqlQuery>
 #include <QStringEncoder>
 
-#include "Schema.h"
-#include "uDMData.h"
-#include "uFunction.h"
-#include "uSecrets.h"
+#include "schema/Schema.h"
+#include "frame/uDMData.h"
+#include "frame/uFunction.h"
+#include "frame/uSecrets.h"
 
 namespace erp {
 
@@ -40,20 +40,20 @@ void reportStep(const ProgressFn& progress, int value) {
 }
 }  // namespace
 
-QString ValidateNewAccountSet(AccountServer& server, const NewAccountSet& spec, QString* field) {
+QString ValidateNewAccountSet(AccountServer& server, const NewAccountSet& newSet, QString* field) {
     auto refuse = [&](const QString& text, const char* edit) {
         if (field) *field = QString::fromLatin1(edit);
         return text;
     };
-    const QString db = spec.dbName.trimmed();
-    const QString acct = spec.acctName.trimmed();
+    const QString db = newSet.dbName.trimmed();
+    const QString acct = newSet.acctName.trimmed();
     if (db.isEmpty()) return refuse(QStringLiteral("请重新数据库名称!"), "EditDBName");
     if (acct.isEmpty()) return refuse(QStringLiteral("请重新帐套名称!"), "EditAccount");
-    if (spec.corpName.trimmed().isEmpty())
+    if (newSet.corpName.trimmed().isEmpty())
         return refuse(QStringLiteral("请重新输入公司名称!"), "EditCorp");
     if (!AccountServer::isValidDatabaseName(db) || CodePageLength(acct) > 60)
         return refuse(QStringLiteral("注意:数据库名必须输入以英文字母开头的字母或数字!"), "EditDBName");
-    if (spec.sample) {
+    if (newSet.sample) {
         if (server.databaseExists(kSampleDbName) || catalogueHas(server, QStringLiteral("DBName"), kSampleDbName))
             return refuse(QStringLiteral("例子帐套已经设置！"), "EditDBName");
         return {};
@@ -65,9 +65,9 @@ QString ValidateNewAccountSet(AccountServer& server, const NewAccountSet& spec, 
     return {};
 }
 
-void CreateAccountSet(AccountServer& server, const NewAccountSet& spec, const ProgressFn& progress) {
-    const QString db = spec.sample ? kSampleDbName : spec.dbName.trimmed();
-    const QString acct = spec.sample ? kSampleAcctName : spec.acctName.trimmed();
+void CreateAccountSet(AccountServer& server, const NewAccountSet& newSet, const ProgressFn& progress) {
+    const QString db = newSet.sample ? kSampleDbName : newSet.dbName.trimmed();
+    const QString acct = newSet.sample ? kSampleAcctName : newSet.acctName.trimmed();
     if (!AccountServer::isValidDatabaseName(db))
         throw db::DbError(db::DbError::Kind::Usage, QStringLiteral("数据库名不合规定"));
     if (server.databaseExists(db) || catalogueHas(server, QStringLiteral("DBName"), db))
@@ -86,20 +86,20 @@ void CreateAccountSet(AccountServer& server, const NewAccountSet& spec, const Pr
                 AcctInfoRow row;
                 row.AcctName = acct;
                 row.DBName = db;
-                if (spec.sample) {
+                if (newSet.sample) {
                     row.CorpName = QStringLiteral("岚拓生产企业(例子)");
                     row.ReportTitle = row.CorpName;
                     row.StartDate = QDate(QDate::currentDate().year(), 1, 1);
                 } else {
-                    row.CorpName = spec.corpName.trimmed();
+                    row.CorpName = newSet.corpName.trimmed();
                     row.ReportTitle = row.CorpName;
-                    row.Tel = spec.tel.trimmed();
-                    row.Addr = spec.addr.trimmed();
-                    row.StartDate = spec.startDate;
+                    row.Tel = newSet.tel.trimmed();
+                    row.Addr = newSet.addr.trimmed();
+                    row.StartDate = newSet.startDate;
                     row.IfAutoOrd = true;
                 }
                 WriteAcctInfo(*conn, row);
-                if (spec.sample) schema::fillSampleData(*conn, schema);
+                if (newSet.sample) schema::fillSampleData(*conn, schema);
             });
         }
         reportStep(progress, 80);

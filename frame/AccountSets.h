@@ -4,7 +4,7 @@
 #include <QString>
 #include <functional>
 
-#include "server/AccountServer.h"
+#include "platform/server/AccountServer.h"
 
 namespace erp {
 
@@ -36,12 +36,12 @@ using ProgressFn = std::function<void(int)>;
 // row, then inserts the catalogue row. Nothing is overwritten; on failure
 // everything this call created is removed again and the error is raised.
 // Does not validate names: see ValidateNewAccountSet.
-void CreateAccountSet(server::AccountServer& server, const NewAccountSet& spec,
+void CreateAccountSet(server::AccountServer& server, const NewAccountSet& newSet,
                       const ProgressFn& progress = {});
 
 // The refusal message for the new account set's fields, or the empty text;
 // `field` receives the edit to focus ("EditDBName", "EditAccount", "EditCorp").
-QString ValidateNewAccountSet(server::AccountServer& server, const NewAccountSet& spec,
+QString ValidateNewAccountSet(server::AccountServer& server, const NewAccountSet& newSet,
                               QString* field = nullptr);
 
 // Renames the account set of `dbName`: the new name (without surrounding

@@ -1,10 +1,10 @@
-#include "BillNumber.h"
+#include "frame/BillNumber.h"
 
 #include <QSqlQuery>
 #include <QVariant>
 
-#include "db/Connection.h"
-#include "uFunction.h"
+#include "platform/db/Connection.h"
+#include "frame/uFunction.h"
 
 namespace erp {
 

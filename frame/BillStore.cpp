@@ -1,16 +1,16 @@
-#include "BillStore.h"
+#include "frame/BillStore.h"
 
 #include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVariant>
 
-#include "BillNumber.h"
-#include "ExportStock.h"
-#include "Schema.h"
-#include "db/Connection.h"
-#include "db/SqlQuery.h"
-#include "uFunction.h"
+#include "frame/BillNumber.h"
+#include "frame/ExportStock.h"
+#include "schema/Schema.h"
+#include "platform/db/Connection.h"
+#include "platform/db/SqlQuery.h"
+#include "frame/uFunction.h"
 
 namespace erp {
 

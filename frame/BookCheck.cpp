@@ -1,4 +1,4 @@
-#include "BookCheck.h"
+#include "frame/BookCheck.h"
 
 #include <QHash>
 #include <QMap>
@@ -6,7 +6,7 @@
 #include <QVariant>
 #include <cmath>
 
-#include "db/Connection.h"
+#include "platform/db/Connection.h"
 
 namespace erp {
 

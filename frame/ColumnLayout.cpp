@@ -1,10 +1,10 @@
-#include "ColumnLayout.h"
+#include "frame/ColumnLayout.h"
 
 #include <QSqlQuery>
 
-#include "DBGrid.h"
-#include "db/Connection.h"
-#include "uZdDBGrid.h"
+#include "zdlib/DBGrid.h"
+#include "platform/db/Connection.h"
+#include "zdlib/uZdDBGrid.h"
 
 namespace erp {
 

@@ -1,9 +1,9 @@
-#include "ConSqlIni.h"
+#include "frame/ConSqlIni.h"
 
-#include "Paths.h"
-#include "ini/IniFile.h"
-#include "uFunction.h"
-#include "uSecrets.h"
+#include "frame/Paths.h"
+#include "platform/ini/IniFile.h"
+#include "frame/uFunction.h"
+#include "frame/uSecrets.h"
 
 namespace erp {
 

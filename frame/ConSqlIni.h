@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "server/AccountServer.h"
+#include "platform/server/AccountServer.h"
 
 namespace erp {
 

@@ -1,4 +1,4 @@
-#include "ExportStock.h"
+#include "frame/ExportStock.h"
 
 #include <QSqlQuery>
 #include <QStringList>
@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "db/Connection.h"
-#include "uFunction.h"
+#include "platform/db/Connection.h"
+#include "frame/uFunction.h"
 
 namespace erp {
 

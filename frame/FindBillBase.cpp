@@ -1,4 +1,4 @@
-#include "FindBillBase.h"
+#include "frame/FindBillBase.h"
 
 #include <QDateEdit>
 #include <QEvent>
@@ -12,15 +12,15 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "DBGridEh.h"
-#include "LineLookups.h"
-#include "MainMenu.h"
-#include "db/Connection.h"
-#include "db/SqlQuery.h"
-#include "uDMData.h"
-#include "uFindCode.h"
-#include "uFunction.h"
-#include "ui/Dialogs.h"
+#include "zdlib/DBGridEh.h"
+#include "frame/LineLookups.h"
+#include "frame/MainMenu.h"
+#include "platform/db/Connection.h"
+#include "platform/db/SqlQuery.h"
+#include "frame/uDMData.h"
+#include "frame/uFindCode.h"
+#include "frame/uFunction.h"
+#include "platform/ui/Dialogs.h"
 
 namespace erp {
 

@@ -12,7 +12,7 @@
 #include <QVariantMap>
 #include <memory>
 
-#include "uBaseD.h"
+#include "frame/uBaseD.h"
 
 class QDateEdit;
 class QLabel;

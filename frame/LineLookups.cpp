@@ -1,4 +1,4 @@
-#include "LineLookups.h"
+#include "frame/LineLookups.h"
 
 namespace erp {
 

@@ -1,8 +1,8 @@
-#include "MainMenu.h"
+#include "frame/MainMenu.h"
 
 #include <QHash>
 
-#include "uBaseD.h"
+#include "frame/uBaseD.h"
 
 namespace erp {
 

@@ -1,4 +1,4 @@
-#include "MyEdit.h"
+#include "frame/MyEdit.h"
 
 #include <QFocusEvent>
 #include <QFrame>
@@ -6,10 +6,10 @@
 #include <QSqlQuery>
 #include <exception>
 
-#include "db/Connection.h"
-#include "db/DbError.h"
-#include "uBaseD.h"
-#include "ui/Dialogs.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "frame/uBaseD.h"
+#include "platform/ui/Dialogs.h"
 
 namespace erp {
 

@@ -1,6 +1,6 @@
-#include "OperationLog.h"
+#include "frame/OperationLog.h"
 
-#include "db/Connection.h"
+#include "platform/db/Connection.h"
 
 namespace erp {
 

@@ -1,4 +1,4 @@
-#include "Paths.h"
+#include "frame/Paths.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -6,7 +6,7 @@ namespace erp {
 
 // Where the program's files live. "Beside the executable" means the
 // executable's folder when it is writable, otherwise the user's data folder
-// (~/.local/share/lantuo). Every Part asks here: ConSQL.ini, Data, Backup,
+// (~/.local/share/lantuo). Every file the program keeps is found here: ConSQL.ini, Data, Backup,
 // report, the work-table database, Ime.DCT, the help file.
 namespace Paths {
 

@@ -1,15 +1,15 @@
-#include "Startup.h"
+#include "frame/Startup.h"
 
 #include <QEventLoop>
 #include <QTimer>
 #include <memory>
 
-#include "uDMData.h"
-#include "uDMSystem.h"
-#include "uFunction.h"
-#include "frmToxMainU.h"
-#include "uSetAccount.h"
-#include "uStartup.h"
+#include "frame/uDMData.h"
+#include "frame/uDMSystem.h"
+#include "frame/uFunction.h"
+#include "frame/frmToxMainU.h"
+#include "frame/uSetAccount.h"
+#include "frame/uStartup.h"
 
 namespace erp {
 

@@ -1,4 +1,4 @@
-#include "about.h"
+#include "frame/about.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -9,10 +9,10 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "Paths.h"
-#include "ini/IniFile.h"
-#include "uFunction.h"
-#include "ui/Dialogs.h"
+#include "frame/Paths.h"
+#include "platform/ini/IniFile.h"
+#include "frame/uFunction.h"
+#include "platform/ui/Dialogs.h"
 
 namespace erp {
 

@@ -1,4 +1,4 @@
-#include "frmToxMainU.h"
+#include "frame/frmToxMainU.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -10,11 +10,11 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "ConSqlIni.h"
-#include "Paths.h"
-#include "server/AccountServer.h"
-#include "uFunction.h"
-#include "ui/Dialogs.h"
+#include "frame/ConSqlIni.h"
+#include "frame/Paths.h"
+#include "platform/server/AccountServer.h"
+#include "frame/uFunction.h"
+#include "platform/ui/Dialogs.h"
 
 namespace erp {
 

@@ -1,4 +1,4 @@
-#include "uAccountEt.h"
+#include "frame/uAccountEt.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

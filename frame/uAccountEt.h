@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FormHelpers.h"
+#include "frame/FormHelpers.h"
 
 class QLabel;
 class QLineEdit;

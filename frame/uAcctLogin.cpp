@@ -1,4 +1,4 @@
-#include "uAcctLogin.h"
+#include "frame/uAcctLogin.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -7,7 +7,7 @@
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
-#include "AccountSets.h"
+#include "frame/AccountSets.h"
 
 namespace erp {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FormHelpers.h"
-#include "db/Connection.h"
+#include "frame/FormHelpers.h"
+#include "platform/db/Connection.h"
 
 class QComboBox;
 class QLineEdit;

@@ -1,4 +1,4 @@
-#include "uBaseD.h"
+#include "frame/uBaseD.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -6,9 +6,9 @@
 #include <QShowEvent>
 #include <exception>
 
-#include "Abort.h"
-#include "db/DbError.h"
-#include "ui/Dialogs.h"
+#include "frame/Abort.h"
+#include "platform/db/DbError.h"
+#include "platform/ui/Dialogs.h"
 
 namespace erp {
 

@@ -1,4 +1,4 @@
-#include "uBaseDataEdit.h"
+#include "frame/uBaseDataEdit.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -9,12 +9,12 @@
 #include <QVBoxLayout>
 #include <exception>
 
-#include "Abort.h"
-#include "FormHelpers.h"
-#include "db/SqlQuery.h"
-#include "uDMData.h"
-#include "uFunction.h"
-#include "ui/Dialogs.h"
+#include "frame/Abort.h"
+#include "frame/FormHelpers.h"
+#include "platform/db/SqlQuery.h"
+#include "frame/uDMData.h"
+#include "frame/uFunction.h"
+#include "platform/ui/Dialogs.h"
 
 namespace erp {
 

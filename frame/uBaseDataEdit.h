@@ -15,7 +15,7 @@
 #include <QString>
 #include <memory>
 
-#include "uBaseD.h"
+#include "frame/uBaseD.h"
 
 class QFrame;
 class QPushButton;

@@ -1,10 +1,10 @@
-#include "uDMData.h"
+#include "frame/uDMData.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-#include "SchemaColumns.h"
-#include "uFunction.h"
+#include "schema/SchemaColumns.h"
+#include "frame/uFunction.h"
 
 namespace erp {
 

@@ -5,7 +5,7 @@
 #include <QString>
 #include <memory>
 
-#include "db/Connection.h"
+#include "platform/db/Connection.h"
 
 namespace erp {
 

@@ -1,7 +1,7 @@
-#include "uDMSystem.h"
+#include "frame/uDMSystem.h"
 
-#include "ConSqlIni.h"
-#include "Paths.h"
+#include "frame/ConSqlIni.h"
+#include "frame/Paths.h"
 
 namespace erp {
 

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "db/Connection.h"
-#include "server/AccountServer.h"
+#include "platform/db/Connection.h"
+#include "platform/server/AccountServer.h"
 
 namespace erp {
 

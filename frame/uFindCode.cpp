@@ -1,4 +1,4 @@
-#include "uFindCode.h"
+#include "frame/uFindCode.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -11,13 +11,13 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "ColumnLayout.h"
-#include "DBGridEh.h"
-#include "FormHelpers.h"
-#include "db/SqlQuery.h"
-#include "uDMData.h"
-#include "uFunction.h"
-#include "uSetInterfaceT.h"
+#include "frame/ColumnLayout.h"
+#include "zdlib/DBGridEh.h"
+#include "frame/FormHelpers.h"
+#include "platform/db/SqlQuery.h"
+#include "frame/uDMData.h"
+#include "frame/uFunction.h"
+#include "frame/uSetInterfaceT.h"
 
 namespace erp {
 

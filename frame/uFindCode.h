@@ -16,7 +16,7 @@
 #include <QString>
 #include <memory>
 
-#include "uBaseD.h"
+#include "frame/uBaseD.h"
 
 class QFrame;
 class QLineEdit;

@@ -1,12 +1,12 @@
-#include "uFindFundBill.h"
+#include "frame/uFindFundBill.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
 
-#include "DBGridEh.h"
-#include "db/Dialect.h"
-#include "uFunction.h"
+#include "zdlib/DBGridEh.h"
+#include "platform/db/Dialect.h"
+#include "frame/uFunction.h"
 
 namespace erp {
 

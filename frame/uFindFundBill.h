@@ -5,7 +5,7 @@
 // BillClass in a date range with the partner's name and the amount, narrowed
 // by number and partner; hands back the chosen FundBillNo.
 
-#include "FindBillBase.h"
+#include "frame/FindBillBase.h"
 
 namespace erp {
 

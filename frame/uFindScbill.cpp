@@ -1,11 +1,11 @@
-#include "uFindScbill.h"
+#include "frame/uFindScbill.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
 
-#include "DBGridEh.h"
-#include "db/Dialect.h"
+#include "zdlib/DBGridEh.h"
+#include "platform/db/Dialect.h"
 
 namespace erp {
 

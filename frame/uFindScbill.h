@@ -5,7 +5,7 @@
 // quantity of their lines). Narrowed by number, department, clerk and goods;
 // hands back the chosen number.
 
-#include "FindBillBase.h"
+#include "frame/FindBillBase.h"
 
 namespace erp {
 

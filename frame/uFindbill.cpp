@@ -1,11 +1,11 @@
-#include "uFindbill.h"
+#include "frame/uFindbill.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QStringList>
 
-#include "DBGridEh.h"
-#include "db/Dialect.h"
+#include "zdlib/DBGridEh.h"
+#include "platform/db/Dialect.h"
 
 namespace erp {
 

@@ -6,7 +6,7 @@
 // chosen number. The opener hides LbObj, EditObj and SBtObj for the kinds
 // without a partner.
 
-#include "FindBillBase.h"
+#include "frame/FindBillBase.h"
 
 namespace erp {
 

@@ -1,4 +1,4 @@
-#include "uFunction.h"
+#include "frame/uFunction.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -8,8 +8,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "Paths.h"
-#include "ui/Dialogs.h"
+#include "frame/Paths.h"
+#include "platform/ui/Dialogs.h"
 
 namespace erp {
 

@@ -1,4 +1,4 @@
-#include "uLogin.h"
+#include "frame/uLogin.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -9,11 +9,11 @@
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
-#include "db/Connection.h"
-#include "uDMData.h"
-#include "uFunction.h"
-#include "uSecrets.h"
-#include "ui/Dialogs.h"
+#include "platform/db/Connection.h"
+#include "frame/uDMData.h"
+#include "frame/uFunction.h"
+#include "frame/uSecrets.h"
+#include "platform/ui/Dialogs.h"
 
 namespace erp {
 

@@ -6,7 +6,7 @@
 
 #include <QString>
 
-#include "uBaseD.h"
+#include "frame/uBaseD.h"
 
 class QComboBox;
 class QLineEdit;

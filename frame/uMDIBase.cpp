@@ -1,4 +1,4 @@
-#include "uMDIBase.h"
+#include "frame/uMDIBase.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -17,11 +17,11 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "Abort.h"
-#include "OperationLog.h"
-#include "Paths.h"
-#include "uDMData.h"
-#include "uFunction.h"
+#include "frame/Abort.h"
+#include "frame/OperationLog.h"
+#include "frame/Paths.h"
+#include "frame/uDMData.h"
+#include "frame/uFunction.h"
 
 namespace erp {
 

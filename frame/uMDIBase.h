@@ -10,7 +10,7 @@
 
 #include <QString>
 
-#include "uBaseD.h"
+#include "frame/uBaseD.h"
 
 class QAbstractButton;
 class QFrame;

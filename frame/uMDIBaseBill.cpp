@@ -1,4 +1,4 @@
-#include "uMDIBaseBill.h"
+#include "frame/uMDIBaseBill.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -10,16 +10,16 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "Abort.h"
-#include "BillNumber.h"
-#include "DBGrid.h"
-#include "DBGridEh.h"
-#include "ExportStock.h"
-#include "db/DataSet.h"
-#include "db/SqlQuery.h"
-#include "ui/Dialogs.h"
-#include "uDMData.h"
-#include "uFunction.h"
+#include "frame/Abort.h"
+#include "frame/BillNumber.h"
+#include "zdlib/DBGrid.h"
+#include "zdlib/DBGridEh.h"
+#include "frame/ExportStock.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/SqlQuery.h"
+#include "platform/ui/Dialogs.h"
+#include "frame/uDMData.h"
+#include "frame/uFunction.h"
 
 namespace erp {
 

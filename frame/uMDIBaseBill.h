@@ -27,8 +27,8 @@
 #include <QString>
 #include <memory>
 
-#include "BillStore.h"
-#include "uMDIBase.h"
+#include "frame/BillStore.h"
+#include "frame/uMDIBase.h"
 
 class QFrame;
 class QLabel;

@@ -11,21 +11,21 @@
 #include <QToolButton>
 #include <memory>
 
-#include "Abort.h"
-#include "DBGrid.h"
-#include "DBGridEh.h"
-#include "db/Connection.h"
-#include "db/DataSet.h"
-#include "db/DbError.h"
-#include "db/SqlQuery.h"
-#include "uDMData.h"
-#include "uFindScbill.h"
-#include "uFindbill.h"
-#include "uFunction.h"
-#include "uMDIBaseBill.h"
-#include "uMain.h"
-#include "uReport.h"
-#include "ui/Dialogs.h"
+#include "frame/Abort.h"
+#include "zdlib/DBGrid.h"
+#include "zdlib/DBGridEh.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/DbError.h"
+#include "platform/db/SqlQuery.h"
+#include "frame/uDMData.h"
+#include "frame/uFindScbill.h"
+#include "frame/uFindbill.h"
+#include "frame/uFunction.h"
+#include "frame/uMDIBaseBill.h"
+#include "frame/uMain.h"
+#include "frame/uReport.h"
+#include "platform/ui/Dialogs.h"
 
 namespace erp {
 

@@ -10,16 +10,16 @@
 #include <QMenu>
 #include <QSqlQuery>
 
-#include "Abort.h"
-#include "ColumnLayout.h"
-#include "DBGrid.h"
-#include "LineLookups.h"
-#include "db/SqlQuery.h"
-#include "uDMData.h"
-#include "uFunction.h"
-#include "uMDIBaseBill.h"
-#include "uSetInterface.h"
-#include "ui/Dialogs.h"
+#include "frame/Abort.h"
+#include "frame/ColumnLayout.h"
+#include "zdlib/DBGrid.h"
+#include "frame/LineLookups.h"
+#include "platform/db/SqlQuery.h"
+#include "frame/uDMData.h"
+#include "frame/uFunction.h"
+#include "frame/uMDIBaseBill.h"
+#include "frame/uSetInterface.h"
+#include "platform/ui/Dialogs.h"
 
 namespace erp {
 

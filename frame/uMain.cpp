@@ -1,4 +1,4 @@
-#include "uMain.h"
+#include "frame/uMain.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,17 +22,17 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "OperationLog.h"
-#include "Paths.h"
-#include "about.h"
-#include "db/Connection.h"
-#include "ini/IniFile.h"
-#include "uDMData.h"
-#include "uFunction.h"
-#include "uLogin.h"
-#include "uMDIBase.h"
-#include "uSysDate.h"
-#include "ui/Dialogs.h"
+#include "frame/OperationLog.h"
+#include "frame/Paths.h"
+#include "frame/about.h"
+#include "platform/db/Connection.h"
+#include "platform/ini/IniFile.h"
+#include "frame/uDMData.h"
+#include "frame/uFunction.h"
+#include "frame/uLogin.h"
+#include "frame/uMDIBase.h"
+#include "frame/uSysDate.h"
+#include "platform/ui/Dialogs.h"
 
 namespace erp {
 

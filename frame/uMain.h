@@ -10,8 +10,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "MainMenu.h"
-#include "uBaseD.h"
+#include "frame/MainMenu.h"
+#include "frame/uBaseD.h"
 
 class QAction;
 class QActionGroup;

@@ -1,4 +1,4 @@
-#include "uNewAccount.h"
+#include "frame/uNewAccount.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -11,8 +11,8 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 
-#include "AccountSets.h"
-#include "uFunction.h"
+#include "frame/AccountSets.h"
+#include "frame/uFunction.h"
 
 namespace erp {
 
@@ -119,19 +119,19 @@ void TFrmNewAccount::BitBtn1Click() {
             return;
         }
     }
-    NewAccountSet spec;
-    spec.dbName = EditDBName->text().trimmed();
-    spec.acctName = EditAccount->text().trimmed();
-    spec.corpName = EditCorp->text().trimmed();
-    spec.tel = EditTel->text().trimmed();
-    spec.addr = EditAddr->text().trimmed();
-    spec.startDate = DTPDate->date();
-    spec.sample = ChkSample->isChecked();
+    NewAccountSet newSet;
+    newSet.dbName = EditDBName->text().trimmed();
+    newSet.acctName = EditAccount->text().trimmed();
+    newSet.corpName = EditCorp->text().trimmed();
+    newSet.tel = EditTel->text().trimmed();
+    newSet.addr = EditAddr->text().trimmed();
+    newSet.startDate = DTPDate->date();
+    newSet.sample = ChkSample->isChecked();
 
     QString field;
     QString refusal;
     try {
-        refusal = ValidateNewAccountSet(server_, spec, &field);
+        refusal = ValidateNewAccountSet(server_, newSet, &field);
     } catch (const std::exception&) {
         refusal = QStringLiteral("创建不成功!");
     }
@@ -143,19 +143,19 @@ void TFrmNewAccount::BitBtn1Click() {
     ProgressBar1->setValue(0);
     ProgressBar1->show();
     try {
-        CreateAccountSet(server_, spec, [this](int v) {
+        CreateAccountSet(server_, newSet, [this](int v) {
             ProgressBar1->setValue(v);
             ProgressBar1->repaint();
             QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         });
     } catch (const std::exception&) {
         ProgressBar1->hide();
-        ShowInfo(spec.sample ? QStringLiteral("例子帐套设置出错！") : QStringLiteral("创建不成功!"),
+        ShowInfo(newSet.sample ? QStringLiteral("例子帐套设置出错！") : QStringLiteral("创建不成功!"),
                  this);
         return;
     }
     ProgressBar1->hide();
-    ShowInfo(spec.sample ? QStringLiteral("例子帐套设置成功！") : QStringLiteral("创建成功!"), this);
+    ShowInfo(newSet.sample ? QStringLiteral("例子帐套设置成功！") : QStringLiteral("创建成功!"), this);
     Created = true;
     accept();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FormHelpers.h"
-#include "server/AccountServer.h"
+#include "frame/FormHelpers.h"
+#include "platform/server/AccountServer.h"
 
 class QCheckBox;
 class QDateEdit;

@@ -1,4 +1,4 @@
-#include "uReport.h"
+#include "frame/uReport.h"
 
 #include <QAbstractItemView>
 #include <QEvent>
@@ -16,18 +16,18 @@
 #include <QVBoxLayout>
 #include <exception>
 
-#include "Paths.h"
-#include "db/Connection.h"
-#include "db/SqlQuery.h"
-#include "report/DataSetSource.h"
-#include "report/ReportDesigner.h"
-#include "report/ReportEngine.h"
-#include "report/ReportPreview.h"
-#include "report/ReportTemplate.h"
-#include "uBaseD.h"
-#include "uDMData.h"
-#include "uFunction.h"
-#include "ui/Dialogs.h"
+#include "frame/Paths.h"
+#include "platform/db/Connection.h"
+#include "platform/db/SqlQuery.h"
+#include "platform/report/DataSetSource.h"
+#include "platform/report/ReportDesigner.h"
+#include "platform/report/ReportEngine.h"
+#include "platform/report/ReportPreview.h"
+#include "platform/report/ReportTemplate.h"
+#include "frame/uBaseD.h"
+#include "frame/uDMData.h"
+#include "frame/uFunction.h"
+#include "platform/ui/Dialogs.h"
 
 namespace erp {
 

@@ -1,4 +1,4 @@
-#include "uSecrets.h"
+#include "frame/uSecrets.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -6,7 +6,7 @@
 
 #include <sodium.h>
 
-#include "Paths.h"
+#include "frame/Paths.h"
 
 namespace erp {
 

@@ -1,4 +1,4 @@
-#include "uSetAccount.h"
+#include "frame/uSetAccount.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -6,14 +6,14 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "AccountSets.h"
-#include "ConSqlIni.h"
-#include "uAccountEt.h"
-#include "uAcctLogin.h"
-#include "uFunction.h"
-#include "uNewAccount.h"
-#include "uShowProcMess.h"
-#include "ui/Dialogs.h"
+#include "frame/AccountSets.h"
+#include "frame/ConSqlIni.h"
+#include "frame/uAccountEt.h"
+#include "frame/uAcctLogin.h"
+#include "frame/uFunction.h"
+#include "frame/uNewAccount.h"
+#include "frame/uShowProcMess.h"
+#include "platform/ui/Dialogs.h"
 
 namespace erp {
 

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "FormHelpers.h"
-#include "server/AccountServer.h"
+#include "frame/FormHelpers.h"
+#include "platform/server/AccountServer.h"
 
 class QTableWidget;
 

@@ -1,4 +1,4 @@
-#include "uSetInterface.h"
+#include "frame/uSetInterface.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -7,14 +7,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "Abort.h"
-#include "ColumnLayout.h"
-#include "DBGridEh.h"
-#include "FormHelpers.h"
-#include "db/SqlQuery.h"
-#include "uDMData.h"
-#include "uFunction.h"
-#include "ui/Dialogs.h"
+#include "frame/Abort.h"
+#include "frame/ColumnLayout.h"
+#include "zdlib/DBGridEh.h"
+#include "frame/FormHelpers.h"
+#include "platform/db/SqlQuery.h"
+#include "frame/uDMData.h"
+#include "frame/uFunction.h"
+#include "platform/ui/Dialogs.h"
 
 namespace erp {
 

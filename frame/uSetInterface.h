@@ -13,7 +13,7 @@
 
 #include <memory>
 
-#include "uBaseD.h"
+#include "frame/uBaseD.h"
 
 class QFrame;
 class QPushButton;

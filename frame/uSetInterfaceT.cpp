@@ -1,7 +1,7 @@
-#include "uSetInterfaceT.h"
+#include "frame/uSetInterfaceT.h"
 
-#include "db/SqlQuery.h"
-#include "ui/Dialogs.h"
+#include "platform/db/SqlQuery.h"
+#include "platform/ui/Dialogs.h"
 
 namespace erp {
 

@@ -3,7 +3,7 @@
 // The column dialog "界面设置" over the user's layout of a given table code
 // (lookup lists, document queries, alert and planning grids).
 
-#include "uSetInterface.h"
+#include "frame/uSetInterface.h"
 
 namespace erp {
 

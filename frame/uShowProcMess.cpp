@@ -1,4 +1,4 @@
-#include "uShowProcMess.h"
+#include "frame/uShowProcMess.h"
 
 #include <QApplication>
 #include <QLabel>

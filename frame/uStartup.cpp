@@ -1,4 +1,4 @@
-#include "uStartup.h"
+#include "frame/uStartup.h"
 
 #include <QFont>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "uSysDate.h"
+#include "frame/uSysDate.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -6,10 +6,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "db/Connection.h"
-#include "uDMData.h"
-#include "uFunction.h"
-#include "ui/Dialogs.h"
+#include "platform/db/Connection.h"
+#include "frame/uDMData.h"
+#include "frame/uFunction.h"
+#include "platform/ui/Dialogs.h"
 
 namespace erp {
 

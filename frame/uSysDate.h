@@ -6,7 +6,7 @@
 
 #include <QDate>
 
-#include "uBaseD.h"
+#include "frame/uBaseD.h"
 
 class QDateEdit;
 class QLabel;

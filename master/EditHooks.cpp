@@ -1,4 +1,4 @@
-#include "EditHooks.h"
+#include "master/EditHooks.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <exception>
 
-#include "uBaseD.h"
+#include "frame/uBaseD.h"
 
 namespace erp::master {
 

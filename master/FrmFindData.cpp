@@ -1,4 +1,4 @@
-#include "FrmFindData.h"
+#include "master/FrmFindData.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -15,14 +15,14 @@
 #include <QVBoxLayout>
 #include <memory>
 
-#include "FormHelpers.h"
-#include "Schema.h"
-#include "db/Connection.h"
-#include "db/Dialect.h"
-#include "uDMData.h"
-#include "uFunction.h"
-#include "uSortData.h"
-#include "ui/Dialogs.h"
+#include "frame/FormHelpers.h"
+#include "schema/Schema.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
+#include "frame/uDMData.h"
+#include "frame/uFunction.h"
+#include "master/uSortData.h"
+#include "platform/ui/Dialogs.h"
 
 namespace erp::master {
 

@@ -15,7 +15,7 @@
 #include <QString>
 #include <QVariantList>
 
-#include "uBaseD.h"
+#include "frame/uBaseD.h"
 
 class QComboBox;
 class QLabel;

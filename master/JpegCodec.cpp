@@ -1,4 +1,4 @@
-#include "JpegCodec.h"
+#include "master/JpegCodec.h"
 
 #include <csetjmp>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "ListImport.h"
+#include "master/ListImport.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -7,11 +7,11 @@
 #include <cmath>
 #include <limits>
 
-#include "MasterCodes.h"
-#include "Schema.h"
-#include "db/Connection.h"
-#include "db/Dialect.h"
-#include "office/SheetReader.h"
+#include "master/MasterCodes.h"
+#include "schema/Schema.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
+#include "platform/office/SheetReader.h"
 
 namespace erp::master {
 

@@ -1,10 +1,10 @@
-#include "ListPrint.h"
+#include "master/ListPrint.h"
 
 #include <QSet>
 #include <QSqlQuery>
 #include <algorithm>
 
-#include "db/Connection.h"
+#include "platform/db/Connection.h"
 
 namespace erp::master {
 

@@ -9,8 +9,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "report/DataSetSource.h"
-#include "report/ReportTemplate.h"
+#include "platform/report/DataSetSource.h"
+#include "platform/report/ReportTemplate.h"
 
 namespace erp::db {
 class Connection;

@@ -1,11 +1,11 @@
-#include "MasterCodes.h"
+#include "master/MasterCodes.h"
 
 #include <QSqlQuery>
 #include <limits>
 
-#include "ZdMemCore.h"
-#include "db/Connection.h"
-#include "db/Dialect.h"
+#include "zdlib/ZdMemCore.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
 
 namespace erp::master {
 

@@ -1,16 +1,16 @@
-#include "MasterForms.h"
+#include "master/MasterForms.h"
 
-#include "LineLookups.h"
-#include "MainMenu.h"
-#include "ui/Dialogs.h"
-#include "uAccountData.h"
-#include "uClientData.h"
-#include "uFindData.h"
-#include "uFindGoods.h"
-#include "uGoodsData.h"
-#include "uMasterLists.h"
-#include "uPartnerDetail.h"
-#include "uSortData.h"
+#include "frame/LineLookups.h"
+#include "frame/MainMenu.h"
+#include "platform/ui/Dialogs.h"
+#include "master/uAccountData.h"
+#include "master/uClientData.h"
+#include "master/uFindData.h"
+#include "master/uFindGoods.h"
+#include "master/uGoodsData.h"
+#include "master/uMasterLists.h"
+#include "master/uPartnerDetail.h"
+#include "master/uSortData.h"
 
 namespace erp::master {
 

@@ -1,11 +1,11 @@
-#include "MasterRefs.h"
+#include "master/MasterRefs.h"
 
 #include <QHash>
 #include <QSet>
 #include <QSqlQuery>
 
-#include "db/Connection.h"
-#include "db/Dialect.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
 
 namespace erp::master {
 

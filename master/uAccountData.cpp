@@ -1,7 +1,7 @@
-#include "uAccountData.h"
+#include "master/uAccountData.h"
 
-#include "db/DataSet.h"
-#include "uDMData.h"
+#include "platform/db/DataSet.h"
+#include "frame/uDMData.h"
 
 namespace erp::master {
 

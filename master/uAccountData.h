@@ -3,7 +3,7 @@
 // Cash and bank accounts: the list of FirstAccount and its dialog, which keeps
 // the running balance in AccountSet in step with the opening balance.
 
-#include "uMasterLists.h"
+#include "master/uMasterLists.h"
 
 namespace erp::master {
 

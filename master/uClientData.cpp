@@ -1,4 +1,4 @@
-#include "uClientData.h"
+#include "master/uClientData.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,15 +11,15 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-#include "Abort.h"
-#include "EditHooks.h"
-#include "db/DataSet.h"
-#include "db/Dialect.h"
-#include "ui/Dialogs.h"
-#include "uFunction.h"
-#include "uPartnerDetail.h"
-#include "uSortData.h"
-#include "uSupplierSort.h"
+#include "frame/Abort.h"
+#include "master/EditHooks.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Dialect.h"
+#include "platform/ui/Dialogs.h"
+#include "frame/uFunction.h"
+#include "master/uPartnerDetail.h"
+#include "master/uSortData.h"
+#include "master/uSupplierSort.h"
 
 namespace erp::master {
 

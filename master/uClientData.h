@@ -3,7 +3,7 @@
 // The partner list (customers and suppliers alike, filtered by role and
 // category) and its edit dialog.
 
-#include "uMasterLists.h"
+#include "master/uMasterLists.h"
 
 class QComboBox;
 class QLineEdit;

@@ -1,4 +1,4 @@
-#include "uFindData.h"
+#include "master/uFindData.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -16,19 +16,19 @@
 #include <QVariantMap>
 #include <memory>
 
-#include "Abort.h"
-#include "DBGridEh.h"
-#include "FormHelpers.h"
-#include "db/Connection.h"
-#include "db/DataSet.h"
-#include "db/Dialect.h"
-#include "db/SqlQuery.h"
-#include "ui/Dialogs.h"
-#include "uAccountData.h"
-#include "uClientData.h"
-#include "uDMData.h"
-#include "uMasterLists.h"
-#include "uSortData.h"
+#include "frame/Abort.h"
+#include "zdlib/DBGridEh.h"
+#include "frame/FormHelpers.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/SqlQuery.h"
+#include "platform/ui/Dialogs.h"
+#include "master/uAccountData.h"
+#include "master/uClientData.h"
+#include "frame/uDMData.h"
+#include "master/uMasterLists.h"
+#include "master/uSortData.h"
 
 namespace erp::master {
 

@@ -14,7 +14,7 @@
 #include <QVariantMap>
 #include <functional>
 
-#include "uFindCode.h"
+#include "frame/uFindCode.h"
 
 class QAction;
 class QPushButton;

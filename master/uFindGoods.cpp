@@ -1,4 +1,4 @@
-#include "uFindGoods.h"
+#include "master/uFindGoods.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -12,19 +12,19 @@
 #include <QVBoxLayout>
 #include <QVariantMap>
 
-#include "ColumnLayout.h"
-#include "DBGridEh.h"
-#include "FormHelpers.h"
-#include "db/Connection.h"
-#include "db/DataSet.h"
-#include "db/Dialect.h"
-#include "db/SqlQuery.h"
-#include "ui/Dialogs.h"
-#include "uDMData.h"
-#include "uFunction.h"
-#include "uGoodsData.h"
-#include "uSetInterfaceT.h"
-#include "uSortData.h"
+#include "frame/ColumnLayout.h"
+#include "zdlib/DBGridEh.h"
+#include "frame/FormHelpers.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/SqlQuery.h"
+#include "platform/ui/Dialogs.h"
+#include "frame/uDMData.h"
+#include "frame/uFunction.h"
+#include "master/uGoodsData.h"
+#include "frame/uSetInterfaceT.h"
+#include "master/uSortData.h"
 
 namespace erp::master {
 

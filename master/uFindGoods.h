@@ -11,8 +11,8 @@
 #include <QStringList>
 #include <memory>
 
-#include "uBaseD.h"
-#include "uFindData.h"
+#include "frame/uBaseD.h"
+#include "master/uFindData.h"
 
 class QPushButton;
 class QTreeWidget;

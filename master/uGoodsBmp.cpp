@@ -1,4 +1,4 @@
-#include "uGoodsBmp.h"
+#include "master/uGoodsBmp.h"
 
 #include <QHBoxLayout>
 #include <QPaintEvent>
@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "FormHelpers.h"
+#include "frame/FormHelpers.h"
 
 namespace erp::master {
 

@@ -5,7 +5,7 @@
 
 #include <QImage>
 
-#include "uBaseD.h"
+#include "frame/uBaseD.h"
 
 class QPushButton;
 

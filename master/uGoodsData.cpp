@@ -1,4 +1,4 @@
-#include "uGoodsData.h"
+#include "master/uGoodsData.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -15,18 +15,18 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "Abort.h"
-#include "EditHooks.h"
-#include "JpegCodec.h"
-#include "db/DataSet.h"
-#include "db/Dialect.h"
-#include "db/SqlQuery.h"
-#include "ui/Dialogs.h"
-#include "uDMData.h"
-#include "uFindData.h"
-#include "uFunction.h"
-#include "uGoodsBmp.h"
-#include "uSortData.h"
+#include "frame/Abort.h"
+#include "master/EditHooks.h"
+#include "master/JpegCodec.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/SqlQuery.h"
+#include "platform/ui/Dialogs.h"
+#include "frame/uDMData.h"
+#include "master/uFindData.h"
+#include "frame/uFunction.h"
+#include "master/uGoodsBmp.h"
+#include "master/uSortData.h"
 
 namespace erp::master {
 

@@ -3,7 +3,7 @@
 // The goods list (category tree, quick find, stock guard on delete) and the
 // goods edit dialog (category picker, mnemonic codes, JPEG picture).
 
-#include "uMasterLists.h"
+#include "master/uMasterLists.h"
 
 class QLabel;
 class QLineEdit;

@@ -15,8 +15,8 @@
 #include <memory>
 #include <optional>
 
-#include "MasterRefs.h"
-#include "uBaseD.h"
+#include "master/MasterRefs.h"
+#include "frame/uBaseD.h"
 
 class QAction;
 class QCheckBox;

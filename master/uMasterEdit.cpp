@@ -1,4 +1,4 @@
-#include "uMasterEdit.h"
+#include "master/uMasterEdit.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -15,13 +15,13 @@
 #include <QSqlQuery>
 #include <QToolButton>
 
-#include "MasterCodes.h"
-#include "db/DataSet.h"
-#include "db/Dialect.h"
-#include "db/SqlQuery.h"
-#include "ui/Dialogs.h"
-#include "uDMData.h"
-#include "uFunction.h"
+#include "master/MasterCodes.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/SqlQuery.h"
+#include "platform/ui/Dialogs.h"
+#include "frame/uDMData.h"
+#include "frame/uFunction.h"
 
 namespace erp::master {
 

@@ -11,8 +11,8 @@
 #include <QStringList>
 #include <optional>
 
-#include "MasterRefs.h"
-#include "uBaseDataEdit.h"
+#include "master/MasterRefs.h"
+#include "frame/uBaseDataEdit.h"
 
 class QCheckBox;
 class QWidget;

@@ -1,10 +1,10 @@
-#include "uMasterLists.h"
+#include "master/uMasterLists.h"
 
 #include <QCheckBox>
 
-#include "db/DataSet.h"
-#include "db/SqlQuery.h"
-#include "ui/Dialogs.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/SqlQuery.h"
+#include "platform/ui/Dialogs.h"
 
 namespace erp::master {
 

@@ -6,8 +6,8 @@
 #include <functional>
 #include <memory>
 
-#include "uMDIBaseData.h"
-#include "uMasterEdit.h"
+#include "master/uMDIBaseData.h"
+#include "master/uMasterEdit.h"
 
 namespace erp::master {
 

@@ -1,4 +1,4 @@
-#include "uPartnerDetail.h"
+#include "master/uPartnerDetail.h"
 
 #include <QColor>
 #include <QFrame>
@@ -12,12 +12,12 @@
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
-#include "EditHooks.h"
-#include "FormHelpers.h"
-#include "MainMenu.h"
-#include "uDMData.h"
-#include "uSupplierSort.h"
-#include "ui/Dialogs.h"
+#include "master/EditHooks.h"
+#include "frame/FormHelpers.h"
+#include "frame/MainMenu.h"
+#include "frame/uDMData.h"
+#include "master/uSupplierSort.h"
+#include "platform/ui/Dialogs.h"
 
 namespace erp::master {
 

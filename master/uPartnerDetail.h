@@ -14,7 +14,7 @@
 #include <QString>
 #include <memory>
 
-#include "uBaseD.h"
+#include "frame/uBaseD.h"
 
 class QLabel;
 class QLineEdit;

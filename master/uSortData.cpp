@@ -1,4 +1,4 @@
-#include "uSortData.h"
+#include "master/uSortData.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -13,14 +13,14 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "Abort.h"
-#include "FormHelpers.h"
-#include "db/DbError.h"
-#include "db/Dialect.h"
-#include "ui/Dialogs.h"
-#include "uDMData.h"
-#include "uFunction.h"
-#include "uMDIBase.h"
+#include "frame/Abort.h"
+#include "frame/FormHelpers.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Dialect.h"
+#include "platform/ui/Dialogs.h"
+#include "frame/uDMData.h"
+#include "frame/uFunction.h"
+#include "frame/uMDIBase.h"
 
 namespace erp::master {
 

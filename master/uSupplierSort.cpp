@@ -1,12 +1,12 @@
-#include "uSupplierSort.h"
+#include "master/uSupplierSort.h"
 
 #include <QHash>
 #include <QSqlQuery>
 #include <QTreeWidget>
 
-#include "db/Dialect.h"
-#include "uDMData.h"
-#include "uFunction.h"
+#include "platform/db/Dialect.h"
+#include "frame/uDMData.h"
+#include "frame/uFunction.h"
 
 namespace erp::master {
 

@@ -2,7 +2,7 @@
 
 // The supplier categories: the category tree over SupplierSort.
 
-#include "uSortData.h"
+#include "master/uSortData.h"
 
 class QTreeWidget;
 class QTreeWidgetItem;

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QVariant>
 
-#include "Schema.h"
+#include "schema/Schema.h"
 
 namespace erp::schema {
 

@@ -1,7 +1,7 @@
 #include <QSet>
 
-#include "Schema.h"
-#include "db/Connection.h"
+#include "schema/Schema.h"
+#include "platform/db/Connection.h"
 
 namespace erp::schema {
 

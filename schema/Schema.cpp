@@ -1,9 +1,9 @@
-#include "Schema.h"
+#include "schema/Schema.h"
 
 #include <QSet>
 
-#include "db/Connection.h"
-#include "db/Dialect.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
 
 namespace erp::schema {
 

@@ -1,6 +1,6 @@
-#include "SchemaColumns.h"
+#include "schema/SchemaColumns.h"
 
-#include "Schema.h"
+#include "schema/Schema.h"
 
 namespace erp::schema {
 

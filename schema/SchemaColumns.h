@@ -3,7 +3,7 @@
 #include <QString>
 #include <optional>
 
-#include "db/SqlQuery.h"
+#include "platform/db/SqlQuery.h"
 
 namespace erp::schema {
 

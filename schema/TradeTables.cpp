@@ -6,7 +6,7 @@
 #include <QString>
 #include <QVariant>
 
-#include "Schema.h"
+#include "schema/Schema.h"
 
 namespace erp::schema {
 

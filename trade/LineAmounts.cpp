@@ -1,8 +1,8 @@
-#include "LineAmounts.h"
+#include "trade/LineAmounts.h"
 
-#include "db/DataSet.h"
-#include "db/Field.h"
-#include "uFunction.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Field.h"
+#include "frame/uFunction.h"
 
 namespace erp {
 

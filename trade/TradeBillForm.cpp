@@ -1,4 +1,4 @@
-#include "TradeBillForm.h"
+#include "trade/TradeBillForm.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -17,25 +17,25 @@
 #include <QToolButton>
 #include <QVariant>
 
-#include "Abort.h"
-#include "DBGrid.h"
-#include "DBGridEh.h"
-#include "LineAmounts.h"
-#include "LineLookups.h"
-#include "MainMenu.h"
-#include "MyEdit.h"
-#include "db/Connection.h"
-#include "db/DataSet.h"
-#include "db/SqlQuery.h"
-#include "ExportStock.h"
-#include "uAboutPrice.h"
-#include "uDMData.h"
-#include "uFindCode.h"
-#include "uFunction.h"
-#include "uInputCostPrice.h"
-#include "uPayProc.h"
-#include "uSelectOrder.h"
-#include "ui/Dialogs.h"
+#include "frame/Abort.h"
+#include "zdlib/DBGrid.h"
+#include "zdlib/DBGridEh.h"
+#include "trade/LineAmounts.h"
+#include "frame/LineLookups.h"
+#include "frame/MainMenu.h"
+#include "frame/MyEdit.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/SqlQuery.h"
+#include "frame/ExportStock.h"
+#include "trade/uAboutPrice.h"
+#include "frame/uDMData.h"
+#include "frame/uFindCode.h"
+#include "frame/uFunction.h"
+#include "trade/uInputCostPrice.h"
+#include "trade/uPayProc.h"
+#include "trade/uSelectOrder.h"
+#include "platform/ui/Dialogs.h"
 
 namespace erp::trade {
 

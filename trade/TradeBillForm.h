@@ -16,8 +16,8 @@
 #include <QStringList>
 #include <memory>
 
-#include "TradePosting.h"
-#include "uMDIBaseBill.h"
+#include "trade/TradePosting.h"
+#include "frame/uMDIBaseBill.h"
 
 class QComboBox;
 class QGridLayout;

@@ -1,10 +1,10 @@
-#include "TradeDialogs.h"
+#include "trade/TradeDialogs.h"
 
-#include "MainMenu.h"
-#include "uAboutPrice.h"
-#include "uInputCostPrice.h"
-#include "uPayProc.h"
-#include "uSelectOrder.h"
+#include "frame/MainMenu.h"
+#include "trade/uAboutPrice.h"
+#include "trade/uInputCostPrice.h"
+#include "trade/uPayProc.h"
+#include "trade/uSelectOrder.h"
 
 namespace erp::trade {
 

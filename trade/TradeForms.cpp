@@ -1,9 +1,9 @@
-#include "TradeForms.h"
+#include "trade/TradeForms.h"
 
-#include "MainMenu.h"
-#include "TradeDialogs.h"
-#include "uBillIn.h"
-#include "uBillOut.h"
+#include "frame/MainMenu.h"
+#include "trade/TradeDialogs.h"
+#include "trade/uBillIn.h"
+#include "trade/uBillOut.h"
 
 namespace erp::trade {
 

@@ -1,17 +1,17 @@
-#include "TradePosting.h"
+#include "trade/TradePosting.h"
 
 #include <QHash>
 #include <QSqlQuery>
 #include <QVariant>
 
-#include "BillNumber.h"
-#include "ExportStock.h"
-#include "db/Connection.h"
-#include "db/DataSet.h"
-#include "db/Dialect.h"
-#include "db/Field.h"
-#include "db/SqlQuery.h"
-#include "uFunction.h"
+#include "frame/BillNumber.h"
+#include "frame/ExportStock.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Field.h"
+#include "platform/db/SqlQuery.h"
+#include "frame/uFunction.h"
 
 namespace erp {
 

@@ -36,7 +36,7 @@
 #include <functional>
 #include <optional>
 
-#include "BillStore.h"
+#include "frame/BillStore.h"
 
 namespace erp::db {
 class Connection;

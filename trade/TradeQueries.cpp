@@ -1,9 +1,9 @@
-#include "TradeQueries.h"
+#include "trade/TradeQueries.h"
 
 #include <QSqlQuery>
 
-#include "db/Connection.h"
-#include "uFunction.h"
+#include "platform/db/Connection.h"
+#include "frame/uFunction.h"
 
 namespace erp {
 

@@ -12,7 +12,7 @@
 #include <QVariant>
 #include <optional>
 
-#include "TradePosting.h"
+#include "trade/TradePosting.h"
 
 namespace erp::db {
 class Connection;

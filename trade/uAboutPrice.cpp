@@ -1,15 +1,15 @@
-#include "uAboutPrice.h"
+#include "trade/uAboutPrice.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "DBGridEh.h"
-#include "FormHelpers.h"
-#include "TradeQueries.h"
-#include "db/Field.h"
-#include "uDMData.h"
-#include "uZdMemTable.h"
+#include "zdlib/DBGridEh.h"
+#include "frame/FormHelpers.h"
+#include "trade/TradeQueries.h"
+#include "platform/db/Field.h"
+#include "frame/uDMData.h"
+#include "zdlib/uZdMemTable.h"
 
 namespace erp::trade {
 

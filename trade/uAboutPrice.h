@@ -10,7 +10,7 @@
 #include <QString>
 #include <memory>
 
-#include "uBaseD.h"
+#include "frame/uBaseD.h"
 
 class QPushButton;
 class TDBGridEh;

@@ -1,11 +1,11 @@
-#include "uBillIn.h"
+#include "trade/uBillIn.h"
 
 #include <QLabel>
 #include <QLineEdit>
 
-#include "MyEdit.h"
-#include "db/SqlQuery.h"
-#include "uDMData.h"
+#include "frame/MyEdit.h"
+#include "platform/db/SqlQuery.h"
+#include "frame/uDMData.h"
 
 namespace erp::trade {
 

@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "TradeBillForm.h"
+#include "trade/TradeBillForm.h"
 
 namespace erp::trade {
 

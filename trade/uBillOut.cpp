@@ -1,4 +1,4 @@
-#include "uBillOut.h"
+#include "trade/uBillOut.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -7,16 +7,16 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "DBGrid.h"
-#include "LineAmounts.h"
-#include "MyEdit.h"
-#include "db/Connection.h"
-#include "db/DataSet.h"
-#include "db/SqlQuery.h"
-#include "uDMData.h"
-#include "uFunction.h"
-#include "uSelectOrder.h"
-#include "ui/Dialogs.h"
+#include "zdlib/DBGrid.h"
+#include "trade/LineAmounts.h"
+#include "frame/MyEdit.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/SqlQuery.h"
+#include "frame/uDMData.h"
+#include "frame/uFunction.h"
+#include "trade/uSelectOrder.h"
+#include "platform/ui/Dialogs.h"
 
 namespace erp::trade {
 

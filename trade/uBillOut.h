@@ -9,7 +9,7 @@
 
 #include <memory>
 
-#include "TradeBillForm.h"
+#include "trade/TradeBillForm.h"
 
 namespace erp::trade {
 

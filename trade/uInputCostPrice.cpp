@@ -1,4 +1,4 @@
-#include "uInputCostPrice.h"
+#include "trade/uInputCostPrice.h"
 
 #include <QDoubleValidator>
 #include <QEvent>
@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "FormHelpers.h"
+#include "frame/FormHelpers.h"
 
 namespace erp::trade {
 

@@ -8,7 +8,7 @@
 // Opener: create it, fill EditGoods ("code/name") and EditStorage
 // ("code/name"), show it through ui::ExecModal, read Confirmed and CostPrice.
 
-#include "uBaseD.h"
+#include "frame/uBaseD.h"
 
 class QLabel;
 class QLineEdit;

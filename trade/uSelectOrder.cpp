@@ -1,4 +1,4 @@
-#include "uSelectOrder.h"
+#include "trade/uSelectOrder.h"
 
 #include <QDateEdit>
 #include <QEvent>
@@ -9,14 +9,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "DBGrid.h"
-#include "DBGridEh.h"
-#include "FormHelpers.h"
-#include "TradeQueries.h"
-#include "db/Connection.h"
-#include "db/SqlQuery.h"
-#include "uDMData.h"
-#include "uFunction.h"
+#include "zdlib/DBGrid.h"
+#include "zdlib/DBGridEh.h"
+#include "frame/FormHelpers.h"
+#include "trade/TradeQueries.h"
+#include "platform/db/Connection.h"
+#include "platform/db/SqlQuery.h"
+#include "frame/uDMData.h"
+#include "frame/uFunction.h"
 
 namespace erp::trade {
 

@@ -16,8 +16,8 @@
 #include <QString>
 #include <memory>
 
-#include "TradePosting.h"
-#include "uBaseD.h"
+#include "trade/TradePosting.h"
+#include "frame/uBaseD.h"
 
 class QDateEdit;
 class QFrame;

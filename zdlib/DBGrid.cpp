@@ -1,4 +1,4 @@
-#include "DBGrid.h"
+#include "zdlib/DBGrid.h"
 
 TDBGrid::TDBGrid(QWidget* parent) : TZdCustomDBGrid(parent) {
     SetMultiLevelTitles(false);

@@ -3,7 +3,7 @@
 // in-house data grid with the plain grid's habits: one-level titles (an underscore in a caption
 // is shown as written) and rows sized to the font.
 
-#include "uZdDBGrid.h"
+#include "zdlib/uZdDBGrid.h"
 
 class TDBGrid : public TZdCustomDBGrid {
     Q_OBJECT

@@ -1,11 +1,11 @@
-#include "DBGridEh.h"
+#include "zdlib/DBGridEh.h"
 
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegularExpression>
 
-#include "db/Field.h"
-#include "db/SqlQuery.h"
+#include "platform/db/Field.h"
+#include "platform/db/SqlQuery.h"
 
 using erp::db::DataSetState;
 using erp::db::Field;

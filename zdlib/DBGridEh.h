@@ -13,7 +13,7 @@
 #include <functional>
 #include <memory>
 
-#include "uZdDBGrid.h"
+#include "zdlib/uZdDBGrid.h"
 
 enum TGroupOperation { goSum, goCount };
 

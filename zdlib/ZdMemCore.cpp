@@ -1,4 +1,4 @@
-#include "ZdMemCore.h"
+#include "zdlib/ZdMemCore.h"
 
 #include <QCollator>
 #include <QLocale>
@@ -34,7 +34,8 @@ const ZdMemTypeNameEntry kZdMemTypeNames[] = {
     {FieldType::ADT, "ADT"},               {FieldType::Array, "Array"},
 };
 
-const QDate& zdMemDelphiEpoch() {
+// Day 0 of the files' date-time values: 30 December 1899.
+const QDate& zdMemDayZero() {
     static const QDate epoch(1899, 12, 30);
     return epoch;
 }
@@ -390,7 +391,7 @@ double zdMemDateTimeFloat(FieldType type, const QVariant& v) {
         d = v.toDateTime().date();
         t = v.toDateTime().time();
     }
-    const double days = double(zdMemDelphiEpoch().daysTo(d));
+    const double days = double(zdMemDayZero().daysTo(d));
     const double frac = t.msecsSinceStartOfDay() / 86400000.0;
     // Before the epoch the fraction counts away from zero, as the format has it.
     return days < 0 ? days - frac : days + frac;
@@ -406,7 +407,7 @@ QVariant zdMemFromDateTimeFloat(FieldType type, double value) {
         days += value < 0 ? -1 : 1;
     }
     const QTime t = QTime::fromMSecsSinceStartOfDay(int(ms));
-    const QDate d = zdMemDelphiEpoch().addDays(days);
+    const QDate d = zdMemDayZero().addDays(days);
     switch (type) {
         case FieldType::Date: return QVariant(d);
         case FieldType::Time: return QVariant(t);

@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "db/Field.h"
+#include "platform/db/Field.h"
 
 namespace erp::zdlib {
 

@@ -1,4 +1,4 @@
-#include "ZdMemFiles.h"
+#include "zdlib/ZdMemFiles.h"
 
 #include <QStringList>
 #include <bit>

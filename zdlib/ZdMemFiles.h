@@ -13,7 +13,7 @@
 #include <QVector>
 #include <vector>
 
-#include "ZdMemCore.h"
+#include "zdlib/ZdMemCore.h"
 
 namespace erp::zdlib {
 

@@ -1,4 +1,4 @@
-#include "uZdDBGDlg.h"
+#include "zdlib/uZdDBGDlg.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,8 +15,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "uZdDBGrid.h"
-#include "ui/Dialogs.h"
+#include "zdlib/uZdDBGrid.h"
+#include "platform/ui/Dialogs.h"
 
 namespace {
 

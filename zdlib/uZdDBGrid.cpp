@@ -1,4 +1,4 @@
-#include "uZdDBGrid.h"
+#include "zdlib/uZdDBGrid.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -15,9 +15,9 @@
 
 #include <algorithm>
 
-#include "db/Field.h"
-#include "uZdServices.h"
-#include "uZdDBGridTools.h"
+#include "platform/db/Field.h"
+#include "zdlib/uZdServices.h"
+#include "zdlib/uZdDBGridTools.h"
 
 using erp::db::Bookmark;
 using erp::db::DataSetState;

@@ -21,9 +21,9 @@
 #include <memory>
 #include <vector>
 
-#include "db/DataSet.h"
-#include "uZdDBGridColumns.h"
-#include "uZdGrids.h"
+#include "platform/db/DataSet.h"
+#include "zdlib/uZdDBGridColumns.h"
+#include "zdlib/uZdGrids.h"
 
 class QScrollBar;
 class TZdCustomDBGrid;

@@ -1,13 +1,13 @@
-#include "uZdDBGridColumns.h"
+#include "zdlib/uZdDBGridColumns.h"
 
 #include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
 #include <functional>
 
-#include "db/DataSet.h"
-#include "db/Field.h"
-#include "uZdDBGrid.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Field.h"
+#include "zdlib/uZdDBGrid.h"
 
 using erp::db::Field;
 using erp::db::FieldType;

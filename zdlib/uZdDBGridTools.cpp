@@ -1,4 +1,4 @@
-#include "uZdDBGridTools.h"
+#include "zdlib/uZdDBGridTools.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -7,12 +7,12 @@
 #include <QMenu>
 #include <exception>
 
-#include "office/OfficeFile.h"
-#include "uZdDBGDlg.h"
-#include "uZdDBGrid.h"
-#include "uZdTranOut.h"
-#include "uZddbgridChart.h"
-#include "ui/Dialogs.h"
+#include "platform/office/OfficeFile.h"
+#include "zdlib/uZdDBGDlg.h"
+#include "zdlib/uZdDBGrid.h"
+#include "zdlib/uZdTranOut.h"
+#include "zdlib/uZddbgridChart.h"
+#include "platform/ui/Dialogs.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <QPoint>
 #include <QString>
 
-#include "uZddbTrans.h"
+#include "zdlib/uZddbTrans.h"
 
 class TZdCustomDBGrid;
 class QMenu;

@@ -1,8 +1,8 @@
-#include "uZdExcelExport1.h"
+#include "zdlib/uZdExcelExport1.h"
 
-#include "uZdDBGrid.h"
-#include "uZdDBGridTools.h"
-#include "uZdTranOut.h"
+#include "zdlib/uZdDBGrid.h"
+#include "zdlib/uZdDBGridTools.h"
+#include "zdlib/uZdTranOut.h"
 
 namespace uZdExcelExport1 {
 

@@ -1,4 +1,4 @@
-#include "uZdGridGeom.h"
+#include "zdlib/uZdGridGeom.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "uZdGrids.h"
+#include "zdlib/uZdGrids.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,7 +19,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "ui/Dialogs.h"
+#include "platform/ui/Dialogs.h"
 
 namespace {
 

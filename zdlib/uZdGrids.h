@@ -14,7 +14,7 @@
 #include <QRect>
 #include <functional>
 
-#include "uZdGridGeom.h"
+#include "zdlib/uZdGridGeom.h"
 
 class QPainter;
 class QRegion;

@@ -1,4 +1,4 @@
-#include "uZdMemTable.h"
+#include "zdlib/uZdMemTable.h"
 
 #include <QBuffer>
 #include <QFile>

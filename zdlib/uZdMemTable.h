@@ -12,9 +12,9 @@
 #include <functional>
 #include <memory>
 
-#include "ZdMemCore.h"
-#include "ZdMemFiles.h"
-#include "db/DataSet.h"
+#include "zdlib/ZdMemCore.h"
+#include "zdlib/ZdMemFiles.h"
+#include "platform/db/DataSet.h"
 
 namespace erp::zdlib {
 

@@ -1,11 +1,11 @@
-#include "uZdServices.h"
+#include "zdlib/uZdServices.h"
 
 #include <QFontMetrics>
 #include <QListWidget>
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "ui/Dialogs.h"
+#include "platform/ui/Dialogs.h"
 
 namespace {
 TQueryDateDialogHook& zdQueryDateHook() {

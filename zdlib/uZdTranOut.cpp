@@ -1,4 +1,4 @@
-#include "uZdTranOut.h"
+#include "zdlib/uZdTranOut.h"
 
 #include <QButtonGroup>
 #include <QFileDialog>
@@ -12,11 +12,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "office/DesktopOpen.h"
-#include "office/RtfWriter.h"
-#include "uZdDBGrid.h"
-#include "uZdDBGridTools.h"
-#include "ui/Dialogs.h"
+#include "platform/office/DesktopOpen.h"
+#include "platform/office/RtfWriter.h"
+#include "zdlib/uZdDBGrid.h"
+#include "zdlib/uZdDBGridTools.h"
+#include "platform/ui/Dialogs.h"
 
 namespace {
 

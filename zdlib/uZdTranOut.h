@@ -5,7 +5,7 @@
 #include <QDialog>
 #include <QPointer>
 
-#include "uZddbTrans.h"
+#include "zdlib/uZddbTrans.h"
 
 class QButtonGroup;
 class QGroupBox;

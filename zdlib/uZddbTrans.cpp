@@ -1,11 +1,11 @@
-#include "uZddbTrans.h"
+#include "zdlib/uZddbTrans.h"
 
 #include <QFileInfo>
 #include <QLocale>
 
-#include "office/DbfTable.h"
-#include "office/TextWriters.h"
-#include "office/XlsxWriter.h"
+#include "platform/office/DbfTable.h"
+#include "platform/office/TextWriters.h"
+#include "platform/office/XlsxWriter.h"
 
 using erp::db::Field;
 using erp::db::FieldType;

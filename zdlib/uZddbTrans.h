@@ -9,10 +9,10 @@
 #include <stdexcept>
 #include <vector>
 
-#include "db/DataSet.h"
-#include "office/ExcelGridSheet.h"
-#include "office/OfficeFile.h"
-#include "office/RtfWriter.h"
+#include "platform/db/DataSet.h"
+#include "platform/office/ExcelGridSheet.h"
+#include "platform/office/OfficeFile.h"
+#include "platform/office/RtfWriter.h"
 
 // One output column: the title caption, the field it shows (by name; a name that matches no
 // field of the dataset gives empty cells) and its width on screen in pixels.

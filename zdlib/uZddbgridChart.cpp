@@ -1,4 +1,4 @@
-#include "uZddbgridChart.h"
+#include "zdlib/uZddbgridChart.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -26,9 +26,9 @@
 #include <QValueAxis>
 #include <cmath>
 
-#include "uZdDBGrid.h"
-#include "uZddbTrans.h"
-#include "ui/Dialogs.h"
+#include "zdlib/uZdDBGrid.h"
+#include "zdlib/uZddbTrans.h"
+#include "platform/ui/Dialogs.h"
 
 using erp::db::Field;
 

@@ -10,8 +10,8 @@
 #include <type_traits>
 #include <utility>
 
-#include "db/DbError.h"
-#include "db/Dialect.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Dialect.h"
 
 namespace erp::db {
 

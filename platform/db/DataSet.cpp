@@ -1,4 +1,4 @@
-#include "db/DataSet.h"
+#include "platform/db/DataSet.h"
 
 #include <QBuffer>
 #include <QDate>

@@ -71,7 +71,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "db/Field.h"
+#include "platform/db/Field.h"
 
 namespace erp::db {
 

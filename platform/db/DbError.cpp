@@ -1,4 +1,4 @@
-#include "db/DbError.h"
+#include "platform/db/DbError.h"
 
 namespace erp::db {
 

@@ -1,8 +1,8 @@
-#include "db/Dialect.h"
+#include "platform/db/Dialect.h"
 
 #include <QStringList>
 
-#include "db/DbError.h"
+#include "platform/db/DbError.h"
 
 namespace erp::db {
 

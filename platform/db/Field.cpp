@@ -1,10 +1,10 @@
-#include "db/Field.h"
+#include "platform/db/Field.h"
 
 #include <QLocale>
 #include <QRegularExpression>
 #include <cmath>
 
-#include "db/DataSet.h"
+#include "platform/db/DataSet.h"
 
 namespace erp::db {
 

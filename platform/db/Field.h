@@ -11,7 +11,7 @@
 #include <functional>
 #include <vector>
 
-#include "db/DbError.h"
+#include "platform/db/DbError.h"
 
 namespace erp::db {
 

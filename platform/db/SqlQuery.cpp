@@ -1,4 +1,4 @@
-#include "db/SqlQuery.h"
+#include "platform/db/SqlQuery.h"
 
 #include <QRegularExpression>
 #include <QSqlField>

@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
-#include "db/Connection.h"
-#include "db/DataSet.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DataSet.h"
 
 namespace erp::db {
 

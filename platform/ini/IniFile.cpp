@@ -1,4 +1,4 @@
-#include "ini/IniFile.h"
+#include "platform/ini/IniFile.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -1,4 +1,4 @@
-#include "office/DbfTable.h"
+#include "platform/office/DbfTable.h"
 
 #include <shapefil.h>
 
@@ -11,7 +11,7 @@
 #include <cmath>
 #include <optional>
 
-#include "office/TextWriters.h"
+#include "platform/office/TextWriters.h"
 
 namespace erp::office {
 

@@ -5,7 +5,7 @@
 #include <QVariant>
 #include <vector>
 
-#include "office/OfficeFile.h"
+#include "platform/office/OfficeFile.h"
 
 // dBASE tables (.dbf) through shapelib: write a table from rows of values,
 // read one back. Text is stored in the Chinese code page (GBK); the file says

@@ -1,4 +1,4 @@
-#include "office/DesktopOpen.h"
+#include "platform/office/DesktopOpen.h"
 
 #include <QDesktopServices>
 #include <QUrl>

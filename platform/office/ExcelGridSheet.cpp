@@ -1,4 +1,4 @@
-#include "office/ExcelGridSheet.h"
+#include "platform/office/ExcelGridSheet.h"
 
 namespace erp::office {
 

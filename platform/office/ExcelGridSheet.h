@@ -4,7 +4,7 @@
 #include <QVariant>
 #include <vector>
 
-#include "office/XlsxWriter.h"
+#include "platform/office/XlsxWriter.h"
 
 // The sheet layout of the grid exports to Excel: an optional merged title, a
 // bold grey header row with the grid's column widths, one row per record with

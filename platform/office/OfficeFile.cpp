@@ -1,4 +1,4 @@
-#include "office/OfficeFile.h"
+#include "platform/office/OfficeFile.h"
 
 #include <iconv.h>
 

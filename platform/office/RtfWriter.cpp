@@ -1,9 +1,9 @@
-#include "office/RtfWriter.h"
+#include "platform/office/RtfWriter.h"
 
 #include <algorithm>
 #include <cstdint>
 
-#include "office/OfficeFile.h"
+#include "platform/office/OfficeFile.h"
 
 namespace erp::office {
 

@@ -7,7 +7,7 @@
 #include <map>
 #include <vector>
 
-#include "office/XlsxWriter.h"
+#include "platform/office/XlsxWriter.h"
 
 // Reading workbooks back: .xlsx (our own exports, and sheets for the import
 // helpers) and the older .xls. Rows and columns count from 1.

@@ -1,4 +1,4 @@
-#include "office/TextWriters.h"
+#include "platform/office/TextWriters.h"
 
 namespace erp::office {
 

@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <vector>
 
-#include "office/OfficeFile.h"
+#include "platform/office/OfficeFile.h"
 
 // Delimited text and HTML tables: the file side of the dataset writers.
 namespace erp::office {

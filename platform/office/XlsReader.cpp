@@ -5,8 +5,8 @@
 #include <QFile>
 #include <QTime>
 
-#include "office/OfficeFile.h"
-#include "office/SheetReader.h"
+#include "platform/office/OfficeFile.h"
+#include "platform/office/SheetReader.h"
 
 namespace erp::office {
 

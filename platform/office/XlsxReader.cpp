@@ -8,8 +8,8 @@
 #include <QXmlStreamReader>
 #include <cmath>
 
-#include "office/OfficeFile.h"
-#include "office/SheetReader.h"
+#include "platform/office/OfficeFile.h"
+#include "platform/office/SheetReader.h"
 
 namespace erp::office {
 

@@ -1,4 +1,4 @@
-#include "office/XlsxWriter.h"
+#include "platform/office/XlsxWriter.h"
 
 #include <xlsxwriter.h>
 
@@ -9,7 +9,7 @@
 #include <QTime>
 #include <cmath>
 
-#include "office/OfficeFile.h"
+#include "platform/office/OfficeFile.h"
 
 namespace erp::office {
 

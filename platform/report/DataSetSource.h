@@ -3,9 +3,9 @@
 // The report engine reads an erp::db::DataSet through this adapter. It is
 // header-only, so code that never binds a DataSet does not depend on it.
 
-#include "db/DataSet.h"
-#include "db/Field.h"
-#include "report/ReportSource.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Field.h"
+#include "platform/report/ReportSource.h"
 
 #include <algorithm>
 

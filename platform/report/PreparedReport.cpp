@@ -1,4 +1,4 @@
-#include "report/PreparedReport.h"
+#include "platform/report/PreparedReport.h"
 
 #include <QDataStream>
 #include <QDir>
@@ -8,7 +8,7 @@
 
 #include <zlib.h>
 
-#include "report/ReportError.h"
+#include "platform/report/ReportError.h"
 
 namespace erp::report {
 

@@ -6,7 +6,7 @@
 #include <QSizeF>
 #include <QString>
 
-#include "report/ReportTemplate.h"
+#include "platform/report/ReportTemplate.h"
 
 namespace erp::report {
 

@@ -1,4 +1,4 @@
-#include "report/ReportDesigner.h"
+#include "platform/report/ReportDesigner.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,8 +22,8 @@
 
 #include <cmath>
 
-#include "report/ReportError.h"
-#include "ui/Dialogs.h"
+#include "platform/report/ReportError.h"
+#include "platform/ui/Dialogs.h"
 
 namespace erp::report {
 

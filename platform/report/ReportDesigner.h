@@ -4,7 +4,7 @@
 #include <QHash>
 #include <QStringList>
 
-#include "report/ReportTemplate.h"
+#include "platform/report/ReportTemplate.h"
 
 class QCheckBox;
 class QComboBox;

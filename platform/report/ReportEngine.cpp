@@ -1,4 +1,4 @@
-#include "report/ReportEngine.h"
+#include "platform/report/ReportEngine.h"
 
 #include <QDate>
 #include <QLocale>

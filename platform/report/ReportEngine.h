@@ -4,10 +4,10 @@
 #include <QHash>
 #include <QString>
 
-#include "report/PreparedReport.h"
-#include "report/ReportError.h"
-#include "report/ReportSource.h"
-#include "report/ReportTemplate.h"
+#include "platform/report/PreparedReport.h"
+#include "platform/report/ReportError.h"
+#include "platform/report/ReportSource.h"
+#include "platform/report/ReportTemplate.h"
 
 namespace erp::report {
 

@@ -1,4 +1,4 @@
-#include "report/ReportPreview.h"
+#include "platform/report/ReportPreview.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -12,10 +12,10 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "report/ReportError.h"
-#include "report/ReportRender.h"
-#include "report/ReportXlsx.h"
-#include "ui/Dialogs.h"
+#include "platform/report/ReportError.h"
+#include "platform/report/ReportRender.h"
+#include "platform/report/ReportXlsx.h"
+#include "platform/ui/Dialogs.h"
 
 namespace erp::report {
 

@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "report/PreparedReport.h"
+#include "platform/report/PreparedReport.h"
 
 class QLabel;
 class QScrollArea;

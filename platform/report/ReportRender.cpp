@@ -1,4 +1,4 @@
-#include "report/ReportRender.h"
+#include "platform/report/ReportRender.h"
 
 #include <QDir>
 #include <QFont>
@@ -10,7 +10,7 @@
 #include <QPen>
 #include <QPrinter>
 
-#include "report/ReportError.h"
+#include "platform/report/ReportError.h"
 
 namespace erp::report {
 
@@ -18,18 +18,18 @@ namespace {
 
 const char* const kReportCjkFamily = "WenQuanYi Micro Hei";
 
-QFont reportRenderFont(const FontSpec& spec, double dpi, const QPaintDevice* device) {
+QFont reportRenderFont(const FontSpec& fontSpec, double dpi, const QPaintDevice* device) {
     QFont font;
     QStringList families;
-    if (!spec.family.isEmpty()) families << spec.family;
+    if (!fontSpec.family.isEmpty()) families << fontSpec.family;
     families << QString::fromLatin1(kReportCjkFamily);
     font.setFamilies(families);
     // Point sizes are meant at `dpi`; the device may count in another resolution.
     double deviceDpi = device ? device->logicalDpiY() : dpi;
-    font.setPointSizeF(spec.size * dpi / (deviceDpi > 0 ? deviceDpi : dpi));
-    font.setBold(spec.bold);
-    font.setItalic(spec.italic);
-    font.setUnderline(spec.underline);
+    font.setPointSizeF(fontSpec.size * dpi / (deviceDpi > 0 ? deviceDpi : dpi));
+    font.setBold(fontSpec.bold);
+    font.setItalic(fontSpec.italic);
+    font.setUnderline(fontSpec.underline);
     font.setStyleStrategy(QFont::PreferAntialias);
     return font;
 }

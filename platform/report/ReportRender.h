@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QString>
 
-#include "report/PreparedReport.h"
+#include "platform/report/PreparedReport.h"
 
 class QPainter;
 class QPrinter;

@@ -1,4 +1,4 @@
-#include "report/ReportTemplate.h"
+#include "platform/report/ReportTemplate.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,7 +11,7 @@
 
 #include <algorithm>
 
-#include "report/ReportError.h"
+#include "platform/report/ReportError.h"
 
 namespace erp::report {
 

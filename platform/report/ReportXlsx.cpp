@@ -1,4 +1,4 @@
-#include "report/ReportXlsx.h"
+#include "platform/report/ReportXlsx.h"
 
 #include <QSet>
 
@@ -7,9 +7,9 @@
 #include <map>
 #include <vector>
 
-#include "office/OfficeFile.h"
-#include "office/XlsxWriter.h"
-#include "report/ReportError.h"
+#include "platform/office/OfficeFile.h"
+#include "platform/office/XlsxWriter.h"
+#include "platform/report/ReportError.h"
 
 namespace erp::report {
 

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "report/PreparedReport.h"
+#include "platform/report/PreparedReport.h"
 
 namespace erp::report {
 

@@ -1,4 +1,4 @@
-#include "server/AccountServer.h"
+#include "platform/server/AccountServer.h"
 
 #include <QDir>
 #include <QFile>

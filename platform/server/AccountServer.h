@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <memory>
 
-#include "db/Connection.h"
+#include "platform/db/Connection.h"
 
 namespace erp::server {
 

@@ -1,4 +1,4 @@
-#include "ui/Dialogs.h"
+#include "platform/ui/Dialogs.h"
 
 #include <QDialog>
 #include <QMessageBox>

@@ -2,10 +2,10 @@
 #include <QFile>
 #include <QSqlQuery>
 
-#include "AccountSets.h"
-#include "Schema.h"
-#include "StartupFixture.h"
-#include "uSecrets.h"
+#include "frame/AccountSets.h"
+#include "schema/Schema.h"
+#include "tests/frame/StartupFixture.h"
+#include "frame/uSecrets.h"
 
 using namespace erp;
 using erp::test::StartupServerTest;

@@ -13,15 +13,15 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "MainWinFixture.h"
-#include "db/SqlQuery.h"
-#include "LineLookups.h"
-#include "uFindFundBill.h"
-#include "uFindScbill.h"
-#include "uFindbill.h"
-#include "uMDIBaseBill.h"
-#include "uMain.h"
-#include "uReport.h"
+#include "tests/frame/MainWinFixture.h"
+#include "platform/db/SqlQuery.h"
+#include "frame/LineLookups.h"
+#include "frame/uFindFundBill.h"
+#include "frame/uFindScbill.h"
+#include "frame/uFindbill.h"
+#include "frame/uMDIBaseBill.h"
+#include "frame/uMain.h"
+#include "frame/uReport.h"
 
 namespace erp::test {
 namespace {

@@ -11,11 +11,11 @@
 #include <functional>
 #include <stdexcept>
 
-#include "BillStore.h"
-#include "ExportStock.h"
-#include "Schema.h"
-#include "db/Connection.h"
-#include "db/SqlQuery.h"
+#include "frame/BillStore.h"
+#include "frame/ExportStock.h"
+#include "schema/Schema.h"
+#include "platform/db/Connection.h"
+#include "platform/db/SqlQuery.h"
 
 namespace erp::billkind_test {
 

@@ -2,8 +2,8 @@
 
 #include <QDate>
 
-#include "BillNumber.h"
-#include "PostingFixture.h"
+#include "frame/BillNumber.h"
+#include "tests/frame/PostingFixture.h"
 
 using erp::AllocateBillNo;
 using erp::BillNumberError;

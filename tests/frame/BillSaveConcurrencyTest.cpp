@@ -9,8 +9,8 @@
 #include <QSet>
 #include <thread>
 
-#include "BillKindFixture.h"
-#include "PostingFixture.h"
+#include "tests/frame/BillKindFixture.h"
+#include "tests/frame/PostingFixture.h"
 
 namespace erp::billkind_test {
 namespace {

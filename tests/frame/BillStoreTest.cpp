@@ -4,9 +4,9 @@
 // middle of a save or delete leaving nothing behind.
 #include <gtest/gtest.h>
 
-#include "BillKindFixture.h"
-#include "BillNumber.h"
-#include "PostingFixture.h"
+#include "tests/frame/BillKindFixture.h"
+#include "frame/BillNumber.h"
+#include "tests/frame/PostingFixture.h"
 
 namespace erp::billkind_test {
 namespace {

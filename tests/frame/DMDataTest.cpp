@@ -1,9 +1,9 @@
 #include <QSqlQuery>
 
-#include "support/DbFixture.h"
-#include "support/ScriptedDialogs.h"
-#include "uDMData.h"
-#include "uFunction.h"
+#include "tests/support/DbFixture.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "frame/uDMData.h"
+#include "frame/uFunction.h"
 
 using namespace erp;
 

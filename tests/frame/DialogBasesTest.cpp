@@ -10,16 +10,16 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "ColumnLayout.h"
-#include "DBGrid.h"
-#include "DBGridEh.h"
-#include "MainWinFixture.h"
-#include "MyEdit.h"
-#include "db/SqlQuery.h"
-#include "uBaseDataEdit.h"
-#include "uFindCode.h"
-#include "uSetInterface.h"
-#include "uSetInterfaceT.h"
+#include "frame/ColumnLayout.h"
+#include "zdlib/DBGrid.h"
+#include "zdlib/DBGridEh.h"
+#include "tests/frame/MainWinFixture.h"
+#include "frame/MyEdit.h"
+#include "platform/db/SqlQuery.h"
+#include "frame/uBaseDataEdit.h"
+#include "frame/uFindCode.h"
+#include "frame/uSetInterface.h"
+#include "frame/uSetInterfaceT.h"
 
 namespace erp::test {
 namespace {

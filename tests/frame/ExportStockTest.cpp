@@ -4,7 +4,7 @@
 #include <QSqlQuery>
 #include <optional>
 
-#include "PostingFixture.h"
+#include "tests/frame/PostingFixture.h"
 
 using erp::BookDifference;
 using erp::CheckStockAndBalances;

@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "uFunction.h"
+#include "frame/uFunction.h"
 
 using namespace erp;
 
@@ -52,7 +52,7 @@ TEST(DateText, OneFormatter) {
 
 TEST(GetComputerNameStr, NeverEmpty) { EXPECT_FALSE(GetComputerNameStr().isEmpty()); }
 
-#include "Paths.h"
+#include "frame/Paths.h"
 
 namespace {
 

@@ -12,15 +12,15 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "ColumnLayout.h"
-#include "DBGrid.h"
-#include "DBGridEh.h"
-#include "LineLookups.h"
-#include "MainWinFixture.h"
-#include "db/SqlQuery.h"
-#include "uFindCode.h"
-#include "uMDIBaseBill.h"
-#include "uSetInterface.h"
+#include "frame/ColumnLayout.h"
+#include "zdlib/DBGrid.h"
+#include "zdlib/DBGridEh.h"
+#include "frame/LineLookups.h"
+#include "tests/frame/MainWinFixture.h"
+#include "platform/db/SqlQuery.h"
+#include "frame/uFindCode.h"
+#include "frame/uMDIBaseBill.h"
+#include "frame/uSetInterface.h"
 
 namespace erp::test {
 namespace {

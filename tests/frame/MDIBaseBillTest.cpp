@@ -3,12 +3,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "BillKindFixture.h"
-#include "BookCheck.h"
-#include "MainWinFixture.h"
-#include "PostingFixture.h"
-#include "db/SqlQuery.h"
-#include "uMDIBaseBill.h"
+#include "tests/frame/BillKindFixture.h"
+#include "frame/BookCheck.h"
+#include "tests/frame/MainWinFixture.h"
+#include "tests/frame/PostingFixture.h"
+#include "platform/db/SqlQuery.h"
+#include "frame/uMDIBaseBill.h"
 
 namespace erp::test {
 namespace {

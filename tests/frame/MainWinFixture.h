@@ -13,17 +13,17 @@
 #include <QSqlQuery>
 #include <memory>
 
-#include "Abort.h"
-#include "MainMenu.h"
-#include "support/DbFixture.h"
-#include "support/ScriptedDialogs.h"
-#include "uBaseD.h"
-#include "uDMData.h"
-#include "uFunction.h"
-#include "uLogin.h"
-#include "uMDIBase.h"
-#include "uSecrets.h"
-#include "uSysDate.h"
+#include "frame/Abort.h"
+#include "frame/MainMenu.h"
+#include "tests/support/DbFixture.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "frame/uBaseD.h"
+#include "frame/uDMData.h"
+#include "frame/uFunction.h"
+#include "frame/uLogin.h"
+#include "frame/uMDIBase.h"
+#include "frame/uSecrets.h"
+#include "frame/uSysDate.h"
 
 namespace erp::test {
 

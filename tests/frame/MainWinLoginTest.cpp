@@ -6,8 +6,8 @@
 #include <QMdiSubWindow>
 #include <QTest>
 
-#include "MainWinFixture.h"
-#include "uMain.h"
+#include "tests/frame/MainWinFixture.h"
+#include "frame/uMain.h"
 
 namespace erp::test {
 namespace {

@@ -10,8 +10,8 @@
 #include <QMenuBar>
 #include <QPainter>
 
-#include "MainWinFixture.h"
-#include "uMain.h"
+#include "tests/frame/MainWinFixture.h"
+#include "frame/uMain.h"
 
 namespace erp::test {
 namespace {

@@ -8,10 +8,10 @@
 #include <QMenu>
 #include <QMenuBar>
 
-#include "MainWinFixture.h"
-#include "Paths.h"
-#include "ini/IniFile.h"
-#include "uMain.h"
+#include "tests/frame/MainWinFixture.h"
+#include "frame/Paths.h"
+#include "platform/ini/IniFile.h"
+#include "frame/uMain.h"
 
 namespace erp::test {
 namespace {

@@ -10,8 +10,8 @@
 #include <atomic>
 #include <thread>
 
-#include "BillNumber.h"
-#include "PostingFixture.h"
+#include "frame/BillNumber.h"
+#include "tests/frame/PostingFixture.h"
 
 using erp::AllocateBillNo;
 using erp::TVQExportStock;

@@ -11,11 +11,11 @@
 #include <QVariant>
 #include <optional>
 
-#include "BookCheck.h"
-#include "ExportStock.h"
-#include "db/Connection.h"
-#include "support/DbFixture.h"
-#include "uFunction.h"
+#include "frame/BookCheck.h"
+#include "frame/ExportStock.h"
+#include "platform/db/Connection.h"
+#include "tests/support/DbFixture.h"
+#include "frame/uFunction.h"
 
 namespace erp::posting_test {
 

@@ -11,11 +11,11 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
-#include "MainWinFixture.h"
-#include "Paths.h"
-#include "report/PreparedReport.h"
-#include "report/ReportRender.h"
-#include "uReport.h"
+#include "tests/frame/MainWinFixture.h"
+#include "frame/Paths.h"
+#include "platform/report/PreparedReport.h"
+#include "platform/report/ReportRender.h"
+#include "frame/uReport.h"
 
 namespace erp::test {
 namespace {

@@ -3,11 +3,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "ConSqlIni.h"
-#include "Paths.h"
-#include "ini/IniFile.h"
-#include "uFunction.h"
-#include "uSecrets.h"
+#include "frame/ConSqlIni.h"
+#include "frame/Paths.h"
+#include "platform/ini/IniFile.h"
+#include "frame/uFunction.h"
+#include "frame/uSecrets.h"
 
 using namespace erp;
 

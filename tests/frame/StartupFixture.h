@@ -11,13 +11,13 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "Paths.h"
-#include "server/AccountServer.h"
-#include "support/DbFixture.h"
-#include "support/ScriptedDialogs.h"
-#include "uDMData.h"
-#include "uDMSystem.h"
-#include "uFunction.h"
+#include "frame/Paths.h"
+#include "platform/server/AccountServer.h"
+#include "tests/support/DbFixture.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "frame/uDMData.h"
+#include "frame/uDMSystem.h"
+#include "frame/uFunction.h"
 
 namespace erp::test {
 

@@ -8,18 +8,18 @@
 #include <QTableWidget>
 #include <QTest>
 
-#include "AccountSets.h"
-#include "ConSqlIni.h"
-#include "Startup.h"
-#include "StartupFixture.h"
-#include "frmToxMainU.h"
-#include "ini/IniFile.h"
-#include "uAccountEt.h"
-#include "uAcctLogin.h"
-#include "uNewAccount.h"
-#include "uSecrets.h"
-#include "uSetAccount.h"
-#include "uStartup.h"
+#include "frame/AccountSets.h"
+#include "frame/ConSqlIni.h"
+#include "frame/Startup.h"
+#include "tests/frame/StartupFixture.h"
+#include "frame/frmToxMainU.h"
+#include "platform/ini/IniFile.h"
+#include "frame/uAccountEt.h"
+#include "frame/uAcctLogin.h"
+#include "frame/uNewAccount.h"
+#include "frame/uSecrets.h"
+#include "frame/uSetAccount.h"
+#include "frame/uStartup.h"
 
 using namespace erp;
 using erp::test::StartupServerTest;

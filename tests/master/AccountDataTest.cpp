@@ -4,8 +4,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "MasterFixture.h"
-#include "uAccountData.h"
+#include "tests/master/MasterFixture.h"
+#include "master/uAccountData.h"
 
 using namespace erp::master;
 

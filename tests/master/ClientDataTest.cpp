@@ -5,8 +5,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "MasterFixture.h"
-#include "uClientData.h"
+#include "tests/master/MasterFixture.h"
+#include "master/uClientData.h"
 
 using namespace erp::master;
 

@@ -10,11 +10,11 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
-#include "JpegCodec.h"
-#include "MasterFixture.h"
-#include "db/DataSet.h"
-#include "db/SqlQuery.h"
-#include "uGoodsData.h"
+#include "master/JpegCodec.h"
+#include "tests/master/MasterFixture.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/SqlQuery.h"
+#include "master/uGoodsData.h"
 
 using namespace erp::master;
 

@@ -17,14 +17,14 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-#include "FrmFindData.h"
-#include "JpegCodec.h"
-#include "MasterFixture.h"
-#include "db/DataSet.h"
-#include "uClientData.h"
-#include "uGoodsBmp.h"
-#include "uGoodsData.h"
-#include "uSortData.h"
+#include "master/FrmFindData.h"
+#include "master/JpegCodec.h"
+#include "tests/master/MasterFixture.h"
+#include "platform/db/DataSet.h"
+#include "master/uClientData.h"
+#include "master/uGoodsBmp.h"
+#include "master/uGoodsData.h"
+#include "master/uSortData.h"
 
 using namespace erp::master;
 

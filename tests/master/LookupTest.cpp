@@ -13,17 +13,17 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include "DBGridEh.h"
-#include "LineLookups.h"
-#include "MainMenu.h"
-#include "MasterFixture.h"
-#include "MasterForms.h"
-#include "db/SqlQuery.h"
-#include "uFindData.h"
-#include "uFindGoods.h"
-#include "uGoodsData.h"
-#include "uMasterEdit.h"
-#include "uSortData.h"
+#include "zdlib/DBGridEh.h"
+#include "frame/LineLookups.h"
+#include "frame/MainMenu.h"
+#include "tests/master/MasterFixture.h"
+#include "master/MasterForms.h"
+#include "platform/db/SqlQuery.h"
+#include "master/uFindData.h"
+#include "master/uFindGoods.h"
+#include "master/uGoodsData.h"
+#include "master/uMasterEdit.h"
+#include "master/uSortData.h"
 
 using namespace erp::master;
 

@@ -9,11 +9,11 @@
 #include <QDir>
 #include <QWidget>
 
-#include "Schema.h"
-#include "support/DbFixture.h"
-#include "support/ScriptedDialogs.h"
-#include "uDMData.h"
-#include "uFunction.h"
+#include "schema/Schema.h"
+#include "tests/support/DbFixture.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "frame/uDMData.h"
+#include "frame/uFunction.h"
 
 namespace erp::test {
 

@@ -9,17 +9,17 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
-#include "Abort.h"
-#include "DBGridEh.h"
-#include "MasterFixture.h"
-#include "db/DataSet.h"
-#include "db/SqlQuery.h"
-#include "office/DesktopOpen.h"
-#include "office/SheetReader.h"
-#include "MasterCodes.h"
-#include "uMasterLists.h"
-#include "uZdDBGridTools.h"
-#include "ui/Dialogs.h"
+#include "frame/Abort.h"
+#include "zdlib/DBGridEh.h"
+#include "tests/master/MasterFixture.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/SqlQuery.h"
+#include "platform/office/DesktopOpen.h"
+#include "platform/office/SheetReader.h"
+#include "master/MasterCodes.h"
+#include "master/uMasterLists.h"
+#include "zdlib/uZdDBGridTools.h"
+#include "platform/ui/Dialogs.h"
 
 using namespace erp::master;
 

@@ -3,10 +3,10 @@
 #include <QSet>
 #include <QSqlQuery>
 
-#include "MasterRefs.h"
-#include "Schema.h"
-#include "db/DbError.h"
-#include "support/DbFixture.h"
+#include "master/MasterRefs.h"
+#include "schema/Schema.h"
+#include "platform/db/DbError.h"
+#include "tests/support/DbFixture.h"
 
 using namespace erp;
 using namespace erp::master;

@@ -12,12 +12,12 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-#include "MainMenu.h"
-#include "MasterFixture.h"
-#include "MasterForms.h"
-#include "uClientData.h"
-#include "uPartnerDetail.h"
-#include "uSupplierSort.h"
+#include "frame/MainMenu.h"
+#include "tests/master/MasterFixture.h"
+#include "master/MasterForms.h"
+#include "master/uClientData.h"
+#include "master/uPartnerDetail.h"
+#include "master/uSupplierSort.h"
 
 using namespace erp::master;
 

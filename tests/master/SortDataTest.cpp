@@ -6,9 +6,9 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-#include "MasterFixture.h"
-#include "ui/Dialogs.h"
-#include "uSortData.h"
+#include "tests/master/MasterFixture.h"
+#include "platform/ui/Dialogs.h"
+#include "master/uSortData.h"
 
 using namespace erp::master;
 

@@ -4,8 +4,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "server/AccountServer.h"
-#include "support/DbFixture.h"
+#include "platform/server/AccountServer.h"
+#include "tests/support/DbFixture.h"
 
 using namespace erp;
 using server::AccountServer;

@@ -6,8 +6,8 @@
 #include <atomic>
 #include <thread>
 
-#include "db/Connection.h"
-#include "support/DbFixture.h"
+#include "platform/db/Connection.h"
+#include "tests/support/DbFixture.h"
 
 using namespace erp::db;
 using erp::test::EngineTest;

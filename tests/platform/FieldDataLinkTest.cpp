@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "db/SqlQuery.h"
-#include "support/DbFixture.h"
+#include "platform/db/SqlQuery.h"
+#include "tests/support/DbFixture.h"
 
 using namespace erp::db;
 

@@ -8,7 +8,7 @@
 #include <QDateTime>
 #include <algorithm>
 
-#include "db/DataSet.h"
+#include "platform/db/DataSet.h"
 
 using namespace erp::db;
 

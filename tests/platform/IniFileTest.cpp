@@ -4,7 +4,7 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
-#include "ini/IniFile.h"
+#include "platform/ini/IniFile.h"
 
 using erp::ini::IniFile;
 

@@ -6,9 +6,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "OfficeFixture.h"
-#include "office/DbfTable.h"
-#include "office/OfficeFile.h"
+#include "tests/platform/OfficeFixture.h"
+#include "platform/office/DbfTable.h"
+#include "platform/office/OfficeFile.h"
 
 using namespace erp::office;
 

@@ -5,11 +5,11 @@
 #include <QTemporaryDir>
 #include <algorithm>
 
-#include "OfficeFixture.h"
-#include "office/DesktopOpen.h"
-#include "office/OfficeFile.h"
-#include "office/RtfWriter.h"
-#include "office/TextWriters.h"
+#include "tests/platform/OfficeFixture.h"
+#include "platform/office/DesktopOpen.h"
+#include "platform/office/OfficeFile.h"
+#include "platform/office/RtfWriter.h"
+#include "platform/office/TextWriters.h"
 
 using namespace erp::office;
 

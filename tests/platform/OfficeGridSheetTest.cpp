@@ -3,9 +3,9 @@
 #include <QDateTime>
 #include <QTemporaryDir>
 
-#include "OfficeFixture.h"
-#include "office/ExcelGridSheet.h"
-#include "office/SheetReader.h"
+#include "tests/platform/OfficeFixture.h"
+#include "platform/office/ExcelGridSheet.h"
+#include "platform/office/SheetReader.h"
 
 using namespace erp::office;
 

@@ -6,8 +6,8 @@
 #include <QtEndian>
 #include <functional>
 
-#include "office/OfficeFile.h"
-#include "office/SheetReader.h"
+#include "platform/office/OfficeFile.h"
+#include "platform/office/SheetReader.h"
 
 using namespace erp::office;
 

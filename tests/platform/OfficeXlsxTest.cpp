@@ -8,10 +8,10 @@
 #include <QTemporaryDir>
 #include <QTime>
 
-#include "OfficeFixture.h"
-#include "office/OfficeFile.h"
-#include "office/SheetReader.h"
-#include "office/XlsxWriter.h"
+#include "tests/platform/OfficeFixture.h"
+#include "platform/office/OfficeFile.h"
+#include "platform/office/SheetReader.h"
+#include "platform/office/XlsxWriter.h"
 
 using namespace erp::office;
 

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "db/SqlQuery.h"
-#include "report/DataSetSource.h"
-#include "report/ReportEngine.h"
-#include "support/DbFixture.h"
+#include "platform/db/SqlQuery.h"
+#include "platform/report/DataSetSource.h"
+#include "platform/report/ReportEngine.h"
+#include "tests/support/DbFixture.h"
 
 namespace erp::report {
 

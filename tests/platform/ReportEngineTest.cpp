@@ -10,9 +10,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include "report/ReportEngine.h"
-#include "report/ReportRender.h"
-#include "ReportFixture.h"
+#include "platform/report/ReportEngine.h"
+#include "platform/report/ReportRender.h"
+#include "tests/platform/ReportFixture.h"
 
 namespace erp::report {
 

@@ -7,7 +7,7 @@
 #include <QImage>
 #include <QPainter>
 
-#include "report/ReportEngine.h"
+#include "platform/report/ReportEngine.h"
 
 namespace erp::report {
 

@@ -21,11 +21,11 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include "ReportFixture.h"
-#include "office/SheetReader.h"
-#include "report/ReportDesigner.h"
-#include "report/ReportPreview.h"
-#include "support/ScriptedDialogs.h"
+#include "tests/platform/ReportFixture.h"
+#include "platform/office/SheetReader.h"
+#include "platform/report/ReportDesigner.h"
+#include "platform/report/ReportPreview.h"
+#include "tests/support/ScriptedDialogs.h"
 
 namespace erp::report {
 

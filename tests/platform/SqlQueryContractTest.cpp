@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "db/SqlQuery.h"
-#include "support/DataSetContract.h"
-#include "support/DbFixture.h"
+#include "platform/db/SqlQuery.h"
+#include "tests/support/DataSetContract.h"
+#include "tests/support/DbFixture.h"
 
 namespace {
 

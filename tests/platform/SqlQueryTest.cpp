@@ -7,10 +7,10 @@
 #include <QDate>
 #include <optional>
 
-#include "Schema.h"
-#include "SchemaColumns.h"
-#include "db/SqlQuery.h"
-#include "support/DbFixture.h"
+#include "schema/Schema.h"
+#include "schema/SchemaColumns.h"
+#include "platform/db/SqlQuery.h"
+#include "tests/support/DbFixture.h"
 
 using namespace erp::db;
 using erp::test::EngineTest;

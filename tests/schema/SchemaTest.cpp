@@ -2,9 +2,9 @@
 
 #include <QSet>
 
-#include "Schema.h"
-#include "db/Connection.h"
-#include "support/DbFixture.h"
+#include "schema/Schema.h"
+#include "platform/db/Connection.h"
+#include "tests/support/DbFixture.h"
 
 using namespace erp;
 using erp::schema::Schema;

@@ -1,10 +1,10 @@
-#include "support/DataSetContract.h"
+#include "tests/support/DataSetContract.h"
 
 #include <QByteArray>
 #include <QDate>
 #include <QStringList>
 
-#include "db/DbError.h"
+#include "platform/db/DbError.h"
 
 namespace erp::test {
 

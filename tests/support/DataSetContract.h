@@ -23,7 +23,7 @@
 #include <memory>
 #include <string>
 
-#include "db/DataSet.h"
+#include "platform/db/DataSet.h"
 
 namespace erp::test {
 

@@ -1,9 +1,9 @@
-#include "support/DbFixture.h"
+#include "tests/support/DbFixture.h"
 
 #include <QAtomicInteger>
 #include <QCoreApplication>
 
-#include "Schema.h"
+#include "schema/Schema.h"
 
 namespace erp::test {
 

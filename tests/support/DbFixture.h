@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "db/Connection.h"
+#include "platform/db/Connection.h"
 
 namespace erp::test {
 

@@ -7,7 +7,7 @@
 #include <deque>
 #include <functional>
 
-#include "ui/Dialogs.h"
+#include "platform/ui/Dialogs.h"
 
 namespace erp::test {
 

@@ -3,7 +3,7 @@
 // document discount, and the typed-text handlers on a line.
 #include <gtest/gtest.h>
 
-#include "LineAmounts.h"
+#include "trade/LineAmounts.h"
 #include "zdlib/uZdMemTable.h"
 
 namespace erp {

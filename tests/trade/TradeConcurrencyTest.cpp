@@ -11,7 +11,7 @@
 #include <QSet>
 #include <thread>
 
-#include "TradeVerifyFixture.h"
+#include "tests/trade/TradeVerifyFixture.h"
 
 namespace erp::trade_verify {
 namespace {

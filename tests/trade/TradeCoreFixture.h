@@ -15,15 +15,15 @@
 #include <memory>
 #include <optional>
 
-#include "BillStore.h"
-#include "BookCheck.h"
-#include "ExportStock.h"
-#include "LineAmounts.h"
-#include "TradePosting.h"
-#include "db/Connection.h"
-#include "db/SqlQuery.h"
-#include "support/DbFixture.h"
-#include "uFunction.h"
+#include "frame/BillStore.h"
+#include "frame/BookCheck.h"
+#include "frame/ExportStock.h"
+#include "trade/LineAmounts.h"
+#include "trade/TradePosting.h"
+#include "platform/db/Connection.h"
+#include "platform/db/SqlQuery.h"
+#include "tests/support/DbFixture.h"
+#include "frame/uFunction.h"
 
 namespace erp::trade_core_test {
 

@@ -9,21 +9,21 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "DBGrid.h"
-#include "DBGridEh.h"
-#include "MainMenu.h"
-#include "TradeDialogs.h"
-#include "TradeFormFixture.h"
-#include "db/SqlQuery.h"
-#include "support/DbFixture.h"
-#include "support/ScriptedDialogs.h"
-#include "uAboutPrice.h"
-#include "uDMData.h"
-#include "uFunction.h"
-#include "uInputCostPrice.h"
-#include "uPayProc.h"
-#include "uSelectOrder.h"
-#include "uZdMemTable.h"
+#include "zdlib/DBGrid.h"
+#include "zdlib/DBGridEh.h"
+#include "frame/MainMenu.h"
+#include "trade/TradeDialogs.h"
+#include "tests/trade/TradeFormFixture.h"
+#include "platform/db/SqlQuery.h"
+#include "tests/support/DbFixture.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "trade/uAboutPrice.h"
+#include "frame/uDMData.h"
+#include "frame/uFunction.h"
+#include "trade/uInputCostPrice.h"
+#include "trade/uPayProc.h"
+#include "trade/uSelectOrder.h"
+#include "zdlib/uZdMemTable.h"
 
 namespace erp::test {
 namespace {

@@ -16,16 +16,16 @@
 #include <deque>
 #include <memory>
 
-#include "BookCheck.h"
-#include "LineLookups.h"
-#include "MainMenu.h"
-#include "Paths.h"
-#include "db/DataSet.h"
-#include "support/DbFixture.h"
-#include "support/ScriptedDialogs.h"
-#include "uDMData.h"
-#include "uFindCode.h"
-#include "uFunction.h"
+#include "frame/BookCheck.h"
+#include "frame/LineLookups.h"
+#include "frame/MainMenu.h"
+#include "frame/Paths.h"
+#include "platform/db/DataSet.h"
+#include "tests/support/DbFixture.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "frame/uDMData.h"
+#include "frame/uFindCode.h"
+#include "frame/uFunction.h"
 
 namespace erp::trade_form_test {
 

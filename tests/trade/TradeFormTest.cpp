@@ -17,18 +17,18 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "DBGrid.h"
-#include "MyEdit.h"
-#include "TradeFormFixture.h"
-#include "TradeForms.h"
-#include "db/SqlQuery.h"
-#include "report/PreparedReport.h"
-#include "report/ReportRender.h"
-#include "uBillIn.h"
-#include "uBillOut.h"
-#include "uInputCostPrice.h"
-#include "uReport.h"
-#include "uSelectOrder.h"
+#include "zdlib/DBGrid.h"
+#include "frame/MyEdit.h"
+#include "tests/trade/TradeFormFixture.h"
+#include "trade/TradeForms.h"
+#include "platform/db/SqlQuery.h"
+#include "platform/report/PreparedReport.h"
+#include "platform/report/ReportRender.h"
+#include "trade/uBillIn.h"
+#include "trade/uBillOut.h"
+#include "trade/uInputCostPrice.h"
+#include "frame/uReport.h"
+#include "trade/uSelectOrder.h"
 
 namespace erp::trade_form_test {
 namespace {

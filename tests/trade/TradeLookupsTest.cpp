@@ -8,15 +8,15 @@
 
 #include <QPushButton>
 
-#include "LineLookups.h"
-#include "MainMenu.h"
-#include "MasterForms.h"
-#include "MyEdit.h"
-#include "TradeFormFixture.h"
-#include "TradeForms.h"
-#include "db/SqlQuery.h"
-#include "uBillIn.h"
-#include "uFindGoods.h"
+#include "frame/LineLookups.h"
+#include "frame/MainMenu.h"
+#include "master/MasterForms.h"
+#include "frame/MyEdit.h"
+#include "tests/trade/TradeFormFixture.h"
+#include "trade/TradeForms.h"
+#include "platform/db/SqlQuery.h"
+#include "trade/uBillIn.h"
+#include "master/uFindGoods.h"
 
 namespace erp::trade_form_test {
 namespace {

@@ -19,10 +19,10 @@
 #include <functional>
 #include <random>
 
-#include "BillStore.h"
-#include "BookCheck.h"
-#include "TradeVerifyFixture.h"
-#include "db/Field.h"
+#include "frame/BillStore.h"
+#include "frame/BookCheck.h"
+#include "tests/trade/TradeVerifyFixture.h"
+#include "platform/db/Field.h"
 
 namespace erp::trade_verify {
 namespace {

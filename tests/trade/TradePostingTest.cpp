@@ -6,8 +6,8 @@
 // prompt's price taking effect only inside the save.
 #include <gtest/gtest.h>
 
-#include "BillNumber.h"
-#include "TradeCoreFixture.h"
+#include "frame/BillNumber.h"
+#include "tests/trade/TradeCoreFixture.h"
 
 namespace erp::trade_core_test {
 namespace {

@@ -4,8 +4,8 @@
 // the partner's balance and the sales price warnings.
 #include <gtest/gtest.h>
 
-#include "TradeCoreFixture.h"
-#include "TradeQueries.h"
+#include "tests/trade/TradeCoreFixture.h"
+#include "trade/TradeQueries.h"
 
 namespace erp::trade_core_test {
 namespace {

@@ -14,14 +14,14 @@
 #include <QVariant>
 #include <optional>
 
-#include "BillStore.h"
-#include "ExportStock.h"
-#include "LineAmounts.h"
-#include "TradePosting.h"
-#include "db/Connection.h"
-#include "db/SqlQuery.h"
-#include "frame/PostingFixture.h"
-#include "uFunction.h"
+#include "frame/BillStore.h"
+#include "frame/ExportStock.h"
+#include "trade/LineAmounts.h"
+#include "trade/TradePosting.h"
+#include "platform/db/Connection.h"
+#include "platform/db/SqlQuery.h"
+#include "tests/frame/PostingFixture.h"
+#include "frame/uFunction.h"
 
 namespace erp::trade_verify {
 

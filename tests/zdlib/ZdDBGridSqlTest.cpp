@@ -11,12 +11,12 @@
 #include <QVBoxLayout>
 #include <memory>
 
-#include "DBGrid.h"
-#include "DBGridEh.h"
-#include "db/SqlQuery.h"
-#include "support/DbFixture.h"
-#include "support/ScriptedDialogs.h"
-#include "uZdMemTable.h"
+#include "zdlib/DBGrid.h"
+#include "zdlib/DBGridEh.h"
+#include "platform/db/SqlQuery.h"
+#include "tests/support/DbFixture.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "zdlib/uZdMemTable.h"
 
 using erp::db::DataSetState;
 using erp::db::DataSource;

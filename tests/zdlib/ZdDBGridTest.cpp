@@ -12,10 +12,10 @@
 #include <QVBoxLayout>
 #include <memory>
 
-#include "support/ScriptedDialogs.h"
-#include "uZdDBGrid.h"
-#include "uZdMemTable.h"
-#include "uZdServices.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "zdlib/uZdDBGrid.h"
+#include "zdlib/uZdMemTable.h"
+#include "zdlib/uZdServices.h"
 
 using erp::db::DataSetState;
 using erp::db::DataSource;

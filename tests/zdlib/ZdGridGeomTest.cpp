@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "uZdGridGeom.h"
+#include "zdlib/uZdGridGeom.h"
 
 namespace gridgeomtest {
 

@@ -16,8 +16,8 @@
 #include <QVBoxLayout>
 #include <memory>
 
-#include "support/ScriptedDialogs.h"
-#include "uZdGrids.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "zdlib/uZdGrids.h"
 
 namespace gridwidgettest {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ZdMemCore.h"
+#include "zdlib/ZdMemCore.h"
 
 using namespace erp::zdlib;
 

@@ -3,7 +3,7 @@
 #include <QDate>
 #include <QLocale>
 
-#include "ZdMemFiles.h"
+#include "zdlib/ZdMemFiles.h"
 
 using namespace erp::zdlib;
 

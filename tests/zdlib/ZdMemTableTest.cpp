@@ -5,9 +5,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "db/DataSet.h"
-#include "support/DataSetContract.h"
-#include "uZdMemTable.h"
+#include "platform/db/DataSet.h"
+#include "tests/support/DataSetContract.h"
+#include "zdlib/uZdMemTable.h"
 
 using namespace erp::zdlib;
 using erp::db::Bookmark;

@@ -26,21 +26,21 @@
 #include <QVBoxLayout>
 #include <memory>
 
-#include "office/DbfTable.h"
-#include "office/DesktopOpen.h"
-#include "office/OfficeFile.h"
-#include "office/RtfWriter.h"
-#include "office/SheetReader.h"
-#include "support/ScriptedDialogs.h"
-#include "uZdDBGDlg.h"
-#include "uZdDBGrid.h"
-#include "uZdDBGridTools.h"
-#include "uZdExcelExport.h"
-#include "uZdExcelExport1.h"
-#include "uZdMemTable.h"
-#include "uZdTranOut.h"
-#include "uZddbTrans.h"
-#include "uZddbgridChart.h"
+#include "platform/office/DbfTable.h"
+#include "platform/office/DesktopOpen.h"
+#include "platform/office/OfficeFile.h"
+#include "platform/office/RtfWriter.h"
+#include "platform/office/SheetReader.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "zdlib/uZdDBGDlg.h"
+#include "zdlib/uZdDBGrid.h"
+#include "zdlib/uZdDBGridTools.h"
+#include "zdlib/uZdExcelExport.h"
+#include "zdlib/uZdExcelExport1.h"
+#include "zdlib/uZdMemTable.h"
+#include "zdlib/uZdTranOut.h"
+#include "zdlib/uZddbTrans.h"
+#include "zdlib/uZddbgridChart.h"
 
 using erp::db::DataSource;
 using erp::db::FieldType;
