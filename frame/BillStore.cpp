@@ -7,6 +7,8 @@
 
 #include "frame/BillNumber.h"
 #include "frame/ExportStock.h"
+#include "frame/core/ClosingTables.h"
+#include "frame/core/MonthGuard.h"
 #include "schema/Schema.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlQuery.h"
@@ -33,6 +35,12 @@ QString billIdentityColumn(const QString& table) {
 
 bool billValueEmpty(const QVariant& v) {
     return v.isNull() || !v.isValid() || v.toString().isEmpty();
+}
+
+// The document date of a master table, as the closing registry names it.
+QString billDateColumn(const QString& table) {
+    const ClosingTable* entry = FindClosingTable(table);
+    return entry ? entry->dateColumn : QStringLiteral("Dates");
 }
 
 }  // namespace
@@ -93,6 +101,9 @@ const QStringList& BillStore::detailColumns() {
 }
 
 void BillStore::CheckStoredBill(const QString& billNo, Action action) {
+    const MonthWrite write = action == Action::Modify ? MonthWrite::Modify : MonthWrite::Delete;
+    // The closing lock comes before any row lock of the transaction.
+    if (conn_.inTransaction()) LockMonthsShared(conn_);
     QSqlQuery q = conn_.select(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?%3")
                                    .arg(masterId(), keyId(),
                                         conn_.inTransaction() ? conn_.dialect().forUpdate()
@@ -108,11 +119,11 @@ void BillStore::CheckStoredBill(const QString& billNo, Action action) {
                           : rec.indexOf(QStringLiteral("checkstr"));
     const bool closed = confirms >= 0 && q.value(confirms).toInt() == 1;
     const bool reviewed = check >= 0 && q.value(check).toString().trimmed() == kReviewedMark;
+    const int date = rec.indexOf(billDateColumn(tables_.MasterTable));  // any letter case
+    const QDate stored = date >= 0 ? DateFromText(q.value(date).toString()) : QDate();
     q.finish();
     const bool modify = action == Action::Modify;
-    if (closed)
-        throw BillRefused(modify ? QStringLiteral("单据已经月结,不能修改!")
-                                 : QStringLiteral("单据已经月结,不能删除!"));
+    if (closed || IsMonthClosed(conn_, stored)) throw BillRefused(MonthClosedStoredMessage(write));
     if (reviewed)
         throw BillRefused(modify ? QStringLiteral("单据已经审核,不能修改!")
                                  : QStringLiteral("单据已经审核,不能删除!"));
@@ -203,6 +214,7 @@ QString BillStore::Save(bool isNew, const QString& billNo, SqlQuery& masterRow, 
         QString number = billNo;
         QList<QPair<QString, QString>> keys = lineKeys;
         if (isNew) {
+            LockMonthsShared(conn_);  // before any row lock of the transaction
             number = AllocateBillNo(conn_, tables_.MasterTable, tables_.KeyField,
                                     businessDate.isValid() ? businessDate : Rt().SysDate);
         } else {
@@ -231,6 +243,9 @@ QString BillStore::Save(bool isNew, const QString& billNo, SqlQuery& masterRow, 
             masterRow.edit();
         }
         if (steps.SaveMaster) steps.SaveMaster(masterRow);
+        if (db::Field* date = masterRow.findField(billDateColumn(tables_.MasterTable)))
+            GuardMonth(conn_, isNew ? MonthWrite::New : MonthWrite::Modify, QDate(),
+                       date->asDate());
         masterRow.post();
 
         conn_.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(detailId(), keyId()),

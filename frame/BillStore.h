@@ -15,6 +15,9 @@
 //                  appended with it;
 //   modification:  the stored master row is re-read and locked by its key; a
 //                  document reviewed or month-closed meanwhile is refused;
+//   the month guard (frame/core/MonthGuard.h) takes the closing lock first and
+//   refuses a stored date or, once SaveMaster has set it, a new date in a
+//   closed month;
 //   then the stock rows of the stored and the new lines are locked, SaveMaster
 //   fills the master row (a modification first takes back the stored lines,
 //   see ForEachStoredLine), the master row is written, the stored lines are

@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include "frame/core/MonthGuard.h"
 #include "schema/SchemaColumns.h"
 #include "frame/uFunction.h"
 
@@ -72,12 +73,7 @@ bool TDMData::CheckRight(const QString& moduleId, const QString& right, bool sho
     return allowed;
 }
 
-bool TDMData::IsMonthOpen(const QDate& date) {
-    return !conn_
-                ->scalar(QStringLiteral("SELECT 1 FROM MonStat WHERE Years = ? AND Months = ?"),
-                         {date.year(), date.month()})
-                .isValid();
-}
+bool TDMData::IsMonthOpen(const QDate& date) { return !IsMonthClosed(*conn_, date); }
 
 TDMData& DMData() { return *dmDataInstance(); }
 bool HasDMData() { return dmDataInstance() != nullptr; }

@@ -6,6 +6,7 @@
 
 #include "frame/BillNumber.h"
 #include "frame/ExportStock.h"
+#include "frame/core/MonthGuard.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Dialect.h"
@@ -132,13 +133,6 @@ struct TpControlsOff {
     DataSet& lines_;
 };
 
-bool tpMonthClosed(Connection& conn, const QDate& date) {
-    return conn
-        .select(QStringLiteral("SELECT 1 FROM MonStat WHERE Years = ? AND Months = ?"),
-                {date.year(), date.month()})
-        .next();
-}
-
 }  // namespace
 
 QString TradePosting::CostKey(const QString& goodsId, const QString& storageNo) {
@@ -160,8 +154,7 @@ TradeRefusal TradePosting::Validate(DataSet& lines, bool isNew, const QString& e
 
     if (rt.StartDate.isValid() && date.isValid() && date < rt.StartDate)
         return {RefusalKind::Info, QStringLiteral("录单日期小于建帐日期,请重新输入!")};
-    if (date.isValid() && tpMonthClosed(conn_, date))
-        return {RefusalKind::Info, QStringLiteral("此月数据已经月结,请将录单日期修改正确!")};
+    if (IsMonthClosed(conn_, date)) return {RefusalKind::Info, MonthClosedNewDateMessage()};
     if (date.isValid() && rt.SysDate.isValid() && date > rt.SysDate) {
         const QString question = QStringLiteral("录单日期:") + DateText(date) +
                                  QStringLiteral("大于业务日期:") + DateText(rt.SysDate) +

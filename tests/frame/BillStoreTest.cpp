@@ -202,6 +202,49 @@ TEST_P(BillStoreTest, StoredRowReviewedOrClosedMeanwhileIsRefused) {
     EXPECT_THROW(remove(no), BillRefused);
 }
 
+// The month guard inside the save and the delete: a date of a closed month,
+// stored or new, is refused there even when the form's own checks passed
+// (the month was closed by another workstation meanwhile).
+TEST_P(BillStoreTest, DatesOfClosedMonthsAreRefusedInsideTheTransaction) {
+    const QString no = saveNew({{"G1", "S1", 10, 100}});  // dated 2026-12-10
+    conn().execute(QStringLiteral("INSERT INTO MonStat (Years, Months) VALUES (2026, 11)"));
+    const auto refusal = [](const std::function<void()>& act) {
+        try {
+            act();
+        } catch (const BillRefused& e) {
+            return e.message();
+        }
+        return QStringLiteral("accepted");
+    };
+    const QString newDate = QStringLiteral("此月数据已经月结,请将录单日期修改正确!");
+    const auto modifyTo = [&](const QDate& date) {
+        doc_date_ = date;
+        db::SqlQuery lines;
+        openLines(lines, conn(), no);
+        save(lines, false, no);
+    };
+
+    // A new document of November; the stored one moved into November.
+    doc_date_ = QDate(2026, 11, 20);
+    EXPECT_EQ(refusal([&] { saveNew({{"G1", "S1", 3, 30}}); }), newDate);
+    EXPECT_EQ(refusal([&] { modifyTo(QDate(2026, 11, 30)); }), newDate);
+    // December closed meanwhile, without its documents marked yet.
+    conn().execute(QStringLiteral("INSERT INTO MonStat (Years, Months) VALUES (2026, 12)"));
+    EXPECT_EQ(refusal([&] { modifyTo(QDate(2027, 1, 5)); }),
+              QStringLiteral("单据已经月结,不能修改!"));
+    EXPECT_EQ(refusal([&] { remove(no); }), QStringLiteral("单据已经月结,不能删除!"));
+
+    // Nothing was written: one document, its stock, its date, no number used.
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM TestBill"), 1);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM GsInOutDlt"), 1);
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT Dates FROM TestBill")).toString(),
+              QStringLiteral("2026-12-10"));
+    EXPECT_DOUBLE_EQ(stockOf(conn(), "G1", "S1")->quantity, 10);
+    conn().execute(QStringLiteral("DELETE FROM MonStat"));
+    doc_date_ = QDate(2026, 12, 10);
+    EXPECT_EQ(saveNew({{"G1", "S1", 1, 10}}), QStringLiteral("TB261214002"));
+}
+
 TEST_P(BillStoreTest, MetadataNamesReachSqlOnlyAsCheckedIdentifiers) {
     conn().execute(QStringLiteral("INSERT INTO ModuleTable (ModuleCode, TableCode, IsMaster) "
                                   "VALUES ('FrmBad', 'TestBill; DELETE FROM Goods', 1), "

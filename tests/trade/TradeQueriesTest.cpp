@@ -91,8 +91,8 @@ TEST_P(TradeQueriesTest, PaymentHistoryOfAReceipt) {
     h.DecSum = 20;
     const QString paid = saveNew(TradeKind::Receipt, h, {{"G1", "01", 10, 100, 0, 0, {}}});
     // A later payment settling part of it.
-    exec("INSERT INTO GoodsPay (FundBillNo, Dates, Supplier, AccountNo, PaySum) VALUES "
-         "('FK261215001', '2026-12-15', 'S01', 'A2', 100)");
+    exec("INSERT INTO GoodsPay (FundBillNo, Dates, Supplier, PayType, AccountNo, PaySum) VALUES "
+         "('FK261215001', '2026-12-15', 'S01', '应付款', 'A2', 100)");
     exec("INSERT INTO DetailPay (FundBillNo, BillNo, ThisPay, Settle) VALUES ('FK261215001', ?, 100, 0)", {paid});
     PaymentHistory ph = ReadPaymentHistory(conn(), TradeKind::Receipt, paid);
     EXPECT_EQ(ph.partnerName, QStringLiteral("北方钢材厂"));

@@ -1,0 +1,52 @@
+#include "frame/core/ClosingTables.h"
+
+namespace erp {
+
+namespace {
+
+ClosingTable closingEntry(const char* table, bool marks = true) {
+    return {QString::fromLatin1(table), QStringLiteral("Dates"), marks};
+}
+
+}  // namespace
+
+const QList<ClosingTable>& ClosingTables() {
+    // Purchase and sales, stock, money, wages, assets and production
+    // documents; the two order tables are cleared by undo but never marked.
+    static const QList<ClosingTable> tables = {
+        closingEntry("GoodsIn"),
+        closingEntry("GoodsInT"),
+        closingEntry("GoodsOut"),
+        closingEntry("GoodsOutT"),
+        closingEntry("GoodsOtherIn"),
+        closingEntry("GoodsOtherOut"),
+        closingEntry("GoodsCheck"),
+        closingEntry("GoodsMove"),
+        closingEntry("GoodsPay"),
+        closingEntry("GoodsGet"),
+        closingEntry("GoodsFare"),
+        closingEntry("GoodsIncome"),
+        closingEntry("GoodsBank"),
+        closingEntry("GoodsInOrder", false),
+        closingEntry("GoodsOutOrder", false),
+        closingEntry("SalaTable"),
+        closingEntry("GoodsOutcome"),
+        closingEntry("GoodsChgPrice"),
+        closingEntry("GoodsComb"),
+        closingEntry("GoodsProdIn"),
+        closingEntry("FixMat"),
+        closingEntry("GoodsMatIn"),
+        closingEntry("GoodsMatOut"),
+        closingEntry("GoodsProdTask"),
+        closingEntry("GoodsProject"),
+    };
+    return tables;
+}
+
+const ClosingTable* FindClosingTable(const QString& table) {
+    for (const ClosingTable& t : ClosingTables())
+        if (t.table.compare(table, Qt::CaseInsensitive) == 0) return &t;
+    return nullptr;
+}
+
+}  // namespace erp

@@ -1,0 +1,62 @@
+#include "frame/core/MonthGuard.h"
+
+#include "frame/BillStore.h"
+#include "platform/db/Connection.h"
+
+namespace erp {
+
+namespace {
+
+// The one key of the closing lock on PostgreSQL (a constant: the lock is the
+// account-set database's own, whatever the connection).
+const QString kMonthLockKey = QStringLiteral("erp|month-closing");
+
+void requireTransaction(db::Connection& conn) {
+    if (!conn.inTransaction())
+        throw db::DbError(db::DbError::Kind::Usage,
+                          QStringLiteral("月结检查只能在保存单据的事务中进行"));
+}
+
+}  // namespace
+
+bool IsMonthClosed(db::Connection& conn, const QDate& date) {
+    if (!date.isValid()) return false;
+    return conn
+        .scalar(QStringLiteral("SELECT 1 FROM MonStat WHERE Years = ? AND Months = ?"),
+                {date.year(), date.month()})
+        .isValid();
+}
+
+void LockMonthsShared(db::Connection& conn) {
+    requireTransaction(conn);
+    if (conn.dialect().isPostgres())
+        conn.scalar(QStringLiteral("SELECT pg_advisory_xact_lock_shared(hashtextextended(?, 0))"),
+                    {kMonthLockKey});
+}
+
+void LockMonthsExclusive(db::Connection& conn) {
+    requireTransaction(conn);
+    if (conn.dialect().isPostgres())
+        conn.scalar(QStringLiteral("SELECT pg_advisory_xact_lock(hashtextextended(?, 0))"),
+                    {kMonthLockKey});
+}
+
+QString MonthClosedNewDateMessage() {
+    return QStringLiteral("此月数据已经月结,请将录单日期修改正确!");
+}
+
+QString MonthClosedStoredMessage(MonthWrite write) {
+    return write == MonthWrite::Delete ? QStringLiteral("单据已经月结,不能删除!")
+                                       : QStringLiteral("单据已经月结,不能修改!");
+}
+
+void GuardMonth(db::Connection& conn, MonthWrite write, const QDate& storedDate,
+                const QDate& newDate) {
+    LockMonthsShared(conn);
+    if (write != MonthWrite::New && IsMonthClosed(conn, storedDate))
+        throw BillRefused(MonthClosedStoredMessage(write));
+    if (write != MonthWrite::Delete && IsMonthClosed(conn, newDate))
+        throw BillRefused(MonthClosedNewDateMessage());
+}
+
+}  // namespace erp

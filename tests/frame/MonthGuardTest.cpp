@@ -1,0 +1,151 @@
+// The month guard and the registry of the tables month closing freezes: every
+// document table of the schema is registered, and the closing lock orders a
+// document transaction and a closing one way or the other, never half.
+#include <gtest/gtest.h>
+
+#include <QSqlQuery>
+#include <atomic>
+#include <thread>
+
+#include "frame/BillStore.h"
+#include "frame/core/ClosingTables.h"
+#include "frame/core/MonthGuard.h"
+#include "schema/Schema.h"
+#include "tests/support/DbFixture.h"
+
+namespace erp {
+namespace {
+
+TEST(ClosingTablesTest, EveryDocumentTableOfTheSchemaIsRegistered) {
+    for (const schema::Table& t : schema::Schema::accountSet().tables()) {
+        if (!t.column(QStringLiteral("Dates")) || !t.column(QStringLiteral("Confirms"))) continue;
+        EXPECT_TRUE(FindClosingTable(t.name))
+            << t.name.toStdString() << " has Dates and Confirms but is not in ClosingTables()";
+    }
+    // A registered table that the schema has carries its date column and Confirms.
+    for (const ClosingTable& entry : ClosingTables()) {
+        const schema::Table* t = schema::Schema::accountSet().findTable(entry.table);
+        if (!t) continue;
+        EXPECT_TRUE(t->column(entry.dateColumn)) << entry.table.toStdString();
+        EXPECT_TRUE(t->column(QStringLiteral("Confirms"))) << entry.table.toStdString();
+    }
+    // Orders are cleared by undo, never marked by closing.
+    ASSERT_TRUE(FindClosingTable(QStringLiteral("goodsinorder")));
+    EXPECT_FALSE(FindClosingTable(QStringLiteral("GoodsInOrder"))->closingMarks);
+    EXPECT_TRUE(FindClosingTable(QStringLiteral("GoodsIn"))->closingMarks);
+}
+
+class MonthGuardTest : public test::EngineTest {
+  protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        if (IsSkipped()) return;
+        createAccountSetSchema();
+        conn().execute(QStringLiteral("INSERT INTO MonStat (Years, Months) VALUES (2026, 3)"));
+    }
+    // The refusal of GuardMonth inside a transaction of `c`, empty when allowed.
+    static QString refusal(db::Connection& c, MonthWrite write, const QDate& stored,
+                           const QDate& fresh) {
+        try {
+            c.transact([&] { GuardMonth(c, write, stored, fresh); });
+        } catch (const BillRefused& e) {
+            return e.message();
+        }
+        return {};
+    }
+};
+
+TEST_P(MonthGuardTest, StoredAndNewDatesOfClosedMonthsAreRefused) {
+    const QDate closed(2026, 3, 31), open(2026, 4, 1), none;
+    const QString newDate = QStringLiteral("此月数据已经月结,请将录单日期修改正确!");
+    const QString noModify = QStringLiteral("单据已经月结,不能修改!");
+    const QString noDelete = QStringLiteral("单据已经月结,不能删除!");
+    struct Case {
+        MonthWrite write;
+        QDate stored, fresh;
+        QString expected;
+    };
+    const Case cases[] = {
+        {MonthWrite::New, none, open, {}},
+        {MonthWrite::New, none, closed, newDate},
+        {MonthWrite::New, closed, open, {}},  // a new document has no stored date
+        {MonthWrite::New, none, none, {}},    // the lock alone
+        {MonthWrite::Modify, open, open, {}},
+        {MonthWrite::Modify, closed, open, noModify},  // moved out of a closed month
+        {MonthWrite::Modify, open, closed, newDate},   // moved into one
+        {MonthWrite::Modify, closed, none, noModify},
+        {MonthWrite::Delete, open, closed, {}},  // a delete has no new date
+        {MonthWrite::Delete, QDate(2026, 3, 1), none, noDelete},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2 %3")
+                         .arg(int(c.write))
+                         .arg(c.stored.toString(Qt::ISODate), c.fresh.toString(Qt::ISODate))
+                         .toStdString());
+        EXPECT_EQ(refusal(conn(), c.write, c.stored, c.fresh), c.expected);
+    }
+    EXPECT_TRUE(IsMonthClosed(conn(), QDate(2026, 3, 1)));
+    EXPECT_FALSE(IsMonthClosed(conn(), QDate(2027, 3, 1)));
+    EXPECT_FALSE(IsMonthClosed(conn(), QDate()));
+    // Outside a transaction the guard is a fault of the caller.
+    EXPECT_THROW(GuardMonth(conn(), MonthWrite::New, {}, open), db::DbError);
+}
+
+// The closing lock, both ways. A closing that holds the exclusive side makes a
+// document transaction wait and then refuses it; a document transaction that
+// holds the shared side makes the closing wait, so the closing sees (and
+// marks) the document.
+TEST_P(MonthGuardTest, ClosingAndDocumentSavesNeverInterleave) {
+    const QDate may(2026, 5, 20);
+    auto closing = openAnother();
+
+    // 1. The closing of May is under way when a May document is saved.
+    closing->begin();
+    LockMonthsExclusive(*closing);
+    std::atomic<bool> started{false};
+    QString refused;
+    std::thread saver([&] {
+        auto c = openAnother();
+        started = true;
+        refused = refusal(*c, MonthWrite::New, {}, may);
+    });
+    while (!started) std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // let it wait on the lock
+    closing->execute(QStringLiteral("INSERT INTO MonStat (Years, Months) VALUES (2026, 5)"));
+    closing->commit();
+    saver.join();
+    EXPECT_EQ(refused, QStringLiteral("此月数据已经月结,请将录单日期修改正确!"));
+
+    // 2. A June document is being saved when the closing of June starts.
+    auto saving = openAnother();
+    saving->begin();
+    GuardMonth(*saving, MonthWrite::New, {}, QDate(2026, 6, 3));
+    saving->execute(
+        QStringLiteral("INSERT INTO GoodsIn (BillNo, Dates) VALUES ('JH260603001', "
+                       "'2026-06-03')"));
+    std::atomic<bool> closed{false};
+    std::thread closer([&] {
+        auto c = openAnother();
+        c->transact([&] {
+            LockMonthsExclusive(*c);
+            c->execute(
+                QStringLiteral("UPDATE GoodsIn SET Confirms = 1 WHERE Dates LIKE '2026-06%'"));
+            c->execute(QStringLiteral("INSERT INTO MonStat (Years, Months) VALUES (2026, 6)"));
+        });
+        closed = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(closed);  // it waits for the document
+    saving->commit();
+    closer.join();
+    EXPECT_EQ(conn()
+                  .scalar(QStringLiteral("SELECT Confirms FROM GoodsIn WHERE BillNo = "
+                                         "'JH260603001'"))
+                  .toInt(),
+              1);
+}
+
+ERP_ON_BOTH_ENGINES(MonthGuardTest);
+
+}  // namespace
+}  // namespace erp
