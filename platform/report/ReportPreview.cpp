@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "platform/report/ReportError.h"
+#include "platform/report/ReportPrint.h"
 #include "platform/report/ReportRender.h"
 #include "platform/report/ReportXlsx.h"
 #include "platform/ui/Dialogs.h"

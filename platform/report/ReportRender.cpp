@@ -8,7 +8,6 @@
 #include <QPaintDevice>
 #include <QPdfWriter>
 #include <QPen>
-#include <QPrinter>
 
 #include "platform/report/ReportError.h"
 
@@ -137,33 +136,6 @@ void exportPdf(const PreparedReport& report, const QString& path) {
     }
     if (!p.end())
         throw ReportError(QStringLiteral("无法写入 PDF 文件“%1”。").arg(QDir::toNativeSeparators(path)));
-}
-
-void printReport(const PreparedReport& report, QPrinter& printer, int fromPage, int toPage) {
-    int first = fromPage > 0 ? fromPage : 1;
-    int last = toPage > 0 ? std::min(toPage, report.pageCount()) : report.pageCount();
-    if (first > last) return;
-    printer.setFullPage(true);
-    printer.setDocName(report.name);
-    auto layoutFor = [](const PreparedPage& page) {
-        QSizeF s = page.size;
-        bool landscape = s.width() > s.height();
-        QPageSize size(landscape ? s.transposed() : s, QPageSize::Millimeter);
-        return QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                           QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-    };
-    printer.setPageLayout(layoutFor(report.pages[first - 1]));
-    QPainter p;
-    if (!p.begin(&printer)) throw ReportError(QStringLiteral("打印机无法开始打印。"));
-    const double dpi = printer.resolution();
-    for (int i = first; i <= last; ++i) {
-        if (i > first) {
-            printer.setPageLayout(layoutFor(report.pages[i - 1]));
-            printer.newPage();
-        }
-        renderPage(p, report.pages[i - 1], dpi);
-    }
-    p.end();
 }
 
 }  // namespace erp::report

@@ -6,7 +6,6 @@
 #include "platform/report/PreparedReport.h"
 
 class QPainter;
-class QPrinter;
 
 namespace erp::report {
 
@@ -19,9 +18,5 @@ QImage pageImage(const PreparedPage& page, double dpi);
 
 // Writes every page to a PDF file. Throws ReportError when the file cannot be written.
 void exportPdf(const PreparedReport& report, const QString& path);
-
-// Prints the pages `fromPage`..`toPage` (1-based; 0 for all) on a set-up printer.
-// Throws ReportError when the printer cannot start.
-void printReport(const PreparedReport& report, QPrinter& printer, int fromPage = 0, int toPage = 0);
 
 }  // namespace erp::report

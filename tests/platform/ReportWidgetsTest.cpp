@@ -21,10 +21,11 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include "tests/platform/ReportFixture.h"
+#include "tests/platform/core/ReportFixture.h"
 #include "platform/office/SheetReader.h"
 #include "platform/report/ReportDesigner.h"
 #include "platform/report/ReportPreview.h"
+#include "platform/report/ReportPrint.h"
 #include "tests/support/ScriptedDialogs.h"
 
 namespace erp::report {
@@ -142,6 +143,22 @@ TEST(ReportPreview, MovesPagesZoomsAndSavesPdfExcelAndPrints) {
     }
     EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.lastMessage().toStdString();
     EXPECT_TRUE(dialogs.allAnswersUsed());
+}
+
+TEST(ReportPrint, PrintsAPageRangeThroughQPrinter) {
+    if (!reportHasPdfTools()) GTEST_SKIP() << "pdftotext missing";
+    ReportFixture fx(26);
+    Report report(fx.receiptTemplate());
+    fx.bindAll(report);
+    PreparedReport prepared = report.prepare();
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("printed.pdf"));
+    printReport(prepared, printer, 2, 3);
+    QStringList pages = reportPdfPages(dir.filePath("printed.pdf"));
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_TRUE(squeeze(pages[0]).contains(QStringLiteral("第2页共3页")));
 }
 
 TEST(ReportDesigner, EditsBandsAndObjectsAndSavesAFileThatReadsBackEqual) {

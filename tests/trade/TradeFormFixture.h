@@ -9,7 +9,6 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -132,7 +131,7 @@ class TradeFormTest : public test::EngineTest {
 
 // The installed default report templates of the source tree.
 inline QString tradeSourceReportDir() {
-    return QFileInfo(QStringLiteral(__FILE__)).absoluteDir().absoluteFilePath(QStringLiteral("../../report"));
+    return QStringLiteral(ERP_SOURCE_DIR "/report");
 }
 
 // A scratch program folder holding the default templates, so that

@@ -3,7 +3,7 @@
 #include <QDateTime>
 #include <QTemporaryDir>
 
-#include "tests/platform/OfficeFixture.h"
+#include "tests/platform/core/OfficeFixture.h"
 #include "platform/office/ExcelGridSheet.h"
 #include "platform/office/SheetReader.h"
 

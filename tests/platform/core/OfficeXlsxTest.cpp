@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <QTime>
 
-#include "tests/platform/OfficeFixture.h"
+#include "tests/platform/core/OfficeFixture.h"
 #include "platform/office/OfficeFile.h"
 #include "platform/office/SheetReader.h"
 #include "platform/office/XlsxWriter.h"

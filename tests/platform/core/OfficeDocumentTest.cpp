@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 
-#include "tests/platform/OfficeFixture.h"
+#include "tests/platform/core/OfficeFixture.h"
 #include "platform/office/DesktopOpen.h"
 #include "platform/office/OfficeFile.h"
 #include "platform/office/RtfWriter.h"

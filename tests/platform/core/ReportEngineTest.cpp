@@ -4,35 +4,13 @@
 
 #include <QDir>
 #include <QFile>
-#include <QPrinter>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportRender.h"
-#include "tests/platform/ReportFixture.h"
+#include "tests/platform/core/ReportFixture.h"
 
 namespace erp::report {
-
-namespace {
-
-// Text of a PDF through pdftotext (poppler-utils); pages split on form feeds.
-QStringList reportPdfPages(const QString& pdf) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) return {};
-    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QChar('\f'));
-    if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
-    return pages;
-}
-
-bool reportHasPdfTools() { return !QStandardPaths::findExecutable("pdftotext").isEmpty(); }
-
-QString squeeze(QString s) { return s.remove(QRegularExpression(QStringLiteral("\\s+"))); }
-
-}  // namespace
 
 TEST(ReportEngine, PreparesPagesWithTotalsPageNumbersAndCjkFieldsIntoPdf) {
     if (!reportHasPdfTools()) GTEST_SKIP() << "pdftotext missing";
@@ -292,22 +270,6 @@ TEST(ReportEngine, PreparedReportStreamsCompressedAndRefusesDamage) {
     hugeSize[8] = char(0x7f);
     for (const QByteArray& bad : {QByteArray(), QByteArray("ERPPREP1"), cut, flipped, hugeSize})
         EXPECT_THROW(PreparedReport::fromStream(bad), ReportError);
-}
-
-TEST(ReportEngine, PrintsThroughQPrinter) {
-    if (!reportHasPdfTools()) GTEST_SKIP() << "pdftotext missing";
-    ReportFixture fx(26);
-    Report report(fx.receiptTemplate());
-    fx.bindAll(report);
-    PreparedReport prepared = report.prepare();
-    QTemporaryDir dir;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(dir.filePath("printed.pdf"));
-    printReport(prepared, printer, 2, 3);
-    QStringList pages = reportPdfPages(dir.filePath("printed.pdf"));
-    ASSERT_EQ(pages.size(), 2);
-    EXPECT_TRUE(squeeze(pages[0]).contains(QStringLiteral("第2页共3页")));
 }
 
 }  // namespace erp::report

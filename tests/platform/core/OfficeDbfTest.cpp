@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "tests/platform/OfficeFixture.h"
+#include "tests/platform/core/OfficeFixture.h"
 #include "platform/office/DbfTable.h"
 #include "platform/office/OfficeFile.h"
 

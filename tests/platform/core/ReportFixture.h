@@ -6,10 +6,31 @@
 #include <QColor>
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 
 #include "platform/report/ReportEngine.h"
 
 namespace erp::report {
+
+// Text of a PDF through pdftotext (poppler-utils); pages split on form feeds.
+inline QStringList reportPdfPages(const QString& pdf) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) return {};
+    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QChar('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
+    return pages;
+}
+
+inline bool reportHasPdfTools() {
+    return !QStandardPaths::findExecutable("pdftotext").isEmpty();
+}
+
+inline QString squeeze(QString s) {
+    return s.remove(QRegularExpression(QStringLiteral("\\s+")));
+}
 
 class ReportFixture {
 public:
