@@ -13,6 +13,7 @@
 
 #include "frame/Abort.h"
 #include "master/EditHooks.h"
+#include "master/ListImport.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Dialect.h"
 #include "platform/ui/Dialogs.h"
@@ -206,6 +207,7 @@ TFrmClientData::TFrmClientData(QWidget* parent)
                      parent) {
     ReportFile = QStringLiteral("ClientData.rmf");
     HelpPage = QStringLiteral("khzl.htm");
+    importsFromSheet_ = true;
     auto* top = static_cast<QHBoxLayout*>(PanelTop->layout());
     top->addWidget(new QLabel(QStringLiteral("编码/名称/类别:"), PanelTop));
     EditFind = new QLineEdit(PanelTop);
@@ -303,6 +305,13 @@ void TFrmClientData::BtSortClick() {
     // Maintenance of the partner categories; the list's tree stays as it was.
     TFrmClientSort sorts(this);
     ui::ExecModal(&sorts);
+}
+
+bool TFrmClientData::ImportRulesOf(ImportRules& rules, QStringList& offered) const {
+    if (!TFrmMasterList::ImportRulesOf(rules, offered)) return false;
+    if (Rt().HasClosedMonth)
+        rules.keptOnUpdate = {QStringLiteral("FirstOwe"), QStringLiteral("SFirstOwe")};
+    return true;
 }
 
 }  // namespace erp::master

@@ -56,6 +56,9 @@ public:
     void SbtFindClick();
     void TvtempClick();
     void BtSortClick();
+    // Once a month is closed an import keeps the opening balances of existing
+    // partners, as the partner dialog does.
+    bool ImportRulesOf(ImportRules& rules, QStringList& offered) const override;
 
 protected:
     void InitForm() override;

@@ -296,6 +296,7 @@ TFrmGoodsData::TFrmGoodsData(QWidget* parent)
                      parent) {
     ReportFile = QStringLiteral("GoodsData.rmf");
     HelpPage = QStringLiteral("spzl.htm");
+    importsFromSheet_ = true;
     auto* top = PanelTop->layout();
     top->addWidget(new QLabel(QStringLiteral("商品编码/名称/简码:"), PanelTop));
     EditFind = new QLineEdit(PanelTop);
@@ -344,6 +345,10 @@ void TFrmGoodsData::SbtSortClick() {
 
 QString TFrmGoodsData::ListSql() const {
     return QStringLiteral("SELECT * FROM Goods ORDER BY Id LIMIT 1000");
+}
+
+int TFrmGoodsData::PrintRowLimit() const {
+    return ListStatement().contains(QStringLiteral(" LIMIT "), Qt::CaseInsensitive) ? 1000 : 0;
 }
 
 void TFrmGoodsData::InitForm() {

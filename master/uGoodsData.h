@@ -65,6 +65,8 @@ public:
     QPushButton* SbtSort = nullptr;  // "选择类别"
 
     bool CanDelete() override;
+    // The list reads its first 1000 goods; so does its print while it does.
+    int PrintRowLimit() const override;
     // "查找(&F)": the condition builder over the list's table.
     void BtFindClick() override;
     void SbtFindClick();

@@ -34,12 +34,9 @@
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/ui/Dialogs.h"
-#include "master/uClientData.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
-#include "master/uGoodsData.h"
 #include "frame/uMDIBase.h"
-#include "master/uMasterLists.h"
 #include "frame/uSetInterface.h"
 #include "zdlib/uZdExcelExport.h"
 
@@ -88,31 +85,6 @@ void baseDataOpenQuery(db::SqlQuery& query, const QString& sql, const QVariantLi
     for (int i = 0; i < marks && i < params.size(); ++i)
         query.setParam(QStringLiteral("p%1").arg(i + 1), params[i]);
     query.open();
-}
-
-// The tables a list imports into by code, with what their edit dialogs ask of
-// a row and the fields they offer.
-bool baseDataImportRules(const QString& table, ImportRules* rules, QStringList* offered = nullptr) {
-    MasterEditConfig config;
-    if (table.compare(QStringLiteral("Goods"), Qt::CaseInsensitive) == 0) {
-        config = GoodsEditConfig();
-    } else if (table.compare(QStringLiteral("Client"), Qt::CaseInsensitive) == 0) {
-        config = ClientEditConfig();
-        // Once a month is closed the opening balances of a partner stay as
-        // they are, as in the partner dialog.
-        if (Rt().HasClosedMonth)
-            rules->keptOnUpdate = {QStringLiteral("FirstOwe"), QStringLiteral("SFirstOwe")};
-    } else if (table.compare(QStringLiteral("Operationer"), Qt::CaseInsensitive) == 0) {
-        config = OperationerEditConfig();
-    } else {
-        return false;
-    }
-    rules->table = config.table;
-    rules->codeMaxBytes = config.codeMaxBytes;
-    rules->required = config.required;
-    if (offered)
-        for (const MasterField& f : config.fields) *offered << f.field;
-    return true;
 }
 
 }  // namespace
@@ -277,7 +249,8 @@ void TMDIBaseData::InitForm() {
     if (!mt.next()) return;  // a module without its table row stops here
     TableCode = mt.value(0).toString().trimmed();
     ImportRules rules;
-    Excel2->setVisible(baseDataImportRules(TableCode, &rules));
+    QStringList offered;
+    Excel2->setVisible(ImportRulesOf(rules, offered));
     QSqlQuery key = conn.select(QStringLiteral("SELECT ColumnsCode FROM TableStructure WHERE "
                                                "TableCode = ? AND IsKey = 1"),
                                 {TableCode});
@@ -343,6 +316,10 @@ void TMDIBaseData::BtEditClick() {
 }
 
 void TMDIBaseData::BtExitClick() { closeForm(); }
+
+bool TMDIBaseData::ImportRulesOf(ImportRules&, QStringList&) const { return false; }
+
+int TMDIBaseData::PrintRowLimit() const { return 0; }
 
 bool TMDIBaseData::CanDelete() {
     if (!RefKind || !ADOqData->active() || ADOqData->isEmpty()) return true;
@@ -489,9 +466,7 @@ QString TMDIBaseData::PrintSql() const {
                                                           d.identifier(TableCode));
     if (!PrintWhere.isEmpty()) sql += QStringLiteral(" WHERE ") + PrintWhere;
     sql += QStringLiteral(" ORDER BY Id");
-    if (TableCode.compare(QStringLiteral("Goods"), Qt::CaseInsensitive) == 0 &&
-        listSql_.contains(QStringLiteral(" LIMIT "), Qt::CaseInsensitive))
-        sql += d.limit(1000);
+    if (const int limit = PrintRowLimit(); limit > 0) sql += d.limit(limit);
     return sql;
 }
 
@@ -542,7 +517,7 @@ bool TMDIBaseData::RunConditionFind() {
 void TMDIBaseData::Excel2Click() {
     ImportRules rules;
     QStringList offered;
-    if (!baseDataImportRules(TableCode, &rules, &offered)) return;
+    if (!ImportRulesOf(rules, offered)) return;
     RequireRight(QStringLiteral("Radd"));
 
     QFileDialog picker(this, QStringLiteral("从Excel导入"), QString(),

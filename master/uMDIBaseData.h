@@ -40,6 +40,7 @@ struct ReportTemplate;
 
 namespace erp::master {
 
+struct ImportRules;
 struct ListPrintColumn;
 
 class TMDIBaseData : public TFrmBaseD {
@@ -88,6 +89,12 @@ public:
     // Virtual steps.
     virtual bool CanDelete();
     virtual void BeforeDelete(db::Connection& conn);
+    // What "从Excel导入" asks of a row of the list's table and the fields the
+    // list's edit dialog offers; false (the default) when the list imports
+    // nothing, which hides the item.
+    virtual bool ImportRulesOf(ImportRules& rules, QStringList& offered) const;
+    // The most rows the print query reads; 0 (the default) for all.
+    virtual int PrintRowLimit() const;
 
     // Handlers; a subclass's handler calls the base one first (the rights
     // check; a refusal ends the action with SilentAbort).
@@ -151,6 +158,8 @@ protected:
     // Checks a right of this module; a refusal shows its message and aborts.
     void RequireRight(const QString& right);
     void BuildGridColumns();
+    // The statement the list was last read with.
+    const QString& ListStatement() const { return listSql_; }
 
 private:
     std::unique_ptr<db::SqlQuery> query_;

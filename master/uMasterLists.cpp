@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 
+#include "master/ListImport.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Dialogs.h"
@@ -144,6 +145,15 @@ void TFrmMasterList::BtEditClick() {
     openEdit(2);
 }
 
+bool TFrmMasterList::ImportRulesOf(ImportRules& rules, QStringList& offered) const {
+    if (!importsFromSheet_) return false;
+    rules.table = editConfig_.table;
+    rules.codeMaxBytes = editConfig_.codeMaxBytes;
+    rules.required = editConfig_.required;
+    for (const MasterField& f : editConfig_.fields) offered << f.field;
+    return true;
+}
+
 TFrmStorageData::TFrmStorageData(QWidget* parent)
     : TFrmMasterList(QStringLiteral("frmStorageData"), QStringLiteral("Storage"),
                      StorageEditConfig(), parent) {
@@ -162,6 +172,7 @@ TFrmOperationerData::TFrmOperationerData(QWidget* parent)
                      OperationerEditConfig(), parent) {
     ReportFile = QStringLiteral("OperationerData.rmf");
     HelpPage = QStringLiteral("ygzl.htm");
+    importsFromSheet_ = true;
 }
 
 TFrmMoneySortData::TFrmMoneySortData(QWidget* parent)

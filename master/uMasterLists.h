@@ -20,6 +20,8 @@ public:
 
     void BtAddClick() override;
     void BtEditClick() override;
+    // A list that imports from a sheet asks of a row what its edit dialog asks.
+    bool ImportRulesOf(ImportRules& rules, QStringList& offered) const override;
     // The dialog of the last add or modify (tests look at it while it is shown).
     std::function<void(TFrmMasterEdit&)> OnEditDialog;
 
@@ -32,6 +34,7 @@ protected:
 
     QString table_;
     MasterEditConfig editConfig_;
+    bool importsFromSheet_ = false;  // "从Excel导入" offered (goods, partners, staff)
 };
 
 class TFrmStorageData : public TFrmMasterList {
