@@ -45,9 +45,6 @@ QString billDateColumn(const QString& table) {
 
 }  // namespace
 
-BillRefused::BillRefused(const QString& message)
-    : std::runtime_error(message.toStdString()), message_(message) {}
-
 BillTables ReadBillTables(Connection& conn, const QString& moduleCode) {
     BillTables t;
     QSqlQuery q = conn.select(

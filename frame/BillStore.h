@@ -38,6 +38,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include "platform/Refusal.h"
+
 namespace erp::db {
 class Connection;
 class DataSet;
@@ -59,16 +61,9 @@ struct BillTables {
 // module has no master table, no detail table or no key column.
 BillTables ReadBillTables(db::Connection& conn, const QString& moduleCode);
 
-// A save or delete that the rules refuse: message() is the text for the user
-// ("单据已经审核,不能修改!" ...). Nothing was written.
-class BillRefused : public std::runtime_error {
-  public:
-    explicit BillRefused(const QString& message);
-    const QString& message() const { return message_; }
-
-  private:
-    QString message_;
-};
+// A save or delete that the rules refuse ("单据已经审核,不能修改!" ...); nothing
+// was written.
+using BillRefused = Refusal;
 
 // What the save and delete need of the document's form.
 struct BillSteps {

@@ -1,6 +1,6 @@
 #include "frame/core/MonthGuard.h"
 
-#include "frame/BillStore.h"
+#include "platform/Refusal.h"
 #include "platform/db/Connection.h"
 
 namespace erp {
@@ -54,9 +54,9 @@ void GuardMonth(db::Connection& conn, MonthWrite write, const QDate& storedDate,
                 const QDate& newDate) {
     LockMonthsShared(conn);
     if (write != MonthWrite::New && IsMonthClosed(conn, storedDate))
-        throw BillRefused(MonthClosedStoredMessage(write));
+        throw Refusal(MonthClosedStoredMessage(write));
     if (write != MonthWrite::Delete && IsMonthClosed(conn, newDate))
-        throw BillRefused(MonthClosedNewDateMessage());
+        throw Refusal(MonthClosedNewDateMessage());
 }
 
 }  // namespace erp

@@ -22,7 +22,7 @@
 // BillStore (frame/BillStore.h) are guarded there; any other document
 // transaction (money vouchers, red reversals, ...) calls GuardMonth itself.
 //
-// A refusal raises BillRefused (frame/BillStore.h) with the message the user
+// A refusal raises Refusal (platform/Refusal.h) with the message the user
 // sees, and the caller's transaction rolls back:
 //   a new date in a closed month:     "此月数据已经月结,请将录单日期修改正确!"
 //   a stored one, modification:       "单据已经月结,不能修改!"
@@ -58,7 +58,7 @@ enum class MonthWrite {
 };
 
 // Inside the caller's transaction (DbError otherwise): takes the shared side
-// of the closing lock, then refuses (BillRefused) a stored date or a new date
+// of the closing lock, then refuses (Refusal) a stored date or a new date
 // in a closed month. An invalid date is not checked, so a transaction may call
 // it once at its start with what it knows and again when the new date is set.
 void GuardMonth(db::Connection& conn, MonthWrite write, const QDate& storedDate,
