@@ -14,6 +14,24 @@ using db::DbError;
 BillNumberError::BillNumberError(const QString& message)
     : std::runtime_error(message.toStdString()), message_(message) {}
 
+QString BillKindName(Connection& conn, const QString& table) {
+    // The window's caption names the kind ("采购入仓单"); a kind that no window
+    // saves (a payment) is named by its row of BillType.
+    QString name =
+        conn.scalar(QStringLiteral("SELECT m.ModuleName FROM SystemModule m JOIN ModuleTable t "
+                                   "ON t.ModuleCode = m.ModuleCode WHERE t.TableCode = ? AND "
+                                   "t.IsMaster = 1 ORDER BY m.ModuleCode"),
+                    {table})
+            .toString()
+            .trimmed();
+    if (name.isEmpty())
+        name =
+            conn.scalar(QStringLiteral("SELECT BillName FROM BillType WHERE BillCode = ?"), {table})
+                .toString()
+                .trimmed();
+    return name.isEmpty() ? table : name;
+}
+
 QString BillPrefix(Connection& conn, const QString& masterTable) {
     QSqlQuery q = conn.select(
         QStringLiteral("SELECT BillType FROM BillType WHERE BillCode = ? ORDER BY BillType"),
@@ -24,10 +42,10 @@ QString BillPrefix(Connection& conn, const QString& masterTable) {
     q.finish();
     if (!found)
         throw BillNumberError(
-            QStringLiteral("单据类型“%1”没有编号前缀，不能保存！").arg(masterTable));
+            QStringLiteral("%1没有编号前缀,不能保存!").arg(BillKindName(conn, masterTable)));
     if (prefix.size() != 2)
-        throw BillNumberError(QStringLiteral("单据类型“%1”的编号前缀“%2”不是两个字符，不能保存！")
-                                  .arg(masterTable, prefix));
+        throw BillNumberError(QStringLiteral("%1的编号前缀“%2”不是两个字符,不能保存!")
+                                  .arg(BillKindName(conn, masterTable), prefix));
     return prefix;
 }
 
@@ -66,8 +84,9 @@ QString NextBillNo(Connection& conn, const QString& table, const QString& column
     if (!highest.isNull() && !highest.toString().isEmpty())
         sequence = highest.toString().right(3).toInt();
     if (sequence >= 999)
-        throw BillNumberError(QStringLiteral("%1 在 %2 的单据编号已用到999，当日不能再保存新单据！")
-                                  .arg(table, businessDate.toString(QStringLiteral("yyyy-MM-dd"))));
+        throw BillNumberError(QStringLiteral("%1在%2的单据编号已用到999,当日不能再保存新单据!")
+                                  .arg(BillKindName(conn, table),
+                                       businessDate.toString(QStringLiteral("yyyy-MM-dd"))));
     return day + QStringLiteral("%1").arg(sequence + 1, 3, 10, QLatin1Char('0'));
 }
 

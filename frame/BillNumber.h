@@ -31,6 +31,11 @@ class BillNumberError : public std::runtime_error {
     QString message_;
 };
 
+// The name of the document kind whose master table is `table`, as the
+// refusals name it: the caption of its window ("采购入仓单"), else its name
+// in BillType, else the table.
+QString BillKindName(db::Connection& conn, const QString& table);
+
 // The prefix of the document kind: `BillType` of the `BillType` row whose
 // `BillCode` equals masterTable exactly. No such row (or a prefix that is not
 // two characters) raises BillNumberError.

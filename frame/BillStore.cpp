@@ -208,6 +208,7 @@ QString BillStore::Save(bool isNew, const QString& billNo, SqlQuery& masterRow, 
                                   lines.fieldByName(QStringLiteral("StorageNo")).asString());
 
     return conn_.transact([&] {
+        if (stock_) stock_->BeginDocument();
         QString number = billNo;
         QList<QPair<QString, QString>> keys = lineKeys;
         if (isNew) {
@@ -258,6 +259,7 @@ QString BillStore::Save(bool isNew, const QString& billNo, SqlQuery& masterRow, 
             }
         }
         if (steps.AfterSaveLines) steps.AfterSaveLines();
+        checkStock();
         return number;
     });
 }
@@ -265,6 +267,7 @@ QString BillStore::Save(bool isNew, const QString& billNo, SqlQuery& masterRow, 
 void BillStore::Delete(const QString& billNo, const BillSteps& steps) {
     if (billNo.isEmpty()) throw BillRefused(QStringLiteral("单据不存在!"));
     conn_.transact([&] {
+        if (stock_) stock_->BeginDocument();
         CheckStoredBill(billNo, Action::Delete);
         lockStock(storedStockKeys(billNo));
         if (steps.BeforeDeleteBill) steps.BeforeDeleteBill();
@@ -273,7 +276,13 @@ void BillStore::Delete(const QString& billNo, const BillSteps& steps) {
                       {billNo});
         conn_.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(masterId(), keyId()),
                       {billNo});
+        checkStock();
     });
+}
+
+void BillStore::checkStock() {
+    // A refusal rolls the transaction back: nothing is written.
+    if (stock_) stock_->CheckNoStockBelowZero();
 }
 
 }  // namespace erp

@@ -22,11 +22,15 @@
 //   fills the master row (a modification first takes back the stored lines,
 //   see ForEachStoredLine), the master row is written, the stored lines are
 //   deleted, and each line gets the number, PostLine, and its own INSERT;
-//   AfterSaveLines; commit.
+//   AfterSaveLines; the stock check; commit.
 // Delete (one transaction, rerun likewise): the stored master row re-read and
 // locked, the refusals as above; the stock rows of the stored lines locked;
 // BeforeDeleteBill; ReverseLine for each line as stored (reloaded inside the
-// transaction, in ItemIndex order); the lines and the master row deleted.
+// transaction, in ItemIndex order); the lines and the master row deleted; the
+// stock check.
+// The stock check (with the posting component, for every kind of document):
+// with IfExcess off, a save or delete whose movements leave a stock row below
+// 0 is refused (BillRefused, naming the goods and the shortage).
 
 #include <QDate>
 #include <QHash>
@@ -102,8 +106,8 @@ class BillStore {
     // the run-time SysDate when invalid), else the stored document `billNo`.
     // `masterRow` is the form's ADOqBill (reopened here on the key); `lines`
     // the form's lines, walked from the first. Returns the number. Runs its
-    // own transaction; raises BillRefused, BillNumberError, PostingError or
-    // DbError, and then nothing is written.
+    // own transaction; raises BillRefused, BillNumberError,
+    // PostingError or DbError, and then nothing is written.
     QString Save(bool isNew, const QString& billNo, db::SqlQuery& masterRow, db::DataSet& lines,
                  const BillSteps& steps, const QDate& businessDate = QDate());
 
@@ -130,6 +134,8 @@ class BillStore {
     QString keyId() const;
     QList<QPair<QString, QString>> storedStockKeys(const QString& billNo);
     void lockStock(QList<QPair<QString, QString>> keys);
+    // The stock check of the posting component (BillRefused when it refuses).
+    void checkStock();
     const QStringList& detailColumns();
 
     db::Connection& conn_;

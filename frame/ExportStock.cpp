@@ -5,9 +5,12 @@
 #include <QVariant>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
-#include "platform/db/Connection.h"
+#include "frame/core/StockShortage.h"
+#include "platform/Refusal.h"
 #include "frame/uFunction.h"
+#include "platform/db/Connection.h"
 
 namespace erp {
 
@@ -56,8 +59,7 @@ QSqlQuery& TVQExportStock::read(const QString& sql, const QVariantList& params) 
         it = reads_.insert(sql, q);
     }
     QSqlQuery& q = it.value();
-    for (int i = 0; i < params.size(); ++i) q.bindValue(i, Connection::toSqlValue(params.at(i)));
-    if (!q.exec()) c.raise(q, sql);
+    c.runPrepared(q, sql, params);
     return q;
 }
 
@@ -114,6 +116,7 @@ double TVQExportStock::referencePrice(const QString& goodsId) {
 double TVQExportStock::PostAtCost(int type, const QString& goodsId, const QString& storageNo,
                                   double quantity, double /*amount*/) {
     if (type != kIn && type != kOut) return 0;
+    moved(goodsId, storageNo, type == kIn ? quantity : -quantity);
     StockRow row = readStockRow(goodsId, storageNo, true);
     if (!row.found) {
         const double p = referencePrice(goodsId);
@@ -147,6 +150,7 @@ double TVQExportStock::PostAtCost(int type, const QString& goodsId, const QStrin
 void TVQExportStock::PostAtAmount(int type, const QString& goodsId, const QString& storageNo,
                                   double quantity, double amount, AtZeroStock rule) {
     if (type != kIn && type != kOut) return;
+    moved(goodsId, storageNo, type == kIn ? quantity : -quantity);
     const auto unitPrice = [&] {
         if (quantity == 0)
             throw PostingError(QStringLiteral("数量为0，不能计算成本单价：%1").arg(goodsId));
@@ -242,6 +246,60 @@ void TVQExportStock::AdjustAccountBalance(int type, const QString& accountNo, do
 double TVQExportStock::CurrentCostPrice(const QString& goodsId, const QString& storageNo) {
     const StockRow row = readStockRow(goodsId, storageNo, false);
     return row.found ? row.costPrice : referencePrice(goodsId);
+}
+
+TVQExportStock::Stock TVQExportStock::ReadStock(const QString& goodsId, const QString& storageNo) {
+    const StockRow row = readStockRow(goodsId, storageNo, false);
+    return {row.found, row.quantity, row.costSum, row.costPrice};
+}
+
+void TVQExportStock::CreateStockRow(const QString& goodsId, const QString& storageNo,
+                                    double costPrice) {
+    insertStockRow(goodsId, storageNo, 0, 0, costPrice);
+}
+
+void TVQExportStock::SetLastInPrice(const QString& goodsId, const QString& storageNo,
+                                    double price) {
+    conn().execute(
+        QStringLiteral("UPDATE %1 SET LastInPrice = ? WHERE GoodsId = ? AND StorageNo = ?")
+            .arg(table()),
+        {price, goodsId, storageNo});
+}
+
+void TVQExportStock::TakeFromOnOrder(const QString& column, const QString& goodsId,
+                                     const QString& storageNo, double taken) {
+    const QString c = conn().dialect().identifier(column);
+    conn().execute(QStringLiteral("UPDATE %1 SET %2 = COALESCE(%2, 0) - ? "
+                                  "WHERE GoodsId = ? AND StorageNo = ?")
+                       .arg(table(), c),
+                   {taken, goodsId, storageNo});
+}
+
+void TVQExportStock::moved(const QString& goodsId, const QString& storageNo, double change) {
+    const QPair<QString, QString> key(goodsId, storageNo);
+    auto it = moved_.find(key);
+    if (it == moved_.end()) {
+        movedOrder_ << key;
+        moved_.insert(key, change);
+    } else {
+        it.value() += change;
+    }
+}
+
+void TVQExportStock::BeginDocument() {
+    moved_.clear();
+    movedOrder_.clear();
+}
+
+void TVQExportStock::CheckNoStockBelowZero() {
+    if (Rt().IfExcess) return;
+    for (const auto& key : std::as_const(movedOrder_)) {
+        const double change = stockQuantityClean(moved_.value(key));
+        if (change >= 0) continue;  // what the document brought in never refuses it
+        const double now = readStockRow(key.first, key.second, false).quantity;
+        if (const auto text = StockShortage(key.first, now - change, change))
+            throw Refusal(*text);
+    }
 }
 
 void TVQExportStock::LockStockRows(QList<QPair<QString, QString>> goodsAndStorages) {

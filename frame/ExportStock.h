@@ -106,6 +106,36 @@ class TVQExportStock {
     // The unit cost a movement out of that storage is valued at.
     double CurrentCostPrice(const QString& goodsId, const QString& storageNo);
 
+    // ---- the stock rows as the documents see them (every read and write of
+    // the stock table by a document goes through here)
+    struct Stock {
+        bool found = false;
+        double quantity = 0;
+        double costSum = 0;
+        double costPrice = 0;
+    };
+    // The stock row of a goods in a storage, as it stands (not locked).
+    Stock ReadStock(const QString& goodsId, const QString& storageNo);
+    // Creates the empty stock row of a goods in a storage at a cost price
+    // entered by the user; a row that exists (another workstation's) is kept.
+    void CreateStockRow(const QString& goodsId, const QString& storageNo, double costPrice);
+    // The last purchase price kept on the stock row (no row: nothing).
+    void SetLastInPrice(const QString& goodsId, const QString& storageNo, double price);
+    // The quantity on order kept on the stock row (`column` "OrdInQty" or
+    // "OrdOutQty") goes down by `taken` (up when it is negative).
+    void TakeFromOnOrder(const QString& column, const QString& goodsId, const QString& storageNo,
+                         double taken);
+
+    // ---- the stock check of a document's transaction
+    // Starts a document's save or delete: forgets what earlier ones moved.
+    void BeginDocument();
+    // With the stock check on (IfExcess off), refuses (Refusal, with the
+    // shortage text of the goods) when what this document moved since
+    // BeginDocument has taken a stock row below 0. The document's rows are
+    // locked by then, so documents saved at the same time on several
+    // workstations cannot together take more than the stock holds.
+    void CheckNoStockBelowZero();
+
     // Locks the stock rows of these goods and storages that exist, in the
     // fixed order goods then storage, so that documents posting the same goods
     // in a different line order wait for each other instead of deadlocking.
@@ -133,7 +163,13 @@ class TVQExportStock {
     void updateStockRow(qint64 id, double quantity, double costSum, double costPrice);
     double referencePrice(const QString& goodsId);
 
+    void moved(const QString& goodsId, const QString& storageNo, double change);
+
     db::Connection* connection_ = nullptr;
+    // What the current document moved on each (goods, storage), in order of
+    // first movement.
+    QList<QPair<QString, QString>> movedOrder_;
+    QHash<QPair<QString, QString>, double> moved_;
     QString tableName_ = QStringLiteral("GoodsStock");
     QHash<QString, QSqlQuery> reads_;
 };

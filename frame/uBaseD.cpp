@@ -48,8 +48,10 @@ void TFrmBaseD::FormKeyDown(QKeyEvent* event) {
 
 void TFrmBaseD::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    // A window restored from the minimized state is not shown anew.
-    if (event->spontaneous()) return;
+    // A work window that is maximized, restored or un-minimized is shown
+    // again by its frame: it keeps what it holds.
+    if (setUp_) return;
+    setUp_ = true;
     runAction([this] { InitForm(); });
 }
 
@@ -74,11 +76,17 @@ void TFrmBaseD::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    setUp_ = false;
     if (isMdiChild()) {
         event->accept();
         return;
     }
     QDialog::closeEvent(event);
+}
+
+void TFrmBaseD::done(int result) {
+    setUp_ = false;  // a dialog shown again is set up again
+    QDialog::done(result);
 }
 
 void ShowActionError(const QString& text, QWidget* parent) {

@@ -1,10 +1,11 @@
 #pragma once
 
 // TFrmBaseD: the base of the application's forms, work windows and dialogs
-// alike. It runs the virtual set-up step InitForm whenever the form is shown,
-// closes the form on Esc, and routes every close through FormClose so that a
-// form may refuse it. A form shown inside the main window's MDI area is a work
-// window; closing it closes its frame.
+// alike. It runs the virtual set-up step InitForm when the form is shown
+// (once per opening: maximizing, restoring or un-minimizing a work window
+// shows it again without setting it up again), closes the form on Esc, and routes every close
+// through FormClose so that a form may refuse it. A form shown inside the main window's MDI area is
+// a work window; closing it closes its frame.
 
 #include <QDialog>
 #include <functional>
@@ -35,17 +36,21 @@ public:
     void runAction(const std::function<void()>& action);
 
 protected:
-    // The set-up step, run each time the form is shown. Overrides call the
-    // inherited one first.
-    virtual void InitForm() {}
-    // Key handling of the form: Esc closes it.
-    virtual void FormKeyDown(QKeyEvent* event);
-    // Whether the form may close now (questions, log rows). The base allows.
-    virtual bool FormClose() { return true; }
+  // The set-up step, run when the form is first shown after it was created
+  // or closed. Overrides call the inherited one first.
+  virtual void InitForm() {}
+  // Key handling of the form: Esc closes it.
+  virtual void FormKeyDown(QKeyEvent* event);
+  // Whether the form may close now (questions, log rows). The base allows.
+  virtual bool FormClose() { return true; }
 
-    void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void done(int result) override;
+
+private:
+  bool setUp_ = false;  // InitForm ran since the form was last opened
 };
 
 // Reports an unexpected error of a user action in the standard error box.

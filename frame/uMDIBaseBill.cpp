@@ -6,20 +6,21 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "frame/Abort.h"
 #include "frame/BillNumber.h"
-#include "zdlib/DBGrid.h"
-#include "zdlib/DBGridEh.h"
 #include "frame/ExportStock.h"
+#include "frame/uDMData.h"
+#include "frame/uFunction.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Dialogs.h"
-#include "frame/uDMData.h"
-#include "frame/uFunction.h"
+#include "zdlib/DBGrid.h"
+#include "zdlib/DBGridEh.h"
 
 namespace erp {
 
@@ -178,8 +179,6 @@ void TMDIBaseBill::buildBillForm() {
 
 void TMDIBaseBill::InitForm() {
     TMDIBase::InitForm();
-    if (initialised_) return;  // shown again after being hidden
-    initialised_ = true;
     db::Connection& conn = DMData().ADOConnection1();
     ExportStock = new TVQExportStock(&conn, QStringLiteral("GoodsStock"));
 
@@ -203,14 +202,29 @@ void TMDIBaseBill::InitForm() {
     ADOqPrintDlt->setConnection(&conn);
     AdoqBillDlt->setMasterSource(DSBillMast.get());
     AdoqBillDlt->setMasterFields(KeyField);
+    browse_ = std::make_unique<BillBrowseOrder>(
+        conn, KeyField,
+        conn.columnNames(MasterTable).contains(QStringLiteral("Operator"), Qt::CaseInsensitive)
+            ? QStringLiteral("Operator")
+            : QString());
+    {
+        // The form's selection of its documents becomes the browse range.
+        QString range = AdoqBillMast->sql();
+        QList<std::pair<QString, QVariant>> params;
+        for (const QString& name : AdoqBillMast->paramNames())
+            params.append({name, AdoqBillMast->param(name)});
+        if (range.trimmed().isEmpty())
+            range = QStringLiteral("SELECT * FROM %1 ORDER BY %2")
+                        .arg(conn.dialect().identifier(MasterTable),
+                             conn.dialect().identifier(KeyField));
+        SetBrowseRange(range, params);
+    }
 
     buildGridColumns();
     InitLineEntry();
     setHeaderEnabled(false);
     LineGrid->SetReadOnly(true);
     BtPrint->setEnabled(false);
-    if (!AdoqBillMast->sql().isEmpty()) AdoqBillMast->open();
-    openLines();
     DBSumList1->SetActive(false);
     DBSumList1->SetActive(true);
     PanelBar->setEnabled(false);
@@ -232,10 +246,23 @@ void TMDIBaseBill::openLines() {
     AdoqBillDlt->first();
 }
 
-void TMDIBaseBill::reopenMaster() {
+void TMDIBaseBill::SetBrowseRange(const QString& selectSql,
+                                  const QList<std::pair<QString, QVariant>>& params) {
+    browse_->setRange(selectSql, params);
     AdoqBillDlt->close();
     AdoqBillMast->close();
-    if (!AdoqBillMast->sql().isEmpty()) AdoqBillMast->open();
+    AdoqBillMast->setSql(QStringLiteral("SELECT * FROM %1 WHERE b.%2 = :BrowseNumber")
+                             .arg(browse_->rangeSubquery(), KeyField));
+    for (const auto& [name, value] : params)
+        if (AdoqBillMast->paramNames().contains(name, Qt::CaseInsensitive))
+            AdoqBillMast->setParam(name, value);
+}
+
+void TMDIBaseBill::loadShown(const QString& number) {
+    AdoqBillDlt->close();
+    AdoqBillMast->close();
+    AdoqBillMast->setParam(QStringLiteral("BrowseNumber"), number);
+    AdoqBillMast->open();
 }
 
 void TMDIBaseBill::RefreshTotals() {
@@ -295,13 +322,15 @@ void TMDIBaseBill::CancelEdit() {
     TMDIBase::CancelEdit();
     AdoqBillDlt->close();
     AdoqBillMast->close();
-    if (!AdoqBillMast->sql().isEmpty()) AdoqBillMast->open();
-    AdoqBillDlt->close();
+    browse_->reset();  // the cursor goes back before the first document
     EditNo->clear();
     RefreshTotals();
+    ClearStockLabel();
 }
 
-BillSteps TMDIBaseBill::steps() {
+BillSteps TMDIBaseBill::SaveSteps(bool isNew, const QString& billNo) {
+    (void)isNew;
+    (void)billNo;
     BillSteps s;
     s.SaveMaster = [this](SqlQuery&) { SaveMaster(); };
     s.PostLine = [this](DataSet& line) { PostLine(line); };
@@ -323,14 +352,15 @@ void TMDIBaseBill::BtAddClick() {
         if (EditState != Browse) return;
     }
     TMDIBase::BtAddClick();
-    reopenMaster();
-    if (AdoqBillMast->active()) {
+    if (!AdoqBillMast->active()) loadShown(QString());
+    {
         AdoqBillMast->append();
         AdoqBillMast->fieldByName(KeyField).setValue(kNewBillNo);
         AdoqBillMast->post();  // into the cache only: the master query is never written
     }
     openLines();
     RefreshTotals();
+    ClearStockLabel();
     EditNo->setText(kNewBillNo);
 }
 
@@ -369,11 +399,11 @@ void TMDIBaseBill::BtSaveClick() {
     if (!isNew) CurrentBillNo = EditNo->text();
     QString number;
     try {
-        BillSteps s = steps();
+        BillSteps s = SaveSteps(isNew, isNew ? QString() : EditNo->text());
         // CurrentBillNo is the number from the moment it is taken.
-        s.SaveMaster = [this](SqlQuery& row) {
+        s.SaveMaster = [this, saveMaster = s.SaveMaster](SqlQuery& row) {
             CurrentBillNo = row.fieldByName(KeyField).asString();
-            SaveMaster();
+            if (saveMaster) saveMaster(row);
         };
         AdoqBillDlt->disableControls();
         try {
@@ -400,9 +430,19 @@ void TMDIBaseBill::BtSaveClick() {
 
 void TMDIBaseBill::AfterSaveCommitted(const QString& number) {
     CurrentBillNo = number;
-    reopenMaster();
-    if (AdoqBillMast->active())
-        AdoqBillMast->locate(KeyField, number, db::LocateOptions{false, true});
+    ClearStockLabel();  // the save moved the stock
+    // The saved document is read back and takes its place in the browse
+    // order; nothing else is read.
+    loadShown(number);
+    if (!AdoqBillMast->isEmpty()) {
+        QVariantList order;
+        for (const QString& column : browse_->orderColumns()) {
+            db::Field* f = AdoqBillMast->findField(column);
+            order << (f ? f->value() : QVariant());
+        }
+        db::Field* op = AdoqBillMast->findField(QStringLiteral("Operator"));
+        browse_->placeSaved(number, order, op ? op->asString() : QString());
+    }
     openLines();
     EditNo->setText(number);
     BtSave->setEnabled(false);
@@ -442,7 +482,7 @@ void TMDIBaseBill::BtDeleteClick() {
         return;
     }
     try {
-        store_->Delete(no, steps());
+        store_->Delete(no, SaveSteps(false, no));
     } catch (const SilentAbort&) {
         return;
     } catch (const BillRefused& e) {
@@ -453,6 +493,7 @@ void TMDIBaseBill::BtDeleteClick() {
         ShowInfo(QStringLiteral("删除失败！"), this);
         return;
     }
+    browse_->removed(no);
     BtClose->click();
 }
 

@@ -28,6 +28,7 @@
 #include <memory>
 
 #include "frame/BillStore.h"
+#include "frame/core/BillBrowseOrder.h"
 #include "frame/uMDIBase.h"
 
 class QFrame;
@@ -95,6 +96,11 @@ class TMDIBaseBill : public TMDIBase {
     virtual void SetColumnsReadOnly();
     // Inside the save transaction after every line was written.
     virtual void AfterSaveLines() {}
+    // The steps the save (`isNew`: add state) and the delete of `billNo` run
+    // inside their transactions. The base's run the virtual steps above; a
+    // form whose posting is a headless component hands over that
+    // component's steps, so that the window and the headless path are one.
+    virtual BillSteps SaveSteps(bool isNew, const QString& billNo);
 
     // ---- steps of TMDIBase
     void EnterBrowseState() override;
@@ -128,6 +134,14 @@ class TMDIBaseBill : public TMDIBase {
     void ReverseStoredLines();
     // The headless store of this window (after InitForm).
     BillStore* Store() const { return store_.get(); }
+    // The documents "前单" and "后单" move through (after InitForm).
+    BillBrowseOrder* BrowseOrder() const { return browse_.get(); }
+    // The range the window browses: a SELECT of the master table with
+    // ":Name" parameters ending in its ORDER BY. The set-up takes the form's
+    // AdoqBillMast statement as the range; the search and the drill-down set
+    // theirs. AdoqBillMast then holds the one document shown, read by number.
+    void SetBrowseRange(const QString& selectSql,
+                        const QList<std::pair<QString, QVariant>>& params);
     // Recomputes the quantity and amount totals.
     void RefreshTotals();
 
@@ -175,8 +189,12 @@ class TMDIBaseBill : public TMDIBase {
     // Puts a goods into the current line (edit state) and posts it; `price`
     // (the barcode panel's) is set after FillLineDefaults. False for an unknown goods.
     bool FillLineWithGoods(const QString& goodsId, double quantity, const double* price = nullptr);
-    // "库存数量:" and the stock of the current line's goods in its storage.
-    void RefreshStockLabel();
+    // "库存数量:" and the stock of the current line's goods in its storage,
+    // read when the line's goods or storage differ from the label's last
+    // read (after ClearStockLabel, always), or always with `reread`.
+    void RefreshStockLabel(bool reread = false);
+    // "库存数量:" alone (a new document, no document shown).
+    void ClearStockLabel();
     // ItemIndex := position, from 1.
     void RenumberLines();
     int LineCount() const;
@@ -196,12 +214,12 @@ class TMDIBaseBill : public TMDIBase {
     void buildBillForm();
     void buildGridColumns();
     void setHeaderEnabled(bool enabled);
-    void reopenMaster();
+    // AdoqBillMast reread with the one document `number` of the range (none: empty).
+    void loadShown(const QString& number);
     void openLines();
-    BillSteps steps();
 
     std::unique_ptr<BillStore> store_;
-    bool initialised_ = false;
+    std::unique_ptr<BillBrowseOrder> browse_;
     // line entry
     void InitLineEntry();
     void runGoodsLookup(const QString& text);
@@ -210,6 +228,7 @@ class TMDIBaseBill : public TMDIBase {
     void goToColumn(const QString& fieldName);
     bool appendLine();
     QString barcodeGoods_;  // the goods taken from the barcode box
+    QString stockLabelKey_;  // goods and storage whose stock the label shows
 };
 
 // The read-only drill-down of queries and journals: checks the right to

@@ -43,7 +43,8 @@ bool isOwnOnlyUser() {
 QString browsePrintAlias(const QString& title) {
     for (QChar c : title)
         if (c.isNull() || c.category() == QChar::Other_Control)
-            throw db::DbError(db::DbError::Kind::Usage, QStringLiteral("unsafe column title"));
+            throw db::DbError(db::DbError::Kind::Usage,
+                              QStringLiteral("列标题含有控制字符,不能打印!"));
     QString t = title;
     t.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     return QLatin1Char('"') + t + QLatin1Char('"');
@@ -61,6 +62,7 @@ void TMDIBaseBill::showCurrentBill() {
             Lbcheck->setStyleSheet(reviewed ? QStringLiteral("color: red;") : QStringLiteral("color: navy;"));
         }
     }
+    stockLabelKey_.clear();  // another document: its first line's stock read afresh
     openLines();
     ShowBill();
     BuildPrintSql();
@@ -78,35 +80,43 @@ void TMDIBaseBill::moveBill(Move how) {
     }
     const bool backwards = how == Move::Prior || how == Move::Last;
     (backwards ? BtNext : BtPrior)->setEnabled(true);
-    if (!AdoqBillMast->active()) AdoqBillMast->open();
-    if (AdoqBillMast->isEmpty()) return;
+    BillBrowseOrder& order = *browse_;
+    if (order.isEmpty()) return;
     const QString shownBefore = EditNo->text();
     switch (how) {
-        case Move::Prior: AdoqBillMast->prior(); break;
-        case Move::Next: AdoqBillMast->next(); break;
-        case Move::First: AdoqBillMast->first(); break;
-        case Move::Last: AdoqBillMast->last(); break;
+        case Move::Prior:
+            order.prior();
+            break;
+        case Move::Next:
+            order.next();
+            break;
+        case Move::First:
+            order.first();
+            break;
+        case Move::Last:
+            order.last();
+            break;
     }
     // An operator who sees only his own documents skips the others' ones.
     if (isOwnOnlyUser()) {
-        auto own = [this] {
-            db::Field* f = AdoqBillMast->findField(QStringLiteral("Operator"));
-            return f && f->asString() == Rt().UseName;
-        };
+        auto own = [&order] { return order.currentOperator() == Rt().UseName; };
         const bool forwards = how == Move::Next || how == Move::First;
         while (!own()) {
-            if (forwards ? AdoqBillMast->eof() : AdoqBillMast->bof()) break;
-            if (forwards) AdoqBillMast->next();
-            else AdoqBillMast->prior();
+            if (forwards ? order.eof() : order.bof()) break;
+            if (forwards)
+                order.next();
+            else
+                order.prior();
         }
         if (!own()) {
             // None of the user's documents that way: the shown one stays.
-            AdoqBillMast->locate(KeyField, shownBefore, db::LocateOptions{true, false});
+            order.locate(shownBefore);
             return;
         }
     }
-    if (AdoqBillMast->bof()) BtPrior->setEnabled(false);
-    if (AdoqBillMast->eof()) BtNext->setEnabled(false);
+    if (order.bof()) BtPrior->setEnabled(false);
+    if (order.eof()) BtNext->setEnabled(false);
+    loadShown(order.current());
     showCurrentBill();
 }
 
@@ -141,15 +151,13 @@ void TMDIBaseBill::BtFindClick() {
     if (dialog->FoundBillNo.isEmpty()) return;
     FoundBillNo = dialog->FoundBillNo;
     db::Connection& conn = DMData().ADOConnection1();
-    AdoqBillDlt->close();
-    AdoqBillMast->close();
-    AdoqBillMast->setSql(QStringLiteral("SELECT * FROM ") + conn.dialect().identifier(MasterTable) +
-                         QStringLiteral(" WHERE ") + dialog->DateClause + QStringLiteral(" ORDER BY Dates, ") +
-                         conn.dialect().identifier(KeyField));
-    AdoqBillMast->setParam(QStringLiteral("DateFrom"), dialog->DateFrom);
-    AdoqBillMast->setParam(QStringLiteral("DateTo"), dialog->DateTo);
-    AdoqBillMast->open();
-    AdoqBillMast->locate(KeyField, FoundBillNo, db::LocateOptions{true, false});
+    SetBrowseRange(QStringLiteral("SELECT * FROM ") + conn.dialect().identifier(MasterTable) +
+                       QStringLiteral(" WHERE ") + dialog->DateClause +
+                       QStringLiteral(" ORDER BY Dates, ") + conn.dialect().identifier(KeyField),
+                   {{QStringLiteral("DateFrom"), dialog->DateFrom},
+                    {QStringLiteral("DateTo"), dialog->DateTo}});
+    if (!browse_->locate(FoundBillNo)) browse_->first();
+    loadShown(browse_->current());
     BtPrior->setEnabled(true);
     BtNext->setEnabled(true);
     showCurrentBill();
@@ -168,9 +176,7 @@ void TMDIBaseBill::setReviewMark(bool reviewed) {
     ui::ShowInfo(reviewed ? QStringLiteral("审核成功!") : QStringLiteral("反审核成功!"), this);
     Lbcheck->setText(reviewed ? kReviewed : kNotReviewed);
     Lbcheck->setStyleSheet(reviewed ? QStringLiteral("color: red;") : QStringLiteral("color: navy;"));
-    reopenMaster();
-    if (AdoqBillMast->active())
-        AdoqBillMast->locate(KeyField, CurrentBillNo, db::LocateOptions{false, true});
+    loadShown(CurrentBillNo);  // the one document shown, read again
     openLines();
     RefreshTotals();
 }
@@ -249,13 +255,12 @@ void TMDIBaseBill::BuildPrintSql() {
 bool TMDIBaseBill::ShowOneBill(const QString& billNo) {
     BtCloseClick();  // "取消(&C)": any edit in progress ends without saving
     db::Connection& conn = DMData().ADOConnection1();
-    AdoqBillDlt->close();
-    AdoqBillMast->close();
-    AdoqBillMast->setSql(QStringLiteral("SELECT * FROM ") + conn.dialect().identifier(MasterTable) +
-                         QStringLiteral(" WHERE ") + conn.dialect().identifier(KeyField) +
-                         QStringLiteral(" = :BillNo"));
-    AdoqBillMast->setParam(QStringLiteral("BillNo"), billNo);
-    AdoqBillMast->open();
+    SetBrowseRange(QStringLiteral("SELECT * FROM ") + conn.dialect().identifier(MasterTable) +
+                       QStringLiteral(" WHERE ") + conn.dialect().identifier(KeyField) +
+                       QStringLiteral(" = :BillNo"),
+                   {{QStringLiteral("BillNo"), billNo}});
+    browse_->locate(billNo);
+    loadShown(billNo);
     const bool found = !AdoqBillMast->isEmpty();
     showCurrentBill();
     for (QPushButton* b : {BtAdd, BtEdit, BtDelete, BtClose}) b->setEnabled(false);

@@ -12,14 +12,15 @@
 
 #include "frame/Abort.h"
 #include "frame/ColumnLayout.h"
-#include "zdlib/DBGrid.h"
+#include "frame/ExportStock.h"
 #include "frame/LineLookups.h"
-#include "platform/db/SqlQuery.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
 #include "frame/uMDIBaseBill.h"
 #include "frame/uSetInterface.h"
+#include "platform/db/SqlQuery.h"
 #include "platform/ui/Dialogs.h"
+#include "zdlib/DBGrid.h"
 
 namespace erp {
 
@@ -437,25 +438,35 @@ void TMDIBaseBill::AdoqBillDltGoodsNameSetText(db::Field& field, const QString& 
 // ---------------------------------------------------------------- stock, lines
 
 void TMDIBaseBill::AdoqBillDltAfterScroll() {
+    // The save's and the validation's own passes over the lines leave the label alone.
+    if (AdoqBillDlt->controlsDisabled()) return;
     if (!lineHasGoods() || linesNoStockTable(DetailTable, true)) return;
     RefreshStockLabel();
 }
 
-void TMDIBaseBill::RefreshStockLabel() {
+void TMDIBaseBill::RefreshStockLabel(bool reread) {
     if (!AdoqBillDlt->active()) return;
     const QString goods = AdoqBillDlt->fieldByName(QStringLiteral("GoodsId")).asString().trimmed();
     const QString storageField = linesSameText(DetailTable, "DetailGsM")
                                      ? QStringLiteral("StorageNo1")
                                      : QStringLiteral("StorageNo");
     db::Field* st = AdoqBillDlt->findField(storageField);
+    const QString storage = st ? st->asString().trimmed() : QString();
+    // The stock is read when the goods or warehouse of the current line changes.
+    const QString key = goods + QChar(0x1f) + storage;
+    if (!reread && key == stockLabelKey_) return;
+    stockLabelKey_ = key;
     QString text = QStringLiteral("库存数量:");
-    if (!goods.isEmpty() && st) {
-        const QVariant q = DMData().ADOConnection1().scalar(
-            QStringLiteral("select Quantity from GoodsStock where GoodsId = ? and StorageNo = ?"),
-            {goods, st->asString().trimmed()});
-        if (!q.isNull()) text += QString::number(q.toDouble());
+    if (!goods.isEmpty() && st && ExportStock) {
+        const TVQExportStock::Stock row = ExportStock->ReadStock(goods, storage);
+        if (row.found) text += QString::number(row.quantity, 'g', 15);
     }
     lbkcqty->setText(text);
+}
+
+void TMDIBaseBill::ClearStockLabel() {
+    stockLabelKey_.clear();
+    lbkcqty->setText(QStringLiteral("库存数量:"));
 }
 
 void TMDIBaseBill::N1Click() {

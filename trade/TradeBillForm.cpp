@@ -491,20 +491,8 @@ bool TTradeBillForm::ValidateBill() {
     return true;
 }
 
-void TTradeBillForm::SaveMaster() {
-    posting_->SaveMaster(*ADOqBill, *Store(), EditState == Add);
-}
-
-void TTradeBillForm::PostLine(db::DataSet& line) {
-    posting_->PostLine(line);
-}
-
-void TTradeBillForm::ReverseLine(db::DataSet& storedLine) {
-    posting_->ReverseLine(storedLine);
-}
-
-void TTradeBillForm::BeforeDeleteBill() {
-    posting_->BeforeDeleteBill(EditNo->text().trimmed());
+BillSteps TTradeBillForm::SaveSteps(bool isNew, const QString& billNo) {
+    return posting_->Steps(*Store(), isNew, billNo);
 }
 
 // ---------------------------------------------------------------- header values
@@ -824,7 +812,7 @@ void TTradeBillForm::PopupMenu4Popup() {
     const QString goods = AdoqBillDlt->fieldByName(QStringLiteral("GoodsId")).asString().trimmed();
     const QString storage = AdoqBillDlt->fieldByName(QStringLiteral("StorageNo")).asString().trimmed();
     if (goods.isEmpty() || storage.isEmpty()) return;
-    nstock->setText(StockQuantityText(DMData().ADOConnection1(), goods, storage));
+    nstock->setText(StockQuantityText(*ExportStock, goods, storage));
 }
 
 void TTradeBillForm::BtPayProcClick() {

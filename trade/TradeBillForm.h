@@ -77,11 +77,8 @@ class TTradeBillForm : public TMDIBaseBill {
     // The checks before the save (the header gathered into the posting's
     // header; the refusal shown as its kind says).
     bool ValidateBill() override;
-    // Inside the save and delete transactions: the headless posting.
-    void SaveMaster() override;
-    void PostLine(db::DataSet& line) override;
-    void ReverseLine(db::DataSet& storedLine) override;
-    void BeforeDeleteBill() override;
+    // The save and delete run the headless posting's steps.
+    BillSteps SaveSteps(bool isNew, const QString& billNo) override;
     void EnterBrowseState() override;
     void ShowBill() override;
     void BuildPrintSql() override;

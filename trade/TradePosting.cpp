@@ -7,12 +7,14 @@
 #include "frame/BillNumber.h"
 #include "frame/ExportStock.h"
 #include "frame/core/MonthGuard.h"
+#include "frame/core/StockShortage.h"
+#include "frame/core/StoredQuantity.h"
+#include "frame/uFunction.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Field.h"
 #include "platform/db/SqlQuery.h"
-#include "frame/uFunction.h"
 
 namespace erp {
 
@@ -49,35 +51,11 @@ void tpSet(DataSet& line, const char* name, const QVariant& value) {
 // The number as the messages show it (no trailing zeros).
 QString tpNumberText(double v) { return QString::number(v, 'g', 15); }
 
-struct TpStockRow {
-    bool found = false;
-    double quantity = 0;
-    double costPrice = 0;
-};
-
-TpStockRow tpReadStock(Connection& conn, const QString& goodsId, const QString& storageNo) {
-    QSqlQuery q = conn.select(
-        QStringLiteral("SELECT Quantity, CostPrice FROM GoodsStock WHERE GoodsId = ? AND StorageNo = ?"),
-        {goodsId, storageNo});
-    TpStockRow row;
-    if (q.next()) {
-        row.found = true;
-        row.quantity = q.value(0).toDouble();
-        row.costPrice = q.value(1).toDouble();
-    }
-    return row;
-}
-
 QString tpName(Connection& conn, const char* table, const QString& id) {
     if (id.isEmpty()) return {};
     return conn
         .scalar(QStringLiteral("SELECT Name FROM %1 WHERE Id = ?").arg(QLatin1String(table)), {id})
         .toString();
-}
-
-QString tpShortage(const QString& goodsId, double stock, double missing) {
-    return goodsId + QStringLiteral(" 库存数量不足!\n库存为:") + tpNumberText(stock) +
-           QStringLiteral(",少了") + tpNumberText(missing);
 }
 
 struct TpStoredMaster {
@@ -191,7 +169,7 @@ TradeRefusal TradePosting::Validate(DataSet& lines, bool isNew, const QString& e
             break;
         }
         const QString key = CostKey(goods, storage);
-        TpStockRow row = tpReadStock(conn_, goods, storage);
+        TVQExportStock::Stock row = stock_.ReadStock(goods, storage);
         if (!receipt) {
             if (!row.found) {
                 if (!CostPrompts.contains(key)) {
@@ -220,42 +198,29 @@ TradeRefusal TradePosting::Validate(DataSet& lines, bool isNew, const QString& e
                 break;
             }
         }
-        // The stored quantity of this line comes back to the stock of its own
-        // goods and warehouse only: a line moved elsewhere counts as new there.
-        double stored = 0;
-        if (!isNew) {
-            const db::Field* idField = lines.findField(QStringLiteral("Id"));
-            if (idField && !idField->isNull()) {
-                QSqlQuery q = conn_.select(
-                    QStringLiteral("SELECT Quantity, GoodsId, StorageNo FROM %1 WHERE BillNo = ? AND Id = ?")
-                        .arg(n.detailTable),
-                    {editNo, idField->asInteger()});
-                if (q.next() && q.value(1).toString().trimmed() == goods &&
-                    q.value(2).toString().trimmed() == storage)
-                    stored = q.value(0).toDouble();
-            }
-        }
+        const double stored =
+            isNew ? 0.0
+                  : StoredLineQuantity(conn_, n.detailTable, editNo,
+                                       lines.findField(QStringLiteral("Id"))
+                                           ? lines.findField(QStringLiteral("Id"))->value()
+                                           : QVariant(),
+                                       goods, storage);
+        // What this line takes from (issue) or brings to (receipt) the stock
+        // after its stored quantity came back.
+        const double change = receipt ? qty - stored : stored - qty;
         const double before = earlier.value(key);
         earlier[key] = before + qty - stored;
         if (!rt.IfExcess) {
-            if (receipt) {
-                // A receipt only takes stock away with a negative quantity.
-                const double stock = row.quantity + before;
-                if (isNew && !row.found && before == 0 && qty < 0) {
-                    refusal = {RefusalKind::ErrorBox, goods + QStringLiteral(" 没有库存数量!")};
-                    break;
-                }
-                if (stock + qty - stored < 0) {
-                    refusal = {RefusalKind::ErrorBox, tpShortage(goods, stock, stored - qty - stock)};
-                    break;
-                }
-            } else {
-                const double stock = row.quantity - before;
-                if (qty > stock + stored) {
-                    refusal = {RefusalKind::ErrorBox,
-                               tpShortage(goods, stock, qty - stock - stored)};
-                    break;
-                }
+            // The stock a line is checked against is what the earlier lines
+            // of the same goods and warehouse leave of it.
+            const double stock = receipt ? row.quantity + before : row.quantity - before;
+            if (receipt && isNew && !row.found && before == 0 && qty < 0) {
+                refusal = {RefusalKind::ErrorBox, NoStockText(goods)};
+                break;
+            }
+            if (const auto shortage = StockShortage(goods, stock, change)) {
+                refusal = {RefusalKind::ErrorBox, *shortage};
+                break;
             }
         }
         total += tpNum(lines, "Sums");
@@ -273,7 +238,6 @@ BillSteps TradePosting::Steps(BillStore& store, bool isNew, const QString& billN
     BillSteps s;
     s.SaveMaster = [this, &store, isNew](db::SqlQuery& row) { SaveMaster(row, store, isNew); };
     s.PostLine = [this](DataSet& line) { PostLine(line); };
-    s.AfterSaveLines = [this] { CheckNoStockBelowZero(); };
     s.BeforeDeleteBill = [this, billNo] { BeforeDeleteBill(billNo); };
     s.ReverseLine = [this](DataSet& line) { ReverseLine(line); };
     return s;
@@ -287,7 +251,6 @@ void TradePosting::SaveMaster(db::SqlQuery& masterRow, BillStore& store, bool is
     currentBillNo_ = billNo;
     isNew_ = isNew;
     lineIndex_ = 0;
-    moved_.clear();
     paymentNo_.clear();
 
     const double pay = RoundDigits(rt.SumDeci, Header.PayAmount());
@@ -414,8 +377,7 @@ void TradePosting::PostLine(DataSet& line) {
     // Last prices.
     if (receipt) {
         conn_.execute(QStringLiteral("UPDATE Goods SET LastInPrice = ? WHERE Id = ?"), {price, goods});
-        conn_.execute(QStringLiteral("UPDATE GoodsStock SET LastInPrice = ? WHERE GoodsId = ? AND StorageNo = ?"),
-                      {price, goods, storage});
+        stock_.SetLastInPrice(goods, storage, price);
     } else {
         conn_.execute(QStringLiteral("UPDATE Goods SET LastSalePrice = ? WHERE Id = ?"), {price, goods});
     }
@@ -441,11 +403,8 @@ void TradePosting::PostLine(DataSet& line) {
         // price entered in the cost prompt, inside this transaction.
         const QString key = CostKey(goods, storage);
         // A row another workstation created meanwhile is kept as it is.
-        if (CostPrompts.contains(key) && !tpReadStock(conn_, goods, storage).found)
-            conn_.execute(QStringLiteral("INSERT INTO GoodsStock (GoodsId, StorageNo, Quantity, CostPrice, "
-                                         "CostSum) VALUES (?, ?, 0, ?, 0) "
-                                         "ON CONFLICT (GoodsId, StorageNo) DO NOTHING"),
-                          {goods, storage, CostPrompts.value(key)});
+        if (CostPrompts.contains(key))
+            stock_.CreateStockRow(goods, storage, CostPrompts.value(key));
         if (costsAtStart_.size() < item) costsAtStart_.append(tpNum(line, "CostPrice"));
         const double lineCost = costsAtStart_.at(item - 1);
         if (!isNew_ && lineCost != 0) {
@@ -464,7 +423,6 @@ void TradePosting::PostLine(DataSet& line) {
                 QStringLiteral("】仓库:") + storageName + QStringLiteral(":") + Header.ClerkName,
             item, sums, Header.PartnerId, Header.PartnerName);
     }
-    moved_[{goods, storage}] += receipt ? qty : -qty;
     // Order follow-up: what this line takes from the order is no longer on
     // order. It follows the stock movement, which makes the goods' first row
     // in a warehouse, so that taking the line back restores what it took.
@@ -485,10 +443,7 @@ void TradePosting::BeforeDeleteBill(const QString& billNo) {
 void TradePosting::followOrder(const QString& orderNo, const QString& goods, const QString& storage,
                               double taken) {
     const TradeNames& n = names();
-    conn_.execute(QStringLiteral("UPDATE GoodsStock SET %1 = COALESCE(%1, 0) - ? "
-                                 "WHERE GoodsId = ? AND StorageNo = ?")
-                      .arg(n.orderQtyColumn),
-                  {taken, goods, storage});
+    stock_.TakeFromOnOrder(n.orderQtyColumn, goods, storage, taken);
     const QVariant orderLine = conn_.scalar(
         QStringLiteral("SELECT Id FROM %1 WHERE BillNo = ? AND GoodsId = ? ORDER BY ItemIndex, Id")
                 .arg(n.orderDetail) +
@@ -503,17 +458,6 @@ void TradePosting::followOrder(const QString& orderNo, const QString& goods, con
                       {taken, goods});
 }
 
-void TradePosting::CheckNoStockBelowZero() {
-    if (Rt().IfExcess) return;
-    for (auto it = moved_.cbegin(); it != moved_.cend(); ++it) {
-        if (it.value() >= 0) continue;
-        const QString& goods = it.key().first;
-        const double now = RoundDigits(Rt().QuantDeci, tpReadStock(conn_, goods, it.key().second).quantity);
-        if (now < 0)
-            throw BillRefused(tpShortage(goods, RoundDigits(Rt().QuantDeci, now - it.value()), -now));
-    }
-}
-
 void TradePosting::ReverseLine(DataSet& line) {
     const bool receipt = kind_ == TradeKind::Receipt;
     const QString billNo = tpStr(line, "BillNo");
@@ -526,7 +470,6 @@ void TradePosting::ReverseLine(DataSet& line) {
     // The quantity comes back on order as the posting took it, so that a
     // modified document does not count it twice.
     if (!orderNo.isEmpty()) followOrder(orderNo, goods, storage, -qty);
-    moved_[{goods, storage}] += receipt ? -qty : qty;
     stock_.PostAtAmount(receipt ? TVQExportStock::kOut : TVQExportStock::kIn, goods, storage, qty,
                         costSum);
     stock_.DeleteStockJournal(billNo, goods, storage, int(tpNum(line, "ItemIndex")));
@@ -605,9 +548,10 @@ double PartnerOwed(Connection& conn, TradeKind kind, const QString& code, const 
         .toDouble();
 }
 
-QString SalesPriceWarning(Connection& conn, const QString& goodsId, const QString& storageNo,
+QString SalesPriceWarning(TVQExportStock& stock, const QString& goodsId, const QString& storageNo,
                           double price) {
-    const TpStockRow row = tpReadStock(conn, goodsId, storageNo);
+    Connection& conn = *stock.connection();
+    const TVQExportStock::Stock row = stock.ReadStock(goodsId, storageNo);
     if (!row.found) return {};
     if (price < row.costPrice) return QStringLiteral("注意:销售价低于成本价!");
     QSqlQuery q = conn.select(QStringLiteral("SELECT LastInPrice, InPrice FROM Goods WHERE Id = ?"), {goodsId});
@@ -620,20 +564,19 @@ QString SalesPriceWarning(Connection& conn, const QString& goodsId, const QStrin
     return {};
 }
 
-TradeRefusal IssueStockWarning(Connection& conn, const QString& goodsId, const QString& storageNo,
-                               double quantity, double storedQuantity, bool ifExcess,
-                               bool isNew) {
+TradeRefusal IssueStockWarning(TVQExportStock& stock, const QString& goodsId,
+                               const QString& storageNo, double quantity, double storedQuantity,
+                               bool ifExcess, bool isNew) {
     const RefusalKind shown = ifExcess ? RefusalKind::Info : RefusalKind::ErrorBox;
-    const TpStockRow row = tpReadStock(conn, goodsId, storageNo);
-    if (isNew && !row.found)
-        return {shown, goodsId + (ifExcess ? QStringLiteral(" 库存数量为零!") : QStringLiteral(" 没有库存数量!"))};
-    if (quantity > row.quantity + storedQuantity)
-        return {shown, tpShortage(goodsId, row.quantity, quantity - row.quantity - storedQuantity)};
+    const TVQExportStock::Stock row = stock.ReadStock(goodsId, storageNo);
+    if (isNew && !row.found) return {shown, NoStockText(goodsId, ifExcess)};
+    if (const auto shortage = StockShortage(goodsId, row.quantity, storedQuantity - quantity))
+        return {shown, *shortage};
     return {};
 }
 
-QString StockQuantityText(Connection& conn, const QString& goodsId, const QString& storageNo) {
-    const TpStockRow row = tpReadStock(conn, goodsId, storageNo);
+QString StockQuantityText(TVQExportStock& stock, const QString& goodsId, const QString& storageNo) {
+    const TVQExportStock::Stock row = stock.ReadStock(goodsId, storageNo);
     return QStringLiteral("库存数量:") +
            (row.found ? tpNumberText(RoundDigits(Rt().QuantDeci, row.quantity)) : QStringLiteral("0"));
 }

@@ -156,12 +156,6 @@ class TradePosting {
     const QString& PaymentNo() const { return paymentNo_; }
 
   private:
-    // With the stock check on (IfExcess off), refuses the save when it has
-    // lowered a stock row of its goods and warehouses below 0. The rows are
-    // locked by then, so documents saved at the same time by several
-    // workstations cannot together take more than the stock holds.
-    void CheckNoStockBelowZero();
-
     // Order follow-up of one line: `taken` (the line's quantity when it is
     // posted, its negative when it is taken back) leaves the stock's quantity
     // on order, counts as delivered on the order's first line of the goods
@@ -175,8 +169,6 @@ class TradePosting {
     // cost the rolled-back attempt wrote into the line. Validate and Steps
     // begin a save and clear it.
     QList<double> costsAtStart_;
-    // What this save has moved on each (goods, warehouse) stock row so far.
-    QHash<QPair<QString, QString>, double> moved_;
     QString currentBillNo_;
     QString paymentNo_;
     bool isNew_ = true;
@@ -218,7 +210,7 @@ double PartnerOwed(db::Connection& conn, TradeKind kind, const QString& code, co
 
 // Issue: the warning when a typed price is low (empty when none):
 // "注意:销售价低于成本价!", "注意:销售价低于上次进货价!", "注意:销售价低于进货参考价!".
-QString SalesPriceWarning(db::Connection& conn, const QString& goodsId, const QString& storageNo,
+QString SalesPriceWarning(TVQExportStock& stock, const QString& goodsId, const QString& storageNo,
                           double price);
 
 // Issue: the stock warning on leaving the Quantity column (None when enough).
@@ -227,12 +219,12 @@ QString SalesPriceWarning(db::Connection& conn, const QString& goodsId, const QS
 // validation's does. `isNew` is the add state;
 // `storedQuantity` the stored quantity of the line in a modified issue (0 for
 // a new line).
-TradeRefusal IssueStockWarning(db::Connection& conn, const QString& goodsId,
+TradeRefusal IssueStockWarning(TVQExportStock& stock, const QString& goodsId,
                                const QString& storageNo, double quantity, double storedQuantity,
                                bool ifExcess, bool isNew = true);
 
 // "库存数量:" + the stock of the goods in the warehouse (QuantDeci), or
 // "库存数量:0" without a row.
-QString StockQuantityText(db::Connection& conn, const QString& goodsId, const QString& storageNo);
+QString StockQuantityText(TVQExportStock& stock, const QString& goodsId, const QString& storageNo);
 
 }  // namespace erp

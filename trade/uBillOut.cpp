@@ -7,16 +7,17 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "zdlib/DBGrid.h"
-#include "trade/LineAmounts.h"
 #include "frame/MyEdit.h"
+#include "frame/core/StoredQuantity.h"
+#include "frame/uDMData.h"
+#include "frame/uFunction.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/SqlQuery.h"
-#include "frame/uDMData.h"
-#include "frame/uFunction.h"
-#include "trade/uSelectOrder.h"
 #include "platform/ui/Dialogs.h"
+#include "trade/LineAmounts.h"
+#include "trade/uSelectOrder.h"
+#include "zdlib/DBGrid.h"
 
 namespace erp::trade {
 
@@ -117,7 +118,7 @@ void TFrmBillOut::AdoqBillDltPriceSetText(db::Field& field, const QString& text)
     const QString goods = ds.fieldByName(QStringLiteral("GoodsId")).asString().trimmed();
     const QString storage = ds.fieldByName(QStringLiteral("StorageNo")).asString().trimmed();
     if (goods.isEmpty()) return;
-    const QString warning = SalesPriceWarning(DMData().ADOConnection1(), goods, storage, field.asFloat());
+    const QString warning = SalesPriceWarning(*ExportStock, goods, storage, field.asFloat());
     if (!warning.isEmpty()) ui::ShowMessage(QString(), warning, this);
 }
 
@@ -132,22 +133,16 @@ void TFrmBillOut::DBGrid1ColExit() {
     const QString goods = ds.fieldByName(QStringLiteral("GoodsId")).asString().trimmed();
     if (goods.isEmpty()) return;
     const QString storage = ds.fieldByName(QStringLiteral("StorageNo")).asString().trimmed();
-    double stored = 0;
-    if (EditState == Modify) {
-        // The stored quantity comes back only to the stock it was taken from:
-        // a line moved to other goods or another warehouse counts in full.
-        db::Field* id = ds.findField(QStringLiteral("Id"));
-        if (id && !id->isNull())
-            stored = DMData()
-                         .ADOConnection1()
-                         .scalar(QStringLiteral("SELECT Quantity FROM DetailGsO WHERE BillNo = ? AND Id = ? "
-                                                "AND GoodsId = ? AND StorageNo = ?"),
-                                 {EditNo->text().trimmed(), id->value(), goods, storage})
-                         .toDouble();
-    }
-    ShowRefusal(IssueStockWarning(DMData().ADOConnection1(), goods, storage,
-                                  ds.fieldByName(QStringLiteral("Quantity")).asFloat(), stored, Rt().IfExcess,
-                                  EditState == Add));
+    // A changed line's stored quantity comes back to its own goods and warehouse only.
+    db::Field* id = ds.findField(QStringLiteral("Id"));
+    const double stored =
+        EditState == Modify && id
+            ? StoredLineQuantity(DMData().ADOConnection1(), DetailTable, EditNo->text().trimmed(),
+                                 id->value(), goods, storage)
+            : 0.0;
+    ShowRefusal(IssueStockWarning(*ExportStock, goods, storage,
+                                  ds.fieldByName(QStringLiteral("Quantity")).asFloat(), stored,
+                                  Rt().IfExcess, EditState == Add));
 }
 
 void TFrmBillOut::AfterOrderChosen(QDialog* picker) {

@@ -146,7 +146,12 @@ void Connection::raise(const QSqlQuery& query, const QString& sql) const {
 
 void Connection::run(QSqlQuery& query, const QString& sql, const QVariantList& params) {
     for (int i = 0; i < params.size(); ++i) query.bindValue(i, toSqlValue(params.at(i)));
+    ++statementsSent_;
     if (!query.exec()) raise(query, sql);
+}
+
+void Connection::runPrepared(QSqlQuery& query, const QString& sql, const QVariantList& params) {
+    run(query, sql, params);
 }
 
 QSqlQuery& Connection::prepared(const QString& sql) {
@@ -164,6 +169,7 @@ int Connection::execute(const QString& sql, const QVariantList& params) {
     if (params.isEmpty()) {
         // Unprepared: PostgreSQL cannot PREPARE transaction control or DDL.
         QSqlQuery direct(database());
+        ++statementsSent_;
         if (!direct.exec(sql)) raise(direct, sql);
         const int affected = direct.numRowsAffected();
         direct.finish();
@@ -188,6 +194,7 @@ QSqlQuery Connection::select(const QString& sql, const QVariantList& params) {
     // so that a reader may run other statements while it walks them.
     q.setForwardOnly(dialect_.isSQLite());
     if (params.isEmpty()) {
+        ++statementsSent_;
         if (!q.exec(sql)) raise(q, sql);
         return q;
     }

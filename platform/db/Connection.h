@@ -107,6 +107,13 @@ public:
     // Binds one value the way every statement of the layer does.
     static QVariant toSqlValue(const QVariant& value);
 
+    // Binds `params` to a statement prepared on this connection and runs it,
+    // counted like every statement of the layer; raises DbError on failure.
+    void runPrepared(QSqlQuery& query, const QString& sql, const QVariantList& params);
+    // How many statements this connection has sent to the engine (reads and
+    // writes, transaction control included), for tests and benchmarks.
+    quint64 statementsSent() const { return statementsSent_; }
+
     // Turns a failed Qt query into a DbError.
     [[noreturn]] void raise(const QSqlQuery& query, const QString& sql) const;
 
@@ -125,6 +132,7 @@ private:
     mutable bool failedInTransaction_ = false;
     QHash<QString, QSqlQuery> statements_;  // prepared non-SELECT statements
     QHash<QString, QSqlQuery> scalars_;     // prepared single-value reads
+    quint64 statementsSent_ = 0;
 };
 
 }  // namespace erp::db

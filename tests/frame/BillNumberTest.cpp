@@ -83,11 +83,15 @@ TEST_P(BillNumberTest, MoneyDocumentsNumberTheirOwnColumn) {
 TEST_P(BillNumberTest, TheDaysLastNumberIsNineHundredNinetyNine) {
     insertNumber("TB261214998");
     EXPECT_EQ(save(), "TB261214999");
+    // The refusal names the kind as the user knows it, not its table.
+    conn().execute(
+        QStringLiteral("UPDATE BillType SET BillName = '测试单' WHERE BillCode = 'TestBill'"));
     try {
         save();
         FAIL() << "a thousandth number was given";
     } catch (const BillNumberError& e) {
-        EXPECT_TRUE(e.message().contains("999")) << e.message().toStdString();
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("测试单在2026-12-14的单据编号已用到999,当日不能再保存新单据!"));
     }
     EXPECT_EQ(
         countOf(QStringLiteral("SELECT COUNT(*) FROM TestBill WHERE BillNo LIKE 'TB2612150%'")), 0);

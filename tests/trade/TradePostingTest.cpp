@@ -243,8 +243,13 @@ TEST_P(TradePostingTest, ReceiptLineCostAndStockRowRules) {
     EXPECT_DOUBLE_EQ(s.quantity, 0);
     EXPECT_DOUBLE_EQ(s.costPrice, 13);
     EXPECT_DOUBLE_EQ(s.costSum, 5);
-    // Taking it back restores the row's quantity and cost amount.
+    // With the stock check on, taking it back would leave the row below 0 and
+    // is refused; with it off, it restores the row's quantity and cost amount.
+    EXPECT_THROW(remove(kIn, no), BillRefused);
+    EXPECT_DOUBLE_EQ(stockOf("G1", "02")->quantity, 0);
+    Rt().IfExcess = true;
     remove(kIn, no);
+    Rt().IfExcess = false;
     s = *stockOf("G1", "02");
     EXPECT_DOUBLE_EQ(s.quantity, -5);
     EXPECT_DOUBLE_EQ(s.costSum, -60);

@@ -172,6 +172,7 @@ TEST_P(TradeQueriesTest, ReferencePricesAndLineDefaults) {
 
 TEST_P(TradeQueriesTest, SalesPriceWarningsAndStockTexts) {
     openingStock("G1", "01", 5, 250, 50);
+    TVQExportStock stock(&conn(), QStringLiteral("GoodsStock"));
     exec("UPDATE Goods SET LastInPrice = 60, InPrice = 70 WHERE Id = 'G1'");
     struct Case {
         double price;
@@ -182,28 +183,28 @@ TEST_P(TradeQueriesTest, SalesPriceWarningsAndStockTexts) {
                           {65, "注意:销售价低于进货参考价!"},
                           {70, ""}};
     for (const Case& c : cases)
-        EXPECT_EQ(SalesPriceWarning(conn(), QStringLiteral("G1"), QStringLiteral("01"), c.price),
+        EXPECT_EQ(SalesPriceWarning(stock, QStringLiteral("G1"), QStringLiteral("01"), c.price),
                   QString::fromUtf8(c.warning))
             << c.price;
     // No stock row: no warning; no last purchase price: only the cost warning.
-    EXPECT_TRUE(SalesPriceWarning(conn(), QStringLiteral("G1"), QStringLiteral("02"), 1).isEmpty());
+    EXPECT_TRUE(SalesPriceWarning(stock, QStringLiteral("G1"), QStringLiteral("02"), 1).isEmpty());
     exec("UPDATE Goods SET LastInPrice = 0 WHERE Id = 'G1'");
-    EXPECT_TRUE(SalesPriceWarning(conn(), QStringLiteral("G1"), QStringLiteral("01"), 55).isEmpty());
+    EXPECT_TRUE(SalesPriceWarning(stock, QStringLiteral("G1"), QStringLiteral("01"), 55).isEmpty());
 
-    TradeRefusal w = IssueStockWarning(conn(), "G1", "02", 1, 0, false, true);
+    TradeRefusal w = IssueStockWarning(stock, "G1", "02", 1, 0, false, true);
     EXPECT_EQ(w.kind, RefusalKind::ErrorBox);
     EXPECT_EQ(w.message, QStringLiteral("G1 没有库存数量!"));
-    w = IssueStockWarning(conn(), "G1", "02", 1, 0, true, true);
+    w = IssueStockWarning(stock, "G1", "02", 1, 0, true, true);
     EXPECT_EQ(w.kind, RefusalKind::Info);
     EXPECT_EQ(w.message, QStringLiteral("G1 库存数量为零!"));
-    EXPECT_EQ(IssueStockWarning(conn(), "G1", "01", 7, 0, false, true).message,
+    EXPECT_EQ(IssueStockWarning(stock, "G1", "01", 7, 0, false, true).message,
               QStringLiteral("G1 库存数量不足!\n库存为:5,少了2"));
-    EXPECT_FALSE(IssueStockWarning(conn(), "G1", "01", 7, 2, false, false));
-    EXPECT_EQ(IssueStockWarning(conn(), "G1", "02", 3, 2, false, false).message,
+    EXPECT_FALSE(IssueStockWarning(stock, "G1", "01", 7, 2, false, false));
+    EXPECT_EQ(IssueStockWarning(stock, "G1", "02", 3, 2, false, false).message,
               QStringLiteral("G1 库存数量不足!\n库存为:0,少了1"));
 
-    EXPECT_EQ(StockQuantityText(conn(), "G1", "01"), QStringLiteral("库存数量:5"));
-    EXPECT_EQ(StockQuantityText(conn(), "G1", "02"), QStringLiteral("库存数量:0"));
+    EXPECT_EQ(StockQuantityText(stock, "G1", "01"), QStringLiteral("库存数量:5"));
+    EXPECT_EQ(StockQuantityText(stock, "G1", "02"), QStringLiteral("库存数量:0"));
 }
 
 ERP_ON_BOTH_ENGINES(TradeQueriesTest);
