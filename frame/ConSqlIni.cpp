@@ -1,5 +1,8 @@
 #include "frame/ConSqlIni.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 #include "frame/Paths.h"
 #include "platform/ini/IniFile.h"
 #include "frame/uFunction.h"
@@ -11,35 +14,101 @@ namespace {
 const QString kConSqlServer = QStringLiteral("Server");
 }
 
-bool ReadConSql(const QString& path, ConSqlSettings* s) {
+ConSqlState ReadConSql(const QString& path, ConSqlSettings* s) {
     *s = ConSqlSettings{};
     ini::IniFile ini;
-    if (!ini.load(path)) return false;
+    switch (ini.read(path)) {
+        case ini::IniFile::ReadStatus::Missing:
+            return ConSqlState::Missing;
+        case ini::IniFile::ReadStatus::Unreadable:
+        case ini::IniFile::ReadStatus::NotText:
+            return ConSqlState::Unreadable;
+        case ini::IniFile::ReadStatus::Ok:
+            break;
+    }
     s->engine = ini.value(kConSqlServer, QStringLiteral("Engine"));
     s->name = ini.value(kConSqlServer, QStringLiteral("Name"));
+    const QString port = ini.value(kConSqlServer, QStringLiteral("Port")).trimmed();
+    if (!port.isEmpty()) {
+        bool ok = false;
+        const int p = port.toInt(&ok);
+        s->port = ok && p > 0 && p <= 65535 ? p : 0;
+    } else {
+        SplitServerName(s->name, &s->name, &s->port);  // an older "host:port"
+    }
     s->userId = ini.value(kConSqlServer, QStringLiteral("UserId"));
     s->password = UnprotectSecret(ini.value(kConSqlServer, QStringLiteral("Password")),
-                                  &s->passwordWasClear);
+                                  &s->passwordWasClear, &s->passwordUndecryptable);
     s->linkmode = ini.value(kConSqlServer, QStringLiteral("Linkmode"));
-    return true;
+    db::Engine engine;
+    if (!s->engine.trimmed().isEmpty() && !db::engineFromName(s->engine, &engine))
+        return ConSqlState::UnknownEngine;
+    return ConSqlState::Ok;
 }
 
-bool WriteConSql(const QString& path, const ConSqlSettings& s, bool withCredentials) {
-    ini::IniFile ini;
-    ini.load(path);  // a missing file is created
-    ini.setValue(kConSqlServer, QStringLiteral("Engine"),
-                 s.engine.isEmpty() ? QStringLiteral("SQLite") : s.engine);
-    ini.setValue(kConSqlServer, QStringLiteral("Name"), s.name);
-    if (withCredentials) {
-        ini.setValue(kConSqlServer, QStringLiteral("UserId"), s.userId);
-        ini.setValue(kConSqlServer, QStringLiteral("Password"), ProtectSecret(s.password));
-    } else if (!IsProtectedSecret(ini.value(kConSqlServer, QStringLiteral("Password")))) {
-        // An old clear-text password never stays in the file.
-        const QString old = ini.value(kConSqlServer, QStringLiteral("Password"));
-        if (!old.isEmpty()) ini.setValue(kConSqlServer, QStringLiteral("Password"), ProtectSecret(old));
+QString ConSqlStateMessage(ConSqlState state, const ConSqlSettings& s) {
+    const QString kept = QStringLiteral(
+        "\n原文件保持不变,确认新的连接设置后保存为新文件,原文件另存为ConSQL.ini.bak。");
+    switch (state) {
+        case ConSqlState::Missing:
+            return QStringLiteral("系统无法找到配置文件！");
+        case ConSqlState::Unreadable:
+            return QStringLiteral(
+                       "配置文件ConSQL.ini无法读取,或不是文本格式的配置文件,"
+                       "其中的连接设置不能使用！") +
+                   kept;
+        case ConSqlState::UnknownEngine:
+            return QStringLiteral(
+                       "配置文件ConSQL.ini中的数据库类型\"%1\"无法识别(应为SQLite或PostgreSQL)！")
+                       .arg(s.engine.trimmed().left(40)) +
+                   kept;
+        case ConSqlState::Ok:
+            break;
     }
-    ini.setValue(kConSqlServer, QStringLiteral("Linkmode"), s.linkmode);
+    if (s.passwordUndecryptable)
+        return QStringLiteral(
+            "配置文件ConSQL.ini中保存的服务器密码无法解密(可能由其他用户保存,"
+            "或本机的密钥文件已更换),请重新输入密码！");
+    return {};
+}
+
+bool WriteConSql(const QString& path, const ConSqlSettings& s, bool withCredentials,
+                 bool replaceDamaged) {
+    ini::IniFile ini;
+    const ini::IniFile::ReadStatus status = ini.read(path);
+    if (status == ini::IniFile::ReadStatus::Unreadable ||
+        status == ini::IniFile::ReadStatus::NotText) {
+        if (!replaceDamaged) return false;
+        ini = ini::IniFile{};  // nothing of a damaged file is carried over
+    }
+    db::Engine engine = db::Engine::SQLite;
+    db::engineFromName(s.engine, &engine);
+    ini.setValue(kConSqlServer, QStringLiteral("Engine"), db::engineName(engine));
+    if (engine == db::Engine::PostgreSQL) {
+        ini.setValue(kConSqlServer, QStringLiteral("Name"), s.name.trimmed());
+        ini.setValue(kConSqlServer, QStringLiteral("Port"),
+                     s.port > 0 ? QString::number(s.port) : QString());
+        if (withCredentials) {
+            ini.setValue(kConSqlServer, QStringLiteral("UserId"), s.userId);
+            ini.setValue(kConSqlServer, QStringLiteral("Password"), ProtectSecret(s.password));
+        }
+        ini.setValue(kConSqlServer, QStringLiteral("Linkmode"), s.linkmode);
+    }
+    // An old clear-text password never stays in the file.
+    const QString stored = ini.value(kConSqlServer, QStringLiteral("Password"));
+    if (!stored.isEmpty() && !IsProtectedSecret(stored))
+        ini.setValue(kConSqlServer, QStringLiteral("Password"), ProtectSecret(stored));
     return ini.save(path);
+}
+
+QString KeepConSqlCopy(const QString& path) {
+    for (int n = 1; n < 1000; ++n) {
+        const QString copy =
+            path + QStringLiteral(".bak") + (n > 1 ? QString::number(n) : QString());
+        if (QFileInfo::exists(copy)) continue;
+        return QFile::copy(path, copy) ? copy : QString();
+    }
+    return {};
 }
 
 QString ReadCurrImeName(const QString& path) {
@@ -50,22 +119,30 @@ QString ReadCurrImeName(const QString& path) {
 
 bool WriteCurrImeName(const QString& path, const QString& imeName) {
     ini::IniFile ini;
-    ini.load(path);
+    const ini::IniFile::ReadStatus status = ini.read(path);
+    if (status == ini::IniFile::ReadStatus::Unreadable ||
+        status == ini::IniFile::ReadStatus::NotText)
+        return false;
     ini.setValue(QStringLiteral("LOCATE"), QStringLiteral("CurrImeName"), imeName);
     return ini.save(path);
 }
 
 void SplitServerName(const QString& serverName, QString* host, int* port) {
-    *host = serverName.trimmed();
+    const QString name = serverName.trimmed();
+    *host = name;
     *port = 0;
-    const qsizetype colon = host->lastIndexOf(u':');
+    const qsizetype colon = name.lastIndexOf(u':');
     // No port, or an IPv6 address (a socket folder may carry a port too).
-    if (colon <= 0 || (!host->startsWith(u'/') && host->count(u':') > 1)) return;
+    if (colon <= 0 || (!name.startsWith(u'/') && name.count(u':') > 1)) return;
     bool ok = false;
-    const int p = host->mid(colon + 1).toInt(&ok);
+    const int p = name.mid(colon + 1).toInt(&ok);
     if (!ok || p <= 0 || p > 65535) return;
     *port = p;
     host->truncate(colon);
+}
+
+QString JoinServerName(const QString& host, int port) {
+    return port > 0 ? host.trimmed() + QStringLiteral(":%1").arg(port) : host.trimmed();
 }
 
 server::ServerSettings ServerSettingsFromRuntime() {
@@ -75,7 +152,7 @@ server::ServerSettings ServerSettingsFromRuntime() {
     if (!rt.Engine.isEmpty()) db::engineFromName(rt.Engine, &engine);
     s.engine = engine;
     s.folder = Paths::baseDir();
-    SplitServerName(rt.ServerName, &s.host, &s.port);
+    if (engine == db::Engine::PostgreSQL) SplitServerName(rt.ServerName, &s.host, &s.port);
     s.integratedLogin = rt.Linkmode == QLatin1String("2");
     if (!s.integratedLogin) {
         s.user = rt.UserId;

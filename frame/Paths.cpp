@@ -77,7 +77,11 @@ QString imeDictionary() {
     return baseDir() + QStringLiteral("/Ime.DCT");
 }
 
-QString helpFile() { return exeDir() + QStringLiteral("/tolvihelp.chm"); }
+QString helpFile() {
+    const QString beside = exeDir() + QStringLiteral("/tolvihelp.chm");
+    if (QFileInfo::exists(beside)) return beside;
+    return baseDir() + QStringLiteral("/tolvihelp.chm");
+}
 QString keyFile() { return configDir() + QStringLiteral("/secret.key"); }
 
 void setBaseDirOverride(const QString& dir) { baseOverride() = dir; }

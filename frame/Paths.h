@@ -14,14 +14,14 @@ QString exeDir();     // the executable's folder
 QString baseDir();    // beside the executable (see above); created when missing
 QString configDir();  // the user's own configuration folder (~/.config/lantuo), mode 0700
 
-QString conSqlIni();     // baseDir/ConSQL.ini
-QString dataDir();       // baseDir/Data (account-set files of the embedded engine)
-QString backupDir();     // baseDir/Backup
-QString reportDir();     // baseDir/report
-QString workTableDb();   // the workstation user's work-table database
-QString imeDictionary(); // Ime.DCT beside the executable, else in baseDir
-QString helpFile();      // tolvihelp.chm beside the executable
-QString keyFile();       // configDir/secret.key (protects the server password)
+QString conSqlIni();      // baseDir/ConSQL.ini
+QString dataDir();        // baseDir/Data (account-set files of the embedded engine)
+QString backupDir();      // baseDir/Backup
+QString reportDir();      // baseDir/report
+QString workTableDb();    // the workstation user's work-table database
+QString imeDictionary();  // Ime.DCT beside the executable, else in baseDir
+QString helpFile();       // tolvihelp.chm beside the executable, else in baseDir
+QString keyFile();        // configDir/secret.key (protects the server password)
 
 // Test and tool hooks: replace the base or configuration folder (empty restores).
 void setBaseDirOverride(const QString& dir);

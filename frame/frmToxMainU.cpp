@@ -1,22 +1,25 @@
 #include "frame/frmToxMainU.h"
 
 #include <QComboBox>
-#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "frame/ConSqlIni.h"
 #include "frame/Paths.h"
 #include "platform/server/AccountServer.h"
 #include "frame/uFunction.h"
 #include "platform/ui/Dialogs.h"
 
 namespace erp {
+
+namespace {
+const QString kConnectFailed = QStringLiteral("不能连接数据库服务器！");
+}
 
 TfrmToxMain::TfrmToxMain(QWidget* parent) : EnterTabDialog(parent) {
     setObjectName(QStringLiteral("frmToxMain"));
@@ -27,55 +30,69 @@ TfrmToxMain::TfrmToxMain(QWidget* parent) : EnterTabDialog(parent) {
     auto* form = new QFormLayout;
     CmbEngine = new QComboBox(this);
     CmbEngine->setObjectName(QStringLiteral("CmbEngine"));
-    CmbEngine->addItems({QStringLiteral("SQLite"), QStringLiteral("PostgreSQL")});
+    CmbEngine->addItems(
+        {QStringLiteral("SQLite 本机数据库"), QStringLiteral("PostgreSQL 数据库服务器")});
     form->addRow(QStringLiteral("数据库类型："), CmbEngine);
-    edtData_Source = new QLineEdit(this);
-    edtData_Source->setObjectName(QStringLiteral("edtData_Source"));
-    form->addRow(QStringLiteral("服务器："), edtData_Source);
     layout->addLayout(form);
+    LbEngineHint = new QLabel(this);
+    LbEngineHint->setObjectName(QStringLiteral("LbEngineHint"));
+    LbEngineHint->setWordWrap(true);
+    layout->addWidget(LbEngineHint);
 
-    Rb1 = new QRadioButton(QStringLiteral("WINDOWS帐户验证方式"), this);
-    Rb1->setObjectName(QStringLiteral("Rb1"));
-    Rb2 = new QRadioButton(QStringLiteral("SQL Server登录验证方式"), this);
+    PanelServer = new QGroupBox(QStringLiteral("PostgreSQL服务器"), this);
+    PanelServer->setObjectName(QStringLiteral("PanelServer"));
+    auto* sform = new QFormLayout(PanelServer);
+    edtData_Source = new QLineEdit(PanelServer);
+    edtData_Source->setObjectName(QStringLiteral("edtData_Source"));
+    edtData_Source->setPlaceholderText(QStringLiteral("主机名、IP地址或套接字目录;空为本机"));
+    sform->addRow(QStringLiteral("服务器："), edtData_Source);
+    edtPort = new QLineEdit(PanelServer);
+    edtPort->setObjectName(QStringLiteral("edtPort"));
+    edtPort->setValidator(new QIntValidator(1, 65535, edtPort));
+    edtPort->setPlaceholderText(QStringLiteral("5432"));
+    sform->addRow(QStringLiteral("端口："), edtPort);
+    Rb2 = new QRadioButton(QStringLiteral("密码登录"), PanelServer);
     Rb2->setObjectName(QStringLiteral("Rb2"));
-    Rb1->setChecked(true);
-    layout->addWidget(Rb1);
-    layout->addWidget(Rb2);
-
-    auto* panel = new QGroupBox(this);
-    panel->setObjectName(QStringLiteral("Panel1"));
-    auto* pform = new QFormLayout(panel);
-    edtUserName = new QLineEdit(panel);
+    Rb1 = new QRadioButton(QStringLiteral("操作系统用户登录(本机套接字)"), PanelServer);
+    Rb1->setObjectName(QStringLiteral("Rb1"));
+    Rb2->setChecked(true);
+    auto* modes = new QVBoxLayout;
+    modes->addWidget(Rb2);
+    modes->addWidget(Rb1);
+    sform->addRow(QStringLiteral("登录方式："), modes);
+    edtUserName = new QLineEdit(PanelServer);
     edtUserName->setObjectName(QStringLiteral("edtUserName"));
-    edtPassword = new QLineEdit(panel);
+    edtPassword = new QLineEdit(PanelServer);
     edtPassword->setObjectName(QStringLiteral("edtPassword"));
     edtPassword->setEchoMode(QLineEdit::Password);
-    pform->addRow(QStringLiteral("用户名："), edtUserName);
-    pform->addRow(QStringLiteral("密码："), edtPassword);
-    layout->addWidget(panel);
+    sform->addRow(QStringLiteral("用户名："), edtUserName);
+    sform->addRow(QStringLiteral("密码："), edtPassword);
+    layout->addWidget(PanelServer);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     btnConnectDb = NamedButton(QStringLiteral("btnConnectDb"), QStringLiteral("连接(&C)"), this);
+    btnConnectDb->setDefault(true);  // Enter on the button connects
     buttons->addWidget(btnConnectDb);
     layout->addLayout(buttons);
 
     connect(btnConnectDb, &QPushButton::clicked, this, [this] { btnConnectDbClick(); });
     connect(CmbEngine, &QComboBox::currentIndexChanged, this, [this] { engineChanged(); });
-    resize(380, 280);
+    connect(Rb1, &QRadioButton::toggled, this, [this] { engineChanged(); });
+    resize(420, 0);
     engineChanged();
 }
 
 void TfrmToxMain::engineChanged() {
-    // The embedded engine's server is this computer: no server name or login.
     const bool sqlite = CmbEngine->currentIndex() == 0;
-    if (sqlite && edtData_Source->text().trimmed().isEmpty())
-        edtData_Source->setText(GetComputerNameStr());
-    edtData_Source->setEnabled(!sqlite);
-    Rb1->setEnabled(!sqlite);
-    Rb2->setEnabled(!sqlite);
-    edtUserName->setEnabled(!sqlite);
-    edtPassword->setEnabled(!sqlite);
+    PanelServer->setEnabled(!sqlite);
+    // The operating system's login needs neither a name nor a password.
+    edtUserName->setEnabled(Rb2->isChecked());
+    edtPassword->setEnabled(Rb2->isChecked());
+    LbEngineHint->setText(
+        sqlite ? QStringLiteral("帐套保存在本机程序文件夹的Data目录中,无需数据库服务器。")
+               : QStringLiteral("多台电脑共用帐套:填写PostgreSQL服务器的地址(或本机套接字目录)、"
+                                "端口和登录方式。"));
 }
 
 void TfrmToxMain::showEvent(QShowEvent* e) {
@@ -89,73 +106,133 @@ void TfrmToxMain::showEvent(QShowEvent* e) {
 void TfrmToxMain::FormShow() {
     Result = false;
     ConSqlSettings s;
-    if (!ReadConSql(Paths::conSqlIni(), &s)) {
-        ShowInfo(QStringLiteral("系统无法找到配置文件！"), this);
-        CmbEngine->setCurrentIndex(0);
-        edtData_Source->setText(GetComputerNameStr());
-        Rb1->setChecked(true);
-        engineChanged();
-        return;
-    }
-    Rt().Linkmode = s.linkmode;
-    passwordWasClear_ = s.passwordWasClear;
+    fileState_ = ReadConSql(Paths::conSqlIni(), &s);
+    if (!s.linkmode.isEmpty()) Rt().Linkmode = s.linkmode;
     db::Engine engine = db::Engine::SQLite;
-    if (!s.engine.isEmpty()) db::engineFromName(s.engine, &engine);
-    CmbEngine->setCurrentIndex(engine == db::Engine::PostgreSQL ? 1 : 0);
-    edtData_Source->setText(s.name.isEmpty() ? GetComputerNameStr() : s.name);
+    const bool postgres = fileState_ == ConSqlState::Ok && db::engineFromName(s.engine, &engine) &&
+                          engine == db::Engine::PostgreSQL;
+    CmbEngine->setCurrentIndex(postgres ? 1 : 0);
+    edtData_Source->setText(s.name);
+    edtPort->setText(s.port > 0 ? QString::number(s.port) : QString());
     edtUserName->setText(s.userId);
     edtPassword->setText(s.password);
-    if (s.linkmode == QLatin1String("2"))
+    // "2" is the operating system's login; anything else the password login.
+    if (s.linkmode.trimmed() == QLatin1String("2"))
         Rb1->setChecked(true);
     else
         Rb2->setChecked(true);
     engineChanged();
+    const QString message = ConSqlStateMessage(fileState_, s);
+    if (!message.isEmpty()) ShowInfo(message, this);
+    if (s.passwordUndecryptable && postgres)
+        edtPassword->setFocus();
+    else
+        btnConnectDb->setFocus();
+}
+
+QString ConnectFailureMessage(server::ConnectFailure failure, const server::ServerSettings& s) {
+    if (s.engine == db::Engine::SQLite)
+        return QStringLiteral("不能打开本机的数据文件夹%1！").arg(s.folder);
+    const QString where = s.host.isEmpty() ? QStringLiteral("本机") : s.host;
+    const QString port = s.port > 0 ? QString::number(s.port) : QStringLiteral("5432");
+    switch (failure) {
+        case server::ConnectFailure::Unreachable:
+            return kConnectFailed +
+                   QStringLiteral(
+                       "\n找不到服务器%1(端口%2),或服务器没有响应。请检查服务器名称"
+                       "(或套接字目录)和端口,以及服务器是否已经启动。")
+                       .arg(where, port);
+        case server::ConnectFailure::LoginRefused:
+            return kConnectFailed +
+                   QStringLiteral(
+                       "\n服务器拒绝了登录:用户名或密码不对,或服务器不允许这种登录方式。");
+        case server::ConnectFailure::DatabaseMissing:
+            return kConnectFailed +
+                   QStringLiteral("\n服务器上没有所需的数据库(帐套目录数据库%1,或%2)。")
+                       .arg(s.catalogueDatabase.toLower(), s.maintenanceDatabase);
+        case server::ConnectFailure::NoCreateRight:
+            return kConnectFailed +
+                   QStringLiteral(
+                       "\n服务器上还没有帐套目录数据库%1,而登录用户没有创建数据库的权限。"
+                       "请用有此权限的用户登录一次,或请数据库管理员建立该数据库。")
+                       .arg(s.catalogueDatabase.toLower());
+        case server::ConnectFailure::Other:
+            break;
+    }
+    return kConnectFailed;
+}
+
+bool TfrmToxMain::saveSettings(const ConSqlSettings& s, bool withCredentials) {
+    const QString path = Paths::conSqlIni();
+    if (fileState_ == ConSqlState::Unreadable || fileState_ == ConSqlState::UnknownEngine) {
+        // The file the user was told about stays as it is unless he wants the
+        // new settings kept; then it is copied aside first.
+        if (!ui::AskYesNo(
+                QStringLiteral("提示"),
+                QStringLiteral(
+                    "是否保存新的连接设置?\n原配置文件ConSQL.ini将另存为ConSQL.ini.bak。"),
+                ui::DefaultButton::Yes, this))
+            return false;
+        if (KeepConSqlCopy(path).isEmpty()) {
+            ShowInfo(QStringLiteral("不能另存原配置文件ConSQL.ini,新的连接设置没有保存！"), this);
+            return false;
+        }
+        fileState_ = ConSqlState::Ok;
+        return WriteConSql(path, s, withCredentials, /*replaceDamaged=*/true);
+    }
+    return WriteConSql(path, s, withCredentials);
 }
 
 void TfrmToxMain::btnConnectDbClick() {
     const bool sqlite = CmbEngine->currentIndex() == 0;
     const QString linkmode = Rb2->isChecked() ? QStringLiteral("1") : QStringLiteral("2");
-    const QString serverName =
-        sqlite ? GetComputerNameStr() : edtData_Source->text().trimmed();
+    const QString host = edtData_Source->text().trimmed();
+    const int port = edtPort->text().trimmed().toInt();
 
     server::ServerSettings settings;
     settings.engine = sqlite ? db::Engine::SQLite : db::Engine::PostgreSQL;
     settings.folder = Paths::baseDir();
-    SplitServerName(serverName, &settings.host, &settings.port);
-    settings.integratedLogin = linkmode == QLatin1String("2");
-    if (!settings.integratedLogin) {
-        settings.user = edtUserName->text();
-        settings.password = edtPassword->text();
+    if (!sqlite) {
+        settings.host = host;
+        settings.port = port;
+        settings.integratedLogin = linkmode == QLatin1String("2");
+        if (!settings.integratedLogin) {
+            settings.user = edtUserName->text().trimmed();
+            settings.password = edtPassword->text();
+        }
     }
-    bool connected = false;
     try {
         // The values go to the driver as separate settings, never into a
         // connection string that a typed ";" could extend.
-        auto server = server::AccountServer::connect(settings);
-        connected = server != nullptr;
+        server::AccountServer::connect(settings);
+    } catch (const db::DbError& e) {
+        ui::ShowMessage(
+            QStringLiteral("提示"),
+            ConnectFailureMessage(server::classifyConnectFailure(e.message()), settings), this);
+        return;  // the dialog stays for another try
     } catch (const std::exception&) {
-        connected = false;  // the attempt's error is not shown: it may name the login
-    }
-    Rt().Linkmode = linkmode;
-    if (!connected) {
-        ui::ShowMessage(QStringLiteral("提示"), QStringLiteral("不能连接Sql Server服务器数据库！"), this);
-        Result = false;
-        reject();
+        ui::ShowMessage(QStringLiteral("提示"),
+                        ConnectFailureMessage(server::ConnectFailure::Other, settings), this);
         return;
     }
+
     ConSqlSettings s;
     s.engine = db::engineName(settings.engine);
-    s.name = sqlite ? serverName : edtData_Source->text();
-    s.userId = edtUserName->text();
+    s.name = host;
+    s.port = port;
+    s.userId = edtUserName->text().trimmed();
     s.password = edtPassword->text();
     s.linkmode = linkmode;
-    WriteConSql(Paths::conSqlIni(), s, /*withCredentials=*/linkmode == QLatin1String("1") && !sqlite);
+    if (!saveSettings(s, /*withCredentials=*/!sqlite && linkmode == QLatin1String("1")) &&
+        fileState_ == ConSqlState::Ok)
+        ShowInfo(QStringLiteral("连接设置不能写入配置文件ConSQL.ini！"), this);
 
     RuntimeSettings& rt = Rt();
     rt.Engine = s.engine;
-    rt.ServerName = serverName;
-    rt.UserId = edtUserName->text();
-    rt.Password = edtPassword->text();
+    rt.ServerName = sqlite ? GetComputerNameStr() : JoinServerName(host, port);
+    rt.Linkmode = sqlite ? QStringLiteral("2") : linkmode;
+    rt.UserId = settings.user;
+    rt.Password = settings.password;
     Result = true;
     accept();
 }

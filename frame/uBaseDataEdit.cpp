@@ -238,7 +238,9 @@ void TFrmBaseDataEdit::DBNavigator1Click(int move) {
             ds->last();
             break;
     }
-    if (!ds->isEmpty()) ds->edit();
+    if (ds->isEmpty()) return;
+    ds->edit();
+    RecordMoved();
 }
 
 void TFrmBaseDataEdit::FormKeyDown(QKeyEvent* event) {

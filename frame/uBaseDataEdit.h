@@ -79,6 +79,9 @@ class TFrmBaseDataEdit : public TFrmBaseD {
     bool FormClose() override;
     // Opens the edited dataset when closed; appends in add mode, edits otherwise.
     virtual void FormShow();
+    // After a navigator move that saved the row and entered edit on the row
+    // moved to: the subclass shows that row in every control it has.
+    virtual void RecordMoved() {}
 
   private:
     void cancelPending();

@@ -343,7 +343,7 @@ void TMDIBase::BtReCheckClick() { RequireRight(QStringLiteral("RReCheck")); }
 
 void TMDIBase::BtExitClick() { closeForm(); }
 
-void TMDIBase::BtHelpClick() { OpenHelpFile(); }
+void TMDIBase::BtHelpClick() { OpenHelpFile(this); }
 
 void TMDIBase::FormKeyDown(QKeyEvent* event) {
     if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
@@ -361,9 +361,15 @@ bool TMDIBase::FormClose() {
     return true;
 }
 
-void OpenHelpFile() {
+void OpenHelpFile(QWidget* parent) {
     const QString file = Paths::helpFile();
-    if (QFileInfo::exists(file)) QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+    if (!QFileInfo::exists(file)) {
+        ShowInfo(QStringLiteral("没有安装帮助文件tolvihelp.chm(应放在程序文件夹中)！"), parent);
+        return;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
+        ShowInfo(QStringLiteral("不能打开帮助文件tolvihelp.chm:本机没有能打开这种文件的程序！"),
+                 parent);
 }
 
 }  // namespace erp

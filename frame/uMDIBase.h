@@ -120,7 +120,8 @@ private:
     QVBoxLayout* headerLayout_ = nullptr;
 };
 
-// Opens the help file "tolvihelp.chm" with the desktop's handler.
-void OpenHelpFile();
+// Opens the help file "tolvihelp.chm" with the desktop's handler; says so
+// when it is not installed or nothing on this computer opens it.
+void OpenHelpFile(QWidget* parent = nullptr);
 
 }  // namespace erp

@@ -361,7 +361,7 @@ bool TFrmMain::FormClose() {
 
 void TFrmMain::NExitClick() { close(); }
 
-void TFrmMain::MenuItemContentsClick() { OpenHelpFile(); }
+void TFrmMain::MenuItemContentsClick() { OpenHelpFile(this); }
 
 void TFrmMain::N41Click() {
     const QString address = MakerAddress(QStringLiteral("Support"));

@@ -40,7 +40,7 @@ TFrmNewAccount::TFrmNewAccount(server::AccountServer& server, QWidget* parent)
     ChkSample = new QCheckBox(QStringLiteral("创建例子帐套"), g1);
     ChkSample->setObjectName(QStringLiteral("ChkSample"));
     EditUserId = newAccountEdit("EditUserId", g1);
-    EditUserId->setText(QStringLiteral("sa"));
+    EditUserId->setText(Rt().UserId);  // the server login, confirmed again below
     EditPassword = newAccountEdit("EditPassword", g1);
     EditPassword->setEchoMode(QLineEdit::Password);
     f1->addRow(QStringLiteral("数据库名："), EditDBName);

@@ -57,17 +57,22 @@ QString ProtectSecret(const QString& plain) {
     return kSecretMark + QString::fromLatin1((nonce + box).toBase64());
 }
 
-QString UnprotectSecret(const QString& stored, bool* wasClear) {
+QString UnprotectSecret(const QString& stored, bool* wasClear, bool* undecryptable) {
     if (wasClear) *wasClear = false;
+    if (undecryptable) *undecryptable = false;
     if (!IsProtectedSecret(stored)) {
         if (wasClear) *wasClear = !stored.isEmpty();
         return stored;
     }
-    if (!sodiumReady()) return {};
+    const auto fail = [&] {
+        if (undecryptable) *undecryptable = true;
+        return QString();
+    };
+    if (!sodiumReady()) return fail();
     const QByteArray key = secretKey(false);
-    if (key.isEmpty()) return {};
+    if (key.isEmpty()) return fail();
     const QByteArray data = QByteArray::fromBase64(stored.mid(kSecretMark.size()).toLatin1());
-    if (data.size() < int(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES)) return {};
+    if (data.size() < int(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES)) return fail();
     const QByteArray nonce = data.left(crypto_secretbox_NONCEBYTES);
     const QByteArray box = data.mid(crypto_secretbox_NONCEBYTES);
     QByteArray message(box.size() - crypto_secretbox_MACBYTES, Qt::Uninitialized);
@@ -76,7 +81,7 @@ QString UnprotectSecret(const QString& stored, bool* wasClear) {
                                    box.size(),
                                    reinterpret_cast<const unsigned char*>(nonce.constData()),
                                    reinterpret_cast<const unsigned char*>(key.constData())) != 0)
-        return {};
+        return fail();
     return QString::fromUtf8(message);
 }
 

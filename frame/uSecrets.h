@@ -10,8 +10,10 @@ namespace erp {
 QString ProtectSecret(const QString& plain);
 // The clear text of a stored value. A value without the "enc1:" mark is an old
 // clear-text entry and comes back as it is (`wasClear` set). A value that
-// cannot be decrypted (other user's key, damaged) gives the empty text.
-QString UnprotectSecret(const QString& stored, bool* wasClear = nullptr);
+// cannot be decrypted (other user's key, damaged) gives the empty text and
+// sets `undecryptable`.
+QString UnprotectSecret(const QString& stored, bool* wasClear = nullptr,
+                        bool* undecryptable = nullptr);
 bool IsProtectedSecret(const QString& stored);
 
 // User passwords of SystemUser: salted hashes (argon2id). The empty password is

@@ -3,11 +3,13 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include "frame/AccountSets.h"
 #include "frame/ConSqlIni.h"
+#include "frame/frmToxMainU.h"
 #include "frame/uAccountEt.h"
 #include "frame/uAcctLogin.h"
 #include "frame/uFunction.h"
@@ -41,7 +43,14 @@ TFrmSetAccount::TFrmSetAccount(const server::ServerSettings& server, QWidget* pa
     DBGrid1->setStyleSheet(QStringLiteral(
         "QHeaderView::section { background-color: rgb(242, 228, 185); border: 1px solid #b0a070; }"));
     DBGrid1->installEventFilter(this);
-    layout->addWidget(DBGrid1, 1);
+    auto* left = new QVBoxLayout;
+    left->addWidget(DBGrid1, 1);
+    LbNote = new QLabel(this);
+    LbNote->setObjectName(QStringLiteral("LbNote"));
+    LbNote->setWordWrap(true);
+    LbNote->hide();
+    left->addWidget(LbNote);
+    layout->addLayout(left, 1);
 
     auto* buttons = new QVBoxLayout;
     BtConfirm = NamedButton(QStringLiteral("BtConfirm"), QStringLiteral("确定"), this);
@@ -83,20 +92,32 @@ bool TFrmSetAccount::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TFrmSetAccount::FormShow() {
-    // Creating and deleting are offered only when the server is this computer.
-    const QString serverName = Rt().ServerName;
-    const bool local = serverName.isEmpty() ||
-                       serverName.compare(GetComputerNameStr(), Qt::CaseInsensitive) == 0;
-    BtNew->setEnabled(local);
-    BtDelete->setEnabled(local);
     if (!server_) {
         try {
             server_ = server::AccountServer::connect(settings_);
+        } catch (const db::DbError& e) {
+            ShowInfo(ConnectFailureMessage(server::classifyConnectFailure(e.message()), settings_),
+                     this);
         } catch (const std::exception&) {
-            ShowInfo(QStringLiteral("不能连接Sql Server服务器数据库！"), this);
-            return;
+            ShowInfo(ConnectFailureMessage(server::ConnectFailure::Other, settings_), this);
         }
     }
+    // Creating and deleting are offered whenever this login may create
+    // databases on the server; otherwise the chooser says why.
+    QString reason;
+    bool mayCreate = false;
+    if (server_) {
+        try {
+            mayCreate = server_->canCreateDatabases(&reason);
+        } catch (const std::exception&) {
+            reason = QStringLiteral("不能查明登录用户是否有创建数据库的权限,不能新建或删除帐套。");
+        }
+    }
+    BtNew->setEnabled(mayCreate);
+    BtDelete->setEnabled(mayCreate);
+    LbNote->setText(reason);
+    LbNote->setVisible(server_ && !mayCreate);
+    if (!server_) return;
     try {
         server_->removeMissingEntries();
     } catch (const std::exception&) {

@@ -5,6 +5,7 @@
 #include "frame/FormHelpers.h"
 #include "platform/server/AccountServer.h"
 
+class QLabel;
 class QTableWidget;
 
 namespace erp {
@@ -23,6 +24,7 @@ public:
     QPushButton* BtNew;
     QPushButton* BtEdit;
     QPushButton* BtDelete;
+    QLabel* LbNote;  // why "新建" and "删除" are not offered, when they are not
 
     void FormShow();  // runs on every show
     void BtConfirmClick();

@@ -25,6 +25,8 @@ TFrmSysDate::TFrmSysDate(QWidget* parent) : TFrmBaseD(parent) {
     DTPDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     DTPDate->setCalendarPopup(true);
     DTPDate->setMinimumWidth(150);
+    LbStartDate = new QLabel(this);
+    LbStartDate->setObjectName(QStringLiteral("LbStartDate"));
     BitBtn1 = new QPushButton(QStringLiteral("确认"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
 
@@ -38,6 +40,7 @@ TFrmSysDate::TFrmSysDate(QWidget* parent) : TFrmBaseD(parent) {
     layout->setContentsMargins(24, 20, 24, 16);
     layout->setSpacing(16);
     layout->addLayout(row);
+    layout->addWidget(LbStartDate);
     layout->addLayout(buttons);
 
     connect(BitBtn1, &QPushButton::clicked, this, [this] {
@@ -55,17 +58,26 @@ void TFrmSysDate::InitForm() {
     TFrmBaseD::InitForm();
     setWindowTitle(QStringLiteral("业务日期"));
     DTPDate->setDate(QDate::currentDate());
+    // The month the business date may not precede, shown beside the date.
+    const QDate start = startDate();
+    LbStartDate->setText(start.isValid() ? QStringLiteral("建帐日期：") + DateText(start)
+                                         : QString());
+    LbStartDate->setVisible(start.isValid());
     DTPDate->setFocus();
 }
 
 bool TFrmSysDate::FormClose() { return takeDate(); }
 
+QDate TFrmSysDate::startDate() const {
+    const QVariant start =
+        DMData().ADOConnection1().scalar(QStringLiteral("select StartDate from AcctInfo") +
+                                         DMData().ADOConnection1().dialect().limit(1));
+    return DateFromText(start.toString());
+}
+
 bool TFrmSysDate::takeDate() {
     Rt().SysDate = DTPDate->date();
-    const QVariant start = DMData().ADOConnection1().scalar(
-        QStringLiteral("select StartDate from AcctInfo") +
-        DMData().ADOConnection1().dialect().limit(1));
-    if (BusinessDateAllowed(Rt().SysDate, DateFromText(start.toString()))) return true;
+    if (BusinessDateAllowed(Rt().SysDate, startDate())) return true;
     ShowInfo(QStringLiteral("业务日期不能小于建帐日期!"), this);
     return false;
 }

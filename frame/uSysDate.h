@@ -20,6 +20,7 @@ public:
     explicit TFrmSysDate(QWidget* parent = nullptr);
 
     QLabel* Label1 = nullptr;
+    QLabel* LbStartDate = nullptr;  // "建帐日期：" and the account set's start date
     QDateEdit* DTPDate = nullptr;
     QPushButton* BitBtn1 = nullptr;  // "确认"
 
@@ -27,7 +28,8 @@ protected:
     void InitForm() override;
     bool FormClose() override;
 
-private:
+  private:
+    QDate startDate() const;
     // SysDate := the picked date; false, after the message, when it lies
     // before the start month.
     bool takeDate();

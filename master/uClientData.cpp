@@ -109,16 +109,6 @@ TFrmClientDataEdit::TFrmClientDataEdit(QWidget* parent) : TFrmMasterEdit(ClientE
     connect(SpeedButton2, &QToolButton::clicked, this,
             [this] { runAction([this] { SpeedButton2Click(); }); });
     OnPickKey(EditSort, [this] { SpeedButton2Click(); });
-    // After a navigator move (the base saved and entered edit on the new row).
-    for (QToolButton* nav : {NavFirst, NavPrior, NavNext, NavLast})
-        connect(nav, &QToolButton::clicked, this, [this] {
-            runAction([this] {
-                db::DataSet* ds = EditDataSet();
-                if (!lastSaveSucceeded() || !ds || ds->state() != db::DataSetState::Edit) return;
-                showRowCategory();
-                guardOpeningBalances();
-            });
-        });
     ArrangeFieldColumns({10}, {QStringLiteral("基本信息"), QStringLiteral("其他信息")});
     resize(sizeHint());
 }
@@ -157,6 +147,11 @@ void TFrmClientDataEdit::PrepareNewRow(bool afterSave) {
     ds->fieldByName(QStringLiteral("IsClient")).setAsInteger(afterSave ? 1 : 0);
     if (!afterSave) return;
     if (!ChkCopy || !ChkCopy->isChecked()) setCategory(DefaultSortCode, DefaultSortName);
+    guardOpeningBalances();
+}
+
+void TFrmClientDataEdit::ShowRow() {
+    showRowCategory();
     guardOpeningBalances();
 }
 

@@ -35,6 +35,7 @@ protected:
     void FormShow() override;
     void PrepareNewRow(bool afterSave) override;
     void CopyLastRecord() override;
+    void ShowRow() override;
 
 private:
     void showRowCategory();

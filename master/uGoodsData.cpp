@@ -76,9 +76,9 @@ MasterEditConfig GoodsEditConfig() {
                 goodsField("SalePrice5", "销售参考价5:", K::Number),
                 goodsField("MaxQuantity", "最高库存:", K::Number),
                 goodsField("MinQuantity", "最低库存:", K::Number),
-                goodsField("LimitDay", "滞销期限(天):"),
+                goodsField("LimitDay", "滞销期限(天):", K::Integer),
                 prop,
-                goodsField("OrdInDay", "提前购制天数:"),
+                goodsField("OrdInDay", "提前购制天数:", K::Integer),
                 goodsField("Remarks", "备  注:"),
                 goodsField("IsStop", "停用", K::Check)};
     // A copy starts with no open order quantities of its own.
@@ -247,9 +247,10 @@ void TFrmGoodsDataEdit::FormShow() {
     } else {
         loadRowExtras();
     }
-    for (QToolButton* nav : {NavFirst, NavPrior, NavNext, NavLast})
-        connect(nav, &QToolButton::clicked, this, [this] { if (lastSaveSucceeded()) loadRowExtras(); },
-                Qt::UniqueConnection);
+}
+
+void TFrmGoodsDataEdit::ShowRow() {
+    loadRowExtras();
 }
 
 void TFrmGoodsDataEdit::PrepareNewRow(bool afterSave) {

@@ -49,6 +49,7 @@ protected:
     void FormShow() override;
     void PrepareNewRow(bool afterSave) override;
     void CopyLastRecord() override;
+    void ShowRow() override;
     void loadRowExtras();
 };
 

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QSqlQuery>
 #include <QToolButton>
 
@@ -51,10 +52,22 @@ TFrmMasterEdit::TFrmMasterEdit(const MasterEditConfig& config, QWidget* parent)
                 w = m;
                 break;
             }
-            default: {
+            case MasterField::Number:
+            case MasterField::Integer: {
                 auto* e = new QLineEdit(Panel1);
-                if (f.kind == MasterField::Number) e->setAlignment(Qt::AlignRight);
+                e->setAlignment(Qt::AlignRight);
+                e->setAttribute(Qt::WA_InputMethodEnabled, false);
+                // Digits only, with at most the column's decimals; a sign in front.
+                const int decimals = f.kind == MasterField::Integer ? 0 : qMax(0, f.decimals);
+                const QString pattern =
+                    decimals > 0 ? QStringLiteral("-?[0-9]{0,15}(\\.[0-9]{0,%1})?").arg(decimals)
+                                 : QStringLiteral("-?[0-9]{0,9}");
+                e->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), e));
                 w = e;
+                break;
+            }
+            default: {
+                w = new QLineEdit(Panel1);
                 break;
             }
         }
@@ -87,16 +100,6 @@ TFrmMasterEdit::TFrmMasterEdit(const MasterEditConfig& config, QWidget* parent)
             if (QWidget* first = controls_.value(0)) first->setFocus();
         });
     });
-    for (QToolButton* nav : {NavFirst, NavPrior, NavNext, NavLast})
-        connect(nav, &QToolButton::clicked, this, [this] {
-            // A refused or failed save stays on its row with the code the
-            // user typed: the row's old code still names it for the rename.
-            db::DataSet* ds = EditDataSet();
-            if (lastSaveOk_ && ds && ds->state() == db::DataSetState::Edit) {
-                OldCode = ds->fieldByName(QStringLiteral("Id")).asString().trimmed();
-                LoadControls();
-            }
-        });
     resize(420, 120 + 30 * int(config_.fields.size()));
 }
 
@@ -198,6 +201,12 @@ void TFrmMasterEdit::FormShow() {
     if (QWidget* first = controls_.value(0)) first->setFocus();
 }
 
+void TFrmMasterEdit::RecordMoved() {
+    OldCode = EditDataSet()->fieldByName(QStringLiteral("Id")).asString().trimmed();
+    LoadControls();
+    ShowRow();
+}
+
 void TFrmMasterEdit::PrepareNewRow(bool afterSave) {
     db::DataSet* ds = EditDataSet();
     OldCode.clear();
@@ -222,16 +231,29 @@ void TFrmMasterEdit::LoadControls() {
         const MasterField& f = config_.fields[i];
         db::Field& field = ds->fieldByName(f.field);
         QWidget* w = controls_[i];
-        if (auto* c = qobject_cast<QCheckBox*>(w))
+        if (auto* c = qobject_cast<QCheckBox*>(w)) {
             c->setChecked(!field.isNull() && field.asInteger() != 0);
-        else if (auto* c = qobject_cast<QComboBox*>(w))
-            c->setCurrentIndex(qMax(0, c->findText(field.asString().trimmed())));
-        else if (auto* m = qobject_cast<QPlainTextEdit*>(w))
+        } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+            // A stored row shows its own value: an empty one stays empty and
+            // one outside the list is added to it; a new row starts on the first.
+            const QString value = field.asString().trimmed();
+            int at = value.isEmpty() ? -1 : c->findText(value);
+            if (at < 0 && !value.isEmpty()) {
+                c->addItem(value);
+                at = c->count() - 1;
+            }
+            if (at < 0 && ds->state() == db::DataSetState::Insert) at = 0;
+            c->setCurrentIndex(at);
+        } else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) {
             m->setPlainText(field.asString());
-        else if (auto* e = qobject_cast<QLineEdit*>(w))
-            e->setText(f.kind == MasterField::Number && !field.isNull()
-                           ? QString::number(field.asFloat(), 'f', 4)
-                           : field.asString().trimmed());
+        } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            if (field.isNull() || (f.kind != MasterField::Number && f.kind != MasterField::Integer))
+                e->setText(field.asString().trimmed());
+            else if (f.kind == MasterField::Integer)
+                e->setText(QString::number(field.asInteger()));
+            else
+                e->setText(QString::number(field.asFloat(), 'f', qMax(0, f.decimals)));
+        }
     }
 }
 
@@ -252,12 +274,34 @@ void TFrmMasterEdit::StoreControls() {
             const QString text = e->text().trimmed();
             if (f.kind == MasterField::Number)
                 field.setAsFloat(text.isEmpty() ? 0.0 : text.toDouble());  // empty stores 0
+            else if (f.kind == MasterField::Integer)
+                field.setAsInteger(text.isEmpty() ? 0 : text.toLongLong());
             else if (f.kind == MasterField::DateText && text.isEmpty())
                 field.clear();
             else
                 field.setAsString(text);
         }
     }
+}
+
+QWidget* TFrmMasterEdit::InvalidNumberControl() const {
+    for (int i = 0; i < config_.fields.size(); ++i) {
+        const MasterField& f = config_.fields[i];
+        if (f.kind != MasterField::Number && f.kind != MasterField::Integer) continue;
+        auto* e = qobject_cast<QLineEdit*>(controls_[i]);
+        if (!e || !e->isEnabled()) continue;
+        const QString text = e->text().trimmed();
+        bool ok = text.isEmpty();
+        if (!ok && f.kind == MasterField::Integer) text.toLongLong(&ok);
+        if (!ok && f.kind == MasterField::Number) text.toDouble(&ok);
+        if (!ok || (e->validator() && [&] {
+                QString copy = text;
+                int pos = 0;
+                return e->validator()->validate(copy, pos) != QValidator::Acceptable;
+            }()))
+            return e;
+    }
+    return nullptr;
 }
 
 bool TFrmMasterEdit::codeTakenByOther(const QString& code) const {
@@ -286,6 +330,15 @@ void TFrmMasterEdit::CodeExit() {
 }
 
 bool TFrmMasterEdit::ValidateData() {
+    if (QWidget* bad = InvalidNumberControl()) {
+        QString label;
+        for (int i = 0; i < controls_.size(); ++i)
+            if (controls_[i] == bad) label = config_.fields[i].label;
+        if (label.endsWith(u':') || label.endsWith(u'：')) label.chop(1);
+        ui::ShowMessage(QStringLiteral("提示"), QStringLiteral("%1必须是数字！").arg(label), this);
+        bad->setFocus();
+        return false;
+    }
     db::DataSet* ds = EditDataSet();
     for (const QString& col : config_.required)
         if (ds->fieldByName(col).asString().trimmed().isEmpty()) {

@@ -20,12 +20,13 @@ class QWidget;
 namespace erp::master {
 
 struct MasterField {
-    enum Kind { Text, Check, Choice, Number, Memo, DateText };
+    enum Kind { Text, Check, Choice, Number, Memo, DateText, Integer };
     QString field;
     QString label;   // "仓库编码:"
     Kind kind = Text;
     QStringList items;  // Choice
     QString name;       // objectName of the control ("EditCode")
+    int decimals = 4;   // Number: the decimals the column keeps
 };
 
 struct MasterEditConfig {
@@ -65,6 +66,9 @@ public:
     // Control values <-> the current row.
     void LoadControls();
     void StoreControls();
+    // A number or whole-number edit whose text is no number (a lone "-" or
+    // "."), or nullptr; the edits accept nothing else while typing.
+    QWidget* InvalidNumberControl() const;
 
     // Lays the labelled rows of Panel1 out in side-by-side columns (so that a
     // long dialog fits a screen): the first column takes rowsPerColumn[0]
@@ -81,9 +85,11 @@ protected:
     // With ChkCopy ticked, after "保存增加": the copy fields of the row saved
     // last into the new row.
     virtual void CopyLastRecord();
+    // Every control of the dialog shows the row moved to; subclasses add what
+    // they keep outside the field controls (categories, pictures) in ShowRow.
+    void RecordMoved() override;
+    virtual void ShowRow() {}
     void CodeExit();
-    // The last save (of a button or a navigator move) wrote its row.
-    bool lastSaveSucceeded() const { return lastSaveOk_; }
 
 private:
     bool hasAutoId() const;

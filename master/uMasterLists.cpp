@@ -90,6 +90,7 @@ MasterEditConfig MoneySortEditConfig() {
     c.nextCode = false;
     MasterField rate = mfText("ExRate", "汇率:", "EditExRate");
     rate.kind = MasterField::Number;
+    rate.decimals = 6;
     c.fields = {mfText("Id", "币种:", "EditCode"), rate};
     return c;
 }

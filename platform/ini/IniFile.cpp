@@ -6,29 +6,64 @@
 
 namespace erp::ini {
 
-QString IniFile::decode(const QByteArray& bytes) {
+QString IniFile::decode(const QByteArray& bytes, bool* ok) {
+    if (ok) *ok = true;
+    const auto decodeAs = [&](QStringDecoder::Encoding encoding, qsizetype skip) {
+        QStringDecoder decoder(encoding, QStringDecoder::Flag::Stateless);
+        const QString text = decoder.decode(QByteArrayView(bytes).sliced(skip));
+        if (ok && decoder.hasError()) *ok = false;
+        return text;
+    };
+    if (bytes.startsWith("\xFF\xFE")) return decodeAs(QStringDecoder::Utf16LE, 2);
+    if (bytes.startsWith("\xFE\xFF")) return decodeAs(QStringDecoder::Utf16BE, 2);
     QByteArray data = bytes;
     if (data.startsWith("\xEF\xBB\xBF")) data.remove(0, 3);
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(data);
     if (!utf8.hasError()) return text;
     QStringDecoder gbk("GB18030");
-    if (gbk.isValid()) return gbk.decode(data);
+    if (gbk.isValid()) {
+        text = gbk.decode(data);
+        if (ok && gbk.hasError()) *ok = false;
+        return text;
+    }
+    if (ok) *ok = false;
     return QString::fromLatin1(data);
 }
 
 bool IniFile::load(const QString& path) {
+    const ReadStatus status = read(path);
+    return status == ReadStatus::Ok || status == ReadStatus::NotText;
+}
+
+IniFile::ReadStatus IniFile::read(const QString& path) {
     sections_.clear();
+    wellFormed_ = true;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return false;
+    if (!file.exists()) return ReadStatus::Missing;
+    if (!file.open(QIODevice::ReadOnly)) return ReadStatus::Unreadable;
+    // A settings file is a few lines; anything this large is something else
+    // and is not read into memory.
+    constexpr qint64 kMaxSettingsBytes = 1 << 20;
+    if (file.size() > kMaxSettingsBytes) {
+        wellFormed_ = false;
+        return ReadStatus::NotText;
+    }
     parse(file.readAll());
-    return true;
+    return wellFormed_ ? ReadStatus::Ok : ReadStatus::NotText;
 }
 
 void IniFile::parse(const QByteArray& bytes) {
     sections_.clear();
     sections_.append(Section{});
-    const QString text = decode(bytes);
+    bool decoded = true;
+    const QString text = decode(bytes, &decoded);
+    wellFormed_ = decoded;
+    for (const QChar c : text)
+        if (c.unicode() < 0x20 && c != u'\t' && c != u'\r' && c != u'\n') {
+            wellFormed_ = false;
+            break;
+        }
     const QStringList lines = text.split(u'\n');
     for (qsizetype i = 0; i < lines.size(); ++i) {
         QString raw = lines[i];
@@ -40,7 +75,10 @@ void IniFile::parse(const QByteArray& bytes) {
             continue;
         }
         const qsizetype eq = trimmed.indexOf(u'=');
-        if (trimmed.isEmpty() || trimmed.startsWith(u';') || trimmed.startsWith(u'#') || eq <= 0) {
+        const bool comment =
+            trimmed.isEmpty() || trimmed.startsWith(u';') || trimmed.startsWith(u'#');
+        if (comment || eq <= 0) {
+            if (!comment) wellFormed_ = false;
             sections_.last().lines.append(Line{{}, {}, raw});
             continue;
         }

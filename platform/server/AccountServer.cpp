@@ -99,8 +99,10 @@ std::unique_ptr<AccountServer> AccountServer::connect(const ServerSettings& sett
         const QString catalogue = settings.catalogueDatabase.toLower();
         try {
             server->catalogue_ = Connection::open(server->pgSettings(catalogue));
-        } catch (const DbError&) {
-            // The catalogue database is created on first use.
+        } catch (const DbError& e) {
+            // The catalogue database is created on first use; any other
+            // failure (no server, login refused) is the caller's to report.
+            if (classifyConnectFailure(e.message()) != ConnectFailure::DatabaseMissing) throw;
             auto admin = Connection::open(server->pgSettings(settings.maintenanceDatabase));
             const bool exists =
                 admin->scalar(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"),
@@ -115,12 +117,56 @@ std::unique_ptr<AccountServer> AccountServer::connect(const ServerSettings& sett
         }
     }
     Connection& c = *server->catalogue_;
-    c.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS AcctSetJ (Id %1, "
-                             "DBName VARCHAR(30) NOT NULL, AcctName VARCHAR(60) NOT NULL, "
-                             "Dates VARCHAR(19), IsShow SMALLINT NOT NULL DEFAULT 0, "
-                             "IsUse SMALLINT NOT NULL DEFAULT 0, StyleId SMALLINT)")
-                  .arg(c.dialect().identityColumn()));
+    // Looked up first: a login that may use the catalogue need not be allowed
+    // to create tables in it.
+    const bool haveTable =
+        c.dialect().isPostgres() &&
+        c.scalar(QStringLiteral("SELECT to_regclass('acctsetj') IS NOT NULL")).toBool();
+    if (!haveTable)
+        c.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS AcctSetJ (Id %1, "
+                                 "DBName VARCHAR(30) NOT NULL, AcctName VARCHAR(60) NOT NULL, "
+                                 "Dates VARCHAR(19), IsShow SMALLINT NOT NULL DEFAULT 0, "
+                                 "IsUse SMALLINT NOT NULL DEFAULT 0, StyleId SMALLINT)")
+                      .arg(c.dialect().identityColumn()));
     return server;
+}
+
+ConnectFailure classifyConnectFailure(const QString& driverMessage) {
+    const QString m = driverMessage.toLower();
+    const auto has = [&](const char* text) { return m.contains(QLatin1String(text)); };
+    if (has("permission denied to create database")) return ConnectFailure::NoCreateRight;
+    if (has("database \"") && has("does not exist")) return ConnectFailure::DatabaseMissing;
+    if (has("password authentication failed") || has("authentication failed") ||
+        has("no password supplied") || has("pg_hba.conf") || has("role \"") ||
+        has("not permitted to log in") || has("password must be"))
+        return ConnectFailure::LoginRefused;
+    if (has("could not connect") || has("connection refused") || has("no such file or directory") ||
+        has("could not translate host name") || has("timeout expired") ||
+        has("network is unreachable") || has("no route to host") || has("connection to server") ||
+        has("server closed the connection"))
+        return ConnectFailure::Unreachable;
+    return ConnectFailure::Other;
+}
+
+bool AccountServer::canCreateDatabases(QString* reason) {
+    if (reason) reason->clear();
+    if (settings_.engine == Engine::SQLite) {
+        QDir().mkpath(dataFolder());
+        const QFileInfo folder(dataFolder());
+        if (folder.isDir() && folder.isWritable()) return true;
+        if (reason)
+            *reason = QStringLiteral("数据文件夹%1不能写入,不能新建或删除帐套。").arg(dataFolder());
+        return false;
+    }
+    QSqlQuery q = catalogue_->select(QStringLiteral(
+        "SELECT current_user, rolcreatedb OR rolsuper FROM pg_roles WHERE rolname = current_user"));
+    if (q.next() && q.value(1).toBool()) return true;
+    if (reason)
+        *reason = QStringLiteral(
+                      "登录用户%1没有创建数据库的权限,不能在服务器上新建或删除帐套;"
+                      "请数据库管理员授予该权限(CREATEDB),或用有此权限的用户登录。")
+                      .arg(q.isValid() ? q.value(0).toString() : settings_.user);
+    return false;
 }
 
 QString AccountServer::dataFolder() const {

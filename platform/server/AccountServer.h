@@ -46,6 +46,16 @@ struct ServerSession {
     QString started;
 };
 
+// Why a connection to the server failed, told from the driver's message.
+enum class ConnectFailure {
+    Unreachable,      // no server at that host, address, port or socket folder
+    LoginRefused,     // unknown login, wrong password, or a login method the server refuses
+    DatabaseMissing,  // the server has no such database
+    NoCreateRight,    // the catalogue database is missing and the login may not create it
+    Other,
+};
+ConnectFailure classifyConnectFailure(const QString& driverMessage);
+
 // The server functions the system uses (catalogue, create, drop, backup,
 // restore, check, sessions) on both engines. Database names are checked
 // identifiers; file paths and program arguments are never put into a shell line.
@@ -59,6 +69,11 @@ public:
     const ServerSettings& settings() const { return settings_; }
     db::Engine engine() const { return settings_.engine; }
     db::Connection& catalogue() { return *catalogue_; }
+
+    // Whether this login may create (and so delete) account sets: on
+    // PostgreSQL the role's right to create databases, on SQLite a data
+    // folder it may write. When not, `reason` (optional) says why, in Chinese.
+    bool canCreateDatabases(QString* reason = nullptr);
 
     // True for a name the system may give a database: an English letter followed
     // by English letters and digits, at most 30 characters.

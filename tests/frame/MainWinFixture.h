@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QUrl>
 #include <memory>
 
 #include "frame/Abort.h"
@@ -77,6 +78,15 @@ class TFrmStandIn : public TFrmBaseD {
     Q_OBJECT
 public:
     explicit TFrmStandIn(QWidget* parent = nullptr) : TFrmBaseD(parent) { resize(240, 160); }
+};
+
+// Takes the place of the desktop's handler of local files.
+class HelpOpener : public QObject {
+    Q_OBJECT
+  public:
+    QList<QUrl> opened;
+  public slots:
+    void open(const QUrl& url) { opened << url; }
 };
 
 class MainWinTest : public EngineTest {

@@ -26,6 +26,7 @@ protected:
     }
     QTemporaryDir base_;
     QTemporaryDir config_;
+    QTemporaryDir otherKeyDir_;  // another user's folder: no key of this one
 };
 
 TEST_F(ConfigFolders, ServerPasswordIsStoredProtectedWithAPrivateKey) {
@@ -72,16 +73,18 @@ TEST_F(ConfigFolders, ConSqlRoundTripKeepsOtherEntries) {
     }
     ConSqlSettings s;
     s.engine = QStringLiteral("PostgreSQL");
-    s.name = QStringLiteral("db.example:5433");
+    s.name = QStringLiteral("db.example");
+    s.port = 5433;
     s.userId = QStringLiteral("erp");
     s.password = QStringLiteral("p@ss");
     s.linkmode = QStringLiteral("1");
     ASSERT_TRUE(WriteConSql(path, s, true));
 
     ConSqlSettings back;
-    ASSERT_TRUE(ReadConSql(path, &back));
+    ASSERT_EQ(ReadConSql(path, &back), ConSqlState::Ok);
     EXPECT_EQ(back.engine, QStringLiteral("PostgreSQL"));
-    EXPECT_EQ(back.name, QStringLiteral("db.example:5433"));
+    EXPECT_EQ(back.name, QStringLiteral("db.example"));
+    EXPECT_EQ(back.port, 5433);
     EXPECT_EQ(back.userId, QStringLiteral("erp"));
     EXPECT_EQ(back.password, QStringLiteral("p@ss"));
     EXPECT_EQ(back.linkmode, QStringLiteral("1"));
@@ -95,15 +98,32 @@ TEST_F(ConfigFolders, ConSqlRoundTripKeepsOtherEntries) {
     s.linkmode = QStringLiteral("2");
     s.userId = QStringLiteral("someone");
     ASSERT_TRUE(WriteConSql(path, s, false));
-    ASSERT_TRUE(ReadConSql(path, &back));
+    ASSERT_EQ(ReadConSql(path, &back), ConSqlState::Ok);
     EXPECT_EQ(back.linkmode, QStringLiteral("2"));
     EXPECT_EQ(back.userId, QStringLiteral("erp"));
     EXPECT_EQ(back.password, QStringLiteral("p@ss"));
+
+    // The embedded engine leaves the server's entries for a later return.
+    s.engine = QStringLiteral("SQLite");
+    s.name = QStringLiteral("other");
+    ASSERT_TRUE(WriteConSql(path, s, true));
+    ASSERT_EQ(ReadConSql(path, &back), ConSqlState::Ok);
+    EXPECT_EQ(back.engine, QStringLiteral("SQLite"));
+    EXPECT_EQ(back.name, QStringLiteral("db.example"));
+    EXPECT_EQ(back.port, 5433);
+    EXPECT_EQ(back.password, QStringLiteral("p@ss"));
+
+    // A password this user's key cannot open is told apart from none.
+    Paths::setConfigDirOverride(otherKeyDir_.path());
+    ASSERT_EQ(ReadConSql(path, &back), ConSqlState::Ok);
+    EXPECT_TRUE(back.password.isEmpty());
+    EXPECT_TRUE(back.passwordUndecryptable);
+    EXPECT_FALSE(ConSqlStateMessage(ConSqlState::Ok, back).isEmpty());
 }
 
 TEST_F(ConfigFolders, MissingFileAndOldClearTextPassword) {
     ConSqlSettings s;
-    EXPECT_FALSE(ReadConSql(Paths::conSqlIni(), &s));
+    EXPECT_EQ(ReadConSql(Paths::conSqlIni(), &s), ConSqlState::Missing);
     EXPECT_TRUE(s.name.isEmpty());
 
     // A file of the old program: GBK, no Engine key, a clear-text password.
@@ -111,7 +131,7 @@ TEST_F(ConfigFolders, MissingFileAndOldClearTextPassword) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("[Server]\r\nName=OLDHOST\r\nUserId=sa\r\nPassword=plain123\r\nLinkmode=1\r\n");
     f.close();
-    ASSERT_TRUE(ReadConSql(Paths::conSqlIni(), &s));
+    ASSERT_EQ(ReadConSql(Paths::conSqlIni(), &s), ConSqlState::Ok);
     EXPECT_EQ(s.engine, QString());  // missing means SQLite
     EXPECT_EQ(s.password, QStringLiteral("plain123"));
     EXPECT_TRUE(s.passwordWasClear);

@@ -1,12 +1,17 @@
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStringEncoder>
 #include <QTableWidget>
 #include <QTest>
+#include <functional>
 
 #include "frame/AccountSets.h"
 #include "frame/ConSqlIni.h"
@@ -16,10 +21,15 @@
 #include "platform/ini/IniFile.h"
 #include "frame/uAccountEt.h"
 #include "frame/uAcctLogin.h"
+#include "frame/uLogin.h"
+#include "frame/uMain.h"
 #include "frame/uNewAccount.h"
 #include "frame/uSecrets.h"
 #include "frame/uSetAccount.h"
 #include "frame/uStartup.h"
+#include "frame/uSysDate.h"
+#include "platform/ini/IniFile.h"
+#include "tests/frame/StartupFixture.h"
 
 using namespace erp;
 using erp::test::StartupServerTest;
@@ -52,93 +62,323 @@ void startupWriteIni(const QString& text) {
 
 // ---------------------------------------------------------------- connection
 
-class ConnectDialogTest : public StartupServerTest {};
+QByteArray startupFileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
-TEST_P(ConnectDialogTest, MissingFileThenAConnectionWritesIt) {
+class ConnectDialogTest : public StartupServerTest {
+  protected:
+    // The test server as the dialog is filled for it.
+    void fillForServer(TfrmToxMain& dlg) {
+        dlg.CmbEngine->setCurrentIndex(1);
+        dlg.edtData_Source->setText(settings_.host);
+        dlg.edtPort->setText(settings_.port ? QString::number(settings_.port) : QString());
+        dlg.Rb2->setChecked(true);
+        dlg.edtUserName->setText(settings_.user);
+        dlg.edtPassword->setText(settings_.password.isEmpty() ? QStringLiteral("pw-of-the-test")
+                                                              : settings_.password);
+    }
+};
+
+TEST_P(ConnectDialogTest, FirstStartTellsThenOffersTheEmbeddedDefault) {
     if (GetParam() != db::Engine::SQLite) GTEST_SKIP() << "the embedded default";
     TfrmToxMain dlg;
     dlg.show();
     EXPECT_EQ(dialogs_.messages(), QStringList{QStringLiteral("系统无法找到配置文件！")});
-    EXPECT_EQ(dlg.CmbEngine->currentText(), QStringLiteral("SQLite"));
-    EXPECT_EQ(dlg.edtData_Source->text(), GetComputerNameStr());
-    QTest::mouseClick(dlg.btnConnectDb, Qt::LeftButton);
+    EXPECT_EQ(dlg.CmbEngine->currentIndex(), 0);
+    EXPECT_FALSE(dlg.PanelServer->isEnabled()) << "the embedded engine needs no server";
+    EXPECT_TRUE(dlg.edtData_Source->text().isEmpty());
+    EXPECT_TRUE(dlg.btnConnectDb->hasFocus() || !QApplication::focusWidget());
+    startupScreenshot(&dlg, "connect-first-start.png");
+    QTest::keyClick(dlg.btnConnectDb, Qt::Key_Return);  // Enter on "连接(&C)"
     EXPECT_TRUE(dlg.Result);
     EXPECT_EQ(Rt().Engine, QStringLiteral("SQLite"));
     EXPECT_EQ(Rt().ServerName, GetComputerNameStr());
     ConSqlSettings s;
-    ASSERT_TRUE(ReadConSql(Paths::conSqlIni(), &s));
+    ASSERT_EQ(ReadConSql(Paths::conSqlIni(), &s), ConSqlState::Ok);
     EXPECT_EQ(s.engine, QStringLiteral("SQLite"));
-    EXPECT_EQ(s.name, GetComputerNameStr());
     EXPECT_TRUE(QFile::exists(QDir(base_.path()).filePath(QStringLiteral("master.db"))));
 }
 
-TEST_P(ConnectDialogTest, LinkmodeChoosesTheRadioButton) {
+TEST_P(ConnectDialogTest, LinkmodeChoosesTheLoginAndAnOldHostPortIsSplit) {
     if (GetParam() != db::Engine::SQLite) GTEST_SKIP() << "reads the file only";
     struct Case {
         const char* linkmode;  // nullptr: no key
-        bool integrated;
+        bool osLogin;
     };
     const Case cases[] = {{"2", true}, {"1", false}, {nullptr, false}, {"x", false}, {" 2", true}};
     for (const Case& c : cases) {
-        QString text = QStringLiteral("[Server]\nEngine=PostgreSQL\nName=\n");
-        if (c.linkmode) text += QStringLiteral("Linkmode=%1\n").arg(QString::fromLatin1(c.linkmode));
+        QString text = QStringLiteral("[Server]\nEngine=PostgreSQL\nName=db.example:6543\n");
+        if (c.linkmode)
+            text += QStringLiteral("Linkmode=%1\n").arg(QString::fromLatin1(c.linkmode));
         startupWriteIni(text);
         TfrmToxMain dlg;
         dlg.show();
-        EXPECT_EQ(dlg.Rb1->isChecked(), c.integrated) << (c.linkmode ? c.linkmode : "none");
-        EXPECT_EQ(dlg.Rb2->isChecked(), !c.integrated);
-        EXPECT_EQ(dlg.edtData_Source->text(), GetComputerNameStr());  // empty Name
-        EXPECT_EQ(dlg.CmbEngine->currentText(), QStringLiteral("PostgreSQL"));
+        SCOPED_TRACE(c.linkmode ? c.linkmode : "none");
+        EXPECT_EQ(dlg.Rb1->isChecked(), c.osLogin);
+        EXPECT_EQ(dlg.Rb2->isChecked(), !c.osLogin);
+        EXPECT_EQ(dlg.edtUserName->isEnabled(), !c.osLogin) << "the system login needs no name";
+        EXPECT_EQ(dlg.edtData_Source->text(), QStringLiteral("db.example"));
+        EXPECT_EQ(dlg.edtPort->text(), QStringLiteral("6543"));
+        EXPECT_EQ(dlg.CmbEngine->currentIndex(), 1);
     }
     EXPECT_TRUE(dialogs_.shown().isEmpty());
 }
 
-TEST_P(ConnectDialogTest, UnreachableServerEndsWithTheMessageAndNoSecret) {
-    if (GetParam() != db::Engine::SQLite) GTEST_SKIP() << "needs no server";
-    startupWriteIni(QStringLiteral("[Server]\nEngine=PostgreSQL\nName=/nonexistent-socket-dir:5999\n"
-                            "UserId=erp\nPassword=topsecret\nLinkmode=1\n"));
-    TfrmToxMain dlg;
-    dlg.show();
-    EXPECT_EQ(dlg.edtPassword->text(), QStringLiteral("topsecret"));
-    QTest::mouseClick(dlg.btnConnectDb, Qt::LeftButton);
-    EXPECT_FALSE(dlg.Result);
-    ASSERT_EQ(dialogs_.shown().size(), 1);
-    EXPECT_EQ(dialogs_.shown()[0].title, QStringLiteral("提示"));
-    EXPECT_EQ(dialogs_.shown()[0].text, QStringLiteral("不能连接Sql Server服务器数据库！"));
-    // A failed connection writes nothing back.
-    ini::IniFile ini;
-    ini.load(Paths::conSqlIni());
-    EXPECT_EQ(ini.value(QStringLiteral("Server"), QStringLiteral("Password")), QStringLiteral("topsecret"));
+// Each way of connecting: what the user is told, whether the dialog stays for
+// another try, and what reaches ConSQL.ini.
+TEST_P(ConnectDialogTest, ConnectionCasesAsATable) {
+    const bool pg = GetParam() == db::Engine::PostgreSQL;
+    const QString original = QStringLiteral("[Server]\nEngine=SQLite\n[LOCATE]\nCurrImeName=x\n");
+    struct Case {
+        const char* what;
+        bool needsServer;
+        std::function<void(TfrmToxMain&)> fill;
+        server::ConnectFailure failure;  // Other: the connection succeeds
+        QString engineWritten;
+    };
+    server::ServerSettings unreachable;
+    unreachable.engine = db::Engine::PostgreSQL;
+    const Case cases[] = {
+        {"embedded default", false, [](TfrmToxMain& d) { d.CmbEngine->setCurrentIndex(0); },
+         server::ConnectFailure::Other, QStringLiteral("SQLite")},
+        {"unreachable host",
+         false,
+         [](TfrmToxMain& d) {
+             d.CmbEngine->setCurrentIndex(1);
+             d.edtData_Source->setText(QStringLiteral("127.0.0.1"));
+             d.edtPort->setText(QStringLiteral("1"));
+         },
+         server::ConnectFailure::Unreachable,
+         {}},
+        {"missing socket folder",
+         false,
+         [](TfrmToxMain& d) {
+             d.CmbEngine->setCurrentIndex(1);
+             d.edtData_Source->setText(QStringLiteral("/nonexistent-socket-dir"));
+             d.edtPort->setText(QStringLiteral("5999"));
+         },
+         server::ConnectFailure::Unreachable,
+         {}},
+        {"by socket folder or host", true, [this](TfrmToxMain& d) { fillForServer(d); },
+         server::ConnectFailure::Other, QStringLiteral("PostgreSQL")},
+        {"unknown login",
+         true,
+         [this](TfrmToxMain& d) {
+             fillForServer(d);
+             d.edtUserName->setText(QStringLiteral("no_such_login_") + tag_);
+         },
+         server::ConnectFailure::LoginRefused,
+         {}},
+    };
+    for (const Case& c : cases) {
+        if (c.needsServer != pg) continue;
+        SCOPED_TRACE(c.what);
+        startupWriteIni(original);
+        dialogs_.clear();
+        Rt() = RuntimeSettings{};
+        TfrmToxMain dlg;
+        dlg.show();
+        c.fill(dlg);
+        server::ServerSettings typed;
+        typed.engine = dlg.CmbEngine->currentIndex() ? db::Engine::PostgreSQL : db::Engine::SQLite;
+        typed.host = dlg.edtData_Source->text();
+        typed.port = dlg.edtPort->text().toInt();
+        QTest::mouseClick(dlg.btnConnectDb, Qt::LeftButton);
+        if (c.failure == server::ConnectFailure::Other) {
+            EXPECT_TRUE(dlg.Result);
+            EXPECT_FALSE(dlg.isVisible());
+            EXPECT_TRUE(dialogs_.messages().isEmpty()) << dialogs_.lastMessage().toStdString();
+            ConSqlSettings s;
+            ASSERT_EQ(ReadConSql(Paths::conSqlIni(), &s), ConSqlState::Ok);
+            EXPECT_EQ(s.engine, c.engineWritten);
+            EXPECT_EQ(ReadCurrImeName(Paths::conSqlIni()), QStringLiteral("x"));
+            continue;
+        }
+        // Told why, in Chinese; the dialog stays for another try; nothing written.
+        EXPECT_FALSE(dlg.Result);
+        EXPECT_TRUE(dlg.isVisible());
+        ASSERT_EQ(dialogs_.shown().size(), 1);
+        EXPECT_EQ(dialogs_.shown()[0].title, QStringLiteral("提示"));
+        EXPECT_EQ(dialogs_.shown()[0].text, ConnectFailureMessage(c.failure, typed));
+        EXPECT_FALSE(dialogs_.shown()[0].text.contains(QLatin1String("Sql Server")));
+        EXPECT_EQ(QString::fromUtf8(startupFileBytes(Paths::conSqlIni())), original);
+        EXPECT_TRUE(Rt().Engine.isEmpty());
+    }
 }
 
-TEST_P(ConnectDialogTest, PasswordLoginWritesAllKeysProtected) {
+TEST(ConnectFailure, ToldFromTheDriversMessage) {
+    using server::ConnectFailure;
+    const struct {
+        const char* message;
+        ConnectFailure failure;
+    } cases[] = {
+        {"connection to server on socket \"/x/.s.PGSQL.5999\" failed: No such file or directory",
+         ConnectFailure::Unreachable},
+        {"connection to server at \"127.0.0.1\", port 1 failed: Connection refused",
+         ConnectFailure::Unreachable},
+        {"could not translate host name \"nohost\" to address: Name or service not known",
+         ConnectFailure::Unreachable},
+        {"connection to server at \"10.1.1.1\", port 5432 failed: timeout expired",
+         ConnectFailure::Unreachable},
+        {"connection to server at \"db\", port 5432 failed: FATAL:  password authentication failed "
+         "for user \"erp\"",
+         ConnectFailure::LoginRefused},
+        {"fe_sendauth: no password supplied", ConnectFailure::LoginRefused},
+        {"FATAL:  Peer authentication failed for user \"erp\"", ConnectFailure::LoginRefused},
+        {"FATAL:  no pg_hba.conf entry for host \"10.0.0.2\", user \"erp\"",
+         ConnectFailure::LoginRefused},
+        {"FATAL:  role \"erp\" does not exist", ConnectFailure::LoginRefused},
+        {"FATAL:  database \"lantuo_catalog\" does not exist", ConnectFailure::DatabaseMissing},
+        {"ERROR:  permission denied to create database", ConnectFailure::NoCreateRight},
+        {"something else", ConnectFailure::Other},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(server::classifyConnectFailure(QString::fromUtf8(c.message)), c.failure)
+            << c.message;
+}
+
+TEST_P(ConnectDialogTest, TheChoiceComesBackAtTheNextStartAndNoSecretInTheClear) {
     if (GetParam() != db::Engine::PostgreSQL) GTEST_SKIP() << "needs the server";
-    const QString host = settings_.host + (settings_.port ? QStringLiteral(":%1").arg(settings_.port) : QString());
-    // An old file with the password in the clear.
-    startupWriteIni(QStringLiteral("[Server]\nName=%1\nUserId=%2\nPassword=clear-pw\nLinkmode=1\n[LOCATE]\nCurrImeName=x\n")
-                 .arg(host, settings_.user));
-    TfrmToxMain dlg;
-    dlg.show();
-    EXPECT_EQ(dlg.CmbEngine->currentText(), QStringLiteral("SQLite"));  // no Engine key
-    dlg.CmbEngine->setCurrentIndex(1);
-    EXPECT_TRUE(dlg.Rb2->isChecked());
-    EXPECT_EQ(dlg.edtPassword->text(), QStringLiteral("clear-pw"));
-    QTest::mouseClick(dlg.btnConnectDb, Qt::LeftButton);
-    ASSERT_TRUE(dlg.Result) << dialogs_.lastMessage().toStdString();
+    // An older file: the password in the clear, host and port in one.
+    startupWriteIni(QStringLiteral("[Server]\nName=%1\nUserId=%2\nPassword=clear-pw\nLinkmode=1\n"
+                                   "[LOCATE]\nCurrImeName=x\n")
+                        .arg(JoinServerName(settings_.host, settings_.port), settings_.user));
+    {
+        TfrmToxMain dlg;
+        dlg.show();
+        EXPECT_EQ(dlg.CmbEngine->currentIndex(), 0);  // no Engine key: the embedded default
+        dlg.CmbEngine->setCurrentIndex(1);
+        EXPECT_EQ(dlg.edtData_Source->text(), settings_.host);
+        EXPECT_EQ(dlg.edtPassword->text(), QStringLiteral("clear-pw"));
+        QTest::mouseClick(dlg.btnConnectDb, Qt::LeftButton);
+        ASSERT_TRUE(dlg.Result) << dialogs_.lastMessage().toStdString();
+    }
+    EXPECT_EQ(Rt().Engine, QStringLiteral("PostgreSQL"));
     EXPECT_EQ(Rt().Linkmode, QStringLiteral("1"));
-    EXPECT_EQ(Rt().Password, QStringLiteral("clear-pw"));
+    EXPECT_EQ(Rt().ServerName, JoinServerName(settings_.host, settings_.port));
+    const QByteArray bytes = startupFileBytes(Paths::conSqlIni());
+    EXPECT_FALSE(bytes.contains("clear-pw"));
     ini::IniFile ini;
     ini.load(Paths::conSqlIni());
-    EXPECT_EQ(ini.keys(QStringLiteral("Server")),
-              (QStringList{QStringLiteral("Name"), QStringLiteral("UserId"), QStringLiteral("Password"),
-                           QStringLiteral("Linkmode"), QStringLiteral("Engine")}));
     EXPECT_TRUE(IsProtectedSecret(ini.value(QStringLiteral("Server"), QStringLiteral("Password"))));
-    EXPECT_EQ(ini.value(QStringLiteral("Server"), QStringLiteral("Engine")), QStringLiteral("PostgreSQL"));
-    EXPECT_EQ(ini.value(QStringLiteral("LOCATE"), QStringLiteral("CurrImeName")), QStringLiteral("x"));
-    ConSqlSettings s;
-    ReadConSql(Paths::conSqlIni(), &s);
-    EXPECT_EQ(s.password, QStringLiteral("clear-pw"));
-    EXPECT_FALSE(s.passwordWasClear);
+    EXPECT_EQ(ini.value(QStringLiteral("LOCATE"), QStringLiteral("CurrImeName")),
+              QStringLiteral("x"));
+
+    // The next start shows it all again; choosing the embedded engine keeps
+    // the server's settings for a later return.
+    for (int start = 0; start < 2; ++start) {
+        TfrmToxMain dlg;
+        dlg.show();
+        SCOPED_TRACE(start);
+        EXPECT_TRUE(dialogs_.messages().isEmpty());
+        EXPECT_EQ(dlg.edtData_Source->text(), settings_.host);
+        EXPECT_EQ(dlg.edtPort->text(),
+                  settings_.port ? QString::number(settings_.port) : QString());
+        EXPECT_EQ(dlg.edtUserName->text(), settings_.user);
+        EXPECT_EQ(dlg.edtPassword->text(), QStringLiteral("clear-pw"));
+        EXPECT_TRUE(dlg.Rb2->isChecked());
+        EXPECT_EQ(dlg.CmbEngine->currentIndex(), start == 0 ? 1 : 0);
+        if (start == 0) {
+            dlg.CmbEngine->setCurrentIndex(0);
+            QTest::mouseClick(dlg.btnConnectDb, Qt::LeftButton);
+            ASSERT_TRUE(dlg.Result);
+        }
+    }
+}
+
+// Settings files the dialog cannot use: each is reported, nothing is written
+// on show or without the user's word, and a new file is written only with the
+// old one kept beside it.
+TEST_P(ConnectDialogTest, BadSettingsFilesAreReportedAndKept) {
+    if (GetParam() != db::Engine::SQLite) GTEST_SKIP() << "connects to the embedded engine";
+    QByteArray noise;
+    for (int i = 0; i < 600; ++i) noise += char((i * 131 + 7) % 256);
+    QStringEncoder utf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    QStringEncoder utf16NoMark(QStringConverter::Utf16LE);
+    const QString pgFile = QStringLiteral(
+        "[Server]\r\nEngine=PostgreSQL\r\nName=数据服务器\r\nPort=6543\r\n"
+        "UserId=erp\r\nLinkmode=1\r\n");
+    const QString kept = QStringLiteral("原文件保持不变");
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        QString message;  // a text the message starts with; empty: no message
+        bool refused;     // the file is replaced only with the user's word
+    };
+    const Case cases[] = {
+        {"unknown engine", "[Server]\nEngine=Oracle\nName=db1\n",
+         QStringLiteral("配置文件ConSQL.ini中的数据库类型\"Oracle\"无法识别"), true},
+        {"UTF-16 with its mark", utf16.encode(pgFile), QString(), false},
+        {"UTF-16 without its mark", utf16NoMark.encode(pgFile),
+         QStringLiteral("配置文件ConSQL.ini无法读取,或不是文本格式的配置文件"), true},
+        {"random bytes", noise,
+         QStringLiteral("配置文件ConSQL.ini无法读取,或不是文本格式的配置文件"), true},
+        {"undecryptable password",
+         "[Server]\nEngine=PostgreSQL\nName=db1\nUserId=erp\nPassword=enc1:"
+         "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\n"
+         "Linkmode=1\n",
+         QStringLiteral("配置文件ConSQL.ini中保存的服务器密码无法解密"), false},
+    };
+    const QString path = Paths::conSqlIni();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& f : QDir(base_.path()).entryList({QStringLiteral("ConSQL.ini*")}))
+            QFile::remove(QDir(base_.path()).filePath(f));
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.bytes);
+        }
+        dialogs_.clear();
+        TfrmToxMain dlg;
+        dlg.show();
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(dialogs_.messages().isEmpty()) << dialogs_.lastMessage().toStdString();
+        } else {
+            ASSERT_EQ(dialogs_.messages().size(), 1);
+            EXPECT_TRUE(dialogs_.lastMessage().startsWith(c.message))
+                << dialogs_.lastMessage().toStdString();
+            EXPECT_EQ(dialogs_.lastMessage().contains(kept), c.refused);
+        }
+        EXPECT_EQ(startupFileBytes(path), c.bytes) << "nothing written on show";
+        if (!c.refused) {
+            // Read as it stands: the server's settings are offered.
+            EXPECT_EQ(dlg.CmbEngine->currentIndex(), 1);
+            EXPECT_EQ(dlg.edtUserName->text(), QStringLiteral("erp"));
+            EXPECT_TRUE(dlg.edtPassword->text().isEmpty());
+            if (QByteArray(c.what).startsWith("UTF-16")) {
+                EXPECT_EQ(dlg.edtData_Source->text(), QStringLiteral("数据服务器"));
+                EXPECT_EQ(dlg.edtPort->text(), QStringLiteral("6543"));
+            } else {
+                EXPECT_TRUE(dlg.edtPassword->hasFocus() || !QApplication::focusWidget());
+            }
+            continue;
+        }
+        EXPECT_EQ(dlg.CmbEngine->currentIndex(), 0);
+        if (dlg.FileState() == ConSqlState::Unreadable) {
+            // Nor does the input-method choice rewrite what cannot be read.
+            EXPECT_FALSE(WriteCurrImeName(path, QStringLiteral("五笔")));
+        }
+        // Connected without the user's word: the file stays as it was.
+        dialogs_.answer(false);
+        QTest::mouseClick(dlg.btnConnectDb, Qt::LeftButton);
+        EXPECT_TRUE(dlg.Result);
+        EXPECT_EQ(startupFileBytes(path), c.bytes);
+        EXPECT_FALSE(QFile::exists(path + QStringLiteral(".bak")));
+        // With it: the old file beside, the new one readable.
+        TfrmToxMain again;
+        again.show();
+        dialogs_.answer(true);
+        QTest::mouseClick(again.btnConnectDb, Qt::LeftButton);
+        EXPECT_TRUE(again.Result);
+        EXPECT_EQ(startupFileBytes(path + QStringLiteral(".bak")), c.bytes);
+        ConSqlSettings s;
+        EXPECT_EQ(ReadConSql(path, &s), ConSqlState::Ok);
+        EXPECT_EQ(s.engine, QStringLiteral("SQLite"));
+        EXPECT_TRUE(dialogs_.allAnswersUsed());
+    }
 }
 
 // ---------------------------------------------------------------- chooser
@@ -224,6 +464,22 @@ TEST_P(ChooserTest, CreateSampleAndNewRenameDeleteAndChoose) {
     QTest::mouseClick(chooser.BtEdit, Qt::LeftButton);
     EXPECT_EQ(chooser.DBGrid1->item(1, 0)->text(), QStringLiteral("改名帐套"));
 
+    // Backed up and restored over the chooser's server connection: a change
+    // made after the backup is gone again.
+    ASSERT_NE(chooser.ADOConnSys(), nullptr);
+    const QString backup = QDir(base_.path()).filePath(QStringLiteral("set.bak"));
+    chooser.ADOConnSys()->backupDatabase(db, backup);
+    {
+        auto set = erp::db::Connection::open(server_->databaseSettings(db));
+        set->execute(QStringLiteral("UPDATE AcctInfo SET CorpName = '备份之后'"));
+    }
+    chooser.ADOConnSys()->restoreDatabase(db, backup);
+    {
+        auto set = erp::db::Connection::open(server_->databaseSettings(db));
+        EXPECT_EQ(set->scalar(QStringLiteral("SELECT CorpName FROM AcctInfo")).toString(),
+                  QStringLiteral("XX生产企业"));
+    }
+
     // Delete: No keeps it; a wrong password is refused; the super user deletes.
     chooser.DBGrid1->selectRow(1);
     dialogs_.answer(false);
@@ -269,14 +525,38 @@ TEST_P(ChooserTest, CreateSampleAndNewRenameDeleteAndChoose) {
     EXPECT_TRUE(dialogs_.allAnswersUsed());
 }
 
-TEST_P(ChooserTest, RemoteServerOffersNoCreateOrDelete) {
+// "新建" and "删除" follow the login's right to create databases, wherever
+// the server is; without it the chooser says why.
+TEST_P(ChooserTest, CreateAndDeleteFollowTheLoginsRight) {
     Rt().ServerName = QStringLiteral("127.0.0.1");
-    TFrmSetAccount chooser(settings_);
-    chooser.show();
-    EXPECT_FALSE(chooser.BtNew->isEnabled());
-    EXPECT_FALSE(chooser.BtDelete->isEnabled());
-    EXPECT_TRUE(chooser.BtEdit->isEnabled());
-    EXPECT_TRUE(chooser.BtConfirm->isEnabled());
+    {
+        TFrmSetAccount chooser(settings_);
+        chooser.show();
+        EXPECT_TRUE(chooser.BtNew->isEnabled());
+        EXPECT_TRUE(chooser.BtDelete->isEnabled());
+        EXPECT_FALSE(chooser.LbNote->isVisible());
+    }
+    if (GetParam() != db::Engine::PostgreSQL) return;
+    const QString role = QStringLiteral("clerk_") + tag_.toLower();
+    db::Connection& cat = server_->catalogue();
+    cat.execute(QStringLiteral("CREATE ROLE %1 LOGIN NOCREATEDB").arg(role));
+    cat.execute(QStringLiteral("GRANT SELECT ON AcctSetJ TO %1").arg(role));
+    {
+        server::ServerSettings clerk = settings_;
+        clerk.user = role;
+        TFrmSetAccount chooser(clerk);
+        chooser.show();
+        EXPECT_TRUE(dialogs_.messages().isEmpty()) << dialogs_.lastMessage().toStdString();
+        EXPECT_FALSE(chooser.BtNew->isEnabled());
+        EXPECT_FALSE(chooser.BtDelete->isEnabled());
+        EXPECT_TRUE(chooser.BtConfirm->isEnabled());
+        EXPECT_TRUE(chooser.LbNote->isVisible());
+        EXPECT_TRUE(chooser.LbNote->text().contains(QStringLiteral("没有创建数据库的权限")));
+        EXPECT_TRUE(chooser.LbNote->text().contains(role));
+        startupScreenshot(&chooser, "chooser-no-create-right.png");
+    }
+    cat.execute(QStringLiteral("REVOKE ALL ON AcctSetJ FROM %1").arg(role));
+    cat.execute(QStringLiteral("DROP ROLE %1").arg(role));
 }
 
 TEST_P(ChooserTest, PasswordLoginIsConfirmedBeforeCreating) {
@@ -403,6 +683,99 @@ TEST_P(StartupPathTest, FirstStartThenNextStart) {
     EXPECT_FALSE(RunStartup(0));
     EXPECT_FALSE(HasDMData());
     server_ = server::AccountServer::connect(settings_);  // for the clean-up
+}
+
+// On either engine: start-up, the chooser (a new set), the login, the
+// business date beside the start date, and the main window.
+TEST_P(StartupPathTest, StartUpThroughTheChooserLoginAndDateToTheMainWindow) {
+    const bool pg = GetParam() == db::Engine::PostgreSQL;
+    startupWriteIni(
+        pg ? QStringLiteral(
+                 "[Server]\nEngine=PostgreSQL\nName=%1\nPort=%2\nUserId=%3\nLinkmode=1\n")
+                 .arg(settings_.host, settings_.port ? QString::number(settings_.port) : QString(),
+                      settings_.user)
+           : QStringLiteral("[Server]\nEngine=SQLite\n"));
+    const QString db = name(QStringLiteral("walk"));
+    const QString acct = QStringLiteral("走查帐套") + tag_;
+    dialogs_.onDialog([&](QDialog* d) {
+        auto* dlg = dynamic_cast<TfrmToxMain*>(d);
+        EXPECT_NE(dlg, nullptr);
+        if (!dlg) return int(QDialog::Rejected);
+        dlg->show();
+        EXPECT_EQ(dlg->CmbEngine->currentIndex(), pg ? 1 : 0);
+        if (pg && !settings_.password.isEmpty()) dlg->edtPassword->setText(settings_.password);
+        QTest::mouseClick(dlg->btnConnectDb, Qt::LeftButton);
+        return dlg->result();
+    });
+    dialogs_.onDialog([&](QDialog* d) {
+        auto* dlg = dynamic_cast<TFrmSetAccount*>(d);
+        EXPECT_NE(dlg, nullptr);
+        if (!dlg) return int(QDialog::Rejected);
+        dlg->show();
+        EXPECT_TRUE(dlg->BtNew->isEnabled()) << dlg->LbNote->text().toStdString();
+        QTest::mouseClick(dlg->BtNew, Qt::LeftButton);
+        for (int r = 0; r < dlg->DBGrid1->rowCount(); ++r)
+            if (dlg->DBGrid1->item(r, 1)->text() == db) dlg->DBGrid1->selectRow(r);
+        QTest::mouseClick(dlg->BtConfirm, Qt::LeftButton);
+        return dlg->result();
+    });
+    dialogs_.onDialog([&](QDialog* d) {
+        auto* dlg = dynamic_cast<TFrmNewAccount*>(d);
+        EXPECT_NE(dlg, nullptr);
+        if (!dlg) return int(QDialog::Rejected);
+        dlg->show();
+        dlg->EditDBName->setText(db);
+        dlg->EditAccount->setText(acct);
+        dlg->DTPDate->setDate(QDate(2024, 1, 10));
+        if (pg) {
+            EXPECT_EQ(dlg->EditUserId->text(),
+                      settings_.user);  // the server login, not a built-in one
+            dlg->EditPassword->setText(settings_.password);
+        }
+        QTest::mouseClick(dlg->BitBtn1, Qt::LeftButton);
+        return dlg->result();
+    });
+    ASSERT_TRUE(RunStartup(0)) << dialogs_.messages().join(u'|').toStdString();
+    EXPECT_EQ(dialogs_.messages(), QStringList{QStringLiteral("创建成功!")});
+    EXPECT_EQ(Rt().DBName, db);
+
+    dialogs_.clear();
+    dialogs_.onDialog([](QDialog* d) {
+        auto* login = qobject_cast<TFrmLogin*>(d);
+        EXPECT_NE(login, nullptr);
+        if (!login) return int(QDialog::Rejected);
+        login->CmbId->setEditText(QStringLiteral("Admin"));
+        login->BitBtn1->click();
+        return login->result();
+    });
+    dialogs_.onDialog([](QDialog* d) {
+        auto* date = qobject_cast<TFrmSysDate*>(d);
+        EXPECT_NE(date, nullptr);
+        if (!date) return int(QDialog::Rejected);
+        EXPECT_EQ(date->LbStartDate->text(), QStringLiteral("建帐日期：2024-01-10"));
+        date->DTPDate->setDate(QDate(2023, 12, 31));
+        date->BitBtn1->click();  // before the start month: refused, the dialog stays
+        EXPECT_TRUE(date->isVisible());
+        date->DTPDate->setDate(QDate(2024, 3, 15));
+        date->BitBtn1->click();
+        return date->result();
+    });
+    {
+        TFrmMain main;
+        main.show();
+        QApplication::processEvents();
+        EXPECT_TRUE(dialogs_.allAnswersUsed());
+        EXPECT_EQ(dialogs_.messages(), QStringList{QStringLiteral("业务日期不能小于建帐日期!")});
+        EXPECT_TRUE(main.isVisible());
+        EXPECT_EQ(Rt().UseCode, QStringLiteral("Admin"));
+        EXPECT_EQ(Rt().SysDate, QDate(2024, 3, 15));
+        EXPECT_TRUE(main.windowTitle().endsWith(QStringLiteral("帐套名称：") + acct));
+        Rt().IfBackup = false;
+        dialogs_.answer(true);
+        main.close();
+    }
+    SetDMData(nullptr);
+    SetDMSystem(nullptr);
 }
 
 TEST(StartupSplash, PictureAndWindow) {

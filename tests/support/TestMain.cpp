@@ -16,8 +16,25 @@ using TestApplication = QGuiApplication;
 using TestApplication = QCoreApplication;
 #endif
 
+namespace {
+
+QtMessageHandler g_previousHandler = nullptr;
+
+// A signal-slot connection that Qt refuses at run time leaves a feature dead
+// without any other sign: every such warning fails the test that caused it
+// (or the run, when it comes outside a test).
+void failOnRefusedConnection(QtMsgType type, const QMessageLogContext& context,
+                             const QString& message) {
+    if (message.contains(QLatin1String("QObject::connect")))
+        ADD_FAILURE() << "Qt refused a connection: " << message.toStdString();
+    if (g_previousHandler) g_previousHandler(type, context, message);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    g_previousHandler = qInstallMessageHandler(failOnRefusedConnection);
     TestApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     ::testing::InitGoogleTest(&argc, argv);

@@ -1,0 +1,311 @@
+// The master-data edit dialogs: every record move shows the row moved to in
+// every control, and number edits take numbers only, within the column's decimals.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <functional>
+#include <memory>
+
+#include "master/JpegCodec.h"
+#include "master/uClientData.h"
+#include "master/uGoodsData.h"
+#include "master/uMasterLists.h"
+#include "platform/db/DataSet.h"
+#include "tests/master/MasterFixture.h"
+
+using namespace erp::master;
+
+namespace erp::test {
+namespace {
+
+class MasterEditDialogTest : public MasterTest {};
+
+// What a control shows, as text.
+QString shown(QWidget* w) {
+    if (auto* c = qobject_cast<QCheckBox*>(w))
+        return c->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText();
+    if (auto* m = qobject_cast<QPlainTextEdit*>(w)) return m->toPlainText();
+    if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
+    return QStringLiteral("?");
+}
+
+// Row "甲" holds a value of its own in every field of the dialog; row "乙",
+// next to it in code order, holds nothing but its code and name. A control
+// that a move does not reload shows the other row's value.
+struct EditCase {
+    const char* what;
+    std::function<MasterEditConfig()> config;
+    std::function<std::unique_ptr<TFrmMasterEdit>()> create;
+    // Columns outside the field controls (category, supplier, picture) of row 甲.
+    QVariantMap extras;
+    // What the dialog shows of those extras: row 甲, row 乙.
+    std::function<QStringList(TFrmMasterEdit&)> shownExtras;
+    QStringList extrasOfA, extrasOfB;
+};
+
+QVariant valueOfA(const MasterField& f) {
+    switch (f.kind) {
+        case MasterField::Check:
+            return 1;
+        case MasterField::Choice:
+            return f.items.value(1);  // not the first: no default hides it
+        case MasterField::Number:
+            return f.decimals > 4 ? 1.234567 : 12.3456;
+        case MasterField::Integer:
+            return 7;
+        case MasterField::Memo:
+            return QStringLiteral("甲备注\n第二行");
+        case MasterField::DateText:
+            return QStringLiteral("2024-02-03");
+        case MasterField::Text:
+            break;
+    }
+    return QStringLiteral("甲") + f.field.left(3);
+}
+
+// What a control of the field shows for a stored value.
+QString shownFor(const MasterField& f, const QVariant& v) {
+    switch (f.kind) {
+        case MasterField::Check:
+            return v.toInt() != 0 ? QStringLiteral("1") : QStringLiteral("0");
+        case MasterField::Number:
+            return v.isNull() ? QString() : QString::number(v.toDouble(), 'f', f.decimals);
+        case MasterField::Integer:
+            return v.isNull() ? QString() : QString::number(v.toLongLong());
+        case MasterField::Memo:
+            return v.toString();
+        default:
+            break;
+    }
+    return v.toString().trimmed();
+}
+
+// Types text key by key, as a keyboard (or an input method) would.
+void typeText(QWidget* w, const QString& text) {
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &release);
+    }
+}
+
+TEST_P(MasterEditDialogTest, EveryRecordMoveShowsTheRowMovedToInEveryControl) {
+    ScriptedDialogs dialogs;
+    const QByteArray jpeg = [] {
+        QImage img(40, 30, QImage::Format_RGB888);
+        img.fill(Qt::red);
+        return EncodeJpeg(img);
+    }();
+    dm().execute(QStringLiteral("INSERT INTO GoodsSort VALUES ('0001', '电机', '00')"));
+    dm().execute(QStringLiteral("INSERT INTO ClientSort VALUES ('0001', '批发', '00')"));
+    auto goodsExtras = [](TFrmMasterEdit& d) {
+        auto& g = static_cast<TFrmGoodsDataEdit&>(d);
+        return QStringList{
+            g.EditSort->text(),
+            g.EditSort->toolTip(),
+            g.EditSupplier->text(),
+            g.EditSupplier->toolTip(),
+            QString::number(g.PictureKind),
+            g.Image1->pixmap().isNull() ? QStringLiteral("无图") : QStringLiteral("有图")};
+    };
+    auto clientExtras = [](TFrmMasterEdit& d) {
+        auto& c = static_cast<TFrmClientDataEdit&>(d);
+        return QStringList{c.EditSort->text(), c.EditSort->toolTip()};
+    };
+    const EditCase cases[] = {
+        {"goods",
+         GoodsEditConfig,
+         [] { return std::make_unique<TFrmGoodsDataEdit>(); },
+         {{QStringLiteral("SortCode"), QStringLiteral("0001")},
+          {QStringLiteral("SortName"), QStringLiteral("电机")},
+          {QStringLiteral("Supplier"), QStringLiteral("S001")},
+          {QStringLiteral("SupplierName"), QStringLiteral("北方钢材厂")},
+          {QStringLiteral("isbmp"), 2},
+          {QStringLiteral("PhotoBmp"), jpeg}},
+         goodsExtras,
+         {QStringLiteral("电机"), QStringLiteral("0001"), QStringLiteral("北方钢材厂"),
+          QStringLiteral("S001"), QStringLiteral("2"), QStringLiteral("有图")},
+         {QString(), QString(), QString(), QString(), QStringLiteral("0"), QStringLiteral("无图")}},
+        {"partner",
+         ClientEditConfig,
+         [] { return std::make_unique<TFrmClientDataEdit>(); },
+         {{QStringLiteral("SortCode"), QStringLiteral("0001")},
+          {QStringLiteral("SortName"), QStringLiteral("批发")}},
+         clientExtras,
+         {QStringLiteral("批发"), QStringLiteral("0001")},
+         {QString(), QString()}},
+        {"staff",
+         OperationerEditConfig,
+         [] { return std::make_unique<TFrmMasterEdit>(OperationerEditConfig()); },
+         {},
+         [](TFrmMasterEdit&) { return QStringList{}; },
+         {},
+         {}},
+    };
+    for (const EditCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const MasterEditConfig config = c.config();
+        QStringList cols{QStringLiteral("Id"), QStringLiteral("Name")};
+        QVariantList valuesA{QStringLiteral("ZZ1"), QStringLiteral("甲名称")};
+        for (const MasterField& f : config.fields) {
+            if (cols.contains(f.field, Qt::CaseInsensitive)) continue;
+            cols << f.field;
+            valuesA << valueOfA(f);
+        }
+        for (auto it = c.extras.begin(); it != c.extras.end(); ++it) {
+            cols << it.key();
+            valuesA << it.value();
+        }
+        QStringList marks;
+        for (int i = 0; i < cols.size(); ++i) marks << QStringLiteral("?");
+        dm().execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                         .arg(config.table, cols.join(u','), marks.join(u',')),
+                     valuesA);
+        dm().execute(
+            QStringLiteral("INSERT INTO %1 (Id, Name) VALUES ('ZZ2', '乙名称')").arg(config.table));
+
+        std::unique_ptr<TFrmMasterEdit> dlg = c.create();
+        dlg->EditMode = 2;
+        dlg->KeyColumn = QStringLiteral("Id");
+        dlg->KeyValue = QStringLiteral("ZZ1");
+        dlg->show();
+        QApplication::processEvents();
+        auto expectRow = [&](bool a, const char* move) {
+            SCOPED_TRACE(move);
+            for (const MasterField& f : config.fields) {
+                const QVariant stored = dm().scalar(
+                    QStringLiteral("SELECT %1 FROM %2 WHERE Id = ?").arg(f.field, config.table),
+                    {a ? QStringLiteral("ZZ1") : QStringLiteral("ZZ2")});
+                if (a && f.field != QLatin1String("Id") && f.field != QLatin1String("Name")) {
+                    EXPECT_EQ(shownFor(f, stored), shownFor(f, valueOfA(f)))
+                        << f.field.toStdString();
+                }
+                EXPECT_EQ(shown(dlg->control(f.field)), shownFor(f, stored))
+                    << f.field.toStdString();
+            }
+            EXPECT_EQ(c.shownExtras(*dlg), a ? c.extrasOfA : c.extrasOfB);
+        };
+        expectRow(true, "shown");
+        dlg->NavNext->click();
+        expectRow(false, "next");
+        dlg->NavPrior->click();
+        expectRow(true, "prior");
+        dlg->NavLast->click();
+        expectRow(false, "last");
+        dlg->NavPrior->click();
+        expectRow(true, "prior from the last");
+        dlg->NavNext->click();
+        dlg->BtSaveExit->click();
+        EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
+
+        // Nothing of 甲 reached 乙; 甲 kept every value through its saves.
+        auto empty = [](const QVariant& v) {
+            const QString text = v.toString().trimmed();
+            bool number = false;
+            const double d = text.toDouble(&number);
+            return v.isNull() || text.isEmpty() || (number && d == 0.0);
+        };
+        QStringList filled;
+        QStringList columns;
+        for (const MasterField& f : config.fields)
+            if (f.field != QLatin1String("Id") && f.field != QLatin1String("Name"))
+                columns << f.field;
+        columns << c.extras.keys();
+        for (const QString& col : columns)
+            if (!empty(dm().scalar(
+                    QStringLiteral("SELECT %1 FROM %2 WHERE Id = 'ZZ2'").arg(col, config.table))))
+                filled << col;
+        EXPECT_TRUE(filled.isEmpty()) << filled.join(u',').toStdString();
+        for (const MasterField& f : config.fields) {
+            if (f.field == QLatin1String("Id") || f.field == QLatin1String("Name")) continue;
+            const QVariant v = dm().scalar(
+                QStringLiteral("SELECT %1 FROM %2 WHERE Id = 'ZZ1'").arg(f.field, config.table));
+            if (f.kind == MasterField::Number || f.kind == MasterField::Integer ||
+                f.kind == MasterField::Check)
+                EXPECT_DOUBLE_EQ(v.toDouble(), valueOfA(f).toDouble()) << f.field.toStdString();
+            else
+                EXPECT_EQ(v.toString(), valueOfA(f).toString()) << f.field.toStdString();
+        }
+    }
+}
+
+TEST_P(MasterEditDialogTest, NumberEditsTakeNumbersWithinTheColumnsDecimals) {
+    ScriptedDialogs dialogs;
+    TFrmGoodsDataEdit dlg;
+    dlg.EditMode = 1;
+    dlg.show();
+    QApplication::processEvents();
+    struct Case {
+        const char* field;
+        const char* typed;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"InPrice", "12a.3b4567", QStringLiteral("12.3456")},  // letters refused, four decimals
+        {"SalePrice5", "abc", QString()},
+        {"MaxQuantity", "-5.5", QStringLiteral("-5.5")},
+        {"MinQuantity", "1e5", QStringLiteral("15")},
+        {"QtyRate", "１２", QString()},               // full-width digits are not taken
+        {"LimitDay", "3.5天", QStringLiteral("35")},  // whole days
+        {"OrdInDay", "x2", QStringLiteral("2")},
+    };
+    for (const Case& c : cases) {
+        auto* e = qobject_cast<QLineEdit*>(dlg.control(QString::fromLatin1(c.field)));
+        ASSERT_NE(e, nullptr) << c.field;
+        e->clear();
+        e->setFocus();
+        typeText(e, QString::fromUtf8(c.typed));
+        EXPECT_EQ(e->text(), c.shown) << c.field;
+        e->selectAll();
+        e->insert(QStringLiteral("九"));  // pasted text goes through the same check
+        EXPECT_EQ(e->text(), c.shown) << c.field;
+    }
+    qobject_cast<QLineEdit*>(dlg.control(QStringLiteral("Id")))->setText(QStringLiteral("N001"));
+    qobject_cast<QLineEdit*>(dlg.control(QStringLiteral("Name")))
+        ->setText(QStringLiteral("数字测试"));
+
+    // A lone sign is no number: refused with the field's name, nothing saved.
+    auto* maxQty = qobject_cast<QLineEdit*>(dlg.control(QStringLiteral("MaxQuantity")));
+    maxQty->setText(QStringLiteral("-"));
+    dlg.BtSaveExit->click();
+    EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("最高库存必须是数字！"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Goods WHERE Id = 'N001'")), 0);
+    maxQty->setText(QStringLiteral("-5.5"));
+    dlg.BtSaveExit->click();
+    QSqlQuery q =
+        dm().select(QStringLiteral("SELECT InPrice, SalePrice5, MaxQuantity, MinQuantity, "
+                                   "QtyRate, LimitDay, OrdInDay FROM Goods WHERE Id = 'N001'"));
+    ASSERT_TRUE(q.next());
+    EXPECT_DOUBLE_EQ(q.value(0).toDouble(), 12.3456);
+    EXPECT_DOUBLE_EQ(q.value(1).toDouble(), 0.0);
+    EXPECT_DOUBLE_EQ(q.value(2).toDouble(), -5.5);
+    EXPECT_DOUBLE_EQ(q.value(3).toDouble(), 15.0);
+    EXPECT_DOUBLE_EQ(q.value(4).toDouble(), 0.0);
+    EXPECT_EQ(q.value(5).toInt(), 35);
+    EXPECT_EQ(q.value(6).toInt(), 2);
+
+    // The exchange rate keeps six decimals.
+    TFrmMasterEdit rate(MoneySortEditConfig());
+    rate.EditMode = 1;
+    rate.show();
+    auto* e = qobject_cast<QLineEdit*>(rate.control(QStringLiteral("ExRate")));
+    e->clear();
+    typeText(e, QStringLiteral("7.12345678"));
+    EXPECT_EQ(e->text(), QStringLiteral("7.123456"));
+    rate.BtCancelExit->click();
+}
+
+}  // namespace
+
+ERP_ON_BOTH_ENGINES(MasterEditDialogTest);
+
+}  // namespace erp::test
