@@ -79,7 +79,7 @@ TfrmToxMain::TfrmToxMain(QWidget* parent) : EnterTabDialog(parent) {
     connect(btnConnectDb, &QPushButton::clicked, this, [this] { btnConnectDbClick(); });
     connect(CmbEngine, &QComboBox::currentIndexChanged, this, [this] { engineChanged(); });
     connect(Rb1, &QRadioButton::toggled, this, [this] { engineChanged(); });
-    resize(420, 0);
+    resize(460, 0);
     engineChanged();
 }
 
@@ -91,8 +91,7 @@ void TfrmToxMain::engineChanged() {
     edtPassword->setEnabled(Rb2->isChecked());
     LbEngineHint->setText(
         sqlite ? QStringLiteral("帐套保存在本机程序文件夹的Data目录中,无需数据库服务器。")
-               : QStringLiteral("多台电脑共用帐套:填写PostgreSQL服务器的地址(或本机套接字目录)、"
-                                "端口和登录方式。"));
+               : QStringLiteral("多台电脑共用帐套:填写服务器的地址、端口和登录方式。"));
 }
 
 void TfrmToxMain::showEvent(QShowEvent* e) {

@@ -20,6 +20,14 @@
 namespace erp {
 
 namespace {
+// The reason of a catalogue failure a user can act on; the driver's own text
+// is not shown.
+QString catalogueRefusal(const db::DbError& e) {
+    if (e.nativeCode() == QLatin1String("42501"))  // insufficient privilege
+        return QStringLiteral("\n登录用户没有修改帐套目录的权限。");
+    return {};
+}
+
 bool& lastChooseResult() {
     static bool result = false;
     return result;
@@ -132,8 +140,10 @@ void TFrmSetAccount::requery() {
     if (server_) {
         try {
             rows_ = server_->accountSets();
-        } catch (const std::exception& e) {
-            ShowInfo(QString::fromUtf8(e.what()), this);
+        } catch (const db::DbError& e) {
+            ShowInfo(QStringLiteral("不能读取帐套目录！") + catalogueRefusal(e), this);
+        } catch (const std::exception&) {
+            ShowInfo(QStringLiteral("不能读取帐套目录！"), this);
         }
     }
     DBGrid1->setRowCount(int(rows_.size()));
@@ -189,8 +199,10 @@ void TFrmSetAccount::BtEditClick() {
     try {
         const QString refusal = RenameAccountSet(*server_, rows_[r].dbName, dialog.NewName());
         if (!refusal.isEmpty()) ShowInfo(refusal, this);
-    } catch (const std::exception& e) {
-        ShowInfo(QString::fromUtf8(e.what()), this);
+    } catch (const db::DbError& e) {
+        ShowInfo(QStringLiteral("修改帐套名称出错！") + catalogueRefusal(e), this);
+    } catch (const std::exception&) {
+        ShowInfo(QStringLiteral("修改帐套名称出错！"), this);
     }
     requery();
 }

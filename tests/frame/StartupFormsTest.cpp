@@ -554,6 +554,19 @@ TEST_P(ChooserTest, CreateAndDeleteFollowTheLoginsRight) {
         EXPECT_TRUE(chooser.LbNote->text().contains(QStringLiteral("没有创建数据库的权限")));
         EXPECT_TRUE(chooser.LbNote->text().contains(role));
         startupScreenshot(&chooser, "chooser-no-create-right.png");
+        // Nor may it rename in the catalogue: told so in Chinese.
+        dialogs_.onDialog([](QDialog* d) {
+            auto* dlg = dynamic_cast<TFrmAccountEt*>(d);
+            if (dlg) dlg->EdtCode->setText(QStringLiteral("新名"));
+            return int(dlg ? QDialog::Accepted : QDialog::Rejected);
+        });
+        // A row of a database that exists (never dropped: it is no test's own).
+        cat.execute(QStringLiteral("INSERT INTO AcctSetJ (DBName, AcctName) VALUES ('postgres', '维护库')"));
+        chooser.FormShow();
+        ASSERT_EQ(chooser.DBGrid1->rowCount(), 1);
+        QTest::mouseClick(chooser.BtEdit, Qt::LeftButton);
+        EXPECT_EQ(dialogs_.lastMessage(),
+                  QStringLiteral("修改帐套名称出错！\n登录用户没有修改帐套目录的权限。"));
     }
     cat.execute(QStringLiteral("REVOKE ALL ON AcctSetJ FROM %1").arg(role));
     cat.execute(QStringLiteral("DROP ROLE %1").arg(role));
