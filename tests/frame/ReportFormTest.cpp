@@ -22,7 +22,7 @@ namespace {
 
 // The default templates of the source tree, as installed beside the program.
 QString sourceReportDir() {
-    return QFileInfo(QStringLiteral(__FILE__)).absoluteDir().absoluteFilePath(QStringLiteral("../../report"));
+    return QStringLiteral(ERP_SOURCE_DIR "/report");
 }
 
 class ReportFormTest : public MainWinTest {
