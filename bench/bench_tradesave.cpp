@@ -1,16 +1,17 @@
-// Saving purchase receipts through the real receipt window's save path: the
-// window's "新增(&A)", the header filled as the lookups leave it, ten lines
-// appended to its line cache with the quantity typed through the line
-// handler, "保存(&S)" (validation, number, master row, immediate payment with
-// its voucher number on every second receipt, supplier prices, last prices,
-// stock at moving-average cost, stock journal, line rows, the window's reopen
-// of the business month). Against the raw-insert baseline of the document
-// benchmarks (PostingBench.h: the same lines written with raw prepared
-// statements and the arithmetic inline), in the same process: half of the
-// baseline's documents before the window's run and half after, so that
-// neither meets only the smaller tables. SQLite always; PostgreSQL as well
-// when ERP_TEST_PG_HOST names a server. ERP_BENCH_TRADE_DOCS sets the number
-// of receipts (10,000 by default).
+// Saving purchase receipts through the real receipt window's save path, in a
+// business month that already holds 100 receipts and in one that holds
+// 10,000: the window's "新增(&A)", the header filled as the lookups leave it,
+// ten lines appended to its line cache with the quantity typed through the
+// line handler, "保存(&S)" (validation, number, master row, immediate payment
+// with its voucher number on every second receipt, supplier prices, last
+// prices, stock at moving-average cost, stock journal, line rows, the saved
+// document read back into the window). Against the raw-insert baseline of
+// the document benchmarks (PostingBench.h: the same lines written with raw
+// prepared statements and the arithmetic inline), in the same process: half
+// of the baseline's documents before the window's runs and half after, so
+// that neither meets only the smaller tables. SQLite always; PostgreSQL as
+// well when ERP_TEST_PG_HOST names a server. ERP_BENCH_TRADE_DOCS sets the
+// number of receipts saved at each month size (300 by default).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -21,16 +22,17 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <utility>
 
-#include "frame/MyEdit.h"
 #include "bench/PostingBench.h"
+#include "frame/MyEdit.h"
+#include "frame/uDMData.h"
+#include "frame/uFunction.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/SqlQuery.h"
-#include "trade/uBillIn.h"
-#include "frame/uDMData.h"
-#include "frame/uFunction.h"
 #include "platform/ui/Dialogs.h"
+#include "trade/uBillIn.h"
 
 namespace {
 
@@ -88,11 +90,13 @@ namespace {
 
 int tradeBenchDocuments() {
     const int n = qEnvironmentVariableIntValue("ERP_BENCH_TRADE_DOCS");
-    return n > 0 ? n : 10000;
+    return n > 0 ? n : 300;
 }
 
-constexpr int kReceiptsPerDay = 100;  // a business date per hundred receipts
-const QDate kFirstDay(2027, 3, 1);
+constexpr int kReceiptsPerDay = 200;  // a business date per two hundred receipts
+const QDate kFirstDay(2027, 3, 1);    // the window's business month: March 2027
+const int kMonthSizes[] = {100, 10000};
+constexpr int kWarmUp = 20;  // receipts saved before each measured run
 
 // The account set of the window: a second connection to the bench database.
 erp::db::ConnectionSettings tradeBenchSettings(BenchDb& db, Engine engine) {
@@ -106,33 +110,50 @@ erp::db::ConnectionSettings tradeBenchSettings(BenchDb& db, Engine engine) {
     return s;
 }
 
-struct Rates {
-    double formDocs = 0, formSeconds = 0, rawDocs = 0, rawSeconds = 0;
-};
-std::map<std::string, Rates>& rates() {
-    static std::map<std::string, Rates> r;
+// Fills the business month with stored receipts (master rows of other days'
+// numbers) until it holds `count`.
+void fillMonth(erp::db::Connection& conn, int count) {
+    const QString from = kFirstDay.toString(Qt::ISODate);
+    const QString to = kFirstDay.addMonths(1).addDays(-1).toString(Qt::ISODate);
+    const int held =
+        conn.scalar(QStringLiteral("SELECT COUNT(*) FROM GoodsIn WHERE Dates >= ? AND Dates <= ?"),
+                    {from, to})
+            .toInt();
+    conn.transact([&] {
+        for (int i = held; i < count; ++i)
+            conn.execute(
+                QStringLiteral("INSERT INTO GoodsIn (BillNo, Dates, Supplier, Operator, CheckStr, "
+                               "TotalSum) VALUES (?, ?, 'S01', 'bench', '未审核', 0)"),
+                {QStringLiteral("JZ%1").arg(i, 9, 10, QLatin1Char('0')),
+                 kFirstDay.addDays(i % 28).toString(Qt::ISODate)});
+    });
+}
+
+// Seconds of each run, by engine and run ("raw", "100", "10000").
+std::map<std::pair<std::string, std::string>, std::pair<double, int>>& rates() {
+    static std::map<std::pair<std::string, std::string>, std::pair<double, int>> r;
     return r;
 }
 
-void BM_TradeSaveRaw(benchmark::State& state, Engine engine, const char* name, int half) {
+void BM_TradeSaveRaw(benchmark::State& state, Engine engine, int half) {
     BenchDb& db = benchDb(engine);
     RawStatements statements(*db.conn);
-    const int n = tradeBenchDocuments() / 2;
-    // The two halves number on days of their own.
-    QDate day = kFirstDay.addDays(half * 1000);
+    const int n = tradeBenchDocuments();
+    // The two halves number on days of their own, outside the window's month.
+    QDate day = QDate(2026, 1, 1).addDays(half * 100);
     for (auto _ : state) {
         for (int d = 0; d < n; ++d) {
             if (d > 0 && d % kReceiptsPerDay == 0) day = day.addDays(1);
             saveRaw(statements, d, day);
         }
     }
-    rates()[name].rawDocs += double(n) * double(state.iterations());
     state.SetItemsProcessed(int64_t(n) * state.iterations());
     state.counters["docs/s"] = benchmark::Counter(double(n) * state.iterations(), benchmark::Counter::kIsRate);
 }
 
-void BM_TradeSaveForm(benchmark::State& state, Engine engine, const char* name) {
+void BM_TradeSaveForm(benchmark::State& state, Engine engine, int monthSize, int run) {
     BenchDb& db = benchDb(engine);
+    fillMonth(*db.conn, monthSize);
     erp::Rt().SysDate = kFirstDay;
     erp::SetDMData(std::make_unique<erp::TDMData>(erp::db::Connection::open(tradeBenchSettings(db, engine))));
     NoDialogs host;
@@ -141,40 +162,65 @@ void BM_TradeSaveForm(benchmark::State& state, Engine engine, const char* name) 
     int saved = 0;
     // Where the window's time goes: "新增", the lines, "保存".
     qint64 addNs = 0, linesNs = 0, saveNs = 0;
+    quint64 statements = 0;
     QElapsedTimer clock;
     {
         erp::trade::TFrmBillIn form;
         form.show();
+        erp::db::Connection& conn = erp::DMData().ADOConnection1();
+        // One receipt as the user enters it: the header as the lookups leave
+        // it, the lines as the goods lookup fills them, the quantity typed.
+        auto enter = [&](int d) {
+            form.EditSupplier->ShowRow(QStringLiteral("S01"), QStringLiteral("供应商一"));
+            form.EditOperationer->ShowRow(QStringLiteral("Y01"), QStringLiteral("李明"));
+            form.EditStorage->ShowRow(QStringLiteral("W1"), QStringLiteral("仓库1"));
+            if (d % 2 == 0) {
+                form.EditPay->setText(QStringLiteral("100"));
+                form.EditAccount->setText(QStringLiteral("A01"));
+            }
+            erp::db::DataSet& lines = *form.AdoqBillDlt;
+            for (const Line& l : documentLines(d)) {
+                const QString storage = QString(l.storage).replace('S', 'W');
+                lines.append();
+                lines.fieldByName(QStringLiteral("GoodsId")).setValue(l.goods);
+                lines.fieldByName(QStringLiteral("GoodsName"))
+                    .setValue(QStringLiteral("商品%1").arg(l.goods.mid(1).toInt()));
+                lines.fieldByName(QStringLiteral("StorageNo")).setValue(storage);
+                lines.fieldByName(QStringLiteral("StorageName"))
+                    .setValue(QStringLiteral("仓库") + storage.mid(1));
+                lines.fieldByName(QStringLiteral("Price")).setValue(l.amount / l.quantity);
+                lines.fieldByName(QStringLiteral("Rebate")).setValue(0);
+                lines.fieldByName(QStringLiteral("TaxRate")).setValue(0);
+                // Typed through the window's Quantity handler: the amounts follow.
+                lines.fieldByName(QStringLiteral("Quantity")).setText(QString::number(l.quantity));
+                lines.post();
+            }
+        };
         for (auto _ : state) {
+            // A few receipts first, not counted: the window's statements are
+            // prepared and its caches warm, as after a user's first minutes.
+            state.PauseTiming();
+            for (int d = 0; d < kWarmUp; ++d) {
+                erp::Rt().SysDate = kFirstDay.addDays(run * 10 + 9);
+                form.BtAdd->click();
+                enter(n + d);
+                form.BtSave->click();
+            }
+            state.ResumeTiming();
             for (int d = 0; d < n; ++d) {
-                erp::Rt().SysDate = kFirstDay.addDays(d / kReceiptsPerDay);
+                // Each run numbers on business dates of its own.
+                erp::Rt().SysDate = kFirstDay.addDays(run * 10 + d / kReceiptsPerDay);
+                const quint64 before = conn.statementsSent();
                 clock.start();
                 form.BtAdd->click();
                 addNs += clock.nsecsElapsed();
                 clock.start();
-                form.EditSupplier->ShowRow(QStringLiteral("S01"), QStringLiteral("供应商一"));
-                form.EditOperationer->ShowRow(QStringLiteral("Y01"), QStringLiteral("李明"));
-                form.EditStorage->ShowRow(QStringLiteral("W1"), QStringLiteral("仓库1"));
-                if (d % 2 == 0) {
-                    form.EditPay->setText(QStringLiteral("100"));
-                    form.EditAccount->setText(QStringLiteral("A01"));
-                }
-                erp::db::DataSet& lines = *form.AdoqBillDlt;
-                for (const Line& l : documentLines(d)) {
-                    lines.append();
-                    lines.fieldByName(QStringLiteral("GoodsId")).setValue(l.goods);
-                    lines.fieldByName(QStringLiteral("StorageNo")).setValue(QString(l.storage).replace('S', 'W'));
-                    lines.fieldByName(QStringLiteral("Price")).setValue(l.amount / l.quantity);
-                    lines.fieldByName(QStringLiteral("Rebate")).setValue(0);
-                    lines.fieldByName(QStringLiteral("TaxRate")).setValue(0);
-                    // Typed through the window's Quantity handler: the amounts follow.
-                    lines.fieldByName(QStringLiteral("Quantity")).setText(QString::number(l.quantity));
-                    lines.post();
-                }
+                enter(d);
                 linesNs += clock.nsecsElapsed();
                 clock.start();
                 form.BtSave->click();
                 saveNs += clock.nsecsElapsed();
+                statements += conn.statementsSent() - before;
                 if (form.EditState != erp::TMDIBase::Browse) {
                     state.SkipWithError(("save refused: " + host.last.toStdString()).c_str());
                     break;
@@ -186,13 +232,13 @@ void BM_TradeSaveForm(benchmark::State& state, Engine engine, const char* name) 
     }
     erp::ui::setDialogHost(nullptr);
     erp::SetDMData(nullptr);
-    rates()[name].formDocs += saved;
     state.SetItemsProcessed(saved);
     state.counters["docs/s"] = benchmark::Counter(saved, benchmark::Counter::kIsRate);
     if (saved > 0) {
         state.counters["add_ms"] = double(addNs) / 1e6 / saved;
         state.counters["lines_ms"] = double(linesNs) / 1e6 / saved;
         state.counters["save_ms"] = double(saveNs) / 1e6 / saved;
+        state.counters["statements"] = double(statements) / saved;
     }
 }
 
@@ -209,46 +255,66 @@ int main(int argc, char** argv) {
     erp::Rt().BillLen = 100;
     erp::Rt().StartDate = QDate(2027, 1, 1);
     erp::Rt().SysDate = kFirstDay;
+    const int n = tradeBenchDocuments();
     for (const auto& [engine, name] : benchEngines()) {
-        benchmark::RegisterBenchmark((std::string("BM_TradeSaveRaw/") + name + "/1").c_str(), BM_TradeSaveRaw, engine,
-                                     name, 0)
+        const std::string e = name;
+        benchmark::RegisterBenchmark(("BM_TradeSaveRaw/" + e + "/1").c_str(), BM_TradeSaveRaw,
+                                     engine, 0)
             ->Iterations(1)
-            ->Unit(benchmark::kSecond)
+            ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
-        benchmark::RegisterBenchmark((std::string("BM_TradeSaveForm/") + name).c_str(), BM_TradeSaveForm, engine,
-                                     name)
+        int run = 0;
+        for (int size : kMonthSizes)
+            benchmark::RegisterBenchmark(
+                ("BM_TradeSaveForm/" + e + "/month:" + std::to_string(size)).c_str(),
+                BM_TradeSaveForm, engine, size, run++)
+                ->Iterations(1)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+        benchmark::RegisterBenchmark(("BM_TradeSaveRaw/" + e + "/2").c_str(), BM_TradeSaveRaw,
+                                     engine, 1)
             ->Iterations(1)
-            ->Unit(benchmark::kSecond)
-            ->UseRealTime();
-        benchmark::RegisterBenchmark((std::string("BM_TradeSaveRaw/") + name + "/2").c_str(), BM_TradeSaveRaw, engine,
-                                     name, 1)
-            ->Iterations(1)
-            ->Unit(benchmark::kSecond)
+            ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
     }
     benchmark::Initialize(&argc, argv);
-    // Wall-clock seconds of each run, by engine.
+    // Wall-clock seconds of each run, by engine and run.
     struct Seconds : benchmark::ConsoleReporter {
         void ReportRuns(const std::vector<Run>& runs) override {
             ConsoleReporter::ReportRuns(runs);
             for (const Run& r : runs) {
-                const std::string n = r.benchmark_name();
-                const std::string engine = benchEngineOf(n);
-                const double seconds = r.real_accumulated_time;
-                if (n.rfind("BM_TradeSaveRaw", 0) == 0)
-                    rates()[engine].rawSeconds += seconds;
-                else
-                    rates()[engine].formSeconds += seconds;
+                if (r.error_occurred) continue;
+                const std::string name = r.benchmark_name();
+                const std::string engine = benchEngineOf(name);
+                const auto month = name.find("month:");
+                const std::string what =
+                    month == std::string::npos
+                        ? "raw"
+                        : name.substr(month + 6, name.find('/', month) - month - 6);
+                rates()[{engine, what}].first += r.real_accumulated_time;
             }
         }
     } reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const auto& [engine, r] : rates()) {
-        if (r.formSeconds <= 0 || r.rawSeconds <= 0 || r.formDocs <= 0) continue;
-        const double form = r.formDocs / r.formSeconds, raw = r.rawDocs / r.rawSeconds;
-        std::printf("%s: %.0f receipts of %d lines through the receipt window: %.1f documents/s; "
-                    "raw baseline %.0f documents: %.1f documents/s; ratio window/raw time %.2f\n",
-                    engine.c_str(), r.formDocs, kLines, form, r.rawDocs, raw, raw / form);
+    for (const auto& [engine, name] : benchEngines()) {
+        const auto raw = rates()[{name, "raw"}];
+        if (raw.first <= 0) continue;
+        const double rawPerDoc = raw.first / (2.0 * n);
+        double perDoc[2] = {0, 0};
+        for (int i = 0; i < 2; ++i) {
+            const auto form = rates()[{name, std::to_string(kMonthSizes[i])}];
+            if (form.first <= 0) continue;
+            perDoc[i] = form.first / n;
+            std::printf(
+                "%s: %d receipts of %d lines through the receipt window, %d receipts already in "
+                "the "
+                "month: %.2f ms each; raw baseline %.2f ms; ratio window/raw %.2f\n",
+                name, n, kLines, kMonthSizes[i], perDoc[i] * 1e3, rawPerDoc * 1e3,
+                perDoc[i] / rawPerDoc);
+        }
+        if (perDoc[0] > 0 && perDoc[1] > 0)
+            std::printf("%s: a save in a month of 10,000 receipts against one of 100: %.2f\n", name,
+                        perDoc[1] / perDoc[0]);
     }
     databases().clear();
     benchmark::Shutdown();

@@ -10,8 +10,9 @@
 #include <QVBoxLayout>
 
 #include "frame/Paths.h"
-#include "platform/ini/IniFile.h"
 #include "frame/uFunction.h"
+#include "frame/uMain.h"
+#include "platform/ini/IniFile.h"
 #include "platform/ui/Dialogs.h"
 
 namespace erp {
@@ -28,7 +29,7 @@ Taboutform::Taboutform(QWidget* parent) : QDialog(parent) {
 
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(64, 64));
+    Image1->setPixmap(AppIcon().pixmap(64, 64));
     Image1->setAlignment(Qt::AlignCenter);
     auto* product = new QLabel(QStringLiteral("岚拓生产企业管理系统"), this);
     product->setAlignment(Qt::AlignCenter);

@@ -119,9 +119,15 @@ void TMDIBase::buildForm() {
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     outer->addWidget(Panel3, 1);
 
+    // The totals panel grows with its rows, so that every caption, figure and
+    // button stays whole from 1024x768 up.
     Panel4 = mdiNewPanel(this, "Panel4");
-    Panel4->setFixedHeight(32);
-    new QHBoxLayout(Panel4);
+    Panel4->setMinimumHeight(32);
+    footerRows_ = new QVBoxLayout(Panel4);
+    footerRows_->setContentsMargins(6, 2, 6, 2);
+    footerRows_->setSpacing(2);
+    footerLayout_ = new QHBoxLayout;
+    footerRows_->addLayout(footerLayout_);
     outer->addWidget(Panel4);
 
     PanelBt = mdiNewPanel(this, "PanelBt");

@@ -14,6 +14,7 @@
 
 class QAbstractButton;
 class QFrame;
+class QHBoxLayout;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -77,6 +78,9 @@ public:
     QWidget* lineGrid() const { return DBGrid1; }
     // The header panel's layout, below the caption row, for the family's edits.
     QVBoxLayout* headerLayout() const { return headerLayout_; }
+    // The totals panel: its rows, and the row of the totals.
+    QVBoxLayout* footerRows() const { return footerRows_; }
+    QHBoxLayout* footerLayout() const { return footerLayout_; }
 
     // Components (objectName = component name).
     QFrame* Panel5 = nullptr;  // tool bar
@@ -118,6 +122,8 @@ private:
     void buildForm();
     void wire(QAbstractButton* button, void (TMDIBase::*handler)());
     QVBoxLayout* headerLayout_ = nullptr;
+    QVBoxLayout* footerRows_ = nullptr;
+    QHBoxLayout* footerLayout_ = nullptr;
 };
 
 // Opens the help file "tolvihelp.chm" with the desktop's handler; says so

@@ -87,7 +87,7 @@ void TMDIBaseBill::buildBillForm() {
     headerLayout()->addWidget(Panel2);
 
     // Totals.
-    auto* totals = static_cast<QHBoxLayout*>(Panel4->layout());
+    QHBoxLayout* totals = footerLayout();
     Label8 = billLabel(Panel4, "Label8", QStringLiteral("数量合计:"));
     Edit1 = billEdit(Panel4, "Edit1");
     Label9 = billLabel(Panel4, "Label9", QStringLiteral("金额合计:"));
@@ -95,6 +95,7 @@ void TMDIBaseBill::buildBillForm() {
     for (QLineEdit* e : {Edit1, Edit2}) {
         e->setReadOnly(true);
         e->setAlignment(Qt::AlignRight);
+        e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("99999999.99")) + 16);
         e->setMaximumWidth(140);
     }
     totals->addStretch();

@@ -276,6 +276,9 @@ void TMDIBaseBill::runGoodsLookup(const QString& text) {
     else if (!r.SelectedId.isEmpty())
         FillLineWithGoods(r.SelectedId, 1);
     RefreshStockLabel();
+    // The goods is in: the quantity is what the user types next.
+    if (lineHasGoods())
+        goToColumn(Rt().IsOtherUnit ? QStringLiteral("QtyUnit") : QStringLiteral("Quantity"));
 }
 
 // ---------------------------------------------------------------- grid

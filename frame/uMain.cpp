@@ -7,10 +7,14 @@
 #include <QFont>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStandardPaths>
@@ -18,6 +22,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTimer>
+#include <QTranslator>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -25,13 +30,13 @@
 #include "frame/OperationLog.h"
 #include "frame/Paths.h"
 #include "frame/about.h"
-#include "platform/db/Connection.h"
-#include "platform/ini/IniFile.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
 #include "frame/uLogin.h"
 #include "frame/uMDIBase.h"
 #include "frame/uSysDate.h"
+#include "platform/db/Connection.h"
+#include "platform/ini/IniFile.h"
 #include "platform/ui/Dialogs.h"
 
 namespace erp {
@@ -457,7 +462,38 @@ void ApplySecondUnitColumns(db::Connection& conn, bool shown) {
 
 // ---------------------------------------------------------------- look
 
+QIcon AppIcon() {
+    // A blue tile with the system's first character, drawn at the sizes the
+    // window frames and task bars ask for.
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 128}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x1f, 0x4e, 0x9c));
+        p.drawRoundedRect(QRectF(0, 0, size, size), size / 6.0, size / 6.0);
+        QFont f(QStringLiteral("WenQuanYi Micro Hei"));
+        f.setPixelSize(size * 3 / 4);
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(Qt::white);
+        p.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QStringLiteral("岚"));
+        p.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
 void ApplyAppStyle() {
+    QApplication::setWindowIcon(AppIcon());
+    QApplication::setApplicationVersion(QStringLiteral(ERP_VERSION));
+    // The toolkit's own texts in Chinese (Debian: qt6-translations-l10n).
+    static QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
+                     QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(fusion);
     QFont font = QApplication::font();
     font.setFamilies({QStringLiteral("宋体"), QStringLiteral("WenQuanYi Micro Hei"),

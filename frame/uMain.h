@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QIcon>
+
 // The main window TFrmMain: the MDI parent of every work window. Its first
 // show runs the login and the business date, loads the account set's
 // parameters and opens the navigator and the start-up alerts; its menu is
@@ -112,7 +114,11 @@ TFrmMain* FrmMain();
 void ApplyCostColumnRight(db::Connection& conn, const QString& useCode, bool visible);
 void ApplySecondUnitColumns(db::Connection& conn, bool shown);
 
-// The application's look: the Qt style with the system's small style sheet.
+// The application's look: the Qt style with the system's small style sheet,
+// the system's own window icon and version, and the toolkit's own texts
+// (file dialogs, message box buttons) in Chinese.
 void ApplyAppStyle();
+// The system's icon, shown by every window and the about box.
+QIcon AppIcon();
 
 }  // namespace erp

@@ -241,7 +241,9 @@ void TTradeBillForm::buildHeader() {
 
 void TTradeBillForm::buildFooter() {
     const bool sales = isSales();
-    auto* row = static_cast<QHBoxLayout*>(Panel4->layout());
+    // The payment on a row of its own above the totals.
+    auto* row = new QHBoxLayout;
+    footerRows()->insertLayout(0, row);
     EditPay = tradeNumberEdit(Panel4, QStringLiteral("EditPay"), 80);
     EditPay->setToolTip(sales ? QStringLiteral("请输入收款金额,切换键F8") : QStringLiteral("请输入付款金额,切换键F8"));
     EditAccount = tradeEdit(Panel4, QStringLiteral("EditAccount"), 80);
@@ -269,8 +271,12 @@ void TTradeBillForm::buildFooter() {
     row->insertWidget(at++, tradeLabel(Panel4, QStringLiteral("LbDecSum"), QStringLiteral("优惠金额:")));
     row->insertWidget(at++, EditDecSum);
     row->insertWidget(at++, BtAllPay);
-    row->addWidget(tradeLabel(Panel4, QStringLiteral("LbTax"), QStringLiteral("税额合计:")));
-    row->addWidget(Edit3);
+    row->addStretch();
+    footerLayout()->addWidget(
+        tradeLabel(Panel4, QStringLiteral("LbTax"), QStringLiteral("税额合计:")));
+    footerLayout()->addWidget(Edit3);
+    Edit3->setMinimumWidth(Edit3->fontMetrics().horizontalAdvance(QStringLiteral("99999999.99")) +
+                           16);
 
     for (QWidget* w : std::initializer_list<QWidget*>{EditPay, EditAccount, EditDecSum}) w->installEventFilter(this);
     connect(SpeedButton4, &QToolButton::clicked, this, [this] { runAction([this] { SpeedButton4Click(); }); });

@@ -1,5 +1,6 @@
 #include "platform/report/ReportPreview.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -10,6 +11,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 
 #include "platform/report/ReportError.h"
@@ -103,7 +105,10 @@ void ReportPreview::refresh() {
 
 QString ReportPreview::askSavePath(const QString& caption, const QString& filter,
                                    const QString& suffix) {
-    QFileDialog dialog(this, caption, QString(), filter);
+    // The user's documents folder, not the program's.
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();
+    QFileDialog dialog(this, caption, folder, filter);
     dialog.setObjectName(QStringLiteral("SaveDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);

@@ -404,6 +404,9 @@ TEST_P(DocWindowTest, StockLabelIsReadOnlyWhenTheLineChanges) {
     pickGoods({QStringLiteral("G001"), QStringLiteral("G002"), QStringLiteral("G003")});
     f.LineGrid->SetSelectedIndex(0);
     f.DBGrid1DblClick();
+    // After the lookup the cursor waits in the quantity, not in the code.
+    EXPECT_EQ(f.LineGrid->Columns()->GetColumn(f.LineGrid->GetSelectedIndex())->FieldName(),
+              QStringLiteral("Quantity"));
     db::DataSet& lines = *f.AdoqBillDlt;
     lines.first();
     EXPECT_EQ(f.lbkcqty->text(), QStringLiteral("库存数量:20"));
