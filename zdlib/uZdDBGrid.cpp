@@ -188,10 +188,12 @@ void TGridDataLink::recordChanged(Field* field) { m_grid->RecordChanged(field); 
 void TGridDataLink::updateData() { UpdateData(); }
 
 void TGridDataLink::focusControl(Field& field, bool& handled) {
-    TZdCustomDBGrid* g = m_grid;
+    TZdCustomDataGrid* g = m_grid;
     for (int i = 0; i < g->Columns()->Count(); ++i)
-        if (g->Columns()->GetColumn(i)->GetField() == &field)
-            g->MoveCol(i + g->IndicatorOffset(), 0);
+        if (g->Columns()->GetColumn(i)->GetField() == &field) {
+            g->SetSelectedIndex(i);
+            break;
+        }
     if (g->GetSelectedField() == &field && g->isEnabled() && g->isVisible()) {
         g->setFocus(Qt::OtherFocusReason);
         g->ShowEditor();
@@ -309,7 +311,7 @@ void TPopupListbox::mouseReleaseEvent(QMouseEvent* e) {
 // TZdDBGridInplaceEdit
 // =============================================================================================
 
-TZdDBGridInplaceEdit::TZdDBGridInplaceEdit(TZdCustomDBGrid* grid)
+TZdDBGridInplaceEdit::TZdDBGridInplaceEdit(TZdCustomDataGrid* grid)
     : TZdInplaceEdit(grid), m_dbGrid(grid) {
     m_buttonWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
     QPalette pal = palette();
@@ -365,7 +367,7 @@ void TZdDBGridInplaceEdit::BoundsChanged() {
 }
 
 void TZdDBGridInplaceEdit::UpdateContents() {
-    TZdCustomDBGrid* g = m_dbGrid;
+    TZdCustomDataGrid* g = m_dbGrid;
     TEditStyle style = esSimple;
     const int dataCol = g->GetSelectedIndex();
     TZdColumn* col = dataCol >= 0 && dataCol < g->Columns()->Count()
@@ -386,7 +388,7 @@ void TZdDBGridInplaceEdit::UpdateContents() {
                 style = esPickList;
             }
         }
-        setFont(col->GetFont());
+        if (m_reloadFont) setFont(col->GetFont());
     }
     if (style != m_editStyle) {
         m_editStyle = style;
@@ -399,7 +401,7 @@ void TZdDBGridInplaceEdit::UpdateContents() {
 
 void TZdDBGridInplaceEdit::DropDown() {
     if (m_listVisible || (m_editStyle != esPickList && m_editStyle != esDataList)) return;
-    TZdCustomDBGrid* g = m_dbGrid;
+    TZdCustomDataGrid* g = m_dbGrid;
     TZdColumn* col = g->Columns()->GetColumn(g->GetSelectedIndex());
     Field* f = col->GetField();
     TPopupListbox* list = PickList();
@@ -459,7 +461,7 @@ void TZdDBGridInplaceEdit::CloseUp(bool accept) {
     const int row = list->currentRow();
     update();
     if (!accept || row < 0) return;
-    TZdCustomDBGrid* g = m_dbGrid;
+    TZdCustomDataGrid* g = m_dbGrid;
     Field* f = g->GetSelectedField();
     if (!f) return;
     try {
@@ -488,7 +490,7 @@ void TZdDBGridInplaceEdit::ButtonClick() {
 
 void TZdDBGridInplaceEdit::keyPressEvent(QKeyEvent* e) {
     if (!m_dbGrid) return TZdInplaceEdit::keyPressEvent(e);
-    TZdCustomDBGrid* g = m_dbGrid;
+    TZdCustomDataGrid* g = m_dbGrid;
     const int key = e->key();
     const auto mods = e->modifiers();
     const bool ctrl = mods & Qt::ControlModifier;
@@ -538,8 +540,7 @@ void TZdDBGridInplaceEdit::keyPressEvent(QKeyEvent* e) {
         }
         if (key == Qt::Key_Left && !ctrl) {
             Field* f = g->GetSelectedField();
-            if (f && f->text().isEmpty() && text().isEmpty()) {
-                g->MoveCol(g->Col() - 1, -1);
+            if (f && f->text().isEmpty() && text().isEmpty() && g->EditorLeftOnEmpty()) {
                 e->accept();
                 return;
             }
@@ -559,7 +560,7 @@ void TZdDBGridInplaceEdit::keyPressEvent(QKeyEvent* e) {
 
 void TZdDBGridInplaceEdit::keyReleaseEvent(QKeyEvent* e) {
     if (!m_dbGrid) return TZdInplaceEdit::keyReleaseEvent(e);
-    TZdCustomDBGrid* g = m_dbGrid;
+    TZdCustomDataGrid* g = m_dbGrid;
     const int k = e->key();
     const int dataCol = g->GetSelectedIndex();
     TZdColumn* col = dataCol >= 0 && dataCol < g->Columns()->Count()
@@ -678,7 +679,7 @@ void TZdDBGridInplaceEdit::paintEvent(QPaintEvent* e) {
 void TZdDBGridInplaceEdit::focusInEvent(QFocusEvent* e) {
     TZdInplaceEdit::focusInEvent(e);
     if (!m_dbGrid) return;
-    TZdCustomDBGrid* g = m_dbGrid;
+    TZdCustomDataGrid* g = m_dbGrid;
     const int dataCol = g->GetSelectedIndex();
     QString hint;
     if (dataCol >= 0 && dataCol < g->Columns()->Count()) {
@@ -691,7 +692,7 @@ void TZdDBGridInplaceEdit::focusInEvent(QFocusEvent* e) {
 }
 
 void TZdDBGridInplaceEdit::focusOutEvent(QFocusEvent* e) {
-    TZdCustomDBGrid* g = m_dbGrid;
+    TZdCustomDataGrid* g = m_dbGrid;
     if (!g) return TZdInplaceEdit::focusOutEvent(e);
     if (g->ImePad()) g->ImePad()->hide();
     g->FireHint(QString());
@@ -701,7 +702,7 @@ void TZdDBGridInplaceEdit::focusOutEvent(QFocusEvent* e) {
                             e->reason() != Qt::ActiveWindowFocusReason &&
                             e->reason() != Qt::PopupFocusReason;
     TZdInplaceEdit::focusOutEvent(e);
-    if (leavesGrid && now != g->FindEdit()) {
+    if (leavesGrid && now != g->FindEditWidget()) {
         try {
             g->DoGridExit();
         } catch (const std::exception& ex) {
@@ -769,19 +770,274 @@ void TFindEdit::focusOutEvent(QFocusEvent* e) {
 }
 
 // =============================================================================================
+// TZdCustomDataGrid: what both data-aware grids share
+// =============================================================================================
+
+TZdCustomDataGrid::TZdCustomDataGrid(QWidget* parent) : TZdCustomGrid(parent) {
+    m_dataLink = std::make_unique<TGridDataLink>(this);
+    m_bookmarks = std::make_unique<TBookmarkList>(this);
+    TZdCustomGrid::SetDefaultDrawing(false);
+    SetVirtualView(true);
+    m_titleFont = font();
+    m_imePad = new TZdIMEPad(this);
+    m_imePad->OnMouseDown = [this](TZdIMEPad*) { CandidatePicked(); };
+}
+
+TZdCustomDataGrid::~TZdCustomDataGrid() {
+    if (auto* ed = qobject_cast<TZdDBGridInplaceEdit*>(InplaceEditor()))
+        ed->DetachGrid();
+    else if (InplaceEditor())
+        InplaceEditor()->SetGrid(nullptr);
+}
+
+void TZdCustomDataGrid::DetachData() {
+    if (auto* ed = qobject_cast<TZdDBGridInplaceEdit*>(InplaceEditor())) ed->DetachGrid();
+    else if (InplaceEditor())
+        InplaceEditor()->SetGrid(nullptr);
+    m_dataLink->setDataSource(nullptr);
+    m_columns.reset();
+}
+
+void TZdCustomDataGrid::SetDataSource(erp::db::DataSource* value) {
+    if (value == m_dataLink->dataSource()) return;
+    m_bookmarks->Clear();
+    m_dataLink->setDataSource(value);
+    if (!m_dataLink->active()) LinkActive(false);
+}
+
+Field* TZdCustomDataGrid::GetSelectedField() const {
+    const int i = GetSelectedIndex();
+    if (!m_columns || i < 0 || i >= m_columns->Count()) return nullptr;
+    return m_columns->GetColumn(i)->GetField();
+}
+
+TZdColumn* TZdCustomDataGrid::ColumnByFieldName(const QString& name) const {
+    for (int i = 0; i < m_columns->Count(); ++i) {
+        TZdColumn* c = m_columns->GetColumn(i);
+        if (c->FieldName().compare(name, Qt::CaseInsensitive) == 0) return c;
+    }
+    return nullptr;
+}
+
+void TZdCustomDataGrid::SetReadOnly(bool value) {
+    if (value == m_readOnly) return;
+    m_readOnly = value;
+    if (value) HideEditor();
+    LayoutChanged();
+}
+
+void TZdCustomDataGrid::SetTitleFont(const QFont& value) {
+    m_titleFont = value;
+    if (m_options & dgTitles) LayoutChanged();
+}
+
+void TZdCustomDataGrid::BeginLayout() {
+    if (++m_layoutLock == 1 && m_columns) m_columns->BeginUpdate();
+}
+
+void TZdCustomDataGrid::EndLayout() {
+    if (m_layoutLock == 1) {
+        if (m_columns) m_columns->EndUpdate();
+        m_layoutLock = 0;
+        m_layoutPending = false;
+        InternalLayout();
+        return;
+    }
+    if (m_layoutLock > 0) --m_layoutLock;
+}
+
+void TZdCustomDataGrid::LayoutChanged() {
+    if (m_layoutLock > 0) {
+        m_layoutPending = true;
+        return;
+    }
+    InternalLayout();
+}
+
+void TZdCustomDataGrid::ColumnChanged(TZdColumn*) {
+    if (m_layoutLock > 0) {
+        m_layoutPending = true;
+        return;
+    }
+    LayoutChanged();
+}
+
+bool TZdCustomDataGrid::CanEditAcceptKey(QChar key) {
+    Field* f = GetSelectedField();
+    if (f && f->fieldKind() == FieldKind::Lookup) return false;  // picked from the list only
+    return m_dataLink->active() && zdDbFieldAccepts(f, key);
+}
+
+bool TZdCustomDataGrid::CanEditModify() {
+    if (m_readOnly || !m_dataLink->active() || m_dataLink->readOnly()) return false;
+    const int i = GetSelectedIndex();
+    if (i < 0 || i >= m_columns->Count()) return false;
+    TZdColumn* c = m_columns->GetColumn(i);
+    if (c->GetReadOnly()) return false;
+    Field* f = c->GetField();
+    if (!f || f->readOnly() || !DataSet()->canModify()) return false;
+    if (f->fieldKind() == FieldKind::Lookup) {
+        Field* key = f->dataSet()->findField(f->keyFields);
+        if (!key || key->readOnly()) return false;
+    } else if (f->isCalculated()) {
+        return false;
+    }
+    if ((f->isBlob() || f->dataType() == FieldType::Bytes || f->dataType() == FieldType::ADT ||
+         f->dataType() == FieldType::Array || f->dataType() == FieldType::Cursor) &&
+        !f->OnSetText)
+        return false;
+    m_dataLink->edit();
+    if (m_dataLink->editing()) m_dataLink->Modified(true);
+    return m_dataLink->editing();
+}
+
+void TZdCustomDataGrid::SetEditText(int, int, const QString& value) {
+    m_editText = value;
+}
+
+int TZdCustomDataGrid::GetEditLimit() {
+    Field* f = GetSelectedField();
+    if (f && (f->dataType() == FieldType::String || f->dataType() == FieldType::WideString))
+        return f->size();
+    return 0;
+}
+
+bool TZdCustomDataGrid::CanLeaveColumn() {
+    if (m_inColExit || !OnColExit) return true;
+    bool can = true;
+    QString err;
+    m_inColExit = true;
+    try {
+        OnColExit(this, can, err);
+    } catch (...) {
+        m_inColExit = false;
+        throw;
+    }
+    m_inColExit = false;
+    m_colExitErr = err;
+    if (!can && !err.isEmpty()) ShowMsgBox(icInformation, QStringLiteral("提示"), err, this);
+    return can;
+}
+
+void TZdCustomDataGrid::EditButtonClick() {
+    if (OnEditButtonClick) {
+        if (!m_readOnly) OnEditButtonClick(this);
+        return;
+    }
+    if (m_readOnly) return;  // the popup grids of nested datasets need object fields
+    Field* f = GetSelectedField();
+    if (!f) return;
+    if (zdDbIsDateKind(f->dataType()))
+        ShowQueryDateDialog(f, this);
+    else
+        ShowFieldLookup(this);
+}
+
+void TZdCustomDataGrid::FireHint(const QString& hint) {
+    if (OnHotKeyHint) OnHotKeyHint(this, hint);
+}
+
+void TZdCustomDataGrid::DoGridExit() {
+    erp::db::DataSet* ds = DataSet();
+    if (m_dataLink->active() && ds) {
+        if ((m_options & dgCancelOnExit) && ds->state() == DataSetState::Insert &&
+            !ds->modified() && !m_dataLink->Modified())
+            ds->cancel();
+        else
+            m_dataLink->UpdateData();
+    }
+    if (OnExit) OnExit(this);
+}
+
+void TZdCustomDataGrid::CandidatePicked() {
+    TZdIMEPad* pad = m_imePad;
+    pad->hide();
+    const int n = pad->ItemIndex();
+    pad->SetItemIndex(0);
+    if (n > 0) {
+        QString code;
+        if (OnCellImeCode) OnCellImeCode(this, n, code);
+        Field* f = GetSelectedField();
+        TZdInplaceEdit* ed = InplaceEditor();
+        try {
+            if (f && CanEditModify()) {
+                if (code.isEmpty())
+                    f->clear();
+                else
+                    f->setText(code);
+                m_dataLink->Modified(false);
+            }
+        } catch (const std::exception& ex) {
+            ShowMsgBox(icError, QStringLiteral("提示"), QString::fromUtf8(ex.what()), this);
+        }
+        if (ed) ed->setText(code);
+    }
+    pad->Candidates().clear();
+    if (InplaceEditor()) InplaceEditor()->setFocus(Qt::OtherFocusReason);
+}
+
+bool TZdCustomDataGrid::SelectionStep(int distance, bool select) {
+    erp::db::DataSet* ds = DataSet();
+    if (!(m_options & dgMultiSelect) || !ds) return false;
+    if (!select) {
+        m_selecting = false;
+        m_bookmarks->Clear();
+        return false;
+    }
+    const Bookmark cur = ds->bookmark();
+    if (!m_selecting || m_anchor.isNull() || !ds->bookmarkValid(m_anchor)) {
+        m_selecting = true;
+        m_anchor = cur;
+        m_bookmarks->Insert(cur);
+        return true;
+    }
+    const int cmp = ds->compareBookmarks(cur, m_anchor);
+    const bool toward = (cmp > 0 && distance < 0) || (cmp < 0 && distance > 0);
+    if (!toward) return true;
+    m_bookmarks->Remove(cur);
+    return false;
+}
+
+void TZdCustomDataGrid::RunDelete(bool fromLast) {
+    erp::db::DataSet* ds = DataSet();
+    if (!ds) return;
+    std::vector<Bookmark> marks = m_bookmarks->Sorted();
+    if (marks.empty()) {
+        m_bookmarks->Clear();
+        ds->deleteRecord();
+        return;
+    }
+    if (fromLast) std::reverse(marks.begin(), marks.end());
+    ds->checkBrowseMode();
+    const Bookmark user = ds->bookmark();
+    ds->disableControls();
+    try {
+        for (const Bookmark& bm : marks) {
+            if (ds->bookmarkValid(bm)) {
+                ds->gotoBookmark(bm);
+                ds->deleteRecord();
+            }
+            m_bookmarks->Remove(bm);  // each record leaves the selection as it goes
+        }
+    } catch (...) {
+        m_bookmarks->Clear();
+        ds->enableControls();
+        throw;
+    }
+    m_bookmarks->Clear();
+    if (ds->bookmarkValid(user)) ds->gotoBookmark(user);
+    ds->enableControls();
+}
+
+// =============================================================================================
 // TZdCustomDBGrid: creation and properties
 // =============================================================================================
 
-TZdCustomDBGrid::TZdCustomDBGrid(QWidget* parent) : TZdCustomGrid(parent) {
-    m_dataLink = std::make_unique<TGridDataLink>(this);
+TZdCustomDBGrid::TZdCustomDBGrid(QWidget* parent) : TZdCustomDataGrid(parent) {
     m_columns = std::make_unique<TZdDBGridColumns>(this);
-    m_bookmarks = std::make_unique<TBookmarkList>(this);
     m_root = std::make_unique<THeadTreeNode>(QStringLiteral("根接点"));
-    TZdCustomGrid::SetDefaultDrawing(false);
-    SetVirtualView(true);
     SetDesignOptionsBoost(TKVGridOptions(goColSizing));
     SetScrollBars(ssHorizontal);
-    m_titleFont = font();
     SetColCount(2);
     SetRowCount(2);
     ApplyEngineOptions();
@@ -791,44 +1047,20 @@ TZdCustomDBGrid::TZdCustomDBGrid(QWidget* parent) : TZdCustomGrid(parent) {
     m_vbar->setRange(0, 0);
     connect(m_vbar, &QAbstractSlider::actionTriggered, this,
             [this](int action) { OnRecordScrollAction(action); });
-    m_imePad = new TZdIMEPad(this);
-    m_imePad->OnMouseDown = [this](TZdIMEPad*) { CandidatePicked(); };
     InternalLayout();
     PlaceChildren();
 }
 
 TZdCustomDBGrid::~TZdCustomDBGrid() {
-    if (auto* ed = qobject_cast<TZdDBGridInplaceEdit*>(InplaceEditor())) ed->DetachGrid();
-    else if (InplaceEditor()) InplaceEditor()->SetGrid(nullptr);
     if (m_findEdit) {  // it lives on the form but searches this grid
         m_findEdit->m_closing = true;
         delete m_findEdit.data();
     }
-    m_dataLink->setDataSource(nullptr);
-    m_columns.reset();
+    DetachData();
 }
 
-void TZdCustomDBGrid::SetDataSource(erp::db::DataSource* value) {
-    if (value == m_dataLink->dataSource()) return;
-    m_bookmarks->Clear();
-    m_dataLink->setDataSource(value);
-    if (!m_dataLink->active()) LinkActive(false);
-}
-
-Field* TZdCustomDBGrid::GetSelectedField() const {
-    const int i = GetSelectedIndex();
-    if (i < 0 || i >= m_columns->Count()) return nullptr;
-    return m_columns->GetColumn(i)->GetField();
-}
-
-void TZdCustomDBGrid::SetSelectedIndex(int value) { MoveCol(value + m_indicatorOffset, 0); }
-
-TZdColumn* TZdCustomDBGrid::ColumnByFieldName(const QString& name) const {
-    for (int i = 0; i < m_columns->Count(); ++i) {
-        TZdColumn* c = m_columns->GetColumn(i);
-        if (c->FieldName().compare(name, Qt::CaseInsensitive) == 0) return c;
-    }
-    return nullptr;
+void TZdCustomDBGrid::SetSelectedIndex(int value) {
+    MoveCol(value + m_indicatorOffset, 0);
 }
 
 TZdColumn* TZdCustomDBGrid::AddColumn(const QString& fieldName, const QString& caption, int width,
@@ -881,18 +1113,6 @@ void TZdCustomDBGrid::SetOptions(TZdDBGridOptions value) {
     InvalidateGrid();
 }
 
-void TZdCustomDBGrid::SetReadOnly(bool value) {
-    if (value == m_readOnly) return;
-    m_readOnly = value;
-    if (value) HideEditor();
-    LayoutChanged();
-}
-
-void TZdCustomDBGrid::SetTitleFont(const QFont& value) {
-    m_titleFont = value;
-    if (m_options & dgTitles) LayoutChanged();
-}
-
 void TZdCustomDBGrid::SetFrozenCols(int value) {
     if (value == m_frozenCols && value < 0) return;
     m_frozenCols = value;
@@ -918,40 +1138,18 @@ int TZdCustomDBGrid::VisibleRecordCount() const {
     return std::max(1, n);
 }
 
+bool TZdCustomDBGrid::EditorLeftOnEmpty() {
+    MoveCol(Col() - 1, -1);
+    return true;
+}
+
+QWidget* TZdCustomDBGrid::FindEditWidget() const {
+    return m_findEdit;
+}
+
 // =============================================================================================
 // layout
 // =============================================================================================
-
-void TZdCustomDBGrid::BeginLayout() {
-    if (++m_layoutLock == 1) m_columns->BeginUpdate();
-}
-
-void TZdCustomDBGrid::EndLayout() {
-    if (m_layoutLock == 1) {
-        m_columns->EndUpdate();
-        m_layoutLock = 0;
-        m_layoutPending = false;
-        InternalLayout();
-        return;
-    }
-    if (m_layoutLock > 0) --m_layoutLock;
-}
-
-void TZdCustomDBGrid::LayoutChanged() {
-    if (m_layoutLock > 0) {
-        m_layoutPending = true;
-        return;
-    }
-    InternalLayout();
-}
-
-void TZdCustomDBGrid::ColumnChanged(TZdColumn*) {
-    if (m_layoutLock > 0) {
-        m_layoutPending = true;
-        return;
-    }
-    LayoutChanged();
-}
 
 void TZdCustomDBGrid::LinkActive(bool value) {
     if (!value) HideEditor();
@@ -1475,35 +1673,6 @@ bool TZdCustomDBGrid::CanEditShow() {
     return TZdCustomGrid::CanEditShow();
 }
 
-bool TZdCustomDBGrid::CanEditAcceptKey(QChar key) {
-    Field* f = GetSelectedField();
-    if (f && f->fieldKind() == FieldKind::Lookup) return false;  // picked from the list only
-    return m_dataLink->active() && zdDbFieldAccepts(f, key);
-}
-
-bool TZdCustomDBGrid::CanEditModify() {
-    if (m_readOnly || !m_dataLink->active() || m_dataLink->readOnly()) return false;
-    const int i = GetSelectedIndex();
-    if (i < 0 || i >= m_columns->Count()) return false;
-    TZdColumn* c = m_columns->GetColumn(i);
-    if (c->GetReadOnly()) return false;
-    Field* f = c->GetField();
-    if (!f || f->readOnly() || !DataSet()->canModify()) return false;
-    if (f->fieldKind() == FieldKind::Lookup) {
-        Field* key = f->dataSet()->findField(f->keyFields);
-        if (!key || key->readOnly()) return false;
-    } else if (f->isCalculated()) {
-        return false;
-    }
-    if ((f->isBlob() || f->dataType() == FieldType::Bytes || f->dataType() == FieldType::ADT ||
-         f->dataType() == FieldType::Array || f->dataType() == FieldType::Cursor) &&
-        !f->OnSetText)
-        return false;
-    m_dataLink->edit();
-    if (m_dataLink->editing()) m_dataLink->Modified(true);
-    return m_dataLink->editing();
-}
-
 QString TZdCustomDBGrid::GetEditText(int col, int) {
     const int i = col - m_indicatorOffset;
     Field* f = i >= 0 && i < m_columns->Count() ? m_columns->GetColumn(i)->GetField() : nullptr;
@@ -1511,37 +1680,11 @@ QString TZdCustomDBGrid::GetEditText(int col, int) {
     return m_editText;
 }
 
-void TZdCustomDBGrid::SetEditText(int, int, const QString& value) { m_editText = value; }
-
 QString TZdCustomDBGrid::GetEditMask(int, int) { return {}; }
-
-int TZdCustomDBGrid::GetEditLimit() {
-    Field* f = GetSelectedField();
-    if (f && (f->dataType() == FieldType::String || f->dataType() == FieldType::WideString))
-        return f->size();
-    return 0;
-}
 
 // =============================================================================================
 // moving
 // =============================================================================================
-
-bool TZdCustomDBGrid::CanLeaveColumn() {
-    if (m_inColExit || !OnColExit) return true;
-    bool can = true;
-    QString err;
-    m_inColExit = true;
-    try {
-        OnColExit(this, can, err);
-    } catch (...) {
-        m_inColExit = false;
-        throw;
-    }
-    m_inColExit = false;
-    m_colExitErr = err;
-    if (!can && !err.isEmpty()) ShowMsgBox(icInformation, QStringLiteral("提示"), err, this);
-    return can;
-}
 
 bool TZdCustomDBGrid::MoveCol(int rawCol, int direction) {
     if (m_dataLink->active()) m_dataLink->UpdateData();
@@ -1575,29 +1718,7 @@ bool TZdCustomDBGrid::MoveBy(int distance, bool select) {
         TZdCustomDBGrid* g;
         ~U() { g->EndUpdate(); }
     } u{this};
-    const bool multi = m_options & dgMultiSelect;
-    bool extendAway = false;
-    if (multi) {
-        if (select) {
-            const Bookmark cur = ds->bookmark();
-            if (!m_selecting || m_anchor.isNull() || !ds->bookmarkValid(m_anchor)) {
-                m_selecting = true;
-                m_anchor = cur;
-                m_bookmarks->Insert(cur);
-                extendAway = true;
-            } else {
-                const int cmp = ds->compareBookmarks(cur, m_anchor);
-                const bool toward = (cmp > 0 && distance < 0) || (cmp < 0 && distance > 0);
-                if (toward)
-                    m_bookmarks->Remove(cur);
-                else
-                    extendAway = true;
-            }
-        } else {
-            m_selecting = false;
-            m_bookmarks->Clear();
-        }
-    }
+    const bool extendAway = SelectionStep(distance, select);
     if (EditorMode() && InplaceEditor() && InplaceEditor()->isVisible()) {
         m_dataLink->UpdateData();
         if (!CanLeaveColumn()) return false;
@@ -1632,7 +1753,7 @@ bool TZdCustomDBGrid::MoveBy(int distance, bool select) {
             if (OnColEnter) OnColEnter(this);
         }
     }
-    if (multi && select && extendAway) m_bookmarks->Insert(ds->bookmark());
+    if (extendAway) m_bookmarks->Insert(ds->bookmark());
     return true;
 }
 
@@ -1840,53 +1961,8 @@ void TZdCustomDBGrid::DeleteRecords(bool fromLast) {
     RunDelete(fromLast);
 }
 
-void TZdCustomDBGrid::RunDelete(bool fromLast) {
-    erp::db::DataSet* ds = DataSet();
-    if (!ds) return;
-    std::vector<Bookmark> marks = m_bookmarks->Sorted();
-    if (marks.empty()) {
-        m_bookmarks->Clear();
-        ds->deleteRecord();
-        return;
-    }
-    if (fromLast) std::reverse(marks.begin(), marks.end());
-    ds->checkBrowseMode();
-    const Bookmark user = ds->bookmark();
-    ds->disableControls();
-    try {
-        for (const Bookmark& bm : marks) {
-            if (ds->bookmarkValid(bm)) {
-                ds->gotoBookmark(bm);
-                ds->deleteRecord();
-            }
-            m_bookmarks->Remove(bm);  // each record leaves the selection as it goes
-        }
-    } catch (...) {
-        m_bookmarks->Clear();
-        ds->enableControls();
-        throw;
-    }
-    m_bookmarks->Clear();
-    if (ds->bookmarkValid(user)) ds->gotoBookmark(user);
-    ds->enableControls();
-}
-
 void TZdCustomDBGrid::ForEachRecord(const std::function<void()>& visit) {
     if (erp::db::DataSet* ds = DataSet()) ZdForEachRecord(*ds, visit);
-}
-
-void TZdCustomDBGrid::EditButtonClick() {
-    if (OnEditButtonClick) {
-        if (!m_readOnly) OnEditButtonClick(this);
-        return;
-    }
-    if (m_readOnly) return;  // the popup grids of nested datasets need object fields
-    Field* f = GetSelectedField();
-    if (!f) return;
-    if (zdDbIsDateKind(f->dataType()))
-        ShowQueryDateDialog(f, this);
-    else
-        ShowFieldLookup(this);
 }
 
 // =============================================================================================
@@ -2176,22 +2252,6 @@ void TZdCustomDBGrid::OnRecordScrollAction(int action) {
 // focus, size, the candidate pad
 // =============================================================================================
 
-void TZdCustomDBGrid::FireHint(const QString& hint) {
-    if (OnHotKeyHint) OnHotKeyHint(this, hint);
-}
-
-void TZdCustomDBGrid::DoGridExit() {
-    erp::db::DataSet* ds = DataSet();
-    if (m_dataLink->active() && ds) {
-        if ((m_options & dgCancelOnExit) && ds->state() == DataSetState::Insert &&
-            !ds->modified() && !m_dataLink->Modified())
-            ds->cancel();
-        else
-            m_dataLink->UpdateData();
-    }
-    if (OnExit) OnExit(this);
-}
-
 void TZdCustomDBGrid::focusInEvent(QFocusEvent* e) {
     TZdCustomGrid::focusInEvent(e);
     if (!(InplaceEditor() && InplaceEditor()->isVisible()))
@@ -2210,33 +2270,6 @@ void TZdCustomDBGrid::focusOutEvent(QFocusEvent* e) {
         setFocus(Qt::OtherFocusReason);
         ShowMsgBox(icError, QStringLiteral("提示"), QString::fromUtf8(ex.what()), this);
     }
-}
-
-void TZdCustomDBGrid::CandidatePicked() {
-    TZdIMEPad* pad = m_imePad;
-    pad->hide();
-    const int n = pad->ItemIndex();
-    pad->SetItemIndex(0);
-    if (n > 0) {
-        QString code;
-        if (OnCellImeCode) OnCellImeCode(this, n, code);
-        Field* f = GetSelectedField();
-        TZdInplaceEdit* ed = InplaceEditor();
-        try {
-            if (f && CanEditModify()) {
-                if (code.isEmpty())
-                    f->clear();
-                else
-                    f->setText(code);
-                m_dataLink->Modified(false);
-            }
-        } catch (const std::exception& ex) {
-            ShowMsgBox(icError, QStringLiteral("提示"), QString::fromUtf8(ex.what()), this);
-        }
-        if (ed) ed->setText(code);
-    }
-    pad->Candidates().clear();
-    if (InplaceEditor()) InplaceEditor()->setFocus(Qt::OtherFocusReason);
 }
 
 bool TZdCustomDBGrid::viewportEvent(QEvent* e) {

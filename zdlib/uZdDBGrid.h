@@ -7,6 +7,10 @@
 // in-place editing with pick lists, lookup lists, check boxes and the edit button; and the
 // locate edit (Ctrl+F) that searches the current column among the loaded rows.
 // TZdDBGrid is the component that forms place.
+//
+// TZdCustomDataGrid is what the data grid shares with the vertical record grid (uZdDBVGrid.h):
+// the data link, the columns (the vertical grid's field rows), the selection list, the in-place
+// editor with its drop-down list, the candidate pad, and the editing hooks of the engine.
 
 #include <QBasicTimer>
 #include <QElapsedTimer>
@@ -26,6 +30,7 @@
 #include "zdlib/uZdGrids.h"
 
 class QScrollBar;
+class TZdCustomDataGrid;
 class TZdCustomDBGrid;
 class TZdIMEPad;
 
@@ -78,9 +83,9 @@ void ZdForEachRecord(erp::db::DataSet& ds, const std::function<void()>& visit);
 // The grid's link to its data source.
 class TGridDataLink : public erp::db::DataLink {
 public:
-    explicit TGridDataLink(TZdCustomDBGrid* grid) : m_grid(grid) {}
+    explicit TGridDataLink(TZdCustomDataGrid* grid) : m_grid(grid) {}
 
-    TZdCustomDBGrid* Grid() const { return m_grid; }
+    TZdCustomDataGrid* Grid() const { return m_grid; }
     // The field map: one entry per mapped column (customised) or visible field (default),
     // holding an index into the dataset's fields, -1 for a column without field.
     int AddMapping(const QString& fieldName);
@@ -107,7 +112,7 @@ protected:
     void focusControl(erp::db::Field& field, bool& handled) override;
 
 private:
-    TZdCustomDBGrid* m_grid;
+    TZdCustomDataGrid* m_grid;
     std::vector<int> m_map;
     bool m_sparse = false;
     bool m_modified = false;
@@ -117,7 +122,7 @@ private:
 // The selected records, as bookmarks.
 class TBookmarkList {
 public:
-    explicit TBookmarkList(TZdCustomDBGrid* grid) : m_grid(grid) {}
+    explicit TBookmarkList(TZdCustomDataGrid* grid) : m_grid(grid) {}
     void Clear();
     int Count() const { return int(m_items.size()); }
     bool Find(const erp::db::Bookmark& bm) const { return m_set.contains(bm.id); }
@@ -131,7 +136,7 @@ public:
     erp::db::Bookmark Item(int index) const { return Sorted().at(size_t(index)); }
 
 private:
-    TZdCustomDBGrid* m_grid;
+    TZdCustomDataGrid* m_grid;
     std::vector<erp::db::Bookmark> m_items;
     QSet<erp::db::RecordId> m_set;
 };
@@ -162,7 +167,7 @@ class TZdDBGridInplaceEdit : public TZdInplaceEdit {
     Q_OBJECT
 public:
     enum TEditStyle { esSimple, esEllipsis, esPickList, esDataList };
-    explicit TZdDBGridInplaceEdit(TZdCustomDBGrid* grid);
+    explicit TZdDBGridInplaceEdit(TZdCustomDataGrid* grid);
     ~TZdDBGridInplaceEdit() override;
 
     TEditStyle EditStyle() const { return m_editStyle; }
@@ -189,8 +194,14 @@ protected:
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
 
+    // The vertical grid's editor keeps its own font and input method at a reload.
+    bool m_reloadFont = true;
+    TZdCustomDataGrid* DataGrid() const { return m_dbGrid; }
+    bool IsBooleanField() const;
+    void ToggleBoolean();
+
 private:
-    TZdCustomDBGrid* m_dbGrid;
+    TZdCustomDataGrid* m_dbGrid;
     QPointer<TPopupListbox> m_pickList;
     TPopupListbox* m_activeList = nullptr;
     QVariantList m_lookupKeys;  // key values of the lookup list's items
@@ -199,8 +210,6 @@ private:
     bool m_listVisible = false;
     bool m_tracking = false;
     bool m_pressed = false;
-    bool IsBooleanField() const;
-    void ToggleBoolean();
 };
 
 // The locate edit: laid over the current column's title; every change searches the column.
@@ -221,59 +230,49 @@ private:
     bool m_closing = false;
 };
 
-class TZdCustomDBGrid : public TZdCustomGrid {
+// What the data grid and the vertical record grid share. The data link, the selection list and
+// the editor talk to a grid through this class; each grid lays itself out, paints and answers its
+// keys and mouse in its own way.
+class TZdCustomDataGrid : public TZdCustomGrid {
     Q_OBJECT
 public:
-    explicit TZdCustomDBGrid(QWidget* parent = nullptr);
-    ~TZdCustomDBGrid() override;
+    explicit TZdCustomDataGrid(QWidget* parent = nullptr);
+    ~TZdCustomDataGrid() override;
 
     // ---- data
     erp::db::DataSource* GetDataSource() const { return m_dataLink->dataSource(); }
     void SetDataSource(erp::db::DataSource* value);
     erp::db::DataSet* DataSet() const { return m_dataLink->dataSet(); }
     TGridDataLink* DataLink() const { return m_dataLink.get(); }
+    // The columns of the data grid; the field rows of the vertical grid.
     TZdDBGridColumns* Columns() const { return m_columns.get(); }
     int GetFieldCount() const { return m_dataLink->FieldCount(); }
     erp::db::Field* GetFields(int index) const { return m_dataLink->Fields(index); }
-    int GetSelectedIndex() const { return Col() - m_indicatorOffset; }
-    void SetSelectedIndex(int value);
+    // The current column (data grid) or field row (vertical grid), counted from 0.
+    virtual int GetSelectedIndex() const = 0;
+    virtual void SetSelectedIndex(int value) = 0;
     erp::db::Field* GetSelectedField() const;
     TZdColumn* ColumnByFieldName(const QString& name) const;
-    TZdColumn* ColumnByCaption(const QString& caption) const;
-    // Appends a column bound to the field with its title (centred when given) and width
-    // (0: the default width); a read-only column refuses editing whatever the field says.
-    TZdColumn* AddColumn(const QString& fieldName, const QString& caption = {}, int width = 0,
-                         bool readOnly = false);
     TBookmarkList* SelectedRows() const { return m_bookmarks.get(); }
 
     // ---- properties
     TZdDBGridOptions Options() const { return m_options; }
-    void SetOptions(TZdDBGridOptions value);
+    virtual void SetOptions(TZdDBGridOptions value) = 0;
     bool ReadOnly() const { return m_readOnly; }
     void SetReadOnly(bool value);
     QFont TitleFont() const { return m_titleFont; }
     void SetTitleFont(const QFont& value);
-    int FrozenCols() const { return m_frozenCols; }
-    void SetFrozenCols(int value);
     bool DefaultDrawing() const { return m_dbDefaultDrawing; }
     void SetDefaultDrawing(bool value) { m_dbDefaultDrawing = value; }
+    // Whether the captions of the columns (rows) are shown: a column's default width makes room
+    // for its caption then.
+    bool ShowsTitles() const { return m_options & dgTitles; }
     bool UpdateFields = true;
     bool AcquireFocus = true;
-    // Multi-level titles (always on in the in-house grid; the toolkit's line grid turns it off).
-    bool MultiLevelTitles() const { return m_multiTitles; }
-    void SetMultiLevelTitles(bool value);
-    int TitleOffset() const { return m_titleOffset; }
-    int IndicatorOffset() const { return m_indicatorOffset; }
     bool LayoutFromDataSet() const { return m_layoutFromDataSet; }
     bool Loading() const { return false; }  // no form files: never loading
     TZdIMEPad* ImePad() const { return m_imePad; }
-    TFindEdit* FindEdit() const { return m_findEdit; }
-    THeadTreeNode* TitleRoot() const { return m_root.get(); }
-    // The leaf of a data column's title (nullptr for hidden columns).
-    THeadTreeNode* TitleLeaf(int dataCol) const;
     QString EditText() const { return m_editText; }
-    // The number of records the grid can show at once.
-    int VisibleRecordCount() const;
 
     // ---- events
     TZdDBGridClickEvent OnCellClick;
@@ -284,15 +283,10 @@ public:
     TCellTextChangeEvent OnCellTextChange;
     TCellImeCodeEvent OnCellImeCode;
     THotKeyHintEvent OnHotKeyHint;
-    TGetCellTextStyle OnGetCellTextStyle;
     TDrawDataCellEvent OnDrawDataCell;
     TDrawColumnCellEvent OnDrawColumnCell;
     TMovedEvent OnColumnMoved;
-    TNotifyEvent OnSaveTitleClick;
     TNotifyEvent OnExit;
-    // Asked before the tools menu's output items ("数据输出", "数据图表") run; false refuses
-    // them (the handler tells the user why). Unset: output is allowed.
-    std::function<bool()> OnCanOutput;
 
     // ---- operations
     void BeginLayout();
@@ -300,8 +294,114 @@ public:
     virtual void LayoutChanged();
     void BeginUpdate() { ++m_updateLock; }
     void EndUpdate() { --m_updateLock; }
+    // Column changes reported by the column collection.
+    void ColumnChanged(TZdColumn* column);
     // The edit button action of the current cell.
     void EditButtonClick();
+    // The column-exit question; true when the cursor may leave.
+    bool CanLeaveColumn();
+
+protected:
+    friend class TGridDataLink;
+    friend class TBookmarkList;
+    friend class TZdColumn;
+    friend class TZdColumnTitle;
+    friend class TZdDBGridInplaceEdit;
+    friend class TZdDBGridColumns;
+
+    // ---- steps each grid carries out in its own way
+    virtual void InternalLayout() = 0;
+    virtual void LinkActive(bool value) = 0;
+    virtual void DataChanged() = 0;
+    virtual void Scroll(int distance) = 0;
+    virtual void EditingChanged() = 0;
+    virtual void RecordChanged(erp::db::Field* field) = 0;
+    // The editor's Left on an empty cell: true when the grid moved (the data grid goes to the
+    // column on the left).
+    virtual bool EditorLeftOnEmpty() { return false; }
+    // The control that may take the focus from the editor without the grid being left.
+    virtual QWidget* FindEditWidget() const { return nullptr; }
+
+    // ---- editing hooks of the engine, the same for both grids
+    bool CanEditAcceptKey(QChar key) override;
+    bool CanEditModify() override;
+    void SetEditText(int col, int row, const QString& value) override;
+    int GetEditLimit() override;
+
+    void FireHint(const QString& hint);
+    // The focus left the grid: an untouched new record goes (dgCancelOnExit), else the pending
+    // text is written; then OnExit.
+    void DoGridExit();
+    // A candidate of the pad was clicked: its code becomes the field's text.
+    void CandidatePicked();
+    // Unbinds the data source; each grid's destructor calls it while it can still react.
+    void DetachData();
+    // The selection rule of a record step: with dgMultiSelect a step with `select` extends the
+    // selection from an anchor (a step back towards it deselects), any other step clears it.
+    // True when the record the step reaches joins the selection.
+    bool SelectionStep(int distance, bool select);
+    // Deletes the selected records (from the last when asked), or the current one when none is
+    // selected. Each record leaves the selection as it goes; the selection is empty afterwards,
+    // also after a failure, and the cursor returns to the user's record when it still exists.
+    void RunDelete(bool fromLast);
+
+    std::unique_ptr<TGridDataLink> m_dataLink;
+    std::unique_ptr<TZdDBGridColumns> m_columns;
+    std::unique_ptr<TBookmarkList> m_bookmarks;
+    QFont m_titleFont;
+    bool m_readOnly = false;
+    TZdDBGridOptions m_options = kZdDBGridDefaultOptions;
+    int m_updateLock = 0;
+    int m_layoutLock = 0;
+    bool m_layoutPending = false;
+    bool m_layoutFromDataSet = false;
+    bool m_inColExit = false;
+    bool m_dbDefaultDrawing = true;
+    bool m_selecting = false;  // extending the selection with Shift
+    erp::db::Bookmark m_anchor;
+    QString m_editText;
+    QString m_colExitErr;
+    TZdIMEPad* m_imePad = nullptr;
+};
+
+class TZdCustomDBGrid : public TZdCustomDataGrid {
+    Q_OBJECT
+    public:
+      explicit TZdCustomDBGrid(QWidget* parent = nullptr);
+      ~TZdCustomDBGrid() override;
+
+      int GetSelectedIndex() const override { return Col() - m_indicatorOffset; }
+      void SetSelectedIndex(int value) override;
+      TZdColumn* ColumnByCaption(const QString& caption) const;
+      // Appends a column bound to the field with its title (centred when given) and width
+      // (0: the default width); a read-only column refuses editing whatever the field says.
+      TZdColumn* AddColumn(const QString& fieldName, const QString& caption = {}, int width = 0,
+                           bool readOnly = false);
+
+      // ---- properties
+      void SetOptions(TZdDBGridOptions value) override;
+      int FrozenCols() const { return m_frozenCols; }
+      void SetFrozenCols(int value);
+      // Multi-level titles (always on in the in-house grid; the toolkit's line grid turns it off).
+      bool MultiLevelTitles() const { return m_multiTitles; }
+      void SetMultiLevelTitles(bool value);
+      int TitleOffset() const { return m_titleOffset; }
+      int IndicatorOffset() const { return m_indicatorOffset; }
+      TFindEdit* FindEdit() const { return m_findEdit; }
+      THeadTreeNode* TitleRoot() const { return m_root.get(); }
+      // The leaf of a data column's title (nullptr for hidden columns).
+      THeadTreeNode* TitleLeaf(int dataCol) const;
+      // The number of records the grid can show at once.
+      int VisibleRecordCount() const;
+
+      // ---- events
+      TGetCellTextStyle OnGetCellTextStyle;
+      TNotifyEvent OnSaveTitleClick;
+      // Asked before the tools menu's output items ("数据输出", "数据图表") run; false refuses
+      // them (the handler tells the user why). Unset: output is allowed.
+      std::function<bool()> OnCanOutput;
+
+      // ---- operations
     // Deletes the selected records (or the current one), after the question when asked for.
     void DeleteRecords(bool fromLast);
     // Opens the locate edit over the current column's title.
@@ -309,24 +409,23 @@ public:
     void CloseFindEdit(bool keep);
     // Walks every record with the controls disabled and comes back to the user's record.
     void ForEachRecord(const std::function<void()>& visit);
-    // Column changes reported by the column collection.
-    void ColumnChanged(TZdColumn* column);
     // The key handling of the grid (also used by the editor and the locate edit).
     void KeyDown(int& key, Qt::KeyboardModifiers shift) override;
-    // The column-exit question; true when the cursor may leave.
-    bool CanLeaveColumn();
 
 protected:
     // ---- virtual operations of the data grid
     virtual void DefineFieldMap();
     virtual bool HighlightCell(int dataCol, int dataRow, const QString& value,
                                TGridDrawState state);
-    virtual void LinkActive(bool value);
-    virtual void Scroll(int distance);
+      void InternalLayout() override;
+      void LinkActive(bool value) override;
+      void Scroll(int distance) override;
     virtual void SetColumnAttributes();
-    virtual void DataChanged();
-    virtual void EditingChanged();
-    virtual void RecordChanged(erp::db::Field* field);
+      void DataChanged() override;
+      void EditingChanged() override;
+      void RecordChanged(erp::db::Field* field) override;
+      bool EditorLeftOnEmpty() override;
+      QWidget* FindEditWidget() const override;
 
     // ---- overrides of the engine
     void Paint(QPainter& painter, const QRegion& clip) override;
@@ -334,12 +433,8 @@ protected:
     TZdInplaceEdit* CreateEditor() override;
     bool CanEditShow() override;
     void DrawCell(int col, int row, const QRect& rect, TKVGridDrawState state) override;
-    bool CanEditAcceptKey(QChar key) override;
-    bool CanEditModify() override;
     QString GetEditText(int col, int row) override;
-    void SetEditText(int col, int row, const QString& value) override;
     QString GetEditMask(int col, int row) override;
-    int GetEditLimit() override;
     void ColumnMoved(int fromIndex, int toIndex) override;
     void ColWidthsChanged() override;
     void KeyPress(QChar& key) override;
@@ -377,46 +472,24 @@ protected:
 
 private:
     friend class TGridDataLink;
-    friend class TBookmarkList;
     friend class TZdColumn;
-    friend class TZdColumnTitle;
-    friend class TZdDBGridInplaceEdit;
     friend class TFindEdit;
-    friend class TZdDBGridColumns;
 
-    std::unique_ptr<TGridDataLink> m_dataLink;
-    std::unique_ptr<TZdDBGridColumns> m_columns;
-    std::unique_ptr<TBookmarkList> m_bookmarks;
     std::unique_ptr<THeadTreeNode> m_root;
     std::vector<THeadTreeNode*> m_leaves;  // by data column (nullptr for hidden ones)
-    QFont m_titleFont;
-    bool m_readOnly = false;
-    TZdDBGridOptions m_options = kZdDBGridDefaultOptions;
     int m_titleOffset = 1;
     int m_indicatorOffset = 1;
-    int m_updateLock = 0;
-    int m_layoutLock = 0;
-    bool m_layoutPending = false;
-    bool m_layoutFromDataSet = false;
-    bool m_inColExit = false;
-    bool m_dbDefaultDrawing = true;
     bool m_multiTitles = true;
-    bool m_selecting = false;  // extending the selection with Shift
-    erp::db::Bookmark m_anchor;
     int m_selRow = -1;  // raw row of the current record's indicator
-    QString m_editText;
     int m_indicatorPressedRow = -1;
     bool m_menuPending = false;
-    QString m_colExitErr;
     erp::db::Bookmark m_findBookmark;
     QPointer<TFindEdit> m_findEdit;
     int m_frozenCols = 0;
-    TZdIMEPad* m_imePad = nullptr;
     QScrollBar* m_vbar = nullptr;
     int m_paintRow = -1;  // link row whose values the fields read during a paint
     bool m_escPressed = false;
 
-    void InternalLayout();
     void DrawTitleCell(QPainter& p, int dataCol, const QRect& rect);
     void DrawIndicatorCell(QPainter& p, int row, const QRect& rect);
     void DrawDataCell(QPainter& p, int dataCol, int dataRow, const QRect& rect,
@@ -425,10 +498,6 @@ private:
                       TAlignment alignment);
     void OnRecordScrollAction(int action);
     void ApplyEngineOptions();
-    void CandidatePicked();
-    void FireHint(const QString& hint);
-    void DoGridExit();
-    void RunDelete(bool fromLast);
     void FindTextChanged(const QString& text);
 };
 

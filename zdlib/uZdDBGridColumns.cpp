@@ -82,12 +82,12 @@ QString TZdColumnTitle::DefaultCaption() const {
 }
 
 QColor TZdColumnTitle::DefaultColor() const {
-    if (TZdCustomDBGrid* g = m_column->GetGrid()) return g->FixedColor();
+    if (TZdCustomDataGrid* g = m_column->GetGrid()) return g->FixedColor();
     return QColor(240, 240, 240);
 }
 
 QFont TZdColumnTitle::DefaultFont() const {
-    if (TZdCustomDBGrid* g = m_column->GetGrid()) return g->TitleFont();
+    if (TZdCustomDataGrid* g = m_column->GetGrid()) return g->TitleFont();
     return m_column->GetFont();
 }
 
@@ -99,7 +99,7 @@ void TZdColumnTitle::SetCaption(const QString& value) {
     TZdColumn* c = m_column;
     if (!c->IsStored()) {
         // a column the grid built: the caption belongs to the field
-        TZdCustomDBGrid* g = c->GetGrid();
+        TZdCustomDataGrid* g = c->GetGrid();
         if (g && g->DataLink()->active())
             if (Field* f = c->GetField()) {
                 f->setDisplayLabel(value);
@@ -166,7 +166,7 @@ TZdColumnTitle* TZdColumn::CreateTitle() {
     return new TZdColumnTitle(this);
 }
 
-TZdCustomDBGrid* TZdColumn::GetGrid() const {
+TZdCustomDataGrid* TZdColumn::GetGrid() const {
     return m_collection ? m_collection->Grid() : nullptr;
 }
 
@@ -215,7 +215,7 @@ void TZdColumn::Assign(const TZdColumn& s) {
 void TZdColumn::SetFieldName(const QString& value) {
     m_fieldName = value;
     Field* f = nullptr;
-    TZdCustomDBGrid* g = GetGrid();
+    TZdCustomDataGrid* g = GetGrid();
     if (g && !value.isEmpty() && g->DataLink()->active())
         if (erp::db::DataSet* ds = g->DataSet()) f = ds->findField(value);
     if (f != m_field) {
@@ -228,7 +228,7 @@ void TZdColumn::SetFieldName(const QString& value) {
 
 Field* TZdColumn::GetField() {
     if (!m_field && !m_fieldName.isEmpty()) {
-        TZdCustomDBGrid* g = GetGrid();
+        TZdCustomDataGrid* g = GetGrid();
         if (g && g->DataLink()->active())
             if (erp::db::DataSet* ds = g->DataSet()) m_field = ds->findField(m_fieldName);
     }
@@ -247,12 +247,12 @@ void TZdColumn::SetField(Field* value) {
 }
 
 QColor TZdColumn::DefaultColor() const {
-    if (TZdCustomDBGrid* g = GetGrid()) return g->Color();
+    if (TZdCustomDataGrid* g = GetGrid()) return g->Color();
     return QColor(Qt::white);
 }
 
 QFont TZdColumn::DefaultFont() const {
-    if (TZdCustomDBGrid* g = GetGrid()) return g->font();
+    if (TZdCustomDataGrid* g = GetGrid()) return g->font();
     return m_font;
 }
 
@@ -262,19 +262,19 @@ TAlignment TZdColumn::DefaultAlignment() const {
 }
 
 bool TZdColumn::DefaultReadOnly() const {
-    TZdCustomDBGrid* g = GetGrid();
+    TZdCustomDataGrid* g = GetGrid();
     Field* f = const_cast<TZdColumn*>(this)->GetField();
     return (g && g->ReadOnly()) || (f && f->readOnly());
 }
 
 int TZdColumn::DefaultWidth() const {
-    TZdCustomDBGrid* g = GetGrid();
+    TZdCustomDataGrid* g = GetGrid();
     if (!g) return 64;
     Field* f = const_cast<TZdColumn*>(this)->GetField();
     if (!f) return g->DefaultColWidth();
     const QFontMetrics fm(GetFont());
     int w = fm.horizontalAdvance(QLatin1Char('0')) * f->displayWidth() + 4;
-    if (g->Options() & dgTitles) {
+    if (g->ShowsTitles()) {
         const QFontMetrics tm(m_title->GetFont());
         w = std::max(w, tm.horizontalAdvance(m_title->GetCaption()) + 4);
     }
@@ -298,7 +298,7 @@ int TZdColumn::GetWidth() const {
 
 void TZdColumn::SetWidth(int value) {
     if (value < 0) return;  // -1 (hidden) is never stored
-    TZdCustomDBGrid* g = GetGrid();
+    TZdCustomDataGrid* g = GetGrid();
     if (!m_stored) {
         Field* f = GetField();
         if (g && f && g->UpdateFields) {
@@ -336,7 +336,7 @@ TAlignment TZdColumn::GetAlignment() const {
 
 void TZdColumn::SetAlignment(TAlignment value) {
     if (!m_stored) {
-        TZdCustomDBGrid* g = GetGrid();
+        TZdCustomDataGrid* g = GetGrid();
         if (g && g->DataLink()->active())
             if (Field* f = GetField()) {
                 f->setAlignment(zdColDbAlignOf(value));
@@ -355,7 +355,7 @@ bool TZdColumn::GetReadOnly() const {
 
 void TZdColumn::SetReadOnly(bool value) {
     if (!m_stored) {
-        TZdCustomDBGrid* g = GetGrid();
+        TZdCustomDataGrid* g = GetGrid();
         if (g && g->DataLink()->active())
             if (Field* f = GetField()) {
                 f->setReadOnly(value);
@@ -432,7 +432,11 @@ void TZdColumn::RestoreDefaults() {
 // TZdDBGridColumns
 // =============================================================================================
 
-TZdDBGridColumns::TZdDBGridColumns(TZdCustomDBGrid* grid) : m_grid(grid) {}
+TZdDBGridColumns::TZdDBGridColumns(TZdCustomDataGrid* grid) : m_grid(grid) {}
+
+std::unique_ptr<TZdColumn> TZdDBGridColumns::NewColumn(bool stored) {
+    return std::make_unique<TZdColumn>(this, stored);
+}
 
 TZdDBGridColumns::~TZdDBGridColumns() {
     m_grid = nullptr;
@@ -441,14 +445,14 @@ TZdDBGridColumns::~TZdDBGridColumns() {
 
 TZdColumn* TZdDBGridColumns::Add() {
     if (m_grid) m_grid->BeginLayout();
-    m_items.push_back(std::make_unique<TZdColumn>(this, true));
+    m_items.push_back(NewColumn(true));
     TZdColumn* c = m_items.back().get();
     if (m_grid) m_grid->EndLayout();
     return c;
 }
 
 TZdColumn* TZdDBGridColumns::AddDefault() {
-    m_items.push_back(std::make_unique<TZdColumn>(this, false));
+    m_items.push_back(NewColumn(false));
     return m_items.back().get();
 }
 
@@ -493,7 +497,7 @@ void TZdDBGridColumns::RebuildColumns() {
     if (m_grid && m_grid->DataSet() && m_grid->DataSet()->active()) {
         erp::db::DataSet* ds = m_grid->DataSet();
         for (int i = 0; i < ds->fieldCount(); ++i) {
-            m_items.push_back(std::make_unique<TZdColumn>(this, true));
+            m_items.push_back(NewColumn(true));
             m_items.back()->SetFieldName(ds->field(i).fieldName());
         }
     }

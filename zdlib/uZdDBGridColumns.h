@@ -19,7 +19,7 @@
 #include <stdexcept>
 #include <vector>
 
-class TZdCustomDBGrid;
+class TZdCustomDataGrid;
 class TZdDBGridColumns;
 class TZdColumn;
 
@@ -98,7 +98,7 @@ class TZdColumn {
     TZdColumn& operator=(const TZdColumn&) = delete;
 
     TZdDBGridColumns* Collection() const { return m_collection; }
-    TZdCustomDBGrid* GetGrid() const;
+    TZdCustomDataGrid* GetGrid() const;
     int Index() const;
     virtual void SetIndex(int value);
     QString DisplayName() const;
@@ -157,7 +157,7 @@ class TZdColumn {
     bool Showing() const { return m_visible; }
     int Depth() const { return 0; }
 
-    int DefaultWidth() const;
+    virtual int DefaultWidth() const;
     QColor DefaultColor() const;
     QFont DefaultFont() const;
     TAlignment DefaultAlignment() const;
@@ -171,7 +171,9 @@ class TZdColumn {
   private:
     friend class TZdColumnTitle;
     friend class TZdDBGridColumns;
+    friend class TZdCustomDataGrid;
     friend class TZdCustomDBGrid;
+    friend class TZdCustomDBVGrid;
     TZdDBGridColumns* m_collection;
     erp::db::Field* m_field = nullptr;
     QString m_fieldName;
@@ -197,12 +199,12 @@ enum TZdDBGridColumnsState { csDefault, csCustomized };
 
 class TZdDBGridColumns {
   public:
-    explicit TZdDBGridColumns(TZdCustomDBGrid* grid);
-    ~TZdDBGridColumns();
+    explicit TZdDBGridColumns(TZdCustomDataGrid* grid);
+    virtual ~TZdDBGridColumns();
     TZdDBGridColumns(const TZdDBGridColumns&) = delete;
     TZdDBGridColumns& operator=(const TZdDBGridColumns&) = delete;
 
-    TZdCustomDBGrid* Grid() const { return m_grid; }
+    TZdCustomDataGrid* Grid() const { return m_grid; }
     // Appends a column with the stored mark; the grid re-lays out after the caller's changes.
     TZdColumn* Add();
     // A column the grid builds itself from a field (no stored mark).
@@ -224,8 +226,12 @@ class TZdDBGridColumns {
     // A column changed (nullptr: all of them).
     void Update(TZdColumn* column);
 
+  protected:
+    // A new column of the collection's kind (the vertical grid's rows are TVColumn).
+    virtual std::unique_ptr<TZdColumn> NewColumn(bool stored);
+
   private:
-    TZdCustomDBGrid* m_grid;
+    TZdCustomDataGrid* m_grid;
     std::vector<std::unique_ptr<TZdColumn>> m_items;
     int m_updateCount = 0;
     bool m_pendingAll = false;

@@ -328,6 +328,20 @@ void TZdInplaceEdit::focusOutEvent(QFocusEvent* e) {
 }
 
 bool TZdInplaceEdit::event(QEvent* e) {
+    // Text an input method commits is typing like any other: the grid is asked first, which
+    // also puts the record into edit state so that the text is written back.
+    if (m_grid && e->type() == QEvent::InputMethod &&
+        !static_cast<QInputMethodEvent*>(e)->commitString().isEmpty()) {
+        try {
+            if (!m_grid->CanEditModify()) {
+                e->accept();
+                return true;
+            }
+        } catch (const std::exception& ex) {
+            m_grid->ReportFailure(ex);
+            return true;
+        }
+    }
     if (m_grid && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) &&
