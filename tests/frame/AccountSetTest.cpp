@@ -14,7 +14,7 @@ namespace {
 
 class AccountSetTest : public StartupServerTest {
 protected:
-    NewAccountSet spec(const QString& db, const QString& acct) {
+    NewAccountSet newSet(const QString& db, const QString& acct) {
         NewAccountSet s;
         s.dbName = db;
         s.acctName = acct;
@@ -29,7 +29,7 @@ protected:
 TEST_P(AccountSetTest, CreatesAFilledAccountSetAndCataloguesIt) {
     const QString db = name(QStringLiteral("uLT"));
     std::vector<int> steps;
-    CreateAccountSet(*server_, spec(db, QStringLiteral("测试帐套")), [&](int v) { steps.push_back(v); });
+    CreateAccountSet(*server_, newSet(db, QStringLiteral("测试帐套")), [&](int v) { steps.push_back(v); });
     EXPECT_EQ(steps.back(), 100);
     const auto rows = server_->accountSets();
     ASSERT_EQ(rows.size(), 1);
@@ -58,7 +58,7 @@ TEST_P(AccountSetTest, CreatesAFilledAccountSetAndCataloguesIt) {
 
 TEST_P(AccountSetTest, RefusesDuplicatesAndBadNamesWithTheMessages) {
     const QString db = name(QStringLiteral("dup"));
-    CreateAccountSet(*server_, spec(db, QStringLiteral("甲帐套")));
+    CreateAccountSet(*server_, newSet(db, QStringLiteral("甲帐套")));
     struct Case {
         QString db, acct, corp, message, field;
     };
@@ -77,14 +77,14 @@ TEST_P(AccountSetTest, RefusesDuplicatesAndBadNamesWithTheMessages) {
         {db.toUpper(), QStringLiteral("乙"), QStringLiteral("公司"), QStringLiteral("数据库名重复,请重新输入!"), QStringLiteral("EditDBName")},
     };
     for (const Case& c : cases) {
-        NewAccountSet s = spec(c.db, c.acct);
+        NewAccountSet s = newSet(c.db, c.acct);
         s.corpName = c.corp;
         QString field;
         EXPECT_EQ(ValidateNewAccountSet(*server_, s, &field), c.message) << c.db.toStdString();
         EXPECT_EQ(field, c.field) << c.db.toStdString();
     }
     // 30 Chinese characters are allowed.
-    EXPECT_EQ(ValidateNewAccountSet(*server_, spec(QStringLiteral("abc"), QStringLiteral("帐").repeated(30))),
+    EXPECT_EQ(ValidateNewAccountSet(*server_, newSet(QStringLiteral("abc"), QStringLiteral("帐").repeated(30))),
               QString());
     EXPECT_EQ(catalogueCount(), 1);
 }
@@ -97,7 +97,7 @@ TEST_P(AccountSetTest, FailedCreationLeavesNothingBehind) {
         QStringLiteral("CREATE TABLE AcctSetJ (Id INTEGER, DBName VARCHAR(30) NOT NULL, "
                        "AcctName VARCHAR(60) NOT NULL, Dates VARCHAR(19), IsShow SMALLINT, "
                        "IsUse SMALLINT, StyleId SMALLINT, CHECK (AcctName <> '坏'))"));
-    EXPECT_THROW(CreateAccountSet(*server_, spec(db, QStringLiteral("坏"))), db::DbError);
+    EXPECT_THROW(CreateAccountSet(*server_, newSet(db, QStringLiteral("坏"))), db::DbError);
     EXPECT_FALSE(server_->databaseExists(db));
     EXPECT_EQ(catalogueCount(), 0);
     if (GetParam() == db::Engine::SQLite) {
@@ -112,9 +112,9 @@ TEST_P(AccountSetTest, NeverOverwritesAnExistingDatabase) {
         auto conn = db::Connection::open(server_->databaseSettings(db));
         conn->execute(QStringLiteral("CREATE TABLE Keep (Id INTEGER)"));
     }
-    EXPECT_EQ(ValidateNewAccountSet(*server_, spec(db, QStringLiteral("新"))),
+    EXPECT_EQ(ValidateNewAccountSet(*server_, newSet(db, QStringLiteral("新"))),
               QStringLiteral("数据库名重复,请重新输入!"));
-    EXPECT_THROW(CreateAccountSet(*server_, spec(db, QStringLiteral("新"))), db::DbError);
+    EXPECT_THROW(CreateAccountSet(*server_, newSet(db, QStringLiteral("新"))), db::DbError);
     EXPECT_TRUE(server_->databaseExists(db));
     auto conn = db::Connection::open(server_->databaseSettings(db));
     EXPECT_TRUE(conn->tableExists(QStringLiteral("Keep")));
@@ -149,8 +149,8 @@ TEST_P(AccountSetTest, SampleSetOnceWithItsData) {
 TEST_P(AccountSetTest, RenameFollowsTheCreationRules) {
     const QString a = name(QStringLiteral("ra"));
     const QString b = name(QStringLiteral("rb"));
-    CreateAccountSet(*server_, spec(a, QStringLiteral("甲")));
-    CreateAccountSet(*server_, spec(b, QStringLiteral("乙")));
+    CreateAccountSet(*server_, newSet(a, QStringLiteral("甲")));
+    CreateAccountSet(*server_, newSet(b, QStringLiteral("乙")));
     EXPECT_EQ(RenameAccountSet(*server_, a, QStringLiteral("  ")), QStringLiteral("请重新帐套名称!"));
     EXPECT_EQ(RenameAccountSet(*server_, a, QStringLiteral("乙")), QStringLiteral("帐套名称重复,请重新输入!"));
     EXPECT_FALSE(RenameAccountSet(*server_, a, QStringLiteral("名").repeated(31)).isEmpty());
@@ -163,7 +163,7 @@ TEST_P(AccountSetTest, RenameFollowsTheCreationRules) {
 
 TEST_P(AccountSetTest, DeleteNeedsASuperUserAndRemovesEverything) {
     const QString db = name(QStringLiteral("del"));
-    CreateAccountSet(*server_, spec(db, QStringLiteral("删")));
+    CreateAccountSet(*server_, newSet(db, QStringLiteral("删")));
     {
         auto conn = db::Connection::open(server_->databaseSettings(db));
         conn->execute(QStringLiteral("UPDATE SystemUser SET Passwords = ? WHERE UseCode = 'Admin'"),

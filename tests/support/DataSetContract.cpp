@@ -30,8 +30,8 @@ void DataSetContract::TearDown() {
     harness_.reset();
 }
 
-TableSpec DataSetContract::goods(int rows) {
-    TableSpec s;
+TestTable DataSetContract::goods(int rows) {
+    TestTable s;
     s.name = QStringLiteral("CGoods");
     s.columns = {{QStringLiteral("Id"), FieldType::Integer},
                  {QStringLiteral("Code"), FieldType::String, 10},
@@ -485,7 +485,7 @@ TEST_P(DataSetContract, FilterShowsOnlyAcceptedRecords) {
 }
 
 TEST_P(DataSetContract, DetailFollowsItsMaster) {
-    TableSpec m;
+    TestTable m;
     m.name = QStringLiteral("CMaster");
     m.columns = {{QStringLiteral("GoodsId"), FieldType::Integer},
                  {QStringLiteral("Name"), FieldType::String, 20}};
@@ -493,7 +493,7 @@ TEST_P(DataSetContract, DetailFollowsItsMaster) {
               {2, QStringLiteral("two")},
               {3, QStringLiteral("three")},
               {4, QStringLiteral("none")}};
-    TableSpec d;
+    TestTable d;
     d.name = QStringLiteral("CDetail");
     d.columns = {{QStringLiteral("LineId"), FieldType::Integer},
                  {QStringLiteral("GoodsId"), FieldType::Integer},
@@ -551,9 +551,9 @@ TEST_P(DataSetContract, DetailFollowsItsMaster) {
 }
 
 TEST_P(DataSetContract, EventsComeInOrder) {
-    TableSpec spec = goods(3);
+    TestTable table = goods(3);
     QStringList log;
-    spec.prepare = [&log](DataSet& ds) {
+    table.prepare = [&log](DataSet& ds) {
         auto rec = [&log](const char* n) {
             return [&log, n](DataSet&) { log << QString::fromLatin1(n); };
         };
@@ -575,7 +575,7 @@ TEST_P(DataSetContract, EventsComeInOrder) {
         ds.AfterScroll = rec("AfterScroll");
         ds.OnNewRecord = rec("OnNewRecord");
     };
-    DataSet& ds = harness().create(spec);
+    DataSet& ds = harness().create(table);
     EXPECT_EQ(log, (QStringList{"BeforeOpen", "AfterOpen", "AfterScroll"}));
 
     struct Step {
@@ -776,7 +776,7 @@ TEST_P(DataSetContract, LinkBufferWindowFollowsTheCursor) {
 }
 
 TEST_P(DataSetContract, CalculatedAndLookupFields) {
-    TableSpec names;
+    TestTable names;
     names.name = QStringLiteral("CNames");
     names.columns = {{QStringLiteral("Code"), FieldType::String, 10},
                      {QStringLiteral("Title"), FieldType::String, 20}};
@@ -784,8 +784,8 @@ TEST_P(DataSetContract, CalculatedAndLookupFields) {
                   {QStringLiteral("C003"), QStringLiteral("丙")}};
     DataSet& lookupDs = harness().create(names);
 
-    TableSpec spec = goods(5);
-    spec.prepare = [&lookupDs](DataSet& ds) {
+    TestTable table = goods(5);
+    table.prepare = [&lookupDs](DataSet& ds) {
         ds.addField(QStringLiteral("Double"), FieldType::Float, db::FieldKind::Calculated);
         db::Field& title =
             ds.addField(QStringLiteral("Title"), FieldType::String, db::FieldKind::Lookup, 20);
@@ -799,7 +799,7 @@ TEST_P(DataSetContract, CalculatedAndLookupFields) {
             d.fieldByName(QStringLiteral("Double")).setAsFloat(qty.asFloat() * 2);
         };
     };
-    DataSet& ds = harness().create(spec);
+    DataSet& ds = harness().create(table);
     EXPECT_EQ(ds.fieldCount(), 8);
     db::Field& dbl = ds.fieldByName(QStringLiteral("Double"));
     db::Field& title = ds.fieldByName(QStringLiteral("Title"));
@@ -843,13 +843,13 @@ TEST_P(DataSetContract, CalculatedAndLookupFields) {
 }
 
 TEST_P(DataSetContract, BlobStreamsWriteAndReadBytes) {
-    TableSpec spec;
-    spec.name = QStringLiteral("CBlobs");
-    spec.columns = {{QStringLiteral("Id"), FieldType::Integer},
+    TestTable table;
+    table.name = QStringLiteral("CBlobs");
+    table.columns = {{QStringLiteral("Id"), FieldType::Integer},
                     {QStringLiteral("Pic"), FieldType::Blob},
                     {QStringLiteral("Note"), FieldType::Memo}};
-    spec.rows = {{1, QVariant(), QVariant()}};
-    DataSet& ds = harness().create(spec);
+    table.rows = {{1, QVariant(), QVariant()}};
+    DataSet& ds = harness().create(table);
     db::Field& pic = ds.fieldByName(QStringLiteral("Pic"));
     db::Field& note = ds.fieldByName(QStringLiteral("Note"));
     EXPECT_TRUE(pic.isBlob());

@@ -11,7 +11,7 @@
 //           [](std::string*) { return std::make_unique<MyHarness>(); }}),
 //       erp::test::dataSetContractName);
 //
-// The harness makes open datasets with the columns and rows of a TableSpec
+// The harness makes open datasets with the columns and rows of a TestTable
 // and knows how that kind of dataset sorts and follows a master.
 
 #include <gtest/gtest.h>
@@ -27,15 +27,15 @@
 
 namespace erp::test {
 
-struct ColumnSpec {
+struct TestColumn {
     QString name;
     db::FieldType type;
     int size = 0;
 };
 
-struct TableSpec {
+struct TestTable {
     QString name;               // a table name, where the kind needs one
-    QList<ColumnSpec> columns;  // the first column is the key (unique values)
+    QList<TestColumn> columns;  // the first column is the key (unique values)
     QList<QVariantList> rows;   // in the dataset's initial order
     // Runs on the closed dataset before it opens (calculated and lookup fields, events).
     std::function<void(db::DataSet&)> prepare;
@@ -44,9 +44,9 @@ struct TableSpec {
 class DataSetHarness {
   public:
     virtual ~DataSetHarness() = default;
-    // An open dataset with the fields and rows of the TableSpec, in the rows' order,
+    // An open dataset with the fields and rows of the TestTable, in the rows' order,
     // owned by the harness. Posts and deletes must be accepted.
-    virtual db::DataSet& create(const TableSpec& spec) = 0;
+    virtual db::DataSet& create(const TestTable& table) = 0;
     // Orders the dataset by one field.
     virtual void sortBy(db::DataSet& ds, const QString& field, bool descending) = 0;
     // Makes `detail` follow the current record of `master` on `fields`
@@ -72,7 +72,7 @@ class DataSetContract : public ::testing::TestWithParam<DataSetContractParam> {
     void TearDown() override;
     DataSetHarness& harness() { return *harness_; }
     // Goods: Id Integer, Code String(10), Name String(20), Qty Float, Dates Date, Flag Boolean.
-    static TableSpec goods(int rows = 5);
+    static TestTable goods(int rows = 5);
     db::DataSet& makeGoods(int rows = 5);
 
   private:

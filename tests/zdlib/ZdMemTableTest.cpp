@@ -493,25 +493,25 @@ public:
     ~MemTableHarness() override {
         while (!tables_.empty()) tables_.pop_back();
     }
-    erp::db::DataSet& create(const erp::test::TableSpec& spec) override {
+    erp::db::DataSet& create(const erp::test::TestTable& table) override {
         // The rows come from a table file read as the table opens, so that
         // opening is the only thing the events see.
         const QString path = dir_.filePath(QString::number(tables_.size()) + ".txt");
         {
             TZdMemTable rows;
-            for (const auto& c : spec.columns) rows.fieldDefs().add(c.name, c.type, c.size);
+            for (const auto& c : table.columns) rows.fieldDefs().add(c.name, c.type, c.size);
             rows.open();
-            for (const auto& row : spec.rows) rows.appendRecord(row);
+            for (const auto& row : table.rows) rows.appendRecord(row);
             rows.saveToFile(path, mtfSaveData | mtfSaveBlobs | mtfSaveNonVisible);
         }
         auto t = std::make_unique<TZdMemTable>();
-        for (const auto& c : spec.columns) {
+        for (const auto& c : table.columns) {
             t->fieldDefs().add(c.name, c.type, c.size);
             if (!zdMemIndexable(c.type)) continue;
             t->indexDefs.push_back({"asc_" + c.name, c.name, false, false, false, false});
             t->indexDefs.push_back({"desc_" + c.name, c.name, true, false, false, false});
         }
-        if (spec.prepare) spec.prepare(*t);
+        if (table.prepare) table.prepare(*t);
         t->persistent = true;
         t->persistentSaveFormat = TZdMemTablePersistentSaveFormat::mtsfCSV;
         t->persistentFile = path;

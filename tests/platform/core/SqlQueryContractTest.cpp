@@ -15,7 +15,7 @@ namespace {
 using namespace erp;
 using db::FieldType;
 
-QString contractColumnType(const db::Dialect& d, const test::ColumnSpec& c) {
+QString contractColumnType(const db::Dialect& d, const test::TestColumn& c) {
     switch (c.type) {
         case FieldType::Integer:
             return QStringLiteral("INTEGER");
@@ -47,31 +47,31 @@ class SqlQueryHarness : public test::DataSetHarness {
         conn_.reset();
     }
 
-    db::DataSet& create(const test::TableSpec& spec) override {
+    db::DataSet& create(const test::TestTable& table) override {
         const db::Dialect& d = conn_->dialect();
         QStringList defs, names, marks;
-        for (const auto& c : spec.columns) {
+        for (const auto& c : table.columns) {
             defs << c.name + QLatin1Char(' ') + contractColumnType(d, c);
             names << c.name;
             marks << QStringLiteral("?");
         }
         defs[0] += QStringLiteral(" PRIMARY KEY");
         conn_->execute(
-            QStringLiteral("CREATE TABLE %1 (%2)").arg(spec.name, defs.join(QStringLiteral(", "))));
-        for (const QVariantList& row : spec.rows) {
+            QStringLiteral("CREATE TABLE %1 (%2)").arg(table.name, defs.join(QStringLiteral(", "))));
+        for (const QVariantList& row : table.rows) {
             QVariantList values = row;
             while (values.size() < names.size()) values << QVariant();
             conn_->execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                               .arg(spec.name, names.join(QStringLiteral(", ")),
+                               .arg(table.name, names.join(QStringLiteral(", ")),
                                     marks.join(QStringLiteral(", "))),
                            values);
         }
         auto q = std::make_unique<db::SqlQuery>(conn_.get());
         q->setSql(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
-                      .arg(names.join(QStringLiteral(", ")), spec.name, names.first()));
-        for (const auto& c : spec.columns) q->declareFieldType(c.name, c.type, c.size);
-        if (writeBack_) q->setUpdateTable(spec.name, {names.first()});
-        if (spec.prepare) spec.prepare(*q);
+                      .arg(names.join(QStringLiteral(", ")), table.name, names.first()));
+        for (const auto& c : table.columns) q->declareFieldType(c.name, c.type, c.size);
+        if (writeBack_) q->setUpdateTable(table.name, {names.first()});
+        if (table.prepare) table.prepare(*q);
         q->open();
         queries_.push_back(std::move(q));
         return *queries_.back();
