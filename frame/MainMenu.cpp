@@ -288,6 +288,12 @@ bool IsFormRegistered(const QString& formClass) {
     return !formClass.isEmpty() && menuRegistry().forms.contains(formClass);
 }
 
+QStringList RegisteredForms() {
+    QStringList names = menuRegistry().forms.keys();
+    names.sort();
+    return names;
+}
+
 TFrmBaseD* CreateForm(const QString& formClass) {
     auto it = menuRegistry().forms.constFind(formClass);
     if (it == menuRegistry().forms.constEnd() || !*it) return nullptr;

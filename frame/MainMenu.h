@@ -11,6 +11,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace erp {
@@ -58,6 +59,8 @@ const MenuItemDef* FindMenuItem(const QString& name);
 using FormFactory = std::function<TFrmBaseD*()>;
 void RegisterForm(const QString& formClass, FormFactory factory);
 bool IsFormRegistered(const QString& formClass);
+// The registered class names, sorted.
+QStringList RegisteredForms();
 // A new form of the class, or nullptr when none is registered. The form keeps
 // the class name it was created for in the property "formClass"; ShowMDIChild
 // finds it by that name as well as by its own class.

@@ -2,7 +2,6 @@
 // dialog base and the master-data edit dialog base, on a small account set.
 
 #include <QApplication>
-#include <QDir>
 #include <QImage>
 #include <QLineEdit>
 #include <QSqlQuery>
@@ -23,15 +22,6 @@
 
 namespace erp::test {
 namespace {
-
-// Saves a picture of a widget when ERP_SCREENSHOT_DIR names a folder.
-void dialogsScreenshot(QWidget* w, const QString& file) {
-    const QString dir = qEnvironmentVariable("ERP_SCREENSHOT_DIR");
-    if (dir.isEmpty()) return;
-    QApplication::processEvents();
-    QDir().mkpath(dir);
-    w->grab().save(QDir(dir).filePath(file));
-}
 
 // Types any text (QTest's key clicks know ASCII only).
 void dialogsTypeText(QWidget* w, const QString& text) {
@@ -304,7 +294,6 @@ TEST_P(DialogBasesTest, ColumnDialogChangesTheUsersLayoutAndTheGridFollows) {
         q->fieldByName(QStringLiteral("IsVisible")).setAsBoolean(false);
         q->post();
         q->first();
-        dialogsScreenshot(dlg, QStringLiteral("column-dialog.png"));
         dlg->BitBtn1->click();
         return d->result();
     });

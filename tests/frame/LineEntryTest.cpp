@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSqlQuery>
@@ -24,14 +23,6 @@
 
 namespace erp::test {
 namespace {
-
-void linesScreenshot(QWidget* w, const QString& file) {
-    const QString dir = qEnvironmentVariable("ERP_SCREENSHOT_DIR");
-    if (dir.isEmpty()) return;
-    QApplication::processEvents();
-    QDir().mkpath(dir);
-    w->grab().save(QDir(dir).filePath(file));
-}
 
 // A receipt-like document kind: each line's amount is its quantity times its price.
 class TFrmTestLines : public TMDIBaseBill {
@@ -264,7 +255,6 @@ TEST_P(LineEntryTest, GoodsEnterByCodeNameLookupAndBarcode) {
     // totals
     EXPECT_EQ(f->Edit1->text(), QStringLiteral("3.00"));
     EXPECT_EQ(f->Edit2->text(), QStringLiteral("10.50"));
-    linesScreenshot(f, QStringLiteral("document-lines.png"));
 
     // F3 deletes line 2 after the question; the lines are numbered again
     f->AdoqBillDlt->setRecNo(2);

@@ -188,12 +188,8 @@ TEST_P(ReportFormTest, PurchaseReceiptPrintsWithTheInstalledLayout) {
     f.show();
     const report::PreparedReport prepared = f.PrepareCurrent();
     EXPECT_EQ(prepared.pageCount(), 1);
-    // The printed pages stay for a look when ERP_SCREENSHOT_DIR names a folder.
     QTemporaryDir scratch;
-    const QString outDir = qEnvironmentVariableIsEmpty("ERP_SCREENSHOT_DIR")
-                               ? scratch.path()
-                               : qEnvironmentVariable("ERP_SCREENSHOT_DIR");
-    const QString pdf = QDir(outDir).absoluteFilePath(
+    const QString pdf = QDir(scratch.path()).absoluteFilePath(
         QStringLiteral("GoodsIn-receipt-%1.pdf").arg(GetParam() == db::Engine::SQLite ? "sqlite" : "pg"));
     report::exportPdf(prepared, pdf);
     QProcess text;

@@ -36,17 +36,11 @@ using erp::test::StartupServerTest;
 
 namespace {
 
-// Saves a picture of a window when ERP_SCREENSHOT_DIR names a folder.
-void startupScreenshot(QWidget* w, const char* file) {
-    const QString dir = qEnvironmentVariable("ERP_SCREENSHOT_DIR");
+// Shows a window and checks that it draws.
+void startupShown(QWidget* w) {
     w->show();
     QApplication::processEvents();
-    const QPixmap pm = w->grab();
-    EXPECT_FALSE(pm.isNull());
-    if (!dir.isEmpty()) {
-        QDir().mkpath(dir);
-        pm.save(QDir(dir).filePath(QString::fromLatin1(file)));
-    }
+    EXPECT_FALSE(w->grab().isNull());
 }
 
 // A check box toggles when its box is hit (a wide one not at its centre).
@@ -90,7 +84,7 @@ TEST_P(ConnectDialogTest, FirstStartTellsThenOffersTheEmbeddedDefault) {
     EXPECT_FALSE(dlg.PanelServer->isEnabled()) << "the embedded engine needs no server";
     EXPECT_TRUE(dlg.edtData_Source->text().isEmpty());
     EXPECT_TRUE(dlg.btnConnectDb->hasFocus() || !QApplication::focusWidget());
-    startupScreenshot(&dlg, "connect-first-start.png");
+    startupShown(&dlg);
     QTest::keyClick(dlg.btnConnectDb, Qt::Key_Return);  // Enter on "连接(&C)"
     EXPECT_TRUE(dlg.Result);
     EXPECT_EQ(Rt().Engine, QStringLiteral("SQLite"));
@@ -445,12 +439,12 @@ TEST_P(ChooserTest, CreateSampleAndNewRenameDeleteAndChoose) {
         EXPECT_TRUE(d->isVisible() || d->result() != QDialog::Accepted);
         d->EditDBName->setText(db);
         d->EditTel->setText(QStringLiteral("0571-1"));
-        startupScreenshot(d, "newaccount.png");
+        startupShown(d);
     });
     QTest::mouseClick(chooser.BtNew, Qt::LeftButton);
     EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("创建成功!"));
     ASSERT_EQ(chooser.DBGrid1->rowCount(), 2);
-    startupScreenshot(&chooser, "chooser.png");
+    startupShown(&chooser);
 
     // Rename the second row.
     chooser.DBGrid1->selectRow(1);
@@ -553,7 +547,7 @@ TEST_P(ChooserTest, CreateAndDeleteFollowTheLoginsRight) {
         EXPECT_TRUE(chooser.LbNote->isVisible());
         EXPECT_TRUE(chooser.LbNote->text().contains(QStringLiteral("没有创建数据库的权限")));
         EXPECT_TRUE(chooser.LbNote->text().contains(role));
-        startupScreenshot(&chooser, "chooser-no-create-right.png");
+        startupShown(&chooser);
         // Nor may it rename in the catalogue: told so in Chinese.
         dialogs_.onDialog([](QDialog* d) {
             auto* dlg = dynamic_cast<TFrmAccountEt*>(d);
@@ -609,7 +603,7 @@ TEST_P(StartupPathTest, FirstStartThenNextStart) {
         EXPECT_NE(dlg, nullptr);
         if (!dlg) return int(QDialog::Rejected);
         dlg->show();
-        startupScreenshot(dlg, "connect.png");
+        startupShown(dlg);
         QTest::mouseClick(dlg->btnConnectDb, Qt::LeftButton);
         return dlg->result();
     });
@@ -795,7 +789,7 @@ TEST(StartupSplash, PictureAndWindow) {
     TFrmStartup splash;
     EXPECT_EQ(splash.size(), QSize(590, 382));
     EXPECT_TRUE(splash.windowFlags() & Qt::FramelessWindowHint);
-    startupScreenshot(&splash, "splash.png");
+    startupShown(&splash);
 }
 
 }  // namespace

@@ -43,7 +43,6 @@ TEST_P(ClientDataTest, RolesFilterRenameFollowsBothRolesAndUseBlocksDelete) {
     dialogs.onDialog([&](QDialog* d) {
         auto& e = *static_cast<TFrmMasterEdit*>(d);
         e.findChild<QLineEdit*>(QStringLiteral("EditCode"))->setText(QStringLiteral("K001"));
-        masterScreenshot(d, QStringLiteral("client-edit.png"));
         e.BtSaveExit->click();
         return d->result();
     });
@@ -54,7 +53,6 @@ TEST_P(ClientDataTest, RolesFilterRenameFollowsBothRolesAndUseBlocksDelete) {
     list.BtDelete->click();
     EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("该单位还有业务数据,不能删除!"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Client WHERE Id = 'K001'")), 1);
-    masterScreenshot(&list, QStringLiteral("client-list.png"));
     list.closeForm();
 }
 

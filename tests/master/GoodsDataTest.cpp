@@ -79,7 +79,6 @@ TEST_P(GoodsDataTest, GoodsAddedWithPictureRenamedIntoDocumentsAndGuardedByStock
         e.findChild<QLineEdit*>(QStringLiteral("EditName"))->setText(QStringLiteral("减速电机"));
         e.findChild<QLineEdit*>(QStringLiteral("EditInPrice"))->setText(QStringLiteral("650.5"));
         e.findChild<QLineEdit*>(QStringLiteral("EditSalePrice5"))->clear();
-        masterScreenshot(d, QStringLiteral("goods-edit-picture.png"));
         e.BtSaveExit->click();
         return d->result();
     });
@@ -144,7 +143,6 @@ TEST_P(GoodsDataTest, GoodsAddedWithPictureRenamedIntoDocumentsAndGuardedByStock
     EXPECT_EQ(list.Editreco->text(), QStringLiteral("1"));
     list.Tvtemp->setCurrentItem(list.Tvtemp->topLevelItem(0));
     list.TvtempClick();
-    masterScreenshot(&list, QStringLiteral("goods-list.png"));
     list.closeForm();
 }
 

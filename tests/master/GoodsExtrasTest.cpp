@@ -1,8 +1,6 @@
 // Goods dialog extras: copying the item saved last (prices, category,
 // supplier; no order quantities), the picture viewer, an empty lead time,
-// and the list's category pick into the quick find. The screenshots of the
-// goods list, the goods dialog with a picture and a category tree are taken
-// when ERP_SCREENSHOT_DIR names a folder.
+// and the list's category pick into the quick find.
 
 #include <QCheckBox>
 #include <QFile>
@@ -173,66 +171,6 @@ TEST_P(GoodsExtrasTest, CopyOfTheLastItemPictureViewerAndCategoryPick) {
     EXPECT_EQ(list.EditFind->text(), QStringLiteral("电机"));
     EXPECT_EQ(list.Editreco->text(), QStringLiteral("2"));
     list.closeForm();
-}
-
-// Not a check: writes the screenshots of the goods list, the goods dialog
-// with a picture and the goods category tree on the sample data.
-TEST_P(GoodsExtrasTest, Screenshots) {
-    if (qEnvironmentVariableIsEmpty("ERP_SCREENSHOT_DIR"))
-        GTEST_SKIP() << "ERP_SCREENSHOT_DIR not set";
-    ScriptedDialogs dialogs;
-    dm().execute(QStringLiteral(
-        "INSERT INTO GoodsSort (sKey, SortName, ParentKey) VALUES "
-        "('0001', '成品', '00'), ('000101', '电动机', '0001'), ('000102', '水泵', '0001'), "
-        "('0002', '原材料', '00'), ('000201', '钢材', '0002'), ('000202', '线材', '0002'), "
-        "('0003', '包装材料', '00')"));
-    const struct {
-        const char* id;
-        const char* sort;
-        const char* name;
-    } sorts[] = {{"A0001", "000101", "电动机"},
-                 {"A0002", "000102", "水泵"},
-                 {"B0001", "000201", "钢材"},
-                 {"B0002", "000202", "线材"},
-                 {"B0003", "0003", "包装材料"}};
-    for (const auto& s : sorts)
-        dm().execute(
-            QStringLiteral("UPDATE Goods SET SortCode = ?, SortName = ?, Supplier = ?, "
-                           "SupplierName = ? WHERE Id = ?"),
-            {QString::fromLatin1(s.sort), QString::fromUtf8(s.name), QStringLiteral("S001"),
-             QStringLiteral("北方钢材厂"), QString::fromLatin1(s.id)});
-    dm().execute(QStringLiteral("UPDATE Goods SET PhotoBmp = ?, isbmp = 2, Id1 = 'DJ15', "
-                                "Factory = '上海', Package = '木箱', Positions = 'A-01-03', "
-                                "Unit1 = '箱', QtyRate = 2, MaxQuantity = 80, MinQuantity = 10, "
-                                "Remarks = '三相异步' WHERE Id = 'A0001'"),
-                 {EncodeJpeg(goodsExtrasPicture(640, 480), 92)});
-
-    TFrmGoodsData list;
-    list.resize(1000, 420);
-    list.show();
-    QApplication::processEvents();
-    list.Tvtemp->expandAll();
-    ASSERT_TRUE(list.LocateId(QStringLiteral("A0001")));
-    masterScreenshot(&list, QStringLiteral("goods-list.png"));
-
-    dialogs.onDialog([&](QDialog* d) {
-        auto& e = *static_cast<TFrmGoodsDataEdit*>(d);
-        EXPECT_EQ(e.PictureKind, 2);
-        masterScreenshot(d, QStringLiteral("goods-edit.png"));
-        e.BtCancelExit->click();
-        return d->result();
-    });
-    list.BtEdit->click();
-    list.closeForm();
-
-    TFrmGoodsSort tree;
-    tree.show();
-    QApplication::processEvents();
-    tree.Tvtemp->expandAll();
-    tree.Tvtemp->setCurrentItem(tree.nodeOf(QStringLiteral("0001")));
-    QTest::mouseClick(tree.Tvtemp->viewport(), Qt::LeftButton, {},
-                      tree.Tvtemp->visualItemRect(tree.nodeOf(QStringLiteral("0001"))).center());
-    masterScreenshot(&tree, QStringLiteral("category-tree.png"));
 }
 
 // "查找(&F)" of the goods and partner lists: the browse right first, then the

@@ -484,7 +484,6 @@ TEST_P(ListToolsTest, ConditionBuilderFiltersTheListWithBoundValues) {
         EXPECT_EQ(f.ComboBox1->count(), 5);
         f.ComboBox1->setCurrentText(QStringLiteral("水泵"));
         f.Button1->click();
-        masterScreenshot(&f, QStringLiteral("condition-builder.png"));
         EXPECT_EQ(f.DBGrid2->rowCount(), 4);
         if (f.DBGrid2->rowCount() > 2) {
             EXPECT_EQ(f.DBGrid2->item(2, 0)->text(), QStringLiteral("类别编码"));
@@ -630,9 +629,6 @@ TEST_P(ListToolsTest, ListPrintsItsFilteredRowsUnderThePrintRight) {
     for (const char* expected : {"员工资料", "员工编码", "姓名", "001", "张三", "王五", "生产部"})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(expected))) << expected;
     EXPECT_FALSE(texts.contains(QStringLiteral("李四")));
-    if (const QString shots = qEnvironmentVariable("ERP_SCREENSHOT_DIR"); !shots.isEmpty())
-        report::pageImage(prepared.pages.first(), 96)
-            .save(QDir(shots).filePath(QStringLiteral("staff-list-print.png")));
     const QString pdf = dir_.filePath(QStringLiteral("staff.pdf"));
     report::exportPdf(prepared, pdf);
     QFile file(pdf);

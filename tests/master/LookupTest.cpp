@@ -573,27 +573,6 @@ TEST_P(LookupTest, GoodsDialogPicksItsSupplier) {
               1);
 }
 
-// A picture of the partner lookup with sample rows.
-TEST_P(LookupTest, PartnerLookupScreenshot) {
-    ScriptedDialogs dialogs;
-    TFrmFindCliSup lookup;
-    showLookup(lookup);
-    treeNode(lookup.Tvtemp, QStringLiteral("钢材"))->setExpanded(true);
-    masterScreenshot(&lookup, QStringLiteral("counterparty-lookup.png"));
-    TFrmFindSupplier supplier;
-    showLookup(supplier);
-    treeNode(supplier.Tvtemp, QStringLiteral("钢材"))->setExpanded(true);
-    masterScreenshot(&supplier, QStringLiteral("partner-lookup.png"));
-    EXPECT_GT(listedIds(supplier).size(), 0);
-    TFrmFindGoodsA goods;
-    goods.StockStorageNo = QStringLiteral("02");
-    showLookup(goods);
-    goods.ADOQuery1->edit();
-    goods.ADOQuery1->fieldByName(QStringLiteral("IsSelect")).setAsBoolean(true);
-    goods.ADOQuery1->post();
-    masterScreenshot(&goods, QStringLiteral("goods-lookup.png"));
-}
-
 ERP_ON_BOTH_ENGINES(LookupTest);
 
 }  // namespace

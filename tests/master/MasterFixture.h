@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QWidget>
 
 #include "schema/Schema.h"
@@ -48,14 +47,5 @@ protected:
                      {Rt().UseCode, module, QStringLiteral("ㄨ")});
     }
 };
-
-// Saves a picture of a widget into ERP_SCREENSHOT_DIR when it is set.
-inline void masterScreenshot(QWidget* w, const QString& file) {
-    const QString dir = qEnvironmentVariable("ERP_SCREENSHOT_DIR");
-    if (dir.isEmpty()) return;
-    QApplication::processEvents();
-    QDir().mkpath(dir);
-    w->grab().save(QDir(dir).filePath(file));
-}
 
 }  // namespace erp::test

@@ -44,7 +44,6 @@ TEST_P(MasterListTest, ListOpensUnderItsRightLogsAndCounts) {
         EXPECT_EQ(list.TableCode, QStringLiteral("Storage"));
         EXPECT_EQ(list.Editreco->text(), QStringLiteral("3"));
         EXPECT_EQ(list.DBGrid1->Columns()->Count(), 4);
-        masterScreenshot(&list, QStringLiteral("storage-list.png"));
         EXPECT_TRUE(list.closeForm());
     }
     TFrmOperationerData staff;
@@ -99,7 +98,6 @@ TEST_P(MasterListTest, AddChangeWithRenameAndDeleteOfWarehouses) {
         e.BtSaveAdd->click();
         EXPECT_EQ(e.findChild<QLineEdit*>(QStringLiteral("EditCode"))->text(), QStringLiteral("05"));
         e.BtCancelExit->click();
-        masterScreenshot(d, QStringLiteral("storage-edit.png"));
         return d->result();
     });
     list.BtAdd->click();

@@ -54,12 +54,10 @@ TEST_P(PartnerExtrasTest, DetailPopUpsShowThePartnerAndSaveOnlyTheirRemarks) {
         const char* memoCaption;
         const char* partner;
         const char* name;
-        const char* picture;
     };
     const Case cases[] = {
-        {"TFrmClientDetail", "客户资料", "客户备注", "C001", "华东电器商行", "client-detail.png"},
-        {"TFrmSupplierDetail", "供应商资料", "供应商备注", "S001", "北方钢材厂",
-         "supplier-detail.png"},
+        {"TFrmClientDetail", "客户资料", "客户备注", "C001", "华东电器商行"},
+        {"TFrmSupplierDetail", "供应商资料", "供应商备注", "S001", "北方钢材厂"},
     };
     ClearMenuRegistrations();
     RegisterMasterForms();
@@ -94,7 +92,6 @@ TEST_P(PartnerExtrasTest, DetailPopUpsShowThePartnerAndSaveOnlyTheirRemarks) {
         const QString memoCaption = QString::fromUtf8(c.memoCaption);
 
         dialogs.onDialog([&](QDialog* d) {
-            masterScreenshot(d, QString::fromLatin1(c.picture));
             // Cancel in the remarks dialog keeps the remarks; OK takes the text.
             editRemarksThroughMemo(dialogs, remarks, memoCaption, QString());
             EXPECT_EQ(remarks->toPlainText(), QStringLiteral("老客户"));

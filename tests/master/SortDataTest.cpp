@@ -54,7 +54,6 @@ TEST_P(SortDataTest, CodesGrowByTwoDigitsAndThePickerReturnsTheChoice) {
     EXPECT_EQ(codeOf(QStringLiteral("包装")), QStringLiteral("0003"));
     addBelow(form, dialogs, QStringLiteral("0002"), QStringLiteral("板材"));
     EXPECT_EQ(codeOf(QStringLiteral("板材")), QStringLiteral("000201"));
-    masterScreenshot(&form, QStringLiteral("goods-sort-tree.png"));
 
     // A freed code is not reused.
     dm().execute(QStringLiteral("INSERT INTO Goods (Id, Name, SortCode, SortName) VALUES "

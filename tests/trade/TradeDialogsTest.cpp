@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QDateEdit>
-#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -116,14 +115,6 @@ class TradeDialogsTest : public EngineTest {
         QApplication::setActiveWindow(d);
         QApplication::processEvents();
     }
-    // Saves a picture of a dialog when ERP_SCREENSHOT_DIR names a folder.
-    static void dialogShot(QWidget* w, const QString& file) {
-        const QString dir = qEnvironmentVariable("ERP_SCREENSHOT_DIR");
-        if (dir.isEmpty()) return;
-        QApplication::processEvents();
-        QDir().mkpath(dir);
-        w->grab().save(QDir(dir).filePath(file));
-    }
     static QStringList rows(db::DataSet& ds, const QStringList& fields) {
         QStringList out;
         if (!ds.active()) return out;
@@ -159,7 +150,6 @@ TEST_P(TradeDialogsTest, ReferencePricesListedAsStoredAndPicked) {
                      "销售参考价4 9.5", "销售参考价5 9", "批发参考价 8.88",
                      "最后一次进价 6.123456789", "最后一次销价 10.25", "供应商上次成交价 6.2"}));
 
-    dialogShot(&d, QStringLiteral("about-price.png"));
     // Enter in the grid picks the current row, unrounded
     ASSERT_TRUE(d.PriceList->locate(QStringLiteral("Title"), QStringLiteral("最后一次进价")));
     QTest::keyClick(d.DBGrid1, Qt::Key_Return);
@@ -222,7 +212,6 @@ TEST_P(TradeDialogsTest, CostPromptAcceptsOnlyAPriceOfZeroOrMore) {
         showDialog(&d);
         EXPECT_EQ(d.windowTitle(), QStringLiteral("输入库存成本价"));
         d.EditPrice->setText(QStringLiteral("12.5"));
-        dialogShot(&d, QStringLiteral("input-cost-price.png"));
         d.EditPrice->clear();
         QTest::keyClicks(d.EditPrice, QString::fromLatin1(c.typed));
         QTest::keyClick(d.EditPrice, Qt::Key_Return);
@@ -318,7 +307,6 @@ TEST_P(TradeDialogsTest, PaymentHistoryOfReceiptAndIssue) {
         EXPECT_EQ(d->EditTotal->text(), QStringLiteral("1150.00"));
         EXPECT_EQ(d->EditBePay->text(), QStringLiteral("800.00"));
         EXPECT_EQ(d->EditNotPay->text(), QStringLiteral("350.00"));
-        dialogShot(d.get(), master + QStringLiteral("-payments.png"));
         EXPECT_EQ(rows(*d->AdoqPay, {"Dates", "FundBillNo", "AccountNo", "ThisPay"}),
                   (QStringList{"2024-03-20 " + money + "240320001 A01 500.00",
                                "2024-03-22 " + money + "240322001 A02 300.00"}));
@@ -389,7 +377,6 @@ TEST_P(TradeDialogsTest, PurchaseOrderPickerHandsBackTickedLinesWithTypedQuantit
     showDialog(&d);
     ASSERT_TRUE(d.ADOqFind->locate(QStringLiteral("Billno"), QStringLiteral("JD240320001")));
     d.BtAll->click();
-    dialogShot(&d, QStringLiteral("select-in-order.png"));
     // lower the first line's open quantity in the grid, raise the second's
     // above what is outstanding; the value still in the editor counts
     d.AdoqFindDlt->first();

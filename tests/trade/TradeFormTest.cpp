@@ -36,14 +36,6 @@ namespace {
 using trade::TFrmBillIn;
 using trade::TFrmBillOut;
 
-// Where the pictures and printed pages go: ERP_SCREENSHOT_DIR, else a scratch folder.
-QString tradeFormOutDir(const QTemporaryDir& scratch) {
-    const QString dir = qEnvironmentVariable("ERP_SCREENSHOT_DIR");
-    if (dir.isEmpty()) return scratch.path();
-    QDir().mkpath(dir);
-    return dir;
-}
-
 class TradeFormsTest : public TradeFormTest {};
 
 TEST_P(TradeFormsTest, ReceiptEnteredSavedReviewedPrintedChangedAndDeleted) {
@@ -149,7 +141,7 @@ TEST_P(TradeFormsTest, ReceiptEnteredSavedReviewedPrintedChangedAndDeleted) {
 
     auto templates = std::make_unique<TradeReportFolder>();
     QTemporaryDir scratch;
-    const QString pdf = QDir(tradeFormOutDir(scratch))
+    const QString pdf = QDir(scratch.path())
                             .filePath(QStringLiteral("bill-in-%1.pdf")
                                           .arg(GetParam() == db::Engine::SQLite ? "sqlite" : "pg"));
     dialogs_.onDialog([&](QDialog* d) {
@@ -469,57 +461,6 @@ TEST_P(TradeFormsTest, HeaderKeysOpenLookupsAndTheDiscountReachesEveryLine) {
     gotoLine(lines, QStringLiteral("G003"));
     EXPECT_DOUBLE_EQ(lines.fieldByName("Rebate").asFloat(), 0.9);
     f.SetState(TMDIBase::Browse);
-}
-
-// Pictures of both windows holding a saved document with lines, for a person
-// to look at; written only when ERP_SCREENSHOT_DIR names a folder.
-TEST_P(TradeFormsTest, PicturesOfBothWindows) {
-    const QString dir = qEnvironmentVariable("ERP_SCREENSHOT_DIR");
-    if (dir.isEmpty() || GetParam() != db::Engine::SQLite) GTEST_SKIP() << "set ERP_SCREENSHOT_DIR";
-    QDir().mkpath(dir);
-    addOpeningStock(QStringLiteral("G003"), QStringLiteral("CK01"), 50, 400);
-    auto fill = [&](trade::TTradeBillForm& f, const QString& partner, const QString& name) {
-        f.resize(1240, 560);
-        f.show();
-        f.BtAdd->click();
-        pick(partner, name);
-        f.SpeedButton2->click();
-        pick(QStringLiteral("CK01"), QStringLiteral("一号仓库"));
-        f.SpeedButton3->click();
-        pick(QStringLiteral("Y01"), QStringLiteral("李明"));
-        f.SpeedButton1->click();
-        pickGoods({QStringLiteral("G001"), QStringLiteral("G002"), QStringLiteral("G003")});
-        f.LineGrid->SetSelectedIndex(0);
-        f.DBGrid1DblClick();
-        int q = 3;
-        for (const char* g : {"G001", "G002", "G003"}) {
-            gotoLine(*f.AdoqBillDlt, QString::fromLatin1(g));
-            type(*f.AdoqBillDlt, "Quantity", QString::number(q));
-            q += 4;
-        }
-        f.CmbPiao->setCurrentIndex(0);
-        f.EditOriginal->setText(QStringLiteral("FP0023188"));
-        f.EditPay->setText(QStringLiteral("100"));
-        f.EditAccount->setText(QStringLiteral("A01"));
-    };
-    TFrmBillIn in;
-    fill(in, QStringLiteral("S01"), QStringLiteral("宁波精工轴承制造厂"));
-    in.BtSave->click();
-    ASSERT_EQ(in.EditNo->text(), QStringLiteral("JH261214001")) << dialogs_.lastMessage().toStdString();
-    QApplication::processEvents();
-    EXPECT_TRUE(in.grab().save(QDir(dir).filePath(QStringLiteral("bill-in.png"))));
-
-    TFrmBillOut out;
-    dialogs_.clear();
-    fill(out, QStringLiteral("K01"), QStringLiteral("上海机电设备公司"));
-    out.EditDeliAddr->setText(QStringLiteral("上海市浦东新区张江路88号"));
-    out.EditLimitDay->setText(QStringLiteral("30"));
-    gotoLine(*out.AdoqBillDlt, QStringLiteral("G003"));
-    type(*out.AdoqBillDlt, "Quantity", QStringLiteral("6"));
-    out.BtSave->click();
-    ASSERT_EQ(out.EditNo->text(), QStringLiteral("XS261214001")) << dialogs_.lastMessage().toStdString();
-    QApplication::processEvents();
-    EXPECT_TRUE(out.grab().save(QDir(dir).filePath(QStringLiteral("bill-out.png"))));
 }
 
 }  // namespace

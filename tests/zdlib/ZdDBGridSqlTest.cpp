@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QImage>
 #include <QKeyEvent>
 #include <QTest>
@@ -207,16 +206,12 @@ TEST_P(ZdDBGridSql, QueryGridFooterSumsFollowEditsAppendsAndDeletes) {
     EXPECT_EQ(qty->Title()->GetCaption(), QStringLiteral("数量"));
     EXPECT_EQ(sums->Title()->GetCaption(), QStringLiteral("金额▲"));
     EXPECT_EQ(g->FooterText(qty), "16") << "sorting changes no sum";
-    // the picture: the footer row under the records
+    // the footer row under the records
     q->first();
     QApplication::processEvents();
     QWidget* footer = g->FooterPanel();
     ASSERT_TRUE(footer && footer->isVisible());
     EXPECT_EQ(footer->geometry().top(), g->viewport()->geometry().bottom() + 1);
-    if (engine() == erp::db::Engine::SQLite) {
-        const QString dir = qEnvironmentVariable("ZD_DBGRID_SHOTS", QDir::tempPath());
-        EXPECT_TRUE(g->grab().save(dir + "/zd_querygrid_footer.png"));
-    }
 }
 
 ERP_ON_BOTH_ENGINES(ZdDBGridSql);

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QImage>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -229,8 +228,6 @@ TEST(ZdDBGrid, TwoLevelTitlesInTheGridAndTheirPicture) {
         << "no line between the merged columns in the upper cell";
     EXPECT_NE(img.pixel(c1.right(), c1.bottom() - 3), fixed) << "an edge between the lower cells";
     EXPECT_EQ(img.pixel(c2.right() - 5, c2.top() + 5), fixed) << "数量 spans both levels";
-    const QString dir = qEnvironmentVariable("ZD_DBGRID_SHOTS", QDir::tempPath());
-    EXPECT_TRUE(f.g->grab().save(dir + "/zd_dbgrid_titles.png"));
 }
 
 // ---------------------------------------------------------------- editing

@@ -602,7 +602,7 @@ TEST(ZdGrids, RepaintsWhatChanged) {
 }
 
 // The painting: lines in LineColor in every area, fixed cells in FixedColor, selected cells in
-// the tooltip colour. The picture is saved for looking at when ZD_GRID_SHOT names a file.
+// the tooltip colour.
 TEST(ZdGrids, PaintingOfFixedCellsLinesAndSelection) {
     Shown s(TKVGridOptions{}, 8, 40);
     s.g->SetFixedRows(2);
@@ -614,8 +614,6 @@ TEST(ZdGrids, PaintingOfFixedCellsLinesAndSelection) {
     ASSERT_EQ(s.g->Selection(), (TGridRect{1, 2, 2, 4}));
     QApplication::processEvents();
     const QImage img = s.vp()->grab().toImage();
-    if (const QByteArray path = qgetenv("ZD_GRID_SHOT"); !path.isEmpty())
-        s.g->grab().save(QString::fromLocal8Bit(path));
 
     const QColor line(Qt::black);
     const QRect fixedCorner = s.g->CellRect(0, 0);

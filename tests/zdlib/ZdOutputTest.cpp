@@ -1,7 +1,7 @@
 // The data outputs of the grid: the text, HTML, dBASE, Word and Excel writers on a fixture
 // with Chinese text, quotes, markup characters, a leading "=", nulls, dates and amounts, read
 // back; the output dialog; the Excel exporters; the tools menu, the settings dialog and the
-// chart. Screenshots go to ZD_OUTPUT_SHOTS (the temporary folder unless set).
+// chart.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -11,7 +11,6 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
-#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -126,10 +125,6 @@ struct Form {
 QTemporaryDir& TempDir() {
     static QTemporaryDir dir;
     return dir;
-}
-
-QString ShotDir() {
-    return qEnvironmentVariable("ZD_OUTPUT_SHOTS", QDir::tempPath());
 }
 
 QByteArray ReadAll(const QString& path) {
@@ -520,7 +515,6 @@ TEST(ZdGridTools, RightClickOnATitleShowsTheMenuAndItsItemsWork) {
                            "-", "保存设置", "恢复设置", "-", "数据输出", "数据图表"}));
     EXPECT_EQ(tags, QList<int>({0, 1, 2, 3, 4, 10, 5, 6, 7, 8, 9}));
     QApplication::processEvents();
-    EXPECT_TRUE(menu->grab().save(ShotDir() + "/zd_grid_tools_menu.png"));
     menu->close();
 
     ZdGridToolsClick(f.g, gtLocate);  // Ctrl+F on the current (text) column
@@ -586,7 +580,6 @@ TEST(ZdGridSettings, OpensWithCurrentStateAndAppliesByIndex) {
         EXPECT_EQ(checks(dlg->LbxTabStop()), "1110111111");
         d->show();
         QApplication::processEvents();
-        EXPECT_TRUE(d->grab().save(ShotDir() + "/zd_grid_settings.png"));
         // Hide the second "名称" only, and stop at the first two columns.
         dlg->LbxColumns()->item(2)->setCheckState(Qt::Unchecked);
         dlg->LbxColumns()->item(8)->setCheckState(Qt::Checked);
@@ -684,7 +677,6 @@ TEST(ZdGridChart, MethodOneBarsPerColumnAndMethodTwoTotal) {
     dlg.resize(691, 480);
     dlg.show();
     QTest::qWait(100);
-    EXPECT_TRUE(dlg.grab().save(ShotDir() + "/zd_grid_chart_bars.png"));
 
     dlg.BtnOK2Click();
     EXPECT_EQ(f.dialogs.lastMessage(), QStringLiteral("请选择比较字段"));
@@ -700,7 +692,6 @@ TEST(ZdGridChart, MethodOneBarsPerColumnAndMethodTwoTotal) {
     EXPECT_EQ(pie->count(), 2);
     EXPECT_TRUE(dlg.dbchart()->axes().isEmpty());
     QTest::qWait(100);
-    EXPECT_TRUE(dlg.grab().save(ShotDir() + "/zd_grid_chart_pie.png"));
 
     const struct {
         const char* data;
