@@ -99,8 +99,7 @@ void saveThroughBase(erp::BillStore& store, erp::TVQExportStock& stock,
             stock.WriteStockJournal(1, QStringLiteral("进货入仓"), day, no, goods, storage, q,
                                     costPrice, costSum, {}, item, a, {}, {});
         } else {
-            costSum = stock.PostAtCost(2, goods, storage, q);
-            costPrice = stock.CurrentCostPrice(goods, storage);
+            costSum = stock.PostAtCost(2, goods, storage, q, 0, &costPrice);
             stock.WriteStockJournal(2, QStringLiteral("销售出仓"), day, no, goods, storage, q,
                                     costPrice, costSum, {}, item, a, {}, {});
         }

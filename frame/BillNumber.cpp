@@ -71,15 +71,26 @@ QString NextBillNo(Connection& conn, const QString& table, const QString& column
     // day; the prefix test keeps it exact under any collation. Only numbers
     // whose sequence is three digits count: a malformed one typed or imported
     // by hand can never collide with a proper number, so it does not stop
-    // the day's numbering.
-    QString sql = QStringLiteral(
+    // the day's numbering. The day's highest number is nearly always a proper
+    // one, and then it is the highest proper one too: the digit tests (lists
+    // the engine builds a table for on every run) are run only when it is not.
+    const QString range = QStringLiteral(
         "SELECT MAX(%1) FROM %2 WHERE %1 >= ? AND %1 <= ? AND SUBSTR(%1, 1, 8) = ? "
         "AND LENGTH(%1) = 11");
-    for (int pos = 9; pos <= 11; ++pos)
-        sql += QStringLiteral(" AND SUBSTR(%1, ") + QString::number(pos) +
-               QStringLiteral(", 1) IN ('0','1','2','3','4','5','6','7','8','9')");
-    const QVariant highest = conn.scalar(
-        sql.arg(columnId, tableId), {day + QStringLiteral("000"), day + QStringLiteral("999"), day});
+    const QVariantList params{day + QStringLiteral("000"), day + QStringLiteral("999"), day};
+    QVariant highest = conn.scalar(range.arg(columnId, tableId), params);
+    const auto properSequence = [](const QString& number) {
+        for (qsizetype i = 8; i < number.size(); ++i)
+            if (!number[i].isDigit() || number[i].unicode() > 0x7F) return false;
+        return true;
+    };
+    if (!highest.isNull() && !properSequence(highest.toString())) {
+        QString sql = range;
+        for (int pos = 9; pos <= 11; ++pos)
+            sql += QStringLiteral(" AND SUBSTR(%1, ") + QString::number(pos) +
+                   QStringLiteral(", 1) IN ('0','1','2','3','4','5','6','7','8','9')");
+        highest = conn.scalar(sql.arg(columnId, tableId), params);
+    }
     int sequence = 0;
     if (!highest.isNull() && !highest.toString().isEmpty())
         sequence = highest.toString().right(3).toInt();

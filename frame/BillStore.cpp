@@ -166,32 +166,90 @@ void BillStore::InsertDetailRow(DataSet& line, const QString& billNo) {
     static const QSet<QString> skipped = {QStringLiteral("id"), QStringLiteral("goodsname"),
                                           QStringLiteral("model"), QStringLiteral("standard")};
     const db::Dialect& d = conn_.dialect();
-    QStringList cols, marks;
-    QVariantList params;
-    bool keyWritten = false;
-    for (const QString& column : detailColumns()) {
-        if (skipped.contains(column.toLower())) continue;
-        QVariant v;
-        if (column.compare(tables_.KeyField, Qt::CaseInsensitive) == 0) {
-            v = billNo;
-            keyWritten = true;
-        } else {
-            db::Field* f = line.findField(column);
-            if (!f || f->fieldKind() != db::FieldKind::Data) continue;
-            v = f->value();
-            if (billValueEmpty(v)) continue;  // left to the table's default
+    // The columns written and their checked names, worked out once per store.
+    if (detailIds_.isEmpty()) {
+        keyColumn_ = -1;
+        for (const QString& column : detailColumns()) {
+            if (skipped.contains(column.toLower())) continue;
+            if (column.compare(tables_.KeyField, Qt::CaseInsensitive) == 0)
+                keyColumn_ = int(detailWritten_.size());
+            detailWritten_ << column;
+            detailIds_ << d.identifier(column);
         }
-        cols << d.identifier(column);
-        marks << QStringLiteral("?");
-        params << v;
     }
-    if (!keyWritten)
+    if (keyColumn_ < 0)
         throw BillRefused(QStringLiteral("明细表“%1”没有关键字段“%2”！")
                               .arg(tables_.DetailTable, tables_.KeyField));
-    conn_.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                      .arg(detailId(), cols.join(QStringLiteral(", ")),
-                           marks.join(QStringLiteral(", "))),
-                  params);
+    // Empty values are left to the table's defaults; each set of columns has
+    // its statement, built once and prepared once by the connection.
+    QByteArray mask(detailWritten_.size(), '0');
+    QVariantList params;
+    for (int i = 0; i < detailWritten_.size(); ++i) {
+        QVariant v;
+        if (i == keyColumn_) {
+            v = billNo;
+        } else {
+            db::Field* f = line.findField(detailWritten_[i]);
+            if (!f || f->fieldKind() != db::FieldKind::Data) continue;
+            v = f->value();
+            if (billValueEmpty(v)) continue;
+        }
+        mask[i] = '1';
+        params << v;
+    }
+    auto sql = detailInserts_.find(mask);
+    if (sql == detailInserts_.end()) {
+        QStringList cols, marks;
+        for (int i = 0; i < detailWritten_.size(); ++i) {
+            if (mask[i] != '1') continue;
+            cols << detailIds_[i];
+            marks << QStringLiteral("?");
+        }
+        sql = detailInserts_.insert(mask, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                              .arg(detailId(), cols.join(QStringLiteral(", ")),
+                                                   marks.join(QStringLiteral(", "))));
+    }
+    conn_.execute(sql.value(), params);
+}
+
+// The master row of a new document: the dataset kept open from the store's
+// last save takes it without reading again.
+void BillStore::openNewMasterRow(SqlQuery& masterRow, const QString& number) {
+    const QString sql =
+        QStringLiteral("SELECT * FROM %1 WHERE %2 = :BillNo").arg(masterId(), keyId());
+    if (masterRow.state() == db::DataSetState::Browse && masterRow.connection() == &conn_ &&
+        masterRow.sql() == sql &&
+        masterRow.updateTable().compare(tables_.MasterTable, Qt::CaseInsensitive) == 0) {
+        masterRow.emptyRows();
+    } else {
+        prepareMasterRow(masterRow, sql);
+        masterRow.setParam(QStringLiteral("BillNo"), number);
+        masterRow.open();
+    }
+    masterRow.append();
+    masterRow.fieldByName(tables_.KeyField).setValue(number);
+}
+
+// The master row of a stored document (CheckStoredBill has locked it).
+void BillStore::openStoredMasterRow(SqlQuery& masterRow, const QString& number) {
+    prepareMasterRow(
+        masterRow, QStringLiteral("SELECT * FROM %1 WHERE %2 = :BillNo").arg(masterId(), keyId()));
+    masterRow.setParam(QStringLiteral("BillNo"), number);
+    masterRow.open();
+    if (masterRow.isEmpty()) throw BillRefused(QStringLiteral("单据不存在!"));
+    masterRow.edit();
+}
+
+void BillStore::prepareMasterRow(SqlQuery& masterRow, const QString& sql) {
+    masterRow.close();
+    masterRow.setConnection(&conn_);
+    if (masterRow.updateTable().compare(tables_.MasterTable, Qt::CaseInsensitive) != 0)
+        masterRow.setUpdateTable(tables_.MasterTable, {tables_.KeyField},
+                                 billIdentityColumn(tables_.MasterTable));
+    // The columns written, read once: the dataset would ask the catalogue on every open.
+    if (masterColumns_.isEmpty()) masterColumns_ = conn_.columnNames(tables_.MasterTable);
+    masterRow.setUpdateFields(masterColumns_);
+    masterRow.setSql(sql);
 }
 
 QString BillStore::Save(bool isNew, const QString& billNo, SqlQuery& masterRow, DataSet& lines,
@@ -213,32 +271,17 @@ QString BillStore::Save(bool isNew, const QString& billNo, SqlQuery& masterRow, 
         QList<QPair<QString, QString>> keys = lineKeys;
         if (isNew) {
             LockMonthsShared(conn_);  // before any row lock of the transaction
-            number = AllocateBillNo(conn_, tables_.MasterTable, tables_.KeyField,
-                                    businessDate.isValid() ? businessDate : Rt().SysDate);
+            // The kind's prefix is read once per store, inside its first save.
+            if (prefix_.isEmpty()) prefix_ = BillPrefix(conn_, tables_.MasterTable);
+            number = NextBillNo(conn_, tables_.MasterTable, tables_.KeyField, prefix_,
+                                businessDate.isValid() ? businessDate : Rt().SysDate);
+            lockStock(keys);
+            openNewMasterRow(masterRow, number);
         } else {
             CheckStoredBill(number, Action::Modify);
             keys += storedStockKeys(number);
-        }
-        lockStock(keys);
-
-        masterRow.close();
-        masterRow.setConnection(&conn_);
-        if (masterRow.updateTable().compare(tables_.MasterTable, Qt::CaseInsensitive) != 0)
-            masterRow.setUpdateTable(tables_.MasterTable, {tables_.KeyField},
-                                     billIdentityColumn(tables_.MasterTable));
-        // The columns written, read once: the dataset would ask the catalogue on every open.
-        if (masterColumns_.isEmpty()) masterColumns_ = conn_.columnNames(tables_.MasterTable);
-        masterRow.setUpdateFields(masterColumns_);
-        masterRow.setSql(
-            QStringLiteral("SELECT * FROM %1 WHERE %2 = :BillNo").arg(masterId(), keyId()));
-        masterRow.setParam(QStringLiteral("BillNo"), number);
-        masterRow.open();
-        if (isNew) {
-            masterRow.append();
-            masterRow.fieldByName(tables_.KeyField).setValue(number);
-        } else {
-            if (masterRow.isEmpty()) throw BillRefused(QStringLiteral("单据不存在!"));
-            masterRow.edit();
+            lockStock(keys);
+            openStoredMasterRow(masterRow, number);
         }
         if (steps.SaveMaster) steps.SaveMaster(masterRow);
         if (db::Field* date = masterRow.findField(billDateColumn(tables_.MasterTable)))
@@ -246,8 +289,10 @@ QString BillStore::Save(bool isNew, const QString& billNo, SqlQuery& masterRow, 
                        date->asDate());
         masterRow.post();
 
-        conn_.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(detailId(), keyId()),
-                      {number});
+        // A new number has no lines to replace.
+        if (!isNew)
+            conn_.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(detailId(), keyId()),
+                          {number});
         if (lines.active()) {
             db::Field* key = lines.findField(tables_.KeyField);
             for (lines.first(); !lines.eof(); lines.next()) {

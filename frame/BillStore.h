@@ -11,8 +11,9 @@
 //
 // Save (one transaction, rerun whole when the engine reports a busy,
 // deadlocked or serialisation-failed attempt):
-//   new document:  the number is allocated (BillNumber.h) and the master row
-//                  appended with it;
+//   new document:  the number is allocated (BillNumber.h; the kind's prefix
+//                  read once per store) and the master row appended with it
+//                  (the master dataset, kept open, is not read again);
 //   modification:  the stored master row is re-read and locked by its key; a
 //                  document reviewed or month-closed meanwhile is refused;
 //   the month guard (frame/core/MonthGuard.h) takes the closing lock first and
@@ -20,8 +21,9 @@
 //   closed month;
 //   then the stock rows of the stored and the new lines are locked, SaveMaster
 //   fills the master row (a modification first takes back the stored lines,
-//   see ForEachStoredLine), the master row is written, the stored lines are
-//   deleted, and each line gets the number, PostLine, and its own INSERT;
+//   see ForEachStoredLine), the master row is written, the stored lines of a
+//   modification are deleted, and each line gets the number, PostLine, and its
+//   own INSERT (one statement per set of columns written, built once);
 //   AfterSaveLines; the stock check; commit.
 // Delete (one transaction, rerun likewise): the stored master row re-read and
 // locked, the refusals as above; the stock rows of the stored lines locked;
@@ -137,12 +139,20 @@ class BillStore {
     // The stock check of the posting component (BillRefused when it refuses).
     void checkStock();
     const QStringList& detailColumns();
+    void prepareMasterRow(db::SqlQuery& masterRow, const QString& sql);
+    void openNewMasterRow(db::SqlQuery& masterRow, const QString& number);
+    void openStoredMasterRow(db::SqlQuery& masterRow, const QString& number);
 
     db::Connection& conn_;
     BillTables tables_;
     TVQExportStock* stock_;
     QStringList detailColumns_;  // as the engine reports them, read once
     QStringList masterColumns_;
+    QString prefix_;                            // the kind's number prefix, read once
+    QStringList detailWritten_;                 // the detail columns a line may write
+    QStringList detailIds_;                     // their checked names
+    int keyColumn_ = -1;                        // the number's place among them
+    QHash<QByteArray, QString> detailInserts_;  // by the columns written
     std::unique_ptr<db::SqlQuery> stored_;
 };
 

@@ -114,13 +114,14 @@ double TVQExportStock::referencePrice(const QString& goodsId) {
 }
 
 double TVQExportStock::PostAtCost(int type, const QString& goodsId, const QString& storageNo,
-                                  double quantity, double /*amount*/) {
+                                  double quantity, double /*amount*/, double* costPrice) {
     if (type != kIn && type != kOut) return 0;
     moved(goodsId, storageNo, type == kIn ? quantity : -quantity);
     StockRow row = readStockRow(goodsId, storageNo, true);
     if (!row.found) {
         const double p = referencePrice(goodsId);
         const double a = RoundDigits(Rt().SumDeci, quantity * p);
+        if (costPrice) *costPrice = p;
         if (type == kIn ? insertStockRow(goodsId, storageNo, quantity, a, p)
                         : insertStockRow(goodsId, storageNo, -quantity, -a, p))
             return a;
@@ -129,6 +130,7 @@ double TVQExportStock::PostAtCost(int type, const QString& goodsId, const QStrin
         if (!row.found)
             throw PostingError(QStringLiteral("库存行不存在：%1 / %2").arg(goodsId, storageNo));
     }
+    if (costPrice) *costPrice = row.costPrice;
     double a = RoundDigits(Rt().SumDeci, quantity * row.costPrice);
     double costSum = row.costSum;
     const double q =

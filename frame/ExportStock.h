@@ -73,8 +73,10 @@ class TVQExportStock {
     // Moves Quantity in (1) or out (2) valued at the current cost; returns the
     // cost amount of the movement (rounded with SumDeci, or the whole remaining
     // value when an issue empties the storage). Amount is not used.
+    // `costPrice`, when given, receives the unit cost the movement was valued
+    // at: what CurrentCostPrice would read right after, without reading again.
     double PostAtCost(int type, const QString& goodsId, const QString& storageNo, double quantity,
-                      double amount = 0);
+                      double amount = 0, double* costPrice = nullptr);
 
     // Moves Quantity in (1) or out (2) with the given value and recomputes the
     // moving-average cost price. Quantity 0 fails where it divides by it.

@@ -413,8 +413,7 @@ void TradePosting::PostLine(DataSet& line) {
             costSum = RoundDigits(rt.SumDeci, qty * lineCost);
             stock_.PostAtAmount(TVQExportStock::kOut, goods, storage, qty, costSum);
         } else {
-            costSum = stock_.PostAtCost(TVQExportStock::kOut, goods, storage, qty);
-            costPrice = stock_.CurrentCostPrice(goods, storage);
+            costSum = stock_.PostAtCost(TVQExportStock::kOut, goods, storage, qty, 0, &costPrice);
         }
         stock_.WriteStockJournal(
             TVQExportStock::kOut, QStringLiteral("销售出仓"), Header.Dates, billNo, goods, storage,

@@ -239,8 +239,19 @@ qint64 Connection::insertReturningId(const QString& sql, const QVariantList& par
         const QString full = sql + QStringLiteral(" RETURNING ") + dialect_.identifier(idColumn);
         return scalar(full, params).toLongLong();
     }
-    execute(sql, params);
-    return scalar(QStringLiteral("SELECT last_insert_rowid()")).toLongLong();
+    // The statement's own result names the row: no second statement.
+    QSqlQuery& q = prepared(sql);
+    try {
+        run(q, sql, params);
+    } catch (...) {
+        q.finish();
+        throw;
+    }
+    const QVariant id = q.lastInsertId();
+    q.finish();
+    if (!id.isValid())
+        throw DbError(DbError::Kind::Other, QStringLiteral("插入的行没有得到编号"), {}, sql);
+    return id.toLongLong();
 }
 
 void Connection::begin() {

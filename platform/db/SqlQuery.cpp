@@ -479,6 +479,18 @@ void SqlQuery::requery() {
     first();
 }
 
+void SqlQuery::emptyRows() {
+    if (!active())
+        throw DataSetError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+    checkBrowseMode();
+    rows_.clear();
+    order_.clear();
+    positions_.clear();
+    positionsValid_ = false;
+    resync();
+    first();
+}
+
 QString SqlQuery::keyText(const RecordValues& values, const std::vector<int>& keyIndexes) {
     QString key;
     for (int i : keyIndexes) {

@@ -76,6 +76,10 @@ class SqlQuery : public DataSet {
 
     // Runs the statement again with the current parameters and goes to the first row.
     void requery();
+    // Empties the loaded rows of an open dataset without reading or writing
+    // anything: a dataset kept open for its fields takes the next new row
+    // without a statement of its own.
+    void emptyRows();
 
     // Sorts the loaded rows: "Dates DESC, BillNo" (ASC by default). Empty = as read.
     const QString& sort() const { return sort_; }
