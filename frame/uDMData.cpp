@@ -4,8 +4,10 @@
 #include <QSqlRecord>
 
 #include "frame/core/MonthGuard.h"
-#include "schema/SchemaColumns.h"
 #include "frame/uFunction.h"
+#include "platform/server/AccountServer.h"
+#include "schema/Schema.h"
+#include "schema/SchemaColumns.h"
 
 namespace erp {
 
@@ -22,8 +24,38 @@ const QString kRightColumns[] = {QStringLiteral("RBrow"),   QStringLiteral("RAdd
                            QStringLiteral("RReCheck")};
 }  // namespace
 
-TDMData::TDMData(const db::ConnectionSettings& settings) : conn_(db::Connection::open(settings)) {
+namespace {
+// Opens an account set's database; a file the engine finds is no database,
+// or a damaged one, is told as a damaged account set.
+std::unique_ptr<db::Connection> openAccountSet(const db::ConnectionSettings& settings) {
+    try {
+        return db::Connection::open(settings);
+    } catch (const db::DbError& e) {
+        bool ok = false;
+        const int primary = e.nativeCode().toInt(&ok) & 0xff;  // SQLITE_CORRUPT, SQLITE_NOTADB
+        if (settings.engine == db::Engine::SQLite && ok && (primary == 11 || primary == 26))
+            throw db::DbError(db::DbError::Kind::Other, DamagedAccountSetMessage({e.message()}));
+        throw;
+    }
+}
+}  // namespace
+
+TDMData::TDMData(const db::ConnectionSettings& settings) : conn_(openAccountSet(settings)) {
+    // A damaged account set is noticed before anything writes to it: every
+    // save would spread the damage into the books.
+    const QStringList problems = server::AccountServer::quickCheck(*conn_);
+    if (!problems.isEmpty())
+        throw db::DbError(db::DbError::Kind::Other, DamagedAccountSetMessage(problems));
+    // A set made by an older version gets what this one adds (indexes, columns).
+    schema::Schema::accountSet().upgradeIfOlder(*conn_);
     stampAcctName();
+}
+
+QString DamagedAccountSetMessage(const QStringList& problems) {
+    return QStringLiteral(
+               "帐套数据库已经损坏，为免损坏扩大，不能再打开使用。\n"
+               "请用最近的备份恢复该帐套（数据恢复），或与系统管理员联系。\n\n%1")
+        .arg(problems.mid(0, 5).join(QLatin1Char('\n')));
 }
 
 TDMData::TDMData(std::unique_ptr<db::Connection> connection) : conn_(std::move(connection)) {

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 #include "platform/db/Connection.h"
@@ -15,26 +16,31 @@ namespace erp {
 //
 // There are no shared scratch queries: each function runs its own statement
 // on ADOConnection1().
+// What the user is told of an account set whose quick check failed.
+QString DamagedAccountSetMessage(const QStringList& problems);
+
 class TDMData {
 public:
-    // Opens the account set's database and stamps AcctInfo.AcctName with
-    // Rt().AcctName. Raises db::DbError when the database cannot be opened.
-    explicit TDMData(const db::ConnectionSettings& settings);
-    // Takes an open connection (tests, re-login).
-    explicit TDMData(std::unique_ptr<db::Connection> connection);
-    ~TDMData();
+  // Opens the account set's database, runs its quick check and stamps
+  // AcctInfo.AcctName with Rt().AcctName. Raises db::DbError when the
+  // database cannot be opened, and when the check finds it damaged (with
+  // DamagedAccountSetMessage; nothing was written then).
+  explicit TDMData(const db::ConnectionSettings& settings);
+  // Takes an open connection (tests, re-login).
+  explicit TDMData(std::unique_ptr<db::Connection> connection);
+  ~TDMData();
 
-    db::Connection& ADOConnection1() { return *conn_; }
+  db::Connection& ADOConnection1() { return *conn_; }
 
-    // True when the current user (Rt().UseCode) may use `right` (RBrow, RAdd,
-    // REdit, RDelete, RRun, RPrint, Rface, RCheck, RReCheck; any letter case)
-    // of module `moduleId`. No UserModule row allows; only the exact mark "ㄨ"
-    // denies. A refusal with `showMessage` shows the right's message.
-    // Raises db::DbError for a right column that does not exist.
-    bool CheckRight(const QString& moduleId, const QString& right, bool showMessage = true);
+  // True when the current user (Rt().UseCode) may use `right` (RBrow, RAdd,
+  // REdit, RDelete, RRun, RPrint, Rface, RCheck, RReCheck; any letter case)
+  // of module `moduleId`. No UserModule row allows; only the exact mark "ㄨ"
+  // denies. A refusal with `showMessage` shows the right's message.
+  // Raises db::DbError for a right column that does not exist.
+  bool CheckRight(const QString& moduleId, const QString& right, bool showMessage = true);
 
-    // True when the month of `date` has no MonStat row.
-    bool IsMonthOpen(const QDate& date);
+  // True when the month of `date` has no MonStat row.
+  bool IsMonthOpen(const QDate& date);
 
 private:
     void stampAcctName();

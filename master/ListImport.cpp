@@ -6,12 +6,14 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "master/MasterCodes.h"
-#include "schema/Schema.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
+#include "platform/office/OfficeFile.h"
 #include "platform/office/SheetReader.h"
+#include "schema/Schema.h"
 
 namespace erp::master {
 
@@ -162,24 +164,52 @@ QVariant importTyped(const ImportColumn& c, const QVariant& source, const QStrin
 }  // namespace
 
 ImportRows ReadImportSheet(const QString& path, int headerRow, int rowCount, int columnCount) {
-    const office::WorkbookData book = office::readWorkbook(path);
+    const office::WorkbookData book = office::readWorkbook(path, 1);
     ImportRows out;
     if (book.sheets.empty()) return out;
     const office::SheetData& sheet = book.sheets.front();
     headerRow = std::max(1, headerRow);
-    const int columns = columnCount > 0 ? columnCount : sheet.columnCount();
-    for (int c = 1; c <= columns; ++c) {
+    const int last = rowCount > 0 ? headerRow + rowCount : std::numeric_limits<int>::max();
+    const auto inRange = [&](int column) { return columnCount <= 0 || column <= columnCount; };
+
+    // The fields: the columns that hold a header or a value. A column that
+    // holds nothing adds nothing, and a stray cell far to the right adds one
+    // field, not every column up to it.
+    std::vector<int> columns;
+    int rows = 0;
+    for (const office::SheetRow& r : sheet.rows) {
+        if (r.number < headerRow || r.number > last) continue;
+        if (r.number > headerRow) ++rows;
+        for (const auto& [c, cell] : r.cells)
+            if (inRange(c) && !cell.value.isNull()) columns.push_back(c);
+    }
+    std::sort(columns.begin(), columns.end());
+    columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
+    if (qint64(rows) * qint64(columns.size()) > kMaxImportValues)
+        throw office::OfficeError(
+            QStringLiteral(
+                "工作表有%1行%2列数据，超过导入的上限（%3万个单元格），请分成几个文件导入")
+                .arg(rows)
+                .arg(columns.size())
+                .arg(kMaxImportValues / 10000));
+
+    for (int c : columns) {
         QString name = importCellText(sheet.value(headerRow, c)).trimmed();
         if (name.isEmpty()) name = QStringLiteral("F%1").arg(c);
         out.fields << name;
     }
     out.firstRow = headerRow + 1;
-    const int last =
-        rowCount > 0 ? std::min(sheet.rowCount(), headerRow + rowCount) : sheet.rowCount();
-    for (int r = headerRow + 1; r <= last; ++r) {
+    for (const office::SheetRow& r : sheet.rows) {
+        if (r.number <= headerRow || r.number > last) continue;
         QVariantList row;
-        for (int c = 1; c <= columns; ++c) row << sheet.value(r, c);
+        row.reserve(qsizetype(columns.size()));
+        auto cell = r.cells.begin();
+        for (int c : columns) {
+            while (cell != r.cells.end() && cell->first < c) ++cell;
+            row << (cell != r.cells.end() && cell->first == c ? cell->second.value : QVariant());
+        }
         out.rows << row;
+        out.rowNumbers << r.number;
     }
     return out;
 }
@@ -228,7 +258,8 @@ ImportResult ImportKeyedRows(db::Connection& conn, const ImportRules& rules, con
             ImportResult result;
             for (int i = 0; i < rows.rows.size(); ++i) {
                 const QVariantList& src = rows.rows[i];
-                const int sheetRow = rows.firstRow + i;
+                const int sheetRow =
+                    i < rows.rowNumbers.size() ? rows.rowNumbers[i] : rows.firstRow + i;
                 bool blank = true;
                 for (const QVariant& v : src) blank = blank && importIsBlank(v);
                 if (blank) continue;

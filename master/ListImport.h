@@ -24,13 +24,19 @@ struct ImportRows {
     QStringList fields;
     QList<QVariantList> rows;  // one value per field; null for a blank cell
     int firstRow = 2;          // sheet row number of rows[0], for the messages
+    QList<int> rowNumbers;     // sheet row number of each row, when not consecutive
 };
+
+// How many values (rows times fields) an import holds at most.
+inline constexpr qint64 kMaxImportValues = 4'000'000;
 
 // Reads the first sheet of an .xlsx or .xls file: row `headerRow` names the
 // fields, the rows below it are read up to `rowCount` rows (all when 0) and
-// `columnCount` columns (as far as the sheet reaches when 0). Blank header
-// cells are named "F" and their column number. Throws office::OfficeError
-// when the file cannot be read.
+// `columnCount` columns (as far as the sheet reaches when 0). The fields are
+// the columns that hold a header or a value, the rows those that hold a
+// value; a blank header cell is named "F" and its column number. Throws
+// office::OfficeError when the file cannot be read or holds more than
+// kMaxImportValues values.
 ImportRows ReadImportSheet(const QString& path, int headerRow = 1, int rowCount = 0,
                            int columnCount = 0);
 

@@ -81,8 +81,11 @@ Table& Table::key(const QStringList& cols) {
     primaryKey = cols;
     return *this;
 }
-Table& Table::index(const QStringList& cols) {
-    indexes << Index{QStringLiteral("ix_%1_%2").arg(name, cols.join(QLatin1Char('_'))), cols, false};
+Table& Table::index(const QStringList& cols, const QString& indexName) {
+    indexes << Index{indexName.isEmpty()
+                         ? QStringLiteral("ix_%1_%2").arg(name, cols.join(QLatin1Char('_')))
+                         : indexName,
+                     cols, false};
     return *this;
 }
 Table& Table::unique(const QStringList& cols) {
@@ -221,6 +224,12 @@ void Schema::create(Connection& conn) const {
 int Schema::upgrade(Connection& conn) const {
     return conn.transact([&] {
         const Dialect& d = conn.dialect();
+        // Workstations opening an older set at once upgrade it one after the
+        // other; the later ones find the work done (SQLite's write
+        // transaction serialises them already).
+        if (d.isPostgres())
+            conn.scalar(QStringLiteral("SELECT pg_advisory_xact_lock(hashtextextended(?, 0))"),
+                        {QStringLiteral("schema|upgrade")});
         int added = 0;
         for (const Table& t : tables_) {
             if (!conn.tableExists(t.name)) {
@@ -258,6 +267,17 @@ int Schema::upgrade(Connection& conn) const {
         writeVersion(conn);
         return added;
     });
+}
+
+int Schema::storedVersion(Connection& conn) {
+    if (!conn.tableExists(QStringLiteral("SchemaInfo"))) return 0;
+    return conn.scalar(QStringLiteral("SELECT MAX(Version) FROM SchemaInfo")).toInt();
+}
+
+bool Schema::upgradeIfOlder(Connection& conn) const {
+    if (storedVersion(conn) >= kVersion) return false;
+    upgrade(conn);
+    return true;
 }
 
 const Schema& Schema::accountSet() {

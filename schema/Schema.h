@@ -64,7 +64,7 @@ struct Table {
     Table& boolean(const QString& name, const QString& def = QStringLiteral("0"));
     Table& blob(const QString& name);
     Table& key(const QStringList& columns);
-    Table& index(const QStringList& columns);
+    Table& index(const QStringList& columns, const QString& name = {});
     Table& unique(const QStringList& columns);
 };
 
@@ -84,30 +84,36 @@ struct SeedRows {
 // engine from this one source.
 class Schema {
 public:
-    static constexpr int kVersion = 1;
+  // 2: the stock journal's indexes for the stock as of a date and the ledger.
+  static constexpr int kVersion = 2;
 
-    // The whole account-set schema as assembled from every subsystem's part.
-    static const Schema& accountSet();
+  // The whole account-set schema as assembled from every subsystem's part.
+  static const Schema& accountSet();
 
-    Table& table(const QString& name);  // adds the table, or returns the one added
-    void view(const QString& name, const QString& sql);
-    SeedRows& seed(const QString& table, const QStringList& columns);
+  Table& table(const QString& name);  // adds the table, or returns the one added
+  void view(const QString& name, const QString& sql);
+  SeedRows& seed(const QString& table, const QStringList& columns);
 
-    const QList<Table>& tables() const { return tables_; }
-    const QList<View>& views() const { return views_; }
-    const QList<SeedRows>& seeds() const { return seeds_; }
-    const Table* findTable(const QString& name) const;
+  const QList<Table>& tables() const { return tables_; }
+  const QList<View>& views() const { return views_; }
+  const QList<SeedRows>& seeds() const { return seeds_; }
+  const Table* findTable(const QString& name) const;
 
-    // DDL for one engine, in creation order: tables, then indexes, then views.
-    QStringList createStatements(const db::Dialect& dialect) const;
-    static QString columnType(const db::Dialect& dialect, const Column& column);
+  // DDL for one engine, in creation order: tables, then indexes, then views.
+  QStringList createStatements(const db::Dialect& dialect) const;
+  static QString columnType(const db::Dialect& dialect, const Column& column);
 
-    // Creates every table, index and view and writes the seed rows and the
-    // version, in one transaction on an empty database.
-    void create(db::Connection& conn) const;
-    // Adds what an older database lacks: missing tables, columns, indexes and
-    // views. Existing rows are kept. Returns the number of objects added.
-    int upgrade(db::Connection& conn) const;
+  // Creates every table, index and view and writes the seed rows and the
+  // version, in one transaction on an empty database.
+  void create(db::Connection& conn) const;
+  // Adds what an older database lacks: missing tables, columns, indexes and
+  // views. Existing rows are kept. Returns the number of objects added.
+  int upgrade(db::Connection& conn) const;
+  // The version an account set was made or last upgraded with (0: none kept).
+  static int storedVersion(db::Connection& conn);
+  // Upgrades an account set of an older version (run when it is opened);
+  // true when it did.
+  bool upgradeIfOlder(db::Connection& conn) const;
 
 private:
     QStringList tableStatements(const db::Dialect& dialect, const Table& t) const;

@@ -174,6 +174,19 @@ int zdMemIntItem(const QStringList& items, int i, const QString& where) {
     return v;
 }
 
+// The commas of a text line outside quoted values.
+qsizetype zdMemSeparators(const QString& line) {
+    qsizetype commas = 0;
+    bool quoted = false;
+    for (const QChar ch : line) {
+        if (ch == QLatin1Char('"'))
+            quoted = !quoted;
+        else if (ch == QLatin1Char(',') && !quoted)
+            ++commas;
+    }
+    return commas;
+}
+
 // Reads one value of a text line from `pos`. Returns false when the line has
 // no more values.
 bool zdMemReadLineValue(const QString& line, qsizetype& pos, QString& value, bool& isNull, int lineNo) {
@@ -191,7 +204,9 @@ bool zdMemReadLineValue(const QString& line, qsizetype& pos, QString& value, boo
     for (;;) {
         const qsizetype q = line.indexOf(QLatin1Char('"'), pos);
         if (q < 0)
-            throw EMemTableError(QStringLiteral("Table file is corrupt: line %1 ends inside a quoted value").arg(lineNo));
+            throw EMemTableError(
+                QStringLiteral("表文件已损坏：第%1行在引号内的值中间结束（文件被截断）")
+                    .arg(lineNo));
         value += QStringView(line).mid(pos, q - pos);
         pos = q + 1;
         if (pos < n && line.at(pos) == QLatin1Char('"')) {
@@ -297,6 +312,9 @@ ZdFileContent zdMemReadText(const QByteArray& file, const QVector<ZdFileField>& 
     qsizetype p = 0;
     const qsizetype n = text.size();
     int lineNo = 0;
+    qsizetype headerSeparators = 0;
+    QString lastRecord;
+    int lastRecordLine = 0;
     auto isEnd = [](QChar ch) { return ch == QLatin1Char('\r') || ch == QLatin1Char('\n') || ch.unicode() == 0; };
     while (p < n) {
         qsizetype e = p;
@@ -367,10 +385,13 @@ ZdFileContent zdMemReadText(const QByteArray& file, const QVector<ZdFileField>& 
                 }
                 c.indexes.push_back(x);
             } else {
-                part = Part::Data;  // the header line: not interpreted
+                part = Part::Data;  // the header line: not interpreted but for its width
+                headerSeparators = zdMemSeparators(line);
             }
             continue;
         }
+        lastRecord = line;
+        lastRecordLine = thisLine;
 
         std::vector<QVariant> row;
         while (pos < line.size() && row.size() < size_t(columns->size())) {
@@ -381,7 +402,15 @@ ZdFileContent zdMemReadText(const QByteArray& file, const QVector<ZdFileField>& 
         c.rows.push_back(std::move(row));
     }
     if (part == Part::TableDef || part == Part::IndexDef)
-        throw EMemTableError(QStringLiteral("Table file is truncated: the table definition does not end"));
+        throw EMemTableError(QStringLiteral("表文件不完整：表定义没有结束（文件被截断）"));
+    // Every record line ends with a separator but the last, which loses its
+    // final comma: a file whose last record still has all the header's
+    // separators was cut at a record boundary. (A table of one field whose
+    // last value is empty writes "," there and cannot tell.)
+    if (headerSeparators > 0 && !lastRecord.isEmpty() &&
+        zdMemSeparators(lastRecord) == headerSeparators && lastRecord != QLatin1String(","))
+        throw EMemTableError(
+            QStringLiteral("表文件不完整：第%1行之后的记录缺失（文件被截断）").arg(lastRecordLine));
     if (!c.hasFieldDefs) c.fields = current;
     return c;
 }

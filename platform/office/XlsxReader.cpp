@@ -4,8 +4,10 @@
 #include <QDateTime>
 #include <QFile>
 #include <QHash>
+#include <QIODevice>
 #include <QTime>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/office/OfficeFile.h"
@@ -14,6 +16,52 @@
 namespace erp::office {
 
 namespace xlsx_reader_detail {
+
+void checkXml(const QXmlStreamReader& xml, const QString& part) {
+    if (xml.hasError())
+        throw OfficeError(
+            QStringLiteral("Excel文件内容有误（%1）：%2").arg(part, xml.errorString()));
+}
+
+QString megabytes(qint64 bytes) {
+    return QString::number(bytes >> 20);
+}
+
+// One part of the package read as a stream: the XML reader pulls it in
+// pieces, so a worksheet never lies in memory whole. Reading more than
+// `limit` bytes, whatever the zip's header claimed, ends the stream.
+class PartDevice : public QIODevice {
+  public:
+    PartDevice(unzFile zip, qint64 limit) : zip_(zip), limit_(limit) { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+    bool tooLarge() const { return tooLarge_; }
+    bool damaged() const { return damaged_; }
+
+  protected:
+    qint64 readData(char* data, qint64 maxSize) override {
+        if (tooLarge_ || damaged_) return -1;
+        const int n = unzReadCurrentFile(zip_, data,
+                                         static_cast<unsigned>(std::min<qint64>(maxSize, 1 << 20)));
+        if (n < 0) {
+            damaged_ = true;
+            return -1;
+        }
+        read_ += n;
+        if (read_ > limit_) {
+            tooLarge_ = true;
+            return -1;
+        }
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+  private:
+    unzFile zip_;
+    qint64 limit_;
+    qint64 read_ = 0;
+    bool tooLarge_ = false;
+    bool damaged_ = false;
+};
 
 // The zip package of an .xlsx file.
 class Package {
@@ -26,39 +74,74 @@ class Package {
     Package(const Package&) = delete;
     Package& operator=(const Package&) = delete;
 
+    const QString& path() const { return path_; }
+
     bool has(const QString& part) const {
         return unzLocateFile(zip_, part.toUtf8().constData(), 2) == UNZ_OK;
     }
 
-    // The part's bytes; empty when the part is missing and optional.
-    QByteArray read(const QString& part, bool required = true) const {
-        if (unzLocateFile(zip_, part.toUtf8().constData(), 2) != UNZ_OK) {
-            if (!required) return {};
-            throw OfficeError(QStringLiteral("Excel文件 %1 缺少 %2").arg(path_, part));
-        }
-        if (unzOpenCurrentFile(zip_) != UNZ_OK) fail(part);
+    // The part's bytes (at most `limit` of them unpacked); empty when the part
+    // is missing and optional.
+    QByteArray read(const QString& part, bool required = true,
+                    qint64 limit = kMaxOtherPartBytes) const {
+        if (!openPart(part, required, limit)) return {};
         QByteArray data;
         char buffer[65536];
         int n;
-        while ((n = unzReadCurrentFile(zip_, buffer, sizeof buffer)) > 0) data.append(buffer, n);
+        while ((n = unzReadCurrentFile(zip_, buffer, sizeof buffer)) > 0) {
+            if (data.size() + n > limit) {
+                unzCloseCurrentFile(zip_);
+                tooLarge(part, limit);
+            }
+            data.append(buffer, n);
+        }
         const int closeRc = unzCloseCurrentFile(zip_);
         if (n < 0 || closeRc != UNZ_OK) fail(part);
         return data;
     }
 
-  private:
+    // Streams the part through `parse`, which reads it with an XML reader on
+    // the device it is given; false when the part is missing and optional.
+    template <typename Parse>
+    bool stream(const QString& part, qint64 limit, Parse&& parse, bool required = true) const {
+        if (!openPart(part, required, limit)) return false;
+        PartDevice device(zip_, limit);
+        struct Close {
+            unzFile zip;
+            ~Close() { unzCloseCurrentFile(zip); }
+        } close{zip_};
+        QXmlStreamReader xml(&device);
+        parse(xml);
+        if (device.tooLarge()) tooLarge(part, limit);
+        if (device.damaged()) fail(part);
+        checkXml(xml, part);
+        return true;
+    }
+
     [[noreturn]] void fail(const QString& part) const {
         throw OfficeError(QStringLiteral("Excel文件 %1 已损坏（%2）").arg(path_, part));
+    }
+
+  private:
+    bool openPart(const QString& part, bool required, qint64 limit) const {
+        if (unzLocateFile(zip_, part.toUtf8().constData(), 2) != UNZ_OK) {
+            if (!required) return false;
+            throw OfficeError(QStringLiteral("Excel文件 %1 缺少 %2").arg(path_, part));
+        }
+        unz_file_info64 info{};
+        if (unzGetCurrentFileInfo64(zip_, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+            fail(part);
+        if (info.uncompressed_size > static_cast<quint64>(limit)) tooLarge(part, limit);
+        if (unzOpenCurrentFile(zip_) != UNZ_OK) fail(part);
+        return true;
+    }
+    [[noreturn]] void tooLarge(const QString& part, qint64 limit) const {
+        throw OfficeError(QStringLiteral("Excel文件 %1 的 %2 解压后超过 %3 MB，不能读取")
+                              .arg(path_, part, megabytes(limit)));
     }
     QString path_;
     unzFile zip_;
 };
-
-void checkXml(const QXmlStreamReader& xml, const QString& part) {
-    if (xml.hasError())
-        throw OfficeError(
-            QStringLiteral("Excel文件内容有误（%1）：%2").arg(part, xml.errorString()));
-}
 
 // Relationship id -> target part, resolved against the folder of the source part.
 QHash<QString, QString> readRelationships(const Package& zip, const QString& sourcePart,
@@ -144,15 +227,12 @@ QString readRichText(QXmlStreamReader& xml) {
     return text;
 }
 
-QStringList readSharedStrings(const QByteArray& data) {
+QStringList readSharedStrings(QXmlStreamReader& xml) {
     QStringList strings;
-    if (data.isEmpty()) return strings;
-    QXmlStreamReader xml(data);
     while (!xml.atEnd()) {
         xml.readNext();
         if (xml.isStartElement() && xml.name() == u"si") strings << readRichText(xml);
     }
-    checkXml(xml, QStringLiteral("sharedStrings"));
     return strings;
 }
 
@@ -418,9 +498,72 @@ QVariant serialValue(double serial, DateKind kind, bool date1904) {
     }
 }
 
-void readSheet(const QByteArray& data, const QString& part, SheetData& sheet,
-               const QStringList& sharedStrings, const Styles& styles, bool date1904) {
-    QXmlStreamReader xml(data);
+// Collects the cells of a sheet as the file gives them and counts them
+// against the workbook's limit.
+class SheetCells {
+  public:
+    SheetCells(SheetData& sheet, qint64& cellsLeft, const QString& path)
+        : sheet_(sheet), cellsLeft_(cellsLeft), path_(path) {}
+
+    void add(int row, int column, SheetCell cell) {
+        if (--cellsLeft_ < 0)
+            throw OfficeError(QStringLiteral("Excel文件 %1 的单元格超过%2万个，不能读取")
+                                  .arg(path_)
+                                  .arg(kMaxCells / 10000));
+        auto& rows = sheet_.rows;
+        if (rows.empty() || rows.back().number != row) {
+            if (!rows.empty() && rows.back().number > row) unordered_ = true;
+            rows.push_back(SheetRow{row, {}});
+        }
+        auto& cells = rows.back().cells;
+        if (!cells.empty() && cells.back().first >= column) unordered_ = true;
+        cells.emplace_back(column, std::move(cell));
+    }
+
+    // Puts rows and cells written out of order (as some writers do) in
+    // order; of a cell given twice the later one holds.
+    void finish() {
+        if (!unordered_) return;
+        auto& rows = sheet_.rows;
+        std::stable_sort(rows.begin(), rows.end(),
+                         [](const SheetRow& a, const SheetRow& b) { return a.number < b.number; });
+        std::vector<SheetRow> merged;
+        for (SheetRow& r : rows) {
+            if (!merged.empty() && merged.back().number == r.number) {
+                auto& into = merged.back().cells;
+                into.insert(into.end(), std::make_move_iterator(r.cells.begin()),
+                            std::make_move_iterator(r.cells.end()));
+            } else {
+                merged.push_back(std::move(r));
+            }
+        }
+        for (SheetRow& r : merged) {
+            auto& cells = r.cells;
+            std::stable_sort(cells.begin(), cells.end(),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
+            std::vector<std::pair<int, SheetCell>> unique;
+            for (auto& c : cells) {
+                if (!unique.empty() && unique.back().first == c.first)
+                    unique.back() = std::move(c);
+                else
+                    unique.push_back(std::move(c));
+            }
+            cells = std::move(unique);
+        }
+        rows = std::move(merged);
+    }
+
+  private:
+    SheetData& sheet_;
+    qint64& cellsLeft_;
+    QString path_;
+    bool unordered_ = false;
+};
+
+void readSheet(QXmlStreamReader& xml, const QString& path, const QString& part, SheetData& sheet,
+               const QStringList& sharedStrings, const Styles& styles, bool date1904,
+               qint64& cellsLeft) {
+    SheetCells held(sheet, cellsLeft, path);
     int row = 0, nextColumn = 1;
     while (!xml.atEnd()) {
         xml.readNext();
@@ -443,22 +586,26 @@ void readSheet(const QByteArray& data, const QString& part, SheetData& sheet,
                 if (r > 0) row = r;
             }
             if (row == 0) row = 1;
+            if (row > 1048576 || column > 16384)
+                throw OfficeError(QStringLiteral("Excel文件内容有误（%1）").arg(part));
             nextColumn = column + 1;
             const QString type = a.value(QLatin1String("t")).toString();
             int format = a.value(QLatin1String("s")).toInt();
             if (format < 0 || static_cast<size_t>(format) >= styles.formats.size()) format = 0;
             QString v, inlineText;
-            bool hasInline = false;
+            bool hasInline = false, hasValue = false;
             while (!xml.atEnd()) {
                 xml.readNext();
                 if (xml.isStartElement()) {
-                    if (xml.name() == u"v")
+                    if (xml.name() == u"v") {
                         v = xml.readElementText();
-                    else if (xml.name() == u"is") {
+                        hasValue = true;
+                    } else if (xml.name() == u"is") {
                         inlineText = readRichText(xml);
                         hasInline = true;
-                    } else
+                    } else {
                         xml.skipCurrentElement();  // <f>, <extLst>
+                    }
                 } else if (xml.isEndElement() && xml.name() == u"c") {
                     break;
                 }
@@ -466,8 +613,16 @@ void readSheet(const QByteArray& data, const QString& part, SheetData& sheet,
             QVariant value;
             if (type == u"s") {
                 bool ok = false;
-                const int index = v.toInt(&ok);
-                if (ok && index >= 0 && index < sharedStrings.size()) value = sharedStrings[index];
+                const int index = v.trimmed().toInt(&ok);
+                if (hasValue && (!ok || index < 0 || index >= sharedStrings.size()))
+                    throw OfficeError(
+                        QStringLiteral("Excel文件 %1 的工作表“%2”第%3行第%4列引用的共享字符串"
+                                       "（序号%5）不存在，文件已损坏")
+                            .arg(path, sheet.name)
+                            .arg(row)
+                            .arg(column)
+                            .arg(v.trimmed()));
+                if (hasValue) value = sharedStrings[index];
             } else if (type == u"inlineStr") {
                 if (hasInline) value = inlineText;
             } else if (type == u"str") {
@@ -496,12 +651,7 @@ void readSheet(const QByteArray& data, const QString& part, SheetData& sheet,
                     value = number;
             }
             if (value.isNull() && format == 0) continue;
-            if (sheet.rows.size() < static_cast<size_t>(row))
-                sheet.rows.resize(static_cast<size_t>(row));
-            auto& cells = sheet.rows[static_cast<size_t>(row - 1)];
-            if (cells.size() < static_cast<size_t>(column))
-                cells.resize(static_cast<size_t>(column));
-            cells[static_cast<size_t>(column - 1)] = SheetCell{value, format};
+            held.add(row, column, SheetCell{value, format});
         } else if (name == u"mergeCell") {
             const CellRange range = parseRange(a.value(QLatin1String("ref")));
             if (range.firstRow > 0 && range.lastRow > 0) sheet.merges.push_back(range);
@@ -509,19 +659,22 @@ void readSheet(const QByteArray& data, const QString& part, SheetData& sheet,
             if (a.value(QLatin1String("customWidth")) == u"1" ||
                 a.value(QLatin1String("customWidth")) == u"true" ||
                 a.hasAttribute(QLatin1String("width"))) {
-                const int first = a.value(QLatin1String("min")).toInt();
+                const int first = std::max(a.value(QLatin1String("min")).toInt(), 1);
                 const int last = std::min(a.value(QLatin1String("max")).toInt(), 16384);
                 // The file holds the width with the cell padding of the default
                 // font (Calibri 11: 7-pixel digits, 5 pixels of padding); the
                 // user sees and sets it without.
                 const double pixels = std::round(a.value(QLatin1String("width")).toDouble() * 7);
                 const double width = pixels >= 12 ? (pixels - 5) / 7 : pixels / 12;
-                for (int c = std::max(first, 1); c <= last; ++c)
-                    sheet.columnWidths[c] = std::round(width * 100) / 100;
+                // One entry for a range that covers the rest of the sheet: a
+                // column setting for "all columns" is a style, not a layout.
+                if (last - first < 256)
+                    for (int c = first; c <= last; ++c)
+                        sheet.columnWidths[c] = std::round(width * 100) / 100;
             }
         }
     }
-    checkXml(xml, part);
+    held.finish();
 }
 
 }  // namespace xlsx_reader_detail
@@ -529,24 +682,38 @@ void readSheet(const QByteArray& data, const QString& part, SheetData& sheet,
 using namespace xlsx_reader_detail;
 
 int SheetData::columnCount() const {
-    size_t count = 0;
-    for (const auto& r : rows) count = std::max(count, r.size());
-    return static_cast<int>(count);
+    int count = 0;
+    for (const SheetRow& r : rows)
+        if (!r.cells.empty()) count = std::max(count, r.cells.back().first);
+    return count;
 }
 
+const SheetRow* SheetData::row(int number) const {
+    const auto it = std::lower_bound(rows.begin(), rows.end(), number,
+                                     [](const SheetRow& r, int n) { return r.number < n; });
+    return it != rows.end() && it->number == number ? &*it : nullptr;
+}
+
+namespace {
+const SheetCell* sheetCell(const SheetData& sheet, int row, int column) {
+    const SheetRow* r = sheet.row(row);
+    if (!r) return nullptr;
+    const auto it = std::lower_bound(r->cells.begin(), r->cells.end(), column,
+                                     [](const auto& c, int n) { return c.first < n; });
+    return it != r->cells.end() && it->first == column ? &it->second : nullptr;
+}
+}  // namespace
+
 QVariant SheetData::value(int row, int column) const {
-    if (row < 1 || column < 1 || static_cast<size_t>(row) > rows.size()) return {};
-    const auto& cells = rows[static_cast<size_t>(row - 1)];
-    if (static_cast<size_t>(column) > cells.size()) return {};
-    return cells[static_cast<size_t>(column - 1)].value;
+    const SheetCell* cell = sheetCell(*this, row, column);
+    return cell ? cell->value : QVariant();
 }
 
 const CellFormat& SheetData::format(int row, int column) const {
     static const CellFormat none{QStringLiteral("General")};
-    if (row < 1 || column < 1 || static_cast<size_t>(row) > rows.size()) return none;
-    const auto& cells = rows[static_cast<size_t>(row - 1)];
-    if (static_cast<size_t>(column) > cells.size()) return none;
-    const auto index = static_cast<size_t>(cells[static_cast<size_t>(column - 1)].format);
+    const SheetCell* cell = sheetCell(*this, row, column);
+    if (!cell) return none;
+    const auto index = static_cast<size_t>(cell->format);
     return index < formats.size() ? formats[index] : none;
 }
 
@@ -574,7 +741,7 @@ QDateTime excelSerialToDateTime(double serial, bool date1904) {
     return QDateTime(date, QTime::fromMSecsSinceStartOfDay(static_cast<int>(rest)));
 }
 
-WorkbookData readXlsx(const QString& path) {
+WorkbookData readXlsx(const QString& path, int maxSheets) {
     if (!QFile::exists(path)) throw OfficeError(QStringLiteral("文件不存在：%1").arg(path));
     Package zip(path);
     QHash<QString, QString> rootTypes;
@@ -586,14 +753,20 @@ WorkbookData readXlsx(const QString& path) {
 
     const QString sharedPart =
         partsByType.value(QStringLiteral("sharedStrings"), QStringLiteral("xl/sharedStrings.xml"));
-    const QStringList sharedStrings = readSharedStrings(zip.read(sharedPart, false));
+    QStringList sharedStrings;
+    zip.stream(
+        sharedPart, kMaxOtherPartBytes,
+        [&](QXmlStreamReader& xml) { sharedStrings = readSharedStrings(xml); }, false);
     const QString stylesPart =
         partsByType.value(QStringLiteral("styles"), QStringLiteral("xl/styles.xml"));
     const Styles styles = readStyles(zip.read(stylesPart, false));
 
     WorkbookData book;
     bool date1904 = false;
-    std::vector<std::pair<QString, QString>> sheetParts;  // name, part
+    struct SheetPart {
+        QString name, id, part;
+    };
+    std::vector<SheetPart> sheetParts;
     QXmlStreamReader xml(zip.read(workbookPart));
     while (!xml.atEnd()) {
         xml.readNext();
@@ -606,17 +779,26 @@ WorkbookData readXlsx(const QString& path) {
             QString id;
             for (const auto& attr : a)
                 if (attr.name() == u"id") id = attr.value().toString();  // r:id
-            sheetParts.emplace_back(a.value(QLatin1String("name")).toString(), rels.value(id));
+            sheetParts.push_back({a.value(QLatin1String("name")).toString(), id, rels.value(id)});
         }
     }
     checkXml(xml, workbookPart);
 
-    for (const auto& [name, part] : sheetParts) {
+    qint64 cellsLeft = kMaxCells;
+    for (const SheetPart& p : sheetParts) {
+        if (maxSheets > 0 && static_cast<int>(book.sheets.size()) >= maxSheets) break;
+        // A sheet the workbook lists but the package lacks would read as an
+        // empty sheet: the file is damaged, and importing from it would
+        // silently import nothing.
+        if (p.part.isEmpty() || !zip.has(p.part))
+            throw OfficeError(QStringLiteral("Excel文件 %1 缺少工作表“%2”的内容（%3），文件已损坏")
+                                  .arg(path, p.name, p.part.isEmpty() ? p.id : p.part));
         SheetData sheet;
-        sheet.name = name;
+        sheet.name = p.name;
         sheet.formats = styles.formats;
-        if (!part.isEmpty() && zip.has(part))  // chart sheets and the like have no cells for us
-            readSheet(zip.read(part), part, sheet, sharedStrings, styles, date1904);
+        zip.stream(p.part, kMaxSheetPartBytes, [&](QXmlStreamReader& sheetXml) {
+            readSheet(sheetXml, path, p.part, sheet, sharedStrings, styles, date1904, cellsLeft);
+        });
         book.sheets.push_back(std::move(sheet));
     }
     return book;
@@ -627,14 +809,14 @@ QByteArray readPackagePart(const QString& path, const QString& part) {
     return Package(path).read(part);
 }
 
-WorkbookData readWorkbook(const QString& path) {
+WorkbookData readWorkbook(const QString& path, int maxSheets) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw OfficeError(QStringLiteral("无法打开文件 %1：%2").arg(path, file.errorString()));
     const QByteArray head = file.read(8);
     file.close();
-    if (head.startsWith("PK")) return readXlsx(path);
-    if (head.startsWith("\xD0\xCF\x11\xE0")) return readXls(path);
+    if (head.startsWith("PK")) return readXlsx(path, maxSheets);
+    if (head.startsWith("\xD0\xCF\x11\xE0")) return readXls(path, maxSheets);
     throw OfficeError(QStringLiteral("不是Excel文件：%1").arg(path));
 }
 

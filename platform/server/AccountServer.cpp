@@ -379,6 +379,27 @@ QStringList AccountServer::checkDatabase(const QString& name) {
     return problems;
 }
 
+QStringList AccountServer::quickCheck(Connection& conn) {
+    QStringList problems;
+    if (conn.engine() != Engine::SQLite) return problems;
+    try {
+        // A file cut short (a copy broken off, a full disk) may still read:
+        // the missing bytes of its last page read as zeros.
+        const qint64 pageSize = conn.scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
+        const QFileInfo file(conn.settings().database);
+        if (pageSize > 0 && file.exists() && file.size() % pageSize != 0)
+            problems << QStringLiteral("数据库文件长 %1 字节，不是页长 %2 字节的整数倍：文件不完整")
+                            .arg(file.size())
+                            .arg(pageSize);
+        QSqlQuery q = conn.select(QStringLiteral("PRAGMA quick_check(20)"));
+        while (q.next())
+            if (q.value(0).toString() != QLatin1String("ok")) problems << q.value(0).toString();
+    } catch (const DbError& e) {
+        problems << e.message();
+    }
+    return problems;
+}
+
 QList<ServerSession> AccountServer::sessions(const QString& name) {
     QList<ServerSession> out;
     if (settings_.engine == Engine::SQLite) return out;

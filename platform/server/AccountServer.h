@@ -108,6 +108,13 @@ public:
     // Checks the database; returns the problems found (empty = sound).
     QStringList checkDatabase(const QString& name);
 
+    // The quick check an account set gets each time it is opened, before
+    // anything writes to it: on SQLite the file must hold whole pages and pass
+    // the engine's quick_check (every page read once; the indexes' agreement
+    // with their tables is left to checkDatabase). PostgreSQL looks after its
+    // own files: nothing is checked there. Returns the problems (empty = sound).
+    static QStringList quickCheck(db::Connection& conn);
+
     // Sessions connected to the database (PostgreSQL; none on SQLite), ending
     // one, and ending all but this program's own catalogue session.
     QList<ServerSession> sessions(const QString& name);

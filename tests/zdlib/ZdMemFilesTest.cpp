@@ -157,6 +157,39 @@ TEST(ZdMemText, DatesAndNumbersUseTheFixedSettingsWhateverTheLocale) {
     EXPECT_EQ(back.rows[0][2].toDateTime(), QDateTime(QDate(2025, 1, 2), QTime(13, 4, 5)));
 }
 
+// The last record line is the one without its final separator: a file cut
+// after any whole record line is refused, wherever the cut falls, and so is
+// one cut inside a value; the whole file reads back.
+TEST(ZdMemText, RefusesAFileCutAtARecordBoundary) {
+    const QVector<ZdFileField> fields = {fieldOf("Code", FieldType::String, 8),
+                                         fieldOf("Qty", FieldType::Integer)};
+    std::vector<std::vector<QVariant>> data;
+    for (int i = 0; i < 1000; ++i)
+        data.push_back({QStringLiteral("C%1").arg(i), i % 7 ? QVariant(qint64(i)) : QVariant()});
+    VectorRows rows(data);
+    const QByteArray file = zdMemWriteText(fields, {}, mtfSaveData, rows);
+    EXPECT_EQ(zdMemReadText(file, fields).rows.size(), 1000u);
+
+    QList<qsizetype> lineEnds;  // the offset after each CR LF
+    for (qsizetype at = file.indexOf("\r\n"); at >= 0; at = file.indexOf("\r\n", at + 2))
+        lineEnds << at + 2;
+    ASSERT_EQ(lineEnds.size(), 1001);  // the header and 1000 records
+    for (int kept : {1, 2, 500, 998, 999}) {
+        SCOPED_TRACE(kept);
+        try {
+            zdMemReadText(file.left(lineEnds[kept]), fields);
+            ADD_FAILURE() << "a file cut after " << kept << " records was read";
+        } catch (const EMemTableError& e) {
+            EXPECT_EQ(
+                e.message(),
+                QStringLiteral("表文件不完整：第%1行之后的记录缺失（文件被截断）").arg(kept + 1));
+        }
+    }
+    // Without its last line break the file is still whole.
+    EXPECT_EQ(zdMemReadText(file.left(file.size() - 2), fields).rows.size(), 1000u);
+    EXPECT_THROW(zdMemReadText(file.left(lineEnds[500] + 3), fields), EMemTableError);
+}
+
 TEST(ZdMemText, RefusesBrokenFiles) {
     const QVector<ZdFileField> one = {fieldOf("D", FieldType::Date)};
     struct Case {
@@ -164,14 +197,17 @@ TEST(ZdMemText, RefusesBrokenFiles) {
         const char* message;
     } cases[] = {
         {"\"D\",\r\n\"2025-13-45\"\r\n", "'2025-13-45' is not a valid date (line 2, field D)"},
-        {"\"D\",\r\n\"01/01/2025\r\n", "Table file is corrupt: line 2 ends inside a quoted value"},
+        {"\"D\",\r\n\"01/01/2025\r\n", "表文件已损坏：第2行在引号内的值中间结束（文件被截断）"},
         {"\"@@TABLEDEF START@@\"\r\n\"A=Integer,0,\"\"A\"\",\"\"\"\",0\"\r\n",
-         "Table file is truncated: the table definition does not end"},
-        {"\"@@TABLEDEF START@@\"\r\n\"A=Cursor,0,\"\"A\"\",\"\"\"\",0\"\r\n\"@@TABLEDEF END@@\"\r\n",
+         "表文件不完整：表定义没有结束（文件被截断）"},
+        {"\"@@TABLEDEF START@@\"\r\n\"A=Cursor,0,\"\"A\"\",\"\"\"\",0\"\r\n\"@@TABLEDEF "
+         "END@@\"\r\n",
          "Unknown field type (Cursor) in CSV file. (A=Cursor,0,\"A\",\"\",0)"},
-        {"\"@@TABLEDEF START@@\"\r\n\"A=integer,0,\"\"A\"\",\"\"\"\",0\"\r\n\"@@TABLEDEF END@@\"\r\n",
+        {"\"@@TABLEDEF START@@\"\r\n\"A=integer,0,\"\"A\"\",\"\"\"\",0\"\r\n\"@@TABLEDEF "
+         "END@@\"\r\n",
          "Unknown field type (integer) in CSV file. (A=integer,0,\"A\",\"\",0)"},
-        {"\"@@TABLEDEF START@@\"\r\n\"A=Integer,x,\"\"A\"\",\"\"\"\",0\"\r\n\"@@TABLEDEF END@@\"\r\n",
+        {"\"@@TABLEDEF START@@\"\r\n\"A=Integer,x,\"\"A\"\",\"\"\"\",0\"\r\n\"@@TABLEDEF "
+         "END@@\"\r\n",
          "'x' is not a valid integer value (A=Integer,x,\"A\",\"\",0)"},
     };
     for (const Case& c : cases) {

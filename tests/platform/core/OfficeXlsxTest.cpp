@@ -8,10 +8,11 @@
 #include <QTemporaryDir>
 #include <QTime>
 
-#include "tests/platform/core/OfficeFixture.h"
 #include "platform/office/OfficeFile.h"
 #include "platform/office/SheetReader.h"
 #include "platform/office/XlsxWriter.h"
+#include "tests/platform/core/OfficeFixture.h"
+#include "tests/support/SheetFixtures.h"
 
 using namespace erp::office;
 
@@ -313,6 +314,35 @@ TEST(OfficeXlsx, ReadsWorkbooksOfOtherWriters) {
     EXPECT_EQ(s.value(3, 8), QVariant(QStringLiteral("ab")));
     EXPECT_EQ(s.rowCount(), 3);
     EXPECT_EQ(s.columnCount(), 8);
+}
+
+// Only the cells a file holds are kept: a lone cell in the last row and
+// column is one cell, rows and cells written out of order come back in
+// order, and of a cell written twice the later one holds.
+TEST(OfficeXlsx, KeepsOnlyTheCellsAFileHolds) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("far.xlsx"));
+    auto parts = erp::test::xlsxFrame({QStringLiteral("远")});
+    parts.push_back(erp::test::zipPart(
+        QStringLiteral("xl/worksheets/sheet1.xml"),
+        erp::test::xlsxSheet(
+            R"(<row r="3"><c r="C3"><v>3</v></c><c r="A3"><v>1</v></c></row>)"
+            R"(<row r="1048576"><c r="XFD1048576" t="inlineStr"><is><t>末</t></is></c></row>)"
+            R"(<row r="2"><c r="B2"><v>2</v></c><c r="B2"><v>22</v></c></row>)")));
+    ASSERT_TRUE(erp::test::writeZip(path, parts));
+
+    const SheetData s = readWorkbook(path).sheets.at(0);
+    ASSERT_EQ(s.rows.size(), 3u);
+    EXPECT_EQ(s.rows[0].number, 2);
+    EXPECT_EQ(s.rows[1].cells.size(), 2u);
+    EXPECT_EQ(s.rowCount(), 1048576);
+    EXPECT_EQ(s.columnCount(), 16384);
+    EXPECT_EQ(s.value(1048576, 16384), QVariant(QStringLiteral("末")));
+    EXPECT_EQ(s.value(2, 2), QVariant(22.0));
+    EXPECT_EQ(s.value(3, 1), QVariant(1.0));
+    EXPECT_EQ(s.value(3, 3), QVariant(3.0));
+    EXPECT_TRUE(s.value(3, 2).isNull());
+    EXPECT_TRUE(s.value(1048575, 16384).isNull());
 }
 
 TEST(OfficeXlsx, SerialNumbersBecomeDates) {

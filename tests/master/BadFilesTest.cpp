@@ -1,0 +1,375 @@
+// Files a user may hand the program that are damaged, cut short or built to
+// exhaust it: each is refused with its message in Chinese, the memory it
+// takes stays bounded (measured in a child process under a cap on its
+// address space), nothing is written and the file itself is left as it was.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <cstring>
+#include <functional>
+
+#include "master/ListImport.h"
+#include "platform/office/OfficeFile.h"
+#include "platform/office/SheetReader.h"
+#include "platform/server/AccountServer.h"
+#include "tests/master/MasterFixture.h"
+#include "tests/support/SheetFixtures.h"
+#include "zdlib/uZdMemTable.h"
+
+namespace erp::test {
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kMemoryMeasured = false;  // the sanitizer reserves and keeps memory of its own
+#else
+constexpr bool kMemoryMeasured = true;
+#endif
+
+long residentKb() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly)) return 0;
+    const QList<QByteArray> f = statm.readAll().split(' ');
+    return f.size() > 1 ? f[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : 0;
+}
+
+long addressSpaceKb() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly)) return 0;
+    return statm.readAll().split(' ').value(0).toLong() * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// Runs `work` in a child process whose address space may grow by 1 GB at
+// most (a runaway reader fails there instead of taking the machine), and
+// returns what it reported and how far its resident memory grew, in MB.
+struct ChildResult {
+    QString message;
+    double growthMb = 0;
+};
+ChildResult runInChild(const std::function<QString()>& work) {
+    int fds[2];
+    if (pipe(fds) != 0) return {QStringLiteral("pipe"), 0};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        const long before = residentKb();
+        if (kMemoryMeasured) {
+            const rlim_t cap = rlim_t(addressSpaceKb() + (1L << 20)) * 1024;
+            const rlimit limit{cap, cap};
+            setrlimit(RLIMIT_AS, &limit);
+        }
+        QString message;
+        try {
+            message = work();
+        } catch (const std::bad_alloc&) {
+            message = QStringLiteral("std::bad_alloc");
+        } catch (const std::exception& e) {
+            message = QString::fromUtf8(e.what());
+        }
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        const QByteArray out =
+            QByteArray::number(std::max(0L, usage.ru_maxrss - before)) + '\n' + message.toUtf8();
+        [[maybe_unused]] const ssize_t n = write(fds[1], out.constData(), size_t(out.size()));
+        close(fds[1]);
+        _exit(0);
+    }
+    close(fds[1]);
+    QByteArray out;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(fds[0], buffer, sizeof buffer)) > 0) out.append(buffer, n);
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const qsizetype nl = out.indexOf('\n');
+    if (nl < 0) return {QStringLiteral("the child ended without a report"), 0};
+    return {QString::fromUtf8(out.mid(nl + 1)), out.left(nl).toLong() / 1024.0};
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray randomBytes(int n, quint32 seed) {
+    QRandomGenerator random(seed);
+    QByteArray b(n, '\0');
+    for (char& c : b) c = char(random.bounded(256));
+    return b;
+}
+
+// A goods sheet as a user fills it: the header and one row.
+const QByteArray kGoodsRows = R"(<row r="1"><c r="A1" t="inlineStr"><is><t>商品编码</t></is></c>)"
+                              R"(<c r="B1" t="inlineStr"><is><t>商品名称</t></is></c></row>)"
+                              R"(<row r="2"><c r="A2" t="inlineStr"><is><t>Z0001</t></is></c>)"
+                              R"(<c r="B2" t="inlineStr"><is><t>垫片</t></is></c></row>)";
+
+QString xlsxFile(const QString& dir, const QString& name, std::vector<ZipPart> parts) {
+    const QString path = dir + QLatin1Char('/') + name;
+    EXPECT_TRUE(writeZip(path, parts));
+    return path;
+}
+
+// How a file reaches the program.
+enum class Road { Import, MemTable, AccountSet };
+
+struct BadFile {
+    const char* what;
+    Road road;
+    std::function<QString(const QString& dir)> make;  // writes the file, returns its path
+    const char* message;                              // part of what the user is told
+};
+
+class BadFilesTest : public MasterTest {
+  protected:
+    QTemporaryDir dir_;
+
+    // The goods import of a sheet, as the goods list runs it.
+    QString import(const QString& path) {
+        try {
+            const master::ImportRows rows = master::ReadImportSheet(path);
+            const master::ImportResult r = master::ImportKeyedRows(
+                dm(), {QStringLiteral("Goods"), QStringLiteral("商品编码"), 30, {}, {}}, rows,
+                {{QStringLiteral("Id"),
+                  QStringLiteral("商品编码"),
+                  {},
+                  QStringLiteral("商品编码"),
+                  {}},
+                 {QStringLiteral("Name"),
+                  QStringLiteral("商品名称"),
+                  {},
+                  QStringLiteral("商品名称"),
+                  {}}},
+                false);
+            return master::ImportResultMessage(r);
+        } catch (const office::OfficeError& e) {
+            return e.message();
+        }
+    }
+
+    // A field mapping of the import wizard kept in a table file, loaded into
+    // a table that holds three rows already.
+    static zdlib::TZdMemTable* mappingTable(zdlib::TZdMemTable& t) {
+        t.fieldDefs().add(QStringLiteral("FieldName"), zdlib::FieldType::String, 30);
+        t.fieldDefs().add(QStringLiteral("SFieldName"), zdlib::FieldType::String, 30);
+        t.open();
+        for (const char* f : {"Id", "Name", "Unit"})
+            t.appendRecord({QString::fromLatin1(f), QString::fromLatin1(f)});
+        return &t;
+    }
+    static QString loadMapping(zdlib::TZdMemTable& t, const QString& path) {
+        try {
+            t.loadFromFile(path);
+            return {};
+        } catch (const zdlib::EMemTableError& e) {
+            return e.message();
+        }
+    }
+
+    // Opening the account set as the start-up does.
+    static QString openAccountSet(const QString& path) {
+        db::ConnectionSettings s;
+        s.database = path;
+        try {
+            TDMData opened(s);
+            return {};
+        } catch (const db::DbError& e) {
+            return e.message();
+        }
+    }
+
+    // A sound account set of the schema, as a file.
+    QString accountSetFile(const QString& name) {
+        const QString path = dir_.filePath(name);
+        db::ConnectionSettings s;
+        s.database = path;
+        auto c = db::Connection::open(s);
+        schema::Schema::accountSet().create(*c);
+        return path;
+    }
+};
+
+TEST_P(BadFilesTest, EachIsRefusedWithItsMessageInBoundedMemoryLeavingEverythingAsItWas) {
+    const auto memTableText = [](const QString& dir) {
+        zdlib::TZdMemTable t;
+        mappingTable(t);
+        for (int i = 0; i < 1000; ++i)
+            t.appendRecord({QStringLiteral("F%1").arg(i), QStringLiteral("S%1").arg(i)});
+        const QString path = dir + QStringLiteral("/mapping.txt");
+        t.saveToFile(path);
+        return path;
+    };
+    const std::vector<BadFile> cases = {
+        {"a cell in the last row and column", Road::Import,
+         [](const QString& dir) {
+             auto parts = xlsxFrame({QStringLiteral("Sheet1")});
+             parts.push_back(zipPart(
+                 QStringLiteral("xl/worksheets/sheet1.xml"),
+                 xlsxSheet(
+                     kGoodsRows +
+                     R"(<row r="1048576"><c r="XFD1048576" t="inlineStr"><is><t>x</t></is></c></row>)")));
+             return xlsxFile(dir, QStringLiteral("far.xlsx"), parts);
+         },
+         "第1048576行：商品编码为空"},
+        {"a sheet padded far beyond what it holds", Road::Import,
+         [](const QString& dir) {
+             auto parts = xlsxFrame({QStringLiteral("Sheet1")});
+             parts.push_back(
+                 {QStringLiteral("xl/worksheets/sheet1.xml"), [](const auto& write) {
+                      write(
+                          R"(<?xml version="1.0"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)" +
+                          kGoodsRows);
+                      const QByteArray blanks(1 << 20, ' ');
+                      for (int i = 0; i <= office::kMaxSheetPartBytes >> 20; ++i) write(blanks);
+                      write("</sheetData></worksheet>");
+                  }});
+             return xlsxFile(dir, QStringLiteral("padded.xlsx"), parts);
+         },
+         "解压后超过 100 MB，不能读取"},
+        {"a sheet part that is missing", Road::Import,
+         [](const QString& dir) {
+             return xlsxFile(dir, QStringLiteral("nosheet.xlsx"),
+                             xlsxFrame({QStringLiteral("商品")}));
+         },
+         "缺少工作表“商品”的内容"},
+        {"a shared string out of range", Road::Import,
+         [](const QString& dir) {
+             auto parts = xlsxFrame(
+                 {QStringLiteral("Sheet1")},
+                 R"(<?xml version="1.0"?><sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><si><t>商品编码</t></si></sst>)");
+             parts.push_back(
+                 zipPart(QStringLiteral("xl/worksheets/sheet1.xml"),
+                         xlsxSheet(R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>)"
+                                   R"(<row r="2"><c r="A2" t="s"><v>7</v></c></row>)")));
+             return xlsxFile(dir, QStringLiteral("strings.xlsx"), parts);
+         },
+         "第2行第1列引用的共享字符串（序号7）不存在"},
+        {"random bytes", Road::Import,
+         [](const QString& dir) {
+             const QString path = dir + QStringLiteral("/random.xlsx");
+             writeBytes(path, randomBytes(4096, 41));
+             return path;
+         },
+         "不是Excel文件"},
+        {"random bytes behind a zip signature", Road::Import,
+         [](const QString& dir) {
+             const QString path = dir + QStringLiteral("/broken.xlsx");
+             writeBytes(path, "PK\x03\x04" + randomBytes(4096, 42));
+             return path;
+         },
+         "无法读取Excel文件"},
+        {"an .xls whose sheet claims every row and column", Road::Import,
+         [](const QString& dir) {
+             const QString path = dir + QStringLiteral("/far.xls");
+             writeBytes(path, xlsCompoundFile(xlsWorkbookStream({}, [](XlsBytes& sheet) {
+                            sheet.record(0x0200, xlsBody([](XlsBytes& b) {
+                                             b.u32(0), b.u32(65536), b.u16(0), b.u16(256), b.u16(0);
+                                         }));
+                            sheet.record(0x0203, xlsNumberCell(65535, 255, 15, 1));
+                        })));
+             return path;
+         },
+         "表格范围超过800万个单元格"},
+        {"a table file cut after a whole record", Road::MemTable,
+         [&](const QString& dir) {
+             const QString path = memTableText(dir);
+             const QByteArray all = fileBytes(path);
+             qsizetype at = 0;
+             for (int line = 0; line < 501; ++line) at = all.indexOf("\r\n", at) + 2;
+             writeBytes(path, all.left(at));  // the header and 500 of the 1000 records
+             return path;
+         },
+         "表文件不完整：第501行之后的记录缺失"},
+        {"a table file cut inside a value", Road::MemTable,
+         [&](const QString& dir) {
+             const QString path = memTableText(dir);
+             const QByteArray all = fileBytes(path);
+             writeBytes(path, all.left(all.lastIndexOf("\"S") + 3));
+             return path;
+         },
+         "表文件已损坏：第1004行在引号内的值中间结束"},
+        {"an account set missing its last byte", Road::AccountSet,
+         [&](const QString&) {
+             const QString path = accountSetFile(QStringLiteral("cut.db"));
+             QFile f(path);
+             f.resize(f.size() - 1);
+             return path;
+         },
+         "帐套数据库已经损坏"},
+        {"an account set of random bytes", Road::AccountSet,
+         [](const QString& dir) {
+             const QString path = dir + QStringLiteral("/random.db");
+             writeBytes(path, randomBytes(64 * 1024, 43));
+             return path;
+         },
+         "帐套数据库已经损坏"},
+    };
+
+    const int goods = count(QStringLiteral("SELECT COUNT(*) FROM Goods"));
+    for (const BadFile& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = c.make(dir_.path());
+        const QByteArray before = fileBytes(path);
+
+        // The reading alone, in a child process: its memory is measured.
+        const ChildResult child = runInChild([&] {
+            switch (c.road) {
+                case Road::Import:
+                    try {
+                        master::ReadImportSheet(path);
+                    } catch (const office::OfficeError& e) {
+                        return e.message();
+                    }
+                    return QString();
+                case Road::MemTable: {
+                    zdlib::TZdMemTable t;
+                    return loadMapping(*mappingTable(t), path);
+                }
+                case Road::AccountSet:
+                    return openAccountSet(path);
+            }
+            return QString();
+        });
+        EXPECT_NE(child.message, QStringLiteral("std::bad_alloc"));
+        if (kMemoryMeasured) {
+            EXPECT_LT(child.growthMb, 64.0) << "MB taken while reading";
+        }
+        std::printf("  %-52s %6.1f MB\n", c.what, child.growthMb);
+
+        // The whole road, here: the refusal as the user reads it.
+        QString message;
+        zdlib::TZdMemTable table;
+        switch (c.road) {
+            case Road::Import:
+                message = import(path);
+                break;
+            case Road::MemTable:
+                message = loadMapping(*mappingTable(table), path);
+                EXPECT_EQ(table.recordCount(), 3) << "the table keeps its rows";
+                break;
+            case Road::AccountSet:
+                message = openAccountSet(path);
+                break;
+        }
+        EXPECT_TRUE(message.contains(QString::fromUtf8(c.message))) << message.toStdString();
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Goods")), goods);
+        EXPECT_TRUE(fileBytes(path) == before) << "the file was changed";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SQLite, BadFilesTest, ::testing::Values(db::Engine::SQLite),
+                         engineParamName);
+
+}  // namespace
+}  // namespace erp::test
