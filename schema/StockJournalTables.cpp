@@ -58,7 +58,18 @@ void addStockJournalTables(Schema& s) {
         .text(QStringLiteral("Client"), 30)
         .text(QStringLiteral("ClientName"), 100)
         .index({QStringLiteral("BillNo")})
-        .index({QStringLiteral("GoodsId"), QStringLiteral("StorageNo")})
+        // The stock of every goods as of a date: the sums of each goods and
+        // storage read from this index alone, in the order they are grouped.
+        .index({QStringLiteral("GoodsId"), QStringLiteral("StorageNo"), QStringLiteral("Dates"),
+                QStringLiteral("InQty"), QStringLiteral("OutQty"), QStringLiteral("InCostSum"),
+                QStringLiteral("OutCostSum")},
+               QStringLiteral("ix_GsInOutDlt_StockAsOf"))
+        // One goods' ledger over a period, in date order, and its opening
+        // balance from the index alone.
+        .index(
+            {QStringLiteral("GoodsId"), QStringLiteral("Dates"), QStringLiteral("InQty"),
+             QStringLiteral("OutQty"), QStringLiteral("InCostSum"), QStringLiteral("OutCostSum")},
+            QStringLiteral("ix_GsInOutDlt_Ledger"))
         .index({QStringLiteral("Dates")});
 
     // Money journal: one row per money movement of a document.
