@@ -34,7 +34,8 @@ bool LooksLikeJpeg(const QByteArray& data) {
            uchar(data[2]) == 0xFF;
 }
 
-QImage DecodeJpeg(const QByteArray& data, QString* error) {
+QImage DecodeJpeg(const QByteArray& data, QString* error, bool* tooLarge) {
+    if (tooLarge) *tooLarge = false;
     if (!LooksLikeJpeg(data)) {
         if (error) *error = QStringLiteral("not a JPEG stream");
         return {};
@@ -55,10 +56,29 @@ QImage DecodeJpeg(const QByteArray& data, QString* error) {
     jpeg_create_decompress(&cinfo);
     jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(data.constData()),
                  static_cast<unsigned long>(data.size()));
+    // The library's own buffers stay bounded too (a progressive picture keeps
+    // all its coefficients).
+    cinfo.mem->max_memory_to_use = 256L << 20;
     jpeg_read_header(&cinfo, TRUE);
+    if (qint64(cinfo.image_width) * qint64(cinfo.image_height) > kMaxJpegPixels) {
+        if (error)
+            *error = QStringLiteral("图片太大（%1×%2像素），不能超过%3万像素")
+                         .arg(cinfo.image_width)
+                         .arg(cinfo.image_height)
+                         .arg(kMaxJpegPixels / 10000);
+        if (tooLarge) *tooLarge = true;
+        jpeg_destroy_decompress(&cinfo);
+        return {};
+    }
     cinfo.out_color_space = JCS_RGB;
     jpeg_start_decompress(&cinfo);
     decoded = new QImage(int(cinfo.output_width), int(cinfo.output_height), QImage::Format_RGB888);
+    if (decoded->isNull()) {
+        jpeg_destroy_decompress(&cinfo);
+        delete decoded;
+        if (error) *error = QStringLiteral("内存不足，不能显示图片");
+        return {};
+    }
     while (cinfo.output_scanline < cinfo.output_height) {
         JSAMPROW row = decoded->scanLine(int(cinfo.output_scanline));
         jpeg_read_scanlines(&cinfo, &row, 1);

@@ -164,14 +164,25 @@ TFrmGoodsDataEdit::TFrmGoodsDataEdit(QWidget* parent) : TFrmMasterEdit(GoodsEdit
 
 bool TFrmGoodsDataEdit::LoadPictureFile(const QString& path) {
     QFile file(path);
+    constexpr qint64 kMaxPictureFile = 20LL << 20;
+    if (file.size() > kMaxPictureFile) {
+        ShowInfo(QStringLiteral("图片文件超过20 MB，不能连接!"), this);
+        return false;
+    }
     QByteArray data;
-    if (file.open(QIODevice::ReadOnly)) data = file.readAll();
-    if (DecodeJpeg(data).isNull()) {
-        ShowInfo(QStringLiteral("只能连接JPEG格式的图片(*.jpg;*.jpeg),该文件不是JPEG图片!"), this);
+    if (file.open(QIODevice::ReadOnly)) data = file.read(kMaxPictureFile);
+    QString error;
+    bool tooLarge = false;
+    if (DecodeJpeg(data, &error, &tooLarge).isNull()) {
+        ShowInfo(tooLarge
+                     ? error + QLatin1Char('!')
+                     : QStringLiteral("只能连接JPEG格式的图片(*.jpg;*.jpeg),该文件不是JPEG图片!"),
+                 this);
         return false;
     }
     PictureData = data;
     PictureKind = 2;
+    pictureChanged_ = true;
     ShowPicture();
     return true;
 }
@@ -231,9 +242,20 @@ void TFrmGoodsDataEdit::loadRowExtras() {
     EditSort->setText(ds->fieldByName(QStringLiteral("SortName")).asString().trimmed());
     EditSort->setToolTip(ds->fieldByName(QStringLiteral("SortCode")).asString().trimmed());
     const int kind = int(ds->fieldByName(QStringLiteral("isbmp")).asInteger());
-    const QVariant bytes = ds->fieldByName(QStringLiteral("PhotoBmp")).value();
-    PictureData = kind == 2 ? bytes.toByteArray() : QByteArray();
+    PictureData.clear();
+    if (kind == 2) {
+        // The goods list reads no pictures: the row's picture is read now.
+        if (const db::Field* f = ds->findField(QStringLiteral("PhotoBmp")))
+            PictureData = f->value().toByteArray();
+        else
+            PictureData = DMData()
+                              .ADOConnection1()
+                              .scalar(QStringLiteral("SELECT PhotoBmp FROM Goods WHERE Id = ?"),
+                                      {ds->fieldByName(QStringLiteral("Id")).asString()})
+                              .toByteArray();
+    }
     PictureKind = PictureData.isEmpty() ? 0 : 2;
+    pictureChanged_ = false;
     ShowPicture();
 }
 
@@ -287,9 +309,23 @@ bool TFrmGoodsDataEdit::SaveData() {
     if (EditMode == 1)
         ds->fieldByName(QStringLiteral("LastInPrice"))
             .setAsFloat(ds->fieldByName(QStringLiteral("InPrice")).asFloat());
-    if (PictureKind == 2) ds->fieldByName(QStringLiteral("PhotoBmp")).setAsBytes(PictureData);
+    if (PictureKind == 2 && ds->findField(QStringLiteral("PhotoBmp")))
+        ds->fieldByName(QStringLiteral("PhotoBmp")).setAsBytes(PictureData);
     ds->fieldByName(QStringLiteral("isbmp")).setAsInteger(PictureKind);
-    return TFrmMasterEdit::SaveData();
+    if (!TFrmMasterEdit::SaveData()) return false;
+    pictureChanged_ = false;
+    return true;
+}
+
+void TFrmGoodsDataEdit::AfterPost() {
+    TFrmMasterEdit::AfterPost();
+    // On the goods list's rows, which hold no picture, a new picture is
+    // written by itself, inside the save's transaction.
+    db::DataSet* ds = EditDataSet();
+    if (PictureKind == 2 && pictureChanged_ && !ds->findField(QStringLiteral("PhotoBmp")))
+        DMData().ADOConnection1().execute(
+            QStringLiteral("UPDATE Goods SET PhotoBmp = ? WHERE Id = ?"),
+            {PictureData, ds->fieldByName(QStringLiteral("Id")).asString().trimmed()});
 }
 
 TFrmGoodsData::TFrmGoodsData(QWidget* parent)
@@ -345,7 +381,7 @@ void TFrmGoodsData::SbtSortClick() {
 }
 
 QString TFrmGoodsData::ListSql() const {
-    return QStringLiteral("SELECT * FROM Goods ORDER BY Id LIMIT 1000");
+    return ListSelect() + QStringLiteral(" ORDER BY Id LIMIT 1000");
 }
 
 int TFrmGoodsData::PrintRowLimit() const {
@@ -410,8 +446,7 @@ void TFrmGoodsData::TvtempClick() {
     FindFilter = where;
     PrintWhere = where;
     PrintParams = params;
-    OpenList(QStringLiteral("SELECT * FROM Goods") +
-                 (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where),
+    OpenList(ListSelect() + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where),
              params);
 }
 
@@ -444,8 +479,7 @@ void TFrmGoodsData::SbtFindClick() {
     FindFilter = where;
     PrintWhere = where;
     PrintParams = params;
-    OpenList(QStringLiteral("SELECT * FROM Goods") +
-                 (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where) +
+    OpenList(ListSelect() + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where) +
                  QStringLiteral(" ORDER BY Id"),
              params);
 }

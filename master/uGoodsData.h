@@ -46,11 +46,15 @@ public:
     bool SaveData() override;
 
 protected:
+    void AfterPost() override;
     void FormShow() override;
     void PrepareNewRow(bool afterSave) override;
     void CopyLastRecord() override;
     void ShowRow() override;
     void loadRowExtras();
+
+private:
+    bool pictureChanged_ = false;  // a picture linked since the row was shown
 };
 
 class TFrmGoodsData : public TFrmMasterList {

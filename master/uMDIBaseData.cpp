@@ -5,8 +5,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
-#include <QHash>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -18,14 +18,16 @@
 
 #include "frame/Abort.h"
 #include "frame/ColumnLayout.h"
-#include "zdlib/DBGridEh.h"
 #include "frame/FormHelpers.h"
+#include "frame/OperationLog.h"
+#include "frame/Paths.h"
+#include "frame/uDMData.h"
+#include "frame/uFunction.h"
+#include "frame/uMDIBase.h"
+#include "frame/uSetInterface.h"
 #include "master/FrmFindData.h"
 #include "master/ListImport.h"
 #include "master/ListPrint.h"
-#include "frame/OperationLog.h"
-#include "frame/Paths.h"
-#include "schema/Schema.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/SqlQuery.h"
@@ -34,10 +36,9 @@
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/ui/Dialogs.h"
-#include "frame/uDMData.h"
-#include "frame/uFunction.h"
-#include "frame/uMDIBase.h"
-#include "frame/uSetInterface.h"
+#include "schema/Schema.h"
+#include "schema/SchemaColumns.h"
+#include "zdlib/DBGridEh.h"
 #include "zdlib/uZdExcelExport.h"
 
 namespace erp::master {
@@ -277,6 +278,10 @@ void TMDIBaseData::RequireRight(const QString& right) {
     if (!CheckRight(ModuleCode, right, true)) Abort();
 }
 
+QString TMDIBaseData::ListSelect() const {
+    return schema::listSelect(DMData().ADOConnection1().dialect(), TableCode);
+}
+
 void TMDIBaseData::OpenList(const QString& sql, const QVariantList& params) {
     listSql_ = sql;
     listParams_ = params;
@@ -505,8 +510,7 @@ bool TMDIBaseData::RunConditionFind() {
         RefreshCount();
         return false;
     }
-    db::Connection& conn = DMData().ADOConnection1();
-    QString sql = QStringLiteral("SELECT * FROM ") + conn.dialect().identifier(TableCode);
+    QString sql = ListSelect();
     if (!dlg.WhereText.isEmpty()) sql += QStringLiteral(" WHERE ") + dlg.WhereText;
     OpenList(sql + QStringLiteral(" ORDER BY Id"), dlg.WhereValues);
     PrintWhere = dlg.WhereText;

@@ -133,6 +133,11 @@ public:
     // right to overwrite. Nothing is written when a row is refused.
     void Excel2Click();
 
+    // "SELECT <columns> FROM <TableCode>": every column of the listed table
+    // but its pictures and other bytes, which are read when they are shown
+    // (a picture per row would make the list read megabytes to show text).
+    QString ListSelect() const;
+
     // Reads the list again with `sql` and `params`, keeps the sort and shows
     // the count.
     void OpenList(const QString& sql, const QVariantList& params = {});

@@ -110,7 +110,7 @@ void TFrmMasterList::InitForm() {
 }
 
 QString TFrmMasterList::ListSql() const {
-    return QStringLiteral("SELECT * FROM %1 ORDER BY Id").arg(table_);
+    return ListSelect() + QStringLiteral(" ORDER BY Id");
 }
 
 std::unique_ptr<TFrmMasterEdit> TFrmMasterList::createEdit() {

@@ -55,4 +55,19 @@ void installColumnResolver() {
     });
 }
 
+QString listSelect(const db::Dialect& dialect, const QString& table) {
+    QStringList columns;
+    bool bytes = false;
+    if (const Table* t = Schema::accountSet().findTable(table))
+        for (const Column& c : t->columns) {
+            if (c.type == ColType::Blob)
+                bytes = true;
+            else
+                columns << dialect.identifier(c.name);
+        }
+    return QStringLiteral("SELECT %1 FROM %2")
+        .arg(bytes ? columns.join(QStringLiteral(", ")) : QStringLiteral("*"),
+             dialect.identifier(table));
+}
+
 }  // namespace erp::schema

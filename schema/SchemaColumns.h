@@ -20,4 +20,10 @@ std::optional<db::SqlQuery::ColumnInfo> columnInfo(const Schema& schema, const Q
 // Installs columnInfo over Schema::accountSet() as SqlQuery's column resolver.
 void installColumnResolver();
 
+// "SELECT <columns> FROM <table>" for a list of a table of the account-set
+// schema: every column but the bytes (pictures), which a list reads only for
+// the row that shows them; "SELECT *" for a table without bytes or one the
+// schema does not know. Names through the dialect's checked identifiers.
+QString listSelect(const db::Dialect& dialect, const QString& table);
+
 }  // namespace erp::schema

@@ -64,6 +64,8 @@ TEST_P(GoodsDataTest, GoodsAddedWithPictureRenamedIntoDocumentsAndGuardedByStock
     list.show();
     QApplication::processEvents();
     EXPECT_EQ(list.Editreco->text(), QStringLiteral("5"));
+    EXPECT_EQ(list.ADOqData->findField(QStringLiteral("PhotoBmp")), nullptr)
+        << "the list reads no pictures";
     list.Tvtemp->setCurrentItem(list.Tvtemp->topLevelItem(0)->child(0));  // 电机
 
     list.ChkAdd->setChecked(true);
