@@ -289,6 +289,7 @@ const Schema& Schema::accountSet() {
         addLookupTables(s);
         addReportTables(s);
         addTradeTables(s);
+        addQueryViews(s);
         return s;
     }();
     return schema;

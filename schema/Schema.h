@@ -150,5 +150,6 @@ void addMasterTables(Schema& schema);  // goods, partners, storages, staff, acco
 void addLookupTables(Schema& schema);  // lookups' stored modes and layouts, BriefSet, OtherType
 void addReportTables(Schema& schema);        // Reportbill: the report templates of each class
 void addTradeTables(Schema& schema);  // receipts, issues, orders, payments, their views and forms
+void addQueryViews(Schema& schema);  // the stock views and the indexes of the query conditions
 
 }  // namespace erp::schema

@@ -121,41 +121,54 @@ void tradeMoneyDocument(Schema& s, const char* master, const char* detail,
         .index({QStringLiteral("BillNo")});
 }
 
-// The line views join a line to its master, partner, goods and warehouse
-// (%1 master, %2 lines, %3 the master's partner column).
+// The line views join a line to its master, partner (with its category),
+// salesman, goods and warehouse (%1 master, %2 lines, %3 the master's partner
+// column).
 const QString kTradeViewJoins = QStringLiteral(
     "FROM %2 d JOIN %1 m ON m.BillNo = d.BillNo "
-    "LEFT JOIN Client c ON c.Id = m.%3 LEFT JOIN Goods g ON g.Id = d.GoodsId "
+    "LEFT JOIN Client c ON c.Id = m.%3 LEFT JOIN ClientSort cs ON cs.sKey = c.SortCode "
+    "LEFT JOIN Operationer o ON o.Id = m.Operationer LEFT JOIN Goods g ON g.Id = d.GoodsId "
     "LEFT JOIN Storage s ON s.Id = d.StorageNo");
+
+// The master, partner, salesman and goods columns that every line view
+// carries for the query conditions and summaries. A sales view names the
+// goods' own supplier `Supplier`; a purchase view has the document's.
+QString tradeViewCommon(const char* partnerColumn, const char* partnerName) {
+    const bool sales = QLatin1String(partnerColumn) == QLatin1String("Client");
+    return QStringLiteral(
+               "m.Dates, m.%1, c.Name AS %2, c.Tel, c.Contact, c.PostCode AS Postcode, c.TaxNo, "
+               "c.BankNo, c.SortCode AS ClientSort, cs.SortName AS ClientSortName, m.OriginalNo, "
+               "m.ChongNo, m.Operationer, o.Name AS OperationerName, m.Department, d.GoodsId, "
+               "g.Name AS GoodsName, g.Unit, g.Model, g.Standard, g.Unit1, g.QtyRate, g.Factory, "
+               "g.Barcode, g.SortCode, g.LimitDay, %3d.StorageNo, s.Name AS StorageName, ")
+        .arg(QLatin1String(partnerColumn), QLatin1String(partnerName),
+             sales ? QStringLiteral("g.Supplier AS Supplier, ") : QString());
+}
 
 // One row per line of a receipt or an issue with its master, partner, goods
 // and warehouse; every line column is there for the users' print layouts.
 QString tradeLineView(const char* master, const char* detail, const char* partnerColumn,
                       const char* partnerName) {
-    return (QStringLiteral(
-               "SELECT d.Id, d.BillNo, m.Dates, m.%3, c.Name AS %4, m.TotalSum, m.OriginalNo, "
-               "m.ChongNo, m.isRed, m.Operationer, m.Department, m.CheckStr, d.GoodsId, "
-               "g.Name AS GoodsName, g.Unit, g.Model, g.Standard, g.Unit1, g.QtyRate, d.QtyUnit, "
-               "d.StorageNo, s.Name AS StorageName, d.Quantity, d.Price, d.Rebate, d.TaxRate, "
-               "d.Sums, d.TaxSums, d.ReMarks, d.CostPrice, d.CostSum, d.OrderNo, d.BackQty, "
-               "d.BackSum, d.BCostSum, d.BePiaoQty, d.BePiaoSum, g.Factory, g.Barcode, "
-               "d.ItemIndex AS Itemindex, 0 AS IsSelect ")
-               + kTradeViewJoins)
-        .arg(QLatin1String(master), QLatin1String(detail), QLatin1String(partnerColumn),
-             QLatin1String(partnerName));
+    return (QStringLiteral("SELECT d.Id, d.BillNo, ") + tradeViewCommon(partnerColumn, partnerName) +
+            QStringLiteral(
+                "m.TotalSum, m.isRed, m.CheckStr, d.QtyUnit, d.Quantity, d.Price, d.Rebate, "
+                "d.TaxRate, d.Sums, d.TaxSums, d.ReMarks, d.CostPrice, d.CostSum, d.OrderNo, "
+                "d.BackQty, d.BackSum, d.BCostSum, d.BePiaoQty, d.BePiaoSum, "
+                "d.ItemIndex AS Itemindex, 0 AS IsSelect ") +
+            kTradeViewJoins)
+        .arg(QLatin1String(master), QLatin1String(detail), QLatin1String(partnerColumn));
 }
 
 QString tradeOrderView(const char* master, const char* detail, const char* partnerColumn,
                        const char* partnerName) {
-    return (QStringLiteral(
-               "SELECT d.Id, d.BillNo, 0 AS isSelect, m.Dates, m.%3, c.Name AS %4, m.ChongNo, "
-               "m.GiveDate, m.GivePlace, d.GoodsId, g.Name AS GoodsName, g.Unit, g.Standard, "
-               "g.Model, d.StorageNo, s.Name AS StorageName, g.Unit1, g.QtyRate, d.QtyUnit, "
-               "d.Quantity, d.BeQuantity, d.Price, d.Rebate, d.TaxRate, d.Sums, d.TaxSums, "
-               "d.ReMarks AS Remarks, d.BjNo, g.Factory, g.Barcode, d.ItemIndex AS Itemindex ")
-               + kTradeViewJoins)
-        .arg(QLatin1String(master), QLatin1String(detail), QLatin1String(partnerColumn),
-             QLatin1String(partnerName));
+    return (QStringLiteral("SELECT d.Id, d.BillNo, 0 AS isSelect, ") +
+            tradeViewCommon(partnerColumn, partnerName) +
+            QStringLiteral(
+                "m.GiveDate, m.GivePlace, d.QtyUnit, d.Quantity, d.BeQuantity, d.Price, d.Rebate, "
+                "d.TaxRate, d.Sums, d.TaxSums, d.ReMarks AS Remarks, d.BjNo, "
+                "d.ItemIndex AS Itemindex ") +
+            kTradeViewJoins)
+        .arg(QLatin1String(master), QLatin1String(detail), QLatin1String(partnerColumn));
 }
 
 struct TradeLayoutCol {
@@ -213,6 +226,10 @@ void addTradeTables(Schema& s) {
 
     s.view(QStringLiteral("QueryInDlt"), tradeLineView("GoodsIn", "DetailGsIn", "Supplier", "SupplierName"));
     s.view(QStringLiteral("QueryOutDlt"), tradeLineView("GoodsOut", "DetailGsO", "Client", "ClientName"));
+    // The sales lines with their returns and costs, for the gross-profit
+    // queries and the month closing: the issue lines as they stand.
+    s.view(QStringLiteral("QueryOutGain"),
+           tradeLineView("GoodsOut", "DetailGsO", "Client", "ClientName"));
     s.view(QStringLiteral("QueryInOrder"),
            tradeOrderView("GoodsInOrder", "DetailInOrder", "Supplier", "SupplierName"));
     s.view(QStringLiteral("QueryOutOrder"),

@@ -1,0 +1,59 @@
+#include "schema/Procedures.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/SqlQuery.h"
+
+namespace erp::schema {
+
+namespace {
+
+QString procIsoDate(const QDate& d) {
+    return d.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+}  // namespace
+
+void StkGetPayTotal(db::SqlQuery& into, const QDate& StartDate, const QDate& EndDate,
+                    const QString& AccountPara) {
+    const QString account = AccountPara.trimmed();
+    const bool one = !account.isEmpty();
+    // The per-account sums before and inside the period; with one account the
+    // journal is read for that account only.
+    const QString journalWhere = one ? QStringLiteral("AccountNo = :AccountPara AND ") : QString();
+    const QString sql =
+        QStringLiteral(
+            "SELECT a.Id AS AccountNo, "
+            "COALESCE(a.BalanceSum, 0) + COALESCE(b.GetSum, 0) - COALESCE(b.PaySum, 0) AS "
+            "FirstSum, "
+            "COALESCE(p.GetSum, 0) AS GetSum, COALESCE(p.PaySum, 0) AS PaySum, "
+            "COALESCE(a.BalanceSum, 0) + COALESCE(b.GetSum, 0) - COALESCE(b.PaySum, 0) "
+            "- COALESCE(p.PaySum, 0) + COALESCE(p.GetSum, 0) AS LastSum "
+            "FROM FirstAccount a "
+            "LEFT JOIN (SELECT AccountNo, SUM(GetSum) AS GetSum, SUM(PaySum) AS PaySum "
+            "FROM FundGetPayDlt WHERE %1Dates < :StartDate GROUP BY AccountNo) b "
+            "ON b.AccountNo = a.Id "
+            "LEFT JOIN (SELECT AccountNo, SUM(GetSum) AS GetSum, SUM(PaySum) AS PaySum "
+            "FROM FundGetPayDlt WHERE %1Dates >= :StartDate AND Dates < :AfterEnd "
+            "GROUP BY AccountNo) p ON p.AccountNo = a.Id "
+            "%2ORDER BY a.Id")
+            .arg(journalWhere, one ? QStringLiteral("WHERE a.Id = :AccountPara ") : QString());
+    into.close();
+    into.setSql(sql);
+    into.setParam(QStringLiteral("StartDate"), procIsoDate(StartDate));
+    into.setParam(QStringLiteral("AfterEnd"), procIsoDate(EndDate.addDays(1)));
+    if (one) into.setParam(QStringLiteral("AccountPara"), account);
+    for (const char* column : {"FirstSum", "GetSum", "PaySum", "LastSum"})
+        into.declareFieldType(QString::fromLatin1(column), db::FieldType::Float);
+    into.declareFieldType(QStringLiteral("AccountNo"), db::FieldType::String);
+    into.open();
+}
+
+std::unique_ptr<db::SqlQuery> StkGetPayTotal(db::Connection& conn, const QDate& StartDate,
+                                             const QDate& EndDate, const QString& AccountPara) {
+    auto q = std::make_unique<db::SqlQuery>(&conn);
+    q->name = QStringLiteral("StkGetPayTotal");
+    StkGetPayTotal(*q, StartDate, EndDate, AccountPara);
+    return q;
+}
+
+}  // namespace erp::schema

@@ -1,0 +1,47 @@
+#pragma once
+
+// The account set's stored procedures, written once in C++ over portable SQL.
+//
+// Convention (every procedure of the catalogue, schema/QueryCatalogue.h):
+// - A procedure is a function named like the procedure, taking its parameters
+//   in their order with their names, and running on the caller's connection:
+//   inside the caller's transaction when one is open, so that a month closing
+//   sees its own writes.
+// - It returns its rows as a dataset in an explicit order (never "as the
+//   server returns them"). Two forms: one opens the rows in a query the caller
+//   owns (a query window's result query, bound to its grid), the other returns
+//   a new open query on a connection.
+// - Every value reaches SQL as a bound parameter. Amounts are summed as the
+//   engine's fixed-point values; a sum over no rows is 0, never null.
+// - A procedure that wrote a shared work table in the original returns its
+//   rows instead (or fills a temporary table of the caller's connection), so
+//   that two windows or two workstations never see each other's rows.
+
+#include <QDate>
+#include <QString>
+#include <memory>
+
+namespace erp::db {
+class Connection;
+class SqlQuery;
+}  // namespace erp::db
+
+namespace erp::schema {
+
+// The balances of the cash and bank accounts over a period: one row per
+// account of FirstAccount (only `AccountPara` when it is not empty; a code that
+// is not an account yields no row), ordered by the account's code:
+//   AccountNo  the account's code
+//   FirstSum   its opening balance (FirstAccount.BalanceSum) plus GetSum less
+//              PaySum of its FundGetPayDlt rows dated before StartDate
+//   GetSum     the sum of GetSum of its rows dated StartDate .. EndDate
+//   PaySum     the sum of PaySum of those rows
+//   LastSum    FirstSum - PaySum + GetSum
+// Rows dated on EndDate count whatever their time of day. Journal rows of a
+// code that is not in FirstAccount are not reported.
+void StkGetPayTotal(db::SqlQuery& into, const QDate& StartDate, const QDate& EndDate,
+                    const QString& AccountPara);
+std::unique_ptr<db::SqlQuery> StkGetPayTotal(db::Connection& conn, const QDate& StartDate,
+                                             const QDate& EndDate, const QString& AccountPara);
+
+}  // namespace erp::schema

@@ -1,0 +1,279 @@
+#include "schema/QueryCatalogue.h"
+
+#include "schema/Schema.h"
+
+namespace erp::schema {
+
+namespace {
+
+using K = QueryObjectKind;
+
+QStringList qcWords(const char* text) {
+    return QString::fromLatin1(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+// What the sales and purchase condition dialogs test, shared by the views
+// they filter (line lists, summaries, returns, rankings, statistics).
+const char* const kQcSalesFilter =
+    "Dates BillNo Client ClientName ClientSort GoodsId GoodsName Barcode SortCode Operationer "
+    "OperationerName StorageNo StorageName Supplier Model Standard Department";
+const char* const kQcPurchaseFilter =
+    "Dates BillNo OriginalNo Supplier SupplierName GoodsId GoodsName Barcode SortCode Operationer "
+    "OperationerName StorageNo StorageName Model Standard Department";
+// The goods columns every line view carries.
+const char* const kQcGoods = "GoodsId GoodsName Unit Standard Model Factory Barcode SortCode";
+// The stock dialogs' filters.
+const char* const kQcStockFilter =
+    "Dates BillNo OriginalNo GoodsId GoodsName Barcode SortCode Model Standard StorageNo "
+    "StorageName";
+
+QueryCatalogueEntry qcView(const char* name, const char* owner, QStringList columns,
+                           const char* key, bool present = false) {
+    QueryCatalogueEntry e;
+    e.name = QString::fromLatin1(name);
+    e.kind = K::View;
+    e.owner = QString::fromLatin1(owner);
+    e.key = qcWords(key);
+    columns += e.key;  // paged statements order by the key: readers name it
+    columns.removeDuplicates();
+    e.columns = columns;
+    e.present = present;
+    return e;
+}
+
+QueryCatalogueEntry qcProcedure(const char* name, const char* owner, const char* params,
+                                const char* columns, bool present = false) {
+    QueryCatalogueEntry e;
+    e.name = QString::fromLatin1(name);
+    e.kind = K::Procedure;
+    e.owner = QString::fromLatin1(owner);
+    e.params = qcWords(params);
+    e.columns = qcWords(columns);
+    e.present = present;
+    return e;
+}
+
+QueryCatalogueEntry qcWorkTable(const char* name, const char* owner, const char* columns) {
+    QueryCatalogueEntry e;
+    e.name = QString::fromLatin1(name);
+    e.kind = K::WorkTable;
+    e.owner = QString::fromLatin1(owner);
+    e.columns = qcWords(columns);
+    return e;
+}
+
+QList<QueryCatalogueEntry> qcBuild() {
+    const QStringList sales = qcWords(kQcSalesFilter);
+    const QStringList purchase = qcWords(kQcPurchaseFilter);
+    const QStringList goods = qcWords(kQcGoods);
+    const QStringList stock = qcWords(kQcStockFilter);
+    // Line columns of receipts and issues that the document prints and pickers read.
+    const QStringList lineExtras = qcWords(
+        "Id Itemindex IsSelect Unit1 QtyRate QtyUnit Price Rebate TaxRate ReMarks CostPrice "
+        "OrderNo TotalSum ChongNo isRed CheckStr BePiaoQty BePiaoSum");
+    const QStringList contacts = qcWords("Tel Contact Postcode TaxNo BankNo");
+    const QStringList lineSums = qcWords("Quantity Sums TaxSums BackQty BackSum CostSum BCostSum");
+    const QStringList orderCols = qcWords(
+        "BillNo OriginalNo Dates GoodsId GoodsName Unit Barcode SortCode Model Standard Factory "
+        "Operationer OperationerName Department Quantity BeQuantity Price Rebate TaxRate Sums "
+        "TaxSums StorageNo StorageName Unit1 QtyRate QtyUnit Itemindex isSelect Remarks GiveDate");
+    const QStringList stockPrices =
+        qcWords("InPrice SinglePrice BatchPrice LastInPrice SalePrice1 SalePrice2");
+
+    QList<QueryCatalogueEntry> out;
+    // ---- master data: what the goods lookups list
+    out << qcView("QueryGoods", "master",
+                  qcWords("IsSelect Id Id1 Name Model Standard Unit Unit1 QtyRate Sortcode "
+                          "Factory Package Positions SortName Supplier PY WB WBH IsStop Barcode "
+                          "InPrice SinglePrice BatchPrice SalePrice1 LastInPrice"),
+                  "Id", true);
+    // ---- trade
+    out << qcView("QueryInDlt", "trade",
+                  purchase + goods + contacts + lineSums + qcWords("Unit") + lineExtras,
+                  "BillNo Itemindex", true);
+    out << qcView(
+        "QueryOutDlt", "trade",
+        sales + goods + contacts + lineSums + qcWords("ClientSortName LimitDay") + lineExtras,
+        "BillNo Itemindex", true);
+    out << qcView("QueryInOrder", "trade", orderCols + qcWords("Supplier SupplierName"),
+                  "BillNo Itemindex", true);
+    out << qcView("QueryOutOrder", "trade",
+                  orderCols + qcWords("Client ClientName ClientSort Supplier"), "BillNo Itemindex",
+                  true);
+    out << qcView("QueryGetAcct", "trade", qcWords("Client Firstowe Dates TotalSum PaySum"), "",
+                  true);
+    out << qcView("QueryPayAcct", "trade", qcWords("Supplier Firstowe Dates TotalSum PaySum"), "",
+                  true);
+    // ---- document and trade queries
+    out << qcView("QueryOutBack", "queries", sales + goods + qcWords("Quantity Sums"),
+                  "BillNo Itemindex");
+    out << qcView("QueryInBack", "queries", purchase + goods + qcWords("Quantity Sums"),
+                  "BillNo Itemindex");
+    out << qcView("QueryInBj", "queries", orderCols + qcWords("Supplier SupplierName"),
+                  "BillNo Itemindex");
+    out << qcView("QueryOutBj", "queries",
+                  orderCols + qcWords("Client ClientName ClientSort Supplier"), "BillNo Itemindex");
+    out << qcView("QueryOutGain", "trade",
+                  sales + qcWords("Unit Quantity Sums BackQty BackSum CostSum BCostSum"),
+                  "BillNo Itemindex", true);
+    out << qcView("QueryOperationer", "queries",
+                  sales + qcWords("SaleSum PaySum NotPaySum BackSum CostSum GraspSum"), "");
+    out << qcView("QuerySaleBack", "queries",
+                  sales + goods + contacts + qcWords("OutQty OutSum BackQty BackSum"), "");
+    out << qcView("QueryBuyBack", "queries",
+                  purchase + goods + contacts + qcWords("InQty InSum BackQty BackSum"), "");
+    out << qcView(
+        "QueryOutPiaoDlt", "queries",
+        sales + goods + qcWords("OriginalNo Quantity Sums BackQty BackSum PiaoQty PiaoSum"),
+        "BillNo Itemindex");
+    out << qcView("QueryInPiaoDlt", "queries",
+                  purchase + goods + qcWords("Quantity Sums BackQty BackSum PiaoQty PiaoSum"),
+                  "BillNo Itemindex");
+    out << qcView("QueryStock", "queries",
+                  qcWords("GoodsId StorageNo GoodsName Unit SortCode Quantity Package Positions "
+                          "Supplier SupplierName StorageName Factory CostPrice CostSum Model "
+                          "Standard QtyRate Unit1 QtyUnit QtyLing Barcode MinQuantity OrdInQty "
+                          "OrdOutQty") +
+                      stockPrices,
+                  "GoodsId StorageNo", true);
+    out << qcView("QueryStockZ", "queries",
+                  qcWords("GoodsId GoodsName Unit Factory Supplier SupplierName Unit1 QtyUnit "
+                          "QtyLing Quantity CostSum Model Standard QtyRate SortCode Barcode") +
+                      stockPrices,
+                  "GoodsId", true);
+    out << qcView("QueryMove", "queries",
+                  stock + qcWords("StorageNo1 StorageName1 StorageNo2 StorageName2"),
+                  "BillNo Itemindex");
+    out << qcView("QueryOtherIn", "queries", stock + qcWords("TypeIn Department Clerk ClerkName"),
+                  "BillNo Itemindex");
+    out << qcView("QueryOtherOut", "queries", stock + qcWords("TypeOut Department Clerk ClerkName"),
+                  "BillNo Itemindex");
+    out << qcView("QueryCheck", "queries", stock, "BillNo Itemindex");
+    out << qcView("QueryChgPrice", "queries", stock, "BillNo Itemindex");
+    out << qcView("QueryCombIn", "queries",
+                  stock + qcWords("Operationer OperationerName Department"), "BillNo Itemindex");
+    out << qcView("QueryCombOut", "queries",
+                  stock + qcWords("Operationer OperationerName Department"), "BillNo Itemindex");
+    out << qcView("QueryMatOut", "queries",
+                  qcWords("BillNo OriginalNo Dates GoodsId GoodsName Unit Standard Model SortCode "
+                          "StorageNo StorageName Department Clerk ClerkName Quantity Sums BackQty "
+                          "ProjNo"),
+                  "BillNo Itemindex");
+    out << qcView("QueryMatIn", "queries",
+                  qcWords("BillNo OriginalNo Dates GoodsId GoodsName SortCode StorageNo "
+                          "StorageName Department Clerk ClerkName"),
+                  "BillNo Itemindex");
+    out << qcView("QueryProj", "queries",
+                  qcWords("BillNo Dates Department GoodsId GoodsName Unit Standard Model SortCode "
+                          "Quantity BeQuantity CheckQty"),
+                  "BillNo Itemindex");
+    out << qcView("QueryTaskProg", "queries",
+                  qcWords("BillNo Dates Department ProcGoodsId ProcGoodsName SortCode"), "");
+    out << qcView("QueryTaskMar", "queries",
+                  qcWords("BillNo Dates Department GoodsId GoodsName Unit Standard Model SortCode "
+                          "Quantity Sums BeQuantity UsedQty"),
+                  "");
+    out << qcView("QueryTaskStock", "queries",
+                  qcWords("GoodsId GoodsName Unit Model Standard Quantity Sums BeQuantity "
+                          "StockQty"),
+                  "GoodsId");
+    out << qcView("QueryProdCheck", "queries",
+                  qcWords("BillNo OriginalNo ProjNo Dates Department ProcGoodsId GoodsId GoodsName "
+                          "Unit Model Standard SortCode ProdQty BeQty Sums FSum1 FSum2 FSum3 "
+                          "FSum4 TotalSum"),
+                  "BillNo");
+    // ---- financial and statistical queries
+    out << qcView("QueryGet", "finqueries",
+                  qcWords("Dates Client Name BillNo FundBillNo Paytype PaySum"), "");
+    out << qcView("QueryPay", "finqueries",
+                  qcWords("Dates Supplier Name BillNo FundBillNo Paytype PaySum"), "");
+    out << qcView("QueryBank", "finqueries",
+                  qcWords("Dates FundBillNo Clerk ClerkName AccountNo1 AccountNo2 Sums"), "");
+    out << qcView("QueryGetNot", "finqueries",
+                  qcWords("BillNo Dates Name Client Sortcode TotalSum DecSum BackSum PaySum "
+                          "Operationer"),
+                  "");
+    out << qcView("QueryPayNot", "finqueries",
+                  qcWords("BillNo Dates Name Supplier Sortcode TotalSum DecSum BackSum PaySum "
+                          "Operationer"),
+                  "");
+    out << qcView("QueryGetAcctDlt", "finqueries",
+                  qcWords("Client Dates OriginalNo Brief GetSum PaySum FundBillNo"), "");
+    out << qcView("QueryPayAcctDlt", "finqueries",
+                  qcWords("Supplier Dates OriginalNo Brief GetSum PaySum FundBillNo"), "");
+    out << qcView("QueryClientAcct", "finqueries", qcWords("BillNo Dates Client Operationer"), "");
+    out << qcView("QueryClientAcctdlt", "finqueries",
+                  qcWords("BillNo Dates Client Operationer StorageNo"), "");
+    out << qcView("QuerySupplierAcct", "finqueries",
+                  qcWords("BillNo Dates Supplier SupplierName Optype"), "");
+    out << qcView("QueryFare", "finqueries",
+                  qcWords("Dates FundBillNo FareId ItemSum Department Client ClientName Clerk "
+                          "ClerkName"),
+                  "");
+    out << qcView("QueryIncome", "finqueries",
+                  qcWords("Dates FundBillNo FareId Itemsum Itemsumz Department Client Clerk "
+                          "ClerkName"),
+                  "");
+    out << qcView("QueryOutcome", "finqueries",
+                  qcWords("Dates FundBillNo FareId Itemsum Department Client Clerk ClerkName"), "");
+    // ---- wages
+    out << qcView("QuerySalaDept", "wages", qcWords("cTableId Department"), "");
+    out << qcView("QuerySalaPie", "wages",
+                  qcWords("TableId Id Dates ClerkId GoodsId WorkSort WorkProc"), "");
+
+    // ---- procedures
+    out << qcProcedure("StkInOutStat", "queries", "DateFrom DateTo GoodsPara GoodsSort StoragePara",
+                       "Optype Inqty Outqty InSum OutSum Stkqty StkSum BillNo");
+    out << qcProcedure("StkInOutStatTotal", "queries",
+                       "DateFrom DateTo GoodsPara GoodsSort StoragePara", "GoodsId GoodsName");
+    out << qcProcedure("StkGetPayTotal", "finqueries", "StartDate EndDate AccountPara",
+                       "AccountNo FirstSum GetSum PaySum LastSum", true);
+    out << qcProcedure("StkGetPayTotal2", "admin", "YearPara MonthPara AccountPara",
+                       "FirstSum GetSum PaySum LastSum");
+    out << qcProcedure("StkPrdStock", "admin", "cYear cMonth", "GoodsId StorageNo StkQty StkSum");
+    out << qcProcedure("StkStatday", "finqueries", "cDateFrom cDateTo",
+                       "cdate OutQty OutSum GrossSum");
+    out << qcProcedure("StkStatMonth", "finqueries", "sDate", "cMonth OutQty OutSum GrossSum");
+    out << qcProcedure("StkSalaCal", "wages", "TableId", "ClerkId ClerkName BasicPay Psum");
+    out << qcProcedure("StkFixMatTotal", "funds", "StartDate EndDate FixMatPara",
+                       "Code FirstSum InSum ZjSum OutSum LastSum");
+
+    // ---- work tables (per-run results)
+    out << qcWorkTable("TempStockDlt", "queries",
+                       "Optype Inqty Outqty InSum OutSum Stkqty StkSum BillNo");
+    out << qcWorkTable("TempStockTotal", "queries", "GoodsId GoodsName");
+    out << qcWorkTable("TmpGetDlt", "finqueries",
+                       "Id Dates FundBillNo OriginalNo Brief GetSum PaySum Balance");
+    out << qcWorkTable("TmpMonstat", "finqueries", "ItemName ItemSum TotalSum");
+    out << qcWorkTable("Tmpstatday", "finqueries", "cdate OutQty OutSum GrossSum");
+    out << qcWorkTable("TmpStatMonth", "finqueries", "cMonth OutQty OutSum GrossSum");
+    return out;
+}
+
+}  // namespace
+
+const QList<QueryCatalogueEntry>& QueryCatalogue() {
+    static const QList<QueryCatalogueEntry> entries = qcBuild();
+    return entries;
+}
+
+const QueryCatalogueEntry* FindQueryObject(const QString& name) {
+    for (const QueryCatalogueEntry& e : QueryCatalogue())
+        if (e.name.compare(name, Qt::CaseInsensitive) == 0) return &e;
+    return nullptr;
+}
+
+QStringList MissingQueryColumns(const QString& object, const QStringList& columns) {
+    QStringList known;
+    if (const QueryCatalogueEntry* e = FindQueryObject(object)) {
+        known = e->columns;
+    } else if (const Table* t = Schema::accountSet().findTable(object)) {
+        for (const Column& c : t->columns) known << c.name;
+    }
+    QStringList missing;
+    for (const QString& c : columns)
+        if (!known.contains(c, Qt::CaseInsensitive)) missing << c;
+    return missing;
+}
+
+}  // namespace erp::schema
