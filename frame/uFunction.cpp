@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "frame/Paths.h"
+#include "zdlib/core/uZdUtils.h"
 #include "platform/ui/Dialogs.h"
 
 namespace erp {
@@ -49,70 +50,8 @@ double RoundDigits(int decimals, double value) {
     return static_cast<double>(n) / scale;
 }
 
-namespace {
-struct ImeEntry {
-    QChar wb, wbh, py;
-};
-struct ImeDictionaryCache {
-    QString path;
-    QDateTime modified;
-    qint64 size = -1;
-    QHash<QString, ImeEntry> entries;
-};
-
-// One line per character: the character, then its wubi letter, second wubi
-// letter and pinyin initial, separated by tabs (UTF-8). The first line of a
-// character wins, as the dictionary is searched from the top.
-const QHash<QString, ImeEntry>& loadImeDictionary(const QString& path) {
-    static ImeDictionaryCache cache;
-    const QFileInfo info(path);
-    if (!info.exists()) {
-        cache = {};
-        return cache.entries;
-    }
-    if (cache.path == path && cache.modified == info.lastModified() && cache.size == info.size())
-        return cache.entries;
-    cache = {};
-    cache.path = path;
-    cache.modified = info.lastModified();
-    cache.size = info.size();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return cache.entries;
-    QTextStream in(&file);
-    in.setEncoding(QStringConverter::Utf8);
-    auto letter = [](const QStringList& parts, int i) {
-        const QString s = i < parts.size() ? parts[i].trimmed() : QString();
-        return s.isEmpty() ? QChar() : s.at(0);
-    };
-    while (!in.atEnd()) {
-        const QString line = in.readLine();
-        const QStringList parts = line.split(u'\t');
-        if (parts.isEmpty() || parts[0].isEmpty()) continue;
-        const QString key = parts[0];
-        if (cache.entries.contains(key)) continue;
-        cache.entries.insert(key, ImeEntry{letter(parts, 1), letter(parts, 2), letter(parts, 3)});
-    }
-    return cache.entries;
-}
-}  // namespace
-
 ImeCodes GetImeCodesFrom(const QString& dictionaryPath, const QString& name) {
-    ImeCodes codes;
-    const auto& dict = loadImeDictionary(dictionaryPath);
-    if (dict.isEmpty()) return codes;
-    // One step per character (a surrogate pair is one character). Characters
-    // that are not in the dictionary, ASCII among them, add nothing; a
-    // character never shares a step with its neighbour.
-    for (qsizetype i = 0; i < name.size(); ++i) {
-        QString key(name.at(i));
-        if (name.at(i).isHighSurrogate() && i + 1 < name.size()) key += name.at(++i);
-        const auto it = dict.constFind(key);
-        if (it == dict.constEnd()) continue;
-        if (!it->py.isNull() && !it->py.isSpace()) codes.PY += it->py;
-        if (!it->wbh.isNull() && !it->wbh.isSpace()) codes.WBH += it->wbh;
-        if (!it->wb.isNull() && !it->wb.isSpace()) codes.WB += it->wb;
-    }
-    return codes;
+    return zdlib::LookupImeCodes(name, dictionaryPath);
 }
 
 ImeCodes GetImeCodes(const QString& name) { return GetImeCodesFrom(Paths::imeDictionary(), name); }

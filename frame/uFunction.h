@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include "zdlib/core/uZdUtils.h"
 
 class QWidget;
 
@@ -93,12 +94,6 @@ inline double RoundQuant(double v) { return RoundDigits(Rt().QuantDeci, v); }
 inline double RoundPrice(double v) { return RoundDigits(Rt().PriceDeci, v); }
 inline double RoundSum(double v) { return RoundDigits(Rt().SumDeci, v); }
 
-// The mnemonic codes of a name, from the dictionary "Ime.DCT".
-struct ImeCodes {
-    QString PY;   // pinyin initials
-    QString WBH;  // second letters of the wubi codes
-    QString WB;   // first letters of the wubi codes
-};
 // Codes from the dictionary in the paths service's location.
 ImeCodes GetImeCodes(const QString& name);
 // Codes from a given dictionary file (absent file: three empty codes).

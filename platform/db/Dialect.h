@@ -29,6 +29,13 @@ public:
     // the unquoted names of the schema were folded when it was created.
     QString identifier(const QString& name) const;
 
+    // Quoted identifier for a name that a user chose or a file brought (a table the user names,
+    // the columns of an imported sheet), Chinese names included: any text without control
+    // characters, at most 63 bytes in UTF-8, its double quotes doubled, so that nothing in it
+    // can change the statement. Folded to lower case on PostgreSQL as identifier() does.
+    // Refuses an empty or unfit name with a DbError(Usage).
+    QString quotedIdentifier(const QString& name) const;
+
     // Column type of an identity primary key, e.g. for CREATE TABLE.
     QString identityColumn() const;
 

@@ -9,7 +9,7 @@ namespace erp::ui {
 namespace {
 
 class WidgetDialogHost final : public DialogHost {
-public:
+  public:
     void message(QWidget* parent, const QString& title, const QString& text) override {
         QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok, parent);
         box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
@@ -45,9 +45,18 @@ DialogHost* g_host = nullptr;
 
 }  // namespace
 
-DialogHost& dialogHost() { return g_host ? *g_host : g_widgetHost; }
+int DialogHost::messageBox(QDialog* box, const QString&, const QString&, const QStringList&, int) {
+    const int r = exec(box);
+    return r > 0 ? r - 1 : -1;
+}
 
-void setDialogHost(DialogHost* host) { g_host = host; }
+DialogHost& dialogHost() {
+    return g_host ? *g_host : g_widgetHost;
+}
+
+void setDialogHost(DialogHost* host) {
+    g_host = host;
+}
 
 void ShowInfo(const QString& text, QWidget* parent) {
     dialogHost().message(parent, QStringLiteral("信息"), text);
@@ -66,6 +75,13 @@ int AskYesNoCancel(const QString& title, const QString& text, QWidget* parent) {
     return dialogHost().questionWithCancel(parent, title, text);
 }
 
-int ExecModal(QDialog* dialog) { return dialogHost().exec(dialog); }
+int ExecModal(QDialog* dialog) {
+    return dialogHost().exec(dialog);
+}
+
+int ExecMessageBox(QDialog* box, const QString& title, const QString& text,
+                   const QStringList& buttons, int defaultButton) {
+    return dialogHost().messageBox(box, title, text, buttons, defaultButton);
+}
 
 }  // namespace erp::ui

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QWidget;
@@ -15,7 +16,7 @@ enum class DefaultButton { Yes, No };
 // dialogs. The program uses the real boxes; tests install a scripted host
 // (queued answers, recorded texts) so that no test ever blocks in a modal loop.
 class DialogHost {
-public:
+  public:
     virtual ~DialogHost() = default;
 
     // A message box with an OK button.
@@ -27,6 +28,12 @@ public:
     virtual int questionWithCancel(QWidget* parent, const QString& title, const QString& text) = 0;
     // Runs a modal dialog and returns its result code (QDialog::Accepted ...).
     virtual int exec(QDialog* dialog) = 0;
+    // A message box built by its caller (the library's own box): `buttons` are its captions
+    // from left to right; the box ends with done(n + 1) for button n and with 0 when closed
+    // without one. Returns the number of the chosen button, -1 when none was chosen. The
+    // default runs the box through exec().
+    virtual int messageBox(QDialog* box, const QString& title, const QString& text,
+                           const QStringList& buttons, int defaultButton);
 };
 
 // The host in use; the real one unless a test replaced it.
@@ -44,5 +51,8 @@ bool AskYesNo(const QString& title, const QString& text,
 int AskYesNoCancel(const QString& title, const QString& text, QWidget* parent = nullptr);
 // Shows any modal dialog through the host.
 int ExecModal(QDialog* dialog);
+// Shows a message box of the caller's making through the host (see DialogHost::messageBox).
+int ExecMessageBox(QDialog* box, const QString& title, const QString& text,
+                   const QStringList& buttons, int defaultButton);
 
 }  // namespace erp::ui

@@ -4,9 +4,13 @@
 
 namespace erp::test {
 
-ScriptedDialogs::ScriptedDialogs() { ui::setDialogHost(this); }
+ScriptedDialogs::ScriptedDialogs() {
+    ui::setDialogHost(this);
+}
 
-ScriptedDialogs::~ScriptedDialogs() { ui::setDialogHost(nullptr); }
+ScriptedDialogs::~ScriptedDialogs() {
+    ui::setDialogHost(nullptr);
+}
 
 QStringList ScriptedDialogs::messages() const {
     QStringList out;
@@ -63,6 +67,23 @@ int ScriptedDialogs::exec(QDialog* dialog) {
     dialog->setResult(r);
     dialog->hide();
     return r;
+}
+
+int ScriptedDialogs::messageBox(QDialog*, const QString& title, const QString& text,
+                                const QStringList& buttons, int defaultButton) {
+    if (buttons.size() <= 1) {
+        shown_ << Shown{QStringLiteral("message"), title, text};
+        return 0;
+    }
+    shown_ << Shown{QStringLiteral("question"), title, text};
+    if (answers_.empty()) {
+        ADD_FAILURE() << "unscripted question: " << title.toStdString() << " / "
+                      << text.toStdString();
+        return defaultButton;
+    }
+    const int a = answers_.front();
+    answers_.pop_front();
+    return a == 1 ? 0 : a == 0 ? 1 : -1;
 }
 
 }  // namespace erp::test

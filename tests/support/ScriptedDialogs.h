@@ -16,7 +16,7 @@ namespace erp::test {
 // everything shown is recorded. An unscripted question or dialog fails the test
 // instead of blocking it.
 class ScriptedDialogs : public ui::DialogHost {
-public:
+  public:
     struct Shown {
         QString kind;  // "message", "question", "dialog"
         QString title;
@@ -43,8 +43,12 @@ public:
                   ui::DefaultButton defaultButton) override;
     int questionWithCancel(QWidget* parent, const QString& title, const QString& text) override;
     int exec(QDialog* dialog) override;
+    // A box with one button is recorded as a message; with more, as a question answered from
+    // the queue: Yes chooses the first button, No the second, Cancel closes the box without one.
+    int messageBox(QDialog* box, const QString& title, const QString& text,
+                   const QStringList& buttons, int defaultButton) override;
 
-private:
+  private:
     QList<Shown> shown_;
     std::deque<int> answers_;
     std::deque<std::function<int(QDialog*)>> dialogs_;

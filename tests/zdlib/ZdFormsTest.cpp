@@ -1,0 +1,210 @@
+// The library's form bases and message box: the show steps and key preview of TFrmBase, the
+// dialog base that frees itself however it is closed, the box's layout, buttons and keys, and
+// the message functions through the dialog facade.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <functional>
+
+#include "tests/support/ScriptedDialogs.h"
+#include "zdlib/core/uZdUtils.h"
+#include "zdlib/uBase.h"
+#include "zdlib/uZdFormLook.h"
+#include "zdlib/uZdMsgDlg.h"
+#include "zdlib/uZdStdCtrls.h"
+#include "zdlib/udlgBase.h"
+
+namespace zdformstest {
+
+// Runs the library's boxes for real, without a modal loop: the box is shown, `drive` works it
+// with keys or clicks, and the box's own result is returned as the facade would.
+class DrivenBoxes : public erp::test::ScriptedDialogs {
+  public:
+    std::function<void(QDialog*)> drive;
+    QStringList seenButtons;
+    int messageBox(QDialog* box, const QString&, const QString&, const QStringList& buttons,
+                   int) override {
+        seenButtons = buttons;
+        box->show();
+        QApplication::processEvents();
+        if (drive) drive(box);
+        QApplication::processEvents();
+        return box->result() > 0 ? box->result() - 1 : -1;
+    }
+};
+
+void pressKey(QDialog* box, Qt::Key key) {
+    QWidget* target = QApplication::focusWidget() && QApplication::focusWidget()->window() == box
+                          ? QApplication::focusWidget()
+                          : box;
+    QTest::keyClick(target, key);
+}
+
+class ProbeForm : public TFrmBase {
+  public:
+    QStringList steps;
+    QLineEdit* edit = new QLineEdit(this);
+    bool eatA = false;
+
+  protected:
+    void InitForm() override {
+        TFrmBase::InitForm();
+        steps << "InitForm";
+    }
+    void InitFormAfterLook() override {
+        TFrmBase::InitFormAfterLook();
+        steps << "AfterLook";
+    }
+    void FormKeyDown(QKeyEvent* e) override {
+        if (eatA && e->key() == Qt::Key_A) {
+            e->accept();
+            return;
+        }
+        TFrmBase::FormKeyDown(e);
+    }
+};
+
+TEST(ZdForms, EveryShowRunsTheStepsAroundTheLookAndEscCloses) {
+    ProbeForm form;
+    form.setObjectName("ProbeForm");
+    RegisterFormLookStep("probe", [&](QObject* o) {
+        if (o != form.edit) return false;
+        form.steps << "Look";
+        return true;
+    });
+    form.show();
+    EXPECT_EQ(form.steps, (QStringList{"InitForm", "Look", "AfterLook"}));
+    form.hide();
+    form.show();
+    EXPECT_EQ(form.steps.size(), 6);
+    // The form sees keys before its controls.
+    form.activateWindow();
+    form.edit->setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.eatA = true;
+    QTest::keyClicks(form.edit, "ab");
+    EXPECT_EQ(form.edit->text(), "b");
+    QTest::keyClick(form.edit, Qt::Key_Escape);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.result(), QDialog::Rejected);
+    EXPECT_EQ(form.LibraryMsgBox(), nullptr);  // no library data module in this system
+}
+
+TEST(ZdForms, DialogBaseIsFreedHoweverItCloses) {
+    const std::vector<std::function<void(TFrmDlgBase*)>> closers = {
+        [](TFrmDlgBase* d) { QTest::keyClick(d->BtnClose, Qt::Key_Escape); },
+        [](TFrmDlgBase* d) { d->BtnClose->click(); },
+        [](TFrmDlgBase* d) { d->close(); },  // the window's close box
+    };
+    for (size_t i = 0; i < closers.size(); ++i) {
+        QPointer<TFrmDlgBase> d = new TFrmDlgBase;
+        d->show();
+        d->activateWindow();
+        EXPECT_EQ(d->BtnClose->text(), QStringLiteral("退出"));
+        EXPECT_EQ(d->BtnClose->toolTip(), QStringLiteral("退出当前模块"));
+        EXPECT_EQ(d->PnlTop->height(), 39);
+        EXPECT_EQ(d->PnlLeft->width(), 56);
+        EXPECT_EQ(d->PnlRight->width(), 73);
+        EXPECT_EQ(d->BtnClose->size(), QSize(54, 37));
+        closers[i](d);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(d.isNull()) << "closer " << i;
+        delete d;
+    }
+}
+
+TEST(ZdForms, BoxLayoutWrapsLongTextAndDropsEmptyCaptions) {
+    TZdMsgdlg m;
+    m.Buttons = {"是", "否", "", ""};
+    m.Message = {"第一行", "第二行"};
+    m.Icon = icWarning;
+    std::unique_ptr<QDialog> box(m.CreateBox());
+    QList<QPushButton*> buttons = box->findChildren<QPushButton*>();
+    ASSERT_EQ(buttons.size(), 2);
+    EXPECT_EQ(buttons[0]->objectName(), "btn0");
+    EXPECT_EQ(buttons[1]->text(), QStringLiteral("否"));
+    EXPECT_EQ(buttons[0]->size(), QSize(80, 25));
+    EXPECT_EQ(buttons[1]->x() - buttons[0]->x(), 85);
+    // the label sits right of the picture
+    auto* label = box->findChild<QLabel*>("LblMessage");
+    EXPECT_EQ(label->x(), 10 + 32 + 10);
+    EXPECT_EQ(label->text(), QStringLiteral("第一行\n第二行"));
+
+    // One very long line: the box is 60 % of the screen wide and the text wraps.
+    m.Message = {QString(400, QChar(0x5B57))};
+    m.Icon = icNone;
+    m.Buttons.clear();
+    box.reset(m.CreateBox());
+    const int screen = QGuiApplication::primaryScreen()->geometry().width();
+    EXPECT_EQ(box->width(), int(std::lround(screen * 0.6)));
+    label = box->findChild<QLabel*>("LblMessage");
+    EXPECT_TRUE(label->wordWrap());
+    EXPECT_GT(label->height(), 2 * label->fontMetrics().height());
+    ASSERT_EQ(box->findChildren<QPushButton*>().size(), 1);  // none left: "确定"
+    EXPECT_EQ(box->findChild<QPushButton*>("btn0")->text(), QStringLiteral("确定"));
+    // A short message: the row of buttons is centred.
+    m.Message = {QString(60, QChar(0x5B57))};
+    box.reset(m.CreateBox());
+    auto* ok = box->findChild<QPushButton*>("btn0");
+    EXPECT_NEAR(ok->x() + ok->width() / 2, box->width() / 2, 5);
+}
+
+TEST(ZdForms, BoxAnswersWithTheClickedButtonAndMinusOneWhenClosed) {
+    DrivenBoxes host;
+    TZdMsgdlg m;
+    m.Buttons = {"是", "否", "", ""};
+    m.Message = {"继续吗?"};
+    host.drive = [](QDialog* b) { b->findChild<QPushButton*>("btn1")->click(); };
+    EXPECT_EQ(m.Execute(), 1);
+    host.drive = [](QDialog* b) { pressKey(b, Qt::Key_Escape); };
+    EXPECT_EQ(m.Execute(), -1);  // never the previous answer
+    m.Default = 1;
+    host.drive = [](QDialog* b) { pressKey(b, Qt::Key_Return); };
+    EXPECT_EQ(m.Execute(), 1);
+    EXPECT_EQ(host.seenButtons, (QStringList{"是", "否"}));
+
+    struct Case {
+        int mode;
+        Qt::Key key;
+        bool shown, answer;
+    };
+    for (const Case& c :
+         {Case{1, Qt::Key_Return, true, true}, Case{2, Qt::Key_Return, true, false},
+          Case{2, Qt::Key_Escape, true, false}, Case{3, Qt::Key_Return, false, false}}) {
+        host.seenButtons.clear();
+        host.drive = [&](QDialog* b) { pressKey(b, c.key); };
+        EXPECT_EQ(ConfirmBox("询问", "您是否确定删除?", c.mode), c.answer) << c.mode;
+        const QStringList want = c.shown ? QStringList{"确定", "取消"} : QStringList();
+        EXPECT_EQ(host.seenButtons, want);
+    }
+    host.drive = [](QDialog* b) { pressKey(b, Qt::Key_Return); };
+    EXPECT_EQ(AskYesNo("删除吗?", "", 1), kZdIdYes);
+    EXPECT_EQ(AskYesNo("删除吗?", "", 2), kZdIdNo);
+    EXPECT_EQ(AskYesNo("删除吗?", "", 0), 0);
+}
+
+TEST(ZdForms, MessageFunctionsGoThroughTheFacade) {
+    erp::test::ScriptedDialogs dialogs;
+    ShowMsgBox(icInformation, "提示", "列不能为空");
+    ShowErrorBox("存盘失败！", "");
+    dialogs.answer(true);
+    EXPECT_TRUE(ConfirmBox("询问", "您是否确定删除?", 2));
+    dialogs.answer(false);
+    EXPECT_FALSE(ConfirmBox("询问", "您是否确定删除?", 1));
+    ASSERT_EQ(dialogs.shown().size(), 4);
+    EXPECT_EQ(dialogs.messages(), (QStringList{"列不能为空", "存盘失败！"}));
+    EXPECT_EQ(dialogs.shown()[0].title, "提示");
+    EXPECT_EQ(dialogs.shown()[1].title, QGuiApplication::applicationDisplayName());
+    EXPECT_EQ(dialogs.shown()[2].kind, "question");
+    EXPECT_TRUE(dialogs.allAnswersUsed());
+}
+
+}  // namespace zdformstest

@@ -1,0 +1,249 @@
+#include "zdlib/uZdDatePad.h"
+
+#include <QAbstractItemView>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QScreen>
+#include <QTableView>
+#include <QTextCharFormat>
+#include <QToolButton>
+
+#include "zdlib/core/uZdDate.h"
+#include "zdlib/core/uZdUtils.h"
+#include "zdlib/uZdGraphics.h"
+
+TZdCustomCalendar::TZdCustomCalendar(QWidget* parent) : QCalendarWidget(parent) {
+    m_colors.Titles = palette().color(QPalette::WindowText);
+    m_colors.WeekEnd = QColor(128, 0, 0);
+    m_colors.Inactive = palette().color(QPalette::Midlight);
+    m_colors.InactiveWeekEnd = ZdInfoBk();
+    m_colors.Select = palette().color(QPalette::Highlight);
+    setFirstDayOfWeek(Qt::Monday);
+    setGridVisible(false);
+    setSelectedDate(QDate::currentDate());
+    if (QAbstractItemView* view = findChild<QAbstractItemView*>()) {
+        view->installEventFilter(this);
+        view->viewport()->installEventFilter(this);
+    }
+    connect(this, &QCalendarWidget::currentPageChanged, this, [this] { PageChanged(); });
+    connect(this, &QCalendarWidget::selectionChanged, this, [this] {
+        if (OnValueChange) OnValueChange(this);
+    });
+    connect(this, &QCalendarWidget::clicked, this, [this](const QDate& d) { DayClicked(d); });
+    connect(this, &QCalendarWidget::activated, this, [this] { Accept(); });
+    SetOptions(m_options);
+}
+
+void TZdCustomCalendar::SetBeginingOfWeek(Qt::DayOfWeek day) {
+    setFirstDayOfWeek(day);
+    ApplyFormats();
+}
+
+void TZdCustomCalendar::SetWeekEnds(const QList<Qt::DayOfWeek>& days) {
+    m_weekEnds = days;
+    ApplyFormats();
+}
+
+void TZdCustomCalendar::SetColors(const TZdCalendarColors& colors) {
+    m_colors = colors;
+    ApplyFormats();
+}
+
+void TZdCustomCalendar::SetDate(const QDate& date) {
+    setSelectedDate(date);
+    setCurrentPage(date.year(), date.month());
+}
+
+QString TZdCustomCalendar::DateText() const {
+    erp::zdlib::TZdDate d;
+    d.SetDate(selectedDate());
+    return d.DateText();
+}
+
+void TZdCustomCalendar::SetOptions(TCalendarOptions options) {
+    m_options = options;
+    setVerticalHeaderFormat((options & coShowWeeks) ? QCalendarWidget::ISOWeekNumbers
+                                                    : QCalendarWidget::NoVerticalHeader);
+    // Without pop-ups the month and year in the title are plain text.
+    for (const char* name : {"qt_calendar_monthbutton", "qt_calendar_yearbutton"})
+        if (auto* b = findChild<QToolButton*>(QLatin1String(name)))
+            b->setAttribute(Qt::WA_TransparentForMouseEvents, !(options & coShowPopups));
+    if ((options & coShowTodayBtn) && !m_todayButton) {
+        m_todayButton = new QToolButton(this);
+        m_todayButton->setObjectName(QStringLiteral("BtnToday"));
+        m_todayButton->setAutoRaise(true);
+        m_todayButton->setFocusPolicy(Qt::NoFocus);
+        m_todayButton->setText(
+            QStringLiteral(" 今天: ") +
+            QDate::currentDate().toString(erp::zdlib::SysControl().ShortDateFormat));
+        m_todayButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        if (layout()) layout()->addWidget(m_todayButton);
+        connect(m_todayButton, &QToolButton::clicked, this, [this] {
+            SetDate(QDate::currentDate());
+            Accept();
+        });
+    }
+    if (m_todayButton) m_todayButton->setVisible(options & coShowTodayBtn);
+    ApplyFormats();
+}
+
+void TZdCustomCalendar::ApplyFormats() {
+    QTextCharFormat title;
+    title.setForeground(m_colors.Titles);
+    title.setFontWeight(QFont::Bold);
+    setHeaderTextFormat(title);
+    for (int d = Qt::Monday; d <= Qt::Sunday; ++d) {
+        QTextCharFormat f;
+        if (m_weekEnds.contains(Qt::DayOfWeek(d))) f.setForeground(m_colors.WeekEnd);
+        setWeekdayTextFormat(Qt::DayOfWeek(d), f);
+    }
+    QPalette pal = palette();
+    pal.setColor(QPalette::Highlight, m_colors.Select);
+    setPalette(pal);
+    // The days of the neighbouring months: shown in their own colours with coFullDisplay,
+    // blank without it.
+    setDateTextFormat(QDate(), QTextCharFormat());
+    const QDate first(yearShown(), monthShown(), 1);
+    const QColor blank = palette().color(QPalette::Base);
+    for (int i = -14; i <= first.daysInMonth() + 14; ++i) {
+        const QDate d = first.addDays(i);
+        if (d.month() == first.month() && d.year() == first.year()) continue;
+        QTextCharFormat f;
+        const bool weekend = m_weekEnds.contains(Qt::DayOfWeek(d.dayOfWeek()));
+        f.setForeground((m_options & coFullDisplay)
+                            ? (weekend ? m_colors.InactiveWeekEnd : m_colors.Inactive)
+                            : blank);
+        setDateTextFormat(d, f);
+    }
+    if (m_options & coShowToday) {
+        QTextCharFormat f = dateTextFormat(QDate::currentDate());
+        f.setFontWeight(QFont::Bold);
+        f.setFontUnderline(true);
+        f.setBackground(ZdInfoBk());
+        setDateTextFormat(QDate::currentDate(), f);
+    }
+}
+
+void TZdCustomCalendar::PageChanged() {
+    ApplyFormats();
+}
+
+void TZdCustomCalendar::DayClicked(const QDate& date) {
+    const bool sameMonth = date.year() == m_pressYear && date.month() == m_pressMonth;
+    if (sameMonth || (m_options & coFullDisplay)) {
+        Accept();
+        return;
+    }
+    if (m_options & coMonthSwitch) return;  // the toolkit has shown that month
+    // A blank day of a neighbouring month: nothing happens.
+    QSignalBlocker hold(this);
+    setSelectedDate(m_pressDate);
+    setCurrentPage(m_pressYear, m_pressMonth);
+    hold.unblock();
+    ApplyFormats();
+}
+
+void TZdCustomCalendar::Accept() {
+    if (OnAccept) OnAccept(this);
+}
+
+void TZdCustomCalendar::Cancel() {
+    if (OnCancel) OnCancel(this);
+}
+
+bool TZdCustomCalendar::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::MouseButtonPress) {
+        m_pressDate = selectedDate();
+        m_pressYear = yearShown();
+        m_pressMonth = monthShown();
+    } else if (e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        const bool ctrl = k->modifiers() & Qt::ControlModifier;
+        switch (k->key()) {
+            case Qt::Key_Home:
+                SetDate(QDate::currentDate());
+                return true;
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                Accept();
+                return true;
+            case Qt::Key_Escape:
+                Cancel();
+                return true;
+            case Qt::Key_PageUp:
+                if (!ctrl) break;
+                SetDate(selectedDate().addYears(-1));
+                return true;
+            case Qt::Key_PageDown:
+                if (!ctrl) break;
+                SetDate(selectedDate().addYears(1));
+                return true;
+            default:
+                break;
+        }
+    }
+    return QCalendarWidget::eventFilter(watched, e);
+}
+
+TZdCalendar::TZdCalendar(QWidget* parent) : TZdCustomCalendar(parent) {
+    resize(155, 141);
+}
+
+// ---- date pad ------------------------------------------------------------------------------
+
+TZdDatePad::TZdDatePad(QWidget* owner) : TZdCustomCalendar(owner) {
+    setObjectName(QStringLiteral("ZdDatePad"));
+    setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
+    // A click elsewhere only closes the pad; it does not also act on what lies under it.
+    setAttribute(Qt::WA_NoMouseReplay);
+    hide();
+}
+
+void TZdDatePad::Popup(int x, int y) {
+    QWidget* anchor = Caller ? Caller : parentWidget();
+    QPoint at = anchor ? anchor->mapToGlobal(QPoint(x, y)) : QPoint(x, y);
+    at += QPoint(1, 1);
+    adjustSize();
+    const QScreen* screen = QGuiApplication::screenAt(at);
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect area = screen->availableGeometry();
+        if (at.y() + height() > area.bottom() + 1) at.setY(area.bottom() + 1 - height());
+        if (at.x() + width() > area.right() + 1) at.setX(area.right() + 1 - width());
+        at.setX(std::max(at.x(), area.left()));
+        at.setY(std::max(at.y(), area.top()));
+    }
+    move(at);
+    m_closing = false;
+    show();
+    raise();
+    activateWindow();
+    if (QAbstractItemView* view = findChild<QAbstractItemView*>()) view->setFocus();
+}
+
+void TZdDatePad::Close() {
+    m_closing = true;
+    hide();
+    if (Caller) Caller->setFocus(Qt::PopupFocusReason);
+}
+
+void TZdDatePad::Accept() {
+    Close();
+    TZdCustomCalendar::Accept();
+}
+
+void TZdDatePad::Cancel() {
+    Close();
+    TZdCustomCalendar::Cancel();
+}
+
+void TZdDatePad::hideEvent(QHideEvent* e) {
+    TZdCustomCalendar::hideEvent(e);
+    // Closed by a click elsewhere: that cancels.
+    if (!m_closing) {
+        m_closing = true;
+        if (Caller) Caller->setFocus(Qt::PopupFocusReason);
+        TZdCustomCalendar::Cancel();
+    }
+}

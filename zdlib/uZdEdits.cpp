@@ -1,0 +1,432 @@
+#include "zdlib/uZdEdits.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QToolButton>
+
+#include "zdlib/core/uZdUtils.h"
+#include "zdlib/uZdDatePad.h"
+#include "zdlib/uZdFormLook.h"
+#include "zdlib/uZdIMEPad.h"
+#include "zdlib/uZdStdCtrls.h"
+
+namespace {
+
+// The pads the edits share while they exist; each goes with the edit it belongs to.
+QPointer<TZdIMEPad> g_imePad;
+QPointer<TZdDatePad> g_datePad;
+QPointer<QWidget> g_numberPadWidget;
+TZdEditPad* g_numberPad = nullptr;
+
+TZdEdit::NumberPadFactory& zdNumberPadFactory() {
+    static TZdEdit::NumberPadFactory f;
+    return f;
+}
+TZdEdit::ImeDialogHook& zdImeDialogHook() {
+    static TZdEdit::ImeDialogHook f;
+    return f;
+}
+TZdEdit::PickFromSelectHook& zdPickFromSelectHook() {
+    static TZdEdit::PickFromSelectHook f;
+    return f;
+}
+
+// The button pictures of the data kinds: a calculator, a calendar leaf, a magnifier.
+QPixmap zdKindGlyph(TEditDataType type) {
+    QPixmap pm(12, 12);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setPen(QColor(40, 40, 40));
+    switch (type) {
+        case edtNumber:
+            p.drawRect(1, 0, 9, 11);
+            p.fillRect(3, 2, 6, 2, QColor(40, 40, 40));
+            for (int y = 6; y <= 9; y += 3)
+                for (int x = 3; x <= 7; x += 2) p.drawPoint(x, y);
+            break;
+        case edtDate:
+            p.drawRect(0, 1, 11, 10);
+            p.fillRect(1, 2, 10, 2, QColor(160, 30, 30));
+            for (int y = 6; y <= 9; y += 3)
+                for (int x = 2; x <= 9; x += 3) p.drawPoint(x, y);
+            break;
+        case edtFind:
+            p.setRenderHint(QPainter::Antialiasing);
+            p.drawEllipse(1, 1, 6, 6);
+            p.setPen(QPen(QColor(40, 40, 40), 2));
+            p.drawLine(7, 7, 10, 10);
+            break;
+        default:
+            break;
+    }
+    return pm;
+}
+
+// The character a key would type into the edit; clipboard keys count as their control
+// characters (Ctrl+C, Ctrl+V, Ctrl+X), as the platform delivers them.
+QChar zdTypedChar(const QKeyEvent* e) {
+    if (e->matches(QKeySequence::Paste) && e->key() != Qt::Key_Insert) return QChar(0x16);
+    if (e->matches(QKeySequence::Cut) && e->key() != Qt::Key_Delete) return QChar(0x18);
+    if (e->matches(QKeySequence::Copy) && e->key() != Qt::Key_Insert) return QChar(0x03);
+    if (e->key() == Qt::Key_Backspace) return QChar(0x08);
+    if (e->key() == Qt::Key_Delete) return {};  // a key, never a character
+    const QString t = e->text();
+    return t.isEmpty() ? QChar() : t.at(0);
+}
+
+}  // namespace
+
+// ---- the button ----------------------------------------------------------------------------
+
+void TZdEditButton::SetGlyph(const QPixmap& glyph) {
+    m_glyph = glyph;
+    m_owner->ButtonChanged();
+}
+
+void TZdEditButton::SetHint(const QString& hint) {
+    m_hint = hint;
+    m_owner->ButtonChanged();
+}
+
+void TZdEditButton::SetShowHint(bool show) {
+    m_showHint = show;
+    m_owner->ButtonChanged();
+}
+
+void TZdEditButton::SetVisible(bool visible) {
+    m_visible = visible;
+    m_owner->ButtonChanged();
+}
+
+// ---- edit ----------------------------------------------------------------------------------
+
+TZdCustomEdit::TZdCustomEdit(QWidget* parent) : QLineEdit(parent) {
+    setFont(QFont(QStringLiteral("Times New Roman"), 9));
+    m_normalColor = palette().color(QPalette::Base);
+}
+
+void TZdCustomEdit::SetBorderStyle(TGridBorderStyle style) {
+    m_borderStyle = style;
+    setFrame(style == bsSingle);
+    update();
+}
+
+void TZdCustomEdit::SetFrameStyle(TFrameStyle style) {
+    m_frameStyle = style;
+    update();
+}
+
+void TZdCustomEdit::SetLineColor(const QColor& colour) {
+    m_lineColor = colour;
+    update();
+}
+
+QColor TZdCustomEdit::Color() const {
+    return palette().color(QPalette::Base);
+}
+
+void TZdCustomEdit::SetColor(const QColor& colour) {
+    if (colour != ZdInfoBk()) m_normalColor = colour;
+    QPalette pal = palette();
+    pal.setColor(QPalette::Base, colour);
+    setPalette(pal);
+}
+
+bool TZdCustomEdit::IsValidChar(QChar c) const {
+    if (c == QChar(13) || c == QChar(27)) return false;
+    return ValidChars.isEmpty() || ValidChars.contains(c);
+}
+
+TZdIMEPad* TZdCustomEdit::SharedImePad() {
+    return g_imePad;
+}
+
+bool TZdCustomEdit::EditKeyDown(QKeyEvent* e) {
+    const int k = e->key();
+    if (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Down) {
+        if (k != Qt::Key_Down && ImePadVisible && OnImeCode) {
+            QString code;
+            OnImeCode(this, text(), code);
+            if (!code.isEmpty()) setText(code);
+        }
+        ZdFocusNextControl(this, true);
+        return true;
+    }
+    if (k == Qt::Key_Up) {
+        ZdFocusNextControl(this, false);
+        return true;
+    }
+    return false;
+}
+
+void TZdCustomEdit::keyPressEvent(QKeyEvent* e) {
+    if (EditKeyDown(e)) return;
+    if (e->key() == Qt::Key_Escape) {  // never typed; the form sees it
+        e->ignore();
+        return;
+    }
+    const QChar c = zdTypedChar(e);
+    if (!c.isNull() && !IsValidChar(c)) return;
+    QLineEdit::keyPressEvent(e);
+}
+
+void TZdCustomEdit::keyReleaseEvent(QKeyEvent* e) {
+    QLineEdit::keyReleaseEvent(e);
+    if (!ImePadVisible || e->key() == 0 || e->key() == Qt::Key_Return ||
+        e->key() == Qt::Key_Enter || text().isEmpty())
+        return;
+    TZdIMEPad* pad = g_imePad;
+    if (OnImeTextChange) OnImeTextChange(this, text(), pad);
+    if (pad && pad != g_imePad) g_imePad = pad;
+    if (!g_imePad) g_imePad = new TZdIMEPad(this);
+    if (g_imePad->parentWidget() != this) g_imePad->setParent(this, g_imePad->windowFlags());
+    g_imePad->SetEditControl(this);
+    g_imePad->Popup(0, height());
+}
+
+void TZdCustomEdit::focusInEvent(QFocusEvent* e) {
+    QLineEdit::focusInEvent(e);
+    if (e->reason() == Qt::PopupFocusReason) return;  // back from a pad
+    EnterFocus();
+}
+
+void TZdCustomEdit::focusOutEvent(QFocusEvent* e) {
+    QLineEdit::focusOutEvent(e);
+    if (e->reason() == Qt::PopupFocusReason) return;  // into a pad
+    ExitFocus();
+}
+
+void TZdCustomEdit::EnterFocus() {
+    const QColor now = Color();
+    if (now != ZdInfoBk()) m_normalColor = now;
+    QPalette pal = palette();
+    pal.setColor(QPalette::Base, ZdInfoBk());
+    setPalette(pal);
+    selectAll();
+    update();
+}
+
+void TZdCustomEdit::ExitFocus() {
+    QPalette pal = palette();
+    pal.setColor(QPalette::Base, m_normalColor);
+    setPalette(pal);
+    if (g_imePad) g_imePad->deleteLater();
+    g_imePad = nullptr;
+}
+
+void TZdCustomEdit::paintEvent(QPaintEvent* e) {
+    QLineEdit::paintEvent(e);
+    if (m_borderStyle == bsSingle) return;
+    QPainter p(this);
+    PaintFrameLines(p, rect(), m_frameStyle, m_lineColor);
+}
+
+// ---- link edit -----------------------------------------------------------------------------
+
+TZdCustomLinkEdit::TZdCustomLinkEdit(QWidget* parent)
+    : TZdCustomEdit(parent), m_button(this), m_action(new QAction(this)) {
+    m_action->setObjectName(QStringLiteral("ZdEditButton"));
+    addAction(m_action, QLineEdit::TrailingPosition);
+    connect(m_action, &QAction::triggered, this, [this] {
+        if (ButtonShown()) ButtonClick();
+    });
+    ButtonChanged();
+}
+
+bool TZdCustomLinkEdit::ButtonShown() const {
+    return m_button.Visible() && !m_button.Glyph().isNull() && isEnabled();
+}
+
+QWidget* TZdCustomLinkEdit::ButtonWidget() const {
+    for (QToolButton* b : findChildren<QToolButton*>())
+        if (b->defaultAction() == m_action) return b->isVisibleTo(this) ? b : nullptr;
+    return nullptr;
+}
+
+void TZdCustomLinkEdit::ButtonChanged() {
+    m_action->setIcon(m_button.Glyph().isNull() ? QIcon() : QIcon(m_button.Glyph()));
+    m_action->setToolTip(m_button.ShowHint() ? m_button.Hint() : QString());
+    m_action->setVisible(ButtonShown());
+    for (QToolButton* b : findChildren<QToolButton*>())
+        if (b->defaultAction() == m_action) b->setCursor(m_button.Cursor);
+    update();
+}
+
+bool TZdCustomLinkEdit::EditKeyDown(QKeyEvent* e) {
+    if (IsZdActionKey(e) && m_button.Visible()) {
+        ButtonClick();
+        return true;
+    }
+    // A "+" is never typed while the button is there: it is the button's key.
+    if (m_button.Visible() && e->text() == QStringLiteral("+")) return true;
+    return TZdCustomEdit::EditKeyDown(e);
+}
+
+void TZdCustomLinkEdit::EnterFocus() {
+    TZdCustomEdit::EnterFocus();
+    if (OnHotKeyHint)
+        OnHotKeyHint(this,
+                     m_button.Visible() ? QStringLiteral(" [+键]: 弹出对话框选择 ") : QString());
+}
+
+void TZdCustomLinkEdit::ExitFocus() {
+    TZdCustomEdit::ExitFocus();
+    if (OnHotKeyHint) OnHotKeyHint(this, QString());
+}
+
+void TZdCustomLinkEdit::changeEvent(QEvent* e) {
+    TZdCustomEdit::changeEvent(e);
+    if (e->type() == QEvent::EnabledChange) m_button.SetVisible(isEnabled());
+}
+
+// ---- TZdEdit -------------------------------------------------------------------------------
+
+TZdEdit::TZdEdit(QWidget* parent) : TZdCustomLinkEdit(parent) {}
+
+void TZdEdit::SetDataType(TEditDataType type) {
+    m_dataType = type;
+    switch (type) {
+        case edtText:
+            Button().SetVisible(false);
+            break;
+        case edtNumber:
+        case edtDate:
+        case edtFind:
+            Button().SetGlyph(zdKindGlyph(type));
+            Button().SetVisible(true);
+            break;
+        case edtPickList:
+            break;
+    }
+}
+
+TZdDatePad* TZdEdit::SharedDatePad() {
+    return g_datePad;
+}
+TZdEditPad* TZdEdit::SharedNumberPad() {
+    return g_numberPadWidget ? g_numberPad : nullptr;
+}
+
+void TZdEdit::SetNumberPadFactory(NumberPadFactory factory) {
+    zdNumberPadFactory() = std::move(factory);
+}
+void TZdEdit::SetImeDialogHook(ImeDialogHook hook) {
+    zdImeDialogHook() = std::move(hook);
+}
+void TZdEdit::SetPickFromSelectHook(PickFromSelectHook hook) {
+    zdPickFromSelectHook() = std::move(hook);
+}
+
+void TZdEdit::ButtonClick() {
+    if (!CanEdit()) return;
+    if (OnButtonClick) {
+        OnButtonClick(this);
+        return;
+    }
+    switch (m_dataType) {
+        case edtNumber: {
+            try {
+                if (!SharedNumberPad()) {
+                    if (!zdNumberPadFactory()) return;
+                    g_numberPad = zdNumberPadFactory()(this);
+                    g_numberPadWidget = g_numberPad ? g_numberPad->PadWidget() : nullptr;
+                }
+                TZdEditPad* pad = SharedNumberPad();
+                if (!pad) return;
+                QWidget* w = pad->PadWidget();
+                if (w->parentWidget() != this) w->setParent(this, w->windowFlags());
+                pad->OnAccept = [this] { AcceptPad(); };
+                pad->OnCancel = [this] { CancelPad(); };
+                pad->OnValueChange = [this] { ShowPadValue(); };
+                const bool show = !w->isVisible();
+                if (show) m_textBeforePad = text();
+                ShowPad(show);
+            } catch (...) {
+                g_numberPadWidget = nullptr;  // the next click makes a new pad
+            }
+            break;
+        }
+        case edtDate: {
+            try {
+                if (!g_datePad) g_datePad = new TZdDatePad(this);
+                TZdDatePad* pad = g_datePad;
+                if (pad->parentWidget() != this) pad->setParent(this, pad->windowFlags());
+                pad->Caller = this;
+                pad->OnAccept = [this](TZdCustomCalendar*) { AcceptPad(); };
+                pad->OnCancel = [this](TZdCustomCalendar*) { CancelPad(); };
+                pad->OnValueChange = [this](TZdCustomCalendar*) { ShowPadValue(); };
+                const bool show = !pad->isVisible();
+                if (show) m_textBeforePad = text();
+                ShowPad(show);
+            } catch (...) {
+                g_datePad = nullptr;
+            }
+            break;
+        }
+        case edtFind: {
+            if (InPutType.isEmpty() || InPutField.isEmpty()) return;
+            try {
+                QString chosen;
+                if (InPutType.compare(QStringLiteral("BPYWB"), Qt::CaseInsensitive) == 0) {
+                    if (zdImeDialogHook())
+                        chosen = zdImeDialogHook()(QStringLiteral("I") + InPutField);
+                } else if (zdPickFromSelectHook()) {
+                    chosen = zdPickFromSelectHook()(InPutType, InPutField);
+                }
+                if (!chosen.isEmpty()) setText(chosen);
+            } catch (...) {
+                // a failing find dialog leaves the text as it was
+            }
+            break;
+        }
+        case edtText:
+        case edtPickList:
+            break;
+    }
+}
+
+void TZdEdit::ShowPad(bool show) {
+    if (!show) {
+        if (m_dataType == edtDate && g_datePad && g_datePad->isVisible()) {
+            g_datePad->Cancel();  // restores the text, hides the pad, refocuses the edit
+        } else {
+            CancelPad();
+            if (SharedNumberPad()) SharedNumberPad()->PadWidget()->hide();
+            setFocus();
+        }
+        return;
+    }
+    if (m_dataType == edtNumber && SharedNumberPad()) {
+        SharedNumberPad()->SetText(text());
+        SharedNumberPad()->Popup(this, width() - 3, height());
+    } else if (m_dataType == edtDate && g_datePad) {
+        g_datePad->Popup(-3, height());
+    }
+    SetPadShown(true);
+}
+
+void TZdEdit::AcceptPad() {
+    if (m_dataType == edtNumber && SharedNumberPad())
+        setText(QString::number(SharedNumberPad()->Value(), 'g', 15));
+    else if (m_dataType == edtDate && g_datePad)
+        setText(g_datePad->Date().toString(erp::zdlib::SysControl().ShortDateFormat));
+    TZdCustomLinkEdit::AcceptPad();
+}
+
+void TZdEdit::CancelPad() {
+    setText(m_textBeforePad);
+    TZdCustomLinkEdit::CancelPad();
+}
+
+void TZdEdit::ShowPadValue() {
+    if (m_dataType == edtNumber && SharedNumberPad())
+        setText(SharedNumberPad()->DisplayText());
+    else if (m_dataType == edtDate && g_datePad)
+        setText(g_datePad->DateText());
+}
+
+void TZdEdit::mouseDoubleClickEvent(QMouseEvent* e) {
+    TZdCustomLinkEdit::mouseDoubleClickEvent(e);
+    ButtonClick();
+}

@@ -1,0 +1,183 @@
+#pragma once
+
+// The library's single-line edits: frame lines in a chosen colour instead of a 3-D border, an
+// optional button at the right end (clicked with the mouse, a double click or the keypad plus
+// key), a character filter, Enter and Down to the next control and Up to the previous one, the
+// hint background while focused, and a kind of data that decides what the button opens: the
+// date pad, the number pad or a find dialog.
+
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPointer>
+#include <functional>
+
+#include "zdlib/uZdGraphics.h"
+#include "zdlib/uZdGridGeom.h"
+
+class QAction;
+class TZdCustomCalendar;
+class TZdDatePad;
+class TZdIMEPad;
+class TZdCustomLinkEdit;
+
+enum TEditDataType { edtText, edtNumber, edtDate, edtPickList, edtFind };
+
+// The button of a link edit: a settings object the edit owns.
+class TZdEditButton {
+  public:
+    explicit TZdEditButton(TZdCustomLinkEdit* owner) : m_owner(owner) {}
+
+    Qt::CursorShape Cursor = Qt::PointingHandCursor;
+    const QPixmap& Glyph() const { return m_glyph; }
+    void SetGlyph(const QPixmap& glyph);
+    const QString& Hint() const { return m_hint; }
+    void SetHint(const QString& hint);
+    bool ShowHint() const { return m_showHint; }
+    void SetShowHint(bool show);
+    bool Visible() const { return m_visible; }
+    void SetVisible(bool visible);
+    // The hot key: the numeric keypad's plus.
+
+  private:
+    TZdCustomLinkEdit* m_owner;
+    QPixmap m_glyph;
+    QString m_hint = QStringLiteral(" [+键]: 弹出对话框选择 ");
+    bool m_showHint = true;
+    bool m_visible = false;
+};
+
+class TZdCustomEdit : public QLineEdit {
+    Q_OBJECT
+  public:
+    explicit TZdCustomEdit(QWidget* parent = nullptr);
+
+    TGridBorderStyle BorderStyle() const { return m_borderStyle; }
+    void SetBorderStyle(TGridBorderStyle style);
+    TFrameStyle FrameStyle() const { return m_frameStyle; }
+    void SetFrameStyle(TFrameStyle style);
+    QColor LineColor() const { return m_lineColor; }
+    void SetLineColor(const QColor& colour);
+    // When not empty, the only characters that may be typed.
+    QString ValidChars;
+    bool ImePadVisible = false;
+    QString ImeText;
+    QString InPutType, InPutField;  // what the find button looks up
+    // The background; a colour other than the hint background is remembered as the normal one.
+    QColor Color() const;
+    void SetColor(const QColor& colour);
+
+    // The typed text changed while the edit drives the candidate pad: fill the pad (which may
+    // be none yet; the handler may create one).
+    std::function<void(TZdCustomEdit*, const QString& text, TZdIMEPad*& pad)> OnImeTextChange;
+    // Enter with the candidate pad: a non-empty code becomes the text.
+    std::function<void(TZdCustomEdit*, const QString& typed, QString& code)> OnImeCode;
+
+    virtual bool CanEdit() const { return !isReadOnly(); }
+    virtual bool IsValidChar(QChar c) const;
+
+    // The candidate pad shared by the edits while one exists.
+    static TZdIMEPad* SharedImePad();
+
+  protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+    // Key down before the edit's own handling; true when the key was consumed.
+    virtual bool EditKeyDown(QKeyEvent* e);
+    virtual void EnterFocus();
+    virtual void ExitFocus();
+
+  private:
+    TGridBorderStyle m_borderStyle = bsSingle;
+    TFrameStyle m_frameStyle = kZdAllSides;
+    QColor m_lineColor = Qt::black;
+    QColor m_normalColor;
+};
+
+// An edit with a button at its right end.
+class TZdCustomLinkEdit : public TZdCustomEdit {
+    Q_OBJECT
+  public:
+    explicit TZdCustomLinkEdit(QWidget* parent = nullptr);
+
+    TZdEditButton& Button() { return m_button; }
+    const TZdEditButton& Button() const { return m_button; }
+    // Whether the button takes room and can be clicked: visible, with a glyph, enabled.
+    bool ButtonShown() const;
+    // The toolkit's button of the trailing action (nullptr while it is not shown).
+    QWidget* ButtonWidget() const;
+    bool PadShown() const { return m_padShown; }
+
+    std::function<void(TZdCustomLinkEdit*, const QString& hint)> OnHotKeyHint;
+
+    virtual void ButtonClick() = 0;
+    virtual void ShowPad(bool show) = 0;
+    virtual void AcceptPad() { m_padShown = false; }
+    virtual void CancelPad() { m_padShown = false; }
+    // The button's look or visibility changed.
+    void ButtonChanged();
+
+  protected:
+    bool EditKeyDown(QKeyEvent* e) override;
+    void EnterFocus() override;
+    void ExitFocus() override;
+    void changeEvent(QEvent* e) override;
+    void SetPadShown(bool shown) { m_padShown = shown; }
+
+  private:
+    TZdEditButton m_button;
+    QAction* m_action;
+    bool m_padShown = false;
+};
+
+// What an edit needs of a pad of the second half (the number pad).
+class TZdEditPad {
+  public:
+    virtual ~TZdEditPad() = default;
+    virtual QWidget* PadWidget() = 0;
+    virtual void SetText(const QString& text) = 0;
+    virtual void Popup(QWidget* caller, int x, int y) = 0;
+    virtual QString DisplayText() const = 0;  // while the pad is open
+    virtual double Value() const = 0;         // when it is accepted
+    std::function<void()> OnAccept, OnCancel, OnValueChange;
+};
+
+class TZdEdit : public TZdCustomLinkEdit {
+    Q_OBJECT
+  public:
+    explicit TZdEdit(QWidget* parent = nullptr);
+
+    TEditDataType DataType() const { return m_dataType; }
+    void SetDataType(TEditDataType type);
+    // Only this runs on a click when it is set.
+    std::function<void(TZdEdit*)> OnButtonClick;
+
+    void ButtonClick() override;
+    void ShowPad(bool show) override;
+    void AcceptPad() override;
+    void CancelPad() override;
+    void ShowPadValue();
+
+    // The shared pads while they exist.
+    static TZdDatePad* SharedDatePad();
+    static TZdEditPad* SharedNumberPad();
+
+    // Hooks of the dialogs that come with the second half of the library: the number pad
+    // (made for an edit that owns it), the input-code dialog for a lookup key and the
+    // selection dialog as a value picker. Unset, the button does nothing for those kinds.
+    using NumberPadFactory = std::function<TZdEditPad*(QWidget* owner)>;
+    using ImeDialogHook = std::function<QString(const QString& lookupKey)>;
+    using PickFromSelectHook = std::function<QString(const QString& action, const QString& field)>;
+    static void SetNumberPadFactory(NumberPadFactory factory);
+    static void SetImeDialogHook(ImeDialogHook hook);
+    static void SetPickFromSelectHook(PickFromSelectHook hook);
+
+  protected:
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+
+  private:
+    TEditDataType m_dataType = edtText;
+    QString m_textBeforePad;
+};

@@ -1,0 +1,42 @@
+#pragma once
+
+// The look that every library form gets when it is shown, the input-method mode switch and the
+// font measures of the library's controls and pads.
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QString>
+#include <functional>
+
+class QObject;
+class QWidget;
+
+// A step of ApplyFormLook for one family of controls: true when it took care of the component.
+using TZdFormLookStep = std::function<bool(QObject* component)>;
+// A control family registers its step once (the first of its controls does), under its name; a
+// second registration under the same name changes nothing. The toolkit's labels, buttons,
+// check boxes, group boxes, tab pages and menu items need none.
+void RegisterFormLookStep(const QString& family, TZdFormLookStep step);
+
+// Passes the form's caption and every component's captions through ToUILanguage, visiting the
+// components in creation order; green labels take the library's label colour.
+void ApplyFormLook(QWidget* form);
+// The library's label colour for a label or title that was given the toolkit's green.
+bool IsZdGreen(const QColor& colour);
+QColor ZdLabelColor();
+QColor ZdLineColor();
+
+// Moves the focus to the next (or, with `forward` false, the previous) control of the form.
+void ZdFocusNextControl(QWidget* from, bool forward);
+
+// Advances the library's input-method mode and shows its word on the main window's button
+// "BtnIme" (when there is one).
+void SwitchImeMode();
+
+// Measures.
+QFontMetrics GetFontMetrics(const QFont& font);
+// The font's height plus one eighth of it, rounded to the nearest integer (halves to even).
+int FontLineHeight(const QFont& font);
+int FontAverageCharWidth(const QFont& font);
+// The width of the text, character by character.
+int DbcsTextWidth(const QFontMetrics& metrics, const QString& text);

@@ -1,0 +1,44 @@
+#pragma once
+
+// Painting helpers of the library's controls, pads and calendars.
+
+#include <QColor>
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+class QPainter;
+
+// The system colours the library paints with, from the application's palette.
+QColor ZdBtnFace();
+QColor ZdBtnHighlight();
+QColor ZdBtnShadow();
+QColor ZdWindowColor();
+QColor ZdInfoBk();
+QColor ZdGrayText();
+
+// The sides on which the library's edits, labels and combo boxes draw a one-pixel frame line.
+enum TZdFrameSide : unsigned { fsTop = 1, fsBottom = 2, fsLeft = 4, fsRight = 8 };
+using TFrameStyle = unsigned;
+inline constexpr TFrameStyle kZdAllSides = fsTop | fsBottom | fsLeft | fsRight;
+// Draws the frame lines of `style` at the rectangle's edges (right and bottom one pixel in).
+void PaintFrameLines(QPainter& canvas, const QRect& rect, TFrameStyle style, const QColor& colour);
+
+// Fills the rectangle with the button face and draws a one-pixel inner edge around it: raised,
+// or sunken when `down`.
+void DrawButtonFace(QPainter& canvas, const QRect& rect, bool down);
+
+// Draws the part `source` of the bitmap stretched onto `dest`, every pixel of the colour
+// `transparent` left out. A destination width or height below 1 takes the bitmap's; a source
+// width or height below 1 means the whole bitmap. An invalid colour copies the part as it is;
+// a fully transparent colour (Qt::transparent) takes the colour of the bitmap's bottom-left
+// pixel; a monochrome bitmap always leaves its white out.
+void StretchDrawTransparent(QPainter& canvas, const QImage& bitmap, const QColor& transparent,
+                            const QRect& source, const QRect& dest);
+// The same with the destination as a point and a size.
+void DrawBitmapRect(QPainter& canvas, const QImage& bitmap, const QColor& transparent,
+                    const QRect& source, const QPoint& at, const QSize& size);
+// Draws the text in the rectangle with Qt's alignment and text flags.
+void DrawTextRect(QPainter& canvas, const QString& text, int flags, const QRect& rect);

@@ -1,0 +1,253 @@
+#pragma once
+
+// The library's ordinary controls, thin classes over the toolkit's own: a check list box with
+// a picture per position, a label with raised, recessed and shadowed text and frame lines, a
+// flat button with an optional drop-down part, a panel with a tiled picture that can act as a
+// splitter, and small variants of the check box, group box, bitmap button and popup menu that
+// add keyboard navigation or a flat look.
+
+#include <QCheckBox>
+#include <QColor>
+#include <QFrame>
+#include <QGroupBox>
+#include <QIcon>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPixmap>
+#include <QPushButton>
+#include <QStringList>
+#include <QToolButton>
+#include <functional>
+
+#include "zdlib/uZdGraphics.h"
+
+// ---- list box ------------------------------------------------------------------------------
+
+enum TZdListBoxStyleFlag : unsigned { lbsCheckBox = 1, lbsBitmap = 2 };
+using TListBoxStyle = unsigned;
+
+class TZdListBox : public QListWidget {
+    Q_OBJECT
+  public:
+    explicit TZdListBox(QWidget* parent = nullptr);
+
+    TListBoxStyle ListBoxStyle() const { return m_style; }
+    void SetListBoxStyle(TListBoxStyle style);
+    // The pictures of lbsBitmap, chosen per position by the image indexes.
+    const QList<QIcon>& ImageList() const { return m_images; }
+    void SetImageList(const QList<QIcon>& images);
+    bool AllowGrayed = false;
+    bool Flat = true;
+    std::function<void(TZdListBox*)> OnClickCheck;
+
+    void SetChecked(int index, bool checked);
+    // True only when the item is checked (never for an item nobody touched).
+    bool GetChecked(int index) const;
+    Qt::CheckState GetState(int index) const;
+    void SetState(int index, Qt::CheckState state);
+    bool ItemEnabled(int index) const;
+    void SetItemEnabled(int index, bool enabled);
+    // Unchecked -> grayed (with AllowGrayed) or checked -> unchecked; grayed -> checked.
+    // Nothing for an index out of range or a disabled item; then OnClickCheck.
+    void ToggleCheck(int index);
+    void ClickCheck();
+    QVariant GetItemData(int index) const;
+    void SetItemData(int index, const QVariant& data);
+
+    // Image indexes belong to positions, not items: they stay where they are when items come
+    // and go. A negative index is ignored; the list is padded with "0".
+    void SetImageIndex(int index, int image);
+    int GetImageIndex(int index);
+    const QStringList& ImageIndexes() const { return m_imageIndexes; }
+
+    // The strip at the leading edge of a row in which a click toggles the item.
+    int CheckStripWidth() const;
+
+  protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+
+  private:
+    void RowsInserted(int first, int last);
+    void RefreshIcons();
+
+    TListBoxStyle m_style = 0;
+    QList<QIcon> m_images;
+    QStringList m_imageIndexes;
+};
+
+// ---- label ---------------------------------------------------------------------------------
+
+enum TTextStyle { tsNone, tsRaised, tsRecessed, tsShadow, tsFrame };
+
+class TZdLabel : public QLabel {
+    Q_OBJECT
+  public:
+    explicit TZdLabel(QWidget* parent = nullptr);
+    TZdLabel(const QString& caption, QWidget* parent);
+
+    TTextStyle TextStyle() const { return m_textStyle; }
+    void SetTextStyle(TTextStyle style);
+    QColor ShadowColor() const { return m_shadowColor; }
+    void SetShadowColor(const QColor& colour);
+    int ShadowDepth() const { return m_shadowDepth; }
+    void SetShadowDepth(int depth);
+    bool LinkControl = false;
+    TFrameStyle FrameStyle() const { return m_frameStyle; }
+    void SetFrameStyle(TFrameStyle style);
+
+    // Where the text and its shadow are drawn (for tests and for painting).
+    QRect TextRect() const;
+
+  protected:
+    void paintEvent(QPaintEvent* e) override;
+    void enterEvent(QEnterEvent* e) override;
+    void leaveEvent(QEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+
+  private:
+    TTextStyle m_textStyle = tsNone;
+    QColor m_shadowColor;
+    int m_shadowDepth = 1;
+    TFrameStyle m_frameStyle = 0;
+};
+
+// ---- button --------------------------------------------------------------------------------
+
+enum TKVLayOut { GlyphTop, GlyphBottom, GlyphLeft, GlyphRight };
+enum TZdButtonStyle { sbsRightButton, sbsNormal, sbsButtonMenu };
+
+// A flat button that lights up under the mouse. sbsRightButton adds a drop part that opens its
+// popup menu (a press on the main part clicks); sbsButtonMenu opens the menu on every press.
+class TZdCustomButton : public QToolButton {
+    Q_OBJECT
+  public:
+    explicit TZdCustomButton(QWidget* parent = nullptr);
+
+    const QPixmap& Glyph() const { return m_glyph; }
+    void SetGlyph(const QPixmap& glyph);
+    TKVLayOut Layout() const { return m_layout; }
+    void SetLayout(TKVLayOut layout);
+    TZdButtonStyle ButtonStyle() const { return m_buttonStyle; }
+    void SetButtonStyle(TZdButtonStyle style);
+    QMenu* PopupMenu() const { return m_popupMenu; }
+    void SetPopupMenu(QMenu* menu);
+    int VersionIndex() const { return m_versionIndex; }
+    // A button of a version above 2 hides itself.
+    void SetVersionIndex(int index);
+
+  private:
+    void ApplyStyle();
+
+    QPixmap m_glyph;
+    TKVLayOut m_layout = GlyphTop;
+    TZdButtonStyle m_buttonStyle = sbsNormal;
+    QMenu* m_popupMenu = nullptr;
+    int m_versionIndex = 0;
+};
+
+class TZdButton : public TZdCustomButton {
+    Q_OBJECT
+  public:
+    using TZdCustomButton::TZdCustomButton;
+};
+
+// ---- panel ---------------------------------------------------------------------------------
+
+enum TZdAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
+enum TZdBevel { bvNone, bvLowered, bvRaised };
+
+// A panel that paints the button face or a picture tiled across nested panels, a caption and
+// its bevels. As a splitter it keeps only the line on its inner edge (the side facing the rest
+// of the form by Align) and can be resized there with the mouse.
+class TZdPanel : public QFrame {
+    Q_OBJECT
+  public:
+    explicit TZdPanel(QWidget* parent = nullptr);
+
+    const QString& Caption() const { return m_caption; }
+    void SetCaption(const QString& caption);
+    Qt::Alignment CaptionAlignment = Qt::AlignHCenter;
+    const QPixmap& Picture() const { return m_picture; }
+    void SetPicture(const QPixmap& picture);
+    bool Splitter() const { return m_splitter; }
+    void SetSplitter(bool splitter);
+    TZdAlign Align() const { return m_align; }
+    void SetAlign(TZdAlign align);
+    TZdBevel BevelOuter() const { return m_bevelOuter; }
+    void SetBevelOuter(TZdBevel bevel);
+    TZdBevel BevelInner() const { return m_bevelInner; }
+    void SetBevelInner(TZdBevel bevel);
+    int BorderWidth() const { return m_borderWidth; }
+    void SetBorderWidth(int width);
+    QString ParentName;  // kept with the panel
+
+    // The band at the inner edge that resizes a splitter; empty when there is none.
+    QRect SizingBand() const;
+    // The inner margin: border width, plus one per bevel.
+    int InnerMargin() const;
+
+  protected:
+    void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+
+  private:
+    void UpdateMargins();
+    void ResizeTo(int extent);
+
+    QString m_caption;
+    QPixmap m_picture;
+    bool m_splitter = false;
+    TZdAlign m_align = alNone;
+    TZdBevel m_bevelOuter = bvRaised;
+    TZdBevel m_bevelInner = bvNone;
+    int m_borderWidth = 0;
+    bool m_dragging = false;
+    QPoint m_dragStart;
+    int m_dragExtent = 0;
+};
+
+// ---- small variants ------------------------------------------------------------------------
+
+// Enter or Down moves to the next control, Up to the previous one; the keypad plus or Ctrl
+// toggles it.
+class TZdCheckBox : public QCheckBox {
+    Q_OBJECT
+  public:
+    explicit TZdCheckBox(QWidget* parent = nullptr);
+    TZdCheckBox(const QString& caption, QWidget* parent);
+
+  protected:
+    void keyPressEvent(QKeyEvent* e) override;
+};
+
+// Enter or Right moves to the next control, Left to the previous one.
+class TZdGroupBox : public QGroupBox {
+    Q_OBJECT
+  public:
+    explicit TZdGroupBox(QWidget* parent = nullptr);
+
+  protected:
+    void keyPressEvent(QKeyEvent* e) override;
+};
+
+// A flat push button that Enter in an edit does not press.
+class TZdBitBtn : public QPushButton {
+    Q_OBJECT
+  public:
+    explicit TZdBitBtn(QWidget* parent = nullptr);
+    TZdBitBtn(const QString& caption, QWidget* parent);
+};
+
+class TZdPopupMenu : public QMenu {
+    Q_OBJECT
+  public:
+    explicit TZdPopupMenu(QWidget* parent = nullptr) : QMenu(parent) {}
+};
+
+// Whether a key is the numeric keypad's plus key, the library's action key.
+bool IsZdActionKey(const QKeyEvent* e);
