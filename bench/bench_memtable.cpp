@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <random>
 
-#include "zdlib/uZdMemTable.h"
+#include "zdlib/core/uZdMemTable.h"
 
 using namespace erp::zdlib;
 

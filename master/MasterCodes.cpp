@@ -3,7 +3,7 @@
 #include <QSqlQuery>
 #include <limits>
 
-#include "zdlib/ZdMemCore.h"
+#include "zdlib/core/ZdMemCore.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
 

@@ -9,7 +9,7 @@
 #include "trade/TradeQueries.h"
 #include "platform/db/Field.h"
 #include "frame/uDMData.h"
-#include "zdlib/uZdMemTable.h"
+#include "zdlib/core/uZdMemTable.h"
 
 namespace erp::trade {
 

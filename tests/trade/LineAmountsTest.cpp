@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "trade/LineAmounts.h"
-#include "zdlib/uZdMemTable.h"
+#include "zdlib/core/uZdMemTable.h"
 
 namespace erp {
 namespace {

@@ -22,7 +22,7 @@
 #include "trade/uInputCostPrice.h"
 #include "trade/uPayProc.h"
 #include "trade/uSelectOrder.h"
-#include "zdlib/uZdMemTable.h"
+#include "zdlib/core/uZdMemTable.h"
 
 namespace erp::test {
 namespace {

@@ -15,7 +15,7 @@
 #include "platform/db/SqlQuery.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/ScriptedDialogs.h"
-#include "zdlib/uZdMemTable.h"
+#include "zdlib/core/uZdMemTable.h"
 
 using erp::db::DataSetState;
 using erp::db::DataSource;

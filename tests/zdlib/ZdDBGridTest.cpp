@@ -13,7 +13,7 @@
 
 #include "tests/support/ScriptedDialogs.h"
 #include "zdlib/uZdDBGrid.h"
-#include "zdlib/uZdMemTable.h"
+#include "zdlib/core/uZdMemTable.h"
 #include "zdlib/uZdServices.h"
 
 using erp::db::DataSetState;

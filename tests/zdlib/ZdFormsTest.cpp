@@ -14,9 +14,13 @@
 #include <QTest>
 #include <functional>
 
+#include "tests/support/DbFixture.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/XlsBuilder.h"
+#include "zdlib/core/uZdMemTable.h"
 #include "zdlib/core/uZdUtils.h"
 #include "zdlib/uBase.h"
+#include "zdlib/uZdDataModule.h"
 #include "zdlib/uZdFormLook.h"
 #include "zdlib/uZdMsgDlg.h"
 #include "zdlib/uZdStdCtrls.h"
@@ -205,6 +209,32 @@ TEST(ZdForms, MessageFunctionsGoThroughTheFacade) {
     EXPECT_EQ(dialogs.shown()[1].title, QGuiApplication::applicationDisplayName());
     EXPECT_EQ(dialogs.shown()[2].kind, "question");
     EXPECT_TRUE(dialogs.allAnswersUsed());
+}
+
+TEST(ZdForms, ImportHelpersTellAndAskThroughTheLibraryBox) {
+    erp::test::TempDatabase db(erp::db::Engine::SQLite);
+    auto conn = db.connect();
+    DrivenBoxes dialogs;
+    erp::zdlib::TZdMemTable t;
+    const QString xls = db.folder() + "/a.xls";
+    ASSERT_TRUE(
+        erp::test::XlsBuilder::write(xls, {{QStringLiteral("编号")}, {QStringLiteral("A")}}));
+    QString told;
+    dialogs.drive = [&](QDialog* b) {
+        told = b->findChild<QLabel*>("LblMessage")->text();
+        pressKey(b, Qt::Key_Return);
+    };
+    EXPECT_FALSE(ImportExcelSheet(xls, -1, t, 5, 5));
+    EXPECT_EQ(told, QStringLiteral("没有发现Excel,或是设置有误!"));
+    ASSERT_TRUE(ImportExcelSheet(xls, 1, t, 1, 1));
+    conn->execute("CREATE TABLE Imp (Old INTEGER)");
+    // Replacing a table is asked first, with No as the default answer.
+    EXPECT_FALSE(CreateSqlTableFromDataSet(*conn, t, "Imp"));  // Enter
+    EXPECT_EQ(told, QStringLiteral("表 Imp 已经存在，是否替换？"));
+    EXPECT_EQ(dialogs.seenButtons, (QStringList{"是", "否"}));
+    dialogs.drive = [](QDialog* b) { b->findChild<QPushButton*>("btn0")->click(); };
+    EXPECT_TRUE(CreateSqlTableFromDataSet(*conn, t, "Imp"));
+    EXPECT_EQ(conn->columnNames("Imp"), QStringList{QStringLiteral("编号")});
 }
 
 }  // namespace zdformstest

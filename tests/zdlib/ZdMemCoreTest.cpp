@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "zdlib/ZdMemCore.h"
+#include "zdlib/core/ZdMemCore.h"
 
 using namespace erp::zdlib;
 

@@ -3,7 +3,7 @@
 #include <QDate>
 #include <QLocale>
 
-#include "zdlib/ZdMemFiles.h"
+#include "zdlib/core/ZdMemFiles.h"
 
 using namespace erp::zdlib;
 

@@ -7,7 +7,7 @@
 
 #include "platform/db/DataSet.h"
 #include "tests/support/DataSetContract.h"
-#include "zdlib/uZdMemTable.h"
+#include "zdlib/core/uZdMemTable.h"
 
 using namespace erp::zdlib;
 using erp::db::Bookmark;

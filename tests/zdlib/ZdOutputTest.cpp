@@ -36,7 +36,7 @@
 #include "zdlib/uZdDBGridTools.h"
 #include "zdlib/uZdExcelExport.h"
 #include "zdlib/uZdExcelExport1.h"
-#include "zdlib/uZdMemTable.h"
+#include "zdlib/core/uZdMemTable.h"
 #include "zdlib/uZdTranOut.h"
 #include "zdlib/uZddbTrans.h"
 #include "zdlib/uZddbgridChart.h"

@@ -11,7 +11,7 @@
 #include "platform/office/DbfTable.h"
 #include "platform/office/SheetReader.h"
 #include "schema/Schema.h"
-#include "zdlib/uZdMemTable.h"
+#include "zdlib/core/uZdMemTable.h"
 
 namespace erp::zdlib {
 

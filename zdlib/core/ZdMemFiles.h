@@ -13,7 +13,7 @@
 #include <QVector>
 #include <vector>
 
-#include "zdlib/ZdMemCore.h"
+#include "zdlib/core/ZdMemCore.h"
 
 namespace erp::zdlib {
 

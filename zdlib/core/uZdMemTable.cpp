@@ -1,4 +1,4 @@
-#include "zdlib/uZdMemTable.h"
+#include "zdlib/core/uZdMemTable.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "zdlib/ZdMemCore.h"
+#include "zdlib/core/ZdMemCore.h"
 
 #include <QCollator>
 #include <QLocale>

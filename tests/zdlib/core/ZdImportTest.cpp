@@ -11,11 +11,9 @@
 #include "platform/office/DbfTable.h"
 #include "platform/office/OfficeFile.h"
 #include "tests/support/DbFixture.h"
-#include "tests/support/ScriptedDialogs.h"
 #include "tests/support/XlsBuilder.h"
 #include "zdlib/core/uZdImport.h"
-#include "zdlib/uZdDataModule.h"
-#include "zdlib/uZdMemTable.h"
+#include "zdlib/core/uZdMemTable.h"
 
 using erp::db::FieldType;
 using erp::zdlib::TZdMemTable;
@@ -120,10 +118,6 @@ TEST(ZdImport, ExcelSheetFailuresAndTheOlderFormat) {
     ASSERT_TRUE(zd::ImportExcelSheet(xls, 1, t, 2, 2, [&](const QString& m) { told << m; }));
     EXPECT_EQ(fieldNames(t), (std::vector<QString>{"编号", "名称", "编号1"}));
     EXPECT_EQ(rowTexts(t), (QStringList{"A1|螺丝|3", "∅|∅|2025-12-14"}));
-    // The library form shows the message in its box.
-    erp::test::ScriptedDialogs dialogs;
-    EXPECT_FALSE(ImportExcelSheet(xls, -1, t, 5, 5));
-    EXPECT_EQ(dialogs.lastMessage(), zd::kZdExcelImportFailed);
 }
 
 TEST(ZdImport, DbfTableReplacesFieldsAndRows) {
@@ -233,16 +227,20 @@ TEST_P(ZdSqlTable, RefusesTheAccountSetsTablesAndAsksBeforeReplacing) {
     EXPECT_FALSE(conn().tableExists(QStringLiteral("Goods")));
     conn().execute(QStringLiteral("CREATE TABLE Imp (Old INTEGER)"));
     conn().execute(QStringLiteral("INSERT INTO Imp VALUES (7)"));
-    // The question (No by default) keeps the table; Yes replaces it.
-    erp::test::ScriptedDialogs dialogs;
-    dialogs.answer(false);
-    EXPECT_FALSE(CreateSqlTableFromDataSet(conn(), *t, QStringLiteral("Imp")));
+    // The caller's question decides: no keeps the table, yes replaces it.
+    QStringList asked;
+    auto answer = [&](bool yes) {
+        return [&asked, yes](const QString& table) {
+            asked << table;
+            return yes;
+        };
+    };
+    EXPECT_FALSE(zd::CreateSqlTableFromDataSet(conn(), *t, QStringLiteral("Imp"), answer(false)));
     EXPECT_EQ(rows("SELECT Old FROM Imp").size(), 1);
-    dialogs.answer(true);
-    EXPECT_TRUE(CreateSqlTableFromDataSet(conn(), *t, QStringLiteral("Imp")));
+    EXPECT_FALSE(zd::CreateSqlTableFromDataSet(conn(), *t, QStringLiteral("Imp"), {}));
+    EXPECT_TRUE(zd::CreateSqlTableFromDataSet(conn(), *t, QStringLiteral("IMP"), answer(true)));
     EXPECT_EQ(rows("SELECT Name FROM Imp").size(), 4);
-    EXPECT_EQ(dialogs.shown().size(), 2);
-    EXPECT_TRUE(dialogs.shown()[0].text.contains("Imp"));
+    EXPECT_EQ(asked, (QStringList{"Imp", "IMP"}));
     // A name that would change the statement is only ever a name.
     ASSERT_TRUE(
         zd::CreateSqlTableFromDataSet(conn(), *t, QStringLiteral("x\"; DROP TABLE Imp; --"), {}));

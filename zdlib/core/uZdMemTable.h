@@ -12,8 +12,8 @@
 #include <functional>
 #include <memory>
 
-#include "zdlib/ZdMemCore.h"
-#include "zdlib/ZdMemFiles.h"
+#include "zdlib/core/ZdMemCore.h"
+#include "zdlib/core/ZdMemFiles.h"
 #include "platform/db/DataSet.h"
 
 namespace erp::zdlib {

@@ -1,4 +1,4 @@
-#include "zdlib/ZdMemFiles.h"
+#include "zdlib/core/ZdMemFiles.h"
 
 #include <QStringList>
 #include <bit>
