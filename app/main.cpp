@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <cstring>
 
+#include "admin/AdminForms.h"
 #include "app/Screenshots.h"
 #include "frame/Startup.h"
 #include "frame/uMain.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
     erp::ApplyAppStyle();
     erp::master::RegisterMasterForms();
     erp::trade::RegisterTradeForms();
+    erp::admin::RegisterAdminForms();
     if (screenshots) return erp::WriteScreenshots(QString::fromLocal8Bit(screenshots));
     if (!erp::RunStartup()) return 0;
     // The main window's first show asks for the login and the business date.

@@ -129,23 +129,42 @@ bool CheckMonthOpen() {
 }
 
 void WriteAcctInfo(db::Connection& conn, const AcctInfoRow& r) {
-    conn.execute(QStringLiteral("DELETE FROM AcctInfo"));
-    conn.execute(
-        QStringLiteral("INSERT INTO AcctInfo (AcctName, DBName, CorpName, Tel, Addr, PubData, "
-                       "ReportTitle, TaxRate, QuantDeci, PriceDeci, SumDeci, IfExcess, IfBackup, "
-                       "IfAlert, IfTaxPrice, IsBrow, IfAutoOrd, BillLen, IsStart, StartDate, "
-                       "StkPriceType, IsBarcode, IsOtherUnit, IsNoHint, SelPrice, IsSelAcct) "
-                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                       "?, ?, ?, ?)"),
-        {r.AcctName, r.DBName, r.CorpName, r.Tel, r.Addr, r.PubData, r.ReportTitle, r.TaxRate,
-         r.QuantDeci, r.PriceDeci, r.SumDeci, r.IfExcess, r.IfBackup, r.IfAlert, r.IfTaxPrice,
-         r.IsBrow, r.IfAutoOrd, r.BillLen, r.IsStart, DateText(r.StartDate), r.StkPriceType,
-         r.IsBarcode, r.IsOtherUnit, r.IsNoHint, r.SelPrice, r.IsSelAcct});
+    static const QStringList columns = {
+        QStringLiteral("AcctName"),    QStringLiteral("DBName"),      QStringLiteral("CorpName"),
+        QStringLiteral("LawMan"),      QStringLiteral("Bank"),        QStringLiteral("BankNo"),
+        QStringLiteral("TaxNo"),       QStringLiteral("PostCode"),    QStringLiteral("Tel"),
+        QStringLiteral("Addr"),        QStringLiteral("PubData"),     QStringLiteral("ReportTitle"),
+        QStringLiteral("TaxRate"),     QStringLiteral("QuantDeci"),   QStringLiteral("PriceDeci"),
+        QStringLiteral("SumDeci"),     QStringLiteral("IfExcess"),    QStringLiteral("IfBackup"),
+        QStringLiteral("IfAlert"),     QStringLiteral("IfTaxPrice"),  QStringLiteral("IsBrow"),
+        QStringLiteral("IfAutoOrd"),   QStringLiteral("BillLen"),     QStringLiteral("IsStart"),
+        QStringLiteral("StartDate"),   QStringLiteral("StkPriceType"), QStringLiteral("IsBarcode"),
+        QStringLiteral("IsOtherUnit"), QStringLiteral("IsNoHint"),    QStringLiteral("SelPrice"),
+        QStringLiteral("IsSelAcct")};
+    const QVariantList values = {
+        r.AcctName,  r.DBName,      r.CorpName,   r.LawMan,    r.Bank,       r.BankNo,
+        r.TaxNo,     r.PostCode,    r.Tel,        r.Addr,      r.PubData,    r.ReportTitle,
+        r.TaxRate,   r.QuantDeci,   r.PriceDeci,  r.SumDeci,   r.IfExcess,   r.IfBackup,
+        r.IfAlert,   r.IfTaxPrice,  r.IsBrow,     r.IfAutoOrd, r.BillLen,    r.IsStart,
+        DateText(r.StartDate), r.StkPriceType, r.IsBarcode, r.IsOtherUnit, r.IsNoHint,
+        r.SelPrice,  r.IsSelAcct};
+    QStringList sets, marks;
+    for (const QString& c : columns) {
+        sets << c + QStringLiteral(" = ?");
+        marks << QStringLiteral("?");
+    }
+    if (conn.execute(QStringLiteral("UPDATE AcctInfo SET ") + sets.join(QStringLiteral(", ")),
+                     values) > 0)
+        return;
+    conn.execute(QStringLiteral("INSERT INTO AcctInfo (%1) VALUES (%2)")
+                     .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                 values);
 }
 
 bool ReadAcctInfo(db::Connection& conn, AcctInfoRow* r) {
     QSqlQuery q = conn.select(
-        QStringLiteral("SELECT AcctName, DBName, CorpName, Tel, Addr, PubData, ReportTitle, "
+        QStringLiteral("SELECT AcctName, DBName, CorpName, LawMan, Bank, BankNo, TaxNo, PostCode, "
+                       "Tel, Addr, PubData, ReportTitle, "
                        "TaxRate, QuantDeci, PriceDeci, SumDeci, IfExcess, IfBackup, IfAlert, "
                        "IfTaxPrice, IsBrow, IfAutoOrd, BillLen, IsStart, StartDate, "
                        "StkPriceType, IsBarcode, IsOtherUnit, IsNoHint, SelPrice, IsSelAcct "
@@ -158,6 +177,11 @@ bool ReadAcctInfo(db::Connection& conn, AcctInfoRow* r) {
     r->AcctName = s();
     r->DBName = s();
     r->CorpName = s();
+    r->LawMan = s();
+    r->Bank = s();
+    r->BankNo = s();
+    r->TaxNo = s();
+    r->PostCode = s();
     r->Tel = s();
     r->Addr = s();
     r->PubData = s();

@@ -72,6 +72,11 @@ struct AcctInfoRow {
     QString AcctName;
     QString DBName;
     QString CorpName = QStringLiteral("XX商贸有限公司");
+    QString LawMan;
+    QString Bank;
+    QString BankNo;
+    QString TaxNo;
+    QString PostCode;
     QString Tel;
     QString Addr;
     QString PubData;
@@ -96,7 +101,8 @@ struct AcctInfoRow {
     QString SelPrice = QStringLiteral("上次销售价");
     bool IsSelAcct = false;
 };
-// Replaces every AcctInfo row by `row`, every column set, all values bound.
+// Writes `row` into every AcctInfo row (inserting one into an empty table);
+// the columns the row does not carry keep their values. All values bound.
 void WriteAcctInfo(db::Connection& conn, const AcctInfoRow& row);
 // Reads the first AcctInfo row; false when the table is empty.
 bool ReadAcctInfo(db::Connection& conn, AcctInfoRow* row);

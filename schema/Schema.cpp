@@ -290,6 +290,7 @@ const Schema& Schema::accountSet() {
         addReportTables(s);
         addTradeTables(s);
         addQueryViews(s);
+        addAdminTables(s);
         return s;
     }();
     return schema;

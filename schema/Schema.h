@@ -151,5 +151,6 @@ void addLookupTables(Schema& schema);  // lookups' stored modes and layouts, Bri
 void addReportTables(Schema& schema);        // Reportbill: the report templates of each class
 void addTradeTables(Schema& schema);  // receipts, issues, orders, payments, their views and forms
 void addQueryViews(Schema& schema);  // the stock views and the indexes of the query conditions
+void addAdminTables(Schema& schema);  // month tables, AcctInfo's company columns, admin modules
 
 }  // namespace erp::schema

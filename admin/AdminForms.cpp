@@ -1,0 +1,22 @@
+#include "admin/AdminForms.h"
+
+#include "admin/uLog.h"
+#include "admin/uParameter.h"
+#include "admin/uRightSet.h"
+#include "admin/uRightSetEdit.h"
+#include "admin/uStartAcct.h"
+#include "frame/MainMenu.h"
+
+namespace erp::admin {
+
+void RegisterAdminForms() {
+    RegisterForm(QStringLiteral("TFrmRightSet"), [] { return new TFrmRightSet; });
+    RegisterForm(QStringLiteral("TFrmUseradd"), [] { return new TFrmUseradd; });
+    RegisterForm(QStringLiteral("TFrmChangePassword"), [] { return new TFrmChangePassword; });
+    RegisterForm(QStringLiteral("TFrmRightSetEdit"), [] { return new TFrmRightSetEdit; });
+    RegisterForm(QStringLiteral("TFrmLog"), [] { return new TFrmLog; });
+    RegisterForm(QStringLiteral("TFrmParameter"), [] { return new TFrmParameter; });
+    RegisterForm(QStringLiteral("TFrmStartAcct"), [] { return new TFrmStartAcct; });
+}
+
+}  // namespace erp::admin

@@ -1,0 +1,46 @@
+#pragma once
+
+// The account set's parameters (the AcctInfo row) and the mnemonic codes of
+// the master data, without a window.
+//
+// Headless (no widgets); it stays beside the windows while the parameter
+// row and the mnemonic dictionary it uses live in the frame library.
+
+#include <QString>
+#include <functional>
+
+#include "frame/uFunction.h"
+
+namespace erp {
+struct AcctInfoRow;
+}
+namespace erp::db {
+class Connection;
+}
+
+namespace erp::admin {
+
+// The refusal of a parameter row before it is written (empty when valid):
+// quantity and price decimals 0 to 6, amount decimals 0 to 4, tax rate 0 to
+// 100 percent, at least one document line.
+QString CheckParameters(const AcctInfoRow& row);
+
+// Writes the row in one transaction (every other AcctInfo column kept).
+void SaveParameters(db::Connection& conn, const AcctInfoRow& row);
+
+// Which master data gets its missing mnemonic codes.
+enum class MnemonicTable {
+    Goods,      // every Goods row
+    Suppliers,  // Client rows with IsSupplier
+    Customers,  // Client rows with IsClient
+};
+
+// Fills PY, WBH and WB of the rows, in Id order, that have a name and no
+// pinyin code yet (a row with a pinyin code keeps all three). `progress` is
+// told the row count first (position -1) and then each row's position.
+// Returns how many rows got codes. One transaction per table.
+int FillMnemonicCodes(db::Connection& conn, MnemonicTable table,
+                      const std::function<ImeCodes(const QString& name)>& codes,
+                      const std::function<void(int position, int count)>& progress = {});
+
+}  // namespace erp::admin

@@ -1,0 +1,165 @@
+// The rights editor: a click toggles "√" and "ㄨ" and never "⊙", deny all
+// while a subgroup is shown denies every right of every module, the save
+// replaces the user's rights (a failing save keeps them and the dialog), and
+// "退出" after clicks changes nothing; the refused right then meets the user.
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include "admin/UserAdmin.h"
+#include "admin/core/UserRights.h"
+#include "admin/uRightSetEdit.h"
+#include "platform/db/Field.h"
+#include "tests/admin/AdminFixture.h"
+#include "zdlib/DBGridEh.h"
+#include "zdlib/uZdMemTable.h"
+
+namespace erp::admin_test {
+namespace {
+
+using namespace erp::admin;
+
+class RightsEditorTest : public AdminTest {
+  protected:
+    void SetUp() override {
+        AdminTest::SetUp();
+        if (IsSkipped()) return;
+        ASSERT_EQ(
+            AddUser(dm(), {QStringLiteral("050"), QStringLiteral("钱一"), QStringLiteral("操作员")},
+                    QString()),
+            QString());
+    }
+    QString mark(const QString& module, const QString& right) {
+        return text(
+            QStringLiteral("SELECT %1 FROM UserModule WHERE UseCode = '050' AND ModuleId = ?")
+                .arg(right),
+            {module});
+    }
+    // Clicks the cell of a module's right in the editor's grid.
+    static void click(TFrmRightSetEdit& e, const QString& module, const QString& right) {
+        ASSERT_TRUE(e.AdoqTemp->locate(QStringLiteral("ModuleId"), module)) << module.toStdString();
+        e.DBGridCellClick(e.DBGrid->ColumnByFieldName(right));
+    }
+    static QTreeWidgetItem* node(TFrmRightSetEdit& e, const QString& text) {
+        const QList<QTreeWidgetItem*> found =
+            e.Tvtemp->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+        return found.isEmpty() ? nullptr : found.first();
+    }
+    void openEditor(TFrmRightSetEdit& e, const QString& code = QStringLiteral("050")) {
+        e.UserCode = code;
+        e.UserName = QStringLiteral("钱一");
+        e.UserDuty = QStringLiteral("操作员");
+        e.show();
+    }
+};
+
+TEST_P(RightsEditorTest, ClicksGroupsDenyAllAndSave) {
+    ASSERT_EQ(mark(QStringLiteral("FrmBillIn"), QStringLiteral("RAdd")), QStringLiteral("√"));
+    ASSERT_EQ(mark(QStringLiteral("FrmLog"), QStringLiteral("RAdd")), QStringLiteral("⊙"));
+    TFrmRightSetEdit e;
+    openEditor(e);
+    EXPECT_EQ(e.windowTitle(), QStringLiteral("用户权限"));
+    EXPECT_EQ(e.Lbcaption->text(), QStringLiteral("编号:050  名称:钱一  职务:操作员"));
+    const int all = count(QStringLiteral("SELECT COUNT(*) FROM UserModule WHERE UseCode = '050'"));
+    EXPECT_EQ(e.AdoqTemp->recordCount(), all);
+
+    // The purchase documents' subgroup; a click toggles, twice back; "⊙" stays.
+    e.Tvtemp->setCurrentItem(node(e, QStringLiteral("进货管理")));
+    EXPECT_EQ(e.AdoqTemp->recordCount(),
+              count(QStringLiteral("SELECT COUNT(*) FROM UserModule WHERE UseCode = '050' AND "
+                                   "Sortmst = '进销存' AND Sortdlt = '进货管理'")));
+    click(e, QStringLiteral("FrmBillIn"), QStringLiteral("RDelete"));
+    click(e, QStringLiteral("FrmBillIn"), QStringLiteral("RAdd"));
+    click(e, QStringLiteral("FrmBillIn"), QStringLiteral("RAdd"));
+    e.Tvtemp->setCurrentItem(node(e, QStringLiteral("系统")));
+    click(e, QStringLiteral("FrmLog"), QStringLiteral("RAdd"));
+    click(e, QStringLiteral("FrmLog"), QStringLiteral("RRun"));
+    // Back to all modules: the working copy kept the clicks of the other groups.
+    e.Tvtemp->setCurrentItem(node(e, QStringLiteral("所有模块")));
+    ASSERT_TRUE(e.AdoqTemp->locate(QStringLiteral("ModuleId"), QStringLiteral("FrmBillIn")));
+    EXPECT_EQ(e.AdoqTemp->fieldByName(QStringLiteral("RDelete")).asString(), QStringLiteral("ㄨ"));
+    EXPECT_EQ(e.AdoqTemp->fieldByName(QStringLiteral("RAdd")).asString(), QStringLiteral("√"));
+    e.BtConfirm->click();
+    EXPECT_EQ(e.result(), QDialog::Accepted);
+    EXPECT_EQ(mark(QStringLiteral("FrmBillIn"), QStringLiteral("RDelete")), QStringLiteral("ㄨ"));
+    EXPECT_EQ(mark(QStringLiteral("FrmBillIn"), QStringLiteral("RAdd")), QStringLiteral("√"));
+    EXPECT_EQ(mark(QStringLiteral("FrmLog"), QStringLiteral("RAdd")), QStringLiteral("⊙"));
+    EXPECT_EQ(mark(QStringLiteral("FrmLog"), QStringLiteral("RRun")), QStringLiteral("ㄨ"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM UserModule WHERE UseCode = '050'")), all);
+
+    // The user now meets the refusal.
+    Rt().UseCode = QStringLiteral("050");
+    EXPECT_FALSE(CheckRight(QStringLiteral("FrmBillIn"), QStringLiteral("RDelete"), true));
+    EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("对不起,你没有删除权限!"));
+    EXPECT_TRUE(CheckRight(QStringLiteral("FrmBillIn"), QStringLiteral("RAdd"), true));
+    Rt().UseCode = QStringLiteral("Admin");
+
+    // Deny all while one subgroup is shown: every right of every module.
+    TFrmRightSetEdit d;
+    openEditor(d);
+    d.Tvtemp->setCurrentItem(node(d, QStringLiteral("销售管理")));
+    d.BtClear->click();
+    d.BtConfirm->click();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM UserModule WHERE UseCode = '050' AND "
+                                   "(RBrow = '√' OR RAdd = '√' OR REdit = '√' OR RDelete = '√' "
+                                   "OR RPrint = '√' OR RRun = '√' OR RCheck = '√' OR "
+                                   "RReCheck = '√' OR Rface = '√')")),
+              0);
+    EXPECT_EQ(mark(QStringLiteral("FrmLog"), QStringLiteral("RAdd")), QStringLiteral("⊙"));
+    // Grant all: the same with "√"; "⊙" still never changes.
+    TFrmRightSetEdit g;
+    openEditor(g);
+    g.BtAll->click();
+    g.BtConfirm->click();
+    EXPECT_EQ(mark(QStringLiteral("FrmBillIn"), QStringLiteral("RDelete")), QStringLiteral("√"));
+    EXPECT_EQ(mark(QStringLiteral("FrmLog"), QStringLiteral("RAdd")), QStringLiteral("⊙"));
+}
+
+TEST_P(RightsEditorTest, ExitDiscardsAndAFailedSaveKeepsTheRightsAndTheDialog) {
+    const QStringList before =
+        rows(QStringLiteral("SELECT ModuleId, RBrow, RAdd, RDelete FROM UserModule WHERE UseCode = "
+                            "'050' ORDER BY ModuleId"));
+    {
+        TFrmRightSetEdit e;
+        openEditor(e);
+        click(e, QStringLiteral("FrmBillOut"), QStringLiteral("RBrow"));
+        e.BtCancel->click();
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT ModuleId, RBrow, RAdd, RDelete FROM UserModule WHERE "
+                                  "UseCode = '050' ORDER BY ModuleId")),
+              before);
+
+    // A row the table refuses (a module without its id).
+    TFrmRightSetEdit e;
+    openEditor(e);
+    click(e, QStringLiteral("FrmBillOut"), QStringLiteral("RBrow"));
+    ASSERT_TRUE(e.AdoqRightset->locate(QStringLiteral("ModuleId"), QStringLiteral("FrmBillOut")));
+    e.AdoqRightset->edit();
+    e.AdoqRightset->fieldByName(QStringLiteral("ModuleId")).setValue(QVariant());
+    e.AdoqRightset->post();
+    e.BtConfirm->click();
+    EXPECT_TRUE(e.isVisible());
+    ASSERT_FALSE(dialogs.shown().isEmpty());
+    EXPECT_EQ(dialogs.shown().last().title, QStringLiteral("错误"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT ModuleId, RBrow, RAdd, RDelete FROM UserModule WHERE "
+                                  "UseCode = '050' ORDER BY ModuleId")),
+              before);
+}
+
+TEST_P(RightsEditorTest, AUserWithoutRowsMayDoEverything) {
+    dm().execute(QStringLiteral("DELETE FROM UserModule WHERE UseCode = '050'"));
+    TFrmRightSetEdit e;
+    openEditor(e);
+    EXPECT_EQ(e.AdoqTemp->recordCount(), 0);
+    e.BtClear->click();
+    e.BtConfirm->click();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM UserModule WHERE UseCode = '050'")), 0);
+    Rt().UseCode = QStringLiteral("050");
+    EXPECT_TRUE(CheckRight(QStringLiteral("FrmBillIn"), QStringLiteral("RDelete"), true));
+    EXPECT_EQ(ToggledMark(QStringLiteral("ㄨ ")), QStringLiteral("ㄨ "));  // only the exact marks
+}
+
+ERP_ON_BOTH_ENGINES(RightsEditorTest);
+
+}  // namespace
+}  // namespace erp::admin_test
