@@ -15,8 +15,9 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "zdlib/uZdDBGrid.h"
 #include "platform/ui/Dialogs.h"
+#include "zdlib/uZdDBGrid.h"
+#include "zdlib/uZdStdCtrls.h"
 
 namespace {
 
@@ -41,27 +42,28 @@ QIcon zdGridDlgIcon(int index) {
     return QIcon(pm);
 }
 
-QListWidget* zdGridDlgList(QWidget* parent, const QString& name) {
-    auto* l = new QListWidget(parent);
+TZdListBox* zdGridDlgList(QWidget* parent, const QString& name, const QIcon& icon) {
+    auto* l = new TZdListBox(parent);
     l->setObjectName(name);
     l->setToolTip(
         QStringLiteral("通过此功能，您可以设定那些数据显示，那些数据不显示."
                        "并可以设定输入时光标只在您选定的列上来回跳动。"));
     l->setIconSize(QSize(16, 16));
-    l->setUniformItemSizes(true);
+    l->SetListBoxStyle(lbsCheckBox | lbsBitmap);
+    l->SetImageList({icon});
     return l;
 }
 
-void zdGridDlgAdd(QListWidget* list, const QString& text, const QIcon& icon, bool checked) {
-    auto* item = new QListWidgetItem(icon, text, list);
-    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-    item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+void zdGridDlgAdd(TZdListBox* list, const QString& text, bool checked) {
+    auto* item = new QListWidgetItem(text, list);
     item->setSizeHint(QSize(0, 20));
+    list->SetChecked(list->row(item), checked);
+    list->SetImageIndex(list->row(item), 0);
 }
 
 }  // namespace
 
-TFrmDBGridDlg::TFrmDBGridDlg(QWidget* parent) : QDialog(parent) {
+TFrmDBGridDlg::TFrmDBGridDlg(QWidget* parent) : TFrmBase(parent) {
     setObjectName(QStringLiteral("FrmDBGridDlg"));
     setWindowTitle(QStringLiteral("数据编辑框参数设定"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -73,8 +75,8 @@ TFrmDBGridDlg::TFrmDBGridDlg(QWidget* parent) : QDialog(parent) {
     l1->setObjectName(QStringLiteral("SPLabel1"));
     auto* l4 = new QLabel(QStringLiteral("显示字段设定："), this);
     l4->setObjectName(QStringLiteral("SPLabel4"));
-    m_lbxColumns = zdGridDlgList(this, QStringLiteral("LbxColumns"));
-    m_lbxTabStop = zdGridDlgList(this, QStringLiteral("LbxTabStop"));
+    m_lbxColumns = zdGridDlgList(this, QStringLiteral("LbxColumns"), zdGridDlgIcon(0));
+    m_lbxTabStop = zdGridDlgList(this, QStringLiteral("LbxTabStop"), zdGridDlgIcon(3));
     lay->addWidget(l4, 0, 0);
     lay->addWidget(l1, 0, 1);
     lay->addWidget(m_lbxColumns, 1, 0);
@@ -143,21 +145,19 @@ void TFrmDBGridDlg::SetGrid(TZdCustomDBGrid* grid) {
     m_lbxTabStop->clear();
     m_widths.clear();
     if (!grid) return;
-    const QIcon colIcon = zdGridDlgIcon(0), tabIcon = zdGridDlgIcon(3);
     TZdDBGridColumns* cols = grid->Columns();
     for (int i = 0; i < cols->Count(); ++i) {
         TZdColumn* c = cols->GetColumn(i);
         const QString caption = c->Title()->GetCaption();
-        zdGridDlgAdd(m_lbxColumns, caption, colIcon, c->GetVisible());
+        zdGridDlgAdd(m_lbxColumns, caption, c->GetVisible());
         m_lbxColumns->item(i)->setFlags(m_lbxColumns->item(i)->flags() | Qt::ItemIsEditable);
         m_widths.push_back(c->GetWidth());
-        zdGridDlgAdd(m_lbxTabStop, caption, tabIcon, c->TabStop);
+        zdGridDlgAdd(m_lbxTabStop, caption, c->TabStop);
     }
 }
 
 void TFrmDBGridDlg::CheckAllColumns(bool checked) {
-    for (int i = 0; i < m_lbxColumns->count(); ++i)
-        m_lbxColumns->item(i)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+    for (int i = 0; i < m_lbxColumns->count(); ++i) m_lbxColumns->SetChecked(i, checked);
 }
 
 void TFrmDBGridDlg::BtnOkClick() {
@@ -171,7 +171,7 @@ void TFrmDBGridDlg::Apply() {
     const int n = qMin(cols->Count(), m_lbxColumns->count());
     bool anyStop = false;
     for (int i = 0; i < m_lbxTabStop->count(); ++i)
-        anyStop = anyStop || m_lbxTabStop->item(i)->checkState() == Qt::Checked;
+        anyStop = anyStop || m_lbxTabStop->GetChecked(i);
     QWidget* owner = m_grid->window();
     const bool wasEnabled = owner->updatesEnabled();
     owner->setUpdatesEnabled(false);
@@ -179,13 +179,12 @@ void TFrmDBGridDlg::Apply() {
     try {
         for (int i = 0; i < n; ++i) {
             TZdColumn* c = cols->GetColumn(i);
-            c->SetVisible(m_lbxColumns->item(i)->checkState() == Qt::Checked);
+            c->SetVisible(m_lbxColumns->GetChecked(i));
             const QString caption = m_lbxColumns->item(i)->text();
             if (caption != c->Title()->GetCaption()) c->Title()->SetCaption(caption);
             if (size_t(i) < m_widths.size() && m_widths[size_t(i)] != c->GetWidth())
                 c->SetWidth(m_widths[size_t(i)]);
-            c->TabStop = !anyStop || (i < m_lbxTabStop->count() &&
-                                      m_lbxTabStop->item(i)->checkState() == Qt::Checked);
+            c->TabStop = !anyStop || m_lbxTabStop->GetChecked(i);
         }
     } catch (...) {
         m_grid->EndLayout();

@@ -1,17 +1,18 @@
 #pragma once
 // The settings dialog of the data grid "数据编辑框参数设定": which columns are shown and which
 // ones the Tab and Enter keys stop at. Entries are matched to columns by position.
-#include <QDialog>
 #include <QPointer>
 #include <vector>
 
-class QListWidget;
+#include "zdlib/uBase.h"
+
+class TZdListBox;
 class QMenu;
 class QPushButton;
 class QSpinBox;
 class TZdCustomDBGrid;
 
-class TFrmDBGridDlg : public QDialog {
+class TFrmDBGridDlg : public TFrmBase {
     Q_OBJECT
   public:
     explicit TFrmDBGridDlg(QWidget* parent = nullptr);
@@ -23,8 +24,8 @@ class TFrmDBGridDlg : public QDialog {
     int Mode = 0;          // kept, not used
     bool Applied = false;  // set by OK
 
-    QListWidget* LbxColumns() const { return m_lbxColumns; }
-    QListWidget* LbxTabStop() const { return m_lbxTabStop; }
+    TZdListBox* LbxColumns() const { return m_lbxColumns; }
+    TZdListBox* LbxTabStop() const { return m_lbxTabStop; }
     QMenu* PMColumn() const { return m_pmColumn; }
     // The width in pixels of the column of the current LbxColumns entry (a caption is renamed
     // by editing the entry in place).
@@ -39,8 +40,8 @@ class TFrmDBGridDlg : public QDialog {
 
   private:
     QPointer<TZdCustomDBGrid> m_grid;
-    QListWidget* m_lbxColumns;
-    QListWidget* m_lbxTabStop;
+    TZdListBox* m_lbxColumns;
+    TZdListBox* m_lbxTabStop;
     QMenu* m_pmColumn;
     QPushButton* m_btnOk;
     QPushButton* m_btnCancel;

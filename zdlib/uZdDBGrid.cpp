@@ -16,6 +16,8 @@
 #include <algorithm>
 
 #include "platform/db/Field.h"
+#include "zdlib/core/uZdUtils.h"
+#include "zdlib/uZdFormLook.h"
 #include "zdlib/uZdServices.h"
 #include "zdlib/uZdDBGridTools.h"
 
@@ -1034,6 +1036,21 @@ void TZdCustomDataGrid::RunDelete(bool fromLast) {
 // =============================================================================================
 
 TZdCustomDBGrid::TZdCustomDBGrid(QWidget* parent) : TZdCustomDataGrid(parent) {
+    // The library look of a form passes the column titles through the caption hook.
+    RegisterFormLookStep(QStringLiteral("TZdCustomDBGrid"), [](QObject* o) {
+        auto* g = qobject_cast<TZdCustomDBGrid*>(o);
+        if (!g) return false;
+        bool changed = false;
+        for (int i = 0; i < g->Columns()->Count(); ++i) {
+            TZdColumnTitle* title = g->Columns()->GetColumn(i)->Title();
+            const QString shown = erp::zdlib::ToUILanguage(title->GetCaption());
+            if (shown == title->GetCaption()) continue;
+            title->SetCaption(shown);
+            changed = true;
+        }
+        if (changed) g->LayoutChanged();
+        return true;
+    });
     m_columns = std::make_unique<TZdDBGridColumns>(this);
     m_root = std::make_unique<THeadTreeNode>(QStringLiteral("根接点"));
     SetDesignOptionsBoost(TKVGridOptions(goColSizing));

@@ -5,18 +5,18 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "platform/office/DesktopOpen.h"
 #include "platform/office/RtfWriter.h"
+#include "platform/ui/Dialogs.h"
 #include "zdlib/uZdDBGrid.h"
 #include "zdlib/uZdDBGridTools.h"
-#include "platform/ui/Dialogs.h"
+#include "zdlib/uZdEdits.h"
+#include "zdlib/uZdStdCtrls.h"
 
 namespace {
 
@@ -26,6 +26,15 @@ void zdTranOutError(const QString& text, QWidget* parent) {
 
 erp::db::DataSet* zdTranOutDataSet(TZdCustomDBGrid* grid) {
     return grid ? grid->DataSet() : nullptr;
+}
+
+// The browse button's picture: three dots.
+QPixmap zdBrowseGlyph() {
+    QPixmap pm(12, 12);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    for (int x = 1; x <= 9; x += 4) p.fillRect(x, 8, 2, 2, QColor(40, 40, 40));
+    return pm;
 }
 
 }  // namespace
@@ -112,16 +121,16 @@ TFrmTranOut::TFrmTranOut(QWidget* parent) : QDialog(parent) {
     lay->addWidget(m_rgpSelect);
 
     auto* fileRow = new QHBoxLayout;
-    fileRow->addWidget(new QLabel(QStringLiteral("导出文件名："), this));
-    m_edtFileName = new QLineEdit(this);
+    auto* label = new TZdLabel(QStringLiteral("导出文件名："), this);
+    label->setObjectName(QStringLiteral("ZdLabel1"));
+    fileRow->addWidget(label);
+    m_edtFileName = new TZdEdit(this);
     m_edtFileName->setObjectName(QStringLiteral("EdtFileName"));
+    m_edtFileName->Button().SetGlyph(zdBrowseGlyph());
+    m_edtFileName->Button().SetHint(QStringLiteral("请点击此按钮选定或设定数据..."));
+    m_edtFileName->Button().SetVisible(true);
+    m_edtFileName->OnButtonClick = [this](TZdEdit*) { EdtFileNameButtonClick(); };
     fileRow->addWidget(m_edtFileName, 1);
-    m_btnFile = new QToolButton(this);
-    m_btnFile->setObjectName(QStringLiteral("EdtFileNameButton"));
-    m_btnFile->setText(QStringLiteral("..."));
-    m_btnFile->setToolTip(QStringLiteral("请点击此按钮选定或设定数据..."));
-    connect(m_btnFile, &QToolButton::clicked, this, [this] { EdtFileNameButtonClick(); });
-    fileRow->addWidget(m_btnFile);
     lay->addLayout(fileRow);
 
     auto* buttons = new QHBoxLayout;
@@ -152,7 +161,6 @@ void TFrmTranOut::RGPSelectClick() {
         m_edtFileName->setEnabled(false);
     else if (i >= 2)
         m_edtFileName->setEnabled(true);
-    m_btnFile->setEnabled(m_edtFileName->isEnabled());
 }
 
 QString TFrmTranOut::RunSaveDialog(const QString& defaultSuffix) {

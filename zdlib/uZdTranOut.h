@@ -9,9 +9,8 @@
 
 class QButtonGroup;
 class QGroupBox;
-class QLineEdit;
 class QPushButton;
-class QToolButton;
+class TZdEdit;
 class TZdCustomDBGrid;
 
 class TFrmTranOut : public QDialog {
@@ -25,7 +24,7 @@ class TFrmTranOut : public QDialog {
     // The selected format (0 Word, 1 Excel, 2 text, 3 HTML, 4 dBASE), -1 when none.
     int Selected() const;
     void SetSelected(int index);
-    QLineEdit* EdtFileName() const { return m_edtFileName; }
+    TZdEdit* EdtFileName() const { return m_edtFileName; }
 
     // The file name rule of the format choice: Word and Excel ask no file name here.
     void RGPSelectClick();
@@ -41,8 +40,7 @@ class TFrmTranOut : public QDialog {
     QPointer<TZdCustomDBGrid> m_grid;
     QGroupBox* m_rgpSelect;
     QButtonGroup* m_group;
-    QLineEdit* m_edtFileName;
-    QToolButton* m_btnFile;
+    TZdEdit* m_edtFileName;
     QPushButton* m_btnOK;
     QPushButton* m_btnCancel;
     // A save-file dialog; returns the chosen path, empty when cancelled.

@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QLegend>
 #include <QLineSeries>
-#include <QListWidget>
 #include <QPainter>
 #include <QPieSeries>
 #include <QPieSlice>
@@ -26,9 +25,10 @@
 #include <QValueAxis>
 #include <cmath>
 
-#include "zdlib/uZdDBGrid.h"
-#include "zdlib/uZddbTrans.h"
 #include "platform/ui/Dialogs.h"
+#include "zdlib/uZdDBGrid.h"
+#include "zdlib/uZdStdCtrls.h"
+#include "zdlib/uZddbTrans.h"
 
 using erp::db::Field;
 
@@ -46,25 +46,21 @@ bool zdChartNumeric(const Field* f) {
     return f && (erp::db::isIntegerType(f->dataType()) || erp::db::isFloatType(f->dataType()));
 }
 
-QListWidget* zdChartList(QWidget* parent, const QString& name, bool checkable) {
-    auto* l = new QListWidget(parent);
+TZdListBox* zdChartList(QWidget* parent, const QString& name, bool checkable) {
+    auto* l = new TZdListBox(parent);
     l->setObjectName(name);
-    l->setProperty("zdCheckable", checkable);
+    if (checkable) l->SetListBoxStyle(lbsCheckBox);
     return l;
 }
 
-void zdChartAddItem(QListWidget* list, const QString& text) {
-    auto* item = new QListWidgetItem(text, list);
-    if (list->property("zdCheckable").toBool()) {
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Unchecked);
-    }
+void zdChartAddItem(TZdListBox* list, const QString& text) {
+    list->addItem(text);
 }
 
-QStringList zdChartChecked(const QListWidget* list) {
+QStringList zdChartChecked(const TZdListBox* list) {
     QStringList out;
     for (int i = 0; i < list->count(); ++i)
-        if (list->item(i)->checkState() == Qt::Checked) out << list->item(i)->text();
+        if (list->GetChecked(i)) out << list->item(i)->text();
     return out;
 }
 

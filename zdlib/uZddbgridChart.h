@@ -10,7 +10,7 @@
 class QChart;
 class QChartView;
 class QComboBox;
-class QListWidget;
+class TZdListBox;
 class QPushButton;
 class QStackedWidget;
 class QToolButton;
@@ -34,9 +34,9 @@ class TFrmdbGridChart : public QDialog {
     // ones in lbx1Y and lbxCurr; shows the page "Setting".
     void SetGrid(TZdCustomDBGrid* grid);
 
-    QListWidget* lbx1X() const { return m_lbx1X; }
-    QListWidget* lbx1Y() const { return m_lbx1Y; }
-    QListWidget* lbxCurr() const { return m_lbxCurr; }
+    TZdListBox* lbx1X() const { return m_lbx1X; }
+    TZdListBox* lbx1Y() const { return m_lbx1Y; }
+    TZdListBox* lbxCurr() const { return m_lbxCurr; }
     QComboBox* cbxGType1() const { return m_cbxGType1; }
     QComboBox* cbxGType() const { return m_cbxGType; }
     QComboBox* cbxData() const { return m_cbxData; }
@@ -56,9 +56,9 @@ class TFrmdbGridChart : public QDialog {
   private:
     QPointer<TZdCustomDBGrid> m_grid;
     QStackedWidget* m_notebook;
-    QListWidget* m_lbx1X;
-    QListWidget* m_lbx1Y;
-    QListWidget* m_lbxCurr;
+    TZdListBox* m_lbx1X;
+    TZdListBox* m_lbx1Y;
+    TZdListBox* m_lbxCurr;
     QComboBox* m_cbxGType1;
     QComboBox* m_cbxGType;
     QComboBox* m_cbxData;

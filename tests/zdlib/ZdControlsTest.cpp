@@ -1,0 +1,572 @@
+// The library's controls under QTest: the edits' keys, filter, button and focus colour, the
+// bound edit, the check list box, the flat button's drop styles, the splitter panel, the
+// candidate pad, the date dialog and the date pad.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QPointer>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "tests/support/ScriptedDialogs.h"
+#include "zdlib/core/uZdMemTable.h"
+#include "zdlib/uZdDBCtrls.h"
+#include "zdlib/uZdDatePad.h"
+#include "zdlib/uZdEdits.h"
+#include "zdlib/uZdGraphics.h"
+#include "zdlib/uZdIMEPad.h"
+#include "zdlib/uZdServices.h"
+#include "zdlib/uZdSetQueryDate.h"
+#include "zdlib/uZdStdCtrls.h"
+
+using erp::db::FieldType;
+using erp::zdlib::TZdMemTable;
+
+namespace zdcontrolstest {
+
+QPixmap glyph() {
+    QPixmap pm(10, 10);
+    pm.fill(Qt::darkBlue);
+    return pm;
+}
+
+// A form with three edits in a column and a check box below them.
+struct EditForm {
+    QWidget form;
+    TZdEdit* first = new TZdEdit(&form);
+    TZdEdit* edit = new TZdEdit(&form);
+    TZdEdit* last = new TZdEdit(&form);
+    EditForm() {
+        auto* lay = new QVBoxLayout(&form);
+        for (QWidget* w : {static_cast<QWidget*>(first), static_cast<QWidget*>(edit),
+                           static_cast<QWidget*>(last)})
+            lay->addWidget(w);
+        form.show();
+        form.activateWindow();
+        edit->setFocus();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
+    }
+    void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), k, m);
+        QApplication::processEvents();
+    }
+};
+
+TEST(ZdEdit, EnterAndArrowsMoveTheFocusAndEscIsNeverTyped) {
+    EditForm f;
+    f.edit->setText("ab");
+    f.edit->setCursorPosition(2);
+    f.key(Qt::Key_Escape);
+    f.key(Qt::Key_Return);
+    EXPECT_EQ(f.edit->text(), "ab");  // no line break, no Esc
+    EXPECT_EQ(QApplication::focusWidget(), f.last);
+    f.key(Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), f.edit);
+    f.key(Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), f.last);
+    f.key(Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(QApplication::focusWidget(), f.first);  // round the form
+}
+
+TEST(ZdEdit, ValidCharsFilterTypingButNotDelete) {
+    EditForm f;
+    f.edit->ValidChars = "1234567890";
+    QApplication::clipboard()->setText("99");
+    QTest::keyClicks(f.edit, "1a2-3");
+    EXPECT_EQ(f.edit->text(), "123");
+    f.key(Qt::Key_Backspace);
+    f.key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(f.edit->text(), "123");
+    f.edit->setCursorPosition(0);
+    f.key(Qt::Key_Delete);
+    EXPECT_EQ(f.edit->text(), "23");
+    f.edit->ValidChars.clear();
+    f.edit->setCursorPosition(2);
+    f.key(Qt::Key_Backspace);
+    EXPECT_EQ(f.edit->text(), "2");
+}
+
+TEST(ZdEdit, ButtonRunsItsHandlerFromClickKeypadPlusAndDoubleClick) {
+    EditForm f;
+    int clicks = 0;
+    f.edit->OnButtonClick = [&](TZdEdit*) { ++clicks; };
+    // A visible button without a glyph takes no room and cannot be clicked.
+    f.edit->Button().SetVisible(true);
+    EXPECT_EQ(f.edit->ButtonWidget(), nullptr);
+    f.edit->Button().SetGlyph(glyph());
+    ASSERT_NE(f.edit->ButtonWidget(), nullptr);
+    QTest::mouseClick(f.edit->ButtonWidget(), Qt::LeftButton);
+    f.key(Qt::Key_Plus, Qt::KeypadModifier);
+    QTest::mouseDClick(f.edit, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(clicks, 3);
+    QTest::keyClicks(f.edit, "1+2");
+    EXPECT_FALSE(f.edit->text().contains('+'));
+    // The button follows the enabled state.
+    f.edit->setEnabled(false);
+    EXPECT_FALSE(f.edit->Button().Visible());
+    f.edit->setEnabled(true);
+    EXPECT_TRUE(f.edit->Button().Visible());
+    EXPECT_NE(f.edit->ButtonWidget(), nullptr);
+    // Read-only: nothing runs.
+    f.edit->setReadOnly(true);
+    f.edit->ButtonClick();
+    EXPECT_EQ(clicks, 3);
+}
+
+TEST(ZdEdit, FocusTakesTheHintColourAndGivesTheOwnBack) {
+    EditForm f;
+    QStringList hints;
+    f.first->OnHotKeyHint = [&](TZdCustomLinkEdit*, const QString& h) { hints << h; };
+    f.first->SetDataType(edtDate);
+    f.last->setFocus();
+    QApplication::processEvents();
+    f.first->SetColor(Qt::white);
+    f.first->SetColor(ZdInfoBk());  // set while unfocused: not remembered
+    f.first->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(f.first->Color(), ZdInfoBk());
+    f.last->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(f.first->Color(), QColor(Qt::white));
+    EXPECT_EQ(hints, (QStringList{" [+键]: 弹出对话框选择 ", ""}));
+}
+
+// A number pad as the second half of the library will bring: it shows what it is handed.
+class FakeNumberPad : public QWidget, public TZdEditPad {
+  public:
+    explicit FakeNumberPad(QWidget* owner) : QWidget(owner, Qt::Popup) {}
+    QWidget* PadWidget() override { return this; }
+    void SetText(const QString& text) override { m_text = text; }
+    void Popup(QWidget*, int, int) override { show(); }
+    QString DisplayText() const override { return m_text; }
+    double Value() const override { return m_text.toDouble(); }
+    QString m_text;
+};
+
+TEST(ZdEdit, PadsOpenCloseAndRestoreTheText) {
+    EditForm f;
+    TZdEdit::SetNumberPadFactory([](QWidget* owner) { return new FakeNumberPad(owner); });
+    f.edit->SetDataType(edtNumber);
+    f.edit->setText("12");
+    f.edit->ButtonClick();
+    auto* pad = static_cast<FakeNumberPad*>(TZdEdit::SharedNumberPad());
+    ASSERT_NE(pad, nullptr);
+    EXPECT_TRUE(pad->isVisible());
+    EXPECT_EQ(pad->m_text, "12");
+    pad->m_text = "99.5";
+    pad->OnValueChange();
+    EXPECT_EQ(f.edit->text(), "99.5");  // follows the pad while open
+    f.edit->ButtonClick();              // a second click closes it, the old text back
+    EXPECT_FALSE(pad->isVisible());
+    EXPECT_EQ(f.edit->text(), "12");
+    f.edit->ButtonClick();
+    pad->m_text = "7.25";
+    pad->OnAccept();
+    EXPECT_EQ(f.edit->text(), "7.25");
+    TZdEdit::SetNumberPadFactory(nullptr);
+
+    // The date pad: accepted in the short date format; it opens on the date it showed last.
+    f.last->SetDataType(edtDate);
+    f.last->setText("whatever");
+    f.last->ButtonClick();
+    TZdDatePad* dates = TZdEdit::SharedDatePad();
+    ASSERT_NE(dates, nullptr);
+    EXPECT_TRUE(dates->isVisible());
+    EXPECT_EQ(dates->Date(), QDate::currentDate());
+    dates->SetDate(QDate(2005, 3, 7));
+    EXPECT_EQ(f.last->text(), "2005-3-7");
+    dates->Accept();
+    EXPECT_FALSE(dates->isVisible());
+    EXPECT_EQ(f.last->text(), "2005-03-07");
+    f.last->setText("x");
+    f.last->ButtonClick();
+    EXPECT_EQ(dates->Date(), QDate(2005, 3, 7));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(dates->isVisible());
+    EXPECT_EQ(f.last->text(), "x");
+
+    // A find button without both settings does nothing.
+    int picks = 0;
+    TZdEdit::SetPickFromSelectHook([&](const QString&, const QString&) {
+        ++picks;
+        return QStringLiteral("G01");
+    });
+    f.first->SetDataType(edtFind);
+    f.first->InPutType = "Goods";
+    f.first->ButtonClick();
+    EXPECT_EQ(picks, 0);
+    f.first->InPutField = "Id";
+    f.first->ButtonClick();
+    EXPECT_EQ(f.first->text(), "G01");
+    TZdEdit::SetPickFromSelectHook(nullptr);
+}
+
+TEST(ZdDBEDIT, FollowsItsFieldAndWritesOnlyWhileEditing) {
+    TZdMemTable t;
+    t.fieldDefs().add("Code", FieldType::String, 6);
+    t.fieldDefs().add("Qty", FieldType::Integer);
+    t.open();
+    t.appendRecord({"G01", 5});
+    t.appendRecord({"G02", 6});
+    t.first();
+    erp::db::DataSource src(&t);
+    EditForm f;
+    auto* e = new TZdDBEDIT(&f.form);
+    f.form.layout()->addWidget(e);
+    e->SetDataSource(&src);
+    e->SetDataField("Qty");
+    EXPECT_EQ(e->text(), "5");
+    EXPECT_TRUE(e->isReadOnly());
+    t.next();
+    EXPECT_EQ(e->text(), "6");
+    e->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(e, Qt::Key_End);
+    QTest::keyClicks(e, "x7");  // the field refuses the letter
+    EXPECT_EQ(t.state(), erp::db::DataSetState::Edit);
+    EXPECT_EQ(e->text(), "67");
+    f.first->setFocus();  // leaving writes the field
+    QApplication::processEvents();
+    EXPECT_EQ(t.fieldByName("Qty").asInteger(), 67);
+    t.post();
+    e->SetDataField("Code");
+    EXPECT_EQ(e->maxLength(), 6);
+}
+
+// ---- list box ------------------------------------------------------------------------------
+
+TEST(ZdListBox, ChecksToggleByKeysAndClicks) {
+    TZdListBox box;
+    box.SetListBoxStyle(lbsCheckBox);
+    box.addItems({"甲", "乙", "丙"});
+    box.resize(200, 120);
+    box.show();
+    int notices = 0;
+    box.OnClickCheck = [&](TZdListBox*) { ++notices; };
+    EXPECT_FALSE(box.GetChecked(0));  // never touched
+    const QPoint boxAt(box.visualItemRect(box.item(1)).left() + 6,
+                       box.visualItemRect(box.item(1)).center().y());
+    const QPoint textAt(box.visualItemRect(box.item(1)).left() + 60, boxAt.y());
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        Qt::CheckState want;
+    };
+    box.setCurrentRow(1);
+    const Step steps[] = {
+        {"space", [&] { QTest::keyClick(&box, Qt::Key_Space); }, Qt::Checked},
+        {"keypad plus", [&] { QTest::keyClick(&box, Qt::Key_Plus, Qt::KeypadModifier); },
+         Qt::Unchecked},
+        {"ctrl", [&] { QTest::keyClick(&box, Qt::Key_Control); }, Qt::Checked},
+        {"click on the box", [&] { QTest::mouseClick(box.viewport(), Qt::LeftButton, {}, boxAt); },
+         Qt::Unchecked},
+        {"click on the text",
+         [&] { QTest::mouseClick(box.viewport(), Qt::LeftButton, {}, textAt); }, Qt::Unchecked},
+        {"double click", [&] { QTest::mouseDClick(box.viewport(), Qt::LeftButton, {}, textAt); },
+         Qt::Checked},
+    };
+    for (const Step& s : steps) {
+        s.act();
+        EXPECT_EQ(box.GetState(1), s.want) << s.what;
+    }
+    EXPECT_EQ(notices, 5);
+    // With grayed allowed three clicks cycle unchecked, grayed, checked, unchecked.
+    box.AllowGrayed = true;
+    box.SetChecked(2, false);
+    QList<Qt::CheckState> seen;
+    for (int i = 0; i < 3; ++i) {
+        box.ToggleCheck(2);
+        seen << box.GetState(2);
+    }
+    EXPECT_EQ(seen, (QList<Qt::CheckState>{Qt::PartiallyChecked, Qt::Checked, Qt::Unchecked}));
+    // A disabled item and an index out of range stay as they are.
+    box.SetItemEnabled(0, false);
+    box.ToggleCheck(0);
+    box.ToggleCheck(7);
+    EXPECT_FALSE(box.GetChecked(0));
+}
+
+TEST(ZdListBox, ImageIndexesBelongToPositions) {
+    TZdListBox box;
+    box.SetListBoxStyle(lbsCheckBox | lbsBitmap);
+    box.SetImageIndex(-1, 4);
+    EXPECT_TRUE(box.ImageIndexes().isEmpty());
+    box.SetImageIndex(5, 3);
+    EXPECT_EQ(box.ImageIndexes(), (QStringList{"0", "0", "0", "0", "0", "3"}));
+    EXPECT_EQ(box.GetImageIndex(8), 0);
+    EXPECT_EQ(box.ImageIndexes().size(), 9);
+    box.addItems({"a", "b", "c", "d", "e", "f"});
+    delete box.takeItem(0);
+    EXPECT_EQ(box.GetImageIndex(5), 3);  // not shifted with the items
+    box.SetItemData(1, 42);
+    EXPECT_EQ(box.GetItemData(1).toInt(), 42);
+    EXPECT_EQ(box.GetItemData(2).toInt(), 0);
+}
+
+// ---- button and panel ----------------------------------------------------------------------
+
+TEST(ZdButton, DropStylesShowTheMenuOrClick) {
+    QWidget form;
+    auto* b = new TZdButton(&form);
+    b->setText("打印");
+    b->resize(60, 24);
+    QMenu menu;
+    menu.addAction("预览");
+    int menus = 0, clicks = 0;
+    QObject::connect(&menu, &QMenu::aboutToShow, [&] {
+        ++menus;
+        QTimer::singleShot(0, &menu, &QMenu::close);
+    });
+    QObject::connect(b, &QToolButton::clicked, [&] { ++clicks; });
+    b->SetPopupMenu(&menu);
+    form.show();
+    EXPECT_FALSE(b->focusPolicy() & Qt::TabFocus);
+    EXPECT_TRUE(b->autoRaise());
+    struct Case {
+        TZdButtonStyle style;
+        int x;  // where the press lands
+        int menus, clicks;
+    };
+    for (const Case& c : {Case{sbsNormal, 50, 0, 1}, Case{sbsRightButton, 55, 1, 0},
+                          Case{sbsRightButton, 10, 0, 1}, Case{sbsButtonMenu, 10, 1, 0}}) {
+        b->SetButtonStyle(c.style);
+        menus = clicks = 0;
+        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(c.x, 12));
+        QApplication::processEvents();
+        EXPECT_EQ(menus, c.menus) << c.style << " at " << c.x;
+        EXPECT_EQ(clicks, c.clicks) << c.style << " at " << c.x;
+    }
+    b->SetVersionIndex(3);
+    EXPECT_FALSE(b->isVisible());
+}
+
+TEST(ZdPanel, SplitterIsResizedAtItsInnerEdgeOnly) {
+    QWidget form;
+    auto* lay = new QHBoxLayout(&form);
+    auto* left = new TZdPanel(&form);
+    left->SetAlign(alLeft);
+    left->SetSplitter(true);
+    left->setFixedWidth(100);
+    auto* rest = new TZdPanel(&form);
+    rest->SetAlign(alClient);
+    rest->SetSplitter(true);
+    lay->addWidget(left);
+    lay->addWidget(rest, 1);
+    form.resize(400, 200);
+    form.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(rest->SizingBand().isEmpty());
+    const QRect band = left->SizingBand();
+    EXPECT_EQ(band.width(), 3);
+    EXPECT_EQ(band.right(), left->width() - 1);
+    QTest::mousePress(left, Qt::LeftButton, {}, band.center());
+    QTest::mouseMove(left, band.center() + QPoint(40, 0));
+    QTest::mouseRelease(left, Qt::LeftButton, {}, band.center() + QPoint(40, 0));
+    EXPECT_EQ(left->width(), 140);
+    // The child area gives up one pixel on the inner edge for each of bevel, border and
+    // inner bevel that is not set.
+    left->SetBevelOuter(bvNone);
+    EXPECT_EQ(left->contentsMargins().right(), 3);
+    EXPECT_EQ(left->contentsMargins().left(), 0);
+}
+
+TEST(ZdLabel, ShadowIsDrawnDepthPixelsRightAndDown) {
+    TZdLabel label("阴影", nullptr);
+    label.resize(80, 24);
+    QPalette pal = label.palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    pal.setColor(QPalette::WindowText, Qt::transparent);  // the text itself leaves no mark
+    label.setPalette(pal);
+    label.setAutoFillBackground(true);
+    label.SetShadowColor(Qt::red);
+    label.SetTextStyle(tsShadow);
+    label.SetShadowDepth(2);
+    const QImage shadowed = label.grab().toImage();
+    label.SetTextStyle(tsFrame);  // the text alone, drawn the same way
+    pal.setColor(QPalette::WindowText, Qt::red);
+    label.setPalette(pal);
+    const QImage plain = label.grab().toImage();
+    // The red of the shadow is the red of the plain text moved by (2, 2).
+    int same = 0, reds = 0;
+    for (int y = 0; y + 2 < plain.height(); ++y)
+        for (int x = 0; x + 2 < plain.width(); ++x) {
+            const bool r = qRed(plain.pixel(x, y)) > 200 && qGreen(plain.pixel(x, y)) < 80;
+            if (!r) continue;
+            ++reds;
+            const QRgb s = shadowed.pixel(x + 2, y + 2);
+            if (qRed(s) > 200 && qGreen(s) < 80) ++same;
+        }
+    ASSERT_GT(reds, 10);
+    EXPECT_GT(same, reds * 9 / 10);
+}
+
+// ---- candidate pad -------------------------------------------------------------------------
+
+TEST(ZdIMEPad, PopupFitsShowsAndKeepsItsPlace) {
+    QWidget form;
+    form.resize(300, 200);
+    form.show();
+    auto* edit = new QLineEdit(&form);
+    edit->setGeometry(10, 10, 100, 24);
+    edit->show();
+    TZdIMEPad pad(&form);
+    pad.SetEditControl(edit);
+    pad.Popup(10, 34);  // no candidates: nothing shows
+    EXPECT_FALSE(pad.isVisible());
+    for (int i = 1; i <= 12; ++i) pad.Items() << QString(i == 12 ? 20 : 2, QChar(0x5B57));
+    pad.Popup(10, 34);
+    ASSERT_TRUE(pad.isVisible());
+    const QFontMetrics fm(pad.font());
+    EXPECT_EQ(pad.width(), fm.horizontalAdvance(QString(20, QChar(0x5B57))) + 50);
+    EXPECT_EQ(pad.height(), 190);
+    EXPECT_EQ(pad.LastShownRow(), 7);  // eight rows drawn
+    EXPECT_EQ(pad.pos(), form.mapToGlobal(QPoint(10, 34)));
+    const QPoint at = pad.pos();
+    pad.Items() = {"短"};
+    pad.Popup(100, 100);  // visible: stays, refits its width
+    EXPECT_EQ(pad.pos(), at);
+    EXPECT_EQ(pad.width(), fm.horizontalAdvance("短") + 50);
+    pad.Items().clear();
+    pad.hide();
+    pad.Popup(0, 0);
+    EXPECT_FALSE(pad.isVisible());
+    // Near the bottom of the screen it opens above its edit; never past the right edge.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    pad.Items() = {"甲", "乙"};
+    const QPoint low = form.mapFromGlobal(QPoint(screen.right() - 5, screen.bottom() - 10));
+    pad.Popup(low.x(), low.y());
+    EXPECT_EQ(pad.y(), screen.bottom() - 10 - edit->height() - pad.height());
+    EXPECT_EQ(pad.x() + pad.width(), screen.right() + 1);
+    // The mouse highlights a row; a press fires the event and hides the pad.
+    int picked = -1;
+    pad.OnMouseDown = [&](TZdIMEPad* p) { picked = p->ItemIndex(); };
+    QTest::mouseMove(&pad, QPoint(20, 45));
+    EXPECT_EQ(pad.ItemIndex(), 2);
+    QTest::mouseClick(&pad, Qt::LeftButton, {}, QPoint(20, 45));
+    EXPECT_EQ(picked, 2);
+    EXPECT_FALSE(pad.isVisible());
+}
+
+TEST(ZdIMEPad, LongCandidateEndsInAnEllipsis) {
+    TZdIMEPad pad(nullptr);
+    pad.Items() << "甲" << QString(80, QChar(0x5B57));
+    pad.Popup(0, 0);
+    pad.resize(120, 190);  // narrower than the text
+    const QImage img = pad.grab().toImage();
+    // The second row's text stops short of the right margin: it was cut.
+    const int y0 = 3 + 22 + 20, y1 = y0 + 20;
+    int rightmost = 0;
+    for (int y = y0 + 2; y < y1 - 2; ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (qGray(img.pixel(x, y)) < 60) rightmost = std::max(rightmost, x);
+    EXPECT_LT(rightmost, pad.width() - 3);
+    EXPECT_GT(rightmost, 60);
+}
+
+// ---- date dialog and date pad --------------------------------------------------------------
+
+TEST(ZdDateDialog, PickWritesTheFieldAndWithoutOneNothing) {
+    TZdMemTable t;
+    t.fieldDefs().add("Day", FieldType::String, 10);
+    t.open();
+    t.appendRecord({"old"});
+    erp::test::ScriptedDialogs dialogs;
+    QPointer<TFrmSetQueryDate> shown;
+    dialogs.onDialog([&](QDialog* d) {
+        shown = qobject_cast<TFrmSetQueryDate*>(d);
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("选择日期"));
+        EXPECT_EQ(shown->Calendar->selectedDate(), QDate::currentDate());
+        shown->Calendar->setSelectedDate(QDate(2005, 3, 7));
+        QTest::keyClick(shown->Calendar, Qt::Key_Return);  // Enter anywhere picks
+        return d->result();
+    });
+    ShowQueryDateDialog(&t.fieldByName("Day"), nullptr);
+    EXPECT_EQ(t.state(), erp::db::DataSetState::Edit);
+    EXPECT_EQ(t.fieldByName("Day").asString(), "2005-03-07");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(shown.isNull());  // freed when closed
+    t.cancel();
+
+    int result = -1;
+    dialogs.onDialog([&](QDialog* d) {
+        auto* dlg = qobject_cast<TFrmSetQueryDate*>(d);
+        EXPECT_EQ(dlg->DateField, nullptr);
+        dlg->PickDate();  // a double click in the calendar
+        result = d->result();
+        return result;
+    });
+    ShowQueryDateDialog(nullptr, nullptr);
+    EXPECT_EQ(result, QDialog::Accepted);
+    EXPECT_EQ(t.fieldByName("Day").asString(), "old");
+}
+
+TEST(ZdDatePad, KeysAndAPlaceOnTheScreen) {
+    QWidget form;
+    form.resize(200, 100);
+    form.show();
+    auto* caller = new QLineEdit(&form);
+    caller->show();
+    TZdDatePad pad(&form);
+    pad.Caller = caller;
+    int accepted = 0, cancelled = 0;
+    pad.OnAccept = [&](TZdCustomCalendar*) { ++accepted; };
+    pad.OnCancel = [&](TZdCustomCalendar*) { ++cancelled; };
+    // Near the bottom-right corner of the screen it stays fully on the screen.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint corner = caller->mapFromGlobal(screen.bottomRight() - QPoint(3, 3));
+    pad.Popup(corner.x(), corner.y());
+    ASSERT_TRUE(pad.isVisible());
+    EXPECT_TRUE(screen.contains(pad.frameGeometry())) << pad.frameGeometry().x();
+    QWidget* view = pad.findChild<QAbstractItemView*>();
+    ASSERT_NE(view, nullptr);
+    pad.SetDate(QDate(2005, 3, 31));
+    QTest::keyClick(view, Qt::Key_Home);
+    EXPECT_EQ(pad.Date(), QDate::currentDate());
+    pad.SetDate(QDate(2005, 3, 31));
+    QTest::keyClick(view, Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(pad.Date(), QDate(2006, 3, 31));
+    QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_EQ(accepted, 1);
+    EXPECT_FALSE(pad.isVisible());
+    pad.Popup(0, 0);
+    QTest::keyClick(view, Qt::Key_Escape);
+    EXPECT_EQ(cancelled, 1);
+    EXPECT_FALSE(pad.isVisible());
+    pad.Popup(0, 0);
+    pad.hide();  // a click elsewhere closes it: that cancels
+    EXPECT_EQ(cancelled, 2);
+}
+
+TEST(ZdCalendar, OptionsMapOntoTheCalendar) {
+    TZdCalendar cal;
+    cal.SetOptions(coShowWeeks | coShowTodayBtn);
+    EXPECT_EQ(cal.verticalHeaderFormat(), QCalendarWidget::ISOWeekNumbers);
+    ASSERT_NE(cal.TodayButton(), nullptr);
+    int accepted = 0;
+    cal.OnAccept = [&](TZdCustomCalendar*) { ++accepted; };
+    cal.SetDate(QDate(2001, 1, 1));
+    cal.TodayButton()->click();
+    EXPECT_EQ(cal.Date(), QDate::currentDate());
+    EXPECT_EQ(accepted, 1);
+    cal.SetBeginingOfWeek(Qt::Sunday);
+    EXPECT_EQ(cal.firstDayOfWeek(), Qt::Sunday);
+    EXPECT_EQ(cal.weekdayTextFormat(Qt::Saturday).foreground().color(), QColor(128, 0, 0));
+    // Without coFullDisplay the neighbouring months' days are blank.
+    cal.SetOptions(0);
+    cal.SetDate(QDate(2024, 3, 15));
+    const QColor base = cal.palette().color(QPalette::Base);
+    EXPECT_EQ(cal.dateTextFormat(QDate(2024, 4, 1)).foreground().color(), base);
+    EXPECT_EQ(cal.dateTextFormat(QDate(2024, 2, 29)).foreground().color(), base);
+    cal.SetOptions(coFullDisplay);
+    EXPECT_NE(cal.dateTextFormat(QDate(2024, 4, 1)).foreground().color(), base);
+}
+
+}  // namespace zdcontrolstest
