@@ -13,7 +13,7 @@
 #include "frame/uDMData.h"
 #include "platform/db/Field.h"
 #include "zdlib/DBGridEh.h"
-#include "zdlib/uZdMemTable.h"
+#include "zdlib/core/uZdMemTable.h"
 
 namespace erp::admin {
 

@@ -12,7 +12,7 @@
 #include "platform/db/Field.h"
 #include "tests/admin/AdminFixture.h"
 #include "zdlib/DBGridEh.h"
-#include "zdlib/uZdMemTable.h"
+#include "zdlib/core/uZdMemTable.h"
 
 namespace erp::admin_test {
 namespace {

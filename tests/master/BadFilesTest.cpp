@@ -19,7 +19,7 @@
 #include "platform/server/AccountServer.h"
 #include "tests/master/MasterFixture.h"
 #include "tests/support/SheetFixtures.h"
-#include "zdlib/uZdMemTable.h"
+#include "zdlib/core/uZdMemTable.h"
 
 namespace erp::test {
 namespace {

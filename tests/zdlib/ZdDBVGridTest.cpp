@@ -13,7 +13,7 @@
 #include "tests/support/DbFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "zdlib/uZdDBVGrid.h"
-#include "zdlib/uZdMemTable.h"
+#include "zdlib/core/uZdMemTable.h"
 
 using erp::db::DataSetState;
 using erp::db::DataSource;
