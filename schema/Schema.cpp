@@ -102,7 +102,13 @@ Table& Schema::table(const QString& name) {
     return tables_.last();
 }
 
-void Schema::view(const QString& name, const QString& sql) { views_ << View{name, sql}; }
+void Schema::view(const QString& name, const QString& sql) {
+    views_ << View{name, sql, {}};
+}
+
+void Schema::view(const QString& name, std::function<QString(const db::Dialect&)> render) {
+    views_ << View{name, QString(), std::move(render)};
+}
 
 SeedRows& Schema::seed(const QString& table, const QStringList& columns) {
     seeds_ << SeedRows{table, columns, {}};
@@ -184,7 +190,7 @@ QStringList Schema::createStatements(const Dialect& d) const {
     for (const Table& t : tables_) out << tableStatements(d, t);
     for (const Table& t : tables_) out << indexStatements(d, t);
     for (const View& v : views_)
-        out << QStringLiteral("CREATE VIEW %1 AS %2").arg(d.identifier(v.name), v.sql);
+        out << QStringLiteral("CREATE VIEW %1 AS %2").arg(d.identifier(v.name), v.sqlFor(d));
     return out;
 }
 
@@ -260,7 +266,8 @@ int Schema::upgrade(Connection& conn) const {
         }
         for (const View& v : views_) {
             conn.execute(QStringLiteral("DROP VIEW IF EXISTS %1").arg(d.identifier(v.name)));
-            conn.execute(QStringLiteral("CREATE VIEW %1 AS %2").arg(d.identifier(v.name), v.sql));
+            conn.execute(
+                QStringLiteral("CREATE VIEW %1 AS %2").arg(d.identifier(v.name), v.sqlFor(d)));
         }
         if (!conn.tableExists(QStringLiteral("SchemaInfo")))
             conn.execute(QStringLiteral("CREATE TABLE SchemaInfo (Version INTEGER NOT NULL)"));
@@ -291,6 +298,7 @@ const Schema& Schema::accountSet() {
         addTradeTables(s);
         addQueryViews(s);
         addAdminTables(s);
+        addFundTables(s);
         return s;
     }();
     return schema;

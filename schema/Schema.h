@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <functional>
 
 namespace erp::db {
 class Connection;
@@ -71,6 +72,10 @@ struct Table {
 struct View {
     QString name;
     QString sql;  // portable SELECT
+    // A view that needs one of the dialect's expressions (date arithmetic)
+    // renders its SELECT per engine; `sql` is then empty.
+    std::function<QString(const db::Dialect&)> render;
+    QString sqlFor(const db::Dialect& dialect) const { return render ? render(dialect) : sql; }
 };
 
 // Rows written when an account set is created.
@@ -85,13 +90,15 @@ struct SeedRows {
 class Schema {
 public:
   // 2: the stock journal's indexes for the stock as of a date and the ledger.
-  static constexpr int kVersion = 2;
+  // 3: the month tables, the query views and the money vouchers.
+  static constexpr int kVersion = 3;
 
   // The whole account-set schema as assembled from every subsystem's part.
   static const Schema& accountSet();
 
   Table& table(const QString& name);  // adds the table, or returns the one added
   void view(const QString& name, const QString& sql);
+  void view(const QString& name, std::function<QString(const db::Dialect&)> render);
   SeedRows& seed(const QString& table, const QStringList& columns);
 
   const QList<Table>& tables() const { return tables_; }
@@ -152,5 +159,6 @@ void addReportTables(Schema& schema);        // Reportbill: the report templates
 void addTradeTables(Schema& schema);  // receipts, issues, orders, payments, their views and forms
 void addQueryViews(Schema& schema);  // the stock views and the indexes of the query conditions
 void addAdminTables(Schema& schema);  // month tables, AcctInfo's company columns, admin modules
+void addFundTables(Schema& schema);   // money vouchers, transfers, adjustments, open-document views
 
 }  // namespace erp::schema

@@ -41,13 +41,15 @@ void LockMonthsExclusive(db::Connection& conn) {
                     {kMonthLockKey});
 }
 
-QString MonthClosedNewDateMessage() {
-    return QStringLiteral("此月数据已经月结,请将录单日期修改正确!");
+QString MonthClosedNewDateMessage(MonthWrite write) {
+    return write == MonthWrite::Reverse ? QStringLiteral("业务日期所在月份已经月结,不能红冲!")
+                                        : QStringLiteral("此月数据已经月结,请将录单日期修改正确!");
 }
 
 QString MonthClosedStoredMessage(MonthWrite write) {
-    return write == MonthWrite::Delete ? QStringLiteral("单据已经月结,不能删除!")
-                                       : QStringLiteral("单据已经月结,不能修改!");
+    if (write == MonthWrite::Delete) return QStringLiteral("单据已经月结,不能删除!");
+    if (write == MonthWrite::Reverse) return QStringLiteral("单据已经月结,不能红冲!");
+    return QStringLiteral("单据已经月结,不能修改!");
 }
 
 void GuardMonth(db::Connection& conn, MonthWrite write, const QDate& storedDate,
@@ -56,7 +58,7 @@ void GuardMonth(db::Connection& conn, MonthWrite write, const QDate& storedDate,
     if (write != MonthWrite::New && IsMonthClosed(conn, storedDate))
         throw Refusal(MonthClosedStoredMessage(write));
     if (write != MonthWrite::Delete && IsMonthClosed(conn, newDate))
-        throw Refusal(MonthClosedNewDateMessage());
+        throw Refusal(MonthClosedNewDateMessage(write));
 }
 
 }  // namespace erp

@@ -27,6 +27,9 @@
 //   a new date in a closed month:     "此月数据已经月结,请将录单日期修改正确!"
 //   a stored one, modification:       "单据已经月结,不能修改!"
 //   a stored one, deletion:           "单据已经月结,不能删除!"
+//   a red reversal of a closed month's document: "单据已经月结,不能红冲!"
+//   a red reversal booked in a closed business month:
+//                                     "业务日期所在月份已经月结,不能红冲!"
 //
 // The closing lock. Month closing, its undo and data clearing take the
 // exclusive side of one lock (LockMonthsExclusive) that GuardMonth takes
@@ -55,6 +58,8 @@ enum class MonthWrite {
     New,     // a new document dated `newDate`
     Modify,  // the stored document dated `storedDate` becomes one dated `newDate`
     Delete,  // the stored document dated `storedDate` goes
+    Reverse, // the stored document dated `storedDate` is reversed by a copy
+             // whose postings are booked on the business date `newDate`
 };
 
 // Inside the caller's transaction (DbError otherwise): takes the shared side
@@ -72,7 +77,7 @@ void LockMonthsShared(db::Connection& conn);
 void LockMonthsExclusive(db::Connection& conn);
 
 // The refusal texts (for callers that check before their transaction).
-QString MonthClosedNewDateMessage();
+QString MonthClosedNewDateMessage(MonthWrite write = MonthWrite::New);
 QString MonthClosedStoredMessage(MonthWrite write);
 
 }  // namespace erp

@@ -103,6 +103,15 @@ QString Dialect::concat(const QStringList& parts) const {
     return QLatin1Char('(') + wrapped.join(QStringLiteral(" || ")) + QLatin1Char(')');
 }
 
+QString Dialect::addDays(const QString& dateExpr, const QString& daysExpr) const {
+    if (isPostgres())
+        return QStringLiteral(
+                   "to_char(CAST(NULLIF(%1, '') AS DATE) + CAST(%2 AS INTEGER), 'YYYY-MM-DD')")
+            .arg(dateExpr, daysExpr);
+    return QStringLiteral("date(%1, CAST(CAST(%2 AS INTEGER) AS TEXT) || ' days')")
+        .arg(dateExpr, daysExpr);
+}
+
 QString Dialect::escapeLike(const QString& text) {
     QString out;
     out.reserve(text.size() + 4);

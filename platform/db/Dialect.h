@@ -59,6 +59,10 @@ public:
     // a || b, as text on both engines.
     QString concat(const QStringList& parts) const;
 
+    // The ISO date text `dateExpr` plus `daysExpr` whole days (negative: back),
+    // as ISO date text; NULL when either is NULL.
+    QString addDays(const QString& dateExpr, const QString& daysExpr) const;
+
     // LIKE with '\' as escape character; pair with escapeLike().
     QString likeEscapeClause() const { return QStringLiteral(" ESCAPE '\\'"); }
 

@@ -1,0 +1,305 @@
+#include "frame/FundBillStore.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include "frame/BillNumber.h"
+#include "frame/core/MonthGuard.h"
+#include "platform/Refusal.h"
+#include "platform/db/Connection.h"
+
+namespace erp {
+
+using db::Connection;
+
+namespace {
+
+// Columns the database fills or the store sets itself.
+bool fundSkipped(const QString& column) {
+    const QString c = column.toLower();
+    return c == QLatin1String("id") || c == QLatin1String("autoid");
+}
+
+bool fundValueEmpty(const QVariant& v) {
+    return v.isNull() || !v.isValid() || v.toString().isEmpty();
+}
+
+QDate fundDate(const QVariant& v) {
+    if (v.typeId() == QMetaType::QDate) return v.toDate();
+    return QDate::fromString(v.toString().left(10), QStringLiteral("yyyy-MM-dd"));
+}
+
+}  // namespace
+
+QString FundReviewedMark() {
+    return QStringLiteral("已审核");
+}
+QString FundNotReviewedMark() {
+    return QStringLiteral("未审核");
+}
+
+// ---------------------------------------------------------------- FundRow
+
+QString FundRow::text(const QString& column) const {
+    return value(column).toString().trimmed();
+}
+
+double FundRow::number(const QString& column) const {
+    const QVariant v = value(column);
+    return v.isNull() ? 0.0 : v.toDouble();
+}
+
+QDate FundRow::date(const QString& column) const {
+    return fundDate(value(column));
+}
+
+void FundRow::set(const QString& column, const QVariant& value) {
+    const QString key = column.toLower();
+    if (!values_.contains(key)) names_ << column;
+    values_.insert(key, value);
+}
+
+void FundRow::remove(const QString& column) {
+    const QString key = column.toLower();
+    if (!values_.remove(key)) return;
+    for (int i = 0; i < names_.size(); ++i)
+        if (names_[i].toLower() == key) {
+            names_.removeAt(i);
+            break;
+        }
+}
+
+FundRow FundRow::fromRecord(const QSqlRecord& record) {
+    FundRow row;
+    for (int i = 0; i < record.count(); ++i) row.set(record.fieldName(i), record.value(i));
+    return row;
+}
+
+// ---------------------------------------------------------------- FundBillStore
+
+FundBillStore::FundBillStore(Connection& conn, BillTables tables)
+    : conn_(conn), tables_(std::move(tables)) {}
+
+QString FundBillStore::masterId() const {
+    return conn_.dialect().identifier(tables_.MasterTable);
+}
+QString FundBillStore::detailId() const {
+    return conn_.dialect().identifier(tables_.DetailTable);
+}
+QString FundBillStore::keyId() const {
+    return conn_.dialect().identifier(tables_.KeyField);
+}
+
+const QStringList& FundBillStore::masterColumns() {
+    if (masterColumns_.isEmpty()) masterColumns_ = conn_.columnNames(tables_.MasterTable);
+    return masterColumns_;
+}
+
+const QStringList& FundBillStore::detailColumns() {
+    if (detailColumns_.isEmpty() && !tables_.DetailTable.isEmpty())
+        detailColumns_ = conn_.columnNames(tables_.DetailTable);
+    return detailColumns_;
+}
+
+FundStored FundBillStore::ReadStored(const QString& number, bool lock) {
+    FundStored stored;
+    const bool locking = lock && conn_.inTransaction();
+    {
+        QSqlQuery q = conn_.select(
+            QStringLiteral("SELECT * FROM %1 WHERE %2 = ?%3")
+                .arg(masterId(), keyId(), locking ? conn_.dialect().forUpdate() : QString()),
+            {number});
+        if (!q.next()) return stored;
+        stored.found = true;
+        stored.master = FundRow::fromRecord(q.record());
+    }
+    if (tables_.DetailTable.isEmpty()) return stored;
+    const bool hasId = detailColumns().contains(QStringLiteral("Id"), Qt::CaseInsensitive);
+    QSqlQuery q = conn_.select(
+        QStringLiteral("SELECT * FROM %1 WHERE %2 = ?%3")
+            .arg(detailId(), keyId(), hasId ? QStringLiteral(" ORDER BY Id") : QString()),
+        {number});
+    while (q.next()) stored.lines << FundRow::fromRecord(q.record());
+    return stored;
+}
+
+void FundBillStore::CheckStored(const FundStored& stored, BillStore::Action action,
+                                const FundSteps& steps) const {
+    const bool modify = action == BillStore::Action::Modify;
+    if (!stored.found) throw Refusal(QStringLiteral("单据不存在!"));
+    const FundRow& m = stored.master;
+    const MonthWrite write = modify ? MonthWrite::Modify : MonthWrite::Delete;
+    if (m.number(QStringLiteral("Confirms")) == 1) throw Refusal(MonthClosedStoredMessage(write));
+    if (m.text(QStringLiteral("CheckStr")) == FundReviewedMark())
+        throw Refusal(modify ? QStringLiteral("单据已经审核,不能修改!")
+                             : QStringLiteral("单据已经审核,不能删除!"));
+    if (m.number(QStringLiteral("isRed")) != 0 || !m.text(QStringLiteral("ChongNo")).isEmpty())
+        throw Refusal(modify ? QStringLiteral("此单是红冲单,不能修改!")
+                             : QStringLiteral("此单是红冲单,不能删除!"));
+    if (steps.CheckStored) steps.CheckStored(stored, action);
+}
+
+void FundBillStore::CheckStoredBill(const QString& number, BillStore::Action action,
+                                    const FundSteps& steps) {
+    const FundStored stored = ReadStored(number);
+    CheckStored(stored, action, steps);
+    if (IsMonthClosed(conn_, stored.master.date(QStringLiteral("Dates"))))
+        throw Refusal(MonthClosedStoredMessage(
+            action == BillStore::Action::Modify ? MonthWrite::Modify : MonthWrite::Delete));
+}
+
+void FundBillStore::insertRow(const QString& table, const QStringList& columns,
+                              const FundRow& row) {
+    const db::Dialect& d = conn_.dialect();
+    QStringList cols, marks;
+    QVariantList params;
+    for (const QString& column : columns) {
+        if (fundSkipped(column) || !row.has(column)) continue;
+        const QVariant v = row.value(column);
+        if (fundValueEmpty(v)) continue;  // left to the table's default
+        cols << d.identifier(column);
+        marks << QStringLiteral("?");
+        params << v;
+    }
+    conn_.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(d.identifier(table), cols.join(QStringLiteral(", ")),
+                           marks.join(QStringLiteral(", "))),
+                  params);
+}
+
+void FundBillStore::updateMaster(const QString& number, const FundRow& master) {
+    const db::Dialect& d = conn_.dialect();
+    QStringList sets;
+    QVariantList params;
+    for (const QString& column : masterColumns()) {
+        if (fundSkipped(column) || !master.has(column) ||
+            column.compare(tables_.KeyField, Qt::CaseInsensitive) == 0)
+            continue;
+        sets << d.identifier(column) + QStringLiteral(" = ?");
+        const QVariant v = master.value(column);
+        params << (v.isValid() ? v : QVariant());
+    }
+    if (sets.isEmpty()) return;
+    params << number;
+    conn_.execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                      .arg(masterId(), sets.join(QStringLiteral(", ")), keyId()),
+                  params);
+}
+
+QString FundBillStore::Save(bool isNew, const QString& number, const QDate& businessDate,
+                            const FundRow& master, const QList<FundRow>& lines,
+                            const FundSteps& steps) {
+    if (!isNew && number.isEmpty()) throw Refusal(QStringLiteral("单据不存在!"));
+    const QDate newDate = master.date(QStringLiteral("Dates"));
+    return conn_.transact([&] {
+        LockMonthsShared(conn_);  // before any row lock of the transaction
+        QString no = number;
+        FundStored stored;
+        if (isNew) {
+            no = AllocateBillNo(conn_, tables_.MasterTable, tables_.KeyField, businessDate);
+            GuardMonth(conn_, MonthWrite::New, QDate(), newDate);
+        } else {
+            stored = ReadStored(no, true);
+            CheckStored(stored, BillStore::Action::Modify, steps);
+            GuardMonth(conn_, MonthWrite::Modify, stored.master.date(QStringLiteral("Dates")),
+                       newDate);
+        }
+        if (steps.LockRows) steps.LockRows(isNew ? nullptr : &stored);
+        if (!isNew) {
+            if (steps.UndoStored) steps.UndoStored(stored);
+            if (!tables_.DetailTable.isEmpty())
+                conn_.execute(
+                    QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(detailId(), keyId()), {no});
+        }
+        FundRow row = master;
+        row.set(tables_.KeyField, no);
+        if (isNew)
+            insertRow(tables_.MasterTable, masterColumns(), row);
+        else
+            updateMaster(no, row);
+        if (steps.SaveMaster) steps.SaveMaster(no);
+        if (!tables_.DetailTable.isEmpty()) {
+            for (const FundRow& line : lines) {
+                FundRow l = line;
+                l.set(tables_.KeyField, no);
+                if (steps.PostLine) steps.PostLine(l, no);
+                insertRow(tables_.DetailTable, detailColumns(), l);
+            }
+        }
+        return no;
+    });
+}
+
+void FundBillStore::Delete(const QString& number, const FundSteps& steps) {
+    if (number.isEmpty()) throw Refusal(QStringLiteral("单据不存在!"));
+    conn_.transact([&] {
+        LockMonthsShared(conn_);
+        const FundStored stored = ReadStored(number, true);
+        CheckStored(stored, BillStore::Action::Delete, steps);
+        GuardMonth(conn_, MonthWrite::Delete, stored.master.date(QStringLiteral("Dates")));
+        if (steps.LockRows) steps.LockRows(&stored);
+        if (steps.ReverseBill) steps.ReverseBill(stored);
+        if (!tables_.DetailTable.isEmpty())
+            conn_.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(detailId(), keyId()),
+                          {number});
+        conn_.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(masterId(), keyId()),
+                      {number});
+    });
+}
+
+QString FundBillStore::Reverse(const QString& number, const QDate& businessDate,
+                               const QStringList& negatedMaster, const QStringList& negatedLines,
+                               const FundSteps& steps) {
+    if (number.isEmpty()) throw Refusal(QStringLiteral("单据不存在!"));
+    return conn_.transact([&] {
+        LockMonthsShared(conn_);
+        const FundStored stored = ReadStored(number, true);
+        if (!stored.found) throw Refusal(QStringLiteral("单据不存在!"));
+        const FundRow& m = stored.master;
+        if (m.number(QStringLiteral("isRed")) != 0 || !m.text(QStringLiteral("ChongNo")).isEmpty())
+            throw Refusal(QStringLiteral("此单已经红冲过了,不能再冲!"));
+        if (steps.CheckReverse) steps.CheckReverse(stored);
+        if (m.number(QStringLiteral("Confirms")) == 1)
+            throw Refusal(MonthClosedStoredMessage(MonthWrite::Reverse));
+        GuardMonth(conn_, MonthWrite::Reverse, m.date(QStringLiteral("Dates")), businessDate);
+        const QString red =
+            NextBillNo(conn_, tables_.MasterTable, tables_.KeyField, number.left(2), businessDate);
+        if (steps.LockRows) steps.LockRows(&stored);
+
+        FundRow copy = m;
+        for (const QString& c : negatedMaster)
+            if (copy.has(c)) copy.set(c, 0.0 - copy.number(c));
+        copy.set(tables_.KeyField, red);
+        copy.set(QStringLiteral("ChongNo"), number);
+        copy.set(QStringLiteral("isRed"), 1);
+        insertRow(tables_.MasterTable, masterColumns(), copy);
+        if (steps.ReversePostings) steps.ReversePostings(stored, red);
+        if (!tables_.DetailTable.isEmpty()) {
+            for (const FundRow& line : stored.lines) {
+                FundRow l = line;
+                for (const QString& c : negatedLines)
+                    if (l.has(c)) l.set(c, 0.0 - l.number(c));
+                l.set(tables_.KeyField, red);
+                insertRow(tables_.DetailTable, detailColumns(), l);
+            }
+        }
+        conn_.execute(
+            QStringLiteral("UPDATE %1 SET ChongNo = ? WHERE %2 = ?").arg(masterId(), keyId()),
+            {red, number});
+        return red;
+    });
+}
+
+int FundBillStore::SetReviewed(const QStringList& numbers, bool reviewed) {
+    if (numbers.isEmpty()) return 0;
+    return conn_.transact([&] {
+        int marked = 0;
+        const QString sql =
+            QStringLiteral("UPDATE %1 SET CheckStr = ? WHERE %2 = ?").arg(masterId(), keyId());
+        const QString mark = reviewed ? FundReviewedMark() : FundNotReviewedMark();
+        for (const QString& n : numbers) marked += conn_.execute(sql, {mark, n});
+        return marked;
+    });
+}
+
+}  // namespace erp

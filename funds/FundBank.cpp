@@ -1,0 +1,156 @@
+#include "funds/FundBank.h"
+
+#include <QVariant>
+#include <cmath>
+
+#include "frame/ExportStock.h"
+#include "frame/core/MonthGuard.h"
+#include "frame/uFunction.h"
+#include "platform/Refusal.h"
+#include "platform/db/Connection.h"
+
+namespace erp::funds {
+
+namespace {
+
+const QString kBankOpType = QStringLiteral("银行存取款");
+
+}  // namespace
+
+BankPosting::BankPosting(db::Connection& conn, TVQExportStock& stock, FundSettings settings)
+    : conn_(conn),
+      stock_(stock),
+      settings_(std::move(settings)),
+      store_(conn,
+             BillTables{QStringLiteral("GoodsBank"), QString(), QStringLiteral("FundBillNo")}) {}
+
+FundRefusal BankPosting::Validate() const {
+    const BankTransfer& t = Transfer;
+    if (t.Dates.year() != settings_.SysDate.year() || t.Dates.month() != settings_.SysDate.month())
+        return FundRefusal::info(QStringLiteral("超出业务日期范围,不能保存!"),
+                                 QStringLiteral("DateTime"));
+    if (!t.Sums || t.AccountNo1.trimmed().isEmpty() || t.AccountNo2.trimmed().isEmpty())
+        return FundRefusal::info(QStringLiteral("请输入转入、转出帐号及金额，否则不能保存!"));
+    if (FundMoney(*t.Sums) <= 0)
+        return FundRefusal::info(QStringLiteral("金额必须大于0,否则不能保存!"),
+                                 QStringLiteral("EditSum"));
+    if (t.AccountNo1.trimmed() == t.AccountNo2.trimmed())
+        return FundRefusal::info(QStringLiteral("转出帐户和转入帐户不能相同,不能保存!"),
+                                 QStringLiteral("EditAccount2"));
+    return {};
+}
+
+FundRow BankPosting::MasterValues() const {
+    const BankTransfer& t = Transfer;
+    FundRow m;
+    m.set(QStringLiteral("Dates"), DateText(t.Dates));
+    m.set(QStringLiteral("Sums"), FundMoney(t.Sums.value_or(0.0)));
+    m.set(QStringLiteral("AccountNo1"), t.AccountNo1.trimmed());
+    m.set(QStringLiteral("AccountNo2"), t.AccountNo2.trimmed());
+    m.set(QStringLiteral("Clerk"), t.ClerkId.trimmed());
+    m.set(QStringLiteral("OriginalNo"), t.OriginalNo);
+    m.set(QStringLiteral("Operator"), settings_.UseName);
+    m.set(QStringLiteral("Remarks"), t.Remarks);
+    return m;
+}
+
+QString BankPosting::clerkName(const QString& id) {
+    if (id.isEmpty()) return {};
+    return conn_.scalar(QStringLiteral("SELECT Name FROM Operationer WHERE Id = ?"), {id})
+        .toString();
+}
+
+void BankPosting::undo(const FundStored& stored, const QString& redNumber) {
+    const FundRow& m = stored.master;
+    const double sums = m.number(QStringLiteral("Sums"));
+    const QString from = m.text(QStringLiteral("AccountNo1"));
+    const QString to = m.text(QStringLiteral("AccountNo2"));
+    stock_.AdjustAccountBalance(TVQExportStock::kIn, from, sums);
+    stock_.AdjustAccountBalance(TVQExportStock::kOut, to, sums);
+    if (redNumber.isEmpty()) {
+        stock_.WriteFundJournal(TVQExportStock::kOut, m.text(QStringLiteral("FundBillNo")), {}, {},
+                                {}, {}, {}, 0, 0, {}, {}, {});
+        return;
+    }
+    const QString remarks = m.value(QStringLiteral("Remarks")).toString();
+    const QString clerk = clerkName(m.text(QStringLiteral("Clerk")));
+    const QString original = m.text(QStringLiteral("OriginalNo"));
+    stock_.WriteFundJournal(TVQExportStock::kIn, redNumber, settings_.SysDate,
+                            QStringLiteral("红冲:转入【") + to + QStringLiteral("】:") + remarks +
+                                QStringLiteral(":") + clerk,
+                            from, original, clerk, sums, 0, kBankOpType, {}, {});
+    stock_.WriteFundJournal(TVQExportStock::kIn, redNumber, settings_.SysDate,
+                            QStringLiteral("红冲:从【") + from + QStringLiteral("】转出:") +
+                                remarks + QStringLiteral(":") + clerk,
+                            to, original, clerk, 0, sums, kBankOpType, {}, {});
+}
+
+FundSteps BankPosting::Steps() {
+    FundSteps s;
+    s.LockRows = [this](const FundStored* stored) {
+        QStringList accounts{Transfer.AccountNo1.trimmed(), Transfer.AccountNo2.trimmed()};
+        if (stored)
+            accounts << stored->master.text(QStringLiteral("AccountNo1"))
+                     << stored->master.text(QStringLiteral("AccountNo2"));
+        LockBalanceRows(conn_, accounts);
+    };
+    s.SaveMaster = [this](const QString& number) {
+        const BankTransfer& t = Transfer;
+        const double sums = FundMoney(t.Sums.value_or(0.0));
+        const QString from = t.AccountNo1.trimmed();
+        const QString to = t.AccountNo2.trimmed();
+        stock_.AdjustAccountBalance(TVQExportStock::kOut, from, sums);
+        stock_.AdjustAccountBalance(TVQExportStock::kIn, to, sums);
+        stock_.WriteFundJournal(TVQExportStock::kIn, number, t.Dates,
+                                QStringLiteral("转入【") + to + QStringLiteral("】:") + t.Remarks +
+                                    QStringLiteral(":") + t.ClerkName,
+                                from, t.OriginalNo, t.ClerkName, 0, sums, kBankOpType, {}, {});
+        stock_.WriteFundJournal(TVQExportStock::kIn, number, t.Dates,
+                                QStringLiteral("从【") + from + QStringLiteral("】转出:") +
+                                    t.Remarks + QStringLiteral(":") + t.ClerkName,
+                                to, t.OriginalNo, t.ClerkName, sums, 0, kBankOpType, {}, {});
+    };
+    s.ReverseBill = [this](const FundStored& stored) { undo(stored, QString()); };
+    s.ReversePostings = [this](const FundStored& stored, const QString& red) { undo(stored, red); };
+    return s;
+}
+
+QString BankPosting::Save() {
+    return store_.Save(true, QString(), settings_.SysDate, MasterValues(), {}, Steps());
+}
+
+void BankPosting::Delete(const QString& number) {
+    store_.Delete(number, Steps());
+}
+
+QString BankPosting::Reverse(const QString& number) {
+    return store_.Reverse(number, settings_.SysDate, {QStringLiteral("Sums")}, {}, Steps());
+}
+
+double AdjustBalance(db::Connection& conn, TVQExportStock& stock, const QString& account,
+                     double newBalance, const FundSettings& settings) {
+    const double target = FundMoney(newBalance);
+    return conn.transact([&] {
+        GuardMonth(conn, MonthWrite::New, QDate(), settings.SysDate);
+        const QVariant held = conn.scalar(
+            QStringLiteral("SELECT COALESCE(BalanceSum, 0) FROM AccountSet WHERE Id = ?") +
+                conn.dialect().forUpdate(),
+            {account});
+        if (held.isNull()) throw Refusal(QStringLiteral("帐户不存在：%1").arg(account));
+        const double change = FundMoney(target - held.toDouble());
+        if (std::fabs(change) < 0.00005)
+            throw Refusal(QStringLiteral("帐户余额和调整后的余额不能相等!"));
+        conn.execute(
+            QStringLiteral("INSERT INTO DltAccount (AccountId, Sums, Dates) VALUES (?, ?, ?)"),
+            {account, change, DateText(settings.SysDate)});
+        conn.execute(QStringLiteral("UPDATE AccountSet SET BalanceSum = ? WHERE Id = ?"),
+                     {target, account});
+        stock.WriteFundJournal(TVQExportStock::kIn, QString(), settings.SysDate,
+                               QStringLiteral("【") + account + QStringLiteral("】余额调整"),
+                               account, QString(), QString(), change, 0, QStringLiteral("余额调整"),
+                               {}, {});
+        return change;
+    });
+}
+
+}  // namespace erp::funds

@@ -1,0 +1,69 @@
+#include "funds/FundCommon.h"
+
+#include <QSqlQuery>
+#include <algorithm>
+
+#include "frame/core/MonthGuard.h"
+#include "frame/uFunction.h"
+#include "platform/db/Connection.h"
+
+namespace erp::funds {
+
+FundSettings FundSettings::FromRuntime() {
+    const RuntimeSettings& rt = Rt();
+    FundSettings s;
+    s.SysDate = rt.SysDate;
+    s.StartDate = rt.StartDate;
+    s.SumDeci = rt.SumDeci;
+    s.QuantDeci = rt.QuantDeci;
+    s.IsSelAcct = rt.IsSelAcct;
+    s.UseName = rt.UseName;
+    return s;
+}
+
+FundRefusal CheckVoucherDate(db::Connection& conn, const QDate& date, const FundSettings& settings,
+                             const ConfirmLaterDate& confirm) {
+    if (settings.StartDate.isValid() && date < settings.StartDate)
+        return FundRefusal::info(QStringLiteral("录单日期小于建帐日期,请重新输入!"),
+                                 QStringLiteral("DateTime"));
+    if (IsMonthClosed(conn, date))
+        return FundRefusal::info(MonthClosedNewDateMessage(), QStringLiteral("DateTime"));
+    if (settings.SysDate.isValid() && date > settings.SysDate) {
+        const QString question = QStringLiteral("录单日期:") + DateText(date) +
+                                 QStringLiteral("大于业务日期:") + DateText(settings.SysDate) +
+                                 QStringLiteral(",是否保存？");
+        if (!confirm || !confirm(question)) return {FundRefusal::Kind::Silent, {}, {}};
+    }
+    return {};
+}
+
+void LockBalanceRows(db::Connection& conn, QStringList accounts, QStringList partners) {
+    if (!conn.dialect().isPostgres()) return;
+    auto lock = [&](const char* table, QStringList codes) {
+        codes.removeAll(QString());
+        std::sort(codes.begin(), codes.end());
+        codes.removeDuplicates();
+        for (const QString& code : codes) {
+            QSqlQuery q = conn.select(QStringLiteral("SELECT Id FROM %1 WHERE Id = ? FOR UPDATE")
+                                          .arg(QLatin1String(table)),
+                                      {code});
+            q.finish();
+        }
+    };
+    lock("AccountSet", std::move(accounts));
+    lock("Client", std::move(partners));
+}
+
+double FundMoney(double value) {
+    return RoundDigits(4, value);
+}
+
+bool ParseFundAmount(const QString& text, double* value) {
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    if (!ok) return false;
+    *value = v;
+    return true;
+}
+
+}  // namespace erp::funds

@@ -1,0 +1,530 @@
+#include "funds/FundGetPay.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+#include <algorithm>
+#include <cmath>
+
+#include "frame/ExportStock.h"
+#include "frame/uFunction.h"
+#include "platform/Refusal.h"
+#include "platform/db/Connection.h"
+
+namespace erp::funds {
+
+using db::Connection;
+
+namespace {
+
+constexpr double kMoneyTolerance = 0.00005;
+
+FundSideNames fgpNames(FundSide side) {
+    FundSideNames n;
+    if (side == FundSide::Pay) {
+        n.module = QStringLiteral("frmFundPay");
+        n.masterTable = QStringLiteral("GoodsPay");
+        n.detailTable = QStringLiteral("DetailPay");
+        n.partnerColumn = QStringLiteral("Supplier");
+        n.balanceColumn = QStringLiteral("SBalance");
+        n.firstOweColumn = QStringLiteral("SFirstOwe");
+        n.documentTable = QStringLiteral("GoodsIn");
+        n.documentLines = QStringLiteral("DetailGsIn");
+        n.orderTable = QStringLiteral("GoodsInOrder");
+        n.openView = QStringLiteral("QueryPayNot");
+        n.openingRow = QStringLiteral("期初欠付");
+        n.opType = QStringLiteral("进货付款");
+        n.redOpType = QStringLiteral("进货付款冲红");
+        n.typeNames = {QStringLiteral("应付款"), QStringLiteral("预付款"),
+                       QStringLiteral("预付转应付")};
+        n.balancePrefix = QStringLiteral("预付款:");
+    } else {
+        n.module = QStringLiteral("frmFundGet");
+        n.masterTable = QStringLiteral("GoodsGet");
+        n.detailTable = QStringLiteral("DetailGet");
+        n.partnerColumn = QStringLiteral("Client");
+        n.balanceColumn = QStringLiteral("Balance");
+        n.firstOweColumn = QStringLiteral("FirstOwe");
+        n.documentTable = QStringLiteral("GoodsOut");
+        n.documentLines = QStringLiteral("DetailGsO");
+        n.orderTable = QStringLiteral("GoodsOutOrder");
+        n.openView = QStringLiteral("QueryGetNot");
+        n.openingRow = QStringLiteral("期初欠收");
+        n.opType = QStringLiteral("销售收款");
+        n.redOpType = QStringLiteral("销售收款冲红");
+        n.typeNames = {QStringLiteral("应收款"), QStringLiteral("预收款"),
+                       QStringLiteral("预收转应收")};
+        n.balancePrefix = QStringLiteral("预收款:");
+    }
+    return n;
+}
+
+bool fgpSameMoney(double a, double b) {
+    return std::fabs(a - b) < kMoneyTolerance;
+}
+
+double fgpNumber(const QVariant& v) {
+    return v.isNull() ? 0.0 : v.toDouble();
+}
+
+}  // namespace
+
+const FundSideNames& FundSideNames::Of(FundSide side) {
+    static const FundSideNames pay = fgpNames(FundSide::Pay);
+    static const FundSideNames get = fgpNames(FundSide::Get);
+    return side == FundSide::Pay ? pay : get;
+}
+
+FundGetPayPosting::FundGetPayPosting(Connection& conn, TVQExportStock& stock, FundSide side,
+                                     FundSettings settings)
+    : conn_(conn),
+      stock_(stock),
+      side_(side),
+      settings_(std::move(settings)),
+      store_(conn, BillTables{FundSideNames::Of(side).masterTable,
+                              FundSideNames::Of(side).detailTable, QStringLiteral("FundBillNo")}) {}
+
+int FundGetPayPosting::TypeOf(const QString& payType) const {
+    return int(names().typeNames.indexOf(payType.trimmed()));
+}
+
+QString FundGetPayPosting::nameOf(const char* table, const QString& id) {
+    if (id.isEmpty()) return {};
+    return conn_
+        .scalar(QStringLiteral("SELECT Name FROM %1 WHERE Id = ?").arg(QLatin1String(table)), {id})
+        .toString();
+}
+
+// ---------------------------------------------------------------- checks
+
+FundRefusal FundGetPayPosting::Validate(const ConfirmLaterDate& confirm) {
+    const bool pay = side_ == FundSide::Pay;
+    const FundGetPayHeader& h = Header;
+    if (FundRefusal r = CheckVoucherDate(conn_, h.Dates, settings_, confirm)) return r;
+    if (h.PartnerId.trimmed().isEmpty() || !h.Amount)
+        return FundRefusal::info(
+            pay ? QStringLiteral("请输入供应商和付款金额,否则不能保存!")
+                : QStringLiteral("请输入客户编码和收款金额,不能保存!"),
+            h.PartnerId.trimmed().isEmpty() ? names().partnerColumn : QStringLiteral("EditPay"));
+    const double amount = FundMoney(*h.Amount);
+    if (amount <= 0)
+        return FundRefusal::info(pay ? QStringLiteral("付款金额必须大于0,否则不能保存!")
+                                     : QStringLiteral("收款金额必须大于0,否则不能保存!"),
+                                 QStringLiteral("EditPay"));
+    const QString needAccount = pay ? QStringLiteral("请先选择付款帐号,否则不能保存!")
+                                    : QStringLiteral("请先选择收款帐号,否则不能保存!");
+    const bool noAccount = h.AccountNo.trimmed().isEmpty();
+    if (h.ReceiptType == 1) {
+        if (noAccount) return FundRefusal::info(needAccount, QStringLiteral("EditAccount"));
+        return {};
+    }
+    if (Rows.isEmpty())
+        return FundRefusal::info(
+            pay ? QStringLiteral("请点击选择'选择未付款进货单'对单付款,否则不能保存!")
+                : QStringLiteral("请点击'选择未收款销售单据'对单付款,否则不能保存!"));
+    double settled = 0;
+    for (const SettleRow& r : Rows) settled += r.ThisPay;
+    const bool mismatch = !fgpSameMoney(amount, RoundDigits(settings_.SumDeci, settled));
+    const bool accountMissing = h.ReceiptType == 0 && settings_.IsSelAcct && noAccount;
+    if (pay) {
+        if (mismatch)
+            return FundRefusal::info(
+                QStringLiteral("总金额和对单本次付款金额累计不相等,请重新分配!"));
+        if (accountMissing) return FundRefusal::info(needAccount, QStringLiteral("EditAccount"));
+    } else {
+        if (accountMissing) return FundRefusal::info(needAccount, QStringLiteral("EditAccount"));
+        if (mismatch)
+            return FundRefusal::info(
+                QStringLiteral("收款总金额和对单本次收款金额累计不相等,请重新分配!"));
+    }
+    const QString thisWord = pay ? QStringLiteral("本次付款") : QStringLiteral("本次收款");
+    const QString openWord = pay ? QStringLiteral("未付金额") : QStringLiteral("未收金额");
+    for (const SettleRow& r : Rows) {
+        if (r.ThisPay < 0 || r.ThisDecSum < 0)
+            return FundRefusal::info(
+                QStringLiteral("单据%1的%2和本次优惠不能小于0!").arg(r.BillNo, thisWord));
+        if (r.ThisPay + r.ThisDecSum > r.NotPay + kMoneyTolerance)
+            return FundRefusal::info(QStringLiteral("单据%1的%2和本次优惠合计超过%3,请重新分配!")
+                                         .arg(r.BillNo, thisWord, openWord));
+    }
+    if (h.ReceiptType == 2) {
+        const double balance = fgpNumber(conn_.scalar(
+            QStringLiteral("SELECT %1 FROM Client WHERE Id = ?").arg(names().balanceColumn),
+            {h.PartnerId.trimmed()}));
+        if (amount > balance + kMoneyTolerance)
+            return FundRefusal::info(pay ? QStringLiteral("预付款余额不足,不能转应付!")
+                                         : QStringLiteral("预收款余额不足,不能转应收!"),
+                                     QStringLiteral("EditPay"));
+    }
+    return {};
+}
+
+QString FundGetPayPosting::WrittenByDocument(const QString& number) {
+    const FundStored stored = store_.ReadStored(number);
+    try {
+        checkStored(stored, BillStore::Action::Modify);
+    } catch (const Refusal& r) {
+        return r.message();
+    }
+    return {};
+}
+
+void FundGetPayPosting::checkStored(const FundStored& stored, BillStore::Action action) {
+    const bool pay = side_ == FundSide::Pay;
+    const bool modify = action == BillStore::Action::Modify;
+    const QString number = stored.master.text(QStringLiteral("FundBillNo"));
+    const int type = TypeOf(stored.master.text(QStringLiteral("PayType")));
+    // Vouchers of returns belong to the returns.
+    if (type < 0)
+        throw Refusal(modify ? QStringLiteral("此单为退货冲款单,不能修改!")
+                             : QStringLiteral("此单为退货冲款单,不能删除!"));
+    if (!modify) return;  // a document's own voucher may still be deleted here
+    const FundSideNames& n = names();
+    auto writtenBy = [&](const QString& table) {
+        return conn_
+                   .scalar(
+                       QStringLiteral("SELECT COUNT(*) FROM %1 WHERE FundBillNo = ?").arg(table),
+                       {number})
+                   .toInt() > 0;
+    };
+    if (type == 0 && writtenBy(n.documentTable))
+        throw Refusal(pay ? QStringLiteral("此单为进货单直接付款,不能修改!")
+                          : QStringLiteral("此单为销售单直接收款,不能修改!"));
+    if (type == 1 && writtenBy(n.orderTable))
+        throw Refusal(pay ? QStringLiteral("此单为订货单直接预付款,不能修改!")
+                          : QStringLiteral("此单为订货单直接预收款,不能修改!"));
+}
+
+// ---------------------------------------------------------------- values
+
+FundRow FundGetPayPosting::MasterValues() const {
+    const FundSideNames& n = names();
+    const FundGetPayHeader& h = Header;
+    const int type = std::clamp(h.ReceiptType, 0, 2);
+    FundRow m;
+    m.set(QStringLiteral("Dates"), DateText(h.Dates));
+    m.set(n.partnerColumn, h.PartnerId.trimmed());
+    m.set(QStringLiteral("PayType"), n.typeNames.at(type));
+    m.set(QStringLiteral("PaySum"), FundMoney(h.Amount.value_or(0.0)));
+    m.set(QStringLiteral("Operator"), settings_.UseName);
+    m.set(QStringLiteral("OriginalNo"), h.OriginalNo);
+    m.set(QStringLiteral("Remarks"), h.Remarks);
+    m.set(QStringLiteral("AccountNo"), type == 2 ? QString() : h.AccountNo.trimmed());
+    m.set(QStringLiteral("Clerk"), h.ClerkId.trimmed());
+    m.set(QStringLiteral("Department"), h.Department.trimmed());
+    return m;
+}
+
+QList<FundRow> FundGetPayPosting::LineValues() const {
+    QList<FundRow> lines;
+    if (Header.ReceiptType == 1) return lines;
+    for (const SettleRow& r : Rows) {
+        FundRow l;
+        l.set(QStringLiteral("BillNo"), r.BillNo);
+        l.set(QStringLiteral("ThisPay"), FundMoney(r.ThisPay));
+        l.set(QStringLiteral("ThisDecSum"), FundMoney(r.ThisDecSum));
+        lines << l;
+    }
+    return lines;
+}
+
+// ---------------------------------------------------------------- steps
+
+FundSteps FundGetPayPosting::Steps() {
+    FundSteps s;
+    s.CheckStored = [this](const FundStored& stored, BillStore::Action a) {
+        checkStored(stored, a);
+    };
+    s.CheckReverse = [this](const FundStored& stored) {
+        const int type = TypeOf(stored.master.text(QStringLiteral("PayType")));
+        if (type != 0 && type != 1) throw Refusal(QStringLiteral("此种单不能红冲!"));
+    };
+    s.LockRows = [this](const FundStored* stored) { lockRows(stored); };
+    s.UndoStored = [this](const FundStored& stored) {
+        undo(stored, false, QString());
+        stock_.WriteFundJournal(TVQExportStock::kOut,
+                                stored.master.text(QStringLiteral("FundBillNo")), {}, {}, {}, {},
+                                {}, 0, 0, {}, {}, {});
+    };
+    s.SaveMaster = [this](const QString& number) { saveHeader(number); };
+    s.PostLine = [this](const FundRow& line, const QString&) { postLine(line); };
+    s.ReverseBill = [this](const FundStored& stored) { undo(stored, true, QString()); };
+    s.ReversePostings = [this](const FundStored& stored, const QString& red) {
+        undo(stored, true, red);
+    };
+    return s;
+}
+
+void FundGetPayPosting::lockRows(const FundStored* stored) {
+    const FundSideNames& n = names();
+    QStringList accounts{Header.AccountNo.trimmed()};
+    QStringList partners{Header.PartnerId.trimmed()};
+    QStringList documents;
+    for (const SettleRow& r : Rows) documents << r.BillNo;
+    if (stored) {
+        accounts << stored->master.text(QStringLiteral("AccountNo"));
+        partners << stored->master.text(n.partnerColumn);
+        for (const FundRow& l : stored->lines) documents << l.text(QStringLiteral("BillNo"));
+    }
+    LockBalanceRows(conn_, accounts, partners);
+    if (!conn_.dialect().isPostgres()) return;
+    documents.removeAll(n.openingRow);
+    documents.removeAll(QString());
+    std::sort(documents.begin(), documents.end());
+    documents.removeDuplicates();
+    for (const QString& d : documents)
+        conn_.scalar(
+            QStringLiteral("SELECT 1 FROM %1 WHERE BillNo = ? FOR UPDATE").arg(n.documentTable),
+            {d});
+}
+
+QString FundGetPayPosting::journalBrief(const QString& account, const QString& partnerName,
+                                        const QString& clerkName) const {
+    if (side_ == FundSide::Pay)
+        return QStringLiteral("【") + account + QStringLiteral("】付款给【") + partnerName +
+               QStringLiteral("】:") + clerkName;
+    return QStringLiteral("【") + account + QStringLiteral("】从【") + partnerName +
+           QStringLiteral("】收款 :") + clerkName;
+}
+
+// Takes a stored voucher's postings back: the prepayment balance, the
+// discounts it granted and its account movement; a delete or a reversal also
+// frees the goods document or order that wrote it. A modification or delete
+// removes the journal rows (the caller), a reversal books the opposite one.
+void FundGetPayPosting::undo(const FundStored& stored, bool release, const QString& redNumber) {
+    const FundSideNames& n = names();
+    const FundRow& m = stored.master;
+    const QString number = m.text(QStringLiteral("FundBillNo"));
+    const int type = TypeOf(m.text(QStringLiteral("PayType")));
+    const double amount = m.number(QStringLiteral("PaySum"));
+    const QString partner = m.text(n.partnerColumn);
+    const QString account = m.text(QStringLiteral("AccountNo"));
+    const bool pay = side_ == FundSide::Pay;
+
+    if (type == 1 || type == 2)
+        conn_.execute(
+            QStringLiteral("UPDATE Client SET %1 = ROUND(COALESCE(%1, 0) + ?, 4) WHERE Id = ?")
+                .arg(n.balanceColumn),
+            {type == 1 ? -amount : amount, partner});
+    if (release) {
+        if (type == 0)
+            conn_.execute(
+                QStringLiteral("UPDATE %1 SET PaySum = 0, FundBillNo = '' WHERE FundBillNo = ?")
+                    .arg(n.documentTable),
+                {number});
+        else if (type == 1)
+            conn_.execute(
+                QStringLiteral("UPDATE %1 SET AccountNo = '', PaySum = 0, FundBillNo = '' "
+                               "WHERE FundBillNo = ?")
+                    .arg(n.orderTable),
+                {number});
+    }
+    for (const FundRow& l : stored.lines) {
+        const double dec = l.number(QStringLiteral("ThisDecSum"));
+        const QString doc = l.text(QStringLiteral("BillNo"));
+        if (dec == 0 || doc == n.openingRow) continue;
+        conn_.execute(
+            QStringLiteral("UPDATE %1 SET DecSum = COALESCE(DecSum, 0) - ? WHERE BillNo = ?")
+                .arg(n.documentTable),
+            {dec, doc});
+    }
+    if (!redNumber.isEmpty()) {
+        if ((type == 0 || type == 1) && !account.isEmpty()) {
+            stock_.AdjustAccountBalance(pay ? TVQExportStock::kIn : TVQExportStock::kOut, account,
+                                        amount);
+            const QString partnerName = nameOf("Client", partner);
+            stock_.WriteFundJournal(
+                TVQExportStock::kIn, redNumber, settings_.SysDate,
+                journalBrief(account, partnerName,
+                             nameOf("Operationer", m.text(QStringLiteral("Clerk")))),
+                account, m.text(QStringLiteral("OriginalNo")), partnerName, pay ? amount : 0.0,
+                pay ? 0.0 : amount, n.redOpType, partner, partnerName);
+        }
+        return;
+    }
+    if (release)
+        stock_.WriteFundJournal(TVQExportStock::kOut, number, {}, {}, {}, {}, {}, 0, 0, {}, {}, {});
+    if ((type == 0 || type == 1) && !account.isEmpty())
+        stock_.AdjustAccountBalance(pay ? TVQExportStock::kIn : TVQExportStock::kOut, account,
+                                    amount);
+}
+
+void FundGetPayPosting::saveHeader(const QString& number) {
+    const FundSideNames& n = names();
+    const FundGetPayHeader& h = Header;
+    const bool pay = side_ == FundSide::Pay;
+    const int type = std::clamp(h.ReceiptType, 0, 2);
+    const double amount = FundMoney(h.Amount.value_or(0.0));
+    const QString partner = h.PartnerId.trimmed();
+    if (type == 2) {
+        // Read with the partner's row locked: what another voucher used
+        // meanwhile is no longer there.
+        const double balance = fgpNumber(conn_.scalar(
+            QStringLiteral("SELECT %1 FROM Client WHERE Id = ?").arg(n.balanceColumn), {partner}));
+        if (amount > balance + kMoneyTolerance)
+            throw Refusal(pay ? QStringLiteral("预付款余额不足,不能转应付!")
+                              : QStringLiteral("预收款余额不足,不能转应收!"),
+                          QStringLiteral("EditPay"));
+    }
+    if (type == 1 || type == 2) {
+        const int changed = conn_.execute(
+            QStringLiteral("UPDATE Client SET %1 = ROUND(COALESCE(%1, 0) + ?, 4) WHERE Id = ?")
+                .arg(n.balanceColumn),
+            {type == 1 ? amount : -amount, partner});
+        if (changed == 0) throw Refusal(QStringLiteral("往来单位不存在：%1").arg(partner));
+    }
+    const QString account = h.AccountNo.trimmed();
+    if (type == 2 || account.isEmpty()) return;
+    stock_.AdjustAccountBalance(pay ? TVQExportStock::kOut : TVQExportStock::kIn, account, amount);
+    stock_.WriteFundJournal(TVQExportStock::kIn, number, h.Dates,
+                            journalBrief(account, h.PartnerName, h.ClerkName), account,
+                            h.OriginalNo, h.PartnerName, pay ? 0.0 : amount, pay ? amount : 0.0,
+                            n.opType, partner, h.PartnerName);
+}
+
+void FundGetPayPosting::postLine(const FundRow& line) {
+    const FundSideNames& n = names();
+    const bool pay = side_ == FundSide::Pay;
+    const QString doc = line.text(QStringLiteral("BillNo"));
+    const double thisPay = line.number(QStringLiteral("ThisPay"));
+    const double thisDec = line.number(QStringLiteral("ThisDecSum"));
+    const QString thisWord = pay ? QStringLiteral("本次付款") : QStringLiteral("本次收款");
+    if (thisPay < 0 || thisDec < 0)
+        throw Refusal(QStringLiteral("单据%1的%2和本次优惠不能小于0!").arg(doc, thisWord));
+    if (thisPay + thisDec > 0) {
+        // What is open on the document now, every other voucher counted (this
+        // voucher's stored lines are gone by now).
+        QVariant open;
+        if (doc == n.openingRow) {
+            open = conn_.scalar(
+                QStringLiteral(
+                    "SELECT COALESCE(c.%1, 0) - COALESCE((SELECT SUM(p.ThisPay + "
+                    "COALESCE(p.ThisDecSum, 0)) FROM %2 p JOIN %3 v ON v.FundBillNo = p.FundBillNo "
+                    "WHERE p.BillNo = ? AND v.%4 = c.Id), 0) FROM Client c WHERE c.Id = ?")
+                    .arg(n.firstOweColumn, n.detailTable, n.masterTable, n.partnerColumn),
+                {doc, Header.PartnerId.trimmed()});
+        } else {
+            open = conn_.scalar(
+                QStringLiteral(
+                    "SELECT COALESCE((SELECT SUM(l.Sums) - SUM(COALESCE(l.BackSum, 0)) FROM %1 l "
+                    "WHERE l.BillNo = m.BillNo), 0) - COALESCE(m.DecSum, 0) - COALESCE((SELECT "
+                    "SUM(p.ThisPay) FROM %2 p WHERE p.BillNo = m.BillNo), 0) FROM %3 m WHERE "
+                    "m.BillNo = ?")
+                    .arg(n.documentLines, n.detailTable, n.documentTable),
+                {doc});
+        }
+        if (open.isNull()) throw Refusal(QStringLiteral("单据%1不存在,不能保存!").arg(doc));
+        if (thisPay + thisDec > open.toDouble() + kMoneyTolerance)
+            throw Refusal(QStringLiteral("单据%1的%2和本次优惠合计超过%3,请重新分配!")
+                              .arg(doc, thisWord,
+                                   pay ? QStringLiteral("未付金额") : QStringLiteral("未收金额")));
+    }
+    if (thisDec != 0 && doc != n.openingRow)
+        conn_.execute(
+            QStringLiteral("UPDATE %1 SET DecSum = COALESCE(DecSum, 0) + ? WHERE BillNo = ?")
+                .arg(n.documentTable),
+            {thisDec, doc});
+}
+
+// ---------------------------------------------------------------- transactions
+
+QString FundGetPayPosting::Save(bool isNew, const QString& number) {
+    return store_.Save(isNew, number, settings_.SysDate, MasterValues(), LineValues(), Steps());
+}
+
+void FundGetPayPosting::Delete(const QString& number) {
+    store_.Delete(number, Steps());
+}
+
+QString FundGetPayPosting::Reverse(const QString& number) {
+    return store_.Reverse(number, settings_.SysDate, {QStringLiteral("PaySum")},
+                          {QStringLiteral("ThisPay"), QStringLiteral("ThisDecSum")}, Steps());
+}
+
+// ---------------------------------------------------------------- reads
+
+QList<SettleRow> OpenDocuments(Connection& conn, FundSide side, const QString& partnerId) {
+    const FundSideNames& n = FundSideNames::Of(side);
+    QSqlQuery q = conn.select(
+        QStringLiteral(
+            "SELECT BillNo, Dates, TotalSum, BackSum, DecSum, PaySum FROM %1 WHERE %2 = ? "
+            "AND ABS(TotalSum - BackSum - DecSum - PaySum) > 0.00005 ORDER BY CASE WHEN BillNo = ? "
+            "THEN 0 ELSE 1 END, Dates, BillNo")
+            .arg(n.openView, n.partnerColumn),
+        {partnerId, n.openingRow});
+    QList<SettleRow> rows;
+    while (q.next()) {
+        SettleRow r;
+        r.BillNo = q.value(0).toString().trimmed();
+        r.Dates = DateFromText(q.value(1).toString());
+        r.TotalSum = fgpNumber(q.value(2));
+        r.BackSum = fgpNumber(q.value(3));
+        r.DecSum = fgpNumber(q.value(4));
+        r.BePay = fgpNumber(q.value(5));
+        r.NotPay = FundMoney(r.TotalSum - r.BackSum - r.DecSum - r.BePay);
+        rows << r;
+    }
+    return rows;
+}
+
+QList<SettleRow> StoredSettlement(Connection& conn, FundSide side, const QString& number) {
+    const FundSideNames& n = FundSideNames::Of(side);
+    const QString partner = conn.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE FundBillNo = ?")
+                                            .arg(n.partnerColumn, n.masterTable),
+                                        {number})
+                                .toString()
+                                .trimmed();
+    QSqlQuery q = conn.select(
+        QStringLiteral("SELECT d.BillNo, d.ThisPay, d.ThisDecSum, v.Dates, v.TotalSum, v.BackSum, "
+                       "v.DecSum, v.PaySum FROM %1 d LEFT JOIN %2 v ON v.BillNo = d.BillNo AND "
+                       "v.%3 = ? WHERE d.FundBillNo = ? ORDER BY d.Id")
+            .arg(n.detailTable, n.openView, n.partnerColumn),
+        {partner, number});
+    QList<SettleRow> rows;
+    while (q.next()) {
+        SettleRow r;
+        r.BillNo = q.value(0).toString().trimmed();
+        r.ThisPay = fgpNumber(q.value(1));
+        r.ThisDecSum = fgpNumber(q.value(2));
+        r.Dates = DateFromText(q.value(3).toString());
+        r.TotalSum = fgpNumber(q.value(4));
+        r.BackSum = fgpNumber(q.value(5));
+        // What the other vouchers settled and granted.
+        r.DecSum = FundMoney(fgpNumber(q.value(6)) - r.ThisDecSum);
+        r.BePay = FundMoney(fgpNumber(q.value(7)) - r.ThisPay);
+        r.NotPay = FundMoney(r.TotalSum - r.BackSum - r.BePay - r.DecSum);
+        rows << r;
+    }
+    return rows;
+}
+
+QList<SettleRow> AddPickedRows(const QList<SettleRow>& grid, const QList<SettleRow>& picked) {
+    QList<SettleRow> out;
+    for (const SettleRow& p : picked) {
+        bool there = false;
+        for (const SettleRow& g : grid) there = there || g.BillNo == p.BillNo;
+        for (const SettleRow& o : out) there = there || o.BillNo == p.BillNo;
+        if (!there) {
+            SettleRow r = p;
+            r.ThisPay = 0;
+            r.ThisDecSum = 0;
+            out << r;
+        }
+    }
+    return out;
+}
+
+void AllocateAmount(QList<SettleRow>& rows, double amount) {
+    double remaining = FundMoney(amount);
+    for (SettleRow& r : rows) {
+        const double cap = FundMoney(std::max(0.0, r.NotPay - r.ThisDecSum));
+        if (remaining > cap) {
+            r.ThisPay = cap;
+            remaining = FundMoney(remaining - cap);
+        } else {
+            r.ThisPay = std::max(0.0, remaining);
+            remaining = 0;
+        }
+    }
+}
+
+}  // namespace erp::funds

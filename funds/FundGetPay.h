@@ -1,0 +1,166 @@
+#pragma once
+
+// Supplier payments and customer receipts without a window: what their header
+// holds, the checks before the save, the postings of save, delete and red
+// reversal (as FundSteps for FundBillStore), and the reads of their windows
+// (the partner's open documents, a stored voucher's settlement rows).
+//
+// Payment (GoodsPay / DetailPay, "FK") and receipt (GoodsGet / DetailGet,
+// "SK") are twins; a side names the tables and texts of each. The receipt
+// type is 0 (against documents), 1 (prepayment: no lines, the partner's
+// prepayment balance rises) or 2 (a prepayment moved onto documents: the
+// balance falls, no account). An account moves and gets a journal row for
+// types 0 and 1 when one is given. Each settlement line raises the settled
+// document's DecSum by its discount; inside the save it must leave the
+// document open at 0 or more: 0 <= ThisPay, 0 <= ThisDecSum,
+// ThisPay + ThisDecSum <= what is open on the document now (its total less
+// returns, discounts and every other voucher's settlement), read with the
+// document locked, so two workstations never settle more than is open.
+//
+// Typical use by a window (or a test):
+//   FundGetPayPosting posting(conn, stock, FundSide::Get, settings);
+//   posting.Header = ...; posting.Rows = ...;
+//   if (FundRefusal r = posting.Validate(ask)) { show it; return; }
+//   QString no = posting.Save(isNew, editNo);
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <optional>
+
+#include "frame/FundBillStore.h"
+#include "funds/FundCommon.h"
+
+namespace erp {
+class TVQExportStock;
+}
+
+namespace erp::funds {
+
+enum class FundSide { Pay, Get };
+
+// Tables and texts of a side.
+struct FundSideNames {
+    QString module;          // "frmFundPay" / "frmFundGet"
+    QString masterTable;     // "GoodsPay" / "GoodsGet"
+    QString detailTable;     // "DetailPay" / "DetailGet"
+    QString partnerColumn;   // "Supplier" / "Client"
+    QString balanceColumn;   // "SBalance" / "Balance": the prepayment balance
+    QString firstOweColumn;  // "SFirstOwe" / "FirstOwe"
+    QString documentTable;   // "GoodsIn" / "GoodsOut"
+    QString documentLines;   // "DetailGsIn" / "DetailGsO"
+    QString orderTable;      // "GoodsInOrder" / "GoodsOutOrder"
+    QString openView;        // "QueryPayNot" / "QueryGetNot"
+    QString openingRow;      // "期初欠付" / "期初欠收"
+    QString opType;          // "进货付款" / "销售收款"
+    QString redOpType;       // "进货付款冲红" / "销售收款冲红"
+    QStringList typeNames;   // the three receipt types
+    QString balancePrefix;   // "预付款:" / "预收款:"
+    static const FundSideNames& Of(FundSide side);
+};
+
+// One row of the settlement grid.
+struct SettleRow {
+    QString BillNo;  // the settled document, or the opening row's name
+    QDate Dates;     // document date (receipt: its due date)
+    double TotalSum = 0;
+    double BackSum = 0;
+    double BePay = 0;   // settled by other vouchers
+    double DecSum = 0;  // discount granted by other vouchers
+    double NotPay = 0;  // still open for this voucher
+    double ThisPay = 0;
+    double ThisDecSum = 0;
+};
+
+// What the header holds when the user saves.
+struct FundGetPayHeader {
+    QDate Dates;
+    QString PartnerId;    // the party edit's hint
+    QString PartnerName;  // its text
+    int ReceiptType = 0;
+    std::optional<double> Amount;  // none while the amount edit is empty
+    QString AccountNo;
+    QString OriginalNo;
+    QString ClerkId;
+    QString ClerkName;
+    QString Department;
+    QString Remarks;
+};
+
+class FundGetPayPosting {
+  public:
+    // Must not outlive the connection or the posting component.
+    FundGetPayPosting(db::Connection& conn, TVQExportStock& stock, FundSide side,
+                      FundSettings settings);
+
+    FundSide side() const { return side_; }
+    const FundSideNames& names() const { return FundSideNames::Of(side_); }
+    FundSettings& settings() { return settings_; }
+    FundBillStore& store() { return store_; }
+
+    FundGetPayHeader Header;
+    QList<SettleRow> Rows;  // the grid's rows in order; not saved for type 1
+
+    // The checks before the save, in the order the user meets them; the
+    // first refusal is returned (not shown). Reads only.
+    FundRefusal Validate(const ConfirmLaterDate& confirm = {});
+
+    // Saves the header and rows (a new voucher, or the stored `number`);
+    // returns the number. Raises Refusal, BillNumberError, PostingError or
+    // DbError; then nothing is written.
+    QString Save(bool isNew, const QString& number = QString());
+    // Deletes the stored voucher `number`.
+    void Delete(const QString& number);
+    // Writes the reversing copy of the stored voucher `number`; its number.
+    QString Reverse(const QString& number);
+
+    // The steps of the transactions (the window's virtual steps run them).
+    FundSteps Steps();
+    // The master columns the save writes.
+    FundRow MasterValues() const;
+    // The lines the save writes (none for a prepayment).
+    QList<FundRow> LineValues() const;
+
+    // The receipt type of a stored PayType text; -1 for any other text.
+    int TypeOf(const QString& payType) const;
+
+    // The refusal of modifying a voucher that a goods document or an order
+    // wrote (empty when none); read outside a transaction.
+    QString WrittenByDocument(const QString& number);
+
+  private:
+    void undo(const FundStored& stored, bool reversal, const QString& redNumber);
+    void lockRows(const FundStored* stored);
+    void saveHeader(const QString& number);
+    void postLine(const FundRow& line);
+    void checkStored(const FundStored& stored, BillStore::Action action);
+    QString journalBrief(const QString& account, const QString& partnerName,
+                         const QString& clerkName) const;
+    QString nameOf(const char* table, const QString& id);
+
+    db::Connection& conn_;
+    TVQExportStock& stock_;
+    FundSide side_;
+    FundSettings settings_;
+    FundBillStore store_;
+};
+
+// The partner's open documents and opening row, as the picker lists them:
+// the rows of the open view whose TotalSum - BackSum - DecSum differs from
+// PaySum (by more than the fourth decimal), in document date and number order (the opening row
+// first).
+QList<SettleRow> OpenDocuments(db::Connection& conn, FundSide side, const QString& partnerId);
+
+// The settlement rows of a stored voucher, in the order written, with what
+// is open for it: BePay and DecSum are what the other vouchers settled and
+// granted, NotPay = TotalSum - BackSum - BePay - DecSum.
+QList<SettleRow> StoredSettlement(db::Connection& conn, FundSide side, const QString& number);
+
+// What the picked rows add to the grid: the rows whose BillNo is not there yet.
+QList<SettleRow> AddPickedRows(const QList<SettleRow>& grid, const QList<SettleRow>& picked);
+
+// Spreads `amount` over the rows from the first ("自动分配"): each row gets
+// at most its NotPay - ThisDecSum; the rows after the amount is used up get 0.
+void AllocateAmount(QList<SettleRow>& rows, double amount);
+
+}  // namespace erp::funds
