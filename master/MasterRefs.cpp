@@ -52,6 +52,7 @@ QList<MasterCodeInfo> buildRegistry() {
     partner.refs << MasterRef{L("SupplierPrice"), L("Supplier"), RefUse::DeletedWith, {}};
     partner.refs << refsOn(L("Supplier"), {L("GoodsInbj"), L("Goods")});
     partner.refs << refsOn(L("Client"), {L("GsInOutDlt"), L("FundGetPayDlt")});
+    partner.refs << refsOn(L("Client"), {L("GoodsFare"), L("GoodsIncome"), L("GoodsOutcome")});
     reg << partner;
 
     MasterCodeInfo storage{MasterKind::Storage, L("Storage"), L("Id"),
@@ -70,7 +71,9 @@ QList<MasterCodeInfo> buildRegistry() {
     MasterCodeInfo dept{MasterKind::Department, L("Department"), L("Id"),
                         U("该部门还有数据,不能删除!"), {}};
     dept.refs << refsOn(L("Department"), {L("Operationer"), L("GoodsIn"), L("GoodsOut"),
-                                          L("GoodsInOrder"), L("GoodsOutOrder")});
+                                          L("GoodsInOrder"), L("GoodsOutOrder"), L("GoodsGet"),
+                                          L("GoodsPay"), L("GoodsFare"), L("GoodsIncome"),
+                                          L("GoodsOutcome")});
     reg << dept;
 
     MasterCodeInfo staff{MasterKind::Staff, L("Operationer"), L("Id"),
@@ -107,8 +110,10 @@ QList<MasterCodeInfo> buildRegistry() {
     // money documents, which name them when they arrive.
     reg << MasterCodeInfo{MasterKind::Currency, L("MoneySort"), L("Id"),
                           U("该币种还有业务数据,不能删除!"), {}};
-    reg << MasterCodeInfo{MasterKind::ExpenseItem, L("Fare"), L("Id"),
-                          U("该费用还有业务数据,不能删除!"), {}};
+    MasterCodeInfo fare{MasterKind::ExpenseItem, L("Fare"), L("Id"),
+                        U("该费用还有业务数据,不能删除!"), {}};
+    fare.refs << refsOn(L("FareId"), {L("DetailFare"), L("DetailIncome"), L("DetailOutcome")});
+    reg << fare;
     return reg;
 }
 

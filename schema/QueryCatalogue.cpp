@@ -188,15 +188,15 @@ QList<QueryCatalogueEntry> qcBuild() {
     out << qcView("QueryPay", "finqueries",
                   qcWords("Dates Supplier Name BillNo FundBillNo Paytype PaySum"), "");
     out << qcView("QueryBank", "finqueries",
-                  qcWords("Dates FundBillNo Clerk ClerkName AccountNo1 AccountNo2 Sums"), "");
+                  qcWords("Dates FundBillNo Clerk ClerkName AccountNo1 AccountNo2 Sums"), "", true);
     out << qcView("QueryGetNot", "finqueries",
                   qcWords("BillNo Dates Name Client Sortcode TotalSum DecSum BackSum PaySum "
                           "Operationer"),
-                  "");
+                  "", true);
     out << qcView("QueryPayNot", "finqueries",
                   qcWords("BillNo Dates Name Supplier Sortcode TotalSum DecSum BackSum PaySum "
                           "Operationer"),
-                  "");
+                  "", true);
     out << qcView("QueryGetAcctDlt", "finqueries",
                   qcWords("Client Dates OriginalNo Brief GetSum PaySum FundBillNo"), "");
     out << qcView("QueryPayAcctDlt", "finqueries",
