@@ -74,6 +74,18 @@ TEST(ZdEdit, EnterAndArrowsMoveTheFocusAndEscIsNeverTyped) {
     EXPECT_EQ(QApplication::focusWidget(), f.last);
     f.key(Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_EQ(QApplication::focusWidget(), f.first);  // round the form
+    // The check box walks the same way; the keypad plus toggles it.
+    auto* check = new TZdCheckBox("覆盖", &f.form);
+    f.form.layout()->addWidget(check);
+    check->show();
+    check->setFocus();
+    f.key(Qt::Key_Plus, Qt::KeypadModifier);
+    EXPECT_TRUE(check->isChecked());
+    f.key(Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), f.last);
+    check->setFocus();
+    f.key(Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), f.first);
 }
 
 TEST(ZdEdit, ValidCharsFilterTypingButNotDelete) {

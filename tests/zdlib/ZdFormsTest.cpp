@@ -237,4 +237,30 @@ TEST(ZdForms, ImportHelpersTellAndAskThroughTheLibraryBox) {
     EXPECT_EQ(conn->columnNames("Imp"), QStringList{QStringLiteral("编号")});
 }
 
+TEST(ZdForms, LibraryDataModuleQueriesAndRefusesANestedTransaction) {
+    erp::test::TempDatabase db(erp::db::Engine::SQLite);
+    auto conn = db.connect();
+    QVariant result = 5;
+    EXPECT_THROW(QueryFirstRowValues("SELECT 1", result, false), erp::db::DbError);  // no module
+    TdmDatabase module(conn.get(), conn.get());
+    dmDatabase = &module;
+    conn->execute("CREATE TABLE T (A INTEGER, B VARCHAR(5))");
+    EXPECT_EQ(QueryFirstRowValues("SELECT A FROM T", result, true), 0);
+    EXPECT_EQ(result, QVariant(5));  // no row: untouched
+    conn->execute("INSERT INTO T VALUES (7, 'x')");
+    EXPECT_EQ(QueryFirstRowValues("SELECT A FROM T WHERE B = ?", result, false, {"x"}), 1);
+    EXPECT_EQ(result.toInt(), 7);
+    EXPECT_EQ(QueryFirstRowValues("SELECT A, B FROM T", result, false), 2);
+    EXPECT_EQ(result.toList().value(1).toString(), "x");
+    module.StartTransaction();
+    conn->execute("INSERT INTO T VALUES (8, 'y')");
+    EXPECT_THROW(module.StartTransaction(), erp::db::DbError);  // never commits the open one
+    module.RollbackTransaction();
+    EXPECT_EQ(conn->scalar("SELECT COUNT(*) FROM T").toInt(), 1);
+    module.RollbackTransaction();  // none open: nothing
+    ProbeForm form;
+    EXPECT_EQ(form.LibraryMsgBox(), &module.msgbox);
+    dmDatabase = nullptr;
+}
+
 }  // namespace zdformstest
