@@ -5,6 +5,7 @@
 #include "app/Screenshots.h"
 #include "frame/Startup.h"
 #include "frame/uMain.h"
+#include "funds/FundForms.h"
 #include "master/MasterForms.h"
 #include "trade/TradeForms.h"
 
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
     erp::ApplyAppStyle();
     erp::master::RegisterMasterForms();
     erp::trade::RegisterTradeForms();
+    erp::funds::RegisterFundForms();
     erp::admin::RegisterAdminForms();
     if (screenshots) return erp::WriteScreenshots(QString::fromLocal8Bit(screenshots));
     if (!erp::RunStartup()) return 0;

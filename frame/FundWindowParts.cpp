@@ -1,0 +1,68 @@
+#include "frame/FundWindowParts.h"
+
+#include <QLabel>
+
+#include "frame/Abort.h"
+#include "frame/BillNumber.h"
+#include "frame/uFunction.h"
+#include "frame/uReport.h"
+#include "platform/Refusal.h"
+#include "platform/db/Connection.h"
+#include "platform/db/SqlQuery.h"
+#include "platform/ui/Dialogs.h"
+
+namespace erp {
+
+QString FundBrowseRange(db::Connection& conn, const QString& masterTable, const QString& keyField,
+                        const QString& condition, QList<std::pair<QString, QVariant>>& params) {
+    const db::Dialect& d = conn.dialect();
+    QStringList where;
+    if (!condition.trimmed().isEmpty()) where << QLatin1Char('(') + condition + QLatin1Char(')');
+    if (conn.columnNames(masterTable).contains(QStringLiteral("PayType"), Qt::CaseInsensitive))
+        where << QStringLiteral(
+            "(PayType IS NULL OR PayType NOT IN ('退货', '退货冲应收', '退货冲应付'))");
+    if (Rt().IsBrow && Rt().Duty == QStringLiteral("操作员")) {
+        where << QStringLiteral("Operator = :BrowseOperator");
+        params.append({QStringLiteral("BrowseOperator"), Rt().UseName});
+    }
+    return QStringLiteral("SELECT * FROM %1%2 ORDER BY %3")
+        .arg(d.identifier(masterTable),
+             where.isEmpty() ? QString()
+                             : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")),
+             d.identifier(keyField));
+}
+
+void ShowFundReviewMark(QLabel* label, bool reviewed) {
+    label->setText(reviewed ? QStringLiteral("已审核") : QStringLiteral("未审核"));
+    label->setStyleSheet(
+        reviewed ? QStringLiteral("color: red; font-weight: bold; font-style: italic;")
+                 : QStringLiteral("color: navy; font-weight: bold; font-style: italic;"));
+}
+
+void ShowFundTransactionError(const std::exception_ptr& error, const QString& failure,
+                              QWidget* parent) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const SilentAbort&) {
+    } catch (const Refusal& e) {
+        ShowInfo(e.message(), parent);
+    } catch (const BillNumberError& e) {
+        ShowInfo(e.message(), parent);
+    } catch (const std::exception&) {
+        ShowInfo(failure, parent);
+    }
+}
+
+void OpenFundPrint(QWidget* parent, const QString& reportClass, db::SqlQuery& master,
+                   db::SqlQuery& lines, db::Connection* detailConnection) {
+    TFrmReport report(parent);
+    report.ReportClass = reportClass;
+    report.MasterSql = master.sql();
+    for (const QString& p : master.paramNames()) report.MasterParams.insert(p, master.param(p));
+    report.DetailSql = lines.sql();
+    for (const QString& p : lines.paramNames()) report.DetailParams.insert(p, lines.param(p));
+    report.DetailConnection = detailConnection;
+    ui::ExecModal(&report);
+}
+
+}  // namespace erp

@@ -1,0 +1,45 @@
+#pragma once
+
+// What the two money voucher bases (TMDIBaseFund, TFrmBaseOther) share of
+// their windows: the range of vouchers "前单" and "后单" move through, the
+// review mark, the messages of a failed transaction and the print dialog.
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <exception>
+#include <utility>
+
+class QLabel;
+class QWidget;
+
+namespace erp::db {
+class Connection;
+class SqlQuery;
+}  // namespace erp::db
+
+namespace erp {
+
+// The SELECT of the vouchers of `masterTable` a window browses, ordered by
+// its number `keyField`: those meeting `condition` (":Name" parameters in
+// `params`), never a return's voucher (PayType "退货", "退货冲应收",
+// "退货冲应付"), and under the operator rule only the user's own. Adds the
+// rule's parameter to `params`.
+QString FundBrowseRange(db::Connection& conn, const QString& masterTable, const QString& keyField,
+                        const QString& condition, QList<std::pair<QString, QVariant>>& params);
+
+// "已审核" in red or "未审核" in navy.
+void ShowFundReviewMark(QLabel* label, bool reviewed);
+
+// Shows what ended a transaction: a refusal or a numbering refusal with its
+// own message, a silent abort with none, anything else with `failure`
+// ("存盘失败！", "删除失败！").
+void ShowFundTransactionError(const std::exception_ptr& error, const QString& failure,
+                              QWidget* parent);
+
+// The report template manager for `reportClass` with the two print
+// statements (the lines on `detailConnection`, the account set's when null).
+void OpenFundPrint(QWidget* parent, const QString& reportClass, db::SqlQuery& master,
+                   db::SqlQuery& lines, db::Connection* detailConnection);
+
+}  // namespace erp

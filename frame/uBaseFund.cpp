@@ -1,0 +1,688 @@
+#include "frame/uBaseFund.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "frame/Abort.h"
+#include "frame/ColumnLayout.h"
+#include "frame/ExportStock.h"
+#include "frame/FundWindowParts.h"
+#include "frame/MainMenu.h"
+#include "frame/uDMData.h"
+#include "frame/uFindFundBill.h"
+#include "frame/uFunction.h"
+#include "frame/uMain.h"
+#include "frame/uSetInterface.h"
+#include "platform/Refusal.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/SqlQuery.h"
+#include "platform/ui/Dialogs.h"
+#include "zdlib/DBGrid.h"
+#include "zdlib/DBGridEh.h"
+
+namespace erp {
+
+using db::DataSet;
+using db::SqlQuery;
+
+namespace {
+
+const QString kFundNewBill = QStringLiteral("新单");
+
+bool fundSame(const QString& a, const char* b) {
+    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+QLabel* fundLabel(QWidget* parent, const char* name, const QString& caption) {
+    auto* l = new QLabel(caption, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    return l;
+}
+
+QLineEdit* fundEdit(QWidget* parent, const char* name) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    return e;
+}
+
+QToolButton* fundSpeedButton(QWidget* parent, const char* name, const QString& caption,
+                             const QString& hint) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(caption);
+    b->setToolTip(hint);
+    b->setAutoRaise(true);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    return b;
+}
+
+// The work table of a settlement voucher window, in its own in-memory database.
+const char* const kTmpFundDdl =
+    "CREATE TABLE TmpFund (Id INTEGER PRIMARY KEY AUTOINCREMENT, BillNo VARCHAR(20), "
+    "Dates VARCHAR(10), TotalSum REAL DEFAULT 0, BackSum REAL DEFAULT 0, BePay REAL DEFAULT 0, "
+    "DecSum REAL DEFAULT 0, NotPay REAL DEFAULT 0, ThisPay REAL DEFAULT 0, "
+    "ThisDecSum REAL DEFAULT 0, FundBillNo VARCHAR(20), Settle INTEGER DEFAULT 0)";
+
+}  // namespace
+
+TMDIBaseFund::TMDIBaseFund(QWidget* parent) : TMDIBase(parent) {
+    db::ConnectionSettings work;
+    work.engine = db::Engine::SQLite;
+    work.database = QStringLiteral(":memory:");
+    work_ = db::Connection::open(work);
+    work_->execute(QString::fromLatin1(kTmpFundDdl));
+    buildFundForm();
+}
+
+TMDIBaseFund::~TMDIBaseFund() {
+    if (LineGrid) LineGrid->SetDataSource(nullptr);
+    DBSumList1.reset();
+    for (auto* q : {AdoqTempDlt.get(), ADOqPrintDlt.get(), AdoqBillMast.get(), ADOqPrint.get()})
+        if (q) q->close();
+    store_.reset();
+    browse_.reset();
+    delete ExportStock;
+    ExportStock = nullptr;
+}
+
+void TMDIBaseFund::buildFundForm() {
+    auto* numberRow = new QHBoxLayout;
+    Label5 = fundLabel(Panel1, "Label5", QStringLiteral("单据编号:"));
+    EditNo = fundEdit(Panel1, "EditNo");
+    EditNo->setReadOnly(true);
+    EditNo->setEnabled(false);
+    EditNo->setMaximumWidth(160);
+    numberRow->addWidget(Label5);
+    numberRow->addWidget(EditNo);
+    numberRow->addStretch();
+    headerLayout()->addLayout(numberRow);
+    Panel2 = new QFrame(Panel1);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    Panel2->setStyleSheet(QStringLiteral("QFrame#Panel2 { background-color: white; }"));
+    headerLayout()->addWidget(Panel2);
+
+    auto* totals = static_cast<QHBoxLayout*>(Panel4->layout());
+    totals->addStretch();
+    auto pair = [&](QLabel*& label, QLineEdit*& edit, const char* labelName, const char* editName,
+                    const QString& caption) {
+        label = fundLabel(Panel4, labelName, caption);
+        edit = fundEdit(Panel4, editName);
+        edit->setReadOnly(true);
+        edit->setAlignment(Qt::AlignRight);
+        edit->setMaximumWidth(110);
+        totals->addWidget(label);
+        totals->addWidget(edit);
+    };
+    pair(LbTotal, EditTotal, "LbTotal", "EditTotal", QStringLiteral("总金额:"));
+    pair(LbBack, EditBack, "LbBack", "EditBack", QStringLiteral("退货金额:"));
+    pair(LbBepay, EditBepay, "LbBepay", "EditBepay", QStringLiteral("已收金额:"));
+    pair(LbNotPay, EditNotPay, "LbNotPay", "EditNotPay", QStringLiteral("未收金额:"));
+    pair(LbThisPay, EditThisPay, "LbThisPay", "EditThisPay", QStringLiteral("本次收款:"));
+
+    auto* tools = static_cast<QHBoxLayout*>(Panel5->layout());
+    BtSelectBill =
+        fundSpeedButton(Panel5, "BtSelectBill", QStringLiteral("调取单据(&S)"), QString());
+    BtPay = fundSpeedButton(Panel5, "BtPay", QStringLiteral("自动分配(&Z)"), QString());
+    BtLook = fundSpeedButton(Panel5, "BtLook", QStringLiteral("查看单据(&L)"), QString());
+    const int at = tools->count() - 1;  // before the closing stretch
+    tools->insertWidget(at, BtLook);
+    tools->insertWidget(at, BtPay);
+    tools->insertWidget(at, BtSelectBill);
+    // The voucher windows have no copy.
+    BtCopy->hide();
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    PopupMenu1->addAction(QStringLiteral("删除明细(F3)"))->setObjectName(QStringLiteral("N2"));
+
+    AdoqBillMast = std::make_unique<SqlQuery>();
+    AdoqBillMast->name = QStringLiteral("AdoqBillMast");
+    ADOqPrint = std::make_unique<SqlQuery>();
+    ADOqPrintDlt = std::make_unique<SqlQuery>(work_.get());
+    AdoqTempDlt = std::make_unique<SqlQuery>(work_.get());
+    AdoqTempDlt->name = QStringLiteral("AdoqTempDlt");
+    AdoqTempDlt->setSql(QStringLiteral("SELECT * FROM TmpFund ORDER BY Id"));
+    AdoqTempDlt->setUpdateTable(QStringLiteral("TmpFund"), {QStringLiteral("Id")},
+                                QStringLiteral("Id"));
+    for (const char* money :
+         {"TotalSum", "BackSum", "BePay", "DecSum", "NotPay", "ThisPay", "ThisDecSum"})
+        AdoqTempDlt->declareFieldType(QString::fromLatin1(money), db::FieldType::Float);
+    AdoqTempDlt->declareFieldType(QStringLiteral("BillNo"), db::FieldType::String, 20);
+    AdoqTempDlt->declareFieldType(QStringLiteral("Dates"), db::FieldType::String, 10);
+    AdoqTempDlt->declareFieldType(QStringLiteral("Settle"), db::FieldType::Boolean);
+    AdoqTempDlt->AfterOpen = [](DataSet& ds) {
+        const QString money = ZeroFormatStr(Rt().SumDeci);
+        for (int i = 0; i < ds.fieldCount(); ++i)
+            if (ds.field(i).dataType() == db::FieldType::Float) ds.field(i).setDisplayFormat(money);
+        if (db::Field* id = ds.findField(QStringLiteral("Id"))) id->setVisible(false);
+    };
+    DSBillMast = std::make_unique<db::DataSource>(AdoqBillMast.get());
+    DSBillDlt = std::make_unique<db::DataSource>(AdoqTempDlt.get());
+
+    DBSumList1 = std::make_unique<TDBSumList>(AdoqTempDlt.get());
+    for (const char* f : {"TotalSum", "BackSum", "BePay", "NotPay", "ThisPay"})
+        DBSumList1->Add(QString::fromLatin1(f));
+    DBSumList1->OnSumListChanged = [this](TDBSumList& list) {
+        const int d = Rt().SumDeci;
+        auto show = [&](QLineEdit* e, const char* f) {
+            e->setText(QString::number(RoundDigits(d, list.SumOf(QString::fromLatin1(f))), 'f', d));
+        };
+        show(EditTotal, "TotalSum");
+        show(EditBack, "BackSum");
+        show(EditBepay, "BePay");
+        show(EditNotPay, "NotPay");
+        show(EditThisPay, "ThisPay");
+    };
+
+    LineGrid = new TDBGrid;
+    SetLineGrid(LineGrid);
+    LineGrid->SetDataSource(DSBillDlt.get());
+    LineGrid->OnKeyDown = [this](QObject*, int& key, Qt::KeyboardModifiers shift) {
+        runAction([&] { DBGrid1KeyDown(key, shift); });
+    };
+    LineGrid->OnDblClick = [this](QObject*) { runAction([this] { DBGrid1DblClick(); }); };
+    LineGrid->OnExit = [this](QObject*) { runAction([this] { DBGrid1Exit(); }); };
+    LineGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(LineGrid, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { PopupMenu1->popup(LineGrid->mapToGlobal(p)); });
+    if (QAction* n2 = PopupMenu1->findChild<QAction*>(QStringLiteral("N2")))
+        connect(n2, &QAction::triggered, this, [this] { runAction([this] { N2Click(); }); });
+}
+
+void TMDIBaseFund::InitForm() {
+    TMDIBase::InitForm();
+    db::Connection& conn = DMData().ADOConnection1();
+    ExportStock = new TVQExportStock(&conn, QStringLiteral("GoodsStock"));
+    const BillTables tables = [&] {
+        try {
+            return ReadBillTables(conn, ModuleCode);
+        } catch (const Refusal& e) {
+            ShowInfo(e.message(), this);
+            Abort();
+        }
+    }();
+    MasterTable = tables.MasterTable;
+    DetailTable = tables.DetailTable;
+    KeyField = tables.KeyField;
+    store_ = std::make_unique<FundBillStore>(conn, tables);
+    AdoqBillMast->setConnection(&conn);
+    ADOqPrint->setConnection(&conn);
+    browse_ = std::make_unique<BillBrowseOrder>(conn, KeyField, QStringLiteral("Operator"));
+    setBrowseRange(BrowseCondition, BrowseParams);
+    buildColumns();
+    ClearWorkTable();
+    OpenWorkTable();
+    setEditing(false);
+    BtPrint->setEnabled(false);
+    RefreshTotals();
+}
+
+void TMDIBaseFund::setBrowseRange(const QString& condition,
+                                  const QList<std::pair<QString, QVariant>>& params) {
+    db::Connection& conn = DMData().ADOConnection1();
+    QList<std::pair<QString, QVariant>> all = params;
+    browse_->setRange(FundBrowseRange(conn, MasterTable, KeyField, condition, all), all);
+    AdoqBillMast->close();
+    AdoqBillMast->setSql(
+        QStringLiteral("SELECT * FROM %1 WHERE %2 = :Number")
+            .arg(conn.dialect().identifier(MasterTable), conn.dialect().identifier(KeyField)));
+}
+
+void TMDIBaseFund::buildColumns() {
+    ApplyColumnLayout(LineGrid, DMData().ADOConnection1(), DetailTable, Rt().UseCode,
+                      [](TZdColumn* c, const LayoutColumn& row) {
+                          const bool editable = row.code == QLatin1String("ThisPay") ||
+                                                row.code == QLatin1String("ThisDecSum") ||
+                                                row.code == QLatin1String("Settle");
+                          c->SetColor(editable ? QColor(Qt::white) : QColor(255, 255, 225));
+                          c->SetReadOnly(!editable);
+                      });
+}
+
+void TMDIBaseFund::setEditing(bool editing) {
+    Panel2->setEnabled(editing);
+    Panel4->setEnabled(editing);
+    LineGrid->SetReadOnly(!editing);
+}
+
+void TMDIBaseFund::LoadMaster(const QString& number) {
+    AdoqBillMast->close();
+    AdoqBillMast->setParam(QStringLiteral("Number"), number);
+    AdoqBillMast->open();
+}
+
+// ---------------------------------------------------------------- work table
+
+void TMDIBaseFund::ClearWorkTable() {
+    AdoqTempDlt->close();
+    work_->execute(QStringLiteral("DELETE FROM TmpFund"));
+}
+
+void TMDIBaseFund::OpenWorkTable() {
+    if (!AdoqTempDlt->active()) AdoqTempDlt->open();
+    AdoqTempDlt->first();
+}
+
+void TMDIBaseFund::AppendWorkRow(const QVariantMap& values) {
+    OpenWorkTable();
+    DataSet& ds = *AdoqTempDlt;
+    ds.append();
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        if (db::Field* f = ds.findField(it.key())) f->setValue(it.value());
+    ds.post();
+}
+
+void TMDIBaseFund::RefreshTotals() {
+    DBSumList1->SetActive(false);
+    DBSumList1->SetActive(true);
+}
+
+QList<FundRow> TMDIBaseFund::LineValues() {
+    QList<FundRow> lines;
+    if (ReceiptType == 1 || !AdoqTempDlt->active()) return lines;
+    DataSet& ds = *AdoqTempDlt;
+    ds.disableControls();
+    for (ds.first(); !ds.eof(); ds.next()) {
+        FundRow l;
+        l.set(QStringLiteral("BillNo"), ds.fieldByName(QStringLiteral("BillNo")).asString());
+        l.set(QStringLiteral("ThisPay"),
+              RoundDigits(4, ds.fieldByName(QStringLiteral("ThisPay")).asFloat()));
+        l.set(QStringLiteral("ThisDecSum"),
+              RoundDigits(4, ds.fieldByName(QStringLiteral("ThisDecSum")).asFloat()));
+        lines << l;
+    }
+    ds.first();
+    ds.enableControls();
+    return lines;
+}
+
+FundSteps TMDIBaseFund::SaveSteps() {
+    FundSteps s;
+    s.SaveMaster = [this](const QString& number) {
+        CurrentBillNo = number;
+        SaveMaster();
+    };
+    s.PostLine = [this](const FundRow&, const QString&) { PostLine(); };
+    s.ReverseBill = [this](const FundStored&) { ReverseBill(); };
+    return s;
+}
+
+void TMDIBaseFund::SetColumnsReadOnly() {
+    for (int i = 0; i < LineGrid->Columns()->Count(); ++i) {
+        TZdColumn* c = LineGrid->Columns()->GetColumn(i);
+        for (const char* f : {"BillNo", "Dates", "TotalSum", "BackSum", "BePay", "NotPay"})
+            if (fundSame(c->FieldName(), f)) c->SetReadOnly(true);
+    }
+}
+
+// ---------------------------------------------------------------- states
+
+void TMDIBaseFund::EnterBrowseState() {
+    TMDIBase::EnterBrowseState();
+    setEditing(false);
+    BtPrint->setEnabled(false);
+}
+
+void TMDIBaseFund::EnterAddState() {
+    TMDIBase::EnterAddState();
+    setEditing(true);
+    SetColumnsReadOnly();
+    ClearWorkTable();
+    OpenWorkTable();
+    EditNo->setText(kFundNewBill);
+}
+
+void TMDIBaseFund::EnterEditState() {
+    TMDIBase::EnterEditState();  // runs CheckCanModify first
+    setEditing(true);
+    SetColumnsReadOnly();
+}
+
+void TMDIBaseFund::CheckCanModify() {
+    const QString no = EditNo->text();
+    if (no.isEmpty() || no == kFundNewBill) {
+        ShowInfo(QStringLiteral("请先查找单据,再修改!"), this);
+        Abort();
+    }
+    try {
+        store_->CheckStoredBill(no, BillStore::Action::Modify, SaveSteps());
+    } catch (const Refusal& e) {
+        ShowInfo(e.message(), this);
+        Abort();
+    }
+}
+
+void TMDIBaseFund::BeforeSave() {
+    TMDIBase::BeforeSave();
+    if (AdoqTempDlt->active() && AdoqTempDlt->state() != db::DataSetState::Browse)
+        AdoqTempDlt->post();
+    Panel1->setFocus();
+}
+
+void TMDIBaseFund::CancelEdit() {
+    TMDIBase::CancelEdit();
+    ClearWorkTable();
+    EditNo->clear();
+    LoadBillNo.clear();
+    RefreshTotals();
+}
+
+// ---------------------------------------------------------------- save, delete
+
+void TMDIBaseFund::BtAddClick() {
+    if (EditState == Add || EditState == Modify) {
+        // The voucher being entered is saved first; a failed save ends the add.
+        BtSaveClick();
+        if (EditState != Browse) return;
+    }
+    TMDIBase::BtAddClick();  // RAdd, EnterAddState
+    LoadBillNo.clear();
+    CurrentBillNo.clear();
+    RefreshTotals();
+    EditNo->setText(kFundNewBill);
+}
+
+void TMDIBaseFund::BtSaveClick() {
+    TMDIBase::BtSaveClick();  // BeforeSave
+    if (EditState != Add && EditState != Modify) return;
+    if (!ValidateBill()) return;
+    const bool isNew = EditState == Add;
+    QString number;
+    try {
+        number = store_->Save(isNew, isNew ? QString() : EditNo->text(), Rt().SysDate,
+                              MasterValues(), LineValues(), SaveSteps());
+    } catch (...) {
+        ShowFundTransactionError(std::current_exception(), QStringLiteral("存盘失败！"), this);
+        return;
+    }
+    AfterSaveCommitted(number);
+}
+
+void TMDIBaseFund::AfterSaveCommitted(const QString& number) {
+    CurrentBillNo = number;
+    LoadBillNo = number;
+    EditNo->setText(number);
+    LoadMaster(number);
+    // The saved voucher takes its place among the vouchers browsed; nothing
+    // else is read.
+    if (!AdoqBillMast->isEmpty()) {
+        db::Field* op = AdoqBillMast->findField(QStringLiteral("Operator"));
+        browse_->placeSaved(number, {number}, op ? op->asString() : QString());
+    }
+    BtSave->setEnabled(false);
+    for (QAbstractButton* b :
+         {static_cast<QAbstractButton*>(BtPrint), static_cast<QAbstractButton*>(BtFind),
+          static_cast<QAbstractButton*>(BtEdit), static_cast<QAbstractButton*>(BtDelete),
+          static_cast<QAbstractButton*>(BtCheck), static_cast<QAbstractButton*>(BtReCheck),
+          static_cast<QAbstractButton*>(BtPrior), static_cast<QAbstractButton*>(BtNext)})
+        b->setEnabled(true);
+    setEditing(false);
+    RefreshTotals();
+    SetState(Browse);
+    BuildPrintSql();
+}
+
+void TMDIBaseFund::BtDeleteClick() {
+    TMDIBase::BtDeleteClick();  // RDelete
+    if (!CanDeleteBill()) return;
+    const QString no = EditNo->text();
+    if (no.isEmpty() || no == kFundNewBill) {
+        ShowInfo(QStringLiteral("单据不存在!"), this);
+        return;
+    }
+    if (!ui::AskYesNo(QStringLiteral("提示！"), QStringLiteral("是否确定删除此单据？"),
+                      ui::DefaultButton::No, this))
+        return;
+    try {
+        store_->CheckStoredBill(no, BillStore::Action::Delete, SaveSteps());
+    } catch (const Refusal& e) {
+        ShowInfo(e.message(), this);
+        return;
+    }
+    try {
+        store_->Delete(no, SaveSteps());
+    } catch (...) {
+        // Rolled back: the voucher stays on screen as it is stored.
+        ShowFundTransactionError(std::current_exception(), QStringLiteral("删除失败！"), this);
+        return;
+    }
+    browse_->removed(no);
+    BtClose->click();
+}
+
+// ---------------------------------------------------------------- browsing
+
+void TMDIBaseFund::showCurrent() {
+    ShowBill();
+    BuildPrintSql();
+    CurrentBillNo = LoadBillNo;
+    RefreshTotals();
+}
+
+void TMDIBaseFund::moveBill(Move how) {
+    switch (how) {
+        case Move::Prior:
+            TMDIBase::BtPriorClick();
+            break;
+        case Move::Next:
+            TMDIBase::BtNextClick();
+            break;
+        case Move::First:
+            TMDIBase::BtFirstClick();
+            break;
+        case Move::Last:
+            TMDIBase::BtLastClick();
+            break;
+    }
+    const bool backwards = how == Move::Prior || how == Move::Last;
+    (backwards ? BtNext : BtPrior)->setEnabled(true);
+    BillBrowseOrder& order = *browse_;
+    if (order.isEmpty()) return;
+    switch (how) {
+        case Move::Prior:
+            order.prior();
+            break;
+        case Move::Next:
+            order.next();
+            break;
+        case Move::First:
+            order.first();
+            break;
+        case Move::Last:
+            order.last();
+            break;
+    }
+    if (order.bof()) BtPrior->setEnabled(false);
+    if (order.eof()) BtNext->setEnabled(false);
+    LoadBillNo = order.current();
+    showCurrent();
+}
+
+void TMDIBaseFund::BtPriorClick() {
+    moveBill(Move::Prior);
+}
+void TMDIBaseFund::BtNextClick() {
+    moveBill(Move::Next);
+}
+void TMDIBaseFund::BtFirstClick() {
+    moveBill(Move::First);
+}
+void TMDIBaseFund::BtLastClick() {
+    moveBill(Move::Last);
+}
+
+void TMDIBaseFund::BtFindClick() {
+    TMDIBase::BtFindClick();  // RBrow
+    TFrmFindFundBill dialog(this);
+    dialog.BillClass = MasterTable;
+    ui::ExecModal(&dialog);
+    BtPrint->setEnabled(true);
+    if (dialog.FoundBillNo.isEmpty()) return;
+    LoadBillNo = dialog.FoundBillNo;
+    browse_->locate(LoadBillNo);
+    BtPrior->setEnabled(true);
+    BtNext->setEnabled(true);
+    showCurrent();
+}
+
+bool TMDIBaseFund::ShowOneBill(const QString& number) {
+    BtCloseClick();  // any edit in progress ends without saving
+    LoadBillNo = number;
+    showCurrent();
+    for (QPushButton* b : {BtAdd, BtEdit, BtDelete, BtClose}) b->setEnabled(false);
+    BtPrint->setEnabled(true);
+    return AdoqBillMast->active() && !AdoqBillMast->isEmpty();
+}
+
+// ---------------------------------------------------------------- review, print
+
+void TMDIBaseFund::setReviewMark(bool reviewed) {
+    if (store_->SetReviewed({EditNo->text()}, reviewed) == 0) {
+        // Deleted on another workstation meanwhile: nothing was marked.
+        ShowInfo(QStringLiteral("单据不存在!"), this);
+        return;
+    }
+    ShowInfo(reviewed ? QStringLiteral("审核成功!") : QStringLiteral("反审核成功!"), this);
+    ShowFundReviewMark(Lbcheck, reviewed);
+}
+
+void TMDIBaseFund::BtCheckClick() {
+    TMDIBase::BtCheckClick();  // RCheck
+    if (EditNo->text().isEmpty()) {
+        ShowInfo(QStringLiteral("单号不能为空!"), this);
+        return;
+    }
+    if (EditState == Add || EditState == Modify) {
+        BtSaveClick();
+        if (EditState != Browse) return;  // the save failed: nothing is marked
+    }
+    setReviewMark(true);
+}
+
+void TMDIBaseFund::BtReCheckClick() {
+    TMDIBase::BtReCheckClick();  // RReCheck
+    if (EditState == Add || EditState == Modify) {
+        ShowInfo(QStringLiteral("此状态不能反审核!"), this);
+        return;
+    }
+    if (EditNo->text().isEmpty()) {
+        ShowInfo(QStringLiteral("单号不能为空!"), this);
+        return;
+    }
+    setReviewMark(false);
+}
+
+void TMDIBaseFund::BtPrintClick() {
+    TMDIBase::BtPrintClick();  // RPrint
+    OpenFundPrint(this, ReportClass, *ADOqPrint, *ADOqPrintDlt, work_.get());
+}
+
+void TMDIBaseFund::BtInterfaceClick() {
+    TMDIBase::BtInterfaceClick();  // Rface
+    if (!EditModuleColumnLayout(ModuleCode, Rt().UseCode, this)) return;
+    buildColumns();
+}
+
+// ---------------------------------------------------------------- settlement grid
+
+void TMDIBaseFund::DBGrid1KeyDown(int& key, Qt::KeyboardModifiers shift) {
+    (void)shift;
+    const bool editing = EditState == Add || EditState == Modify;
+    switch (key) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            key = 0;
+            DBGrid1KeyPress();
+            return;
+        case Qt::Key_Down:
+        case Qt::Key_Insert:
+            // No rows are appended from the grid.
+            if (key == Qt::Key_Insert || !AdoqTempDlt->active() ||
+                AdoqTempDlt->recNo() >= AdoqTempDlt->recordCount())
+                key = 0;
+            return;
+        case Qt::Key_F3:
+            key = 0;
+            if (!editing || !AdoqTempDlt->active() || AdoqTempDlt->isEmpty()) return;
+            if (ui::AskYesNo(QStringLiteral("提示！"), QStringLiteral("是否确定删除此记录？"),
+                             ui::DefaultButton::Yes, this))
+                N2Click();
+            return;
+        default:
+            return;
+    }
+}
+
+void TMDIBaseFund::DBGrid1KeyPress() {
+    DataSet& ds = *AdoqTempDlt;
+    if (!ds.active() || ds.isEmpty()) return;
+    if (ds.state() != db::DataSetState::Browse) ds.updateRecord();
+    const int col = LineGrid->GetSelectedIndex();
+    const int count = LineGrid->Columns()->Count();
+    QString field =
+        col >= 0 && col < count ? LineGrid->Columns()->GetColumn(col)->FieldName() : QString();
+    if (!fundSame(field, "ThisPay")) {
+        for (int i = 0; i < count; ++i)
+            if (fundSame(LineGrid->Columns()->GetColumn(i)->FieldName(), "ThisPay"))
+                LineGrid->SetSelectedIndex(i);
+        return;
+    }
+    if (EditState == Add || EditState == Modify) {
+        // At most what is open less this voucher's discount.
+        const double cap = ds.fieldByName(QStringLiteral("NotPay")).asFloat() -
+                           ds.fieldByName(QStringLiteral("ThisDecSum")).asFloat();
+        if (ds.fieldByName(QStringLiteral("ThisPay")).asFloat() > cap) {
+            if (ds.state() == db::DataSetState::Browse) ds.edit();
+            ds.fieldByName(QStringLiteral("ThisPay")).setValue(RoundDigits(4, cap));
+        }
+        if (ds.state() != db::DataSetState::Browse) ds.post();
+    }
+    if (ds.recNo() < ds.recordCount()) ds.next();
+    RefreshTotals();
+}
+
+void TMDIBaseFund::DBGrid1Exit() {
+    if (AdoqTempDlt->active() && !AdoqTempDlt->isEmpty() &&
+        AdoqTempDlt->state() != db::DataSetState::Browse)
+        AdoqTempDlt->post();
+}
+
+void TMDIBaseFund::N2Click() {
+    if (EditState != Add && EditState != Modify) return;
+    DataSet& ds = *AdoqTempDlt;
+    if (!ds.active() || ds.isEmpty()) return;
+    if (ds.state() == db::DataSetState::Insert)
+        ds.cancel();
+    else
+        ds.deleteRecord();
+    RefreshTotals();
+}
+
+bool TMDIBaseFund::FormClose() {
+    if (!TMDIBase::FormClose()) return false;
+    AdoqTempDlt->close();
+    AdoqBillMast->close();
+    return true;
+}
+
+TMDIBaseFund* ShowFundDrillDown(const QString& formClass, const QString& moduleCode,
+                                const QString& number) {
+    if (!CheckRight(moduleCode, QStringLiteral("RBrow"), true)) return nullptr;
+    TFrmMain* main = FrmMain();
+    if (!main) return nullptr;
+    if (auto* open = dynamic_cast<TMDIBaseFund*>(main->FindMDIChild(formClass)))
+        if (open->EditState != TMDIBase::Browse && !ConfirmExitUnsaved(open)) return nullptr;
+    auto* window = dynamic_cast<TMDIBaseFund*>(main->ShowMDIChild(formClass));
+    if (!window) return nullptr;
+    window->ShowOneBill(number);
+    return window;
+}
+
+}  // namespace erp

@@ -1,0 +1,782 @@
+#include "frame/uMDIBaseOther.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <memory>
+
+#include "frame/Abort.h"
+#include "frame/ColumnLayout.h"
+#include "frame/ExportStock.h"
+#include "frame/FundWindowParts.h"
+#include "frame/MainMenu.h"
+#include "frame/uDMData.h"
+#include "frame/uFindCode.h"
+#include "frame/uFindFundBill.h"
+#include "frame/uFunction.h"
+#include "frame/uMain.h"
+#include "frame/uSetInterface.h"
+#include "platform/Refusal.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/SqlQuery.h"
+#include "platform/ui/Dialogs.h"
+#include "zdlib/DBGrid.h"
+#include "zdlib/DBGridEh.h"
+
+namespace erp {
+
+using db::DataSet;
+using db::SqlQuery;
+
+namespace {
+
+const QString kOtherNewBill = QStringLiteral("新单");
+
+bool otherSame(const QString& a, const char* b) {
+    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+QLabel* otherLabel(QWidget* parent, const char* name, const QString& caption) {
+    auto* l = new QLabel(caption, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    return l;
+}
+
+QLineEdit* otherEdit(QWidget* parent, const char* name) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    return e;
+}
+
+// Runs a lookup dialog of the master-data part by class name with the text
+// pre-filled; the chosen code (and name), or false when cancelled or absent.
+bool otherLookup(const QString& lookupClass, const QString& text, QString* code, QString* name,
+                 const std::function<void(TFrmBaseD*)>& prepare = {}) {
+    std::unique_ptr<TFrmBaseD> form(CreateForm(lookupClass));
+    auto* lookup = dynamic_cast<TFrmFindCode*>(form.get());
+    if (!lookup) return false;
+    if (prepare) prepare(lookup);
+    lookup->SelectedId = text;
+    ui::ExecModal(lookup);
+    if (lookup->SelectedId.trimmed().isEmpty()) return false;
+    *code = lookup->SelectedId.trimmed();
+    if (name) *name = lookup->SelectedName;
+    return true;
+}
+
+}  // namespace
+
+TFrmBaseOther::TFrmBaseOther(QWidget* parent) : TMDIBase(parent) {
+    buildOtherForm();
+}
+
+TFrmBaseOther::~TFrmBaseOther() {
+    if (LineGrid) LineGrid->SetDataSource(nullptr);
+    DBSumList1.reset();
+    for (auto* q : {ADOqBillDlt.get(), AdoqBillMast.get(), ADOqPrint.get(), ADOqPrintDlt.get()})
+        if (q) q->close();
+    store_.reset();
+    browse_.reset();
+    delete ExportStock;
+    ExportStock = nullptr;
+}
+
+void TFrmBaseOther::buildOtherForm() {
+    auto* numberRow = new QHBoxLayout;
+    Label5 = otherLabel(Panel1, "Label5", QStringLiteral("单据编号:"));
+    EditNo = otherEdit(Panel1, "EditNo");
+    EditNo->setReadOnly(true);
+    EditNo->setEnabled(false);
+    EditNo->setMaximumWidth(160);
+    numberRow->addWidget(Label5);
+    numberRow->addWidget(EditNo);
+    numberRow->addStretch();
+    headerLayout()->addLayout(numberRow);
+    Panel2 = new QFrame(Panel1);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    Panel2->setStyleSheet(QStringLiteral("QFrame#Panel2 { background-color: white; }"));
+    headerLayout()->addWidget(Panel2);
+
+    auto* totals = static_cast<QHBoxLayout*>(Panel4->layout());
+    Label8 = otherLabel(Panel4, "Label8", QStringLiteral("数量合计:"));
+    Edit1 = otherEdit(Panel4, "Edit1");
+    Label9 = otherLabel(Panel4, "Label9", QStringLiteral("金额合计:"));
+    Edit2 = otherEdit(Panel4, "Edit2");
+    for (QLineEdit* e : {Edit1, Edit2}) {
+        e->setReadOnly(true);
+        e->setAlignment(Qt::AlignRight);
+        e->setMaximumWidth(140);
+    }
+    Label8->hide();
+    Edit1->hide();
+    totals->addStretch();
+    totals->addWidget(Label8);
+    totals->addWidget(Edit1);
+    totals->addWidget(Label9);
+    totals->addWidget(Edit2);
+    BtCopy->hide();  // designed hidden on every item voucher
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    PopupMenu1->addAction(QStringLiteral("新增明细(F4)"))->setObjectName(QStringLiteral("N1"));
+    PopupMenu1->addAction(QStringLiteral("删除明细(F3)"))->setObjectName(QStringLiteral("N2"));
+
+    AdoqBillMast = std::make_unique<SqlQuery>();
+    AdoqBillMast->name = QStringLiteral("AdoqBillMast");
+    ADOqBillDlt = std::make_unique<SqlQuery>();
+    ADOqBillDlt->name = QStringLiteral("ADOqBillDlt");
+    ADOqPrint = std::make_unique<SqlQuery>();
+    ADOqPrintDlt = std::make_unique<SqlQuery>();
+    DSBillMast = std::make_unique<db::DataSource>(AdoqBillMast.get());
+    DSBillDlt = std::make_unique<db::DataSource>(ADOqBillDlt.get());
+    ADOqBillDlt->AfterOpen = [this](DataSet& ds) {
+        for (int i = 0; i < ds.fieldCount(); ++i) ds.field(i).setDisplayFormat(QString());
+        if (db::Field* f = ds.findField(QStringLiteral("ItemSum")))
+            f->setDisplayFormat(ZeroFormatStr(Rt().SumDeci));
+        if (db::Field* f = ds.findField(QStringLiteral("FareId")))
+            f->OnSetText = [this](db::Field& fl, const QString& t) {
+                runAction([&] { AdoqBillDltFareIdChange(fl, t); });
+            };
+    };
+
+    DBSumList1 = std::make_unique<TDBSumList>(ADOqBillDlt.get());
+    DBSumList1->Add(QStringLiteral("ItemSum"));
+    DBSumList1->OnSumListChanged = [this](TDBSumList& list) {
+        Edit2->setText(QString::number(
+            RoundDigits(Rt().SumDeci, list.SumOf(QStringLiteral("ItemSum"))), 'f', Rt().SumDeci));
+    };
+
+    LineGrid = new TDBGrid;
+    SetLineGrid(LineGrid);
+    LineGrid->SetDataSource(DSBillDlt.get());
+    LineGrid->OnKeyDown = [this](QObject*, int& key, Qt::KeyboardModifiers shift) {
+        runAction([&] { DBGrid1KeyDown(key, shift); });
+    };
+    LineGrid->OnDblClick = [this](QObject*) { runAction([this] { DBGrid1DblClick(); }); };
+    LineGrid->OnEditButtonClick = [this](QObject*) { runAction([this] { DBGrid1DblClick(); }); };
+    LineGrid->OnExit = [this](QObject*) { runAction([this] { DBGrid1Exit(); }); };
+    LineGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(LineGrid, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { PopupMenu1->popup(LineGrid->mapToGlobal(p)); });
+    if (QAction* n1 = PopupMenu1->findChild<QAction*>(QStringLiteral("N1")))
+        connect(n1, &QAction::triggered, this, [this] { runAction([this] { N1Click(); }); });
+    if (QAction* n2 = PopupMenu1->findChild<QAction*>(QStringLiteral("N2")))
+        connect(n2, &QAction::triggered, this, [this] { runAction([this] { N2Click(); }); });
+}
+
+void TFrmBaseOther::InitForm() {
+    TMDIBase::InitForm();
+    db::Connection& conn = DMData().ADOConnection1();
+    ExportStock = new TVQExportStock(&conn, QStringLiteral("GoodsStock"));
+    const BillTables tables = [&] {
+        try {
+            return ReadBillTables(conn, ModuleCode);
+        } catch (const Refusal& e) {
+            ShowInfo(e.message(), this);
+            Abort();
+        }
+    }();
+    MasterTable = tables.MasterTable;
+    DetailTable = tables.DetailTable;
+    KeyField = tables.KeyField;
+    store_ = std::make_unique<FundBillStore>(conn, tables);
+    const db::Dialect& d = conn.dialect();
+    for (SqlQuery* q : {AdoqBillMast.get(), ADOqBillDlt.get(), ADOqPrint.get(), ADOqPrintDlt.get()})
+        q->setConnection(&conn);
+    AdoqBillMast->setSql(QStringLiteral("SELECT * FROM %1 WHERE %2 = :Number")
+                             .arg(d.identifier(MasterTable), d.identifier(KeyField)));
+    // The lines stay in the window until the save writes them.
+    ADOqBillDlt->setSql(QStringLiteral("SELECT * FROM %1 WHERE %2 = :FundBillNo ORDER BY Id")
+                            .arg(d.identifier(DetailTable), d.identifier(KeyField)));
+    browse_ = std::make_unique<BillBrowseOrder>(conn, KeyField, QStringLiteral("Operator"));
+    QList<std::pair<QString, QVariant>> params = BrowseParams;
+    browse_->setRange(FundBrowseRange(conn, MasterTable, KeyField, BrowseCondition, params),
+                      params);
+    buildColumns();
+    setEditing(false);
+    BtPrint->setEnabled(false);
+    RefreshTotals();
+    Edit2->setText(QString::number(0.0, 'f', Rt().SumDeci));
+}
+
+void TFrmBaseOther::buildColumns() {
+    ApplyColumnLayout(LineGrid, DMData().ADOConnection1(), DetailTable, Rt().UseCode,
+                      [](TZdColumn* c, const LayoutColumn& row) {
+                          if (otherSame(row.code, "FareId") || otherSame(row.code, "Brief"))
+                              c->SetButtonStyle(cbsEllipsis);
+                      });
+}
+
+void TFrmBaseOther::setEditing(bool editing) {
+    Panel2->setEnabled(editing);
+    Panel4->setEnabled(editing);
+    LineGrid->SetReadOnly(!editing);
+}
+
+void TFrmBaseOther::RefreshTotals() {
+    DBSumList1->SetActive(false);
+    DBSumList1->SetActive(true);
+}
+
+void TFrmBaseOther::openLines(const QString& number) {
+    ADOqBillDlt->close();
+    ADOqBillDlt->setParam(QStringLiteral("FundBillNo"), number);
+    ADOqBillDlt->open();
+    ADOqBillDlt->first();
+}
+
+void TFrmBaseOther::LoadVoucher(const QString& number) {
+    AdoqBillMast->close();
+    AdoqBillMast->setParam(QStringLiteral("Number"), number);
+    AdoqBillMast->open();
+    openLines(number);
+}
+
+int TFrmBaseOther::LineCount() const {
+    if (!ADOqBillDlt->active()) return 0;
+    return ADOqBillDlt->recordCount() + (ADOqBillDlt->state() == db::DataSetState::Insert ? 1 : 0);
+}
+
+QList<FundRow> TFrmBaseOther::LineValues() {
+    QList<FundRow> lines;
+    if (!ADOqBillDlt->active()) return lines;
+    DataSet& ds = *ADOqBillDlt;
+    ds.disableControls();
+    for (ds.first(); !ds.eof(); ds.next()) {
+        FundRow l;
+        l.set(QStringLiteral("FareId"),
+              ds.fieldByName(QStringLiteral("FareId")).asString().trimmed());
+        l.set(QStringLiteral("ItemSum"),
+              RoundDigits(4, ds.fieldByName(QStringLiteral("ItemSum")).asFloat()));
+        l.set(QStringLiteral("Brief"), ds.fieldByName(QStringLiteral("Brief")).asString());
+        lines << l;
+    }
+    ds.first();
+    ds.enableControls();
+    return lines;
+}
+
+FundSteps TFrmBaseOther::SaveSteps() {
+    FundSteps s;
+    s.SaveMaster = [this](const QString& number) {
+        CurrentBillNo = number;
+        SaveMaster();
+    };
+    s.ReverseBill = [this](const FundStored&) { BeforeDeleteBill(); };
+    return s;
+}
+
+bool TFrmBaseOther::RunItemLookup(const QString& text, QString* code) {
+    const bool fare = otherSame(MasterTable, "GoodsFare");
+    return otherLookup(fare ? QStringLiteral("TFrmFindFare") : QStringLiteral("TFrmFindOtherType"),
+                       text, code, nullptr);
+}
+
+bool TFrmBaseOther::RunBriefLookup(const QString& text, QString* brief) {
+    QString code, name;
+    if (!otherLookup(QStringLiteral("TFrmFindBrief"), text, &code, &name)) return false;
+    *brief = code;  // the summary's text is its code
+    return true;
+}
+
+// ---------------------------------------------------------------- states
+
+void TFrmBaseOther::EnterBrowseState() {
+    TMDIBase::EnterBrowseState();
+    setEditing(false);
+    BtPrint->setEnabled(false);
+}
+
+void TFrmBaseOther::EnterAddState() {
+    TMDIBase::EnterAddState();
+    setEditing(true);
+}
+
+void TFrmBaseOther::EnterEditState() {
+    TMDIBase::EnterEditState();  // runs CheckCanModify first
+    setEditing(true);
+}
+
+void TFrmBaseOther::CheckCanModify() {
+    const QString no = EditNo->text();
+    if (no.isEmpty() || no == kOtherNewBill) {
+        ShowInfo(QStringLiteral("请先查找单据,再修改!"), this);
+        Abort();
+    }
+    try {
+        store_->CheckStoredBill(no, BillStore::Action::Modify, SaveSteps());
+    } catch (const Refusal& e) {
+        ShowInfo(e.message(), this);
+        Abort();
+    }
+}
+
+void TFrmBaseOther::BeforeSave() {
+    TMDIBase::BeforeSave();
+    DBGrid1Exit();  // a pending line posted, a line without item gone
+    Panel1->setFocus();
+}
+
+void TFrmBaseOther::CancelEdit() {
+    TMDIBase::CancelEdit();
+    AdoqBillMast->close();
+    ADOqBillDlt->close();
+    EditNo->clear();
+    RefreshTotals();
+}
+
+// ---------------------------------------------------------------- save, delete, copy
+
+void TFrmBaseOther::BtAddClick() {
+    if ((EditState == Add || EditState == Modify) && LineCount() > 0) {
+        BtSaveClick();
+        if (EditState != Browse) return;
+    }
+    TMDIBase::BtAddClick();  // RAdd, add state
+    AdoqBillMast->close();
+    openLines(QString());  // no stored line has an empty number
+    CurrentBillNo.clear();
+    RefreshTotals();
+    EditNo->setText(kOtherNewBill);
+}
+
+void TFrmBaseOther::BtCopyClick() {
+    if (EditState != Browse) return;
+    if (EditNo->text().isEmpty()) {
+        ui::ShowMessage(QString(), QStringLiteral("单号为空,无法复制!"), this);
+        return;
+    }
+    if (AdoqBillMast->active() && !AdoqBillMast->isEmpty()) {
+        db::Field* red = AdoqBillMast->findField(QStringLiteral("isRed"));
+        db::Field* chong = AdoqBillMast->findField(QStringLiteral("ChongNo"));
+        if ((red && red->asInteger() != 0) || (chong && !chong->asString().trimmed().isEmpty())) {
+            ui::ShowMessage(QString(), QStringLiteral("此单是红冲单,无法复制!"), this);
+            return;
+        }
+    }
+    TMDIBase::BtCopyClick();  // RAdd, add state; the header and the lines stay
+    CurrentBillNo.clear();
+    EditNo->setText(kOtherNewBill);
+}
+
+void TFrmBaseOther::BtSaveClick() {
+    TMDIBase::BtSaveClick();  // BeforeSave
+    if (EditState != Add && EditState != Modify) return;
+    if (!ValidateBill()) return;
+    const bool isNew = EditState == Add;
+    QString number;
+    try {
+        number = store_->Save(isNew, isNew ? QString() : EditNo->text(), Rt().SysDate,
+                              MasterValues(), LineValues(), SaveSteps());
+    } catch (...) {
+        ShowFundTransactionError(std::current_exception(), QStringLiteral("存盘失败！"), this);
+        return;
+    }
+    AfterSaveCommitted(number);
+}
+
+void TFrmBaseOther::AfterSaveCommitted(const QString& number) {
+    CurrentBillNo = number;
+    EditNo->setText(number);
+    LoadVoucher(number);
+    if (!AdoqBillMast->isEmpty()) {
+        db::Field* op = AdoqBillMast->findField(QStringLiteral("Operator"));
+        browse_->placeSaved(number, {number}, op ? op->asString() : QString());
+    }
+    BtSave->setEnabled(false);
+    for (QAbstractButton* b :
+         {static_cast<QAbstractButton*>(BtPrint), static_cast<QAbstractButton*>(BtFind),
+          static_cast<QAbstractButton*>(BtEdit), static_cast<QAbstractButton*>(BtDelete),
+          static_cast<QAbstractButton*>(BtCheck), static_cast<QAbstractButton*>(BtReCheck),
+          static_cast<QAbstractButton*>(BtCopy), static_cast<QAbstractButton*>(BtPrior),
+          static_cast<QAbstractButton*>(BtNext)})
+        b->setEnabled(true);
+    setEditing(false);
+    RefreshTotals();
+    SetState(Browse);
+    BuildPrintSql();
+}
+
+void TFrmBaseOther::BtDeleteClick() {
+    TMDIBase::BtDeleteClick();  // RDelete
+    const QString no = EditNo->text();
+    if (no.isEmpty() || no == kOtherNewBill) {
+        ShowInfo(QStringLiteral("单据不存在!"), this);
+        return;
+    }
+    if (!ui::AskYesNo(QStringLiteral("提示！"), QStringLiteral("是否确定删除此单据？"),
+                      ui::DefaultButton::No, this))
+        return;
+    try {
+        store_->CheckStoredBill(no, BillStore::Action::Delete, SaveSteps());
+    } catch (const Refusal& e) {
+        ShowInfo(e.message(), this);
+        return;
+    }
+    try {
+        store_->Delete(no, SaveSteps());
+    } catch (...) {
+        ShowFundTransactionError(std::current_exception(), QStringLiteral("删除失败！"), this);
+        return;
+    }
+    browse_->removed(no);
+    BtClose->click();
+}
+
+// ---------------------------------------------------------------- browsing
+
+void TFrmBaseOther::showCurrent(const QString& number) {
+    LoadVoucher(number);
+    ShowBill();
+    BuildPrintSql();
+    RefreshTotals();
+}
+
+void TFrmBaseOther::moveBill(Move how) {
+    switch (how) {
+        case Move::Prior:
+            TMDIBase::BtPriorClick();
+            break;
+        case Move::Next:
+            TMDIBase::BtNextClick();
+            break;
+        case Move::First:
+            TMDIBase::BtFirstClick();
+            break;
+        case Move::Last:
+            TMDIBase::BtLastClick();
+            break;
+    }
+    const bool backwards = how == Move::Prior || how == Move::Last;
+    (backwards ? BtNext : BtPrior)->setEnabled(true);
+    BillBrowseOrder& order = *browse_;
+    if (order.isEmpty()) return;
+    switch (how) {
+        case Move::Prior:
+            order.prior();
+            break;
+        case Move::Next:
+            order.next();
+            break;
+        case Move::First:
+            order.first();
+            break;
+        case Move::Last:
+            order.last();
+            break;
+    }
+    if (order.bof()) BtPrior->setEnabled(false);
+    if (order.eof()) BtNext->setEnabled(false);
+    showCurrent(order.current());
+}
+
+void TFrmBaseOther::BtPriorClick() {
+    moveBill(Move::Prior);
+}
+void TFrmBaseOther::BtNextClick() {
+    moveBill(Move::Next);
+}
+void TFrmBaseOther::BtFirstClick() {
+    moveBill(Move::First);
+}
+void TFrmBaseOther::BtLastClick() {
+    moveBill(Move::Last);
+}
+
+void TFrmBaseOther::BtFindClick() {
+    TMDIBase::BtFindClick();  // RBrow
+    TFrmFindFundBill dialog(this);
+    dialog.BillClass = MasterTable;
+    ui::ExecModal(&dialog);
+    BtPrint->setEnabled(true);
+    if (dialog.FoundBillNo.isEmpty()) return;
+    FoundBillNo = dialog.FoundBillNo;
+    browse_->locate(FoundBillNo);
+    BtPrior->setEnabled(true);
+    BtNext->setEnabled(true);
+    showCurrent(FoundBillNo);
+}
+
+bool TFrmBaseOther::ShowOneBill(const QString& number) {
+    BtCloseClick();
+    showCurrent(number);
+    for (QPushButton* b : {BtAdd, BtEdit, BtDelete, BtClose}) b->setEnabled(false);
+    BtPrint->setEnabled(true);
+    return !AdoqBillMast->isEmpty();
+}
+
+// ---------------------------------------------------------------- review, print
+
+void TFrmBaseOther::setReviewMark(bool reviewed) {
+    if (store_->SetReviewed({EditNo->text()}, reviewed) == 0) {
+        ShowInfo(QStringLiteral("单据不存在!"), this);
+        return;
+    }
+    ShowInfo(reviewed ? QStringLiteral("审核成功!") : QStringLiteral("反审核成功!"), this);
+    ShowFundReviewMark(Lbcheck, reviewed);
+    LoadVoucher(CurrentBillNo);
+    RefreshTotals();
+}
+
+void TFrmBaseOther::BtCheckClick() {
+    TMDIBase::BtCheckClick();  // RCheck
+    if (EditNo->text().isEmpty()) {
+        ShowInfo(QStringLiteral("单号不能为空!"), this);
+        return;
+    }
+    if (EditState == Add || EditState == Modify) {
+        BtSaveClick();
+        if (EditState != Browse) return;
+    }
+    setReviewMark(true);
+}
+
+void TFrmBaseOther::BtReCheckClick() {
+    TMDIBase::BtReCheckClick();  // RReCheck
+    if (EditState == Add || EditState == Modify) {
+        ShowInfo(QStringLiteral("此状态不能反审核!"), this);
+        return;
+    }
+    if (EditNo->text().isEmpty()) {
+        ShowInfo(QStringLiteral("单号不能为空!"), this);
+        return;
+    }
+    setReviewMark(false);
+}
+
+void TFrmBaseOther::BtPrintClick() {
+    TMDIBase::BtPrintClick();  // RPrint
+    OpenFundPrint(this, ReportClass, *ADOqPrint, *ADOqPrintDlt, nullptr);
+}
+
+void TFrmBaseOther::BtInterfaceClick() {
+    TMDIBase::BtInterfaceClick();  // Rface
+    if (!EditModuleColumnLayout(ModuleCode, Rt().UseCode, this)) return;
+    buildColumns();
+}
+
+// ---------------------------------------------------------------- line entry
+
+QString TFrmBaseOther::currentColumn() const {
+    const int col = LineGrid->GetSelectedIndex();
+    return col >= 0 && col < LineGrid->Columns()->Count()
+               ? LineGrid->Columns()->GetColumn(col)->FieldName()
+               : QString();
+}
+
+bool TFrmBaseOther::lineHasItem() const {
+    db::Field* f =
+        ADOqBillDlt->active() ? ADOqBillDlt->findField(QStringLiteral("FareId")) : nullptr;
+    return f && !f->asString().trimmed().isEmpty();
+}
+
+void TFrmBaseOther::goToColumn(const char* field) {
+    for (int i = 0; i < LineGrid->Columns()->Count(); ++i)
+        if (otherSame(LineGrid->Columns()->GetColumn(i)->FieldName(), field)) {
+            LineGrid->SetSelectedIndex(i);
+            return;
+        }
+}
+
+bool TFrmBaseOther::appendLine() {
+    if (LineCount() >= Rt().BillLen) return false;  // the line limit stops appending silently
+    ADOqBillDlt->append();
+    return true;
+}
+
+void TFrmBaseOther::DBGrid1KeyDown(int& key, Qt::KeyboardModifiers shift) {
+    (void)shift;
+    const bool editing = EditState == Add || EditState == Modify;
+    const QString field = currentColumn();
+    switch (key) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            key = 0;
+            DBGrid1KeyPress();
+            return;
+        case Qt::Key_Plus:
+        case Qt::Key_F5:
+            if (otherSame(field, "FareId") || otherSame(field, "Brief")) {
+                key = 0;
+                DBGrid1DblClick();
+            }
+            return;
+        case Qt::Key_Down:
+            // No new line below a line without item, nor beyond the line limit.
+            if (ADOqBillDlt->active() && editing &&
+                (!lineHasItem() ||
+                 (LineCount() >= Rt().BillLen && ADOqBillDlt->recNo() >= LineCount())))
+                key = 0;
+            return;
+        case Qt::Key_Insert:
+            key = 0;
+            N1Click();
+            return;
+        case Qt::Key_F4:
+            key = 0;
+            N1Click();
+            return;
+        case Qt::Key_F3:
+            key = 0;
+            if (!editing || !ADOqBillDlt->active() || ADOqBillDlt->isEmpty()) return;
+            if (ui::AskYesNo(QStringLiteral("提示！"), QStringLiteral("是否确定删除此记录？"),
+                             ui::DefaultButton::Yes, this))
+                N2Click();
+            return;
+        default:
+            return;
+    }
+}
+
+void TFrmBaseOther::DBGrid1KeyPress() {
+    DataSet& ds = *ADOqBillDlt;
+    if (!ds.active()) return;
+    if (ds.state() != db::DataSetState::Browse) ds.updateRecord();
+    const int col = LineGrid->GetSelectedIndex();
+    const int count = LineGrid->Columns()->Count();
+    if (col < 0 || col >= count) return;
+    const QString field = currentColumn();
+    const bool editing = EditState == Add || EditState == Modify;
+    if (otherSame(field, "FareId")) {
+        if (lineHasItem())
+            goToColumn("Brief");
+        else if (editing)
+            DBGrid1DblClick();
+        return;
+    }
+    if (col < count - 1) {
+        LineGrid->SetSelectedIndex(col + 1);
+        return;
+    }
+    if (!lineHasItem()) {
+        goToColumn("FareId");
+        return;
+    }
+    if (ds.state() != db::DataSetState::Browse) ds.post();
+    if (ds.recNo() < LineCount())
+        ds.next();
+    else if (editing)
+        appendLine();
+    goToColumn("FareId");
+}
+
+void TFrmBaseOther::DBGrid1DblClick() {
+    if (!ADOqBillDlt->active() || (EditState != Add && EditState != Modify)) return;
+    const QString field = currentColumn();
+    DataSet& ds = *ADOqBillDlt;
+    const QString typed =
+        LineGrid->InplaceEditor() && LineGrid->InplaceEditor()->isVisible()
+            ? LineGrid->InplaceEditor()->text()
+            : (ds.findField(field) ? ds.fieldByName(field).asString() : QString());
+    if (otherSame(field, "FareId")) {
+        QString code;
+        if (!RunItemLookup(typed.trimmed(), &code)) return;  // the cell and the focus stay
+        if (ds.state() == db::DataSetState::Browse) {
+            if (ds.isEmpty())
+                appendLine();
+            else
+                ds.edit();
+        }
+        checkingItem_ = true;
+        ds.fieldByName(QStringLiteral("FareId")).setValue(code);
+        checkingItem_ = false;
+        goToColumn("Brief");
+    } else if (otherSame(field, "Brief")) {
+        QString brief;
+        if (!RunBriefLookup(typed.trimmed(), &brief)) return;
+        if (ds.state() == db::DataSetState::Browse) {
+            if (ds.isEmpty()) return;
+            ds.edit();
+        }
+        ds.fieldByName(QStringLiteral("Brief")).setValue(brief);
+        goToColumn("ItemSum");
+    }
+}
+
+void TFrmBaseOther::AdoqBillDltFareIdChange(db::Field& field, const QString& text) {
+    DataSet& ds = *field.dataSet();
+    if (ds.state() == db::DataSetState::Browse) ds.edit();
+    field.setAsString(text);
+    const QString typed = text.trimmed();
+    if (typed.isEmpty() || checkingItem_) return;
+    const bool fare = otherSame(MasterTable, "GoodsFare");
+    const QVariant found = DMData().ADOConnection1().scalar(
+        fare ? QStringLiteral("SELECT Id FROM Fare WHERE Id = ?")
+             : QStringLiteral("SELECT Id FROM OtherType WHERE Id = ?"),
+        {typed});
+    if (!found.isNull()) return;
+    QString code;
+    if (!RunItemLookup(typed, &code)) {
+        field.setAsString(QString());
+        goToColumn("FareId");
+        Abort();
+    }
+    field.setAsString(code);
+    if (db::Field* sum = ds.findField(QStringLiteral("ItemSum"))) sum->setValue(0);
+    if (db::Field* brief = ds.findField(QStringLiteral("Brief"))) brief->setValue(QString());
+    ds.post();
+}
+
+void TFrmBaseOther::DBGrid1Exit() {
+    DataSet& ds = *ADOqBillDlt;
+    if (!ds.active()) return;
+    if (!lineHasItem()) {
+        if (ds.state() == db::DataSetState::Insert)
+            ds.cancel();
+        else if (!ds.isEmpty() && (EditState == Add || EditState == Modify))
+            ds.deleteRecord();
+        RefreshTotals();
+        return;
+    }
+    if (ds.state() != db::DataSetState::Browse) ds.post();
+    RefreshTotals();
+}
+
+void TFrmBaseOther::N1Click() {
+    if (EditState != Add && EditState != Modify) return;
+    if (!ADOqBillDlt->active()) return;
+    if (!ADOqBillDlt->isEmpty() && !lineHasItem()) return;
+    if (ADOqBillDlt->state() != db::DataSetState::Browse) ADOqBillDlt->post();
+    appendLine();
+    goToColumn("FareId");
+}
+
+void TFrmBaseOther::N2Click() {
+    if (EditState != Add && EditState != Modify) return;
+    DataSet& ds = *ADOqBillDlt;
+    if (!ds.active() || ds.isEmpty()) return;
+    if (ds.state() == db::DataSetState::Insert)
+        ds.cancel();
+    else
+        ds.deleteRecord();
+    RefreshTotals();
+}
+
+bool TFrmBaseOther::FormClose() {
+    if (!TMDIBase::FormClose()) return false;
+    if (LineGrid) LineGrid->SetDataSource(nullptr);
+    ADOqBillDlt->close();
+    AdoqBillMast->close();
+    return true;
+}
+
+TFrmBaseOther* ShowOtherDrillDown(const QString& formClass, const QString& moduleCode,
+                                  const QString& number) {
+    if (!CheckRight(moduleCode, QStringLiteral("RBrow"), true)) return nullptr;
+    TFrmMain* main = FrmMain();
+    if (!main) return nullptr;
+    if (auto* open = dynamic_cast<TFrmBaseOther*>(main->FindMDIChild(formClass)))
+        if (open->EditState != TMDIBase::Browse && !ConfirmExitUnsaved(open)) return nullptr;
+    auto* window = dynamic_cast<TFrmBaseOther*>(main->ShowMDIChild(formClass));
+    if (!window) return nullptr;
+    window->ShowOneBill(number);
+    return window;
+}
+
+}  // namespace erp

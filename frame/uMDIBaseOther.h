@@ -1,0 +1,173 @@
+#pragma once
+
+// TFrmBaseOther: the base of the money vouchers with item lines (expense,
+// other income, other expense). A voucher is a header (date, partner,
+// account, clerk, department, remarks, total) and lines of an item, a
+// summary and an amount. The base reads its tables from the module's
+// metadata, keeps the lines in the window until the save, enters them with
+// the item and summary lookups under the line limit, numbers, saves, deletes,
+// reviews, copies and navigates the vouchers and prints them through the
+// report template manager. The transactions live in FundBillStore
+// (headless); the forms hand over their header and postings through the
+// virtual steps MasterValues and SaveSteps.
+//
+// Virtual steps (after those of TMDIBase): SaveMaster, BuildPrintSql,
+// ShowBill, ValidateBill, and for the headless transactions MasterValues,
+// LineValues, SaveSteps; the item and summary lookups RunItemLookup and
+// RunBriefLookup.
+
+#include <QList>
+#include <QString>
+#include <memory>
+
+#include "frame/FundBillStore.h"
+#include "frame/core/BillBrowseOrder.h"
+#include "frame/uMDIBase.h"
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class TDBGrid;
+class TDBSumList;
+
+namespace erp::db {
+class DataSource;
+class Field;
+class SqlQuery;
+}  // namespace erp::db
+
+namespace erp {
+
+class TVQExportStock;
+
+class TFrmBaseOther : public TMDIBase {
+    Q_OBJECT
+  public:
+    explicit TFrmBaseOther(QWidget* parent = nullptr);
+    ~TFrmBaseOther() override;
+
+    QString MasterTable;
+    QString DetailTable;    // also the line grid's layout
+    QString KeyField;       // "FundBillNo"
+    QString FoundBillNo;    // the number the search dialog returned
+    QString CurrentBillNo;  // the voucher shown or being saved
+    QString ItemKind;       // "支出" or "收入": handed to the item lookup
+    QString ReportClass;
+    TVQExportStock* ExportStock = nullptr;  // from InitForm to the release
+
+    // ---- virtual steps of the item vouchers
+    // Inside the save transaction (through SaveSteps): the header's postings.
+    virtual void SaveMaster() {}
+    virtual void BuildPrintSql() {}
+    // After find and navigation, with AdoqBillMast on the voucher and its
+    // lines open: the header, EditNo and CurrentBillNo.
+    virtual void ShowBill() {}
+    virtual bool ValidateBill() { return true; }
+    // The master columns the save writes (the form's header).
+    virtual FundRow MasterValues() { return {}; }
+    // The lines the save writes: FareId, ItemSum and Brief of each line.
+    virtual QList<FundRow> LineValues();
+    // The steps of the transactions; the base's run SaveMaster and
+    // BeforeDeleteBill.
+    virtual FundSteps SaveSteps();
+    // The item lookup ("选择收支设置") pre-filled with `text`: the chosen code,
+    // or false when cancelled. The base opens TFrmFindFare on the expense
+    // voucher and TFrmFindOtherType on the others.
+    virtual bool RunItemLookup(const QString& text, QString* code);
+    // The summary lookup ("选择摘要设置"): the chosen text, or false.
+    virtual bool RunBriefLookup(const QString& text, QString* brief);
+
+    // ---- steps of TMDIBase
+    void EnterBrowseState() override;
+    void CheckCanModify() override;
+    void BeforeSave() override;
+    void CancelEdit() override;
+    void EnterEditState() override;
+    void EnterAddState() override;
+
+    // ---- handlers
+    void BtAddClick() override;
+    void BtSaveClick() override;
+    void BtDeleteClick() override;
+    void BtCopyClick() override;
+    void BtFindClick() override;
+    void BtPriorClick() override;
+    void BtNextClick() override;
+    void BtFirstClick() override;
+    void BtLastClick() override;
+    void BtCheckClick() override;
+    void BtReCheckClick() override;
+    void BtPrintClick() override;
+    void BtInterfaceClick() override;
+    virtual void DBGrid1KeyDown(int& key, Qt::KeyboardModifiers shift);
+    virtual void DBGrid1DblClick();  // also the ellipsis buttons
+    virtual void DBGrid1Exit();
+    virtual void N1Click();  // "新增明细(F4)"
+    virtual void N2Click();  // "删除明细(F3)"
+    void DBGrid1KeyPress();  // Enter in the grid
+    // The item check of a line's FareId typed in the grid.
+    void AdoqBillDltFareIdChange(db::Field& field, const QString& text);
+
+    // The read-only drill-down: the voucher `number` shown with its lines and
+    // print data, add, modify, delete and cancel off. False when none.
+    bool ShowOneBill(const QString& number);
+
+    FundBillStore* Store() const { return store_.get(); }
+    BillBrowseOrder* BrowseOrder() const { return browse_.get(); }
+    // The condition of the vouchers browsed (set by the forms before InitForm).
+    QString BrowseCondition;
+    QList<std::pair<QString, QVariant>> BrowseParams;
+    // AdoqBillMast holds the one voucher `number` and ADOqBillDlt its lines.
+    void LoadVoucher(const QString& number);
+    int LineCount() const;
+    void RefreshTotals();
+
+    // ---- components (objectName = component name)
+    QLabel* Label5 = nullptr;
+    QLineEdit* EditNo = nullptr;
+    QFrame* Panel2 = nullptr;
+    QLabel* Label8 = nullptr;
+    QLineEdit* Edit1 = nullptr;  // hidden
+    QLabel* Label9 = nullptr;
+    QLineEdit* Edit2 = nullptr;  // "金额合计:"
+    QMenu* PopupMenu1 = nullptr;
+    TDBGrid* LineGrid = nullptr;  // DBGrid1
+    std::unique_ptr<db::SqlQuery> AdoqBillMast;
+    std::unique_ptr<db::SqlQuery> ADOqBillDlt;
+    std::unique_ptr<db::DataSource> DSBillMast;
+    std::unique_ptr<db::DataSource> DSBillDlt;
+    std::unique_ptr<db::SqlQuery> ADOqPrint;
+    std::unique_ptr<db::SqlQuery> ADOqPrintDlt;
+    std::unique_ptr<TDBSumList> DBSumList1;
+
+  protected:
+    void InitForm() override;
+    bool FormClose() override;
+    void AfterSaveCommitted(const QString& number);
+
+  private:
+    enum class Move { Prior, Next, First, Last };
+    void moveBill(Move how);
+    void showCurrent(const QString& number);
+    void setReviewMark(bool reviewed);
+    void buildOtherForm();
+    void buildColumns();
+    void setEditing(bool editing);
+    bool lineHasItem() const;
+    void goToColumn(const char* field);
+    bool appendLine();
+    QString currentColumn() const;
+    void openLines(const QString& number);
+
+    std::unique_ptr<FundBillStore> store_;
+    std::unique_ptr<BillBrowseOrder> browse_;
+    bool checkingItem_ = false;
+};
+
+// The read-only drill-down into an expense or income voucher (see
+// ShowFundDrillDown).
+TFrmBaseOther* ShowOtherDrillDown(const QString& formClass, const QString& moduleCode,
+                                  const QString& number);
+
+}  // namespace erp

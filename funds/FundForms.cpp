@@ -1,0 +1,26 @@
+#include "funds/FundForms.h"
+
+#include "frame/MainMenu.h"
+#include "funds/FrmSelectBill.h"
+#include "funds/FundItemsForm.h"
+#include "funds/uFundGet.h"
+#include "funds/uFundPay.h"
+#include "funds/uOtherBank.h"
+#include "funds/uQryAccountEdit.h"
+
+namespace erp::funds {
+
+void RegisterFundForms() {
+    RegisterForm(QStringLiteral("TFrmFundPay"), [] { return new TFrmFundPay; });
+    RegisterForm(QStringLiteral("TFrmFundGet"), [] { return new TFrmFundGet; });
+    RegisterForm(QStringLiteral("TFrmOtherFare"), [] { return new TFrmOtherFare; });
+    RegisterForm(QStringLiteral("TFrmOtherInCome"), [] { return new TFrmOtherInCome; });
+    RegisterForm(QStringLiteral("TFrmOtherOutCome"), [] { return new TFrmOtherOutCome; });
+    RegisterForm(QStringLiteral("TFrmOtherBank"), [] { return new TFrmOtherBank; });
+    RegisterForm(QStringLiteral("TFrmQryAccountEdit"), [] { return new TFrmQryAccountEdit; });
+    RegisterForm(QStringLiteral("TFrmSelectSupplierBill"),
+                 [] { return new TFrmSelectSupplierBill; });
+    RegisterForm(QStringLiteral("TFrmSelectClientBill"), [] { return new TFrmSelectClientBill; });
+}
+
+}  // namespace erp::funds

@@ -1,0 +1,450 @@
+#include "funds/FundItemsForm.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDoubleValidator>
+#include <QEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+
+#include "frame/FundWindowParts.h"
+#include "frame/MainMenu.h"
+#include "frame/MyEdit.h"
+#include "frame/uDMData.h"
+#include "frame/uFindCode.h"
+#include "frame/uFunction.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/SqlQuery.h"
+#include "platform/ui/Dialogs.h"
+#include "zdlib/DBGrid.h"
+#include "zdlib/uZdDBGrid.h"
+
+namespace erp::funds {
+
+namespace {
+
+const QString kItemLookupHint = QStringLiteral("点击按钮或按+/F5键选择设定数据");
+
+QLabel* itemLabel(QWidget* parent, const char* name, const QString& caption) {
+    auto* l = new QLabel(caption, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    return l;
+}
+
+QLineEdit* itemEdit(QWidget* parent, const char* name, int width) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setMinimumWidth(width);
+    return e;
+}
+
+QToolButton* itemLookupButton(QWidget* parent, const char* name) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(QStringLiteral("…"));
+    b->setToolTip(kItemLookupHint);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+TMyEdit* itemLookupEdit(QWidget* parent, const char* name, const QString& table) {
+    auto* e = new TMyEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->SetTableName(table);
+    e->SetTableKey(QStringLiteral("Id"));
+    e->SetBorderType(btUnder);
+    e->setMinimumWidth(130);
+    e->setToolTip(kItemLookupHint);
+    return e;
+}
+
+}  // namespace
+
+TFundItemForm::TFundItemForm(FundItemKind kind, QWidget* parent)
+    : TFrmBaseOther(parent), kind_(kind) {
+    ItemKind = FundItemNames::Of(kind).itemKind;
+    buildHeader();
+}
+
+TFundItemForm::~TFundItemForm() = default;
+
+void TFundItemForm::buildHeader() {
+    const FundItemNames& n = FundItemNames::Of(kind_);
+    auto* grid = new QGridLayout(Panel2);
+    grid->setContentsMargins(6, 4, 6, 4);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(4);
+    auto withButton = [](QWidget* edit, QToolButton* button) {
+        auto* box = new QHBoxLayout;
+        box->setSpacing(1);
+        box->addWidget(edit, 1);
+        box->addWidget(button);
+        return box;
+    };
+    DateTime = new QDateEdit(Panel2);
+    DateTime->setObjectName(QStringLiteral("DateTime"));
+    DateTime->setCalendarPopup(true);
+    DateTime->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    EditClient = itemLookupEdit(Panel2, "EditClient", QStringLiteral("Client"));
+    EditClerk = itemLookupEdit(Panel2, "EditClerk", QStringLiteral("Operationer"));
+    EditFareSum = itemEdit(Panel2, "EditFareSum", 100);
+    auto* v = new QDoubleValidator(EditFareSum);
+    v->setDecimals(4);
+    v->setNotation(QDoubleValidator::StandardNotation);
+    v->setLocale(QLocale::c());
+    EditFareSum->setValidator(v);
+    EditFareSum->setAlignment(Qt::AlignRight);
+    EditOriginal = itemEdit(Panel2, "EditOriginal", 100);
+    EditOriginal->setMaxLength(15);
+    EditAccount = itemEdit(Panel2, "EditAccount", 90);
+    EditAccount->setToolTip(kItemLookupHint);
+    EditRemarks = itemEdit(Panel2, "EditRemarks", 200);
+    EditDept = itemEdit(Panel2, "EditDept", 90);
+    EditDept->setToolTip(kItemLookupHint);
+    SpeedButton1 = itemLookupButton(Panel2, "SpeedButton1");
+    SpeedButton2 = itemLookupButton(Panel2, "SpeedButton2");
+    SpeedButton3 = itemLookupButton(Panel2, "SpeedButton3");
+    SpeedButton4 = itemLookupButton(Panel2, "SpeedButton4");
+
+    grid->addWidget(itemLabel(Panel2, "Label1", QStringLiteral("往来单位:")), 0, 0);
+    grid->addLayout(withButton(EditClient, SpeedButton1), 0, 1);
+    grid->addWidget(itemLabel(Panel2, "Label2", n.totalLabel), 0, 2);
+    grid->addWidget(EditFareSum, 0, 3);
+    grid->addWidget(itemLabel(Panel2, "Label3", QStringLiteral("票号:")), 0, 4);
+    grid->addWidget(EditOriginal, 0, 5);
+    grid->addWidget(itemLabel(Panel2, "Label10", QStringLiteral("日期:")), 0, 6);
+    grid->addWidget(DateTime, 0, 7);
+    grid->addWidget(itemLabel(Panel2, "Label4", n.accountLabel), 1, 0);
+    grid->addLayout(withButton(EditAccount, SpeedButton2), 1, 1);
+    grid->addWidget(itemLabel(Panel2, "Label6", QStringLiteral("经办人:")), 1, 2);
+    grid->addLayout(withButton(EditClerk, SpeedButton3), 1, 3);
+    grid->addWidget(itemLabel(Panel2, "Label7", QStringLiteral("部门:")), 1, 4);
+    grid->addLayout(withButton(EditDept, SpeedButton4), 1, 5);
+    grid->addWidget(itemLabel(Panel2, "Label11", QStringLiteral("备注:")), 2, 0);
+    grid->addWidget(EditRemarks, 2, 1, 1, 5);
+    if (n.noCalcu) {
+        ChkCalcu = new QCheckBox(QStringLiteral("非经营核算项目"), Panel2);
+        ChkCalcu->setObjectName(QStringLiteral("ChkCalcu"));
+        grid->addWidget(ChkCalcu, 2, 6, 1, 2);
+    }
+    for (int c : {1, 3, 5, 7}) grid->setColumnStretch(c, 1);
+
+    // Tab order: partner, total, ticket, account, clerk, remarks, department
+    // (the other expense puts the department before the remarks).
+    QList<QWidget*> order{EditClient, EditFareSum, EditOriginal, EditAccount, EditClerk};
+    if (kind_ == FundItemKind::Outcome)
+        order << EditDept << EditRemarks;
+    else
+        order << EditRemarks << EditDept;
+    if (ChkCalcu) order << ChkCalcu;
+    for (int i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+    for (QWidget* w : order) w->installEventFilter(this);
+    DateTime->installEventFilter(this);
+
+    connect(SpeedButton1, &QToolButton::clicked, this,
+            [this] { runAction([this] { SpeedButton1Click(); }); });
+    connect(SpeedButton2, &QToolButton::clicked, this,
+            [this] { runAction([this] { SpeedButton2Click(); }); });
+    connect(SpeedButton3, &QToolButton::clicked, this,
+            [this] { runAction([this] { SpeedButton3Click(); }); });
+    connect(SpeedButton4, &QToolButton::clicked, this,
+            [this] { runAction([this] { SpeedButton4Click(); }); });
+    connect(EditAccount, &QLineEdit::editingFinished, this, [this] {
+        runAction([this] {
+            const QString typed = EditAccount->text().trimmed();
+            if (typed.isEmpty()) return;
+            if (DMData()
+                    .ADOConnection1()
+                    .scalar(QStringLiteral("SELECT COUNT(*) FROM AccountSet WHERE Id = ?"), {typed})
+                    .toInt() == 0)
+                EditAccount->clear();
+        });
+    });
+}
+
+void TFundItemForm::InitForm() {
+    const QDate d = Rt().SysDate.isValid() ? Rt().SysDate : QDate::currentDate();
+    const QDate from(d.year(), d.month(), 1);
+    BrowseCondition = QStringLiteral("Dates >= :DateFrom AND Dates <= :DateTo");
+    BrowseParams = {{QStringLiteral("DateFrom"), DateText(from)},
+                    {QStringLiteral("DateTo"), DateText(from.addMonths(1).addDays(-1))}};
+    const FundItemNames& n = FundItemNames::Of(kind_);
+    db::Connection& conn = DMData().ADOConnection1();
+    for (TMyEdit* e : {EditClient, EditClerk}) e->SetAConnection(&conn);
+    TFrmBaseOther::InitForm();
+    posting_ =
+        std::make_unique<FundItemPosting>(conn, *ExportStock, kind_, FundSettings::FromRuntime());
+    DateTime->setDate(Rt().SysDate);
+    ReportFile = n.reportClass + QStringLiteral(".rmf");
+    ReportClass = n.reportClass;
+    ItemKind = n.itemKind;
+}
+
+void TFundItemForm::clearHeader() {
+    DateTime->setDate(Rt().SysDate);
+    for (QLineEdit* e : {EditFareSum, EditOriginal, EditAccount, EditRemarks, EditDept}) e->clear();
+    EditClient->ShowRow(QString(), QString());
+    EditClerk->ShowRow(QString(), QString());
+    if (ChkCalcu) ChkCalcu->setChecked(false);
+}
+
+void TFundItemForm::EnterBrowseState() {
+    TFrmBaseOther::EnterBrowseState();
+    clearHeader();
+}
+
+void TFundItemForm::BtAddClick() {
+    TFrmBaseOther::BtAddClick();
+    if (EditState != Add) return;
+    clearHeader();
+    EditFareSum->setFocus();
+}
+
+void TFundItemForm::BtEditClick() {
+    TFrmBaseOther::BtEditClick();
+    if (EditState == Modify) EditFareSum->setFocus();
+}
+
+void TFundItemForm::BtSaveClick() {
+    TFrmBaseOther::BtSaveClick();
+    if (EditState == Browse) BuildPrintSql();
+}
+
+void TFundItemForm::BtFindClick() {
+    TFrmBaseOther::BtFindClick();
+    BuildPrintSql();
+}
+
+bool TFundItemForm::ValidateBill() {
+    if (EditFareSum->text().trimmed().isEmpty()) EditFareSum->setText(QStringLiteral("0"));
+    posting_->settings() = FundSettings::FromRuntime();
+    FundItemHeader& h = posting_->Header;
+    h = FundItemHeader{};
+    h.Dates = DateTime->date();
+    h.PartnerId = EditClient->Hint().trimmed();
+    h.PartnerName = EditClient->text().trimmed();
+    double total = 0;
+    if (ParseFundAmount(EditFareSum->text(), &total)) h.Total = total;
+    h.AccountNo = EditAccount->text().trimmed();
+    h.OriginalNo = EditOriginal->text().trimmed();
+    h.ClerkId = EditClerk->Hint().trimmed();
+    h.ClerkName = EditClerk->text().trimmed();
+    h.Department = EditDept->text().trimmed();
+    h.Remarks = EditRemarks->text().trimmed();
+    h.NoCalcu = ChkCalcu && ChkCalcu->isChecked();
+    posting_->Lines.clear();
+    for (const FundRow& r : TFrmBaseOther::LineValues())
+        posting_->Lines << FundItemLine{r.text(QStringLiteral("FareId")),
+                                        r.value(QStringLiteral("Brief")).toString(),
+                                        r.number(QStringLiteral("ItemSum"))};
+    const FundRefusal r = posting_->Validate([this](const QString& question) {
+        return ui::AskYesNo(QStringLiteral("提示！"), question, ui::DefaultButton::No, this);
+    });
+    if (!r) return true;
+    if (r.kind == FundRefusal::Kind::Info) ShowInfo(r.message, this);
+    if (r.field == QLatin1String("EditFareSum"))
+        EditFareSum->setFocus();
+    else if (r.field == QLatin1String("EditAccount"))
+        EditAccount->setFocus();
+    return false;
+}
+
+FundRow TFundItemForm::MasterValues() {
+    return posting_->MasterValues();
+}
+
+QList<FundRow> TFundItemForm::LineValues() {
+    return posting_->LineValues();
+}
+
+FundSteps TFundItemForm::SaveSteps() {
+    return posting_->Steps();
+}
+
+void TFundItemForm::ShowBill() {
+    db::SqlQuery& m = *AdoqBillMast;
+    if (!m.active() || m.isEmpty()) return;
+    auto text = [&](const char* f) {
+        return m.fieldByName(QString::fromLatin1(f)).asString().trimmed();
+    };
+    DateTime->setDate(DateFromText(text("Dates")));
+    QString code, name;
+    const QString partner = text("Client");
+    EditClient->ShowRow(
+        partner, !partner.isEmpty() && EditClient->Lookup(partner, &code, &name) ? name : partner);
+    const QString clerk = text("Clerk");
+    EditClerk->ShowRow(clerk,
+                       !clerk.isEmpty() && EditClerk->Lookup(clerk, &code, &name) ? name : clerk);
+    EditFareSum->setText(
+        QString::number(m.fieldByName(QStringLiteral("FareSum")).asFloat(), 'f', Rt().SumDeci));
+    EditOriginal->setText(text("OriginalNo"));
+    EditAccount->setText(text("AccountNo"));
+    EditRemarks->setText(text("Remarks"));
+    EditDept->setText(text("Department"));
+    if (ChkCalcu) {
+        db::Field* f = m.findField(QStringLiteral("NoCalcu"));
+        ChkCalcu->setChecked(f && f->asInteger() != 0);
+    }
+    CurrentBillNo = text("FundBillNo");
+    EditNo->setText(CurrentBillNo);
+    ShowFundReviewMark(Lbcheck, text("CheckStr") == FundReviewedMark());
+}
+
+void TFundItemForm::BuildPrintSql() {
+    const FundItemNames& n = FundItemNames::Of(kind_);
+    ReportFile = n.reportClass + QStringLiteral(".rmf");
+    ReportClass = n.reportClass;
+    ADOqPrint->close();
+    ADOqPrint->setSql(
+        QStringLiteral(
+            "SELECT m.FundBillNo AS \"单号\", m.Dates AS \"录单日期\", "
+            "m.FareSum AS \"总金额\", m.AccountNo AS \"%1\", c.Name AS \"往来单位\", "
+            "o.Name AS \"经办人\", m.Operator AS \"操作员\", m.OriginalNo AS \"票号\", "
+            "m.Department AS \"部门\", m.Remarks AS \"备注\" FROM %2 m "
+            "LEFT JOIN Client c ON c.Id = m.Client LEFT JOIN Operationer o ON o.Id = m.Clerk "
+            "WHERE m.FundBillNo = :Number")
+            .arg(n.printAccount, n.masterTable));
+    ADOqPrint->setParam(QStringLiteral("Number"), EditNo->text().trimmed());
+    // The item's code is its name.
+    ADOqPrintDlt->close();
+    ADOqPrintDlt->setSql(
+        QStringLiteral("SELECT FareId AS \"%1\", ItemSum AS \"%2\", Brief AS \"摘要\" "
+                       "FROM %3 WHERE FundBillNo = :Number ORDER BY Id")
+            .arg(n.printItem, n.printAmount, n.detailTable));
+    ADOqPrintDlt->setParam(QStringLiteral("Number"), EditNo->text().trimmed());
+}
+
+bool TFundItemForm::runLookup(const QString& lookupClass, QLineEdit* edit, QString* id,
+                              QString* name) {
+    std::unique_ptr<TFrmBaseD> form(CreateForm(lookupClass));
+    auto* lookup = dynamic_cast<TFrmFindCode*>(form.get());
+    if (!lookup) return false;
+    edit->setReadOnly(true);
+    lookup->SelectedId = edit->text();
+    ui::ExecModal(lookup);
+    edit->setReadOnly(false);
+    if (lookup->SelectedId.trimmed().isEmpty()) return false;
+    *id = lookup->SelectedId.trimmed();
+    if (name) *name = lookup->SelectedName.trimmed();
+    return true;
+}
+
+void TFundItemForm::lookupInto(TMyEdit* edit, const QString& lookupClass) {
+    QString id, name;
+    if (runLookup(lookupClass, edit, &id, &name)) {
+        QString code, found;
+        if (name.isEmpty() && edit->Lookup(id, &code, &found)) name = found;
+        edit->ShowRow(id, edit->hasFocus() || name.isEmpty() ? id : name);
+    }
+    edit->setFocus();
+}
+
+void TFundItemForm::SpeedButton1Click() {
+    lookupInto(EditClient, QStringLiteral("TFrmFindCliSup"));
+}
+
+void TFundItemForm::SpeedButton3Click() {
+    lookupInto(EditClerk, QStringLiteral("TFrmFindOperationer"));
+}
+
+void TFundItemForm::SpeedButton2Click() {
+    QString id;
+    if (runLookup(QStringLiteral("TFrmFindAccount"), EditAccount, &id, nullptr))
+        EditAccount->setText(id);
+    EditAccount->setFocus();
+}
+
+void TFundItemForm::SpeedButton4Click() {
+    QString id;
+    if (runLookup(QStringLiteral("TFrmFindDepartment"), EditDept, &id, nullptr))
+        EditDept->setText(id);
+    EditDept->setFocus();
+}
+
+bool TFundItemForm::headerKey(QWidget* w, int key) {
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (key == Qt::Key_Plus || key == Qt::Key_F5) {
+        if (w == EditAccount)
+            SpeedButton2Click();
+        else if (w == EditClerk)
+            SpeedButton3Click();
+        else if (w == EditClient)
+            SpeedButton1Click();
+        else if (w == EditDept)
+            SpeedButton4Click();
+        else
+            return false;
+        return true;
+    }
+    if (w == ChkCalcu) return false;
+    if (key == Qt::Key_Escape &&
+        (w == DateTime || w == EditClient || w == EditFareSum || w == EditOriginal)) {
+        closeForm();
+        return true;
+    }
+    if (enter && w == EditClerk) {
+        const QString typed = EditClerk->text().trimmed();
+        if (!typed.isEmpty()) {
+            QString code, name;
+            if (EditClerk->Lookup(typed, &code, &name))
+                EditClerk->SetHint(code);
+            else
+                SpeedButton3Click();
+        }
+        focusNextChild();
+        return true;
+    }
+    if (enter && w == EditRemarks) {
+        if (ADOqBillDlt->active()) {
+            LineGrid->setFocus();
+            LineGrid->SetSelectedIndex(0);
+        } else {
+            focusNextChild();
+        }
+        return true;
+    }
+    if (w == EditAccount && enter) return false;
+    if (enter || key == Qt::Key_Down) {
+        focusNextChild();
+        return true;
+    }
+    if (key == Qt::Key_Up && w != EditDept) {
+        focusPreviousChild();
+        return true;
+    }
+    return false;
+}
+
+bool TFundItemForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        bool handled = false;
+        runAction([&] { handled = headerKey(w, key); });
+        if (handled) return true;
+    }
+    return TFrmBaseOther::eventFilter(watched, event);
+}
+
+TFrmOtherFare::TFrmOtherFare(QWidget* parent) : TFundItemForm(FundItemKind::Fare, parent) {
+    setObjectName(QStringLiteral("frmOtherFare"));
+    setWindowTitle(QStringLiteral("费用单"));
+}
+
+TFrmOtherInCome::TFrmOtherInCome(QWidget* parent) : TFundItemForm(FundItemKind::Income, parent) {
+    setObjectName(QStringLiteral("frmOtherIncome"));
+    setWindowTitle(QStringLiteral("其他收入"));
+}
+
+TFrmOtherOutCome::TFrmOtherOutCome(QWidget* parent) : TFundItemForm(FundItemKind::Outcome, parent) {
+    setObjectName(QStringLiteral("frmOtherOutcome"));
+    setWindowTitle(QStringLiteral("其他支出"));
+}
+
+}  // namespace erp::funds

@@ -1,0 +1,471 @@
+#include "funds/uOtherBank.h"
+
+#include <QDateEdit>
+#include <QDateTime>
+#include <QDoubleValidator>
+#include <QEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "frame/ExportStock.h"
+#include "frame/FormHelpers.h"
+#include "frame/FundWindowParts.h"
+#include "frame/MainMenu.h"
+#include "frame/MyEdit.h"
+#include "frame/OperationLog.h"
+#include "frame/uDMData.h"
+#include "frame/uFindCode.h"
+#include "frame/uFindFundBill.h"
+#include "frame/uFunction.h"
+#include "funds/FundBank.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/Dialogs.h"
+
+namespace erp::funds {
+
+namespace {
+
+const QString kBankLookupHint = QStringLiteral("点击按钮或按+/F5键选择设定数据");
+const QString kBankModule = QStringLiteral("FrmOtherBank");
+const QString kBankLogName = QStringLiteral("银行存取款");
+
+QLineEdit* bankEdit(QWidget* parent, const char* name, int width) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setMinimumWidth(width);
+    return e;
+}
+
+QToolButton* bankLookupButton(QWidget* parent, const char* name) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(QStringLiteral("…"));
+    b->setToolTip(kBankLookupHint);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+QLabel* bankLabel(QWidget* parent, const char* name, const QString& caption) {
+    auto* l = new QLabel(caption, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    return l;
+}
+
+// A code lookup of the master-data part by class name; false when cancelled
+// or not there.
+bool bankLookup(QWidget* parent, const QString& lookupClass, QLineEdit* edit, QString* id,
+                QString* name) {
+    std::unique_ptr<TFrmBaseD> form(CreateForm(lookupClass));
+    auto* lookup = dynamic_cast<TFrmFindCode*>(form.get());
+    if (!lookup) return false;
+    lookup->setParent(parent, lookup->windowFlags() | Qt::Dialog);
+    edit->setReadOnly(true);
+    lookup->SelectedId = edit->text();
+    ui::ExecModal(lookup);
+    edit->setReadOnly(false);
+    if (lookup->SelectedId.trimmed().isEmpty()) return false;
+    *id = lookup->SelectedId.trimmed();
+    if (name) *name = lookup->SelectedName.trimmed();
+    return true;
+}
+
+}  // namespace
+
+TFrmOtherBank::TFrmOtherBank(QWidget* parent) : TFrmBaseD(parent) {
+    setObjectName(QStringLiteral("FrmOtherBank"));
+    setWindowTitle(QStringLiteral("银行存取款"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(10, 10, 10, 10);
+    outer->setSpacing(8);
+
+    auto* top = new QHBoxLayout;
+    Lbcheck = bankLabel(this, "Lbcheck", QString());
+    EditNo = bankEdit(this, "EditNo", 120);
+    EditNo->setReadOnly(true);
+    EditNo->setMaximumWidth(150);
+    DateTime = new QDateEdit(this);
+    DateTime->setObjectName(QStringLiteral("DateTime"));
+    DateTime->setCalendarPopup(true);
+    DateTime->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    top->addWidget(Lbcheck);
+    top->addStretch();
+    top->addWidget(bankLabel(this, "Label7", QStringLiteral("日期:")));
+    top->addWidget(DateTime);
+    top->addWidget(bankLabel(this, "Label8", QStringLiteral("单据编号:")));
+    top->addWidget(EditNo);
+    outer->addLayout(top);
+
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFrameShape(QFrame::StyledPanel);
+    auto* grid = new QGridLayout(Panel1);
+    EditSum = bankEdit(Panel1, "EditSum", 120);
+    auto* v = new QDoubleValidator(EditSum);
+    v->setDecimals(4);
+    v->setNotation(QDoubleValidator::StandardNotation);
+    v->setLocale(QLocale::c());
+    EditSum->setValidator(v);
+    EditSum->setAlignment(Qt::AlignRight);
+    EditAccount1 = bankEdit(Panel1, "EditAccount1", 120);
+    EditAccount2 = bankEdit(Panel1, "EditAccount2", 120);
+    EditClerk = new TMyEdit(Panel1);
+    EditClerk->setObjectName(QStringLiteral("EditClerk"));
+    EditClerk->SetTableName(QStringLiteral("Operationer"));
+    EditClerk->SetTableKey(QStringLiteral("Id"));
+    EditOriginal = bankEdit(Panel1, "EditOriginal", 120);
+    EditOriginal->setMaxLength(15);
+    EditRemarks = bankEdit(Panel1, "EditRemarks", 300);
+    SpeedButton1 = bankLookupButton(Panel1, "SpeedButton1");
+    SpeedButton2 = bankLookupButton(Panel1, "SpeedButton2");
+    SpeedButton3 = bankLookupButton(Panel1, "SpeedButton3");
+    for (QWidget* w : std::initializer_list<QWidget*>{EditAccount1, EditAccount2, EditClerk})
+        w->setToolTip(kBankLookupHint);
+    auto withButton = [](QWidget* e, QToolButton* b) {
+        auto* box = new QHBoxLayout;
+        box->setSpacing(1);
+        box->addWidget(e, 1);
+        box->addWidget(b);
+        return box;
+    };
+    grid->addWidget(bankLabel(Panel1, "Label1", QStringLiteral("金额:")), 0, 0);
+    grid->addWidget(EditSum, 0, 1);
+    grid->addWidget(bankLabel(Panel1, "Label2", QStringLiteral("转出帐户:")), 1, 0);
+    grid->addLayout(withButton(EditAccount1, SpeedButton1), 1, 1);
+    grid->addWidget(bankLabel(Panel1, "Label3", QStringLiteral("转入帐户:")), 1, 2);
+    grid->addLayout(withButton(EditAccount2, SpeedButton2), 1, 3);
+    grid->addWidget(bankLabel(Panel1, "Label4", QStringLiteral("经办人:")), 2, 0);
+    grid->addLayout(withButton(EditClerk, SpeedButton3), 2, 1);
+    grid->addWidget(bankLabel(Panel1, "Label5", QStringLiteral("票号:")), 2, 2);
+    grid->addWidget(EditOriginal, 2, 3);
+    grid->addWidget(bankLabel(Panel1, "Label6", QStringLiteral("摘要:")), 3, 0);
+    grid->addWidget(EditRemarks, 3, 1, 1, 3);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+    outer->addWidget(Panel1);
+    outer->addStretch();
+
+    auto* buttons = new QHBoxLayout;
+    BtAdd = NamedButton(QStringLiteral("BtAdd"), QStringLiteral("新增(&A)"), this);
+    BtSave = NamedButton(QStringLiteral("BtSave"), QStringLiteral("保存(&S)"), this);
+    BtDelete = NamedButton(QStringLiteral("BtDelete"), QStringLiteral("删除(&D)"), this);
+    BtFind = NamedButton(QStringLiteral("BtFind"), QStringLiteral("查找(&F)"), this);
+    BtCheck = NamedButton(QStringLiteral("BtCheck"), QStringLiteral("审核(&F)"), this);
+    BtReCheck = NamedButton(QStringLiteral("BtReCheck"), QStringLiteral("反审核(&F)"), this);
+    BtExit = NamedButton(QStringLiteral("BtExit"), QStringLiteral("关闭(&E)"), this);
+    buttons->addStretch();
+    for (QPushButton* b : {BtAdd, BtSave, BtDelete, BtFind, BtCheck, BtReCheck, BtExit}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    outer->addLayout(buttons);
+
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             EditSum, EditAccount1, EditAccount2, EditClerk, EditOriginal, EditRemarks, DateTime})
+        w->installEventFilter(this);
+    auto wire = [this](QAbstractButton* b, void (TFrmOtherBank::*handler)()) {
+        connect(b, &QAbstractButton::clicked, this,
+                [this, handler] { runAction([this, handler] { (this->*handler)(); }); });
+    };
+    wire(BtAdd, &TFrmOtherBank::BtAddClick);
+    wire(BtSave, &TFrmOtherBank::BtSaveClick);
+    wire(BtDelete, &TFrmOtherBank::BtDeleteClick);
+    wire(BtFind, &TFrmOtherBank::BtFindClick);
+    wire(BtCheck, &TFrmOtherBank::BtCheckClick);
+    wire(BtReCheck, &TFrmOtherBank::BtReCheckClick);
+    wire(SpeedButton1, &TFrmOtherBank::SpeedButton1Click);
+    wire(SpeedButton2, &TFrmOtherBank::SpeedButton2Click);
+    wire(SpeedButton3, &TFrmOtherBank::SpeedButton3Click);
+    connect(BtExit, &QPushButton::clicked, this, [this] { closeForm(); });
+    connect(EditAccount1, &QLineEdit::editingFinished, this,
+            [this] { runAction([this] { accountExit(EditAccount1); }); });
+    connect(EditAccount2, &QLineEdit::editingFinished, this,
+            [this] { runAction([this] { accountExit(EditAccount2); }); });
+    resize(640, 300);
+}
+
+TFrmOtherBank::~TFrmOtherBank() = default;
+
+void TFrmOtherBank::InitForm() {
+    TFrmBaseD::InitForm();
+    db::Connection& conn = DMData().ADOConnection1();
+    setWindowTitle(QStringLiteral("银行存取款"));
+    const QString moduleName = ReadModuleName(conn, objectName());
+    if (!moduleName.isEmpty()) setWindowTitle(moduleName);
+    Rt().ModuleName = moduleName;
+    enterTime_ = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    WriteSystemLog(conn, Rt().UseName, kBankLogName, enterTime_, QStringLiteral("进入"));
+    setStyleSheet(
+        QStringLiteral("#%1 { background-color: rgb(220, 232, 251); }").arg(objectName()));
+    EditClerk->SetAConnection(&conn);
+    Panel1->setEnabled(false);
+    DateTime->setDate(Rt().SysDate);
+    stock_ = std::make_unique<TVQExportStock>(&conn, QStringLiteral("GoodsStock"));
+    posting_ = std::make_unique<BankPosting>(conn, *stock_, FundSettings::FromRuntime());
+    BtSave->setEnabled(false);
+    EntryState = 2;
+}
+
+bool TFrmOtherBank::FormClose() {
+    if (EntryState == 1 && !ConfirmExitUnsaved(this)) return false;
+    if (HasDMData())
+        WriteSystemLog(DMData().ADOConnection1(), Rt().UseName, kBankLogName,
+                       QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")),
+                       QStringLiteral("退出"));
+    EntryState = 2;
+    return true;
+}
+
+void TFrmOtherBank::clearHeader() {
+    DateTime->setDate(Rt().SysDate);
+    for (QLineEdit* e : {EditSum, EditAccount1, EditAccount2, EditOriginal, EditRemarks})
+        e->clear();
+    EditClerk->ShowRow(QString(), QString());
+}
+
+void TFrmOtherBank::BtAddClick() {
+    if (!CheckRight(kBankModule, QStringLiteral("RAdd"), true)) return;
+    if (EntryState == 1) {
+        BtSaveClick();
+        if (EntryState == 1) return;  // the save was refused
+    }
+    Panel1->setEnabled(true);
+    BtSave->setEnabled(true);
+    clearHeader();
+    EditNo->setText(QStringLiteral("新单"));
+    CurrentBillNo.clear();
+    EditSum->setFocus();
+    EntryState = 1;
+    BtCheck->setEnabled(true);
+    BtReCheck->setEnabled(false);
+    ShowFundReviewMark(Lbcheck, false);
+}
+
+void TFrmOtherBank::BtSaveClick() {
+    if (EntryState != 1) return;
+    posting_->settings() = FundSettings::FromRuntime();
+    BankTransfer& t = posting_->Transfer;
+    t = BankTransfer{};
+    t.Dates = DateTime->date();
+    double sum = 0;
+    if (ParseFundAmount(EditSum->text(), &sum)) t.Sums = sum;
+    t.AccountNo1 = EditAccount1->text().trimmed();
+    t.AccountNo2 = EditAccount2->text().trimmed();
+    t.ClerkId = EditClerk->Hint().trimmed();
+    t.ClerkName = EditClerk->text().trimmed();
+    t.OriginalNo = EditOriginal->text().trimmed();
+    t.Remarks = EditRemarks->text().trimmed();
+    if (const FundRefusal r = posting_->Validate()) {
+        ShowInfo(r.message, this);
+        if (r.field == QLatin1String("EditSum"))
+            EditSum->setFocus();
+        else if (r.field == QLatin1String("EditAccount2"))
+            EditAccount2->setFocus();
+        else if (r.field == QLatin1String("DateTime"))
+            DateTime->setFocus();
+        return;
+    }
+    QString number;
+    try {
+        number = posting_->Save();
+    } catch (...) {
+        ShowFundTransactionError(std::current_exception(), QStringLiteral("存盘失败！"), this);
+        return;
+    }
+    EditNo->setText(number);
+    CurrentBillNo = number;
+    BtSave->setEnabled(false);
+    BtFind->setEnabled(true);
+    Panel1->setEnabled(false);
+    BtCheck->setEnabled(true);
+    BtReCheck->setEnabled(true);
+    EntryState = 2;
+}
+
+void TFrmOtherBank::BtDeleteClick() {
+    if (!CheckRight(kBankModule, QStringLiteral("RDelete"), true)) return;
+    const QString no = EditNo->text().trimmed();
+    if (no.isEmpty() || no == QStringLiteral("新单")) {
+        ShowInfo(QStringLiteral("单据不存在!"), this);
+        return;
+    }
+    if (!ui::AskYesNo(QStringLiteral("提示！"), QStringLiteral("是否确定删除此单据？"),
+                      ui::DefaultButton::No, this))
+        return;
+    try {
+        posting_->store().CheckStoredBill(no, BillStore::Action::Delete, posting_->Steps());
+        posting_->Delete(no);
+    } catch (...) {
+        ShowFundTransactionError(std::current_exception(), QStringLiteral("删除失败！"), this);
+        return;
+    }
+    clearHeader();
+    EditNo->clear();
+    CurrentBillNo.clear();
+    Lbcheck->clear();
+}
+
+bool TFrmOtherBank::ShowTransfer(const QString& number) {
+    const FundStored stored = posting_->store().ReadStored(number);
+    if (!stored.found) return false;
+    const FundRow& m = stored.master;
+    DateTime->setDate(m.date(QStringLiteral("Dates")));
+    EditAccount1->setText(m.text(QStringLiteral("AccountNo1")));
+    EditAccount2->setText(m.text(QStringLiteral("AccountNo2")));
+    const QString clerk = m.text(QStringLiteral("Clerk"));
+    QString code, name;
+    EditClerk->ShowRow(clerk,
+                       !clerk.isEmpty() && EditClerk->Lookup(clerk, &code, &name) ? name : clerk);
+    EditOriginal->setText(m.text(QStringLiteral("OriginalNo")));
+    EditRemarks->setText(m.text(QStringLiteral("Remarks")));
+    EditSum->setText(QString::number(m.number(QStringLiteral("Sums")), 'f', Rt().SumDeci));
+    EditNo->setText(number);
+    CurrentBillNo = number;
+    ShowFundReviewMark(Lbcheck, m.text(QStringLiteral("CheckStr")) == FundReviewedMark());
+    Panel1->setEnabled(false);
+    BtSave->setEnabled(false);
+    EntryState = 2;
+    return true;
+}
+
+bool TFrmOtherBank::ShowReadOnly(const QString& number) {
+    const bool shown = ShowTransfer(number);
+    for (QPushButton* b : {BtAdd, BtDelete, BtSave}) b->setEnabled(false);
+    return shown;
+}
+
+void TFrmOtherBank::BtFindClick() {
+    if (!CheckRight(kBankModule, QStringLiteral("RBrow"), true)) return;
+    TFrmFindFundBill dialog(this);
+    dialog.BillClass = QStringLiteral("GoodsBank");
+    ui::ExecModal(&dialog);
+    if (dialog.FoundBillNo.isEmpty()) return;
+    ShowTransfer(dialog.FoundBillNo);
+}
+
+void TFrmOtherBank::setReview(bool reviewed) {
+    if (posting_->store().SetReviewed({EditNo->text().trimmed()}, reviewed) == 0) {
+        ShowInfo(QStringLiteral("单据不存在!"), this);
+        return;
+    }
+    ShowInfo(reviewed ? QStringLiteral("审核成功!") : QStringLiteral("反审核成功!"), this);
+    ShowFundReviewMark(Lbcheck, reviewed);
+}
+
+void TFrmOtherBank::BtCheckClick() {
+    if (!CheckRight(kBankModule, QStringLiteral("RCheck"), true)) return;
+    if (EditNo->text().trimmed().isEmpty()) {
+        ShowInfo(QStringLiteral("单号不能为空!"), this);
+        return;
+    }
+    if (EntryState == 1) {
+        BtSaveClick();
+        if (EntryState == 1) return;
+    }
+    setReview(true);
+}
+
+void TFrmOtherBank::BtReCheckClick() {
+    if (!CheckRight(kBankModule, QStringLiteral("RReCheck"), true)) return;
+    if (EntryState == 1) {
+        ShowInfo(QStringLiteral("此状态不能反审核!"), this);
+        return;
+    }
+    if (EditNo->text().trimmed().isEmpty()) {
+        ShowInfo(QStringLiteral("单号不能为空!"), this);
+        return;
+    }
+    setReview(false);
+}
+
+void TFrmOtherBank::accountLookup(QLineEdit* edit) {
+    QString id;
+    if (bankLookup(this, QStringLiteral("TFrmFindAccount"), edit, &id, nullptr)) edit->setText(id);
+    edit->setFocus();
+}
+
+void TFrmOtherBank::SpeedButton1Click() {
+    accountLookup(EditAccount1);
+}
+
+void TFrmOtherBank::SpeedButton2Click() {
+    accountLookup(EditAccount2);
+}
+
+void TFrmOtherBank::SpeedButton3Click() {
+    QString id, name;
+    if (bankLookup(this, QStringLiteral("TFrmFindOperationer"), EditClerk, &id, &name)) {
+        QString code, found;
+        if (name.isEmpty() && EditClerk->Lookup(id, &code, &found)) name = found;
+        EditClerk->ShowRow(id, EditClerk->hasFocus() || name.isEmpty() ? id : name);
+    }
+    EditClerk->setFocus();
+}
+
+void TFrmOtherBank::accountExit(QLineEdit* edit) {
+    const QString typed = edit->text().trimmed();
+    if (typed.isEmpty() || !HasDMData()) return;
+    if (DMData()
+            .ADOConnection1()
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM AccountSet WHERE Id = ?"), {typed})
+            .toInt() == 0)
+        edit->clear();
+}
+
+bool TFrmOtherBank::headerKey(QWidget* w, int key) {
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    const bool lookupEdit = w == EditAccount1 || w == EditAccount2 || w == EditClerk;
+    if (lookupEdit && (key == Qt::Key_Plus || key == Qt::Key_F5)) {
+        if (w == EditAccount1)
+            SpeedButton1Click();
+        else if (w == EditAccount2)
+            SpeedButton2Click();
+        else
+            SpeedButton3Click();
+        return true;
+    }
+    if (lookupEdit && key == Qt::Key_Escape) {
+        closeForm();
+        return true;
+    }
+    if (w == EditClerk && enter) {
+        const QString typed = EditClerk->text().trimmed();
+        if (!typed.isEmpty()) {
+            QString code, name;
+            if (EditClerk->Lookup(typed, &code, &name))
+                EditClerk->SetHint(code);
+            else
+                SpeedButton3Click();
+        }
+        focusNextChild();
+        return true;
+    }
+    if (enter || (lookupEdit && key == Qt::Key_Down)) {
+        focusNextChild();
+        return true;
+    }
+    if (lookupEdit && key == Qt::Key_Up) {
+        focusPreviousChild();
+        return true;
+    }
+    return false;
+}
+
+bool TFrmOtherBank::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        bool handled = false;
+        runAction([&] { handled = headerKey(w, key); });
+        if (handled) return true;
+    }
+    return TFrmBaseD::eventFilter(watched, event);
+}
+
+}  // namespace erp::funds

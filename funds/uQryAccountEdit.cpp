@@ -1,0 +1,111 @@
+#include "funds/uQryAccountEdit.h"
+
+#include <QDoubleValidator>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "frame/ExportStock.h"
+#include "frame/FormHelpers.h"
+#include "frame/FundWindowParts.h"
+#include "frame/uDMData.h"
+#include "frame/uFunction.h"
+#include "funds/FundBank.h"
+
+namespace erp::funds {
+
+TFrmQryAccountEdit::TFrmQryAccountEdit(QWidget* parent) : TFrmBaseD(parent) {
+    setObjectName(QStringLiteral("FrmQryAccountEdit"));
+    setWindowTitle(QStringLiteral("余额调整"));
+    auto* outer = new QVBoxLayout(this);
+    auto* grid = new QGridLayout;
+    auto edit = [this](const char* name) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QString::fromLatin1(name));
+        return e;
+    };
+    EditAccount = edit("EditAccount");
+    EditAccount->setReadOnly(true);
+    EditSum = edit("EditSum");
+    EditSum->setReadOnly(true);
+    EditSum->setAlignment(Qt::AlignRight);
+    EditNewSum = edit("EditNewSum");
+    EditNewSum->setAlignment(Qt::AlignRight);
+    auto* v = new QDoubleValidator(EditNewSum);
+    v->setDecimals(4);
+    v->setNotation(QDoubleValidator::StandardNotation);
+    v->setLocale(QLocale::c());
+    EditNewSum->setValidator(v);
+    const char* labels[] = {"帐户名称：", "帐户余额：", "调整后余额："};
+    QLineEdit* edits[] = {EditAccount, EditSum, EditNewSum};
+    for (int i = 0; i < 3; ++i) {
+        auto* l = new QLabel(QString::fromUtf8(labels[i]), this);
+        l->setObjectName(QStringLiteral("Label%1").arg(i + 1));
+        grid->addWidget(l, i, 0);
+        grid->addWidget(edits[i], i, 1);
+    }
+    outer->addLayout(grid);
+    auto* bar = new QHBoxLayout;
+    bar->addStretch();
+    BtSave = NamedButton(QStringLiteral("BtSave"), QStringLiteral("保存(&S)"), this);
+    BtCancel = NamedButton(QStringLiteral("BtCancel"), QStringLiteral("取消(&C)"), this);
+    BtSave->setAutoDefault(false);
+    BtCancel->setAutoDefault(false);
+    bar->addWidget(BtSave);
+    bar->addWidget(BtCancel);
+    outer->addLayout(bar);
+    for (QLineEdit* e : edits) e->installEventFilter(this);
+    connect(BtSave, &QPushButton::clicked, this, [this] { runAction([this] { BtSaveClick(); }); });
+    connect(BtCancel, &QPushButton::clicked, this, [this] { reject(); });
+    connect(EditNewSum, &QLineEdit::editingFinished, this, [this] {
+        if (EditNewSum->text().trimmed().isEmpty()) EditNewSum->setText(QStringLiteral("0"));
+    });
+    resize(320, 160);
+}
+
+void TFrmQryAccountEdit::InitForm() {
+    TFrmBaseD::InitForm();
+    EditNewSum->setFocus();
+    EditNewSum->selectAll();
+}
+
+void TFrmQryAccountEdit::BtSaveClick() {
+    double target = 0;
+    ParseFundAmount(EditNewSum->text(), &target);
+    double shown = 0;
+    ParseFundAmount(EditSum->text(), &shown);
+    if (FundMoney(target) == FundMoney(shown)) {
+        ShowInfo(QStringLiteral("帐户余额和调整后的余额不能相等!"), this);
+        return;
+    }
+    db::Connection& conn = DMData().ADOConnection1();
+    TVQExportStock stock(&conn, QStringLiteral("GoodsStock"));
+    try {
+        // The balance held now is read inside the transaction: the difference
+        // recorded is what the account really moves by.
+        AdjustBalance(conn, stock, EditAccount->text().trimmed(), target,
+                      FundSettings::FromRuntime());
+    } catch (...) {
+        ShowFundTransactionError(std::current_exception(), QStringLiteral("存盘失败！"), this);
+        return;
+    }
+    accept();
+}
+
+bool TFrmQryAccountEdit::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            focusNextChild();
+            return true;
+        }
+    }
+    return TFrmBaseD::eventFilter(watched, event);
+}
+
+}  // namespace erp::funds

@@ -1,0 +1,445 @@
+// The receipt and payment windows used as a new user would: the partner
+// through its lookup, open documents through the picker, the amount spread
+// automatically or typed, saved, reviewed, refused while reviewed, deleted;
+// the refusals of the save with nothing written; two windows open at once,
+// each with its own settlement rows; the read-only drill-down.
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "frame/MainMenu.h"
+#include "frame/MyEdit.h"
+#include "frame/uDMData.h"
+#include "frame/uFindCode.h"
+#include "funds/FrmSelectBill.h"
+#include "funds/FundForms.h"
+#include "funds/FundItemsForm.h"
+#include "funds/uFundGet.h"
+#include "funds/uFundPay.h"
+#include "funds/uOtherBank.h"
+#include "funds/uQryAccountEdit.h"
+#include "platform/db/SqlQuery.h"
+#include "tests/funds/FundFixture.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "zdlib/DBGrid.h"
+
+namespace erp::funds_test {
+namespace {
+
+using funds::TFrmFundGet;
+using funds::TFrmFundPay;
+using funds::TFundGetPayForm;
+
+class FundFormTest : public FundFixture {
+  protected:
+    void SetUp() override {
+        FundFixture::SetUp();
+        if (IsSkipped()) return;
+        Rt().UseCode = QStringLiteral("Admin");
+        Rt().UseName = QStringLiteral("系统管理员");
+        SetDMData(std::make_unique<TDMData>(openAnother()));
+        ClearMenuRegistrations();
+        for (const char* cls : {"TFrmFindSupplier", "TFrmFindClient", "TFrmFindOperationer",
+                                "TFrmFindDepartment", "TFrmFindAccount"})
+            RegisterForm(QString::fromLatin1(cls), [] { return new TFrmFindCode; });
+    }
+    void TearDown() override {
+        if (!IsSkipped()) {
+            ClearMenuRegistrations();
+            SetDMData(nullptr);
+        }
+        FundFixture::TearDown();
+    }
+
+    // The next lookup picks `id`.
+    void pick(const QString& id) {
+        dialogs_.onDialog([id](QDialog* d) {
+            auto* lookup = dynamic_cast<TFrmFindCode*>(d);
+            EXPECT_NE(lookup, nullptr);
+            if (!lookup) return int(QDialog::Rejected);
+            lookup->SelectedId = id;
+            return int(QDialog::Accepted);
+        });
+    }
+    // The next picker ticks these documents and confirms (or cancels).
+    void tick(const QStringList& billNos, bool confirm = true) {
+        dialogs_.onDialog([billNos, confirm](QDialog* d) {
+            auto* picker = dynamic_cast<funds::TFrmSelectFundBill*>(d);
+            EXPECT_NE(picker, nullptr);
+            if (!picker) return int(QDialog::Rejected);
+            db::DataSet& list = *picker->AdoqSelBill;
+            for (const QString& no : billNos) {
+                EXPECT_TRUE(list.locate(QStringLiteral("BillNo"), no)) << no.toStdString();
+                list.edit();
+                list.fieldByName(QStringLiteral("IsSettle")).setAsBoolean(true);
+                list.post();
+            }
+            if (!confirm) {
+                picker->BtCancel->click();
+                return int(QDialog::Rejected);
+            }
+            picker->BtOk->click();
+            return 1;
+        });
+    }
+    // Types a cell of the settlement row of `billNo`.
+    static void type(TFundGetPayForm& f, const QString& billNo, const char* field, double v) {
+        db::DataSet& ds = *f.AdoqTempDlt;
+        ASSERT_TRUE(ds.locate(QStringLiteral("BillNo"), billNo)) << billNo.toStdString();
+        ds.edit();
+        ds.fieldByName(QString::fromLatin1(field)).setValue(v);
+        ds.post();
+    }
+    static double cell(TFundGetPayForm& f, const QString& billNo, const char* field) {
+        db::DataSet& ds = *f.AdoqTempDlt;
+        EXPECT_TRUE(ds.locate(QStringLiteral("BillNo"), billNo)) << billNo.toStdString();
+        return ds.fieldByName(QString::fromLatin1(field)).asFloat();
+    }
+    static void selectColumn(TFundGetPayForm& f, const char* field) {
+        for (int i = 0; i < f.LineGrid->Columns()->Count(); ++i)
+            if (f.LineGrid->Columns()->GetColumn(i)->FieldName().compare(QLatin1String(field),
+                                                                         Qt::CaseInsensitive) == 0)
+                f.LineGrid->SetSelectedIndex(i);
+    }
+
+    test::ScriptedDialogs dialogs_;
+};
+
+TEST_P(FundFormTest, ReceiptPickedAllocatedSavedReviewedAndDeleted) {
+    const QString before = books();
+    TFrmFundGet f;
+    f.resize(1100, 600);
+    f.show();
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("销售收款"));
+    EXPECT_EQ(f.MasterTable, QStringLiteral("GoodsGet"));
+    EXPECT_EQ(f.DetailTable, QStringLiteral("DetailGet"));
+
+    f.BtAdd->click();
+    ASSERT_EQ(f.EditNo->text(), QStringLiteral("新单"));
+    // Documents need the customer first.
+    f.BtSelectBill->click();
+    EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("请先选择客户!"));
+    pick(QStringLiteral("C01"));
+    f.SpeedButton1->click();
+    EXPECT_EQ(f.EditClient->Hint(), QStringLiteral("C01"));
+    EXPECT_EQ(f.Label16->text(), QStringLiteral("预收款:50.00"));
+
+    tick({QStringLiteral("XS261201001"), QStringLiteral("XS261202001")});
+    f.BtSelectBill->click();
+    ASSERT_EQ(f.AdoqTempDlt->recordCount(), 2);
+    EXPECT_DOUBLE_EQ(cell(f, QStringLiteral("XS261202001"), "NotPay"), 450);
+    // Picking the same documents again adds nothing.
+    tick({QStringLiteral("XS261201001")});
+    f.BtSelectBill->click();
+    EXPECT_EQ(f.AdoqTempDlt->recordCount(), 2);
+
+    // Without an amount the allocation pays everything open.
+    f.BtPay->click();
+    EXPECT_EQ(f.EditPay->text(), QStringLiteral("1450.00"));
+    EXPECT_EQ(f.EditThisPay->text(), QStringLiteral("1450.00"));
+    // A smaller amount fills from the first row; Enter caps a typed sum.
+    f.EditPay->setText(QStringLiteral("1200"));
+    f.BtPay->click();
+    EXPECT_DOUBLE_EQ(cell(f, QStringLiteral("XS261201001"), "ThisPay"), 1000);
+    EXPECT_DOUBLE_EQ(cell(f, QStringLiteral("XS261202001"), "ThisPay"), 200);
+    type(f, QStringLiteral("XS261202001"), "ThisDecSum", 10);
+    type(f, QStringLiteral("XS261202001"), "ThisPay", 9999);
+    selectColumn(f, "ThisPay");
+    int key = Qt::Key_Return;
+    f.DBGrid1KeyDown(key, Qt::NoModifier);
+    EXPECT_DOUBLE_EQ(cell(f, QStringLiteral("XS261202001"), "ThisPay"), 440);
+    // The amount and the rows now disagree: refused, nothing written.
+    f.BtSave->click();
+    EXPECT_EQ(dialogs_.lastMessage(),
+              QStringLiteral("收款总金额和对单本次收款金额累计不相等,请重新分配!"));
+    EXPECT_EQ(f.EditState, TMDIBase::Add);
+    EXPECT_EQ(books(), before);
+    type(f, QStringLiteral("XS261202001"), "ThisPay", 200);
+
+    pick(QStringLiteral("A1"));
+    f.SpeedButton3->click();
+    pick(QStringLiteral("001"));
+    f.SpeedButton4->click();
+    f.EditRemarks->setText(QStringLiteral("十二月货款"));
+    dialogs_.clear();
+    f.BtSave->click();
+    ASSERT_TRUE(dialogs_.messages().isEmpty()) << dialogs_.lastMessage().toStdString();
+    const QString no = QStringLiteral("SK261214001");
+    ASSERT_EQ(f.EditNo->text(), no);
+    EXPECT_EQ(f.EditState, TMDIBase::Browse);
+    EXPECT_TRUE(f.BtPrint->isEnabled());
+    EXPECT_DOUBLE_EQ(balance(QStringLiteral("A1")), 2200);
+    EXPECT_DOUBLE_EQ(decSum("GoodsOut", QStringLiteral("XS261202001")), 10);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM DetailGet WHERE FundBillNo = ?"), {no}),
+              2);
+    EXPECT_EQ(
+        value(QStringLiteral("SELECT Clerk FROM GoodsGet WHERE FundBillNo = ?"), {no}).toString(),
+        QStringLiteral("001"));
+    EXPECT_DOUBLE_EQ(
+        number(QStringLiteral("SELECT GetSum FROM FundGetPayDlt WHERE FundBillNo = ?"), {no}),
+        1200);
+    EXPECT_EQ(f.ReportClass, QStringLiteral("GoodsGet1"));
+
+    // Reviewed: neither changed nor deleted.
+    f.BtCheck->click();
+    EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("审核成功!"));
+    EXPECT_EQ(f.Lbcheck->text(), QStringLiteral("已审核"));
+    f.BtEdit->click();
+    EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("单据已经审核,不能修改!"));
+    EXPECT_EQ(f.EditState, TMDIBase::Browse);
+    f.BtReCheck->click();
+    EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("反审核成功!"));
+
+    // The drill-down shows the voucher read-only in another window.
+    {
+        TFrmFundGet shown;
+        shown.show();
+        ASSERT_TRUE(shown.ShowOneBill(no));
+        EXPECT_EQ(shown.EditClient->Hint(), QStringLiteral("C01"));
+        EXPECT_EQ(shown.AdoqTempDlt->recordCount(), 2);
+        EXPECT_DOUBLE_EQ(cell(shown, QStringLiteral("XS261202001"), "ThisDecSum"), 10);
+        EXPECT_EQ(shown.EditThisPay->text(), QStringLiteral("1200.00"));
+        EXPECT_FALSE(shown.BtAdd->isEnabled());
+        EXPECT_FALSE(shown.BtEdit->isEnabled());
+        EXPECT_FALSE(shown.BtDelete->isEnabled());
+        EXPECT_TRUE(shown.BtPrint->isEnabled());
+    }
+
+    // Changed: the new rows alone count.
+    f.BtEdit->click();
+    ASSERT_EQ(f.EditState, TMDIBase::Modify);
+    EXPECT_FALSE(f.EditClient->isEnabled());
+    type(f, QStringLiteral("XS261202001"), "ThisDecSum", 0);
+    f.BtSave->click();
+    EXPECT_EQ(f.EditState, TMDIBase::Browse);
+    EXPECT_DOUBLE_EQ(decSum("GoodsOut", QStringLiteral("XS261202001")), 0);
+    EXPECT_DOUBLE_EQ(balance(QStringLiteral("A1")), 2200);
+
+    // Deleted: every figure as before.
+    dialogs_.answer(true);
+    f.BtDelete->click();
+    EXPECT_EQ(f.EditNo->text(), QString());
+    EXPECT_EQ(books(), before);
+}
+
+struct Refused {
+    const char* name;
+    int type;
+    const char* amount;
+    bool withPartner;
+    bool withRows;
+    const char* message;
+};
+
+class FundFormRefusalTest : public FundFormTest {};
+
+TEST_P(FundFormRefusalTest, SaveRefusedWithNothingWritten) {
+    const Refused cases[] = {
+        {"no partner", 0, "100", false, false, "请输入供应商和付款金额,否则不能保存!"},
+        {"no amount", 0, "", true, false, "请输入供应商和付款金额,否则不能保存!"},
+        {"no documents", 0, "100", true, false,
+         "请点击选择'选择未付款进货单'对单付款,否则不能保存!"},
+        {"sum differs", 0, "100", true, true, "总金额和对单本次付款金额累计不相等,请重新分配!"},
+        {"prepayment without account", 1, "100", true, false, "请先选择付款帐号,否则不能保存!"},
+        {"more than prepaid", 2, "100", true, true, "预付款余额不足,不能转应付!"},
+    };
+    const QString before = books();
+    TFrmFundPay f;
+    f.show();
+    for (const Refused& c : cases) {
+        SCOPED_TRACE(c.name);
+        f.BtAdd->click();
+        ASSERT_EQ(f.EditState, TMDIBase::Add);
+        if (c.withPartner) {
+            pick(QStringLiteral("S01"));
+            f.SpeedButton1->click();
+        }
+        f.ComboBoxType->setCurrentIndex(c.type);
+        f.ComboBoxTypeChange();
+        if (c.withRows) {
+            tick({QStringLiteral("JH261201001")});
+            f.BtSelectBill->click();
+            if (c.type == 2) type(f, QStringLiteral("JH261201001"), "ThisPay", 100);
+        }
+        f.EditPay->setText(QString::fromLatin1(c.amount));
+        dialogs_.clear();
+        f.BtSave->click();
+        EXPECT_EQ(dialogs_.lastMessage(), QString::fromUtf8(c.message));
+        EXPECT_EQ(f.EditState, TMDIBase::Add);
+        EXPECT_EQ(books(), before);
+        f.BtClose->click();
+    }
+}
+
+TEST_P(FundFormTest, TwoWindowsKeepTheirOwnRows) {
+    funds::RegisterFundForms();
+    for (const char* cls :
+         {"TFrmFundPay", "TFrmFundGet", "TFrmSelectSupplierBill", "TFrmSelectClientBill"})
+        EXPECT_TRUE(IsFormRegistered(QString::fromLatin1(cls))) << cls;
+    TFrmFundPay pay;
+    TFrmFundGet get;
+    pay.show();
+    get.show();
+    pay.BtAdd->click();
+    get.BtAdd->click();
+    pick(QStringLiteral("S01"));
+    pay.SpeedButton1->click();
+    tick({QStringLiteral("期初欠付"), QStringLiteral("JH261203001")});
+    pay.BtSelectBill->click();
+    pick(QStringLiteral("C01"));
+    get.SpeedButton1->click();
+    tick({QStringLiteral("XS261201001")});
+    get.BtSelectBill->click();
+    // The receipt is dropped; the payment keeps and saves its two rows.
+    get.BtClose->click();
+    EXPECT_EQ(get.EditState, TMDIBase::Browse);
+    ASSERT_EQ(pay.AdoqTempDlt->recordCount(), 2);
+    pay.BtPay->click();
+    EXPECT_EQ(pay.EditPay->text(), QStringLiteral("450.00"));
+    pay.EditAccount->setText(QStringLiteral("A2"));
+    pay.BtSave->click();
+    ASSERT_TRUE(dialogs_.messages().isEmpty()) << dialogs_.lastMessage().toStdString();
+    EXPECT_EQ(pay.EditNo->text(), QStringLiteral("FK261214001"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM DetailPay")), 2);
+    EXPECT_DOUBLE_EQ(balance(QStringLiteral("A2")), 4550);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GoodsGet")), 0);
+    // A prepayment changes the type: the rows go, the account is needed.
+    pay.BtAdd->click();
+    pick(QStringLiteral("S01"));
+    pay.SpeedButton1->click();
+    pay.ComboBoxType->setCurrentIndex(1);
+    pay.ComboBoxTypeChange();
+    EXPECT_FALSE(pay.BtSelectBill->isEnabled());
+    pay.EditPay->setText(QStringLiteral("300"));
+    pay.EditAccount->setText(QStringLiteral("A2"));
+    pay.BtSave->click();
+    ASSERT_TRUE(dialogs_.messages().isEmpty()) << dialogs_.lastMessage().toStdString();
+    EXPECT_EQ(pay.EditNo->text(), QStringLiteral("FK261214002"));
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT SBalance FROM Client WHERE Id = 'S01'")), 380);
+    EXPECT_EQ(pay.ReportClass, QStringLiteral("GoodsPay2"));
+    // "前单" goes back to the first payment and shows its rows.
+    pay.BtPrior->click();
+    EXPECT_EQ(pay.EditNo->text(), QStringLiteral("FK261214001"));
+    EXPECT_EQ(pay.AdoqTempDlt->recordCount(), 2);
+    EXPECT_EQ(pay.ComboBoxType->currentIndex(), 0);
+}
+
+TEST_P(FundFormTest, ExpenseVoucherLinesSavedCopiedAndDeleted) {
+    exec("INSERT INTO Fare (Id, Type) VALUES ('运输费', '支出'), ('招待费', '支出')");
+    Rt().BillLen = 2;
+    const QString before = books();
+    funds::TFrmOtherFare f;
+    f.show();
+    f.BtAdd->click();
+    ASSERT_EQ(f.EditState, TMDIBase::Add);
+    db::DataSet& lines = *f.ADOqBillDlt;
+    auto line = [&](const char* fare, double sum, const char* brief) {
+        if (lines.state() == db::DataSetState::Browse) lines.append();
+        lines.fieldByName(QStringLiteral("FareId")).setText(QString::fromUtf8(fare));
+        lines.fieldByName(QStringLiteral("ItemSum")).setValue(sum);
+        lines.fieldByName(QStringLiteral("Brief")).setValue(QString::fromUtf8(brief));
+        lines.post();
+    };
+    line("运输费", 120, "送货运费");
+    line("招待费", 80, "客户午餐");
+    // The line limit holds through F4.
+    int key = Qt::Key_F4;
+    f.DBGrid1KeyDown(key, Qt::NoModifier);
+    EXPECT_EQ(f.LineCount(), 2);
+    EXPECT_EQ(f.Edit2->text(), QStringLiteral("200.00"));
+    f.EditFareSum->setText(QStringLiteral("150"));
+    f.BtSave->click();
+    EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("总金额和明细累计金额不等!"));
+    EXPECT_EQ(books(), before);
+    f.EditFareSum->setText(QStringLiteral("200"));
+    f.EditAccount->setText(QStringLiteral("A1"));
+    dialogs_.clear();
+    f.BtSave->click();
+    ASSERT_TRUE(dialogs_.messages().isEmpty()) << dialogs_.lastMessage().toStdString();
+    const QString no = QStringLiteral("FY261214001");
+    ASSERT_EQ(f.EditNo->text(), no);
+    EXPECT_DOUBLE_EQ(balance(QStringLiteral("A1")), 800);
+    EXPECT_EQ(
+        count(QStringLiteral("SELECT COUNT(*) FROM FundGetPayDlt WHERE FundBillNo = ?"), {no}), 2);
+    EXPECT_EQ(f.ReportClass, QStringLiteral("GoodsFare"));
+
+    // A copy saved is a new voucher with the same lines.
+    f.BtCopy->click();
+    ASSERT_EQ(f.EditState, TMDIBase::Add);
+    f.BtSave->click();
+    ASSERT_TRUE(dialogs_.messages().isEmpty()) << dialogs_.lastMessage().toStdString();
+    EXPECT_EQ(f.EditNo->text(), QStringLiteral("FY261214002"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM DetailFare")), 4);
+    EXPECT_DOUBLE_EQ(balance(QStringLiteral("A1")), 600);
+
+    for (const QString& n : {QStringLiteral("FY261214002"), no}) {
+        f.ShowOneBill(n);
+        f.BtAdd->setEnabled(true);
+        f.BtDelete->setEnabled(true);
+        dialogs_.answer(true);
+        f.BtDelete->click();
+    }
+    EXPECT_EQ(books(), before);
+}
+
+TEST_P(FundFormTest, TransferAndBalanceAdjustment) {
+    const QString before = books();
+    funds::TFrmOtherBank f;
+    f.show();
+    f.BtAdd->click();
+    ASSERT_EQ(f.EntryState, 1);
+    f.EditSum->setText(QStringLiteral("300"));
+    f.EditAccount1->setText(QStringLiteral("A1"));
+    f.EditAccount2->setText(QStringLiteral("A1"));
+    f.BtSave->click();
+    EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("转出帐户和转入帐户不能相同,不能保存!"));
+    f.EditAccount2->setText(QStringLiteral("A2"));
+    f.DateTime->setDate(QDate(2026, 11, 30));
+    f.BtSave->click();
+    EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("超出业务日期范围,不能保存!"));
+    EXPECT_EQ(books(), before);
+    f.DateTime->setDate(QDate(2026, 12, 14));
+    // Reviewing a transfer being entered saves it first.
+    dialogs_.clear();
+    f.BtCheck->click();
+    EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("审核成功!"));
+    const QString no = QStringLiteral("YH261214001");
+    ASSERT_EQ(f.EditNo->text(), no);
+    EXPECT_EQ(f.EntryState, 2);
+    EXPECT_DOUBLE_EQ(balance(QStringLiteral("A1")), 700);
+    EXPECT_DOUBLE_EQ(balance(QStringLiteral("A2")), 5300);
+    dialogs_.answer(true);
+    f.BtDelete->click();
+    EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("单据已经审核,不能删除!"));
+    f.BtReCheck->click();
+    dialogs_.answer(true);
+    f.BtDelete->click();
+    EXPECT_EQ(f.EditNo->text(), QString());
+    EXPECT_EQ(books(), before);
+
+    funds::TFrmQryAccountEdit adjust;
+    adjust.EditAccount->setText(QStringLiteral("A2"));
+    adjust.EditSum->setText(QStringLiteral("5000"));
+    adjust.EditNewSum->setText(QStringLiteral("5000"));
+    adjust.show();
+    adjust.BtSave->click();
+    EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("帐户余额和调整后的余额不能相等!"));
+    adjust.EditNewSum->setText(QStringLiteral("4880.5"));
+    adjust.BtSave->click();
+    EXPECT_DOUBLE_EQ(balance(QStringLiteral("A2")), 4880.5);
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT Sums FROM DltAccount WHERE AccountId = 'A2'")),
+                     -119.5);
+    EXPECT_DOUBLE_EQ(
+        number(QStringLiteral("SELECT GetSum FROM FundGetPayDlt WHERE OpType = '余额调整'")),
+        -119.5);
+}
+
+ERP_ON_BOTH_ENGINES(FundFormTest);
+ERP_ON_BOTH_ENGINES(FundFormRefusalTest);
+
+}  // namespace
+}  // namespace erp::funds_test
