@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QLocale>
 #include <QScreen>
 #include <QTableView>
 #include <QTextCharFormat>
@@ -19,6 +20,9 @@ TZdCustomCalendar::TZdCustomCalendar(QWidget* parent) : QCalendarWidget(parent) 
     m_colors.Inactive = palette().color(QPalette::Midlight);
     m_colors.InactiveWeekEnd = ZdInfoBk();
     m_colors.Select = palette().color(QPalette::Highlight);
+    // Month and day names as the user reads them: 十二月, and 一 ... 日 over the columns.
+    setLocale(QLocale(QLocale::Chinese, QLocale::China));
+    setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
     setFirstDayOfWeek(Qt::Monday);
     setGridVisible(false);
     setSelectedDate(QDate::currentDate());
@@ -33,6 +37,20 @@ TZdCustomCalendar::TZdCustomCalendar(QWidget* parent) : QCalendarWidget(parent) 
     connect(this, &QCalendarWidget::clicked, this, [this](const QDate& d) { DayClicked(d); });
     connect(this, &QCalendarWidget::activated, this, [this] { Accept(); });
     SetOptions(m_options);
+}
+
+QSize TZdCustomCalendar::sizeHint() const {
+    QSize size = QCalendarWidget::sizeHint();
+    if (m_todayButton && !m_todayButton->isHidden())
+        size.rheight() += m_todayButton->sizeHint().height();
+    return size;
+}
+
+QSize TZdCustomCalendar::minimumSizeHint() const {
+    QSize size = QCalendarWidget::minimumSizeHint();
+    if (m_todayButton && !m_todayButton->isHidden())
+        size.rheight() += m_todayButton->sizeHint().height();
+    return size;
 }
 
 void TZdCustomCalendar::SetBeginingOfWeek(Qt::DayOfWeek day) {

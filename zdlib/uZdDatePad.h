@@ -59,6 +59,10 @@ class TZdCustomCalendar : public QCalendarWidget {
     // The today row's button (nullptr without coShowTodayBtn).
     QToolButton* TodayButton() const { return m_todayButton; }
 
+    // Room for the today row as well.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
   protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 

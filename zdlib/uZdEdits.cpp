@@ -1,6 +1,7 @@
 #include "zdlib/uZdEdits.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QToolButton>
@@ -187,17 +188,32 @@ void TZdCustomEdit::keyReleaseEvent(QKeyEvent* e) {
 
 void TZdCustomEdit::focusInEvent(QFocusEvent* e) {
     QLineEdit::focusInEvent(e);
-    if (e->reason() == Qt::PopupFocusReason) return;  // back from a pad
-    EnterFocus();
+    if (!m_entered) EnterFocus();  // otherwise back from a pad or a menu
 }
+
+namespace {
+// Whether `w` is `owner` or one of its windows or their children (the pads are windows made
+// children of the edit that shows them).
+bool zdOwnedBy(const QWidget* w, const QWidget* owner) {
+    for (; w; w = w->parentWidget())
+        if (w == owner) return true;
+    return false;
+}
+}  // namespace
 
 void TZdCustomEdit::focusOutEvent(QFocusEvent* e) {
     QLineEdit::focusOutEvent(e);
-    if (e->reason() == Qt::PopupFocusReason) return;  // into a pad
+    // Into a pad of this edit or its context menu, or the window left for another one: the
+    // edit is still the one being worked in.
+    if (e->reason() == Qt::PopupFocusReason || e->reason() == Qt::ActiveWindowFocusReason ||
+        zdOwnedBy(QApplication::activePopupWidget(), this) ||
+        (QApplication::focusWidget() != this && zdOwnedBy(QApplication::focusWidget(), this)))
+        return;
     ExitFocus();
 }
 
 void TZdCustomEdit::EnterFocus() {
+    m_entered = true;
     const QColor now = Color();
     if (now != ZdInfoBk()) m_normalColor = now;
     QPalette pal = palette();
@@ -208,6 +224,7 @@ void TZdCustomEdit::EnterFocus() {
 }
 
 void TZdCustomEdit::ExitFocus() {
+    m_entered = false;
     QPalette pal = palette();
     pal.setColor(QPalette::Base, m_normalColor);
     setPalette(pal);

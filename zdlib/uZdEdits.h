@@ -94,6 +94,9 @@ class TZdCustomEdit : public QLineEdit {
     TFrameStyle m_frameStyle = kZdAllSides;
     QColor m_lineColor = Qt::black;
     QColor m_normalColor;
+    // Entered and not yet left: a pad of this edit taking the focus and giving it back is
+    // neither.
+    bool m_entered = false;
 };
 
 // An edit with a button at its right end.

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <algorithm>
 
 #include "zdlib/core/uZdUtils.h"
 #include "zdlib/uZdFormLook.h"
@@ -151,6 +152,12 @@ int TZdListBox::CheckStripWidth() const {
     opt.rect = QRect(0, 0, 200, 20);
     const QRect box = style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, this);
     return std::max(15, box.right() + 2);
+}
+
+void TZdListBox::focusInEvent(QFocusEvent* e) {
+    QListWidget::focusInEvent(e);
+    if (count() > 0 && selectedItems().isEmpty())
+        setCurrentRow(std::max(currentRow(), 0), QItemSelectionModel::ClearAndSelect);
 }
 
 void TZdListBox::keyPressEvent(QKeyEvent* e) {

@@ -65,6 +65,9 @@ class TZdListBox : public QListWidget {
     int CheckStripWidth() const;
 
   protected:
+    // Entering the list shows which item the keys act on: the current one (the first when
+    // there is none) is selected.
+    void focusInEvent(QFocusEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;

@@ -145,6 +145,16 @@ TEST(ZdEdit, FocusTakesTheHintColourAndGivesTheOwnBack) {
     f.first->setFocus();
     QApplication::processEvents();
     EXPECT_EQ(f.first->Color(), ZdInfoBk());
+    // Another window taking the focus and giving it back is no exit: the tint and the caret
+    // stay as they were.
+    f.first->setText("abc");
+    f.first->setCursorPosition(1);
+    for (QEvent::Type type : {QEvent::FocusOut, QEvent::FocusIn}) {
+        QFocusEvent away(type, Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(f.first, &away);
+        EXPECT_EQ(f.first->Color(), ZdInfoBk());
+    }
+    EXPECT_FALSE(f.first->hasSelectedText());
     f.last->setFocus();
     QApplication::processEvents();
     EXPECT_EQ(f.first->Color(), QColor(Qt::white));
@@ -198,6 +208,8 @@ TEST(ZdEdit, PadsOpenCloseAndRestoreTheText) {
     dates->Accept();
     EXPECT_FALSE(dates->isVisible());
     EXPECT_EQ(f.last->text(), "2005-03-07");
+    EXPECT_EQ(QApplication::focusWidget(), f.last);  // back in the edit, which is tinted
+    EXPECT_EQ(f.last->Color(), ZdInfoBk());
     f.last->setText("x");
     f.last->ButtonClick();
     EXPECT_EQ(dates->Date(), QDate(2005, 3, 7));
@@ -264,6 +276,10 @@ TEST(ZdListBox, ChecksToggleByKeysAndClicks) {
     int notices = 0;
     box.OnClickCheck = [&](TZdListBox*) { ++notices; };
     EXPECT_FALSE(box.GetChecked(0));  // never touched
+    // Tabbing in shows the item the keys act on.
+    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(&box, &in);
+    EXPECT_TRUE(box.item(0)->isSelected());
     const QPoint boxAt(box.visualItemRect(box.item(1)).left() + 6,
                        box.visualItemRect(box.item(1)).center().y());
     const QPoint textAt(box.visualItemRect(box.item(1)).left() + 60, boxAt.y());
@@ -572,7 +588,9 @@ TEST(ZdCalendar, OptionsMapOntoTheCalendar) {
     EXPECT_EQ(cal.firstDayOfWeek(), Qt::Sunday);
     EXPECT_EQ(cal.weekdayTextFormat(Qt::Saturday).foreground().color(), QColor(128, 0, 0));
     // Without coFullDisplay the neighbouring months' days are blank.
+    const int withTodayRow = cal.minimumSizeHint().height();
     cal.SetOptions(0);
+    EXPECT_LT(cal.minimumSizeHint().height(), withTodayRow);  // the row never squeezes the grid
     cal.SetDate(QDate(2024, 3, 15));
     const QColor base = cal.palette().color(QPalette::Base);
     EXPECT_EQ(cal.dateTextFormat(QDate(2024, 4, 1)).foreground().color(), base);
