@@ -1,5 +1,6 @@
 #include "frame/MyEdit.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QResizeEvent>
@@ -19,6 +20,9 @@ TMyEdit::TMyEdit(QWidget* parent) : QLineEdit(parent) {
     Shape1->setAttribute(Qt::WA_TransparentForMouseEvents);
     Shape1->setGeometry(1, height(), 0, 0);
     Shape1->hide();
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        connect(app, &QApplication::focusChanged, this,
+                [this](QWidget*, QWidget* now) { focusMoved(now); });
 }
 
 TMyEdit::~TMyEdit() = default;
@@ -58,6 +62,7 @@ void TMyEdit::resizeEvent(QResizeEvent* event) {
 
 void TMyEdit::ShowRow(const QString& code, const QString& name) {
     hint_ = code;
+    shownName_ = code.isEmpty() ? QString() : name;
     setText(name);
 }
 
@@ -85,17 +90,22 @@ bool TMyEdit::Lookup(const QString& text, QString* code, QString* name) const {
 bool TMyEdit::Resolve() {
     if (tableName_.isEmpty()) return true;
     const QString typed = text().trimmed();
+    // The row shown is still what the edit holds: nothing to resolve (a name
+    // that two rows share would otherwise find the first of them).
+    const bool knowsName = !hint_.isEmpty() && !shownName_.isEmpty() && shownName_ != hint_;
+    if (knowsName && (typed == shownName_ || typed == hint_)) {
+        setText(shownName_);
+        return true;
+    }
     QString code, name;
     QString failure;
     try {
         if (!typed.isEmpty() && Lookup(typed, &code, &name)) {
-            hint_ = code;
-            setText(name);
+            ShowRow(code, name);
             return true;
         }
         if (typed.isEmpty()) {
-            hint_.clear();
-            setText(QString());
+            ShowRow(QString(), QString());
             return false;
         }
         failure = QStringLiteral("找不到编码或名称为“%1”的数据,请重新输入或选择!").arg(typed);
@@ -106,31 +116,48 @@ bool TMyEdit::Resolve() {
     }
     // Nothing chosen: the code goes, the typed text stays for correction.
     hint_.clear();
+    shownName_.clear();
     ui::ShowInfo(failure, window());
     return false;
 }
 
-void TMyEdit::focusInEvent(QFocusEvent* event) {
-    QLineEdit::focusInEvent(event);
-    const bool fromWindow =
-        event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason;
-    if (fromWindow) return;
+void TMyEdit::enterField() {
+    entered_ = true;
     if (OnEnter) OnEnter(this);
     // An unresolved text stays as typed, so the user can correct it.
     if (!tableName_.isEmpty() && !hint_.isEmpty()) setText(hint_);
 }
 
-void TMyEdit::focusOutEvent(QFocusEvent* event) {
-    QLineEdit::focusOutEvent(event);
-    // A dialog or menu taking the window's focus is no exit from the field.
-    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
-        return;
+void TMyEdit::leaveField() {
+    entered_ = false;
     try {
         if (OnExit) OnExit(this);
     } catch (const std::exception& e) {
         ShowActionError(QString::fromUtf8(e.what()), window());
     }
     Resolve();
+}
+
+void TMyEdit::focusInEvent(QFocusEvent* event) {
+    QLineEdit::focusInEvent(event);
+    // Back from a dialog or menu that took the focus: still in the field.
+    if (entered_) return;
+    enterField();
+}
+
+void TMyEdit::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    // A dialog or menu taking the window's focus is no exit from the field;
+    // where the focus goes from there decides (focusMoved).
+    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
+        return;
+    if (entered_) leaveField();
+}
+
+void TMyEdit::focusMoved(QWidget* now) {
+    if (!entered_ || !now || now == this || hasFocus()) return;
+    if (now->window() != window()) return;  // a dialog, a menu: still in the field
+    leaveField();
 }
 
 }  // namespace erp

@@ -67,6 +67,10 @@ class TMyEdit : public QLineEdit {
     // the text kept and the user told. Plain edits return true.
     bool Resolve();
 
+    // True from entering the field to leaving it; a dialog or menu that takes
+    // the focus meanwhile (a lookup, a message) is no exit.
+    bool Entered() const { return entered_; }
+
     // The border shape (a line or frame drawn inside the edit).
     QFrame* Shape1 = nullptr;
 
@@ -82,6 +86,12 @@ class TMyEdit : public QLineEdit {
 
   private:
     void UpdateBorderShape(TBorderType type);
+    void enterField();
+    void leaveField();
+    // The window's focus moved to `now`: when it left this field for another
+    // control of the same window while a dialog had the focus, the field is
+    // left (the exit the focus-out of the dialog's taking could not tell).
+    void focusMoved(QWidget* now);
     TBorderType borderType_ = btNone;
     QString fieldName_;
     TFieldType fieldType_ = ftString;
@@ -91,6 +101,8 @@ class TMyEdit : public QLineEdit {
     QString tableName_;
     QString tableKey_;
     QString hint_;
+    QString shownName_;  // the name ShowRow showed for hint_
+    bool entered_ = false;
 };
 
 }  // namespace erp

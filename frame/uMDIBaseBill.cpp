@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "frame/Abort.h"
+#include "frame/BillDateEdit.h"
 #include "frame/BillNumber.h"
 #include "frame/ExportStock.h"
 #include "frame/uDMData.h"
@@ -230,6 +231,21 @@ void TMDIBaseBill::InitForm() {
     DBSumList1->SetActive(true);
     PanelBar->setEnabled(false);
     PanelBar->setVisible(Rt().IsBarcode);
+    chainHeaderIntoLines();
+}
+
+void TMDIBaseBill::chainHeaderIntoLines() {
+    // The header's fields one after the other in the order they were made
+    // (the forms make them row by row), then the lines: Tab from the last
+    // header field goes into the line grid, not to the footer.
+    QList<QWidget*> header;
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if (!Panel2->isAncestorOf(w) || !(w->focusPolicy() & Qt::TabFocus)) continue;
+        if (w->focusProxy() || header.contains(w)) continue;
+        header << w;
+    }
+    header << LineGrid;
+    for (int i = 0; i + 1 < header.size(); ++i) QWidget::setTabOrder(header[i], header[i + 1]);
 }
 
 void TMDIBaseBill::buildGridColumns() {
@@ -395,6 +411,9 @@ void TMDIBaseBill::BtCopyClick() {
 void TMDIBaseBill::BtSaveClick() {
     TMDIBase::BtSaveClick();  // BeforeSave
     if (AdoqBillDlt->active()) AdoqBillDlt->checkBrowseMode();
+    // A header date that is no date is refused before anything else.
+    for (TBillDateEdit* date : Panel1->findChildren<TBillDateEdit*>())
+        if (date->isVisibleTo(this) && !date->CheckDate()) return;
     if (!ValidateBill()) return;
     const bool isNew = EditState == Add;
     if (!isNew) CurrentBillNo = EditNo->text();

@@ -207,6 +207,7 @@ class TMDIBaseBill : public TMDIBase {
     void AfterSaveCommitted(const QString& number);
 
   private:
+    void chainHeaderIntoLines();
     enum class Move { Prior, Next, First, Last };
     void moveBill(Move how);
     void showCurrentBill();

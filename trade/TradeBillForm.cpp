@@ -1,7 +1,6 @@
 #include "trade/TradeBillForm.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDialog>
 #include <QDoubleValidator>
 #include <QGridLayout>
@@ -18,6 +17,7 @@
 #include <QVariant>
 
 #include "frame/Abort.h"
+#include "frame/BillDateEdit.h"
 #include "zdlib/DBGrid.h"
 #include "zdlib/DBGridEh.h"
 #include "trade/LineAmounts.h"
@@ -166,10 +166,8 @@ void TTradeBillForm::buildHeader() {
         return box;
     };
 
-    DateTime = new QDateEdit(Panel2);
+    DateTime = new TBillDateEdit(Panel2);
     DateTime->setObjectName(QStringLiteral("DateTime"));
-    DateTime->setCalendarPopup(true);
-    DateTime->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     EditPartner = tradeLookupEdit(Panel2, sales ? QStringLiteral("EditClient") : QStringLiteral("EditSupplier"),
                                   QStringLiteral("Client"));
     EditStorage = tradeLookupEdit(Panel2, QStringLiteral("EditStorage"), QStringLiteral("Storage"));
@@ -192,6 +190,7 @@ void TTradeBillForm::buildHeader() {
                           sales ? QStringLiteral("客户欠收:") : QStringLiteral("供应商欠付:"));
     EditNotpay = tradeEdit(Panel2, QStringLiteral("EditNotpay"), 90);
     EditNotpay->setReadOnly(true);
+    EditNotpay->setFocusPolicy(Qt::NoFocus);  // a figure shown, not a field of the entry
     EditNotpay->setAlignment(Qt::AlignRight);
 
     int r = 0;
@@ -612,6 +611,9 @@ bool TTradeBillForm::RunCodeLookup(const QString& lookupClass, QLineEdit* edit, 
                                    QString* name) {
     std::unique_ptr<TFrmBaseD> form(CreateForm(lookupClass));
     auto* lookup = dynamic_cast<TFrmFindCode*>(form.get());
+    // The lookup is the field's own: the user is in the field meanwhile (a
+    // field left for it is left now, not when the lookup closes).
+    edit->setFocus(Qt::OtherFocusReason);
     edit->setReadOnly(true);
     if (lookup) {
         lookup->SelectedId = edit->text();
@@ -626,14 +628,13 @@ bool TTradeBillForm::RunCodeLookup(const QString& lookupClass, QLineEdit* edit, 
 }
 
 void TTradeBillForm::setLookupResult(TMyEdit* edit, const QString& id, const QString& name) {
-    // The edit keeps the code and shows the name once it is left; while it
-    // has the focus it shows the code, as when the user enters it.
+    // The edit keeps the code and shows the name, as after a typed code.
     QString shown = name;
     if (shown.isEmpty()) {
         QString code, found;
         if (edit->Lookup(id, &code, &found)) shown = found;
     }
-    edit->ShowRow(id, edit->hasFocus() || shown.isEmpty() ? id : shown);
+    edit->ShowRow(id, shown.isEmpty() ? id : shown);
 }
 
 void TTradeBillForm::SpeedButton2Click() {
@@ -784,7 +785,11 @@ bool TTradeBillForm::HeaderKey(QWidget* w, int key) {
 bool TTradeBillForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* w = qobject_cast<QWidget*>(watched);
-        const int key = static_cast<QKeyEvent*>(event)->key();
+        const auto* keyEvent = static_cast<QKeyEvent*>(event);
+        const int key = keyEvent->key();
+        // Alt+Down drops the date's calendar down.
+        if (w == DateTime && key == Qt::Key_Down && (keyEvent->modifiers() & Qt::AltModifier))
+            return false;
         // A popped-up combo box list keeps its own keys.
         if (w == CmbPiao && CmbPiao->view() && CmbPiao->view()->isVisible()) return false;
         bool handled = false;

@@ -21,13 +21,13 @@
 
 class QComboBox;
 class QGridLayout;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
 
 namespace erp {
+class TBillDateEdit;
 class TMyEdit;
 }
 
@@ -47,7 +47,7 @@ class TTradeBillForm : public TMDIBaseBill {
     TradePosting* Posting() const { return posting_.get(); }
 
     // ---- header (Panel2)
-    QDateEdit* DateTime = nullptr;
+    TBillDateEdit* DateTime = nullptr;
     TMyEdit* EditPartner = nullptr;  // "EditSupplier" / "EditClient": code in Hint(), name as text
     TMyEdit* EditStorage = nullptr;
     TMyEdit* EditOperationer = nullptr;

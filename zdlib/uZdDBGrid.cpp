@@ -2140,6 +2140,15 @@ void TZdCustomDBGrid::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers sh
         ShowEditor();
     else
         InvalidateEditor();
+    // A check box cell is ticked by the one click that lands on it.
+    if (button == Qt::LeftButton && (m_options & dgEditing)) {
+        Field* f = GetSelectedField();
+        if (f && f->dataType() == FieldType::Boolean && CanEditModify()) {
+            f->setAsBoolean(!f->asBoolean());
+            m_dataLink->Modified(false);
+            InvalidateEditor();
+        }
+    }
     if (InplaceEditor()) InplaceEditor()->NoteGridClick();
     if (OnMouseDown) OnMouseDown(this, button, shift, x, y);
 }

@@ -194,9 +194,9 @@ TEST_P(DialogBasesTest, MyEditResolvesCodeOrNameAndKeepsAFailedText) {
     edit->ShowRow(QStringLiteral("D01"), QStringLiteral("采购部"));
     edit->SetTableName(QStringLiteral("NoSuchTable"));
     dialogs.clear();
-    typeAndLeave(QStringLiteral("采购部"));
+    typeAndLeave(QStringLiteral("采购"));
     EXPECT_EQ(edit->Hint(), QString());
-    EXPECT_EQ(edit->text(), QStringLiteral("采购部"));
+    EXPECT_EQ(edit->text(), QStringLiteral("采购"));
     EXPECT_EQ(dialogs.messages().size(), 1);
 
     // a plain edit: entering and leaving change nothing

@@ -389,12 +389,28 @@ TEST_P(LookupTest, GoodsLookupWithStockAndTicks) {
         EXPECT_EQ(lookup.TickedIds(), (QStringList{"A0002", "B0001", "C0001"}));
     }
     {
+        // Nothing ticked: "多选加入(F2)" says so and the lookup stays open.
         TFrmFindGoodsA lookup;
         showLookup(lookup);
+        dialogs.clear();
+        lookup.BtMulti->click();
+        EXPECT_EQ(dialogs.lastMessage(), NothingTickedMessage());
+        EXPECT_TRUE(lookup.isVisible());
+        EXPECT_NE(lookup.SelectMode, 1);
+        // One click on a check box ticks it, one more unticks it; a click
+        // elsewhere in the row ticks nothing.
+        TDBGridEh* g = lookup.DBGrid1;
+        auto click = [g](int column, int record) {
+            QTest::mouseClick(
+                g->viewport(), Qt::LeftButton, {},
+                g->CellRect(g->IndicatorOffset() + column, g->TitleOffset() + record).center());
+        };
+        click(1, 0);
+        for (int record : {1, 3, 4, 4}) click(0, record);
         lookup.BtMulti->click();
         EXPECT_EQ(lookup.result(), QDialog::Accepted);
         EXPECT_EQ(lookup.SelectMode, 1);
-        EXPECT_TRUE(lookup.TickedIds().isEmpty());
+        EXPECT_EQ(lookup.TickedIds(), (QStringList{"A0002", "B0002"}));
     }
     {
         TFrmFindGoodsA lookup;

@@ -10,9 +10,11 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <functional>
 #include <memory>
 
+#include "frame/BillDateEdit.h"
 #include "frame/BillStore.h"
 #include "frame/ExportStock.h"
 #include "frame/MyEdit.h"
@@ -429,6 +431,103 @@ TEST_P(DocWindowTest, StockLabelIsReadOnlyWhenTheLineChanges) {
     EXPECT_LT(saveStatements, 80u);
     f.BtAdd->click();
     EXPECT_EQ(f.lbkcqty->text(), QStringLiteral("库存数量:"));  // a new document clears it
+}
+
+// The header date: typing after selecting all or at Home replaces the date;
+// a text that is no calendar date is refused on leaving the field and on
+// saving, with the date named, and nothing is written.
+TEST_P(DocWindowTest, HeaderDateTypedOverAndAnImpossibleDateRefused) {
+    TFrmBillIn f;
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    f.BtAdd->click();
+    TBillDateEdit* date = f.DateTime;
+    ASSERT_EQ(date->date(), QDate(2026, 12, 14));
+    struct Case {
+        const char* name;
+        QKeyCombination start;  // what the user presses before typing
+        const char* typed;
+        QDate expected;  // invalid: refused
+        const char* shown;
+    };
+    const QList<Case> cases = {
+        {"select all, a whole date", Qt::CTRL | Qt::Key_A, "20240301", QDate(2024, 3, 1),
+         "2024-03-01"},
+        {"Home, a whole date", QKeyCombination(Qt::Key_Home), "20251231", QDate(2025, 12, 31),
+         "2025-12-31"},
+        {"Home, the year only", QKeyCombination(Qt::Key_Home), "2023", QDate(2023, 12, 31),
+         "2023-12-31"},
+        {"leap day", Qt::CTRL | Qt::Key_A, "20240229", QDate(2024, 2, 29), "2024-02-29"},
+        {"30 February", Qt::CTRL | Qt::Key_A, "20240230", QDate(), "2024-02-30"},
+        {"month 13", Qt::CTRL | Qt::Key_A, "20241301", QDate(), "2024-13-01"},
+        {"half typed", Qt::CTRL | Qt::Key_A, "202403", QDate(), "2024-03-__"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        date->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(date, c.start.key(), c.start.keyboardModifiers());
+        QTest::keyClicks(date, QString::fromLatin1(c.typed));
+        EXPECT_EQ(date->displayText(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(date->date(), c.expected);
+        dialogs_.clear();
+        f.EditOriginal->setFocus(Qt::TabFocusReason);  // leaving the field
+        if (c.expected.isValid()) {
+            EXPECT_TRUE(dialogs_.messages().isEmpty()) << dialogs_.lastMessage().toStdString();
+        } else {
+            EXPECT_EQ(dialogs_.lastMessage(),
+                      QStringLiteral("日期“%1”不正确,请重新输入!").arg(QLatin1String(c.shown)));
+            EXPECT_TRUE(date->hasFocus()) << "the field keeps the focus for correction";
+        }
+    }
+    // Saved with the refused date: told again, nothing written, still in entry.
+    f.EditSupplier->ShowRow(QStringLiteral("S01"), QStringLiteral("宁波精工轴承制造厂"));
+    f.EditStorage->ShowRow(QStringLiteral("CK01"), QStringLiteral("一号仓库"));
+    pickGoods({QStringLiteral("G001")});
+    f.LineGrid->SetSelectedIndex(0);
+    f.DBGrid1DblClick();
+    dialogs_.clear();
+    f.BtSave->click();
+    EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("日期“2024-03-__”不正确,请重新输入!"));
+    EXPECT_EQ(f.EditState, TMDIBase::Add);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM DetailGsIn").toInt(), 0);
+    f.BtClose->click();
+}
+
+// The header's lookup fields show names: a warehouse chosen with "…", a
+// customer chosen with F5, after which Enter moves on; Tab from the last
+// header field goes into the line grid.
+TEST_P(DocWindowTest, HeaderLookupsShowNamesAndTabGoesIntoTheLines) {
+    TFrmBillOut f;
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    f.BtAdd->click();
+    f.EditOriginal->setFocus(Qt::TabFocusReason);
+    pick(QStringLiteral("CK01"), QStringLiteral("一号仓库"));
+    f.SpeedButton3->click();
+    EXPECT_EQ(f.EditStorage->text(), QStringLiteral("一号仓库"));
+    EXPECT_EQ(f.EditStorage->Hint(), QStringLiteral("CK01"));
+    EXPECT_TRUE(f.EditStorage->hasFocus());
+
+    f.EditClient->setFocus(Qt::TabFocusReason);
+    pick(QStringLiteral("K01"), QStringLiteral("上海机电设备公司"));
+    QTest::keyClick(f.EditClient, Qt::Key_F5);
+    EXPECT_EQ(f.EditClient->text(), QStringLiteral("上海机电设备公司"));
+    QTest::keyClick(f.EditClient, Qt::Key_Return);
+    EXPECT_FALSE(f.EditClient->hasFocus()) << "Enter moves on";
+    EXPECT_EQ(f.EditClient->text(), QStringLiteral("上海机电设备公司"));
+    EXPECT_EQ(f.EditClient->Hint(), QStringLiteral("K01"));
+    EXPECT_TRUE(dialogs_.allAnswersUsed());
+    EXPECT_TRUE(dialogs_.messages().isEmpty()) << dialogs_.lastMessage().toStdString();
+
+    f.EditDeliAddr->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(f.EditDeliAddr, Qt::Key_Tab);
+    QWidget* now = QApplication::focusWidget();
+    EXPECT_TRUE(now == f.LineGrid || f.LineGrid->isAncestorOf(now))
+        << (now ? now->objectName().toStdString() : std::string("nothing"));
+    EXPECT_EQ(f.EditStorage->text(), QStringLiteral("一号仓库"));
+    f.BtClose->click();
 }
 
 ERP_ON_BOTH_ENGINES(DocWindowTest);
