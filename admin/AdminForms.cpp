@@ -1,6 +1,7 @@
 #include "admin/AdminForms.h"
 
 #include "admin/uLog.h"
+#include "admin/uMonthStat.h"
 #include "admin/uParameter.h"
 #include "admin/uRightSet.h"
 #include "admin/uRightSetEdit.h"
@@ -17,6 +18,8 @@ void RegisterAdminForms() {
     RegisterForm(QStringLiteral("TFrmLog"), [] { return new TFrmLog; });
     RegisterForm(QStringLiteral("TFrmParameter"), [] { return new TFrmParameter; });
     RegisterForm(QStringLiteral("TFrmStartAcct"), [] { return new TFrmStartAcct; });
+    RegisterForm(QStringLiteral("TFrmMonthStat"), [] { return new TFrmMonthStat; });
+    RegisterForm(QStringLiteral("TFrmMonthStatRe"), [] { return new TFrmMonthStatRe; });
 }
 
 }  // namespace erp::admin

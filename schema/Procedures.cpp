@@ -56,4 +56,12 @@ std::unique_ptr<db::SqlQuery> StkGetPayTotal(db::Connection& conn, const QDate& 
     return q;
 }
 
+std::unique_ptr<db::SqlQuery> StkGetPayTotal2(db::Connection& conn, int YearPara, int MonthPara,
+                                              const QString& AccountPara) {
+    const QDate first(YearPara, MonthPara, 1);
+    auto q = StkGetPayTotal(conn, first, first.addMonths(1).addDays(-1), AccountPara);
+    q->name = QStringLiteral("StkGetPayTotal2");
+    return q;
+}
+
 }  // namespace erp::schema

@@ -44,4 +44,9 @@ void StkGetPayTotal(db::SqlQuery& into, const QDate& StartDate, const QDate& End
 std::unique_ptr<db::SqlQuery> StkGetPayTotal(db::Connection& conn, const QDate& StartDate,
                                              const QDate& EndDate, const QString& AccountPara);
 
+// StkGetPayTotal over one calendar month (month closing's balances): the same
+// rows for the first to the last day of month `MonthPara` of year `YearPara`.
+std::unique_ptr<db::SqlQuery> StkGetPayTotal2(db::Connection& conn, int YearPara, int MonthPara,
+                                              const QString& AccountPara);
+
 }  // namespace erp::schema

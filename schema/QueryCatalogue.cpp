@@ -229,7 +229,7 @@ QList<QueryCatalogueEntry> qcBuild() {
     out << qcProcedure("StkGetPayTotal", "finqueries", "StartDate EndDate AccountPara",
                        "AccountNo FirstSum GetSum PaySum LastSum", true);
     out << qcProcedure("StkGetPayTotal2", "admin", "YearPara MonthPara AccountPara",
-                       "FirstSum GetSum PaySum LastSum");
+                       "AccountNo FirstSum GetSum PaySum LastSum", true);
     out << qcProcedure("StkPrdStock", "admin", "cYear cMonth", "GoodsId StorageNo StkQty StkSum");
     out << qcProcedure("StkStatday", "finqueries", "cDateFrom cDateTo",
                        "cdate OutQty OutSum GrossSum");

@@ -1,0 +1,499 @@
+#include "admin/core/MonthClose.h"
+
+#include <QHash>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVariantList>
+#include <cmath>
+
+#include "frame/core/ClosingTables.h"
+#include "frame/core/MonthGuard.h"
+#include "platform/Refusal.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/SqlQuery.h"
+#include "schema/Procedures.h"
+
+namespace erp::admin {
+
+namespace {
+
+const QStringList kMonthTables = {QStringLiteral("MonStat"),     QStringLiteral("MonSale"),
+                                  QStringLiteral("MonAccount"),  QStringLiteral("MonBalance"),
+                                  QStringLiteral("MonAcctStat"), QStringLiteral("MonGainStat")};
+
+double round4(double v) {
+    return std::round(v * 10000.0) / 10000.0;
+}
+
+// One scalar of a figure query: a sub-select with its bound values, or a
+// constant for a table the account set does not have.
+struct Figure {
+    QString sql = QStringLiteral("0");
+    QVariantList params;
+};
+
+// The statements of one closing or undo: the month's bounds and which tables exist.
+class MonthWork {
+  public:
+    MonthWork(db::Connection& conn, const YearMonth& month)
+        : conn_(conn),
+          month_(month),
+          from_(month.firstDay().toString(QStringLiteral("yyyy-MM-dd"))),
+          to_(month.next().firstDay().toString(QStringLiteral("yyyy-MM-dd"))) {}
+
+    db::Connection& conn() { return conn_; }
+    const QString& from() const { return from_; }
+    const QString& to() const { return to_; }
+
+    bool has(const QString& table) {
+        auto it = exists_.find(table.toLower());
+        if (it == exists_.end()) it = exists_.insert(table.toLower(), conn_.tableExists(table));
+        return it.value();
+    }
+
+    // Sum over the month's masters: SUM(expr) FROM master WHERE dates of the month.
+    Figure masterSum(const QString& master, const QString& expr, const QString& where = {}) {
+        if (!has(master)) return {};
+        return {
+            QStringLiteral("(SELECT COALESCE(SUM(%1), 0) FROM %2 WHERE Dates >= ? AND "
+                           "Dates < ?%3)")
+                .arg(expr, master, where.isEmpty() ? QString() : QStringLiteral(" AND ") + where),
+            {from_, to_}};
+    }
+    // Sum over the lines of the month's masters (joined by BillNo).
+    Figure lineSum(const QString& detail, const QString& master, const QString& expr) {
+        if (!has(detail) || !has(master)) return {};
+        return {QStringLiteral("(SELECT COALESCE(SUM(d.%1), 0) FROM %2 d JOIN %3 m ON m.BillNo = "
+                               "d.BillNo WHERE m.Dates >= ? AND m.Dates < ?)")
+                    .arg(expr, detail, master),
+                {from_, to_}};
+    }
+    // Sum over the month's stock journal rows of some operations.
+    Figure journalSum(const QString& expr, const QStringList& opTypes) {
+        if (!has(QStringLiteral("GsInOutDlt"))) return {};
+        QStringList marks;
+        QVariantList params{from_, to_};
+        for (const QString& op : opTypes) {
+            marks << QStringLiteral("?");
+            params << op;
+        }
+        return {QStringLiteral("(SELECT COALESCE(SUM(%1), 0) FROM GsInOutDlt WHERE Dates >= ? "
+                               "AND Dates < ? AND OpType IN (%2))")
+                    .arg(expr, marks.join(QStringLiteral(", "))),
+                params};
+    }
+    // Sum of a partner view's column over the month (movements of the month).
+    Figure viewSum(const QString& view, const QString& expr) {
+        if (!has(view)) return {};
+        return {
+            QStringLiteral("(SELECT COALESCE(SUM(%1), 0) FROM %2 WHERE Dates >= ? AND Dates < ?)")
+                .arg(expr, view),
+            {from_, to_}};
+    }
+
+    // Evaluates the figures in one statement; values in the order given.
+    QList<double> evaluate(const QList<Figure>& figures) {
+        QStringList columns;
+        QVariantList params;
+        for (const Figure& f : figures) {
+            columns << f.sql;
+            params += f.params;
+        }
+        QSqlQuery q =
+            conn_.select(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")), params);
+        QList<double> values;
+        q.next();
+        for (int i = 0; i < figures.size(); ++i) values << q.value(i).toDouble();
+        return values;
+    }
+
+    // The SQL of an amount rounded to four decimals where the engine would
+    // not round it into its NUMERIC(19,4) column.
+    QString rounded(const QString& expr) const {
+        return conn_.dialect().isSQLite() ? QStringLiteral("ROUND(%1, 4)").arg(expr) : expr;
+    }
+
+    void insert(const QString& table, const QStringList& columns, const QVariantList& values) {
+        QStringList marks;
+        for (int i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
+        conn_.execute(
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+            values);
+    }
+
+    int year() const { return month_.year; }
+    int month() const { return month_.month; }
+
+  private:
+    db::Connection& conn_;
+    YearMonth month_;
+    QString from_, to_;
+    QHash<QString, bool> exists_;
+};
+
+void report(const Progress& progress, int percent) {
+    if (progress) progress(percent);
+}
+
+// Confirms on the month's rows of the registered tables (closing: those it marks).
+void markDocuments(MonthWork& w, bool closing) {
+    for (const ClosingTable& t : ClosingTables()) {
+        if (closing && !t.closingMarks) continue;
+        if (!w.has(t.table)) continue;
+        w.conn().execute(QStringLiteral("UPDATE %1 SET Confirms = ? WHERE %2 >= ? AND %2 < ?")
+                             .arg(t.table, t.dateColumn),
+                         {closing ? 1 : 0, w.from(), w.to()});
+    }
+}
+
+const QStringList kMonStatColumns = {
+    QStringLiteral("InSum"),      QStringLiteral("InTSum"),       QStringLiteral("OutSum"),
+    QStringLiteral("OutTSum"),    QStringLiteral("OtherOutSum"),  QStringLiteral("OtherInSum"),
+    QStringLiteral("GraspSum"),   QStringLiteral("GetSum"),       QStringLiteral("PaySum"),
+    QStringLiteral("OtherSum"),   QStringLiteral("FareSum"),      QStringLiteral("CostSum"),
+    QStringLiteral("ChgCostSum"), QStringLiteral("OtherOutCome"), QStringLiteral("CheckSum"),
+    QStringLiteral("StockSum"),   QStringLiteral("MoveCostSum"),  QStringLiteral("ProdInSum"),
+    QStringLiteral("CombInSum"),  QStringLiteral("CombOutSum"),   QStringLiteral("MatOutSum"),
+    QStringLiteral("MatInSum")};
+
+// The MonStat row; returns its figures by column name.
+QHash<QString, double> writeMonStat(MonthWork& w, const QDate& businessDate,
+                                    const Progress& progress) {
+    const QString out = QStringLiteral("GoodsOut"), outT = QStringLiteral("GoodsOutT");
+    QList<Figure> f;
+    f << w.lineSum(QStringLiteral("DetailGsIn"), QStringLiteral("GoodsIn"), QStringLiteral("Sums"))
+      << w.lineSum(QStringLiteral("DetailGsInT"), QStringLiteral("GoodsInT"),
+                   QStringLiteral("Sums"))
+      << w.lineSum(QStringLiteral("DetailGsO"), out, QStringLiteral("Sums"))
+      << w.lineSum(QStringLiteral("DetailGsOutT"), outT, QStringLiteral("Sums"))
+      << w.lineSum(QStringLiteral("DetailOtherOut"), QStringLiteral("GoodsOtherOut"),
+                   QStringLiteral("Sums"))
+      << w.lineSum(QStringLiteral("DetailOtherIn"), QStringLiteral("GoodsOtherIn"),
+                   QStringLiteral("Sums"))
+      << w.lineSum(QStringLiteral("DetailGsO"), out, QStringLiteral("CostSum"))      // 6
+      << w.lineSum(QStringLiteral("DetailGsOutT"), outT, QStringLiteral("CostSum"))  // 7
+      << w.viewSum(QStringLiteral("QueryGetAcct"), QStringLiteral("PaySum"))         // 8
+      << w.viewSum(QStringLiteral("QueryPayAcct"), QStringLiteral("PaySum"))         // 9
+      << w.masterSum(QStringLiteral("GoodsIncome"), QStringLiteral("FareSum"))       // 10
+      << w.masterSum(QStringLiteral("GoodsFare"), QStringLiteral("FareSum"))         // 11
+      << w.journalSum(QStringLiteral("InCostSum - OutCostSum"), {QStringLiteral("成本调价")})
+      << w.masterSum(QStringLiteral("GoodsOutcome"), QStringLiteral("FareSum"))  // 13
+      << w.lineSum(QStringLiteral("DetailGsC"), QStringLiteral("GoodsCheck"),
+                   QStringLiteral("Sums"))
+      << w.journalSum(QStringLiteral("InCostSum - OutCostSum"),
+                      {QStringLiteral("调拨出仓"), QStringLiteral("调拨入仓")})   // 15
+      << w.masterSum(QStringLiteral("GoodsProdIn"), QStringLiteral("TotalSum"))   // 16
+      << w.masterSum(QStringLiteral("GoodsComb"), QStringLiteral("TotalInSum"))   // 17
+      << w.masterSum(QStringLiteral("GoodsComb"), QStringLiteral("TotalOutSum"))  // 18
+      << w.lineSum(QStringLiteral("DetailMatOut"), QStringLiteral("GoodsMatOut"),
+                   QStringLiteral("Sums"))
+      << w.lineSum(QStringLiteral("DetailMatIn"), QStringLiteral("GoodsMatIn"),
+                   QStringLiteral("Sums"));
+    // The stock value at the month's end: today's value less what came in
+    // after the month, plus what went out after it.
+    Figure stockNow;
+    if (w.has(QStringLiteral("GoodsStock")))
+        stockNow.sql = QStringLiteral("(SELECT COALESCE(SUM(CostSum), 0) FROM GoodsStock)");
+    Figure after;
+    if (w.has(QStringLiteral("GsInOutDlt"))) {
+        after.sql = QStringLiteral(
+            "(SELECT COALESCE(SUM(InCostSum - OutCostSum), 0) FROM GsInOutDlt WHERE Dates >= ?)");
+        after.params = {w.to()};
+    }
+    f << stockNow << after;  // 21, 22
+    const QList<double> v = w.evaluate(f);
+    report(progress, 30);
+
+    QHash<QString, double> m;
+    m[QStringLiteral("InSum")] = v[0];
+    m[QStringLiteral("InTSum")] = v[1];
+    m[QStringLiteral("OutSum")] = v[2];
+    m[QStringLiteral("OutTSum")] = v[3];
+    m[QStringLiteral("OtherOutSum")] = v[4];
+    m[QStringLiteral("OtherInSum")] = v[5];
+    m[QStringLiteral("CostSum")] = v[6] - v[7];
+    m[QStringLiteral("GraspSum")] = v[2] - v[3] - (v[6] - v[7]);
+    m[QStringLiteral("GetSum")] = v[8];
+    m[QStringLiteral("PaySum")] = v[9];
+    m[QStringLiteral("OtherSum")] = v[10];
+    m[QStringLiteral("FareSum")] = v[11];
+    m[QStringLiteral("ChgCostSum")] = v[12];
+    m[QStringLiteral("OtherOutCome")] = v[13];
+    m[QStringLiteral("CheckSum")] = v[14];
+    m[QStringLiteral("MoveCostSum")] = v[15];
+    m[QStringLiteral("ProdInSum")] = v[16];
+    m[QStringLiteral("CombInSum")] = v[17];
+    m[QStringLiteral("CombOutSum")] = v[18];
+    m[QStringLiteral("MatOutSum")] = v[19];
+    m[QStringLiteral("MatInSum")] = v[20];
+    m[QStringLiteral("StockSum")] = v[21] - v[22];
+
+    QStringList columns{QStringLiteral("Years"), QStringLiteral("Months"), QStringLiteral("Dates")};
+    QVariantList values{w.year(), w.month(), businessDate.toString(QStringLiteral("yyyy-MM-dd"))};
+    for (const QString& c : kMonStatColumns) {
+        columns << c;
+        values << round4(m.value(c));
+    }
+    w.insert(QStringLiteral("MonStat"), columns, values);
+    report(progress, 40);
+    return m;
+}
+
+// The MonSale row: the month's sales lines of QueryOutGain, without
+// grouping; its sums stay null for a month without sales.
+void writeMonSale(MonthWork& w, const QDate& businessDate) {
+    const QString date = businessDate.toString(QStringLiteral("yyyy-MM-dd"));
+    if (!w.has(QStringLiteral("QueryOutGain"))) {
+        w.insert(QStringLiteral("MonSale"),
+                 {QStringLiteral("Years"), QStringLiteral("Months"), QStringLiteral("Dates")},
+                 {w.year(), w.month(), date});
+        return;
+    }
+    const auto r = [&](const QString& e) { return w.rounded(e); };
+    w.conn().execute(
+        QStringLiteral("INSERT INTO MonSale (Years, Months, Dates, Quantity, OutSum, BackQty, "
+                       "BackSum, NetQty, NetSum, CostSum, GainSum) SELECT ?, ?, ?, %1, %2, %3, %4, "
+                       "%5, %6, %7, %8 FROM QueryOutGain WHERE Dates >= ? AND Dates < ?")
+            .arg(r(QStringLiteral("SUM(Quantity)")), r(QStringLiteral("SUM(Sums)")),
+                 r(QStringLiteral("SUM(BackQty)")), r(QStringLiteral("SUM(BackSum)")),
+                 r(QStringLiteral("SUM(Quantity) - SUM(BackQty)")),
+                 r(QStringLiteral("SUM(Sums) - SUM(BackSum)")),
+                 r(QStringLiteral("SUM(CostSum - BCostSum)")),
+                 r(QStringLiteral("SUM(Sums) - SUM(BackSum) - SUM(CostSum) + SUM(BCostSum)"))),
+        {w.year(), w.month(), date, w.from(), w.to()});
+}
+
+// MonBalance: each account over the calendar month; returns the sum of the
+// balances at its end.
+double writeMonBalance(MonthWork& w) {
+    if (!w.has(QStringLiteral("AccountSet"))) return 0;
+    QStringList accounts;
+    QSqlQuery q = w.conn().select(QStringLiteral("SELECT Id FROM AccountSet ORDER BY Id"));
+    while (q.next()) accounts << q.value(0).toString();
+    double balance = 0;
+    for (const QString& account : accounts) {
+        // An account without an opening row yields no row: it starts from 0
+        // and its figures stay 0.
+        double first = 0, get = 0, pay = 0, last = 0;
+        const auto sums = schema::StkGetPayTotal2(w.conn(), w.year(), w.month(), account);
+        if (!sums->isEmpty()) {
+            first = sums->fieldByName(QStringLiteral("FirstSum")).asFloat();
+            get = sums->fieldByName(QStringLiteral("GetSum")).asFloat();
+            pay = sums->fieldByName(QStringLiteral("PaySum")).asFloat();
+            last = sums->fieldByName(QStringLiteral("LastSum")).asFloat();
+        }
+        w.insert(
+            QStringLiteral("MonBalance"),
+            {QStringLiteral("Years"), QStringLiteral("Months"), QStringLiteral("AccountNo"),
+             QStringLiteral("FirstSum"), QStringLiteral("GetSum"), QStringLiteral("PaySum"),
+             QStringLiteral("LastSum")},
+            {w.year(), w.month(), account, round4(first), round4(get), round4(pay), round4(last)});
+        balance += last;
+    }
+    return balance;
+}
+
+// MonAccount: the customer rows, then the supplier rows.
+void writeMonAccount(MonthWork& w, const QDate& businessDate, const Progress& progress) {
+    const QString date = businessDate.toString(QStringLiteral("yyyy-MM-dd"));
+    const YearMonth before = YearMonth{w.year(), w.month()}.previous();
+    struct Side {
+        const char* partnerColumn;  // MonAccount's column, the view's partner column
+        const char* flag;           // Client's flag
+        const char* opening;        // Client's opening balance
+        const char* view;
+        int percent;
+    };
+    for (const Side& s : {Side{"Client", "IsClient", "FirstOwe", "QueryGetAcct", 60},
+                          Side{"Supplier", "IsSupplier", "SFirstOwe", "QueryPayAcct", 80}}) {
+        const QString partner = QString::fromLatin1(s.partnerColumn);
+        QString movements = QStringLiteral("SELECT NULL AS Partner, 0 AS Owed, 0 AS Paid");
+        QVariantList params{w.year(), w.month(), date, before.year, before.month};
+        if (w.has(QString::fromLatin1(s.view))) {
+            movements = QStringLiteral(
+                            "SELECT %1 AS Partner, SUM(TotalSum) AS Owed, "
+                            "SUM(PaySum) AS Paid FROM %2 WHERE Dates >= ? AND Dates < ? "
+                            "GROUP BY %1")
+                            .arg(partner, QString::fromLatin1(s.view));
+            params << w.from() << w.to();
+        }
+        const QString first =
+            QStringLiteral("COALESCE(p.NotPay, c.%1, 0)").arg(QLatin1String(s.opening));
+        const QString owed = QStringLiteral("COALESCE(v.Owed, 0)");
+        const QString paid = QStringLiteral("COALESCE(v.Paid, 0)");
+        w.conn().execute(
+            QStringLiteral(
+                "INSERT INTO MonAccount (Years, Months, Dates, %1, TotalPay, BePay, NotPay, "
+                "firNotpay) SELECT ?, ?, ?, c.Id, %2, %3, %4, %5 FROM Client c "
+                "LEFT JOIN MonAccount p ON p.Years = ? AND p.Months = ? AND p.%1 = c.Id "
+                "LEFT JOIN (%6) v ON v.Partner = c.Id WHERE c.%7 = 1")
+                .arg(partner, w.rounded(owed), w.rounded(paid),
+                     w.rounded(first + QStringLiteral(" + ") + owed + QStringLiteral(" - ") + paid),
+                     w.rounded(first), movements, QLatin1String(s.flag)),
+            params);
+        report(progress, s.percent);
+    }
+}
+
+// MonGainStat and MonAcctStat.
+void writeResultAndPosition(MonthWork& w, const QDate& businessDate,
+                            const QHash<QString, double>& stat, double balance) {
+    const QString date = businessDate.toString(QStringLiteral("yyyy-MM-dd"));
+    QList<Figure> f;
+    f << w.journalSum(QStringLiteral("OutSum"),
+                      {QStringLiteral("销售出仓"), QStringLiteral("零售出仓")})
+      << w.journalSum(QStringLiteral("OutCostSum"),
+                      {QStringLiteral("销售出仓"), QStringLiteral("零售出仓")})
+      << w.masterSum(QStringLiteral("GoodsOut"), QStringLiteral("DecSum"))
+      << w.journalSum(QStringLiteral("InSum"), {QStringLiteral("销售退货")})
+      << w.journalSum(QStringLiteral("InCostSum"), {QStringLiteral("销售退货")})
+      << w.journalSum(QStringLiteral("OutCostSum"), {QStringLiteral("其他出仓")})
+      << w.journalSum(QStringLiteral("InCostSum"), {QStringLiteral("其他入仓")})
+      << w.masterSum(QStringLiteral("GoodsFare"), QStringLiteral("FareSum"))
+      << w.masterSum(QStringLiteral("GoodsIncome"), QStringLiteral("FareSum"),
+                     QStringLiteral("NoCalcu = 0"))
+      << w.masterSum(QStringLiteral("GoodsOutcome"), QStringLiteral("FareSum"),
+                     QStringLiteral("NoCalcu = 0"))
+      << w.journalSum(QStringLiteral("InCostSum - OutCostSum"), {QStringLiteral("成本调价")})
+      << w.journalSum(QStringLiteral("InCostSum"), {QStringLiteral("调整库存")})
+      << w.journalSum(QStringLiteral("InCostSum - OutCostSum"),
+                      {QStringLiteral("调拨出仓"), QStringLiteral("调拨入仓")})
+      << w.journalSum(QStringLiteral("InCostSum - OutCostSum"),
+                      {QStringLiteral("组拆入仓"), QStringLiteral("组拆出仓")})
+      << w.journalSum(QStringLiteral("OutCostSum - InCostSum"),
+                      {QStringLiteral("领料出仓"), QStringLiteral("退料入仓")})
+      << w.masterSum(QStringLiteral("FixMat"), QStringLiteral("ZjSum"));
+    // Fixed assets at the month's end, receivables and payables up to it.
+    Figure fixFirst, fixMoves, owedGet, owedPay;
+    if (w.has(QStringLiteral("FirstFixMat")))
+        fixFirst.sql = QStringLiteral("(SELECT COALESCE(SUM(FixSum), 0) FROM FirstFixMat)");
+    if (w.has(QStringLiteral("FixMat"))) {
+        fixMoves.sql = QStringLiteral(
+            "(SELECT COALESCE(SUM(InSum - ZjSum - OutSum), 0) FROM "
+            "FixMat WHERE Dates < ?)");
+        fixMoves.params = {w.to()};
+    }
+    // The partners' opening balances are the views' rows without a date.
+    for (auto [fig, view] :
+         {std::pair{&owedGet, "QueryGetAcct"}, std::pair{&owedPay, "QueryPayAcct"}}) {
+        if (!w.has(QString::fromLatin1(view))) continue;
+        fig->sql = QStringLiteral(
+                       "(SELECT COALESCE(SUM(Firstowe + TotalSum - PaySum), 0) FROM %1 "
+                       "WHERE Dates IS NULL OR Dates < ?)")
+                       .arg(QLatin1String(view));
+        fig->params = {w.to()};
+    }
+    f << fixFirst << fixMoves << owedGet << owedPay;
+    const QList<double> v = w.evaluate(f);
+    const double S = v[0], C = v[1], D = v[2], R = v[3], RC = v[4], OO = v[5], OI = v[6];
+    const double FA = v[7], IN = v[8], EX = v[9], CH = v[10], AJ = v[11], MV = v[12], CB = v[13];
+    const double MT = v[14], ZJ = v[15];
+    const double PI = stat.value(QStringLiteral("ProdInSum"));
+
+    const double inSum = S - D - R;
+    const double otherIn = OI + CH + AJ + MV + CB + PI;
+    const double getSum = inSum + otherIn + IN;
+    const double outSum = C - RC;
+    const double paySum = outSum + FA + OO + EX + ZJ + MT;
+    const QStringList gainColumns = {QStringLiteral("Years"),        QStringLiteral("Months"),
+                                     QStringLiteral("Dates"),        QStringLiteral("InSum"),
+                                     QStringLiteral("OtherInSum"),   QStringLiteral("OtherGetSum"),
+                                     QStringLiteral("GetSum"),       QStringLiteral("OutSum"),
+                                     QStringLiteral("OtherOutSum"),  QStringLiteral("OtherPaySum"),
+                                     QStringLiteral("OtherFareSum"), QStringLiteral("PaySum"),
+                                     QStringLiteral("GainSum"),      QStringLiteral("MoveSum"),
+                                     QStringLiteral("CombSum"),      QStringLiteral("ProdInSum"),
+                                     QStringLiteral("FixZjSum"),     QStringLiteral("MatSum")};
+    QVariantList gain{w.year(), w.month(), date};
+    for (double x : {inSum, otherIn, IN, getSum, outSum, OO + MT, EX, FA, paySum, getSum - paySum,
+                     MV, CB, PI, ZJ, MT})
+        gain << round4(x);
+    w.insert(QStringLiteral("MonGainStat"), gainColumns, gain);
+
+    w.insert(QStringLiteral("MonAcctStat"),
+             {QStringLiteral("Years"), QStringLiteral("Months"), QStringLiteral("Dates"),
+              QStringLiteral("StockSum"), QStringLiteral("Balance"), QStringLiteral("NotGet"),
+              QStringLiteral("NotPay"), QStringLiteral("FixSum")},
+             {w.year(), w.month(), date, round4(stat.value(QStringLiteral("StockSum"))),
+              round4(balance), round4(v[18]), round4(v[19]), round4(v[16] + v[17])});
+}
+
+QString monthText(const YearMonth& m) {
+    return QStringLiteral("%1年%2月").arg(m.year).arg(m.month);
+}
+
+}  // namespace
+
+std::optional<YearMonth> NewestClosedMonth(db::Connection& conn) {
+    QSqlQuery q = conn.select(QStringLiteral("SELECT Years, Months FROM MonStat "
+                                             "ORDER BY Years DESC, Months DESC") +
+                              conn.dialect().limit(1));
+    if (!q.next()) return std::nullopt;
+    return YearMonth{q.value(0).toInt(), q.value(1).toInt()};
+}
+
+YearMonth ProposedCloseMonth(db::Connection& conn, const QDate& startDate) {
+    if (const auto newest = NewestClosedMonth(conn)) return newest->next();
+    return startDate.isValid() ? YearMonth::of(startDate) : YearMonth{};
+}
+
+YearMonth ClearedMonth(db::Connection& conn) {
+    QSqlQuery q = conn.select(QStringLiteral("SELECT ClearYear, ClearMonth FROM AcctInfo") +
+                              conn.dialect().limit(1));
+    if (!q.next()) return {};
+    return YearMonth{q.value(0).toInt(), q.value(1).toInt()};
+}
+
+void CloseMonth(db::Connection& conn, const YearMonth& month, const QDate& businessDate,
+                const QDate& startDate, const Progress& progress) {
+    if (!month.isValid()) throw Refusal(QStringLiteral("没有可以月结的月份!"));
+    if (businessDate.isValid() && YearMonth::of(businessDate) < month)
+        throw Refusal(QStringLiteral("不能月结业务日期以后的月份!"));
+    conn.transact([&] {
+        LockMonthsExclusive(conn);
+        // Another workstation may have closed the month meanwhile.
+        if (IsMonthClosed(conn, month.firstDay()))
+            throw Refusal(monthText(month) + QStringLiteral("已经月结!"));
+        const YearMonth proposed = ProposedCloseMonth(conn, startDate);
+        if (proposed != month)
+            throw Refusal(QStringLiteral("请先月结") + monthText(proposed) + QStringLiteral("!"));
+
+        MonthWork w(conn, month);
+        markDocuments(w, /*closing=*/true);
+        report(progress, 20);
+        const QHash<QString, double> stat = writeMonStat(w, businessDate, progress);
+        writeMonSale(w, businessDate);
+        const double balance = writeMonBalance(w);
+        writeMonAccount(w, businessDate, progress);
+        writeResultAndPosition(w, businessDate, stat, balance);
+        report(progress, 100);
+    });
+}
+
+void UndoMonthClose(db::Connection& conn, const YearMonth& month, const Progress& progress) {
+    conn.transact([&] {
+        LockMonthsExclusive(conn);
+        const std::optional<YearMonth> newest = NewestClosedMonth(conn);
+        if (!newest) throw Refusal(QStringLiteral("没有已经月结的月份!"));
+        if (*newest != month)
+            throw Refusal(QStringLiteral("只能反月结最后月结的") + monthText(*newest) +
+                          QStringLiteral("!"));
+        const YearMonth cleared = ClearedMonth(conn);
+        if (cleared.isValid() && !(cleared < month))
+            throw Refusal(monthText(month) + QStringLiteral("的数据已经清理,不能反月结!"));
+
+        MonthWork w(conn, month);
+        markDocuments(w, /*closing=*/false);
+        report(progress, 40);
+        for (const QString& table : kMonthTables)
+            if (w.has(table))
+                conn.execute(
+                    QStringLiteral("DELETE FROM %1 WHERE Years = ? AND Months = ?").arg(table),
+                    {month.year, month.month});
+        report(progress, 100);
+    });
+}
+
+}  // namespace erp::admin

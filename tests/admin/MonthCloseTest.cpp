@@ -1,0 +1,500 @@
+// Month closing and its undo on a golden account set: two months of receipts,
+// issues and money, their figures in every month table, the partner and
+// account chains into January, an empty month, the marks on the registered
+// tables (not on orders), a failure at each step leaving everything as it
+// was, undo and closing again giving the same rows, the receivables and
+// payables agreeing with the views; every document path refused in a closed
+// month; and, on several connections, documents saved while the month closes.
+#include <QSqlRecord>
+#include <atomic>
+#include <functional>
+#include <thread>
+
+#include "admin/core/MonthClose.h"
+#include "admin/uMonthStat.h"
+#include "frame/uDMData.h"
+#include "funds/FundItems.h"
+#include "platform/Refusal.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/trade/TradeCoreFixture.h"
+
+namespace erp::trade_core_test {
+namespace {
+
+using admin::CloseMonth;
+using admin::UndoMonthClose;
+using admin::YearMonth;
+
+const TradeKind kIn = TradeKind::Receipt;
+const TradeKind kOut = TradeKind::Issue;
+const YearMonth kNov{2026, 11}, kDec{2026, 12}, kJan{2027, 1};
+
+// The refusal `act` raises, or empty when it goes through.
+QString refusalOf(const std::function<void()>& act) {
+    try {
+        act();
+    } catch (const Refusal& r) {
+        return r.message();
+    }
+    return {};
+}
+
+class MonthCloseTest : public TradeCoreFixture {
+  protected:
+    void SetUp() override {
+        TradeCoreFixture::SetUp();
+        if (IsSkipped()) return;
+        Rt().StartDate = QDate(2026, 11, 1);
+        Rt().IfExcess = true;
+        exec("INSERT INTO AcctInfo (AcctName, StartDate) VALUES ('测试', '2026-11-01')");
+        exec("INSERT INTO FirstAccount (Id, BalanceSum) VALUES ('A1', 1000), ('A2', 2000)");
+        exec("UPDATE Client SET FirstOwe = 100 WHERE Id = 'C01'");
+        exec("UPDATE Client SET SFirstOwe = 50 WHERE Id = 'S01'");
+        openingStock("G1", "01", 5, 500, 100);
+    }
+
+    // A money voucher: an expense paid from an account or an income into one.
+    funds::FundItemPosting voucher(funds::FundItemKind kind, const QDate& date, double amount,
+                                   const QString& account) {
+        funds::FundSettings settings = funds::FundSettings::FromRuntime();
+        funds::FundItemPosting p(conn(), stock_, kind, settings);
+        p.Header.Dates = date;
+        p.Header.Total = amount;
+        p.Header.AccountNo = account;
+        p.Header.ClerkId = QStringLiteral("001");
+        p.Header.ClerkName = QStringLiteral("李四");
+        p.Lines << funds::FundItemLine{
+            kind == funds::FundItemKind::Income ? QStringLiteral("F2") : QStringLiteral("F1"),
+            QStringLiteral("十一月"), amount};
+        return p;
+    }
+
+    // The golden documents: November a paid receipt, an issue partly paid, an
+    // expense paid from A1 and an income into A2; December an unpaid receipt;
+    // an order of November.
+    void goldenDocuments() {
+        TradeHeader in = header(kIn);
+        in.Dates = QDate(2026, 11, 5);
+        in.Pay = 300;
+        in.AccountNo = QStringLiteral("A1");
+        novReceipt_ = saveNew(kIn, in, {{"G1", "01", 10, 100, 0, 0, {}}});
+        TradeHeader out = header(kOut);
+        out.Dates = QDate(2026, 11, 20);
+        out.Pay = 200;
+        out.AccountNo = QStringLiteral("A2");
+        novIssue_ = saveNew(kOut, out, {{"G1", "01", 4, 150, 0, 0, {}}});
+        TradeHeader dec = header(kIn);
+        dec.Dates = QDate(2026, 12, 3);
+        decReceipt_ = saveNew(kIn, dec, {{"G1", "01", 2, 100, 0, 0, {}}});
+        fare_ = voucher(funds::FundItemKind::Fare, QDate(2026, 11, 25), 50, QStringLiteral("A1"))
+                    .Save(true);
+        voucher(funds::FundItemKind::Income, QDate(2026, 11, 26), 30, QStringLiteral("A2"))
+            .Save(true);
+        exec(
+            "INSERT INTO GoodsInOrder (BillNo, Dates, Supplier) VALUES ('JD261110001', "
+            "'2026-11-10', 'S01')");
+    }
+
+    // The refusal of closing `m`, empty when it closed.
+    QString close(const YearMonth& m, const admin::Progress& progress = {}) {
+        return refusalOf([&] { CloseMonth(conn(), m, Rt().SysDate, Rt().StartDate, progress); });
+    }
+    QString undo(const YearMonth& m) {
+        return refusalOf([&] { UndoMonthClose(conn(), m); });
+    }
+
+    // Every row of a table, columns in order, amounts to four decimals.
+    QStringList table(const QString& name, const QString& order, const QStringList& skip = {}) {
+        QStringList out;
+        QSqlQuery q =
+            conn().select(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(name, order));
+        while (q.next()) {
+            QStringList cells;
+            for (int i = 0; i < q.record().count(); ++i) {
+                if (skip.contains(q.record().fieldName(i), Qt::CaseInsensitive)) continue;
+                const QVariant v = q.value(i);
+                bool isNumber = false;
+                const double d = v.toDouble(&isNumber);
+                cells << (v.isNull() ? QStringLiteral("null")
+                          : isNumber && v.typeId() != QMetaType::QString
+                              ? QString::number(d, 'f', 4)
+                              : v.toString());
+            }
+            out << cells.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+    // What closing and undo write: the six month tables and every Confirms.
+    QStringList snapshot() {
+        QStringList all;
+        all << table(QStringLiteral("MonStat"), QStringLiteral("Years, Months"))
+            << table(QStringLiteral("MonSale"), QStringLiteral("Years, Months"))
+            << table(QStringLiteral("MonBalance"), QStringLiteral("Years, Months, AccountNo"))
+            << table(QStringLiteral("MonAccount"),
+                     QStringLiteral("Years, Months, Client, Supplier"))
+            << table(QStringLiteral("MonAcctStat"), QStringLiteral("Years, Months"))
+            << table(QStringLiteral("MonGainStat"), QStringLiteral("Years, Months"),
+                     {QStringLiteral("Id")});
+        for (const char* t : {"GoodsIn", "GoodsOut", "GoodsPay", "GoodsGet", "GoodsFare",
+                              "GoodsIncome", "GoodsInOrder"})
+            all << table(QString::fromLatin1(t), QStringLiteral("Dates"));
+        return all;
+    }
+    QStringList monthRow(const QString& table, const QString& columns, const YearMonth& m,
+                         const QString& extra = {}) {
+        QStringList out;
+        QSqlQuery q =
+            conn().select(QStringLiteral("SELECT %1 FROM %2 WHERE Years = ? AND Months = ?%3")
+                              .arg(columns, table, extra),
+                          {m.year, m.month});
+        while (q.next()) {
+            QStringList cells;
+            for (int i = 0; i < q.record().count(); ++i)
+                cells << (q.value(i).isNull() ? QStringLiteral("null")
+                                              : QString::number(q.value(i).toDouble(), 'f', 2));
+            out << cells.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+    int confirms(const char* table, const QString& no) {
+        return count(
+            QStringLiteral("SELECT Confirms FROM %1 WHERE BillNo = ?").arg(QLatin1String(table)),
+            {no});
+    }
+
+    QString novReceipt_, novIssue_, decReceipt_, fare_;
+};
+
+TEST_P(MonthCloseTest, GoldenMonthsIntoJanuary) {
+    goldenDocuments();
+    EXPECT_EQ(admin::ProposedCloseMonth(conn(), Rt().StartDate), kNov);
+    EXPECT_EQ(close(kDec), QStringLiteral("请先月结2026年11月!"));
+    EXPECT_EQ(close(kJan), QStringLiteral("不能月结业务日期以后的月份!"));
+    std::vector<int> steps;
+    ASSERT_EQ(close(kNov, [&](int p) { steps.push_back(p); }), QString());
+    EXPECT_EQ(steps, (std::vector<int>{20, 30, 40, 60, 80, 100}));
+    EXPECT_EQ(close(kNov), QStringLiteral("2026年11月已经月结!"));
+
+    // Business amounts; stock at the end of November: 11 at 100.
+    EXPECT_EQ(
+        monthRow(QStringLiteral("MonStat"),
+                 QStringLiteral("InSum, OutSum, CostSum, GraspSum, GetSum, PaySum, StockSum, "
+                                "InTSum, OtherSum, FareSum, CheckSum"),
+                 kNov),
+        QStringList{"1000.00|600.00|400.00|200.00|200.00|300.00|1100.00|0.00|30.00|50.00|0.00"});
+    EXPECT_EQ(
+        monthRow(QStringLiteral("MonSale"),
+                 QStringLiteral("Quantity, OutSum, BackQty, BackSum, NetQty, NetSum, CostSum, "
+                                "GainSum"),
+                 kNov),
+        QStringList{"4.00|600.00|0.00|0.00|4.00|600.00|400.00|200.00"});
+    EXPECT_EQ(
+        monthRow(QStringLiteral("MonBalance"), QStringLiteral("FirstSum, GetSum, PaySum, LastSum"),
+                 kNov, QStringLiteral(" ORDER BY AccountNo")),
+        (QStringList{"1000.00|0.00|350.00|650.00", "2000.00|230.00|0.00|2230.00"}));
+    // Customer C01: 100 opening + 600 - 200; supplier S01: 50 + 1000 - 300.
+    EXPECT_EQ(
+        monthRow(QStringLiteral("MonAccount"), QStringLiteral("firNotpay, TotalPay, BePay, NotPay"),
+                 kNov, QStringLiteral(" AND Client = 'C01'")),
+        QStringList{"100.00|600.00|200.00|500.00"});
+    EXPECT_EQ(
+        monthRow(QStringLiteral("MonAccount"), QStringLiteral("firNotpay, TotalPay, BePay, NotPay"),
+                 kNov, QStringLiteral(" AND Supplier = 'S01'")),
+        QStringList{"50.00|1000.00|300.00|750.00"});
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MonAccount")), 2);
+    EXPECT_EQ(monthRow(QStringLiteral("MonGainStat"),
+                       QStringLiteral("InSum, OtherInSum, OtherGetSum, GetSum, OutSum, "
+                                      "OtherFareSum, PaySum, GainSum"),
+                       kNov),
+              QStringList{"600.00|0.00|30.00|630.00|400.00|50.00|450.00|180.00"});
+    EXPECT_EQ(monthRow(QStringLiteral("MonAcctStat"),
+                       QStringLiteral("StockSum, Balance, NotGet, NotPay, FixSum"), kNov),
+              QStringList{"1100.00|2880.00|500.00|750.00|0.00"});
+    EXPECT_EQ(value(QStringLiteral("SELECT Dates FROM MonStat")).toString(),
+              QStringLiteral("2026-12-14"));
+
+    // Marks: November's documents and their payment vouchers, not the order
+    // nor December's receipt.
+    EXPECT_EQ(confirms("GoodsIn", novReceipt_), 1);
+    EXPECT_EQ(confirms("GoodsOut", novIssue_), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GoodsPay WHERE Confirms = 1")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT Confirms FROM GoodsFare WHERE FundBillNo = ?"), {fare_}),
+              1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GoodsIncome WHERE Confirms = 1")), 1);
+    EXPECT_EQ(confirms("GoodsIn", decReceipt_), 0);
+    EXPECT_EQ(confirms("GoodsInOrder", QStringLiteral("JD261110001")), 0);
+
+    // December continues the chains; after December comes January of 2027,
+    // an empty month once the business date reaches it.
+    ASSERT_EQ(close(kDec), QString());
+    EXPECT_EQ(
+        monthRow(QStringLiteral("MonAccount"), QStringLiteral("firNotpay, TotalPay, BePay, NotPay"),
+                 kDec, QStringLiteral(" AND Supplier = 'S01'")),
+        QStringList{"750.00|200.00|0.00|950.00"});
+    EXPECT_EQ(admin::ProposedCloseMonth(conn(), Rt().StartDate), kJan);
+    Rt().SysDate = QDate(2027, 1, 31);
+    ASSERT_EQ(close(kJan), QString());
+    EXPECT_EQ(monthRow(QStringLiteral("MonStat"), QStringLiteral("InSum, OutSum, StockSum"), kJan),
+              QStringList{"0.00|0.00|1300.00"});
+    EXPECT_EQ(
+        monthRow(QStringLiteral("MonSale"), QStringLiteral("Quantity, OutSum, GainSum"), kJan),
+        QStringList{"null|null|null"});
+    EXPECT_EQ(monthRow(QStringLiteral("MonBalance"), QStringLiteral("FirstSum, LastSum"), kJan,
+                       QStringLiteral(" ORDER BY AccountNo")),
+              (QStringList{"650.00|650.00", "2230.00|2230.00"}));
+    EXPECT_EQ(monthRow(QStringLiteral("MonAccount"), QStringLiteral("firNotpay, NotPay"), kJan,
+                       QStringLiteral(" ORDER BY COALESCE(Client, Supplier)")),
+              (QStringList{"500.00|500.00", "950.00|950.00"}));
+    EXPECT_EQ(monthRow(QStringLiteral("MonGainStat"), QStringLiteral("GainSum"), kJan),
+              QStringList{"0.00"});
+    EXPECT_EQ(monthRow(QStringLiteral("MonAcctStat"), QStringLiteral("NotGet, NotPay"), kJan),
+              QStringList{"500.00|950.00"});
+
+    // The partners' balances agree with the receivable and payable views at
+    // each month's end.
+    for (const YearMonth& m : {kNov, kDec, kJan}) {
+        const QString end = m.next().firstDay().toString(Qt::ISODate);
+        for (const auto& [column, view] :
+             {std::pair{"Client", "QueryGetAcct"}, std::pair{"Supplier", "QueryPayAcct"}})
+            EXPECT_NEAR(number(QStringLiteral("SELECT SUM(NotPay) FROM MonAccount WHERE Years = ? "
+                                              "AND Months = ? AND %1 IS NOT NULL")
+                                   .arg(QLatin1String(column)),
+                               {m.year, m.month}),
+                        number(QStringLiteral("SELECT SUM(Firstowe + TotalSum - PaySum) FROM %1 "
+                                              "WHERE Dates IS NULL OR Dates < ?")
+                                   .arg(QLatin1String(view)),
+                               {end}),
+                        0.00005)
+                << m.month << column;
+    }
+}
+
+TEST_P(MonthCloseTest, FailureAtEachStepLeavesEverythingAndUndoThenCloseAgainIsIdentical) {
+    goldenDocuments();
+    const QStringList before = snapshot();
+    for (int failAt : {20, 30, 40, 60, 80, 100}) {
+        SCOPED_TRACE(failAt);
+        EXPECT_THROW(close(kNov,
+                           [&](int p) {
+                               if (p == failAt) throw std::runtime_error("injected");
+                           }),
+                     std::runtime_error);
+        EXPECT_EQ(snapshot(), before);
+    }
+    ASSERT_EQ(close(kNov), QString());
+    const QStringList closed = snapshot();
+    EXPECT_NE(closed, before);
+
+    // Undo refuses all but the newest month; then reopens it, orders included.
+    ASSERT_EQ(close(kDec), QString());
+    EXPECT_EQ(undo(kNov), QStringLiteral("只能反月结最后月结的2026年12月!"));
+    ASSERT_EQ(undo(kDec), QString());
+    exec("UPDATE GoodsInOrder SET Confirms = 1");
+    EXPECT_EQ(undo(kNov), QString());
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(confirms("GoodsInOrder", QStringLiteral("JD261110001")), 0);
+    EXPECT_EQ(admin::ProposedCloseMonth(conn(), Rt().StartDate), kNov);
+    ASSERT_EQ(close(kNov), QString());
+    EXPECT_EQ(snapshot(), closed);
+    EXPECT_EQ(undo(kDec), QStringLiteral("只能反月结最后月结的2026年11月!"));
+
+    // A month up to which the data was cleared is never reopened.
+    exec("UPDATE AcctInfo SET ClearYear = 2026, ClearMonth = 11");
+    EXPECT_EQ(undo(kNov), QStringLiteral("2026年11月的数据已经清理,不能反月结!"));
+    exec("DELETE FROM MonStat");
+    EXPECT_EQ(undo(kNov), QStringLiteral("没有已经月结的月份!"));
+}
+
+// Every document path built so far, dated in a closed month: refused,
+// nothing written (the books check of the fixture runs at the end).
+TEST_P(MonthCloseTest, EveryDocumentPathIsRefusedInAClosedMonth) {
+    goldenDocuments();
+    ASSERT_EQ(close(kNov), QString());
+    const QStringList before = snapshot();
+    const QString newDate = QStringLiteral("此月数据已经月结,请将录单日期修改正确!");
+    const QString noModify = QStringLiteral("单据已经月结,不能修改!");
+    const QString noDelete = QStringLiteral("单据已经月结,不能删除!");
+    const auto refusal = [](const std::function<void()>& act) {
+        try {
+            act();
+        } catch (const BillRefused& e) {
+            return e.message();
+        }
+        return QStringLiteral("accepted");
+    };
+    // Saves past the form's validation: the transaction refuses by itself.
+    const auto storeSave = [&](TradeKind kind, const TradeHeader& h, db::DataSet& lines,
+                               const QString& no) {
+        TradePosting posting(conn(), stock_, kind);
+        posting.Header = h;
+        BillStore store(conn(), ReadBillTables(conn(), names(kind).module), &stock_);
+        db::SqlQuery master;
+        store.Save(no.isEmpty(), no, master, lines, posting.Steps(store, no.isEmpty(), no));
+    };
+    for (TradeKind kind : {kIn, kOut}) {
+        SCOPED_TRACE(int(kind));
+        const QString stored = kind == kIn ? novReceipt_ : novIssue_;
+        TradeHeader h = header(kind);
+        h.Dates = QDate(2026, 11, 28);
+        // New, through the validation and through the store alone.
+        auto fresh = openLines(kind);
+        addLine(*fresh, {"G1", "01", 1, 100, 0, 0, {}});
+        EXPECT_EQ(save(kind, h, *fresh).message, newDate);
+        EXPECT_EQ(refusal([&] { storeSave(kind, h, *fresh, {}); }), newDate);
+        // Modify and delete the stored November document.
+        auto lines = openLines(kind, stored);
+        h.Dates = QDate(2026, 12, 1);
+        EXPECT_EQ(refusal([&] { storeSave(kind, h, *lines, stored); }), noModify);
+        EXPECT_EQ(refusal([&] { remove(kind, stored); }), noDelete);
+    }
+    // December's receipt moved into November.
+    auto lines = openLines(kIn, decReceipt_);
+    TradeHeader h = header(kIn);
+    h.Dates = QDate(2026, 11, 30);
+    EXPECT_EQ(save(kIn, h, *lines, decReceipt_).message, newDate);
+    EXPECT_EQ(refusal([&] { storeSave(kIn, h, *lines, decReceipt_); }), newDate);
+    // The expense voucher: new, modified, deleted, reversed.
+    funds::FundItemPosting fresh =
+        voucher(funds::FundItemKind::Fare, QDate(2026, 11, 28), 10, QStringLiteral("A1"));
+    EXPECT_EQ(fresh.Validate().message, newDate);
+    EXPECT_EQ(refusalOf([&] { fresh.Save(true); }), newDate);
+    funds::FundItemPosting moved =
+        voucher(funds::FundItemKind::Fare, QDate(2026, 12, 2), 60, QStringLiteral("A1"));
+    EXPECT_EQ(refusalOf([&] { moved.Save(false, fare_); }), noModify);
+    EXPECT_EQ(refusalOf([&] { moved.Delete(fare_); }), noDelete);
+    EXPECT_EQ(refusalOf([&] { moved.Reverse(fare_); }), QStringLiteral("单据已经月结,不能红冲!"));
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GsInOutDlt")), 3);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FundGetPayDlt")), 4);
+}
+
+// The dialogs: the proposal, the success and the failure messages, MonthOpen.
+TEST_P(MonthCloseTest, DialogsCloseAndReopenAndSayWhatHappened) {
+    goldenDocuments();
+    SetDMData(std::make_unique<TDMData>(openAnother()));
+    test::ScriptedDialogs dialogs;
+    Rt().SysDate = QDate(2026, 11, 30);
+    Rt().MonthOpen = true;
+    {
+        admin::TFrmMonthStatRe undo;
+        undo.show();
+        EXPECT_FALSE(undo.BitBtn1->isEnabled());  // nothing closed yet
+    }
+    admin::TFrmMonthStat closing;
+    closing.show();
+    EXPECT_EQ(closing.windowTitle(), QStringLiteral("月结"));
+    EXPECT_EQ(closing.EditYear->text() + closing.EditMonth->text(), QStringLiteral("202611"));
+    EXPECT_FALSE(closing.EditYear->isEnabled());
+    closing.BitBtn1->click();
+    EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("月结成功!"));
+    EXPECT_FALSE(Rt().MonthOpen);
+    EXPECT_TRUE(Rt().HasClosedMonth);
+    EXPECT_FALSE(closing.isVisible());
+
+    // December is after the business month; then, a failing closing:
+    // "月结不成功!", nothing written, MonthOpen as it was.
+    {
+        admin::TFrmMonthStat later;
+        later.show();
+        later.BitBtn1->click();
+        EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("不能月结业务日期以后的月份!"));
+        EXPECT_TRUE(later.isVisible());
+    }
+    Rt().SysDate = QDate(2026, 12, 14);
+    admin::TFrmMonthStat failing;
+    failing.show();
+    EXPECT_EQ(failing.EditMonth->text(), QStringLiteral("12"));
+    DMData().ADOConnection1().execute(QStringLiteral("DROP TABLE MonAcctStat"));
+    failing.BitBtn1->click();
+    EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("月结不成功!"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MonStat")), 1);
+    EXPECT_FALSE(Rt().MonthOpen);
+    EXPECT_FALSE(failing.isVisible());
+
+    admin::TFrmMonthStatRe undo;
+    undo.show();
+    EXPECT_EQ(undo.windowTitle(), QStringLiteral("反月结"));
+    EXPECT_EQ(undo.EditMonth->text(), QStringLiteral("11"));
+    undo.BitBtn1->click();
+    EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("反月结成功!"));
+    EXPECT_TRUE(Rt().MonthOpen);
+    EXPECT_FALSE(Rt().HasClosedMonth);
+    SetDMData(nullptr);
+}
+
+// Receipts and issues saved on several connections while December closes:
+// each is counted and marked, or refused; the sums equal a closing run again.
+TEST_P(MonthCloseTest, DocumentsSavedWhileTheMonthCloses) {
+    goldenDocuments();
+    ASSERT_EQ(close(kNov), QString());
+    constexpr int kWorkers = 4, kDocs = 6;
+    std::atomic<bool> go{false};
+    std::atomic<int> saved{0}, refused{0};
+    QStringList failures;
+    std::mutex mutex;
+    std::vector<std::thread> workers;
+    for (int w = 0; w < kWorkers; ++w) {
+        workers.emplace_back([&, w] {
+            try {
+                auto c = openAnother();
+                TVQExportStock stock(c.get(), QStringLiteral("GoodsStock"));
+                while (!go) std::this_thread::yield();
+                for (int d = 0; d < kDocs; ++d) {
+                    const TradeKind kind = (w + d) % 2 ? kOut : kIn;
+                    TradePosting posting(*c, stock, kind);
+                    posting.Header = header(kind);
+                    posting.Header.Dates = QDate(2026, 12, 5 + d);
+                    db::SqlQuery lines(c.get());
+                    lines.setSql(QStringLiteral("SELECT * FROM %1 WHERE BillNo = ''")
+                                     .arg(names(kind).detailTable));
+                    lines.open();
+                    lines.append();
+                    lines.fieldByName(QStringLiteral("ItemIndex")).setValue(1);
+                    lines.fieldByName(QStringLiteral("GoodsId")).setValue(QStringLiteral("G1"));
+                    lines.fieldByName(QStringLiteral("StorageNo")).setValue(QStringLiteral("01"));
+                    lines.fieldByName(QStringLiteral("Quantity")).setValue(1);
+                    lines.fieldByName(QStringLiteral("Price")).setValue(100);
+                    lines.fieldByName(QStringLiteral("Sums")).setValue(100);
+                    lines.post();
+                    BillStore store(*c, ReadBillTables(*c, names(kind).module), &stock);
+                    db::SqlQuery master;
+                    try {
+                        store.Save(true, {}, master, lines, posting.Steps(store, true));
+                        ++saved;
+                    } catch (const BillRefused&) {
+                        ++refused;
+                    }
+                }
+            } catch (const std::exception& e) {
+                std::lock_guard<std::mutex> lock(mutex);
+                failures << QString::fromUtf8(e.what());
+            }
+        });
+    }
+    go = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    auto closer = openAnother();
+    CloseMonth(*closer, kDec, Rt().SysDate, Rt().StartDate);
+    for (std::thread& t : workers) t.join();
+    EXPECT_TRUE(failures.isEmpty()) << failures.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(saved + refused, kWorkers * kDocs);
+    // Every December document is marked: none came in after the closing.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GoodsIn WHERE Dates >= '2026-12-01' AND "
+                                   "Confirms = 0")) +
+                  count(QStringLiteral("SELECT COUNT(*) FROM GoodsOut WHERE Dates >= '2026-12-01' "
+                                       "AND Confirms = 0")),
+              0);
+    EXPECT_EQ(
+        count(QStringLiteral("SELECT COUNT(*) FROM GoodsIn WHERE Dates >= '2026-12-01'")) +
+            count(QStringLiteral("SELECT COUNT(*) FROM GoodsOut WHERE Dates >= '2026-12-01'")),
+        saved + 1);
+    const QStringList concurrent = snapshot();
+    ASSERT_EQ(undo(kDec), QString());
+    ASSERT_EQ(close(kDec), QString());
+    EXPECT_EQ(snapshot(), concurrent);
+}
+
+ERP_ON_BOTH_ENGINES(MonthCloseTest);
+
+}  // namespace
+}  // namespace erp::trade_core_test
