@@ -108,7 +108,7 @@ void TMDIBaseFund::buildFundForm() {
     Panel2->setStyleSheet(QStringLiteral("QFrame#Panel2 { background-color: white; }"));
     headerLayout()->addWidget(Panel2);
 
-    auto* totals = static_cast<QHBoxLayout*>(Panel4->layout());
+    QHBoxLayout* totals = footerLayout();
     totals->addStretch();
     auto pair = [&](QLabel*& label, QLineEdit*& edit, const char* labelName, const char* editName,
                     const QString& caption) {

@@ -103,7 +103,7 @@ void TFrmBaseOther::buildOtherForm() {
     Panel2->setStyleSheet(QStringLiteral("QFrame#Panel2 { background-color: white; }"));
     headerLayout()->addWidget(Panel2);
 
-    auto* totals = static_cast<QHBoxLayout*>(Panel4->layout());
+    QHBoxLayout* totals = footerLayout();
     Label8 = otherLabel(Panel4, "Label8", QStringLiteral("数量合计:"));
     Edit1 = otherEdit(Panel4, "Edit1");
     Label9 = otherLabel(Panel4, "Label9", QStringLiteral("金额合计:"));

@@ -74,6 +74,20 @@ TFrmSelectFundBill::TFrmSelectFundBill(FundSide side, QWidget* parent)
     bar->addWidget(BtCancel);
     outer->addWidget(Panel1);
 
+    // A click on the tick, or Space on its row, ticks or unticks the row.
+    DBGrid1->OnCellClick = [this](TZdColumn* column) {
+        if (column && column->FieldName() == QLatin1String("IsSettle"))
+            runAction([this] { toggleTick(); });
+    };
+    DBGrid1->OnKeyDown = [this](QObject*, int& key, Qt::KeyboardModifiers) {
+        if (key == Qt::Key_Space) {
+            key = 0;
+            runAction([this] { toggleTick(); });
+        } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            key = 0;
+            runAction([this] { BtOkClick(); });
+        }
+    };
     connect(BtOk, &QPushButton::clicked, this, [this] { runAction([this] { BtOkClick(); }); });
     connect(BtCancel, &QPushButton::clicked, this,
             [this] { runAction([this] { BtCancelClick(); }); });
@@ -140,6 +154,15 @@ QList<SettleRow> TFrmSelectFundBill::Picked() const {
     if (ds.bookmarkValid(at)) ds.gotoBookmark(at);
     ds.enableControls();
     return rows;
+}
+
+void TFrmSelectFundBill::toggleTick() {
+    db::DataSet& ds = *list_;
+    if (!ds.active() || ds.isEmpty()) return;
+    if (ds.state() == db::DataSetState::Browse) ds.edit();
+    db::Field& tick = ds.fieldByName(QStringLiteral("IsSettle"));
+    tick.setAsBoolean(!tick.asBoolean());
+    ds.post();
 }
 
 void TFrmSelectFundBill::BtOkClick() {

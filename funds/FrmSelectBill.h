@@ -58,6 +58,7 @@ class TFrmSelectFundBill : public TFrmBaseD {
 
   private:
     db::Connection& work();
+    void toggleTick();
 
     FundSide side_;
     std::unique_ptr<db::Connection> ownWork_;
