@@ -676,7 +676,9 @@ void TFrmBaseOther::DBGrid1DblClick() {
             : (ds.findField(field) ? ds.fieldByName(field).asString() : QString());
     if (otherSame(field, "FareId")) {
         QString code;
-        if (!RunItemLookup(typed.trimmed(), &code)) return;  // the cell and the focus stay
+        const bool chosen = RunItemLookup(typed.trimmed(), &code);
+        LineGrid->setFocus();  // the keys go to the lines again
+        if (!chosen) return;   // the cell stays
         if (ds.state() == db::DataSetState::Browse) {
             if (ds.isEmpty())
                 appendLine();
@@ -689,7 +691,9 @@ void TFrmBaseOther::DBGrid1DblClick() {
         goToColumn("Brief");
     } else if (otherSame(field, "Brief")) {
         QString brief;
-        if (!RunBriefLookup(typed.trimmed(), &brief)) return;
+        const bool chosen = RunBriefLookup(typed.trimmed(), &brief);
+        LineGrid->setFocus();
+        if (!chosen) return;
         if (ds.state() == db::DataSetState::Browse) {
             if (ds.isEmpty()) return;
             ds.edit();
