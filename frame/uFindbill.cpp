@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStringList>
+#include <QToolButton>
 
 #include "zdlib/DBGridEh.h"
 #include "platform/db/Dialect.h"

@@ -29,6 +29,7 @@
 
 #include "frame/OperationLog.h"
 #include "frame/Paths.h"
+#include "frame/QueryMenu.h"
 #include "frame/about.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
@@ -162,6 +163,7 @@ bool TFrmMain::itemAvailable(const MenuItemDef& item) const {
     if (mainIsBuiltInItem(item.name) || FindMenuCommand(item.name)) return true;
     if (item.kind == MenuKind::System || item.opensLikeWindow() || item.opensLikeDialog())
         return IsFormRegistered(item.formClass);
+    if (item.kind == MenuKind::Query) return QueryCommandAvailable(item);
     return false;
 }
 
@@ -198,6 +200,8 @@ void TFrmMain::runItem(const MenuItemDef& item) {
             ShowMDIChild(item.formClass);
         } else if (item.opensLikeDialog()) {
             showModalForm(item.formClass);
+        } else if (item.kind == MenuKind::Query) {
+            RunQueryCommand(*this, item);
         }
     });
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/db/Connection.h"
+#include "zdlib/uZdPrintGrid.h"
 
 namespace erp::master {
 
@@ -17,24 +18,6 @@ bool listPrintTitleUsable(const QString& title) {
             c == QLatin1Char('|') || c.category() == QChar::Other_Control)
             return false;
     return true;
-}
-
-report::ReportObject listPrintText(double x, double w, double h, const QString& text,
-                                   report::HAlign align, bool borders, double size = 9,
-                                   bool bold = false) {
-    report::ReportObject o;
-    o.kind = report::ObjectKind::Text;
-    o.x = x;
-    o.y = 0;
-    o.w = w;
-    o.h = h;
-    o.text = text;
-    o.align = align;
-    o.font.size = size;
-    o.font.bold = bold;
-    o.wrap = false;
-    if (borders) o.borders = QStringLiteral("LTRB");
-    return o;
 }
 
 }  // namespace
@@ -82,44 +65,24 @@ QVariant ListPrintSource::value(const QString& fieldName) const {
 
 report::ReportTemplate DefaultListTemplate(const QString& caption,
                                            const QList<ListPrintColumn>& columns) {
-    using report::BandType;
-    using report::HAlign;
-    report::ReportTemplate t;
-    t.name = caption;
-    int total = 0;
-    for (const ListPrintColumn& c : columns) total += std::max(c.width, 40);
-    if (columns.size() > 8 || total > 760) {  // wide lists go landscape
-        t.page.width = 297;
-        t.page.height = 210;
-    }
-    const double usable = t.page.width - t.page.left - t.page.right;
-    const double rowHeight = 6;
-
-    report::ReportBand& title = t.addBand(BandType::Title);
-    title.height = 14;
-    title.objects << listPrintText(0, usable, 10, caption, HAlign::Center, false, 14, true);
-
-    report::ReportBand& header = t.addBand(BandType::PageHeader);
-    header.height = rowHeight;
-    report::ReportBand& detail = t.addBand(BandType::Detail);
-    detail.height = rowHeight;
-    detail.dataset = kListPrintDataset;
-    double x = 0;
-    for (const ListPrintColumn& c : columns) {
-        const double w = total > 0 ? usable * std::max(c.width, 40) / total : usable;
-        header.objects << listPrintText(x, w, rowHeight, c.title, HAlign::Center, true, 9, true);
-        detail.objects << listPrintText(x, w, rowHeight,
-                                        QStringLiteral("[%1.%2]").arg(kListPrintDataset, c.title),
-                                        HAlign::Left, true);
-        x += w;
-    }
-
-    report::ReportBand& footer = t.addBand(BandType::PageFooter);
-    footer.height = 8;
-    footer.objects << listPrintText(0, usable, 6,
-                                    QStringLiteral("第[PAGE]页 共[PAGES]页    打印日期：[DATE]"),
-                                    HAlign::Right, false, 8);
-    return t;
+    // The grid report's layout: the caption above the column titles, one line
+    // per row, page numbers in the footer.
+    TZdPrintGrid print;
+    print.Title = caption;
+    print.DataSetName = kListPrintDataset;
+    print.RowNumbers = false;
+    print.MarginLeft = print.MarginTop = print.MarginRight = print.MarginBottom = 10;
+    for (const ListPrintColumn& c : columns) print.Columns.push_back({c.title, c.title, c.width});
+    report::FontSpec title;
+    title.size = 14;
+    title.bold = true;
+    report::FontSpec small;
+    small.size = 8;
+    print.PageHeader << TZdPrintGrid::TextLine{caption, title, report::HAlign::Center, false};
+    print.PageFooter << TZdPrintGrid::TextLine{
+        QStringLiteral("第[PAGE]页 共[PAGES]页    打印日期：[DATE]"), small, report::HAlign::Right,
+        true};
+    return print.BuildTemplate();
 }
 
 }  // namespace erp::master

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include "frame/CategoryPick.h"
 #include "frame/uBaseD.h"
 
 class QLineEdit;
@@ -31,10 +32,15 @@ protected:
     void InitForm() override;
 };
 
-class TFrmSortData : public TFrmBaseD {
+class TFrmSortData : public TFrmBaseD, public CategoryPicker {
     Q_OBJECT
 public:
     explicit TFrmSortData(QWidget* parent = nullptr);
+
+    // The picker as the frame's openers see it.
+    void StartPicking() override { PickMode = 1; }
+    QString PickedCode() const override { return SelectedCode; }
+    QString PickedName() const override { return SelectedName; }
 
     QString ModuleCode;    // set by the subclass
     QString SortTable;     // from the metadata

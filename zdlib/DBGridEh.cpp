@@ -20,9 +20,13 @@ class TDBSumList::Link : public erp::db::DataLink {
 
   protected:
     void activeChanged() override { Refresh(); }
-    void dataSetChanged() override { Refresh(); }
+    void dataSetChanged() override {
+        if (!m_owner->OnAggregate) Refresh();
+    }
     void dataSetScrolled(int) override {}
-    void layoutChanged() override { Refresh(); }
+    void layoutChanged() override {
+        if (!m_owner->OnAggregate) Refresh();
+    }
     void recordChanged(Field*) override {}
 
   private:
@@ -102,6 +106,20 @@ void TDBSumList::RecalcAll() {
         return;
     }
     ++m_recalcs;
+    if (OnAggregate) {
+        QStringList names;
+        for (const TDBSum& s : m_items)
+            if (s.GroupOperation == goSum && ds->findField(s.FieldName)) names << s.FieldName;
+        QHash<QString, double> byName;
+        for (auto [name, value] : OnAggregate(names).asKeyValueRange())
+            byName.insert(name.toLower(), value);
+        const int count = ds->recordCount();
+        for (TDBSum& s : m_items)
+            s.SumValue = s.GroupOperation == goSum ? QVariant(byName.value(s.FieldName.toLower()))
+                                                   : QVariant(count);
+        Changed();
+        return;
+    }
     std::vector<Field*> fields;
     std::vector<double> sums(size_t(m_items.size()), 0.0);
     for (const TDBSum& s : m_items)
@@ -351,6 +369,18 @@ void TDBGridEh::DrawFooter(int col, int row, const QRect& rect, TKVGridDrawState
         }
     }
     TZdCustomDBGrid::DrawFooter(col, row, rect, state);
+}
+
+void TDBGridEh::ClearTitleSort() {
+    const QString up = QStringLiteral("▲"), down = QStringLiteral("▼");
+    for (int i = 0; i < Columns()->Count(); ++i) {
+        TZdColumn* c = Columns()->GetColumn(i);
+        if (m_sortField.isEmpty() || c->FieldName().compare(m_sortField, Qt::CaseInsensitive) != 0)
+            continue;
+        const QString t = c->Title()->GetCaption();
+        if (t.endsWith(up) || t.endsWith(down)) c->Title()->SetCaption(t.left(t.size() - 1));
+    }
+    m_sortField.clear();
 }
 
 void TDBGridEh::ToggleTitleSort(TZdColumn* column) {

@@ -7,6 +7,7 @@
 // comes back to the record the user was on. They are computed again whenever the dataset's
 // records change in browse state (a post, an append, a delete, a cancel, a re-sort, a re-open).
 
+#include <QHash>
 #include <QList>
 #include <QVariant>
 #include <QWidget>
@@ -46,6 +47,12 @@ class TDBSumList {
     int RecalcCount() const { return m_recalcs; }
 
     std::function<void(TDBSumList&)> OnSumListChanged;
+    // The sums of a result too long to walk, from one statement of the
+    // caller: given the summed fields, their sums by field name (letter case
+    // ignored; a missing one is 0). While set, the sums are computed when the
+    // dataset opens (and by RecalcAll), not when its loaded rows change: they
+    // cover the whole result, also the rows not read yet.
+    std::function<QHash<QString, double>(const QStringList& fields)> OnAggregate;
 
   private:
     class Link;
@@ -89,6 +96,8 @@ class TDBGridEh : public TZdCustomDBGrid {
     // for a SQL query, by sorting its loaded rows.
     void ToggleTitleSort(TZdColumn* column);
     const QString& SortField() const { return m_sortField; }
+    // Removes the sort mark from the titles and forgets the sorted field.
+    void ClearTitleSort();
     std::function<void(const QString& sortText)> OnSort;
 
   protected:

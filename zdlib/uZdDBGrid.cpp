@@ -1186,7 +1186,7 @@ void TZdCustomDBGrid::DefineFieldMap() {
             m_dataLink->AddMapping(m_columns->GetColumn(i)->FieldName());
     } else {
         m_dataLink->SetSparse(false);
-        if (ds)
+        if (ds && DefaultColumns)
             for (int i = 0; i < ds->fieldCount(); ++i)
                 if (ds->field(i).visible()) m_dataLink->AddMapping(ds->field(i).fieldName());
     }

@@ -269,6 +269,9 @@ public:
     bool ShowsTitles() const { return m_options & dgTitles; }
     bool UpdateFields = true;
     bool AcquireFocus = true;
+    // Without columns of its own the grid shows every visible field of the
+    // dataset; false: it shows none (a layout without rows shows no column).
+    bool DefaultColumns = true;
     bool LayoutFromDataSet() const { return m_layoutFromDataSet; }
     bool Loading() const { return false; }  // no form files: never loading
     TZdIMEPad* ImePad() const { return m_imePad; }

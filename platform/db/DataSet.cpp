@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QTime>
 #include <algorithm>
+#include <limits>
 
 namespace erp::db {
 
@@ -604,9 +605,26 @@ void DataSet::first() {
     if (AfterScroll) AfterScroll(*this);
 }
 
+void DataSet::fetchUpTo(qint64 wanted) {
+    if (!canFetchMore() || viewCount() >= wanted) return;
+    const int before = storeCount();
+    while (canFetchMore() && viewCount() < wanted) {
+        const qint64 missing = wanted - viewCount();
+        fetchMore(int(std::min<qint64>(missing, 1 << 30)));
+        invalidateView();
+    }
+    if (storeCount() != before) notify(Notice::DataSetChanged);
+}
+
+void DataSet::fetchAll() {
+    if (!active()) return;
+    fetchUpTo(std::numeric_limits<qint64>::max());
+}
+
 void DataSet::last() {
     checkActive();
     checkBrowseMode();
+    fetchAll();
     if (BeforeScroll) BeforeScroll(*this);
     const int n = viewCount();
     moveTo(n - 1);
@@ -629,6 +647,7 @@ int DataSet::moveBy(int distance) {
     checkBrowseMode();
     if (distance == 0) return 0;
     if ((distance > 0 && eof_) || (distance < 0 && bof_)) return 0;
+    if (distance > 0) fetchUpTo(qint64(std::max(curPos_, 0)) + distance + 1);
     if (BeforeScroll) BeforeScroll(*this);
     const int n = viewCount();
     int moved = 0;
@@ -1034,6 +1053,7 @@ bool DataSet::locate(const QString& keyFields, const QVariant& values, LocateOpt
     const QList<Field*> keys = fieldList(keyFields);
     if (keys.isEmpty()) throw DataSetError(QStringLiteral("There must be at least one field"));
     const QVariantList wanted = dsKeyValues(values, int(keys.size()));
+    fetchAll();
     const int pos = findRecord(keys, wanted, options);
     if (pos < 0) return false;
     if (BeforeScroll) BeforeScroll(*this);
@@ -1051,6 +1071,7 @@ QVariant DataSet::lookup(const QString& keyFields, const QVariant& values,
     if (keys.isEmpty()) throw DataSetError(QStringLiteral("There must be at least one field"));
     const QList<Field*> results = fieldList(resultFields);
     const QVariantList wanted = dsKeyValues(values, int(keys.size()));
+    fetchAll();
     const int pos = findRecord(keys, wanted, {});
     if (pos < 0) return QVariant();
     const RecordValues& rec = storeValues(viewIdAt(pos));

@@ -183,6 +183,11 @@ class DataSet {
     void appendRecord(const QVariantList& values);  // values for the fields in order
     void insertRecord(const QVariantList& values);
     void checkBrowseMode();
+    // A dataset that reads its records page by page (SqlQuery with a page
+    // size) holds only the records read so far: recordCount() counts them, and
+    // moving past the last one, last(), locate() and lookup() read more.
+    // fetchAll() reads the rest at once.
+    void fetchAll();
     // True when record numbers and the record count are known without a walk
     // (no filter in effect); grids size their scroll bar from them.
     virtual bool isSequenced() const { return !filterInEffect(); }
@@ -288,6 +293,10 @@ class DataSet {
     }
     // Re-read the records (refresh()); the default only resynchronises.
     virtual void doRefresh() {}
+    // Page-by-page reading: whether records wait to be read, and reading at
+    // least `rows` more of them, appended to the store in their order.
+    virtual bool canFetchMore() const { return false; }
+    virtual void fetchMore(int rows) { (void)rows; }
 
     // ---- helpers for derived classes
     void resync();                // keep the cursor on its record after a store change
@@ -325,6 +334,8 @@ class DataSet {
     };
 
     void checkActive() const;
+    // Reads more records until `wanted` are visible or none wait.
+    void fetchUpTo(qint64 wanted);
     void createFields();
     void destroyDefaultFields();
     void setState(DataSetState s);

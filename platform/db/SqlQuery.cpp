@@ -298,8 +298,85 @@ void SqlQuery::doClose() {
     positionsValid_ = false;
 }
 
-void SqlQuery::fetch(bool defineFields) {
-    QSqlQuery q = conn_->select(params_.positionalSql(), params_.bound());
+void SqlQuery::setPageSize(int rows) {
+    if (active())
+        throw DataSetError(QStringLiteral("Cannot perform this operation on an open dataset"));
+    pageSize_ = std::max(0, rows);
+}
+
+// The columns of a sort text ("Dates DESC, BillNo") with their directions,
+// each name a field of the result (or, before the fields exist, a plain name).
+static QList<QPair<QString, bool>> sqlSortKeys(const QString& sort, const FieldDefs& defs) {
+    QList<QPair<QString, bool>> keys;
+    const QStringList parts =
+        sort.split(QRegularExpression(QStringLiteral("[,;]")), Qt::SkipEmptyParts);
+    for (const QString& part : parts) {
+        QStringList words = part.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (words.isEmpty()) continue;
+        bool desc = false;
+        if (words.size() > 1) {
+            const QString dir = words.last().toUpper();
+            if (dir == QLatin1String("DESC"))
+                desc = true;
+            else if (dir != QLatin1String("ASC"))
+                throw DataSetError(QStringLiteral("Invalid sort order '%1'").arg(part.trimmed()));
+            words.removeLast();
+        }
+        const QString name = words.join(QLatin1Char(' '));
+        const int idx = defs.indexOf(name);
+        if (defs.count() > 0 && idx < 0)
+            throw DataSetError(QStringLiteral("Field '%1' not found").arg(name));
+        keys << qMakePair(idx >= 0 ? defs.at(idx).name : name, desc);
+    }
+    return keys;
+}
+
+QString SqlQuery::serverOrder() const {
+    if (sort_.trimmed().isEmpty()) return {};
+    const Dialect& d = conn_->dialect();
+    QStringList out;
+    QStringList used;
+    for (const auto& [name, desc] : sqlSortKeys(sort_, fieldDefs())) {
+        out << d.identifier(name) + (desc ? QStringLiteral(" DESC") : QString());
+        used << name.toLower();
+    }
+    for (const QString& k : rowKey_)
+        if (!used.contains(k.toLower())) out << d.identifier(k);
+    return out.join(QStringLiteral(", "));
+}
+
+QString SqlQuery::statementText(int offset, int count) const {
+    if (pageSize_ <= 0) return params_.positionalSql();
+    QString sql = QStringLiteral("SELECT * FROM (\n") + params_.positionalSql() +
+                  QStringLiteral("\n) pq");
+    if (serverSorted_) sql += QStringLiteral(" ORDER BY ") + serverOrder();
+    return sql + QStringLiteral(" LIMIT %1 OFFSET %2").arg(count).arg(offset);
+}
+
+bool SqlQuery::canFetchMore() const {
+    return pageSize_ > 0 && !complete_;
+}
+
+void SqlQuery::fetchMore(int rows) {
+    if (!canFetchMore()) return;
+    // Each page at least as long as what was read so far: reading a long
+    // result to its end costs a few statements, not one per screen.
+    const int limit = 50000;
+    pageWanted_ = std::clamp(std::max({rows, pageSize_, fetched_}), 1, limit);
+    fetch(false, true);
+}
+
+void SqlQuery::fetch(bool defineFields, bool append) {
+    int count = 0;
+    if (pageSize_ > 0) {
+        if (!append) {
+            fetched_ = 0;
+            // A sort asked for before the whole result is read is the server's.
+            serverSorted_ = !sort_.trimmed().isEmpty();
+        }
+        count = append ? pageWanted_ : pageSize_;
+    }
+    QSqlQuery q = conn_->select(statementText(append ? fetched_ : 0, count), params_.bound());
     const QSqlRecord rec = q.record();
     const int cols = rec.count();
     std::vector<FieldType> types(size_t(cols), FieldType::Unknown);
@@ -387,11 +464,25 @@ void SqlQuery::fetch(bool defineFields) {
                             types[size_t(i)], sizes[size_t(i)]);
         }
     }
+    if (pageSize_ > 0) {
+        fetched_ += int(rows.size());
+        complete_ = int(rows.size()) < count;
+    } else {
+        complete_ = true;
+    }
+    if (append) {
+        for (auto& r : rows) {
+            order_.push_back(RecordId(rows_.size()));
+            rows_.push_back(std::move(r));
+        }
+        positionsValid_ = false;
+        return;
+    }
     rows_ = std::move(rows);
     order_.resize(rows_.size());
     for (size_t i = 0; i < rows_.size(); ++i) order_[i] = RecordId(i);
     positionsValid_ = false;
-    applySort();
+    if (!serverSorted_) applySort();
 }
 
 void SqlQuery::rebuildPositions() const {
@@ -453,6 +544,19 @@ void SqlQuery::setSort(const QString& sort) {
     checkBrowseMode();
     const QString previous = sort_;
     sort_ = sort;
+    if (!complete_ || serverSorted_) {
+        // Part of the result only: the server sorts it and the first page is read again.
+        try {
+            sqlSortKeys(sort_, fieldDefs());
+            fetch(false);
+        } catch (...) {
+            sort_ = previous;
+            throw;
+        }
+        resync();
+        first();
+        return;
+    }
     try {
         if (sort_.trimmed().isEmpty()) {
             std::sort(order_.begin(), order_.end());  // back to the order as read and added

@@ -81,7 +81,23 @@ class SqlQuery : public DataSet {
     // without a statement of its own.
     void emptyRows();
 
+    // Page by page: with a page size the query reads the first `rows` rows
+    // when it opens and more whenever navigation passes the last row read
+    // (DataSet::fetchAll reads the rest). The statement's order must tell
+    // every row apart, or pages may overlap: name the columns that do with
+    // setRowKey. 0 (the default) reads every row when the query opens.
+    void setPageSize(int rows);
+    int pageSize() const { return pageSize_; }
+    // True when every row of the result has been read.
+    bool fetchedAll() const { return complete_; }
+    // Columns that tell the result's rows apart; a sort done by the server
+    // orders by them after the sort columns.
+    void setRowKey(const QStringList& columns) { rowKey_ = columns; }
+    const QStringList& rowKey() const { return rowKey_; }
+
     // Sorts the loaded rows: "Dates DESC, BillNo" (ASC by default). Empty = as read.
+    // While a paged result is not read whole, the statement runs again ordered
+    // by the sort (then the row key) and reads its first page.
     const QString& sort() const { return sort_; }
     void setSort(const QString& sort);
 
@@ -111,9 +127,15 @@ class SqlQuery : public DataSet {
     bool masterFiltersRecords() const override;
     void masterChanged() override;
     void doRefresh() override;
+    bool canFetchMore() const override;
+    void fetchMore(int rows) override;
 
   private:
-    void fetch(bool defineFields);
+    // Reads the result (defineFields: the field definitions too); `append`
+    // reads the next page after the rows read so far.
+    void fetch(bool defineFields, bool append = false);
+    QString statementText(int offset, int count) const;
+    QString serverOrder() const;
     void applySort();
     bool masterByParam() const;
     void takeMasterParams();
@@ -135,6 +157,12 @@ class SqlQuery : public DataSet {
     };
     QHash<QString, Declared> declared_;  // by lower-case column name
     QString sort_;
+    int pageSize_ = 0;
+    QStringList rowKey_;
+    int fetched_ = 0;        // rows read from the server (paged reading)
+    int pageWanted_ = 0;     // rows the next page reads
+    bool complete_ = true;   // every row of the result is read
+    bool serverSorted_ = false;  // the rows came in sort_'s order from the server
     QString updateTable_;
     QStringList keyFields_;
     QString identityColumn_;

@@ -1,0 +1,438 @@
+#include "frame/uBaseQuery.h"
+
+#include <QDateTime>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QProcess>
+#include <QShowEvent>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStandardPaths>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "frame/ColumnLayout.h"
+#include "frame/FrmBaseCond.h"
+#include "frame/MainMenu.h"
+#include "frame/OperationLog.h"
+#include "frame/uDMData.h"
+#include "frame/uFunction.h"
+#include "frame/uMDIBase.h"
+#include "frame/uMain.h"
+#include "frame/uSetInterface.h"
+#include "platform/db/Connection.h"
+#include "platform/db/SqlQuery.h"
+#include "platform/ui/Dialogs.h"
+#include "zdlib/DBGridEh.h"
+#include "zdlib/uZdExcelExport.h"
+#include "zdlib/uZdPrintGrid.h"
+
+namespace erp {
+
+namespace {
+
+// The columns that always get a footer sum (QtyUnit in any letter case).
+bool queryStandardSum(const QString& field) {
+    static const QStringList exact = {QStringLiteral("Quantity"), QStringLiteral("BeQuantity"),
+                                      QStringLiteral("sums"),     QStringLiteral("Sums"),
+                                      QStringLiteral("TaxSums"),  QStringLiteral("BackSum"),
+                                      QStringLiteral("BackQty")};
+    return exact.contains(field) ||
+           field.compare(QLatin1String("QtyUnit"), Qt::CaseInsensitive) == 0;
+}
+
+QToolButton* queryToolButton(QToolBar* bar, const char* name, const char* text, const char* hint) {
+    auto* b = new QToolButton(bar);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(QString::fromUtf8(text));
+    b->setToolTip(QString::fromUtf8(hint));
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    b->setAutoRaise(true);
+    bar->addWidget(b);
+    return b;
+}
+
+QAction* queryMenuItem(QMenu* menu, const char* name, const char* text) {
+    QAction* a = menu->addAction(QString::fromUtf8(text));
+    a->setObjectName(QString::fromLatin1(name));
+    return a;
+}
+
+}  // namespace
+
+TMDIBaseQuery::TMDIBaseQuery(QWidget* parent) : TFrmBaseD(parent) {
+    setObjectName(QStringLiteral("MDIBaseQuery"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    ToolBar1 = new QToolBar(this);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    BtExit = queryToolButton(ToolBar1, "BtExit", "关闭(&E)", "关闭本窗口,快捷键[Alt+E]");
+    BtFind = queryToolButton(ToolBar1, "BtFind", " 查询(&F)", "按条件进行查询,,快捷键[Alt+F]");
+    BtPrint = queryToolButton(ToolBar1, "BtPrint", "打印(&P)", "打印表格数据,快捷键[Alt+P]");
+    BtInterface =
+        queryToolButton(ToolBar1, "BtInterface", "表格列(&I)", "界面显示控制及保存,,快捷键[Alt+I]");
+    BtHelp = queryToolButton(ToolBar1, "BtHelp", "帮助(&H)", "显示当前帮助,快捷键[Alt+H]");
+    outer->addWidget(ToolBar1);
+
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setAutoFillBackground(true);
+    auto* top = new QHBoxLayout(Panel1);
+    top->setContentsMargins(8, 3, 8, 3);
+    top->addStretch();
+    LbCaption = new QLabel(QStringLiteral("日期："), Panel1);
+    LbCaption->setObjectName(QStringLiteral("LbCaption"));
+    LbCaption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    top->addWidget(LbCaption);
+    outer->addWidget(Panel1);
+
+    DBGridEh1 = new TDBGridEh(this);
+    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    DBGridEh1->SetOptions((DBGridEh1->Options() | dgRowSelect | dgAlwaysShowSelection) &
+                          ~(dgEditing | dgAlwaysShowEditor | dgAllowDelete | dgAllowAdd));
+    DBGridEh1->SetReadOnly(true);
+    DBGridEh1->SetColor(Qt::white);
+    DBGridEh1->SetFooterRowCount(1);
+    DBGridEh1->DefaultColumns = false;  // the user's layout only
+    outer->addWidget(DBGridEh1, 1);
+
+    Panel2 = new QFrame(this);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    Panel2->setAutoFillBackground(true);
+    Panel2->setFixedHeight(6);
+    outer->addWidget(Panel2);
+
+    query_ = std::make_unique<db::SqlQuery>();
+    query_->name = QStringLiteral("ADOQueryBill");
+    ADOQueryBill = query_.get();
+    ADOQueryBill->setReadOnly(true);
+    if (HasDMData()) ADOQueryBill->setConnection(&DMData().ADOConnection1());
+    // The footer's aggregate belongs to the statement OpenQuery opened; a
+    // statement set by other code is summed over its rows.
+    ADOQueryBill->BeforeOpen = [this](db::DataSet&) {
+        if (!aggregateArmed_) DBGridEh1->SumList()->OnAggregate = nullptr;
+        aggregateArmed_ = false;
+    };
+    source_ = std::make_unique<db::DataSource>(ADOQueryBill);
+    DataSource1 = source_.get();
+    DBGridEh1->SetDataSource(DataSource1);
+    DBGridEh1->SetSumListActive(true);
+
+    PopupMenu2 = new QMenu(this);
+    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+    QAction* n1 = queryMenuItem(PopupMenu2, "N1", "打印报表");
+    QAction* n4 = queryMenuItem(PopupMenu2, "N4", "打印预览");
+    QAction* n7 = queryMenuItem(PopupMenu2, "N7", "导出Excel");
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    QAction* n2 = queryMenuItem(PopupMenu1, "N2", "界面保存");
+    QAction* n3 = queryMenuItem(PopupMenu1, "N3", "界面控制");
+
+    connect(BtExit, &QToolButton::clicked, this, [this] { BtExitClick(); });
+    connect(BtFind, &QToolButton::clicked, this, [this] { runAction([this] { BtFindClick(); }); });
+    connect(BtPrint, &QToolButton::clicked, this,
+            [this] { runAction([this] { BtPrintClick(); }); });
+    connect(BtInterface, &QToolButton::clicked, this,
+            [this] { runAction([this] { BtInterfaceClick(); }); });
+    connect(BtHelp, &QToolButton::clicked, this, [this] { BtHelpClick(); });
+    connect(n1, &QAction::triggered, this, [this] { runAction([this] { N1Click(); }); });
+    connect(n4, &QAction::triggered, this, [this] { runAction([this] { N4Click(); }); });
+    connect(n7, &QAction::triggered, this, [this] { runAction([this] { N7Click(); }); });
+    connect(n2, &QAction::triggered, this, [this] { runAction([this] { N2Click(); }); });
+    connect(n3, &QAction::triggered, this, [this] { runAction([this] { N3Click(); }); });
+    DBGridEh1->OnTitleClick = [this](TZdColumn* column) {
+        runAction([this, column] { DBGridEh1TitleClick(column); });
+    };
+    DBGridEh1->installEventFilter(this);
+    DBGridEh1->viewport()->installEventFilter(this);
+    resize(760, 480);
+}
+
+TMDIBaseQuery::~TMDIBaseQuery() {
+    DBGridEh1->SumList()->OnAggregate = nullptr;
+    DBGridEh1->SetDataSource(nullptr);
+}
+
+// ---------------------------------------------------------------- set-up
+
+void TMDIBaseQuery::InitForm() {
+    TFrmBaseD::InitForm();
+    const QColor blue(220, 232, 251), sand(242, 228, 185);
+    for (QWidget* w : {static_cast<QWidget*>(Panel1), static_cast<QWidget*>(Panel2),
+                       static_cast<QWidget*>(ToolBar1)}) {
+        QPalette pal = w->palette();
+        pal.setColor(QPalette::Window, w == Panel1 ? blue : sand);
+        w->setPalette(pal);
+        w->setAutoFillBackground(true);
+    }
+    DBGridEh1->SetFixedColor(sand);
+    ModuleCode = objectName();
+    db::Connection& conn = DMData().ADOConnection1();
+    const QString title = ReadModuleName(conn, ModuleCode);
+    if (!title.isEmpty()) {
+        ModuleTitle = title;
+        setWindowTitle(title);
+    }
+    if (!logged_) {
+        WriteSystemLog(conn, Rt().UseName, ModuleTitle, DateTimeText(QDateTime::currentDateTime()),
+                       QStringLiteral("进入"));
+        logged_ = true;
+    }
+    TableCode =
+        conn.scalar(QStringLiteral("SELECT TableCode FROM ModuleTable WHERE ModuleCode = ?"),
+                    {ModuleCode})
+            .toString()
+            .trimmed();
+    BuildGridColumns();
+}
+
+void TMDIBaseQuery::showEvent(QShowEvent* event) {
+    TFrmBaseD::showEvent(event);  // runs InitForm
+    if (event->spontaneous()) return;
+    LbCaption->setText(DateCaption);
+    if (QueryOnShow) {
+        QueryOnShow = false;
+        runAction([this] { RunMenuQuery(); });
+    }
+}
+
+void TMDIBaseQuery::BuildGridColumns() {
+    DBGridEh1->ClearTitleSort();
+    SortField.clear();
+    const QList<LayoutColumn> rows =
+        ReadColumnLayout(DMData().ADOConnection1(), TableCode, Rt().UseCode);
+    BuildLayoutColumns(DBGridEh1, rows, [this](TZdColumn* column, const LayoutColumn&) {
+        if (queryStandardSum(column->FieldName()) ||
+            FooterFields.contains(column->FieldName(), Qt::CaseInsensitive))
+            DBGridEh1->SetFooterSum(column);
+    });
+    if (DBGridEh1->Columns()->Count() > 0)
+        DBGridEh1->SetFooterText(DBGridEh1->Columns()->GetColumn(0), QStringLiteral("合计:"));
+    DBGridEh1->UpdateFooters();
+}
+
+// ---------------------------------------------------------------- the query
+
+void TMDIBaseQuery::TakeCondition(const TFrmBaseCond& dialog, CondTake how) {
+    WhereText = dialog.WhereText;
+    switch (how) {
+        case CondTake::WithSummary:
+            DateCaption = dialog.DateCaption();
+            CondText = dialog.CondText;
+            LbCaption->setText(DateCaption);
+            break;
+        case CondTake::WithoutSummary:
+            DateCaption = dialog.DateCaption();
+            break;
+        case CondTake::NoDates:
+            CondText = dialog.CondText;
+            break;
+    }
+}
+
+void TMDIBaseQuery::OpenQuery(const QuerySelect& select) {
+    db::Connection& conn = DMData().ADOConnection1();
+    select.check();
+    ADOQueryBill->close();
+    ADOQueryBill->setSort(QString());
+    DBGridEh1->ClearTitleSort();
+    SortField.clear();
+    ADOQueryBill->setSql(select.sql(conn.dialect()));
+    select.bind(*ADOQueryBill);
+    ADOQueryBill->setPageSize(kPageRows);
+    ADOQueryBill->setRowKey({});
+    // The footer sums: one aggregate over the whole result.
+    DBGridEh1->SumList()->OnAggregate = [select](const QStringList& fields) {
+        QHash<QString, double> sums;
+        if (fields.isEmpty() || !HasDMData()) return sums;
+        db::Connection& c = DMData().ADOConnection1();
+        QSqlQuery q =
+            c.select(select.sumSql(c.dialect(), fields, QString()), select.condition().values());
+        if (q.next())
+            for (int i = 0; i < fields.size(); ++i) sums.insert(fields[i], q.value(i).toDouble());
+        return sums;
+    };
+    aggregateArmed_ = true;
+    ADOQueryBill->open();
+    // A sort by the server orders by the row key after the sorted column.
+    QStringList key;
+    for (const QString& k : select.rowKey())
+        if (ADOQueryBill->findField(k)) key << ADOQueryBill->findField(k)->fieldName();
+    ADOQueryBill->setRowKey(key);
+}
+
+TMDIBaseQuery* TMDIBaseQuery::DrillInto(const QString& targetClass, const QString& targetModule,
+                                        const QueryCondition& key) {
+    if (!CheckRight(targetModule, QStringLiteral("RBrow"), true)) return nullptr;
+    TFrmMain* main = FrmMain();
+    if (!main) return nullptr;
+    auto* target = qobject_cast<TMDIBaseQuery*>(main->ShowMDIChild(targetClass));
+    if (!target) return nullptr;
+    target->WhereText = WhereText && key;
+    target->DateCaption = DateCaption;
+    target->CondText = CondText;
+    target->LbCaption->setText(DateCaption);
+    target->RunQuery();
+    return target;
+}
+
+// ---------------------------------------------------------------- handlers
+
+void TMDIBaseQuery::BtExitClick() {
+    closeForm();
+}
+
+void TMDIBaseQuery::BtFindClick() {
+    if (!CheckRight(ModuleCode, QStringLiteral("Rbrow"), true)) return;
+    if (CondDialogClass.isEmpty()) return;
+    std::unique_ptr<TFrmBaseD> form(CreateForm(CondDialogClass));
+    auto* dialog = qobject_cast<TFrmBaseCond*>(form.get());
+    if (!dialog) return;
+    dialog->setParent(this, dialog->windowFlags() | Qt::Dialog);
+    // A cancelled dialog leaves condition, summary and rows as they are.
+    if (ui::ExecModal(dialog) != QDialog::Accepted) return;
+    TakeCondition(*dialog, CondTakeMode);
+    form.reset();
+    RunQuery();
+}
+
+void TMDIBaseQuery::BtClearClick() {
+    LbCaption->setText(QStringLiteral("日期:"));
+    ADOQueryBill->close();
+}
+
+void TMDIBaseQuery::BtPrintClick() {
+    if (!CheckRight(ModuleCode, QStringLiteral("Rprint"), true)) return;
+    PopupMenu2->popup(BtPrint->mapToGlobal(BtPrint->rect().bottomLeft()));
+}
+
+void TMDIBaseQuery::BtInterfaceClick() {
+    PopupMenu1->popup(BtInterface->mapToGlobal(BtInterface->rect().bottomLeft()));
+}
+
+std::unique_ptr<TZdPrintGrid> TMDIBaseQuery::GridReport() const {
+    auto report = std::make_unique<TZdPrintGrid>(DBGridEh1);
+    report->Title = ModuleTitle.isEmpty() ? windowTitle() : ModuleTitle;
+    report::FontSpec bold;
+    bold.family = QStringLiteral("楷体_GB2312");
+    bold.size = 12;
+    bold.bold = true;
+    report::FontSpec plain = bold;
+    plain.size = 11;
+    plain.bold = false;
+    report::FontSpec gridFont;
+    gridFont.size = 9;
+    using report::HAlign;
+    report->PageHeader << TZdPrintGrid::TextLine{Rt().ReportTitle, bold, HAlign::Center}
+                       << TZdPrintGrid::TextLine{ModuleTitle, plain, HAlign::Center}
+                       << TZdPrintGrid::TextLine{QString(), plain, HAlign::Left}
+                       << TZdPrintGrid::TextLine{DateCaption, plain, HAlign::Left};
+    if (!CondText.isEmpty())
+        report->PageHeader << TZdPrintGrid::TextLine{CondText, gridFont, HAlign::Left};
+    report->PageFooter << TZdPrintGrid::TextLine{QStringLiteral("操作员:") + Rt().UseName +
+                                                     QStringLiteral("  打印时间:") +
+                                                     DateTimeText(QDateTime::currentDateTime()),
+                                                 plain, HAlign::Right};
+    return report;
+}
+
+void TMDIBaseQuery::N1Click() {
+    GridReport()->Print(this);
+}
+
+void TMDIBaseQuery::N4Click() {
+    GridReport()->Preview(this);
+}
+
+QString TMDIBaseQuery::N7Click() {
+    if (!CheckRight(ModuleCode, QStringLiteral("Rprint"), true)) return {};
+    uZdExcelExport::TZdExcelExport exporter;
+    if (!exporter.ExportGrid(QString(), QString(), DBGridEh1)) return {};
+    return exporter.LastPath();
+}
+
+void TMDIBaseQuery::N2Click() {
+    db::Connection& conn = DMData().ADOConnection1();
+    conn.transact([&] {
+        TZdDBGridColumns* columns = DBGridEh1->Columns();
+        for (int i = 0; i < columns->Count(); ++i) {
+            TZdColumn* c = columns->GetColumn(i);
+            conn.execute(
+                QStringLiteral("UPDATE TableStructure SET ColumnsLength = ?, TableOrder = ? "
+                               "WHERE TableCode = ? AND UseCode = ? AND ColumnsCode = ?"),
+                {c->GetWidth(), i + 1, TableCode, Rt().UseCode, c->FieldName()});
+        }
+    });
+}
+
+void TMDIBaseQuery::N3Click() {
+    if (!EditModuleColumnLayout(objectName(), Rt().UseCode, this)) return;
+    BuildGridColumns();
+}
+
+void TMDIBaseQuery::BtHelpClick() {
+    OpenHelpFile();
+}
+
+void TMDIBaseQuery::DBGridEh1TitleClick(TZdColumn* column) {
+    if (!column || !ADOQueryBill->active() || ADOQueryBill->isEmpty()) return;
+    DBGridEh1->ToggleTitleSort(column);
+    SortField = DBGridEh1->SortField();
+}
+
+QString TMDIBaseQuery::CalculatorProgram() {
+    for (const char* name :
+         {"gnome-calculator", "kcalc", "galculator", "mate-calc", "qalculate-gtk", "xcalc"}) {
+        const QString path = QStandardPaths::findExecutable(QString::fromLatin1(name));
+        if (!path.isEmpty()) return path;
+    }
+    return {};
+}
+
+void TMDIBaseQuery::CaculateClick() {
+    const QString program = CalculatorProgram();
+    if (!program.isEmpty()) QProcess::startDetached(program, {});
+}
+
+// ---------------------------------------------------------------- keys and closing
+
+void TMDIBaseQuery::FormKeyDown(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        BtHelp->click();
+        return;
+    }
+    TFrmBaseD::FormKeyDown(event);
+}
+
+bool TMDIBaseQuery::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == DBGridEh1 || watched == DBGridEh1->viewport()) &&
+        event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        // Esc in the grid closes the window; F1 opens the help.
+        if ((key->key() == Qt::Key_Escape || key->key() == Qt::Key_F1) &&
+            key->modifiers() == Qt::NoModifier) {
+            key->ignore();
+            runAction([this, key] { FormKeyDown(key); });
+            return true;
+        }
+    }
+    return TFrmBaseD::eventFilter(watched, event);
+}
+
+bool TMDIBaseQuery::FormClose() {
+    ADOQueryBill->close();
+    if (logged_ && HasDMData())
+        WriteSystemLog(DMData().ADOConnection1(), Rt().UseName, ModuleTitle,
+                       DateTimeText(QDateTime::currentDateTime()), QStringLiteral("退出"));
+    logged_ = false;
+    return true;
+}
+
+}  // namespace erp

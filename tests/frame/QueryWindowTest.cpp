@@ -1,0 +1,402 @@
+// The condition dialog base on a test dialog and the query window base on a
+// test window over the sales lines of the golden month, offscreen: controls
+// found by name, lookups answered through the scripted dialogs.
+
+#include <QApplication>
+#include <QDir>
+#include <QMenu>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include "frame/MainMenu.h"
+#include "frame/uSetInterface.h"
+#include "platform/db/SqlQuery.h"
+#include "platform/office/DesktopOpen.h"
+#include "platform/office/SheetReader.h"
+#include "platform/report/ReportPreview.h"
+#include "tests/frame/MainWinFixture.h"
+#include "tests/frame/QueryForms.h"
+#include "zdlib/DBGridEh.h"
+#include "zdlib/uZdPrintGrid.h"
+
+namespace erp::test {
+namespace {
+
+class QueryWinTest : public MainWinTest {
+  protected:
+    void SetUp() override {
+        MainWinTest::SetUp();
+        if (IsSkipped()) return;
+        addUser(QStringLiteral("001"), QStringLiteral("张三"), QString());
+        Rt().UseCode = QStringLiteral("001");
+        Rt().UseName = QStringLiteral("张三");
+        Rt().SysDate = QDate(2024, 3, 15);
+        Rt().ReportTitle = QStringLiteral("测试商贸公司");
+        fillGoldenMonth(dm());
+        seedTestQueryModules(dm(), QStringLiteral("001"));
+        RegisterForm(QStringLiteral("TFrmFindClient"), [] { return new TFrmTestFind; });
+        RegisterForm(QStringLiteral("TFrmFindDepartment"), [] { return new TFrmTestFind; });
+        RegisterForm(QStringLiteral("TFrmClientSort"), [] { return new TFrmTestSortPick; });
+    }
+
+    // The numbers of the sales documents a condition finds in QueryOutDlt.
+    QStringList billsOf(const QueryCondition& c) {
+        QString sql = QStringLiteral("SELECT DISTINCT BillNo FROM QueryOutDlt");
+        if (!c.isEmpty()) sql += QStringLiteral(" WHERE ") + c.sql(dm().dialect());
+        QSqlQuery q = dm().select(sql + QStringLiteral(" ORDER BY BillNo"), c.values());
+        QStringList out;
+        while (q.next()) out << q.value(0).toString();
+        return out;
+    }
+    static void answerLookup(ScriptedDialogs& dialogs, const QString& id, const QString& name) {
+        dialogs.onDialog([id, name](QDialog* d) {
+            auto* f = qobject_cast<TFrmFindCode*>(d);
+            EXPECT_NE(f, nullptr);
+            if (!f) return int(QDialog::Rejected);
+            f->SelectedId = id;
+            f->SelectedName = name;
+            return int(QDialog::Accepted);
+        });
+    }
+    static QString pdfText(const QString& pdf) {
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        if (!p.waitForFinished() || p.exitCode() != 0) return {};
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+};
+
+// ---------------------------------------------------------------- condition dialog
+
+TEST_P(QueryWinTest, ConditionDialogDatesKeysAndTheDateTestAlone) {
+    TFrmTestCond dlg;
+    dlg.show();
+    QApplication::setActiveWindow(&dlg);
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("查询条件"));
+    EXPECT_EQ(dlg.BtConfirm->text(), QStringLiteral("确定(&C)"));
+    EXPECT_EQ(dlg.BtCancel->text(), QStringLiteral("取消(&E)"));
+    EXPECT_EQ(dlg.DateFrom->date(), QDate(2024, 3, 1));
+    EXPECT_EQ(dlg.DateTo->date(), QDate(2024, 3, 15));
+    // Enter moves to the next control.
+    dlg.EditBillNo->setFocus();
+    QTest::keyClick(dlg.EditBillNo, Qt::Key_Return);
+    EXPECT_TRUE(dlg.EditClient->hasFocus());
+    EXPECT_TRUE(dlg.isVisible());
+    // Nothing filled: the date test alone, no summary.
+    dlg.DateTo->setDate(QDate(2024, 3, 31));
+    dlg.BtConfirm->click();
+    EXPECT_EQ(dlg.result(), int(QDialog::Accepted));
+    EXPECT_EQ(dlg.WhereText,
+              QueryCondition::dateRange("Dates", QDate(2024, 3, 1), QDate(2024, 3, 31)));
+    EXPECT_TRUE(dlg.CondText.isEmpty());
+    EXPECT_EQ(dlg.DateCaption(), QStringLiteral("日期: 从2024-03-01 到 2024-03-31"));
+    // The last day counts: the issue of 2024-03-31 is found.
+    EXPECT_EQ(billsOf(dlg.WhereText), (QStringList{"XS240310001", "XS240331001"}));
+
+    // Esc cancels.
+    TFrmTestCond esc;
+    esc.show();
+    QApplication::setActiveWindow(&esc);
+    esc.EditBillNo->setText(QStringLiteral("X"));
+    QTest::keyClick(esc.EditBillNo, Qt::Key_Escape);
+    EXPECT_FALSE(esc.isVisible());
+    EXPECT_EQ(esc.result(), int(QDialog::Rejected));
+    EXPECT_TRUE(esc.WhereText.isEmpty());
+
+    // Without dates and without filters: no condition at all.
+    TFrmTestCondNoDates none;
+    none.show();
+    none.BtConfirm->click();
+    EXPECT_TRUE(none.WhereText.isEmpty());
+    EXPECT_TRUE(none.CondText.isEmpty());
+    EXPECT_TRUE(none.DateCaption().isEmpty());
+}
+
+TEST_P(QueryWinTest, ConditionDialogFiltersSummaryAndLookupCodes) {
+    ScriptedDialogs dialogs;
+    TFrmTestCond dlg;
+    dlg.show();
+    dlg.DateTo->setDate(QDate(2024, 3, 31));
+    answerLookup(dialogs, QStringLiteral("C01"), QStringLiteral("客户甲"));
+    dlg.findChild<QToolButton*>(QStringLiteral("SpeedButton1"))->click();
+    EXPECT_EQ(dlg.EditClient->text(), QStringLiteral("客户甲"));
+    EXPECT_EQ(TFrmBaseCond::EditCode(dlg.EditClient), QStringLiteral("C01"));
+    answerLookup(dialogs, QStringLiteral("D1"), QStringLiteral("部门一"));
+    dlg.findChild<QToolButton*>(QStringLiteral("SpeedButton6"))->click();
+    EXPECT_EQ(dlg.EditDept->text(), QStringLiteral("D1"));  // the department's code itself
+    dlg.EditBillNo->setText(QStringLiteral("0001"));
+    dlg.BtConfirm->click();
+    EXPECT_EQ(dlg.CondText, QStringLiteral("单号:0001  客户:客户甲  部门:D1"));
+    EXPECT_EQ(billsOf(dlg.WhereText), QStringList{"XS240310001"});
+    EXPECT_TRUE(dlg.WhereText.values().contains(QStringLiteral("C01")));
+
+    // Typing into the edit forgets the chosen code: only the typed text counts.
+    TFrmTestCond retyped;
+    retyped.show();
+    retyped.DateTo->setDate(QDate(2024, 3, 31));
+    answerLookup(dialogs, QStringLiteral("C01"), QStringLiteral("客户甲"));
+    retyped.findChild<QToolButton*>(QStringLiteral("SpeedButton1"))->click();
+    retyped.EditClient->setFocus();
+    QTest::keyClick(retyped.EditClient, Qt::Key_End);
+    QTest::keyClick(retyped.EditClient, Qt::Key_Backspace);
+    EXPECT_TRUE(TFrmBaseCond::EditCode(retyped.EditClient).isEmpty());
+    retyped.EditClient->setText(QStringLiteral("客户乙"));
+    retyped.BtConfirm->click();
+    EXPECT_FALSE(retyped.WhereText.values().contains(QStringLiteral("C01")));
+    EXPECT_EQ(billsOf(retyped.WhereText), QStringList{"XS240331001"});
+
+    // A quantity filter, and a text that is no number refused with the dialog open.
+    TFrmTestCond qty;
+    qty.show();
+    qty.DateTo->setDate(QDate(2024, 3, 31));
+    qty.CmbSign->setCurrentText(QStringLiteral("大于"));
+    qty.EditQty->setText(QStringLiteral("10"));
+    qty.BtConfirm->click();
+    QSqlQuery q = dm().select(QStringLiteral("SELECT COUNT(*) FROM QueryOutDlt WHERE ") +
+                                  qty.WhereText.sql(dm().dialect()),
+                              qty.WhereText.values());
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 2);  // 12 and 40; not 4
+    TFrmTestCond bad;
+    bad.show();
+    bad.CmbSign->setCurrentText(QStringLiteral("小于"));
+    bad.EditQty->setText(QStringLiteral("abc"));
+    bad.BtConfirm->click();
+    EXPECT_TRUE(bad.isVisible());
+    EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("数量请输入数字!"));
+    EXPECT_TRUE(dialogs.allAnswersUsed());
+}
+
+TEST_P(QueryWinTest, CategoryFilterNeverRunsWithoutACode) {
+    ScriptedDialogs dialogs;
+    const auto confirmWith = [&](const QString& typed, bool pick) {
+        auto dlg = std::make_unique<TFrmTestCond>();
+        dlg->show();
+        dlg->DateTo->setDate(QDate(2024, 3, 31));
+        dlg->RbSort->setChecked(true);
+        if (pick) {
+            dialogs.onDialog([](QDialog* d) {
+                auto* p = dynamic_cast<TFrmTestSortPick*>(d);
+                EXPECT_TRUE(p && p->picking);
+                if (p) {
+                    p->code = QStringLiteral("02");
+                    p->name = QStringLiteral("华南客户");
+                }
+                return int(QDialog::Accepted);
+            });
+            dlg->findChild<QToolButton*>(QStringLiteral("SpeedButton1"))->click();
+        } else {
+            dlg->EditClient->setText(typed);
+        }
+        dlg->BtConfirm->click();
+        return dlg;
+    };
+    auto picked = confirmWith({}, true);
+    EXPECT_EQ(picked->EditClient->text(), QStringLiteral("华南客户"));
+    EXPECT_EQ(billsOf(picked->WhereText), QStringList{"XS240331001"});
+    // Typed, by name or by code: resolved to the category.
+    EXPECT_EQ(billsOf(confirmWith(QStringLiteral("华南客户"), false)->WhereText),
+              QStringList{"XS240331001"});
+    EXPECT_EQ(billsOf(confirmWith(QStringLiteral("01"), false)->WhereText),
+              QStringList{"XS240310001"});
+    // Text that names no category: told, and the dialog stays open.
+    auto unknown = confirmWith(QStringLiteral("无此类别"), false);
+    EXPECT_TRUE(unknown->isVisible());
+    EXPECT_NE(unknown->result(), int(QDialog::Accepted));
+    EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("没有找到类别“无此类别”,请重新选择!"));
+}
+
+// ---------------------------------------------------------------- query window
+
+TEST_P(QueryWinTest, ColumnsFooterSumsSortAndLayouts) {
+    TFrmTestQuery w;
+    w.show();
+    QApplication::processEvents();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("测试销售明细"));
+    EXPECT_EQ(w.TableCode, QStringLiteral("QryTestOut"));
+    TZdDBGridColumns* cols = w.DBGridEh1->Columns();
+    QStringList titles;
+    for (int i = 0; i < cols->Count(); ++i) titles << cols->GetColumn(i)->Title()->GetCaption();
+    EXPECT_EQ(titles, (QStringList{"单号", "日期", "客户", "商品", "数量", "金额", "退货数"}));
+
+    w.WhereText = QueryCondition::dateRange("Dates", QDate(2024, 3, 1), QDate(2024, 3, 31));
+    w.RunQuery();
+    EXPECT_EQ(w.ADOQueryBill->recordCount(), 3);
+    auto footer = [&](const char* field) {
+        return w.DBGridEh1->FooterText(w.DBGridEh1->ColumnByFieldName(QString::fromLatin1(field)));
+    };
+    EXPECT_EQ(footer("BillNo"), QStringLiteral("合计:"));
+    EXPECT_EQ(footer("Quantity"), QStringLiteral("56"));
+    EXPECT_EQ(footer("Sums"), QStringLiteral("124"));
+    EXPECT_EQ(footer("BackQty"), QStringLiteral("2"));
+    EXPECT_TRUE(footer("GoodsName").isEmpty());
+
+    // Title clicks: ascending, descending, ascending; another column resets the first.
+    TZdColumn* qty = w.DBGridEh1->ColumnByFieldName(QStringLiteral("Quantity"));
+    TZdColumn* sums = w.DBGridEh1->ColumnByFieldName(QStringLiteral("Sums"));
+    QStringList marks;
+    QList<double> firstRows;
+    for (int i = 0; i < 3; ++i) {
+        w.DBGridEh1TitleClick(qty);
+        marks << qty->Title()->GetCaption();
+        w.ADOQueryBill->first();
+        firstRows << w.ADOQueryBill->fieldByName(QStringLiteral("Quantity")).asFloat();
+    }
+    EXPECT_EQ(marks, (QStringList{"数量▲", "数量▼", "数量▲"}));
+    EXPECT_EQ(firstRows, (QList<double>{4, 40, 4}));
+    EXPECT_EQ(w.SortField, QStringLiteral("Quantity"));
+    w.DBGridEh1TitleClick(sums);
+    EXPECT_EQ(qty->Title()->GetCaption(), QStringLiteral("数量"));
+    EXPECT_EQ(sums->Title()->GetCaption(), QStringLiteral("金额▲"));
+
+    // "界面保存": widths and order of the grid's columns; the hidden column keeps its place.
+    w.DBGridEh1->ColumnByFieldName(QStringLiteral("GoodsName"))->SetWidth(150);
+    w.N2Click();
+    EXPECT_EQ(dm().scalar(QStringLiteral("SELECT ColumnsLength FROM TableStructure WHERE "
+                                         "TableCode = 'QryTestOut' AND ColumnsCode = 'GoodsName'"))
+                  .toInt(),
+              150);
+    EXPECT_EQ(dm().scalar(QStringLiteral("SELECT TableOrder FROM TableStructure WHERE "
+                                         "TableCode = 'QryTestOut' AND ColumnsCode = 'Quantity'"))
+                  .toInt(),
+              5);
+    // "界面控制": a column dropped; the footer sums stay.
+    ScriptedDialogs dialogs;
+    dialogs.onDialog([](QDialog* d) {
+        auto* dlg = qobject_cast<TFrmSetInterface*>(d);
+        EXPECT_NE(dlg, nullptr);
+        if (!dlg) return int(QDialog::Rejected);
+        db::SqlQuery* q = dlg->ADOQuerySet();
+        EXPECT_TRUE(q->locate(QStringLiteral("ColumnsCode"), QStringLiteral("GoodsName")));
+        q->edit();
+        q->fieldByName(QStringLiteral("IsVisible")).setAsInteger(0);
+        q->post();
+        dlg->BitBtn1->click();
+        return d->result();
+    });
+    w.N3Click();
+    EXPECT_EQ(w.DBGridEh1->ColumnByFieldName(QStringLiteral("GoodsName")), nullptr);
+    EXPECT_EQ(footer("Quantity"), QStringLiteral("56"));
+    EXPECT_EQ(footer("BillNo"), QStringLiteral("合计:"));
+
+    // An empty result: a title click changes nothing.
+    w.WhereText = QueryCondition::equals("Client", "NONE");
+    w.RunQuery();
+    qty = w.DBGridEh1->ColumnByFieldName(QStringLiteral("Quantity"));  // rebuilt columns
+    w.DBGridEh1TitleClick(qty);
+    EXPECT_EQ(qty->Title()->GetCaption(), QStringLiteral("数量"));
+    w.closeForm();
+}
+
+TEST_P(QueryWinTest, UserWithoutLayoutRowsSeesNoColumns) {
+    dm().execute(QStringLiteral("DELETE FROM TableStructure WHERE TableCode = 'QryTestSum'"));
+    TFrmTestSummary w;
+    w.show();
+    w.RunQuery();
+    // (the grid keeps its one blank column, bound to nothing)
+    TZdDBGridColumns* cols = w.DBGridEh1->Columns();
+    for (int i = 0; i < cols->Count(); ++i) {
+        EXPECT_TRUE(cols->GetColumn(i)->FieldName().isEmpty());
+        EXPECT_TRUE(w.DBGridEh1->FooterText(cols->GetColumn(i)).isEmpty());
+    }
+    EXPECT_EQ(w.ADOQueryBill->recordCount(), 2);
+    w.closeForm();
+}
+
+TEST_P(QueryWinTest, PrintHeadingAndFooterOfTwoWindowsAndTheirLogRows) {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext missing";
+    QTemporaryDir dir;
+    TFrmTestQuery lines;
+    lines.show();
+    TFrmTestSummary summary;
+    summary.show();
+    for (TMDIBaseQuery* w :
+         {static_cast<TMDIBaseQuery*>(&lines), static_cast<TMDIBaseQuery*>(&summary)}) {
+        w->WhereText = QueryCondition::dateRange("Dates", QDate(2024, 3, 1), QDate(2024, 3, 31));
+        w->DateCaption = QStringLiteral("日期: 从2024-03-01 到 2024-03-31");
+        w->RunQuery();
+    }
+    lines.CondText = QStringLiteral("客户:客户甲  ");
+    const QString a = dir.filePath(QStringLiteral("a.pdf")),
+                  b = dir.filePath(QStringLiteral("b.pdf"));
+    lines.GridReport()->ExportPdf(a);
+    summary.GridReport()->ExportPdf(b);
+    const QString ta = pdfText(a), tb = pdfText(b);
+    for (const char* text :
+         {"测试商贸公司", "测试销售明细", "日期: 从2024-03-01 到 2024-03-31", "客户:客户甲",
+          "操作员:张三", "打印时间:", "No", "单号", "XS240331001"})
+        EXPECT_TRUE(ta.contains(QString::fromUtf8(text))) << text;
+    EXPECT_FALSE(ta.contains(QStringLiteral("单价")));  // a hidden column is not printed
+    EXPECT_TRUE(tb.contains(QStringLiteral("测试客户汇总")));
+    EXPECT_FALSE(tb.contains(QStringLiteral("测试销售明细")));
+    EXPECT_FALSE(tb.contains(QStringLiteral("客户:客户甲")));
+    EXPECT_TRUE(tb.contains(QStringLiteral("客户乙")));
+
+    // "打印预览" shows the same report.
+    ScriptedDialogs dialogs;
+    dialogs.onDialog([](QDialog* d) {
+        auto* preview = qobject_cast<report::ReportPreview*>(d);
+        EXPECT_NE(preview, nullptr);
+        if (preview) {
+            EXPECT_GE(preview->report().pageCount(), 1);
+        }
+        return int(QDialog::Rejected);
+    });
+    lines.PopupMenu2->findChild<QAction*>(QStringLiteral("N4"))->trigger();
+    EXPECT_TRUE(dialogs.allAnswersUsed());
+
+    // Each window logs its own module; Esc in the grid closes it.
+    lines.DBGridEh1->setFocus();
+    QTest::keyClick(lines.DBGridEh1, Qt::Key_Escape);
+    EXPECT_FALSE(lines.isVisible());
+    summary.closeForm();
+    QStringList rows;
+    for (const QStringList& r : logRows()) rows << r[1] + r[3];
+    EXPECT_EQ(rows, (QStringList{"测试销售明细进入", "测试客户汇总进入", "测试销售明细退出",
+                                 "测试客户汇总退出"}));
+}
+
+TEST_P(QueryWinTest, PrintRightGuardsTheMenuAndTheExportWritesShownColumns) {
+    TFrmTestQuery w;
+    w.show();
+    w.WhereText = QueryCondition::dateRange("Dates", QDate(2024, 3, 1), QDate(2024, 3, 31));
+    w.RunQuery();
+    setRight(QStringLiteral("001"), QStringLiteral("FrmTestQuery"), QStringLiteral("RPrint"),
+             QStringLiteral("ㄨ"));
+    ScriptedDialogs dialogs;
+    w.BtPrint->click();
+    EXPECT_FALSE(w.PopupMenu2->isVisible());
+    EXPECT_TRUE(w.N7Click().isEmpty());  // the export asks again
+    EXPECT_EQ(dialogs.messages(), QStringList(2, QStringLiteral("对不起,你没有打印权限!")));
+
+    setRight(QStringLiteral("001"), QStringLiteral("FrmTestQuery"), QStringLiteral("RPrint"),
+             QStringLiteral("√"));
+    QStringList opened;
+    office::setDesktopOpener([&](const QString& p) {
+        opened << p;
+        return true;
+    });
+    const QString path = w.N7Click();
+    office::setDesktopOpener({});
+    ASSERT_FALSE(path.isEmpty());
+    EXPECT_EQ(opened, QStringList{path});
+    const office::WorkbookData book = office::readXlsx(path);
+    ASSERT_FALSE(book.sheets.empty());
+    const office::SheetData& sheet = book.sheets.front();
+    QStringList header;
+    for (int c = 1; c <= sheet.columnCount(); ++c) header << sheet.value(1, c).toString();
+    EXPECT_EQ(header, (QStringList{"单号", "日期", "客户", "商品", "数量", "金额", "退货数"}));
+    EXPECT_EQ(sheet.rowCount(), 1 + 3);
+    QFile::remove(path);
+    w.closeForm();
+}
+
+ERP_ON_BOTH_ENGINES(QueryWinTest);
+
+}  // namespace
+}  // namespace erp::test
