@@ -74,11 +74,7 @@ TFrmSelectFundBill::TFrmSelectFundBill(FundSide side, QWidget* parent)
     bar->addWidget(BtCancel);
     outer->addWidget(Panel1);
 
-    // A click on the tick, or Space on its row, ticks or unticks the row.
-    DBGrid1->OnCellClick = [this](TZdColumn* column) {
-        if (column && column->FieldName() == QLatin1String("IsSettle"))
-            runAction([this] { toggleTick(); });
-    };
+    // Space on a row ticks or unticks it (a click on the tick does so in the grid).
     DBGrid1->OnKeyDown = [this](QObject*, int& key, Qt::KeyboardModifiers) {
         if (key == Qt::Key_Space) {
             key = 0;
