@@ -16,8 +16,8 @@
 #include <map>
 #include <memory>
 
-#include "frame/BillStore.h"
-#include "frame/ExportStock.h"
+#include "frame/core/BillStore.h"
+#include "frame/core/ExportStock.h"
 #include "schema/Schema.h"
 #include "bench/PostingBench.h"
 #include "platform/db/Connection.h"
@@ -115,6 +115,7 @@ void saveThroughBase(erp::BillStore& store, erp::TVQExportStock& stock,
 void BM_BillSaveBase(benchmark::State& state, Engine engine) {
     BenchDb& db = benchDb(engine);
     erp::TVQExportStock stock(db.conn.get(), QStringLiteral("GoodsStock"));
+    stock.setSettingsSource(erp::PostingSettingsFromRuntime);
     erp::BillStore store(*db.conn, erp::ReadBillTables(*db.conn, QStringLiteral("FrmBench")),
                          &stock);
     erp::db::SqlQuery masterRow;

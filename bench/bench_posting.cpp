@@ -15,8 +15,8 @@
 #include <map>
 #include <memory>
 
-#include "frame/BillNumber.h"
-#include "frame/ExportStock.h"
+#include "frame/core/BillNumber.h"
+#include "frame/core/ExportStock.h"
 #include "schema/Schema.h"
 #include "bench/PostingBench.h"
 #include "platform/db/Connection.h"
@@ -77,6 +77,7 @@ void saveThroughLayer(Connection& c, erp::TVQExportStock& stock, int doc, const 
 void BM_PostingLayer(benchmark::State& state, Engine engine) {
     BenchDb& db = benchDb(engine);
     erp::TVQExportStock stock(db.conn.get(), QStringLiteral("GoodsStock"));
+    stock.setSettingsSource(erp::PostingSettingsFromRuntime);
     QDate day(2027, 1, 1);
     for (auto _ : state) {
         for (int d = 0; d < kDocuments; ++d) saveThroughLayer(*db.conn, stock, d, day);

@@ -3,7 +3,7 @@
 #include <QLabel>
 
 #include "frame/Abort.h"
-#include "frame/BillNumber.h"
+#include "frame/core/BillNumber.h"
 #include "frame/uFunction.h"
 #include "frame/uReport.h"
 #include "platform/Refusal.h"

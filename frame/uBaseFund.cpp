@@ -11,7 +11,7 @@
 
 #include "frame/Abort.h"
 #include "frame/ColumnLayout.h"
-#include "frame/ExportStock.h"
+#include "frame/core/ExportStock.h"
 #include "frame/FundWindowParts.h"
 #include "frame/MainMenu.h"
 #include "frame/uDMData.h"
@@ -200,6 +200,7 @@ void TMDIBaseFund::InitForm() {
     TMDIBase::InitForm();
     db::Connection& conn = DMData().ADOConnection1();
     ExportStock = new TVQExportStock(&conn, QStringLiteral("GoodsStock"));
+    ExportStock->setSettingsSource(PostingSettingsFromRuntime);
     const BillTables tables = [&] {
         try {
             return ReadBillTables(conn, ModuleCode);

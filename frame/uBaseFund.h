@@ -26,7 +26,7 @@
 #include <QVariantMap>
 #include <memory>
 
-#include "frame/FundBillStore.h"
+#include "frame/core/FundBillStore.h"
 #include "frame/core/BillBrowseOrder.h"
 #include "frame/uMDIBase.h"
 

@@ -19,6 +19,23 @@ RuntimeSettings& Rt() {
     return settings;
 }
 
+PostingSettings PostingSettingsFromRuntime() {
+    const RuntimeSettings& rt = Rt();
+    PostingSettings s;
+    s.QuantDeci = rt.QuantDeci;
+    s.PriceDeci = rt.PriceDeci;
+    s.SumDeci = rt.SumDeci;
+    s.IfTaxPrice = rt.IfTaxPrice;
+    s.TaxRate = rt.TaxRate;
+    s.IfExcess = rt.IfExcess;
+    s.SysDate = rt.SysDate;
+    s.StartDate = rt.StartDate;
+    s.IsSelAcct = rt.IsSelAcct;
+    s.IsNoHint = rt.IsNoHint;
+    s.UseName = rt.UseName;
+    return s;
+}
+
 void ShowInfo(const QString& text, QWidget* parent) { ui::ShowInfo(text, parent); }
 
 bool ConfirmExitUnsaved(QWidget* parent) {
@@ -37,19 +54,6 @@ QString ZeroFormatStr(int decimals) {
     return QStringLiteral("0.") + QString(decimals, u'0');
 }
 
-double RoundDigits(int decimals, double value) {
-    if (decimals < 0) decimals = 0;
-    if (decimals > 255) decimals = 255;
-    const double scale = std::pow(10.0, decimals);
-    // Product and sum in extended precision, then held as a double.
-    const long double product = static_cast<long double>(value) * scale;
-    const double t = static_cast<double>(value > 0 ? product + 0.5L : product - 0.5L);
-    // Beyond what a 64-bit integer holds the value has no fraction left to round.
-    if (!std::isfinite(t) || std::fabs(t) >= 9.2e18) return value;
-    const auto n = static_cast<std::int64_t>(t);  // truncation toward zero
-    return static_cast<double>(n) / scale;
-}
-
 ImeCodes GetImeCodesFrom(const QString& dictionaryPath, const QString& name) {
     return zdlib::LookupImeCodes(name, dictionaryPath);
 }
@@ -59,19 +63,6 @@ ImeCodes GetImeCodes(const QString& name) { return GetImeCodesFrom(Paths::imeDic
 QString GetComputerNameStr() {
     const QString name = QSysInfo::machineHostName();
     return name.isEmpty() ? QStringLiteral("Unkown") : name;
-}
-
-QString DateText(const QDate& date) {
-    return date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : QString();
-}
-
-QString DateTimeText(const QDateTime& dateTime) {
-    return dateTime.isValid() ? dateTime.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))
-                              : QString();
-}
-
-QDate DateFromText(const QString& text) {
-    return QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
 }
 
 }  // namespace erp

@@ -7,6 +7,8 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include "frame/core/Formats.h"
+#include "frame/core/PostingSettings.h"
 #include "zdlib/core/uZdUtils.h"
 
 class QWidget;
@@ -73,6 +75,9 @@ struct RuntimeSettings {
 // The settings of this run.
 RuntimeSettings& Rt();
 
+// What the posting code and the document stores need of them, as a value.
+PostingSettings PostingSettingsFromRuntime();
+
 // The information box titled "信息".
 void ShowInfo(const QString& text, QWidget* parent = nullptr);
 
@@ -84,10 +89,6 @@ bool IsDigitString(const QString& text);
 
 // Display format for that many decimals: "0", "0.0", "0.00", ...
 QString ZeroFormatStr(int decimals);
-
-// Rounds half away from zero to `decimals` decimals, without tolerance:
-// RoundDigits(2, 1.005) is 1.00 because 1.005 is stored just below the half.
-double RoundDigits(int decimals, double value);
 
 // The three rounding helpers with the account set's decimals.
 inline double RoundQuant(double v) { return RoundDigits(Rt().QuantDeci, v); }
@@ -102,11 +103,5 @@ ImeCodes GetImeCodesFrom(const QString& dictionaryPath, const QString& name);
 // This computer's network name; "Unkown" when it cannot be read.
 QString GetComputerNameStr();
 
-// The one formatter through which dates become text ("yyyy-MM-dd",
-// "yyyy-MM-dd hh:mm:ss"); an invalid date gives the empty text.
-QString DateText(const QDate& date);
-QString DateTimeText(const QDateTime& dateTime);
-// Parses "yyyy-MM-dd" (a longer text is cut to its date part).
-QDate DateFromText(const QString& text);
 
 }  // namespace erp

@@ -13,8 +13,8 @@
 
 #include "frame/Abort.h"
 #include "frame/BillDateEdit.h"
-#include "frame/BillNumber.h"
-#include "frame/ExportStock.h"
+#include "frame/core/BillNumber.h"
+#include "frame/core/ExportStock.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
 #include "platform/db/DataSet.h"
@@ -183,6 +183,7 @@ void TMDIBaseBill::InitForm() {
     TMDIBase::InitForm();
     db::Connection& conn = DMData().ADOConnection1();
     ExportStock = new TVQExportStock(&conn, QStringLiteral("GoodsStock"));
+    ExportStock->setSettingsSource(PostingSettingsFromRuntime);
 
     const BillTables tables = [&] {
         try {

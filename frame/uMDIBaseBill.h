@@ -27,7 +27,7 @@
 #include <QString>
 #include <memory>
 
-#include "frame/BillStore.h"
+#include "frame/core/BillStore.h"
 #include "frame/core/BillBrowseOrder.h"
 #include "frame/uMDIBase.h"
 

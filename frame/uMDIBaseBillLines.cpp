@@ -12,7 +12,7 @@
 
 #include "frame/Abort.h"
 #include "frame/ColumnLayout.h"
-#include "frame/ExportStock.h"
+#include "frame/core/ExportStock.h"
 #include "frame/LineLookups.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"

@@ -20,7 +20,7 @@
 #include <QString>
 #include <memory>
 
-#include "frame/FundBillStore.h"
+#include "frame/core/FundBillStore.h"
 #include "frame/core/BillBrowseOrder.h"
 #include "frame/uMDIBase.h"
 

@@ -16,7 +16,7 @@
 #include <QString>
 #include <optional>
 
-#include "frame/FundBillStore.h"
+#include "frame/core/FundBillStore.h"
 #include "funds/FundCommon.h"
 
 namespace erp {

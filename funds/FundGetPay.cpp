@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "frame/ExportStock.h"
+#include "frame/core/ExportStock.h"
 #include "frame/uFunction.h"
 #include "platform/Refusal.h"
 #include "platform/db/Connection.h"

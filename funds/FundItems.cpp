@@ -3,7 +3,7 @@
 #include <QVariant>
 #include <cmath>
 
-#include "frame/ExportStock.h"
+#include "frame/core/ExportStock.h"
 #include "frame/uFunction.h"
 #include "platform/Refusal.h"
 #include "platform/db/Connection.h"

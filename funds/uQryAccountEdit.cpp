@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "frame/ExportStock.h"
+#include "frame/core/ExportStock.h"
 #include "frame/FormHelpers.h"
 #include "frame/FundWindowParts.h"
 #include "frame/uDMData.h"
@@ -85,6 +85,7 @@ void TFrmQryAccountEdit::BtSaveClick() {
     }
     db::Connection& conn = DMData().ADOConnection1();
     TVQExportStock stock(&conn, QStringLiteral("GoodsStock"));
+    stock.setSettingsSource(PostingSettingsFromRuntime);
     try {
         // The balance held now is read inside the transaction: the difference
         // recorded is what the account really moves by.

@@ -20,14 +20,14 @@
 #include "frame/BillDateEdit.h"
 #include "zdlib/DBGrid.h"
 #include "zdlib/DBGridEh.h"
-#include "trade/LineAmounts.h"
+#include "trade/core/LineAmounts.h"
 #include "frame/LineLookups.h"
 #include "frame/MainMenu.h"
 #include "frame/MyEdit.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/SqlQuery.h"
-#include "frame/ExportStock.h"
+#include "frame/core/ExportStock.h"
 #include "trade/uAboutPrice.h"
 #include "frame/uDMData.h"
 #include "frame/uFindCode.h"
@@ -710,7 +710,7 @@ void TTradeBillForm::EditZheExit() {
     const db::Bookmark at = ds.bookmark();
     ds.disableControls();
     try {
-        ApplyWholeDiscount(ds, zhe);
+        ApplyWholeDiscount(ds, zhe, LineAmountSettings::Of(PostingSettingsFromRuntime()));
         if (ds.bookmarkValid(at)) ds.gotoBookmark(at);
     } catch (...) {
         ds.enableControls();
@@ -883,7 +883,7 @@ void TTradeBillForm::FillLineDefaults() {
     if (ds.state() == db::DataSetState::Browse) ds.edit();
     const QString goods = ds.fieldByName(QStringLiteral("GoodsId")).asString().trimmed();
     const TradeLineDefaults d =
-        LineDefaults(DMData().ADOConnection1(), kind(), goods, partnerCode(), Rt().SelPrice);
+        LineDefaults(DMData().ADOConnection1(), kind(), goods, partnerCode(), Rt().PriceDeci, Rt().SelPrice);
     if (d.price) ds.fieldByName(QStringLiteral("Price")).setValue(*d.price);
     if (d.rebate) ds.fieldByName(QStringLiteral("Rebate")).setValue(*d.rebate);
     ds.fieldByName(QStringLiteral("TaxRate")).setValue(Rt().TaxRate);
@@ -915,15 +915,15 @@ void TTradeBillForm::AdoqBillDltQuantitySetText(db::Field& field, const QString&
         which = LineField::Rebate;
     else if (tradeSameName(field.fieldName(), "TaxRate"))
         which = LineField::TaxRate;
-    ApplyLineText(*field.dataSet(), which, text);
+    ApplyLineText(*field.dataSet(), which, text, LineAmountSettings::Of(PostingSettingsFromRuntime()));
 }
 
 void TTradeBillForm::AdoqBillDltSumsSetText(db::Field& field, const QString& text) {
-    ApplyLineText(*field.dataSet(), LineField::Sums, text);
+    ApplyLineText(*field.dataSet(), LineField::Sums, text, LineAmountSettings::Of(PostingSettingsFromRuntime()));
 }
 
 void TTradeBillForm::AdoqBillDltQtyUnitSetText(db::Field& field, const QString& text) {
-    ApplyLineText(*field.dataSet(), LineField::QtyUnit, text);
+    ApplyLineText(*field.dataSet(), LineField::QtyUnit, text, LineAmountSettings::Of(PostingSettingsFromRuntime()));
 }
 
 void TTradeBillForm::AdoqBillDltStorageNoSetText(db::Field& field, const QString& text) {

@@ -16,7 +16,7 @@
 #include <QStringList>
 #include <memory>
 
-#include "trade/TradePosting.h"
+#include "trade/core/TradePosting.h"
 #include "frame/uMDIBaseBill.h"
 
 class QComboBox;

@@ -12,7 +12,7 @@
 #include <QVariant>
 #include <optional>
 
-#include "trade/TradePosting.h"
+#include "trade/core/TradePosting.h"
 
 namespace erp::db {
 class Connection;

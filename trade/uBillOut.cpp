@@ -15,7 +15,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Dialogs.h"
-#include "trade/LineAmounts.h"
+#include "trade/core/LineAmounts.h"
 #include "trade/uSelectOrder.h"
 #include "zdlib/DBGrid.h"
 
@@ -114,7 +114,7 @@ void TFrmBillOut::BindLineHandlers(db::DataSet& lines) {
 
 void TFrmBillOut::AdoqBillDltPriceSetText(db::Field& field, const QString& text) {
     db::DataSet& ds = *field.dataSet();
-    ApplyLineText(ds, LineField::Price, text);
+    ApplyLineText(ds, LineField::Price, text, LineAmountSettings::Of(PostingSettingsFromRuntime()));
     const QString goods = ds.fieldByName(QStringLiteral("GoodsId")).asString().trimmed();
     const QString storage = ds.fieldByName(QStringLiteral("StorageNo")).asString().trimmed();
     if (goods.isEmpty()) return;

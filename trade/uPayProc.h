@@ -10,7 +10,7 @@
 #include <QString>
 #include <memory>
 
-#include "trade/TradePosting.h"
+#include "trade/core/TradePosting.h"
 #include "frame/uBaseD.h"
 
 class QLabel;

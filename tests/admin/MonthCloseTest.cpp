@@ -438,6 +438,7 @@ TEST_P(MonthCloseTest, DocumentsSavedWhileTheMonthCloses) {
             try {
                 auto c = openAnother();
                 TVQExportStock stock(c.get(), QStringLiteral("GoodsStock"));
+                stock.setSettingsSource(erp::PostingSettingsFromRuntime);
                 while (!go) std::this_thread::yield();
                 for (int d = 0; d < kDocs; ++d) {
                     const TradeKind kind = (w + d) % 2 ? kOut : kIn;

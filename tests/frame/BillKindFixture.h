@@ -11,8 +11,8 @@
 #include <functional>
 #include <stdexcept>
 
-#include "frame/BillStore.h"
-#include "frame/ExportStock.h"
+#include "frame/core/BillStore.h"
+#include "frame/core/ExportStock.h"
 #include "schema/Schema.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlQuery.h"

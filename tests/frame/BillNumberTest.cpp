@@ -2,7 +2,7 @@
 
 #include <QDate>
 
-#include "frame/BillNumber.h"
+#include "frame/core/BillNumber.h"
 #include "tests/frame/PostingFixture.h"
 
 using erp::AllocateBillNo;
@@ -36,7 +36,7 @@ class BillNumberTest : public PostingFixture {
     // Takes a number and stores the document under it, as a save does.
     QString save(const QString& table = QStringLiteral("TestBill"), const QDate& docDate = {}) {
         return conn().transact([&] {
-            const QString no = AllocateBillNo(conn(), table);
+            const QString no = AllocateBillNo(conn(), table, QStringLiteral("BillNo"), erp::Rt().SysDate);
             conn().execute(
                 QStringLiteral("INSERT INTO %1 (BillNo, Dates) VALUES (?, ?)").arg(table),
                 {no, docDate.isValid() ? docDate : erp::Rt().SysDate});
@@ -76,7 +76,7 @@ TEST_P(BillNumberTest, AMalformedNumberOfTheDayIsPassedOver) {
 TEST_P(BillNumberTest, MoneyDocumentsNumberTheirOwnColumn) {
     conn().execute(QStringLiteral("INSERT INTO TestFund (FundBillNo) VALUES ('FK261214003')"));
     const QString no =
-        conn().transact([&] { return AllocateBillNo(conn(), "TestFund", "FundBillNo"); });
+        conn().transact([&] { return AllocateBillNo(conn(), "TestFund", "FundBillNo", erp::Rt().SysDate); });
     EXPECT_EQ(no, "FK261214004");
 }
 
@@ -107,7 +107,7 @@ TEST_P(BillNumberTest, PrefixComesFromTheExactKindOnly) {
     for (const char* table : {"TestBil", "testbill", "TestBillOrderX", ""}) {
         SCOPED_TRACE(table);
         try {
-            conn().transact([&] { return AllocateBillNo(conn(), table); });
+            conn().transact([&] { return AllocateBillNo(conn(), table, QStringLiteral("BillNo"), erp::Rt().SysDate); });
             FAIL() << "numbered without a BillType row";
         } catch (const BillNumberError& e) {
             EXPECT_TRUE(e.message().contains(QString::fromUtf8(table)));

@@ -34,6 +34,7 @@ TEST_P(BillSaveConcurrencyTest, WorkstationsSavingOneKindAtOnce) {
             try {
                 auto c = openAnother();
                 TVQExportStock stock(c.get(), QStringLiteral("GoodsStock"));
+                stock.setSettingsSource(erp::PostingSettingsFromRuntime);
                 BillStore store(*c, ReadBillTables(*c, kModule), &stock);
                 db::SqlQuery masterRow;
                 TestReceiptPostings post{stock, QDate(2026, 12, 14)};

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/frame/BillKindFixture.h"
-#include "frame/BillNumber.h"
+#include "frame/core/BillNumber.h"
 #include "tests/frame/PostingFixture.h"
 
 namespace erp::billkind_test {

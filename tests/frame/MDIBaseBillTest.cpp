@@ -4,7 +4,7 @@
 #include <QPushButton>
 
 #include "tests/frame/BillKindFixture.h"
-#include "frame/BookCheck.h"
+#include "frame/core/BookCheck.h"
 #include "tests/frame/MainWinFixture.h"
 #include "tests/frame/PostingFixture.h"
 #include "platform/db/SqlQuery.h"

@@ -7,7 +7,7 @@
 #include <atomic>
 #include <thread>
 
-#include "frame/BillStore.h"
+#include "frame/core/BillStore.h"
 #include "frame/core/ClosingTables.h"
 #include "frame/core/MonthGuard.h"
 #include "schema/Schema.h"

@@ -10,7 +10,7 @@
 #include <atomic>
 #include <thread>
 
-#include "frame/BillNumber.h"
+#include "frame/core/BillNumber.h"
 #include "tests/frame/PostingFixture.h"
 
 using erp::AllocateBillNo;
@@ -54,6 +54,7 @@ TEST_P(PostingConcurrencyTest, WorkstationsSavingAtOnce) {
             try {
                 auto c = openAnother();
                 TVQExportStock stock(c.get(), QStringLiteral("GoodsStock"));
+                stock.setSettingsSource(erp::PostingSettingsFromRuntime);
                 for (int d = 0; d < kDocuments; ++d) {
                     // Lines in a different order per workstation.
                     QList<QPair<QString, QString>> lines;
@@ -64,7 +65,7 @@ TEST_P(PostingConcurrencyTest, WorkstationsSavingAtOnce) {
                     const QString no = c->transact([&] {
                         ++attempts;
                         const QString& kind = kinds[(w / 2) % 2];
-                        const QString billNo = AllocateBillNo(*c, kind);
+                        const QString billNo = AllocateBillNo(*c, kind, QStringLiteral("BillNo"), erp::Rt().SysDate);
                         c->execute(QStringLiteral("INSERT INTO %1 (BillNo, Dates) VALUES (?, ?)")
                                        .arg(kind),
                                    {billNo, QDate(2026, 12, 14)});

@@ -11,8 +11,8 @@
 #include <QVariant>
 #include <optional>
 
-#include "frame/BookCheck.h"
-#include "frame/ExportStock.h"
+#include "frame/core/BookCheck.h"
+#include "frame/core/ExportStock.h"
 #include "platform/db/Connection.h"
 #include "tests/support/DbFixture.h"
 #include "frame/uFunction.h"
@@ -53,6 +53,7 @@ class PostingFixture : public test::EngineTest {
         Rt().SysDate = QDate(2026, 12, 14);
         stock_.setConnection(&conn());
         stock_.setTableName(QStringLiteral("GoodsStock"));
+        stock_.setSettingsSource(erp::PostingSettingsFromRuntime);
     }
     void TearDown() override {
         // Every posting scenario ends with the books agreeing with their journals.

@@ -10,7 +10,7 @@
 #include <QString>
 #include <QVariantList>
 
-#include "frame/ExportStock.h"
+#include "frame/core/ExportStock.h"
 #include "frame/uFunction.h"
 #include "platform/db/Connection.h"
 
@@ -112,6 +112,7 @@ inline void fillGoldenMonth(db::Connection& c) {
     Rt().PriceDeci = 4;
     Rt().SumDeci = 2;
     TVQExportStock stock(&c, QStringLiteral("GoodsStock"));
+    stock.setSettingsSource(erp::PostingSettingsFromRuntime);
     goldenDocument(c, stock, false, "JH240301001", QDate(2024, 3, 1), "S01", "O1",
                    {{"G01", "W1", 30, 2}, {"G03", "W1", 10, 5}});
     goldenDocument(c, stock, false, "JH240305001", QDate(2024, 3, 5), "S02", "O2",
@@ -146,6 +147,7 @@ inline void fillGoldenAccounts(db::Connection& c) {
                      {id, QString::fromLatin1(id), opening, opening});
     }
     TVQExportStock money(&c, QStringLiteral("GoodsStock"));
+    money.setSettingsSource(erp::PostingSettingsFromRuntime);
     const struct {
         const char* account;
         QDate date;

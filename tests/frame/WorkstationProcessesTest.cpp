@@ -14,7 +14,7 @@
 #include <QThread>
 #include <cstdio>
 
-#include "frame/BookCheck.h"
+#include "frame/core/BookCheck.h"
 #include "tests/frame/BillKindFixture.h"
 #include "tests/frame/PostingFixture.h"
 
@@ -53,6 +53,7 @@ TEST(WorkstationProcess, DISABLED_SavesDocuments) {
 
     auto c = db::Connection::open(s);
     TVQExportStock stock(c.get(), QStringLiteral("GoodsStock"));
+    stock.setSettingsSource(erp::PostingSettingsFromRuntime);
     BillStore store(*c, ReadBillTables(*c, kModule), &stock);
     db::SqlQuery masterRow;
     TestReceiptPostings post{stock, day};

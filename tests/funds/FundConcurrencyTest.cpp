@@ -27,6 +27,7 @@ TEST_P(FundConcurrencyTest, WorkstationsSavingAtOnce) {
             try {
                 auto c = openAnother();
                 TVQExportStock stock(c.get(), QStringLiteral("GoodsStock"));
+                stock.setSettingsSource(erp::PostingSettingsFromRuntime);
                 for (int v = 0; v < kVouchers; ++v) {
                     QString no;
                     if ((w + v) % 2 == 0) {

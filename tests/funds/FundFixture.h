@@ -18,8 +18,8 @@
 #include <memory>
 #include <optional>
 
-#include "frame/BookCheck.h"
-#include "frame/ExportStock.h"
+#include "frame/core/BookCheck.h"
+#include "frame/core/ExportStock.h"
 #include "frame/uFunction.h"
 #include "funds/FundBank.h"
 #include "funds/FundGetPay.h"
@@ -46,6 +46,7 @@ class FundFixture : public test::EngineTest {
         Rt().IsSelAcct = false;
         stock_.setConnection(&conn());
         stock_.setTableName(QStringLiteral("GoodsStock"));
+        stock_.setSettingsSource(erp::PostingSettingsFromRuntime);
         exec(
             "INSERT INTO AccountSet (Id, Name, FirstSum, BalanceSum) VALUES "
             "('A1', '现金', 1000, 1000), ('A2', '工商银行', 5000, 5000)");

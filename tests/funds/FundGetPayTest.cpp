@@ -3,7 +3,7 @@
 // red reversal, the refusals, and a failure in the middle of a transaction.
 #include <QSqlQuery>
 
-#include "frame/BillNumber.h"
+#include "frame/core/BillNumber.h"
 #include "platform/Refusal.h"
 #include "tests/funds/FundFixture.h"
 

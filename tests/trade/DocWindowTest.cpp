@@ -15,13 +15,13 @@
 #include <memory>
 
 #include "frame/BillDateEdit.h"
-#include "frame/BillStore.h"
-#include "frame/ExportStock.h"
+#include "frame/core/BillStore.h"
+#include "frame/core/ExportStock.h"
 #include "frame/MyEdit.h"
 #include "platform/db/SqlQuery.h"
 #include "tests/trade/TradeFormFixture.h"
-#include "trade/LineAmounts.h"
-#include "trade/TradePosting.h"
+#include "trade/core/LineAmounts.h"
+#include "trade/core/TradePosting.h"
 #include "trade/uBillIn.h"
 #include "trade/uBillOut.h"
 #include "zdlib/DBGrid.h"
@@ -137,7 +137,9 @@ class WindowDesk : public Desk {
 class HeadlessDesk : public Desk {
   public:
     explicit HeadlessDesk(db::Connection& conn)
-        : conn_(conn), stock_(&conn, QStringLiteral("GoodsStock")) {}
+        : conn_(conn), stock_(&conn, QStringLiteral("GoodsStock")) {
+        stock_.setSettingsSource(erp::PostingSettingsFromRuntime);
+    }
 
     QString enter(TradeKind kind, const QString& storage, const QList<DocLine>& lines) override {
         auto ds = openLines(kind, QString());
@@ -146,7 +148,7 @@ class HeadlessDesk : public Desk {
             ds->fieldByName(QStringLiteral("GoodsId")).setValue(l.goods);
             ds->fieldByName(QStringLiteral("StorageNo")).setValue(storage);
             ds->fieldByName(QStringLiteral("Price")).setValue(10);
-            ApplyLineText(*ds, LineField::Quantity, QString::number(l.quantity));
+            ApplyLineText(*ds, LineField::Quantity, QString::number(l.quantity), erp::LineAmountSettings::Of(erp::PostingSettingsFromRuntime()));
             ds->post();
         }
         QString no;
@@ -160,7 +162,7 @@ class HeadlessDesk : public Desk {
             if (e.quantity == kDrop) {
                 ds->deleteRecord();
             } else {
-                ApplyLineText(*ds, LineField::Quantity, QString::number(e.quantity));
+                ApplyLineText(*ds, LineField::Quantity, QString::number(e.quantity), erp::LineAmountSettings::Of(erp::PostingSettingsFromRuntime()));
                 ds->post();
             }
         }

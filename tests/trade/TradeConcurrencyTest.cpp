@@ -42,6 +42,7 @@ TEST_P(TradeConcurrencyTest, WorkstationsPostingTheSameGoodsAtOnce) {
             try {
                 auto c = openAnother();
                 TVQExportStock stock(c.get(), QStringLiteral("GoodsStock"));
+                stock.setSettingsSource(erp::PostingSettingsFromRuntime);
                 // Lines of the same goods, in a different order per workstation.
                 const QStringList goods = w % 2 ? QStringList{"G2", "G1"} : QStringList{"G1", "G2"};
                 const auto save = [&](TradeKind kind, db::SqlQuery& lines, bool isNew,
@@ -110,7 +111,7 @@ TEST_P(TradeConcurrencyTest, WorkstationsPostingTheSameGoodsAtOnce) {
                                 const QString no = save(TradeKind::Receipt, lines, true, {}, 0);
                                 openTradeLines(lines, *c, TradeKind::Receipt, no);
                                 for (lines.first(); !lines.eof(); lines.next()) {
-                                    ApplyLineText(lines, LineField::Quantity, "4");
+                                    ApplyLineText(lines, LineField::Quantity, "4", erp::LineAmountSettings::Of(erp::PostingSettingsFromRuntime()));
                                     lines.post();
                                 }
                                 save(TradeKind::Receipt, lines, false, no, 0);
@@ -235,7 +236,7 @@ TEST_P(TradeConcurrencyTest, WorkstationsChangingTheSameReceipt) {
             }
         } else {
             for (lines.first(); !lines.eof(); lines.next()) {
-                ApplyLineText(lines, LineField::Quantity, QString::number(quantity));
+                ApplyLineText(lines, LineField::Quantity, QString::number(quantity), erp::LineAmountSettings::Of(erp::PostingSettingsFromRuntime()));
                 lines.post();
             }
         }
@@ -264,6 +265,7 @@ TEST_P(TradeConcurrencyTest, WorkstationsChangingTheSameReceipt) {
             try {
                 auto c = openAnother();
                 TVQExportStock stock(c.get(), QStringLiteral("GoodsStock"));
+                stock.setSettingsSource(erp::PostingSettingsFromRuntime);
                 for (int i = 0; i < kChanges; ++i)
                     receipt(*c, stock, false, no, 2 + w, 10 + w * kChanges + i,
                             kAccounts[(w + i) % 2]);

@@ -15,11 +15,11 @@
 #include <memory>
 #include <optional>
 
-#include "frame/BillStore.h"
-#include "frame/BookCheck.h"
-#include "frame/ExportStock.h"
-#include "trade/LineAmounts.h"
-#include "trade/TradePosting.h"
+#include "frame/core/BillStore.h"
+#include "frame/core/BookCheck.h"
+#include "frame/core/ExportStock.h"
+#include "trade/core/LineAmounts.h"
+#include "trade/core/TradePosting.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlQuery.h"
 #include "tests/support/DbFixture.h"
@@ -68,6 +68,7 @@ class TradeCoreFixture : public test::EngineTest {
         rt.UseName = QStringLiteral("张三");
         stock_.setConnection(&conn());
         stock_.setTableName(QStringLiteral("GoodsStock"));
+        stock_.setSettingsSource(erp::PostingSettingsFromRuntime);
         exec("INSERT INTO Goods (Id, Name, Unit, InPrice, SalePrice1, LastInPrice) VALUES "
              "('G1', '电动机', '台', 80, 120, 0), ('G2', '水泵', '台', 50, 70, 0)");
         exec("INSERT INTO Client (Id, Name, IsClient, IsSupplier) VALUES "
@@ -141,16 +142,16 @@ class TradeCoreFixture : public test::EngineTest {
         lines.fieldByName(QStringLiteral("CostPrice")).setValue(0);
         if (!l.orderNo.isEmpty()) lines.fieldByName(QStringLiteral("OrderNo")).setValue(l.orderNo);
         const auto num = [](double v) { return QString::number(v, 'g', 15); };
-        ApplyLineText(lines, LineField::Price, num(l.price));
-        ApplyLineText(lines, LineField::Rebate, num(l.rebate));
-        ApplyLineText(lines, LineField::TaxRate, num(l.taxRate));
-        ApplyLineText(lines, LineField::Quantity, num(l.quantity));
+        ApplyLineText(lines, LineField::Price, num(l.price), erp::LineAmountSettings::Of(erp::PostingSettingsFromRuntime()));
+        ApplyLineText(lines, LineField::Rebate, num(l.rebate), erp::LineAmountSettings::Of(erp::PostingSettingsFromRuntime()));
+        ApplyLineText(lines, LineField::TaxRate, num(l.taxRate), erp::LineAmountSettings::Of(erp::PostingSettingsFromRuntime()));
+        ApplyLineText(lines, LineField::Quantity, num(l.quantity), erp::LineAmountSettings::Of(erp::PostingSettingsFromRuntime()));
         lines.post();
     }
     // Sets the quantity of the line at position `item` (1-based).
     static void setQuantity(db::DataSet& lines, int item, double qty) {
         lines.setRecNo(item);
-        ApplyLineText(lines, LineField::Quantity, QString::number(qty, 'g', 15));
+        ApplyLineText(lines, LineField::Quantity, QString::number(qty, 'g', 15), erp::LineAmountSettings::Of(erp::PostingSettingsFromRuntime()));
         lines.post();
     }
 

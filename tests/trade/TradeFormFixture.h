@@ -15,7 +15,7 @@
 #include <deque>
 #include <memory>
 
-#include "frame/BookCheck.h"
+#include "frame/core/BookCheck.h"
 #include "frame/LineLookups.h"
 #include "frame/MainMenu.h"
 #include "frame/Paths.h"

@@ -19,8 +19,8 @@
 #include <functional>
 #include <random>
 
-#include "frame/BillStore.h"
-#include "frame/BookCheck.h"
+#include "frame/core/BillStore.h"
+#include "frame/core/BookCheck.h"
 #include "tests/trade/TradeVerifyFixture.h"
 #include "platform/db/Field.h"
 
@@ -726,7 +726,8 @@ void TradeModelTest::runSequence(const SequenceCase& sc) {
         {kPurchaseOrder, "G1"}, {kPurchaseOrder, "G2"}, {kSalesOrder, "G1"}, {kSalesOrder, "G3"}};
 
     TVQExportStock stock(&conn(), QStringLiteral("GoodsStock"));
-    const LineAmountSettings amountSettings = LineAmountSettings::FromRuntime();
+    stock.setSettingsSource(erp::PostingSettingsFromRuntime);
+    const LineAmountSettings amountSettings = LineAmountSettings::Of(erp::PostingSettingsFromRuntime());
 
     for (int step = 1; step <= sc.operations; ++step) {
         QString op;       // what this step does, for the failure report
@@ -1048,6 +1049,7 @@ TEST_P(TradeModelTest, RandomReceiptsAndIssuesAgreeWithTheModel) {
 TEST_P(TradeModelTest, IssueFromAnOrderIntoAnEmptyWarehouseLeavesNoOrderQuantityBehind) {
     Rt().IfExcess = true;
     TVQExportStock stock(&conn(), QStringLiteral("GoodsStock"));
+    stock.setSettingsSource(erp::PostingSettingsFromRuntime);
     const auto orderFigures = [&] {
         return std::tuple{
             conn().scalar("SELECT OrdOutQty FROM GoodsStock WHERE GoodsId = 'G3' AND StorageNo = 'K2'")
@@ -1069,7 +1071,7 @@ TEST_P(TradeModelTest, IssueFromAnOrderIntoAnEmptyWarehouseLeavesNoOrderQuantity
             lines.post();
         } else {
             lines.first();
-            ApplyLineText(lines, LineField::Quantity, QString::number(quantity));
+            ApplyLineText(lines, LineField::Quantity, QString::number(quantity), erp::LineAmountSettings::Of(erp::PostingSettingsFromRuntime()));
             lines.post();
         }
         TradePosting posting(conn(), stock, TradeKind::Issue);

@@ -6,7 +6,7 @@
 // prompt's price taking effect only inside the save.
 #include <gtest/gtest.h>
 
-#include "frame/BillNumber.h"
+#include "frame/core/BillNumber.h"
 #include "tests/trade/TradeCoreFixture.h"
 
 namespace erp::trade_core_test {

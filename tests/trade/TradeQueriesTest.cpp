@@ -164,7 +164,8 @@ TEST_P(TradeQueriesTest, ReferencePricesAndLineDefaults) {
     };
     for (const Case& c : cases) {
         const TradeLineDefaults d = LineDefaults(conn(), c.kind, QStringLiteral("G1"),
-                                                 QString::fromLatin1(c.partner), QString::fromUtf8(c.selPrice));
+                                                 QString::fromLatin1(c.partner), erp::Rt().PriceDeci,
+                                                 QString::fromUtf8(c.selPrice));
         EXPECT_EQ(d.price, c.price) << c.partner << c.selPrice;
         EXPECT_EQ(d.rebate, c.rebate) << c.partner << c.selPrice;
     }
@@ -173,6 +174,7 @@ TEST_P(TradeQueriesTest, ReferencePricesAndLineDefaults) {
 TEST_P(TradeQueriesTest, SalesPriceWarningsAndStockTexts) {
     openingStock("G1", "01", 5, 250, 50);
     TVQExportStock stock(&conn(), QStringLiteral("GoodsStock"));
+    stock.setSettingsSource(erp::PostingSettingsFromRuntime);
     exec("UPDATE Goods SET LastInPrice = 60, InPrice = 70 WHERE Id = 'G1'");
     struct Case {
         double price;

@@ -14,10 +14,10 @@
 #include <QVariant>
 #include <optional>
 
-#include "frame/BillStore.h"
-#include "frame/ExportStock.h"
-#include "trade/LineAmounts.h"
-#include "trade/TradePosting.h"
+#include "frame/core/BillStore.h"
+#include "frame/core/ExportStock.h"
+#include "trade/core/LineAmounts.h"
+#include "trade/core/TradePosting.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlQuery.h"
 #include "tests/frame/PostingFixture.h"
@@ -104,10 +104,10 @@ inline void typeLine(db::DataSet& lines, const QString& goods, const QString& st
     lines.fieldByName(QStringLiteral("StorageNo")).setValue(storage);
     lines.fieldByName(QStringLiteral("StorageName")).setValue(QStringLiteral("仓库") + storage);
     if (!orderNo.isEmpty()) lines.fieldByName(QStringLiteral("OrderNo")).setValue(orderNo);
-    ApplyLineText(lines, LineField::Price, QString::number(price, 'f', 2));
-    ApplyLineText(lines, LineField::Rebate, QString::number(rebate, 'g', 6));
-    ApplyLineText(lines, LineField::TaxRate, QString::number(taxRate, 'g', 6));
-    ApplyLineText(lines, LineField::Quantity, QString::number(quantity, 'f', 2));
+    ApplyLineText(lines, LineField::Price, QString::number(price, 'f', 2), erp::LineAmountSettings::Of(erp::PostingSettingsFromRuntime()));
+    ApplyLineText(lines, LineField::Rebate, QString::number(rebate, 'g', 6), erp::LineAmountSettings::Of(erp::PostingSettingsFromRuntime()));
+    ApplyLineText(lines, LineField::TaxRate, QString::number(taxRate, 'g', 6), erp::LineAmountSettings::Of(erp::PostingSettingsFromRuntime()));
+    ApplyLineText(lines, LineField::Quantity, QString::number(quantity, 'f', 2), erp::LineAmountSettings::Of(erp::PostingSettingsFromRuntime()));
 }
 
 // The account set of the scenarios: two decimals everywhere, business date

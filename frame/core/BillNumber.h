@@ -50,9 +50,8 @@ QString NextBillNo(db::Connection& conn, const QString& table, const QString& co
 
 // Both steps for a document of masterTable, numbered in numberColumn
 // ("BillNo" for goods documents, "FundBillNo" for money documents), on the
-// business date (the run-time setting SysDate when none is given).
+// business date.
 QString AllocateBillNo(db::Connection& conn, const QString& masterTable,
-                       const QString& numberColumn = QStringLiteral("BillNo"),
-                       const QDate& businessDate = QDate());
+                       const QString& numberColumn, const QDate& businessDate);
 
 }  // namespace erp

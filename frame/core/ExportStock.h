@@ -16,7 +16,10 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
+#include <functional>
 #include <stdexcept>
+
+#include "frame/core/PostingSettings.h"
 
 namespace erp::db {
 class Connection;
@@ -69,6 +72,18 @@ class TVQExportStock {
         tableName_ = tableName;
     }
     const QString& tableName() const { return tableName_; }
+
+    // The settings the component posts with (decimals, the stock check).
+    // setSettingsSource installs a source asked at each use instead: a window
+    // passes the program's run-time settings, which may change while it is open.
+    void setSettings(const PostingSettings& settings) {
+        settings_ = settings;
+        source_ = nullptr;
+    }
+    void setSettingsSource(std::function<PostingSettings()> source) {
+        source_ = std::move(source);
+    }
+    PostingSettings settings() const { return source_ ? source_() : settings_; }
 
     // Moves Quantity in (1) or out (2) valued at the current cost; returns the
     // cost amount of the movement (rounded with SumDeci, or the whole remaining
@@ -131,7 +146,7 @@ class TVQExportStock {
     // ---- the stock check of a document's transaction
     // Starts a document's save or delete: forgets what earlier ones moved.
     void BeginDocument();
-    // With the stock check on (IfExcess off), refuses (Refusal, with the
+    // With the stock check on (settings().IfExcess off), refuses (Refusal, with the
     // shortage text of the goods) when what this document moved since
     // BeginDocument has taken a stock row below 0. The document's rows are
     // locked by then, so documents saved at the same time on several
@@ -174,6 +189,8 @@ class TVQExportStock {
     QHash<QPair<QString, QString>, double> moved_;
     QString tableName_ = QStringLiteral("GoodsStock");
     QHash<QString, QSqlQuery> reads_;
+    PostingSettings settings_;
+    std::function<PostingSettings()> source_;
 };
 
 }  // namespace erp

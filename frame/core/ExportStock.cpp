@@ -1,4 +1,4 @@
-#include "frame/ExportStock.h"
+#include "frame/core/ExportStock.h"
 
 #include <QSqlQuery>
 #include <QStringList>
@@ -7,9 +7,9 @@
 #include <cmath>
 #include <utility>
 
+#include "frame/core/Formats.h"
 #include "frame/core/StockShortage.h"
 #include "platform/Refusal.h"
-#include "frame/uFunction.h"
 #include "platform/db/Connection.h"
 
 namespace erp {
@@ -120,7 +120,7 @@ double TVQExportStock::PostAtCost(int type, const QString& goodsId, const QStrin
     StockRow row = readStockRow(goodsId, storageNo, true);
     if (!row.found) {
         const double p = referencePrice(goodsId);
-        const double a = RoundDigits(Rt().SumDeci, quantity * p);
+        const double a = RoundDigits(settings().SumDeci, quantity * p);
         if (costPrice) *costPrice = p;
         if (type == kIn ? insertStockRow(goodsId, storageNo, quantity, a, p)
                         : insertStockRow(goodsId, storageNo, -quantity, -a, p))
@@ -131,7 +131,7 @@ double TVQExportStock::PostAtCost(int type, const QString& goodsId, const QStrin
             throw PostingError(QStringLiteral("库存行不存在：%1 / %2").arg(goodsId, storageNo));
     }
     if (costPrice) *costPrice = row.costPrice;
-    double a = RoundDigits(Rt().SumDeci, quantity * row.costPrice);
+    double a = RoundDigits(settings().SumDeci, quantity * row.costPrice);
     double costSum = row.costSum;
     const double q =
         stockQuantityClean(type == kIn ? row.quantity + quantity : row.quantity - quantity);
@@ -156,7 +156,7 @@ void TVQExportStock::PostAtAmount(int type, const QString& goodsId, const QStrin
     const auto unitPrice = [&] {
         if (quantity == 0)
             throw PostingError(QStringLiteral("数量为0，不能计算成本单价：%1").arg(goodsId));
-        return RoundDigits(Rt().PriceDeci, amount / quantity);
+        return RoundDigits(settings().PriceDeci, amount / quantity);
     };
     StockRow row = readStockRow(goodsId, storageNo, true);
     if (!row.found) {
@@ -175,7 +175,7 @@ void TVQExportStock::PostAtAmount(int type, const QString& goodsId, const QStrin
     const double costSum = row.costSum + signedAmount;
     double costPrice = 0;
     if (q != 0) {
-        costPrice = RoundDigits(Rt().PriceDeci, costSum / q);
+        costPrice = RoundDigits(settings().PriceDeci, costSum / q);
     } else {
         switch (rule) {
             case AtZeroStock::KeepResidual:
@@ -294,7 +294,7 @@ void TVQExportStock::BeginDocument() {
 }
 
 void TVQExportStock::CheckNoStockBelowZero() {
-    if (Rt().IfExcess) return;
+    if (settings().IfExcess) return;
     for (const auto& key : std::as_const(movedOrder_)) {
         const double change = stockQuantityClean(moved_.value(key));
         if (change >= 0) continue;  // what the document brought in never refuses it

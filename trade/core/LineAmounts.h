@@ -16,6 +16,8 @@
 #include <QString>
 #include <optional>
 
+#include "frame/core/PostingSettings.h"
+
 namespace erp::db {
 class DataSet;
 }
@@ -29,8 +31,7 @@ struct LineAmountSettings {
     int priceDeci = 2;
     int sumDeci = 2;
 
-    // The run-time settings (Rt()).
-    static LineAmountSettings FromRuntime();
+    static LineAmountSettings Of(const PostingSettings& settings);
 };
 
 struct LineAmounts {
@@ -67,17 +68,17 @@ enum class LineField { Quantity, Price, Rebate, TaxRate, Sums, QtyUnit };
 //     writing QtyUnit back).
 // Fields the line lacks count as 0. Text that is not a number counts as 0.
 void ApplyLineText(db::DataSet& line, LineField field, const QString& text,
-                   const LineAmountSettings& s = LineAmountSettings::FromRuntime());
+                   const LineAmountSettings& s);
 
 // Recomputes Sums and TaxSums of the current record from its stored values
 // (as a typed Quantity would, without the second-unit step).
 void RecomputeLine(db::DataSet& line,
-                   const LineAmountSettings& s = LineAmountSettings::FromRuntime());
+                   const LineAmountSettings& s);
 
 // Whole-document discount in percent ("整单折扣"): above 0 sets every line's
 // Rebate := percent / 100 and recomputes its amounts, walking the lines from
 // the first; 0 or less changes nothing. Returns whether the lines changed.
 bool ApplyWholeDiscount(db::DataSet& lines, double percent,
-                        const LineAmountSettings& s = LineAmountSettings::FromRuntime());
+                        const LineAmountSettings& s);
 
 }  // namespace erp

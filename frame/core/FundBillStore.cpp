@@ -1,9 +1,9 @@
-#include "frame/FundBillStore.h"
+#include "frame/core/FundBillStore.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-#include "frame/BillNumber.h"
+#include "frame/core/BillNumber.h"
 #include "frame/core/MonthGuard.h"
 #include "platform/Refusal.h"
 #include "platform/db/Connection.h"

@@ -1,15 +1,15 @@
-#include "trade/TradePosting.h"
+#include "trade/core/TradePosting.h"
 
 #include <QHash>
 #include <QSqlQuery>
 #include <QVariant>
 
-#include "frame/BillNumber.h"
-#include "frame/ExportStock.h"
+#include "frame/core/BillNumber.h"
+#include "frame/core/ExportStock.h"
+#include "frame/core/Formats.h"
 #include "frame/core/MonthGuard.h"
 #include "frame/core/StockShortage.h"
 #include "frame/core/StoredQuantity.h"
-#include "frame/uFunction.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Dialect.h"
@@ -126,7 +126,7 @@ TradeRefusal TradePosting::Validate(DataSet& lines, bool isNew, const QString& e
                                     const TradeAsk& ask) {
     const bool receipt = kind_ == TradeKind::Receipt;
     const TradeNames& n = names();
-    const RuntimeSettings& rt = Rt();
+    const PostingSettings rt = stock_.settings();
     const QDate date = Header.Dates;
     costsAtStart_.clear();
 
@@ -246,7 +246,7 @@ BillSteps TradePosting::Steps(BillStore& store, bool isNew, const QString& billN
 void TradePosting::SaveMaster(db::SqlQuery& masterRow, BillStore& store, bool isNew) {
     const bool receipt = kind_ == TradeKind::Receipt;
     const TradeNames& n = names();
-    const RuntimeSettings& rt = Rt();
+    const PostingSettings rt = stock_.settings();
     const QString billNo = masterRow.fieldByName(QStringLiteral("BillNo")).asString();
     currentBillNo_ = billNo;
     isNew_ = isNew;
@@ -286,7 +286,7 @@ void TradePosting::SaveMaster(db::SqlQuery& masterRow, BillStore& store, bool is
         }
     }
     if (fundNo.isEmpty() && pay != 0) {
-        fundNo = AllocateBillNo(conn_, n.moneyTable, QStringLiteral("FundBillNo"));
+        fundNo = AllocateBillNo(conn_, n.moneyTable, QStringLiteral("FundBillNo"), rt.SysDate);
         conn_.execute(QStringLiteral("INSERT INTO %1 (FundBillNo, Dates, %2, PayType, PaySum, AccountNo, "
                                      "Clerk, Operator, Remarks) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
                           .arg(n.moneyTable, n.partnerColumn),
@@ -351,7 +351,7 @@ void TradePosting::SaveMaster(db::SqlQuery& masterRow, BillStore& store, bool is
 void TradePosting::PostLine(DataSet& line) {
     const bool receipt = kind_ == TradeKind::Receipt;
     const TradeNames& n = names();
-    const RuntimeSettings& rt = Rt();
+    const PostingSettings rt = stock_.settings();
     const int item = ++lineIndex_;
     tpSet(line, "ItemIndex", item);
 
@@ -498,9 +498,9 @@ TradeRefusal CanDeleteTrade(Connection& conn, TradeKind kind, const QString& bil
 // ---------------------------------------------------------------- look-ups
 
 TradeLineDefaults LineDefaults(Connection& conn, TradeKind kind, const QString& goodsId,
-                               const QString& partnerId, const QString& selPrice) {
+                               const QString& partnerId, int priceDeci, const QString& selPrice) {
     const TradeNames& n = TradeNames::Of(kind);
-    const int deci = Rt().PriceDeci;
+    const int deci = priceDeci;
     TradeLineDefaults d;
     auto goodsPrice = [&](const QString& column) -> std::optional<double> {
         QSqlQuery q = conn.select(QStringLiteral("SELECT %1 FROM Goods WHERE Id = ?").arg(column), {goodsId});
@@ -577,7 +577,7 @@ TradeRefusal IssueStockWarning(TVQExportStock& stock, const QString& goodsId,
 QString StockQuantityText(TVQExportStock& stock, const QString& goodsId, const QString& storageNo) {
     const TVQExportStock::Stock row = stock.ReadStock(goodsId, storageNo);
     return QStringLiteral("库存数量:") +
-           (row.found ? tpNumberText(RoundDigits(Rt().QuantDeci, row.quantity)) : QStringLiteral("0"));
+           (row.found ? tpNumberText(RoundDigits(stock.settings().QuantDeci, row.quantity)) : QStringLiteral("0"));
 }
 
 }  // namespace erp

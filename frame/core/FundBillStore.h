@@ -45,7 +45,7 @@
 #include <QVariant>
 #include <functional>
 
-#include "frame/BillStore.h"
+#include "frame/core/BillStore.h"
 
 class QSqlRecord;
 

@@ -1,4 +1,4 @@
-#include "frame/BookCheck.h"
+#include "frame/core/BookCheck.h"
 
 #include <QHash>
 #include <QMap>

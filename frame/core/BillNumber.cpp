@@ -1,10 +1,9 @@
-#include "frame/BillNumber.h"
+#include "frame/core/BillNumber.h"
 
 #include <QSqlQuery>
 #include <QVariant>
 
 #include "platform/db/Connection.h"
-#include "frame/uFunction.h"
 
 namespace erp {
 
@@ -105,7 +104,7 @@ QString AllocateBillNo(Connection& conn, const QString& masterTable, const QStri
                        const QDate& businessDate) {
     const QString prefix = BillPrefix(conn, masterTable);
     return NextBillNo(conn, masterTable, numberColumn, prefix,
-                      businessDate.isValid() ? businessDate : Rt().SysDate);
+                      businessDate);
 }
 
 }  // namespace erp

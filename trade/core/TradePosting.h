@@ -36,7 +36,7 @@
 #include <functional>
 #include <optional>
 
-#include "frame/BillStore.h"
+#include "frame/core/BillStore.h"
 
 namespace erp::db {
 class Connection;
@@ -195,13 +195,14 @@ TradeRefusal CanDeleteTrade(db::Connection& conn, TradeKind kind, const QString&
 // ("上次销售价": the customer's price, else Goods.SalePrice1; "零售参考价",
 // "批发参考价", "销售参考价1".."5": that goods price; other: none, the line
 // keeps its price); the issue's rebate is none (the line keeps its own).
-// Prices are rounded with PriceDeci.
+// Prices are rounded with `priceDeci` decimals.
 struct TradeLineDefaults {
     std::optional<double> price;
     std::optional<double> rebate;
 };
 TradeLineDefaults LineDefaults(db::Connection& conn, TradeKind kind, const QString& goodsId,
-                               const QString& partnerId, const QString& selPrice = QString());
+                               const QString& partnerId, int priceDeci,
+                               const QString& selPrice = QString());
 
 // What a partner owes (issue) or is owed (receipt): the sum of
 // Firstowe + TotalSum - PaySum of the payable / receivable view over the rows

@@ -1,18 +1,18 @@
-#include "frame/BillStore.h"
+#include "frame/core/BillStore.h"
 
 #include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVariant>
 
-#include "frame/BillNumber.h"
-#include "frame/ExportStock.h"
+#include "frame/core/BillNumber.h"
+#include "frame/core/ExportStock.h"
 #include "frame/core/ClosingTables.h"
+#include "frame/core/Formats.h"
 #include "frame/core/MonthGuard.h"
 #include "schema/Schema.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlQuery.h"
-#include "frame/uFunction.h"
 
 namespace erp {
 
@@ -274,7 +274,8 @@ QString BillStore::Save(bool isNew, const QString& billNo, SqlQuery& masterRow, 
             // The kind's prefix is read once per store, inside its first save.
             if (prefix_.isEmpty()) prefix_ = BillPrefix(conn_, tables_.MasterTable);
             number = NextBillNo(conn_, tables_.MasterTable, tables_.KeyField, prefix_,
-                                businessDate.isValid() ? businessDate : Rt().SysDate);
+                                businessDate.isValid() ? businessDate
+                                : stock_ ? stock_->settings().SysDate : QDate());
             lockStock(keys);
             openNewMasterRow(masterRow, number);
         } else {

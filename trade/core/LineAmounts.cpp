@@ -1,17 +1,17 @@
-#include "trade/LineAmounts.h"
+#include "trade/core/LineAmounts.h"
 
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
-#include "frame/uFunction.h"
+#include "frame/core/Formats.h"
 
 namespace erp {
 
-LineAmountSettings LineAmountSettings::FromRuntime() {
+LineAmountSettings LineAmountSettings::Of(const PostingSettings& settings) {
     LineAmountSettings s;
-    s.taxPrice = Rt().IfTaxPrice;
-    s.quantDeci = Rt().QuantDeci;
-    s.priceDeci = Rt().PriceDeci;
-    s.sumDeci = Rt().SumDeci;
+    s.taxPrice = settings.IfTaxPrice;
+    s.quantDeci = settings.QuantDeci;
+    s.priceDeci = settings.PriceDeci;
+    s.sumDeci = settings.SumDeci;
     return s;
 }
 

@@ -1,0 +1,23 @@
+#pragma once
+
+// Rounding and the text of dates: the one rule for each, shared by the
+// posting code and the windows (frame/uFunction.h includes this header).
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+namespace erp {
+
+// Rounds half away from zero to `decimals` decimals, without tolerance:
+// RoundDigits(2, 1.005) is 1.00 because 1.005 is stored just below the half.
+double RoundDigits(int decimals, double value);
+
+// The one formatter through which dates become text ("yyyy-MM-dd",
+// "yyyy-MM-dd hh:mm:ss"); an invalid date gives the empty text.
+QString DateText(const QDate& date);
+QString DateTimeText(const QDateTime& dateTime);
+// Parses "yyyy-MM-dd" (a longer text is cut to its date part).
+QDate DateFromText(const QString& text);
+
+}  // namespace erp
