@@ -32,6 +32,18 @@ bool isEnterInEdit(QWidget* form, QKeyEvent* event) {
     return enter && !qobject_cast<QPushButton*>(form->focusWidget());
 }
 
+// Enter on a focused button presses it: the dialogs' buttons are no
+// automatic defaults (Enter in an edit moves on), so the button lets the key
+// pass to the form.
+bool pressFocusedButton(QWidget* form, QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    auto* button = qobject_cast<QPushButton*>(form->focusWidget());
+    if (!enter || !button || !button->isEnabled()) return false;
+    event->accept();
+    button->click();
+    return true;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- user list
@@ -233,6 +245,7 @@ void TFrmUseradd::FormKeyDown(QKeyEvent* event) {
         focusNextChild();
         return;
     }
+    if (pressFocusedButton(this, event)) return;
     TFrmBaseD::FormKeyDown(event);
 }
 
@@ -334,6 +347,7 @@ void TFrmChangePassword::FormKeyDown(QKeyEvent* event) {
         focusNextChild();
         return;
     }
+    if (pressFocusedButton(this, event)) return;
     TFrmBaseD::FormKeyDown(event);
 }
 

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlRecord>
+#include <QTest>
 #include <QToolButton>
 
 #include "admin/UserAdmin.h"
@@ -122,7 +123,11 @@ TEST_P(UserAdminTest, DialogRefusalsInTheirOrder) {
     dialog.Editname->setText(QStringLiteral("孙七"));
     dialogs.clear();
     dialogs.answer(false);
-    dialog.BitBtn1->click();
+    // Enter on the focused "确定" presses it, as a click does.
+    dialog.BitBtn1->setFocus();
+    QTest::keyClick(dialog.BitBtn1, Qt::Key_Return);
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(dialogs.shown().first().text, QStringLiteral("是否确定完成!"));
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SystemUser")), 1);
 }
