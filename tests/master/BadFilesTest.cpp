@@ -9,10 +9,12 @@
 
 #include <QFile>
 #include <QRandomGenerator>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <cstring>
 #include <functional>
 
+#include "frame/ConSqlIni.h"
 #include "master/ListImport.h"
 #include "platform/office/OfficeFile.h"
 #include "platform/office/SheetReader.h"
@@ -122,13 +124,13 @@ QString xlsxFile(const QString& dir, const QString& name, std::vector<ZipPart> p
 }
 
 // How a file reaches the program.
-enum class Road { Import, MemTable, AccountSet };
+enum class Road { Import, MemTable, AccountSet, Settings };
 
 struct BadFile {
     const char* what;
     Road road;
     std::function<QString(const QString& dir)> make;  // writes the file, returns its path
-    const char* message;                              // part of what the user is told
+    const char* message;  // part of what the user is told; empty: the file is read as it stands
 };
 
 class BadFilesTest : public MasterTest {
@@ -189,6 +191,14 @@ class BadFilesTest : public MasterTest {
         }
     }
 
+    // The server settings as the connection dialog reads them and what it
+    // tells the user of them (the dialog itself, which writes a new file only
+    // with the user's word and keeps the old one, is tried in the start-up
+    // tests).
+    static QString readSettings(const QString& path, ConSqlSettings* s) {
+        return ConSqlStateMessage(ReadConSql(path, s), *s);
+    }
+
     // A sound account set of the schema, as a file.
     QString accountSetFile(const QString& name) {
         const QString path = dir_.filePath(name);
@@ -210,6 +220,15 @@ TEST_P(BadFilesTest, EachIsRefusedWithItsMessageInBoundedMemoryLeavingEverything
         t.saveToFile(path);
         return path;
     };
+    const auto settingsFile = [](const QString& dir, const QByteArray& bytes) {
+        const QString path = dir + QStringLiteral("/ConSQL.ini");
+        writeBytes(path, bytes);
+        return path;
+    };
+    // The settings of a PostgreSQL server, as a user's editor may save them.
+    const QString serverSettings = QStringLiteral(
+        "[Server]\r\nEngine=PostgreSQL\r\nName=数据服务器\r\nPort=6543\r\nUserId=erp\r\n"
+        "Linkmode=1\r\n");
     const std::vector<BadFile> cases = {
         {"a cell in the last row and column", Road::Import,
          [](const QString& dir) {
@@ -314,6 +333,40 @@ TEST_P(BadFilesTest, EachIsRefusedWithItsMessageInBoundedMemoryLeavingEverything
              return path;
          },
          "帐套数据库已经损坏"},
+        {"settings naming an engine of no such name", Road::Settings,
+         [&](const QString& dir) {
+             return settingsFile(dir, "[Server]\r\nEngine=Oracle\r\nName=db1\r\n");
+         },
+         "配置文件ConSQL.ini中的数据库类型\"Oracle\"无法识别(应为SQLite或PostgreSQL)"},
+        {"settings saved as UTF-16 with its byte-order mark", Road::Settings,
+         [&](const QString& dir) {
+             QStringEncoder utf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+             return settingsFile(dir, utf16.encode(serverSettings));
+         },
+         ""},
+        {"settings saved as UTF-16 without the mark", Road::Settings,
+         [&](const QString& dir) {
+             QStringEncoder utf16(QStringConverter::Utf16LE);
+             return settingsFile(dir, utf16.encode(serverSettings));
+         },
+         "配置文件ConSQL.ini无法读取,或不是文本格式的配置文件"},
+        {"settings of random bytes", Road::Settings,
+         [&](const QString& dir) { return settingsFile(dir, randomBytes(4096, 44)); },
+         "配置文件ConSQL.ini无法读取,或不是文本格式的配置文件"},
+        {"settings of 64 MB", Road::Settings,
+         [&](const QString& dir) {
+             return settingsFile(dir, "[Server]\r\nName=" + QByteArray(64 << 20, 'x'));
+         },
+         "配置文件ConSQL.ini无法读取,或不是文本格式的配置文件"},
+        {"settings whose password cannot be decrypted", Road::Settings,
+         [&](const QString& dir) {
+             return settingsFile(
+                 dir,
+                 "[Server]\r\nEngine=PostgreSQL\r\nName=db1\r\nUserId=erp\r\n"
+                 "Password=enc1:AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\r\n"
+                 "Linkmode=1\r\n");
+         },
+         "配置文件ConSQL.ini中保存的服务器密码无法解密"},
     };
 
     const int goods = count(QStringLiteral("SELECT COUNT(*) FROM Goods"));
@@ -338,6 +391,10 @@ TEST_P(BadFilesTest, EachIsRefusedWithItsMessageInBoundedMemoryLeavingEverything
                 }
                 case Road::AccountSet:
                     return openAccountSet(path);
+                case Road::Settings: {
+                    ConSqlSettings s;
+                    return readSettings(path, &s);
+                }
             }
             return QString();
         });
@@ -361,8 +418,22 @@ TEST_P(BadFilesTest, EachIsRefusedWithItsMessageInBoundedMemoryLeavingEverything
             case Road::AccountSet:
                 message = openAccountSet(path);
                 break;
+            case Road::Settings: {
+                ConSqlSettings s;
+                message = readSettings(path, &s);
+                if (!*c.message) {
+                    EXPECT_EQ(s.engine, QStringLiteral("PostgreSQL"));
+                    EXPECT_EQ(s.name, QStringLiteral("数据服务器"));
+                    EXPECT_EQ(s.port, 6543);
+                }
+                EXPECT_FALSE(QFile::exists(path + QStringLiteral(".bak")));
+                break;
+            }
         }
-        EXPECT_TRUE(message.contains(QString::fromUtf8(c.message))) << message.toStdString();
+        if (*c.message)
+            EXPECT_TRUE(message.contains(QString::fromUtf8(c.message))) << message.toStdString();
+        else
+            EXPECT_TRUE(message.isEmpty()) << message.toStdString();
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Goods")), goods);
         EXPECT_TRUE(fileBytes(path) == before) << "the file was changed";
     }
