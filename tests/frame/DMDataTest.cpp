@@ -1,9 +1,10 @@
 #include <QSqlQuery>
 
-#include "tests/support/DbFixture.h"
-#include "tests/support/ScriptedDialogs.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
+#include "schema/Schema.h"
+#include "tests/support/DbFixture.h"
+#include "tests/support/ScriptedDialogs.h"
 
 using namespace erp;
 
@@ -101,6 +102,43 @@ TEST_P(DMDataTest, MonthOpenAndItsGuard) {
     Rt().MonthOpen = true;
     EXPECT_TRUE(CheckMonthOpen());
     EXPECT_TRUE(dialogs_.shown().isEmpty());
+}
+
+// A set made by the previous version lacks the stock journal's indexes:
+// opening it gives it them, and the stock as of a date is then read from the
+// index alone.
+TEST_P(DMDataTest, OpeningASetOfThePreviousVersionGivesItTheJournalIndexes) {
+    const auto indexes = [&] {
+        return conn()
+            .scalar(engine() == db::Engine::PostgreSQL
+                        ? QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE LOWER(indexname) "
+                                         "IN ('ix_gsinoutdlt_stockasof', 'ix_gsinoutdlt_ledger')")
+                        : QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' "
+                                         "AND LOWER(name) IN ('ix_gsinoutdlt_stockasof', "
+                                         "'ix_gsinoutdlt_ledger')"))
+            .toInt();
+    };
+    conn().execute(QStringLiteral("DROP INDEX ix_GsInOutDlt_StockAsOf"));
+    conn().execute(QStringLiteral("DROP INDEX ix_GsInOutDlt_Ledger"));
+    conn().execute(QStringLiteral("UPDATE SchemaInfo SET Version = 1"));
+    ASSERT_EQ(indexes(), 0);
+
+    SetDMData(std::make_unique<TDMData>(database().settings()));
+    EXPECT_EQ(indexes(), 2);
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT Version FROM SchemaInfo")).toInt(),
+              schema::Schema::kVersion);
+    if (engine() == db::Engine::SQLite) {
+        QSqlQuery plan = conn().select(
+            QStringLiteral(
+                "EXPLAIN QUERY PLAN SELECT GoodsId, StorageNo, SUM(InQty) - SUM(OutQty), "
+                "SUM(InCostSum) - SUM(OutCostSum) FROM GsInOutDlt WHERE Dates <= ? "
+                "GROUP BY GoodsId, StorageNo"),
+            {QStringLiteral("2025-06-30")});
+        QString steps;
+        while (plan.next()) steps += plan.value(3).toString() + QLatin1Char('\n');
+        EXPECT_TRUE(steps.contains(QStringLiteral("COVERING INDEX ix_GsInOutDlt_StockAsOf")))
+            << steps.toStdString();
+    }
 }
 
 TEST_P(DMDataTest, AcctInfoDefaultRowOnceThenLoaded) {
