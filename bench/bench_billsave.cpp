@@ -26,12 +26,23 @@
 
 
 namespace {
+using posting_bench::kGoods;
+using posting_bench::kStorages;
+
 void addBenchMetadata(erp::db::Connection& conn) {
     conn.execute(QStringLiteral("INSERT INTO ModuleTable (ModuleCode, TableCode, "
                                 "IsMaster) VALUES ('FrmBench', 'BenchBill', 1), "
                                 "('FrmBench', 'BenchBillDlt', 0)"));
     conn.execute(QStringLiteral("INSERT INTO TableStructure (TableCode, ColumnsCode, "
                                 "IsKey) VALUES ('BenchBill', 'BillNo', 1)"));
+    // Stock enough for every issue of the run, so that the save's stock check
+    // runs on each document and never refuses one.
+    for (int g = 0; g < kGoods; ++g)
+        for (int s = 1; s <= kStorages; ++s)
+            conn.execute(QStringLiteral("INSERT INTO GoodsStock (GoodsId, StorageNo, Quantity, "
+                                        "CostPrice) VALUES (?, ?, 1000000000, 10)"),
+                         {QStringLiteral("G%1").arg(g, 3, 10, QLatin1Char('0')),
+                          QStringLiteral("S%1").arg(s)});
 }
 
 }  // namespace

@@ -111,8 +111,14 @@ struct JournalDb {
                 .arg(n)
                 .arg(kGoods)
                 .arg(kStorages);
+        // One transaction of a million rows: SQLite's page cache must hold the
+        // journal's indexes, or every page it spills is written again and
+        // again into the write-ahead log.
+        if (!pg) conn->execute(QStringLiteral("PRAGMA cache_size = -1048576"));
         conn->transact([&] { conn->execute(sql); });
         if (pg) conn->execute(QStringLiteral("VACUUM ANALYZE GsInOutDlt"));
+        else
+            conn->execute(QStringLiteral("PRAGMA cache_size = -2000"));
     }
 
     void upgrade() {
