@@ -88,29 +88,28 @@ struct JournalDb {
     void fill(bool pg) {
         const int n = journalRows();
         const QString day =
-            pg ? QStringLiteral(
-                     "to_char(DATE '2022-01-01' + CAST(x * %1 / %2 AS "
-                     "INTEGER), 'YYYY-MM-DD')")
-               : QStringLiteral("date('2022-01-01', '+' || (x * %1 / %2) || ' days')");
+            (pg ? QStringLiteral("to_char(DATE '2022-01-01' + CAST(x * %1 / %2 AS INTEGER), "
+                                 "'YYYY-MM-DD')")
+                : QStringLiteral("date('2022-01-01', '+' || (x * %1 / %2) || ' days')"))
+                .arg(kDays)
+                .arg(n);
+        // One pass over the placeholders: what is put in is not read again.
         const QString sql =
             QStringLiteral(
                 "INSERT INTO GsInOutDlt (Dates, BillNo, OpType, GoodsId, StorageNo, InQty, "
                 "Inprice, InCostSum, InSum, OutQty, OutPrice, OutCostSum, OutSum, Brief, "
                 "ItemIndex) "
-                "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < %3) "
-                "SELECT %4, 'JH' || CAST(x AS VARCHAR(12)), "
+                "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < %1) "
+                "SELECT %2, 'JH' || CAST(x AS VARCHAR(12)), "
                 "CASE WHEN x % 3 = 0 THEN '销售出仓' ELSE '进货入仓' END, "
-                "'G' || CAST(x % %5 AS VARCHAR(8)), 'S' || CAST((x / %5) % %6 + 1 AS VARCHAR(4)), "
+                "'G' || CAST(x % %3 AS VARCHAR(8)), 'S' || CAST((x / %3) % %4 + 1 AS VARCHAR(4)), "
                 "CASE WHEN x % 3 = 0 THEN 0 ELSE 1 + x % 5 END, 10, "
                 "CASE WHEN x % 3 = 0 THEN 0 ELSE (1 + x % 5) * 10 END, "
                 "CASE WHEN x % 3 = 0 THEN 0 ELSE (1 + x % 5) * 12 END, "
                 "CASE WHEN x % 3 = 0 THEN 1 + x % 2 ELSE 0 END, 10, "
                 "CASE WHEN x % 3 = 0 THEN (1 + x % 2) * 10 ELSE 0 END, "
                 "CASE WHEN x % 3 = 0 THEN (1 + x % 2) * 15 ELSE 0 END, '', 1 FROM c")
-                .arg(day.arg(kDays).arg(n))
-                .arg(n)
-                .arg(kGoods)
-                .arg(kStorages);
+                .arg(QString::number(n), day, QString::number(kGoods), QString::number(kStorages));
         // One transaction of a million rows: SQLite's page cache must hold the
         // journal's indexes, or every page it spills is written again and
         // again into the write-ahead log.
