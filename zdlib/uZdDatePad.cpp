@@ -14,15 +14,18 @@
 #include "zdlib/core/uZdUtils.h"
 #include "zdlib/uZdGraphics.h"
 
+void ApplyZdCalendarNames(QCalendarWidget* calendar) {
+    calendar->setLocale(QLocale(QLocale::Chinese, QLocale::China));
+    calendar->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
+}
+
 TZdCustomCalendar::TZdCustomCalendar(QWidget* parent) : QCalendarWidget(parent) {
     m_colors.Titles = palette().color(QPalette::WindowText);
     m_colors.WeekEnd = QColor(128, 0, 0);
     m_colors.Inactive = palette().color(QPalette::Midlight);
     m_colors.InactiveWeekEnd = ZdInfoBk();
     m_colors.Select = palette().color(QPalette::Highlight);
-    // Month and day names as the user reads them: 十二月, and 一 ... 日 over the columns.
-    setLocale(QLocale(QLocale::Chinese, QLocale::China));
-    setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
+    ApplyZdCalendarNames(this);
     setFirstDayOfWeek(Qt::Monday);
     setGridVisible(false);
     setSelectedDate(QDate::currentDate());

@@ -30,6 +30,10 @@ struct TZdCalendarColors {
     QColor Select;           // default the selection colour
 };
 
+// Month and day names as the user reads them, whatever the desktop's language: 十二月, and
+// 一 ... 日 over the day columns.
+void ApplyZdCalendarNames(QCalendarWidget* calendar);
+
 class TZdCustomCalendar : public QCalendarWidget {
     Q_OBJECT
   public:

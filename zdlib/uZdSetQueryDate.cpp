@@ -8,6 +8,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/ui/Dialogs.h"
 #include "zdlib/core/uZdUtils.h"
+#include "zdlib/uZdDatePad.h"
 #include "zdlib/uZdMsgDlg.h"
 
 TFrmSetQueryDate::TFrmSetQueryDate(QWidget* parent) : TFrmDlgBase(parent) {
@@ -15,6 +16,7 @@ TFrmSetQueryDate::TFrmSetQueryDate(QWidget* parent) : TFrmDlgBase(parent) {
     setWindowTitle(QStringLiteral("选择日期"));
     Calendar = new QCalendarWidget(this);
     Calendar->setObjectName(QStringLiteral("MonthCalendar"));
+    ApplyZdCalendarNames(Calendar);
     Calendar->setFirstDayOfWeek(Qt::Monday);
     Calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     BodyLayout()->addWidget(Calendar);
