@@ -1,12 +1,12 @@
 #include "platform/report/PreparedReport.h"
 
+#include <zlib.h>
+
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QIODevice>
 #include <QSaveFile>
-
-#include <zlib.h>
 
 #include "platform/report/ReportError.h"
 
@@ -14,7 +14,10 @@ namespace erp::report {
 
 namespace {
 
-const QByteArray kPreparedMagic("ERPPREP1");
+// Version 2 adds the colours, the text source and the auto-size flag of an item;
+// version 1 streams are still read.
+const QByteArray kPreparedMagic("ERPPREP2");
+const QByteArray kPreparedMagicV1("ERPPREP1");
 const quint32 kPreparedMaxRawSize = 512u * 1024u * 1024u;
 
 QDataStream& operator<<(QDataStream& s, const FontSpec& f) {
@@ -27,16 +30,18 @@ QDataStream& operator>>(QDataStream& s, FontSpec& f) {
 void writePreparedItem(QDataStream& s, const PreparedItem& it) {
     s << qint32(it.kind) << it.rect << it.text << it.font << qint32(it.align) << qint32(it.valign)
       << it.wrap << it.borders << it.pen << it.picture << it.isNumber << it.number
-      << it.numberFormat;
+      << it.numberFormat << it.fill << it.color << qint32(it.source) << it.autoSize;
 }
 
-bool readPreparedItem(QDataStream& s, PreparedItem& it) {
-    qint32 kind = 0, align = 0, valign = 0;
+bool readPreparedItem(QDataStream& s, PreparedItem& it, int version) {
+    qint32 kind = 0, align = 0, valign = 0, source = 0;
     s >> kind >> it.rect >> it.text >> it.font >> align >> valign >> it.wrap >> it.borders >>
         it.pen >> it.picture >> it.isNumber >> it.number >> it.numberFormat;
+    if (version >= 2) s >> it.fill >> it.color >> source >> it.autoSize;
     if (kind < 0 || kind > qint32(ObjectKind::Picture) || align < 0 || align > 2 || valign < 0 ||
-        valign > 2)
+        valign > 2 || source < 0 || source > qint32(TextSource::Field))
         return false;
+    it.source = TextSource(source);
     it.kind = ObjectKind(kind);
     it.align = HAlign(align);
     it.valign = VAlign(valign);
@@ -76,19 +81,23 @@ QByteArray PreparedReport::toStream() const {
 }
 
 PreparedReport PreparedReport::fromStream(const QByteArray& data) {
-    if (data.size() < kPreparedMagic.size() + 4 || !data.startsWith(kPreparedMagic)) badPreparedStream();
+    if (data.size() < kPreparedMagic.size() + 4 ||
+        !(data.startsWith(kPreparedMagic) || data.startsWith(kPreparedMagicV1)))
+        badPreparedStream();
+    const int version = data.startsWith(kPreparedMagic) ? 2 : 1;
     quint32 n = 0;
     for (int i = 0; i < 4; ++i) n = (n << 8) | quint8(data[kPreparedMagic.size() + i]);
     // zlib packs at most about 1000 to 1: a larger claim is a damaged header,
     // and nothing that large is allocated for it.
     const qsizetype packedBytes = data.size() - kPreparedMagic.size() - 4;
-    if (n > kPreparedMaxRawSize || double(n) > double(packedBytes) * 1100.0 + 64) badPreparedStream();
+    if (n > kPreparedMaxRawSize || double(n) > double(packedBytes) * 1100.0 + 64)
+        badPreparedStream();
     QByteArray raw(qsizetype(n), '\0');
     uLongf rawSize = n;
     const qsizetype at = kPreparedMagic.size() + 4;
     if (uncompress(reinterpret_cast<Bytef*>(raw.data()), &rawSize,
-                   reinterpret_cast<const Bytef*>(data.constData() + at), uLong(data.size() - at)) !=
-            Z_OK ||
+                   reinterpret_cast<const Bytef*>(data.constData() + at),
+                   uLong(data.size() - at)) != Z_OK ||
         rawSize != n)
         badPreparedStream();
 
@@ -102,10 +111,11 @@ PreparedReport PreparedReport::fromStream(const QByteArray& data) {
         PreparedPage page;
         qint32 itemCount = 0;
         s >> page.size >> itemCount;
-        if (s.status() != QDataStream::Ok || itemCount < 0 || itemCount > 10000000) badPreparedStream();
+        if (s.status() != QDataStream::Ok || itemCount < 0 || itemCount > 10000000)
+            badPreparedStream();
         for (qint32 i = 0; i < itemCount; ++i) {
             PreparedItem it;
-            if (!readPreparedItem(s, it)) badPreparedStream();
+            if (!readPreparedItem(s, it, version)) badPreparedStream();
             page.items.append(it);
         }
         r.pages.append(page);

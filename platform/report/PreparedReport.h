@@ -27,6 +27,12 @@ struct PreparedItem {
     bool isNumber = false;
     double number = 0;
     QString numberFormat;
+    QString fill;   // background "#rrggbb"; empty: transparent
+    QString color;  // text colour; empty: black
+    // For the text export: how the text was made (a label's own text, an expression,
+    // a field) and whether its width is its own.
+    TextSource source = TextSource::Template;
+    bool autoSize = false;
     bool operator==(const PreparedItem&) const = default;
 };
 

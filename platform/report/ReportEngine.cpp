@@ -4,9 +4,10 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QTime>
-
 #include <cmath>
 #include <functional>
+
+#include "platform/report/ReportExpr.h"
 
 namespace erp::report {
 
@@ -29,7 +30,9 @@ void Report::bind(const QString& name, ReportSource* source) {
     }
 }
 
-ReportSource* Report::source(const QString& name) const { return sources_.value(name.toLower()); }
+ReportSource* Report::source(const QString& name) const {
+    return sources_.value(name.toLower());
+}
 
 QHash<QString, QStringList> Report::boundFields() const {
     QHash<QString, QStringList> out;
@@ -44,18 +47,27 @@ namespace {
 bool reportNumber(const QVariant& v, double* out) {
     if (!v.isValid() || v.isNull()) return false;
     switch (v.typeId()) {
-        case QMetaType::Double: case QMetaType::Float: case QMetaType::Int:
-        case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-        case QMetaType::Long: case QMetaType::ULong: case QMetaType::Short: case QMetaType::UShort:
+        case QMetaType::Double:
+        case QMetaType::Float:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
             *out = v.toDouble();
             return true;
-        case QMetaType::QString: case QMetaType::QByteArray: {
+        case QMetaType::QString:
+        case QMetaType::QByteArray: {
             bool ok = false;
             double d = v.toString().trimmed().toDouble(&ok);
             if (ok) *out = d;
             return ok;
         }
-        default: return false;
+        default:
+            return false;
     }
 }
 
@@ -134,13 +146,19 @@ bool reportAsDateTime(const QVariant& v, QDateTime* out, bool* hasTime) {
 QString reportPlainValue(const QVariant& v) {
     if (!v.isValid() || v.isNull()) return {};
     switch (v.typeId()) {
-        case QMetaType::Double: case QMetaType::Float: return reportPlainNumber(v.toDouble());
-        case QMetaType::QDate: return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return reportPlainNumber(v.toDouble());
+        case QMetaType::QDate:
+            return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
         case QMetaType::QDateTime:
             return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-        case QMetaType::QTime: return v.toTime().toString(QStringLiteral("hh:mm:ss"));
-        case QMetaType::Bool: return v.toBool() ? QStringLiteral("是") : QStringLiteral("否");
-        default: return v.toString();
+        case QMetaType::QTime:
+            return v.toTime().toString(QStringLiteral("hh:mm:ss"));
+        case QMetaType::Bool:
+            return v.toBool() ? QStringLiteral("是") : QStringLiteral("否");
+        default:
+            return v.toString();
     }
 }
 
@@ -161,7 +179,8 @@ QString formatValue(const QVariant& value, const QString& format) {
         reportAsDateTime(value, &dt, &hasTime))
         return dt.toString(format);
     double d = 0;
-    if (reportIsNumericFormat(format) && reportNumber(value, &d)) return reportFormatNumber(d, format);
+    if (reportIsNumericFormat(format) && reportNumber(value, &d))
+        return reportFormatNumber(d, format);
     return reportPlainValue(value);
 }
 
@@ -192,34 +211,74 @@ struct ReportFieldRef {
     int column = -1;
 };
 
+enum class ReportScope { Report, Page, Group };
+
 struct ReportEvalContext {
     QString dataset;  // the band's own dataset, lower case
     int line = 0;
+    ReportScope scope = ReportScope::Report;
+};
+
+// One bracketed part (or the whole text) of a text object, read once per prepare.
+struct ReportTextPart {
+    enum class Kind { Literal, Legacy, Expression, Field } kind = Kind::Literal;
+    QString text;    // Literal: the text; Legacy: the bracket's content
+    QString format;  // the part's own format ("[x|format]"), else the object's
+    Expression expression;
+    ReportFieldRef field;
+};
+
+struct ReportCompiledText {
+    QList<ReportTextPart> parts;
+    bool plainOutside = false;  // text outside the brackets besides blanks
+};
+
+class ReportLayouter;
+
+// What report expressions read while the layouter runs.
+class ReportLayoutContext : public ExprContext {
+  public:
+    ReportLayoutContext(ReportLayouter& layouter, const ReportEvalContext& ctx)
+        : l_(layouter), ctx_(ctx) {}
+    bool field(const QString& dataset, const QString& name, QVariant* value) const override;
+    PrintState printState() const override;
+    ExprValue aggregate(const QString& function,
+                        const std::function<ExprValue()>& each) const override;
+
+  private:
+    ReportLayouter& l_;
+    const ReportEvalContext& ctx_;
 };
 
 class ReportLayouter {
-public:
-    ReportLayouter(const ReportTemplate& t, QHash<QString, ReportRowSet>& sets, const QDateTime& printTime)
-        : t_(t), sets_(sets), printTime_(printTime) {}
+  public:
+    ReportLayouter(const ReportTemplate& t, QHash<QString, ReportRowSet>& sets,
+                   const QDateTime& printTime, const PrepareOptions& options)
+        : t_(t), sets_(sets), printTime_(printTime), options_(options) {}
 
     PreparedReport run() {
         checkHeights();
         out_.name = t_.name;
         const ReportBand* footer = t_.band(BandType::PageFooter);
         bottomLimit_ = t_.page.height - t_.page.bottom - (footer ? footer->height : 0);
+        groupHeader_ = t_.band(BandType::GroupHeader);
+        if (groupHeader_ && groupHeader_->expression.trimmed().isEmpty()) groupHeader_ = nullptr;
+        groupFooter_ = groupHeader_ ? t_.band(BandType::GroupFooter) : nullptr;
+        if (groupHeader_) groupKey_ = Expression::parse(groupHeader_->expression);
+
+        const ReportBand* master = t_.band(BandType::Master);
+        const ReportBand* detail = t_.band(BandType::Detail);
+        const ReportBand* inner = detail ? detail : master;
+        aggregateSet_ = inner ? inner->dataset.toLower() : QString();
 
         startPage();
         if (const ReportBand* title = t_.band(BandType::Title)) place(*title, {});
         if (const ReportBand* header = t_.band(BandType::PageHeader)) place(*header, {});
 
-        const ReportBand* master = t_.band(BandType::Master);
-        const ReportBand* detail = t_.band(BandType::Detail);
-        if (master) {
-            runBand(*master, [&] {
-                if (detail) runBand(*detail, nullptr);
-            });
-        } else if (detail) {
-            runBand(*detail, nullptr);
+        if (master && detail) {
+            runBand(*master, false, [&] { runBand(*detail, true, nullptr); });
+        } else if (inner) {
+            runBand(*inner, true, nullptr);
         }
         if (const ReportBand* summary = t_.band(BandType::Summary)) {
             fit(summary->height);
@@ -227,14 +286,127 @@ public:
         }
         finishPage();
 
-        QString total = QString::number(out_.pages.size());
+        const QString total = QString::number(out_.pages.size());
+        const QString perSpan = QString::number(
+            std::max<qsizetype>(1, out_.pages.size() / std::max(1, options_.spanCount)));
         for (PreparedPage& p : out_.pages)
-            for (PreparedItem& it : p.items)
+            for (PreparedItem& it : p.items) {
                 if (it.text.contains(kReportPagesMark)) it.text.replace(kReportPagesMark, total);
-        return out_;
+                if (!options_.keepPageCountMark && it.text.contains(pageCountMark()))
+                    it.text.replace(pageCountMark(), perSpan);
+            }
+        return std::move(out_);
     }
 
-private:
+    // ---- what the expression context reads
+    bool contextField(const ReportEvalContext& ctx, const QString& dataset, const QString& name,
+                      QVariant* value) {
+        if (dataset.isEmpty()) {
+            // a bare name: a field of the band's dataset, else of the detail band's
+            for (const QString& key : {ctx.dataset, aggregateSet_}) {
+                if (key.isEmpty()) continue;
+                auto it = sets_.find(key);
+                if (it == sets_.end()) continue;
+                const int c = it->column(name);
+                if (c >= 0) {
+                    *value = it->at(it->current, c);
+                    return true;
+                }
+            }
+            const QString upper = name.toUpper();
+            if (upper == QLatin1String("PAGE"))
+                *value = int(out_.pages.size());
+            else if (upper == QLatin1String("PAGES"))
+                *value = kReportPagesMark;
+            else if (upper == QLatin1String("LINE"))
+                *value = ctx.line;
+            else if (upper == QLatin1String("DATE"))
+                *value = printTime_.date();
+            else if (upper == QLatin1String("TIME"))
+                *value = printTime_.time();
+            else
+                return false;
+            return true;
+        }
+        auto it = sets_.find(dataset.toLower());
+        if (it == sets_.end()) {  // a dataset that is not bound prints empty
+            *value = QVariant();
+            return true;
+        }
+        const int c = it->column(name);
+        if (c < 0) return false;
+        *value = it->at(it->current, c);
+        return true;
+    }
+
+    PrintState printState() const {
+        PrintState s;
+        s.page = options_.firstPage + std::max<int>(0, int(out_.pages.size()) - 1);
+        s.span = options_.span;
+        s.spanCount = options_.spanCount;
+        return s;
+    }
+
+    ExprValue contextAggregate(const ReportEvalContext& ctx, const QString& fn,
+                               const std::function<ExprValue()>& each) {
+        auto it = sets_.find(aggregateSet_);
+        QList<int> all;
+        const QList<int>* rows = &all;
+        ReportScope scope = fn == QLatin1String("PAGESUM") ? ReportScope::Page : ctx.scope;
+        if (it != sets_.end()) {
+            if (scope == ReportScope::Page) {
+                rows = &pageRows_[aggregateSet_];
+            } else if (scope == ReportScope::Group) {
+                rows = &groupRows_;
+            } else {
+                all.reserve(it->rows.size());
+                for (int r = 0; r < it->rows.size(); ++r) all.append(r);
+            }
+        }
+        ReportRowSet* set = it == sets_.end() ? nullptr : &*it;
+        const int saved = set ? set->current : 0;
+        double sum = 0, lo = 0, hi = 0;
+        bool integral = true;
+        qint64 isum = 0;
+        int n = 0;
+        try {
+            for (int r : *rows) {
+                set->current = r;
+                const ExprValue v = each();
+                if (v.isError()) {
+                    set->current = saved;
+                    return v;
+                }
+                if (fn == QLatin1String("COUNT")) {
+                    if (v.kind != ExprValue::Kind::Null) ++n;
+                    continue;
+                }
+                if (!v.isNumber()) continue;
+                const double d = v.toDouble();
+                if (v.kind == ExprValue::Kind::Integer)
+                    isum += v.integer;
+                else
+                    integral = false;
+                sum += d;
+                lo = n == 0 ? d : std::min(lo, d);
+                hi = n == 0 ? d : std::max(hi, d);
+                ++n;
+            }
+        } catch (...) {
+            if (set) set->current = saved;
+            throw;
+        }
+        if (set) set->current = saved;
+        if (fn == QLatin1String("COUNT")) return ExprValue::ofInteger(n);
+        if (fn == QLatin1String("SUM") || fn == QLatin1String("PAGESUM"))
+            return integral ? ExprValue::ofInteger(isum) : ExprValue::ofFloat(sum);
+        if (n == 0) return {};
+        if (fn == QLatin1String("AVERAGE")) return ExprValue::ofFloat(sum / n);
+        const double pick = fn == QLatin1String("MIN") ? lo : hi;
+        return integral ? ExprValue::ofInteger(qint64(pick)) : ExprValue::ofFloat(pick);
+    }
+
+  private:
     [[noreturn]] void fail(const QString& what) const { throw ReportError(what); }
 
     void checkHeights() const {
@@ -245,10 +417,12 @@ private:
             return b ? b->height : 0.0;
         };
         double frame = h(BandType::PageHeader) + h(BandType::PageFooter);
-        for (BandType type : {BandType::Title, BandType::Master, BandType::Detail, BandType::Summary}) {
+        for (BandType type : {BandType::Title, BandType::Master, BandType::GroupHeader,
+                              BandType::Detail, BandType::GroupFooter, BandType::Summary}) {
             double need = frame + h(type);
             if (t_.band(type) && need > usable + 1e-6)
-                fail(QStringLiteral("带区“%1”的高度（连同页眉、页脚共 %2 毫米）超出了页面可用的高度 %3 毫米，报表无法分页。")
+                fail(QStringLiteral("带区“%1”的高度（连同页眉、页脚共 %2 "
+                                    "毫米）超出了页面可用的高度 %3 毫米，报表无法分页。")
                          .arg(bandCaption(type))
                          .arg(need)
                          .arg(usable));
@@ -257,7 +431,8 @@ private:
 
     // Runs a data band over its dataset: once when it names none, for every
     // row when it names a bound one, not at all when its dataset is not bound.
-    void runBand(const ReportBand& band, const std::function<void()>& after) {
+    // The innermost band also carries the groups and the rows per page.
+    void runBand(const ReportBand& band, bool innermost, const std::function<void()>& after) {
         QString key = band.dataset.toLower();
         if (key.isEmpty()) {
             fit(band.height);
@@ -268,21 +443,62 @@ private:
         auto it = sets_.find(key);
         if (it == sets_.end()) return;
         ReportRowSet& set = *it;
+        const int perPage = innermost && !groupHeader_ ? band.rowsPerPage : 0;
+        QString lastKey;
+        groupRows_.clear();
         for (int r = 0; r < set.rows.size(); ++r) {
             set.current = r;
+            if (innermost && groupHeader_) {
+                const QString k =
+                    groupKey_.evaluate(ReportLayoutContext(*this, {key, r + 1})).toText();
+                if (r == 0 || k != lastKey) {
+                    if (r > 0) closeGroup(set, r - 1);
+                    lastKey = k;
+                    if (r > 0 && groupHeader_->newPage) newPage();
+                    fit(groupHeader_->height);
+                    place(*groupHeader_, {key, r + 1});
+                }
+            }
+            if (perPage > 0 && rowsOnPage_ >= perPage) newPage();
             fit(band.height);
             pageRows_[key].append(r);
+            if (innermost) groupRows_.append(r);
             place(band, {key, r + 1});
+            ++rowsOnPage_;
             if (after) after();
+        }
+        if (innermost && groupHeader_ && !set.rows.isEmpty())
+            closeGroup(set, int(set.rows.size()) - 1);
+        if (perPage > 0 && band.pad) {
+            int empty = perPage - rowsOnPage_;
+            if (const ReportBand* summary = t_.band(BandType::Summary))
+                if (summary->height > 0 && empty > 0) --empty;  // the total takes one row's place
+            for (int i = 0; i < empty; ++i) {
+                fit(band.height);
+                placePadding(band);
+            }
         }
     }
 
-    void fit(double height) {
-        if (y_ + height > bottomLimit_ + 1e-6) {
-            finishPage();
-            startPage();
-            if (const ReportBand* header = t_.band(BandType::PageHeader)) place(*header, {});
+    void closeGroup(ReportRowSet& set, int lastRow) {
+        if (groupFooter_) {
+            const int saved = set.current;
+            set.current = lastRow;
+            fit(groupFooter_->height);
+            place(*groupFooter_, {set.name.toLower(), lastRow + 1});
+            set.current = saved;
         }
+        groupRows_.clear();
+    }
+
+    void newPage() {
+        finishPage();
+        startPage();
+        if (const ReportBand* header = t_.band(BandType::PageHeader)) place(*header, {});
+    }
+
+    void fit(double height) {
+        if (y_ + height > bottomLimit_ + 1e-6) newPage();
     }
 
     void startPage() {
@@ -291,6 +507,7 @@ private:
         out_.pages.append(page);
         y_ = t_.page.top;
         pageRows_.clear();
+        rowsOnPage_ = 0;
     }
 
     void finishPage() {
@@ -300,64 +517,205 @@ private:
         }
     }
 
-    void place(const ReportBand& band, const ReportEvalContext& ctx) {
+    ReportScope scopeOf(const ReportBand& band, const ReportObject& o) const {
+        if (o.scope == QLatin1String("page")) return ReportScope::Page;
+        if (o.scope == QLatin1String("group")) return ReportScope::Group;
+        if (o.scope == QLatin1String("report")) return ReportScope::Report;
+        if (band.type == BandType::GroupFooter) return ReportScope::Group;
+        if (band.type == BandType::PageFooter) return ReportScope::Page;
+        return ReportScope::Report;
+    }
+
+    PreparedItem itemOf(const ReportObject& o) const {
+        PreparedItem it;
+        it.kind = o.kind;
+        it.rect = QRectF(t_.page.left + o.x, y_ + o.y, o.w, o.h);
+        it.font = o.font;
+        it.align = o.align;
+        it.valign = o.valign;
+        it.wrap = o.wrap;
+        it.borders = o.borders;
+        it.pen = o.pen;
+        it.picture = o.picture;
+        it.fill = o.fill;
+        it.color = o.color;
+        it.source = o.source;
+        it.autoSize = o.autoSize;
+        return it;
+    }
+
+    void place(const ReportBand& band, ReportEvalContext ctx) {
         PreparedPage& page = out_.pages.last();
+        page.items.reserve(page.items.size() + band.objects.size());
         for (const ReportObject& o : band.objects) {
-            PreparedItem it;
-            it.kind = o.kind;
-            it.rect = QRectF(t_.page.left + o.x, y_ + o.y, o.w, o.h);
-            it.font = o.font;
-            it.align = o.align;
-            it.valign = o.valign;
-            it.wrap = o.wrap;
-            it.borders = o.borders;
-            it.pen = o.pen;
-            it.picture = o.picture;
-            if (o.kind == ObjectKind::Text) it.text = evalText(o, ctx, &it);
-            page.items.append(it);
+            PreparedItem it = itemOf(o);
+            if (o.kind == ObjectKind::Text) {
+                ctx.scope = scopeOf(band, o);
+                it.text = evalText(o, ctx, &it);
+            }
+            page.items.append(std::move(it));
         }
         y_ += band.height;
     }
 
-    QString evalText(const ReportObject& o, const ReportEvalContext& ctx, PreparedItem* item) {
+    // An empty row: the band's objects with their frames, without their texts.
+    void placePadding(const ReportBand& band) {
+        PreparedPage& page = out_.pages.last();
+        for (const ReportObject& o : band.objects) {
+            PreparedItem it = itemOf(o);
+            if (o.kind == ObjectKind::Text) it.text = QStringLiteral(" ");
+            page.items.append(std::move(it));
+        }
+        y_ += band.height;
+    }
+
+    // ---- reading the texts
+
+    const ReportCompiledText& compiled(const ReportObject& o, const ReportEvalContext& ctx) {
+        auto it = compiled_.find(&o);
+        if (it != compiled_.end()) return *it;
+        ReportCompiledText c;
+        switch (o.source) {
+            case TextSource::Label: {
+                ReportTextPart p;
+                p.text = o.text;
+                c.parts.append(p);
+                c.plainOutside = true;
+                break;
+            }
+            case TextSource::Expression: {
+                ReportTextPart p;
+                p.kind = ReportTextPart::Kind::Expression;
+                p.format = o.format;
+                p.expression = Expression::parse(o.text);
+                c.parts.append(p);
+                break;
+            }
+            case TextSource::Field: {
+                ReportTextPart p;
+                p.kind = ReportTextPart::Kind::Field;
+                p.format = o.format;
+                p.field = resolve(o.text, ctx);
+                c.parts.append(p);
+                break;
+            }
+            case TextSource::Template:
+                c = compileTemplate(o);
+                break;
+        }
+        return *compiled_.insert(&o, c);
+    }
+
+    ReportCompiledText compileTemplate(const ReportObject& o) {
+        ReportCompiledText c;
         const QString& s = o.text;
-        QString out;
-        int expressions = 0;
-        bool plainOutside = false;
-        QVariant lastValue;
-        QString lastFormat;
+        QString literal;
+        auto flush = [&] {
+            if (literal.isEmpty()) return;
+            ReportTextPart p;
+            p.text = literal;
+            c.parts.append(p);
+            literal.clear();
+        };
         for (qsizetype i = 0; i < s.size();) {
             if (s[i] != '[') {
-                if (!s[i].isSpace()) plainOutside = true;
-                out += s[i++];
+                if (!s[i].isSpace()) c.plainOutside = true;
+                literal += s[i++];
                 continue;
             }
             if (i + 1 < s.size() && s[i + 1] == '[') {
-                out += '[';
-                plainOutside = true;
+                literal += '[';
+                c.plainOutside = true;
                 i += 2;
                 continue;
             }
             qsizetype close = s.indexOf(']', i + 1);
-            if (close < 0)
-                fail(QStringLiteral("报表表达式缺少“]”：%1").arg(s));
+            if (close < 0) fail(QStringLiteral("报表表达式缺少“]”：%1").arg(s));
             QString inner = s.mid(i + 1, close - i - 1);
             QString format = o.format;
             if (qsizetype bar = inner.indexOf('|'); bar >= 0) {
                 format = inner.mid(bar + 1);
                 inner = inner.left(bar);
             }
-            QVariant v = evalExpr(inner.trimmed(), ctx);
-            out += v.typeId() == QMetaType::QString && v.toString() == kReportPagesMark
-                       ? kReportPagesMark
-                       : formatValue(v, format);
-            ++expressions;
-            lastValue = v;
-            lastFormat = format;
+            flush();
+            ReportTextPart p;
+            p.format = format;
+            p.text = inner.trimmed();
+            if (p.text.isEmpty()) fail(QStringLiteral("报表中有空的表达式“[]”。"));
+            // What the template texts have always written stays as it was read: a
+            // field, a keyword, an aggregate of a field. Anything else is an
+            // expression of its own.
+            p.kind = ReportTextPart::Kind::Legacy;
+            try {
+                Expression e = Expression::parse(p.text);
+                if (!isLegacyShape(e)) {
+                    p.kind = ReportTextPart::Kind::Expression;
+                    p.expression = e;
+                }
+            } catch (const ReportError&) {
+                // not an expression: a field name such as "单价(含税)"
+            }
+            c.parts.append(p);
             i = close + 1;
         }
+        flush();
+        return c;
+    }
+
+    // A field, a keyword or an aggregate of one field: the forms template texts knew.
+    static bool isLegacyShape(const Expression& e) {
+        static const QRegularExpression field(QStringLiteral("^[^'+\\-*/()<>=,\\s]+$"));
+        static const QRegularExpression call(
+            QStringLiteral(
+                "^\\s*(SUM|PAGESUM|COUNT|AVG|MIN|MAX)\\s*\\(\\s*[^'+\\-*/()<>=,\\s]+\\s*\\)\\s*$"),
+            QRegularExpression::CaseInsensitiveOption);
+        const QString& s = e.source().trimmed();
+        if (field.match(s).hasMatch()) return !FunctionRegistry::instance().find(s);
+        return call.match(s).hasMatch();
+    }
+
+    QString evalText(const ReportObject& o, const ReportEvalContext& ctx, PreparedItem* item) {
+        const ReportCompiledText& c = compiled(o, ctx);
+        QString out;
+        int expressions = 0;
+        QVariant lastValue;
+        QString lastFormat;
+        for (const ReportTextPart& p : c.parts) {
+            switch (p.kind) {
+                case ReportTextPart::Kind::Literal:
+                    out += p.text;
+                    break;
+                case ReportTextPart::Kind::Legacy: {
+                    QVariant v = evalExpr(p.text, ctx);
+                    out += v.typeId() == QMetaType::QString && v.toString() == kReportPagesMark
+                               ? kReportPagesMark
+                               : formatValue(v, p.format);
+                    ++expressions;
+                    lastValue = v;
+                    lastFormat = p.format;
+                    break;
+                }
+                case ReportTextPart::Kind::Expression: {
+                    const ExprValue v = p.expression.evaluate(ReportLayoutContext(*this, ctx));
+                    out += formatExprValue(v, p.format);
+                    ++expressions;
+                    lastValue = v.isNumber() ? v.toVariant() : QVariant(out);
+                    lastFormat = p.format;
+                    break;
+                }
+                case ReportTextPart::Kind::Field: {
+                    const ReportFieldRef& f = p.field;
+                    const QVariant v = f.set ? f.set->at(f.set->current, f.column) : QVariant();
+                    out += formatValue(v, p.format);
+                    ++expressions;
+                    lastValue = v;
+                    lastFormat = p.format;
+                    break;
+                }
+            }
+        }
         double d = 0;
-        if (expressions == 1 && !plainOutside && reportNumber(lastValue, &d) &&
+        if (expressions == 1 && !c.plainOutside && reportNumber(lastValue, &d) &&
             lastValue.typeId() != QMetaType::QString) {
             item->isNumber = true;
             item->number = d;
@@ -375,7 +733,8 @@ private:
             setKey = ctx.dataset;
             field = ref.trimmed();
             if (setKey.isEmpty())
-                fail(QStringLiteral("报表字段“%1”没有指明数据集（应写作 [数据集.字段]）。").arg(ref));
+                fail(QStringLiteral("报表字段“%1”没有指明数据集（应写作 [数据集.字段]）。")
+                         .arg(ref));
         }
         ReportFieldRef r;
         auto it = sets_.find(setKey);
@@ -435,13 +794,43 @@ private:
     const ReportTemplate& t_;
     QHash<QString, ReportRowSet>& sets_;
     QDateTime printTime_;
+    PrepareOptions options_;
     PreparedReport out_;
     double y_ = 0;
     double bottomLimit_ = 0;
     QHash<QString, QList<int>> pageRows_;
+    QList<int> groupRows_;
+    int rowsOnPage_ = 0;
+    QString aggregateSet_;
+    const ReportBand* groupHeader_ = nullptr;
+    const ReportBand* groupFooter_ = nullptr;
+    Expression groupKey_;
+    QHash<const ReportObject*, ReportCompiledText> compiled_;
 };
 
+bool ReportLayoutContext::field(const QString& dataset, const QString& name,
+                                QVariant* value) const {
+    return l_.contextField(ctx_, dataset, name, value);
+}
+
+PrintState ReportLayoutContext::printState() const {
+    return l_.printState();
+}
+
+ExprValue ReportLayoutContext::aggregate(const QString& function,
+                                         const std::function<ExprValue()>& each) const {
+    return l_.contextAggregate(ctx_, function, each);
+}
+
 }  // namespace
+
+void resolvePageCount(PreparedReport& report, int spanCount) {
+    const QString perSpan =
+        QString::number(std::max<qsizetype>(1, report.pages.size() / std::max(1, spanCount)));
+    for (PreparedPage& p : report.pages)
+        for (PreparedItem& it : p.items)
+            if (it.text.contains(pageCountMark())) it.text.replace(pageCountMark(), perSpan);
+}
 
 PreparedReport Report::prepare() const {
     QHash<QString, ReportRowSet> sets;
@@ -471,12 +860,13 @@ PreparedReport Report::prepare() const {
         for (const ReportBand& b : template_.bands)
             runByBand = runByBand || (!b.dataset.isEmpty() && b.dataset.toLower() == it.key() &&
                                       (b.type == BandType::Master || b.type == BandType::Detail));
-        set.current = runByBand ? 0 : std::clamp(startRow, 0, std::max(0, int(set.rows.size()) - 1));
+        set.current =
+            runByBand ? 0 : std::clamp(startRow, 0, std::max(0, int(set.rows.size()) - 1));
         // A source without fields (a dataset not open) counts as not bound.
         if (!set.fields.isEmpty()) sets.insert(it.key(), set);
     }
     QDateTime when = printTime_.isValid() ? printTime_ : QDateTime::currentDateTime();
-    return ReportLayouter(template_, sets, when).run();
+    return ReportLayouter(template_, sets, when, options_).run();
 }
 
 }  // namespace erp::report

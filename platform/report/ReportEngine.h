@@ -11,19 +11,38 @@
 
 namespace erp::report {
 
+// How one prepare numbers its pages for PAGENUM, SPANPAGENUM and SPANPAGECOUNT:
+// a wide grid report prepares one template per span of columns and joins the pages.
+struct PrepareOptions {
+    int firstPage = 1;  // PAGENUM of the first page
+    int span = 1;
+    int spanCount = 1;
+    // Leave PAGECOUNT's mark in the pages (the caller joins several prepares and
+    // then calls resolvePageCount); otherwise it becomes the page count divided
+    // by the span count, at least 1.
+    bool keepPageCountMark = false;
+};
+
+// Puts the page count (divided by the spans, at least 1) where PAGECOUNT stands.
+void resolvePageCount(PreparedReport& report, int spanCount);
+
 // The report: a template plus the datasets bound to it by name ("RPrintmst",
 // "Rprintdlt", "RTitle", ...). Prepare lays the bands out on pages:
 //   title (first page) - page header (every page) - for each row of the master
 //   band's dataset: master band, then the detail band for each row of its
 //   dataset - summary - page footer (bottom of every page).
+// A group header with an expression opens a group wherever the expression's
+// value changes between detail rows; the group footer closes it. A detail band
+// with rowsPerPage breaks the page after so many rows and, with pad, fills the
+// last page with empty rows (the detail band's frames without their texts).
 // Without a master band the detail band runs alone. Fields outside a band that
 // runs over their dataset print its current row: the row it stood on when
 // bound datasets were read (a title row positioned on the account set), or for
-// a band's dataset its first row before the band, its last row after it; a band whose dataset is not
-// bound (or has no fields: a closed dataset) prints no rows, and fields of
-// such a dataset print empty.
+// a band's dataset its first row before the band, its last row after it; a band whose dataset is
+// not bound (or has no fields: a closed dataset) prints no rows, and fields of such a dataset print
+// empty.
 class Report {
-public:
+  public:
     Report() = default;
     explicit Report(ReportTemplate t) : template_(std::move(t)) {}
 
@@ -44,17 +63,19 @@ public:
 
     // The moment printed by [DATE] and [TIME]; the current time by default.
     void setPrintTime(const QDateTime& t) { printTime_ = t; }
+    void setPrepareOptions(const PrepareOptions& options) { options_ = options; }
 
     // Builds the pages. Throws ReportError with a message for the user when
     // the template cannot be laid out (a band taller than the page, an unknown
     // field or function).
     PreparedReport prepare() const;
 
-private:
+  private:
     ReportTemplate template_;
     QHash<QString, ReportSource*> sources_;  // key: lower-case name
     QHash<QString, QString> names_;          // key: lower-case name -> name as bound
     QDateTime printTime_;
+    PrepareOptions options_;
 };
 
 // Formats one value with a template format ("#,##0.00", "0.000", "yyyy-MM-dd",

@@ -1,203 +1,794 @@
 #include "platform/report/ReportPreview.h"
 
-#include <QDir>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPageSetupDialog>
+#include <QPainter>
 #include <QPixmap>
-#include <QPrintDialog>
-#include <QPrinter>
+#include <QPrinterInfo>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollArea>
-#include <QStandardPaths>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "platform/report/ReportError.h"
 #include "platform/report/ReportPrint.h"
 #include "platform/report/ReportRender.h"
+#include "platform/report/ReportText.h"
 #include "platform/report/ReportXlsx.h"
 #include "platform/ui/Dialogs.h"
 
 namespace erp::report {
 
 namespace {
-const double kPreviewMinZoom = 0.25;
-const double kPreviewMaxZoom = 4.0;
+
+const int kPreviewMinZoom = 10;
+const int kPreviewMaxZoom = 400;
+const double kPreviewScreenDpi = 96.0;
+
+// The save dialog's filters, the prepared report first.
+const char* const kPreviewFilters[][2] = {
+    {"报表文件 (*.QRP)", "QRP"},
+    {"PDF 文件 (*.pdf)", "pdf"},
+    {"Excel 文件 (*.xlsx)", "xlsx"},
+    {"文本文件 (*.TXT)", "TXT"},
+};
+
+QString previewFailure(const std::exception& e) {
+    if (auto* r = dynamic_cast<const ReportError*>(&e)) return r->message();
+    return QStringLiteral("操作失败：%1").arg(QString::fromLocal8Bit(e.what()));
+}
+
+// The two small pictures of the collate check box: stacks of numbered sheets.
+QPixmap collatePicture(bool collated) {
+    QPixmap pm(72, 36);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    QFont f = p.font();
+    f.setPixelSize(9);
+    p.setFont(f);
+    const QList<int> order = collated ? QList<int>{1, 2, 1, 2} : QList<int>{1, 1, 2, 2};
+    for (int i = 0; i < 4; ++i) {
+        const QRect sheet(4 + i * 16 + (i % 2) * 2, 4 + (i % 2) * 4, 14, 20);
+        p.setPen(Qt::black);
+        p.setBrush(Qt::white);
+        p.drawRect(sheet);
+        p.drawText(sheet, Qt::AlignCenter, QString::number(order[i]));
+    }
+    return pm;
+}
+
 }  // namespace
 
-ReportPreview::ReportPreview(PreparedReport report, QWidget* parent)
+// =============================================================================================
+// the preview
+// =============================================================================================
+
+TfrmNetScapePreview::TfrmNetScapePreview(PreparedReport report, QWidget* parent)
     : QDialog(parent), report_(std::move(report)) {
-    setObjectName(QStringLiteral("ReportPreview"));
-    setWindowTitle(report_.name.isEmpty() ? QStringLiteral("打印预览")
-                                          : QStringLiteral("打印预览 - %1").arg(report_.name));
-    auto* bar = new QHBoxLayout;
-    auto button = [&](const char* name, const QString& text, auto slot) {
-        auto* b = new QPushButton(text, this);
+    setObjectName(QStringLiteral("frmNetScapePreview"));
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    setWindowFlag(Qt::WindowMinimizeButtonHint, true);
+    title_ = report_.name;
+
+    ToolBar1 = new QToolBar(this);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    auto button = [&](QToolButton*& b, const char* name, const char* caption, const char* hint) {
+        b = new QToolButton(ToolBar1);
         b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        connect(b, &QPushButton::clicked, this, slot);
-        bar->addWidget(b);
+        b->setText(QString::fromUtf8(caption));
+        b->setToolTip(QString::fromUtf8(hint));
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        b->setFocusPolicy(Qt::NoFocus);
+        ToolBar1->addWidget(b);
         return b;
     };
-    button("BtFirst", QStringLiteral("首页"), [this] { showPage(1); });
-    button("BtPrior", QStringLiteral("上页"), [this] { showPage(page_ - 1); });
-    button("BtNext", QStringLiteral("下页"), [this] { showPage(page_ + 1); });
-    button("BtLast", QStringLiteral("末页"), [this] { showPage(report_.pageCount()); });
-    pageLabel_ = new QLabel(this);
-    pageLabel_->setObjectName(QStringLiteral("LbPage"));
-    bar->addWidget(pageLabel_);
-    button("BtZoomIn", QStringLiteral("放大"), [this] { setZoom(zoom_ * 1.25); });
-    button("BtZoomOut", QStringLiteral("缩小"), [this] { setZoom(zoom_ / 1.25); });
-    button("BtZoom100", QStringLiteral("100%"), [this] { setZoom(1.0); });
-    button("BtPrint", QStringLiteral("打印"), [this] { print(); });
-    button("BtSavePdf", QStringLiteral("存为PDF"), [this] { saveAsPdf(); });
-    button("BtSaveExcel", QStringLiteral("存为Excel"), [this] { saveAsExcel(); });
-    bar->addStretch();
-    button("BtExit", QStringLiteral("退出"), [this] { reject(); });
+    button(tbLine, "tbLine", "缩放", "按比例缩放");
+    ProcMenu = new QMenu(this);
+    ProcMenu->setObjectName(QStringLiteral("ProcMenu"));
+    zoomGroup_ = new QActionGroup(this);
+    const std::pair<const char*, int> items[] = {{"200%", 200}, {"150%", 150}, {"100%", 100},
+                                                 {"75%", 75},   {"50%", 50},   {"25%", 25},
+                                                 {"10%", 10},   {"页宽", 1},   {"整页", 2}};
+    for (const auto& [caption, tag] : items) {
+        QAction* a = ProcMenu->addAction(QString::fromUtf8(caption));
+        a->setCheckable(true);
+        a->setData(tag);
+        zoomGroup_->addAction(a);
+        const int t = tag;
+        connect(a, &QAction::triggered, this, [this, t] { procMenuClick(t); });
+    }
+    tbLine->setMenu(ProcMenu);
+    tbLine->setPopupMode(QToolButton::InstantPopup);
+    ToolBar1->addSeparator();
+    button(btn100, "btn100", "100%", "缩放到100%");
+    button(btnOnePage, "btnOnePage", "整页", "缩放到整页");
+    button(btnPageWidth, "btnPageWidth", "页宽", "缩放到页宽");
+    for (QToolButton* b : {btn100, btnOnePage, btnPageWidth}) b->setCheckable(true);
+    connect(btn100, &QToolButton::clicked, this, [this] {
+        setZoom(100);
+        pressZoomButton(btn100);
+    });
+    connect(btnOnePage, &QToolButton::clicked, this, [this] {
+        zoomToWholePage();
+        pressZoomButton(btnOnePage);
+    });
+    connect(btnPageWidth, &QToolButton::clicked, this, [this] {
+        zoomToPageWidth();
+        pressZoomButton(btnPageWidth);
+    });
+    ToolBar1->addSeparator();
+    button(btnPrint, "btnPrint", "打印", "输出到打印机");
+    connect(btnPrint, &QToolButton::clicked, this, [this] { btnPrintClick(); });
+    ToolBar1->addSeparator();
+    button(btnTop, "btnTop", "首页", "第一页");
+    button(btnPrevPage, "btnPrevPage", "前页", "上一页");
+    button(btnNextPage, "btnNextPage", "后页", "下一页");
+    button(btnLast, "btnLast", "末页", "最后一页");
+    connect(btnTop, &QToolButton::clicked, this, [this] { showPage(1); });
+    connect(btnPrevPage, &QToolButton::clicked, this, [this] { showPage(page_ - 1); });
+    connect(btnNextPage, &QToolButton::clicked, this, [this] { showPage(page_ + 1); });
+    connect(btnLast, &QToolButton::clicked, this, [this] { showPage(report_.pageCount()); });
+    ToolBar1->addSeparator();
+    button(ToolButton1, "ToolButton1", "打开", "打开已存的报表文件 ");
+    button(btnSave, "btnSave", "保存", "报表另存为：\r\n    *.QRP   ---- 报表文件");
+    connect(ToolButton1, &QToolButton::clicked, this, [this] { OpenReport(); });
+    connect(btnSave, &QToolButton::clicked, this, [this] { SaveReport(); });
+    ToolBar1->addSeparator();
+    button(btnClose, "btnClose", "退出", "关闭预览窗口");
+    connect(btnClose, &QToolButton::clicked, this, [this] { reject(); });
 
     pageView_ = new QLabel;
     pageView_->setObjectName(QStringLiteral("PageView"));
     pageView_->setAlignment(Qt::AlignCenter);
-    scroll_ = new QScrollArea(this);
-    scroll_->setObjectName(QStringLiteral("PreviewArea"));
-    scroll_->setAlignment(Qt::AlignHCenter);
-    scroll_->setBackgroundRole(QPalette::Dark);
-    scroll_->setWidget(pageView_);
+    QRPreview1 = new QScrollArea(this);
+    QRPreview1->setObjectName(QStringLiteral("QRPreview1"));
+    QRPreview1->setAlignment(Qt::AlignHCenter);
+    QRPreview1->setBackgroundRole(QPalette::Dark);
+    QRPreview1->setWidget(pageView_);
+    QRPreview1->installEventFilter(this);
+
+    StatusBar = new QStatusBar(this);
+    StatusBar->setObjectName(QStringLiteral("StatusBar"));
+    StatusBar->setSizeGripEnabled(false);
+    statusPanel_ = new QLabel(StatusBar);
+    statusPanel_->setObjectName(QStringLiteral("StatusPanel0"));
+    statusPanel_->setMinimumWidth(100);
+    pagePanel_ = new QLabel(StatusBar);
+    pagePanel_->setObjectName(QStringLiteral("StatusPanel1"));
+    pagePanel_->setMinimumWidth(150);
+    ProgressBar = new QProgressBar(StatusBar);
+    ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
+    ProgressBar->setFixedWidth(150);
+    ProgressBar->setRange(0, 100);
+    ProgressBar->setValue(0);
+    ProgressBar->setTextVisible(false);
+    StatusBar->addWidget(statusPanel_);
+    StatusBar->addWidget(pagePanel_);
+    StatusBar->addWidget(ProgressBar);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(bar);
-    layout->addWidget(scroll_, 1);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(ToolBar1);
+    layout->addWidget(QRPreview1, 1);
+    layout->addWidget(StatusBar);
     resize(900, 700);
+
     page_ = report_.pages.isEmpty() ? 0 : 1;
+    statusText_ = QStringLiteral(" 预览处理完成");
     refresh();
 }
 
-void ReportPreview::showPage(int page) {
+void TfrmNetScapePreview::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // The first page shows at the page width: the button says so, the zoom stays.
+    pressZoomButton(btnPageWidth);
+    setWindowState(windowState() | Qt::WindowMaximized);
+    QApplication::restoreOverrideCursor();
+}
+
+void TfrmNetScapePreview::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    if (mode_ != ZoomMode::Percent) refresh();
+}
+
+void TfrmNetScapePreview::pressZoomButton(QToolButton* pressed) {
+    for (QToolButton* b : {btn100, btnOnePage, btnPageWidth}) b->setChecked(b == pressed);
+    const QString caption = pressed == btn100         ? QStringLiteral("100%")
+                            : pressed == btnOnePage   ? QStringLiteral("整页")
+                            : pressed == btnPageWidth ? QStringLiteral("页宽")
+                                                      : QString();
+    for (QAction* a : ProcMenu->actions()) a->setChecked(a->text() == caption);
+}
+
+void TfrmNetScapePreview::procMenuClick(int tag) {
+    if (tag == 1) {
+        zoomToPageWidth();
+        pressZoomButton(btnPageWidth);
+    } else if (tag == 2) {
+        zoomToWholePage();
+        pressZoomButton(btnOnePage);
+    } else {
+        setZoom(tag);
+        pressZoomButton(tag == 100 ? btn100 : nullptr);
+        for (QAction* a : ProcMenu->actions()) a->setChecked(a->data().toInt() == tag);
+    }
+}
+
+void TfrmNetScapePreview::showPage(int page) {
     if (report_.pages.isEmpty()) return;
+    QApplication::processEvents();
     page_ = std::clamp(page, 1, report_.pageCount());
     refresh();
 }
 
-void ReportPreview::setZoom(double zoom) {
-    zoom_ = std::clamp(zoom, kPreviewMinZoom, kPreviewMaxZoom);
+void TfrmNetScapePreview::setZoom(int percent) {
+    mode_ = ZoomMode::Percent;
+    zoom_ = std::clamp(percent, kPreviewMinZoom, kPreviewMaxZoom);
     refresh();
 }
 
-void ReportPreview::refresh() {
-    pageLabel_->setText(QStringLiteral("第 %1 页 / 共 %2 页").arg(page_).arg(report_.pageCount()));
-    if (auto* b = findChild<QPushButton*>(QStringLiteral("BtPrior"))) b->setEnabled(page_ > 1);
-    if (auto* b = findChild<QPushButton*>(QStringLiteral("BtFirst"))) b->setEnabled(page_ > 1);
-    if (auto* b = findChild<QPushButton*>(QStringLiteral("BtNext")))
-        b->setEnabled(page_ < report_.pageCount());
-    if (auto* b = findChild<QPushButton*>(QStringLiteral("BtLast")))
-        b->setEnabled(page_ < report_.pageCount());
+void TfrmNetScapePreview::zoomToPageWidth() {
+    mode_ = ZoomMode::PageWidth;
+    refresh();
+}
+
+void TfrmNetScapePreview::zoomToWholePage() {
+    mode_ = ZoomMode::WholePage;
+    refresh();
+}
+
+void TfrmNetScapePreview::refresh() {
+    if (page_ > 0 && mode_ != ZoomMode::Percent) {
+        const QSizeF mm = report_.pages[page_ - 1].size;
+        const double k = kPreviewScreenDpi / 25.4;
+        const QSize room = QRPreview1->viewport()->size() - QSize(24, 24);
+        double z = room.width() / (mm.width() * k);
+        if (mode_ == ZoomMode::WholePage) z = std::min(z, room.height() / (mm.height() * k));
+        zoom_ = std::clamp(int(z * 100), kPreviewMinZoom, kPreviewMaxZoom);
+    }
     if (page_ == 0) {
         pageView_->setText(QStringLiteral("报表没有内容。"));
         pageView_->adjustSize();
+    } else {
+        QImage img = pageImage(report_.pages[page_ - 1], kPreviewScreenDpi * zoom_ / 100.0);
+        pageView_->setPixmap(QPixmap::fromImage(img));
+        pageView_->resize(img.size());
+    }
+    refreshStatus();
+}
+
+void TfrmNetScapePreview::refreshStatus() {
+    const int count = report_.pageCount();
+    setWindowTitle((title_.isEmpty() ? QStringLiteral("无标题") : title_) +
+                   QStringLiteral(" - 共 %1 页").arg(count));
+    btnPrevPage->setEnabled(page_ > 1);
+    btnTop->setEnabled(page_ > 1);
+    btnNextPage->setEnabled(page_ < count);
+    btnLast->setEnabled(page_ < count);
+    btnPrint->setEnabled(count > 0);
+    statusPanel_->setText(statusText_);
+    pagePanel_->setText(QStringLiteral("    第 %1 页 / 共 %2 页").arg(page_).arg(count));
+}
+
+void TfrmNetScapePreview::scrollBy(Qt::Orientation axis, int direction) {
+    QScrollBar* bar = axis == Qt::Horizontal ? QRPreview1->horizontalScrollBar()
+                                             : QRPreview1->verticalScrollBar();
+    const int step = (bar->maximum() - bar->minimum()) / 10;
+    bar->setValue(bar->value() + direction * step);
+}
+
+bool TfrmNetScapePreview::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        switch (k->key()) {
+            case Qt::Key_Left:
+                scrollBy(Qt::Horizontal, -1);
+                return true;
+            case Qt::Key_Right:
+                scrollBy(Qt::Horizontal, 1);
+                return true;
+            case Qt::Key_Up:
+                scrollBy(Qt::Vertical, -1);
+                return true;
+            case Qt::Key_Down:
+                scrollBy(Qt::Vertical, 1);
+                return true;
+            case Qt::Key_PageUp:
+                showPage(page_ - 1);
+                return true;
+            case Qt::Key_PageDown:
+                showPage(page_ + 1);
+                return true;
+            case Qt::Key_Home:
+                showPage(1);
+                return true;
+            case Qt::Key_End:
+                showPage(report_.pageCount());
+                return true;
+            case Qt::Key_Escape:
+                btnClose->click();
+                return true;
+            default:
+                break;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfrmNetScapePreview::btnPrintClick() {
+    if (report_.pages.isEmpty()) return;
+    TRptPrintForm dialog(report_.pageCount(), page_, this);
+    if (ui::ExecModal(&dialog) != QDialog::Accepted) return;
+    try {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        printPages(report_, dialog.printer(),
+                   printPageOrder(dialog.request(), report_.pageCount(), page_));
+        QApplication::restoreOverrideCursor();
+    } catch (const std::exception& e) {
+        QApplication::restoreOverrideCursor();
+        ui::ShowInfo(previewFailure(e), this);
+    }
+}
+
+bool TfrmNetScapePreview::SaveReport(QString path) {
+    int format = -1;
+    if (path.isEmpty()) {
+        QFileDialog dialog(this, QStringLiteral("保存报表"));
+        dialog.setObjectName(QStringLiteral("SaveDialog"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+        QStringList filters;
+        for (const auto& f : kPreviewFilters) filters << QString::fromUtf8(f[0]);
+        dialog.setNameFilters(filters);
+        if (!title_.isEmpty()) dialog.selectFile(title_);
+        if (ui::ExecModal(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return false;
+        path = dialog.selectedFiles().first();
+        format = int(filters.indexOf(dialog.selectedNameFilter()));
+        if (format < 0) format = 0;
+        if (QFileInfo(path).suffix().isEmpty())
+            path += u'.' + QString::fromLatin1(kPreviewFilters[format][1]);
+    }
+    if (format < 0) {  // a path given: its extension says the format
+        format = 0;
+        for (int i = 0; i < 4; ++i)
+            if (QFileInfo(path).suffix().compare(QLatin1String(kPreviewFilters[i][1]),
+                                                 Qt::CaseInsensitive) == 0)
+                format = i;
+    }
+    try {
+        switch (format) {
+            case 1:
+                exportPdf(report_, path);
+                break;
+            case 2:
+                exportXlsx(report_, path);
+                break;
+            case 3:
+                exportTextFile(report_, path);
+                break;
+            default:
+                report_.saveFile(path);
+                break;
+        }
+        return true;
+    } catch (const std::exception& e) {
+        ui::ShowInfo(previewFailure(e), this);
+    }
+    return false;
+}
+
+bool TfrmNetScapePreview::OpenReport(QString path) {
+    if (path.isEmpty()) {
+        QFileDialog dialog(this, QStringLiteral("打开报表"), QString(),
+                           QStringLiteral("报表文件 (*.QRP)"));
+        dialog.setObjectName(QStringLiteral("OpenDialog"));
+        dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+        if (ui::ExecModal(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return false;
+        path = dialog.selectedFiles().first();
+    }
+    if (!QFileInfo::exists(path)) {
+        ui::ShowInfo(QStringLiteral("文件不存在！"), this);
+        return false;
+    }
+    try {
+        report_ = PreparedReport::loadFile(path);
+    } catch (const std::exception& e) {
+        ui::ShowInfo(previewFailure(e), this);
+        return false;
+    }
+    page_ = report_.pages.isEmpty() ? 0 : 1;
+    refresh();
+    setWindowTitle(QStringLiteral("查看已保存文件 - %1 - 共 %2 页")
+                       .arg(QFileInfo(path).fileName())
+                       .arg(report_.pageCount()));
+    return true;
+}
+
+// =============================================================================================
+// the print dialog
+// =============================================================================================
+
+TRptPrintForm::TRptPrintForm(int pageCount, int currentPage, QWidget* parent)
+    : QDialog(parent), pageCount_(pageCount), currentPage_(currentPage) {
+    setObjectName(QStringLiteral("RptPrintForm"));
+    setWindowTitle(QStringLiteral("打印..."));
+    printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+
+    auto* printerBox = new QGroupBox(QStringLiteral("打印机"), this);
+    auto* pg = new QGridLayout(printerBox);
+    CB1 = new QComboBox(printerBox);
+    CB1->setObjectName(QStringLiteral("CB1"));
+    CB1->setMinimumWidth(260);
+    PropButton = new QPushButton(QStringLiteral("属性(&P)"), printerBox);
+    PropButton->setObjectName(QStringLiteral("PropButton"));
+    auto label = [&](const char* text, int row) {
+        auto* l = new QLabel(QString::fromUtf8(text), printerBox);
+        pg->addWidget(l, row, 0);
+        return l;
+    };
+    auto value = [&](QLabel*& l, const char* name, int row) {
+        l = new QLabel(printerBox);
+        l->setObjectName(QString::fromLatin1(name));
+        pg->addWidget(l, row, 1, 1, 2);
+    };
+    QLabel* nameLabel = label("名称(&N):", 0);
+    nameLabel->setBuddy(CB1);
+    pg->addWidget(CB1, 0, 1);
+    pg->addWidget(PropButton, 0, 2);
+    label("状态:", 1);
+    value(lblStatus, "lblStatus", 1);
+    label("型号:", 2);
+    value(lblType, "lblType", 2);
+    label("位置:", 3);
+    value(lblPosition, "lblPosition", 3);
+    label("备注:", 4);
+    value(lblCommon, "lblCommon", 4);
+    label("文件:", 5);
+    EdtFileName = new QLineEdit(printerBox);
+    EdtFileName->setObjectName(QStringLiteral("EdtFileName"));
+    auto* browse = new QPushButton(QStringLiteral("浏览..."), printerBox);
+    browse->setObjectName(QStringLiteral("BtnFileName"));
+    pg->addWidget(EdtFileName, 5, 1);
+    pg->addWidget(browse, 5, 2);
+
+    auto* rangeBox = new QGroupBox(QStringLiteral("打印范围"), this);
+    auto* rg = new QGridLayout(rangeBox);
+    RB1 = new QRadioButton(QStringLiteral("所有页"), rangeBox);
+    RB1->setObjectName(QStringLiteral("RB1"));
+    RB2 = new QRadioButton(QStringLiteral("当前页"), rangeBox);
+    RB2->setObjectName(QStringLiteral("RB2"));
+    RB3 = new QRadioButton(QStringLiteral("指定范围:"), rangeBox);
+    RB3->setObjectName(QStringLiteral("RB3"));
+    FromEdt = new QLineEdit(rangeBox);
+    FromEdt->setObjectName(QStringLiteral("FromEdt"));
+    ToEdt = new QLineEdit(rangeBox);
+    ToEdt->setObjectName(QStringLiteral("ToEdt"));
+    for (QLineEdit* e : {FromEdt, ToEdt}) e->setMaximumWidth(60);
+    rg->addWidget(RB1, 0, 0, 1, 4);
+    rg->addWidget(RB2, 1, 0, 1, 4);
+    rg->addWidget(RB3, 2, 0);
+    rg->addWidget(FromEdt, 2, 1);
+    rg->addWidget(new QLabel(QStringLiteral("→"), rangeBox), 2, 2);
+    rg->addWidget(ToEdt, 2, 3);
+
+    auto* copiesBox = new QGroupBox(QStringLiteral("副本"), this);
+    auto* cg = new QGridLayout(copiesBox);
+    E1 = new QSpinBox(copiesBox);
+    E1->setObjectName(QStringLiteral("E1"));
+    E1->setRange(1, 50);
+    E1->setValue(1);
+    auto* copiesLabel = new QLabel(QStringLiteral("份数(&C):"), copiesBox);
+    copiesLabel->setBuddy(E1);
+    chkCollate = new QCheckBox(QStringLiteral("逐份打印(&T)"), copiesBox);
+    chkCollate->setObjectName(QStringLiteral("chkCollate"));
+    imgCollate = new QLabel(copiesBox);
+    imgCollate->setObjectName(QStringLiteral("imgCollate"));
+    cg->addWidget(copiesLabel, 0, 0);
+    cg->addWidget(E1, 0, 1);
+    cg->addWidget(imgCollate, 1, 0);
+    cg->addWidget(chkCollate, 1, 1);
+
+    Button1 = new QPushButton(QStringLiteral("确定"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setDefault(true);
+    Button2 = new QPushButton(QStringLiteral("取消"), this);
+    Button2->setObjectName(QStringLiteral("Button2"));
+
+    auto* lower = new QHBoxLayout;
+    lower->addWidget(rangeBox);
+    lower->addWidget(copiesBox);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(Button1);
+    buttons->addWidget(Button2);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(printerBox);
+    layout->addLayout(lower);
+    layout->addLayout(buttons);
+
+    // the system's printers, the default one chosen; printing into a PDF file last
+    const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
+    const QString defaultName = QPrinterInfo::defaultPrinterName();
+    for (const QPrinterInfo& info : printers) {
+        CB1->addItem(info.printerName(), info.printerName());
+        if (info.printerName() == defaultName) openedIndex_ = CB1->count() - 1;
+    }
+    CB1->addItem(QStringLiteral("打印到 PDF 文件"), QString());
+    CB1->setCurrentIndex(openedIndex_);
+    choosePrinter(openedIndex_);
+    FromEdt->setText(QStringLiteral("1"));
+    ToEdt->setText(QString::number(pageCount_));
+    RB1->setChecked(true);
+    refreshCollatePicture();
+
+    connect(CB1, &QComboBox::currentIndexChanged, this, [this](int i) { choosePrinter(i); });
+    connect(PropButton, &QPushButton::clicked, this, [this] {
+        if (printsToFile()) return;
+        QPageSetupDialog setup(printer_.get(), this);
+        ui::ExecModal(&setup);
+        refreshPrinterInfo();
+    });
+    connect(browse, &QPushButton::clicked, this, [this] {
+        QFileDialog dialog(this, QStringLiteral("打印到文件"), QString(),
+                           QStringLiteral("PDF 文件 (*.pdf)"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+        dialog.setDefaultSuffix(QStringLiteral("pdf"));
+        if (ui::ExecModal(&dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            EdtFileName->setText(dialog.selectedFiles().first());
+    });
+    connect(chkCollate, &QCheckBox::toggled, this, [this] { refreshCollatePicture(); });
+    connect(FromEdt, &QLineEdit::textEdited, this, [this](const QString& t) {
+        for (QChar c : t)
+            if (!c.isDigit()) {
+                FromEdt->clear();
+                break;
+            }
+        RB3->setChecked(true);
+    });
+    connect(ToEdt, &QLineEdit::textEdited, this, [this] { RB3->setChecked(true); });
+    connect(RB3, &QRadioButton::clicked, this, [this] { FromEdt->setFocus(); });
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+bool TRptPrintForm::printsToFile() const {
+    return CB1->currentData().toString().isEmpty();
+}
+
+void TRptPrintForm::choosePrinter(int index) {
+    const QString name = CB1->itemData(index).toString();
+    if (name.isEmpty()) {
+        printer_->setOutputFormat(QPrinter::PdfFormat);
+    } else {
+        printer_->setOutputFormat(QPrinter::NativeFormat);
+        printer_->setPrinterName(name);
+    }
+    refreshPrinterInfo();
+}
+
+void TRptPrintForm::refreshPrinterInfo() {
+    const bool file = printsToFile();
+    EdtFileName->setEnabled(file);
+    if (file) {
+        lblStatus->setText(QStringLiteral("就绪"));
+        lblType->setText(QStringLiteral("PDF 文件"));
+        lblPosition->setText(EdtFileName->text());
+        lblCommon->setText(QStringLiteral("连接正常"));
         return;
     }
-    QImage img = pageImage(report_.pages[page_ - 1], 96.0 * zoom_);
-    pageView_->setPixmap(QPixmap::fromImage(img));
-    pageView_->resize(img.size());
+    const QPrinterInfo info = QPrinterInfo::printerInfo(CB1->currentData().toString());
+    if (info.isNull()) {
+        lblType->clear();
+        lblPosition->clear();
+        lblStatus->clear();
+        lblCommon->setText(QStringLiteral("不能连接"));
+        return;
+    }
+    lblType->setText(info.makeAndModel().isEmpty() ? info.printerName() : info.makeAndModel());
+    lblPosition->setText(info.location());
+    lblCommon->setText(printer_->isValid() ? QStringLiteral("连接正常")
+                                           : QStringLiteral("不能连接"));
+    switch (info.state()) {
+        case QPrinter::Idle:
+            lblStatus->setText(QStringLiteral("空闲"));
+            break;
+        case QPrinter::Active:
+            lblStatus->setText(QStringLiteral("正在打印"));
+            break;
+        default:
+            lblStatus->setText(QStringLiteral("就绪"));
+            break;
+    }
 }
 
-QString ReportPreview::askSavePath(const QString& caption, const QString& filter,
-                                   const QString& suffix) {
-    // The user's documents folder, not the program's.
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();
-    QFileDialog dialog(this, caption, folder, filter);
-    dialog.setObjectName(QStringLiteral("SaveDialog"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    dialog.setDefaultSuffix(suffix);
-    if (!report_.name.isEmpty()) dialog.selectFile(report_.name + '.' + suffix);
-    if (ui::ExecModal(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return dialog.selectedFiles().first();
+void TRptPrintForm::refreshCollatePicture() {
+    imgCollate->setPixmap(collatePicture(chkCollate->isChecked()));
 }
 
-bool ReportPreview::print() { return printReportWithDialog(report_, this, page_); }
+void TRptPrintForm::Button1Click() {
+    PrintRequest r;
+    r.copies = E1->value();
+    r.collate = r.copies == 1 || chkCollate->isChecked();
+    if (RB2->isChecked()) {
+        r.fromPage = r.toPage = -1;
+    } else if (RB3->isChecked()) {
+        const QString problem =
+            checkPageRange(FromEdt->text(), ToEdt->text(), pageCount_, &r.fromPage, &r.toPage);
+        if (!problem.isEmpty()) {
+            ui::ShowMessage(QStringLiteral("提示"), problem, this);
+            FromEdt->setFocus();
+            return;  // the dialog stays open
+        }
+    }
+    if (printsToFile()) {
+        const QString file = EdtFileName->text().trimmed();
+        if (file.isEmpty()) {
+            ui::ShowMessage(QStringLiteral("提示"), QStringLiteral("请指定打印到的 PDF 文件。"),
+                            this);
+            EdtFileName->setFocus();
+            return;
+        }
+        printer_->setOutputFileName(file);
+    }
+    printer_->setCopyCount(1);  // copies are replayed from the pages in memory
+    request_ = r;
+    accept();
+}
+
+// =============================================================================================
+// the progress window
+// =============================================================================================
+
+struct TPrintProgressForm::Painting {
+    std::unique_ptr<PrintSession> session;
+};
+
+TPrintProgressForm::TPrintProgressForm(const PreparedReport& report, QPrinter& printer,
+                                       QList<int> pages, QWidget* parent)
+    : QDialog(parent),
+      report_(report),
+      printer_(printer),
+      pages_(std::move(pages)),
+      painting_(std::make_unique<Painting>()) {
+    setObjectName(QStringLiteral("PrintProgressForm"));
+    setWindowTitle(QStringLiteral("正在打印..."));
+    setFixedSize(180, 89);
+    Gauge = new QProgressBar(this);
+    Gauge->setObjectName(QStringLiteral("Gauge"));
+    Gauge->setRange(0, 100);
+    Gauge->setValue(0);
+    Info = new QLabel(this);
+    Info->setObjectName(QStringLiteral("Info"));
+    Info->setAlignment(Qt::AlignCenter);
+    CancelButton = new QPushButton(QStringLiteral("取 消"), this);
+    CancelButton->setObjectName(QStringLiteral("CancelButton"));
+    CancelButton->setDefault(true);
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(0);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Gauge);
+    layout->addWidget(Info);
+    layout->addWidget(CancelButton, 0, Qt::AlignHCenter);
+    connect(Timer1, &QTimer::timeout, this, [this] {
+        if (!printNext()) finish();
+    });
+    connect(CancelButton, &QPushButton::clicked, this, [this] {
+        cancelled_ = true;
+        Timer1->stop();
+        if (painting_->session) painting_->session->finish(true);
+        painting_->session.reset();
+        reject();
+    });
+}
+
+TPrintProgressForm::~TPrintProgressForm() = default;
+
+void TPrintProgressForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!started_) Timer1->start();
+}
+
+bool TPrintProgressForm::printNext() {
+    if (cancelled_ || done_) return false;
+    try {
+        if (!started_) {
+            started_ = true;
+            if (pages_.isEmpty()) return false;
+            painting_->session = std::make_unique<PrintSession>(report_, printer_, pages_.first());
+        }
+        if (printed_ >= pages_.size()) return false;
+        painting_->session->printPage(pages_[printed_++]);
+        const int percent = int(printed_ * 100 / pages_.size());
+        if (percent % 5 == 0) {
+            Gauge->setValue(percent);
+            Info->setText(QStringLiteral("%1% ").arg(percent));
+        }
+        return printed_ < pages_.size();
+    } catch (const std::exception& e) {
+        failure_ = previewFailure(e);
+        return false;
+    }
+}
+
+void TPrintProgressForm::finish() {
+    Timer1->stop();
+    if (painting_->session) painting_->session->finish();
+    painting_->session.reset();
+    done_ = failure_.isEmpty() && !cancelled_;
+    Gauge->setValue(100);
+    Info->setText(QStringLiteral("100 %"));
+    if (isVisible()) QTimer::singleShot(500, this, [this] { done_ ? accept() : reject(); });
+}
+
+void TPrintProgressForm::PrintAll() {
+    while (printNext()) {
+    }
+    finish();
+}
+
+// =============================================================================================
+// entry points
+// =============================================================================================
+
+void previewReport(const PreparedReport& report, QWidget* parent) {
+    TfrmNetScapePreview preview(report, parent);
+    ui::ExecModal(&preview);
+}
 
 bool printReportWithDialog(const PreparedReport& report, QWidget* parent, int currentPage) {
     if (report.pages.isEmpty()) {
         ui::ShowInfo(QStringLiteral("报表没有内容，无法打印。"), parent);
         return false;
     }
+    TRptPrintForm dialog(report.pageCount(), std::max(1, currentPage), parent);
+    if (ui::ExecModal(&dialog) != QDialog::Accepted) return false;
     try {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setDocName(report.name);
-        printer.setFromTo(1, report.pageCount());
-        QPrintDialog dialog(&printer, parent);
-        dialog.setObjectName(QStringLiteral("PrintDialog"));
-        dialog.setMinMax(1, report.pageCount());
-        dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, currentPage > 0);
-        if (ui::ExecModal(&dialog) != QDialog::Accepted) return false;
-        int from = 0, to = 0;
-        if (printer.printRange() == QPrinter::PageRange) {
-            from = printer.fromPage();
-            to = printer.toPage();
-        } else if (printer.printRange() == QPrinter::CurrentPage && currentPage > 0) {
-            from = to = currentPage;
-        }
-        printReport(report, printer, from, to);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        printPages(report, dialog.printer(),
+                   printPageOrder(dialog.request(), report.pageCount(), std::max(1, currentPage)));
+        QApplication::restoreOverrideCursor();
         return true;
-    } catch (const ReportError& e) {
-        ui::ShowInfo(e.message(), parent);
     } catch (const std::exception& e) {
-        ui::ShowInfo(QStringLiteral("打印失败：%1").arg(QString::fromLocal8Bit(e.what())), parent);
+        QApplication::restoreOverrideCursor();
+        ui::ShowInfo(previewFailure(e), parent);
     }
     return false;
 }
 
-bool ReportPreview::saveAsPdf(QString path) {
-    try {
-        if (path.isEmpty())
-            path = askSavePath(QStringLiteral("存为PDF"), QStringLiteral("PDF 文件 (*.pdf)"),
-                               QStringLiteral("pdf"));
-        if (path.isEmpty()) return false;
-        exportPdf(report_, path);
-        return true;
-    } catch (const ReportError& e) {
-        ui::ShowInfo(e.message(), this);
-    } catch (const std::exception& e) {
-        ui::ShowInfo(QStringLiteral("保存失败：%1").arg(QString::fromLocal8Bit(e.what())), this);
-    }
-    return false;
-}
-
-bool ReportPreview::saveAsExcel(QString path) {
-    try {
-        if (path.isEmpty())
-            path = askSavePath(QStringLiteral("存为Excel"), QStringLiteral("Excel 文件 (*.xlsx)"),
-                               QStringLiteral("xlsx"));
-        if (path.isEmpty()) return false;
-        exportXlsx(report_, path);
-        return true;
-    } catch (const ReportError& e) {
-        ui::ShowInfo(e.message(), this);
-    } catch (const std::exception& e) {
-        ui::ShowInfo(QStringLiteral("保存失败：%1").arg(QString::fromLocal8Bit(e.what())), this);
-    }
-    return false;
-}
-
-void ReportPreview::keyPressEvent(QKeyEvent* event) {
-    switch (event->key()) {
-        case Qt::Key_PageDown: showPage(page_ + 1); return;
-        case Qt::Key_PageUp: showPage(page_ - 1); return;
-        case Qt::Key_Home: showPage(1); return;
-        case Qt::Key_End: showPage(report_.pageCount()); return;
-        case Qt::Key_Plus: case Qt::Key_Equal: setZoom(zoom_ * 1.25); return;
-        case Qt::Key_Minus: setZoom(zoom_ / 1.25); return;
-        default: QDialog::keyPressEvent(event);
-    }
-}
-
-void previewReport(const PreparedReport& report, QWidget* parent) {
-    ReportPreview preview(report, parent);
-    ui::ExecModal(&preview);
+bool printReportWithProgress(const PreparedReport& report, QPrinter& printer, QWidget* parent) {
+    if (report.pages.isEmpty()) return false;
+    QList<int> pages;
+    for (int p = 1; p <= report.pageCount(); ++p) pages.append(p);
+    TPrintProgressForm progress(report, printer, pages, parent);
+    ui::ExecModal(&progress);
+    if (!progress.Failure().isEmpty()) ui::ShowInfo(progress.Failure(), parent);
+    return progress.Done();
 }
 
 }  // namespace erp::report

@@ -2,7 +2,6 @@
 
 #include <QPageLayout>
 #include <QPageSize>
-#include <QPainter>
 #include <QPrinter>
 #include <algorithm>
 
@@ -11,31 +10,62 @@
 
 namespace erp::report {
 
+namespace {
+
+QPageLayout printLayoutFor(const PreparedPage& page) {
+    QSizeF s = page.size;
+    bool landscape = s.width() > s.height();
+    QPageSize size(landscape ? s.transposed() : s, QPageSize::Millimeter);
+    return QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+}  // namespace
+
+PrintSession::PrintSession(const PreparedReport& report, QPrinter& printer, int firstPage)
+    : report_(report), printer_(printer) {
+    printer_.setFullPage(true);
+    printer_.setDocName(report.name);
+    if (firstPage >= 1 && firstPage <= report.pageCount())
+        printer_.setPageLayout(printLayoutFor(report.pages[firstPage - 1]));
+    if (!painter_.begin(&printer_)) throw ReportError(QStringLiteral("打印机无法开始打印。"));
+    open_ = true;
+}
+
+PrintSession::~PrintSession() {
+    if (open_) finish(true);
+}
+
+void PrintSession::printPage(int page) {
+    if (!open_ || page < 1 || page > report_.pageCount()) return;
+    if (!first_) {
+        printer_.setPageLayout(printLayoutFor(report_.pages[page - 1]));
+        printer_.newPage();
+    }
+    first_ = false;
+    renderPage(painter_, report_.pages[page - 1], printer_.resolution());
+}
+
+void PrintSession::finish(bool abort) {
+    if (!open_) return;
+    open_ = false;
+    if (abort) printer_.abort();
+    painter_.end();
+}
+
+void printPages(const PreparedReport& report, QPrinter& printer, const QList<int>& pages) {
+    if (pages.isEmpty()) return;
+    PrintSession session(report, printer, pages.first());
+    for (int p : pages) session.printPage(p);
+    session.finish();
+}
+
 void printReport(const PreparedReport& report, QPrinter& printer, int fromPage, int toPage) {
     int first = fromPage > 0 ? fromPage : 1;
     int last = toPage > 0 ? std::min(toPage, report.pageCount()) : report.pageCount();
-    if (first > last) return;
-    printer.setFullPage(true);
-    printer.setDocName(report.name);
-    auto layoutFor = [](const PreparedPage& page) {
-        QSizeF s = page.size;
-        bool landscape = s.width() > s.height();
-        QPageSize size(landscape ? s.transposed() : s, QPageSize::Millimeter);
-        return QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                           QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-    };
-    printer.setPageLayout(layoutFor(report.pages[first - 1]));
-    QPainter p;
-    if (!p.begin(&printer)) throw ReportError(QStringLiteral("打印机无法开始打印。"));
-    const double dpi = printer.resolution();
-    for (int i = first; i <= last; ++i) {
-        if (i > first) {
-            printer.setPageLayout(layoutFor(report.pages[i - 1]));
-            printer.newPage();
-        }
-        renderPage(p, report.pages[i - 1], dpi);
-    }
-    p.end();
+    QList<int> pages;
+    for (int i = first; i <= last; ++i) pages.append(i);
+    printPages(report, printer, pages);
 }
 
 }  // namespace erp::report

@@ -1,10 +1,39 @@
 #pragma once
 
+#include <QList>
+#include <QPainter>
+
 #include "platform/report/PreparedReport.h"
 
 class QPrinter;
 
 namespace erp::report {
+
+// A print in progress: the pages go to the printer one at a time, each on paper
+// of its own size and orientation.
+class PrintSession {
+  public:
+    // Throws ReportError when the printer cannot start.
+    PrintSession(const PreparedReport& report, QPrinter& printer, int firstPage);
+    ~PrintSession();
+    PrintSession(const PrintSession&) = delete;
+    PrintSession& operator=(const PrintSession&) = delete;
+
+    void printPage(int page);  // from 1
+    // Ends the print; `abort` throws away what the printer has not printed yet.
+    void finish(bool abort = false);
+
+  private:
+    const PreparedReport& report_;
+    QPrinter& printer_;
+    QPainter painter_;
+    bool first_ = true;
+    bool open_ = false;
+};
+
+// Prints the pages in the order given (numbers from 1; copies repeat them).
+// Throws ReportError when the printer cannot start.
+void printPages(const PreparedReport& report, QPrinter& printer, const QList<int>& pages);
 
 // Prints the pages `fromPage`..`toPage` (1-based; 0 for all) on a set-up printer.
 // Throws ReportError when the printer cannot start.

@@ -4,8 +4,8 @@
 #include <QFont>
 #include <QPageLayout>
 #include <QPageSize>
-#include <QPainter>
 #include <QPaintDevice>
+#include <QPainter>
 #include <QPdfWriter>
 #include <QPen>
 
@@ -46,7 +46,9 @@ void reportDrawBorders(QPainter& p, const QRectF& r, const QString& borders, dou
 
 void renderPage(QPainter& p, const PreparedPage& page, double dpi) {
     const double k = dpi / 25.4;  // device dots per mm
-    auto px = [k](const QRectF& r) { return QRectF(r.x() * k, r.y() * k, r.width() * k, r.height() * k); };
+    auto px = [k](const QRectF& r) {
+        return QRectF(r.x() * k, r.y() * k, r.width() * k, r.height() * k);
+    };
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
@@ -55,8 +57,9 @@ void renderPage(QPainter& p, const PreparedPage& page, double dpi) {
         double penPx = std::max(it.pen * k, 1.0);
         switch (it.kind) {
             case ObjectKind::Text: {
+                if (!it.fill.isEmpty()) p.fillRect(r, QColor(it.fill));
                 if (!it.text.isEmpty()) {
-                    p.setPen(Qt::black);
+                    p.setPen(it.color.isEmpty() ? QColor(Qt::black) : QColor(it.color));
                     p.setFont(reportRenderFont(it.font, dpi, p.device()));
                     int flags = it.align == HAlign::Center  ? Qt::AlignHCenter
                                 : it.align == HAlign::Right ? Qt::AlignRight
@@ -82,8 +85,10 @@ void renderPage(QPainter& p, const PreparedPage& page, double dpi) {
             case ObjectKind::Frame:
                 p.setPen(QPen(Qt::black, penPx));
                 p.setBrush(Qt::NoBrush);
-                if (it.borders.isEmpty()) p.drawRect(r);
-                else reportDrawBorders(p, r, it.borders, penPx);
+                if (it.borders.isEmpty())
+                    p.drawRect(r);
+                else
+                    reportDrawBorders(p, r, it.borders, penPx);
                 break;
             case ObjectKind::Picture: {
                 QImage img = QImage::fromData(it.picture);
@@ -126,7 +131,8 @@ void exportPdf(const PreparedReport& report, const QString& path) {
     if (!report.pages.isEmpty()) writer.setPageLayout(layoutFor(report.pages.first()));
     QPainter p;
     if (!p.begin(&writer))
-        throw ReportError(QStringLiteral("无法写入 PDF 文件“%1”。").arg(QDir::toNativeSeparators(path)));
+        throw ReportError(
+            QStringLiteral("无法写入 PDF 文件“%1”。").arg(QDir::toNativeSeparators(path)));
     for (qsizetype i = 0; i < report.pages.size(); ++i) {
         if (i > 0) {
             writer.setPageLayout(layoutFor(report.pages[i]));
@@ -135,7 +141,8 @@ void exportPdf(const PreparedReport& report, const QString& path) {
         renderPage(p, report.pages[i], dpi);
     }
     if (!p.end())
-        throw ReportError(QStringLiteral("无法写入 PDF 文件“%1”。").arg(QDir::toNativeSeparators(path)));
+        throw ReportError(
+            QStringLiteral("无法写入 PDF 文件“%1”。").arg(QDir::toNativeSeparators(path)));
 }
 
 }  // namespace erp::report

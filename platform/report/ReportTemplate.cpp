@@ -8,7 +8,6 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QSaveFile>
-
 #include <algorithm>
 
 #include "platform/report/ReportError.h"
@@ -26,23 +25,41 @@ struct ReportBandTypeInfo {
     const char* caption;
 };
 const ReportBandTypeInfo kReportBandTypes[] = {
-    {BandType::Title, "title", "报表标题"},
-    {BandType::PageHeader, "pageHeader", "页眉"},
-    {BandType::Master, "master", "主项数据"},
-    {BandType::Detail, "detail", "明细数据"},
-    {BandType::PageFooter, "pageFooter", "页脚"},
-    {BandType::Summary, "summary", "报表合计"},
+    {BandType::Title, "title", "报表标题"},       {BandType::PageHeader, "pageHeader", "页眉"},
+    {BandType::Master, "master", "主项数据"},     {BandType::GroupHeader, "groupHeader", "分组头"},
+    {BandType::Detail, "detail", "明细数据"},     {BandType::GroupFooter, "groupFooter", "分组尾"},
+    {BandType::PageFooter, "pageFooter", "页脚"}, {BandType::Summary, "summary", "报表合计"},
 };
 
 const char* reportObjectKindName(ObjectKind k) {
     switch (k) {
-        case ObjectKind::Text: return "text";
-        case ObjectKind::Line: return "line";
-        case ObjectKind::Frame: return "frame";
-        case ObjectKind::Picture: return "picture";
+        case ObjectKind::Text:
+            return "text";
+        case ObjectKind::Line:
+            return "line";
+        case ObjectKind::Frame:
+            return "frame";
+        case ObjectKind::Picture:
+            return "picture";
     }
     return "text";
 }
+struct ReportTextSourceInfo {
+    TextSource source;
+    const char* name;
+};
+const ReportTextSourceInfo kReportTextSources[] = {{TextSource::Template, "template"},
+                                                   {TextSource::Label, "label"},
+                                                   {TextSource::Expression, "expression"},
+                                                   {TextSource::Field, "field"}};
+
+bool reportIsColour(const QString& s) {
+    if (s.size() != 7 || s[0] != u'#') return false;
+    for (qsizetype i = 1; i < 7; ++i)
+        if (!QStringLiteral("0123456789abcdefABCDEF").contains(s[i])) return false;
+    return true;
+}
+
 const char* reportHAlignName(HAlign a) {
     return a == HAlign::Center ? "center" : a == HAlign::Right ? "right" : "left";
 }
@@ -52,7 +69,7 @@ const char* reportVAlignName(VAlign a) {
 
 // Reading: every problem becomes one message naming the file and the place.
 class ReportTemplateReader {
-public:
+  public:
     explicit ReportTemplateReader(QString source) : source_(std::move(source)) {}
 
     [[noreturn]] void fail(const QString& what) const {
@@ -90,11 +107,16 @@ public:
     ReportObject readObject(const QJsonObject& o, const QString& place) const {
         ReportObject r;
         QString kind = text(o, "kind", place);
-        if (kind == "text") r.kind = ObjectKind::Text;
-        else if (kind == "line") r.kind = ObjectKind::Line;
-        else if (kind == "frame") r.kind = ObjectKind::Frame;
-        else if (kind == "picture") r.kind = ObjectKind::Picture;
-        else fail(QStringLiteral("%1 的种类“%2”未知").arg(place, kind));
+        if (kind == "text")
+            r.kind = ObjectKind::Text;
+        else if (kind == "line")
+            r.kind = ObjectKind::Line;
+        else if (kind == "frame")
+            r.kind = ObjectKind::Frame;
+        else if (kind == "picture")
+            r.kind = ObjectKind::Picture;
+        else
+            fail(QStringLiteral("%1 的种类“%2”未知").arg(place, kind));
         const double big = 5000;
         r.x = number(o, "x", 0, -big, big, place);
         r.y = number(o, "y", 0, -big, big, place);
@@ -110,15 +132,23 @@ public:
             r.font.underline = flag(f, "underline", false, place);
         }
         QString align = text(o, "align", place);
-        if (align.isEmpty() || align == "left") r.align = HAlign::Left;
-        else if (align == "center") r.align = HAlign::Center;
-        else if (align == "right") r.align = HAlign::Right;
-        else fail(QStringLiteral("%1 的对齐“%2”未知").arg(place, align));
+        if (align.isEmpty() || align == "left")
+            r.align = HAlign::Left;
+        else if (align == "center")
+            r.align = HAlign::Center;
+        else if (align == "right")
+            r.align = HAlign::Right;
+        else
+            fail(QStringLiteral("%1 的对齐“%2”未知").arg(place, align));
         QString valign = text(o, "valign", place);
-        if (valign.isEmpty() || valign == "center") r.valign = VAlign::Center;
-        else if (valign == "top") r.valign = VAlign::Top;
-        else if (valign == "bottom") r.valign = VAlign::Bottom;
-        else fail(QStringLiteral("%1 的垂直对齐“%2”未知").arg(place, valign));
+        if (valign.isEmpty() || valign == "center")
+            r.valign = VAlign::Center;
+        else if (valign == "top")
+            r.valign = VAlign::Top;
+        else if (valign == "bottom")
+            r.valign = VAlign::Bottom;
+        else
+            fail(QStringLiteral("%1 的垂直对齐“%2”未知").arg(place, valign));
         r.borders = text(o, "borders", place);
         for (QChar c : r.borders)
             if (!QStringLiteral("LTRB").contains(c))
@@ -126,6 +156,24 @@ public:
         r.pen = number(o, "pen", 0.2, 0, 20, place);
         r.format = text(o, "format", place);
         r.wrap = flag(o, "wrap", true, place);
+        QString source = text(o, "source", place);
+        bool knownSource = source.isEmpty();
+        for (const auto& i : kReportTextSources)
+            if (source == QLatin1String(i.name)) {
+                r.source = i.source;
+                knownSource = true;
+            }
+        if (!knownSource) fail(QStringLiteral("%1 的文字来源“%2”未知").arg(place, source));
+        r.fill = text(o, "fill", place);
+        r.color = text(o, "color", place);
+        for (const QString& c : {r.fill, r.color})
+            if (!c.isEmpty() && !reportIsColour(c))
+                fail(QStringLiteral("%1 的颜色“%2”应写作 #rrggbb").arg(place, c));
+        r.autoSize = flag(o, "autoSize", false, place);
+        r.scope = text(o, "scope", place);
+        if (!r.scope.isEmpty() && r.scope != QLatin1String("report") &&
+            r.scope != QLatin1String("page") && r.scope != QLatin1String("group"))
+            fail(QStringLiteral("%1 的合计范围“%2”未知").arg(place, r.scope));
         QString pic = text(o, "picture", place);
         if (!pic.isEmpty()) {
             auto decoded = QByteArray::fromBase64Encoding(pic.toLatin1(),
@@ -159,7 +207,8 @@ public:
         t.page.top = number(page, "top", 10, 0, 500, pagePlace);
         t.page.right = number(page, "right", 10, 0, 500, pagePlace);
         t.page.bottom = number(page, "bottom", 10, 0, 500, pagePlace);
-        if (t.page.left + t.page.right >= t.page.width || t.page.top + t.page.bottom >= t.page.height)
+        if (t.page.left + t.page.right >= t.page.width ||
+            t.page.top + t.page.bottom >= t.page.height)
             fail(QStringLiteral("页边距大于纸张"));
 
         QJsonValue bandsValue = root.value("bands");
@@ -177,18 +226,23 @@ public:
             ReportBand& band = t.addBand(info->type);
             band.height = number(b, "height", 8, 0, 5000, place);
             band.dataset = text(b, "dataset", place);
+            band.expression = text(b, "expression", place);
+            band.newPage = flag(b, "newPage", false, place);
+            band.rowsPerPage = int(number(b, "rowsPerPage", 0, 0, 100000, place));
+            band.pad = flag(b, "pad", false, place);
             QJsonValue objects = b.value("objects");
             if (!objects.isUndefined() && !objects.isArray())
                 fail(QStringLiteral("%1 的 objects 不是列表").arg(place));
             for (const QJsonValue& ov : objects.toArray()) {
-                QString oplace = QStringLiteral("%1 的第 %2 个对象").arg(place).arg(band.objects.size() + 1);
+                QString oplace =
+                    QStringLiteral("%1 的第 %2 个对象").arg(place).arg(band.objects.size() + 1);
                 band.objects.append(readObject(object(ov, oplace), oplace));
             }
         }
         return t;
     }
 
-private:
+  private:
     QString source_;
 };
 
@@ -201,13 +255,22 @@ QJsonObject writeReportObject(const ReportObject& o) {
     j["h"] = o.h;
     if (o.kind == ObjectKind::Text) {
         j["text"] = o.text;
-        j["font"] = QJsonObject{{"family", o.font.family}, {"size", o.font.size},
-                                {"bold", o.font.bold}, {"italic", o.font.italic},
+        j["font"] = QJsonObject{{"family", o.font.family},
+                                {"size", o.font.size},
+                                {"bold", o.font.bold},
+                                {"italic", o.font.italic},
                                 {"underline", o.font.underline}};
         j["align"] = reportHAlignName(o.align);
         j["valign"] = reportVAlignName(o.valign);
         j["format"] = o.format;
         j["wrap"] = o.wrap;
+        if (o.source != TextSource::Template)
+            for (const auto& i : kReportTextSources)
+                if (i.source == o.source) j["source"] = i.name;
+        if (!o.fill.isEmpty()) j["fill"] = o.fill;
+        if (!o.color.isEmpty()) j["color"] = o.color;
+        if (o.autoSize) j["autoSize"] = true;
+        if (!o.scope.isEmpty()) j["scope"] = o.scope;
     }
     if (o.kind != ObjectKind::Line) j["borders"] = o.borders;
     j["pen"] = o.pen;
@@ -260,15 +323,19 @@ QByteArray ReportTemplate::toText() const {
     root["format"] = kReportFormatTag;
     root["version"] = kReportFormatVersion;
     root["name"] = name;
-    root["page"] = QJsonObject{{"width", page.width}, {"height", page.height},
-                               {"left", page.left},   {"top", page.top},
-                               {"right", page.right}, {"bottom", page.bottom}};
+    root["page"] =
+        QJsonObject{{"width", page.width}, {"height", page.height}, {"left", page.left},
+                    {"top", page.top},     {"right", page.right},   {"bottom", page.bottom}};
     QJsonArray jb;
     for (const ReportBand& b : bands) {
         QJsonObject o;
         o["type"] = bandTypeName(b.type);
         o["height"] = b.height;
         if (!b.dataset.isEmpty()) o["dataset"] = b.dataset;
+        if (!b.expression.isEmpty()) o["expression"] = b.expression;
+        if (b.newPage) o["newPage"] = true;
+        if (b.rowsPerPage > 0) o["rowsPerPage"] = b.rowsPerPage;
+        if (b.pad) o["pad"] = true;
         QJsonArray objs;
         for (const ReportObject& ob : b.objects) objs.append(writeReportObject(ob));
         o["objects"] = objs;
@@ -285,7 +352,8 @@ ReportTemplate ReportTemplate::fromText(const QByteArray& text, const QString& s
 ReportTemplate ReportTemplate::loadFile(const QString& path) {
     QFileInfo info(path);
     if (!info.exists() || !info.isFile())
-        throw ReportError(QStringLiteral("报表文件“%1”不存在。").arg(QDir::toNativeSeparators(path)));
+        throw ReportError(
+            QStringLiteral("报表文件“%1”不存在。").arg(QDir::toNativeSeparators(path)));
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         throw ReportError(QStringLiteral("报表文件“%1”无法读取：%2")

@@ -10,8 +10,15 @@
 //     "page": { "width": 210, "height": 297,               all lengths in mm
 //               "left": 10, "top": 10, "right": 10, "bottom": 10 },
 //     "bands": [
-//       { "type": "title" | "pageHeader" | "master" | "detail" | "pageFooter" | "summary",
+//       { "type": "title" | "pageHeader" | "master" | "groupHeader" | "detail" |
+//                 "groupFooter" | "pageFooter" | "summary",
 //         "height": 30, "dataset": "Rprintdlt",            (master and detail bands)
+//         "expression": "Rprintdlt.Dept", "newPage": true, (group header: a group starts
+//                                                          where the expression changes)
+//         "rowsPerPage": 10, "pad": true,                  (detail band: a page break after
+//                                                          so many rows; empty rows fill the
+//                                                          last page, one fewer when a
+//                                                          summary follows)
 //         "objects": [
 //           { "kind": "text" | "line" | "frame" | "picture",
 //             "x": 0, "y": 0, "w": 60, "h": 8,             relative to the band
@@ -21,16 +28,30 @@
 //             "align": "left" | "center" | "right", "valign": "top" | "center" | "bottom",
 //             "borders": "LTRB" (any of the four sides), "pen": 0.2 (mm),
 //             "format": "#,##0.00" or "yyyy-MM-dd", "wrap": true,
+//             "source": "template" | "label" | "expression" | "field",
+//             "fill": "#e0e0e0", "color": "#800000",      background (none: transparent)
+//                                                          and text colour (none: black)
+//             "autoSize": true,                            the text's width is its own
+//             "scope": "report" | "page" | "group",        of aggregates; none: by band
 //             "picture": "<PNG, base64>" }                  picture objects
 //         ] } ] }
 //
-// Text objects mix plain text with expressions in square brackets:
+// The source of a text object says how its text is read:
+//   template   (the default) plain text with expressions in square brackets, below;
+//   label      the text as it stands;
+//   expression the whole text is one expression (ReportExpr.h), "format" its mask;
+//   field      "Dataset.Field" (or "Field" of the band's dataset): the field's text.
+// Template texts mix plain text with expressions in square brackets:
 //   [Dataset.Field]   a field of the dataset's current row (CJK names welcome);
 //   [Field]           a field of the band's own dataset;
 //   [SUM(Dataset.Field)], COUNT, AVG, MIN, MAX    over all rows of the dataset;
 //   [PAGESUM(Dataset.Field)]                      over the rows printed on this page;
 //   [PAGE], [PAGES], [LINE] (row number in the band), [DATE], [TIME];
-//   [expression|format]  formats this one value; "[[" is a literal "[".
+//   [expression|format]  formats this one value; "[[" is a literal "[";
+//   [any other expression] as ReportExpr.h reads it ([RMB(X.Sums)], ['第'+PAGENUM+'页']).
+// Aggregates of an expression run over the rows of the detail band's dataset: in a
+// group footer those of the group, in the page footer those of the page, elsewhere
+// all of them ("scope" chooses otherwise).
 // A line runs from (x, y) to (x + w, y + h); a frame is a rectangle.
 
 #include <QByteArray>
@@ -39,13 +60,23 @@
 
 namespace erp::report {
 
-enum class BandType { Title, PageHeader, Master, Detail, PageFooter, Summary };
+enum class BandType {
+    Title,
+    PageHeader,
+    Master,
+    GroupHeader,
+    Detail,
+    GroupFooter,
+    PageFooter,
+    Summary
+};
+enum class TextSource { Template, Label, Expression, Field };
 enum class ObjectKind { Text, Line, Frame, Picture };
 enum class HAlign { Left, Center, Right };
 enum class VAlign { Top, Center, Bottom };
 
 struct FontSpec {
-    QString family;  // empty: the system's CJK font
+    QString family;    // empty: the system's CJK font
     double size = 10;  // points
     bool bold = false;
     bool italic = false;
@@ -60,11 +91,16 @@ struct ReportObject {
     FontSpec font;
     HAlign align = HAlign::Left;
     VAlign valign = VAlign::Center;
-    QString borders;  // subset of "LTRB"
+    QString borders;   // subset of "LTRB"
     double pen = 0.2;  // mm
     QString format;
     bool wrap = true;
     QByteArray picture;  // PNG (or any format QImage reads)
+    TextSource source = TextSource::Template;
+    QString fill;   // background colour "#rrggbb"; empty: transparent
+    QString color;  // text colour "#rrggbb"; empty: black
+    bool autoSize = false;
+    QString scope;  // "report", "page" or "group"; empty: by the band
     bool operator==(const ReportObject&) const = default;
 };
 
@@ -72,6 +108,10 @@ struct ReportBand {
     BandType type = BandType::Detail;
     double height = 8;  // mm
     QString dataset;
+    QString expression;    // group header: the group's expression
+    bool newPage = false;  // group header: every group after the first on a new page
+    int rowsPerPage = 0;   // detail band: 0 fills the pages
+    bool pad = false;      // detail band with rowsPerPage: empty rows fill the last page
     QList<ReportObject> objects;
     bool operator==(const ReportBand&) const = default;
 };
@@ -91,7 +131,8 @@ struct ReportTemplate {
 
     ReportBand* band(BandType type);
     const ReportBand* band(BandType type) const;
-    // Adds the band in its place (or returns the one already there).
+    // Adds the band in its place (or returns the one already there). The reference
+    // holds until the next band is added: adding one may move the others.
     ReportBand& addBand(BandType type);
 
     // The file text; fromText throws ReportError (naming `source`) on anything

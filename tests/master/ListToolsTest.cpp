@@ -664,7 +664,7 @@ TEST_P(ListToolsTest, ListPrintsItsFilteredRowsUnderThePrintRight) {
     });
     staff.PopupMenu2->findChild<QAction*>(QStringLiteral("N4"))->trigger();
     dialogs.onDialog([](QDialog* d) {
-        EXPECT_EQ(d->objectName(), QStringLiteral("PrintDialog"));
+        EXPECT_EQ(d->objectName(), QStringLiteral("RptPrintForm"));
         return int(QDialog::Rejected);
     });
     staff.PopupMenu2->findChild<QAction*>(QStringLiteral("NPrint"))->trigger();

@@ -11,21 +11,22 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 
-#include "tests/platform/core/ReportFixture.h"
 #include "platform/office/SheetReader.h"
 #include "platform/report/ReportDesigner.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/report/ReportPrint.h"
+#include "tests/platform/core/ReportFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 
 namespace erp::report {
@@ -69,47 +70,54 @@ TEST(ReportPreview, MovesPagesZoomsAndSavesPdfExcelAndPrints) {
     ReportFixture fx(26);
     Report report(fx.receiptTemplate());
     fx.bindAll(report);
-    ReportPreview preview(report.prepare());
-    auto* pageLabel = preview.findChild<QLabel*>("LbPage");
+    TfrmNetScapePreview preview(report.prepare());
     auto* view = preview.findChild<QLabel*>("PageView");
-    ASSERT_TRUE(pageLabel && view);
+    ASSERT_TRUE(view);
 
     EXPECT_EQ(preview.currentPage(), 1);
-    EXPECT_EQ(pageLabel->text(), QStringLiteral("第 1 页 / 共 3 页"));
-    EXPECT_FALSE(preview.findChild<QPushButton*>("BtPrior")->isEnabled());
-    reportClick(&preview, "BtNext");
+    EXPECT_FALSE(preview.btnPrevPage->isEnabled());
+    preview.btnNextPage->click();
     EXPECT_EQ(preview.currentPage(), 2);
-    reportClick(&preview, "BtLast");
+    preview.btnLast->click();
     EXPECT_EQ(preview.currentPage(), 3);
-    EXPECT_FALSE(preview.findChild<QPushButton*>("BtNext")->isEnabled());
-    QTest::keyClick(&preview, Qt::Key_PageUp);
+    EXPECT_FALSE(preview.btnNextPage->isEnabled());
+    QTest::keyClick(preview.QRPreview1, Qt::Key_PageUp);
     EXPECT_EQ(preview.currentPage(), 2);
-    QTest::keyClick(&preview, Qt::Key_Home);
+    QTest::keyClick(preview.QRPreview1, Qt::Key_Home);
     EXPECT_EQ(preview.currentPage(), 1);
 
     if (QString keep = qEnvironmentVariable("ERP_REPORT_SAMPLE_DIR"); !keep.isEmpty())
         preview.grab().save(QDir(keep).filePath("preview.png"));
 
     // A5 landscape at actual size on a 96 dpi screen is 794 pixels wide.
+    preview.btn100->click();
     EXPECT_NEAR(view->pixmap().width(), 794, 1);
-    reportClick(&preview, "BtZoomIn");
+    preview.setZoom(125);
     EXPECT_NEAR(view->pixmap().width(), 992, 2);
-    for (int i = 0; i < 20; ++i) reportClick(&preview, "BtZoomOut");
-    EXPECT_DOUBLE_EQ(preview.zoom(), 0.25);
+    preview.setZoom(1);
+    EXPECT_EQ(preview.zoom(), 10);
 
     QTemporaryDir dir;
     erp::test::ScriptedDialogs dialogs;
     reportPickFile(dialogs, {});  // cancelled: nothing written
-    reportClick(&preview, "BtSavePdf");
-    reportPickFile(dialogs, dir.filePath("receipt.pdf"));
-    reportClick(&preview, "BtSavePdf");
+    preview.btnSave->click();
+    dialogs.onDialog([&](QDialog* d) {
+        auto* fd = qobject_cast<QFileDialog*>(d);
+        EXPECT_NE(fd, nullptr);
+        if (!fd) return int(QDialog::Rejected);
+        EXPECT_EQ(fd->windowTitle(), QStringLiteral("保存报表"));
+        EXPECT_EQ(fd->nameFilters().first(), QStringLiteral("报表文件 (*.QRP)"));
+        fd->selectNameFilter(QStringLiteral("PDF 文件 (*.pdf)"));
+        fd->selectFile(dir.filePath("receipt"));
+        return int(QDialog::Accepted);
+    });
+    preview.btnSave->click();
     if (!QStandardPaths::findExecutable("pdfinfo").isEmpty()) {
         EXPECT_EQ(reportPdfPageCount(dir.filePath("receipt.pdf")), 3);
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
 
-    reportPickFile(dialogs, dir.filePath("receipt.xlsx"));
-    reportClick(&preview, "BtSaveExcel");
+    EXPECT_TRUE(preview.SaveReport(dir.filePath("receipt.xlsx")));
     office::WorkbookData book = office::readXlsx(dir.filePath("receipt.xlsx"));
     ASSERT_EQ(book.sheets.size(), 1u);
     const office::SheetData& sheet = book.sheets[0];
@@ -130,14 +138,15 @@ TEST(ReportPreview, MovesPagesZoomsAndSavesPdfExcelAndPrints) {
     EXPECT_TRUE(amount) << "the amount of line 26 is not a number cell";
 
     dialogs.onDialog([&](QDialog* d) {
-        auto* pd = qobject_cast<QPrintDialog*>(d);
-        EXPECT_NE(pd, nullptr);
-        if (!pd) return int(QDialog::Rejected);
-        pd->printer()->setOutputFormat(QPrinter::PdfFormat);
-        pd->printer()->setOutputFileName(dir.filePath("printed.pdf"));
-        return int(QDialog::Accepted);
+        auto* form = qobject_cast<TRptPrintForm*>(d);
+        EXPECT_NE(form, nullptr);
+        if (!form) return int(QDialog::Rejected);
+        form->CB1->setCurrentIndex(form->CB1->count() - 1);
+        form->EdtFileName->setText(dir.filePath("printed.pdf"));
+        form->Button1->click();
+        return form->result();
     });
-    EXPECT_TRUE(preview.print());
+    preview.btnPrint->click();
     if (!QStandardPaths::findExecutable("pdfinfo").isEmpty()) {
         EXPECT_EQ(reportPdfPageCount(dir.filePath("printed.pdf")), 3);
     }
@@ -210,7 +219,8 @@ TEST(ReportDesigner, EditsBandsAndObjectsAndSavesAFileThatReadsBackEqual) {
         QPointF grab(20 + (12 + 5) * k, canvas->bandTop(detail) + 4 * k);
         reportMouse(canvas, QEvent::MouseButtonPress, grab, Qt::LeftButton);
         reportMouse(canvas, QEvent::MouseMove, grab + QPointF(10 * k, 2 * k), Qt::LeftButton);
-        reportMouse(canvas, QEvent::MouseButtonRelease, grab + QPointF(10 * k, 2 * k), Qt::NoButton);
+        reportMouse(canvas, QEvent::MouseButtonRelease, grab + QPointF(10 * k, 2 * k),
+                    Qt::NoButton);
         const ReportObject& dragged = designer->reportTemplate().bands[detail].objects[1];
         EXPECT_DOUBLE_EQ(dragged.x, 22);
         EXPECT_DOUBLE_EQ(dragged.y, 2);
@@ -219,7 +229,8 @@ TEST(ReportDesigner, EditsBandsAndObjectsAndSavesAFileThatReadsBackEqual) {
         QPointF corner(20 + (22 + 28) * k, canvas->bandTop(detail) + (2 + 8) * k);
         reportMouse(canvas, QEvent::MouseButtonPress, corner, Qt::LeftButton);
         reportMouse(canvas, QEvent::MouseMove, corner + QPointF(6 * k, 1.5 * k), Qt::LeftButton);
-        reportMouse(canvas, QEvent::MouseButtonRelease, corner + QPointF(6 * k, 1.5 * k), Qt::NoButton);
+        reportMouse(canvas, QEvent::MouseButtonRelease, corner + QPointF(6 * k, 1.5 * k),
+                    Qt::NoButton);
         EXPECT_DOUBLE_EQ(dragged.w, 34);
         EXPECT_DOUBLE_EQ(dragged.h, 9.5);
         EXPECT_DOUBLE_EQ(dragged.x, 22);

@@ -1,7 +1,9 @@
 // The report engine: templates, prepare, formats, PDF, the prepared stream.
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -50,7 +52,8 @@ TEST(ReportEngine, PreparesPagesWithTotalsPageNumbersAndCjkFieldsIntoPdf) {
     double sum = 0;
     for (const QString& page : pages) {
         QRegularExpressionMatch m =
-            QRegularExpression(QStringLiteral("本页小计：([0-9,]+\\.[0-9]{2})")).match(squeeze(page));
+            QRegularExpression(QStringLiteral("本页小计：([0-9,]+\\.[0-9]{2})"))
+                .match(squeeze(page));
         ASSERT_TRUE(m.hasMatch()) << page.toStdString();
         sum += m.captured(1).remove(',').toDouble();
     }
@@ -115,7 +118,8 @@ TEST(ReportEngine, RefusesMissingAndCorruptTemplatesWithAClearMessage) {
         {"NewerVersion", QByteArray(good).replace("\"version\": 1", "\"version\": 9"), "版本"},
         {"UnknownBand", QByteArray(good).replace("\"pageFooter\"", "\"sideBar\""), "sideBar"},
         {"DuplicateBand", QByteArray(good).replace("\"pageFooter\"", "\"detail\""), "两次"},
-        {"NegativeHeight", QByteArray(good).replace("\"height\": 8,", "\"height\": -8,"), "超出范围"},
+        {"NegativeHeight", QByteArray(good).replace("\"height\": 8,", "\"height\": -8,"),
+         "超出范围"},
         {"BadKind", QByteArray(good).replace("\"kind\": \"line\"", "\"kind\": \"chart\""), "chart"},
         {"MarginsTooWide", QByteArray(good).replace("\"left\": 10", "\"left\": 300"), "页边距"},
     };
@@ -162,13 +166,19 @@ TEST(ReportEngine, RefusesTemplatesThatCannotBeLaidOut) {
         {"band taller than the page",
          [](ReportTemplate& t) { t.band(BandType::Detail)->height = 400; }, "超出了页面"},
         {"unknown field",
-         [](ReportTemplate& t) { t.band(BandType::Detail)->objects[0].text = "[Rprintdlt.无此字段]"; },
+         [](ReportTemplate& t) {
+             t.band(BandType::Detail)->objects[0].text = "[Rprintdlt.无此字段]";
+         },
          "无此字段"},
         {"unknown function",
-         [](ReportTemplate& t) { t.band(BandType::Summary)->objects[0].text = "[TOTAL(Rprintdlt.金额)]"; },
+         [](ReportTemplate& t) {
+             t.band(BandType::Summary)->objects[0].text = "[TOTAL(Rprintdlt.金额)]";
+         },
          "TOTAL"},
         {"unclosed expression",
-         [](ReportTemplate& t) { t.band(BandType::Summary)->objects[0].text = "合计：[SUM(Rprintdlt.金额)"; },
+         [](ReportTemplate& t) {
+             t.band(BandType::Summary)->objects[0].text = "合计：[SUM(Rprintdlt.金额)";
+         },
          "缺少"},
         {"field without dataset",
          [](ReportTemplate& t) { t.band(BandType::Title)->objects[0].text = "[公司名称]"; },
@@ -241,13 +251,13 @@ TEST(ReportEngine, DrawsLinesFramesAndPictures) {
     QImage img = pageImage(prepared.pages[0], 25.4);  // one pixel per millimetre
     ASSERT_EQ(img.size(), QSize(100, 60));
     auto dark = [&](int x, int y) { return qGray(img.pixel(x, y)) < 100; };
-    EXPECT_TRUE(dark(50, 5));    // the line
-    EXPECT_TRUE(dark(5, 25));    // the frame's left side
-    EXPECT_TRUE(dark(25, 40));   // its bottom
-    EXPECT_FALSE(dark(25, 25));  // inside the frame
-    EXPECT_EQ(QColor(img.pixel(51, 11)).blue(), 160);  // the picture's blue border
-    EXPECT_EQ(img.pixel(70, 20), qRgb(255, 255, 255)); // its white middle
-    EXPECT_FALSE(dark(70, 50));  // below everything
+    EXPECT_TRUE(dark(50, 5));                           // the line
+    EXPECT_TRUE(dark(5, 25));                           // the frame's left side
+    EXPECT_TRUE(dark(25, 40));                          // its bottom
+    EXPECT_FALSE(dark(25, 25));                         // inside the frame
+    EXPECT_EQ(QColor(img.pixel(51, 11)).blue(), 160);   // the picture's blue border
+    EXPECT_EQ(img.pixel(70, 20), qRgb(255, 255, 255));  // its white middle
+    EXPECT_FALSE(dark(70, 50));                         // below everything
 }
 
 TEST(ReportEngine, PreparedReportStreamsCompressedAndRefusesDamage) {
@@ -256,7 +266,7 @@ TEST(ReportEngine, PreparedReportStreamsCompressedAndRefusesDamage) {
     fx.bindAll(report);
     PreparedReport prepared = report.prepare();
     QByteArray stream = prepared.toStream();
-    EXPECT_TRUE(stream.startsWith("ERPPREP1"));
+    EXPECT_TRUE(stream.startsWith("ERPPREP2"));
     EXPECT_EQ(PreparedReport::fromStream(stream), prepared);
 
     QTemporaryDir dir;
@@ -270,6 +280,34 @@ TEST(ReportEngine, PreparedReportStreamsCompressedAndRefusesDamage) {
     hugeSize[8] = char(0x7f);
     for (const QByteArray& bad : {QByteArray(), QByteArray("ERPPREP1"), cut, flipped, hugeSize})
         EXPECT_THROW(PreparedReport::fromStream(bad), ReportError);
+}
+
+TEST(ReportEngine, AStreamOfTheFirstVersionStillOpens) {
+    // one page with one text, written as version 1 wrote it: no colours, source or auto-size
+    QByteArray raw;
+    {
+        QDataStream s(&raw, QIODevice::WriteOnly);
+        s.setVersion(QDataStream::Qt_6_4);
+        s << QStringLiteral("旧报表") << qint32(1) << QSizeF(210, 297) << qint32(1);
+        s << qint32(ObjectKind::Text) << QRectF(10, 10, 50, 6) << QStringLiteral("合计")
+          << QString() << 10.0 << false << false << false << qint32(HAlign::Right)
+          << qint32(VAlign::Center) << true << QStringLiteral("LTRB") << 0.2 << QByteArray()
+          << false << 0.0 << QString();
+    }
+    uLongf packedSize = compressBound(uLong(raw.size()));
+    QByteArray packed(qsizetype(packedSize), '\0');
+    ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize,
+                        reinterpret_cast<const Bytef*>(raw.constData()), uLong(raw.size()), 9),
+              Z_OK);
+    packed.resize(qsizetype(packedSize));
+    QByteArray size(4, '\0');
+    for (int i = 0; i < 4; ++i) size[i] = char((quint32(raw.size()) >> (24 - 8 * i)) & 0xff);
+    PreparedReport old = PreparedReport::fromStream("ERPPREP1" + size + packed);
+    ASSERT_EQ(old.pageCount(), 1);
+    EXPECT_EQ(old.name, QStringLiteral("旧报表"));
+    EXPECT_EQ(old.pages[0].items[0].text, QStringLiteral("合计"));
+    EXPECT_EQ(old.pages[0].items[0].align, HAlign::Right);
+    EXPECT_TRUE(old.pages[0].items[0].fill.isEmpty());
 }
 
 }  // namespace erp::report
