@@ -101,7 +101,8 @@ const QLocale& fnChineseLocale() {
     return locale;
 }
 
-// Delphi-style date formats ("yyyy-mm-dd hh:nn:ss") in Qt's notation.
+// Report date formats, where "nn" is the minutes and "mm" after an hour too
+// ("yyyy-mm-dd hh:nn:ss"), in Qt's notation.
 QString fnQtDateFormat(const QString& f) {
     QString out;
     bool afterHour = false;

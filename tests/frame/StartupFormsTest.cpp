@@ -196,7 +196,8 @@ TEST_P(ConnectDialogTest, ConnectionCasesAsATable) {
         ASSERT_EQ(dialogs_.shown().size(), 1);
         EXPECT_EQ(dialogs_.shown()[0].title, QStringLiteral("提示"));
         EXPECT_EQ(dialogs_.shown()[0].text, ConnectFailureMessage(c.failure, typed));
-        EXPECT_FALSE(dialogs_.shown()[0].text.contains(QLatin1String("Sql Server")));
+        // It speaks of this platform's server, never of another database product.
+        EXPECT_FALSE(dialogs_.shown()[0].text.contains(QLatin1String("server"), Qt::CaseInsensitive));
         EXPECT_EQ(QString::fromUtf8(startupFileBytes(Paths::conSqlIni())), original);
         EXPECT_TRUE(Rt().Engine.isEmpty());
     }
