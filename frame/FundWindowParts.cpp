@@ -46,8 +46,6 @@ void ShowFundTransactionError(const std::exception_ptr& error, const QString& fa
     } catch (const SilentAbort&) {
     } catch (const Refusal& e) {
         ShowInfo(e.message(), parent);
-    } catch (const BillNumberError& e) {
-        ShowInfo(e.message(), parent);
     } catch (const std::exception&) {
         ShowInfo(failure, parent);
     }

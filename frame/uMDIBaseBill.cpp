@@ -439,9 +439,6 @@ void TMDIBaseBill::BtSaveClick() {
     } catch (const BillRefused& e) {
         ShowInfo(e.message(), this);
         return;
-    } catch (const BillNumberError& e) {
-        ShowInfo(e.message(), this);
-        return;
     } catch (const std::exception&) {
         ShowInfo(QStringLiteral("存盘失败！"), this);
         return;

@@ -106,7 +106,7 @@ class FundGetPayPosting {
     FundRefusal Validate(const ConfirmLaterDate& confirm = {});
 
     // Saves the header and rows (a new voucher, or the stored `number`);
-    // returns the number. Raises Refusal, BillNumberError, PostingError or
+    // returns the number. Raises Refusal, PostingError or
     // DbError; then nothing is written.
     QString Save(bool isNew, const QString& number = QString());
     // Deletes the stored voucher `number`.

@@ -10,9 +10,6 @@ namespace erp {
 using db::Connection;
 using db::DbError;
 
-BillNumberError::BillNumberError(const QString& message)
-    : std::runtime_error(message.toStdString()), message_(message) {}
-
 QString BillKindName(Connection& conn, const QString& table) {
     // The window's caption names the kind ("采购入仓单"); a kind that no window
     // saves (a payment) is named by its row of BillType.
@@ -40,11 +37,11 @@ QString BillPrefix(Connection& conn, const QString& masterTable) {
     if (found) prefix = q.value(0).toString().trimmed();
     q.finish();
     if (!found)
-        throw BillNumberError(
+        throw Refusal(
             QStringLiteral("%1没有编号前缀,不能保存!").arg(BillKindName(conn, masterTable)));
     if (prefix.size() != 2)
-        throw BillNumberError(QStringLiteral("%1的编号前缀“%2”不是两个字符,不能保存!")
-                                  .arg(BillKindName(conn, masterTable), prefix));
+        throw Refusal(QStringLiteral("%1的编号前缀“%2”不是两个字符,不能保存!")
+                          .arg(BillKindName(conn, masterTable), prefix));
     return prefix;
 }
 
@@ -52,8 +49,7 @@ QString NextBillNo(Connection& conn, const QString& table, const QString& column
                    const QString& prefix, const QDate& businessDate) {
     if (!conn.inTransaction())
         throw DbError(DbError::Kind::Usage, QStringLiteral("单据编号只能在保存单据的事务中取得"));
-    if (!businessDate.isValid())
-        throw BillNumberError(QStringLiteral("没有业务日期，不能给单据编号！"));
+    if (!businessDate.isValid()) throw Refusal(QStringLiteral("没有业务日期，不能给单据编号！"));
     const db::Dialect& d = conn.dialect();
     const QString tableId = d.identifier(table);
     const QString columnId = d.identifier(column);
@@ -94,17 +90,16 @@ QString NextBillNo(Connection& conn, const QString& table, const QString& column
     if (!highest.isNull() && !highest.toString().isEmpty())
         sequence = highest.toString().right(3).toInt();
     if (sequence >= 999)
-        throw BillNumberError(QStringLiteral("%1在%2的单据编号已用到999,当日不能再保存新单据!")
-                                  .arg(BillKindName(conn, table),
-                                       businessDate.toString(QStringLiteral("yyyy-MM-dd"))));
+        throw Refusal(QStringLiteral("%1在%2的单据编号已用到999,当日不能再保存新单据!")
+                          .arg(BillKindName(conn, table),
+                               businessDate.toString(QStringLiteral("yyyy-MM-dd"))));
     return day + QStringLiteral("%1").arg(sequence + 1, 3, 10, QLatin1Char('0'));
 }
 
 QString AllocateBillNo(Connection& conn, const QString& masterTable, const QString& numberColumn,
                        const QDate& businessDate) {
     const QString prefix = BillPrefix(conn, masterTable);
-    return NextBillNo(conn, masterTable, numberColumn, prefix,
-                      businessDate);
+    return NextBillNo(conn, masterTable, numberColumn, prefix, businessDate);
 }
 
 }  // namespace erp

@@ -13,23 +13,14 @@
 
 #include <QDate>
 #include <QString>
-#include <stdexcept>
+
+#include "platform/Refusal.h"
 
 namespace erp::db {
 class Connection;
 }
 
 namespace erp {
-
-// A save refused by the numbering; message() is the text for the user.
-class BillNumberError : public std::runtime_error {
-  public:
-    explicit BillNumberError(const QString& message);
-    const QString& message() const { return message_; }
-
-  private:
-    QString message_;
-};
 
 // The name of the document kind whose master table is `table`, as the
 // refusals name it: the caption of its window ("采购入仓单"), else its name
@@ -38,12 +29,12 @@ QString BillKindName(db::Connection& conn, const QString& table);
 
 // The prefix of the document kind: `BillType` of the `BillType` row whose
 // `BillCode` equals masterTable exactly. No such row (or a prefix that is not
-// two characters) raises BillNumberError.
+// two characters) raises Refusal.
 QString BillPrefix(db::Connection& conn, const QString& masterTable);
 
 // The next number of `prefix` on `businessDate` in table.column: the day's
 // highest number + 1, or "001". Must run inside a transaction; locks the day's
-// range of the kind until it ends. Refuses with BillNumberError when the day
+// range of the kind until it ends. Refuses with Refusal when the day
 // already holds number 999.
 QString NextBillNo(db::Connection& conn, const QString& table, const QString& column,
                    const QString& prefix, const QDate& businessDate);

@@ -108,7 +108,7 @@ class BillStore {
     // the run-time SysDate when invalid), else the stored document `billNo`.
     // `masterRow` is the form's ADOqBill (reopened here on the key); `lines`
     // the form's lines, walked from the first. Returns the number. Runs its
-    // own transaction; raises BillRefused, BillNumberError,
+    // own transaction; raises BillRefused,
     // PostingError or DbError, and then nothing is written.
     QString Save(bool isNew, const QString& billNo, db::SqlQuery& masterRow, db::DataSet& lines,
                  const BillSteps& steps, const QDate& businessDate = QDate());

@@ -34,7 +34,7 @@
 // number of the voucher's prefix on the business date; the negated copy of
 // master and lines linked both ways through ChongNo; ReversePostings.
 // A refusal raises Refusal (platform/Refusal.h) with the user's message;
-// numbering raises BillNumberError; postings PostingError; the database
+// numbering raises Refusal; postings PostingError; the database
 // DbError. Whatever is raised, nothing is written.
 
 #include <QDate>

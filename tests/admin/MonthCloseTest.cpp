@@ -8,15 +8,17 @@
 #include <QSqlRecord>
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <thread>
 
 #include "admin/core/MonthClose.h"
 #include "admin/uMonthStat.h"
 #include "frame/uDMData.h"
+#include "frame/uFunction.h"
 #include "funds/FundItems.h"
 #include "platform/Refusal.h"
 #include "tests/support/ScriptedDialogs.h"
-#include "tests/trade/TradeCoreFixture.h"
+#include "tests/trade/core/TradeCoreFixture.h"
 
 namespace erp::trade_core_test {
 namespace {
@@ -44,13 +46,32 @@ class MonthCloseTest : public TradeCoreFixture {
     void SetUp() override {
         TradeCoreFixture::SetUp();
         if (IsSkipped()) return;
-        Rt().StartDate = QDate(2026, 11, 1);
-        Rt().IfExcess = true;
+        // Closing, its dialogs and the money vouchers work on the run-time
+        // settings, so the postings here do too: the fixture's settings
+        // become the program's.
+        saved_ = Rt();
+        RuntimeSettings& rt = Rt();
+        rt.QuantDeci = settings_.QuantDeci;
+        rt.PriceDeci = settings_.PriceDeci;
+        rt.SumDeci = settings_.SumDeci;
+        rt.TaxRate = settings_.TaxRate;
+        rt.IfTaxPrice = settings_.IfTaxPrice;
+        rt.IsSelAcct = settings_.IsSelAcct;
+        rt.IsNoHint = settings_.IsNoHint;
+        rt.SysDate = settings_.SysDate;
+        rt.UseName = settings_.UseName;
+        rt.StartDate = QDate(2026, 11, 1);
+        rt.IfExcess = true;
+        stock_.setSettingsSource(erp::PostingSettingsFromRuntime);
         exec("INSERT INTO AcctInfo (AcctName, StartDate) VALUES ('测试', '2026-11-01')");
         exec("INSERT INTO FirstAccount (Id, BalanceSum) VALUES ('A1', 1000), ('A2', 2000)");
         exec("UPDATE Client SET FirstOwe = 100 WHERE Id = 'C01'");
         exec("UPDATE Client SET SFirstOwe = 50 WHERE Id = 'S01'");
         openingStock("G1", "01", 5, 500, 100);
+    }
+    void TearDown() override {
+        TradeCoreFixture::TearDown();
+        if (saved_) Rt() = *saved_;
     }
 
     // A money voucher: an expense paid from an account or an income into one.
@@ -163,6 +184,7 @@ class MonthCloseTest : public TradeCoreFixture {
     }
 
     QString novReceipt_, novIssue_, decReceipt_, fare_;
+    std::optional<RuntimeSettings> saved_;
 };
 
 TEST_P(MonthCloseTest, GoldenMonthsIntoJanuary) {

@@ -6,7 +6,7 @@
 #include "tests/frame/PostingFixture.h"
 
 using erp::AllocateBillNo;
-using erp::BillNumberError;
+using erp::Refusal;
 using erp::NextBillNo;
 using erp::db::DbError;
 using erp::posting_test::PostingFixture;
@@ -89,7 +89,7 @@ TEST_P(BillNumberTest, TheDaysLastNumberIsNineHundredNinetyNine) {
     try {
         save();
         FAIL() << "a thousandth number was given";
-    } catch (const BillNumberError& e) {
+    } catch (const Refusal& e) {
         EXPECT_EQ(e.message(),
                   QStringLiteral("测试单在2026-12-14的单据编号已用到999,当日不能再保存新单据!"));
     }
@@ -109,13 +109,13 @@ TEST_P(BillNumberTest, PrefixComesFromTheExactKindOnly) {
         try {
             conn().transact([&] { return AllocateBillNo(conn(), table, QStringLiteral("BillNo"), erp::Rt().SysDate); });
             FAIL() << "numbered without a BillType row";
-        } catch (const BillNumberError& e) {
+        } catch (const Refusal& e) {
             EXPECT_TRUE(e.message().contains(QString::fromUtf8(table)));
         }
     }
     conn().execute(
         QStringLiteral("INSERT INTO BillType (BillCode, BillType) VALUES ('ShortPrefix', 'A')"));
-    EXPECT_THROW(erp::BillPrefix(conn(), "ShortPrefix"), BillNumberError);
+    EXPECT_THROW(erp::BillPrefix(conn(), "ShortPrefix"), Refusal);
 }
 
 TEST_P(BillNumberTest, RefusedOutsideATransactionAndForBadNames) {
@@ -127,7 +127,7 @@ TEST_P(BillNumberTest, RefusedOutsideATransactionAndForBadNames) {
                  DbError);
     EXPECT_THROW(
         conn().transact([&] { return NextBillNo(conn(), "TestBill", "BillNo", "TB", QDate()); }),
-        BillNumberError);
+        Refusal);
     EXPECT_TRUE(conn().tableExists("TestBill"));
 }
 

@@ -4,7 +4,7 @@
 // the partner's balance and the sales price warnings.
 #include <gtest/gtest.h>
 
-#include "tests/trade/TradeCoreFixture.h"
+#include "tests/trade/core/TradeCoreFixture.h"
 #include "trade/TradeQueries.h"
 
 namespace erp::trade_core_test {
@@ -106,7 +106,7 @@ TEST_P(TradeQueriesTest, PaymentHistoryOfAReceipt) {
     // Unpaid issue: paid 0, unpaid = total - discount amount.
     TradeHeader o = header(TradeKind::Issue);
     o.DecSum = 5;
-    Rt().IfExcess = true;
+    settings_.IfExcess = true;
     const QString issue = saveNew(TradeKind::Issue, o, {{"G1", "01", 2, 50, 0, 0, {}}});
     ph = ReadPaymentHistory(conn(), TradeKind::Issue, issue);
     EXPECT_DOUBLE_EQ(ph.paid, 0);
@@ -164,7 +164,7 @@ TEST_P(TradeQueriesTest, ReferencePricesAndLineDefaults) {
     };
     for (const Case& c : cases) {
         const TradeLineDefaults d = LineDefaults(conn(), c.kind, QStringLiteral("G1"),
-                                                 QString::fromLatin1(c.partner), erp::Rt().PriceDeci,
+                                                 QString::fromLatin1(c.partner), settings_.PriceDeci,
                                                  QString::fromUtf8(c.selPrice));
         EXPECT_EQ(d.price, c.price) << c.partner << c.selPrice;
         EXPECT_EQ(d.rebate, c.rebate) << c.partner << c.selPrice;
@@ -174,7 +174,7 @@ TEST_P(TradeQueriesTest, ReferencePricesAndLineDefaults) {
 TEST_P(TradeQueriesTest, SalesPriceWarningsAndStockTexts) {
     openingStock("G1", "01", 5, 250, 50);
     TVQExportStock stock(&conn(), QStringLiteral("GoodsStock"));
-    stock.setSettingsSource(erp::PostingSettingsFromRuntime);
+    stock.setSettings(settings_);
     exec("UPDATE Goods SET LastInPrice = 60, InPrice = 70 WHERE Id = 'G1'");
     struct Case {
         double price;

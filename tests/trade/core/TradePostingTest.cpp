@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "frame/core/BillNumber.h"
-#include "tests/trade/TradeCoreFixture.h"
+#include "tests/trade/core/TradeCoreFixture.h"
 
 namespace erp::trade_core_test {
 namespace {
@@ -247,9 +247,9 @@ TEST_P(TradePostingTest, ReceiptLineCostAndStockRowRules) {
     // is refused; with it off, it restores the row's quantity and cost amount.
     EXPECT_THROW(remove(kIn, no), BillRefused);
     EXPECT_DOUBLE_EQ(stockOf("G1", "02")->quantity, 0);
-    Rt().IfExcess = true;
+    settings_.IfExcess = true;
     remove(kIn, no);
-    Rt().IfExcess = false;
+    settings_.IfExcess = false;
     s = *stockOf("G1", "02");
     EXPECT_DOUBLE_EQ(s.quantity, -5);
     EXPECT_DOUBLE_EQ(s.costSum, -60);
@@ -497,7 +497,7 @@ TEST_P(TradePostingTest, ValidationMessagesInOrder) {
          },
          kOut, RefusalKind::ErrorBox, QStringLiteral("G1 库存数量不足!\n库存为:1,少了3")},
     };
-    Rt().IsSelAcct = true;
+    settings_.IsSelAcct = true;
     for (const Case& c : cases) {
         TradeHeader h = header(c.kind);
         QList<TcLine> rows{{"G1", "01", 1, 12, 0, 0, {}}};
@@ -524,7 +524,7 @@ TEST_P(TradePostingTest, ValidationMessagesInOrder) {
     later.Dates = QDate(2026, 12, 20);
     auto lines = openLines(kIn);
     addLine(*lines, {"G1", "01", -8, 10, 0, 0, {}});
-    Rt().IfExcess = true;
+    settings_.IfExcess = true;
     TradeAsk yes;
     yes.confirmLaterDate = [](const QString&) { return true; };
     QString no;
@@ -588,7 +588,7 @@ TEST_P(TradePostingTest, SaveTakingStockBelowZeroIsRefusedInsideItsTransaction) 
     EXPECT_DOUBLE_EQ(stockOf("G2", "01")->quantity, 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM DetailGsIn WHERE BillNo = ?", {in}), 2);
     // With negative stock allowed it goes through.
-    Rt().IfExcess = true;
+    settings_.IfExcess = true;
     EXPECT_FALSE(save(kIn, header(kIn), *stored, in));
     EXPECT_DOUBLE_EQ(stockOf("G2", "01")->quantity, -4);
 }
@@ -653,7 +653,7 @@ TEST_P(TradePostingTest, CostPromptTakesEffectOnlyInsideTheSave) {
 
     // With IfExcess, a save that fails later (an account that does not
     // exist) leaves nothing either.
-    Rt().IfExcess = true;
+    settings_.IfExcess = true;
     TradeHeader bad = header(kOut);
     bad.Pay = 10;
     bad.AccountNo = QStringLiteral("NO-SUCH");
@@ -695,7 +695,7 @@ TEST_P(TradePostingTest, ZeroStockCostPriceNeedsIsNoHint) {
     EXPECT_EQ(r.kind, RefusalKind::Info);
     EXPECT_EQ(r.message,
               QStringLiteral("G1库存成本价(0)小于等于0不能保存,请先到\"库存调价(成本)\"调整成本价?"));
-    Rt().IsNoHint = true;
+    settings_.IsNoHint = true;
     const QString no = saveOk(kOut, header(kOut), *lines);
     EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT CostSum FROM DetailGsO WHERE BillNo = ?"), {no}), 0);
     EXPECT_DOUBLE_EQ(stockOf("G1", "01")->quantity, 3);

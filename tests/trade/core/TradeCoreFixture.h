@@ -18,12 +18,12 @@
 #include "frame/core/BillStore.h"
 #include "frame/core/BookCheck.h"
 #include "frame/core/ExportStock.h"
-#include "trade/core/LineAmounts.h"
-#include "trade/core/TradePosting.h"
+#include "frame/core/PostingSettings.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlQuery.h"
 #include "tests/support/DbFixture.h"
-#include "frame/uFunction.h"
+#include "trade/core/LineAmounts.h"
+#include "trade/core/TradePosting.h"
 
 namespace erp::trade_core_test {
 
@@ -53,30 +53,32 @@ class TradeCoreFixture : public test::EngineTest {
         EngineTest::SetUp();
         if (IsSkipped()) return;
         createAccountSetSchema();
-        saved_ = Rt();
-        RuntimeSettings& rt = Rt();
-        rt.QuantDeci = 2;
-        rt.PriceDeci = 2;
-        rt.SumDeci = 2;
-        rt.TaxRate = 0.17;
-        rt.IfTaxPrice = false;
-        rt.IfExcess = false;
-        rt.IsSelAcct = false;
-        rt.IsNoHint = false;
-        rt.SysDate = QDate(2026, 12, 14);
-        rt.StartDate = QDate(2026, 1, 1);
-        rt.UseName = QStringLiteral("张三");
+        PostingSettings& s = settings_;
+        s.QuantDeci = 2;
+        s.PriceDeci = 2;
+        s.SumDeci = 2;
+        s.TaxRate = 0.17;
+        s.IfTaxPrice = false;
+        s.IfExcess = false;
+        s.IsSelAcct = false;
+        s.IsNoHint = false;
+        s.SysDate = QDate(2026, 12, 14);
+        s.StartDate = QDate(2026, 1, 1);
+        s.UseName = QStringLiteral("张三");
         stock_.setConnection(&conn());
         stock_.setTableName(QStringLiteral("GoodsStock"));
-        stock_.setSettingsSource(erp::PostingSettingsFromRuntime);
-        exec("INSERT INTO Goods (Id, Name, Unit, InPrice, SalePrice1, LastInPrice) VALUES "
-             "('G1', '电动机', '台', 80, 120, 0), ('G2', '水泵', '台', 50, 70, 0)");
-        exec("INSERT INTO Client (Id, Name, IsClient, IsSupplier) VALUES "
-             "('S01', '北方钢材厂', 0, 1), ('C01', '华东电器商行', 1, 0)");
+        stock_.setSettingsSource([this] { return settings_; });
+        exec(
+            "INSERT INTO Goods (Id, Name, Unit, InPrice, SalePrice1, LastInPrice) VALUES "
+            "('G1', '电动机', '台', 80, 120, 0), ('G2', '水泵', '台', 50, 70, 0)");
+        exec(
+            "INSERT INTO Client (Id, Name, IsClient, IsSupplier) VALUES "
+            "('S01', '北方钢材厂', 0, 1), ('C01', '华东电器商行', 1, 0)");
         exec("INSERT INTO Storage (Id, Name) VALUES ('01', '成品仓'), ('02', '原料仓')");
         exec("INSERT INTO Operationer (Id, Name) VALUES ('001', '李四')");
-        exec("INSERT INTO AccountSet (Id, Name, FirstSum, BalanceSum) VALUES "
-             "('A1', '现金', 1000, 1000), ('A2', '工商银行', 2000, 2000)");
+        exec(
+            "INSERT INTO AccountSet (Id, Name, FirstSum, BalanceSum) VALUES "
+            "('A1', '现金', 1000, 1000), ('A2', '工商银行', 2000, 2000)");
     }
     void TearDown() override {
         if (!IsSkipped()) {
@@ -84,7 +86,6 @@ class TradeCoreFixture : public test::EngineTest {
             for (const BookDifference& d : CheckStockAndBalances(conn())) diffs << d.text();
             EXPECT_TRUE(diffs.isEmpty()) << diffs.join(QLatin1Char('\n')).toStdString();
         }
-        if (saved_) Rt() = *saved_;
         EngineTest::TearDown();
     }
 
@@ -113,10 +114,11 @@ class TradeCoreFixture : public test::EngineTest {
     // Opening stock, so that the books agree with the row.
     void openingStock(const QString& goods, const QString& storage, double qty, double costSum,
                       double costPrice) {
-        conn().execute(QStringLiteral("INSERT INTO GoodsStock (GoodsId, StorageNo, Quantity, CostSum, "
-                                      "CostPrice, FirstQty, FirstSum, FirstPrice) "
-                                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                       {goods, storage, qty, costSum, costPrice, qty, costSum, costPrice});
+        conn().execute(
+            QStringLiteral("INSERT INTO GoodsStock (GoodsId, StorageNo, Quantity, CostSum, "
+                           "CostPrice, FirstQty, FirstSum, FirstPrice) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+            {goods, storage, qty, costSum, costPrice, qty, costSum, costPrice});
     }
 
     static const TradeNames& names(TradeKind kind) { return TradeNames::Of(kind); }
@@ -134,7 +136,7 @@ class TradeCoreFixture : public test::EngineTest {
         q->open();
         return q;
     }
-    static void addLine(db::DataSet& lines, const TcLine& l) {
+    void addLine(db::DataSet& lines, const TcLine& l) const {
         lines.append();
         lines.fieldByName(QStringLiteral("ItemIndex")).setValue(lines.recordCount() + 1);
         lines.fieldByName(QStringLiteral("GoodsId")).setValue(l.goods);
@@ -142,16 +144,18 @@ class TradeCoreFixture : public test::EngineTest {
         lines.fieldByName(QStringLiteral("CostPrice")).setValue(0);
         if (!l.orderNo.isEmpty()) lines.fieldByName(QStringLiteral("OrderNo")).setValue(l.orderNo);
         const auto num = [](double v) { return QString::number(v, 'g', 15); };
-        ApplyLineText(lines, LineField::Price, num(l.price), erp::LineAmountSettings::Of(erp::PostingSettingsFromRuntime()));
-        ApplyLineText(lines, LineField::Rebate, num(l.rebate), erp::LineAmountSettings::Of(erp::PostingSettingsFromRuntime()));
-        ApplyLineText(lines, LineField::TaxRate, num(l.taxRate), erp::LineAmountSettings::Of(erp::PostingSettingsFromRuntime()));
-        ApplyLineText(lines, LineField::Quantity, num(l.quantity), erp::LineAmountSettings::Of(erp::PostingSettingsFromRuntime()));
+        ApplyLineText(lines, LineField::Price, num(l.price), LineAmountSettings::Of(settings_));
+        ApplyLineText(lines, LineField::Rebate, num(l.rebate), LineAmountSettings::Of(settings_));
+        ApplyLineText(lines, LineField::TaxRate, num(l.taxRate), LineAmountSettings::Of(settings_));
+        ApplyLineText(lines, LineField::Quantity, num(l.quantity),
+                      LineAmountSettings::Of(settings_));
         lines.post();
     }
     // Sets the quantity of the line at position `item` (1-based).
-    static void setQuantity(db::DataSet& lines, int item, double qty) {
+    void setQuantity(db::DataSet& lines, int item, double qty) const {
         lines.setRecNo(item);
-        ApplyLineText(lines, LineField::Quantity, QString::number(qty, 'g', 15), erp::LineAmountSettings::Of(erp::PostingSettingsFromRuntime()));
+        ApplyLineText(lines, LineField::Quantity, QString::number(qty, 'g', 15),
+                      LineAmountSettings::Of(settings_));
         lines.post();
     }
 
@@ -205,12 +209,12 @@ class TradeCoreFixture : public test::EngineTest {
         store.Delete(billNo, posting.Steps(store, false, billNo));
     }
 
+    // The account set's settings the posting works with; a test changes them
+    // and the next posting sees the change.
+    PostingSettings settings_;
     TVQExportStock stock_;
     QHash<QString, double> costPrompts_;
     QString lastPaymentNo_;
-
-  private:
-    std::optional<RuntimeSettings> saved_;
 };
 
 }  // namespace erp::trade_core_test
