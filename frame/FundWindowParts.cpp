@@ -1,9 +1,12 @@
 #include "frame/FundWindowParts.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 
 #include "frame/Abort.h"
+#include "frame/MyEdit.h"
 #include "frame/core/BillNumber.h"
+#include "frame/uBaseD.h"
 #include "frame/uFunction.h"
 #include "frame/uReport.h"
 #include "platform/Refusal.h"
@@ -30,6 +33,28 @@ QString FundBrowseRange(db::Connection& conn, const QString& masterTable, const 
              where.isEmpty() ? QString()
                              : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")),
              d.identifier(keyField));
+}
+
+bool FundHeaderKeyPress(TFrmBaseD& form, QObject* watched, QEvent* event,
+                        const std::function<bool(QWidget* w, int key)>& headerKey) {
+    if (event->type() != QEvent::KeyPress) return false;
+    auto* w = qobject_cast<QWidget*>(watched);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    bool handled = false;
+    form.runAction([&] { handled = headerKey(w, key); });
+    return handled;
+}
+
+bool ResolveTypedLookup(TMyEdit* edit, const std::function<void()>& openLookup) {
+    const QString typed = edit->text().trimmed();
+    if (typed.isEmpty()) return false;
+    QString code, name;
+    if (edit->Lookup(typed, &code, &name)) {
+        edit->SetHint(code);
+        return true;
+    }
+    openLookup();
+    return false;
 }
 
 void ShowFundReviewMark(QLabel* label, bool reviewed) {

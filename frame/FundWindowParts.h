@@ -8,9 +8,12 @@
 #include <QString>
 #include <QVariant>
 #include <exception>
+#include <functional>
 #include <utility>
 
+class QEvent;
 class QLabel;
+class QObject;
 class QWidget;
 
 namespace erp::db {
@@ -19,6 +22,9 @@ class SqlQuery;
 }  // namespace erp::db
 
 namespace erp {
+
+class TFrmBaseD;
+class TMyEdit;
 
 // The SELECT of the vouchers of `masterTable` a window browses, ordered by
 // its number `keyField`: those meeting `condition` (":Name" parameters in
@@ -36,6 +42,18 @@ void ShowFundReviewMark(QLabel* label, bool reviewed);
 // ("存盘失败！", "删除失败！").
 void ShowFundTransactionError(const std::exception_ptr& error, const QString& failure,
                               QWidget* parent);
+
+// A voucher window's event filter for its header: a key press on `watched`
+// goes to `headerKey` (run as the window's user action); true when it took
+// the key, so the filter stops the event.
+bool FundHeaderKeyPress(TFrmBaseD& form, QObject* watched, QEvent* event,
+                        const std::function<bool(QWidget* w, int key)>& headerKey);
+
+// Enter on a lookup edit: text typed into it is resolved by code or name;
+// a match puts its code into the hint and returns true, anything else opens
+// the edit's lookup (`openLookup`) and returns false. An empty edit does
+// neither (false).
+bool ResolveTypedLookup(TMyEdit* edit, const std::function<void()>& openLookup);
 
 // The report template manager for `reportClass` with the two print
 // statements (the lines on `detailConnection`, the account set's when null).

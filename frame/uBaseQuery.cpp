@@ -358,15 +358,19 @@ QString TMDIBaseQuery::N7Click() {
 }
 
 void TMDIBaseQuery::N2Click() {
+    SaveGridLayout(DBGridEh1, TableCode);
+}
+
+void TMDIBaseQuery::SaveGridLayout(TDBGridEh* grid, const QString& tableCode) {
     db::Connection& conn = DMData().ADOConnection1();
     conn.transact([&] {
-        TZdDBGridColumns* columns = DBGridEh1->Columns();
+        TZdDBGridColumns* columns = grid->Columns();
         for (int i = 0; i < columns->Count(); ++i) {
             TZdColumn* c = columns->GetColumn(i);
             conn.execute(
                 QStringLiteral("UPDATE TableStructure SET ColumnsLength = ?, TableOrder = ? "
                                "WHERE TableCode = ? AND UseCode = ? AND ColumnsCode = ?"),
-                {c->GetWidth(), i + 1, TableCode, Rt().UseCode, c->FieldName()});
+                {c->GetWidth(), i + 1, tableCode, Rt().UseCode, c->FieldName()});
         }
     });
 }

@@ -134,7 +134,8 @@ class TMDIBaseQuery : public TFrmBaseD {
     // "导出Excel" (also a derived window's Excel button): after the print right,
     // the shown columns and all rows; the file written, empty when refused.
     QString N7Click();
-    void N2Click();  // "界面保存"
+    // "界面保存": the grid's column widths and order into the user's layout.
+    virtual void N2Click();
     void N3Click();  // "界面控制"
     void BtHelpClick();
     void DBGridEh1TitleClick(TZdColumn* column);
@@ -146,6 +147,9 @@ class TMDIBaseQuery : public TFrmBaseD {
     std::unique_ptr<TZdPrintGrid> GridReport() const;
     // Rebuilds the grid's columns from the user's layout (set-up and "界面控制").
     void BuildGridColumns();
+    // Writes a grid's column widths and positions (from 1) into the user's
+    // rows of the layout `tableCode`, in one transaction.
+    static void SaveGridLayout(TDBGridEh* grid, const QString& tableCode);
 
   protected:
     void InitForm() override;

@@ -2,11 +2,13 @@
 
 #include "frame/MainMenu.h"
 #include "funds/FrmSelectBill.h"
+#include "funds/FundCondDlg.h"
 #include "funds/FundItemsForm.h"
 #include "funds/uFundGet.h"
 #include "funds/uFundPay.h"
 #include "funds/uOtherBank.h"
 #include "funds/uQryAccountEdit.h"
+#include "funds/uQryFundBill.h"
 
 namespace erp::funds {
 
@@ -21,6 +23,11 @@ void RegisterFundForms() {
     RegisterForm(QStringLiteral("TFrmSelectSupplierBill"),
                  [] { return new TFrmSelectSupplierBill; });
     RegisterForm(QStringLiteral("TFrmSelectClientBill"), [] { return new TFrmSelectClientBill; });
+    RegisterForm(QStringLiteral("TFrmQryFundBill"), [] { return new TFrmQryFundBill; });
+    RegisterForm(QStringLiteral("TFrmGetCondDlt1"), [] { return new TFrmGetCondDlt1; });
+    RegisterForm(QStringLiteral("TFrmPayCondDlt1"), [] { return new TFrmPayCondDlt1; });
+    RegisterForm(QStringLiteral("TFrmFareCondDlt1"), [] { return new TFrmFareCondDlt1; });
+    RegisterForm(QStringLiteral("TFrmInComeCondDlt1"), [] { return new TFrmInComeCondDlt1; });
 }
 
 }  // namespace erp::funds

@@ -700,18 +700,10 @@ bool TFundGetPayForm::headerKey(QWidget* w, int key) {
         return true;
     }
     if (enter && (w == EditPartner || w == EditClerk)) {
-        auto* e = static_cast<TMyEdit*>(w);
-        const QString typed = e->text().trimmed();
-        if (!typed.isEmpty()) {
-            QString code, name;
-            if (e->Lookup(typed, &code, &name)) {
-                e->SetHint(code);
-                if (w == EditPartner) partnerChosen();
-            } else if (w == EditPartner) {
-                SpeedButton1Click();
-            } else {
-                SpeedButton4Click();
-            }
+        if (w == EditPartner) {
+            if (ResolveTypedLookup(EditPartner, [this] { SpeedButton1Click(); })) partnerChosen();
+        } else {
+            ResolveTypedLookup(EditClerk, [this] { SpeedButton4Click(); });
         }
         focusNextChild();
         return true;
@@ -737,13 +729,9 @@ bool TFundGetPayForm::headerKey(QWidget* w, int key) {
 }
 
 bool TFundGetPayForm::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        auto* w = qobject_cast<QWidget*>(watched);
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        bool handled = false;
-        runAction([&] { handled = headerKey(w, key); });
-        if (handled) return true;
-    }
+    if (FundHeaderKeyPress(*this, watched, event,
+                           [this](QWidget* w, int key) { return headerKey(w, key); }))
+        return true;
     return TMDIBaseFund::eventFilter(watched, event);
 }
 

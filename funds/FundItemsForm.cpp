@@ -389,14 +389,7 @@ bool TFundItemForm::headerKey(QWidget* w, int key) {
         return true;
     }
     if (enter && w == EditClerk) {
-        const QString typed = EditClerk->text().trimmed();
-        if (!typed.isEmpty()) {
-            QString code, name;
-            if (EditClerk->Lookup(typed, &code, &name))
-                EditClerk->SetHint(code);
-            else
-                SpeedButton3Click();
-        }
+        ResolveTypedLookup(EditClerk, [this] { SpeedButton3Click(); });
         focusNextChild();
         return true;
     }
@@ -422,13 +415,9 @@ bool TFundItemForm::headerKey(QWidget* w, int key) {
 }
 
 bool TFundItemForm::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        auto* w = qobject_cast<QWidget*>(watched);
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        bool handled = false;
-        runAction([&] { handled = headerKey(w, key); });
-        if (handled) return true;
-    }
+    if (FundHeaderKeyPress(*this, watched, event,
+                           [this](QWidget* w, int key) { return headerKey(w, key); }))
+        return true;
     return TFrmBaseOther::eventFilter(watched, event);
 }
 

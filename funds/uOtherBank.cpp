@@ -14,12 +14,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "frame/core/ExportStock.h"
 #include "frame/FormHelpers.h"
 #include "frame/FundWindowParts.h"
 #include "frame/MainMenu.h"
 #include "frame/MyEdit.h"
 #include "frame/OperationLog.h"
+#include "frame/core/ExportStock.h"
 #include "frame/uDMData.h"
 #include "frame/uFindCode.h"
 #include "frame/uFindFundBill.h"
@@ -435,14 +435,7 @@ bool TFrmOtherBank::headerKey(QWidget* w, int key) {
         return true;
     }
     if (w == EditClerk && enter) {
-        const QString typed = EditClerk->text().trimmed();
-        if (!typed.isEmpty()) {
-            QString code, name;
-            if (EditClerk->Lookup(typed, &code, &name))
-                EditClerk->SetHint(code);
-            else
-                SpeedButton3Click();
-        }
+        ResolveTypedLookup(EditClerk, [this] { SpeedButton3Click(); });
         focusNextChild();
         return true;
     }
@@ -458,13 +451,9 @@ bool TFrmOtherBank::headerKey(QWidget* w, int key) {
 }
 
 bool TFrmOtherBank::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        auto* w = qobject_cast<QWidget*>(watched);
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        bool handled = false;
-        runAction([&] { handled = headerKey(w, key); });
-        if (handled) return true;
-    }
+    if (FundHeaderKeyPress(*this, watched, event,
+                           [this](QWidget* w, int key) { return headerKey(w, key); }))
+        return true;
     return TFrmBaseD::eventFilter(watched, event);
 }
 

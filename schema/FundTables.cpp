@@ -121,7 +121,7 @@ struct FundLayoutCol {
 };
 
 // The grid layout `code` of the template user and of the administrator.
-void fundLayout(Schema& s, const char* code, std::initializer_list<FundLayoutCol> cols) {
+void fundLayout(Schema& s, const QString& code, std::initializer_list<FundLayoutCol> cols) {
     SeedRows& seed = s.seed(
         QStringLiteral("TableStructure"),
         {QStringLiteral("TableCode"), QStringLiteral("ColumnsCode"), QStringLiteral("ColumnsName"),
@@ -131,7 +131,7 @@ void fundLayout(Schema& s, const char* code, std::initializer_list<FundLayoutCol
     for (const char* user : {"000000", "Admin"}) {
         int order = 0;
         for (const FundLayoutCol& c : cols)
-            seed.rows << QVariantList{QString::fromLatin1(code),
+            seed.rows << QVariantList{code,
                                       QString::fromLatin1(c.column),
                                       QString::fromUtf8(c.caption),
                                       QString::fromUtf8(c.caption),
@@ -143,6 +143,71 @@ void fundLayout(Schema& s, const char* code, std::initializer_list<FundLayoutCol
                                       1,
                                       QString::fromLatin1(user)};
     }
+}
+
+// What tells the payment's layouts from the receipt's.
+struct FundSettlementSide {
+    const char* settleLayout;  // the voucher's settlement grid
+    const char* listLayout;    // the document list's upper grid
+    const char* linesLayout;   // the document list's lower grid
+    const char* documentNo;    // the settled document's number
+    const char* dueDate;       // its date (a receipt's is the due date)
+    const char* settled;       // what other vouchers settled
+    const char* open;          // what is still open
+    const char* thisPay;       // what this voucher settles
+    const char* partnerName;   // the list's party column
+    const char* partner;
+    const char* payType;
+    const char* account;
+    const char* voucherNo;
+};
+
+const FundSettlementSide kPaySide{"DetailPay", "GoodsPay", "DetailPay1", "进货单号",     "日  期",
+                                  "已付金额",  "未付金额", "本次付款",   "SupplierName", "供应商",
+                                  "付款类型",  "付款帐户", "付款单号"};
+const FundSettlementSide kGetSide{"DetailGet", "GoodsGet", "DetailGet1", "销售单号",   "期限日期",
+                                  "已收金额",  "未收金额", "本次收款",   "ClientName", "客户",
+                                  "收款类型",  "收款帐户", "收款单号"};
+
+// The settlement grid of a payment or receipt voucher.
+void fundSettleLayout(Schema& s, const FundSettlementSide& side) {
+    fundLayout(s, QString::fromLatin1(side.settleLayout),
+               {{"BillNo", side.documentNo, 95, 0},
+                {"Dates", side.dueDate, 80, 0},
+                {"TotalSum", "总金额", 85, 2},
+                {"BackSum", "退货金额", 75, 2},
+                {"BePay", side.settled, 85, 2},
+                {"DecSum", "优惠金额", 75, 2},
+                {"NotPay", side.open, 85, 2},
+                {"ThisPay", side.thisPay, 85, 2},
+                {"ThisDecSum", "本次优惠", 75, 2}});
+}
+
+// The money document list's upper grid of payments or receipts.
+void fundSettleListLayout(Schema& s, const FundSettlementSide& side) {
+    fundLayout(s, QString::fromLatin1(side.listLayout),
+               {{"FundBillNo", "单号", 95, 0},
+                {"Dates", "日期", 80, 0},
+                {side.partnerName, side.partner, 140, 0},
+                {"PayType", side.payType, 80, 0},
+                {"PaySum", "金额", 85, 2},
+                {"AccountNo", side.account, 70, 0},
+                {"ClerkName", "经办人", 70, 0},
+                {"Department", "部门", 70, 0},
+                {"OriginalNo", "票号", 80, 0},
+                {"Operator", "操作员", 60, 0},
+                {"CheckStr", "审核", 50, 0},
+                {"ChongNo", "红冲单号", 95, 0},
+                {"Remarks", "备注", 140, 0}});
+}
+
+// The money document list's lower grid: the voucher's settlement lines.
+void fundSettleLinesLayout(Schema& s, const FundSettlementSide& side) {
+    fundLayout(s, QString::fromLatin1(side.linesLayout),
+               {{"FundBillNo", side.voucherNo, 95, 0},
+                {"BillNo", side.documentNo, 95, 0},
+                {"ThisPay", side.thisPay, 85, 2},
+                {"ThisDecSum", "本次优惠", 75, 2}});
 }
 
 }  // namespace
@@ -244,73 +309,29 @@ void addFundTables(Schema& s) {
     }
 
     // The settlement grids.
-    fundLayout(s, "DetailPay",
-               {{"BillNo", "进货单号", 95, 0},
-                {"Dates", "日  期", 80, 0},
-                {"TotalSum", "总金额", 85, 2},
-                {"BackSum", "退货金额", 75, 2},
-                {"BePay", "已付金额", 85, 2},
-                {"DecSum", "优惠金额", 75, 2},
-                {"NotPay", "未付金额", 85, 2},
-                {"ThisPay", "本次付款", 85, 2},
-                {"ThisDecSum", "本次优惠", 75, 2}});
-    fundLayout(s, "DetailGet",
-               {{"BillNo", "销售单号", 95, 0},
-                {"Dates", "期限日期", 80, 0},
-                {"TotalSum", "总金额", 85, 2},
-                {"BackSum", "退货金额", 75, 2},
-                {"BePay", "已收金额", 85, 2},
-                {"DecSum", "优惠金额", 75, 2},
-                {"NotPay", "未收金额", 85, 2},
-                {"ThisPay", "本次收款", 85, 2},
-                {"ThisDecSum", "本次优惠", 75, 2}});
+    fundSettleLayout(s, kPaySide);
+    fundSettleLayout(s, kGetSide);
     // The item lines of the expense and income vouchers (also the money
     // document list's lower grid of those kinds).
-    fundLayout(s, "DetailFare",
+    fundLayout(s, QStringLiteral("DetailFare"),
                {{"FareId", "费用编号", 100, 0},
                 {"Brief", "摘要", 260, 0},
                 {"ItemSum", "费用金额", 100, 2}});
-    fundLayout(s, "DetailIncome",
+    fundLayout(s, QStringLiteral("DetailIncome"),
                {{"FareId", "收入编号", 100, 0},
                 {"Brief", "摘要", 260, 0},
                 {"ItemSum", "收入金额", 100, 2}});
-    fundLayout(s, "DetailOutcome",
+    fundLayout(s, QStringLiteral("DetailOutcome"),
                {{"FareId", "支出编号", 100, 0},
                 {"Brief", "摘要", 260, 0},
                 {"ItemSum", "支出金额", 100, 2}});
 
     // The money document list: upper grids per kind, lower grids of the
     // settlements.
-    fundLayout(s, "GoodsGet",
-               {{"FundBillNo", "单号", 95, 0},
-                {"Dates", "日期", 80, 0},
-                {"ClientName", "客户", 140, 0},
-                {"PayType", "收款类型", 80, 0},
-                {"PaySum", "金额", 85, 2},
-                {"AccountNo", "收款帐户", 70, 0},
-                {"ClerkName", "经办人", 70, 0},
-                {"Department", "部门", 70, 0},
-                {"OriginalNo", "票号", 80, 0},
-                {"Operator", "操作员", 60, 0},
-                {"CheckStr", "审核", 50, 0},
-                {"ChongNo", "红冲单号", 95, 0},
-                {"Remarks", "备注", 140, 0}});
-    fundLayout(s, "GoodsPay",
-               {{"FundBillNo", "单号", 95, 0},
-                {"Dates", "日期", 80, 0},
-                {"SupplierName", "供应商", 140, 0},
-                {"PayType", "付款类型", 80, 0},
-                {"PaySum", "金额", 85, 2},
-                {"AccountNo", "付款帐户", 70, 0},
-                {"ClerkName", "经办人", 70, 0},
-                {"Department", "部门", 70, 0},
-                {"OriginalNo", "票号", 80, 0},
-                {"Operator", "操作员", 60, 0},
-                {"CheckStr", "审核", 50, 0},
-                {"ChongNo", "红冲单号", 95, 0},
-                {"Remarks", "备注", 140, 0}});
+    fundSettleListLayout(s, kGetSide);
+    fundSettleListLayout(s, kPaySide);
     for (const char* kind : {"GoodsFare", "GoodsIncome", "GoodsOutcome"})
-        fundLayout(s, kind,
+        fundLayout(s, QString::fromLatin1(kind),
                    {{"FundBillNo", "单号", 95, 0},
                     {"Dates", "日期", 80, 0},
                     {"ClientName", "往来单位", 140, 0},
@@ -323,7 +344,7 @@ void addFundTables(Schema& s) {
                     {"CheckStr", "审核", 50, 0},
                     {"ChongNo", "红冲单号", 95, 0},
                     {"Remarks", "备注", 140, 0}});
-    fundLayout(s, "QryOtherBankDlt",
+    fundLayout(s, QStringLiteral("QryOtherBankDlt"),
                {{"FundBillNo", "单号", 95, 0},
                 {"Dates", "日期", 80, 0},
                 {"AccountNo1", "转出帐户", 80, 0},
@@ -335,16 +356,8 @@ void addFundTables(Schema& s) {
                 {"Operator", "操作员", 60, 0},
                 {"CheckStr", "审核", 50, 0},
                 {"ChongNo", "红冲单号", 95, 0}});
-    fundLayout(s, "DetailGet1",
-               {{"FundBillNo", "收款单号", 95, 0},
-                {"BillNo", "销售单号", 95, 0},
-                {"ThisPay", "本次收款", 85, 2},
-                {"ThisDecSum", "本次优惠", 75, 2}});
-    fundLayout(s, "DetailPay1",
-               {{"FundBillNo", "付款单号", 95, 0},
-                {"BillNo", "进货单号", 95, 0},
-                {"ThisPay", "本次付款", 85, 2},
-                {"ThisDecSum", "本次优惠", 75, 2}});
+    fundSettleLinesLayout(s, kGetSide);
+    fundSettleLinesLayout(s, kPaySide);
 
     // Report templates: the first layout of each class starts as a copy of the
     // class's installed default.

@@ -1,0 +1,76 @@
+#include "funds/FundCondDlg.h"
+
+#include <QDateEdit>
+#include <QLineEdit>
+
+namespace erp::funds {
+
+TFundPartyCond::TFundPartyCond(QWidget* parent, const QString& editName, const QString& partyLabel,
+                               const QString& lookupClass, const QString& numberLabel,
+                               const QString& partnerColumn, const QString& nameColumn)
+    : TFrmBaseCond(parent),
+      partyLabel_(partyLabel),
+      numberLabel_(numberLabel),
+      partnerColumn_(partnerColumn),
+      nameColumn_(nameColumn) {
+    partyEdit_ = AddLookupEdit(editName, partyLabel, QStringLiteral("SpeedButton1"), lookupClass);
+    EditFundBillNo = AddEdit(QStringLiteral("EditFundBillNo"), numberLabel);
+    AddDates();
+}
+
+void TFundPartyCond::BuildCondition() {
+    WhereText = DateFilter() && CodeFilter(partyEdit_, partnerColumn_, {nameColumn_});
+    const QString number = EditFundBillNo->text().trimmed();
+    if (!number.isEmpty())
+        WhereText &= QueryCondition::equals(QStringLiteral("FundBillNo"), number);
+    AddCondText(partyLabel_, partyEdit_->text().trimmed());
+    AddCondText(numberLabel_, number);
+}
+
+TFrmGetCondDlt1::TFrmGetCondDlt1(QWidget* parent)
+    : TFundPartyCond(parent, QStringLiteral("EditClient"), QStringLiteral("客  户："),
+                     QStringLiteral("TFrmFindClient"), QStringLiteral("收款单号："),
+                     QStringLiteral("Client"), QStringLiteral("ClientName")) {
+    setObjectName(QStringLiteral("FrmGetCondDlt1"));
+    EditClient = partyEdit_;
+}
+
+TFrmPayCondDlt1::TFrmPayCondDlt1(QWidget* parent)
+    : TFundPartyCond(parent, QStringLiteral("EditSupplier"), QStringLiteral("供应商："),
+                     QStringLiteral("TFrmFindSupplier"), QStringLiteral("付款单号："),
+                     QStringLiteral("Supplier"), QStringLiteral("SupplierName")) {
+    setObjectName(QStringLiteral("FrmPayCondDlt1"));
+    EditSupplier = partyEdit_;
+}
+
+TFrmFareCondDlt1::TFrmFareCondDlt1(QWidget* parent) : TFrmBaseCond(parent) {
+    setObjectName(QStringLiteral("FrmFareCondDlt1"));
+    EditOperationer =
+        AddLookupEdit(QStringLiteral("EditOperationer"), QStringLiteral("经办人："),
+                      QStringLiteral("SpeedButton1"), QStringLiteral("TFrmFindOperationer"));
+    AddDates();
+}
+
+void TFrmFareCondDlt1::BuildCondition() {
+    WhereText = DateFilter() &&
+                CodeFilter(EditOperationer, QStringLiteral("Clerk"), {QStringLiteral("ClerkName")});
+    AddCondText(QStringLiteral("经办人："), EditOperationer->text().trimmed());
+}
+
+TFrmInComeCondDlt1::TFrmInComeCondDlt1(QWidget* parent) : TFrmFareCondDlt1(parent) {
+    setObjectName(QStringLiteral("FrmInComeCondDlt1"));
+}
+
+void TFrmInComeCondDlt1::InitForm() {
+    TFrmFareCondDlt1::InitForm();
+    const QDate today = QDate::currentDate();
+    DateFrom->setDate(QDate(today.year(), today.month(), 1));
+    DateTo->setDate(today);
+}
+
+TFundBankDatesCond::TFundBankDatesCond(QWidget* parent) : TFrmBaseCond(parent) {
+    setObjectName(QStringLiteral("FundBankDatesCond"));
+    AddDates();
+}
+
+}  // namespace erp::funds

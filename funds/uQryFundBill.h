@@ -1,0 +1,106 @@
+#pragma once
+
+// TFrmQryFundBill "财务单据": the list of the money documents of one kind at a
+// time (receipts, payments, expense vouchers, other income, other expense,
+// bank transfers), chosen in CmbType and selected by the kind's condition
+// dialog, with the lines of the voucher under the cursor below. It reviews
+// and unreviews one voucher or every voucher listed (one transaction), and
+// red-reverses the current voucher through the kind's own reversal (one
+// transaction: the negated copy, the reversing postings on the business
+// date, under the month guard). It prints, previews and exports the list.
+//
+// The upper list reads the master table with the party's and the clerk's
+// names (the bank kind reads QueryBank); its condition comes bound from the
+// dialog. After a review or a reversal the list is read again, so what it
+// shows is what is stored.
+
+#include <QString>
+#include <memory>
+
+#include "frame/uBaseQuery.h"
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QToolButton;
+
+namespace erp {
+class TVQExportStock;
+}
+
+namespace erp::funds {
+
+class TFrmQryFundBill : public TMDIBaseQuery {
+    Q_OBJECT
+  public:
+    explicit TFrmQryFundBill(QWidget* parent = nullptr);
+    ~TFrmQryFundBill() override;
+
+    // The kinds, in the order of CmbType.
+    enum Kind { Receipt, Payment, Expense, Income, Outcome, Bank };
+
+    // Fields of the chosen kind.
+    QString KindModule;
+    QString MasterLayout;
+    QString DetailLayout;
+    QString MasterTable;
+    QString DetailTable;  // empty for the bank kind
+    QString ListTitle;    // the window title, printed
+    QString RedBillNo;    // the number of the last reversing copy
+
+    QComboBox* CmbType = nullptr;
+    QLabel* LbBillQty = nullptr;
+    QToolButton* BtCheck = nullptr;
+    QToolButton* BtReCheck = nullptr;
+    QToolButton* BtAllCheck = nullptr;
+    QToolButton* BtAllReCheck = nullptr;
+    QToolButton* BtChong = nullptr;
+    TDBGridEh* DBGridEh2 = nullptr;
+    db::SqlQuery* AdoqBillDlt = nullptr;
+    QAction* N5 = nullptr;  // "上表格控制"
+    QAction* N6 = nullptr;  // "下表格控制"
+
+    Kind kind() const { return kind_; }
+    // The upper list is ADOQueryBill (TMDIBaseQuery).
+    db::SqlQuery* AdoqBillMast() const { return ADOQueryBill; }
+
+    // ---- handlers
+    void CmbTypeClick();
+    void BtFindClick() override;
+    void BtCheckClick();
+    void BtReCheckClick();
+    void BtAllCheckClick();
+    void BtAllReCheckClick();
+    void BtChongClick();
+    void N1Click() override;
+    void N4Click() override;
+    void N2Click() override;  // "界面保存": both grids
+    void UpperLayoutClick();  // "上表格控制"
+    void LowerLayoutClick();  // "下表格控制"
+
+    void RunQuery() override;
+
+  protected:
+    void InitForm() override;
+    bool FormClose() override;
+
+  private:
+    void setKind(Kind kind);
+    void buildLowerColumns();
+    void readLines();
+    void showCount();
+    void review(bool reviewed, bool all);
+    // Re-reads the upper list and moves back to `number` when it is still there.
+    void reread(const QString& number);
+    QString currentNumber() const;
+    // The kind's reversal of `number`; the reversing copy's number.
+    QString reverse(const QString& number);
+
+    Kind kind_ = Receipt;
+    bool walking_ = false;  // the review walks the list: the lines stay
+    std::unique_ptr<TVQExportStock> stock_;
+    std::unique_ptr<db::SqlQuery> lines_;
+    std::unique_ptr<db::DataSource> linesSource_;
+};
+
+}  // namespace erp::funds
