@@ -1,13 +1,17 @@
 // Saving goods documents through the document base's save (BillStore: number,
-// master row, stock locks, one INSERT per line) and the posting component,
-// against writing exactly the same rows with raw prepared statements, in one
-// run: N documents of K lines per iteration, receipts at a known amount and
-// issues at cost alternating, each document one transaction. SQLite always;
-// PostgreSQL as well when ERP_TEST_PG_HOST names a server.
+// master row, month guard, stock locks, one INSERT per line) and the posting
+// component, against writing exactly the same rows with raw prepared
+// statements, in one run: N documents of K lines per iteration, receipts at a
+// known amount and issues at cost alternating, each document one transaction.
+// The month guard's share of a save is measured in the same run: the N
+// guard checks a save makes (two years of closed months on record), in one
+// transaction, against the N saves. SQLite always; PostgreSQL as well when
+// ERP_TEST_PG_HOST names a server.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QVariant>
@@ -16,14 +20,14 @@
 #include <map>
 #include <memory>
 
+#include "bench/PostingBench.h"
 #include "frame/core/BillStore.h"
 #include "frame/core/ExportStock.h"
-#include "schema/Schema.h"
-#include "bench/PostingBench.h"
+#include "frame/core/MonthGuard.h"
+#include "frame/uFunction.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlQuery.h"
-#include "frame/uFunction.h"
-
+#include "schema/Schema.h"
 
 namespace {
 using posting_bench::kGoods;
@@ -43,6 +47,17 @@ void addBenchMetadata(erp::db::Connection& conn) {
                                         "CostPrice) VALUES (?, ?, 1000000000, 10)"),
                          {QStringLiteral("G%1").arg(g, 3, 10, QLatin1Char('0')),
                           QStringLiteral("S%1").arg(s)});
+    // Two closed years before the documents' months: the guard's lookup has rows to pass.
+    for (int y = 2025; y <= 2026; ++y)
+        for (int m = 1; m <= 12; ++m)
+            conn.execute(QStringLiteral("INSERT INTO MonStat (Years, Months) VALUES (?, ?)"),
+                         {y, m});
+}
+
+// The best time of one iteration of each run, in ms, for the guard's share.
+double gBestBase = 0, gBestRaw = 0, gBestGuard = 0;
+void keepBest(double& best, double ms) {
+    if (best == 0 || ms < best) best = ms;
 }
 
 }  // namespace
@@ -133,8 +148,11 @@ void BM_BillSaveBase(benchmark::State& state, Engine engine) {
     FormLines lines(*db.conn);
     QDate day(2027, 1, 1);
     for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
         for (int d = 0; d < kDocuments; ++d)
             saveThroughBase(store, stock, masterRow, *lines.docs[size_t(d)], d, day);
+        if (engine == Engine::SQLite) keepBest(gBestBase, t.nsecsElapsed() / 1e6);
         day = day.addDays(1);
     }
     state.SetItemsProcessed(state.iterations() * kDocuments);
@@ -145,10 +163,28 @@ void BM_BillSaveRaw(benchmark::State& state, Engine engine) {
     RawStatements statements(*db.conn);
     QDate day(2027, 1, 1);
     for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
         for (int d = 0; d < kDocuments; ++d) saveRaw(statements, d, day);
+        if (engine == Engine::SQLite) keepBest(gBestRaw, t.nsecsElapsed() / 1e6);
         day = day.addDays(1);
     }
     state.SetItemsProcessed(state.iterations() * kDocuments);
+}
+
+// The guard checks of N saves: what a save without the guard would not do.
+void BM_MonthGuard(benchmark::State& state, Engine engine) {
+    BenchDb& db = benchDb(engine);
+    const QDate day(2027, 1, 1);
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        db.conn->transact([&] {
+            for (int d = 0; d < kDocuments; ++d)
+                erp::GuardMonth(*db.conn, erp::MonthWrite::New, QDate(), day);
+        });
+        keepBest(gBestGuard, t.nsecsElapsed() / 1e6);
+    }
 }
 
 }  // namespace
@@ -159,6 +195,17 @@ int main(int argc, char** argv) {
     erp::Rt().PriceDeci = 2;
     erp::Rt().SumDeci = 2;
     erp::Rt().SysDate = QDate(2027, 1, 1);
-    return runAgainstRaw(argc, argv, "BM_BillSaveRaw", BM_BillSaveRaw, "BM_BillSaveBase",
-                         BM_BillSaveBase, "base");
+    // The guard's share is read on SQLite only. The name carries no engine, so
+    // that the base/raw ratio lines leave this run out.
+    benchmark::RegisterBenchmark("BM_MonthGuard", BM_MonthGuard, Engine::SQLite)
+        ->Unit(benchmark::kMillisecond);
+    const int rc = runAgainstRaw(argc, argv, "BM_BillSaveRaw", BM_BillSaveRaw, "BM_BillSaveBase",
+                                 BM_BillSaveBase, "base");
+    if (gBestBase > 0 && gBestRaw > 0)
+        std::printf(
+            "month guard, SQLite: %.3f ms per %d saves = %.2f %% of a guarded save; "
+            "ratio base/raw with the guard %.2f, without %.2f\n",
+            gBestGuard, kDocuments, 100 * gBestGuard / gBestBase, gBestBase / gBestRaw,
+            (gBestBase - gBestGuard) / gBestRaw);
+    return rc;
 }

@@ -16,13 +16,14 @@
 #include <memory>
 
 #include "frame/FormHelpers.h"
-#include "schema/Schema.h"
-#include "platform/db/Connection.h"
-#include "platform/db/Dialect.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
 #include "master/uSortData.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
 #include "platform/ui/Dialogs.h"
+#include "schema/QueryCatalogue.h"
+#include "schema/Schema.h"
 
 namespace erp::master {
 
@@ -161,6 +162,10 @@ void TFrmFindData::InitForm() {
         if (c.ColumnsType != kFindCondEdit && c.ColumnsType != kFindCondCombo &&
             c.ColumnsType != kFindCondSpeed)
             continue;
+        // Only a column the table has is offered (stale or foreign metadata is not).
+        if (!db::Dialect::isPlainIdentifier(c.ColumnsCode) ||
+            !schema::MissingQueryColumns(TableCode, {c.ColumnsCode}).isEmpty())
+            continue;
         if (c.ColumnsName.isEmpty()) c.ColumnsName = c.ColumnsCode;
         const bool own = q.value(3).toString().trimmed() == Rt().UseCode;
         bool seen = false;
@@ -185,6 +190,7 @@ void TFrmFindData::InitForm() {
 void TFrmFindData::FormActivate() {
     WhereText.clear();
     WhereValues.clear();
+    Condition = QueryCondition();
     SetCurrentColumn(columns_.isEmpty() ? -1 : 0);
     DBGrid1CellClick();
 }
@@ -290,33 +296,38 @@ void TFrmFindData::SpeedButton1Click() {
 }
 
 void TFrmFindData::BitBtn1Click() {
-    const db::Dialect& d = DMData().ADOConnection1().dialect();
-    QStringList parts;
-    QVariantList values;
-    for (const FindCondition& c : conditions_) {
-        const QString column = d.identifier(c.ColumnsCode);
-        if (c.ColumnsType == QStringLiteral("=")) {
-            parts << column + QStringLiteral(" = ?");
-            values << (findCondIsNumeric(TableCode, c.ColumnsCode)
-                           ? QVariant(c.ColumnsValue.trimmed().toDouble())
-                           : QVariant(c.ColumnsValue));
-        } else if (c.ColumnsType == QStringLiteral("%")) {
-            // Typed text matches literally, whatever its letter case.
-            parts << QStringLiteral("UPPER(%1) LIKE UPPER(?)").arg(column) + d.likeEscapeClause();
-            values << QLatin1Char('%') + db::Dialect::escapeLike(c.ColumnsValue) + QLatin1Char('%');
-        } else {
-            parts << column + QStringLiteral(" LIKE ?") + d.likeEscapeClause();
-            values << db::Dialect::escapeLike(c.ColumnsOther) + QLatin1Char('%');
+    QueryCondition condition;
+    try {
+        for (const FindCondition& c : conditions_) {
+            if (c.ColumnsType == QStringLiteral("=")) {
+                condition &= QueryCondition::equals(
+                    c.ColumnsCode, findCondIsNumeric(TableCode, c.ColumnsCode)
+                                       ? QVariant(c.ColumnsValue.trimmed().toDouble())
+                                       : QVariant(c.ColumnsValue));
+            } else if (c.ColumnsType == QStringLiteral("%")) {
+                condition &= QueryCondition::contains(c.ColumnsCode, c.ColumnsValue);
+            } else {
+                condition &= QueryCondition::inCategory(c.ColumnsCode, c.ColumnsOther);
+            }
         }
+        const QStringList missing = schema::MissingQueryColumns(TableCode, condition.columns());
+        if (!missing.isEmpty())
+            throw ConditionError(
+                QStringLiteral("%1 没有列：%2").arg(TableCode, missing.join(QStringLiteral(", "))));
+    } catch (const ConditionError& e) {
+        ui::ShowInfo(e.message(), this);
+        return;
     }
-    WhereText = parts.join(QStringLiteral(" and "));
-    WhereValues = values;
+    Condition = condition;
+    WhereText = condition.sql(DMData().ADOConnection1().dialect());
+    WhereValues = condition.values();
     accept();
 }
 
 void TFrmFindData::BitBtn2Click() {
     WhereText = QStringLiteral("#");
     WhereValues.clear();
+    Condition = QueryCondition();
     reject();
 }
 
@@ -325,6 +336,7 @@ void TFrmFindData::done(int result) {
     if (result != QDialog::Accepted) {
         WhereText = QStringLiteral("#");
         WhereValues.clear();
+        Condition = QueryCondition();
     }
     TFrmBaseD::done(result);
 }
@@ -334,6 +346,7 @@ void TFrmFindData::BitBtn3Click() {
     fillConditions();
     WhereText.clear();
     WhereValues.clear();
+    Condition = QueryCondition();
 }
 
 void TFrmFindData::fillConditions() {

@@ -2,10 +2,10 @@
 
 // TFrmFindData ("查询条件设定"): the condition builder of the master-data
 // lists. The user picks a searchable column of the list's table (metadata:
-// TableStructure rows with a ColumnsType), types, chooses or picks a value,
-// adds the condition, and confirms. The dialog hands back one condition text
-// for the list's WHERE clause with every value as a parameter ('?' marks) and
-// column names checked as identifiers.
+// TableStructure rows with a ColumnsType naming a column the table has),
+// types, chooses or picks a value, adds the condition, and confirms. The
+// dialog hands back the conditions as one QueryCondition (Condition) and, for
+// the lists, its rendering: WhereText with '?' marks and WhereValues.
 //
 // Opener's contract: set TableCode, show modally; WhereText "#" means
 // cancelled (the list stays as it is); otherwise the list is read again with
@@ -15,6 +15,7 @@
 #include <QString>
 #include <QVariantList>
 
+#include "frame/core/QueryCondition.h"
 #include "frame/uBaseD.h"
 
 class QComboBox;
@@ -32,7 +33,8 @@ class TFrmFindData : public TFrmBaseD {
     explicit TFrmFindData(QWidget* parent = nullptr);
 
     QString TableCode;         // in: the list's table
-    QString WhereText;         // out: conditions joined by " and "; "#" when cancelled
+    QueryCondition Condition;  // out: the confirmed conditions, all of them to hold
+    QString WhereText;         // out: Condition's text ('?' marks); "#" when cancelled
     QVariantList WhereValues;  // out: the values of WhereText's marks, in order
 
     // A searchable column: ColumnsCode, ColumnsName and the editor kind
@@ -59,7 +61,7 @@ class TFrmFindData : public TFrmBaseD {
     void DBGrid1CellClick();   // the current column changed: its editor shows
     void DBGrid1DblClick();    // adds the current column's condition ("加入条件")
     void SpeedButton1Click();  // category picker
-    void BitBtn1Click();       // "确定"
+    void BitBtn1Click();  // "确定"; a condition that cannot be built is shown, the dialog stays
     void BitBtn2Click();       // "取消"
     void BitBtn3Click();       // "重置"
 

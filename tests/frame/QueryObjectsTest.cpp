@@ -2,9 +2,11 @@
 // it: names and owners, each view's column contract on both engines, the
 // golden month tying the views to their documents, and StkGetPayTotal.
 
+#include <QRegularExpression>
 #include <QSet>
 #include <QSqlQuery>
 
+#include "frame/core/QuerySelect.h"
 #include "platform/db/SqlQuery.h"
 #include "schema/Procedures.h"
 #include "schema/QueryCatalogue.h"
@@ -293,6 +295,68 @@ TEST_P(QueryObjectsTest, StkGetPayTotalBalancesEachAccountOverAPeriod) {
     ASSERT_EQ(mine.recordCount(), 1);
     EXPECT_DOUBLE_EQ(mine.fieldByName(QStringLiteral("LastSum")).asFloat(), 9);
     conn().rollback();
+}
+
+// PostgreSQL prepares no EXPLAIN: the test's own text values stand in the
+// statement as quoted literals.
+QString withLiterals(QString sql, const QVariantList& values) {
+    for (const QVariant& v : values) {
+        const int at = sql.indexOf(QLatin1Char('?'));
+        const QString quoted = v.toString().replace(QLatin1Char('\''), QStringLiteral("''"));
+        sql.replace(at, 1, QLatin1Char('\'') + quoted + QLatin1Char('\''));
+    }
+    return sql;
+}
+
+// The line lists of a period, of a partner's period and of a goods' period,
+// as the query windows state them, search an index of the line or journal
+// table or of its document and read no such table whole. PostgreSQL, whose
+// planner scans tables this small anyway, is asked with sequential scans
+// priced out: a plan that still scans has no index to use.
+TEST_P(QueryObjectsTest, LineListsOfAPeriodPartnerOrGoodsSearchAnIndex) {
+    const db::Dialect& d = conn().dialect();
+    const QDate from(2024, 3, 1), to(2024, 3, 31);
+    const QueryCondition period = QueryCondition::dateRange("Dates", from, to);
+    const struct {
+        const char* view;
+        QueryCondition where;
+    } cases[] = {
+        {"QueryOutDlt", period},
+        {"QueryOutDlt", period && QueryCondition::equals("Client", "C01")},
+        {"QueryOutDlt", period && QueryCondition::equals("GoodsId", "G1")},
+        {"QueryInDlt", period},
+        {"QueryInDlt", period && QueryCondition::equals("Supplier", "S01")},
+        {"QueryInDlt", period && QueryCondition::equals("GoodsId", "G1")},
+        {"GsInOutDlt", period},
+        {"GsInOutDlt", period && QueryCondition::equals("GoodsId", "G1")},
+    };
+    // Line, journal and document tables: never read whole. Their aliases in the views are d and m.
+    const QRegularExpression scanned(
+        d.isPostgres()
+            ? QStringLiteral("Seq Scan on (detailgso|detailgsin|goodsout|goodsin|gsinoutdlt)\\b")
+            : QStringLiteral("^SCAN (TABLE )?(\\w+ AS )?"
+                             "(d|m|DetailGsO|DetailGsIn|GoodsOut|GoodsIn|GsInOutDlt)\\b"));
+    if (d.isPostgres()) conn().execute(QStringLiteral("SET enable_seqscan = off"));
+    for (const auto& c : cases) {
+        const QuerySelect select =
+            QuerySelect(QLatin1String(c.view)).where(c.where).orderBy({"Dates"});
+        SCOPED_TRACE(select.sql(d, QString()).toStdString());
+        QSqlQuery q =
+            d.isPostgres()
+                ? conn().select(QStringLiteral("EXPLAIN ") +
+                                withLiterals(select.sql(d, QString()), select.condition().values()))
+                : conn().select(QStringLiteral("EXPLAIN QUERY PLAN ") + select.sql(d, QString()),
+                                select.condition().values());
+        QStringList plan;
+        while (q.next()) plan << q.value(d.isPostgres() ? 0 : 3).toString().trimmed();
+        const QString text = plan.join(QLatin1Char('\n'));
+        EXPECT_TRUE(text.contains(QStringLiteral("Index")) ||
+                    text.contains(QStringLiteral("INDEX")))
+            << text.toStdString();
+        for (const QString& step : plan)
+            EXPECT_FALSE(scanned.match(step).hasMatch()) << text.toStdString();
+    }
+    if (d.isPostgres()) conn().execute(QStringLiteral("RESET enable_seqscan"));
 }
 
 ERP_ON_BOTH_ENGINES(QueryObjectsTest);

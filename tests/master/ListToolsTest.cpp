@@ -439,6 +439,11 @@ TEST_P(ListToolsTest, ConditionBuilderFiltersTheListWithBoundValues) {
     dm().execute(
         QStringLiteral("UPDATE Goods SET SortCode = '0101' WHERE Id IN ('A0001', 'A0002')"));
     dm().execute(QStringLiteral("UPDATE Goods SET SortCode = '02' WHERE Id LIKE 'B%'"));
+    // Metadata naming a column the table lacks, or no plain name, is never offered.
+    dm().execute(
+        QStringLiteral("INSERT INTO TableStructure (TableCode, ColumnsCode, ColumnsName, "
+                       "ColumnsType) VALUES ('Goods', 'NoSuchColumn', '旧列', 'Edit'), "
+                       "('Goods', 'Name) OR (1=1', '坏列', 'Edit')"));
     TFrmGoodsData list;
     list.show();
     QApplication::processEvents();
@@ -493,13 +498,17 @@ TEST_P(ListToolsTest, ConditionBuilderFiltersTheListWithBoundValues) {
         const db::Dialect& dl = dm().dialect();
         EXPECT_EQ(
             f.WhereText,
-            QStringLiteral("%1 = ? and UPPER(%2) LIKE UPPER(?) ESCAPE '\\' and %3 LIKE ? "
-                           "ESCAPE '\\' and UPPER(%4) LIKE UPPER(?) ESCAPE '\\'")
+            QStringLiteral("%1 = ? AND UPPER(%2) LIKE UPPER(?) ESCAPE '\\' AND %3 LIKE ? "
+                           "ESCAPE '\\' AND UPPER(%4) LIKE UPPER(?) ESCAPE '\\'")
                 .arg(dl.identifier(QStringLiteral("Unit")), dl.identifier(QStringLiteral("Id")),
                      dl.identifier(QStringLiteral("SortCode")),
                      dl.identifier(QStringLiteral("Name"))));
         EXPECT_EQ(f.WhereValues, (QVariantList{QStringLiteral("台"), QStringLiteral("%A0%"),
                                                QStringLiteral("01%"), QStringLiteral("%水泵%")}));
+        EXPECT_EQ(f.Condition, QueryCondition::equals("Unit", QStringLiteral("台")) &&
+                                   QueryCondition::contains("Id", "A0") &&
+                                   QueryCondition::inCategory("SortCode", "01") &&
+                                   QueryCondition::contains("Name", QStringLiteral("水泵")));
         return d->result();
     });
     EXPECT_TRUE(list.RunConditionFind());

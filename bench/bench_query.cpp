@@ -1,0 +1,379 @@
+// The query windows over a large account set: 1,000,000 sales lines (100,000
+// issues of 10 lines over one year) and 1,000,000 stock journal rows.
+//
+//   journal first page   a window over every journal row, first page shown
+//   journal footer       the same window's footer sums (one aggregate)
+//   customer month       one customer's lines of one month, read whole
+//   month by goods       one month's sales summed per goods, read whole
+//
+// Each runs through the query layer (QuerySelect, a paged SqlQuery, the
+// footer's aggregate) and, as the baseline in the same process, as the same
+// statement on a raw prepared QSqlQuery. The data is generated on the server
+// in one statement per table inside one transaction. Plans of the four
+// statements are printed. SQLite always; PostgreSQL too when ERP_TEST_PG_HOST
+// names a server. Not part of the test run.
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "frame/core/QueryCondition.h"
+#include "frame/core/QuerySelect.h"
+#include "platform/db/Connection.h"
+#include "platform/db/SqlQuery.h"
+#include "schema/Schema.h"
+
+namespace {
+
+using erp::QueryCondition;
+using erp::QuerySelect;
+using erp::db::Connection;
+using erp::db::ConnectionSettings;
+using erp::db::Engine;
+
+constexpr int kIssues = 100000;
+constexpr int kLinesPerIssue = 10;
+constexpr int kJournalRows = 1000000;
+constexpr int kCustomers = 200;
+constexpr int kGoods = 2000;
+constexpr int kPage = 200;
+
+struct QueryBenchDb {
+    QTemporaryDir dir;
+    std::unique_ptr<Connection> conn;
+    QString pgDatabase;
+    ConnectionSettings pgAdmin;
+    double generateSeconds = 0;
+
+    explicit QueryBenchDb(Engine engine) {
+        ConnectionSettings s;
+        if (engine == Engine::PostgreSQL) {
+            pgAdmin.engine = Engine::PostgreSQL;
+            pgAdmin.host = qEnvironmentVariable("ERP_TEST_PG_HOST");
+            pgAdmin.port = qEnvironmentVariableIntValue("ERP_TEST_PG_PORT");
+            pgAdmin.user = qEnvironmentVariable("ERP_TEST_PG_USER");
+            pgAdmin.password = qEnvironmentVariable("ERP_TEST_PG_PASSWORD");
+            pgAdmin.database = QStringLiteral("postgres");
+            pgDatabase =
+                QStringLiteral("erpbench_query_%1").arg(QCoreApplication::applicationPid());
+            auto admin = Connection::open(pgAdmin);
+            admin->execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(pgDatabase));
+            admin->execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' "
+                                          "LC_COLLATE 'C' LC_CTYPE 'C'")
+                               .arg(pgDatabase));
+            s = pgAdmin;
+            s.database = pgDatabase;
+        } else {
+            s.database = dir.filePath(QStringLiteral("bench.db"));
+        }
+        conn = Connection::open(s);
+        erp::schema::Schema::accountSet().create(*conn);
+        QElapsedTimer t;
+        t.start();
+        generate();
+        generateSeconds = t.elapsed() / 1000.0;
+    }
+    ~QueryBenchDb() {
+        conn.reset();
+        if (pgDatabase.isEmpty()) return;
+        try {
+            auto admin = Connection::open(pgAdmin);
+            admin->execute(
+                QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(pgDatabase));
+        } catch (const std::exception&) {
+        }
+    }
+
+    // Numbers 1..n as a row source, and the engine's ways to write a day and
+    // a zero-padded number.
+    QString numbers(int n) const {
+        return QStringLiteral(
+                   "WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s "
+                   "WHERE n < %1) ")
+            .arg(n);
+    }
+    QString day(const QString& offset) const {
+        return conn->dialect().isPostgres()
+                   ? QStringLiteral("TO_CHAR(DATE '2024-01-01' + (%1), 'YYYY-MM-DD')").arg(offset)
+                   : QStringLiteral("DATE('2024-01-01', '+' || (%1) || ' days')").arg(offset);
+    }
+    QString padded(const QString& value, int width) const {
+        return conn->dialect().isPostgres()
+                   ? QStringLiteral("LPAD(CAST(%1 AS TEXT), %2, '0')").arg(value).arg(width)
+                   : QStringLiteral("SUBSTR('000000000' || (%1), -%2, %2)").arg(value).arg(width);
+    }
+
+    void generate() {
+        conn->transact([&] {
+            conn->execute(numbers(kCustomers) +
+                          QStringLiteral("INSERT INTO Client (Id, Name, SortCode, IsClient) "
+                                         "SELECT 'C' || %1, '客户' || n, '0' || (n % 3 + 1), 1 "
+                                         "FROM s")
+                              .arg(padded(QStringLiteral("n"), 4)));
+            conn->execute(numbers(kGoods) +
+                          QStringLiteral("INSERT INTO Goods (Id, Name, Unit, SortCode) SELECT "
+                                         "'G' || %1, '商品' || n, '个', '0' || (n % 5 + 1) FROM s")
+                              .arg(padded(QStringLiteral("n"), 5)));
+            conn->execute(numbers(5) + QStringLiteral("INSERT INTO Storage (Id, Name) SELECT "
+                                                      "'W' || n, '仓库' || n FROM s"));
+            conn->execute(numbers(20) + QStringLiteral("INSERT INTO Operationer (Id, Name) "
+                                                       "SELECT 'O' || n, '业务员' || n FROM s"));
+            // 100,000 issues spread over the 366 days of 2024, 10 lines each.
+            conn->execute(
+                numbers(kIssues) +
+                QStringLiteral("INSERT INTO GoodsOut (BillNo, Dates, Client, Operationer, "
+                               "Department, TotalSum, DecSum) SELECT 'XS' || %1, %2, 'C' || %3, "
+                               "'O' || (n % 20 + 1), 'D1', 0, 0 FROM s")
+                    .arg(padded(QStringLiteral("n"), 9),
+                         day(QStringLiteral("(n - 1) * 366 / %1").arg(kIssues)),
+                         padded(QStringLiteral("n % %1 + 1").arg(kCustomers), 4)));
+            conn->execute(
+                numbers(kIssues * kLinesPerIssue) +
+                QStringLiteral("INSERT INTO DetailGsO (BillNo, ItemIndex, GoodsId, StorageNo, "
+                               "Quantity, Price, Sums, TaxSums, CostPrice, CostSum, BackQty, "
+                               "BackSum, BCostSum) SELECT 'XS' || %1, (n - 1) % %2 + 1, 'G' || %3, "
+                               "'W' || (n % 5 + 1), n % 7 + 1, 3, (n % 7 + 1) * 3, 0, 2, "
+                               "(n % 7 + 1) * 2, 0, 0, 0 FROM s")
+                    .arg(padded(QStringLiteral("(n - 1) / %1 + 1").arg(kLinesPerIssue), 9))
+                    .arg(kLinesPerIssue)
+                    .arg(padded(QStringLiteral("(n * 7) % %1 + 1").arg(kGoods), 5)));
+            conn->execute(
+                numbers(kJournalRows) +
+                QStringLiteral("INSERT INTO GsInOutDlt (Dates, BillNo, OpType, GoodsId, StorageNo, "
+                               "InQty, InSum, OutQty, OutSum, ItemIndex) SELECT %1, 'XS' || %2, "
+                               "'销售出仓', 'G' || %3, 'W' || (n % 5 + 1), 0, 0, n % 7 + 1, "
+                               "(n % 7 + 1) * 3, n % 10 + 1 FROM s")
+                    .arg(day(QStringLiteral("(n - 1) * 366 / %1").arg(kJournalRows)),
+                         padded(QStringLiteral("(n - 1) / 10 + 1"), 9),
+                         padded(QStringLiteral("(n * 7) % %1 + 1").arg(kGoods), 5)));
+        });
+        // The shared server keeps its statistics up to date by itself.
+        if (conn->dialect().isPostgres()) conn->execute(QStringLiteral("ANALYZE"));
+    }
+};
+
+std::map<Engine, std::unique_ptr<QueryBenchDb>>& benchDbs() {
+    static std::map<Engine, std::unique_ptr<QueryBenchDb>> dbs;
+    return dbs;
+}
+
+QueryBenchDb& benchDb(Engine engine) {
+    auto& slot = benchDbs()[engine];
+    if (!slot) slot = std::make_unique<QueryBenchDb>(engine);
+    return *slot;
+}
+
+// The four statements as the windows build them.
+QuerySelect journalWindow() {
+    return QuerySelect(QStringLiteral("GsInOutDlt")).orderBy({"Dates", "Id"});
+}
+QStringList journalFooter() {
+    return {"InQty", "InSum", "OutQty", "OutSum"};
+}
+const QDate kMonthFrom(2024, 6, 1), kMonthTo(2024, 6, 30);
+QuerySelect customerMonth() {
+    return QuerySelect(QStringLiteral("QueryOutDlt"))
+        .where(QueryCondition::dateRange("Dates", kMonthFrom, kMonthTo) &&
+               (QueryCondition::equals("Client", "C0007") ||
+                QueryCondition::equals("ClientName", "C0007")))
+        .orderBy({"Dates"});
+}
+QuerySelect monthByGoods() {
+    return QuerySelect(QStringLiteral("QueryOutDlt"))
+        .columns({"GoodsId", "GoodsName", "Unit", "Standard", "Model", "Factory"})
+        .sum(QStringLiteral("Quantity"))
+        .sum(QStringLiteral("Sums"), QStringLiteral("sums"))
+        .sum(QStringLiteral("TaxSums"))
+        .sum(QStringLiteral("BackQty"))
+        .sum(QStringLiteral("BackSum"))
+        .where(QueryCondition::dateRange("Dates", kMonthFrom, kMonthTo))
+        .groupBy({"GoodsId", "GoodsName", "Unit", "Standard", "Model", "Factory"})
+        .orderBy({"GoodsId"});
+}
+
+enum class Case { JournalFirstPage, JournalFooter, CustomerMonth, MonthByGoods };
+
+// Through the query layer, as a query window runs it.
+void layerRun(benchmark::State& state, Engine engine, Case c) {
+    Connection& conn = *benchDb(engine).conn;
+    for (auto _ : state) {
+        if (c == Case::JournalFooter) {
+            const QuerySelect s = journalWindow();
+            QSqlQuery q = conn.select(s.sumSql(conn.dialect(), journalFooter(), QString()),
+                                      s.condition().values());
+            q.next();
+            benchmark::DoNotOptimize(q.value(0));
+            continue;
+        }
+        const QuerySelect s = c == Case::JournalFirstPage ? journalWindow()
+                              : c == Case::CustomerMonth  ? customerMonth()
+                                                          : monthByGoods();
+        erp::db::SqlQuery q(&conn);
+        q.setSql(s.sql(conn.dialect()));
+        s.bind(q);
+        q.setPageSize(kPage);
+        q.open();
+        if (c != Case::JournalFirstPage) q.fetchAll();
+        state.counters["rows"] = q.recordCount();
+        q.close();
+    }
+}
+
+// The same statements, hand-written, on a raw prepared query read whole
+// (the journal: its first page only).
+void rawRun(benchmark::State& state, Engine engine, Case c) {
+    Connection& conn = *benchDb(engine).conn;
+    QString sql;
+    QVariantList values;
+    switch (c) {
+        case Case::JournalFirstPage:
+            sql = QStringLiteral("SELECT * FROM GsInOutDlt ORDER BY Dates, Id LIMIT %1").arg(kPage);
+            break;
+        case Case::JournalFooter:
+            sql = QStringLiteral(
+                "SELECT SUM(InQty), SUM(InSum), SUM(OutQty), SUM(OutSum) FROM "
+                "GsInOutDlt");
+            break;
+        case Case::CustomerMonth:
+            sql = QStringLiteral(
+                "SELECT * FROM QueryOutDlt WHERE Dates >= ? AND Dates < ? AND "
+                "(Client = ? OR ClientName = ?) ORDER BY Dates, BillNo, Itemindex");
+            values = {"2024-06-01", "2024-07-01", "C0007", "C0007"};
+            break;
+        case Case::MonthByGoods:
+            sql = QStringLiteral(
+                "SELECT GoodsId, GoodsName, Unit, Standard, Model, Factory, SUM(Quantity), "
+                "SUM(Sums), SUM(TaxSums), SUM(BackQty), SUM(BackSum) FROM QueryOutDlt WHERE "
+                "Dates >= ? AND Dates < ? GROUP BY GoodsId, GoodsName, Unit, Standard, Model, "
+                "Factory ORDER BY GoodsId");
+            values = {"2024-06-01", "2024-07-01"};
+            break;
+    }
+    for (auto _ : state) {
+        QSqlQuery q(conn.database());
+        q.setForwardOnly(true);
+        q.prepare(sql);
+        for (int i = 0; i < values.size(); ++i) q.bindValue(i, values[i]);
+        if (!q.exec()) std::abort();
+        const int cols = q.record().count();
+        int rows = 0;
+        while (q.next()) {
+            for (int i = 0; i < cols; ++i) benchmark::DoNotOptimize(q.value(i));
+            ++rows;
+        }
+        state.counters["rows"] = rows;
+    }
+}
+
+void printPlans(Engine engine) {
+    QueryBenchDb& db = benchDb(engine);
+    Connection& conn = *db.conn;
+    std::printf("\n== %s: data generated in %.1f s\n",
+                engine == Engine::PostgreSQL ? "PostgreSQL" : "SQLite", db.generateSeconds);
+    const struct {
+        const char* what;
+        QString sql;
+        QVariantList values;
+    } statements[] = {
+        {"journal first page",
+         QStringLiteral("SELECT * FROM (") + journalWindow().sql(conn.dialect(), QString()) +
+             QStringLiteral(") pq LIMIT %1 OFFSET 0").arg(kPage),
+         {}},
+        {"journal footer", journalWindow().sumSql(conn.dialect(), journalFooter(), QString()), {}},
+        {"customer month", customerMonth().sql(conn.dialect(), QString()),
+         customerMonth().condition().values()},
+        {"month by goods", monthByGoods().sql(conn.dialect(), QString()),
+         monthByGoods().condition().values()},
+    };
+    for (const auto& s : statements) {
+        std::printf("-- %s\n%s\n", s.what, qPrintable(s.sql));
+        // PostgreSQL prepares no EXPLAIN: the bench's own values stand as literals there.
+        QString sql = s.sql;
+        QVariantList values = s.values;
+        if (conn.dialect().isPostgres()) {
+            for (const QVariant& v : values) {
+                const QString quoted =
+                    v.toString().replace(QLatin1Char('\''), QStringLiteral("''"));
+                sql.replace(sql.indexOf(QLatin1Char('?')), 1,
+                            QLatin1Char('\'') + quoted + QLatin1Char('\''));
+            }
+            values.clear();
+        }
+        QSqlQuery q =
+            conn.select((conn.dialect().isPostgres() ? QStringLiteral("EXPLAIN ")
+                                                     : QStringLiteral("EXPLAIN QUERY PLAN ")) +
+                            sql,
+                        values);
+        while (q.next())
+            std::printf("   %s\n",
+                        qPrintable(q.value(conn.dialect().isPostgres() ? 0 : 3).toString()));
+    }
+}
+
+struct BestReporter : benchmark::ConsoleReporter {
+    std::map<std::string, double> best;  // by run name without the round
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            std::string n = r.benchmark_name();
+            n = n.substr(0, n.find("/min_time:"));  // the name as registered
+            const double t = r.GetAdjustedRealTime();
+            double& b = best[n];
+            if (b == 0 || t < b) b = t;
+        }
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    std::vector<std::pair<Engine, std::string>> engines = {{Engine::SQLite, "SQLite"}};
+    if (!qEnvironmentVariableIsEmpty("ERP_TEST_PG_HOST"))
+        engines.emplace_back(Engine::PostgreSQL, "PostgreSQL");
+    const std::pair<Case, std::string> cases[] = {{Case::JournalFirstPage, "JournalFirstPage"},
+                                                  {Case::JournalFooter, "JournalFooter"},
+                                                  {Case::CustomerMonth, "CustomerMonth"},
+                                                  {Case::MonthByGoods, "MonthByGoods"}};
+    for (const auto& [engine, name] : engines) {
+        printPlans(engine);
+        for (const auto& [c, cname] : cases) {
+            benchmark::RegisterBenchmark(("BM_Raw" + cname + "/" + name).c_str(), rawRun, engine, c)
+                ->Unit(benchmark::kMillisecond)
+                ->MinTime(0.5);
+            benchmark::RegisterBenchmark(("BM_Query" + cname + "/" + name).c_str(), layerRun,
+                                         engine, c)
+                ->Unit(benchmark::kMillisecond)
+                ->MinTime(0.5);
+        }
+    }
+    benchmark::Initialize(&argc, argv);
+    BestReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const std::map<std::string, double> limits = {{"JournalFirstPage", 200},
+                                                  {"JournalFooter", 1000},
+                                                  {"CustomerMonth", 200},
+                                                  {"MonthByGoods", 500}};
+    std::printf("\n%-12s %-18s %10s %10s %8s %8s\n", "engine", "case", "query ms", "raw ms",
+                "ratio", "limit");
+    for (const auto& [engine, name] : engines)
+        for (const auto& [c, cname] : cases) {
+            const double q = reporter.best["BM_Query" + cname + "/" + name];
+            const double r = reporter.best["BM_Raw" + cname + "/" + name];
+            std::printf("%-12s %-18s %10.1f %10.1f %8.2f %8.0f%s\n", name.c_str(), cname.c_str(), q,
+                        r, r > 0 ? q / r : 0.0, limits.at(cname),
+                        q > limits.at(cname) ? "  OVER" : "");
+        }
+    benchDbs().clear();
+    benchmark::Shutdown();
+    return 0;
+}
