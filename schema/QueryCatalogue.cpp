@@ -141,15 +141,36 @@ QList<QueryCatalogueEntry> qcBuild() {
                           "QtyLing Quantity CostSum Model Standard QtyRate SortCode Barcode") +
                       stockPrices,
                   "GoodsId", true);
-    out << qcView("QueryMove", "queries",
-                  stock + qcWords("StorageNo1 StorageName1 StorageNo2 StorageName2"),
-                  "BillNo Itemindex");
-    out << qcView("QueryOtherIn", "queries", stock + qcWords("TypeIn Department Clerk ClerkName"),
-                  "BillNo Itemindex");
-    out << qcView("QueryOtherOut", "queries", stock + qcWords("TypeOut Department Clerk ClerkName"),
-                  "BillNo Itemindex");
-    out << qcView("QueryCheck", "queries", stock, "BillNo Itemindex");
-    out << qcView("QueryChgPrice", "queries", stock, "BillNo Itemindex");
+    const QStringList stockLines = qcWords(
+        "Itemindex Unit Factory Unit1 QtyRate Quantity Price Sums ReMarks Operator CheckStr "
+        "TotalSum");
+    out << qcView("QueryMove", "stock",
+                  stock + stockLines +
+                      qcWords("StorageNo1 StorageName1 StorageNo2 StorageName2 QtyUnit CostPrice "
+                              "CostSum Clerk ClerkName isRed ChongNo"),
+                  "BillNo Itemindex", true);
+    out << qcView(
+        "QueryOtherIn", "stock",
+        stock + stockLines +
+            qcWords("TypeIn Department Clerk ClerkName BillRemarks QtyUnit CostPrice CostSum "
+                    "isRed ChongNo"),
+        "BillNo Itemindex", true);
+    out << qcView("QueryOtherOut", "stock",
+                  stock + stockLines +
+                      qcWords("TypeOut Department Clerk ClerkName BillRemarks QtyUnit CostPrice "
+                              "CostSum isRed ChongNo"),
+                  "BillNo Itemindex", true);
+    out << qcView(
+        "QueryCheck", "stock",
+        stock + stockLines + qcWords("Quantity1 Quantity2 CostPrice CostSum Clerk ClerkName"),
+        "BillNo Itemindex", true);
+    out << qcView("QueryChgPrice", "stock",
+                  stock + stockLines + qcWords("BillRemarks QtyUnit CostPrice"), "BillNo Itemindex",
+                  true);
+    out << qcView("QueryFirstStock", "stock",
+                  qcWords("Id GoodsId GoodsName Unit Model Standard Factory Barcode SortCode "
+                          "StorageNo StorageName Quantity Price Sums OrdInQty OrdOutQty Remark"),
+                  "Id", true);
     out << qcView("QueryCombIn", "queries",
                   stock + qcWords("Operationer OperationerName Department"), "BillNo Itemindex");
     out << qcView("QueryCombOut", "queries",

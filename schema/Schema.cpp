@@ -296,6 +296,7 @@ const Schema& Schema::accountSet() {
         addLookupTables(s);
         addReportTables(s);
         addTradeTables(s);
+        addStockTables(s);
         addQueryViews(s);
         addAdminTables(s);
         addFundTables(s);

@@ -91,7 +91,8 @@ class Schema {
 public:
   // 2: the stock journal's indexes for the stock as of a date and the ledger.
   // 3: the month tables, the query views and the money vouchers.
-  static constexpr int kVersion = 3;
+  // 4: the stock documents and the opening stock.
+  static constexpr int kVersion = 4;
 
   // The whole account-set schema as assembled from every subsystem's part.
   static const Schema& accountSet();
@@ -159,6 +160,7 @@ void addReportTables(Schema& schema);        // Reportbill: the report templates
 void addTradeTables(Schema& schema);  // receipts, issues, orders, payments, their views and forms
 void addQueryViews(Schema& schema);  // the stock views and the indexes of the query conditions
 void addAdminTables(Schema& schema);  // month tables, AcctInfo's company columns, admin modules
+void addStockTables(Schema& schema);  // stock documents, opening stock, their views and forms
 void addFundTables(Schema& schema);   // money vouchers, transfers, adjustments, open-document views
 
 }  // namespace erp::schema

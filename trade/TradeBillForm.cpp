@@ -20,7 +20,7 @@
 #include "frame/BillDateEdit.h"
 #include "zdlib/DBGrid.h"
 #include "zdlib/DBGridEh.h"
-#include "trade/core/LineAmounts.h"
+#include "frame/core/LineAmounts.h"
 #include "frame/LineLookups.h"
 #include "frame/MainMenu.h"
 #include "frame/MyEdit.h"

@@ -15,7 +15,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Dialogs.h"
-#include "trade/core/LineAmounts.h"
+#include "frame/core/LineAmounts.h"
 #include "trade/uSelectOrder.h"
 #include "zdlib/DBGrid.h"
 

@@ -126,19 +126,29 @@ void BillStore::CheckStoredBill(const QString& billNo, Action action) {
                                  : QStringLiteral("单据已经审核,不能删除!"));
 }
 
+const QStringList& BillStore::StorageColumns() {
+    static const QStringList columns{QStringLiteral("StorageNo"), QStringLiteral("StorageNo1"),
+                                     QStringLiteral("StorageNo2")};
+    return columns;
+}
+
 QList<QPair<QString, QString>> BillStore::storedStockKeys(const QString& billNo) {
     QList<QPair<QString, QString>> keys;
-    bool hasGoods = false, hasStorage = false;
+    bool hasGoods = false;
+    QStringList storages;
     for (const QString& c : detailColumns()) {
         hasGoods |= c.compare(QStringLiteral("GoodsId"), Qt::CaseInsensitive) == 0;
-        hasStorage |= c.compare(QStringLiteral("StorageNo"), Qt::CaseInsensitive) == 0;
+        for (const QString& s : StorageColumns())
+            if (c.compare(s, Qt::CaseInsensitive) == 0) storages << s;
     }
-    if (!hasGoods || !hasStorage) return keys;
-    QSqlQuery q = conn_.select(
-        QStringLiteral("SELECT GoodsId, StorageNo FROM %1 WHERE %2 = ?").arg(detailId(), keyId()),
-        {billNo});
-    while (q.next()) keys << qMakePair(q.value(0).toString(), q.value(1).toString());
-    q.finish();
+    if (!hasGoods) return keys;
+    for (const QString& s : std::as_const(storages)) {
+        QSqlQuery q = conn_.select(QStringLiteral("SELECT GoodsId, %1 FROM %2 WHERE %3 = ?")
+                                       .arg(conn_.dialect().identifier(s), detailId(), keyId()),
+                                   {billNo});
+        while (q.next()) keys << qMakePair(q.value(0).toString(), q.value(1).toString());
+        q.finish();
+    }
     return keys;
 }
 
@@ -259,11 +269,13 @@ QString BillStore::Save(bool isNew, const QString& billNo, SqlQuery& masterRow, 
     // The stock rows of the shown lines, read once (the lines do not change
     // between attempts but for the columns PostLine sets).
     QList<QPair<QString, QString>> lineKeys;
-    if (lines.active() && lines.findField(QStringLiteral("GoodsId")) &&
-        lines.findField(QStringLiteral("StorageNo")))
-        for (lines.first(); !lines.eof(); lines.next())
-            lineKeys << qMakePair(lines.fieldByName(QStringLiteral("GoodsId")).asString(),
-                                  lines.fieldByName(QStringLiteral("StorageNo")).asString());
+    if (lines.active() && lines.findField(QStringLiteral("GoodsId")))
+        for (const QString& s : StorageColumns()) {
+            if (!lines.findField(s)) continue;
+            for (lines.first(); !lines.eof(); lines.next())
+                lineKeys << qMakePair(lines.fieldByName(QStringLiteral("GoodsId")).asString(),
+                                      lines.fieldByName(s).asString());
+        }
 
     return conn_.transact([&] {
         if (stock_) stock_->BeginDocument();
@@ -322,13 +334,13 @@ void BillStore::Delete(const QString& billNo, const BillSteps& steps) {
                       {billNo});
         conn_.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(masterId(), keyId()),
                       {billNo});
-        checkStock();
+        checkStock(true);
     });
 }
 
-void BillStore::checkStock() {
+void BillStore::checkStock(bool deleting) {
     // A refusal rolls the transaction back: nothing is written.
-    if (stock_) stock_->CheckNoStockBelowZero();
+    if (stock_) stock_->CheckNoStockBelowZero(deleting);
 }
 
 }  // namespace erp

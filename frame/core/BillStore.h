@@ -127,6 +127,10 @@ class BillStore {
     // Standard and except values that are empty as text.
     void InsertDetailRow(db::DataSet& line, const QString& billNo);
 
+    // The line columns that name a warehouse whose stock a line moves (a
+    // transfer moves two): the rows the save and the delete lock.
+    static const QStringList& StorageColumns();
+
     // The follow-up quantities a copied document starts from 0.
     static const QStringList& FollowUpColumns();
 
@@ -137,7 +141,7 @@ class BillStore {
     QList<QPair<QString, QString>> storedStockKeys(const QString& billNo);
     void lockStock(QList<QPair<QString, QString>> keys);
     // The stock check of the posting component (BillRefused when it refuses).
-    void checkStock();
+    void checkStock(bool deleting = false);
     const QStringList& detailColumns();
     void prepareMasterRow(db::SqlQuery& masterRow, const QString& sql);
     void openNewMasterRow(db::SqlQuery& masterRow, const QString& number);

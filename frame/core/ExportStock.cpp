@@ -293,15 +293,93 @@ void TVQExportStock::BeginDocument() {
     movedOrder_.clear();
 }
 
-void TVQExportStock::CheckNoStockBelowZero() {
+void TVQExportStock::CheckNoStockBelowZero(bool deleting) {
     if (settings().IfExcess) return;
     for (const auto& key : std::as_const(movedOrder_)) {
         const double change = stockQuantityClean(moved_.value(key));
         if (change >= 0) continue;  // what the document brought in never refuses it
-        const double now = readStockRow(key.first, key.second, false).quantity;
-        if (const auto text = StockShortage(key.first, now - change, change))
+        const StockRow row = readStockRow(key.first, key.second, false);
+        if (deleting && !row.found) throw Refusal(NoStockDeleteText(key.first));
+        if (const auto text = StockShortage(key.first, row.quantity - change, change, deleting))
             throw Refusal(*text);
     }
+}
+
+void TVQExportStock::SetStockValue(const QString& goodsId, const QString& storageNo, double costSum,
+                                   double costPrice) {
+    const StockRow row = readStockRow(goodsId, storageNo, true);
+    if (!row.found)
+        throw PostingError(QStringLiteral("库存行不存在：%1 / %2").arg(goodsId, storageNo));
+    updateStockRow(row.id, row.quantity, costSum, costPrice);
+}
+
+std::optional<TVQExportStock::Opening> TVQExportStock::ReadOpeningStock(const QString& goodsId,
+                                                                        const QString& storageNo) {
+    QSqlQuery& q = read(QStringLiteral("SELECT FirstQty, FirstPrice, FirstSum, FOrdInQty, "
+                                       "FOrdOutQty FROM %1 WHERE GoodsId = ? AND StorageNo = ?")
+                            .arg(table()),
+                        {goodsId, storageNo});
+    std::optional<Opening> o;
+    if (q.next())
+        o = Opening{stockDouble(q.value(0)), stockDouble(q.value(1)), stockDouble(q.value(2)),
+                    stockDouble(q.value(3)), stockDouble(q.value(4))};
+    q.finish();
+    return o;
+}
+
+void TVQExportStock::ApplyOpeningStock(const QString& goodsId, const QString& storageNo,
+                                       const Opening& o) {
+    Connection& c = conn();
+    const double q0 = stockQuantityClean(o.quantity);
+    const double v0 = moneyFour(o.sums);
+    StockRow row = readStockRow(goodsId, storageNo, true);
+    if (!row.found) {
+        const int added = c.execute(
+            QStringLiteral("INSERT INTO %1 (GoodsId, StorageNo, Quantity, CostPrice, CostSum, "
+                           "FirstQty, FirstPrice, FirstSum, OrdInQty, OrdOutQty, FOrdInQty, "
+                           "FOrdOutQty) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
+                           "ON CONFLICT (GoodsId, StorageNo) DO NOTHING")
+                .arg(table()),
+            {goodsId, storageNo, q0, o.price, v0, q0, o.price, v0, o.ordInQty, o.ordOutQty,
+             o.ordInQty, o.ordOutQty});
+        if (added > 0) return;
+        // Another workstation created the row meanwhile: replace on its row.
+        row = readStockRow(goodsId, storageNo, true);
+        if (!row.found)
+            throw PostingError(QStringLiteral("库存行不存在：%1 / %2").arg(goodsId, storageNo));
+    }
+    const Opening old = ReadOpeningStock(goodsId, storageNo).value_or(Opening{});
+    const double quantity = stockQuantityClean(row.quantity - old.quantity + q0);
+    const double costSum = moneyFour(row.costSum - old.sums + v0);
+    const double costPrice =
+        quantity != 0 ? RoundDigits(settings().PriceDeci, costSum / quantity) : o.price;
+    c.execute(
+        QStringLiteral("UPDATE %1 SET Quantity = ?, CostSum = ?, CostPrice = ?, FirstQty = ?, "
+                       "FirstPrice = ?, FirstSum = ?, "
+                       "OrdInQty = COALESCE(OrdInQty, 0) - COALESCE(FOrdInQty, 0) + ?, "
+                       "OrdOutQty = COALESCE(OrdOutQty, 0) - COALESCE(FOrdOutQty, 0) + ?, "
+                       "FOrdInQty = ?, FOrdOutQty = ? WHERE Id = ?")
+            .arg(table()),
+        {quantity, costSum, costPrice, q0, o.price, v0, o.ordInQty, o.ordOutQty, o.ordInQty,
+         o.ordOutQty, row.id});
+}
+
+void TVQExportStock::RemoveOpeningStock(const QString& goodsId, const QString& storageNo) {
+    const StockRow row = readStockRow(goodsId, storageNo, true);
+    if (!row.found) return;
+    const Opening old = ReadOpeningStock(goodsId, storageNo).value_or(Opening{});
+    const double quantity = stockQuantityClean(row.quantity - old.quantity);
+    const double costSum = moneyFour(row.costSum - old.sums);
+    const double costPrice =
+        quantity != 0 ? RoundDigits(settings().PriceDeci, costSum / quantity) : row.costPrice;
+    conn().execute(
+        QStringLiteral("UPDATE %1 SET Quantity = ?, CostSum = ?, CostPrice = ?, FirstQty = 0, "
+                       "FirstPrice = 0, FirstSum = 0, "
+                       "OrdInQty = COALESCE(OrdInQty, 0) - COALESCE(FOrdInQty, 0), "
+                       "OrdOutQty = COALESCE(OrdOutQty, 0) - COALESCE(FOrdOutQty, 0), "
+                       "FOrdInQty = 0, FOrdOutQty = 0 WHERE Id = ?")
+            .arg(table()),
+        {quantity, costSum, costPrice, row.id});
 }
 
 void TVQExportStock::LockStockRows(QList<QPair<QString, QString>> goodsAndStorages) {

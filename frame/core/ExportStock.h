@@ -17,6 +17,7 @@
 #include <QString>
 #include <QVariantList>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 #include "frame/core/PostingSettings.h"
@@ -143,15 +144,43 @@ class TVQExportStock {
     void TakeFromOnOrder(const QString& column, const QString& goodsId, const QString& storageNo,
                          double taken);
 
+    // Sets the value and the cost price of a stock row, its quantity
+    // unchanged (the cost revaluation); PostingError without a row.
+    void SetStockValue(const QString& goodsId, const QString& storageNo, double costSum,
+                       double costPrice);
+
+    // ---- opening stock: the opening columns of a stock row (FirstQty,
+    // FirstPrice, FirstSum, FOrdInQty, FOrdOutQty) hold the opening values
+    // that are in its current stock.
+    struct Opening {
+        double quantity = 0;
+        double price = 0;
+        double sums = 0;
+        double ordInQty = 0;
+        double ordOutQty = 0;
+    };
+    // Replaces the opening values in the stock by `opening`: without a row,
+    // a new row holds them as its stock; with one, the current stock moves by
+    // the difference between the new and the old opening values, and its cost
+    // price becomes value / quantity (the opening price at quantity 0).
+    void ApplyOpeningStock(const QString& goodsId, const QString& storageNo,
+                           const Opening& opening);
+    // Takes the opening values out of the current stock and empties them (a
+    // quantity that becomes 0 keeps its cost price). No row: nothing.
+    void RemoveOpeningStock(const QString& goodsId, const QString& storageNo);
+    // The opening values held by a stock row (none without a row).
+    std::optional<Opening> ReadOpeningStock(const QString& goodsId, const QString& storageNo);
+
     // ---- the stock check of a document's transaction
     // Starts a document's save or delete: forgets what earlier ones moved.
     void BeginDocument();
     // With the stock check on (settings().IfExcess off), refuses (Refusal, with the
-    // shortage text of the goods) when what this document moved since
+    // shortage text of the goods, a delete's own texts when `deleting`) when
+    // what this document moved since
     // BeginDocument has taken a stock row below 0. The document's rows are
     // locked by then, so documents saved at the same time on several
     // workstations cannot together take more than the stock holds.
-    void CheckNoStockBelowZero();
+    void CheckNoStockBelowZero(bool deleting = false);
 
     // Locks the stock rows of these goods and storages that exist, in the
     // fixed order goods then storage, so that documents posting the same goods

@@ -29,10 +29,21 @@ QString NoStockText(const QString& goodsId, bool warningOnly) {
            (warningOnly ? QStringLiteral(" 库存数量为零!") : QStringLiteral(" 没有库存数量!"));
 }
 
-std::optional<QString> StockShortage(const QString& goodsId, double stock, double change) {
+QString StockShortageDeleteText(const QString& goodsId, double stock, double missing) {
+    return goodsId + QStringLiteral(" 库存数量不足,不能删除!\n库存为:") + shortageNumber(stock) +
+           QStringLiteral(",少了") + shortageNumber(missing);
+}
+
+QString NoStockDeleteText(const QString& goodsId) {
+    return goodsId + QStringLiteral(" 没有库存数量,不能删除!!");
+}
+
+std::optional<QString> StockShortage(const QString& goodsId, double stock, double change,
+                                     bool deleting) {
     const double after = shortageClean(stock + change);
     if (after >= 0) return std::nullopt;
-    return StockShortageText(goodsId, stock, -after);
+    return deleting ? StockShortageDeleteText(goodsId, stock, -after)
+                    : StockShortageText(goodsId, stock, -after);
 }
 
 }  // namespace erp

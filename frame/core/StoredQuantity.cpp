@@ -5,14 +5,15 @@
 namespace erp {
 
 double StoredLineQuantity(db::Connection& conn, const QString& detailTable, const QString& billNo,
-                          const QVariant& lineId, const QString& goodsId,
-                          const QString& storageNo) {
+                          const QVariant& lineId, const QString& goodsId, const QString& storageNo,
+                          const QString& storageColumn) {
     if (billNo.isEmpty() || !lineId.isValid() || lineId.isNull()) return 0;
     return conn
         .scalar(
             QStringLiteral("SELECT Quantity FROM %1 WHERE BillNo = ? AND Id = ? AND GoodsId = ? "
-                           "AND StorageNo = ?")
-                .arg(conn.dialect().identifier(detailTable)),
+                           "AND %2 = ?")
+                .arg(conn.dialect().identifier(detailTable),
+                     conn.dialect().identifier(storageColumn)),
             {billNo, lineId, goodsId, storageNo})
         .toDouble();
 }

@@ -19,7 +19,10 @@ namespace erp {
 // The stored quantity of the line `lineId` (the detail row's Id) of document
 // `billNo` in `detailTable`, when that row still names `goodsId` and
 // `storageNo`; 0 otherwise (no id, no such row, other goods or warehouse).
+// `storageColumn` names the line's warehouse column (a transfer's source
+// "StorageNo1" or destination "StorageNo2").
 double StoredLineQuantity(db::Connection& conn, const QString& detailTable, const QString& billNo,
-                          const QVariant& lineId, const QString& goodsId, const QString& storageNo);
+                          const QVariant& lineId, const QString& goodsId, const QString& storageNo,
+                          const QString& storageColumn = QStringLiteral("StorageNo"));
 
 }  // namespace erp

@@ -20,7 +20,7 @@
 #include "frame/MyEdit.h"
 #include "platform/db/SqlQuery.h"
 #include "tests/trade/TradeFormFixture.h"
-#include "trade/core/LineAmounts.h"
+#include "frame/core/LineAmounts.h"
 #include "trade/core/TradePosting.h"
 #include "trade/uBillIn.h"
 #include "trade/uBillOut.h"

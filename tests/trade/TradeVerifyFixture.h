@@ -16,7 +16,7 @@
 
 #include "frame/core/BillStore.h"
 #include "frame/core/ExportStock.h"
-#include "trade/core/LineAmounts.h"
+#include "frame/core/LineAmounts.h"
 #include "trade/core/TradePosting.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlQuery.h"

@@ -114,7 +114,7 @@ struct TpControlsOff {
 }  // namespace
 
 QString TradePosting::CostKey(const QString& goodsId, const QString& storageNo) {
-    return goodsId + QChar(0x1f) + storageNo;
+    return StockKey(goodsId, storageNo);
 }
 
 TradePosting::TradePosting(Connection& conn, TVQExportStock& stock, TradeKind kind)
@@ -130,16 +130,7 @@ TradeRefusal TradePosting::Validate(DataSet& lines, bool isNew, const QString& e
     const QDate date = Header.Dates;
     costsAtStart_.clear();
 
-    if (rt.StartDate.isValid() && date.isValid() && date < rt.StartDate)
-        return {RefusalKind::Info, QStringLiteral("录单日期小于建帐日期,请重新输入!")};
-    if (IsMonthClosed(conn_, date)) return {RefusalKind::Info, MonthClosedNewDateMessage()};
-    if (date.isValid() && rt.SysDate.isValid() && date > rt.SysDate) {
-        const QString question = QStringLiteral("录单日期:") + DateText(date) +
-                                 QStringLiteral("大于业务日期:") + DateText(rt.SysDate) +
-                                 QStringLiteral(",是否保存？");
-        if (!ask.confirmLaterDate || !ask.confirmLaterDate(question))
-            return {RefusalKind::Silent, {}};
-    }
+    if (TradeRefusal r = CheckDocumentDate(conn_, rt, date, ask)) return r;
     if (Header.PartnerName.trimmed().isEmpty())
         return {RefusalKind::Info, receipt ? QStringLiteral("请输入供应商,否则不能保存!")
                                            : QStringLiteral("请输入客户编码,否则不能保存!")};
@@ -151,7 +142,7 @@ TradeRefusal TradePosting::Validate(DataSet& lines, bool isNew, const QString& e
 
     // The stock a line is checked against is what the earlier lines of the
     // same goods and warehouse leave of it.
-    QHash<QString, double> earlier;
+    DocumentStockTest stockTest;
     double total = 0;
     TradeRefusal refusal;
     const TpControlsOff controlsOff(lines);
@@ -208,17 +199,15 @@ TradeRefusal TradePosting::Validate(DataSet& lines, bool isNew, const QString& e
         // What this line takes from (issue) or brings to (receipt) the stock
         // after its stored quantity came back.
         const double change = receipt ? qty - stored : stored - qty;
-        const double before = earlier.value(key);
-        earlier[key] = before + qty - stored;
+        const double before = stockTest.Earlier(goods, storage);
+        const std::optional<QString> shortage =
+            stockTest.Take(goods, storage, row.quantity, change);
         if (!rt.IfExcess) {
-            // The stock a line is checked against is what the earlier lines
-            // of the same goods and warehouse leave of it.
-            const double stock = receipt ? row.quantity + before : row.quantity - before;
             if (receipt && isNew && !row.found && before == 0 && qty < 0) {
                 refusal = {RefusalKind::ErrorBox, NoStockText(goods)};
                 break;
             }
-            if (const auto shortage = StockShortage(goods, stock, change)) {
+            if (shortage) {
                 refusal = {RefusalKind::ErrorBox, *shortage};
                 break;
             }

@@ -37,6 +37,7 @@
 #include <optional>
 
 #include "frame/core/BillStore.h"
+#include "frame/core/DocumentChecks.h"
 
 namespace erp::db {
 class Connection;
@@ -85,32 +86,10 @@ struct TradeHeader {
     double PayAmount() const { return Pay.value_or(0.0); }
 };
 
-// How a refusal is shown.
-enum class RefusalKind {
-    None,      // no refusal
-    Info,      // ShowInfo (titled "信息")
-    ErrorBox,  // error box: error icon, OK button
-    Plain,     // the platform's plain message box
-    Silent,    // the user declined a question or cancelled a prompt: no message
-};
-
-struct TradeRefusal {
-    RefusalKind kind = RefusalKind::None;
-    QString message;
-    explicit operator bool() const { return kind != RefusalKind::None; }
-};
-
-// The questions the validation may need answered on the way.
-struct TradeAsk {
-    // The document date is later than the business date: the question text
-    // ("录单日期:...,是否保存？", titled "提示！", default No); true = save anyway.
-    std::function<bool(const QString& question)> confirmLaterDate;
-    // Issue: a line's goods has no stock row in its warehouse. `goodsText` is
-    // goods code + "/" + goods name, `storageText` warehouse code + "/" + name.
-    // Returns the cost price entered (0 or more), or none when cancelled.
-    std::function<std::optional<double>(const QString& goodsText, const QString& storageText)>
-        costPrice;
-};
+// The refusals and questions of the checks are the goods documents' own
+// (frame/core/DocumentChecks.h).
+using TradeRefusal = DocRefusal;
+using TradeAsk = DocAsk;
 
 class TradePosting {
   public:

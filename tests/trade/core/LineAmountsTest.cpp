@@ -3,7 +3,7 @@
 // document discount, and the typed-text handlers on a line.
 #include <gtest/gtest.h>
 
-#include "trade/core/LineAmounts.h"
+#include "frame/core/LineAmounts.h"
 #include "zdlib/core/uZdMemTable.h"
 
 namespace erp {

@@ -18,11 +18,11 @@
 #include "frame/core/BillStore.h"
 #include "frame/core/BookCheck.h"
 #include "frame/core/ExportStock.h"
+#include "frame/core/LineAmounts.h"
 #include "frame/core/PostingSettings.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlQuery.h"
 #include "tests/support/DbFixture.h"
-#include "trade/core/LineAmounts.h"
 #include "trade/core/TradePosting.h"
 
 namespace erp::trade_core_test {

@@ -1,4 +1,4 @@
-#include "trade/core/LineAmounts.h"
+#include "frame/core/LineAmounts.h"
 
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"

@@ -1,0 +1,86 @@
+#pragma once
+
+// The checks every goods document (purchase, sales and stock documents) makes
+// before its save, as refusals to show rather than messages shown:
+// - the document date: not before the account set's start, not in a closed
+//   month, later than the business date only after the user said yes;
+// - the stock test: a line's change of a goods' stock in a warehouse counted
+//   together with what the document's earlier lines of the same goods and
+//   warehouse already changed there, net of what the stored document had
+//   moved (a modification), so that two lines of one goods cannot overdraw;
+// - the cost prompt's prices, kept until the save creates the stock rows
+//   inside its transaction (a refused or failed save leaves no row behind).
+// The same stock test runs again inside the save transaction on the locked
+// rows (TVQExportStock::CheckNoStockBelowZero); this one tells the user early.
+//
+// Headless: Qt Core only.
+
+#include <QDate>
+#include <QHash>
+#include <QPair>
+#include <QString>
+#include <functional>
+#include <optional>
+
+#include "frame/core/PostingSettings.h"
+
+namespace erp::db {
+class Connection;
+}
+
+namespace erp {
+
+// How a refusal is shown.
+enum class RefusalKind {
+    None,      // no refusal
+    Info,      // ShowInfo (titled "信息")
+    ErrorBox,  // error box: error icon, OK button
+    Plain,     // the platform's plain message box
+    Silent,    // the user declined a question or cancelled a prompt: no message
+};
+
+struct DocRefusal {
+    RefusalKind kind = RefusalKind::None;
+    QString message;
+    explicit operator bool() const { return kind != RefusalKind::None; }
+};
+
+// The questions a validation may need answered on the way.
+struct DocAsk {
+    // The document date is later than the business date: the question text
+    // ("录单日期:...,是否保存？", titled "提示！", default No); true = save anyway.
+    std::function<bool(const QString& question)> confirmLaterDate;
+    // A line's goods has no stock row in its warehouse. `goodsText` is goods
+    // code + "/" + goods name, `storageText` warehouse code + "/" + name.
+    // Returns the cost price entered (0 or more), or none when cancelled.
+    std::function<std::optional<double>(const QString& goodsText, const QString& storageText)>
+        costPrice;
+};
+
+// The date checks, in this order: before StartDate ("录单日期小于建帐日期,请重新输入!"),
+// in a closed month ("此月数据已经月结,请将录单日期修改正确!"), after SysDate
+// (the question; a No is a Silent refusal). Reads only.
+DocRefusal CheckDocumentDate(db::Connection& conn, const PostingSettings& settings,
+                             const QDate& date, const DocAsk& ask);
+
+// The key of a goods in a warehouse (the cost prompt's prices, the stock test).
+QString StockKey(const QString& goodsId, const QString& storageNo);
+
+// The stock test over a document's lines, line after line.
+class DocumentStockTest {
+  public:
+    // `stock`: the goods' quantity in the warehouse as stored (0 without a
+    // row); `change`: what the line does to it (positive into the warehouse),
+    // its stored quantity already counted back. The shortage text when the
+    // stock, after the document's earlier lines there and this one, goes
+    // below 0; none otherwise. The change is counted either way.
+    std::optional<QString> Take(const QString& goodsId, const QString& storageNo, double stock,
+                                double change);
+    // What the earlier lines changed in that warehouse so far.
+    double Earlier(const QString& goodsId, const QString& storageNo) const;
+
+  private:
+    QHash<QString, double> earlier_;
+};
+
+}  // namespace erp

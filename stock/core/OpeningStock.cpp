@@ -1,0 +1,119 @@
+#include "stock/core/OpeningStock.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+
+#include "frame/core/MonthGuard.h"
+#include "platform/Refusal.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Field.h"
+
+namespace erp::stock {
+
+namespace {
+
+double osNum(const db::DataSet& line, const char* name) {
+    const db::Field* f = line.findField(QString::fromLatin1(name));
+    return f && !f->isNull() && !f->asString().trimmed().isEmpty() ? f->asFloat() : 0.0;
+}
+QString osStr(const db::DataSet& line, const char* name) {
+    const db::Field* f = line.findField(QString::fromLatin1(name));
+    return f && !f->isNull() ? f->asString().trimmed() : QString();
+}
+
+TVQExportStock::Opening osOpening(const OpeningLine& l) {
+    return {l.quantity, l.price, l.sums, l.ordInQty, l.ordOutQty};
+}
+
+}  // namespace
+
+QList<OpeningLine> ReadOpeningLines(db::DataSet& lines) {
+    QList<OpeningLine> out;
+    if (!lines.active()) return out;
+    lines.checkBrowseMode();
+    for (lines.first(); !lines.eof(); lines.next()) {
+        OpeningLine l;
+        l.goodsId = osStr(lines, "GoodsId");
+        if (l.goodsId.isEmpty()) continue;
+        l.storageNo = osStr(lines, "StorageNo");
+        l.quantity = osNum(lines, "Quantity");
+        l.price = osNum(lines, "Price");
+        l.sums = osNum(lines, "Sums");
+        l.ordInQty = osNum(lines, "OrdInQty");
+        l.ordOutQty = osNum(lines, "OrdOutQty");
+        out << l;
+    }
+    lines.first();
+    return out;
+}
+
+DocRefusal ValidateOpeningStock(const QList<OpeningLine>& lines) {
+    if (lines.isEmpty())
+        return {RefusalKind::Info, QStringLiteral("请输入业务明细数据,否则不能保存!")};
+    for (const OpeningLine& l : lines)
+        if (l.storageNo.isEmpty())
+            return {RefusalKind::ErrorBox, l.goodsId + QStringLiteral("仓库编码为空,不能存盘!")};
+    return {};
+}
+
+void SaveOpeningStock(db::Connection& conn, TVQExportStock& stock, const QString& storageNo,
+                      const QString& remark, const QList<OpeningLine>& lines, bool overwrite) {
+    conn.transact([&] {
+        // Month closing and data clearing do not run beside it.
+        LockMonthsShared(conn);
+        for (const OpeningLine& l : lines) {
+            const QVariant id = conn.scalar(
+                QStringLiteral("SELECT Id FROM FirstStock WHERE GoodsId = ? AND StorageNo = ?"),
+                {l.goodsId, storageNo});
+            const bool exists = id.isValid() && !id.isNull();
+            if (exists && !overwrite) continue;
+            stock.ApplyOpeningStock(l.goodsId, storageNo, osOpening(l));
+            if (exists)
+                conn.execute(
+                    QStringLiteral("UPDATE FirstStock SET Quantity = ?, Price = ?, Sums = ?, "
+                                   "OrdInQty = ?, OrdOutQty = ?, Remark = ? WHERE Id = ?"),
+                    {l.quantity, l.price, l.sums, l.ordInQty, l.ordOutQty, remark, id});
+            else
+                conn.execute(QStringLiteral("INSERT INTO FirstStock (GoodsId, StorageNo, Quantity, "
+                                            "Price, Sums, OrdInQty, OrdOutQty, Remark) "
+                                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                             {l.goodsId, storageNo, l.quantity, l.price, l.sums, l.ordInQty,
+                              l.ordOutQty, remark});
+        }
+    });
+}
+
+void ChangeOpeningStock(db::Connection& conn, TVQExportStock& stock, qint64 id,
+                        const OpeningLine& values, const QString& remark) {
+    conn.transact([&] {
+        LockMonthsShared(conn);
+        QSqlQuery q = conn.select(
+            QStringLiteral("SELECT GoodsId, StorageNo FROM FirstStock WHERE Id = ?"), {id});
+        if (!q.next()) throw Refusal(QStringLiteral("期初库存记录不存在!"));
+        const QString goods = q.value(0).toString();
+        const QString storage = q.value(1).toString();
+        q.finish();
+        stock.ApplyOpeningStock(goods, storage, osOpening(values));
+        conn.execute(QStringLiteral("UPDATE FirstStock SET Quantity = ?, Price = ?, Sums = ?, "
+                                    "OrdInQty = ?, OrdOutQty = ?, Remark = ? WHERE Id = ?"),
+                     {values.quantity, values.price, values.sums, values.ordInQty, values.ordOutQty,
+                      remark, id});
+    });
+}
+
+void DeleteOpeningStock(db::Connection& conn, TVQExportStock& stock, qint64 id) {
+    conn.transact([&] {
+        LockMonthsShared(conn);
+        QSqlQuery q = conn.select(
+            QStringLiteral("SELECT GoodsId, StorageNo FROM FirstStock WHERE Id = ?"), {id});
+        if (!q.next()) return;
+        const QString goods = q.value(0).toString();
+        const QString storage = q.value(1).toString();
+        q.finish();
+        stock.RemoveOpeningStock(goods, storage);
+        conn.execute(QStringLiteral("DELETE FROM FirstStock WHERE Id = ?"), {id});
+    });
+}
+
+}  // namespace erp::stock

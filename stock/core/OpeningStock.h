@@ -1,0 +1,60 @@
+#pragma once
+
+// Opening stock without a window: the entry of opening quantities, costs,
+// values and quantities on order per goods and warehouse (FirstStock, one row
+// per goods and warehouse), the change of one row and its delete. Each keeps
+// the opening columns of the goods' stock row (GoodsStock.FirstQty ...) equal
+// to the FirstStock row and moves the current stock by the difference, so
+// that the stock still agrees with its journal. Opening stock has no number
+// and writes no journal rows. Each call is one transaction.
+
+#include <QList>
+#include <QString>
+
+#include "frame/core/DocumentChecks.h"
+#include "frame/core/ExportStock.h"
+
+namespace erp::db {
+class Connection;
+class DataSet;
+}  // namespace erp::db
+
+namespace erp::stock {
+
+// One entry line (q, p, v, i, o of the entry).
+struct OpeningLine {
+    QString goodsId;
+    QString storageNo;  // the line's own warehouse (the entry takes the header's)
+    double quantity = 0;
+    double price = 0;
+    double sums = 0;
+    double ordInQty = 0;
+    double ordOutQty = 0;
+};
+
+// The entry's lines as the form holds them (GoodsId, StorageNo, Quantity,
+// Price, Sums, OrdInQty, OrdOutQty; empty values read as 0). Lines without a
+// goods code are left out.
+QList<OpeningLine> ReadOpeningLines(db::DataSet& lines);
+
+// The checks before the save: no lines "请输入业务明细数据,否则不能保存!" (Info);
+// a line without a warehouse: goods code + "仓库编码为空,不能存盘!" (ErrorBox).
+DocRefusal ValidateOpeningStock(const QList<OpeningLine>& lines);
+
+// Saves an entry into `storageNo` (the header's warehouse) with the header
+// remark. A goods without a FirstStock row there gets one, and its opening
+// values go into its stock; one that has a row is overwritten in both tables
+// when `overwrite`, and left as it is otherwise. Later lines of the same
+// goods see what earlier ones wrote.
+void SaveOpeningStock(db::Connection& conn, TVQExportStock& stock, const QString& storageNo,
+                      const QString& remark, const QList<OpeningLine>& lines, bool overwrite);
+
+// Changes the FirstStock row `id` to the line's values (goods and warehouse
+// stay) and replaces its opening values in the stock.
+void ChangeOpeningStock(db::Connection& conn, TVQExportStock& stock, qint64 id,
+                        const OpeningLine& values, const QString& remark);
+
+// Deletes the FirstStock row `id` and takes its opening values out of the stock.
+void DeleteOpeningStock(db::Connection& conn, TVQExportStock& stock, qint64 id);
+
+}  // namespace erp::stock

@@ -1,0 +1,595 @@
+#include "stock/core/StockPosting.h"
+
+#include <QSet>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include "frame/core/ExportStock.h"
+#include "frame/core/Formats.h"
+#include "frame/core/StockShortage.h"
+#include "frame/core/StoredQuantity.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Field.h"
+#include "platform/db/SqlQuery.h"
+
+namespace erp::stock {
+
+using db::Connection;
+using db::DataSet;
+
+const StockNames& StockNames::Of(StockKind kind) {
+    static const StockNames otherIn{
+        QStringLiteral("FrmBillOtherIn"), QStringLiteral("GoodsOtherIn"),
+        QStringLiteral("DetailOtherIn"),  QStringLiteral("TypeIn"),
+        QStringLiteral("其他入仓"),       QStringLiteral("GoodsOtherIn"),
+        QStringLiteral("QueryOtherIn"),   QStringLiteral("qtrcd.htm")};
+    static const StockNames otherOut{
+        QStringLiteral("FrmBillOtherOut"), QStringLiteral("GoodsOtherOut"),
+        QStringLiteral("DetailOtherOut"),  QStringLiteral("TypeOut"),
+        QStringLiteral("其他出仓"),        QStringLiteral("GoodsOtherOut"),
+        QStringLiteral("QueryOtherOut"),   QStringLiteral("qtccd.htm")};
+    static const StockNames move{QStringLiteral("FrmBillMove"), QStringLiteral("GoodsMove"),
+                                 QStringLiteral("DetailGsM"),   QString(),
+                                 QStringLiteral("调拨出仓"),    QStringLiteral("GoodsMove"),
+                                 QStringLiteral("QueryMove"),   QStringLiteral("dbd.htm")};
+    static const StockNames check{QStringLiteral("FrmBillCheck"), QStringLiteral("GoodsCheck"),
+                                  QStringLiteral("DetailGsC"),    QString(),
+                                  QStringLiteral("调整库存"),     QStringLiteral("GoodsCheck"),
+                                  QStringLiteral("QueryCheck"),   QStringLiteral("pdd.htm")};
+    static const StockNames chgPrice{
+        QStringLiteral("FrmBillChgPrice"), QStringLiteral("GoodsChgPrice"),
+        QStringLiteral("DetailChgPrice"),  QString(),
+        QStringLiteral("成本调价"),        QStringLiteral("GoodsChgPrice"),
+        QStringLiteral("Querychgprice"),   QStringLiteral("qtrcd.htm")};
+    switch (kind) {
+        case StockKind::OtherIn:
+            return otherIn;
+        case StockKind::OtherOut:
+            return otherOut;
+        case StockKind::Move:
+            return move;
+        case StockKind::Check:
+            return check;
+        case StockKind::ChgPrice:
+            break;
+    }
+    return chgPrice;
+}
+
+namespace {
+
+// ---- line access: fields a line lacks count as empty / 0
+double spNum(const DataSet& line, const char* name) {
+    const db::Field* f = line.findField(QString::fromLatin1(name));
+    return f && !f->isNull() ? f->asFloat() : 0.0;
+}
+QString spStr(const DataSet& line, const char* name) {
+    const db::Field* f = line.findField(QString::fromLatin1(name));
+    return f && !f->isNull() ? f->asString().trimmed() : QString();
+}
+void spSet(DataSet& line, const char* name, const QVariant& value) {
+    if (db::Field* f = line.findField(QString::fromLatin1(name))) f->setValue(value);
+}
+QVariant spLineId(const DataSet& line) {
+    const db::Field* f = line.findField(QStringLiteral("Id"));
+    return f ? f->value() : QVariant();
+}
+
+QString spName(Connection& conn, const char* table, const QString& id) {
+    if (id.isEmpty()) return {};
+    return conn
+        .scalar(QStringLiteral("SELECT Name FROM %1 WHERE Id = ?").arg(QLatin1String(table)), {id})
+        .toString();
+}
+// The line's name column, or the name read by its code.
+QString spLineName(Connection& conn, const DataSet& line, const char* nameColumn, const char* table,
+                   const QString& id) {
+    const QString name = spStr(line, nameColumn);
+    return name.isEmpty() ? spName(conn, table, id) : name;
+}
+
+// Quantities compared as stored (binary noise read as equal).
+bool spSameQuantity(double a, double b) {
+    return RoundDigits(8, a) == RoundDigits(8, b);
+}
+
+// The number as the messages show it (no trailing zeros).
+QString spNumberText(double v) {
+    return QString::number(RoundDigits(8, v), 'g', 15);
+}
+
+bool spReversible(StockKind kind) {
+    return kind == StockKind::OtherIn || kind == StockKind::OtherOut || kind == StockKind::Move;
+}
+
+// Suspends the lines' grid while the validation walks them.
+struct SpControlsOff {
+    explicit SpControlsOff(DataSet& lines) : lines_(lines) { lines_.disableControls(); }
+    ~SpControlsOff() { lines_.enableControls(); }
+    SpControlsOff(const SpControlsOff&) = delete;
+    SpControlsOff& operator=(const SpControlsOff&) = delete;
+
+  private:
+    DataSet& lines_;
+};
+
+}  // namespace
+
+bool IsRedOrReversed(Connection& conn, StockKind kind, const QString& billNo) {
+    if (!spReversible(kind) || billNo.isEmpty()) return false;
+    QSqlQuery q = conn.select(QStringLiteral("SELECT isRed, ChongNo FROM %1 WHERE BillNo = ?")
+                                  .arg(StockNames::Of(kind).masterTable),
+                              {billNo});
+    bool red = false;
+    if (q.next()) red = q.value(0).toInt() != 0 || !q.value(1).toString().trimmed().isEmpty();
+    q.finish();
+    return red;
+}
+
+DocRefusal CheckRedCopy(Connection& conn, StockKind kind, const QString& billNo,
+                        StockButton button) {
+    if (!IsRedOrReversed(conn, kind, billNo)) return {};
+    switch (button) {
+        case StockButton::Modify:
+            return {RefusalKind::Plain, QStringLiteral("此单是红冲单,不能修改!")};
+        case StockButton::Copy:
+            return {RefusalKind::Plain, QStringLiteral("此单是红冲单,无法复制!")};
+        case StockButton::Delete:
+            break;
+    }
+    return {RefusalKind::Plain, QStringLiteral("此单是红冲单,不能删除!")};
+}
+
+std::optional<QString> RevaluationRefusal(const QString& goodsId, std::optional<double> stock,
+                                          double quantity) {
+    if (!stock) return NoStockText(goodsId);
+    const double s = *stock;
+    const bool whole = spSameQuantity(quantity, s);
+    if (quantity < 0 || RoundDigits(8, quantity) > RoundDigits(8, s) || (s <= 0 && !whole))
+        return goodsId + QStringLiteral(" 库存数量不足!\n库存为:") + spNumberText(s);
+    return std::nullopt;
+}
+
+StockPosting::StockPosting(Connection& conn, TVQExportStock& stock, StockKind kind)
+    : conn_(conn), stock_(stock), kind_(kind) {}
+
+// ---------------------------------------------------------------- validation
+
+DocRefusal StockPosting::Validate(DataSet& lines, bool isNew, const QString& editNo,
+                                  const DocAsk& ask) {
+    const PostingSettings rt = stock_.settings();
+    costsAtStart_.clear();
+    if (DocRefusal r = CheckDocumentDate(conn_, rt, Header.Dates, ask)) return r;
+    const bool noLines = !lines.active() || lines.isEmpty();
+    switch (kind_) {
+        case StockKind::Check:
+            if (Header.StorageId.trimmed().isEmpty())
+                return {RefusalKind::Info, QStringLiteral("请输入盘点仓,否则不能保存!")};
+            break;
+        case StockKind::ChgPrice:
+            if (noLines || Header.StorageId.trimmed().isEmpty())
+                return {RefusalKind::Info, QStringLiteral("输入数据不完整,不能保存!")};
+            break;
+        default:
+            break;
+    }
+    if (noLines) return {RefusalKind::Info, QStringLiteral("请输入业务明细数据,否则不能保存!")};
+    if (DocRefusal r = checkLines(lines, isNew, editNo, ask)) return r;
+    double total = 0;
+    for (lines.first(); !lines.eof(); lines.next()) total += spNum(lines, "Sums");
+    lines.first();
+    Header.TotalSum = RoundDigits(rt.SumDeci, total);
+    return {};
+}
+
+DocRefusal StockPosting::checkLines(DataSet& lines, bool isNew, const QString& editNo,
+                                    const DocAsk& ask) {
+    const PostingSettings rt = stock_.settings();
+    const StockNames& n = names();
+    DocumentStockTest stockTest;
+    // The stock test of one warehouse: `change` is what the line does there.
+    const auto testStock = [&](const QString& goods, const QString& storage, bool found,
+                               double stock, double change) -> DocRefusal {
+        const double before = stockTest.Earlier(goods, storage);
+        const std::optional<QString> shortage = stockTest.Take(goods, storage, stock, change);
+        if (rt.IfExcess) return {};
+        if (!found && RoundDigits(8, before + change) < 0)
+            return {RefusalKind::ErrorBox, NoStockText(goods)};
+        if (shortage) return {RefusalKind::ErrorBox, *shortage};
+        return {};
+    };
+    QSet<QString> counted;  // stocktaking: the goods on the document so far
+
+    const SpControlsOff controlsOff(lines);
+    lines.checkBrowseMode();
+    DocRefusal refusal;
+    for (lines.first(); !lines.eof() && !refusal; lines.next()) {
+        const QString goods = spStr(lines, "GoodsId");
+        const double qty = spNum(lines, "Quantity");
+        switch (kind_) {
+            case StockKind::OtherIn:
+            case StockKind::OtherOut: {
+                const bool in = kind_ == StockKind::OtherIn;
+                const QString storage = spStr(lines, "StorageNo");
+                if (qty == 0) {
+                    refusal = {RefusalKind::ErrorBox, goods + QStringLiteral("数量为零,不能存盘!")};
+                    break;
+                }
+                if (storage.isEmpty()) {
+                    refusal = {RefusalKind::ErrorBox,
+                               goods + QStringLiteral("仓库编码为空,不能存盘!")};
+                    break;
+                }
+                const QString key = StockKey(goods, storage);
+                TVQExportStock::Stock row = stock_.ReadStock(goods, storage);
+                if (!row.found) {
+                    if (!CostPrompts.contains(key)) {
+                        const QString goodsName =
+                            spLineName(conn_, lines, "GoodsName", "Goods", goods);
+                        const QString storageName =
+                            spLineName(conn_, lines, "StorageName", "Storage", storage);
+                        const std::optional<double> price =
+                            ask.costPrice ? ask.costPrice(goods + QLatin1Char('/') + goodsName,
+                                                          storage + QLatin1Char('/') + storageName)
+                                          : std::nullopt;
+                        if (!price || *price < 0) {
+                            refusal = {RefusalKind::Silent, {}};
+                            break;
+                        }
+                        CostPrompts.insert(key, *price);
+                    }
+                    // The row the save will create: nothing in stock at that price.
+                    row.found = true;
+                    row.quantity = 0;
+                    row.costPrice = CostPrompts.value(key);
+                } else if (!rt.IsNoHint && row.costPrice <= 0) {
+                    refusal = {RefusalKind::Info,
+                               goods + QStringLiteral("库存成本价(") + spNumberText(row.costPrice) +
+                                   QStringLiteral(
+                                       ")小于等于0不能保存,请先到\"库存调价(成本)\"调整成本价?")};
+                    break;
+                }
+                const double stored = isNew ? 0.0
+                                            : StoredLineQuantity(conn_, n.detailTable, editNo,
+                                                                 spLineId(lines), goods, storage);
+                refusal = testStock(goods, storage, row.found, row.quantity,
+                                    in ? qty - stored : stored - qty);
+                break;
+            }
+            case StockKind::Move: {
+                const QString from = spStr(lines, "StorageNo1");
+                const QString to = spStr(lines, "StorageNo2");
+                if (qty == 0) {
+                    refusal = {RefusalKind::ErrorBox, goods + QStringLiteral("数量为零,不能存盘!")};
+                    break;
+                }
+                if (from.isEmpty() || to.isEmpty()) {
+                    refusal = {RefusalKind::ErrorBox,
+                               goods + QStringLiteral("仓库编码为空,不能存盘!")};
+                    break;
+                }
+                if (from == to) {
+                    refusal = {RefusalKind::ErrorBox,
+                               goods + QStringLiteral("调出仓和调入仓相同,不能存盘!")};
+                    break;
+                }
+                const QVariant id = spLineId(lines);
+                const double storedFrom =
+                    isNew ? 0.0
+                          : StoredLineQuantity(conn_, n.detailTable, editNo, id, goods, from,
+                                               QStringLiteral("StorageNo1"));
+                const double storedTo =
+                    isNew ? 0.0
+                          : StoredLineQuantity(conn_, n.detailTable, editNo, id, goods, to,
+                                               QStringLiteral("StorageNo2"));
+                const TVQExportStock::Stock source = stock_.ReadStock(goods, from);
+                refusal = testStock(goods, from, source.found, source.quantity, storedFrom - qty);
+                if (refusal) break;
+                const TVQExportStock::Stock dest = stock_.ReadStock(goods, to);
+                refusal = testStock(goods, to, dest.found, dest.quantity, qty - storedTo);
+                break;
+            }
+            case StockKind::Check:
+                if (goods.isEmpty()) break;
+                if (counted.contains(goods)) {
+                    refusal = {RefusalKind::ErrorBox, goods + QStringLiteral("重复录入,不能存盘!")};
+                    break;
+                }
+                counted.insert(goods);
+                break;
+            case StockKind::ChgPrice: {
+                const TVQExportStock::Stock row = stock_.ReadStock(goods, Header.StorageId);
+                if (const auto text = RevaluationRefusal(
+                        goods, row.found ? std::optional<double>(row.quantity) : std::nullopt, qty))
+                    refusal = {RefusalKind::ErrorBox, *text};
+                break;
+            }
+        }
+    }
+    lines.first();
+    return refusal;
+}
+
+// ---------------------------------------------------------------- save
+
+BillSteps StockPosting::Steps(BillStore& store, bool isNew, const QString& billNo) {
+    costsAtStart_.clear();
+    BillSteps s;
+    s.SaveMaster = [this, &store, isNew](db::SqlQuery& row) { SaveMaster(row, store, isNew); };
+    s.PostLine = [this](DataSet& line) { PostLine(line); };
+    s.BeforeDeleteBill = [this, billNo] { BeforeDeleteBill(billNo); };
+    s.ReverseLine = [this](DataSet& line) { ReverseLine(line); };
+    return s;
+}
+
+void StockPosting::SaveMaster(db::SqlQuery& masterRow, BillStore& store, bool isNew) {
+    const PostingSettings rt = stock_.settings();
+    const QString billNo = masterRow.fieldByName(QStringLiteral("BillNo")).asString();
+    currentBillNo_ = billNo;
+    isNew_ = isNew;
+    lineIndex_ = 0;
+    if (!isNew && IsRedOrReversed(conn_, kind_, billNo))
+        throw BillRefused(QStringLiteral("此单是红冲单,不能修改!"));
+
+    const auto set = [&](const QString& column, const QVariant& value) {
+        if (db::Field* f = masterRow.findField(column)) f->setValue(value);
+    };
+    set(QStringLiteral("Dates"), DateText(Header.Dates));
+    set(QStringLiteral("Operator"), rt.UseName);
+    set(QStringLiteral("TotalSum"), Header.TotalSum);
+    switch (kind_) {
+        case StockKind::OtherIn:
+        case StockKind::OtherOut:
+            set(names().typeColumn, Header.TypeText);
+            set(QStringLiteral("OriginalNo"), Header.OriginalNo);
+            set(QStringLiteral("Remarks"), Header.Remarks);
+            set(QStringLiteral("Clerk"), Header.ClerkId);
+            set(QStringLiteral("Department"), Header.Department);
+            break;
+        case StockKind::Move:
+            set(QStringLiteral("Clerk"), Header.ClerkId);
+            set(QStringLiteral("OriginalNo"), Header.OriginalNo);
+            break;
+        case StockKind::Check:
+            set(QStringLiteral("Clerk"), Header.ClerkId);
+            break;
+        case StockKind::ChgPrice:
+            set(QStringLiteral("Remarks"), Header.Remarks);
+            break;
+    }
+    // A modification takes its stored lines out of the books first.
+    if (!isNew) store.ForEachStoredLine(billNo, [this](DataSet& l) { ReverseLine(l); });
+}
+
+void StockPosting::PostLine(DataSet& line) {
+    const int item = ++lineIndex_;
+    spSet(line, "ItemIndex", item);
+    if (costsAtStart_.size() < item) costsAtStart_.append(spNum(line, "CostPrice"));
+    switch (kind_) {
+        case StockKind::OtherIn:
+        case StockKind::OtherOut:
+            postOtherLine(line, item);
+            break;
+        case StockKind::Move:
+            postMoveLine(line, item);
+            break;
+        case StockKind::Check:
+            postCheckLine(line, item);
+            break;
+        case StockKind::ChgPrice:
+            postChgPriceLine(line, item);
+            break;
+    }
+}
+
+void StockPosting::postOtherLine(DataSet& line, int item) {
+    const PostingSettings rt = stock_.settings();
+    const bool in = kind_ == StockKind::OtherIn;
+    const int type = in ? TVQExportStock::kIn : TVQExportStock::kOut;
+    const QString goods = spStr(line, "GoodsId");
+    const QString storage = spStr(line, "StorageNo");
+    const double qty = spNum(line, "Quantity");
+    const double sums = spNum(line, "Sums");
+
+    // A goods without stock in the warehouse gets its row at the cost price
+    // entered in the cost prompt, inside this transaction; a row another
+    // workstation created meanwhile is kept as it is.
+    const QString key = StockKey(goods, storage);
+    if (CostPrompts.contains(key)) stock_.CreateStockRow(goods, storage, CostPrompts.value(key));
+
+    const double lineCost = costsAtStart_.at(item - 1);
+    double costSum = 0;
+    double costPrice = 0;
+    if (isNew_ || lineCost == 0) {
+        double current = 0;
+        costSum = stock_.PostAtCost(type, goods, storage, qty, sums, &current);
+        costPrice = in ? RoundDigits(rt.PriceDeci, costSum / qty) : current;
+    } else {
+        // A line of a modified document keeps the unit cost it was posted with.
+        costPrice = lineCost;
+        costSum = RoundDigits(rt.SumDeci, qty * lineCost);
+        stock_.PostAtAmount(type, goods, storage, qty, costSum);
+    }
+    const QString goodsName = spLineName(conn_, line, "GoodsName", "Goods", goods);
+    const QString storageName = spLineName(conn_, line, "StorageName", "Storage", storage);
+    const QString brief = in ? QStringLiteral("入库【") + goodsName + QStringLiteral("】 仓库:") +
+                                   storageName + QStringLiteral(":") + Header.ClerkName
+                             : QStringLiteral("出货【") + goodsName + QStringLiteral("】仓库:") +
+                                   storageName + QStringLiteral(":") + Header.ClerkName;
+    stock_.WriteStockJournal(type, names().opType, Header.Dates, currentBillNo_, goods, storage,
+                             qty, RoundDigits(rt.PriceDeci, costSum / qty), costSum, brief, item,
+                             sums, {}, {});
+    spSet(line, "CostPrice", costPrice);
+    spSet(line, "CostSum", costSum);
+}
+
+void StockPosting::postMoveLine(DataSet& line, int item) {
+    const QString goods = spStr(line, "GoodsId");
+    const QString from = spStr(line, "StorageNo1");
+    const QString to = spStr(line, "StorageNo2");
+    const double qty = spNum(line, "Quantity");
+    const double price = spNum(line, "Price");
+    const double sums = spNum(line, "Sums");
+
+    // The source gives the goods at its current cost; without a stock row
+    // (the stock check off) at the line's price.
+    double costSum = 0;
+    double costPrice = 0;
+    if (stock_.ReadStock(goods, from).found) {
+        costSum = stock_.PostAtCost(TVQExportStock::kOut, goods, from, qty, sums, &costPrice);
+    } else {
+        costPrice = price;
+        costSum = sums;
+        stock_.PostAtAmount(TVQExportStock::kOut, goods, from, qty, sums);
+    }
+    // The destination receives them at the line's amount.
+    stock_.PostAtAmount(TVQExportStock::kIn, goods, to, qty, sums);
+
+    const QString goodsName = spLineName(conn_, line, "GoodsName", "Goods", goods);
+    const QString fromName = spLineName(conn_, line, "StorageName1", "Storage", from);
+    const QString toName = spLineName(conn_, line, "StorageName2", "Storage", to);
+    stock_.WriteStockJournal(TVQExportStock::kOut, QStringLiteral("调拨出仓"), Header.Dates,
+                             currentBillNo_, goods, from, qty, costPrice, costSum,
+                             QStringLiteral("调拨出库【") + goodsName + QStringLiteral("】 仓库:") +
+                                 fromName + QStringLiteral(":") + Header.ClerkName,
+                             item, sums, {}, {});
+    stock_.WriteStockJournal(TVQExportStock::kIn, QStringLiteral("调拨入仓"), Header.Dates,
+                             currentBillNo_, goods, to, qty, price, sums,
+                             QStringLiteral("调拨入库【") + goodsName + QStringLiteral("】 仓库:") +
+                                 toName + QStringLiteral(":") + Header.ClerkName,
+                             item, sums, {}, {});
+    spSet(line, "CostPrice", costPrice);
+    spSet(line, "CostSum", costSum);
+}
+
+void StockPosting::postCheckLine(DataSet& line, int item) {
+    const PostingSettings rt = stock_.settings();
+    const QString goods = spStr(line, "GoodsId");
+    const QString storage = Header.StorageId;
+    spSet(line, "StorageNo", storage);
+    const double qty = spNum(line, "Quantity");
+    if (qty == 0) {
+        // Counted as booked: nothing moves.
+        spSet(line, "CostPrice", 0);
+        spSet(line, "CostSum", 0);
+        return;
+    }
+    double costPrice = 0;
+    const double costSum =
+        stock_.PostAtCost(TVQExportStock::kIn, goods, storage, qty, 0, &costPrice);
+    const QString goodsName = spLineName(conn_, line, "GoodsName", "Goods", goods);
+    stock_.WriteStockJournal(
+        TVQExportStock::kIn, names().opType, Header.Dates, currentBillNo_, goods, storage, qty,
+        RoundDigits(rt.PriceDeci, costSum / qty), costSum,
+        QStringLiteral("调整【") + goodsName + QStringLiteral("】 仓库:") + Header.StorageName,
+        item, spNum(line, "Sums"), {}, {});
+    spSet(line, "CostPrice", costPrice);
+    spSet(line, "CostSum", costSum);
+}
+
+void StockPosting::postChgPriceLine(DataSet& line, int item) {
+    const PostingSettings rt = stock_.settings();
+    const QString goods = spStr(line, "GoodsId");
+    const QString storage = Header.StorageId;
+    spSet(line, "StorageNo", storage);
+    const double q = spNum(line, "Quantity");
+    const double p = spNum(line, "Price");
+    const double v = spNum(line, "Sums");
+    const TVQExportStock::Stock row = stock_.ReadStock(goods, storage);
+    if (const auto text = RevaluationRefusal(
+            goods, row.found ? std::optional<double>(row.quantity) : std::nullopt, q))
+        throw BillRefused(*text);
+
+    double change = 0;
+    double costSum = 0;
+    double costPrice = 0;
+    QString brief;
+    if (spSameQuantity(q, row.quantity)) {
+        // The whole stock takes the line's value.
+        change = v - row.costSum;
+        costSum = v;
+        costPrice = p;
+        brief = QStringLiteral("调整【");
+    } else {
+        // Part of it: its old value is replaced by the line's.
+        const double old = RoundDigits(rt.SumDeci, row.costPrice * q);
+        change = v - old;
+        costSum = row.costSum - old + v;
+        costPrice =
+            q == 0 || row.quantity == 0 ? p : RoundDigits(rt.PriceDeci, costSum / row.quantity);
+        brief = QStringLiteral("成本调价【");
+    }
+    stock_.SetStockValue(goods, storage, costSum, costPrice);
+    const QString goodsName = spLineName(conn_, line, "GoodsName", "Goods", goods);
+    stock_.WriteStockJournal(TVQExportStock::kIn, names().opType, Header.Dates, currentBillNo_,
+                             goods, storage, 0, 0, change,
+                             brief + goodsName + QStringLiteral("】 仓库:") + Header.StorageName,
+                             item, v, {}, {});
+    spSet(line, "CostPrice", p);
+}
+
+// ---------------------------------------------------------------- delete and take-back
+
+void StockPosting::BeforeDeleteBill(const QString& billNo) {
+    if (IsRedOrReversed(conn_, kind_, billNo))
+        throw BillRefused(QStringLiteral("此单是红冲单,不能删除!"));
+}
+
+void StockPosting::ReverseLine(DataSet& line) {
+    const PostingSettings rt = stock_.settings();
+    const QString billNo = spStr(line, "BillNo");
+    const QString goods = spStr(line, "GoodsId");
+    const double qty = spNum(line, "Quantity");
+    const int item = int(spNum(line, "ItemIndex"));
+    switch (kind_) {
+        case StockKind::OtherIn:
+        case StockKind::OtherOut: {
+            const QString storage = spStr(line, "StorageNo");
+            stock_.PostAtAmount(
+                kind_ == StockKind::OtherIn ? TVQExportStock::kOut : TVQExportStock::kIn, goods,
+                storage, qty, spNum(line, "CostSum"));
+            stock_.DeleteStockJournal(billNo, goods, storage, item);
+            break;
+        }
+        case StockKind::Move: {
+            const QString from = spStr(line, "StorageNo1");
+            const QString to = spStr(line, "StorageNo2");
+            stock_.PostAtAmount(TVQExportStock::kIn, goods, from, qty, spNum(line, "CostSum"));
+            stock_.PostAtAmount(TVQExportStock::kOut, goods, to, qty, spNum(line, "Sums"));
+            stock_.DeleteStockJournal(billNo, goods, from, item);
+            stock_.DeleteStockJournal(billNo, goods, to, item);
+            break;
+        }
+        case StockKind::Check: {
+            if (qty == 0) break;  // nothing was posted
+            const QString storage = spStr(line, "StorageNo");
+            stock_.PostAtAmount(TVQExportStock::kOut, goods, storage, qty, spNum(line, "CostSum"));
+            stock_.DeleteStockJournal(billNo, goods, storage, item);
+            break;
+        }
+        case StockKind::ChgPrice: {
+            // The value changes the line's journal rows hold are taken back.
+            const QString storage = spStr(line, "StorageNo");
+            const double change =
+                conn_
+                    .scalar(QStringLiteral("SELECT COALESCE(SUM(InCostSum), 0) FROM GsInOutDlt "
+                                           "WHERE BillNo = ? AND GoodsId = ? AND StorageNo = ? "
+                                           "AND ItemIndex = ?"),
+                            {billNo, goods, storage, item})
+                    .toDouble();
+            const TVQExportStock::Stock row = stock_.ReadStock(goods, storage);
+            if (row.found) {
+                const double costSum = row.costSum - change;
+                const double costPrice = row.quantity != 0
+                                             ? RoundDigits(rt.PriceDeci, costSum / row.quantity)
+                                             : row.costPrice;
+                stock_.SetStockValue(goods, storage, costSum, costPrice);
+            }
+            stock_.DeleteStockJournal(billNo, goods, storage, item);
+            break;
+        }
+    }
+}
+
+}  // namespace erp::stock
