@@ -70,10 +70,11 @@ QList<MasterCodeInfo> buildRegistry() {
 
     MasterCodeInfo dept{MasterKind::Department, L("Department"), L("Id"),
                         U("该部门还有数据,不能删除!"), {}};
-    dept.refs << refsOn(L("Department"), {L("Operationer"), L("GoodsIn"), L("GoodsOut"),
-                                          L("GoodsInOrder"), L("GoodsOutOrder"), L("GoodsGet"),
-                                          L("GoodsPay"), L("GoodsFare"), L("GoodsIncome"),
-                                          L("GoodsOutcome")});
+    dept.refs << refsOn(
+        L("Department"),
+        {L("Operationer"), L("GoodsIn"), L("GoodsOut"), L("GoodsInOrder"), L("GoodsOutOrder"),
+         L("GoodsGet"), L("GoodsPay"), L("GoodsFare"), L("GoodsIncome"), L("GoodsOutcome"),
+         L("GoodsOtherIn"), L("GoodsOtherOut")});
     reg << dept;
 
     MasterCodeInfo staff{MasterKind::Staff, L("Operationer"), L("Id"),
@@ -84,8 +85,8 @@ QList<MasterCodeInfo> buildRegistry() {
     staff.refs << refsOn(L("Clerk"), {L("GoodsIncome")});
     staff.refs << refsOn(L("Operationer"), {L("GoodsInOrder"), L("GoodsInT")});
     staff.refs << refsOn(L("Clerk"), {L("GoodsMove")});
-    staff.refs << refsOn(L("Operationer"), {L("GoodsOtherIn"), L("GoodsOtherOut"), L("GoodsOut"),
-                                            L("GoodsOutOrder"), L("GoodsOutT")});
+    staff.refs << refsOn(L("Operationer"), {L("GoodsOut"), L("GoodsOutOrder"), L("GoodsOutT")});
+    staff.refs << refsOn(L("Clerk"), {L("GoodsOtherIn"), L("GoodsOtherOut")});
     staff.refs << refsOn(L("Clerk"), {L("GoodsPay"), L("GoodsOutcome")});
     staff.refs << refsOn(L("Operationer"), {L("GoodsOutbj"), L("GoodsInbj")});
     staff.refs << refsOn(L("Clerk"), {L("GoodsMatIn"), L("GoodsMatOut")});

@@ -18,7 +18,6 @@ const QString kStockNotReviewed = QStringLiteral("'未审核'");
 Table& stockMaster(Table& t) {
     return t.text(QStringLiteral("BillNo"), 20, true)
         .date(QStringLiteral("Dates"))
-        .text(QStringLiteral("Clerk"), 30)
         .text(QStringLiteral("Operator"), 40)
         .real(QStringLiteral("TotalSum"), false, QStringLiteral("0"))
         .text(QStringLiteral("CheckStr"), 6, false, kStockNotReviewed)
@@ -30,6 +29,7 @@ Table& stockMaster(Table& t) {
 // Masters that the red reversal may copy.
 Table& stockReversibleMaster(Table& t) {
     return stockMaster(t)
+        .text(QStringLiteral("Clerk"), 30)
         .text(QStringLiteral("OriginalNo"), 30)
         .integer(QStringLiteral("isRed"), false, QStringLiteral("0"))
         .text(QStringLiteral("ChongNo"), 20);
@@ -58,14 +58,14 @@ Table& stockValuedLine(Table& t) {
 // master, %2 lines, %3 the master columns, %4 the line columns, %5 the
 // warehouse joins and names).
 QString stockLineView(const char* master, const char* detail, const QString& masterColumns,
-                      const QString& lineColumns, const QString& storage) {
+                      const QString& lineColumns, const QString& storage, bool clerk = true) {
     return QStringLiteral(
                "SELECT d.Id, d.BillNo, d.ItemIndex AS Itemindex, m.Dates, %3, d.GoodsId, "
                "g.Name AS GoodsName, g.Unit, g.Model, g.Standard, g.Unit1, g.QtyRate, g.Factory, "
                "g.Barcode, g.SortCode, %4, %5 "
-               "FROM %2 d JOIN %1 m ON m.BillNo = d.BillNo LEFT JOIN Goods g ON g.Id = d.GoodsId "
-               "LEFT JOIN Operationer o ON o.Id = m.Clerk")
-        .arg(QLatin1String(master), QLatin1String(detail), masterColumns, lineColumns, storage);
+               "FROM %2 d JOIN %1 m ON m.BillNo = d.BillNo LEFT JOIN Goods g ON g.Id = d.GoodsId%6")
+        .arg(QLatin1String(master), QLatin1String(detail), masterColumns, lineColumns, storage,
+             clerk ? QStringLiteral(" LEFT JOIN Operationer o ON o.Id = m.Clerk") : QString());
 }
 
 const QString kStockOneStorage = QStringLiteral(
@@ -167,7 +167,7 @@ void addStockTables(Schema& s) {
                               "s.Id = d.StorageNo1) AS StorageName")));
 
     // ---- stocktaking: the cost amount each line really posted is kept
-    stockMaster(s.table(QStringLiteral("GoodsCheck")));
+    stockMaster(s.table(QStringLiteral("GoodsCheck"))).text(QStringLiteral("Clerk"), 30);
     stockLineStart(s.table(QStringLiteral("DetailGsC")))
         .text(QStringLiteral("StorageNo"), 30)
         .real(QStringLiteral("Quantity1"), false, QStringLiteral("0"))
@@ -205,7 +205,7 @@ void addStockTables(Schema& s) {
                               "m.TotalSum"),
                QStringLiteral("d.Quantity, d.QtyUnit, d.Price, d.Sums, d.CostPrice, "
                               "d.ReMarks"),
-               kStockOneStorage));
+               kStockOneStorage, false));
 
     // ---- opening stock: one row per goods and warehouse
     s.table(QStringLiteral("FirstStock"))
