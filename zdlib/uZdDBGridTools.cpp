@@ -138,10 +138,8 @@ void ZdGridToolsClick(TZdCustomDBGrid* grid, int tag) {
             default:
                 break;  // "恢复设置" and the separators do nothing
         }
-    } catch (const erp::office::OfficeError& e) {
+    } catch (const erp::Refusal& e) {  // a file or the text writer refused
         zdToolsShowError(e.message(), grid);
-    } catch (const TZdDBToTextError& e) {
-        zdToolsShowError(e.Message(), grid);
     } catch (const std::exception& e) {
         zdToolsShowError(QString::fromUtf8(e.what()), grid);
     }

@@ -208,11 +208,8 @@ void TFrmTranOut::BtnOKClick() {
                 dbf.Execute(ZdGridOutputColumns(m_grid), name);
             }
         }
-    } catch (const erp::office::OfficeError& e) {
+    } catch (const erp::Refusal& e) {  // a file or the text writer refused
         zdTranOutError(e.message(), this);
-        return;
-    } catch (const TZdDBToTextError& e) {
-        zdTranOutError(e.Message(), this);
         return;
     } catch (const std::exception& e) {
         zdTranOutError(QString::fromUtf8(e.what()), this);

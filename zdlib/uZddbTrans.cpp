@@ -11,9 +11,6 @@ using erp::db::Field;
 using erp::db::FieldType;
 namespace office = erp::office;
 
-TZdDBToTextError::TZdDBToTextError(const QString& message)
-    : std::runtime_error(message.toStdString()), m_message(message) {}
-
 void ZdWalkDataSet(erp::db::DataSet& ds, const std::function<void()>& visit) {
     if (!ds.active()) return;
     ds.checkBrowseMode();

@@ -6,7 +6,6 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
-#include <stdexcept>
 #include <vector>
 
 #include "platform/db/DataSet.h"
@@ -23,15 +22,8 @@ struct ZdOutputColumn {
 };
 using ZdOutputColumns = std::vector<ZdOutputColumn>;
 
-// The error of the text writer.
-class TZdDBToTextError : public std::runtime_error {
-  public:
-    explicit TZdDBToTextError(const QString& message);
-    const QString& Message() const { return m_message; }
-
-  private:
-    QString m_message;
-};
+// The refusal of the text writer (no dataset, or a closed one).
+using TZdDBToTextError = erp::Refusal;
 
 // Walks every record from the first (posting a pending edit first) with the controls disabled
 // and comes back to the record the user was on, also when the visit throws.

@@ -28,7 +28,8 @@
 #include <QVariant>
 #include <QVariantList>
 #include <memory>
-#include <stdexcept>
+
+#include "platform/Refusal.h"
 
 namespace erp::db {
 class Dialect;
@@ -38,16 +39,9 @@ class SqlQuery;
 namespace erp {
 
 // A condition that cannot be built (a column name that is not a plain
-// identifier, an empty category code, a column the view lacks).
-class ConditionError : public std::runtime_error {
-  public:
-    explicit ConditionError(const QString& message)
-        : std::runtime_error(message.toStdString()), message_(message) {}
-    const QString& message() const { return message_; }
-
-  private:
-    QString message_;
-};
+// identifier, an empty category code, a column the view lacks): a refusal
+// the condition dialog shows.
+using ConditionError = Refusal;
 
 class QueryCondition {
   public:

@@ -13,9 +13,6 @@
 
 namespace erp::office {
 
-OfficeError::OfficeError(const QString& message)
-    : std::runtime_error(message.toStdString()), message_(message) {}
-
 namespace office_codec {
 
 // Length of the UTF-8 sequence that starts with lead byte b.

@@ -2,21 +2,16 @@
 
 #include <QByteArray>
 #include <QString>
-#include <stdexcept>
+
+#include "platform/Refusal.h"
 
 // Shared pieces of the office file layer: its error, the code pages it writes
 // and reads, and how a finished file reaches its place.
 namespace erp::office {
 
-// A file could not be written or read. The message is meant for the user.
-class OfficeError : public std::runtime_error {
-  public:
-    explicit OfficeError(const QString& message);
-    const QString& message() const { return message_; }
-
-  private:
-    QString message_;
-};
+// A file could not be written or read: a refusal whose message is meant for
+// the user.
+using OfficeError = erp::Refusal;
 
 // The code pages files are written in: UTF-8, or the Chinese code page (GBK,
 // Windows 936) that older programs of the trade expect.

@@ -1,7 +1,6 @@
 #include "platform/report/ReportXlsx.h"
 
 #include <QSet>
-
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -9,14 +8,15 @@
 
 #include "platform/office/OfficeFile.h"
 #include "platform/office/XlsxWriter.h"
-#include "platform/report/ReportError.h"
 
 namespace erp::report {
 
 namespace {
 
 // Edges are snapped to whole millimetres so that texts lined up by eye share a column.
-long xlsxSnap(double mm) { return std::lround(mm); }
+long xlsxSnap(double mm) {
+    return std::lround(mm);
+}
 
 int xlsxIndexOf(const std::vector<long>& edges, long v) {
     return int(std::lower_bound(edges.begin(), edges.end(), v) - edges.begin());
@@ -26,7 +26,8 @@ int xlsxIndexOf(const std::vector<long>& edges, long v) {
 
 void exportXlsx(const PreparedReport& report, const QString& path) {
     office::XlsxWriter book;
-    office::XlsxSheet& sheet = book.addSheet(report.name.isEmpty() ? QStringLiteral("报表") : report.name);
+    office::XlsxSheet& sheet =
+        book.addSheet(report.name.isEmpty() ? QStringLiteral("报表") : report.name);
 
     auto wanted = [](const PreparedItem& it) {
         return it.kind == ObjectKind::Text && it.rect.width() > 0 && it.rect.height() > 0 &&
@@ -48,62 +49,58 @@ void exportXlsx(const PreparedReport& report, const QString& path) {
     QSet<quint64> used;
     auto key = [](int r, int c) { return (quint64(quint32(r)) << 32) | quint32(c); };
     int rowBase = 0;
-    try {
-        for (const PreparedPage& p : report.pages) {
-            std::vector<long> ys;
-            for (const PreparedItem& it : p.items)
-                if (wanted(it)) {
-                    ys.push_back(xlsxSnap(it.rect.top()));
-                    ys.push_back(xlsxSnap(it.rect.bottom()));
-                }
-            std::sort(ys.begin(), ys.end());
-            ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
-            for (size_t r = 0; r + 1 < ys.size(); ++r)
-                sheet.setRowHeight(rowBase + int(r) + 1, double(ys[r + 1] - ys[r]) * 72.0 / 25.4);
-
-            for (const PreparedItem& it : p.items) {
-                if (!wanted(it)) continue;
-                int r1 = rowBase + xlsxIndexOf(ys, xlsxSnap(it.rect.top())) + 1;
-                int r2 = rowBase + xlsxIndexOf(ys, xlsxSnap(it.rect.bottom()));
-                int c1 = xlsxIndexOf(xs, xlsxSnap(it.rect.left())) + 1;
-                int c2 = xlsxIndexOf(xs, xlsxSnap(it.rect.right()));
-                if (r2 < r1 || c2 < c1 || used.contains(key(r1, c1))) continue;
-                bool spanFree = true;
-                for (int r = r1; r <= r2 && spanFree; ++r)
-                    for (int c = c1; c <= c2 && spanFree; ++c)
-                        if (used.contains(key(r, c))) spanFree = false;
-                if (!spanFree) r2 = r1, c2 = c1;
-
-                office::CellStyle style;
-                style.bold = it.font.bold;
-                style.italic = it.font.italic;
-                style.fontSize = it.font.size;
-                style.fontName = it.font.family;
-                style.hAlign = it.align == HAlign::Center  ? office::HAlign::Center
-                               : it.align == HAlign::Right ? office::HAlign::Right
-                                                           : office::HAlign::Left;
-                style.vAlign = it.valign == VAlign::Top      ? office::VAlign::Top
-                               : it.valign == VAlign::Bottom ? office::VAlign::Bottom
-                                                             : office::VAlign::Center;
-                style.border = !it.borders.isEmpty();
-                style.wrap = it.wrap;
-                if (it.isNumber) style.numberFormat = it.numberFormat;
-                QVariant value = it.isNumber ? QVariant(it.number) : QVariant(it.text);
-                sheet.write(r1, c1, value, style);
-                for (int r = r1; r <= r2; ++r)
-                    for (int c = c1; c <= c2; ++c) used.insert(key(r, c));
-                if (r2 > r1 || c2 > c1) {
-                    sheet.formatRange({r1, c1, r2, c2},
-                                      [&](office::CellStyle& s) { s.border = style.border; });
-                    sheet.merge({r1, c1, r2, c2});
-                }
+    for (const PreparedPage& p : report.pages) {
+        std::vector<long> ys;
+        for (const PreparedItem& it : p.items)
+            if (wanted(it)) {
+                ys.push_back(xlsxSnap(it.rect.top()));
+                ys.push_back(xlsxSnap(it.rect.bottom()));
             }
-            rowBase += std::max<int>(0, int(ys.size()) - 1);
+        std::sort(ys.begin(), ys.end());
+        ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+        for (size_t r = 0; r + 1 < ys.size(); ++r)
+            sheet.setRowHeight(rowBase + int(r) + 1, double(ys[r + 1] - ys[r]) * 72.0 / 25.4);
+
+        for (const PreparedItem& it : p.items) {
+            if (!wanted(it)) continue;
+            int r1 = rowBase + xlsxIndexOf(ys, xlsxSnap(it.rect.top())) + 1;
+            int r2 = rowBase + xlsxIndexOf(ys, xlsxSnap(it.rect.bottom()));
+            int c1 = xlsxIndexOf(xs, xlsxSnap(it.rect.left())) + 1;
+            int c2 = xlsxIndexOf(xs, xlsxSnap(it.rect.right()));
+            if (r2 < r1 || c2 < c1 || used.contains(key(r1, c1))) continue;
+            bool spanFree = true;
+            for (int r = r1; r <= r2 && spanFree; ++r)
+                for (int c = c1; c <= c2 && spanFree; ++c)
+                    if (used.contains(key(r, c))) spanFree = false;
+            if (!spanFree) r2 = r1, c2 = c1;
+
+            office::CellStyle style;
+            style.bold = it.font.bold;
+            style.italic = it.font.italic;
+            style.fontSize = it.font.size;
+            style.fontName = it.font.family;
+            style.hAlign = it.align == HAlign::Center  ? office::HAlign::Center
+                           : it.align == HAlign::Right ? office::HAlign::Right
+                                                       : office::HAlign::Left;
+            style.vAlign = it.valign == VAlign::Top      ? office::VAlign::Top
+                           : it.valign == VAlign::Bottom ? office::VAlign::Bottom
+                                                         : office::VAlign::Center;
+            style.border = !it.borders.isEmpty();
+            style.wrap = it.wrap;
+            if (it.isNumber) style.numberFormat = it.numberFormat;
+            QVariant value = it.isNumber ? QVariant(it.number) : QVariant(it.text);
+            sheet.write(r1, c1, value, style);
+            for (int r = r1; r <= r2; ++r)
+                for (int c = c1; c <= c2; ++c) used.insert(key(r, c));
+            if (r2 > r1 || c2 > c1) {
+                sheet.formatRange({r1, c1, r2, c2},
+                                  [&](office::CellStyle& s) { s.border = style.border; });
+                sheet.merge({r1, c1, r2, c2});
+            }
         }
-        book.save(path);
-    } catch (const office::OfficeError& e) {
-        throw ReportError(e.message());
+        rowBase += std::max<int>(0, int(ys.size()) - 1);
     }
+    book.save(path);
 }
 
 }  // namespace erp::report

@@ -169,14 +169,14 @@ TEST(ZdOutputText, EmptyDatasetAndErrors) {
         ExportGridToText(w, nullptr, TempDir().filePath("x.txt"));
         FAIL() << "no grid";
     } catch (const TZdDBToTextError& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("网格参数不存在"));
+        EXPECT_EQ(e.message(), QStringLiteral("网格参数不存在"));
     }
     t->close();
     try {
         ExportGridToText(w, f.g, TempDir().filePath("closed.txt"));
         FAIL() << "closed dataset";
     } catch (const TZdDBToTextError& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Dataset is not active"));
+        EXPECT_EQ(e.message(), QStringLiteral("Dataset is not active"));
     }
     EXPECT_FALSE(QFile::exists(TempDir().filePath("closed.txt")));
 }
