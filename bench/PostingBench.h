@@ -20,8 +20,9 @@
 #include <utility>
 #include <vector>
 
-#include "schema/Schema.h"
+#include "bench/BenchSupport.h"
 #include "platform/db/Connection.h"
+#include "schema/Schema.h"
 
 namespace posting_bench {
 
@@ -31,9 +32,9 @@ using erp::db::Engine;
 
 // Set by each benchmark program.
 struct Config {
-    const char* name;                       // part of the PostgreSQL database's name
-    bool detailSums;                        // the detail tables carry the line amount
-    void (*extraSetup)(Connection& conn);   // more set-up rows, or nullptr
+    const char* name;                      // part of the PostgreSQL database's name
+    bool detailSums;                       // the detail tables carry the line amount
+    void (*extraSetup)(Connection& conn);  // more set-up rows, or nullptr
 };
 const Config& benchConfig();
 
@@ -58,34 +59,8 @@ inline QList<Line> documentLines(int doc) {
     return lines;
 }
 
-struct BenchDb {
-    QTemporaryDir dir;
-    std::unique_ptr<Connection> conn;
-    QString pgDatabase;
-    ConnectionSettings pgAdmin;
-
-    explicit BenchDb(Engine engine) {
-        ConnectionSettings s;
-        if (engine == Engine::PostgreSQL) {
-            pgAdmin.engine = Engine::PostgreSQL;
-            pgAdmin.host = qEnvironmentVariable("ERP_TEST_PG_HOST");
-            pgAdmin.port = qEnvironmentVariableIntValue("ERP_TEST_PG_PORT");
-            pgAdmin.user = qEnvironmentVariable("ERP_TEST_PG_USER");
-            pgAdmin.password = qEnvironmentVariable("ERP_TEST_PG_PASSWORD");
-            pgAdmin.database = QStringLiteral("postgres");
-            pgDatabase =
-                QStringLiteral("erpbench_%1_%2").arg(QLatin1String(benchConfig().name)).arg(QCoreApplication::applicationPid());
-            auto admin = Connection::open(pgAdmin);
-            admin->execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(pgDatabase));
-            admin->execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' "
-                                          "LC_COLLATE 'C' LC_CTYPE 'C'")
-                               .arg(pgDatabase));
-            s = pgAdmin;
-            s.database = pgDatabase;
-        } else {
-            s.database = dir.filePath(QStringLiteral("bench.db"));
-        }
-        conn = Connection::open(s);
+struct BenchDb : bench_support::BenchDatabase {
+    explicit BenchDb(Engine engine) : BenchDatabase(engine, QLatin1String(benchConfig().name)) {
         erp::schema::Schema::accountSet().create(*conn);
         conn->transact([&] {
             for (const char* t : {"BenchBill", "RawBill"}) {
@@ -116,25 +91,9 @@ struct BenchDb {
             if (benchConfig().extraSetup) benchConfig().extraSetup(*conn);
         });
     }
-    ~BenchDb() {
-        conn.reset();
-        if (pgDatabase.isEmpty()) return;
-        try {
-            auto admin = Connection::open(pgAdmin);
-            admin->execute(
-                QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(pgDatabase));
-        } catch (const std::exception&) {
-        }
-    }
 };
 
-// SQLite always; PostgreSQL as well when ERP_TEST_PG_HOST names a server.
-inline std::vector<std::pair<Engine, const char*>> benchEngines() {
-    std::vector<std::pair<Engine, const char*>> engines = {{Engine::SQLite, "SQLite"}};
-    if (!qEnvironmentVariableIsEmpty("ERP_TEST_PG_HOST"))
-        engines.emplace_back(Engine::PostgreSQL, "PostgreSQL");
-    return engines;
-}
+using bench_support::benchEngines;
 
 // The engine of a run named "BM_Name/<engine>[/...]".
 inline std::string benchEngineOf(const std::string& runName) {
@@ -162,7 +121,7 @@ struct BestTimesReporter : benchmark::ConsoleReporter {
         }
     }
 
-private:
+  private:
     std::string rawPrefix_;
 };
 

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/BenchSupport.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlQuery.h"
 #include "schema/Schema.h"
@@ -29,34 +30,8 @@ using erp::db::Engine;
 constexpr int kGoods = 1000;
 constexpr int kPictureBytes = 60 * 1024;
 
-struct GoodsDb {
-    QTemporaryDir dir;
-    std::unique_ptr<Connection> conn;
-    QString pgDatabase;
-    ConnectionSettings pgAdmin;
-
-    explicit GoodsDb(Engine engine) {
-        ConnectionSettings s;
-        if (engine == Engine::PostgreSQL) {
-            pgAdmin.engine = Engine::PostgreSQL;
-            pgAdmin.host = qEnvironmentVariable("ERP_TEST_PG_HOST");
-            pgAdmin.port = qEnvironmentVariableIntValue("ERP_TEST_PG_PORT");
-            pgAdmin.user = qEnvironmentVariable("ERP_TEST_PG_USER");
-            pgAdmin.password = qEnvironmentVariable("ERP_TEST_PG_PASSWORD");
-            pgAdmin.database = QStringLiteral("postgres");
-            pgDatabase =
-                QStringLiteral("erpbench_goods_%1").arg(QCoreApplication::applicationPid());
-            auto admin = Connection::open(pgAdmin);
-            admin->execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(pgDatabase));
-            admin->execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' "
-                                          "LC_COLLATE 'C' LC_CTYPE 'C'")
-                               .arg(pgDatabase));
-            s = pgAdmin;
-            s.database = pgDatabase;
-        } else {
-            s.database = dir.filePath(QStringLiteral("goods.db"));
-        }
-        conn = Connection::open(s);
+struct GoodsDb : bench_support::BenchDatabase {
+    explicit GoodsDb(Engine engine) : BenchDatabase(engine, QStringLiteral("goods")) {
         erp::schema::Schema::accountSet().create(*conn);
         erp::schema::installColumnResolver();
         QRandomGenerator random(7);
@@ -73,16 +48,6 @@ struct GoodsDb {
             }
         });
         if (engine == Engine::PostgreSQL) conn->execute(QStringLiteral("VACUUM ANALYZE Goods"));
-    }
-    ~GoodsDb() {
-        conn.reset();
-        if (pgDatabase.isEmpty()) return;
-        try {
-            auto admin = Connection::open(pgAdmin);
-            admin->execute(
-                QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(pgDatabase));
-        } catch (const std::exception&) {
-        }
     }
 };
 
@@ -138,25 +103,11 @@ void BM_GoodsListEveryColumn(benchmark::State& state, Engine engine) {
     openList(state, engine, QStringLiteral("SELECT * FROM Goods ORDER BY Id LIMIT 1000"));
 }
 
-struct Reporter : benchmark::ConsoleReporter {
-    std::map<std::string, double> best;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            const double t = r.GetAdjustedRealTime();
-            double& b = best[r.benchmark_name().substr(0, r.benchmark_name().find("/min_time"))];
-            if (b == 0 || t < b) b = t;
-        }
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    std::vector<std::pair<Engine, const char*>> engines = {{Engine::SQLite, "SQLite"}};
-    if (!qEnvironmentVariableIsEmpty("ERP_TEST_PG_HOST"))
-        engines.emplace_back(Engine::PostgreSQL, "PostgreSQL");
+    const auto engines = bench_support::benchEngines();
     for (const auto& [engine, name] : engines)
         for (int round = 0; round < 3; ++round) {
             using Bench = void (*)(benchmark::State&, Engine);
@@ -170,7 +121,7 @@ int main(int argc, char** argv) {
                     ->MinTime(0.3);
         }
     benchmark::Initialize(&argc, argv);
-    Reporter reporter;
+    bench_support::BestTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const auto& [engine, name] : engines) {
         const std::string n = name;

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "bench/BenchSupport.h"
 #include "platform/db/Connection.h"
 #include "platform/office/DbfTable.h"
 #include "platform/office/XlsxWriter.h"
@@ -72,45 +73,8 @@ Files& files() {
     return f;
 }
 
-struct Target {
-    QTemporaryDir dir;
-    std::unique_ptr<Connection> conn;
-    QString pgDatabase;
-    ConnectionSettings pgAdmin;
-
-    explicit Target(Engine engine) {
-        ConnectionSettings s;
-        if (engine == Engine::PostgreSQL) {
-            pgAdmin.engine = Engine::PostgreSQL;
-            pgAdmin.host = qEnvironmentVariable("ERP_TEST_PG_HOST");
-            pgAdmin.port = qEnvironmentVariableIntValue("ERP_TEST_PG_PORT");
-            pgAdmin.user = qEnvironmentVariable("ERP_TEST_PG_USER");
-            pgAdmin.password = qEnvironmentVariable("ERP_TEST_PG_PASSWORD");
-            pgAdmin.database = QStringLiteral("postgres");
-            pgDatabase =
-                QStringLiteral("erpbench_import_%1").arg(QCoreApplication::applicationPid());
-            auto admin = Connection::open(pgAdmin);
-            admin->execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(pgDatabase));
-            admin->execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' "
-                                          "LC_COLLATE 'C' LC_CTYPE 'C'")
-                               .arg(pgDatabase));
-            s = pgAdmin;
-            s.database = pgDatabase;
-        } else {
-            s.database = dir.filePath(QStringLiteral("import.db"));
-        }
-        conn = Connection::open(s);
-    }
-    ~Target() {
-        conn.reset();
-        if (pgDatabase.isEmpty()) return;
-        try {
-            auto admin = Connection::open(pgAdmin);
-            admin->execute(
-                QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(pgDatabase));
-        } catch (const std::exception&) {
-        }
-    }
+struct Target : bench_support::BenchDatabase {
+    explicit Target(Engine engine) : BenchDatabase(engine, QStringLiteral("import")) {}
 };
 
 void BM_ImportExcelSheet(benchmark::State& state) {

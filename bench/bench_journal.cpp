@@ -22,6 +22,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/BenchSupport.h"
 #include "platform/db/Connection.h"
 #include "platform/server/AccountServer.h"
 #include "schema/Schema.h"
@@ -41,35 +42,10 @@ int journalRows() {
     return n > 0 ? n : 1000000;
 }
 
-struct JournalDb {
-    QTemporaryDir dir;
-    std::unique_ptr<Connection> conn;
-    QString pgDatabase;
-    ConnectionSettings pgAdmin;
+struct JournalDb : bench_support::BenchDatabase {
     bool upgraded = false;
 
-    explicit JournalDb(Engine engine) {
-        ConnectionSettings s;
-        if (engine == Engine::PostgreSQL) {
-            pgAdmin.engine = Engine::PostgreSQL;
-            pgAdmin.host = qEnvironmentVariable("ERP_TEST_PG_HOST");
-            pgAdmin.port = qEnvironmentVariableIntValue("ERP_TEST_PG_PORT");
-            pgAdmin.user = qEnvironmentVariable("ERP_TEST_PG_USER");
-            pgAdmin.password = qEnvironmentVariable("ERP_TEST_PG_PASSWORD");
-            pgAdmin.database = QStringLiteral("postgres");
-            pgDatabase =
-                QStringLiteral("erpbench_journal_%1").arg(QCoreApplication::applicationPid());
-            auto admin = Connection::open(pgAdmin);
-            admin->execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(pgDatabase));
-            admin->execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' "
-                                          "LC_COLLATE 'C' LC_CTYPE 'C'")
-                               .arg(pgDatabase));
-            s = pgAdmin;
-            s.database = pgDatabase;
-        } else {
-            s.database = dir.filePath(QStringLiteral("journal.db"));
-        }
-        conn = Connection::open(s);
+    explicit JournalDb(Engine engine) : BenchDatabase(engine, QStringLiteral("journal")) {
         const erp::schema::Schema& schema = erp::schema::Schema::accountSet();
         schema.create(*conn);
         // The set as the previous version made it: the journal's indexes of then.
@@ -115,7 +91,8 @@ struct JournalDb {
         // again into the write-ahead log.
         if (!pg) conn->execute(QStringLiteral("PRAGMA cache_size = -1048576"));
         conn->transact([&] { conn->execute(sql); });
-        if (pg) conn->execute(QStringLiteral("VACUUM ANALYZE GsInOutDlt"));
+        if (pg)
+            conn->execute(QStringLiteral("VACUUM ANALYZE GsInOutDlt"));
         else
             conn->execute(QStringLiteral("PRAGMA cache_size = -2000"));
     }
@@ -130,17 +107,6 @@ struct JournalDb {
         std::printf("upgrade of the set (%s): %lld ms\n",
                     conn->dialect().isPostgres() ? "PostgreSQL" : "SQLite", t.elapsed());
         upgraded = true;
-    }
-
-    ~JournalDb() {
-        conn.reset();
-        if (pgDatabase.isEmpty()) return;
-        try {
-            auto admin = Connection::open(pgAdmin);
-            admin->execute(
-                QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(pgDatabase));
-        } catch (const std::exception&) {
-        }
     }
 };
 
@@ -194,25 +160,11 @@ void BM_MonthLedger(benchmark::State& state, Engine engine, bool upgraded) {
     }
 }
 
-struct Reporter : benchmark::ConsoleReporter {
-    std::map<std::string, double> best;  // by name without the round
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            const double t = r.GetAdjustedRealTime();
-            double& b = best[r.benchmark_name().substr(0, r.benchmark_name().find("/min_time"))];
-            if (b == 0 || t < b) b = t;
-        }
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    std::vector<std::pair<Engine, const char*>> engines = {{Engine::SQLite, "SQLite"}};
-    if (!qEnvironmentVariableIsEmpty("ERP_TEST_PG_HOST"))
-        engines.emplace_back(Engine::PostgreSQL, "PostgreSQL");
+    const auto engines = bench_support::benchEngines();
     const std::pair<const char*, void (*)(benchmark::State&, Engine, bool)> questions[] = {
         {"BM_StockAsOf", BM_StockAsOf}, {"BM_MonthLedger", BM_MonthLedger}};
     for (const auto& [engine, name] : engines)
@@ -225,7 +177,7 @@ int main(int argc, char** argv) {
                     ->Unit(benchmark::kMillisecond)
                     ->MinTime(0.5);
     benchmark::Initialize(&argc, argv);
-    Reporter reporter;
+    bench_support::BestTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const auto& [engine, name] : engines)
         for (const auto& [question, fn] : questions) {

@@ -44,11 +44,14 @@ void addTradeBenchRows(erp::db::Connection& conn) {
                      {QStringLiteral("W%1").arg(s), QStringLiteral("仓库%1").arg(s)});
     for (int g = 0; g < posting_bench::kGoods; ++g)
         conn.execute(QStringLiteral("UPDATE Goods SET Name = ? WHERE Id = ?"),
-                     {QStringLiteral("商品%1").arg(g), QStringLiteral("G%1").arg(g, 3, 10, QLatin1Char('0'))});
-    conn.execute(QStringLiteral("INSERT INTO Client (Id, Name, IsSupplier) VALUES ('S01', '供应商一', 1)"));
+                     {QStringLiteral("商品%1").arg(g),
+                      QStringLiteral("G%1").arg(g, 3, 10, QLatin1Char('0'))});
+    conn.execute(
+        QStringLiteral("INSERT INTO Client (Id, Name, IsSupplier) VALUES ('S01', '供应商一', 1)"));
     conn.execute(QStringLiteral("INSERT INTO Operationer (Id, Name) VALUES ('Y01', '李明')"));
-    conn.execute(QStringLiteral("INSERT INTO AccountSet (Id, Name, FirstSum, BalanceSum) VALUES "
-                                "('A01', '现金', 100000000, 100000000)"));
+    conn.execute(
+        QStringLiteral("INSERT INTO AccountSet (Id, Name, FirstSum, BalanceSum) VALUES "
+                       "('A01', '现金', 100000000, 100000000)"));
 }
 
 // Nothing may block: any message box or dialog during the run is a failure.
@@ -98,18 +101,6 @@ const QDate kFirstDay(2027, 3, 1);    // the window's business month: March 2027
 const int kMonthSizes[] = {100, 10000};
 constexpr int kWarmUp = 20;  // receipts saved before each measured run
 
-// The account set of the window: a second connection to the bench database.
-erp::db::ConnectionSettings tradeBenchSettings(BenchDb& db, Engine engine) {
-    if (engine == Engine::PostgreSQL) {
-        erp::db::ConnectionSettings s = db.pgAdmin;
-        s.database = db.pgDatabase;
-        return s;
-    }
-    erp::db::ConnectionSettings s;
-    s.database = db.dir.filePath(QStringLiteral("bench.db"));
-    return s;
-}
-
 // Fills the business month with stored receipts (master rows of other days'
 // numbers) until it holds `count`.
 void fillMonth(erp::db::Connection& conn, int count) {
@@ -148,14 +139,15 @@ void BM_TradeSaveRaw(benchmark::State& state, Engine engine, int half) {
         }
     }
     state.SetItemsProcessed(int64_t(n) * state.iterations());
-    state.counters["docs/s"] = benchmark::Counter(double(n) * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["docs/s"] =
+        benchmark::Counter(double(n) * state.iterations(), benchmark::Counter::kIsRate);
 }
 
 void BM_TradeSaveForm(benchmark::State& state, Engine engine, int monthSize, int run) {
     BenchDb& db = benchDb(engine);
     fillMonth(*db.conn, monthSize);
     erp::Rt().SysDate = kFirstDay;
-    erp::SetDMData(std::make_unique<erp::TDMData>(erp::db::Connection::open(tradeBenchSettings(db, engine))));
+    erp::SetDMData(std::make_unique<erp::TDMData>(erp::db::Connection::open(db.conn->settings())));
     NoDialogs host;
     erp::ui::setDialogHost(&host);
     const int n = tradeBenchDocuments();

@@ -1,0 +1,94 @@
+#pragma once
+
+// What the benchmark programs share: a database of their own on each engine,
+// the engines a run measures, and a reporter that keeps each benchmark's best
+// time.
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QString>
+#include <QTemporaryDir>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/db/Connection.h"
+
+namespace bench_support {
+
+using erp::db::Connection;
+using erp::db::ConnectionSettings;
+using erp::db::Engine;
+
+// An empty database for one run: on SQLite the file "<name>.db" in a folder
+// of its own, on PostgreSQL the database "erpbench_<name>_<pid>" created on
+// the server that ERP_TEST_PG_* name and dropped again at the end.
+struct BenchDatabase {
+    QTemporaryDir dir;
+    std::unique_ptr<Connection> conn;
+    QString pgDatabase;
+    ConnectionSettings pgAdmin;
+
+    BenchDatabase(Engine engine, const QString& name) {
+        ConnectionSettings s;
+        if (engine == Engine::PostgreSQL) {
+            pgAdmin.engine = Engine::PostgreSQL;
+            pgAdmin.host = qEnvironmentVariable("ERP_TEST_PG_HOST");
+            pgAdmin.port = qEnvironmentVariableIntValue("ERP_TEST_PG_PORT");
+            pgAdmin.user = qEnvironmentVariable("ERP_TEST_PG_USER");
+            pgAdmin.password = qEnvironmentVariable("ERP_TEST_PG_PASSWORD");
+            pgAdmin.database = QStringLiteral("postgres");
+            pgDatabase =
+                QStringLiteral("erpbench_%1_%2").arg(name).arg(QCoreApplication::applicationPid());
+            auto admin = Connection::open(pgAdmin);
+            admin->execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(pgDatabase));
+            admin->execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' "
+                                          "LC_COLLATE 'C' LC_CTYPE 'C'")
+                               .arg(pgDatabase));
+            s = pgAdmin;
+            s.database = pgDatabase;
+        } else {
+            s.database = dir.filePath(name + QStringLiteral(".db"));
+        }
+        conn = Connection::open(s);
+    }
+    ~BenchDatabase() {
+        conn.reset();
+        if (pgDatabase.isEmpty()) return;
+        try {
+            auto admin = Connection::open(pgAdmin);
+            admin->execute(
+                QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(pgDatabase));
+        } catch (const std::exception&) {
+        }
+    }
+    BenchDatabase(const BenchDatabase&) = delete;
+    BenchDatabase& operator=(const BenchDatabase&) = delete;
+};
+
+// SQLite always; PostgreSQL as well when ERP_TEST_PG_HOST names a server.
+inline std::vector<std::pair<Engine, const char*>> benchEngines() {
+    std::vector<std::pair<Engine, const char*>> engines = {{Engine::SQLite, "SQLite"}};
+    if (!qEnvironmentVariableIsEmpty("ERP_TEST_PG_HOST"))
+        engines.emplace_back(Engine::PostgreSQL, "PostgreSQL");
+    return engines;
+}
+
+// Reports the runs and keeps the best real time of each benchmark, by its
+// name without the "/min_time" suffix (so the rounds of one name count as one).
+struct BestTimeReporter : benchmark::ConsoleReporter {
+    std::map<std::string, double> best;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            const double t = r.GetAdjustedRealTime();
+            double& b = best[r.benchmark_name().substr(0, r.benchmark_name().find("/min_time"))];
+            if (b == 0 || t < b) b = t;
+        }
+    }
+};
+
+}  // namespace bench_support
