@@ -40,29 +40,6 @@ bool fundSame(const QString& a, const char* b) {
     return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
 }
 
-QLabel* fundLabel(QWidget* parent, const char* name, const QString& caption) {
-    auto* l = new QLabel(caption, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    return l;
-}
-
-QLineEdit* fundEdit(QWidget* parent, const char* name) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    return e;
-}
-
-QToolButton* fundSpeedButton(QWidget* parent, const char* name, const QString& caption,
-                             const QString& hint) {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setText(caption);
-    b->setToolTip(hint);
-    b->setAutoRaise(true);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    return b;
-}
-
 // The work table of a settlement voucher window, in its own in-memory database.
 const char* const kTmpFundDdl =
     "CREATE TABLE TmpFund (Id INTEGER PRIMARY KEY AUTOINCREMENT, BillNo VARCHAR(20), "
@@ -93,44 +70,21 @@ TMDIBaseFund::~TMDIBaseFund() {
 }
 
 void TMDIBaseFund::buildFundForm() {
-    auto* numberRow = new QHBoxLayout;
-    Label5 = fundLabel(Panel1, "Label5", QStringLiteral("单据编号:"));
-    EditNo = fundEdit(Panel1, "EditNo");
-    EditNo->setReadOnly(true);
-    EditNo->setEnabled(false);
-    EditNo->setMaximumWidth(160);
-    numberRow->addWidget(Label5);
-    numberRow->addWidget(EditNo);
-    numberRow->addStretch();
-    headerLayout()->addLayout(numberRow);
-    Panel2 = new QFrame(Panel1);
-    Panel2->setObjectName(QStringLiteral("Panel2"));
+    AddNumberRow(Label5, EditNo, Panel2);
     Panel2->setStyleSheet(QStringLiteral("QFrame#Panel2 { background-color: white; }"));
-    headerLayout()->addWidget(Panel2);
 
-    QHBoxLayout* totals = footerLayout();
-    totals->addStretch();
-    auto pair = [&](QLabel*& label, QLineEdit*& edit, const char* labelName, const char* editName,
-                    const QString& caption) {
-        label = fundLabel(Panel4, labelName, caption);
-        edit = fundEdit(Panel4, editName);
-        edit->setReadOnly(true);
-        edit->setAlignment(Qt::AlignRight);
-        edit->setMaximumWidth(110);
-        totals->addWidget(label);
-        totals->addWidget(edit);
-    };
-    pair(LbTotal, EditTotal, "LbTotal", "EditTotal", QStringLiteral("总金额:"));
-    pair(LbBack, EditBack, "LbBack", "EditBack", QStringLiteral("退货金额:"));
-    pair(LbBepay, EditBepay, "LbBepay", "EditBepay", QStringLiteral("已收金额:"));
-    pair(LbNotPay, EditNotPay, "LbNotPay", "EditNotPay", QStringLiteral("未收金额:"));
-    pair(LbThisPay, EditThisPay, "LbThisPay", "EditThisPay", QStringLiteral("本次收款:"));
+    footerLayout()->addStretch();
+    AddTotal(LbTotal, EditTotal, "LbTotal", "EditTotal", QStringLiteral("总金额:"), 110);
+    AddTotal(LbBack, EditBack, "LbBack", "EditBack", QStringLiteral("退货金额:"), 110);
+    AddTotal(LbBepay, EditBepay, "LbBepay", "EditBepay", QStringLiteral("已收金额:"), 110);
+    AddTotal(LbNotPay, EditNotPay, "LbNotPay", "EditNotPay", QStringLiteral("未收金额:"), 110);
+    AddTotal(LbThisPay, EditThisPay, "LbThisPay", "EditThisPay", QStringLiteral("本次收款:"), 110);
 
     auto* tools = static_cast<QHBoxLayout*>(Panel5->layout());
     BtSelectBill =
-        fundSpeedButton(Panel5, "BtSelectBill", QStringLiteral("调取单据(&S)"), QString());
-    BtPay = fundSpeedButton(Panel5, "BtPay", QStringLiteral("自动分配(&Z)"), QString());
-    BtLook = fundSpeedButton(Panel5, "BtLook", QStringLiteral("查看单据(&L)"), QString());
+        NamedToolButton(Panel5, "BtSelectBill", QStringLiteral("调取单据(&S)"), QString());
+    BtPay = NamedToolButton(Panel5, "BtPay", QStringLiteral("自动分配(&Z)"), QString());
+    BtLook = NamedToolButton(Panel5, "BtLook", QStringLiteral("查看单据(&L)"), QString());
     const int at = tools->count() - 1;  // before the closing stretch
     tools->insertWidget(at, BtLook);
     tools->insertWidget(at, BtPay);
@@ -468,41 +422,8 @@ void TMDIBaseFund::showCurrent() {
 }
 
 void TMDIBaseFund::moveBill(Move how) {
-    switch (how) {
-        case Move::Prior:
-            TMDIBase::BtPriorClick();
-            break;
-        case Move::Next:
-            TMDIBase::BtNextClick();
-            break;
-        case Move::First:
-            TMDIBase::BtFirstClick();
-            break;
-        case Move::Last:
-            TMDIBase::BtLastClick();
-            break;
-    }
-    const bool backwards = how == Move::Prior || how == Move::Last;
-    (backwards ? BtNext : BtPrior)->setEnabled(true);
-    BillBrowseOrder& order = *browse_;
-    if (order.isEmpty()) return;
-    switch (how) {
-        case Move::Prior:
-            order.prior();
-            break;
-        case Move::Next:
-            order.next();
-            break;
-        case Move::First:
-            order.first();
-            break;
-        case Move::Last:
-            order.last();
-            break;
-    }
-    if (order.bof()) BtPrior->setEnabled(false);
-    if (order.eof()) BtNext->setEnabled(false);
-    LoadBillNo = order.current();
+    if (!MoveBrowse(*browse_, how)) return;
+    LoadBillNo = browse_->current();
     showCurrent();
 }
 

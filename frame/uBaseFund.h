@@ -177,7 +177,7 @@ class TMDIBaseFund : public TMDIBase {
     void AfterSaveCommitted(const QString& number);
 
   private:
-    enum class Move { Prior, Next, First, Last };
+    using Move = BillBrowseOrder::Move;
     void moveBill(Move how);
     void showCurrent();
     void setReviewMark(bool reviewed);

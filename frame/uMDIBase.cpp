@@ -22,6 +22,8 @@
 #include "frame/Paths.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
+#include "platform/db/DataSet.h"
+#include "platform/ui/Dialogs.h"
 
 namespace erp {
 
@@ -36,19 +38,14 @@ QFrame* mdiNewPanel(QWidget* parent, const char* name) {
 }
 
 QToolButton* mdiNewSpeedButton(QWidget* parent, QHBoxLayout* row, const char* name,
-                            const QString& caption, const QString& hint) {
-    auto* button = new QToolButton(parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setText(caption);
-    button->setToolTip(hint);
-    button->setAutoRaise(true);
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+                               const QString& caption, const QString& hint) {
+    QToolButton* button = TMDIBase::NamedToolButton(parent, name, caption, hint);
     row->addWidget(button);
     return button;
 }
 
 QPushButton* mdiNewBarButton(QWidget* parent, QHBoxLayout* row, const char* name,
-                          const QString& caption, const QString& hint) {
+                             const QString& caption, const QString& hint) {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setToolTip(hint);
@@ -76,15 +73,15 @@ void TMDIBase::buildForm() {
     auto* tools = new QHBoxLayout(Panel5);
     tools->setContentsMargins(4, 2, 4, 2);
     BtHelp = mdiNewSpeedButton(Panel5, tools, "BtHelp", QStringLiteral("帮助(&H)"),
-                            QStringLiteral("显示当前帮助,快捷键[Alt+H]"));
+                               QStringLiteral("显示当前帮助,快捷键[Alt+H]"));
     BtInterface = mdiNewSpeedButton(Panel5, tools, "BtInterface", QStringLiteral("表格列"),
-                                 QStringLiteral("修改表格列宽度和名称"));
+                                    QStringLiteral("修改表格列宽度和名称"));
     BtPrior = mdiNewSpeedButton(Panel5, tools, "BtPrior", QStringLiteral("前单"),
-                             QStringLiteral("查看前一张单"));
+                                QStringLiteral("查看前一张单"));
     BtNext = mdiNewSpeedButton(Panel5, tools, "BtNext", QStringLiteral("后单"),
-                            QStringLiteral("查看后一张单"));
+                               QStringLiteral("查看后一张单"));
     BtFind = mdiNewSpeedButton(Panel5, tools, "BtFind", QStringLiteral("查单(&F)"),
-                            QStringLiteral("查找单据,快捷键[Alt+F]"));
+                               QStringLiteral("查找单据,快捷键[Alt+F]"));
     tools->addStretch();
     outer->addWidget(Panel5);
 
@@ -135,25 +132,25 @@ void TMDIBase::buildForm() {
     auto* bar = new QHBoxLayout(PanelBt);
     bar->setContentsMargins(6, 4, 6, 4);
     BtAdd = mdiNewBarButton(PanelBt, bar, "BtAdd", QStringLiteral("新增(&A)"),
-                         QStringLiteral("保存并增加新单,,快捷键[Alt+A]"));
+                            QStringLiteral("保存并增加新单,,快捷键[Alt+A]"));
     BtEdit = mdiNewBarButton(PanelBt, bar, "BtEdit", QStringLiteral("修改(&M)"),
-                          QStringLiteral("修改显示的单据,快捷键[Alt+M]"));
+                             QStringLiteral("修改显示的单据,快捷键[Alt+M]"));
     BtSave = mdiNewBarButton(PanelBt, bar, "BtSave", QStringLiteral("保存(&S)"),
-                          QStringLiteral("保存新增或修改,快捷键[Alt+S]"));
+                             QStringLiteral("保存新增或修改,快捷键[Alt+S]"));
     BtClose = mdiNewBarButton(PanelBt, bar, "BtClose", QStringLiteral("取消(&C)"),
-                           QStringLiteral("取消前面操作,清除数据,快捷键[Alt+C]"));
+                              QStringLiteral("取消前面操作,清除数据,快捷键[Alt+C]"));
     BtDelete = mdiNewBarButton(PanelBt, bar, "BtDelete", QStringLiteral("删除(&D)"),
-                            QStringLiteral("删除显示的单据,快捷键[Alt+D]"));
+                               QStringLiteral("删除显示的单据,快捷键[Alt+D]"));
     BtCopy = mdiNewBarButton(PanelBt, bar, "BtCopy", QStringLiteral("复制(&Z)"),
-                          QStringLiteral("复制当前单据,快捷键[Alt+Z]"));
+                             QStringLiteral("复制当前单据,快捷键[Alt+Z]"));
     BtPrint = mdiNewBarButton(PanelBt, bar, "BtPrint", QStringLiteral("打印(&P)"),
-                           QStringLiteral("打印当前单据,快捷键[Alt+P]"));
+                              QStringLiteral("打印当前单据,快捷键[Alt+P]"));
     BtCheck = mdiNewBarButton(PanelBt, bar, "BtCheck", QStringLiteral("审核(&K)"),
-                           QStringLiteral("保存并审核当前单据,快捷键[Alt+K]"));
+                              QStringLiteral("保存并审核当前单据,快捷键[Alt+K]"));
     BtReCheck = mdiNewBarButton(PanelBt, bar, "BtReCheck", QStringLiteral("反审核(&R)"),
-                             QStringLiteral("反审核当前单据,快捷键[Alt+R]"));
+                                QStringLiteral("反审核当前单据,快捷键[Alt+R]"));
     BtExit = mdiNewBarButton(PanelBt, bar, "BtExit", QStringLiteral("关闭(&E)"),
-                          QStringLiteral("关闭本窗口,快捷键[Alt+E]"));
+                             QStringLiteral("关闭本窗口,快捷键[Alt+E]"));
     outer->addWidget(PanelBt);
 
     PopupMenu2 = new QMenu(this);
@@ -209,9 +206,11 @@ void TMDIBase::SetState(int value) {
 void TMDIBase::InitForm() {
     TFrmBaseD::InitForm();
     SetState(Browse);
-    PanelBt->setStyleSheet(QStringLiteral("QFrame#PanelBt { %1 }").arg(QLatin1String(kMdiBarColour)));
+    PanelBt->setStyleSheet(
+        QStringLiteral("QFrame#PanelBt { %1 }").arg(QLatin1String(kMdiBarColour)));
     if (auto* view = qobject_cast<QTableView*>(DBGrid1))
-        view->setStyleSheet(QStringLiteral("QHeaderView::section { %1 }").arg(QLatin1String(kMdiBarColour)));
+        view->setStyleSheet(
+            QStringLiteral("QHeaderView::section { %1 }").arg(QLatin1String(kMdiBarColour)));
     ModuleCode = objectName();
     // The input method of the main menu reaches the text controls of the form.
     const QList<QWidget*> controls = findChildren<QWidget*>();
@@ -223,7 +222,8 @@ void TMDIBase::InitForm() {
     if (!ModuleTitle.isEmpty()) setWindowTitle(ModuleTitle);
     Rt().ModuleName = ModuleTitle;
     EnterTime = DateTimeText(QDateTime::currentDateTime());
-    WriteSystemLog(DMData().ADOConnection1(), Rt().UseName, ModuleTitle, EnterTime, QStringLiteral("进入"));
+    WriteSystemLog(DMData().ADOConnection1(), Rt().UseName, ModuleTitle, EnterTime,
+                   QStringLiteral("进入"));
     EnterBrowseState();
 }
 
@@ -302,7 +302,9 @@ void TMDIBase::BtEditClick() {
     SetState(Modify);
 }
 
-void TMDIBase::BtSaveClick() { BeforeSave(); }
+void TMDIBase::BtSaveClick() {
+    BeforeSave();
+}
 
 void TMDIBase::BtCloseClick() {
     CancelEdit();
@@ -315,7 +317,9 @@ void TMDIBase::BtCopyClick() {
     SetState(Add);
 }
 
-void TMDIBase::BtFindClick() { RequireRight(QStringLiteral("RBrow")); }
+void TMDIBase::BtFindClick() {
+    RequireRight(QStringLiteral("RBrow"));
+}
 
 void TMDIBase::BtPriorClick() {
     RequireRight(QStringLiteral("RBrow"));
@@ -337,19 +341,158 @@ void TMDIBase::BtLastClick() {
     BtPrint->setEnabled(true);
 }
 
-void TMDIBase::BtDeleteClick() { RequireRight(QStringLiteral("RDelete")); }
+bool TMDIBase::MoveBrowse(BillBrowseOrder& order, BillBrowseOrder::Move how,
+                          const std::optional<QString>& onlyOperator) {
+    using Move = BillBrowseOrder::Move;
+    switch (how) {
+        case Move::Prior:
+            TMDIBase::BtPriorClick();
+            break;
+        case Move::Next:
+            TMDIBase::BtNextClick();
+            break;
+        case Move::First:
+            TMDIBase::BtFirstClick();
+            break;
+        case Move::Last:
+            TMDIBase::BtLastClick();
+            break;
+    }
+    const bool backwards = how == Move::Prior || how == Move::Last;
+    (backwards ? BtNext : BtPrior)->setEnabled(true);
+    const BillBrowseOrder::Moved moved = order.move(how, onlyOperator);
+    if (!moved.found) return false;
+    if (moved.bof) BtPrior->setEnabled(false);
+    if (moved.eof) BtNext->setEnabled(false);
+    return true;
+}
 
-void TMDIBase::BtPrintClick() { RequireRight(QStringLiteral("RPrint")); }
+QToolButton* TMDIBase::NamedToolButton(QWidget* parent, const char* name, const QString& caption,
+                                       const QString& hint) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setText(caption);
+    button->setToolTip(hint);
+    button->setAutoRaise(true);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    return button;
+}
 
-void TMDIBase::BtInterfaceClick() { RequireRight(QStringLiteral("Rface")); }
+QLabel* TMDIBase::NamedLabel(QWidget* parent, const char* name, const QString& caption) {
+    auto* l = new QLabel(caption, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    return l;
+}
 
-void TMDIBase::BtCheckClick() { RequireRight(QStringLiteral("RCheck")); }
+QLineEdit* TMDIBase::NamedEdit(QWidget* parent, const char* name) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    return e;
+}
 
-void TMDIBase::BtReCheckClick() { RequireRight(QStringLiteral("RReCheck")); }
+void TMDIBase::AddNumberRow(QLabel*& label, QLineEdit*& edit, QFrame*& panel) {
+    auto* numberRow = new QHBoxLayout;
+    label = NamedLabel(Panel1, "Label5", QStringLiteral("单据编号:"));
+    edit = NamedEdit(Panel1, "EditNo");
+    edit->setReadOnly(true);
+    edit->setEnabled(false);
+    edit->setMaximumWidth(160);
+    numberRow->addWidget(label);
+    numberRow->addWidget(edit);
+    numberRow->addStretch();
+    headerLayout()->addLayout(numberRow);
+    panel = new QFrame(Panel1);
+    panel->setObjectName(QStringLiteral("Panel2"));
+    headerLayout()->addWidget(panel);
+}
 
-void TMDIBase::BtExitClick() { closeForm(); }
+void TMDIBase::AddTotal(QLabel*& label, QLineEdit*& edit, const char* labelName,
+                        const char* editName, const QString& caption, int maxWidth) {
+    label = NamedLabel(Panel4, labelName, caption);
+    edit = NamedEdit(Panel4, editName);
+    edit->setReadOnly(true);
+    edit->setAlignment(Qt::AlignRight);
+    edit->setMaximumWidth(maxWidth);
+    footerLayout()->addWidget(label);
+    footerLayout()->addWidget(edit);
+}
 
-void TMDIBase::BtHelpClick() { OpenHelpFile(this); }
+int TMDIBase::LineCountOf(const db::DataSet& lines) {
+    if (!lines.active()) return 0;
+    return lines.recordCount() + (lines.state() == db::DataSetState::Insert ? 1 : 0);
+}
+
+void TMDIBase::LineGridKeyDown(int& key, const LineGridKeys& keys) {
+    const bool editing = EditState == Add || EditState == Modify;
+    db::DataSet& lines = *keys.lines;
+    switch (key) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            key = 0;
+            keys.moveOn();
+            return;
+        case Qt::Key_Plus:
+        case Qt::Key_F5:
+            if (keys.itemColumn) {
+                key = 0;
+                keys.lookUp();
+            }
+            return;
+        case Qt::Key_Down:
+            // No new line below a line without item, nor beyond the line limit.
+            if (lines.active() && editing &&
+                (!keys.lineHasItem() ||
+                 (LineCountOf(lines) >= Rt().BillLen && lines.recNo() >= LineCountOf(lines))))
+                key = 0;
+            return;
+        case Qt::Key_Insert:
+            if (!keys.insertAddsLine) return;
+            key = 0;
+            keys.addLine();
+            return;
+        case Qt::Key_F4:
+            key = 0;
+            keys.addLine();
+            return;
+        case Qt::Key_F3:
+            key = 0;
+            if (!editing || !lines.active() || lines.isEmpty()) return;
+            if (ui::AskYesNo(QStringLiteral("提示！"), QStringLiteral("是否确定删除此记录？"),
+                             ui::DefaultButton::Yes, this))
+                keys.deleteLine();
+            return;
+        default:
+            return;
+    }
+}
+
+void TMDIBase::BtDeleteClick() {
+    RequireRight(QStringLiteral("RDelete"));
+}
+
+void TMDIBase::BtPrintClick() {
+    RequireRight(QStringLiteral("RPrint"));
+}
+
+void TMDIBase::BtInterfaceClick() {
+    RequireRight(QStringLiteral("Rface"));
+}
+
+void TMDIBase::BtCheckClick() {
+    RequireRight(QStringLiteral("RCheck"));
+}
+
+void TMDIBase::BtReCheckClick() {
+    RequireRight(QStringLiteral("RReCheck"));
+}
+
+void TMDIBase::BtExitClick() {
+    closeForm();
+}
+
+void TMDIBase::BtHelpClick() {
+    OpenHelpFile(this);
+}
 
 void TMDIBase::FormKeyDown(QKeyEvent* event) {
     if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
@@ -362,8 +505,8 @@ void TMDIBase::FormKeyDown(QKeyEvent* event) {
 
 bool TMDIBase::FormClose() {
     if (EditState != Browse && !ConfirmExitUnsaved(this)) return false;
-    WriteSystemLog(DMData().ADOConnection1(), Rt().UseName, ModuleTitle, DateTimeText(QDateTime::currentDateTime()),
-                   QStringLiteral("退出"));
+    WriteSystemLog(DMData().ADOConnection1(), Rt().UseName, ModuleTitle,
+                   DateTimeText(QDateTime::currentDateTime()), QStringLiteral("退出"));
     return true;
 }
 

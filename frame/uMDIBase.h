@@ -9,13 +9,17 @@
 // the virtual steps below.
 
 #include <QString>
+#include <functional>
+#include <optional>
 
+#include "frame/core/BillBrowseOrder.h"
 #include "frame/uBaseD.h"
 
 class QAbstractButton;
 class QFrame;
 class QHBoxLayout;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QPushButton;
 class QToolButton;
@@ -23,9 +27,13 @@ class QVBoxLayout;
 
 namespace erp {
 
+namespace db {
+class DataSet;
+}
+
 class TMDIBase : public TFrmBaseD {
     Q_OBJECT
-public:
+  public:
     explicit TMDIBase(QWidget* parent = nullptr);
     ~TMDIBase() override;
 
@@ -58,9 +66,9 @@ public:
     virtual void BtEditClick();
     virtual void BtSaveClick();
     virtual void BtCloseClick();
-    virtual void BtDeleteClick();    // RDelete; the families delete afterwards
+    virtual void BtDeleteClick();  // RDelete; the families delete afterwards
     virtual void BtCopyClick();
-    virtual void BtPrintClick();     // RPrint; the families print afterwards
+    virtual void BtPrintClick();  // RPrint; the families print afterwards
     virtual void BtFindClick();
     virtual void BtPriorClick();
     virtual void BtNextClick();
@@ -70,7 +78,7 @@ public:
     virtual void BtReCheckClick();
     virtual void BtExitClick();
     virtual void BtHelpClick();
-    virtual void BtInterfaceClick(); // Rface; the families open the column dialog
+    virtual void BtInterfaceClick();  // Rface; the families open the column dialog
 
     // Replaces the line grid (a family's data grid) in the client panel; it
     // takes the name DBGrid1.
@@ -81,6 +89,12 @@ public:
     // The totals panel: its rows, and the row of the totals.
     QVBoxLayout* footerRows() const { return footerRows_; }
     QHBoxLayout* footerLayout() const { return footerLayout_; }
+
+    // A tool button, a label and an edit named after their components.
+    static QToolButton* NamedToolButton(QWidget* parent, const char* name, const QString& caption,
+                                        const QString& hint);
+    static QLabel* NamedLabel(QWidget* parent, const char* name, const QString& caption);
+    static QLineEdit* NamedEdit(QWidget* parent, const char* name);
 
     // Components (objectName = component name).
     QFrame* Panel5 = nullptr;  // tool bar
@@ -95,7 +109,7 @@ public:
     QLabel* Lbcheck = nullptr;
     QFrame* Panel3 = nullptr;  // client: the line grid
     QWidget* DBGrid1 = nullptr;
-    QFrame* Panel4 = nullptr;  // totals
+    QFrame* Panel4 = nullptr;   // totals
     QFrame* PanelBt = nullptr;  // button bar
     QPushButton* BtAdd = nullptr;
     QPushButton* BtEdit = nullptr;
@@ -109,7 +123,7 @@ public:
     QPushButton* BtExit = nullptr;
     QMenu* PopupMenu2 = nullptr;
 
-protected:
+  protected:
     void InitForm() override;
     void FormKeyDown(QKeyEvent* event) override;
     bool FormClose() override;
@@ -118,7 +132,38 @@ protected:
     // and aborts the action.
     void RequireRight(const QString& right);
 
-private:
+    // One move of a browse button over the window's `order`, after the
+    // button's own step (the right to browse): the button of the other way
+    // is enabled again, Prior or Next disabled at the begin or end. True
+    // when the cursor is on a document to show (order.current()).
+    bool MoveBrowse(BillBrowseOrder& order, BillBrowseOrder::Move how,
+                    const std::optional<QString>& onlyOperator = std::nullopt);
+
+    // Set-up shared by the families: the number row ("单据编号:" Label5 and
+    // the read-only EditNo) at the top of the header with the panel of the
+    // family's header controls (Panel2) below it; a read-only total,
+    // right-aligned, with its caption at the end of the totals row.
+    void AddNumberRow(QLabel*& label, QLineEdit*& edit, QFrame*& panel);
+    void AddTotal(QLabel*& label, QLineEdit*& edit, const char* labelName, const char* editName,
+                  const QString& caption, int maxWidth);
+
+    // The lines of the grid, a line being appended counted.
+    static int LineCountOf(const db::DataSet& lines);
+    // The keys the families' line grids share. Enter: `moveOn`. "+" or F5 on
+    // the item's column: `lookUp`. Down: no new line below a line without
+    // item nor beyond the line limit. F4, and Insert where `insertAddsLine`:
+    // `addLine`. F3 while editing a line: asks, then `deleteLine`. A key
+    // handled here is consumed (0).
+    struct LineGridKeys {
+        db::DataSet* lines = nullptr;
+        bool itemColumn = false;  // the cell is the item's column
+        bool insertAddsLine = false;
+        std::function<bool()> lineHasItem;
+        std::function<void()> moveOn, lookUp, addLine, deleteLine;
+    };
+    void LineGridKeyDown(int& key, const LineGridKeys& keys);
+
+  private:
     void buildForm();
     void wire(QAbstractButton* button, void (TMDIBase::*handler)());
     QVBoxLayout* headerLayout_ = nullptr;

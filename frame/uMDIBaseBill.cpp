@@ -32,17 +32,6 @@ namespace {
 
 const QString kNewBillNo = QStringLiteral("新单");
 
-QToolButton* billSpeedButton(QWidget* parent, const char* name, const QString& caption,
-                             const QString& hint) {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setText(caption);
-    b->setToolTip(hint);
-    b->setAutoRaise(true);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    return b;
-}
-
 QLabel* billLabel(QWidget* parent, const char* name, const QString& caption) {
     auto* l = new QLabel(caption, parent);
     l->setObjectName(QString::fromLatin1(name));
@@ -72,44 +61,21 @@ TMDIBaseBill::~TMDIBaseBill() {
 
 void TMDIBaseBill::buildBillForm() {
     // Header: the number row above the forms' own controls.
-    auto* numberRow = new QHBoxLayout;
-    Label5 = billLabel(Panel1, "Label5", QStringLiteral("单据编号:"));
-    EditNo = billEdit(Panel1, "EditNo");
-    EditNo->setReadOnly(true);
-    EditNo->setEnabled(false);
-    EditNo->setMaximumWidth(160);
-    numberRow->addWidget(Label5);
-    numberRow->addWidget(EditNo);
-    numberRow->addStretch();
-    headerLayout()->addLayout(numberRow);
-    Panel2 = new QFrame(Panel1);
-    Panel2->setObjectName(QStringLiteral("Panel2"));
+    AddNumberRow(Label5, EditNo, Panel2);
     new QHBoxLayout(Panel2);
-    headerLayout()->addWidget(Panel2);
 
     // Totals.
-    QHBoxLayout* totals = footerLayout();
-    Label8 = billLabel(Panel4, "Label8", QStringLiteral("数量合计:"));
-    Edit1 = billEdit(Panel4, "Edit1");
-    Label9 = billLabel(Panel4, "Label9", QStringLiteral("金额合计:"));
-    Edit2 = billEdit(Panel4, "Edit2");
-    for (QLineEdit* e : {Edit1, Edit2}) {
-        e->setReadOnly(true);
-        e->setAlignment(Qt::AlignRight);
+    footerLayout()->addStretch();
+    AddTotal(Label8, Edit1, "Label8", "Edit1", QStringLiteral("数量合计:"), 140);
+    AddTotal(Label9, Edit2, "Label9", "Edit2", QStringLiteral("金额合计:"), 140);
+    for (QLineEdit* e : {Edit1, Edit2})
         e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("99999999.99")) + 16);
-        e->setMaximumWidth(140);
-    }
-    totals->addStretch();
-    totals->addWidget(Label8);
-    totals->addWidget(Edit1);
-    totals->addWidget(Label9);
-    totals->addWidget(Edit2);
 
     // Tool bar: the source button, the barcode switch and the stock label.
     auto* tools = static_cast<QHBoxLayout*>(Panel5->layout());
-    BtOrder = billSpeedButton(Panel5, "BtOrder", QStringLiteral("调用订单(&O)"),
+    BtOrder = NamedToolButton(Panel5, "BtOrder", QStringLiteral("调用订单(&O)"),
                               QStringLiteral("调用订单,快捷键[Alt+O]"));
-    BtBarcode = billSpeedButton(Panel5, "BtBarcode", QStringLiteral("条码录入(&B)"),
+    BtBarcode = NamedToolButton(Panel5, "BtBarcode", QStringLiteral("条码录入(&B)"),
                                 QStringLiteral("条码录入,快捷键[Alt+B]"));
     lbkcqty = billLabel(Panel5, "lbkcqty", QStringLiteral("库存数量:"));
     const int at = tools->count() - 1;  // before the closing stretch

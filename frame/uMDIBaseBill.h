@@ -208,7 +208,7 @@ class TMDIBaseBill : public TMDIBase {
 
   private:
     void chainHeaderIntoLines();
-    enum class Move { Prior, Next, First, Last };
+    using Move = BillBrowseOrder::Move;
     void moveBill(Move how);
     void showCurrentBill();
     void setReviewMark(bool reviewed);

@@ -72,51 +72,11 @@ void TMDIBaseBill::showCurrentBill() {
 }
 
 void TMDIBaseBill::moveBill(Move how) {
-    switch (how) {
-        case Move::Prior: TMDIBase::BtPriorClick(); break;
-        case Move::Next: TMDIBase::BtNextClick(); break;
-        case Move::First: TMDIBase::BtFirstClick(); break;
-        case Move::Last: TMDIBase::BtLastClick(); break;
-    }
-    const bool backwards = how == Move::Prior || how == Move::Last;
-    (backwards ? BtNext : BtPrior)->setEnabled(true);
-    BillBrowseOrder& order = *browse_;
-    if (order.isEmpty()) return;
-    const QString shownBefore = EditNo->text();
-    switch (how) {
-        case Move::Prior:
-            order.prior();
-            break;
-        case Move::Next:
-            order.next();
-            break;
-        case Move::First:
-            order.first();
-            break;
-        case Move::Last:
-            order.last();
-            break;
-    }
     // An operator who sees only his own documents skips the others' ones.
-    if (isOwnOnlyUser()) {
-        auto own = [&order] { return order.currentOperator() == Rt().UseName; };
-        const bool forwards = how == Move::Next || how == Move::First;
-        while (!own()) {
-            if (forwards ? order.eof() : order.bof()) break;
-            if (forwards)
-                order.next();
-            else
-                order.prior();
-        }
-        if (!own()) {
-            // None of the user's documents that way: the shown one stays.
-            order.locate(shownBefore);
-            return;
-        }
-    }
-    if (order.bof()) BtPrior->setEnabled(false);
-    if (order.eof()) BtNext->setEnabled(false);
-    loadShown(order.current());
+    const std::optional<QString> own =
+        isOwnOnlyUser() ? std::optional<QString>(Rt().UseName) : std::nullopt;
+    if (!MoveBrowse(*browse_, how, own)) return;
+    loadShown(browse_->current());
     showCurrentBill();
 }
 

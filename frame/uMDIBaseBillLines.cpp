@@ -173,11 +173,7 @@ void TMDIBaseBill::InitLineEntry() {
 
 // ---------------------------------------------------------------- helpers
 
-int TMDIBaseBill::LineCount() const {
-    if (!AdoqBillDlt->active()) return 0;
-    // A line being appended counts.
-    return AdoqBillDlt->recordCount() + (AdoqBillDlt->state() == db::DataSetState::Insert ? 1 : 0);
-}
+int TMDIBaseBill::LineCount() const { return LineCountOf(*AdoqBillDlt); }
 
 bool TMDIBaseBill::lineHasGoods() const {
     db::Field* f =
@@ -305,45 +301,19 @@ void TMDIBaseBill::DBGrid1DblClick() {
 
 void TMDIBaseBill::DBGrid1KeyDown(int& key, Qt::KeyboardModifiers shift) {
     (void)shift;
-    const bool editing = EditState == Add || EditState == Modify;
     const int col = LineGrid->GetSelectedIndex();
     const QString field = col >= 0 && col < LineGrid->Columns()->Count()
                               ? LineGrid->Columns()->GetColumn(col)->FieldName()
                               : QString();
-    switch (key) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            key = 0;
-            DBGrid1KeyPress();
-            return;
-        case Qt::Key_Plus:
-        case Qt::Key_F5:
-            if (linesSameText(field, "GoodsId")) {
-                key = 0;
-                DBGrid1DblClick();
-            }
-            return;
-        case Qt::Key_Down:
-            // No new line below a line without goods, nor beyond the line limit.
-            if (AdoqBillDlt->active() && editing &&
-                (!lineHasGoods() ||
-                 (LineCount() >= Rt().BillLen && AdoqBillDlt->recNo() >= LineCount())))
-                key = 0;
-            return;
-        case Qt::Key_F4:
-            key = 0;
-            N1Click();
-            return;
-        case Qt::Key_F3:
-            key = 0;
-            if (!editing || !AdoqBillDlt->active() || AdoqBillDlt->isEmpty()) return;
-            if (ui::AskYesNo(QStringLiteral("提示！"), QStringLiteral("是否确定删除此记录？"),
-                             ui::DefaultButton::Yes, this))
-                N2Click();
-            return;
-        default:
-            return;
-    }
+    LineGridKeys keys;
+    keys.lines = AdoqBillDlt.get();
+    keys.itemColumn = linesSameText(field, "GoodsId");
+    keys.lineHasItem = [this] { return lineHasGoods(); };
+    keys.moveOn = [this] { DBGrid1KeyPress(); };
+    keys.lookUp = [this] { DBGrid1DblClick(); };
+    keys.addLine = [this] { N1Click(); };
+    keys.deleteLine = [this] { N2Click(); };
+    LineGridKeyDown(key, keys);
 }
 
 void TMDIBaseBill::DBGrid1KeyPress() {

@@ -42,18 +42,6 @@ bool otherSame(const QString& a, const char* b) {
     return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
 }
 
-QLabel* otherLabel(QWidget* parent, const char* name, const QString& caption) {
-    auto* l = new QLabel(caption, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    return l;
-}
-
-QLineEdit* otherEdit(QWidget* parent, const char* name) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    return e;
-}
-
 // Runs a lookup dialog of the master-data part by class name with the text
 // pre-filled; the chosen code (and name), or false when cancelled or absent.
 bool otherLookup(const QString& lookupClass, const QString& text, QString* code, QString* name,
@@ -88,38 +76,14 @@ TFrmBaseOther::~TFrmBaseOther() {
 }
 
 void TFrmBaseOther::buildOtherForm() {
-    auto* numberRow = new QHBoxLayout;
-    Label5 = otherLabel(Panel1, "Label5", QStringLiteral("单据编号:"));
-    EditNo = otherEdit(Panel1, "EditNo");
-    EditNo->setReadOnly(true);
-    EditNo->setEnabled(false);
-    EditNo->setMaximumWidth(160);
-    numberRow->addWidget(Label5);
-    numberRow->addWidget(EditNo);
-    numberRow->addStretch();
-    headerLayout()->addLayout(numberRow);
-    Panel2 = new QFrame(Panel1);
-    Panel2->setObjectName(QStringLiteral("Panel2"));
+    AddNumberRow(Label5, EditNo, Panel2);
     Panel2->setStyleSheet(QStringLiteral("QFrame#Panel2 { background-color: white; }"));
-    headerLayout()->addWidget(Panel2);
 
-    QHBoxLayout* totals = footerLayout();
-    Label8 = otherLabel(Panel4, "Label8", QStringLiteral("数量合计:"));
-    Edit1 = otherEdit(Panel4, "Edit1");
-    Label9 = otherLabel(Panel4, "Label9", QStringLiteral("金额合计:"));
-    Edit2 = otherEdit(Panel4, "Edit2");
-    for (QLineEdit* e : {Edit1, Edit2}) {
-        e->setReadOnly(true);
-        e->setAlignment(Qt::AlignRight);
-        e->setMaximumWidth(140);
-    }
+    footerLayout()->addStretch();
+    AddTotal(Label8, Edit1, "Label8", "Edit1", QStringLiteral("数量合计:"), 140);
+    AddTotal(Label9, Edit2, "Label9", "Edit2", QStringLiteral("金额合计:"), 140);
     Label8->hide();
     Edit1->hide();
-    totals->addStretch();
-    totals->addWidget(Label8);
-    totals->addWidget(Edit1);
-    totals->addWidget(Label9);
-    totals->addWidget(Edit2);
     BtCopy->hide();  // designed hidden on every item voucher
 
     PopupMenu1 = new QMenu(this);
@@ -239,10 +203,7 @@ void TFrmBaseOther::LoadVoucher(const QString& number) {
     openLines(number);
 }
 
-int TFrmBaseOther::LineCount() const {
-    if (!ADOqBillDlt->active()) return 0;
-    return ADOqBillDlt->recordCount() + (ADOqBillDlt->state() == db::DataSetState::Insert ? 1 : 0);
-}
+int TFrmBaseOther::LineCount() const { return LineCountOf(*ADOqBillDlt); }
 
 QList<FundRow> TFrmBaseOther::LineValues() {
     QList<FundRow> lines;
@@ -440,41 +401,7 @@ void TFrmBaseOther::showCurrent(const QString& number) {
 }
 
 void TFrmBaseOther::moveBill(Move how) {
-    switch (how) {
-        case Move::Prior:
-            TMDIBase::BtPriorClick();
-            break;
-        case Move::Next:
-            TMDIBase::BtNextClick();
-            break;
-        case Move::First:
-            TMDIBase::BtFirstClick();
-            break;
-        case Move::Last:
-            TMDIBase::BtLastClick();
-            break;
-    }
-    const bool backwards = how == Move::Prior || how == Move::Last;
-    (backwards ? BtNext : BtPrior)->setEnabled(true);
-    BillBrowseOrder& order = *browse_;
-    if (order.isEmpty()) return;
-    switch (how) {
-        case Move::Prior:
-            order.prior();
-            break;
-        case Move::Next:
-            order.next();
-            break;
-        case Move::First:
-            order.first();
-            break;
-        case Move::Last:
-            order.last();
-            break;
-    }
-    if (order.bof()) BtPrior->setEnabled(false);
-    if (order.eof()) BtNext->setEnabled(false);
-    showCurrent(order.current());
+    if (MoveBrowse(*browse_, how)) showCurrent(browse_->current());
 }
 
 void TFrmBaseOther::BtPriorClick() {
@@ -593,46 +520,17 @@ bool TFrmBaseOther::appendLine() {
 
 void TFrmBaseOther::DBGrid1KeyDown(int& key, Qt::KeyboardModifiers shift) {
     (void)shift;
-    const bool editing = EditState == Add || EditState == Modify;
     const QString field = currentColumn();
-    switch (key) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            key = 0;
-            DBGrid1KeyPress();
-            return;
-        case Qt::Key_Plus:
-        case Qt::Key_F5:
-            if (otherSame(field, "FareId") || otherSame(field, "Brief")) {
-                key = 0;
-                DBGrid1DblClick();
-            }
-            return;
-        case Qt::Key_Down:
-            // No new line below a line without item, nor beyond the line limit.
-            if (ADOqBillDlt->active() && editing &&
-                (!lineHasItem() ||
-                 (LineCount() >= Rt().BillLen && ADOqBillDlt->recNo() >= LineCount())))
-                key = 0;
-            return;
-        case Qt::Key_Insert:
-            key = 0;
-            N1Click();
-            return;
-        case Qt::Key_F4:
-            key = 0;
-            N1Click();
-            return;
-        case Qt::Key_F3:
-            key = 0;
-            if (!editing || !ADOqBillDlt->active() || ADOqBillDlt->isEmpty()) return;
-            if (ui::AskYesNo(QStringLiteral("提示！"), QStringLiteral("是否确定删除此记录？"),
-                             ui::DefaultButton::Yes, this))
-                N2Click();
-            return;
-        default:
-            return;
-    }
+    LineGridKeys keys;
+    keys.lines = ADOqBillDlt.get();
+    keys.itemColumn = otherSame(field, "FareId") || otherSame(field, "Brief");
+    keys.insertAddsLine = true;
+    keys.lineHasItem = [this] { return lineHasItem(); };
+    keys.moveOn = [this] { DBGrid1KeyPress(); };
+    keys.lookUp = [this] { DBGrid1DblClick(); };
+    keys.addLine = [this] { N1Click(); };
+    keys.deleteLine = [this] { N2Click(); };
+    LineGridKeyDown(key, keys);
 }
 
 void TFrmBaseOther::DBGrid1KeyPress() {

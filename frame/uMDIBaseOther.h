@@ -147,7 +147,7 @@ class TFrmBaseOther : public TMDIBase {
     void AfterSaveCommitted(const QString& number);
 
   private:
-    enum class Move { Prior, Next, First, Last };
+    using Move = BillBrowseOrder::Move;
     void moveBill(Move how);
     void showCurrent(const QString& number);
     void setReviewMark(bool reviewed);

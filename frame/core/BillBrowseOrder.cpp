@@ -215,6 +215,39 @@ void BillBrowseOrder::prior() {
     bof_ = true;
 }
 
+BillBrowseOrder::Moved BillBrowseOrder::move(Move how, const std::optional<QString>& onlyOperator) {
+    if (isEmpty()) return {};
+    const QString before = current();
+    const bool forwards = how == Move::Next || how == Move::First;
+    switch (how) {
+        case Move::Prior:
+            prior();
+            break;
+        case Move::Next:
+            next();
+            break;
+        case Move::First:
+            first();
+            break;
+        case Move::Last:
+            last();
+            break;
+    }
+    if (onlyOperator) {
+        while (currentOperator() != *onlyOperator && !(forwards ? eof_ : bof_)) {
+            if (forwards)
+                next();
+            else
+                prior();
+        }
+        if (currentOperator() != *onlyOperator) {
+            locate(before);
+            return {};
+        }
+    }
+    return {true, bof_, eof_};
+}
+
 bool BillBrowseOrder::locate(const QString& number) {
     if (!hasRange()) return false;
     db::SqlParams p;

@@ -18,6 +18,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -57,6 +58,19 @@ class BillBrowseOrder {
     void prior();
     bool bof() const { return bof_; }
     bool eof() const { return eof_; }
+
+    // One move of the browse buttons. With `onlyOperator` the move skips the
+    // documents of other operators, on in the same direction ("first" and
+    // "next" forwards, "last" and "prior" backwards).
+    enum class Move { Prior, Next, First, Last };
+    struct Moved {
+        bool found = false;  // the cursor is on a document to show
+        bool bof = false;
+        bool eof = false;
+    };
+    // Not found when the range is empty, or when that way holds no document
+    // of `onlyOperator`: the cursor then goes back to the document it was on.
+    Moved move(Move how, const std::optional<QString>& onlyOperator = std::nullopt);
     // Places the cursor on the document `number` of the range (one read);
     // false, and the cursor unchanged, when the range does not hold it.
     bool locate(const QString& number);
