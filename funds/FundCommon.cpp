@@ -1,6 +1,5 @@
 #include "funds/FundCommon.h"
 
-#include <QSqlQuery>
 #include <algorithm>
 
 #include "frame/core/MonthGuard.h"
@@ -43,12 +42,11 @@ void LockBalanceRows(db::Connection& conn, QStringList accounts, QStringList par
         codes.removeAll(QString());
         std::sort(codes.begin(), codes.end());
         codes.removeDuplicates();
-        for (const QString& code : codes) {
-            QSqlQuery q = conn.select(QStringLiteral("SELECT Id FROM %1 WHERE Id = ? FOR UPDATE")
-                                          .arg(QLatin1String(table)),
-                                      {code});
-            q.finish();
-        }
+        // A kept statement each: a voucher's save locks these rows every time.
+        for (const QString& code : codes)
+            conn.scalar(QStringLiteral("SELECT Id FROM %1 WHERE Id = ? FOR UPDATE")
+                            .arg(QLatin1String(table)),
+                        {code});
     };
     lock("AccountSet", std::move(accounts));
     lock("Client", std::move(partners));

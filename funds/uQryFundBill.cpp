@@ -85,17 +85,6 @@ TFrmQryFundBill::TFrmQryFundBill(QWidget* parent) : TMDIBaseQuery(parent) {
     BtInterface->setText(QStringLiteral(" 界面(&I) "));
     BtExit->setText(QStringLiteral(" 关闭(&E) "));
     BtHelp->setText(QStringLiteral(" 帮助(&H) "));
-    // Print, layout, close and help in this order, after the query.
-    for (QToolButton* b : {BtPrint, BtInterface, BtExit, BtHelp}) {
-        for (QAction* a : ToolBar1->actions())
-            if (ToolBar1->widgetForAction(a) == b) {
-                ToolBar1->removeAction(a);
-                break;
-            }
-        ToolBar1->addWidget(b);
-        b->show();
-    }
-
     // The kind and the review and reversal buttons above the lists.
     auto* top = static_cast<QHBoxLayout*>(Panel1->layout());
     auto* kindLabel = new QLabel(QStringLiteral("选择单据类型:"), Panel1);
@@ -202,6 +191,7 @@ void TFrmQryFundBill::setKind(Kind kind) {
     TableCode = MasterLayout;
     BuildGridColumns();
     buildLowerColumns();
+    LbBillQty->setText(QStringLiteral("共计单据数:"));
 }
 
 void TFrmQryFundBill::buildLowerColumns() {
@@ -312,6 +302,7 @@ void TFrmQryFundBill::review(bool reviewed, bool all) {
             numbers << ADOQueryBill->fieldByName(QStringLiteral("FundBillNo")).asString().trimmed();
             ADOQueryBill->next();
         }
+        if (!current.isEmpty()) ADOQueryBill->locate(QStringLiteral("FundBillNo"), current);
         walking_ = false;
     } else if (!all && !current.isEmpty()) {
         numbers << current;
