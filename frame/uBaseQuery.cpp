@@ -318,6 +318,8 @@ void TMDIBaseQuery::BtInterfaceClick() {
 
 std::unique_ptr<TZdPrintGrid> TMDIBaseQuery::GridReport() const {
     auto report = std::make_unique<TZdPrintGrid>(DBGridEh1);
+    report->RowNumbers = true;
+    report->ZoomToPageWidth = true;
     report->Title = ModuleTitle.isEmpty() ? windowTitle() : ModuleTitle;
     report::FontSpec bold;
     bold.family = QStringLiteral("楷体_GB2312");

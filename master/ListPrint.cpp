@@ -71,6 +71,8 @@ report::ReportTemplate DefaultListTemplate(const QString& caption,
     print.Title = caption;
     print.DataSetName = kListPrintDataset;
     print.RowNumbers = false;
+    print.ZoomToPageWidth = true;
+    print.GridFootExpr.clear();  // the page footer numbers the pages
     print.MarginLeft = print.MarginTop = print.MarginRight = print.MarginBottom = 10;
     for (const ListPrintColumn& c : columns) print.Columns.push_back({c.title, c.title, c.width});
     report::FontSpec title;

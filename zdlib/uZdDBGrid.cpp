@@ -1000,6 +1000,34 @@ bool TZdCustomDataGrid::SelectionStep(int distance, bool select) {
     return false;
 }
 
+void TZdCustomDataGrid::BindDefaultColumns() {
+    TZdDBGridColumns& cols = *m_columns;
+    if (cols.State() != csDefault) return;
+    const int mapped = m_dataLink->active() ? m_dataLink->FieldCount() : 0;
+    int placed = 0;
+    for (int j = 0; j < mapped; ++j) {
+        Field* f = m_dataLink->Fields(j);
+        if (!f) continue;
+        int found = -1;
+        for (int i = placed; i < cols.Count(); ++i)
+            if (cols.GetColumn(i)->FieldName().compare(f->fieldName(), Qt::CaseInsensitive) == 0) {
+                found = i;
+                break;
+            }
+        if (found < 0) {
+            cols.AddDefault();
+            found = cols.Count() - 1;
+        }
+        if (found != placed) cols.Move(found, placed);
+        TZdColumn* c = cols.GetColumn(placed);
+        c->m_field = f;
+        c->m_fieldName = f->fieldName();
+        ++placed;
+    }
+    while (cols.Count() > placed) cols.Delete(cols.Count() - 1);
+    if (cols.Count() == 0) cols.AddDefault();
+}
+
 void TZdCustomDataGrid::RunDelete(bool fromLast) {
     erp::db::DataSet* ds = DataSet();
     if (!ds) return;
@@ -1221,32 +1249,7 @@ void TZdCustomDBGrid::InternalLayout() {
     if (active) DefineFieldMap();
 
     for (int i = 0; i < cols.Count(); ++i) cols.GetColumn(i)->UnbindField();
-    if (cols.State() == csDefault) {
-        const int mapped = m_dataLink->FieldCount();
-        int placed = 0;
-        for (int j = 0; j < mapped; ++j) {
-            Field* f = m_dataLink->Fields(j);
-            if (!f) continue;
-            int found = -1;
-            for (int i = placed; i < cols.Count(); ++i)
-                if (cols.GetColumn(i)->FieldName().compare(f->fieldName(), Qt::CaseInsensitive) ==
-                    0) {
-                    found = i;
-                    break;
-                }
-            if (found < 0) {
-                cols.AddDefault();
-                found = cols.Count() - 1;
-            }
-            if (found != placed) cols.Move(found, placed);
-            TZdColumn* c = cols.GetColumn(placed);
-            c->m_field = f;
-            c->m_fieldName = f->fieldName();
-            ++placed;
-        }
-        while (cols.Count() > placed) cols.Delete(cols.Count() - 1);
-        if (cols.Count() == 0) cols.AddDefault();
-    }
+    BindDefaultColumns();
 
     // columns and fixed columns
     const int n = cols.Count();

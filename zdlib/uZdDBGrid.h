@@ -347,6 +347,10 @@ protected:
     // selected. Each record leaves the selection as it goes; the selection is empty afterwards,
     // also after a failure, and the cursor returns to the user's record when it still exists.
     void RunDelete(bool fromLast);
+    // Binds the columns (field rows) to the mapped fields. The fields' order decides: a column
+    // already naming a field moves into its place, a field without one gets a default column,
+    // columns left over go; at least one column stays. Only for columns in their default state.
+    void BindDefaultColumns();
 
     std::unique_ptr<TGridDataLink> m_dataLink;
     std::unique_ptr<TZdDBGridColumns> m_columns;

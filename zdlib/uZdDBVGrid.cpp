@@ -245,32 +245,7 @@ void TZdCustomDBVGrid::InternalLayout() {
         }
     }
     for (int i = 0; i < rows.Count(); ++i) rows.GetColumn(i)->UnbindField();
-    if (rows.State() == csDefault) {
-        const int mapped = active ? m_dataLink->FieldCount() : 0;
-        int placed = 0;
-        for (int j = 0; j < mapped; ++j) {
-            Field* f = m_dataLink->Fields(j);
-            if (!f) continue;
-            int found = -1;
-            for (int i = placed; i < rows.Count(); ++i)
-                if (rows.GetColumn(i)->FieldName().compare(f->fieldName(), Qt::CaseInsensitive) ==
-                    0) {
-                    found = i;
-                    break;
-                }
-            if (found < 0) {
-                rows.AddDefault();
-                found = rows.Count() - 1;
-            }
-            if (found != placed) rows.Move(found, placed);
-            TZdColumn* c = rows.GetColumn(placed);
-            c->m_field = f;
-            c->m_fieldName = f->fieldName();
-            ++placed;
-        }
-        while (rows.Count() > placed) rows.Delete(rows.Count() - 1);
-        if (rows.Count() == 0) rows.AddDefault();
-    }
+    BindDefaultColumns();
 
     const int n = rows.Count();
     SetRowCount(n + m_fieldOffset);

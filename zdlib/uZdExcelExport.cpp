@@ -11,8 +11,10 @@ bool TZdExcelExport::ExportGrid(const QString& title, const QString& footer,
     erp::db::DataSet* ds = grid ? grid->DataSet() : nullptr;
     if (!ds || !ds->active()) return false;
     m_lastPath = ZdNewOutputPath(QStringLiteral("导出"), QStringLiteral("xlsx"));
-    return ZdWriteAndOpenWorkbook(ZdGridSheet(*ds, ZdGridOutputColumns(grid), title, footer, false),
-                                  m_lastPath, grid);
+    erp::office::GridSheetData data =
+        ZdGridSheet(*ds, ZdGridOutputColumns(grid), title, footer, false);
+    ZdApplyColumnWidth(data, StyleColumnWidth, ColumnWidth);
+    return ZdWriteAndOpenWorkbook(data, m_lastPath, grid);
 }
 
 }  // namespace uZdExcelExport

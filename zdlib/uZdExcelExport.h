@@ -4,6 +4,8 @@
 // and opened by the desktop's spreadsheet.
 #include <QString>
 
+#include "zdlib/uZddbTrans.h"
+
 class TDBGridEh;
 class TZdCustomDBGrid;
 
@@ -11,6 +13,9 @@ namespace uZdExcelExport {
 
 class TZdExcelExport {
   public:
+    // The sheet's column widths: the grid's own by default.
+    TStyleColumnWidth StyleColumnWidth = cwOwnerWidth;
+    int ColumnWidth = 10;  // characters, with cwDefault
     const QString& LastPath() const { return m_lastPath; }
     // Exports the grid; a title goes to row 1 (merged, the captions move to row 2), a footer
     // under the last record. Failures are reported as by the data grid's exporter.

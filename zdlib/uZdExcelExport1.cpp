@@ -10,8 +10,9 @@ bool TZdExcelExport::ExportGrid(TZdCustomDBGrid* grid) {
     erp::db::DataSet* ds = grid ? grid->DataSet() : nullptr;
     if (!ds || !ds->active()) return false;
     m_lastPath = ZdNewOutputPath(QStringLiteral("导出"), QStringLiteral("xlsx"));
-    return ZdWriteAndOpenWorkbook(ZdGridSheet(*ds, ZdGridOutputColumns(grid), {}, {}, false),
-                                  m_lastPath, grid);
+    erp::office::GridSheetData data = ZdGridSheet(*ds, ZdGridOutputColumns(grid), {}, {}, false);
+    ZdApplyColumnWidth(data, StyleColumnWidth, ColumnWidth);
+    return ZdWriteAndOpenWorkbook(data, m_lastPath, grid);
 }
 
 }  // namespace uZdExcelExport1

@@ -3,6 +3,8 @@
 // workbook, saved in the output folder and opened by the desktop's spreadsheet.
 #include <QString>
 
+#include "zdlib/uZddbTrans.h"
+
 class TZdDBGrid;
 class TZdCustomDBGrid;
 
@@ -10,6 +12,9 @@ namespace uZdExcelExport1 {
 
 class TZdExcelExport {
   public:
+    // The sheet's column widths: the grid's own by default.
+    TStyleColumnWidth StyleColumnWidth = cwOwnerWidth;
+    int ColumnWidth = 10;  // characters, with cwDefault
     // The path of the last workbook written (empty before the first).
     const QString& LastPath() const { return m_lastPath; }
     // Exports the grid. Failures are reported to the user here: a file that cannot be written

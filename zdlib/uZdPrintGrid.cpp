@@ -1,76 +1,47 @@
 #include "zdlib/uZdPrintGrid.h"
 
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QHash>
 #include <algorithm>
+#include <cmath>
 
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
-#include "platform/report/DataSetSource.h"
+#include "platform/office/RtfGrid.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportError.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/report/ReportRender.h"
+#include "platform/report/ReportText.h"
 #include "platform/ui/Dialogs.h"
 #include "zdlib/uZdDBGrid.h"
-#include "zdlib/uZdDBGridTools.h"
+#include "zdlib/uZdDBGridColumns.h"
 
 namespace {
 
 using erp::report::BandType;
+using erp::report::FontSpec;
 using erp::report::HAlign;
+using erp::report::ObjectKind;
+using erp::report::ReportBand;
 using erp::report::ReportObject;
+using erp::report::ReportTemplate;
+using erp::report::TextSource;
 
 const double kPrintMmPerPixel = 0.265;  // a screen pixel at 96 dots per inch
 const int kPrintNoWidth = 32;           // pixels of the "No" column
+const QString kMasterName = QStringLiteral("Master");
 
-// The records under column names C1, C2, ...: each the text its column shows.
-class PrintGridSource : public erp::report::ReportSource {
-  public:
-    PrintGridSource(erp::db::DataSet& ds, const ZdOutputColumns& columns) : m_inner(ds), m_ds(ds) {
-        for (size_t i = 0; i < columns.size(); ++i) {
-            m_names << QStringLiteral("C%1").arg(i + 1);
-            m_fields.insert(m_names.last().toLower(), columns[i].FieldName);
-        }
-    }
-    QStringList fieldNames() const override { return m_names; }
-    void first() override { m_inner.first(); }
-    void next() override { m_inner.next(); }
-    bool eof() const override { return m_inner.eof(); }
-    QVariant value(const QString& fieldName) const override {
-        erp::db::Field* f =
-            m_ds.active() ? m_ds.findField(m_fields.value(fieldName.toLower())) : nullptr;
-        return f ? QVariant(f->displayText()) : QVariant(QString());
-    }
-    int currentRow() const override { return m_inner.currentRow(); }
-    void beginRead() override { m_inner.beginRead(); }
-    void endRead() override { m_inner.endRead(); }
-
-  private:
-    erp::report::DataSetSource m_inner;
-    erp::db::DataSet& m_ds;
-    QStringList m_names;
-    QHash<QString, QString> m_fields;
-};
-
-ReportObject printText(double x, double y, double w, double h, const QString& text,
-                       const erp::report::FontSpec& font, HAlign align, bool borders, bool wrap) {
-    ReportObject o;
-    o.kind = erp::report::ObjectKind::Text;
-    o.x = x;
-    o.y = y;
-    o.w = w;
-    o.h = h;
-    o.text = text;
-    o.font = font;
-    o.align = align;
-    o.wrap = wrap;
-    if (borders) o.borders = QStringLiteral("LTRB");
-    return o;
-}
+bool printBusy = false;
 
 // The height of a line of text in that font, in millimetres.
-double printLineHeight(const erp::report::FontSpec& font) {
-    return std::max(4.0, font.size * 0.3528 * 1.7);
+double printTextHeight(const FontSpec& font) {
+    return std::max(3.0, font.size * 0.3528 * 1.15);
+}
+// A character's width in the text output's cell, in millimetres.
+double printCharWidth(const FontSpec& font) {
+    return font.size * 0.3528 / 1.7;
 }
 
 // Brackets in a text are literal in the template.
@@ -79,122 +50,814 @@ QString printLiteral(const QString& text) {
     return out.replace(QLatin1Char('['), QStringLiteral("[["));
 }
 
+QString printColour(const QColor& c) {
+    return c.isValid() && c != QColor(Qt::white) ? c.name() : QString();
+}
+
+ReportObject printText(double x, double y, double w, double h, const QString& text,
+                       const FontSpec& font, HAlign align, const QString& borders, bool wrap,
+                       TextSource source = TextSource::Template) {
+    ReportObject o;
+    o.kind = ObjectKind::Text;
+    o.x = x;
+    o.y = y;
+    o.w = w;
+    o.h = h;
+    o.text = text;
+    o.font = font;
+    o.align = align;
+    o.wrap = wrap;
+    o.borders = borders;
+    o.source = source;
+    return o;
+}
+
+// "Name,rest" lines: the rest of the first line whose name matches (null when none does).
+QString printLineFor(const QStringList& lines, const QString& name, Qt::CaseSensitivity cs) {
+    for (const QString& line : lines) {
+        const qsizetype comma = line.indexOf(QLatin1Char(','));
+        if (comma < 0) continue;
+        if (line.left(comma).trimmed().compare(name, cs) == 0) return line.mid(comma + 1).trimmed();
+    }
+    return QString();
+}
+
+bool printLineMatched(const QStringList& lines, const QString& name) {
+    for (const QString& line : lines) {
+        const qsizetype comma = line.indexOf(QLatin1Char(','));
+        if (comma >= 0 && line.left(comma).trimmed().compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+// A marker at the head of a total expression chooses the cell's alignment.
+bool printTakeMarker(QString& expr, HAlign& align) {
+    static const struct {
+        const char* marker;
+        HAlign align;
+    } kMarks[] = {{"<<", HAlign::Left}, {"||", HAlign::Center}, {">>", HAlign::Right}};
+    for (const auto& m : kMarks)
+        if (expr.startsWith(QLatin1String(m.marker))) {
+            expr = expr.mid(2).trimmed();
+            align = m.align;
+            return true;
+        }
+    return false;
+}
+
+HAlign printAlign(TAlignment a) {
+    switch (a) {
+        case taRightJustify:
+            return HAlign::Right;
+        case taCenter:
+            return HAlign::Center;
+        case taLeftJustify:
+            break;
+    }
+    return HAlign::Left;
+}
+
+bool printIsNumber(const erp::db::Field* f) {
+    return f && (erp::db::isFloatType(f->dataType()) || erp::db::isIntegerType(f->dataType()));
+}
+
+// The records read once, held in memory: the column texts under C1, C2, ... (or, without a
+// grid, the columns' fields by name), and the fields that expressions name by their values.
+class PrintGridRows : public erp::report::ReportSource {
+  public:
+    QStringList names;
+    std::vector<QVariantList> rows;
+
+    QStringList fieldNames() const override { return names; }
+    void first() override { m_pos = 0; }
+    void next() override {
+        if (m_pos < rows.size()) ++m_pos;
+    }
+    bool eof() const override { return m_pos >= rows.size(); }
+    QVariant value(const QString& fieldName) const override {
+        // The engine asks for the fields in their order: try the next one first.
+        const qsizetype n = names.size();
+        if (m_hint >= n || names[m_hint] != fieldName) {
+            m_hint = 0;
+            while (m_hint < n && names[m_hint].compare(fieldName, Qt::CaseInsensitive) != 0)
+                ++m_hint;
+            if (m_hint >= n) return {};
+        }
+        const QVariantList& row = rows[m_pos];
+        return m_hint < row.size() ? row[m_hint++] : QVariant();
+    }
+
+  private:
+    size_t m_pos = 0;
+    mutable qsizetype m_hint = 0;
+};
+
+// Keeps a dataset on the user's record with its controls enabled, whatever happens.
+class PrintCursorGuard {
+  public:
+    PrintCursorGuard(erp::db::DataSet& ds, bool disable) : m_ds(ds), m_disabled(disable) {
+        if (m_disabled) m_ds.disableControls();
+        m_hasBookmark = !m_ds.isEmpty();
+        if (m_hasBookmark) m_bookmark = m_ds.bookmark();
+    }
+    ~PrintCursorGuard() {
+        try {
+            if (m_hasBookmark && m_ds.bookmarkValid(m_bookmark)) m_ds.gotoBookmark(m_bookmark);
+        } catch (...) {
+        }
+        if (m_disabled) m_ds.enableControls();
+    }
+    PrintCursorGuard(const PrintCursorGuard&) = delete;
+    PrintCursorGuard& operator=(const PrintCursorGuard&) = delete;
+
+  private:
+    erp::db::DataSet& m_ds;
+    bool m_disabled;
+    bool m_hasBookmark = false;
+    erp::db::Bookmark m_bookmark{};
+};
+
+struct PrintBusyGuard {
+    PrintBusyGuard() { printBusy = true; }
+    ~PrintBusyGuard() { printBusy = false; }
+};
+
 }  // namespace
 
-ZdOutputColumns TZdPrintGrid::printColumns() const {
-    return Grid ? ZdGridOutputColumns(Grid) : Columns;
+ZdExprLineParts ZdSplitExprLine(const QString& line) {
+    ZdExprLineParts parts;
+    const QString s = line.trimmed();
+    QString* current = nullptr;  // the part of the marked run, none outside
+    for (qsizetype i = 0; i < s.size();) {
+        const QStringView two = QStringView(s).mid(i, 2);
+        QString* marked = two == u"<<"   ? &parts.Left
+                          : two == u"||" ? &parts.Center
+                          : two == u">>" ? &parts.Right
+                                         : nullptr;
+        if (marked) {
+            marked->clear();
+            current = marked;
+            i += 2;
+            continue;
+        }
+        (current ? *current : parts.Left) += s[i];
+        ++i;
+    }
+    parts.Left = parts.Left.trimmed();
+    parts.Center = parts.Center.trimmed();
+    parts.Right = parts.Right.trimmed();
+    if (parts.Left.isEmpty() && parts.Center.isEmpty() && parts.Right.isEmpty())
+        parts.Left = QStringLiteral("' '");
+    return parts;
 }
 
 erp::db::DataSet* TZdPrintGrid::printDataSet() const {
     return Grid ? Grid->DataSet() : DataSet;
 }
 
-erp::report::ReportTemplate TZdPrintGrid::BuildTemplate() const {
-    const ZdOutputColumns columns = printColumns();
-    erp::db::DataSet* ds = printDataSet();
-    erp::report::ReportTemplate t;
-    t.name = Title;
-    t.page.left = MarginLeft;
-    t.page.top = MarginTop;
-    t.page.right = MarginRight;
-    t.page.bottom = MarginBottom;
-    int totalPx = RowNumbers ? kPrintNoWidth : 0;
-    for (const ZdOutputColumn& c : columns) totalPx += std::max(c.Width, 20);
-    if (totalPx * kPrintMmPerPixel > t.page.width - t.page.left - t.page.right) {
-        t.page.width = 297;  // wide grids go landscape
-        t.page.height = 210;
-    }
-    const double usable = t.page.width - t.page.left - t.page.right;
-    const double scale = totalPx > 0 ? usable / totalPx : 1;  // stretched to the page
-    erp::report::FontSpec bodyFont = BodyFont;
-    if (bodyFont.size <= 0) bodyFont.size = 9;
-    const double rowHeight = printLineHeight(bodyFont);
-
-    // Bands first: adding one may move the others.
-    t.addBand(BandType::PageHeader);
-    t.addBand(BandType::Detail);
-    t.addBand(BandType::PageFooter);
-    erp::report::ReportBand& header = *t.band(BandType::PageHeader);
-    erp::report::ReportBand& detail = *t.band(BandType::Detail);
-    erp::report::ReportBand& footer = *t.band(BandType::PageFooter);
-    double y = 0;
-    for (const TextLine& line : PageHeader) {
-        const double h = printLineHeight(line.Font);
-        header.objects << printText(0, y, usable, h,
-                                    line.Expression ? line.Text : printLiteral(line.Text),
-                                    line.Font, line.Align, false, false);
-        y += h;
-    }
-    detail.dataset = DataSetName;
-    detail.height = rowHeight;
-    erp::report::FontSpec titleFont = bodyFont;
-    titleFont.bold = true;
-    double x = 0;
-    auto addColumn = [&](double w, const QString& title, const QString& value, HAlign align) {
-        header.objects << printText(x, y, w, rowHeight, printLiteral(title), titleFont,
-                                    HAlign::Center, GridLines, WordWrap);
-        detail.objects << printText(x, 0, w, rowHeight, value, bodyFont, align, GridLines,
-                                    WordWrap);
-        x += w;
-    };
-    if (RowNumbers)
-        addColumn(kPrintNoWidth * scale, QStringLiteral("No"), QStringLiteral("[LINE]"),
-                  HAlign::Right);
-    for (size_t i = 0; i < columns.size(); ++i) {
-        const erp::db::Field* f =
-            ds && ds->active() ? ds->findField(columns[i].FieldName) : nullptr;
-        const bool number =
-            f && (erp::db::isFloatType(f->dataType()) || erp::db::isIntegerType(f->dataType()));
-        addColumn(std::max(columns[i].Width, 20) * scale, columns[i].Caption,
-                  Grid ? QStringLiteral("[%1.C%2]").arg(DataSetName).arg(i + 1)
-                       : QStringLiteral("[%1.%2]").arg(DataSetName, columns[i].FieldName),
-                  number ? HAlign::Right : HAlign::Left);
-    }
-    header.height = y + rowHeight;
-
-    double fy = 1;
-    for (const TextLine& line : PageFooter) {
-        const double h = printLineHeight(line.Font);
-        footer.objects << printText(0, fy, usable, h,
-                                    line.Expression ? line.Text : printLiteral(line.Text),
-                                    line.Font, line.Align, false, false);
-        fy += h;
-    }
-    footer.height = std::max(fy, 2.0);
-    return t;
+bool TZdPrintGrid::Busy() {
+    return printBusy;
 }
+
+std::vector<TZdPrintGrid::PrintColumn> TZdPrintGrid::PrintColumns() const {
+    erp::db::DataSet* ds = printDataSet();
+    auto fieldOf = [&](const QString& name) -> erp::db::Field* {
+        return ds && ds->active() && !name.isEmpty() ? ds->findField(name) : nullptr;
+    };
+    // Every column the source has, with whether it shows.
+    std::vector<std::pair<PrintColumn, bool>> all;
+    if (Grid) {
+        TZdDBGridColumns* cols = Grid->Columns();
+        for (int i = 0; i < cols->Count(); ++i) {
+            TZdColumn* c = cols->GetColumn(i);
+            all.push_back(
+                {PrintColumn{c->Title()->GetCaption(), c->FieldName(), c->GetWidth(),
+                             printAlign(c->GetAlignment()), printAlign(c->Title()->GetAlignment())},
+                 c->GetVisible()});
+        }
+    } else if (!Columns.empty()) {
+        for (const ZdOutputColumn& c : Columns)
+            all.push_back(
+                {PrintColumn{c.Caption, c.FieldName, c.Width,
+                             printIsNumber(fieldOf(c.FieldName)) ? HAlign::Right : HAlign::Left,
+                             HAlign::Center},
+                 true});
+    } else if (ds && ds->active()) {
+        const int charWidth = int(std::lround(printCharWidth(BodyFont) / kPrintMmPerPixel)) + 1;
+        for (int i = 0; i < ds->fieldCount(); ++i) {
+            const erp::db::Field& f = ds->field(i);
+            all.push_back(
+                {PrintColumn{f.displayLabel(), f.fieldName(),
+                             std::max(1, f.displayWidth()) * charWidth,
+                             printIsNumber(&f) ? HAlign::Right : HAlign::Left, HAlign::Center},
+                 f.visible()});
+        }
+    }
+    std::vector<PrintColumn> out;
+    if (ColumnsLayout.isEmpty()) {
+        for (const auto& [c, shown] : all)
+            if (shown) out.push_back(c);
+        return out;
+    }
+    for (const QString& line : ColumnsLayout) {
+        const qsizetype comma = line.indexOf(QLatin1Char(','));
+        if (comma < 0) continue;
+        const QString name = line.left(comma).trimmed();
+        bool ok = false;
+        const int width = line.mid(comma + 1).trimmed().toInt(&ok);
+        if (!ok || width <= 0) continue;
+        for (const auto& [c, shown] : all)
+            if (c.FieldName == name) {
+                out.push_back(c);
+                out.back().Width = width;
+                break;
+            }
+    }
+    return out;
+}
+
+QList<ReportTemplate> TZdPrintGrid::BuildTemplates() const {
+    return buildTemplates(false);
+}
+
+ReportTemplate TZdPrintGrid::BuildTemplate() const {
+    const QList<ReportTemplate> spans = buildTemplates(false);
+    return spans.isEmpty() ? ReportTemplate() : spans.first();
+}
+
+QList<ReportTemplate> TZdPrintGrid::buildTemplates(bool textOutput) const {
+    std::vector<PrintColumn> columns = PrintColumns();
+    int fixed = FixedCols > int(columns.size()) ? 0 : std::max(0, FixedCols);
+    if (RowNumbers) {
+        columns.insert(columns.begin(), PrintColumn{QStringLiteral("No"), QString(), kPrintNoWidth,
+                                                    HAlign::Right, HAlign::Center});
+        ++fixed;
+    }
+    // The field of each column in the template: its text (grid) or the field itself.
+    auto valueName = [&](size_t i) {
+        if (RowNumbers && i == 0) return QString();
+        return Grid ? QStringLiteral("C%1").arg(RowNumbers ? i : i + 1) : columns[i].FieldName;
+    };
+
+    ReportTemplate base;
+    base.name = Title;
+    base.page.width = PaperWidth;
+    base.page.height = PaperLength;
+    if (Landscape) std::swap(base.page.width, base.page.height);
+    base.page.left = MarginLeft;
+    base.page.top = MarginTop;
+    base.page.right = MarginRight;
+    base.page.bottom = MarginBottom;
+    auto usable = [&] { return base.page.width - base.page.left - base.page.right; };
+    if (AutoPageVertToHorz && !Landscape && PaperSize != 0 && base.page.width < base.page.height) {
+        double sum = 0;
+        for (const PrintColumn& c : columns) {
+            sum += c.Width * kPrintMmPerPixel;
+            if (sum > usable() + 1e-9) {
+                std::swap(base.page.width, base.page.height);
+                break;
+            }
+        }
+    }
+    const double pageWidth = usable();
+    const double widthMm = textOutput && ExportTxtColsPerRow > 0
+                               ? ExportTxtColsPerRow * printCharWidth(BodyFont)
+                               : pageWidth;
+    const double W = widthMm / kPrintMmPerPixel;  // the available width in pixels
+
+    // ---- the spans: which columns each holds, at which width (pixels)
+    struct Placed {
+        size_t column;
+        double x, w;
+    };
+    std::vector<std::vector<Placed>> spans;
+    double Wf = 0;
+    // The zoom of the non-fixed columns from `from` on.
+    auto zoomFrom = [&](size_t from) {
+        double sum = 0;
+        for (size_t i = from; i < columns.size(); ++i) {
+            if (int(i) < fixed) continue;
+            const double w = columns[i].Width;
+            if (Wf + sum + w > W) return sum > 0 ? (W - Wf) / sum : (W - Wf) / w;
+            sum += w;
+        }
+        return ZoomToPageWidth && sum > 0 ? (W - Wf) / sum : 1.0;
+    };
+    {
+        double S = 0;
+        for (size_t i = 0; i < columns.size(); ++i) {
+            const double w = columns[i].Width;
+            if (Wf + S + w > W) {
+                if (int(i) < fixed) {  // the fixed columns themselves do not fit
+                    S += Wf;
+                    Wf = 0;
+                    fixed = 0;
+                }
+                break;
+            }
+            (int(i) < fixed ? Wf : S) += w;
+        }
+    }
+    double Z = zoomFrom(0);
+    auto scaled = [&](size_t i) { return std::max(1.0, std::round(columns[i].Width * Z - 0.49)); };
+    {
+        spans.emplace_back();
+        double X = 0;
+        for (size_t i = 0; i < columns.size(); ++i) {
+            const double w = columns[i].Width;
+            if (int(i) < fixed) {
+                spans.back().push_back({i, X, w});
+                X += w;
+            } else if (X + w <= W + 1e-9 || (fixed == 0 && spans.back().empty())) {
+                spans.back().push_back({i, X, scaled(i)});
+                X += scaled(i);
+            } else if (!AllowSpanPage) {
+                break;
+            } else {
+                spans.emplace_back();
+                Z = zoomFrom(i);
+                X = 0;
+                for (size_t f = 0; int(f) < fixed; ++f) {
+                    spans.back().push_back({f, X, double(columns[f].Width)});
+                    X += columns[f].Width;
+                }
+                spans.back().push_back({i, X, scaled(i)});
+                X += scaled(i);
+            }
+        }
+    }
+
+    // ---- one template per span
+    const bool grouped = !GroupExpr.trimmed().isEmpty();
+    const bool headerOnGroup = grouped && !GroupTitleExpr.trimmed().isEmpty();
+    const bool titleGroups = !TitleGroup.isEmpty() && !textOutput;
+    const bool totals = !SumTotalColumn.isEmpty() && (!grouped || GroupSumExpr.isEmpty());
+    const bool pageSums = !SumPageColumn.isEmpty() && (SumOnEachPage || grouped);
+    const bool footAtEnd = grouped || (!SumOnEachPage && RowsPerPage < 1);
+    const double rowH = std::max(4.0, printTextHeight(BodyFont) * (RowSpace + 1));
+    const double headH = std::max(4.0, printTextHeight(GridHeadFont) * (RowSpace + 1));
+    const double sumH = std::max(4.0, printTextHeight(SumFont) * (RowSpace + 1));
+    // In characters neighbouring cells share their edge: each draws its left side, the
+    // last one its right side too.
+    const QString cellBorders =
+        GridLines ? (textOutput ? QStringLiteral("LB") : QStringLiteral("LTRB")) : QString();
+
+    // The expression lines, each part a full-width object aligned to its side.
+    auto addLines = [&](ReportBand& band, double& y, const QStringList& lines,
+                        const FontSpec& font) {
+        for (const QString& line : lines) {
+            const ZdExprLineParts p = ZdSplitExprLine(line);
+            const double h = printTextHeight(font);
+            const std::pair<const QString*, HAlign> parts[] = {
+                {&p.Left, HAlign::Left}, {&p.Center, HAlign::Center}, {&p.Right, HAlign::Right}};
+            for (const auto& [text, align] : parts)
+                if (!text->isEmpty())
+                    band.objects << printText(0, y, pageWidth, h, *text, font, align, QString(),
+                                              false, TextSource::Expression);
+            y += h;
+        }
+    };
+    auto addTextLines = [&](ReportBand& band, double& y, const QList<TextLine>& lines) {
+        for (const TextLine& line : lines) {
+            const double h = std::max(4.0, printTextHeight(line.Font) * 1.5);
+            band.objects << printText(0, y, pageWidth, h,
+                                      line.Expression ? line.Text : printLiteral(line.Text),
+                                      line.Font, line.Align, QString(), false);
+            y += h;
+        }
+    };
+
+    QList<ReportTemplate> out;
+    for (size_t s = 0; s < spans.size(); ++s) {
+        ReportTemplate t = base;
+        // Bands first: adding one may move the others.
+        t.addBand(BandType::PageHeader);
+        if (grouped) t.addBand(BandType::GroupHeader);
+        t.addBand(BandType::Detail);
+        if (grouped) t.addBand(BandType::GroupFooter);
+        t.addBand(BandType::PageFooter);
+        t.addBand(BandType::Summary);
+        ReportBand& header = *t.band(BandType::PageHeader);
+        ReportBand& detail = *t.band(BandType::Detail);
+        ReportBand& footer = *t.band(BandType::PageFooter);
+        ReportBand& summary = *t.band(BandType::Summary);
+        ReportBand* group = t.band(BandType::GroupHeader);
+        ReportBand* groupFoot = t.band(BandType::GroupFooter);
+
+        double y = 0;
+        addTextLines(header, y, PageHeader);
+        addLines(header, y, PageHeadExpr, PageHeadFont);
+        for (const auto& [title, font] :
+             {std::pair{PageTitle1, PageTitle1Font}, std::pair{PageTitle2, PageTitle2Font}}) {
+            if (title.trimmed().isEmpty()) continue;
+            const double h = printTextHeight(font);
+            header.objects << printText(0, y, pageWidth, h, printLiteral(title), font,
+                                        HAlign::Center, QString(), false);
+            y += std::round(h * 1.25 * 10) / 10;
+        }
+        if (!GridHeadExpr.isEmpty()) {
+            addLines(header, y, GridHeadExpr, GridHeadExprFont);
+            y += 0.8;
+        }
+
+        double groupTop = 0;
+        if (group) {
+            group->expression = GroupExpr.trimmed();
+            group->height = 0;
+            if (!GroupTitleExpr.trimmed().isEmpty()) {
+                const double h = printTextHeight(GroupFont);
+                groupTop = std::round(h * 1.5 * 10) / 10;
+                group->objects << printText(0, (groupTop - h) / 2, pageWidth, h,
+                                            GroupTitleExpr.trimmed(), GroupFont, HAlign::Left,
+                                            QString(), false, TextSource::Expression);
+                group->height = groupTop;
+            }
+        }
+        ReportBand& headBand = headerOnGroup ? *group : header;
+        const double headTop = headerOnGroup ? groupTop : y;
+        const double headHeight = titleGroups ? 2 * headH : headH;
+        header.height = headerOnGroup ? y : y + headHeight;
+        if (headerOnGroup) group->height = groupTop + headHeight;
+
+        detail.dataset = DataSetName;
+        detail.height = rowH;
+        if (!grouped && RowsPerPage > 0) {
+            detail.rowsPerPage = RowsPerPage;
+            detail.pad = true;
+        }
+
+        // Page sums sit on the group footer (grouped) or at the page's foot.
+        ReportBand* sumBand = pageSums ? (grouped ? groupFoot : &footer) : nullptr;
+        double footY = 0;
+        int openGroup = -1;  // the open title group's object in headBand
+        QString openTitle;
+        int lastTotal = -1, lastPageSum = -1;
+        QString lastTotalExpr, lastPageSumExpr;
+        for (const Placed& p : spans[s]) {
+            const PrintColumn& c = columns[p.column];
+            const double x = p.x * kPrintMmPerPixel;
+            const double w = p.w * kPrintMmPerPixel;
+            // header cell, under its title group
+            double cellTop = headTop;
+            double cellHeight = headHeight;
+            const bool lastCell = &p == &spans[s].back();
+            QString headBorders = GridLines ? (textOutput && !lastCell ? QStringLiteral("LTB")
+                                                                       : QStringLiteral("LTRB"))
+                                            : QStringLiteral("TB");
+            if (titleGroups) {
+                const QString g = printLineFor(TitleGroup, c.FieldName, Qt::CaseInsensitive);
+                if (!printLineMatched(TitleGroup, c.FieldName) || c.FieldName.isEmpty()) {
+                    openGroup = -1;
+                    openTitle.clear();
+                } else if (openGroup >= 0 && g == openTitle) {
+                    ReportObject& o = headBand.objects[openGroup];
+                    o.w = x + w - o.x;
+                    cellTop += headH;
+                    cellHeight = headH;
+                } else {
+                    ReportObject gc = printText(
+                        x, headTop, w, headH, printLiteral(g), GridHeadFont, HAlign::Center,
+                        GridLines ? QStringLiteral("LTR") : QStringLiteral("T"), false);
+                    gc.fill = printColour(GridHeadBColor);
+                    headBand.objects << gc;
+                    openGroup = int(headBand.objects.size()) - 1;
+                    openTitle = g;
+                    cellTop += headH;
+                    cellHeight = headH;
+                }
+            }
+            ReportObject hc = printText(x, cellTop, w, cellHeight, printLiteral(c.Caption),
+                                        GridHeadFont, c.TitleAlign, headBorders, WordWrap);
+            hc.fill = printColour(GridHeadBColor);
+            headBand.objects << hc;
+
+            // data cell
+            const QString name = valueName(p.column);
+            ReportObject dc =
+                printText(x, 0, w, rowH,
+                          name.isEmpty() ? QStringLiteral("[LINE]")
+                                         : QStringLiteral("[%1.%2]").arg(DataSetName, name),
+                          BodyFont, c.Align,
+                          cellBorders + (textOutput && lastCell && GridLines ? QStringLiteral("R")
+                                                                             : QString()),
+                          WordWrap);
+            if (int(p.column) < fixed) dc.fill = printColour(FixedColor);
+            detail.objects << dc;
+
+            // total and page-sum cells, merged over adjacent columns of one expression
+            auto sumCell = [&](ReportBand& band, const QStringList& lines, int& last,
+                               QString& lastExpr, const QString& borders) {
+                const bool matched = printLineMatched(lines, c.FieldName) && !c.FieldName.isEmpty();
+                QString e =
+                    matched ? printLineFor(lines, c.FieldName, Qt::CaseInsensitive) : QString();
+                if (matched && !e.isEmpty() && e == lastExpr && last >= 0) {
+                    ReportObject& o = band.objects[last];
+                    o.w = x + w - o.x;
+                    return;
+                }
+                HAlign align = c.Align;
+                const bool marked = printTakeMarker(e, align);
+                ReportObject o = printText(x, 0, w, sumH, e.isEmpty() ? QStringLiteral("' '") : e,
+                                           SumFont, align, borders, false, TextSource::Expression);
+                o.fill = printColour(SumBColor);
+                band.objects << o;
+                last = int(band.objects.size()) - 1;
+                // a marked expression never shares its cell
+                lastExpr = matched && !marked ? e : QString();
+            };
+            if (totals)
+                sumCell(summary, SumTotalColumn, lastTotal, lastTotalExpr,
+                        GridLines ? cellBorders +
+                                        (textOutput && lastCell ? QStringLiteral("R") : QString())
+                                  : QStringLiteral("TB"));
+            if (sumBand)
+                sumCell(*sumBand, SumPageColumn, lastPageSum, lastPageSumExpr,
+                        GridLines ? QStringLiteral("LTRB") : QStringLiteral("TB"));
+        }
+        if (sumBand) footY = sumH;
+
+        // group sums under each group
+        if (groupFoot) {
+            double gy = footY;
+            addLines(*groupFoot, gy, GroupSumExpr, GroupFont);
+            groupFoot->height = std::max(gy, 0.0);
+        }
+        // totals and the grid foot lines under the table, or the foot lines at the page's foot
+        double sy = totals ? sumH : 0;
+        if (footAtEnd) {
+            if (!GridFootExpr.isEmpty()) sy += 1;
+            addLines(summary, sy, GridFootExpr, GridFootExprFont);
+        }
+        summary.height = sy;
+        double fy = sumBand == &footer ? footY : 0;
+        if (!footAtEnd) addLines(footer, fy, GridFootExpr, GridFootExprFont);
+        addLines(footer, fy, PageFootExpr, PageFootFont);
+        if (!PageFooter.isEmpty()) fy += 1;
+        addTextLines(footer, fy, PageFooter);
+        footer.height = std::max(fy, 2.0);
+        t.bands.removeIf([](const ReportBand& b) {
+            return b.type == BandType::Summary && b.height <= 0 && b.objects.isEmpty();
+        });
+        out << t;
+    }
+    return out;
+}
+
+bool TZdPrintGrid::hasRecords() const {
+    erp::db::DataSet* ds = printDataSet();
+    if (!ds || !ds->active()) return false;
+    if (MasterDataSet) return MasterDataSet->active() && !MasterDataSet->isEmpty();
+    return !ds->isEmpty();
+}
+
+namespace {
+
+// Every field name an expression may read: the words of the expression texts.
+QStringList printNamedWords(const QStringList& texts) {
+    QStringList words;
+    for (const QString& t : texts) {
+        QString word;
+        for (const QChar ch : t + QLatin1Char(' ')) {
+            if (ch.isLetterOrNumber() || ch == u'_') {
+                word += ch;
+            } else if (!word.isEmpty()) {
+                words << word;
+                word.clear();
+            }
+        }
+    }
+    return words;
+}
+
+// Reads the records once: the column texts (a grid's) or values, and the fields the
+// expressions name.
+void printReadRows(erp::db::DataSet& ds, bool gridTexts, const std::vector<QString>& columnFields,
+                   const QStringList& namedWords, PrintGridRows& rows) {
+    std::vector<erp::db::Field*> fields;
+    for (size_t i = 0; i < columnFields.size(); ++i) {
+        rows.names << (gridTexts ? QStringLiteral("C%1").arg(i + 1) : columnFields[i]);
+        fields.push_back(columnFields[i].isEmpty() ? nullptr : ds.findField(columnFields[i]));
+    }
+    std::vector<erp::db::Field*> raw;
+    for (int i = 0; i < ds.fieldCount(); ++i) {
+        erp::db::Field* f = &ds.field(i);
+        if (rows.names.contains(f->fieldName(), Qt::CaseInsensitive)) continue;
+        if (!namedWords.contains(f->fieldName(), Qt::CaseInsensitive)) continue;
+        rows.names << f->fieldName();
+        raw.push_back(f);
+    }
+    rows.rows.clear();
+    if (ds.isEmpty()) return;
+    rows.rows.reserve(size_t(std::max(0, ds.recordCount())));
+    for (ds.first(); !ds.eof(); ds.next()) {
+        QVariantList row;
+        row.reserve(rows.names.size());
+        for (erp::db::Field* f : fields)
+            row << (!f ? QVariant(QString()) : gridTexts ? QVariant(f->displayText()) : f->value());
+        for (erp::db::Field* f : raw) row << f->value();
+        rows.rows.push_back(std::move(row));
+    }
+}
+
+}  // namespace
 
 erp::report::PreparedReport TZdPrintGrid::Prepare() const {
-    erp::db::DataSet* ds = printDataSet();
-    if (!ds || !ds->active()) throw erp::report::ReportError(QStringLiteral("没有可打印的数据!"));
-    erp::report::Report report(BuildTemplate());
-    if (!Grid) {
-        erp::report::DataSetSource source(*ds);
-        report.bind(DataSetName, &source);
-        return report.prepare();
-    }
-    PrintGridSource source(*ds, printColumns());
-    report.bind(DataSetName, &source);
-    return report.prepare();
+    return prepare(false);
 }
 
-bool TZdPrintGrid::Print(QWidget* parent) const {
+erp::report::PreparedReport TZdPrintGrid::prepare(bool textOutput) const {
+    erp::db::DataSet* ds = printDataSet();
+    if (!ds || !ds->active()) throw erp::report::ReportError(QStringLiteral("没有可打印的数据!"));
+    erp::report::PreparedReport result;
+    result.name = Title;
+    if (!hasRecords()) return result;
+    const QList<ReportTemplate> templates = buildTemplates(textOutput);
+    if (templates.isEmpty()) return result;
+
+    std::vector<QString> columnFields;
+    for (const PrintColumn& c : PrintColumns()) columnFields.push_back(c.FieldName);
+    QStringList texts = PageHeadExpr + PageFootExpr + GridHeadExpr + GridFootExpr + GroupSumExpr +
+                        SumTotalColumn + SumPageColumn;
+    texts << GroupExpr << GroupTitleExpr;
+    for (const TextLine& l : PageHeader + PageFooter)
+        if (l.Expression) texts << l.Text;
+    const QStringList words = printNamedWords(texts);
+    const int spanCount = int(templates.size());
+    std::vector<int> spanPages(size_t(spanCount), 0);
+
+    PrintGridRows rows;
+    auto prepareSpans = [&](erp::report::ReportSource* master) {
+        for (int s = 0; s < spanCount; ++s) {
+            erp::report::Report report(templates[s]);
+            report.bind(DataSetName, &rows);
+            if (master) report.bind(kMasterName, master);
+            erp::report::PrepareOptions options;
+            options.firstPage = spanPages[size_t(s)] + 1;
+            options.span = s + 1;
+            options.spanCount = spanCount;
+            options.keepPageCountMark = true;
+            report.setPrepareOptions(options);
+            erp::report::PreparedReport part = report.prepare();
+            spanPages[size_t(s)] += part.pageCount();
+            result.pages << part.pages;
+        }
+    };
+    if (!MasterDataSet) {
+        {
+            PrintCursorGuard guard(*ds, true);
+            printReadRows(*ds, Grid != nullptr, columnFields, words, rows);
+        }
+        prepareSpans(nullptr);
+    } else {
+        // The detail follows its master: the master keeps its controls so that the link moves.
+        PrintCursorGuard masterGuard(*MasterDataSet, false);
+        for (MasterDataSet->first(); !MasterDataSet->eof(); MasterDataSet->next()) {
+            PrintGridRows masterRow;
+            QVariantList values;
+            for (int i = 0; i < MasterDataSet->fieldCount(); ++i) {
+                masterRow.names << MasterDataSet->field(i).fieldName();
+                values << MasterDataSet->field(i).value();
+            }
+            masterRow.rows.push_back(values);
+            rows = PrintGridRows();
+            {
+                PrintCursorGuard guard(*ds, true);
+                printReadRows(*ds, Grid != nullptr, columnFields, words, rows);
+            }
+            prepareSpans(&masterRow);
+        }
+    }
+    erp::report::resolvePageCount(result, spanCount);
+    return result;
+}
+
+bool TZdPrintGrid::PrintOrPreview(bool preview, QWidget* parent) const {
+    if (printBusy) return false;
+    PrintBusyGuard busy;
     try {
-        return erp::report::printReportWithDialog(Prepare(), parent);
+        if (!hasRecords()) return false;
+        const erp::report::PreparedReport pages = Prepare();
+        if (pages.pages.isEmpty()) return false;
+        if (preview) {
+            erp::report::previewReport(pages, parent);
+            return true;
+        }
+        return erp::report::printReportWithDialog(pages, parent);
     } catch (const erp::report::ReportError& e) {
-        erp::ui::ShowInfo(e.message(), parent);
+        erp::ui::ShowMessage(QStringLiteral("错误"),
+                             QStringLiteral("建立报表时，发生错误！\n") + e.message(), parent);
         return false;
     }
 }
 
+bool TZdPrintGrid::Print(QWidget* parent) const {
+    return PrintOrPreview(false, parent);
+}
+
 void TZdPrintGrid::Preview(QWidget* parent) const {
-    try {
-        erp::report::previewReport(Prepare(), parent);
-    } catch (const erp::report::ReportError& e) {
-        erp::ui::ShowInfo(e.message(), parent);
-    }
+    PrintOrPreview(true, parent);
 }
 
 void TZdPrintGrid::ExportPdf(const QString& path) const {
     erp::report::exportPdf(Prepare(), path);
+}
+
+void TZdPrintGrid::ExportToText(const QString& path) const {
+    if (path.trimmed().isEmpty() || !hasRecords()) return;
+    erp::report::exportTextFile(prepare(true), path, BodyFont.size);
+}
+
+namespace {
+
+erp::office::RtfFont rtfFont(const FontSpec& spec) {
+    QFont font(spec.family.isEmpty() ? QStringLiteral("宋体") : spec.family);
+    font.setPointSizeF(spec.size > 0 ? spec.size : 9);
+    font.setBold(spec.bold);
+    font.setItalic(spec.italic);
+    font.setUnderline(spec.underline);
+    const QFontMetrics fm(font);
+    erp::office::RtfFont f;
+    f.name = font.family();
+    f.size = font.pointSizeF();
+    f.bold = spec.bold;
+    f.italic = spec.italic;
+    f.underline = spec.underline;
+    f.charWidth = std::max(1, fm.horizontalAdvance(QLatin1Char('X')));
+    f.lineHeight = std::max(1, fm.height());
+    return f;
+}
+
+int rtfAlign(HAlign a) {
+    return a == HAlign::Right ? 1 : a == HAlign::Center ? 2 : 0;
+}
+
+class PrintRtfRows : public erp::office::RtfGridRows {
+  public:
+    PrintRtfRows(const PrintGridRows& rows, bool rowNumbers) : m_rows(rows), m_no(rowNumbers) {}
+    void first() override { m_pos = 0; }
+    bool eof() const override { return m_pos >= m_rows.rows.size(); }
+    void next() override { ++m_pos; }
+    QString text(int column) const override {
+        if (m_no && column == 0) return QString::number(m_pos + 1);
+        const QVariantList& row = m_rows.rows[m_pos];
+        const int i = m_no ? column - 1 : column;
+        return i >= 0 && i < row.size() ? row[i].toString() : QString();
+    }
+
+  private:
+    const PrintGridRows& m_rows;
+    bool m_no;
+    size_t m_pos = 0;
+};
+
+}  // namespace
+
+void TZdPrintGrid::ExportToRtf(const QString& path) const {
+    if (path.trimmed().isEmpty() || !hasRecords()) return;
+    erp::db::DataSet* ds = printDataSet();
+    const std::vector<PrintColumn> columns = PrintColumns();
+    PrintGridRows rows;
+    {
+        std::vector<QString> fields;
+        for (const PrintColumn& c : columns) fields.push_back(c.FieldName);
+        PrintCursorGuard guard(*ds, true);
+        printReadRows(*ds, true, fields, {}, rows);
+    }
+    erp::office::RtfGridDocument doc;
+    doc.paperSize = PaperSize;
+    doc.paperWidth = PaperWidth;
+    doc.paperLength = PaperLength;
+    doc.landscape = Landscape;
+    doc.leftMargin = MarginLeft;
+    doc.rightMargin = MarginRight;
+    doc.topMargin = MarginTop;
+    doc.bottomMargin = MarginBottom;
+    for (const QString& family : QFontDatabase::families())
+        doc.faces << erp::office::RtfFontFace{family, 0};
+    doc.pageHeadFont = rtfFont(PageHeadFont);
+    doc.pageFootFont = rtfFont(PageFootFont);
+    doc.title1Font = rtfFont(PageTitle1Font);
+    doc.title2Font = rtfFont(PageTitle2Font);
+    doc.gridHeadExprFont = rtfFont(GridHeadExprFont);
+    doc.gridFootExprFont = rtfFont(GridFootExprFont);
+    doc.gridHeadFont = rtfFont(GridHeadFont);
+    doc.dataFont = rtfFont(BodyFont);
+    for (const TextLine& l : PageHeader) doc.pageHead << l.Text;
+    doc.pageHead << PageHeadExpr;
+    doc.pageFoot << PageFootExpr;
+    for (const TextLine& l : PageFooter) doc.pageFoot << l.Text;
+    doc.gridHead = GridHeadExpr;
+    doc.gridFoot = GridFootExpr;
+    doc.title1 = PageTitle1;
+    doc.title2 = PageTitle2;
+    if (RowNumbers)
+        doc.columns << erp::office::RtfGridColumn{QStringLiteral("No"), 2, 1, kPrintNoWidth};
+    for (const PrintColumn& c : columns)
+        doc.columns << erp::office::RtfGridColumn{c.Caption, rtfAlign(c.TitleAlign),
+                                                  rtfAlign(c.Align), c.Width};
+    doc.fixedCols =
+        (FixedCols > int(columns.size()) ? 0 : std::max(0, FixedCols)) + (RowNumbers ? 1 : 0);
+    PrintRtfRows source(rows, RowNumbers);
+    erp::office::writeRtfGrid(path, doc, source);
 }

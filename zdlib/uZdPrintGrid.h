@@ -1,19 +1,25 @@
 #pragma once
-// TZdPrintGrid: the grid report. The visible columns of a grid (or a list of output columns)
-// become a template of the report engine: the heading lines and the column titles at the top
-// of every page, a row-number column "No", one line per record with the texts the grid shows,
-// and the footer lines at the bottom of every page. The report is printed, previewed or written
-// to PDF through platform/report; every record of the dataset is read (a result read page by
-// page is read to its end).
+// TZdPrintGrid: the grid report. The visible columns of a grid (or a list of output columns, or
+// a dataset's visible fields) become templates of the report engine: the heading lines and the
+// column titles at the top of every page (with title groups over adjacent columns), one line
+// per record with the texts the grid shows, an optional group with its title and sums, totals
+// and page sums under chosen columns, a fixed number of rows per page padded with empty rows,
+// and the footer lines. Columns wider than the paper print as spans: each span is a template
+// of its own, repeating the first FixedCols columns, and the spans' pages are joined into one
+// report (PAGENUM counts within a span, SPANPAGENUM / SPANPAGECOUNT name it). The report is
+// printed, previewed, written to PDF or text, or the grid is written as an RTF document.
 //
-// Contract: the caller sets the heading and footer lines (text, font, alignment), the page
-// options if it wants others, and calls Print / Preview / ExportPdf (or Prepare for the pages).
-// Column widths follow the screen widths, stretched or shrunk to fill the page; a grid wider
-// than a portrait page prints on landscape paper. Numbers stand right-aligned. Nothing of the
-// grid or its dataset changes: the dataset is back on its record afterwards.
+// Contract: the caller sets the lines, fonts and options it wants and calls PrintOrPreview,
+// Print / Preview / ExportPdf, ExportToText or ExportToRtf (or Prepare for the pages). Every
+// output reads the records once and leaves the dataset on the user's record, its controls
+// enabled, on success, error or cancel; no property of the component changes by an output.
+// An empty or closed source prints nothing and says nothing.
 
+#include <QColor>
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <vector>
 
 #include "platform/report/PreparedReport.h"
 #include "platform/report/ReportTemplate.h"
@@ -26,6 +32,14 @@ namespace erp::db {
 class DataSet;
 }
 
+// The three parts of an expression line: the text after "<<", "||" and ">>" (up to the next
+// marker) goes left, centre and right; text outside any marked run is appended to the left
+// part. Each part is trimmed; a line with no part at all prints a blank ("' '").
+struct ZdExprLineParts {
+    QString Left, Center, Right;
+};
+ZdExprLineParts ZdSplitExprLine(const QString& line);
+
 class TZdPrintGrid {
   public:
     explicit TZdPrintGrid(TZdCustomDBGrid* grid = nullptr) : Grid(grid) {}
@@ -37,34 +51,114 @@ class TZdPrintGrid {
         bool Expression = false;  // the text may hold [PAGE], [PAGES], [DATE] ...
     };
 
+    // ---- the source
     TZdCustomDBGrid* Grid = nullptr;
-    // Without a grid: the dataset and the columns to print (the master lists). The
-    // template then reads each column's FieldName of the dataset bound as DataSetName.
+    // Without a grid: the dataset and the columns to print (the master lists; empty: the
+    // dataset's visible fields, each its display width wide). The template then reads each
+    // column's FieldName of the dataset bound as DataSetName.
     erp::db::DataSet* DataSet = nullptr;
     ZdOutputColumns Columns;
     QString DataSetName = QStringLiteral("Grid");  // the name the records are bound under
+    // Print the grid once per record of this dataset (bound as "Master"), each on new pages;
+    // the detail dataset follows its master as its own link makes it.
+    erp::db::DataSet* MasterDataSet = nullptr;
 
+    // ---- page
     QString Title;               // the report's name (preview caption, PDF title)
     QList<TextLine> PageHeader;  // above the column titles, on every page
     QList<TextLine> PageFooter;  // at the bottom of every page
+    // Expression lines ("<<", "||", ">>" split them): page head and foot on every page, grid
+    // head above the column titles, grid foot under the table (or at the page's foot when the
+    // rows per page are fixed or the page sums print).
+    QStringList PageHeadExpr, PageFootExpr, GridHeadExpr;
+    QStringList GridFootExpr{QStringLiteral("'第 '+PAGENUM+' 页'+IF(SPANPAGENUM>1,' (续页)',' ')")};
+    QString PageTitle1, PageTitle2;  // centred above the grid head lines
+    // Paper in millimetres; PaperSize 0 is the printer's default paper, which never turns.
+    int PaperSize = 9;
+    double PaperWidth = 210, PaperLength = 297;
+    bool Landscape = false;
     // Page margins in millimetres: left, top, right, bottom.
     double MarginLeft = 25, MarginTop = 25, MarginRight = 29, MarginBottom = 25;
-    bool RowNumbers = true;  // the column "No"
+
+    // ---- table
+    bool RowNumbers = false;  // a leading column "No", repeated on every span
     bool GridLines = true;
     bool WordWrap = true;
-    erp::report::FontSpec BodyFont;  // titles and records
+    double RowSpace = 0.5;  // extra row height, a fraction of a line's height
+    int FixedCols = 0;      // repeated at the left of every span
+    QColor FixedColor = Qt::white;
+    QColor GridHeadBColor = Qt::white;
+    bool ZoomToPageWidth = false;    // the last span stretched to the width too
+    bool AllowSpanPage = true;       // off: the columns that do not fit are left out
+    bool AutoPageVertToHorz = true;  // a grid wider than a portrait page turns it
+    // "Field,width" lines: these columns alone, in this order, at these widths (pixels).
+    QStringList ColumnsLayout;
+    // "Field,title" lines: adjacent columns with one title share a header cell above theirs.
+    QStringList TitleGroup;
 
-    // The template over the current columns (of the grid, else Columns).
+    // ---- groups, sums, rows per page
+    QString GroupExpr;         // a group starts where its value changes
+    QString GroupTitleExpr;    // printed at the group's head, with the column titles
+    QStringList GroupSumExpr;  // lines under each group
+    // "Field,expression" lines: a total (under the table) or page sum under that column; an
+    // expression may begin with "<<", "||" or ">>" to align its cell. Adjacent columns with the
+    // same unmarked expression share one cell.
+    QStringList SumTotalColumn, SumPageColumn;
+    bool SumOnEachPage = false;
+    QColor SumBColor = Qt::white;
+    // Without a group: exactly so many rows per page, the last page padded with empty rows.
+    int RowsPerPage = 0;
+    int ExportTxtColsPerRow = 0;  // characters per line of the text output; 0: the page's
+
+    // ---- fonts (an empty family is the system's CJK font)
+    erp::report::FontSpec BodyFont{QString(), 9};  // data cells
+    erp::report::FontSpec GridHeadFont{QString(), 9};
+    erp::report::FontSpec PageHeadFont{QString(), 9};
+    erp::report::FontSpec PageFootFont{QString(), 9};
+    erp::report::FontSpec PageTitle1Font{QString(), 12};
+    erp::report::FontSpec PageTitle2Font{QString(), 12};
+    erp::report::FontSpec GridHeadExprFont{QString(), 9};
+    erp::report::FontSpec GridFootExprFont{QString(), 9};
+    erp::report::FontSpec GroupFont{QString(), 9};
+    erp::report::FontSpec SumFont{QString(), 9};
+
+    // The template of each span (one when the columns fit the paper).
+    QList<erp::report::ReportTemplate> BuildTemplates() const;
+    // The first span's template (the master lists' default layout).
     erp::report::ReportTemplate BuildTemplate() const;
-    // The pages. Throws erp::report::ReportError when the report cannot be laid out.
+    // The pages of all spans. Throws erp::report::ReportError when the source is closed or the
+    // report cannot be laid out; an empty source gives no page.
     erp::report::PreparedReport Prepare() const;
-    // Each reports a failure to the user; Print and Preview go through the dialog facade.
+    // Each reports a failure to the user; Print and Preview go through the dialog facade and
+    // print nothing for an empty source.
     bool Print(QWidget* parent = nullptr) const;
     void Preview(QWidget* parent = nullptr) const;
+    // Preview or print; a second call while one runs does nothing (false).
+    bool PrintOrPreview(bool preview, QWidget* parent = nullptr) const;
+    static bool Busy();
     // Throws erp::report::ReportError when the file cannot be written.
     void ExportPdf(const QString& path) const;
+    // The report through the text filter (box characters), at ExportTxtColsPerRow characters a
+    // line when set; no title groups. Nothing for an empty name or source. Throws ReportError.
+    void ExportToText(const QString& path) const;
+    // The grid as an RTF document of its own (office::RtfGrid). Nothing for an empty name or
+    // source. Throws OfficeError.
+    void ExportToRtf(const QString& path) const;
+
+    // One printed column.
+    struct PrintColumn {
+        QString Caption;
+        QString FieldName;
+        int Width = 64;  // pixels
+        erp::report::HAlign Align = erp::report::HAlign::Left;
+        erp::report::HAlign TitleAlign = erp::report::HAlign::Center;
+    };
+    // The columns that print, in order (ColumnsLayout, else the visible ones).
+    std::vector<PrintColumn> PrintColumns() const;
 
   private:
-    ZdOutputColumns printColumns() const;
+    QList<erp::report::ReportTemplate> buildTemplates(bool textOutput) const;
+    erp::report::PreparedReport prepare(bool textOutput) const;
     erp::db::DataSet* printDataSet() const;
+    bool hasRecords() const;
 };

@@ -272,6 +272,21 @@ office::GridSheetData ZdGridSheet(erp::db::DataSet& ds, const ZdOutputColumns& c
     return data;
 }
 
+void ZdApplyColumnWidth(office::GridSheetData& data, TStyleColumnWidth style, int columnWidth) {
+    switch (style) {
+        case cwOwnerWidth:
+            data.widthStyle = office::GridColumnWidth::Owner;
+            break;
+        case cwDefault:
+            data.widthStyle = office::GridColumnWidth::Fixed;
+            data.fixedWidth = columnWidth;
+            break;
+        case cwAutoFit:
+            data.widthStyle = office::GridColumnWidth::AutoFit;
+            break;
+    }
+}
+
 void ZdSaveGridWorkbook(const office::GridSheetData& data, const QString& path) {
     office::XlsxWriter book;
     office::writeGridSheet(book.addSheet(QStringLiteral("Sheet1")), data);

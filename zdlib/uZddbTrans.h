@@ -83,5 +83,9 @@ erp::office::WordTable ZdWordTable(erp::db::DataSet& ds, const ZdOutputColumns& 
 // formulas) formatted by the field's type, the records marked by a field CorvaneID.
 erp::office::GridSheetData ZdGridSheet(erp::db::DataSet& ds, const ZdOutputColumns& columns,
                                        const QString& title, const QString& footer, bool borders);
+// How the Excel exporters size the sheet's columns: `cwOwnerWidth` the grid's widths (the
+// default), `cwDefault` `ColumnWidth` characters each, `cwAutoFit` the widest caption or value.
+enum TStyleColumnWidth { cwDefault, cwOwnerWidth, cwAutoFit };
+void ZdApplyColumnWidth(erp::office::GridSheetData& data, TStyleColumnWidth style, int columnWidth);
 // Writes one sheet to an .xlsx file. Throws OfficeError.
 void ZdSaveGridWorkbook(const erp::office::GridSheetData& data, const QString& path);

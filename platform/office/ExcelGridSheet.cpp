@@ -1,6 +1,40 @@
 #include "platform/office/ExcelGridSheet.h"
 
+#include <algorithm>
+
 namespace erp::office {
+
+int gridSheetTextWidth(const QString& text) {
+    int widest = 0;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        int w = 0;
+        for (const QChar ch : line) w += ch.unicode() >= 0x2E80 ? 2 : 1;
+        widest = std::max(widest, w);
+    }
+    return std::max(1, widest);
+}
+
+namespace {
+
+// The column's width in characters by the sheet's width style; Excel takes at most 255.
+double gridSheetColumnWidth(const GridSheetData& data, size_t column) {
+    const GridSheetColumn& c = data.columns[column];
+    switch (data.widthStyle) {
+        case GridColumnWidth::Owner:
+            return c.widthPixels / 6;
+        case GridColumnWidth::Fixed:
+            return std::clamp(data.fixedWidth, 1, 255);
+        case GridColumnWidth::AutoFit:
+            break;
+    }
+    int widest = gridSheetTextWidth(c.caption);
+    for (const auto& row : data.rows)
+        if (column < row.size() && !row[column].isNull())
+            widest = std::max(widest, gridSheetTextWidth(row[column].toString()));
+    return std::min(widest + 2, 255);
+}
+
+}  // namespace
 
 GridSheetLayout writeGridSheet(XlsxSheet& sheet, const GridSheetData& data) {
     GridSheetLayout layout;
@@ -25,7 +59,7 @@ GridSheetLayout writeGridSheet(XlsxSheet& sheet, const GridSheetData& data) {
         sheet.write(
             row, c, column.caption,
             CellStyle{.bold = true, .fillColour = paletteColour(15), .hAlign = HAlign::Center});
-        sheet.setColumnWidth(c, column.widthPixels / 6);
+        sheet.setColumnWidth(c, gridSheetColumnWidth(data, static_cast<size_t>(c - 1)));
     }
     ++row;
 

@@ -27,6 +27,10 @@ struct GridSheetColumn {
     GridColumnKind kind = GridColumnKind::Other;
 };
 
+// How the sheet's columns are sized: the grid's own widths (widthPixels / 6 characters),
+// one width for every column, or each as wide as its widest caption or value.
+enum class GridColumnWidth { Owner, Fixed, AutoFit };
+
 struct GridSheetData {
     QString title;                            // none when empty
     QString footer;                           // none when empty; lines split by "\n"
@@ -36,7 +40,12 @@ struct GridSheetData {
     // exactly 3 also on colour 40 with font colour 5. Empty: nothing marked.
     std::vector<int> marks;
     bool borders = false;  // thin lines round every cell of header and data
+    GridColumnWidth widthStyle = GridColumnWidth::Owner;
+    int fixedWidth = 10;  // characters, for GridColumnWidth::Fixed
 };
+
+// The widest text of a column in characters (a CJK character counts two), at least 1.
+int gridSheetTextWidth(const QString& text);
 
 // Where things went on the sheet (rows counted from 1).
 struct GridSheetLayout {

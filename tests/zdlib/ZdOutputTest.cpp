@@ -394,6 +394,43 @@ TEST(ZdOutputExcel, ExportersMarksTitleFooterAndNoColumn) {
     ZdSetOutputFolder({});
 }
 
+TEST(ZdOutputExcel, ColumnWidthStyles) {
+    auto t = std::make_unique<TZdMemTable>();
+    t->fieldDefs().add("Name", FieldType::String, 20);
+    t->fieldDefs().add("N", FieldType::Integer);
+    t->open();
+    t->appendRecord({QStringLiteral("一二三四五六"), 7});
+    t->appendRecord({QStringLiteral("abc"), 1234567});
+    Form f(t.get(), false);
+    f.g->Columns()->GetColumn(0)->SetWidth(90);
+    f.g->Columns()->GetColumn(1)->SetWidth(30);
+    ZdSetOutputFolder(TempDir().filePath("widths"));
+    struct Case {
+        TStyleColumnWidth style;
+        int columnWidth;
+        double first, second;
+    };
+    // owner: pixels / 6; default: the one width; autofit: widest text (a CJK character
+    // counts two) and two characters of room.
+    for (const Case& c : {Case{cwOwnerWidth, 10, 15, 5}, Case{cwDefault, 13, 13, 13},
+                          Case{cwDefault, 900, 255, 255}, Case{cwAutoFit, 10, 14, 9}}) {
+        uZdExcelExport1::TZdExcelExport ex1;
+        ex1.StyleColumnWidth = c.style;
+        ex1.ColumnWidth = c.columnWidth;
+        ASSERT_TRUE(ex1.ExportGrid(f.g));
+        uZdExcelExport::TZdExcelExport ex2;
+        ex2.StyleColumnWidth = c.style;
+        ex2.ColumnWidth = c.columnWidth;
+        ASSERT_TRUE(ex2.ExportGrid(QStringLiteral("一个很长很长很长很长的标题"), {}, f.g));
+        for (const QString& path : {ex1.LastPath(), ex2.LastPath()}) {
+            const office::SheetData s = office::readXlsx(path).sheets.at(0);
+            EXPECT_EQ(s.columnWidths.at(1), c.first) << int(c.style) << " " << path.toStdString();
+            EXPECT_EQ(s.columnWidths.at(2), c.second) << int(c.style);
+        }
+    }
+    ZdSetOutputFolder({});
+}
+
 TEST(ZdOutputExcel, ColumnsPastEZ) {
     auto t = std::make_unique<TZdMemTable>();
     for (int i = 1; i <= 160; ++i)

@@ -1,0 +1,398 @@
+// The grid report: expression lines, spans with fixed columns, landscape, the column layout,
+// title groups, totals and page sums, groups, rows per page with padding, master records, the
+// text and RTF outputs, and an empty source; read back from the prepared pages and files.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QStringDecoder>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "platform/report/ReportText.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "zdlib/core/uZdMemTable.h"
+#include "zdlib/uZdDBGrid.h"
+#include "zdlib/uZdPrintGrid.h"
+
+using erp::db::FieldType;
+using erp::report::BandType;
+using erp::report::HAlign;
+using erp::report::PreparedReport;
+using erp::zdlib::TZdMemTable;
+
+namespace zdprintgridtest {
+
+// Staff of three departments: Dept, Name, N (a whole number), Amt and eight wide note columns.
+std::unique_ptr<TZdMemTable> Staff(int rows) {
+    auto t = std::make_unique<TZdMemTable>();
+    t->fieldDefs().add("Dept", FieldType::String, 10);
+    t->fieldDefs().add("Name", FieldType::String, 20);
+    t->fieldDefs().add("N", FieldType::Integer);
+    t->fieldDefs().add("Amt", FieldType::Float);
+    for (int i = 1; i <= 8; ++i)
+        t->fieldDefs().add(QStringLiteral("Note%1").arg(i), FieldType::String, 20);
+    t->open();
+    for (int r = 0; r < rows; ++r) {
+        QVariantList v{QStringLiteral("部门%1").arg(r / 4 + 1), QStringLiteral("员工%1").arg(r + 1),
+                       r + 1, (r + 1) * 1.5};
+        for (int i = 1; i <= 8; ++i) v << QStringLiteral("备注%1-%2").arg(r + 1).arg(i);
+        t->appendRecord(v);
+    }
+    t->first();
+    return t;
+}
+
+// A report over the dataset's columns Dept, Name, N, Amt (widths in pixels) and notes.
+TZdPrintGrid Report(TZdMemTable* t, int notes = 0) {
+    TZdPrintGrid p;
+    p.DataSet = t;
+    p.Columns = {{QStringLiteral("部门"), "Dept", 80},
+                 {QStringLiteral("姓名"), "Name", 100},
+                 {QStringLiteral("数量"), "N", 60},
+                 {QStringLiteral("金额"), "Amt", 80}};
+    for (int i = 1; i <= notes; ++i)
+        p.Columns.push_back(
+            {QStringLiteral("备注%1").arg(i), QStringLiteral("Note%1").arg(i), 150});
+    return p;
+}
+
+QString PageText(const erp::report::PreparedPage& page) {
+    QStringList texts;
+    for (const auto& it : page.items)
+        if (!it.text.isEmpty()) texts << it.text;
+    return texts.join(QLatin1Char('|'));
+}
+
+const erp::report::PreparedItem* Find(const erp::report::PreparedPage& page, const QString& text) {
+    for (const auto& it : page.items)
+        if (it.text == text) return &it;
+    return nullptr;
+}
+
+TEST(ZdPrintGrid, ExpressionLinesSplitAtMarkers) {
+    const struct {
+        const char* line;
+        const char* left;
+        const char* center;
+        const char* right;
+    } cases[] = {
+        {"'甲'+PAGENUM", "'甲'+PAGENUM", "", ""},
+        {"  <<'L' ||'C'>> 'R' ", "'L'", "'C'", "'R'"},
+        {"<<", "' '", "", ""},
+        {"", "' '", "", ""},
+        {"'x'<<'y'", "'y'", "", ""},  // a marked run replaces what the part held
+        {">>'a'>>'b'", "", "", "'b'"},
+        {"||'c' x", "", "'c' x", ""},
+    };
+    for (const auto& c : cases) {
+        const ZdExprLineParts p = ZdSplitExprLine(QString::fromUtf8(c.line));
+        EXPECT_EQ(p.Left, QString::fromUtf8(c.left)) << c.line;
+        EXPECT_EQ(p.Center, QString::fromUtf8(c.center)) << c.line;
+        EXPECT_EQ(p.Right, QString::fromUtf8(c.right)) << c.line;
+    }
+}
+
+TEST(ZdPrintGrid, WideColumnsPrintAsSpansRepeatingTheFixedColumns) {
+    auto t = Staff(30);
+    TZdPrintGrid p = Report(t.get(), 6);  // 320 + 900 pixels: wider than a landscape page
+    p.FixedCols = 2;
+    const auto spans = p.BuildTemplates();
+    ASSERT_EQ(spans.size(), 2);
+    for (int s = 0; s < 2; ++s) {
+        const auto& tpl = spans[s];
+        EXPECT_DOUBLE_EQ(tpl.page.width, 297) << "turned to landscape";
+        const auto& cells = tpl.band(BandType::Detail)->objects;
+        ASSERT_GE(cells.size(), 3);
+        EXPECT_EQ(cells[0].text, "[Grid.Dept]");
+        EXPECT_EQ(cells[1].text, "[Grid.Name]");
+        EXPECT_DOUBLE_EQ(cells[0].x, 0);
+        const double usable = tpl.page.width - tpl.page.left - tpl.page.right;
+        const double right = cells.last().x + cells.last().w;
+        EXPECT_LE(right, usable + 1e-6);
+        // a span that broke is stretched to the width; the last one only with the zoom
+        if (s == 0)
+            EXPECT_NEAR(right, usable, 1.5);  // each column rounded down to a pixel
+        else
+            EXPECT_LT(right, usable - 10);
+    }
+    p.ZoomToPageWidth = true;
+    {
+        const auto& cells = p.BuildTemplates()[1].band(BandType::Detail)->objects;
+        EXPECT_NEAR(cells.last().x + cells.last().w, 297 - 25 - 29, 1.5);
+    }
+    p.ZoomToPageWidth = false;
+    const PreparedReport r = p.Prepare();
+    ASSERT_EQ(r.pageCount() % 2, 0);
+    const int perSpan = r.pageCount() / 2;
+    EXPECT_TRUE(PageText(r.pages[0]).contains(QStringLiteral("备注1")));
+    EXPECT_EQ(Find(r.pages[0], QStringLiteral("备注6")), nullptr);
+    EXPECT_NE(Find(r.pages[perSpan], QStringLiteral("备注6")), nullptr);
+    EXPECT_TRUE(PageText(r.pages[perSpan]).contains(QStringLiteral("员工1|"))) << "fixed repeat";
+    // The foot line under each span: its page within the span, "(续页)" on the later span.
+    const QString lastOfFirst = PageText(r.pages[perSpan - 1]);
+    const QString last = PageText(r.pages.last());
+    EXPECT_TRUE(lastOfFirst.contains(QStringLiteral("第 %1 页 ").arg(perSpan)))
+        << lastOfFirst.toStdString();
+    EXPECT_FALSE(lastOfFirst.contains(QStringLiteral("续页")));
+    EXPECT_TRUE(last.contains(QStringLiteral("第 %1 页 (续页)").arg(perSpan)))
+        << last.toStdString();
+
+    p.AllowSpanPage = false;
+    const auto one = p.BuildTemplates();
+    ASSERT_EQ(one.size(), 1);
+    EXPECT_EQ(one[0].band(BandType::Detail)->objects.size(),
+              spans[0].band(BandType::Detail)->objects.size());
+    EXPECT_EQ(p.FixedCols, 2);
+}
+
+TEST(ZdPrintGrid, LandscapeLayoutAndOverWideColumns) {
+    auto t = Staff(3);
+    TZdPrintGrid p = Report(t.get());
+    EXPECT_DOUBLE_EQ(p.BuildTemplate().page.width, 210) << "fits a portrait page";
+    p.Columns.push_back({QStringLiteral("宽"), "Note1", 900});  // wider than any page alone
+    EXPECT_DOUBLE_EQ(p.BuildTemplate().page.width, 297);
+    p.PaperSize = 0;  // the printer's default paper never turns
+    EXPECT_DOUBLE_EQ(p.BuildTemplate().page.width, 210);
+    p.PaperSize = 9;
+    p.FixedCols = 1;
+    auto spans = p.BuildTemplates();
+    ASSERT_EQ(spans.size(), 2);
+    const auto& wide = spans[1].band(BandType::Detail)->objects;
+    ASSERT_EQ(wide.size(), 2) << "the over-wide column on a span of its own, shrunk";
+    EXPECT_NEAR(wide[1].x + wide[1].w, 297 - 25 - 29, 0.3);
+    // Fixed columns that do not fit print as ordinary columns for this output only.
+    p.Columns = {{"A", "Note1", 950}, {"B", "Note2", 100}};
+    p.FixedCols = 1;
+    spans = p.BuildTemplates();
+    EXPECT_EQ(spans.size(), 2);
+    EXPECT_EQ(spans[1].band(BandType::Detail)->objects.size(), 1);
+    EXPECT_EQ(p.FixedCols, 1);
+
+    // The layout lines choose the columns and their order; bad lines are skipped.
+    p = Report(t.get());
+    p.ColumnsLayout = QStringList{"Amt,100", "Name", "Dept,x", "Nobody,50", "N,-3", " Name ,60"};
+    const auto& cells = p.BuildTemplate().band(BandType::Detail)->objects;
+    ASSERT_EQ(cells.size(), 2);
+    EXPECT_EQ(cells[0].text, "[Grid.Amt]");
+    EXPECT_EQ(cells[0].align, HAlign::Right);
+    EXPECT_EQ(cells[1].text, "[Grid.Name]");
+    EXPECT_NEAR(cells[1].w / cells[0].w, 0.6, 1e-9);
+}
+
+TEST(ZdPrintGrid, TitleGroupsAndTotals) {
+    auto t = Staff(6);
+    TZdPrintGrid p = Report(t.get());
+    p.TitleGroup = QStringList{"dept,人员", "NAME, 人员", "n,数额", "Amt,数额"};
+    p.SumTotalColumn =
+        QStringList{"Dept,'合计'", "Name,'合计'", "N,>>SUM(Grid.N)", "Amt,>>SUM(Grid.N)"};
+    const auto tpl = p.BuildTemplate();
+    const auto& head = tpl.band(BandType::PageHeader)->objects;
+    int groups = 0;
+    for (const auto& o : head)
+        if (o.text == QStringLiteral("人员") || o.text == QStringLiteral("数额")) {
+            ++groups;
+            EXPECT_NEAR(o.w, (o.text == QStringLiteral("人员") ? 180 : 140) * 0.265, 1e-6)
+                << "one cell over the group's columns";
+        }
+    EXPECT_EQ(groups, 2);
+    const auto& sums = tpl.band(BandType::Summary)->objects;
+    // '合计' shared by two columns, the marked sums a cell each, then the foot line.
+    ASSERT_GE(sums.size(), 3);
+    EXPECT_EQ(sums[0].text, "'合计'");
+    EXPECT_EQ(sums[1].text, "SUM(Grid.N)");
+    EXPECT_EQ(sums[1].align, HAlign::Right);
+    EXPECT_EQ(sums[2].text, "SUM(Grid.N)");
+    const PreparedReport r = p.Prepare();
+    ASSERT_EQ(r.pageCount(), 1);
+    const auto* total = Find(r.pages[0], "21");
+    ASSERT_NE(total, nullptr);
+    EXPECT_EQ(total->align, HAlign::Right);
+    EXPECT_NE(Find(r.pages[0], QStringLiteral("合计")), nullptr);
+
+    // A column without a title group gets a header of double height.
+    p.TitleGroup = QStringList{"Name,人员"};
+    const auto& head2 = p.BuildTemplate().band(BandType::PageHeader)->objects;
+    double deptH = 0, nameH = 0;
+    for (const auto& o : head2) {
+        if (o.text == QStringLiteral("部门")) deptH = o.h;
+        if (o.text == QStringLiteral("姓名")) nameH = o.h;
+    }
+    EXPECT_NEAR(deptH, 2 * nameH, 1e-9);
+}
+
+TEST(ZdPrintGrid, GroupsWithTitlesAndSums) {
+    auto t = Staff(10);  // departments of 4, 4 and 2
+    TZdPrintGrid p = Report(t.get());
+    p.GroupExpr = "Grid.Dept";
+    p.GroupTitleExpr = "'部门：'+Grid.Dept";
+    p.GroupSumExpr = QStringList{"<<'小计 '+SUM(Grid.N)"};
+    p.SumTotalColumn = QStringList{"N,SUM(Grid.N)"};  // a group with sums has no totals
+    const PreparedReport r = p.Prepare();
+    ASSERT_EQ(r.pageCount(), 1);
+    const QString text = PageText(r.pages[0]);
+    for (const char* s : {"部门：部门1", "部门：部门3", "小计 10", "小计 26", "小计 19"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s << " in " << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("姓名")), 3) << "the column titles head every group";
+    EXPECT_FALSE(text.contains(QStringLiteral("|55|")));
+}
+
+TEST(ZdPrintGrid, RowsPerPagePadTheLastPage) {
+    auto t = Staff(25);
+    TZdPrintGrid p = Report(t.get());
+    p.RowsPerPage = 10;
+    // Padding rows are the cells' frames without texts; count them in the first column.
+    auto emptyRows = [](const erp::report::PreparedPage& page) {
+        const double x = 25 + 180 * 0.265;  // the column N
+        int n = 0;
+        for (const auto& it : page.items)
+            n += it.text == " " && !it.borders.isEmpty() && std::abs(it.rect.x() - x) < 1e-6;
+        return n;
+    };
+    for (const auto& [totals, padded] : {std::pair{false, 5}, std::pair{true, 4}}) {
+        if (totals) p.SumTotalColumn = QStringList{"N,SUM(Grid.N)"};
+        const PreparedReport r = p.Prepare();
+        ASSERT_EQ(r.pageCount(), 3);
+        // the name column counts the rows: its texts start "员工"
+        auto names = [](const erp::report::PreparedPage& page) {
+            int n = 0;
+            for (const auto& it : page.items) n += it.text.startsWith(QStringLiteral("员工"));
+            return n;
+        };
+        EXPECT_EQ(names(r.pages[0]), 10);
+        EXPECT_EQ(names(r.pages[1]), 10);
+        EXPECT_EQ(names(r.pages[2]), 5);
+        EXPECT_EQ(emptyRows(r.pages[0]), 0);
+        EXPECT_EQ(emptyRows(r.pages[2]), padded) << "totals " << totals;
+    }
+    EXPECT_EQ(p.RowsPerPage, 10);
+}
+
+TEST(ZdPrintGrid, PageSumsFollowEachPage) {
+    auto t = Staff(60);
+    TZdPrintGrid p = Report(t.get());
+    p.SumOnEachPage = true;
+    p.SumPageColumn = QStringList{"Name,'本页合计'", "N,SUM(Grid.N)"};
+    const PreparedReport r = p.Prepare();
+    ASSERT_GE(r.pageCount(), 2);
+    int total = 0;
+    for (const auto& page : r.pages) {
+        int sum = 0;
+        int pageSum = -1;
+        for (const auto& it : page.items) {
+            if (it.text.startsWith(QStringLiteral("员工"))) sum += it.text.mid(2).toInt();
+        }
+        // the sum cell sits right of the '本页合计' cell on the same line
+        const auto* label = Find(page, QStringLiteral("本页合计"));
+        ASSERT_NE(label, nullptr);
+        for (const auto& it : page.items)
+            if (std::abs(it.rect.y() - label->rect.y()) < 1e-6 && it.rect.x() > label->rect.x()) {
+                pageSum = it.text.toInt();
+                break;
+            }
+        EXPECT_EQ(pageSum, sum);
+        total += sum;
+    }
+    EXPECT_EQ(total, 60 * 61 / 2);
+    EXPECT_EQ(p.RowsPerPage, 0);
+}
+
+TEST(ZdPrintGrid, MasterRecordsEachPrintTheGrid) {
+    auto detail = Staff(3);
+    TZdMemTable master;
+    master.fieldDefs().add("Title", FieldType::String, 20);
+    master.open();
+    master.appendRecord({QStringLiteral("第一张")});
+    master.appendRecord({QStringLiteral("第二张")});
+    master.first();
+    master.next();
+    TZdPrintGrid p = Report(detail.get());
+    p.MasterDataSet = &master;
+    p.GridHeadExpr = QStringList{"||Master.Title"};
+    const PreparedReport r = p.Prepare();
+    ASSERT_EQ(r.pageCount(), 2);
+    EXPECT_TRUE(PageText(r.pages[0]).contains(QStringLiteral("第一张")));
+    EXPECT_TRUE(PageText(r.pages[1]).contains(QStringLiteral("第二张")));
+    EXPECT_TRUE(PageText(r.pages[1]).contains(QStringLiteral("第 2 页")));
+    EXPECT_EQ(master.recNo(), 2) << "the master is back on its record";
+}
+
+TEST(ZdPrintGrid, EmptySourcePrintsNothingAndTheRecordIsKept) {
+    erp::test::ScriptedDialogs dialogs;
+    auto empty = Staff(0);
+    TZdPrintGrid p = Report(empty.get());
+    EXPECT_EQ(p.Prepare().pageCount(), 0);
+    EXPECT_FALSE(p.Print());
+    QTemporaryDir dir;
+    p.ExportToText(dir.filePath("e.txt"));
+    p.ExportToRtf(dir.filePath("e.rtf"));
+    EXPECT_FALSE(QFile::exists(dir.filePath("e.txt")));
+    EXPECT_FALSE(QFile::exists(dir.filePath("e.rtf")));
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+
+    auto t = Staff(12);
+    t->moveBy(6);
+    p = Report(t.get());
+    p.Prepare();
+    EXPECT_EQ(t->recNo(), 7);
+    EXPECT_FALSE(t->controlsDisabled());
+}
+
+TEST(ZdPrintGrid, TextAndRtfOutputs) {
+    auto t = Staff(5);
+    QTemporaryDir dir;
+    TZdPrintGrid p = Report(t.get(), 8);
+    p.FixedCols = 1;
+    p.TitleGroup = QStringList{"Dept,人员"};
+    p.PageHeadExpr = QStringList{"||'{花括号}\\'"};
+    p.ExportTxtColsPerRow = 120;
+    const QString txt = dir.filePath("g.txt");
+    p.ExportToText(txt);
+    QFile f(txt);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    QStringDecoder gbk("GB18030");
+    const QString text = gbk(bytes);
+    EXPECT_TRUE(text.contains(QStringLiteral("┌")));
+    EXPECT_TRUE(text.contains(QStringLiteral("┼")));
+    EXPECT_TRUE(text.contains(QStringLiteral("员工5")));
+    EXPECT_FALSE(text.contains(QStringLiteral("人员"))) << "no title groups in text";
+
+    const QString rtf = dir.filePath("g.rtf");
+    p.ExportToRtf(rtf);
+    QFile r(rtf);
+    ASSERT_TRUE(r.open(QIODevice::ReadOnly));
+    const QByteArray doc = r.readAll();
+    EXPECT_TRUE(doc.startsWith("{\\rtf1"));
+    EXPECT_TRUE(doc.contains("\\{") && doc.contains("\\}")) << "braces escaped";
+    EXPECT_TRUE(doc.contains("\\trowd"));
+    EXPECT_EQ(t->recNo(), 1);
+    p.Landscape = true;
+    p.ExportToRtf(rtf);
+    r.close();
+    ASSERT_TRUE(r.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(r.readAll().contains("\\landscape"));
+}
+
+TEST(ZdPrintGrid, GridColumnsPrintTheirTexts) {
+    auto t = Staff(3);
+    erp::db::DataSource src(t.get());
+    TZdDBGrid g;
+    g.SetDataSource(&src);
+    g.ColumnByFieldName("Note3")->SetVisible(false);
+    g.ColumnByFieldName("Amt")->SetAlignment(taCenter);
+    TZdPrintGrid p(&g);
+    p.RowNumbers = true;
+    const auto spans = p.BuildTemplates();
+    const auto& cells = spans[0].band(BandType::Detail)->objects;
+    EXPECT_EQ(cells[0].text, "[LINE]");
+    EXPECT_EQ(cells[1].text, "[Grid.C1]");
+    EXPECT_EQ(cells[4].align, HAlign::Center);
+    const PreparedReport r = p.Prepare();
+    QString all;
+    for (const auto& page : r.pages) all += PageText(page);
+    EXPECT_TRUE(all.contains(QStringLiteral("员工3")));
+    EXPECT_TRUE(all.contains(QStringLiteral("4.5")));
+    EXPECT_FALSE(all.contains(QStringLiteral("备注1-3"))) << "a hidden column does not print";
+}
+
+}  // namespace zdprintgridtest
