@@ -2,14 +2,19 @@
 
 #include <QFileInfo>
 #include <QLocale>
+#include <algorithm>
 
 #include "platform/office/DbfTable.h"
 #include "platform/office/TextWriters.h"
 #include "platform/office/XlsxWriter.h"
+#include "platform/report/DataSetSource.h"
+#include "platform/report/ReportEngine.h"
+#include "platform/report/ReportError.h"
 
 using erp::db::Field;
 using erp::db::FieldType;
 namespace office = erp::office;
+namespace report = erp::report;
 
 void ZdWalkDataSet(erp::db::DataSet& ds, const std::function<void()>& visit) {
     if (!ds.active()) return;
@@ -291,4 +296,102 @@ void ZdSaveGridWorkbook(const office::GridSheetData& data, const QString& path) 
     office::XlsxWriter book;
     office::writeGridSheet(book.addSheet(QStringLiteral("Sheet1")), data);
     book.save(path);
+}
+
+// ---- printer
+
+namespace {
+
+constexpr double kPrinterMmPerPixel = 0.265;
+
+double printerLineHeight(const report::FontSpec& font) {
+    return font.size * 0.3528 * 1.4;
+}
+
+ZdOutputColumns printerColumns(erp::db::DataSet& ds, const ZdOutputColumns& columns,
+                               const report::FontSpec& font) {
+    if (!columns.empty()) return columns;
+    ZdOutputColumns out;
+    const int charPixels = int(font.size * 0.3528 * 0.55 / kPrinterMmPerPixel) + 1;
+    for (int i = 0; i < ds.fieldCount(); ++i) {
+        const Field& f = ds.field(i);
+        if (f.visible())
+            out.push_back(
+                {f.displayLabel(), f.fieldName(), std::max(1, f.displayWidth()) * charPixels});
+    }
+    return out;
+}
+
+}  // namespace
+
+report::ReportTemplate TZdDatasetToPrinter::BuildTemplate(const ZdOutputColumns& given) const {
+    report::ReportTemplate t;
+    t.name = Title;
+    t.page.left = t.page.right = LeftMargin;
+    t.page.top = TopMargin;
+    t.page.bottom = 10;
+    const double width = t.page.width - t.page.left - t.page.right;
+    const ZdOutputColumns columns =
+        DataSet && DataSet->active() ? printerColumns(*DataSet, given, BodyFont) : given;
+    t.addBand(report::BandType::PageHeader);
+    t.addBand(report::BandType::Detail);
+    t.addBand(report::BandType::PageFooter);
+    report::ReportBand& header = *t.band(report::BandType::PageHeader);
+    report::ReportBand& detail = *t.band(report::BandType::Detail);
+    report::ReportBand& footer = *t.band(report::BandType::PageFooter);
+    const double line = printerLineHeight(BodyFont);
+    auto text = [&](double x, double y, double w, double h, const QString& s,
+                    const report::FontSpec& font, report::HAlign align,
+                    report::TextSource source = report::TextSource::Label) {
+        report::ReportObject o;
+        o.x = x;
+        o.y = y;
+        o.w = w;
+        o.h = h;
+        o.text = s;
+        o.font = font;
+        o.align = align;
+        o.wrap = false;
+        o.source = source;
+        return o;
+    };
+    double y = 0;
+    for (const QString& l : Header) {
+        header.objects << text(0, y, width, line, l, BodyFont, report::HAlign::Center);
+        y += line;
+    }
+    y += 2 * line;
+    const double titleLine = printerLineHeight(TitleFont);
+    header.objects << text(0, y, width, titleLine, Title, TitleFont, report::HAlign::Center);
+    y += titleLine + 2 * line;
+    report::FontSpec bold = BodyFont;
+    bold.bold = true;
+    double x = 0;
+    for (const ZdOutputColumn& c : columns) {
+        const double w = std::min(c.Width * kPrinterMmPerPixel, std::max(0.0, width - x));
+        if (w <= 0) break;  // the paper ends: the rest of the columns are left out
+        header.objects << text(x, y, w, line, c.Caption, bold, report::HAlign::Left);
+        detail.objects << text(x, 0, w, line, QStringLiteral("Printer.") + c.FieldName, BodyFont,
+                               report::HAlign::Left, report::TextSource::Field);
+        x += w;
+    }
+    header.height = y + line;
+    detail.dataset = QStringLiteral("Printer");
+    detail.height = line;
+    double fy = 0;
+    for (const QString& l : Footer) {
+        footer.objects << text(0, fy, width, line, l, BodyFont, report::HAlign::Center);
+        fy += line;
+    }
+    footer.height = fy;
+    return t;
+}
+
+report::PreparedReport TZdDatasetToPrinter::Prepare(const ZdOutputColumns& columns) const {
+    if (!DataSet || !DataSet->active())
+        throw report::ReportError(QStringLiteral("没有可打印的数据!"));
+    report::Report r(BuildTemplate(columns));
+    report::DataSetSource source(*DataSet);
+    r.bind(QStringLiteral("Printer"), &source);
+    return r.prepare();
 }

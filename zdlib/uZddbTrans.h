@@ -12,6 +12,8 @@
 #include "platform/office/ExcelGridSheet.h"
 #include "platform/office/OfficeFile.h"
 #include "platform/office/RtfWriter.h"
+#include "platform/report/PreparedReport.h"
+#include "platform/report/ReportTemplate.h"
 
 // One output column: the title caption, the field it shows (by name; a name that matches no
 // field of the dataset gives empty cells) and its width on screen in pixels.
@@ -89,3 +91,23 @@ enum TStyleColumnWidth { cwDefault, cwOwnerWidth, cwAutoFit };
 void ZdApplyColumnWidth(erp::office::GridSheetData& data, TStyleColumnWidth style, int columnWidth);
 // Writes one sheet to an .xlsx file. Throws OfficeError.
 void ZdSaveGridWorkbook(const erp::office::GridSheetData& data, const QString& path);
+
+// The printer writer: the records as plain lines on pages. Every page begins with the header
+// lines centred, two blank lines, the title centred in the title font, two blank lines and the
+// column captions in bold; then one line per record; the footer lines stand 10 mm above the
+// paper's bottom edge of every page. Margins in millimetres. The pages go to the report
+// engine's preview, print dialog or PDF (platform/report).
+class TZdDatasetToPrinter {
+  public:
+    erp::db::DataSet* DataSet = nullptr;
+    QString Title;
+    QStringList Header, Footer;
+    double LeftMargin = 10, TopMargin = 5;
+    erp::report::FontSpec BodyFont{QStringLiteral("Arial"), 10};
+    erp::report::FontSpec TitleFont{QStringLiteral("Arial"), 16, true};
+    // The columns (empty: the dataset's visible fields, each its display width wide).
+    erp::report::ReportTemplate BuildTemplate(const ZdOutputColumns& columns = {}) const;
+    // The pages, the dataset back on its record. Throws ReportError when there is no dataset,
+    // it is closed, or the lines do not fit the page.
+    erp::report::PreparedReport Prepare(const ZdOutputColumns& columns = {}) const;
+};

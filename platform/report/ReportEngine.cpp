@@ -546,7 +546,7 @@ class ReportLayouter {
 
     void place(const ReportBand& band, ReportEvalContext ctx) {
         PreparedPage& page = out_.pages.last();
-        page.items.reserve(page.items.size() + band.objects.size());
+        // no exact reserve here: it would defeat the list's growth and copy the page per band
         for (const ReportObject& o : band.objects) {
             PreparedItem it = itemOf(o);
             if (o.kind == ObjectKind::Text) {

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "platform/report/ReportError.h"
 #include "platform/report/ReportText.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "zdlib/core/uZdMemTable.h"
@@ -393,6 +394,48 @@ TEST(ZdPrintGrid, GridColumnsPrintTheirTexts) {
     EXPECT_TRUE(all.contains(QStringLiteral("员工3")));
     EXPECT_TRUE(all.contains(QStringLiteral("4.5")));
     EXPECT_FALSE(all.contains(QStringLiteral("备注1-3"))) << "a hidden column does not print";
+}
+
+}  // namespace zdprintgridtest
+
+namespace zdprintgridtest {
+
+TEST(ZdDatasetToPrinter, PagesRepeatTheHeadingAndEndWithTheFooter) {
+    auto t = Staff(120);
+    t->moveBy(3);
+    TZdDatasetToPrinter w;
+    w.DataSet = t.get();
+    w.Title = QStringLiteral("员工名单");
+    w.Header = QStringList{QStringLiteral("测试公司")};
+    w.Footer = QStringList{QStringLiteral("制表人：张三")};
+    const PreparedReport r =
+        w.Prepare({{QStringLiteral("姓名"), "Name", 100}, {QStringLiteral("数量"), "N", 60}});
+    ASSERT_GE(r.pageCount(), 2);
+    int rows = 0;
+    for (const auto& page : r.pages) {
+        const auto* company = Find(page, QStringLiteral("测试公司"));
+        const auto* title = Find(page, QStringLiteral("员工名单"));
+        const auto* caption = Find(page, QStringLiteral("姓名"));
+        const auto* footer = Find(page, QStringLiteral("制表人：张三"));
+        ASSERT_TRUE(company && title && caption && footer);
+        EXPECT_EQ(company->align, HAlign::Center);
+        EXPECT_GT(title->rect.top() - company->rect.bottom(), 2 * company->rect.height() - 1e-6)
+            << "two blank lines";
+        EXPECT_TRUE(title->font.bold);
+        EXPECT_TRUE(caption->font.bold);
+        EXPECT_NEAR(footer->rect.bottom(), 297 - 10, 1e-6) << "10 mm above the bottom edge";
+        for (const auto& it : page.items) {
+            const bool row = it.text.startsWith(QStringLiteral("员工")) && &it != title;
+            rows += row;
+            if (row) {
+                EXPECT_LE(it.rect.bottom(), footer->rect.top() + 1e-6);
+            }
+        }
+    }
+    EXPECT_EQ(rows, 120);
+    EXPECT_EQ(t->recNo(), 4);
+    TZdDatasetToPrinter none;
+    EXPECT_THROW(none.Prepare(), erp::report::ReportError);
 }
 
 }  // namespace zdprintgridtest
