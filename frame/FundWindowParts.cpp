@@ -11,6 +11,7 @@
 #include "frame/uReport.h"
 #include "platform/Refusal.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Dialogs.h"
 
@@ -71,8 +72,8 @@ void ShowFundTransactionError(const std::exception_ptr& error, const QString& fa
     } catch (const SilentAbort&) {
     } catch (const Refusal& e) {
         ShowInfo(e.message(), parent);
-    } catch (const std::exception&) {
-        ShowInfo(failure, parent);
+    } catch (const std::exception& e) {
+        ShowInfo(db::FailureText(failure, e), parent);
     }
 }
 

@@ -133,7 +133,7 @@ void TMyEdit::leaveField() {
     try {
         if (OnExit) OnExit(this);
     } catch (const std::exception& e) {
-        ShowActionError(QString::fromUtf8(e.what()), window());
+        ShowActionError(db::UserTextOf(e), window());
     }
     Resolve();
 }

@@ -30,10 +30,8 @@ void TFrmBaseD::runAction(const std::function<void()>& action) {
         action();
     } catch (const SilentAbort&) {
         // the refusing step has said why
-    } catch (const db::DbError& e) {
-        ShowActionError(e.message(), this);
     } catch (const std::exception& e) {
-        ShowActionError(QString::fromUtf8(e.what()), this);
+        ShowActionError(db::UserTextOf(e), this);
     }
 }
 

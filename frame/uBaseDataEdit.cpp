@@ -11,9 +11,10 @@
 
 #include "frame/Abort.h"
 #include "frame/FormHelpers.h"
-#include "platform/db/SqlQuery.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
+#include "platform/db/DbError.h"
+#include "platform/db/SqlQuery.h"
 #include "platform/ui/Dialogs.h"
 
 namespace erp {
@@ -156,6 +157,7 @@ bool TFrmBaseDataEdit::SaveData() {
     }
 
     bool silent = false;
+    QString failure = QStringLiteral("存盘失败！");
     try {
         conn.begin();
         if (wasEditing) ds->post();
@@ -164,8 +166,8 @@ bool TFrmBaseDataEdit::SaveData() {
         return true;
     } catch (const SilentAbort&) {
         silent = true;  // the refusing step has told the user
-    } catch (const std::exception&) {
-        // reported below as the failed save
+    } catch (const std::exception& e) {
+        failure = db::FailureText(failure, e);  // reported below as the failed save
     }
     conn.rollback();
 
@@ -194,7 +196,7 @@ bool TFrmBaseDataEdit::SaveData() {
             // the row stays as the rollback left it
         }
     }
-    if (!silent) ui::ShowInfo(QStringLiteral("存盘失败！"), this);
+    if (!silent) ui::ShowInfo(failure, this);
     return false;
 }
 

@@ -18,6 +18,7 @@
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/DbError.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Dialogs.h"
 #include "zdlib/DBGrid.h"
@@ -321,6 +322,9 @@ BillSteps TMDIBaseBill::SaveSteps(bool isNew, const QString& billNo) {
     s.AfterSaveLines = [this] { AfterSaveLines(); };
     s.BeforeDeleteBill = [this] { BeforeDeleteBill(); };
     s.ReverseLine = [this](DataSet& line) { ReverseLine(line); };
+    s.Caption = [this](const QString& table, const QString& column) {
+        return LineCaption(table, column);
+    };
     return s;
 }
 
@@ -405,8 +409,9 @@ void TMDIBaseBill::BtSaveClick() {
     } catch (const BillRefused& e) {
         ShowInfo(e.message(), this);
         return;
-    } catch (const std::exception&) {
-        ShowInfo(QStringLiteral("存盘失败！"), this);
+    } catch (const std::exception& e) {
+        // Rolled back; the user reads why, in the system's words.
+        ShowInfo(db::FailureText(QStringLiteral("存盘失败！"), e), this);
         return;
     }
     AfterSaveCommitted(number);
@@ -472,9 +477,9 @@ void TMDIBaseBill::BtDeleteClick() {
     } catch (const BillRefused& e) {
         ShowInfo(e.message(), this);  // reviewed or closed on another workstation meanwhile
         return;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // Rolled back: the document stays on screen as it is stored.
-        ShowInfo(QStringLiteral("删除失败！"), this);
+        ShowInfo(db::FailureText(QStringLiteral("删除失败！"), e), this);
         return;
     }
     browse_->removed(no);

@@ -49,6 +49,8 @@ class SqlQuery;
 namespace erp {
 
 class TVQExportStock;
+struct GoodsLookupRequest;
+struct GoodsLookupResult;
 
 class TMDIBaseBill : public TMDIBase {
     Q_OBJECT
@@ -224,12 +226,20 @@ class TMDIBaseBill : public TMDIBase {
     // line entry
     void InitLineEntry();
     void runGoodsLookup(const QString& text);
+    // Types `typed` into the cell of `column` again (a cancelled lookup of it).
+    void retypeGoodsText(const QString& column, const QString& typed);
+    // Runs the goods lookup; then `back` has the keyboard focus.
+    GoodsLookupResult lookUpGoods(const GoodsLookupRequest& req, QWidget* back);
     void fillTickedGoods(const QStringList& ids);
     bool lineHasGoods() const;
+    // The caption of a column of the detail table in the line grid (empty for
+    // another table or a column the grid does not show).
+    QString LineCaption(const QString& table, const QString& column) const;
     void goToColumn(const QString& fieldName);
     bool appendLine();
     QString barcodeGoods_;  // the goods taken from the barcode box
     QString stockLabelKey_;  // goods and storage whose stock the label shows
+    bool typedLookupCancelled_ = false;  // the lookup of a typed goods text was cancelled
 };
 
 // The read-only drill-down of queries and journals: checks the right to

@@ -4,16 +4,18 @@
 // stock label. The totals are kept by DBSumList1.
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSqlQuery>
+#include <QTimer>
 
 #include "frame/Abort.h"
 #include "frame/ColumnLayout.h"
-#include "frame/core/ExportStock.h"
 #include "frame/LineLookups.h"
+#include "frame/core/ExportStock.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
 #include "frame/uMDIBaseBill.h"
@@ -112,6 +114,9 @@ void TMDIBaseBill::BuildLineColumns() {
 }
 
 void TMDIBaseBill::InitLineEntry() {
+    // The line fields take their types and sizes from the detail table: a
+    // cell takes no more characters than its column holds.
+    AdoqBillDlt->setColumnTable(DetailTable);
     LineGrid->OnKeyDown = [this](QObject*, int& key, Qt::KeyboardModifiers shift) {
         runAction([&] { DBGrid1KeyDown(key, shift); });
     };
@@ -190,6 +195,16 @@ void TMDIBaseBill::goToColumn(const QString& fieldName) {
         }
 }
 
+QString TMDIBaseBill::LineCaption(const QString& table, const QString& column) const {
+    if (table.compare(DetailTable, Qt::CaseInsensitive) != 0) return {};
+    for (int i = 0; i < LineGrid->Columns()->Count(); ++i) {
+        TZdColumn* c = LineGrid->Columns()->GetColumn(i);
+        if (c->FieldName().compare(column, Qt::CaseInsensitive) == 0)
+            return c->Title()->GetCaption().trimmed();
+    }
+    return {};
+}
+
 bool TMDIBaseBill::appendLine() {
     if (LineCount() >= Rt().BillLen) return false;  // the line limit stops appending silently
     AdoqBillDlt->append();
@@ -259,13 +274,22 @@ void TMDIBaseBill::fillTickedGoods(const QStringList& ids) {
     ds.enableControls();
 }
 
+GoodsLookupResult TMDIBaseBill::lookUpGoods(const GoodsLookupRequest& req, QWidget* back) {
+    const GoodsLookupResult r = RunGoodsLookup(this, req);
+    // The control that asked takes the keyboard again: the cell editor that
+    // had it is gone by now (the line moved on), and without a focused
+    // control the window would swallow what the user types next.
+    if (back && back->isVisible()) back->setFocus(Qt::OtherFocusReason);
+    return r;
+}
+
 void TMDIBaseBill::runGoodsLookup(const QString& text) {
     GoodsLookupRequest req;
     req.SelectMode = 0;
     req.SelectedId = text;
     req.CallerName = objectName();
     req.StockStorageNo = DefaultStorage;
-    const GoodsLookupResult r = RunGoodsLookup(this, req);
+    const GoodsLookupResult r = lookUpGoods(req, LineGrid);
     if (!r.ok) return;
     if (!r.ticked.isEmpty())
         fillTickedGoods(r.ticked);
@@ -319,8 +343,11 @@ void TMDIBaseBill::DBGrid1KeyDown(int& key, Qt::KeyboardModifiers shift) {
 void TMDIBaseBill::DBGrid1KeyPress() {
     db::DataSet& ds = *AdoqBillDlt;
     if (!ds.active()) return;
+    typedLookupCancelled_ = false;
     if (ds.state() != db::DataSetState::Browse)
         ds.updateRecord();  // the cell's text into its field
+    // The typed text's own lookup was just cancelled: no second one.
+    if (typedLookupCancelled_) return;
     const int col = LineGrid->GetSelectedIndex();
     const int count = LineGrid->Columns()->Count();
     if (col < 0 || col >= count) return;
@@ -387,11 +414,17 @@ void TMDIBaseBill::AdoqBillDltGoodsIdSetText(db::Field& field, const QString& te
         req.SelectedId = typed;
         req.CallerName = objectName();
         req.StockStorageNo = DefaultStorage;
-        const GoodsLookupResult r = RunGoodsLookup(this, req);
+        const GoodsLookupResult r = lookUpGoods(req, LineGrid);
         if (!r.ok || (r.ticked.isEmpty() && r.SelectedId.isEmpty())) {
-            // Cancelled: the typed column is emptied and keeps the cursor.
+            // Cancelled: the line holds no goods, and the typed text comes
+            // back into the cell for correction once the grid has finished
+            // with the text it handed over.
             field.setAsString(QString());
             goToColumn(field.fieldName());
+            typedLookupCancelled_ = true;
+            QTimer::singleShot(0, this, [this, column = field.fieldName(), typed] {
+                runAction([&] { retypeGoodsText(column, typed); });
+            });
             return;
         }
         if (!r.ticked.isEmpty()) {
@@ -402,6 +435,23 @@ void TMDIBaseBill::AdoqBillDltGoodsIdSetText(db::Field& field, const QString& te
         }
     }
     if (!linesNoStockTable(DetailTable, false)) RefreshStockLabel();
+}
+
+void TMDIBaseBill::retypeGoodsText(const QString& column, const QString& typed) {
+    if ((EditState != Add && EditState != Modify) || !AdoqBillDlt->active() || lineHasGoods())
+        return;
+    goToColumn(column);
+    LineGrid->setFocus(Qt::OtherFocusReason);
+    if (typed.isEmpty()) return;
+    // Into the cell as typed text (its first character as the user typed it,
+    // which opens the cell's editor): Enter looks it up again, Esc leaves the
+    // cell empty.
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(typed.front()));
+    QCoreApplication::sendEvent(LineGrid, &press);
+    if (TZdInplaceEdit* cell = LineGrid->InplaceEditor(); cell && cell->isVisible()) {
+        cell->setText(typed);
+        cell->Deselect();
+    }
 }
 
 void TMDIBaseBill::AdoqBillDltGoodsNameSetText(db::Field& field, const QString& text) {
@@ -501,7 +551,7 @@ void TMDIBaseBill::EditCodeKeyPress() {
         req.SelectedId = text;
         req.CallerName = objectName();
         req.StockStorageNo = DefaultStorage;
-        const GoodsLookupResult r = RunGoodsLookup(this, req);
+        const GoodsLookupResult r = lookUpGoods(req, code);
         if (!r.ok || r.SelectedId.isEmpty()) return;
         goods = r.SelectedId;
         LinesGoodsRow g;

@@ -17,16 +17,17 @@
 #include <exception>
 
 #include "frame/Paths.h"
+#include "frame/uBaseD.h"
+#include "frame/uDMData.h"
+#include "frame/uFunction.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/report/DataSetSource.h"
 #include "platform/report/ReportDesigner.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/report/ReportTemplate.h"
-#include "frame/uBaseD.h"
-#include "frame/uDMData.h"
-#include "frame/uFunction.h"
 #include "platform/ui/Dialogs.h"
 
 namespace erp {
@@ -125,7 +126,7 @@ void TFrmReport::run(void (TFrmReport::*handler)()) {
     } catch (const report::ReportError& e) {
         ui::ShowInfo(e.message(), this);
     } catch (const std::exception& e) {
-        ShowActionError(QString::fromUtf8(e.what()), this);
+        ShowActionError(db::UserTextOf(e), this);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <exception>
 
 #include "frame/uBaseD.h"
+#include "platform/db/DbError.h"
 
 namespace erp::master {
 
@@ -34,7 +35,7 @@ class HookEventFilter : public QObject {
             try {
                 action_();
             } catch (const std::exception& e) {
-                ShowActionError(QString::fromUtf8(e.what()), w);
+                ShowActionError(db::UserTextOf(e), w);
             }
         return true;
     }

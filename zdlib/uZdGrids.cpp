@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/db/DbError.h"
 #include "platform/ui/Dialogs.h"
 
 namespace {
@@ -1461,7 +1462,7 @@ void TZdCustomGrid::CancelMode() {
 }
 
 void TZdCustomGrid::ReportFailure(const std::exception& e) {
-    erp::ui::ShowInfo(QString::fromUtf8(e.what()), this);
+    erp::ui::ShowInfo(erp::db::UserTextOf(e), this);
 }
 
 // =============================================================================================

@@ -6,13 +6,14 @@
 #include <QVariant>
 
 #include "frame/core/BillNumber.h"
-#include "frame/core/ExportStock.h"
 #include "frame/core/ClosingTables.h"
+#include "frame/core/ExportStock.h"
 #include "frame/core/Formats.h"
 #include "frame/core/MonthGuard.h"
-#include "schema/Schema.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Field.h"
 #include "platform/db/SqlQuery.h"
+#include "schema/Schema.h"
 
 namespace erp {
 
@@ -35,6 +36,14 @@ QString billIdentityColumn(const QString& table) {
 
 bool billValueEmpty(const QVariant& v) {
     return v.isNull() || !v.isValid() || v.toString().isEmpty();
+}
+
+// The detail columns a line never writes: the identity, and what the goods
+// table holds (shown from there).
+bool billLineColumnNotWritten(const QString& column) {
+    static const QSet<QString> skipped = {QStringLiteral("id"), QStringLiteral("goodsname"),
+                                          QStringLiteral("model"), QStringLiteral("standard")};
+    return skipped.contains(column.toLower());
 }
 
 // The document date of a master table, as the closing registry names it.
@@ -173,14 +182,12 @@ void BillStore::ForEachStoredLine(const QString& billNo,
 }
 
 void BillStore::InsertDetailRow(DataSet& line, const QString& billNo) {
-    static const QSet<QString> skipped = {QStringLiteral("id"), QStringLiteral("goodsname"),
-                                          QStringLiteral("model"), QStringLiteral("standard")};
     const db::Dialect& d = conn_.dialect();
     // The columns written and their checked names, worked out once per store.
     if (detailIds_.isEmpty()) {
         keyColumn_ = -1;
         for (const QString& column : detailColumns()) {
-            if (skipped.contains(column.toLower())) continue;
+            if (billLineColumnNotWritten(column)) continue;
             if (column.compare(tables_.KeyField, Qt::CaseInsensitive) == 0)
                 keyColumn_ = int(detailWritten_.size());
             detailWritten_ << column;
@@ -266,6 +273,7 @@ QString BillStore::Save(bool isNew, const QString& billNo, SqlQuery& masterRow, 
                         const BillSteps& steps, const QDate& businessDate) {
     if (!isNew && billNo.isEmpty()) throw BillRefused(QStringLiteral("单据不存在!"));
     lines.checkBrowseMode();
+    checkLineTexts(lines, steps.Caption);
     // The stock rows of the shown lines, read once (the lines do not change
     // between attempts but for the columns PostLine sets).
     QList<QPair<QString, QString>> lineKeys;
@@ -297,6 +305,7 @@ QString BillStore::Save(bool isNew, const QString& billNo, SqlQuery& masterRow, 
             openStoredMasterRow(masterRow, number);
         }
         if (steps.SaveMaster) steps.SaveMaster(masterRow);
+        CheckRowTextLengths(conn_, tables_.MasterTable, masterRow, steps.Caption);
         if (db::Field* date = masterRow.findField(billDateColumn(tables_.MasterTable)))
             GuardMonth(conn_, isNew ? MonthWrite::New : MonthWrite::Modify, QDate(),
                        date->asDate());
@@ -336,6 +345,30 @@ void BillStore::Delete(const QString& billNo, const BillSteps& steps) {
                       {billNo});
         checkStock(true);
     });
+}
+
+void BillStore::checkLineTexts(DataSet& lines, const FieldCaption& caption) {
+    if (!lines.active() || lines.isEmpty()) return;
+    // The sized text columns a line writes, worked out once per store.
+    if (!detailSizesKnown_) {
+        for (const QString& column : detailColumns()) {
+            if (billLineColumnNotWritten(column)) continue;
+            if (const int size = TextColumnSize(tables_.DetailTable, column); size > 0)
+                detailTextSizes_ << qMakePair(column, size);
+        }
+        detailSizesKnown_ = true;
+    }
+    QList<QPair<db::Field*, int>> sized;
+    for (const auto& [column, size] : detailTextSizes_) {
+        db::Field* f = lines.findField(column);
+        if (f && f->fieldKind() == db::FieldKind::Data) sized << qMakePair(f, size);
+    }
+    if (sized.isEmpty()) return;
+    for (lines.first(); !lines.eof(); lines.next())
+        for (const auto& [field, size] : sized)
+            if (db::textLength(field->asString()) > size)
+                CheckTextLength(conn_, tables_.DetailTable, field->fieldName(), field->value(),
+                                caption);
 }
 
 void BillStore::checkStock(bool deleting) {

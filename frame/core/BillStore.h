@@ -25,6 +25,9 @@
 //   modification are deleted, and each line gets the number, PostLine, and its
 //   own INSERT (one statement per set of columns written, built once);
 //   AfterSaveLines; the stock check; commit.
+//   A text longer than its column holds is refused (frame/core/TextLengths.h):
+//   a line's before the transaction, the master row's once SaveMaster has
+//   filled it; then nothing is written.
 // Delete (one transaction, rerun likewise): the stored master row re-read and
 // locked, the refusals as above; the stock rows of the stored lines locked;
 // BeforeDeleteBill; ReverseLine for each line as stored (reloaded inside the
@@ -44,6 +47,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "frame/core/TextLengths.h"
 #include "platform/Refusal.h"
 
 namespace erp::db {
@@ -82,6 +86,8 @@ struct BillSteps {
     std::function<void()> BeforeDeleteBill;
     // Takes back one stored line (current record of the stored lines).
     std::function<void(db::DataSet& storedLine)> ReverseLine;
+    // Names a field in a refusal as the window shows it (optional).
+    FieldCaption Caption;
 };
 
 class BillStore {
@@ -142,6 +148,8 @@ class BillStore {
     void lockStock(QList<QPair<QString, QString>> keys);
     // The stock check of the posting component (BillRefused when it refuses).
     void checkStock(bool deleting = false);
+    // Refuses a line whose text its detail column cannot hold.
+    void checkLineTexts(db::DataSet& lines, const FieldCaption& caption);
     const QStringList& detailColumns();
     void prepareMasterRow(db::SqlQuery& masterRow, const QString& sql);
     void openNewMasterRow(db::SqlQuery& masterRow, const QString& number);
@@ -158,6 +166,8 @@ class BillStore {
     int keyColumn_ = -1;                        // the number's place among them
     QHash<QByteArray, QString> detailInserts_;  // by the columns written
     std::unique_ptr<db::SqlQuery> stored_;
+    QList<QPair<QString, int>> detailTextSizes_;  // sized text columns a line writes
+    bool detailSizesKnown_ = false;
 };
 
 }  // namespace erp

@@ -107,6 +107,8 @@ struct FundSteps {
     // Red reversal: the reversing postings of the stored voucher, booked on
     // the business date under the reversing copy's number.
     std::function<void(const FundStored& stored, const QString& redNumber)> ReversePostings;
+    // Names a field in a refusal as the window shows it (optional).
+    FieldCaption Caption;
 };
 
 class FundBillStore {

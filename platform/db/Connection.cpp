@@ -35,6 +35,7 @@ DbError::Kind classify(Engine engine, const QSqlError& error) {
     if (code == QLatin1String("40P01")) return DbError::Kind::Deadlock;
     if (code == QLatin1String("55P03")) return DbError::Kind::Busy;
     if (code.startsWith(QLatin1String("23"))) return DbError::Kind::Constraint;
+    if (code == QLatin1String("22001")) return DbError::Kind::ValueTooLong;
     if (code.startsWith(QLatin1String("08")) || error.type() == QSqlError::ConnectionError)
         return DbError::Kind::Connection;
     return DbError::Kind::Other;

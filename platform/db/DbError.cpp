@@ -1,6 +1,46 @@
 #include "platform/db/DbError.h"
 
+#include <QLoggingCategory>
+
 namespace erp::db {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcDbError, "erp.db")
+
+// True when the text holds a CJK character: a message this system wrote.
+bool dbSaysChinese(const QString& text) {
+    for (QChar c : text)
+        if (c.unicode() >= 0x4e00 && c.unicode() <= 0x9fff) return true;
+    return false;
+}
+
+// Which constraint an engine refused, from its error code (PostgreSQL SQLSTATE
+// or SQLite's extended result code) or, failing that, its words.
+enum class DbConstraint { Unique, NotNull, ForeignKey, Check, Unknown };
+
+DbConstraint dbConstraintOf(const QString& code, const QString& message) {
+    static const struct {
+        const char* pg;
+        int sqlite;
+        const char* words;
+        DbConstraint kind;
+    } known[] = {{"23505", 2067, "unique", DbConstraint::Unique},
+                 {"23505", 1555, "primary key", DbConstraint::Unique},
+                 {"23502", 1299, "not null", DbConstraint::NotNull},
+                 {"23503", 787, "foreign key", DbConstraint::ForeignKey},
+                 {"23514", 275, "check", DbConstraint::Check}};
+    bool numeric = false;
+    const int sqliteCode = code.toInt(&numeric);
+    for (const auto& k : known)
+        if (code == QLatin1String(k.pg) || (numeric && sqliteCode == k.sqlite)) return k.kind;
+    const QString lower = message.toLower();
+    for (const auto& k : known)
+        if (lower.contains(QLatin1String(k.words))) return k.kind;
+    return DbConstraint::Unknown;
+}
+
+}  // namespace
 
 DbError::DbError(Kind kind, const QString& message, const QString& nativeCode, const QString& sql)
     : std::runtime_error(message.toStdString()),
@@ -11,6 +51,69 @@ DbError::DbError(Kind kind, const QString& message, const QString& nativeCode, c
 
 bool DbError::retryable() const {
     return kind_ == Kind::Busy || kind_ == Kind::Deadlock || kind_ == Kind::Serialization;
+}
+
+QString DbError::userText() const {
+    switch (kind_) {
+        case Kind::Connection:
+            return QStringLiteral(
+                "与数据库的连接已断开或无法建立,请检查网络和数据库服务器后再试。");
+        case Kind::Busy:
+        case Kind::Deadlock:
+        case Kind::Serialization:
+            return QStringLiteral(
+                "数据库正忙:其他用户正在修改同样的数据,多次重试仍未成功,请稍后再试。");
+        case Kind::ValueTooLong:
+            return QStringLiteral("输入的内容超过了字段允许的长度,请删减后再保存。");
+        case Kind::Constraint:
+            switch (dbConstraintOf(nativeCode_, message_)) {
+                case DbConstraint::Unique:
+                    return QStringLiteral("数据重复:同样的编号或关键内容已经存在,不能重复保存。");
+                case DbConstraint::NotNull:
+                    return QStringLiteral("有必须填写的内容没有填写,不能保存。");
+                case DbConstraint::ForeignKey:
+                    return QStringLiteral(
+                        "数据与其他资料的关联不符(引用的资料不存在或正被引用),不能保存。");
+                case DbConstraint::Check:
+                case DbConstraint::Unknown:
+                    break;
+            }
+            return QStringLiteral("数据不符合数据库的规则,不能保存。");
+        case Kind::Usage:
+        case Kind::Other:
+            break;
+    }
+    // The engine's own failure, or a message of the layer not meant for users.
+    if (nativeCode_.isEmpty() && dbSaysChinese(message_)) return message_;
+    return QStringLiteral("数据库操作失败。");
+}
+
+namespace {
+
+// The reason shown to the user, or empty when the failure has none in the
+// system's words; the engine's own description goes to the log.
+QString dbReasonOf(const std::exception& error) {
+    if (const auto* db = dynamic_cast<const DbError*>(&error)) {
+        qCWarning(lcDbError).noquote() << "database failure" << int(db->kind()) << db->nativeCode()
+                                       << db->message() << db->sql();
+        return db->userText();
+    }
+    const QString text = QString::fromUtf8(error.what());
+    if (dbSaysChinese(text)) return text;
+    qCWarning(lcDbError).noquote() << "failure" << text;
+    return {};
+}
+
+}  // namespace
+
+QString UserTextOf(const std::exception& error) {
+    const QString reason = dbReasonOf(error);
+    return reason.isEmpty() ? QStringLiteral("操作失败。") : reason;
+}
+
+QString FailureText(const QString& failure, const std::exception& error) {
+    const QString reason = dbReasonOf(error);
+    return reason.isEmpty() ? failure : failure + QLatin1Char('\n') + reason;
 }
 
 }  // namespace erp::db

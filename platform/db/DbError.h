@@ -9,26 +9,32 @@ namespace erp::db {
 // log see what the server said; nothing that failed is reported as success.
 class DbError : public std::runtime_error {
 public:
-    enum class Kind {
-        Other,
-        Busy,           // SQLite busy/locked, PostgreSQL lock not available
-        Deadlock,       // PostgreSQL 40P01
-        Serialization,  // PostgreSQL 40001
-        Constraint,     // unique, foreign key, not null, check
-        Connection,     // could not open or lost the connection
-        Usage,          // misuse of the layer (nested Begin, bad identifier, ...)
-    };
+  enum class Kind {
+      Other,
+      Busy,           // SQLite busy/locked, PostgreSQL lock not available
+      Deadlock,       // PostgreSQL 40P01
+      Serialization,  // PostgreSQL 40001
+      Constraint,     // unique, foreign key, not null, check
+      Connection,     // could not open or lost the connection
+      Usage,          // misuse of the layer (nested Begin, bad identifier, ...)
+      ValueTooLong,   // a text longer than its column holds (PostgreSQL 22001)
+  };
 
-    DbError(Kind kind, const QString& message, const QString& nativeCode = {},
-            const QString& sql = {});
+  DbError(Kind kind, const QString& message, const QString& nativeCode = {},
+          const QString& sql = {});
 
-    Kind kind() const { return kind_; }
-    const QString& message() const { return message_; }
-    const QString& nativeCode() const { return nativeCode_; }
-    const QString& sql() const { return sql_; }
+  Kind kind() const { return kind_; }
+  const QString& message() const { return message_; }
+  const QString& nativeCode() const { return nativeCode_; }
+  const QString& sql() const { return sql_; }
 
-    // True for failures that a rerun of the whole unit of work may get past.
-    bool retryable() const;
+  // True for failures that a rerun of the whole unit of work may get past.
+  bool retryable() const;
+
+  // What the user is told, in Chinese: the engine's own words (often
+  // English) are for the log only. A message of this layer written in
+  // Chinese is shown as it is.
+  QString userText() const;
 
 private:
     Kind kind_;
@@ -36,5 +42,16 @@ private:
     QString nativeCode_;
     QString sql_;
 };
+
+// What the user is told of a failure that ends a command: a DbError's
+// userText(), another exception's own message (this system's exceptions speak
+// Chinese). The failure as the engine or the library described it goes to the
+// log (category "erp.db").
+QString UserTextOf(const std::exception& error);
+
+// `failure` ("存盘失败！") and, on a line of its own, the reason the user can
+// read: a DbError's userText() or a Chinese message; a foreign exception's
+// text is logged only.
+QString FailureText(const QString& failure, const std::exception& error);
 
 }  // namespace erp::db

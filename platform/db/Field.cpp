@@ -211,42 +211,12 @@ bool isBlobType(FieldType t) {
     }
 }
 
-int gbkByteLength(const QString& text) {
-    int bytes = 0;
-    for (int i = 0; i < text.size(); ++i) {
-        const char16_t c = text.at(i).unicode();
-        if (c < 0x80) {
-            bytes += 1;
-        } else if (QChar::isHighSurrogate(c) && i + 1 < text.size() &&
-                   QChar::isLowSurrogate(text.at(i + 1).unicode())) {
-            bytes += 4;
+int textLength(const QString& text) {
+    int n = 0;
+    for (int i = 0; i < text.size(); ++i, ++n)
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
             ++i;
-        } else {
-            bytes += 2;
-        }
-    }
-    return bytes;
-}
-
-QString truncateToGbkBytes(const QString& text, int maxBytes) {
-    if (maxBytes <= 0) return text;
-    int bytes = 0;
-    int i = 0;
-    while (i < text.size()) {
-        const char16_t c = text.at(i).unicode();
-        int w = 2, units = 1;
-        if (c < 0x80) {
-            w = 1;
-        } else if (QChar::isHighSurrogate(c) && i + 1 < text.size() &&
-                   QChar::isLowSurrogate(text.at(i + 1).unicode())) {
-            w = 4;
-            units = 2;
-        }
-        if (bytes + w > maxBytes) break;
-        bytes += w;
-        i += units;
-    }
-    return i >= text.size() ? text : text.left(i);
+    return n;
 }
 
 FieldDef& FieldDefs::add(const QString& name, FieldType type, int size, bool required) {
@@ -317,8 +287,8 @@ QVariant Field::convert(const QVariant& v) const {
     if (fieldIsNullValue(v)) return QVariant();
     bool ok = true;
     auto fail = [&]() -> QVariant {
-        throw DataSetError(QStringLiteral("'%1' is not a valid value for field '%2'")
-                               .arg(v.toString(), displayName()));
+        throw DataSetError(
+            QStringLiteral("“%1”不是“%2”的有效值!").arg(v.toString(), displayName()));
     };
     const int id = v.typeId();
     switch (type_) {
@@ -441,7 +411,6 @@ QVariant Field::convert(const QVariant& v) const {
                 s = QString::number(v.toDouble(), 'g', 15);
             else
                 s = v.toString();
-            if (size_ > 0) s = truncateToGbkBytes(s, size_);
             return QVariant(s);
         }
         default:
@@ -507,7 +476,7 @@ qint64 Field::asInteger() const {
         if (ok) return n;
         const double d = v.toString().trimmed().toDouble(&ok);
         if (ok) return qint64(std::llround(d));
-        throw DataSetError(QStringLiteral("'%1' is not a valid integer value").arg(v.toString()));
+        throw DataSetError(QStringLiteral("“%1”不是有效的整数!").arg(v.toString()));
     }
     return v.toLongLong();
 }
@@ -520,8 +489,7 @@ double Field::asFloat() const {
         const QString s = v.toString().trimmed();
         if (s.isEmpty()) return 0.0;
         const double d = s.toDouble(&ok);
-        if (!ok)
-            throw DataSetError(QStringLiteral("'%1' is not a valid floating point value").arg(s));
+        if (!ok) throw DataSetError(QStringLiteral("“%1”不是有效的数字!").arg(s));
         return d;
     }
     return v.toDouble();

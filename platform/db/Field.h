@@ -64,11 +64,10 @@ bool isBlobType(
 enum class FieldKind { Data, Calculated, Lookup, InternalCalc };
 enum class Alignment { Left, Right, Center };
 
-// String sizes are counted the way the Chinese code page stored them: an ASCII
-// character takes one byte, any other character of the basic plane two, a
-// character beyond it four. Text stays Unicode; a cut never splits a character.
-int gbkByteLength(const QString& text);
-QString truncateToGbkBytes(const QString& text, int maxBytes);
+// String sizes count characters, as a VARCHAR(n) column does: a character
+// beyond the basic plane is one. A field never cuts a longer text: the save
+// refuses it, naming the field (frame/core/TextLengths.h).
+int textLength(const QString& text);
 
 // The error of the dataset layer (misuse, validation, state errors).
 class DataSetError : public DbError {
@@ -80,7 +79,7 @@ class DataSetError : public DbError {
 struct FieldDef {
     QString name;
     FieldType type = FieldType::String;
-    int size = 0;  // String: bytes of the Chinese code page; Bytes: bytes; 0 = unbounded
+    int size = 0;  // String: characters; Bytes: bytes; 0 = unbounded
     bool required = false;
     int precision = 0;
 };

@@ -394,7 +394,8 @@ void SqlQuery::fetch(bool defineFields, bool append) {
                 continue;
             }
             if (sqlColumnResolver()) {
-                const auto info = sqlColumnResolver()(updateTable_, name);
+                const auto info =
+                    sqlColumnResolver()(updateTable_.isEmpty() ? columnTable_ : updateTable_, name);
                 if (info && info->type != FieldType::Unknown) {
                     types[size_t(i)] = info->type;
                     sizes[size_t(i)] = info->size;

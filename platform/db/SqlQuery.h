@@ -68,7 +68,7 @@ class SqlQuery : public DataSet {
     // when there is none) and the column name; nullopt when it does not know.
     struct ColumnInfo {
         FieldType type = FieldType::Unknown;
-        int size = 0;  // String: bytes of the Chinese code page; 0 = unbounded
+        int size = 0;  // String: characters (as VARCHAR(n) counts them); 0 = unbounded
     };
     using ColumnResolver =
         std::function<std::optional<ColumnInfo>(const QString& table, const QString& column)>;
@@ -106,6 +106,9 @@ class SqlQuery : public DataSet {
     void setUpdateTable(const QString& table, const QStringList& keyFields,
                         const QString& identityColumn = {});
     const QString& updateTable() const { return updateTable_; }
+    // The table whose columns the resolver is asked about when the query has
+    // no update table (lines read here and written by their own statements).
+    void setColumnTable(const QString& table) { columnTable_ = table; }
     // The columns written: by default every data field that the update table has.
     void setUpdateFields(const QStringList& fields) { updateFields_ = fields; }
 
@@ -164,6 +167,7 @@ class SqlQuery : public DataSet {
     bool complete_ = true;   // every row of the result is read
     bool serverSorted_ = false;  // the rows came in sort_'s order from the server
     QString updateTable_;
+    QString columnTable_;
     QStringList keyFields_;
     QString identityColumn_;
     QStringList updateFields_;

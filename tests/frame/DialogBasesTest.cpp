@@ -524,7 +524,7 @@ TEST_P(DialogBasesTest, FailedSaveLeavesTheDialogInEditStateWithTheUsersValues) 
         ds->fieldByName(QStringLiteral("Id")).setAsString(QStringLiteral("D09"));
         ds->fieldByName(QStringLiteral("Name")).setAsString(QStringLiteral("质检部"));
         e->BtSaveExit->click();
-        EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("存盘失败！"));
+        EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("存盘失败！\n数据库操作失败。"));
         EXPECT_TRUE(e->isVisible());
         EXPECT_EQ(ds->state(), db::DataSetState::Insert);
         EXPECT_EQ(ds->fieldByName(QStringLiteral("Id")).asString(), QStringLiteral("D09"));
@@ -576,7 +576,9 @@ TEST_P(DialogBasesTest, FailedSaveLeavesTheDialogInEditStateWithTheUsersValues) 
         ds->fieldByName(QStringLiteral("Id")).setAsString(QStringLiteral("D02"));
         ds->fieldByName(QStringLiteral("Name")).setAsString(QStringLiteral("重复"));
         e->BtSaveExit->click();
-        EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("存盘失败！"));
+        // Why, in Chinese: the engine's own words stay in the log.
+        EXPECT_EQ(dialogs.lastMessage(),
+                  QStringLiteral("存盘失败！\n数据重复:同样的编号或关键内容已经存在,不能重复保存。"));
         EXPECT_EQ(ds->state(), db::DataSetState::Insert);
         EXPECT_EQ(e->afterPosts, 0);
         QTest::keyClick(e, Qt::Key_Escape);  // Esc drops the row without saving

@@ -883,29 +883,19 @@ TEST_P(DataSetContract, BlobStreamsWriteAndReadBytes) {
     EXPECT_TRUE(pic.isNull());
 }
 
-TEST_P(DataSetContract, StringSizesCountChineseCharactersAsTwoBytes) {
+TEST_P(DataSetContract, SizedStringsKeepTheWholeText) {
+    // A size tells a bound control and a save how much the column holds; the
+    // field itself never cuts a text (a cut would lose what the user typed).
     DataSet& ds = makeGoods(1);
     db::Field& code = ds.fieldByName(QStringLiteral("Code"));  // String(10)
     EXPECT_EQ(code.size(), 10);
-    struct Case {
-        QString in, stored;
-    };
-    const QList<Case> cases = {
-        {QStringLiteral("abcdefghij"), QStringLiteral("abcdefghij")},
-        {QStringLiteral("abcdefghijkl"), QStringLiteral("abcdefghij")},
-        {QStringLiteral("中文abc中文"),
-         QStringLiteral("中文abc中")},  // 11 bytes: no half character
-        {QStringLiteral("中文中文中文"), QStringLiteral("中文中文中")},
-        {QStringLiteral("a中文中文中"), QStringLiteral("a中文中文")},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.in.toStdString());
+    for (const QString& in : {QStringLiteral("abcdefghij"), QStringLiteral("abcdefghijkl"),
+                              QStringLiteral("中文中文中文中文中文中文")}) {
+        SCOPED_TRACE(in.toStdString());
         ds.edit();
-        code.setAsString(c.in);
-        EXPECT_EQ(code.asString(), c.stored);
-        ds.post();
-        EXPECT_EQ(code.asString(), c.stored);
-        EXPECT_LE(db::gbkByteLength(code.asString()), 10);
+        code.setAsString(in);
+        EXPECT_EQ(code.asString(), in);
+        ds.cancel();  // a server may refuse to store it: that is the save's to tell
     }
 }
 

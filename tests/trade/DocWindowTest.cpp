@@ -4,6 +4,8 @@
 // line grid reads the stock label only when the line's goods or warehouse
 // change. Both engines; the books agree with their journals at the end.
 
+#include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -15,9 +17,9 @@
 #include <memory>
 
 #include "frame/BillDateEdit.h"
+#include "frame/MyEdit.h"
 #include "frame/core/BillStore.h"
 #include "frame/core/ExportStock.h"
-#include "frame/MyEdit.h"
 #include "platform/db/SqlQuery.h"
 #include "tests/trade/TradeFormFixture.h"
 #include "frame/core/LineAmounts.h"
@@ -535,6 +537,151 @@ TEST_P(DocWindowTest, HeaderLookupsShowNamesAndTabGoesIntoTheLines) {
         << (now ? now->objectName().toStdString() : std::string("nothing"));
     EXPECT_EQ(f.EditStorage->text(), QStringLiteral("一号仓库"));
     f.BtClose->click();
+}
+
+// Keys in the line grid around the goods lookup, which is a window of its own
+// and takes the keyboard while it is open: after "多选加入(F2)" put two goods
+// in, the quantity typed goes into the current line; Esc in a lookup opened by
+// a typed text leaves that text in the cell for correction, with no second
+// lookup and no goods on the line.
+TEST_P(DocWindowTest, LineKeysAfterTheGoodsLookup) {
+    TFrmBillIn f;
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    int lookups = 0;
+    SetGoodsLookup([&](QWidget* owner, const GoodsLookupRequest&) {
+        ++lookups;
+        QDialog lookup(owner);
+        auto* search = new QLineEdit(&lookup);
+        lookup.show();
+        lookup.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&lookup));
+        search->setFocus();
+        lookup.hide();
+        QApplication::processEvents();
+        GoodsLookupResult r;
+        if (!goodsPicks_.empty()) {
+            r.ok = true;
+            r.ticked = goodsPicks_.front();
+            goodsPicks_.pop_front();
+        }
+        return r;  // nothing queued: the user pressed Esc
+    });
+    // Keys as the keyboard sends them: to whatever has the focus.
+    const auto press = [&f](Qt::Key key) {
+        QTest::keyClick(f.windowHandle(), key);
+        QApplication::processEvents();
+    };
+    const auto typeText = [&f](const char* text) {
+        for (const char* c = text; *c; ++c) QTest::keyClick(f.windowHandle(), *c);
+        QApplication::processEvents();
+    };
+    f.BtAdd->click();
+    f.EditSupplier->ShowRow(QStringLiteral("S01"), QStringLiteral("宁波精工轴承制造厂"));
+    f.EditStorage->ShowRow(QStringLiteral("CK01"), QStringLiteral("一号仓库"));
+    f.LineGrid->setFocus();
+    f.LineGrid->SetSelectedIndex(0);
+    press(Qt::Key_F2);  // the goods cell's editor
+    pickGoods({QStringLiteral("G001"), QStringLiteral("G002")});
+    press(Qt::Key_F5);
+    ASSERT_EQ(f.LineCount(), 2);
+    typeText("5");
+    press(Qt::Key_Return);
+    db::DataSet& lines = *f.AdoqBillDlt;
+    lines.checkBrowseMode();
+    gotoLine(lines, QStringLiteral("G002"));
+    EXPECT_DOUBLE_EQ(lines.fieldByName(QStringLiteral("Quantity")).asFloat(), 5);
+    gotoLine(lines, QStringLiteral("G001"));
+    EXPECT_DOUBLE_EQ(lines.fieldByName(QStringLiteral("Quantity")).asFloat(), 1);
+
+    // A new line; a code no goods has, Enter, Esc in the lookup.
+    lines.last();
+    f.LineGrid->setFocus();
+    press(Qt::Key_F4);
+    ASSERT_EQ(f.LineCount(), 3);
+    typeText("zz");
+    press(Qt::Key_Return);
+    EXPECT_EQ(lookups, 2) << "one lookup for the typed text, no second one";
+    TZdInplaceEdit* cell = f.LineGrid->InplaceEditor();
+    ASSERT_TRUE(cell && cell->isVisible());
+    EXPECT_EQ(cell->text(), QStringLiteral("zz"))
+        << "the typed text stays for correction: " << cell->text().toStdString();
+    EXPECT_TRUE(lines.fieldByName(QStringLiteral("GoodsId")).asString().isEmpty());
+    // Corrected, the same cell takes a goods code.
+    typeText("\b\b");
+    typeText("G003");
+    press(Qt::Key_Return);
+    EXPECT_EQ(lines.fieldByName(QStringLiteral("GoodsId")).asString(), QStringLiteral("G003"));
+    EXPECT_EQ(lookups, 2);
+    SetGoodsLookup(nullptr);
+    f.BtClose->click();
+}
+
+// A text longer than its column holds is refused before anything is written,
+// naming the field: a line's remark through the window (the cell's caption),
+// a header remark through the headless save (the data dictionary's caption).
+// Lengths count characters on both engines; the cell takes no more.
+TEST_P(DocWindowTest, TooLongTextsAreRefusedNamingTheField) {
+    const QString tooLong = QString(201, QChar(0x5907));  // 201 × "备"
+    {
+        TFrmBillIn f;
+        f.show();
+        f.BtAdd->click();
+        f.EditSupplier->ShowRow(QStringLiteral("S01"), QStringLiteral("宁波精工轴承制造厂"));
+        f.EditStorage->ShowRow(QStringLiteral("CK01"), QStringLiteral("一号仓库"));
+        pickGoods({QStringLiteral("G001")});
+        f.LineGrid->SetSelectedIndex(0);
+        f.DBGrid1DblClick();
+        db::DataSet& lines = *f.AdoqBillDlt;
+        EXPECT_EQ(lines.fieldByName(QStringLiteral("Remarks")).size(), 200)
+            << "the cell's editor takes at most 200 characters";
+        type(lines, "Remarks", tooLong);
+        dialogs_.clear();
+        f.BtSave->click();
+        EXPECT_EQ(dialogs_.lastMessage(),
+                  QStringLiteral("“备注”最多只能输入 200 个字,现在是 201 个字,请删减后再存盘!"));
+        EXPECT_EQ(f.EditState, TMDIBase::Add);
+        EXPECT_EQ(lines.fieldByName(QStringLiteral("Remarks")).asString(), tooLong)
+            << "nothing the user typed is cut";
+        type(lines, "Remarks", tooLong.left(200));  // exactly the size: saved whole
+        f.BtSave->click();
+        ASSERT_EQ(f.EditState, TMDIBase::Browse) << dialogs_.lastMessage().toStdString();
+        EXPECT_EQ(value("SELECT ReMarks FROM DetailGsIn").toString(), tooLong.left(200));
+    }
+    // The header's remark through the headless save of a receipt.
+    TVQExportStock stock(&dm(), QStringLiteral("GoodsStock"));
+    stock.setSettingsSource(erp::PostingSettingsFromRuntime);
+    TradePosting posting(dm(), stock, TradeKind::Receipt);
+    posting.Header.Dates = Rt().SysDate;
+    posting.Header.PartnerId = posting.Header.PartnerName = QStringLiteral("S01");
+    BillStore store(dm(), ReadBillTables(dm(), TradeNames::Of(TradeKind::Receipt).module), &stock);
+    db::SqlQuery lines(&dm());
+    lines.setSql(QStringLiteral("SELECT * FROM DetailGsIn WHERE BillNo = :BillNo"));
+    lines.setParam(QStringLiteral("BillNo"), QString());
+    lines.open();
+    lines.append();
+    lines.fieldByName(QStringLiteral("GoodsId")).setValue(QStringLiteral("G002"));
+    lines.fieldByName(QStringLiteral("StorageNo")).setValue(QStringLiteral("CK01"));
+    lines.fieldByName(QStringLiteral("Quantity")).setValue(2);
+    lines.post();
+    BillSteps steps = posting.Steps(store, true, QString());
+    steps.SaveMaster = [inner = steps.SaveMaster, tooLong](db::SqlQuery& row) {
+        inner(row);
+        row.fieldByName(QStringLiteral("Remarks")).setValue(tooLong);
+    };
+    db::SqlQuery master;
+    const int receipts = value("SELECT COUNT(*) FROM GoodsIn").toInt();
+    try {
+        store.Save(true, QString(), master, lines, steps);
+        ADD_FAILURE() << "a header remark of 201 characters was saved";
+    } catch (const BillRefused& e) {
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("“备注”最多只能输入 200 个字,现在是 201 个字,请删减后再存盘!"));
+    }
+    EXPECT_EQ(value("SELECT COUNT(*) FROM GoodsIn").toInt(), receipts);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM DetailGsIn WHERE GoodsId = 'G002'").toInt(), 0);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM GsInOutDlt WHERE GoodsId = 'G002'").toInt(), 0);
 }
 
 ERP_ON_BOTH_ENGINES(DocWindowTest);

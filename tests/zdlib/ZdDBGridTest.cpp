@@ -462,13 +462,13 @@ TEST(ZdDBGrid, AFailedDeleteStillEmptiesTheSelection) {
     for (int row : {1, 2, 4}) f.clickCell(0, row);
     ASSERT_EQ(f.g->SelectedRows()->Count(), 3);
     t->BeforeDelete = [](erp::db::DataSet& ds) {
-        if (ds.fieldByName("Code").asString() == "G02") throw std::runtime_error("refused");
+        if (ds.fieldByName("Code").asString() == "G02") throw std::runtime_error("不能删除");
     };
     f.key(Qt::Key_Delete);  // from the last: G04 goes, G02 refuses
     EXPECT_EQ(t->recordCount(), 4);
     EXPECT_EQ(f.g->SelectedRows()->Count(), 0);
     ASSERT_FALSE(f.dialogs.messages().isEmpty());
-    EXPECT_EQ(f.dialogs.lastMessage(), "refused");
+    EXPECT_EQ(f.dialogs.lastMessage(), QStringLiteral("不能删除"));
     EXPECT_TRUE(t->locate("Code", "G01"));
 }
 

@@ -43,7 +43,7 @@ class TestGrid : public TZdCustomGrid {
         return texts.value({col, row}, QStringLiteral("v%1%2").arg(col).arg(row));
     }
     void SetEditText(int col, int row, const QString& value) override {
-        if (refuseSetEdit) throw EInvalidGridOperation("refused");
+        if (refuseSetEdit) throw EInvalidGridOperation("不能修改");
         texts[{col, row}] = value;
         setEditCalls << QStringLiteral("%1,%2=%3").arg(col).arg(row).arg(value);
     }
@@ -483,7 +483,7 @@ TEST(ZdGrids, AFailingSetEditTextStillHidesTheEditor) {
     s.g->refuseSetEdit = true;
     s.key(Qt::Key_Return);
     EXPECT_FALSE(s.editorShown());
-    EXPECT_EQ(dialogs.lastMessage(), "refused");
+    EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("不能修改"));
 }
 
 TEST(ZdGrids, WheelMovesTheRowAndIsHandledAtTheEnd) {

@@ -88,19 +88,6 @@ TEST(ZdMemTable, IndexesOrderTheCursorAndSelectionKeepsTheRecord) {
     EXPECT_EQ(codes(g.t), (QStringList{"d", "a", "b", "c"}));
 }
 
-TEST(ZdMemTable, StringFieldsHoldTheirSizeInCodePageBytes) {
-    OpenGoods g;  // Code is String(10)
-    g.t.first();
-    g.t.edit();
-    g.t.fieldByName("Code").setAsString(QString::fromUtf8("中文中文中文"));
-    g.t.post();
-    EXPECT_EQ(g.t.fieldByName("Code").asString(), QString::fromUtf8("中文中文中"));
-    g.t.edit();
-    g.t.fieldByName("Code").setAsString(QString::fromUtf8("a中文中文中"));
-    g.t.post();
-    EXPECT_EQ(g.t.fieldByName("Code").asString(), QString::fromUtf8("a中文中文")) << "never cut inside a character";
-}
-
 TEST(ZdMemTable, UniqueIndexRefusesAPostAndKeepsTheUsersValues) {
     OpenGoods g;
     g.t.append();

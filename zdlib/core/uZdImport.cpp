@@ -49,10 +49,10 @@ void ImportDbfTable(const QString& path, TZdCustomMemTable& table) {
         const office::DbfField& f = dbf.fields[c];
         switch (f.type) {
             case office::DbfType::Text: {
-                // Text read in another code page may need more room than its width.
+                // Text read in another code page may hold more characters than its width.
                 int size = std::max(f.width, 1);
                 for (const office::DbfRow& row : dbf.rows)
-                    if (c < row.size()) size = std::max(size, db::gbkByteLength(row[c].toString()));
+                    if (c < row.size()) size = std::max(size, db::textLength(row[c].toString()));
                 table.fieldDefs().add(f.name, FieldType::String, size);
                 break;
             }
@@ -133,7 +133,7 @@ bool ImportExcelSheet(const QString& path, int headerRow, TZdCustomMemTable& tab
             int size = 100;  // the values decide when they need more: nothing is cut
             const int lastRow = std::min(headerRow + rowCount, sheet.rowCount());
             for (int r = headerRow + 1; r <= lastRow; ++r)
-                size = std::max(size, db::gbkByteLength(cell(r, c)));
+                size = std::max(size, db::textLength(cell(r, c)));
             table.fieldDefs().add(name, FieldType::String, size);
             columns.push_back(c);
         }

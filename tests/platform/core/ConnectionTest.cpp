@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QSqlQuery>
 #include <atomic>
+#include <stdexcept>
 #include <thread>
 
 #include "platform/db/Connection.h"
@@ -107,6 +108,23 @@ TEST_P(ConnectionTest, ErrorCarriesEngineMessageAndKind) {
         EXPECT_EQ(e.kind(), DbError::Kind::Constraint);
         EXPECT_FALSE(e.message().isEmpty());
         EXPECT_FALSE(e.retryable());
+        // The user reads the reason in Chinese; the engine's words stay in the log.
+        EXPECT_EQ(e.userText(),
+                  QStringLiteral("数据重复:同样的编号或关键内容已经存在,不能重复保存。"));
+        EXPECT_EQ(FailureText(QStringLiteral("存盘失败！"), e),
+                  QStringLiteral("存盘失败！\n") + e.userText());
+    }
+    if (conn().dialect().isPostgres()) {
+        // A text longer than its column: refused by the server, told in Chinese.
+        try {
+            conn().execute(QStringLiteral("INSERT INTO Sample (Id, Name) VALUES (?, ?)"),
+                           {2, QString(41, QLatin1Char('x'))});
+            FAIL() << "too long a text accepted";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.kind(), DbError::Kind::ValueTooLong);
+            EXPECT_EQ(e.userText(),
+                      QStringLiteral("输入的内容超过了字段允许的长度,请删减后再保存。"));
+        }
     }
     try {
         conn().select(QStringLiteral("SELECT NoSuchColumn FROM Sample"));
@@ -115,6 +133,56 @@ TEST_P(ConnectionTest, ErrorCarriesEngineMessageAndKind) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("nosuchcolumn"), Qt::CaseInsensitive))
             << e.message().toStdString();
     }
+}
+
+// What the user is told of each kind of database failure: Chinese, never the
+// engine's own words.
+TEST(DbErrorText, EachFailureIsToldInChinese) {
+    using K = DbError::Kind;
+    struct Case {
+        K kind;
+        const char* code;
+        const char* engineText;
+        QString told;
+    };
+    const QString busy =
+        QStringLiteral("数据库正忙:其他用户正在修改同样的数据,多次重试仍未成功,请稍后再试。");
+    const QString failed = QStringLiteral("数据库操作失败。");
+    const QList<Case> cases = {
+        {K::Connection, "08006", "server closed the connection unexpectedly",
+         QStringLiteral("与数据库的连接已断开或无法建立,请检查网络和数据库服务器后再试。")},
+        {K::Connection, "14", "unable to open database file",
+         QStringLiteral("与数据库的连接已断开或无法建立,请检查网络和数据库服务器后再试。")},
+        {K::Deadlock, "40P01", "deadlock detected", busy},
+        {K::Serialization, "40001", "could not serialize access due to concurrent update", busy},
+        {K::Busy, "5", "database is locked", busy},
+        {K::Constraint, "23505", "duplicate key value violates unique constraint \"goods_pkey\"",
+         QStringLiteral("数据重复:同样的编号或关键内容已经存在,不能重复保存。")},
+        {K::Constraint, "2067", "UNIQUE constraint failed: Goods.Id",
+         QStringLiteral("数据重复:同样的编号或关键内容已经存在,不能重复保存。")},
+        {K::Constraint, "19", "NOT NULL constraint failed: Goods.Id",
+         QStringLiteral("有必须填写的内容没有填写,不能保存。")},
+        {K::Constraint, "23503", "insert or update violates foreign key constraint",
+         QStringLiteral("数据与其他资料的关联不符(引用的资料不存在或正被引用),不能保存。")},
+        {K::Constraint, "23514", "new row violates check constraint",
+         QStringLiteral("数据不符合数据库的规则,不能保存。")},
+        {K::ValueTooLong, "22001", "value too long for type character varying(200)",
+         QStringLiteral("输入的内容超过了字段允许的长度,请删减后再保存。")},
+        {K::Other, "42P01", "relation \"nosuch\" does not exist", failed},
+        {K::Usage, "", "Field 'Nosuch' not found", failed},
+        // A message of the layer written for users is shown as it is.
+        {K::Usage, "", "事务已经开始，不能嵌套开始事务",
+         QStringLiteral("事务已经开始，不能嵌套开始事务")},
+    };
+    for (const Case& c : cases) {
+        const DbError e(c.kind, QString::fromUtf8(c.engineText), QString::fromLatin1(c.code));
+        EXPECT_EQ(e.userText(), c.told) << c.engineText;
+        EXPECT_EQ(UserTextOf(e), c.told) << c.engineText;
+    }
+    // Another library's English never reaches the user either.
+    EXPECT_EQ(UserTextOf(std::runtime_error("bad_alloc")), QStringLiteral("操作失败。"));
+    EXPECT_EQ(FailureText(QStringLiteral("删除失败！"), std::runtime_error("bad_alloc")),
+              QStringLiteral("删除失败！"));
 }
 
 TEST_P(ConnectionTest, NestedBeginIsAnError) {

@@ -95,7 +95,7 @@ TEST(Field, ConvertsWhatIsAssignedToItsType) {
          QDateTime(QDate(2024, 3, 5), QTime(8, 30, 15))},
         {"DT", QDate(2024, 3, 5), QDateTime(QDate(2024, 3, 5), QTime(0, 0))},
         {"S", 12.5, QStringLiteral("12.5")},
-        {"S", QStringLiteral("货品名称"), QStringLiteral("货品名")},
+        {"S", QStringLiteral("货品名称"), QStringLiteral("货品名称")},  // a size never cuts
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.field) + " <- " + c.in.toString().toStdString());

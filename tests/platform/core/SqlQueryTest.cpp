@@ -85,6 +85,11 @@ TEST_P(SqlQueryTest, ColumnTypesFromEngineDeclarationAndResolver) {
     EXPECT_EQ(askedTable, QStringLiteral("Bill"));
     EXPECT_EQ(q->fieldByName(QStringLiteral("BillNo")).size(), 4);
     EXPECT_EQ(q->fieldByName(QStringLiteral("Memo")).size(), 0);
+    // A sized field never cuts a longer text: the save refuses it, naming the field.
+    q->edit();
+    q->fieldByName(QStringLiteral("BillNo")).setAsString(QStringLiteral("商品编号过长"));
+    EXPECT_EQ(q->fieldByName(QStringLiteral("BillNo")).asString(), QStringLiteral("商品编号过长"));
+    q->cancel();
     struct Case {
         const char* field;
         FieldType type;
@@ -397,29 +402,15 @@ TEST_P(SqlQueryTest, DetailQueryRereadsRowsForEachMasterRecord) {
 
 ERP_ON_BOTH_ENGINES(SqlQueryTest);
 
-TEST(GbkSizes, CountAndCutWholeCharacters) {
-    struct Case {
-        QString text;
-        int bytes;
-        int cutTo;
-        QString cut;
+TEST(TextLength, CountsCharactersAsVarcharDoes) {
+    const QList<QPair<QString, int>> cases = {
+        {QString(), 0},
+        {QStringLiteral("abc"), 3},
+        {QStringLiteral("商品abc"), 5},
+        {QStringLiteral("x\U0001F600y"), 3},  // beyond the basic plane: one character
     };
-    const QList<Case> cases = {
-        {QString(), 0, 4, QString()},
-        {QStringLiteral("abc"), 3, 2, QStringLiteral("ab")},
-        {QStringLiteral("商品abc"), 7, 3, QStringLiteral("商")},
-        {QStringLiteral("商品abc"), 7, 4, QStringLiteral("商品")},
-        {QStringLiteral("a商品"), 5, 4, QStringLiteral("a商")},
-        {QStringLiteral("x\U0001F600y"), 6, 4,
-         QStringLiteral("x")},  // beyond the basic plane: 4 bytes
-        {QStringLiteral("x\U0001F600y"), 6, 5, QStringLiteral("x\U0001F600")},
-        {QStringLiteral("商品"), 4, 0, QStringLiteral("商品")},  // 0 = no limit
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text.toStdString());
-        EXPECT_EQ(gbkByteLength(c.text), c.bytes);
-        EXPECT_EQ(truncateToGbkBytes(c.text, c.cutTo), c.cut);
-    }
+    for (const auto& [text, length] : cases)
+        EXPECT_EQ(textLength(text), length) << text.toStdString();
 }
 
 TEST(SchemaColumns, TellWhatAColumnHolds) {

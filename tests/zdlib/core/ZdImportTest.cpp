@@ -22,7 +22,7 @@ namespace zd = erp::zdlib;
 namespace {
 
 // A name longer than the 100 bytes a caption's field starts with.
-const QString kLongName = QString(60, QChar(0x94A2)) + QStringLiteral("板");  // 钢...板
+const QString kLongName = QString(120, QChar(0x94A2)) + QStringLiteral("板");  // 钢...板
 
 // The import sheet: a repeated caption (three times), an empty caption, a formula with its
 // value, an empty row in the middle, a long Chinese name and a date.
@@ -84,7 +84,7 @@ TEST(ZdImport, ExcelSheetTakesCaptionsValuesAndEmptyRows) {
     // Columns 1..8 are read (the count plus one); a repeated caption gets 1, 2, ...
     EXPECT_EQ(fieldNames(t),
               (std::vector<QString>{"编号", "名称", "数量", "名称1", "数量1", "日期", "名称2"}));
-    EXPECT_EQ(t.fieldByName("名称").size(), erp::db::gbkByteLength(kLongName));
+    EXPECT_EQ(t.fieldByName("名称").size(), erp::db::textLength(kLongName));
     EXPECT_EQ(t.fieldByName("编号").size(), 100);
     ASSERT_EQ(t.recordCount(), 4);
     EXPECT_EQ(
