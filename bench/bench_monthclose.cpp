@@ -26,6 +26,7 @@
 #include <string>
 
 #include "admin/core/MonthClose.h"
+#include "bench/BenchSupport.h"
 #include "platform/db/Connection.h"
 #include "schema/Schema.h"
 
@@ -47,50 +48,15 @@ const YearMonth kJune{2024, 6};
 const QDate kStart(2024, 6, 1);
 const QDate kBusinessDate(2024, 7, 15);
 
-struct CloseBenchDb {
-    QTemporaryDir dir;
-    std::unique_ptr<Connection> conn;
-    QString pgDatabase;
-    ConnectionSettings pgAdmin;
+struct CloseBenchDb : bench_support::BenchDatabase {
     double generateSeconds = 0;
 
-    explicit CloseBenchDb(Engine engine) {
-        ConnectionSettings s;
-        if (engine == Engine::PostgreSQL) {
-            pgAdmin.engine = Engine::PostgreSQL;
-            pgAdmin.host = qEnvironmentVariable("ERP_TEST_PG_HOST");
-            pgAdmin.port = qEnvironmentVariableIntValue("ERP_TEST_PG_PORT");
-            pgAdmin.user = qEnvironmentVariable("ERP_TEST_PG_USER");
-            pgAdmin.password = qEnvironmentVariable("ERP_TEST_PG_PASSWORD");
-            pgAdmin.database = QStringLiteral("postgres");
-            pgDatabase =
-                QStringLiteral("erpbench_close_%1").arg(QCoreApplication::applicationPid());
-            auto admin = Connection::open(pgAdmin);
-            admin->execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(pgDatabase));
-            admin->execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' "
-                                          "LC_COLLATE 'C' LC_CTYPE 'C'")
-                               .arg(pgDatabase));
-            s = pgAdmin;
-            s.database = pgDatabase;
-        } else {
-            s.database = dir.filePath(QStringLiteral("bench.db"));
-        }
-        conn = Connection::open(s);
+    explicit CloseBenchDb(Engine engine) : BenchDatabase(engine, QStringLiteral("close")) {
         erp::schema::Schema::accountSet().create(*conn);
         QElapsedTimer t;
         t.start();
         generate();
         generateSeconds = t.elapsed() / 1000.0;
-    }
-    ~CloseBenchDb() {
-        conn.reset();
-        if (pgDatabase.isEmpty()) return;
-        try {
-            auto admin = Connection::open(pgAdmin);
-            admin->execute(
-                QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(pgDatabase));
-        } catch (const std::exception&) {
-        }
     }
 
     QString numbers(int n) const {

@@ -26,6 +26,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/BenchSupport.h"
 #include "frame/core/QueryCondition.h"
 #include "frame/core/QuerySelect.h"
 #include "platform/db/Connection.h"
@@ -47,50 +48,15 @@ constexpr int kCustomers = 200;
 constexpr int kGoods = 2000;
 constexpr int kPage = 200;
 
-struct QueryBenchDb {
-    QTemporaryDir dir;
-    std::unique_ptr<Connection> conn;
-    QString pgDatabase;
-    ConnectionSettings pgAdmin;
+struct QueryBenchDb : bench_support::BenchDatabase {
     double generateSeconds = 0;
 
-    explicit QueryBenchDb(Engine engine) {
-        ConnectionSettings s;
-        if (engine == Engine::PostgreSQL) {
-            pgAdmin.engine = Engine::PostgreSQL;
-            pgAdmin.host = qEnvironmentVariable("ERP_TEST_PG_HOST");
-            pgAdmin.port = qEnvironmentVariableIntValue("ERP_TEST_PG_PORT");
-            pgAdmin.user = qEnvironmentVariable("ERP_TEST_PG_USER");
-            pgAdmin.password = qEnvironmentVariable("ERP_TEST_PG_PASSWORD");
-            pgAdmin.database = QStringLiteral("postgres");
-            pgDatabase =
-                QStringLiteral("erpbench_query_%1").arg(QCoreApplication::applicationPid());
-            auto admin = Connection::open(pgAdmin);
-            admin->execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(pgDatabase));
-            admin->execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' "
-                                          "LC_COLLATE 'C' LC_CTYPE 'C'")
-                               .arg(pgDatabase));
-            s = pgAdmin;
-            s.database = pgDatabase;
-        } else {
-            s.database = dir.filePath(QStringLiteral("bench.db"));
-        }
-        conn = Connection::open(s);
+    explicit QueryBenchDb(Engine engine) : BenchDatabase(engine, QStringLiteral("query")) {
         erp::schema::Schema::accountSet().create(*conn);
         QElapsedTimer t;
         t.start();
         generate();
         generateSeconds = t.elapsed() / 1000.0;
-    }
-    ~QueryBenchDb() {
-        conn.reset();
-        if (pgDatabase.isEmpty()) return;
-        try {
-            auto admin = Connection::open(pgAdmin);
-            admin->execute(
-                QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(pgDatabase));
-        } catch (const std::exception&) {
-        }
     }
 
     // Numbers 1..n as a row source, and the engine's ways to write a day and

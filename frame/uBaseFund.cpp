@@ -11,6 +11,7 @@
 
 #include "frame/Abort.h"
 #include "frame/ColumnLayout.h"
+#include "frame/FormHelpers.h"
 #include "frame/core/ExportStock.h"
 #include "frame/FundWindowParts.h"
 #include "frame/MainMenu.h"

@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "frame/Abort.h"
+#include "frame/FormHelpers.h"
 #include "frame/OperationLog.h"
 #include "frame/Paths.h"
 #include "frame/uDMData.h"
@@ -39,7 +40,7 @@ QFrame* mdiNewPanel(QWidget* parent, const char* name) {
 
 QToolButton* mdiNewSpeedButton(QWidget* parent, QHBoxLayout* row, const char* name,
                                const QString& caption, const QString& hint) {
-    QToolButton* button = TMDIBase::NamedToolButton(parent, name, caption, hint);
+    QToolButton* button = NamedToolButton(parent, name, caption, hint);
     row->addWidget(button);
     return button;
 }
@@ -365,29 +366,6 @@ bool TMDIBase::MoveBrowse(BillBrowseOrder& order, BillBrowseOrder::Move how,
     if (moved.bof) BtPrior->setEnabled(false);
     if (moved.eof) BtNext->setEnabled(false);
     return true;
-}
-
-QToolButton* TMDIBase::NamedToolButton(QWidget* parent, const char* name, const QString& caption,
-                                       const QString& hint) {
-    auto* button = new QToolButton(parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setText(caption);
-    button->setToolTip(hint);
-    button->setAutoRaise(true);
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    return button;
-}
-
-QLabel* TMDIBase::NamedLabel(QWidget* parent, const char* name, const QString& caption) {
-    auto* l = new QLabel(caption, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    return l;
-}
-
-QLineEdit* TMDIBase::NamedEdit(QWidget* parent, const char* name) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    return e;
 }
 
 void TMDIBase::AddNumberRow(QLabel*& label, QLineEdit*& edit, QFrame*& panel) {

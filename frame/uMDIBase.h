@@ -90,12 +90,6 @@ class TMDIBase : public TFrmBaseD {
     QVBoxLayout* footerRows() const { return footerRows_; }
     QHBoxLayout* footerLayout() const { return footerLayout_; }
 
-    // A tool button, a label and an edit named after their components.
-    static QToolButton* NamedToolButton(QWidget* parent, const char* name, const QString& caption,
-                                        const QString& hint);
-    static QLabel* NamedLabel(QWidget* parent, const char* name, const QString& caption);
-    static QLineEdit* NamedEdit(QWidget* parent, const char* name);
-
     // Components (objectName = component name).
     QFrame* Panel5 = nullptr;  // tool bar
     QToolButton* BtHelp = nullptr;

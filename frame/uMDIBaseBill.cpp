@@ -13,6 +13,7 @@
 
 #include "frame/Abort.h"
 #include "frame/BillDateEdit.h"
+#include "frame/FormHelpers.h"
 #include "frame/core/BillNumber.h"
 #include "frame/core/ExportStock.h"
 #include "frame/uDMData.h"
@@ -32,18 +33,6 @@ using db::SqlQuery;
 namespace {
 
 const QString kNewBillNo = QStringLiteral("新单");
-
-QLabel* billLabel(QWidget* parent, const char* name, const QString& caption) {
-    auto* l = new QLabel(caption, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    return l;
-}
-
-QLineEdit* billEdit(QWidget* parent, const char* name) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    return e;
-}
 
 }  // namespace
 
@@ -78,7 +67,7 @@ void TMDIBaseBill::buildBillForm() {
                               QStringLiteral("调用订单,快捷键[Alt+O]"));
     BtBarcode = NamedToolButton(Panel5, "BtBarcode", QStringLiteral("条码录入(&B)"),
                                 QStringLiteral("条码录入,快捷键[Alt+B]"));
-    lbkcqty = billLabel(Panel5, "lbkcqty", QStringLiteral("库存数量:"));
+    lbkcqty = NamedLabel(Panel5, "lbkcqty", QStringLiteral("库存数量:"));
     const int at = tools->count() - 1;  // before the closing stretch
     tools->insertWidget(at, lbkcqty);
     tools->insertWidget(at, BtBarcode);
@@ -89,10 +78,10 @@ void TMDIBaseBill::buildBillForm() {
     PanelBar->setObjectName(QStringLiteral("PanelBar"));
     auto* bar = new QHBoxLayout(PanelBar);
     bar->setContentsMargins(6, 2, 6, 2);
-    bar->addWidget(billLabel(PanelBar, "Label10", QStringLiteral("条码:")));
-    bar->addWidget(billEdit(PanelBar, "EditCode"));
-    bar->addWidget(billEdit(PanelBar, "EditQty"));
-    bar->addWidget(billEdit(PanelBar, "EditPrice"));
+    bar->addWidget(NamedLabel(PanelBar, "Label10", QStringLiteral("条码:")));
+    bar->addWidget(NamedEdit(PanelBar, "EditCode"));
+    bar->addWidget(NamedEdit(PanelBar, "EditQty"));
+    bar->addWidget(NamedEdit(PanelBar, "EditPrice"));
     auto* chkQty = new QCheckBox(QStringLiteral("数量"), PanelBar);
     chkQty->setObjectName(QStringLiteral("ChkQty"));
     auto* chkPrice = new QCheckBox(QStringLiteral("单价"), PanelBar);

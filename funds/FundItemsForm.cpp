@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QToolButton>
 
+#include "frame/FormHelpers.h"
 #include "frame/FundWindowParts.h"
 #include "frame/MainMenu.h"
 #include "frame/MyEdit.h"
@@ -30,12 +31,6 @@ namespace erp::funds {
 namespace {
 
 const QString kItemLookupHint = QStringLiteral("点击按钮或按+/F5键选择设定数据");
-
-QLabel* itemLabel(QWidget* parent, const char* name, const QString& caption) {
-    auto* l = new QLabel(caption, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    return l;
-}
 
 QLineEdit* itemEdit(QWidget* parent, const char* name, int width) {
     auto* e = new QLineEdit(parent);
@@ -112,21 +107,21 @@ void TFundItemForm::buildHeader() {
     SpeedButton3 = itemLookupButton(Panel2, "SpeedButton3");
     SpeedButton4 = itemLookupButton(Panel2, "SpeedButton4");
 
-    grid->addWidget(itemLabel(Panel2, "Label1", QStringLiteral("往来单位:")), 0, 0);
+    grid->addWidget(NamedLabel(Panel2, "Label1", QStringLiteral("往来单位:")), 0, 0);
     grid->addLayout(withButton(EditClient, SpeedButton1), 0, 1);
-    grid->addWidget(itemLabel(Panel2, "Label2", n.totalLabel), 0, 2);
+    grid->addWidget(NamedLabel(Panel2, "Label2", n.totalLabel), 0, 2);
     grid->addWidget(EditFareSum, 0, 3);
-    grid->addWidget(itemLabel(Panel2, "Label3", QStringLiteral("票号:")), 0, 4);
+    grid->addWidget(NamedLabel(Panel2, "Label3", QStringLiteral("票号:")), 0, 4);
     grid->addWidget(EditOriginal, 0, 5);
-    grid->addWidget(itemLabel(Panel2, "Label10", QStringLiteral("日期:")), 0, 6);
+    grid->addWidget(NamedLabel(Panel2, "Label10", QStringLiteral("日期:")), 0, 6);
     grid->addWidget(DateTime, 0, 7);
-    grid->addWidget(itemLabel(Panel2, "Label4", n.accountLabel), 1, 0);
+    grid->addWidget(NamedLabel(Panel2, "Label4", n.accountLabel), 1, 0);
     grid->addLayout(withButton(EditAccount, SpeedButton2), 1, 1);
-    grid->addWidget(itemLabel(Panel2, "Label6", QStringLiteral("经办人:")), 1, 2);
+    grid->addWidget(NamedLabel(Panel2, "Label6", QStringLiteral("经办人:")), 1, 2);
     grid->addLayout(withButton(EditClerk, SpeedButton3), 1, 3);
-    grid->addWidget(itemLabel(Panel2, "Label7", QStringLiteral("部门:")), 1, 4);
+    grid->addWidget(NamedLabel(Panel2, "Label7", QStringLiteral("部门:")), 1, 4);
     grid->addLayout(withButton(EditDept, SpeedButton4), 1, 5);
-    grid->addWidget(itemLabel(Panel2, "Label11", QStringLiteral("备注:")), 2, 0);
+    grid->addWidget(NamedLabel(Panel2, "Label11", QStringLiteral("备注:")), 2, 0);
     grid->addWidget(EditRemarks, 2, 1, 1, 5);
     if (n.noCalcu) {
         ChkCalcu = new QCheckBox(QStringLiteral("非经营核算项目"), Panel2);

@@ -52,12 +52,6 @@ QToolButton* bankLookupButton(QWidget* parent, const char* name) {
     return b;
 }
 
-QLabel* bankLabel(QWidget* parent, const char* name, const QString& caption) {
-    auto* l = new QLabel(caption, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    return l;
-}
-
 // A code lookup of the master-data part by class name; false when cancelled
 // or not there.
 bool bankLookup(QWidget* parent, const QString& lookupClass, QLineEdit* edit, QString* id,
@@ -86,7 +80,7 @@ TFrmOtherBank::TFrmOtherBank(QWidget* parent) : TFrmBaseD(parent) {
     outer->setSpacing(8);
 
     auto* top = new QHBoxLayout;
-    Lbcheck = bankLabel(this, "Lbcheck", QString());
+    Lbcheck = NamedLabel(this, "Lbcheck", QString());
     EditNo = bankEdit(this, "EditNo", 120);
     EditNo->setReadOnly(true);
     EditNo->setMaximumWidth(150);
@@ -96,9 +90,9 @@ TFrmOtherBank::TFrmOtherBank(QWidget* parent) : TFrmBaseD(parent) {
     DateTime->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     top->addWidget(Lbcheck);
     top->addStretch();
-    top->addWidget(bankLabel(this, "Label7", QStringLiteral("日期:")));
+    top->addWidget(NamedLabel(this, "Label7", QStringLiteral("日期:")));
     top->addWidget(DateTime);
-    top->addWidget(bankLabel(this, "Label8", QStringLiteral("单据编号:")));
+    top->addWidget(NamedLabel(this, "Label8", QStringLiteral("单据编号:")));
     top->addWidget(EditNo);
     outer->addLayout(top);
 
@@ -134,17 +128,17 @@ TFrmOtherBank::TFrmOtherBank(QWidget* parent) : TFrmBaseD(parent) {
         box->addWidget(b);
         return box;
     };
-    grid->addWidget(bankLabel(Panel1, "Label1", QStringLiteral("金额:")), 0, 0);
+    grid->addWidget(NamedLabel(Panel1, "Label1", QStringLiteral("金额:")), 0, 0);
     grid->addWidget(EditSum, 0, 1);
-    grid->addWidget(bankLabel(Panel1, "Label2", QStringLiteral("转出帐户:")), 1, 0);
+    grid->addWidget(NamedLabel(Panel1, "Label2", QStringLiteral("转出帐户:")), 1, 0);
     grid->addLayout(withButton(EditAccount1, SpeedButton1), 1, 1);
-    grid->addWidget(bankLabel(Panel1, "Label3", QStringLiteral("转入帐户:")), 1, 2);
+    grid->addWidget(NamedLabel(Panel1, "Label3", QStringLiteral("转入帐户:")), 1, 2);
     grid->addLayout(withButton(EditAccount2, SpeedButton2), 1, 3);
-    grid->addWidget(bankLabel(Panel1, "Label4", QStringLiteral("经办人:")), 2, 0);
+    grid->addWidget(NamedLabel(Panel1, "Label4", QStringLiteral("经办人:")), 2, 0);
     grid->addLayout(withButton(EditClerk, SpeedButton3), 2, 1);
-    grid->addWidget(bankLabel(Panel1, "Label5", QStringLiteral("票号:")), 2, 2);
+    grid->addWidget(NamedLabel(Panel1, "Label5", QStringLiteral("票号:")), 2, 2);
     grid->addWidget(EditOriginal, 2, 3);
-    grid->addWidget(bankLabel(Panel1, "Label6", QStringLiteral("摘要:")), 3, 0);
+    grid->addWidget(NamedLabel(Panel1, "Label6", QStringLiteral("摘要:")), 3, 0);
     grid->addWidget(EditRemarks, 3, 1, 1, 3);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
