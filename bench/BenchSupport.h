@@ -66,6 +66,21 @@ struct BenchDatabase {
         }
     }
     BenchDatabase(const BenchDatabase&) = delete;
+
+    // For generating rows in SQL: the numbers 1..n as a row source "s(n)"
+    // (a WITH clause to put before the SELECT), and `value` as a text of
+    // `width` digits with leading zeros.
+    QString numbers(int n) const {
+        return QStringLiteral(
+                   "WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s "
+                   "WHERE n < %1) ")
+            .arg(n);
+    }
+    QString padded(const QString& value, int width) const {
+        return conn->dialect().isPostgres()
+                   ? QStringLiteral("LPAD(CAST(%1 AS TEXT), %2, '0')").arg(value).arg(width)
+                   : QStringLiteral("SUBSTR('000000000' || (%1), -%2, %2)").arg(value).arg(width);
+    }
     BenchDatabase& operator=(const BenchDatabase&) = delete;
 };
 

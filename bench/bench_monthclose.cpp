@@ -59,23 +59,12 @@ struct CloseBenchDb : bench_support::BenchDatabase {
         generateSeconds = t.elapsed() / 1000.0;
     }
 
-    QString numbers(int n) const {
-        return QStringLiteral(
-                   "WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s "
-                   "WHERE n < %1) ")
-            .arg(n);
-    }
     // A day of June 2024 for row n of `rows`.
     QString juneDay(const QString& n, int rows) const {
         const QString offset = QStringLiteral("((%1) - 1) * 30 / %2").arg(n).arg(rows);
         return conn->dialect().isPostgres()
                    ? QStringLiteral("TO_CHAR(DATE '2024-06-01' + (%1), 'YYYY-MM-DD')").arg(offset)
                    : QStringLiteral("DATE('2024-06-01', '+' || (%1) || ' days')").arg(offset);
-    }
-    QString padded(const QString& value, int width) const {
-        return conn->dialect().isPostgres()
-                   ? QStringLiteral("LPAD(CAST(%1 AS TEXT), %2, '0')").arg(value).arg(width)
-                   : QStringLiteral("SUBSTR('000000000' || (%1), -%2, %2)").arg(value).arg(width);
     }
     // Partner n: customers have odd numbers, suppliers even ones.
     QString partner(const QString& n) const { return QStringLiteral("'P' || ") + padded(n, 5); }

@@ -59,23 +59,11 @@ struct QueryBenchDb : bench_support::BenchDatabase {
         generateSeconds = t.elapsed() / 1000.0;
     }
 
-    // Numbers 1..n as a row source, and the engine's ways to write a day and
-    // a zero-padded number.
-    QString numbers(int n) const {
-        return QStringLiteral(
-                   "WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s "
-                   "WHERE n < %1) ")
-            .arg(n);
-    }
+    // The engine's way to write a day.
     QString day(const QString& offset) const {
         return conn->dialect().isPostgres()
                    ? QStringLiteral("TO_CHAR(DATE '2024-01-01' + (%1), 'YYYY-MM-DD')").arg(offset)
                    : QStringLiteral("DATE('2024-01-01', '+' || (%1) || ' days')").arg(offset);
-    }
-    QString padded(const QString& value, int width) const {
-        return conn->dialect().isPostgres()
-                   ? QStringLiteral("LPAD(CAST(%1 AS TEXT), %2, '0')").arg(value).arg(width)
-                   : QStringLiteral("SUBSTR('000000000' || (%1), -%2, %2)").arg(value).arg(width);
     }
 
     void generate() {
