@@ -16,13 +16,13 @@
 #include <QDate>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
 
+#include "bench/BenchSupport.h"
 #include "frame/core/ExportStock.h"
 #include "funds/FundGetPay.h"
 #include "platform/db/Connection.h"
@@ -31,7 +31,6 @@
 namespace {
 
 using erp::db::Connection;
-using erp::db::ConnectionSettings;
 using erp::db::Engine;
 using erp::funds::FundGetPayPosting;
 using erp::funds::FundSide;
@@ -59,47 +58,11 @@ double issueSum(int i) {
 }
 const QDate kFirstDay(2026, 1, 1);
 
-// An account set of its own in a temporary file or a PostgreSQL database.
-struct FundDb {
-    QTemporaryDir dir;
-    std::unique_ptr<Connection> conn;
-    QString pgDatabase;
-    ConnectionSettings pgAdmin;
-
-    FundDb(Engine engine, const char* name) {
-        ConnectionSettings s;
-        if (engine == Engine::PostgreSQL) {
-            pgAdmin.engine = Engine::PostgreSQL;
-            pgAdmin.host = qEnvironmentVariable("ERP_TEST_PG_HOST");
-            pgAdmin.port = qEnvironmentVariableIntValue("ERP_TEST_PG_PORT");
-            pgAdmin.user = qEnvironmentVariable("ERP_TEST_PG_USER");
-            pgAdmin.password = qEnvironmentVariable("ERP_TEST_PG_PASSWORD");
-            pgAdmin.database = QStringLiteral("postgres");
-            pgDatabase = QStringLiteral("erpbench_fund_%1_%2")
-                             .arg(QLatin1String(name))
-                             .arg(QCoreApplication::applicationPid());
-            auto admin = Connection::open(pgAdmin);
-            admin->execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(pgDatabase));
-            admin->execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' "
-                                          "LC_COLLATE 'C' LC_CTYPE 'C'")
-                               .arg(pgDatabase));
-            s = pgAdmin;
-            s.database = pgDatabase;
-        } else {
-            s.database = dir.filePath(QStringLiteral("bench.db"));
-        }
-        conn = Connection::open(s);
+// An account set of its own on the engine (BenchSupport.h).
+struct FundDb : bench_support::BenchDatabase {
+    FundDb(Engine engine, const char* name)
+        : BenchDatabase(engine, QStringLiteral("fund_") + QLatin1String(name)) {
         erp::schema::Schema::accountSet().create(*conn);
-    }
-    ~FundDb() {
-        conn.reset();
-        if (pgDatabase.isEmpty()) return;
-        try {
-            auto admin = Connection::open(pgAdmin);
-            admin->execute(
-                QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(pgDatabase));
-        } catch (const std::exception&) {
-        }
     }
 
     QSqlQuery prepare(const QString& sql) {
@@ -328,36 +291,13 @@ void BM_OpenDocuments(benchmark::State& state, Engine engine) {
     state.counters["rows"] = rows;
 }
 
-// ---------------------------------------------------------------- ratios
-
-struct RatioReporter : benchmark::ConsoleReporter {
-    std::map<std::string, double> best;  // by run name without the repetition
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            // "BM_Name/<engine>/..." is kept as "BM_Name/<engine>".
-            std::string n = r.benchmark_name();
-            const size_t engine = n.find('/');
-            if (engine != std::string::npos) n = n.substr(0, n.find('/', engine + 1));
-            const double t = r.GetAdjustedRealTime();
-            double& b = best[n];
-            if (b == 0 || t < b) b = t;
-        }
-    }
-    double of(const std::string& name) const {
-        const auto it = best.find(name);
-        return it == best.end() ? 0 : it->second;
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    std::vector<std::pair<Engine, std::string>> engines = {{Engine::SQLite, "SQLite"}};
-    if (!qEnvironmentVariableIsEmpty("ERP_TEST_PG_HOST"))
-        engines.emplace_back(Engine::PostgreSQL, "PostgreSQL");
-    for (const auto& [engine, name] : engines) {
+    const auto engines = bench_support::benchEngines();
+    for (const auto& [engine, engineName] : engines) {
+        const std::string name = engineName;
         benchmark::RegisterBenchmark(("BM_RawReceipts/" + name).c_str(), BM_RawReceipts, engine)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(1);
@@ -375,18 +315,23 @@ int main(int argc, char** argv) {
         }
     }
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    bench_support::BestTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const auto& [engine, name] : engines) {
-        const double raw = reporter.of("BM_RawReceipts/" + name);
-        const double save = reporter.of("BM_SaveReceipts/" + name);
+    const auto of = [&reporter](const std::string& name) {
+        const auto it = reporter.best.find(name);
+        return it == reporter.best.end() ? 0.0 : it->second;
+    };
+    for (const auto& [engine, engineName] : engines) {
+        const std::string name = engineName;
+        const double raw = of("BM_RawReceipts/" + name + "/iterations:1");
+        const double save = of("BM_SaveReceipts/" + name + "/iterations:1");
         if (raw > 0 && save > 0)
             std::printf(
                 "ratio save/raw, %d receipts of %d settled issues, %s: %.2f (%.3f ms per "
                 "receipt)\n",
                 receiptCount(), kLinesPerReceipt, name.c_str(), save / raw, save / receiptCount());
-        const double rawOpen = reporter.of("BM_RawOpen/" + name);
-        const double open = reporter.of("BM_OpenDocuments/" + name);
+        const double rawOpen = of("BM_RawOpen/" + name);
+        const double open = of("BM_OpenDocuments/" + name);
         if (rawOpen > 0 && open > 0)
             std::printf(
                 "open documents of one customer among %d issues, %s: %.2f ms (raw %.2f ms, ratio "
