@@ -306,7 +306,8 @@ void TFrmFindData::BitBtn1Click() {
                                        : QVariant(c.ColumnsValue));
             } else if (c.ColumnsType == QStringLiteral("%")) {
                 condition &= QueryCondition::contains(c.ColumnsCode, c.ColumnsValue);
-            } else {
+            } else if (c.ColumnsOther != TFrmSortData::RootCode()) {
+                // The root "全部" stands for every category: no filter.
                 condition &= QueryCondition::inCategory(c.ColumnsCode, c.ColumnsOther);
             }
         }

@@ -26,7 +26,7 @@ namespace erp::master {
 
 namespace {
 constexpr int kSortCodeRole = Qt::UserRole + 1;
-const QString kSortRootCode = QStringLiteral("00");
+const QString kSortRootCode = TFrmSortData::RootCode();
 
 // A refusal inside the add transaction, with its message.
 struct SortRefusal {

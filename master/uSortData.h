@@ -48,7 +48,9 @@ public:
     QString NameColumn;
     QString RightsModule;  // the form's name
     int PickMode = 0;      // 1: a choice closes the form
-    QString SelectedCode;  // out: "00" and "全部" for the root; empty when nothing was chosen
+    QString SelectedCode;  // out: RootCode() and "全部" for the root; empty when nothing was chosen
+    // The code of the root "全部", which stands for every category.
+    static QString RootCode() { return QStringLiteral("00"); }
     QString SelectedName;
 
     QTreeWidget* Tvtemp = nullptr;

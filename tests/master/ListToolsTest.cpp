@@ -538,6 +538,26 @@ TEST_P(ListToolsTest, ConditionBuilderFiltersTheListWithBoundValues) {
     EXPECT_TRUE(list.RunConditionFind());
     EXPECT_EQ(list.Editreco->text(), QStringLiteral("5"));
     EXPECT_TRUE(list.PrintWhere.isEmpty());
+    // The root category "全部" stands for every category, goods without one included.
+    dm().execute(QStringLiteral("UPDATE Goods SET SortCode = NULL WHERE Id = 'B0003'"));
+    dialogs.onDialog([&](QDialog* d) {
+        auto& f = *qobject_cast<TFrmFindData*>(d);
+        choose(f, "SortCode");
+        dialogs.onDialog([](QDialog* p) {
+            auto& picker = *qobject_cast<TFrmSortData*>(p);
+            picker.SelectedCode = TFrmSortData::RootCode();
+            picker.SelectedName = QStringLiteral("全部");
+            return int(QDialog::Accepted);
+        });
+        f.SpeedButton1->click();
+        f.Button1->click();
+        EXPECT_EQ(f.DBGrid2->rowCount(), 1);
+        f.BitBtn1->click();
+        EXPECT_TRUE(f.Condition.isEmpty());
+        return d->result();
+    });
+    EXPECT_TRUE(list.RunConditionFind());
+    EXPECT_EQ(list.Editreco->text(), QStringLiteral("5"));
     dialogs.onDialog([&](QDialog* d) {
         auto& f = *qobject_cast<TFrmFindData*>(d);
         choose(f, "Id");
