@@ -1,8 +1,16 @@
 #include "zdlib/uZdPrintGrid.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QGroupBox>
 #include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QRadioButton>
 #include <algorithm>
 #include <cmath>
 
@@ -286,6 +294,78 @@ ReportTemplate TZdPrintGrid::BuildTemplate() const {
     return spans.isEmpty() ? ReportTemplate() : spans.first();
 }
 
+namespace {
+
+FontSpec printFontOf(const QWidget* w) {
+    const QFont f = w->font();
+    FontSpec s;
+    s.family = f.family();
+    s.size = f.pointSizeF() > 0 ? f.pointSizeF() : 9;
+    s.bold = f.bold();
+    s.italic = f.italic();
+    s.underline = f.underline();
+    return s;
+}
+
+// The text a control of a form panel prints, and how far its text moves down (pixels).
+bool printPanelText(const QWidget* w, QString* text, int* down) {
+    const int centred = (w->height() - QFontMetrics(w->font()).height()) / 2;
+    *down = 0;
+    if (auto* l = qobject_cast<const QLabel*>(w)) {
+        *text = l->text();
+    } else if (auto* e = qobject_cast<const QLineEdit*>(w)) {
+        *text = e->text();
+        *down = centred;
+    } else if (auto* c = qobject_cast<const QCheckBox*>(w)) {
+        *text = (c->isChecked() ? QStringLiteral("√ ") : QStringLiteral("□ ")) + c->text();
+    } else if (auto* r = qobject_cast<const QRadioButton*>(w)) {
+        *text = (r->isChecked() ? QStringLiteral("⊙ ") : QStringLiteral("○ ")) + r->text();
+    } else if (auto* b = qobject_cast<const QComboBox*>(w)) {
+        *text = b->currentText();
+        *down = centred;
+    } else if (auto* d = qobject_cast<const QDateTimeEdit*>(w)) {
+        *text = d->displayedSections() & QDateTimeEdit::DateSections_Mask
+                    ? QLocale().toString(d->date(), QLocale::ShortFormat)
+                    : d->time().toString(QStringLiteral("hh:mm:ss"));
+        *down = centred;
+    } else if (auto* g = qobject_cast<const QGroupBox*>(w)) {
+        QString chosen;
+        for (const QRadioButton* r : g->findChildren<QRadioButton*>())
+            if (r->isChecked()) chosen = r->text();
+        *text = g->title() + QLatin1Char(' ') + chosen;
+        *down = 3;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// The visible controls of a form panel whose tops lie in [startY, endY] (any when both are 0),
+// each its text at its place, below the band's former height; the band grows by the rows taken.
+void printPanelToBand(const QWidget* panel, int startY, ReportBand& band, int endY) {
+    if (!panel || endY < startY) return;
+    const double top = band.height;
+    const bool all = startY == 0 && endY == 0;
+    band.height += (all ? panel->height() : endY - startY) * kPrintMmPerPixel;
+    for (const QWidget* w : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (w->isHidden()) continue;
+        if (!all && (w->y() < startY || w->y() > endY)) continue;
+        QString text;
+        int down = 0;
+        if (!printPanelText(w, &text, &down) || text.isEmpty()) continue;
+        const FontSpec font = printFontOf(w);
+        ReportObject o = printText(
+            w->x() * kPrintMmPerPixel, top + (w->y() - startY + down) * kPrintMmPerPixel,
+            std::max(w->width(), QFontMetrics(w->font()).horizontalAdvance(text)) *
+                kPrintMmPerPixel,
+            printTextHeight(font), text, font, HAlign::Left, QString(), false, TextSource::Label);
+        o.autoSize = true;
+        band.objects << o;
+    }
+}
+
+}  // namespace
+
 QList<ReportTemplate> TZdPrintGrid::buildTemplates(bool textOutput) const {
     std::vector<PrintColumn> columns = PrintColumns();
     int fixed = FixedCols > int(columns.size()) ? 0 : std::max(0, FixedCols);
@@ -456,7 +536,11 @@ QList<ReportTemplate> TZdPrintGrid::buildTemplates(bool textOutput) const {
                                         HAlign::Center, QString(), false);
             y += std::round(h * 1.25 * 10) / 10;
         }
-        if (!GridHeadExpr.isEmpty()) {
+        if (GridHeadPanel) {
+            header.height = y;
+            printPanelToBand(GridHeadPanel, GridHeadPanelStartY, header, GridHeadPanelEndY);
+            y = header.height;
+        } else if (!GridHeadExpr.isEmpty()) {
             addLines(header, y, GridHeadExpr, GridHeadExprFont);
             y += 0.8;
         }
@@ -585,13 +669,23 @@ QList<ReportTemplate> TZdPrintGrid::buildTemplates(bool textOutput) const {
         }
         // totals and the grid foot lines under the table, or the foot lines at the page's foot
         double sy = totals ? sumH : 0;
+        // the grid's foot: its form panel, else its expression lines
+        auto gridFoot = [&](ReportBand& band, double& at) {
+            if (GridFootPanel) {
+                band.height = at;
+                printPanelToBand(GridFootPanel, GridFootPanelStartY, band, GridFootPanelEndY);
+                at = band.height;
+            } else {
+                addLines(band, at, GridFootExpr, GridFootExprFont);
+            }
+        };
         if (footAtEnd) {
-            if (!GridFootExpr.isEmpty()) sy += 1;
-            addLines(summary, sy, GridFootExpr, GridFootExprFont);
+            if (!GridFootExpr.isEmpty() || GridFootPanel) sy += 1;
+            gridFoot(summary, sy);
         }
         summary.height = sy;
         double fy = sumBand == &footer ? footY : 0;
-        if (!footAtEnd) addLines(footer, fy, GridFootExpr, GridFootExprFont);
+        if (!footAtEnd) gridFoot(footer, fy);
         addLines(footer, fy, PageFootExpr, PageFootFont);
         if (!PageFooter.isEmpty()) fy += 1;
         addTextLines(footer, fy, PageFooter);

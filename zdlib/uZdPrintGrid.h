@@ -73,6 +73,14 @@ class TZdPrintGrid {
     QStringList PageHeadExpr, PageFootExpr, GridHeadExpr;
     QStringList GridFootExpr{QStringLiteral("'第 '+PAGENUM+' 页'+IF(SPANPAGENUM>1,' (续页)',' ')")};
     QString PageTitle1, PageTitle2;  // centred above the grid head lines
+    // A form panel printed above (below) the grid in place of the grid head (foot) lines: its
+    // visible labels, edits, check boxes, radio buttons, combo boxes, date edits and radio
+    // groups as their texts at their places; only those whose top lies in [StartY, EndY]
+    // (pixels; both 0: all of them).
+    QWidget* GridHeadPanel = nullptr;
+    int GridHeadPanelStartY = 0, GridHeadPanelEndY = 0;
+    QWidget* GridFootPanel = nullptr;
+    int GridFootPanelStartY = 0, GridFootPanelEndY = 0;
     // Paper in millimetres; PaperSize 0 is the printer's default paper, which never turns.
     int PaperSize = 9;
     double PaperWidth = 210, PaperLength = 297;

@@ -3,7 +3,11 @@
 // text and RTF outputs, and an empty source; read back from the prepared pages and files.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <memory>
@@ -436,6 +440,50 @@ TEST(ZdDatasetToPrinter, PagesRepeatTheHeadingAndEndWithTheFooter) {
     EXPECT_EQ(t->recNo(), 4);
     TZdDatasetToPrinter none;
     EXPECT_THROW(none.Prepare(), erp::report::ReportError);
+}
+
+}  // namespace zdprintgridtest
+
+namespace zdprintgridtest {
+
+TEST(ZdPrintGrid, FormPanelsPrintTheirControlsTexts) {
+    auto t = Staff(3);
+    QWidget head;
+    head.resize(600, 80);
+    auto* label = new QLabel(QStringLiteral("客户："), &head);
+    label->move(10, 10);
+    auto* edit = new QLineEdit(QStringLiteral("客户甲"), &head);
+    edit->setGeometry(60, 8, 120, 24);
+    auto* check = new QCheckBox(QStringLiteral("含税"), &head);
+    check->setChecked(true);
+    check->move(200, 10);
+    auto* radio = new QRadioButton(QStringLiteral("现金"), &head);
+    radio->move(300, 10);
+    auto* below = new QLabel(QStringLiteral("第二行"), &head);
+    below->move(10, 50);
+    auto* hidden = new QLabel(QStringLiteral("隐藏"), &head);
+    hidden->move(400, 10);
+    hidden->hide();
+    TZdPrintGrid p = Report(t.get());
+    p.GridHeadPanel = &head;
+    p.GridHeadExpr = QStringList{"'不印'"};
+    p.GridFootPanel = &head;
+    p.GridFootPanelStartY = 40;
+    p.GridFootPanelEndY = 60;
+    const PreparedReport r = p.Prepare();
+    ASSERT_EQ(r.pageCount(), 1);
+    const auto& page = r.pages[0];
+    for (const char* text : {"客户：", "客户甲", "√ 含税", "○ 现金"})
+        EXPECT_NE(Find(page, QString::fromUtf8(text)), nullptr) << text;
+    EXPECT_EQ(Find(page, QStringLiteral("隐藏")), nullptr);
+    EXPECT_EQ(Find(page, QStringLiteral("不印")), nullptr) << "the panel takes the lines' place";
+    int seconds = 0;
+    for (const auto& it : page.items) seconds += it.text == QStringLiteral("第二行");
+    EXPECT_EQ(seconds, 2) << "all of the head panel, only the second row of the foot panel";
+    const auto* customer = Find(page, QStringLiteral("客户："));
+    const auto* name = Find(page, QStringLiteral("客户甲"));
+    EXPECT_GT(name->rect.left(), customer->rect.left());
+    EXPECT_LT(customer->rect.bottom(), Find(page, QStringLiteral("员工1"))->rect.top());
 }
 
 }  // namespace zdprintgridtest
