@@ -7,6 +7,7 @@
 #include "frame/uMain.h"
 #include "funds/FundForms.h"
 #include "master/MasterForms.h"
+#include "stock/StockForms.h"
 #include "trade/TradeForms.h"
 
 int main(int argc, char** argv) {
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
     erp::ApplyAppStyle();
     erp::master::RegisterMasterForms();
     erp::trade::RegisterTradeForms();
+    erp::stock::RegisterStockForms();
     erp::funds::RegisterFundForms();
     erp::admin::RegisterAdminForms();
     if (screenshots) return erp::WriteScreenshots(QString::fromLocal8Bit(screenshots));

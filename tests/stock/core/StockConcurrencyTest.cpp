@@ -39,8 +39,8 @@ TEST_P(StockConcurrencyTest, TransfersAndIssuesFromOneWarehouseInOppositeLineOrd
                         // The transfer names G1 first on even workstations, the
                         // issue the other way round.
                         const bool g1First = (w % 2 == 0) == (kind == StockKind::Move);
-                        const QStringList goods = g1First ? QStringList{"G1", "G2"}
-                                                          : QStringList{"G2", "G1"};
+                        const QStringList goods =
+                            g1First ? QStringList{"G1", "G2"} : QStringList{"G2", "G1"};
                         db::SqlQuery lines(c.get());
                         lines.setSql(QStringLiteral("SELECT * FROM %1 WHERE BillNo = :BillNo")
                                          .arg(StockNames::Of(kind).detailTable));

@@ -1,0 +1,1056 @@
+#include "stock/StockBillForm.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSet>
+#include <QSqlQuery>
+#include <QTimer>
+#include <QToolButton>
+#include <QVariant>
+
+#include "frame/BillDateEdit.h"
+#include "frame/LineLookups.h"
+#include "frame/MainMenu.h"
+#include "frame/MyEdit.h"
+#include "frame/core/ExportStock.h"
+#include "frame/core/LineAmounts.h"
+#include "frame/uDMData.h"
+#include "frame/uFindCode.h"
+#include "frame/uFunction.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/SqlQuery.h"
+#include "platform/ui/Dialogs.h"
+#include "stock/StockConds.h"
+#include "zdlib/DBGrid.h"
+#include "zdlib/DBGridEh.h"
+
+namespace erp::stock {
+
+namespace {
+
+const QString kStockNewBill = QStringLiteral("新单");
+const QString kStockLookupHint = QStringLiteral("点击按钮或按+/F5键选择设定数据");
+
+bool stockSameName(const QString& a, const char* b) {
+    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+QLabel* stockLabel(QWidget* parent, const QString& name, const QString& caption) {
+    auto* l = new QLabel(caption, parent);
+    l->setObjectName(name);
+    return l;
+}
+
+QLineEdit* stockEdit(QWidget* parent, const QString& name, int width = 0) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(name);
+    if (width > 0) e->setMinimumWidth(width);
+    return e;
+}
+
+QToolButton* stockLookupButton(QWidget* parent, const QString& name) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setText(QStringLiteral("…"));
+    b->setToolTip(kStockLookupHint);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+TMyEdit* stockLookupEdit(QWidget* parent, const QString& name, const QString& table) {
+    auto* e = new TMyEdit(parent);
+    e->setObjectName(name);
+    e->SetTableName(table);
+    e->SetTableKey(QStringLiteral("Id"));
+    e->SetBorderType(btUnder);
+    e->setMinimumWidth(130);
+    e->setToolTip(kStockLookupHint);
+    return e;
+}
+
+QString stockCaption(StockKind kind) {
+    switch (kind) {
+        case StockKind::OtherIn:
+            return QStringLiteral("其他入仓单");
+        case StockKind::OtherOut:
+            return QStringLiteral("其他出仓单");
+        case StockKind::Move:
+            return QStringLiteral("调 拨 单");
+        case StockKind::Check:
+            return QStringLiteral("盘  点  单");
+        case StockKind::ChgPrice:
+            break;
+    }
+    return QStringLiteral("调 价 单");
+}
+
+QString stockName(const char* table, const QString& code) {
+    if (code.isEmpty()) return {};
+    return DMData()
+        .ADOConnection1()
+        .scalar(QStringLiteral("SELECT Name FROM %1 WHERE Id = ?").arg(QLatin1String(table)),
+                {code})
+        .toString()
+        .trimmed();
+}
+
+QString stockNumberText(double v, int decimals) {
+    return QString::number(RoundDigits(decimals, v), 'f', decimals);
+}
+
+}  // namespace
+
+TStockBillForm::TStockBillForm(StockKind kind, QWidget* parent)
+    : TMDIBaseBill(parent), kind_(kind) {
+    LbCaption->setText(stockCaption(kind));
+    buildHeader();
+    BtOrder->hide();
+    if (kind == StockKind::Check || kind == StockKind::ChgPrice) BtCopy->hide();
+    if (kind == StockKind::Check) {
+        Label8->setText(QStringLiteral("盈亏数量:"));
+        Label9->setText(QStringLiteral("盈亏金额:"));
+        Edit3 = stockEdit(Panel4, QStringLiteral("Edit3"), 80);
+        Edit4 = stockEdit(Panel4, QStringLiteral("Edit4"), 80);
+        for (QLineEdit* e : {Edit3, Edit4}) {
+            e->setReadOnly(true);
+            e->setAlignment(Qt::AlignRight);
+            e->setMaximumWidth(140);
+        }
+        footerLayout()->insertWidget(0, Edit4);
+        footerLayout()->insertWidget(
+            0, stockLabel(Panel4, QStringLiteral("Label11"), QStringLiteral("盘点数量:")));
+        footerLayout()->insertWidget(0, Edit3);
+        footerLayout()->insertWidget(
+            0, stockLabel(Panel4, QStringLiteral("Label10"), QStringLiteral("帐面数量:")));
+        DBSumList1->Add(QStringLiteral("Quantity1"));
+        DBSumList1->Add(QStringLiteral("Quantity2"));
+        auto totals = DBSumList1->OnSumListChanged;
+        DBSumList1->OnSumListChanged = [this, totals](TDBSumList& list) {
+            if (totals) totals(list);
+            refreshCheckTotals();
+        };
+    }
+    connect(PopupMenu4, &QMenu::aboutToShow, this,
+            [this] { runAction([this] { PopupMenu4Popup(); }); });
+    auto afterOpen = AdoqBillDlt->AfterOpen;
+    AdoqBillDlt->AfterOpen = [this, afterOpen](db::DataSet& ds) {
+        if (afterOpen) afterOpen(ds);
+        bindLineHandlers(ds);
+    };
+}
+
+TStockBillForm::~TStockBillForm() = default;
+
+// ---------------------------------------------------------------- layout
+
+void TStockBillForm::buildHeader() {
+    auto* grid = new QGridLayout;
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(4);
+    static_cast<QHBoxLayout*>(Panel2->layout())->addLayout(grid, 1);
+    const auto withButton = [](QWidget* edit, QToolButton* button) {
+        auto* box = new QHBoxLayout;
+        box->setSpacing(1);
+        box->addWidget(edit, 1);
+        box->addWidget(button);
+        return box;
+    };
+    DateTime = new TBillDateEdit(Panel2);
+    DateTime->setObjectName(QStringLiteral("DateTime"));
+    SpeedButton3 = stockLookupButton(Panel2, QStringLiteral("SpeedButton3"));
+    QList<QWidget*> keyed{DateTime};
+
+    int r = 0;
+    int c = 0;
+    const auto place = [&](const QString& labelName, const QString& caption, QWidget* w,
+                           QToolButton* button = nullptr) {
+        if (c >= 8) {
+            ++r;
+            c = 0;
+        }
+        grid->addWidget(stockLabel(Panel2, labelName, caption), r, c);
+        if (button)
+            grid->addLayout(withButton(w, button), r, c + 1);
+        else
+            grid->addWidget(w, r, c + 1);
+        c += 2;
+        keyed << w;
+    };
+    switch (kind_) {
+        case StockKind::OtherIn:
+        case StockKind::OtherOut: {
+            const bool in = kind_ == StockKind::OtherIn;
+            place(QStringLiteral("LbDate"), QStringLiteral("日期:"), DateTime);
+            keyed.removeLast();
+            EditType = new QComboBox(Panel2);
+            EditType->setObjectName(QStringLiteral("EditType"));
+            EditType->setEditable(true);
+            EditType->addItems(
+                in ? QStringList{QStringLiteral("报溢"), QStringLiteral("借入"),
+                                 QStringLiteral("借出还入"), QStringLiteral("受赠"),
+                                 QStringLiteral("委销入仓"), QStringLiteral("其他入仓")}
+                   : QStringList{QStringLiteral("报损"), QStringLiteral("借出"),
+                                 QStringLiteral("借入还出"), QStringLiteral("赠送"),
+                                 QStringLiteral("委外销售"), QStringLiteral("其他出仓")});
+            place(QStringLiteral("LbType"),
+                  in ? QStringLiteral("入仓类型:") : QStringLiteral("出仓类型:"), EditType);
+            EditStorage =
+                stockLookupEdit(Panel2, QStringLiteral("EditStorage"), QStringLiteral("Storage"));
+            place(QStringLiteral("LbStorage"), QStringLiteral("仓  库:"), EditStorage,
+                  SpeedButton3);
+            EditOriginal = stockEdit(Panel2, QStringLiteral("EditOriginal"), 110);
+            EditOriginal->setMaxLength(15);
+            place(QStringLiteral("LbOriginal"), QStringLiteral("票  号:"), EditOriginal);
+            SpeedButton2 = stockLookupButton(Panel2, QStringLiteral("SpeedButton2"));
+            EditClerk =
+                stockLookupEdit(Panel2, QStringLiteral("EditClerk"), QStringLiteral("Operationer"));
+            place(QStringLiteral("LbClerk"), QStringLiteral("经办人:"), EditClerk, SpeedButton2);
+            SpeedButton1 = stockLookupButton(Panel2, QStringLiteral("SpeedButton1"));
+            EditDept = stockEdit(Panel2, QStringLiteral("EditDept"), 90);
+            EditDept->setToolTip(kStockLookupHint);
+            place(QStringLiteral("LbDept"), QStringLiteral("部  门:"), EditDept, SpeedButton1);
+            EditRemark = stockEdit(Panel2, QStringLiteral("EditRemark"), 200);
+            EditRemark->setMaxLength(200);
+            place(QStringLiteral("LbRemark"), QStringLiteral("备  注:"), EditRemark);
+            break;
+        }
+        case StockKind::Move:
+            place(QStringLiteral("LbDate"), QStringLiteral(" 日期:"), DateTime);
+            keyed.removeLast();
+            SpeedButton1 = stockLookupButton(Panel2, QStringLiteral("SpeedButton1"));
+            SpeedButton2 = stockLookupButton(Panel2, QStringLiteral("SpeedButton2"));
+            EditStorageOut = stockLookupEdit(Panel2, QStringLiteral("EditStorageOut"),
+                                             QStringLiteral("Storage"));
+            place(QStringLiteral("LbStorageOut"), QStringLiteral("调出仓:"), EditStorageOut,
+                  SpeedButton3);
+            EditStorageIn =
+                stockLookupEdit(Panel2, QStringLiteral("EditStorageIn"), QStringLiteral("Storage"));
+            place(QStringLiteral("LbStorageIn"), QStringLiteral("调入仓:"), EditStorageIn,
+                  SpeedButton1);
+            EditClerk =
+                stockLookupEdit(Panel2, QStringLiteral("EditClerk"), QStringLiteral("Operationer"));
+            place(QStringLiteral("LbClerk"), QStringLiteral("经办人:"), EditClerk, SpeedButton2);
+            EditOriginal = stockEdit(Panel2, QStringLiteral("EditOriginal"), 110);
+            EditOriginal->setMaxLength(15);
+            place(QStringLiteral("LbOriginal"), QStringLiteral("票  号:"), EditOriginal);
+            break;
+        case StockKind::Check:
+            place(QStringLiteral("LbDate"), QStringLiteral("盘点日期:"), DateTime);
+            keyed.removeLast();
+            SpeedButton1 = stockLookupButton(Panel2, QStringLiteral("SpeedButton1"));
+            EditStorage =
+                stockLookupEdit(Panel2, QStringLiteral("EditStorage"), QStringLiteral("Storage"));
+            place(QStringLiteral("LbStorage"), QStringLiteral("盘点仓:"), EditStorage,
+                  SpeedButton3);
+            EditClerk =
+                stockLookupEdit(Panel2, QStringLiteral("EditClerk"), QStringLiteral("Operationer"));
+            place(QStringLiteral("LbClerk"), QStringLiteral("盘点人:"), EditClerk, SpeedButton1);
+            BtFindGoods = new QPushButton(QStringLiteral("批量录入商品(&F)"), Panel2);
+            BtFindGoods->setObjectName(QStringLiteral("BtFindGoods"));
+            BtFindGoods->setToolTip(QStringLiteral("批量录入商品"));
+            BtFindGoods->setAutoDefault(false);
+            grid->addWidget(BtFindGoods, r, c, 1, 2);
+            connect(BtFindGoods, &QPushButton::clicked, this,
+                    [this] { runAction([this] { BtFindGoodsClick(); }); });
+            break;
+        case StockKind::ChgPrice:
+            place(QStringLiteral("LbDate"), QStringLiteral("日期:"), DateTime);
+            keyed.removeLast();
+            EditStorage =
+                stockLookupEdit(Panel2, QStringLiteral("EditStorage"), QStringLiteral("Storage"));
+            place(QStringLiteral("LbStorage"), QStringLiteral("仓  库:"), EditStorage,
+                  SpeedButton3);
+            EditRemark = stockEdit(Panel2, QStringLiteral("EditRemark"), 200);
+            EditRemark->setMaxLength(200);
+            place(QStringLiteral("LbRemark"), QStringLiteral("备  注:"), EditRemark);
+            break;
+    }
+    for (int col : {1, 3, 5, 7}) grid->setColumnStretch(col, 1);
+    for (QWidget* w : keyed) w->installEventFilter(this);
+
+    TMyEdit* firstStorage = EditStorage ? EditStorage : EditStorageOut;
+    connect(SpeedButton3, &QToolButton::clicked, this, [this, firstStorage] {
+        runAction([this, firstStorage] { StorageLookup(firstStorage); });
+    });
+    firstStorage->OnExit = [this](TMyEdit*) {
+        runAction([this] { DefaultStorage = storageCode(); });
+    };
+    if (kind_ == StockKind::Move) {
+        connect(SpeedButton1, &QToolButton::clicked, this,
+                [this] { runAction([this] { StorageLookup(EditStorageIn); }); });
+        connect(SpeedButton2, &QToolButton::clicked, this,
+                [this] { runAction([this] { ClerkLookup(); }); });
+    } else if (kind_ == StockKind::Check) {
+        connect(SpeedButton1, &QToolButton::clicked, this,
+                [this] { runAction([this] { ClerkLookup(); }); });
+    } else if (EditDept) {
+        connect(SpeedButton2, &QToolButton::clicked, this,
+                [this] { runAction([this] { ClerkLookup(); }); });
+        connect(SpeedButton1, &QToolButton::clicked, this,
+                [this] { runAction([this] { DeptLookup(); }); });
+    }
+}
+
+// ---------------------------------------------------------------- set-up and states
+
+void TStockBillForm::InitForm() {
+    const QDate d = Rt().SysDate.isValid() ? Rt().SysDate : QDate::currentDate();
+    const QDate from(d.year(), d.month(), 1);
+    const StockNames& n = names();
+    if (!AdoqBillMast->active()) {
+        AdoqBillMast->setSql(
+            QStringLiteral("SELECT * FROM %1 WHERE Dates >= :DateFrom AND Dates <= "
+                           ":DateTo ORDER BY Dates, BillNo")
+                .arg(n.masterTable));
+        AdoqBillMast->setParam(QStringLiteral("DateFrom"), DateText(from));
+        AdoqBillMast->setParam(QStringLiteral("DateTo"), DateText(from.addMonths(1).addDays(-1)));
+        AdoqBillMast->declareFieldType(QStringLiteral("Dates"), db::FieldType::Date);
+    }
+    if (AdoqBillDlt->sql().isEmpty()) {
+        const QString storages =
+            kind_ == StockKind::Move
+                ? QStringLiteral(
+                      ", s1.Name AS StorageName1, s2.Name AS StorageName2 FROM %1 d "
+                      "LEFT JOIN Storage s1 ON s1.Id = d.StorageNo1 "
+                      "LEFT JOIN Storage s2 ON s2.Id = d.StorageNo2 ")
+                : QStringLiteral(
+                      ", s.Name AS StorageName FROM %1 d "
+                      "LEFT JOIN Storage s ON s.Id = d.StorageNo ");
+        AdoqBillDlt->setSql(
+            (QStringLiteral("SELECT d.*, g.Name AS GoodsName, g.Unit AS Unit, "
+                            "g.Barcode AS Barcode, g.Unit1 AS Unit1, g.QtyRate AS QtyRate, "
+                            "g.Factory AS Factory, g.Standard AS Standard, g.Model AS Model") +
+             storages +
+             QStringLiteral("LEFT JOIN Goods g ON g.Id = d.GoodsId "
+                            "WHERE d.BillNo = :BillNo ORDER BY d.ItemIndex"))
+                .arg(n.detailTable));
+    }
+    for (TMyEdit* e : {EditStorage, EditStorageOut, EditStorageIn, EditClerk})
+        if (e) e->SetAConnection(&DMData().ADOConnection1());
+    ReportFile = n.reportClass + QStringLiteral(".rmf");
+    HelpPage = n.helpPage;
+    LastEntryField =
+        kind_ == StockKind::Check ? QStringLiteral("Quantity2") : QStringLiteral("Price");
+    ReportClass = n.reportClass;
+    TMDIBaseBill::InitForm();
+    if (!posting_)
+        posting_ = std::make_unique<StockPosting>(DMData().ADOConnection1(), *ExportStock, kind_);
+    DateTime->setDate(Rt().SysDate);
+}
+
+void TStockBillForm::clearHeader() {
+    DateTime->setDate(Rt().SysDate);
+    for (TMyEdit* e : {EditStorage, EditStorageOut, EditStorageIn, EditClerk})
+        if (e) e->ShowRow(QString(), QString());
+    for (QLineEdit* e : {EditOriginal, EditRemark, EditDept})
+        if (e) e->clear();
+    if (EditType) EditType->setCurrentIndex(0);
+}
+
+void TStockBillForm::EnterBrowseState() {
+    TMDIBaseBill::EnterBrowseState();
+    clearHeader();
+}
+
+void TStockBillForm::SetColumnsReadOnly() {
+    TMDIBaseBill::SetColumnsReadOnly();
+    if (kind_ != StockKind::Check) return;
+    for (int i = 0; i < LineGrid->Columns()->Count(); ++i) {
+        TZdColumn* col = LineGrid->Columns()->GetColumn(i);
+        for (const char* name : {"Quantity1", "Quantity", "Price", "Sums"})
+            if (stockSameName(col->FieldName(), name)) col->SetReadOnly(true);
+    }
+}
+
+void TStockBillForm::BtAddClick() {
+    TMDIBaseBill::BtAddClick();
+    if (EditState != Add) return;
+    clearHeader();
+    if (EditType)
+        EditType->setFocus();
+    else if (EditStorageOut)
+        EditStorageOut->setFocus();
+    else
+        EditStorage->setFocus();
+}
+
+void TStockBillForm::showRefusal(const DocRefusal& r) {
+    switch (r.kind) {
+        case RefusalKind::None:
+        case RefusalKind::Silent:
+            return;
+        case RefusalKind::Info:
+            ShowInfo(r.message, this);
+            return;
+        case RefusalKind::ErrorBox:
+            ShowActionError(r.message, this);
+            return;
+        case RefusalKind::Plain:
+            ui::ShowMessage(QString(), r.message, this);
+            return;
+    }
+}
+
+void TStockBillForm::BtEditClick() {
+    const QString no = EditNo->text().trimmed();
+    if (!no.isEmpty() && no != kStockNewBill) {
+        const DocRefusal r =
+            CheckRedCopy(DMData().ADOConnection1(), kind_, no, StockButton::Modify);
+        if (r) {
+            showRefusal(r);
+            return;
+        }
+    }
+    TMDIBaseBill::BtEditClick();
+    if (EditState != Modify) return;
+    if (EditType)
+        EditType->setFocus();
+    else if (EditStorageOut)
+        EditStorageOut->setFocus();
+    else
+        EditStorage->setFocus();
+}
+
+void TStockBillForm::BtCopyClick() {
+    if (!AdoqBillMast->active()) return;
+    const QString no = EditNo->text().trimmed();
+    if (!no.isEmpty() && no != kStockNewBill) {
+        const DocRefusal r = CheckRedCopy(DMData().ADOConnection1(), kind_, no, StockButton::Copy);
+        if (r) {
+            showRefusal(r);
+            return;
+        }
+    }
+    TMDIBaseBill::BtCopyClick();
+}
+
+void TStockBillForm::BtSaveClick() {
+    TMDIBaseBill::BtSaveClick();
+    if (EditState == Browse) BuildPrintSql();
+}
+
+void TStockBillForm::BtFindClick() {
+    TMDIBaseBill::BtFindClick();
+    BuildPrintSql();
+}
+
+bool TStockBillForm::CanDeleteBill() {
+    const DocRefusal r = CheckRedCopy(DMData().ADOConnection1(), kind_, EditNo->text().trimmed(),
+                                      StockButton::Delete);
+    showRefusal(r);
+    return !r;
+}
+
+// ---------------------------------------------------------------- validation and posting
+
+QString TStockBillForm::storageCode() const {
+    if (EditStorage) return EditStorage->Hint().trimmed();
+    if (EditStorageOut) return EditStorageOut->Hint().trimmed();
+    return {};
+}
+
+bool TStockBillForm::ValidateBill() {
+    StockHeader& h = posting_->Header;
+    h = StockHeader{};
+    h.Dates = DateTime->date();
+    if (EditType) h.TypeText = EditType->currentText().trimmed();
+    if (EditStorage) {
+        h.StorageId = EditStorage->Hint().trimmed();
+        h.StorageName = EditStorage->text().trimmed();
+    }
+    if (EditClerk) {
+        h.ClerkId = EditClerk->Hint().trimmed();
+        h.ClerkName = EditClerk->text().trimmed();
+    }
+    if (EditOriginal) h.OriginalNo = EditOriginal->text().trimmed();
+    if (EditRemark) h.Remarks = EditRemark->text().trimmed();
+    if (EditDept) h.Department = EditDept->text().trimmed();
+    posting_->CostPrompts.clear();
+    DocAsk ask;
+    ask.confirmLaterDate = [this](const QString& question) {
+        return ui::AskYesNo(QStringLiteral("提示！"), question, ui::DefaultButton::No, this);
+    };
+    ask.costPrice = [this](const QString& goodsText,
+                           const QString& storageText) -> std::optional<double> {
+        // The prompt of the purchase and sales part, by its class name: it
+        // only asks; the save creates the stock row inside its transaction.
+        std::unique_ptr<TFrmBaseD> prompt(CreateForm(QStringLiteral("TFrmInputCostPrice")));
+        if (!prompt) return std::nullopt;
+        prompt->setParent(this, prompt->windowFlags());
+        if (auto* e = prompt->findChild<QLineEdit*>(QStringLiteral("EditGoods")))
+            e->setText(goodsText);
+        if (auto* e = prompt->findChild<QLineEdit*>(QStringLiteral("EditStorage")))
+            e->setText(storageText);
+        if (ui::ExecModal(prompt.get()) != QDialog::Accepted) return std::nullopt;
+        auto* price = prompt->findChild<QLineEdit*>(QStringLiteral("EditPrice"));
+        bool ok = false;
+        const double v = price ? price->text().trimmed().toDouble(&ok) : 0;
+        if (!ok || v < 0) return std::nullopt;
+        return v;
+    };
+    if (AdoqBillDlt->active() && AdoqBillDlt->state() != db::DataSetState::Browse)
+        AdoqBillDlt->post();
+    const bool isNew = EditState == Add;
+    DocRefusal r;
+    AdoqBillDlt->disableControls();
+    try {
+        r = posting_->Validate(*AdoqBillDlt, isNew, isNew ? QString() : EditNo->text().trimmed(),
+                               ask);
+    } catch (...) {
+        AdoqBillDlt->enableControls();
+        throw;
+    }
+    AdoqBillDlt->enableControls();
+    if (r) {
+        showRefusal(r);
+        return false;
+    }
+    Edit2->setText(stockNumberText(h.TotalSum, Rt().SumDeci));
+    return true;
+}
+
+BillSteps TStockBillForm::SaveSteps(bool isNew, const QString& billNo) {
+    return posting_->Steps(*Store(), isNew, billNo);
+}
+
+// ---------------------------------------------------------------- showing and printing
+
+void TStockBillForm::ShowBill() {
+    if (!AdoqBillMast->active() || AdoqBillMast->isEmpty()) return;
+    db::DataSet& m = *AdoqBillMast;
+    const auto text = [&m](const char* name) {
+        db::Field* f = m.findField(QString::fromLatin1(name));
+        return f ? f->asString().trimmed() : QString();
+    };
+    EditNo->setText(text("BillNo"));
+    CurrentBillNo = text("BillNo");
+    if (db::Field* dates = m.findField(QStringLiteral("Dates"))) {
+        const QVariant v = dates->value();
+        DateTime->setDate(v.typeId() == QMetaType::QDate ? v.toDate() : DateFromText(v.toString()));
+    }
+    if (EditOriginal) EditOriginal->setText(text("OriginalNo"));
+    if (EditRemark) EditRemark->setText(text("Remarks"));
+    if (EditDept) EditDept->setText(text("Department"));
+    if (EditType) EditType->setEditText(text(names().typeColumn.toLatin1().constData()));
+    if (EditClerk) {
+        const QString clerk = text("Clerk");
+        EditClerk->ShowRow(clerk, stockName("Operationer", clerk));
+    }
+    const bool reviewed = text("CheckStr") == QStringLiteral("已审核");
+    Lbcheck->setText(reviewed ? QStringLiteral("已审核") : QStringLiteral("未审核"));
+    Lbcheck->setStyleSheet(reviewed ? QStringLiteral("color: red;")
+                                    : QStringLiteral("color: navy;"));
+    db::Field* red = m.findField(QStringLiteral("isRed"));
+    LineGrid->setStyleSheet(red && red->asInteger() != 0 ? QStringLiteral("color: red;")
+                                                         : QString());
+    const auto lineText = [this](const char* name) {
+        if (!AdoqBillDlt->active() || AdoqBillDlt->isEmpty()) return QString();
+        db::Field* f = AdoqBillDlt->findField(QString::fromLatin1(name));
+        return f ? f->asString().trimmed() : QString();
+    };
+    if (EditStorage) {
+        const QString s = lineText("StorageNo");
+        EditStorage->ShowRow(s, stockName("Storage", s));
+        DefaultStorage = s;
+    }
+    if (EditStorageOut) {
+        const QString from = lineText("StorageNo1");
+        const QString to = lineText("StorageNo2");
+        EditStorageOut->ShowRow(from, stockName("Storage", from));
+        EditStorageIn->ShowRow(to, stockName("Storage", to));
+        DefaultStorage = from;
+    }
+    refreshCheckTotals();
+}
+
+void TStockBillForm::BuildPrintSql() {
+    PrintView = names().printView;
+    TMDIBaseBill::BuildPrintSql();
+    QString columns;
+    QString joins = QStringLiteral("LEFT JOIN Operationer o ON o.Id = m.Clerk ");
+    QString group = QStringLiteral("m.BillNo, m.Dates, m.Operator");
+    switch (kind_) {
+        case StockKind::OtherIn:
+        case StockKind::OtherOut:
+            columns =
+                QStringLiteral(
+                    "m.BillNo AS \"单号\", m.Dates AS \"录单日期\", m.%1 AS \"%2\", "
+                    "m.OriginalNo AS \"票号\", SUM(d.Quantity) AS \"总数量\", "
+                    "SUM(d.Sums) AS \"总金额\", COALESCE(o.Name, '') AS \"经办人\", "
+                    "m.Operator AS \"操作员\", m.Remarks AS \"备注\", m.Department AS \"部门\"")
+                    .arg(names().typeColumn, kind_ == StockKind::OtherIn
+                                                 ? QStringLiteral("入仓类型")
+                                                 : QStringLiteral("出仓类型"));
+            group += QStringLiteral(", m.%1, m.OriginalNo, o.Name, m.Remarks, m.Department")
+                         .arg(names().typeColumn);
+            break;
+        case StockKind::Move:
+            columns = QStringLiteral(
+                "m.BillNo AS \"单号\", m.Dates AS \"日期\", SUM(d.Quantity) AS \"总数量\", "
+                "SUM(d.Sums) AS \"总金额\", m.Operator AS \"操作员\", "
+                "COALESCE(o.Name, '') AS \"经办人\", m.OriginalNo AS \"票号\"");
+            group += QStringLiteral(", o.Name, m.OriginalNo");
+            break;
+        case StockKind::Check:
+            columns = QStringLiteral(
+                "m.BillNo AS \"单号\", m.Dates AS \"录单日期\", SUM(d.Quantity1) AS \"帐面数量\", "
+                "SUM(d.Quantity2) AS \"实际数量\", SUM(d.Quantity) AS \"盈亏数量\", "
+                "SUM(d.Sums) AS \"盈亏金额\", m.Operator AS \"操作员\", "
+                "COALESCE(o.Name, '') AS \"业务员\"");
+            group += QStringLiteral(", o.Name");
+            break;
+        case StockKind::ChgPrice:
+            joins.clear();
+            columns = QStringLiteral(
+                "m.BillNo AS \"单号\", m.Dates AS \"录单日期\", SUM(d.Quantity) AS \"总数量\", "
+                "SUM(d.Sums) AS \"总金额\", m.Operator AS \"操作员\", m.Remarks AS \"备注\"");
+            group += QStringLiteral(", m.Remarks");
+            break;
+    }
+    ADOqPrint->close();
+    ADOqPrint->setSql(QStringLiteral("SELECT %1 FROM %2 m JOIN %3 d ON d.BillNo = m.BillNo %4"
+                                     "WHERE m.BillNo = :BillNo GROUP BY %5")
+                          .arg(columns, names().masterTable, names().detailTable, joins, group));
+    ADOqPrint->setParam(QStringLiteral("BillNo"), EditNo->text().trimmed());
+}
+
+// ---------------------------------------------------------------- lookups and keys
+
+void TStockBillForm::StorageLookup(TMyEdit* edit) {
+    // The storage lookup of the master-data part, by its class name.
+    std::unique_ptr<TFrmBaseD> form(CreateForm(QStringLiteral("TFrmFindStorage")));
+    auto* lookup = dynamic_cast<TFrmFindCode*>(form.get());
+    edit->setFocus(Qt::OtherFocusReason);
+    edit->setReadOnly(true);
+    if (lookup) {
+        lookup->SelectedId = edit->text();
+        ui::ExecModal(lookup);
+    }
+    edit->setReadOnly(false);
+    const QString id = lookup ? lookup->SelectedId.trimmed() : QString();
+    if (!id.isEmpty()) {
+        const QString name = lookup->SelectedName.trimmed();
+        edit->ShowRow(id, name.isEmpty() ? stockName("Storage", id) : name);
+        if (edit != EditStorageIn) DefaultStorage = id;
+    }
+    edit->setFocus();
+}
+
+void TStockBillForm::ClerkLookup() {
+    std::unique_ptr<TFrmBaseD> form(CreateForm(QStringLiteral("TFrmFindOperationer")));
+    auto* lookup = dynamic_cast<TFrmFindCode*>(form.get());
+    EditClerk->setFocus(Qt::OtherFocusReason);
+    if (lookup) {
+        lookup->SelectedId = EditClerk->text();
+        ui::ExecModal(lookup);
+        const QString id = lookup->SelectedId.trimmed();
+        if (!id.isEmpty())
+            EditClerk->ShowRow(id, lookup->SelectedName.trimmed().isEmpty()
+                                       ? stockName("Operationer", id)
+                                       : lookup->SelectedName.trimmed());
+    }
+    EditClerk->setFocus();
+}
+
+void TStockBillForm::DeptLookup() {
+    std::unique_ptr<TFrmBaseD> form(CreateForm(QStringLiteral("TFrmFindDepartment")));
+    auto* lookup = dynamic_cast<TFrmFindCode*>(form.get());
+    if (lookup) {
+        lookup->SelectedId = EditDept->text();
+        ui::ExecModal(lookup);
+        if (!lookup->SelectedId.trimmed().isEmpty())
+            EditDept->setText(lookup->SelectedId.trimmed());
+    }
+    EditDept->setFocus();
+}
+
+bool TStockBillForm::headerKey(QWidget* w, int key) {
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    auto* edit = qobject_cast<TMyEdit*>(w);
+    if (key == Qt::Key_Plus || key == Qt::Key_F5) {
+        if (edit == EditClerk)
+            ClerkLookup();
+        else if (edit)
+            StorageLookup(edit);
+        else if (w == EditDept)
+            DeptLookup();
+        else
+            return false;
+        return true;
+    }
+    if (key == Qt::Key_Escape) {
+        closeForm();
+        return true;
+    }
+    if (enter && edit) {
+        const QString typed = edit->text().trimmed();
+        if (!typed.isEmpty()) {
+            const QString table =
+                edit == EditClerk ? QStringLiteral("Operationer") : QStringLiteral("Storage");
+            if (DMData()
+                    .ADOConnection1()
+                    .scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Id = ? OR Name = ?")
+                                .arg(table),
+                            {typed, typed})
+                    .toInt() == 0) {
+                if (edit == EditClerk)
+                    ClerkLookup();
+                else
+                    StorageLookup(edit);
+            }
+        }
+        // The last warehouse of the header goes on to the lines.
+        if (edit == EditStorageIn || (kind_ == StockKind::Check && edit == EditStorage)) {
+            LineGrid->setFocus();
+            return true;
+        }
+        focusNextChild();
+        return true;
+    }
+    if (enter && w == EditRemark) {
+        LineGrid->setFocus();
+        return true;
+    }
+    if (enter || key == Qt::Key_Down) {
+        focusNextChild();
+        return true;
+    }
+    if (key == Qt::Key_Up) {
+        focusPreviousChild();
+        return true;
+    }
+    return false;
+}
+
+bool TStockBillForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        const auto* keyEvent = static_cast<QKeyEvent*>(event);
+        const int key = keyEvent->key();
+        if (w == DateTime && key == Qt::Key_Down && (keyEvent->modifiers() & Qt::AltModifier))
+            return false;
+        if (w == EditType && EditType->view() && EditType->view()->isVisible()) return false;
+        bool handled = false;
+        runAction([&] { handled = headerKey(w, key); });
+        if (handled) return true;
+    }
+    return TMDIBaseBill::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------- lines
+
+void TStockBillForm::FillLineDefaults() {
+    db::DataSet& ds = *AdoqBillDlt;
+    if (ds.state() == db::DataSetState::Browse) ds.edit();
+    const QString goods = ds.fieldByName(QStringLiteral("GoodsId")).asString().trimmed();
+    const QString storage = storageCode();
+    const TVQExportStock::Stock row = ExportStock->ReadStock(goods, storage);
+    const auto set = [&ds](const char* name, const QVariant& v) {
+        if (db::Field* f = ds.findField(QString::fromLatin1(name))) f->setValue(v);
+    };
+    const double inPrice =
+        DMData()
+            .ADOConnection1()
+            .scalar(QStringLiteral("SELECT InPrice FROM Goods WHERE Id = ?"), {goods})
+            .toDouble();
+    switch (kind_) {
+        case StockKind::OtherIn:
+        case StockKind::OtherOut:
+        case StockKind::Move:
+            set("Price", RoundDigits(Rt().PriceDeci, row.found ? row.costPrice : inPrice));
+            set("CostPrice", 0);
+            if (kind_ == StockKind::Move) {
+                set("StorageNo1", EditStorageOut->Hint().trimmed());
+                set("StorageName1", EditStorageOut->text().trimmed());
+                set("StorageNo2", EditStorageIn->Hint().trimmed());
+                set("StorageName2", EditStorageIn->text().trimmed());
+            } else {
+                set("StorageNo", storage);
+                set("StorageName", EditStorage->text().trimmed());
+            }
+            break;
+        case StockKind::Check: {
+            const double book = row.found ? row.quantity : 0.0;
+            set("Quantity1", book);
+            set("Quantity2", book);
+            set("Quantity", 0);
+            set("Sums", 0);
+            set("Price", row.found ? row.costPrice : 0.0);
+            set("StorageNo", storage);
+            set("StorageName", EditStorage->text().trimmed());
+            // A goods already on the count is counted on its own line: once
+            // the base has put this one in, the repeated line goes.
+            mergePending_ = true;
+            QTimer::singleShot(0, this, [this] { runAction([this] { mergeRepeatedGoods(); }); });
+            break;
+        }
+        case StockKind::ChgPrice:
+            set("Price", row.found ? RoundDigits(Rt().PriceDeci, row.costPrice) : 0.0);
+            set("Quantity", row.found ? row.quantity : 0.0);
+            set("CostPrice", 0);
+            set("StorageNo", storage);
+            set("StorageName", EditStorage->text().trimmed());
+            break;
+    }
+}
+
+void TStockBillForm::mergeRepeatedGoods() {
+    if (!mergePending_) return;
+    mergePending_ = false;
+    db::DataSet& ds = *AdoqBillDlt;
+    if (!ds.active() || ds.isEmpty()) return;
+    if (ds.state() != db::DataSetState::Browse) ds.post();
+    const QString goods = ds.fieldByName(QStringLiteral("GoodsId")).asString().trimmed();
+    if (goods.isEmpty()) return;
+    const int here = ds.recNo();
+    int first = 0;
+    ds.disableControls();
+    for (ds.first(); !ds.eof(); ds.next())
+        if (ds.fieldByName(QStringLiteral("GoodsId")).asString().trimmed() == goods) {
+            first = ds.recNo();
+            break;
+        }
+    ds.enableControls();
+    if (first == 0 || first == here) {
+        ds.setRecNo(here);
+        return;
+    }
+    // The repeated line goes; the goods' own line takes the count.
+    ds.setRecNo(here);
+    ds.deleteRecord();
+    RenumberLines();
+    ds.setRecNo(first);
+    for (int i = 0; i < LineGrid->Columns()->Count(); ++i)
+        if (stockSameName(LineGrid->Columns()->GetColumn(i)->FieldName(), "Quantity2"))
+            LineGrid->SetSelectedIndex(i);
+    LineGrid->setFocus();
+    RefreshTotals();
+}
+
+void TStockBillForm::bindLineHandlers(db::DataSet& ds) {
+    const auto amounts = [] { return LineAmountSettings::Of(PostingSettingsFromRuntime()); };
+    if (kind_ == StockKind::Check) {
+        if (db::Field* f = ds.findField(QStringLiteral("Quantity2")))
+            f->OnSetText = [](db::Field& fl, const QString& t) {
+                db::DataSet& l = *fl.dataSet();
+                if (l.state() == db::DataSetState::Browse) l.edit();
+                bool ok = false;
+                const double counted = t.trimmed().toDouble(&ok);
+                fl.setValue(ok ? counted : 0.0);
+                const double diff = RoundDigits(
+                    Rt().QuantDeci,
+                    (ok ? counted : 0.0) - l.fieldByName(QStringLiteral("Quantity1")).asFloat());
+                l.fieldByName(QStringLiteral("Quantity")).setValue(diff);
+                l.fieldByName(QStringLiteral("Sums"))
+                    .setValue(RoundDigits(Rt().SumDeci,
+                                          diff * l.fieldByName(QStringLiteral("Price")).asFloat()));
+            };
+        for (const char* name : {"Quantity", "Price"})
+            if (db::Field* f = ds.findField(QString::fromLatin1(name)))
+                f->OnSetText = [](db::Field& fl, const QString& t) {
+                    db::DataSet& l = *fl.dataSet();
+                    if (l.state() == db::DataSetState::Browse) l.edit();
+                    bool ok = false;
+                    const double v = t.trimmed().toDouble(&ok);
+                    fl.setValue(ok ? v : 0.0);
+                    l.fieldByName(QStringLiteral("Sums"))
+                        .setValue(RoundDigits(
+                            Rt().SumDeci, l.fieldByName(QStringLiteral("Quantity")).asFloat() *
+                                              l.fieldByName(QStringLiteral("Price")).asFloat()));
+                };
+        return;
+    }
+    if (db::Field* f = ds.findField(QStringLiteral("Quantity")))
+        f->OnSetText = [amounts](db::Field& fl, const QString& t) {
+            ApplyLineText(*fl.dataSet(), LineField::Quantity, t, amounts());
+        };
+    if (db::Field* f = ds.findField(QStringLiteral("Price")))
+        f->OnSetText = [amounts](db::Field& fl, const QString& t) {
+            ApplyLineText(*fl.dataSet(), LineField::Price, t, amounts());
+        };
+    if (db::Field* f = ds.findField(QStringLiteral("QtyUnit")))
+        f->OnSetText = [amounts](db::Field& fl, const QString& t) {
+            ApplyLineText(*fl.dataSet(), LineField::QtyUnit, t, amounts());
+        };
+    // A warehouse typed into a line: its code, or the lookup.
+    const auto storageText = [this](const char* codeColumn, const char* nameColumn) {
+        return [this, codeColumn, nameColumn](db::Field& field, const QString& text) {
+            db::DataSet& l = *field.dataSet();
+            if (l.state() == db::DataSetState::Browse) l.edit();
+            field.setAsString(text);
+            const QString typed = text.trimmed();
+            QSqlQuery q = DMData().ADOConnection1().select(
+                QStringLiteral("SELECT Id, Name FROM Storage WHERE Id = ?"), {typed});
+            QString id, name;
+            int found = 0;
+            while (q.next()) {
+                ++found;
+                id = q.value(0).toString().trimmed();
+                name = q.value(1).toString().trimmed();
+            }
+            if (found != 1) {
+                const StorageLookupResult r = RunStorageLookup(this, typed);
+                if (r.SelectedId.isEmpty()) return;
+                id = r.SelectedId;
+                name = r.SelectedName;
+            }
+            l.fieldByName(QString::fromLatin1(codeColumn)).setValue(id);
+            l.fieldByName(QString::fromLatin1(nameColumn)).setValue(name);
+        };
+    };
+    const QList<std::pair<const char*, const char*>> pairs =
+        kind_ == StockKind::Move
+            ? QList<std::pair<const char*, const char*>>{{"StorageNo1", "StorageName1"},
+                                                         {"StorageNo2", "StorageName2"}}
+            : QList<std::pair<const char*, const char*>>{{"StorageNo", "StorageName"}};
+    if (kind_ == StockKind::ChgPrice) return;  // the header's warehouse only
+    for (const auto& [code, name] : pairs)
+        for (const char* column : {code, name})
+            if (db::Field* f = ds.findField(QString::fromLatin1(column)))
+                f->OnSetText = storageText(code, name);
+}
+
+void TStockBillForm::refreshCheckTotals() {
+    if (kind_ != StockKind::Check || !Edit3 || !DBSumList1) return;
+    Edit3->setText(stockNumberText(DBSumList1->SumOf(QStringLiteral("Quantity1")), 4));
+    Edit4->setText(stockNumberText(DBSumList1->SumOf(QStringLiteral("Quantity2")), 4));
+}
+
+void TStockBillForm::PopupMenu4Popup() {
+    QAction* nstock = PopupMenu4->findChild<QAction*>(QStringLiteral("NStock"));
+    if (!nstock || !AdoqBillDlt->active() || AdoqBillDlt->isEmpty()) return;
+    const QString goods = AdoqBillDlt->fieldByName(QStringLiteral("GoodsId")).asString().trimmed();
+    QString storage;
+    if (kind_ == StockKind::Move)
+        storage = AdoqBillDlt->fieldByName(QStringLiteral("StorageNo1")).asString().trimmed();
+    else if (kind_ == StockKind::Check || kind_ == StockKind::ChgPrice)
+        storage = storageCode();
+    else
+        storage = AdoqBillDlt->fieldByName(QStringLiteral("StorageNo")).asString().trimmed();
+    if (goods.isEmpty() || storage.isEmpty()) return;
+    const TVQExportStock::Stock row = ExportStock->ReadStock(goods, storage);
+    nstock->setText(
+        QStringLiteral("库存数量:") +
+        (row.found ? stockNumberText(row.quantity, Rt().QuantDeci) : QStringLiteral("0")));
+}
+
+// ---------------------------------------------------------------- stocktaking fill
+
+int TStockBillForm::AppendStockLines(const QueryCondition& where) {
+    db::DataSet& ds = *AdoqBillDlt;
+    if (!ds.active()) return 0;
+    if (ds.state() != db::DataSetState::Browse) ds.post();
+    QSet<QString> onCount;
+    ds.disableControls();
+    int added = 0;
+    try {
+        // A line without goods (the empty line of a new document) is replaced.
+        for (ds.first(); !ds.eof();) {
+            const QString g = ds.fieldByName(QStringLiteral("GoodsId")).asString().trimmed();
+            if (g.isEmpty()) {
+                ds.deleteRecord();
+                continue;
+            }
+            onCount.insert(g);
+            ds.next();
+        }
+        db::Connection& c = DMData().ADOConnection1();
+        const QString filter =
+            where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.sql(c.dialect());
+        QSqlQuery q =
+            c.select(QStringLiteral("SELECT GoodsId, GoodsName, Unit, Standard, Model, Barcode, "
+                                    "Factory, Quantity, CostPrice, StorageNo, StorageName "
+                                    "FROM QueryStock%1 ORDER BY GoodsId")
+                         .arg(filter),
+                     where.values());
+        int item = LineCount();
+        while (q.next()) {
+            const QString goods = q.value(0).toString().trimmed();
+            if (onCount.contains(goods)) continue;
+            onCount.insert(goods);
+            ds.append();
+            const char* cols[] = {"GoodsId", "GoodsName", "Unit",   "Standard",
+                                  "Model",   "Barcode",   "Factory"};
+            for (int i = 0; i < 7; ++i)
+                if (db::Field* f = ds.findField(QString::fromLatin1(cols[i])))
+                    f->setValue(q.value(i));
+            ds.fieldByName(QStringLiteral("Quantity1")).setValue(q.value(7).toDouble());
+            ds.fieldByName(QStringLiteral("Quantity2")).setValue(q.value(7).toDouble());
+            ds.fieldByName(QStringLiteral("Quantity")).setValue(0);
+            ds.fieldByName(QStringLiteral("Price")).setValue(q.value(8).toDouble());
+            ds.fieldByName(QStringLiteral("Sums")).setValue(0);
+            ds.fieldByName(QStringLiteral("StorageNo")).setValue(q.value(9).toString().trimmed());
+            if (db::Field* f = ds.findField(QStringLiteral("StorageName")))
+                f->setValue(q.value(10));
+            ds.fieldByName(QStringLiteral("ItemIndex")).setValue(++item);
+            ds.post();
+            ++added;
+        }
+    } catch (...) {
+        ds.enableControls();
+        throw;
+    }
+    ds.enableControls();
+    ds.first();
+    RefreshTotals();
+    return added;
+}
+
+void TStockBillForm::BtFindGoodsClick() {
+    if (EditState != Add) {
+        ShowInfo(QStringLiteral("请先按新增!"), this);
+        return;
+    }
+    TFrmStockCheckCond dialog(this);
+    if (ui::ExecModal(&dialog) != QDialog::Accepted) return;
+    const QString code = dialog.StorageCode.trimmed();
+    EditStorage->ShowRow(code, stockName("Storage", code));
+    if (code.isEmpty()) {
+        ui::ShowMessage(QString(), QStringLiteral("仓库不能为空,请重新选择"), this);
+        return;
+    }
+    DefaultStorage = code;
+    AppendStockLines(dialog.WhereText);
+    for (int i = 0; i < LineGrid->Columns()->Count(); ++i)
+        if (stockSameName(LineGrid->Columns()->GetColumn(i)->FieldName(), "Quantity2"))
+            LineGrid->SetSelectedIndex(i);
+    LineGrid->setFocus();
+}
+
+// ---------------------------------------------------------------- the windows
+
+TFrmBillOtherIn::TFrmBillOtherIn(QWidget* parent) : TStockBillForm(StockKind::OtherIn, parent) {
+    setObjectName(QStringLiteral("FrmBillOtherIn"));
+    setWindowTitle(QStringLiteral("其他入仓单"));
+}
+
+TFrmBillOtherOut::TFrmBillOtherOut(QWidget* parent) : TStockBillForm(StockKind::OtherOut, parent) {
+    setObjectName(QStringLiteral("FrmBillOtherOut"));
+    setWindowTitle(QStringLiteral("其他出仓单"));
+}
+
+TFrmBillMove::TFrmBillMove(QWidget* parent) : TStockBillForm(StockKind::Move, parent) {
+    setObjectName(QStringLiteral("FrmBillMove"));
+    setWindowTitle(QStringLiteral("调拨单"));
+}
+
+TFrmBillCheck::TFrmBillCheck(QWidget* parent) : TStockBillForm(StockKind::Check, parent) {
+    setObjectName(QStringLiteral("FrmBillCheck"));
+    setWindowTitle(QStringLiteral("盘点单"));
+}
+
+TFrmBillChgPrice::TFrmBillChgPrice(QWidget* parent) : TStockBillForm(StockKind::ChgPrice, parent) {
+    setObjectName(QStringLiteral("FrmBillChgPrice"));
+    setWindowTitle(QStringLiteral("库存调价(成本)"));
+}
+
+}  // namespace erp::stock

@@ -1,0 +1,90 @@
+#include "stock/StockConds.h"
+
+#include <QLineEdit>
+
+namespace erp::stock {
+
+namespace {
+
+const QString kGoodsSortPicker = QStringLiteral("TFrmGoodsSort");
+
+}  // namespace
+
+TFrmStockCheckCond::TFrmStockCheckCond(QWidget* parent) : TFrmBaseCond(parent) {
+    setObjectName(QStringLiteral("FrmStockCheckCond"));
+    setWindowTitle(QStringLiteral("选择条件"));
+    EditStorage = AddLookupEdit(QStringLiteral("EditStorage"), QStringLiteral("仓   库："),
+                                QStringLiteral("SpeedButton4"), QStringLiteral("TFrmFindStorage"));
+    EditGoods = AddLookupEdit(QStringLiteral("EditGoods"), QStringLiteral("商品类别："),
+                              QStringLiteral("SpeedButton2"), QString());
+    SetEditPicker(EditGoods, kGoodsSortPicker);
+    EditCode = AddEdit(QStringLiteral("EditCode"), QStringLiteral("商品编码："));
+    EditName = AddEdit(QStringLiteral("EditName"), QStringLiteral("商品名称："));
+    EditQty = AddEdit(QStringLiteral("EditQty"), QStringLiteral("库存数量>="));
+}
+
+void TFrmStockCheckCond::BuildCondition() {
+    StorageCode = TFrmBaseCond::EditCode(EditStorage);
+    WhereText =
+        CodeFilter(EditStorage, QStringLiteral("StorageNo"), {QStringLiteral("StorageName")});
+    if (!EditCode->text().trimmed().isEmpty())
+        WhereText &= QueryCondition::equals(QStringLiteral("GoodsId"), EditCode->text().trimmed());
+    WhereText &= TextFilter(EditName, QStringLiteral("GoodsName"));
+    WhereText &= CategoryFilter(EditGoods, QStringLiteral("SortCode"), QStringLiteral("GoodsSort"));
+    const QString min = EditQty->text().trimmed();
+    if (!min.isEmpty()) {
+        bool ok = false;
+        const double v = min.toDouble(&ok);
+        // Quantities carry at most eight decimals: above just under the number is "at least".
+        if (ok) WhereText &= QueryCondition::above(QStringLiteral("Quantity"), v - 5e-9);
+    }
+    AddCondText(QStringLiteral("仓库:"), EditStorage->text());
+    AddCondText(QStringLiteral("商品:"), EditCode->text());
+}
+
+TFrmStockFirstCond::TFrmStockFirstCond(QWidget* parent) : TFrmBaseCond(parent) {
+    setObjectName(QStringLiteral("FrmStockFirstCond"));
+    setWindowTitle(QStringLiteral("选择条件"));
+    EditStorage = AddLookupEdit(QStringLiteral("EditStorage"), QStringLiteral("仓   库："),
+                                QStringLiteral("SpeedButton4"), QStringLiteral("TFrmFindStorage"));
+    EditCode = AddEdit(QStringLiteral("EditCode"), QStringLiteral("商品编码："));
+    EditName = AddEdit(QStringLiteral("EditName"), QStringLiteral("商品名称："));
+    EditGoods = AddLookupEdit(QStringLiteral("EditGoods"), QStringLiteral("商品类别："),
+                              QStringLiteral("SpeedButton2"), QString());
+    SetEditPicker(EditGoods, kGoodsSortPicker);
+    EditSupplier =
+        AddLookupEdit(QStringLiteral("EditSupplier"), QStringLiteral("供应商："),
+                      QStringLiteral("SpeedButton3"), QStringLiteral("TFrmFindSupplier"));
+}
+
+void TFrmStockFirstCond::BuildCondition() {
+    StorageCode = TFrmBaseCond::EditCode(EditStorage);
+    WhereText = CodeFilter(EditSupplier, QStringLiteral("Supplier"));
+    if (!EditCode->text().trimmed().isEmpty())
+        WhereText &= QueryCondition::equals(QStringLiteral("Id"), EditCode->text().trimmed());
+    WhereText &= TextFilter(EditName, QStringLiteral("Name"));
+    WhereText &= CategoryFilter(EditGoods, QStringLiteral("SortCode"), QStringLiteral("GoodsSort"));
+    AddCondText(QStringLiteral("仓库:"), EditStorage->text());
+}
+
+TFrmStockFirstCond1::TFrmStockFirstCond1(QWidget* parent) : TFrmBaseCond(parent) {
+    setObjectName(QStringLiteral("FrmStockFirstCond1"));
+    setWindowTitle(QStringLiteral("选择条件"));
+    EditStorage = AddLookupEdit(QStringLiteral("EditStorage"), QStringLiteral("仓   库："),
+                                QStringLiteral("SpeedButton4"), QStringLiteral("TFrmFindStorage"));
+    EditCode = AddLookupEdit(QStringLiteral("EditCode"), QStringLiteral("商   品："),
+                             QStringLiteral("SpeedButton1"), QStringLiteral("TFrmFindGoods"));
+    EditGoods = AddLookupEdit(QStringLiteral("EditGoods"), QStringLiteral("商品类别："),
+                              QStringLiteral("SpeedButton2"), QString());
+    SetEditPicker(EditGoods, kGoodsSortPicker);
+}
+
+void TFrmStockFirstCond1::BuildCondition() {
+    WhereText = CodeFilter(EditStorage, QStringLiteral("StorageNo")) &&
+                CodeFilter(EditCode, QStringLiteral("GoodsId")) &&
+                CategoryFilter(EditGoods, QStringLiteral("SortCode"), QStringLiteral("GoodsSort"));
+    AddCondText(QStringLiteral("仓库:"), EditStorage->text());
+    AddCondText(QStringLiteral("商品:"), EditCode->text());
+}
+
+}  // namespace erp::stock

@@ -1,0 +1,465 @@
+#include "stock/uFirstStock.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QToolButton>
+#include <QVariant>
+
+#include "frame/LineLookups.h"
+#include "frame/MainMenu.h"
+#include "frame/MyEdit.h"
+#include "frame/core/ExportStock.h"
+#include "frame/uDMData.h"
+#include "frame/uFindCode.h"
+#include "frame/uFunction.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/SqlQuery.h"
+#include "platform/ui/Dialogs.h"
+#include "stock/StockConds.h"
+#include "stock/core/OpeningStock.h"
+#include "zdlib/DBGrid.h"
+#include "zdlib/DBGridEh.h"
+
+namespace erp::stock {
+
+namespace {
+
+const QString kFsLookupHint = QStringLiteral("点击按钮或按+/F5键选择设定数据");
+
+QLabel* fsLabel(QWidget* parent, const QString& name, const QString& caption) {
+    auto* l = new QLabel(caption, parent);
+    l->setObjectName(name);
+    return l;
+}
+
+QLineEdit* fsEdit(QWidget* parent, const QString& name) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(name);
+    return e;
+}
+
+double fsValue(const QLineEdit* e) {
+    bool ok = false;
+    const double v = e->text().trimmed().toDouble(&ok);
+    return ok ? v : 0.0;
+}
+
+// The posting component of one action on the shared connection.
+struct FsStock {
+    TVQExportStock stock{&DMData().ADOConnection1(), QStringLiteral("GoodsStock")};
+    FsStock() { stock.setSettingsSource(PostingSettingsFromRuntime); }
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------- the entry
+
+TFrmBillFirstStock::TFrmBillFirstStock(QWidget* parent) : TMDIBaseBill(parent) {
+    setObjectName(QStringLiteral("FrmBillFirstStock"));
+    setWindowTitle(QStringLiteral("期初库存"));
+    LbCaption->setText(QStringLiteral("期初库存"));
+    auto* grid = new QGridLayout;
+    grid->setContentsMargins(0, 0, 0, 0);
+    static_cast<QHBoxLayout*>(Panel2->layout())->addLayout(grid, 1);
+    EditStorage = new TMyEdit(Panel2);
+    EditStorage->setObjectName(QStringLiteral("EditStorage"));
+    EditStorage->SetTableName(QStringLiteral("Storage"));
+    EditStorage->SetTableKey(QStringLiteral("Id"));
+    EditStorage->setToolTip(kFsLookupHint);
+    SpeedButton3 = new QToolButton(Panel2);
+    SpeedButton3->setObjectName(QStringLiteral("SpeedButton3"));
+    SpeedButton3->setText(QStringLiteral("…"));
+    SpeedButton3->setToolTip(kFsLookupHint);
+    SpeedButton3->setFocusPolicy(Qt::NoFocus);
+    EditRemark = fsEdit(Panel2, QStringLiteral("EditRemark"));
+    EditRemark->setMaxLength(200);
+    BtFindGoods = new QPushButton(QStringLiteral("批量录入商品(&F)"), Panel2);
+    BtFindGoods->setObjectName(QStringLiteral("BtFindGoods"));
+    BtFindGoods->setAutoDefault(false);
+    grid->addWidget(fsLabel(Panel2, QStringLiteral("LbStorage"), QStringLiteral("仓  库:")), 0, 0);
+    auto* box = new QHBoxLayout;
+    box->setSpacing(1);
+    box->addWidget(EditStorage, 1);
+    box->addWidget(SpeedButton3);
+    grid->addLayout(box, 0, 1);
+    grid->addWidget(fsLabel(Panel2, QStringLiteral("LbRemark"), QStringLiteral("备  注:")), 0, 2);
+    grid->addWidget(EditRemark, 0, 3);
+    grid->addWidget(BtFindGoods, 0, 4);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 2);
+    // No number, date, review, order, search, browsing, layout or copy here.
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{EditNo, Label5, Lbcheck, BtOrder, BtFind, BtPrior, BtNext,
+                                         BtInterface, BtCopy, BtCheck, BtReCheck})
+        if (w) w->hide();
+    connect(SpeedButton3, &QToolButton::clicked, this,
+            [this] { runAction([this] { storageLookup(); }); });
+    connect(BtFindGoods, &QPushButton::clicked, this,
+            [this] { runAction([this] { BtFindGoodsClick(); }); });
+    EditStorage->OnExit = [this](TMyEdit*) { DefaultStorage = EditStorage->Hint().trimmed(); };
+    auto afterOpen = AdoqBillDlt->AfterOpen;
+    AdoqBillDlt->AfterOpen = [this, afterOpen](db::DataSet& ds) {
+        if (afterOpen) afterOpen(ds);
+        bindLineHandlers(ds);
+    };
+}
+
+void TFrmBillFirstStock::InitForm() {
+    if (AdoqBillMast->sql().isEmpty())
+        AdoqBillMast->setSql(QStringLiteral("SELECT * FROM FirstStock WHERE 1 = 0"));
+    if (AdoqBillDlt->sql().isEmpty())
+        AdoqBillDlt->setSql(QStringLiteral(
+            "SELECT f.Id, f.GoodsId, g.Name AS GoodsName, g.Unit AS Unit, g.Barcode AS Barcode, "
+            "g.Standard AS Standard, g.Model AS Model, g.Factory AS Factory, f.StorageNo, "
+            "f.Quantity, f.Price, f.Sums, f.OrdInQty, f.OrdOutQty, f.Remark "
+            "FROM FirstStock f LEFT JOIN Goods g ON g.Id = f.GoodsId "
+            "WHERE f.GoodsId = :BillNo AND 1 = 0"));
+    EditStorage->SetAConnection(&DMData().ADOConnection1());
+    LastEntryField = QStringLiteral("Price");
+    TMDIBaseBill::InitForm();
+    // The dialog opens ready for entry.
+    BtAddClick();
+}
+
+void TFrmBillFirstStock::storageLookup() {
+    std::unique_ptr<TFrmBaseD> form(CreateForm(QStringLiteral("TFrmFindStorage")));
+    auto* lookup = dynamic_cast<TFrmFindCode*>(form.get());
+    EditStorage->setReadOnly(true);
+    if (lookup) {
+        lookup->SelectedId = EditStorage->text();
+        ui::ExecModal(lookup);
+    }
+    EditStorage->setReadOnly(false);
+    const QString id = lookup ? lookup->SelectedId.trimmed() : QString();
+    if (!id.isEmpty()) {
+        const QString name = lookup->SelectedName.trimmed();
+        EditStorage->ShowRow(id, name.isEmpty() ? id : name);
+        DefaultStorage = id;
+    }
+    EditStorage->setFocus();
+}
+
+void TFrmBillFirstStock::EnterBrowseState() {
+    TMDIBaseBill::EnterBrowseState();
+    AdoqBillDlt->close();
+    EditStorage->ShowRow(QString(), QString());
+    EditRemark->clear();
+}
+
+void TFrmBillFirstStock::BtAddClick() {
+    if ((EditState == Add || EditState == Modify) && AdoqBillDlt->active() && LineCount() > 0) {
+        BtSaveClick();
+        if (EditState != Browse) return;
+    }
+    EditStorage->ShowRow(QString(), QString());
+    EditRemark->clear();
+    AdoqBillDlt->close();
+    TMDIBase::BtAddClick();
+    if (EditState != Add) return;
+    AdoqBillDlt->setParam(QStringLiteral("BillNo"), QString());
+    AdoqBillDlt->open();
+    RefreshTotals();
+    EditStorage->setFocus();
+}
+
+void TFrmBillFirstStock::FillLineDefaults() {
+    db::DataSet& ds = *AdoqBillDlt;
+    if (ds.state() == db::DataSetState::Browse) ds.edit();
+    const QString goods = ds.fieldByName(QStringLiteral("GoodsId")).asString().trimmed();
+    const double inPrice =
+        DMData()
+            .ADOConnection1()
+            .scalar(QStringLiteral("SELECT InPrice FROM Goods WHERE Id = ?"), {goods})
+            .toDouble();
+    ds.fieldByName(QStringLiteral("Quantity")).setValue(0);
+    ds.fieldByName(QStringLiteral("OrdInQty")).setValue(0);
+    ds.fieldByName(QStringLiteral("OrdOutQty")).setValue(0);
+    ds.fieldByName(QStringLiteral("Sums")).setValue(0);
+    ds.fieldByName(QStringLiteral("Price")).setValue(RoundDigits(Rt().PriceDeci, inPrice));
+    ds.fieldByName(QStringLiteral("StorageNo")).setValue(EditStorage->Hint().trimmed());
+}
+
+void TFrmBillFirstStock::bindLineHandlers(db::DataSet& ds) {
+    for (const char* name : {"Quantity", "Price"})
+        if (db::Field* f = ds.findField(QString::fromLatin1(name)))
+            f->OnSetText = [](db::Field& fl, const QString& t) {
+                db::DataSet& l = *fl.dataSet();
+                if (l.state() == db::DataSetState::Browse) l.edit();
+                bool ok = false;
+                const double v = t.trimmed().toDouble(&ok);
+                fl.setValue(ok ? v : 0.0);
+                l.fieldByName(QStringLiteral("Sums"))
+                    .setValue(RoundDigits(Rt().SumDeci,
+                                          l.fieldByName(QStringLiteral("Quantity")).asFloat() *
+                                              l.fieldByName(QStringLiteral("Price")).asFloat()));
+            };
+    // The lines lie in the header's warehouse.
+    for (int i = 0; i < LineGrid->Columns()->Count(); ++i) {
+        TZdColumn* c = LineGrid->Columns()->GetColumn(i);
+        if (c->FieldName().compare(QStringLiteral("StorageNo"), Qt::CaseInsensitive) == 0 ||
+            c->FieldName().compare(QStringLiteral("Sums"), Qt::CaseInsensitive) == 0)
+            c->SetReadOnly(true);
+    }
+}
+
+void TFrmBillFirstStock::BtSaveClick() {
+    BeforeSave();
+    db::DataSet& ds = *AdoqBillDlt;
+    if (ds.active() && ds.state() != db::DataSetState::Browse) ds.post();
+    const QString storage = EditStorage->Hint().trimmed();
+    QList<OpeningLine> lines = ds.active() ? ReadOpeningLines(ds) : QList<OpeningLine>{};
+    for (OpeningLine& l : lines) l.storageNo = storage;
+    const DocRefusal r = ValidateOpeningStock(lines);
+    if (r) {
+        if (r.kind == RefusalKind::ErrorBox)
+            ShowActionError(r.message, this);
+        else
+            ShowInfo(r.message, this);
+        return;
+    }
+    Overwrite = !Rt().HasClosedMonth &&
+                ui::AskYesNo(QStringLiteral("提示！"),
+                             QStringLiteral("如果同仓库同商品数据,是否覆盖以前的数据？"),
+                             ui::DefaultButton::Yes, this);
+    try {
+        SaveOpeningStock(DMData().ADOConnection1(), *ExportStock, storage,
+                         EditRemark->text().trimmed(), lines, Overwrite);
+    } catch (const std::exception&) {
+        ShowInfo(QStringLiteral("存盘失败！"), this);
+        return;
+    }
+    RefreshTotals();
+    SetState(Browse);
+    EnterBrowseState();
+}
+
+int TFrmBillFirstStock::AppendGoodsLines(const QueryCondition& where, const QString& storage) {
+    db::DataSet& ds = *AdoqBillDlt;
+    if (!ds.active()) ds.open();
+    if (ds.state() != db::DataSetState::Browse) ds.post();
+    db::Connection& c = DMData().ADOConnection1();
+    const QString filter =
+        where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.sql(c.dialect());
+    QSqlQuery q =
+        c.select(QStringLiteral("SELECT Id, Name, Unit, Model, Standard, Barcode, Factory, InPrice "
+                                "FROM Goods%1 ORDER BY Id")
+                     .arg(filter),
+                 where.values());
+    int added = 0;
+    ds.disableControls();
+    try {
+        // A line without goods (the empty line of a new entry) is replaced.
+        if (!ds.isEmpty()) {
+            ds.last();
+            if (ds.fieldByName(QStringLiteral("GoodsId")).asString().trimmed().isEmpty())
+                ds.deleteRecord();
+        }
+        while (q.next()) {
+            ds.append();
+            const char* cols[] = {"GoodsId",  "GoodsName", "Unit",   "Model",
+                                  "Standard", "Barcode",   "Factory"};
+            for (int i = 0; i < 7; ++i)
+                if (db::Field* f = ds.findField(QString::fromLatin1(cols[i])))
+                    f->setValue(q.value(i));
+            ds.fieldByName(QStringLiteral("Quantity")).setValue(0);
+            ds.fieldByName(QStringLiteral("Price")).setValue(q.value(7).toDouble());
+            ds.fieldByName(QStringLiteral("Sums")).setValue(0);
+            ds.fieldByName(QStringLiteral("OrdInQty")).setValue(0);
+            ds.fieldByName(QStringLiteral("OrdOutQty")).setValue(0);
+            ds.fieldByName(QStringLiteral("StorageNo")).setValue(storage);
+            ds.post();
+            ++added;
+        }
+    } catch (...) {
+        ds.enableControls();
+        throw;
+    }
+    ds.enableControls();
+    ds.first();
+    RefreshTotals();
+    return added;
+}
+
+void TFrmBillFirstStock::BtFindGoodsClick() {
+    if (EditState != Add) {
+        ShowInfo(QStringLiteral("请先按新增!"), this);
+        return;
+    }
+    TFrmStockFirstCond dialog(this);
+    if (ui::ExecModal(&dialog) != QDialog::Accepted) return;
+    const QString code = dialog.StorageCode.trimmed();
+    EditStorage->ShowRow(
+        code, code.isEmpty()
+                  ? QString()
+                  : DMData()
+                        .ADOConnection1()
+                        .scalar(QStringLiteral("SELECT Name FROM Storage WHERE Id = ?"), {code})
+                        .toString());
+    DefaultStorage = code;
+    EditRemark->clear();
+    AppendGoodsLines(dialog.WhereText, code);
+}
+
+// ---------------------------------------------------------------- the edit of one row
+
+TFrmFirstStockEdit::TFrmFirstStockEdit(qint64 id, QWidget* parent)
+    : TFrmBaseDataEdit(parent), RowId(id) {
+    setObjectName(QStringLiteral("FrmFirstStockEdit"));
+    setWindowTitle(QStringLiteral("期初库存"));
+    auto* form = new QFormLayout(Panel1);
+    EditGoods = fsEdit(Panel1, QStringLiteral("EditGoods"));
+    EditStorage = fsEdit(Panel1, QStringLiteral("EditStorage"));
+    EditGoods->setReadOnly(true);
+    EditStorage->setReadOnly(true);
+    EditQuantity = fsEdit(Panel1, QStringLiteral("EditQuantity"));
+    EditPrice = fsEdit(Panel1, QStringLiteral("EditPrice"));
+    EditSum = fsEdit(Panel1, QStringLiteral("EditSum"));
+    EditOrdIn = fsEdit(Panel1, QStringLiteral("EditOrdInQty"));
+    EditOrdOut = fsEdit(Panel1, QStringLiteral("EditOrdOutQty"));
+    EditRemarks = fsEdit(Panel1, QStringLiteral("EditRemarks"));
+    form->addRow(QStringLiteral("商品编码:"), EditGoods);
+    form->addRow(QStringLiteral("仓库编码:"), EditStorage);
+    form->addRow(QStringLiteral("数量:"), EditQuantity);
+    form->addRow(QStringLiteral("成本价:"), EditPrice);
+    form->addRow(QStringLiteral("金额:"), EditSum);
+    form->addRow(QStringLiteral("期初订入:"), EditOrdIn);
+    form->addRow(QStringLiteral("期初订出:"), EditOrdOut);
+    form->addRow(QStringLiteral("备注:"), EditRemarks);
+    // One row is edited at a time: no adding, no moving on.
+    BtSaveAdd->hide();
+    DBNavigator1->hide();
+}
+
+void TFrmFirstStockEdit::FormShow() {
+    QSqlQuery q = DMData().ADOConnection1().select(
+        QStringLiteral(
+            "SELECT GoodsId, StorageNo, Quantity, Price, Sums, OrdInQty, OrdOutQty, Remark "
+            "FROM FirstStock WHERE Id = ?"),
+        {RowId});
+    if (!q.next()) return;
+    EditGoods->setText(q.value(0).toString());
+    EditStorage->setText(q.value(1).toString());
+    EditQuantity->setText(QString::number(q.value(2).toDouble(), 'g', 15));
+    EditPrice->setText(QString::number(q.value(3).toDouble(), 'f', 4));
+    EditSum->setText(QString::number(q.value(4).toDouble(), 'f', 4));
+    EditOrdIn->setText(QString::number(q.value(5).toDouble(), 'g', 15));
+    EditOrdOut->setText(QString::number(q.value(6).toDouble(), 'g', 15));
+    EditRemarks->setText(q.value(7).toString());
+    EditQuantity->setFocus();
+}
+
+bool TFrmFirstStockEdit::SaveData() {
+    OpeningLine l;
+    l.goodsId = EditGoods->text().trimmed();
+    l.storageNo = EditStorage->text().trimmed();
+    l.quantity = fsValue(EditQuantity);
+    l.price = fsValue(EditPrice);
+    l.sums = fsValue(EditSum);
+    l.ordInQty = fsValue(EditOrdIn);
+    l.ordOutQty = fsValue(EditOrdOut);
+    try {
+        FsStock s;
+        ChangeOpeningStock(DMData().ADOConnection1(), s.stock, RowId, l,
+                           EditRemarks->text().trimmed());
+    } catch (const std::exception&) {
+        ShowInfo(QStringLiteral("存盘失败！"), this);
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- the list
+
+TFrmFirstStock::TFrmFirstStock(QWidget* parent) : TMDIBaseData(parent) {
+    setObjectName(QStringLiteral("FrmFirstStock"));
+    setWindowTitle(QStringLiteral("期初库存"));
+    ChkAdd->hide();
+    PanelTop->hide();
+    LbTotal = fsLabel(PanelBt, QStringLiteral("LbTotal"), QStringLiteral("成本金额 ："));
+    EditTotal = fsEdit(PanelBt, QStringLiteral("EditTotal"));
+    EditTotal->setReadOnly(true);
+    EditTotal->setAlignment(Qt::AlignRight);
+    EditTotal->setMinimumWidth(110);
+    if (auto* row = qobject_cast<QBoxLayout*>(PanelBt->layout())) {
+        row->addWidget(LbTotal);
+        row->addWidget(EditTotal);
+    }
+}
+
+void TFrmFirstStock::InitForm() {
+    TMDIBaseData::InitForm();
+    ReportFile = QStringLiteral("FirstStock.rmf");
+    HelpPage = QStringLiteral("qckc.htm");
+    Reload();
+    // Once a month is closed, opening rows are no longer changed or deleted.
+    BtEdit->setEnabled(!Rt().HasClosedMonth);
+    BtDelete->setEnabled(!Rt().HasClosedMonth);
+}
+
+void TFrmFirstStock::Reload() {
+    const QString current = ADOqData->active() ? CurrentId() : QString();
+    db::Connection& c = DMData().ADOConnection1();
+    QString sql = QStringLiteral("SELECT * FROM QueryFirstStock");
+    if (!filter_.isEmpty()) sql += QStringLiteral(" WHERE ") + filter_.sql(c.dialect());
+    OpenList(sql + QStringLiteral(" ORDER BY Id"), filter_.values());
+    if (!current.isEmpty()) LocateId(current);
+    PrintWhere = filter_.isEmpty() ? QString() : filter_.sql(c.dialect());
+    PrintParams = filter_.values();
+    QString totalSql = QStringLiteral("SELECT COALESCE(SUM(Sums), 0) FROM QueryFirstStock");
+    if (!filter_.isEmpty()) totalSql += QStringLiteral(" WHERE ") + filter_.sql(c.dialect());
+    EditTotal->setText(
+        QString::number(RoundDigits(Rt().SumDeci, c.scalar(totalSql, filter_.values()).toDouble()),
+                        'f', Rt().SumDeci));
+}
+
+void TFrmFirstStock::BtAddClick() {
+    TMDIBaseData::BtAddClick();
+    TFrmBillFirstStock entry(this);
+    ui::ExecModal(&entry);
+    Reload();
+}
+
+void TFrmFirstStock::BtEditClick() {
+    TMDIBaseData::BtEditClick();
+    const QString id = CurrentId();
+    if (id.isEmpty()) return;
+    TFrmFirstStockEdit dialog(id.toLongLong(), this);
+    dialog.EditMode = 2;
+    ui::ExecModal(&dialog);
+    Reload();
+}
+
+void TFrmFirstStock::BtDeleteClick() {
+    if (!CheckRight(ModuleCode, QStringLiteral("RDelete"))) return;
+    const QString id = CurrentId();
+    if (id.isEmpty()) return;
+    if (!ui::AskYesNo(QStringLiteral("询问"), QStringLiteral("是否删除此记录？"),
+                      ui::DefaultButton::Yes, this))
+        return;
+    try {
+        FsStock s;
+        DeleteOpeningStock(DMData().ADOConnection1(), s.stock, id.toLongLong());
+    } catch (const std::exception&) {
+        ShowInfo(QStringLiteral("删除出错！"), this);
+        return;
+    }
+    Reload();
+}
+
+void TFrmFirstStock::BtFindClick() {
+    if (!CheckRight(ModuleCode, QStringLiteral("RBrow"))) return;
+    TFrmStockFirstCond1 dialog(this);
+    if (ui::ExecModal(&dialog) != QDialog::Accepted) return;
+    filter_ = dialog.WhereText;
+    Reload();
+}
+
+}  // namespace erp::stock

@@ -1,0 +1,99 @@
+#pragma once
+
+// Opening stock: the entry TFrmBillFirstStock ("期初库存", a modal dialog on
+// the goods document base, opened by the list's add button), the list
+// TFrmFirstStock ("期初库存", on the master-data list base) and the edit of
+// one row TFrmFirstStockEdit. What they write is the headless
+// stock/core/OpeningStock.h: FirstStock and the opening columns of GoodsStock
+// always agree, and the current stock moves by the difference.
+
+#include <QString>
+
+#include "frame/core/QueryCondition.h"
+#include "frame/uBaseDataEdit.h"
+#include "frame/uMDIBaseBill.h"
+#include "master/uMDIBaseData.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+
+namespace erp {
+class TMyEdit;
+}
+
+namespace erp::stock {
+
+class TFrmBillFirstStock : public TMDIBaseBill {
+    Q_OBJECT
+  public:
+    explicit TFrmBillFirstStock(QWidget* parent = nullptr);
+
+    bool Overwrite = false;  // the answer of the current save's question
+
+    TMyEdit* EditStorage = nullptr;
+    QToolButton* SpeedButton3 = nullptr;
+    QLineEdit* EditRemark = nullptr;
+    QPushButton* BtFindGoods = nullptr;
+
+    void BtAddClick() override;
+    void BtSaveClick() override;
+    void EnterBrowseState() override;
+    void FillLineDefaults() override;
+    void BtFindGoodsClick();
+    // Appends one line per goods of `where` over Goods (the fill).
+    int AppendGoodsLines(const QueryCondition& where, const QString& storage);
+
+  protected:
+    void InitForm() override;
+
+  private:
+    void storageLookup();
+    void bindLineHandlers(db::DataSet& lines);
+};
+
+class TFrmFirstStockEdit : public TFrmBaseDataEdit {
+    Q_OBJECT
+  public:
+    explicit TFrmFirstStockEdit(qint64 id, QWidget* parent = nullptr);
+
+    qint64 RowId = 0;
+    QLineEdit* EditGoods = nullptr;
+    QLineEdit* EditStorage = nullptr;
+    QLineEdit* EditQuantity = nullptr;
+    QLineEdit* EditPrice = nullptr;
+    QLineEdit* EditSum = nullptr;
+    QLineEdit* EditOrdIn = nullptr;
+    QLineEdit* EditOrdOut = nullptr;
+    QLineEdit* EditRemarks = nullptr;
+
+    bool SaveData() override;
+
+  protected:
+    void FormShow() override;
+};
+
+class TFrmFirstStock : public master::TMDIBaseData {
+    Q_OBJECT
+  public:
+    explicit TFrmFirstStock(QWidget* parent = nullptr);
+
+    QLabel* LbTotal = nullptr;  // "成本金额 ："
+    QLineEdit* EditTotal = nullptr;
+
+    void BtAddClick() override;
+    void BtEditClick() override;
+    void BtDeleteClick() override;
+    void BtFindClick() override;
+    // Reads the list again (with the filter in force) and its total.
+    void Reload();
+
+  protected:
+    void InitForm() override;
+
+  private:
+    QueryCondition filter_;
+};
+
+}  // namespace erp::stock

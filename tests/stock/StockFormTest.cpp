@@ -1,0 +1,181 @@
+// The stock document windows used the way a new user would: a stocktaking
+// filled from stock, counted and saved; a transfer entered, saved and deleted;
+// opening stock entered, listed, changed and deleted; the menu items enabled
+// by the registration. Both engines; the books agree with their journals.
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "frame/MainMenu.h"
+#include "frame/MyEdit.h"
+#include "platform/db/SqlQuery.h"
+#include "stock/StockBillForm.h"
+#include "stock/StockConds.h"
+#include "stock/StockForms.h"
+#include "stock/uFirstStock.h"
+#include "tests/trade/TradeFormFixture.h"
+#include "zdlib/DBGrid.h"
+
+namespace erp::trade_form_test {
+namespace {
+
+using stock::TFrmBillCheck;
+using stock::TFrmBillMove;
+
+class StockFormsTest : public TradeFormTest {
+  protected:
+    double stockQty(const char* goods, const char* storage) {
+        return value(QStringLiteral(
+                         "SELECT Quantity FROM GoodsStock WHERE GoodsId = ? AND StorageNo = ?"),
+                     {QString::fromLatin1(goods), QString::fromLatin1(storage)})
+            .toDouble();
+    }
+    double stockSum(const char* goods, const char* storage) {
+        return value(QStringLiteral(
+                         "SELECT CostSum FROM GoodsStock WHERE GoodsId = ? AND StorageNo = ?"),
+                     {QString::fromLatin1(goods), QString::fromLatin1(storage)})
+            .toDouble();
+    }
+};
+
+TEST_P(StockFormsTest, EveryStockWindowIsRegisteredAndItsMenuItemOpensIt) {
+    stock::RegisterStockForms();
+    for (const char* item : {"NOtherIn", "NMove", "NCheck", "NChgPrice", "NFirstStock"}) {
+        const MenuItemDef* def = FindMenuItem(QString::fromLatin1(item));
+        ASSERT_NE(def, nullptr) << item;
+        EXPECT_TRUE(IsFormRegistered(def->formClass)) << item;
+    }
+    for (const char* cls : {"TFrmBillOtherOut", "TFrmStockCheckCond", "TFrmBillFirstStock",
+                            "TFrmFirstStockEdit", "TFrmStockFirstCond", "TFrmStockFirstCond1"})
+        EXPECT_TRUE(IsFormRegistered(QString::fromLatin1(cls))) << cls;
+}
+
+TEST_P(StockFormsTest, StocktakingFilledFromStockCountedAndSaved) {
+    stock::RegisterStockForms();
+    addOpeningStock(QStringLiteral("G001"), QStringLiteral("CK01"), 10, 100);
+    addOpeningStock(QStringLiteral("G002"), QStringLiteral("CK01"), 5, 100);
+    TFrmBillCheck f;
+    f.resize(1240, 640);
+    f.show();
+    EXPECT_EQ(f.LbCaption->text(), QStringLiteral("盘  点  单"));
+
+    // The fill needs the add state (the header is off in browse state).
+    f.BtFindGoodsClick();
+    EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("请先按新增!"));
+
+    f.BtAdd->click();
+    pick(QStringLiteral("Y01"));
+    f.SpeedButton1->click();
+    EXPECT_EQ(f.EditClerk->Hint(), QStringLiteral("Y01"));
+    dialogs_.onDialog([](QDialog* d) {
+        auto* cond = dynamic_cast<stock::TFrmStockCheckCond*>(d);
+        EXPECT_NE(cond, nullptr);
+        if (!cond) return int(QDialog::Rejected);
+        cond->EditStorage->setText(QStringLiteral("一号仓库"));
+        TFrmBaseCond::SetEditCode(cond->EditStorage, QStringLiteral("CK01"));
+        cond->BtConfirmClick();
+        return int(QDialog::Accepted);
+    });
+    f.BtFindGoods->click();
+    EXPECT_EQ(f.EditStorage->Hint(), QStringLiteral("CK01"));
+    db::SqlQuery& lines = *f.AdoqBillDlt;
+    ASSERT_EQ(lines.recordCount(), 2);
+    gotoLine(lines, QStringLiteral("G001"));
+    EXPECT_DOUBLE_EQ(lines.fieldByName("Quantity1").asFloat(), 10);
+    EXPECT_DOUBLE_EQ(lines.fieldByName("Price").asFloat(), 10);
+    type(lines, "Quantity2", QStringLiteral("8"));
+    EXPECT_DOUBLE_EQ(lines.fieldByName("Quantity").asFloat(), -2);
+    EXPECT_DOUBLE_EQ(lines.fieldByName("Sums").asFloat(), -20);
+    EXPECT_EQ(f.Edit3->text(), QStringLiteral("15.0000"));
+    EXPECT_EQ(f.Edit4->text(), QStringLiteral("13.0000"));
+
+    f.BtSave->click();
+    EXPECT_EQ(f.EditNo->text(), QStringLiteral("PD261214001"));
+    EXPECT_EQ(f.EditState, TMDIBase::Browse);
+    EXPECT_DOUBLE_EQ(stockQty("G001", "CK01"), 8);
+    EXPECT_DOUBLE_EQ(stockSum("G001", "CK01"), 80);
+    EXPECT_DOUBLE_EQ(stockQty("G002", "CK01"), 5);
+    EXPECT_EQ(value(QStringLiteral("SELECT Clerk FROM GoodsCheck")).toString(),
+              QStringLiteral("Y01"));
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("SELECT TotalSum FROM GoodsCheck")).toDouble(), -20);
+    EXPECT_TRUE(dialogs_.allAnswersUsed());
+}
+
+TEST_P(StockFormsTest, TransferEnteredSavedAndDeleted) {
+    stock::RegisterStockForms();
+    dm().execute(QStringLiteral("INSERT INTO Storage (Id, Name) VALUES ('CK02', '二号仓库')"));
+    addOpeningStock(QStringLiteral("G001"), QStringLiteral("CK01"), 10, 40);
+    TFrmBillMove f;
+    f.resize(1240, 640);
+    f.show();
+    f.BtAdd->click();
+    pick(QStringLiteral("CK01"), QStringLiteral("一号仓库"));
+    f.SpeedButton3->click();
+    pick(QStringLiteral("CK02"), QStringLiteral("二号仓库"));
+    f.SpeedButton1->click();
+    EXPECT_EQ(f.DefaultStorage, QStringLiteral("CK01"));
+    pickGoods({QStringLiteral("G001")});
+    f.LineGrid->SetSelectedIndex(0);
+    f.DBGrid1DblClick();
+    db::SqlQuery& lines = *f.AdoqBillDlt;
+    ASSERT_EQ(lines.recordCount(), 1);
+    EXPECT_EQ(lines.fieldByName("StorageNo1").asString(), QStringLiteral("CK01"));
+    EXPECT_EQ(lines.fieldByName("StorageNo2").asString(), QStringLiteral("CK02"));
+    EXPECT_DOUBLE_EQ(lines.fieldByName("Price").asFloat(), 4);
+    type(lines, "Quantity", QStringLiteral("4"));
+    EXPECT_DOUBLE_EQ(lines.fieldByName("Sums").asFloat(), 16);
+    f.BtSave->click();
+    const QString no = f.EditNo->text();
+    EXPECT_EQ(no, QStringLiteral("DB261214001"));
+    EXPECT_DOUBLE_EQ(stockQty("G001", "CK01"), 6);
+    EXPECT_DOUBLE_EQ(stockQty("G001", "CK02"), 4);
+    EXPECT_DOUBLE_EQ(stockSum("G001", "CK02"), 16);
+
+    dialogs_.answer(true);  // "是否确定删除此单据？"
+    f.BtDelete->click();
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM GoodsMove")).toInt(), 0);
+    EXPECT_DOUBLE_EQ(stockQty("G001", "CK01"), 10);
+    EXPECT_DOUBLE_EQ(stockQty("G001", "CK02"), 0);
+}
+
+TEST_P(StockFormsTest, OpeningStockEnteredListedAndDeleted) {
+    stock::RegisterStockForms();
+    {
+        stock::TFrmBillFirstStock entry;
+        entry.resize(1000, 600);
+        entry.show();
+        ASSERT_EQ(entry.EditState, TMDIBase::Add);  // ready for entry
+        pick(QStringLiteral("CK01"), QStringLiteral("一号仓库"));
+        entry.SpeedButton3->click();
+        pickGoods({QStringLiteral("G001")});
+        entry.LineGrid->SetSelectedIndex(0);
+        entry.DBGrid1DblClick();
+        db::SqlQuery& lines = *entry.AdoqBillDlt;
+        ASSERT_EQ(lines.recordCount(), 1);
+        EXPECT_DOUBLE_EQ(lines.fieldByName("Price").asFloat(), 10);  // Goods.InPrice
+        type(lines, "Quantity", QStringLiteral("6"));
+        EXPECT_DOUBLE_EQ(lines.fieldByName("Sums").asFloat(), 60);
+        dialogs_.answer(true);  // "如果同仓库同商品数据,是否覆盖以前的数据？"
+        entry.BtSave->click();
+        EXPECT_EQ(entry.EditState, TMDIBase::Browse);
+    }
+    EXPECT_DOUBLE_EQ(stockQty("G001", "CK01"), 6);
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("SELECT FirstQty FROM GoodsStock")).toDouble(), 6);
+
+    stock::TFrmFirstStock list;
+    list.resize(1000, 600);
+    list.show();
+    EXPECT_EQ(list.EditTotal->text(), QStringLiteral("60.00"));
+    dialogs_.answer(true);  // "是否删除此记录？"
+    list.BtDelete->click();
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM FirstStock")).toInt(), 0);
+    EXPECT_DOUBLE_EQ(stockQty("G001", "CK01"), 0);
+    EXPECT_EQ(list.EditTotal->text(), QStringLiteral("0.00"));
+}
+
+ERP_ON_BOTH_ENGINES(StockFormsTest);
+
+}  // namespace
+}  // namespace erp::trade_form_test
