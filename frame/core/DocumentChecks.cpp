@@ -37,4 +37,34 @@ double DocumentStockTest::Earlier(const QString& goodsId, const QString& storage
     return earlier_.value(StockKey(goodsId, storageNo));
 }
 
+DocRefusal CheckOutgoingCost(TVQExportStock::Stock& row, const QString& goodsId,
+                             const QString& storageNo,
+                             const std::function<QPair<QString, QString>()>& names,
+                             const PostingSettings& settings, const DocAsk& ask,
+                             QHash<QString, double>& prompts) {
+    const QString key = StockKey(goodsId, storageNo);
+    if (!row.found) {
+        if (!prompts.contains(key)) {
+            const auto [goodsName, storageName] = names();
+            const std::optional<double> price =
+                ask.costPrice ? ask.costPrice(goodsId + QLatin1Char('/') + goodsName,
+                                              storageNo + QLatin1Char('/') + storageName)
+                              : std::nullopt;
+            if (!price || *price < 0) return {RefusalKind::Silent, {}};
+            prompts.insert(key, *price);
+        }
+        // The row the save will create: nothing in stock at that price.
+        row.found = true;
+        row.quantity = 0;
+        row.costPrice = prompts.value(key);
+        return {};
+    }
+    if (!settings.IsNoHint && row.costPrice <= 0)
+        return {RefusalKind::Info,
+                goodsId + QStringLiteral("库存成本价(") +
+                    QString::number(RoundDigits(8, row.costPrice), 'g', 15) +
+                    QStringLiteral(")小于等于0不能保存,请先到\"库存调价(成本)\"调整成本价?")};
+    return {};
+}
+
 }  // namespace erp

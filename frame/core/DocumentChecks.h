@@ -22,6 +22,7 @@
 #include <functional>
 #include <optional>
 
+#include "frame/core/ExportStock.h"
 #include "frame/core/PostingSettings.h"
 
 namespace erp::db {
@@ -65,6 +66,19 @@ DocRefusal CheckDocumentDate(db::Connection& conn, const PostingSettings& settin
 
 // The key of a goods in a warehouse (the cost prompt's prices, the stock test).
 QString StockKey(const QString& goodsId, const QString& storageNo);
+
+// The stock row an outgoing line takes its cost from, as read for the checks
+// before the save. A goods without a row in the warehouse asks `ask.costPrice`
+// once per goods and warehouse (`names` gives the goods' and warehouse's names
+// for the prompt; the price is kept in `prompts` under StockKey until the save
+// creates the row) and then stands as a row holding nothing at that price; a
+// cancelled prompt is a Silent refusal. A stored cost price of 0 or less is
+// refused unless the settings say IsNoHint.
+DocRefusal CheckOutgoingCost(TVQExportStock::Stock& row, const QString& goodsId,
+                             const QString& storageNo,
+                             const std::function<QPair<QString, QString>()>& names,
+                             const PostingSettings& settings, const DocAsk& ask,
+                             QHash<QString, double>& prompts);
 
 // The stock test over a document's lines, line after line.
 class DocumentStockTest {

@@ -221,35 +221,16 @@ DocRefusal StockPosting::checkLines(DataSet& lines, bool isNew, const QString& e
                                goods + QStringLiteral("仓库编码为空,不能存盘!")};
                     break;
                 }
-                const QString key = StockKey(goods, storage);
                 TVQExportStock::Stock row = stock_.ReadStock(goods, storage);
-                if (!row.found) {
-                    if (!CostPrompts.contains(key)) {
-                        const QString goodsName =
-                            spLineName(conn_, lines, "GoodsName", "Goods", goods);
-                        const QString storageName =
-                            spLineName(conn_, lines, "StorageName", "Storage", storage);
-                        const std::optional<double> price =
-                            ask.costPrice ? ask.costPrice(goods + QLatin1Char('/') + goodsName,
-                                                          storage + QLatin1Char('/') + storageName)
-                                          : std::nullopt;
-                        if (!price || *price < 0) {
-                            refusal = {RefusalKind::Silent, {}};
-                            break;
-                        }
-                        CostPrompts.insert(key, *price);
-                    }
-                    // The row the save will create: nothing in stock at that price.
-                    row.found = true;
-                    row.quantity = 0;
-                    row.costPrice = CostPrompts.value(key);
-                } else if (!rt.IsNoHint && row.costPrice <= 0) {
-                    refusal = {RefusalKind::Info,
-                               goods + QStringLiteral("库存成本价(") + spNumberText(row.costPrice) +
-                                   QStringLiteral(
-                                       ")小于等于0不能保存,请先到\"库存调价(成本)\"调整成本价?")};
-                    break;
-                }
+                refusal = CheckOutgoingCost(
+                    row, goods, storage,
+                    [&] {
+                        return qMakePair(
+                            spLineName(conn_, lines, "GoodsName", "Goods", goods),
+                            spLineName(conn_, lines, "StorageName", "Storage", storage));
+                    },
+                    rt, ask, CostPrompts);
+                if (refusal) break;
                 const double stored = isNew ? 0.0
                                             : StoredLineQuantity(conn_, n.detailTable, editNo,
                                                                  spLineId(lines), goods, storage);

@@ -159,35 +159,19 @@ TradeRefusal TradePosting::Validate(DataSet& lines, bool isNew, const QString& e
             refusal = {RefusalKind::ErrorBox, goods + QStringLiteral("仓库编码为空,不能存盘!")};
             break;
         }
-        const QString key = CostKey(goods, storage);
         TVQExportStock::Stock row = stock_.ReadStock(goods, storage);
         if (!receipt) {
-            if (!row.found) {
-                if (!CostPrompts.contains(key)) {
+            refusal = CheckOutgoingCost(
+                row, goods, storage,
+                [&] {
                     QString goodsName = tpStr(lines, "GoodsName");
                     if (goodsName.isEmpty()) goodsName = tpName(conn_, "Goods", goods);
                     QString storageName = tpStr(lines, "StorageName");
                     if (storageName.isEmpty()) storageName = tpName(conn_, "Storage", storage);
-                    const std::optional<double> price =
-                        ask.costPrice ? ask.costPrice(goods + QLatin1Char('/') + goodsName,
-                                                      storage + QLatin1Char('/') + storageName)
-                                      : std::nullopt;
-                    if (!price || *price < 0) {
-                        refusal = {RefusalKind::Silent, {}};
-                        break;
-                    }
-                    CostPrompts.insert(key, *price);
-                }
-                // The row the save will create: nothing in stock at that price.
-                row.found = true;
-                row.quantity = 0;
-                row.costPrice = CostPrompts.value(key);
-            } else if (!rt.IsNoHint && row.costPrice <= 0) {
-                refusal = {RefusalKind::Info,
-                           goods + QStringLiteral("库存成本价(") + tpNumberText(row.costPrice) +
-                               QStringLiteral(")小于等于0不能保存,请先到\"库存调价(成本)\"调整成本价?")};
-                break;
-            }
+                    return qMakePair(goodsName, storageName);
+                },
+                rt, ask, CostPrompts);
+            if (refusal) break;
         }
         const double stored =
             isNew ? 0.0
