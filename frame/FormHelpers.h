@@ -38,15 +38,15 @@ inline QPushButton* NamedButton(const QString& name, const QString& text, QWidge
 
 // A label, an edit and a flat text-only tool button named after their
 // components.
-inline QLabel* NamedLabel(QWidget* parent, const char* name, const QString& caption) {
+inline QLabel* NamedLabel(QWidget* parent, const QString& name, const QString& caption) {
     auto* l = new QLabel(caption, parent);
-    l->setObjectName(QString::fromLatin1(name));
+    l->setObjectName(name);
     return l;
 }
 
-inline QLineEdit* NamedEdit(QWidget* parent, const char* name) {
+inline QLineEdit* NamedEdit(QWidget* parent, const QString& name) {
     auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
+    e->setObjectName(name);
     return e;
 }
 
@@ -59,6 +59,20 @@ inline QToolButton* NamedToolButton(QWidget* parent, const char* name, const QSt
     button->setAutoRaise(true);
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     return button;
+}
+
+// The tool tip of a code lookup's edit and of its "…" button.
+inline QString LookupHint() { return QStringLiteral("点击按钮或按+/F5键选择设定数据"); }
+
+// The "…" button beside a code lookup edit: it opens the lookup and never
+// takes the focus.
+inline QToolButton* LookupButton(QWidget* parent, const QString& name) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setText(QStringLiteral("…"));
+    b->setToolTip(LookupHint());
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
 }
 
 }  // namespace erp

@@ -7,9 +7,10 @@
 #include <QSqlQuery>
 #include <exception>
 
+#include "frame/FormHelpers.h"
+#include "frame/uBaseD.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
-#include "frame/uBaseD.h"
 #include "platform/ui/Dialogs.h"
 
 namespace erp {
@@ -158,6 +159,17 @@ void TMyEdit::focusMoved(QWidget* now) {
     if (!entered_ || !now || now == this || hasFocus()) return;
     if (now->window() != window()) return;  // a dialog, a menu: still in the field
     leaveField();
+}
+
+TMyEdit* NewLookupEdit(QWidget* parent, const QString& name, const QString& table) {
+    auto* e = new TMyEdit(parent);
+    e->setObjectName(name);
+    e->SetTableName(table);
+    e->SetTableKey(QStringLiteral("Id"));
+    e->SetBorderType(btUnder);
+    e->setMinimumWidth(130);
+    e->setToolTip(LookupHint());
+    return e;
 }
 
 }  // namespace erp

@@ -105,4 +105,8 @@ class TMyEdit : public QLineEdit {
     bool entered_ = false;
 };
 
+// A code lookup edit over a master table: key "Id", underlined, at least 130
+// pixels wide, the lookup hint as its tool tip.
+TMyEdit* NewLookupEdit(QWidget* parent, const QString& name, const QString& table);
+
 }  // namespace erp

@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <algorithm>
 
+#include "frame/FormHelpers.h"
 #include "frame/Abort.h"
 #include "frame/FundWindowParts.h"
 #include "frame/MainMenu.h"
@@ -35,7 +36,6 @@ namespace erp::funds {
 
 namespace {
 
-const QString kLookupHint = QStringLiteral("点击按钮或按+/F5键选择设定数据");
 
 bool fgpSame(const QString& a, const char* b) {
     return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
@@ -51,26 +51,6 @@ QLineEdit* fgpEdit(QWidget* parent, const QString& name, int width) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(name);
     e->setMinimumWidth(width);
-    return e;
-}
-
-QToolButton* fgpLookupButton(QWidget* parent, const QString& name) {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setText(QStringLiteral("…"));
-    b->setToolTip(kLookupHint);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
-
-TMyEdit* fgpLookupEdit(QWidget* parent, const QString& name, const QString& table) {
-    auto* e = new TMyEdit(parent);
-    e->setObjectName(name);
-    e->SetTableName(table);
-    e->SetTableKey(QStringLiteral("Id"));
-    e->SetBorderType(btUnder);
-    e->setMinimumWidth(130);
-    e->setToolTip(kLookupHint);
     return e;
 }
 
@@ -114,13 +94,13 @@ void TFundGetPayForm::buildHeader() {
     };
 
     EditPartner =
-        fgpLookupEdit(Panel2, pay ? QStringLiteral("EditSupplier") : QStringLiteral("EditClient"),
+        NewLookupEdit(Panel2, pay ? QStringLiteral("EditSupplier") : QStringLiteral("EditClient"),
                       QStringLiteral("Client"));
-    EditClerk = fgpLookupEdit(Panel2, QStringLiteral("EditClerk"), QStringLiteral("Operationer"));
-    SpeedButton1 = fgpLookupButton(Panel2, QStringLiteral("SpeedButton1"));
-    SpeedButton2 = fgpLookupButton(Panel2, QStringLiteral("SpeedButton2"));
-    SpeedButton3 = fgpLookupButton(Panel2, QStringLiteral("SpeedButton3"));
-    SpeedButton4 = fgpLookupButton(Panel2, QStringLiteral("SpeedButton4"));
+    EditClerk = NewLookupEdit(Panel2, QStringLiteral("EditClerk"), QStringLiteral("Operationer"));
+    SpeedButton1 = LookupButton(Panel2, QStringLiteral("SpeedButton1"));
+    SpeedButton2 = LookupButton(Panel2, QStringLiteral("SpeedButton2"));
+    SpeedButton3 = LookupButton(Panel2, QStringLiteral("SpeedButton3"));
+    SpeedButton4 = LookupButton(Panel2, QStringLiteral("SpeedButton4"));
     ComboBoxType = new QComboBox(Panel2);
     ComboBoxType->setObjectName(QStringLiteral("ComboBoxType"));
     ComboBoxType->addItems(FundSideNames::Of(side_).typeNames);
@@ -132,11 +112,11 @@ void TFundGetPayForm::buildHeader() {
     EditPay->setValidator(v);
     EditPay->setAlignment(Qt::AlignRight);
     EditAccount = fgpEdit(Panel2, QStringLiteral("EditAccount"), 90);
-    EditAccount->setToolTip(kLookupHint);
+    EditAccount->setToolTip(LookupHint());
     EditOriginal = fgpEdit(Panel2, QStringLiteral("EditOriginal"), 100);
     EditOriginal->setMaxLength(15);
     EditDept = fgpEdit(Panel2, QStringLiteral("EditDept"), 90);
-    EditDept->setToolTip(kLookupHint);
+    EditDept->setToolTip(LookupHint());
     EditRemarks = fgpEdit(Panel2, QStringLiteral("EditRemarks"), 200);
     DateTime = new QDateEdit(Panel2);
     DateTime->setObjectName(QStringLiteral("DateTime"));

@@ -30,32 +30,11 @@ namespace erp::funds {
 
 namespace {
 
-const QString kItemLookupHint = QStringLiteral("点击按钮或按+/F5键选择设定数据");
 
 QLineEdit* itemEdit(QWidget* parent, const char* name, int width) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
     e->setMinimumWidth(width);
-    return e;
-}
-
-QToolButton* itemLookupButton(QWidget* parent, const char* name) {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setText(QStringLiteral("…"));
-    b->setToolTip(kItemLookupHint);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
-
-TMyEdit* itemLookupEdit(QWidget* parent, const char* name, const QString& table) {
-    auto* e = new TMyEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->SetTableName(table);
-    e->SetTableKey(QStringLiteral("Id"));
-    e->SetBorderType(btUnder);
-    e->setMinimumWidth(130);
-    e->setToolTip(kItemLookupHint);
     return e;
 }
 
@@ -86,8 +65,8 @@ void TFundItemForm::buildHeader() {
     DateTime->setObjectName(QStringLiteral("DateTime"));
     DateTime->setCalendarPopup(true);
     DateTime->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    EditClient = itemLookupEdit(Panel2, "EditClient", QStringLiteral("Client"));
-    EditClerk = itemLookupEdit(Panel2, "EditClerk", QStringLiteral("Operationer"));
+    EditClient = NewLookupEdit(Panel2, "EditClient", QStringLiteral("Client"));
+    EditClerk = NewLookupEdit(Panel2, "EditClerk", QStringLiteral("Operationer"));
     EditFareSum = itemEdit(Panel2, "EditFareSum", 100);
     auto* v = new QDoubleValidator(EditFareSum);
     v->setDecimals(4);
@@ -98,14 +77,14 @@ void TFundItemForm::buildHeader() {
     EditOriginal = itemEdit(Panel2, "EditOriginal", 100);
     EditOriginal->setMaxLength(15);
     EditAccount = itemEdit(Panel2, "EditAccount", 90);
-    EditAccount->setToolTip(kItemLookupHint);
+    EditAccount->setToolTip(LookupHint());
     EditRemarks = itemEdit(Panel2, "EditRemarks", 200);
     EditDept = itemEdit(Panel2, "EditDept", 90);
-    EditDept->setToolTip(kItemLookupHint);
-    SpeedButton1 = itemLookupButton(Panel2, "SpeedButton1");
-    SpeedButton2 = itemLookupButton(Panel2, "SpeedButton2");
-    SpeedButton3 = itemLookupButton(Panel2, "SpeedButton3");
-    SpeedButton4 = itemLookupButton(Panel2, "SpeedButton4");
+    EditDept->setToolTip(LookupHint());
+    SpeedButton1 = LookupButton(Panel2, "SpeedButton1");
+    SpeedButton2 = LookupButton(Panel2, "SpeedButton2");
+    SpeedButton3 = LookupButton(Panel2, "SpeedButton3");
+    SpeedButton4 = LookupButton(Panel2, "SpeedButton4");
 
     grid->addWidget(NamedLabel(Panel2, "Label1", QStringLiteral("往来单位:")), 0, 0);
     grid->addLayout(withButton(EditClient, SpeedButton1), 0, 1);

@@ -32,7 +32,6 @@ namespace erp::funds {
 
 namespace {
 
-const QString kBankLookupHint = QStringLiteral("点击按钮或按+/F5键选择设定数据");
 const QString kBankModule = QStringLiteral("FrmOtherBank");
 const QString kBankLogName = QStringLiteral("银行存取款");
 
@@ -41,15 +40,6 @@ QLineEdit* bankEdit(QWidget* parent, const char* name, int width) {
     e->setObjectName(QString::fromLatin1(name));
     e->setMinimumWidth(width);
     return e;
-}
-
-QToolButton* bankLookupButton(QWidget* parent, const char* name) {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setText(QStringLiteral("…"));
-    b->setToolTip(kBankLookupHint);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
 }
 
 // A code lookup of the master-data part by class name; false when cancelled
@@ -116,11 +106,11 @@ TFrmOtherBank::TFrmOtherBank(QWidget* parent) : TFrmBaseD(parent) {
     EditOriginal = bankEdit(Panel1, "EditOriginal", 120);
     EditOriginal->setMaxLength(15);
     EditRemarks = bankEdit(Panel1, "EditRemarks", 300);
-    SpeedButton1 = bankLookupButton(Panel1, "SpeedButton1");
-    SpeedButton2 = bankLookupButton(Panel1, "SpeedButton2");
-    SpeedButton3 = bankLookupButton(Panel1, "SpeedButton3");
+    SpeedButton1 = LookupButton(Panel1, "SpeedButton1");
+    SpeedButton2 = LookupButton(Panel1, "SpeedButton2");
+    SpeedButton3 = LookupButton(Panel1, "SpeedButton3");
     for (QWidget* w : std::initializer_list<QWidget*>{EditAccount1, EditAccount2, EditClerk})
-        w->setToolTip(kBankLookupHint);
+        w->setToolTip(LookupHint());
     auto withButton = [](QWidget* e, QToolButton* b) {
         auto* box = new QHBoxLayout;
         box->setSpacing(1);

@@ -15,6 +15,7 @@
 #include <QToolButton>
 #include <QVariant>
 
+#include "frame/FormHelpers.h"
 #include "frame/BillDateEdit.h"
 #include "frame/LineLookups.h"
 #include "frame/MainMenu.h"
@@ -37,7 +38,6 @@ namespace erp::stock {
 namespace {
 
 const QString kStockNewBill = QStringLiteral("新单");
-const QString kStockLookupHint = QStringLiteral("点击按钮或按+/F5键选择设定数据");
 
 bool stockSameName(const QString& a, const char* b) {
     return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
@@ -53,26 +53,6 @@ QLineEdit* stockEdit(QWidget* parent, const QString& name, int width = 0) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(name);
     if (width > 0) e->setMinimumWidth(width);
-    return e;
-}
-
-QToolButton* stockLookupButton(QWidget* parent, const QString& name) {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setText(QStringLiteral("…"));
-    b->setToolTip(kStockLookupHint);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
-
-TMyEdit* stockLookupEdit(QWidget* parent, const QString& name, const QString& table) {
-    auto* e = new TMyEdit(parent);
-    e->setObjectName(name);
-    e->SetTableName(table);
-    e->SetTableKey(QStringLiteral("Id"));
-    e->SetBorderType(btUnder);
-    e->setMinimumWidth(130);
-    e->setToolTip(kStockLookupHint);
     return e;
 }
 
@@ -166,7 +146,7 @@ void TStockBillForm::buildHeader() {
     };
     DateTime = new TBillDateEdit(Panel2);
     DateTime->setObjectName(QStringLiteral("DateTime"));
-    SpeedButton3 = stockLookupButton(Panel2, QStringLiteral("SpeedButton3"));
+    SpeedButton3 = LookupButton(Panel2, QStringLiteral("SpeedButton3"));
     QList<QWidget*> keyed{DateTime};
 
     int r = 0;
@@ -204,19 +184,19 @@ void TStockBillForm::buildHeader() {
             place(QStringLiteral("LbType"),
                   in ? QStringLiteral("入仓类型:") : QStringLiteral("出仓类型:"), EditType);
             EditStorage =
-                stockLookupEdit(Panel2, QStringLiteral("EditStorage"), QStringLiteral("Storage"));
+                NewLookupEdit(Panel2, QStringLiteral("EditStorage"), QStringLiteral("Storage"));
             place(QStringLiteral("LbStorage"), QStringLiteral("仓  库:"), EditStorage,
                   SpeedButton3);
             EditOriginal = stockEdit(Panel2, QStringLiteral("EditOriginal"), 110);
             EditOriginal->setMaxLength(15);
             place(QStringLiteral("LbOriginal"), QStringLiteral("票  号:"), EditOriginal);
-            SpeedButton2 = stockLookupButton(Panel2, QStringLiteral("SpeedButton2"));
+            SpeedButton2 = LookupButton(Panel2, QStringLiteral("SpeedButton2"));
             EditClerk =
-                stockLookupEdit(Panel2, QStringLiteral("EditClerk"), QStringLiteral("Operationer"));
+                NewLookupEdit(Panel2, QStringLiteral("EditClerk"), QStringLiteral("Operationer"));
             place(QStringLiteral("LbClerk"), QStringLiteral("经办人:"), EditClerk, SpeedButton2);
-            SpeedButton1 = stockLookupButton(Panel2, QStringLiteral("SpeedButton1"));
+            SpeedButton1 = LookupButton(Panel2, QStringLiteral("SpeedButton1"));
             EditDept = stockEdit(Panel2, QStringLiteral("EditDept"), 90);
-            EditDept->setToolTip(kStockLookupHint);
+            EditDept->setToolTip(LookupHint());
             place(QStringLiteral("LbDept"), QStringLiteral("部  门:"), EditDept, SpeedButton1);
             EditRemark = stockEdit(Panel2, QStringLiteral("EditRemark"), 200);
             EditRemark->setMaxLength(200);
@@ -226,18 +206,18 @@ void TStockBillForm::buildHeader() {
         case StockKind::Move:
             place(QStringLiteral("LbDate"), QStringLiteral(" 日期:"), DateTime);
             keyed.removeLast();
-            SpeedButton1 = stockLookupButton(Panel2, QStringLiteral("SpeedButton1"));
-            SpeedButton2 = stockLookupButton(Panel2, QStringLiteral("SpeedButton2"));
-            EditStorageOut = stockLookupEdit(Panel2, QStringLiteral("EditStorageOut"),
+            SpeedButton1 = LookupButton(Panel2, QStringLiteral("SpeedButton1"));
+            SpeedButton2 = LookupButton(Panel2, QStringLiteral("SpeedButton2"));
+            EditStorageOut = NewLookupEdit(Panel2, QStringLiteral("EditStorageOut"),
                                              QStringLiteral("Storage"));
             place(QStringLiteral("LbStorageOut"), QStringLiteral("调出仓:"), EditStorageOut,
                   SpeedButton3);
             EditStorageIn =
-                stockLookupEdit(Panel2, QStringLiteral("EditStorageIn"), QStringLiteral("Storage"));
+                NewLookupEdit(Panel2, QStringLiteral("EditStorageIn"), QStringLiteral("Storage"));
             place(QStringLiteral("LbStorageIn"), QStringLiteral("调入仓:"), EditStorageIn,
                   SpeedButton1);
             EditClerk =
-                stockLookupEdit(Panel2, QStringLiteral("EditClerk"), QStringLiteral("Operationer"));
+                NewLookupEdit(Panel2, QStringLiteral("EditClerk"), QStringLiteral("Operationer"));
             place(QStringLiteral("LbClerk"), QStringLiteral("经办人:"), EditClerk, SpeedButton2);
             EditOriginal = stockEdit(Panel2, QStringLiteral("EditOriginal"), 110);
             EditOriginal->setMaxLength(15);
@@ -246,13 +226,13 @@ void TStockBillForm::buildHeader() {
         case StockKind::Check:
             place(QStringLiteral("LbDate"), QStringLiteral("盘点日期:"), DateTime);
             keyed.removeLast();
-            SpeedButton1 = stockLookupButton(Panel2, QStringLiteral("SpeedButton1"));
+            SpeedButton1 = LookupButton(Panel2, QStringLiteral("SpeedButton1"));
             EditStorage =
-                stockLookupEdit(Panel2, QStringLiteral("EditStorage"), QStringLiteral("Storage"));
+                NewLookupEdit(Panel2, QStringLiteral("EditStorage"), QStringLiteral("Storage"));
             place(QStringLiteral("LbStorage"), QStringLiteral("盘点仓:"), EditStorage,
                   SpeedButton3);
             EditClerk =
-                stockLookupEdit(Panel2, QStringLiteral("EditClerk"), QStringLiteral("Operationer"));
+                NewLookupEdit(Panel2, QStringLiteral("EditClerk"), QStringLiteral("Operationer"));
             place(QStringLiteral("LbClerk"), QStringLiteral("盘点人:"), EditClerk, SpeedButton1);
             BtFindGoods = new QPushButton(QStringLiteral("批量录入商品(&F)"), Panel2);
             BtFindGoods->setObjectName(QStringLiteral("BtFindGoods"));
@@ -266,7 +246,7 @@ void TStockBillForm::buildHeader() {
             place(QStringLiteral("LbDate"), QStringLiteral("日期:"), DateTime);
             keyed.removeLast();
             EditStorage =
-                stockLookupEdit(Panel2, QStringLiteral("EditStorage"), QStringLiteral("Storage"));
+                NewLookupEdit(Panel2, QStringLiteral("EditStorage"), QStringLiteral("Storage"));
             place(QStringLiteral("LbStorage"), QStringLiteral("仓  库:"), EditStorage,
                   SpeedButton3);
             EditRemark = stockEdit(Panel2, QStringLiteral("EditRemark"), 200);

@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <QVariant>
 
+#include "frame/FormHelpers.h"
 #include "frame/LineLookups.h"
 #include "frame/MainMenu.h"
 #include "frame/MyEdit.h"
@@ -32,19 +33,6 @@ namespace erp::stock {
 
 namespace {
 
-const QString kFsLookupHint = QStringLiteral("点击按钮或按+/F5键选择设定数据");
-
-QLabel* fsLabel(QWidget* parent, const QString& name, const QString& caption) {
-    auto* l = new QLabel(caption, parent);
-    l->setObjectName(name);
-    return l;
-}
-
-QLineEdit* fsEdit(QWidget* parent, const QString& name) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(name);
-    return e;
-}
 
 double fsValue(const QLineEdit* e) {
     bool ok = false;
@@ -73,24 +61,24 @@ TFrmBillFirstStock::TFrmBillFirstStock(QWidget* parent) : TMDIBaseBill(parent) {
     EditStorage->setObjectName(QStringLiteral("EditStorage"));
     EditStorage->SetTableName(QStringLiteral("Storage"));
     EditStorage->SetTableKey(QStringLiteral("Id"));
-    EditStorage->setToolTip(kFsLookupHint);
+    EditStorage->setToolTip(LookupHint());
     SpeedButton3 = new QToolButton(Panel2);
     SpeedButton3->setObjectName(QStringLiteral("SpeedButton3"));
     SpeedButton3->setText(QStringLiteral("…"));
-    SpeedButton3->setToolTip(kFsLookupHint);
+    SpeedButton3->setToolTip(LookupHint());
     SpeedButton3->setFocusPolicy(Qt::NoFocus);
-    EditRemark = fsEdit(Panel2, QStringLiteral("EditRemark"));
+    EditRemark = NamedEdit(Panel2, QStringLiteral("EditRemark"));
     EditRemark->setMaxLength(200);
     BtFindGoods = new QPushButton(QStringLiteral("批量录入商品(&F)"), Panel2);
     BtFindGoods->setObjectName(QStringLiteral("BtFindGoods"));
     BtFindGoods->setAutoDefault(false);
-    grid->addWidget(fsLabel(Panel2, QStringLiteral("LbStorage"), QStringLiteral("仓  库:")), 0, 0);
+    grid->addWidget(NamedLabel(Panel2, QStringLiteral("LbStorage"), QStringLiteral("仓  库:")), 0, 0);
     auto* box = new QHBoxLayout;
     box->setSpacing(1);
     box->addWidget(EditStorage, 1);
     box->addWidget(SpeedButton3);
     grid->addLayout(box, 0, 1);
-    grid->addWidget(fsLabel(Panel2, QStringLiteral("LbRemark"), QStringLiteral("备  注:")), 0, 2);
+    grid->addWidget(NamedLabel(Panel2, QStringLiteral("LbRemark"), QStringLiteral("备  注:")), 0, 2);
     grid->addWidget(EditRemark, 0, 3);
     grid->addWidget(BtFindGoods, 0, 4);
     grid->setColumnStretch(1, 1);
@@ -315,16 +303,16 @@ TFrmFirstStockEdit::TFrmFirstStockEdit(qint64 id, QWidget* parent)
     setObjectName(QStringLiteral("FrmFirstStockEdit"));
     setWindowTitle(QStringLiteral("期初库存"));
     auto* form = new QFormLayout(Panel1);
-    EditGoods = fsEdit(Panel1, QStringLiteral("EditGoods"));
-    EditStorage = fsEdit(Panel1, QStringLiteral("EditStorage"));
+    EditGoods = NamedEdit(Panel1, QStringLiteral("EditGoods"));
+    EditStorage = NamedEdit(Panel1, QStringLiteral("EditStorage"));
     EditGoods->setReadOnly(true);
     EditStorage->setReadOnly(true);
-    EditQuantity = fsEdit(Panel1, QStringLiteral("EditQuantity"));
-    EditPrice = fsEdit(Panel1, QStringLiteral("EditPrice"));
-    EditSum = fsEdit(Panel1, QStringLiteral("EditSum"));
-    EditOrdIn = fsEdit(Panel1, QStringLiteral("EditOrdInQty"));
-    EditOrdOut = fsEdit(Panel1, QStringLiteral("EditOrdOutQty"));
-    EditRemarks = fsEdit(Panel1, QStringLiteral("EditRemarks"));
+    EditQuantity = NamedEdit(Panel1, QStringLiteral("EditQuantity"));
+    EditPrice = NamedEdit(Panel1, QStringLiteral("EditPrice"));
+    EditSum = NamedEdit(Panel1, QStringLiteral("EditSum"));
+    EditOrdIn = NamedEdit(Panel1, QStringLiteral("EditOrdInQty"));
+    EditOrdOut = NamedEdit(Panel1, QStringLiteral("EditOrdOutQty"));
+    EditRemarks = NamedEdit(Panel1, QStringLiteral("EditRemarks"));
     form->addRow(QStringLiteral("商品编码:"), EditGoods);
     form->addRow(QStringLiteral("仓库编码:"), EditStorage);
     form->addRow(QStringLiteral("数量:"), EditQuantity);
@@ -383,8 +371,8 @@ TFrmFirstStock::TFrmFirstStock(QWidget* parent) : TMDIBaseData(parent) {
     setWindowTitle(QStringLiteral("期初库存"));
     ChkAdd->hide();
     PanelTop->hide();
-    LbTotal = fsLabel(PanelBt, QStringLiteral("LbTotal"), QStringLiteral("成本金额 ："));
-    EditTotal = fsEdit(PanelBt, QStringLiteral("EditTotal"));
+    LbTotal = NamedLabel(PanelBt, QStringLiteral("LbTotal"), QStringLiteral("成本金额 ："));
+    EditTotal = NamedEdit(PanelBt, QStringLiteral("EditTotal"));
     EditTotal->setReadOnly(true);
     EditTotal->setAlignment(Qt::AlignRight);
     EditTotal->setMinimumWidth(110);
