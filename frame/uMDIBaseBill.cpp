@@ -1,8 +1,11 @@
 #include "frame/uMDIBaseBill.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -14,9 +17,11 @@
 #include "frame/Abort.h"
 #include "frame/BillDateEdit.h"
 #include "frame/FormHelpers.h"
+#include "frame/MainMenu.h"
 #include "frame/core/BillNumber.h"
 #include "frame/core/ExportStock.h"
 #include "frame/uDMData.h"
+#include "frame/uFindCode.h"
 #include "frame/uFunction.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DbError.h"
@@ -124,10 +129,11 @@ void TMDIBaseBill::buildBillForm() {
     DBSumList1->Add(QStringLiteral("Quantity"));
     DBSumList1->Add(QStringLiteral("Sums"));
     DBSumList1->OnSumListChanged = [this](TDBSumList& list) {
-        Edit1->setText(QString::number(RoundDigits(Rt().QuantDeci, list.SumOf(QStringLiteral("Quantity"))),
-                                       'f', Rt().QuantDeci));
-        Edit2->setText(QString::number(RoundDigits(Rt().SumDeci, list.SumOf(QStringLiteral("Sums"))),
-                                       'f', Rt().SumDeci));
+        Edit1->setText(
+            QString::number(RoundDigits(Rt().QuantDeci, list.SumOf(QStringLiteral("Quantity"))),
+                            'f', Rt().QuantDeci));
+        Edit2->setText(QString::number(
+            RoundDigits(Rt().SumDeci, list.SumOf(QStringLiteral("Sums"))), 'f', Rt().SumDeci));
     };
 
     LineGrid = new TDBGrid;
@@ -424,16 +430,12 @@ void TMDIBaseBill::AfterSaveCommitted(const QString& number) {
     openLines();
     EditNo->setText(number);
     BtSave->setEnabled(false);
-    for (QAbstractButton* b : {static_cast<QAbstractButton*>(BtPrint),
-                               static_cast<QAbstractButton*>(BtOrder),
-                               static_cast<QAbstractButton*>(BtFind),
-                               static_cast<QAbstractButton*>(BtPrior),
-                               static_cast<QAbstractButton*>(BtNext),
-                               static_cast<QAbstractButton*>(BtEdit),
-                               static_cast<QAbstractButton*>(BtDelete),
-                               static_cast<QAbstractButton*>(BtCheck),
-                               static_cast<QAbstractButton*>(BtReCheck),
-                               static_cast<QAbstractButton*>(BtCopy)})
+    for (QAbstractButton* b :
+         {static_cast<QAbstractButton*>(BtPrint), static_cast<QAbstractButton*>(BtOrder),
+          static_cast<QAbstractButton*>(BtFind), static_cast<QAbstractButton*>(BtPrior),
+          static_cast<QAbstractButton*>(BtNext), static_cast<QAbstractButton*>(BtEdit),
+          static_cast<QAbstractButton*>(BtDelete), static_cast<QAbstractButton*>(BtCheck),
+          static_cast<QAbstractButton*>(BtReCheck), static_cast<QAbstractButton*>(BtCopy)})
         b->setEnabled(true);
     setHeaderEnabled(false);
     LineGrid->SetReadOnly(true);
@@ -481,6 +483,80 @@ bool TMDIBaseBill::FormClose() {
     AdoqBillDlt->close();
     AdoqBillMast->close();
     return true;
+}
+
+// ---------------------------------------------------------------- header keys
+
+void TMDIBaseBill::WatchHeaderKeys(std::initializer_list<QWidget*> controls) {
+    for (QWidget* w : controls) {
+        if (!w) continue;
+        headerKeyed_.insert(w);
+        w->installEventFilter(this);
+    }
+}
+
+bool TMDIBaseBill::HeaderKey(QWidget* control, int key) {
+    (void)control;
+    if (key == Qt::Key_Escape) {
+        closeForm();
+        return true;
+    }
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down) {
+        focusNextChild();
+        return true;
+    }
+    if (key == Qt::Key_Up) {
+        focusPreviousChild();
+        return true;
+    }
+    return false;
+}
+
+bool TMDIBaseBill::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && headerKeyed_.contains(watched)) {
+        auto* w = static_cast<QWidget*>(watched);
+        const auto* keyEvent = static_cast<QKeyEvent*>(event);
+        const int key = keyEvent->key();
+        // Alt+Down drops the date's calendar down.
+        if (qobject_cast<TBillDateEdit*>(w) && key == Qt::Key_Down &&
+            (keyEvent->modifiers() & Qt::AltModifier))
+            return false;
+        // A popped-up combo box list keeps its own keys.
+        if (auto* combo = qobject_cast<QComboBox*>(w);
+            combo && combo->view() && combo->view()->isVisible())
+            return false;
+        bool handled = false;
+        runAction([&] { handled = HeaderKey(w, key); });
+        if (handled) return true;
+    }
+    return TMDIBase::eventFilter(watched, event);
+}
+
+bool TMDIBaseBill::RunCodeLookup(const QString& lookupClass, QLineEdit* edit, QString* id,
+                                 QString* name) {
+    std::unique_ptr<TFrmBaseD> form(CreateForm(lookupClass));
+    auto* lookup = dynamic_cast<TFrmFindCode*>(form.get());
+    // The lookup is the field's own: the user is in the field meanwhile (a
+    // field left for it is left now, not when the lookup closes).
+    edit->setFocus(Qt::OtherFocusReason);
+    edit->setReadOnly(true);
+    if (lookup) {
+        lookup->SelectedId = edit->text();
+        ui::ExecModal(lookup);
+    }
+    edit->setReadOnly(false);
+    if (!lookup) return false;  // the master-data part is not there
+    if (lookup->SelectedId.trimmed().isEmpty()) return false;
+    *id = lookup->SelectedId.trimmed();
+    if (name) *name = lookup->SelectedName.trimmed();
+    return true;
+}
+
+bool TMDIBaseBill::CodeOrNameKnown(const QString& table, const QString& typed,
+                                   const QString& filter) {
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE (Id = ? OR Name = ?)").arg(table);
+    if (!filter.isEmpty()) sql += QStringLiteral(" AND ") + filter;
+    return DMData().ADOConnection1().scalar(sql, {typed, typed}).toInt() > 0;
 }
 
 }  // namespace erp

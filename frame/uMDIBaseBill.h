@@ -24,11 +24,13 @@
 // as stored (reloaded inside the transaction), lines and master deleted.
 // Failure: rollback, "删除失败！", the document stays on screen.
 
+#include <QSet>
 #include <QString>
+#include <initializer_list>
 #include <memory>
 
-#include "frame/core/BillStore.h"
 #include "frame/core/BillBrowseOrder.h"
+#include "frame/core/BillStore.h"
 #include "frame/uMDIBase.h"
 
 class QFrame;
@@ -59,15 +61,15 @@ class TMDIBaseBill : public TMDIBase {
     ~TMDIBaseBill() override;
 
     // Fields, in the order the documents know them.
-    QString MasterTable;     // from ModuleTable (IsMaster = 1)
-    QString DetailTable;     // from ModuleTable (IsMaster = 0)
-    QString KeyField;        // TableStructure key column of MasterTable
-    QString FoundBillNo;     // number chosen in the search dialog
-    QString CurrentBillNo;   // number of the document saved or shown
-    QString LastEntryField;  // line column after which Enter goes to the next line
-    QString DefaultStorage;  // header storage handed to the goods lookup
-    QString ReportClass;     // report class of the template list
-    QString PrintView;       // view the line print data is read from
+    QString MasterTable;                    // from ModuleTable (IsMaster = 1)
+    QString DetailTable;                    // from ModuleTable (IsMaster = 0)
+    QString KeyField;                       // TableStructure key column of MasterTable
+    QString FoundBillNo;                    // number chosen in the search dialog
+    QString CurrentBillNo;                  // number of the document saved or shown
+    QString LastEntryField;                 // line column after which Enter goes to the next line
+    QString DefaultStorage;                 // header storage handed to the goods lookup
+    QString ReportClass;                    // report class of the template list
+    QString PrintView;                      // view the line print data is read from
     TVQExportStock* ExportStock = nullptr;  // the posting component, from InitForm to the release
 
     // ---- virtual steps of the goods documents, in slot order
@@ -182,8 +184,8 @@ class TMDIBaseBill : public TMDIBase {
     virtual void AdoqBillDltGoodsIdSetText(db::Field& field, const QString& text);
     virtual void AdoqBillDltGoodsNameSetText(db::Field& field, const QString& text);
     virtual void AdoqBillDltAfterScroll();
-    virtual void N1Click();  // "新增明细(F4)"
-    virtual void N2Click();  // "删除明细(F3)"
+    virtual void N1Click();            // "新增明细(F4)"
+    virtual void N2Click();            // "删除明细(F3)"
     void BtInterfaceClick() override;  // "表格列"
     virtual void EditCodeKeyPress();
     virtual void EditQtyKeyPress();
@@ -204,6 +206,25 @@ class TMDIBaseBill : public TMDIBase {
   protected:
     void InitForm() override;
     bool FormClose() override;
+
+    // ---- header controls, shared by every document window
+    // Routes the key presses of these header (and footer) controls to
+    // HeaderKey. A date edit keeps Alt+Down (its calendar), a combo box whose
+    // list is dropped down keeps its keys.
+    void WatchHeaderKeys(std::initializer_list<QWidget*> controls);
+    // The key of a watched control; true when handled. The base's: Esc closes
+    // the window, Enter and Down move to the next control, Up to the previous
+    // one. A form handles its own keys first and falls back on these.
+    virtual bool HeaderKey(QWidget* control, int key);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Runs a lookup dialog of the master-data part by class name for a header
+    // edit (its text pre-fills the search; the edit is read-only while the
+    // dialog is up); false when it is not there or nothing was chosen.
+    bool RunCodeLookup(const QString& lookupClass, QLineEdit* edit, QString* id, QString* name);
+    // Whether a row of `table` (a name of this code, never typed) has `typed`
+    // as its Id or its Name; `filter` is a further condition of the row.
+    static bool CodeOrNameKnown(const QString& table, const QString& typed,
+                                const QString& filter = QString());
 
     // The number and button states after a save committed.
     void AfterSaveCommitted(const QString& number);
@@ -237,15 +258,17 @@ class TMDIBaseBill : public TMDIBase {
     QString LineCaption(const QString& table, const QString& column) const;
     void goToColumn(const QString& fieldName);
     bool appendLine();
-    QString barcodeGoods_;  // the goods taken from the barcode box
-    QString stockLabelKey_;  // goods and storage whose stock the label shows
+    QString barcodeGoods_;               // the goods taken from the barcode box
+    QString stockLabelKey_;              // goods and storage whose stock the label shows
     bool typedLookupCancelled_ = false;  // the lookup of a typed goods text was cancelled
+    QSet<QObject*> headerKeyed_;         // the controls whose keys go to HeaderKey
 };
 
 // The read-only drill-down of queries and journals: checks the right to
 // browse `moduleCode`, opens (or reuses) the window of `formClass` through
 // ShowMDIChild, asks "数据未存盘，是否退出？" when that window holds unsaved
 // edits, and shows the one document. nullptr when refused or declined.
-TMDIBaseBill* ShowBillDrillDown(const QString& formClass, const QString& moduleCode, const QString& billNo);
+TMDIBaseBill* ShowBillDrillDown(const QString& formClass, const QString& moduleCode,
+                                const QString& billNo);
 
 }  // namespace erp

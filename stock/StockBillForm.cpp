@@ -15,8 +15,8 @@
 #include <QToolButton>
 #include <QVariant>
 
-#include "frame/FormHelpers.h"
 #include "frame/BillDateEdit.h"
+#include "frame/FormHelpers.h"
 #include "frame/LineLookups.h"
 #include "frame/MainMenu.h"
 #include "frame/MyEdit.h"
@@ -208,8 +208,8 @@ void TStockBillForm::buildHeader() {
             keyed.removeLast();
             SpeedButton1 = LookupButton(Panel2, QStringLiteral("SpeedButton1"));
             SpeedButton2 = LookupButton(Panel2, QStringLiteral("SpeedButton2"));
-            EditStorageOut = NewLookupEdit(Panel2, QStringLiteral("EditStorageOut"),
-                                             QStringLiteral("Storage"));
+            EditStorageOut =
+                NewLookupEdit(Panel2, QStringLiteral("EditStorageOut"), QStringLiteral("Storage"));
             place(QStringLiteral("LbStorageOut"), QStringLiteral("调出仓:"), EditStorageOut,
                   SpeedButton3);
             EditStorageIn =
@@ -255,7 +255,7 @@ void TStockBillForm::buildHeader() {
             break;
     }
     for (int col : {1, 3, 5, 7}) grid->setColumnStretch(col, 1);
-    for (QWidget* w : keyed) w->installEventFilter(this);
+    for (QWidget* w : keyed) WatchHeaderKeys({w});
 
     TMyEdit* firstStorage = EditStorage ? EditStorage : EditStorageOut;
     connect(SpeedButton3, &QToolButton::clicked, this, [this, firstStorage] {
@@ -607,18 +607,8 @@ void TStockBillForm::BuildPrintSql() {
 
 void TStockBillForm::StorageLookup(TMyEdit* edit) {
     // The storage lookup of the master-data part, by its class name.
-    std::unique_ptr<TFrmBaseD> form(CreateForm(QStringLiteral("TFrmFindStorage")));
-    auto* lookup = dynamic_cast<TFrmFindCode*>(form.get());
-    edit->setFocus(Qt::OtherFocusReason);
-    edit->setReadOnly(true);
-    if (lookup) {
-        lookup->SelectedId = edit->text();
-        ui::ExecModal(lookup);
-    }
-    edit->setReadOnly(false);
-    const QString id = lookup ? lookup->SelectedId.trimmed() : QString();
-    if (!id.isEmpty()) {
-        const QString name = lookup->SelectedName.trimmed();
+    QString id, name;
+    if (RunCodeLookup(QStringLiteral("TFrmFindStorage"), edit, &id, &name)) {
         edit->ShowRow(id, name.isEmpty() ? stockName("Storage", id) : name);
         if (edit != EditStorageIn) DefaultStorage = id;
     }
@@ -626,34 +616,20 @@ void TStockBillForm::StorageLookup(TMyEdit* edit) {
 }
 
 void TStockBillForm::ClerkLookup() {
-    std::unique_ptr<TFrmBaseD> form(CreateForm(QStringLiteral("TFrmFindOperationer")));
-    auto* lookup = dynamic_cast<TFrmFindCode*>(form.get());
-    EditClerk->setFocus(Qt::OtherFocusReason);
-    if (lookup) {
-        lookup->SelectedId = EditClerk->text();
-        ui::ExecModal(lookup);
-        const QString id = lookup->SelectedId.trimmed();
-        if (!id.isEmpty())
-            EditClerk->ShowRow(id, lookup->SelectedName.trimmed().isEmpty()
-                                       ? stockName("Operationer", id)
-                                       : lookup->SelectedName.trimmed());
-    }
+    QString id, name;
+    if (RunCodeLookup(QStringLiteral("TFrmFindOperationer"), EditClerk, &id, &name))
+        EditClerk->ShowRow(id, name.isEmpty() ? stockName("Operationer", id) : name);
     EditClerk->setFocus();
 }
 
 void TStockBillForm::DeptLookup() {
-    std::unique_ptr<TFrmBaseD> form(CreateForm(QStringLiteral("TFrmFindDepartment")));
-    auto* lookup = dynamic_cast<TFrmFindCode*>(form.get());
-    if (lookup) {
-        lookup->SelectedId = EditDept->text();
-        ui::ExecModal(lookup);
-        if (!lookup->SelectedId.trimmed().isEmpty())
-            EditDept->setText(lookup->SelectedId.trimmed());
-    }
+    QString id;
+    if (RunCodeLookup(QStringLiteral("TFrmFindDepartment"), EditDept, &id, nullptr))
+        EditDept->setText(id);
     EditDept->setFocus();
 }
 
-bool TStockBillForm::headerKey(QWidget* w, int key) {
+bool TStockBillForm::HeaderKey(QWidget* w, int key) {
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
     auto* edit = qobject_cast<TMyEdit*>(w);
     if (key == Qt::Key_Plus || key == Qt::Key_F5) {
@@ -667,25 +643,13 @@ bool TStockBillForm::headerKey(QWidget* w, int key) {
             return false;
         return true;
     }
-    if (key == Qt::Key_Escape) {
-        closeForm();
-        return true;
-    }
     if (enter && edit) {
         const QString typed = edit->text().trimmed();
         if (!typed.isEmpty()) {
-            const QString table =
-                edit == EditClerk ? QStringLiteral("Operationer") : QStringLiteral("Storage");
-            if (DMData()
-                    .ADOConnection1()
-                    .scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Id = ? OR Name = ?")
-                                .arg(table),
-                            {typed, typed})
-                    .toInt() == 0) {
-                if (edit == EditClerk)
-                    ClerkLookup();
-                else
-                    StorageLookup(edit);
+            if (edit == EditClerk) {
+                if (!CodeOrNameKnown(QStringLiteral("Operationer"), typed)) ClerkLookup();
+            } else if (!CodeOrNameKnown(QStringLiteral("Storage"), typed)) {
+                StorageLookup(edit);
             }
         }
         // The last warehouse of the header goes on to the lines.
@@ -700,30 +664,7 @@ bool TStockBillForm::headerKey(QWidget* w, int key) {
         LineGrid->setFocus();
         return true;
     }
-    if (enter || key == Qt::Key_Down) {
-        focusNextChild();
-        return true;
-    }
-    if (key == Qt::Key_Up) {
-        focusPreviousChild();
-        return true;
-    }
-    return false;
-}
-
-bool TStockBillForm::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        auto* w = qobject_cast<QWidget*>(watched);
-        const auto* keyEvent = static_cast<QKeyEvent*>(event);
-        const int key = keyEvent->key();
-        if (w == DateTime && key == Qt::Key_Down && (keyEvent->modifiers() & Qt::AltModifier))
-            return false;
-        if (w == EditType && EditType->view() && EditType->view()->isVisible()) return false;
-        bool handled = false;
-        runAction([&] { handled = headerKey(w, key); });
-        if (handled) return true;
-    }
-    return TMDIBaseBill::eventFilter(watched, event);
+    return TMDIBaseBill::HeaderKey(w, key);
 }
 
 // ---------------------------------------------------------------- lines

@@ -92,14 +92,13 @@ class TStockBillForm : public TMDIBaseBill {
 
   protected:
     void InitForm() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool HeaderKey(QWidget* w, int key) override;
 
   private:
     void buildHeader();
     void clearHeader();
     void bindLineHandlers(db::DataSet& lines);
     void showRefusal(const DocRefusal& r);
-    bool headerKey(QWidget* w, int key);
     void mergeRepeatedGoods();
     void refreshCheckTotals();
 

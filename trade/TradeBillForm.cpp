@@ -18,24 +18,24 @@
 
 #include "frame/Abort.h"
 #include "frame/BillDateEdit.h"
-#include "zdlib/DBGrid.h"
-#include "zdlib/DBGridEh.h"
-#include "frame/core/LineAmounts.h"
 #include "frame/LineLookups.h"
 #include "frame/MainMenu.h"
 #include "frame/MyEdit.h"
-#include "platform/db/Connection.h"
-#include "platform/db/DataSet.h"
-#include "platform/db/SqlQuery.h"
 #include "frame/core/ExportStock.h"
-#include "trade/uAboutPrice.h"
+#include "frame/core/LineAmounts.h"
 #include "frame/uDMData.h"
 #include "frame/uFindCode.h"
 #include "frame/uFunction.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/SqlQuery.h"
+#include "platform/ui/Dialogs.h"
+#include "trade/uAboutPrice.h"
 #include "trade/uInputCostPrice.h"
 #include "trade/uPayProc.h"
 #include "trade/uSelectOrder.h"
-#include "platform/ui/Dialogs.h"
+#include "zdlib/DBGrid.h"
+#include "zdlib/DBGridEh.h"
 
 namespace erp::trade {
 
@@ -110,19 +110,75 @@ QString tradeNumberText(double v, int decimals) {
 
 }  // namespace
 
-TTradeBillForm::TTradeBillForm(Side side, QWidget* parent) : TMDIBaseBill(parent), side_(side) {
-    const bool sales = side == Side::Sales;
-    texts_.masterTable = sales ? QStringLiteral("GoodsOut") : QStringLiteral("GoodsIn");
-    texts_.detailTable = sales ? QStringLiteral("DetailGsO") : QStringLiteral("DetailGsIn");
-    texts_.needPartner = sales ? QStringLiteral("请首先选择客户!") : QStringLiteral("请首先选择供应商!");
-    texts_.needBill = sales ? QStringLiteral("请首先选择销售单!") : QStringLiteral("请首先选择进货单!");
-    texts_.owedLabel = sales ? QStringLiteral("客户欠收") : QStringLiteral("供应商欠付");
-    texts_.prepaidLabel = sales ? QStringLiteral("客户预收") : QStringLiteral("供应商预付");
-    texts_.partnerLookup = sales ? QStringLiteral("TFrmFindClient") : QStringLiteral("TFrmFindSupplier");
-    texts_.partnerDetail = sales ? QStringLiteral("TFrmClientDetail") : QStringLiteral("TFrmSupplierDetail");
-    texts_.reportClass = sales ? QStringLiteral("GoodsOut") : QStringLiteral("GoodsIn");
-    texts_.printView = sales ? QStringLiteral("QueryOutDlt") : QStringLiteral("Queryindlt");
-    texts_.helpPage = sales ? QStringLiteral("salesorderd.htm") : QStringLiteral("jhd.htm");
+TTradeBillForm::TTradeBillForm(TradeDoc doc, QWidget* parent)
+    : TMDIBaseBill(parent),
+      doc_(doc),
+      side_(doc == TradeDoc::Issue || doc == TradeDoc::OrderOut || doc == TradeDoc::QuoteOut
+                ? Side::Sales
+                : Side::Purchase) {
+    const bool sales = side_ == Side::Sales;
+    SideTexts& t = texts_;
+    t.partnerColumn = sales ? QStringLiteral("Client") : QStringLiteral("Supplier");
+    t.needPartner = sales ? QStringLiteral("请首先选择客户!") : QStringLiteral("请首先选择供应商!");
+    t.owedLabel = sales ? QStringLiteral("客户欠收") : QStringLiteral("供应商欠付");
+    t.prepaidLabel = sales ? QStringLiteral("客户预收") : QStringLiteral("供应商预付");
+    t.owedCaption = t.owedLabel + QStringLiteral(":");
+    t.partnerLookup = sales ? QStringLiteral("TFrmFindClient") : QStringLiteral("TFrmFindSupplier");
+    t.partnerDetail =
+        sales ? QStringLiteral("TFrmClientDetail") : QStringLiteral("TFrmSupplierDetail");
+    t.partnerLabel = sales ? QStringLiteral("客  户:") : QStringLiteral("供应商:");
+    t.clerkLabel = QStringLiteral("业务员:");
+    t.storageButton = QStringLiteral("SpeedButton3");
+    t.deptButton = sales ? QStringLiteral("SpeedButton5") : QStringLiteral("SpeedButton6");
+    t.dataButton = QStringLiteral("BtData");
+    t.payLabel = sales ? QStringLiteral("收款金额:") : QStringLiteral("付款金额:");
+    t.accountLabel = sales ? QStringLiteral("收款帐户:") : QStringLiteral("付款帐户:");
+    t.payHint = sales ? QStringLiteral("请输入收款金额,切换键F8")
+                      : QStringLiteral("请输入付款金额,切换键F8");
+    switch (doc) {
+        case TradeDoc::Receipt:
+        case TradeDoc::Issue:
+            t.masterTable = sales ? QStringLiteral("GoodsOut") : QStringLiteral("GoodsIn");
+            t.detailTable = sales ? QStringLiteral("DetailGsO") : QStringLiteral("DetailGsIn");
+            t.needBill =
+                sales ? QStringLiteral("请首先选择销售单!") : QStringLiteral("请首先选择进货单!");
+            t.reportClass = t.masterTable;
+            t.printView = sales ? QStringLiteral("QueryOutDlt") : QStringLiteral("Queryindlt");
+            t.helpPage = sales ? QStringLiteral("salesorderd.htm") : QStringLiteral("jhd.htm");
+            t.invoice = t.payment = t.storage = true;
+            break;
+        case TradeDoc::OrderIn:
+        case TradeDoc::OrderOut:
+            t.masterTable =
+                sales ? QStringLiteral("GoodsOutOrder") : QStringLiteral("GoodsInOrder");
+            t.detailTable =
+                sales ? QStringLiteral("DetailOutOrder") : QStringLiteral("DetailInOrder");
+            t.reportClass = t.masterTable;
+            t.printView = sales ? QStringLiteral("QueryOutOrder") : QStringLiteral("QueryInOrder");
+            t.helpPage = sales ? QStringLiteral("salesorder.htm") : QStringLiteral("jhdd.htm");
+            t.partnerLabel = sales ? QStringLiteral("客户编码:") : QStringLiteral("供应商编码:");
+            t.clerkLabel = sales ? QStringLiteral("业务员:") : QStringLiteral("业务员编码:");
+            t.storageButton =
+                sales ? QStringLiteral("SpeedButton3") : QStringLiteral("SpeedButton5");
+            t.deptButton = QStringLiteral("SpeedButton6");
+            t.dataButton = sales ? QStringLiteral("BtData") : QStringLiteral("SpeedButton3");
+            t.payLabel = sales ? QStringLiteral("预收订金:") : QStringLiteral("预付订金:");
+            t.payHint = sales ? QStringLiteral("请输入订金金额,切换键F8")
+                              : QStringLiteral("请输入付款金额,切换键F8");
+            t.owedCaption = sales ? QStringLiteral("客户总欠收:") : QStringLiteral("供应商欠付:");
+            t.payment = t.storage = true;
+            break;
+        case TradeDoc::QuoteIn:
+        case TradeDoc::QuoteOut:
+            t.masterTable = sales ? QStringLiteral("GoodsOutbj") : QStringLiteral("GoodsInbj");
+            t.detailTable = sales ? QStringLiteral("DetailOutbj") : QStringLiteral("DetailInbj");
+            t.reportClass = t.masterTable;
+            t.printView = sales ? QStringLiteral("QueryOutbj") : QStringLiteral("QueryInBj");
+            t.helpPage = sales ? QStringLiteral("salesorder.htm") : QStringLiteral("jhdd.htm");
+            t.partnerLabel = sales ? QStringLiteral("客  户:") : QStringLiteral("供应商编码:");
+            t.deptButton = QStringLiteral("SpeedButton6");
+            break;
+    }
 
     buildHeader();
     buildFooter();
@@ -134,7 +190,8 @@ TTradeBillForm::TTradeBillForm(Side side, QWidget* parent) : TMDIBaseBill(parent
         if (totals) totals(list);
         Edit3->setText(tradeNumberText(list.SumOf(QStringLiteral("TaxSums")), Rt().SumDeci));
     };
-    connect(PopupMenu4, &QMenu::aboutToShow, this, [this] { runAction([this] { PopupMenu4Popup(); }); });
+    connect(PopupMenu4, &QMenu::aboutToShow, this,
+            [this] { runAction([this] { PopupMenu4Popup(); }); });
 
     // The line handlers bind to the fields each time the lines open.
     auto afterOpen = AdoqBillDlt->AfterOpen;
@@ -150,6 +207,7 @@ TTradeBillForm::~TTradeBillForm() = default;
 
 void TTradeBillForm::buildHeader() {
     const bool sales = isSales();
+    const SideTexts& t = texts_;
     auto* grid = new QGridLayout;
     headerGrid_ = grid;
     grid->setContentsMargins(0, 0, 0, 0);
@@ -157,60 +215,76 @@ void TTradeBillForm::buildHeader() {
     grid->setVerticalSpacing(4);
     static_cast<QHBoxLayout*>(Panel2->layout())->addLayout(grid, 1);
 
-    auto withButton = [this](QWidget* edit, QToolButton* button) {
+    auto withButton = [](QWidget* edit, QToolButton* button) {
         auto* box = new QHBoxLayout;
         box->setSpacing(1);
         box->addWidget(edit, 1);
         box->addWidget(button);
-        (void)this;
         return box;
     };
 
     DateTime = new TBillDateEdit(Panel2);
     DateTime->setObjectName(QStringLiteral("DateTime"));
-    EditPartner = tradeLookupEdit(Panel2, sales ? QStringLiteral("EditClient") : QStringLiteral("EditSupplier"),
-                                  QStringLiteral("Client"));
-    EditStorage = tradeLookupEdit(Panel2, QStringLiteral("EditStorage"), QStringLiteral("Storage"));
-    EditOperationer = tradeLookupEdit(Panel2, QStringLiteral("EditOperationer"), QStringLiteral("Operationer"));
-    for (TMyEdit* e : {EditPartner, EditStorage, EditOperationer}) e->setToolTip(kTradeLookupHint);
+    EditPartner = tradeLookupEdit(
+        Panel2, sales ? QStringLiteral("EditClient") : QStringLiteral("EditSupplier"),
+        QStringLiteral("Client"));
+    EditPartner->setToolTip(kTradeLookupHint);
     SpeedButton2 = tradeLookupButton(Panel2, QStringLiteral("SpeedButton2"));
-    SpeedButton3 = tradeLookupButton(Panel2, QStringLiteral("SpeedButton3"));
     SpeedButton1 = tradeLookupButton(Panel2, QStringLiteral("SpeedButton1"));
-    SpeedButtonDept = tradeLookupButton(Panel2, sales ? QStringLiteral("SpeedButton5") : QStringLiteral("SpeedButton6"));
+    SpeedButtonDept = tradeLookupButton(Panel2, t.deptButton);
+    if (t.storage) {
+        EditStorage =
+            tradeLookupEdit(Panel2, QStringLiteral("EditStorage"), QStringLiteral("Storage"));
+        EditStorage->setToolTip(kTradeLookupHint);
+        SpeedButton3 = tradeLookupButton(Panel2, t.storageButton);
+    }
+    // Created after the warehouse: Enter moves through the header in this order.
+    EditOperationer =
+        tradeLookupEdit(Panel2, QStringLiteral("EditOperationer"), QStringLiteral("Operationer"));
+    EditOperationer->setToolTip(kTradeLookupHint);
     EditOriginal = tradeEdit(Panel2, QStringLiteral("EditOriginal"), 110);
     EditOriginal->setMaxLength(15);
-    CmbPiao = new QComboBox(Panel2);
-    CmbPiao->setObjectName(QStringLiteral("CmbPiao"));
-    CmbPiao->addItems({QStringLiteral("发票"), QStringLiteral("收据"), QStringLiteral("增值税发票")});
-    CmbPiao->setCurrentIndex(-1);
-    EditZhe = tradeNumberEdit(Panel2, QStringLiteral("EditZhe"), 60);
+    if (t.invoice) {
+        CmbPiao = new QComboBox(Panel2);
+        CmbPiao->setObjectName(QStringLiteral("CmbPiao"));
+        CmbPiao->addItems(
+            {QStringLiteral("发票"), QStringLiteral("收据"), QStringLiteral("增值税发票")});
+        CmbPiao->setCurrentIndex(-1);
+        EditZhe = tradeNumberEdit(Panel2, QStringLiteral("EditZhe"), 60);
+    }
     EditDept = tradeEdit(Panel2, QStringLiteral("EditDept"), 90);
     EditDept->setToolTip(kTradeLookupHint);
-    LbNotpay = tradeLabel(Panel2, sales ? QStringLiteral("Label15") : QStringLiteral("Label13"),
-                          sales ? QStringLiteral("客户欠收:") : QStringLiteral("供应商欠付:"));
-    EditNotpay = tradeEdit(Panel2, QStringLiteral("EditNotpay"), 90);
-    EditNotpay->setReadOnly(true);
-    EditNotpay->setFocusPolicy(Qt::NoFocus);  // a figure shown, not a field of the entry
-    EditNotpay->setAlignment(Qt::AlignRight);
+    if (t.payment) {
+        LbNotpay = tradeLabel(Panel2, sales ? QStringLiteral("Label15") : QStringLiteral("Label13"),
+                              t.owedCaption);
+        EditNotpay = tradeEdit(Panel2, QStringLiteral("EditNotpay"), 90);
+        EditNotpay->setReadOnly(true);
+        EditNotpay->setFocusPolicy(Qt::NoFocus);  // a figure shown, not a field of the entry
+        EditNotpay->setAlignment(Qt::AlignRight);
+    }
 
     int r = 0;
     grid->addWidget(tradeLabel(Panel2, QStringLiteral("LbDate"), QStringLiteral("日期:")), r, 0);
     grid->addWidget(DateTime, r, 1);
-    grid->addWidget(tradeLabel(Panel2, QStringLiteral("LbPartner"),
-                               sales ? QStringLiteral("客  户:") : QStringLiteral("供应商:")),
-                    r, 2);
+    grid->addWidget(tradeLabel(Panel2, QStringLiteral("LbPartner"), t.partnerLabel), r, 2);
     grid->addLayout(withButton(EditPartner, SpeedButton2), r, 3);
-    grid->addWidget(tradeLabel(Panel2, QStringLiteral("LbStorage"), QStringLiteral("仓  库:")), r, 4);
-    grid->addLayout(withButton(EditStorage, SpeedButton3), r, 5);
-    grid->addWidget(tradeLabel(Panel2, QStringLiteral("LbOperationer"), QStringLiteral("业务员:")), r, 6);
+    if (EditStorage) {
+        grid->addWidget(tradeLabel(Panel2, QStringLiteral("LbStorage"), QStringLiteral("仓  库:")),
+                        r, 4);
+        grid->addLayout(withButton(EditStorage, SpeedButton3), r, 5);
+    }
+    grid->addWidget(tradeLabel(Panel2, QStringLiteral("LbOperationer"), t.clerkLabel), r, 6);
     grid->addLayout(withButton(EditOperationer, SpeedButton1), r, 7);
     ++r;
-    grid->addWidget(tradeLabel(Panel2, QStringLiteral("LbOriginal"), QStringLiteral("票  号:")), r, 0);
+    grid->addWidget(tradeLabel(Panel2, QStringLiteral("LbOriginal"), QStringLiteral("票  号:")), r,
+                    0);
     grid->addWidget(EditOriginal, r, 1);
-    grid->addWidget(tradeLabel(Panel2, QStringLiteral("LbPiao"), QStringLiteral("开票类型:")), r, 2);
-    grid->addWidget(CmbPiao, r, 3);
-    grid->addWidget(tradeLabel(Panel2, QStringLiteral("LbZhe"), QStringLiteral("整单折扣:")), r, 4);
-    {
+    if (CmbPiao) {
+        grid->addWidget(tradeLabel(Panel2, QStringLiteral("LbPiao"), QStringLiteral("开票类型:")),
+                        r, 2);
+        grid->addWidget(CmbPiao, r, 3);
+        grid->addWidget(tradeLabel(Panel2, QStringLiteral("LbZhe"), QStringLiteral("整单折扣:")), r,
+                        4);
         auto* box = new QHBoxLayout;
         box->addWidget(EditZhe);
         box->addWidget(tradeLabel(Panel2, QStringLiteral("LbPercent"), QStringLiteral("%")));
@@ -220,89 +294,115 @@ void TTradeBillForm::buildHeader() {
     grid->addWidget(tradeLabel(Panel2, QStringLiteral("LbDept"), QStringLiteral("部门:")), r, 6);
     grid->addLayout(withButton(EditDept, SpeedButtonDept), r, 7);
     ++r;
-    grid->addWidget(LbNotpay, r, 0);
-    grid->addWidget(EditNotpay, r, 1);
+    if (LbNotpay) {
+        grid->addWidget(LbNotpay, r, 0);
+        grid->addWidget(EditNotpay, r, 1);
+    }
     for (int c : {1, 3, 5, 7}) grid->setColumnStretch(c, 1);
 
-    for (QWidget* w : std::initializer_list<QWidget*>{DateTime, EditPartner, EditStorage, EditOperationer,
-                                                      EditOriginal, CmbPiao, EditZhe, EditDept})
-        w->installEventFilter(this);
+    WatchHeaderKeys({DateTime, EditPartner, EditStorage, EditOperationer, EditOriginal, CmbPiao,
+                     EditZhe, EditDept});
 
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] { runAction([this] { SpeedButton1Click(); }); });
-    connect(SpeedButton2, &QToolButton::clicked, this, [this] { runAction([this] { SpeedButton2Click(); }); });
-    connect(SpeedButton3, &QToolButton::clicked, this, [this] { runAction([this] { SpeedButton3Click(); }); });
+    connect(SpeedButton1, &QToolButton::clicked, this,
+            [this] { runAction([this] { SpeedButton1Click(); }); });
+    connect(SpeedButton2, &QToolButton::clicked, this,
+            [this] { runAction([this] { SpeedButton2Click(); }); });
     connect(SpeedButtonDept, &QToolButton::clicked, this,
             [this] { runAction([this] { SpeedButtonDeptClick(); }); });
     EditPartner->OnExit = [this](TMyEdit*) { runAction([this] { EditPartnerExit(); }); };
-    EditStorage->OnExit = [this](TMyEdit*) { runAction([this] { EditStorageExit(); }); };
-    connect(EditZhe, &QLineEdit::editingFinished, this, [this] { runAction([this] { EditZheExit(); }); });
+    if (EditStorage) {
+        connect(SpeedButton3, &QToolButton::clicked, this,
+                [this] { runAction([this] { SpeedButton3Click(); }); });
+        EditStorage->OnExit = [this](TMyEdit*) { runAction([this] { EditStorageExit(); }); };
+    }
+    if (EditZhe)
+        connect(EditZhe, &QLineEdit::editingFinished, this,
+                [this] { runAction([this] { EditZheExit(); }); });
 }
 
 void TTradeBillForm::buildFooter() {
     const bool sales = isSales();
-    // The payment on a row of its own above the totals.
-    auto* row = new QHBoxLayout;
-    footerRows()->insertLayout(0, row);
-    EditPay = tradeNumberEdit(Panel4, QStringLiteral("EditPay"), 80);
-    EditPay->setToolTip(sales ? QStringLiteral("请输入收款金额,切换键F8") : QStringLiteral("请输入付款金额,切换键F8"));
-    EditAccount = tradeEdit(Panel4, QStringLiteral("EditAccount"), 80);
-    EditAccount->setMaximumWidth(110);
-    SpeedButton4 = tradeLookupButton(Panel4, QStringLiteral("SpeedButton4"));
-    EditDecSum = tradeNumberEdit(Panel4, QStringLiteral("EditDecSum"), 70);
-    EditDecSum->setToolTip(QStringLiteral("请输入优惠金额"));
-    BtAllPay = new QPushButton(sales ? QStringLiteral("全收(&K)") : QStringLiteral("全付(&K)"), Panel4);
-    BtAllPay->setObjectName(QStringLiteral("BtAllPay"));
-    BtAllPay->setToolTip(sales ? QStringLiteral("收全部款,快捷键[Alt+K]") : QStringLiteral("付全部款,快捷键[Alt+K]"));
-    BtAllPay->setAutoDefault(false);
     Edit3 = tradeEdit(Panel4, QStringLiteral("Edit3"), 80);
     Edit3->setReadOnly(true);
     Edit3->setAlignment(Qt::AlignRight);
     Edit3->setMaximumWidth(140);
-
-    int at = 0;
-    row->insertWidget(at++, tradeLabel(Panel4, QStringLiteral("LbPay"),
-                                       sales ? QStringLiteral("收款金额:") : QStringLiteral("付款金额:")));
-    row->insertWidget(at++, EditPay);
-    row->insertWidget(at++, tradeLabel(Panel4, QStringLiteral("LbAccount"),
-                                       sales ? QStringLiteral("收款帐户:") : QStringLiteral("付款帐户:")));
-    row->insertWidget(at++, EditAccount);
-    row->insertWidget(at++, SpeedButton4);
-    row->insertWidget(at++, tradeLabel(Panel4, QStringLiteral("LbDecSum"), QStringLiteral("优惠金额:")));
-    row->insertWidget(at++, EditDecSum);
-    row->insertWidget(at++, BtAllPay);
-    row->addStretch();
     footerLayout()->addWidget(
         tradeLabel(Panel4, QStringLiteral("LbTax"), QStringLiteral("税额合计:")));
     footerLayout()->addWidget(Edit3);
     Edit3->setMinimumWidth(Edit3->fontMetrics().horizontalAdvance(QStringLiteral("99999999.99")) +
                            16);
+    if (!texts_.payment) return;
 
-    for (QWidget* w : std::initializer_list<QWidget*>{EditPay, EditAccount, EditDecSum}) w->installEventFilter(this);
-    connect(SpeedButton4, &QToolButton::clicked, this, [this] { runAction([this] { SpeedButton4Click(); }); });
-    connect(BtAllPay, &QPushButton::clicked, this, [this] { runAction([this] { BtAllPayClick(); }); });
-    connect(EditAccount, &QLineEdit::editingFinished, this, [this] { runAction([this] { EditAccountExit(); }); });
+    // The payment on a row of its own above the totals.
+    auto* row = new QHBoxLayout;
+    footerRows()->insertLayout(0, row);
+    EditPay = tradeNumberEdit(Panel4, QStringLiteral("EditPay"), 80);
+    EditPay->setToolTip(texts_.payHint);
+    EditAccount = tradeEdit(Panel4, QStringLiteral("EditAccount"), 80);
+    EditAccount->setMaximumWidth(110);
+    SpeedButton4 = tradeLookupButton(Panel4, QStringLiteral("SpeedButton4"));
+    BtAllPay =
+        new QPushButton(sales ? QStringLiteral("全收(&K)") : QStringLiteral("全付(&K)"), Panel4);
+    BtAllPay->setObjectName(QStringLiteral("BtAllPay"));
+    BtAllPay->setToolTip(sales ? QStringLiteral("收全部款,快捷键[Alt+K]")
+                               : QStringLiteral("付全部款,快捷键[Alt+K]"));
+    BtAllPay->setAutoDefault(false);
+
+    int at = 0;
+    row->insertWidget(at++, tradeLabel(Panel4, QStringLiteral("LbPay"), texts_.payLabel));
+    row->insertWidget(at++, EditPay);
+    row->insertWidget(at++, tradeLabel(Panel4, QStringLiteral("LbAccount"), texts_.accountLabel));
+    row->insertWidget(at++, EditAccount);
+    row->insertWidget(at++, SpeedButton4);
+    if (texts_.invoice) {
+        EditDecSum = tradeNumberEdit(Panel4, QStringLiteral("EditDecSum"), 70);
+        EditDecSum->setToolTip(QStringLiteral("请输入优惠金额"));
+        row->insertWidget(
+            at++, tradeLabel(Panel4, QStringLiteral("LbDecSum"), QStringLiteral("优惠金额:")));
+        row->insertWidget(at++, EditDecSum);
+    }
+    row->insertWidget(at++, BtAllPay);
+    row->addStretch();
+
+    WatchHeaderKeys({EditPay, EditAccount, EditDecSum});
+    connect(SpeedButton4, &QToolButton::clicked, this,
+            [this] { runAction([this] { SpeedButton4Click(); }); });
+    connect(BtAllPay, &QPushButton::clicked, this,
+            [this] { runAction([this] { BtAllPayClick(); }); });
+    connect(EditAccount, &QLineEdit::editingFinished, this,
+            [this] { runAction([this] { EditAccountExit(); }); });
 }
 
 void TTradeBillForm::buildTools() {
     const bool sales = isSales();
     auto* tools = static_cast<QHBoxLayout*>(Panel5->layout());
-    BtPayProc = sales ? tradeToolButton(Panel5, QStringLiteral("BtGetProc"), QStringLiteral("查看收款(&L)"),
-                                        QStringLiteral("查看单据收款,快捷键[Alt+L]"))
-                      : tradeToolButton(Panel5, QStringLiteral("BtPayProc"), QStringLiteral("查看付款(&L)"),
-                                        QStringLiteral("查看本单付款,快捷键[Alt+L]"));
-    BtData = tradeToolButton(Panel5, QStringLiteral("BtData"), sales ? QStringLiteral("客户(&Z)") : QStringLiteral("供应商(&Z)"),
-                             sales ? QStringLiteral("查看客户资料") : QStringLiteral("查看供应商资料"));
-    Btprice = tradeToolButton(Panel5, QStringLiteral("Btprice"), QStringLiteral("参考价"), QStringLiteral("参考价"));
+    if (texts_.invoice)
+        BtPayProc = sales ? tradeToolButton(Panel5, QStringLiteral("BtGetProc"),
+                                            QStringLiteral("查看收款(&L)"),
+                                            QStringLiteral("查看单据收款,快捷键[Alt+L]"))
+                          : tradeToolButton(Panel5, QStringLiteral("BtPayProc"),
+                                            QStringLiteral("查看付款(&L)"),
+                                            QStringLiteral("查看本单付款,快捷键[Alt+L]"));
+    BtData =
+        tradeToolButton(Panel5, texts_.dataButton,
+                        sales ? QStringLiteral("客户(&Z)") : QStringLiteral("供应商(&Z)"),
+                        sales ? QStringLiteral("查看客户资料") : QStringLiteral("查看供应商资料"));
+    Btprice = tradeToolButton(Panel5, QStringLiteral("Btprice"), QStringLiteral("参考价"),
+                              QStringLiteral("参考价"));
     const int at = tools->indexOf(BtOrder) + 1;
     tools->insertWidget(at, Btprice);
     tools->insertWidget(at, BtData);
-    tools->insertWidget(at, BtPayProc);
+    if (BtPayProc) tools->insertWidget(at, BtPayProc);
 
     // BtOrder's click is the form's: the base leaves it to the documents.
-    connect(BtOrder, &QToolButton::clicked, this, [this] { runAction([this] { BtOrderClick(); }); });
-    connect(BtPayProc, &QToolButton::clicked, this, [this] { runAction([this] { BtPayProcClick(); }); });
+    connect(BtOrder, &QToolButton::clicked, this,
+            [this] { runAction([this] { BtOrderClick(); }); });
+    if (BtPayProc)
+        connect(BtPayProc, &QToolButton::clicked, this,
+                [this] { runAction([this] { BtPayProcClick(); }); });
     connect(BtData, &QToolButton::clicked, this, [this] { runAction([this] { BtDataClick(); }); });
-    connect(Btprice, &QToolButton::clicked, this, [this] { runAction([this] { BtpriceClick(); }); });
+    connect(Btprice, &QToolButton::clicked, this,
+            [this] { runAction([this] { BtpriceClick(); }); });
 }
 
 // ---------------------------------------------------------------- set-up and states
@@ -312,35 +412,43 @@ void TTradeBillForm::InitForm() {
     const QDate d = Rt().SysDate.isValid() ? Rt().SysDate : QDate::currentDate();
     const QDate from(d.year(), d.month(), 1);
     if (!AdoqBillMast->active()) {
-        QString sql = QStringLiteral("SELECT * FROM %1 WHERE Dates >= :DateFrom AND Dates <= :DateTo")
-                          .arg(texts_.masterTable);
-        if (isSales()) sql += QStringLiteral(" AND BillNo NOT LIKE :LeftOut");
+        QString sql =
+            QStringLiteral("SELECT * FROM %1 WHERE Dates >= :DateFrom AND Dates <= :DateTo")
+                .arg(texts_.masterTable);
+        const bool leftOut = doc_ == TradeDoc::Issue;
+        if (leftOut) sql += QStringLiteral(" AND BillNo NOT LIKE :LeftOut");
         sql += QStringLiteral(" ORDER BY Dates, BillNo");
         AdoqBillMast->setSql(sql);
         AdoqBillMast->setParam(QStringLiteral("DateFrom"), DateText(from));
         AdoqBillMast->setParam(QStringLiteral("DateTo"), DateText(from.addMonths(1).addDays(-1)));
-        if (isSales()) AdoqBillMast->setParam(QStringLiteral("LeftOut"), QStringLiteral("L%"));
+        if (leftOut) AdoqBillMast->setParam(QStringLiteral("LeftOut"), QStringLiteral("L%"));
         AdoqBillMast->declareFieldType(QStringLiteral("Dates"), db::FieldType::Date);
     }
     if (AdoqBillDlt->sql().isEmpty()) {
-        QString sql = QStringLiteral(
-                          "SELECT d.*, g.Name AS GoodsName, g.Unit AS Unit, g.Barcode AS Barcode, "
-                          "g.Unit1 AS Unit1, g.QtyRate AS QtyRate, g.Factory AS Factory, "
-                          "g.Standard AS Standard, g.Model AS Model, s.Name AS StorageName%2 "
-                          "FROM %1 d LEFT JOIN Goods g ON g.Id = d.GoodsId "
-                          "LEFT JOIN Storage s ON s.Id = d.StorageNo "
-                          "WHERE d.BillNo = :BillNo ORDER BY d.ItemIndex")
-                          .arg(texts_.detailTable, isSales() ? QStringLiteral(", g.IsHotPrice AS IsHotPrice")
-                                                             : QString());
+        QString sql =
+            QStringLiteral(
+                "SELECT d.*, g.Name AS GoodsName, g.Unit AS Unit, g.Barcode AS Barcode, "
+                "g.Unit1 AS Unit1, g.QtyRate AS QtyRate, g.Factory AS Factory, "
+                "g.Standard AS Standard, g.Model AS Model%2 "
+                "FROM %1 d LEFT JOIN Goods g ON g.Id = d.GoodsId %3"
+                "WHERE d.BillNo = :BillNo ORDER BY d.ItemIndex")
+                .arg(texts_.detailTable,
+                     (texts_.storage ? QStringLiteral(", s.Name AS StorageName") : QString()) +
+                         (doc_ == TradeDoc::Issue ? QStringLiteral(", g.IsHotPrice AS IsHotPrice")
+                                                  : QString()),
+                     texts_.storage ? QStringLiteral("LEFT JOIN Storage s ON s.Id = d.StorageNo ")
+                                    : QString());
         AdoqBillDlt->setSql(sql);
     }
-    for (TMyEdit* e : {EditPartner, EditStorage, EditOperationer}) e->SetAConnection(&DMData().ADOConnection1());
+    for (TMyEdit* e : {EditPartner, EditStorage, EditOperationer})
+        if (e) e->SetAConnection(&DMData().ADOConnection1());
     ReportFile = texts_.reportClass + QStringLiteral(".rmf");
     HelpPage = texts_.helpPage;
     LastEntryField = QStringLiteral("TaxRate");
     ReportClass = texts_.reportClass;
     TMDIBaseBill::InitForm();
-    if (!posting_) posting_ = std::make_unique<TradePosting>(DMData().ADOConnection1(), *ExportStock, kind());
+    if (!posting_ && isPosting())
+        posting_ = std::make_unique<TradePosting>(DMData().ADOConnection1(), *ExportStock, kind());
     // Every column of the lines offers the line menu; Quantity the stock menu
     // (the base's column builder gives it).
     DateTime->setDate(Rt().SysDate);
@@ -349,28 +457,25 @@ void TTradeBillForm::InitForm() {
 void TTradeBillForm::ClearHeader() {
     DateTime->setDate(Rt().SysDate);
     EditOriginal->clear();
-    for (TMyEdit* e : {EditPartner, EditOperationer, EditStorage}) e->ShowRow(QString(), QString());
-    EditPay->clear();
-    EditAccount->clear();
-    CmbPiao->setCurrentIndex(-1);
-    EditNotpay->clear();
-    EditZhe->clear();
-    EditDecSum->clear();
-    EditDept->clear();
+    for (TMyEdit* e : {EditPartner, EditOperationer, EditStorage})
+        if (e) e->ShowRow(QString(), QString());
+    for (QLineEdit* e : {EditPay, EditAccount, EditNotpay, EditZhe, EditDecSum, EditDept})
+        if (e) e->clear();
+    if (CmbPiao) CmbPiao->setCurrentIndex(-1);
 }
 
 void TTradeBillForm::EnterBrowseState() {
     TMDIBaseBill::EnterBrowseState();
-    EditAccount->setEnabled(true);
-    SpeedButton4->setEnabled(true);
+    if (EditAccount) EditAccount->setEnabled(true);
+    if (SpeedButton4) SpeedButton4->setEnabled(true);
     ClearHeader();
 }
 
 void TTradeBillForm::BtAddClick() {
     TMDIBaseBill::BtAddClick();
     if (EditState != Add) return;
-    EditAccount->setEnabled(true);
-    SpeedButton4->setEnabled(true);
+    if (EditAccount) EditAccount->setEnabled(true);
+    if (SpeedButton4) SpeedButton4->setEnabled(true);
     ClearHeader();
     EditPartner->setFocus();
 }
@@ -430,7 +535,8 @@ void TTradeBillForm::BtFindClick() {
 }
 
 bool TTradeBillForm::CanDeleteBill() {
-    const TradeRefusal r = CanDeleteTrade(DMData().ADOConnection1(), kind(), EditNo->text().trimmed());
+    const TradeRefusal r =
+        CanDeleteTrade(DMData().ADOConnection1(), kind(), EditNo->text().trimmed());
     ShowRefusal(r);
     return !r;
 }
@@ -444,14 +550,14 @@ void TTradeBillForm::FillHeader(TradeHeader& h) const {
     h.ClerkId = clerkCode();
     h.ClerkName = clerkText();
     h.OriginalNo = EditOriginal->text().trimmed();
-    h.FormType = CmbPiao->currentIndex() < 0 ? QString() : CmbPiao->currentText();
+    h.FormType = !CmbPiao || CmbPiao->currentIndex() < 0 ? QString() : CmbPiao->currentText();
     h.AZhe = editValue(EditZhe);
     h.Department = EditDept->text().trimmed();
-    if (EditPay->text().trimmed().isEmpty())
+    if (!EditPay || EditPay->text().trimmed().isEmpty())
         h.Pay.reset();
     else
         h.Pay = editValue(EditPay);
-    h.AccountNo = EditAccount->text().trimmed();
+    h.AccountNo = EditAccount ? EditAccount->text().trimmed() : QString();
     h.DecSum = editValue(EditDecSum);
     h.TotalSum = editValue(Edit2);
 }
@@ -465,7 +571,8 @@ bool TTradeBillForm::ValidateBill() {
     ask.confirmLaterDate = [this](const QString& question) {
         return ui::AskYesNo(QStringLiteral("提示！"), question, ui::DefaultButton::No, this);
     };
-    ask.costPrice = [this](const QString& goodsText, const QString& storageText) -> std::optional<double> {
+    ask.costPrice = [this](const QString& goodsText,
+                           const QString& storageText) -> std::optional<double> {
         // The prompt only asks; the save creates the stock row inside its transaction.
         TFrmInputCostPrice prompt(this);
         prompt.EditGoods->setText(goodsText);
@@ -474,12 +581,14 @@ bool TTradeBillForm::ValidateBill() {
         if (!prompt.Confirmed) return std::nullopt;
         return prompt.CostPrice;
     };
-    if (AdoqBillDlt->active() && AdoqBillDlt->state() != db::DataSetState::Browse) AdoqBillDlt->post();
+    if (AdoqBillDlt->active() && AdoqBillDlt->state() != db::DataSetState::Browse)
+        AdoqBillDlt->post();
     const bool isNew = EditState == Add;
     TradeRefusal r;
     AdoqBillDlt->disableControls();
     try {
-        r = posting_->Validate(*AdoqBillDlt, isNew, isNew ? QString() : EditNo->text().trimmed(), ask);
+        r = posting_->Validate(*AdoqBillDlt, isNew, isNew ? QString() : EditNo->text().trimmed(),
+                               ask);
     } catch (...) {
         AdoqBillDlt->enableControls();
         throw;
@@ -491,8 +600,9 @@ bool TTradeBillForm::ValidateBill() {
     }
     // The amount total as the validation summed it.
     Edit2->setText(QString::number(RoundDigits(Rt().SumDeci, h.TotalSum), 'f', Rt().SumDeci));
-    if (EditPay->text().trimmed().isEmpty()) EditPay->setText(QStringLiteral("0"));
-    if (EditDecSum->text().trimmed().isEmpty()) EditDecSum->setText(QStringLiteral("0"));
+    if (EditPay && EditPay->text().trimmed().isEmpty()) EditPay->setText(QStringLiteral("0"));
+    if (EditDecSum && EditDecSum->text().trimmed().isEmpty())
+        EditDecSum->setText(QStringLiteral("0"));
     return true;
 }
 
@@ -502,19 +612,32 @@ BillSteps TTradeBillForm::SaveSteps(bool isNew, const QString& billNo) {
 
 // ---------------------------------------------------------------- header values
 
-QString TTradeBillForm::partnerCode() const { return EditPartner->Hint().trimmed(); }
-QString TTradeBillForm::partnerText() const { return EditPartner->text().trimmed(); }
-QString TTradeBillForm::storageCode() const { return EditStorage->Hint().trimmed(); }
-QString TTradeBillForm::clerkCode() const { return EditOperationer->Hint().trimmed(); }
-QString TTradeBillForm::clerkText() const { return EditOperationer->text().trimmed(); }
+QString TTradeBillForm::partnerCode() const {
+    return EditPartner->Hint().trimmed();
+}
+QString TTradeBillForm::partnerText() const {
+    return EditPartner->text().trimmed();
+}
+QString TTradeBillForm::storageCode() const {
+    return EditStorage ? EditStorage->Hint().trimmed() : QString();
+}
+QString TTradeBillForm::clerkCode() const {
+    return EditOperationer->Hint().trimmed();
+}
+QString TTradeBillForm::clerkText() const {
+    return EditOperationer->text().trimmed();
+}
 
 double TTradeBillForm::editValue(const QLineEdit* edit) {
+    if (!edit) return 0;
     bool ok = false;
     const double v = edit->text().trimmed().toDouble(&ok);
     return ok ? v : 0;
 }
 
-double TTradeBillForm::payAmount() const { return editValue(EditPay); }
+double TTradeBillForm::payAmount() const {
+    return editValue(EditPay);
+}
 
 // ---------------------------------------------------------------- showing and printing
 
@@ -532,35 +655,40 @@ void TTradeBillForm::ShowBill() {
     }
     EditOriginal->setText(text("OriginalNo"));
     CurrentBillNo = text("BillNo");
-    EditAccount->setText(text("AccountNo"));
-    db::Field* pay = m.findField(QStringLiteral("PaySum"));
-    EditPay->setText(pay && !pay->isNull() ? QString::number(pay->asFloat()) : QString());
-    CmbPiao->setCurrentIndex(CmbPiao->findText(text("FormType")));
-    db::Field* zhe = m.findField(QStringLiteral("AZhe"));
-    EditZhe->setText(zhe && !zhe->isNull() ? QString::number(zhe->asFloat()) : QString());
-    db::Field* dec = m.findField(QStringLiteral("DecSum"));
-    EditDecSum->setText(dec && !dec->isNull() ? QString::number(dec->asFloat()) : QString());
+    auto number = [&m](const char* name) {
+        db::Field* f = m.findField(QString::fromLatin1(name));
+        return f && !f->isNull() ? QString::number(f->asFloat()) : QString();
+    };
+    if (EditAccount) EditAccount->setText(text("AccountNo"));
+    if (EditPay) EditPay->setText(number("PaySum"));
+    if (CmbPiao) CmbPiao->setCurrentIndex(CmbPiao->findText(text("FormType")));
+    if (EditZhe) EditZhe->setText(number("AZhe"));
+    if (EditDecSum) EditDecSum->setText(number("DecSum"));
     EditDept->setText(text("Department"));
     const bool reviewed = text("CheckStr") == QStringLiteral("已审核");
     Lbcheck->setText(reviewed ? QStringLiteral("已审核") : QStringLiteral("未审核"));
-    Lbcheck->setStyleSheet(reviewed ? QStringLiteral("color: red;") : QStringLiteral("color: navy;"));
+    Lbcheck->setStyleSheet(reviewed ? QStringLiteral("color: red;")
+                                    : QStringLiteral("color: navy;"));
     db::Field* red = m.findField(QStringLiteral("isRed"));
-    LineGrid->setStyleSheet(red && red->asInteger() != 0 ? QStringLiteral("color: red;") : QString());
+    LineGrid->setStyleSheet(red && red->asInteger() != 0 ? QStringLiteral("color: red;")
+                                                         : QString());
     QString storage;
-    if (AdoqBillDlt->active() && !AdoqBillDlt->isEmpty())
+    if (EditStorage && AdoqBillDlt->active() && !AdoqBillDlt->isEmpty())
         storage = AdoqBillDlt->fieldByName(QStringLiteral("StorageNo")).asString().trimmed();
     db::Connection& c = DMData().ADOConnection1();
     auto name = [&c](const char* table, const QString& code) {
         if (code.isEmpty()) return QString();
-        return c.scalar(QStringLiteral("SELECT Name FROM %1 WHERE Id = ?").arg(QLatin1String(table)), {code})
+        return c
+            .scalar(QStringLiteral("SELECT Name FROM %1 WHERE Id = ?").arg(QLatin1String(table)),
+                    {code})
             .toString()
             .trimmed();
     };
-    const QString partner = text(isSales() ? "Client" : "Supplier");
+    const QString partner = text(texts_.partnerColumn.toLatin1().constData());
     const QString clerk = text("Operationer");
     EditPartner->ShowRow(partner, name("Client", partner));
     EditOperationer->ShowRow(clerk, name("Operationer", clerk));
-    EditStorage->ShowRow(storage, name("Storage", storage));
+    if (EditStorage) EditStorage->ShowRow(storage, name("Storage", storage));
 }
 
 void TTradeBillForm::BuildPrintSql() {
@@ -584,19 +712,20 @@ void TTradeBillForm::SetMasterPrintSql(const QString& columns, const QString& gr
                                        db::SqlQuery& partnerRow) {
     ADOqPrint->close();
     ADOqPrint->setSql(
-        QStringLiteral(
-            "SELECT %1, "
-            // What the installed default layout of the class reads besides.
-            "m.Dates AS \"日期\", o.Name AS \"经办人\", MIN(s.Name) AS \"仓库名称\", "
-            "m.Remarks AS \"备注\", m.Operator AS \"制单人\", m.CheckStr AS \"审核否\" "
-            "FROM %3 m JOIN %4 d ON d.BillNo = m.BillNo "
-            "LEFT JOIN Operationer o ON o.Id = m.Operationer "
-            "LEFT JOIN Storage s ON s.Id = d.StorageNo "
-            "LEFT JOIN Client c ON c.Id = m.%5 "
-            "WHERE m.BillNo = :BillNo "
-            "GROUP BY %2, m.Remarks, m.CheckStr")
-            .arg(columns, groupBy, texts().masterTable, texts().detailTable,
-                 TradeNames::Of(kind()).partnerColumn));
+        QStringLiteral("SELECT %1, "
+                       // What the installed default layout of the class reads besides.
+                       "m.Dates AS \"日期\", o.Name AS \"经办人\", %6 AS \"仓库名称\", "
+                       "m.Remarks AS \"备注\", m.Operator AS \"制单人\", m.CheckStr AS \"审核否\" "
+                       "FROM %3 m JOIN %4 d ON d.BillNo = m.BillNo "
+                       "LEFT JOIN Operationer o ON o.Id = m.Operationer "
+                       "%7"
+                       "LEFT JOIN Client c ON c.Id = m.%5 "
+                       "WHERE m.BillNo = :BillNo "
+                       "GROUP BY %2, m.Remarks, m.CheckStr")
+            .arg(columns, groupBy, texts().masterTable, texts().detailTable, texts().partnerColumn,
+                 texts().storage ? QStringLiteral("MIN(s.Name)") : QStringLiteral("MIN(o.Name)"),
+                 texts().storage ? QStringLiteral("LEFT JOIN Storage s ON s.Id = d.StorageNo ")
+                                 : QString()));
     ADOqPrint->setParam(QStringLiteral("BillNo"), EditNo->text().trimmed());
     partnerRow.close();
     partnerRow.setSql(QStringLiteral("SELECT * FROM Client WHERE Id = :Text OR Id = :Code"));
@@ -606,26 +735,6 @@ void TTradeBillForm::SetMasterPrintSql(const QString& columns, const QString& gr
 }
 
 // ---------------------------------------------------------------- lookups and keys
-
-bool TTradeBillForm::RunCodeLookup(const QString& lookupClass, QLineEdit* edit, QString* id,
-                                   QString* name) {
-    std::unique_ptr<TFrmBaseD> form(CreateForm(lookupClass));
-    auto* lookup = dynamic_cast<TFrmFindCode*>(form.get());
-    // The lookup is the field's own: the user is in the field meanwhile (a
-    // field left for it is left now, not when the lookup closes).
-    edit->setFocus(Qt::OtherFocusReason);
-    edit->setReadOnly(true);
-    if (lookup) {
-        lookup->SelectedId = edit->text();
-        ui::ExecModal(lookup);
-    }
-    edit->setReadOnly(false);
-    if (!lookup) return false;  // the master-data part is not there
-    if (lookup->SelectedId.trimmed().isEmpty()) return false;
-    *id = lookup->SelectedId.trimmed();
-    if (name) *name = lookup->SelectedName.trimmed();
-    return true;
-}
 
 void TTradeBillForm::setLookupResult(TMyEdit* edit, const QString& id, const QString& name) {
     // The edit keeps the code and shows the name, as after a typed code.
@@ -649,7 +758,8 @@ void TTradeBillForm::SpeedButton2Click() {
 
 void TTradeBillForm::SpeedButton1Click() {
     QString id, name;
-    const bool chosen = RunCodeLookup(QStringLiteral("TFrmFindOperationer"), EditOperationer, &id, &name);
+    const bool chosen =
+        RunCodeLookup(QStringLiteral("TFrmFindOperationer"), EditOperationer, &id, &name);
     if (chosen) setLookupResult(EditOperationer, id, name);
     EditOperationer->setFocus();
 }
@@ -679,6 +789,7 @@ void TTradeBillForm::SpeedButton4Click() {
 }
 
 void TTradeBillForm::showPartnerBalance(const QString& code, const QString& text) {
+    if (!EditNotpay) return;
     const double v = PartnerOwed(DMData().ADOConnection1(), kind(), code, text);
     LbNotpay->setText((v >= 0 ? texts_.owedLabel : texts_.prepaidLabel) + QStringLiteral(":"));
     EditNotpay->setText(tradeNumberText(v >= 0 ? v : -v, Rt().SumDeci));
@@ -696,8 +807,8 @@ void TTradeBillForm::EditStorageExit() {
 void TTradeBillForm::EditAccountExit() {
     const QString typed = EditAccount->text().trimmed();
     if (typed.isEmpty()) return;
-    const QVariant n = DMData().ADOConnection1().scalar(QStringLiteral("SELECT COUNT(*) FROM AccountSet WHERE Id = ?"),
-                                                        {typed});
+    const QVariant n = DMData().ADOConnection1().scalar(
+        QStringLiteral("SELECT COUNT(*) FROM AccountSet WHERE Id = ?"), {typed});
     if (n.toInt() == 0) EditAccount->clear();
 }
 
@@ -724,20 +835,22 @@ bool TTradeBillForm::HeaderKey(QWidget* w, int key) {
     const bool plusOrF5 = key == Qt::Key_Plus || key == Qt::Key_F5;
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
     if (plusOrF5) {
-        if (w == EditPartner) SpeedButton2Click();
-        else if (w == EditOperationer) SpeedButton1Click();
-        else if (w == EditStorage) SpeedButton3Click();
-        else if (w == EditDept) SpeedButtonDeptClick();
-        else if (w == EditAccount) SpeedButton4Click();
-        else return false;
+        if (w == EditPartner)
+            SpeedButton2Click();
+        else if (w == EditOperationer)
+            SpeedButton1Click();
+        else if (w == EditStorage)
+            SpeedButton3Click();
+        else if (w == EditDept)
+            SpeedButtonDeptClick();
+        else if (w == EditAccount)
+            SpeedButton4Click();
+        else
+            return false;
         return true;
     }
     // The discount edit knows Enter only: it goes to the lines.
     if (w == EditZhe && !enter) return false;
-    if (key == Qt::Key_Escape) {
-        closeForm();
-        return true;
-    }
     if (enter && w == EditZhe) {
         EditZheExit();
         LineGrid->setFocus();
@@ -749,59 +862,31 @@ bool TTradeBillForm::HeaderKey(QWidget* w, int key) {
     if (enter && (w == EditPartner || w == EditOperationer || w == EditStorage)) {
         const QString typed = static_cast<QLineEdit*>(w)->text().trimmed();
         if (!typed.isEmpty()) {
-            db::Connection& c = DMData().ADOConnection1();
-            QString sql;
-            if (w == EditPartner)
-                sql = isSales() ? QStringLiteral("SELECT COUNT(*) FROM Client WHERE Id = ? OR Name = ?")
-                                : QStringLiteral("SELECT COUNT(*) FROM Client WHERE IsSupplier = 1 AND (Id = ? OR Name = ?)");
-            else if (w == EditOperationer)
-                sql = QStringLiteral("SELECT COUNT(*) FROM Operationer WHERE Id = ? OR Name = ?");
-            else
-                sql = QStringLiteral("SELECT COUNT(*) FROM Storage WHERE Id = ? OR Name = ?");
-            if (c.scalar(sql, {typed, typed}).toInt() == 0) {
-                if (w == EditPartner) SpeedButton2Click();
-                else if (w == EditOperationer) SpeedButton1Click();
-                else SpeedButton3Click();
+            if (w == EditPartner) {
+                if (!CodeOrNameKnown(QStringLiteral("Client"), typed,
+                                     isSales() ? QString() : QStringLiteral("IsSupplier = 1")))
+                    SpeedButton2Click();
+            } else if (w == EditOperationer) {
+                if (!CodeOrNameKnown(QStringLiteral("Operationer"), typed)) SpeedButton1Click();
+            } else if (!CodeOrNameKnown(QStringLiteral("Storage"), typed)) {
+                SpeedButton3Click();
             }
         }
         focusNextChild();
         return true;
     }
-    // The clerk edit knows Enter, Esc and "+"/F5 only (the sales clerk also Down).
-    if (w == EditOperationer && !(isSales() && key == Qt::Key_Down)) return false;
-    // The account edit knows no Enter.
-    if (w == EditAccount && enter) return false;
-    if (enter || key == Qt::Key_Down) {
-        focusNextChild();
-        return true;
+    if (key != Qt::Key_Escape) {
+        // The clerk edit knows Enter, Esc and "+"/F5 only (the sales clerk also Down).
+        if (w == EditOperationer && !(isSales() && key == Qt::Key_Down)) return false;
+        // The account edit knows no Enter.
+        if (w == EditAccount && enter) return false;
     }
-    if (key == Qt::Key_Up) {
-        focusPreviousChild();
-        return true;
-    }
-    return false;
-}
-
-bool TTradeBillForm::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        auto* w = qobject_cast<QWidget*>(watched);
-        const auto* keyEvent = static_cast<QKeyEvent*>(event);
-        const int key = keyEvent->key();
-        // Alt+Down drops the date's calendar down.
-        if (w == DateTime && key == Qt::Key_Down && (keyEvent->modifiers() & Qt::AltModifier))
-            return false;
-        // A popped-up combo box list keeps its own keys.
-        if (w == CmbPiao && CmbPiao->view() && CmbPiao->view()->isVisible()) return false;
-        bool handled = false;
-        runAction([&] { handled = HeaderKey(w, key); });
-        if (handled) return true;
-    }
-    return TMDIBaseBill::eventFilter(watched, event);
+    return TMDIBaseBill::HeaderKey(w, key);
 }
 
 void TTradeBillForm::DBGrid1KeyDown(int& key, Qt::KeyboardModifiers shift) {
     TMDIBaseBill::DBGrid1KeyDown(key, shift);
-    if (key == Qt::Key_F8 && EditPay->isEnabled() && EditPay->isVisibleTo(this)) {
+    if (key == Qt::Key_F8 && EditPay && EditPay->isEnabled() && EditPay->isVisibleTo(this)) {
         key = 0;
         EditPay->setFocus();
     }
@@ -811,17 +896,21 @@ void TTradeBillForm::DBGrid1KeyDown(int& key, Qt::KeyboardModifiers shift) {
 
 void TTradeBillForm::BtAllPayClick() {
     EditPay->setFocus();
-    if (AdoqBillDlt->active() && AdoqBillDlt->state() != db::DataSetState::Browse) AdoqBillDlt->post();
-    if (EditDecSum->text().trimmed().isEmpty()) EditDecSum->setText(QStringLiteral("0"));
+    if (AdoqBillDlt->active() && AdoqBillDlt->state() != db::DataSetState::Browse)
+        AdoqBillDlt->post();
+    if (EditDecSum && EditDecSum->text().trimmed().isEmpty())
+        EditDecSum->setText(QStringLiteral("0"));
     const double total = editValue(Edit2);
-    EditPay->setText(QString::number(RoundDigits(Rt().SumDeci, total - editValue(EditDecSum)), 'f', Rt().SumDeci));
+    EditPay->setText(QString::number(RoundDigits(Rt().SumDeci, total - editValue(EditDecSum)), 'f',
+                                     Rt().SumDeci));
 }
 
 void TTradeBillForm::PopupMenu4Popup() {
     QAction* nstock = PopupMenu4->findChild<QAction*>(QStringLiteral("NStock"));
     if (!nstock || !AdoqBillDlt->active() || AdoqBillDlt->isEmpty()) return;
     const QString goods = AdoqBillDlt->fieldByName(QStringLiteral("GoodsId")).asString().trimmed();
-    const QString storage = AdoqBillDlt->fieldByName(QStringLiteral("StorageNo")).asString().trimmed();
+    const QString storage =
+        AdoqBillDlt->fieldByName(QStringLiteral("StorageNo")).asString().trimmed();
     if (goods.isEmpty() || storage.isEmpty()) return;
     nstock->setText(StockQuantityText(*ExportStock, goods, storage));
 }
@@ -843,15 +932,16 @@ void TTradeBillForm::BtPayProcClick() {
 
 void TTradeBillForm::BtDataClick() {
     db::Connection& c = DMData().ADOConnection1();
-    QSqlQuery q = c.select(QStringLiteral("SELECT Id, Name, Contact, Tel, Fax, Addr, Bank, BankNo, TaxNo, Remarks "
-                                          "FROM Client WHERE Id = ? OR Id = ?"),
-                           {partnerText(), partnerCode()});
+    QSqlQuery q = c.select(
+        QStringLiteral("SELECT Id, Name, Contact, Tel, Fax, Addr, Bank, BankNo, TaxNo, Remarks "
+                       "FROM Client WHERE Id = ? OR Id = ?"),
+        {partnerText(), partnerCode()});
     if (!q.next()) return;
     std::unique_ptr<TFrmBaseD> form(CreateForm(texts_.partnerDetail));
     if (!form) return;
     form->setProperty("PartnerId", q.value(0).toString().trimmed());
-    const char* edits[] = {"EditName", "EditContact", "EditTel", "EditFax", "EditAddr",
-                           "EditBank", "EditBankNo", "EditTaxNo", "EditRemarks"};
+    const char* edits[] = {"EditName", "EditContact", "EditTel",   "EditFax",    "EditAddr",
+                           "EditBank", "EditBankNo",  "EditTaxNo", "EditRemarks"};
     for (int i = 0; i < 9; ++i) {
         const QString text = q.value(i + 1).toString().trimmed();
         if (auto* e = form->findChild<QLineEdit*>(QString::fromLatin1(edits[i])))
@@ -882,29 +972,38 @@ void TTradeBillForm::FillLineDefaults() {
     db::DataSet& ds = *AdoqBillDlt;
     if (ds.state() == db::DataSetState::Browse) ds.edit();
     const QString goods = ds.fieldByName(QStringLiteral("GoodsId")).asString().trimmed();
-    const TradeLineDefaults d =
-        LineDefaults(DMData().ADOConnection1(), kind(), goods, partnerCode(), Rt().PriceDeci, Rt().SelPrice);
+    const TradeLineDefaults d = LineDefaults(DMData().ADOConnection1(), kind(), goods,
+                                             partnerCode(), Rt().PriceDeci, Rt().SelPrice);
     if (d.price) ds.fieldByName(QStringLiteral("Price")).setValue(*d.price);
     if (d.rebate) ds.fieldByName(QStringLiteral("Rebate")).setValue(*d.rebate);
     ds.fieldByName(QStringLiteral("TaxRate")).setValue(Rt().TaxRate);
     const double zhe = editValue(EditZhe);
-    if (!EditZhe->text().trimmed().isEmpty() && zhe > 0) ds.fieldByName(QStringLiteral("Rebate")).setValue(zhe / 100);
-    ds.fieldByName(QStringLiteral("CostPrice")).setValue(0);
-    ds.fieldByName(QStringLiteral("StorageNo")).setValue(storageCode());
-    ds.fieldByName(QStringLiteral("StorageName")).setValue(EditStorage->text().trimmed());
+    if (EditZhe && !EditZhe->text().trimmed().isEmpty() && zhe > 0)
+        ds.fieldByName(QStringLiteral("Rebate")).setValue(zhe / 100);
+    if (db::Field* f = ds.findField(QStringLiteral("CostPrice"))) f->setValue(0);
+    if (EditStorage) {
+        ds.fieldByName(QStringLiteral("StorageNo")).setValue(storageCode());
+        ds.fieldByName(QStringLiteral("StorageName")).setValue(EditStorage->text().trimmed());
+    }
 }
 
 void TTradeBillForm::BindLineHandlers(db::DataSet& ds) {
     for (const char* name : {"Quantity", "Price", "Rebate", "TaxRate"})
         if (db::Field* f = ds.findField(QString::fromLatin1(name)))
-            f->OnSetText = [this](db::Field& fl, const QString& t) { AdoqBillDltQuantitySetText(fl, t); };
+            f->OnSetText = [this](db::Field& fl, const QString& t) {
+                AdoqBillDltQuantitySetText(fl, t);
+            };
     if (db::Field* f = ds.findField(QStringLiteral("Sums")))
         f->OnSetText = [this](db::Field& fl, const QString& t) { AdoqBillDltSumsSetText(fl, t); };
     if (db::Field* f = ds.findField(QStringLiteral("QtyUnit")))
-        f->OnSetText = [this](db::Field& fl, const QString& t) { AdoqBillDltQtyUnitSetText(fl, t); };
+        f->OnSetText = [this](db::Field& fl, const QString& t) {
+            AdoqBillDltQtyUnitSetText(fl, t);
+        };
     for (const char* name : {"StorageNo", "StorageName"})
         if (db::Field* f = ds.findField(QString::fromLatin1(name)))
-            f->OnSetText = [this](db::Field& fl, const QString& t) { AdoqBillDltStorageNoSetText(fl, t); };
+            f->OnSetText = [this](db::Field& fl, const QString& t) {
+                AdoqBillDltStorageNoSetText(fl, t);
+            };
 }
 
 void TTradeBillForm::AdoqBillDltQuantitySetText(db::Field& field, const QString& text) {
@@ -915,15 +1014,18 @@ void TTradeBillForm::AdoqBillDltQuantitySetText(db::Field& field, const QString&
         which = LineField::Rebate;
     else if (tradeSameName(field.fieldName(), "TaxRate"))
         which = LineField::TaxRate;
-    ApplyLineText(*field.dataSet(), which, text, LineAmountSettings::Of(PostingSettingsFromRuntime()));
+    ApplyLineText(*field.dataSet(), which, text,
+                  LineAmountSettings::Of(PostingSettingsFromRuntime()));
 }
 
 void TTradeBillForm::AdoqBillDltSumsSetText(db::Field& field, const QString& text) {
-    ApplyLineText(*field.dataSet(), LineField::Sums, text, LineAmountSettings::Of(PostingSettingsFromRuntime()));
+    ApplyLineText(*field.dataSet(), LineField::Sums, text,
+                  LineAmountSettings::Of(PostingSettingsFromRuntime()));
 }
 
 void TTradeBillForm::AdoqBillDltQtyUnitSetText(db::Field& field, const QString& text) {
-    ApplyLineText(*field.dataSet(), LineField::QtyUnit, text, LineAmountSettings::Of(PostingSettingsFromRuntime()));
+    ApplyLineText(*field.dataSet(), LineField::QtyUnit, text,
+                  LineAmountSettings::Of(PostingSettingsFromRuntime()));
 }
 
 void TTradeBillForm::AdoqBillDltStorageNoSetText(db::Field& field, const QString& text) {
@@ -950,38 +1052,81 @@ void TTradeBillForm::AdoqBillDltStorageNoSetText(db::Field& field, const QString
     ds.fieldByName(QStringLiteral("StorageName")).setValue(name);
 }
 
-void TTradeBillForm::AppendOrderLines(db::DataSet& picked, const QString& orderNo) {
+void TTradeBillForm::AppendLine(const QVariantMap& values, bool defaults) {
     db::DataSet& ds = *AdoqBillDlt;
-    if (!ds.active()) return;
+    if (!ds.active()) ds.open();
     if (ds.state() != db::DataSetState::Browse) ds.post();
-    // A line without goods (the empty line of a new document) is replaced.
-    if (!ds.isEmpty() && ds.fieldByName(QStringLiteral("GoodsId")).asString().trimmed().isEmpty()) ds.deleteRecord();
-    ds.disableControls();
+    // The current line takes the values while it has no goods (the empty line
+    // of a new document); otherwise a line is appended.
+    if (ds.isEmpty() || !ds.fieldByName(QStringLiteral("GoodsId")).asString().trimmed().isEmpty())
+        ds.append();
+    else
+        ds.edit();
+    auto put = [&ds, &values] {
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            if (db::Field* to = ds.findField(it.key())) to->setValue(it.value());
+    };
+    put();
+    if (defaults) {
+        FillLineDefaults();
+        put();
+    }
+    db::Field& quantity = ds.fieldByName(QStringLiteral("Quantity"));
+    AdoqBillDltQuantitySetText(quantity, quantity.asString());
+    ds.post();
+    RenumberLines();
+    RefreshTotals();
+}
+
+bool TTradeBillForm::BeginAdd() {
+    BtAdd->click();
+    if (EditState != Add) return false;
+    if (!AdoqBillDlt->active()) AdoqBillDlt->open();
+    return true;
+}
+
+void TTradeBillForm::SetPartner(const QString& code, const QString& name) {
+    EditPartner->ShowRow(code, name);
+    if (EditNotpay) showPartnerBalance(code, name);
+}
+
+void TTradeBillForm::SetClerk(const QString& code, const QString& name) {
+    EditOperationer->ShowRow(code, name);
+}
+
+void TTradeBillForm::SetStorage(const QString& code, const QString& name) {
+    if (!EditStorage) return;
+    EditStorage->ShowRow(code, name);
+    DefaultStorage = code;
+}
+
+void TTradeBillForm::SetOriginal(const QString& text) {
+    EditOriginal->setText(text);
+}
+
+void TTradeBillForm::AppendOrderLines(db::DataSet& picked, const QString& orderNo) {
+    if (!AdoqBillDlt->active()) return;
+    AdoqBillDlt->disableControls();
     try {
         for (picked.first(); !picked.eof(); picked.next()) {
             db::Field* sel = picked.findField(QStringLiteral("IsSelect"));
             if (!sel || !sel->asBoolean()) continue;
-            ds.append();
-            for (const char* col : {"GoodsId", "GoodsName", "Unit", "Standard", "Model", "Unit1", "QtyRate",
-                                    "QtyUnit", "StorageNo", "StorageName", "Price", "TaxRate", "Rebate",
-                                    "Factory"}) {
-                db::Field* from = picked.findField(QString::fromLatin1(col));
-                db::Field* to = ds.findField(QString::fromLatin1(col));
-                if (from && to) to->setValue(from->value());
-            }
-            db::Field& quantity = ds.fieldByName(QStringLiteral("Quantity"));
-            quantity.setValue(picked.fieldByName(QStringLiteral("NotQty")).asFloat());
-            ds.fieldByName(QStringLiteral("OrderNo")).setValue(orderNo);
-            AdoqBillDltQuantitySetText(quantity, quantity.asString());
-            ds.post();
+            QVariantMap line;
+            for (const char* col :
+                 {"GoodsId", "GoodsName", "Unit", "Standard", "Model", "Unit1", "QtyRate",
+                  "QtyUnit", "StorageNo", "StorageName", "Price", "TaxRate", "Rebate", "Factory"})
+                if (db::Field* from = picked.findField(QString::fromLatin1(col)))
+                    line.insert(QString::fromLatin1(col), from->value());
+            line.insert(QStringLiteral("Quantity"),
+                        picked.fieldByName(QStringLiteral("NotQty")).asFloat());
+            line.insert(QStringLiteral("OrderNo"), orderNo);
+            AppendLine(line);
         }
     } catch (...) {
-        ds.enableControls();
+        AdoqBillDlt->enableControls();
         throw;
     }
-    ds.enableControls();
-    RenumberLines();
-    RefreshTotals();
+    AdoqBillDlt->enableControls();
 }
 
 void TTradeBillForm::BtOrderClick() {

@@ -1,23 +1,28 @@
 #pragma once
 
-// TTradeBillForm: what the purchase receipt (TFrmBillIn) and the sales issue
-// (TFrmBillOut) share on top of the goods document base: the partner,
-// warehouse, clerk, department and invoice header with its lookups and keys,
-// the payment footer (amount, account, discount amount, "pay all"), the
-// partner's open balance, the reference-price and partner buttons, the line
-// amount handlers, the line defaults, showing a stored document and its
-// master print data. The two forms differ only in the partner side (supplier
-// or customer), their own tables and texts, and a few handlers of their own.
+// TTradeBillForm: what the purchase and sales documents (receipt, issue,
+// orders, quotations) share on top of the goods document base: the partner,
+// warehouse, clerk and department header with its lookups and keys, the
+// payment footer (amount, account, "pay all"), the partner's open balance,
+// the reference-price and partner buttons, the line amount handlers, the line
+// defaults, showing a stored document, its master print data, and the one
+// way another window fills a new document (BeginAdd, the header setters,
+// AppendLine). Which of these a document has, and the names of its controls,
+// follow its TradeDoc; the invoice type, whole discount, discount amount and
+// payment history belong to the receipt and the issue only.
 //
-// Posting is headless (TradePosting.h): the form gathers its
-// header into the posting's header struct and hands the lines over.
+// The receipt's and issue's posting is headless (TradePosting.h): the form
+// gathers its header into the posting's header struct and hands the lines
+// over. The other documents bring their own store and override the save,
+// delete and modify steps.
 
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 #include <memory>
 
-#include "trade/core/TradePosting.h"
 #include "frame/uMDIBaseBill.h"
+#include "trade/core/TradePosting.h"
 
 class QComboBox;
 class QGridLayout;
@@ -29,22 +34,43 @@ class QToolButton;
 namespace erp {
 class TBillDateEdit;
 class TMyEdit;
-}
+}  // namespace erp
 
 namespace erp::trade {
+
+// The documents built on the trade form base.
+enum class TradeDoc { Receipt, Issue, OrderIn, OrderOut, QuoteIn, QuoteOut };
 
 class TTradeBillForm : public TMDIBaseBill {
     Q_OBJECT
   public:
     enum class Side { Purchase, Sales };
-    explicit TTradeBillForm(Side side, QWidget* parent = nullptr);
+    explicit TTradeBillForm(TradeDoc doc, QWidget* parent = nullptr);
     ~TTradeBillForm() override;
 
+    TradeDoc doc() const { return doc_; }
     Side side() const { return side_; }
     bool isSales() const { return side_ == Side::Sales; }
+    // The partner side's kind (the look-ups of prices and balances).
     TradeKind kind() const { return isSales() ? TradeKind::Issue : TradeKind::Receipt; }
-    // The headless posting of this window (after InitForm).
+    // The receipt and the issue (stock-moving, with the invoice and payment footer).
+    bool isPosting() const { return doc_ == TradeDoc::Receipt || doc_ == TradeDoc::Issue; }
+    // The headless posting of this window (receipt and issue, after InitForm).
     TradePosting* Posting() const { return posting_.get(); }
+
+    // ---- filling a new document from another window (conversions, take-over)
+    // Clicks "新增"; true when the window is then in add state.
+    bool BeginAdd();
+    void SetPartner(const QString& code, const QString& name);
+    void SetClerk(const QString& code, const QString& name);
+    void SetStorage(const QString& code, const QString& name);
+    void SetOriginal(const QString& text);
+    // Puts `values` (line column -> value; columns the lines lack are left
+    // out) into the current line when it has no goods, else into a new line.
+    // With `defaults` the line's defaults (FillLineDefaults) come first and
+    // `values` then override them. The Quantity handler then runs on the
+    // quantity's text (amounts, tax, second unit) and the line is posted.
+    void AppendLine(const QVariantMap& values, bool defaults = false);
 
     // ---- header (Panel2)
     TBillDateEdit* DateTime = nullptr;
@@ -55,11 +81,15 @@ class TTradeBillForm : public TMDIBaseBill {
     QComboBox* CmbPiao = nullptr;
     QLineEdit* EditZhe = nullptr;
     QLineEdit* EditDept = nullptr;
+    // Each of the following is there when the document has it (else nullptr):
+    // CmbPiao, EditZhe, EditDecSum, BtPayProc (receipt and issue); EditStorage
+    // and SpeedButton3 (not the quotations); EditPay, EditAccount,
+    // SpeedButton4, BtAllPay, LbNotpay, EditNotpay (not the quotations).
     QLabel* LbNotpay = nullptr;  // "Label13" / "Label15"
     QLineEdit* EditNotpay = nullptr;
-    QToolButton* SpeedButton1 = nullptr;  // clerk
-    QToolButton* SpeedButton2 = nullptr;  // partner
-    QToolButton* SpeedButton3 = nullptr;  // warehouse
+    QToolButton* SpeedButton1 = nullptr;     // clerk
+    QToolButton* SpeedButton2 = nullptr;     // partner
+    QToolButton* SpeedButton3 = nullptr;     // warehouse (named as the document names it)
     QToolButton* SpeedButtonDept = nullptr;  // "SpeedButton6" / "SpeedButton5"
     // ---- footer (Panel4)
     QLineEdit* Edit3 = nullptr;  // tax total
@@ -70,7 +100,7 @@ class TTradeBillForm : public TMDIBaseBill {
     QPushButton* BtAllPay = nullptr;
     // ---- tool bar (Panel5)
     QToolButton* BtPayProc = nullptr;  // "BtPayProc" / "BtGetProc"
-    QToolButton* BtData = nullptr;
+    QToolButton* BtData = nullptr;     // the partner's details
     QToolButton* Btprice = nullptr;
 
     // ---- steps of the base
@@ -130,16 +160,23 @@ class TTradeBillForm : public TMDIBaseBill {
 
   protected:
     void InitForm() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
-    // The texts and tables of each side.
+    // The texts, tables and controls of each document.
     struct SideTexts {
         QString masterTable, detailTable;
-        QString needPartner;      // "请首先选择供应商!" ...
-        QString needBill;         // "请首先选择进货单!" ...
+        QString partnerColumn;  // "Supplier" / "Client"
+        QString partnerLabel, clerkLabel;
+        QString storageButton, deptButton, dataButton;  // object names
+        QString payLabel, accountLabel, payHint;
+        QString owedCaption;   // the balance label's first caption
+        bool invoice = false;  // CmbPiao, EditZhe, EditDecSum, BtPayProc
+        bool payment = false;  // EditPay, EditAccount, SpeedButton4, BtAllPay, the balance
+        bool storage = false;  // EditStorage, its button, the lines' warehouse
+        QString needPartner;   // "请首先选择供应商!" ...
+        QString needBill;      // "请首先选择进货单!" ...
         QString owedLabel, prepaidLabel;
-        QString partnerLookup;    // "TFrmFindSupplier" / "TFrmFindClient"
-        QString partnerDetail;    // "TFrmSupplierDetail" / "TFrmClientDetail"
+        QString partnerLookup;  // "TFrmFindSupplier" / "TFrmFindClient"
+        QString partnerDetail;  // "TFrmSupplierDetail" / "TFrmClientDetail"
         QString reportClass, printView, helpPage;
     };
     const SideTexts& texts() const { return texts_; }
@@ -168,12 +205,8 @@ class TTradeBillForm : public TMDIBaseBill {
 
     // Appends the ticked lines of an order picker (its AdoqFindDlt).
     void AppendOrderLines(db::DataSet& picked, const QString& orderNo);
-    // Runs a lookup dialog of the master-data part by class name for a header
-    // edit (its text pre-fills the search; the edit is read-only while the
-    // dialog is up); false when it is not there or nothing was chosen.
-    bool RunCodeLookup(const QString& lookupClass, QLineEdit* edit, QString* id, QString* name);
-    // Key handling of the header edits (Algorithms of the header keys).
-    bool HeaderKey(QWidget* edit, int key);
+    // The keys of the header and footer edits.
+    bool HeaderKey(QWidget* edit, int key) override;
 
   private:
     void buildHeader();
@@ -182,6 +215,7 @@ class TTradeBillForm : public TMDIBaseBill {
     void setLookupResult(TMyEdit* edit, const QString& id, const QString& name);
     void showPartnerBalance(const QString& code, const QString& text);
 
+    TradeDoc doc_;
     Side side_;
     SideTexts texts_;
     std::unique_ptr<TradePosting> posting_;

@@ -9,7 +9,7 @@
 
 namespace erp::trade {
 
-TFrmBillIn::TFrmBillIn(QWidget* parent) : TTradeBillForm(Side::Purchase, parent) {
+TFrmBillIn::TFrmBillIn(QWidget* parent) : TTradeBillForm(TradeDoc::Receipt, parent) {
     setObjectName(QStringLiteral("FrmBillIn"));
     setWindowTitle(QStringLiteral("采购入仓单"));
     EditSupplier = EditPartner;

@@ -21,7 +21,7 @@
 
 namespace erp::trade {
 
-TFrmBillOut::TFrmBillOut(QWidget* parent) : TTradeBillForm(Side::Sales, parent) {
+TFrmBillOut::TFrmBillOut(QWidget* parent) : TTradeBillForm(TradeDoc::Issue, parent) {
     setObjectName(QStringLiteral("FrmBillOut"));
     setWindowTitle(QStringLiteral("销售出仓单"));
     EditClient = EditPartner;
@@ -49,7 +49,7 @@ TFrmBillOut::TFrmBillOut(QWidget* parent) : TTradeBillForm(Side::Sales, parent) 
     HeaderGrid()->addLayout(limit, 2, 3);
     HeaderGrid()->addWidget(lbAddr, 2, 4);
     HeaderGrid()->addWidget(EditDeliAddr, 2, 5, 1, 3);
-    EditLimitDay->installEventFilter(this);
+    WatchHeaderKeys({EditLimitDay});
 
     AdoqClient = std::make_unique<db::SqlQuery>();
     AdoqClient->name = QStringLiteral("AdoqClient");
@@ -163,25 +163,6 @@ void TFrmBillOut::BuildMasterPrintSql() {
         QStringLiteral("m.BillNo, m.Dates, c.Name, o.Name, m.OriginalNo, m.PaySum, m.AccountNo, m.LimitDay, "
                        "m.Operator, m.DeliAddr, c.Tel, c.Addr, m.DecSum, m.Department"),
         *AdoqClient);
-}
-
-bool TFrmBillOut::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == EditLimitDay && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down) {
-            focusNextChild();
-            return true;
-        }
-        if (key == Qt::Key_Up) {
-            focusPreviousChild();
-            return true;
-        }
-        if (key == Qt::Key_Escape) {
-            closeForm();
-            return true;
-        }
-    }
-    return TTradeBillForm::eventFilter(watched, event);
 }
 
 }  // namespace erp::trade

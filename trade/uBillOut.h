@@ -42,7 +42,6 @@ class TFrmBillOut : public TTradeBillForm {
     void BindLineHandlers(db::DataSet& lines) override;
     void BuildMasterPrintSql() override;
     void AfterOrderChosen(QDialog* picker) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 }  // namespace erp::trade
