@@ -37,6 +37,11 @@ QList<MasterCodeInfo> buildRegistry() {
                          RefUse::DeletedWith);
     goods.refs << refsOn(L("GoodsId"), {L("DetailInBj"), L("DetailOutBj"), L("DetailMatOut"),
                                         L("DetailMatIn")});
+    // Production: BOMs (as product and as component), plans, tasks and their products.
+    goods.refs << refsOn(L("GoodsId"), {L("GoodsBom"), L("DetailGsBom"), L("DetailProject"),
+                                        L("DetailProdTask")});
+    goods.refs << refsOn(L("PGoodsId"), {L("DetailGsBom")});
+    goods.refs << refsOn(L("ProcGoodsId"), {L("GoodsProdTask"), L("GoodsMatOut"), L("GoodsMatIn")});
     reg << goods;
 
     // Partners: one code for customers and suppliers, followed in every role
@@ -75,6 +80,8 @@ QList<MasterCodeInfo> buildRegistry() {
         {L("Operationer"), L("GoodsIn"), L("GoodsOut"), L("GoodsInOrder"), L("GoodsOutOrder"),
          L("GoodsGet"), L("GoodsPay"), L("GoodsFare"), L("GoodsIncome"), L("GoodsOutcome"),
          L("GoodsOtherIn"), L("GoodsOtherOut")});
+    dept.refs << refsOn(L("Department"), {L("GoodsProject"), L("GoodsProdTask"), L("GoodsMatOut"),
+                                          L("GoodsMatIn")});
     reg << dept;
 
     MasterCodeInfo staff{MasterKind::Staff, L("Operationer"), L("Id"),
@@ -90,6 +97,7 @@ QList<MasterCodeInfo> buildRegistry() {
     staff.refs << refsOn(L("Clerk"), {L("GoodsPay"), L("GoodsOutcome")});
     staff.refs << refsOn(L("Operationer"), {L("GoodsOutbj"), L("GoodsInbj")});
     staff.refs << refsOn(L("Clerk"), {L("GoodsMatIn"), L("GoodsMatOut")});
+    staff.refs << refsOn(L("Clerk"), {L("GoodsProject"), L("GoodsProdTask")});
     reg << staff;
 
     // Cash and bank accounts: FirstAccount is the list's table, AccountSet its

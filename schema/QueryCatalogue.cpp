@@ -175,25 +175,37 @@ QList<QueryCatalogueEntry> qcBuild() {
                   stock + qcWords("Operationer OperationerName Department"), "BillNo Itemindex");
     out << qcView("QueryCombOut", "queries",
                   stock + qcWords("Operationer OperationerName Department"), "BillNo Itemindex");
-    out << qcView("QueryMatOut", "queries",
-                  qcWords("BillNo OriginalNo Dates GoodsId GoodsName Unit Standard Model SortCode "
-                          "StorageNo StorageName Department Clerk ClerkName Quantity Sums BackQty "
-                          "ProjNo"),
-                  "BillNo Itemindex");
-    out << qcView("QueryMatIn", "queries",
-                  qcWords("BillNo OriginalNo Dates GoodsId GoodsName SortCode StorageNo "
-                          "StorageName Department Clerk ClerkName"),
-                  "BillNo Itemindex");
-    out << qcView("QueryProj", "queries",
-                  qcWords("BillNo Dates Department GoodsId GoodsName Unit Standard Model SortCode "
-                          "Quantity BeQuantity CheckQty"),
-                  "BillNo Itemindex");
+    // ---- production: BOM lines, plan and task lines, issue and return lines
+    out << qcView("QueryGsBom", "production",
+                  qcWords("LineId PGoodsId GoodsId Quantity Wastage Remark GoodsName Id Name Unit "
+                          "Model Standard Factory Barcode Unit1 QtyRate ltime PQuantity"),
+                  "LineId", true);
+    out << qcView("QueryBomList", "production",
+                  qcWords("Id GoodsId GoodsName Model Standard Unit Quantity lTime"), "Id", true);
+    const QStringList prodGoods =
+        qcWords("GoodsId GoodsName Unit Model Standard Unit1 QtyRate Factory Barcode SortCode");
+    const QStringList prodStockLine = qcWords(
+        "isSelect Dates OriginalNo Department Clerk ClerkName Operator CheckStr isRed ChongNo "
+        "TotalSum BillRemarks ProcGoodsId ProcGoodsName StorageNo StorageName Quantity QtyUnit "
+        "Price Sums CostPrice CostSum ReMarks BackQty");
+    out << qcView("QueryMatOut", "production",
+                  prodGoods + prodStockLine + qcWords("Id ProjNo BNo NotQty"), "BillNo Itemindex",
+                  true);
+    out << qcView("QueryMatIn", "production",
+                  prodGoods + prodStockLine + qcWords("Id MarOutBill"), "BillNo Itemindex", true);
+    out << qcView("QueryProj", "production",
+                  prodGoods + qcWords("Id Dates Department OriginalNo Clerk ClerkName BeginDate "
+                                      "EndDate Operator CheckStr BillRemarks TotalSum Quantity "
+                                      "QtyUnit Price Sums Remarks BeQuantity CheckQty IsSelect"),
+                  "BillNo Itemindex", true);
     out << qcView("QueryTaskProg", "queries",
                   qcWords("BillNo Dates Department ProcGoodsId ProcGoodsName SortCode"), "");
-    out << qcView("QueryTaskMar", "queries",
-                  qcWords("BillNo Dates Department GoodsId GoodsName Unit Standard Model SortCode "
-                          "Quantity Sums BeQuantity UsedQty"),
-                  "");
+    out << qcView("QueryTaskMar", "production",
+                  prodGoods + qcWords("Id isSelect Dates Department OriginalNo ProcGoodsId "
+                                      "ProcGoodsName ProdQty BatchNo ProjNo Clerk ClerkName "
+                                      "Operator CheckStr TotalSum Quantity QtyUnit Price Sums "
+                                      "Remarks BeQuantity BeQty UsedQty Usedsum"),
+                  "BillNo Itemindex", true);
     out << qcView("QueryTaskStock", "queries",
                   qcWords("GoodsId GoodsName Unit Model Standard Quantity Sums BeQuantity "
                           "StockQty"),

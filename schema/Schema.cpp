@@ -297,6 +297,7 @@ const Schema& Schema::accountSet() {
         addReportTables(s);
         addTradeTables(s);
         addStockTables(s);
+        addProductionTables(s);
         addQueryViews(s);
         addAdminTables(s);
         addFundTables(s);

@@ -92,7 +92,8 @@ public:
   // 2: the stock journal's indexes for the stock as of a date and the ledger.
   // 3: the month tables, the query views and the money vouchers.
   // 4: the stock documents and the opening stock.
-  static constexpr int kVersion = 4;
+  // 5: bills of materials, production plans and tasks, material issues and returns.
+  static constexpr int kVersion = 5;
 
   // The whole account-set schema as assembled from every subsystem's part.
   static const Schema& accountSet();
@@ -162,5 +163,6 @@ void addQueryViews(Schema& schema);  // the stock views and the indexes of the q
 void addAdminTables(Schema& schema);  // month tables, AcctInfo's company columns, admin modules
 void addStockTables(Schema& schema);  // stock documents, opening stock, their views and forms
 void addFundTables(Schema& schema);   // money vouchers, transfers, adjustments, open-document views
+void addProductionTables(Schema& schema);  // BOMs, plans, tasks, material issues and returns
 
 }  // namespace erp::schema

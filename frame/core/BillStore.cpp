@@ -88,7 +88,7 @@ const QStringList& BillStore::FollowUpColumns() {
     static const QStringList columns = {
         QStringLiteral("BeQuantity"), QStringLiteral("BackQty"),   QStringLiteral("BackSum"),
         QStringLiteral("BCostSum"),   QStringLiteral("BePiaoQty"), QStringLiteral("BePiaoSum"),
-        QStringLiteral("CheckQty")};
+        QStringLiteral("CheckQty"),   QStringLiteral("UsedQty"),   QStringLiteral("Usedsum")};
     return columns;
 }
 

@@ -1,5 +1,7 @@
 #include "frame/core/LineAmounts.h"
 
+#include <cmath>
+
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
 #include "frame/core/Formats.h"
@@ -15,10 +17,25 @@ LineAmountSettings LineAmountSettings::Of(const PostingSettings& settings) {
     return s;
 }
 
+namespace {
+
+// Halves to the even neighbour: the amount in units of the last decimal, held
+// as a double, rounded by the processor's default mode, and scaled back.
+double roundHalfEven(int decimals, double value) {
+    const double unit = std::pow(10.0, -decimals);
+    return RoundDigits(decimals, std::nearbyint(value / unit) * unit);
+}
+
+}  // namespace
+
 LineAmounts ComputeLineAmounts(double q, double p, double r, double t,
                                const LineAmountSettings& s) {
     const double gross = p * q * (r != 0 ? r : 1.0);
     LineAmounts out;
+    if (s.halfEvenSums) {
+        out.sums = roundHalfEven(s.sumDeci, gross * (1 + t));
+        return out;
+    }
     if (s.taxPrice) {
         // The price includes the tax: the amount is the gross, the tax is the
         // part of it above the net.

@@ -11,7 +11,7 @@
 //   Prices include tax (IfTaxPrice):  Sums = rnd(P·Q·R')      TaxSums = rnd(Sums' · T/(1+T))
 //   Prices without tax:               Sums = rnd(P·Q·R'·(1+T)) TaxSums = rnd(P·Q·R'·T)
 // where R' is R, or 1 when R is 0, and rnd rounds with SumDeci (halves away
-// from zero). A tax-inclusive line gets its tax on its first calculation too.
+// from zero; to the even neighbour in the half-even mode). A tax-inclusive line gets its tax on its first calculation too.
 
 #include <QString>
 #include <optional>
@@ -30,6 +30,9 @@ struct LineAmountSettings {
     int quantDeci = 2;
     int priceDeci = 2;
     int sumDeci = 2;
+    // The production plan and task round their amounts with halves going to
+    // the even neighbour (1.125 -> 1.12) instead of away from zero.
+    bool halfEvenSums = false;
 
     static LineAmountSettings Of(const PostingSettings& settings);
 };

@@ -430,15 +430,14 @@ TEST_P(BillBrowseTest, MoneyVoucherSearchLeavesOutReturns) {
 TEST_P(BillBrowseTest, ProductionSearchByDepartmentClerkAndProduct) {
     ScriptedDialogs dialogs;
     db::Connection& c = dm();
-    c.execute(QStringLiteral("CREATE TABLE GoodsProdTask (BillNo VARCHAR(20), Dates DATE, ProcGoodsId VARCHAR(30), "
-                             "ProdQty REAL, Department VARCHAR(30), Clerk VARCHAR(30), OriginalNo VARCHAR(20), "
-                             "CheckStr VARCHAR(10), Operator VARCHAR(30))"));
     c.execute(QStringLiteral("INSERT INTO Goods (Id, Name) VALUES ('P1', '机箱'), ('P2', '面板')"));
     c.execute(QStringLiteral("INSERT INTO Operationer (Id, Name) VALUES ('E1', '王五'), ('E2', '赵六')"));
     for (const auto& [no, goods, dept, clerk] :
          {std::tuple{"SC001", "P1", "一车间", "E1"}, std::tuple{"SC002", "P2", "二车间", "E2"},
           std::tuple{"SC003", "P1", "二车间", "E1"}})
-        c.execute(QStringLiteral("INSERT INTO GoodsProdTask VALUES (?, ?, ?, 5, ?, ?, '', '未审核', '张三')"),
+        c.execute(QStringLiteral("INSERT INTO GoodsProdTask (BillNo, Dates, ProcGoodsId, ProdQty, Department, "
+                                 "Clerk, OriginalNo, CheckStr, Operator) "
+                                 "VALUES (?, ?, ?, 5, ?, ?, '', '未审核', '张三')"),
                   {QString::fromUtf8(no), QDate(2024, 3, 3), QString::fromUtf8(goods), QString::fromUtf8(dept),
                    QString::fromUtf8(clerk)});
     TFrmFindScBill find;

@@ -1,0 +1,353 @@
+// Production: bills of materials, production plans and tasks, material issues
+// and returns; the views their windows, pickers and print layouts read, and
+// the metadata rows of their forms (kinds, modules, rights, tables, grid
+// layouts, report templates).
+
+#include <QString>
+#include <QVariant>
+
+#include "schema/Schema.h"
+
+namespace erp::schema {
+
+namespace {
+
+const QString kProdNotReviewed = QStringLiteral("'未审核'");
+
+Table& prodMaster(Table& t) {
+    return t.text(QStringLiteral("BillNo"), 20, true)
+        .date(QStringLiteral("Dates"))
+        .text(QStringLiteral("Operator"), 40)
+        .text(QStringLiteral("OriginalNo"), 30)
+        .text(QStringLiteral("Remarks"), 200)
+        .text(QStringLiteral("Department"), 30)
+        .text(QStringLiteral("Clerk"), 30)
+        .numeric(QStringLiteral("TotalSum"), 19, 4)
+        .text(QStringLiteral("CheckStr"), 6, false, kProdNotReviewed)
+        .integer(QStringLiteral("Confirms"), false, QStringLiteral("0"))
+        .unique({QStringLiteral("BillNo")})
+        .index({QStringLiteral("Dates")});
+}
+
+Table& prodLineStart(Table& t) {
+    return t.identity(QStringLiteral("Id"))
+        .text(QStringLiteral("BillNo"), 20, true)
+        .integer(QStringLiteral("ItemIndex"), false, QStringLiteral("0"))
+        .text(QStringLiteral("GoodsId"), 30);
+}
+
+// Plan and task lines: quantity, price and amount with four fraction digits.
+Table& prodPlannedLine(Table& t) {
+    return prodLineStart(t)
+        .numeric(QStringLiteral("Quantity"), 19, 4)
+        .numeric(QStringLiteral("Price"), 19, 4)
+        .numeric(QStringLiteral("Sums"), 19, 4)
+        .real(QStringLiteral("QtyUnit"), false, QStringLiteral("0"))
+        .text(QStringLiteral("Remarks"), 200)
+        .real(QStringLiteral("BeQuantity"), false, QStringLiteral("0"))
+        .index({QStringLiteral("BillNo")})
+        .index({QStringLiteral("BillNo"), QStringLiteral("GoodsId")});
+}
+
+// Issue and return lines: posted to one warehouse at a cost.
+Table& prodStockLine(Table& t) {
+    return prodLineStart(t)
+        .text(QStringLiteral("StorageNo"), 30)
+        .real(QStringLiteral("Quantity"), false, QStringLiteral("0"))
+        .real(QStringLiteral("QtyUnit"), false, QStringLiteral("0"))
+        .real(QStringLiteral("Price"), false, QStringLiteral("0"))
+        .numeric(QStringLiteral("Sums"), 19, 4)
+        .real(QStringLiteral("CostPrice"), false, QStringLiteral("0"))
+        .real(QStringLiteral("CostSum"), false, QStringLiteral("0"))
+        .text(QStringLiteral("ReMarks"), 200)
+        .index({QStringLiteral("BillNo")})
+        .index({QStringLiteral("GoodsId"), QStringLiteral("StorageNo")});
+}
+
+const char* const kProdGoodsColumns =
+    "g.Name AS GoodsName, g.Unit, g.Model, g.Standard, g.Unit1, g.QtyRate, "
+    "g.Factory, g.Barcode, g.SortCode";
+
+struct ProdLayoutCol {
+    const char* column;
+    const char* caption;
+    int width;
+    int decimals;
+    bool visible;
+};
+
+void prodSeedLayout(Schema& s, const char* master, const char* detail,
+                    const QList<ProdLayoutCol>& cols, const char* key = "BillNo") {
+    const QStringList names{QStringLiteral("TableCode"),     QStringLiteral("ColumnsCode"),
+                            QStringLiteral("ColumnsName"),   QStringLiteral("ColumnsNameb"),
+                            QStringLiteral("TableOrder"),    QStringLiteral("ColumnsLength"),
+                            QStringLiteral("DecimalLength"), QStringLiteral("IsKey"),
+                            QStringLiteral("IsVisible"),     QStringLiteral("IsShow"),
+                            QStringLiteral("UseCode")};
+    SeedRows& seed = s.seed(QStringLiteral("TableStructure"), names);
+    const char* keyCaption = qstrcmp(key, "BillNo") == 0 ? "单据编号" : "商品编码";
+    if (master)
+        seed.rows << QVariantList{QString::fromLatin1(master),
+                                  QString::fromLatin1(key),
+                                  QString::fromUtf8(keyCaption),
+                                  QString::fromUtf8(keyCaption),
+                                  0,
+                                  100,
+                                  0,
+                                  1,
+                                  1,
+                                  1,
+                                  QString()};
+    for (const char* user : {"000000", "Admin"}) {
+        int order = 0;
+        for (const ProdLayoutCol& c : cols)
+            seed.rows << QVariantList{QString::fromLatin1(detail),
+                                      QString::fromLatin1(c.column),
+                                      QString::fromUtf8(c.caption),
+                                      QString::fromUtf8(c.caption),
+                                      ++order,
+                                      c.width,
+                                      c.decimals,
+                                      0,
+                                      c.visible ? 1 : 0,
+                                      1,
+                                      QString::fromLatin1(user)};
+    }
+}
+
+}  // namespace
+
+void addProductionTables(Schema& s) {
+    // ---- bill of materials: one header per product, its direct components
+    s.table(QStringLiteral("GoodsBom"))
+        .text(QStringLiteral("GoodsId"), 30, true)
+        .real(QStringLiteral("Quantity"), false, QStringLiteral("1"))
+        .real(QStringLiteral("lTime"), false, QStringLiteral("0"))
+        .unique({QStringLiteral("GoodsId")});
+    s.table(QStringLiteral("DetailGsBom"))
+        .identity(QStringLiteral("Id"))
+        .text(QStringLiteral("PGoodsId"), 30, true)
+        .text(QStringLiteral("GoodsId"), 30, true)
+        .real(QStringLiteral("Quantity"), false, QStringLiteral("0"))
+        .real(QStringLiteral("Wastage"), false, QStringLiteral("0"))
+        .text(QStringLiteral("Remark"), 200)
+        .index({QStringLiteral("PGoodsId")})
+        .index({QStringLiteral("GoodsId")});
+    // One row per line, single level; Id and Name repeat the component's code
+    // and name, LineId is the line's own identity, ltime the parent's labour time.
+    s.view(QStringLiteral("QueryGsBom"),
+           QStringLiteral("SELECT d.Id AS LineId, d.PGoodsId, d.GoodsId, d.Quantity, d.Wastage, "
+                          "d.Remark, g.Name AS GoodsName, d.GoodsId AS Id, g.Name, g.Unit, "
+                          "g.Model, g.Standard, g.Factory, g.Barcode, g.Unit1, g.QtyRate, "
+                          "b.lTime AS ltime, b.Quantity AS PQuantity FROM DetailGsBom d "
+                          "LEFT JOIN Goods g ON g.Id = d.GoodsId "
+                          "LEFT JOIN GoodsBom b ON b.GoodsId = d.PGoodsId"));
+
+    // The BOM list: one row per product that has a BOM, Id its code.
+    s.view(QStringLiteral("QueryBomList"),
+           QStringLiteral("SELECT b.GoodsId AS Id, b.GoodsId, g.Name AS GoodsName, g.Model, "
+                          "g.Standard, g.Unit, b.Quantity, b.lTime FROM GoodsBom b "
+                          "LEFT JOIN Goods g ON g.Id = b.GoodsId"));
+
+    // ---- production plan
+    prodMaster(s.table(QStringLiteral("GoodsProject")))
+        .date(QStringLiteral("BeginDate"))
+        .date(QStringLiteral("EndDate"));
+    prodPlannedLine(s.table(QStringLiteral("DetailProject")))
+        .real(QStringLiteral("CheckQty"), false, QStringLiteral("0"))
+        .integer(QStringLiteral("IsSelect"), false, QStringLiteral("0"));
+    s.view(QStringLiteral("QueryProj"),
+           QStringLiteral("SELECT d.Id, d.BillNo, d.ItemIndex AS Itemindex, m.Dates, "
+                          "m.Department, m.OriginalNo, m.Clerk, o.Name AS ClerkName, m.BeginDate, "
+                          "m.EndDate, m.Operator, m.CheckStr, m.Remarks AS BillRemarks, "
+                          "m.TotalSum, d.GoodsId, ") +
+               QLatin1String(kProdGoodsColumns) +
+               QStringLiteral(", d.Quantity, d.QtyUnit, d.Price, d.Sums, d.Remarks, "
+                              "d.BeQuantity, d.CheckQty, d.IsSelect FROM DetailProject d "
+                              "JOIN GoodsProject m ON m.BillNo = d.BillNo "
+                              "LEFT JOIN Goods g ON g.Id = d.GoodsId "
+                              "LEFT JOIN Operationer o ON o.Id = m.Clerk"));
+
+    // ---- production task
+    prodMaster(s.table(QStringLiteral("GoodsProdTask")))
+        .text(QStringLiteral("ProcGoodsId"), 30)
+        .text(QStringLiteral("BatchNo"), 50)
+        .date(QStringLiteral("BeginDate"))
+        .date(QStringLiteral("EndDate"))
+        .numeric(QStringLiteral("ProdQty"), 19, 0)
+        .text(QStringLiteral("ProjNo"), 20)
+        .real(QStringLiteral("ltime"), false, QStringLiteral("0"))
+        .real(QStringLiteral("CheckQty"), false, QStringLiteral("0"))
+        .integer(QStringLiteral("IsFinish"), false, QStringLiteral("0"))
+        .text(QStringLiteral("YsBillNo"), 20)
+        .real(QStringLiteral("Usedtime"), false, QStringLiteral("0"))
+        .index({QStringLiteral("ProjNo")});
+    prodPlannedLine(s.table(QStringLiteral("DetailProdTask")))
+        .real(QStringLiteral("UsedQty"), false, QStringLiteral("0"))
+        .real(QStringLiteral("Usedsum"), false, QStringLiteral("0"));
+    s.view(QStringLiteral("QueryTaskMar"),
+           QStringLiteral("SELECT d.Id, d.BillNo, d.ItemIndex AS Itemindex, 0 AS isSelect, "
+                          "m.Dates, m.Department, m.OriginalNo, m.ProcGoodsId, "
+                          "pg.Name AS ProcGoodsName, m.ProdQty, m.BatchNo, m.ProjNo, m.Clerk, "
+                          "o.Name AS ClerkName, m.Operator, m.CheckStr, m.TotalSum, d.GoodsId, ") +
+               QLatin1String(kProdGoodsColumns) +
+               QStringLiteral(", d.Quantity, d.QtyUnit, d.Price, d.Sums, d.Remarks, "
+                              "d.BeQuantity, d.BeQuantity AS BeQty, d.UsedQty, d.Usedsum "
+                              "FROM DetailProdTask d JOIN GoodsProdTask m ON m.BillNo = d.BillNo "
+                              "LEFT JOIN Goods g ON g.Id = d.GoodsId "
+                              "LEFT JOIN Goods pg ON pg.Id = m.ProcGoodsId "
+                              "LEFT JOIN Operationer o ON o.Id = m.Clerk"));
+
+    // ---- material issue and return
+    for (const auto& [master, detail] :
+         {std::pair{"GoodsMatOut", "DetailMatOut"}, std::pair{"GoodsMatIn", "DetailMatIn"}}) {
+        const bool out = QLatin1String(master) == QLatin1String("GoodsMatOut");
+        Table& m = prodMaster(s.table(QString::fromLatin1(master)))
+                       .text(QStringLiteral("ProcGoodsId"), 30)
+                       .text(QStringLiteral("ProcGoodsName"), 100)
+                       .integer(QStringLiteral("isRed"), false, QStringLiteral("0"))
+                       .text(QStringLiteral("ChongNo"), 20);
+        if (out)
+            m.text(QStringLiteral("ProjNo"), 20)
+                .text(QStringLiteral("BNo"), 50)
+                .index({QStringLiteral("ProjNo")});
+        else
+            m.text(QStringLiteral("MarOutBill"), 20).index({QStringLiteral("MarOutBill")});
+        Table& d = prodStockLine(s.table(QString::fromLatin1(detail)));
+        if (out) d.real(QStringLiteral("BackQty"), false, QStringLiteral("0"));
+        s.view(
+            QStringLiteral("Query") + QString::fromLatin1(master).mid(5),
+            QStringLiteral("SELECT d.Id, d.BillNo, d.ItemIndex AS Itemindex, 0 AS isSelect, "
+                           "m.Dates, m.OriginalNo, m.Department, m.Clerk, o.Name AS ClerkName, "
+                           "m.Operator, m.CheckStr, m.isRed, m.ChongNo, m.TotalSum, "
+                           "m.Remarks AS BillRemarks, m.ProcGoodsId, m.ProcGoodsName, %1, "
+                           "d.GoodsId, ")
+                    .arg(out ? QStringLiteral("m.ProjNo, m.BNo") : QStringLiteral("m.MarOutBill")) +
+                QLatin1String(kProdGoodsColumns) +
+                QStringLiteral(", d.StorageNo, (SELECT s.Name FROM Storage s WHERE s.Id = "
+                               "d.StorageNo) AS StorageName, d.Quantity, d.QtyUnit, d.Price, "
+                               "d.Sums, d.CostPrice, d.CostSum, d.ReMarks, %1 FROM %2 d "
+                               "JOIN %3 m ON m.BillNo = d.BillNo "
+                               "LEFT JOIN Goods g ON g.Id = d.GoodsId "
+                               "LEFT JOIN Operationer o ON o.Id = m.Clerk")
+                    .arg(out ? QStringLiteral("d.BackQty, d.Quantity - d.BackQty AS NotQty")
+                             : QStringLiteral("0 AS BackQty"),
+                         QLatin1String(detail), QLatin1String(master)));
+    }
+
+    // ---- kinds, modules, tables
+    s.seed(QStringLiteral("BillType"),
+           {QStringLiteral("BillCode"), QStringLiteral("BillType"), QStringLiteral("BillName")})
+            .rows
+        << QVariantList{QStringLiteral("GoodsProject"), QStringLiteral("SJ"),
+                        QStringLiteral("生产计划单")}
+        << QVariantList{QStringLiteral("GoodsProdTask"), QStringLiteral("RW"),
+                        QStringLiteral("生产任务单")}
+        << QVariantList{QStringLiteral("GoodsMatOut"), QStringLiteral("LC"),
+                        QStringLiteral("领料出仓单")}
+        << QVariantList{QStringLiteral("GoodsMatIn"), QStringLiteral("LR"),
+                        QStringLiteral("退料入仓单")};
+
+    const QString all = QStringLiteral("√√√√√√√√√");
+    const QString prod = QStringLiteral("生产管理");
+    const QString system = QStringLiteral("进销存");
+    addModuleSeed(s, {QStringLiteral("FrmGoodsBomData3"), QStringLiteral("物料清单"), system, prod,
+                      401, all});
+    addModuleSeed(s, {QStringLiteral("FrmBillProject"), QStringLiteral("生产计划单"), system, prod,
+                      402, all});
+    addModuleSeed(s, {QStringLiteral("FrmBillProdTask"), QStringLiteral("生产任务单"), system, prod,
+                      403, all});
+    addModuleSeed(
+        s, {QStringLiteral("FrmBillMatOut"), QStringLiteral("领料出仓单"), system, prod, 404, all});
+    addModuleSeed(
+        s, {QStringLiteral("FrmBillMatIn"), QStringLiteral("退料入仓单"), system, prod, 405, all});
+    SeedRows& mt = s.seed(
+        QStringLiteral("ModuleTable"),
+        {QStringLiteral("ModuleCode"), QStringLiteral("TableCode"), QStringLiteral("IsMaster")});
+    for (const auto& [module, master, detail] :
+         {std::tuple{"FrmBillProject", "GoodsProject", "DetailProject"},
+          std::tuple{"FrmBillProdTask", "GoodsProdTask", "DetailProdTask"},
+          std::tuple{"FrmBillMatOut", "GoodsMatOut", "DetailMatOut"},
+          std::tuple{"FrmBillMatIn", "GoodsMatIn", "DetailMatIn"}})
+        mt.rows << QVariantList{QString::fromLatin1(module), QString::fromLatin1(master), 1}
+                << QVariantList{QString::fromLatin1(module), QString::fromLatin1(detail), 0};
+    mt.rows << QVariantList{QStringLiteral("FrmGoodsBomData3"), QStringLiteral("QueryBomList"), 1};
+
+    // ---- grids: code, caption, width, decimals, visible
+    const QList<ProdLayoutCol> goods = {
+        {"GoodsId", "商品编码", 80, 0, true}, {"GoodsName", "商品名称", 120, 0, true},
+        {"Model", "型号", 70, 0, true},       {"Standard", "规格", 70, 0, true},
+        {"Unit", "单位", 40, 0, true},
+    };
+    auto with = [&](std::initializer_list<ProdLayoutCol> tail) {
+        QList<ProdLayoutCol> cols(goods);
+        for (const ProdLayoutCol& c : tail) cols << c;
+        return cols;
+    };
+    prodSeedLayout(s, "GoodsProject", "DetailProject",
+                   with({{"QtyUnit", "辅助数量", 60, 2, false},
+                         {"Unit1", "辅助单位", 50, 0, false},
+                         {"QtyRate", "换算率", 50, 2, false},
+                         {"Quantity", "数量", 60, 2, true},
+                         {"Price", "单价", 70, 4, true},
+                         {"Sums", "金额", 80, 2, true},
+                         {"BeQuantity", "已下达数量", 70, 2, true},
+                         {"CheckQty", "已验收数量", 70, 2, true},
+                         {"Remarks", "备注", 100, 0, true},
+                         {"Barcode", "条形码", 90, 0, false},
+                         {"Factory", "产地", 80, 0, false}}));
+    prodSeedLayout(s, "GoodsProdTask", "DetailProdTask",
+                   with({{"QtyUnit", "辅助数量", 60, 2, false},
+                         {"Unit1", "辅助单位", 50, 0, false},
+                         {"QtyRate", "换算率", 50, 2, false},
+                         {"Quantity", "数量", 60, 2, true},
+                         {"Price", "单价", 70, 4, true},
+                         {"Sums", "金额", 80, 2, true},
+                         {"BeQuantity", "已领数量", 70, 2, true},
+                         {"Remarks", "备注", 100, 0, true},
+                         {"Barcode", "条形码", 90, 0, false},
+                         {"Factory", "产地", 80, 0, false}}));
+    const QList<ProdLayoutCol> stockLine = with({{"StorageNo", "仓库编码", 60, 0, false},
+                                                 {"StorageName", "仓库", 80, 0, true},
+                                                 {"QtyUnit", "辅助数量", 60, 2, false},
+                                                 {"Unit1", "辅助单位", 50, 0, false},
+                                                 {"QtyRate", "换算率", 50, 2, false},
+                                                 {"Quantity", "数量", 60, 2, true},
+                                                 {"Price", "单价", 70, 4, true},
+                                                 {"Sums", "金额", 80, 2, true},
+                                                 {"ReMarks", "备注", 100, 0, true},
+                                                 {"CostPrice", "成本价", 70, 4, false},
+                                                 {"CostSum", "成本金额", 80, 2, false},
+                                                 {"Barcode", "条形码", 90, 0, false},
+                                                 {"Factory", "产地", 80, 0, false}});
+    QList<ProdLayoutCol> issueLine = stockLine;
+    issueLine.insert(11, {"BackQty", "退料数量", 70, 2, true});
+    prodSeedLayout(s, "GoodsMatOut", "DetailMatOut", issueLine);
+    prodSeedLayout(s, "GoodsMatIn", "DetailMatIn", stockLine);
+    // The BOM list: product code, name, model, standard, unit, batch, labour time.
+    prodSeedLayout(s, "QueryBomList", "QueryBomList",
+                   {{"GoodsId", "商品编码", 90, 0, true},
+                    {"GoodsName", "商品名称", 140, 0, true},
+                    {"Model", "型号", 70, 0, true},
+                    {"Standard", "规格", 70, 0, true},
+                    {"Unit", "单位", 40, 0, true},
+                    {"Quantity", "数量", 60, 2, true},
+                    {"lTime", "定额工时", 70, 2, true}},
+                   "Id");
+
+    // ---- the installed report layouts of each class
+    s.seed(QStringLiteral("Reportbill"),
+           {QStringLiteral("ReportClass"), QStringLiteral("OrderId"), QStringLiteral("ReportCode"),
+            QStringLiteral("ReportName")})
+            .rows
+        << QVariantList{QStringLiteral("GoodsProject"), 1, QStringLiteral("GoodsProject1"),
+                        QStringLiteral("生产计划单")}
+        << QVariantList{QStringLiteral("GoodsProdTask"), 1, QStringLiteral("GoodsProdTask1"),
+                        QStringLiteral("生产任务单")}
+        << QVariantList{QStringLiteral("GoodsMatOut"), 1, QStringLiteral("GoodsMatOut1"),
+                        QStringLiteral("领料出仓单")}
+        << QVariantList{QStringLiteral("GoodsMatIn"), 1, QStringLiteral("GoodsMatIn1"),
+                        QStringLiteral("退料入仓单")};
+}
+
+}  // namespace erp::schema
