@@ -7,6 +7,7 @@
 #include "frame/uMain.h"
 #include "funds/FundForms.h"
 #include "master/MasterForms.h"
+#include "production/ProdForms.h"
 #include "stock/StockForms.h"
 #include "trade/TradeForms.h"
 
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
     erp::master::RegisterMasterForms();
     erp::trade::RegisterTradeForms();
     erp::stock::RegisterStockForms();
+    erp::production::RegisterProductionForms();
     erp::funds::RegisterFundForms();
     erp::admin::RegisterAdminForms();
     if (screenshots) return erp::WriteScreenshots(QString::fromLocal8Bit(screenshots));

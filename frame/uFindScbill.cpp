@@ -5,6 +5,8 @@
 #include <QToolButton>
 
 #include "zdlib/DBGridEh.h"
+#include "frame/core/BillOperator.h"
+#include "frame/uFunction.h"
 #include "platform/db/Dialect.h"
 
 namespace erp {
@@ -79,6 +81,9 @@ QString TFrmFindScBill::listSql(bool first, QVariantMap& params) {
         }
     }
     sql += operatorRule(params);
+    // Production documents keep the user's code in Operator.
+    if (params.contains(QStringLiteral("Operator")))
+        params.insert(QStringLiteral("Operator"), OwnOperator(BillClass, Rt().UseCode, Rt().UseName));
     if (!productKind_)
         sql += QStringLiteral(" GROUP BY m.BillNo, m.Dates, m.Department, m.OriginalNo, m.CheckStr");
     sql += QStringLiteral(" ORDER BY m.BillNo DESC");

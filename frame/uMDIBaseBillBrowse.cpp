@@ -23,6 +23,7 @@
 #include "frame/uFindbill.h"
 #include "frame/uFunction.h"
 #include "frame/uMDIBaseBill.h"
+#include "frame/core/BillOperator.h"
 #include "frame/uMain.h"
 #include "frame/uReport.h"
 #include "platform/ui/Dialogs.h"
@@ -74,7 +75,8 @@ void TMDIBaseBill::showCurrentBill() {
 void TMDIBaseBill::moveBill(Move how) {
     // An operator who sees only his own documents skips the others' ones.
     const std::optional<QString> own =
-        isOwnOnlyUser() ? std::optional<QString>(Rt().UseName) : std::nullopt;
+        isOwnOnlyUser() ? std::optional<QString>(OwnOperator(MasterTable, Rt().UseCode, Rt().UseName))
+                        : std::nullopt;
     if (!MoveBrowse(*browse_, how, own)) return;
     loadShown(browse_->current());
     showCurrentBill();

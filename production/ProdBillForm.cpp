@@ -1,0 +1,900 @@
+#include "production/ProdBillForm.h"
+
+#include <QDoubleValidator>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSqlQuery>
+#include <QToolButton>
+#include <QVariant>
+
+#include "frame/BillDateEdit.h"
+#include "frame/FormHelpers.h"
+#include "frame/LineLookups.h"
+#include "frame/MainMenu.h"
+#include "frame/MyEdit.h"
+#include "frame/core/ExportStock.h"
+#include "frame/core/Formats.h"
+#include "frame/core/LineAmounts.h"
+#include "frame/uDMData.h"
+#include "frame/uFunction.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/SqlQuery.h"
+#include "platform/ui/Dialogs.h"
+#include "production/ProdPickerForms.h"
+#include "production/core/Bom.h"
+#include "zdlib/DBGrid.h"
+
+namespace erp::production {
+
+namespace {
+
+const QString kProdNewBill = QStringLiteral("新单");
+
+QString prodName(const char* table, const QString& code) {
+    if (code.isEmpty()) return {};
+    return DMData()
+        .ADOConnection1()
+        .scalar(QStringLiteral("SELECT Name FROM %1 WHERE Id = ?").arg(QLatin1String(table)),
+                {code})
+        .toString()
+        .trimmed();
+}
+
+QString prodNumberText(double v) {
+    return QString::number(RoundDigits(8, v), 'g', 15);
+}
+
+QDate prodDate(db::Field* f) {
+    if (!f || f->isNull()) return {};
+    const QVariant v = f->value();
+    return v.typeId() == QMetaType::QDate ? v.toDate() : DateFromText(v.toString());
+}
+
+double prodTyped(const QLineEdit* e) {
+    bool ok = false;
+    const double v = e ? e->text().trimmed().toDouble(&ok) : 0.0;
+    return ok ? v : 0.0;
+}
+
+}  // namespace
+
+TProdBillForm::TProdBillForm(ProdKind kind, QWidget* parent) : TMDIBaseBill(parent), kind_(kind) {
+    LbCaption->setText(names().caption);
+    buildHeader();
+    switch (kind_) {
+        case ProdKind::Project:
+            BtOrder->hide();
+            break;
+        case ProdKind::ProdTask:
+            BtOrder->setText(QStringLiteral("调计划单(&O)"));
+            BtOrder->setToolTip(QStringLiteral("调计划单,快捷键[Alt+O]"));
+            break;
+        case ProdKind::MatOut: {
+            BtOrder->setText(QStringLiteral("调配料单(&O)"));
+            BtOrder->setToolTip(QStringLiteral("调配料单,快捷键[Alt+O]"));
+            BtProdTask = NamedToolButton(BtOrder->parentWidget(), "BtProdTask",
+                                         QStringLiteral("调任务单(&R)"),
+                                         QStringLiteral("调任务单,快捷键[Alt+R]"));
+            if (auto* tools = qobject_cast<QHBoxLayout*>(BtOrder->parentWidget()->layout()))
+                tools->insertWidget(tools->indexOf(BtOrder) + 1, BtProdTask);
+            connect(BtProdTask, &QToolButton::clicked, this,
+                    [this] { runAction([this] { BtProdTaskClick(); }); });
+            break;
+        }
+        case ProdKind::MatIn:
+            BtOrder->setText(QStringLiteral("调领料单(&O)"));
+            BtOrder->setToolTip(QStringLiteral("调领料单,快捷键[Alt+O]"));
+            break;
+    }
+    connect(BtOrder, &QToolButton::clicked, this,
+            [this] { runAction([this] { BtOrderClick(); }); });
+    if (kind_ == ProdKind::Project || kind_ == ProdKind::ProdTask) {
+        // The amount total is stored, not shown.
+        Label9->hide();
+        Edit2->hide();
+    }
+    auto afterOpen = AdoqBillDlt->AfterOpen;
+    AdoqBillDlt->AfterOpen = [this, afterOpen](db::DataSet& ds) {
+        if (afterOpen) afterOpen(ds);
+        bindLineHandlers(ds);
+    };
+}
+
+TProdBillForm::~TProdBillForm() = default;
+
+bool TProdBillForm::MixPickerAvailable() {
+    return false;
+}
+
+// ---------------------------------------------------------------- layout
+
+void TProdBillForm::buildHeader() {
+    auto* grid = new QGridLayout;
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(4);
+    static_cast<QHBoxLayout*>(Panel2->layout())->addLayout(grid, 1);
+    QList<QWidget*> keyed;
+    int r = 0;
+    int c = 0;
+    const auto place = [&](const char* labelName, const QString& caption, QWidget* w,
+                           QToolButton* button = nullptr) {
+        if (c >= 8) {
+            ++r;
+            c = 0;
+        }
+        grid->addWidget(NamedLabel(Panel2, QString::fromLatin1(labelName), caption), r, c);
+        if (button) {
+            auto* box = new QHBoxLayout;
+            box->setSpacing(1);
+            box->addWidget(w, 1);
+            box->addWidget(button);
+            grid->addLayout(box, r, c + 1);
+        } else {
+            grid->addWidget(w, r, c + 1);
+        }
+        c += 2;
+        keyed << w;
+    };
+    const auto edit = [this](const char* name, int maxLength) {
+        QLineEdit* e = NamedEdit(Panel2, QString::fromLatin1(name));
+        if (maxLength > 0) e->setMaxLength(maxLength);
+        return e;
+    };
+    const auto dateEdit = [this](const char* name) {
+        auto* d = new TBillDateEdit(Panel2);
+        d->setObjectName(QString::fromLatin1(name));
+        return d;
+    };
+    const auto readOnly = [](QLineEdit* e) {
+        e->setReadOnly(true);
+        return e;
+    };
+    DateTime = dateEdit("DateTime");
+    const bool planned = kind_ == ProdKind::Project || kind_ == ProdKind::ProdTask;
+    if (planned) {
+        place("LbDate", QStringLiteral("日期:"), DateTime);
+        BeginDate = dateEdit("BeginDate");
+        EndDate = dateEdit("EndDate");
+        SpeedButton1 = LookupButton(Panel2, QStringLiteral("SpeedButton1"));
+        SpeedButton1->setToolTip(LookupHint());
+        EditDepart = edit("EditDepart", 30);
+        EditDepart->setToolTip(LookupHint());
+        SpeedButton2 =
+            LookupButton(Panel2, kind_ == ProdKind::Project ? QStringLiteral("SpeedButton2")
+                                                            : QStringLiteral("SpeedButton5"));
+        EditClerk =
+            NewLookupEdit(Panel2, QStringLiteral("EditClerk"), QStringLiteral("Operationer"));
+        EditRemark = edit("EditRemark", 200);
+        if (kind_ == ProdKind::Project) {
+            EditOriginal = edit("EditOriginal", 30);
+            place("LbOriginal", QStringLiteral("自编号:"), EditOriginal);
+            place("LbDepart", QStringLiteral("部  门:"), EditDepart, SpeedButton1);
+            place("LbBegin", QStringLiteral("计划开始日期:"), BeginDate);
+            place("LbEnd", QStringLiteral("计划结束日期:"), EndDate);
+            place("LbClerk", QStringLiteral("负责人:"), EditClerk, SpeedButton2);
+            place("LbRemark", QStringLiteral("备  注:"), EditRemark);
+        } else {
+            SpeedButton5 = SpeedButton2;
+            SpeedButton2 = nullptr;
+            SpeedButton3 = LookupButton(Panel2, QStringLiteral("SpeedButton3"));
+            EditProcGoods =
+                NewLookupEdit(Panel2, QStringLiteral("EditProcGoods"), QStringLiteral("Goods"));
+            place("LbProcGoods", QStringLiteral("成品编码:"), EditProcGoods, SpeedButton3);
+            EditProdQty = edit("EditProdQty", 0);
+            EditProdQty->setValidator(new QDoubleValidator(EditProdQty));
+            place("LbProdQty", QStringLiteral("数 量:"), EditProdQty);
+            EditOriginal = edit("EditOriginal", 15);
+            place("LbOriginal", QStringLiteral("自编号:"), EditOriginal);
+            place("LbDepart", QStringLiteral("部  门:"), EditDepart, SpeedButton1);
+            place("LbBegin", QStringLiteral("开工日期:"), BeginDate);
+            place("LbEnd", QStringLiteral("完工日期:"), EndDate);
+            EditBatchNo = edit("EditBatchNo", 15);
+            place("LbBatchNo", QStringLiteral("批  号:"), EditBatchNo);
+            SpeedButton4 = LookupButton(Panel2, QStringLiteral("SpeedButton4"));
+            EditProjNo = edit("EditProjNo", 11);
+            place("LbProjNo", QStringLiteral("计划单号:"), EditProjNo, SpeedButton4);
+            place("LbClerk", QStringLiteral("负责人:"), EditClerk, SpeedButton5);
+            Edittime = edit("Edittime", 0);
+            Edittime->setValidator(new QDoubleValidator(Edittime));
+            place("LbTime", QStringLiteral("预计工时:"), Edittime);
+            place("LbRemark", QStringLiteral("备  注:"), EditRemark);
+            connect(SpeedButton3, &QToolButton::clicked, this,
+                    [this] { runAction([this] { ProductLookup(); }); });
+            connect(SpeedButton4, &QToolButton::clicked, this,
+                    [this] { runAction([this] { PlanLookup(); }); });
+        }
+    } else {
+        SpeedButton3 = LookupButton(Panel2, QStringLiteral("SpeedButton3"));
+        EditStorage =
+            NewLookupEdit(Panel2, QStringLiteral("EditStorage"), QStringLiteral("Storage"));
+        place("LbStorage", QStringLiteral("仓库:"), EditStorage, SpeedButton3);
+        SpeedButton1 = LookupButton(Panel2, QStringLiteral("SpeedButton1"));
+        EditDept = edit("EditDept", 30);
+        EditDept->setToolTip(LookupHint());
+        place("LbDept", QStringLiteral("部门:"), EditDept, SpeedButton1);
+        EditOriginal = edit("EditOriginal", 15);
+        place("LbOriginal", QStringLiteral("票号:"), EditOriginal);
+        SpeedButton2 = LookupButton(Panel2, QStringLiteral("SpeedButton2"));
+        EditClerk =
+            NewLookupEdit(Panel2, QStringLiteral("EditClerk"), QStringLiteral("Operationer"));
+        place("LbClerk", QStringLiteral("经办人:"), EditClerk, SpeedButton2);
+        if (kind_ == ProdKind::MatOut) {
+            EditProjNo = readOnly(edit("EditProjNo", 11));
+            place("LbProjNo", QStringLiteral("任务单号:"), EditProjNo);
+            EditBNo = readOnly(edit("EditBNo", 50));
+            place("LbBNo", QStringLiteral("批号:"), EditBNo);
+        } else {
+            EditMarOutBill = readOnly(edit("EditMarOutBill", 20));
+            place("LbMarOutBill", QStringLiteral("领料单号:"), EditMarOutBill);
+        }
+        EditProcGoods =
+            NewLookupEdit(Panel2, QStringLiteral("EditProcGoods"), QStringLiteral("Goods"));
+        EditProcGoods->setReadOnly(true);
+        place("LbProcGoods", QStringLiteral("成品编码:"), EditProcGoods);
+        EditProcGoodsName = readOnly(edit("EditProcGoodsName", 100));
+        place("LbProcGoodsName", QStringLiteral("成品名称:"), EditProcGoodsName);
+        place("LbDate", QStringLiteral("日期:"), DateTime);
+        EditRemark = edit("EditRemark", 200);
+        place("LbRemark", QStringLiteral("备注:"), EditRemark);
+        connect(SpeedButton3, &QToolButton::clicked, this,
+                [this] { runAction([this] { StorageLookup(); }); });
+        EditStorage->OnExit = [this](TMyEdit*) {
+            runAction([this] { DefaultStorage = EditStorage->Hint().trimmed(); });
+        };
+    }
+    for (int col : {1, 3, 5, 7}) grid->setColumnStretch(col, 1);
+    for (QWidget* w : keyed) WatchHeaderKeys({w});
+    connect(SpeedButton1, &QToolButton::clicked, this,
+            [this] { runAction([this] { DeptLookup(); }); });
+    QToolButton* clerkButton = SpeedButton5 ? SpeedButton5 : SpeedButton2;
+    connect(clerkButton, &QToolButton::clicked, this,
+            [this] { runAction([this] { ClerkLookup(); }); });
+}
+
+// ---------------------------------------------------------------- set-up and states
+
+void TProdBillForm::InitForm() {
+    const QDate d = Rt().SysDate.isValid() ? Rt().SysDate : QDate::currentDate();
+    const QDate from(d.year(), d.month(), 1);
+    const ProdNames& n = names();
+    if (!AdoqBillMast->active()) {
+        AdoqBillMast->setSql(QStringLiteral("SELECT * FROM %1 WHERE Dates >= :DateFrom AND "
+                                            "Dates <= :DateTo ORDER BY Dates, BillNo")
+                                 .arg(n.masterTable));
+        AdoqBillMast->setParam(QStringLiteral("DateFrom"), DateText(from));
+        AdoqBillMast->setParam(QStringLiteral("DateTo"), DateText(from.addMonths(1).addDays(-1)));
+        AdoqBillMast->declareFieldType(QStringLiteral("Dates"), db::FieldType::Date);
+    }
+    if (AdoqBillDlt->sql().isEmpty()) {
+        const bool stock = kind_ == ProdKind::MatOut || kind_ == ProdKind::MatIn;
+        AdoqBillDlt->setSql(
+            QStringLiteral("SELECT d.*, g.Name AS GoodsName, g.Unit AS Unit, g.Barcode AS Barcode, "
+                           "g.Unit1 AS Unit1, g.QtyRate AS QtyRate, g.Factory AS Factory, "
+                           "g.Standard AS Standard, g.Model AS Model%2 FROM %1 d "
+                           "LEFT JOIN Goods g ON g.Id = d.GoodsId %3"
+                           "WHERE d.BillNo = :BillNo ORDER BY d.ItemIndex")
+                .arg(n.detailTable, stock ? QStringLiteral(", s.Name AS StorageName") : QString(),
+                     stock ? QStringLiteral("LEFT JOIN Storage s ON s.Id = d.StorageNo ")
+                           : QString()));
+    }
+    for (TMyEdit* e : {EditStorage, EditClerk, EditProcGoods})
+        if (e) e->SetAConnection(&DMData().ADOConnection1());
+    ReportFile = n.reportFile;
+    HelpPage = n.helpPage;
+    LastEntryField = n.lastEntryField;
+    ReportClass = n.reportClass;
+    TMDIBaseBill::InitForm();
+    if (!posting_)
+        posting_ =
+            std::make_unique<ProductionPosting>(DMData().ADOConnection1(), *ExportStock, kind_);
+    clearHeader();
+    if (kind_ == ProdKind::MatOut) BtOrder->setEnabled(false);
+}
+
+void TProdBillForm::clearHeader() {
+    for (TBillDateEdit* e : {DateTime, BeginDate, EndDate})
+        if (e) e->setDate(Rt().SysDate);
+    for (TMyEdit* e : {EditStorage, EditClerk, EditProcGoods})
+        if (e) e->ShowRow(QString(), QString());
+    for (QLineEdit* e :
+         {static_cast<QLineEdit*>(EditProcGoodsName), EditOriginal, EditDepart, EditDept,
+          EditBatchNo, EditProjNo, EditBNo, EditMarOutBill, Edittime, EditRemark})
+        if (e) e->clear();
+    if (EditProdQty) EditProdQty->setText(QStringLiteral("1"));
+}
+
+void TProdBillForm::EnterBrowseState() {
+    TMDIBaseBill::EnterBrowseState();
+    clearHeader();
+    // The mix bill is taken over while a document is entered or changed.
+    if (kind_ == ProdKind::MatOut) BtOrder->setEnabled(false);
+    if (BtProdTask) BtProdTask->setEnabled(false);
+}
+
+void TProdBillForm::BtAddClick() {
+    TMDIBaseBill::BtAddClick();
+    if (EditState != Add) return;
+    clearHeader();
+    if (kind_ == ProdKind::MatOut) BtOrder->setEnabled(MixPickerAvailable());
+    if (BtProdTask) BtProdTask->setEnabled(true);
+    if (EditStorage)
+        EditStorage->setFocus();
+    else if (EditProcGoods)
+        EditProcGoods->setFocus();
+    else
+        EditDepart->setFocus();
+}
+
+void TProdBillForm::showRefusal(const DocRefusal& r) {
+    switch (r.kind) {
+        case RefusalKind::None:
+        case RefusalKind::Silent:
+            return;
+        case RefusalKind::Info:
+            ShowInfo(r.message, this);
+            return;
+        case RefusalKind::ErrorBox:
+            ShowActionError(r.message, this);
+            return;
+        case RefusalKind::Plain:
+            ui::ShowMessage(QString(), r.message, this);
+            return;
+    }
+}
+
+void TProdBillForm::BtEditClick() {
+    const QString no = EditNo->text().trimmed();
+    if (!no.isEmpty() && no != kProdNewBill) {
+        if (const DocRefusal r =
+                CheckRedCopy(DMData().ADOConnection1(), kind_, no, ProdButton::Modify)) {
+            showRefusal(r);
+            return;
+        }
+    }
+    TMDIBaseBill::BtEditClick();
+    if (EditState != Modify) return;
+    if (kind_ == ProdKind::MatOut) BtOrder->setEnabled(MixPickerAvailable());
+    if (BtProdTask) BtProdTask->setEnabled(true);
+    if (EditStorage)
+        EditStorage->setFocus();
+    else if (EditProcGoods)
+        EditProcGoods->setFocus();
+    else
+        EditDepart->setFocus();
+}
+
+void TProdBillForm::BtCopyClick() {
+    if (!AdoqBillMast->active()) return;
+    const QString no = EditNo->text().trimmed();
+    if (!no.isEmpty() && no != kProdNewBill) {
+        if (const DocRefusal r =
+                CheckRedCopy(DMData().ADOConnection1(), kind_, no, ProdButton::Copy)) {
+            showRefusal(r);
+            return;
+        }
+    }
+    TMDIBaseBill::BtCopyClick();
+}
+
+void TProdBillForm::BtSaveClick() {
+    TMDIBaseBill::BtSaveClick();
+    if (EditState == Browse) BuildPrintSql();
+}
+
+void TProdBillForm::BtFindClick() {
+    TMDIBaseBill::BtFindClick();
+    BuildPrintSql();
+}
+
+bool TProdBillForm::CanDeleteBill() {
+    const DocRefusal r =
+        CheckDeleteBill(DMData().ADOConnection1(), kind_, EditNo->text().trimmed());
+    showRefusal(r);
+    return !r;
+}
+
+// ---------------------------------------------------------------- validation and posting
+
+bool TProdBillForm::ValidateBill() {
+    ProdHeader& h = posting_->Header;
+    h = ProdHeader{};
+    h.Dates = DateTime->date();
+    if (BeginDate) h.BeginDate = BeginDate->date();
+    if (EndDate) h.EndDate = EndDate->date();
+    if (EditOriginal) h.OriginalNo = EditOriginal->text().trimmed();
+    if (EditRemark) h.Remarks = EditRemark->text().trimmed();
+    if (deptEdit()) h.Department = deptEdit()->text().trimmed();
+    if (EditClerk) {
+        h.ClerkId = EditClerk->Hint().trimmed();
+        h.ClerkName = EditClerk->text().trimmed();
+    }
+    h.UseCode = Rt().UseCode;
+    if (EditProcGoods) {
+        h.ProcGoodsId = EditProcGoods->Hint().trimmed();
+        h.ProcGoodsName = EditProcGoodsName ? EditProcGoodsName->text().trimmed()
+                                            : EditProcGoods->text().trimmed();
+    }
+    if (kind_ == ProdKind::ProdTask && h.ProcGoodsId.isEmpty() &&
+        !EditProcGoods->text().trimmed().isEmpty()) {
+        // A code typed without the lookup.
+        EditProcGoods->Resolve();
+        h.ProcGoodsId = EditProcGoods->Hint().trimmed();
+    }
+    if (EditProdQty) h.ProdQty = prodTyped(EditProdQty);
+    if (Edittime) h.lTime = prodTyped(Edittime);
+    if (EditBatchNo) h.BatchNo = EditBatchNo->text().trimmed();
+    if (EditProjNo) h.ProjNo = EditProjNo->text().trimmed();
+    if (EditBNo) h.BNo = EditBNo->text().trimmed();
+    if (EditMarOutBill) h.MarOutBill = EditMarOutBill->text().trimmed();
+    posting_->CostPrompts.clear();
+    DocAsk ask;
+    ask.confirmLaterDate = [this](const QString& question) {
+        return ui::AskYesNo(QStringLiteral("提示！"), question, ui::DefaultButton::No, this);
+    };
+    ask.costPrice = [this](const QString& goodsText,
+                           const QString& storageText) -> std::optional<double> {
+        std::unique_ptr<TFrmBaseD> prompt(CreateForm(QStringLiteral("TFrmInputCostPrice")));
+        if (!prompt) return std::nullopt;
+        prompt->setParent(this, prompt->windowFlags());
+        if (auto* e = prompt->findChild<QLineEdit*>(QStringLiteral("EditGoods")))
+            e->setText(goodsText);
+        if (auto* e = prompt->findChild<QLineEdit*>(QStringLiteral("EditStorage")))
+            e->setText(storageText);
+        if (ui::ExecModal(prompt.get()) != QDialog::Accepted) return std::nullopt;
+        auto* price = prompt->findChild<QLineEdit*>(QStringLiteral("EditPrice"));
+        bool ok = false;
+        const double v = price ? price->text().trimmed().toDouble(&ok) : 0;
+        if (!ok || v < 0) return std::nullopt;
+        return v;
+    };
+    if (AdoqBillDlt->active() && AdoqBillDlt->state() != db::DataSetState::Browse)
+        AdoqBillDlt->post();
+    const bool isNew = EditState == Add;
+    DocRefusal r;
+    AdoqBillDlt->disableControls();
+    try {
+        r = posting_->Validate(*AdoqBillDlt, isNew, isNew ? QString() : EditNo->text().trimmed(),
+                               ask);
+    } catch (...) {
+        AdoqBillDlt->enableControls();
+        throw;
+    }
+    AdoqBillDlt->enableControls();
+    if (r) {
+        showRefusal(r);
+        return false;
+    }
+    Edit2->setText(QString::number(h.TotalSum, 'f', Rt().SumDeci));
+    return true;
+}
+
+BillSteps TProdBillForm::SaveSteps(bool isNew, const QString& billNo) {
+    return posting_->Steps(*Store(), isNew, billNo);
+}
+
+// ---------------------------------------------------------------- showing and printing
+
+void TProdBillForm::ShowBill() {
+    if (!AdoqBillMast->active() || AdoqBillMast->isEmpty()) return;
+    db::DataSet& m = *AdoqBillMast;
+    const auto text = [&m](const char* name) {
+        db::Field* f = m.findField(QString::fromLatin1(name));
+        return f ? f->asString().trimmed() : QString();
+    };
+    EditNo->setText(text("BillNo"));
+    CurrentBillNo = text("BillNo");
+    DateTime->setDate(prodDate(m.findField(QStringLiteral("Dates"))));
+    if (BeginDate) BeginDate->setDate(prodDate(m.findField(QStringLiteral("BeginDate"))));
+    if (EndDate) EndDate->setDate(prodDate(m.findField(QStringLiteral("EndDate"))));
+    if (EditOriginal) EditOriginal->setText(text("OriginalNo"));
+    if (EditRemark) EditRemark->setText(text("Remarks"));
+    if (deptEdit()) deptEdit()->setText(text("Department"));
+    if (EditClerk) EditClerk->ShowRow(text("Clerk"), prodName("Operationer", text("Clerk")));
+    if (EditProcGoods) {
+        const QString product = text("ProcGoodsId");
+        EditProcGoods->ShowRow(product,
+                               kind_ == ProdKind::ProdTask ? prodName("Goods", product) : product);
+    }
+    if (EditProcGoodsName) EditProcGoodsName->setText(text("ProcGoodsName"));
+    if (EditProdQty)
+        EditProdQty->setText(prodNumberText(m.fieldByName(QStringLiteral("ProdQty")).asFloat()));
+    if (Edittime)
+        Edittime->setText(prodNumberText(m.fieldByName(QStringLiteral("ltime")).asFloat()));
+    if (EditBatchNo) EditBatchNo->setText(text("BatchNo"));
+    if (EditProjNo) EditProjNo->setText(text("ProjNo"));
+    if (EditBNo) EditBNo->setText(text("BNo"));
+    if (EditMarOutBill) EditMarOutBill->setText(text("MarOutBill"));
+    const bool reviewed = text("CheckStr") == QStringLiteral("已审核");
+    Lbcheck->setText(reviewed ? QStringLiteral("已审核") : QStringLiteral("未审核"));
+    Lbcheck->setStyleSheet(reviewed ? QStringLiteral("color: red;")
+                                    : QStringLiteral("color: navy;"));
+    db::Field* red = m.findField(QStringLiteral("isRed"));
+    LineGrid->setStyleSheet(red && red->asInteger() != 0 ? QStringLiteral("color: red;")
+                                                         : QString());
+    if (EditStorage) {
+        QString s;
+        if (AdoqBillDlt->active() && !AdoqBillDlt->isEmpty())
+            s = AdoqBillDlt->fieldByName(QStringLiteral("StorageNo")).asString().trimmed();
+        EditStorage->ShowRow(s, prodName("Storage", s));
+        DefaultStorage = s;
+    }
+}
+
+void TProdBillForm::BuildPrintSql() {
+    PrintView = names().printView;
+    TMDIBaseBill::BuildPrintSql();
+    QString columns;
+    QString joins = QStringLiteral("LEFT JOIN Operationer o ON o.Id = m.Clerk ");
+    QString group;
+    switch (kind_) {
+        case ProdKind::Project:
+            columns = QStringLiteral(
+                "m.BillNo AS \"单号\", m.Dates AS \"日期\", m.Department AS \"部门\", "
+                "m.OriginalNo AS \"自编号\", m.BeginDate AS \"开始日期\", m.EndDate AS "
+                "\"结束日期\", "
+                "SUM(d.Quantity) AS \"总数量\", SUM(d.Sums) AS \"总金额\", m.Operator AS "
+                "\"操作员\", "
+                "m.Remarks AS \"备注\", m.Clerk AS \"负责人\", COALESCE(o.Name, '') AS "
+                "\"负责人姓名\"");
+            group = QStringLiteral(
+                "m.BillNo, m.Dates, m.Department, m.OriginalNo, m.BeginDate, "
+                "m.EndDate, m.Operator, m.Remarks, m.Clerk, o.Name");
+            break;
+        case ProdKind::ProdTask:
+            joins += QStringLiteral("LEFT JOIN Goods g ON g.Id = m.ProcGoodsId ");
+            columns = QStringLiteral(
+                "m.BillNo AS \"单号\", m.ProcGoodsId AS \"成品编号\", m.Dates AS \"日期\", "
+                "m.Department AS \"部门\", m.OriginalNo AS \"自编号\", SUM(d.Quantity) AS "
+                "\"总数量\", "
+                "SUM(d.Sums) AS \"总金额\", m.Operator AS \"操作员\", m.Remarks AS \"备注\", "
+                "m.BatchNo AS \"批号\", m.BeginDate AS \"开工日期\", m.EndDate AS \"完工日期\", "
+                "m.ProdQty AS \"成品数量\", m.ProjNo AS \"计划单号\", COALESCE(g.Name, '') AS "
+                "\"成品名称\", m.Clerk AS \"负责人\", COALESCE(o.Name, '') AS \"负责人姓名\", "
+                "m.ltime AS \"预计工时\"");
+            group = QStringLiteral(
+                "m.BillNo, m.ProcGoodsId, m.Dates, m.Department, m.OriginalNo, "
+                "m.Operator, m.Remarks, m.BatchNo, m.BeginDate, m.EndDate, "
+                "m.ProdQty, m.ProjNo, g.Name, m.Clerk, o.Name, m.ltime");
+            break;
+        case ProdKind::MatOut:
+        case ProdKind::MatIn: {
+            const bool out = kind_ == ProdKind::MatOut;
+            columns =
+                QStringLiteral(
+                    "m.BillNo AS \"单号\", m.Dates AS \"录单日期\", m.OriginalNo AS \"票号\", "
+                    "SUM(d.Quantity) AS \"总数量\", m.ProcGoodsId AS \"成品编码\", "
+                    "m.ProcGoodsName AS \"成品名称\", SUM(d.Sums) AS \"总金额\", "
+                    "m.Operator AS \"操作员\", m.Department AS \"部门\", m.Remarks AS \"备注\", "
+                    "COALESCE(o.Name, '') AS \"经办人\", ") +
+                (out ? QStringLiteral("m.ProjNo AS \"任务单号\", m.BNo AS \"款号\"")
+                     : QStringLiteral("m.MarOutBill AS \"领料单号\""));
+            group = QStringLiteral(
+                        "m.BillNo, m.Dates, m.OriginalNo, m.ProcGoodsId, "
+                        "m.ProcGoodsName, m.Operator, m.Department, m.Remarks, o.Name, ") +
+                    (out ? QStringLiteral("m.ProjNo, m.BNo") : QStringLiteral("m.MarOutBill"));
+            break;
+        }
+    }
+    ADOqPrint->close();
+    ADOqPrint->setSql(QStringLiteral("SELECT %1 FROM %2 m JOIN %3 d ON d.BillNo = m.BillNo %4"
+                                     "WHERE m.BillNo = :BillNo GROUP BY %5")
+                          .arg(columns, names().masterTable, names().detailTable, joins, group));
+    ADOqPrint->setParam(QStringLiteral("BillNo"), EditNo->text().trimmed());
+}
+
+// ---------------------------------------------------------------- lines
+
+void TProdBillForm::FillLineDefaults() {
+    db::DataSet& ds = *AdoqBillDlt;
+    if (ds.state() == db::DataSetState::Browse) ds.edit();
+    const QString goods = ds.fieldByName(QStringLiteral("GoodsId")).asString().trimmed();
+    db::Connection& c = DMData().ADOConnection1();
+    const auto set = [&ds](const char* name, const QVariant& v) {
+        if (db::Field* f = ds.findField(QString::fromLatin1(name))) f->setValue(v);
+    };
+    if (kind_ == ProdKind::Project || kind_ == ProdKind::ProdTask) {
+        // The cost of the goods' first stock row, whatever its warehouse.
+        QSqlQuery q = c.select(QStringLiteral("SELECT CostPrice FROM GoodsStock WHERE GoodsId = ? "
+                                              "ORDER BY StorageNo"),
+                               {goods});
+        set("Price", q.next() ? q.value(0).toDouble() : 0.0);
+        return;
+    }
+    const QString storage = EditStorage->Hint().trimmed();
+    const TVQExportStock::Stock row = ExportStock->ReadStock(goods, storage);
+    const double price =
+        row.found ? row.costPrice
+                  : c.scalar(QStringLiteral("SELECT InPrice FROM Goods WHERE Id = ?"), {goods})
+                        .toDouble();
+    set("Price", RoundDigits(Rt().PriceDeci, price));
+    set("CostPrice", 0);
+    set("StorageNo", storage);
+    set("StorageName", EditStorage->text().trimmed());
+}
+
+void TProdBillForm::bindLineHandlers(db::DataSet& ds) {
+    const ProdKind kind = kind_;
+    const auto amounts = [kind] { return ProdLineAmounts(kind, PostingSettingsFromRuntime()); };
+    for (const auto& [name, field] :
+         {std::pair{"Quantity", LineField::Quantity}, std::pair{"Price", LineField::Price},
+          std::pair{"QtyUnit", LineField::QtyUnit}})
+        if (db::Field* f = ds.findField(QString::fromLatin1(name)))
+            f->OnSetText = [amounts, field](db::Field& fl, const QString& t) {
+                ApplyLineText(*fl.dataSet(), field, t, amounts());
+            };
+    if (kind_ != ProdKind::MatOut && kind_ != ProdKind::MatIn) return;
+    // A warehouse typed into a line: its code, or the lookup.
+    const auto storageText = [this](db::Field& field, const QString& text) {
+        db::DataSet& l = *field.dataSet();
+        if (l.state() == db::DataSetState::Browse) l.edit();
+        field.setAsString(text);
+        const QString typed = text.trimmed();
+        QString id = DMData()
+                         .ADOConnection1()
+                         .scalar(QStringLiteral("SELECT Id FROM Storage WHERE Id = ?"), {typed})
+                         .toString()
+                         .trimmed();
+        QString name = prodName("Storage", id);
+        if (id.isEmpty()) {
+            const StorageLookupResult r = RunStorageLookup(this, typed);
+            if (r.SelectedId.isEmpty()) return;
+            id = r.SelectedId;
+            name = r.SelectedName;
+        }
+        l.fieldByName(QStringLiteral("StorageNo")).setValue(id);
+        l.fieldByName(QStringLiteral("StorageName")).setValue(name);
+    };
+    for (const char* column : {"StorageNo", "StorageName"})
+        if (db::Field* f = ds.findField(QString::fromLatin1(column))) f->OnSetText = storageText;
+}
+
+void TProdBillForm::clearLines() {
+    db::DataSet& ds = *AdoqBillDlt;
+    if (!ds.active()) ds.open();
+    if (ds.state() != db::DataSetState::Browse) ds.cancel();
+    ds.disableControls();
+    while (!ds.isEmpty()) {
+        ds.first();
+        ds.deleteRecord();
+    }
+    ds.enableControls();
+}
+
+void TProdBillForm::AppendLine(const QString& goodsId, double quantity, double price,
+                               const QString& storage) {
+    db::DataSet& ds = *AdoqBillDlt;
+    if (!ds.active()) ds.open();
+    if (ds.state() != db::DataSetState::Browse) ds.post();
+    ds.append();
+    const auto set = [&ds](const char* name, const QVariant& v) {
+        if (db::Field* f = ds.findField(QString::fromLatin1(name))) f->setValue(v);
+    };
+    set("GoodsId", goodsId);
+    QSqlQuery q = DMData().ADOConnection1().select(
+        QStringLiteral("SELECT Name, Unit, Standard, Model, Unit1, QtyRate, Factory, Barcode "
+                       "FROM Goods WHERE Id = ?"),
+        {goodsId});
+    if (q.next()) {
+        set("GoodsName", q.value(0));
+        set("Unit", q.value(1));
+        set("Standard", q.value(2));
+        set("Model", q.value(3));
+        set("Unit1", q.value(4));
+        set("QtyRate", q.value(5));
+        set("Factory", q.value(6));
+        set("Barcode", q.value(7));
+    }
+    q.finish();
+    set("ItemIndex", LineCount());
+    if (!storage.isEmpty()) {
+        set("StorageNo", storage);
+        set("StorageName", prodName("Storage", storage));
+    }
+    if (kind_ == ProdKind::MatOut || kind_ == ProdKind::MatIn) set("CostPrice", 0);
+    const LineAmountSettings s = ProdLineAmounts(kind_, PostingSettingsFromRuntime());
+    ApplyLineText(ds, LineField::Price, prodNumberText(price), s);
+    ApplyLineText(ds, LineField::Quantity, prodNumberText(quantity), s);
+    ds.post();
+    RefreshTotals();
+}
+
+// ---------------------------------------------------------------- the sources of lines
+
+bool TProdBillForm::ConvertPlanLine(const QString& planNo, const QString& product,
+                                    const QString& productName, const QString& department,
+                                    const QString& clerk, double quantity) {
+    QString refusal;
+    const QList<BomMaterial> materials =
+        ExplodeBom(DMData().ADOConnection1(), product, quantity, &refusal);
+    if (!refusal.isEmpty()) {
+        ShowInfo(refusal, this);
+        return false;
+    }
+    clearLines();
+    EditProjNo->setText(planNo);
+    EditProcGoods->ShowRow(product, productName);
+    EditDepart->setText(department);
+    EditClerk->ShowRow(clerk, prodName("Operationer", clerk));
+    EditProdQty->setText(prodNumberText(quantity));
+    for (const BomMaterial& m : materials) AppendLine(m.GoodsId, m.Quantity);
+    return true;
+}
+
+void TProdBillForm::BtOrderClick() {
+    if (EditState == Browse) return;
+    switch (kind_) {
+        case ProdKind::Project:
+            return;
+        case ProdKind::ProdTask: {
+            TFrmSelectProjGoodsBill picker(this);
+            ui::ExecModal(&picker);
+            Edittime->setFocus();
+            if (picker.SelectedBillNo.isEmpty() || picker.SelectedGoodsId.isEmpty()) return;
+            ConvertPlanLine(picker.SelectedBillNo, picker.SelectedGoodsId, picker.SelectedGoodsName,
+                            picker.SelectedDepartment, picker.SelectedClerk,
+                            picker.SelectedQuantity);
+            return;
+        }
+        case ProdKind::MatOut:
+            return;  // the mix bill: its picker is not available here yet
+        case ProdKind::MatIn: {
+            TFrmSelectMatOutBill picker(this);
+            ui::ExecModal(&picker);
+            if (picker.SelectedBillNo.isEmpty()) return;
+            clearLines();
+            EditMarOutBill->setText(picker.SelectedBillNo);
+            EditDept->setText(picker.Department);
+            EditProcGoods->ShowRow(picker.ProcGoodsId, picker.ProcGoodsId);
+            EditProcGoodsName->setText(picker.ProcGoodsName);
+            const QString storage = EditStorage->Hint().trimmed();
+            db::SqlQuery& picked = *picker.AdoqFindDlt;
+            for (picked.first(); !picked.eof(); picked.next()) {
+                if (!picked.fieldByName(QStringLiteral("IsSelect")).asBoolean()) continue;
+                AppendLine(picked.fieldByName(QStringLiteral("GoodsId")).asString(),
+                           picked.fieldByName(QStringLiteral("NotQty")).asFloat(),
+                           picked.fieldByName(QStringLiteral("Price")).asFloat(), storage);
+            }
+            return;
+        }
+    }
+}
+
+void TProdBillForm::BtProdTaskClick() {
+    if (EditState == Browse) return;
+    TFrmSelectTaskBill picker(this);
+    picker.CallerTable = QStringLiteral("GoodsMatOut");
+    ui::ExecModal(&picker);
+    if (picker.SelectedBillNo.isEmpty()) return;
+    EditClerk->setFocus();
+    EditProjNo->setText(picker.SelectedBillNo);
+    EditDept->setText(picker.Department);
+    EditBNo->setText(picker.BatchNo);
+    EditProcGoods->ShowRow(picker.ProcGoodsId, picker.ProcGoodsId);
+    EditProcGoodsName->setText(picker.ProcGoodsName);
+    clearLines();
+    const QString storage = EditStorage->Hint().trimmed();
+    db::SqlQuery& picked = *picker.AdoqFindDlt;
+    QList<std::pair<QString, double>> ticked;
+    for (picked.first(); !picked.eof(); picked.next())
+        if (picked.fieldByName(QStringLiteral("IsSelect")).asBoolean())
+            ticked << std::pair{picked.fieldByName(QStringLiteral("GoodsId")).asString(),
+                                picked.fieldByName(QStringLiteral("Quantity")).asFloat() -
+                                    picked.fieldByName(QStringLiteral("BeQuantity")).asFloat()};
+    for (const auto& [goods, qty] : ticked) {
+        AppendLine(goods, qty, 0, storage);
+        // The line's defaults (price, warehouse), then its amounts again.
+        FillLineDefaults();
+        ApplyLineText(*AdoqBillDlt, LineField::Quantity, prodNumberText(qty),
+                      ProdLineAmounts(kind_, PostingSettingsFromRuntime()));
+        AdoqBillDlt->post();
+    }
+    RefreshTotals();
+}
+
+// ---------------------------------------------------------------- lookups and keys
+
+void TProdBillForm::PlanLookup() {
+    TFrmSelectProjBill picker(this);
+    ui::ExecModal(&picker);
+    if (!picker.SelectedBillNo.isEmpty()) EditProjNo->setText(picker.SelectedBillNo);
+}
+
+void TProdBillForm::StorageLookup() {
+    QString id, name;
+    if (RunCodeLookup(QStringLiteral("TFrmFindStorage"), EditStorage, &id, &name)) {
+        EditStorage->ShowRow(id, name.isEmpty() ? prodName("Storage", id) : name);
+        DefaultStorage = id;
+    }
+    EditStorage->setFocus();
+}
+
+void TProdBillForm::ClerkLookup() {
+    QString id, name;
+    if (RunCodeLookup(QStringLiteral("TFrmFindOperationer"), EditClerk, &id, &name))
+        EditClerk->ShowRow(id, name.isEmpty() ? prodName("Operationer", id) : name);
+    EditClerk->setFocus();
+}
+
+void TProdBillForm::DeptLookup() {
+    QString id;
+    if (RunCodeLookup(QStringLiteral("TFrmFindDepartment"), deptEdit(), &id, nullptr))
+        deptEdit()->setText(id);
+    deptEdit()->setFocus();
+}
+
+void TProdBillForm::ProductLookup() {
+    QString id, name;
+    if (RunCodeLookup(QStringLiteral("TFrmFindGoods"), EditProcGoods, &id, &name))
+        EditProcGoods->ShowRow(id, name.isEmpty() ? prodName("Goods", id) : name);
+    EditProcGoods->setFocus();
+}
+
+bool TProdBillForm::HeaderKey(QWidget* w, int key) {
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (key == Qt::Key_Plus || key == Qt::Key_F5) {
+        if (w == EditClerk)
+            ClerkLookup();
+        else if (w == EditStorage)
+            StorageLookup();
+        else if (w == deptEdit())
+            DeptLookup();
+        else if (w == EditProcGoods && kind_ == ProdKind::ProdTask)
+            ProductLookup();
+        else
+            return TMDIBaseBill::HeaderKey(w, key);
+        return true;
+    }
+    if (enter && w == EditRemark) {
+        LineGrid->setFocus();
+        return true;
+    }
+    if (enter && w == EditProdQty && EditProdQty->text().trimmed().isEmpty())
+        EditProdQty->setText(QStringLiteral("1"));
+    if (enter) {
+        if (auto* edit = qobject_cast<TMyEdit*>(w); edit && !edit->isReadOnly()) {
+            const QString typed = edit->text().trimmed();
+            if (edit == EditClerk && !typed.isEmpty() &&
+                !CodeOrNameKnown(QStringLiteral("Operationer"), typed))
+                ClerkLookup();
+            else if (edit == EditStorage && !typed.isEmpty() &&
+                     !CodeOrNameKnown(QStringLiteral("Storage"), typed))
+                StorageLookup();
+            else if (edit == EditProcGoods && !typed.isEmpty() &&
+                     !CodeOrNameKnown(QStringLiteral("Goods"), typed))
+                ProductLookup();
+        }
+    }
+    return TMDIBaseBill::HeaderKey(w, key);
+}
+
+bool TProdBillForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut && watched == EditProdQty &&
+        EditProdQty->text().trimmed().isEmpty())
+        EditProdQty->setText(QStringLiteral("1"));
+    return TMDIBaseBill::eventFilter(watched, event);
+}
+
+TFrmBillProject::TFrmBillProject(QWidget* parent) : TProdBillForm(ProdKind::Project, parent) {
+    setObjectName(QStringLiteral("FrmBillProject"));
+    setWindowTitle(QStringLiteral("生产计划单"));
+}
+TFrmBillProdTask::TFrmBillProdTask(QWidget* parent) : TProdBillForm(ProdKind::ProdTask, parent) {
+    setObjectName(QStringLiteral("FrmBillProdTask"));
+    setWindowTitle(QStringLiteral("生产任务单"));
+}
+TFrmBillMatOut::TFrmBillMatOut(QWidget* parent) : TProdBillForm(ProdKind::MatOut, parent) {
+    setObjectName(QStringLiteral("FrmBillMatOut"));
+    setWindowTitle(QStringLiteral("领料出仓单"));
+}
+TFrmBillMatIn::TFrmBillMatIn(QWidget* parent) : TProdBillForm(ProdKind::MatIn, parent) {
+    setObjectName(QStringLiteral("FrmBillMatIn"));
+    setWindowTitle(QStringLiteral("退料入仓单"));
+}
+
+}  // namespace erp::production

@@ -1,0 +1,630 @@
+#include "production/ProdBomForms.h"
+
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QSqlQuery>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "frame/FormHelpers.h"
+#include "frame/MainMenu.h"
+#include "frame/uDMData.h"
+#include "frame/uFindCode.h"
+#include "frame/uFunction.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/SqlQuery.h"
+#include "platform/ui/Dialogs.h"
+#include "production/core/Bom.h"
+#include "zdlib/DBGrid.h"
+#include "zdlib/DBGridEh.h"
+
+namespace erp::production {
+
+namespace {
+
+db::Connection& bomConn() {
+    return DMData().ADOConnection1();
+}
+
+QString bomNumberText(double v) {
+    return QString::number(RoundDigits(8, v), 'g', 15);
+}
+
+// The header boxes in one row, read-only.
+void bomHeaderRow(QWidget* parent, QBoxLayout* into, BomHeaderBoxes& b) {
+    const auto box = [&](QLineEdit*& edit, const char* name, const char* caption, int width) {
+        into->addWidget(NamedLabel(parent, QStringLiteral("Lb") + QString::fromLatin1(name),
+                                   QString::fromUtf8(caption)));
+        edit = NamedEdit(parent, QString::fromLatin1(name));
+        edit->setReadOnly(true);
+        edit->setMaximumWidth(width);
+        into->addWidget(edit);
+    };
+    box(b.EditCode, "EditCode", "编码:", 100);
+    box(b.EditName, "EditName", "名称:", 160);
+    box(b.EditUnit, "EditUnit", "单位:", 50);
+    box(b.EditModel, "EditModel", "型号:", 80);
+    box(b.EditStad, "EditStad", "规格:", 80);
+    box(b.EditQty, "EditQty", "数量:", 60);
+    box(b.Edittime, "Edittime", "定额工时:", 60);
+}
+
+void bomFillBoxes(BomHeaderBoxes& b, const BomHeader& h) {
+    b.EditCode->setText(h.GoodsId);
+    b.EditName->setText(h.GoodsName);
+    b.EditUnit->setText(h.Unit);
+    b.EditModel->setText(h.Model);
+    b.EditStad->setText(h.Standard);
+    b.EditQty->setText(bomNumberText(h.Quantity));
+    b.Edittime->setText(bomNumberText(h.lTime));
+}
+
+QTreeWidget* bomTreeWidget(QWidget* parent) {
+    auto* tree = new QTreeWidget(parent);
+    tree->setObjectName(QStringLiteral("Tvtemp"));
+    tree->setHeaderHidden(true);
+    tree->setColumnCount(1);
+    return tree;
+}
+
+}  // namespace
+
+void FillBomTree(QTreeWidget* tree, const QList<BomNode>& nodes, QWidget* owner) {
+    tree->clear();
+    QList<QTreeWidgetItem*> items;
+    for (const BomNode& n : nodes) {
+        QTreeWidgetItem* item =
+            n.Parent < 0 ? new QTreeWidgetItem(tree) : new QTreeWidgetItem(items.at(n.Parent));
+        item->setText(0, n.Caption);
+        item->setData(0, Qt::UserRole, n.Code);
+        items << item;
+    }
+    tree->expandAll();
+    if (!items.isEmpty()) tree->setCurrentItem(items.first());
+    for (const BomNode& n : nodes)
+        if (!n.Cycle.isEmpty()) {
+            ShowInfo(QStringLiteral("\"") + n.Code + QStringLiteral("\"被循环调用,循环关系为:") +
+                         n.Cycle,
+                     owner);
+            break;
+        }
+}
+
+// ---------------------------------------------------------------- the list
+
+TFrmGoodsBomData3::TFrmGoodsBomData3(QWidget* parent) : TMDIBaseData(parent) {
+    setObjectName(QStringLiteral("FrmGoodsBomData3"));
+    setWindowTitle(QStringLiteral("物料清单"));
+    ChkAdd->hide();
+    auto* top = new QHBoxLayout(PanelTop);
+    top->setContentsMargins(6, 4, 6, 4);
+    top->addWidget(
+        NamedLabel(PanelTop, QStringLiteral("Label1"), QStringLiteral("商品编码/名称:")));
+    EditFind = NamedEdit(PanelTop, QStringLiteral("EditFind"));
+    EditFind->setMaximumWidth(200);
+    top->addWidget(EditFind);
+    SbtFind = NamedToolButton(PanelTop, "SbtFind", QStringLiteral("查询"), QStringLiteral("查询"));
+    top->addWidget(SbtFind);
+    top->addStretch();
+    connect(SbtFind, &QToolButton::clicked, this,
+            [this] { runAction([this] { SbtFindClick(); }); });
+    connect(EditFind, &QLineEdit::returnPressed, this,
+            [this] { runAction([this] { SbtFindClick(); }); });
+}
+
+void TFrmGoodsBomData3::InitForm() {
+    TMDIBaseData::InitForm();
+    ReportFile = QStringLiteral("Goodsbom.rmf");
+    HelpPage = QStringLiteral("spzl.htm");
+    PrintWhere.clear();
+    PrintParams.clear();
+    Reload();
+}
+
+void TFrmGoodsBomData3::Reload() {
+    QString sql = QStringLiteral("SELECT * FROM QueryBomList");
+    if (!PrintWhere.isEmpty()) sql += QStringLiteral(" WHERE ") + PrintWhere;
+    OpenList(sql + QStringLiteral(" ORDER BY GoodsId"), PrintParams);
+}
+
+void TFrmGoodsBomData3::SbtFindClick() {
+    if (!CheckRight(ModuleCode, QStringLiteral("RBrow"))) return;
+    const QString text = EditFind->text().trimmed();
+    PrintParams.clear();
+    PrintWhere = text.isEmpty()
+                     ? QString()
+                     : ContainsCondition({QStringLiteral("GoodsId"), QStringLiteral("GoodsName")},
+                                         text, PrintParams);
+    Reload();
+}
+
+void TFrmGoodsBomData3::BtAddClick() {
+    TMDIBaseData::BtAddClick();
+    TFrmGoodsBom tree(this);
+    tree.SbtGoods->show();
+    tree.Boxes.EditName->setReadOnly(false);
+    ui::ExecModal(&tree);
+    Reload();
+}
+
+void TFrmGoodsBomData3::BtEditClick() {
+    TMDIBaseData::BtEditClick();
+    const QString id = CurrentId();
+    if (id.isEmpty()) return;
+    TFrmGoodsBom tree(this);
+    tree.ProductId = id;
+    if (const auto h = ReadBomHeader(bomConn(), id)) bomFillBoxes(tree.Boxes, *h);
+    ui::ExecModal(&tree);
+    Reload();
+    LocateId(id);
+}
+
+void TFrmGoodsBomData3::BtDeleteClick() {
+    const QString id = CurrentId();
+    if (id.isEmpty()) return;
+    if (!CheckRight(ModuleCode, QStringLiteral("RDelete"))) return;
+    if (!ui::AskYesNo(QStringLiteral("询问"), QStringLiteral("是否删除此记录？"),
+                      ui::DefaultButton::Yes, this))
+        return;
+    try {
+        DeleteBom(bomConn(), id);
+    } catch (const db::DbError&) {
+        ShowInfo(QStringLiteral("删除出错！"), this);
+        return;
+    }
+    Reload();
+}
+
+// ---------------------------------------------------------------- the tree
+
+TFrmGoodsBom::TFrmGoodsBom(QWidget* parent) : TFrmBaseD(parent) {
+    setObjectName(QStringLiteral("FrmGoodsBom"));
+    setWindowTitle(QStringLiteral("物料清单"));
+    auto* outer = new QVBoxLayout(this);
+    auto* head = new QHBoxLayout;
+    bomHeaderRow(this, head, Boxes);
+    SbtGoods = LookupButton(this, QStringLiteral("SbtGoods"));
+    SbtGoods->setToolTip(QStringLiteral("选择类别"));
+    SbtGoods->hide();
+    head->insertWidget(2, SbtGoods);
+    outer->addLayout(head);
+    auto* buttons = new QHBoxLayout;
+    BtFind = NamedButton(QStringLiteral("BtFind"), QStringLiteral("逆向查询(&F)"), this);
+    BtEdit = NamedButton(QStringLiteral("BtEdit"), QStringLiteral("修改清单(&E)"), this);
+    BtEdit->setToolTip(QStringLiteral("修改当前结点的配料清单,快捷键[Alt+M]"));
+    BtExit = NamedButton(QStringLiteral("BtExit"), QStringLiteral("退出"), this);
+    buttons->addWidget(BtFind);
+    buttons->addWidget(BtEdit);
+    buttons->addStretch();
+    buttons->addWidget(BtExit);
+    outer->addLayout(buttons);
+    auto* split = new QSplitter(this);
+    Tvtemp = bomTreeWidget(split);
+    dlt_ = std::make_unique<db::SqlQuery>(HasDMData() ? &bomConn() : nullptr);
+    dlt_->name = QStringLiteral("AdoqDlt");
+    dlt_->setReadOnly(true);
+    AdoqDlt = dlt_.get();
+    source_ = std::make_unique<db::DataSource>(AdoqDlt);
+    DBGrid1 = new TDBGrid(split);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->SetReadOnly(true);
+    DBGrid1->SetDataSource(source_.get());
+    DBGrid1->AddColumn(QStringLiteral("GoodsId"), QStringLiteral("编码"), 80, true);
+    DBGrid1->AddColumn(QStringLiteral("GoodsName"), QStringLiteral("名称"), 115, true);
+    DBGrid1->AddColumn(QStringLiteral("Unit"), QStringLiteral("单位"), 39, true);
+    DBGrid1->AddColumn(QStringLiteral("Quantity"), QStringLiteral("数量"), 49, true);
+    DBGrid1->AddColumn(QStringLiteral("Wastage"), QStringLiteral("损耗率%"), 55, true);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 2);
+    outer->addWidget(split, 1);
+    connect(BtFind, &QPushButton::clicked, this, [this] { runAction([this] { BtFindClick(); }); });
+    connect(BtEdit, &QPushButton::clicked, this, [this] { runAction([this] { BtEditClick(); }); });
+    connect(BtExit, &QPushButton::clicked, this, [this] { closeForm(); });
+    connect(SbtGoods, &QToolButton::clicked, this,
+            [this] { runAction([this] { SbtGoodsClick(); }); });
+    connect(Tvtemp, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int) {
+        runAction([this, item] { ShowComponents(item->data(0, Qt::UserRole).toString()); });
+    });
+    resize(860, 560);
+}
+
+TFrmGoodsBom::~TFrmGoodsBom() {
+    DBGrid1->SetDataSource(nullptr);
+}
+
+void TFrmGoodsBom::InitForm() {
+    TFrmBaseD::InitForm();
+    BuildTree();
+    ShowComponents(ProductId);
+}
+
+QString TFrmGoodsBom::SelectedCode() const {
+    QTreeWidgetItem* item = Tvtemp->currentItem();
+    return item ? item->data(0, Qt::UserRole).toString() : QString();
+}
+
+void TFrmGoodsBom::BuildTree() {
+    Tvtemp->clear();
+    if (ProductId.isEmpty()) return;
+    FillBomTree(Tvtemp, BomTree(bomConn(), ProductId), this);
+}
+
+void TFrmGoodsBom::ShowComponents(const QString& code) {
+    AdoqDlt->close();
+    AdoqDlt->setSql(
+        QStringLiteral("SELECT GoodsId, GoodsName, Unit, Quantity, Wastage FROM "
+                       "QueryGsBom WHERE PGoodsId = :PGoodsId ORDER BY LineId"));
+    AdoqDlt->setParam(QStringLiteral("PGoodsId"), code);
+    AdoqDlt->open();
+}
+
+void TFrmGoodsBom::BtEditClick() {
+    const QString code = SelectedCode();
+    if (code.isEmpty()) return;
+    TFrmBillGoodsBom edit(this);
+    edit.ParentId = code;
+    std::optional<BomHeader> h = ReadBomHeader(bomConn(), code);
+    if (!h) h = GoodsAsBomHeader(bomConn(), code);
+    if (h) {
+        edit.Edit3->setText(h->GoodsId.isEmpty() ? code : h->GoodsId);
+        edit.EditName->setText(h->GoodsName);
+        edit.EditUnit->setText(h->Unit);
+        edit.EditModel->setText(h->Model);
+        edit.EditStad->setText(h->Standard);
+        edit.Edit4->setText(bomNumberText(h->Quantity));
+        edit.Edittime->setText(bomNumberText(h->lTime));
+    } else {
+        edit.Edit3->setText(code);
+        edit.Edit4->setText(QStringLiteral("1"));
+        edit.Edittime->setText(QStringLiteral("0"));
+    }
+    ui::ExecModal(&edit);
+    if (edit.Saved) BuildTree();
+}
+
+void TFrmGoodsBom::BtFindClick() {
+    const QString code = SelectedCode();
+    if (code.isEmpty()) return;
+    TFrmGoodsBomRe used(this);
+    used.ComponentId = code;
+    used.Boxes.EditCode->setText(code);
+    QSqlQuery q = bomConn().select(
+        QStringLiteral("SELECT GoodsName, Unit, Model, Standard, Quantity, ltime FROM QueryGsBom "
+                       "WHERE GoodsId = ? ORDER BY LineId"),
+        {code});
+    if (q.next()) {
+        used.Boxes.EditName->setText(q.value(0).toString());
+        used.Boxes.EditUnit->setText(q.value(1).toString());
+        used.Boxes.EditModel->setText(q.value(2).toString());
+        used.Boxes.EditStad->setText(q.value(3).toString());
+        used.Boxes.EditQty->setText(bomNumberText(q.value(4).toDouble()));
+        used.Boxes.Edittime->setText(bomNumberText(q.value(5).toDouble()));
+    }
+    q.finish();
+    ui::ExecModal(&used);
+}
+
+void TFrmGoodsBom::SbtGoodsClick() {
+    std::unique_ptr<TFrmBaseD> form(CreateForm(QStringLiteral("TFrmFindGoods")));
+    if (auto* lookup = dynamic_cast<TFrmFindCode*>(form.get())) {
+        ui::ExecModal(lookup);
+        if (!lookup->SelectedId.trimmed().isEmpty()) {
+            Boxes.EditName->setText(lookup->SelectedName.trimmed());
+            Boxes.EditCode->setText(lookup->SelectedId.trimmed());
+        }
+    }
+    ProductId = Boxes.EditCode->text().trimmed();
+    Tvtemp->clear();
+    if (ProductId.isEmpty()) return;
+    const std::optional<BomHeader> h = ReadBomHeader(bomConn(), ProductId);
+    auto* root = new QTreeWidgetItem(Tvtemp);
+    root->setText(0, ProductId + QStringLiteral(" ") + (h ? h->GoodsName : QString()) +
+                         QStringLiteral(" (数量:1)"));
+    root->setData(0, Qt::UserRole, ProductId);
+    Tvtemp->setCurrentItem(root);
+}
+
+// ---------------------------------------------------------------- the edit dialog
+
+TFrmBillGoodsBom::TFrmBillGoodsBom(QWidget* parent) : TFrmBaseD(parent) {
+    setObjectName(QStringLiteral("FrmBillGoodsBom"));
+    setWindowTitle(QStringLiteral("修改清单"));
+    auto* outer = new QVBoxLayout(this);
+    auto* head = new QGridLayout;
+    const auto box = [&](QLineEdit*& e, const char* name, const char* caption, int row, int col,
+                         bool readOnly) {
+        head->addWidget(NamedLabel(this, QStringLiteral("Lb") + QString::fromLatin1(name),
+                                   QString::fromUtf8(caption)),
+                        row, col);
+        e = NamedEdit(this, QString::fromLatin1(name));
+        e->setReadOnly(readOnly);
+        head->addWidget(e, row, col + 1);
+    };
+    box(Edit3, "Edit3", "父项编号:", 0, 0, true);
+    box(EditName, "EditName", "父项名称:", 0, 2, true);
+    box(EditUnit, "EditUnit", "单位:", 0, 4, true);
+    box(EditModel, "EditModel", "型号:", 1, 0, true);
+    box(EditStad, "EditStad", "规格:", 1, 2, true);
+    box(Edit4, "Edit4", "数量:", 1, 4, false);
+    box(Edittime, "Edittime", "定额工时:", 1, 6, false);
+    LbState = NamedLabel(this, QStringLiteral("LbState"), QStringLiteral("(新增)"));
+    head->addWidget(LbState, 0, 6);
+    outer->addLayout(head);
+
+    auto* buttons = new QHBoxLayout;
+    BtAddrec = NamedButton(QStringLiteral("BtAddrec"), QStringLiteral("新增记录"), this);
+    BtDelRec = NamedButton(QStringLiteral("BtDelRec"), QStringLiteral("删除记录"), this);
+    BtAddBatch = NamedButton(QStringLiteral("BtAddBatch"), QStringLiteral("引入子项记录"), this);
+    BtSave = NamedButton(QStringLiteral("BtSave"), QStringLiteral("确定(&O)"), this);
+    BtClose = NamedButton(QStringLiteral("BtClose"), QStringLiteral("取消(&C)"), this);
+    for (QPushButton* b : {BtAddrec, BtDelRec, BtAddBatch}) buttons->addWidget(b);
+    buttons->addStretch();
+    buttons->addWidget(BtSave);
+    buttons->addWidget(BtClose);
+    outer->addLayout(buttons);
+
+    lines_ = std::make_unique<db::SqlQuery>(HasDMData() ? &bomConn() : nullptr);
+    lines_->name = QStringLiteral("Lines");
+    Lines = lines_.get();
+    Lines->setSql(QStringLiteral(
+        "SELECT d.GoodsId, g.Name AS GoodsName, g.Unit, g.Model, g.Standard, d.Quantity, "
+        "d.Wastage, d.Remark, d.PGoodsId FROM DetailGsBom d LEFT JOIN Goods g ON g.Id = "
+        "d.GoodsId WHERE d.PGoodsId = :PGoodsId ORDER BY d.Id"));
+    Lines->declareFieldType(QStringLiteral("Quantity"), db::FieldType::Float);
+    Lines->declareFieldType(QStringLiteral("Wastage"), db::FieldType::Float);
+    Lines->AfterPost = [this](db::DataSet&) { RefreshSum(); };
+    Lines->AfterDelete = [this](db::DataSet&) { RefreshSum(); };
+    source_ = std::make_unique<db::DataSource>(Lines);
+    DBGrid1 = new TDBGrid(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->SetDataSource(source_.get());
+    DBGrid1->AddColumn(QStringLiteral("GoodsId"), QStringLiteral("商品编号"), 100);
+    DBGrid1->AddColumn(QStringLiteral("GoodsName"), QStringLiteral("商品名称"), 177, true);
+    DBGrid1->AddColumn(QStringLiteral("Model"), QStringLiteral("型号"), 82, true);
+    DBGrid1->AddColumn(QStringLiteral("Standard"), QStringLiteral("规格"), 73, true);
+    DBGrid1->AddColumn(QStringLiteral("Unit"), QStringLiteral("单位"), 50, true);
+    DBGrid1->AddColumn(QStringLiteral("Quantity"), QStringLiteral("数量"), 70);
+    DBGrid1->AddColumn(QStringLiteral("Wastage"), QStringLiteral("损耗率%"), 59);
+    DBGrid1->AddColumn(QStringLiteral("Remark"), QStringLiteral("备注"), 94);
+    outer->addWidget(DBGrid1, 1);
+    auto* foot = new QHBoxLayout;
+    foot->addStretch();
+    foot->addWidget(NamedLabel(this, QStringLiteral("Label8"), QStringLiteral("数量合计:")));
+    Edit1 = NamedEdit(this, QStringLiteral("Edit1"));
+    Edit1->setReadOnly(true);
+    Edit1->setMaximumWidth(120);
+    foot->addWidget(Edit1);
+    outer->addLayout(foot);
+
+    DBGrid1->OnDblClick = [this](QObject*) {
+        runAction([this] {
+            if (DBGrid1->GetSelectedIndex() != 0) return;
+            std::unique_ptr<TFrmBaseD> form(CreateForm(QStringLiteral("TFrmFindGoods")));
+            auto* lookup = dynamic_cast<TFrmFindCode*>(form.get());
+            if (!lookup) return;
+            ui::ExecModal(lookup);
+            if (!lookup->SelectedId.trimmed().isEmpty()) {
+                if (Lines->isEmpty()) Lines->append();
+                FillLine(lookup->SelectedId.trimmed());
+            }
+        });
+    };
+    connect(BtAddrec, &QPushButton::clicked, this,
+            [this] { runAction([this] { BtAddrecClick(); }); });
+    connect(BtDelRec, &QPushButton::clicked, this,
+            [this] { runAction([this] { BtDelRecClick(); }); });
+    connect(BtAddBatch, &QPushButton::clicked, this,
+            [this] { runAction([this] { BtAddBatchClick(); }); });
+    connect(BtSave, &QPushButton::clicked, this, [this] { runAction([this] { BtSaveClick(); }); });
+    connect(BtClose, &QPushButton::clicked, this,
+            [this] { runAction([this] { BtCloseClick(); }); });
+    resize(880, 520);
+}
+
+TFrmBillGoodsBom::~TFrmBillGoodsBom() {
+    DBGrid1->SetDataSource(nullptr);
+}
+
+void TFrmBillGoodsBom::InitForm() {
+    TFrmBaseD::InitForm();
+    setStyleSheet(QStringLiteral("#FrmBillGoodsBom { background-color: rgb(220, 232, 251); }"));
+    Saved = false;
+    closing_ = false;
+    Lines->close();
+    Lines->setParam(QStringLiteral("PGoodsId"), ParentId);
+    Lines->open();
+    // Typed text in the goods cell: the goods of that code or barcode, else the lookup.
+    if (db::Field* f = Lines->findField(QStringLiteral("GoodsId")))
+        f->OnSetText = [this](db::Field&, const QString& text) { typedGoods(text); };
+    RefreshSum();
+    Edit4->setFocus();
+}
+
+void TFrmBillGoodsBom::FillLine(const QString& goodsId) {
+    if (Lines->state() == db::DataSetState::Browse) Lines->edit();
+    QSqlQuery q = bomConn().select(
+        QStringLiteral("SELECT Id, Name, Unit, Model, Standard FROM Goods WHERE Id = ?"),
+        {goodsId});
+    if (!q.next()) return;
+    Lines->fieldByName(QStringLiteral("GoodsId")).setValue(q.value(0));
+    Lines->fieldByName(QStringLiteral("GoodsName")).setValue(q.value(1));
+    Lines->fieldByName(QStringLiteral("Unit")).setValue(q.value(2));
+    Lines->fieldByName(QStringLiteral("Model")).setValue(q.value(3));
+    Lines->fieldByName(QStringLiteral("Standard")).setValue(q.value(4));
+    q.finish();
+    Lines->fieldByName(QStringLiteral("Quantity")).setValue(1.0);
+    Lines->fieldByName(QStringLiteral("Wastage")).setValue(0.0);
+    Lines->fieldByName(QStringLiteral("Remark")).setValue(QString());
+    Lines->fieldByName(QStringLiteral("PGoodsId")).setValue(ParentId);
+    Lines->post();
+}
+
+void TFrmBillGoodsBom::typedGoods(const QString& text) {
+    if (Lines->state() == db::DataSetState::Browse) Lines->edit();
+    Lines->fieldByName(QStringLiteral("GoodsId")).setValue(text);
+    const QString typed = text.trimmed();
+    if (typed.isEmpty()) return;
+    const QString id =
+        bomConn()
+            .scalar(QStringLiteral("SELECT Id FROM Goods WHERE Id = ? OR Barcode = ? "
+                                   "ORDER BY Id"),
+                    {typed, typed})
+            .toString();
+    if (!id.isEmpty()) {
+        FillLine(id);
+        return;
+    }
+    std::unique_ptr<TFrmBaseD> form(CreateForm(QStringLiteral("TFrmFindGoods")));
+    auto* lookup = dynamic_cast<TFrmFindCode*>(form.get());
+    if (!lookup) return;
+    lookup->SelectedId = typed;
+    ui::ExecModal(lookup);
+    if (!lookup->SelectedId.trimmed().isEmpty()) FillLine(lookup->SelectedId.trimmed());
+}
+
+void TFrmBillGoodsBom::BtAddrecClick() {
+    std::unique_ptr<TFrmBaseD> form(CreateForm(QStringLiteral("TFrmFindGoods")));
+    auto* lookup = dynamic_cast<TFrmFindCode*>(form.get());
+    if (!lookup) return;
+    ui::ExecModal(lookup);
+    if (lookup->SelectedId.trimmed().isEmpty()) return;
+    Lines->checkBrowseMode();
+    Lines->append();
+    FillLine(lookup->SelectedId.trimmed());
+}
+
+void TFrmBillGoodsBom::BtDelRecClick() {
+    if (!Lines->active() || Lines->isEmpty()) return;
+    if (Lines->state() == db::DataSetState::Insert) {
+        Lines->cancel();
+    } else {
+        Lines->deleteRecord();
+    }
+    RefreshSum();
+}
+
+void TFrmBillGoodsBom::BtAddBatchClick() {
+    std::unique_ptr<TFrmBaseD> form(CreateForm(QStringLiteral("TFrmFindGoods")));
+    auto* lookup = dynamic_cast<TFrmFindCode*>(form.get());
+    if (!lookup) return;
+    ui::ExecModal(lookup);
+    if (lookup->SelectedId.trimmed().isEmpty()) return;
+    const QList<BomLine> children = ImportChildLines(bomConn(), lookup->SelectedId.trimmed());
+    if (children.isEmpty()) {
+        ShowInfo(QStringLiteral("没有可导入的子项记录!"), this);
+        return;
+    }
+    Lines->checkBrowseMode();
+    for (const BomLine& l : children) {
+        Lines->append();
+        FillLine(l.GoodsId);
+    }
+}
+
+void TFrmBillGoodsBom::RefreshSum() {
+    double sum = 0;
+    if (Lines->active()) {
+        const db::Bookmark here = Lines->bookmark();
+        Lines->disableControls();
+        for (Lines->first(); !Lines->eof(); Lines->next())
+            sum += Lines->fieldByName(QStringLiteral("Quantity")).asFloat();
+        Lines->gotoBookmark(here);
+        Lines->enableControls();
+    }
+    Edit1->setText(bomNumberText(sum));
+}
+
+void TFrmBillGoodsBom::BtSaveClick() {
+    if (Lines->state() != db::DataSetState::Browse) Lines->post();
+    QList<BomLine> lines;
+    for (Lines->first(); !Lines->eof(); Lines->next()) {
+        const QString goods = Lines->fieldByName(QStringLiteral("GoodsId")).asString().trimmed();
+        if (goods.isEmpty()) continue;  // an empty line the user left
+        lines << BomLine{goods, Lines->fieldByName(QStringLiteral("GoodsName")).asString(),
+                         Lines->fieldByName(QStringLiteral("Quantity")).asFloat(),
+                         Lines->fieldByName(QStringLiteral("Wastage")).asFloat(),
+                         Lines->fieldByName(QStringLiteral("Remark")).asString()};
+    }
+    if (lines.isEmpty()) {
+        BtCloseClick();
+        return;
+    }
+    bool qtyOk = false, timeOk = false;
+    const double batch = Edit4->text().trimmed().toDouble(&qtyOk);
+    const double labour =
+        Edittime->text().trimmed().isEmpty() ? 0.0 : Edittime->text().trimmed().toDouble(&timeOk);
+    if (!qtyOk || (!Edittime->text().trimmed().isEmpty() && !timeOk)) {
+        ShowInfo(QStringLiteral("存盘失败！"), this);
+        return;
+    }
+    BomRefusal r;
+    try {
+        r = SaveBom(bomConn(), Edit3->text().trimmed(), batch, labour, lines);
+    } catch (const db::DbError&) {
+        ShowInfo(QStringLiteral("存盘失败！"), this);
+        return;
+    }
+    if (r) {
+        if (r.line >= 0) {
+            // The line the refusal names becomes the current one.
+            int seen = -1;
+            for (Lines->first(); !Lines->eof(); Lines->next())
+                if (!Lines->fieldByName(QStringLiteral("GoodsId")).asString().trimmed().isEmpty() &&
+                    ++seen == r.line)
+                    break;
+        }
+        if (r.cycle)
+            ShowActionError(r.message, this);
+        else
+            ShowInfo(r.message, this);
+        return;
+    }
+    Saved = true;
+    closing_ = true;
+    accept();
+}
+
+void TFrmBillGoodsBom::BtCloseClick() {
+    if (Lines->active() && Lines->state() != db::DataSetState::Browse) Lines->cancel();
+    closing_ = true;
+    reject();
+}
+
+bool TFrmBillGoodsBom::FormClose() {
+    if (closing_ || Saved) return true;
+    return ConfirmExitUnsaved(this);
+}
+
+// ---------------------------------------------------------------- where used
+
+TFrmGoodsBomRe::TFrmGoodsBomRe(QWidget* parent) : TFrmBaseD(parent) {
+    setObjectName(QStringLiteral("FrmGoodsBomRe"));
+    setWindowTitle(QStringLiteral("物料清单"));
+    auto* outer = new QVBoxLayout(this);
+    auto* head = new QHBoxLayout;
+    bomHeaderRow(this, head, Boxes);
+    outer->addLayout(head);
+    Tvtemp = bomTreeWidget(this);
+    outer->addWidget(Tvtemp, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    BtExit = NamedButton(QStringLiteral("BtExit"), QStringLiteral("退出"), this);
+    buttons->addWidget(BtExit);
+    outer->addLayout(buttons);
+    connect(BtExit, &QPushButton::clicked, this, [this] { closeForm(); });
+    resize(720, 480);
+}
+
+void TFrmGoodsBomRe::InitForm() {
+    TFrmBaseD::InitForm();
+    FillBomTree(Tvtemp, WhereUsedTree(bomConn(), ComponentId), this);
+}
+
+}  // namespace erp::production

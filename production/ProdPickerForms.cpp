@@ -1,0 +1,439 @@
+#include "production/ProdPickerForms.h"
+
+#include <QDateEdit>
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "frame/FormHelpers.h"
+#include "frame/MainMenu.h"
+#include "frame/uDMData.h"
+#include "frame/uFindCode.h"
+#include "frame/uFunction.h"
+#include "platform/db/Connection.h"
+#include "platform/db/SqlQuery.h"
+#include "platform/ui/Dialogs.h"
+#include "zdlib/DBGrid.h"
+#include "zdlib/DBGridEh.h"
+
+namespace erp::production {
+
+namespace {
+
+const QColor kPickerBlue(220, 232, 251);
+const QColor kPickerSand(255, 242, 222);
+
+}  // namespace
+
+TProdPickerBase::TProdPickerBase(Spec spec, QWidget* parent)
+    : TFrmBaseD(parent), spec_(std::move(spec)) {
+    setObjectName(spec_.objectName);
+    setWindowTitle(spec_.caption);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    auto* bar = new QHBoxLayout(Panel1);
+    bar->setContentsMargins(8, 6, 8, 6);
+    const auto dateEdit = [this](const char* name) {
+        auto* d = new QDateEdit(Panel1);
+        d->setObjectName(QString::fromLatin1(name));
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        d->installEventFilter(this);
+        return d;
+    };
+    Date1 = dateEdit("Date1");
+    Date2 = dateEdit("Date2");
+    bar->addWidget(NamedLabel(Panel1, QStringLiteral("Label1"), spec_.dateFromCaption));
+    bar->addWidget(Date1);
+    bar->addWidget(NamedLabel(Panel1, QStringLiteral("Label2"), spec_.dateToCaption));
+    bar->addWidget(Date2);
+    EditDepartment = NamedEdit(Panel1, QStringLiteral("EditDepartment"));
+    EditDepartment->setMaximumWidth(90);
+    SpeedButton3 = LookupButton(Panel1, QStringLiteral("SpeedButton3"));
+    bar->addWidget(NamedLabel(Panel1, QStringLiteral("Label3"), QStringLiteral("部门:")));
+    bar->addWidget(EditDepartment);
+    bar->addWidget(SpeedButton3);
+    if (spec_.product) {
+        EditProcGoods = NamedEdit(Panel1, QStringLiteral("EditProcGoods"));
+        EditProcGoods->setMaximumWidth(110);
+        SpeedButton1 = LookupButton(Panel1, QStringLiteral("SpeedButton1"));
+        bar->addWidget(NamedLabel(Panel1, QStringLiteral("Label4"), QStringLiteral("成品编码:")));
+        bar->addWidget(EditProcGoods);
+        bar->addWidget(SpeedButton1);
+        connect(SpeedButton1, &QToolButton::clicked, this,
+                [this] { runAction([this] { GoodsLookup(); }); });
+    }
+    bt_find = NamedButton(QStringLiteral("bt_find"), QStringLiteral("查询"), Panel1);
+    bar->addWidget(bt_find);
+    bar->addStretch();
+    if (spec_.lines) {
+        BtAll = NamedButton(QStringLiteral("BtAll"), QStringLiteral("全选"), Panel1);
+        BtNotAll = NamedButton(QStringLiteral("BtNotAll"), QStringLiteral("全清"), Panel1);
+        bar->addWidget(BtAll);
+        bar->addWidget(BtNotAll);
+        connect(BtAll, &QPushButton::clicked, this,
+                [this] { runAction([this] { BtAllClick(); }); });
+        connect(BtNotAll, &QPushButton::clicked, this,
+                [this] { runAction([this] { BtNotAllClick(); }); });
+    }
+    bt_ok = NamedButton(QStringLiteral("bt_ok"), QStringLiteral("确定"), Panel1);
+    bt_cancel = NamedButton(QStringLiteral("bt_cancel"), QStringLiteral("取消"), Panel1);
+    bar->addWidget(bt_ok);
+    bar->addWidget(bt_cancel);
+    outer->addWidget(Panel1);
+
+    db::Connection* conn = HasDMData() ? &DMData().ADOConnection1() : nullptr;
+    list_ = std::make_unique<db::SqlQuery>(conn);
+    list_->name = QStringLiteral("ADOqFind");
+    list_->setReadOnly(true);
+    ADOqFind = list_.get();
+    listSource_ = std::make_unique<db::DataSource>(ADOqFind);
+    DBGrid1 = new TDBGridEh(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->SetOptions((DBGrid1->Options() | dgRowSelect | dgAlwaysShowSelection) &
+                        ~(dgEditing | dgAlwaysShowEditor));
+    DBGrid1->SetReadOnly(true);
+    DBGrid1->SetDataSource(listSource_.get());
+    for (const auto& [field, title] : spec_.listColumns) DBGrid1->AddColumn(field, title, 85);
+    outer->addWidget(DBGrid1, 2);
+
+    if (spec_.lines) {
+        lines_ = std::make_unique<db::SqlQuery>(conn);
+        lines_->name = QStringLiteral("AdoqFindDlt");
+        AdoqFindDlt = lines_.get();
+        AdoqFindDlt->declareFieldType(QStringLiteral("IsSelect"), db::FieldType::Boolean);
+        AdoqFindDlt->setMasterSource(listSource_.get());
+        AdoqFindDlt->setMasterFields(QStringLiteral("BillNo"));
+        linesSource_ = std::make_unique<db::DataSource>(AdoqFindDlt);
+        DBGrid2 = new TDBGrid(this);
+        DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
+        DBGrid2->SetDataSource(linesSource_.get());
+        bool first = true;
+        for (const auto& [field, title] : spec_.lineColumns) {
+            DBGrid2->AddColumn(field, title, first ? 40 : 85, !first);
+            first = false;
+        }
+        outer->addWidget(DBGrid2, 3);
+    }
+
+    DBGrid1->OnDblClick = [this](QObject*) { runAction([this] { bt_okClick(true); }); };
+    DBGrid1->OnKeyDown = [this](QObject*, int& key, Qt::KeyboardModifiers) {
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            key = 0;
+            runAction([this] { bt_okClick(true); });
+        } else if (key == Qt::Key_Escape) {
+            key = 0;
+            closeForm();
+        }
+    };
+    connect(bt_find, &QPushButton::clicked, this,
+            [this] { runAction([this] { bt_findClick(); }); });
+    connect(bt_ok, &QPushButton::clicked, this, [this] { runAction([this] { bt_okClick(); }); });
+    connect(bt_cancel, &QPushButton::clicked, this,
+            [this] { runAction([this] { bt_cancelClick(); }); });
+    connect(SpeedButton3, &QToolButton::clicked, this,
+            [this] { runAction([this] { DeptLookup(); }); });
+    resize(860, 520);
+}
+
+TProdPickerBase::~TProdPickerBase() {
+    if (DBGrid2) DBGrid2->SetDataSource(nullptr);
+    DBGrid1->SetDataSource(nullptr);
+    if (AdoqFindDlt) {
+        AdoqFindDlt->close();
+        AdoqFindDlt->setMasterSource(nullptr);
+    }
+}
+
+void TProdPickerBase::InitForm() {
+    TFrmBaseD::InitForm();
+    setStyleSheet(QStringLiteral("#%1, QFrame#Panel1 { background-color: %2; }")
+                      .arg(objectName(), spec_.colour.name()));
+    DBGrid1->SetFixedColor(QColor(242, 228, 185));
+    if (DBGrid2) DBGrid2->SetFixedColor(QColor(242, 228, 185));
+    setWindowTitle(spec_.caption.trimmed());
+    clearOutputs();
+    const QDate today = Rt().SysDate.isValid() ? Rt().SysDate : QDate::currentDate();
+    Date1->setDate(QDate(today.year(), today.month(), 1));
+    Date2->setDate(today);
+    openList();
+    DBGrid1->setFocus();
+}
+
+PickerFilter TProdPickerBase::Filter() const {
+    PickerFilter f;
+    f.from = Date1->date();
+    f.to = Date2->date();
+    f.department = EditDepartment->text().trimmed();
+    if (EditProcGoods) {
+        f.product = EditProcGoods->text().trimmed();
+        f.productHint = EditProcGoods->toolTip().trimmed();
+    }
+    return f;
+}
+
+void TProdPickerBase::openList() {
+    const ProdStatement st = statement(Filter());
+    if (AdoqFindDlt) AdoqFindDlt->close();
+    ADOqFind->close();
+    ADOqFind->setSql(st.sql);
+    for (const auto& [name, value] : st.params) ADOqFind->setParam(name, value);
+    ADOqFind->open();
+    if (AdoqFindDlt) {
+        AdoqFindDlt->setSql(linesSql());
+        AdoqFindDlt->open();
+    }
+}
+
+void TProdPickerBase::bt_findClick() {
+    openList();
+}
+
+void TProdPickerBase::bt_okClick(bool fromGrid) {
+    const bool empty = !ADOqFind->active() || ADOqFind->isEmpty();
+    if (empty && fromGrid) return;
+    if (AdoqFindDlt && AdoqFindDlt->active()) AdoqFindDlt->checkBrowseMode();
+    clearOutputs();
+    if (!empty) take();
+    accept();
+}
+
+void TProdPickerBase::bt_cancelClick() {
+    clearOutputs();
+    if (AdoqFindDlt) AdoqFindDlt->close();
+    ADOqFind->close();
+    reject();
+}
+
+void TProdPickerBase::tickAll(bool on) {
+    if (!AdoqFindDlt || !AdoqFindDlt->active() || AdoqFindDlt->isEmpty()) return;
+    AdoqFindDlt->checkBrowseMode();
+    AdoqFindDlt->disableControls();
+    try {
+        for (AdoqFindDlt->first(); !AdoqFindDlt->eof(); AdoqFindDlt->next()) {
+            AdoqFindDlt->edit();
+            AdoqFindDlt->fieldByName(QStringLiteral("IsSelect")).setAsBoolean(on);
+            AdoqFindDlt->post();
+        }
+        AdoqFindDlt->first();
+    } catch (...) {
+        AdoqFindDlt->enableControls();
+        throw;
+    }
+    AdoqFindDlt->enableControls();
+}
+
+void TProdPickerBase::DeptLookup() {
+    std::unique_ptr<TFrmBaseD> form(CreateForm(QStringLiteral("TFrmFindDepartment")));
+    auto* lookup = dynamic_cast<TFrmFindCode*>(form.get());
+    if (!lookup) return;
+    lookup->SelectedId = EditDepartment->text();
+    ui::ExecModal(lookup);
+    if (!lookup->SelectedId.trimmed().isEmpty())
+        EditDepartment->setText(lookup->SelectedId.trimmed());
+}
+
+void TProdPickerBase::GoodsLookup() {
+    std::unique_ptr<TFrmBaseD> form(CreateForm(QStringLiteral("TFrmFindGoods")));
+    auto* lookup = dynamic_cast<TFrmFindCode*>(form.get());
+    if (!lookup || !EditProcGoods) return;
+    ui::ExecModal(lookup);
+    if (lookup->SelectedId.trimmed().isEmpty()) return;
+    EditProcGoods->setToolTip(lookup->SelectedId.trimmed());
+    EditProcGoods->setText(lookup->SelectedName.trimmed());
+}
+
+bool TProdPickerBase::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == Date1 || watched == Date2) && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            focusNextChild();
+            return true;
+        }
+    }
+    return TFrmBaseD::eventFilter(watched, event);
+}
+
+QString TProdPickerBase::text(const char* field) const {
+    db::Field* f = ADOqFind->findField(QString::fromLatin1(field));
+    return f ? f->asString().trimmed() : QString();
+}
+
+double TProdPickerBase::number(const char* field) const {
+    db::Field* f = ADOqFind->findField(QString::fromLatin1(field));
+    return f ? f->asFloat() : 0.0;
+}
+
+// ---------------------------------------------------------------- the four pickers
+
+namespace {
+
+QList<std::pair<QString, QString>> pickerColumns(
+    std::initializer_list<std::pair<const char*, const char*>> cols) {
+    QList<std::pair<QString, QString>> out;
+    for (const auto& [f, t] : cols) out << std::pair{QString::fromLatin1(f), QString::fromUtf8(t)};
+    return out;
+}
+
+}  // namespace
+
+TFrmSelectTaskBill::TFrmSelectTaskBill(QWidget* parent)
+    : TProdPickerBase(
+          {QStringLiteral(" 选择生产任务单"), QStringLiteral("FrmSelectTaskBill"), kPickerBlue,
+           QStringLiteral("开始日期:"), QStringLiteral("结束日期:"), true, true,
+           pickerColumns({{"Dates", "日期"},
+                          {"BillNo", "单号"},
+                          {"ProcGoodsId", "成品编码"},
+                          {"Name", "成品名称"},
+                          {"Unit", "单位"},
+                          {"Model", "型号"},
+                          {"Standard", "规格"},
+                          {"ProdQty", "下达数"},
+                          {"CheckQty", "已验收"},
+                          {"EndDate", "完工日期"},
+                          {"BatchNo", "批号"},
+                          {"Department", "部门"},
+                          {"OriginalNo", "自编号"}}),
+           pickerColumns({{"IsSelect", "选定"},
+                          {"GoodsId", "商品编码"},
+                          {"GoodsName", "商品名称"},
+                          {"Unit", "单位"},
+                          {"Model", "型号"},
+                          {"Standard", "规格"},
+                          {"Quantity", "数量"},
+                          {"BeQuantity", "领用数量"},
+                          {"UsedQty", "使用数量"}})},
+          parent) {}
+
+ProdStatement TFrmSelectTaskBill::statement(const PickerFilter& filter) const {
+    PickerFilter f = filter;
+    f.callerTable = CallerTable;
+    return TaskListStatement(f);
+}
+
+void TFrmSelectTaskBill::take() {
+    SelectedBillNo = text("BillNo");
+    Department = text("Department");
+    ProcGoodsId = text("ProcGoodsId");
+    ProcGoodsName = text("Name");
+    BatchNo = text("BatchNo");
+    ProdQty = number("ProdQty");
+}
+
+void TFrmSelectTaskBill::clearOutputs() {
+    TProdPickerBase::clearOutputs();
+    BatchNo.clear();
+    ProcGoodsId.clear();
+    ProcGoodsName.clear();
+    Department.clear();
+    ProdQty = 0;
+}
+
+TFrmSelectProjGoodsBill::TFrmSelectProjGoodsBill(QWidget* parent)
+    : TProdPickerBase({QStringLiteral(" 选择计划成品"),
+                       QStringLiteral("FrmSelectProjGoodsBill"),
+                       kPickerBlue,
+                       QStringLiteral("计划开始日期:"),
+                       QStringLiteral("计划结束日期:"),
+                       true,
+                       false,
+                       pickerColumns({{"BillNo", "单号"},
+                                      {"OriginalNo", "自编号"},
+                                      {"Dates", "日 期"},
+                                      {"Name", "成品名称"},
+                                      {"Quantity", "计划数量"},
+                                      {"BeQuantity", "下达数量"},
+                                      {"Department", "部门"},
+                                      {"Remarks", "备注"}}),
+                       {}},
+                      parent) {}
+
+void TFrmSelectProjGoodsBill::take() {
+    SelectedBillNo = text("BillNo");
+    SelectedDepartment = text("Department");
+    SelectedGoodsId = text("GoodsId");
+    SelectedGoodsName = text("Name");
+    SelectedClerk = text("Clerk");
+    SelectedQuantity = number("Quantity");
+}
+
+void TFrmSelectProjGoodsBill::clearOutputs() {
+    TProdPickerBase::clearOutputs();
+    SelectedGoodsId.clear();
+    SelectedGoodsName.clear();
+    SelectedDepartment.clear();
+    SelectedClerk.clear();
+    SelectedQuantity = 0;
+}
+
+TFrmSelectProjBill::TFrmSelectProjBill(QWidget* parent)
+    : TProdPickerBase({QStringLiteral(" 选择计划单"),
+                       QStringLiteral("FrmSelectProjBill"),
+                       kPickerSand,
+                       QStringLiteral("开始日期:"),
+                       QStringLiteral("结束日期:"),
+                       false,
+                       false,
+                       pickerColumns({{"Dates", "日 期"},
+                                      {"BillNo", "单号"},
+                                      {"OriginalNo", "自编号"},
+                                      {"Department", "部门"}}),
+                       {}},
+                      parent) {}
+
+void TFrmSelectProjBill::take() {
+    SelectedBillNo = text("BillNo");
+    SelectedDepartment = text("Department");
+}
+
+void TFrmSelectProjBill::clearOutputs() {
+    TProdPickerBase::clearOutputs();
+    SelectedDepartment.clear();
+}
+
+TFrmSelectMatOutBill::TFrmSelectMatOutBill(QWidget* parent)
+    : TProdPickerBase(
+          {QStringLiteral(" 选择领料单"), QStringLiteral("FrmSelectMatOutBill"), kPickerBlue,
+           QStringLiteral("开始日期:"), QStringLiteral("结束日期:"), false, true,
+           pickerColumns({{"Dates", "日期"},
+                          {"BillNo", "单号"},
+                          {"Department", "部门"},
+                          {"ProjNo", "任务单号"},
+                          {"ProcGoodsName", "成品名称"},
+                          {"ClerkName", "经办人"},
+                          {"OriginalNo", "自编号"}}),
+           pickerColumns({{"IsSelect", "选定"},
+                          {"GoodsId", "商品编码"},
+                          {"GoodsName", "商品名称"},
+                          {"Unit", "单位"},
+                          {"Model", "型号"},
+                          {"Standard", "规格"},
+                          {"Quantity", "数量"},
+                          {"BackQty", "退料数量"},
+                          {"NotQty", "剩余数量"}})},
+          parent) {}
+
+void TFrmSelectMatOutBill::take() {
+    SelectedBillNo = text("BillNo");
+    Department = text("Department");
+    ProcGoodsId = text("ProcGoodsId");
+    ProcGoodsName = text("ProcGoodsName");
+}
+
+void TFrmSelectMatOutBill::clearOutputs() {
+    TProdPickerBase::clearOutputs();
+    ProcGoodsId.clear();
+    ProcGoodsName.clear();
+    Department.clear();
+}
+
+}  // namespace erp::production

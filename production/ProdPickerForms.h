@@ -1,0 +1,175 @@
+#pragma once
+
+// The production pickers, modal dialogs on one base: a list of documents of
+// a date range (narrowed by department and, where offered, product) and,
+// below it, the lines of the document under the cursor with tick boxes that
+// live in the dialog's own copy (never written).
+//   TFrmSelectTaskBill     " 选择生产任务单": tasks with their material lines
+//   TFrmSelectProjGoodsBill " 选择计划成品":  plan lines (the task's 调计划单)
+//   TFrmSelectProjBill     " 选择计划单":    plans (the task's plan number)
+//   TFrmSelectMatOutBill   " 选择领料单":    issues with their lines (the return)
+// Caller: create, set the input, show through ui::ExecModal, read the outputs
+// (SelectedBillNo empty: nothing chosen) and, for the task and issue pickers,
+// the ticked rows of AdoqFindDlt; free it.
+
+#include <QColor>
+#include <QString>
+#include <memory>
+
+#include "frame/uBaseD.h"
+#include "production/core/ProdPickers.h"
+
+class QDateEdit;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+class TDBGrid;
+class TDBGridEh;
+
+namespace erp::db {
+class DataSource;
+class SqlQuery;
+}  // namespace erp::db
+
+namespace erp::production {
+
+class TProdPickerBase : public TFrmBaseD {
+    Q_OBJECT
+  public:
+    ~TProdPickerBase() override;
+
+    QString SelectedBillNo;  // out: the chosen document; empty when nothing was chosen
+
+    QFrame* Panel1 = nullptr;
+    QDateEdit* Date1 = nullptr;
+    QDateEdit* Date2 = nullptr;
+    QLineEdit* EditDepartment = nullptr;
+    QToolButton* SpeedButton3 = nullptr;  // department lookup
+    QLineEdit* EditProcGoods = nullptr;   // product (task and plan-line pickers)
+    QToolButton* SpeedButton1 = nullptr;  // goods lookup
+    QPushButton* bt_find = nullptr;
+    QPushButton* bt_ok = nullptr;
+    QPushButton* bt_cancel = nullptr;
+    QPushButton* BtAll = nullptr;     // lines only
+    QPushButton* BtNotAll = nullptr;  // lines only
+    TDBGridEh* DBGrid1 = nullptr;
+    TDBGrid* DBGrid2 = nullptr;  // lines only
+    db::SqlQuery* ADOqFind = nullptr;
+    db::SqlQuery* AdoqFindDlt = nullptr;  // lines only
+
+    void bt_findClick();
+    // "确定" (`fromGrid`: a double click or Enter in the list, which does
+    // nothing on an empty list).
+    void bt_okClick(bool fromGrid = false);
+    void bt_cancelClick();
+    void BtAllClick() { tickAll(true); }
+    void BtNotAllClick() { tickAll(false); }
+    void DeptLookup();
+    void GoodsLookup();
+    // The filter as the boxes now stand.
+    PickerFilter Filter() const;
+
+  protected:
+    struct Spec {
+        QString caption;
+        QString objectName;
+        QColor colour;
+        QString dateFromCaption;
+        QString dateToCaption;
+        bool product = false;
+        bool lines = false;
+        QList<std::pair<QString, QString>> listColumns;  // field, title
+        QList<std::pair<QString, QString>> lineColumns;  // field, title (IsSelect first)
+    };
+    TProdPickerBase(Spec spec, QWidget* parent);
+
+    void InitForm() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    virtual ProdStatement statement(const PickerFilter& filter) const = 0;
+    virtual QString linesSql() const { return {}; }
+    // Copies the outputs from the current list row.
+    virtual void take() = 0;
+    virtual void clearOutputs() { SelectedBillNo.clear(); }
+    QString text(const char* field) const;
+    double number(const char* field) const;
+
+  private:
+    void openList();
+    void tickAll(bool on);
+    Spec spec_;
+    std::unique_ptr<db::SqlQuery> list_;
+    std::unique_ptr<db::SqlQuery> lines_;
+    std::unique_ptr<db::DataSource> listSource_;
+    std::unique_ptr<db::DataSource> linesSource_;
+};
+
+class TFrmSelectTaskBill : public TProdPickerBase {
+    Q_OBJECT
+  public:
+    explicit TFrmSelectTaskBill(QWidget* parent = nullptr);
+    QString CallerTable;  // in: "GoodsProdCheck" lists tasks not fully accepted
+    QString BatchNo;
+    QString ProcGoodsId;
+    QString ProcGoodsName;
+    QString Department;
+    double ProdQty = 0;
+
+  protected:
+    ProdStatement statement(const PickerFilter& filter) const override;
+    QString linesSql() const override { return TaskLinesSql(); }
+    void take() override;
+    void clearOutputs() override;
+};
+
+class TFrmSelectProjGoodsBill : public TProdPickerBase {
+    Q_OBJECT
+  public:
+    explicit TFrmSelectProjGoodsBill(QWidget* parent = nullptr);
+    QString SelectedGoodsId;
+    QString SelectedGoodsName;
+    QString SelectedDepartment;
+    QString SelectedClerk;
+    double SelectedQuantity = 0;
+
+  protected:
+    ProdStatement statement(const PickerFilter& filter) const override {
+        return PlanLineListStatement(filter);
+    }
+    void take() override;
+    void clearOutputs() override;
+};
+
+class TFrmSelectProjBill : public TProdPickerBase {
+    Q_OBJECT
+  public:
+    explicit TFrmSelectProjBill(QWidget* parent = nullptr);
+    QString SelectedDepartment;
+
+  protected:
+    ProdStatement statement(const PickerFilter& filter) const override {
+        return PlanListStatement(filter);
+    }
+    void take() override;
+    void clearOutputs() override;
+};
+
+class TFrmSelectMatOutBill : public TProdPickerBase {
+    Q_OBJECT
+  public:
+    explicit TFrmSelectMatOutBill(QWidget* parent = nullptr);
+    QString ProcGoodsId;
+    QString ProcGoodsName;
+    QString Department;
+
+  protected:
+    ProdStatement statement(const PickerFilter& filter) const override {
+        return IssueListStatement(filter);
+    }
+    QString linesSql() const override { return IssueLinesSql(); }
+    void take() override;
+    void clearOutputs() override;
+};
+
+}  // namespace erp::production

@@ -1,0 +1,331 @@
+// The production windows used the way a new user would: a BOM built in its
+// edit dialog (typed code, barcode, import of another product's components,
+// a cycle refused), a plan converted into a task through its BOM, the task's
+// materials issued and partly returned through the pickers, each saved and
+// printed; the pickers' filters, ticks, empty list and cancel; the menu items
+// enabled by the registration. Both engines; the books agree.
+
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "frame/MainMenu.h"
+#include "frame/MyEdit.h"
+#include "platform/db/SqlQuery.h"
+#include "production/ProdBillForm.h"
+#include "production/ProdBomForms.h"
+#include "production/ProdForms.h"
+#include "production/ProdPickerForms.h"
+#include "tests/trade/TradeFormFixture.h"
+#include "zdlib/DBGrid.h"
+
+namespace erp::trade_form_test {
+namespace {
+
+using namespace production;
+
+class ProdFormsTest : public TradeFormTest {
+  protected:
+    void SetUp() override {
+        TradeFormTest::SetUp();
+        if (IsSkipped()) return;
+        RegisterProductionForms();
+        RegisterForm(QStringLiteral("TFrmFindGoods"), [] { return new TFrmFindCode; });
+        dm().execute(
+            QStringLiteral("INSERT INTO Goods (Id, Name, Unit, Barcode, QtyRate) VALUES "
+                           "('P01', '电动机', '台', NULL, 0), ('M01', '铁芯', '个', '6901', 0), "
+                           "('M02', '线圈', '个', NULL, 0)"));
+    }
+    double number(const QString& sql, const QVariantList& params = {}) {
+        return value(sql, params).toDouble();
+    }
+    // The next picker: shown, narrowed by `prepare`, then "确定".
+    template <class Picker>
+    void pickWith(std::function<void(Picker*)> prepare) {
+        dialogs_.onDialog([prepare](QDialog* d) {
+            auto* p = dynamic_cast<Picker*>(d);
+            EXPECT_NE(p, nullptr);
+            if (!p) return int(QDialog::Rejected);
+            p->show();
+            prepare(p);
+            p->bt_ok->click();
+            return p->result();
+        });
+    }
+    static void tickAll(TProdPickerBase* p) { p->BtAll->click(); }
+};
+
+TEST_P(ProdFormsTest, EveryProductionWindowIsRegisteredAndItsMenuItemOpensIt) {
+    for (const char* item : {"NGoodsbom", "NProj", "NTask", "NMarout", "NMarIn"}) {
+        const MenuItemDef* def = FindMenuItem(QString::fromLatin1(item));
+        ASSERT_NE(def, nullptr) << item;
+        EXPECT_TRUE(IsFormRegistered(def->formClass)) << item;
+    }
+    for (const char* cls :
+         {"TFrmGoodsBom", "TFrmBillGoodsBom", "TFrmGoodsBomRe", "TFrmSelectTaskBill",
+          "TFrmSelectProjGoodsBill", "TFrmSelectProjBill", "TFrmSelectMatOutBill"})
+        EXPECT_TRUE(IsFormRegistered(QString::fromLatin1(cls))) << cls;
+}
+
+TEST_P(ProdFormsTest, BomEditedInItsDialogAndShownInTheTrees) {
+    TFrmBillGoodsBom edit;
+    edit.ParentId = QStringLiteral("P01");
+    edit.Edit3->setText(QStringLiteral("P01"));
+    edit.Edit4->setText(QStringLiteral("10"));
+    edit.Edittime->setText(QStringLiteral("2"));
+    edit.show();
+    EXPECT_EQ(edit.LbState->text(), QStringLiteral("(新增)"));
+    // A typed code and a typed barcode fill their lines with quantity 1.
+    db::SqlQuery& lines = *edit.Lines;
+    lines.append();
+    lines.fieldByName(QStringLiteral("GoodsId")).setText(QStringLiteral("M02"));
+    lines.append();
+    lines.fieldByName(QStringLiteral("GoodsId")).setText(QStringLiteral("6901"));
+    ASSERT_EQ(lines.recordCount(), 2);
+    EXPECT_EQ(lines.fieldByName(QStringLiteral("GoodsId")).asString(), QStringLiteral("M01"));
+    EXPECT_EQ(lines.fieldByName(QStringLiteral("GoodsName")).asString(), QStringLiteral("铁芯"));
+    type(lines, "Quantity", QStringLiteral("2"));
+    EXPECT_EQ(edit.Edit1->text(), QStringLiteral("3"));
+    edit.BtSave->click();
+    EXPECT_TRUE(edit.Saved);
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT Quantity FROM GoodsBom WHERE GoodsId = 'P01'")),
+                     10);
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM DetailGsBom")).toInt(), 2);
+
+    // A cycle is refused with the path; nothing changes.
+    TFrmBillGoodsBom loop;
+    loop.ParentId = QStringLiteral("M01");
+    loop.Edit3->setText(QStringLiteral("M01"));
+    loop.Edit4->setText(QStringLiteral("1"));
+    loop.show();
+    pick(QStringLiteral("P01"));
+    loop.BtAddrec->click();
+    loop.BtSave->click();
+    EXPECT_FALSE(loop.Saved);
+    EXPECT_EQ(dialogs_.lastMessage(),
+              QStringLiteral("\"电动机\"被循环调用,循环关系为:P01--->M01--->P01"));
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM DetailGsBom")).toInt(), 2);
+    // "引入子项记录" copies another product's components with quantity 1.
+    pick(QStringLiteral("P01"));
+    loop.BtDelRec->click();
+    loop.BtAddBatch->click();
+    EXPECT_EQ(loop.Lines->recordCount(), 2);
+    pick(QStringLiteral("M02"));
+    loop.BtAddBatch->click();
+    EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("没有可导入的子项记录!"));
+    loop.BtClose->click();
+
+    // The tree and the where-used tree.
+    TFrmGoodsBom tree;
+    tree.ProductId = QStringLiteral("P01");
+    tree.show();
+    ASSERT_EQ(tree.Tvtemp->topLevelItemCount(), 1);
+    EXPECT_EQ(tree.Tvtemp->topLevelItem(0)->text(0), QStringLiteral("P01 电动机 (数量:10)"));
+    EXPECT_EQ(tree.Tvtemp->topLevelItem(0)->childCount(), 2);
+    EXPECT_EQ(tree.AdoqDlt->recordCount(), 2);
+    TFrmGoodsBomRe used;
+    used.ComponentId = QStringLiteral("M01");
+    used.show();
+    ASSERT_EQ(used.Tvtemp->topLevelItemCount(), 1);
+    EXPECT_EQ(used.Tvtemp->topLevelItem(0)->childCount(), 1);
+    EXPECT_EQ(used.Tvtemp->topLevelItem(0)->child(0)->text(0),
+              QStringLiteral("P01  电动机  (10)  0%"));
+    EXPECT_TRUE(dialogs_.allAnswersUsed());
+}
+
+TEST_P(ProdFormsTest, PlanToTaskToIssueAndReturnSavedAndPrinted) {
+    TradeReportFolder reports;
+    dm().execute(
+        QStringLiteral("INSERT INTO GoodsBom (GoodsId, Quantity, lTime) VALUES ('P01', 10, 0)"));
+    dm().execute(
+        QStringLiteral("INSERT INTO DetailGsBom (PGoodsId, GoodsId, Quantity, Wastage) VALUES "
+                       "('P01', 'M01', 2, 0), ('P01', 'M02', 0.5, 0)"));
+    addOpeningStock(QStringLiteral("M01"), QStringLiteral("CK01"), 50, 100);
+    addOpeningStock(QStringLiteral("M02"), QStringLiteral("CK01"), 50, 150);
+
+    // The plan.
+    TFrmBillProject planForm;
+    planForm.resize(1240, 640);
+    planForm.show();
+    EXPECT_EQ(planForm.LbCaption->text(), QStringLiteral("生产计划单"));
+    planForm.BtAdd->click();
+    planForm.EditDepart->setText(QStringLiteral("生产部"));
+    planForm.AppendLine(QStringLiteral("P01"), 100);
+    planForm.BtSave->click();
+    const QString planNo = planForm.EditNo->text();
+    EXPECT_EQ(planNo, QStringLiteral("SJ261214001"));
+    EXPECT_EQ(value(QStringLiteral("SELECT Operator FROM GoodsProject")).toString(),
+              QStringLiteral("Admin"));
+
+    // The task: 调计划单 through the plan-line picker and the BOM.
+    TFrmBillProdTask taskForm;
+    taskForm.resize(1240, 640);
+    taskForm.show();
+    taskForm.BtAdd->click();
+    pickWith<TFrmSelectProjGoodsBill>(
+        [](TFrmSelectProjGoodsBill* p) { EXPECT_EQ(p->ADOqFind->recordCount(), 1); });
+    taskForm.BtOrder->click();
+    EXPECT_EQ(taskForm.EditProjNo->text(), planNo);
+    EXPECT_EQ(taskForm.EditProcGoods->Hint(), QStringLiteral("P01"));
+    EXPECT_EQ(taskForm.EditProdQty->text(), QStringLiteral("100"));
+    db::SqlQuery& taskLines = *taskForm.AdoqBillDlt;
+    ASSERT_EQ(taskLines.recordCount(), 2);
+    gotoLine(taskLines, QStringLiteral("M01"));
+    EXPECT_DOUBLE_EQ(taskLines.fieldByName(QStringLiteral("Quantity")).asFloat(), 20);
+    EXPECT_DOUBLE_EQ(taskLines.fieldByName(QStringLiteral("Price")).asFloat(), 0);
+    gotoLine(taskLines, QStringLiteral("M02"));
+    EXPECT_DOUBLE_EQ(taskLines.fieldByName(QStringLiteral("Quantity")).asFloat(), 5);
+    taskForm.BtSave->click();
+    const QString taskNo = taskForm.EditNo->text();
+    EXPECT_EQ(taskNo, QStringLiteral("RW261214001"));
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT BeQuantity FROM DetailProject")), 100);
+
+    // The issue: 调任务单, every line ticked, warehouse CK01.
+    TFrmBillMatOut issueForm;
+    issueForm.resize(1240, 640);
+    issueForm.show();
+    EXPECT_EQ(issueForm.BtProdTask->text(), QStringLiteral("调任务单(&R)"));
+    issueForm.BtAdd->click();
+    EXPECT_FALSE(issueForm.BtOrder->isEnabled());  // the mix-bill picker is not here yet
+    issueForm.EditStorage->ShowRow(QStringLiteral("CK01"), QStringLiteral("一号仓库"));
+    pickWith<TFrmSelectTaskBill>([](TFrmSelectTaskBill* p) {
+        EXPECT_EQ(p->CallerTable, QStringLiteral("GoodsMatOut"));
+        EXPECT_EQ(p->AdoqFindDlt->recordCount(), 2);
+        tickAll(p);
+    });
+    issueForm.BtProdTask->click();
+    EXPECT_EQ(issueForm.EditProjNo->text(), taskNo);
+    db::SqlQuery& issueLines = *issueForm.AdoqBillDlt;
+    ASSERT_EQ(issueLines.recordCount(), 2);
+    gotoLine(issueLines, QStringLiteral("M01"));
+    EXPECT_DOUBLE_EQ(issueLines.fieldByName(QStringLiteral("Quantity")).asFloat(), 20);
+    EXPECT_DOUBLE_EQ(issueLines.fieldByName(QStringLiteral("Price")).asFloat(), 2);
+    EXPECT_EQ(issueLines.fieldByName(QStringLiteral("StorageNo")).asString(),
+              QStringLiteral("CK01"));
+    type(issueLines, "Quantity", QStringLiteral("12"));
+    issueForm.BtSave->click();
+    const QString issueNo = issueForm.EditNo->text();
+    EXPECT_EQ(issueNo, QStringLiteral("LC261214001"));
+    EXPECT_DOUBLE_EQ(
+        number(QStringLiteral("SELECT Quantity FROM GoodsStock WHERE GoodsId = 'M01'")), 38);
+    EXPECT_DOUBLE_EQ(
+        number(QStringLiteral("SELECT BeQuantity FROM DetailProdTask WHERE GoodsId = 'M01'")), 12);
+    ASSERT_TRUE(issueForm.ADOqPrint->active() || (issueForm.ADOqPrint->open(), true));
+    EXPECT_EQ(issueForm.ADOqPrint->fieldByName(QStringLiteral("任务单号")).asString(), taskNo);
+    // The task is not deleted while it has an issue.
+    taskForm.BtDelete->click();
+    EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("此任务单已有领料单,请先删除!"));
+
+    // The return: 调领料单 proposes what has not come back.
+    TFrmBillMatIn returnForm;
+    returnForm.resize(1240, 640);
+    returnForm.show();
+    returnForm.BtAdd->click();
+    returnForm.EditStorage->ShowRow(QStringLiteral("CK01"), QStringLiteral("一号仓库"));
+    pickWith<TFrmSelectMatOutBill>([](TFrmSelectMatOutBill* p) {
+        ASSERT_EQ(p->ADOqFind->recordCount(), 1);
+        p->AdoqFindDlt->locate(QStringLiteral("GoodsId"), QStringLiteral("M01"));
+        p->AdoqFindDlt->edit();
+        p->AdoqFindDlt->fieldByName(QStringLiteral("IsSelect")).setAsBoolean(true);
+        p->AdoqFindDlt->post();
+    });
+    returnForm.BtOrder->click();
+    EXPECT_EQ(returnForm.EditMarOutBill->text(), issueNo);
+    db::SqlQuery& returnLines = *returnForm.AdoqBillDlt;
+    ASSERT_EQ(returnLines.recordCount(), 1);
+    EXPECT_DOUBLE_EQ(returnLines.fieldByName(QStringLiteral("Quantity")).asFloat(), 12);
+    type(returnLines, "Quantity", QStringLiteral("4"));
+    returnForm.BtSave->click();
+    EXPECT_EQ(returnForm.EditNo->text(), QStringLiteral("LR261214001"));
+    EXPECT_DOUBLE_EQ(
+        number(QStringLiteral("SELECT BackQty FROM DetailMatOut WHERE GoodsId = 'M01'")), 4);
+    EXPECT_DOUBLE_EQ(
+        number(QStringLiteral("SELECT Quantity FROM GoodsStock WHERE GoodsId = 'M01'")), 42);
+    issueForm.BtDelete->click();
+    EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("此领料单已有退料单,请先删除!"));
+}
+
+TEST_P(ProdFormsTest, TaskPickerFiltersTicksEmptyListAndCancel) {
+    dm().execute(
+        QStringLiteral("INSERT INTO GoodsProdTask (BillNo, Dates, ProcGoodsId, Department, "
+                       "ProdQty, CheckQty) VALUES "
+                       "('RW261214001', '2026-12-02', 'P01', '一车间', 10, 10), "
+                       "('RW261214002', '2026-12-10', 'P01', '二车间', 10, 3), "
+                       "('RW261114001', '2026-11-14', 'P01', '一车间', 5, 0)"));
+    dm().execute(QStringLiteral(
+        "INSERT INTO DetailProdTask (BillNo, ItemIndex, GoodsId, Quantity, BeQuantity) "
+        "VALUES ('RW261214002', 1, 'M01', 20, 5), ('RW261214002', 2, 'M02', 4, 0)"));
+    struct Case {
+        const char* name;
+        const char* caller;
+        QDate from;
+        const char* department;
+        QStringList listed;
+    };
+    const QList<Case> cases = {
+        {"the business month", "GoodsMatOut", {}, "", {"RW261214002", "RW261214001"}},
+        {"the acceptance hides accepted tasks", "GoodsProdCheck", {}, "", {"RW261214002"}},
+        {"an earlier start",
+         "",
+         QDate(2026, 11, 1),
+         "",
+         {"RW261214002", "RW261214001", "RW261114001"}},
+        {"a department", "", QDate(2026, 11, 1), "一车间", {"RW261214001", "RW261114001"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TFrmSelectTaskBill p;
+        p.CallerTable = QString::fromLatin1(c.caller);
+        p.show();
+        if (c.from.isValid() || *c.department) {
+            if (c.from.isValid()) p.Date1->setDate(c.from);
+            p.EditDepartment->setText(QString::fromUtf8(c.department));
+            p.bt_find->click();
+        }
+        QStringList listed;
+        for (p.ADOqFind->first(); !p.ADOqFind->eof(); p.ADOqFind->next())
+            listed << p.ADOqFind->fieldByName(QStringLiteral("BillNo")).asString();
+        EXPECT_EQ(listed, c.listed);
+    }
+    // Ticks live in the dialog and are gone after moving away and back.
+    TFrmSelectTaskBill p;
+    p.show();
+    ASSERT_TRUE(p.ADOqFind->locate(QStringLiteral("BillNo"), QStringLiteral("RW261214002")));
+    EXPECT_EQ(p.AdoqFindDlt->recordCount(), 2);
+    p.BtAll->click();
+    p.ADOqFind->locate(QStringLiteral("BillNo"), QStringLiteral("RW261214001"));
+    EXPECT_EQ(p.AdoqFindDlt->recordCount(), 0);  // a task without lines
+    p.ADOqFind->locate(QStringLiteral("BillNo"), QStringLiteral("RW261214002"));
+    EXPECT_FALSE(p.AdoqFindDlt->fieldByName(QStringLiteral("IsSelect")).asBoolean());
+    p.BtAll->click();
+    p.bt_ok->click();
+    EXPECT_EQ(p.SelectedBillNo, QStringLiteral("RW261214002"));
+    EXPECT_EQ(p.Department, QStringLiteral("二车间"));
+    EXPECT_DOUBLE_EQ(p.ProdQty, 10);
+    EXPECT_TRUE(p.AdoqFindDlt->fieldByName(QStringLiteral("IsSelect")).asBoolean());
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM DetailProdTask")).toInt(), 2);
+    // Cancel leaves nothing chosen; an empty list answers nothing on a double click.
+    TFrmSelectTaskBill cancelled;
+    cancelled.show();
+    cancelled.bt_cancel->click();
+    EXPECT_TRUE(cancelled.SelectedBillNo.isEmpty());
+    TFrmSelectTaskBill empty;
+    empty.show();
+    empty.Date1->setDate(QDate(2026, 1, 1));
+    empty.Date2->setDate(QDate(2026, 1, 31));
+    empty.bt_find->click();
+    EXPECT_TRUE(empty.ADOqFind->isEmpty());
+    empty.bt_okClick(true);
+    EXPECT_TRUE(empty.isVisible());
+    empty.bt_ok->click();
+    EXPECT_TRUE(empty.SelectedBillNo.isEmpty());
+    EXPECT_FALSE(empty.isVisible());
+}
+
+ERP_ON_BOTH_ENGINES(ProdFormsTest);
+
+}  // namespace
+}  // namespace erp::trade_form_test
