@@ -384,7 +384,11 @@ void TProdBillForm::BtCopyClick() {
 
 void TProdBillForm::BtSaveClick() {
     TMDIBaseBill::BtSaveClick();
-    if (EditState == Browse) BuildPrintSql();
+    if (EditState != Browse) return;
+    BuildPrintSql();
+    // The sources are taken over while a document is entered or changed.
+    if (kind_ == ProdKind::MatOut) BtOrder->setEnabled(false);
+    if (BtProdTask) BtProdTask->setEnabled(false);
 }
 
 void TProdBillForm::BtFindClick() {

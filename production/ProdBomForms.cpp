@@ -103,8 +103,9 @@ TFrmGoodsBomData3::TFrmGoodsBomData3(QWidget* parent) : TMDIBaseData(parent) {
     setObjectName(QStringLiteral("FrmGoodsBomData3"));
     setWindowTitle(QStringLiteral("物料清单"));
     ChkAdd->hide();
-    auto* top = new QHBoxLayout(PanelTop);
-    top->setContentsMargins(6, 4, 6, 4);
+    auto* top = qobject_cast<QBoxLayout*>(PanelTop->layout());
+    if (!top) top = new QHBoxLayout(PanelTop);
+    PanelTop->show();
     top->addWidget(
         NamedLabel(PanelTop, QStringLiteral("Label1"), QStringLiteral("商品编码/名称:")));
     EditFind = NamedEdit(PanelTop, QStringLiteral("EditFind"));
@@ -286,7 +287,9 @@ void TFrmGoodsBom::BtEditClick() {
         edit.Edittime->setText(QStringLiteral("0"));
     }
     ui::ExecModal(&edit);
-    if (edit.Saved) BuildTree();
+    if (!edit.Saved) return;
+    BuildTree();
+    ShowComponents(ProductId);
 }
 
 void TFrmGoodsBom::BtFindClick() {
@@ -530,12 +533,12 @@ void TFrmBillGoodsBom::BtAddBatchClick() {
 
 void TFrmBillGoodsBom::RefreshSum() {
     double sum = 0;
-    if (Lines->active()) {
-        const db::Bookmark here = Lines->bookmark();
+    if (Lines->active() && !Lines->isEmpty() && Lines->state() == db::DataSetState::Browse) {
+        const int here = Lines->recNo();
         Lines->disableControls();
         for (Lines->first(); !Lines->eof(); Lines->next())
             sum += Lines->fieldByName(QStringLiteral("Quantity")).asFloat();
-        Lines->gotoBookmark(here);
+        Lines->setRecNo(here);
         Lines->enableControls();
     }
     Edit1->setText(bomNumberText(sum));

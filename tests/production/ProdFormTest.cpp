@@ -78,6 +78,7 @@ TEST_P(ProdFormsTest, BomEditedInItsDialogAndShownInTheTrees) {
     edit.Edittime->setText(QStringLiteral("2"));
     edit.show();
     EXPECT_EQ(edit.LbState->text(), QStringLiteral("(新增)"));
+    EXPECT_TRUE(dialogs_.messages().isEmpty()) << dialogs_.lastMessage().toStdString();
     // A typed code and a typed barcode fill their lines with quantity 1.
     db::SqlQuery& lines = *edit.Lines;
     lines.append();
