@@ -4,13 +4,18 @@
 #include "frame/MainMenu.h"
 #include "platform/ui/Dialogs.h"
 #include "master/uAccountData.h"
+#include "master/uChangePrice.h"
 #include "master/uClientData.h"
+#include "master/uFareData.h"
 #include "master/uFindData.h"
 #include "master/uFindGoods.h"
 #include "master/uGoodsData.h"
+#include "master/uGsPriceData.h"
 #include "master/uMasterLists.h"
+#include "master/uMbData.h"
 #include "master/uPartnerDetail.h"
 #include "master/uSortData.h"
+#include "master/uSupplierData.h"
 
 namespace erp::master {
 
@@ -25,6 +30,25 @@ void RegisterMasterForms() {
     RegisterForm(QStringLiteral("TFrmClientSort"), [] { return new TFrmClientSort; });
     // The currency list is the menu's "支付方式" item.
     RegisterForm(QStringLiteral("TFrmPayModeData"), [] { return new TFrmMoneySortData; });
+    RegisterForm(QStringLiteral("TFrmFareData"), [] { return new TFrmFareData; });
+    RegisterForm(QStringLiteral("TFrmBriefSetData"), [] { return new TFrmBriefSetData; });
+    RegisterForm(QStringLiteral("TFrmOtherTypeData"), [] { return new TFrmOtherTypeData; });
+    // No menu item opens the separate supplier list.
+    RegisterForm(QStringLiteral("TFrmSupplierData"), [] { return new TFrmSupplierData; });
+    RegisterForm(QStringLiteral("TFrmChangePrice"), [] { return new TFrmChangePrice; });
+    RegisterForm(QStringLiteral("TFrmChangeSingle"), [] { return new TFrmChangeSingle; });
+    RegisterForm(QStringLiteral("TFrmChangeBatch"), [] { return new TFrmChangeBatch; });
+    RegisterForm(QStringLiteral("TFrmSupplierGsPriceData"), [] { return new TFrmSupplierGsPriceData; });
+    RegisterForm(QStringLiteral("TFrmClientGsPriceData"), [] { return new TFrmClientGsPriceData; });
+    RegisterForm(QStringLiteral("TFrmSupplierGsPrice"), [] { return new TFrmSupplierGsPrice; });
+    RegisterForm(QStringLiteral("TFrmClientGsPrice"), [] { return new TFrmClientGsPrice; });
+    // The member windows have openers of the main window but no menu item.
+    RegisterForm(QStringLiteral("TFrmMbGradeData"), [] { return new TFrmMbGradeData; });
+    RegisterForm(QStringLiteral("TFrmMbData"), [] { return new TFrmMbData; });
+    RegisterForm(QStringLiteral("TFrmMbPresent"), [] { return new TFrmMbPresent; });
+    RegisterForm(QStringLiteral("TFrmQryMbData"), [] { return new TFrmQryMbData; });
+    RegisterForm(QStringLiteral("TFrmMbUpgrade"), [] { return new TFrmMbUpgrade; });
+    RegisterForm(QStringLiteral("TFrmFindMbgrade"), [] { return new TFrmFindMbgrade; });
     RegisterPartnerExtraForms();
     RegisterMasterLookups();
 }

@@ -26,6 +26,7 @@
 #include "platform/ui/Dialogs.h"
 #include "master/uAccountData.h"
 #include "master/uClientData.h"
+#include "master/uFareData.h"
 #include "frame/uDMData.h"
 #include "master/uMasterLists.h"
 #include "master/uSortData.h"
@@ -52,29 +53,6 @@ void findDataOpenAdd(std::unique_ptr<TFrmMasterEdit> dlg) {
     dlg->EditMode = 1;
     dlg->KeyColumn = QStringLiteral("Id");
     ui::ExecModal(dlg.get());
-}
-
-MasterEditConfig findDataOneColumnConfig(const char* table, const char* caption,
-                                         const char* label, const char* duplicate) {
-    MasterEditConfig c;
-    c.table = QString::fromLatin1(table);
-    c.caption = findDataText(caption);
-    c.nextCode = false;
-    c.duplicateMessage = findDataText(duplicate);
-    c.lengthMessage = QStringLiteral("编码不能超过30位！");
-    c.fields = {{QStringLiteral("Id"), findDataText(label), MasterField::Text, {},
-                 QStringLiteral("EditCode")}};
-    return c;
-}
-
-MasterEditConfig findDataTypedConfig(const char* table, const char* caption, const char* label,
-                                     const char* duplicate) {
-    MasterEditConfig c = findDataOneColumnConfig(table, caption, label, duplicate);
-    c.fields << MasterField{QStringLiteral("Type"), QStringLiteral("收支类型:"),
-                            MasterField::Choice,
-                            {QStringLiteral("收入"), QStringLiteral("支出")},
-                            QStringLiteral("CbxType")};
-    return c;
 }
 
 }  // namespace
@@ -500,9 +478,7 @@ TFrmFindFare::TFrmFindFare(QWidget* parent)
     FilterLoaded = true;
     AddRightModule = QStringLiteral("frmFareData");
     OpenAddDialog = [](TFrmFindMaster& self) {
-        findDataOpenAdd(std::make_unique<TFrmMasterEdit>(
-            findDataTypedConfig("Fare", "费用设置", "费用摘要:", "该费用已重复！请重新录入"),
-            &self));
+        findDataOpenAdd(std::make_unique<TFrmMasterEdit>(FareEditConfig(), &self));
     };
 }
 
@@ -515,11 +491,7 @@ TFrmFindBrief::TFrmFindBrief(QWidget* parent)
     FilterLoaded = true;
     AddRightModule = QStringLiteral("frmBriefSetData");
     OpenAddDialog = [](TFrmFindMaster& self) {
-        MasterEditConfig c = findDataOneColumnConfig("BriefSet", "摘要名称", "摘要名称:",
-                                                     "该摘要名称已重复！请重新录入");
-        c.required = {QStringLiteral("Id")};
-        c.requiredMessage = QStringLiteral("摘要名称必须填写！");
-        findDataOpenAdd(std::make_unique<TFrmMasterEdit>(c, &self));
+        findDataOpenAdd(std::make_unique<TFrmMasterEdit>(BriefSetEditConfig(), &self));
     };
 }
 
@@ -532,11 +504,7 @@ TFrmFindOtherType::TFrmFindOtherType(QWidget* parent)
     FilterLoaded = true;
     AddRightModule = QStringLiteral("frmOtherTypeData");
     OpenAddDialog = [](TFrmFindMaster& self) {
-        MasterEditConfig c =
-            findDataTypedConfig("OtherType", "收支设置", "收支名称:", "该支付方式已重复！请重新录入");
-        c.required = {QStringLiteral("Id"), QStringLiteral("Type")};
-        c.requiredMessage = QStringLiteral("支付方式和类型必须填写！");
-        findDataOpenAdd(std::make_unique<TFrmMasterEdit>(c, &self));
+        findDataOpenAdd(std::make_unique<TFrmMasterEdit>(OtherTypeEditConfig(), &self));
     };
 }
 

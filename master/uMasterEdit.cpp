@@ -182,10 +182,10 @@ void TFrmMasterEdit::FormShow() {
         else
             AdoqEdit->setUpdateTable(config_.table, {QStringLiteral("Id")});
         AdoqEdit->open();
+        const QString key = KeyColumn.isEmpty() ? QStringLiteral("Id") : KeyColumn;
         if (EditMode == 2 && !KeyValue.isEmpty())
             for (AdoqEdit->first(); !AdoqEdit->eof(); AdoqEdit->next())
-                if (AdoqEdit->fieldByName(QStringLiteral("Id")).asString().trimmed() == KeyValue)
-                    break;
+                if (AdoqEdit->fieldByName(key).asString().trimmed() == KeyValue) break;
     }
     TFrmBaseDataEdit::FormShow();
     ds = EditDataSet();
@@ -305,6 +305,7 @@ QWidget* TFrmMasterEdit::InvalidNumberControl() const {
 }
 
 bool TFrmMasterEdit::codeTakenByOther(const QString& code) const {
+    if (!config_.uniqueCode) return false;
     db::Connection& conn = DMData().ADOConnection1();
     const db::Dialect& d = conn.dialect();
     if (EditMode == 1 || !hasAutoId())

@@ -123,7 +123,7 @@ void TFrmMasterList::openEdit(int mode) {
     std::unique_ptr<TFrmMasterEdit> owner = createEdit();
     TFrmMasterEdit& dlg = *owner;
     dlg.EditMode = quint8(mode);
-    dlg.KeyColumn = QStringLiteral("Id");
+    dlg.KeyColumn = KeyField;
     dlg.KeyValue = current;
     dlg.AutoCode = ChkAdd->isVisible() && ChkAdd->isChecked();
     if (OnEditDialog) OnEditDialog(dlg);

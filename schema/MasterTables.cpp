@@ -203,6 +203,69 @@ void addMasterTables(Schema& s) {
     masterCode(fare, 30);
     masterText(fare, "Type", 10);
 
+    // The separate supplier list with its own categories (SupplierSort).
+    Table& supplier = s.table(QStringLiteral("Supplier"));
+    masterAutoId(supplier);
+    masterCode(supplier, 30);
+    masterText(supplier, "Name", 100, true);
+    for (const char* col : {"PY", "WB", "WBH"}) masterText(supplier, col, 100);
+    masterText(supplier, "Contact", 30);
+    masterText(supplier, "Tel", 40);
+    masterText(supplier, "Addr", 100);
+    masterText(supplier, "PostCode", 10);
+    masterText(supplier, "Fax", 40);
+    masterText(supplier, "Email", 60);
+    masterText(supplier, "ItlAdd", 100);
+    masterText(supplier, "TaxNo", 40);
+    masterText(supplier, "Bank", 60);
+    masterText(supplier, "BankNo", 40);
+    masterText(supplier, "SortCode", 15);
+    masterText(supplier, "SortName", 60);
+    masterMoney(supplier, "FirstOwe");
+    masterMoney(supplier, "Balance");
+    masterDate(supplier, "FirstDate");
+    masterMemo(supplier, "Remarks");
+    masterBool(supplier, "IsStop");
+    supplier.index({QStringLiteral("SortCode")});
+
+    // Members: grades, members and the gifts handed to them for points.
+    Table& grade = s.table(QStringLiteral("Mbgrade"));
+    masterAutoId(grade);
+    masterCode(grade, 30);
+    masterColumnOnce(grade, QStringLiteral("SaleZhe"),
+                     [](Table& x) { x.numeric(QStringLiteral("SaleZhe"), 19, 4); });
+    masterMoney(grade, "AddVal");
+    Table& member = s.table(QStringLiteral("Mbdata"));
+    masterAutoId(member);
+    masterCode(member, 30);
+    masterText(member, "Name", 60);
+    masterText(member, "Grade", 30);
+    masterColumnOnce(member, QStringLiteral("Salezhe"),
+                     [](Table& x) { x.numeric(QStringLiteral("Salezhe"), 19, 4); });
+    masterMoney(member, "AddVal");
+    masterText(member, "Tel", 40);
+    masterText(member, "Unit", 10);
+    masterText(member, "Addr", 100);
+    masterText(member, "Remark", 200);
+    Table& present = s.table(QStringLiteral("MbPresent"));
+    masterAutoId(present);
+    masterText(present, "Id", 30, true);
+    masterText(present, "Name", 60);
+    masterText(present, "Grade", 30);
+    masterText(present, "Unit", 10);
+    masterText(present, "Tel", 40);
+    masterMoney(present, "AddVal");
+    masterText(present, "Present", 100);
+    masterMoney(present, "Price");
+    masterMoney(present, "DecVal");
+    masterDate(present, "Dates");
+    present.index({QStringLiteral("Id")});
+    // The member query's rows.
+    s.view(QStringLiteral("QryMbData"),
+           QStringLiteral("SELECT m.Id, m.Name, m.Grade, m.Salezhe, m.AddVal, m.Tel, m.Unit, "
+                          "m.Addr, m.Remark, g.SaleZhe AS GradeZhe, g.AddVal AS GradeVal "
+                          "FROM Mbdata m LEFT JOIN Mbgrade g ON g.Id = m.Grade"));
+
     // What the goods lookups read.
     s.view(QStringLiteral("QueryGoods"),
            QStringLiteral("SELECT IsSelect, Id, Id1, Name, Model, Standard, Unit, Unit1, QtyRate, "
@@ -229,7 +292,28 @@ void addMasterTables(Schema& s) {
         {"FrmGoodsSort", "商品类别", "GoodsSort", 108},
         {"FrmClientSort", "往来单位类别", "ClientSort", 109},
         {"FrmSupplierSort", "供应商类别", "SupplierSort", 110},
+        {"frmFareData", "费用设置", "Fare", 111},
+        {"frmBriefSetData", "摘要设置", "BriefSet", 112},
+        {"frmOtherTypeData", "其他收支设置", "OtherType", 113},
+        {"FrmSupplierData", "供应商资料", "Supplier", 114},
+        {"FrmSupplierGsPriceData", "供应商商品价格", "SupplierPrice", 115},
+        {"FrmClientGsPriceData", "客户商品价格", "ClientPrice", 116},
+        {"FrmMbGradeData", "会员级别", "Mbgrade", 117},
+        {"FrmMbData", "会员资料", "Mbdata", 118},
+        {"FrmMbPresent", "礼品赠送", "MbPresent", 119},
+        {"FrmQryMbData", "会员查询", "QryMbData", 120},
     };
+    // Modules without a list table of their own.
+    const MasterModule tools[] = {
+        {"FrmSupplierGsPrice", "供应商查价", nullptr, 121},
+        {"FrmClientGsPrice", "客户查价", nullptr, 122},
+        {"FrmChangePrice", "商品调价", nullptr, 123},
+        {"FrmMbupgrade", "会员升级", nullptr, 124},
+    };
+    for (const MasterModule& m : tools)
+        addModuleSeed(s, {QString::fromLatin1(m.id), QString::fromUtf8(m.name),
+                          QStringLiteral("基础资料"), QString(), m.order,
+                          QStringLiteral("√√√√√√⊙⊙⊙")});
     for (const MasterModule& m : modules) {
         addModuleSeed(s, {QString::fromLatin1(m.id), QString::fromUtf8(m.name),
                           QStringLiteral("基础资料"), QString(), m.order,
@@ -315,6 +399,64 @@ void addMasterTables(Schema& s) {
     layout("MoneySort", {{"Id", "币种", 100, 0, true, true}, {"ExRate", "汇率", 80, 4, false, true}});
     layout("FirstAccount",
            {{"Id", "帐户名称", 140, 0, true, true}, {"BalanceSum", "金额", 100, 2, false, true}});
+    layout("Fare", {{"Id", "费用摘要", 200, 0, true, true, "Edit"},
+                    {"Type", "收支类型", 80, 0, false, true}});
+    layout("BriefSet", {{"Id", "摘要名称", 353, 0, true, true, "Edit"}});
+    layout("OtherType", {{"Id", "收支名称", 200, 0, true, true, "Edit"},
+                         {"Type", "收支类型", 80, 0, false, true}});
+    layout("Supplier", {{"Id", "供应商编码", 80, 0, true, true, "Edit"},
+                        {"Name", "供应商名称", 160, 0, false, true, "ComboBox"},
+                        {"SortName", "类别", 80, 0, false, true},
+                        {"Contact", "联系人", 70, 0, false, true, "Edit"},
+                        {"Tel", "电话", 100, 0, false, true, "Edit"},
+                        {"Addr", "地址", 160, 0, false, true},
+                        {"FirstOwe", "期初欠付", 90, 2, false, true},
+                        {"IsStop", "停用", 40, 0, false, true},
+                        {"SortCode", "类别编码", 80, 0, false, false, "SpeedEdit"}});
+    for (const char* priceTable : {"SupplierPrice", "ClientPrice"}) {
+        const bool supplierSide = QByteArray(priceTable) == "SupplierPrice";
+        layout(priceTable, {{"Id", "序号", 50, 0, true, false},
+                            {supplierSide ? "Supplier" : "Client",
+                             supplierSide ? "供应商编码" : "客户编码", 80, 0, false, true},
+                            {supplierSide ? "SupplierName" : "ClientName",
+                             supplierSide ? "供应商名称" : "客户名称", 140, 0, false, true},
+                            {"GoodsId", "商品编码", 80, 0, false, true},
+                            {"GoodsName", "商品名称", 140, 0, false, true},
+                            {"Unit", "单位", 40, 0, false, true},
+                            {"Price", supplierSide ? "进货价格" : "销售价格", 80, 4, false, true},
+                            {"Rebate", supplierSide ? "进货折扣" : "销售折扣", 70, 4, false, true},
+                            {"Factory", "产地", 80, 0, false, true},
+                            {"Remarks", "备注", 140, 0, false, true}});
+    }
+    layout("Mbgrade", {{"Id", "级别名称", 120, 0, true, true, "Edit"},
+                       {"SaleZhe", "销售折扣", 80, 4, false, true},
+                       {"AddVal", "积分值", 80, 4, false, true}});
+    layout("Mbdata", {{"Id", "会员编号", 90, 0, true, true, "Edit"},
+                      {"Name", "会员姓名", 90, 0, false, true, "Edit"},
+                      {"Grade", "会员级别", 80, 0, false, true},
+                      {"Salezhe", "销售折扣", 70, 4, false, true},
+                      {"AddVal", "积分值", 80, 4, false, true},
+                      {"Tel", "电话", 100, 0, false, true},
+                      {"Unit", "会员性质", 60, 0, false, true},
+                      {"Addr", "地址", 140, 0, false, true},
+                      {"Remark", "备注", 140, 0, false, true}});
+    layout("MbPresent", {{"AutoId", "序号", 50, 0, true, false},
+                         {"Id", "会员卡号", 90, 0, false, true, "Edit"},
+                         {"Name", "会员姓名", 90, 0, false, true},
+                         {"Grade", "会员级别", 80, 0, false, true},
+                         {"AddVal", "积分值", 80, 4, false, true},
+                         {"Present", "礼品", 120, 0, false, true},
+                         {"Price", "价值", 80, 2, false, true},
+                         {"DecVal", "扣积分值", 80, 4, false, true},
+                         {"Dates", "赠送日期", 90, 0, false, true}});
+    layout("QryMbData", {{"Id", "会员编号", 90, 0, true, true},
+                         {"Name", "会员姓名", 90, 0, false, true},
+                         {"Grade", "会员级别", 80, 0, false, true},
+                         {"Salezhe", "销售折扣", 70, 4, false, true},
+                         {"AddVal", "积分值", 80, 4, false, true},
+                         {"Tel", "电话", 100, 0, false, true},
+                         {"Unit", "会员性质", 60, 0, false, true},
+                         {"Addr", "地址", 140, 0, false, true}});
     for (const char* sortTable : {"GoodsSort", "ClientSort", "SupplierSort"})
         layout(sortTable, {{"sKey", "类别编码", 80, 0, true, false},
                            {"SortName", "分类名称", 160, 0, false, true},

@@ -87,6 +87,10 @@ QList<QueryCatalogueEntry> qcBuild() {
                           "Factory Package Positions SortName Supplier PY WB WBH IsStop Barcode "
                           "InPrice SinglePrice BatchPrice SalePrice1 LastInPrice"),
                   "Id", true);
+    // ---- master data: the member query
+    out << qcView("QryMbData", "master",
+                  qcWords("Id Name Grade Salezhe AddVal Tel Unit Addr Remark GradeZhe GradeVal"),
+                  "Id", true);
     // ---- trade
     out << qcView("QueryInDlt", "trade",
                   purchase + goods + contacts + lineSums + qcWords("Unit") + lineExtras,

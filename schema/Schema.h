@@ -93,7 +93,8 @@ public:
   // 3: the month tables, the query views and the money vouchers.
   // 4: the stock documents and the opening stock.
   // 5: bills of materials, production plans and tasks, material issues and returns.
-  static constexpr int kVersion = 5;
+  // 6: the separate supplier list, the members and the member query.
+  static constexpr int kVersion = 6;
 
   // The whole account-set schema as assembled from every subsystem's part.
   static const Schema& accountSet();

@@ -1,0 +1,63 @@
+#include "master/core/Members.h"
+
+#include <QSqlQuery>
+
+#include "frame/core/Formats.h"
+#include "platform/db/Connection.h"
+
+namespace erp::master {
+
+namespace {
+constexpr int kPointDecimals = 4;
+
+void addPoints(db::Connection& conn, const QString& member, double delta) {
+    const QString number = member.trimmed();
+    if (conn.execute(
+            QStringLiteral("UPDATE Mbdata SET AddVal = COALESCE(AddVal, 0) + ? WHERE Id = ?"),
+            {RoundDigits(kPointDecimals, delta), number}) != 1)
+        throw MemberNotFound(number);
+}
+}  // namespace
+
+bool MemberExists(db::Connection& conn, const QString& number) {
+    return conn.scalar(QStringLiteral("SELECT COUNT(*) FROM Mbdata WHERE Id = ?"),
+                       {number.trimmed()})
+               .toInt() == 1;
+}
+
+MemberGrade ReadMemberGrade(db::Connection& conn, const QString& grade) {
+    MemberGrade g;
+    QSqlQuery q = conn.select(QStringLiteral("SELECT SaleZhe, AddVal FROM Mbgrade WHERE Id = ?"),
+                              {grade.trimmed()});
+    if (!q.next()) return g;
+    g.found = true;
+    g.saleZhe = q.value(0).toDouble();
+    g.addVal = q.value(1).toDouble();
+    return g;
+}
+
+void MoveGiftPoints(db::Connection& conn, const QString& oldMember, double oldDeduction,
+                    const QString& newMember, double newDeduction) {
+    if (!oldMember.trimmed().isEmpty() && oldDeduction != 0)
+        addPoints(conn, oldMember, oldDeduction);
+    addPoints(conn, newMember, -newDeduction);
+}
+
+void ReturnGiftPoints(db::Connection& conn, const QString& member, double deduction) {
+    conn.execute(QStringLiteral("UPDATE Mbdata SET AddVal = COALESCE(AddVal, 0) + ? WHERE Id = ?"),
+                 {RoundDigits(kPointDecimals, deduction), member.trimmed()});
+}
+
+void UpgradeMember(db::Connection& conn, const QString& number, const QString& grade,
+                   double saleZhe, double deduction) {
+    conn.transact([&] {
+        const int changed = conn.execute(
+            QStringLiteral("UPDATE Mbdata SET AddVal = COALESCE(AddVal, 0) - ?, Salezhe = ?, "
+                           "Grade = ? WHERE Id = ?"),
+            {RoundDigits(kPointDecimals, deduction), RoundDigits(kPointDecimals, saleZhe),
+             grade.trimmed(), number.trimmed()});
+        if (changed != 1) throw MemberNotFound(number.trimmed());
+    });
+}
+
+}  // namespace erp::master

@@ -1,0 +1,47 @@
+#pragma once
+
+// Member points: what a gift takes from a member and gives back, and a grade
+// upgrade that spends points. Every change names one existing member by its
+// trimmed number and must change exactly that row.
+
+#include <QString>
+#include <stdexcept>
+
+namespace erp::db {
+class Connection;
+}
+
+namespace erp::master {
+
+// A member number that names no member.
+struct MemberNotFound : std::runtime_error {
+    explicit MemberNotFound(const QString& number)
+        : std::runtime_error("no member " + number.toStdString()) {}
+};
+
+struct MemberGrade {
+    bool found = false;
+    double saleZhe = 0;  // the grade's sales discount
+    double addVal = 0;   // the grade's points value
+};
+
+bool MemberExists(db::Connection& conn, const QString& number);
+MemberGrade ReadMemberGrade(db::Connection& conn, const QString& grade);
+
+// Inside the caller's transaction: `oldDeduction` goes back to `oldMember`
+// (skipped when it is empty) and `newDeduction` is taken from `newMember`.
+// Throws MemberNotFound when either names no member.
+void MoveGiftPoints(db::Connection& conn, const QString& oldMember, double oldDeduction,
+                    const QString& newMember, double newDeduction);
+
+// Inside the caller's transaction: a deleted gift's deduction goes back to its
+// member; nothing when the member is gone.
+void ReturnGiftPoints(db::Connection& conn, const QString& member, double deduction);
+
+// One transaction: the member's points fall by `deduction` (a negative one
+// raises them), and its grade and discount become the new ones. Throws
+// MemberNotFound when the number names no member.
+void UpgradeMember(db::Connection& conn, const QString& number, const QString& grade,
+                   double saleZhe, double deduction);
+
+}  // namespace erp::master

@@ -1,0 +1,90 @@
+#include "master/core/PriceChange.h"
+
+#include <stdexcept>
+
+#include "frame/core/Formats.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
+
+namespace erp::master {
+
+namespace {
+
+// ROUND over NUMERIC: both engines round an exact value half away from zero.
+QString roundedPrice(const QString& expression, int decimals) {
+    return QStringLiteral("ROUND(CAST(%1 AS NUMERIC), %2)").arg(expression).arg(qMax(0, decimals));
+}
+
+}  // namespace
+
+const QStringList& GoodsPriceColumns() {
+    static const QStringList columns{QStringLiteral("InPrice"),    QStringLiteral("SinglePrice"),
+                                     QStringLiteral("BatchPrice"), QStringLiteral("SalePrice1"),
+                                     QStringLiteral("SalePrice2"), QStringLiteral("SalePrice3"),
+                                     QStringLiteral("SalePrice4"), QStringLiteral("SalePrice5")};
+    return columns;
+}
+
+GoodsCondition GoodsPriceFilter(const QString& code, const QString& name, const QString& sortCode) {
+    GoodsCondition c;
+    auto contains = [&](const char* column, const QString& text) {
+        c.where = QStringLiteral("UPPER(%1) LIKE UPPER(?) ESCAPE '\\'").arg(QLatin1String(column));
+        c.params << QLatin1Char('%') + db::Dialect::escapeLike(text) + QLatin1Char('%');
+    };
+    if (!code.trimmed().isEmpty()) {
+        contains("Id", code.trimmed());
+    } else if (!name.trimmed().isEmpty()) {
+        contains("Name", name.trimmed());
+    } else if (!sortCode.trimmed().isEmpty()) {
+        c.where = QStringLiteral("SortCode LIKE ? ESCAPE '\\'");
+        c.params << db::Dialect::escapeLike(sortCode.trimmed()) + QLatin1Char('%');
+    }
+    return c;
+}
+
+int ChangePriceBatch(db::Connection& conn, const QList<PriceAssignment>& assignments,
+                     const GoodsCondition& condition, int priceDecimals) {
+    if (assignments.isEmpty()) return 0;
+    const QStringList& cols = GoodsPriceColumns();
+    QStringList sets;
+    QVariantList params;
+    for (const PriceAssignment& a : assignments) {
+        if (a.target < 0 || a.target >= kGoodsPriceCount || a.source < 0 ||
+            a.source >= kGoodsPriceCount)
+            throw std::invalid_argument("price index outside the eight goods prices");
+        // A missing price counts as 0, as the goods dialog stores it.
+        sets << QStringLiteral("%1 = %2").arg(
+            cols[a.target],
+            roundedPrice(QStringLiteral("COALESCE(%1, 0) * ? + ?").arg(cols[a.source]),
+                         priceDecimals));
+        params << a.factor << a.addend;
+    }
+    QString sql = QStringLiteral("UPDATE Goods SET ") + sets.join(QStringLiteral(", "));
+    if (!condition.where.trimmed().isEmpty()) {
+        sql += QStringLiteral(" WHERE ") + condition.where;
+        params << condition.params;
+    }
+    int changed = 0;
+    conn.transact([&] { changed = conn.execute(sql, params); });
+    return changed;
+}
+
+int ChangePriceSingle(db::Connection& conn, const QString& goodsId,
+                      const std::array<double, kGoodsPriceCount>& prices, int priceDecimals) {
+    QStringList sets;
+    QVariantList params;
+    for (int i = 0; i < kGoodsPriceCount; ++i) {
+        sets << GoodsPriceColumns()[i] + QStringLiteral(" = ?");
+        params << RoundDigits(priceDecimals, prices[size_t(i)]);
+    }
+    params << goodsId;
+    int changed = 0;
+    conn.transact([&] {
+        changed = conn.execute(
+            QStringLiteral("UPDATE Goods SET %1 WHERE Id = ?").arg(sets.join(QStringLiteral(", "))),
+            params);
+    });
+    return changed;
+}
+
+}  // namespace erp::master

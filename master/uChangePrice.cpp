@@ -1,0 +1,356 @@
+#include "master/uChangePrice.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <array>
+
+#include "frame/FormHelpers.h"
+#include "frame/uDMData.h"
+#include "frame/uFunction.h"
+#include "master/uSortData.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/SqlQuery.h"
+#include "platform/ui/Dialogs.h"
+#include "zdlib/DBGridEh.h"
+
+namespace erp::master {
+
+namespace {
+
+const char* const kSingleLabels[] = {
+    "进货价=", "零售价=", "批发价=", "销价1=", "销价2=", "销价3=", "销价4=", "销价5="};
+const char* const kSourceItems[] = {"进货价",  "零售价",  "批发价",  "销售价1",
+                                    "销售价2", "销售价3", "销售价4", "销售价5"};
+
+QLineEdit* priceEdit(QWidget* parent, const QString& name, int decimals) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(name);
+    e->setAlignment(Qt::AlignRight);
+    e->setAttribute(Qt::WA_InputMethodEnabled, false);
+    e->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("-?[0-9]{0,15}(\\.[0-9]{0,%1})?").arg(decimals)), e));
+    return e;
+}
+
+// The number of an edit: empty is `empty`; false for a text that is no number.
+bool editNumber(const QLineEdit* e, double empty, double& out) {
+    const QString text = e->text().trimmed();
+    if (text.isEmpty()) {
+        out = empty;
+        return true;
+    }
+    bool ok = false;
+    out = text.toDouble(&ok);
+    return ok;
+}
+
+// Enter moves to the next control.
+void enterMovesOn(QWidget* form, QKeyEvent* event) {
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) return;
+    if (QWidget* focus = form->focusWidget()) {
+        if (QWidget* next = focus->nextInFocusChain()) next->setFocus(Qt::TabFocusReason);
+    }
+    event->accept();
+}
+
+}  // namespace
+
+// ---- single change
+
+TFrmChangeSingle::TFrmChangeSingle(const QString& goodsId, QWidget* parent)
+    : TFrmBaseD(parent), GoodsId(goodsId) {
+    setObjectName(QStringLiteral("FrmChangeSingle"));
+    setWindowTitle(QStringLiteral("个别调价"));
+    auto* outer = new QVBoxLayout(this);
+    auto* grid = new QGridLayout;
+    for (int i = 0; i < kGoodsPriceCount; ++i) {
+        grid->addWidget(new QLabel(QString::fromUtf8(kSingleLabels[i]), this), i, 0);
+        QLineEdit* e = priceEdit(this, QStringLiteral("EditPrice%1").arg(i + 1), 6);
+        grid->addWidget(e, i, 1);
+        EditPrices << e;
+    }
+    outer->addLayout(grid);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    BtOk = NamedButton(QStringLiteral("BtOk"), QStringLiteral("确定"), this);
+    BtCancel = NamedButton(QStringLiteral("BtCancel"), QStringLiteral("取消"), this);
+    buttons->addWidget(BtOk);
+    buttons->addWidget(BtCancel);
+    outer->addLayout(buttons);
+    connect(BtOk, &QPushButton::clicked, this, [this] { runAction([this] { BtOkClick(); }); });
+    connect(BtCancel, &QPushButton::clicked, this, [this] { reject(); });
+}
+
+void TFrmChangeSingle::InitForm() {
+    TFrmBaseD::InitForm();
+    const QStringList& cols = GoodsPriceColumns();
+    QSqlQuery q = DMData().ADOConnection1().select(
+        QStringLiteral("SELECT %1 FROM Goods WHERE Id = ?").arg(cols.join(QStringLiteral(", "))),
+        {GoodsId});
+    const bool found = q.next();
+    for (int i = 0; i < kGoodsPriceCount; ++i)
+        EditPrices[i]->setText(
+            found ? QString::number(q.value(i).toDouble(), 'f', qMax(0, Rt().PriceDeci))
+                  : QString());
+    if (!EditPrices.isEmpty()) EditPrices.first()->setFocus();
+}
+
+void TFrmChangeSingle::BtOkClick() {
+    std::array<double, kGoodsPriceCount> prices{};
+    for (int i = 0; i < kGoodsPriceCount; ++i) {
+        if (!editNumber(EditPrices[i], 0, prices[size_t(i)])) {
+            ui::ShowMessage(QStringLiteral("提示"),
+                            QStringLiteral("%1不是有效的数字！")
+                                .arg(QString::fromUtf8(kSingleLabels[i]).chopped(1)),
+                            this);
+            EditPrices[i]->setFocus();
+            return;
+        }
+        if (EditPrices[i]->text().trimmed().isEmpty()) EditPrices[i]->setText(QStringLiteral("0"));
+    }
+    ChangePriceSingle(DMData().ADOConnection1(), GoodsId, prices, Rt().PriceDeci);
+    accept();
+}
+
+void TFrmChangeSingle::FormKeyDown(QKeyEvent* event) {
+    TFrmBaseD::FormKeyDown(event);
+    if (!event->isAccepted()) enterMovesOn(this, event);
+}
+
+// ---- batch change
+
+TFrmChangeBatch::TFrmChangeBatch(GoodsCondition condition, QWidget* parent)
+    : TFrmBaseD(parent), Condition(std::move(condition)) {
+    setObjectName(QStringLiteral("FrmChangeBatch"));
+    setWindowTitle(QStringLiteral("批量调价"));
+    auto* outer = new QVBoxLayout(this);
+    auto* grid = new QGridLayout;
+    for (int i = 0; i < kGoodsPriceCount; ++i) {
+        grid->addWidget(new QLabel(QString::fromUtf8(kSingleLabels[i]), this), i, 0);
+        auto* source = new QComboBox(this);
+        source->setObjectName(QStringLiteral("CbxSource%1").arg(i + 1));
+        for (const char* item : kSourceItems) source->addItem(QString::fromUtf8(item));
+        source->setCurrentIndex(i);
+        grid->addWidget(source, i, 1);
+        grid->addWidget(new QLabel(QStringLiteral("*"), this), i, 2);
+        QLineEdit* factor = priceEdit(this, QStringLiteral("EditFactor%1").arg(i + 1), 4);
+        factor->setText(QStringLiteral("1"));
+        grid->addWidget(factor, i, 3);
+        grid->addWidget(new QLabel(QStringLiteral("+"), this), i, 4);
+        QLineEdit* addend = priceEdit(this, QStringLiteral("EditAddend%1").arg(i + 1), 4);
+        addend->setText(QStringLiteral("0"));
+        grid->addWidget(addend, i, 5);
+        CbxSources << source;
+        EditFactors << factor;
+        EditAddends << addend;
+    }
+    outer->addLayout(grid);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    BtOk = NamedButton(QStringLiteral("BtOk"), QStringLiteral("确定"), this);
+    BtCancel = NamedButton(QStringLiteral("BtCancel"), QStringLiteral("取消"), this);
+    buttons->addWidget(BtOk);
+    buttons->addWidget(BtCancel);
+    outer->addLayout(buttons);
+    connect(BtOk, &QPushButton::clicked, this, [this] { runAction([this] { BtOkClick(); }); });
+    connect(BtCancel, &QPushButton::clicked, this, [this] { reject(); });
+}
+
+bool TFrmChangeBatch::CollectAssignments(QList<PriceAssignment>& out) {
+    out.clear();
+    for (int i = 0; i < kGoodsPriceCount; ++i) {
+        if (EditFactors[i]->text().trimmed().isEmpty()) continue;
+        PriceAssignment a;
+        a.target = i;
+        a.source = qMax(0, CbxSources[i]->currentIndex());
+        QLineEdit* bad = nullptr;
+        if (!editNumber(EditFactors[i], 1, a.factor))
+            bad = EditFactors[i];
+        else if (!editNumber(EditAddends[i], 0, a.addend))  // an empty addend adds nothing
+            bad = EditAddends[i];
+        if (bad) {
+            ui::ShowMessage(QStringLiteral("提示"), QStringLiteral("请输入正确的数字！"), this);
+            bad->setFocus();
+            return false;
+        }
+        out << a;
+    }
+    return true;
+}
+
+void TFrmChangeBatch::BtOkClick() {
+    QList<PriceAssignment> assignments;
+    if (!CollectAssignments(assignments)) return;
+    ChangePriceBatch(DMData().ADOConnection1(), assignments, Condition, Rt().PriceDeci);
+    accept();
+}
+
+void TFrmChangeBatch::FormKeyDown(QKeyEvent* event) {
+    TFrmBaseD::FormKeyDown(event);
+    if (!event->isAccepted()) enterMovesOn(this, event);
+}
+
+void ShowChangeSingle(QWidget* owner, const QString& goodsId) {
+    TFrmChangeSingle dlg(goodsId, owner);
+    ui::ExecModal(&dlg);
+}
+
+void ShowChangeBatch(QWidget* owner, const GoodsCondition& condition) {
+    TFrmChangeBatch dlg(condition, owner);
+    ui::ExecModal(&dlg);
+}
+
+// ---- the price list
+
+TFrmChangePrice::TFrmChangePrice(QWidget* parent) : TFrmBaseD(parent) {
+    setObjectName(QStringLiteral("FrmChangePrice"));
+    setWindowTitle(QStringLiteral("商品调价"));
+    auto* outer = new QVBoxLayout(this);
+    auto* filters = new QHBoxLayout;
+    auto addEdit = [&](const char* label, const char* name) {
+        filters->addWidget(new QLabel(QString::fromUtf8(label), this));
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QString::fromLatin1(name));
+        filters->addWidget(e);
+        return e;
+    };
+    EditCode = addEdit("商品编码:", "EditCode");
+    EditName = addEdit("商品名称:", "EditName");
+    EditSort = addEdit("商品类别:", "EditSort");
+    SbtSort = new QToolButton(this);
+    SbtSort->setObjectName(QStringLiteral("SbtSort"));
+    SbtSort->setText(QStringLiteral("..."));
+    SbtSort->setToolTip(QStringLiteral("选择类别"));
+    filters->addWidget(SbtSort);
+    BtQuery = NamedButton(QStringLiteral("BtQuery"), QStringLiteral("查询"), this);
+    BtSingle = NamedButton(QStringLiteral("BtSingle"), QStringLiteral("个别调整"), this);
+    BtBatch = NamedButton(QStringLiteral("BtBatch"), QStringLiteral("批量调整"), this);
+    BtExit = NamedButton(QStringLiteral("BtExit"), QStringLiteral("退出"), this);
+    for (QPushButton* b : {BtQuery, BtSingle, BtBatch, BtExit}) filters->addWidget(b);
+    outer->addLayout(filters);
+
+    query_ = std::make_unique<db::SqlQuery>();
+    query_->name = QStringLiteral("ADOQuery1");
+    ADOQuery1 = query_.get();
+    source_ = std::make_unique<db::DataSource>(ADOQuery1);
+    DBGrid1 = new TDBGridEh(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->SetOptions((DBGrid1->Options() | dgRowSelect | dgAlwaysShowSelection) &
+                        ~(dgEditing | dgAlwaysShowEditor));
+    DBGrid1->SetReadOnly(true);
+    DBGrid1->SetDataSource(source_.get());
+    DBGrid1->AddColumn(QStringLiteral("Id"), QStringLiteral("商品编码"), 90, true);
+    DBGrid1->AddColumn(QStringLiteral("Name"), QStringLiteral("商品名称及规格"), 180, true);
+    const char* const titles[] = {"进货参考价",  "零售参考价",  "批发参考价",  "销售参考价1",
+                                  "销售参考价2", "销售参考价3", "销售参考价4", "销售参考价5"};
+    for (int i = 0; i < kGoodsPriceCount; ++i)
+        DBGrid1->AddColumn(GoodsPriceColumns()[i], QString::fromUtf8(titles[i]), 80, true);
+    outer->addWidget(DBGrid1, 1);
+
+    // Typing into one filter empties the other two (and forgets a category).
+    auto exclusive = [this](QLineEdit* typed) {
+        connect(typed, &QLineEdit::textEdited, this, [this, typed] {
+            for (QLineEdit* e : {EditCode, EditName, EditSort})
+                if (e != typed) e->clear();
+            EditSort->setToolTip(QString());
+        });
+    };
+    exclusive(EditCode);
+    exclusive(EditName);
+    exclusive(EditSort);
+    connect(BtQuery, &QPushButton::clicked, this,
+            [this] { runAction([this] { BtQueryClick(); }); });
+    connect(BtSingle, &QPushButton::clicked, this,
+            [this] { runAction([this] { BtSingleClick(); }); });
+    connect(BtBatch, &QPushButton::clicked, this,
+            [this] { runAction([this] { BtBatchClick(); }); });
+    connect(BtExit, &QPushButton::clicked, this, [this] { closeForm(); });
+    connect(SbtSort, &QToolButton::clicked, this,
+            [this] { runAction([this] { SbtSortClick(); }); });
+    resize(980, 540);
+}
+
+TFrmChangePrice::~TFrmChangePrice() {
+    DBGrid1->SetDataSource(nullptr);
+}
+
+void TFrmChangePrice::InitForm() {
+    TFrmBaseD::InitForm();
+    ADOQuery1->setConnection(&DMData().ADOConnection1());
+    condition_ = {};
+    limited_ = true;
+    readList();
+}
+
+void TFrmChangePrice::readList() {
+    const db::Dialect& d = DMData().ADOConnection1().dialect();
+    QString sql =
+        QStringLiteral("SELECT Goods.Id, Goods.Name, ") +
+        GoodsPriceColumns().join(QStringLiteral(", ")) +
+        QStringLiteral(" FROM Goods LEFT JOIN GoodsSort ON GoodsSort.sKey = Goods.SortCode");
+    // The condition names Goods' own columns: qualify the shared ones; its
+    // '?' marks become the query's named parameters.
+    QString where;
+    int mark = 0;
+    for (const QChar ch : condition_.where)
+        where += ch == QLatin1Char('?') ? QStringLiteral(":p%1").arg(++mark) : QString(ch);
+    where.replace(QStringLiteral("UPPER(Id)"), QStringLiteral("UPPER(Goods.Id)"));
+    where.replace(QStringLiteral("UPPER(Name)"), QStringLiteral("UPPER(Goods.Name)"));
+    if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
+    sql += QStringLiteral(" ORDER BY Goods.Id");
+    if (limited_) sql += QLatin1Char(' ') + d.limit(500);
+    ADOQuery1->close();
+    ADOQuery1->setSql(sql);
+    for (int i = 0; i < condition_.params.size(); ++i)
+        ADOQuery1->setParam(QStringLiteral("p%1").arg(i + 1), condition_.params[i]);
+    ADOQuery1->open();
+}
+
+void TFrmChangePrice::BtQueryClick() {
+    const QString sortCode = EditSort->text().trimmed().isEmpty() ? QString() : EditSort->toolTip();
+    condition_ = GoodsPriceFilter(EditCode->text(), EditName->text(), sortCode);
+    limited_ = false;
+    readList();
+}
+
+void TFrmChangePrice::BtSingleClick() {
+    if (!ADOQuery1->active() || ADOQuery1->isEmpty()) return;
+    ShowChangeSingle(this, ADOQuery1->fieldByName(QStringLiteral("Id")).asString());
+    const QString id = ADOQuery1->fieldByName(QStringLiteral("Id")).asString();
+    ADOQuery1->requery();
+    ADOQuery1->locate(QStringLiteral("Id"), id, db::LocateOptions{});
+}
+
+void TFrmChangePrice::BtBatchClick() {
+    ShowChangeBatch(this, condition_);
+    ADOQuery1->requery();
+}
+
+void TFrmChangePrice::SbtSortClick() {
+    TFrmGoodsSort picker(this);
+    picker.PickMode = 1;
+    ui::ExecModal(&picker);
+    if (picker.SelectedCode.isEmpty()) return;
+    EditCode->clear();
+    EditName->clear();
+    EditSort->setText(picker.SelectedName);
+    EditSort->setToolTip(picker.SelectedCode);
+}
+
+void TFrmChangePrice::FormKeyDown(QKeyEvent* event) {
+    TFrmBaseD::FormKeyDown(event);  // Esc closes
+    if (event->isAccepted()) return;
+    QWidget* focus = focusWidget();
+    if ((focus == EditCode || focus == EditName || focus == EditSort)) enterMovesOn(this, event);
+}
+
+}  // namespace erp::master

@@ -1,0 +1,78 @@
+#include "master/uFareData.h"
+
+namespace erp::master {
+
+namespace {
+
+MasterEditConfig vocabularyConfig(const char* table, const char* caption, const char* label,
+                                  const char* required, const char* duplicate) {
+    MasterEditConfig c;
+    c.table = QString::fromLatin1(table);
+    c.caption = QString::fromUtf8(caption);
+    c.nextCode = false;
+    c.required = {QStringLiteral("Id")};
+    c.requiredMessage = QString::fromUtf8(required);
+    c.lengthMessage = QString::fromUtf8(label).chopped(1) + QStringLiteral("不能超过30位！");
+    c.duplicateMessage = QString::fromUtf8(duplicate);
+    c.fields = {{QStringLiteral("Id"),
+                 QString::fromUtf8(label),
+                 MasterField::Text,
+                 {},
+                 QStringLiteral("EditCode")}};
+    return c;
+}
+
+// "收入" or "支出"; `blankFirst` makes a new row start without a choice.
+MasterField typeChoice(bool blankFirst) {
+    QStringList items{QStringLiteral("收入"), QStringLiteral("支出")};
+    if (blankFirst) items.prepend(QString());
+    return {QStringLiteral("Type"), QStringLiteral("收支类型:"), MasterField::Choice, items,
+            QStringLiteral("CbxType")};
+}
+
+}  // namespace
+
+MasterEditConfig FareEditConfig() {
+    // An empty expense item would be a row nobody can pick: refused.
+    MasterEditConfig c = vocabularyConfig("Fare", "费用设置", "费用摘要:", "费用摘要必须填写！",
+                                          "该费用已重复！请重新录入");
+    c.fields << typeChoice(false);
+    return c;
+}
+
+MasterEditConfig BriefSetEditConfig() {
+    return vocabularyConfig("BriefSet", "摘要名称", "摘要名称:", "摘要名称必须填写！",
+                            "该摘要名称已重复！请重新录入");
+}
+
+MasterEditConfig OtherTypeEditConfig() {
+    MasterEditConfig c =
+        vocabularyConfig("OtherType", "收支设置", "收支名称:", "支付方式和类型必须填写！",
+                         "该支付方式已重复！请重新录入");
+    c.fields << typeChoice(true);
+    c.required << QStringLiteral("Type");
+    return c;
+}
+
+TFrmFareData::TFrmFareData(QWidget* parent)
+    : TFrmMasterList(QStringLiteral("frmFareData"), QStringLiteral("Fare"), FareEditConfig(),
+                     parent) {
+    setWindowTitle(QStringLiteral("费用设置"));
+    HelpPage = QStringLiteral("other.htm");
+}
+
+TFrmBriefSetData::TFrmBriefSetData(QWidget* parent)
+    : TFrmMasterList(QStringLiteral("frmBriefSetData"), QStringLiteral("BriefSet"),
+                     BriefSetEditConfig(), parent) {
+    setWindowTitle(QStringLiteral("摘要设置"));
+    HelpPage = QStringLiteral("other.htm");
+}
+
+TFrmOtherTypeData::TFrmOtherTypeData(QWidget* parent)
+    : TFrmMasterList(QStringLiteral("frmOtherTypeData"), QStringLiteral("OtherType"),
+                     OtherTypeEditConfig(), parent) {
+    setWindowTitle(QStringLiteral("其他收支设置"));
+    HelpPage = QStringLiteral("other.htm");
+}
+
+}  // namespace erp::master

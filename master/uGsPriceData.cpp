@@ -1,0 +1,459 @@
+#include "master/uGsPriceData.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QToolButton>
+
+#include "frame/Abort.h"
+#include "frame/uDMData.h"
+#include "frame/uFunction.h"
+#include "master/EditHooks.h"
+#include "master/uFindData.h"
+#include "master/uFindGoods.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/SqlQuery.h"
+#include "platform/ui/Dialogs.h"
+#include "zdlib/DBGridEh.h"
+
+namespace erp::master {
+
+namespace {
+
+GsPriceSide makeSide(bool supplier) {
+    GsPriceSide s;
+    s.supplier = supplier;
+    s.table = supplier ? QStringLiteral("SupplierPrice") : QStringLiteral("ClientPrice");
+    s.partner = supplier ? QStringLiteral("Supplier") : QStringLiteral("Client");
+    s.partnerName = s.partner + QStringLiteral("Name");
+    s.listModule = supplier ? QStringLiteral("FrmSupplierGsPriceData")
+                            : QStringLiteral("FrmClientGsPriceData");
+    s.lookupModule =
+        supplier ? QStringLiteral("FrmSupplierGsPrice") : QStringLiteral("FrmClientGsPrice");
+    s.printModule = supplier ? QStringLiteral("FrmOrderIn") : QStringLiteral("FrmOrderOut");
+    s.caption = supplier ? QStringLiteral("供应商商品价格") : QStringLiteral("客户商品价格");
+    s.partnerLabel = supplier ? QStringLiteral("供应商编码:") : QStringLiteral("客户编码:");
+    s.priceLabel = supplier ? QStringLiteral("进货价格:") : QStringLiteral("销售价格:");
+    s.rebateLabel = supplier ? QStringLiteral("进货折扣:") : QStringLiteral("销售折扣:");
+    s.duplicate = supplier ? QStringLiteral("该供应商商品已有报价！请重新录入")
+                           : QStringLiteral("该客户商品已有报价！请重新录入");
+    s.report = supplier ? QStringLiteral("SupplierPrice.rmf") : QStringLiteral("ClientPrice.rmf");
+    return s;
+}
+
+QToolButton* lookupButton(QWidget* parent, const QString& name) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setText(QStringLiteral("..."));
+    b->setToolTip(QStringLiteral("点击按钮或按+/F5键选择设定数据"));
+    return b;
+}
+
+QLineEdit* numberEdit(QWidget* parent, const char* name) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setAlignment(Qt::AlignRight);
+    e->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("-?[0-9]{0,15}(\\.[0-9]{0,6})?")), e));
+    return e;
+}
+
+// Runs a partner or goods lookup given `text`; the chosen code, or empty.
+template <typename Lookup>
+QString pickCode(QWidget* owner, const QString& text, QString* name = nullptr) {
+    Lookup lookup(owner);
+    lookup.SelectedId = text;
+    if (ui::ExecModal(&lookup) != QDialog::Accepted) return {};
+    if (name) *name = lookup.SelectedName;
+    return lookup.SelectedId.trimmed();
+}
+
+QString pickPartner(const GsPriceSide& side, QWidget* owner, const QString& text,
+                    QString* name = nullptr) {
+    return side.supplier ? pickCode<TFrmFindSupplier>(owner, text, name)
+                         : pickCode<TFrmFindClient>(owner, text, name);
+}
+
+}  // namespace
+
+const GsPriceSide& SupplierPriceSide() {
+    static const GsPriceSide side = makeSide(true);
+    return side;
+}
+
+const GsPriceSide& ClientPriceSide() {
+    static const GsPriceSide side = makeSide(false);
+    return side;
+}
+
+// ---- edit dialog
+
+TFrmGsPriceEdit::TFrmGsPriceEdit(const GsPriceSide& side, QWidget* parent)
+    : TFrmBaseDataEdit(parent), side_(side) {
+    setObjectName(side.supplier ? QStringLiteral("FrmSupplierGsPriceEdit")
+                                : QStringLiteral("FrmClientGsPriceEdit"));
+    setWindowTitle(side.caption);
+    auto* form = new QFormLayout(Panel1);
+    auto pickRow = [&](QLineEdit*& edit, QToolButton*& button, const QString& editName,
+                       const QString& buttonName, const QString& label) {
+        edit = new QLineEdit(Panel1);
+        edit->setObjectName(editName);
+        button = lookupButton(Panel1, buttonName);
+        auto* row = new QHBoxLayout;
+        row->addWidget(edit, 1);
+        row->addWidget(button);
+        form->addRow(label, row);
+    };
+    pickRow(EditGoodsId, SbtGoods, QStringLiteral("EditGoodsId"), QStringLiteral("SbtGoods"),
+            QStringLiteral("商品编码:"));
+    pickRow(EditPartner, SbtPartner, QStringLiteral("Edit") + side.partner,
+            QStringLiteral("Sbt") + side.partner, side.partnerLabel);
+    EditPrice = numberEdit(Panel1, "EditPrice");
+    form->addRow(side.priceLabel, EditPrice);
+    EditRebate = numberEdit(Panel1, "EditRebate");
+    form->addRow(side.rebateLabel, EditRebate);
+    EditRemarks = new QLineEdit(Panel1);
+    EditRemarks->setObjectName(QStringLiteral("EditRemarks"));
+    form->addRow(QStringLiteral("备  注:"), EditRemarks);
+
+    connect(SbtGoods, &QToolButton::clicked, this,
+            [this] { runAction([this] { GoodsLookup(); }); });
+    connect(SbtPartner, &QToolButton::clicked, this,
+            [this] { runAction([this] { PartnerLookup(); }); });
+    OnPickKey(EditGoodsId, [this] { GoodsLookup(); });
+    OnPickKey(EditPartner, [this] { PartnerLookup(); });
+    OnPickKey(EditRemarks, [this] { GoodsLookup(); });
+    // After the base has saved and appended: a clean row, from the partner.
+    connect(BtSaveAdd, &QPushButton::clicked, this, [this] {
+        runAction([this] {
+            if (!lastSaveOk_) return;
+            loadControls();
+            EditGoodsId->setReadOnly(false);
+            EditPartner->setReadOnly(false);
+            EditPartner->setFocus();
+        });
+    });
+    resize(420, 260);
+}
+
+TFrmGsPriceEdit::~TFrmGsPriceEdit() = default;
+
+void TFrmGsPriceEdit::FormShow() {
+    db::Connection& conn = DMData().ADOConnection1();
+    AdoqEdit->close();
+    if (EditMode == 1) {
+        // The navigator of an add dialog moves among the first ten rows.
+        AdoqEdit->setSql(QStringLiteral("SELECT * FROM %1 ORDER BY Id %2")
+                             .arg(side_.table, conn.dialect().limit(10)));
+    } else {
+        AdoqEdit->setSql(QStringLiteral("SELECT * FROM %1 WHERE Id = :Id").arg(side_.table));
+        AdoqEdit->setParam(QStringLiteral("Id"), KeyValue.toLongLong());
+    }
+    AdoqEdit->setUpdateTable(side_.table, {QStringLiteral("Id")}, QStringLiteral("Id"));
+    AdoqEdit->open();
+    TFrmBaseDataEdit::FormShow();
+    loadControls();
+    EditPartner->setFocus();
+}
+
+void TFrmGsPriceEdit::RecordMoved() {
+    loadControls();
+}
+
+void TFrmGsPriceEdit::loadControls() {
+    db::DataSet* ds = EditDataSet();
+    if (!ds || !ds->active()) return;
+    auto text = [&](const QString& f) { return ds->fieldByName(f).asString().trimmed(); };
+    auto number = [&](const QString& f) {
+        const db::Field& field = ds->fieldByName(f);
+        return field.isNull() ? QString() : QString::number(field.asFloat(), 'g', 12);
+    };
+    EditGoodsId->setText(text(QStringLiteral("GoodsId")));
+    EditPartner->setText(text(side_.partner));
+    EditPrice->setText(number(QStringLiteral("Price")));
+    EditRebate->setText(number(QStringLiteral("Rebate")));
+    EditRemarks->setText(text(QStringLiteral("Remarks")));
+}
+
+void TFrmGsPriceEdit::storeControls() {
+    db::DataSet* ds = EditDataSet();
+    if (!ds || !ds->active()) return;
+    if (ds->state() == db::DataSetState::Browse) ds->edit();
+    ds->fieldByName(QStringLiteral("GoodsId")).setAsString(EditGoodsId->text().trimmed());
+    ds->fieldByName(side_.partner).setAsString(EditPartner->text().trimmed());
+    ds->fieldByName(QStringLiteral("Price")).setAsFloat(RoundPrice(EditPrice->text().toDouble()));
+    ds->fieldByName(QStringLiteral("Rebate")).setAsFloat(EditRebate->text().toDouble());
+    ds->fieldByName(QStringLiteral("Remarks")).setAsString(EditRemarks->text());
+}
+
+bool TFrmGsPriceEdit::ValidateData() {
+    db::DataSet* ds = EditDataSet();
+    const QString goods = ds->fieldByName(QStringLiteral("GoodsId")).asString().trimmed();
+    const QString partner = ds->fieldByName(side_.partner).asString().trimmed();
+    if (goods.isEmpty() || partner.isEmpty()) {
+        ui::ShowMessage(QStringLiteral("提示"), QStringLiteral("输入资料不完整！"), this);
+        (goods.isEmpty() ? EditGoodsId : EditPartner)->setFocus();
+        return false;
+    }
+    // One row per partner and goods, on a change as on an add.
+    const qint64 self = ds->state() == db::DataSetState::Insert
+                            ? -1
+                            : ds->fieldByName(QStringLiteral("Id")).asInteger();
+    const int others = DMData()
+                           .ADOConnection1()
+                           .scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE GoodsId = ? AND "
+                                                  "%2 = ? AND Id <> ?")
+                                       .arg(side_.table, side_.partner),
+                                   {goods, partner, self})
+                           .toInt();
+    if (others == 0) return true;
+    ShowInfo(side_.duplicate, this);
+    EditGoodsId->clear();
+    ds->fieldByName(QStringLiteral("GoodsId")).setAsString(QString());
+    EditGoodsId->setFocus();
+    return false;
+}
+
+bool TFrmGsPriceEdit::SaveData() {
+    lastSaveOk_ = false;
+    storeControls();
+    if (!TFrmBaseDataEdit::SaveData()) return false;
+    PriceId = EditDataSet()->fieldByName(QStringLiteral("Id")).asInteger();
+    lastSaveOk_ = true;
+    return true;
+}
+
+void TFrmGsPriceEdit::GoodsLookup() {
+    EditGoodsId->setReadOnly(true);
+    const QString code = pickCode<TFrmFindGoods>(this, EditGoodsId->text().trimmed());
+    EditGoodsId->setReadOnly(false);
+    if (!code.isEmpty()) EditGoodsId->setText(code);
+}
+
+void TFrmGsPriceEdit::PartnerLookup() {
+    EditPartner->setReadOnly(true);
+    const QString code = pickPartner(side_, this, EditPartner->text().trimmed());
+    EditPartner->setReadOnly(false);
+    if (!code.isEmpty()) EditPartner->setText(code);
+}
+
+// ---- lists
+
+TFrmGsPriceData::TFrmGsPriceData(const GsPriceSide& side, bool lookup, QWidget* parent)
+    : TMDIBaseData(parent), side_(side), lookup_(lookup) {
+    setObjectName(lookup ? side.lookupModule : side.listModule);
+    setWindowTitle(lookup
+                       ? (side.supplier ? QStringLiteral("供应商查价") : QStringLiteral("客户查价"))
+                       : side.caption);
+    ReportFile = side.report;
+    ChkAdd->hide();
+    auto* top = static_cast<QHBoxLayout*>(PanelTop->layout());
+    top->addWidget(
+        new QLabel(side.supplier ? QStringLiteral("供应商:") : QStringLiteral("客户:"), PanelTop));
+    EditPartner = new QLineEdit(PanelTop);
+    EditPartner->setObjectName(QStringLiteral("Edit") + side.partner);
+    top->addWidget(EditPartner);
+    SbtPartner = lookupButton(PanelTop, QStringLiteral("Sbt") + side.partner);
+    top->addWidget(SbtPartner);
+    top->addWidget(new QLabel(QStringLiteral("商品:"), PanelTop));
+    EditGoods = new QLineEdit(PanelTop);
+    EditGoods->setObjectName(QStringLiteral("EditGoods"));
+    top->addWidget(EditGoods);
+    SbtGoods = lookupButton(PanelTop, QStringLiteral("SbtGoods"));
+    top->addWidget(SbtGoods);
+    SbtQuery = new QPushButton(QStringLiteral("查询"), PanelTop);
+    SbtQuery->setObjectName(QStringLiteral("SbtQuery"));
+    top->addWidget(SbtQuery);
+    top->addStretch();
+    PanelTop->show();
+    connect(SbtQuery, &QPushButton::clicked, this,
+            [this] { runAction([this] { SbtQueryClick(); }); });
+    for (QLineEdit* e : {EditPartner, EditGoods}) {
+        connect(e, &QLineEdit::returnPressed, this,
+                [this] { runAction([this] { SbtQueryClick(); }); });
+        // The look-up list keeps a picked code in the hint until the text changes.
+        connect(e, &QLineEdit::textEdited, this, [e] { e->setToolTip(QString()); });
+    }
+    auto pick = [this](QLineEdit* edit, bool goods) {
+        QString name;
+        const QString code = goods ? pickCode<TFrmFindGoods>(this, edit->text().trimmed(), &name)
+                                   : pickPartner(side_, this, edit->text().trimmed(), &name);
+        if (code.isEmpty()) return;
+        if (lookup_) {
+            edit->setText(name.isEmpty() ? code : name);
+            edit->setToolTip(code);
+        } else {
+            edit->setText(code);
+        }
+    };
+    connect(SbtPartner, &QToolButton::clicked, this,
+            [this, pick] { runAction([this, pick] { pick(EditPartner, false); }); });
+    connect(SbtGoods, &QToolButton::clicked, this,
+            [this, pick] { runAction([this, pick] { pick(EditGoods, true); }); });
+    resize(980, 560);
+}
+
+QString TFrmGsPriceData::joinedSelect() const {
+    return QStringLiteral(
+               "SELECT p.Id, p.GoodsId, p.%1, c.Name AS %2, p.Price, p.Rebate, "
+               "p.Remarks, g.Name AS GoodsName, g.Unit, g.Factory, g.InPrice, "
+               "g.SinglePrice, g.BatchPrice, g.SalePrice1, g.SalePrice2%3 FROM %4 p "
+               "LEFT JOIN Goods g ON g.Id = p.GoodsId LEFT JOIN Client c ON c.Id = p.%1")
+        .arg(side_.partner, side_.partnerName,
+             lookup_ && side_.supplier ? QStringLiteral(", CAST(NULL AS VARCHAR(10)) AS Dates")
+                                       : QString(),
+             side_.table);
+}
+
+void TFrmGsPriceData::readPrices(const QString& limit) {
+    OpenList(joinedSelect() + QStringLiteral(" ORDER BY p.%1, p.GoodsId").arg(side_.partner) +
+             (limit.isEmpty() ? QString() : QLatin1Char(' ') + limit));
+    showsPrices_ = true;
+}
+
+void TFrmGsPriceData::InitForm() {
+    TMDIBaseData::InitForm();
+    KeyField = QStringLiteral("Id");
+    db::Connection& conn = DMData().ADOConnection1();
+    if (!lookup_) {
+        readPrices(conn.dialect().limit(1000));
+        return;
+    }
+    // The look-up list's own columns.
+    DBGrid1->Columns()->Clear();
+    struct Col {
+        const char* field;
+        const char* title;
+        int width;
+    };
+    const QList<Col> cols = side_.supplier ? QList<Col>{{"Dates", "日期", 80},
+                                                        {"Supplier", "供应商", 70},
+                                                        {"SupplierName", "供应商名称", 140},
+                                                        {"GoodsId", "商品编号", 80},
+                                                        {"GoodsName", "商品名称", 140},
+                                                        {"Unit", "单位", 40},
+                                                        {"Price", "进货价", 70},
+                                                        {"Rebate", "进货折扣", 60},
+                                                        {"Factory", "产地", 80}}
+                                           : QList<Col>{{"Client", "客户", 70},
+                                                        {"ClientName", "客户名称", 140},
+                                                        {"GoodsId", "商品编号", 80},
+                                                        {"GoodsName", "商品名称", 140},
+                                                        {"Unit", "单位", 40},
+                                                        {"Price", "上次销售价", 70},
+                                                        {"Rebate", "上次销售折扣", 70},
+                                                        {"SinglePrice", "参考零售价", 70},
+                                                        {"BatchPrice", "参考批发价", 70},
+                                                        {"SalePrice1", "参考销价1", 70},
+                                                        {"SalePrice2", "参考销价2", 70},
+                                                        {"Factory", "产地", 80}};
+    for (const Col& c : cols)
+        DBGrid1->AddColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.title), c.width, true);
+    if (side_.supplier) {
+        // First the purchase lines; "查询" turns to the price rows.
+        OpenList(
+            QStringLiteral("SELECT Dates, Supplier, SupplierName, GoodsId, GoodsName, Unit, "
+                           "Price, Rebate, Factory FROM QueryInDlt ORDER BY Supplier, GoodsId"));
+        showsPrices_ = false;
+    } else {
+        readPrices({});
+    }
+}
+
+void TFrmGsPriceData::SbtQueryClick() {
+    RequireRight(QStringLiteral("RBrow"));
+    QStringList conds;
+    QVariantList params;
+    auto restrict = [&](QLineEdit* edit, const QString& column) {
+        const QString text = edit->text().trimmed();
+        if (text.isEmpty()) return;
+        const QString hint = edit->toolTip().trimmed();
+        if (lookup_ && !hint.isEmpty()) {
+            conds << QStringLiteral("(p.%1 = ? OR p.%1 = ?)").arg(column);
+            params << text << hint;
+        } else {
+            conds << QStringLiteral("p.%1 = ?").arg(column);
+            params << text;
+        }
+    };
+    restrict(EditPartner, side_.partner);
+    restrict(EditGoods, QStringLiteral("GoodsId"));
+    PrintWhere.clear();
+    OpenList(
+        joinedSelect() +
+            (conds.isEmpty() ? QString()
+                             : QStringLiteral(" WHERE ") + conds.join(QStringLiteral(" AND "))) +
+            QStringLiteral(" ORDER BY p.%1, p.GoodsId").arg(side_.partner),
+        params);
+    showsPrices_ = true;
+}
+
+bool TFrmGsPriceData::CanDelete() {
+    return showsPrices_ && ADOqData->active() && !ADOqData->isEmpty();
+}
+
+void TFrmGsPriceData::openEdit(int mode) {
+    std::unique_ptr<TFrmGsPriceEdit> dlg;
+    if (side_.supplier)
+        dlg = std::make_unique<TFrmSupplierGsPriceEdit>(this);
+    else
+        dlg = std::make_unique<TFrmClientGsPriceEdit>(this);
+    const QString current = showsPrices_ ? CurrentId() : QString();
+    dlg->EditMode = quint8(mode);
+    dlg->KeyColumn = QStringLiteral("Id");
+    dlg->KeyValue = current;
+    dlg->PriceId = current.toLongLong();
+    if (OnEditDialog) OnEditDialog(*dlg);
+    ui::ExecModal(dlg.get());
+    const QString back = QString::number(dlg->PriceId);
+    dlg.reset();
+    if (!showsPrices_) {
+        RefreshCount();
+        return;
+    }
+    const QString sort = ADOqData->sort();
+    ADOqData->requery();
+    ADOqData->setSort(sort);
+    LocateId(back);
+    RefreshCount();
+}
+
+void TFrmGsPriceData::BtAddClick() {
+    TMDIBaseData::BtAddClick();
+    openEdit(1);
+}
+
+void TFrmGsPriceData::BtEditClick() {
+    TMDIBaseData::BtEditClick();
+    if (!CanDelete()) return;  // nothing to change on an empty list
+    openEdit(2);
+}
+
+void TFrmGsPriceData::BtDeleteClick() {
+    RequireRight(QStringLiteral("Rdelete"));
+    if (!CanDelete()) return;
+    if (!ui::AskYesNo(QStringLiteral("询问"), QStringLiteral("是否删除此记录？"),
+                      ui::DefaultButton::Yes, this))
+        return;
+    const qint64 id = CurrentId().toLongLong();
+    db::Connection& conn = DMData().ADOConnection1();
+    try {
+        conn.transact([&] {
+            conn.execute(QStringLiteral("DELETE FROM %1 WHERE Id = ?").arg(side_.table), {id});
+        });
+    } catch (const db::DbError&) {
+        ShowInfo(QStringLiteral("删除出错！"), this);
+    }
+    const QString sort = ADOqData->sort();
+    ADOqData->requery();
+    ADOqData->setSort(sort);
+    RefreshCount();
+}
+
+}  // namespace erp::master

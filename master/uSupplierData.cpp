@@ -1,0 +1,262 @@
+#include "master/uSupplierData.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "frame/uDMData.h"
+#include "frame/uFunction.h"
+#include "master/EditHooks.h"
+#include "master/uPartnerDetail.h"
+#include "master/uSupplierSort.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Dialect.h"
+#include "platform/ui/Dialogs.h"
+
+namespace erp::master {
+
+namespace {
+MasterField supplierField(const char* field, const char* label,
+                          MasterField::Kind kind = MasterField::Text, const char* name = nullptr) {
+    return {QString::fromLatin1(field),
+            QString::fromUtf8(label),
+            kind,
+            {},
+            name ? QString::fromLatin1(name) : QStringLiteral("Edit") + QString::fromLatin1(field)};
+}
+}  // namespace
+
+MasterEditConfig SupplierEditConfig() {
+    MasterEditConfig c;
+    c.table = QStringLiteral("Supplier");
+    c.caption = QStringLiteral("供应商");
+    c.codeMaxBytes = 30;
+    c.required = {QStringLiteral("Id"), QStringLiteral("Name")};
+    c.requiredMessage = QStringLiteral("供应商编码和名称必须填写！");
+    c.lengthMessage = QStringLiteral("供应商编码不能超过30位！");
+    c.duplicateMessage = QStringLiteral("该供应商已有重码！请重新录入");
+    using K = MasterField;
+    c.fields = {supplierField("Id", "供应商编码:", K::Text, "EditCode"),
+                supplierField("Name", "供应商名称:", K::Text, "EditName"),
+                supplierField("Contact", "联系人:"),
+                supplierField("Tel", "电话:"),
+                supplierField("Addr", "地址:"),
+                supplierField("PostCode", "邮编:"),
+                supplierField("Fax", "传真:"),
+                supplierField("Email", "EMail:"),
+                supplierField("Bank", "开户行:"),
+                supplierField("FirstOwe", "期初欠付:", K::Number),
+                supplierField("ItlAdd", "网址:"),
+                supplierField("BankNo", "银行帐号:"),
+                supplierField("TaxNo", "税号:"),
+                supplierField("Remarks", "备  注:", K::Memo),
+                supplierField("IsStop", "停用", K::Check, "IsStop")};
+    c.copyFields = {
+        QStringLiteral("Name"),     QStringLiteral("Contact"),  QStringLiteral("SortCode"),
+        QStringLiteral("SortName"), QStringLiteral("Tel"),      QStringLiteral("Addr"),
+        QStringLiteral("PostCode"), QStringLiteral("Fax"),      QStringLiteral("Email"),
+        QStringLiteral("ItlAdd"),   QStringLiteral("TaxNo"),    QStringLiteral("BankNo"),
+        QStringLiteral("Bank"),     QStringLiteral("FirstOwe"), QStringLiteral("Remarks")};
+    return c;
+}
+
+TFrmSupplierDataEdit::TFrmSupplierDataEdit(QWidget* parent)
+    : TFrmMasterEdit(SupplierEditConfig(), parent) {
+    setObjectName(QStringLiteral("FrmSupplierDataEdit"));
+    auto* form = static_cast<QFormLayout*>(Panel1->layout());
+    auto* sortRow = new QHBoxLayout;
+    EditSort = new QLineEdit(Panel1);
+    EditSort->setObjectName(QStringLiteral("EditSort"));
+    EditSort->setReadOnly(true);
+    EditSort->setMaxLength(20);
+    SpeedButton2 = new QToolButton(Panel1);
+    SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
+    SpeedButton2->setText(QStringLiteral("..."));
+    SpeedButton2->setToolTip(QStringLiteral("点击按钮或按+/F5键选择设定数据"));
+    sortRow->addWidget(EditSort, 1);
+    sortRow->addWidget(SpeedButton2);
+    int row = 0;
+    QFormLayout::ItemRole role;
+    form->getWidgetPosition(control(QStringLiteral("Contact")), &row, &role);
+    form->insertRow(row + 1, QStringLiteral("类别:"), sortRow);
+    if (auto* remarks = qobject_cast<QPlainTextEdit*>(control(QStringLiteral("Remarks")))) {
+        remarks->setToolTip(QStringLiteral("注:双击可打开备注内容!"));
+        form->getWidgetPosition(remarks, &row, &role);
+        form->insertRow(row + 1, QString(),
+                        new QLabel(QStringLiteral("注:双击可打开备注内容!"), Panel1));
+        OnDoubleClick(remarks->viewport(), [this] { EditRemarksDblClick(); });
+    }
+    connect(SpeedButton2, &QToolButton::clicked, this,
+            [this] { runAction([this] { SpeedButton2Click(); }); });
+    OnPickKey(EditSort, [this] { SpeedButton2Click(); });
+    ArrangeFieldColumns({9}, {QStringLiteral("基本信息"), QStringLiteral("其他信息")});
+    resize(sizeHint());
+}
+
+void TFrmSupplierDataEdit::setCategory(const QString& code, const QString& name) {
+    EditSort->setText(name);
+    EditSort->setToolTip(code);
+}
+
+void TFrmSupplierDataEdit::showRowCategory() {
+    db::DataSet* ds = EditDataSet();
+    setCategory(ds->fieldByName(QStringLiteral("SortCode")).asString().trimmed(),
+                ds->fieldByName(QStringLiteral("SortName")).asString().trimmed());
+}
+
+void TFrmSupplierDataEdit::guardOpeningPayable() {
+    // Once a month is closed the opening payable stays as it is.
+    if (QWidget* w = control(QStringLiteral("FirstOwe")))
+        w->setEnabled(!(EditMode == 2 && Rt().HasClosedMonth));
+}
+
+void TFrmSupplierDataEdit::FormShow() {
+    TFrmMasterEdit::FormShow();
+    if (EditMode == 1)
+        setCategory({}, {});
+    else
+        showRowCategory();
+    guardOpeningPayable();
+}
+
+void TFrmSupplierDataEdit::PrepareNewRow(bool afterSave) {
+    TFrmMasterEdit::PrepareNewRow(afterSave);
+    EditDataSet()->fieldByName(QStringLiteral("IsStop")).setAsInteger(0);
+    if (afterSave && !(ChkCopy && ChkCopy->isChecked())) setCategory({}, {});
+    guardOpeningPayable();
+}
+
+void TFrmSupplierDataEdit::CopyLastRecord() {
+    TFrmMasterEdit::CopyLastRecord();
+    EditDataSet()->fieldByName(QStringLiteral("IsStop")).setAsInteger(0);
+    showRowCategory();
+}
+
+void TFrmSupplierDataEdit::ShowRow() {
+    showRowCategory();
+    guardOpeningPayable();
+}
+
+void TFrmSupplierDataEdit::SpeedButton2Click() {
+    TFrmSupplierSort picker(this);
+    picker.PickMode = 1;
+    ui::ExecModal(&picker);
+    setCategory(picker.SelectedCode, picker.SelectedName);
+    EditSort->setFocus();
+}
+
+void TFrmSupplierDataEdit::EditRemarksDblClick() {
+    auto* remarks = qobject_cast<QPlainTextEdit*>(control(QStringLiteral("Remarks")));
+    if (!remarks) return;
+    TFrmSupplierMemo memo(this);
+    QString text = remarks->toPlainText();
+    if (EditRemarksInMemo(memo, text)) remarks->setPlainText(text);
+}
+
+bool TFrmSupplierDataEdit::SaveData() {
+    db::DataSet* ds = EditDataSet();
+    if (!ds || !ds->active()) return false;
+    if (ds->state() == db::DataSetState::Browse) ds->edit();
+    StoreControls();
+    ds->fieldByName(QStringLiteral("SortCode")).setAsString(EditSort->toolTip());
+    ds->fieldByName(QStringLiteral("SortName")).setAsString(EditSort->text());
+    if (ds->state() == db::DataSetState::Insert) {
+        const QDate day = Rt().SysDate.isValid() ? Rt().SysDate : QDate::currentDate();
+        ds->fieldByName(QStringLiteral("FirstDate")).setAsString(day.toString(Qt::ISODate));
+    }
+    const ImeCodes ime = GetImeCodes(ds->fieldByName(QStringLiteral("Name")).asString().trimmed());
+    ds->fieldByName(QStringLiteral("PY")).setAsString(ime.PY);
+    ds->fieldByName(QStringLiteral("WBH")).setAsString(ime.WBH);
+    ds->fieldByName(QStringLiteral("WB")).setAsString(ime.WB);
+    return TFrmMasterEdit::SaveData();
+}
+
+TFrmSupplierData::TFrmSupplierData(QWidget* parent)
+    : TFrmMasterList(QStringLiteral("FrmSupplierData"), QStringLiteral("Supplier"),
+                     SupplierEditConfig(), parent) {
+    setWindowTitle(QStringLiteral("供应商资料"));
+    ReportFile = QStringLiteral("SupplierData.rmf");
+    HelpPage = QStringLiteral("gyszl.htm");
+    importsFromSheet_ = true;
+    auto* top = static_cast<QHBoxLayout*>(PanelTop->layout());
+    top->addWidget(new QLabel(QStringLiteral("供应商编码/名称/类别:"), PanelTop));
+    EditFind = new QLineEdit(PanelTop);
+    EditFind->setObjectName(QStringLiteral("EditFind"));
+    top->addWidget(EditFind);
+    SbtSort = new QToolButton(PanelTop);
+    SbtSort->setObjectName(QStringLiteral("SbtSort"));
+    SbtSort->setText(QStringLiteral("..."));
+    SbtSort->setToolTip(QStringLiteral("选择类别"));
+    top->addWidget(SbtSort);
+    SbtFind = new QPushButton(QStringLiteral("查询"), PanelTop);
+    SbtFind->setObjectName(QStringLiteral("SbtFind"));
+    top->addWidget(SbtFind);
+    top->addStretch();
+    PanelTop->show();
+    connect(SbtFind, &QPushButton::clicked, this,
+            [this] { runAction([this] { SbtFindClick(); }); });
+    connect(EditFind, &QLineEdit::returnPressed, this,
+            [this] { runAction([this] { SbtFindClick(); }); });
+    // Typing forgets the picked category.
+    connect(EditFind, &QLineEdit::textEdited, this, [this] { EditFind->setToolTip(QString()); });
+    connect(SbtSort, &QToolButton::clicked, this,
+            [this] { runAction([this] { SbtSortClick(); }); });
+}
+
+void TFrmSupplierData::InitForm() {
+    TFrmMasterList::InitForm();
+    PrintWhere.clear();
+}
+
+std::unique_ptr<TFrmMasterEdit> TFrmSupplierData::createEdit() {
+    return std::make_unique<TFrmSupplierDataEdit>(this);
+}
+
+void TFrmSupplierData::SbtFindClick() {
+    RequireRight(QStringLiteral("Rbrow"));
+    const QString text = EditFind->text().trimmed();
+    const QString sortCode = EditFind->toolTip().trimmed();
+    QVariantList params;
+    QString where;
+    if (!text.isEmpty()) {
+        where = ContainsCondition({QStringLiteral("Id"), QStringLiteral("Name")}, text, params);
+        if (!sortCode.isEmpty()) {
+            where.chop(1);  // "(... OR SortCode LIKE ?)"
+            where += QStringLiteral(" OR SortCode LIKE ? ESCAPE '\\')");
+            params << db::Dialect::escapeLike(sortCode) + QLatin1Char('%');
+        }
+    }
+    PrintWhere = where;
+    PrintParams = params;
+    OpenList(ListSelect() + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where) +
+                 QStringLiteral(" ORDER BY Id"),
+             params);
+}
+
+void TFrmSupplierData::SbtSortClick() {
+    TFrmSupplierSort picker(this);
+    picker.PickMode = 1;
+    ui::ExecModal(&picker);
+    if (picker.SelectedCode.isEmpty()) return;
+    EditFind->setText(picker.SelectedName);
+    EditFind->setToolTip(picker.SelectedCode);
+    SbtFindClick();
+}
+
+bool TFrmSupplierData::CanDelete() {
+    const QString id = CurrentId();
+    if (id.isEmpty()) return true;
+    if (DMData()
+            .ADOConnection1()
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM GoodsIn WHERE Supplier = ?"), {id})
+            .toInt() == 0)
+        return true;
+    ShowInfo(QStringLiteral("该供应商还有业务数据,不能删除!"), this);
+    return false;
+}
+
+}  // namespace erp::master

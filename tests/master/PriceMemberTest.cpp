@@ -1,0 +1,379 @@
+// Partner goods prices, the goods price change window, and members (gifts,
+// upgrades, grades, the member query), on the sample account set.
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+
+#include "master/uChangePrice.h"
+#include "master/uGsPriceData.h"
+#include "master/uMbData.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/SqlQuery.h"
+#include "tests/master/MasterFixture.h"
+
+using namespace erp::master;
+
+namespace erp::test {
+namespace {
+
+class PriceMemberTest : public MasterTest {
+  protected:
+    double points(const char* member) {
+        return dm()
+            .scalar(QStringLiteral("SELECT AddVal FROM Mbdata WHERE Id = ?"),
+                    {QString::fromLatin1(member)})
+            .toDouble();
+    }
+    template <typename W>
+    void open(W& w) {
+        w.show();
+        QApplication::processEvents();
+    }
+};
+
+TEST_P(PriceMemberTest, PartnerPricesRefuseDuplicatePairsAndDeleteOnlyPriceRows) {
+    ScriptedDialogs dialogs;
+    dm().execute(
+        QStringLiteral("INSERT INTO SupplierPrice (GoodsId, Supplier, Price, Rebate) VALUES "
+                       "('B0001', 'S001', 95, 1), ('B0002', 'S001', 62.5, 1), "
+                       "('B0001', 'S002', 96, 0.9)"));
+    TFrmSupplierGsPriceData list;
+    open(list);
+    EXPECT_EQ(list.windowTitle(), QStringLiteral("供应商商品价格"));
+    EXPECT_EQ(list.Editreco->text(), QStringLiteral("3"));
+
+    auto fill = [](TFrmGsPriceEdit& e, const char* goods, const char* partner, const char* price) {
+        e.EditGoodsId->setText(QString::fromLatin1(goods));
+        e.EditPartner->setText(QString::fromLatin1(partner));
+        e.EditPrice->setText(QString::fromLatin1(price));
+    };
+    // Add: an incomplete row, then a pair that has a price, then a new pair.
+    dialogs.onDialog([&](QDialog* d) {
+        auto& e = *static_cast<TFrmGsPriceEdit*>(d);
+        fill(e, "", "S001", "1");
+        e.BtSaveExit->click();
+        EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("输入资料不完整！"));
+        fill(e, "B0002", "S001", "60");
+        e.BtSaveExit->click();
+        EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("该供应商商品已有报价！请重新录入"));
+        EXPECT_TRUE(e.EditGoodsId->text().isEmpty());
+        fill(e, "B0003", "S001", "4.25");
+        e.BtSaveExit->click();
+        return d->result();
+    });
+    list.BtAdd->click();
+    EXPECT_EQ(list.Editreco->text(), QStringLiteral("4"));
+    EXPECT_EQ(list.ADOqData->fieldByName(QStringLiteral("GoodsId")).asString(),
+              QStringLiteral("B0003"));
+    EXPECT_EQ(list.ADOqData->fieldByName(QStringLiteral("SupplierName")).asString(),
+              QStringLiteral("北方钢材厂"));
+
+    // A change to another row's pair is refused with the same message.
+    dialogs.onDialog([&](QDialog* d) {
+        auto& e = *static_cast<TFrmGsPriceEdit*>(d);
+        EXPECT_EQ(e.EditGoodsId->text(), QStringLiteral("B0003"));
+        fill(e, "B0001", "S001", "4.25");
+        e.BtSaveExit->click();
+        EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("该供应商商品已有报价！请重新录入"));
+        e.BtCancelExit->click();
+        return d->result();
+    });
+    list.BtEdit->click();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SupplierPrice WHERE GoodsId = 'B0001'")),
+              2);
+
+    // "查询" with only a goods code: that goods item's prices of every supplier.
+    list.EditGoods->setText(QStringLiteral("B0001"));
+    list.SbtQuery->click();
+    EXPECT_EQ(list.Editreco->text(), QStringLiteral("2"));
+    // Deleting both leaves an empty list, on which modify and delete do nothing.
+    for (int i = 0; i < 2; ++i) {
+        dialogs.answer(true);
+        list.BtDelete->click();
+    }
+    EXPECT_EQ(list.Editreco->text(), QStringLiteral("0"));
+    list.BtEdit->click();
+    list.BtDelete->click();
+    EXPECT_TRUE(dialogs.allAnswersUsed());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SupplierPrice")), 2);
+    list.closeForm();
+
+    // The look-up list first shows purchase lines, which it neither changes
+    // nor deletes; after "查询" it deletes the price row by its number.
+    dm().execute(
+        QStringLiteral("INSERT INTO GoodsIn (BillNo, Dates, Supplier) VALUES "
+                       "('JH0001', '2024-01-05', 'S001')"));
+    dm().execute(
+        QStringLiteral("INSERT INTO DetailGsIn (BillNo, GoodsId, Price, ItemIndex) VALUES "
+                       "('JH0001', 'B0002', 62.5, 1)"));
+    TFrmSupplierGsPrice lookup;
+    open(lookup);
+    EXPECT_FALSE(lookup.ShowsPrices());
+    EXPECT_EQ(lookup.Editreco->text(), QStringLiteral("1"));
+    lookup.BtDelete->click();
+    EXPECT_TRUE(dialogs.allAnswersUsed());
+    lookup.EditPartner->setText(QStringLiteral("北方钢材厂"));
+    lookup.EditPartner->setToolTip(QStringLiteral("S001"));
+    lookup.SbtQuery->click();
+    EXPECT_TRUE(lookup.ShowsPrices());
+    EXPECT_EQ(lookup.Editreco->text(), QStringLiteral("2"));
+    dialogs.answer(true);
+    lookup.BtDelete->click();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SupplierPrice")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM DetailGsIn")), 1);
+    lookup.closeForm();
+}
+
+TEST_P(PriceMemberTest, PriceChangeWindowBatchesOverTheLastQueryAndClearsToZero) {
+    ScriptedDialogs dialogs;
+    Rt().PriceDeci = 2;
+    TFrmChangePrice w;
+    open(w);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("商品调价"));
+    EXPECT_EQ(w.ADOQuery1->recordCount(), 5);
+
+    // A batch before any "查询" acts on every goods item: retail := purchase × 2.
+    dialogs.onDialog([&](QDialog* d) {
+        auto& b = *static_cast<TFrmChangeBatch*>(d);
+        EXPECT_TRUE(b.Condition.where.isEmpty());
+        b.CbxSources[1]->setCurrentIndex(0);
+        b.EditFactors[1]->setText(QStringLiteral("2"));
+        b.EditAddends[1]->clear();  // an empty addend adds nothing
+        b.BtOk->click();
+        return d->result();
+    });
+    w.BtBatch->click();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Goods WHERE SinglePrice = 2 * InPrice")),
+              5);
+
+    // The last "查询" condition travels, not the edits' present text.
+    w.EditCode->setText(QStringLiteral("b000"));
+    w.BtQuery->click();
+    EXPECT_EQ(w.ADOQuery1->recordCount(), 3);
+    w.EditCode->setText(QStringLiteral("A0001"));
+    dialogs.onDialog([&](QDialog* d) {
+        auto& b = *static_cast<TFrmChangeBatch*>(d);
+        for (int i = 0; i < kGoodsPriceCount; ++i) b.EditFactors[i]->clear();
+        b.EditFactors[2]->setText(QStringLiteral("1"));
+        b.EditAddends[2]->setText(QStringLiteral("1.5"));
+        b.BtOk->click();
+        return d->result();
+    });
+    w.BtBatch->click();
+    EXPECT_DOUBLE_EQ(
+        dm().scalar(QStringLiteral("SELECT BatchPrice FROM Goods WHERE Id = 'B0001'")).toDouble(),
+        116.5);
+    EXPECT_DOUBLE_EQ(
+        dm().scalar(QStringLiteral("SELECT BatchPrice FROM Goods WHERE Id = 'A0001'")).toDouble(),
+        1000);
+
+    // The single dialog: a cleared fifth sales price stores 0.
+    dm().execute(QStringLiteral("UPDATE Goods SET SalePrice5 = 9 WHERE Id = 'B0001'"));
+    ASSERT_TRUE(w.ADOQuery1->locate(QStringLiteral("Id"), QStringLiteral("B0001"), {}));
+    dialogs.onDialog([&](QDialog* d) {
+        auto& s = *static_cast<TFrmChangeSingle*>(d);
+        EXPECT_EQ(s.EditPrices[7]->text(), QStringLiteral("9.00"));
+        s.EditPrices[7]->clear();
+        s.EditPrices[0]->setText(QStringLiteral("96.126"));
+        s.BtOk->click();
+        return d->result();
+    });
+    w.BtSingle->click();
+    QSqlQuery q =
+        dm().select(QStringLiteral("SELECT SalePrice5, InPrice FROM Goods WHERE Id = 'B0001'"));
+    ASSERT_TRUE(q.next());
+    EXPECT_DOUBLE_EQ(q.value(0).toDouble(), 0);
+    EXPECT_DOUBLE_EQ(q.value(1).toDouble(), 96.13);
+    // "个别调整" on an empty list opens nothing.
+    w.EditCode->setText(QStringLiteral("没有"));
+    w.BtQuery->click();
+    w.BtSingle->click();
+    EXPECT_TRUE(dialogs.allAnswersUsed());
+    w.closeForm();
+}
+
+TEST_P(PriceMemberTest, GiftsMovePointsBetweenMembersAndUpgradesSpendThem) {
+    ScriptedDialogs dialogs;
+    Rt().SysDate = QDate(2024, 5, 1);
+    dm().execute(QStringLiteral("INSERT INTO Mbgrade (Id, SaleZhe, AddVal) VALUES "
+                                "(?, 0.95, 100), (?, 0.9, 300), (?, 1, 50)"),
+                 {QStringLiteral("银卡"), QStringLiteral("金卡"), QStringLiteral("普通")});
+    dm().execute(QStringLiteral("INSERT INTO Mbdata (Id, Name, Grade, Salezhe, AddVal) VALUES "
+                                "('M1', ?, ?, 0.95, 100), ('M2', ?, ?, 0.95, 100)"),
+                 {QStringLiteral("张三"), QStringLiteral("银卡"), QStringLiteral("李四"),
+                  QStringLiteral("银卡")});
+
+    TFrmMbPresent gifts;
+    open(gifts);
+    auto edit = [](TFrmMasterEdit& e, const char* field) {
+        return qobject_cast<QLineEdit*>(e.control(QString::fromLatin1(field)));
+    };
+    // A gift for no member is refused; one for M1 takes 30 points.
+    dialogs.onDialog([&](QDialog* d) {
+        auto& e = *static_cast<TFrmMbPresentEdit*>(d);
+        EXPECT_EQ(edit(e, "Dates")->text(), QStringLiteral("2024-05-01"));
+        edit(e, "Id")->setText(QStringLiteral("M9"));
+        e.BtSaveExit->click();
+        EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("没有此会员,请重新输入!"));
+        edit(e, "Id")->setText(QStringLiteral(" M1 "));
+        e.EditCodeEnter();
+        EXPECT_EQ(edit(e, "Name")->text(), QStringLiteral("张三"));
+        edit(e, "Present")->setText(QStringLiteral("水杯"));
+        edit(e, "DecVal")->setText(QStringLiteral("30"));
+        e.BtSaveExit->click();
+        return d->result();
+    });
+    gifts.BtAdd->click();
+    EXPECT_DOUBLE_EQ(points("M1"), 70);
+
+    struct Change {
+        const char* member;
+        const char* deduction;
+        double m1, m2;
+    };
+    // 30 -> 50 on M1, then moved to M2: M1 gets its 50 back.
+    for (const Change& c : {Change{"M1", "50", 50, 100}, Change{"M2", "50", 100, 50}}) {
+        dialogs.onDialog([&](QDialog* d) {
+            auto& e = *static_cast<TFrmMbPresentEdit*>(d);
+            edit(e, "Id")->setText(QString::fromLatin1(c.member));
+            edit(e, "DecVal")->setText(QString::fromLatin1(c.deduction));
+            e.BtSaveExit->click();
+            return d->result();
+        });
+        gifts.BtEdit->click();
+        EXPECT_DOUBLE_EQ(points("M1"), c.m1) << c.member;
+        EXPECT_DOUBLE_EQ(points("M2"), c.m2) << c.member;
+    }
+    // Deleting the gift gives M2 its 50 back.
+    dialogs.answer(true);
+    gifts.BtDelete->click();
+    EXPECT_DOUBLE_EQ(points("M2"), 100);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MbPresent")), 0);
+    gifts.closeForm();
+
+    // Upgrades: refusals first, then M1 to gold for 200 of its points.
+    struct Refusal {
+        const char* number;
+        const char* grade;
+        const char* deduction;
+        const char* message;
+    };
+    const Refusal refusals[] = {
+        {"", "金卡", "0", "会员卡号必须填写！"},
+        {"M1", "", "0", "新会员级别必须填写！"},
+        {"M1", "金卡", "100.5", "会员积分值不足,请重新输入！"},
+    };
+    for (const Refusal& r : refusals) {
+        TFrmMbUpgrade up;
+        open(up);
+        up.EditCode->setText(QString::fromLatin1(r.number));
+        up.EditAddVal->setText(QStringLiteral("100"));
+        up.EditSortcode->setText(QString::fromUtf8(r.grade));
+        up.EditNew->setText(QString::fromLatin1(r.deduction));
+        dialogs.clear();
+        up.BtOk->click();
+        EXPECT_EQ(dialogs.lastMessage(), QString::fromUtf8(r.message)) << r.message;
+        EXPECT_FALSE(up.result() == QDialog::Accepted);
+    }
+    {
+        TFrmMbUpgrade up;
+        open(up);
+        up.EditCode->setText(QStringLiteral("M7"));
+        up.EditCodeEnter();
+        EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("没有此会员,请重新输入!"));
+        EXPECT_TRUE(up.EditCode->text().isEmpty());
+    }
+    struct Upgrade {
+        const char* grade;
+        double points;
+        const char* shownDeduction;
+    };
+    // Silver (100) to gold (300) costs 200; gold to the plain grade (50)
+    // gives 250 back (200 + 250).
+    for (const Upgrade& u : {Upgrade{"金卡", 0, "200.0000"}, Upgrade{"普通", 450, "-250.0000"}}) {
+        dm().execute(QStringLiteral("UPDATE Mbdata SET AddVal = 200 WHERE Id = 'M1'"));
+        TFrmMbUpgrade up;
+        open(up);
+        up.EditCode->setText(QStringLiteral("M1"));
+        up.EditCodeEnter();
+        dialogs.onDialog([&](QDialog* d) {
+            auto& lookup = *static_cast<TFrmFindMbgrade*>(d);
+            lookup.SelectedId = QString::fromUtf8(u.grade);
+            return int(QDialog::Accepted);
+        });
+        up.SbtSortClick();
+        EXPECT_EQ(up.EditNew->text(), QString::fromLatin1(u.shownDeduction));
+        up.BtOk->click();
+        EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("升级成功！"));
+        EXPECT_DOUBLE_EQ(points("M1"), u.points) << u.grade;
+        EXPECT_EQ(
+            dm().scalar(QStringLiteral("SELECT Grade FROM Mbdata WHERE Id = 'M1'")).toString(),
+            QString::fromUtf8(u.grade));
+    }
+}
+
+TEST_P(PriceMemberTest, GradesRefuseDuplicateNamesAndTheQueryStartsEmpty) {
+    ScriptedDialogs dialogs;
+    dm().execute(QStringLiteral("INSERT INTO Mbgrade (Id, SaleZhe, AddVal) VALUES (?, 0.9, 300)"),
+                 {QStringLiteral("金卡")});
+    dm().execute(
+        QStringLiteral("INSERT INTO Mbdata (Id, Name, Grade) VALUES ('M1', ?, ?), ('M2', ?, '')"),
+        {QStringLiteral("张三"), QStringLiteral("金卡"), QStringLiteral("李四")});
+    {
+        TFrmMbGradeData grades;
+        open(grades);
+        dialogs.onDialog([&](QDialog* d) {
+            auto& e = *static_cast<TFrmMasterEdit*>(d);
+            auto* name = qobject_cast<QLineEdit*>(e.control(QStringLiteral("Id")));
+            e.BtSaveExit->click();
+            EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("名称必须填写！"));
+            name->setText(QStringLiteral("金卡"));
+            e.BtSaveExit->click();
+            EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("该级别已有重码！请重新录入"));
+            EXPECT_TRUE(name->text().isEmpty());
+            e.BtCancelExit->click();
+            return d->result();
+        });
+        grades.BtAdd->click();
+        grades.closeForm();
+    }
+    {
+        // The member edit's grade pick takes the grade's discount.
+        TFrmMbData members;
+        open(members);
+        ASSERT_TRUE(members.LocateId(QStringLiteral("M2")));
+        dialogs.onDialog([&](QDialog* d) {
+            auto& e = *static_cast<TFrmMbDataEdit*>(d);
+            dialogs.onDialog([](QDialog* l) {
+                static_cast<TFrmFindMbgrade*>(l)->SelectedId = QStringLiteral("金卡");
+                return int(QDialog::Accepted);
+            });
+            e.SpeedButton1Click();
+            e.BtSaveExit->click();
+            return d->result();
+        });
+        members.BtEdit->click();
+        EXPECT_DOUBLE_EQ(
+            dm().scalar(QStringLiteral("SELECT Salezhe FROM Mbdata WHERE Id = 'M2'")).toDouble(),
+            0.9);
+        members.closeForm();
+    }
+    TFrmQryMbData query;
+    open(query);
+    EXPECT_FALSE(query.ADOQueryBill->active() && query.ADOQueryBill->recordCount() > 0);
+    query.EditFind->setText(QStringLiteral("李"));
+    query.BtFindClick();
+    ASSERT_TRUE(query.ADOQueryBill->active());
+    EXPECT_EQ(query.ADOQueryBill->recordCount(), 1);
+    EXPECT_EQ(query.ADOQueryBill->fieldByName(QStringLiteral("Id")).asString(),
+              QStringLiteral("M2"));
+    query.closeForm();
+}
+
+}  // namespace
+
+ERP_ON_BOTH_ENGINES(PriceMemberTest);
+
+}  // namespace erp::test

@@ -1,0 +1,259 @@
+// The voucher vocabularies (expense items, summary phrases, income and
+// expense types) and the separate supplier list, on the sample account set.
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "master/uFareData.h"
+#include "master/uSupplierData.h"
+#include "platform/db/DataSet.h"
+#include "tests/master/MasterFixture.h"
+
+using namespace erp::master;
+
+namespace erp::test {
+namespace {
+
+class VocabularySupplierTest : public MasterTest {};
+
+QLineEdit* lineEdit(QWidget& w, const char* name) {
+    return w.findChild<QLineEdit*>(QString::fromLatin1(name));
+}
+
+// One scripted run of an edit dialog: each step types the code (and picks a
+// type), presses "保存退出" and expects a message, or none when it was saved.
+struct VocabStep {
+    const char* code;
+    int typeIndex;        // -1: leave the choice as it is
+    const char* message;  // nullptr: saved and closed
+};
+
+struct VocabCase {
+    const char* name;
+    std::function<TFrmMasterList*()> make;
+    const char* table;
+    const char* caption;
+    const char* existing;  // a row that is there before
+    std::vector<VocabStep> addSteps;
+    const char* duplicate;
+};
+
+template <typename F>
+VocabCase vocab(const char* name, F make, const char* table, const char* caption,
+                const char* existing, std::vector<VocabStep> steps, const char* duplicate) {
+    return {name,     [make] { return static_cast<TFrmMasterList*>(make()); },
+            table,    caption,
+            existing, std::move(steps),
+            duplicate};
+}
+
+TEST_P(VocabularySupplierTest, VocabulariesRefuseEmptyAndDuplicateTextsOnAddAndChange) {
+    ScriptedDialogs dialogs;
+    dm().execute(QStringLiteral("INSERT INTO Fare (Id, Type) VALUES (?, ?)"),
+                 {QStringLiteral("运费"), QStringLiteral("支出")});
+    dm().execute(QStringLiteral("INSERT INTO BriefSet (Id) VALUES (?)"),
+                 {QStringLiteral("付货款")});
+    dm().execute(QStringLiteral("INSERT INTO OtherType (Id, Type) VALUES (?, ?)"),
+                 {QStringLiteral("利息"), QStringLiteral("收入")});
+    // A voucher line that uses the expense item's text.
+    dm().execute(QStringLiteral("INSERT INTO DetailFare (FundBillNo, FareId) VALUES ('FY0001', ?)"),
+                 {QStringLiteral("运费")});
+
+    const std::vector<VocabCase> cases = {
+        vocab(
+            "expense items", [] { return new TFrmFareData; }, "Fare", "费用设置", "运费",
+            {{"", 1, "费用摘要必须填写！"},
+             {"运费", 1, "该费用已重复！请重新录入"},
+             {"装卸费", 1, nullptr}},
+            "该费用已重复！请重新录入"),
+        vocab(
+            "summary phrases", [] { return new TFrmBriefSetData; }, "BriefSet", "摘要设置",
+            "付货款",
+            {{"", -1, "摘要名称必须填写！"},
+             {"付货款", -1, "该摘要名称已重复！请重新录入"},
+             {"收货款", -1, nullptr}},
+            "该摘要名称已重复！请重新录入"),
+        vocab(
+            "income and expense types", [] { return new TFrmOtherTypeData; }, "OtherType",
+            "其他收支设置", "利息",
+            {{"罚款", 0, "支付方式和类型必须填写！"},
+             {"利息", 2, "该支付方式已重复！请重新录入"},
+             {"罚款", 2, nullptr}},
+            "该支付方式已重复！请重新录入"),
+    };
+    for (const VocabCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString table = QString::fromLatin1(c.table);
+        std::unique_ptr<TFrmMasterList> list(c.make());
+        list->show();
+        QApplication::processEvents();
+        EXPECT_EQ(list->windowTitle(), QString::fromUtf8(c.caption));
+        EXPECT_FALSE(list->ChkAdd->isVisible());
+
+        dialogs.onDialog([&](QDialog* d) {
+            auto& e = *static_cast<TFrmMasterEdit*>(d);
+            for (const VocabStep& step : c.addSteps) {
+                dialogs.clear();
+                lineEdit(e, "EditCode")->setText(QString::fromUtf8(step.code));
+                if (step.typeIndex >= 0)
+                    e.findChild<QComboBox*>(QStringLiteral("CbxType"))
+                        ->setCurrentIndex(step.typeIndex);
+                e.BtSaveExit->click();
+                if (step.message)
+                    EXPECT_EQ(dialogs.lastMessage(), QString::fromUtf8(step.message)) << step.code;
+                else
+                    EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.lastMessage().toStdString();
+            }
+            return d->result();
+        });
+        list->BtAdd->click();
+        const QString added = QString::fromUtf8(c.addSteps.back().code);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)), 2);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Id = ?").arg(table), {added}),
+                  1);
+        if (table != QStringLiteral("BriefSet")) {
+            EXPECT_EQ(
+                dm().scalar(QStringLiteral("SELECT Type FROM %1 WHERE Id = ?").arg(table), {added})
+                    .toString(),
+                QStringLiteral("支出"));
+        }
+
+        // A change to another row's text is refused with the add message; a
+        // change to a new text renames only the row itself.
+        ASSERT_TRUE(list->LocateId(QString::fromUtf8(c.existing)));
+        dialogs.onDialog([&](QDialog* d) {
+            auto& e = *static_cast<TFrmMasterEdit*>(d);
+            dialogs.clear();
+            lineEdit(e, "EditCode")->setText(added);
+            e.BtSaveExit->click();
+            EXPECT_EQ(dialogs.lastMessage(), QString::fromUtf8(c.duplicate));
+            lineEdit(e, "EditCode")->setText(QStringLiteral("改名"));
+            e.BtSaveExit->click();
+            return d->result();
+        });
+        list->BtEdit->click();
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Id = ?").arg(table),
+                        {QString::fromUtf8(c.existing)}),
+                  0);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Id = ?").arg(table),
+                        {QStringLiteral("改名")}),
+                  1);
+        // Every row may be deleted.
+        ASSERT_TRUE(list->LocateId(QStringLiteral("改名")));
+        dialogs.answer(true);
+        list->BtDelete->click();
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)), 1);
+        EXPECT_TRUE(dialogs.allAnswersUsed());
+        list->closeForm();
+    }
+    // The voucher keeps the text it was saved with.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM DetailFare WHERE FareId = ?"),
+                    {QStringLiteral("运费")}),
+              1);
+    // Each list logs its entry and exit under its module name.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SystemLog WHERE ModuleCode = ?"),
+                    {QStringLiteral("摘要设置")}),
+              2);
+}
+
+TEST_P(VocabularySupplierTest, SupplierListMessagesSearchRenameAndDeleteGuard) {
+    ScriptedDialogs dialogs;
+    dm().execute(QStringLiteral("INSERT INTO SupplierSort (sKey, SortName, ParentKey) VALUES "
+                                "('01', ?, ''), ('0101', ?, '01'), ('02', ?, '')"),
+                 {QStringLiteral("原料"), QStringLiteral("钢材"), QStringLiteral("包装")});
+    dm().execute(QStringLiteral("INSERT INTO Supplier (Id, Name, SortCode, SortName) VALUES "
+                                "('S01', ?, '0101', ?), ('S02', ?, '02', ?)"),
+                 {QStringLiteral("宏达钢铁"), QStringLiteral("钢材"), QStringLiteral("纸箱厂"),
+                  QStringLiteral("包装")});
+    // A purchase of the partner whose code the supplier shares.
+    dm().execute(
+        QStringLiteral("INSERT INTO GoodsIn (BillNo, Dates, Supplier) VALUES "
+                       "('JH0001', '2024-01-05', 'S01')"));
+    TFrmSupplierData list;
+    list.show();
+    QApplication::processEvents();
+    EXPECT_EQ(list.windowTitle(), QStringLiteral("供应商资料"));
+    EXPECT_EQ(list.Editreco->text(), QStringLiteral("2"));
+
+    // Search: text in code or name, or the picked category and those below it.
+    list.EditFind->setText(QStringLiteral("纸"));
+    list.SbtFind->click();
+    EXPECT_EQ(list.Editreco->text(), QStringLiteral("1"));
+    list.EditFind->setText(QStringLiteral("原料"));
+    list.EditFind->setToolTip(QStringLiteral("01"));
+    list.SbtFind->click();
+    EXPECT_EQ(list.CurrentId(), QStringLiteral("S01"));
+    EXPECT_EQ(list.Editreco->text(), QStringLiteral("1"));
+    list.EditFind->clear();
+    list.SbtFind->click();
+
+    struct Refusal {
+        const char* code;
+        const char* name;
+        const char* message;
+    };
+    const Refusal refusals[] = {
+        {"S03", "", "供应商编码和名称必须填写！"},
+        {"S0000000000000000000000000000000", "新供应商", "供应商编码不能超过30位！"},
+        {"S02", "新供应商", "该供应商已有重码！请重新录入"},
+    };
+    Rt().SysDate = QDate(2024, 3, 1);
+    dialogs.onDialog([&](QDialog* d) {
+        auto& e = *static_cast<TFrmSupplierDataEdit*>(d);
+        EXPECT_EQ(e.windowTitle(), QStringLiteral("供应商"));
+        for (const Refusal& r : refusals) {
+            lineEdit(e, "EditCode")->setText(QString::fromUtf8(r.code));
+            lineEdit(e, "EditName")->setText(QString::fromUtf8(r.name));
+            e.BtSaveExit->click();
+            EXPECT_EQ(dialogs.lastMessage(), QString::fromUtf8(r.message)) << r.code;
+        }
+        lineEdit(e, "EditCode")->setText(QStringLiteral("S03"));
+        lineEdit(e, "EditName")->setText(QStringLiteral("新供应商"));
+        lineEdit(e, "EditFirstOwe")->clear();
+        e.EditSort->setText(QStringLiteral("包装"));
+        e.EditSort->setToolTip(QStringLiteral("02"));
+        e.BtSaveExit->click();
+        return d->result();
+    });
+    list.BtAdd->click();
+    QSqlQuery row =
+        dm().select(QStringLiteral("SELECT SortCode, FirstDate, FirstOwe, PY FROM "
+                                   "Supplier WHERE Id = 'S03'"));
+    ASSERT_TRUE(row.next());
+    EXPECT_EQ(row.value(0).toString(), QStringLiteral("02"));
+    EXPECT_EQ(row.value(1).toString(), QStringLiteral("2024-03-01"));
+    EXPECT_DOUBLE_EQ(row.value(2).toDouble(), 0.0);
+
+    // A rename changes the supplier's own row and no partner document.
+    ASSERT_TRUE(list.LocateId(QStringLiteral("S01")));
+    dialogs.onDialog([&](QDialog* d) {
+        auto& e = *static_cast<TFrmSupplierDataEdit*>(d);
+        EXPECT_EQ(e.EditSort->text(), QStringLiteral("钢材"));
+        lineEdit(e, "EditCode")->setText(QStringLiteral("S11"));
+        e.BtSaveExit->click();
+        return d->result();
+    });
+    list.BtEdit->click();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Supplier WHERE Id = 'S11'")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GoodsIn WHERE Supplier = 'S01'")), 1);
+
+    // Delete: refused while a receipt names the code, allowed otherwise.
+    dm().execute(QStringLiteral("UPDATE GoodsIn SET Supplier = 'S11'"));
+    ASSERT_TRUE(list.LocateId(QStringLiteral("S11")));
+    dialogs.clear();
+    list.BtDelete->click();
+    EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("该供应商还有业务数据,不能删除!"));
+    ASSERT_TRUE(list.LocateId(QStringLiteral("S02")));
+    dialogs.answer(true);
+    list.BtDelete->click();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Supplier")), 2);
+    EXPECT_TRUE(dialogs.allAnswersUsed());
+    list.closeForm();
+}
+
+}  // namespace
+
+ERP_ON_BOTH_ENGINES(VocabularySupplierTest);
+
+}  // namespace erp::test
