@@ -200,6 +200,9 @@ void issueHeadless(ProdBenchDb& db, int doc) {
         lines.fieldByName(QStringLiteral("CostPrice")).setValue(0);
         lines.post();
     }
+    // At most 999 numbers a day: the issues spread over the business days.
+    db.settings.SysDate = QDate(2026, 12, 1).addDays(doc / 900);
+    db.stock.setSettings(db.settings);
     ProductionPosting posting(*db.conn, db.stock, ProdKind::MatOut);
     posting.Header.Dates = db.settings.SysDate;
     posting.Header.ProjNo = issueTask(doc);

@@ -53,6 +53,54 @@ class BomRows {
         return cache_.insert(code, rows).value();
     }
 
+    // Reads the rows of many codes at once (a few statements per level of a
+    // tree instead of one per goods); codes already read are skipped.
+    void prefetch(const QStringList& codes) {
+        QStringList wanted;
+        for (const QString& c : codes)
+            if (!cache_.contains(c) && !wanted.contains(c)) wanted << c;
+        constexpr int kChunk = 400;
+        for (qsizetype from = 0; from < wanted.size(); from += kChunk) {
+            const QStringList part = wanted.mid(from, kChunk);
+            QStringList marks;
+            QVariantList params;
+            for (const QString& c : part) {
+                marks << QStringLiteral("?");
+                params << c;
+                cache_.insert(c, {});
+            }
+            const QString key = byParent_ ? QStringLiteral("PGoodsId") : QStringLiteral("GoodsId");
+            QSqlQuery q = conn_.select(
+                QStringLiteral("SELECT PGoodsId, GoodsId, GoodsName, Unit, Quantity, Wastage "
+                               "FROM QueryGsBom WHERE %1 IN (%2) ORDER BY LineId")
+                    .arg(key, marks.join(QLatin1Char(','))),
+                params);
+            while (q.next()) {
+                BomRow r{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                         q.value(3).toString(), q.value(4).toDouble(), q.value(5).toDouble()};
+                cache_[byParent_ ? r.parent : r.goods] << r;
+            }
+        }
+    }
+    // Reads a whole structure level by level from `start`.
+    void prefetchAll(const QString& start) {
+        QStringList level{start};
+        QSet<QString> seen{start};
+        while (!level.isEmpty()) {
+            prefetch(level);
+            QStringList next;
+            for (const QString& c : std::as_const(level))
+                for (const BomRow& r : cache_.value(c)) {
+                    const QString n = byParent_ ? r.goods : r.parent;
+                    if (!seen.contains(n)) {
+                        seen.insert(n);
+                        next << n;
+                    }
+                }
+            level = next;
+        }
+    }
+
   private:
     Connection& conn_;
     bool byParent_;
@@ -229,6 +277,7 @@ QList<BomNode> BomTree(Connection& conn, const QString& productId) {
                      -1,
                      {}};
     BomRows rows(conn, true);
+    rows.prefetchAll(productId);
     QStringList path{productId};
     std::function<void(int)> expand = [&](int at) {
         const QList<BomRow> children = rows.of(nodes[at].Code);
@@ -273,6 +322,7 @@ QList<BomNode> WhereUsedTree(Connection& conn, const QString& componentId) {
                      -1,
                      {}};
     BomRows uses(conn, false);
+    uses.prefetchAll(componentId);
     QStringList path{componentId};
     std::function<void(int)> expand = [&](int at) {
         const QList<BomRow> parents = uses.of(nodes[at].Code);
