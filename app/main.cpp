@@ -3,6 +3,7 @@
 
 #include "admin/AdminForms.h"
 #include "app/Screenshots.h"
+#include "finqueries/LedgerWindows.h"
 #include "frame/Startup.h"
 #include "frame/uMain.h"
 #include "funds/FundForms.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
     erp::stock::RegisterStockForms();
     erp::production::RegisterProductionForms();
     erp::funds::RegisterFundForms();
+    erp::finq::RegisterFinQueryForms();
     erp::admin::RegisterAdminForms();
     if (screenshots) return erp::WriteScreenshots(QString::fromLocal8Bit(screenshots));
     if (!erp::RunStartup()) return 0;

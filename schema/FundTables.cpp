@@ -102,6 +102,12 @@ QString fundOpenView(const db::Dialect& d, bool receivable) {
             "), 0), CAST(NULL AS VARCHAR(30)) FROM Client c "
             "WHERE COALESCE(c.%7, 0) <> 0 OR EXISTS (SELECT 1 ") +
         settled + QLatin1Char(')');
+    // The open amount of every row, rounded to four decimals, so that the
+    // lists can test it against 0.
+    sql = QStringLiteral(
+              "SELECT u.*, ROUND(CAST(u.TotalSum - u.DecSum - u.BackSum - u.PaySum AS NUMERIC), "
+              "4) AS NotPaySum FROM (") +
+          sql + QStringLiteral(") u");
     if (receivable)
         return sql.arg(QStringLiteral("GoodsOut"), QStringLiteral("DetailGsO"),
                        QStringLiteral("GoodsGet"), QStringLiteral("DetailGet"),

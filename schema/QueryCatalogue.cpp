@@ -221,23 +221,23 @@ QList<QueryCatalogueEntry> qcBuild() {
                   "BillNo");
     // ---- financial and statistical queries
     out << qcView("QueryGet", "finqueries",
-                  qcWords("Dates Client Name BillNo FundBillNo Paytype PaySum"), "");
+                  qcWords("Dates Client Name BillNo FundBillNo Paytype PaySum"), "", true);
     out << qcView("QueryPay", "finqueries",
-                  qcWords("Dates Supplier Name BillNo FundBillNo Paytype PaySum"), "");
+                  qcWords("Dates Supplier Name BillNo FundBillNo Paytype PaySum"), "", true);
     out << qcView("QueryBank", "finqueries",
                   qcWords("Dates FundBillNo Clerk ClerkName AccountNo1 AccountNo2 Sums"), "", true);
     out << qcView("QueryGetNot", "finqueries",
                   qcWords("BillNo Dates Name Client Sortcode TotalSum DecSum BackSum PaySum "
-                          "Operationer"),
+                          "Operationer NotPaySum"),
                   "", true);
     out << qcView("QueryPayNot", "finqueries",
                   qcWords("BillNo Dates Name Supplier Sortcode TotalSum DecSum BackSum PaySum "
-                          "Operationer"),
+                          "Operationer NotPaySum"),
                   "", true);
     out << qcView("QueryGetAcctDlt", "finqueries",
-                  qcWords("Client Dates OriginalNo Brief GetSum PaySum FundBillNo"), "");
+                  qcWords("Client Dates OriginalNo Brief GetSum PaySum FundBillNo"), "", true);
     out << qcView("QueryPayAcctDlt", "finqueries",
-                  qcWords("Supplier Dates OriginalNo Brief GetSum PaySum FundBillNo"), "");
+                  qcWords("Supplier Dates OriginalNo Brief GetSum PaySum FundBillNo"), "", true);
     out << qcView("QueryClientAcct", "finqueries", qcWords("BillNo Dates Client Operationer"), "");
     out << qcView("QueryClientAcctdlt", "finqueries",
                   qcWords("BillNo Dates Client Operationer StorageNo"), "");
@@ -280,7 +280,7 @@ QList<QueryCatalogueEntry> qcBuild() {
                        "Optype Inqty Outqty InSum OutSum Stkqty StkSum BillNo");
     out << qcWorkTable("TempStockTotal", "queries", "GoodsId GoodsName");
     out << qcWorkTable("TmpGetDlt", "finqueries",
-                       "Id Dates FundBillNo OriginalNo Brief GetSum PaySum Balance");
+                       "Id RunId Dates FundBillNo OriginalNo Brief GetSum PaySum Balance");
     out << qcWorkTable("TmpMonstat", "finqueries", "ItemName ItemSum TotalSum");
     out << qcWorkTable("Tmpstatday", "finqueries", "cdate OutQty OutSum GrossSum");
     out << qcWorkTable("TmpStatMonth", "finqueries", "cMonth OutQty OutSum GrossSum");

@@ -301,6 +301,7 @@ const Schema& Schema::accountSet() {
         addQueryViews(s);
         addAdminTables(s);
         addFundTables(s);
+        addFinQueryTables(s);
         return s;
     }();
     return schema;

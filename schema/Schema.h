@@ -162,6 +162,7 @@ void addReportTables(Schema& schema);        // Reportbill: the report templates
 void addTradeTables(Schema& schema);  // receipts, issues, orders, payments, their views and forms
 void addQueryViews(Schema& schema);  // the stock views and the indexes of the query conditions
 void addAdminTables(Schema& schema);  // month tables, AcctInfo's company columns, admin modules
+void addFinQueryTables(Schema& schema);  // ledgers: statement lines, account line views, grids
 void addStockTables(Schema& schema);  // stock documents, opening stock, their views and forms
 void addFundTables(Schema& schema);   // money vouchers, transfers, adjustments, open-document views
 void addProductionTables(Schema& schema);  // BOMs, plans, tasks, material issues and returns

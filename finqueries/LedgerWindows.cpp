@@ -1,0 +1,836 @@
+#include "finqueries/LedgerWindows.h"
+
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <memory>
+
+#include "frame/CategoryPick.h"
+#include "frame/FormHelpers.h"
+#include "frame/MainMenu.h"
+#include "frame/core/Formats.h"
+#include "frame/uDMData.h"
+#include "frame/uFindCode.h"
+#include "frame/uFunction.h"
+#include "frame/uMain.h"
+#include "funds/uQryAccountEdit.h"
+#include "platform/db/Connection.h"
+#include "platform/db/SqlQuery.h"
+#include "platform/ui/Dialogs.h"
+#include "schema/Procedures.h"
+#include "zdlib/DBGridEh.h"
+
+namespace erp::finq {
+
+namespace {
+
+QDate ledgerMonthStart() {
+    const QDate sys = Rt().SysDate.isValid() ? Rt().SysDate : QDate::currentDate();
+    return QDate(sys.year(), sys.month(), 1);
+}
+
+QDate ledgerSysDate() {
+    return Rt().SysDate.isValid() ? Rt().SysDate : QDate::currentDate();
+}
+
+QDate ledgerStartDate() {
+    return Rt().StartDate.isValid() ? Rt().StartDate : ledgerMonthStart();
+}
+
+bool isReceivable(LedgerSide side) {
+    return side == LedgerSide::Receivable;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- the base
+
+TLedgerWindow::TLedgerWindow(QWidget* parent) : TMDIBaseQuery(parent) {
+    GroupBox1 = new QGroupBox(QStringLiteral("查询条件"), this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    grid_ = new QGridLayout(GroupBox1);
+    grid_->setContentsMargins(8, 4, 8, 4);
+    grid_->setHorizontalSpacing(6);
+    if (auto* outer = qobject_cast<QVBoxLayout*>(layout())) outer->insertWidget(1, GroupBox1);
+    DBGridEh1->OnDblClick = [this](QObject*) {
+        // BtLook of the derived window, when it has one.
+        if (auto* look = findChild<QToolButton*>(QStringLiteral("BtLook"))) look->click();
+    };
+}
+
+QString TLedgerWindow::EditCode(const QLineEdit* edit) {
+    return edit ? edit->toolTip() : QString();
+}
+
+void TLedgerWindow::SetEditCode(QLineEdit* edit, const QString& code) {
+    if (edit) edit->setToolTip(code);
+}
+
+QString TLedgerWindow::DatesCaption(const QDate& from, const QDate& to, const QString& prefix) {
+    return prefix + QStringLiteral(": 从") + DateText(from) + QStringLiteral(" 到 ") + DateText(to);
+}
+
+void TLedgerWindow::NextRow() {
+    ++row_;
+    col_ = 0;
+}
+
+QDateEdit* TLedgerWindow::AddDate(const QString& name, const QString& label) {
+    grid_->addWidget(new QLabel(label, GroupBox1), row_, col_++);
+    auto* edit = new QDateEdit(GroupBox1);
+    edit->setObjectName(name);
+    edit->setCalendarPopup(true);
+    edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    grid_->addWidget(edit, row_, col_++);
+    return edit;
+}
+
+QLineEdit* TLedgerWindow::AddLookup(const QString& name, const QString& label,
+                                    const QString& buttonName, const QString& formClass,
+                                    bool picker) {
+    grid_->addWidget(new QLabel(label, GroupBox1), row_, col_++);
+    auto* box = new QWidget(GroupBox1);
+    auto* h = new QHBoxLayout(box);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(0);
+    QLineEdit* edit = NamedEdit(box, name);
+    edit->setMinimumWidth(120);
+    edit->setProperty("ledgerLookup", formClass);
+    edit->setProperty("ledgerPicker", picker);
+    QToolButton* button = LookupButton(box, buttonName);
+    h->addWidget(edit, 1);
+    h->addWidget(button);
+    grid_->addWidget(box, row_, col_++);
+    // Typing forgets the chosen code: a retyped text is matched as typed.
+    connect(edit, &QLineEdit::textEdited, this, [edit] { SetEditCode(edit, QString()); });
+    connect(button, &QToolButton::clicked, this,
+            [this, edit] { runAction([this, edit] { runLookup(edit); }); });
+    return edit;
+}
+
+QRadioButton* TLedgerWindow::AddRadio(const QString& name, const QString& caption) {
+    auto* r = new QRadioButton(caption, GroupBox1);
+    r->setObjectName(name);
+    grid_->addWidget(r, row_, col_++);
+    return r;
+}
+
+QPushButton* TLedgerWindow::AddButton(const QString& name, const QString& caption) {
+    QPushButton* b = NamedButton(name, caption, GroupBox1);
+    grid_->addWidget(b, row_, col_++);
+    return b;
+}
+
+QToolButton* TLedgerWindow::AddToolButton(const char* name, const QString& caption,
+                                          const QString& hint) {
+    QToolButton* b = NamedToolButton(ToolBar1, name, caption, hint);
+    ToolBar1->insertWidget(ToolBar1->actions().value(2), b);
+    return b;
+}
+
+void TLedgerWindow::Exclusive(QLineEdit* a, QLineEdit* b) {
+    for (auto [from, to] : {std::pair{a, b}, std::pair{b, a}}) {
+        from->installEventFilter(this);
+        from->setProperty("ledgerClears", QVariant::fromValue<QObject*>(to));
+    }
+}
+
+bool TLedgerWindow::eventFilter(QObject* watched, QEvent* event) {
+    // Entering the partner edit empties the category edit and the other way round.
+    if (event->type() == QEvent::FocusIn)
+        if (auto* other =
+                qobject_cast<QLineEdit*>(watched->property("ledgerClears").value<QObject*>())) {
+            other->clear();
+            SetEditCode(other, QString());
+        }
+    return TMDIBaseQuery::eventFilter(watched, event);
+}
+
+void TLedgerWindow::runLookup(QLineEdit* edit) {
+    const QString formClass = edit->property("ledgerLookup").toString();
+    std::unique_ptr<TFrmBaseD> form(CreateForm(formClass));
+    if (!form) return;
+    form->setParent(this, form->windowFlags() | Qt::Dialog);
+    if (edit->property("ledgerPicker").toBool()) {
+        auto* picker = dynamic_cast<CategoryPicker*>(form.get());
+        if (!picker) return;
+        picker->StartPicking();
+        ui::ExecModal(form.get());
+        if (!picker->PickedCode().isEmpty()) {
+            edit->setText(picker->PickedName());
+            SetEditCode(edit, picker->PickedCode());
+        }
+    } else {
+        auto* lookup = dynamic_cast<TFrmFindCode*>(form.get());
+        if (!lookup) return;
+        ui::ExecModal(form.get());
+        if (!lookup->SelectedId.isEmpty()) {
+            edit->setText(lookup->SelectedName);
+            SetEditCode(edit, lookup->SelectedId);
+        }
+    }
+    edit->setFocus();
+}
+
+void TLedgerWindow::OpenComputed(const LedgerSql& sql) {
+    ADOQueryBill->close();
+    ADOQueryBill->setSort(QString());
+    ADOQueryBill->setPageSize(0);
+    ADOQueryBill->setRowKey({});
+    sql.open(*ADOQueryBill);
+    DBGridEh1->UpdateFooters();
+}
+
+// ---------------------------------------------------------------- by document
+
+TFrmOpenDocs::TFrmOpenDocs(LedgerSide side, QWidget* parent) : TLedgerWindow(parent), side_(side) {
+    const bool get = isReceivable(side);
+    EditPartner = AddLookup(
+        get ? QStringLiteral("EditClient") : QStringLiteral("EditSupplier"),
+        get ? QStringLiteral("客  户:") : QStringLiteral("供应商:"), QStringLiteral("SpeedButton1"),
+        get ? QStringLiteral("TFrmFindClient") : QStringLiteral("TFrmFindSupplier"));
+    EditSort =
+        AddLookup(get ? QStringLiteral("EditClientSort") : QStringLiteral("EditSupplierSort"),
+                  get ? QStringLiteral("客户类别:") : QStringLiteral("供应商类别:"),
+                  QStringLiteral("SpeedButton2"), QStringLiteral("TFrmClientSort"), true);
+    Exclusive(EditPartner, EditSort);
+    NextRow();
+    DateFrom = AddDate(QStringLiteral("DateFrom"),
+                       get ? QStringLiteral("到限日期从:") : QStringLiteral("日期从:"));
+    DateTo = AddDate(QStringLiteral("DateTo"), QStringLiteral("到"));
+    Radio1 = AddRadio(QStringLiteral("Radio1"), QStringLiteral("全部"));
+    Radio2 = AddRadio(QStringLiteral("Radio2"),
+                      get ? QStringLiteral("仅欠收") : QStringLiteral("仅欠付"));
+    Radio3 = AddRadio(QStringLiteral("Radio3"),
+                      get ? QStringLiteral("仅已收") : QStringLiteral("仅已付"));
+    Radio2->setChecked(true);
+    BitBtn1 = AddButton(QStringLiteral("BitBtn1"), QStringLiteral("查询"));
+    BtLook = AddToolButton("BtLook", QStringLiteral("查看单据"), QStringLiteral("双击查看单据"));
+    // Documents open read-only through the document browser's drill-down.
+    BtLook->setEnabled(false);
+    for (QRadioButton* r : {Radio1, Radio2, Radio3})
+        connect(r, &QRadioButton::toggled, this, [this](bool on) {
+            if (on) runAction([this] { RadioClick(); });
+        });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { BtFind->click(); });
+    FooterFields = {QStringLiteral("TotalSum"), QStringLiteral("PaySum"),
+                    QStringLiteral("NotPaySum"), QStringLiteral("BackSum")};
+    if (get) FooterFields << QStringLiteral("DecSum");
+}
+
+void TFrmOpenDocs::ForPartner(const QString& code, const QString& name) {
+    WhereText = QueryCondition::equals(PartnerColumn(side_), code);
+    EditPartner->setText(name);
+    SetEditCode(EditPartner, code);
+}
+
+QString TFrmOpenDocs::condText() const {
+    const bool get = isReceivable(side_);
+    QString text;
+    if (!EditPartner->text().trimmed().isEmpty())
+        text = (get ? QStringLiteral("客户:") : QStringLiteral("供应商:")) +
+               EditPartner->text().trimmed() + (get ? QString() : QStringLiteral("  "));
+    else if (!EditSort->text().trimmed().isEmpty())
+        text = (get ? QStringLiteral(" 客户类别:") : QStringLiteral("供应商类别:")) +
+               EditSort->text().trimmed();
+    return text;
+}
+
+void TFrmOpenDocs::InitForm() {
+    TLedgerWindow::InitForm();
+    HelpPage = QStringLiteral("040301.html");
+    DateFrom->setDate(ledgerStartDate());
+    DateTo->setDate(ledgerSysDate());
+    const QString prefix =
+        isReceivable(side_) ? QStringLiteral("到限日期") : QStringLiteral("日期");
+    DateCaption = DatesCaption(DateFrom->date(), DateTo->date(), prefix);
+    LbCaption->setText(DateCaption);
+    if (isReceivable(side_)) CondText = condText();
+    state_ = OpenState::Opening;
+    RunQuery();
+    EditPartner->setFocus();
+}
+
+void TFrmOpenDocs::BtFindClick() {
+    if (!CheckRight(ModuleCode, QStringLiteral("Rbrow"), true)) return;
+    WhereText = PartnerCondition(side_, EditCode(EditPartner), EditPartner->text(),
+                                 EditCode(EditSort).isEmpty() ? QString() : EditCode(EditSort));
+    const QString prefix =
+        isReceivable(side_) ? QStringLiteral("到限日期") : QStringLiteral("日期");
+    DateCaption = DatesCaption(DateFrom->date(), DateTo->date(), prefix);
+    LbCaption->setText(DateCaption);
+    CondText = condText();
+    RadioClick();
+}
+
+void TFrmOpenDocs::RadioClick() {
+    state_ = Radio1->isChecked()   ? OpenState::All
+             : Radio3->isChecked() ? OpenState::Settled
+                                   : OpenState::Open;
+    RunQuery();
+}
+
+void TFrmOpenDocs::RunQuery() {
+    OpenQuery(ByDocumentSelect(side_, state_, DateFrom->date(), DateTo->date(), WhereText));
+}
+
+TFrmGetNot::TFrmGetNot(QWidget* parent) : TFrmOpenDocs(LedgerSide::Receivable, parent) {
+    setObjectName(QStringLiteral("FrmGetNot"));
+}
+
+TFrmPayNot::TFrmPayNot(QWidget* parent) : TFrmOpenDocs(LedgerSide::Payable, parent) {
+    setObjectName(QStringLiteral("FrmPayNot"));
+}
+
+// ---------------------------------------------------------------- statements
+
+TFrmPartnerStatement::TFrmPartnerStatement(LedgerSide side, QWidget* parent)
+    : TLedgerWindow(parent), side_(side), runId_(NewLedgerRun()) {
+    const bool get = isReceivable(side);
+    DateFrom = AddDate(QStringLiteral("DateFrom"), QStringLiteral("日期从："));
+    DateTo = AddDate(QStringLiteral("DateTo"), QStringLiteral("到"));
+    EditPartner =
+        AddLookup(get ? QStringLiteral("EditClient") : QStringLiteral("EditSupplier"),
+                  get ? QStringLiteral("客  户：") : QStringLiteral("供应商："),
+                  QStringLiteral("SpeedButton1"),
+                  get ? QStringLiteral("TFrmFindClient") : QStringLiteral("TFrmFindSupplier"));
+    BtClear = AddButton(QStringLiteral("BtClear"), QStringLiteral("清理数据"));
+    BitBtn1 = AddButton(QStringLiteral("BitBtn1"), QStringLiteral("查询确定"));
+    BtLook =
+        AddToolButton("BtLook", QStringLiteral("查看单据(&L)"), QStringLiteral("双击查看单据"));
+    BtLook->setEnabled(false);
+    connect(BtClear, &QPushButton::clicked, this,
+            [this] { runAction([this] { BtClearClick(); }); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { BtFind->click(); });
+    FooterFields = {QStringLiteral("GetSum"), QStringLiteral("PaySum")};
+}
+
+TFrmPartnerStatement::~TFrmPartnerStatement() = default;
+
+void TFrmPartnerStatement::InitForm() {
+    TLedgerWindow::InitForm();
+    HelpPage = QStringLiteral("skmx.htm");
+    DateFrom->setDate(ledgerMonthStart());
+    DateTo->setDate(ledgerSysDate());
+    DBGridEh1->OnTitleClick = nullptr;  // lines keep their order
+    EditPartner->setFocus();
+}
+
+void TFrmPartnerStatement::BtFindClick() {
+    if (!CheckRight(ModuleCode, QStringLiteral("Rbrow"), true)) return;
+    WhereText = {};
+    CondText.clear();
+    const bool get = isReceivable(side_);
+    const QString refusal =
+        get ? QStringLiteral("请先选择客户!") : QStringLiteral("请先选择供应商!");
+    if (EditPartner->text().trimmed().isEmpty()) {
+        ui::ShowInfo(refusal, this);
+        return;
+    }
+    // Typed text resolves to a partner by code or name, or is refused.
+    const QString code = ResolvePartner(DMData().ADOConnection1(), side_, EditCode(EditPartner),
+                                        EditPartner->text());
+    if (code.isEmpty()) {
+        ui::ShowInfo(refusal, this);
+        return;
+    }
+    SetEditCode(EditPartner, code);
+    DateCaption = DatesCaption(DateFrom->date(), DateTo->date());
+    LbCaption->setText(DateCaption);
+    CondText =
+        (get ? QStringLiteral("客户:") : QStringLiteral("供应商:")) + EditPartner->text().trimmed();
+    Fill(code);
+}
+
+bool TFrmPartnerStatement::Fill(const QString& code) {
+    db::Connection& conn = DMData().ADOConnection1();
+    try {
+        WriteLedgerRun(conn, runId_,
+                       PartnerStatement(conn, side_, code, DateFrom->date(), DateTo->date()));
+    } catch (const std::exception&) {
+        ui::ShowInfo(QStringLiteral("统计失败,请重新统计！"), this);
+        return false;
+    }
+    OpenQuery(LedgerRunSelect(runId_));
+    return true;
+}
+
+void TFrmPartnerStatement::BtClearClick() {
+    TMDIBaseQuery::BtClearClick();
+    DateFrom->setDate(ledgerMonthStart());
+    DateTo->setDate(ledgerSysDate());
+    ClearLedgerRun(DMData().ADOConnection1(), runId_);
+    EditPartner->clear();
+    SetEditCode(EditPartner, QString());
+}
+
+bool TFrmPartnerStatement::FormClose() {
+    if (HasDMData()) {
+        try {
+            ClearLedgerRun(DMData().ADOConnection1(), runId_);
+        } catch (const std::exception&) {
+            // the run's lines are left for the next clean-up
+        }
+    }
+    return TLedgerWindow::FormClose();
+}
+
+TFrmGetClientDlt::TFrmGetClientDlt(QWidget* parent)
+    : TFrmPartnerStatement(LedgerSide::Receivable, parent) {
+    setObjectName(QStringLiteral("FrmGetClientDlt"));
+}
+
+TFrmPaySupplierDlt::TFrmPaySupplierDlt(QWidget* parent)
+    : TFrmPartnerStatement(LedgerSide::Payable, parent) {
+    setObjectName(QStringLiteral("FrmPaySupplierDlt"));
+}
+
+// ---------------------------------------------------------------- summaries
+
+TFrmPartnerSummary::TFrmPartnerSummary(LedgerSide side, QWidget* parent)
+    : TLedgerWindow(parent), side_(side) {
+    const bool get = isReceivable(side);
+    DateFrom = AddDate(QStringLiteral("DateFrom"), QStringLiteral("日期从："));
+    DateTo = AddDate(QStringLiteral("DateTo"), QStringLiteral("到"));
+    EditPartner =
+        AddLookup(get ? QStringLiteral("EditClient") : QStringLiteral("EditSupplier"),
+                  get ? QStringLiteral("客  户：") : QStringLiteral(" 供应商："),
+                  QStringLiteral("SpeedButton1"),
+                  get ? QStringLiteral("TFrmFindClient") : QStringLiteral("TFrmFindSupplier"));
+    EditSort =
+        AddLookup(get ? QStringLiteral("EditClientSort") : QStringLiteral("EditSupplierSort"),
+                  get ? QStringLiteral("客户类别:") : QStringLiteral("供应商类别:"),
+                  QStringLiteral("SpeedButton2"), QStringLiteral("TFrmClientSort"), true);
+    Exclusive(EditPartner, EditSort);
+    NextRow();
+    Rb1 = AddRadio(QStringLiteral("Rb1"), QStringLiteral("仅欠收"));
+    Rb2 = AddRadio(QStringLiteral("Rb2"), QStringLiteral("全  部"));
+    Rb1->setChecked(true);
+    BtClear = AddButton(QStringLiteral("BtClear"), QStringLiteral("清理数据"));
+    BitBtn1 = AddButton(QStringLiteral("BitBtn1"), QStringLiteral("查询确定"));
+    BtLook = AddToolButton("BtLook", QStringLiteral("查看明细"), QStringLiteral("双击查看明细"));
+    connect(BtLook, &QToolButton::clicked, this, [this] { runAction([this] { BtLookClick(); }); });
+    connect(BtClear, &QPushButton::clicked, this,
+            [this] { runAction([this] { BtClearClick(); }); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { BtFind->click(); });
+    // The radio buttons filter the rows read: re-read with the other filter.
+    connect(Rb1, &QRadioButton::toggled, this, [this](bool) {
+        if (ADOQueryBill->active()) runAction([this] { RunQuery(); });
+    });
+    FooterFields = {QStringLiteral("lastnotpay"), QStringLiteral("TotalSum"),
+                    QStringLiteral("Bepay"), QStringLiteral("Thisnotpay")};
+}
+
+void TFrmPartnerSummary::InitForm() {
+    TLedgerWindow::InitForm();
+    HelpPage = QStringLiteral("skmx.htm");
+    DateFrom->setDate(ledgerStartDate());
+    DateTo->setDate(ledgerSysDate());
+    EditPartner->setFocus();
+}
+
+void TFrmPartnerSummary::RunMenuQuery() {
+    ShowFor(ledgerStartDate(), ledgerSysDate());
+}
+
+void TFrmPartnerSummary::ShowFor(const QDate& from, const QDate& to) {
+    DateFrom->setDate(from);
+    DateTo->setDate(to);
+    DateCaption = DatesCaption(from, to);
+    LbCaption->setText(DateCaption);
+    partner_ = {};
+    Rb1->setChecked(true);
+    RunQuery();
+}
+
+void TFrmPartnerSummary::BtFindClick() {
+    if (!CheckRight(ModuleCode, QStringLiteral("Rbrow"), true)) return;
+    WhereText = {};
+    CondText.clear();
+    partner_ =
+        SummaryPartnerCondition(EditCode(EditPartner), EditPartner->text(), EditCode(EditSort));
+    DateCaption = DatesCaption(DateFrom->date(), DateTo->date());
+    LbCaption->setText(DateCaption);
+    const bool get = isReceivable(side_);
+    if (!EditPartner->text().trimmed().isEmpty())
+        CondText = (get ? QStringLiteral("客户:") : QStringLiteral("供应商:")) +
+                   EditPartner->text().trimmed() + (get ? QString() : QStringLiteral("  "));
+    else if (!EditSort->text().trimmed().isEmpty())
+        CondText = (get ? QStringLiteral(" 客户类别:") : QStringLiteral("供应商类别:")) +
+                   EditSort->text().trimmed();
+    RunQuery();
+}
+
+void TFrmPartnerSummary::RunQuery() {
+    OpenComputed(SummarySql(DMData().ADOConnection1().dialect(), side_, DateFrom->date(),
+                            DateTo->date(), partner_, Rb1->isChecked()));
+}
+
+void TFrmPartnerSummary::BtClearClick() {
+    TMDIBaseQuery::BtClearClick();
+    DateFrom->setDate(ledgerStartDate());
+    DateTo->setDate(ledgerSysDate());
+    EditPartner->clear();
+    SetEditCode(EditPartner, QString());
+}
+
+TFrmPartnerStatement* TFrmPartnerSummary::BtLookClick() {
+    if (!ADOQueryBill->active() || ADOQueryBill->isEmpty()) return nullptr;
+    const QString code = ADOQueryBill->fieldByName(PartnerColumn(side_)).asString();
+    const QString name = ADOQueryBill->fieldByName(QStringLiteral("Name")).asString();
+    const QString cls = isReceivable(side_) ? QStringLiteral("TFrmGetClientDlt")
+                                            : QStringLiteral("TFrmPaySupplierDlt");
+    TFrmMain* main = FrmMain();
+    if (!main) return nullptr;
+    auto* statement = qobject_cast<TFrmPartnerStatement*>(main->ShowMDIChild(cls));
+    if (!statement) return nullptr;
+    statement->DateFrom->setDate(DateFrom->date());
+    statement->DateTo->setDate(DateTo->date());
+    statement->EditPartner->setText(name);
+    SetEditCode(statement->EditPartner, code);
+    statement->DateCaption = DatesCaption(DateFrom->date(), DateTo->date());
+    statement->LbCaption->setText(statement->DateCaption);
+    statement->CondText =
+        (isReceivable(side_) ? QStringLiteral("客户:") : QStringLiteral("供应商:")) + name;
+    statement->Fill(code);
+    // Closing the summary closes its statement.
+    connect(this, &QObject::destroyed, statement, [statement] { statement->close(); });
+    return statement;
+}
+
+TFrmGet::TFrmGet(QWidget* parent) : TFrmPartnerSummary(LedgerSide::Receivable, parent) {
+    setObjectName(QStringLiteral("FrmGet"));
+}
+
+TFrmPay::TFrmPay(QWidget* parent) : TFrmPartnerSummary(LedgerSide::Payable, parent) {
+    setObjectName(QStringLiteral("FrmPay"));
+}
+
+// ---------------------------------------------------------------- aging
+
+TFrmPartnerAge::TFrmPartnerAge(LedgerSide side, QWidget* parent)
+    : TLedgerWindow(parent), side_(side) {
+    const bool get = isReceivable(side);
+    EditPartner = AddLookup(
+        get ? QStringLiteral("EditClient") : QStringLiteral("EditSupplier"),
+        get ? QStringLiteral("客  户:") : QStringLiteral("供应商:"), QStringLiteral("SpeedButton1"),
+        get ? QStringLiteral("TFrmFindClient") : QStringLiteral("TFrmFindSupplier"));
+    EditSort =
+        AddLookup(get ? QStringLiteral("EditClientSort") : QStringLiteral("EditSupplierSort"),
+                  get ? QStringLiteral("客户类别:") : QStringLiteral("供应商类别:"),
+                  QStringLiteral("SpeedButton2"), QStringLiteral("TFrmClientSort"), true);
+    Exclusive(EditPartner, EditSort);
+    NextRow();
+    EditOpr = AddLookup(QStringLiteral("EditOpr"), QStringLiteral("业务员："),
+                        QStringLiteral("SpeedButton4"), QStringLiteral("TFrmFindOperationer"));
+    BitBtn1 = AddButton(QStringLiteral("BitBtn1"), QStringLiteral("查询确定"));
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { BtFind->click(); });
+    auto* look =
+        AddToolButton("BtLook", QStringLiteral("查看单据"), QStringLiteral("双击查看单据"));
+    connect(look, &QToolButton::clicked, this,
+            [this] { runAction([this] { DBGridEh1DblClick(); }); });
+    FooterFields = {QStringLiteral("TotalSum"), QStringLiteral("Sum1"), QStringLiteral("Sum2"),
+                    QStringLiteral("Sum3"),     QStringLiteral("Sum4"), QStringLiteral("Sum5")};
+}
+
+void TFrmPartnerAge::InitForm() {
+    TLedgerWindow::InitForm();
+    HelpPage = QStringLiteral("khzlfx.htm");
+    EditPartner->setFocus();
+}
+
+void TFrmPartnerAge::RunMenuQuery() {
+    partner_ = {};
+    operationer_.clear();
+    RunQuery();
+}
+
+void TFrmPartnerAge::BtFindClick() {
+    if (!CheckRight(ModuleCode, QStringLiteral("Rbrow"), true)) return;
+    WhereText = {};
+    CondText.clear();
+    db::Connection& conn = DMData().ADOConnection1();
+    // The salesman typed or chosen resolves to one, or is refused.
+    QString opr;
+    if (!EditOpr->text().trimmed().isEmpty()) {
+        opr = ResolveOperationer(conn, EditCode(EditOpr), EditOpr->text());
+        if (opr.isEmpty()) {
+            ui::ShowInfo(QStringLiteral("请先选择业务员!"), this);
+            return;
+        }
+    }
+    const bool get = isReceivable(side_);
+    const QString typed = EditPartner->text().trimmed();
+    QueryCondition partner;
+    if (!typed.isEmpty())
+        partner = QueryCondition::equalsAny({QStringLiteral("Id"), QStringLiteral("Name")}, typed);
+    if (!EditSort->text().trimmed().isEmpty() && !EditCode(EditSort).isEmpty() &&
+        (typed.isEmpty() || !get))
+        partner &= QueryCondition::inCategory(QStringLiteral("SortCode"), EditCode(EditSort));
+    partner_ = partner;
+    operationer_ = opr;
+    const QString label = get ? QStringLiteral("客户:") : QStringLiteral("供应商:");
+    if (!typed.isEmpty()) CondText += label + typed + QStringLiteral("  ");
+    if (!EditSort->text().trimmed().isEmpty())
+        CondText += (get ? QStringLiteral("客户类别:") : QStringLiteral("供应商类别:")) +
+                    EditSort->text().trimmed() + QStringLiteral("  ");
+    if (!EditOpr->text().trimmed().isEmpty())
+        CondText += QStringLiteral("业务员：") + EditOpr->text().trimmed();
+    RunQuery();
+}
+
+void TFrmPartnerAge::RunQuery() {
+    AgingOptions o;
+    o.sysDate = ledgerSysDate();
+    o.startDate = ledgerStartDate();
+    o.partner = partner_;
+    o.operationer = operationer_;
+    OpenComputed(AgingSql(DMData().ADOConnection1().dialect(), side_, o));
+}
+
+TFrmOpenDocs* TFrmPartnerAge::DBGridEh1DblClick() {
+    if (!ADOQueryBill->active() || ADOQueryBill->isEmpty()) return nullptr;
+    const bool get = isReceivable(side_);
+    if (!CheckRight(get ? QStringLiteral("FrmGetNot") : QStringLiteral("FrmPayNot"),
+                    QStringLiteral("RBrow"), true))
+        return nullptr;
+    TFrmMain* main = FrmMain();
+    if (!main) return nullptr;
+    // A further window of the by-document class, for this partner alone.
+    auto* docs = qobject_cast<TFrmOpenDocs*>(
+        CreateForm(get ? QStringLiteral("TFrmGetNot") : QStringLiteral("TFrmPayNot")));
+    if (!docs) return nullptr;
+    docs->ForPartner(ADOQueryBill->fieldByName(PartnerColumn(side_)).asString(),
+                     ADOQueryBill->fieldByName(QStringLiteral("Name")).asString());
+    QMdiSubWindow* frame = main->MdiArea->addSubWindow(docs);
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    frame->show();
+    main->MdiArea->setActiveSubWindow(frame);
+    return docs;
+}
+
+TFrmGetAge::TFrmGetAge(QWidget* parent) : TFrmPartnerAge(LedgerSide::Receivable, parent) {
+    setObjectName(QStringLiteral("FrmGetAge"));
+}
+
+TFrmPayAge::TFrmPayAge(QWidget* parent) : TFrmPartnerAge(LedgerSide::Payable, parent) {
+    setObjectName(QStringLiteral("FrmPayAge"));
+}
+
+// ---------------------------------------------------------------- cash and bank journal
+
+TFrmBankDlt::TFrmBankDlt(QWidget* parent) : TLedgerWindow(parent), runId_(NewLedgerRun()) {
+    setObjectName(QStringLiteral("frmBankDlt"));
+    DateFrom = AddDate(QStringLiteral("DateFrom"), QStringLiteral("从："));
+    DateTo = AddDate(QStringLiteral("DateTo"), QStringLiteral("到"));
+    EditAccount = AddLookup(QStringLiteral("EditAccount"), QStringLiteral("帐户："),
+                            QStringLiteral("SpeedButton3"), QStringLiteral("TFrmFindAccount"));
+    EditAccount->setMaxLength(20);
+    BtClear = AddButton(QStringLiteral("BtClear"), QStringLiteral("清理数据"));
+    BitBtn1 = AddButton(QStringLiteral("BitBtn1"), QStringLiteral("查询确定"));
+    Caculate = AddButton(QStringLiteral("Caculate"), QStringLiteral("计算器"));
+    Caculate->setToolTip(QStringLiteral("计算器"));
+    Caculate->setEnabled(!CalculatorProgram().isEmpty());
+    BtLook = AddToolButton("BtLook", QStringLiteral("查看单据"), QStringLiteral("双击查看单据"));
+    BtLook->setEnabled(false);
+    BtFind->setVisible(false);
+    for (QAction* a : ToolBar1->actions())
+        if (ToolBar1->widgetForAction(a) == BtFind) a->setVisible(false);
+    LbCaption->setVisible(false);
+    // The lookup puts the account's code (not its name) into the edit.
+    if (auto* button = findChild<QToolButton*>(QStringLiteral("SpeedButton3"))) {
+        button->disconnect(this);
+        connect(button, &QToolButton::clicked, this,
+                [this] { runAction([this] { SpeedButton3Click(); }); });
+    }
+    connect(BtClear, &QPushButton::clicked, this,
+            [this] { runAction([this] { BtClearClick(); }); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { runAction([this] { BtFindClick(); }); });
+    connect(Caculate, &QPushButton::clicked, this, [this] { CaculateClick(); });
+    FooterFields = {QStringLiteral("GetSum"), QStringLiteral("PaySum")};
+}
+
+TFrmBankDlt::~TFrmBankDlt() = default;
+
+void TFrmBankDlt::InitForm() {
+    TLedgerWindow::InitForm();
+    HelpPage = QStringLiteral("szmx.htm");
+    DateFrom->setDate(ledgerMonthStart());
+    DateTo->setDate(ledgerSysDate());
+    DateCaption = DatesCaption(DateFrom->date(), DateTo->date());
+    DBGridEh1->OnTitleClick = nullptr;  // lines keep their order
+}
+
+void TFrmBankDlt::SpeedButton3Click() {
+    std::unique_ptr<TFrmBaseD> form(CreateForm(QStringLiteral("TFrmFindAccount")));
+    auto* lookup = dynamic_cast<TFrmFindCode*>(form.get());
+    if (!lookup) return;
+    form->setParent(this, form->windowFlags() | Qt::Dialog);
+    lookup->SelectedId = EditAccount->text();
+    ui::ExecModal(form.get());
+    if (!lookup->SelectedId.isEmpty() && lookup->SelectedId != EditAccount->text())
+        EditAccount->setText(lookup->SelectedId);
+    EditAccount->setFocus();
+}
+
+void TFrmBankDlt::BtFindClick() {
+    if (!CheckRight(ModuleCode, QStringLiteral("Rbrow"), true)) return;
+    WhereText = {};
+    CondText.clear();
+    const QString typed = EditAccount->text().trimmed();
+    const QString account =
+        typed.isEmpty() ? QString() : ResolveAccount(DMData().ADOConnection1(), typed);
+    if (account.isEmpty()) {
+        ui::ShowInfo(QStringLiteral("请先选择现金银行帐户!"), this);
+        return;
+    }
+    EditAccount->setText(account);
+    DateCaption = DatesCaption(DateFrom->date(), DateTo->date());
+    CondText = QStringLiteral("帐户：") + account + QStringLiteral("  ");
+    fill(account);
+}
+
+bool TFrmBankDlt::ShowAccount(const QString& account, const QDate& from, const QDate& to) {
+    DateFrom->setDate(from);
+    DateTo->setDate(to);
+    DateCaption = DatesCaption(from, to);
+    EditAccount->setText(account);
+    return fill(account);
+}
+
+bool TFrmBankDlt::fill(const QString& account) {
+    db::Connection& conn = DMData().ADOConnection1();
+    try {
+        WriteLedgerRun(conn, runId_,
+                       AccountJournal(conn, account, DateFrom->date(), DateTo->date()));
+    } catch (const std::exception&) {
+        ui::ShowInfo(QStringLiteral("统计失败,请重新统计！"), this);
+        return false;
+    }
+    OpenQuery(LedgerRunSelect(runId_));
+    return true;
+}
+
+void TFrmBankDlt::BtClearClick() {
+    TMDIBaseQuery::BtClearClick();
+    DateFrom->setDate(ledgerMonthStart());
+    DateTo->setDate(ledgerSysDate());
+    ClearLedgerRun(DMData().ADOConnection1(), runId_);
+    EditAccount->clear();
+}
+
+bool TFrmBankDlt::FormClose() {
+    if (HasDMData()) {
+        try {
+            ClearLedgerRun(DMData().ADOConnection1(), runId_);
+        } catch (const std::exception&) {
+            // the run's lines are left for the next clean-up
+        }
+    }
+    return TLedgerWindow::FormClose();
+}
+
+// ---------------------------------------------------------------- balances
+
+TFrmOtherAccount::TFrmOtherAccount(QWidget* parent) : TLedgerWindow(parent) {
+    setObjectName(QStringLiteral("FrmOtherAccount"));
+    DateFrom = AddDate(QStringLiteral("DateFrom"), QStringLiteral("日期从："));
+    DateTo = AddDate(QStringLiteral("DateTo"), QStringLiteral("到"));
+    BtAdjust = AddButton(QStringLiteral("BtAdjust"), QStringLiteral("余额调整"));
+    Button1 = AddButton(QStringLiteral("Button1"), QStringLiteral("修复数据"));
+    Button1->setVisible(false);
+    BtLook = AddToolButton("BtLook", QStringLiteral("查日记帐"), QStringLiteral("双击查看日记帐"));
+    LbCaption->setVisible(false);
+    connect(BtAdjust, &QPushButton::clicked, this,
+            [this] { runAction([this] { BtAdjustClick(); }); });
+    connect(BtLook, &QToolButton::clicked, this, [this] { runAction([this] { BtLookClick(); }); });
+    FooterFields = {QStringLiteral("FirstSum"), QStringLiteral("GetSum"), QStringLiteral("PaySum"),
+                    QStringLiteral("LastSum")};
+}
+
+void TFrmOtherAccount::InitForm() {
+    TLedgerWindow::InitForm();
+    HelpPage = QStringLiteral("szmx.htm");
+    DateFrom->setDate(ledgerMonthStart());
+    DateTo->setDate(ledgerSysDate());
+    DateCaption = DatesCaption(DateFrom->date(), DateTo->date());
+}
+
+void TFrmOtherAccount::RunQuery() {
+    ADOQueryBill->close();
+    ADOQueryBill->setPageSize(0);
+    ADOQueryBill->setRowKey({});
+    schema::StkGetPayTotal(*ADOQueryBill, DateFrom->date(), DateTo->date(), QString());
+    DBGridEh1->UpdateFooters();
+}
+
+void TFrmOtherAccount::BtFindClick() {
+    if (!CheckRight(ModuleCode, QStringLiteral("Rbrow"), true)) return;
+    WhereText = {};
+    CondText.clear();
+    // The balances for the window's dates.
+    DateCaption = DatesCaption(DateFrom->date(), DateTo->date());
+    RunQuery();
+}
+
+void TFrmOtherAccount::BtAdjustClick() {
+    if (!ADOQueryBill->active() || ADOQueryBill->isEmpty()) return;
+    if (!CheckRight(QStringLiteral("FrmOtherAccount"), QStringLiteral("REdit"), true)) return;
+    const QString account = ADOQueryBill->fieldByName(QStringLiteral("AccountNo")).asString();
+    // The adjustment sets the account's balance now, not the period's end.
+    const double now =
+        DMData()
+            .ADOConnection1()
+            .scalar(QStringLiteral("SELECT COALESCE(BalanceSum, 0) FROM AccountSet WHERE Id = ?"),
+                    {account})
+            .toDouble();
+    std::unique_ptr<TFrmBaseD> form(CreateForm(QStringLiteral("TFrmQryAccountEdit")));
+    if (auto* dialog = qobject_cast<funds::TFrmQryAccountEdit*>(form.get())) {
+        form->setParent(this, form->windowFlags() | Qt::Dialog);
+        dialog->EditAccount->setText(account);
+        dialog->EditSum->setText(QString::number(now, 'f', 2));
+        dialog->EditNewSum->setText(QString::number(now, 'f', 2));
+        ui::ExecModal(dialog);
+    }
+    form.reset();
+    RunQuery();
+}
+
+TFrmBankDlt* TFrmOtherAccount::BtLookClick() {
+    if (!ADOQueryBill->active() || ADOQueryBill->isEmpty()) return nullptr;
+    if (!CheckRight(QStringLiteral("frmBankDlt"), QStringLiteral("RBrow"), true)) return nullptr;
+    TFrmMain* main = FrmMain();
+    if (!main) return nullptr;
+    auto* journal = qobject_cast<TFrmBankDlt*>(main->ShowMDIChild(QStringLiteral("TFrmBankDlt")));
+    if (!journal) return nullptr;
+    // Always the business month, whatever dates this window shows.
+    journal->ShowAccount(ADOQueryBill->fieldByName(QStringLiteral("AccountNo")).asString(),
+                         ledgerMonthStart(), ledgerSysDate());
+    return journal;
+}
+
+// ---------------------------------------------------------------- registration
+
+void RegisterFinQueryForms() {
+    RegisterForm(QStringLiteral("TFrmGetNot"), [] { return new TFrmGetNot; });
+    RegisterForm(QStringLiteral("TFrmPayNot"), [] { return new TFrmPayNot; });
+    RegisterForm(QStringLiteral("TFrmGet"), [] { return new TFrmGet; });
+    RegisterForm(QStringLiteral("TFrmPay"), [] { return new TFrmPay; });
+    RegisterForm(QStringLiteral("TFrmGetClientDlt"), [] { return new TFrmGetClientDlt; });
+    RegisterForm(QStringLiteral("TFrmPaySupplierDlt"), [] { return new TFrmPaySupplierDlt; });
+    RegisterForm(QStringLiteral("TFrmGetAge"), [] { return new TFrmGetAge; });
+    RegisterForm(QStringLiteral("TFrmPayAge"), [] { return new TFrmPayAge; });
+    RegisterForm(QStringLiteral("TFrmBankDlt"), [] { return new TFrmBankDlt; });
+    RegisterForm(QStringLiteral("TFrmOtherAccount"), [] { return new TFrmOtherAccount; });
+}
+
+}  // namespace erp::finq

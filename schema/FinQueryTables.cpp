@@ -1,0 +1,214 @@
+// The receivable, payable and money ledgers: the work table of the partner
+// statements and the cash and bank journal, the line views of the partner
+// accounts, the money ledgers' views, and the windows' modules and grids.
+
+#include <QString>
+#include <QVariant>
+#include <tuple>
+
+#include "schema/Schema.h"
+
+namespace erp::schema {
+
+namespace {
+
+struct FqCol {
+    const char* column;
+    const char* caption;
+    int width;
+    int decimals;
+};
+
+// The grid layout `code` of the template user and of the administrator.
+void fqLayout(Schema& s, const char* code, std::initializer_list<FqCol> cols) {
+    SeedRows& seed = s.seed(
+        QStringLiteral("TableStructure"),
+        {QStringLiteral("TableCode"), QStringLiteral("ColumnsCode"), QStringLiteral("ColumnsName"),
+         QStringLiteral("ColumnsNameb"), QStringLiteral("TableOrder"),
+         QStringLiteral("ColumnsLength"), QStringLiteral("DecimalLength"), QStringLiteral("IsKey"),
+         QStringLiteral("IsVisible"), QStringLiteral("IsShow"), QStringLiteral("UseCode")});
+    for (const char* user : {"000000", "Admin"}) {
+        int order = 0;
+        for (const FqCol& c : cols)
+            seed.rows << QVariantList{QString::fromLatin1(code),
+                                      QString::fromLatin1(c.column),
+                                      QString::fromUtf8(c.caption),
+                                      QString::fromUtf8(c.caption),
+                                      ++order,
+                                      c.width,
+                                      c.decimals,
+                                      0,
+                                      1,
+                                      1,
+                                      QString::fromLatin1(user)};
+    }
+}
+
+// A partner account's movements line by line, with the amounts the account
+// view QueryGetAcct (QueryPayAcct) counts: a delivery (receipt) raises by its
+// total less its discount, a receipt (payment) of the kinds that settle lowers.
+QString fqAcctDltView(bool receivable) {
+    const QString sql = QStringLiteral(
+        "SELECT m.%1, m.Dates, m.OriginalNo, '%2' AS Brief, %3 AS GetSum, %4 AS PaySum, "
+        "m.BillNo AS FundBillNo FROM %5 m "
+        "UNION ALL SELECT v.%1, v.Dates, v.OriginalNo, '%6' || COALESCE(v.PayType, '') AS Brief, "
+        "%7 AS GetSum, %8 AS PaySum, v.FundBillNo FROM %9 v "
+        "WHERE v.PayType IN (%10)");
+    const QString raised = QStringLiteral("COALESCE(m.TotalSum, 0) - COALESCE(m.DecSum, 0)");
+    const QString lowered = QStringLiteral("COALESCE(v.PaySum, 0)");
+    if (receivable)
+        return sql.arg(QStringLiteral("Client"), QStringLiteral("销售出库"), raised,
+                       QStringLiteral("0.0"), QStringLiteral("GoodsOut"),
+                       QStringLiteral("销售收款-"), QStringLiteral("0.0"), lowered,
+                       QStringLiteral("GoodsGet"), QStringLiteral("'应收款', '预收款', '退货'"));
+    return sql.arg(QStringLiteral("Supplier"), QStringLiteral("采购入库"), QStringLiteral("0.0"),
+                   raised, QStringLiteral("GoodsIn"), QStringLiteral("进货付款-"), lowered,
+                   QStringLiteral("0.0"), QStringLiteral("GoodsPay"),
+                   QStringLiteral("'应付款', '预付款', '退货'"));
+}
+
+}  // namespace
+
+void addFinQueryTables(Schema& s) {
+    // The lines of the partner statements and of the cash and bank journal:
+    // each fill writes its lines under a run id of its own.
+    s.table(QStringLiteral("TmpGetDlt"))
+        .identity(QStringLiteral("Id"))
+        .text(QStringLiteral("RunId"), 40)
+        .date(QStringLiteral("Dates"))
+        .text(QStringLiteral("FundBillNo"), 20)
+        .text(QStringLiteral("OriginalNo"), 30)
+        .text(QStringLiteral("Brief"), 200)
+        .numeric(QStringLiteral("GetSum"), 19, 4)
+        .numeric(QStringLiteral("PaySum"), 19, 4)
+        .numeric(QStringLiteral("Balance"), 19, 4)
+        .index({QStringLiteral("RunId"), QStringLiteral("Id")});
+
+    // The money ledgers: one row per settlement line of a receipt (payment),
+    // its ThisPay as PaySum; a voucher without lines (a prepayment) as one row
+    // of its whole amount.
+    for (const auto& [view, master, detail, partner] :
+         {std::tuple{"QueryGet", "GoodsGet", "DetailGet", "Client"},
+          std::tuple{"QueryPay", "GoodsPay", "DetailPay", "Supplier"}})
+        s.view(QString::fromLatin1(view),
+               QStringLiteral(
+                   "SELECT v.Dates, v.%1, c.Name, d.BillNo, v.FundBillNo, v.PayType AS Paytype, "
+                   "COALESCE(d.ThisPay, v.PaySum) AS PaySum, d.ThisDecSum, v.AccountNo, "
+                   "v.OriginalNo, v.Remarks, v.Operator, v.CheckStr, v.isRed, v.ChongNo "
+                   "FROM %2 v LEFT JOIN %3 d ON d.FundBillNo = v.FundBillNo "
+                   "LEFT JOIN Client c ON c.Id = v.%1")
+                   .arg(QLatin1String(partner), QLatin1String(master), QLatin1String(detail)));
+    s.view(QStringLiteral("QueryGetAcctDlt"), fqAcctDltView(true));
+    s.view(QStringLiteral("QueryPayAcctDlt"), fqAcctDltView(false));
+    // A partner's movements of a period: one index search per source.
+    s.table(QStringLiteral("GoodsGet")).index({QStringLiteral("Client"), QStringLiteral("Dates")});
+    s.table(QStringLiteral("GoodsPay"))
+        .index({QStringLiteral("Supplier"), QStringLiteral("Dates")});
+
+    struct FqModule {
+        const char* id;
+        const char* name;
+        const char* group;
+        const char* table;
+        int order;
+    };
+    const FqModule modules[] = {
+        {"FrmGet", "客户应收款汇总", "应收帐", "QryGet", 1001},
+        {"FrmGetNot", "客户应收款(对单)", "应收帐", "QryGetNot", 1002},
+        {"FrmGetAge", "客户帐龄分析", "应收帐", "QryGetAge", 1003},
+        {"FrmGetClientDlt", "客户应收款明细", "应收帐", "QryGetClientDlt", 1004},
+        {"FrmPay", "供应商应付款汇总", "应付帐", "QryPay", 1011},
+        {"FrmPayNot", "供应商应付款(对单)", "应付帐", "QryPayNot", 1012},
+        {"FrmPayAge", "供应商帐龄分析", "应付帐", "QryPayAge", 1013},
+        {"FrmPaySupplierDlt", "供应商应付款明细", "应付帐", "QryPaySupplierDlt", 1014},
+        {"frmBankDlt", "现金银行日记帐", "现金银行", "QryBankDlt", 1021},
+        {"FrmGetDlt", "销售收款明细", "流水帐", "QryGetDlt", 1031},
+        {"FrmPayDlt", "进货付款明细", "流水帐", "QryPayDlt", 1032},
+        {"FrmOtherBankDlt", "银行存取款", "流水帐", "QryOtherBankDlt", 1033},
+        {"FrmOtherAccount", "现金银行余额", "现金银行", "QryOtherAccount", 1022},
+    };
+    SeedRows& mt = s.seed(
+        QStringLiteral("ModuleTable"),
+        {QStringLiteral("ModuleCode"), QStringLiteral("TableCode"), QStringLiteral("IsMaster")});
+    for (const FqModule& m : modules) {
+        addModuleSeed(s,
+                      {QString::fromLatin1(m.id), QString::fromUtf8(m.name), QStringLiteral("查帐"),
+                       QString::fromUtf8(m.group), m.order, QStringLiteral("√√√√√√√√√")});
+        mt.rows << QVariantList{QString::fromLatin1(m.id), QString::fromLatin1(m.table), 1};
+    }
+
+    for (const auto& [code, partner] :
+         {std::pair{"QryGetNot", "Client"}, std::pair{"QryPayNot", "Supplier"}})
+        fqLayout(s, code,
+                 {{"BillNo", "单据编号", 100, 0},
+                  {"Dates", "日期", 80, 0},
+                  {partner, "编号", 70, 0},
+                  {"Name", "名称", 150, 0},
+                  {"TotalSum", "单据金额", 90, 2},
+                  {"DecSum", "优惠金额", 80, 2},
+                  {"BackSum", "退货金额", 80, 2},
+                  {"PaySum", "已结金额", 90, 2},
+                  {"NotPaySum", "未结金额", 90, 2}});
+    fqLayout(s, "QryGet",
+             {{"Client", "客户编号", 70, 0},
+              {"Name", "客户名称", 150, 0},
+              {"Tel", "电话", 90, 0},
+              {"Addr", "地址", 150, 0},
+              {"lastnotpay", "期初欠款", 90, 2},
+              {"TotalSum", "本期应收", 90, 2},
+              {"Bepay", "本期已收", 90, 2},
+              {"Thisnotpay", "期末欠款", 90, 2}});
+    fqLayout(s, "QryPay",
+             {{"Supplier", "供应商编号", 70, 0},
+              {"Name", "供应商名称", 150, 0},
+              {"Tel", "电话", 90, 0},
+              {"Addr", "地址", 150, 0},
+              {"lastnotpay", "期初欠款", 90, 2},
+              {"TotalSum", "本期应付", 90, 2},
+              {"Bepay", "本期已付", 90, 2},
+              {"Thisnotpay", "期末欠款", 90, 2}});
+    for (const char* code : {"QryGetClientDlt", "QryPaySupplierDlt", "QryBankDlt"}) {
+        const bool bank = QLatin1String(code) == QLatin1String("QryBankDlt");
+        const bool get = QLatin1String(code) == QLatin1String("QryGetClientDlt");
+        fqLayout(s, code,
+                 {{"Dates", "日期", 80, 0},
+                  {"FundBillNo", "单据编号", 100, 0},
+                  {"OriginalNo", "原始单号", 80, 0},
+                  {"Brief", "摘要", 180, 0},
+                  {"GetSum", bank ? "收入金额" : (get ? "应收金额" : "付款金额"), 90, 2},
+                  {"PaySum", bank ? "支出金额" : (get ? "收款金额" : "应付金额"), 90, 2},
+                  {"Balance", "余额", 100, 2}});
+    }
+    for (const auto& [code, partner] :
+         {std::pair{"QryGetAge", "Client"}, std::pair{"QryPayAge", "Supplier"}})
+        fqLayout(s, code,
+                 {{partner, "编号", 70, 0},
+                  {"Name", "名称", 150, 0},
+                  {"TotalSum", "欠款合计", 90, 2},
+                  {"Sum1", "15天以内", 85, 2},
+                  {"Sum2", "15-30天", 85, 2},
+                  {"Sum3", "30-60天", 85, 2},
+                  {"Sum4", "60-90天", 85, 2},
+                  {"Sum5", "90天以上", 85, 2}});
+    for (const auto& [code, partner, bill, voucher] :
+         {std::tuple{"QryGetDlt", "Client", "销售单号", "收款单号"},
+          std::tuple{"QryPayDlt", "Supplier", "进货单号", "付款单号"}})
+        fqLayout(s, code,
+                 {{"Dates", "日期", 80, 0},
+                  {partner, "编号", 70, 0},
+                  {"Name", "名称", 150, 0},
+                  {"BillNo", bill, 100, 0},
+                  {"FundBillNo", voucher, 100, 0},
+                  {"Paytype", "类型", 80, 0},
+                  {"PaySum", "金额", 90, 2},
+                  {"AccountNo", "帐户", 70, 0},
+                  {"OriginalNo", "票号", 80, 0}});
+    fqLayout(s, "QryOtherAccount",
+             {{"AccountNo", "帐户", 80, 0},
+              {"FirstSum", "期初余额", 100, 2},
+              {"GetSum", "本期收入", 100, 2},
+              {"PaySum", "本期支出", 100, 2},
+              {"LastSum", "期末余额", 100, 2}});
+}
+
+}  // namespace erp::schema

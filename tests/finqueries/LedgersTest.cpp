@@ -1,0 +1,296 @@
+// The receivable, payable and money ledgers on both engines: the by-document
+// lists, the summary, the statement, the aging and the cash and bank journal,
+// on a small month of deliveries, receipts (settled with a discount, a
+// prepayment moved onto a delivery, one reversed) and accounts, and the
+// agreement of all of them per partner.
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <atomic>
+#include <thread>
+
+#include "schema/Procedures.h"
+#include "tests/finqueries/LedgerFixture.h"
+
+namespace erp::finq_test {
+
+class LedgersTest : public LedgerFixture {};
+
+TEST_P(LedgersTest, ByDocumentListsByState) {
+    // XS261201001 settled with a discount, XS261203001 of no amount,
+    // XS261204001 returned beyond its total (open amount below 0).
+    FundGetPayPosting sk = getPay(FundSide::Get, "C01", 0, 980, "A1");
+    sk.Rows = settle(FundSide::Get, "C01", {{"XS261201001", {980, 20}}});
+    sk.Save(true);
+    document("GoodsOut", "DetailGsO", "Client", "C01", "XS261203001", "2026-12-03", 0, {0}, 0);
+    document("GoodsOut", "DetailGsO", "Client", "C01", "XS261204001", "2026-12-04", 0, {200}, 250);
+
+    using Rows = QList<QPair<QString, double>>;
+    const QString opening = QStringLiteral("期初欠收");
+    const QDate from = Rt().StartDate, to = Rt().SysDate;
+    struct Case {
+        OpenState state;
+        Rows expected;
+    };
+    const Case cases[] = {
+        {OpenState::Opening, {{opening, 300}, {"XS261204001", -50}, {"XS261202001", 450}}},
+        {OpenState::All,
+         {{opening, 300}, {"XS261201001", 0}, {"XS261204001", -50}, {"XS261202001", 450}}},
+        {OpenState::Open, {{opening, 300}, {"XS261202001", 450}}},
+        {OpenState::Settled, {{"XS261201001", 0}}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(byDocument(LedgerSide::Receivable, c.state, from, to), c.expected)
+            << int(c.state);
+
+    // The due date counts: XS261202001 (3 credit days) is due on 12-05.
+    EXPECT_EQ(byDocument(LedgerSide::Receivable, OpenState::Open, from, QDate(2026, 12, 4)),
+              (Rows{{opening, 300}}));
+    // A name typed without the lookup filters by name or code; nobody matches nothing.
+    const auto partner = [](const char* text) {
+        return finq::PartnerCondition(LedgerSide::Receivable, {}, QString::fromUtf8(text), {});
+    };
+    EXPECT_EQ(byDocument(LedgerSide::Receivable, OpenState::Open, from, to, partner("华东电器商行"))
+                  .size(),
+              2);
+    EXPECT_EQ(byDocument(LedgerSide::Receivable, OpenState::Open, from, to, partner("C01")).size(),
+              2);
+    EXPECT_TRUE(byDocument(LedgerSide::Receivable, OpenState::Open, from, to, partner("无此客户"))
+                    .isEmpty());
+    // The payable twin: both receipts open, the opening payable first.
+    EXPECT_EQ(
+        byDocument(LedgerSide::Payable, OpenState::Open, from, to),
+        (Rows{{QStringLiteral("期初欠付"), 200}, {"JH261201001", 700}, {"JH261203001", 250}}));
+}
+
+TEST_P(LedgersTest, GoldenMonthAgreesPerPartner) {
+    goldenMonth();
+    const QDate from(2026, 12, 2), to = Rt().SysDate;
+
+    // The summary of the period: owed 300 + 980 at its start, 500 delivered,
+    // 980 + 100 received (the reversed receipt and its red copy net to 0).
+    const QList<QVariantMap> summary = rows(finq::SummarySql(
+        conn().dialect(), LedgerSide::Receivable, from, to, QueryCondition(), true));
+    ASSERT_EQ(summary.size(), 1);
+    EXPECT_EQ(summary[0].value("client").toString(), QStringLiteral("C01"));
+    EXPECT_DOUBLE_EQ(summary[0].value("lastnotpay").toDouble(), 1280);
+    EXPECT_DOUBLE_EQ(summary[0].value("totalsum").toDouble(), 500);
+    EXPECT_DOUBLE_EQ(summary[0].value("bepay").toDouble(), 1080);
+    EXPECT_DOUBLE_EQ(summary[0].value("thisnotpay").toDouble(), 700);
+
+    // The statement: opening, the movements by date and text, closing.
+    const QList<LedgerLine> lines =
+        finq::PartnerStatement(conn(), LedgerSide::Receivable, "C01", from, to);
+    QStringList shown;
+    for (const LedgerLine& l : lines)
+        shown << QStringLiteral("%1 %2 %3 %4 %5")
+                     .arg(l.Dates.toString(Qt::ISODate), l.Brief)
+                     .arg(l.GetSum)
+                     .arg(l.PaySum)
+                     .arg(l.Balance);
+    EXPECT_EQ(shown, (QStringList{"2026-12-02  0 0 1280", "2026-12-02 销售出库 500 0 1780",
+                                  "2026-12-14 销售收款-应收款 0 980 800",
+                                  "2026-12-14 销售收款-应收款 0 100 700",
+                                  "2026-12-14 销售收款-应收款 0 -100 800",
+                                  "2026-12-14 销售收款-预收款 0 100 700", "2026-12-14  0 0 700"}))
+        << shown.join('\n').toStdString();
+    EXPECT_TRUE(lines.first().edge && lines.last().edge);
+
+    // Per partner: open amounts (760) less the unallocated prepayment (60) =
+    // Thisnotpay = the statement's closing; the aging total = the open amounts.
+    double open = 0;
+    for (const auto& [bill, amount] :
+         byDocument(LedgerSide::Receivable, OpenState::Opening, QDate(2000, 1, 1), to))
+        open += amount;
+    EXPECT_DOUBLE_EQ(open, 760);
+    const finq::PartnerBalance all =
+        finq::PartnerBalanceOf(conn(), LedgerSide::Receivable, "C01", Rt().StartDate, to);
+    EXPECT_DOUBLE_EQ(all.Thisnotpay, open - 60);
+    EXPECT_DOUBLE_EQ(
+        finq::PartnerStatement(conn(), LedgerSide::Receivable, "C01", Rt().StartDate, to)
+            .last()
+            .Balance,
+        all.Thisnotpay);
+    finq::AgingOptions aging;
+    aging.sysDate = to;
+    aging.startDate = Rt().StartDate;
+    const QList<QVariantMap> aged =
+        rows(finq::AgingSql(conn().dialect(), LedgerSide::Receivable, aging));
+    ASSERT_EQ(aged.size(), 1);
+    EXPECT_DOUBLE_EQ(aged[0].value("totalsum").toDouble(), open);
+
+    // The journal of A1: its opening, then entry order; its last balance is
+    // the account's balance today. A3 has no movements.
+    const QList<LedgerLine> a1 = finq::AccountJournal(conn(), "A1", QDate(2026, 12, 1), to);
+    QList<double> balances;
+    for (const LedgerLine& l : a1) balances << l.Balance;
+    EXPECT_EQ(balances, (QList<double>{1000, 1980, 2080, 1980}));
+    EXPECT_DOUBLE_EQ(a1.last().Balance, balance("A1"));
+    const QList<LedgerLine> a3 = finq::AccountJournal(conn(), "A3", QDate(2026, 12, 1), to);
+    ASSERT_EQ(a3.size(), 1);
+    EXPECT_DOUBLE_EQ(a3[0].Balance, 70);
+    auto totals = schema::StkGetPayTotal(conn(), QDate(2026, 12, 1), to, QStringLiteral("A3"));
+    EXPECT_DOUBLE_EQ(totals->fieldByName("FirstSum").asFloat(), 70);
+    EXPECT_DOUBLE_EQ(totals->fieldByName("LastSum").asFloat(), 70);
+    // A movement on the start day counts in the period, not in the opening.
+    EXPECT_DOUBLE_EQ(finq::AccountJournal(conn(), "A1", to, to).first().Balance, 1000);
+}
+
+TEST_P(LedgersTest, StatementDateBoundsAndEmptyPeriod) {
+    goldenMonth();
+    // A receipt on the start day counts in the period; one the day before in
+    // the opening amount.
+    const QDate sys = Rt().SysDate;
+    EXPECT_DOUBLE_EQ(
+        finq::PartnerBalanceOf(conn(), LedgerSide::Receivable, "C01", sys, sys).lastnotpay, 1780);
+    EXPECT_DOUBLE_EQ(finq::PartnerBalanceOf(conn(), LedgerSide::Receivable, "C01", sys.addDays(1),
+                                            sys.addDays(1))
+                         .lastnotpay,
+                     700);
+    // No movements in the period: two lines of one balance; a code of nobody: zeros.
+    const QList<LedgerLine> quiet = finq::PartnerStatement(conn(), LedgerSide::Receivable, "C01",
+                                                           QDate(2026, 12, 5), QDate(2026, 12, 10));
+    ASSERT_EQ(quiet.size(), 2);
+    EXPECT_DOUBLE_EQ(quiet[0].Balance, 1780);
+    EXPECT_DOUBLE_EQ(quiet[1].Balance, 1780);
+    const QList<LedgerLine> nobody =
+        finq::PartnerStatement(conn(), LedgerSide::Receivable, "ZZZ", Rt().StartDate, sys);
+    ASSERT_EQ(nobody.size(), 2);
+    EXPECT_DOUBLE_EQ(nobody[1].Balance, 0);
+    // The payable statement runs the other way: previous - GetSum + PaySum.
+    const QList<LedgerLine> s01 =
+        finq::PartnerStatement(conn(), LedgerSide::Payable, "S01", Rt().StartDate, sys);
+    EXPECT_DOUBLE_EQ(s01.last().Balance, 200 + 700 + 250);
+    // The summary's "全部" shows a partner owing nothing at the end but at the start.
+    exec("UPDATE Client SET FirstOwe = 0, SFirstOwe = 0");
+    EXPECT_EQ(rows(finq::SummarySql(conn().dialect(), LedgerSide::Payable, sys, sys,
+                                    QueryCondition(), false))
+                  .size(),
+              1);
+}
+
+TEST_P(LedgersTest, AgingBracketsAndSalesman) {
+    // C02: one delivery per age (days before the business date 2026-12-14).
+    exec(
+        "INSERT INTO Client (Id, Name, IsClient, IsSupplier, SortCode) VALUES "
+        "('C02', '西北客户', 1, 0, '0201'), ('C03', '已结客户', 1, 0, '0202')");
+    const std::pair<int, double> ages[] = {{14, 1},  {15, 2},  {29, 4},   {30, 8},  {59, 16},
+                                           {60, 32}, {89, 64}, {90, 128}, {-3, 256}};
+    int n = 0;
+    for (const auto& [days, amount] : ages) {
+        const QByteArray no =
+            QStringLiteral("XS2612C2%1").arg(++n, 3, 10, QLatin1Char('0')).toLatin1();
+        const QByteArray date = Rt().SysDate.addDays(-days).toString(Qt::ISODate).toLatin1();
+        document("GoodsOut", "DetailGsO", "Client", "C02", no.constData(), date.constData(), 0,
+                 {amount}, 0);
+    }
+    exec("UPDATE GoodsOut SET Operationer = '001' WHERE BillNo = 'XS2612C2008'");
+    // C03's only delivery is returned whole: hidden.
+    document("GoodsOut", "DetailGsO", "Client", "C03", "XS2612C3001", "2026-12-01", 0, {90}, 90);
+
+    finq::AgingOptions o;
+    o.sysDate = Rt().SysDate;
+    o.startDate = Rt().StartDate;
+    o.partner = finq::SummaryPartnerCondition({}, {}, QStringLiteral("02"));
+    QList<QVariantMap> r = rows(finq::AgingSql(conn().dialect(), LedgerSide::Receivable, o));
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_EQ(r[0].value("client").toString(), QStringLiteral("C02"));
+    const double expected[] = {511, 257, 6, 24, 96, 128};
+    const char* columns[] = {"TotalSum", "Sum1", "Sum2", "Sum3", "Sum4", "Sum5"};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_DOUBLE_EQ(r[0].value(QString::fromLatin1(columns[i]).toLower()).toDouble(),
+                         expected[i])
+            << columns[i];
+
+    // A later business date moves every row on; the salesman restricts all columns.
+    o.sysDate = Rt().SysDate.addDays(1);
+    r = rows(finq::AgingSql(conn().dialect(), LedgerSide::Receivable, o));
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_DOUBLE_EQ(r[0].value("sum2").toDouble(), 1 + 2);
+    EXPECT_DOUBLE_EQ(r[0].value("sum5").toDouble(), 64 + 128);
+    o.sysDate = Rt().SysDate;
+    o.operationer = QStringLiteral("001");
+    r = rows(finq::AgingSql(conn().dialect(), LedgerSide::Receivable, o));
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_DOUBLE_EQ(r[0].value("totalsum").toDouble(), 128);
+    EXPECT_DOUBLE_EQ(r[0].value("sum5").toDouble(), 128);
+
+    // The payable aging subtracts the discount too (the by-document rule).
+    FundGetPayPosting fk = getPay(FundSide::Pay, "S01", 0, 600, "A1");
+    fk.Rows = settle(FundSide::Pay, "S01", {{"JH261201001", {600, 50}}});
+    fk.Save(true);
+    o.operationer.clear();
+    o.partner = {};
+    r = rows(finq::AgingSql(conn().dialect(), LedgerSide::Payable, o));
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_DOUBLE_EQ(r[0].value("totalsum").toDouble(), 200 + 50 + 250);
+}
+
+TEST_P(LedgersTest, TypedTextResolvesOrIsRefused) {
+    struct Case {
+        LedgerSide side;
+        const char* chosen;
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {LedgerSide::Receivable, "C01", "华东电器商行", "C01"},
+        {LedgerSide::Receivable, "", "华东电器商行", "C01"},
+        {LedgerSide::Receivable, "", "C01", "C01"},
+        {LedgerSide::Receivable, "", "S01", ""},  // a supplier is no customer
+        {LedgerSide::Receivable, "", "无此客户", ""},
+        {LedgerSide::Payable, "S01", "", "S01"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(finq::ResolvePartner(conn(), c.side, c.chosen, QString::fromUtf8(c.text)),
+                  QString::fromLatin1(c.expected))
+            << c.text;
+    EXPECT_EQ(finq::ResolveAccount(conn(), QStringLiteral("工商银行")), QStringLiteral("A2"));
+    EXPECT_TRUE(finq::ResolveAccount(conn(), QStringLiteral("A9")).isEmpty());
+    EXPECT_EQ(finq::ResolveOperationer(conn(), {}, QStringLiteral("李四")), QStringLiteral("001"));
+}
+
+TEST_P(LedgersTest, RunsFilledAtOnceKeepTheirOwnLines) {
+    goldenMonth();
+    struct Run {
+        QString id = finq::NewLedgerRun();
+        QList<LedgerLine> lines;
+    };
+    Run runs[3];
+    runs[0].lines =
+        finq::PartnerStatement(conn(), LedgerSide::Receivable, "C01", Rt().StartDate, Rt().SysDate);
+    runs[1].lines =
+        finq::PartnerStatement(conn(), LedgerSide::Payable, "S01", Rt().StartDate, Rt().SysDate);
+    runs[2].lines = finq::AccountJournal(conn(), "A1", Rt().StartDate, Rt().SysDate);
+    // Each run written (and rewritten) from its own connection at once.
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (Run& run : runs)
+        threads.emplace_back([&, this] {
+            try {
+                auto c = database().connect();
+                for (int i = 0; i < 3; ++i) finq::WriteLedgerRun(*c, run.id, run.lines);
+            } catch (...) {
+                ++failures;
+            }
+        });
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(failures.load(), 0);
+    for (const Run& run : runs) {
+        const QuerySelect s = finq::LedgerRunSelect(run.id);
+        s.check();
+        QSqlQuery q = conn().select(s.sql(conn().dialect(), QString()), s.condition().values());
+        QList<double> got, want;
+        while (q.next()) got << q.value(QStringLiteral("Balance")).toDouble();
+        for (const LedgerLine& l : run.lines) want << l.Balance;
+        EXPECT_EQ(got, want);
+    }
+    finq::ClearLedgerRun(conn(), runs[0].id);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TmpGetDlt WHERE RunId = ?"), {runs[0].id}),
+              0);
+    EXPECT_GT(count(QStringLiteral("SELECT COUNT(*) FROM TmpGetDlt")), 0);
+}
+
+ERP_ON_BOTH_ENGINES(LedgersTest);
+
+}  // namespace erp::finq_test
