@@ -12,8 +12,11 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <memory>
 
+#include "finqueries/ClientAcct.h"
+#include "finqueries/MoneyLedgers.h"
 #include "frame/CategoryPick.h"
 #include "frame/FormHelpers.h"
 #include "frame/MainMenu.h"
@@ -46,6 +49,9 @@ QDate ledgerStartDate() {
     return Rt().StartDate.isValid() ? Rt().StartDate : ledgerMonthStart();
 }
 
+// Columns of the condition group box's grid; the one after them stretches.
+constexpr int kLedgerGridColumns = 16;
+
 bool isReceivable(LedgerSide side) {
     return side == LedgerSide::Receivable;
 }
@@ -60,7 +66,9 @@ TLedgerWindow::TLedgerWindow(QWidget* parent) : TMDIBaseQuery(parent) {
     grid_ = new QGridLayout(GroupBox1);
     grid_->setContentsMargins(8, 4, 8, 4);
     grid_->setHorizontalSpacing(6);
+    grid_->setColumnStretch(kLedgerGridColumns, 1);  // the controls stay on the left
     if (auto* outer = qobject_cast<QVBoxLayout*>(layout())) outer->insertWidget(1, GroupBox1);
+    resize(980, 560);
     DBGridEh1->OnDblClick = [this](QObject*) {
         // BtLook of the derived window, when it has one.
         if (auto* look = findChild<QToolButton*>(QStringLiteral("BtLook"))) look->click();
@@ -613,6 +621,11 @@ TFrmOpenDocs* TFrmPartnerAge::DBGridEh1DblClick() {
                      ADOQueryBill->fieldByName(QStringLiteral("Name")).asString());
     QMdiSubWindow* frame = main->MdiArea->addSubWindow(docs);
     frame->setAttribute(Qt::WA_DeleteOnClose);
+    // Placed as the main window places its work windows.
+    frame->resize(docs->size() + (frame->size() - frame->contentsRect().size()));
+    const QSize client = main->MdiArea->viewport()->size();
+    frame->move(std::max(0, (client.width() - frame->width()) / 2),
+                std::max(0, (client.height() - frame->height()) / 4));
     frame->show();
     main->MdiArea->setActiveSubWindow(frame);
     return docs;
@@ -831,6 +844,16 @@ void RegisterFinQueryForms() {
     RegisterForm(QStringLiteral("TFrmPayAge"), [] { return new TFrmPayAge; });
     RegisterForm(QStringLiteral("TFrmBankDlt"), [] { return new TFrmBankDlt; });
     RegisterForm(QStringLiteral("TFrmOtherAccount"), [] { return new TFrmOtherAccount; });
+    RegisterForm(QStringLiteral("TFrmGetCondDlt"), [] { return new TFrmGetCondDlt; });
+    RegisterForm(QStringLiteral("TFrmPayCondDlt"), [] { return new TFrmPayCondDlt; });
+    RegisterForm(QStringLiteral("TFrmBankCond"), [] { return new TFrmBankCond; });
+    RegisterForm(QStringLiteral("TFrmGetDlt"), [] { return new TFrmGetDlt; });
+    RegisterForm(QStringLiteral("TFrmPayDlt"), [] { return new TFrmPayDlt; });
+    RegisterForm(QStringLiteral("TFrmOtherBankDlt"), [] { return new TFrmOtherBankDlt; });
+    RegisterForm(QStringLiteral("TFrmClientAcctCond"), [] { return new TFrmClientAcctCond; });
+    RegisterForm(QStringLiteral("TFrmClientAcct"), [] { return new TFrmClientAcct; });
+    RegisterForm(QStringLiteral("TFrmInBillCondDlt"), [] { return new TFrmInBillCondDlt; });
+    RegisterForm(QStringLiteral("TFrmSupplierAcct"), [] { return new TFrmSupplierAcct; });
 }
 
 }  // namespace erp::finq

@@ -98,6 +98,51 @@ void addFinQueryTables(Schema& s) {
                    "FROM %2 v LEFT JOIN %3 d ON d.FundBillNo = v.FundBillNo "
                    "LEFT JOIN Client c ON c.Id = v.%1")
                    .arg(QLatin1String(partner), QLatin1String(master), QLatin1String(detail)));
+    // The counterparty statement: every document with a partner, goods and
+    // money documents alike; and the goods lines of the goods documents.
+    const QString partyDocs = QStringLiteral(
+        "SELECT BillNo, Dates, Client, Operationer, '销售出库' AS BillKind, TotalSum, Remarks "
+        "FROM GoodsOut "
+        "UNION ALL SELECT BillNo, Dates, Supplier, Operationer, '采购入库', TotalSum, Remarks "
+        "FROM GoodsIn "
+        "UNION ALL SELECT FundBillNo, Dates, Client, Clerk, '销售收款', PaySum, Remarks "
+        "FROM GoodsGet "
+        "UNION ALL SELECT FundBillNo, Dates, Supplier, Clerk, '进货付款', PaySum, Remarks "
+        "FROM GoodsPay "
+        "UNION ALL SELECT FundBillNo, Dates, Client, Clerk, '费用单', FareSum, Remarks "
+        "FROM GoodsFare "
+        "UNION ALL SELECT FundBillNo, Dates, Client, Clerk, '其他收入', FareSum, Remarks "
+        "FROM GoodsIncome "
+        "UNION ALL SELECT FundBillNo, Dates, Client, Clerk, '其他支出', FareSum, Remarks "
+        "FROM GoodsOutcome");
+    s.view(
+        QStringLiteral("QueryClientAcct"),
+        QStringLiteral("SELECT d.BillNo, d.Dates, d.Client, c.Name AS ClientName, d.Operationer, "
+                       "o.Name AS OperationerName, d.BillKind, d.TotalSum, d.Remarks FROM (") +
+            partyDocs +
+            QStringLiteral(") d LEFT JOIN Client c ON c.Id = d.Client "
+                           "LEFT JOIN Operationer o ON o.Id = d.Operationer"));
+    s.view(QStringLiteral("QueryClientAcctdlt"),
+           QStringLiteral(
+               "SELECT m.BillNo, m.Dates, m.Client, c.Name AS ClientName, m.Operationer, "
+               "'销售出库' AS BillKind, l.ItemIndex, l.GoodsId, g.Name AS GoodsName, g.Unit, "
+               "l.StorageNo, w.Name AS StorageName, l.Quantity, l.Price, l.Sums "
+               "FROM GoodsOut m JOIN DetailGsO l ON l.BillNo = m.BillNo "
+               "LEFT JOIN Client c ON c.Id = m.Client LEFT JOIN Goods g ON g.Id = l.GoodsId "
+               "LEFT JOIN Storage w ON w.Id = l.StorageNo "
+               "UNION ALL SELECT m.BillNo, m.Dates, m.Supplier, c.Name, m.Operationer, "
+               "'采购入库', l.ItemIndex, l.GoodsId, g.Name, g.Unit, l.StorageNo, w.Name, "
+               "l.Quantity, l.Price, l.Sums "
+               "FROM GoodsIn m JOIN DetailGsIn l ON l.BillNo = m.BillNo "
+               "LEFT JOIN Client c ON c.Id = m.Supplier LEFT JOIN Goods g ON g.Id = l.GoodsId "
+               "LEFT JOIN Storage w ON w.Id = l.StorageNo"));
+    s.view(
+        QStringLiteral("QuerySupplierAcct"),
+        QStringLiteral("SELECT m.BillNo, m.Dates, m.Supplier, c.Name AS SupplierName, 1 AS Optype, "
+                       "'采购入库' AS BillKind, m.TotalSum AS Sums FROM GoodsIn m "
+                       "LEFT JOIN Client c ON c.Id = m.Supplier "
+                       "UNION ALL SELECT v.FundBillNo, v.Dates, v.Supplier, c.Name, 0, '进货付款', "
+                       "v.PaySum FROM GoodsPay v LEFT JOIN Client c ON c.Id = v.Supplier"));
     s.view(QStringLiteral("QueryGetAcctDlt"), fqAcctDltView(true));
     s.view(QStringLiteral("QueryPayAcctDlt"), fqAcctDltView(false));
     // A partner's movements of a period: one index search per source.
@@ -125,6 +170,8 @@ void addFinQueryTables(Schema& s) {
         {"FrmGetDlt", "销售收款明细", "流水帐", "QryGetDlt", 1031},
         {"FrmPayDlt", "进货付款明细", "流水帐", "QryPayDlt", 1032},
         {"FrmOtherBankDlt", "银行存取款", "流水帐", "QryOtherBankDlt", 1033},
+        {"FrmClientAcct", "单位往来对账", "流水帐", "QryClientAcct", 1034},
+        {"FrmSupplierAcct", "供应商往来对账", "流水帐", "QrySupplierAcct", 1035},
         {"FrmOtherAccount", "现金银行余额", "现金银行", "QryOtherAccount", 1022},
     };
     SeedRows& mt = s.seed(
@@ -203,6 +250,33 @@ void addFinQueryTables(Schema& s) {
                   {"PaySum", "金额", 90, 2},
                   {"AccountNo", "帐户", 70, 0},
                   {"OriginalNo", "票号", 80, 0}});
+    fqLayout(s, "QryClientAcct",
+             {{"BillNo", "单据编号", 100, 0},
+              {"Dates", "日期", 80, 0},
+              {"BillKind", "单据类型", 80, 0},
+              {"Client", "编号", 70, 0},
+              {"ClientName", "往来单位", 150, 0},
+              {"TotalSum", "金额", 90, 2},
+              {"OperationerName", "经办人", 70, 0},
+              {"Remarks", "备注", 150, 0}});
+    fqLayout(s, "QryClientAcctDlt",
+             {{"BillNo", "单据编号", 100, 0},
+              {"Dates", "日期", 80, 0},
+              {"BillKind", "单据类型", 80, 0},
+              {"ClientName", "往来单位", 150, 0},
+              {"GoodsId", "商品编码", 80, 0},
+              {"GoodsName", "商品名称", 120, 0},
+              {"Unit", "单位", 40, 0},
+              {"StorageName", "仓库", 80, 0},
+              {"Quantity", "数量", 70, 2},
+              {"Price", "单价", 70, 4},
+              {"Sums", "金额", 90, 2}});
+    fqLayout(s, "QrySupplierAcct",
+             {{"BillNo", "单据编号", 100, 0},
+              {"Dates", "日期", 80, 0},
+              {"BillKind", "单据类型", 80, 0},
+              {"SupplierName", "供应商", 150, 0},
+              {"Sums", "金额", 90, 2}});
     fqLayout(s, "QryOtherAccount",
              {{"AccountNo", "帐户", 80, 0},
               {"FirstSum", "期初余额", 100, 2},

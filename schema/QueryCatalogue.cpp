@@ -238,11 +238,16 @@ QList<QueryCatalogueEntry> qcBuild() {
                   qcWords("Client Dates OriginalNo Brief GetSum PaySum FundBillNo"), "", true);
     out << qcView("QueryPayAcctDlt", "finqueries",
                   qcWords("Supplier Dates OriginalNo Brief GetSum PaySum FundBillNo"), "", true);
-    out << qcView("QueryClientAcct", "finqueries", qcWords("BillNo Dates Client Operationer"), "");
+    out << qcView("QueryClientAcct", "finqueries",
+                  qcWords("BillNo Dates Client ClientName Operationer OperationerName BillKind "
+                          "TotalSum Remarks"),
+                  "", true);
     out << qcView("QueryClientAcctdlt", "finqueries",
-                  qcWords("BillNo Dates Client Operationer StorageNo"), "");
+                  qcWords("BillNo Dates Client ClientName Operationer BillKind ItemIndex GoodsId "
+                          "GoodsName Unit StorageNo StorageName Quantity Price Sums"),
+                  "", true);
     out << qcView("QuerySupplierAcct", "finqueries",
-                  qcWords("BillNo Dates Supplier SupplierName Optype"), "");
+                  qcWords("BillNo Dates Supplier SupplierName Optype BillKind Sums"), "", true);
     out << qcView("QueryFare", "finqueries",
                   qcWords("Dates FundBillNo FareId ItemSum Department Client ClientName Clerk "
                           "ClerkName"),

@@ -14,7 +14,9 @@
 #include <QRadioButton>
 #include <QToolButton>
 
+#include "finqueries/ClientAcct.h"
 #include "finqueries/LedgerWindows.h"
+#include "finqueries/MoneyLedgers.h"
 #include "frame/MainMenu.h"
 #include "frame/uDMData.h"
 #include "frame/uLogin.h"
@@ -22,6 +24,7 @@
 #include "frame/uSysDate.h"
 #include "funds/FundForms.h"
 #include "funds/uQryAccountEdit.h"
+#include "funds/uQryFundBill.h"
 #include "tests/finqueries/LedgerFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 
@@ -207,6 +210,212 @@ TEST_P(LedgerWindowsTest, JournalAndBalances) {
     balances->BtAdjust->click();
     EXPECT_TRUE(dialogs_.allAnswersUsed());
     EXPECT_EQ(balances->ADOQueryBill->recordCount(), 3);
+}
+
+TEST_P(LedgerWindowsTest, ReceiptLedgerDialogFindsByEachInput) {
+    goldenMonth();
+    struct Case {
+        const char* client;
+        const char* billNo;
+        const char* fundBillNo;
+        const char* type;
+        QDate to;
+        int rows;
+        double sum;
+    };
+    const QDate sys = Rt().SysDate;
+    const Case cases[] = {
+        {"", "", "", "", sys, 5, 1120},              // the dates alone: every settlement line
+        {"华东电器商行", "", "", "", sys, 5, 1120},  // typed by name
+        {"C01", "", "", "", sys, 5, 1120},           // typed by code
+        {"无此客户", "", "", "", sys, 0, 0},
+        {"", "XS261201001", "", "", sys, 1, 980},
+        {"", "", "SK261214002", "", sys, 1, 100},
+        {"", "", "", "预收款", sys, 1, 100},
+        {"", "", "", "", sys.addDays(-1), 0, 0},  // the day before the receipts
+    };
+    for (const Case& c : cases) {
+        dialogs_.onDialog([&c](QDialog* d) {
+            auto* dlg = qobject_cast<finq::TFrmGetCondDlt*>(d);
+            EXPECT_NE(dlg, nullptr);
+            if (!dlg) return int(QDialog::Rejected);
+            dlg->show();
+            EXPECT_EQ(dlg->DateFrom->date(), QDate(2026, 12, 1));
+            dlg->EditPartner->setText(QString::fromUtf8(c.client));
+            dlg->EditBillNo->setText(QString::fromLatin1(c.billNo));
+            dlg->EditFundBillNo->setText(QString::fromLatin1(c.fundBillNo));
+            dlg->CmbType->setCurrentText(QString::fromUtf8(c.type));
+            dlg->DateTo->setDate(c.to);
+            dlg->BtConfirm->click();
+            return dlg->result();
+        });
+        // The ledger shows modally; its list runs when it shows.
+        dialogs_.onDialog([&c](QDialog* d) {
+            auto* w = qobject_cast<finq::TFrmGetDlt*>(d);
+            EXPECT_NE(w, nullptr);
+            if (!w) return int(QDialog::Rejected);
+            w->show();
+            w->ADOQueryBill->fetchAll();
+            EXPECT_EQ(w->ADOQueryBill->recordCount(), c.rows) << c.client << c.billNo << c.type;
+            double sum = 0;
+            for (w->ADOQueryBill->first(); !w->ADOQueryBill->eof(); w->ADOQueryBill->next())
+                sum += cell(*w, "PaySum");
+            EXPECT_DOUBLE_EQ(sum, c.sum);
+            return int(QDialog::Accepted);
+        });
+        ASSERT_TRUE(main_->ClickMenuItem(QStringLiteral("NQryGetDlt")));
+        EXPECT_TRUE(dialogs_.allAnswersUsed());
+    }
+    // Cancelled: nothing opens. The summary of a filled dialog.
+    dialogs_.onDialog([](QDialog*) { return int(QDialog::Rejected); });
+    main_->ClickMenuItem(QStringLiteral("NQryGetDlt"));
+    EXPECT_TRUE(dialogs_.allAnswersUsed());
+    finq::TFrmGetCondDlt dlg;
+    dlg.show();
+    dlg.EditPartner->setText(QStringLiteral("华东电器商行"));
+    dlg.EditBillNo->setText(QStringLiteral("XS261201001"));
+    dlg.CmbType->setCurrentText(QStringLiteral("应收款"));
+    dlg.BtConfirm->click();
+    EXPECT_EQ(dlg.CondText, QStringLiteral("客户:华东电器商行  销售单号:XS261201001  类型:应收款"));
+}
+
+TEST_P(LedgerWindowsTest, BankLedgerAndTheMoneyListShareTheBankDialog) {
+    funds::BankPosting b(conn(), stock_, settings());
+    b.Transfer = {Rt().SysDate, 300, "A1", "A2", "001", "李四", "P-1", "存现"};
+    const QString yh = b.Save();
+    struct Case {
+        const char* clerk;
+        const char* from;
+        const char* to;
+        int rows;
+    };
+    const Case cases[] = {
+        {"", "", "", 1},   {"李四", "", "", 1}, {"001", "A1", "A2", 1},
+        {"", "A2", "", 0}, {"张三", "", "", 0},
+    };
+    for (const Case& c : cases) {
+        dialogs_.onDialog([&c](QDialog* d) {
+            auto* dlg = qobject_cast<finq::TFrmBankCond*>(d);
+            EXPECT_NE(dlg, nullptr);
+            if (!dlg) return int(QDialog::Rejected);
+            dlg->show();
+            dlg->EditOperationer->setText(QString::fromUtf8(c.clerk));
+            dlg->EditAccountNo1->setText(QString::fromLatin1(c.from));
+            dlg->EditAccountNo2->setText(QString::fromLatin1(c.to));
+            dlg->BtConfirm->click();
+            return dlg->result();
+        });
+        ASSERT_TRUE(main_->ClickMenuItem(QStringLiteral("NOtherBankDlt")));
+        auto* w = qobject_cast<finq::TFrmOtherBankDlt*>(
+            main_->FindMDIChild(QStringLiteral("TFrmOtherBankDlt")));
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->ADOQueryBill->recordCount(), c.rows) << c.clerk << c.from;
+        // No condition line in the heading, whatever was chosen.
+        EXPECT_TRUE(w->CondText.isEmpty());
+    }
+    // The money document list's bank kind asks through the same dialog.
+    funds::TFrmQryFundBill list;
+    list.show();
+    list.CmbType->setCurrentIndex(funds::TFrmQryFundBill::Bank);
+    list.CmbTypeClick();
+    dialogs_.onDialog([](QDialog* d) {
+        auto* dlg = qobject_cast<finq::TFrmBankCond*>(d);
+        EXPECT_NE(dlg, nullptr);
+        if (!dlg) return int(QDialog::Rejected);
+        dlg->show();
+        dlg->BtConfirm->click();
+        return dlg->result();
+    });
+    list.BtFind->click();
+    EXPECT_TRUE(dialogs_.allAnswersUsed());
+    EXPECT_EQ(list.AdoqBillMast()->recordCount(), 1);
+    EXPECT_EQ(list.AdoqBillMast()->fieldByName(QStringLiteral("FundBillNo")).asString(), yh);
+}
+
+TEST_P(LedgerWindowsTest, CounterpartyStatementByDocumentAndByLine) {
+    goldenMonth();
+    struct Case {
+        const char* client;
+        const char* billNo;
+        QDate to;
+        int rows;
+    };
+    const Case cases[] = {
+        {"C01", "", Rt().SysDate, 7},    // two deliveries and five receipts
+        {"C01", "SK", Rt().SysDate, 5},  // the number anywhere
+        {"", "261202", Rt().SysDate, 1},
+        {"C01", "", QDate(2026, 12, 13), 2},    // the receipts of 12-14 left out
+        {"华东电器商行", "", Rt().SysDate, 0},  // the code or the text as code
+    };
+    finq::TFrmClientAcct* w = nullptr;
+    for (const Case& c : cases) {
+        dialogs_.onDialog([&c](QDialog* d) {
+            auto* dlg = qobject_cast<finq::TFrmClientAcctCond*>(d);
+            EXPECT_NE(dlg, nullptr);
+            if (!dlg) return int(QDialog::Rejected);
+            dlg->show();
+            EXPECT_FALSE(dlg->EditStorage->isVisible());  // documents: no warehouse
+            dlg->EditClient->setText(QString::fromUtf8(c.client));
+            dlg->EditBillNo->setText(QString::fromLatin1(c.billNo));
+            dlg->DateTo->setDate(c.to);
+            dlg->BtConfirm->click();
+            return dlg->result();
+        });
+        ASSERT_TRUE(main_->ClickMenuItem(QStringLiteral("N20")));
+        w = qobject_cast<finq::TFrmClientAcct*>(main_->FindMDIChild("TFrmClientAcct"));
+        ASSERT_NE(w, nullptr);
+        w->ADOQueryBill->fetchAll();
+        EXPECT_EQ(w->ADOQueryBill->recordCount(), c.rows) << c.client << c.billNo;
+    }
+    // The goods lines of the same condition, with their layout; the dialog
+    // then offers the warehouse.
+    dialogs_.onDialog([](QDialog* d) {
+        auto* dlg = qobject_cast<finq::TFrmClientAcctCond*>(d);
+        if (!dlg) return int(QDialog::Rejected);
+        dlg->show();
+        dlg->EditClient->setText(QStringLiteral("C01"));
+        dlg->BtConfirm->click();
+        return dlg->result();
+    });
+    w->BtFind->click();
+    EXPECT_EQ(w->ADOQueryBill->recordCount(), 7);
+    w->Rb2->setChecked(true);
+    EXPECT_EQ(w->TableCode, QStringLiteral("QryClientAcctDlt"));
+    EXPECT_EQ(w->ADOQueryBill->recordCount(), 3);
+    EXPECT_NE(w->ADOQueryBill->findField(QStringLiteral("GoodsId")), nullptr);
+    dialogs_.onDialog([](QDialog* d) {
+        auto* dlg = qobject_cast<finq::TFrmClientAcctCond*>(d);
+        if (!dlg) return int(QDialog::Rejected);
+        dlg->show();
+        EXPECT_TRUE(dlg->EditStorage->isVisible());
+        dlg->EditClient->setText(QStringLiteral("C01"));
+        dlg->EditStorage->setText(QStringLiteral("02"));
+        dlg->BtConfirm->click();
+        return dlg->result();
+    });
+    w->BtFind->click();
+    EXPECT_EQ(w->ADOQueryBill->recordCount(), 0);
+    EXPECT_EQ(w->CondText, QStringLiteral("客户:C01  仓库:02"));
+    // Back to documents: the warehouse condition is dropped (no such column).
+    w->Rb1->setChecked(true);
+    EXPECT_EQ(w->TableCode, QStringLiteral("QryClientAcct"));
+    EXPECT_TRUE(w->ADOQueryBill->active());
+    // The supplier variant (no menu item): the exact number, blanks trimmed.
+    std::unique_ptr<TFrmBaseD> form(CreateForm(QStringLiteral("TFrmSupplierAcct")));
+    auto* s = qobject_cast<finq::TFrmSupplierAcct*>(form.get());
+    ASSERT_NE(s, nullptr);
+    s->show();
+    dialogs_.onDialog([](QDialog* d) {
+        auto* dlg = qobject_cast<finq::TFrmInBillCondDlt*>(d);
+        if (!dlg) return int(QDialog::Rejected);
+        dlg->show();
+        dlg->EditBillNo->setText(QStringLiteral(" JH261201001 "));
+        dlg->BtConfirm->click();
+        return dlg->result();
+    });
+    s->BtFind->click();
+    EXPECT_EQ(s->ADOQueryBill->recordCount(), 1);
+    EXPECT_TRUE(dialogs_.allAnswersUsed());
 }
 
 ERP_ON_BOTH_ENGINES(LedgerWindowsTest);
