@@ -70,7 +70,7 @@ QList<MasterCodeInfo> buildRegistry() {
                            {L("DetailGsO"), L("DetailGsOutT"), L("DetailOtherIn"),
                             L("DetailOtherOut"), L("FirstStock"), L("GoodsStock"), L("GsInOutDlt"),
                             L("DetailInOrder"), L("DetailOutOrder"), L("DetailMatIn"),
-                            L("DetailMatOut")});
+                            L("DetailMatOut"), L("DetailInbj"), L("DetailOutbj")});
     reg << storage;
 
     MasterCodeInfo dept{MasterKind::Department, L("Department"), L("Id"),
@@ -79,7 +79,7 @@ QList<MasterCodeInfo> buildRegistry() {
         L("Department"),
         {L("Operationer"), L("GoodsIn"), L("GoodsOut"), L("GoodsInOrder"), L("GoodsOutOrder"),
          L("GoodsGet"), L("GoodsPay"), L("GoodsFare"), L("GoodsIncome"), L("GoodsOutcome"),
-         L("GoodsOtherIn"), L("GoodsOtherOut")});
+         L("GoodsOtherIn"), L("GoodsOtherOut"), L("GoodsInbj"), L("GoodsOutbj")});
     dept.refs << refsOn(L("Department"), {L("GoodsProject"), L("GoodsProdTask"), L("GoodsMatOut"),
                                           L("GoodsMatIn")});
     reg << dept;
@@ -110,7 +110,8 @@ QList<MasterCodeInfo> buildRegistry() {
                                          L("GoodsOutcome"), L("GoodsFare")});
     acct.refs << MasterRef{L("AccountSet"), L("Id"), RefUse::DeletedWith, {}};
     acct.refs << refsOn(L("AccountNo"), {L("FundGetPayDlt"), L("GoodsIn"), L("GoodsOut"),
-                                         L("GoodsInOrder"), L("GoodsOutOrder")});
+                                         L("GoodsInOrder"), L("GoodsOutOrder"), L("GoodsInbj"),
+                                         L("GoodsOutbj")});
     acct.refs << MasterRef{L("MonBalance"), L("AccountNo"), RefUse::Blocks,
                            U("该帐户已经有月结数据,不能修改和删除!")};
     reg << acct;

@@ -113,10 +113,11 @@ QList<QueryCatalogueEntry> qcBuild() {
                   "BillNo Itemindex");
     out << qcView("QueryInBack", "queries", purchase + goods + qcWords("Quantity Sums"),
                   "BillNo Itemindex");
-    out << qcView("QueryInBj", "queries", orderCols + qcWords("Supplier SupplierName"),
-                  "BillNo Itemindex");
-    out << qcView("QueryOutBj", "queries",
-                  orderCols + qcWords("Client ClientName ClientSort Supplier"), "BillNo Itemindex");
+    out << qcView("QueryInBj", "trade", orderCols + qcWords("Supplier SupplierName"),
+                  "BillNo Itemindex", true);
+    out << qcView("QueryOutBj", "trade",
+                  orderCols + qcWords("Client ClientName ClientSort Supplier"), "BillNo Itemindex",
+                  true);
     out << qcView("QueryOutGain", "trade",
                   sales + qcWords("Unit Quantity Sums BackQty BackSum CostSum BCostSum"),
                   "BillNo Itemindex", true);
@@ -137,7 +138,7 @@ QList<QueryCatalogueEntry> qcBuild() {
                   qcWords("GoodsId StorageNo GoodsName Unit SortCode Quantity Package Positions "
                           "Supplier SupplierName StorageName Factory CostPrice CostSum Model "
                           "Standard QtyRate Unit1 QtyUnit QtyLing Barcode MinQuantity OrdInQty "
-                          "OrdOutQty") +
+                          "OrdOutQty IsSelect Id1 SortName") +
                       stockPrices,
                   "GoodsId StorageNo", true);
     out << qcView("QueryStockZ", "queries",

@@ -33,14 +33,17 @@ const QString kQvGoodsColumns = QStringLiteral(
 
 void addQueryViews(Schema& s) {
     // One row per goods and warehouse of GoodsStock (empty rows too: the
-    // stock window deletes them), with the goods' prices and minimum stock.
+    // stock window deletes them), with the goods' prices, minimum stock,
+    // short code and category name, and a tick column for the pickers.
     s.view(QStringLiteral("QueryStock"),
            QStringLiteral("SELECT st.GoodsId, st.StorageNo, w.Name AS StorageName, %1, "
                           "g.Package, g.Positions, g.MinQuantity, st.Quantity, st.CostPrice, "
-                          "st.CostSum, st.OrdInQty, st.OrdOutQty, %2 AS QtyUnit, %3 AS QtyLing "
+                          "st.CostSum, st.OrdInQty, st.OrdOutQty, %2 AS QtyUnit, %3 AS QtyLing, "
+                          "0 AS IsSelect, g.Id1, gs.SortName "
                           "FROM GoodsStock st JOIN Goods g ON g.Id = st.GoodsId "
                           "LEFT JOIN Storage w ON w.Id = st.StorageNo "
-                          "LEFT JOIN Client c ON c.Id = g.Supplier")
+                          "LEFT JOIN Client c ON c.Id = g.Supplier "
+                          "LEFT JOIN GoodsSort gs ON gs.sKey = g.SortCode")
                .arg(kQvGoodsColumns,
                     qvWholeUnits(QStringLiteral("st.Quantity"), QStringLiteral("g.QtyRate")),
                     qvRestUnits(QStringLiteral("st.Quantity"), QStringLiteral("g.QtyRate"))));

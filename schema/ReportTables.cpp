@@ -21,6 +21,10 @@ void addReportTables(Schema& s) {
         .rows = {
         {QStringLiteral("GoodsIn"), 1, QStringLiteral("GoodsIn1"), QStringLiteral("进货单")},
         {QStringLiteral("GoodsOut"), 1, QStringLiteral("GoodsOut1"), QStringLiteral("销售单")},
+        {QStringLiteral("GoodsInOrder"), 1, QStringLiteral("GoodsInOrder1"), QStringLiteral("采购订单")},
+        {QStringLiteral("GoodsOutOrder"), 1, QStringLiteral("GoodsOutOrder1"), QStringLiteral("销售订单")},
+        {QStringLiteral("GoodsInbj"), 1, QStringLiteral("GoodsInbj1"), QStringLiteral("采购报价单")},
+        {QStringLiteral("GoodsOutbj"), 1, QStringLiteral("GoodsOutbj1"), QStringLiteral("销售报价单")},
     };
 }
 

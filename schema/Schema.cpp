@@ -111,8 +111,8 @@ void Schema::view(const QString& name, std::function<QString(const db::Dialect&)
 }
 
 SeedRows& Schema::seed(const QString& table, const QStringList& columns) {
-    seeds_ << SeedRows{table, columns, {}};
-    return seeds_.last();
+    seeds_.push_back(SeedRows{table, columns, {}});
+    return seeds_.back();
 }
 
 const Table* Schema::findTable(const QString& name) const {
@@ -195,7 +195,7 @@ QStringList Schema::createStatements(const Dialect& d) const {
 }
 
 namespace {
-void writeSeeds(Connection& conn, const QList<SeedRows>& seeds) {
+void writeSeeds(Connection& conn, const std::deque<SeedRows>& seeds) {
     const Dialect& d = conn.dialect();
     for (const SeedRows& s : seeds) {
         QStringList cols, marks;

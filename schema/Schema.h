@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <deque>
 #include <functional>
 
 namespace erp::db {
@@ -102,11 +103,12 @@ public:
   Table& table(const QString& name);  // adds the table, or returns the one added
   void view(const QString& name, const QString& sql);
   void view(const QString& name, std::function<QString(const db::Dialect&)> render);
+  // The reference stays valid while more seeds are added.
   SeedRows& seed(const QString& table, const QStringList& columns);
 
   const QList<Table>& tables() const { return tables_; }
   const QList<View>& views() const { return views_; }
-  const QList<SeedRows>& seeds() const { return seeds_; }
+  const std::deque<SeedRows>& seeds() const { return seeds_; }
   const Table* findTable(const QString& name) const;
 
   // DDL for one engine, in creation order: tables, then indexes, then views.
@@ -131,7 +133,7 @@ private:
 
     QList<Table> tables_;
     QList<View> views_;
-    QList<SeedRows> seeds_;
+    std::deque<SeedRows> seeds_;
 };
 
 // Each subsystem's part of the account-set schema.

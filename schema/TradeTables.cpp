@@ -1,7 +1,8 @@
-// Purchase and sales documents: receipts, issues, their orders, the supplier
-// payments and customer receipts they write, the line views their pickers and
-// print layouts read, the payable and receivable views, and the metadata rows
-// of the two document forms (kinds, modules, rights, tables, grid layouts).
+// Purchase and sales documents: receipts, issues, their orders and
+// quotations, the supplier payments and customer receipts they write, the
+// line views their pickers and print layouts read, the payable and receivable
+// views, and the metadata rows of the document forms (kinds, modules, rights,
+// tables, grid layouts, the shortage picker's list).
 
 #include <QString>
 #include <QVariant>
@@ -92,6 +93,14 @@ void tradeOrderLines(Table& t) {
         .index({QStringLiteral("BillNo"), QStringLiteral("GoodsId")});
 }
 
+// Quotation lines: what orders took of them in BeQuantity. The warehouse
+// column stays empty (a quotation names none).
+void tradeQuoteLines(Table& t) {
+    tradeLineColumns(t)
+        .real(QStringLiteral("BeQuantity"), false, QStringLiteral("0"))
+        .index({QStringLiteral("BillNo"), QStringLiteral("GoodsId")});
+}
+
 // Supplier payment / customer receipt documents and their settlement lines.
 void tradeMoneyDocument(Schema& s, const char* master, const char* detail,
                         const QString& partnerColumn) {
@@ -171,6 +180,20 @@ QString tradeOrderView(const char* master, const char* detail, const char* partn
         .arg(QLatin1String(master), QLatin1String(detail), QLatin1String(partnerColumn));
 }
 
+// One row per quotation line, with its master, partner and goods, for the
+// conversion into an order and the print layouts.
+QString tradeQuoteView(const char* master, const char* detail, const char* partnerColumn,
+                       const char* partnerName) {
+    return (QStringLiteral("SELECT d.Id, d.BillNo, 0 AS isSelect, ") +
+            tradeViewCommon(partnerColumn, partnerName) +
+            QStringLiteral(
+                "m.TotalSum, m.CheckStr, m.Operator, NULL AS GiveDate, d.QtyUnit, d.Quantity, "
+                "d.BeQuantity, d.Price, d.Rebate, d.TaxRate, d.Sums, d.TaxSums, "
+                "d.ReMarks AS Remarks, d.ItemIndex AS Itemindex ") +
+            kTradeViewJoins)
+        .arg(QLatin1String(master), QLatin1String(detail), QLatin1String(partnerColumn));
+}
+
 struct TradeLayoutCol {
     const char* column;
     const char* caption;
@@ -220,6 +243,14 @@ void addTradeTables(Schema& s) {
     tradeOrderLines(s.table(QStringLiteral("DetailInOrder")));
     tradeOrderMaster(s.table(QStringLiteral("GoodsOutOrder")), QStringLiteral("Client"));
     tradeOrderLines(s.table(QStringLiteral("DetailOutOrder")));
+    // The sales quotation's default discount of a goods.
+    Table& goods = s.table(QStringLiteral("Goods"));
+    if (!goods.column(QStringLiteral("SingleZhe")))
+        goods.real(QStringLiteral("SingleZhe"), false, QStringLiteral("0"));
+    tradeMasterColumns(s.table(QStringLiteral("GoodsInbj")), QStringLiteral("Supplier"));
+    tradeQuoteLines(s.table(QStringLiteral("DetailInbj")));
+    tradeMasterColumns(s.table(QStringLiteral("GoodsOutbj")), QStringLiteral("Client"));
+    tradeQuoteLines(s.table(QStringLiteral("DetailOutbj")));
 
     tradeMoneyDocument(s, "GoodsPay", "DetailPay", QStringLiteral("Supplier"));
     tradeMoneyDocument(s, "GoodsGet", "DetailGet", QStringLiteral("Client"));
@@ -234,6 +265,10 @@ void addTradeTables(Schema& s) {
            tradeOrderView("GoodsInOrder", "DetailInOrder", "Supplier", "SupplierName"));
     s.view(QStringLiteral("QueryOutOrder"),
            tradeOrderView("GoodsOutOrder", "DetailOutOrder", "Client", "ClientName"));
+    s.view(QStringLiteral("QueryInBj"),
+           tradeQuoteView("GoodsInbj", "DetailInbj", "Supplier", "SupplierName"));
+    s.view(QStringLiteral("QueryOutbj"),
+           tradeQuoteView("GoodsOutbj", "DetailOutbj", "Client", "ClientName"));
 
     // What is owed to a supplier / by a customer: the opening balance (a row
     // without a date), the receipts (issues) less their discount amount, and
@@ -263,22 +298,42 @@ void addTradeTables(Schema& s) {
         << QVariantList{QStringLiteral("GoodsIn"), QStringLiteral("JH"), QStringLiteral("采购入库")}
         << QVariantList{QStringLiteral("GoodsOut"), QStringLiteral("XS"), QStringLiteral("销售出库")}
         << QVariantList{QStringLiteral("GoodsPay"), QStringLiteral("FK"), QStringLiteral("付款单")}
-        << QVariantList{QStringLiteral("GoodsGet"), QStringLiteral("SK"), QStringLiteral("收款单")};
+        << QVariantList{QStringLiteral("GoodsGet"), QStringLiteral("SK"), QStringLiteral("收款单")}
+        << QVariantList{QStringLiteral("GoodsInOrder"), QStringLiteral("JD"), QStringLiteral("采购订单")}
+        << QVariantList{QStringLiteral("GoodsOutOrder"), QStringLiteral("XD"), QStringLiteral("销售订单")}
+        << QVariantList{QStringLiteral("GoodsInbj"), QStringLiteral("JB"), QStringLiteral("采购报价单")}
+        << QVariantList{QStringLiteral("GoodsOutbj"), QStringLiteral("XB"), QStringLiteral("销售报价单")};
 
-    // The two document forms: caption, template rights, tables.
+    // The document forms: caption, template rights, tables.
     addModuleSeed(s, {QStringLiteral("FrmBillIn"), QStringLiteral("采购入仓单"),
                       QStringLiteral("进销存"), QStringLiteral("进货管理"), 201,
                       QStringLiteral("√√√√√√√√√")});
     addModuleSeed(s, {QStringLiteral("FrmBillOut"), QStringLiteral("销售出仓单"),
                       QStringLiteral("进销存"), QStringLiteral("销售管理"), 202,
                       QStringLiteral("√√√√√√√√√")});
+    addModuleSeed(s, {QStringLiteral("FrmOrderIn"), QStringLiteral("采购订单"), QStringLiteral("进销存"),
+                      QStringLiteral("进货管理"), 203, QStringLiteral("√√√√√√√√√")});
+    addModuleSeed(s, {QStringLiteral("FrmOrderOut"), QStringLiteral("销售订单"), QStringLiteral("进销存"),
+                      QStringLiteral("销售管理"), 204, QStringLiteral("√√√√√√√√√")});
+    addModuleSeed(s, {QStringLiteral("frmBillInbj"), QStringLiteral("采购报价单"), QStringLiteral("进销存"),
+                      QStringLiteral("进货管理"), 205, QStringLiteral("√√√√√√√√√")});
+    addModuleSeed(s, {QStringLiteral("frmBillOutBj"), QStringLiteral("销售报价单"), QStringLiteral("进销存"),
+                      QStringLiteral("销售管理"), 206, QStringLiteral("√√√√√√√√√")});
     SeedRows& mt = s.seed(QStringLiteral("ModuleTable"), {QStringLiteral("ModuleCode"),
                                                          QStringLiteral("TableCode"),
                                                          QStringLiteral("IsMaster")});
     mt.rows << QVariantList{QStringLiteral("FrmBillIn"), QStringLiteral("GoodsIn"), 1}
             << QVariantList{QStringLiteral("FrmBillIn"), QStringLiteral("DetailGsIn"), 0}
             << QVariantList{QStringLiteral("FrmBillOut"), QStringLiteral("GoodsOut"), 1}
-            << QVariantList{QStringLiteral("FrmBillOut"), QStringLiteral("DetailGsO"), 0};
+            << QVariantList{QStringLiteral("FrmBillOut"), QStringLiteral("DetailGsO"), 0}
+            << QVariantList{QStringLiteral("FrmOrderIn"), QStringLiteral("GoodsInOrder"), 1}
+            << QVariantList{QStringLiteral("FrmOrderIn"), QStringLiteral("DetailInOrder"), 0}
+            << QVariantList{QStringLiteral("FrmOrderOut"), QStringLiteral("GoodsOutOrder"), 1}
+            << QVariantList{QStringLiteral("FrmOrderOut"), QStringLiteral("DetailOutOrder"), 0}
+            << QVariantList{QStringLiteral("frmBillInbj"), QStringLiteral("GoodsInbj"), 1}
+            << QVariantList{QStringLiteral("frmBillInbj"), QStringLiteral("DetailInbj"), 0}
+            << QVariantList{QStringLiteral("frmBillOutBj"), QStringLiteral("GoodsOutbj"), 1}
+            << QVariantList{QStringLiteral("frmBillOutBj"), QStringLiteral("DetailOutbj"), 0};
 
     // Line grids: code, caption, width, decimals, visible.
     const std::initializer_list<TradeLayoutCol> lineCols = {
@@ -296,6 +351,62 @@ void addTradeTables(Schema& s) {
     };
     tradeSeedLayout(s, "GoodsIn", "DetailGsIn", lineCols);
     tradeSeedLayout(s, "GoodsOut", "DetailGsO", lineCols);
+
+    const std::initializer_list<TradeLayoutCol> orderCols = {
+        {"GoodsId", "商品编码", 80, 0, true},   {"GoodsName", "商品名称", 120, 0, true},
+        {"Model", "型号", 70, 0, true},         {"Standard", "规格", 70, 0, true},
+        {"Unit", "单位", 40, 0, true},          {"StorageNo", "仓库编码", 60, 0, false},
+        {"StorageName", "仓库", 80, 0, true},   {"QtyUnit", "辅助数量", 60, 2, false},
+        {"Unit1", "辅助单位", 50, 0, false},    {"QtyRate", "换算率", 50, 2, false},
+        {"Quantity", "数量", 60, 2, true},      {"Price", "单价", 70, 4, true},
+        {"Rebate", "折扣", 50, 2, true},        {"TaxRate", "税率", 50, 2, true},
+        {"Sums", "金额", 80, 2, true},          {"TaxSums", "税额", 70, 2, true},
+        {"ReMarks", "备注", 100, 0, true},      {"BeQuantity", "已执行数量", 70, 2, true},
+        {"BjNo", "报价单号", 90, 0, false},     {"Barcode", "条形码", 90, 0, false},
+        {"Factory", "产地", 80, 0, false},
+    };
+    tradeSeedLayout(s, "GoodsInOrder", "DetailInOrder", orderCols);
+    tradeSeedLayout(s, "GoodsOutOrder", "DetailOutOrder", orderCols);
+    const std::initializer_list<TradeLayoutCol> quoteCols = {
+        {"GoodsId", "商品编码", 80, 0, true},   {"GoodsName", "商品名称", 120, 0, true},
+        {"Model", "型号", 70, 0, true},         {"Standard", "规格", 70, 0, true},
+        {"Unit", "单位", 40, 0, true},          {"QtyUnit", "辅助数量", 60, 2, false},
+        {"Unit1", "辅助单位", 50, 0, false},    {"QtyRate", "换算率", 50, 2, false},
+        {"Quantity", "数量", 60, 2, true},      {"Price", "单价", 70, 4, true},
+        {"Rebate", "折扣", 50, 2, true},        {"TaxRate", "税率", 50, 2, true},
+        {"Sums", "金额", 80, 2, true},          {"TaxSums", "税额", 70, 2, true},
+        {"ReMarks", "备注", 100, 0, true},      {"BeQuantity", "已订数量", 70, 2, true},
+        {"Barcode", "条形码", 90, 0, false},    {"Factory", "产地", 80, 0, false},
+    };
+    tradeSeedLayout(s, "GoodsInbj", "DetailInbj", quoteCols);
+    tradeSeedLayout(s, "GoodsOutbj", "DetailOutbj", quoteCols);
+
+    // The shortage picker's list (TableCode "FindGoodsC").
+    const QStringList names{QStringLiteral("TableCode"),    QStringLiteral("ColumnsCode"),
+                            QStringLiteral("ColumnsName"),  QStringLiteral("ColumnsNameb"),
+                            QStringLiteral("TableOrder"),   QStringLiteral("ColumnsLength"),
+                            QStringLiteral("DecimalLength"), QStringLiteral("IsKey"),
+                            QStringLiteral("IsVisible"),    QStringLiteral("IsShow"),
+                            QStringLiteral("UseCode")};
+    SeedRows& findC = s.seed(QStringLiteral("TableStructure"), names);
+    const TradeLayoutCol shortageCols[] = {
+        {"IsSelect", "选择", 40, 0, true},       {"GoodsId", "商品编码", 80, 0, true},
+        {"GoodsName", "商品名称", 120, 0, true}, {"Model", "型号", 70, 0, true},
+        {"Standard", "规格", 70, 0, true},       {"Unit", "单位", 40, 0, true},
+        {"StorageName", "仓库", 80, 0, true},    {"StockQty", "库存数量", 70, 2, true},
+        {"MinQuantity", "最低库存", 70, 2, true}, {"OrdInqty", "进货订购", 70, 2, true},
+        {"OrdOutqty", "销售订出", 70, 2, true},  {"OverQty", "缺货数量", 70, 2, true},
+        {"SortName", "类别", 80, 0, false},      {"Factory", "产地", 80, 0, false},
+        {"Supplier", "供应商", 80, 0, false},
+    };
+    for (const char* user : {"000000", "Admin"}) {
+        int order = 0;
+        for (const TradeLayoutCol& c : shortageCols)
+            findC.rows << QVariantList{QStringLiteral("FindGoodsC"), QString::fromLatin1(c.column),
+                                       QString::fromUtf8(c.caption), QString::fromUtf8(c.caption),
+                                       ++order, c.width, c.decimals, 0, c.visible ? 1 : 0, 1,
+                                       QString::fromLatin1(user)};
+    }
 }
 
 }  // namespace erp::schema

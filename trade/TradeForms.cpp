@@ -1,15 +1,24 @@
 #include "trade/TradeForms.h"
 
 #include "frame/MainMenu.h"
+#include "trade/OrderBillForm.h"
 #include "trade/TradeDialogs.h"
 #include "trade/uBillIn.h"
 #include "trade/uBillOut.h"
+#include "trade/uFindGoodsC.h"
 
 namespace erp::trade {
 
 void RegisterTradeForms() {
     RegisterForm(QStringLiteral("TFrmBillIn"), [] { return new TFrmBillIn; });
     RegisterForm(QStringLiteral("TFrmBillOut"), [] { return new TFrmBillOut; });
+    RegisterForm(QStringLiteral("TFrmOrderIn"), [] { return new TFrmOrderIn; });
+    RegisterForm(QStringLiteral("TFrmOrderOut"), [] { return new TFrmOrderOut; });
+    RegisterForm(QStringLiteral("TFrmBillInbj"), [] { return new TFrmBillInbj; });
+    RegisterForm(QStringLiteral("TFrmBillOutBj"), [] { return new TFrmBillOutBj; });
+    RegisterForm(QStringLiteral("TFrmFindGoodsC"), [] { return new TFrmFindGoodsC; });
+    // "采购订单": the shortage picker first when IfAutoOrd is on.
+    RegisterMenuCommand(QStringLiteral("NInOrder"), [](TFrmMain&) { OpenPurchaseOrderFromMenu(); });
     RegisterTradeDialogs();
 }
 

@@ -12,7 +12,7 @@ ClosingTable closingEntry(const char* table, bool marks = true) {
 
 const QList<ClosingTable>& ClosingTables() {
     // Purchase and sales, stock, money, wages, assets and production
-    // documents; the two order tables are cleared by undo but never marked.
+    // documents; the order and quotation tables are cleared by undo but never marked.
     static const QList<ClosingTable> tables = {
         closingEntry("GoodsIn"),
         closingEntry("GoodsInT"),
@@ -29,6 +29,8 @@ const QList<ClosingTable>& ClosingTables() {
         closingEntry("GoodsBank"),
         closingEntry("GoodsInOrder", false),
         closingEntry("GoodsOutOrder", false),
+        closingEntry("GoodsInbj", false),
+        closingEntry("GoodsOutbj", false),
         closingEntry("SalaTable"),
         closingEntry("GoodsOutcome"),
         closingEntry("GoodsChgPrice"),

@@ -270,17 +270,19 @@ class TradeModel {
         s.costSum = modelMoney(sum);
         s.qty = q;
     }
-    // Order follow-up, after the line's stock movement: the stock row keeps
-    // the order quantities; the order's first line of the goods counts what
-    // was taken. An issue moves
-    // the goods' open sales quantity too, and its reversal gives it back, so
-    // that saving a modified issue again does not count it twice.
+    // Order follow-up, after the line's stock movement: only a goods that
+    // the order holds is followed up; the stock row of the order line's
+    // warehouse (every order line of the fixture is in K1) keeps the order
+    // quantities; the order's first line of the goods counts what was taken.
+    // An issue moves the goods' open sales quantity too, and its reversal
+    // gives it back, so that saving a modified issue again does not count it
+    // twice.
     void followUp(const ModelLine& l, int sign, bool receipt) {
         if (l.orderNo.isEmpty()) return;
-        const GoodsStorage k{l.goods, l.storage};
-        if (stock.contains(k)) (receipt ? stock[k].ordIn : stock[k].ordOut) -= sign * l.qty;
         const QPair<QString, QString> ol{l.orderNo, l.goods};
         if (!orderLines.contains(ol)) return;
+        const GoodsStorage k{l.goods, QStringLiteral("K1")};
+        if (stock.contains(k)) (receipt ? stock[k].ordIn : stock[k].ordOut) -= sign * l.qty;
         beQty[ol] += sign * l.qty;
         if (!receipt) goodsOrdOut[l.goods] -= sign * l.qty;
     }
@@ -1044,16 +1046,26 @@ TEST_P(TradeModelTest, RandomReceiptsAndIssuesAgreeWithTheModel) {
 
 // An issue taking a sales order line into a warehouse where the goods has no
 // stock row yet (the cost prompt makes it): after each save the order
-// quantities count what the issue holds, and its deletion leaves them as they
-// were before it.
+// quantities, held on the order line's warehouse K1, count what the issue
+// holds, the new row holds none, and its deletion leaves them as they were
+// before it.
 TEST_P(TradeModelTest, IssueFromAnOrderIntoAnEmptyWarehouseLeavesNoOrderQuantityBehind) {
     Rt().IfExcess = true;
     TVQExportStock stock(&conn(), QStringLiteral("GoodsStock"));
     stock.setSettingsSource(erp::PostingSettingsFromRuntime);
+    // The order line's warehouse holds a row of the goods.
+    conn().execute("INSERT INTO GoodsStock (GoodsId, StorageNo, Quantity, CostSum, CostPrice) "
+                   "VALUES ('G3', 'K1', 0, 0, 4)");
+    const double openK1 = 0;
+    // K1's change, and K2's (counted a thousandfold) that must stay 0.
     const auto orderFigures = [&] {
         return std::tuple{
-            conn().scalar("SELECT OrdOutQty FROM GoodsStock WHERE GoodsId = 'G3' AND StorageNo = 'K2'")
-                .toDouble(),
+            conn().scalar("SELECT SUM(OrdOutQty) FROM GoodsStock WHERE GoodsId = 'G3' AND StorageNo = 'K1'")
+                    .toDouble() -
+                openK1 +
+                conn().scalar("SELECT COALESCE(SUM(OrdOutQty), 0) FROM GoodsStock WHERE GoodsId = 'G3' "
+                              "AND StorageNo = 'K2'")
+                    .toDouble() * 1000,
             conn().scalar("SELECT BeQuantity FROM DetailOutOrder WHERE BillNo = ? AND GoodsId = 'G3'",
                           {kSalesOrder})
                 .toDouble(),

@@ -415,13 +415,20 @@ void TradePosting::BeforeDeleteBill(const QString& billNo) {
 void TradePosting::followOrder(const QString& orderNo, const QString& goods, const QString& storage,
                               double taken) {
     const TradeNames& n = names();
-    stock_.TakeFromOnOrder(n.orderQtyColumn, goods, storage, taken);
-    const QVariant orderLine = conn_.scalar(
-        QStringLiteral("SELECT Id FROM %1 WHERE BillNo = ? AND GoodsId = ? ORDER BY ItemIndex, Id")
+    // The order line of the goods, one of this warehouse first. A line that
+    // is gone (its order deleted) is followed up no more.
+    QSqlQuery q = conn_.select(
+        QStringLiteral("SELECT Id, StorageNo FROM %1 WHERE BillNo = ? AND GoodsId = ? "
+                       "ORDER BY CASE WHEN StorageNo = ? THEN 0 ELSE 1 END, ItemIndex, Id")
                 .arg(n.orderDetail) +
             conn_.dialect().limit(1),
-        {orderNo, goods});
-    if (!orderLine.isValid() || orderLine.isNull()) return;
+        {orderNo, goods, storage});
+    if (!q.next()) return;
+    const QVariant orderLine = q.value(0);
+    const QString orderStorage = q.value(1).toString().trimmed();
+    q.finish();
+    // The quantity on order is held on the order line's warehouse.
+    stock_.TakeFromOnOrder(n.orderQtyColumn, goods, orderStorage, taken);
     conn_.execute(QStringLiteral("UPDATE %1 SET BeQuantity = COALESCE(BeQuantity, 0) + ? WHERE Id = ?")
                       .arg(n.orderDetail),
                   {taken, orderLine});

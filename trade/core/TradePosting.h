@@ -137,7 +137,8 @@ class TradePosting {
   private:
     // Order follow-up of one line: `taken` (the line's quantity when it is
     // posted, its negative when it is taken back) leaves the stock's quantity
-    // on order, counts as delivered on the order's first line of the goods
+    // on order (on the order line's warehouse), counts as delivered on the
+    // order's first line of the goods (one of the same warehouse first)
     // and, for an issue, leaves the goods' quantity on sales orders.
     void followOrder(const QString& orderNo, const QString& goods, const QString& storage,
                      double taken);

@@ -1,0 +1,312 @@
+// The order and quotation windows used the way a new user would: a
+// quotation entered and turned into an order, shortage lines and a
+// prepayment added, the order saved and turned into a receipt that is saved
+// in turn; the sales order into an issue and into a purchase order; the
+// shortage picker from the main menu with IfAutoOrd. Both engines.
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include "frame/BillDateEdit.h"
+#include "frame/MyEdit.h"
+#include "frame/uLogin.h"
+#include "frame/uMain.h"
+#include "frame/uSysDate.h"
+#include "platform/db/SqlQuery.h"
+#include "tests/trade/TradeFormFixture.h"
+#include "trade/OrderBillForm.h"
+#include "trade/TradeForms.h"
+#include "trade/uBillIn.h"
+#include "trade/uBillOut.h"
+#include "trade/uFindGoodsC.h"
+#include "zdlib/DBGrid.h"
+
+namespace erp::trade_form_test {
+namespace {
+
+using trade::TFrmBillIn;
+using trade::TFrmBillInbj;
+using trade::TFrmBillOut;
+using trade::TFrmFindGoodsC;
+using trade::TFrmOrderIn;
+using trade::TFrmOrderOut;
+
+class OrderFormTest : public TradeFormTest {
+  protected:
+    void SetUp() override {
+        TradeFormTest::SetUp();
+        if (IsSkipped()) return;
+        trade::RegisterTradeForms();
+        main_ = std::make_unique<TFrmMain>();
+        main_->resize(1280, 760);
+        // The work windows live in the main window: the administrator logs in.
+        const RuntimeSettings kept = Rt();
+        dialogs_.onDialog([](QDialog* d) {
+            auto* login = qobject_cast<TFrmLogin*>(d);
+            if (!login) return int(QDialog::Rejected);
+            login->CmbId->setEditText(QStringLiteral("Admin"));
+            login->EditPassword->clear();
+            login->BitBtn1->click();
+            return login->result();
+        });
+        dialogs_.onDialog([](QDialog* d) {
+            auto* date = qobject_cast<TFrmSysDate*>(d);
+            if (!date) return int(QDialog::Rejected);
+            date->DTPDate->setDate(QDate(2026, 12, 14));
+            date->BitBtn1->click();
+            return date->result();
+        });
+        main_->show();
+        ASSERT_TRUE(dialogs_.allAnswersUsed());
+        // The fixture's settings again (the log-in read the account set's).
+        Rt() = kept;
+        dialogs_.clear();
+    }
+    void TearDown() override {
+        main_.reset();
+        TradeFormTest::TearDown();
+    }
+    template <class T>
+    T* open(const char* cls) {
+        auto* w = dynamic_cast<T*>(main_->ShowMDIChild(QString::fromLatin1(cls)));
+        EXPECT_NE(w, nullptr) << cls;
+        return w;
+    }
+    // Fills the header of a new document through the lookups.
+    void header(trade::TTradeBillForm& f, const char* partner) {
+        pick(QString::fromLatin1(partner));
+        f.SpeedButton2->click();
+        if (f.SpeedButton3) {
+            pick(QStringLiteral("CK01"), QStringLiteral("一号仓库"));
+            f.SpeedButton3->click();
+        }
+        pick(QStringLiteral("Y01"));
+        f.SpeedButton1->click();
+    }
+    static double num(db::DataSet& ds, const char* field) {
+        return ds.fieldByName(QString::fromLatin1(field)).asFloat();
+    }
+
+    std::unique_ptr<TFrmMain> main_;
+};
+
+// Quotation -> purchase order with shortage lines and a prepayment ->
+// receipt, each saved.
+TEST_P(OrderFormTest, QuotationToOrderWithShortageAndPrepaymentToReceipt) {
+    dm().execute(QStringLiteral("UPDATE Goods SET MinQuantity = 20 WHERE Id = 'G003'"));
+    addOpeningStock(QStringLiteral("G003"), QStringLiteral("CK01"), 5, 40);
+
+    auto* quote = open<TFrmBillInbj>("TFrmBillInbj");
+    ASSERT_TRUE(quote);
+    EXPECT_EQ(quote->windowTitle(), QStringLiteral("采购报价单"));
+    EXPECT_EQ(quote->EditStorage, nullptr);
+    // Not saved yet: nothing to convert.
+    quote->BtAdd->click();
+    quote->BtConvert->click();
+    EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("单号不存在,请先保存!"));
+    header(*quote, "S01");
+    pickGoods({QStringLiteral("G001")});
+    quote->LineGrid->SetSelectedIndex(0);
+    quote->DBGrid1DblClick();
+    db::SqlQuery& ql = *quote->AdoqBillDlt;
+    type(ql, "Quantity", QStringLiteral("10"));
+    EXPECT_DOUBLE_EQ(num(ql, "Price"), 10);  // the goods' purchase price
+    quote->BtSave->click();
+    const QString quoteNo = quote->EditNo->text();
+    EXPECT_EQ(quoteNo, QStringLiteral("JB261214001"));
+
+    quote->BtConvert->click();
+    auto* order = dynamic_cast<TFrmOrderIn*>(main_->FindMDIChild(QStringLiteral("TFrmOrderIn")));
+    ASSERT_NE(order, nullptr);
+    EXPECT_EQ(order->EditState, TMDIBase::Add);
+    EXPECT_EQ(order->EditPartner->Hint(), QStringLiteral("S01"));
+    EXPECT_EQ(order->EditOperationer->Hint(), QStringLiteral("Y01"));
+    db::SqlQuery& ol = *order->AdoqBillDlt;
+    ASSERT_EQ(ol.recordCount(), 1);
+    EXPECT_EQ(ol.fieldByName("BjNo").asString(), quoteNo);
+    EXPECT_DOUBLE_EQ(num(ol, "Quantity"), 10);
+    EXPECT_DOUBLE_EQ(num(ol, "Sums"), 117);  // through the Quantity handler
+    pick(QStringLiteral("CK01"), QStringLiteral("一号仓库"));
+    order->SpeedButton3->click();
+    ol.first();
+    type(ol, "StorageNo", QStringLiteral("CK01"));
+
+    // The shortage picker: G003 short by 15 in CK01.
+    dialogs_.onDialog([](QDialog* d) {
+        auto* picker = dynamic_cast<TFrmFindGoodsC*>(d);
+        EXPECT_NE(picker, nullptr);
+        if (!picker) return int(QDialog::Rejected);
+        EXPECT_EQ(picker->windowTitle(), QStringLiteral("选择库存缺货商品(生成采购订货)"));
+        db::SqlQuery& list = *picker->ADOQuery1;
+        EXPECT_EQ(list.recordCount(), 1);
+        list.edit();
+        list.fieldByName(QStringLiteral("IsSelect")).setAsBoolean(true);
+        list.post();
+        return int(QDialog::Accepted);
+    });
+    order->BtShort->click();
+    ASSERT_EQ(ol.recordCount(), 2);
+    ASSERT_TRUE(ol.locate(QStringLiteral("GoodsId"), QStringLiteral("G003")));
+    EXPECT_DOUBLE_EQ(num(ol, "Quantity"), 15);
+    EXPECT_EQ(ol.fieldByName("StorageNo").asString(), QStringLiteral("CK01"));
+    EXPECT_DOUBLE_EQ(num(ol, "Sums"), 140.4);  // 8 x 15 x 1.17, not 0
+
+    order->EditPay->setText(QStringLiteral("100"));
+    order->EditAccount->setText(QStringLiteral("A01"));
+    order->EditPlace->setText(QStringLiteral("一号码头"));
+    order->BtSave->click();
+    const QString orderNo = order->EditNo->text();
+    ASSERT_EQ(orderNo, QStringLiteral("JD261214001"));
+    EXPECT_DOUBLE_EQ(
+        value(QStringLiteral("SELECT BalanceSum FROM AccountSet WHERE Id = 'A01'")).toDouble(),
+        900);
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("SELECT BeQuantity FROM DetailInbj")).toDouble(), 10);
+    EXPECT_DOUBLE_EQ(
+        value(QStringLiteral("SELECT OrdInQty FROM GoodsStock WHERE GoodsId = 'G003'")).toDouble(),
+        15);
+    EXPECT_EQ(value(QStringLiteral("SELECT GivePlace FROM GoodsInOrder")).toString(),
+              QStringLiteral("一号码头"));
+    // Prepaid: not deleted.
+    order->BtDelete->click();
+    EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("单据已经预付款,请先到收款单删除!"));
+
+    // The order into a receipt: the open rests with the order's number.
+    order->BtConvert->click();
+    auto* receipt = dynamic_cast<TFrmBillIn*>(main_->FindMDIChild(QStringLiteral("TFrmBillIn")));
+    ASSERT_NE(receipt, nullptr);
+    EXPECT_EQ(main_->FindMDIChild(QStringLiteral("TFrmOrderIn")), nullptr);  // closed
+    EXPECT_EQ(receipt->EditState, TMDIBase::Add);
+    EXPECT_EQ(receipt->EditSupplier->Hint(), QStringLiteral("S01"));
+    EXPECT_EQ(receipt->EditStorage->Hint(), QStringLiteral("CK01"));
+    db::SqlQuery& rl = *receipt->AdoqBillDlt;
+    ASSERT_EQ(rl.recordCount(), 2);
+    for (rl.first(); !rl.eof(); rl.next()) EXPECT_EQ(rl.fieldByName("OrderNo").asString(), orderNo);
+    ASSERT_TRUE(rl.locate(QStringLiteral("GoodsId"), QStringLiteral("G001")));
+    type(rl, "Quantity", QStringLiteral("4"));
+    receipt->BtSave->click();
+    EXPECT_TRUE(receipt->EditNo->text().startsWith(QStringLiteral("JH")));
+    EXPECT_DOUBLE_EQ(
+        value(QStringLiteral("SELECT BeQuantity FROM DetailInOrder WHERE GoodsId = 'G001'"))
+            .toDouble(),
+        4);
+    EXPECT_DOUBLE_EQ(
+        value(QStringLiteral("SELECT OrdInQty FROM GoodsStock WHERE GoodsId = 'G001'")).toDouble(),
+        6);
+    EXPECT_TRUE(dialogs_.allAnswersUsed());
+}
+
+// The sales order: deposit, into an issue (delivery address) and into a
+// purchase order at the sales prices for what is still to deliver.
+TEST_P(OrderFormTest, SalesOrderIntoIssueAndPurchaseOrder) {
+    addOpeningStock(QStringLiteral("G001"), QStringLiteral("CK01"), 50, 500);
+    auto* order = open<TFrmOrderOut>("TFrmOrderOut");
+    ASSERT_TRUE(order);
+    EXPECT_EQ(order->BtOrder->text(), QStringLiteral("转进货订单(&O)"));
+    order->BtAdd->click();
+    order->BtOrder->click();
+    EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("单号不存在,请先查单或保存!"));
+    header(*order, "K01");
+    pickGoods({QStringLiteral("G001")});
+    order->LineGrid->SetSelectedIndex(0);
+    order->DBGrid1DblClick();
+    db::SqlQuery& ol = *order->AdoqBillDlt;
+    type(ol, "Quantity", QStringLiteral("8"));
+    EXPECT_DOUBLE_EQ(num(ol, "Price"), 15);
+    order->EditPlace->setText(QStringLiteral("浦东张江"));
+    order->BtSave->click();
+    const QString no = order->EditNo->text();
+    ASSERT_EQ(no, QStringLiteral("XD261214001"));
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("SELECT OrdOutQty FROM GoodsStock")).toDouble(), 8);
+    dm().execute(QStringLiteral("UPDATE DetailOutOrder SET BeQuantity = 3"));
+    dm().execute(QStringLiteral("UPDATE GoodsStock SET OrdOutQty = 5"));
+
+    order->BtOrder->click();
+    auto* po = dynamic_cast<TFrmOrderIn*>(main_->FindMDIChild(QStringLiteral("TFrmOrderIn")));
+    ASSERT_NE(po, nullptr);
+    EXPECT_TRUE(po->EditPartner->Hint().isEmpty());
+    ASSERT_EQ(po->AdoqBillDlt->recordCount(), 1);
+    EXPECT_DOUBLE_EQ(num(*po->AdoqBillDlt, "Quantity"), 5);
+    EXPECT_DOUBLE_EQ(num(*po->AdoqBillDlt, "Price"), 15);
+    EXPECT_TRUE(po->AdoqBillDlt->fieldByName("BjNo").asString().isEmpty());
+    po->BtClose->click();
+
+    auto* again = open<TFrmOrderOut>("TFrmOrderOut");
+    ASSERT_TRUE(again);
+    again->BtLastClick();
+    ASSERT_EQ(again->EditNo->text(), no);
+    EXPECT_EQ(again->EditPlace->text(), QStringLiteral("浦东张江"));
+    again->BtConvert->click();
+    auto* issue = dynamic_cast<TFrmBillOut*>(main_->FindMDIChild(QStringLiteral("TFrmBillOut")));
+    ASSERT_NE(issue, nullptr);
+    EXPECT_EQ(issue->EditDeliAddr->text(), QStringLiteral("浦东张江"));
+    ASSERT_EQ(issue->AdoqBillDlt->recordCount(), 1);
+    EXPECT_DOUBLE_EQ(num(*issue->AdoqBillDlt, "Quantity"), 5);
+    EXPECT_EQ(issue->AdoqBillDlt->fieldByName("OrderNo").asString(), no);
+    issue->BtClose->click();
+}
+
+// The main menu's "采购订单" with IfAutoOrd: the picker first when goods are
+// short; OK with a tick gives a new order with the line, Cancel the order in
+// browse state, no shortage no picker.
+TEST_P(OrderFormTest, MenuOpensTheShortagePickerFirst) {
+    Rt().IfAutoOrd = true;
+    dm().execute(QStringLiteral("UPDATE Goods SET MinQuantity = 3 WHERE Id = 'G002'"));
+    addOpeningStock(QStringLiteral("G002"), QStringLiteral("CK01"), 1, 20);
+    struct Case {
+        const char* name;
+        int answer;
+        bool tick;
+        TMDIBase::State state;
+        int lines;
+    };
+    const Case cases[] = {
+        {"cancel", QDialog::Rejected, false, TMDIBase::Browse, 0},
+        {"OK without a tick", QDialog::Accepted, false, TMDIBase::Add, 0},
+        {"OK with a tick", QDialog::Accepted, true, TMDIBase::Add, 1},
+    };
+    for (const Case& c : cases) {
+        dialogs_.onDialog([c](QDialog* d) {
+            auto* picker = dynamic_cast<TFrmFindGoodsC*>(d);
+            if (picker && c.tick) {
+                picker->ADOQuery1->edit();
+                picker->ADOQuery1->fieldByName(QStringLiteral("IsSelect")).setAsBoolean(true);
+                picker->ADOQuery1->post();
+            }
+            return c.answer;
+        });
+        trade::OpenPurchaseOrderFromMenu();
+        auto* order =
+            dynamic_cast<TFrmOrderIn*>(main_->FindMDIChild(QStringLiteral("TFrmOrderIn")));
+        ASSERT_NE(order, nullptr) << c.name;
+        EXPECT_EQ(order->EditState, c.state) << c.name;
+        int withGoods = 0;
+        db::SqlQuery& l = *order->AdoqBillDlt;
+        if (l.active())
+            for (l.first(); !l.eof(); l.next())
+                if (!l.fieldByName("GoodsId").asString().isEmpty()) ++withGoods;
+        EXPECT_EQ(withGoods, c.lines) << c.name;
+        if (c.lines) {
+            ASSERT_TRUE(l.locate(QStringLiteral("GoodsId"), QStringLiteral("G002")));
+            EXPECT_DOUBLE_EQ(num(l, "Quantity"), 2) << c.name;
+        }
+        if (order->EditState != TMDIBase::Browse) order->BtClose->click();
+        order->mdiFrame()->close();
+    }
+    // No shortage: straight to the order.
+    dm().execute(QStringLiteral("UPDATE Goods SET MinQuantity = 0"));
+    trade::OpenPurchaseOrderFromMenu();
+    EXPECT_NE(main_->FindMDIChild(QStringLiteral("TFrmOrderIn")), nullptr);
+    EXPECT_TRUE(dialogs_.allAnswersUsed());
+}
+
+ERP_ON_BOTH_ENGINES(OrderFormTest);
+
+}  // namespace
+}  // namespace erp::trade_form_test

@@ -1,0 +1,92 @@
+#include "trade/core/ShortageList.h"
+
+#include <QSqlQuery>
+#include <QStringList>
+
+#include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
+
+namespace erp {
+
+namespace {
+
+const QString kShortage = QStringLiteral(
+    "(COALESCE(MinQuantity, 0) - COALESCE(Quantity, 0) - COALESCE(OrdInQty, 0) + "
+    "COALESCE(OrdOutQty, 0))");
+
+}  // namespace
+
+QString ShortageModeColumn(int mode) {
+    switch (mode) {
+        case 1:
+            return QStringLiteral("SortName");
+        case 2:
+            return QStringLiteral("Factory");
+        case 3:
+            return QStringLiteral("Id1");
+        case 4:
+            return QStringLiteral("Supplier");
+        default:
+            return QStringLiteral("GoodsId");
+    }
+}
+
+QString ShortageSql(const ShortageFilter& f, QVariantMap& params) {
+    QString sql =
+        QStringLiteral(
+            "SELECT IsSelect, GoodsId, GoodsName, Model, Standard, Unit, Unit1, QtyRate, "
+            "Quantity AS StockQty, SortCode, SortName, Factory, Positions, Id1, Supplier, "
+            "StorageNo, StorageName, MinQuantity, OrdInQty AS OrdInqty, OrdOutQty AS OrdOutqty, "
+            "%1 AS OverQty FROM QueryStock WHERE %1 > 0")
+            .arg(kShortage);
+    if (!f.category.trimmed().isEmpty()) {
+        sql += QStringLiteral(" AND SortCode LIKE :Category");
+        params.insert(QStringLiteral("Category"), f.category.trimmed() + QStringLiteral("%"));
+    }
+    const QString t = f.text.trimmed();
+    if (!t.isEmpty()) {
+        switch (f.mode) {
+            case 1:
+                sql += QStringLiteral(" AND (SortName LIKE :Text)");
+                params.insert(QStringLiteral("Text"),
+                              QStringLiteral("%") + t + QStringLiteral("%"));
+                break;
+            case 2:
+                sql += QStringLiteral(" AND (Factory LIKE :Text)");
+                params.insert(QStringLiteral("Text"),
+                              QStringLiteral("%") + t + QStringLiteral("%"));
+                break;
+            case 3:
+                sql += QStringLiteral(" AND (Id1 LIKE :Text)");
+                params.insert(QStringLiteral("Text"), t + QStringLiteral("%"));
+                break;
+            case 4:
+                sql += QStringLiteral(" AND (Supplier LIKE :Text)");
+                params.insert(QStringLiteral("Text"), t + QStringLiteral("%"));
+                break;
+            default:
+                sql += QStringLiteral(" AND (GoodsId LIKE :Text OR GoodsName LIKE :Text)");
+                params.insert(QStringLiteral("Text"),
+                              QStringLiteral("%") + t + QStringLiteral("%"));
+                break;
+        }
+    }
+    static const QStringList columns{
+        QStringLiteral("GoodsId"),   QStringLiteral("GoodsName"),   QStringLiteral("SortName"),
+        QStringLiteral("Factory"),   QStringLiteral("Id1"),         QStringLiteral("Supplier"),
+        QStringLiteral("StorageNo"), QStringLiteral("StorageName"), QStringLiteral("OverQty")};
+    QString order = QStringLiteral("GoodsId");
+    for (const QString& c : columns)
+        if (c.compare(f.orderBy, Qt::CaseInsensitive) == 0) order = c;
+    sql += QStringLiteral(" ORDER BY %1, GoodsId, StorageNo").arg(order);
+    return sql;
+}
+
+bool AnyShortage(db::Connection& conn) {
+    return conn
+        .select(QStringLiteral("SELECT 1 FROM QueryStock WHERE %1 > 0").arg(kShortage) +
+                conn.dialect().limit(1))
+        .next();
+}
+
+}  // namespace erp
