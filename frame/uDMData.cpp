@@ -93,11 +93,12 @@ bool TDMData::CheckRight(const QString& moduleId, const QString& right, bool sho
     if (!userModuleColumns_.contains(right.toLower()))
         throw db::DbError(db::DbError::Kind::Usage,
                           QStringLiteral("UserModule 没有权限列 %1").arg(right));
-    QSqlQuery q = conn_->select(
+    // A kept statement: every button asks.
+    const QList<QVariantList> rows = conn_->rows(
         QStringLiteral("SELECT %1 FROM UserModule WHERE UseCode = ? AND ModuleId = ?").arg(column),
         {Rt().UseCode, moduleId});
-    if (!q.next()) return true;
-    const bool allowed = q.value(0).toString() != QStringLiteral("ㄨ");
+    if (rows.isEmpty()) return true;
+    const bool allowed = rows.first().value(0).toString() != QStringLiteral("ㄨ");
     if (!allowed && showMessage) {
         const QString message = RightRefusalMessage(right);
         if (!message.isEmpty()) ShowInfo(message);

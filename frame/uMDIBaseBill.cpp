@@ -231,11 +231,12 @@ void TMDIBaseBill::SetBrowseRange(const QString& selectSql,
     browse_->setRange(selectSql, params);
     AdoqBillDlt->close();
     AdoqBillMast->close();
-    AdoqBillMast->setSql(QStringLiteral("SELECT * FROM %1 WHERE b.%2 = :BrowseNumber")
-                             .arg(browse_->rangeSubquery(), KeyField));
-    for (const auto& [name, value] : params)
-        if (AdoqBillMast->paramNames().contains(name, Qt::CaseInsensitive))
-            AdoqBillMast->setParam(name, value);
+    // The document shown is read by its number (the range selects whole rows
+    // of the master table): the browse order hands out only numbers of the
+    // range, and a saved document is read back without the range's cost.
+    const db::Dialect& d = AdoqBillMast->connection()->dialect();
+    AdoqBillMast->setSql(QStringLiteral("SELECT * FROM %1 WHERE %2 = :BrowseNumber")
+                             .arg(d.identifier(MasterTable), d.identifier(KeyField)));
 }
 
 void TMDIBaseBill::loadShown(const QString& number) {
@@ -337,9 +338,23 @@ void TMDIBaseBill::BtAddClick() {
     TMDIBase::BtAddClick();
     if (!AdoqBillMast->active()) loadShown(QString());
     {
-        AdoqBillMast->append();
-        AdoqBillMast->fieldByName(KeyField).setValue(kNewBillNo);
-        AdoqBillMast->post();  // into the cache only: the master query is never written
+        // The lines follow the new row without reading: a new document has none.
+        AdoqBillMast->disableControls();
+        try {
+            AdoqBillMast->append();
+            AdoqBillMast->fieldByName(KeyField).setValue(kNewBillNo);
+            AdoqBillMast->post();  // into the cache only: the master query is never written
+            if (AdoqBillDlt->active())
+                for (const QString& name : AdoqBillDlt->paramNames())
+                    if (name.compare(KeyField, Qt::CaseInsensitive) == 0) {
+                        AdoqBillDlt->setParam(name, kNewBillNo);
+                        AdoqBillDlt->emptyRows();
+                    }
+        } catch (...) {
+            AdoqBillMast->enableControls();
+            throw;
+        }
+        AdoqBillMast->enableControls();
     }
     openLines();
     RefreshTotals();

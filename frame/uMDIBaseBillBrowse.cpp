@@ -171,6 +171,7 @@ void TMDIBaseBill::BtReCheckClick() {
 
 void TMDIBaseBill::BtPrintClick() {
     TMDIBase::BtPrintClick();  // RPrint
+    BuildPrintSql();           // the print statements of the document shown, built when printed
     TFrmReport report(this);
     report.ReportClass = ReportClass;
     report.MasterSql = ADOqPrint->sql();

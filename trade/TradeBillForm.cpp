@@ -524,11 +524,6 @@ void TTradeBillForm::BtCopyClick() {
     TMDIBaseBill::BtCopyClick();
 }
 
-void TTradeBillForm::BtSaveClick() {
-    TMDIBaseBill::BtSaveClick();
-    if (EditState == Browse) BuildPrintSql();
-}
-
 void TTradeBillForm::BtFindClick() {
     TMDIBaseBill::BtFindClick();
     BuildPrintSql();

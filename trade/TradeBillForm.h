@@ -120,7 +120,6 @@ class TTradeBillForm : public TMDIBaseBill {
     void BtAddClick() override;
     void BtEditClick() override;
     void BtCopyClick() override;
-    void BtSaveClick() override;
     void BtFindClick() override;
     virtual void BtOrderClick();
     virtual void BtPayProcClick();

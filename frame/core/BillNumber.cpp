@@ -1,6 +1,5 @@
 #include "frame/core/BillNumber.h"
 
-#include <QSqlQuery>
 #include <QVariant>
 
 #include "platform/db/Connection.h"
@@ -29,14 +28,13 @@ QString BillKindName(Connection& conn, const QString& table) {
 }
 
 QString BillPrefix(Connection& conn, const QString& masterTable) {
-    QSqlQuery q = conn.select(
-        QStringLiteral("SELECT BillType FROM BillType WHERE BillCode = ? ORDER BY BillType"),
+    // A kept statement: a voucher's save asks for its kind's prefix each time.
+    const QVariant row = conn.scalar(
+        QStringLiteral(
+            "SELECT COALESCE(BillType, '') FROM BillType WHERE BillCode = ? ORDER BY BillType"),
         {masterTable});
-    QString prefix;
-    const bool found = q.next();
-    if (found) prefix = q.value(0).toString().trimmed();
-    q.finish();
-    if (!found)
+    const QString prefix = row.toString().trimmed();
+    if (!row.isValid())
         throw Refusal(
             QStringLiteral("%1没有编号前缀,不能保存!").arg(BillKindName(conn, masterTable)));
     if (prefix.size() != 2)

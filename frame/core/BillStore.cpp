@@ -162,8 +162,7 @@ QList<QPair<QString, QString>> BillStore::storedStockKeys(const QString& billNo)
 }
 
 void BillStore::lockStock(QList<QPair<QString, QString>> keys) {
-    if (stock_ && !keys.isEmpty() && conn_.dialect().isPostgres())
-        stock_->LockStockRows(std::move(keys));
+    if (stock_ && !keys.isEmpty()) stock_->LockStockRows(std::move(keys));
 }
 
 void BillStore::ForEachStoredLine(const QString& billNo,
@@ -325,6 +324,7 @@ QString BillStore::Save(bool isNew, const QString& billNo, SqlQuery& masterRow, 
                 lines.post();
             }
         }
+        if (steps.LinesPosted) steps.LinesPosted();
         if (steps.AfterSaveLines) steps.AfterSaveLines();
         checkStock();
         return number;

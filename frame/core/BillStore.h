@@ -82,6 +82,9 @@ struct BillSteps {
     std::function<void(db::SqlQuery& masterRow)> SaveMaster;
     // Posts one line (current record of the lines, in edit state, number set).
     std::function<void(db::DataSet& line)> PostLine;
+    // After every line was posted and written: what the posting gathers over
+    // the lines and writes at once.
+    std::function<void()> LinesPosted;
     std::function<void()> AfterSaveLines;
     std::function<void()> BeforeDeleteBill;
     // Takes back one stored line (current record of the stored lines).

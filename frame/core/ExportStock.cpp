@@ -63,8 +63,22 @@ QSqlQuery& TVQExportStock::read(const QString& sql, const QVariantList& params) 
     return q;
 }
 
+const TVQExportStock::StockRow* TVQExportStock::lockedRow(const QString& goodsId,
+                                                          const QString& storageNo) const {
+    if (locked_.isEmpty() || !connection_ || lockedIn_ != connection_->transactionId())
+        return nullptr;
+    const auto it = locked_.constFind(qMakePair(goodsId, storageNo));
+    return it == locked_.constEnd() ? nullptr : &it.value();
+}
+
+void TVQExportStock::forgetLockedRow(const QString& goodsId, const QString& storageNo) {
+    locked_.remove(qMakePair(goodsId, storageNo));
+}
+
 TVQExportStock::StockRow TVQExportStock::readStockRow(const QString& goodsId,
                                                       const QString& storageNo, bool forUpdate) {
+    // A row this transaction locked is read from what it holds.
+    if (const StockRow* row = lockedRow(goodsId, storageNo)) return *row;
     Connection& c = conn();
     QSqlQuery& q = read(QStringLiteral("SELECT Id, Quantity, CostSum, CostPrice FROM %1 "
                                        "WHERE GoodsId = ? AND StorageNo = ?%2")
@@ -84,6 +98,7 @@ TVQExportStock::StockRow TVQExportStock::readStockRow(const QString& goodsId,
 
 bool TVQExportStock::insertStockRow(const QString& goodsId, const QString& storageNo,
                                     double quantity, double costSum, double costPrice) {
+    forgetLockedRow(goodsId, storageNo);  // read again, with its number, when moved again
     // The unique key (GoodsId, StorageNo) makes a concurrent first movement
     // wait for the other transaction and then insert nothing.
     return conn().execute(
@@ -94,11 +109,22 @@ bool TVQExportStock::insertStockRow(const QString& goodsId, const QString& stora
            0;
 }
 
-void TVQExportStock::updateStockRow(qint64 id, double quantity, double costSum, double costPrice) {
-    conn().execute(
-        QStringLiteral("UPDATE %1 SET Quantity = ?, CostSum = ?, CostPrice = ? WHERE Id = ?")
-            .arg(table()),
-        {quantity, moneyFour(costSum), costPrice, id});
+void TVQExportStock::updateStockRow(const QString& goodsId, const QString& storageNo, qint64 id,
+                                    double quantity, double costSum, double costPrice,
+                                    std::optional<double> lastInPrice) {
+    if (lastInPrice)
+        conn().execute(QStringLiteral("UPDATE %1 SET Quantity = ?, CostSum = ?, CostPrice = ?, "
+                                      "LastInPrice = ? WHERE Id = ?")
+                           .arg(table()),
+                       {quantity, moneyFour(costSum), costPrice, *lastInPrice, id});
+    else
+        conn().execute(
+            QStringLiteral("UPDATE %1 SET Quantity = ?, CostSum = ?, CostPrice = ? WHERE Id = ?")
+                .arg(table()),
+            {quantity, moneyFour(costSum), costPrice, id});
+    if (lockedRow(goodsId, storageNo))
+        locked_.insert(qMakePair(goodsId, storageNo),
+                       StockRow{true, id, quantity, moneyFour(costSum), costPrice});
 }
 
 double TVQExportStock::referencePrice(const QString& goodsId) {
@@ -145,12 +171,13 @@ double TVQExportStock::PostAtCost(int type, const QString& goodsId, const QStrin
         a = type == kIn ? 0.0 - row.costSum : row.costSum;
         costSum = 0;
     }
-    updateStockRow(row.id, q, costSum, row.costPrice);
+    updateStockRow(goodsId, storageNo, row.id, q, costSum, row.costPrice);
     return a;
 }
 
 void TVQExportStock::PostAtAmount(int type, const QString& goodsId, const QString& storageNo,
-                                  double quantity, double amount, AtZeroStock rule) {
+                                  double quantity, double amount, AtZeroStock rule,
+                                  std::optional<double> lastInPrice) {
     if (type != kIn && type != kOut) return;
     moved(goodsId, storageNo, type == kIn ? quantity : -quantity);
     const auto unitPrice = [&] {
@@ -188,7 +215,7 @@ void TVQExportStock::PostAtAmount(int type, const QString& goodsId, const QStrin
                 break;
         }
     }
-    updateStockRow(row.id, q, costSum, costPrice);
+    updateStockRow(goodsId, storageNo, row.id, q, costSum, costPrice, lastInPrice);
 }
 
 void TVQExportStock::WriteStockJournal(int type, const QString& opType, const QDate& dates,
@@ -255,6 +282,52 @@ TVQExportStock::Stock TVQExportStock::ReadStock(const QString& goodsId, const QS
     return {row.found, row.quantity, row.costSum, row.costPrice};
 }
 
+QHash<QPair<QString, QString>, TVQExportStock::Stock> TVQExportStock::ReadStocks(
+    QList<QPair<QString, QString>> goodsAndStorages) {
+    QHash<QPair<QString, QString>, Stock> stocks;
+    const auto rows = readStockRows(std::move(goodsAndStorages), false);
+    for (auto it = rows.constBegin(); it != rows.constEnd(); ++it)
+        stocks.insert(it.key(), Stock{it->found, it->quantity, it->costSum, it->costPrice});
+    return stocks;
+}
+
+QHash<QPair<QString, QString>, TVQExportStock::StockRow> TVQExportStock::readStockRows(
+    QList<QPair<QString, QString>> goodsAndStorages, bool forUpdate) {
+    Connection& c = conn();
+    std::sort(goodsAndStorages.begin(), goodsAndStorages.end());
+    goodsAndStorages.erase(std::unique(goodsAndStorages.begin(), goodsAndStorages.end()),
+                           goodsAndStorages.end());
+    QHash<QPair<QString, QString>, StockRow> rows;
+    for (const auto& gs : std::as_const(goodsAndStorages)) rows.insert(gs, StockRow{});
+    // Some hundred pairs a statement; PostgreSQL locks the rows as the sort
+    // hands them out, that is in the order goods then storage.
+    constexpr qsizetype kPairsPerRead = 200;
+    for (qsizetype from = 0; from < goodsAndStorages.size(); from += kPairsPerRead) {
+        const qsizetype count = std::min(kPairsPerRead, goodsAndStorages.size() - from);
+        QStringList pairs;
+        QVariantList params;
+        for (qsizetype i = from; i < from + count; ++i) {
+            pairs << QStringLiteral("(GoodsId = ? AND StorageNo = ?)");
+            params << goodsAndStorages[i].first << goodsAndStorages[i].second;
+        }
+        QSqlQuery& q =
+            read(QStringLiteral("SELECT GoodsId, StorageNo, Id, Quantity, CostSum, "
+                                "CostPrice FROM %1 WHERE %2 ORDER BY GoodsId, StorageNo%3")
+                     .arg(table(), pairs.join(QStringLiteral(" OR ")),
+                          forUpdate ? c.dialect().forUpdate() : QString()),
+                 params);
+        while (q.next()) {
+            const auto key = qMakePair(q.value(0).toString(), q.value(1).toString());
+            auto it = rows.find(key);
+            if (it == rows.end()) continue;
+            *it = StockRow{true, q.value(2).toLongLong(), stockDouble(q.value(3)),
+                           stockDouble(q.value(4)), stockDouble(q.value(5))};
+        }
+        q.finish();
+    }
+    return rows;
+}
+
 void TVQExportStock::CreateStockRow(const QString& goodsId, const QString& storageNo,
                                     double costPrice) {
     insertStockRow(goodsId, storageNo, 0, 0, costPrice);
@@ -310,7 +383,7 @@ void TVQExportStock::SetStockValue(const QString& goodsId, const QString& storag
     const StockRow row = readStockRow(goodsId, storageNo, true);
     if (!row.found)
         throw PostingError(QStringLiteral("库存行不存在：%1 / %2").arg(goodsId, storageNo));
-    updateStockRow(row.id, row.quantity, costSum, costPrice);
+    updateStockRow(goodsId, storageNo, row.id, row.quantity, costSum, costPrice);
 }
 
 std::optional<TVQExportStock::Opening> TVQExportStock::ReadOpeningStock(const QString& goodsId,
@@ -342,6 +415,7 @@ void TVQExportStock::ApplyOpeningStock(const QString& goodsId, const QString& st
                 .arg(table()),
             {goodsId, storageNo, q0, o.price, v0, q0, o.price, v0, o.ordInQty, o.ordOutQty,
              o.ordInQty, o.ordOutQty});
+        forgetLockedRow(goodsId, storageNo);
         if (added > 0) return;
         // Another workstation created the row meanwhile: replace on its row.
         row = readStockRow(goodsId, storageNo, true);
@@ -362,6 +436,7 @@ void TVQExportStock::ApplyOpeningStock(const QString& goodsId, const QString& st
             .arg(table()),
         {quantity, costSum, costPrice, q0, o.price, v0, o.ordInQty, o.ordOutQty, o.ordInQty,
          o.ordOutQty, row.id});
+    forgetLockedRow(goodsId, storageNo);
 }
 
 void TVQExportStock::RemoveOpeningStock(const QString& goodsId, const QString& storageNo) {
@@ -380,27 +455,16 @@ void TVQExportStock::RemoveOpeningStock(const QString& goodsId, const QString& s
                        "FOrdInQty = 0, FOrdOutQty = 0 WHERE Id = ?")
             .arg(table()),
         {quantity, costSum, costPrice, row.id});
+    forgetLockedRow(goodsId, storageNo);
 }
 
 void TVQExportStock::LockStockRows(QList<QPair<QString, QString>> goodsAndStorages) {
     Connection& c = conn();
-    if (!c.dialect().isPostgres()) return;  // SQLite's write transaction holds the database
-    std::sort(goodsAndStorages.begin(), goodsAndStorages.end());
-    goodsAndStorages.erase(std::unique(goodsAndStorages.begin(), goodsAndStorages.end()),
-                           goodsAndStorages.end());
-    if (goodsAndStorages.isEmpty()) return;
-    // One statement; PostgreSQL locks the rows as the sort hands them out,
-    // that is in the order goods then storage.
-    QStringList pairs;
-    QVariantList params;
-    for (const auto& gs : goodsAndStorages) {
-        pairs << QStringLiteral("(GoodsId = ? AND StorageNo = ?)");
-        params << gs.first << gs.second;
-    }
-    read(QStringLiteral("SELECT Id FROM %1 WHERE %2 ORDER BY GoodsId, StorageNo%3")
-             .arg(table(), pairs.join(QStringLiteral(" OR ")), c.dialect().forUpdate()),
-         params)
-        .finish();
+    locked_.clear();
+    lockedIn_ = 0;
+    if (goodsAndStorages.isEmpty() || !c.inTransaction()) return;
+    locked_ = readStockRows(std::move(goodsAndStorages), c.dialect().isPostgres());
+    lockedIn_ = c.transactionId();
 }
 
 }  // namespace erp

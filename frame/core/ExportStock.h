@@ -64,12 +64,14 @@ class TVQExportStock {
     // even when the value is unchanged.
     void setConnection(db::Connection* connection) {
         reads_.clear();
+        locked_.clear();
         connection_ = connection;
     }
     db::Connection* connection() const { return connection_; }
     // The stock table; every creator sets "GoodsStock".
     void setTableName(const QString& tableName) {
         reads_.clear();
+        locked_.clear();
         tableName_ = tableName;
     }
     const QString& tableName() const { return tableName_; }
@@ -96,8 +98,11 @@ class TVQExportStock {
 
     // Moves Quantity in (1) or out (2) with the given value and recomputes the
     // moving-average cost price. Quantity 0 fails where it divides by it.
+    // `lastInPrice`, when given, becomes the last purchase price of a row the
+    // movement finds (as SetLastInPrice before it would), in the same write.
     void PostAtAmount(int type, const QString& goodsId, const QString& storageNo, double quantity,
-                      double amount, AtZeroStock rule = AtZeroStock::KeepResidual);
+                      double amount, AtZeroStock rule = AtZeroStock::KeepResidual,
+                      std::optional<double> lastInPrice = std::nullopt);
 
     // One stock journal row: an in-row (1) or an out-row (2).
     void WriteStockJournal(int type, const QString& opType, const QDate& dates,
@@ -134,6 +139,10 @@ class TVQExportStock {
     };
     // The stock row of a goods in a storage, as it stands (not locked).
     Stock ReadStock(const QString& goodsId, const QString& storageNo);
+    // The stock rows of several goods and storages in one read (not locked);
+    // a pair without a row maps to a Stock that is not found.
+    QHash<QPair<QString, QString>, Stock> ReadStocks(
+        QList<QPair<QString, QString>> goodsAndStorages);
     // Creates the empty stock row of a goods in a storage at a cost price
     // entered by the user; a row that exists (another workstation's) is kept.
     void CreateStockRow(const QString& goodsId, const QString& storageNo, double costPrice);
@@ -184,8 +193,10 @@ class TVQExportStock {
 
     // Locks the stock rows of these goods and storages that exist, in the
     // fixed order goods then storage, so that documents posting the same goods
-    // in a different line order wait for each other instead of deadlocking.
-    // A save calls it once before posting its lines; SQLite needs nothing.
+    // in a different line order wait for each other instead of deadlocking
+    // (SQLite's write transaction already holds the database). A save calls
+    // it once before posting its lines: the rows read then serve the
+    // movements of the same transaction, which need not read them again.
     void LockStockRows(QList<QPair<QString, QString>> goodsAndStorages);
 
   private:
@@ -206,7 +217,15 @@ class TVQExportStock {
     // transaction created it first (the caller then works on that row).
     bool insertStockRow(const QString& goodsId, const QString& storageNo, double quantity,
                         double costSum, double costPrice);
-    void updateStockRow(qint64 id, double quantity, double costSum, double costPrice);
+    void updateStockRow(const QString& goodsId, const QString& storageNo, qint64 id,
+                        double quantity, double costSum, double costPrice,
+                        std::optional<double> lastInPrice = std::nullopt);
+    // One read of several stock rows (locked when `forUpdate`).
+    QHash<QPair<QString, QString>, StockRow> readStockRows(
+        QList<QPair<QString, QString>> goodsAndStorages, bool forUpdate);
+    // The rows LockStockRows read, as this transaction changed them since.
+    const StockRow* lockedRow(const QString& goodsId, const QString& storageNo) const;
+    void forgetLockedRow(const QString& goodsId, const QString& storageNo);
     double referencePrice(const QString& goodsId);
 
     void moved(const QString& goodsId, const QString& storageNo, double change);
@@ -218,6 +237,10 @@ class TVQExportStock {
     QHash<QPair<QString, QString>, double> moved_;
     QString tableName_ = QStringLiteral("GoodsStock");
     QHash<QString, QSqlQuery> reads_;
+    // The stock rows LockStockRows read (those without a row too), valid in
+    // the transaction that read them only.
+    QHash<QPair<QString, QString>, StockRow> locked_;
+    quint64 lockedIn_ = 0;
     PostingSettings settings_;
     std::function<PostingSettings()> source_;
 };

@@ -29,7 +29,8 @@ bool IsMonthClosed(db::Connection& conn, const QDate& date) {
 
 void LockMonthsShared(db::Connection& conn) {
     requireTransaction(conn);
-    if (conn.dialect().isPostgres())
+    // Once per transaction: the lock is held until it ends.
+    if (conn.dialect().isPostgres() && conn.firstInTransaction(kMonthLockKey))
         conn.scalar(QStringLiteral("SELECT pg_advisory_xact_lock_shared(hashtextextended(?, 0))"),
                     {kMonthLockKey});
 }

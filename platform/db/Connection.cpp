@@ -1,5 +1,7 @@
 #include "platform/db/Connection.h"
 
+#include <sqlite3.h>
+
 #include <QAtomicInteger>
 #include <QDate>
 #include <QDateTime>
@@ -9,8 +11,7 @@
 #include <QSqlRecord>
 #include <QThread>
 #include <QTime>
-
-#include <sqlite3.h>
+#include <atomic>
 
 namespace erp::db {
 
@@ -204,15 +205,9 @@ QSqlQuery Connection::select(const QString& sql, const QVariantList& params) {
     return q;
 }
 
-QVariant Connection::scalar(const QString& sql, const QVariantList& params) {
-    if (params.isEmpty()) {
-        QSqlQuery q = select(sql, params);
-        QVariant v = q.next() ? q.value(0) : QVariant();
-        q.finish();
-        return v;
-    }
-    // Prepared once and kept: a scalar read always finishes its statement, so
-    // a kept statement never holds a read snapshot open between calls.
+QSqlQuery& Connection::keptRead(const QString& sql, const QVariantList& params) {
+    // Prepared once and kept: a kept read always finishes its statement, so
+    // it never holds a read snapshot open between calls.
     auto it = scalars_.find(sql);
     if (it == scalars_.end()) {
         if (scalars_.size() > 256) scalars_.clear();
@@ -229,9 +224,35 @@ QVariant Connection::scalar(const QString& sql, const QVariantList& params) {
         q.finish();
         throw;
     }
+    return q;
+}
+
+QVariant Connection::scalar(const QString& sql, const QVariantList& params) {
+    if (params.isEmpty()) {
+        QSqlQuery q = select(sql, params);
+        QVariant v = q.next() ? q.value(0) : QVariant();
+        q.finish();
+        return v;
+    }
+    QSqlQuery& q = keptRead(sql, params);
     QVariant v = q.next() ? q.value(0) : QVariant();
     q.finish();
     return v;
+}
+
+QList<QVariantList> Connection::rows(const QString& sql, const QVariantList& params) {
+    QList<QVariantList> out;
+    QSqlQuery q = params.isEmpty() ? select(sql, params) : QSqlQuery();
+    QSqlQuery& read = params.isEmpty() ? q : keptRead(sql, params);
+    const int columns = read.record().count();
+    while (read.next()) {
+        QVariantList values;
+        values.reserve(columns);
+        for (int i = 0; i < columns; ++i) values << read.value(i);
+        out << values;
+    }
+    read.finish();
+    return out;
 }
 
 qint64 Connection::insertReturningId(const QString& sql, const QVariantList& params,
@@ -259,8 +280,17 @@ void Connection::begin() {
     if (inTransaction_)
         throw DbError(DbError::Kind::Usage, QStringLiteral("事务已经开始，不能嵌套开始事务"));
     execute(dialect_.isSQLite() ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+    static std::atomic<quint64> lastTransaction{0};
+    transactionId_ = ++lastTransaction;
+    transactionMarks_.clear();
     inTransaction_ = true;
     failedInTransaction_ = false;
+}
+
+bool Connection::firstInTransaction(const QString& mark) {
+    if (!inTransaction_ || transactionMarks_.contains(mark)) return false;
+    transactionMarks_ << mark;
+    return true;
 }
 
 void Connection::commit() {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 #include <memory>
@@ -51,6 +53,13 @@ public:
     void commit();
     void rollback();  // never throws; does nothing outside a transaction
     bool inTransaction() const { return inTransaction_; }
+    // The open transaction's number, unique among all connections of the
+    // process (0 outside a transaction): what a caller kept from one
+    // transaction is not taken for another's.
+    quint64 transactionId() const { return inTransaction_ ? transactionId_ : 0; }
+    // True the first time `mark` is asked for in the open transaction, false
+    // after that until it ends (for a lock taken once per transaction).
+    bool firstInTransaction(const QString& mark);
 
     // Runs a statement; returns the number of rows it changed.
     int execute(const QString& sql, const QVariantList& params = {});
@@ -59,6 +68,9 @@ public:
     QSqlQuery select(const QString& sql, const QVariantList& params = {});
     // First column of the first row, or a null QVariant when there is no row.
     QVariant scalar(const QString& sql, const QVariantList& params = {});
+    // Every row of a SELECT (its values in column order), read on a statement
+    // prepared once and kept like scalar's, and finished before it returns.
+    QList<QVariantList> rows(const QString& sql, const QVariantList& params);
     // Runs an INSERT into a table whose identity column is `idColumn` and
     // returns the new identity value.
     qint64 insertReturningId(const QString& sql, const QVariantList& params,
@@ -120,6 +132,7 @@ public:
 private:
     Connection(const ConnectionSettings& settings, QString name);
     QSqlQuery& prepared(const QString& sql);
+    QSqlQuery& keptRead(const QString& sql, const QVariantList& params);
     void run(QSqlQuery& query, const QString& sql, const QVariantList& params);
     void backoff(int attempt) const;
 
@@ -133,6 +146,8 @@ private:
     QHash<QString, QSqlQuery> statements_;  // prepared non-SELECT statements
     QHash<QString, QSqlQuery> scalars_;     // prepared single-value reads
     quint64 statementsSent_ = 0;
+    quint64 transactionId_ = 0;
+    QStringList transactionMarks_;
 };
 
 }  // namespace erp::db

@@ -1,6 +1,7 @@
 #include "platform/db/Dialect.h"
 
 #include <QStringList>
+#include <algorithm>
 
 #include "platform/db/DbError.h"
 
@@ -69,7 +70,7 @@ QString Dialect::forUpdate() const {
 }
 
 QString Dialect::upsert(const QString& table, const QStringList& columns,
-                        const QStringList& keyColumns) const {
+                        const QStringList& keyColumns, int rows) const {
     QStringList cols, marks, keys, sets;
     for (const QString& c : columns) {
         cols << identifier(c);
@@ -78,9 +79,12 @@ QString Dialect::upsert(const QString& table, const QStringList& columns,
             sets << identifier(c) + QStringLiteral(" = excluded.") + identifier(c);
     }
     for (const QString& k : keyColumns) keys << identifier(k);
-    QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT (%4) ")
+    const QString group = QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+    QStringList groups;
+    for (int r = 0; r < std::max(rows, 1); ++r) groups << group;
+    QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES %3 ON CONFLICT (%4) ")
                       .arg(identifier(table), cols.join(QStringLiteral(", ")),
-                           marks.join(QStringLiteral(", ")), keys.join(QStringLiteral(", ")));
+                           groups.join(QStringLiteral(", ")), keys.join(QStringLiteral(", ")));
     sql += sets.isEmpty() ? QStringLiteral("DO NOTHING")
                           : QStringLiteral("DO UPDATE SET ") + sets.join(QStringLiteral(", "));
     return sql;

@@ -49,8 +49,10 @@ public:
 
     // "INSERT INTO t (cols) VALUES (?, ...) ON CONFLICT (keys) DO UPDATE SET c = excluded.c"
     // Names are checked identifiers.
-    QString upsert(const QString& table, const QStringList& columns,
-                   const QStringList& keyColumns) const;
+    // `rows` > 1: one VALUES group per row, in one statement (no two rows may
+    // share a key).
+    QString upsert(const QString& table, const QStringList& columns, const QStringList& keyColumns,
+                   int rows = 1) const;
 
     // Expressions for today and now as ISO text ("yyyy-MM-dd", "yyyy-MM-dd hh:mm:ss").
     QString currentDateText() const;

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QSqlQuery>
 #include <QVariant>
+#include <algorithm>
 
 #include "frame/core/BillNumber.h"
 #include "frame/core/ExportStock.h"
@@ -147,6 +148,12 @@ TradeRefusal TradePosting::Validate(DataSet& lines, bool isNew, const QString& e
     TradeRefusal refusal;
     const TpControlsOff controlsOff(lines);
     lines.checkBrowseMode();
+    // The stock rows of all the lines, in one read.
+    QList<QPair<QString, QString>> keys;
+    for (lines.first(); !lines.eof(); lines.next())
+        keys << qMakePair(tpStr(lines, "GoodsId"), tpStr(lines, "StorageNo"));
+    const QHash<QPair<QString, QString>, TVQExportStock::Stock> stocks =
+        stock_.ReadStocks(std::move(keys));
     for (lines.first(); !lines.eof(); lines.next()) {
         const QString goods = tpStr(lines, "GoodsId");
         const QString storage = tpStr(lines, "StorageNo");
@@ -159,7 +166,7 @@ TradeRefusal TradePosting::Validate(DataSet& lines, bool isNew, const QString& e
             refusal = {RefusalKind::ErrorBox, goods + QStringLiteral("仓库编码为空,不能存盘!")};
             break;
         }
-        TVQExportStock::Stock row = stock_.ReadStock(goods, storage);
+        TVQExportStock::Stock row = stocks.value(qMakePair(goods, storage));
         if (!receipt) {
             refusal = CheckOutgoingCost(
                 row, goods, storage,
@@ -211,6 +218,7 @@ BillSteps TradePosting::Steps(BillStore& store, bool isNew, const QString& billN
     BillSteps s;
     s.SaveMaster = [this, &store, isNew](db::SqlQuery& row) { SaveMaster(row, store, isNew); };
     s.PostLine = [this](DataSet& line) { PostLine(line); };
+    s.LinesPosted = [this] { writeLinePrices(); };
     s.BeforeDeleteBill = [this, billNo] { BeforeDeleteBill(billNo); };
     s.ReverseLine = [this](DataSet& line) { ReverseLine(line); };
     return s;
@@ -225,6 +233,8 @@ void TradePosting::SaveMaster(db::SqlQuery& masterRow, BillStore& store, bool is
     isNew_ = isNew;
     lineIndex_ = 0;
     paymentNo_.clear();
+    priceGoods_.clear();
+    linePrices_.clear();
 
     const double pay = RoundDigits(rt.SumDeci, Header.PayAmount());
     const QString account = Header.AccountNo.trimmed();
@@ -323,7 +333,6 @@ void TradePosting::SaveMaster(db::SqlQuery& masterRow, BillStore& store, bool is
 
 void TradePosting::PostLine(DataSet& line) {
     const bool receipt = kind_ == TradeKind::Receipt;
-    const TradeNames& n = names();
     const PostingSettings rt = stock_.settings();
     const int item = ++lineIndex_;
     tpSet(line, "ItemIndex", item);
@@ -340,20 +349,10 @@ void TradePosting::PostLine(DataSet& line) {
     QString storageName = tpStr(line, "StorageName");
     if (storageName.isEmpty()) storageName = tpName(conn_, "Storage", storage);
 
-    // The partner's price of the goods.
-    conn_.execute(conn_.dialect().upsert(n.priceTable,
-                                         {QStringLiteral("GoodsId"), n.partnerColumn,
-                                          QStringLiteral("Price"), QStringLiteral("Rebate")},
-                                         {n.partnerColumn, QStringLiteral("GoodsId")}),
-                  {goods, Header.PartnerId, price, tpNum(line, "Rebate")});
-
-    // Last prices.
-    if (receipt) {
-        conn_.execute(QStringLiteral("UPDATE Goods SET LastInPrice = ? WHERE Id = ?"), {price, goods});
-        stock_.SetLastInPrice(goods, storage, price);
-    } else {
-        conn_.execute(QStringLiteral("UPDATE Goods SET LastSalePrice = ? WHERE Id = ?"), {price, goods});
-    }
+    // The partner's price of the goods and its last price, written once the
+    // lines are posted.
+    if (!linePrices_.contains(goods)) priceGoods_ << goods;
+    linePrices_.insert(goods, LinePrice{price, tpNum(line, "Rebate")});
 
     double costSum = 0;
     double costPrice = 0;
@@ -363,8 +362,9 @@ void TradePosting::PostLine(DataSet& line) {
                       ? RoundDigits(rt.SumDeci, sums - tpNum(line, "TaxSums"))
                       : sums;
         costPrice = qty != 0 ? RoundDigits(rt.PriceDeci, costSum / qty) : price;
+        // The warehouse's last purchase price goes with the movement.
         stock_.PostAtAmount(TVQExportStock::kIn, goods, storage, qty, costSum,
-                            TVQExportStock::AtZeroStock::TakeUnitPrice);
+                            TVQExportStock::AtZeroStock::TakeUnitPrice, price);
         stock_.WriteStockJournal(
             TVQExportStock::kIn, QStringLiteral("进货入仓"), Header.Dates, billNo, goods, storage,
             qty, qty != 0 ? RoundDigits(rt.PriceDeci, costSum / qty) : 0.0, costSum,
@@ -401,6 +401,40 @@ void TradePosting::PostLine(DataSet& line) {
     if (!orderNo.isEmpty()) followOrder(orderNo, goods, storage, qty);
     tpSet(line, "CostPrice", costPrice);
     tpSet(line, "CostSum", costSum);
+}
+
+void TradePosting::writeLinePrices() {
+    const TradeNames& n = names();
+    const QStringList columns{QStringLiteral("GoodsId"), n.partnerColumn, QStringLiteral("Price"),
+                              QStringLiteral("Rebate")};
+    const QStringList keys{n.partnerColumn, QStringLiteral("GoodsId")};
+    // The goods' last price is the partner's price just written.
+    const QString lastPrice =
+        QStringLiteral(
+            "UPDATE Goods SET %1 = (SELECT p.Price FROM %2 p WHERE p.GoodsId = Goods.Id "
+            "AND p.%3 = ?) WHERE Id IN (%4)")
+            .arg(kind_ == TradeKind::Receipt ? QStringLiteral("LastInPrice")
+                                             : QStringLiteral("LastSalePrice"),
+                 n.priceTable, n.partnerColumn);
+    // A hundred goods a statement: a statement per count of goods, kept.
+    constexpr qsizetype kGoodsPerWrite = 100;
+    for (qsizetype from = 0; from < priceGoods_.size(); from += kGoodsPerWrite) {
+        const qsizetype count = std::min(kGoodsPerWrite, priceGoods_.size() - from);
+        QVariantList prices;
+        QVariantList goods{Header.PartnerId};
+        QStringList marks;
+        for (qsizetype i = from; i < from + count; ++i) {
+            const QString& g = priceGoods_[i];
+            const LinePrice p = linePrices_.value(g);
+            prices << g << Header.PartnerId << p.price << p.rebate;
+            goods << g;
+            marks << QStringLiteral("?");
+        }
+        conn_.execute(conn_.dialect().upsert(n.priceTable, columns, keys, int(count)), prices);
+        conn_.execute(lastPrice.arg(marks.join(QStringLiteral(", "))), goods);
+    }
+    priceGoods_.clear();
+    linePrices_.clear();
 }
 
 // ---------------------------------------------------------------- delete and reversal

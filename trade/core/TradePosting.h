@@ -33,6 +33,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -149,6 +150,16 @@ class TradePosting {
     // cost the rolled-back attempt wrote into the line. Validate and Steps
     // begin a save and clear it.
     QList<double> costsAtStart_;
+    // The partner's price and discount of each goods the lines posted, in the
+    // order first posted (a later line of the same goods wins), written with
+    // the goods' last price once all lines are posted.
+    struct LinePrice {
+        double price = 0;
+        double rebate = 0;
+    };
+    QStringList priceGoods_;
+    QHash<QString, LinePrice> linePrices_;
+    void writeLinePrices();
     QString currentBillNo_;
     QString paymentNo_;
     bool isNew_ = true;
