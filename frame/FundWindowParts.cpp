@@ -1,7 +1,11 @@
 #include "frame/FundWindowParts.h"
 
+#include <QBoxLayout>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
 
 #include "frame/Abort.h"
 #include "frame/MyEdit.h"
@@ -14,6 +18,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Dialogs.h"
+#include "zdlib/DBGrid.h"
 
 namespace erp {
 
@@ -56,6 +61,62 @@ bool ResolveTypedLookup(TMyEdit* edit, const std::function<void()>& openLookup) 
     }
     openLookup();
     return false;
+}
+
+namespace {
+
+// The label laid out just before `edit` (left of it in a grid, before it in a
+// row), or the one whose buddy it is.
+QLabel* fundLabelOf(QWidget* edit) {
+    QWidget* parent = edit->parentWidget();
+    if (!parent) return nullptr;
+    for (QLabel* l : parent->findChildren<QLabel*>())
+        if (l->buddy() == edit) return l;
+    QList<QLayout*> layouts = parent->findChildren<QLayout*>();
+    if (parent->layout()) layouts.prepend(parent->layout());
+    for (QLayout* layout : std::as_const(layouts)) {
+        const int at = layout->indexOf(edit);
+        if (at < 0) continue;
+        QLayoutItem* before = nullptr;
+        if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
+            int row = 0, column = 0, rows = 0, columns = 0;
+            grid->getItemPosition(at, &row, &column, &rows, &columns);
+            if (column > 0) before = grid->itemAtPosition(row, column - 1);
+        } else if (at > 0) {
+            before = layout->itemAt(at - 1);
+        }
+        return before ? qobject_cast<QLabel*>(before->widget()) : nullptr;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+QString FundFieldCaption(QWidget* window, TDBGrid* lines, const QString& detailTable,
+                         const QString& table, const QString& column) {
+    if (lines && table.compare(detailTable, Qt::CaseInsensitive) == 0) {
+        TZdColumn* c = lines->ColumnByFieldName(column);
+        return c ? c->Title()->GetCaption().trimmed() : QString();
+    }
+    const QString editName = QStringLiteral("Edit") + column;
+    for (QLineEdit* edit : window->findChildren<QLineEdit*>()) {
+        if (edit->objectName().compare(editName, Qt::CaseInsensitive) != 0) continue;
+        const QLabel* label = fundLabelOf(edit);
+        if (!label) return {};
+        QString caption = label->text();
+        caption.remove(QRegularExpression(QStringLiteral("[\\s:：]")));
+        return caption;
+    }
+    return {};
+}
+
+FundSteps WithWindowCaptions(FundSteps steps, QWidget* window, TDBGrid* lines,
+                             const QString& detailTable) {
+    if (!steps.Caption)
+        steps.Caption = [window, lines, detailTable](const QString& table, const QString& column) {
+            return FundFieldCaption(window, lines, detailTable, table, column);
+        };
+    return steps;
 }
 
 void ShowFundReviewMark(QLabel* label, bool reviewed) {

@@ -11,6 +11,8 @@
 #include <functional>
 #include <utility>
 
+#include "frame/core/FundBillStore.h"
+
 class QEvent;
 class QLabel;
 class QObject;
@@ -21,10 +23,24 @@ class Connection;
 class SqlQuery;
 }  // namespace erp::db
 
+class TDBGrid;
+
 namespace erp {
 
 class TFrmBaseD;
 class TMyEdit;
+
+// How a money voucher window names a field in the refusal of a too long
+// text: a line column of `detailTable` by its title in `lines`, a header
+// column by the label beside its edit (the edit named "Edit" + column, the
+// label's colon and spaces dropped); empty when the window shows none (the
+// data dictionary's caption is used then).
+QString FundFieldCaption(QWidget* window, TDBGrid* lines, const QString& detailTable,
+                         const QString& table, const QString& column);
+// `steps` naming the fields as the window shows them (FundFieldCaption),
+// unless they name them already.
+FundSteps WithWindowCaptions(FundSteps steps, QWidget* window, TDBGrid* lines,
+                             const QString& detailTable);
 
 // The SELECT of the vouchers of `masterTable` a window browses, ordered by
 // its number `keyField`: those meeting `condition` (":Name" parameters in

@@ -335,7 +335,8 @@ void TFrmBaseOther::BtSaveClick() {
     QString number;
     try {
         number = store_->Save(isNew, isNew ? QString() : EditNo->text(), Rt().SysDate,
-                              MasterValues(), LineValues(), SaveSteps());
+                              MasterValues(), LineValues(),
+                              WithWindowCaptions(SaveSteps(), this, LineGrid, DetailTable));
     } catch (...) {
         ShowFundTransactionError(std::current_exception(), QStringLiteral("存盘失败！"), this);
         return;

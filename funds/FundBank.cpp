@@ -87,6 +87,7 @@ void BankPosting::undo(const FundStored& stored, const QString& redNumber) {
 
 FundSteps BankPosting::Steps() {
     FundSteps s;
+    s.Caption = Caption;
     s.LockRows = [this](const FundStored* stored) {
         QStringList accounts{Transfer.AccountNo1.trimmed(), Transfer.AccountNo2.trimmed()};
         if (stored)

@@ -44,6 +44,8 @@ class BankPosting {
     FundBillStore& store() { return store_; }
 
     BankTransfer Transfer;
+    // How the window names a field in a refusal (optional).
+    FieldCaption Caption;
 
     // "超出业务日期范围,不能保存!" for a date outside the business month;
     // "请输入转入、转出帐号及金额，否则不能保存!" without amount or accounts;

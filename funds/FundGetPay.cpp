@@ -17,6 +17,15 @@ using db::Connection;
 namespace {
 
 constexpr double kMoneyTolerance = 0.00005;
+// Settled documents named in one statement (locks, open amounts).
+constexpr qsizetype kDocumentsPerStatement = 200;
+
+// "?, ?, ..." for `count` values.
+QString fgpMarks(qsizetype count) {
+    QStringList marks;
+    for (qsizetype i = 0; i < count; ++i) marks << QStringLiteral("?");
+    return marks.join(QStringLiteral(", "));
+}
 
 FundSideNames fgpNames(FundSide side) {
     FundSideNames n;
@@ -265,16 +274,47 @@ void FundGetPayPosting::lockRows(const FundStored* stored) {
         partners << stored->master.text(n.partnerColumn);
         for (const FundRow& l : stored->lines) documents << l.text(QStringLiteral("BillNo"));
     }
+    openAmounts_.clear();
+    openAmountsRead_ = false;
     LockBalanceRows(conn_, accounts, partners);
     if (!conn_.dialect().isPostgres()) return;
     documents.removeAll(n.openingRow);
     documents.removeAll(QString());
     std::sort(documents.begin(), documents.end());
     documents.removeDuplicates();
-    for (const QString& d : documents)
-        conn_.scalar(
-            QStringLiteral("SELECT 1 FROM %1 WHERE BillNo = ? FOR UPDATE").arg(n.documentTable),
-            {d});
+    // The documents in one statement, locked in number order, so that two
+    // workstations settling some of the same documents never deadlock.
+    for (qsizetype from = 0; from < documents.size(); from += kDocumentsPerStatement) {
+        const QStringList some = documents.mid(from, kDocumentsPerStatement);
+        conn_.scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT BillNo FROM %1 WHERE BillNo IN "
+                                    "(%2) ORDER BY BillNo FOR UPDATE) d")
+                         .arg(n.documentTable, fgpMarks(some.size())),
+                     QVariantList(some.cbegin(), some.cend()));
+    }
+}
+
+void FundGetPayPosting::readOpenAmounts() {
+    const FundSideNames& n = names();
+    openAmounts_.clear();
+    openAmountsRead_ = true;
+    QStringList documents;
+    for (const SettleRow& r : Rows) documents << r.BillNo.trimmed();
+    documents.removeAll(n.openingRow);
+    documents.removeAll(QString());
+    documents.removeDuplicates();
+    for (qsizetype from = 0; from < documents.size(); from += kDocumentsPerStatement) {
+        const QStringList some = documents.mid(from, kDocumentsPerStatement);
+        const QList<QVariantList> open = conn_.rows(
+            QStringLiteral(
+                "SELECT m.BillNo, COALESCE((SELECT SUM(l.Sums) - SUM(COALESCE(l.BackSum, 0)) "
+                "FROM %1 l WHERE l.BillNo = m.BillNo), 0) - COALESCE(m.DecSum, 0) - "
+                "COALESCE((SELECT SUM(p.ThisPay) FROM %2 p WHERE p.BillNo = m.BillNo), 0) "
+                "FROM %3 m WHERE m.BillNo IN (%4)")
+                .arg(n.documentLines, n.detailTable, n.documentTable, fgpMarks(some.size())),
+            QVariantList(some.cbegin(), some.cend()));
+        for (const QVariantList& row : open)
+            openAmounts_.insert(row.at(0).toString().trimmed(), fgpNumber(row.at(1)));
+    }
 }
 
 QString FundGetPayPosting::journalBrief(const QString& account, const QString& partnerName,
@@ -355,6 +395,8 @@ void FundGetPayPosting::saveHeader(const QString& number) {
     const int type = std::clamp(h.ReceiptType, 0, 2);
     const double amount = FundMoney(h.Amount.value_or(0.0));
     const QString partner = h.PartnerId.trimmed();
+    openAmounts_.clear();  // read afresh by this attempt's first line
+    openAmountsRead_ = false;
     if (type == 2) {
         // Read with the partner's row locked: what another voucher used
         // meanwhile is no longer there.
@@ -403,20 +445,17 @@ void FundGetPayPosting::postLine(const FundRow& line) {
                     .arg(n.firstOweColumn, n.detailTable, n.masterTable, n.partnerColumn),
                 {doc, Header.PartnerId.trimmed()});
         } else {
-            open = conn_.scalar(
-                QStringLiteral(
-                    "SELECT COALESCE((SELECT SUM(l.Sums) - SUM(COALESCE(l.BackSum, 0)) FROM %1 l "
-                    "WHERE l.BillNo = m.BillNo), 0) - COALESCE(m.DecSum, 0) - COALESCE((SELECT "
-                    "SUM(p.ThisPay) FROM %2 p WHERE p.BillNo = m.BillNo), 0) FROM %3 m WHERE "
-                    "m.BillNo = ?")
-                    .arg(n.documentLines, n.detailTable, n.documentTable),
-                {doc});
+            if (!openAmountsRead_ || !openAmounts_.contains(doc)) readOpenAmounts();
+            const auto it = openAmounts_.constFind(doc);
+            if (it != openAmounts_.constEnd()) open = it.value();
         }
         if (open.isNull()) throw Refusal(QStringLiteral("单据%1不存在,不能保存!").arg(doc));
         if (thisPay + thisDec > open.toDouble() + kMoneyTolerance)
             throw Refusal(QStringLiteral("单据%1的%2和本次优惠合计超过%3,请重新分配!")
                               .arg(doc, thisWord,
                                    pay ? QStringLiteral("未付金额") : QStringLiteral("未收金额")));
+        // This line settles and grants that much of it.
+        if (doc != n.openingRow) openAmounts_[doc] -= thisPay + thisDec;
     }
     if (thisDec != 0 && doc != n.openingRow)
         conn_.execute(

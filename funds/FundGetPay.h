@@ -24,6 +24,7 @@
 //   QString no = posting.Save(isNew, editNo);
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -137,8 +138,14 @@ class FundGetPayPosting {
     QString journalBrief(const QString& account, const QString& partnerName,
                          const QString& clerkName) const;
     QString nameOf(const char* table, const QString& id);
+    // What is open on each settled goods document now (every voucher's
+    // settlement counted, this voucher's stored lines gone), read once per
+    // save attempt at its first line and brought down by each line posted.
+    void readOpenAmounts();
 
     db::Connection& conn_;
+    QHash<QString, double> openAmounts_;
+    bool openAmountsRead_ = false;
     TVQExportStock& stock_;
     FundSide side_;
     FundSettings settings_;

@@ -192,6 +192,9 @@ void TFrmOtherBank::InitForm() {
     DateTime->setDate(Rt().SysDate);
     stock_ = std::make_unique<TVQExportStock>(&conn, QStringLiteral("GoodsStock"));
     posting_ = std::make_unique<BankPosting>(conn, *stock_, FundSettings::FromRuntime());
+    posting_->Caption = [this](const QString& table, const QString& column) {
+        return FundFieldCaption(this, nullptr, QString(), table, column);
+    };
     BtSave->setEnabled(false);
     EntryState = 2;
 }

@@ -357,6 +357,21 @@ TEST_P(FundFormTest, ExpenseVoucherLinesSavedCopiedAndDeleted) {
     EXPECT_EQ(books(), before);
     f.EditFareSum->setText(QStringLiteral("200"));
     f.EditAccount->setText(QStringLiteral("A1"));
+    // A line text longer than its column is refused naming the column as the
+    // grid titles it (here a title of the user's own).
+    f.LineGrid->ColumnByFieldName(QStringLiteral("Brief"))
+        ->Title()
+        ->SetCaption(QStringLiteral("费用说明"));
+    lines.edit();
+    lines.fieldByName(QStringLiteral("Brief")).setValue(QString(201, QChar(0x5907)));
+    lines.post();
+    f.BtSave->click();
+    EXPECT_EQ(dialogs_.lastMessage(),
+              QStringLiteral("“费用说明”最多只能输入 200 个字,现在是 201 个字,请删减后再存盘!"));
+    EXPECT_EQ(books(), before);
+    lines.edit();
+    lines.fieldByName(QStringLiteral("Brief")).setValue(QStringLiteral("客户午餐"));
+    lines.post();
     dialogs_.clear();
     f.BtSave->click();
     ASSERT_TRUE(dialogs_.messages().isEmpty()) << dialogs_.lastMessage().toStdString();
