@@ -6,8 +6,9 @@
 //   customer month       one customer's lines of one month, read whole
 //   month by goods       one month's sales summed per goods, read whole
 //
-// Each runs through the query layer (QuerySelect, a paged SqlQuery, the
-// footer's aggregate) and, as the baseline in the same process, as the same
+// The two read whole include their footer sums, taken from the rows read. Each
+// runs through the query layer (QuerySelect, a SqlQuery read by pages, or whole
+// for a summary, the footer's aggregate) and, as the baseline in the same process, as the same
 // statement on a raw prepared QSqlQuery. The data is generated on the server
 // in one statement per table inside one transaction. Plans of the four
 // statements are printed. SQLite always; PostgreSQL too when ERP_TEST_PG_HOST
@@ -30,6 +31,8 @@
 #include "frame/core/QueryCondition.h"
 #include "frame/core/QuerySelect.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DecimalSum.h"
+#include "platform/db/Field.h"
 #include "platform/db/SqlQuery.h"
 #include "schema/Schema.h"
 
@@ -174,9 +177,21 @@ void layerRun(benchmark::State& state, Engine engine, Case c) {
         erp::db::SqlQuery q(&conn);
         q.setSql(s.sql(conn.dialect()));
         s.bind(q);
-        q.setPageSize(kPage);
+        // As the window reads: a summary whole, a line list by pages.
+        q.setPageSize(s.grouped() ? 0 : kPage);
         q.open();
-        if (c != Case::JournalFirstPage) q.fetchAll();
+        if (c != Case::JournalFirstPage) {
+            q.fetchAll();
+            // Read whole: the footer sums from the rows, exactly.
+            std::vector<erp::db::Field*> fields;
+            for (const char* f : {"Quantity", "Sums", "TaxSums", "BackQty", "BackSum"})
+                if (erp::db::Field* field = q.findField(QString::fromLatin1(f)))
+                    fields.push_back(field);
+            std::vector<erp::db::DecimalSum> sums(fields.size());
+            for (q.first(); !q.eof(); q.next())
+                for (size_t i = 0; i < fields.size(); ++i) sums[i].add(fields[i]->value());
+            benchmark::DoNotOptimize(sums.front().toDouble());
+        }
         state.counters["rows"] = q.recordCount();
         q.close();
     }

@@ -245,9 +245,12 @@ void TMDIBaseQuery::OpenQuery(const QuerySelect& select) {
     SortField.clear();
     ADOQueryBill->setSql(select.sql(conn.dialect()));
     select.bind(*ADOQueryBill);
-    ADOQueryBill->setPageSize(kPageRows);
+    // A summary is built whole by the server before its first row comes: it is
+    // read in one statement, not once for the first page and again for the rest.
+    ADOQueryBill->setPageSize(select.grouped() ? 0 : kPageRows);
     ADOQueryBill->setRowKey({});
-    // The footer sums: one aggregate over the whole result.
+    // The footer sums: one aggregate over the whole result while rows wait to
+    // be read; a result read whole is summed over its rows (TDBSumList).
     DBGridEh1->SumList()->OnAggregate = [select](const QStringList& fields) {
         QHash<QString, double> sums;
         if (fields.isEmpty() || !HasDMData()) return sums;
@@ -337,6 +340,23 @@ std::unique_ptr<TZdPrintGrid> TMDIBaseQuery::GridReport() const {
                        << TZdPrintGrid::TextLine{DateCaption, plain, HAlign::Left};
     if (!CondText.isEmpty())
         report->PageHeader << TZdPrintGrid::TextLine{CondText, gridFont, HAlign::Left};
+    // The grid's footer line under the table: "合计:" and the sums, as the window shows them
+    // (the sums cover the whole result, also rows not read yet).
+    TZdDBGridColumns* columns = DBGridEh1->Columns();
+    for (int i = 0; i < columns->Count(); ++i) {
+        TZdColumn* c = columns->GetColumn(i);
+        if (c->FieldName().isEmpty() || c->Footer.ValueType == fvtNon) continue;
+        const QString text = DBGridEh1->FooterText(c);
+        if (text.isEmpty()) continue;
+        const QString quoted = QLatin1Char('\'') +
+                               QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) +
+                               QLatin1Char('\'');
+        report->SumTotalColumn << c->FieldName() + QLatin1Char(',') +
+                                      (c->Footer.ValueType == fvtStaticText
+                                           ? QString()
+                                           : QStringLiteral(">>")) +
+                                      quoted;
+    }
     report->PageFooter << TZdPrintGrid::TextLine{QStringLiteral("操作员:") + Rt().UseName +
                                                      QStringLiteral("  打印时间:") +
                                                      DateTimeText(QDateTime::currentDateTime()),

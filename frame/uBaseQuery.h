@@ -24,7 +24,9 @@
 //   plus the row's key, its date caption and summary.
 // - The result is read page by page: the first page shows at once, the footer
 //   sums come from one aggregate over the whole result, and a title sort of a
-//   result not read whole runs the statement again ordered by that column.
+//   result not read whole runs the statement again ordered by that column. A
+//   summary (grouped statement) is read whole in one statement, and a result
+//   read whole gets its footer sums from its rows, without a statement.
 // - One column builder for set-up and for the rebuild after "界面控制": the
 //   footer sums stay. Derived windows add footers with AddFooterSum in their
 //   InitForm after the inherited one.

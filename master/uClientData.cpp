@@ -31,12 +31,10 @@ MasterField clientField(const char* field, const char* label,
             name ? QString::fromLatin1(name) : QString()};
 }
 
-// "SortCode LIKE ?" for a category and everything below it; empty for the
-// root or no category.
-QString clientSortCondition(const QString& code, QVariantList& params) {
+// A category and everything below it; nothing for the root or no category.
+QueryCondition clientSortCondition(const QString& code) {
     if (code.isEmpty() || code == QStringLiteral("00")) return {};
-    params << db::Dialect::escapeLike(code) + QLatin1Char('%');
-    return QStringLiteral("SortCode LIKE ? ESCAPE '\\'");
+    return QueryCondition::inCategory(QStringLiteral("SortCode"), code);
 }
 }  // namespace
 
@@ -253,7 +251,9 @@ std::unique_ptr<TFrmMasterEdit> TFrmClientData::createEdit() {
     return dlg;
 }
 
-void TFrmClientData::openClients(const QString& where, const QVariantList& params) {
+void TFrmClientData::openClients(const QueryCondition& condition) {
+    const QString where = ConditionSql(condition);
+    const QVariantList params = condition.values();
     PrintWhere = where;
     PrintParams = params;
     OpenList(QStringLiteral("SELECT * FROM Client") +
@@ -264,9 +264,7 @@ void TFrmClientData::openClients(const QString& where, const QVariantList& param
 
 void TFrmClientData::TvtempClick() {
     RequireRight(QStringLiteral("Rbrow"));
-    QVariantList params;
-    const QString where = clientSortCondition(selectedSortCode(), params);
-    openClients(where, params);
+    openClients(clientSortCondition(selectedSortCode()));
 }
 
 void TFrmClientData::BtFindClick() {
@@ -276,24 +274,33 @@ void TFrmClientData::BtFindClick() {
 
 void TFrmClientData::SbtFindClick() {
     RequireRight(QStringLiteral("Rbrow"));
-    QVariantList params;
-    QStringList conds;
+    QueryCondition condition;
     const QString text = EditFind->text().trimmed();
     if (!text.isEmpty())
-        conds << ContainsCondition({QStringLiteral("Id"), QStringLiteral("Name"), QStringLiteral("PY"),
-                                    QStringLiteral("WB"), QStringLiteral("WBH")},
-                                   text, params);
-    const QString sort = clientSortCondition(selectedSortCode(), params);
-    if (!sort.isEmpty()) conds << sort;
+        condition = QueryCondition::containsAny(
+            {QStringLiteral("Id"), QStringLiteral("Name"), QStringLiteral("PY"),
+             QStringLiteral("WB"), QStringLiteral("WBH")},
+            text);
+    condition &= clientSortCondition(selectedSortCode());
+    const QString isClient = QStringLiteral("IsClient"), isSupplier = QStringLiteral("IsSupplier");
     switch (CbxType->currentIndex()) {
-        case 1: conds << QStringLiteral("IsClient = 1"); break;
-        case 2: conds << QStringLiteral("IsSupplier = 1"); break;
-        case 3: conds << QStringLiteral("IsClient = 1 AND IsSupplier = 1"); break;
-        case 4: conds << QStringLiteral("IsClient = 0 AND IsSupplier = 0"); break;
+        case 1:
+            condition &= QueryCondition::equals(isClient, 1);
+            break;
+        case 2:
+            condition &= QueryCondition::equals(isSupplier, 1);
+            break;
+        case 3:
+            condition &=
+                QueryCondition::equals(isClient, 1) && QueryCondition::equals(isSupplier, 1);
+            break;
+        case 4:
+            condition &=
+                QueryCondition::equals(isClient, 0) && QueryCondition::equals(isSupplier, 0);
+            break;
         default: break;
     }
-    const QString where = conds.join(QStringLiteral(" AND "));
-    openClients(where, params);
+    openClients(condition);
 }
 
 void TFrmClientData::BtSortClick() {

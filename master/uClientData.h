@@ -68,7 +68,7 @@ protected:
 
 private:
     // Lists the partners under the condition (kept for printing), by code.
-    void openClients(const QString& where, const QVariantList& params);
+    void openClients(const QueryCondition& condition);
 };
 
 MasterEditConfig ClientEditConfig();

@@ -147,18 +147,23 @@ void TFrmFindMaster::F6Pressed() {
 QStringList TFrmFindMaster::BaseConditions(QVariantMap&) const { return {}; }
 QStringList TFrmFindMaster::ExtraConditions(QVariantMap&) const { return {}; }
 
-QString TFrmFindMaster::MatchCondition(const QString& text, QVariantMap& params) const {
-    if (text.isEmpty() || SearchMode < 0 || SearchMode >= Modes.size()) return {};
-    QStringList parts;
-    // The database capitalises both sides, so text typed as stored always matches.
-    const QString escaped = db::Dialect::escapeLike(text);
-    for (const auto& [column, prefix] : Modes[SearchMode].match) {
-        const QString name = QStringLiteral("p%1").arg(params.size());
-        parts << QStringLiteral("UPPER(%1) LIKE UPPER(:%2) ESCAPE '\\'").arg(column, name);
-        params.insert(name, prefix ? escaped + QLatin1Char('%')
-                                   : QLatin1Char('%') + escaped + QLatin1Char('%'));
-    }
-    return QLatin1Char('(') + parts.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+QueryCondition TFrmFindMaster::MatchCondition(const QString& text) const {
+    QueryCondition out;
+    if (text.isEmpty() || SearchMode < 0 || SearchMode >= Modes.size()) return out;
+    for (const auto& [column, prefix] : Modes[SearchMode].match)
+        out |= prefix ? QueryCondition::beginsWith(column, text)
+                      : QueryCondition::contains(column, text);
+    return out;
+}
+
+QString TFrmFindMaster::ConditionText(const QueryCondition& condition, QVariantMap& params) {
+    // Marks of their own for each condition: ":q<n>v1", ":q<n>v2", ...
+    const QString prefix = QStringLiteral("q%1v").arg(params.size());
+    const QString text = condition.sql(DMData().ADOConnection1().dialect(), prefix);
+    const QVariantList values = condition.values();
+    for (int i = 0; i < values.size(); ++i)
+        params.insert(prefix + QString::number(i + 1), values[i]);
+    return QLatin1Char('(') + text + QLatin1Char(')');
 }
 
 QString TFrmFindMaster::ListSql(const QStringList& conditions) const {
@@ -190,8 +195,8 @@ void TFrmFindMaster::Search() {
     QStringList conds = BaseConditions(params);
     conds << ExtraConditions(params);
     if (!FilterLoaded) {
-        const QString match = MatchCondition(text, params);
-        if (!match.isEmpty()) conds << match;
+        const QueryCondition match = MatchCondition(text);
+        if (!match.isEmpty()) conds << ConditionText(match, params);
     }
     OpenList(conds, params);
 }
@@ -224,9 +229,7 @@ void TFrmFindMaster::OpenTreeCategory(QTreeWidget* tree, QString& categoryCode) 
 
 QString TFrmFindMaster::CategoryCondition(const QString& column, const QString& code,
                                           QVariantMap& params) {
-    const QString name = QStringLiteral("p%1").arg(params.size());
-    params.insert(name, db::Dialect::escapeLike(code) + QLatin1Char('%'));
-    return QStringLiteral("%1 LIKE :%2 ESCAPE '\\'").arg(column, name);
+    return ConditionText(QueryCondition::inCategory(column, code), params);
 }
 
 bool TFrmFindMaster::RowPasses(db::DataSet& ds) const {

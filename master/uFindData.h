@@ -14,6 +14,7 @@
 #include <QVariantMap>
 #include <functional>
 
+#include "frame/core/QueryCondition.h"
 #include "frame/uFindCode.h"
 
 class QAction;
@@ -74,7 +75,12 @@ protected:
     virtual QStringList ExtraConditions(QVariantMap& params) const;
     virtual QString ListSql(const QStringList& conditions) const;
     virtual bool RowPasses(db::DataSet& ds) const;
-    QString MatchCondition(const QString& text, QVariantMap& params) const;
+    // The quick find of the typed text in the search mode's columns (begins
+    // with or contains, literally, any letter case); empty for no text.
+    QueryCondition MatchCondition(const QString& text) const;
+    // A condition as one of the list's conditions: its text, its values named
+    // into `params` under marks of its own.
+    static QString ConditionText(const QueryCondition& condition, QVariantMap& params);
     void OpenList(const QStringList& conditions, const QVariantMap& params);
     // Puts a category tree to the left of the list (widths tree 150, list
     // listWidth) and returns it.
@@ -82,7 +88,7 @@ protected:
     // The tree's click: takes its node's code (the root "00": every category)
     // into categoryCode and lists that category whatever was typed.
     void OpenTreeCategory(QTreeWidget* tree, QString& categoryCode);
-    // "<column> LIKE '<code>%'" with the code bound into params.
+    // The category `code` (not empty) and everything below it, bound into params.
     static QString CategoryCondition(const QString& column, const QString& code,
                                      QVariantMap& params);
 

@@ -437,12 +437,11 @@ bool TFrmGoodsData::CanDelete() {
 void TFrmGoodsData::TvtempClick() {
     RequireRight(QStringLiteral("Rbrow"));
     const QString code = selectedSortCode();
-    QVariantList params;
-    QString where;
-    if (!code.isEmpty() && code != QStringLiteral("00")) {
-        where = QStringLiteral("SortCode LIKE ? ESCAPE '\\'");
-        params << db::Dialect::escapeLike(code) + QLatin1Char('%');
-    }
+    QueryCondition condition;
+    if (!code.isEmpty() && code != QStringLiteral("00"))
+        condition = QueryCondition::inCategory(QStringLiteral("SortCode"), code);
+    const QString where = ConditionSql(condition);
+    const QVariantList params = condition.values();
     FindFilter = where;
     PrintWhere = where;
     PrintParams = params;
@@ -459,23 +458,22 @@ void TFrmGoodsData::SbtFindClick() {
     RequireRight(QStringLiteral("Rbrow"));
     const QString text = EditFind->text().trimmed();
     const QString code = selectedSortCode();
-    QVariantList params;
-    QStringList conds;
+    QueryCondition condition;
     const QStringList all{QStringLiteral("Id"),  QStringLiteral("Id1"), QStringLiteral("Model"),
                           QStringLiteral("Standard"), QStringLiteral("Name"), QStringLiteral("WB"),
                           QStringLiteral("PY"),  QStringLiteral("WBH")};
     if (code == QStringLiteral("00")) {
-        conds << ContainsCondition({QStringLiteral("Id"), QStringLiteral("Id1"), QStringLiteral("Name"),
-                                    QStringLiteral("WB"), QStringLiteral("PY"), QStringLiteral("WBH")},
-                                   text, params);
+        condition = QueryCondition::containsAny(
+            {QStringLiteral("Id"), QStringLiteral("Id1"), QStringLiteral("Name"),
+             QStringLiteral("WB"), QStringLiteral("PY"), QStringLiteral("WBH")},
+            text);
     } else {
-        if (!text.isEmpty()) conds << ContainsCondition(all, text, params);
-        if (!code.isEmpty()) {
-            conds << QStringLiteral("SortCode LIKE ? ESCAPE '\\'");
-            params << db::Dialect::escapeLike(code) + QLatin1Char('%');
-        }
+        if (!text.isEmpty()) condition = QueryCondition::containsAny(all, text);
+        if (!code.isEmpty())
+            condition &= QueryCondition::inCategory(QStringLiteral("SortCode"), code);
     }
-    const QString where = conds.join(QStringLiteral(" AND "));
+    const QString where = ConditionSql(condition);
+    const QVariantList params = condition.values();
     FindFilter = where;
     PrintWhere = where;
     PrintParams = params;

@@ -612,16 +612,8 @@ void TMDIBaseData::Excel2Click() {
     RefreshCount();
 }
 
-QString TMDIBaseData::ContainsCondition(const QStringList& columns, const QString& text,
-                                        QVariantList& params) {
-    QStringList parts;
-    const QString pattern = QLatin1Char('%') + db::Dialect::escapeLike(text) + QLatin1Char('%');
-    for (const QString& c : columns) {
-        // Both sides in capitals: the engines agree whatever the letter case.
-        parts << QStringLiteral("UPPER(%1) LIKE UPPER(?) ESCAPE '\\'").arg(c);
-        params << pattern;
-    }
-    return QLatin1Char('(') + parts.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+QString TMDIBaseData::ConditionSql(const QueryCondition& condition) {
+    return condition.sql(DMData().ADOConnection1().dialect());
 }
 
 }  // namespace erp::master

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 
+#include "frame/core/QueryCondition.h"
 #include "master/MasterRefs.h"
 #include "frame/uBaseD.h"
 
@@ -151,11 +152,9 @@ public:
     // 1000 rows.
     QString PrintSql() const;
 
-    // "(UPPER(c1) LIKE UPPER(?) ESCAPE '\' OR ...)" and its values for a
-    // "contains" search of `text`: the typed text matches literally, whatever
-    // its letter case.
-    static QString ContainsCondition(const QStringList& columns, const QString& text,
-                                     QVariantList& params);
+    // A list filter as the text of the list's statement, its values marked "?"
+    // in the order of condition.values(); empty for no condition.
+    static QString ConditionSql(const QueryCondition& condition);
 
 protected:
     void InitForm() override;

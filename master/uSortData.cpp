@@ -16,6 +16,7 @@
 #include "frame/Abort.h"
 #include "frame/FormHelpers.h"
 #include "platform/db/DbError.h"
+#include "frame/core/QueryCondition.h"
 #include "platform/db/Dialect.h"
 #include "platform/ui/Dialogs.h"
 #include "frame/uDMData.h"
@@ -316,18 +317,21 @@ void TFrmSortData::TbtDeleteClick() {
         return;
     db::Connection& conn = DMData().ADOConnection1();
     const db::Dialect& d = conn.dialect();
-    conn.execute(QStringLiteral("DELETE FROM %1 WHERE %2 LIKE ?%3")
-                     .arg(d.identifier(SortTable), d.identifier(KeyColumn), d.likeEscapeClause()),
-                 {db::Dialect::escapeLike(code) + QLatin1Char('%')});
+    const QueryCondition below = QueryCondition::inCategory(KeyColumn, code);
+    conn.execute(
+        QStringLiteral("DELETE FROM %1 WHERE ").arg(d.identifier(SortTable)) + below.sql(d),
+        below.values());
     delete node;
 }
 
 namespace {
 bool sortInUse(const QString& table, const QString& code) {
     db::Connection& conn = DMData().ADOConnection1();
-    return conn.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE SortCode LIKE ?%2")
-                           .arg(conn.dialect().identifier(table), conn.dialect().likeEscapeClause()),
-                       {db::Dialect::escapeLike(code) + QLatin1Char('%')})
+    const QueryCondition below = QueryCondition::inCategory(QStringLiteral("SortCode"), code);
+    return conn.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ")
+                               .arg(conn.dialect().identifier(table)) +
+                           below.sql(conn.dialect()),
+                       below.values())
                .toInt() > 0;
 }
 }  // namespace

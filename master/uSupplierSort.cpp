@@ -4,6 +4,7 @@
 #include <QSqlQuery>
 #include <QTreeWidget>
 
+#include "frame/core/QueryCondition.h"
 #include "platform/db/Dialect.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
@@ -21,11 +22,12 @@ bool TFrmSupplierSort::CheckCanDelete() {
     // Suppliers are partner rows; only an account set that also keeps a
     // separate supplier table has rows that name these categories.
     if (conn.columnNames(QStringLiteral("Supplier")).isEmpty()) return true;
-    const int used =
-        conn.scalar(QStringLiteral("SELECT COUNT(*) FROM Supplier WHERE SortCode LIKE ?%1")
-                        .arg(conn.dialect().likeEscapeClause()),
-                    {db::Dialect::escapeLike(selectedCode()) + QLatin1Char('%')})
-            .toInt();
+    const QueryCondition inSort =
+        QueryCondition::inCategory(QStringLiteral("SortCode"), selectedCode());
+    const int used = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM Supplier WHERE ") +
+                                     inSort.sql(conn.dialect()),
+                                 inSort.values())
+                         .toInt();
     if (used == 0) return true;
     ShowInfo(QStringLiteral("该类别还有供应商数据,不能删除!"), this);
     return false;

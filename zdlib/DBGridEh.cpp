@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QRegularExpression>
 
+#include "platform/db/DecimalSum.h"
 #include "platform/db/Field.h"
 #include "platform/db/SqlQuery.h"
 
@@ -58,8 +59,11 @@ erp::db::DataSet* TDBSumList::DataSet() const {
 
 void TDBSumList::SetDataSet(erp::db::DataSet* dataSet) {
     if (dataSet == m_source->dataSet()) return;
+    // The link computes the sums of an open dataset as it takes it; once is enough (an
+    // aggregate may be a long statement).
+    const int before = m_recalcs;
     m_source->setDataSet(dataSet);
-    if (m_active) RecalcAll();
+    if (m_active && m_recalcs == before) RecalcAll();
 }
 
 TDBSum& TDBSumList::Add(const QString& fieldName, TGroupOperation op) {
@@ -106,7 +110,10 @@ void TDBSumList::RecalcAll() {
         return;
     }
     ++m_recalcs;
-    if (OnAggregate) {
+    // A result read whole is summed over its rows; the caller's aggregate
+    // serves one whose rows are not all read yet.
+    auto* query = dynamic_cast<erp::db::SqlQuery*>(ds);
+    if (OnAggregate && !(query && query->fetchedAll())) {
         QStringList names;
         for (const TDBSum& s : m_items)
             if (s.GroupOperation == goSum && ds->findField(s.FieldName)) names << s.FieldName;
@@ -121,7 +128,7 @@ void TDBSumList::RecalcAll() {
         return;
     }
     std::vector<Field*> fields;
-    std::vector<double> sums(size_t(m_items.size()), 0.0);
+    std::vector<erp::db::DecimalSum> sums(size_t(m_items.size()));
     for (const TDBSum& s : m_items)
         fields.push_back(s.GroupOperation == goSum ? ds->findField(s.FieldName) : nullptr);
     int count = 0;
@@ -130,7 +137,7 @@ void TDBSumList::RecalcAll() {
         ZdForEachRecord(*ds, [&] {
             ++count;
             for (size_t i = 0; i < fields.size(); ++i)
-                if (fields[i] && !fields[i]->isNull()) sums[i] += fields[i]->asFloat();
+                if (fields[i]) sums[i].add(fields[i]->value());
         });
     } catch (...) {
         m_walking = false;
@@ -138,8 +145,9 @@ void TDBSumList::RecalcAll() {
     }
     m_walking = false;
     for (int i = 0; i < m_items.size(); ++i)
-        m_items[i].SumValue =
-            m_items[i].GroupOperation == goSum ? QVariant(sums[size_t(i)]) : QVariant(count);
+        m_items[i].SumValue = m_items[i].GroupOperation == goSum
+                                  ? QVariant(sums[size_t(i)].toDouble())
+                                  : QVariant(count);
     Changed();
 }
 
@@ -294,8 +302,10 @@ void TDBGridEh::LinkActive(bool value) {
     PlaceChildren();
     if (m_sumList) {
         SyncSumItems();
+        const int before = m_sumList->RecalcCount();
         m_sumList->SetDataSet(value ? DataSet() : nullptr);
-        if (value && m_sumList->Active()) m_sumList->RecalcAll();
+        if (value && m_sumList->Active() && m_sumList->RecalcCount() == before)
+            m_sumList->RecalcAll();
     }
 }
 

@@ -3,8 +3,9 @@
 // TDBSumList, the list of sums and counts kept over a dataset (also under the line grids of the
 // document forms). Both stand on the in-house data grid and the dataset layer.
 //
-// The sums are computed by walking the records with the dataset's controls disabled; the walk
-// comes back to the record the user was on. They are computed again whenever the dataset's
+// The sums are computed by walking the records with the dataset's controls disabled, exactly
+// (DecimalSum: NUMERIC figures add up as the server adds them); the walk comes back to the
+// record the user was on. They are computed again whenever the dataset's
 // records change in browse state (a post, an append, a delete, a cancel, a re-sort, a re-open).
 
 #include <QHash>
@@ -51,7 +52,9 @@ class TDBSumList {
     // caller: given the summed fields, their sums by field name (letter case
     // ignored; a missing one is 0). While set, the sums are computed when the
     // dataset opens (and by RecalcAll), not when its loaded rows change: they
-    // cover the whole result, also the rows not read yet.
+    // cover the whole result, also the rows not read yet. A query whose rows
+    // are all read when the sums are computed is summed over its rows instead,
+    // without a statement.
     std::function<QHash<QString, double>(const QStringList& fields)> OnAggregate;
 
   private:

@@ -135,9 +135,11 @@ bool printIsNumber(const erp::db::Field* f) {
 class PrintGridRows : public erp::report::ReportSource {
   public:
     QStringList names;
-    std::vector<QVariantList> rows;
+    QList<QVariantList> rows;
 
     QStringList fieldNames() const override { return names; }
+    // Handed to the engine whole: each span's prepare shares them, nothing is copied.
+    const QList<QVariantList>* rowsInMemory() const override { return &rows; }
     void first() override { m_pos = 0; }
     void next() override {
         if (m_pos < rows.size()) ++m_pos;
@@ -157,7 +159,7 @@ class PrintGridRows : public erp::report::ReportSource {
     }
 
   private:
-    size_t m_pos = 0;
+    qsizetype m_pos = 0;
     mutable qsizetype m_hint = 0;
 };
 
@@ -366,7 +368,50 @@ void printPanelToBand(const QWidget* panel, int startY, ReportBand& band, int en
 
 }  // namespace
 
-QList<ReportTemplate> TZdPrintGrid::buildTemplates(bool textOutput) const {
+QStringList ZdPanelToLines(const QWidget* panel, int startY, int endY) {
+    QStringList lines;
+    if (!panel || endY < startY) return lines;
+    const bool all = startY == 0 && endY == 0;
+    // One character cell: the height of "H" in the panel's font.
+    const int cell = std::max(1, QFontMetrics(panel->font()).boundingRect(u'H').height());
+    struct Piece {
+        int top, left, height;
+        QString text;
+    };
+    std::vector<Piece> pieces;
+    for (const QWidget* w : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (w->isHidden()) continue;
+        if (!all && (w->y() < startY || w->y() > endY)) continue;
+        QString text;
+        int down = 0;
+        if (!printPanelText(w, &text, &down) || text.isEmpty()) continue;
+        pieces.push_back({w->y() + down, w->x(), QFontMetrics(w->font()).height(), text});
+    }
+    std::stable_sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) {
+        return a.top != b.top ? a.top < b.top : a.left < b.left;
+    });
+    // The first piece left opens a line; the pieces whose tops lie within its height join it.
+    for (size_t i = 0; i < pieces.size();) {
+        size_t end = i + 1;
+        while (end < pieces.size() && pieces[end].top < pieces[i].top + pieces[i].height) ++end;
+        std::stable_sort(pieces.begin() + qsizetype(i), pieces.begin() + qsizetype(end),
+                         [](const Piece& a, const Piece& b) { return a.left < b.left; });
+        QString line;
+        for (size_t k = i; k < end; ++k) {
+            const int column = pieces[k].left / cell;
+            if (line.size() < column)
+                line += QString(column - line.size(), u' ');
+            else if (!line.isEmpty())
+                line += u' ';
+            line += pieces[k].text;
+        }
+        if (!line.trimmed().isEmpty()) lines << line;
+        i = end;
+    }
+    return lines;
+}
+
+QList<ReportTemplate> TZdPrintGrid::buildTemplates(bool textOutput, bool recordHeading) const {
     std::vector<PrintColumn> columns = PrintColumns();
     int fixed = FixedCols > int(columns.size()) ? 0 : std::max(0, FixedCols);
     if (RowNumbers) {
@@ -508,10 +553,17 @@ QList<ReportTemplate> TZdPrintGrid::buildTemplates(bool textOutput) const {
         }
     };
 
+    auto panelLines = [](const QStringList& texts, const FontSpec& font) {
+        QList<TextLine> lines;
+        for (const QString& text : texts) lines << TextLine{text, font, HAlign::Left};
+        return lines;
+    };
+
     QList<ReportTemplate> out;
     for (size_t s = 0; s < spans.size(); ++s) {
         ReportTemplate t = base;
         // Bands first: adding one may move the others.
+        if (recordHeading) t.addBand(BandType::Title);
         t.addBand(BandType::PageHeader);
         if (grouped) t.addBand(BandType::GroupHeader);
         t.addBand(BandType::Detail);
@@ -524,10 +576,14 @@ QList<ReportTemplate> TZdPrintGrid::buildTemplates(bool textOutput) const {
         ReportBand& summary = *t.band(BandType::Summary);
         ReportBand* group = t.band(BandType::GroupHeader);
         ReportBand* groupFoot = t.band(BandType::GroupFooter);
+        ReportBand* heading = recordHeading ? t.band(BandType::Title) : nullptr;
 
         double y = 0;
         addTextLines(header, y, PageHeader);
         addLines(header, y, PageHeadExpr, PageHeadFont);
+        // What follows in the page header is the grid's own heading.
+        const qsizetype headingFrom = header.objects.size();
+        const double headingTop = y;
         for (const auto& [title, font] :
              {std::pair{PageTitle1, PageTitle1Font}, std::pair{PageTitle2, PageTitle2Font}}) {
             if (title.trimmed().isEmpty()) continue;
@@ -536,7 +592,13 @@ QList<ReportTemplate> TZdPrintGrid::buildTemplates(bool textOutput) const {
                                         HAlign::Center, QString(), false);
             y += std::round(h * 1.25 * 10) / 10;
         }
-        if (GridHeadPanel) {
+        if (GridHeadPanel && textOutput) {
+            // In characters the panel prints as lines of text at its controls' columns.
+            addTextLines(
+                header, y,
+                panelLines(ZdPanelToLines(GridHeadPanel, GridHeadPanelStartY, GridHeadPanelEndY),
+                           GridHeadExprFont));
+        } else if (GridHeadPanel) {
             header.height = y;
             printPanelToBand(GridHeadPanel, GridHeadPanelStartY, header, GridHeadPanelEndY);
             y = header.height;
@@ -629,7 +691,10 @@ QList<ReportTemplate> TZdPrintGrid::buildTemplates(bool textOutput) const {
             if (int(p.column) < fixed) dc.fill = printColour(FixedColor);
             detail.objects << dc;
 
-            // total and page-sum cells, merged over adjacent columns of one expression
+            // total and page-sum cells, merged over adjacent columns of one expression; in
+            // characters an expression takes one character more than its width, which its
+            // cell gives back so that it lines up with the column above
+            const double exprPad = textOutput ? printCharWidth(BodyFont) : 0.0;
             auto sumCell = [&](ReportBand& band, const QStringList& lines, int& last,
                                QString& lastExpr, const QString& borders) {
                 const bool matched = printLineMatched(lines, c.FieldName) && !c.FieldName.isEmpty();
@@ -637,13 +702,14 @@ QList<ReportTemplate> TZdPrintGrid::buildTemplates(bool textOutput) const {
                     matched ? printLineFor(lines, c.FieldName, Qt::CaseInsensitive) : QString();
                 if (matched && !e.isEmpty() && e == lastExpr && last >= 0) {
                     ReportObject& o = band.objects[last];
-                    o.w = x + w - o.x;
+                    o.w = x + w - exprPad - o.x;
                     return;
                 }
                 HAlign align = c.Align;
                 const bool marked = printTakeMarker(e, align);
-                ReportObject o = printText(x, 0, w, sumH, e.isEmpty() ? QStringLiteral("' '") : e,
-                                           SumFont, align, borders, false, TextSource::Expression);
+                ReportObject o =
+                    printText(x, 0, w - exprPad, sumH, e.isEmpty() ? QStringLiteral("' '") : e,
+                              SumFont, align, borders, false, TextSource::Expression);
                 o.fill = printColour(SumBColor);
                 band.objects << o;
                 last = int(band.objects.size()) - 1;
@@ -671,7 +737,12 @@ QList<ReportTemplate> TZdPrintGrid::buildTemplates(bool textOutput) const {
         double sy = totals ? sumH : 0;
         // the grid's foot: its form panel, else its expression lines
         auto gridFoot = [&](ReportBand& band, double& at) {
-            if (GridFootPanel) {
+            if (GridFootPanel && textOutput) {
+                addTextLines(band, at,
+                             panelLines(ZdPanelToLines(GridFootPanel, GridFootPanelStartY,
+                                                       GridFootPanelEndY),
+                                        GridFootExprFont));
+            } else if (GridFootPanel) {
                 band.height = at;
                 printPanelToBand(GridFootPanel, GridFootPanelStartY, band, GridFootPanelEndY);
                 at = band.height;
@@ -690,6 +761,16 @@ QList<ReportTemplate> TZdPrintGrid::buildTemplates(bool textOutput) const {
         if (!PageFooter.isEmpty()) fy += 1;
         addTextLines(footer, fy, PageFooter);
         footer.height = std::max(fy, 2.0);
+        if (heading) {  // the grid's heading moves from the page header to the title band
+            for (qsizetype i = headingFrom; i < header.objects.size(); ++i) {
+                ReportObject o = header.objects[i];
+                o.y -= headingTop;
+                heading->objects << o;
+            }
+            header.objects.resize(headingFrom);
+            heading->height = std::max(0.0, header.height - headingTop);
+            header.height = headingTop;
+        }
         t.bands.removeIf([](const ReportBand& b) {
             return b.type == BandType::Summary && b.height <= 0 && b.objects.isEmpty();
         });
@@ -743,7 +824,7 @@ void printReadRows(erp::db::DataSet& ds, bool gridTexts, const std::vector<QStri
     }
     rows.rows.clear();
     if (ds.isEmpty()) return;
-    rows.rows.reserve(size_t(std::max(0, ds.recordCount())));
+    rows.rows.reserve(std::max(0, ds.recordCount()));
     for (ds.first(); !ds.eof(); ds.next()) {
         QVariantList row;
         row.reserve(rows.names.size());
@@ -766,8 +847,12 @@ erp::report::PreparedReport TZdPrintGrid::prepare(bool textOutput) const {
     erp::report::PreparedReport result;
     result.name = Title;
     if (!hasRecords()) return result;
-    const QList<ReportTemplate> templates = buildTemplates(textOutput);
+    QList<ReportTemplate> templates = buildTemplates(textOutput);
     if (templates.isEmpty()) return result;
+    // Master records one after another on shared pages (one span only): each prepare goes on
+    // where the previous one left its last page, its heading first.
+    const bool followOn = MasterDataSet && !MasterForceNewPage && templates.size() == 1;
+    if (followOn) templates = buildTemplates(textOutput, true);
 
     std::vector<QString> columnFields;
     for (const PrintColumn& c : PrintColumns()) columnFields.push_back(c.FieldName);
@@ -781,20 +866,36 @@ erp::report::PreparedReport TZdPrintGrid::prepare(bool textOutput) const {
     std::vector<int> spanPages(size_t(spanCount), 0);
 
     PrintGridRows rows;
+    erp::report::PrepareContinuation continuation;
+    bool continuing = false;
     auto prepareSpans = [&](erp::report::ReportSource* master) {
         for (int s = 0; s < spanCount; ++s) {
             erp::report::Report report(templates[s]);
             report.bind(DataSetName, &rows);
             if (master) report.bind(kMasterName, master);
             erp::report::PrepareOptions options;
-            options.firstPage = spanPages[size_t(s)] + 1;
+            options.firstPage = spanPages[size_t(s)] + (continuing ? 0 : 1);
             options.span = s + 1;
             options.spanCount = spanCount;
             options.keepPageCountMark = true;
+            erp::report::PrepareContinuation next;
+            if (followOn) {
+                options.continueFrom = continuing ? &continuation : nullptr;
+                options.continueState = &next;
+                options.titleBelowPageHeader = true;
+            }
             report.setPrepareOptions(options);
             erp::report::PreparedReport part = report.prepare();
+            if (continuing) {  // the continued page comes back with the new rows on it
+                result.pages.removeLast();
+                spanPages[size_t(s)] -= 1;
+            }
             spanPages[size_t(s)] += part.pageCount();
             result.pages << part.pages;
+            if (followOn) {
+                continuation = std::move(next);
+                continuing = true;
+            }
         }
     };
     if (!MasterDataSet) {
@@ -902,7 +1003,7 @@ class PrintRtfRows : public erp::office::RtfGridRows {
   private:
     const PrintGridRows& m_rows;
     bool m_no;
-    size_t m_pos = 0;
+    qsizetype m_pos = 0;
 };
 
 }  // namespace

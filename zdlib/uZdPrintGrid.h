@@ -40,6 +40,12 @@ struct ZdExprLineParts {
 };
 ZdExprLineParts ZdSplitExprLine(const QString& line);
 
+// A form panel as plain text lines for character output: the texts its visible controls print
+// (those whose top lies in [startY, endY]; both 0: all), ordered by top and left; a text whose
+// top lies within the height of a line's first text joins that line, at its column (left
+// divided by the height of "H" in the panel's font), or one blank after the text before it.
+QStringList ZdPanelToLines(const QWidget* panel, int startY, int endY);
+
 class TZdPrintGrid {
   public:
     explicit TZdPrintGrid(TZdCustomDBGrid* grid = nullptr) : Grid(grid) {}
@@ -59,9 +65,12 @@ class TZdPrintGrid {
     erp::db::DataSet* DataSet = nullptr;
     ZdOutputColumns Columns;
     QString DataSetName = QStringLiteral("Grid");  // the name the records are bound under
-    // Print the grid once per record of this dataset (bound as "Master"), each on new pages;
-    // the detail dataset follows its master as its own link makes it.
+    // Print the grid once per record of this dataset (bound as "Master"): its column titles,
+    // rows and totals; the detail dataset follows its master as its own link makes it. Each
+    // master record starts a new page while MasterForceNewPage is on or the grid prints in
+    // spans; otherwise the records follow one another on the pages.
     erp::db::DataSet* MasterDataSet = nullptr;
+    bool MasterForceNewPage = true;
 
     // ---- page
     QString Title;               // the report's name (preview caption, PDF title)
@@ -165,7 +174,10 @@ class TZdPrintGrid {
     std::vector<PrintColumn> PrintColumns() const;
 
   private:
-    QList<erp::report::ReportTemplate> buildTemplates(bool textOutput) const;
+    // recordHeading: the grid's heading (titles, grid head, column titles) goes into the title
+    // band, which opens each master record's part (records following on shared pages).
+    QList<erp::report::ReportTemplate> buildTemplates(bool textOutput,
+                                                      bool recordHeading = false) const;
     erp::report::PreparedReport prepare(bool textOutput) const;
     erp::db::DataSet* printDataSet() const;
     bool hasRecords() const;

@@ -109,6 +109,13 @@ void QuerySelect::check() const {
                                  .arg(view_, missing.join(QStringLiteral(", "))));
 }
 
+bool QuerySelect::grouped() const {
+    if (!groupBy_.isEmpty()) return true;
+    for (const Item& i : items_)
+        if (i.aggregate) return true;
+    return false;
+}
+
 QStringList QuerySelect::rowKey() const {
     if (!groupBy_.isEmpty()) return groupBy_;
     if (const schema::QueryCatalogueEntry* e = schema::FindQueryObject(view_)) return e->key;

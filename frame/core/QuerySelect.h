@@ -54,6 +54,9 @@ class QuerySelect {
     // Throws ConditionError naming the view and the columns its contract lacks.
     void check() const;
     QStringList rowKey() const;
+    // A summary (GROUP BY or an aggregate): the server builds the whole result
+    // before its first row, so a window reads it at once rather than by pages.
+    bool grouped() const;
 
     // The statement; the condition's values are named ":<prefix>1", ...
     QString sql(const db::Dialect& d, const QString& paramPrefix = QStringLiteral("w")) const;

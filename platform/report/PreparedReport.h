@@ -36,6 +36,13 @@ struct PreparedItem {
     bool operator==(const PreparedItem&) const = default;
 };
 
+}  // namespace erp::report
+
+// Every member moves by its bytes: a page's list grows without moving item by item.
+Q_DECLARE_TYPEINFO(erp::report::PreparedItem, Q_RELOCATABLE_TYPE);
+
+namespace erp::report {
+
 struct PreparedPage {
     QSizeF size;  // mm
     QList<PreparedItem> items;

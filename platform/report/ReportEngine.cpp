@@ -271,9 +271,19 @@ class ReportLayouter {
         const ReportBand* inner = detail ? detail : master;
         aggregateSet_ = inner ? inner->dataset.toLower() : QString();
 
+        const ReportBand* title = t_.band(BandType::Title);
         startPage();
-        if (const ReportBand* title = t_.band(BandType::Title)) place(*title, {});
-        if (const ReportBand* header = t_.band(BandType::PageHeader)) place(*header, {});
+        if (options_.continueFrom) {
+            out_.pages.last().items = options_.continueFrom->page.items;
+            y_ = options_.continueFrom->y;
+        } else {
+            if (title && !options_.titleBelowPageHeader) place(*title, {});
+            if (const ReportBand* header = t_.band(BandType::PageHeader)) place(*header, {});
+        }
+        if (title && (options_.continueFrom || options_.titleBelowPageHeader)) {
+            fit(title->height);
+            place(*title, {});
+        }
 
         if (master && detail) {
             runBand(*master, false, [&] { runBand(*detail, true, nullptr); });
@@ -283,6 +293,10 @@ class ReportLayouter {
         if (const ReportBand* summary = t_.band(BandType::Summary)) {
             fit(summary->height);
             place(*summary, {});
+        }
+        if (options_.continueState) {
+            options_.continueState->page = out_.pages.last();
+            options_.continueState->y = y_;
         }
         finishPage();
 
@@ -504,7 +518,10 @@ class ReportLayouter {
     void startPage() {
         PreparedPage page;
         page.size = QSizeF(t_.page.width, t_.page.height);
-        out_.pages.append(page);
+        // Pages of one report hold about as many items as the one before: room for them at once
+        // rather than growing the list item by item.
+        if (!out_.pages.isEmpty()) page.items.reserve(out_.pages.last().items.size() + 16);
+        out_.pages.append(std::move(page));
         y_ = t_.page.top;
         pageRows_.clear();
         rowsOnPage_ = 0;
@@ -601,6 +618,13 @@ class ReportLayouter {
             }
             case TextSource::Template:
                 c = compileTemplate(o);
+                // A bracket that names a field of a bound dataset is resolved once here, not
+                // parsed again for every row it prints.
+                for (ReportTextPart& p : c.parts)
+                    if (p.kind == ReportTextPart::Kind::Legacy && isPlainFieldRef(p.text)) {
+                        p.field = resolve(p.text, ctx);
+                        p.kind = ReportTextPart::Kind::Field;
+                    }
                 break;
         }
         return *compiled_.insert(&o, c);
@@ -660,6 +684,14 @@ class ReportLayouter {
         }
         flush();
         return c;
+    }
+
+    // "Dataset.Field" or "Field": what evalExpr reads as a field, not a keyword or a call.
+    static bool isPlainFieldRef(const QString& text) {
+        if (text.contains(u'(')) return false;
+        for (const char* keyword : {"PAGE", "PAGES", "LINE", "DATE", "TIME"})
+            if (text.compare(QLatin1String(keyword), Qt::CaseInsensitive) == 0) return false;
+        return true;
     }
 
     // A field, a keyword or an aggregate of one field: the forms template texts knew.
@@ -842,11 +874,15 @@ PreparedReport Report::prepare() const {
         const int startRow = src->currentRow();
         src->beginRead();
         try {
-            for (src->first(); !src->eof(); src->next()) {
-                QVariantList row;
-                row.reserve(set.fields.size());
-                for (const QString& f : set.fields) row.append(src->value(f));
-                set.rows.append(row);
+            if (const QList<QVariantList>* rows = src->rowsInMemory()) {
+                set.rows = *rows;
+            } else {
+                for (src->first(); !src->eof(); src->next()) {
+                    QVariantList row;
+                    row.reserve(set.fields.size());
+                    for (const QString& f : set.fields) row.append(src->value(f));
+                    set.rows.append(row);
+                }
             }
             src->first();
         } catch (...) {

@@ -11,6 +11,13 @@
 
 namespace erp::report {
 
+// Where a prepare left its last page, for a next prepare of the same layout that goes on
+// there (records printed one after another on shared pages).
+struct PrepareContinuation {
+    PreparedPage page;  // the last page, without its page footer
+    double y = 0;       // where the next band goes, mm from the page's top
+};
+
 // How one prepare numbers its pages for PAGENUM, SPANPAGENUM and SPANPAGECOUNT:
 // a wide grid report prepares one template per span of columns and joins the pages.
 struct PrepareOptions {
@@ -21,6 +28,15 @@ struct PrepareOptions {
     // then calls resolvePageCount); otherwise it becomes the page count divided
     // by the span count, at least 1.
     bool keepPageCountMark = false;
+    // Set: the first page is this page of an earlier prepare (its page header not placed
+    // again) and the bands follow from its y, the title band first; firstPage is then that
+    // page's number.
+    const PrepareContinuation* continueFrom = nullptr;
+    // The title band opens the content under the first page's header (a heading of its own
+    // for each of several prepares joined on shared pages) rather than above it.
+    bool titleBelowPageHeader = false;
+    // Set: receives where this prepare left its last page.
+    PrepareContinuation* continueState = nullptr;
 };
 
 // Puts the page count (divided by the spans, at least 1) where PAGECOUNT stands.

@@ -31,6 +31,11 @@ public:
     // cursor and its observers undisturbed.
     virtual void beginRead() {}
     virtual void endRead() {}
+
+    // A source that already holds its rows in memory, each with the values of
+    // fieldNames() in order, hands them over whole: the prepare shares the list
+    // instead of reading value by value. nullptr: read through first .. eof.
+    virtual const QList<QVariantList>* rowsInMemory() const { return nullptr; }
 };
 
 // Rows held in memory: for tests, fixed lists and sources built by code.

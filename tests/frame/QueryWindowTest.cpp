@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QStringDecoder>
 #include <QMenu>
 #include <QProcess>
 #include <QSqlQuery>
@@ -292,6 +294,48 @@ TEST_P(QueryWinTest, ColumnsFooterSumsSortAndLayouts) {
     w.closeForm();
 }
 
+TEST_P(QueryWinTest, ResultsReadWholeAreReadOnceAndSummedExactly) {
+    // Amounts a double sum gets wrong: 0.1 three times is not 0.3 in doubles.
+    dm().execute(QStringLiteral("UPDATE DetailGsO SET Sums = 0.1"));
+    const QueryCondition march =
+        QueryCondition::dateRange("Dates", QDate(2024, 3, 1), QDate(2024, 3, 31));
+    TFrmTestQuery lines;
+    lines.show();
+    TFrmTestSummary summary;
+    summary.show();
+    QApplication::processEvents();
+    // A page holds the three lines; the summary is read whole: one statement each, no aggregate.
+    for (TMDIBaseQuery* w :
+         {static_cast<TMDIBaseQuery*>(&lines), static_cast<TMDIBaseQuery*>(&summary)}) {
+        w->WhereText = march;
+        const quint64 before = dm().statementsSent();
+        w->RunQuery();
+        EXPECT_EQ(dm().statementsSent() - before, 1u) << w->objectName().toStdString();
+        EXPECT_TRUE(w->ADOQueryBill->fetchedAll());
+    }
+    EXPECT_EQ(summary.ADOQueryBill->pageSize(), 0);
+    EXPECT_EQ(lines.DBGridEh1->SumList()->SumOf(QStringLiteral("Sums")), 0.3);
+    EXPECT_EQ(summary.DBGridEh1->SumList()->SumOf(QStringLiteral("sums")), 0.3);
+    EXPECT_EQ(summary.DBGridEh1->SumList()->SumOf(QStringLiteral("Quantity")), 56);
+
+    // More lines than a page: the first page, then the sums of all rows from one aggregate.
+    dm().execute(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 250) "
+        "INSERT INTO DetailGsO (BillNo, ItemIndex, GoodsId, StorageNo, Quantity, Price, Sums) "
+        "SELECT 'XS240331001', i + 10, 'G02', 'W2', 1, 1, 0.1 FROM n"));
+    const quint64 before = dm().statementsSent();
+    lines.RunQuery();
+    EXPECT_EQ(dm().statementsSent() - before, 2u) << "the first page and one aggregate";
+    EXPECT_FALSE(lines.ADOQueryBill->fetchedAll());
+    EXPECT_EQ(lines.ADOQueryBill->recordCount(), TMDIBaseQuery::kPageRows);
+    EXPECT_NEAR(lines.DBGridEh1->SumList()->SumOf(QStringLiteral("Sums")), 25.3, 1e-9);
+    EXPECT_EQ(
+        lines.DBGridEh1->FooterText(lines.DBGridEh1->ColumnByFieldName(QStringLiteral("Quantity"))),
+        QStringLiteral("306"));
+    lines.closeForm();
+    summary.closeForm();
+}
+
 TEST_P(QueryWinTest, UserWithoutLayoutRowsSeesNoColumns) {
     dm().execute(QStringLiteral("DELETE FROM TableStructure WHERE TableCode = 'QryTestSum'"));
     TFrmTestSummary w;
@@ -332,6 +376,24 @@ TEST_P(QueryWinTest, PrintHeadingAndFooterOfTwoWindowsAndTheirLogRows) {
           "操作员:张三", "打印时间:", "No", "单号", "XS240331001"})
         EXPECT_TRUE(ta.contains(QString::fromUtf8(text))) << text;
     EXPECT_FALSE(ta.contains(QStringLiteral("单价")));  // a hidden column is not printed
+    // The footer line prints under the table: "合计:" and the sums of each window.
+    const auto totalLine = [](const QString& text) {
+        for (const QString& line : text.split(QLatin1Char('\n')))
+            if (line.contains(QStringLiteral("合计:"))) return line.simplified();
+        return QString();
+    };
+    EXPECT_EQ(totalLine(ta), QStringLiteral("合计: 56 124 2"));
+    EXPECT_EQ(totalLine(tb), QStringLiteral("合计: 56 124"));
+    // and in the text output too
+    const QString txt = dir.filePath(QStringLiteral("a.txt"));
+    lines.GridReport()->ExportToText(txt);
+    QFile txtFile(txt);
+    ASSERT_TRUE(txtFile.open(QIODevice::ReadOnly));
+    QStringDecoder gbk("GB18030");  // the text output is written for the printers' code page
+    const QString textOut = gbk(txtFile.readAll());
+    EXPECT_TRUE(totalLine(textOut).contains(QStringLiteral("合计:"))) << textOut.toStdString();
+    for (const char* figure : {"56", "124"})
+        EXPECT_TRUE(totalLine(textOut).contains(QString::fromLatin1(figure))) << figure;
     EXPECT_TRUE(tb.contains(QStringLiteral("测试客户汇总")));
     EXPECT_FALSE(tb.contains(QStringLiteral("测试销售明细")));
     EXPECT_FALSE(tb.contains(QStringLiteral("客户:客户甲")));

@@ -612,11 +612,11 @@ TEST_P(ListToolsTest, ContainsSearchesIgnoreLetterCase) {
         {{QStringLiteral("Id")}, "a_", {}},  // the wildcard stays a plain character
     };
     for (const Case& c : cases) {
-        QVariantList params;
-        const QString cond =
-            TMDIBaseData::ContainsCondition(c.columns, QString::fromUtf8(c.text), params);
-        QSqlQuery q = dm().select(
-            QStringLiteral("SELECT Id FROM Goods WHERE %1 ORDER BY Id").arg(cond), params);
+        const QueryCondition cond =
+            QueryCondition::containsAny(c.columns, QString::fromUtf8(c.text));
+        QSqlQuery q = dm().select(QStringLiteral("SELECT Id FROM Goods WHERE %1 ORDER BY Id")
+                                      .arg(TMDIBaseData::ConditionSql(cond)),
+                                  cond.values());
         QStringList ids;
         while (q.next()) ids << q.value(0).toString().trimmed();
         EXPECT_EQ(ids, c.expected) << c.text;

@@ -13,6 +13,7 @@
 #include "zdlib/DBGridEh.h"
 #include "tests/master/MasterFixture.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/office/DesktopOpen.h"
 #include "platform/office/SheetReader.h"
@@ -237,12 +238,14 @@ TEST(MasterCodes, NextCodeAndTheContainsCondition) {
     };
     for (const auto& [code, next] : cases) EXPECT_EQ(NextCode(code), next) << code.toStdString();
     EXPECT_EQ(CodeByteLength(QString(15, QChar(0x4E2D))), 30);
-    QVariantList params;
-    EXPECT_EQ(TMDIBaseData::ContainsCondition({QStringLiteral("Id"), QStringLiteral("Name")},
-                                              QStringLiteral("5%_a"), params),
-              QStringLiteral("(UPPER(Id) LIKE UPPER(?) ESCAPE '\\' OR "
-                             "UPPER(Name) LIKE UPPER(?) ESCAPE '\\')"));
-    EXPECT_EQ(params.value(0).toString(), QStringLiteral("%5\\%\\_a%"));
+    // The lists' quick find: a contains search over several columns, wildcards literal.
+    const QueryCondition find = QueryCondition::containsAny(
+        {QStringLiteral("Id"), QStringLiteral("Name")}, QStringLiteral("5%_a"));
+    EXPECT_EQ(find.sql(db::Dialect(db::Engine::SQLite)),
+              QStringLiteral("UPPER(\"Id\") LIKE UPPER(?) ESCAPE '\\' OR "
+                             "UPPER(\"Name\") LIKE UPPER(?) ESCAPE '\\'"));
+    EXPECT_EQ(find.values(),
+              (QVariantList{QStringLiteral("%5\\%\\_a%"), QStringLiteral("%5\\%\\_a%")}));
 }
 
 ERP_ON_BOTH_ENGINES(MasterListTest);

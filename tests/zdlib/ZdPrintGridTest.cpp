@@ -319,6 +319,34 @@ TEST(ZdPrintGrid, MasterRecordsEachPrintTheGrid) {
     EXPECT_TRUE(PageText(r.pages[1]).contains(QStringLiteral("第二张")));
     EXPECT_TRUE(PageText(r.pages[1]).contains(QStringLiteral("第 2 页")));
     EXPECT_EQ(master.recNo(), 2) << "the master is back on its record";
+
+    // Without a forced new page the records follow one another on the pages: each with its
+    // titles, rows and foot line, in order; the pages numbered on.
+    p.MasterForceNewPage = false;
+    const PreparedReport shared = p.Prepare();
+    ASSERT_EQ(shared.pageCount(), 1);
+    const QString text = PageText(shared.pages[0]);
+    EXPECT_LT(text.indexOf(QStringLiteral("第一张")), text.indexOf(QStringLiteral("第二张")));
+    EXPECT_EQ(text.count(QStringLiteral("姓名")), 2);
+    EXPECT_EQ(text.count(QStringLiteral("第 1 页")), 2);
+    for (int i = 3; i <= 40; ++i) master.appendRecord({QStringLiteral("第%1张").arg(i)});
+    const PreparedReport many = p.Prepare();
+    ASSERT_GT(many.pageCount(), 1);
+    EXPECT_LT(many.pageCount(), 20);
+    int next = 3;
+    for (int n = 0; n < many.pageCount(); ++n) {
+        const QString page = PageText(many.pages[n]);
+        EXPECT_TRUE(page.contains(QStringLiteral("第 %1 页").arg(n + 1))) << n;
+        for (int at = page.indexOf(QStringLiteral("第%1张").arg(next)); at >= 0;
+             at = page.indexOf(QStringLiteral("第%1张").arg(next), at))
+            ++next;
+        for (const auto& it : many.pages[n].items)
+            EXPECT_LE(it.rect.bottom(), many.pages[n].size.height() - 25 + 1e-6) << n;
+    }
+    EXPECT_EQ(next, 41) << "every record once, in order";
+    // In spans each record still starts its pages.
+    p.ColumnsLayout = QStringList{"Dept,400", "Name,400", "N,400"};
+    EXPECT_EQ(p.Prepare().pageCount() % 40, 0);
 }
 
 TEST(ZdPrintGrid, EmptySourcePrintsNothingAndTheRecordIsKept) {
@@ -484,6 +512,30 @@ TEST(ZdPrintGrid, FormPanelsPrintTheirControlsTexts) {
     const auto* name = Find(page, QStringLiteral("客户甲"));
     EXPECT_GT(name->rect.left(), customer->rect.left());
     EXPECT_LT(customer->rect.bottom(), Find(page, QStringLiteral("员工1"))->rect.top());
+
+    // In characters a panel prints as lines: one per row of controls, each text at its column.
+    const QStringList lines = ZdPanelToLines(&head, 0, 0);
+    ASSERT_EQ(lines.size(), 2) << lines.join(QLatin1Char('/')).toStdString();
+    EXPECT_TRUE(lines[0].trimmed().startsWith(QStringLiteral("客户：")));
+    int at = -1;
+    for (const char* text : {"客户甲", "√ 含税", "○ 现金"}) {
+        const int found = int(lines[0].indexOf(QString::fromUtf8(text)));
+        EXPECT_GT(found, at) << text;
+        at = found;
+    }
+    EXPECT_EQ(lines[1].trimmed(), QStringLiteral("第二行"));
+    EXPECT_EQ(ZdPanelToLines(&head, 40, 60), QStringList{lines[1]});
+    EXPECT_TRUE(ZdPanelToLines(&head, 60, 40).isEmpty());
+    QTemporaryDir dir;
+    const QString txt = dir.filePath("panel.txt");
+    p.ExportToText(txt);
+    QFile file(txt);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QStringDecoder gbk("GB18030");
+    const QString text = gbk(file.readAll());
+    EXPECT_TRUE(text.contains(lines[0].trimmed())) << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("第二行")), 2);
+    EXPECT_FALSE(text.contains(QStringLiteral("不印")));
 }
 
 }  // namespace zdprintgridtest

@@ -1,0 +1,43 @@
+// The exact sum behind the footer sums: NUMERIC figures add up without drift.
+
+#include <gtest/gtest.h>
+
+#include "platform/db/DecimalSum.h"
+
+namespace erp::db {
+namespace {
+
+TEST(DecimalSum, AddsStoredFiguresExactly) {
+    struct Case {
+        const char* what;
+        QVariantList values;
+        const char* text;
+        double value;
+    };
+    const Case cases[] = {
+        {"tenths a double sum gets wrong", {0.1, 0.1, 0.1}, "0.3", 0.3},
+        {"money over many rows", QVariantList(1000, 19.99), "19990", 19990},
+        {"six decimals kept", {0.000001, 1.123456}, "1.123457", 1.123457},
+        {"signs cancel", {-12.5, 12.5, -0.25}, "-0.25", -0.25},
+        {"integers", {qint64(3), 4, 5u}, "12", 12},
+        {"text of a NUMERIC, rounded at the seventh decimal",
+         {QStringLiteral("123.4567895"), QStringLiteral("-0.0000004"), QStringLiteral(" 7 ")},
+         "130.45679",
+         130.45679},
+        {"null, empty and no number add nothing",
+         {QVariant(), QVariant(QMetaType(QMetaType::Double)), QString(), QStringLiteral("abc"),
+          QStringLiteral("1e3"), QStringLiteral(".")},
+         "0",
+         0},
+        {"large sums stay exact", {1e12 + 0.01, 1e12 + 0.02}, "2000000000000.03", 2000000000000.03},
+    };
+    for (const Case& c : cases) {
+        DecimalSum sum;
+        for (const QVariant& v : c.values) sum.add(v);
+        EXPECT_EQ(sum.toString(), QString::fromLatin1(c.text)) << c.what;
+        EXPECT_EQ(sum.toDouble(), c.value) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace erp::db
