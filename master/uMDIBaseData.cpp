@@ -613,7 +613,9 @@ void TMDIBaseData::Excel2Click() {
 }
 
 QString TMDIBaseData::ConditionSql(const QueryCondition& condition) {
-    return condition.sql(DMData().ADOConnection1().dialect());
+    if (condition.isEmpty()) return {};
+    // In brackets: the text may be joined with further conditions (the print's).
+    return QLatin1Char('(') + condition.sql(DMData().ADOConnection1().dialect()) + QLatin1Char(')');
 }
 
 }  // namespace erp::master

@@ -152,8 +152,8 @@ public:
     // 1000 rows.
     QString PrintSql() const;
 
-    // A list filter as the text of the list's statement, its values marked "?"
-    // in the order of condition.values(); empty for no condition.
+    // A list filter as the text of the list's statement, in brackets, its values
+    // marked "?" in the order of condition.values(); empty for no condition.
     static QString ConditionSql(const QueryCondition& condition);
 
 protected:

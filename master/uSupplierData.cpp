@@ -220,16 +220,14 @@ void TFrmSupplierData::SbtFindClick() {
     RequireRight(QStringLiteral("Rbrow"));
     const QString text = EditFind->text().trimmed();
     const QString sortCode = EditFind->toolTip().trimmed();
-    QVariantList params;
-    QString where;
+    QueryCondition find;
     if (!text.isEmpty()) {
-        where = ContainsCondition({QStringLiteral("Id"), QStringLiteral("Name")}, text, params);
-        if (!sortCode.isEmpty()) {
-            where.chop(1);  // "(... OR SortCode LIKE ?)"
-            where += QStringLiteral(" OR SortCode LIKE ? ESCAPE '\\')");
-            params << db::Dialect::escapeLike(sortCode) + QLatin1Char('%');
-        }
+        find = QueryCondition::containsAny({QStringLiteral("Id"), QStringLiteral("Name")}, text);
+        if (!sortCode.isEmpty())
+            find |= QueryCondition::inCategory(QStringLiteral("SortCode"), sortCode);
     }
+    const QString where = ConditionSql(find);
+    const QVariantList params = find.values();
     PrintWhere = where;
     PrintParams = params;
     OpenList(ListSelect() + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where) +

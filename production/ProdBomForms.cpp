@@ -138,11 +138,12 @@ void TFrmGoodsBomData3::Reload() {
 void TFrmGoodsBomData3::SbtFindClick() {
     if (!CheckRight(ModuleCode, QStringLiteral("RBrow"))) return;
     const QString text = EditFind->text().trimmed();
-    PrintParams.clear();
-    PrintWhere = text.isEmpty()
-                     ? QString()
-                     : ContainsCondition({QStringLiteral("GoodsId"), QStringLiteral("GoodsName")},
-                                         text, PrintParams);
+    const QueryCondition find =
+        text.isEmpty() ? QueryCondition()
+                       : QueryCondition::containsAny(
+                             {QStringLiteral("GoodsId"), QStringLiteral("GoodsName")}, text);
+    PrintWhere = ConditionSql(find);
+    PrintParams = find.values();
     Reload();
 }
 
