@@ -26,6 +26,7 @@
 
 #include <QSet>
 #include <QString>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 
@@ -132,6 +133,9 @@ class TMDIBaseBill : public TMDIBase {
     // ShowBill, totals, BuildPrintSql; adding, modifying, deleting and
     // cancelling stay off until the window closes. False when no such document.
     bool ShowOneBill(const QString& billNo);
+    // A search's result: FoundBillNo := `number`, the document shown with its
+    // lines and totals (the range's first when the range lacks it).
+    void ShowFoundBill(const QString& number);
 
     // For a modification's SaveMaster: ReverseLine for each stored line of
     // CurrentBillNo, read inside the save transaction.
@@ -190,9 +194,25 @@ class TMDIBaseBill : public TMDIBase {
     virtual void EditCodeKeyPress();
     virtual void EditQtyKeyPress();
     virtual void EditPriceKeyPress();
+    // The goods of the barcode box's text (by code or barcode, else the
+    // single-choice lookup, whose goods' barcode then replaces the text),
+    // kept for the quantity box; empty when none was chosen.
+    QString TakeBarcodeGoods(const QString& text, QLineEdit* code);
+    const QString& BarcodeGoodsTaken() const { return barcodeGoods_; }
+    void ClearBarcodeGoods() { barcodeGoods_.clear(); }
+    // The quantity of a line the barcode box appends without the quantity tick.
+    double BarcodeQuantity = 1;
     // Puts a goods into the current line (edit state) and posts it; `price`
     // (the barcode panel's) is set after FillLineDefaults. False for an unknown goods.
     bool FillLineWithGoods(const QString& goodsId, double quantity, const double* price = nullptr);
+    // The same for the current line of another line dataset of the form (a
+    // second grid) with its own defaults step.
+    bool FillGoodsInto(db::DataSet& lines, const QString& goodsId, double quantity,
+                       const std::function<void()>& defaults, const double* price = nullptr);
+    // The goods a typed text names: by code or barcode, or by exact name.
+    static QStringList FindGoodsByText(const QString& text, bool byName);
+    // Runs the goods lookup; then `back` has the keyboard focus.
+    GoodsLookupResult lookUpGoods(const GoodsLookupRequest& req, QWidget* back);
     // "库存数量:" and the stock of the current line's goods in its storage,
     // read when the line's goods or storage differ from the label's last
     // read (after ClearStockLabel, always), or always with `reread`.
@@ -201,6 +221,8 @@ class TMDIBaseBill : public TMDIBase {
     void ClearStockLabel();
     // ItemIndex := position, from 1.
     void RenumberLines();
+    // Appends an empty line; false (nothing appended) at the line limit BillLen.
+    bool appendLine();
     int LineCount() const;
 
   protected:
@@ -249,15 +271,12 @@ class TMDIBaseBill : public TMDIBase {
     void runGoodsLookup(const QString& text);
     // Types `typed` into the cell of `column` again (a cancelled lookup of it).
     void retypeGoodsText(const QString& column, const QString& typed);
-    // Runs the goods lookup; then `back` has the keyboard focus.
-    GoodsLookupResult lookUpGoods(const GoodsLookupRequest& req, QWidget* back);
     void fillTickedGoods(const QStringList& ids);
     bool lineHasGoods() const;
     // The caption of a column of the detail table in the line grid (empty for
     // another table or a column the grid does not show).
     QString LineCaption(const QString& table, const QString& column) const;
     void goToColumn(const QString& fieldName);
-    bool appendLine();
     QString barcodeGoods_;               // the goods taken from the barcode box
     QString stockLabelKey_;              // goods and storage whose stock the label shows
     bool typedLookupCancelled_ = false;  // the lookup of a typed goods text was cancelled

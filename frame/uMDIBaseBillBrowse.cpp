@@ -118,6 +118,11 @@ void TMDIBaseBill::BtFindClick() {
                        QStringLiteral(" ORDER BY Dates, ") + conn.dialect().identifier(KeyField),
                    {{QStringLiteral("DateFrom"), dialog->DateFrom},
                     {QStringLiteral("DateTo"), dialog->DateTo}});
+    ShowFoundBill(FoundBillNo);
+}
+
+void TMDIBaseBill::ShowFoundBill(const QString& number) {
+    FoundBillNo = number;
     if (!browse_->locate(FoundBillNo)) browse_->first();
     loadShown(browse_->current());
     BtPrior->setEnabled(true);

@@ -226,9 +226,18 @@ void TMDIBaseBill::RenumberLines() {
 }
 
 bool TMDIBaseBill::FillLineWithGoods(const QString& goodsId, double quantity, const double* price) {
+    return FillGoodsInto(
+        *AdoqBillDlt, goodsId, quantity, [this] { FillLineDefaults(); }, price);
+}
+
+QStringList TMDIBaseBill::FindGoodsByText(const QString& text, bool byName) {
+    return linesFindGoods(DMData().ADOConnection1(), text, byName);
+}
+
+bool TMDIBaseBill::FillGoodsInto(db::DataSet& ds, const QString& goodsId, double quantity,
+                                 const std::function<void()>& defaults, const double* price) {
     LinesGoodsRow g;
     if (!linesReadGoods(DMData().ADOConnection1(), goodsId, &g)) return false;
-    db::DataSet& ds = *AdoqBillDlt;
     if (ds.state() == db::DataSetState::Browse) {
         if (ds.isEmpty())
             ds.append();
@@ -246,7 +255,7 @@ bool TMDIBaseBill::FillLineWithGoods(const QString& goodsId, double quantity, co
     linesSetIfThere(ds, "Factory", g.Factory);
     linesSetIfThere(ds, "Quantity", quantity);
     linesSetIfThere(ds, "Remarks", QString());
-    FillLineDefaults();
+    if (defaults) defaults();
     if (price) linesSetIfThere(ds, "Price", *price);
     // The form's quantity handler recomputes the line's amounts.
     if (db::Field* q = ds.findField(QStringLiteral("Quantity")); q && q->OnSetText)
@@ -541,6 +550,19 @@ void TMDIBaseBill::EditCodeKeyPress() {
         code->clear();
         return;
     }
+    const QString goods = TakeBarcodeGoods(text, code);
+    if (goods.isEmpty()) return;
+    if (chkQty && chkQty->isChecked()) {
+        qty->setFocus();
+        qty->selectAll();
+        return;
+    }
+    if (appendLine()) FillLineWithGoods(goods, BarcodeQuantity);
+    code->clear();
+    barcodeGoods_.clear();
+}
+
+QString TMDIBaseBill::TakeBarcodeGoods(const QString& text, QLineEdit* code) {
     const QStringList found = linesFindGoods(DMData().ADOConnection1(), text, false);
     QString goods;
     if (found.size() == 1) {
@@ -552,20 +574,13 @@ void TMDIBaseBill::EditCodeKeyPress() {
         req.CallerName = objectName();
         req.StockStorageNo = DefaultStorage;
         const GoodsLookupResult r = lookUpGoods(req, code);
-        if (!r.ok || r.SelectedId.isEmpty()) return;
+        if (!r.ok || r.SelectedId.isEmpty()) return {};
         goods = r.SelectedId;
         LinesGoodsRow g;
         if (linesReadGoods(DMData().ADOConnection1(), goods, &g)) code->setText(g.Barcode);
     }
     barcodeGoods_ = goods;
-    if (chkQty && chkQty->isChecked()) {
-        qty->setFocus();
-        qty->selectAll();
-        return;
-    }
-    if (appendLine()) FillLineWithGoods(goods, 1);
-    code->clear();
-    barcodeGoods_.clear();
+    return goods;
 }
 
 void TMDIBaseBill::EditQtyKeyPress() {

@@ -42,6 +42,8 @@ QList<MasterCodeInfo> buildRegistry() {
                                         L("DetailProdTask")});
     goods.refs << refsOn(L("PGoodsId"), {L("DetailGsBom")});
     goods.refs << refsOn(L("ProcGoodsId"), {L("GoodsProdTask"), L("GoodsMatOut"), L("GoodsMatIn")});
+    goods.refs << refsOn(L("GoodsId"), {L("DetailComb1"), L("DetailComb2"), L("DetailGsMix")});
+    goods.refs << refsOn(L("ProcGoodsId"), {L("GoodsMix")});
     reg << goods;
 
     // Partners: one code for customers and suppliers, followed in every role
@@ -71,6 +73,8 @@ QList<MasterCodeInfo> buildRegistry() {
                             L("DetailOtherOut"), L("FirstStock"), L("GoodsStock"), L("GsInOutDlt"),
                             L("DetailInOrder"), L("DetailOutOrder"), L("DetailMatIn"),
                             L("DetailMatOut"), L("DetailInbj"), L("DetailOutbj")});
+    storage.refs << refsOn(L("StorageNo"),
+                           {L("DetailComb1"), L("DetailComb2"), L("DetailGsMix"), L("GoodsMix")});
     reg << storage;
 
     MasterCodeInfo dept{MasterKind::Department, L("Department"), L("Id"),
@@ -79,7 +83,7 @@ QList<MasterCodeInfo> buildRegistry() {
         L("Department"),
         {L("Operationer"), L("GoodsIn"), L("GoodsOut"), L("GoodsInOrder"), L("GoodsOutOrder"),
          L("GoodsGet"), L("GoodsPay"), L("GoodsFare"), L("GoodsIncome"), L("GoodsOutcome"),
-         L("GoodsOtherIn"), L("GoodsOtherOut"), L("GoodsInbj"), L("GoodsOutbj")});
+         L("GoodsOtherIn"), L("GoodsOtherOut"), L("GoodsInbj"), L("GoodsOutbj"), L("GoodsComb")});
     dept.refs << refsOn(L("Department"), {L("GoodsProject"), L("GoodsProdTask"), L("GoodsMatOut"),
                                           L("GoodsMatIn")});
     reg << dept;
@@ -98,6 +102,7 @@ QList<MasterCodeInfo> buildRegistry() {
     staff.refs << refsOn(L("Operationer"), {L("GoodsOutbj"), L("GoodsInbj")});
     staff.refs << refsOn(L("Clerk"), {L("GoodsMatIn"), L("GoodsMatOut")});
     staff.refs << refsOn(L("Clerk"), {L("GoodsProject"), L("GoodsProdTask")});
+    staff.refs << refsOn(L("Operationer"), {L("GoodsComb"), L("GoodsMix")});
     reg << staff;
 
     // Cash and bank accounts: FirstAccount is the list's table, AccountSet its

@@ -176,10 +176,18 @@ QList<QueryCatalogueEntry> qcBuild() {
                   qcWords("Id GoodsId GoodsName Unit Model Standard Factory Barcode SortCode "
                           "StorageNo StorageName Quantity Price Sums OrdInQty OrdOutQty Remark"),
                   "Id", true);
-    out << qcView("QueryCombIn", "queries",
-                  stock + qcWords("Operationer OperationerName Department"), "BillNo Itemindex");
-    out << qcView("QueryCombOut", "queries",
-                  stock + qcWords("Operationer OperationerName Department"), "BillNo Itemindex");
+    // The assembly's taken-in and given-out lines, and the mix bills' recipe lines.
+    for (const char* comb : {"QueryCombIn", "QueryCombOut"})
+        out << qcView(comb, "stock",
+                      stock + qcWords("Operationer OperationerName Department Unit Unit1 QtyRate "
+                                      "Factory Quantity QtyUnit Price Sums CostPrice CostSum "
+                                      "ReMarks Operator CheckStr"),
+                      "BillNo Itemindex", true);
+    out << qcView("QueryMix", "stock",
+                  qcWords("BillNo GoodsId GoodsName Unit Standard Model Factory Barcode Unit1 "
+                          "QtyRate Quantity QtyUnit Price Sums Remarks StorageNo StorageName "
+                          "ProcGoodsId ProcGoodsName ProcQty ProcPrice Dates OriginalNo"),
+                  "BillNo Itemindex", true);
     // ---- production: BOM lines, plan and task lines, issue and return lines
     out << qcView("QueryGsBom", "production",
                   qcWords("LineId PGoodsId GoodsId Quantity Wastage Remark GoodsName Id Name Unit "

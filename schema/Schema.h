@@ -95,7 +95,8 @@ public:
   // 4: the stock documents and the opening stock.
   // 5: bills of materials, production plans and tasks, material issues and returns.
   // 6: the separate supplier list, the members and the member query.
-  static constexpr int kVersion = 6;
+  // 7: the assembly and dismantling bill and the mix bill.
+  static constexpr int kVersion = 7;
 
   // The whole account-set schema as assembled from every subsystem's part.
   static const Schema& accountSet();
@@ -133,6 +134,8 @@ private:
 
     QList<Table> tables_;
     QList<View> views_;
+    // A deque: the rows a part holds on to stay where they are while later
+    // parts add theirs.
     std::deque<SeedRows> seeds_;
 };
 

@@ -227,6 +227,64 @@ void addStockTables(Schema& s) {
                           "LEFT JOIN Goods g ON g.Id = f.GoodsId "
                           "LEFT JOIN Storage w ON w.Id = f.StorageNo"));
 
+    // ---- assembly and dismantling: given-out lines (DetailComb1) and
+    // taken-in lines (DetailComb2), each side at its own moving-average cost
+    stockMaster(s.table(QStringLiteral("GoodsComb")))
+        .text(QStringLiteral("Operationer"), 30)
+        .text(QStringLiteral("Department"), 30)
+        .text(QStringLiteral("OriginalNo"), 30)
+        .text(QStringLiteral("Remarks"), 200)
+        .real(QStringLiteral("TotalOutSum"), false, QStringLiteral("0"))
+        .real(QStringLiteral("TotalInSum"), false, QStringLiteral("0"));
+    for (const char* detail : {"DetailComb1", "DetailComb2"})
+        stockValuedLine(stockLineStart(s.table(QString::fromLatin1(detail)))
+                            .text(QStringLiteral("StorageNo"), 30))
+            .index({QStringLiteral("GoodsId"), QStringLiteral("StorageNo")});
+    for (const auto& [view, detail] :
+         {std::pair{"QueryCombIn", "DetailComb2"}, std::pair{"QueryCombOut", "DetailComb1"}})
+        s.view(QString::fromLatin1(view),
+               QStringLiteral(
+                   "SELECT d.Id, d.BillNo, d.ItemIndex AS Itemindex, m.Dates, m.OriginalNo, "
+                   "m.Operationer, o.Name AS OperationerName, m.Department, m.Operator, "
+                   "m.Remarks AS BillRemarks, m.CheckStr, m.TotalInSum, m.TotalOutSum, "
+                   "d.GoodsId, g.Name AS GoodsName, g.Unit, g.Model, g.Standard, g.Unit1, "
+                   "g.QtyRate, g.Factory, g.Barcode, g.SortCode, %1, d.Quantity, d.QtyUnit, "
+                   "d.Price, d.Sums, d.CostPrice, d.CostSum, d.ReMarks "
+                   "FROM %2 d JOIN GoodsComb m ON m.BillNo = d.BillNo "
+                   "LEFT JOIN Goods g ON g.Id = d.GoodsId "
+                   "LEFT JOIN Operationer o ON o.Id = m.Operationer")
+                   .arg(kStockOneStorage, QString::fromLatin1(detail)));
+
+    // ---- mix bill: the recipe of one product; it posts nothing
+    stockMaster(s.table(QStringLiteral("GoodsMix")))
+        .text(QStringLiteral("Operationer"), 30)
+        .text(QStringLiteral("OriginalNo"), 30)
+        .text(QStringLiteral("Remarks"), 200)
+        .text(QStringLiteral("ProcGoodsId"), 30, true)
+        .real(QStringLiteral("ProcQty"), false, QStringLiteral("1"))
+        .real(QStringLiteral("ProcPrice"), false, QStringLiteral("0"))
+        .text(QStringLiteral("StorageNo"), 30)
+        .unique({QStringLiteral("ProcGoodsId")});
+    stockLineStart(s.table(QStringLiteral("DetailGsMix")))
+        .text(QStringLiteral("StorageNo"), 30)
+        .real(QStringLiteral("Quantity"), false, QStringLiteral("0"))
+        .real(QStringLiteral("QtyUnit"), false, QStringLiteral("0"))
+        .real(QStringLiteral("Price"), false, QStringLiteral("0"))
+        .numeric(QStringLiteral("Sums"), 19, 4)
+        .text(QStringLiteral("ReMarks"), 200)
+        .index({QStringLiteral("BillNo")});
+    s.view(QStringLiteral("QueryMix"),
+           QStringLiteral(
+               "SELECT d.Id, d.BillNo, d.ItemIndex AS Itemindex, m.Dates, m.OriginalNo, "
+               "m.ProcGoodsId, p.Name AS ProcGoodsName, m.ProcQty, m.ProcPrice, "
+               "m.StorageNo AS ProcStorageNo, m.Operationer, m.Operator, m.CheckStr, "
+               "d.GoodsId, g.Name AS GoodsName, g.Unit, g.Model, g.Standard, g.Unit1, g.QtyRate, "
+               "g.Factory, g.Barcode, g.SortCode, %1, d.Quantity, d.QtyUnit, d.Price, d.Sums, "
+               "d.ReMarks AS Remarks FROM DetailGsMix d JOIN GoodsMix m ON m.BillNo = d.BillNo "
+               "LEFT JOIN Goods g ON g.Id = d.GoodsId "
+               "LEFT JOIN Goods p ON p.Id = m.ProcGoodsId")
+               .arg(kStockOneStorage));
+
     // ---- kinds, modules, tables
     s.seed(QStringLiteral("BillType"),
            {QStringLiteral("BillCode"), QStringLiteral("BillType"), QStringLiteral("BillName")})
@@ -239,7 +297,9 @@ void addStockTables(Schema& s) {
         << QVariantList{QStringLiteral("GoodsCheck"), QStringLiteral("PD"),
                         QStringLiteral("盘点单")}
         << QVariantList{QStringLiteral("GoodsChgPrice"), QStringLiteral("TJ"),
-                        QStringLiteral("调价单")};
+                        QStringLiteral("调价单")}
+        << QVariantList{QStringLiteral("GoodsComb"), QStringLiteral("ZC"), QStringLiteral("组拆单")}
+        << QVariantList{QStringLiteral("GoodsMix"), QStringLiteral("PL"), QStringLiteral("配料单")};
 
     const QString all = QStringLiteral("√√√√√√√√√");
     const QString stock = QStringLiteral("库存管理");
@@ -258,6 +318,10 @@ void addStockTables(Schema& s) {
                       stock, 306, all});
     addModuleSeed(
         s, {QStringLiteral("FrmFirstStock"), QStringLiteral("期初库存"), system, stock, 307, all});
+    addModuleSeed(
+        s, {QStringLiteral("FrmBillComb"), QStringLiteral("组拆单"), system, stock, 308, all});
+    addModuleSeed(
+        s, {QStringLiteral("FrmBillMix"), QStringLiteral("配料单"), system, stock, 309, all});
     SeedRows& mt = s.seed(
         QStringLiteral("ModuleTable"),
         {QStringLiteral("ModuleCode"), QStringLiteral("TableCode"), QStringLiteral("IsMaster")});
@@ -267,7 +331,9 @@ void addStockTables(Schema& s) {
           std::tuple{"FrmBillMove", "GoodsMove", "DetailGsM"},
           std::tuple{"FrmBillCheck", "GoodsCheck", "DetailGsC"},
           std::tuple{"FrmBillChgPrice", "GoodsChgPrice", "DetailChgPrice"},
-          std::tuple{"FrmBillFirstStock", "FirstStock", "FirstStock"}})
+          std::tuple{"FrmBillFirstStock", "FirstStock", "FirstStock"},
+          std::tuple{"FrmBillComb", "GoodsComb", "DetailComb2"},
+          std::tuple{"FrmBillMix", "GoodsMix", "DetailGsMix"}})
         mt.rows << QVariantList{QString::fromLatin1(module), QString::fromLatin1(master), 1}
                 << QVariantList{QString::fromLatin1(module), QString::fromLatin1(detail), 0};
     mt.rows << QVariantList{QStringLiteral("FrmFirstStock"), QStringLiteral("QueryFirstStock"), 1};
@@ -337,6 +403,37 @@ void addStockTables(Schema& s) {
                    {"ReMarks", "备注", 100, 0, true},
                    {"Barcode", "条形码", 90, 0, false},
                    {"Factory", "产地", 80, 0, false}}));
+    // The assembly's two grids ("上表格显示" given out, "下表格显示" taken in)
+    // and the mix bill's recipe lines.
+    const QList<StockLayoutCol> combLines = with({
+        {"StorageNo", "仓库编码", 60, 0, false},
+        {"StorageName", "仓库", 80, 0, true},
+        {"QtyUnit", "辅助数量", 60, 2, false},
+        {"Unit1", "辅助单位", 50, 0, false},
+        {"QtyRate", "换算率", 50, 2, false},
+        {"Quantity", "数量", 60, 2, true},
+        {"Price", "单价", 70, 4, true},
+        {"Sums", "金额", 80, 2, true},
+        {"ReMarks", "备注", 100, 0, true},
+        {"CostPrice", "成本价", 70, 4, false},
+        {"CostSum", "成本金额", 80, 2, false},
+        {"Barcode", "条形码", 90, 0, false},
+        {"Factory", "产地", 80, 0, false},
+    });
+    seedList(s, nullptr, "DetailComb1", combLines);
+    seedList(s, "GoodsComb", "DetailComb2", combLines);
+    seedList(s, "GoodsMix", "DetailGsMix",
+             with({{"StorageNo", "仓库编码", 60, 0, false},
+                   {"StorageName", "材料出货仓", 80, 0, true},
+                   {"QtyUnit", "辅助数量", 60, 2, false},
+                   {"Unit1", "辅助单位", 50, 0, false},
+                   {"QtyRate", "换算率", 50, 2, false},
+                   {"Quantity", "数量", 60, 2, true},
+                   {"Price", "单价", 70, 4, true},
+                   {"Sums", "金额", 80, 2, true},
+                   {"ReMarks", "备注", 100, 0, true},
+                   {"Barcode", "条形码", 90, 0, false},
+                   {"Factory", "产地", 80, 0, false}}));
     // The opening-stock entry's lines and list.
     seedList(s, nullptr, "FirstStock",
              with({{"StorageNo", "仓库编码", 60, 0, true},
@@ -402,7 +499,11 @@ void addStockTables(Schema& s) {
         << QVariantList{QStringLiteral("GoodsCheck"), 1, QStringLiteral("GoodsCheck1"),
                         QStringLiteral("盘点单")}
         << QVariantList{QStringLiteral("GoodsChgPrice"), 1, QStringLiteral("GoodsChgPrice1"),
-                        QStringLiteral("调价单")};
+                        QStringLiteral("调价单")}
+        << QVariantList{QStringLiteral("GoodsComb"), 1, QStringLiteral("GoodsComb1"),
+                        QStringLiteral("组拆单")}
+        << QVariantList{QStringLiteral("GoodsMix"), 1, QStringLiteral("GoodsMix1"),
+                        QStringLiteral("配料单")};
 }
 
 }  // namespace erp::schema

@@ -1,5 +1,6 @@
 #include "stock/StockBillForm.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QGridLayout>
@@ -20,8 +21,10 @@
 #include "frame/LineLookups.h"
 #include "frame/MainMenu.h"
 #include "frame/MyEdit.h"
+#include "frame/core/DocumentChecks.h"
 #include "frame/core/ExportStock.h"
 #include "frame/core/LineAmounts.h"
+#include "frame/core/StoredQuantity.h"
 #include "frame/uDMData.h"
 #include "frame/uFindCode.h"
 #include "frame/uFunction.h"
@@ -30,6 +33,7 @@
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Dialogs.h"
 #include "stock/StockConds.h"
+#include "stock/StockFormParts.h"
 #include "zdlib/DBGrid.h"
 #include "zdlib/DBGridEh.h"
 
@@ -73,17 +77,11 @@ QString stockCaption(StockKind kind) {
 }
 
 QString stockName(const char* table, const QString& code) {
-    if (code.isEmpty()) return {};
-    return DMData()
-        .ADOConnection1()
-        .scalar(QStringLiteral("SELECT Name FROM %1 WHERE Id = ?").arg(QLatin1String(table)),
-                {code})
-        .toString()
-        .trimmed();
+    return StockName(table, code);
 }
 
 QString stockNumberText(double v, int decimals) {
-    return QString::number(RoundDigits(decimals, v), 'f', decimals);
+    return StockNumberText(v, decimals);
 }
 
 }  // namespace
@@ -120,6 +118,10 @@ TStockBillForm::TStockBillForm(StockKind kind, QWidget* parent)
     }
     connect(PopupMenu4, &QMenu::aboutToShow, this,
             [this] { runAction([this] { PopupMenu4Popup(); }); });
+    if (kind == StockKind::OtherOut || kind == StockKind::Move)
+        LineGrid->OnColExit = [this](QObject*, bool&, QString&) {
+            runAction([this] { DBGrid1ColExit(); });
+        };
     auto afterOpen = AdoqBillDlt->AfterOpen;
     AdoqBillDlt->AfterOpen = [this, afterOpen](db::DataSet& ds) {
         if (afterOpen) afterOpen(ds);
@@ -127,7 +129,9 @@ TStockBillForm::TStockBillForm(StockKind kind, QWidget* parent)
     };
 }
 
-TStockBillForm::~TStockBillForm() = default;
+TStockBillForm::~TStockBillForm() {
+    if (LineGrid) LineGrid->OnColExit = nullptr;
+}
 
 // ---------------------------------------------------------------- layout
 
@@ -364,20 +368,7 @@ void TStockBillForm::BtAddClick() {
 }
 
 void TStockBillForm::showRefusal(const DocRefusal& r) {
-    switch (r.kind) {
-        case RefusalKind::None:
-        case RefusalKind::Silent:
-            return;
-        case RefusalKind::Info:
-            ShowInfo(r.message, this);
-            return;
-        case RefusalKind::ErrorBox:
-            ShowActionError(r.message, this);
-            return;
-        case RefusalKind::Plain:
-            ui::ShowMessage(QString(), r.message, this);
-            return;
-    }
+    ShowStockRefusal(r, this);
 }
 
 void TStockBillForm::BtEditClick() {
@@ -455,28 +446,7 @@ bool TStockBillForm::ValidateBill() {
     if (EditRemark) h.Remarks = EditRemark->text().trimmed();
     if (EditDept) h.Department = EditDept->text().trimmed();
     posting_->CostPrompts.clear();
-    DocAsk ask;
-    ask.confirmLaterDate = [this](const QString& question) {
-        return ui::AskYesNo(QStringLiteral("提示！"), question, ui::DefaultButton::No, this);
-    };
-    ask.costPrice = [this](const QString& goodsText,
-                           const QString& storageText) -> std::optional<double> {
-        // The prompt of the purchase and sales part, by its class name: it
-        // only asks; the save creates the stock row inside its transaction.
-        std::unique_ptr<TFrmBaseD> prompt(CreateForm(QStringLiteral("TFrmInputCostPrice")));
-        if (!prompt) return std::nullopt;
-        prompt->setParent(this, prompt->windowFlags());
-        if (auto* e = prompt->findChild<QLineEdit*>(QStringLiteral("EditGoods")))
-            e->setText(goodsText);
-        if (auto* e = prompt->findChild<QLineEdit*>(QStringLiteral("EditStorage")))
-            e->setText(storageText);
-        if (ui::ExecModal(prompt.get()) != QDialog::Accepted) return std::nullopt;
-        auto* price = prompt->findChild<QLineEdit*>(QStringLiteral("EditPrice"));
-        bool ok = false;
-        const double v = price ? price->text().trimmed().toDouble(&ok) : 0;
-        if (!ok || v < 0) return std::nullopt;
-        return v;
-    };
+    const DocAsk ask = StockDocAsk(this);
     if (AdoqBillDlt->active() && AdoqBillDlt->state() != db::DataSetState::Browse)
         AdoqBillDlt->post();
     const bool isNew = EditState == Add;
@@ -802,32 +772,6 @@ void TStockBillForm::bindLineHandlers(db::DataSet& ds) {
         f->OnSetText = [amounts](db::Field& fl, const QString& t) {
             ApplyLineText(*fl.dataSet(), LineField::QtyUnit, t, amounts());
         };
-    // A warehouse typed into a line: its code, or the lookup.
-    const auto storageText = [this](const char* codeColumn, const char* nameColumn) {
-        return [this, codeColumn, nameColumn](db::Field& field, const QString& text) {
-            db::DataSet& l = *field.dataSet();
-            if (l.state() == db::DataSetState::Browse) l.edit();
-            field.setAsString(text);
-            const QString typed = text.trimmed();
-            QSqlQuery q = DMData().ADOConnection1().select(
-                QStringLiteral("SELECT Id, Name FROM Storage WHERE Id = ?"), {typed});
-            QString id, name;
-            int found = 0;
-            while (q.next()) {
-                ++found;
-                id = q.value(0).toString().trimmed();
-                name = q.value(1).toString().trimmed();
-            }
-            if (found != 1) {
-                const StorageLookupResult r = RunStorageLookup(this, typed);
-                if (r.SelectedId.isEmpty()) return;
-                id = r.SelectedId;
-                name = r.SelectedName;
-            }
-            l.fieldByName(QString::fromLatin1(codeColumn)).setValue(id);
-            l.fieldByName(QString::fromLatin1(nameColumn)).setValue(name);
-        };
-    };
     const QList<std::pair<const char*, const char*>> pairs =
         kind_ == StockKind::Move
             ? QList<std::pair<const char*, const char*>>{{"StorageNo1", "StorageName1"},
@@ -837,7 +781,127 @@ void TStockBillForm::bindLineHandlers(db::DataSet& ds) {
     for (const auto& [code, name] : pairs)
         for (const char* column : {code, name})
             if (db::Field* f = ds.findField(QString::fromLatin1(column)))
-                f->OnSetText = storageText(code, name);
+                f->OnSetText = StorageTextHandler(this, code, name);
+}
+
+void TStockBillForm::DBGrid1ColExit() {
+    const int col = LineGrid->GetSelectedIndex();
+    if (col < 0 || col >= LineGrid->Columns()->Count()) return;
+    if (!stockSameName(LineGrid->Columns()->GetColumn(col)->FieldName(), "Quantity")) return;
+    if (EditState != Add && EditState != Modify) return;
+    db::DataSet& ds = *AdoqBillDlt;
+    if (!ds.active() || ds.isEmpty()) return;
+    const QString goods = ds.fieldByName(QStringLiteral("GoodsId")).asString().trimmed();
+    if (goods.isEmpty()) return;
+    // The issue's warehouse; a transfer's source.
+    const QString column =
+        kind_ == StockKind::Move ? QStringLiteral("StorageNo1") : QStringLiteral("StorageNo");
+    const QString storage = ds.fieldByName(column).asString().trimmed();
+    db::Field* id = ds.findField(QStringLiteral("Id"));
+    const double stored =
+        EditState == Modify && id
+            ? StoredLineQuantity(DMData().ADOConnection1(), DetailTable, EditNo->text().trimmed(),
+                                 id->value(), goods, storage, column)
+            : 0.0;
+    showRefusal(IssueStockWarning(*ExportStock, goods, storage,
+                                  ds.fieldByName(QStringLiteral("Quantity")).asFloat(), stored,
+                                  Rt().IfExcess, EditState == Add));
+}
+
+bool TStockBillForm::checkStorageEntered() {
+    if (kind_ != StockKind::Check || !EditStorage->text().trimmed().isEmpty()) return true;
+    ShowInfo(QStringLiteral("请先输入仓库编码!"), this);
+    return false;
+}
+
+void TStockBillForm::DBGrid1DblClick() {
+    if (kind_ == StockKind::Check && (EditState == Add || EditState == Modify)) {
+        const int col = LineGrid->GetSelectedIndex();
+        if (col >= 0 && col < LineGrid->Columns()->Count() &&
+            stockSameName(LineGrid->Columns()->GetColumn(col)->FieldName(), "GoodsId") &&
+            !checkStorageEntered())
+            return;
+    }
+    TMDIBaseBill::DBGrid1DblClick();
+}
+
+void TStockBillForm::AdoqBillDltGoodsIdSetText(db::Field& field, const QString& text) {
+    // A goods code typed into a count needs its warehouse first (a name does not).
+    if (kind_ == StockKind::Check && !text.trimmed().isEmpty() &&
+        stockSameName(field.fieldName(), "GoodsId") && !checkStorageEntered())
+        return;
+    TMDIBaseBill::AdoqBillDltGoodsIdSetText(field, text);
+}
+
+void TStockBillForm::focusCounted() {
+    for (int i = 0; i < LineGrid->Columns()->Count(); ++i)
+        if (stockSameName(LineGrid->Columns()->GetColumn(i)->FieldName(), "Quantity2"))
+            LineGrid->SetSelectedIndex(i);
+    LineGrid->setFocus();
+}
+
+void TStockBillForm::EditCodeKeyPress() {
+    if (kind_ != StockKind::Check) return TMDIBaseBill::EditCodeKeyPress();
+    auto* code = PanelBar->findChild<QLineEdit*>(QStringLiteral("EditCode"));
+    auto* qty = PanelBar->findChild<QLineEdit*>(QStringLiteral("EditQty"));
+    auto* chkQty = PanelBar->findChild<QCheckBox*>(QStringLiteral("ChkQty"));
+    if (DefaultStorage.trimmed().isEmpty()) {
+        ui::ShowMessage(QString(), QStringLiteral("仓库不能为空,请重新选择"), this);
+        return;
+    }
+    const QString text = code->text().trimmed();
+    db::DataSet& ds = *AdoqBillDlt;
+    if (text.isEmpty() || !ds.active()) return;
+    if (ds.state() != db::DataSetState::Browse) ds.post();
+    // A goods already on the count: its line takes the counted quantity.
+    int line = 0;
+    ZdForEachRecord(ds, [&] {
+        for (const char* f : {"GoodsId", "Barcode"})
+            if (db::Field* fl = ds.findField(QString::fromLatin1(f)))
+                if (line == 0 && fl->asString().trimmed().compare(text, Qt::CaseInsensitive) == 0)
+                    line = ds.recNo();
+    });
+    if (line > 0) {
+        ds.setRecNo(line);
+        code->clear();
+        focusCounted();
+        return;
+    }
+    const QString goods = TakeBarcodeGoods(text, code);
+    if (goods.isEmpty()) return;
+    if (chkQty && chkQty->isChecked()) {
+        qty->setFocus();
+        qty->selectAll();
+        return;
+    }
+    // Counted as the book says: book and counted quantity the stock, difference 0.
+    if (appendLine()) FillLineWithGoods(goods, 0);
+    code->clear();
+    ClearBarcodeGoods();
+}
+
+void TStockBillForm::EditQtyKeyPress() {
+    if (kind_ != StockKind::Check) return TMDIBaseBill::EditQtyKeyPress();
+    auto* code = PanelBar->findChild<QLineEdit*>(QStringLiteral("EditCode"));
+    auto* qty = PanelBar->findChild<QLineEdit*>(QStringLiteral("EditQty"));
+    const QString goods = BarcodeGoodsTaken();
+    if (code->text().trimmed().isEmpty() || goods.isEmpty()) {
+        code->setFocus();
+        return;
+    }
+    db::DataSet& ds = *AdoqBillDlt;
+    if (appendLine() && FillLineWithGoods(goods, 0)) {
+        // The typed quantity is the counted one; difference and amount follow.
+        ds.edit();
+        db::Field& counted = ds.fieldByName(QStringLiteral("Quantity2"));
+        counted.OnSetText(counted, qty->text().trimmed());
+        ds.post();
+        RefreshTotals();
+    }
+    ClearBarcodeGoods();
+    code->clear();
+    qty->setText(QStringLiteral("1"));
+    code->setFocus();
 }
 
 void TStockBillForm::refreshCheckTotals() {

@@ -77,6 +77,15 @@ class TStockBillForm : public TMDIBaseBill {
     // Stocktaking: the fill from stock through TFrmStockCheckCond.
     void BtFindGoodsClick();
     void PopupMenu4Popup();
+    // Issue and transfer: the stock warning on leaving a line's quantity
+    // (the issue's warehouse, a transfer's source); nothing is refused.
+    void DBGrid1ColExit();
+    // Stocktaking: goods lookup and typed goods code need the warehouse
+    // ("请先输入仓库编码!"); the barcode bar counts into the goods' line.
+    void DBGrid1DblClick() override;
+    void AdoqBillDltGoodsIdSetText(db::Field& field, const QString& text) override;
+    void EditCodeKeyPress() override;
+    void EditQtyKeyPress() override;
     // The header lookups (the buttons; "+"/F5 in their edits).
     void StorageLookup(TMyEdit* edit);
     void ClerkLookup();
@@ -101,6 +110,8 @@ class TStockBillForm : public TMDIBaseBill {
     void showRefusal(const DocRefusal& r);
     void mergeRepeatedGoods();
     void refreshCheckTotals();
+    bool checkStorageEntered();
+    void focusCounted();
 
     StockKind kind_;
     std::unique_ptr<StockPosting> posting_;

@@ -3,7 +3,10 @@
 #include "frame/MainMenu.h"
 #include "stock/StockBillForm.h"
 #include "stock/StockConds.h"
+#include "stock/uBillComb.h"
+#include "stock/uBillMix.h"
 #include "stock/uFirstStock.h"
+#include "stock/uSelectMixBill.h"
 
 namespace erp::stock {
 
@@ -19,6 +22,9 @@ void RegisterStockForms() {
     RegisterForm(QStringLiteral("TFrmFirstStockEdit"), [] { return new TFrmFirstStockEdit(0); });
     RegisterForm(QStringLiteral("TFrmStockFirstCond"), [] { return new TFrmStockFirstCond; });
     RegisterForm(QStringLiteral("TFrmStockFirstCond1"), [] { return new TFrmStockFirstCond1; });
+    RegisterForm(QStringLiteral("TFrmSelectMixBill"), [] { return new TFrmSelectMixBill; });
+    RegisterForm(QStringLiteral("TFrmBillMix"), [] { return new TFrmBillMix; });
+    RegisterForm(QStringLiteral("TFrmBillComb"), [] { return new TFrmBillComb; });
 }
 
 }  // namespace erp::stock

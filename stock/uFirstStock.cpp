@@ -158,6 +158,31 @@ void TFrmBillFirstStock::BtAddClick() {
     EditStorage->setFocus();
 }
 
+void TFrmBillFirstStock::EditQtyKeyPress() {
+    barcodeQuantity([this] { TMDIBaseBill::EditQtyKeyPress(); });
+}
+
+void TFrmBillFirstStock::EditPriceKeyPress() {
+    barcodeQuantity([this] { TMDIBaseBill::EditPriceKeyPress(); });
+}
+
+void TFrmBillFirstStock::barcodeQuantity(const std::function<void()>& appendByBar) {
+    // The line filling zeroes the opening quantity; a line of the barcode
+    // bar's quantity box takes the typed quantity (its amount follows).
+    auto* qty = PanelBar->findChild<QLineEdit*>(QStringLiteral("EditQty"));
+    const QString typed = qty ? qty->text().trimmed() : QString();
+    const int before = LineCount();
+    appendByBar();
+    db::DataSet& ds = *AdoqBillDlt;
+    if (LineCount() <= before || !ds.active()) return;
+    ds.last();
+    ds.edit();
+    db::Field& q = ds.fieldByName(QStringLiteral("Quantity"));
+    q.OnSetText(q, typed);
+    ds.post();
+    RefreshTotals();
+}
+
 void TFrmBillFirstStock::FillLineDefaults() {
     db::DataSet& ds = *AdoqBillDlt;
     if (ds.state() == db::DataSetState::Browse) ds.edit();
@@ -321,12 +346,23 @@ TFrmFirstStockEdit::TFrmFirstStockEdit(qint64 id, QWidget* parent)
     form->addRow(QStringLiteral("期初订入:"), EditOrdIn);
     form->addRow(QStringLiteral("期初订出:"), EditOrdOut);
     form->addRow(QStringLiteral("备注:"), EditRemarks);
-    // One row is edited at a time: no adding, no moving on.
+    // Rows are changed, never added here; the navigator saves and moves on
+    // through the list the dialog was opened from (DSEdit).
     BtSaveAdd->hide();
-    DBNavigator1->hide();
 }
 
 void TFrmFirstStockEdit::FormShow() {
+    if (db::DataSet* ds = EditDataSet(); ds && ds->active() && !ds->isEmpty()) ds->edit();
+    loadRow();
+}
+
+void TFrmFirstStockEdit::RecordMoved() {
+    if (db::DataSet* ds = EditDataSet())
+        if (db::Field* id = ds->findField(QStringLiteral("Id"))) RowId = id->value().toLongLong();
+    loadRow();
+}
+
+void TFrmFirstStockEdit::loadRow() {
     QSqlQuery q = DMData().ADOConnection1().select(
         QStringLiteral(
             "SELECT GoodsId, StorageNo, Quantity, Price, Sums, OrdInQty, OrdOutQty, Remark "
@@ -421,6 +457,7 @@ void TFrmFirstStock::BtEditClick() {
     if (id.isEmpty()) return;
     TFrmFirstStockEdit dialog(id.toLongLong(), this);
     dialog.EditMode = 2;
+    dialog.DSEdit = DSData;
     ui::ExecModal(&dialog);
     Reload();
 }

@@ -8,6 +8,7 @@
 // always agree, and the current stock moves by the difference.
 
 #include <QString>
+#include <functional>
 
 #include "frame/core/QueryCondition.h"
 #include "frame/uBaseDataEdit.h"
@@ -41,6 +42,8 @@ class TFrmBillFirstStock : public TMDIBaseBill {
     void BtSaveClick() override;
     void EnterBrowseState() override;
     void FillLineDefaults() override;
+    void EditQtyKeyPress() override;
+    void EditPriceKeyPress() override;
     void BtFindGoodsClick();
     // Appends one line per goods of `where` over Goods (the fill).
     int AppendGoodsLines(const QueryCondition& where, const QString& storage);
@@ -51,6 +54,7 @@ class TFrmBillFirstStock : public TMDIBaseBill {
   private:
     void storageLookup();
     void bindLineHandlers(db::DataSet& lines);
+    void barcodeQuantity(const std::function<void()>& appendByBar);
 };
 
 class TFrmFirstStockEdit : public TFrmBaseDataEdit {
@@ -72,6 +76,10 @@ class TFrmFirstStockEdit : public TFrmBaseDataEdit {
 
   protected:
     void FormShow() override;
+    void RecordMoved() override;
+
+  private:
+    void loadRow();
 };
 
 class TFrmFirstStock : public master::TMDIBaseData {

@@ -97,6 +97,11 @@ BillStore::BillStore(Connection& conn, BillTables tables, TVQExportStock* stock)
 
 BillStore::~BillStore() = default;
 
+bool BillStore::monthGuarded() const {
+    const ClosingTable* entry = FindClosingTable(tables_.MasterTable);
+    return !entry || entry->monthGuarded;
+}
+
 QString BillStore::masterId() const { return conn_.dialect().identifier(tables_.MasterTable); }
 QString BillStore::detailId() const { return conn_.dialect().identifier(tables_.DetailTable); }
 QString BillStore::keyId() const { return conn_.dialect().identifier(tables_.KeyField); }
@@ -129,7 +134,8 @@ void BillStore::CheckStoredBill(const QString& billNo, Action action) {
     const QDate stored = date >= 0 ? DateFromText(q.value(date).toString()) : QDate();
     q.finish();
     const bool modify = action == Action::Modify;
-    if (closed || IsMonthClosed(conn_, stored)) throw BillRefused(MonthClosedStoredMessage(write));
+    if (monthGuarded() && (closed || IsMonthClosed(conn_, stored)))
+        throw BillRefused(MonthClosedStoredMessage(write));
     if (reviewed)
         throw BillRefused(modify ? QStringLiteral("单据已经审核,不能修改!")
                                  : QStringLiteral("单据已经审核,不能删除!"));
@@ -295,17 +301,20 @@ QString BillStore::Save(bool isNew, const QString& billNo, SqlQuery& masterRow, 
             number = NextBillNo(conn_, tables_.MasterTable, tables_.KeyField, prefix_,
                                 businessDate.isValid() ? businessDate
                                 : stock_ ? stock_->settings().SysDate : QDate());
+            if (steps.StockKeys) keys += steps.StockKeys(QString());
             lockStock(keys);
             openNewMasterRow(masterRow, number);
         } else {
             CheckStoredBill(number, Action::Modify);
             keys += storedStockKeys(number);
+            if (steps.StockKeys) keys += steps.StockKeys(number);
             lockStock(keys);
             openStoredMasterRow(masterRow, number);
         }
         if (steps.SaveMaster) steps.SaveMaster(masterRow);
         CheckRowTextLengths(conn_, tables_.MasterTable, masterRow, steps.Caption);
-        if (db::Field* date = masterRow.findField(billDateColumn(tables_.MasterTable)))
+        if (db::Field* date = masterRow.findField(billDateColumn(tables_.MasterTable));
+            date && monthGuarded())
             GuardMonth(conn_, isNew ? MonthWrite::New : MonthWrite::Modify, QDate(),
                        date->asDate());
         masterRow.post();
@@ -336,7 +345,9 @@ void BillStore::Delete(const QString& billNo, const BillSteps& steps) {
     conn_.transact([&] {
         if (stock_) stock_->BeginDocument();
         CheckStoredBill(billNo, Action::Delete);
-        lockStock(storedStockKeys(billNo));
+        QList<QPair<QString, QString>> keys = storedStockKeys(billNo);
+        if (steps.StockKeys) keys += steps.StockKeys(billNo);
+        lockStock(keys);
         if (steps.BeforeDeleteBill) steps.BeforeDeleteBill();
         if (steps.ReverseLine) ForEachStoredLine(billNo, steps.ReverseLine);
         conn_.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(detailId(), keyId()),

@@ -18,7 +18,7 @@
 //                  document reviewed or month-closed meanwhile is refused;
 //   the month guard (frame/core/MonthGuard.h) takes the closing lock first and
 //   refuses a stored date or, once SaveMaster has set it, a new date in a
-//   closed month;
+//   closed month (not for a table ClosingTables.h leaves unguarded);
 //   then the stock rows of the stored and the new lines are locked, SaveMaster
 //   fills the master row (a modification first takes back the stored lines,
 //   see ForEachStoredLine), the master row is written, the stored lines of a
@@ -89,6 +89,10 @@ struct BillSteps {
     std::function<void()> BeforeDeleteBill;
     // Takes back one stored line (current record of the stored lines).
     std::function<void(db::DataSet& storedLine)> ReverseLine;
+    // The stock rows (goods, warehouse) of a second line table the steps
+    // post, stored under `billNo` (empty for a new document) and as shown:
+    // locked together with the lines' own (optional).
+    std::function<QList<QPair<QString, QString>>(const QString& billNo)> StockKeys;
     // Names a field in a refusal as the window shows it (optional).
     FieldCaption Caption;
 };
@@ -144,6 +148,9 @@ class BillStore {
     static const QStringList& FollowUpColumns();
 
   private:
+    // Whether the month guard applies: not for a table the closing registry
+    // marks as unguarded (frame/core/ClosingTables.h).
+    bool monthGuarded() const;
     QString masterId() const;
     QString detailId() const;
     QString keyId() const;

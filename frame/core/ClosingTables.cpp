@@ -4,15 +4,16 @@ namespace erp {
 
 namespace {
 
-ClosingTable closingEntry(const char* table, bool marks = true) {
-    return {QString::fromLatin1(table), QStringLiteral("Dates"), marks};
+ClosingTable closingEntry(const char* table, bool marks = true, bool guarded = true) {
+    return {QString::fromLatin1(table), QStringLiteral("Dates"), marks, guarded};
 }
 
 }  // namespace
 
 const QList<ClosingTable>& ClosingTables() {
     // Purchase and sales, stock, money, wages, assets and production
-    // documents; the order and quotation tables are cleared by undo but never marked.
+    // documents; the order and quotation tables are cleared by undo but never
+    // marked; the mix bill, a recipe, is neither marked nor guarded.
     static const QList<ClosingTable> tables = {
         closingEntry("GoodsIn"),
         closingEntry("GoodsInT"),
@@ -35,6 +36,7 @@ const QList<ClosingTable>& ClosingTables() {
         closingEntry("GoodsOutcome"),
         closingEntry("GoodsChgPrice"),
         closingEntry("GoodsComb"),
+        closingEntry("GoodsMix", false, false),
         closingEntry("GoodsProdIn"),
         closingEntry("FixMat"),
         closingEntry("GoodsMatIn"),

@@ -13,7 +13,8 @@
 // adds its line to the table in ClosingTables.cpp (a test fails while a table
 // of the account-set schema with both columns is missing): closingMarks true
 // for a document that posts stock or money, false for one the closing leaves
-// open (orders), which undo still clears.
+// open (orders), which undo still clears; monthGuarded false for one that
+// posts nothing and that the month guard leaves alone (the mix bill).
 //
 // Headless: Qt Core only.
 
@@ -26,6 +27,9 @@ struct ClosingTable {
     QString table;       // document master table ("GoodsIn")
     QString dateColumn;  // its document date ("Dates")
     bool closingMarks;   // month closing sets Confirms = 1 on it
+    // The month guard refuses its writes dated in a closed month; false for
+    // a document that posts nothing and stays changeable (the mix bill).
+    bool monthGuarded = true;
 };
 
 // Every registered table, in the order closing and undo walk them.

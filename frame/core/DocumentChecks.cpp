@@ -33,6 +33,17 @@ std::optional<QString> DocumentStockTest::Take(const QString& goodsId, const QSt
     return StockShortage(goodsId, stock + before, change);
 }
 
+DocRefusal DocumentStockTest::Check(const QString& goodsId, const QString& storageNo, bool found,
+                                    double stock, double change, bool ifExcess) {
+    const double before = Earlier(goodsId, storageNo);
+    const std::optional<QString> shortage = Take(goodsId, storageNo, stock, change);
+    if (ifExcess) return {};
+    if (!found && RoundDigits(8, before + change) < 0)
+        return {RefusalKind::ErrorBox, NoStockText(goodsId)};
+    if (shortage) return {RefusalKind::ErrorBox, *shortage};
+    return {};
+}
+
 double DocumentStockTest::Earlier(const QString& goodsId, const QString& storageNo) const {
     return earlier_.value(StockKey(goodsId, storageNo));
 }
@@ -64,6 +75,17 @@ DocRefusal CheckOutgoingCost(TVQExportStock::Stock& row, const QString& goodsId,
                 goodsId + QStringLiteral("库存成本价(") +
                     QString::number(RoundDigits(8, row.costPrice), 'g', 15) +
                     QStringLiteral(")小于等于0不能保存,请先到\"库存调价(成本)\"调整成本价?")};
+    return {};
+}
+
+DocRefusal IssueStockWarning(TVQExportStock& stock, const QString& goodsId,
+                             const QString& storageNo, double quantity, double storedQuantity,
+                             bool ifExcess, bool isNew) {
+    const RefusalKind shown = ifExcess ? RefusalKind::Info : RefusalKind::ErrorBox;
+    const TVQExportStock::Stock row = stock.ReadStock(goodsId, storageNo);
+    if (isNew && !row.found) return {shown, NoStockText(goodsId, ifExcess)};
+    if (const auto shortage = StockShortage(goodsId, row.quantity, storedQuantity - quantity))
+        return {shown, *shortage};
     return {};
 }
 

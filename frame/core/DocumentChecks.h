@@ -80,6 +80,15 @@ DocRefusal CheckOutgoingCost(TVQExportStock::Stock& row, const QString& goodsId,
                              const PostingSettings& settings, const DocAsk& ask,
                              QHash<QString, double>& prompts);
 
+// The stock warning of an outgoing line when the user leaves its quantity
+// (none when the stock is enough): kind Info with IfExcess on, ErrorBox
+// otherwise. In add state (`isNew`) a goods without a stock row is named with
+// " 库存数量为零!" (Info) or " 没有库存数量!" (ErrorBox); `storedQuantity` is
+// the stored quantity of the line in a modified document (0 for a new line).
+DocRefusal IssueStockWarning(TVQExportStock& stock, const QString& goodsId,
+                             const QString& storageNo, double quantity, double storedQuantity,
+                             bool ifExcess, bool isNew = true);
+
 // The stock test over a document's lines, line after line.
 class DocumentStockTest {
   public:
@@ -92,6 +101,11 @@ class DocumentStockTest {
                                 double change);
     // What the earlier lines changed in that warehouse so far.
     double Earlier(const QString& goodsId, const QString& storageNo) const;
+    // Take as a refusal (an error box): none with `ifExcess`; a goods without
+    // a stock row (`found` false) that the lines so far take below 0 is named
+    // with " 没有库存数量!", a shortage with its text.
+    DocRefusal Check(const QString& goodsId, const QString& storageNo, bool found, double stock,
+                     double change, bool ifExcess);
 
   private:
     QHash<QString, double> earlier_;

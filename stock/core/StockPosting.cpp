@@ -191,13 +191,7 @@ DocRefusal StockPosting::checkLines(DataSet& lines, bool isNew, const QString& e
     // The stock test of one warehouse: `change` is what the line does there.
     const auto testStock = [&](const QString& goods, const QString& storage, bool found,
                                double stock, double change) -> DocRefusal {
-        const double before = stockTest.Earlier(goods, storage);
-        const std::optional<QString> shortage = stockTest.Take(goods, storage, stock, change);
-        if (rt.IfExcess) return {};
-        if (!found && RoundDigits(8, before + change) < 0)
-            return {RefusalKind::ErrorBox, NoStockText(goods)};
-        if (shortage) return {RefusalKind::ErrorBox, *shortage};
-        return {};
+        return stockTest.Check(goods, storage, found, stock, change, rt.IfExcess);
     };
     QSet<QString> counted;  // stocktaking: the goods on the document so far
 

@@ -14,7 +14,10 @@
 #include "stock/StockBillForm.h"
 #include "stock/StockConds.h"
 #include "stock/StockForms.h"
+#include "stock/uBillComb.h"
+#include "stock/uBillMix.h"
 #include "stock/uFirstStock.h"
+#include "stock/uSelectMixBill.h"
 #include "tests/trade/TradeFormFixture.h"
 #include "zdlib/DBGrid.h"
 
@@ -42,13 +45,15 @@ class StockFormsTest : public TradeFormTest {
 
 TEST_P(StockFormsTest, EveryStockWindowIsRegisteredAndItsMenuItemOpensIt) {
     stock::RegisterStockForms();
-    for (const char* item : {"NOtherIn", "NMove", "NCheck", "NChgPrice", "NFirstStock"}) {
+    for (const char* item :
+         {"NOtherIn", "NMove", "NCheck", "NChgPrice", "NFirstStock", "NCombIn", "NGoodsMix"}) {
         const MenuItemDef* def = FindMenuItem(QString::fromLatin1(item));
         ASSERT_NE(def, nullptr) << item;
         EXPECT_TRUE(IsFormRegistered(def->formClass)) << item;
     }
     for (const char* cls : {"TFrmBillOtherOut", "TFrmStockCheckCond", "TFrmBillFirstStock",
-                            "TFrmFirstStockEdit", "TFrmStockFirstCond", "TFrmStockFirstCond1"})
+                            "TFrmFirstStockEdit", "TFrmStockFirstCond", "TFrmStockFirstCond1",
+                            "TFrmSelectMixBill"})
         EXPECT_TRUE(IsFormRegistered(QString::fromLatin1(cls))) << cls;
 }
 
@@ -101,6 +106,115 @@ TEST_P(StockFormsTest, StocktakingFilledFromStockCountedAndSaved) {
               QStringLiteral("Y01"));
     EXPECT_DOUBLE_EQ(value(QStringLiteral("SELECT TotalSum FROM GoodsCheck")).toDouble(), -20);
     EXPECT_TRUE(dialogs_.allAnswersUsed());
+}
+
+TEST_P(StockFormsTest, StocktakingGoodsEntryNeedsTheWarehouseFirst) {
+    stock::RegisterStockForms();
+    TFrmBillCheck f;
+    f.resize(1240, 640);
+    f.show();
+    f.BtAdd->click();
+    db::SqlQuery& lines = *f.AdoqBillDlt;
+    if (lines.isEmpty()) lines.append();
+    type(lines, "GoodsId", QStringLiteral("G001"));
+    EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("请先输入仓库编码!"));
+    EXPECT_TRUE(lines.fieldByName("GoodsId").asString().trimmed().isEmpty());
+}
+
+TEST_P(StockFormsTest, MixBillThenAnAssemblyFilledFromItSavedAndDeleted) {
+    stock::RegisterStockForms();
+    RegisterForm(QStringLiteral("TFrmFindGoods"), [] { return new TFrmFindCode; });
+    dm().execute(QStringLiteral("INSERT INTO Storage (Id, Name) VALUES ('CK02', '二号仓库')"));
+    addOpeningStock(QStringLiteral("G001"), QStringLiteral("CK01"), 10, 100);
+    addOpeningStock(QStringLiteral("G002"), QStringLiteral("CK01"), 10, 200);
+    addOpeningStock(QStringLiteral("G003"), QStringLiteral("CK02"), 2, 16);
+    {
+        stock::TFrmBillMix m;
+        m.resize(1240, 640);
+        m.show();
+        EXPECT_EQ(m.LbCaption->text(), QStringLiteral("成品配料单"));
+        m.BtAdd->click();
+        pick(QStringLiteral("G003"), QStringLiteral("推力球轴承"));
+        m.SpeedButton3->click();
+        pick(QStringLiteral("CK02"), QStringLiteral("二号仓库"));
+        m.SpeedButton4->click();
+        pick(QStringLiteral("CK01"), QStringLiteral("一号仓库"));
+        m.SpeedButton2->click();
+        pickGoods({QStringLiteral("G001"), QStringLiteral("G002")});
+        m.LineGrid->SetSelectedIndex(0);
+        m.DBGrid1DblClick();
+        db::SqlQuery& lines = *m.AdoqBillDlt;
+        ASSERT_EQ(lines.recordCount(), 2);
+        gotoLine(lines, QStringLiteral("G002"));
+        EXPECT_DOUBLE_EQ(lines.fieldByName("Price").asFloat(), 20);  // its cost in CK01
+        EXPECT_EQ(lines.fieldByName("StorageNo").asString(), QStringLiteral("CK01"));
+        type(lines, "Quantity", QStringLiteral("3"));
+        gotoLine(lines, QStringLiteral("G001"));
+        type(lines, "Quantity", QStringLiteral("2"));
+        m.BtSave->click();
+        EXPECT_EQ(m.EditNo->text(), QStringLiteral("PL261214001"));
+        EXPECT_EQ(value(QStringLiteral("SELECT ProcGoodsId FROM GoodsMix")).toString(),
+                  QStringLiteral("G003"));
+        EXPECT_DOUBLE_EQ(value(QStringLiteral("SELECT TotalSum FROM GoodsMix")).toDouble(), 80);
+    }
+    EXPECT_DOUBLE_EQ(stockQty("G001", "CK01"), 10);  // a recipe moves nothing
+
+    stock::TFrmBillComb c;
+    c.resize(1240, 700);
+    c.show();
+    EXPECT_EQ(c.LbCaption->text(), QStringLiteral("组 拆 单"));
+    c.BtAdd->click();
+    pick(QStringLiteral("CK01"), QStringLiteral("一号仓库"));
+    c.SpeedButton1->click();
+    pick(QStringLiteral("CK02"), QStringLiteral("二号仓库"));
+    c.SpeedButton3->click();
+    dialogs_.onDialog([](QDialog* d) {
+        auto* picker = dynamic_cast<stock::TFrmSelectMixBill*>(d);
+        EXPECT_NE(picker, nullptr);
+        if (!picker) return int(QDialog::Rejected);
+        picker->bt_findClick();
+        EXPECT_EQ(picker->ADOqFind->recordCount(), 1);
+        picker->EditQty->setText(QStringLiteral("2"));
+        picker->bt_okClick();
+        return int(QDialog::Accepted);
+    });
+    c.BtOrder->click();
+    db::SqlQuery& out = *c.AdoqBillDlt1;
+    db::SqlQuery& in = *c.AdoqBillDlt;
+    ASSERT_EQ(out.recordCount(), 2);
+    gotoLine(out, QStringLiteral("G002"));
+    EXPECT_DOUBLE_EQ(out.fieldByName("Quantity").asFloat(), 6);
+    ASSERT_EQ(in.recordCount(), 1);
+    EXPECT_DOUBLE_EQ(in.fieldByName("Quantity").asFloat(), 2);
+    EXPECT_EQ(in.fieldByName("StorageNo").asString(), QStringLiteral("CK02"));
+    EXPECT_EQ(c.Edit11->text(), QStringLiteral("10"));
+    EXPECT_EQ(c.Edit12->text(), QStringLiteral("160"));
+    // A goods typed into a new given-out line takes its price in the out-warehouse
+    // (the purchase price without stock there); the line goes again.
+    c.MenuItem1Click();
+    out.fieldByName("GoodsId").setText(QStringLiteral("G003"));  // the line is filled and posted
+    EXPECT_EQ(out.fieldByName("GoodsId").asString(), QStringLiteral("G003"));
+    EXPECT_DOUBLE_EQ(out.fieldByName("Price").asFloat(), 8);
+    EXPECT_EQ(out.fieldByName("StorageNo").asString(), QStringLiteral("CK01"));
+    c.MenuItem2Click();
+    ASSERT_EQ(out.recordCount(), 2);
+
+    c.BtSave->click();
+    const QString no = c.EditNo->text();
+    EXPECT_EQ(no, QStringLiteral("ZC261214001"));
+    EXPECT_DOUBLE_EQ(stockQty("G001", "CK01"), 6);
+    EXPECT_DOUBLE_EQ(stockQty("G002", "CK01"), 4);
+    EXPECT_DOUBLE_EQ(stockQty("G003", "CK02"), 4);
+    EXPECT_DOUBLE_EQ(stockSum("G003", "CK02"), 32);
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("SELECT TotalOutSum FROM GoodsComb")).toDouble(), 160);
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM DetailComb1")).toInt(), 2);
+
+    dialogs_.answer(true);  // "是否确定删除此单据？"
+    c.BtDelete->click();
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM GoodsComb")).toInt(), 0);
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM DetailComb1")).toInt(), 0);
+    EXPECT_DOUBLE_EQ(stockQty("G001", "CK01"), 10);
+    EXPECT_DOUBLE_EQ(stockQty("G003", "CK02"), 2);
 }
 
 TEST_P(StockFormsTest, TransferEnteredSavedAndDeleted) {

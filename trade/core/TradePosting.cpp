@@ -577,17 +577,6 @@ QString SalesPriceWarning(TVQExportStock& stock, const QString& goodsId, const Q
     return {};
 }
 
-TradeRefusal IssueStockWarning(TVQExportStock& stock, const QString& goodsId,
-                               const QString& storageNo, double quantity, double storedQuantity,
-                               bool ifExcess, bool isNew) {
-    const RefusalKind shown = ifExcess ? RefusalKind::Info : RefusalKind::ErrorBox;
-    const TVQExportStock::Stock row = stock.ReadStock(goodsId, storageNo);
-    if (isNew && !row.found) return {shown, NoStockText(goodsId, ifExcess)};
-    if (const auto shortage = StockShortage(goodsId, row.quantity, storedQuantity - quantity))
-        return {shown, *shortage};
-    return {};
-}
-
 QString StockQuantityText(TVQExportStock& stock, const QString& goodsId, const QString& storageNo) {
     const TVQExportStock::Stock row = stock.ReadStock(goodsId, storageNo);
     return QStringLiteral("库存数量:") +

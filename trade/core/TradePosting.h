@@ -205,16 +205,6 @@ double PartnerOwed(db::Connection& conn, TradeKind kind, const QString& code, co
 QString SalesPriceWarning(TVQExportStock& stock, const QString& goodsId, const QString& storageNo,
                           double price);
 
-// Issue: the stock warning on leaving the Quantity column (None when enough).
-// Kind Info with IfExcess on, ErrorBox otherwise; the shortage text breaks
-// its line with "\n" (a message box shows it as a line break), as the
-// validation's does. `isNew` is the add state;
-// `storedQuantity` the stored quantity of the line in a modified issue (0 for
-// a new line).
-TradeRefusal IssueStockWarning(TVQExportStock& stock, const QString& goodsId,
-                               const QString& storageNo, double quantity, double storedQuantity,
-                               bool ifExcess, bool isNew = true);
-
 // "库存数量:" + the stock of the goods in the warehouse (QuantDeci), or
 // "库存数量:0" without a row.
 QString StockQuantityText(TVQExportStock& stock, const QString& goodsId, const QString& storageNo);

@@ -1,0 +1,107 @@
+#include "stock/StockFormParts.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QVariant>
+#include <memory>
+
+#include "frame/LineLookups.h"
+#include "frame/MainMenu.h"
+#include "frame/core/Formats.h"
+#include "frame/uBaseD.h"
+#include "frame/uDMData.h"
+#include "frame/uFunction.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Field.h"
+#include "platform/ui/Dialogs.h"
+
+namespace erp::stock {
+
+QString StockName(const char* table, const QString& code) {
+    if (code.isEmpty()) return {};
+    return DMData()
+        .ADOConnection1()
+        .scalar(QStringLiteral("SELECT Name FROM %1 WHERE Id = ?").arg(QLatin1String(table)),
+                {code})
+        .toString()
+        .trimmed();
+}
+
+QString StockNumberText(double v, int decimals) {
+    return QString::number(RoundDigits(decimals, v), 'f', decimals);
+}
+
+void ShowStockRefusal(const DocRefusal& r, QWidget* parent) {
+    switch (r.kind) {
+        case RefusalKind::None:
+        case RefusalKind::Silent:
+            return;
+        case RefusalKind::Info:
+            ShowInfo(r.message, parent);
+            return;
+        case RefusalKind::ErrorBox:
+            ShowActionError(r.message, parent);
+            return;
+        case RefusalKind::Plain:
+            ui::ShowMessage(QString(), r.message, parent);
+            return;
+    }
+}
+
+DocAsk StockDocAsk(QWidget* parent) {
+    DocAsk ask;
+    ask.confirmLaterDate = [parent](const QString& question) {
+        return ui::AskYesNo(QStringLiteral("提示！"), question, ui::DefaultButton::No, parent);
+    };
+    ask.costPrice = [parent](const QString& goodsText,
+                             const QString& storageText) -> std::optional<double> {
+        // The prompt of the purchase and sales part, by its class name: it
+        // only asks; the save creates the stock row inside its transaction.
+        std::unique_ptr<TFrmBaseD> prompt(CreateForm(QStringLiteral("TFrmInputCostPrice")));
+        if (!prompt) return std::nullopt;
+        prompt->setParent(parent, prompt->windowFlags());
+        if (auto* e = prompt->findChild<QLineEdit*>(QStringLiteral("EditGoods")))
+            e->setText(goodsText);
+        if (auto* e = prompt->findChild<QLineEdit*>(QStringLiteral("EditStorage")))
+            e->setText(storageText);
+        if (ui::ExecModal(prompt.get()) != QDialog::Accepted) return std::nullopt;
+        auto* price = prompt->findChild<QLineEdit*>(QStringLiteral("EditPrice"));
+        bool ok = false;
+        const double v = price ? price->text().trimmed().toDouble(&ok) : 0;
+        if (!ok || v < 0) return std::nullopt;
+        return v;
+    };
+    return ask;
+}
+
+std::function<void(db::Field&, const QString&)> StorageTextHandler(QWidget* owner,
+                                                                   const char* codeColumn,
+                                                                   const char* nameColumn) {
+    return [owner, codeColumn, nameColumn](db::Field& field, const QString& text) {
+        db::DataSet& l = *field.dataSet();
+        if (l.state() == db::DataSetState::Browse) l.edit();
+        field.setAsString(text);
+        const QString typed = text.trimmed();
+        QSqlQuery q = DMData().ADOConnection1().select(
+            QStringLiteral("SELECT Id, Name FROM Storage WHERE Id = ?"), {typed});
+        QString id, name;
+        int found = 0;
+        while (q.next()) {
+            ++found;
+            id = q.value(0).toString().trimmed();
+            name = q.value(1).toString().trimmed();
+        }
+        if (found != 1) {
+            const StorageLookupResult r = RunStorageLookup(owner, typed);
+            if (r.SelectedId.isEmpty()) return;
+            id = r.SelectedId;
+            name = r.SelectedName;
+        }
+        l.fieldByName(QString::fromLatin1(codeColumn)).setValue(id);
+        l.fieldByName(QString::fromLatin1(nameColumn)).setValue(name);
+    };
+}
+
+}  // namespace erp::stock

@@ -1,0 +1,37 @@
+#pragma once
+
+// What the stock document windows share besides the document base: names
+// read by code, number texts, how a refusal of the headless checks is shown,
+// the questions those checks ask (the later date, the cost prompt through the
+// form registry), and the handler of a warehouse typed into a line.
+
+#include <QString>
+#include <functional>
+
+#include "frame/core/DocumentChecks.h"
+
+class QWidget;
+
+namespace erp::db {
+class Field;
+}
+
+namespace erp::stock {
+
+// The Name of the row `code` of `table` (empty for an empty code or no row).
+QString StockName(const char* table, const QString& code);
+// `v` rounded to `decimals` places, with that many shown.
+QString StockNumberText(double v, int decimals);
+// Shows a refusal as its kind says (nothing for None and Silent).
+void ShowStockRefusal(const DocRefusal& r, QWidget* parent);
+// The questions of a document's checks, asked over `parent`: the later date
+// ("提示！", default No) and the cost prompt TFrmInputCostPrice.
+DocAsk StockDocAsk(QWidget* parent);
+// The handler of a warehouse code or name typed into a line: the typed text
+// is kept; exactly one warehouse with that code fills `codeColumn` and
+// `nameColumn`, otherwise the storage lookup opens (a cancel keeps the text).
+std::function<void(db::Field&, const QString&)> StorageTextHandler(QWidget* owner,
+                                                                   const char* codeColumn,
+                                                                   const char* nameColumn);
+
+}  // namespace erp::stock

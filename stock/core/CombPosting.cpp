@@ -1,0 +1,349 @@
+#include "stock/core/CombPosting.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+
+#include "frame/core/ExportStock.h"
+#include "frame/core/Formats.h"
+#include "frame/core/StoredQuantity.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Field.h"
+#include "platform/db/SqlQuery.h"
+
+namespace erp::stock {
+
+using db::Connection;
+using db::DataSet;
+
+namespace {
+
+double cpNum(const DataSet& line, const char* name) {
+    const db::Field* f = line.findField(QString::fromLatin1(name));
+    return f && !f->isNull() ? f->asFloat() : 0.0;
+}
+QString cpStr(const DataSet& line, const char* name) {
+    const db::Field* f = line.findField(QString::fromLatin1(name));
+    return f && !f->isNull() ? f->asString().trimmed() : QString();
+}
+void cpSet(DataSet& line, const char* name, const QVariant& value) {
+    if (db::Field* f = line.findField(QString::fromLatin1(name))) f->setValue(value);
+}
+QString cpName(Connection& conn, const char* table, const QString& id) {
+    if (id.isEmpty()) return {};
+    return conn
+        .scalar(QStringLiteral("SELECT Name FROM %1 WHERE Id = ?").arg(QLatin1String(table)), {id})
+        .toString()
+        .trimmed();
+}
+QString cpLineName(Connection& conn, const DataSet& line, const char* nameColumn, const char* table,
+                   const QString& id) {
+    const QString name = cpStr(line, nameColumn);
+    return name.isEmpty() ? cpName(conn, table, id) : name;
+}
+
+// The lines' grid stays still while the checks walk them.
+struct CpControlsOff {
+    explicit CpControlsOff(DataSet& lines) : lines_(lines) { lines_.disableControls(); }
+    ~CpControlsOff() { lines_.enableControls(); }
+    CpControlsOff(const CpControlsOff&) = delete;
+    CpControlsOff& operator=(const CpControlsOff&) = delete;
+
+  private:
+    DataSet& lines_;
+};
+
+}  // namespace
+
+CombPosting::CombPosting(Connection& conn, TVQExportStock& stock) : conn_(conn), stock_(stock) {}
+
+CombPosting::~CombPosting() = default;
+
+BillStore& CombPosting::outStore() {
+    if (!outStore_)
+        outStore_ = std::make_unique<BillStore>(
+            conn_, BillTables{MasterTable(), OutTable(), QStringLiteral("BillNo")});
+    return *outStore_;
+}
+
+// ---------------------------------------------------------------- validation
+
+DocRefusal CombPosting::Validate(DataSet& inLines, DataSet& outLines, bool isNew,
+                                 const QString& editNo, const DocAsk& ask) {
+    const PostingSettings rt = stock_.settings();
+    inCostsAtStart_.clear();
+    outCostsAtStart_.clear();
+    if (DocRefusal r = CheckDocumentDate(conn_, rt, Header.Dates, ask)) return r;
+    if (Header.StorageOutName.trimmed().isEmpty())
+        return {RefusalKind::Info, QStringLiteral("请输入出货仓,否则不能保存!")};
+    if (Header.StorageInName.trimmed().isEmpty())
+        return {RefusalKind::Info, QStringLiteral("请输入入货仓,否则不能保存!")};
+    if (!inLines.active() || inLines.isEmpty())
+        return {RefusalKind::Info, QStringLiteral("请输入业务明细数据,否则不能保存!")};
+
+    DocumentStockTest stockTest;  // both grids: net per goods and warehouse
+    const auto testGrid = [&](DataSet& lines, bool in) -> DocRefusal {
+        if (!lines.active()) return {};
+        const QString label = in ? QStringLiteral("表格2中") : QStringLiteral("表格1中");
+        const QString table = in ? InTable() : OutTable();
+        const CpControlsOff off(lines);
+        lines.checkBrowseMode();
+        DocRefusal refusal;
+        for (lines.first(); !lines.eof() && !refusal; lines.next()) {
+            const QString goods = cpStr(lines, "GoodsId");
+            const QString storage = cpStr(lines, "StorageNo");
+            const double qty = cpNum(lines, "Quantity");
+            if (qty == 0) {
+                refusal = {RefusalKind::ErrorBox,
+                           label + goods + QStringLiteral("数量为零,不能存盘!")};
+                break;
+            }
+            TVQExportStock::Stock row = stock_.ReadStock(goods, storage);
+            refusal = CheckOutgoingCost(
+                row, goods, storage,
+                [&] {
+                    return qMakePair(cpLineName(conn_, lines, "GoodsName", "Goods", goods),
+                                     cpLineName(conn_, lines, "StorageName", "Storage", storage));
+                },
+                rt, ask, CostPrompts);
+            if (refusal) break;
+            const double stored =
+                isNew ? 0.0
+                      : StoredLineQuantity(conn_, table, editNo,
+                                           lines.findField(QStringLiteral("Id"))
+                                               ? lines.fieldByName(QStringLiteral("Id")).value()
+                                               : QVariant(),
+                                           goods, storage);
+            refusal = stockTest.Check(goods, storage, row.found, row.quantity,
+                                      in ? qty - stored : stored - qty, rt.IfExcess);
+        }
+        lines.first();
+        return refusal;
+    };
+    if (DocRefusal r = testGrid(inLines, true)) return r;
+    if (DocRefusal r = testGrid(outLines, false)) return r;
+
+    double in = 0, out = 0;
+    for (inLines.first(); !inLines.eof(); inLines.next()) in += cpNum(inLines, "Sums");
+    inLines.first();
+    if (outLines.active()) {
+        for (outLines.first(); !outLines.eof(); outLines.next()) out += cpNum(outLines, "Sums");
+        outLines.first();
+    }
+    Header.TotalInSum = RoundDigits(rt.SumDeci, in);
+    Header.TotalOutSum = RoundDigits(8, out);
+    return {};
+}
+
+// ---------------------------------------------------------------- save
+
+BillSteps CombPosting::Steps(BillStore& store, DataSet& outLines, bool isNew,
+                             const QString& billNo) {
+    inCostsAtStart_.clear();
+    // The given-out lines as the save begins: their stock rows, locked with
+    // the taken-in lines', and their cost prices, so that a rerun attempt
+    // posts each line as the first did.
+    QList<QPair<QString, QString>> shownKeys;
+    outCostsAtStart_.clear();
+    if (outLines.active()) {
+        outLines.checkBrowseMode();
+        for (outLines.first(); !outLines.eof(); outLines.next()) {
+            shownKeys << qMakePair(cpStr(outLines, "GoodsId"), cpStr(outLines, "StorageNo"));
+            outCostsAtStart_ << cpNum(outLines, "CostPrice");
+        }
+        outLines.first();
+    }
+    BillSteps s;
+    s.SaveMaster = [this, &store, isNew](db::SqlQuery& row) { SaveMaster(row, store, isNew); };
+    s.PostLine = [this](DataSet& line) { PostLine(line); };
+    s.AfterSaveLines = [this, &outLines] { AfterSaveLines(outLines); };
+    s.BeforeDeleteBill = [this, billNo] { BeforeDeleteBill(billNo); };
+    s.ReverseLine = [this](DataSet& line) { ReverseLine(line); };
+    s.StockKeys = [this, shownKeys](const QString& number) {
+        QList<QPair<QString, QString>> keys = shownKeys;
+        if (number.isEmpty()) return keys;
+        QSqlQuery q = conn_.select(
+            QStringLiteral("SELECT GoodsId, StorageNo FROM DetailComb1 WHERE BillNo = ?"),
+            {number});
+        while (q.next())
+            keys << qMakePair(q.value(0).toString().trimmed(), q.value(1).toString().trimmed());
+        return keys;
+    };
+    return s;
+}
+
+void CombPosting::SaveMaster(db::SqlQuery& masterRow, BillStore& store, bool isNew) {
+    const PostingSettings rt = stock_.settings();
+    const QString billNo = masterRow.fieldByName(QStringLiteral("BillNo")).asString();
+    currentBillNo_ = billNo;
+    isNew_ = isNew;
+    lineIndex_ = 0;
+    const auto set = [&](const char* column, const QVariant& value) {
+        if (db::Field* f = masterRow.findField(QString::fromLatin1(column))) f->setValue(value);
+    };
+    set("Operationer", Header.ClerkId);
+    set("Dates", DateText(Header.Dates));
+    set("Operator", rt.UseName);
+    set("Remarks", Header.Remarks);
+    set("TotalInSum", Header.TotalInSum);
+    set("TotalOutSum", Header.TotalOutSum);
+    set("OriginalNo", Header.OriginalNo);
+    set("Department", Header.Department);
+    if (isNew) return;
+    // A modification takes every stored line back first: taken-in, then given-out.
+    store.ForEachStoredLine(billNo, [this](DataSet& l) { reverse(l, true); });
+    outStore().ForEachStoredLine(billNo, [this](DataSet& l) { reverse(l, false); });
+}
+
+void CombPosting::PostLine(DataSet& inLine) {
+    const int item = ++lineIndex_;
+    if (inCostsAtStart_.size() < item) inCostsAtStart_.append(cpNum(inLine, "CostPrice"));
+    postLine(inLine, true, item, inCostsAtStart_.at(item - 1));
+}
+
+void CombPosting::AfterSaveLines(DataSet& outLines) {
+    if (!outLines.active()) return;
+    int item = 0;
+    for (outLines.first(); !outLines.eof(); outLines.next()) {
+        ++item;
+        outLines.edit();
+        cpSet(outLines, "BillNo", currentBillNo_);
+        postLine(outLines, false, item,
+                 item <= outCostsAtStart_.size() ? outCostsAtStart_.at(item - 1) : 0.0);
+        outLines.post();
+    }
+    // The given-out lines are written anew.
+    conn_.execute(QStringLiteral("DELETE FROM DetailComb1 WHERE BillNo = ?"), {currentBillNo_});
+    for (outLines.first(); !outLines.eof(); outLines.next())
+        outStore().InsertDetailRow(outLines, currentBillNo_);
+    outLines.first();
+}
+
+void CombPosting::postLine(DataSet& line, bool in, int item, double lineCost) {
+    const PostingSettings rt = stock_.settings();
+    const int type = in ? TVQExportStock::kIn : TVQExportStock::kOut;
+    cpSet(line, "ItemIndex", item);
+    const QString goods = cpStr(line, "GoodsId");
+    const QString storage = cpStr(line, "StorageNo");
+    const double qty = cpNum(line, "Quantity");
+    const double sums = cpNum(line, "Sums");
+    // A goods without stock in the warehouse gets its row at the price of
+    // the cost prompt, inside this transaction.
+    const QString key = StockKey(goods, storage);
+    if (CostPrompts.contains(key)) stock_.CreateStockRow(goods, storage, CostPrompts.value(key));
+
+    double costSum = 0;
+    double costPrice = 0;
+    if (isNew_ || lineCost == 0) {
+        double current = 0;
+        costSum = stock_.PostAtCost(type, goods, storage, qty, sums, &current);
+        costPrice = in ? RoundDigits(rt.PriceDeci, costSum / qty) : current;
+    } else {
+        // A line posted before keeps its cost price.
+        costPrice = lineCost;
+        costSum = RoundDigits(rt.SumDeci, qty * lineCost);
+        stock_.PostAtAmount(type, goods, storage, qty, costSum);
+    }
+    const QString goodsName = cpLineName(conn_, line, "GoodsName", "Goods", goods);
+    const QString storageName = cpLineName(conn_, line, "StorageName", "Storage", storage);
+    const QString brief =
+        in ? QStringLiteral("组拆入仓【") + goodsName + QStringLiteral("】 仓库:") + storageName +
+                 QStringLiteral(":") + Header.ClerkName
+           : QStringLiteral("组拆出仓【") + goodsName + QStringLiteral("】仓库:") + storageName +
+                 QStringLiteral(":") + Header.ClerkName;
+    stock_.WriteStockJournal(type, in ? QStringLiteral("组拆入仓") : QStringLiteral("组拆出仓"),
+                             Header.Dates, currentBillNo_, goods, storage, qty,
+                             RoundDigits(rt.PriceDeci, costSum / qty), costSum, brief, item, sums,
+                             {}, {});
+    cpSet(line, "CostPrice", costPrice);
+    cpSet(line, "CostSum", costSum);
+}
+
+// ---------------------------------------------------------------- delete and take-back
+
+void CombPosting::BeforeDeleteBill(const QString& billNo) {
+    outStore().ForEachStoredLine(billNo, [this](DataSet& l) { reverse(l, false); });
+    conn_.execute(QStringLiteral("DELETE FROM DetailComb1 WHERE BillNo = ?"), {billNo});
+}
+
+void CombPosting::ReverseLine(DataSet& storedInLine) {
+    reverse(storedInLine, true);
+}
+
+void CombPosting::ReverseOutLine(DataSet& storedOutLine) {
+    reverse(storedOutLine, false);
+}
+
+void CombPosting::reverse(DataSet& stored, bool in) {
+    const QString goods = cpStr(stored, "GoodsId");
+    const QString storage = cpStr(stored, "StorageNo");
+    stock_.PostAtAmount(in ? TVQExportStock::kOut : TVQExportStock::kIn, goods, storage,
+                        cpNum(stored, "Quantity"), cpNum(stored, "CostSum"));
+    stock_.DeleteStockJournal(cpStr(stored, "BillNo"), goods, storage,
+                              int(cpNum(stored, "ItemIndex")));
+}
+
+// ---------------------------------------------------------------- recipe import
+
+namespace {
+
+// The current line when it has no goods, else a new one.
+void cpLineToFill(DataSet& lines) {
+    if (lines.state() != db::DataSetState::Browse) lines.post();
+    if (!lines.isEmpty() && cpStr(lines, "GoodsId").isEmpty())
+        lines.edit();
+    else
+        lines.append();
+}
+
+}  // namespace
+
+int ImportRecipe(Connection& conn, const RecipeImport& recipe, DataSet& outLines,
+                 DataSet& inLines) {
+    const double factor = recipe.procQty * recipe.makeQty;
+    QSqlQuery q = conn.select(
+        QStringLiteral("SELECT GoodsId, GoodsName, Standard, Model, Factory, Barcode, QtyRate, "
+                       "Unit1, StorageNo, StorageName, Quantity, QtyUnit, Price, Unit "
+                       "FROM QueryMix WHERE BillNo = ? ORDER BY Itemindex"),
+        {recipe.mixBillNo});
+    int added = 0;
+    while (q.next()) {
+        cpLineToFill(outLines);
+        const char* copied[] = {"GoodsId", "GoodsName", "Standard", "Model",     "Factory",
+                                "Barcode", "QtyRate",   "Unit1",    "StorageNo", "StorageName"};
+        for (int i = 0; i < 10; ++i) cpSet(outLines, copied[i], q.value(i));
+        cpSet(outLines, "Unit", q.value(13));
+        const double quantity = q.value(10).toDouble() * factor;
+        const double price = RoundDigits(recipe.priceDeci, q.value(12).toDouble());
+        cpSet(outLines, "Quantity", quantity);
+        cpSet(outLines, "QtyUnit", q.value(11).toDouble() * factor);
+        cpSet(outLines, "Price", price);
+        cpSet(outLines, "Sums", price * quantity);
+        cpSet(outLines, "ItemIndex", outLines.recNo() > 0 ? outLines.recNo() : added + 1);
+        outLines.post();
+        ++added;
+    }
+    q.finish();
+    // The product.
+    QSqlQuery p = conn.select(
+        QStringLiteral("SELECT m.ProcGoodsId, g.Name, g.Unit, g.Standard, g.Model, g.Unit1, "
+                       "g.QtyRate, g.Factory, g.Barcode FROM GoodsMix m "
+                       "LEFT JOIN Goods g ON g.Id = m.ProcGoodsId WHERE m.BillNo = ?"),
+        {recipe.mixBillNo});
+    if (p.next()) {
+        cpLineToFill(inLines);
+        const char* copied[] = {"GoodsId", "GoodsName", "Unit",    "Standard", "Model",
+                                "Unit1",   "QtyRate",   "Factory", "Barcode"};
+        for (int i = 0; i < 9; ++i) cpSet(inLines, copied[i], p.value(i));
+        cpSet(inLines, "StorageNo", recipe.storageInId);
+        cpSet(inLines, "StorageName", recipe.storageInName);
+        cpSet(inLines, "Quantity", factor);
+        cpSet(inLines, "Price", recipe.procPrice);
+        cpSet(inLines, "Sums", recipe.procPrice * factor);
+        cpSet(inLines, "ItemIndex", inLines.recNo() > 0 ? inLines.recNo() : 1);
+        inLines.post();
+    }
+    return added;
+}
+
+}  // namespace erp::stock

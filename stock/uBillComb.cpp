@@ -1,0 +1,744 @@
+#include "stock/uBillComb.h"
+
+#include <QBoxLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
+
+#include "frame/BillDateEdit.h"
+#include "frame/ColumnLayout.h"
+#include "frame/FormHelpers.h"
+#include "frame/LineLookups.h"
+#include "frame/MainMenu.h"
+#include "frame/MyEdit.h"
+#include "frame/core/ExportStock.h"
+#include "frame/core/Formats.h"
+#include "frame/core/LineAmounts.h"
+#include "frame/uDMData.h"
+#include "frame/uFindCode.h"
+#include "frame/uFunction.h"
+#include "frame/uSetInterfaceT.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Field.h"
+#include "platform/db/SqlQuery.h"
+#include "platform/ui/Dialogs.h"
+#include "stock/StockFormParts.h"
+#include "stock/uSelectMixBill.h"
+#include "zdlib/DBGrid.h"
+
+namespace erp::stock {
+
+namespace {
+
+bool cbSame(const QString& a, const char* b) {
+    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+QLabel* cbLabel(QWidget* parent, const QString& name, const QString& caption) {
+    auto* l = new QLabel(caption, parent);
+    l->setObjectName(name);
+    return l;
+}
+
+QString cbLinesSql(const char* table) {
+    return QStringLiteral(
+               "SELECT d.*, g.Name AS GoodsName, g.Unit AS Unit, g.Barcode AS Barcode, "
+               "g.Unit1 AS Unit1, g.QtyRate AS QtyRate, g.Factory AS Factory, "
+               "g.Standard AS Standard, g.Model AS Model, s.Name AS StorageName "
+               "FROM %1 d LEFT JOIN Goods g ON g.Id = d.GoodsId "
+               "LEFT JOIN Storage s ON s.Id = d.StorageNo "
+               "WHERE d.BillNo = :BillNo ORDER BY d.ItemIndex")
+        .arg(QLatin1String(table));
+}
+
+// The plain number text of the upper totals (at most four decimals).
+QString cbPlain(double v) {
+    return QString::number(RoundDigits(4, v), 'g', 15);
+}
+
+}  // namespace
+
+TFrmBillComb::TFrmBillComb(QWidget* parent) : TMDIBaseBill(parent) {
+    setObjectName(QStringLiteral("FrmBillComb"));
+    setWindowTitle(QStringLiteral("组拆单"));
+    LbCaption->setText(QStringLiteral("组 拆 单"));
+    BtOrder->setText(QStringLiteral("调配料单(&O)"));
+    BtOrder->setToolTip(QStringLiteral("调配料单"));
+    BtBarcode->hide();
+    buildHeader();
+    buildOutGrid();
+    connect(BtOrder, &QToolButton::clicked, this,
+            [this] { runAction([this] { BtOrderClick(); }); });
+    auto afterOpen = AdoqBillDlt->AfterOpen;
+    AdoqBillDlt->AfterOpen = [this, afterOpen](db::DataSet& ds) {
+        if (afterOpen) afterOpen(ds);
+        bindLineHandlers(ds, false);
+    };
+}
+
+TFrmBillComb::~TFrmBillComb() {
+    if (DBGrid2) DBGrid2->SetDataSource(nullptr);
+}
+
+// ---------------------------------------------------------------- layout
+
+void TFrmBillComb::buildHeader() {
+    auto* grid = new QGridLayout;
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(4);
+    static_cast<QHBoxLayout*>(Panel2->layout())->addLayout(grid, 1);
+    const auto withButton = [](QWidget* edit, QToolButton* button) {
+        auto* box = new QHBoxLayout;
+        box->setSpacing(1);
+        box->addWidget(edit, 1);
+        box->addWidget(button);
+        return box;
+    };
+    DateTime = new TBillDateEdit(Panel2);
+    DateTime->setObjectName(QStringLiteral("DateTime"));
+    EditStorageOut =
+        NewLookupEdit(Panel2, QStringLiteral("EditStorageOut"), QStringLiteral("Storage"));
+    EditStorageIn =
+        NewLookupEdit(Panel2, QStringLiteral("EditStorageIn"), QStringLiteral("Storage"));
+    EditClerk = NewLookupEdit(Panel2, QStringLiteral("EditClerk"), QStringLiteral("Operationer"));
+    SpeedButton1 = LookupButton(Panel2, QStringLiteral("SpeedButton1"));
+    SpeedButton2 = LookupButton(Panel2, QStringLiteral("SpeedButton2"));
+    SpeedButton3 = LookupButton(Panel2, QStringLiteral("SpeedButton3"));
+    SpeedButton4 = LookupButton(Panel2, QStringLiteral("SpeedButton4"));
+    EditDept = NamedEdit(Panel2, QStringLiteral("EditDept"));
+    EditDept->setToolTip(LookupHint());
+    EditDept->setAttribute(Qt::WA_InputMethodEnabled, false);
+    EditOriginal = NamedEdit(Panel2, QStringLiteral("EditOriginal"));
+    EditOriginal->setMaxLength(15);
+    EditRemark = NamedEdit(Panel2, QStringLiteral("EditRemark"));
+    EditRemark->setMaxLength(200);
+    grid->addWidget(cbLabel(Panel2, QStringLiteral("Label1"), QStringLiteral("出货仓:")), 0, 0);
+    grid->addLayout(withButton(EditStorageOut, SpeedButton1), 0, 1);
+    grid->addWidget(cbLabel(Panel2, QStringLiteral("Label2"), QStringLiteral("入货仓:")), 0, 2);
+    grid->addLayout(withButton(EditStorageIn, SpeedButton3), 0, 3);
+    grid->addWidget(cbLabel(Panel2, QStringLiteral("Label3"), QStringLiteral("经办人:")), 0, 4);
+    grid->addLayout(withButton(EditClerk, SpeedButton4), 0, 5);
+    grid->addWidget(cbLabel(Panel2, QStringLiteral("Label4"), QStringLiteral("日期:")), 0, 6);
+    grid->addWidget(DateTime, 0, 7);
+    grid->addWidget(cbLabel(Panel2, QStringLiteral("Label5"), QStringLiteral("部  门:")), 1, 0);
+    grid->addLayout(withButton(EditDept, SpeedButton2), 1, 1);
+    grid->addWidget(cbLabel(Panel2, QStringLiteral("Label6"), QStringLiteral("票  号:")), 1, 2);
+    grid->addWidget(EditOriginal, 1, 3);
+    grid->addWidget(cbLabel(Panel2, QStringLiteral("Label7"), QStringLiteral("备  注:")), 1, 4);
+    grid->addWidget(EditRemark, 1, 5, 1, 3);
+    for (int col : {1, 3, 5, 7}) grid->setColumnStretch(col, 1);
+    for (QWidget* w : std::initializer_list<QWidget*>{EditStorageOut, EditStorageIn, EditClerk,
+                                                      DateTime, EditDept, EditOriginal, EditRemark})
+        w->installEventFilter(this);
+    connect(SpeedButton1, &QToolButton::clicked, this,
+            [this] { runAction([this] { lookup(EditStorageOut); }); });
+    connect(SpeedButton3, &QToolButton::clicked, this,
+            [this] { runAction([this] { lookup(EditStorageIn); }); });
+    connect(SpeedButton4, &QToolButton::clicked, this,
+            [this] { runAction([this] { lookup(EditClerk); }); });
+    connect(SpeedButton2, &QToolButton::clicked, this,
+            [this] { runAction([this] { deptLookup(); }); });
+    EditStorageIn->OnExit = [this](TMyEdit*) {
+        runAction([this] {
+            const QString typed = EditStorageIn->Hint().trimmed();
+            DefaultStorage =
+                !typed.isEmpty() && !StockName("Storage", typed).isEmpty() ? typed : QString();
+        });
+    };
+}
+
+void TFrmBillComb::buildOutGrid() {
+    // The given-out lines above the base's taken-in lines, with their totals.
+    auto* panel = new QFrame(Panel3);
+    panel->setObjectName(QStringLiteral("Panel6"));
+    auto* box = new QVBoxLayout(panel);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(0);
+    DBGrid2 = new TDBGrid(panel);
+    DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
+    DBGrid2->SetFixedColor(QColor(242, 228, 185));
+    box->addWidget(DBGrid2, 1);
+    auto* totals = new QFrame(panel);
+    totals->setObjectName(QStringLiteral("Panel7"));
+    totals->setStyleSheet(
+        QStringLiteral("QFrame#Panel7 { background-color: rgb(220, 232, 251); }"));
+    auto* row = new QHBoxLayout(totals);
+    row->setContentsMargins(6, 2, 6, 2);
+    row->addWidget(cbLabel(totals, QStringLiteral("Label11"), QStringLiteral("数量合计:")));
+    Edit11 = NamedEdit(totals, QStringLiteral("Edit11"));
+    row->addWidget(Edit11);
+    row->addWidget(cbLabel(totals, QStringLiteral("Label12"), QStringLiteral("金额合计:")));
+    Edit12 = NamedEdit(totals, QStringLiteral("Edit12"));
+    row->addWidget(Edit12);
+    row->addStretch();
+    for (QLineEdit* e : {Edit11, Edit12}) {
+        e->setReadOnly(true);
+        e->setAlignment(Qt::AlignRight);
+        e->setMaximumWidth(140);
+    }
+    box->addWidget(totals);
+    if (auto* client = qobject_cast<QBoxLayout*>(Panel3->layout()))
+        client->insertWidget(client->indexOf(LineGrid), panel, 1);
+
+    AdoqBillDlt1 = std::make_unique<db::SqlQuery>();
+    AdoqBillDlt1->name = QStringLiteral("AdoqBillDlt1");
+    dsOut_ = std::make_unique<db::DataSource>(AdoqBillDlt1.get());
+    DBGrid2->SetDataSource(dsOut_.get());
+    AdoqBillDlt1->OnNewRecord = [](db::DataSet& ds) {
+        if (db::Field* f = ds.findField(QStringLiteral("ItemIndex")))
+            f->setValue(ds.recordCount() + 1);
+    };
+    AdoqBillDlt1->AfterOpen = [this](db::DataSet& ds) {
+        for (int i = 0; i < ds.fieldCount(); ++i) ds.field(i).setDisplayFormat(QString());
+        if (db::Field* f = ds.findField(QStringLiteral("GoodsId")))
+            f->OnSetText = [this](db::Field& fl, const QString& t) {
+                AdoqBillDlt1GoodsIdSetText(fl, t);
+            };
+        bindLineHandlers(ds, true);
+    };
+    AdoqBillDlt1->AfterPost = [this](db::DataSet&) { RefreshOutTotals(); };
+    AdoqBillDlt1->AfterDelete = [this](db::DataSet&) { RefreshOutTotals(); };
+
+    PopupMenu5 = new QMenu(this);
+    PopupMenu5->setObjectName(QStringLiteral("PopupMenu5"));
+    QAction* m1 = PopupMenu5->addAction(QStringLiteral("新增明细(F4)"));
+    m1->setObjectName(QStringLiteral("MenuItem1"));
+    QAction* m2 = PopupMenu5->addAction(QStringLiteral("删除明细(F3)"));
+    m2->setObjectName(QStringLiteral("MenuItem2"));
+    connect(m1, &QAction::triggered, this, [this] { runAction([this] { MenuItem1Click(); }); });
+    connect(m2, &QAction::triggered, this, [this] { runAction([this] { MenuItem2Click(); }); });
+    DBGrid2->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DBGrid2, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { PopupMenu5->popup(DBGrid2->mapToGlobal(p)); });
+    PopupMenu6 = new QMenu(this);
+    PopupMenu6->setObjectName(QStringLiteral("PopupMenu6"));
+    QAction* n3 = PopupMenu6->addAction(QStringLiteral("上表格显示"));
+    n3->setObjectName(QStringLiteral("N3"));
+    QAction* n6 = PopupMenu6->addAction(QStringLiteral("下表格显示"));
+    n6->setObjectName(QStringLiteral("N6"));
+    connect(n3, &QAction::triggered, this, [this] {
+        runAction([this] {
+            if (EditColumnLayout(QStringLiteral("DetailComb1"), Rt().UseCode, this))
+                buildOutColumns();
+        });
+    });
+    connect(n6, &QAction::triggered, this, [this] {
+        runAction([this] {
+            if (EditColumnLayout(QStringLiteral("DetailComb2"), Rt().UseCode, this))
+                BuildLineColumns();
+        });
+    });
+
+    DBGrid2->OnKeyDown = [this](QObject*, int& key, Qt::KeyboardModifiers) {
+        runAction([&] { DBGrid2KeyDown(key); });
+    };
+    DBGrid2->OnDblClick = [this](QObject*) { runAction([this] { DBGrid2DblClick(); }); };
+    DBGrid2->OnEditButtonClick = [this](QObject*) { runAction([this] { DBGrid2DblClick(); }); };
+    DBGrid2->OnExit = [this](QObject*) { runAction([this] { DBGrid2Exit(); }); };
+    DBGrid2->SetReadOnly(true);
+}
+
+void TFrmBillComb::buildOutColumns() {
+    ApplyColumnLayout(
+        DBGrid2, DMData().ADOConnection1(), QStringLiteral("DetailComb1"), Rt().UseCode,
+        [this](TZdColumn* c, const LayoutColumn& row) {
+            for (const char* l : {"GoodsId", "GoodsName", "StorageNo", "StorageName"})
+                if (cbSame(row.code, l)) c->SetButtonStyle(cbsEllipsis);
+            for (const char* r : {"TaxSums", "GoodsName", "Unit", "Unit1", "QtyRate", "Barcode"})
+                if (cbSame(row.code, r)) c->SetReadOnly(true);
+            if (cbSame(row.code, "Quantity")) c->SetPopupMenu(PopupMenu4);
+        });
+}
+
+// ---------------------------------------------------------------- set-up and states
+
+void TFrmBillComb::InitForm() {
+    const QDate d = Rt().SysDate.isValid() ? Rt().SysDate : QDate::currentDate();
+    const QDate from(d.year(), d.month(), 1);
+    if (!AdoqBillMast->active()) {
+        AdoqBillMast->setSql(
+            QStringLiteral("SELECT * FROM GoodsComb WHERE Dates >= :DateFrom AND "
+                           "Dates <= :DateTo ORDER BY Dates, BillNo"));
+        AdoqBillMast->setParam(QStringLiteral("DateFrom"), DateText(from));
+        AdoqBillMast->setParam(QStringLiteral("DateTo"), DateText(from.addMonths(1).addDays(-1)));
+        AdoqBillMast->declareFieldType(QStringLiteral("Dates"), db::FieldType::Date);
+    }
+    if (AdoqBillDlt->sql().isEmpty()) AdoqBillDlt->setSql(cbLinesSql("DetailComb2"));
+    AdoqBillDlt1->setConnection(&DMData().ADOConnection1());
+    AdoqBillDlt1->setSql(cbLinesSql("DetailComb1"));
+    AdoqBillDlt1->setColumnTable(QStringLiteral("DetailComb1"));
+    for (TMyEdit* e : {EditStorageOut, EditStorageIn, EditClerk})
+        e->SetAConnection(&DMData().ADOConnection1());
+    ReportFile = QStringLiteral("GoodsComb.rmf");
+    ReportClass = QStringLiteral("GoodsComb");
+    HelpPage = QStringLiteral("qtrcd.htm");
+    LastEntryField = QStringLiteral("Price");
+    TMDIBaseBill::InitForm();
+    buildOutColumns();
+    if (!posting_)
+        posting_ = std::make_unique<CombPosting>(DMData().ADOConnection1(), *ExportStock);
+    DateTime->setDate(Rt().SysDate);
+    PanelBar->hide();
+}
+
+void TFrmBillComb::OpenOutLines(const QString& billNo) {
+    AdoqBillDlt1->close();
+    AdoqBillDlt1->setParam(QStringLiteral("BillNo"), billNo);
+    AdoqBillDlt1->open();
+    AdoqBillDlt1->first();
+    RefreshOutTotals();
+}
+
+void TFrmBillComb::RefreshOutTotals() {
+    double q = 0, s = 0;
+    if (AdoqBillDlt1->active())
+        ZdForEachRecord(*AdoqBillDlt1, [&] {
+            q += AdoqBillDlt1->fieldByName(QStringLiteral("Quantity")).asFloat();
+            s += AdoqBillDlt1->fieldByName(QStringLiteral("Sums")).asFloat();
+        });
+    Edit11->setText(cbPlain(q));
+    Edit12->setText(cbPlain(s));
+}
+
+void TFrmBillComb::EnterBrowseState() {
+    TMDIBaseBill::EnterBrowseState();
+    DBGrid2->SetReadOnly(true);
+    DateTime->setDate(Rt().SysDate);
+    for (TMyEdit* e : {EditStorageOut, EditStorageIn}) e->ShowRow(QString(), QString());
+    // The clerk's text goes; a new bill no longer takes the last bill's clerk.
+    EditClerk->ShowRow(QString(), QString());
+    for (QLineEdit* e : {EditRemark, EditOriginal, EditDept}) e->clear();
+}
+
+void TFrmBillComb::EnterAddState() {
+    TMDIBaseBill::EnterAddState();
+    DBGrid2->SetReadOnly(false);
+}
+
+void TFrmBillComb::EnterEditState() {
+    TMDIBaseBill::EnterEditState();
+    DBGrid2->SetReadOnly(EditState != Modify);
+}
+
+void TFrmBillComb::CancelEdit() {
+    TMDIBaseBill::CancelEdit();
+    AdoqBillDlt1->close();
+    RefreshOutTotals();
+}
+
+void TFrmBillComb::BtAddClick() {
+    TMDIBaseBill::BtAddClick();
+    if (EditState != Add) return;
+    OpenOutLines(QString());
+    DateTime->setDate(Rt().SysDate);
+    for (TMyEdit* e : {EditStorageOut, EditStorageIn, EditClerk}) e->ShowRow(QString(), QString());
+    for (QLineEdit* e : {EditRemark, EditOriginal, EditDept}) e->clear();
+    EditStorageOut->setFocus();
+}
+
+void TFrmBillComb::BtEditClick() {
+    TMDIBaseBill::BtEditClick();
+    if (EditState == Modify) EditStorageOut->setFocus();
+}
+
+void TFrmBillComb::BtSaveClick() {
+    TMDIBaseBill::BtSaveClick();
+    RefreshOutTotals();
+    if (EditState == Browse) BuildPrintSql();
+}
+
+void TFrmBillComb::BtFindClick() {
+    TMDIBaseBill::BtFindClick();
+    BuildPrintSql();
+}
+
+void TFrmBillComb::BtInterfaceClick() {
+    PopupMenu6->popup(BtInterface->mapToGlobal(BtInterface->rect().bottomLeft()));
+}
+
+// ---------------------------------------------------------------- save
+
+bool TFrmBillComb::ValidateBill() {
+    CombHeader& h = posting_->Header;
+    h = CombHeader{};
+    h.Dates = DateTime->date();
+    h.StorageOutId = EditStorageOut->Hint().trimmed();
+    h.StorageOutName = EditStorageOut->text().trimmed();
+    h.StorageInId = EditStorageIn->Hint().trimmed();
+    h.StorageInName = EditStorageIn->text().trimmed();
+    h.ClerkId = EditClerk->Hint().trimmed();
+    h.ClerkName = EditClerk->text().trimmed();
+    h.Department = EditDept->text().trimmed();
+    h.OriginalNo = EditOriginal->text().trimmed();
+    h.Remarks = EditRemark->text().trimmed();
+    posting_->CostPrompts.clear();
+    for (db::DataSet* ds : {static_cast<db::DataSet*>(AdoqBillDlt.get()),
+                            static_cast<db::DataSet*>(AdoqBillDlt1.get())})
+        if (ds->active() && ds->state() != db::DataSetState::Browse) ds->post();
+    if (!AdoqBillDlt1->active()) OpenOutLines(QString());
+    const bool isNew = EditState == Add;
+    const DocRefusal r =
+        posting_->Validate(*AdoqBillDlt, *AdoqBillDlt1, isNew,
+                           isNew ? QString() : EditNo->text().trimmed(), StockDocAsk(this));
+    if (r) {
+        ShowStockRefusal(r, this);
+        return false;
+    }
+    Edit2->setText(StockNumberText(h.TotalInSum, Rt().SumDeci));
+    return true;
+}
+
+BillSteps TFrmBillComb::SaveSteps(bool isNew, const QString& billNo) {
+    if (!AdoqBillDlt1->active()) OpenOutLines(billNo);
+    return posting_->Steps(*Store(), *AdoqBillDlt1, isNew, billNo);
+}
+
+// ---------------------------------------------------------------- showing and printing
+
+void TFrmBillComb::ShowBill() {
+    if (!AdoqBillMast->active() || AdoqBillMast->isEmpty()) return;
+    db::DataSet& m = *AdoqBillMast;
+    const auto text = [&m](const char* name) {
+        db::Field* f = m.findField(QString::fromLatin1(name));
+        return f ? f->asString().trimmed() : QString();
+    };
+    OpenOutLines(text("BillNo"));
+    EditNo->setText(text("BillNo"));
+    CurrentBillNo = text("BillNo");
+    if (db::Field* dates = m.findField(QStringLiteral("Dates"))) {
+        const QVariant v = dates->value();
+        DateTime->setDate(v.typeId() == QMetaType::QDate ? v.toDate() : DateFromText(v.toString()));
+    }
+    EditRemark->setText(text("Remarks"));
+    EditOriginal->setText(text("OriginalNo"));
+    EditDept->setText(text("Department"));
+    EditClerk->ShowRow(text("Operationer"), StockName("Operationer", text("Operationer")));
+    const bool reviewed = text("CheckStr") == QStringLiteral("已审核");
+    Lbcheck->setText(reviewed ? QStringLiteral("已审核") : QStringLiteral("未审核"));
+    Lbcheck->setStyleSheet(reviewed ? QStringLiteral("color: red;")
+                                    : QStringLiteral("color: navy;"));
+    QString out, in;
+    if (!AdoqBillDlt1->isEmpty())
+        out = AdoqBillDlt1->fieldByName(QStringLiteral("StorageNo")).asString().trimmed();
+    if (AdoqBillDlt->active() && !AdoqBillDlt->isEmpty())
+        in = AdoqBillDlt->fieldByName(QStringLiteral("StorageNo")).asString().trimmed();
+    EditStorageOut->ShowRow(out, StockName("Storage", out));
+    EditStorageIn->ShowRow(in, StockName("Storage", in));
+    DefaultStorage = in;
+}
+
+void TFrmBillComb::BuildPrintSql() {
+    PrintView = QStringLiteral("QueryCombIn");
+    TMDIBaseBill::BuildPrintSql();
+    ADOqPrint->close();
+    ADOqPrint->setSql(QStringLiteral(
+        "SELECT m.BillNo AS \"单号\", m.Dates AS \"录单日期\", SUM(d.Quantity) AS \"总数量\", "
+        "SUM(d.Sums) AS \"总金额\", m.Operationer AS \"经办人\", m.Operator AS \"操作员\", "
+        "m.Remarks AS \"备注\", m.Department AS \"部门\", m.OriginalNo AS \"票号\" "
+        "FROM GoodsComb m JOIN DetailComb2 d ON d.BillNo = m.BillNo WHERE m.BillNo = :BillNo "
+        "GROUP BY m.BillNo, m.Dates, m.Operationer, m.Operator, m.Remarks, m.Department, "
+        "m.OriginalNo"));
+    ADOqPrint->setParam(QStringLiteral("BillNo"), EditNo->text().trimmed());
+}
+
+// ---------------------------------------------------------------- line entry
+
+void TFrmBillComb::FillLineDefaults() {
+    db::DataSet& ds = *AdoqBillDlt;
+    if (ds.state() == db::DataSetState::Browse) ds.edit();
+    const QString goods = ds.fieldByName(QStringLiteral("GoodsId")).asString().trimmed();
+    const QString storage = EditStorageIn->Hint().trimmed();
+    const TVQExportStock::Stock row = ExportStock->ReadStock(goods, storage);
+    const double inPrice =
+        DMData()
+            .ADOConnection1()
+            .scalar(QStringLiteral("SELECT InPrice FROM Goods WHERE Id = ?"), {goods})
+            .toDouble();
+    ds.fieldByName(QStringLiteral("Price"))
+        .setValue(RoundDigits(Rt().PriceDeci, row.found ? row.costPrice : inPrice));
+    ds.fieldByName(QStringLiteral("CostPrice")).setValue(0);
+    ds.fieldByName(QStringLiteral("StorageNo")).setValue(storage);
+    ds.fieldByName(QStringLiteral("StorageName")).setValue(EditStorageIn->text().trimmed());
+}
+
+void TFrmBillComb::FillOutLineDefaults() {
+    db::DataSet& ds = *AdoqBillDlt1;
+    if (ds.state() == db::DataSetState::Browse) ds.edit();
+    const QString goods = ds.fieldByName(QStringLiteral("GoodsId")).asString().trimmed();
+    const QString storage = EditStorageOut->Hint().trimmed();
+    const TVQExportStock::Stock row = ExportStock->ReadStock(goods, storage);
+    const double inPrice =
+        DMData()
+            .ADOConnection1()
+            .scalar(QStringLiteral("SELECT InPrice FROM Goods WHERE Id = ?"), {goods})
+            .toDouble();
+    ds.fieldByName(QStringLiteral("Price"))
+        .setValue(RoundDigits(Rt().PriceDeci, row.found ? row.costPrice : inPrice));
+    ds.fieldByName(QStringLiteral("CostPrice")).setValue(0);
+    ds.fieldByName(QStringLiteral("StorageNo")).setValue(storage);
+    ds.fieldByName(QStringLiteral("StorageName")).setValue(EditStorageOut->text().trimmed());
+}
+
+void TFrmBillComb::bindLineHandlers(db::DataSet& ds, bool out) {
+    (void)out;
+    const auto amounts = [] { return LineAmountSettings::Of(PostingSettingsFromRuntime()); };
+    const std::pair<const char*, LineField> typed[] = {{"Quantity", LineField::Quantity},
+                                                       {"Price", LineField::Price},
+                                                       {"QtyUnit", LineField::QtyUnit}};
+    for (const auto& [name, which] : typed)
+        if (db::Field* f = ds.findField(QString::fromLatin1(name)))
+            f->OnSetText = [amounts, which = which](db::Field& fl, const QString& t) {
+                ApplyLineText(*fl.dataSet(), which, t, amounts());
+            };
+    for (const char* column : {"StorageNo", "StorageName"})
+        if (db::Field* f = ds.findField(QString::fromLatin1(column)))
+            f->OnSetText = StorageTextHandler(this, "StorageNo", "StorageName");
+}
+
+bool TFrmBillComb::outLineHasGoods() const {
+    return AdoqBillDlt1->active() && !AdoqBillDlt1->isEmpty() &&
+           !AdoqBillDlt1->fieldByName(QStringLiteral("GoodsId")).asString().trimmed().isEmpty();
+}
+
+bool TFrmBillComb::appendOutLine() {
+    if (AdoqBillDlt1->recordCount() >= Rt().BillLen) return false;
+    if (AdoqBillDlt1->state() != db::DataSetState::Browse) AdoqBillDlt1->post();
+    AdoqBillDlt1->append();
+    return true;
+}
+
+QString TFrmBillComb::outColumn() const {
+    const int col = DBGrid2->GetSelectedIndex();
+    return col >= 0 && col < DBGrid2->Columns()->Count()
+               ? DBGrid2->Columns()->GetColumn(col)->FieldName()
+               : QString();
+}
+
+void TFrmBillComb::goToOutColumn(const QString& field) {
+    for (int i = 0; i < DBGrid2->Columns()->Count(); ++i)
+        if (DBGrid2->Columns()->GetColumn(i)->FieldName().compare(field, Qt::CaseInsensitive) ==
+            0) {
+            DBGrid2->SetSelectedIndex(i);
+            break;
+        }
+    DBGrid2->setFocus();
+}
+
+void TFrmBillComb::fillOutGoods(const QStringList& ids) {
+    db::DataSet& ds = *AdoqBillDlt1;
+    for (const QString& id : ids) {
+        if (outLineHasGoods() && !appendOutLine()) break;  // BillLen reached
+        FillGoodsInto(ds, id, 1, [this] { FillOutLineDefaults(); });
+    }
+    RefreshOutTotals();
+}
+
+void TFrmBillComb::DBGrid2DblClick() {
+    if (EditState != Add && EditState != Modify) return;
+    if (!AdoqBillDlt1->active()) OpenOutLines(QString());
+    const QString field = outColumn();
+    if (cbSame(field, "GoodsId") || cbSame(field, "GoodsName")) {
+        GoodsLookupRequest req;
+        req.SelectMode = 0;
+        req.SelectedId = AdoqBillDlt1->isEmpty()
+                             ? QString()
+                             : AdoqBillDlt1->fieldByName(field).asString().trimmed();
+        req.CallerName = objectName();
+        req.StockStorageNo = EditStorageOut->Hint().trimmed();
+        const GoodsLookupResult r = lookUpGoods(req, DBGrid2);
+        if (!r.ok) return;
+        if (!r.ticked.isEmpty())
+            fillOutGoods(r.ticked);
+        else if (!r.SelectedId.isEmpty())
+            fillOutGoods({r.SelectedId});
+    } else if (cbSame(field, "StorageNo") || cbSame(field, "StorageName")) {
+        const StorageLookupResult r = RunStorageLookup(
+            this, AdoqBillDlt1->isEmpty()
+                      ? QString()
+                      : AdoqBillDlt1->fieldByName(QStringLiteral("StorageNo")).asString());
+        if (r.SelectedId.isEmpty()) return;
+        if (AdoqBillDlt1->state() == db::DataSetState::Browse) {
+            if (AdoqBillDlt1->isEmpty())
+                AdoqBillDlt1->append();
+            else
+                AdoqBillDlt1->edit();
+        }
+        AdoqBillDlt1->fieldByName(QStringLiteral("StorageNo")).setValue(r.SelectedId);
+        AdoqBillDlt1->fieldByName(QStringLiteral("StorageName")).setValue(r.SelectedName);
+    }
+}
+
+void TFrmBillComb::AdoqBillDlt1GoodsIdSetText(db::Field& field, const QString& text) {
+    db::DataSet& ds = *field.dataSet();
+    if (ds.state() == db::DataSetState::Browse) ds.edit();
+    field.setAsString(text);
+    const QString typed = text.trimmed();
+    if (typed.isEmpty()) return;
+    const QStringList found = FindGoodsByText(typed, false);
+    if (found.size() == 1) {
+        FillGoodsInto(ds, found.first(), 1, [this] { FillOutLineDefaults(); });
+        RefreshOutTotals();
+        return;
+    }
+    GoodsLookupRequest req;
+    req.SelectMode = 0;
+    req.SelectedId = typed;
+    req.CallerName = objectName();
+    req.StockStorageNo = EditStorageOut->Hint().trimmed();
+    const GoodsLookupResult r = lookUpGoods(req, DBGrid2);
+    if (!r.ok || (r.ticked.isEmpty() && r.SelectedId.isEmpty())) {
+        field.setAsString(QString());  // the typed code goes; the cell keeps the focus
+        return;
+    }
+    field.setAsString(QString());
+    fillOutGoods(r.ticked.isEmpty() ? QStringList{r.SelectedId} : r.ticked);
+}
+
+void TFrmBillComb::DBGrid2KeyDown(int& key) {
+    // The keys every line grid shares (Enter, +/F5, Down, F4, F3).
+    if (!AdoqBillDlt1->active()) return;
+    LineGridKeys keys;
+    keys.lines = AdoqBillDlt1.get();
+    keys.itemColumn = cbSame(outColumn(), "GoodsId");
+    keys.lineHasItem = [this] { return outLineHasGoods(); };
+    keys.moveOn = [this] { DBGrid2KeyPress(); };
+    keys.lookUp = [this] { DBGrid2DblClick(); };
+    keys.addLine = [this] { MenuItem1Click(); };
+    keys.deleteLine = [this] { MenuItem2Click(); };
+    LineGridKeyDown(key, keys);
+}
+
+void TFrmBillComb::DBGrid2KeyPress() {
+    db::DataSet& ds = *AdoqBillDlt1;
+    if (!ds.active()) return;
+    if (ds.state() != db::DataSetState::Browse) ds.updateRecord();
+    const QString field = outColumn();
+    const int col = DBGrid2->GetSelectedIndex();
+    const int count = DBGrid2->Columns()->Count();
+    if (cbSame(field, "GoodsId")) {
+        if (outLineHasGoods())
+            goToOutColumn(QStringLiteral("Quantity"));
+        else
+            DBGrid2DblClick();
+        return;
+    }
+    if (col < count - 1 && !cbSame(field, "Price")) {
+        DBGrid2->SetSelectedIndex(col + 1);
+        return;
+    }
+    if (!outLineHasGoods()) {
+        goToOutColumn(QStringLiteral("GoodsId"));
+        return;
+    }
+    if (ds.state() != db::DataSetState::Browse) ds.post();
+    if (ds.recNo() < ds.recordCount())
+        ds.next();
+    else
+        appendOutLine();
+    goToOutColumn(QStringLiteral("GoodsId"));
+}
+
+void TFrmBillComb::DBGrid2Exit() {
+    db::DataSet& ds = *AdoqBillDlt1;
+    if (!ds.active()) return;
+    if (!outLineHasGoods()) {
+        if (ds.state() == db::DataSetState::Insert)
+            ds.cancel();
+        else if (!ds.isEmpty() && (EditState == Add || EditState == Modify))
+            ds.deleteRecord();
+        RefreshOutTotals();
+        return;
+    }
+    if (ds.state() != db::DataSetState::Browse) ds.post();
+}
+
+void TFrmBillComb::MenuItem1Click() {
+    if (EditState != Add && EditState != Modify) return;
+    if (!AdoqBillDlt1->active()) OpenOutLines(QString());
+    if (AdoqBillDlt1->isEmpty() || outLineHasGoods()) {
+        if (AdoqBillDlt1->state() != db::DataSetState::Browse) AdoqBillDlt1->post();
+        AdoqBillDlt1->append();
+    }
+    goToOutColumn(QStringLiteral("GoodsId"));
+}
+
+void TFrmBillComb::MenuItem2Click() {
+    if (EditState != Add && EditState != Modify) return;
+    if (!AdoqBillDlt1->active() || AdoqBillDlt1->isEmpty()) return;
+    if (AdoqBillDlt1->state() == db::DataSetState::Insert)
+        AdoqBillDlt1->cancel();
+    else
+        AdoqBillDlt1->deleteRecord();
+    RefreshOutTotals();
+}
+
+// ---------------------------------------------------------------- recipe import
+
+void TFrmBillComb::BtOrderClick() {
+    if (EditState != Add && EditState != Modify) return;
+    TFrmSelectMixBill picker(this);
+    ui::ExecModal(&picker);
+    if (picker.SelectedBillNo.isEmpty()) return;
+    if (!AdoqBillDlt1->active()) OpenOutLines(QString());
+    if (!AdoqBillDlt->active()) AdoqBillDlt->open();
+    RecipeImport r;
+    r.mixBillNo = picker.SelectedBillNo;
+    r.procQty = picker.ProcQty;
+    r.makeQty = picker.MakeQty;
+    r.procPrice = picker.ProcPrice;
+    r.storageInId = EditStorageIn->Hint().trimmed();
+    r.storageInName = EditStorageIn->text().trimmed();
+    r.priceDeci = Rt().PriceDeci;
+    ImportRecipe(DMData().ADOConnection1(), r, *AdoqBillDlt1, *AdoqBillDlt);
+    RefreshOutTotals();
+    RefreshTotals();
+}
+
+// ---------------------------------------------------------------- header
+
+void TFrmBillComb::lookup(TMyEdit* edit) {
+    const bool clerk = edit == EditClerk;
+    QString id, name;
+    if (RunCodeLookup(
+            clerk ? QStringLiteral("TFrmFindOperationer") : QStringLiteral("TFrmFindStorage"), edit,
+            &id, &name)) {
+        edit->ShowRow(id, name.isEmpty() ? StockName(clerk ? "Operationer" : "Storage", id) : name);
+        if (edit == EditStorageIn) DefaultStorage = id;
+    }
+    edit->setFocus();
+}
+
+void TFrmBillComb::deptLookup() {
+    QString id;
+    if (RunCodeLookup(QStringLiteral("TFrmFindDepartment"), EditDept, &id, nullptr))
+        EditDept->setText(id);
+    EditDept->setFocus();
+}
+
+bool TFrmBillComb::HeaderKey(QWidget* w, int key) {
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    auto* edit = qobject_cast<TMyEdit*>(w);
+    if (key == Qt::Key_Plus || key == Qt::Key_F5) {
+        if (edit)
+            lookup(edit);
+        else if (w == EditDept)
+            deptLookup();
+        else
+            return false;
+        return true;
+    }
+    if (enter && w == EditRemark) {
+        if (!AdoqBillDlt1->active()) OpenOutLines(QString());
+        goToOutColumn(QStringLiteral("GoodsId"));
+        return true;
+    }
+    return TMDIBaseBill::HeaderKey(w, key);
+}
+
+}  // namespace erp::stock

@@ -1,0 +1,342 @@
+#include "stock/uBillMix.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+
+#include "frame/BillDateEdit.h"
+#include "frame/FormHelpers.h"
+#include "frame/MainMenu.h"
+#include "frame/MyEdit.h"
+#include "frame/core/ExportStock.h"
+#include "frame/core/Formats.h"
+#include "frame/core/LineAmounts.h"
+#include "frame/uDMData.h"
+#include "frame/uFindCode.h"
+#include "frame/uFunction.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Field.h"
+#include "platform/db/SqlQuery.h"
+#include "platform/ui/Dialogs.h"
+#include "stock/StockFormParts.h"
+#include "stock/uSelectMixBill.h"
+
+namespace erp::stock {
+
+namespace {
+
+QLabel* mixLabel(QWidget* parent, const QString& name, const QString& caption) {
+    auto* l = new QLabel(caption, parent);
+    l->setObjectName(name);
+    return l;
+}
+
+}  // namespace
+
+TFrmBillMix::TFrmBillMix(QWidget* parent) : TMDIBaseBill(parent) {
+    setObjectName(QStringLiteral("FrmBillMix"));
+    setWindowTitle(QStringLiteral("配料单"));
+    LbCaption->setText(QStringLiteral("成品配料单"));
+    BtOrder->hide();
+    auto* grid = new QGridLayout;
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(4);
+    static_cast<QHBoxLayout*>(Panel2->layout())->addLayout(grid, 1);
+    const auto withButton = [](QWidget* edit, QToolButton* button) {
+        auto* box = new QHBoxLayout;
+        box->setSpacing(1);
+        box->addWidget(edit, 1);
+        box->addWidget(button);
+        return box;
+    };
+    DateTime = new TBillDateEdit(Panel2);
+    DateTime->setObjectName(QStringLiteral("DateTime"));
+    EditProcGoods = NewLookupEdit(Panel2, QStringLiteral("EditProcGoods"), QStringLiteral("Goods"));
+    EditClerk = NewLookupEdit(Panel2, QStringLiteral("EditClerk"), QStringLiteral("Operationer"));
+    EditStorageIn =
+        NewLookupEdit(Panel2, QStringLiteral("EditStorageIn"), QStringLiteral("Storage"));
+    EditStorageOut =
+        NewLookupEdit(Panel2, QStringLiteral("EditStorageOut"), QStringLiteral("Storage"));
+    SpeedButton1 = LookupButton(Panel2, QStringLiteral("SpeedButton1"));
+    SpeedButton2 = LookupButton(Panel2, QStringLiteral("SpeedButton2"));
+    SpeedButton3 = LookupButton(Panel2, QStringLiteral("SpeedButton3"));
+    SpeedButton4 = LookupButton(Panel2, QStringLiteral("SpeedButton4"));
+    EditProcQty = NamedEdit(Panel2, QStringLiteral("EditProcQty"));
+    EditProcPrice = NamedEdit(Panel2, QStringLiteral("EditProcPrice"));
+    for (QLineEdit* e : {EditProcQty, EditProcPrice}) {
+        e->setReadOnly(true);
+        e->setAlignment(Qt::AlignRight);
+    }
+    EditProcQty->setText(QStringLiteral("1.0000"));
+    EditProcPrice->setText(QStringLiteral("0.0000"));
+    EditOriginal = NamedEdit(Panel2, QStringLiteral("EditOriginal"));
+    EditOriginal->setMaxLength(15);
+    EditRemark = NamedEdit(Panel2, QStringLiteral("EditRemark"));
+    EditRemark->setMaxLength(200);
+
+    grid->addWidget(mixLabel(Panel2, QStringLiteral("Label1"), QStringLiteral("成品编码:")), 0, 0);
+    grid->addLayout(withButton(EditProcGoods, SpeedButton3), 0, 1);
+    grid->addWidget(mixLabel(Panel2, QStringLiteral("Label2"), QStringLiteral("数 量:")), 0, 2);
+    grid->addWidget(EditProcQty, 0, 3);
+    grid->addWidget(mixLabel(Panel2, QStringLiteral("Label3"), QStringLiteral("单价:")), 0, 4);
+    grid->addWidget(EditProcPrice, 0, 5);
+    grid->addWidget(mixLabel(Panel2, QStringLiteral("Label4"), QStringLiteral("日期:")), 0, 6);
+    grid->addWidget(DateTime, 0, 7);
+    grid->addWidget(mixLabel(Panel2, QStringLiteral("Label5"), QStringLiteral("自编号:")), 1, 0);
+    grid->addWidget(EditOriginal, 1, 1);
+    grid->addWidget(mixLabel(Panel2, QStringLiteral("Label6"), QStringLiteral("经办人:")), 1, 2);
+    grid->addLayout(withButton(EditClerk, SpeedButton1), 1, 3);
+    grid->addWidget(mixLabel(Panel2, QStringLiteral("Label7"), QStringLiteral("成品入货仓:")), 1,
+                    4);
+    grid->addLayout(withButton(EditStorageIn, SpeedButton4), 1, 5);
+    grid->addWidget(mixLabel(Panel2, QStringLiteral("Label8"), QStringLiteral("材料出货仓:")), 1,
+                    6);
+    grid->addLayout(withButton(EditStorageOut, SpeedButton2), 1, 7);
+    grid->addWidget(mixLabel(Panel2, QStringLiteral("Label9"), QStringLiteral("备  注:")), 2, 0);
+    grid->addWidget(EditRemark, 2, 1, 1, 7);
+    for (int col : {1, 3, 5, 7}) grid->setColumnStretch(col, 1);
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{EditProcGoods, EditOriginal, EditClerk, EditStorageIn,
+                                         EditStorageOut, EditRemark, DateTime, EditProcQty})
+        w->installEventFilter(this);
+    connect(SpeedButton1, &QToolButton::clicked, this,
+            [this] { runAction([this] { lookup(EditClerk); }); });
+    connect(SpeedButton2, &QToolButton::clicked, this,
+            [this] { runAction([this] { lookup(EditStorageOut); }); });
+    connect(SpeedButton3, &QToolButton::clicked, this,
+            [this] { runAction([this] { lookup(EditProcGoods); }); });
+    connect(SpeedButton4, &QToolButton::clicked, this,
+            [this] { runAction([this] { lookup(EditStorageIn); }); });
+    EditStorageOut->OnExit = [this](TMyEdit*) {
+        runAction([this] { DefaultStorage = EditStorageOut->Hint().trimmed(); });
+    };
+    auto afterOpen = AdoqBillDlt->AfterOpen;
+    AdoqBillDlt->AfterOpen = [this, afterOpen](db::DataSet& ds) {
+        if (afterOpen) afterOpen(ds);
+        bindLineHandlers(ds);
+    };
+}
+
+TFrmBillMix::~TFrmBillMix() = default;
+
+void TFrmBillMix::InitForm() {
+    // Every recipe is browsed, whatever its month.
+    if (!AdoqBillMast->active()) {
+        AdoqBillMast->setSql(QStringLiteral("SELECT * FROM GoodsMix ORDER BY Dates, BillNo"));
+        AdoqBillMast->declareFieldType(QStringLiteral("Dates"), db::FieldType::Date);
+    }
+    if (AdoqBillDlt->sql().isEmpty())
+        AdoqBillDlt->setSql(
+            QStringLiteral("SELECT d.*, g.Name AS GoodsName, g.Unit AS Unit, g.Barcode AS Barcode, "
+                           "g.Unit1 AS Unit1, g.QtyRate AS QtyRate, g.Factory AS Factory, "
+                           "g.Standard AS Standard, g.Model AS Model, s.Name AS StorageName "
+                           "FROM DetailGsMix d LEFT JOIN Goods g ON g.Id = d.GoodsId "
+                           "LEFT JOIN Storage s ON s.Id = d.StorageNo "
+                           "WHERE d.BillNo = :BillNo ORDER BY d.ItemIndex"));
+    for (TMyEdit* e : {EditProcGoods, EditClerk, EditStorageIn, EditStorageOut})
+        e->SetAConnection(&DMData().ADOConnection1());
+    ReportFile = QStringLiteral("GoodsMix.rmf");
+    ReportClass = QStringLiteral("GoodsMix");
+    HelpPage = QStringLiteral("qtrcd.htm");
+    LastEntryField = QStringLiteral("Price");
+    TMDIBaseBill::InitForm();
+    if (!mix_)
+        mix_ = std::make_unique<MixBill>(DMData().ADOConnection1(), PostingSettingsFromRuntime());
+    DateTime->setDate(Rt().SysDate);
+}
+
+void TFrmBillMix::clearHeader() {
+    DateTime->setDate(Rt().SysDate);
+    EditOriginal->clear();
+    EditRemark->clear();
+    for (TMyEdit* e : {EditClerk, EditProcGoods, EditStorageOut, EditStorageIn})
+        e->ShowRow(QString(), QString());
+}
+
+void TFrmBillMix::EnterBrowseState() {
+    TMDIBaseBill::EnterBrowseState();
+    clearHeader();
+}
+
+void TFrmBillMix::BtAddClick() {
+    TMDIBaseBill::BtAddClick();
+    if (EditState != Add) return;
+    clearHeader();
+    // A new recipe starts from one product at no price.
+    EditProcQty->setText(QStringLiteral("1.0000"));
+    EditProcPrice->setText(QStringLiteral("0.0000"));
+    EditProcGoods->setFocus();
+}
+
+void TFrmBillMix::BtEditClick() {
+    TMDIBaseBill::BtEditClick();
+    if (EditState == Modify) EditClerk->setFocus();
+}
+
+void TFrmBillMix::BtSaveClick() {
+    TMDIBaseBill::BtSaveClick();
+    if (EditState == Browse) BuildPrintSql();
+}
+
+void TFrmBillMix::BtFindClick() {
+    if (!CheckRight(ModuleCode, QStringLiteral("Rbrow"), true)) return;
+    TFrmSelectMixBill picker(this);
+    ui::ExecModal(&picker);
+    if (!picker.SelectedBillNo.isEmpty()) {
+        SetBrowseRange(QStringLiteral("SELECT * FROM GoodsMix ORDER BY Dates, BillNo"), {});
+        ShowFoundBill(picker.SelectedBillNo);
+    }
+    BtPrint->setEnabled(true);
+    BuildPrintSql();
+}
+
+bool TFrmBillMix::ValidateBill() {
+    // The settings of this save (the business date, the decimals).
+    mix_ = std::make_unique<MixBill>(DMData().ADOConnection1(), PostingSettingsFromRuntime());
+    MixHeader& h = mix_->Header;
+    h = MixHeader{};
+    h.Dates = DateTime->date();
+    h.ProcGoodsId = EditProcGoods->Hint().trimmed();
+    h.ProcGoodsText = EditProcGoods->text().trimmed();
+    h.ClerkId = EditClerk->Hint().trimmed();
+    h.StorageInId = EditStorageIn->Hint().trimmed();
+    h.OriginalNo = EditOriginal->text().trimmed();
+    h.Remarks = EditRemark->text().trimmed();
+    h.ProcQty = EditProcQty->text().trimmed().toDouble();
+    h.ProcPrice = EditProcPrice->text().trimmed().toDouble();
+    if (AdoqBillDlt->active() && AdoqBillDlt->state() != db::DataSetState::Browse)
+        AdoqBillDlt->post();
+    const bool isNew = EditState == Add;
+    const DocRefusal r =
+        mix_->Validate(*AdoqBillDlt, isNew, isNew ? QString() : EditNo->text().trimmed());
+    if (r) {
+        ShowStockRefusal(r, this);
+        return false;
+    }
+    return true;
+}
+
+BillSteps TFrmBillMix::SaveSteps(bool isNew, const QString& billNo) {
+    (void)isNew;
+    (void)billNo;
+    return mix_->Steps();
+}
+
+void TFrmBillMix::ShowBill() {
+    if (!AdoqBillMast->active() || AdoqBillMast->isEmpty()) return;
+    db::DataSet& m = *AdoqBillMast;
+    const auto text = [&m](const char* name) {
+        db::Field* f = m.findField(QString::fromLatin1(name));
+        return f ? f->asString().trimmed() : QString();
+    };
+    EditNo->setText(text("BillNo"));
+    CurrentBillNo = text("BillNo");
+    if (db::Field* dates = m.findField(QStringLiteral("Dates"))) {
+        const QVariant v = dates->value();
+        DateTime->setDate(v.typeId() == QMetaType::QDate ? v.toDate() : DateFromText(v.toString()));
+    }
+    EditOriginal->setText(text("OriginalNo"));
+    EditRemark->setText(text("Remarks"));
+    EditClerk->ShowRow(text("Operationer"), StockName("Operationer", text("Operationer")));
+    EditProcGoods->ShowRow(text("ProcGoodsId"), StockName("Goods", text("ProcGoodsId")));
+    EditStorageIn->ShowRow(text("StorageNo"), StockName("Storage", text("StorageNo")));
+    EditProcQty->setText(StockNumberText(m.fieldByName(QStringLiteral("ProcQty")).asFloat(), 4));
+    EditProcPrice->setText(
+        StockNumberText(m.fieldByName(QStringLiteral("ProcPrice")).asFloat(), 4));
+    QString out;
+    if (AdoqBillDlt->active() && !AdoqBillDlt->isEmpty())
+        out = AdoqBillDlt->fieldByName(QStringLiteral("StorageNo")).asString().trimmed();
+    EditStorageOut->ShowRow(out, StockName("Storage", out));
+    DefaultStorage = out;
+}
+
+void TFrmBillMix::BuildPrintSql() {
+    PrintView = QStringLiteral("QueryMix");
+    TMDIBaseBill::BuildPrintSql();
+    ADOqPrint->close();
+    ADOqPrint->setSql(QStringLiteral(
+        "SELECT m.BillNo AS \"单号\", m.ProcGoodsId AS \"成品编码\", m.Dates AS \"日期\", "
+        "m.Operationer AS \"业务员\", m.OriginalNo AS \"自编号\", SUM(d.Quantity) AS \"总数量\", "
+        "SUM(d.Sums) AS \"总金额\", m.Operator AS \"操作员\", m.Remarks AS \"备注\", "
+        "g.Name AS \"成品名称\", m.ProcQty AS \"成品数量\", m.ProcPrice AS \"成品单价\", "
+        "m.StorageNo AS \"成品入库仓码\", s.Name AS \"成品入库仓名\" "
+        "FROM GoodsMix m JOIN DetailGsMix d ON d.BillNo = m.BillNo "
+        "LEFT JOIN Goods g ON g.Id = m.ProcGoodsId LEFT JOIN Storage s ON s.Id = m.StorageNo "
+        "WHERE m.BillNo = :BillNo GROUP BY m.BillNo, m.ProcGoodsId, m.Dates, m.Operationer, "
+        "m.OriginalNo, m.Operator, m.Remarks, g.Name, m.ProcQty, m.ProcPrice, m.StorageNo, "
+        "s.Name"));
+    ADOqPrint->setParam(QStringLiteral("BillNo"), EditNo->text().trimmed());
+}
+
+void TFrmBillMix::FillLineDefaults() {
+    db::DataSet& ds = *AdoqBillDlt;
+    if (ds.state() == db::DataSetState::Browse) ds.edit();
+    const QString goods = ds.fieldByName(QStringLiteral("GoodsId")).asString().trimmed();
+    const QString storage = EditStorageOut->Hint().trimmed();
+    const TVQExportStock::Stock row = ExportStock->ReadStock(goods, storage);
+    const double inPrice =
+        DMData()
+            .ADOConnection1()
+            .scalar(QStringLiteral("SELECT InPrice FROM Goods WHERE Id = ?"), {goods})
+            .toDouble();
+    ds.fieldByName(QStringLiteral("Price"))
+        .setValue(RoundDigits(Rt().PriceDeci, row.found ? row.costPrice : inPrice));
+    ds.fieldByName(QStringLiteral("StorageNo")).setValue(storage);
+    if (db::Field* f = ds.findField(QStringLiteral("StorageName")))
+        f->setValue(EditStorageOut->text().trimmed());
+}
+
+void TFrmBillMix::bindLineHandlers(db::DataSet& ds) {
+    const auto amounts = [] { return LineAmountSettings::Of(PostingSettingsFromRuntime()); };
+    const std::pair<const char*, LineField> typed[] = {{"Quantity", LineField::Quantity},
+                                                       {"Price", LineField::Price},
+                                                       {"QtyUnit", LineField::QtyUnit}};
+    for (const auto& [name, which] : typed)
+        if (db::Field* f = ds.findField(QString::fromLatin1(name)))
+            f->OnSetText = [amounts, which = which](db::Field& fl, const QString& t) {
+                ApplyLineText(*fl.dataSet(), which, t, amounts());
+            };
+    for (const char* column : {"StorageNo", "StorageName"})
+        if (db::Field* f = ds.findField(QString::fromLatin1(column)))
+            f->OnSetText = StorageTextHandler(this, "StorageNo", "StorageName");
+}
+
+void TFrmBillMix::lookup(TMyEdit* edit) {
+    const bool goods = edit == EditProcGoods;
+    const bool clerk = edit == EditClerk;
+    QString id, name;
+    if (RunCodeLookup(goods   ? QStringLiteral("TFrmFindGoods")
+                      : clerk ? QStringLiteral("TFrmFindOperationer")
+                              : QStringLiteral("TFrmFindStorage"),
+                      edit, &id, &name)) {
+        const char* table = goods ? "Goods" : clerk ? "Operationer" : "Storage";
+        edit->ShowRow(id, name.isEmpty() ? StockName(table, id) : name);
+        if (edit == EditStorageIn || edit == EditStorageOut) DefaultStorage = id;
+    }
+    edit->setFocus();
+}
+
+bool TFrmBillMix::HeaderKey(QWidget* w, int key) {
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    // "+" and F5 open the product's and the clerk's lookups (not the warehouses').
+    if ((key == Qt::Key_Plus || key == Qt::Key_F5) && (w == EditProcGoods || w == EditClerk)) {
+        lookup(static_cast<TMyEdit*>(w));
+        return true;
+    }
+    if (enter && w == EditProcGoods) {
+        EditOriginal->setFocus();
+        return true;
+    }
+    if (enter && w == EditRemark) {
+        LineGrid->setFocus();
+        return true;
+    }
+    return TMDIBaseBill::HeaderKey(w, key);
+}
+
+}  // namespace erp::stock
