@@ -10,6 +10,7 @@
 
 #include "master/MasterCodes.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DataSet.h"
 #include "platform/db/Dialect.h"
 #include "platform/office/OfficeFile.h"
 #include "platform/office/SheetReader.h"
@@ -212,6 +213,23 @@ ImportRows ReadImportSheet(const QString& path, int headerRow, int rowCount, int
         out.rowNumbers << r.number;
     }
     return out;
+}
+
+ImportRows RowsOfTable(db::DataSet& table, int skipColumns, int firstRow) {
+    ImportRows rows;
+    const int skip = qMax(0, skipColumns);
+    for (int i = skip; i < table.fieldCount(); ++i) rows.fields << table.field(i).fieldName();
+    rows.firstRow = firstRow;
+    if (!table.active()) return rows;
+    for (table.first(); !table.eof(); table.next()) {
+        QVariantList values;
+        for (int i = skip; i < table.fieldCount(); ++i) {
+            const QVariant v = table.field(i).value();
+            values << (v.isNull() || v.toString().trimmed().isEmpty() ? QVariant() : v);
+        }
+        rows.rows << values;
+    }
+    return rows;
 }
 
 ImportResult ImportKeyedRows(db::Connection& conn, const ImportRules& rules, const ImportRows& rows,

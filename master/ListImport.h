@@ -15,7 +15,8 @@
 
 namespace erp::db {
 class Connection;
-}
+class DataSet;
+}  // namespace erp::db
 
 namespace erp::master {
 
@@ -39,6 +40,11 @@ inline constexpr qint64 kMaxImportValues = 4'000'000;
 // kMaxImportValues values.
 ImportRows ReadImportSheet(const QString& path, int headerRow = 1, int rowCount = 0,
                            int columnCount = 0);
+
+// The rows of a loaded table (a sheet or a dBASE table read into an in-memory
+// table): its fields from the `skipColumns`-th on, one row per record, an empty
+// value as null; `firstRow` is the source row number of the first record.
+ImportRows RowsOfTable(db::DataSet& table, int skipColumns, int firstRow);
 
 // Where one target column takes its value from.
 struct ImportField {

@@ -28,6 +28,7 @@
 #include "master/FrmFindData.h"
 #include "master/ListImport.h"
 #include "master/ListPrint.h"
+#include "master/uImportData.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/SqlQuery.h"
@@ -523,93 +524,7 @@ void TMDIBaseData::Excel2Click() {
     QStringList offered;
     if (!ImportRulesOf(rules, offered)) return;
     RequireRight(QStringLiteral("Radd"));
-
-    QFileDialog picker(this, QStringLiteral("从Excel导入"), QString(),
-                       QStringLiteral("Excel 文件 (*.xlsx *.xls);;所有文件 (*)"));
-    picker.setObjectName(QStringLiteral("ImportFileDialog"));
-    picker.setOption(QFileDialog::DontUseNativeDialog, true);
-    picker.setFileMode(QFileDialog::ExistingFile);
-    if (ui::ExecModal(&picker) != QDialog::Accepted || picker.selectedFiles().isEmpty()) return;
-    const QString path = picker.selectedFiles().first();
-
-    ImportRows rows;
-    try {
-        rows = ReadImportSheet(path);
-    } catch (const office::OfficeError& e) {
-        ShowInfo(e.message(), this);
-        return;
-    }
-
-    // Each column of the table takes the sheet column headed by its title in
-    // the user's layout, or by its own name.
-    db::Connection& conn = DMData().ADOConnection1();
-    QHash<QString, QString> titles;  // lower-case column -> title
-    QSet<QString> listed;            // lower-case columns of the list's layout
-    QSqlQuery q = conn.select(QStringLiteral("SELECT ColumnsCode, ColumnsName, UseCode FROM "
-                                             "TableStructure WHERE TableCode = ? ORDER BY AutoId"),
-                              {TableCode});
-    while (q.next()) {
-        const QString code = q.value(0).toString().trimmed().toLower();
-        const QString title = q.value(1).toString().trimmed();
-        listed.insert(code);
-        if (title.isEmpty()) continue;
-        if (!titles.contains(code) || q.value(2).toString().trimmed() == Rt().UseCode)
-            titles.insert(code, title);
-    }
-    const schema::Table* table = schema::Schema::accountSet().findTable(rules.table);
-    if (!table) return;
-    QList<ImportField> mapping;
-    for (const schema::Column& col : table->columns) {
-        if (col.identity || col.type == schema::ColType::Blob) continue;
-        // Only the list's columns and the fields of its edit dialog: the
-        // costs and quantities the documents keep never come from a sheet.
-        if (!listed.contains(col.name.toLower()) && !offered.contains(col.name, Qt::CaseInsensitive))
-            continue;
-        ImportField f;
-        f.FieldName = col.name;
-        f.CFieldName = titles.value(col.name.toLower(), col.name);
-        for (const QString& header : rows.fields) {
-            const QString h = withoutSortMark(header).trimmed();
-            if (h.compare(f.CFieldName, Qt::CaseInsensitive) == 0 ||
-                h.compare(col.name, Qt::CaseInsensitive) == 0) {
-                f.SFieldName = header;
-                break;
-            }
-        }
-        mapping << f;
-    }
-    rules.codeTitle = titles.value(QStringLiteral("id"), QStringLiteral("编码"));
-    bool hasCode = false;
-    for (const ImportField& f : mapping)
-        if (f.FieldName.compare(QStringLiteral("Id"), Qt::CaseInsensitive) == 0)
-            hasCode = !f.SFieldName.isEmpty();
-    if (!hasCode) {
-        ShowInfo(QStringLiteral("表格的标题行中没有“%1”列，无法导入。").arg(rules.codeTitle), this);
-        return;
-    }
-
-    const int answer = ui::AskYesNoCancel(
-        QStringLiteral("询问"), QStringLiteral("%1已存在的记录是否用表格中的数据覆盖？").arg(rules.codeTitle),
-        this);
-    if (answer < 0) return;
-    const bool overwrite = answer > 0;
-    if (overwrite) RequireRight(QStringLiteral("Redit"));
-
-    ImportResult result;
-    try {
-        result = ImportKeyedRows(conn, rules, rows, mapping, overwrite);
-    } catch (const db::DbError& e) {
-        ShowInfo(QStringLiteral("导入失败，没有写入任何数据：\n") + e.message(), this);
-        return;
-    }
-    ShowInfo(ImportResultMessage(result), this);
-    if (!result.ok() || result.added + result.updated == 0) return;
-    const QString current = CurrentId();
-    const QString sort = ADOqData->sort();
-    ADOqData->requery();
-    ADOqData->setSort(sort);
-    LocateId(current);
-    RefreshCount();
+    RunImportWizard(this, QStringLiteral("Share"), rules.table);
 }
 
 QString TMDIBaseData::ConditionSql(const QueryCondition& condition) {

@@ -128,10 +128,10 @@ public:
     // by Id, and they become the print condition. True when the list was read.
     bool RunConditionFind();
 
-    // "从Excel导入": rows of a workbook's first sheet, headed by the list's
-    // column titles or column names, added by code (existing codes skipped or,
-    // when the user says so, overwritten). Needs the add right, and the modify
-    // right to overwrite. Nothing is written when a row is refused.
+    // "从Excel导入": the import wizard over the list's table (rows of a sheet,
+    // a dBASE table or a table file mapped onto the list's columns and added
+    // by code, existing codes skipped or overwritten). Needs the add right,
+    // and the modify right to overwrite. Nothing is written when a row is refused.
     void Excel2Click();
 
     // "SELECT <columns> FROM <TableCode>": every column of the listed table

@@ -31,6 +31,7 @@
 #include "platform/report/ReportRender.h"
 #include "master/uClientData.h"
 #include "master/uGoodsData.h"
+#include "master/uImportData.h"
 #include "master/uMasterLists.h"
 #include "master/uSortData.h"
 #include "zdlib/uZdDBGridTools.h"
@@ -61,6 +62,27 @@ void listToolsPickFile(ScriptedDialogs& dialogs, const QString& path) {
         fd->selectFile(path);
         return int(QDialog::Accepted);
     });
+}
+
+// "从Excel导入" through the import wizard on `path`: the file picked with the
+// wizard's file button, the preview and the mapping passed (the sheet's
+// headers name the columns), with or without overwriting.
+void listToolsImport(ScriptedDialogs& dialogs, TMDIBaseData& list, const QString& path,
+                     bool overwrite) {
+    dialogs.onDialog([&dialogs, path, overwrite](QDialog* d) {
+        auto* w = qobject_cast<TFrmImportData*>(d);
+        if (!w) return int(QDialog::Rejected);
+        w->show();
+        QApplication::processEvents();
+        listToolsPickFile(dialogs, path);
+        w->SbtFile->click();
+        w->BtNext->click();  // to the preview
+        w->BtNext->click();  // to the mapping
+        w->ChkOverwrite->setChecked(overwrite);
+        w->BtNext->click();  // import
+        return int(QDialog::Rejected);
+    });
+    list.Excel2->trigger();
 }
 
 QStringList listToolsTexts(const report::PreparedReport& r) {
@@ -97,9 +119,7 @@ TEST_P(ListToolsTest, GoodsImportAddsSkipsOrOverwritesAndRefusesABadSheetWhole) 
     ASSERT_TRUE(list.Excel2->isVisible());
 
     // Existing codes kept: two rows added, one skipped, the blank row passed over.
-    listToolsPickFile(dialogs, good);
-    dialogs.answer(false);
-    list.Excel2->trigger();
+    listToolsImport(dialogs, list, good, false);
     EXPECT_EQ(dialogs.lastMessage(),
               QStringLiteral("导入完成：新增2条，修改0条，跳过已有编码1条。"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Goods")), 7);
@@ -118,9 +138,7 @@ TEST_P(ListToolsTest, GoodsImportAddsSkipsOrOverwritesAndRefusesABadSheetWhole) 
         << "the category name is never taken from the sheet";
 
     // Overwriting changes the mapped columns of existing codes only.
-    listToolsPickFile(dialogs, good);
-    dialogs.answer(true);
-    list.Excel2->trigger();
+    listToolsImport(dialogs, list, good, true);
     EXPECT_EQ(dialogs.lastMessage(),
               QStringLiteral("导入完成：新增0条，修改3条，跳过已有编码0条。"));
     EXPECT_EQ(text(QStringLiteral("SELECT Name FROM Goods WHERE Id = 'A0001'")),
@@ -138,9 +156,7 @@ TEST_P(ListToolsTest, GoodsImportAddsSkipsOrOverwritesAndRefusesABadSheetWhole) 
          {QStringLiteral("D0001"), QStringLiteral("垫圈"), 1.0},
          {QStringLiteral("D0002"), QStringLiteral("弹簧"), QStringLiteral("一元")},
          {QStringLiteral("D0003"), QVariant(), 2.0}});
-    listToolsPickFile(dialogs, bad);
-    dialogs.answer(false);
-    list.Excel2->trigger();
+    listToolsImport(dialogs, list, bad, false);
     EXPECT_EQ(
         dialogs.lastMessage(),
         QStringLiteral("导入失败，没有写入任何数据：\n第3行：「进货参考价」的值“一元”不是数字\n"
@@ -150,15 +166,12 @@ TEST_P(ListToolsTest, GoodsImportAddsSkipsOrOverwritesAndRefusesABadSheetWhole) 
     // A sheet without the code column is refused before any question.
     const QString noCode = listToolsSheet(dir_.path(), QStringLiteral("nocode.xlsx"),
                                           {{QStringLiteral("商品名称")}, {QStringLiteral("垫圈")}});
-    listToolsPickFile(dialogs, noCode);
-    list.Excel2->trigger();
+    listToolsImport(dialogs, list, noCode, false);
     EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("表格的标题行中没有“商品编码”列，无法导入。"));
 
     // Rights: adding needs the add right, overwriting the modify right too.
     deny(QStringLiteral("frmGoodsData"), QStringLiteral("REdit"));
-    listToolsPickFile(dialogs, good);
-    dialogs.answer(true);
-    list.Excel2->trigger();
+    listToolsImport(dialogs, list, good, true);
     EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("对不起,你没有修改权限!"));
     deny(QStringLiteral("frmGoodsData"), QStringLiteral("RAdd"));
     dialogs.clear();
@@ -225,9 +238,7 @@ TEST_P(ListToolsTest, ImportLeavesTheColumnsTheDocumentsKeep) {
     TFrmGoodsData list;
     list.show();
     QApplication::processEvents();
-    listToolsPickFile(dialogs, sheet);
-    dialogs.answer(true);
-    list.Excel2->trigger();
+    listToolsImport(dialogs, list, sheet, true);
     EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("导入完成：新增1条，修改1条，跳过已有编码0条。"));
     struct Expect {
         const char* id;
@@ -272,9 +283,7 @@ TEST_P(ListToolsTest, OverwritingImportKeepsOpeningBalancesAfterAMonthIsClosed) 
         TFrmClientData list;
         list.show();
         QApplication::processEvents();
-        listToolsPickFile(dialogs, sheet);
-        dialogs.answer(true);
-        list.Excel2->trigger();
+        listToolsImport(dialogs, list, sheet, true);
         EXPECT_EQ(dialogs.lastMessage(),
                   QStringLiteral("导入完成：新增1条，修改1条，跳过已有编码0条。"));
         EXPECT_EQ(text(QStringLiteral("SELECT Name FROM Client WHERE Id = 'C001'")),

@@ -1,0 +1,568 @@
+#include "master/uImportData.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "frame/Abort.h"
+#include "frame/Paths.h"
+#include "frame/uDMData.h"
+#include "frame/uFunction.h"
+#include "master/uMDIBaseData.h"
+#include "platform/Refusal.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/DbError.h"
+#include "platform/office/OfficeFile.h"
+#include "platform/ui/Dialogs.h"
+#include "zdlib/DBGridEh.h"
+#include "zdlib/core/uZdImport.h"
+#include "zdlib/core/uZdUtils.h"
+
+namespace erp::master {
+
+namespace {
+
+const QString kIniSection = QStringLiteral("导入参数");
+
+QString importIni() {
+    return Paths::baseDir() + QStringLiteral("/ConnectSQL.ini");
+}
+
+QLineEdit* digitsEdit(QWidget* parent, const char* name, const char* preset) {
+    auto* e = new QLineEdit(QString::fromLatin1(preset), parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,6}")), e));
+    e->setMaximumWidth(70);
+    return e;
+}
+
+// A decimal number of an edit; false (after telling the user) when it is none.
+bool editCount(QWidget* owner, QLineEdit* e, const QString& label, int& out) {
+    bool ok = false;
+    out = e->text().trimmed().toInt(&ok);
+    if (ok && out >= 0) return true;
+    ui::ShowMessage(QStringLiteral("提示"), QStringLiteral("%1必须是数字！").arg(label), owner);
+    e->setFocus();
+    return false;
+}
+
+// A file picked in the toolkit's own file dialog (which tests script); empty
+// when cancelled.
+QString pickFile(QWidget* owner, const QString& start, const QString& filter) {
+    QFileDialog picker(owner, QStringLiteral("选择文件"), start, filter);
+    picker.setObjectName(QStringLiteral("ImportFileDialog"));
+    picker.setOption(QFileDialog::DontUseNativeDialog, true);
+    picker.setFileMode(QFileDialog::ExistingFile);
+    if (ui::ExecModal(&picker) != QDialog::Accepted || picker.selectedFiles().isEmpty()) return {};
+    return picker.selectedFiles().first();
+}
+
+QToolButton* fileButton(QWidget* parent, const char* name, const char* hint) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(QStringLiteral("..."));
+    b->setToolTip(QString::fromUtf8(hint));
+    return b;
+}
+
+QString withoutMark(QString caption) {
+    caption = caption.trimmed();
+    if (caption.endsWith(QStringLiteral("▲")) || caption.endsWith(QStringLiteral("▼")))
+        caption.chop(1);
+    return caption.trimmed();
+}
+
+// The columns an import may write for a list: its grid's columns and the
+// fields of its edit dialog (never the costs and quantities the documents
+// keep); with `gridToo` false only the dialog's fields.
+QStringList importableFields(TMDIBaseData* list, bool gridToo) {
+    QStringList out;
+    if (!list) return out;
+    if (gridToo)
+        for (int i = 0; i < list->DBGrid1->Columns()->Count(); ++i)
+            out << list->DBGrid1->Columns()->GetColumn(i)->FieldName();
+    ImportRules rules;
+    QStringList offered;
+    if (list->ImportRulesOf(rules, offered)) out << offered;
+    out.removeDuplicates();
+    return out;
+}
+
+}  // namespace
+
+TFrmImportData::TFrmImportData(QWidget* parent) : TFrmDlgBase(parent) {
+    setObjectName(QStringLiteral("FrmImportData"));
+    setWindowTitle(QStringLiteral("数据导入"));
+    QVBoxLayout* body = BodyLayout();
+    PageControl1 = new QStackedWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    body->addWidget(PageControl1, 1);
+
+    // Source page.
+    ImportType = new QWidget;
+    ImportType->setObjectName(QStringLiteral("ImportType"));
+    auto* source = new QVBoxLayout(ImportType);
+    auto* kinds = new QGroupBox(QStringLiteral("选择源文件:"), ImportType);
+    auto* kindRow = new QHBoxLayout(kinds);
+    auto radio = [&](const char* name, const char* text, bool enabled) {
+        auto* r = new QRadioButton(QString::fromUtf8(text), kinds);
+        r->setObjectName(QString::fromLatin1(name));
+        r->setEnabled(enabled);
+        kindRow->addWidget(r);
+        return r;
+    };
+    RbExcel = radio("RbExcel", "Excel", true);
+    RbDbf = radio("RbDbf", "DBF", true);
+    RbSystem = radio("RbSystem", "本系统格式", true);
+    radio("RbWord", "Word", false);
+    radio("RbHtml", "HTML", false);
+    radio("RbTxt", "Txt", false);
+    RbExcel->setChecked(true);
+    source->addWidget(kinds);
+    auto* fileRow = new QHBoxLayout;
+    fileRow->addWidget(new QLabel(QStringLiteral("文件:"), ImportType));
+    EditFile = new QLineEdit(ImportType);
+    EditFile->setObjectName(QStringLiteral("EditFile"));
+    fileRow->addWidget(EditFile, 1);
+    SbtFile = fileButton(ImportType, "SbtFile", "请点击此按钮选定或设定数据...");
+    fileRow->addWidget(SbtFile);
+    source->addLayout(fileRow);
+    auto* ranges = new QHBoxLayout;
+    auto rangeEdit = [&](const char* label, const char* name, const char* preset) {
+        ranges->addWidget(new QLabel(QString::fromUtf8(label), ImportType));
+        QLineEdit* e = digitsEdit(ImportType, name, preset);
+        ranges->addWidget(e);
+        return e;
+    };
+    EditStartRow = rangeEdit("开始行：", "EditStartRow", "1");
+    EditRowCount = rangeEdit("估计行数:", "EditRowCount", "30");
+    EditStartCol = rangeEdit("开始列：", "EditStartCol", "1");
+    EditColCount = rangeEdit("估计列数：", "EditColCount", "20");
+    ranges->addStretch();
+    source->addLayout(ranges);
+    source->addStretch();
+    PageControl1->addWidget(ImportType);
+
+    // Preview page.
+    PreData = new QWidget;
+    PreData->setObjectName(QStringLiteral("PreData"));
+    auto* preview = new QVBoxLayout(PreData);
+    DBGridData = new TDBGridEh(PreData);
+    DBGridData->setObjectName(QStringLiteral("DBGridData"));
+    DBGridData->SetReadOnly(true);
+    dataSource_ = std::make_unique<db::DataSource>(&MemData);
+    DBGridData->SetDataSource(dataSource_.get());
+    preview->addWidget(DBGridData);
+    PageControl1->addWidget(PreData);
+
+    // Mapping page.
+    SetField = new QWidget;
+    SetField->setObjectName(QStringLiteral("SetField"));
+    auto* mapping = new QVBoxLayout(SetField);
+    MemField.fieldDefs().add(QStringLiteral("FieldName"), zdlib::FieldType::String, 30);
+    MemField.fieldDefs().add(QStringLiteral("CFieldName"), zdlib::FieldType::String, 30);
+    MemField.fieldDefs().add(QStringLiteral("PreValue"), zdlib::FieldType::String, 20);
+    MemField.fieldDefs().add(QStringLiteral("SFieldName"), zdlib::FieldType::String, 30);
+    MemField.fieldDefs().add(QStringLiteral("DefaultValue"), zdlib::FieldType::String, 30);
+    MemField.open();
+    DBGridField = new TDBGridEh(SetField);
+    DBGridField->setObjectName(QStringLiteral("DBGridField"));
+    fieldSource_ = std::make_unique<db::DataSource>(&MemField);
+    DBGridField->SetDataSource(fieldSource_.get());
+    DBGridField->AddColumn(QStringLiteral("CFieldName"), QStringLiteral("字段描述"), 140, true);
+    DBGridField->AddColumn(QStringLiteral("PreValue"), QStringLiteral("前导码"), 90);
+    DBGridField->AddColumn(QStringLiteral("SFieldName"), QStringLiteral("导入字段"), 140);
+    DBGridField->AddColumn(QStringLiteral("DefaultValue"), QStringLiteral("默认值"), 120);
+    mapping->addWidget(DBGridField, 1);
+    auto* mapButtons = new QHBoxLayout;
+    BtSaveTemplate = new QPushButton(QStringLiteral("保存模板"), SetField);
+    BtSaveTemplate->setObjectName(QStringLiteral("BtSaveTemplate"));
+    BtDeleteTemplate = new QPushButton(QStringLiteral("删除模板"), SetField);
+    BtDeleteTemplate->setObjectName(QStringLiteral("BtDeleteTemplate"));
+    ChkOverwrite = new QCheckBox(QStringLiteral("覆盖"), SetField);
+    ChkOverwrite->setObjectName(QStringLiteral("ChkOverwrite"));
+    mapButtons->addWidget(BtSaveTemplate);
+    mapButtons->addWidget(BtDeleteTemplate);
+    mapButtons->addWidget(ChkOverwrite);
+    mapButtons->addStretch();
+    mapping->addLayout(mapButtons);
+    PageControl1->addWidget(SetField);
+
+    // Transfer page.
+    Importtosql = new QWidget;
+    Importtosql->setObjectName(QStringLiteral("Importtosql"));
+    auto* transfer = new QFormLayout(Importtosql);
+    auto fileEdit = [&](const char* label, const char* name, const char* button) {
+        auto* row = new QHBoxLayout;
+        auto* e = new QLineEdit(Importtosql);
+        e->setObjectName(QString::fromLatin1(name));
+        row->addWidget(e, 1);
+        QToolButton* b = fileButton(Importtosql, button, " [+键]: 弹出对话框选择 ");
+        row->addWidget(b);
+        transfer->addRow(QString::fromUtf8(label), row);
+        connect(b, &QToolButton::clicked, this, [this, e] {
+            guarded([this, e] {
+                const QString f =
+                    pickFile(this, e->text(), QStringLiteral("dBASE 表 (*.dbf);;所有文件 (*)"));
+                if (!f.isEmpty()) e->setText(f);
+            });
+        });
+        return e;
+    };
+    auto plainEdit = [&](const char* label, const char* name) {
+        auto* e = new QLineEdit(Importtosql);
+        e->setObjectName(QString::fromLatin1(name));
+        transfer->addRow(QString::fromUtf8(label), e);
+        return e;
+    };
+    EditFile1 = fileEdit("第一表文件名称：", "EditFile1", "SbtFile1");
+    EditTable1 = plainEdit("目标一表名：", "EditTable1");
+    EditFile2 = fileEdit("第二表文件名称：", "EditFile2", "SbtFile2");
+    EditTable2 = plainEdit("目标二表名：", "EditTable2");
+    EditProc = plainEdit("处理过程名：", "EditProc");
+    PageControl1->addWidget(Importtosql);
+
+    auto* buttons = new QHBoxLayout;
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setTextVisible(false);
+    buttons->addWidget(ProgressBar1, 1);
+    BtPrior = new QPushButton(QStringLiteral("<<上一步"), this);
+    BtPrior->setObjectName(QStringLiteral("BtPrior"));
+    BtNext = new QPushButton(QStringLiteral("下一步>>"), this);
+    BtNext->setObjectName(QStringLiteral("BtNext"));
+    BtCancel = new QPushButton(QStringLiteral("取消"), this);
+    BtCancel->setObjectName(QStringLiteral("BtCancel"));
+    buttons->addWidget(BtPrior);
+    buttons->addWidget(BtNext);
+    buttons->addWidget(BtCancel);
+    body->addLayout(buttons);
+
+    connect(SbtFile, &QToolButton::clicked, this, [this] {
+        guarded([this] {
+            const QString filter =
+                RbDbf->isChecked()     ? QStringLiteral("dBASE 表 (*.dbf);;所有文件 (*)")
+                : RbExcel->isChecked() ? QStringLiteral("Excel 文件 (*.xlsx *.xls);;所有文件 (*)")
+                                       : QStringLiteral("所有文件 (*)");
+            const QString f = pickFile(this, EditFile->text(), filter);
+            if (!f.isEmpty()) EditFile->setText(f);
+        });
+    });
+    connect(BtNext, &QPushButton::clicked, this, [this] { guarded([this] { BtNextClick(); }); });
+    connect(BtPrior, &QPushButton::clicked, this, [this] { guarded([this] { BtPriorClick(); }); });
+    connect(BtCancel, &QPushButton::clicked, this, [this] { close(); });
+    connect(BtSaveTemplate, &QPushButton::clicked, this,
+            [this] { guarded([this] { BtSaveTemplateClick(); }); });
+    connect(BtDeleteTemplate, &QPushButton::clicked, this,
+            [this] { guarded([this] { BtDeleteTemplateClick(); }); });
+    resize(760, 480);
+}
+
+TFrmImportData::~TFrmImportData() {
+    DBGridData->SetDataSource(nullptr);
+    DBGridField->SetDataSource(nullptr);
+}
+
+QString TFrmImportData::TemplatePath(const QString& formName, const QString& gridName) {
+    // Only letters, digits, '-' and '_' reach the file name.
+    QString name = formName + QLatin1Char('-') + gridName;
+    name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]")), QStringLiteral("_"));
+    return Paths::baseDir() + QStringLiteral("/bmp/") + name;
+}
+
+void TFrmImportData::InitFormAfterLook() {
+    TFrmDlgBase::InitFormAfterLook();
+    const QString ini = importIni();
+    EditTable1->setText(
+        zdlib::ReadIniValue(ini, kIniSection, QStringLiteral("第一表"), QString()).toString());
+    EditTable2->setText(
+        zdlib::ReadIniValue(ini, kIniSection, QStringLiteral("第二表"), QString()).toString());
+    EditProc->setText(
+        zdlib::ReadIniValue(ini, kIniSection, QStringLiteral("处理过程名"), QString()).toString());
+}
+
+void TFrmImportData::FormShow() {
+    TFrmDlgBase::FormShow();
+    PageControl1->setCurrentWidget(ImportType);
+    if (List) TemplateFile = TemplatePath(List->objectName(), List->DBGrid1->objectName());
+    PrepareMapping();
+}
+
+void TFrmImportData::PrepareMapping() {
+    MemField.emptyTable();
+    if (!TemplateFile.isEmpty() && QFileInfo::exists(TemplateFile)) {
+        MemField.loadFromFile(TemplateFile);
+        MemField.first();
+        return;
+    }
+    if (!List) return;
+    db::DataSet* ds = List->ADOqData;
+    for (int i = 0; i < ds->fieldCount(); ++i) {
+        const QString name = ds->field(i).fieldName();
+        if (name.compare(QStringLiteral("ItemIndex"), Qt::CaseInsensitive) == 0 ||
+            name.compare(QStringLiteral("StockIndex"), Qt::CaseInsensitive) == 0)
+            continue;
+        TZdColumn* column = List->DBGrid1->ColumnByFieldName(name);
+        if (!column) continue;  // only fields the grid has a column for
+        // The column's own spelling (PostgreSQL reports the field in lower case).
+        MemField.appendRecord({column->FieldName(), withoutMark(column->Title()->GetCaption()),
+                               QString(), QString(), QString()});
+    }
+    // The fields of the list's edit dialog that the grid does not show.
+    QStringList listed;
+    for (MemField.first(); !MemField.eof(); MemField.next())
+        listed << MemField.fieldByName(QStringLiteral("FieldName")).asString();
+    for (const QString& f : importableFields(List, false))
+        if (!listed.contains(f, Qt::CaseInsensitive))
+            MemField.appendRecord({f, f, QString(), QString(), QString()});
+    MemField.first();
+}
+
+int TFrmImportData::startColumn() const {
+    return qMax(1, EditStartCol->text().trimmed().toInt());
+}
+
+bool TFrmImportData::loadSource() {
+    const QString path = EditFile->text().trimmed();
+    if (path.isEmpty() || !QFileInfo::exists(path)) return false;
+    if (RbExcel->isChecked()) {
+        int startRow = 0, rowCount = 0, startCol = 0, colCount = 0;
+        if (!editCount(this, EditStartRow, QStringLiteral("开始行"), startRow) ||
+            !editCount(this, EditRowCount, QStringLiteral("估计行数"), rowCount) ||
+            !editCount(this, EditStartCol, QStringLiteral("开始列"), startCol) ||
+            !editCount(this, EditColCount, QStringLiteral("估计列数"), colCount))
+            return false;
+        MemData.close();
+        MemData.fieldDefs().clear();
+        bool ok = true;
+        try {
+            ok = zdlib::ImportExcelSheet(path, qMax(1, startRow), MemData, rowCount, colCount,
+                                         [this](const QString& text) {
+                                             ui::ShowMessage(QStringLiteral("提示"), text, this);
+                                         });
+        } catch (const office::OfficeError& e) {
+            ui::ShowMessage(QStringLiteral("提示"),
+                            QStringLiteral("文件读取失败：%1").arg(e.message()), this);
+            return false;
+        }
+        firstDataRow_ = qMax(1, startRow) + 1;
+        if (!ok) return false;
+    } else if (RbDbf->isChecked()) {
+        try {
+            zdlib::ImportDbfTable(path, MemData);
+        } catch (const office::OfficeError& e) {
+            ui::ShowMessage(QStringLiteral("提示"),
+                            QStringLiteral("文件读取失败：%1").arg(e.message()), this);
+            return false;
+        }
+        firstDataRow_ = 1;
+    } else {
+        // A table file of this system's own format (as the wizard's
+        // templates are written).
+        try {
+            MemData.close();
+            MemData.fieldDefs().clear();
+            MemData.loadFromFile(path);
+        } catch (const zdlib::EMemTableError& e) {
+            ui::ShowMessage(QStringLiteral("提示"),
+                            QStringLiteral("文件读取失败：%1").arg(e.message()), this);
+            return false;
+        }
+        firstDataRow_ = 1;
+    }
+    if (!MemData.active()) MemData.open();
+    MemData.first();
+    return true;
+}
+
+void TFrmImportData::BtNextClick() {
+    QWidget* page = PageControl1->currentWidget();
+    if (page == ImportType) {
+        if (!loadSource()) return;
+        QStringList names;
+        for (int i = 0; i < MemData.fieldCount(); ++i) names << MemData.field(i).fieldName();
+        if (TZdColumn* pick = DBGridField->ColumnByFieldName(QStringLiteral("SFieldName")))
+            pick->SetPickList(names);
+        // A column without a source takes the loaded field headed by its
+        // title or its name.
+        for (MemField.first(); !MemField.eof(); MemField.next()) {
+            if (!MemField.fieldByName(QStringLiteral("SFieldName")).asString().trimmed().isEmpty())
+                continue;
+            const QString title =
+                MemField.fieldByName(QStringLiteral("CFieldName")).asString().trimmed();
+            const QString field =
+                MemField.fieldByName(QStringLiteral("FieldName")).asString().trimmed();
+            for (const QString& n : names) {
+                const QString h = withoutMark(n);
+                if (h.compare(title, Qt::CaseInsensitive) == 0 ||
+                    h.compare(field, Qt::CaseInsensitive) == 0) {
+                    MemField.edit();
+                    MemField.fieldByName(QStringLiteral("SFieldName")).setAsString(n);
+                    MemField.post();
+                    break;
+                }
+            }
+        }
+        MemField.first();
+        for (int i = 0; i < DBGridData->Columns()->Count(); ++i)
+            DBGridData->Columns()->GetColumn(i)->SetWidth(130);
+        PageControl1->setCurrentWidget(PreData);
+    } else if (page == PreData) {
+        PageControl1->setCurrentWidget(SetField);
+    } else if (page == SetField) {
+        runImport();
+    } else if (page == Importtosql) {
+        runTransfer();
+    }
+}
+
+void TFrmImportData::BtPriorClick() {
+    QWidget* page = PageControl1->currentWidget();
+    if (page == PreData)
+        PageControl1->setCurrentWidget(ImportType);
+    else if (page == SetField)
+        PageControl1->setCurrentWidget(PreData);
+}
+
+void TFrmImportData::BtSaveTemplateClick() {
+    if (TemplateFile.isEmpty()) return;
+    if (MemField.state() != db::DataSetState::Browse) MemField.post();
+    QDir().mkpath(QFileInfo(TemplateFile).absolutePath());
+    MemField.saveToFile(TemplateFile, zdlib::mtfSaveData);
+}
+
+void TFrmImportData::BtDeleteTemplateClick() {
+    if (!TemplateFile.isEmpty() && QFileInfo::exists(TemplateFile)) QFile::remove(TemplateFile);
+    PrepareMapping();
+}
+
+void TFrmImportData::runImport() {
+    if (MemField.state() != db::DataSetState::Browse) MemField.post();
+    const bool keyed = Mode == QStringLiteral("Share") &&
+                       QStringList{QStringLiteral("Goods"), QStringLiteral("Client"),
+                                   QStringLiteral("Supplier"), QStringLiteral("Operationer")}
+                           .contains(TargetTable);
+    ImportRules rules;
+    QStringList offered;
+    if (keyed && List && List->ImportRulesOf(rules, offered)) {
+        // The code's source field decides whether there is anything to import.
+        QList<ImportField> mapping;
+        bool hasCode = false;
+        const QStringList allowed = importableFields(List, true);
+        rules.codeTitle = QStringLiteral("编码");
+        for (MemField.first(); !MemField.eof(); MemField.next()) {
+            ImportField f;
+            f.FieldName = MemField.fieldByName(QStringLiteral("FieldName")).asString().trimmed();
+            f.CFieldName = MemField.fieldByName(QStringLiteral("CFieldName")).asString().trimmed();
+            f.PreValue = MemField.fieldByName(QStringLiteral("PreValue")).asString();
+            f.SFieldName = MemField.fieldByName(QStringLiteral("SFieldName")).asString().trimmed();
+            f.DefaultValue = MemField.fieldByName(QStringLiteral("DefaultValue")).asString();
+            if (f.FieldName.compare(QStringLiteral("Id"), Qt::CaseInsensitive) == 0) {
+                hasCode = !f.SFieldName.isEmpty();
+                rules.codeTitle = f.CFieldName.isEmpty() ? QStringLiteral("编码") : f.CFieldName;
+            }
+            // A template names only columns the list may import.
+            if (allowed.contains(f.FieldName, Qt::CaseInsensitive)) mapping << f;
+        }
+        if (!hasCode) {
+            ShowInfo(QStringLiteral("表格的标题行中没有“%1”列，无法导入。").arg(rules.codeTitle),
+                     this);
+            return;
+        }
+        {
+            const bool overwrite = ChkOverwrite->isChecked();
+            if (!CheckRight(List->ModuleCode, QStringLiteral("Radd"), true)) return;
+            if (overwrite && !CheckRight(List->ModuleCode, QStringLiteral("Redit"), true)) return;
+            // The loaded rows from the chosen start column on.
+            const int skip = RbExcel->isChecked() ? startColumn() - 1 : 0;
+            ProgressBar1->setMaximum(qMax(1, MemData.recordCount()));
+            const ImportRows rows = RowsOfTable(MemData, skip, firstDataRow_);
+            ProgressBar1->setValue(ProgressBar1->maximum());
+            LastResult =
+                ImportKeyedRows(DMData().ADOConnection1(), rules, rows, mapping, overwrite);
+            Imported = LastResult.ok();
+            ui::ShowMessage(QStringLiteral("提示"), ImportResultMessage(LastResult), this);
+            if (!LastResult.ok()) return;  // the wizard stays open on the refused rows
+        }
+    }
+    // The list shows what was imported.
+    if (List && List->ADOqData->active()) {
+        List->ADOqData->requery();
+        List->RefreshCount();
+    }
+    close();
+}
+
+void TFrmImportData::runTransfer() {
+    db::Connection& conn = DMData().ADOConnection1();
+    const QString ini = importIni();
+    struct Pair {
+        QLineEdit* file;
+        QLineEdit* table;
+        const char* missing;
+        const char* key;
+    };
+    for (const Pair& p : {Pair{EditFile1, EditTable1, "目标一表名请先输入！", "第一表"},
+                          Pair{EditFile2, EditTable2, "目标二表名请先输入！", "第二表"}}) {
+        if (p.file->text().trimmed().isEmpty()) continue;
+        const QString table = p.table->text().trimmed();
+        if (table.isEmpty()) {
+            ui::ShowMessage(QStringLiteral("提示"), QString::fromUtf8(p.missing), this);
+            return;
+        }
+        zdlib::TZdMemTable rows;
+        zdlib::ImportDbfTable(p.file->text().trimmed(), rows);
+        // A table of the account set itself is refused (DbError naming it).
+        zdlib::CreateSqlTableFromDataSet(conn, rows, table, [](const QString&) { return true; });
+        zdlib::WriteIniString(ini, kIniSection, QString::fromUtf8(p.key), table);
+    }
+    const QString proc = EditProc->text().trimmed();
+    if (!proc.isEmpty()) {
+        // No procedure of this system runs without its parameters.
+        ui::ShowMessage(QStringLiteral("提示"), QStringLiteral("没有此处理过程：%1").arg(proc),
+                        this);
+        return;
+    }
+    ui::ShowMessage(QStringLiteral("提示"), QStringLiteral("操作完成"), this);
+}
+
+void TFrmImportData::guarded(const std::function<void()>& action) {
+    // No error leaves a button's handler: the user is told and the wizard stays.
+    try {
+        action();
+    } catch (const SilentAbort&) {
+    } catch (const db::DbError& e) {
+        ui::ShowMessage(QStringLiteral("提示"), e.message(), this);
+    } catch (const Refusal& e) {
+        ui::ShowMessage(QStringLiteral("提示"), e.message(), this);
+    } catch (const std::exception& e) {
+        ui::ShowMessage(QStringLiteral("提示"), QString::fromUtf8(e.what()), this);
+    }
+}
+
+void RunImportWizard(TMDIBaseData* list, const QString& mode, const QString& target) {
+    auto* wizard = new TFrmImportData(list);
+    wizard->List = list;
+    wizard->Mode = mode;
+    wizard->TargetTable = target;
+    wizard->PageControl1->setCurrentWidget(wizard->ImportType);
+    ui::ExecModal(wizard);
+}
+
+}  // namespace erp::master

@@ -1,0 +1,112 @@
+#pragma once
+
+// The import wizard "数据导入": rows of an Excel sheet (.xlsx, .xls), a dBASE
+// table or a file of this system's table format are previewed, mapped onto
+// the columns of a master list and written by code through the list import
+// (one transaction: a refused row refuses the whole import and is named).
+// The mapping is kept as a template per list; a fourth page copies table
+// files into new tables of the account set and runs a procedure.
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "master/ListImport.h"
+#include "zdlib/core/uZdMemTable.h"
+#include "zdlib/udlgBase.h"
+
+class QCheckBox;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QStackedWidget;
+class QToolButton;
+class TDBGridEh;
+
+namespace erp::db {
+class DataSource;
+}
+
+namespace erp::master {
+
+class TMDIBaseData;
+
+class TFrmImportData : public TFrmDlgBase {
+    Q_OBJECT
+  public:
+    explicit TFrmImportData(QWidget* parent = nullptr);
+    ~TFrmImportData() override;
+
+    // What the wizard serves: the list (its grid and its import rules), the
+    // mode ("Share": keyed by code into the target table) and the target.
+    TMDIBaseData* List = nullptr;
+    QString Mode;
+    QString TargetTable;
+    QString TemplateFile;
+
+    QStackedWidget* PageControl1 = nullptr;
+    QWidget* ImportType = nullptr;
+    QWidget* PreData = nullptr;
+    QWidget* SetField = nullptr;
+    QWidget* Importtosql = nullptr;
+    QRadioButton* RbExcel = nullptr;
+    QRadioButton* RbDbf = nullptr;
+    QRadioButton* RbSystem = nullptr;  // "本系统格式"
+    QLineEdit* EditFile = nullptr;
+    QToolButton* SbtFile = nullptr;
+    QLineEdit* EditStartRow = nullptr;  // "开始行："
+    QLineEdit* EditRowCount = nullptr;  // "估计行数:"
+    QLineEdit* EditStartCol = nullptr;  // "开始列："
+    QLineEdit* EditColCount = nullptr;  // "估计列数："
+    TDBGridEh* DBGridData = nullptr;
+    TDBGridEh* DBGridField = nullptr;
+    QPushButton* BtSaveTemplate = nullptr;
+    QPushButton* BtDeleteTemplate = nullptr;
+    QCheckBox* ChkOverwrite = nullptr;  // "覆盖"
+    QLineEdit* EditFile1 = nullptr;
+    QLineEdit* EditFile2 = nullptr;
+    QLineEdit* EditTable1 = nullptr;
+    QLineEdit* EditTable2 = nullptr;
+    QLineEdit* EditProc = nullptr;
+    QPushButton* BtNext = nullptr;
+    QPushButton* BtPrior = nullptr;
+    QPushButton* BtCancel = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;
+
+    // The loaded rows and the mapping (FieldName, CFieldName, PreValue,
+    // SFieldName, DefaultValue).
+    zdlib::TZdMemTable MemData;
+    zdlib::TZdMemTable MemField;
+    // The outcome of the last import.
+    ImportResult LastResult;
+    bool Imported = false;
+
+    void BtNextClick();
+    void BtPriorClick();
+    void BtSaveTemplateClick();
+    void BtDeleteTemplateClick();
+    // The mapping from the template file, or rebuilt from the list's grid.
+    void PrepareMapping();
+    // The template file of a form's grid, in the writable data folder.
+    static QString TemplatePath(const QString& formName, const QString& gridName);
+
+  protected:
+    void InitFormAfterLook() override;
+    void FormShow() override;
+
+  private:
+    void guarded(const std::function<void()>& action);
+    bool loadSource();
+    void runImport();
+    void runTransfer();
+    int startColumn() const;
+    std::unique_ptr<db::DataSource> dataSource_;
+    std::unique_ptr<db::DataSource> fieldSource_;
+    int firstDataRow_ = 2;
+};
+
+// Opens the wizard modally for a list; it frees itself when it closes.
+void RunImportWizard(TMDIBaseData* list, const QString& mode, const QString& target);
+
+}  // namespace erp::master
