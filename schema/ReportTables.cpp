@@ -13,7 +13,8 @@ void addReportTables(Schema& s) {
         .integer(QStringLiteral("OrderId"), false, QStringLiteral("0"))
         .text(QStringLiteral("ReportCode"), 40, true)
         .text(QStringLiteral("ReportName"), 60)
-        .index({QStringLiteral("ReportClass"), QStringLiteral("OrderId")});
+        .index({QStringLiteral("ReportClass"), QStringLiteral("OrderId")})
+        .seedKeyed({QStringLiteral("ReportClass"), QStringLiteral("ReportCode")});
     // The installed layouts of the document kinds built so far: the first
     // template of each class starts as a copy of the class's default file.
     s.seed(QStringLiteral("Reportbill"), {QStringLiteral("ReportClass"), QStringLiteral("OrderId"),

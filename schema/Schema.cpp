@@ -93,6 +93,11 @@ Table& Table::unique(const QStringList& cols) {
     return *this;
 }
 
+Table& Table::seedKeyed(const QStringList& cols) {
+    seedKey = cols;
+    return *this;
+}
+
 Table& Schema::table(const QString& name) {
     for (Table& t : tables_)
         if (t.name.compare(name, Qt::CaseInsensitive) == 0) return t;
@@ -210,6 +215,69 @@ void writeSeeds(Connection& conn, const std::deque<SeedRows>& seeds) {
     }
 }
 
+// The columns that tell one seed row of `t` from another: its primary key,
+// else its first unique index, else its seed key, as far as the seed names
+// every one of them; empty when no such key exists.
+QStringList seedKey(const Table& t, const QStringList& seedColumns) {
+    QSet<QString> named;
+    for (const QString& c : seedColumns) named.insert(c.toLower());
+    const auto allNamed = [&](const QStringList& cols) {
+        if (cols.isEmpty()) return false;
+        for (const QString& c : cols)
+            if (!named.contains(c.toLower())) return false;
+        return true;
+    };
+    if (allNamed(t.primaryKey)) return t.primaryKey;
+    for (const Index& ix : t.indexes)
+        if (ix.unique && allNamed(ix.columns)) return ix.columns;
+    if (allNamed(t.seedKey)) return t.seedKey;
+    return {};
+}
+
+// Writes the seed rows an older account set lacks (the modules, layouts and
+// report classes of subsystems added since it was made). A row counts as
+// present when a row with its key exists; rows the firm has changed are kept
+// as they are. Returns the rows written.
+int writeMissingSeeds(Connection& conn, const Schema& schema) {
+    const Dialect& d = conn.dialect();
+    int written = 0;
+    for (const SeedRows& s : schema.seeds()) {
+        const Table* t = schema.findTable(s.table);
+        if (!t) continue;
+        const QStringList key = seedKey(*t, s.columns);
+        if (key.isEmpty()) continue;
+        QList<int> keyAt;
+        QStringList where;
+        for (const QString& k : key) {
+            for (int i = 0; i < s.columns.size(); ++i)
+                if (s.columns[i].compare(k, Qt::CaseInsensitive) == 0) keyAt << i;
+            where << d.identifier(k) + QStringLiteral(" = ?");
+        }
+        const QString exists = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2")
+                                   .arg(d.identifier(s.table), where.join(QStringLiteral(" AND ")));
+        QStringList cols, marks;
+        for (const QString& c : s.columns) {
+            cols << d.identifier(c);
+            marks << QStringLiteral("?");
+        }
+        const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                   .arg(d.identifier(s.table), cols.join(QStringLiteral(", ")),
+                                        marks.join(QStringLiteral(", ")));
+        for (const QVariantList& row : s.rows) {
+            QVariantList keyValues;
+            bool nullKey = false;
+            for (int i : keyAt) {
+                nullKey = nullKey || row.value(i).isNull();
+                keyValues << row.value(i);
+            }
+            if (nullKey || conn.scalar(exists, keyValues).toLongLong() > 0) continue;
+            conn.execute(insert, row);
+            ++written;
+        }
+    }
+    return written;
+}
+
 void writeVersion(Connection& conn) {
     conn.execute(QStringLiteral("DELETE FROM SchemaInfo"));
     conn.execute(QStringLiteral("INSERT INTO SchemaInfo (Version) VALUES (?)"),
@@ -269,6 +337,7 @@ int Schema::upgrade(Connection& conn) const {
             conn.execute(
                 QStringLiteral("CREATE VIEW %1 AS %2").arg(d.identifier(v.name), v.sqlFor(d)));
         }
+        added += writeMissingSeeds(conn, *this);
         if (!conn.tableExists(QStringLiteral("SchemaInfo")))
             conn.execute(QStringLiteral("CREATE TABLE SchemaInfo (Version INTEGER NOT NULL)"));
         writeVersion(conn);

@@ -48,6 +48,9 @@ struct Table {
     QString name;
     QList<Column> columns;
     QStringList primaryKey;  // used when the table has no identity column
+    // Tells seed rows apart where neither the primary key nor a unique index
+    // does (an upgrade writes a seed row only when no row has these values).
+    QStringList seedKey;
     QList<Index> indexes;
 
     const Column* column(const QString& name) const;
@@ -68,6 +71,7 @@ struct Table {
     Table& key(const QStringList& columns);
     Table& index(const QStringList& columns, const QString& name = {});
     Table& unique(const QStringList& columns);
+    Table& seedKeyed(const QStringList& columns);
 };
 
 struct View {
@@ -95,7 +99,8 @@ public:
   // 4: the stock documents and the opening stock.
   // 5: bills of materials, production plans and tasks, material issues and returns.
   // 6: the separate supplier list, the members and the member query.
-  // 7: the assembly and dismantling bill and the mix bill.
+  // 7: the assembly and dismantling bill and the mix bill, the quotations, the
+  //    ledgers' views; seed rows an older set lacks are written.
   static constexpr int kVersion = 7;
 
   // The whole account-set schema as assembled from every subsystem's part.
@@ -119,8 +124,9 @@ public:
   // Creates every table, index and view and writes the seed rows and the
   // version, in one transaction on an empty database.
   void create(db::Connection& conn) const;
-  // Adds what an older database lacks: missing tables, columns, indexes and
-  // views. Existing rows are kept. Returns the number of objects added.
+  // Adds what an older database lacks: missing tables, columns, indexes,
+  // views and seed rows (a seed row is missing when no row has its key).
+  // Existing rows are kept. Returns the number of objects and rows added.
   int upgrade(db::Connection& conn) const;
   // The version an account set was made or last upgraded with (0: none kept).
   static int storedVersion(db::Connection& conn);

@@ -64,6 +64,7 @@ void addSystemTables(Schema& s) {
               [](Table& t) { t.text(QStringLiteral("BillType"), 2, true); });
     sysColumn(bt, QStringLiteral("BillName"),
               [](Table& t) { t.text(QStringLiteral("BillName"), 40); });
+    bt.seedKeyed({QStringLiteral("BillCode")});
 
     // Which tables a form works on (IsMaster 1 = master, 0 = detail).
     Table& mt = s.table(QStringLiteral("ModuleTable"));
@@ -74,6 +75,8 @@ void addSystemTables(Schema& s) {
     sysColumn(mt, QStringLiteral("IsMaster"),
               [](Table& t) { t.boolean(QStringLiteral("IsMaster")); });
     mt.index({QStringLiteral("ModuleCode")});
+    mt.seedKeyed(
+        {QStringLiteral("ModuleCode"), QStringLiteral("TableCode"), QStringLiteral("IsMaster")});
 
     // Grid layouts per table code and user.
     Table& ts = s.table(QStringLiteral("TableStructure"));
@@ -105,6 +108,8 @@ void addSystemTables(Schema& s) {
               [](Table& t) { t.text(QStringLiteral("ColumnsNameb"), 60); });
     sysColumn(ts, QStringLiteral("UseCode"), [](Table& t) { t.text(QStringLiteral("UseCode"), 20); });
     ts.index({QStringLiteral("TableCode"), QStringLiteral("UseCode")});
+    ts.seedKeyed(
+        {QStringLiteral("TableCode"), QStringLiteral("ColumnsCode"), QStringLiteral("UseCode")});
 
     // The account set's single parameter row.
     Table& ai = s.table(QStringLiteral("AcctInfo"));

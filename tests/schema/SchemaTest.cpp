@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QMap>
 #include <QSet>
 
 #include "schema/Schema.h"
@@ -105,6 +106,47 @@ TEST_P(SchemaTest, UpgradeAddsWhatIsMissingAndKeepsRows) {
               QStringLiteral("旧的"));
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT Price FROM Goods WHERE Id = 'A'")).toDouble(), 0.0);
     EXPECT_EQ(s.upgrade(conn()), 0);  // nothing left to add
+}
+
+TEST_P(SchemaTest, UpgradeWritesMissingSeedRowsAndKeepsChangedOnes) {
+    Schema older = sampleSchema();
+    older.create(conn());
+    conn().execute(QStringLiteral("UPDATE Goods SET Name = '改过的' WHERE Id = '0001'"));
+
+    Schema s = sampleSchema();
+    s.seed(QStringLiteral("Goods"), {QStringLiteral("Id"), QStringLiteral("Name")}).rows
+        << QVariantList{QStringLiteral("0002"), QStringLiteral("螺母")};
+    EXPECT_EQ(s.upgrade(conn()), 1);
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT Name FROM Goods WHERE Id = '0001'")).toString(),
+              QStringLiteral("改过的"));
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT Name FROM Goods WHERE Id = '0002'")).toString(),
+              QStringLiteral("螺母"));
+    EXPECT_EQ(s.upgrade(conn()), 0);
+}
+
+// An account set made before a subsystem was added gets that subsystem's
+// modules, layouts and report classes when it is upgraded: every seeded
+// table's rows can be told apart by a key.
+TEST_P(SchemaTest, UpgradeRestoresEveryAccountSetSeedRow) {
+    createAccountSetSchema();
+    const Schema& s = Schema::accountSet();
+    QMap<QString, qlonglong> seeded;
+    for (const schema::SeedRows& seed : s.seeds())
+        if (!seeded.contains(seed.table))
+            seeded.insert(seed.table, conn()
+                                          .scalar(QStringLiteral("SELECT COUNT(*) FROM %1")
+                                                      .arg(conn().dialect().identifier(seed.table)))
+                                          .toLongLong());
+    for (const QString& table : seeded.keys())
+        conn().execute(QStringLiteral("DELETE FROM %1").arg(conn().dialect().identifier(table)));
+    s.upgrade(conn());
+    for (const auto& [table, count] : seeded.asKeyValueRange())
+        EXPECT_EQ(conn()
+                      .scalar(QStringLiteral("SELECT COUNT(*) FROM %1")
+                                  .arg(conn().dialect().identifier(table)))
+                      .toLongLong(),
+                  count)
+            << table.toStdString();
 }
 
 TEST_P(SchemaTest, AccountSetSchemaCreates) {
