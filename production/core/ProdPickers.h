@@ -22,12 +22,12 @@ struct ProdStatement {
 
 // What the user narrowed a picker list by (empty texts: not narrowed).
 struct PickerFilter {
-    QDate from;
-    QDate to;
-    QString department;   // equal to
-    QString product;      // the product box's text: equal to the product code ...
-    QString productHint;  // ... or to the code the lookup put into its hint
-    QString callerTable;  // task picker: "GoodsProdCheck" lists tasks not fully accepted
+    QDate from{};
+    QDate to{};
+    QString department{};   // equal to
+    QString product{};      // the product box's text: equal to the product code ...
+    QString productHint{};  // ... or to the code the lookup put into its hint
+    QString callerTable{};  // task picker: "GoodsProdCheck" lists tasks not fully accepted
 };
 
 // The task list of TFrmSelectTaskBill, newest number first: BillNo,
