@@ -10,6 +10,7 @@
 #include "frame/core/StockShortage.h"
 #include "frame/core/StoredQuantity.h"
 #include "platform/db/Connection.h"
+#include "platform/db/ControlsOff.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
 #include "platform/db/SqlQuery.h"
@@ -169,17 +170,6 @@ bool ppMore(double a, double b) {
     return RoundDigits(8, a) > RoundDigits(8, b);
 }
 
-// Suspends the lines' grid while the validation walks them.
-struct PpControlsOff {
-    explicit PpControlsOff(DataSet& lines) : lines_(lines) { lines_.disableControls(); }
-    ~PpControlsOff() { lines_.enableControls(); }
-    PpControlsOff(const PpControlsOff&) = delete;
-    PpControlsOff& operator=(const PpControlsOff&) = delete;
-
-  private:
-    DataSet& lines_;
-};
-
 }  // namespace
 
 bool IsRedOrReversed(Connection& conn, ProdKind kind, const QString& billNo) {
@@ -270,7 +260,7 @@ DocRefusal ProductionPosting::checkLines(DataSet& lines, bool isNew, const QStri
                                          const DocAsk& ask) {
     const PostingSettings rt = stock_.settings();
     const ProdNames& n = names();
-    const PpControlsOff controlsOff(lines);
+    const db::ControlsOff controlsOff(lines);
     lines.checkBrowseMode();
     DocumentStockTest stockTest;
     QSet<QString> seen;

@@ -7,6 +7,7 @@
 #include "frame/core/Formats.h"
 #include "frame/core/StoredQuantity.h"
 #include "platform/db/Connection.h"
+#include "platform/db/ControlsOff.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
 #include "platform/db/SqlQuery.h"
@@ -42,17 +43,6 @@ QString cpLineName(Connection& conn, const DataSet& line, const char* nameColumn
     return name.isEmpty() ? cpName(conn, table, id) : name;
 }
 
-// The lines' grid stays still while the checks walk them.
-struct CpControlsOff {
-    explicit CpControlsOff(DataSet& lines) : lines_(lines) { lines_.disableControls(); }
-    ~CpControlsOff() { lines_.enableControls(); }
-    CpControlsOff(const CpControlsOff&) = delete;
-    CpControlsOff& operator=(const CpControlsOff&) = delete;
-
-  private:
-    DataSet& lines_;
-};
-
 }  // namespace
 
 CombPosting::CombPosting(Connection& conn, TVQExportStock& stock) : conn_(conn), stock_(stock) {}
@@ -86,7 +76,7 @@ DocRefusal CombPosting::Validate(DataSet& inLines, DataSet& outLines, bool isNew
         if (!lines.active()) return {};
         const QString label = in ? QStringLiteral("表格2中") : QStringLiteral("表格1中");
         const QString table = in ? InTable() : OutTable();
-        const CpControlsOff off(lines);
+        const db::ControlsOff off(lines);
         lines.checkBrowseMode();
         DocRefusal refusal;
         for (lines.first(); !lines.eof() && !refusal; lines.next()) {

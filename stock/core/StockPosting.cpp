@@ -9,6 +9,7 @@
 #include "frame/core/StockShortage.h"
 #include "frame/core/StoredQuantity.h"
 #include "platform/db/Connection.h"
+#include "platform/db/ControlsOff.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
 #include "platform/db/SqlQuery.h"
@@ -103,17 +104,6 @@ bool spReversible(StockKind kind) {
     return kind == StockKind::OtherIn || kind == StockKind::OtherOut || kind == StockKind::Move;
 }
 
-// Suspends the lines' grid while the validation walks them.
-struct SpControlsOff {
-    explicit SpControlsOff(DataSet& lines) : lines_(lines) { lines_.disableControls(); }
-    ~SpControlsOff() { lines_.enableControls(); }
-    SpControlsOff(const SpControlsOff&) = delete;
-    SpControlsOff& operator=(const SpControlsOff&) = delete;
-
-  private:
-    DataSet& lines_;
-};
-
 }  // namespace
 
 bool IsRedOrReversed(Connection& conn, StockKind kind, const QString& billNo) {
@@ -195,7 +185,7 @@ DocRefusal StockPosting::checkLines(DataSet& lines, bool isNew, const QString& e
     };
     QSet<QString> counted;  // stocktaking: the goods on the document so far
 
-    const SpControlsOff controlsOff(lines);
+    const db::ControlsOff controlsOff(lines);
     lines.checkBrowseMode();
     DocRefusal refusal;
     for (lines.first(); !lines.eof() && !refusal; lines.next()) {

@@ -12,6 +12,7 @@
 #include "frame/core/StockShortage.h"
 #include "frame/core/StoredQuantity.h"
 #include "platform/db/Connection.h"
+#include "platform/db/ControlsOff.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Field.h"
@@ -101,16 +102,6 @@ QString tpPaidDelete(TradeKind kind) {
 }
 
 // Suspends the lines' grid while the validation walks them; it shows them
-// again however the walk ends.
-struct TpControlsOff {
-    explicit TpControlsOff(DataSet& lines) : lines_(lines) { lines_.disableControls(); }
-    ~TpControlsOff() { lines_.enableControls(); }
-    TpControlsOff(const TpControlsOff&) = delete;
-    TpControlsOff& operator=(const TpControlsOff&) = delete;
-
-  private:
-    DataSet& lines_;
-};
 
 }  // namespace
 
@@ -146,7 +137,7 @@ TradeRefusal TradePosting::Validate(DataSet& lines, bool isNew, const QString& e
     DocumentStockTest stockTest;
     double total = 0;
     TradeRefusal refusal;
-    const TpControlsOff controlsOff(lines);
+    const db::ControlsOff controlsOff(lines);
     lines.checkBrowseMode();
     // The stock rows of all the lines, in one read.
     QList<QPair<QString, QString>> keys;

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "platform/db/Connection.h"
+#include "platform/db/ControlsOff.h"
 #include "platform/db/DataSet.h"
 #include "platform/office/DbfTable.h"
 #include "platform/office/SheetReader.h"
@@ -18,18 +19,6 @@ namespace erp::zdlib {
 using db::FieldType;
 
 namespace {
-
-// Holds the controls of a dataset off while rows are copied.
-class ZdControlsOff {
-  public:
-    explicit ZdControlsOff(db::DataSet& ds) : ds_(ds) { ds_.disableControls(); }
-    ~ZdControlsOff() { ds_.enableControls(); }
-    ZdControlsOff(const ZdControlsOff&) = delete;
-    ZdControlsOff& operator=(const ZdControlsOff&) = delete;
-
-  private:
-    db::DataSet& ds_;
-};
 
 // Replaces the table's structure: closed, fields and definitions cleared, then the new ones.
 void zdResetTable(TZdCustomMemTable& table) {
@@ -71,7 +60,7 @@ void ImportDbfTable(const QString& path, TZdCustomMemTable& table) {
     }
     table.createTable();
     table.open();
-    ZdControlsOff off(table);
+    db::ControlsOff off(table);
     QVariantList values;
     for (const office::DbfRow& row : dbf.rows) {
         values.clear();
@@ -142,7 +131,7 @@ bool ImportExcelSheet(const QString& path, int headerRow, TZdCustomMemTable& tab
             table.open();
         }
         if (table.active()) {
-            ZdControlsOff off(table);
+            db::ControlsOff off(table);
             QVariantList values;
             for (int r = headerRow + 1; r <= headerRow + rowCount; ++r) {
                 values.clear();
@@ -271,7 +260,7 @@ bool CreateSqlTableFromDataSet(db::Connection& conn, db::DataSet& source, const 
     const bool wasActive = source.active();
     if (!wasActive) source.open();
     const db::Bookmark here = source.bookmark();
-    ZdControlsOff off(source);
+    db::ControlsOff off(source);
     conn.transact([&] {
         if (exists) conn.execute(QStringLiteral("DROP TABLE %1").arg(table));
         conn.execute(create);
