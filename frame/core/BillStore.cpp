@@ -54,6 +54,16 @@ QString billDateColumn(const QString& table) {
 
 }  // namespace
 
+bool BillIsRedOrReversed(Connection& conn, const QString& masterTable, const QString& billNo) {
+    QSqlQuery q = conn.select(QStringLiteral("SELECT isRed, ChongNo FROM %1 WHERE BillNo = ?")
+                                  .arg(conn.dialect().identifier(masterTable)),
+                              {billNo});
+    bool red = false;
+    if (q.next()) red = q.value(0).toInt() != 0 || !q.value(1).toString().trimmed().isEmpty();
+    q.finish();
+    return red;
+}
+
 BillTables ReadBillTables(Connection& conn, const QString& moduleCode) {
     BillTables t;
     QSqlQuery q = conn.select(

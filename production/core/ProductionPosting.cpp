@@ -174,13 +174,7 @@ bool ppMore(double a, double b) {
 
 bool IsRedOrReversed(Connection& conn, ProdKind kind, const QString& billNo) {
     if (!ppStockKind(kind) || billNo.isEmpty()) return false;
-    QSqlQuery q = conn.select(QStringLiteral("SELECT isRed, ChongNo FROM %1 WHERE BillNo = ?")
-                                  .arg(ProdNames::Of(kind).masterTable),
-                              {billNo});
-    bool red = false;
-    if (q.next()) red = q.value(0).toInt() != 0 || !q.value(1).toString().trimmed().isEmpty();
-    q.finish();
-    return red;
+    return BillIsRedOrReversed(conn, ProdNames::Of(kind).masterTable, billNo);
 }
 
 DocRefusal CheckRedCopy(Connection& conn, ProdKind kind, const QString& billNo, ProdButton button) {

@@ -108,13 +108,7 @@ bool spReversible(StockKind kind) {
 
 bool IsRedOrReversed(Connection& conn, StockKind kind, const QString& billNo) {
     if (!spReversible(kind) || billNo.isEmpty()) return false;
-    QSqlQuery q = conn.select(QStringLiteral("SELECT isRed, ChongNo FROM %1 WHERE BillNo = ?")
-                                  .arg(StockNames::Of(kind).masterTable),
-                              {billNo});
-    bool red = false;
-    if (q.next()) red = q.value(0).toInt() != 0 || !q.value(1).toString().trimmed().isEmpty();
-    q.finish();
-    return red;
+    return BillIsRedOrReversed(conn, StockNames::Of(kind).masterTable, billNo);
 }
 
 DocRefusal CheckRedCopy(Connection& conn, StockKind kind, const QString& billNo,
