@@ -9,6 +9,7 @@
 #include "funds/FundForms.h"
 #include "master/MasterForms.h"
 #include "production/ProdForms.h"
+#include "queries/QueryForms.h"
 #include "stock/StockForms.h"
 #include "trade/TradeForms.h"
 
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
     erp::stock::RegisterStockForms();
     erp::production::RegisterProductionForms();
     erp::funds::RegisterFundForms();
+    erp::queries::RegisterQueryForms();
     erp::finq::RegisterFinQueryForms();
     erp::admin::RegisterAdminForms();
     if (screenshots) return erp::WriteScreenshots(QString::fromLocal8Bit(screenshots));
