@@ -27,6 +27,8 @@
 #include "platform/ui/Dialogs.h"
 #include "production/ProdPickerForms.h"
 #include "production/core/Bom.h"
+#include "stock/core/CombPosting.h"
+#include "stock/uSelectMixBill.h"
 #include "zdlib/DBGrid.h"
 
 namespace erp::production {
@@ -106,10 +108,6 @@ TProdBillForm::TProdBillForm(ProdKind kind, QWidget* parent) : TMDIBaseBill(pare
 }
 
 TProdBillForm::~TProdBillForm() = default;
-
-bool TProdBillForm::MixPickerAvailable() {
-    return false;
-}
 
 // ---------------------------------------------------------------- layout
 
@@ -321,7 +319,7 @@ void TProdBillForm::BtAddClick() {
     TMDIBaseBill::BtAddClick();
     if (EditState != Add) return;
     clearHeader();
-    if (kind_ == ProdKind::MatOut) BtOrder->setEnabled(MixPickerAvailable());
+    if (kind_ == ProdKind::MatOut) BtOrder->setEnabled(true);
     if (BtProdTask) BtProdTask->setEnabled(true);
     if (EditStorage)
         EditStorage->setFocus();
@@ -359,7 +357,7 @@ void TProdBillForm::BtEditClick() {
     }
     TMDIBaseBill::BtEditClick();
     if (EditState != Modify) return;
-    if (kind_ == ProdKind::MatOut) BtOrder->setEnabled(MixPickerAvailable());
+    if (kind_ == ProdKind::MatOut) BtOrder->setEnabled(true);
     if (BtProdTask) BtProdTask->setEnabled(true);
     if (EditStorage)
         EditStorage->setFocus();
@@ -710,6 +708,42 @@ void TProdBillForm::AppendLine(const QString& goodsId, double quantity, double p
 
 // ---------------------------------------------------------------- the sources of lines
 
+void TProdBillForm::takeOverRecipe(const QList<stock::RecipeLine>& recipe, double factor) {
+    db::DataSet& ds = *AdoqBillDlt;
+    if (!ds.active()) ds.open();
+    const LineAmountSettings amounts = ProdLineAmounts(kind_, PostingSettingsFromRuntime());
+    for (const stock::RecipeLine& l : recipe) {
+        // The current line takes the recipe line when it has no goods yet.
+        if (ds.state() != db::DataSetState::Browse) ds.post();
+        if (!ds.isEmpty() &&
+            ds.fieldByName(QStringLiteral("GoodsId")).asString().trimmed().isEmpty())
+            ds.edit();
+        else
+            ds.append();
+        const auto set = [&ds](const char* name, const QVariant& v) {
+            if (db::Field* f = ds.findField(QString::fromLatin1(name))) f->setValue(v);
+        };
+        set("GoodsId", l.goodsId);
+        set("GoodsName", l.goodsName);
+        set("Unit", l.unit);
+        set("Standard", l.standard);
+        set("Model", l.model);
+        set("Unit1", l.unit1);
+        set("Barcode", l.barcode);
+        set("QtyRate", l.qtyRate);
+        set("Factory", l.factory);
+        set("StorageNo", l.storageNo);
+        set("StorageName", l.storageName);
+        set("ItemIndex", ds.recNo() > 0 ? ds.recNo() : LineCount());
+        set("CostPrice", 0);
+        set("QtyUnit", l.qtyUnit * factor);
+        ApplyLineText(ds, LineField::Price, prodNumberText(l.price), amounts);
+        ApplyLineText(ds, LineField::Quantity, prodNumberText(l.quantity * factor), amounts);
+        ds.post();
+    }
+    RefreshTotals();
+}
+
 bool TProdBillForm::ConvertPlanLine(const QString& planNo, const QString& product,
                                     const QString& productName, const QString& department,
                                     const QString& clerk, double quantity) {
@@ -745,8 +779,14 @@ void TProdBillForm::BtOrderClick() {
                             picker.SelectedQuantity);
             return;
         }
-        case ProdKind::MatOut:
-            return;  // the mix bill: its picker is not available here yet
+        case ProdKind::MatOut: {
+            stock::TFrmSelectMixBill picker(this);
+            ui::ExecModal(&picker);
+            if (picker.SelectedBillNo.isEmpty()) return;
+            takeOverRecipe(stock::ReadRecipe(DMData().ADOConnection1(), picker.SelectedBillNo),
+                           picker.ProcQty * picker.MakeQty);
+            return;
+        }
         case ProdKind::MatIn: {
             TFrmSelectMatOutBill picker(this);
             ui::ExecModal(&picker);

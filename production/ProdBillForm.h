@@ -22,6 +22,9 @@ namespace erp {
 class TBillDateEdit;
 class TMyEdit;
 }  // namespace erp
+namespace erp::stock {
+struct RecipeLine;
+}  // namespace erp::stock
 
 namespace erp::production {
 
@@ -93,11 +96,11 @@ class TProdBillForm : public TMDIBaseBill {
                          const QString& department, const QString& clerk, double quantity);
     // One appended line through the Quantity handler (the conversions' and the
     // material requirements' way of filling a task): the line is posted.
+    // The mix bill's recipe lines, their quantities times `factor`, into the
+    // lines ("调配料单"): the current line first when it has no goods.
+    void takeOverRecipe(const QList<stock::RecipeLine>& recipe, double factor);
     void AppendLine(const QString& goodsId, double quantity, double price = 0,
                     const QString& storage = QString());
-
-    // Whether the mix-bill button can be used (its picker registered).
-    static bool MixPickerAvailable();
 
   protected:
     void InitForm() override;

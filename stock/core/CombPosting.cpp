@@ -288,32 +288,61 @@ void cpLineToFill(DataSet& lines) {
 
 }  // namespace
 
-int ImportRecipe(Connection& conn, const RecipeImport& recipe, DataSet& outLines,
-                 DataSet& inLines) {
-    const double factor = recipe.procQty * recipe.makeQty;
+QList<RecipeLine> ReadRecipe(Connection& conn, const QString& mixBillNo) {
     QSqlQuery q = conn.select(
         QStringLiteral("SELECT GoodsId, GoodsName, Standard, Model, Factory, Barcode, QtyRate, "
                        "Unit1, StorageNo, StorageName, Quantity, QtyUnit, Price, Unit "
                        "FROM QueryMix WHERE BillNo = ? ORDER BY Itemindex"),
-        {recipe.mixBillNo});
-    int added = 0;
+        {mixBillNo});
+    QList<RecipeLine> recipe;
     while (q.next()) {
+        RecipeLine l;
+        l.goodsId = q.value(0).toString();
+        l.goodsName = q.value(1).toString();
+        l.standard = q.value(2).toString();
+        l.model = q.value(3).toString();
+        l.factory = q.value(4).toString();
+        l.barcode = q.value(5).toString();
+        l.qtyRate = q.value(6).toDouble();
+        l.unit1 = q.value(7).toString();
+        l.storageNo = q.value(8).toString();
+        l.storageName = q.value(9).toString();
+        l.quantity = q.value(10).toDouble();
+        l.qtyUnit = q.value(11).toDouble();
+        l.price = q.value(12).toDouble();
+        l.unit = q.value(13).toString();
+        recipe << l;
+    }
+    return recipe;
+}
+
+int ImportRecipe(Connection& conn, const RecipeImport& recipe, DataSet& outLines,
+                 DataSet& inLines) {
+    const double factor = recipe.procQty * recipe.makeQty;
+    int added = 0;
+    for (const RecipeLine& l : ReadRecipe(conn, recipe.mixBillNo)) {
         cpLineToFill(outLines);
-        const char* copied[] = {"GoodsId", "GoodsName", "Standard", "Model",     "Factory",
-                                "Barcode", "QtyRate",   "Unit1",    "StorageNo", "StorageName"};
-        for (int i = 0; i < 10; ++i) cpSet(outLines, copied[i], q.value(i));
-        cpSet(outLines, "Unit", q.value(13));
-        const double quantity = q.value(10).toDouble() * factor;
-        const double price = RoundDigits(recipe.priceDeci, q.value(12).toDouble());
+        cpSet(outLines, "GoodsId", l.goodsId);
+        cpSet(outLines, "GoodsName", l.goodsName);
+        cpSet(outLines, "Standard", l.standard);
+        cpSet(outLines, "Model", l.model);
+        cpSet(outLines, "Factory", l.factory);
+        cpSet(outLines, "Barcode", l.barcode);
+        cpSet(outLines, "QtyRate", l.qtyRate);
+        cpSet(outLines, "Unit1", l.unit1);
+        cpSet(outLines, "StorageNo", l.storageNo);
+        cpSet(outLines, "StorageName", l.storageName);
+        cpSet(outLines, "Unit", l.unit);
+        const double quantity = l.quantity * factor;
+        const double price = RoundDigits(recipe.priceDeci, l.price);
         cpSet(outLines, "Quantity", quantity);
-        cpSet(outLines, "QtyUnit", q.value(11).toDouble() * factor);
+        cpSet(outLines, "QtyUnit", l.qtyUnit * factor);
         cpSet(outLines, "Price", price);
         cpSet(outLines, "Sums", price * quantity);
         cpSet(outLines, "ItemIndex", outLines.recNo() > 0 ? outLines.recNo() : added + 1);
         outLines.post();
         ++added;
     }
-    q.finish();
     // The product.
     QSqlQuery p = conn.select(
         QStringLiteral("SELECT m.ProcGoodsId, g.Name, g.Unit, g.Standard, g.Model, g.Unit1, "

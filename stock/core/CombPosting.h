@@ -117,6 +117,19 @@ class CombPosting {
     std::unique_ptr<BillStore> outStore_;
 };
 
+// One line of a mix bill's recipe, as the view QueryMix gives it.
+struct RecipeLine {
+    QString goodsId, goodsName, standard, model, factory, barcode, unit1, unit;
+    QString storageNo, storageName;
+    double qtyRate = 0;
+    double quantity = 0;
+    double qtyUnit = 0;
+    double price = 0;
+};
+// The recipe lines of mix bill `mixBillNo` in their order (none for an unknown
+// number): what the assembly bill and the material issue take over.
+QList<RecipeLine> ReadRecipe(db::Connection& conn, const QString& mixBillNo);
+
 // The recipe import "调配料单(&O)": the lines of mix bill `mixBillNo` (QueryMix)
 // appended to the given-out lines (the current line filled when it has no
 // goods) with quantity recipe x procQty x makeQty, the recipe line's

@@ -19,6 +19,7 @@
 #include "production/ProdBomForms.h"
 #include "production/ProdForms.h"
 #include "production/ProdPickerForms.h"
+#include "stock/uSelectMixBill.h"
 #include "tests/trade/TradeFormFixture.h"
 #include "zdlib/DBGrid.h"
 
@@ -190,7 +191,7 @@ TEST_P(ProdFormsTest, PlanToTaskToIssueAndReturnSavedAndPrinted) {
     issueForm.show();
     EXPECT_EQ(issueForm.BtProdTask->text(), QStringLiteral("调任务单(&R)"));
     issueForm.BtAdd->click();
-    EXPECT_FALSE(issueForm.BtOrder->isEnabled());  // the mix-bill picker is not here yet
+    EXPECT_TRUE(issueForm.BtOrder->isEnabled());
     issueForm.EditStorage->ShowRow(QStringLiteral("CK01"), QStringLiteral("一号仓库"));
     pickWith<TFrmSelectTaskBill>([](TFrmSelectTaskBill* p) {
         EXPECT_EQ(p->CallerTable, QStringLiteral("GoodsMatOut"));
@@ -247,6 +248,64 @@ TEST_P(ProdFormsTest, PlanToTaskToIssueAndReturnSavedAndPrinted) {
         number(QStringLiteral("SELECT Quantity FROM GoodsStock WHERE GoodsId = 'M01'")), 42);
     issueForm.BtDelete->click();
     EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("此领料单已有退料单,请先删除!"));
+}
+
+// "调配料单": the recipe times the mix bill's product quantity and the factor
+// typed in the picker; the empty current line takes the first recipe line,
+// lines already entered stay; a cancelled picker adds nothing.
+TEST_P(ProdFormsTest, MixBillTakenOverIntoTheIssue) {
+    dm().execute(
+        QStringLiteral("INSERT INTO GoodsMix (BillNo, Dates, ProcGoodsId, ProcQty, "
+                       "ProcPrice) VALUES ('PL261210001', '2026-12-10', 'P01', 2, 90)"));
+    dm().execute(QStringLiteral(
+        "INSERT INTO DetailGsMix (BillNo, ItemIndex, GoodsId, StorageNo, Quantity, QtyUnit, "
+        "Price) VALUES ('PL261210001', 1, 'M01', 'CK01', 5, 0, 2.5), "
+        "('PL261210001', 2, 'M02', 'CK01', 0.5, 0, 3)"));
+    addOpeningStock(QStringLiteral("M01"), QStringLiteral("CK01"), 50, 100);
+    addOpeningStock(QStringLiteral("M02"), QStringLiteral("CK01"), 50, 150);
+    TFrmBillMatOut form;
+    form.resize(1240, 640);
+    form.show();
+    EXPECT_FALSE(form.BtOrder->isEnabled());  // browse: nothing is taken over
+    form.BtAdd->click();
+    ASSERT_TRUE(form.BtOrder->isEnabled());
+    form.EditStorage->ShowRow(QStringLiteral("CK01"), QStringLiteral("一号仓库"));
+    form.AppendLine(QStringLiteral("M02"), 1, 3, QStringLiteral("CK01"));
+    db::SqlQuery& lines = *form.AdoqBillDlt;
+    lines.append();  // an empty current line
+    pickWith<stock::TFrmSelectMixBill>([](stock::TFrmSelectMixBill* p) {
+        ASSERT_EQ(p->ADOqFind->recordCount(), 1);
+        p->EditQty->setText(QStringLiteral("3"));
+    });
+    form.BtOrder->click();
+    ASSERT_EQ(lines.recordCount(), 3);
+    const struct {
+        int line;
+        const char* goods;
+        double quantity, price, sums;
+    } expected[] = {{1, "M02", 1, 3, 3}, {2, "M01", 30, 2.5, 75}, {3, "M02", 3, 3, 9}};
+    for (const auto& e : expected) {
+        lines.first();
+        for (int i = 1; i < e.line; ++i) lines.next();
+        EXPECT_EQ(lines.fieldByName(QStringLiteral("GoodsId")).asString(),
+                  QString::fromLatin1(e.goods))
+            << e.line;
+        EXPECT_DOUBLE_EQ(lines.fieldByName(QStringLiteral("Quantity")).asFloat(), e.quantity)
+            << e.line;
+        EXPECT_DOUBLE_EQ(lines.fieldByName(QStringLiteral("Price")).asFloat(), e.price) << e.line;
+        EXPECT_DOUBLE_EQ(lines.fieldByName(QStringLiteral("Sums")).asFloat(), e.sums) << e.line;
+        EXPECT_EQ(lines.fieldByName(QStringLiteral("StorageNo")).asString(), QStringLiteral("CK01"))
+            << e.line;
+    }
+    dialogs_.onDialog([](QDialog*) { return int(QDialog::Rejected); });
+    form.BtOrder->click();
+    EXPECT_EQ(lines.recordCount(), 3);
+    form.BtSave->click();
+    EXPECT_EQ(form.EditNo->text(), QStringLiteral("LC261214001"));
+    EXPECT_DOUBLE_EQ(
+        number(QStringLiteral("SELECT Quantity FROM GoodsStock WHERE GoodsId = 'M01'")), 20);
+    EXPECT_DOUBLE_EQ(
+        number(QStringLiteral("SELECT Quantity FROM GoodsStock WHERE GoodsId = 'M02'")), 46);
 }
 
 TEST_P(ProdFormsTest, TaskPickerFiltersTicksEmptyListAndCancel) {
