@@ -147,7 +147,7 @@ const QList<MenuItemDef> kMainMenuItems = {
     {"NQryOut", "NQryOutGoodsDlt", "商品销售明细", MenuKind::Query, "FrmOutGoodsDlt", "RBrow", "TFrmOutGoodsDlt", "TFrmOutCondDlt", "A"},
     {"NQryOut", "NQryOutGoods", "商品销售汇总", MenuKind::Query, "FrmOutGoods", "RBrow", "TFrmOutGoods", "TFrmOutCondDlt", "A"},
     {"NQryOut", "NQryOutDept", "部门销售汇总", MenuKind::Query, "FrmOutDept", "RBrow", "TFrmOutDept", "TFrmOutCondDlt", "A"},
-    {"NQryOut", "N80", "滞销商品查询", MenuKind::Query, {}, {}, "TFrmOutUnsale", {}, "C, modal"},
+    {"NQryOut", "N80", "滞销商品查询", MenuKind::Query, "FrmOutUnsale", "RBrow", "TFrmOutUnsale", {}, "C, modal"},
     {"NQryOut", "N42", "-", MenuKind::Separator, {}, {}, {}, {}, {}},
     {"NQryOut", "N51", "业务员销售明细", MenuKind::Query, "FrmOutOperationerDlt", "RBrow", "TFrmOutOperationerDlt", "TFrmOutCondDlt", "A"},
     {"NQryOut", "N54", "业务员销售汇总", MenuKind::Query, "FrmOutOperationer", "RBrow", "TFrmOutOperationer", "TFrmOutCondDlt", "A"},

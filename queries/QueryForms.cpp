@@ -1,9 +1,12 @@
 #include "queries/QueryForms.h"
 
 #include "frame/MainMenu.h"
+#include "queries/TradeQueryWindows.h"
 
 namespace erp::queries {
 
-void RegisterQueryForms() {}
+void RegisterQueryForms() {
+    RegisterTradeQueryForms();
+}
 
 }  // namespace erp::queries

@@ -76,7 +76,8 @@ QList<QueryCatalogueEntry> qcBuild() {
     const QStringList orderCols = qcWords(
         "BillNo OriginalNo Dates GoodsId GoodsName Unit Barcode SortCode Model Standard Factory "
         "Operationer OperationerName Department Quantity BeQuantity Price Rebate TaxRate Sums "
-        "TaxSums StorageNo StorageName Unit1 QtyRate QtyUnit Itemindex isSelect Remarks GiveDate");
+        "TaxSums StorageNo StorageName Unit1 QtyRate QtyUnit Itemindex isSelect Remarks GiveDate "
+        "ChongNo");
     const QStringList stockPrices =
         qcWords("InPrice SinglePrice BatchPrice LastInPrice SalePrice1 SalePrice2");
 
@@ -122,7 +123,8 @@ QList<QueryCatalogueEntry> qcBuild() {
                   sales + qcWords("Unit Quantity Sums BackQty BackSum CostSum BCostSum"),
                   "BillNo Itemindex", true);
     out << qcView("QueryOperationer", "queries",
-                  sales + qcWords("SaleSum PaySum NotPaySum BackSum CostSum GraspSum"), "");
+                  sales + qcWords("Quantity SaleSum PaySum NotPaySum BackSum CostSum GraspSum"),
+                  "BillNo Itemindex", true);
     out << qcView("QuerySaleBack", "queries",
                   sales + goods + contacts + qcWords("OutQty OutSum BackQty BackSum"), "");
     out << qcView("QueryBuyBack", "queries",

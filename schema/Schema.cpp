@@ -371,6 +371,7 @@ const Schema& Schema::accountSet() {
         addAdminTables(s);
         addFundTables(s);
         addFinQueryTables(s);
+        addTradeQueryTables(s);
         return s;
     }();
     return schema;

@@ -101,7 +101,8 @@ public:
   // 6: the separate supplier list, the members and the member query.
   // 7: the assembly and dismantling bill and the mix bill, the quotations, the
   //    ledgers' views; seed rows an older set lacks are written.
-  static constexpr int kVersion = 7;
+  // 8: the salesman performance view and the purchase and sales query windows.
+  static constexpr int kVersion = 8;
 
   // The whole account-set schema as assembled from every subsystem's part.
   static const Schema& accountSet();
@@ -173,6 +174,7 @@ void addReportTables(Schema& schema);        // Reportbill: the report templates
 void addTradeTables(Schema& schema);  // receipts, issues, orders, payments, their views and forms
 void addQueryViews(Schema& schema);  // the stock views and the indexes of the query conditions
 void addAdminTables(Schema& schema);  // month tables, AcctInfo's company columns, admin modules
+void addTradeQueryTables(Schema& schema);  // purchase and sales queries: salesman view, windows
 void addFinQueryTables(Schema& schema);  // ledgers: statement lines, account line views, grids
 void addStockTables(Schema& schema);  // stock documents, opening stock, their views and forms
 void addFundTables(Schema& schema);   // money vouchers, transfers, adjustments, open-document views

@@ -1,0 +1,400 @@
+#include "queries/TradeQueryWindows.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolBar>
+#include <QToolButton>
+#include <tuple>
+
+#include "frame/MainMenu.h"
+#include "frame/uDMData.h"
+#include "frame/uMDIBaseBill.h"
+#include "frame/uMain.h"
+#include "platform/db/Connection.h"
+#include "platform/db/SqlQuery.h"
+#include "queries/TradeCondDialogs.h"
+#include "zdlib/DBGridEh.h"
+
+namespace erp::queries {
+
+namespace {
+
+using K = TradeWindowKind;
+
+const QString kTwSalesHelp = QStringLiteral("xshz.htm");
+const QString kTwPurchaseHelp = QStringLiteral("jhhz.htm");
+
+TradeWindowDef twDef(const char* formClass, const char* module, K kind, TradeSide side) {
+    TradeWindowDef s;
+    s.formClass = QString::fromLatin1(formClass);
+    s.module = QString::fromLatin1(module);
+    s.kind = kind;
+    s.side = side;
+    s.view = TradeLineView(side);
+    s.condClass = side == TradeSide::Sales ? QStringLiteral("TFrmOutCondDlt")
+                                           : QStringLiteral("TFrmInCondDlt");
+    s.helpPage = side == TradeSide::Sales ? kTwSalesHelp : kTwPurchaseHelp;
+    return s;
+}
+
+TradeWindowDef twTarget(TradeWindowDef s, const char* targetClass, const char* targetModule) {
+    s.targetClass = QString::fromLatin1(targetClass);
+    s.targetModule = QString::fromLatin1(targetModule);
+    return s;
+}
+
+TradeWindowDef twGroup(TradeWindowDef s, TradeGroup g) {
+    s.group = g;
+    return s;
+}
+
+QList<TradeWindowDef> twBuild() {
+    const TradeSide S = TradeSide::Sales, P = TradeSide::Purchase;
+    QList<TradeWindowDef> out;
+    // ---- sales and purchase lines and summaries
+    const struct {
+        const char* cls;
+        const char* module;
+        TradeSide side;
+    } lines[] = {
+        {"TFrmOutClientDlt", "FrmOutClientDlt", S},
+        {"TFrmOutGoodsDlt", "FrmOutGoodsDlt", S},
+        {"TFrmOutOperationerDlt", "FrmOutOperationerDlt", S},
+        {"TFrmINSupplierDlt", "FrmInSupplierDlt", P},
+        {"TFrmINGoodsDlt", "FrmInGoodsDlt", P},
+        {"TFrmINOperationerDlt", "FrmInOperationerDlt", P},
+    };
+    for (const auto& l : lines)
+        out << (l.side == S
+                    ? twTarget(twDef(l.cls, l.module, K::Lines, S), "TFrmBillOut", "FrmBillOut")
+                    : twTarget(twDef(l.cls, l.module, K::Lines, P), "TFrmBillIn", "FrmBillIn"));
+    const struct {
+        const char* cls;
+        const char* module;
+        TradeSide side;
+        TradeGroup group;
+        const char* target;
+        const char* targetModule;
+    } sums[] = {
+        {"TFrmOutClient", "FrmOutClient", S, TradeGroup::Partner, "TFrmOutClientDlt",
+         "FrmOutClientDlt"},
+        {"TFrmOutGoods", "FrmOutGoods", S, TradeGroup::Goods, "TFrmOutGoodsDlt", "FrmOutGoodsDlt"},
+        {"TFrmOutOperationer", "FrmOutOperationer", S, TradeGroup::Operationer,
+         "TFrmOutOperationerDlt", "FrmOutOperationerDlt"},
+        {"TFrmOutDept", "FrmOutDept", S, TradeGroup::Department, "TFrmOutGoodsDlt",
+         "FrmOutGoodsDlt"},
+        {"TFrmINSupplier", "FrmInSupplier", P, TradeGroup::Partner, "TFrmINSupplierDlt",
+         "FrmInSupplierDlt"},
+        {"TFrmINGoods", "FrmInGoods", P, TradeGroup::Goods, "TFrmINGoodsDlt", "FrmInGoodsDlt"},
+        {"TFrmINOperationer", "FrmInOperationer", P, TradeGroup::Operationer,
+         "TFrmINOperationerDlt", "FrmInOperationerDlt"},
+        {"TFrmINDept", "FrmInDept", P, TradeGroup::Department, "TFrmINGoodsDlt", "FrmInGoodsDlt"},
+    };
+    for (const auto& m : sums)
+        out << twTarget(twGroup(twDef(m.cls, m.module, K::Summary, m.side), m.group), m.target,
+                        m.targetModule);
+
+    // ---- gross profit
+    TradeWindowDef gain = twDef("TFrmOutGainDlt", "FrmOutGainDlt", K::GainLines, S);
+    gain.view = QStringLiteral("QueryOutGain");
+    gain.condClass = QStringLiteral("TFrmOutGainCond");
+    out << gain;
+    for (const auto& [cls, module, g] :
+         {std::tuple{"TFrmOutGain", "FrmOutGain", GainGroup::Goods},
+          std::tuple{"TFrmOutClientGain", "FrmOutClientGain", GainGroup::Client}}) {
+        TradeWindowDef s =
+            twTarget(twDef(cls, module, K::GainSummary, S), "TFrmOutGainDlt", "FrmOutGainDlt");
+        s.view = QStringLiteral("QueryOutGain");
+        s.condClass = QStringLiteral("TFrmOutGainCond");
+        s.gain = g;
+        out << s;
+    }
+
+    // ---- rankings, salesman performance, unsold goods
+    for (const auto& [cls, module, r] :
+         {std::tuple{"TFrmOutGoodsList", "FrmOutGoodsList", RankGroup::Goods},
+          std::tuple{"TFrmOutClientList", "FrmOutClientList", RankGroup::Client},
+          std::tuple{"TFrmOutOperationerList", "FrmOutOperationerList", RankGroup::Operationer}}) {
+        TradeWindowDef s = twDef(cls, module, K::Ranking, S);
+        s.rank = r;
+        out << s;
+    }
+    TradeWindowDef perf =
+        twTarget(twDef("TFrmOutOperationersa", "FrmOutOperationersa", K::Performance, S),
+                 "TFrmOutOperationerDlt", "FrmOutOperationerDlt");
+    perf.view = QStringLiteral("QueryOperationer");
+    perf.condClass = QStringLiteral("TFrmOutCondOper");
+    out << perf;
+    TradeWindowDef unsold = twDef("TFrmOutUnsale", "FrmOutUnsale", K::Unsold, S);
+    unsold.condClass = QStringLiteral("TFrmOutUnsaleCond");
+    unsold.take = CondTake::NoDates;
+    out << unsold;
+
+    // ---- orders and quotations
+    const struct {
+        const char* cls;
+        const char* module;
+        TradeSide side;
+        const char* view;
+        bool openOnly;
+        bool quote;
+        const char* target;
+        const char* targetModule;
+    } orders[] = {
+        {"TFrmINOrder", "FrmInOrder", P, "QueryInOrder", false, false, "TFrmOrderIn", "FrmOrderIn"},
+        {"TFrmINOrderNot", "FrmInOrderNot", P, "QueryInOrder", true, false, "TFrmOrderIn",
+         "FrmOrderIn"},
+        {"TFrmINBj", "FrmINBj", P, "QueryInBj", false, true, "TFrmBillInbj", "frmBillInbj"},
+        {"TFrmOutOrder", "FrmOutOrder", S, "QueryOutOrder", false, false, "TFrmOrderOut",
+         "FrmOrderOut"},
+        {"TFrmOutOrderNot", "FrmOutOrderNot", S, "QueryOutOrder", true, false, "TFrmOrderOut",
+         "FrmOrderOut"},
+        {"TFrmOutBj", "FrmOutBj", S, "QueryOutBj", false, true, "TFrmBillOutBj", "frmBillOutBj"},
+    };
+    for (const auto& o : orders) {
+        TradeWindowDef s =
+            twTarget(twDef(o.cls, o.module, K::Orders, o.side), o.target, o.targetModule);
+        s.view = QString::fromLatin1(o.view);
+        s.openOnly = o.openOnly;
+        if (o.quote)
+            s.condClass = o.side == S ? QStringLiteral("TFrmOutOrderCond")
+                                      : QStringLiteral("TFrmInOrderCond");
+        out << s;
+    }
+    return out;
+}
+
+}  // namespace
+
+const QList<TradeWindowDef>& TradeWindowDefs() {
+    static const QList<TradeWindowDef> defs = twBuild();
+    return defs;
+}
+
+const TradeWindowDef* FindTradeWindowDef(const QString& formClass) {
+    for (const TradeWindowDef& s : TradeWindowDefs())
+        if (s.formClass == formClass) return &s;
+    return nullptr;
+}
+
+void OpenTradeDocument(const QString& formClass, const QString& module, const QString& billNo) {
+    ShowBillDrillDown(formClass, module, billNo);
+}
+
+// ---------------------------------------------------------------- the window
+
+TTradeQueryWindow::TTradeQueryWindow(const TradeWindowDef& def, QWidget* parent)
+    : TMDIBaseQuery(parent), def_(def) {
+    setObjectName(def.module);
+    CondDialogClass = def.condClass;
+    CondTakeMode = def.take;
+    HelpPage = def.helpPage;
+    const bool toLines =
+        def.kind == K::Summary || def.kind == K::GainSummary || def.kind == K::Performance;
+    const bool toDocument = def.kind == K::Lines || def.kind == K::Orders;
+    if (toLines || toDocument) {
+        BtLook = new QToolButton(ToolBar1);
+        BtLook->setObjectName(QStringLiteral("BtLook"));
+        BtLook->setText(toLines ? QStringLiteral("查看明细") : QStringLiteral("查看单据(&L)"));
+        BtLook->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        BtLook->setAutoRaise(true);
+        ToolBar1->insertWidget(ToolBar1->actions().value(2), BtLook);
+        DBGridEh1->setToolTip(toLines ? QStringLiteral("双击查看明细")
+                                      : QStringLiteral("双击查看单据"));
+        connect(BtLook, &QToolButton::clicked, this,
+                [this] { runAction([this] { BtLookClick(); }); });
+        DBGridEh1->OnDblClick = [this](QObject*) { runAction([this] { BtLookClick(); }); };
+    }
+    if (def.kind == K::Ranking) {
+        BtChart = new QToolButton(ToolBar1);
+        BtChart->setObjectName(QStringLiteral("BtChart"));
+        BtChart->setText(QStringLiteral(" 图形(&C)"));
+        BtChart->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        BtChart->setAutoRaise(true);
+        ToolBar1->insertWidget(ToolBar1->actions().value(2), BtChart);
+        // The chart window of the statistics draws the ranking once it is there.
+        BtChart->setEnabled(IsFormRegistered(QStringLiteral("TFrmGoodsStatChart")));
+    }
+    if (def.formClass == QStringLiteral("TFrmOutClient")) {
+        ChkSort = new QCheckBox(QStringLiteral("按类别汇总"), Panel1);
+        ChkSort->setObjectName(QStringLiteral("ChkSort"));
+        static_cast<QHBoxLayout*>(Panel1->layout())->insertWidget(0, ChkSort);
+        connect(ChkSort, &QCheckBox::clicked, this,
+                [this] { runAction([this] { ChkSortClick(); }); });
+    }
+    if (def.kind == K::GainLines || def.kind == K::GainSummary || def.kind == K::Ranking)
+        FooterFields << QStringLiteral("GainSum") << QStringLiteral("CostSum");
+    if (def.kind == K::Performance)
+        FooterFields << QStringLiteral("SaleSum") << QStringLiteral("NotPaySum")
+                     << QStringLiteral("PaySum") << QStringLiteral("CostSum")
+                     << QStringLiteral("GraspSum");
+    // The unsold goods list themselves as the window shows.
+    if (def.kind == K::Unsold) QueryOnShow = true;
+    if (def.kind == K::GainLines || def.kind == K::GainSummary) {
+        ADOQueryBill->addField(QStringLiteral("GainRate"), db::FieldType::Float,
+                               db::FieldKind::Calculated);
+        ADOQueryBill->OnCalcFields = [](db::DataSet& ds) {
+            const auto value = [&ds](const char* name) {
+                const db::Field* f = ds.findField(QString::fromLatin1(name));
+                return f ? f->value().toDouble() : 0.0;
+            };
+            const std::optional<double> rate =
+                GainRate(value("sums"), value("BackSum"), value("GainSum"));
+            db::Field& f = ds.fieldByName(QStringLiteral("GainRate"));
+            if (rate)
+                f.setValue(*rate);
+            else
+                f.clear();
+        };
+    }
+}
+
+void TTradeQueryWindow::InitForm() {
+    TMDIBaseQuery::InitForm();
+    HelpPage = def_.helpPage;
+}
+
+void TTradeQueryWindow::RunMenuQuery() {
+    byGoods_ = false;
+    menuOrder_ = true;
+    // The menu runs the summary per customer, whatever the box shows.
+    if (ChkSort && ChkSort->isChecked()) {
+        const QSignalBlocker block(ChkSort);
+        ChkSort->setChecked(false);
+    }
+    RunQuery();
+}
+
+void TTradeQueryWindow::BtFindClick() {
+    byGoods_ = false;
+    menuOrder_ = false;
+    TMDIBaseQuery::BtFindClick();
+}
+
+void TTradeQueryWindow::N1Click() {
+    TMDIBaseQuery::N1Click();
+    // The purchase goods and department summaries are shown by their key
+    // after printing.
+    if (def_.kind == K::Summary && def_.side == TradeSide::Purchase &&
+        (def_.group == TradeGroup::Goods || def_.group == TradeGroup::Department) &&
+        ADOQueryBill->active()) {
+        DBGridEh1->ClearTitleSort();
+        ADOQueryBill->setSort(TradeGroupKey(def_.side, def_.group));
+    }
+}
+
+void TTradeQueryWindow::RunQuery() {
+    db::Connection& conn = DMData().ADOConnection1();
+    switch (def_.kind) {
+        case K::Lines:
+            OpenQuery(TradeLines(def_.view, WhereText));
+            return;
+        case K::Summary:
+            OpenQuery(TradeSummary(
+                def_.side, ChkSort && ChkSort->isChecked() ? TradeGroup::PartnerSort : def_.group,
+                WhereText));
+            return;
+        case K::GainLines:
+            OpenQuery(GainRows(GainGroup::Line, WhereText, byGoods_));
+            return;
+        case K::GainSummary:
+            OpenQuery(GainRows(def_.gain, WhereText));
+            return;
+        case K::Performance:
+            OpenQuery(OperationerRows(WhereText, menuOrder_));
+            return;
+        case K::Orders:
+            OpenQuery(OrderLines(def_.view, WhereText, def_.openOnly));
+            return;
+        case K::Ranking: {
+            totals_ = ReadRankTotals(conn, WhereText);
+            ADOQueryBill->close();
+            DBGridEh1->ClearTitleSort();
+            ADOQueryBill->setSort(QString());
+            // No net sales: no ranking (an empty grid, not the rows of before).
+            if (totals_.netSales == 0) {
+                DBGridEh1->UpdateFooters();
+                return;
+            }
+            ADOQueryBill->setPageSize(0);
+            ADOQueryBill->setRowKey({});
+            RankingSql(conn.dialect(), def_.rank, WhereText, totals_).open(*ADOQueryBill);
+            return;
+        }
+        case K::Unsold: {
+            ADOQueryBill->close();
+            DBGridEh1->ClearTitleSort();
+            ADOQueryBill->setSort(QString());
+            ADOQueryBill->setPageSize(0);
+            ADOQueryBill->setRowKey({});
+            UnsoldSql(conn.dialect(), WhereText, ServerToday(conn)).open(*ADOQueryBill);
+            return;
+        }
+    }
+}
+
+QVariant TTradeQueryWindow::currentValue(const QString& field) const {
+    const db::Field* f = ADOQueryBill->findField(field);
+    return f ? f->value() : QVariant();
+}
+
+void TTradeQueryWindow::openTarget(const QueryCondition& key, bool byGoods) {
+    if (!CheckRight(def_.targetModule, QStringLiteral("RBrow"), true)) return;
+    TFrmMain* main = FrmMain();
+    if (!main) return;
+    auto* target = qobject_cast<TTradeQueryWindow*>(main->ShowMDIChild(def_.targetClass));
+    if (!target) return;
+    target->byGoods_ = byGoods;
+    target->WhereText = WhereText && key;
+    target->DateCaption = DateCaption;
+    target->CondText = CondText;
+    target->LbCaption->setText(DateCaption);
+    target->RunQuery();
+}
+
+void TTradeQueryWindow::BtLookClick() {
+    if (!ADOQueryBill->active() || ADOQueryBill->isEmpty()) return;
+    switch (def_.kind) {
+        case K::Lines:
+        case K::Orders:
+            OpenTradeDocument(def_.targetClass, def_.targetModule,
+                              currentValue(QStringLiteral("BillNo")).toString());
+            return;
+        case K::Summary: {
+            const bool bySort = ChkSort && ChkSort->isChecked();
+            const QString column =
+                bySort ? QStringLiteral("ClientSort") : TradeGroupKey(def_.side, def_.group);
+            openTarget(QueryCondition::key(column, currentValue(column)), false);
+            return;
+        }
+        case K::GainSummary: {
+            const QString column = def_.gain == GainGroup::Goods ? QStringLiteral("GoodsId")
+                                                                 : QStringLiteral("Client");
+            openTarget(QueryCondition::key(column, currentValue(column)),
+                       def_.gain == GainGroup::Goods);
+            return;
+        }
+        case K::Performance:
+            openTarget(QueryCondition::key(QStringLiteral("Operationer"),
+                                           currentValue(QStringLiteral("Operationer"))),
+                       false);
+            return;
+        default:
+            return;
+    }
+}
+
+void TTradeQueryWindow::ChkSortClick() {
+    RunQuery();
+}
+
+// ---------------------------------------------------------------- registration
+
+void RegisterTradeQueryForms() {
+    RegisterTradeCondDialogs();
+    for (const TradeWindowDef& def : TradeWindowDefs())
+        RegisterForm(def.formClass, [def] { return new TTradeQueryWindow(def); });
+}
+
+}  // namespace erp::queries

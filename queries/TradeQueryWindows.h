@@ -1,0 +1,92 @@
+#pragma once
+
+// The purchase and sales query windows: line lists, summaries, gross profit,
+// rankings, salesman performance, unsold goods and the order and quotation
+// lists. One data-driven window class serves them all; each opens under its
+// own class name (the registered name, see frame/MainMenu.h), with its own
+// module, view, statement, re-query dialog and drill-down, so ShowMDIChild
+// never hands one twin for another.
+
+#include <QString>
+
+#include "frame/uBaseQuery.h"
+#include "queries/core/TradeQueries.h"
+
+class QCheckBox;
+class QToolButton;
+
+namespace erp::queries {
+
+enum class TradeWindowKind {
+    Lines,        // a line view, each row opens its document
+    Summary,      // a summary of a line view, each row opens its line list
+    GainLines,    // the gross profit per line (no drill-down)
+    GainSummary,  // gross profit per goods / customer, each row opens the lines
+    Ranking,      // modal: shares of net sales and gross profit
+    Performance,  // the salesman performance, each row opens his sales lines
+    Unsold,       // modal: the goods unsold beyond their limit of days
+    Orders,       // order and quotation lines, each row opens its document
+};
+
+struct TradeWindowDef {
+    QString formClass;  // "TFrmOutClient"
+    QString module;     // "FrmOutClient" (also the window's objectName)
+    TradeWindowKind kind = TradeWindowKind::Lines;
+    TradeSide side = TradeSide::Sales;
+    QString view;  // line and order views
+    TradeGroup group = TradeGroup::Partner;
+    GainGroup gain = GainGroup::Line;
+    RankGroup rank = RankGroup::Goods;
+    bool openOnly = false;  // the open order lines only
+    QString condClass;      // the dialog of " 查询(&F)"
+    CondTake take = CondTake::WithSummary;
+    QString targetClass;  // drill-down: the line list or the document form
+    QString targetModule;
+    QString helpPage;
+};
+
+// The windows' descriptions, one per registered class name.
+const QList<TradeWindowDef>& TradeWindowDefs();
+const TradeWindowDef* FindTradeWindowDef(const QString& formClass);
+
+class TTradeQueryWindow : public TMDIBaseQuery {
+    Q_OBJECT
+  public:
+    explicit TTradeQueryWindow(const TradeWindowDef& def, QWidget* parent = nullptr);
+
+    const TradeWindowDef& Def() const { return def_; }
+    QToolButton* BtLook = nullptr;   // "查看明细" / "查看单据" (none on the gain lines)
+    QToolButton* BtChart = nullptr;  // rankings: " 图形(&C)"
+    QCheckBox* ChkSort = nullptr;    // "客户销售汇总": "按类别汇总"
+
+    void RunQuery() override;
+    void RunMenuQuery() override;
+    void BtFindClick() override;
+    void N1Click() override;
+    // The drill-down of the current row: the line list (summaries) or the
+    // document (line and order lists); nothing on an empty grid.
+    void BtLookClick();
+    void ChkSortClick();
+    // Rankings: the totals the last ranking was computed from.
+    const RankTotals& Totals() const { return totals_; }
+
+  protected:
+    void InitForm() override;
+
+  private:
+    void openTarget(const QueryCondition& key, bool byGoods);
+    QVariant currentValue(const QString& field) const;
+    TradeWindowDef def_;
+    bool byGoods_ = false;   // the gain lines reached from "商品销售毛利": by goods
+    bool menuOrder_ = true;  // the salesman performance: by date unless re-queried
+    RankTotals totals_;
+};
+
+// The document of a query row, read-only with only printing left: the
+// document form of `formClass` after the browse right of `module`.
+void OpenTradeDocument(const QString& formClass, const QString& module, const QString& billNo);
+
+// Registers the windows, the dialogs and the main-menu commands.
+void RegisterTradeQueryForms();
+
+}  // namespace erp::queries

@@ -1,0 +1,438 @@
+// The purchase and sales query windows as a user meets them (offscreen, by
+// component name, dialogs scripted): the condition dialogs as tables of
+// inputs and the rows they find, "客户销售汇总" from the menu with "按类别汇总",
+// its line list and the delivery, the gross profit's drill-down by goods, the
+// salesman performance, a ranking and the unsold goods shown modally, the
+// order windows' re-query, and refused rights and cancelled dialogs.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+
+#include "frame/MainMenu.h"
+#include "frame/uDMData.h"
+#include "frame/uFunction.h"
+#include "frame/uLogin.h"
+#include "frame/uMDIBaseBill.h"
+#include "frame/uMain.h"
+#include "frame/uSysDate.h"
+#include "platform/db/SqlQuery.h"
+#include "queries/QueryForms.h"
+#include "queries/TradeCondDialogs.h"
+#include "queries/TradeQueryWindows.h"
+#include "tests/queries/TradeQueryFixture.h"
+#include "tests/support/DbFixture.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "trade/TradeForms.h"
+#include "zdlib/DBGridEh.h"
+#include "zdlib/uZdPrintGrid.h"
+
+namespace erp::queries_test {
+namespace {
+
+using namespace erp::queries;
+
+class TradeQueryWindowsTest : public test::EngineTest {
+  protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        if (IsSkipped()) return;
+        Rt() = RuntimeSettings{};
+        createAccountSetSchema();
+        tqFillMonth(conn());
+        Rt().UseCode = QStringLiteral("Admin");
+        Rt().UseName = QStringLiteral("系统管理员");
+        SetDMData(std::make_unique<TDMData>(openAnother()));
+        ClearMenuRegistrations();
+        trade::RegisterTradeForms();
+        RegisterQueryForms();
+        main_ = std::make_unique<TFrmMain>();
+        main_->resize(1100, 760);
+        dialogs_.onDialog([](QDialog* d) {
+            auto* login = qobject_cast<TFrmLogin*>(d);
+            if (!login) return int(QDialog::Rejected);
+            login->CmbId->setEditText(QStringLiteral("Admin"));
+            login->BitBtn1->click();
+            return login->result();
+        });
+        dialogs_.onDialog([](QDialog* d) {
+            auto* date = qobject_cast<TFrmSysDate*>(d);
+            if (!date) return int(QDialog::Rejected);
+            date->DTPDate->setDate(QDate(2026, 12, 31));
+            date->BitBtn1->click();
+            return date->result();
+        });
+        main_->show();
+        ASSERT_TRUE(dialogs_.allAnswersUsed());
+    }
+    void TearDown() override {
+        if (!IsSkipped()) {
+            for (QMdiSubWindow* frame : main_->MdiArea->subWindowList()) delete frame;
+            main_.reset();
+            ClearMenuRegistrations();
+            SetDMData(nullptr);
+            Rt() = RuntimeSettings{};
+        }
+        EngineTest::TearDown();
+    }
+
+    TTradeQueryWindow* window(const char* formClass) {
+        return qobject_cast<TTradeQueryWindow*>(
+            main_->FindMDIChild(QString::fromLatin1(formClass)));
+    }
+    void deny(const char* module) {
+        conn().execute(QStringLiteral("INSERT INTO UserModule (UseCode, ModuleId, RBrow) "
+                                      "VALUES ('Admin', ?, 'ㄨ')"),
+                       {QString::fromLatin1(module)});
+    }
+    // Answers the next dialog of type D: `fill` sets its edits, then "确定(&C)".
+    template <class D>
+    void confirmNext(std::function<void(D&)> fill = {}) {
+        dialogs_.onDialog([fill](QDialog* d) {
+            auto* dlg = qobject_cast<D*>(d);
+            EXPECT_NE(dlg, nullptr);
+            if (!dlg) return int(QDialog::Rejected);
+            dlg->DateFrom->setDate(QDate(2026, 12, 1));
+            dlg->DateTo->setDate(QDate(2026, 12, 31));
+            if (fill) fill(*dlg);
+            dlg->BtConfirm->click();
+            return dlg->result();
+        });
+    }
+    // The grid's rows as "column value" of one column.
+    static QStringList values(TTradeQueryWindow* w, const char* field) {
+        QStringList out;
+        db::SqlQuery* q = w->ADOQueryBill;
+        if (!q->active()) return out;
+        for (q->first(); !q->eof(); q->next())
+            out << q->fieldByName(QString::fromLatin1(field)).value().toString();
+        q->first();
+        return out;
+    }
+    static QList<double> numbers(TTradeQueryWindow* w, const char* field) {
+        QList<double> out;
+        for (const QString& v : values(w, field)) out << v.toDouble();
+        return out;
+    }
+    static double footer(TTradeQueryWindow* w, const char* field) {
+        double s = 0;
+        db::SqlQuery* q = w->ADOQueryBill;
+        for (q->first(); !q->eof(); q->next())
+            s += q->fieldByName(QString::fromLatin1(field)).value().toDouble();
+        q->first();
+        return s;
+    }
+    // The rows (BillNo/GoodsId) of `view` that a confirmed dialog's condition finds.
+    QStringList found(const QString& view, const TFrmBaseCond& dialog) {
+        const QuerySelect s = TradeLines(view, dialog.WhereText);
+        QSqlQuery q = conn().select(s.sql(conn().dialect(), QString()), s.condition().values());
+        QStringList out;
+        while (q.next())
+            out << q.value(QStringLiteral("BillNo")).toString() + QLatin1Char('/') +
+                       q.value(QStringLiteral("GoodsId")).toString();
+        return out;
+    }
+
+    test::ScriptedDialogs dialogs_;
+    std::unique_ptr<TFrmMain> main_;
+};
+
+// ---------------------------------------------------------------- dialogs
+
+TEST_P(TradeQueryWindowsTest, EachDialogFindsTheRowsOfItsInputs) {
+    using Fill = std::function<void(TTradeCond&)>;
+    const auto edit = [](const char* name, const char* text, const char* code = nullptr) {
+        return [=](TTradeCond& d) {
+            auto* e = d.findChild<QLineEdit*>(QString::fromLatin1(name));
+            ASSERT_NE(e, nullptr) << name;
+            e->setText(QString::fromUtf8(text));
+            if (code) TFrmBaseCond::SetEditCode(e, QString::fromLatin1(code));
+        };
+    };
+    const auto sortMode = [](const char* radio, Fill then) {
+        return [=](TTradeCond& d) {
+            d.findChild<QRadioButton*>(QString::fromLatin1(radio))->setChecked(true);
+            then(d);
+        };
+    };
+    const QStringList all{"XS1/G01", "XS1/G02", "XS3/G01", "XS2/G03"};
+    const struct {
+        const char* dialog;
+        const char* view;
+        Fill fill;
+        QStringList rows;
+    } cases[] = {
+        // sales: the last day counts; number contains; customer by code only
+        {"TFrmOutCondDlt", "QueryOutDlt", {}, all},
+        {"TFrmOutCondDlt", "QueryOutDlt", edit("EditBillNo", "S3"), {"XS3/G01"}},
+        {"TFrmOutCondDlt",
+         "QueryOutDlt",
+         edit("EditClient", "C01"),
+         {"XS1/G01", "XS1/G02", "XS3/G01"}},
+        {"TFrmOutCondDlt", "QueryOutDlt", edit("EditClient", "客户甲"), {}},
+        {"TFrmOutCondDlt",
+         "QueryOutDlt",
+         edit("EditClient", "客户甲", "C01"),
+         {"XS1/G01", "XS1/G02", "XS3/G01"}},
+        // a category with its sub-categories; a category typed by name
+        {"TFrmOutCondDlt",
+         "QueryOutDlt",
+         sortMode("Rg2Item1", edit("EditClient", "华东", "01")),
+         {"XS1/G01", "XS1/G02", "XS3/G01"}},
+        {"TFrmOutCondDlt",
+         "QueryOutDlt",
+         sortMode("Rg2Item1", edit("EditClient", "华南")),
+         {"XS2/G03"}},
+        // goods: name contained, barcode, category
+        {"TFrmOutCondDlt",
+         "QueryOutDlt",
+         edit("EditGoods", "螺"),
+         {"XS1/G01", "XS1/G02", "XS3/G01"}},
+        {"TFrmOutCondDlt", "QueryOutDlt", edit("EditGoods", "690003"), {"XS2/G03"}},
+        {"TFrmOutCondDlt",
+         "QueryOutDlt",
+         sortMode("Rg1Item1", edit("EditGoods", "五金", "01")),
+         {"XS1/G01", "XS1/G02", "XS3/G01"}},
+        {"TFrmOutCondDlt", "QueryOutDlt", edit("EditOperationer", "O2"), {"XS3/G01", "XS2/G03"}},
+        {"TFrmOutCondDlt", "QueryOutDlt", edit("EditStorage", "W2"), {"XS1/G02", "XS3/G01"}},
+        {"TFrmOutCondDlt", "QueryOutDlt", edit("EditSupplier", "S02"), {"XS1/G02"}},
+        {"TFrmOutCondDlt", "QueryOutDlt", edit("EditModel", "m8"), {"XS1/G02"}},
+        {"TFrmOutCondDlt", "QueryOutDlt", edit("EditStd", "20"), {"XS1/G01", "XS3/G01"}},
+        {"TFrmOutCondDlt", "QueryOutDlt", edit("EditDept", "D2"), {"XS2/G03"}},
+        // purchase: the typed number, names typed whole, storage by name
+        {"TFrmInCondDlt", "QueryInDlt", edit("EditBillNo", "INV-88"), {"JH2/G02"}},
+        {"TFrmInCondDlt", "QueryInDlt", edit("EditSupplier", "供应商乙"), {"JH2/G02"}},
+        {"TFrmInCondDlt", "QueryInDlt", edit("EditGoods", "螺丝"), {"JH1/G01"}},
+        {"TFrmInCondDlt", "QueryInDlt", edit("EditGoods", "螺"), {}},
+        {"TFrmInCondDlt", "QueryInDlt", edit("EditStorage", "二号库"), {"JH2/G02"}},
+        {"TFrmInCondDlt", "QueryInDlt", edit("EditOperationer", "张三"), {"JH1/G01", "JH1/G03"}},
+        // orders: the sales number also in OriginalNo, the purchase one not
+        {"TFrmOutOrderCond", "QueryOutOrder", edit("EditBillNo", "PO-XD2"), {"XD2/G03"}},
+        {"TFrmInOrderCond", "QueryInOrder", edit("EditBillNo", "PO-JD1"), {}},
+        {"TFrmInOrderCond",
+         "QueryInOrder",
+         edit("EditSupplier", "供应商甲"),
+         {"JD1/G01", "JD1/G03"}},
+        // gross profit: goods name contained, no barcode
+        {"TFrmOutGainCond", "QueryOutGain", edit("EditGoods", "灯"), {"XS2/G03"}},
+        {"TFrmOutGainCond", "QueryOutGain", edit("EditGoods", "690003"), {}},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<TFrmBaseD> form(CreateForm(QString::fromLatin1(c.dialog)));
+        auto* d = qobject_cast<TTradeCond*>(form.get());
+        ASSERT_NE(d, nullptr) << c.dialog;
+        d->show();
+        d->DateFrom->setDate(QDate(2026, 12, 1));
+        d->DateTo->setDate(QDate(2026, 12, 31));
+        if (c.fill) c.fill(*d);
+        d->BtConfirm->click();
+        EXPECT_EQ(found(QString::fromLatin1(c.view), *d), c.rows)
+            << c.dialog << " " << (d->CondText.isEmpty() ? "-" : d->CondText.toStdString());
+    }
+}
+
+TEST_P(TradeQueryWindowsTest, SummaryTextAndRefusedCategoryKeepTheDialogOpen) {
+    TFrmOutCondDlt d;
+    d.show();
+    d.EditBillNo->setText(QStringLiteral("S3"));
+    d.EditClient->setText(QStringLiteral("C01"));
+    d.EditGoods->setText(QStringLiteral("螺"));
+    d.EditOperationer->setText(QStringLiteral("O2"));
+    d.EditStorage->setText(QStringLiteral("W2"));
+    d.EditDept->setText(QStringLiteral("D1"));
+    d.EditModel->setText(QStringLiteral("M6"));
+    d.BtConfirm->click();
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(d.CondText,
+              QStringLiteral("单号:S3  客户:C01  商品:螺  业务员:O2  仓库:W2  部门:D1"));
+
+    // Text in category mode that names no category is refused, not "any category".
+    TFrmOutCondDlt refused;
+    refused.show();
+    refused.ClientBySort->setChecked(true);
+    refused.EditClient->setText(QStringLiteral("XYZ"));
+    refused.BtConfirm->click();
+    EXPECT_NE(refused.result(), QDialog::Accepted);
+    EXPECT_TRUE(refused.WhereText.isEmpty());
+    EXPECT_EQ(dialogs_.messages().value(0), QStringLiteral("没有找到类别“XYZ”,请重新选择!"));
+
+    // Choosing the other goods mode empties the goods edit and its code.
+    TFrmInCondDlt in;
+    in.show();
+    in.EditGoods->setText(QStringLiteral("螺丝"));
+    TFrmBaseCond::SetEditCode(in.EditGoods, QStringLiteral("G01"));
+    in.GoodsBySort->setChecked(true);
+    EXPECT_TRUE(in.EditGoods->text().isEmpty());
+    EXPECT_TRUE(TFrmBaseCond::EditCode(in.EditGoods).isEmpty());
+}
+
+// ---------------------------------------------------------------- the road of a query
+
+TEST_P(TradeQueryWindowsTest, CustomerSummaryRegroupsAndLeadsToItsLinesAndTheDelivery) {
+    confirmNext<TFrmOutCondDlt>();
+    main_->ClickMenuItem(QStringLiteral("NQryOutClient"));
+    TTradeQueryWindow* summary = window("TFrmOutClient");
+    ASSERT_NE(summary, nullptr);
+    EXPECT_EQ(summary->windowTitle(), QStringLiteral("客户销售汇总"));
+    EXPECT_EQ(summary->LbCaption->text(), QStringLiteral("日期: 从2026-12-01 到 2026-12-31"));
+    EXPECT_EQ(values(summary, "Client"), (QStringList{"C01", "C02"}));
+    EXPECT_EQ(numbers(summary, "sums"), (QList<double>{120, 100}));
+
+    // "按类别汇总" regroups at once, without a dialog.
+    summary->ChkSort->click();
+    EXPECT_EQ(values(summary, "ClientSort"), (QStringList{"0101", "02"}));
+    summary->ChkSort->click();
+    EXPECT_EQ(values(summary, "Client"), (QStringList{"C01", "C02"}));
+
+    // The first row's lines add up to it.
+    summary->BtLook->click();
+    TTradeQueryWindow* lines = window("TFrmOutClientDlt");
+    ASSERT_NE(lines, nullptr);
+    EXPECT_EQ(values(lines, "BillNo"), (QStringList{"XS1", "XS1", "XS3"}));
+    EXPECT_DOUBLE_EQ(footer(lines, "Sums"), 120);
+    EXPECT_EQ(lines->LbCaption->text(), summary->LbCaption->text());
+
+    // The heading of its print carries the date caption.
+    const auto report = lines->GridReport();
+    QStringList heading;
+    for (const auto& l : report->PageHeader) heading << l.Text;
+    EXPECT_TRUE(heading.contains(QStringLiteral("日期: 从2026-12-01 到 2026-12-31")));
+
+    // A line opens its delivery read-only: only printing is left.
+    lines->BtLook->click();
+    auto* bill = dynamic_cast<TMDIBaseBill*>(main_->FindMDIChild(QStringLiteral("TFrmBillOut")));
+    ASSERT_NE(bill, nullptr);
+    EXPECT_EQ(bill->CurrentBillNo, QStringLiteral("XS1"));
+    EXPECT_TRUE(bill->BtPrint->isEnabled());
+    EXPECT_FALSE(bill->BtAdd->isEnabled());
+    EXPECT_FALSE(bill->BtEdit->isEnabled());
+    EXPECT_FALSE(bill->BtDelete->isEnabled());
+}
+
+TEST_P(TradeQueryWindowsTest, RefusedRightsAndCancelledDialogsOpenNothing) {
+    // A cancelled menu dialog opens nothing.
+    dialogs_.onDialog([](QDialog*) { return int(QDialog::Rejected); });
+    main_->ClickMenuItem(QStringLiteral("NQryOutGoods"));
+    EXPECT_EQ(window("TFrmOutGoods"), nullptr);
+    // A refused menu right: the refusal and nothing opened.
+    deny("FrmOutDept");
+    main_->ClickMenuItem(QStringLiteral("NQryOutDept"));
+    EXPECT_EQ(window("TFrmOutDept"), nullptr);
+    EXPECT_EQ(dialogs_.messages().size(), 1);
+    // A refused drill-down right opens no line list, and no document.
+    confirmNext<TFrmOutCondDlt>();
+    main_->ClickMenuItem(QStringLiteral("NQryOutGoods"));
+    TTradeQueryWindow* goods = window("TFrmOutGoods");
+    ASSERT_NE(goods, nullptr);
+    deny("FrmOutGoodsDlt");
+    goods->BtLook->click();
+    EXPECT_EQ(window("TFrmOutGoodsDlt"), nullptr);
+    confirmNext<TFrmOutCondDlt>();
+    main_->ClickMenuItem(QStringLiteral("NQryOutClientDlt"));
+    deny("FrmBillOut");
+    window("TFrmOutClientDlt")->BtLook->click();
+    EXPECT_EQ(main_->FindMDIChild(QStringLiteral("TFrmBillOut")), nullptr);
+    EXPECT_EQ(dialogs_.messages().size(), 3);
+    EXPECT_TRUE(dialogs_.allAnswersUsed());
+}
+
+TEST_P(TradeQueryWindowsTest, GainLinesFromTheGoodsSummaryComeByGoodsWithTheirRates) {
+    confirmNext<TFrmOutGainCond>();
+    main_->ClickMenuItem(QStringLiteral("NQryOutGain"));
+    TTradeQueryWindow* gain = window("TFrmOutGain");
+    ASSERT_NE(gain, nullptr);
+    EXPECT_EQ(values(gain, "GoodsId"), (QStringList{"G01", "G02", "G03"}));
+    EXPECT_EQ(values(gain, "GainRate").value(2), QString());
+    EXPECT_EQ(numbers(gain, "GainRate").mid(0, 2), (QList<double>{14.29, 50}));
+    gain->BtLook->click();
+    TTradeQueryWindow* lines = window("TFrmOutGainDlt");
+    ASSERT_NE(lines, nullptr);
+    EXPECT_EQ(values(lines, "BillNo"), (QStringList{"XS1", "XS3"}));
+    EXPECT_EQ(numbers(lines, "GainRate"), (QList<double>{40, -20}));
+    // From the menu the lines come by date.
+    confirmNext<TFrmOutGainCond>();
+    main_->ClickMenuItem(QStringLiteral("N45"));
+    EXPECT_EQ(values(lines, "BillNo"), (QStringList{"XS1", "XS1", "XS3", "XS2"}));
+}
+
+TEST_P(TradeQueryWindowsTest, SalesmanPerformanceLeadsToHisLinesOfThePeriod) {
+    confirmNext<TFrmOutCondDlt>();
+    main_->ClickMenuItem(QStringLiteral("N61"));
+    TTradeQueryWindow* perf = window("TFrmOutOperationersa");
+    ASSERT_NE(perf, nullptr);
+    EXPECT_EQ(values(perf, "BillNo"), (QStringList{"XS1", "XS1", "XS3", "XS2"}));
+    perf->ADOQueryBill->last();  // XS2, salesman O2
+    perf->BtLook->click();
+    TTradeQueryWindow* lines = window("TFrmOutOperationerDlt");
+    ASSERT_NE(lines, nullptr);
+    EXPECT_EQ(values(lines, "BillNo"), (QStringList{"XS3", "XS2"}));
+    // Its re-query asks the salesman dialog.
+    bool asked = false;
+    dialogs_.onDialog([&asked](QDialog* d) {
+        asked = qobject_cast<TFrmOutCondOper*>(d) != nullptr;
+        return int(QDialog::Rejected);
+    });
+    perf->BtFind->click();
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(values(perf, "BillNo").size(), 4);  // cancelled: the rows stay
+}
+
+TEST_P(TradeQueryWindowsTest, RankingAndUnsoldGoodsShowModally) {
+    confirmNext<TFrmOutCondDlt>();
+    QStringList ranked, rates;
+    bool chart = true;
+    dialogs_.onDialog([&](QDialog* d) {
+        auto* w = qobject_cast<TTradeQueryWindow*>(d);
+        EXPECT_NE(w, nullptr);
+        if (!w) return int(QDialog::Rejected);
+        ranked = values(w, "GoodsId");
+        rates = values(w, "SumRate");
+        chart = w->BtChart->isEnabled();
+        return int(QDialog::Accepted);
+    });
+    main_->ClickMenuItem(QStringLiteral("NOutGoodsList"));
+    EXPECT_EQ(ranked, (QStringList{"G01", "G02", "G03"}));
+    EXPECT_EQ(rates.size(), 3);
+    EXPECT_FALSE(chart);  // no chart window in this program yet
+
+    QStringList unsold;
+    dialogs_.onDialog([&](QDialog* d) {
+        auto* w = qobject_cast<TTradeQueryWindow*>(d);
+        if (w) unsold = values(w, "GoodsId");
+        return int(QDialog::Accepted);
+    });
+    main_->ClickMenuItem(QStringLiteral("N80"));
+    // G02 (limit 0) was last sold before today; G03 has no limit, G04 no sale.
+    EXPECT_TRUE(unsold.contains(QStringLiteral("G02")));
+    EXPECT_FALSE(unsold.contains(QStringLiteral("G03")));
+    EXPECT_FALSE(unsold.contains(QStringLiteral("G04")));
+    EXPECT_TRUE(dialogs_.allAnswersUsed());
+}
+
+TEST_P(TradeQueryWindowsTest, OpenOrdersReQueryWithTheGeneralDialog) {
+    confirmNext<TFrmOutOrderCond>();
+    main_->ClickMenuItem(QStringLiteral("N65"));
+    TTradeQueryWindow* open = window("TFrmOutOrderNot");
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(values(open, "BillNo"), (QStringList{"XD1"}));
+    // The re-query offers the storage, customer category and goods supplier.
+    confirmNext<TFrmOutCondDlt>([](TFrmOutCondDlt& d) {
+        EXPECT_NE(d.EditStorage, nullptr);
+        d.EditSupplier->setText(QStringLiteral("S02"));
+    });
+    open->BtFind->click();
+    EXPECT_EQ(values(open, "BillNo"), (QStringList{}));
+    EXPECT_EQ(window("TFrmOutOrder"), nullptr);  // twins never stand in for each other
+}
+
+ERP_ON_BOTH_ENGINES(TradeQueryWindowsTest);
+
+}  // namespace
+}  // namespace erp::queries_test
