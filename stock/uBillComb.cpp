@@ -133,9 +133,8 @@ void TFrmBillComb::buildHeader() {
     grid->addWidget(cbLabel(Panel2, QStringLiteral("Label7"), QStringLiteral("备  注:")), 1, 4);
     grid->addWidget(EditRemark, 1, 5, 1, 3);
     for (int col : {1, 3, 5, 7}) grid->setColumnStretch(col, 1);
-    for (QWidget* w : std::initializer_list<QWidget*>{EditStorageOut, EditStorageIn, EditClerk,
-                                                      DateTime, EditDept, EditOriginal, EditRemark})
-        w->installEventFilter(this);
+    WatchHeaderKeys(
+        {EditStorageOut, EditStorageIn, EditClerk, DateTime, EditDept, EditOriginal, EditRemark});
     connect(SpeedButton1, &QToolButton::clicked, this,
             [this] { runAction([this] { lookup(EditStorageOut); }); });
     connect(SpeedButton3, &QToolButton::clicked, this,

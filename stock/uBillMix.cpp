@@ -100,10 +100,8 @@ TFrmBillMix::TFrmBillMix(QWidget* parent) : TMDIBaseBill(parent) {
     grid->addWidget(mixLabel(Panel2, QStringLiteral("Label9"), QStringLiteral("备  注:")), 2, 0);
     grid->addWidget(EditRemark, 2, 1, 1, 7);
     for (int col : {1, 3, 5, 7}) grid->setColumnStretch(col, 1);
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{EditProcGoods, EditOriginal, EditClerk, EditStorageIn,
-                                         EditStorageOut, EditRemark, DateTime, EditProcQty})
-        w->installEventFilter(this);
+    WatchHeaderKeys({EditProcGoods, EditOriginal, EditClerk, EditStorageIn, EditStorageOut,
+                     EditRemark, DateTime, EditProcQty});
     connect(SpeedButton1, &QToolButton::clicked, this,
             [this] { runAction([this] { lookup(EditClerk); }); });
     connect(SpeedButton2, &QToolButton::clicked, this,

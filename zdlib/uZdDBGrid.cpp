@@ -1202,6 +1202,8 @@ void TZdCustomDBGrid::LinkActive(bool value) {
     for (int i = 0; i < m_columns->Count(); ++i) m_columns->GetColumn(i)->UnbindField();
     m_paintRow = -1;
     LayoutChanged();
+    // The record scroll bar shows while records are linked.
+    PlaceChildren();
     UpdateScrollBar();
     if (value && (m_options & dgAlwaysShowEditor)) ShowEditor();
 }

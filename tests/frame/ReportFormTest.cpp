@@ -11,11 +11,12 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
-#include "tests/frame/MainWinFixture.h"
 #include "frame/Paths.h"
+#include "frame/uReport.h"
 #include "platform/report/PreparedReport.h"
 #include "platform/report/ReportRender.h"
-#include "frame/uReport.h"
+#include "platform/report/ReportTemplate.h"
+#include "tests/frame/MainWinFixture.h"
 
 namespace erp::test {
 namespace {
@@ -57,6 +58,23 @@ class ReportFormTest : public MainWinTest {
     }
     QTemporaryDir base_;
 };
+
+// Every report class an account set knows prints through an installed default
+// layout that loads.
+TEST_P(ReportFormTest, EveryReportClassHasAnInstalledLayout) {
+    QSqlQuery q = dm().select(QStringLiteral("SELECT DISTINCT ReportClass FROM Reportbill"));
+    int classes = 0;
+    while (q.next()) {
+        ++classes;
+        const QString path =
+            sourceReportDir() + QLatin1Char('/') + q.value(0).toString() + QStringLiteral(".rmf");
+        EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+        if (QFileInfo::exists(path)) {
+            EXPECT_NO_THROW(report::ReportTemplate::loadFile(path)) << path.toStdString();
+        }
+    }
+    EXPECT_GT(classes, 0);
+}
 
 TEST_P(ReportFormTest, TemplatesOfAClassAreNumberedAndRenumbered) {
     ScriptedDialogs dialogs;

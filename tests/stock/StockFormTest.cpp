@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 
 #include "frame/MainMenu.h"
@@ -215,6 +216,44 @@ TEST_P(StockFormsTest, MixBillThenAnAssemblyFilledFromItSavedAndDeleted) {
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM DetailComb1")).toInt(), 0);
     EXPECT_DOUBLE_EQ(stockQty("G001", "CK01"), 10);
     EXPECT_DOUBLE_EQ(stockQty("G003", "CK02"), 2);
+}
+
+// The headers of the mix bill and the assembly bill answer the keyboard: F5
+// opens the field's lookup, Enter moves on (from the product to "自编号", from
+// the remark into the lines).
+TEST_P(StockFormsTest, MixAndAssemblyHeadersTakeF5AndEnter) {
+    stock::RegisterStockForms();
+    RegisterForm(QStringLiteral("TFrmFindGoods"), [] { return new TFrmFindCode; });
+    stock::TFrmBillMix m;
+    m.show();
+    m.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&m));
+    m.BtAdd->click();
+    ASSERT_TRUE(m.EditProcGoods->hasFocus());
+    pick(QStringLiteral("G003"), QStringLiteral("推力球轴承"));
+    QTest::keyClick(m.EditProcGoods, Qt::Key_F5);
+    EXPECT_EQ(m.EditProcGoods->Hint(), QStringLiteral("G003"));
+    QTest::keyClick(m.EditProcGoods, Qt::Key_Return);
+    EXPECT_TRUE(m.EditOriginal->hasFocus());
+    m.EditRemark->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(m.EditRemark, Qt::Key_Return);
+    QWidget* now = QApplication::focusWidget();
+    EXPECT_TRUE(now == m.LineGrid || m.LineGrid->isAncestorOf(now));
+    m.BtClose->click();
+
+    stock::TFrmBillComb c;
+    c.show();
+    c.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&c));
+    c.BtAdd->click();
+    c.EditStorageOut->setFocus(Qt::TabFocusReason);
+    pick(QStringLiteral("CK01"), QStringLiteral("一号仓库"));
+    QTest::keyClick(c.EditStorageOut, Qt::Key_F5);
+    EXPECT_EQ(c.EditStorageOut->Hint(), QStringLiteral("CK01"));
+    QTest::keyClick(c.EditStorageOut, Qt::Key_Return);
+    EXPECT_FALSE(c.EditStorageOut->hasFocus());
+    EXPECT_TRUE(dialogs_.allAnswersUsed());
+    c.BtClose->click();
 }
 
 TEST_P(StockFormsTest, TransferEnteredSavedAndDeleted) {

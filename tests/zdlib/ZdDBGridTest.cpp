@@ -572,6 +572,21 @@ TEST(ZdDBGrid, RowsFollowTheDataLinkWindowWhenPaging) {
     EXPECT_EQ(t->fieldByName("Code").asString(), "G02");
 }
 
+// A grid shown before its records are opened gets its record scroll bar when
+// they open, and loses it when they close.
+TEST(ZdDBGrid, RecordScrollBarFollowsTheDatasetOpenedAfterTheGridIsShown) {
+    auto t = MakeGoods(30);
+    Form f(nullptr, 500, 200);
+    QScrollBar* sb = f.g->findChild<QScrollBar*>("ZdRecordScrollBar");
+    ASSERT_TRUE(sb);
+    EXPECT_FALSE(sb->isVisible());
+    f.src.setDataSet(t.get());
+    EXPECT_TRUE(sb->isVisible());
+    EXPECT_EQ(sb->maximum(), 30);
+    f.src.setDataSet(nullptr);
+    EXPECT_FALSE(sb->isVisible());
+}
+
 TEST(ZdDBGrid, CellTextStyleHandlerAndEmptyDataset) {
     auto t = MakeGoods(3);
     Form f(t.get());
