@@ -5,6 +5,9 @@
 //   journal footer       the same window's footer sums (one aggregate)
 //   customer month       one customer's lines of one month, read whole
 //   month by goods       one month's sales summed per goods, read whole
+//   gain by goods        one month's gross profit per goods ("商品销售毛利"), read whole
+//   goods ranking        one month's ranking of goods with its totals ("商品销售排行榜")
+//   unsold goods         the goods unsold beyond their limit over every line ("滞销商品查询")
 //
 // The two read whole include their footer sums, taken from the rows read. Each
 // runs through the query layer (QuerySelect, a SqlQuery read by pages, or whole
@@ -34,6 +37,7 @@
 #include "platform/db/DecimalSum.h"
 #include "platform/db/Field.h"
 #include "platform/db/SqlQuery.h"
+#include "queries/core/TradeQueries.h"
 #include "schema/Schema.h"
 
 namespace {
@@ -157,12 +161,51 @@ QuerySelect monthByGoods() {
         .orderBy({"GoodsId"});
 }
 
-enum class Case { JournalFirstPage, JournalFooter, CustomerMonth, MonthByGoods };
+QueryCondition month() {
+    return QueryCondition::dateRange("Dates", kMonthFrom, kMonthTo);
+}
+
+enum class Case {
+    JournalFirstPage,
+    JournalFooter,
+    CustomerMonth,
+    MonthByGoods,
+    GainByGoods,
+    GoodsRanking,
+    UnsoldGoods
+};
+
+// The trade queries' statements as their windows open them (read whole).
+erp::queries::TradeSql tradeStatement(Connection& conn, Case c) {
+    using namespace erp::queries;
+    if (c == Case::GoodsRanking)
+        return RankingSql(conn.dialect(), RankGroup::Goods, month(), ReadRankTotals(conn, month()));
+    if (c == Case::UnsoldGoods) return UnsoldSql(conn.dialect(), {}, QStringLiteral("2025-06-30"));
+    const QuerySelect s = GainRows(GainGroup::Goods, month());
+    TradeSql out;
+    out.sql = s.sql(conn.dialect());
+    const QVariantList values = s.condition().values();
+    for (int i = 0; i < values.size(); ++i)
+        out.params << qMakePair(QStringLiteral("w%1").arg(i + 1), values.at(i));
+    return out;
+}
+bool isTrade(Case c) {
+    return c == Case::GainByGoods || c == Case::GoodsRanking || c == Case::UnsoldGoods;
+}
 
 // Through the query layer, as a query window runs it.
 void layerRun(benchmark::State& state, Engine engine, Case c) {
     Connection& conn = *benchDb(engine).conn;
     for (auto _ : state) {
+        if (isTrade(c)) {
+            erp::db::SqlQuery q(&conn);
+            q.setPageSize(0);
+            tradeStatement(conn, c).open(q);
+            q.fetchAll();
+            state.counters["rows"] = q.recordCount();
+            q.close();
+            continue;
+        }
         if (c == Case::JournalFooter) {
             const QuerySelect s = journalWindow();
             QSqlQuery q = conn.select(s.sumSql(conn.dialect(), journalFooter(), QString()),
@@ -226,6 +269,16 @@ void rawRun(benchmark::State& state, Engine engine, Case c) {
                 "Factory ORDER BY GoodsId");
             values = {"2024-06-01", "2024-07-01"};
             break;
+        default: {
+            // The same text with its values in order, on a raw query.
+            const erp::queries::TradeSql t = tradeStatement(conn, c);
+            erp::db::SqlParams p;
+            p.setSql(t.sql);
+            for (const auto& [n, v] : t.params) p.set(n, v);
+            sql = p.positionalSql();
+            values = p.bound();
+            break;
+        }
     }
     for (auto _ : state) {
         QSqlQuery q(conn.database());
@@ -312,7 +365,10 @@ int main(int argc, char** argv) {
     const std::pair<Case, std::string> cases[] = {{Case::JournalFirstPage, "JournalFirstPage"},
                                                   {Case::JournalFooter, "JournalFooter"},
                                                   {Case::CustomerMonth, "CustomerMonth"},
-                                                  {Case::MonthByGoods, "MonthByGoods"}};
+                                                  {Case::MonthByGoods, "MonthByGoods"},
+                                                  {Case::GainByGoods, "GainByGoods"},
+                                                  {Case::GoodsRanking, "GoodsRanking"},
+                                                  {Case::UnsoldGoods, "UnsoldGoods"}};
     for (const auto& [engine, name] : engines) {
         printPlans(engine);
         for (const auto& [c, cname] : cases) {
@@ -331,7 +387,10 @@ int main(int argc, char** argv) {
     const std::map<std::string, double> limits = {{"JournalFirstPage", 200},
                                                   {"JournalFooter", 1000},
                                                   {"CustomerMonth", 200},
-                                                  {"MonthByGoods", 500}};
+                                                  {"MonthByGoods", 500},
+                                                  {"GainByGoods", 500},
+                                                  {"GoodsRanking", 500},
+                                                  {"UnsoldGoods", 2000}};
     std::printf("\n%-12s %-18s %10s %10s %8s %8s\n", "engine", "case", "query ms", "raw ms",
                 "ratio", "limit");
     for (const auto& [engine, name] : engines)

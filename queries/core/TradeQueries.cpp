@@ -239,26 +239,61 @@ QString ServerToday(db::Connection& conn) {
 }
 
 TradeSql UnsoldSql(const db::Dialect& d, const QueryCondition& goods, const QString& today) {
-    const QString last = QStringLiteral("SUBSTR(MAX(Dates), 1, 10)");
+    // The sales lines of QueryOutDlt (every line of a delivery), grouped by
+    // goods alone before the goods' columns join. The deliveries lead (CROSS
+    // JOIN keeps SQLite's order): each delivery's lines are read together
+    // through the line index, one pass instead of a search per line.
+    const QString last = QStringLiteral("SUBSTR(t.Dates, 1, 10)");
     const QString days =
         d.isPostgres()
             ? QStringLiteral("(CAST(:today AS DATE) - CAST(%1 AS DATE))").arg(last)
             : QStringLiteral("CAST(julianday(:today) - julianday(%1) AS INTEGER)").arg(last);
     TradeSql out;
-    out.sql = QStringLiteral(
-                  "SELECT GoodsId, GoodsName, Unit, SortCode AS Sortcode, LimitDay, "
-                  "MAX(Dates) AS Dates, %1 AS RealDay FROM QueryOutDlt")
-                  .arg(days);
-    if (!goods.isEmpty()) out.sql += QStringLiteral(" WHERE ") + goods.sql(d, QStringLiteral("w"));
-    out.sql += QStringLiteral(
-                   " GROUP BY GoodsId, GoodsName, Unit, SortCode, LimitDay "
-                   "HAVING LimitDay IS NOT NULL AND %1 > LimitDay ORDER BY GoodsId")
-                   .arg(days);
+    out.sql =
+        QStringLiteral(
+            "SELECT u.* FROM (SELECT g.Id AS GoodsId, g.Name AS GoodsName, g.Unit, "
+            "g.SortCode, g.LimitDay, t.Dates, %1 AS RealDay FROM (SELECT d.GoodsId, "
+            "MAX(m.Dates) AS Dates FROM GoodsOut m CROSS JOIN DetailGsO d "
+            "WHERE d.BillNo = m.BillNo GROUP BY d.GoodsId) t JOIN Goods g ON g.Id = t.GoodsId "
+            "WHERE g.LimitDay IS NOT NULL) u WHERE u.RealDay > u.LimitDay")
+            .arg(days);
+    if (!goods.isEmpty()) out.sql += QStringLiteral(" AND ") + goods.sql(d, QStringLiteral("w"));
+    out.sql += QStringLiteral(" ORDER BY u.GoodsId");
     out.params << qMakePair(QStringLiteral("today"), QVariant(today));
     const QVariantList values = goods.values();
     for (int i = 0; i < values.size(); ++i)
         out.params << qMakePair(QStringLiteral("w%1").arg(i + 1), values.at(i));
     return out;
+}
+
+// ---------------------------------------------------------------- return statistics
+
+QString TradeBackView(TradeSide side) {
+    return side == TradeSide::Sales ? QStringLiteral("QuerySaleBack")
+                                    : QStringLiteral("QueryBuyBack");
+}
+
+QuerySelect BackSummary(TradeSide side, bool byGoods, const QueryCondition& condition) {
+    const QStringList keys =
+        byGoods ? QStringList{"GoodsId", "GoodsName", "Unit", "Standard", "Model", "Factory"}
+                : QStringList{TradePartner(side),
+                              TradePartnerName(side),
+                              "Tel",
+                              "Contact",
+                              "Postcode",
+                              "TaxNo",
+                              "BankNo"};
+    const QString own = side == TradeSide::Sales ? QStringLiteral("Out") : QStringLiteral("In");
+    QuerySelect s(TradeBackView(side));
+    s.columns(keys)
+        .sum(own + QStringLiteral("Qty"))
+        .sum(own + QStringLiteral("Sum"))
+        .sum(QStringLiteral("BackQty"))
+        .sum(QStringLiteral("BackSum"))
+        .where(condition)
+        .groupBy(keys)
+        .orderBy({keys.first()});
+    return s;
 }
 
 // ---------------------------------------------------------------- orders

@@ -106,6 +106,14 @@ QuerySelect OperationerRows(const QueryCondition& condition, bool byDates);
 QString ServerToday(db::Connection& conn);
 TradeSql UnsoldSql(const db::Dialect& d, const QueryCondition& goods, const QString& today);
 
+// ---- return statistics (QuerySaleBack / QueryBuyBack)
+// "QuerySaleBack" / "QueryBuyBack".
+QString TradeBackView(TradeSide side);
+// Per goods (GoodsId, GoodsName, Unit, Standard, Model, Factory) or per
+// partner with its contact columns: the sold (bought) and returned quantity
+// and amount (OutQty, OutSum or InQty, InSum; BackQty, BackSum).
+QuerySelect BackSummary(TradeSide side, bool byGoods, const QueryCondition& condition);
+
 // ---- orders and quotations
 // The lines of an order or quotation view; `openOnly`: ordered more than
 // taken over, leaving out reversed orders and the orders that reverse them.
