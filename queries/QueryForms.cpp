@@ -1,12 +1,14 @@
 #include "queries/QueryForms.h"
 
 #include "frame/MainMenu.h"
+#include "queries/StockForms.h"
 #include "queries/TradeQueryWindows.h"
 
 namespace erp::queries {
 
 void RegisterQueryForms() {
     RegisterTradeQueryForms();
+    stockq::RegisterStockQueryForms();
 }
 
 }  // namespace erp::queries

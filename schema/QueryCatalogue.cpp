@@ -140,7 +140,7 @@ QList<QueryCatalogueEntry> qcBuild() {
                   qcWords("GoodsId StorageNo GoodsName Unit SortCode Quantity Package Positions "
                           "Supplier SupplierName StorageName Factory CostPrice CostSum Model "
                           "Standard QtyRate Unit1 QtyUnit QtyLing Barcode MinQuantity OrdInQty "
-                          "OrdOutQty IsSelect Id1 SortName") +
+                          "OrdOutQty IsSelect Id1 SortName OrdQty OverQty") +
                       stockPrices,
                   "GoodsId StorageNo", true);
     out << qcView("QueryStockZ", "queries",
@@ -276,9 +276,15 @@ QList<QueryCatalogueEntry> qcBuild() {
 
     // ---- procedures
     out << qcProcedure("StkInOutStat", "queries", "DateFrom DateTo GoodsPara GoodsSort StoragePara",
-                       "Optype Inqty Outqty InSum OutSum Stkqty StkSum BillNo");
+                       "GoodsId GoodsName Unit Model Standard Dates BillNo Optype StorageNo "
+                       "StorageName ClientName Brief Inqty InPrice InSum Outqty OutPrice OutSum "
+                       "Stkqty StkSum",
+                       true);
     out << qcProcedure("StkInOutStatTotal", "queries",
-                       "DateFrom DateTo GoodsPara GoodsSort StoragePara", "GoodsId GoodsName");
+                       "DateFrom DateTo GoodsPara GoodsSort StoragePara",
+                       "GoodsId GoodsName Unit Model Standard FirstQty FirstSum InQty InSum OutQty "
+                       "OutSum EndQty EndSum",
+                       true);
     out << qcProcedure("StkGetPayTotal", "finqueries", "StartDate EndDate AccountPara",
                        "AccountNo FirstSum GetSum PaySum LastSum", true);
     out << qcProcedure("StkGetPayTotal2", "admin", "YearPara MonthPara AccountPara",

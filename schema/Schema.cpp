@@ -372,6 +372,7 @@ const Schema& Schema::accountSet() {
         addFundTables(s);
         addFinQueryTables(s);
         addTradeQueryTables(s);
+        addStockQueryTables(s);
         return s;
     }();
     return schema;

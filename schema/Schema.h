@@ -102,7 +102,8 @@ public:
   // 7: the assembly and dismantling bill and the mix bill, the quotations, the
   //    ledgers' views; seed rows an older set lacks are written.
   // 8: the salesman performance view and the purchase and sales query windows.
-  static constexpr int kVersion = 8;
+  // 9: the stock view's OrdQty and OverQty, the stock queries' modules and layouts.
+  static constexpr int kVersion = 9;
 
   // The whole account-set schema as assembled from every subsystem's part.
   static const Schema& accountSet();
@@ -179,5 +180,6 @@ void addFinQueryTables(Schema& schema);  // ledgers: statement lines, account li
 void addStockTables(Schema& schema);  // stock documents, opening stock, their views and forms
 void addFundTables(Schema& schema);   // money vouchers, transfers, adjustments, open-document views
 void addProductionTables(Schema& schema);  // BOMs, plans, tasks, material issues and returns
+void addStockQueryTables(Schema& schema);  // stock queries: modules, layouts, count-sheet report
 
 }  // namespace erp::schema

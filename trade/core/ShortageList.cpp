@@ -10,9 +10,8 @@ namespace erp {
 
 namespace {
 
-const QString kShortage = QStringLiteral(
-    "(COALESCE(MinQuantity, 0) - COALESCE(Quantity, 0) - COALESCE(OrdInQty, 0) + "
-    "COALESCE(OrdOutQty, 0))");
+// The shortage as the stock view defines it (schema/QueryViews.cpp).
+const QString kShortage = QStringLiteral("OverQty");
 
 }  // namespace
 

@@ -1,0 +1,175 @@
+// The stock queries over a large journal, in one run on each engine:
+// 1,000,000 journal rows of 2,000 goods in 3 warehouses over two years.
+// - one goods' stock ledger for a month (every warehouse): the aim is under
+//   50 ms on SQLite, the journal searched by its goods-and-date index (the
+//   plan is printed);
+// - the month's stock summary over all goods: under 2 s;
+// - the distribution of every goods over the warehouses: under 1 s.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QHash>
+#include <QSqlQuery>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "bench/BenchSupport.h"
+#include "platform/db/Connection.h"
+#include "platform/db/SqlQuery.h"
+#include "queries/core/StockLedger.h"
+#include "queries/core/StockQueries.h"
+#include "schema/Schema.h"
+
+namespace {
+
+using erp::db::Connection;
+using erp::db::Engine;
+
+constexpr int kGoods = 2000;
+constexpr int kJournalRows = 1000000;
+const QDate kFrom(2026, 12, 1), kTo(2026, 12, 31);
+
+struct LedgerDb : bench_support::BenchDatabase {
+    explicit LedgerDb(Engine engine) : BenchDatabase(engine, QStringLiteral("stockledger")) {
+        erp::schema::Schema::accountSet().create(*conn);
+        const bool pg = engine == Engine::PostgreSQL;
+        conn->execute(
+            QStringLiteral("INSERT INTO Storage (Id, Name) VALUES ('01', '总仓'), ('02', '分仓'), "
+                           "('03', '门店')"));
+        conn->transact([&] {
+            // Goods G0001 .. G2000, a stock row in each warehouse.
+            conn->execute(numbers(kGoods) +
+                          QStringLiteral("INSERT INTO Goods (Id, Name, Unit, SortCode) SELECT "
+                                         "'G' || %1, 'goods ' || n, 'pc', '01' FROM s")
+                              .arg(padded(QStringLiteral("n"), 4)));
+            for (const char* w : {"01", "02", "03"})
+                conn->execute(
+                    QStringLiteral("INSERT INTO GoodsStock (GoodsId, StorageNo, Quantity, "
+                                   "CostPrice, CostSum) SELECT Id, '%1', 0, 0, 0 FROM Goods")
+                        .arg(QLatin1String(w)));
+            // Row n: goods n % 2000, warehouse n % 3, day n % 730 from 2025-01-01,
+            // a receipt of 10 worth 100 on even rows, an issue of 3 worth 30 on odd ones.
+            const QString day =
+                pg ? QStringLiteral("TO_CHAR(DATE '2025-01-01' + (n % 730), 'YYYY-MM-DD')")
+                   : QStringLiteral("DATE('2025-01-01', '+' || (n % 730) || ' days')");
+            conn->execute(
+                numbers(kJournalRows) +
+                QStringLiteral(
+                    "INSERT INTO GsInOutDlt (Dates, BillNo, OpType, GoodsId, StorageNo, InQty, "
+                    "InCostSum, InSum, OutQty, OutCostSum, OutSum, ItemIndex) SELECT %1, "
+                    "'JH' || %2, 'bench', 'G' || %3, '0' || (1 + n % 3), "
+                    "CASE WHEN n % 2 = 0 THEN 10 ELSE 0 END, CASE WHEN n % 2 = 0 THEN 100 ELSE 0 "
+                    "END, "
+                    "CASE WHEN n % 2 = 0 THEN 100 ELSE 0 END, CASE WHEN n % 2 = 1 THEN 3 ELSE 0 "
+                    "END, "
+                    "CASE WHEN n % 2 = 1 THEN 30 ELSE 0 END, CASE WHEN n % 2 = 1 THEN 30 ELSE 0 "
+                    "END, 1 "
+                    "FROM s")
+                    .arg(day, padded(QStringLiteral("n"), 9),
+                         padded(QStringLiteral("1 + n % 2000"), 4)));
+            // The stock rows as the journal says.
+            conn->execute(QStringLiteral(
+                "UPDATE GoodsStock SET Quantity = (SELECT SUM(InQty - OutQty) FROM GsInOutDlt j "
+                "WHERE j.GoodsId = GoodsStock.GoodsId AND j.StorageNo = GoodsStock.StorageNo), "
+                "CostSum = (SELECT SUM(InCostSum - OutCostSum) FROM GsInOutDlt j "
+                "WHERE j.GoodsId = GoodsStock.GoodsId AND j.StorageNo = GoodsStock.StorageNo)"));
+        });
+        conn->execute(pg ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("ANALYZE"));
+    }
+};
+
+std::map<Engine, std::unique_ptr<LedgerDb>>& databases() {
+    static std::map<Engine, std::unique_ptr<LedgerDb>> dbs;
+    return dbs;
+}
+
+LedgerDb& ledgerDb(Engine engine) {
+    auto& slot = databases()[engine];
+    if (!slot) slot = std::make_unique<LedgerDb>(engine);
+    return *slot;
+}
+
+void BM_GoodsMonthLedger(benchmark::State& state, Engine engine) {
+    LedgerDb& db = ledgerDb(engine);
+    for (auto _ : state) {
+        auto q = erp::stockq::StkInOutStat(*db.conn, kFrom, kTo, QStringLiteral("G1234"), {}, {});
+        benchmark::DoNotOptimize(q->recordCount());
+    }
+}
+
+void BM_MonthSummaryAllGoods(benchmark::State& state, Engine engine) {
+    LedgerDb& db = ledgerDb(engine);
+    for (auto _ : state) {
+        auto q = erp::stockq::StkInOutStatTotal(*db.conn, kFrom, kTo, {}, {}, {});
+        benchmark::DoNotOptimize(q->recordCount());
+    }
+}
+
+void BM_Distribution(benchmark::State& state, Engine engine) {
+    LedgerDb& db = ledgerDb(engine);
+    const QStringList storages = erp::stockq::StorageCodes(*db.conn);
+    for (auto _ : state) {
+        const auto rows = erp::stockq::ReadStockDistribution(*db.conn, storages, {});
+        benchmark::DoNotOptimize(rows.size());
+    }
+}
+
+// How SQLite reads the journal for one goods' ledger.
+void printLedgerPlan() {
+    LedgerDb& db = ledgerDb(Engine::SQLite);
+    auto probe = erp::stockq::StkInOutStat(*db.conn, kFrom, kTo, QStringLiteral("G1234"), {}, {});
+    const QHash<QString, QString> values = {
+        {QStringLiteral("DateFrom"), QStringLiteral("2026-12-01")},
+        {QStringLiteral("AfterTo"), QStringLiteral("2027-01-01")},
+        {QStringLiteral("DateFromText"), QStringLiteral("2026-12-01")},
+        {QStringLiteral("DateToText"), QStringLiteral("2026-12-31")},
+        {QStringLiteral("g1"), QStringLiteral("G1234")}};
+    QSqlQuery plan(db.conn->database());
+    if (!plan.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + probe->sql())) return;
+    for (const QString& name : probe->paramNames())
+        plan.bindValue(QLatin1Char(':') + name, values.value(name, name));
+    if (!plan.exec()) return;
+    std::printf("SQLite plan of one goods' ledger (journal reads):\n");
+    while (plan.next()) {
+        const QString detail = plan.value(3).toString();
+        if (detail.contains(QLatin1String("j USING"), Qt::CaseInsensitive) ||
+            detail.contains(QLatin1String("GsInOutDlt"), Qt::CaseInsensitive))
+            std::printf("  %s\n", detail.toUtf8().constData());
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const auto engines = bench_support::benchEngines();
+    for (const auto& [engine, name] : engines) {
+        using Bench = void (*)(benchmark::State&, Engine);
+        const std::pair<const char*, Bench> benches[] = {
+            {"BM_GoodsMonthLedger", BM_GoodsMonthLedger},
+            {"BM_MonthSummaryAllGoods", BM_MonthSummaryAllGoods},
+            {"BM_Distribution", BM_Distribution}};
+        for (const auto& [bench, fn] : benches)
+            benchmark::RegisterBenchmark((std::string(bench) + '/' + name).c_str(), fn, engine)
+                ->Unit(benchmark::kMillisecond)
+                ->MinTime(0.5);
+    }
+    benchmark::Initialize(&argc, argv);
+    bench_support::BestTimeReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    printLedgerPlan();
+    for (const auto& [engine, name] : engines) {
+        const std::string n = name;
+        std::printf(
+            "%s, %d journal rows, %d goods: one goods' month ledger %.1f ms (aim < 50), month "
+            "summary of all goods %.0f ms (aim < 2000), distribution %.0f ms (aim < 1000)\n",
+            name, kJournalRows, kGoods, reporter.best["BM_GoodsMonthLedger/" + n],
+            reporter.best["BM_MonthSummaryAllGoods/" + n], reporter.best["BM_Distribution/" + n]);
+    }
+    databases().clear();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,261 @@
+#include "queries/StockBillQueries.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "frame/FormHelpers.h"
+#include "frame/uDMData.h"
+#include "platform/db/SqlQuery.h"
+#include "queries/StockLedgers.h"
+#include "zdlib/DBGridEh.h"
+
+namespace erp::stockq {
+
+// ---------------------------------------------------------------- dialogs
+
+TStockBillCond::TStockBillCond(QWidget* parent, bool numberFirst) : TFrmBaseCond(parent) {
+    AddDates();
+    if (numberFirst)
+        EditBillNo = AddEdit(QStringLiteral("EditBillNo"), QStringLiteral("单号/票号："));
+}
+
+void TStockBillCond::AddGoods() {
+    EditGoods = AddLookupEdit(QStringLiteral("EditGoods"), QStringLiteral("商  品："),
+                              QStringLiteral("SpeedButton2"), QStringLiteral("TFrmFindGoods"));
+    auto* box = new QWidget(Panel1);
+    auto* h = new QHBoxLayout(box);
+    h->setContentsMargins(0, 0, 0, 0);
+    Radio1 = new QRadioButton(QStringLiteral("按商品编码"), box);
+    Radio1->setObjectName(QStringLiteral("Radio1"));
+    Radio2 = new QRadioButton(QStringLiteral("按商品类别"), box);
+    Radio2->setObjectName(QStringLiteral("Radio2"));
+    Radio1->setChecked(true);
+    h->addWidget(Radio1);
+    h->addWidget(Radio2);
+    h->addStretch();
+    AddRow(QString(), box);
+    connect(Radio1, &QRadioButton::clicked, this, [this] { SetEditPicker(EditGoods, QString()); });
+    connect(Radio2, &QRadioButton::clicked, this,
+            [this] { SetEditPicker(EditGoods, QStringLiteral("TFrmGoodsSort")); });
+}
+
+QueryCondition TStockBillCond::NumberPart() const {
+    return NumberFilter(EditBillNo, {QStringLiteral("BillNo"), QStringLiteral("OriginalNo")});
+}
+
+QueryCondition TStockBillCond::GoodsPart(bool nameContains, bool barcode, bool) const {
+    if (EditGoods->text().isEmpty()) return {};
+    if (Radio2->isChecked())
+        return CategoryFilter(EditGoods, QStringLiteral("SortCode"), QStringLiteral("GoodsSort"));
+    QueryCondition c = CodeFilter(EditGoods, QStringLiteral("GoodsId"));
+    c |= nameContains ? QueryCondition::contains(QStringLiteral("GoodsName"), EditGoods->text())
+                      : QueryCondition::equals(QStringLiteral("GoodsName"), EditGoods->text());
+    if (barcode) c |= QueryCondition::equals(QStringLiteral("Barcode"), EditGoods->text());
+    return c;
+}
+
+TFrmMoveCondDlt::TFrmMoveCondDlt(QWidget* parent) : TStockBillCond(parent, true) {
+    setObjectName(QStringLiteral("FrmMoveCondDlt"));
+    AddGoods();
+    EditStorage1 = AddLookupEdit(QStringLiteral("EditStorage1"), QStringLiteral("调出仓："),
+                                 QStringLiteral("SpeedButton4"), QStringLiteral("TFrmFindStorage"));
+    EditStorage2 = AddLookupEdit(QStringLiteral("EditStorage2"), QStringLiteral("调入仓："),
+                                 QStringLiteral("SpeedButton1"), QStringLiteral("TFrmFindStorage"));
+    EditModel = AddEdit(QStringLiteral("EditModel"), QStringLiteral("型  号："));
+    EditStd = AddEdit(QStringLiteral("EditStd"), QStringLiteral("规  格："));
+}
+
+void TFrmMoveCondDlt::BuildCondition() {
+    WhereText =
+        DateFilter() && NumberPart() && GoodsPart(false, true) &&
+        CodeFilter(EditStorage1, QStringLiteral("StorageNo1"), {QStringLiteral("StorageName1")}) &&
+        CodeFilter(EditStorage2, QStringLiteral("StorageNo2"), {QStringLiteral("StorageName2")}) &&
+        TextFilter(EditModel, QStringLiteral("Model")) &&
+        TextFilter(EditStd, QStringLiteral("Standard"));
+    AddCondText(QStringLiteral("单号:"), EditBillNo->text());
+    AddCondText(QStringLiteral("商品:"), EditGoods->text());
+    AddCondText(QStringLiteral("调出仓:"), EditStorage1->text());
+    AddCondText(QStringLiteral("调入仓:"), EditStorage2->text(), false);
+}
+
+TFrmStockCondDlt::TFrmStockCondDlt(QWidget* parent) : TStockBillCond(parent, true) {
+    setObjectName(QStringLiteral("FrmStockCondDlt"));
+    AddGoods();
+    EditStorage = AddLookupEdit(QStringLiteral("EditStorage"), QStringLiteral("仓  库："),
+                                QStringLiteral("SpeedButton4"), QStringLiteral("TFrmFindStorage"));
+    EditModel = AddEdit(QStringLiteral("EditModel"), QStringLiteral("型  号："));
+    EditStd = AddEdit(QStringLiteral("EditStd"), QStringLiteral("规  格："));
+}
+
+void TFrmStockCondDlt::BuildCondition() {
+    WhereText =
+        DateFilter() && NumberPart() && GoodsPart(true, true) &&
+        CodeFilter(EditStorage, QStringLiteral("StorageNo"), {QStringLiteral("StorageName")}) &&
+        TextFilter(EditModel, QStringLiteral("Model")) &&
+        TextFilter(EditStd, QStringLiteral("Standard"));
+    AddCondText(QStringLiteral("单号:"), EditBillNo->text());
+    AddCondText(QStringLiteral("商品:"), EditGoods->text());
+    AddCondText(QStringLiteral("仓库:"), EditStorage->text(), false);
+}
+
+TFrmOtherCondDlt::TFrmOtherCondDlt(bool out, QWidget* parent)
+    : TFrmStockCondDlt(parent), out_(out) {
+    setObjectName(out ? QStringLiteral("FrmOtherOutCondDlt") : QStringLiteral("FrmOtherInCondDlt"));
+    EditType = new QComboBox(Panel1);
+    EditType->setObjectName(QStringLiteral("EditType"));
+    EditType->setEditable(true);
+    EditType->addItem(QString());
+    EditType->addItems(out ? QStringList{QStringLiteral("报损"), QStringLiteral("借出"),
+                                         QStringLiteral("借入还出"), QStringLiteral("赠送"),
+                                         QStringLiteral("委外销售"), QStringLiteral("其他出仓")}
+                           : QStringList{QStringLiteral("报溢"), QStringLiteral("借入"),
+                                         QStringLiteral("借出还入"), QStringLiteral("受赠"),
+                                         QStringLiteral("委销入仓"), QStringLiteral("其他入仓")});
+    AddRow(out ? QStringLiteral("出仓类型:") : QStringLiteral("入仓类型："), EditType);
+    EditDept =
+        AddLookupEdit(QStringLiteral("EditDept"), QStringLiteral("部  门:"),
+                      QStringLiteral("SpeedButton1"), QStringLiteral("TFrmFindDepartment"), true);
+    EditClerk =
+        AddLookupEdit(QStringLiteral("EditClerk"), QStringLiteral("经办人:"),
+                      QStringLiteral("SpeedButton3"), QStringLiteral("TFrmFindOperationer"));
+}
+
+void TFrmOtherCondDlt::BuildCondition() {
+    TFrmStockCondDlt::BuildCondition();
+    CondText.clear();
+    const QString type = EditType->currentText().trimmed();
+    if (!type.isEmpty())
+        WhereText &= QueryCondition::equals(
+            out_ ? QStringLiteral("TypeOut") : QStringLiteral("TypeIn"), type);
+    if (!EditDept->text().trimmed().isEmpty())
+        WhereText &=
+            QueryCondition::equals(QStringLiteral("Department"), EditDept->text().trimmed());
+    WhereText &= CodeFilter(EditClerk, QStringLiteral("Clerk"), {QStringLiteral("ClerkName")});
+    AddCondText(QStringLiteral("单号:"), EditBillNo->text());
+    AddCondText(QStringLiteral(" 商品:"), EditGoods->text(), false);
+    AddCondText(QStringLiteral(" 仓库:"), EditStorage->text(), false);
+    AddCondText(out_ ? QStringLiteral(" 出库类型:") : QStringLiteral(" 入库类型:"), type, false);
+    AddCondText(QStringLiteral("部门:"), EditDept->text());
+    AddCondText(QStringLiteral("经办人:"), EditClerk->text(), false);
+}
+
+TFrmCombCondDlt::TFrmCombCondDlt(QWidget* parent) : TStockBillCond(parent, false) {
+    setObjectName(QStringLiteral("FrmCombCondDlt"));
+    AddGoods();
+    EditStorage = AddLookupEdit(QStringLiteral("EditStorage"), QStringLiteral("仓  库："),
+                                QStringLiteral("SpeedButton4"), QStringLiteral("TFrmFindStorage"));
+    EditClerk =
+        AddLookupEdit(QStringLiteral("EditClerk"), QStringLiteral("经办人："),
+                      QStringLiteral("SpeedButton1"), QStringLiteral("TFrmFindOperationer"));
+    EditDept =
+        AddLookupEdit(QStringLiteral("EditDept"), QStringLiteral("部  门："),
+                      QStringLiteral("SpeedButton3"), QStringLiteral("TFrmFindDepartment"), true);
+    EditBillNo = AddEdit(QStringLiteral("EditBillNo"), QStringLiteral("单号/票号："));
+}
+
+void TFrmCombCondDlt::BuildCondition() {
+    WhereText =
+        DateFilter() && GoodsPart(false, false) &&
+        CodeFilter(EditStorage, QStringLiteral("StorageNo"), {QStringLiteral("StorageName")}) &&
+        CodeFilter(EditClerk, QStringLiteral("Operationer"), {QStringLiteral("OperationerName")});
+    if (!EditDept->text().trimmed().isEmpty())
+        WhereText &=
+            QueryCondition::equals(QStringLiteral("Department"), EditDept->text().trimmed());
+    WhereText &= NumberPart();
+    AddCondText(QStringLiteral("商品:"), EditGoods->text());
+    AddCondText(QStringLiteral("仓库:"), EditStorage->text());
+    AddCondText(QStringLiteral("经办人:"), EditClerk->text(), false);
+    AddCondText(QStringLiteral("部门："), EditDept->text(), false);
+    AddCondText(QStringLiteral("单号/票号:"), EditBillNo->text());
+}
+
+// ---------------------------------------------------------------- windows
+
+TStockBillQuery::TStockBillQuery(const char* module, const char* caption, const char* view,
+                                 const char* dialog, const char* form, const char* formModule,
+                                 QWidget* parent)
+    : TMDIBaseQuery(parent),
+      view_(QString::fromLatin1(view)),
+      form_(QString::fromLatin1(form)),
+      formModule_(QString::fromLatin1(formModule)) {
+    setObjectName(QString::fromLatin1(module));
+    setWindowTitle(QString::fromUtf8(caption));
+    CondDialogClass = QString::fromLatin1(dialog);
+    CondTakeMode = CondTake::WithSummary;
+    BtLook = NamedToolButton(ToolBar1, "BtLook", QStringLiteral("查看单据(&L)"),
+                             QStringLiteral("查看单据"));
+    ToolBar1->insertWidget(ToolBar1->actions().value(2), BtLook);
+    DBGridEh1->setToolTip(QStringLiteral("双击查看单据"));
+    DBGridEh1->OnDblClick = [this](QObject*) { runAction([this] { BtLookClick(); }); };
+    connect(BtLook, &QToolButton::clicked, this, [this] { runAction([this] { BtLookClick(); }); });
+}
+
+void TStockBillQuery::RunQuery() {
+    QuerySelect s(View());
+    s.where(WhereText);
+    s.orderBy({QStringLiteral("Dates")});
+    OpenQuery(s);
+}
+
+bool TStockBillQuery::BtLookClick() {
+    if (!ADOQueryBill->active() || ADOQueryBill->isEmpty()) return false;
+    return OpenStockDocument(form_, formModule_,
+                             ADOQueryBill->fieldByName(QStringLiteral("BillNo")).asString());
+}
+
+TFrmMoveGoods::TFrmMoveGoods(QWidget* parent)
+    : TStockBillQuery("FrmMoveGoods", "商品调拨查询", "QueryMove", "TFrmMoveCondDlt",
+                      "TFrmBillMove", "frmBillMove", parent) {}
+
+TFrmOtherOutGoods::TFrmOtherOutGoods(QWidget* parent)
+    : TStockBillQuery("FrmOtherOutGoods", "其他出库查询", "QueryOtherOut", "TFrmOtherOutCondDlt",
+                      "TFrmBillOtherOut", "frmBillOtherOut", parent) {}
+
+TFrmOtherInGoods::TFrmOtherInGoods(QWidget* parent)
+    : TStockBillQuery("FrmOtherInGoods", "其他入库查询", "QueryOtherIn", "TFrmOtherInCondDlt",
+                      "TFrmBillOtherIn", "frmBillOtherIn", parent) {}
+
+TFrmCheckGoods::TFrmCheckGoods(QWidget* parent)
+    : TStockBillQuery("FrmcheckGoods", "盘点盈亏查询", "QueryCheck", "TFrmStockCondDlt",
+                      "TFrmBillCheck", "frmBillCheck", parent) {
+    DBGridEh1->setToolTip(QString());
+    FooterFields << QStringLiteral("Quantity1") << QStringLiteral("Quantity2");
+}
+
+TFrmChgPrice::TFrmChgPrice(QWidget* parent)
+    : TStockBillQuery("FrmChgPrice", "库存调价查询", "QueryChgPrice", "TFrmStockCondDlt",
+                      "TFrmBillChgPrice", "frmBillChgPrice", parent) {}
+
+TFrmCombGoods::TFrmCombGoods(QWidget* parent)
+    : TStockBillQuery("FrmCombGoods", "商品组拆查询", "QueryCombIn", "TFrmCombCondDlt",
+                      "TFrmBillComb", "frmBillComb", parent) {
+    // Opened by the tool button only.
+    DBGridEh1->OnDblClick = nullptr;
+    DBGridEh1->setToolTip(QString());
+    Rb1 = new QRadioButton(QStringLiteral("查进仓"), Panel1);
+    Rb1->setObjectName(QStringLiteral("Rb1"));
+    Rb2 = new QRadioButton(QStringLiteral("查出仓"), Panel1);
+    Rb2->setObjectName(QStringLiteral("Rb2"));
+    Rb1->setChecked(true);
+    if (auto* top = qobject_cast<QHBoxLayout*>(Panel1->layout())) {
+        top->insertWidget(0, Rb2);
+        top->insertWidget(0, Rb1);
+    }
+    for (QRadioButton* r : {Rb1, Rb2})
+        connect(r, &QRadioButton::clicked, this, [this] { runAction([this] { RunQuery(); }); });
+}
+
+QString TFrmCombGoods::View() const {
+    return Rb2->isChecked() ? QStringLiteral("QueryCombOut") : QStringLiteral("QueryCombIn");
+}
+
+void TFrmCombGoods::RunMenuQuery() {
+    Rb1->setChecked(true);
+    RunQuery();
+}
+
+}  // namespace erp::stockq

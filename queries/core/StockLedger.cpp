@@ -1,0 +1,214 @@
+#include "queries/core/StockLedger.h"
+
+#include "frame/core/QueryCondition.h"
+#include "platform/db/Connection.h"
+#include "platform/db/SqlQuery.h"
+
+namespace erp::stockq {
+
+namespace {
+
+QString slIsoDate(const QDate& d) {
+    return d.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+// A quantity or amount as a whole number of ten-thousandths: the fixed point
+// every sum of the ledgers is kept in.
+QString slFixed(const QString& column) {
+    return QStringLiteral("CAST(ROUND(COALESCE(%1, 0) * 10000) AS BIGINT)").arg(column);
+}
+
+// A fixed-point value as a number.
+QString slNumber(const QString& fixed) {
+    return QStringLiteral("(%1) / 10000.0").arg(fixed);
+}
+
+// The unit price of a movement: value / quantity, four decimals (0 without quantity).
+QString slPrice(const QString& value, const QString& qty) {
+    return QStringLiteral("CASE WHEN %2 <> 0 THEN ROUND(%1 * 1.0 / %2, 4) ELSE 0 END")
+        .arg(value, qty);
+}
+
+// The goods condition of the parameters (Goods' own columns).
+QueryCondition slGoodsCondition(const QString& goodsPara, const QString& goodsSort) {
+    QueryCondition c;
+    if (!goodsPara.trimmed().isEmpty())
+        c &= QueryCondition::equals(QStringLiteral("Id"), goodsPara.trimmed());
+    QString sort = goodsSort.trimmed();
+    while (sort.endsWith(QLatin1Char('%'))) sort.chop(1);
+    if (!sort.isEmpty()) c &= QueryCondition::inCategory(QStringLiteral("SortCode"), sort);
+    return c;
+}
+
+// The common part of both procedures: the goods covered (gs), their opening
+// (op), the movements of the period (mv) and their totals per goods (mt).
+QString slScope(const db::Dialect& d, const QueryCondition& goods, bool oneStorage) {
+    const QString inStorage =
+        oneStorage ? QStringLiteral(" AND j.StorageNo = :StoragePara") : QString();
+    const QString goodsWhere =
+        goods.isEmpty() ? QString()
+                        : QStringLiteral(" AND (%1)").arg(goods.sql(d, QStringLiteral("g")));
+    return QStringLiteral(
+               "WITH gs AS (SELECT Id AS GoodsId, Name AS GoodsName, Unit, Model, Standard "
+               "FROM Goods WHERE Id IN (SELECT GoodsId FROM GoodsStock%1)%2), "
+               "fo AS (SELECT s.GoodsId, SUM(%3) AS q, SUM(%4) AS v FROM GoodsStock s "
+               "JOIN gs ON gs.GoodsId = s.GoodsId%5 GROUP BY s.GoodsId), "
+               "jb AS (SELECT j.GoodsId, SUM(%6 - %7) AS q, SUM(%8 - %9) AS v FROM GsInOutDlt j "
+               "JOIN gs ON gs.GoodsId = j.GoodsId WHERE j.Dates < :DateFrom%10 "
+               "GROUP BY j.GoodsId), "
+               "op AS (SELECT gs.GoodsId, COALESCE(fo.q, 0) + COALESCE(jb.q, 0) AS q, "
+               "COALESCE(fo.v, 0) + COALESCE(jb.v, 0) AS v FROM gs "
+               "LEFT JOIN fo ON fo.GoodsId = gs.GoodsId LEFT JOIN jb ON jb.GoodsId = gs.GoodsId), "
+               "mv AS (SELECT j.Id, j.GoodsId, j.Dates, j.BillNo, j.OpType, j.StorageNo, j.Brief, "
+               "j.ClientName, %6 AS iq, %7 AS oq, %8 AS iv, %9 AS ov FROM GsInOutDlt j "
+               "JOIN gs ON gs.GoodsId = j.GoodsId "
+               "WHERE j.Dates >= :DateFrom AND j.Dates < :AfterTo%10), "
+               "mt AS (SELECT GoodsId, SUM(iq) AS iq, SUM(oq) AS oq, SUM(iv) AS iv, "
+               "SUM(ov) AS ov FROM mv GROUP BY GoodsId) ")
+        .arg(oneStorage ? QStringLiteral(" WHERE StorageNo = :StoragePara") : QString(), goodsWhere,
+             slFixed(QStringLiteral("s.FirstQty")), slFixed(QStringLiteral("s.FirstSum")),
+             oneStorage ? QStringLiteral(" WHERE s.StorageNo = :StoragePara") : QString(),
+             slFixed(QStringLiteral("j.InQty")), slFixed(QStringLiteral("j.OutQty")),
+             slFixed(QStringLiteral("j.InCostSum")), slFixed(QStringLiteral("j.OutCostSum")),
+             inStorage);
+}
+
+void slBind(db::SqlQuery& into, const QueryCondition& goods, const QDate& from, const QDate& to,
+            const QString& storage) {
+    into.setParam(QStringLiteral("DateFrom"), slIsoDate(from));
+    into.setParam(QStringLiteral("AfterTo"), slIsoDate(to.addDays(1)));
+    if (!storage.isEmpty()) into.setParam(QStringLiteral("StoragePara"), storage);
+    goods.bind(into, QStringLiteral("g"));
+}
+
+}  // namespace
+
+QString LedgerOpeningKind() {
+    return QStringLiteral("期初");
+}
+
+QString LedgerClosingKind() {
+    return QStringLiteral("期末");
+}
+
+QStringList StkInOutStatColumns() {
+    return QString::fromLatin1(
+               "GoodsId GoodsName Unit Model Standard Dates BillNo Optype StorageNo StorageName "
+               "ClientName Brief Inqty InPrice InSum Outqty OutPrice OutSum Stkqty StkSum")
+        .split(QLatin1Char(' '));
+}
+
+QStringList StkInOutStatTotalColumns() {
+    return QString::fromLatin1(
+               "GoodsId GoodsName Unit Model Standard FirstQty FirstSum InQty InSum OutQty "
+               "OutSum EndQty EndSum")
+        .split(QLatin1Char(' '));
+}
+
+void StkInOutStat(db::SqlQuery& into, const QDate& DateFrom, const QDate& DateTo,
+                  const QString& GoodsPara, const QString& GoodsSort, const QString& StoragePara) {
+    db::Connection* conn = into.connection();
+    if (!conn) return;
+    const QString storage = StoragePara.trimmed();
+    const QueryCondition goods = slGoodsCondition(GoodsPara, GoodsSort);
+    const QString running = QStringLiteral(
+        "OVER (PARTITION BY mv.GoodsId ORDER BY mv.Dates, mv.Id "
+        "ROWS BETWEEN UNBOUNDED PRECEDING AND CURRENT ROW)");
+    // Opening row, movements with the running balance, closing row; per
+    // goods in that order, the movements by date and journal entry.
+    const QString sql =
+        slScope(conn->dialect(), goods, !storage.isEmpty()) +
+        QStringLiteral(
+            "SELECT r.GoodsId, gs.GoodsName, gs.Unit, gs.Model, gs.Standard, r.Dates, r.BillNo, "
+            "r.Optype, r.StorageNo, w.Name AS StorageName, r.ClientName, r.Brief, "
+            "%1 AS Inqty, %2 AS InPrice, %3 AS InSum, %4 AS Outqty, %5 AS OutPrice, "
+            "%6 AS OutSum, %7 AS Stkqty, %8 AS StkSum FROM ("
+            "SELECT op.GoodsId, 0 AS Part, 0 AS Id, CAST(:DateFromText AS VARCHAR(20)) AS Dates, "
+            "CAST('' AS VARCHAR(20)) AS BillNo, CAST(:Opening AS VARCHAR(20)) AS Optype, "
+            "CAST('' AS VARCHAR(30)) AS StorageNo, CAST('' AS VARCHAR(100)) AS ClientName, "
+            "CAST('' AS VARCHAR(200)) AS Brief, 0 AS iq, 0 AS oq, 0 AS iv, 0 AS ov, "
+            "op.q AS sq, op.v AS sv FROM op "
+            "UNION ALL SELECT mv.GoodsId, 1, mv.Id, mv.Dates, mv.BillNo, mv.OpType, mv.StorageNo, "
+            "mv.ClientName, mv.Brief, mv.iq, mv.oq, mv.iv, mv.ov, "
+            "op.q + SUM(mv.iq - mv.oq) %9, op.v + SUM(mv.iv - mv.ov) %9 "
+            "FROM mv JOIN op ON op.GoodsId = mv.GoodsId "
+            "UNION ALL SELECT op.GoodsId, 2, 0, CAST(:DateToText AS VARCHAR(20)), '', "
+            "CAST(:Closing AS VARCHAR(20)), '', '', '', COALESCE(mt.iq, 0), COALESCE(mt.oq, 0), "
+            "COALESCE(mt.iv, 0), COALESCE(mt.ov, 0), "
+            "op.q + COALESCE(mt.iq, 0) - COALESCE(mt.oq, 0), "
+            "op.v + COALESCE(mt.iv, 0) - COALESCE(mt.ov, 0) "
+            "FROM op LEFT JOIN mt ON mt.GoodsId = op.GoodsId) r "
+            "JOIN gs ON gs.GoodsId = r.GoodsId LEFT JOIN Storage w ON w.Id = r.StorageNo "
+            "ORDER BY r.GoodsId, r.Part, r.Dates, r.Id")
+            .arg(slNumber(QStringLiteral("r.iq")),
+                 slPrice(QStringLiteral("r.iv"), QStringLiteral("r.iq")),
+                 slNumber(QStringLiteral("r.iv")), slNumber(QStringLiteral("r.oq")),
+                 slPrice(QStringLiteral("r.ov"), QStringLiteral("r.oq")),
+                 slNumber(QStringLiteral("r.ov")), slNumber(QStringLiteral("r.sq")),
+                 slNumber(QStringLiteral("r.sv")), running);
+    into.close();
+    into.setSql(sql);
+    slBind(into, goods, DateFrom, DateTo, storage);
+    into.setParam(QStringLiteral("DateFromText"), slIsoDate(DateFrom));
+    into.setParam(QStringLiteral("DateToText"), slIsoDate(DateTo));
+    into.setParam(QStringLiteral("Opening"), LedgerOpeningKind());
+    into.setParam(QStringLiteral("Closing"), LedgerClosingKind());
+    const QStringList columns = StkInOutStatColumns();
+    for (int i = 0; i < columns.size(); ++i)
+        into.declareFieldType(columns[i], i < 12 ? db::FieldType::String : db::FieldType::Float,
+                              i < 12 ? 200 : 0);
+    into.open();
+}
+
+std::unique_ptr<db::SqlQuery> StkInOutStat(db::Connection& conn, const QDate& DateFrom,
+                                           const QDate& DateTo, const QString& GoodsPara,
+                                           const QString& GoodsSort, const QString& StoragePara) {
+    auto q = std::make_unique<db::SqlQuery>(&conn);
+    q->name = QStringLiteral("StkInOutStat");
+    StkInOutStat(*q, DateFrom, DateTo, GoodsPara, GoodsSort, StoragePara);
+    return q;
+}
+
+void StkInOutStatTotal(db::SqlQuery& into, const QDate& DateFrom, const QDate& DateTo,
+                       const QString& GoodsPara, const QString& GoodsSort,
+                       const QString& StoragePara) {
+    db::Connection* conn = into.connection();
+    if (!conn) return;
+    const QString storage = StoragePara.trimmed();
+    const QueryCondition goods = slGoodsCondition(GoodsPara, GoodsSort);
+    const QString sql =
+        slScope(conn->dialect(), goods, !storage.isEmpty()) +
+        QStringLiteral(
+            "SELECT gs.GoodsId, gs.GoodsName, gs.Unit, gs.Model, gs.Standard, "
+            "%1 AS FirstQty, %2 AS FirstSum, %3 AS InQty, %4 AS InSum, %5 AS OutQty, "
+            "%6 AS OutSum, %7 AS EndQty, %8 AS EndSum "
+            "FROM gs JOIN op ON op.GoodsId = gs.GoodsId LEFT JOIN mt ON mt.GoodsId = gs.GoodsId "
+            "ORDER BY gs.GoodsId")
+            .arg(slNumber(QStringLiteral("op.q")), slNumber(QStringLiteral("op.v")),
+                 slNumber(QStringLiteral("COALESCE(mt.iq, 0)")),
+                 slNumber(QStringLiteral("COALESCE(mt.iv, 0)")),
+                 slNumber(QStringLiteral("COALESCE(mt.oq, 0)")),
+                 slNumber(QStringLiteral("COALESCE(mt.ov, 0)")),
+                 slNumber(QStringLiteral("op.q + COALESCE(mt.iq, 0) - COALESCE(mt.oq, 0)")),
+                 slNumber(QStringLiteral("op.v + COALESCE(mt.iv, 0) - COALESCE(mt.ov, 0)")));
+    into.close();
+    into.setSql(sql);
+    slBind(into, goods, DateFrom, DateTo, storage);
+    const QStringList columns = StkInOutStatTotalColumns();
+    for (int i = 0; i < columns.size(); ++i)
+        into.declareFieldType(columns[i], i < 5 ? db::FieldType::String : db::FieldType::Float,
+                              i < 5 ? 200 : 0);
+    into.open();
+}
+
+std::unique_ptr<db::SqlQuery> StkInOutStatTotal(db::Connection& conn, const QDate& DateFrom,
+                                                const QDate& DateTo, const QString& GoodsPara,
+                                                const QString& GoodsSort,
+                                                const QString& StoragePara) {
+    auto q = std::make_unique<db::SqlQuery>(&conn);
+    q->name = QStringLiteral("StkInOutStatTotal");
+    StkInOutStatTotal(*q, DateFrom, DateTo, GoodsPara, GoodsSort, StoragePara);
+    return q;
+}
+
+}  // namespace erp::stockq

@@ -1,0 +1,298 @@
+// The stock document queries: each condition dialog as a table of inputs and
+// the lines they find over a few documents of each kind (both end days, whole
+// versus partial names, the department's code, the number or the source
+// number, a "%" taken literally), the summaries, the assembly query's two
+// lists and the windows opened from the menu.
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <functional>
+
+#include "frame/MainMenu.h"
+#include "frame/uDMData.h"
+#include "frame/uLogin.h"
+#include "frame/uMain.h"
+#include "frame/uSysDate.h"
+#include "queries/StockBillQueries.h"
+#include "queries/StockForms.h"
+#include "tests/queries/StockQueryFixture.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "zdlib/DBGridEh.h"
+
+namespace erp::stockq_test {
+namespace {
+
+using namespace erp::stockq;
+
+class StockBillQueriesTest : public StockQueryFixture {
+  protected:
+    void SetUp() override {
+        StockQueryFixture::SetUp();
+        if (IsSkipped()) return;
+        SetDMData(std::make_unique<TDMData>(openAnother()));
+        exec(
+            "INSERT INTO Operationer (Id, Name, Department) VALUES ('E1', '王五', 'D01'), "
+            "('E2', '赵六', 'D02')");
+        exec("INSERT INTO Department (Id) VALUES ('D01'), ('D02')");
+        // Lines of December: the first and the last day of the period, and one after it.
+        exec(
+            "INSERT INTO GoodsMove (BillNo, Dates, OriginalNo, Clerk) VALUES "
+            "('DB261201001', '2026-12-01', 'P-7', 'E1'), ('DB261214001', '2026-12-14', '', 'E1'), "
+            "('DB261215001', '2026-12-15', '', 'E1')");
+        exec(
+            "INSERT INTO DetailGsM (BillNo, ItemIndex, GoodsId, StorageNo1, StorageNo2, Quantity, "
+            "Price, Sums) VALUES ('DB261201001', 1, 'G01', 'W1', 'W2', 1, 10, 10), "
+            "('DB261214001', 1, 'G02', 'W2', 'W3', 2, 2, 4), "
+            "('DB261215001', 1, 'G01', 'W1', 'W3', 3, 10, 30)");
+        exec(
+            "INSERT INTO GoodsOtherOut (BillNo, Dates, OriginalNo, TypeOut, Department, Clerk) "
+            "VALUES ('QC261203001', '2026-12-03', '50%OFF', '报损', 'D01', 'E1'), "
+            "('QC261204001', '2026-12-04', '500FF', '赠送', 'D02', 'E2')");
+        exec(
+            "INSERT INTO DetailOtherOut (BillNo, ItemIndex, GoodsId, StorageNo, Quantity, Price, "
+            "Sums) VALUES ('QC261203001', 1, 'G01', 'W1', 1, 10, 10), "
+            "('QC261204001', 1, 'G03', 'W3', 1, 20, 20)");
+        exec(
+            "INSERT INTO GoodsCheck (BillNo, Dates, Clerk) VALUES ('PD261205001', '2026-12-05', "
+            "'E1')");
+        exec(
+            "INSERT INTO DetailGsC (BillNo, ItemIndex, GoodsId, StorageNo, Quantity1, Quantity2, "
+            "Quantity, Price, Sums) VALUES ('PD261205001', 1, 'G01', 'W1', 10, 9, -1, 10, -10), "
+            "('PD261205001', 2, 'G02', 'W2', 8, 9, 1, 2, 2)");
+        exec(
+            "INSERT INTO GoodsComb (BillNo, Dates, Operationer, Department, OriginalNo) VALUES "
+            "('ZC261206001', '2026-12-06', 'E2', 'D02', 'Z-1')");
+        exec(
+            "INSERT INTO DetailComb2 (BillNo, ItemIndex, GoodsId, StorageNo, Quantity, Price, "
+            "Sums) VALUES ('ZC261206001', 1, 'G03', 'W3', 1, 30, 30)");
+        exec(
+            "INSERT INTO DetailComb1 (BillNo, ItemIndex, GoodsId, StorageNo, Quantity, Price, "
+            "Sums) VALUES ('ZC261206001', 1, 'G01', 'W1', 2, 10, 20), "
+            "('ZC261206001', 2, 'G02', 'W2', 4, 2, 8)");
+    }
+    void TearDown() override {
+        if (!IsSkipped()) SetDMData(nullptr);
+        StockQueryFixture::TearDown();
+    }
+    // The numbers (and goods) of the lines a confirmed dialog finds in `view`.
+    QStringList found(TFrmBaseCond& d, const char* view) {
+        d.BtConfirm->click();
+        QuerySelect s(QString::fromLatin1(view));
+        s.where(d.WhereText);
+        s.orderBy({QStringLiteral("Dates"), QStringLiteral("BillNo"), QStringLiteral("Itemindex")});
+        s.check();
+        QSqlQuery q = conn().select(s.sql(conn().dialect(), QString()), s.condition().values());
+        QStringList out;
+        while (q.next())
+            out << q.value(QStringLiteral("BillNo")).toString() + QLatin1Char('/') +
+                       q.value(QStringLiteral("GoodsId")).toString();
+        return out;
+    }
+    static void reset(TFrmBaseCond& d) {
+        for (QLineEdit* e : d.findChildren<QLineEdit*>()) {
+            if (e->parentWidget()->inherits("QAbstractSpinBox")) continue;
+            e->clear();
+            e->setToolTip(QString());
+        }
+        if (auto* r1 = d.findChild<QRadioButton*>(QStringLiteral("Radio1"))) r1->click();
+        d.DateFrom->setDate(QDate(2026, 12, 1));
+        d.DateTo->setDate(QDate(2026, 12, 14));
+    }
+    test::ScriptedDialogs dialogs_;
+};
+
+TEST_P(StockBillQueriesTest, TransferDialog) {
+    TFrmMoveCondDlt d;
+    d.show();
+    struct Case {
+        std::function<void(TFrmMoveCondDlt&)> fill;
+        QStringList lines;
+        const char* cond;
+    };
+    const Case cases[] = {
+        {[](TFrmMoveCondDlt&) {}, {"DB261201001/G01", "DB261214001/G02"}, ""},
+        {[](TFrmMoveCondDlt& c) { c.EditGoods->setText(QStringLiteral("内六角螺丝")); },
+         {"DB261201001/G01"},
+         "商品:内六角螺丝  "},
+        {[](TFrmMoveCondDlt& c) { c.EditGoods->setText(QStringLiteral("螺丝")); },
+         {},
+         "商品:螺丝  "},
+        {[](TFrmMoveCondDlt& c) { c.EditGoods->setText(QStringLiteral("690002")); },
+         {"DB261214001/G02"},
+         "商品:690002  "},
+        {[](TFrmMoveCondDlt& c) {
+             c.EditStorage1->setText(QStringLiteral("分仓"));
+             c.EditStorage2->setText(QStringLiteral("门店"));
+         },
+         {"DB261214001/G02"},
+         "调出仓:分仓  调入仓:门店"},
+        {[](TFrmMoveCondDlt& c) { c.EditBillNo->setText(QStringLiteral("p-7")); },
+         {"DB261201001/G01"},
+         "单号:p-7  "},
+        {[](TFrmMoveCondDlt& c) { c.DateTo->setDate(QDate(2026, 12, 31)); },
+         {"DB261201001/G01", "DB261214001/G02", "DB261215001/G01"},
+         ""},
+    };
+    for (const Case& c : cases) {
+        reset(d);
+        c.fill(d);
+        EXPECT_EQ(found(d, "QueryMove"), c.lines) << c.cond;
+        EXPECT_EQ(d.CondText, QString::fromUtf8(c.cond));
+    }
+}
+
+TEST_P(StockBillQueriesTest, StockAndOtherIssueDialogs) {
+    TFrmOtherOutCondDlt d;
+    d.show();
+    struct Case {
+        std::function<void(TFrmOtherOutCondDlt&)> fill;
+        QStringList lines;
+        const char* cond;
+    };
+    const Case cases[] = {
+        {[](TFrmOtherOutCondDlt& c) { c.EditGoods->setText(QStringLiteral("螺丝")); },
+         {"QC261203001/G01"},
+         " 商品:螺丝"},
+        // "%" is a character, not a wildcard: "50%" finds 50%OFF only.
+        {[](TFrmOtherOutCondDlt& c) { c.EditBillNo->setText(QStringLiteral("50%")); },
+         {"QC261203001/G01"},
+         "单号:50%  "},
+        {[](TFrmOtherOutCondDlt& c) { c.EditBillNo->setText(QStringLiteral("261204")); },
+         {"QC261204001/G03"},
+         "单号:261204  "},
+        {[](TFrmOtherOutCondDlt& c) { c.EditDept->setText(QStringLiteral("D02")); },
+         {"QC261204001/G03"},
+         "部门:D02  "},
+        {[](TFrmOtherOutCondDlt& c) { c.EditType->setCurrentText(QStringLiteral("报损")); },
+         {"QC261203001/G01"},
+         " 出库类型:报损"},
+        {[](TFrmOtherOutCondDlt& c) {
+             c.EditClerk->setText(QStringLiteral("赵六"));
+             c.EditStorage->setText(QStringLiteral("W3"));
+         },
+         {"QC261204001/G03"},
+         " 仓库:W3经办人:赵六"},
+        {[](TFrmOtherOutCondDlt& c) {
+             c.Radio2->click();
+             c.EditGoods->setText(QStringLiteral("五金"));
+         },
+         {"QC261203001/G01"},
+         " 商品:五金"},
+    };
+    for (const Case& c : cases) {
+        reset(d);
+        d.EditType->setCurrentIndex(0);
+        c.fill(d);
+        EXPECT_EQ(found(d, "QueryOtherOut"), c.lines) << c.cond;
+        EXPECT_EQ(d.CondText, QString::fromUtf8(c.cond));
+    }
+    // The stocktaking dialog: a partial name matches.
+    TFrmStockCondDlt s;
+    s.show();
+    reset(s);
+    s.EditGoods->setText(QStringLiteral("螺"));
+    EXPECT_EQ(found(s, "QueryCheck"), (QStringList{"PD261205001/G01", "PD261205001/G02"}));
+    EXPECT_EQ(s.CondText, QStringLiteral("商品:螺  "));
+}
+
+TEST_P(StockBillQueriesTest, AssemblyDialogAndWindow) {
+    TFrmCombCondDlt d;
+    d.show();
+    reset(d);
+    d.EditClerk->setText(QStringLiteral("赵六"));
+    d.EditDept->setText(QStringLiteral("D02"));
+    d.EditStorage->setText(QStringLiteral("门店"));
+    d.EditBillNo->setText(QStringLiteral("Z-1"));
+    EXPECT_EQ(found(d, "QueryCombIn"), (QStringList{"ZC261206001/G03"}));
+    EXPECT_EQ(d.CondText, QStringLiteral("仓库:门店  经办人:赵六部门：D02单号/票号:Z-1  "));
+    // By goods: a whole name only.
+    reset(d);
+    d.EditGoods->setText(QStringLiteral("六角螺母"));
+    EXPECT_EQ(found(d, "QueryCombOut"), (QStringList{"ZC261206001/G02"}));
+    d.EditGoods->setText(QStringLiteral("螺母"));
+    EXPECT_TRUE(found(d, "QueryCombOut").isEmpty());
+
+    // The window from the menu: the lines taken in; "查出仓" the lines given
+    // out under the same condition; back to "查进仓".
+    Rt().UseCode = QStringLiteral("Admin");
+    Rt().UseName = QStringLiteral("系统管理员");
+    ClearMenuRegistrations();
+    RegisterStockQueryForms();
+    auto main = std::make_unique<TFrmMain>();
+    dialogs_.onDialog([](QDialog* dlg) {
+        auto* login = qobject_cast<TFrmLogin*>(dlg);
+        if (!login) return int(QDialog::Rejected);
+        login->CmbId->setEditText(QStringLiteral("Admin"));
+        login->BitBtn1->click();
+        return login->result();
+    });
+    dialogs_.onDialog([](QDialog* dlg) {
+        auto* date = qobject_cast<TFrmSysDate*>(dlg);
+        if (!date) return int(QDialog::Rejected);
+        date->DTPDate->setDate(QDate(2026, 12, 14));
+        date->BitBtn1->click();
+        return date->result();
+    });
+    main->show();
+    dialogs_.onDialog([](QDialog* dlg) {
+        auto* c = qobject_cast<TFrmCombCondDlt*>(dlg);
+        if (!c) return int(QDialog::Rejected);
+        c->BtConfirm->click();
+        return c->result();
+    });
+    ASSERT_TRUE(main->ClickMenuItem(QStringLiteral("N71")));
+    auto* w = qobject_cast<TFrmCombGoods*>(main->FindMDIChild(QStringLiteral("TFrmCombGoods")));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->LbCaption->text(), QStringLiteral("日期: 从2026-12-01 到 2026-12-14"));
+    EXPECT_EQ(w->ADOQueryBill->recordCount(), 1);
+    w->Rb2->click();
+    EXPECT_EQ(w->ADOQueryBill->recordCount(), 2);
+    w->Rb1->click();
+    EXPECT_EQ(w->ADOQueryBill->recordCount(), 1);
+    // The menu reads the lines taken in whichever button is selected.
+    w->Rb2->click();
+    dialogs_.onDialog([](QDialog* dlg) {
+        auto* c = qobject_cast<TFrmCombCondDlt*>(dlg);
+        if (!c) return int(QDialog::Rejected);
+        c->BtConfirm->click();
+        return c->result();
+    });
+    ASSERT_TRUE(main->ClickMenuItem(QStringLiteral("N71")));
+    EXPECT_TRUE(w->Rb1->isChecked());
+    EXPECT_EQ(w->ADOQueryBill->recordCount(), 1);
+    // Every stock query item of the menu is there to be used.
+    for (const char* item :
+         {"NQryStockQuick", "NQryStockZong", "NQryStockfb", "NQryStockDlt", "NQryStockTotal", "N35",
+          "NQryStockOrder", "NQryStockSys", "NQryMoveGoods", "NQryOtherOutGoods",
+          "NQryOtherInGoods", "N36", "N70", "N71"})
+        EXPECT_TRUE(main->MenuItem(QString::fromLatin1(item))->isEnabled()) << item;
+    // The stocktaking window sums the book and counted quantities.
+    dialogs_.onDialog([](QDialog* dlg) {
+        auto* c = qobject_cast<TFrmStockCondDlt*>(dlg);
+        if (!c) return int(QDialog::Rejected);
+        c->BtConfirm->click();
+        return c->result();
+    });
+    ASSERT_TRUE(main->ClickMenuItem(QStringLiteral("N36")));
+    auto* check =
+        qobject_cast<TFrmCheckGoods*>(main->FindMDIChild(QStringLiteral("TFrmCheckGoods")));
+    ASSERT_NE(check, nullptr);
+    EXPECT_DOUBLE_EQ(check->DBGridEh1->SumList()->SumOf(QStringLiteral("Quantity1")), 18);
+    EXPECT_DOUBLE_EQ(check->DBGridEh1->SumList()->SumOf(QStringLiteral("Quantity2")), 18);
+    EXPECT_TRUE(dialogs_.allAnswersUsed());
+    for (QMdiSubWindow* frame : main->MdiArea->subWindowList()) delete frame;
+    main.reset();
+    ClearMenuRegistrations();
+}
+
+ERP_ON_BOTH_ENGINES(StockBillQueriesTest);
+
+}  // namespace
+}  // namespace erp::stockq_test

@@ -1,0 +1,439 @@
+// The stock windows as a new user meets them (offscreen, by component name,
+// dialogs scripted): the stock per warehouse from the menu at the account
+// set's basis, the basis dialog, the delete of an empty row, the ledger of a
+// row, the ledgers' typed conditions and drill-downs, the summary and its
+// outside opener, the distribution and the blank stock-count sheet.
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include "frame/MainMenu.h"
+#include "frame/Paths.h"
+#include "frame/uDMData.h"
+#include "frame/uLogin.h"
+#include "frame/uMain.h"
+#include "frame/uSysDate.h"
+#include "platform/report/PreparedReport.h"
+#include "queries/StockForms.h"
+#include "queries/StockLedgers.h"
+#include "queries/StockWindows.h"
+#include "tests/queries/StockQueryFixture.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "zdlib/DBGridEh.h"
+#include "zdlib/core/uZdMemTable.h"
+
+namespace erp::stockq_test {
+namespace {
+
+using namespace erp::stockq;
+
+class StockWindowsTest : public StockQueryFixture {
+  protected:
+    void SetUp() override {
+        StockQueryFixture::SetUp();
+        if (IsSkipped()) return;
+        Rt().UseCode = QStringLiteral("Admin");
+        Rt().UseName = QStringLiteral("系统管理员");
+        SetDMData(std::make_unique<TDMData>(openAnother()));
+        ClearMenuRegistrations();
+        RegisterStockQueryForms();
+        main_ = std::make_unique<TFrmMain>();
+        main_->resize(1100, 760);
+        dialogs_.onDialog([](QDialog* d) {
+            auto* login = qobject_cast<TFrmLogin*>(d);
+            if (!login) return int(QDialog::Rejected);
+            login->CmbId->setEditText(QStringLiteral("Admin"));
+            login->BitBtn1->click();
+            return login->result();
+        });
+        dialogs_.onDialog([](QDialog* d) {
+            auto* date = qobject_cast<TFrmSysDate*>(d);
+            if (!date) return int(QDialog::Rejected);
+            date->DTPDate->setDate(QDate(2026, 12, 14));
+            date->BitBtn1->click();
+            return date->result();
+        });
+        main_->show();
+        ASSERT_TRUE(dialogs_.allAnswersUsed());
+        dialogs_.clear();
+        Rt().IfExcess = true;
+    }
+    void TearDown() override {
+        if (!IsSkipped()) {
+            for (QMdiSubWindow* frame : main_->MdiArea->subWindowList()) delete frame;
+            main_.reset();
+            ClearMenuRegistrations();
+            SetDMData(nullptr);
+            Paths::setBaseDirOverride(QString());
+        }
+        StockQueryFixture::TearDown();
+    }
+    template <class T>
+    T* front(const char* formClass) {
+        return qobject_cast<T*>(main_->FindMDIChild(QString::fromLatin1(formClass)));
+    }
+    static QStringList column(db::DataSet& ds, const char* field) {
+        QStringList out;
+        for (ds.first(); !ds.eof(); ds.next()) {
+            const db::Field& f = ds.fieldByName(QString::fromLatin1(field));
+            out << (f.dataType() == db::FieldType::Float ? number(f.asFloat()) : f.asString());
+        }
+        ds.first();
+        return out;
+    }
+    // Answers the next dialog of class T through `fill`, then confirms it.
+    template <class T>
+    void nextDialog(std::function<void(T&)> fill, bool confirm = true) {
+        dialogs_.onDialog([fill, confirm](QDialog* d) {
+            auto* dialog = qobject_cast<T*>(d);
+            EXPECT_NE(dialog, nullptr);
+            if (!dialog) return int(QDialog::Rejected);
+            if (fill) fill(*dialog);
+            if (!confirm) return int(QDialog::Rejected);
+            if (auto* ok = dialog->template findChild<QPushButton*>(QStringLiteral("BtConfirm")))
+                ok->click();
+            else if (auto* ok1 =
+                         dialog->template findChild<QPushButton*>(QStringLiteral("BitBtn1")))
+                ok1->click();
+            return dialog->result();
+        });
+    }
+    static void locate(TMDIBaseQuery& w, const char* goods, const char* storage) {
+        for (w.ADOQueryBill->first(); !w.ADOQueryBill->eof(); w.ADOQueryBill->next())
+            if (w.ADOQueryBill->fieldByName(QStringLiteral("GoodsId")).asString() ==
+                    QLatin1String(goods) &&
+                w.ADOQueryBill->fieldByName(QStringLiteral("StorageNo")).asString() ==
+                    QLatin1String(storage))
+                return;
+        ADD_FAILURE() << "no row " << goods << "/" << storage;
+    }
+
+    std::unique_ptr<TFrmMain> main_;
+    test::ScriptedDialogs dialogs_;
+};
+
+TEST_P(StockWindowsTest, StockPerWarehouseAtTheBasisAndItsLedger) {
+    Rt().StkPriceType = 4;
+    // A model alone: the goods whose model contains it; not in the summary.
+    nextDialog<TFrmStockCond>([](TFrmStockCond& d) { d.EditModel->setText(QStringLiteral("m")); });
+    ASSERT_TRUE(main_->ClickMenuItem(QStringLiteral("NQryStockQuick")));
+    auto* w = front<TFrmStock>("TFrmStock");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->CondText, QString());
+    EXPECT_EQ(w->PriceBasis, 4);
+    EXPECT_EQ(column(*w->ADOQueryBill, "GoodsId"), (QStringList{"G01", "G01", "G02"}));
+    EXPECT_EQ(column(*w->ADOQueryBill, "CostSum"), (QStringList{"123.45", "24.69", "24"}));
+    EXPECT_EQ(column(*w->ADOQueryBill, "QtyUnitStr"), (QStringList{"2盒 2个", "0盒 2个", "0 8个"}));
+    EXPECT_DOUBLE_EQ(w->DBGridEh1->SumList()->SumOf(QStringLiteral("CostSum")), 172.14);
+
+    // The basis dialog: cancelled, the basis is stored all the same; chosen, the rows follow it.
+    nextDialog<TFrmPriceType>({}, false);
+    w->BtPriceClick();
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT MAX(StkPriceType) FROM AcctInfo")).toInt(), 4);
+    nextDialog<TFrmPriceType>([](TFrmPriceType& d) {
+        EXPECT_TRUE(d.Rb[4]->isChecked());
+        d.Rb[1]->setChecked(true);
+    });
+    w->BtPriceClick();
+    EXPECT_EQ(w->PriceBasis, 1);
+    EXPECT_EQ(Rt().StkPriceType, 1);
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT MAX(StkPriceType) FROM AcctInfo")).toInt(), 1);
+    EXPECT_EQ(column(*w->ADOQueryBill, "CostSum"), (QStringList{"95", "19", "16"}));
+
+    // The row's ledger: its goods and warehouse, the business month.
+    locate(*w, "G01", "W1");
+    auto* ledger = qobject_cast<TFrmStockDlt*>(w->BtLookClick());
+    ASSERT_NE(ledger, nullptr);
+    EXPECT_EQ(ledger->EditGoods->text(), QStringLiteral("内六角螺丝"));
+    EXPECT_EQ(ledger->EditStorage->text(), QStringLiteral("总仓"));
+    EXPECT_EQ(ledger->DateFrom->date(), QDate(2026, 12, 1));
+    EXPECT_EQ(ledger->DateCaption, QStringLiteral("日期: 从2026-12-01 到 2026-12-14"));
+    EXPECT_EQ(column(*ledger->ADOQueryBill, "Stkqty"), (QStringList{"10", "15", "12", "10", "10"}));
+    // Opening and closing rows open nothing; a known prefix names its form.
+    EXPECT_FALSE(ledger->BtLookClick());
+    struct Case {
+        const char* billNo;
+        const char* form;
+    };
+    for (const Case& c :
+         {Case{"", ""}, Case{"JH261203001", "TFrmBillIn"}, Case{"PD261201001", "TFrmBillCheck"},
+          Case{"DB261206001", "TFrmBillMove"}, Case{"ZC261201001", ""}, Case{"L", ""}})
+        EXPECT_EQ(StockDocumentFormOf(QString::fromLatin1(c.billNo)).formClass,
+                  QString::fromLatin1(c.form))
+            << c.billNo;
+
+    // Per goods, from the menu: no warehouse filter, the ledger over every warehouse.
+    nextDialog<TFrmStockCond>([](TFrmStockCond& d) {
+        EXPECT_FALSE(d.EditStorage->isVisibleTo(&d));
+        d.EditGoods->setText(QStringLiteral("690001"));  // a barcode
+    });
+    ASSERT_TRUE(main_->ClickMenuItem(QStringLiteral("NQryStockZong")));
+    auto* zong = front<TFrmStockZong>("TFrmStockZong");
+    ASSERT_NE(zong, nullptr);
+    EXPECT_EQ(zong->CondText, QStringLiteral("  商品:690001  "));
+    EXPECT_EQ(column(*zong->ADOQueryBill, "Sums"), (QStringList{"114"}));
+    ledger = qobject_cast<TFrmStockDlt*>(zong->BtLookClick());
+    ASSERT_NE(ledger, nullptr);
+    EXPECT_EQ(ledger->EditStorage->text(), QString());
+    EXPECT_EQ(column(*ledger->ADOQueryBill, "Stkqty").last(), QStringLiteral("12"));
+    EXPECT_TRUE(dialogs_.allAnswersUsed());
+}
+
+TEST_P(StockWindowsTest, PriceButtonByTheCostRightAndTheValuePerWarehouseAtCost) {
+    // Refused "RRun" on "SysCostPrice": no basis button per warehouse, one per goods.
+    exec("INSERT INTO UserModule (UseCode, ModuleId, RRun) VALUES ('Admin', 'SysCostPrice', 'ㄨ')");
+    auto* stock = qobject_cast<TFrmStock*>(main_->ShowMDIChild(QStringLiteral("TFrmStock")));
+    auto* zong = qobject_cast<TFrmStockZong*>(main_->ShowMDIChild(QStringLiteral("TFrmStockZong")));
+    ASSERT_TRUE(stock && zong);
+    EXPECT_FALSE(stock->BtPrice->isVisibleTo(stock));
+    EXPECT_TRUE(zong->BtPrice->isVisibleTo(zong));
+    // The value per warehouse is at cost whatever the basis.
+    Rt().StkPriceType = 4;
+    TFrmStockCang cang(main_.get());
+    cang.show();
+    EXPECT_EQ(column(*cang.ADOQueryBill, "StorageNo"), (QStringList{"W1", "W2", "W3"}));
+    EXPECT_EQ(column(*cang.ADOQueryBill, "Sums"), (QStringList{"99", "36", "0"}));
+    EXPECT_DOUBLE_EQ(cang.DBGridEh1->SumList()->SumOf(QStringLiteral("Sums")), 135);
+    EXPECT_DOUBLE_EQ(cang.DBGridEh1->SumList()->SumOf(QStringLiteral("Quantity")), 20);
+    cang.close();
+}
+
+TEST_P(StockWindowsTest, ConditionDialogFiltersAndRefusals) {
+    TFrmStockCond d;
+    d.show();
+    struct Case {
+        std::function<void(TFrmStockCond&)> fill;
+        QStringList goods;
+        const char* cond;
+    };
+    const Case cases[] = {
+        {[](TFrmStockCond& c) { c.EditStd->setText(QStringLiteral("寸")); }, {"G03"}, ""},
+        {[](TFrmStockCond& c) {
+             c.CmbSign->setCurrentText(QStringLiteral("大于"));
+             c.EditQty->setText(QStringLiteral("0"));
+         },
+         {"G01", "G01", "G02"},
+         "  库存数量:大于0  "},
+        {[](TFrmStockCond& c) { c.CmbSign->setCurrentText(QStringLiteral("小于")); },
+         {"G01", "G01", "G02", "G03"},
+         ""},
+        {[](TFrmStockCond& c) { c.EditSupplier->setText(QStringLiteral("华强五金")); },
+         {"G01", "G01", "G02"},
+         "  供应商:华强五金"},
+        {[](TFrmStockCond& c) {
+             c.EditStorage->setText(QStringLiteral("分仓"));
+             c.EditGoods->setText(QStringLiteral("螺"));
+         },
+         {"G01", "G02"},
+         "  商品:螺    仓库:分仓  "},
+    };
+    for (const Case& c : cases) {
+        for (QLineEdit* e : d.findChildren<QLineEdit*>()) {
+            e->clear();
+            e->setToolTip(QString());
+        }
+        d.CmbSign->setCurrentIndex(0);
+        c.fill(d);
+        d.BtConfirm->click();
+        EXPECT_EQ(d.CondText, QString::fromUtf8(c.cond));
+        const QuerySelect s = StockSelect(0, d.WhereText);
+        QSqlQuery q = conn().select(s.sql(conn().dialect(), QString()), s.condition().values());
+        QStringList goods;
+        while (q.next()) goods << q.value(0).toString();
+        EXPECT_EQ(goods, c.goods) << c.cond;
+    }
+    // A supplier typed that names none is refused; the dialog stays.
+    d.EditSupplier->setText(QStringLiteral("无此供应商"));
+    d.BtConfirm->click();
+    EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("请先选择供应商!"));
+}
+
+TEST_P(StockWindowsTest, DeletingAStockRow) {
+    nextDialog<TFrmStockCond>({});
+    ASSERT_TRUE(main_->ClickMenuItem(QStringLiteral("NQryStockQuick")));
+    auto* w = front<TFrmStock>("TFrmStock");
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->ADOQueryBill->recordCount(), 4);
+    locate(*w, "G01", "W2");
+    w->BtDeleteClick();
+    EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("库存数量或金额不为零,不能删除!"));
+    // The empty row: Cancel keeps it, OK deletes it; the grid is read again each time.
+    locate(*w, "G03", "W3");
+    dialogs_.answer(false);
+    w->BtDeleteClick();
+    EXPECT_EQ(w->ADOQueryBill->recordCount(), 4);
+    locate(*w, "G03", "W3");
+    dialogs_.answer(true);
+    w->BtDeleteClick();
+    EXPECT_EQ(w->ADOQueryBill->recordCount(), 3);
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM GoodsStock")).toInt(), 3);
+    EXPECT_TRUE(dialogs_.allAnswersUsed());
+}
+
+TEST_P(StockWindowsTest, LedgerResolvesTypedTextOrRefuses) {
+    ASSERT_TRUE(main_->ClickMenuItem(QStringLiteral("NQryStockDlt")));
+    auto* w = front<TFrmStockDlt>("TFrmStockDlt");
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->ADOQueryBill->active());  // the menu runs nothing
+    EXPECT_EQ(w->DateFrom->date(), QDate(2026, 12, 1));
+    w->EditGoods->setText(QStringLiteral("无此商品"));
+    w->BitBtn1->click();
+    EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("请先选择商品!"));
+    EXPECT_FALSE(w->ADOQueryBill->active());
+    w->EditGoods->setText(QStringLiteral("G02"));
+    w->EditStorage->setText(QStringLiteral("无此仓"));
+    w->BitBtn1->click();
+    EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("请先选择仓库!"));
+    EXPECT_FALSE(w->ADOQueryBill->active());
+    w->EditStorage->setText(QStringLiteral("分仓"));
+    w->BitBtn1->click();
+    EXPECT_EQ(w->CondText, QStringLiteral(" 商品：G02  仓库:分仓  "));
+    EXPECT_EQ(column(*w->ADOQueryBill, "Optype"), (QStringList{"期初", "其他入仓", "期末"}));
+    // A category by the picker's radio button: every goods below it.
+    w->Radio2->click();
+    EXPECT_EQ(w->EditGoods->text(), QString());
+    w->EditGoods->setText(QStringLiteral("五金"));
+    w->EditStorage->clear();
+    w->BitBtn1->click();
+    EXPECT_EQ(column(*w->ADOQueryBill, "GoodsId").count(QStringLiteral("G02")), 3);
+    EXPECT_EQ(column(*w->ADOQueryBill, "GoodsId").count(QStringLiteral("G03")), 0);
+    // "清理数据": empty grid, default dates, empty edits; a new run covers every warehouse.
+    w->DateFrom->setDate(QDate(2026, 11, 1));
+    w->BtClear->click();
+    EXPECT_FALSE(w->ADOQueryBill->active());
+    EXPECT_EQ(w->DateFrom->date(), QDate(2026, 12, 1));
+    EXPECT_EQ(w->EditGoods->text(), QString());
+    EXPECT_TRUE(w->Radio1->isChecked());
+}
+
+TEST_P(StockWindowsTest, SummaryFootersDrillDownAndOutsideOpener) {
+    ASSERT_TRUE(main_->ClickMenuItem(QStringLiteral("NQryStockTotal")));
+    auto* w = front<TFrmStockTotal>("TFrmStockTotal");
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->ADOQueryBill->active());
+    EXPECT_EQ(w->DateCaption, QStringLiteral("日期: 从2026-12-01 到 2026-12-14"));
+    w->EditStorage->setText(QStringLiteral("分仓"));  // typed, resolved
+    w->BitBtn1->click();
+    EXPECT_EQ(column(*w->ADOQueryBill, "GoodsId"), (QStringList{"G01", "G02"}));
+    EXPECT_DOUBLE_EQ(w->DBGridEh1->SumList()->SumOf(QStringLiteral("EndSum")), 36);
+    EXPECT_DOUBLE_EQ(w->DBGridEh1->SumList()->SumOf(QStringLiteral("InQty")), 10);
+    // Every column but the goods' own has a footer.
+    for (int i = 0; i < w->DBGridEh1->Columns()->Count(); ++i) {
+        TZdColumn* c = w->DBGridEh1->Columns()->GetColumn(i);
+        const bool goods =
+            QStringList{"GoodsId", "GoodsName", "Unit", "Model", "Standard"}.contains(
+                c->FieldName());
+        EXPECT_EQ(w->DBGridEh1->FooterText(c).isEmpty() || i == 0, goods)
+            << c->FieldName().toStdString();
+    }
+    // The line's ledger: same dates, same warehouse.
+    w->DateFrom->setDate(QDate(2026, 12, 2));
+    w->BitBtn1->click();
+    TFrmStockDlt* ledger = w->BtLookClick();
+    ASSERT_NE(ledger, nullptr);
+    EXPECT_EQ(ledger->DateFrom->date(), QDate(2026, 12, 2));
+    EXPECT_EQ(ledger->EditStorage->text(), QStringLiteral("分仓"));
+    EXPECT_EQ(TStockLedgerBase::EditCode(ledger->EditStorage), QStringLiteral("W2"));
+    EXPECT_EQ(column(*ledger->ADOQueryBill, "Stkqty"), (QStringList{"0", "2", "2"}));
+    // No warehouse chosen: the ledger covers every warehouse and its edit is emptied.
+    w->EditStorage->clear();
+    w->BitBtn1->click();
+    ledger = w->BtLookClick();
+    ASSERT_NE(ledger, nullptr);
+    EXPECT_EQ(ledger->EditStorage->text(), QString());
+    // The outside opener: every goods and warehouse of its period, the edits as they were.
+    w->EditGoods->setText(QStringLiteral("G01"));
+    TFrmStockTotal* opened = TFrmStockTotal::OpenForPeriod(QDate(2026, 11, 1), QDate(2026, 11, 30));
+    ASSERT_EQ(opened, w);
+    EXPECT_EQ(w->EditGoods->text(), QStringLiteral("G01"));
+    EXPECT_EQ(w->DateCaption, QStringLiteral("日期: 从2026-11-01 到 2026-11-30"));
+    EXPECT_EQ(column(*w->ADOQueryBill, "GoodsId"), (QStringList{"G01", "G02", "G03"}));
+    EXPECT_EQ(column(*w->ADOQueryBill, "EndQty"), (QStringList{"10", "0", "0"}));
+}
+
+TEST_P(StockWindowsTest, DistributionOverTheWarehouses) {
+    nextDialog<TFrmStockfbCond>({});
+    ASSERT_TRUE(main_->ClickMenuItem(QStringLiteral("NQryStockfb")));
+    auto* w = front<TFrmStockfb>("TFrmStockfb");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->DBGridEh1->Columns()->Count(), 13);
+    EXPECT_EQ(w->DBGridEh1->Columns()->GetColumn(5)->Title()->GetCaption(),
+              QStringLiteral("W1|数量"));
+    EXPECT_EQ(column(*w->TblMain, "GoodsId"), (QStringList{"G01", "G02", "G03"}));
+    EXPECT_EQ(column(*w->TblMain, "W3Qty"), (QStringList{"0", "0", "0"}));
+    EXPECT_EQ(column(*w->TblMain, "hjSum"), (QStringList{"119", "16", "0"}));
+    EXPECT_DOUBLE_EQ(w->DBGridEh1->SumList()->SumOf(QStringLiteral("hjQty")), 20);
+    EXPECT_DOUBLE_EQ(w->DBGridEh1->SumList()->SumOf(QStringLiteral("W2Qty")), 10);
+    // A cancelled re-query keeps the table; a goods condition narrows it.
+    nextDialog<TFrmStockfbCond>({}, false);
+    w->BtFindClick();
+    EXPECT_EQ(w->TblMain->recordCount(), 3);
+    nextDialog<TFrmStockfbCond>(
+        [](TFrmStockfbCond& d) { d.EditGoods->setText(QStringLiteral("螺母")); });
+    w->BtFindClick();
+    EXPECT_EQ(column(*w->TblMain, "GoodsId"), (QStringList{"G02"}));
+    auto* ledger = qobject_cast<TFrmStockDlt*>(w->BtLookClick());
+    ASSERT_NE(ledger, nullptr);
+    EXPECT_EQ(ledger->EditGoods->text(), QStringLiteral("六角螺母"));
+}
+
+TEST_P(StockWindowsTest, CountSheetPrintsEveryStockRowWithAnEmptyCountColumn) {
+    QTemporaryDir base;
+    QDir(base.path()).mkpath(QStringLiteral("report"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ERP_SOURCE_DIR "/report/PrintGoods.rmf"),
+                            base.path() + QStringLiteral("/report/PrintGoods.rmf")));
+    Paths::setBaseDirOverride(base.path());
+    TFrmPrintGoods d;
+    auto texts = [](const report::PreparedReport& r) {
+        QList<QStringList> pages;
+        for (const report::PreparedPage& p : r.pages) {
+            QStringList t;
+            for (const report::PreparedItem& i : p.items) t << i.text;
+            pages << t;
+        }
+        return pages;
+    };
+    d.Edit1->setText(QStringLiteral("W1"));
+    const auto one = texts(d.PrepareSheet());
+    ASSERT_EQ(one.size(), 1);
+    EXPECT_TRUE(one[0].contains(QStringLiteral("盘点空表")));
+    EXPECT_TRUE(one[0].contains(QStringLiteral("G01")));
+    EXPECT_FALSE(one[0].contains(QStringLiteral("G02")));
+    const auto names = [](const QStringList& page, const QString& warehouse) {
+        for (const QString& t : page)
+            if (t.startsWith(QStringLiteral("盘点仓库：") + warehouse)) return true;
+        return false;
+    };
+    EXPECT_TRUE(names(one[0], QStringLiteral("W1")));
+    EXPECT_TRUE(one[0].contains(QStringLiteral("盘点数量")));
+    // Without a warehouse: a page per warehouse, each naming its own.
+    d.Edit1->clear();
+    const auto all = texts(d.PrepareSheet());
+    ASSERT_EQ(all.size(), 3);
+    EXPECT_TRUE(names(all[1], QStringLiteral("W2")));
+    EXPECT_FALSE(names(all[1], QStringLiteral("W1")));
+    EXPECT_TRUE(all[1].contains(QStringLiteral("G02")));
+    EXPECT_TRUE(all[2].contains(QStringLiteral("G03")));
+    // A warehouse without stock rows: the headers and no lines.
+    exec("INSERT INTO Storage (Id, Name) VALUES ('W9', '空仓')");
+    d.Edit1->setText(QStringLiteral("W9"));
+    const auto none = texts(d.PrepareSheet());
+    ASSERT_EQ(none.size(), 1);
+    EXPECT_TRUE(none[0].contains(QStringLiteral("商品编号")));
+    EXPECT_FALSE(none[0].contains(QStringLiteral("G01")));
+}
+
+ERP_ON_BOTH_ENGINES(StockWindowsTest);
+
+}  // namespace
+}  // namespace erp::stockq_test
