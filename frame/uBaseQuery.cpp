@@ -214,7 +214,22 @@ void TMDIBaseQuery::BuildGridColumns() {
     });
     if (DBGridEh1->Columns()->Count() > 0)
         DBGridEh1->SetFooterText(DBGridEh1->Columns()->GetColumn(0), QStringLiteral("合计:"));
+    SplitGridTitles();
     DBGridEh1->UpdateFooters();
+}
+
+void TMDIBaseQuery::SplitGridTitles() {
+    TZdDBGridColumns* columns = DBGridEh1->Columns();
+    bool split = false;
+    for (int i = 0; i < columns->Count(); ++i) {
+        TZdColumn* c = columns->GetColumn(i);
+        QString caption = c->Title()->GetCaption();
+        if (!caption.contains(QLatin1Char('|'))) continue;
+        // The grid's levels are separated by "_".
+        c->Title()->SetCaption(caption.replace(QLatin1Char('|'), QLatin1Char('_')));
+        split = true;
+    }
+    if (split) DBGridEh1->SetMultiLevelTitles(true);
 }
 
 // ---------------------------------------------------------------- the query

@@ -149,6 +149,9 @@ class TMDIBaseQuery : public TFrmBaseD {
     std::unique_ptr<TZdPrintGrid> GridReport() const;
     // Rebuilds the grid's columns from the user's layout (set-up and "界面控制").
     void BuildGridColumns();
+    // Titles written "期初|数量" show as two header rows: the part before "|"
+    // spans the neighbouring columns that share it.
+    void SplitGridTitles();
     // Writes a grid's column widths and positions (from 1) into the user's
     // rows of the layout `tableCode`, in one transaction.
     static void SaveGridLayout(TDBGridEh* grid, const QString& tableCode);

@@ -279,6 +279,12 @@ TFrmStockDlt::TFrmStockDlt(QWidget* parent) : TStockLedgerBase(parent) {
     connect(BtLook, &QToolButton::clicked, this, [this] { runAction([this] { BtLookClick(); }); });
 }
 
+void TFrmStockDlt::InitForm() {
+    TStockLedgerBase::InitForm();
+    for (int i = 0; i < DBGridEh1->Columns()->Count(); ++i)
+        DBGridEh1->Columns()->GetColumn(i)->Footer.ValueType = fvtNon;
+}
+
 void TFrmStockDlt::RunProcedure(const QString& goods, const QString& sort, const QString& storage) {
     RunLedger(goods, sort, storage);
 }

@@ -83,6 +83,7 @@ class TFrmStockDlt : public TStockLedgerBase {
     bool BtLookClick();
 
   protected:
+    void InitForm() override;
     void RunProcedure(const QString& goods, const QString& sort, const QString& storage) override;
 };
 

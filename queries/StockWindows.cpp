@@ -463,6 +463,7 @@ void TFrmStockfb::InitForm() {
     add(QStringLiteral("hjQty"), QStringLiteral("合计|数量"), 60, true);
     add(QStringLiteral("hjSum"), QStringLiteral("合计|金额"), 60, true);
     DBGridEh1->EndLayout();
+    SplitGridTitles();
     DBGridEh1->SetFooterText(columns->GetColumn(0), QStringLiteral("合计:"));
     DBGridEh1->UpdateFooters();
 }

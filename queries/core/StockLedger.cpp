@@ -42,9 +42,11 @@ QueryCondition slGoodsCondition(const QString& goodsPara, const QString& goodsSo
 
 // The common part of both procedures: the goods covered (gs), their opening
 // (op), the movements of the period (mv) and their totals per goods (mt).
-QString slScope(const db::Dialect& d, const QueryCondition& goods, bool oneStorage) {
+QString slScope(const db::Dialect& d, const QueryCondition& goods, bool oneGoods, bool oneStorage) {
+    // One goods reads its own journal rows by the goods-and-date index alone.
     const QString inStorage =
-        oneStorage ? QStringLiteral(" AND j.StorageNo = :StoragePara") : QString();
+        (oneGoods ? QStringLiteral(" AND j.GoodsId = :GoodsOne") : QString()) +
+        (oneStorage ? QStringLiteral(" AND j.StorageNo = :StoragePara") : QString());
     const QString goodsWhere =
         goods.isEmpty() ? QString()
                         : QStringLiteral(" AND (%1)").arg(goods.sql(d, QStringLiteral("g")));
@@ -73,8 +75,9 @@ QString slScope(const db::Dialect& d, const QueryCondition& goods, bool oneStora
              inStorage);
 }
 
-void slBind(db::SqlQuery& into, const QueryCondition& goods, const QDate& from, const QDate& to,
-            const QString& storage) {
+void slBind(db::SqlQuery& into, const QueryCondition& goods, const QString& oneGoods,
+            const QDate& from, const QDate& to, const QString& storage) {
+    if (!oneGoods.isEmpty()) into.setParam(QStringLiteral("GoodsOne"), oneGoods);
     into.setParam(QStringLiteral("DateFrom"), slIsoDate(from));
     into.setParam(QStringLiteral("AfterTo"), slIsoDate(to.addDays(1)));
     if (!storage.isEmpty()) into.setParam(QStringLiteral("StoragePara"), storage);
@@ -117,7 +120,7 @@ void StkInOutStat(db::SqlQuery& into, const QDate& DateFrom, const QDate& DateTo
     // Opening row, movements with the running balance, closing row; per
     // goods in that order, the movements by date and journal entry.
     const QString sql =
-        slScope(conn->dialect(), goods, !storage.isEmpty()) +
+        slScope(conn->dialect(), goods, !GoodsPara.trimmed().isEmpty(), !storage.isEmpty()) +
         QStringLiteral(
             "SELECT r.GoodsId, gs.GoodsName, gs.Unit, gs.Model, gs.Standard, r.Dates, r.BillNo, "
             "r.Optype, r.StorageNo, w.Name AS StorageName, r.ClientName, r.Brief, "
@@ -148,7 +151,7 @@ void StkInOutStat(db::SqlQuery& into, const QDate& DateFrom, const QDate& DateTo
                  slNumber(QStringLiteral("r.sv")), running);
     into.close();
     into.setSql(sql);
-    slBind(into, goods, DateFrom, DateTo, storage);
+    slBind(into, goods, GoodsPara.trimmed(), DateFrom, DateTo, storage);
     into.setParam(QStringLiteral("DateFromText"), slIsoDate(DateFrom));
     into.setParam(QStringLiteral("DateToText"), slIsoDate(DateTo));
     into.setParam(QStringLiteral("Opening"), LedgerOpeningKind());
@@ -177,7 +180,7 @@ void StkInOutStatTotal(db::SqlQuery& into, const QDate& DateFrom, const QDate& D
     const QString storage = StoragePara.trimmed();
     const QueryCondition goods = slGoodsCondition(GoodsPara, GoodsSort);
     const QString sql =
-        slScope(conn->dialect(), goods, !storage.isEmpty()) +
+        slScope(conn->dialect(), goods, !GoodsPara.trimmed().isEmpty(), !storage.isEmpty()) +
         QStringLiteral(
             "SELECT gs.GoodsId, gs.GoodsName, gs.Unit, gs.Model, gs.Standard, "
             "%1 AS FirstQty, %2 AS FirstSum, %3 AS InQty, %4 AS InSum, %5 AS OutQty, "
@@ -193,7 +196,7 @@ void StkInOutStatTotal(db::SqlQuery& into, const QDate& DateFrom, const QDate& D
                  slNumber(QStringLiteral("op.v + COALESCE(mt.iv, 0) - COALESCE(mt.ov, 0)")));
     into.close();
     into.setSql(sql);
-    slBind(into, goods, DateFrom, DateTo, storage);
+    slBind(into, goods, GoodsPara.trimmed(), DateFrom, DateTo, storage);
     const QStringList columns = StkInOutStatTotalColumns();
     for (int i = 0; i < columns.size(); ++i)
         into.declareFieldType(columns[i], i < 5 ? db::FieldType::String : db::FieldType::Float,

@@ -368,7 +368,7 @@ TEST_P(StockWindowsTest, DistributionOverTheWarehouses) {
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->DBGridEh1->Columns()->Count(), 13);
     EXPECT_EQ(w->DBGridEh1->Columns()->GetColumn(5)->Title()->GetCaption(),
-              QStringLiteral("W1|数量"));
+              QStringLiteral("W1_数量"));
     EXPECT_EQ(column(*w->TblMain, "GoodsId"), (QStringList{"G01", "G02", "G03"}));
     EXPECT_EQ(column(*w->TblMain, "W3Qty"), (QStringList{"0", "0", "0"}));
     EXPECT_EQ(column(*w->TblMain, "hjSum"), (QStringList{"119", "16", "0"}));
