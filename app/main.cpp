@@ -12,6 +12,7 @@
 #include "queries/QueryForms.h"
 #include "stock/StockForms.h"
 #include "trade/TradeForms.h"
+#include "wages/WagesForms.h"
 
 int main(int argc, char** argv) {
     // "--screenshots <folder>" draws every registered window into the folder;
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
     erp::queries::RegisterQueryForms();
     erp::finq::RegisterFinQueryForms();
     erp::admin::RegisterAdminForms();
+    erp::wages::RegisterWagesForms();
     if (screenshots) return erp::WriteScreenshots(QString::fromLocal8Bit(screenshots));
     if (!erp::RunStartup()) return 0;
     // The main window's first show asks for the login and the business date.

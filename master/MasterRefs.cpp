@@ -86,6 +86,7 @@ QList<MasterCodeInfo> buildRegistry() {
          L("GoodsOtherIn"), L("GoodsOtherOut"), L("GoodsInbj"), L("GoodsOutbj"), L("GoodsComb")});
     dept.refs << refsOn(L("Department"), {L("GoodsProject"), L("GoodsProdTask"), L("GoodsMatOut"),
                                           L("GoodsMatIn")});
+    dept.refs << refsOn(L("Department"), {L("SalaPie")});
     reg << dept;
 
     MasterCodeInfo staff{MasterKind::Staff, L("Operationer"), L("Id"),
@@ -103,6 +104,8 @@ QList<MasterCodeInfo> buildRegistry() {
     staff.refs << refsOn(L("Clerk"), {L("GoodsMatIn"), L("GoodsMatOut")});
     staff.refs << refsOn(L("Clerk"), {L("GoodsProject"), L("GoodsProdTask")});
     staff.refs << refsOn(L("Operationer"), {L("GoodsComb"), L("GoodsMix")});
+    // Wages: basic pay, wage lines and piece-work entries.
+    staff.refs << refsOn(L("ClerkId"), {L("SalaBasic"), L("SalaTableDlt"), L("SalaPie")});
     reg << staff;
 
     // Cash and bank accounts: FirstAccount is the list's table, AccountSet its
@@ -129,6 +132,23 @@ QList<MasterCodeInfo> buildRegistry() {
                         U("该费用还有业务数据,不能删除!"), {}};
     fare.refs << refsOn(L("FareId"), {L("DetailFare"), L("DetailIncome"), L("DetailOutcome")});
     reg << fare;
+
+    // The piece-work codes: a code priced in WorkPrice or entered in a
+    // piece-work entry stays.
+    MasterCodeInfo workGoods{MasterKind::WorkGoods, L("WorkGoods"), L("GoodsId"),
+                             U("已经设定了价格数据,不能删除!"), {}};
+    workGoods.refs << refsOn(L("GoodsId"), {L("WorkPrice"), L("SalaPie")});
+    reg << workGoods;
+    MasterCodeInfo workSort{MasterKind::WorkSort, L("WorkSort"), L("Id"),
+                            U("已经设定了价格数据,不能删除!"), {}};
+    workSort.refs << refsOn(L("SortId"), {L("WorkPrice")});
+    workSort.refs << refsOn(L("WorkSort"), {L("SalaPie")});
+    reg << workSort;
+    MasterCodeInfo workProc{MasterKind::WorkProc, L("WorkProc"), L("ProcId"),
+                            U("已经设定了价格数据,不能删除!"), {}};
+    workProc.refs << refsOn(L("ProcId"), {L("WorkPrice")});
+    workProc.refs << refsOn(L("WorkProc"), {L("SalaPie")});
+    reg << workProc;
     return reg;
 }
 
@@ -160,7 +180,9 @@ QStringList MasterReferenceColumnPatterns() {
             QStringLiteral("Operationer"), QStringLiteral("Clerk"),
             QStringLiteral("Department"),  QStringLiteral("AccountNo"),
             QStringLiteral("AccountNo1"),  QStringLiteral("AccountNo2"),
-            QStringLiteral("MoneySort"),   QStringLiteral("FareId")};
+            QStringLiteral("MoneySort"),   QStringLiteral("FareId"),
+            QStringLiteral("WorkSort"),    QStringLiteral("WorkProc"),
+            QStringLiteral("SortId"),      QStringLiteral("ProcId")};
 }
 
 QList<MasterRef> PresentRefs(db::Connection& conn, MasterKind kind) {

@@ -26,6 +26,9 @@ enum class MasterKind {
     Account,
     Currency,
     ExpenseItem,
+    WorkGoods,  // piece-work products
+    WorkSort,   // piece-work trades
+    WorkProc,   // piece-work procedures
 };
 
 // How a referring column treats a delete of the master row.

@@ -206,8 +206,8 @@ QList<QueryCatalogueEntry> qcBuild() {
     out << qcView("QueryMatOut", "production",
                   prodGoods + prodStockLine + qcWords("Id ProjNo BNo NotQty"), "BillNo Itemindex",
                   true);
-    out << qcView("QueryMatIn", "production",
-                  prodGoods + prodStockLine + qcWords("Id MarOutBill"), "BillNo Itemindex", true);
+    out << qcView("QueryMatIn", "production", prodGoods + prodStockLine + qcWords("Id MarOutBill"),
+                  "BillNo Itemindex", true);
     out << qcView("QueryProj", "production",
                   prodGoods + qcWords("Id Dates Department OriginalNo Clerk ClerkName BeginDate "
                                       "EndDate Operator CheckStr BillRemarks TotalSum Quantity "
@@ -270,9 +270,14 @@ QList<QueryCatalogueEntry> qcBuild() {
     out << qcView("QueryOutcome", "finqueries",
                   qcWords("Dates FundBillNo FareId Itemsum Department Client Clerk ClerkName"), "");
     // ---- wages
-    out << qcView("QuerySalaDept", "wages", qcWords("cTableId Department"), "");
+    out << qcView("QuerySalaDept", "wages",
+                  qcWords("cTableId Department SalaBasic SalaPiece I1 I2 I3 I4 I5 I6 I7 I8 I9 "
+                          "I10 D1 D2 D3 D4 D5 D6 D7 D8 D9 D10 GzT1 GzT2 GzT3"),
+                  "", true);
     out << qcView("QuerySalaPie", "wages",
-                  qcWords("TableId Id Dates ClerkId GoodsId WorkSort WorkProc"), "");
+                  qcWords("TableId Id Dates ClerkId ClerkName OperName Department GoodsId "
+                          "GoodsName WorkSort SortName WorkProc ProcName Pprice Pqty Psum"),
+                  "", true);
 
     // ---- procedures
     out << qcProcedure("StkInOutStat", "queries", "DateFrom DateTo GoodsPara GoodsSort StoragePara",
@@ -293,7 +298,7 @@ QList<QueryCatalogueEntry> qcBuild() {
     out << qcProcedure("StkStatday", "finqueries", "cDateFrom cDateTo",
                        "cdate OutQty OutSum GrossSum");
     out << qcProcedure("StkStatMonth", "finqueries", "sDate", "cMonth OutQty OutSum GrossSum");
-    out << qcProcedure("StkSalaCal", "wages", "TableId", "ClerkId ClerkName BasicPay Psum");
+    out << qcProcedure("StkSalaCal", "wages", "TableId", "ClerkId ClerkName BasicPay Psum", true);
     out << qcProcedure("StkFixMatTotal", "funds", "StartDate EndDate FixMatPara",
                        "Code FirstSum InSum ZjSum OutSum LastSum");
 

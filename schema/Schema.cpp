@@ -373,6 +373,7 @@ const Schema& Schema::accountSet() {
         addFinQueryTables(s);
         addTradeQueryTables(s);
         addStockQueryTables(s);
+        addWagesTables(s);
         return s;
     }();
     return schema;

@@ -103,7 +103,8 @@ public:
   //    ledgers' views; seed rows an older set lacks are written.
   // 8: the salesman performance view and the purchase and sales query windows.
   // 9: the stock view's OrdQty and OverQty, the stock queries' modules and layouts.
-  static constexpr int kVersion = 9;
+  // 10: the wage items, basic pay, wage tables and piece-work.
+  static constexpr int kVersion = 10;
 
   // The whole account-set schema as assembled from every subsystem's part.
   static const Schema& accountSet();
@@ -181,5 +182,6 @@ void addStockTables(Schema& schema);  // stock documents, opening stock, their v
 void addFundTables(Schema& schema);   // money vouchers, transfers, adjustments, open-document views
 void addProductionTables(Schema& schema);  // BOMs, plans, tasks, material issues and returns
 void addStockQueryTables(Schema& schema);  // stock queries: modules, layouts, count-sheet report
+void addWagesTables(Schema& schema);  // wage items, basic pay, wage tables, piece-work
 
 }  // namespace erp::schema

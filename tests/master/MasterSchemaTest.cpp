@@ -30,11 +30,16 @@ TEST(MasterRegistry, CoversEveryReferenceColumnOfTheSchema) {
     const QSet<QString> pairs = registeredPairs();
     QSet<QString> patterns;
     for (const QString& p : MasterReferenceColumnPatterns()) patterns.insert(p.toLower());
+    // A master table's own code column is the code, not a reference to it.
+    QSet<QString> own;
+    for (const MasterCodeInfo& info : MasterRegistry())
+        own.insert(info.table.toLower() + QLatin1Char('.') + info.codeColumn.toLower());
     QStringList missing;
     for (const erp::schema::Table& t : Schema::accountSet().tables())
         for (const erp::schema::Column& c : t.columns)
             if (patterns.contains(c.name.toLower()) &&
-                !pairs.contains(t.name.toLower() + QLatin1Char('.') + c.name.toLower()))
+                !pairs.contains(t.name.toLower() + QLatin1Char('.') + c.name.toLower()) &&
+                !own.contains(t.name.toLower() + QLatin1Char('.') + c.name.toLower()))
                 missing << t.name + QLatin1Char('.') + c.name;
     EXPECT_TRUE(missing.isEmpty()) << missing.join(QStringLiteral(", ")).toStdString();
 

@@ -1,0 +1,294 @@
+// Piece work as a user drives it: the code lists and their lookups, the piece
+// prices with their find, and the piece-work entry of a wage table.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "platform/db/DataSet.h"
+#include "platform/db/Field.h"
+#include "platform/db/SqlQuery.h"
+#include "tests/wages/WagesFixture.h"
+#include "wages/WagePrint.h"
+#include "wages/WagesForms.h"
+#include "wages/WorkLists.h"
+#include "wages/core/Wages.h"
+#include "wages/uSalePiece.h"
+#include "zdlib/DBGridEh.h"
+
+namespace erp::test {
+namespace {
+
+using namespace erp::wages;
+
+class PieceWorkTest : public WagesTest {
+  protected:
+    void SetUp() override {
+        WagesTest::SetUp();
+        if (IsSkipped()) return;
+        RegisterWagesForms();  // the condition dialogs open the lookups by class name
+        const auto exec = [&](const char* sql) { dm().execute(QString::fromUtf8(sql)); };
+        exec("INSERT INTO WorkGoods (GoodsId, GoodsName) VALUES ('A', '衬衫')");
+        exec("INSERT INTO WorkGoods (GoodsId, GoodsName) VALUES ('A1', '长袖衬衫')");
+        exec("INSERT INTO WorkGoods (GoodsId, GoodsName) VALUES ('B', '西裤A1款')");
+        exec("INSERT INTO WorkProc (ProcId, ProcName) VALUES ('P1', '裁剪')");
+        exec("INSERT INTO WorkSort (Id, Name) VALUES ('S1', '裁剪工')");
+        exec("INSERT INTO WorkSort (Id, Name) VALUES ('S2', '缝纫工')");
+        exec(
+            "INSERT INTO WorkPrice (GoodsId, GoodsName, ProcId, ProcName, SortId, SortName, "
+            "Price) VALUES ('A', '衬衫', 'P1', '裁剪', 'S1', '裁剪工', 0.35)");
+    }
+    QLineEdit* edit(QWidget& w, const char* name) {
+        return w.findChild<QLineEdit*>(QString::fromLatin1(name));
+    }
+};
+
+TEST_P(PieceWorkTest, CodesWithPricesCanBeNeitherChangedNorDeleted) {
+    const struct {
+        const char* what;
+        std::function<master::TMDIBaseData*()> make;
+        const char* priced;
+        const char* free;
+        const char* table;
+        const char* column;
+    } cases[] = {
+        {"products", [] { return new TFrmWorkGoodsData; }, "A", "B", "WorkGoods", "GoodsId"},
+        {"trades", [] { return new TFrmWorkSortData; }, "S1", "S2", "WorkSort", "Id"},
+        {"procedures", [] { return new TFrmWorkProcData; }, "P1", nullptr, "WorkProc", "ProcId"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<master::TMDIBaseData> list(c.make());
+        list->show();
+        QApplication::processEvents();
+        ASSERT_TRUE(list->LocateId(QString::fromLatin1(c.priced)));
+        list->BtEdit->click();
+        EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("已经录入工价数据,不能修改!"));
+        list->BtDelete->click();
+        EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("已经设定了价格数据,不能删除!"));
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?")
+                            .arg(QLatin1String(c.table), QLatin1String(c.column)),
+                        {QString::fromLatin1(c.priced)}),
+                  1);
+        if (c.free) {
+            ASSERT_TRUE(list->LocateId(QString::fromLatin1(c.free)));
+            dialogs.answer(true);
+            list->BtDelete->click();
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?")
+                                .arg(QLatin1String(c.table), QLatin1String(c.column)),
+                            {QString::fromLatin1(c.free)}),
+                      0);
+        }
+        list->closeForm();
+    }
+    // Once its prices are gone, a product can be deleted.
+    dm().execute(QStringLiteral("DELETE FROM WorkPrice"));
+    TFrmWorkGoodsData goods;
+    goods.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(goods.LocateId(QStringLiteral("A")));
+    dialogs.answer(true);
+    goods.BtDelete->click();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WorkGoods WHERE GoodsId = 'A'")), 0);
+    goods.closeForm();
+}
+
+TEST_P(PieceWorkTest, CodeDialogsRefuseEmptyAndDuplicateCodes) {
+    TFrmWorkSortData list;
+    list.show();
+    QApplication::processEvents();
+    const auto add = [&](const QString& code, const QString& name) {
+        dialogs.onDialog([=, this](QDialog* d) {
+            auto& e = *static_cast<TWageDataEdit*>(d);
+            edit(e, "EditCode")->setText(code);
+            edit(e, "DBEdit2")->setText(name);
+            e.BtSaveExit->click();
+            const int r = e.result();
+            if (r != QDialog::Accepted) e.BtCancelExit->click();
+            return r;
+        });
+        list.BtAdd->click();
+    };
+    add(QString(), QStringLiteral("无名"));
+    EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("工种必须填写！"));
+    add(QStringLiteral("S1"), QStringLiteral("重复"));
+    EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("该工种已重复！请重新录入"));
+    add(QStringLiteral("S3"), QStringLiteral("熨烫工"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT Id, Name FROM WorkSort ORDER BY Id")),
+              (QStringList{QStringLiteral("S1|裁剪工"), QStringLiteral("S2|缝纫工"),
+                           QStringLiteral("S3|熨烫工")}));
+    list.closeForm();
+}
+
+TEST_P(PieceWorkTest, LookupsSearchCodesByPrefixAndNamesByContent) {
+    TFrmFindWorkGoods lookup;
+    lookup.show();
+    QApplication::processEvents();
+    const auto listed = [&] {
+        QStringList ids;
+        for (lookup.ADOQuery1->first(); !lookup.ADOQuery1->eof(); lookup.ADOQuery1->next())
+            ids << lookup.ADOQuery1->fieldByName(QStringLiteral("Id")).asString().trimmed();
+        return ids;
+    };
+    lookup.Edit1->setText(QStringLiteral("A1"));
+    QApplication::processEvents();
+    EXPECT_EQ(listed(), QStringList{QStringLiteral("A1")});
+    lookup.ChooseMode(1);
+    lookup.Edit1->setText(QStringLiteral("A1"));
+    lookup.Search();
+    EXPECT_EQ(listed(), QStringList{QStringLiteral("B")});
+    lookup.Edit1->clear();
+    lookup.Search();
+    EXPECT_EQ(listed().size(), 3);
+    lookup.ADOQuery1->first();
+    lookup.BtConfirm->click();
+    EXPECT_FALSE(lookup.SelectedId.isEmpty());
+    EXPECT_FALSE(lookup.SelectedName.isEmpty());
+}
+
+TEST_P(PieceWorkTest, PricesAreEnteredWithTheCopyBoxAndFoundByTheirConditions) {
+    TFrmWorkPrice list;
+    list.show();
+    QApplication::processEvents();
+    dialogs.onDialog([&](QDialog* d) {
+        auto& e = *static_cast<TFrmWorkPriceEdit*>(d);
+        edit(e, "EditGoods")->setText(QStringLiteral("B"));
+        e.EditGoodsExit();
+        edit(e, "EditProc")->setText(QStringLiteral("P1"));
+        e.EditProcExit();
+        edit(e, "EditPrice")->setText(QStringLiteral("0.5"));  // no trade: accepted
+        e.ChkCopy->setChecked(true);
+        e.BtSaveAdd->click();
+        // The next row starts as a copy of the saved one.
+        EXPECT_EQ(edit(e, "EditGoods")->text(), QStringLiteral("B"));
+        EXPECT_EQ(edit(e, "DBEdit1")->text(), QStringLiteral("西裤A1款"));
+        EXPECT_EQ(edit(e, "DBEdit2")->text(), QStringLiteral("裁剪"));
+        EXPECT_EQ(edit(e, "EditPrice")->text(), QStringLiteral("0.5000"));
+        edit(e, "EditSort")->setText(QStringLiteral("S2"));
+        e.EditSortExit();
+        e.BtSaveAdd->click();
+        // Without a procedure: refused.
+        edit(e, "EditProc")->clear();
+        e.BtSaveExit->click();
+        EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("产品/工序必须填写！"));
+        e.BtCancelExit->click();
+        return e.result();
+    });
+    list.BtAdd->click();
+    EXPECT_EQ(rows(QStringLiteral("SELECT GoodsId, GoodsName, ProcId, SortId, SortName, Price FROM "
+                                  "WorkPrice ORDER BY Id")),
+              (QStringList{QStringLiteral("A|衬衫|P1|S1|裁剪工|0.35"),
+                           QStringLiteral("B|西裤A1款|P1|||0.5"),
+                           QStringLiteral("B|西裤A1款|P1|S2|缝纫工|0.5")}));
+
+    const auto find = [&](const QString& sort, const QString& goods) {
+        dialogs.onDialog([=, this](QDialog* d) {
+            auto& c = *static_cast<TFrmWorkPriceCond*>(d);
+            c.EditSort->setText(sort);
+            c.EditGoods->setText(goods);
+            c.BtConfirm->click();
+            return c.result();
+        });
+        list.BtFind->click();
+        return list.ADOqData->recordCount();
+    };
+    EXPECT_EQ(find(QString(), QString()), 3);
+    EXPECT_EQ(find(QStringLiteral("S2"), QString()), 1);
+    EXPECT_EQ(find(QString(), QStringLiteral("B")), 2);
+    EXPECT_EQ(find(QStringLiteral("S1"), QStringLiteral("B")), 0);
+    list.closeForm();
+}
+
+TEST_P(PieceWorkTest, EntriesTakeTheProposedPriceAndFollowTheTable) {
+    CreateWageTable(dm(), QStringLiteral("三月"), QDate(2026, 3, 31), QStringLiteral("系统管理员"));
+    TFrmSalaPiece w;
+    w.show();
+    QApplication::processEvents();
+    w.SetTable(QStringLiteral("三月"));
+    EXPECT_EQ(w.LbTable->text(), QStringLiteral("工资表名:三月"));
+    const auto add = [&](const char* clerk, const char* qty, const QDate& date, bool copyNext) {
+        dialogs.onDialog([=, this](QDialog* d) {
+            auto& e = *static_cast<TFrmSalaPieceEdit*>(d);
+            EXPECT_EQ(e.DTPDate->date(), QDate(2026, 3, 20));
+            edit(e, "Editcode")->setText(QString::fromLatin1(clerk));
+            e.EditcodeExit();
+            edit(e, "EditGoods")->setText(QStringLiteral("A"));
+            edit(e, "EditProc")->setText(QStringLiteral("P1"));
+            edit(e, "EditSort")->setText(QStringLiteral("S1"));
+            e.EditGoodsExit();
+            EXPECT_EQ(edit(e, "EditPrice")->text(), QStringLiteral("0.3500"));
+            edit(e, "EditQty")->setText(QString::fromLatin1(qty));
+            e.DTPDate->setDate(date);
+            if (copyNext) {
+                e.ChkCopy->setChecked(true);
+                e.BtSaveAdd->click();
+                EXPECT_EQ(edit(e, "Editcode")->text(), QString::fromLatin1(clerk));
+                EXPECT_EQ(edit(e, "EditSum")->text(), QStringLiteral("70.0000"));
+                EXPECT_EQ(e.DTPDate->date(), QDate(2026, 3, 20));
+                // A price changed after the quantity changes the amount too.
+                edit(e, "EditPrice")->setText(QStringLiteral("0.4"));
+                EXPECT_EQ(edit(e, "EditSum")->text(), QStringLiteral("80.0000"));
+            }
+            e.BtSaveExit->click();
+            return e.result();
+        });
+        w.BtAdd->click();
+    };
+    add("001", "200", QDate(2026, 3, 5), true);
+    add("002", "10", QDate(2026, 3, 10), false);
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT ClerkId, ClerkName, Dates, Pprice, Pqty, Psum FROM SalaPie "
+                            "ORDER BY Id")),
+        (QStringList{QStringLiteral("001|张三|2026-03-05|0.35|200|70"),
+                     QStringLiteral("001|张三|2026-03-20|0.4|200|80"),
+                     QStringLiteral("002|李四|2026-03-10|0.35|10|3.5")}));
+    EXPECT_EQ(w.ADOqData->recordCount(), 3);
+    EXPECT_EQ(w.EditSum->text(), QStringLiteral("153.5"));
+
+    // The find: the date range with both ends, an employee by his code.
+    const auto find = [&](const QDate& from, const QDate& to, const QString& clerkText,
+                          const QString& clerkCode) {
+        dialogs.onDialog([=, this](QDialog* d) {
+            auto& c = *static_cast<TFrmSalaPieceCond*>(d);
+            c.DateFrom->setDate(from);
+            c.DateTo->setDate(to);
+            c.EditClerk->setText(clerkText);
+            if (!clerkCode.isEmpty()) TFrmBaseCond::SetEditCode(c.EditClerk, clerkCode);
+            c.BtConfirm->click();
+            return c.result();
+        });
+        w.BtFind->click();
+        return w.ADOqData->recordCount();
+    };
+    EXPECT_EQ(find(QDate(2026, 3, 5), QDate(2026, 3, 10), {}, {}), 2);
+    EXPECT_EQ(w.EditSum->text(), QStringLiteral("73.5"));
+    EXPECT_EQ(
+        find(QDate(2026, 3, 6), QDate(2026, 3, 20), QStringLiteral("张三"), QStringLiteral("001")),
+        1);
+    EXPECT_EQ(find(QDate(2026, 3, 1), QDate(2026, 3, 31), QStringLiteral("002"), {}), 1);
+    EXPECT_EQ(w.EditSum->text(), QStringLiteral("3.5"));
+
+    // The print reads the view under the same condition.
+    dialogs.onDialog([](QDialog* d) { return int(d->result()); });
+    EXPECT_TRUE(w.PrintEntries(QStringLiteral("N4")));
+    EXPECT_GE(LastWageReportPages(), 1);
+
+    // Closed: no entry is added, changed or deleted.
+    dm().execute(QStringLiteral("UPDATE SalaTable SET Confirms = 1"));
+    w.BtAdd->click();
+    EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("工资表已经月结,不能修改!"));
+    w.BtEdit->click();
+    EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("工资表已经月结,不能修改!"));
+    w.BtDelete->click();
+    EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("工资表已经月结,不能删除数据!"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SalaPie")), 3);
+    w.closeForm();
+}
+
+ERP_ON_BOTH_ENGINES(PieceWorkTest);
+
+}  // namespace
+}  // namespace erp::test

@@ -1,0 +1,406 @@
+// The wage windows as a user drives them: items, basic pay, wage tables and
+// the picker, the wage entry and the wage print window.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "platform/db/DataSet.h"
+#include "platform/db/Field.h"
+#include "platform/db/SqlQuery.h"
+#include "tests/wages/WagesFixture.h"
+#include "wages/WagePrint.h"
+#include "wages/core/Wages.h"
+#include "wages/uPrintSalaTable.h"
+#include "wages/uSalaBasicData.h"
+#include "wages/uSalaTable.h"
+#include "wages/uSalaTableDlt.h"
+#include "wages/uSelectTableId.h"
+#include "wages/uSetSalaStru.h"
+#include "zdlib/DBGridEh.h"
+#include "zdlib/uZdDBGrid.h"
+#include "zdlib/uZdDBGridColumns.h"
+
+namespace erp::test {
+namespace {
+
+using namespace erp::wages;
+
+class WageFormsTest : public WagesTest {
+  protected:
+    void table(const QString& name, const QDate& date = QDate(2026, 3, 31)) {
+        CreateWageTable(dm(), name, date, QStringLiteral("系统管理员"));
+    }
+    void basicPay(const QString& clerk, double pay) {
+        dm().execute(
+            QStringLiteral("INSERT INTO SalaBasic (ClerkId, ClerkName, BasicPay) VALUES (?, "
+                           "?, ?)"),
+            {clerk, clerk, pay});
+    }
+    void piece(const QString& tableId, const QString& clerk, double sum) {
+        dm().execute(QStringLiteral("INSERT INTO SalaPie (TableId, Dates, ClerkId, Psum) VALUES "
+                                    "(?, '2026-03-05', ?, ?)"),
+                     {tableId, clerk, sum});
+    }
+    // The picker answers with `tableId` (empty: cancelled).
+    void pickTable(const QString& tableId) {
+        dialogs.onDialog([tableId](QDialog* d) {
+            auto& p = *static_cast<TFrmSelectTableId*>(d);
+            if (tableId.isEmpty()) return int(QDialog::Rejected);
+            p.ADOQuery1->locate(QStringLiteral("cTableId"), tableId);
+            p.BtOk->click();
+            return p.result();
+        });
+    }
+    static QStringList columnsOf(TZdCustomDBGrid* grid) {
+        QStringList out;
+        for (int i = 0; i < grid->Columns()->Count(); ++i)
+            if (grid->Columns()->GetColumn(i)->GetVisible())
+                out << grid->Columns()->GetColumn(i)->FieldName();
+        return out;
+    }
+};
+
+TEST_P(WageFormsTest, WageItemsAreRenamedAndSwitchedOffWithoutChangingAnyLine) {
+    table(QStringLiteral("三月"));
+    SaveWageLines(dm(), QStringLiteral("三月"),
+                  {WageLine{0,
+                            {{QStringLiteral("ClerkId"), QStringLiteral("001")},
+                             {QStringLiteral("I3"), 200.0},
+                             {QStringLiteral("SalaBasic"), 3000.0}}}},
+                  {});
+    const auto editItems = [&](bool ok) {
+        TFrmSetSalaStru dlg;
+        dlg.show();
+        QApplication::processEvents();
+        db::SqlQuery& q = *dlg.ADOqStru;
+        ASSERT_TRUE(q.locate(QStringLiteral("FieldName"), QStringLiteral("I3")));
+        q.edit();
+        q.fieldByName(QStringLiteral("IsVisible")).setAsBoolean(false);
+        q.fieldByName(QStringLiteral("TitleName")).setAsString(QStringLiteral("夜班[补贴]"));
+        q.post();
+        if (ok)
+            dlg.BitBtn1->click();
+        else
+            dlg.BitBtn2->click();
+    };
+    editItems(false);  // cancel writes nothing
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SalaStru WHERE IsVisible = 1 AND "
+                                   "FieldName = 'I3'")),
+              1);
+    editItems(true);
+    editItems(true);  // a second OK changes nothing more
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT TitleName, IsVisible FROM SalaStru WHERE FieldName = 'I3'")),
+        QStringList{QStringLiteral("夜班[补贴]|0")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT I3, GzT1, GzT3 FROM SalaTableDlt")).size(), 1);
+    EXPECT_DOUBLE_EQ(amount(QStringLiteral("SELECT I3 FROM SalaTableDlt")), 200);
+    EXPECT_DOUBLE_EQ(amount(QStringLiteral("SELECT GzT1 FROM SalaTableDlt")), 3200);
+
+    // The entry grid no longer shows the item; its amount still counts.
+    TFrmSalaTableDlt entry;
+    entry.TableId = QStringLiteral("三月");
+    entry.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(columnsOf(entry.DBGrid1).contains(QStringLiteral("I3")));
+    EXPECT_TRUE(columnsOf(entry.DBGrid1).contains(QStringLiteral("I1")));
+    entry.closeForm();
+}
+
+TEST_P(WageFormsTest, BasicPayIsAddedOnceWithItsStopMark) {
+    TFrmSalaBasicData list;
+    list.show();
+    QApplication::processEvents();
+    const auto add = [&](const QString& clerk, const QString& pay, bool stop) {
+        dialogs.onDialog([=, this](QDialog* d) {
+            auto& e = *static_cast<TFrmSalaBasicDataEdit*>(d);
+            QLineEdit* code = e.findChild<QLineEdit*>(QStringLiteral("EditClerk"));
+            code->setText(clerk);
+            e.EditClerkExit();
+            e.findChild<QLineEdit*>(QStringLiteral("EditPrice"))->setText(pay);
+            e.ChkStop->setChecked(stop);
+            e.BtSaveExit->click();
+            if (e.result() != QDialog::Accepted) e.BtCancelExit->click();
+            return e.result();
+        });
+        list.BtAdd->click();
+    };
+    add(QStringLiteral("001"), QStringLiteral("3000"), true);
+    EXPECT_EQ(rows(QStringLiteral("SELECT ClerkId, ClerkName, BasicPay, IfPay FROM SalaBasic")),
+              QStringList{QStringLiteral("001|张三|3000|停发")});
+    EXPECT_EQ(list.Editreco->text(), QStringLiteral("1"));
+    add(QStringLiteral("001"), QStringLiteral("100"), false);
+    EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("该员工已重复！请重新录入"));
+    add(QStringLiteral("002"), QString(), false);
+    EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("员工必须填写！"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SalaBasic")), 1);
+
+    // Clearing the mark stores null.
+    ASSERT_TRUE(list.LocateId(dm().scalar(QStringLiteral("SELECT Id FROM SalaBasic")).toString()));
+    dialogs.onDialog([](QDialog* d) {
+        auto& e = *static_cast<TFrmSalaBasicDataEdit*>(d);
+        EXPECT_TRUE(e.ChkStop->isChecked());
+        e.ChkStop->setChecked(false);
+        e.BtSaveExit->click();
+        return e.result();
+    });
+    list.BtEdit->click();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SalaBasic WHERE IfPay IS NULL")), 1);
+    list.closeForm();
+}
+
+TEST_P(WageFormsTest, WageTablesAreListedNewestFirstAndLockedWhenClosed) {
+    TFrmSalaTable list;
+    list.show();
+    QApplication::processEvents();
+    // The picker on no table at all.
+    dialogs.onDialog([](QDialog* d) {
+        static_cast<TFrmSelectTableId*>(d)->BtOk->click();
+        return d->result();
+    });
+    EXPECT_TRUE(TFrmSelectTableId::Pick(&list).isEmpty());
+    EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("没有可选工资表名!"));
+
+    for (const char* name : {"二月", "三月"}) {
+        dialogs.onDialog([name](QDialog* d) {
+            auto& e = *static_cast<TFrmSalaTableEdit*>(d);
+            EXPECT_EQ(e.DTPDate->date(), QDate(2026, 3, 20));
+            e.EditCode->setText(QString::fromUtf8(name));
+            if (QByteArray(name) == "二月") e.DTPDate->setDate(QDate(2026, 2, 27));
+            e.BtSaveExit->click();
+            return e.result();
+        });
+        list.BtAdd->click();
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT cTableId, Dates, ClerkId FROM SalaTable ORDER BY Dates")),
+              (QStringList{QStringLiteral("二月|2026-02-27|系统管理员"),
+                           QStringLiteral("三月|2026-03-20|系统管理员")}));
+    list.ADOqData->first();
+    EXPECT_EQ(list.CurrentId(), QStringLiteral("三月"));
+    // A duplicate name is refused.
+    dialogs.onDialog([](QDialog* d) {
+        auto& e = *static_cast<TFrmSalaTableEdit*>(d);
+        e.EditCode->setText(QStringLiteral("三月"));
+        e.BtSaveExit->click();
+        const int r = e.result();
+        e.BtCancelExit->click();
+        return r;
+    });
+    list.BtAdd->click();
+    EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("该工资表已重复！请重新录入"));
+
+    // Closed: neither modified nor deleted.
+    dm().execute(QStringLiteral("UPDATE SalaTable SET Confirms = 1 WHERE cTableId = '二月'"));
+    ASSERT_TRUE(list.LocateId(QStringLiteral("二月")));
+    list.BtEdit->click();
+    EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("工资表已经月结,不能修改!"));
+    list.BtDelete->click();
+    EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("工资表已经月结,不能删除!"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SalaTable")), 2);
+    // Deleting an open table asks first.
+    ASSERT_TRUE(list.LocateId(QStringLiteral("三月")));
+    dialogs.answer(true);
+    list.BtDelete->click();
+    EXPECT_EQ(rows(QStringLiteral("SELECT cTableId FROM SalaTable")),
+              QStringList{QStringLiteral("二月")});
+    EXPECT_TRUE(dialogs.allAnswersUsed());
+    list.closeForm();
+}
+
+TEST_P(WageFormsTest, ANewTableIsFilledFromPieceWorkEditedAndSaved) {
+    table(QStringLiteral("三月"));
+    basicPay(QStringLiteral("001"), 2000);
+    basicPay(QStringLiteral("002"), 2500);
+    piece(QStringLiteral("三月"), QStringLiteral("002"), 70);
+
+    TFrmSalaTableDlt entry;
+    entry.TableId = QStringLiteral("三月");
+    dialogs.answer(false);  // not copied: from StkSalaCal
+    entry.show();
+    QApplication::processEvents();
+    EXPECT_EQ(entry.LbTable->text(), QStringLiteral("工资表名:三月"));
+    db::SqlQuery& q = *entry.ADOqData;
+    ASSERT_EQ(q.recordCount(), 2);
+    ASSERT_TRUE(q.locate(QStringLiteral("ClerkId"), QStringLiteral("002")));
+    EXPECT_DOUBLE_EQ(q.fieldByName(QStringLiteral("GzT1")).asFloat(), 2570);
+    EXPECT_DOUBLE_EQ(q.fieldByName(QStringLiteral("GzT3")).asFloat(), 2570);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("Department")).asString(), QStringLiteral("采购部"));
+    // Nothing is written before the save.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SalaTableDlt")), 0);
+
+    // An addition of 100.5 and a deduction of 50 on 2,000 basic pay; a cleared cell is 0.
+    ASSERT_TRUE(q.locate(QStringLiteral("ClerkId"), QStringLiteral("001")));
+    q.edit();
+    q.fieldByName(QStringLiteral("I1")).setAsFloat(100.5);
+    q.fieldByName(QStringLiteral("D1")).setAsFloat(50);
+    q.fieldByName(QStringLiteral("I2")).clear();
+    q.post();
+    EXPECT_TRUE(q.fieldByName(QStringLiteral("I2")).value().isValid());
+    EXPECT_DOUBLE_EQ(q.fieldByName(QStringLiteral("I2")).asFloat(), 0);
+    EXPECT_DOUBLE_EQ(q.fieldByName(QStringLiteral("GzT1")).asFloat(), 2100.5);
+    EXPECT_DOUBLE_EQ(q.fieldByName(QStringLiteral("GzT2")).asFloat(), 50);
+    EXPECT_DOUBLE_EQ(q.fieldByName(QStringLiteral("GzT3")).asFloat(), 2050.5);
+
+    // An employee typed twice is refused; a new one takes his basic pay.
+    entry.MenuItem1Click();
+    q.fieldByName(QStringLiteral("ClerkId")).setText(QStringLiteral("002"));
+    EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("该员工已重复！请重新录入"));
+    q.fieldByName(QStringLiteral("ClerkId")).setText(QStringLiteral("003"));
+    EXPECT_EQ(q.fieldByName(QStringLiteral("ClerkName")).asString(), QStringLiteral("王五"));
+
+    ASSERT_TRUE(entry.ToolButton1Click());
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT ClerkId, GzT1, GzT2, GzT3 FROM SalaTableDlt ORDER BY ClerkId")),
+        (QStringList{QStringLiteral("001|2100.5|50|2050.5"), QStringLiteral("002|2570|0|2570"),
+                     QStringLiteral("003|0|0|0")}));
+    EXPECT_FALSE(entry.Modified());
+
+    // Piece work entered later: the recalculation takes it, and 0 for those without.
+    piece(QStringLiteral("三月"), QStringLiteral("001"), 30);
+    dm().execute(QStringLiteral("UPDATE SalaPie SET Psum = 0 WHERE ClerkId = '002'"));
+    entry.BtupdateClick();
+    ASSERT_TRUE(q.locate(QStringLiteral("ClerkId"), QStringLiteral("001")));
+    EXPECT_DOUBLE_EQ(q.fieldByName(QStringLiteral("SalaPiece")).asFloat(), 30);
+    EXPECT_DOUBLE_EQ(q.fieldByName(QStringLiteral("GzT3")).asFloat(), 2080.5);
+    ASSERT_TRUE(q.locate(QStringLiteral("ClerkId"), QStringLiteral("002")));
+    EXPECT_DOUBLE_EQ(q.fieldByName(QStringLiteral("SalaPiece")).asFloat(), 0);
+
+    // Leaving with unsaved changes asks; "No" keeps the window open.
+    dialogs.answer(false);
+    EXPECT_FALSE(entry.closeForm());
+    EXPECT_EQ(dialogs.shown().last().text, QStringLiteral("数据未存盘，是否退出？"));
+    dialogs.answer(true);
+    EXPECT_TRUE(entry.closeForm());
+    EXPECT_DOUBLE_EQ(
+        amount(QStringLiteral("SELECT SalaPiece FROM SalaTableDlt WHERE ClerkId = '001'")), 0);
+}
+
+TEST_P(WageFormsTest, ANewTableCopiesAnEarlierOneOrStaysEmpty) {
+    table(QStringLiteral("二月"), QDate(2026, 2, 28));
+    table(QStringLiteral("三月"));
+    SaveWageLines(dm(), QStringLiteral("二月"),
+                  {WageLine{0,
+                            {{QStringLiteral("ClerkId"), QStringLiteral("009")},
+                             {QStringLiteral("ClerkName"), QStringLiteral("离职者")},
+                             {QStringLiteral("SalaBasic"), 1000.0},
+                             {QStringLiteral("I4"), 20.0},
+                             {QStringLiteral("D3"), 5.0}}}},
+                  {});
+    basicPay(QStringLiteral("001"), 2000);
+    {
+        // Yes, then a cancelled picker: empty, nothing written.
+        TFrmSalaTableDlt entry;
+        entry.TableId = QStringLiteral("三月");
+        dialogs.answer(true);
+        pickTable(QString());
+        entry.show();
+        QApplication::processEvents();
+        EXPECT_TRUE(entry.ADOqData->isEmpty());
+        EXPECT_TRUE(entry.closeForm());
+        EXPECT_EQ(
+            count(QStringLiteral("SELECT COUNT(*) FROM SalaTableDlt WHERE cTableId = '三月'")), 0);
+    }
+    TFrmSalaTableDlt entry;
+    entry.TableId = QStringLiteral("三月");
+    dialogs.answer(true);
+    pickTable(QStringLiteral("二月"));
+    entry.show();
+    QApplication::processEvents();
+    // The earlier table's employees, not the present basic-pay list.
+    ASSERT_EQ(entry.ADOqData->recordCount(), 1);
+    EXPECT_EQ(entry.ADOqData->fieldByName(QStringLiteral("ClerkId")).asString(),
+              QStringLiteral("009"));
+    EXPECT_DOUBLE_EQ(entry.ADOqData->fieldByName(QStringLiteral("GzT3")).asFloat(), 1015);
+    // Closing unsaved asks; the copied lines were never written.
+    dialogs.answer(true);
+    EXPECT_TRUE(entry.closeForm());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SalaTableDlt WHERE cTableId = '三月'")),
+              0);
+}
+
+TEST_P(WageFormsTest, AClosedTableOpensWithoutSaveAndPrintsWithoutSaving) {
+    table(QStringLiteral("三月"));
+    SaveWageLines(dm(), QStringLiteral("三月"),
+                  {WageLine{0,
+                            {{QStringLiteral("ClerkId"), QStringLiteral("001")},
+                             {QStringLiteral("SalaBasic"), 1000.0}}}},
+                  {});
+    dm().execute(QStringLiteral("UPDATE SalaTable SET Confirms = 1"));
+    TFrmSalaTableDlt entry;
+    entry.TableId = QStringLiteral("三月");
+    entry.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(entry.BtSave->isEnabled());
+    entry.ADOqData->edit();
+    entry.ADOqData->fieldByName(QStringLiteral("I1")).setAsFloat(99);
+    entry.ADOqData->post();
+    dialogs.onDialog([](QDialog* d) { return int(d->result()); });  // the preview
+    EXPECT_TRUE(entry.PrintReport(QStringLiteral("SalaTable"), WageReportAction::Preview));
+    EXPECT_GE(LastWageReportPages(), 1);
+    EXPECT_DOUBLE_EQ(amount(QStringLiteral("SELECT I1 FROM SalaTableDlt")), 0);
+    EXPECT_TRUE(entry.closeForm());
+    EXPECT_DOUBLE_EQ(amount(QStringLiteral("SELECT I1 FROM SalaTableDlt")), 0);
+}
+
+TEST_P(WageFormsTest, ThePrintWindowShowsEmployeesOrDepartmentsAndPicksTheTemplate) {
+    table(QStringLiteral("三月"));
+    SaveWageLines(dm(), QStringLiteral("三月"),
+                  {WageLine{0,
+                            {{QStringLiteral("ClerkId"), QStringLiteral("001")},
+                             {QStringLiteral("SalaBasic"), 1000.0}}},
+                   WageLine{0,
+                            {{QStringLiteral("ClerkId"), QStringLiteral("002")},
+                             {QStringLiteral("SalaBasic"), 2000.0}}},
+                   WageLine{0,
+                            {{QStringLiteral("ClerkId"), QStringLiteral("003")},
+                             {QStringLiteral("SalaBasic"), 4000.0}}}},
+                  {});
+    dm().execute(QStringLiteral("UPDATE Operationer SET Department = '销售部' WHERE Id = '003'"));
+    dm().execute(QStringLiteral("UPDATE SalaStru SET IsVisible = 0 WHERE FieldName = 'D4'"));
+    TFrmPrintSalaTable w;
+    w.TableId = QStringLiteral("三月");
+    w.show();
+    QApplication::processEvents();
+    EXPECT_EQ(w.ADOqData->recordCount(), 3);
+    EXPECT_FALSE(columnsOf(w.DBGridEh1).contains(QStringLiteral("D4")));
+    EXPECT_DOUBLE_EQ(w.DBGridEh1->SumList()->SumOf(QStringLiteral("GzT1")), 7000);
+
+    w.Rb2->click();
+    EXPECT_EQ(w.ADOqData->recordCount(), 2);
+    EXPECT_FALSE(columnsOf(w.DBGridEh1).contains(QStringLiteral("ClerkName")));
+    EXPECT_EQ(w.ReportCode, QStringLiteral("SalaTable2"));
+    w.EditDept->setText(QStringLiteral("财务部"));
+    w.BtFind->click();
+    EXPECT_EQ(w.ADOqData->recordCount(), 0);
+    EXPECT_DOUBLE_EQ(w.DBGridEh1->SumList()->SumOf(QStringLiteral("GzT1")), 0);
+    EXPECT_FALSE(w.PrintReport(true, WageReportAction::Preview));  // no pay slips by department
+
+    w.EditDept->setText(QStringLiteral("销售部"));
+    dialogs.onDialog([](QDialog* d) { return int(d->result()); });
+    EXPECT_TRUE(w.PrintReport(false, WageReportAction::Preview))
+        << dialogs.lastMessage().toStdString();
+    EXPECT_EQ(w.AdoqPrint->recordCount(), 1);
+    EXPECT_DOUBLE_EQ(w.AdoqPrint->fieldByName(QStringLiteral("GzT1")).asFloat(), 5000);
+
+    w.Rb1->click();
+    EXPECT_TRUE(columnsOf(w.DBGridEh1).contains(QStringLiteral("ClerkName")));
+    EXPECT_EQ(w.ReportCode, QStringLiteral("SalaTable"));
+    dialogs.onDialog([](QDialog* d) { return int(d->result()); });
+    EXPECT_TRUE(w.PrintReport(true, WageReportAction::Preview));
+    EXPECT_EQ(w.AdoqPrint->recordCount(), 2);
+
+    // A missing template is reported and nothing is printed.
+    QFile::remove(WageReportPath(QStringLiteral("SalaTable")));
+    EXPECT_FALSE(w.PrintReport(false, WageReportAction::Preview));
+    EXPECT_TRUE(dialogs.lastMessage().startsWith(QStringLiteral("报表文件不存在")));
+    w.closeForm();
+}
+
+ERP_ON_BOTH_ENGINES(WageFormsTest);
+
+}  // namespace
+}  // namespace erp::test

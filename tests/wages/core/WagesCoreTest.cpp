@@ -1,0 +1,372 @@
+// The wage arithmetic, StkSalaCal, the wage tables' closed-month rules, the
+// save of a table's lines and the print statements, on both engines.
+
+#include <gtest/gtest.h>
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <thread>
+
+#include "platform/Refusal.h"
+#include "platform/db/SqlQuery.h"
+#include "schema/Schema.h"
+#include "tests/support/DbFixture.h"
+#include "wages/core/Wages.h"
+
+namespace erp::test {
+namespace {
+
+using namespace erp::wages;
+
+class WagesCoreTest : public EngineTest {
+  protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        if (IsSkipped()) return;
+        createAccountSetSchema();
+        schema::fillSampleData(conn(), schema::Schema::accountSet());
+    }
+    int count(const QString& sql, const QVariantList& params = {}) {
+        return conn().scalar(sql, params).toInt();
+    }
+    double amount(const QString& sql, const QVariantList& params = {}) {
+        return conn().scalar(sql, params).toDouble();
+    }
+    void basicPay(const QString& clerk, double pay, bool stopped = false) {
+        conn().execute(
+            QStringLiteral("INSERT INTO SalaBasic (ClerkId, ClerkName, BasicPay, IfPay) "
+                           "VALUES (?, ?, ?, ?)"),
+            {clerk, clerk, pay, stopped ? QVariant(QStringLiteral("停发")) : QVariant()});
+    }
+    void piece(const QString& table, const QString& clerk, double sum) {
+        conn().execute(QStringLiteral("INSERT INTO SalaPie (TableId, Dates, ClerkId, ClerkName, "
+                                      "Psum) VALUES (?, '2026-03-05', ?, ?, ?)"),
+                       {table, clerk, clerk, sum});
+    }
+    void closeMonth(int year, int month) {
+        conn().execute(
+            QStringLiteral("INSERT INTO MonStat (Years, Months, Dates) VALUES (?, ?, ?)"),
+            {year, month, QDate(year, month, 28).toString(Qt::ISODate)});
+    }
+    static WageLine line(const QString& clerk,
+                         std::initializer_list<std::pair<const char*, double>> a, qint64 id = 0) {
+        WageLine l;
+        l.id = id;
+        l.values.insert(QStringLiteral("ClerkId"), clerk);
+        l.values.insert(QStringLiteral("ClerkName"), clerk);
+        for (const auto& [f, v] : a) l.values.insert(QString::fromLatin1(f), v);
+        return l;
+    }
+    template <typename F>
+    QString refusal(F&& f) {
+        try {
+            f();
+        } catch (const Refusal& r) {
+            return r.message();
+        }
+        return {};
+    }
+};
+
+TEST(WageTotals, AddsTheAdditionsAndDeductionsToFourDecimals) {
+    const struct {
+        QHash<QString, double> amounts;
+        double gross, deductions, net;
+    } cases[] = {
+        // An addition of 100.5 on 2,000 basic pay with a deduction of 50.
+        {{{"SalaBasic", 2000}, {"I1", 100.5}, {"D1", 50}}, 2100.5, 50, 2050.5},
+        {{{"SalaBasic", 3000}, {"I3", 200}, {"D1", 100}}, 3200, 100, 3100},
+        {{{"SalaPiece", 70.12345}, {"I10", 0.00005}}, 70.1235, 0, 70.1235},
+        {{{"D10", 12.5}}, 0, 12.5, -12.5},
+        {{}, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        const WageTotals t = ComputeWageTotals(c.amounts);
+        EXPECT_DOUBLE_EQ(t.GzT1, c.gross);
+        EXPECT_DOUBLE_EQ(t.GzT2, c.deductions);
+        EXPECT_DOUBLE_EQ(t.GzT3, c.net);
+    }
+    EXPECT_DOUBLE_EQ(PieceAmount(0.35, 200), 70);
+    EXPECT_DOUBLE_EQ(PieceAmount(1.23456, 3), 3.7037);
+}
+
+TEST(WageItems, OnlyTheTwentyEightColumnsAreItems) {
+    EXPECT_EQ(WageItemFields().size(), 28);
+    EXPECT_EQ(WageAmountFields().size(), 22);
+    EXPECT_TRUE(IsWageItemField(QStringLiteral("gzt3")));
+    for (const char* bad : {"Id", "cTableId", "I11", "I1; DROP TABLE SalaStru", ""})
+        EXPECT_FALSE(IsWageItemField(QString::fromLatin1(bad))) << bad;
+}
+
+TEST_P(WagesCoreTest, TheItemsComeWithTheAccountSetAndSaveWithoutTouchingTheLines) {
+    const QList<WageItem> all = ReadWageItems(conn());
+    ASSERT_EQ(all.size(), 28);
+    EXPECT_EQ(all.first().FieldName, QStringLiteral("ClerkId"));
+    CreateWageTable(conn(), QStringLiteral("三月"), QDate(2026, 3, 31), QStringLiteral("管理员"));
+    SaveWageLines(conn(), QStringLiteral("三月"),
+                  {line(QStringLiteral("001"), {{"SalaBasic", 3000}, {"I3", 200}, {"D2", 50}})},
+                  {});
+
+    // I3 and D2 out of use, a title renamed: the line keeps its amounts and totals.
+    QList<WageItem> edited = all;
+    for (WageItem& i : edited) {
+        if (i.FieldName == QStringLiteral("I3") || i.FieldName == QStringLiteral("D2"))
+            i.IsVisible = false;
+        if (i.FieldName == QStringLiteral("I1")) i.TitleName = QStringLiteral("奖金\"[x],y");
+    }
+    for (int pass = 0; pass < 2; ++pass) SaveWageItems(conn(), edited);
+    QSqlQuery q = conn().select(
+        QStringLiteral("SELECT I3, D2, GzT1, GzT2, GzT3 FROM SalaTableDlt WHERE ClerkId = '001'"));
+    ASSERT_TRUE(q.next());
+    EXPECT_DOUBLE_EQ(q.value(0).toDouble(), 200);
+    EXPECT_DOUBLE_EQ(q.value(1).toDouble(), 50);
+    EXPECT_DOUBLE_EQ(q.value(2).toDouble(), 3200);
+    EXPECT_DOUBLE_EQ(q.value(3).toDouble(), 50);
+    EXPECT_DOUBLE_EQ(q.value(4).toDouble(), 3150);
+    QStringList inUse;
+    for (const WageItem& i : ReadWageItems(conn(), true)) inUse << i.FieldName;
+    EXPECT_FALSE(inUse.contains(QStringLiteral("I3")));
+    EXPECT_FALSE(inUse.contains(QStringLiteral("D2")));
+    EXPECT_EQ(ReadWageItems(conn()).at(5).TitleName, QStringLiteral("奖金\"[x],y"));
+
+    // A row whose field is no item column is never written.
+    QList<WageItem> forged{{QStringLiteral("Id"), QStringLiteral("x"), 1, true, 1, {}, {}}};
+    SaveWageItems(conn(), forged);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SalaStru")), 28);
+}
+
+TEST_P(WagesCoreTest, StkSalaCalPaysBasicAndPieceWorkExceptStoppedEmployees) {
+    basicPay(QStringLiteral("002"), 2500);
+    basicPay(QStringLiteral("001"), 3000);
+    basicPay(QStringLiteral("003"), 2800, /*stopped=*/true);
+    piece(QStringLiteral("三月"), QStringLiteral("001"), 70);
+    piece(QStringLiteral("三月"), QStringLiteral("001"), 30.5);
+    piece(QStringLiteral("三月"), QStringLiteral("003"), 99);   // stopped: not paid
+    piece(QStringLiteral("三月"), QStringLiteral("009"), 12);   // piece work only
+    piece(QStringLiteral("二月"), QStringLiteral("002"), 500);  // another table
+    std::unique_ptr<db::SqlQuery> cal = StkSalaCal(conn(), QStringLiteral("三月"));
+    QStringList rows;
+    for (cal->first(); !cal->eof(); cal->next())
+        rows << QStringLiteral("%1 %2 %3 %4")
+                    .arg(cal->fieldByName(QStringLiteral("ClerkId")).asString().trimmed(),
+                         cal->fieldByName(QStringLiteral("ClerkName")).asString().trimmed())
+                    .arg(cal->fieldByName(QStringLiteral("BasicPay")).asFloat())
+                    .arg(cal->fieldByName(QStringLiteral("Psum")).asFloat());
+    EXPECT_EQ(rows,
+              (QStringList{QStringLiteral("001 张三 3000 100.5"), QStringLiteral("002 李四 2500 0"),
+                           QStringLiteral("009 009 0 12")}));
+}
+
+TEST_P(WagesCoreTest, ClosedTablesAndClosedMonthsRefuseEveryWrite) {
+    closeMonth(2026, 2);
+    // No table is created or re-dated into a closed month.
+    EXPECT_FALSE(refusal([&] {
+                     CreateWageTable(conn(), QStringLiteral("二月"), QDate(2026, 2, 28),
+                                     QStringLiteral("管理员"));
+                 }).isEmpty());
+    CreateWageTable(conn(), QStringLiteral("三月"), QDate(2026, 3, 31), QStringLiteral("管理员"));
+    EXPECT_EQ(refusal([&] {
+                  CreateWageTable(conn(), QStringLiteral("三月"), QDate(2026, 3, 31),
+                                  QStringLiteral("管理员"));
+              }),
+              WageTableDuplicateMessage());
+    EXPECT_FALSE(refusal([&] {
+                     RedateWageTable(conn(), QStringLiteral("三月"), QDate(2026, 2, 1));
+                 }).isEmpty());
+    EXPECT_EQ(WageTableDate(conn(), QStringLiteral("三月")), QDate(2026, 3, 31));
+    SaveWageLines(conn(), QStringLiteral("三月"), {line(QStringLiteral("001"), {{"SalaBasic", 1}})},
+                  {});
+
+    // The month closing marks the table: nothing of it changes any more.
+    conn().execute(QStringLiteral("UPDATE SalaTable SET Confirms = 1"));
+    EXPECT_TRUE(IsWageTableClosed(conn(), QStringLiteral("三月")));
+    const struct {
+        const char* what;
+        std::function<void()> write;
+        QString message;
+    } cases[] = {
+        {"save",
+         [&] {
+             SaveWageLines(conn(), QStringLiteral("三月"),
+                           {line(QStringLiteral("002"), {{"SalaBasic", 5}})}, {});
+         },
+         WageTableClosedModifyMessage()},
+        {"re-date", [&] { RedateWageTable(conn(), QStringLiteral("三月"), QDate(2026, 3, 1)); },
+         WageTableClosedModifyMessage()},
+        {"delete", [&] { DeleteWageTable(conn(), QStringLiteral("三月")); },
+         WageTableClosedDeleteMessage()},
+        {"piece entry",
+         [&] {
+             conn().transact([&] {
+                 GuardWageTable(conn(), QStringLiteral("三月"), PieceTableClosedMessage());
+             });
+         },
+         PieceTableClosedMessage()},
+    };
+    for (const auto& c : cases) EXPECT_EQ(refusal(c.write), c.message) << c.what;
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SalaTableDlt")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SalaTable")), 1);
+}
+
+TEST_P(WagesCoreTest, DeletingATableTakesItsLinesAndPieceWorkInOneTransaction) {
+    CreateWageTable(conn(), QStringLiteral("三月"), QDate(2026, 3, 31), QStringLiteral("管理员"));
+    CreateWageTable(conn(), QStringLiteral("四月"), QDate(2026, 4, 30), QStringLiteral("管理员"));
+    SaveWageLines(conn(), QStringLiteral("三月"), {line(QStringLiteral("001"), {{"SalaBasic", 1}})},
+                  {});
+    SaveWageLines(conn(), QStringLiteral("四月"), {line(QStringLiteral("001"), {{"SalaBasic", 1}})},
+                  {});
+    piece(QStringLiteral("三月"), QStringLiteral("001"), 10);
+    piece(QStringLiteral("四月"), QStringLiteral("001"), 10);
+    DeleteWageTable(conn(), QStringLiteral("三月"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SalaTable")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SalaTableDlt WHERE cTableId = '三月'")),
+              0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SalaPie WHERE TableId = '三月'")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SalaPie")), 1);
+    // A new table of that name pays no piece work of the old one.
+    CreateWageTable(conn(), QStringLiteral("三月"), QDate(2026, 3, 31), QStringLiteral("管理员"));
+    EXPECT_TRUE(StkSalaCal(conn(), QStringLiteral("三月"))->isEmpty());
+}
+
+TEST_P(WagesCoreTest, SavingLinesWritesTheChangesAndRefusesAnEmployeeTwice) {
+    CreateWageTable(conn(), QStringLiteral("三月"), QDate(2026, 3, 31), QStringLiteral("管理员"));
+    const QList<qint64> ids = SaveWageLines(
+        conn(), QStringLiteral("三月"),
+        {line(QStringLiteral("001"), {{"SalaBasic", 2000}, {"I1", 100.5}, {"D1", 50}}),
+         line(QStringLiteral("002"), {{"SalaBasic", 1000}})},
+        {});
+    ASSERT_EQ(ids.size(), 2);
+    EXPECT_DOUBLE_EQ(amount(QStringLiteral("SELECT GzT3 FROM SalaTableDlt WHERE Id = ?"), {ids[0]}),
+                     2050.5);
+    // Null amounts are 0; one line changed, one deleted, one added.
+    WageLine changed = line(QStringLiteral("001"), {{"SalaBasic", 2000}, {"D1", 60}}, ids[0]);
+    changed.values.insert(QStringLiteral("I1"), QVariant());
+    SaveWageLines(conn(), QStringLiteral("三月"),
+                  {changed, line(QStringLiteral("003"), {{"I2", 5}})}, {ids[1]});
+    QStringList rows;
+    QSqlQuery q = conn().select(
+        QStringLiteral("SELECT ClerkId, I1, GzT1, GzT2, GzT3 FROM SalaTableDlt ORDER BY ClerkId"));
+    while (q.next())
+        rows << QStringLiteral("%1 %2 %3 %4 %5")
+                    .arg(q.value(0).toString().trimmed())
+                    .arg(q.value(1).toDouble())
+                    .arg(q.value(2).toDouble())
+                    .arg(q.value(3).toDouble())
+                    .arg(q.value(4).toDouble());
+    EXPECT_EQ(rows,
+              (QStringList{QStringLiteral("001 0 2000 60 1940"), QStringLiteral("003 0 5 0 5")}));
+
+    // One employee twice, in the window or against a stored line: nothing written.
+    EXPECT_EQ(refusal([&] {
+                  SaveWageLines(conn(), QStringLiteral("三月"),
+                                {line(QStringLiteral("002"), {}), line(QStringLiteral("002"), {})},
+                                {});
+              }),
+              WageDuplicateClerkMessage());
+    EXPECT_EQ(refusal([&] {
+                  SaveWageLines(conn(), QStringLiteral("三月"),
+                                {line(QStringLiteral("002"), {{"SalaBasic", 9}}),
+                                 line(QStringLiteral("001"), {})},
+                                {});
+              }),
+              WageDuplicateClerkMessage());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SalaTableDlt")), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SalaTableDlt WHERE ClerkId = '002'")), 0);
+}
+
+TEST_P(WagesCoreTest, TwoWorkstationsAddingOneEmployeeLeaveOneLineAndOneRefusal) {
+    CreateWageTable(conn(), QStringLiteral("三月"), QDate(2026, 3, 31), QStringLiteral("管理员"));
+    QString first, second;
+    // A connection belongs to the thread that opened it.
+    std::thread t([&] {
+        std::unique_ptr<db::Connection> other = openAnother();
+        first = refusal([&] {
+            SaveWageLines(*other, QStringLiteral("三月"),
+                          {line(QStringLiteral("001"), {{"SalaBasic", 1}})}, {});
+        });
+    });
+    second = refusal([&] {
+        SaveWageLines(conn(), QStringLiteral("三月"),
+                      {line(QStringLiteral("001"), {{"SalaBasic", 2}})}, {});
+    });
+    t.join();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SalaTableDlt")), 1);
+    EXPECT_EQ(QStringList({first, second}).filter(WageDuplicateClerkMessage()).size(), 1)
+        << first.toStdString() << " / " << second.toStdString();
+}
+
+TEST_P(WagesCoreTest, PrintStatementsKeepFixedNamesAndHandTheTitlesOver) {
+    conn().execute(QStringLiteral("UPDATE SalaStru SET TitleName = ? WHERE FieldName = 'I1'"),
+                   {QStringLiteral("奖\"金],[x] AS y --")});
+    conn().execute(QStringLiteral("UPDATE SalaStru SET IsVisible = 0 WHERE FieldName = 'D5'"));
+    CreateWageTable(conn(), QStringLiteral("三月"), QDate(2026, 3, 31), QStringLiteral("管理员"));
+    SaveWageLines(conn(), QStringLiteral("三月"),
+                  {line(QStringLiteral("002"), {{"SalaBasic", 1000}, {"I1", 10}}),
+                   line(QStringLiteral("001"), {{"SalaBasic", 2000}, {"I1", 20}}),
+                   line(QStringLiteral("003"), {{"SalaBasic", 3000}})},
+                  {});
+    conn().execute(QStringLiteral("UPDATE Operationer SET Department = '销售部' WHERE Id = '003'"));
+
+    const WagePrintQuery byClerk = BuildWagePrintQuery(conn(), QStringLiteral("三月"), false, {});
+    EXPECT_EQ(byClerk.titles.value(QStringLiteral("I1")), QStringLiteral("奖\"金],[x] AS y --"));
+    EXPECT_FALSE(byClerk.fields.contains(QStringLiteral("D5")));
+    EXPECT_FALSE(byClerk.fields.contains(QStringLiteral("ClerkName")));
+    EXPECT_TRUE(byClerk.fields.contains(QStringLiteral("员工姓名")));
+    QSqlQuery q = conn().select(byClerk.sql, byClerk.params);
+    QStringList rows;
+    while (q.next())
+        rows << q.value(0).toString().trimmed() + QLatin1Char(' ') +
+                    q.record().value(QStringLiteral("员工姓名")).toString() + QLatin1Char(' ') +
+                    q.record().value(QStringLiteral("部门")).toString();
+    EXPECT_EQ(rows,
+              (QStringList{QStringLiteral("001 张三 销售部"), QStringLiteral("002 李四 采购部"),
+                           QStringLiteral("003 王五 销售部")}));
+
+    // By department, filtered and not.
+    const struct {
+        QString department;
+        QStringList expected;
+    } cases[] = {
+        {QString(), {QStringLiteral("采购部 1010"), QStringLiteral("销售部 5020")}},
+        {QStringLiteral("销售部"), {QStringLiteral("销售部 5020")}},
+        {QStringLiteral("财务部"), {}},
+    };
+    for (const auto& c : cases) {
+        const WagePrintQuery byDept =
+            BuildWagePrintQuery(conn(), QStringLiteral("三月"), true, c.department);
+        EXPECT_FALSE(byDept.fields.contains(QStringLiteral("ClerkId")));
+        QSqlQuery d = conn().select(byDept.sql, byDept.params);
+        QStringList got;
+        while (d.next())
+            got << d.record().value(QStringLiteral("部门")).toString() + QLatin1Char(' ') +
+                       QString::number(d.record().value(QStringLiteral("GzT1")).toDouble());
+        EXPECT_EQ(got, c.expected) << c.department.toStdString();
+        const WagePrintQuery grid =
+            BuildWageGridQuery(conn(), QStringLiteral("三月"), true, c.department);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM (") + grid.sql + QStringLiteral(") g"),
+                        grid.params),
+                  c.expected.size());
+    }
+}
+
+TEST_P(WagesCoreTest, ThePiecePriceIsTheNewestOfProductProcedureAndTrade) {
+    const auto price = [&](const char* g, const char* p, const char* s, double v) {
+        conn().execute(QStringLiteral("INSERT INTO WorkPrice (GoodsId, ProcId, SortId, Price) "
+                                      "VALUES (?, ?, ?, ?)"),
+                       {QString::fromLatin1(g), QString::fromLatin1(p), QString::fromLatin1(s), v});
+    };
+    price("A", "P1", "S1", 0.30);
+    price("A", "P1", "S1", 0.35);
+    price("A", "P2", "S1", 0.50);
+    EXPECT_DOUBLE_EQ(
+        *ProposePiecePrice(conn(), QStringLiteral("A"), QStringLiteral("P1"), QStringLiteral("S1")),
+        0.35);
+    EXPECT_FALSE(
+        ProposePiecePrice(conn(), QStringLiteral("A"), QStringLiteral("P1"), QStringLiteral("S2"))
+            .has_value());
+}
+
+ERP_ON_BOTH_ENGINES(WagesCoreTest);
+
+}  // namespace
+}  // namespace erp::test

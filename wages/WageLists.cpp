@@ -1,0 +1,273 @@
+#include "wages/WageLists.h"
+
+#include <QCheckBox>
+#include <QDoubleValidator>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLocale>
+#include <QRegularExpressionValidator>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "frame/FormHelpers.h"
+#include "frame/uDMData.h"
+#include "frame/uFunction.h"
+#include "master/EditHooks.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Field.h"
+#include "platform/db/SqlQuery.h"
+#include "platform/ui/Dialogs.h"
+#include "zdlib/DBGridEh.h"
+
+namespace erp::wages {
+
+// ---- edit dialog
+
+TWageDataEdit::TWageDataEdit(WageEditConfig config, QWidget* parent)
+    : TFrmBaseDataEdit(parent), config_(std::move(config)) {
+    setWindowTitle(config_.caption);
+    auto* panel = new QVBoxLayout(Panel1);
+    group_ = new QGroupBox(config_.group, Panel1);
+    panel->addWidget(group_);
+    form_ = new QFormLayout(group_);
+    for (const WageEditField& f : config_.fields) {
+        auto* e = new QLineEdit(group_);
+        e->setObjectName(f.name);
+        e->setReadOnly(f.readOnly);
+        if (f.number) {
+            e->setValidator(new QRegularExpressionValidator(
+                QRegularExpression(QStringLiteral("-?[0-9]{0,14}(\\.[0-9]{0,4})?")), e));
+            e->setAlignment(Qt::AlignRight);
+        }
+        form_->addRow(f.label, e);
+        edits_.insert(f.field.toLower(), e);
+    }
+    if (QLineEdit* code = Edit(config_.codeField))
+        connect(code, &QLineEdit::editingFinished, this,
+                [this] { runAction([this] { CodeExit(); }); });
+    // After the base appended the next row.
+    connect(BtSaveAdd, &QPushButton::clicked, this, [this] {
+        runAction([this] {
+            db::DataSet* ds = EditDataSet();
+            if (!ds || ds->state() != db::DataSetState::Insert) return;
+            PrepareNewRow();
+        });
+    });
+    resize(420, 100 + 34 * int(config_.fields.size()));
+}
+
+void TWageDataEdit::EnterMovesTo(QWidget* from, QWidget* to) {
+    enterTargets_.insert(from, to);
+    from->installEventFilter(this);
+}
+
+bool TWageDataEdit::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && enterTargets_.contains(watched)) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            // Leaving the edit runs its exit handlers (editingFinished).
+            enterTargets_.value(watched)->setFocus();
+            return true;
+        }
+    }
+    return TFrmBaseDataEdit::eventFilter(watched, event);
+}
+
+QLineEdit* TWageDataEdit::Edit(const QString& field) const {
+    return field.isEmpty() ? nullptr : edits_.value(field.toLower());
+}
+
+QToolButton* TWageDataEdit::AddLookup(const QString& field, const QString& buttonName,
+                                      std::function<void()> action) {
+    QLineEdit* e = Edit(field);
+    if (!e) return nullptr;
+    int row = 0;
+    QFormLayout::ItemRole role;
+    form_->getWidgetPosition(e, &row, &role);
+    QFormLayout::TakeRowResult taken = form_->takeRow(row);
+    QWidget* label = taken.labelItem ? taken.labelItem->widget() : nullptr;
+    delete taken.labelItem;
+    delete taken.fieldItem;
+    QToolButton* b = LookupButton(group_, buttonName);
+    auto* box = new QHBoxLayout;
+    box->addWidget(e, 1);
+    box->addWidget(b);
+    form_->insertRow(row, label, box);
+    e->setToolTip(LookupHint());
+    connect(b, &QToolButton::clicked, this, [this, action] { runAction(action); });
+    master::OnPickKey(e, [this, action] { runAction(action); });
+    return b;
+}
+
+void TWageDataEdit::FormShow() {
+    TFrmBaseDataEdit::FormShow();
+    LoadControls();
+    if (QLineEdit* code = Edit(config_.codeField))
+        code->setFocus();
+    else if (!config_.fields.isEmpty())
+        Edit(config_.fields.first().field)->setFocus();
+}
+
+void TWageDataEdit::LoadControls() {
+    db::DataSet* ds = EditDataSet();
+    if (!ds || !ds->active()) return;
+    for (const WageEditField& f : config_.fields) {
+        db::Field* field = ds->findField(f.field);
+        QLineEdit* e = Edit(f.field);
+        if (!field || !e) continue;
+        if (field->isNull())
+            e->clear();
+        else if (f.number)
+            e->setText(QString::number(field->asFloat(), 'f', 4));
+        else
+            e->setText(field->asString().trimmed());
+    }
+    if (!config_.codeField.isEmpty() && ds->findField(config_.codeField))
+        storedCode_ =
+            EditMode == 2 ? ds->fieldByName(config_.codeField).asString().trimmed() : QString();
+}
+
+void TWageDataEdit::StoreControls() {
+    db::DataSet* ds = EditDataSet();
+    if (!ds || !ds->active()) return;
+    if (ds->state() != db::DataSetState::Edit && ds->state() != db::DataSetState::Insert)
+        ds->edit();
+    for (const WageEditField& f : config_.fields) {
+        db::Field* field = ds->findField(f.field);
+        QLineEdit* e = Edit(f.field);
+        if (!field || !e) continue;
+        const QString text = e->text().trimmed();
+        if (text.isEmpty())
+            field->clear();
+        else if (f.number)
+            field->setAsFloat(text.toDouble());
+        else
+            field->setAsString(text);
+    }
+}
+
+bool TWageDataEdit::CodeTaken(const QString& code) const {
+    if (config_.codeField.isEmpty() || code.isEmpty()) return false;
+    if (EditMode == 2 && code.compare(storedCode_, Qt::CaseInsensitive) == 0) return false;
+    db::Connection& conn = DMData().ADOConnection1();
+    const db::Dialect& d = conn.dialect();
+    return conn
+        .select(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?")
+                    .arg(d.identifier(config_.table), d.identifier(config_.codeField)),
+                {code})
+        .next();
+}
+
+void TWageDataEdit::CodeExit() {
+    QLineEdit* code = Edit(config_.codeField);
+    // Not after the dialog closed, nor for the row this dialog just saved.
+    if (!code || code->isReadOnly() || EditMode != 1 || !isVisible()) return;
+    const QString text = code->text().trimmed();
+    if (!storedCode_.isEmpty() && text.compare(storedCode_, Qt::CaseInsensitive) == 0) return;
+    if (!CodeTaken(text)) return;
+    if (!config_.duplicateMessage.isEmpty()) ShowInfo(config_.duplicateMessage, this);
+    code->clear();
+}
+
+bool TWageDataEdit::ValidateData() {
+    QLineEdit* code = Edit(config_.codeField);
+    if (!code) return true;
+    const QString text = code->text().trimmed();
+    if (text.isEmpty()) {
+        if (!config_.emptyMessage.isEmpty())
+            ui::ShowMessage(QStringLiteral("提示"), config_.emptyMessage, this);
+        code->setFocus();
+        return false;
+    }
+    if (CodeTaken(text)) {
+        if (!config_.duplicateMessage.isEmpty()) ShowInfo(config_.duplicateMessage, this);
+        code->clear();
+        code->setFocus();
+        return false;
+    }
+    return true;
+}
+
+bool TWageDataEdit::SaveData() {
+    StoreControls();
+    if (!TFrmBaseDataEdit::SaveData()) return false;
+    if (db::DataSet* ds = EditDataSet(); ds && !config_.codeField.isEmpty())
+        storedCode_ = ds->fieldByName(config_.codeField).asString().trimmed();
+    return true;
+}
+
+// ---- list
+
+TWageList::TWageList(const QString& moduleId, const QString& caption, const QString& table,
+                     const QString& keyField, const QString& identity, QList<Column> columns,
+                     QWidget* parent)
+    : TMDIBaseData(parent),
+      table_(table),
+      identity_(identity),
+      caption_(caption),
+      columns_(std::move(columns)) {
+    setObjectName(moduleId);
+    setWindowTitle(caption);
+    KeyField = keyField;
+    HelpPage = QStringLiteral("other.htm");
+    ChkAdd->hide();
+    BtInterface->hide();
+}
+
+void TWageList::InitForm() {
+    TMDIBaseData::InitForm();
+    setWindowTitle(caption_);
+    TableCode = table_;
+    DBGrid1->Columns()->Clear();
+    for (const Column& c : columns_) DBGrid1->AddColumn(c.field, c.caption, c.width, true);
+    ADOqData->setUpdateTable(table_, {KeyField}, identity_);
+    OpenList(ListSql());
+    PrintWhere.clear();
+}
+
+QString TWageList::ListSql() const {
+    return QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(table_, KeyField);
+}
+
+void TWageList::Requery() {
+    const QString sort = ADOqData->sort();
+    ADOqData->requery();
+    ADOqData->setSort(sort);
+}
+
+void TWageList::OpenEdit(int mode) {
+    const QString current = CurrentId();
+    if (mode == 2 && current.isEmpty()) return;
+    std::unique_ptr<TFrmBaseDataEdit> owner = CreateEdit();
+    TFrmBaseDataEdit& dlg = *owner;
+    dlg.EditMode = quint8(mode);
+    dlg.KeyColumn = KeyField;
+    dlg.KeyValue = current;
+    dlg.DSEdit->setDataSet(ADOqData);
+    if (OnEditDialog) OnEditDialog(dlg);
+    ui::ExecModal(&dlg);
+    dlg.DSEdit->setDataSet(nullptr);
+    if (ADOqData->state() == db::DataSetState::Edit ||
+        ADOqData->state() == db::DataSetState::Insert)
+        ADOqData->cancel();
+    Requery();
+    if (!LocateId(current) && mode == 1 && !ADOqData->isEmpty()) ADOqData->last();
+    RefreshCount();
+}
+
+void TWageList::BtAddClick() {
+    TMDIBaseData::BtAddClick();
+    OpenEdit(1);
+}
+
+void TWageList::BtEditClick() {
+    TMDIBaseData::BtEditClick();
+    OpenEdit(2);
+}
+
+}  // namespace erp::wages

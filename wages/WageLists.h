@@ -1,0 +1,117 @@
+#pragma once
+
+// The bases of the wage and piece-work lists and their edit dialogs. The
+// lists have fixed captions, columns and module ids (they do not read the
+// list layouts); the edit dialogs edit a row of the list's own query, whose
+// save runs in one transaction (the edit base's), and check the code (not
+// empty, unique on add).
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "frame/uBaseDataEdit.h"
+#include "master/uMDIBaseData.h"
+
+class QFormLayout;
+class QGroupBox;
+class QLineEdit;
+class QToolButton;
+
+namespace erp::wages {
+
+struct WageEditField {
+    QString field;
+    QString label;        // "员工编码:"
+    QString name;         // the edit's objectName
+    bool number = false;  // an amount with four decimals
+    bool readOnly = false;
+};
+
+struct WageEditConfig {
+    QString table;
+    QString caption;
+    QString group = QStringLiteral("基本信息");
+    QString codeField;         // checked for empty and (add mode) duplicate; empty: none
+    QString emptyMessage;      // empty code; empty text: refused without a message
+    QString duplicateMessage;  // duplicate code; empty text: refused without a message
+    QList<WageEditField> fields;
+};
+
+class TWageDataEdit : public TFrmBaseDataEdit {
+    Q_OBJECT
+  public:
+    TWageDataEdit(WageEditConfig config, QWidget* parent = nullptr);
+
+    QLineEdit* Edit(const QString& field) const;
+    // A lookup button beside the edit of `field` (also +/F5 in the edit).
+    QToolButton* AddLookup(const QString& field, const QString& buttonName,
+                           std::function<void()> action);
+
+    bool ValidateData() override;
+    bool SaveData() override;
+
+    // The edits <-> the current row.
+    void LoadControls();
+    void StoreControls();
+    // True when another row of the table holds `code` in the code column.
+    bool CodeTaken(const QString& code) const;
+    // Leaving the code edit in add mode: a taken code is refused and cleared.
+    void CodeExit();
+
+    const WageEditConfig& config() const { return config_; }
+    // Enter in `from` moves the focus to `to` (instead of the next control).
+    void EnterMovesTo(QWidget* from, QWidget* to);
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void FormShow() override;
+    // After "保存增加(&A)" appended the new row.
+    virtual void PrepareNewRow() { LoadControls(); }
+    QFormLayout* form_ = nullptr;
+    QGroupBox* group_ = nullptr;
+
+  private:
+    WageEditConfig config_;
+    QHash<QString, QLineEdit*> edits_;
+    QHash<QObject*, QWidget*> enterTargets_;
+    QString storedCode_;
+};
+
+// A list with fixed columns over one table, edited in a TWageDataEdit.
+class TWageList : public master::TMDIBaseData {
+    Q_OBJECT
+  public:
+    struct Column {
+        QString field;
+        QString caption;
+        int width = 100;
+    };
+    TWageList(const QString& moduleId, const QString& caption, const QString& table,
+              const QString& keyField, const QString& identity, QList<Column> columns,
+              QWidget* parent = nullptr);
+
+    void BtAddClick() override;
+    void BtEditClick() override;
+    // The dialog of the last add or modify (tests look at it while it is shown).
+    std::function<void(TFrmBaseDataEdit&)> OnEditDialog;
+
+  protected:
+    void InitForm() override;
+    virtual QString ListSql() const;
+    virtual std::unique_ptr<TFrmBaseDataEdit> CreateEdit() = 0;
+    // Opens the edit dialog on the list's query (1 add, 2 modify).
+    void OpenEdit(int mode);
+    void Requery();
+
+    QString table_;
+    QString identity_;
+    QString caption_;
+    QList<Column> columns_;
+};
+
+}  // namespace erp::wages

@@ -1,0 +1,411 @@
+#include "wages/WorkLists.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QToolButton>
+
+#include "frame/Abort.h"
+#include "frame/uDMData.h"
+#include "frame/uFunction.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Field.h"
+#include "platform/db/SqlQuery.h"
+#include "platform/ui/Dialogs.h"
+#include "zdlib/DBGridEh.h"
+
+namespace erp::wages {
+
+namespace {
+
+WageEditField workField(const char* field, const char* label, const char* name,
+                        bool number = false) {
+    return {QString::fromLatin1(field), QString::fromUtf8(label), QString::fromLatin1(name),
+            number};
+}
+
+WageEditConfig workGoodsConfig() {
+    WageEditConfig c;
+    c.table = QStringLiteral("WorkGoods");
+    c.caption = QStringLiteral("计件产品");
+    c.codeField = QStringLiteral("GoodsId");
+    c.fields = {workField("GoodsId", "产品编码:", "EditCode"),
+                workField("GoodsName", "产品名称:", "DBEdit2"),
+                workField("Remarks", "备注:", "DBEdit1")};
+    return c;
+}
+
+WageEditConfig workSortConfig() {
+    WageEditConfig c;
+    c.table = QStringLiteral("WorkSort");
+    c.caption = QStringLiteral("计件工种");
+    c.codeField = QStringLiteral("Id");
+    c.emptyMessage = QStringLiteral("工种必须填写！");
+    c.duplicateMessage = QStringLiteral("该工种已重复！请重新录入");
+    c.fields = {workField("Id", "工种编码:", "EditCode"), workField("Name", "工种名称:", "DBEdit2"),
+                workField("Remarks", "备注:", "DBEdit1")};
+    return c;
+}
+
+WageEditConfig workProcConfig() {
+    WageEditConfig c;
+    c.table = QStringLiteral("WorkProc");
+    c.caption = QStringLiteral("计件工序");
+    c.codeField = QStringLiteral("ProcId");
+    c.emptyMessage = QStringLiteral("工序必须填写！");
+    c.duplicateMessage = QStringLiteral("该工序已重复！请重新录入");
+    c.fields = {workField("ProcId", "工序编码:", "EditProc"),
+                workField("ProcName", "工序名称:", "EditName"),
+                workField("Remarks", "备注:", "DBEdit3")};
+    return c;
+}
+
+WageEditConfig workPriceConfig() {
+    WageEditConfig c;
+    c.table = QStringLiteral("WorkPrice");
+    c.caption = QStringLiteral("计件工价");
+    c.group = QStringLiteral("计件信息");
+    c.fields = {workField("GoodsId", "计件产品:", "EditGoods"),
+                workField("GoodsName", "产品名称:", "DBEdit1"),
+                workField("ProcId", "计件工序:", "EditProc"),
+                workField("ProcName", "工序名称:", "DBEdit2"),
+                workField("SortId", "计件工种:", "EditSort"),
+                workField("SortName", "工种名称:", "DBEdit3"),
+                workField("Price", "单件工价:", "EditPrice", true)};
+    return c;
+}
+
+QString workScalar(const QString& sql, const QString& code) {
+    QSqlQuery q = DMData().ADOConnection1().select(sql, {code});
+    return q.next() ? q.value(0).toString().trimmed() : QString();
+}
+
+}  // namespace
+
+// ---- edit dialogs
+
+TFrmWorkGoodsDataEdit::TFrmWorkGoodsDataEdit(QWidget* parent)
+    : TWageDataEdit(workGoodsConfig(), parent) {
+    setObjectName(QStringLiteral("FrmWorkGoodsDataEdit"));
+}
+
+TFrmWorkSortDataEdit::TFrmWorkSortDataEdit(QWidget* parent)
+    : TWageDataEdit(workSortConfig(), parent) {
+    setObjectName(QStringLiteral("FrmWorkSortDataEdit"));
+}
+
+TFrmWorkProcDataEdit::TFrmWorkProcDataEdit(QWidget* parent)
+    : TWageDataEdit(workProcConfig(), parent) {
+    setObjectName(QStringLiteral("FrmWorkProcDataEdit"));
+}
+
+// ---- code lists
+
+TWorkCodeList::TWorkCodeList(const QString& moduleId, const QString& caption, const QString& table,
+                             const QString& keyField, const QString& identity,
+                             QList<Column> columns, const QString& priceColumn, QWidget* parent)
+    : TWageList(moduleId, caption, table, keyField, identity, std::move(columns), parent),
+      priceColumn_(priceColumn) {
+    BtFind->hide();
+}
+
+QString TWorkCodeList::ListSql() const {
+    return QStringLiteral("SELECT * FROM %1 ORDER BY %2")
+        .arg(table_, order_.isEmpty() ? KeyField : order_);
+}
+
+void TWorkCodeList::BtEditClick() {
+    RequireRight(QStringLiteral("Redit"));
+    const QString code = CurrentId();
+    if (code.isEmpty()) return;
+    db::Connection& conn = DMData().ADOConnection1();
+    if (conn.select(QStringLiteral("SELECT 1 FROM WorkPrice WHERE %1 = ?")
+                        .arg(conn.dialect().identifier(priceColumn_)),
+                    {code})
+            .next()) {
+        ShowInfo(QStringLiteral("已经录入工价数据,不能修改!"), this);
+        return;
+    }
+    OpenEdit(2);
+}
+
+TFrmWorkGoodsData::TFrmWorkGoodsData(QWidget* parent)
+    : TWorkCodeList(QStringLiteral("FrmWorkGoodsData"), QStringLiteral("计件产品"),
+                    QStringLiteral("WorkGoods"), QStringLiteral("GoodsId"), QString(),
+                    {{QStringLiteral("GoodsId"), QStringLiteral("产品编码"), 100},
+                     {QStringLiteral("GoodsName"), QStringLiteral("产品名称"), 200},
+                     {QStringLiteral("Remarks"), QStringLiteral("备注"), 200}},
+                    QStringLiteral("GoodsId"), parent) {
+    RefKind = master::MasterKind::WorkGoods;
+    ReportFile = QStringLiteral("WorkGoods.rmf");
+}
+
+std::unique_ptr<TFrmBaseDataEdit> TFrmWorkGoodsData::CreateEdit() {
+    return std::make_unique<TFrmWorkGoodsDataEdit>(this);
+}
+
+TFrmWorkSortData::TFrmWorkSortData(QWidget* parent)
+    : TWorkCodeList(QStringLiteral("FrmWorkSortData"), QStringLiteral("计件工种"),
+                    QStringLiteral("WorkSort"), QStringLiteral("Id"), QString(),
+                    {{QStringLiteral("Id"), QStringLiteral("工种编码"), 100},
+                     {QStringLiteral("Name"), QStringLiteral("工种名称"), 200},
+                     {QStringLiteral("Remarks"), QStringLiteral("备注"), 200}},
+                    QStringLiteral("SortId"), parent) {
+    RefKind = master::MasterKind::WorkSort;
+    BtPrint->hide();
+}
+
+std::unique_ptr<TFrmBaseDataEdit> TFrmWorkSortData::CreateEdit() {
+    return std::make_unique<TFrmWorkSortDataEdit>(this);
+}
+
+TFrmWorkProcData::TFrmWorkProcData(QWidget* parent)
+    : TWorkCodeList(QStringLiteral("FrmWorkProcData"), QStringLiteral("计件工序"),
+                    QStringLiteral("WorkProc"), QStringLiteral("ProcId"), QStringLiteral("Id"),
+                    {{QStringLiteral("ProcId"), QStringLiteral("工序编码"), 100},
+                     {QStringLiteral("ProcName"), QStringLiteral("工序名称"), 200},
+                     {QStringLiteral("Remarks"), QStringLiteral("备注"), 200}},
+                    QStringLiteral("ProcId"), parent) {
+    RefKind = master::MasterKind::WorkProc;
+    order_ = QStringLiteral("Id");
+    BtPrint->hide();
+}
+
+std::unique_ptr<TFrmBaseDataEdit> TFrmWorkProcData::CreateEdit() {
+    return std::make_unique<TFrmWorkProcDataEdit>(this);
+}
+
+// ---- lookups
+
+TFrmFindWorkCode::TFrmFindWorkCode(const QString& table, const QString& select, QWidget* parent)
+    : master::TFrmFindTable(table, QString(), parent),
+      // A derived table, so that the list's order and filter name plain columns.
+      select_(QStringLiteral("SELECT * FROM (%1) w").arg(select)) {
+    Modes = {master::FindMode{QStringLiteral("按编码查找"),
+                              QStringLiteral("按编码查找"),
+                              {{QStringLiteral("Id"), true}},
+                              QStringLiteral("Id")},
+             master::FindMode{QStringLiteral("按名称查找"),
+                              QStringLiteral("按名称查找"),
+                              {{QStringLiteral("Name"), false}},
+                              QStringLiteral("Name")}};
+    FilterLoaded = true;
+}
+
+TFrmFindWorkGoods::TFrmFindWorkGoods(QWidget* parent)
+    : TFrmFindWorkCode(QStringLiteral("WorkGoods"),
+                       QStringLiteral("SELECT GoodsId AS Id, GoodsName AS Name, Remarks FROM "
+                                      "WorkGoods"),
+                       parent) {
+    setObjectName(QStringLiteral("FrmFindWorkGoods"));
+    setWindowTitle(QStringLiteral("选择计件产品"));
+    DBGrid1->AddColumn(QStringLiteral("Id"), QStringLiteral("编码"), 100, true);
+    DBGrid1->AddColumn(QStringLiteral("Name"), QStringLiteral("名称"), 180, true);
+    DBGrid1->AddColumn(QStringLiteral("Remarks"), QStringLiteral("备注"), 140, true);
+    AddRightModule = QStringLiteral("FrmWorkGoodsData");
+    OpenAddDialog = [](master::TFrmFindMaster& self) {
+        TFrmWorkGoodsDataEdit dlg(&self);
+        dlg.EditMode = 1;
+        dlg.AdoqEdit->setSql(QStringLiteral("SELECT * FROM WorkGoods WHERE 1 = 0"));
+        dlg.AdoqEdit->setUpdateTable(QStringLiteral("WorkGoods"), {QStringLiteral("GoodsId")});
+        ui::ExecModal(&dlg);
+    };
+}
+
+TFrmFindWorkSort::TFrmFindWorkSort(QWidget* parent)
+    : TFrmFindWorkCode(QStringLiteral("WorkSort"), QStringLiteral("SELECT Id, Name FROM WorkSort"),
+                       parent) {
+    setObjectName(QStringLiteral("FrmFindWorkSort"));
+    setWindowTitle(QStringLiteral("选择计件工种"));
+    DBGrid1->AddColumn(QStringLiteral("Id"), QStringLiteral("编码"), 100, true);
+    DBGrid1->AddColumn(QStringLiteral("Name"), QStringLiteral("名称"), 180, true);
+    BtAdd->hide();
+}
+
+TFrmFindWorkProc::TFrmFindWorkProc(QWidget* parent)
+    : TFrmFindWorkCode(QStringLiteral("WorkProc"),
+                       QStringLiteral("SELECT ProcId AS Id, ProcName AS Name FROM WorkProc"),
+                       parent) {
+    setObjectName(QStringLiteral("FrmFindWorkProc"));
+    setWindowTitle(QStringLiteral("选择计件工序"));
+    DBGrid1->AddColumn(QStringLiteral("Id"), QStringLiteral("工序编码"), 100, true);
+    DBGrid1->AddColumn(QStringLiteral("Name"), QStringLiteral("工序名称"), 180, true);
+    BtAdd->hide();
+}
+
+WorkChoice PickWorkCode(TFrmFindWorkCode& lookup, const QString& text) {
+    lookup.SelectedId = text.trimmed();
+    ui::ExecModal(&lookup);
+    return {lookup.SelectedId.trimmed(), lookup.SelectedName.trimmed()};
+}
+
+// ---- piece price dialog
+
+TFrmWorkPriceEdit::TFrmWorkPriceEdit(QWidget* parent) : TWageDataEdit(workPriceConfig(), parent) {
+    setObjectName(QStringLiteral("FrmWorkPriceEdit"));
+    ChkCopy = new QCheckBox(QStringLiteral("新增时是否复制上一记录信息"), group_);
+    ChkCopy->setObjectName(QStringLiteral("ChkCopy"));
+    form_->addRow(QString(), ChkCopy);
+    const auto pick = [this](const char* codeField, const char* nameField, auto make) {
+        return [this, codeField, nameField, make] {
+            auto lookup = make(this);
+            const WorkChoice c =
+                PickWorkCode(*lookup, Edit(QString::fromLatin1(codeField))->text());
+            if (!c.code.isEmpty()) {
+                Edit(QString::fromLatin1(codeField))->setText(c.code);
+                Edit(QString::fromLatin1(nameField))->setText(c.name);
+            }
+            Edit(QString::fromLatin1(codeField))->setFocus();
+        };
+    };
+    SpeedButton3 = AddLookup(QStringLiteral("GoodsId"), QStringLiteral("SpeedButton3"),
+                             pick("GoodsId", "GoodsName", [](QWidget* p) {
+                                 return std::make_unique<TFrmFindWorkGoods>(p);
+                             }));
+    SpeedButton1 = AddLookup(QStringLiteral("ProcId"), QStringLiteral("SpeedButton1"),
+                             pick("ProcId", "ProcName", [](QWidget* p) {
+                                 return std::make_unique<TFrmFindWorkProc>(p);
+                             }));
+    SpeedButton2 = AddLookup(QStringLiteral("SortId"), QStringLiteral("SpeedButton2"),
+                             pick("SortId", "SortName", [](QWidget* p) {
+                                 return std::make_unique<TFrmFindWorkSort>(p);
+                             }));
+    connect(Edit(QStringLiteral("GoodsId")), &QLineEdit::editingFinished, this,
+            [this] { runAction([this] { EditGoodsExit(); }); });
+    connect(Edit(QStringLiteral("ProcId")), &QLineEdit::editingFinished, this,
+            [this] { runAction([this] { EditProcExit(); }); });
+    connect(Edit(QStringLiteral("SortId")), &QLineEdit::editingFinished, this,
+            [this] { runAction([this] { EditSortExit(); }); });
+}
+
+void TFrmWorkPriceEdit::FormShow() {
+    TWageDataEdit::FormShow();
+    Edit(QStringLiteral("GoodsId"))->setFocus();
+}
+
+void TFrmWorkPriceEdit::EditGoodsExit() {
+    const QString name =
+        workScalar(QStringLiteral("SELECT GoodsName FROM WorkGoods WHERE GoodsId = ?"),
+                   Edit(QStringLiteral("GoodsId"))->text().trimmed());
+    if (!name.isEmpty()) Edit(QStringLiteral("GoodsName"))->setText(name);
+}
+
+void TFrmWorkPriceEdit::EditProcExit() {
+    const QString name =
+        workScalar(QStringLiteral("SELECT ProcName FROM WorkProc WHERE ProcId = ?"),
+                   Edit(QStringLiteral("ProcId"))->text().trimmed());
+    if (!name.isEmpty()) Edit(QStringLiteral("ProcName"))->setText(name);
+}
+
+void TFrmWorkPriceEdit::EditSortExit() {
+    const QString name = workScalar(QStringLiteral("SELECT Name FROM WorkSort WHERE Id = ?"),
+                                    Edit(QStringLiteral("SortId"))->text().trimmed());
+    if (!name.isEmpty()) Edit(QStringLiteral("SortName"))->setText(name);
+}
+
+bool TFrmWorkPriceEdit::ValidateData() {
+    if (Edit(QStringLiteral("GoodsId"))->text().trimmed().isEmpty() ||
+        Edit(QStringLiteral("ProcId"))->text().trimmed().isEmpty()) {
+        ui::ShowMessage(QStringLiteral("提示"), QStringLiteral("产品/工序必须填写！"), this);
+        return false;
+    }
+    if (Edit(QStringLiteral("Price"))->text().trimmed().isEmpty()) {
+        ui::ShowMessage(QStringLiteral("提示"), QStringLiteral("单价必须填写！"), this);
+        return false;
+    }
+    return true;
+}
+
+bool TFrmWorkPriceEdit::SaveData() {
+    if (!TWageDataEdit::SaveData()) return false;
+    LastId = EditDataSet()->fieldByName(QStringLiteral("Id")).asInteger();
+    return true;
+}
+
+void TFrmWorkPriceEdit::PrepareNewRow() {
+    TWageDataEdit::PrepareNewRow();
+    if (ChkCopy->isChecked() && LastId > 0) {
+        QSqlQuery q = DMData().ADOConnection1().select(
+            QStringLiteral("SELECT GoodsId, GoodsName, ProcId, ProcName, SortId, SortName, Price "
+                           "FROM WorkPrice WHERE Id = ?"),
+            {LastId});
+        if (q.next()) {
+            const char* fields[] = {"GoodsId",  "GoodsName", "ProcId",
+                                    "ProcName", "SortId",    "SortName"};
+            for (int i = 0; i < 6; ++i)
+                Edit(QString::fromLatin1(fields[i]))->setText(q.value(i).toString().trimmed());
+            Edit(QStringLiteral("Price"))->setText(QString::number(q.value(6).toDouble(), 'f', 4));
+        }
+    }
+    Edit(QStringLiteral("GoodsId"))->setFocus();
+}
+
+// ---- piece price condition
+
+TFrmWorkPriceCond::TFrmWorkPriceCond(QWidget* parent) : TFrmBaseCond(parent) {
+    setObjectName(QStringLiteral("FrmWorkPriceCond"));
+    EditSort =
+        AddLookupEdit(QStringLiteral("EditSort"), QStringLiteral("工  种："),
+                      QStringLiteral("SpeedButton2"), QStringLiteral("TFrmFindWorkSort"), true);
+    EditProc =
+        AddLookupEdit(QStringLiteral("EditProc"), QStringLiteral("工  序："),
+                      QStringLiteral("SpeedButton1"), QStringLiteral("TFrmFindWorkProc"), true);
+    EditGoods =
+        AddLookupEdit(QStringLiteral("EditGoods"), QStringLiteral("计件产品："),
+                      QStringLiteral("SpeedButton3"), QStringLiteral("TFrmFindWorkGoods"), true);
+}
+
+void TFrmWorkPriceCond::BuildCondition() {
+    WhereText = QueryCondition();
+    const struct {
+        QLineEdit* edit;
+        const char* column;
+    } filters[] = {{EditSort, "SortId"}, {EditProc, "ProcId"}, {EditGoods, "GoodsId"}};
+    for (const auto& f : filters) {
+        const QString text = f.edit->text().trimmed();
+        if (!text.isEmpty())
+            WhereText &= QueryCondition::equals(QString::fromLatin1(f.column), text);
+    }
+}
+
+// ---- piece price list
+
+TFrmWorkPrice::TFrmWorkPrice(QWidget* parent)
+    : TWageList(QStringLiteral("FrmWorkPrice"), QStringLiteral("计件工价"),
+                QStringLiteral("WorkPrice"), QStringLiteral("Id"), QStringLiteral("Id"),
+                {{QStringLiteral("GoodsId"), QStringLiteral("计件产品"), 90},
+                 {QStringLiteral("GoodsName"), QStringLiteral("产品名称"), 140},
+                 {QStringLiteral("ProcId"), QStringLiteral("工序"), 80},
+                 {QStringLiteral("ProcName"), QStringLiteral("工序名称"), 120},
+                 {QStringLiteral("SortId"), QStringLiteral("工种"), 80},
+                 {QStringLiteral("SortName"), QStringLiteral("工种名称"), 120},
+                 {QStringLiteral("Price"), QStringLiteral("单件工价"), 90}},
+                parent) {
+    ReportFile = QStringLiteral("WorkPrice.rmf");
+    BtPrint->hide();
+}
+
+std::unique_ptr<TFrmBaseDataEdit> TFrmWorkPrice::CreateEdit() {
+    return std::make_unique<TFrmWorkPriceEdit>(this);
+}
+
+void TFrmWorkPrice::OpenPrices(const QueryCondition& condition) {
+    QString sql = QStringLiteral("SELECT * FROM WorkPrice");
+    if (!condition.isEmpty())
+        sql += QStringLiteral(" WHERE ") + condition.sql(DMData().ADOConnection1().dialect());
+    OpenList(sql + QStringLiteral(" ORDER BY Id"), condition.values());
+}
+
+void TFrmWorkPrice::BtFindClick() {
+    RequireRight(QStringLiteral("RBrow"));
+    TFrmWorkPriceCond dlg(this);
+    if (ui::ExecModal(&dlg) != QDialog::Accepted) return;
+    OpenPrices(dlg.WhereText);
+}
+
+}  // namespace erp::wages

@@ -1,0 +1,421 @@
+#include "wages/core/Wages.h"
+
+#include <QSet>
+#include <QSqlQuery>
+#include <cmath>
+
+#include "frame/core/MonthGuard.h"
+#include "platform/Refusal.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Field.h"
+#include "platform/db/SqlQuery.h"
+
+namespace erp::wages {
+
+namespace {
+
+QStringList wagesWords(const char* words) {
+    return QString::fromLatin1(words).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+const QString kStopped = QStringLiteral("停发");
+
+bool wageTableClosedOrInClosedMonth(db::Connection& conn, const QString& tableId) {
+    QSqlQuery q = conn.select(
+        QStringLiteral("SELECT Confirms, Dates FROM SalaTable WHERE cTableId = ?"), {tableId});
+    if (!q.next()) return false;
+    if (q.value(0).toInt() == 1) return true;
+    return IsMonthClosed(conn, QDate::fromString(q.value(1).toString().left(10), Qt::ISODate));
+}
+
+QVariant wageAmountValue(const QHash<QString, QVariant>& values, const QString& field) {
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        if (it.key().compare(field, Qt::CaseInsensitive) == 0) return it.value();
+    return {};
+}
+
+}  // namespace
+
+// ---- wage items
+
+const QStringList& WageItemFields() {
+    static const QStringList fields = wagesWords(
+        "ClerkId ClerkName Department SalaBasic SalaPiece I1 I2 I3 I4 I5 I6 I7 I8 I9 "
+        "I10 D1 D2 D3 D4 D5 D6 D7 D8 D9 D10 GzT1 GzT2 GzT3");
+    return fields;
+}
+
+bool IsWageItemField(const QString& field) {
+    return WageItemFields().contains(field.trimmed(), Qt::CaseInsensitive);
+}
+
+const QStringList& WageAmountFields() {
+    static const QStringList fields = wagesWords(
+        "SalaBasic SalaPiece I1 I2 I3 I4 I5 I6 I7 I8 I9 I10 D1 D2 D3 D4 D5 D6 D7 D8 D9 D10");
+    return fields;
+}
+
+const QStringList& WageLineAmountColumns() {
+    static const QStringList fields = WageAmountFields() + wagesWords("GzT1 GzT2 GzT3");
+    return fields;
+}
+
+QList<WageItem> ReadWageItems(db::Connection& conn, bool inUseOnly) {
+    QList<WageItem> items;
+    QSqlQuery q = conn.select(QStringLiteral(
+        "SELECT FieldName, TitleName, ColOrder, IsVisible, ColLen, ColType, ColProp FROM SalaStru "
+        "ORDER BY ColOrder, FieldName"));
+    while (q.next()) {
+        WageItem i;
+        i.FieldName = q.value(0).toString().trimmed();
+        if (!IsWageItemField(i.FieldName)) continue;
+        // The canonical spelling of the column.
+        for (const QString& f : WageItemFields())
+            if (f.compare(i.FieldName, Qt::CaseInsensitive) == 0) i.FieldName = f;
+        i.TitleName = q.value(1).toString();
+        i.ColOrder = q.value(2).toInt();
+        i.IsVisible = q.value(3).toInt() != 0;
+        i.ColLen = q.value(4).toInt();
+        i.ColType = q.value(5).toString();
+        i.ColProp = q.value(6).toString();
+        if (inUseOnly && !i.IsVisible) continue;
+        items << i;
+    }
+    return items;
+}
+
+void SaveWageItems(db::Connection& conn, const QList<WageItem>& items) {
+    conn.transact([&] {
+        for (const WageItem& i : items) {
+            if (!IsWageItemField(i.FieldName)) continue;
+            conn.execute(QStringLiteral("UPDATE SalaStru SET TitleName = ?, IsVisible = ?, "
+                                        "ColLen = ?, ColOrder = ? WHERE FieldName = ?"),
+                         {i.TitleName, i.IsVisible ? 1 : 0, i.ColLen, i.ColOrder, i.FieldName});
+        }
+    });
+}
+
+// ---- totals
+
+double RoundAmount(double value) {
+    const double r = std::round(value * 10000.0) / 10000.0;
+    return r == 0 ? 0.0 : r;  // no negative zero
+}
+
+WageTotals ComputeWageTotals(const QHash<QString, double>& amounts) {
+    WageTotals t;
+    double plus = 0;
+    double minus = 0;
+    for (const QString& f : WageAmountFields()) {
+        const double v = amounts.value(f, 0.0);
+        if (f.startsWith(QLatin1Char('D'))) {
+            minus += v;
+        } else {
+            plus += v;
+        }
+    }
+    t.GzT1 = RoundAmount(plus);
+    t.GzT2 = RoundAmount(minus);
+    t.GzT3 = RoundAmount(t.GzT1 - t.GzT2);
+    return t;
+}
+
+void RecomputeWageLine(db::DataSet& ds) {
+    QHash<QString, double> amounts;
+    for (const QString& f : WageAmountFields()) {
+        db::Field& field = ds.fieldByName(f);
+        if (field.isNull()) field.setAsFloat(0);
+        amounts.insert(f, field.asFloat());
+    }
+    const WageTotals t = ComputeWageTotals(amounts);
+    ds.fieldByName(QStringLiteral("GzT1")).setAsFloat(t.GzT1);
+    ds.fieldByName(QStringLiteral("GzT2")).setAsFloat(t.GzT2);
+    ds.fieldByName(QStringLiteral("GzT3")).setAsFloat(t.GzT3);
+}
+
+// ---- StkSalaCal
+
+std::unique_ptr<db::SqlQuery> StkSalaCal(db::Connection& conn, const QString& TableId) {
+    auto q = std::make_unique<db::SqlQuery>(&conn);
+    q->setSql(QStringLiteral(
+        "SELECT e.ClerkId, COALESCE(o.Name, b.ClerkName, p.ClerkName) AS ClerkName, "
+        "COALESCE(b.BasicPay, 0) AS BasicPay, COALESCE(p.Psum, 0) AS Psum "
+        "FROM (SELECT ClerkId FROM SalaBasic UNION "
+        "      SELECT ClerkId FROM SalaPie WHERE TableId = :TableId AND ClerkId IS NOT NULL) e "
+        "LEFT JOIN SalaBasic b ON b.ClerkId = e.ClerkId "
+        "LEFT JOIN (SELECT ClerkId, MAX(ClerkName) AS ClerkName, SUM(Psum) AS Psum FROM SalaPie "
+        "           WHERE TableId = :TableId GROUP BY ClerkId) p ON p.ClerkId = e.ClerkId "
+        "LEFT JOIN Operationer o ON o.Id = e.ClerkId "
+        "WHERE b.IfPay IS NULL OR b.IfPay <> :Stopped "
+        "ORDER BY e.ClerkId"));
+    q->setParam(QStringLiteral("TableId"), TableId);
+    q->setParam(QStringLiteral("Stopped"), kStopped);
+    q->open();
+    return q;
+}
+
+// ---- wage tables
+
+QString WageTableClosedModifyMessage() {
+    return QStringLiteral("工资表已经月结,不能修改!");
+}
+QString WageTableClosedDeleteMessage() {
+    return QStringLiteral("工资表已经月结,不能删除!");
+}
+QString WageDuplicateClerkMessage() {
+    return QStringLiteral("该员工已重复！请重新录入");
+}
+QString WageTableDuplicateMessage() {
+    return QStringLiteral("该工资表已重复！请重新录入");
+}
+
+bool WageTableExists(db::Connection& conn, const QString& tableId) {
+    return conn.select(QStringLiteral("SELECT 1 FROM SalaTable WHERE cTableId = ?"), {tableId})
+        .next();
+}
+
+bool IsWageTableClosed(db::Connection& conn, const QString& tableId) {
+    return conn.scalar(QStringLiteral("SELECT COALESCE(Confirms, 0) FROM SalaTable WHERE "
+                                      "cTableId = ?"),
+                       {tableId})
+               .toInt() == 1;
+}
+
+QDate WageTableDate(db::Connection& conn, const QString& tableId) {
+    return QDate::fromString(
+        conn.scalar(QStringLiteral("SELECT Dates FROM SalaTable WHERE cTableId = ?"), {tableId})
+            .toString()
+            .left(10),
+        Qt::ISODate);
+}
+
+void CreateWageTable(db::Connection& conn, const QString& tableId, const QDate& date,
+                     const QString& userName) {
+    const QString name = tableId.trimmed();
+    if (name.isEmpty())
+        throw Refusal(QStringLiteral("工资表必须填写！"), QStringLiteral("cTableId"));
+    conn.transact([&] {
+        GuardMonth(conn, MonthWrite::New, QDate(), date);
+        if (WageTableExists(conn, name))
+            throw Refusal(WageTableDuplicateMessage(), QStringLiteral("cTableId"));
+        conn.execute(QStringLiteral("INSERT INTO SalaTable (cTableId, Dates, ClerkId, Confirms) "
+                                    "VALUES (?, ?, ?, 0)"),
+                     {name, date.toString(Qt::ISODate), userName});
+    });
+}
+
+void RedateWageTable(db::Connection& conn, const QString& tableId, const QDate& date) {
+    conn.transact([&] {
+        LockMonthsShared(conn);
+        if (wageTableClosedOrInClosedMonth(conn, tableId))
+            throw Refusal(WageTableClosedModifyMessage());
+        GuardMonth(conn, MonthWrite::New, QDate(), date);
+        conn.execute(QStringLiteral("UPDATE SalaTable SET Dates = ? WHERE cTableId = ?"),
+                     {date.toString(Qt::ISODate), tableId});
+    });
+}
+
+void DeleteWageTable(db::Connection& conn, const QString& tableId) {
+    conn.transact([&] {
+        LockMonthsShared(conn);
+        if (wageTableClosedOrInClosedMonth(conn, tableId))
+            throw Refusal(WageTableClosedDeleteMessage());
+        conn.execute(QStringLiteral("DELETE FROM SalaTableDlt WHERE cTableId = ?"), {tableId});
+        conn.execute(QStringLiteral("DELETE FROM SalaPie WHERE TableId = ?"), {tableId});
+        conn.execute(QStringLiteral("DELETE FROM SalaTable WHERE cTableId = ?"), {tableId});
+    });
+}
+
+void GuardWageTable(db::Connection& conn, const QString& tableId, const QString& message) {
+    LockMonthsShared(conn);
+    if (wageTableClosedOrInClosedMonth(conn, tableId)) throw Refusal(message);
+}
+
+// ---- saving lines
+
+QList<qint64> SaveWageLines(db::Connection& conn, const QString& tableId,
+                            const QList<WageLine>& lines, const QList<qint64>& deletedIds) {
+    // Checked before any write: one employee per line, each at most once.
+    QSet<QString> clerks;
+    for (const WageLine& l : lines) {
+        const QString clerk =
+            wageAmountValue(l.values, QStringLiteral("ClerkId")).toString().trimmed();
+        if (clerk.isEmpty())
+            throw Refusal(QStringLiteral("员工必须填写！"), QStringLiteral("ClerkId"));
+        if (clerks.contains(clerk.toLower()))
+            throw Refusal(WageDuplicateClerkMessage(), QStringLiteral("ClerkId"));
+        clerks.insert(clerk.toLower());
+    }
+    const QStringList amountCols = WageLineAmountColumns();
+    QStringList cols{QStringLiteral("ClerkId"), QStringLiteral("ClerkName")};
+    cols << amountCols;
+    QStringList sets;
+    for (const QString& c : cols) sets << c + QStringLiteral(" = ?");
+    const QString update =
+        QStringLiteral("UPDATE SalaTableDlt SET %1 WHERE Id = ? AND cTableId = ?")
+            .arg(sets.join(QStringLiteral(", ")));
+    const QString insert =
+        QStringLiteral("INSERT INTO SalaTableDlt (cTableId, %1) VALUES (?%2)")
+            .arg(cols.join(QStringLiteral(", ")), QStringLiteral(", ?").repeated(cols.size()));
+
+    return conn.transact([&] {
+        GuardWageTable(conn, tableId, WageTableClosedModifyMessage());
+        if (!WageTableExists(conn, tableId)) throw Refusal(QStringLiteral("没有此工资表!"));
+        QList<qint64> newIds;
+        try {
+            for (qint64 id : deletedIds)
+                if (id > 0)
+                    conn.execute(
+                        QStringLiteral("DELETE FROM SalaTableDlt WHERE Id = ? AND cTableId = ?"),
+                        {id, tableId});
+            // Stored lines first, so that an employee moved from a deleted or
+            // changed line to a new one is free again.
+            for (int pass = 0; pass < 2; ++pass) {
+                for (const WageLine& l : lines) {
+                    if ((pass == 0) != (l.id > 0)) continue;
+                    QHash<QString, double> amounts;
+                    for (const QString& f : WageAmountFields())
+                        amounts.insert(f, RoundAmount(wageAmountValue(l.values, f).toDouble()));
+                    const WageTotals t = ComputeWageTotals(amounts);
+                    QVariantList values{
+                        wageAmountValue(l.values, QStringLiteral("ClerkId")).toString().trimmed(),
+                        wageAmountValue(l.values, QStringLiteral("ClerkName")).toString()};
+                    for (const QString& f : WageAmountFields()) values << amounts.value(f);
+                    values << t.GzT1 << t.GzT2 << t.GzT3;
+                    if (l.id > 0) {
+                        conn.execute(update, values + QVariantList{l.id, tableId});
+                    } else {
+                        newIds << conn.insertReturningId(insert, QVariantList{tableId} + values,
+                                                         QStringLiteral("Id"));
+                    }
+                }
+            }
+        } catch (const db::DbError& e) {
+            if (e.kind() == db::DbError::Kind::Constraint)
+                throw Refusal(WageDuplicateClerkMessage(), QStringLiteral("ClerkId"));
+            throw;
+        }
+        return newIds;
+    });
+}
+
+// ---- printing
+
+WagePrintQuery BuildWagePrintQuery(db::Connection& conn, const QString& tableId, bool byDepartment,
+                                   const QString& department) {
+    const db::Dialect& d = conn.dialect();
+    WagePrintQuery out;
+    QStringList select;
+    for (const WageItem& i : ReadWageItems(conn, true)) {
+        if (i.FieldName == QStringLiteral("ClerkName") ||
+            i.FieldName == QStringLiteral("Department"))
+            continue;
+        if (byDepartment && i.FieldName == QStringLiteral("ClerkId")) continue;
+        // The fixed column name; the title is a caption of the report only.
+        select << (byDepartment ? QStringLiteral("v.") : QStringLiteral("d.")) +
+                      d.identifier(i.FieldName) + QStringLiteral(" AS ") +
+                      d.identifier(i.FieldName);
+        out.fields << i.FieldName;
+        out.titles.insert(i.FieldName, i.TitleName);
+    }
+    const QString name = QStringLiteral("员工姓名");
+    const QString dept = QStringLiteral("部门");
+    const QString table = QStringLiteral("工资表名");
+    if (byDepartment) {
+        select << QStringLiteral("v.Department AS ") + d.quotedIdentifier(dept)
+               << QStringLiteral("v.cTableId AS ") + d.quotedIdentifier(table);
+        out.fields << dept << table;
+        out.sql = QStringLiteral("SELECT %1 FROM QuerySalaDept v WHERE v.cTableId = ?")
+                      .arg(select.join(QStringLiteral(", ")));
+        out.params << tableId;
+        if (!department.trimmed().isEmpty()) {
+            out.sql += QStringLiteral(" AND v.Department = ?");
+            out.params << department.trimmed();
+        }
+        out.sql += QStringLiteral(" ORDER BY v.Department");
+    } else {
+        select << QStringLiteral("o.Name AS ") + d.quotedIdentifier(name)
+               << QStringLiteral("o.Department AS ") + d.quotedIdentifier(dept)
+               << QStringLiteral("d.cTableId AS ") + d.quotedIdentifier(table);
+        out.fields << name << dept << table;
+        out.sql = QStringLiteral(
+                      "SELECT %1 FROM SalaTableDlt d LEFT JOIN Operationer o ON o.Id = "
+                      "d.ClerkId WHERE d.cTableId = ?")
+                      .arg(select.join(QStringLiteral(", ")));
+        out.params << tableId;
+        if (!department.trimmed().isEmpty()) {
+            out.sql += QStringLiteral(" AND o.Department = ?");
+            out.params << department.trimmed();
+        }
+        out.sql += QStringLiteral(" ORDER BY d.ClerkId");
+    }
+    for (const QString& f : {name, dept, table}) out.titles.insert(f, f);
+    return out;
+}
+
+WagePrintQuery BuildWageGridQuery(db::Connection& conn, const QString& tableId, bool byDepartment,
+                                  const QString& department) {
+    Q_UNUSED(conn);
+    WagePrintQuery out;
+    out.fields << QStringLiteral("cTableId") << QStringLiteral("ClerkId")
+               << QStringLiteral("ClerkName") << QStringLiteral("Department");
+    out.fields << WageLineAmountColumns();
+    QStringList amounts;
+    if (byDepartment) {
+        for (const QString& c : WageLineAmountColumns()) amounts << QStringLiteral("v.") + c;
+        out.sql = QStringLiteral(
+                      "SELECT v.cTableId, CAST(NULL AS VARCHAR(30)) AS ClerkId, "
+                      "CAST(NULL AS VARCHAR(30)) AS ClerkName, v.Department, %1 "
+                      "FROM QuerySalaDept v WHERE v.cTableId = ?")
+                      .arg(amounts.join(QStringLiteral(", ")));
+        out.params << tableId;
+        if (!department.trimmed().isEmpty()) {
+            out.sql += QStringLiteral(" AND v.Department = ?");
+            out.params << department.trimmed();
+        }
+        out.sql += QStringLiteral(" ORDER BY v.Department");
+    } else {
+        for (const QString& c : WageLineAmountColumns()) amounts << QStringLiteral("d.") + c;
+        out.sql = QStringLiteral(
+                      "SELECT d.cTableId, d.ClerkId, o.Name AS ClerkName, o.Department, "
+                      "%1 FROM SalaTableDlt d LEFT JOIN Operationer o ON o.Id = "
+                      "d.ClerkId WHERE d.cTableId = ?")
+                      .arg(amounts.join(QStringLiteral(", ")));
+        out.params << tableId;
+        if (!department.trimmed().isEmpty()) {
+            out.sql += QStringLiteral(" AND o.Department = ?");
+            out.params << department.trimmed();
+        }
+        out.sql += QStringLiteral(" ORDER BY d.ClerkId");
+    }
+    return out;
+}
+
+// ---- piece work
+
+QString PieceTableClosedMessage() {
+    return QStringLiteral("工资表已经月结,不能修改!");
+}
+QString PieceTableClosedDeleteMessage() {
+    return QStringLiteral("工资表已经月结,不能删除数据!");
+}
+
+std::optional<double> ProposePiecePrice(db::Connection& conn, const QString& goodsId,
+                                        const QString& procId, const QString& sortId) {
+    QSqlQuery q = conn.select(
+        QStringLiteral("SELECT Price FROM WorkPrice WHERE GoodsId = ? AND ProcId = ? AND "
+                       "SortId = ? ORDER BY Id DESC") +
+            conn.dialect().limit(1),
+        {goodsId.trimmed(), procId.trimmed(), sortId.trimmed()});
+    if (!q.next()) return std::nullopt;
+    return q.value(0).toDouble();
+}
+
+double PieceAmount(double price, double quantity) {
+    return RoundAmount(price * quantity);
+}
+
+}  // namespace erp::wages

@@ -1,0 +1,177 @@
+#pragma once
+
+// Wages, headless: the wage items (SalaStru), the lines of a wage table with
+// their totals, the procedure StkSalaCal that proposes a new table's lines,
+// the wage tables themselves (create, re-date, delete, closed test), the save
+// of a table's lines, the statements of the wage printouts, and the piece-work
+// price proposal and amount.
+//
+// Every write runs in one transaction on the caller's connection and takes
+// the shared side of the closing lock first (frame/core/MonthGuard.h), so a
+// month closing never lands between the test of a table's mark and the write.
+// A refused write raises Refusal with the message the user sees.
+//
+// Headless: Qt Core and Sql only.
+
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <memory>
+#include <optional>
+
+namespace erp::db {
+class Connection;
+class DataSet;
+class Dialect;
+class SqlQuery;
+}  // namespace erp::db
+
+namespace erp::wages {
+
+// ---- wage items
+
+// The 28 columns a wage item may stand for, in their default order: the
+// employee (ClerkId, ClerkName, Department), the basic and piece pay, the ten
+// additions, the ten deductions and the three totals.
+const QStringList& WageItemFields();
+// True when `field` is one of them (letter case ignored).
+bool IsWageItemField(const QString& field);
+// The 22 amounts the totals add up: SalaBasic, SalaPiece, I1..I10, D1..D10.
+const QStringList& WageAmountFields();
+// The 25 amount columns of a line: the 22 amounts and GzT1, GzT2, GzT3.
+const QStringList& WageLineAmountColumns();
+
+struct WageItem {
+    QString FieldName;
+    QString TitleName;
+    int ColOrder = 0;
+    bool IsVisible = true;
+    int ColLen = 0;
+    QString ColType;
+    QString ColProp;
+};
+
+// The items ordered by ColOrder (then FieldName); only those in use when
+// `inUseOnly`. Rows whose FieldName is not an item column are left out.
+QList<WageItem> ReadWageItems(db::Connection& conn, bool inUseOnly = false);
+
+// Stores the titles, use, widths and order of the items in one transaction.
+// Only the 28 item columns are written; the wage lines are not touched (an
+// item out of use is hidden, its amounts stay). A null order or width is 0.
+void SaveWageItems(db::Connection& conn, const QList<WageItem>& items);
+
+// ---- a line's totals
+
+struct WageTotals {
+    double GzT1 = 0;  // SalaBasic + SalaPiece + I1 .. I10
+    double GzT2 = 0;  // D1 .. D10
+    double GzT3 = 0;  // GzT1 - GzT2
+};
+// Each value rounded to four decimals.
+double RoundAmount(double value);
+WageTotals ComputeWageTotals(const QHash<QString, double>& amounts);
+
+// The current record of `ds` (in edit or insert state): every null amount
+// becomes 0 and the three totals are set.
+void RecomputeWageLine(db::DataSet& ds);
+
+// ---- StkSalaCal
+
+// The employees to be paid in the wage table `TableId`: everyone with a
+// basic-pay row or with piece-work entries in the table, except those whose
+// basic pay is marked "停发"; ordered by ClerkId. Columns:
+//   ClerkId    the employee's code
+//   ClerkName  his name in the staff list (else as written in his basic pay
+//              or piece-work entries)
+//   BasicPay   his SalaBasic.BasicPay, 0 without a row
+//   Psum       the sum of his SalaPie.Psum in the table, 0 without entries
+std::unique_ptr<db::SqlQuery> StkSalaCal(db::Connection& conn, const QString& TableId);
+
+// ---- wage tables
+
+QString WageTableClosedModifyMessage();  // "工资表已经月结,不能修改!"
+QString WageTableClosedDeleteMessage();  // "工资表已经月结,不能删除!"
+QString WageDuplicateClerkMessage();     // "该员工已重复！请重新录入"
+QString WageTableDuplicateMessage();     // "该工资表已重复！请重新录入"
+
+bool WageTableExists(db::Connection& conn, const QString& tableId);
+// Confirms = 1 (its month was closed).
+bool IsWageTableClosed(db::Connection& conn, const QString& tableId);
+// The table's date (invalid when there is no such table).
+QDate WageTableDate(db::Connection& conn, const QString& tableId);
+
+// A new table dated `date`, created by `userName`. Refused: an empty or taken
+// name; a date in a closed month.
+void CreateWageTable(db::Connection& conn, const QString& tableId, const QDate& date,
+                     const QString& userName);
+// A new date for an open table. Refused: a closed table; a date in a closed month.
+void RedateWageTable(db::Connection& conn, const QString& tableId, const QDate& date);
+// Deletes the table with its lines and its piece-work entries in one
+// transaction. Refused: a closed table.
+void DeleteWageTable(db::Connection& conn, const QString& tableId);
+
+// ---- saving a table's lines
+
+// One line as the entry window holds it. `id` is the stored row's Id (0 for
+// a line not stored yet); `values` holds ClerkId, ClerkName and the 25 amounts.
+struct WageLine {
+    qint64 id = 0;
+    QHash<QString, QVariant> values;
+};
+
+// Writes what changed in the table's lines, in one transaction: the lines
+// whose ids are in `deletedIds` go, stored lines are updated, new ones are
+// inserted (each line's totals are recomputed first; null amounts are 0).
+// Refused: a closed table (or one dated in a closed month), a line without an
+// employee, one employee twice in the table (also against lines another
+// workstation stored meanwhile). Returns the ids of the new lines, in order.
+QList<qint64> SaveWageLines(db::Connection& conn, const QString& tableId,
+                            const QList<WageLine>& lines, const QList<qint64>& deletedIds);
+
+// ---- printing
+
+// A print statement with its bound values and the report captions of its
+// fixed field names (the item titles as the user typed them).
+struct WagePrintQuery {
+    QString sql;
+    QVariantList params;
+    QStringList fields;              // the statement's columns, in order
+    QHash<QString, QString> titles;  // field -> title
+};
+
+// The print data of a wage table. By employee: for each item in use except
+// ClerkName and Department, its column of the line; then "员工姓名" (the staff
+// name), "部门" (his department) and "工资表名"; lines ordered by ClerkId. By
+// department (QuerySalaDept): the items in use except ClerkId, ClerkName and
+// Department, then "部门" and "工资表名". `department` (not empty) limits the
+// rows to that department.
+WagePrintQuery BuildWagePrintQuery(db::Connection& conn, const QString& tableId, bool byDepartment,
+                                   const QString& department);
+
+// The grid rows of the print window: by employee every line of the table with
+// the staff name and department; by department the sums of the 25 amounts per
+// department (ClerkId and ClerkName empty).
+WagePrintQuery BuildWageGridQuery(db::Connection& conn, const QString& tableId, bool byDepartment,
+                                  const QString& department);
+
+// ---- piece work
+
+QString PieceTableClosedMessage();        // "工资表已经月结,不能修改!"
+QString PieceTableClosedDeleteMessage();  // "工资表已经月结,不能删除数据!"
+
+// The price of the newest WorkPrice row of the product, procedure and trade.
+std::optional<double> ProposePiecePrice(db::Connection& conn, const QString& goodsId,
+                                        const QString& procId, const QString& sortId);
+// Price x quantity, rounded to four decimals.
+double PieceAmount(double price, double quantity);
+
+// Inside the caller's transaction: takes the shared closing lock and refuses
+// (Refusal with `message`) a write to the entries of a closed wage table or of
+// a table dated in a closed month.
+void GuardWageTable(db::Connection& conn, const QString& tableId, const QString& message);
+
+}  // namespace erp::wages

@@ -1,0 +1,250 @@
+#include "wages/uPrintSalaTable.h"
+
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "frame/FormHelpers.h"
+#include "frame/OperationLog.h"
+#include "frame/uDMData.h"
+#include "frame/uFunction.h"
+#include "master/uFindData.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Field.h"
+#include "platform/db/SqlQuery.h"
+#include "platform/ui/Dialogs.h"
+#include "wages/core/Wages.h"
+#include "zdlib/DBGridEh.h"
+#include "zdlib/uZdDBGridColumns.h"
+
+namespace erp::wages {
+
+namespace {
+
+QString printNow() {
+    const QDate day = Rt().SysDate.isValid() ? Rt().SysDate : QDate::currentDate();
+    return day.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') +
+           QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
+}
+
+// A statement with '?' marks opened in a query as named parameters.
+void printOpen(db::SqlQuery& q, const WagePrintQuery& pq) {
+    q.close();
+    QString named;
+    int n = 0;
+    for (const QChar ch : pq.sql) {
+        if (ch == QLatin1Char('?'))
+            named += QStringLiteral(":p%1").arg(++n);
+        else
+            named += ch;
+    }
+    q.setSql(named);
+    for (int i = 0; i < pq.params.size(); ++i)
+        q.setParam(QStringLiteral("p%1").arg(i + 1), pq.params[i]);
+    q.open();
+}
+
+}  // namespace
+
+TFrmPrintSalaTable::TFrmPrintSalaTable(QWidget* parent) : TFrmBaseD(parent) {
+    setObjectName(QStringLiteral("FrmPrintSalaTable"));
+    setWindowTitle(QStringLiteral("打印工资表"));
+    resize(1000, 600);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* panel3 = new QLabel(QStringLiteral("打印工资表"), this);
+    panel3->setObjectName(QStringLiteral("Panel3"));
+    panel3->setAlignment(Qt::AlignCenter);
+    QFont big = panel3->font();
+    big.setPointSize(big.pointSize() + 4);
+    big.setBold(true);
+    panel3->setFont(big);
+    outer->addWidget(panel3);
+    auto* panel1 = new QFrame(this);
+    panel1->setObjectName(QStringLiteral("Panel1"));
+    auto* top = new QHBoxLayout(panel1);
+    top->addWidget(new QLabel(QStringLiteral("部门:"), panel1));
+    EditDept = new QLineEdit(panel1);
+    EditDept->setObjectName(QStringLiteral("EditDept"));
+    EditDept->setToolTip(LookupHint());
+    top->addWidget(EditDept);
+    SpeedButton2 = LookupButton(panel1, QStringLiteral("SpeedButton2"));
+    top->addWidget(SpeedButton2);
+    Rb1 = new QRadioButton(QStringLiteral("按员工"), panel1);
+    Rb1->setObjectName(QStringLiteral("Rb1"));
+    Rb1->setChecked(true);
+    Rb2 = new QRadioButton(QStringLiteral("按部门"), panel1);
+    Rb2->setObjectName(QStringLiteral("Rb2"));
+    top->addWidget(Rb1);
+    top->addWidget(Rb2);
+    BtFind = NamedButton(QStringLiteral("BtFind"), QStringLiteral("查询"), panel1);
+    top->addWidget(BtFind);
+    top->addStretch();
+    outer->addWidget(panel1);
+
+    DBGridEh1 = new TDBGridEh(this);
+    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    DBGridEh1->SetOptions((DBGridEh1->Options() | dgRowSelect | dgAlwaysShowSelection) &
+                          ~(dgEditing | dgAlwaysShowEditor));
+    DBGridEh1->SetReadOnly(true);
+    DBGridEh1->SetFooterRowCount(1);
+    DBGridEh1->SetSumListActive(true);
+    outer->addWidget(DBGridEh1, 1);
+
+    auto* panelBt = new QFrame(this);
+    panelBt->setObjectName(QStringLiteral("PanelBt"));
+    auto* bar = new QHBoxLayout(panelBt);
+    BtPrint = NamedButton(QStringLiteral("BtPrint"), QStringLiteral("打印工资表(&P)"), panelBt);
+    BtPrint1 = NamedButton(QStringLiteral("BtPrint1"), QStringLiteral("打印工资条"), panelBt);
+    BtExit = NamedButton(QStringLiteral("BtExit"), QStringLiteral("退出(&E)"), panelBt);
+    bar->addWidget(BtPrint);
+    bar->addWidget(BtPrint1);
+    bar->addStretch();
+    bar->addWidget(BtExit);
+    outer->addWidget(panelBt);
+
+    data_ = std::make_unique<db::SqlQuery>();
+    data_->name = QStringLiteral("ADOqData");
+    print_ = std::make_unique<db::SqlQuery>();
+    print_->name = QStringLiteral("AdoqPrint");
+    if (HasDMData()) {
+        data_->setConnection(&DMData().ADOConnection1());
+        print_->setConnection(&DMData().ADOConnection1());
+    }
+    ADOqData = data_.get();
+    AdoqPrint = print_.get();
+    source_ = std::make_unique<db::DataSource>(ADOqData);
+    DBGridEh1->SetDataSource(source_.get());
+
+    auto printMenu = [this](QMenu* menu, bool paySlips) {
+        const struct {
+            const char* name;
+            const char* text;
+            WageReportAction action;
+        } items[] = {{"N5", "打印预览", WageReportAction::Preview},
+                     {"N6", "打印报表", WageReportAction::Print},
+                     {"N8", "报表设计", WageReportAction::Design}};
+        for (const auto& i : items) {
+            QAction* a = menu->addAction(QString::fromUtf8(i.text));
+            a->setObjectName(QString::fromLatin1(i.name));
+            const WageReportAction action = i.action;
+            connect(a, &QAction::triggered, this, [this, paySlips, action] {
+                runAction([this, paySlips, action] { PrintReport(paySlips, action); });
+            });
+        }
+    };
+    PopupMenu3 = new QMenu(this);
+    PopupMenu3->setObjectName(QStringLiteral("PopupMenu3"));
+    printMenu(PopupMenu3, false);
+    PopupMenu2 = new QMenu(this);
+    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+    printMenu(PopupMenu2, true);
+
+    for (QAbstractButton* b :
+         {static_cast<QAbstractButton*>(Rb1), static_cast<QAbstractButton*>(Rb2),
+          static_cast<QAbstractButton*>(BtFind)})
+        connect(b, &QAbstractButton::clicked, this, [this] { runAction([this] { Rb1Click(); }); });
+    connect(EditDept, &QLineEdit::returnPressed, this,
+            [this] { runAction([this] { Rb1Click(); }); });
+    connect(SpeedButton2, &QToolButton::clicked, this,
+            [this] { runAction([this] { SpeedButton2Click(); }); });
+    connect(BtPrint, &QPushButton::clicked, this,
+            [this] { PopupMenu3->popup(BtPrint->mapToGlobal(BtPrint->rect().bottomLeft())); });
+    connect(BtPrint1, &QPushButton::clicked, this, [this] {
+        // Pay slips are printed per employee only.
+        if (!Rb1->isChecked()) return;
+        PopupMenu2->popup(BtPrint1->mapToGlobal(BtPrint1->rect().bottomLeft()));
+    });
+    connect(BtExit, &QPushButton::clicked, this, [this] { closeForm(); });
+}
+
+TFrmPrintSalaTable::~TFrmPrintSalaTable() {
+    DBGridEh1->SetDataSource(nullptr);
+}
+
+void TFrmPrintSalaTable::InitForm() {
+    TFrmBaseD::InitForm();
+    setStyleSheet(
+        QStringLiteral("QFrame#Panel1, QLabel#Panel3 { background-color: rgb(220, 232, "
+                       "251); } QFrame#PanelBt { background-color: rgb(242, 228, 185); }"));
+    DBGridEh1->SetFixedColor(QColor(242, 228, 185));
+    db::Connection& conn = DMData().ADOConnection1();
+    if (!logged_) {
+        WriteSystemLog(conn, Rt().UseName, QStringLiteral("打印工资表"), printNow(),
+                       QStringLiteral("进入"));
+        logged_ = true;
+    }
+    ReportCode = QStringLiteral("SalaTable");
+    DBGridEh1->Columns()->Clear();
+    captions_.clear();
+    bool first = true;
+    for (const WageItem& i : ReadWageItems(conn, true)) {
+        TZdColumn* c = DBGridEh1->AddColumn(i.FieldName, i.TitleName, i.ColLen, true);
+        captions_.insert(i.FieldName, i.TitleName);
+        if (i.FieldName != QStringLiteral("ClerkId") &&
+            i.FieldName != QStringLiteral("ClerkName") &&
+            i.FieldName != QStringLiteral("Department"))
+            DBGridEh1->SetFooterSum(c);
+        else if (first)
+            DBGridEh1->SetFooterText(c, QStringLiteral("合计:"));
+        first = false;
+    }
+    Rb1Click();
+}
+
+void TFrmPrintSalaTable::Rb1Click() {
+    const bool byDept = Rb2->isChecked();
+    const WagePrintQuery pq =
+        BuildWageGridQuery(DMData().ADOConnection1(), TableId, byDept, EditDept->text());
+    printOpen(*ADOqData, pq);
+    for (const QString& f : WageLineAmountColumns())
+        if (db::Field* field = ADOqData->findField(f))
+            field->setDisplayFormat(QStringLiteral("0.00"));
+    for (const char* f : {"ClerkId", "ClerkName"})
+        if (TZdColumn* c = DBGridEh1->ColumnByFieldName(QString::fromLatin1(f)))
+            c->SetVisible(!byDept);
+    ReportCode = byDept ? QStringLiteral("SalaTable2") : QStringLiteral("SalaTable");
+    DBGridEh1->UpdateFooters();
+}
+
+void TFrmPrintSalaTable::SpeedButton2Click() {
+    master::TFrmFindDepartment lookup(this);
+    lookup.SelectedId = EditDept->text().trimmed();
+    ui::ExecModal(&lookup);
+    if (!lookup.SelectedId.trimmed().isEmpty()) EditDept->setText(lookup.SelectedId.trimmed());
+    EditDept->setFocus();
+}
+
+bool TFrmPrintSalaTable::PrintReport(bool paySlips, WageReportAction action) {
+    if (!CheckRight(QStringLiteral("frmSalaTabledlt"), QStringLiteral("RPrint"), true))
+        return false;
+    if (paySlips && !Rb1->isChecked()) return false;
+    const bool byDept = !paySlips && Rb2->isChecked();
+    ReportCode = paySlips ? QStringLiteral("SalaTable1")
+                          : (byDept ? QStringLiteral("SalaTable2") : QStringLiteral("SalaTable"));
+    const WagePrintQuery pq =
+        BuildWagePrintQuery(DMData().ADOConnection1(), TableId, byDept, EditDept->text());
+    printOpen(*AdoqPrint, pq);
+    const QString code = ReportCode;
+    const bool ok = RunWageReport(this, code, *AdoqPrint, pq.titles, action);
+    ReportCode = Rb2->isChecked() ? QStringLiteral("SalaTable2") : QStringLiteral("SalaTable");
+    return ok;
+}
+
+bool TFrmPrintSalaTable::FormClose() {
+    if (HasDMData() && logged_)
+        WriteSystemLog(DMData().ADOConnection1(), Rt().UseName, QStringLiteral("打印工资表"),
+                       printNow(), QStringLiteral("退出"));
+    logged_ = false;
+    ADOqData->close();
+    AdoqPrint->close();
+    return true;
+}
+
+}  // namespace erp::wages

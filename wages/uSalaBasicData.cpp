@@ -1,0 +1,131 @@
+#include "wages/uSalaBasicData.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QToolButton>
+
+#include "frame/uDMData.h"
+#include "frame/uFunction.h"
+#include "master/uFindData.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Field.h"
+#include "platform/ui/Dialogs.h"
+#include "wages/core/Wages.h"
+
+namespace erp::wages {
+
+namespace {
+
+WageEditConfig salaBasicConfig() {
+    WageEditConfig c;
+    c.table = QStringLiteral("SalaBasic");
+    c.caption = QStringLiteral("基本工资");
+    c.codeField = QStringLiteral("ClerkId");
+    c.emptyMessage = QStringLiteral("员工必须填写！");
+    c.duplicateMessage = WageDuplicateClerkMessage();
+    c.fields = {
+        {QStringLiteral("ClerkId"), QStringLiteral("员工编码:"), QStringLiteral("EditClerk")},
+        {QStringLiteral("ClerkName"), QStringLiteral("员工姓名:"), QStringLiteral("EditName")},
+        {QStringLiteral("BasicPay"), QStringLiteral("基本工资:"), QStringLiteral("EditPrice"),
+         true}};
+    return c;
+}
+
+}  // namespace
+
+TFrmSalaBasicDataEdit::TFrmSalaBasicDataEdit(QWidget* parent)
+    : TWageDataEdit(salaBasicConfig(), parent) {
+    setObjectName(QStringLiteral("FrmSalaBasicDataEdit"));
+    ChkStop = new QCheckBox(QStringLiteral("是否停发"), group_);
+    ChkStop->setObjectName(QStringLiteral("ChkStop"));
+    form_->addRow(QString(), ChkStop);
+    SpeedButton4 = AddLookup(QStringLiteral("ClerkId"), QStringLiteral("SpeedButton4"),
+                             [this] { SpeedButton4Click(); });
+    Edit(QStringLiteral("ClerkId"))->setAttribute(Qt::WA_InputMethodEnabled, false);
+    BtSaveAdd->setText(QStringLiteral("保存增加(&A)"));
+    // Leaving the code: the base refuses a taken code first, then the name.
+    for (const char* f : {"ClerkId", "ClerkName"}) {
+        QLineEdit* e = Edit(QString::fromLatin1(f));
+        connect(e, &QLineEdit::editingFinished, this,
+                [this] { runAction([this] { EditClerkExit(); }); });
+        EnterMovesTo(e, Edit(QStringLiteral("BasicPay")));
+    }
+}
+
+void TFrmSalaBasicDataEdit::FormShow() {
+    TWageDataEdit::FormShow();
+    db::DataSet* ds = EditDataSet();
+    ChkStop->setChecked(EditMode == 2 && ds &&
+                        ds->fieldByName(QStringLiteral("IfPay")).asString().trimmed() ==
+                            QStringLiteral("停发"));
+    Edit(QStringLiteral("ClerkId"))->setFocus();
+}
+
+void TFrmSalaBasicDataEdit::PrepareNewRow() {
+    TWageDataEdit::PrepareNewRow();
+    ChkStop->setChecked(false);
+    Edit(QStringLiteral("ClerkId"))->setFocus();
+}
+
+void TFrmSalaBasicDataEdit::EditClerkExit() {
+    QLineEdit* code = Edit(QStringLiteral("ClerkId"));
+    const QString text = code->text().trimmed();
+    if (text.isEmpty()) return;
+    const QString name =
+        DMData()
+            .ADOConnection1()
+            .scalar(QStringLiteral("SELECT Name FROM Operationer WHERE Id = ?"), {text})
+            .toString()
+            .trimmed();
+    Edit(QStringLiteral("ClerkName"))->setText(name);
+}
+
+void TFrmSalaBasicDataEdit::SpeedButton4Click() {
+    master::TFrmFindOperationer lookup(this);
+    lookup.SelectedId = Edit(QStringLiteral("ClerkId"))->text().trimmed();
+    ui::ExecModal(&lookup);
+    if (!lookup.SelectedId.trimmed().isEmpty())
+        Edit(QStringLiteral("ClerkId"))->setText(lookup.SelectedId.trimmed());
+    CodeExit();
+    EditClerkExit();
+    Edit(QStringLiteral("ClerkId"))->setFocus();
+}
+
+bool TFrmSalaBasicDataEdit::ValidateData() {
+    if (Edit(QStringLiteral("BasicPay"))->text().trimmed().isEmpty() ||
+        Edit(QStringLiteral("ClerkId"))->text().trimmed().isEmpty()) {
+        ui::ShowMessage(QStringLiteral("提示"), QStringLiteral("员工必须填写！"), this);
+        Edit(QStringLiteral("ClerkId"))->setFocus();
+        return false;
+    }
+    return TWageDataEdit::ValidateData();
+}
+
+bool TFrmSalaBasicDataEdit::SaveData() {
+    StoreControls();
+    db::Field& ifPay = EditDataSet()->fieldByName(QStringLiteral("IfPay"));
+    if (ChkStop->isChecked())
+        ifPay.setAsString(QStringLiteral("停发"));
+    else
+        ifPay.clear();
+    return TWageDataEdit::SaveData();
+}
+
+TFrmSalaBasicData::TFrmSalaBasicData(QWidget* parent)
+    : TWageList(QStringLiteral("FrmSalaBasicData"), QStringLiteral("基本工资"),
+                QStringLiteral("SalaBasic"), QStringLiteral("Id"), QStringLiteral("Id"),
+                {{QStringLiteral("ClerkId"), QStringLiteral("员工编码"), 100},
+                 {QStringLiteral("ClerkName"), QStringLiteral("员工姓名"), 120},
+                 {QStringLiteral("BasicPay"), QStringLiteral("基本工资"), 100},
+                 {QStringLiteral("IfPay"), QStringLiteral("是否停发"), 80}},
+                parent) {
+    BtFind->hide();
+}
+
+std::unique_ptr<TFrmBaseDataEdit> TFrmSalaBasicData::CreateEdit() {
+    return std::make_unique<TFrmSalaBasicDataEdit>(this);
+}
+
+}  // namespace erp::wages

@@ -1,0 +1,422 @@
+#include "wages/uSalePiece.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QToolButton>
+
+#include "frame/Abort.h"
+#include "frame/uDMData.h"
+#include "frame/uFunction.h"
+#include "master/uFindData.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/DecimalSum.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Field.h"
+#include "platform/db/SqlQuery.h"
+#include "platform/ui/Dialogs.h"
+#include "wages/WagePrint.h"
+#include "wages/WorkLists.h"
+#include "wages/core/Wages.h"
+
+namespace erp::wages {
+
+namespace {
+
+WageEditField pieceField(const char* field, const char* label, const char* name,
+                         bool number = false, bool readOnly = false) {
+    return {QString::fromLatin1(field), QString::fromUtf8(label), QString::fromLatin1(name), number,
+            readOnly};
+}
+
+WageEditConfig pieceConfig() {
+    WageEditConfig c;
+    c.table = QStringLiteral("SalaPie");
+    c.caption = QStringLiteral("计件工资");
+    c.group = QStringLiteral("计件信息");
+    c.fields = {pieceField("ClerkId", "员工编码:", "Editcode"),
+                pieceField("ClerkName", "员工姓名:", "EditName"),
+                pieceField("Department", "部  门:", "EditDepartment"),
+                pieceField("GoodsId", "计件产品:", "EditGoods"),
+                pieceField("WorkProc", "计件工序:", "EditProc"),
+                pieceField("WorkSort", "计件工种:", "EditSort"),
+                pieceField("Pprice", "单件工价:", "EditPrice", true),
+                pieceField("Pqty", "计件数量:", "EditQty", true),
+                pieceField("Psum", "总金额:", "EditSum", true, true)};
+    return c;
+}
+
+QDate pieceToday() {
+    return Rt().SysDate.isValid() ? Rt().SysDate : QDate::currentDate();
+}
+
+}  // namespace
+
+// ---- edit dialog
+
+TFrmSalaPieceEdit::TFrmSalaPieceEdit(QWidget* parent) : TWageDataEdit(pieceConfig(), parent) {
+    setObjectName(QStringLiteral("FrmSalaPieceEdit"));
+    DTPDate = new QDateEdit(group_);
+    DTPDate->setObjectName(QStringLiteral("DTPDate"));
+    DTPDate->setCalendarPopup(true);
+    DTPDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    form_->addRow(QStringLiteral("日期:"), DTPDate);
+    ChkCopy = new QCheckBox(QStringLiteral("新增时是否复制上一记录信息"), group_);
+    ChkCopy->setObjectName(QStringLiteral("ChkCopy"));
+    form_->addRow(QString(), ChkCopy);
+
+    SpeedButton4 = AddLookup(QStringLiteral("ClerkId"), QStringLiteral("SpeedButton4"), [this] {
+        master::TFrmFindOperationer lookup(this);
+        lookup.SelectedId = Edit(QStringLiteral("ClerkId"))->text().trimmed();
+        ui::ExecModal(&lookup);
+        if (!lookup.SelectedId.trimmed().isEmpty())
+            Edit(QStringLiteral("ClerkId"))->setText(lookup.SelectedId.trimmed());
+        EditcodeExit();
+        Edit(QStringLiteral("ClerkId"))->setFocus();
+    });
+    SpeedButton2 = AddLookup(QStringLiteral("Department"), QStringLiteral("SpeedButton2"), [this] {
+        master::TFrmFindDepartment lookup(this);
+        lookup.SelectedId = Edit(QStringLiteral("Department"))->text().trimmed();
+        ui::ExecModal(&lookup);
+        if (!lookup.SelectedId.trimmed().isEmpty())
+            Edit(QStringLiteral("Department"))->setText(lookup.SelectedId.trimmed());
+        Edit(QStringLiteral("Department"))->setFocus();
+    });
+    const auto pick = [this](const char* field, auto make) {
+        return [this, field, make] {
+            auto lookup = make(this);
+            const WorkChoice c = PickWorkCode(*lookup, Edit(QString::fromLatin1(field))->text());
+            if (!c.code.isEmpty()) Edit(QString::fromLatin1(field))->setText(c.code);
+            EditGoodsExit();
+            Edit(QString::fromLatin1(field))->setFocus();
+        };
+    };
+    SpeedButton3 = AddLookup(
+        QStringLiteral("GoodsId"), QStringLiteral("SpeedButton3"),
+        pick("GoodsId", [](QWidget* p) { return std::make_unique<TFrmFindWorkGoods>(p); }));
+    SpeedButton5 = AddLookup(
+        QStringLiteral("WorkProc"), QStringLiteral("SpeedButton5"),
+        pick("WorkProc", [](QWidget* p) { return std::make_unique<TFrmFindWorkProc>(p); }));
+    SpeedButton1 = AddLookup(
+        QStringLiteral("WorkSort"), QStringLiteral("SpeedButton1"),
+        pick("WorkSort", [](QWidget* p) { return std::make_unique<TFrmFindWorkSort>(p); }));
+
+    connect(Edit(QStringLiteral("ClerkId")), &QLineEdit::editingFinished, this,
+            [this] { runAction([this] { EditcodeExit(); }); });
+    for (const char* f : {"GoodsId", "WorkProc", "WorkSort"})
+        connect(Edit(QString::fromLatin1(f)), &QLineEdit::editingFinished, this,
+                [this] { runAction([this] { EditGoodsExit(); }); });
+    for (const char* f : {"Pprice", "Pqty"})
+        connect(Edit(QString::fromLatin1(f)), &QLineEdit::textChanged, this,
+                [this] { RecomputeSum(); });
+    for (const char* f : {"ClerkId", "ClerkName"})
+        EnterMovesTo(Edit(QString::fromLatin1(f)), Edit(QStringLiteral("GoodsId")));
+}
+
+void TFrmSalaPieceEdit::FormShow() {
+    TWageDataEdit::FormShow();
+    db::DataSet* ds = EditDataSet();
+    if (EditMode == 1 || !ds)
+        DTPDate->setDate(pieceToday());
+    else
+        DTPDate->setDate(QDate::fromString(
+            ds->fieldByName(QStringLiteral("Dates")).asString().left(10), Qt::ISODate));
+    Edit(QStringLiteral("ClerkId"))->setFocus();
+}
+
+void TFrmSalaPieceEdit::EditcodeExit() {
+    const QString code = Edit(QStringLiteral("ClerkId"))->text().trimmed();
+    const QString name =
+        code.isEmpty()
+            ? QString()
+            : DMData()
+                  .ADOConnection1()
+                  .scalar(QStringLiteral("SELECT Name FROM Operationer WHERE Id = ?"), {code})
+                  .toString()
+                  .trimmed();
+    Edit(QStringLiteral("ClerkName"))->setText(name);
+}
+
+void TFrmSalaPieceEdit::EditGoodsExit() {
+    const QString goods = Edit(QStringLiteral("GoodsId"))->text().trimmed();
+    const QString proc = Edit(QStringLiteral("WorkProc"))->text().trimmed();
+    const QString sort = Edit(QStringLiteral("WorkSort"))->text().trimmed();
+    if (goods.isEmpty() || proc.isEmpty() || sort.isEmpty()) return;
+    if (const std::optional<double> price =
+            ProposePiecePrice(DMData().ADOConnection1(), goods, proc, sort))
+        Edit(QStringLiteral("Pprice"))->setText(QString::number(*price, 'f', 4));
+}
+
+void TFrmSalaPieceEdit::RecomputeSum() {
+    const QString price = Edit(QStringLiteral("Pprice"))->text().trimmed();
+    const QString qty = Edit(QStringLiteral("Pqty"))->text().trimmed();
+    if (price.isEmpty() || qty.isEmpty()) return;
+    Edit(QStringLiteral("Psum"))
+        ->setText(QString::number(PieceAmount(price.toDouble(), qty.toDouble()), 'f', 4));
+}
+
+bool TFrmSalaPieceEdit::ValidateData() {
+    for (const char* f : {"ClerkId", "WorkProc", "WorkSort", "GoodsId"})
+        if (Edit(QString::fromLatin1(f))->text().trimmed().isEmpty()) {
+            ui::ShowMessage(QStringLiteral("提示"), QStringLiteral("员工/工序/工种必须填写！"),
+                            this);
+            Edit(QString::fromLatin1(f))->setFocus();
+            return false;
+        }
+    for (const char* f : {"Pqty", "Pprice"})
+        if (Edit(QString::fromLatin1(f))->text().trimmed().isEmpty()) {
+            ui::ShowMessage(QStringLiteral("提示"), QStringLiteral("数量/单价必须填写！"), this);
+            Edit(QString::fromLatin1(f))->setFocus();
+            return false;
+        }
+    if (IsWageTableClosed(DMData().ADOConnection1(), TableId)) {
+        ShowInfo(PieceTableClosedMessage(), this);
+        return false;
+    }
+    return true;
+}
+
+bool TFrmSalaPieceEdit::SaveData() {
+    RecomputeSum();
+    StoreControls();
+    db::DataSet* ds = EditDataSet();
+    ds->fieldByName(QStringLiteral("TableId")).setAsString(TableId);
+    ds->fieldByName(QStringLiteral("Dates")).setAsString(DTPDate->date().toString(Qt::ISODate));
+    if (!TWageDataEdit::SaveData()) return false;
+    LastId = ds->fieldByName(QStringLiteral("Id")).asInteger();
+    return true;
+}
+
+void TFrmSalaPieceEdit::AfterPost() {
+    // Inside the save transaction: the table may have been closed meanwhile.
+    GuardWageTable(DMData().ADOConnection1(), TableId, PieceTableClosedMessage());
+}
+
+void TFrmSalaPieceEdit::PrepareNewRow() {
+    TWageDataEdit::PrepareNewRow();
+    DTPDate->setDate(pieceToday());
+    if (ChkCopy->isChecked() && LastId > 0) {
+        QSqlQuery q = DMData().ADOConnection1().select(
+            QStringLiteral("SELECT ClerkId, ClerkName, Department, GoodsId, WorkSort, WorkProc, "
+                           "Pprice, Pqty, Psum FROM SalaPie WHERE Id = ?"),
+            {LastId});
+        if (q.next()) {
+            const char* texts[] = {"ClerkId", "ClerkName", "Department",
+                                   "GoodsId", "WorkSort",  "WorkProc"};
+            for (int i = 0; i < 6; ++i)
+                Edit(QString::fromLatin1(texts[i]))->setText(q.value(i).toString().trimmed());
+            const char* numbers[] = {"Pprice", "Pqty", "Psum"};
+            for (int i = 0; i < 3; ++i)
+                Edit(QString::fromLatin1(numbers[i]))
+                    ->setText(QString::number(q.value(6 + i).toDouble(), 'f', 4));
+        }
+    }
+    Edit(QStringLiteral("ClerkId"))->setFocus();
+}
+
+// ---- condition dialog
+
+TFrmSalaPieceCond::TFrmSalaPieceCond(QWidget* parent) : TFrmBaseCond(parent) {
+    setObjectName(QStringLiteral("FrmSalaPieceCond"));
+    EditClerk =
+        AddLookupEdit(QStringLiteral("EditClerk"), QStringLiteral("员  工："),
+                      QStringLiteral("SpeedButton4"), QStringLiteral("TFrmFindOperationer"));
+    EditSort =
+        AddLookupEdit(QStringLiteral("EditSort"), QStringLiteral("工  种："),
+                      QStringLiteral("SpeedButton1"), QStringLiteral("TFrmFindWorkSort"), true);
+    EditProc =
+        AddLookupEdit(QStringLiteral("EditProc"), QStringLiteral("工  序："),
+                      QStringLiteral("SpeedButton5"), QStringLiteral("TFrmFindWorkProc"), true);
+    EditGoods =
+        AddLookupEdit(QStringLiteral("EditGoods"), QStringLiteral("计件产品："),
+                      QStringLiteral("SpeedButton3"), QStringLiteral("TFrmFindWorkGoods"), true);
+    AddDates();
+}
+
+void TFrmSalaPieceCond::BuildCondition() {
+    WhereText = DateFilter(QStringLiteral("Dates"));
+    WhereText &= CodeFilter(EditClerk, QStringLiteral("ClerkId"));
+    const struct {
+        QLineEdit* edit;
+        const char* column;
+    } filters[] = {{EditSort, "WorkSort"}, {EditProc, "WorkProc"}, {EditGoods, "GoodsId"}};
+    for (const auto& f : filters) {
+        const QString text = f.edit->text().trimmed();
+        if (!text.isEmpty())
+            WhereText &= QueryCondition::equals(QString::fromLatin1(f.column), text);
+    }
+}
+
+// ---- list
+
+TFrmSalaPiece::TFrmSalaPiece(QWidget* parent)
+    : TWageList(QStringLiteral("FrmSalaPiece"), QStringLiteral("计件工资录入"),
+                QStringLiteral("SalaPie"), QStringLiteral("Id"), QStringLiteral("Id"),
+                {{QStringLiteral("Dates"), QStringLiteral("日期 "), 85},
+                 {QStringLiteral("Department"), QStringLiteral("部门"), 70},
+                 {QStringLiteral("ClerkId"), QStringLiteral("员工编码"), 70},
+                 {QStringLiteral("ClerkName"), QStringLiteral("员工姓名"), 70},
+                 {QStringLiteral("GoodsId"), QStringLiteral("产品编码"), 70},
+                 {QStringLiteral("GoodsName"), QStringLiteral("产品名称"), 100},
+                 {QStringLiteral("WorkProc"), QStringLiteral("工序编码"), 70},
+                 {QStringLiteral("ProcName"), QStringLiteral("工序名称"), 90},
+                 {QStringLiteral("WorkSort"), QStringLiteral("工种编码"), 70},
+                 {QStringLiteral("SortName"), QStringLiteral("工种名称"), 80},
+                 {QStringLiteral("Pprice"), QStringLiteral("单件工价"), 70},
+                 {QStringLiteral("Pqty"), QStringLiteral("数量"), 70},
+                 {QStringLiteral("Psum"), QStringLiteral("金额"), 80}},
+                parent) {
+    ReportFile = QStringLiteral("SalaPiece.rmf");
+    auto* top = static_cast<QBoxLayout*>(PanelTop->layout());
+    LbTable = new QLabel(QStringLiteral("工资表名:"), PanelTop);
+    LbTable->setObjectName(QStringLiteral("LbTable"));
+    top->addWidget(LbTable);
+    top->addStretch();
+    top->addWidget(new QLabel(QStringLiteral("金额:"), PanelTop));
+    EditSum = new QLineEdit(PanelTop);
+    EditSum->setObjectName(QStringLiteral("EditSum"));
+    EditSum->setReadOnly(true);
+    EditSum->setMaximumWidth(120);
+    top->addWidget(EditSum);
+    PanelTop->show();
+    // The print items read the piece-work view with the find's condition.
+    for (const char* name : {"NPrint", "N4", "N5"}) {
+        QAction* a = PopupMenu2->findChild<QAction*>(QString::fromLatin1(name));
+        if (!a) continue;
+        disconnect(a, &QAction::triggered, this, nullptr);
+        const QString action = QString::fromLatin1(name);
+        connect(a, &QAction::triggered, this,
+                [this, action] { runAction([this, action] { PrintEntries(action); }); });
+    }
+    if (QAction* excel2 = PopupMenu2->findChild<QAction*>(QStringLiteral("Excel2")))
+        excel2->setVisible(false);
+}
+
+TFrmSalaPiece::~TFrmSalaPiece() = default;
+
+void TFrmSalaPiece::InitForm() {
+    TWageList::InitForm();
+    RefreshSum();
+}
+
+QString TFrmSalaPiece::ListSql() const {
+    // The names beside the codes; the derived table keeps the column names plain.
+    QString sql = QStringLiteral(
+        "SELECT * FROM (SELECT p.*, g.GoodsName, w.ProcName, t.Name AS SortName FROM SalaPie p "
+        "LEFT JOIN WorkGoods g ON g.GoodsId = p.GoodsId LEFT JOIN WorkProc w ON w.ProcId = "
+        "p.WorkProc LEFT JOIN WorkSort t ON t.Id = p.WorkSort) s WHERE TableId = ?");
+    if (!Condition.isEmpty())
+        sql += QStringLiteral(" AND ") + Condition.sql(DMData().ADOConnection1().dialect());
+    return sql + QStringLiteral(" ORDER BY Id");
+}
+
+void TFrmSalaPiece::openEntries() {
+    OpenList(ListSql(), QVariantList{TableId} + Condition.values());
+    RefreshSum();
+}
+
+void TFrmSalaPiece::SetTable(const QString& tableId) {
+    TableId = tableId;
+    Condition = QueryCondition();
+    LbTable->setText(QStringLiteral("工资表名:") + tableId);
+    openEntries();
+}
+
+void TFrmSalaPiece::RefreshSum() {
+    db::DecimalSum sum;
+    if (ADOqData->active()) {
+        const db::Bookmark here = ADOqData->bookmark();
+        ADOqData->disableControls();
+        for (ADOqData->first(); !ADOqData->eof(); ADOqData->next())
+            sum.add(ADOqData->fieldByName(QStringLiteral("Psum")).value());
+        if (ADOqData->bookmarkValid(here)) ADOqData->gotoBookmark(here);
+        ADOqData->enableControls();
+    }
+    EditSum->setText(sum.toString());
+}
+
+std::unique_ptr<TFrmBaseDataEdit> TFrmSalaPiece::CreateEdit() {
+    auto dlg = std::make_unique<TFrmSalaPieceEdit>(this);
+    dlg->TableId = TableId;
+    return dlg;
+}
+
+void TFrmSalaPiece::BtAddClick() {
+    RequireRight(QStringLiteral("Radd"));
+    if (TableId.isEmpty()) return;
+    if (IsWageTableClosed(DMData().ADOConnection1(), TableId)) {
+        ShowInfo(PieceTableClosedMessage(), this);
+        return;
+    }
+    OpenEdit(1);
+    RefreshSum();
+}
+
+void TFrmSalaPiece::BtEditClick() {
+    RequireRight(QStringLiteral("Redit"));
+    if (CurrentId().isEmpty()) return;
+    const QString table = ADOqData->fieldByName(QStringLiteral("TableId")).asString().trimmed();
+    if (IsWageTableClosed(DMData().ADOConnection1(), table)) {
+        ShowInfo(PieceTableClosedMessage(), this);
+        return;
+    }
+    OpenEdit(2);
+    RefreshSum();
+}
+
+bool TFrmSalaPiece::CanDelete() {
+    if (CurrentId().isEmpty()) return false;
+    const QString table = ADOqData->fieldByName(QStringLiteral("TableId")).asString().trimmed();
+    if (IsWageTableClosed(DMData().ADOConnection1(), table)) {
+        ShowInfo(PieceTableClosedDeleteMessage(), this);
+        return false;
+    }
+    return true;
+}
+
+void TFrmSalaPiece::BeforeDelete(db::Connection& conn) {
+    GuardWageTable(conn, TableId, PieceTableClosedDeleteMessage());
+}
+
+void TFrmSalaPiece::BtDeleteClick() {
+    TWageList::BtDeleteClick();
+    RefreshSum();
+}
+
+void TFrmSalaPiece::BtFindClick() {
+    Condition = QueryCondition();
+    RequireRight(QStringLiteral("RBrow"));
+    TFrmSalaPieceCond dlg(this);
+    if (ui::ExecModal(&dlg) != QDialog::Accepted) {
+        RefreshSum();
+        return;
+    }
+    Condition = dlg.WhereText;
+    openEntries();
+}
+
+bool TFrmSalaPiece::PrintEntries(const QString& action) {
+    if (!CheckRight(ModuleCode, QStringLiteral("Rprint"), true)) return false;
+    db::Connection& conn = DMData().ADOConnection1();
+    printRows_ = std::make_unique<db::SqlQuery>(&conn);
+    QString sql = QStringLiteral("SELECT * FROM QuerySalaPie WHERE TableId = :p0");
+    if (!Condition.isEmpty())
+        sql += QStringLiteral(" AND ") + Condition.sql(conn.dialect(), QStringLiteral("c"));
+    printRows_->setSql(sql + QStringLiteral(" ORDER BY Id"));
+    printRows_->setParam(QStringLiteral("p0"), TableId);
+    if (!Condition.isEmpty()) Condition.bind(*printRows_, QStringLiteral("c"));
+    printRows_->open();
+    const WageReportAction a = action == QStringLiteral("N5")   ? WageReportAction::Design
+                               : action == QStringLiteral("N4") ? WageReportAction::Preview
+                                                                : WageReportAction::Print;
+    return RunWageReport(this, QStringLiteral("SalaPiece"), *printRows_, {}, a);
+}
+
+}  // namespace erp::wages

@@ -1,0 +1,118 @@
+#include "wages/uSetSalaStru.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "frame/FormHelpers.h"
+#include "frame/uDMData.h"
+#include "frame/uFunction.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Field.h"
+#include "platform/db/SqlQuery.h"
+#include "wages/core/Wages.h"
+#include "zdlib/DBGridEh.h"
+
+namespace erp::wages {
+
+TFrmSetSalaStru::TFrmSetSalaStru(QWidget* parent) : TFrmBaseD(parent) {
+    setObjectName(QStringLiteral("FrmSetSalaStru"));
+    setWindowTitle(QStringLiteral("工资项目设定"));
+    resize(560, 560);
+    auto* outer = new QVBoxLayout(this);
+    DBGrid1Eh = new TDBGridEh(this);
+    DBGrid1Eh->setObjectName(QStringLiteral("DBGridEh1"));
+    DBGrid1Eh->SetOptions(DBGrid1Eh->Options() | dgEditing);
+    DBGrid1Eh->AddColumn(QStringLiteral("TitleName"), QStringLiteral("项目名称"), 160);
+    DBGrid1Eh->AddColumn(QStringLiteral("IsVisible"), QStringLiteral("使用否"), 60);
+    TZdColumn* prop =
+        DBGrid1Eh->AddColumn(QStringLiteral("ColProp"), QStringLiteral("项目类型"), 80, true);
+    prop->SetColor(QColor(255, 242, 222));
+    DBGrid1Eh->AddColumn(QStringLiteral("ColLen"), QStringLiteral("项目列宽"), 80);
+    DBGrid1Eh->AddColumn(QStringLiteral("ColOrder"), QStringLiteral("项目列序"), 80);
+    outer->addWidget(DBGrid1Eh, 1);
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(new QLabel(QStringLiteral("注意:项目名称可以任意修改!"), this));
+    bar->addStretch();
+    BitBtn1 = NamedButton(QStringLiteral("BitBtn1"), QStringLiteral("确定"), this);
+    BitBtn2 = NamedButton(QStringLiteral("BitBtn2"), QStringLiteral("取消"), this);
+    bar->addWidget(BitBtn1);
+    bar->addWidget(BitBtn2);
+    outer->addLayout(bar);
+
+    query_ = std::make_unique<db::SqlQuery>();
+    query_->name = QStringLiteral("ADOqStru");
+    if (HasDMData()) query_->setConnection(&DMData().ADOConnection1());
+    ADOqStru = query_.get();
+    source_ = std::make_unique<db::DataSource>(ADOqStru);
+    DBGrid1Eh->SetDataSource(source_.get());
+
+    connect(BitBtn1, &QPushButton::clicked, this, [this] {
+        runAction([this] {
+            if (BitBtn1Click()) accept();
+        });
+    });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { reject(); });
+}
+
+TFrmSetSalaStru::~TFrmSetSalaStru() {
+    DBGrid1Eh->SetDataSource(nullptr);
+}
+
+void TFrmSetSalaStru::InitForm() {
+    TFrmBaseD::InitForm();
+    setStyleSheet(
+        QStringLiteral("erp--wages--TFrmSetSalaStru { background-color: rgb(220, 232, 251); }"));
+    DBGrid1Eh->SetFixedColor(QColor(242, 228, 185));
+    ADOqStru->close();
+    // The edits stay in the dialog (no update table) until OK stores them.
+    ADOqStru->setSql(QStringLiteral(
+        "SELECT FieldName, TitleName, IsVisible, ColProp, ColLen, ColOrder, ColType FROM SalaStru "
+        "ORDER BY ColOrder, FieldName"));
+    ADOqStru->declareFieldType(QStringLiteral("IsVisible"), db::FieldType::Boolean);
+    ADOqStru->open();
+    // The order and width are never left null once the order was changed.
+    ADOqStru->fieldByName(QStringLiteral("ColOrder")).OnChange = [this](db::Field&) {
+        for (const char* f : {"ColOrder", "ColLen"}) {
+            db::Field& field = ADOqStru->fieldByName(QString::fromLatin1(f));
+            if (field.isNull()) field.setAsInteger(0);
+        }
+    };
+    ADOqStru->first();
+}
+
+bool TFrmSetSalaStru::FormClose() {
+    ADOqStru->close();
+    return true;
+}
+
+bool TFrmSetSalaStru::BitBtn1Click() {
+    if (ADOqStru->state() == db::DataSetState::Edit ||
+        ADOqStru->state() == db::DataSetState::Insert)
+        ADOqStru->post();
+    QList<WageItem> items;
+    const db::Bookmark here = ADOqStru->bookmark();
+    ADOqStru->disableControls();
+    for (ADOqStru->first(); !ADOqStru->eof(); ADOqStru->next()) {
+        WageItem i;
+        i.FieldName = ADOqStru->fieldByName(QStringLiteral("FieldName")).asString().trimmed();
+        i.TitleName = ADOqStru->fieldByName(QStringLiteral("TitleName")).asString();
+        i.IsVisible = ADOqStru->fieldByName(QStringLiteral("IsVisible")).asBoolean();
+        i.ColLen = int(ADOqStru->fieldByName(QStringLiteral("ColLen")).asInteger());
+        i.ColOrder = int(ADOqStru->fieldByName(QStringLiteral("ColOrder")).asInteger());
+        items << i;
+    }
+    if (ADOqStru->bookmarkValid(here)) ADOqStru->gotoBookmark(here);
+    ADOqStru->enableControls();
+    try {
+        SaveWageItems(DMData().ADOConnection1(), items);
+    } catch (const std::exception& e) {
+        ShowInfo(db::FailureText(QStringLiteral("存盘失败！"), e), this);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace erp::wages

@@ -1,0 +1,45 @@
+#pragma once
+
+// TFrmSetSalaStru "工资项目设定": the titles, use, widths and order of the wage
+// items. The edits stay in the dialog until OK stores them in one
+// transaction; an item out of use is only hidden (no wage line changes). A
+// failed save keeps the dialog open with the edits; cancel drops them.
+
+#include <memory>
+
+#include "frame/uBaseD.h"
+
+class QPushButton;
+class TDBGridEh;
+
+namespace erp::db {
+class DataSource;
+class SqlQuery;
+}  // namespace erp::db
+
+namespace erp::wages {
+
+class TFrmSetSalaStru : public TFrmBaseD {
+    Q_OBJECT
+  public:
+    explicit TFrmSetSalaStru(QWidget* parent = nullptr);
+    ~TFrmSetSalaStru() override;
+
+    TDBGridEh* DBGrid1Eh = nullptr;  // "DBGridEh1"
+    QPushButton* BitBtn1 = nullptr;  // "确定"
+    QPushButton* BitBtn2 = nullptr;  // "取消"
+    db::SqlQuery* ADOqStru = nullptr;
+
+    // OK: true when the items were stored (the dialog then closes).
+    bool BitBtn1Click();
+
+  protected:
+    void InitForm() override;
+    bool FormClose() override;
+
+  private:
+    std::unique_ptr<db::SqlQuery> query_;
+    std::unique_ptr<db::DataSource> source_;
+};
+
+}  // namespace erp::wages
