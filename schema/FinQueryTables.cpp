@@ -12,38 +12,6 @@ namespace erp::schema {
 
 namespace {
 
-struct FqCol {
-    const char* column;
-    const char* caption;
-    int width;
-    int decimals;
-};
-
-// The grid layout `code` of the template user and of the administrator.
-void fqLayout(Schema& s, const char* code, std::initializer_list<FqCol> cols) {
-    SeedRows& seed = s.seed(
-        QStringLiteral("TableStructure"),
-        {QStringLiteral("TableCode"), QStringLiteral("ColumnsCode"), QStringLiteral("ColumnsName"),
-         QStringLiteral("ColumnsNameb"), QStringLiteral("TableOrder"),
-         QStringLiteral("ColumnsLength"), QStringLiteral("DecimalLength"), QStringLiteral("IsKey"),
-         QStringLiteral("IsVisible"), QStringLiteral("IsShow"), QStringLiteral("UseCode")});
-    for (const char* user : {"000000", "Admin"}) {
-        int order = 0;
-        for (const FqCol& c : cols)
-            seed.rows << QVariantList{QString::fromLatin1(code),
-                                      QString::fromLatin1(c.column),
-                                      QString::fromUtf8(c.caption),
-                                      QString::fromUtf8(c.caption),
-                                      ++order,
-                                      c.width,
-                                      c.decimals,
-                                      0,
-                                      1,
-                                      1,
-                                      QString::fromLatin1(user)};
-    }
-}
-
 // A partner account's movements line by line, with the amounts the account
 // view QueryGetAcct (QueryPayAcct) counts: a delivery (receipt) raises by its
 // total less its discount, a receipt (payment) of the kinds that settle lowers.
@@ -186,103 +154,103 @@ void addFinQueryTables(Schema& s) {
 
     for (const auto& [code, partner] :
          {std::pair{"QryGetNot", "Client"}, std::pair{"QryPayNot", "Supplier"}})
-        fqLayout(s, code,
-                 {{"BillNo", "单据编号", 100, 0},
-                  {"Dates", "日期", 80, 0},
-                  {partner, "编号", 70, 0},
-                  {"Name", "名称", 150, 0},
-                  {"TotalSum", "单据金额", 90, 2},
-                  {"DecSum", "优惠金额", 80, 2},
-                  {"BackSum", "退货金额", 80, 2},
-                  {"PaySum", "已结金额", 90, 2},
-                  {"NotPaySum", "未结金额", 90, 2}});
-    fqLayout(s, "QryGet",
-             {{"Client", "客户编号", 70, 0},
-              {"Name", "客户名称", 150, 0},
-              {"Tel", "电话", 90, 0},
-              {"Addr", "地址", 150, 0},
-              {"lastnotpay", "期初欠款", 90, 2},
-              {"TotalSum", "本期应收", 90, 2},
-              {"Bepay", "本期已收", 90, 2},
-              {"Thisnotpay", "期末欠款", 90, 2}});
-    fqLayout(s, "QryPay",
-             {{"Supplier", "供应商编号", 70, 0},
-              {"Name", "供应商名称", 150, 0},
-              {"Tel", "电话", 90, 0},
-              {"Addr", "地址", 150, 0},
-              {"lastnotpay", "期初欠款", 90, 2},
-              {"TotalSum", "本期应付", 90, 2},
-              {"Bepay", "本期已付", 90, 2},
-              {"Thisnotpay", "期末欠款", 90, 2}});
+        addGridLayout(s, code,
+                      {{"BillNo", "单据编号", 100, 0},
+                       {"Dates", "日期", 80, 0},
+                       {partner, "编号", 70, 0},
+                       {"Name", "名称", 150, 0},
+                       {"TotalSum", "单据金额", 90, 2},
+                       {"DecSum", "优惠金额", 80, 2},
+                       {"BackSum", "退货金额", 80, 2},
+                       {"PaySum", "已结金额", 90, 2},
+                       {"NotPaySum", "未结金额", 90, 2}});
+    addGridLayout(s, "QryGet",
+                  {{"Client", "客户编号", 70, 0},
+                   {"Name", "客户名称", 150, 0},
+                   {"Tel", "电话", 90, 0},
+                   {"Addr", "地址", 150, 0},
+                   {"lastnotpay", "期初欠款", 90, 2},
+                   {"TotalSum", "本期应收", 90, 2},
+                   {"Bepay", "本期已收", 90, 2},
+                   {"Thisnotpay", "期末欠款", 90, 2}});
+    addGridLayout(s, "QryPay",
+                  {{"Supplier", "供应商编号", 70, 0},
+                   {"Name", "供应商名称", 150, 0},
+                   {"Tel", "电话", 90, 0},
+                   {"Addr", "地址", 150, 0},
+                   {"lastnotpay", "期初欠款", 90, 2},
+                   {"TotalSum", "本期应付", 90, 2},
+                   {"Bepay", "本期已付", 90, 2},
+                   {"Thisnotpay", "期末欠款", 90, 2}});
     for (const char* code : {"QryGetClientDlt", "QryPaySupplierDlt", "QryBankDlt"}) {
         const bool bank = QLatin1String(code) == QLatin1String("QryBankDlt");
         const bool get = QLatin1String(code) == QLatin1String("QryGetClientDlt");
-        fqLayout(s, code,
-                 {{"Dates", "日期", 80, 0},
-                  {"FundBillNo", "单据编号", 100, 0},
-                  {"OriginalNo", "原始单号", 80, 0},
-                  {"Brief", "摘要", 180, 0},
-                  {"GetSum", bank ? "收入金额" : (get ? "应收金额" : "付款金额"), 90, 2},
-                  {"PaySum", bank ? "支出金额" : (get ? "收款金额" : "应付金额"), 90, 2},
-                  {"Balance", "余额", 100, 2}});
+        addGridLayout(s, code,
+                      {{"Dates", "日期", 80, 0},
+                       {"FundBillNo", "单据编号", 100, 0},
+                       {"OriginalNo", "原始单号", 80, 0},
+                       {"Brief", "摘要", 180, 0},
+                       {"GetSum", bank ? "收入金额" : (get ? "应收金额" : "付款金额"), 90, 2},
+                       {"PaySum", bank ? "支出金额" : (get ? "收款金额" : "应付金额"), 90, 2},
+                       {"Balance", "余额", 100, 2}});
     }
     for (const auto& [code, partner] :
          {std::pair{"QryGetAge", "Client"}, std::pair{"QryPayAge", "Supplier"}})
-        fqLayout(s, code,
-                 {{partner, "编号", 70, 0},
-                  {"Name", "名称", 150, 0},
-                  {"TotalSum", "欠款合计", 90, 2},
-                  {"Sum1", "15天以内", 85, 2},
-                  {"Sum2", "15-30天", 85, 2},
-                  {"Sum3", "30-60天", 85, 2},
-                  {"Sum4", "60-90天", 85, 2},
-                  {"Sum5", "90天以上", 85, 2}});
+        addGridLayout(s, code,
+                      {{partner, "编号", 70, 0},
+                       {"Name", "名称", 150, 0},
+                       {"TotalSum", "欠款合计", 90, 2},
+                       {"Sum1", "15天以内", 85, 2},
+                       {"Sum2", "15-30天", 85, 2},
+                       {"Sum3", "30-60天", 85, 2},
+                       {"Sum4", "60-90天", 85, 2},
+                       {"Sum5", "90天以上", 85, 2}});
     for (const auto& [code, partner, bill, voucher] :
          {std::tuple{"QryGetDlt", "Client", "销售单号", "收款单号"},
           std::tuple{"QryPayDlt", "Supplier", "进货单号", "付款单号"}})
-        fqLayout(s, code,
-                 {{"Dates", "日期", 80, 0},
-                  {partner, "编号", 70, 0},
-                  {"Name", "名称", 150, 0},
-                  {"BillNo", bill, 100, 0},
-                  {"FundBillNo", voucher, 100, 0},
-                  {"Paytype", "类型", 80, 0},
-                  {"PaySum", "金额", 90, 2},
-                  {"AccountNo", "帐户", 70, 0},
-                  {"OriginalNo", "票号", 80, 0}});
-    fqLayout(s, "QryClientAcct",
-             {{"BillNo", "单据编号", 100, 0},
-              {"Dates", "日期", 80, 0},
-              {"BillKind", "单据类型", 80, 0},
-              {"Client", "编号", 70, 0},
-              {"ClientName", "往来单位", 150, 0},
-              {"TotalSum", "金额", 90, 2},
-              {"OperationerName", "经办人", 70, 0},
-              {"Remarks", "备注", 150, 0}});
-    fqLayout(s, "QryClientAcctDlt",
-             {{"BillNo", "单据编号", 100, 0},
-              {"Dates", "日期", 80, 0},
-              {"BillKind", "单据类型", 80, 0},
-              {"ClientName", "往来单位", 150, 0},
-              {"GoodsId", "商品编码", 80, 0},
-              {"GoodsName", "商品名称", 120, 0},
-              {"Unit", "单位", 40, 0},
-              {"StorageName", "仓库", 80, 0},
-              {"Quantity", "数量", 70, 2},
-              {"Price", "单价", 70, 4},
-              {"Sums", "金额", 90, 2}});
-    fqLayout(s, "QrySupplierAcct",
-             {{"BillNo", "单据编号", 100, 0},
-              {"Dates", "日期", 80, 0},
-              {"BillKind", "单据类型", 80, 0},
-              {"SupplierName", "供应商", 150, 0},
-              {"Sums", "金额", 90, 2}});
-    fqLayout(s, "QryOtherAccount",
-             {{"AccountNo", "帐户", 80, 0},
-              {"FirstSum", "期初余额", 100, 2},
-              {"GetSum", "本期收入", 100, 2},
-              {"PaySum", "本期支出", 100, 2},
-              {"LastSum", "期末余额", 100, 2}});
+        addGridLayout(s, code,
+                      {{"Dates", "日期", 80, 0},
+                       {partner, "编号", 70, 0},
+                       {"Name", "名称", 150, 0},
+                       {"BillNo", bill, 100, 0},
+                       {"FundBillNo", voucher, 100, 0},
+                       {"Paytype", "类型", 80, 0},
+                       {"PaySum", "金额", 90, 2},
+                       {"AccountNo", "帐户", 70, 0},
+                       {"OriginalNo", "票号", 80, 0}});
+    addGridLayout(s, "QryClientAcct",
+                  {{"BillNo", "单据编号", 100, 0},
+                   {"Dates", "日期", 80, 0},
+                   {"BillKind", "单据类型", 80, 0},
+                   {"Client", "编号", 70, 0},
+                   {"ClientName", "往来单位", 150, 0},
+                   {"TotalSum", "金额", 90, 2},
+                   {"OperationerName", "经办人", 70, 0},
+                   {"Remarks", "备注", 150, 0}});
+    addGridLayout(s, "QryClientAcctDlt",
+                  {{"BillNo", "单据编号", 100, 0},
+                   {"Dates", "日期", 80, 0},
+                   {"BillKind", "单据类型", 80, 0},
+                   {"ClientName", "往来单位", 150, 0},
+                   {"GoodsId", "商品编码", 80, 0},
+                   {"GoodsName", "商品名称", 120, 0},
+                   {"Unit", "单位", 40, 0},
+                   {"StorageName", "仓库", 80, 0},
+                   {"Quantity", "数量", 70, 2},
+                   {"Price", "单价", 70, 4},
+                   {"Sums", "金额", 90, 2}});
+    addGridLayout(s, "QrySupplierAcct",
+                  {{"BillNo", "单据编号", 100, 0},
+                   {"Dates", "日期", 80, 0},
+                   {"BillKind", "单据类型", 80, 0},
+                   {"SupplierName", "供应商", 150, 0},
+                   {"Sums", "金额", 90, 2}});
+    addGridLayout(s, "QryOtherAccount",
+                  {{"AccountNo", "帐户", 80, 0},
+                   {"FirstSum", "期初余额", 100, 2},
+                   {"GetSum", "本期收入", 100, 2},
+                   {"PaySum", "本期支出", 100, 2},
+                   {"LastSum", "期末余额", 100, 2}});
 }
 
 }  // namespace erp::schema

@@ -119,38 +119,6 @@ QString fundOpenView(const db::Dialect& d, bool receivable) {
                    QStringLiteral("SFirstOwe"), docDate);
 }
 
-struct FundLayoutCol {
-    const char* column;
-    const char* caption;
-    int width;
-    int decimals;
-};
-
-// The grid layout `code` of the template user and of the administrator.
-void fundLayout(Schema& s, const QString& code, std::initializer_list<FundLayoutCol> cols) {
-    SeedRows& seed = s.seed(
-        QStringLiteral("TableStructure"),
-        {QStringLiteral("TableCode"), QStringLiteral("ColumnsCode"), QStringLiteral("ColumnsName"),
-         QStringLiteral("ColumnsNameb"), QStringLiteral("TableOrder"),
-         QStringLiteral("ColumnsLength"), QStringLiteral("DecimalLength"), QStringLiteral("IsKey"),
-         QStringLiteral("IsVisible"), QStringLiteral("IsShow"), QStringLiteral("UseCode")});
-    for (const char* user : {"000000", "Admin"}) {
-        int order = 0;
-        for (const FundLayoutCol& c : cols)
-            seed.rows << QVariantList{code,
-                                      QString::fromLatin1(c.column),
-                                      QString::fromUtf8(c.caption),
-                                      QString::fromUtf8(c.caption),
-                                      ++order,
-                                      c.width,
-                                      c.decimals,
-                                      0,
-                                      1,
-                                      1,
-                                      QString::fromLatin1(user)};
-    }
-}
-
 // What tells the payment's layouts from the receipt's.
 struct FundSettlementSide {
     const char* settleLayout;  // the voucher's settlement grid
@@ -177,43 +145,43 @@ const FundSettlementSide kGetSide{"DetailGet", "GoodsGet", "DetailGet1", "销售
 
 // The settlement grid of a payment or receipt voucher.
 void fundSettleLayout(Schema& s, const FundSettlementSide& side) {
-    fundLayout(s, QString::fromLatin1(side.settleLayout),
-               {{"BillNo", side.documentNo, 95, 0},
-                {"Dates", side.dueDate, 80, 0},
-                {"TotalSum", "总金额", 85, 2},
-                {"BackSum", "退货金额", 75, 2},
-                {"BePay", side.settled, 85, 2},
-                {"DecSum", "优惠金额", 75, 2},
-                {"NotPay", side.open, 85, 2},
-                {"ThisPay", side.thisPay, 85, 2},
-                {"ThisDecSum", "本次优惠", 75, 2}});
+    addGridLayout(s, QString::fromLatin1(side.settleLayout),
+                  {{"BillNo", side.documentNo, 95, 0},
+                   {"Dates", side.dueDate, 80, 0},
+                   {"TotalSum", "总金额", 85, 2},
+                   {"BackSum", "退货金额", 75, 2},
+                   {"BePay", side.settled, 85, 2},
+                   {"DecSum", "优惠金额", 75, 2},
+                   {"NotPay", side.open, 85, 2},
+                   {"ThisPay", side.thisPay, 85, 2},
+                   {"ThisDecSum", "本次优惠", 75, 2}});
 }
 
 // The money document list's upper grid of payments or receipts.
 void fundSettleListLayout(Schema& s, const FundSettlementSide& side) {
-    fundLayout(s, QString::fromLatin1(side.listLayout),
-               {{"FundBillNo", "单号", 95, 0},
-                {"Dates", "日期", 80, 0},
-                {side.partnerName, side.partner, 140, 0},
-                {"PayType", side.payType, 80, 0},
-                {"PaySum", "金额", 85, 2},
-                {"AccountNo", side.account, 70, 0},
-                {"ClerkName", "经办人", 70, 0},
-                {"Department", "部门", 70, 0},
-                {"OriginalNo", "票号", 80, 0},
-                {"Operator", "操作员", 60, 0},
-                {"CheckStr", "审核", 50, 0},
-                {"ChongNo", "红冲单号", 95, 0},
-                {"Remarks", "备注", 140, 0}});
+    addGridLayout(s, QString::fromLatin1(side.listLayout),
+                  {{"FundBillNo", "单号", 95, 0},
+                   {"Dates", "日期", 80, 0},
+                   {side.partnerName, side.partner, 140, 0},
+                   {"PayType", side.payType, 80, 0},
+                   {"PaySum", "金额", 85, 2},
+                   {"AccountNo", side.account, 70, 0},
+                   {"ClerkName", "经办人", 70, 0},
+                   {"Department", "部门", 70, 0},
+                   {"OriginalNo", "票号", 80, 0},
+                   {"Operator", "操作员", 60, 0},
+                   {"CheckStr", "审核", 50, 0},
+                   {"ChongNo", "红冲单号", 95, 0},
+                   {"Remarks", "备注", 140, 0}});
 }
 
 // The money document list's lower grid: the voucher's settlement lines.
 void fundSettleLinesLayout(Schema& s, const FundSettlementSide& side) {
-    fundLayout(s, QString::fromLatin1(side.linesLayout),
-               {{"FundBillNo", side.voucherNo, 95, 0},
-                {"BillNo", side.documentNo, 95, 0},
-                {"ThisPay", side.thisPay, 85, 2},
-                {"ThisDecSum", "本次优惠", 75, 2}});
+    addGridLayout(s, QString::fromLatin1(side.linesLayout),
+                  {{"FundBillNo", side.voucherNo, 95, 0},
+                   {"BillNo", side.documentNo, 95, 0},
+                   {"ThisPay", side.thisPay, 85, 2},
+                   {"ThisDecSum", "本次优惠", 75, 2}});
 }
 
 }  // namespace
@@ -319,49 +287,49 @@ void addFundTables(Schema& s) {
     fundSettleLayout(s, kGetSide);
     // The item lines of the expense and income vouchers (also the money
     // document list's lower grid of those kinds).
-    fundLayout(s, QStringLiteral("DetailFare"),
-               {{"FareId", "费用编号", 100, 0},
-                {"Brief", "摘要", 260, 0},
-                {"ItemSum", "费用金额", 100, 2}});
-    fundLayout(s, QStringLiteral("DetailIncome"),
-               {{"FareId", "收入编号", 100, 0},
-                {"Brief", "摘要", 260, 0},
-                {"ItemSum", "收入金额", 100, 2}});
-    fundLayout(s, QStringLiteral("DetailOutcome"),
-               {{"FareId", "支出编号", 100, 0},
-                {"Brief", "摘要", 260, 0},
-                {"ItemSum", "支出金额", 100, 2}});
+    addGridLayout(s, QStringLiteral("DetailFare"),
+                  {{"FareId", "费用编号", 100, 0},
+                   {"Brief", "摘要", 260, 0},
+                   {"ItemSum", "费用金额", 100, 2}});
+    addGridLayout(s, QStringLiteral("DetailIncome"),
+                  {{"FareId", "收入编号", 100, 0},
+                   {"Brief", "摘要", 260, 0},
+                   {"ItemSum", "收入金额", 100, 2}});
+    addGridLayout(s, QStringLiteral("DetailOutcome"),
+                  {{"FareId", "支出编号", 100, 0},
+                   {"Brief", "摘要", 260, 0},
+                   {"ItemSum", "支出金额", 100, 2}});
 
     // The money document list: upper grids per kind, lower grids of the
     // settlements.
     fundSettleListLayout(s, kGetSide);
     fundSettleListLayout(s, kPaySide);
     for (const char* kind : {"GoodsFare", "GoodsIncome", "GoodsOutcome"})
-        fundLayout(s, QString::fromLatin1(kind),
-                   {{"FundBillNo", "单号", 95, 0},
-                    {"Dates", "日期", 80, 0},
-                    {"ClientName", "往来单位", 140, 0},
-                    {"FareSum", "金额", 85, 2},
-                    {"AccountNo", "帐户", 70, 0},
-                    {"ClerkName", "经办人", 70, 0},
-                    {"Department", "部门", 70, 0},
-                    {"OriginalNo", "票号", 80, 0},
-                    {"Operator", "操作员", 60, 0},
-                    {"CheckStr", "审核", 50, 0},
-                    {"ChongNo", "红冲单号", 95, 0},
-                    {"Remarks", "备注", 140, 0}});
-    fundLayout(s, QStringLiteral("QryOtherBankDlt"),
-               {{"FundBillNo", "单号", 95, 0},
-                {"Dates", "日期", 80, 0},
-                {"AccountNo1", "转出帐户", 80, 0},
-                {"AccountNo2", "转入帐户", 80, 0},
-                {"Sums", "金额", 85, 2},
-                {"ClerkName", "经办人", 70, 0},
-                {"OriginalNo", "票号", 80, 0},
-                {"Remarks", "摘要", 140, 0},
-                {"Operator", "操作员", 60, 0},
-                {"CheckStr", "审核", 50, 0},
-                {"ChongNo", "红冲单号", 95, 0}});
+        addGridLayout(s, QString::fromLatin1(kind),
+                      {{"FundBillNo", "单号", 95, 0},
+                       {"Dates", "日期", 80, 0},
+                       {"ClientName", "往来单位", 140, 0},
+                       {"FareSum", "金额", 85, 2},
+                       {"AccountNo", "帐户", 70, 0},
+                       {"ClerkName", "经办人", 70, 0},
+                       {"Department", "部门", 70, 0},
+                       {"OriginalNo", "票号", 80, 0},
+                       {"Operator", "操作员", 60, 0},
+                       {"CheckStr", "审核", 50, 0},
+                       {"ChongNo", "红冲单号", 95, 0},
+                       {"Remarks", "备注", 140, 0}});
+    addGridLayout(s, QStringLiteral("QryOtherBankDlt"),
+                  {{"FundBillNo", "单号", 95, 0},
+                   {"Dates", "日期", 80, 0},
+                   {"AccountNo1", "转出帐户", 80, 0},
+                   {"AccountNo2", "转入帐户", 80, 0},
+                   {"Sums", "金额", 85, 2},
+                   {"ClerkName", "经办人", 70, 0},
+                   {"OriginalNo", "票号", 80, 0},
+                   {"Remarks", "摘要", 140, 0},
+                   {"Operator", "操作员", 60, 0},
+                   {"CheckStr", "审核", 50, 0},
+                   {"ChongNo", "红冲单号", 95, 0}});
     fundSettleLinesLayout(s, kGetSide);
     fundSettleLinesLayout(s, kPaySide);
 

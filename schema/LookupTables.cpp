@@ -42,29 +42,8 @@ void addLookupTables(Schema& s) {
                 << QVariantList{QStringLiteral("FrmFindGoods"), QStringLiteral("FindGoodsA"), 1, 0};
 
     // Template column layouts of the lookups (template user and administrator).
-    struct LookupCol {
-        const char* column;
-        const char* caption;
-        int width;
-        int decimals;
-    };
-    auto layout = [&](const char* table, std::initializer_list<LookupCol> cols) {
-        SeedRows& seed = s.seed(
-            QStringLiteral("TableStructure"),
-            {QStringLiteral("TableCode"), QStringLiteral("ColumnsCode"), QStringLiteral("ColumnsName"),
-             QStringLiteral("ColumnsNameb"), QStringLiteral("TableOrder"),
-             QStringLiteral("ColumnsLength"), QStringLiteral("DecimalLength"), QStringLiteral("IsKey"),
-             QStringLiteral("IsVisible"), QStringLiteral("IsShow"), QStringLiteral("UseCode")});
-        for (const char* user : {"000000", "Admin"}) {
-            int order = 0;
-            for (const LookupCol& c : cols) {
-                ++order;
-                seed.rows << QVariantList{QString::fromLatin1(table), QString::fromLatin1(c.column),
-                                          QString::fromUtf8(c.caption), QString::fromUtf8(c.caption),
-                                          order, c.width, c.decimals, order == 1 ? 1 : 0, 1, 1,
-                                          QString::fromLatin1(user)};
-            }
-        }
+    auto layout = [&](const char* table, std::initializer_list<LayoutColumn> cols) {
+        addGridLayout(s, QString::fromLatin1(table), cols, true);
     };
     for (const char* partners : {"FindSupplier", "FindClient"})
         layout(partners, {{"Id", "编号", 70, 0},

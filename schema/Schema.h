@@ -165,6 +165,19 @@ struct ModuleSeed {
 };
 void addModuleSeed(Schema& schema, const ModuleSeed& module);
 
+// One column of a seeded grid layout: field, caption (UTF-8), width, decimals.
+struct LayoutColumn {
+    const char* column;
+    const char* caption;
+    int width;
+    int decimals;
+};
+// The grid layout `tableCode` (TableStructure rows) of the template user
+// "000000" and of "Admin": the columns visible, in their order; with
+// `firstIsKey` the first column is the layout's key.
+void addGridLayout(Schema& schema, const QString& tableCode, const QList<LayoutColumn>& columns,
+                   bool firstIsKey = false);
+
 // Writes the sample account set's small data set (a few goods, partners,
 // warehouses, departments, staff and accounts) into the tables of `schema`
 // that exist, restricted to their columns. Returns the rows written.

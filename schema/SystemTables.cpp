@@ -201,4 +201,32 @@ void addModuleSeed(Schema& s, const ModuleSeed& m) {
     s.seed(QStringLiteral("UserModule"), cols).rows << row;
 }
 
+void addGridLayout(Schema& s, const QString& tableCode, const QList<LayoutColumn>& columns,
+                   bool firstIsKey) {
+    SeedRows& seed = s.seed(
+        QStringLiteral("TableStructure"),
+        {QStringLiteral("TableCode"), QStringLiteral("ColumnsCode"), QStringLiteral("ColumnsName"),
+         QStringLiteral("ColumnsNameb"), QStringLiteral("TableOrder"),
+         QStringLiteral("ColumnsLength"), QStringLiteral("DecimalLength"), QStringLiteral("IsKey"),
+         QStringLiteral("IsVisible"), QStringLiteral("IsShow"), QStringLiteral("UseCode")});
+    for (const char* user : {"000000", "Admin"}) {
+        int order = 0;
+        for (const LayoutColumn& c : columns) {
+            ++order;
+            const QString caption = QString::fromUtf8(c.caption);
+            seed.rows << QVariantList{tableCode,
+                                      QString::fromLatin1(c.column),
+                                      caption,
+                                      caption,
+                                      order,
+                                      c.width,
+                                      c.decimals,
+                                      firstIsKey && order == 1 ? 1 : 0,
+                                      1,
+                                      1,
+                                      QString::fromLatin1(user)};
+        }
+    }
+}
+
 }  // namespace erp::schema

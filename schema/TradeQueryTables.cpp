@@ -11,38 +11,6 @@ namespace erp::schema {
 
 namespace {
 
-struct TqCol {
-    const char* column;
-    const char* caption;
-    int width;
-    int decimals;
-};
-
-// The grid layout `code` of the template user and of the administrator.
-void tqLayout(Schema& s, const QString& code, const QList<TqCol>& cols) {
-    SeedRows& seed = s.seed(
-        QStringLiteral("TableStructure"),
-        {QStringLiteral("TableCode"), QStringLiteral("ColumnsCode"), QStringLiteral("ColumnsName"),
-         QStringLiteral("ColumnsNameb"), QStringLiteral("TableOrder"),
-         QStringLiteral("ColumnsLength"), QStringLiteral("DecimalLength"), QStringLiteral("IsKey"),
-         QStringLiteral("IsVisible"), QStringLiteral("IsShow"), QStringLiteral("UseCode")});
-    for (const char* user : {"000000", "Admin"}) {
-        int order = 0;
-        for (const TqCol& c : cols)
-            seed.rows << QVariantList{code,
-                                      QString::fromLatin1(c.column),
-                                      QString::fromUtf8(c.caption),
-                                      QString::fromUtf8(c.caption),
-                                      ++order,
-                                      c.width,
-                                      c.decimals,
-                                      0,
-                                      1,
-                                      1,
-                                      QString::fromLatin1(user)};
-    }
-}
-
 // An amount of a delivery spread over its lines by their amounts: each line
 // but the last its share rounded to four decimals, the last line the rest, so
 // the lines add up to the delivery's amount (`total`, an expression of d).
@@ -136,18 +104,18 @@ void addTradeQueryTables(Schema& s) {
     }
 
     // ---- grid layouts
-    const QList<TqCol> sums = {{"Quantity", "数量", 70, 2},
-                               {"sums", "金额", 90, 2},
-                               {"TaxSums", "税额", 80, 2},
-                               {"BackQty", "退货数量", 70, 2},
-                               {"BackSum", "退货金额", 90, 2}};
+    const QList<LayoutColumn> sums = {{"Quantity", "数量", 70, 2},
+                                      {"sums", "金额", 90, 2},
+                                      {"TaxSums", "税额", 80, 2},
+                                      {"BackQty", "退货数量", 70, 2},
+                                      {"BackSum", "退货金额", 90, 2}};
     for (const bool sales : {true, false}) {
         const char* partner = sales ? "Client" : "Supplier";
         const char* partnerName = sales ? "ClientName" : "SupplierName";
         const char* partnerCaption = sales ? "客户编码" : "供应商编码";
         const char* partnerNameCaption = sales ? "客户名称" : "供应商名称";
         const QString side = sales ? QStringLiteral("QryOut") : QStringLiteral("QryIn");
-        const QList<TqCol> lines = {
+        const QList<LayoutColumn> lines = {
             {"BillNo", "单据编号", 100, 0},
             {"Dates", "日期", 80, 0},
             {"OriginalNo", "票号", 80, 0},
@@ -171,9 +139,9 @@ void addTradeQueryTables(Schema& s) {
         for (const char* kind : {"ClientDlt", "GoodsDlt", "OperationerDlt"}) {
             QString code = side + QString::fromLatin1(kind);
             if (!sales) code.replace(QStringLiteral("ClientDlt"), QStringLiteral("SupplierDlt"));
-            tqLayout(s, code, lines);
+            addGridLayout(s, code, lines);
         }
-        QList<TqCol> partnerCols;
+        QList<LayoutColumn> partnerCols;
         if (sales)
             partnerCols = {{"ClientSort", "类别编码", 70, 0},
                            {"ClientSortName", "客户类别", 90, 0},
@@ -187,24 +155,24 @@ void addTradeQueryTables(Schema& s) {
                            {"Postcode", "邮编", 60, 0},
                            {"TaxNo", "税号", 100, 0},
                            {"BankNo", "银行帐号", 110, 0}};
-        tqLayout(s, side + (sales ? QStringLiteral("Client") : QStringLiteral("Supplier")),
-                 partnerCols + sums);
-        tqLayout(s, side + QStringLiteral("Goods"),
-                 QList<TqCol>{{"GoodsId", "商品编码", 80, 0},
-                              {"GoodsName", "商品名称", 120, 0},
-                              {"Unit", "单位", 40, 0},
-                              {"Standard", "规格", 70, 0},
-                              {"Model", "型号", 70, 0},
-                              {"Factory", "产地", 80, 0}} +
-                     sums);
-        tqLayout(s, side + QStringLiteral("Operationer"),
-                 QList<TqCol>{{"Operationer", "业务员编码", 80, 0},
-                              {"OperationerName", "业务员", 90, 0}} +
-                     sums);
-        tqLayout(s, side + QStringLiteral("Dept"),
-                 QList<TqCol>{{"Department", "部门", 90, 0}} + sums);
+        addGridLayout(s, side + (sales ? QStringLiteral("Client") : QStringLiteral("Supplier")),
+                      partnerCols + sums);
+        addGridLayout(s, side + QStringLiteral("Goods"),
+                      QList<LayoutColumn>{{"GoodsId", "商品编码", 80, 0},
+                                          {"GoodsName", "商品名称", 120, 0},
+                                          {"Unit", "单位", 40, 0},
+                                          {"Standard", "规格", 70, 0},
+                                          {"Model", "型号", 70, 0},
+                                          {"Factory", "产地", 80, 0}} +
+                          sums);
+        addGridLayout(s, side + QStringLiteral("Operationer"),
+                      QList<LayoutColumn>{{"Operationer", "业务员编码", 80, 0},
+                                          {"OperationerName", "业务员", 90, 0}} +
+                          sums);
+        addGridLayout(s, side + QStringLiteral("Dept"),
+                      QList<LayoutColumn>{{"Department", "部门", 90, 0}} + sums);
         // Orders and quotations.
-        const QList<TqCol> orderCols = {
+        const QList<LayoutColumn> orderCols = {
             {"BillNo", "单据编号", 100, 0},
             {"Dates", "日期", 80, 0},
             {"OriginalNo", "票号", 80, 0},
@@ -222,77 +190,80 @@ void addTradeQueryTables(Schema& s) {
             {"OperationerName", "业务员", 70, 0},
             {"Department", "部门", 60, 0},
         };
-        tqLayout(s, side + QStringLiteral("Order"), orderCols);
-        tqLayout(s, side + QStringLiteral("OrderNot"), orderCols);
-        tqLayout(s, side + QStringLiteral("Bj"), orderCols);
+        addGridLayout(s, side + QStringLiteral("Order"), orderCols);
+        addGridLayout(s, side + QStringLiteral("OrderNot"), orderCols);
+        addGridLayout(s, side + QStringLiteral("Bj"), orderCols);
     }
 
     // ---- gross profit
-    const QList<TqCol> gainSums = {{"Quantity", "数量", 70, 2},    {"sums", "销售金额", 90, 2},
-                                   {"BackQty", "退货数量", 70, 2}, {"BackSum", "退货金额", 90, 2},
-                                   {"CostSum", "成本金额", 90, 2}, {"GainSum", "毛利", 90, 2},
-                                   {"GainRate", "毛利率%", 70, 2}};
-    tqLayout(s, QStringLiteral("QryOutGainDlt"),
-             QList<TqCol>{{"BillNo", "单据编号", 100, 0},
-                          {"Dates", "日期", 80, 0},
-                          {"ClientName", "客户名称", 140, 0},
-                          {"GoodsId", "商品编码", 80, 0},
-                          {"GoodsName", "商品名称", 120, 0},
-                          {"Unit", "单位", 40, 0},
-                          {"StorageName", "仓库", 80, 0},
-                          {"OperationerName", "业务员", 70, 0}} +
-                 gainSums);
-    tqLayout(s, QStringLiteral("QryOutGain"),
-             QList<TqCol>{{"GoodsId", "商品编码", 80, 0},
-                          {"GoodsName", "商品名称", 120, 0},
-                          {"Unit", "单位", 40, 0}} +
-                 gainSums);
-    tqLayout(
+    const QList<LayoutColumn> gainSums = {
+        {"Quantity", "数量", 70, 2},    {"sums", "销售金额", 90, 2},
+        {"BackQty", "退货数量", 70, 2}, {"BackSum", "退货金额", 90, 2},
+        {"CostSum", "成本金额", 90, 2}, {"GainSum", "毛利", 90, 2},
+        {"GainRate", "毛利率%", 70, 2}};
+    addGridLayout(s, QStringLiteral("QryOutGainDlt"),
+                  QList<LayoutColumn>{{"BillNo", "单据编号", 100, 0},
+                                      {"Dates", "日期", 80, 0},
+                                      {"ClientName", "客户名称", 140, 0},
+                                      {"GoodsId", "商品编码", 80, 0},
+                                      {"GoodsName", "商品名称", 120, 0},
+                                      {"Unit", "单位", 40, 0},
+                                      {"StorageName", "仓库", 80, 0},
+                                      {"OperationerName", "业务员", 70, 0}} +
+                      gainSums);
+    addGridLayout(s, QStringLiteral("QryOutGain"),
+                  QList<LayoutColumn>{{"GoodsId", "商品编码", 80, 0},
+                                      {"GoodsName", "商品名称", 120, 0},
+                                      {"Unit", "单位", 40, 0}} +
+                      gainSums);
+    addGridLayout(
         s, QStringLiteral("QryOutClientGain"),
-        QList<TqCol>{{"Client", "客户编码", 70, 0}, {"ClientName", "客户名称", 150, 0}} + gainSums);
+        QList<LayoutColumn>{{"Client", "客户编码", 70, 0}, {"ClientName", "客户名称", 150, 0}} +
+            gainSums);
 
     // ---- rankings
-    const QList<TqCol> rankCols = {{"Quantity", "数量", 70, 2},
-                                   {"Sums", "销售金额", 90, 2},
-                                   {"SumRate", "销售比重%", 80, 2},
-                                   {"GainSum", "毛利", 90, 2},
-                                   {"GainRate", "毛利比重%", 80, 2}};
-    tqLayout(s, QStringLiteral("QryOutGoodsList"),
-             QList<TqCol>{{"GoodsId", "商品编码", 80, 0},
-                          {"GoodsName", "商品名称", 120, 0},
-                          {"Unit", "单位", 40, 0},
-                          {"Standard", "规格", 70, 0},
-                          {"Model", "型号", 70, 0}} +
-                 rankCols);
-    tqLayout(
+    const QList<LayoutColumn> rankCols = {{"Quantity", "数量", 70, 2},
+                                          {"Sums", "销售金额", 90, 2},
+                                          {"SumRate", "销售比重%", 80, 2},
+                                          {"GainSum", "毛利", 90, 2},
+                                          {"GainRate", "毛利比重%", 80, 2}};
+    addGridLayout(s, QStringLiteral("QryOutGoodsList"),
+                  QList<LayoutColumn>{{"GoodsId", "商品编码", 80, 0},
+                                      {"GoodsName", "商品名称", 120, 0},
+                                      {"Unit", "单位", 40, 0},
+                                      {"Standard", "规格", 70, 0},
+                                      {"Model", "型号", 70, 0}} +
+                      rankCols);
+    addGridLayout(
         s, QStringLiteral("QryOutClientList"),
-        QList<TqCol>{{"Client", "客户编码", 70, 0}, {"ClientName", "客户名称", 150, 0}} + rankCols);
-    tqLayout(
-        s, QStringLiteral("QryOutOperationerList"),
-        QList<TqCol>{{"Operationer", "业务员编码", 80, 0}, {"OperationerName", "业务员", 90, 0}} +
+        QList<LayoutColumn>{{"Client", "客户编码", 70, 0}, {"ClientName", "客户名称", 150, 0}} +
             rankCols);
+    addGridLayout(s, QStringLiteral("QryOutOperationerList"),
+                  QList<LayoutColumn>{{"Operationer", "业务员编码", 80, 0},
+                                      {"OperationerName", "业务员", 90, 0}} +
+                      rankCols);
 
     // ---- salesman performance and unsold goods
-    tqLayout(s, QStringLiteral("QryOutOperationersa"),
-             {{"Dates", "日期", 80, 0},
-              {"BillNo", "单据编号", 100, 0},
-              {"OperationerName", "业务员", 70, 0},
-              {"ClientName", "客户名称", 140, 0},
-              {"GoodsName", "商品名称", 120, 0},
-              {"SaleSum", "销售金额", 90, 2},
-              {"PaySum", "已收金额", 90, 2},
-              {"NotPaySum", "未收金额", 90, 2},
-              {"BackSum", "退货金额", 90, 2},
-              {"CostSum", "成本金额", 90, 2},
-              {"GraspSum", "毛利", 90, 2}});
-    tqLayout(s, QStringLiteral("QryOutUnsale"),
-             {{"GoodsId", "商品编码", 80, 0},
-              {"GoodsName", "商品名称", 140, 0},
-              {"Unit", "单位", 40, 0},
-              {"Sortcode", "类别", 70, 0},
-              {"LimitDay", "滞销期限(天)", 90, 0},
-              {"Dates", "最后销售日期", 100, 0},
-              {"RealDay", "未销售天数", 80, 0}});
+    addGridLayout(s, QStringLiteral("QryOutOperationersa"),
+                  {{"Dates", "日期", 80, 0},
+                   {"BillNo", "单据编号", 100, 0},
+                   {"OperationerName", "业务员", 70, 0},
+                   {"ClientName", "客户名称", 140, 0},
+                   {"GoodsName", "商品名称", 120, 0},
+                   {"SaleSum", "销售金额", 90, 2},
+                   {"PaySum", "已收金额", 90, 2},
+                   {"NotPaySum", "未收金额", 90, 2},
+                   {"BackSum", "退货金额", 90, 2},
+                   {"CostSum", "成本金额", 90, 2},
+                   {"GraspSum", "毛利", 90, 2}});
+    addGridLayout(s, QStringLiteral("QryOutUnsale"),
+                  {{"GoodsId", "商品编码", 80, 0},
+                   {"GoodsName", "商品名称", 140, 0},
+                   {"Unit", "单位", 40, 0},
+                   {"Sortcode", "类别", 70, 0},
+                   {"LimitDay", "滞销期限(天)", 90, 0},
+                   {"Dates", "最后销售日期", 100, 0},
+                   {"RealDay", "未销售天数", 80, 0}});
 }
 
 }  // namespace erp::schema
