@@ -20,6 +20,12 @@ QByteArray gbk(const QString& s) {
     return office::encodeText(s, TextEncoding::Gbk);
 }
 
+// A text's own "-" and "|" stand in the page as these bytes until the page is
+// finished, so that only frames become box characters ("2026-12-15" beside a
+// frame stays a date). Neither byte occurs in the code page's text.
+constexpr char kTextDash = '\x1e';
+constexpr char kTextBar = '\x1f';
+
 // The box characters, in the code page.
 struct TextBoxChars {
     QByteArray cross = gbk(QStringLiteral("┼")), down = gbk(QStringLiteral("┬")),
@@ -87,7 +93,7 @@ QByteArray textLabelLine(const PreparedItem& it, QString line, double charWidthM
     line = line.trimmed();
     if (line.isEmpty()) line = QStringLiteral(" ");
     if (line.contains(QStringLiteral("￥"))) line += QStringLiteral("   ");
-    QByteArray t = gbk(line);
+    QByteArray t = gbk(line).replace('-', kTextDash).replace('|', kTextBar);
     int n;
     if (it.autoSize) {
         n = int(t.size());
@@ -232,7 +238,7 @@ QList<QByteArray> textFinishPage(const std::map<int, QByteArray>& lineSlots) {
                 out.prepend(chars[i]);
             }
         }
-        l = out;
+        l = out.replace(kTextDash, '-').replace(kTextBar, '|');
     }
     return lines;
 }

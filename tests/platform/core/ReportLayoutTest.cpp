@@ -199,6 +199,8 @@ TEST(ReportLayout, TextExportDrawsBoxCharactersAtCornersAndCrossings) {
     add(8, 3, 6, QStringLiteral("12"), "LRB");
     add(0, 5, 8, QStringLiteral("螺母"), "LRB");
     add(8, 5, 6, QStringLiteral("3"), "LRB");
+    // a text's own dashes and bars beside and under the table stay as typed
+    add(0, 7, 15, QStringLiteral("2026-12-15 | --"), "");
     r.pages << page;
     const QStringList lines = exportText(r).split(QStringLiteral("\r\n"));
     ASSERT_GE(lines.size(), 7) << exportText(r).toStdString();
@@ -219,7 +221,7 @@ TEST(ReportLayout, TextExportDrawsBoxCharactersAtCornersAndCrossings) {
         EXPECT_EQ(office::encodeText(lines[i], office::TextEncoding::Gbk).size(),
                   office::encodeText(lines[0], office::TextEncoding::Gbk).size())
             << lines[i].toStdString();
-    EXPECT_EQ(lines[7], QStringLiteral(" "));
+    EXPECT_EQ(lines[7], QStringLiteral("2026-12-15 | --"));
 }
 
 }  // namespace erp::report
