@@ -11,6 +11,7 @@
 #include "frame/FormHelpers.h"
 #include "frame/uDMData.h"
 #include "platform/db/SqlQuery.h"
+#include "platform/ui/DatePicker.h"
 #include "platform/ui/Dialogs.h"
 #include "zdlib/DBGridEh.h"
 
@@ -19,7 +20,7 @@ namespace erp::admin {
 namespace {
 
 QDateEdit* logDateEdit(const char* name, QWidget* parent) {
-    auto* edit = new QDateEdit(parent);
+    auto* edit = new ui::TDatePicker(parent);
     edit->setObjectName(QString::fromLatin1(name));
     edit->setCalendarPopup(true);
     edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));

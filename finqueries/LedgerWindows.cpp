@@ -28,6 +28,7 @@
 #include "funds/uQryAccountEdit.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlQuery.h"
+#include "platform/ui/DatePicker.h"
 #include "platform/ui/Dialogs.h"
 #include "schema/Procedures.h"
 #include "zdlib/DBGridEh.h"
@@ -94,7 +95,7 @@ void TLedgerWindow::NextRow() {
 
 QDateEdit* TLedgerWindow::AddDate(const QString& name, const QString& label) {
     grid_->addWidget(new QLabel(label, GroupBox1), row_, col_++);
-    auto* edit = new QDateEdit(GroupBox1);
+    auto* edit = new ui::TDatePicker(GroupBox1);
     edit->setObjectName(name);
     edit->setCalendarPopup(true);
     edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));

@@ -12,15 +12,16 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "zdlib/DBGridEh.h"
 #include "frame/LineLookups.h"
 #include "frame/MainMenu.h"
-#include "platform/db/Connection.h"
-#include "platform/db/SqlQuery.h"
 #include "frame/uDMData.h"
 #include "frame/uFindCode.h"
 #include "frame/uFunction.h"
+#include "platform/db/Connection.h"
+#include "platform/db/SqlQuery.h"
+#include "platform/ui/DatePicker.h"
 #include "platform/ui/Dialogs.h"
+#include "zdlib/DBGridEh.h"
 
 namespace erp {
 
@@ -48,9 +49,9 @@ TFrmFindBillBase::TFrmFindBillBase(QWidget* parent) : TFrmBaseD(parent) {
     QLabel* l2 = nullptr;
     label(l1, "Label1", "开始日期：");
     label(l2, "Label2", "结束日期：");
-    Date1 = new QDateEdit(panel);
+    Date1 = new ui::TDatePicker(panel);
     Date1->setObjectName(QStringLiteral("Date1"));
-    Date2 = new QDateEdit(panel);
+    Date2 = new ui::TDatePicker(panel);
     Date2->setObjectName(QStringLiteral("Date2"));
     for (QDateEdit* d : {Date1, Date2}) {
         d->setCalendarPopup(true);

@@ -23,6 +23,7 @@
 #include "frame/uFindCode.h"
 #include "frame/uFunction.h"
 #include "platform/db/Connection.h"
+#include "platform/ui/DatePicker.h"
 #include "platform/ui/Dialogs.h"
 
 namespace erp {
@@ -178,9 +179,9 @@ void TFrmBaseCond::AddDates(const QString& fromLabel, const QString& toLabel) {
     auto* box = new QWidget(Panel1);
     auto* h = new QHBoxLayout(box);
     h->setContentsMargins(0, 0, 0, 0);
-    DateFrom = new QDateEdit(box);
+    DateFrom = new ui::TDatePicker(box);
     DateFrom->setObjectName(QStringLiteral("DateFrom"));
-    DateTo = new QDateEdit(box);
+    DateTo = new ui::TDatePicker(box);
     DateTo->setObjectName(QStringLiteral("DateTo"));
     for (QDateEdit* d : {DateFrom, DateTo}) {
         d->setCalendarPopup(true);

@@ -13,6 +13,7 @@
 
 #include "frame/AccountSets.h"
 #include "frame/uFunction.h"
+#include "platform/ui/DatePicker.h"
 
 namespace erp {
 
@@ -55,7 +56,7 @@ TFrmNewAccount::TFrmNewAccount(server::AccountServer& server, QWidget* parent)
     EditCorp = newAccountEdit("EditCorp", g2);
     EditTel = newAccountEdit("EditTel", g2);
     EditAddr = newAccountEdit("EditAddr", g2);
-    DTPDate = new QDateEdit(g2);
+    DTPDate = new ui::TDatePicker(g2);
     DTPDate->setObjectName(QStringLiteral("DTPDate"));
     DTPDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     DTPDate->setCalendarPopup(true);

@@ -6,9 +6,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "platform/db/Connection.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/DatePicker.h"
 #include "platform/ui/Dialogs.h"
 
 namespace erp {
@@ -20,7 +21,7 @@ TFrmSysDate::TFrmSysDate(QWidget* parent) : TFrmBaseD(parent) {
 
     Label1 = new QLabel(QStringLiteral("请确认业务日期："), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    DTPDate = new QDateEdit(this);
+    DTPDate = new ui::TDatePicker(this);
     DTPDate->setObjectName(QStringLiteral("DTPDate"));
     DTPDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     DTPDate->setCalendarPopup(true);

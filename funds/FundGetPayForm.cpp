@@ -13,8 +13,8 @@
 #include <QToolButton>
 #include <algorithm>
 
-#include "frame/FormHelpers.h"
 #include "frame/Abort.h"
+#include "frame/FormHelpers.h"
 #include "frame/FundWindowParts.h"
 #include "frame/MainMenu.h"
 #include "frame/MyEdit.h"
@@ -28,6 +28,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/SqlQuery.h"
+#include "platform/ui/DatePicker.h"
 #include "platform/ui/Dialogs.h"
 #include "zdlib/DBGrid.h"
 #include "zdlib/uZdDBGrid.h"
@@ -118,7 +119,7 @@ void TFundGetPayForm::buildHeader() {
     EditDept = fgpEdit(Panel2, QStringLiteral("EditDept"), 90);
     EditDept->setToolTip(LookupHint());
     EditRemarks = fgpEdit(Panel2, QStringLiteral("EditRemarks"), 200);
-    DateTime = new QDateEdit(Panel2);
+    DateTime = new ui::TDatePicker(Panel2);
     DateTime->setObjectName(QStringLiteral("DateTime"));
     DateTime->setCalendarPopup(true);
     DateTime->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));

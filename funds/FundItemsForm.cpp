@@ -22,6 +22,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/SqlQuery.h"
+#include "platform/ui/DatePicker.h"
 #include "platform/ui/Dialogs.h"
 #include "zdlib/DBGrid.h"
 #include "zdlib/uZdDBGrid.h"
@@ -61,7 +62,7 @@ void TFundItemForm::buildHeader() {
         box->addWidget(button);
         return box;
     };
-    DateTime = new QDateEdit(Panel2);
+    DateTime = new ui::TDatePicker(Panel2);
     DateTime->setObjectName(QStringLiteral("DateTime"));
     DateTime->setCalendarPopup(true);
     DateTime->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));

@@ -26,6 +26,7 @@
 #include "frame/uFunction.h"
 #include "funds/FundBank.h"
 #include "platform/db/Connection.h"
+#include "platform/ui/DatePicker.h"
 #include "platform/ui/Dialogs.h"
 
 namespace erp::funds {
@@ -74,7 +75,7 @@ TFrmOtherBank::TFrmOtherBank(QWidget* parent) : TFrmBaseD(parent) {
     EditNo = bankEdit(this, "EditNo", 120);
     EditNo->setReadOnly(true);
     EditNo->setMaximumWidth(150);
-    DateTime = new QDateEdit(this);
+    DateTime = new ui::TDatePicker(this);
     DateTime->setObjectName(QStringLiteral("DateTime"));
     DateTime->setCalendarPopup(true);
     DateTime->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));

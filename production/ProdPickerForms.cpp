@@ -18,6 +18,7 @@
 #include "frame/uFunction.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlQuery.h"
+#include "platform/ui/DatePicker.h"
 #include "platform/ui/Dialogs.h"
 #include "zdlib/DBGrid.h"
 #include "zdlib/DBGridEh.h"
@@ -43,7 +44,7 @@ TProdPickerBase::TProdPickerBase(Spec spec, QWidget* parent)
     auto* bar = new QHBoxLayout(Panel1);
     bar->setContentsMargins(8, 6, 8, 6);
     const auto dateEdit = [this](const char* name) {
-        auto* d = new QDateEdit(Panel1);
+        auto* d = new ui::TDatePicker(Panel1);
         d->setObjectName(QString::fromLatin1(name));
         d->setCalendarPopup(true);
         d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));

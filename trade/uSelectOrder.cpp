@@ -9,14 +9,15 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "zdlib/DBGrid.h"
-#include "zdlib/DBGridEh.h"
 #include "frame/FormHelpers.h"
-#include "trade/TradeQueries.h"
-#include "platform/db/Connection.h"
-#include "platform/db/SqlQuery.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
+#include "platform/db/Connection.h"
+#include "platform/db/SqlQuery.h"
+#include "platform/ui/DatePicker.h"
+#include "trade/TradeQueries.h"
+#include "zdlib/DBGrid.h"
+#include "zdlib/DBGridEh.h"
 
 namespace erp::trade {
 
@@ -32,7 +33,7 @@ TFrmSelectOrderBase::TFrmSelectOrderBase(Kind kind, QWidget* parent)
     auto* bar = new QHBoxLayout(Panel1);
     bar->setContentsMargins(8, 6, 8, 6);
     auto dateEdit = [this](const char* name) {
-        auto* d = new QDateEdit(Panel1);
+        auto* d = new ui::TDatePicker(Panel1);
         d->setObjectName(QString::fromLatin1(name));
         d->setCalendarPopup(true);
         d->setDisplayFormat(QStringLiteral("yyyy'年'M'月'd'日'"));
