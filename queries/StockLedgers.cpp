@@ -25,6 +25,7 @@
 #include "platform/Refusal.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlQuery.h"
+#include "platform/ui/DatePicker.h"
 #include "platform/ui/Dialogs.h"
 #include "queries/core/StockLedger.h"
 #include "queries/core/StockQueries.h"
@@ -63,7 +64,7 @@ TStockLedgerBase::TStockLedgerBase(QWidget* parent) : TMDIBaseQuery(parent) {
         return std::pair{box, b};
     };
     auto date = [this](const char* name) {
-        auto* d = new QDateEdit(GroupBox1);
+        auto* d = new ui::TDatePicker(GroupBox1);
         d->setObjectName(QString::fromLatin1(name));
         d->setCalendarPopup(true);
         d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));

@@ -14,6 +14,7 @@
 #include "platform/Refusal.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DbError.h"
+#include "platform/ui/DatePicker.h"
 #include "platform/ui/Dialogs.h"
 #include "wages/core/Wages.h"
 #include "wages/uSalaTableDlt.h"
@@ -31,7 +32,7 @@ TFrmSalaTableEdit::TFrmSalaTableEdit(QWidget* parent) : TFrmBaseDataEdit(parent)
     EditCode->setObjectName(QStringLiteral("EditCode"));
     EditCode->setMaxLength(50);
     form->addRow(QStringLiteral("工资名称:"), EditCode);
-    DTPDate = new QDateEdit(group);
+    DTPDate = new ui::TDatePicker(group);
     DTPDate->setObjectName(QStringLiteral("DTPDate"));
     DTPDate->setCalendarPopup(true);
     DTPDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));

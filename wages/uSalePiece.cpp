@@ -21,6 +21,7 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Field.h"
 #include "platform/db/SqlQuery.h"
+#include "platform/ui/DatePicker.h"
 #include "platform/ui/Dialogs.h"
 #include "wages/WagePrint.h"
 #include "wages/WorkLists.h"
@@ -63,7 +64,7 @@ QDate pieceToday() {
 
 TFrmSalaPieceEdit::TFrmSalaPieceEdit(QWidget* parent) : TWageDataEdit(pieceConfig(), parent) {
     setObjectName(QStringLiteral("FrmSalaPieceEdit"));
-    DTPDate = new QDateEdit(group_);
+    DTPDate = new ui::TDatePicker(group_);
     DTPDate->setObjectName(QStringLiteral("DTPDate"));
     DTPDate->setCalendarPopup(true);
     DTPDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
