@@ -5,6 +5,7 @@
 #include "app/Screenshots.h"
 #include "finqueries/LedgerWindows.h"
 #include "frame/Startup.h"
+#include "frame/SystemCommands.h"
 #include "frame/uMain.h"
 #include "funds/FundForms.h"
 #include "master/MasterForms.h"
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("岚拓生产企业管理系统"));
     erp::ApplyAppStyle();
+    erp::RegisterFrameForms();
     erp::master::RegisterMasterForms();
     erp::trade::RegisterTradeForms();
     erp::stock::RegisterStockForms();

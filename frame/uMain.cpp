@@ -27,6 +27,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "frame/Backups.h"
 #include "frame/OperationLog.h"
 #include "frame/Paths.h"
 #include "frame/QueryMenu.h"
@@ -288,23 +289,7 @@ void TFrmMain::InitForm() {
     }
     Rt().UseCode = code;
     ShowBusinessDateDialog(this);
-
-    db::Connection& conn = DMData().ADOConnection1();
-    Rt().MonthOpen = IsMonthOpen(Rt().SysDate);
-    if (conn.scalar(QStringLiteral("select count(*) from MonStat")).toInt() > 0)
-        Rt().HasClosedMonth = true;
-    // The entry row carries the business date with the time of day.
-    Rt().IntoTime = DateTimeText(QDateTime(Rt().SysDate, QTime::currentTime()));
-    WriteSystemLog(conn, Rt().UseName, kMainLogModule, Rt().IntoTime, QStringLiteral("进入"));
-    Rt().UseName = conn.scalar(QStringLiteral("select UseName from SystemUser where UseCode = ?"),
-                               {Rt().UseCode})
-                       .toString();
-    LoadAcctInfoIntoSettings(conn);
-    ApplyCostColumnRight(conn, Rt().UseCode,
-                         CheckRight(QStringLiteral("SysCostPrice"),
-                                               QStringLiteral("RRun"), false));
-    ApplySecondUnitColumns(conn, Rt().IsOtherUnit);
-    ShowCaption();
+    LoadSession();
 
     if (TFrmBaseD* navigator = ShowMDIChild(QStringLiteral("TFrmMainIDE"))) {
         navigator->mdiFrame()->move(1, 1);
@@ -322,6 +307,35 @@ void TFrmMain::InitForm() {
     settings.load(Paths::conSqlIni());
     Rt().CurrImeName = settings.value(QStringLiteral("LOCATE"), QStringLiteral("CurrImeName"));
     FillImeMenu(mainInstalledInputMethods());
+}
+
+void TFrmMain::LoadSession() {
+    db::Connection& conn = DMData().ADOConnection1();
+    Rt().MonthOpen = IsMonthOpen(Rt().SysDate);
+    Rt().HasClosedMonth = conn.scalar(QStringLiteral("select count(*) from MonStat")).toInt() > 0;
+    // The entry row carries the business date with the time of day.
+    Rt().IntoTime = DateTimeText(QDateTime(Rt().SysDate, QTime::currentTime()));
+    WriteSystemLog(conn, Rt().UseName, kMainLogModule, Rt().IntoTime, QStringLiteral("进入"));
+    Rt().UseName = conn.scalar(QStringLiteral("select UseName from SystemUser where UseCode = ?"),
+                               {Rt().UseCode})
+                       .toString();
+    LoadAcctInfoIntoSettings(conn);
+    ApplyCostColumnRight(conn, Rt().UseCode,
+                         CheckRight(QStringLiteral("SysCostPrice"), QStringLiteral("RRun"), false));
+    ApplySecondUnitColumns(conn, Rt().IsOtherUnit);
+    ShowCaption();
+    ShowStatus();
+}
+
+bool TFrmMain::CloseWorkWindows() {
+    for (QMdiSubWindow* frame : MdiArea->subWindowList())
+        if (!frame->close()) return false;
+    return true;
+}
+
+void TFrmMain::EndWithoutQuestion() {
+    Rt().UseCode.clear();
+    endProgram();
 }
 
 void TFrmMain::ShowCaption() {
@@ -354,15 +368,13 @@ bool TFrmMain::FormClose() {
     if (Rt().UseCode.isEmpty()) return true;
     // Every work window closes first, through its own close; one refusal
     // cancels the exit.
-    for (QMdiSubWindow* frame : MdiArea->subWindowList())
-        if (!frame->close()) return false;
+    if (!CloseWorkWindows()) return false;
     if (!ui::AskYesNo(QStringLiteral("提示！"), ExitQuestion(), ui::DefaultButton::Yes, this))
         return false;
     WriteSystemLog(DMData().ADOConnection1(), Rt().UseName, kMainLogModule,
                    DateTimeText(QDateTime::currentDateTime()), QStringLiteral("退出"));
-    if (Rt().IfBackup &&
-        Rt().ServerName.compare(GetComputerNameStr(), Qt::CaseInsensitive) == 0)
-        showModalForm(QStringLiteral("TFrmBackupExit"));
+    // The backup is offered where the database lives on this computer.
+    if (Rt().IfBackup && DatabaseIsLocal()) showModalForm(QStringLiteral("TFrmBackupExit"));
     return true;
 }
 

@@ -62,6 +62,16 @@ public:
     // item named CurrImeName is checked.
     void FillImeMenu(const QStringList& inputMethods);
 
+    // After a login into the account set of DMData: the entry log row, the
+    // month flags, the user's name, the account set's parameters and the
+    // user's column layouts, the caption and the status bar.
+    void LoadSession();
+    // Closes every work window through its own close; false when one refused.
+    bool CloseWorkWindows();
+    // Ends the program at once, without the exit question (nobody is logged in
+    // any more).
+    void EndWithoutQuestion();
+
     // Re-reads the settings shown in the caption and the status bar.
     void ShowCaption();
     void ShowStatus();

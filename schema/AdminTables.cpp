@@ -42,6 +42,73 @@ void adminFigures(Table& t, std::initializer_list<const char*> names, bool nulla
 
 }  // namespace
 
+namespace {
+
+// The grid layouts of the start-up alerts' five lists, for the template user
+// and the administrator.
+void adminAlertLayouts(Schema& s) {
+    struct Col {
+        const char* column;
+        const char* caption;
+        int width;
+        int decimals;
+    };
+    const auto stock = [](const char* limit, const char* limitCaption, const char* over) {
+        return QList<Col>{{"GoodsId", "商品编号", 90, 0},  {"GoodsName", "商品名称", 140, 0},
+                          {"Unit", "单位", 40, 0},         {"Model", "型号", 70, 0},
+                          {"Standard", "规格", 70, 0},     {"StorageName", "仓库", 80, 0},
+                          {"StockQty", "库存数量", 80, 2}, {limit, limitCaption, 80, 2},
+                          {"OrdInqty", "进货在途", 80, 2}, {"OrdOutqty", "销售待发", 80, 2},
+                          {"OverQty", over, 80, 2}};
+    };
+    const auto order = [](const char* who) {
+        return QList<Col>{{"Dates", "日期", 80, 0},
+                          {"BillNo", "订单编号", 100, 0},
+                          {"Client", who, 80, 0},
+                          {"ClientName", "单位名称", 150, 0},
+                          {"GiveDate", "交货日期", 80, 0},
+                          {"GivePlace", "交货地点", 100, 0},
+                          {"OriginalNo", "原始单号", 90, 0},
+                          {"Sums", "金额", 90, 2}};
+    };
+    const QList<std::pair<const char*, QList<Col>>> lists = {
+        {"QryStkAlert1", stock("MaxQuantity", "库存上限", "超出数量")},
+        {"QryStkAlert2", stock("MinQuantity", "库存下限", "短缺数量")},
+        {"QryGetLimitNot",
+         {{"BillNo", "单据编号", 100, 0},
+          {"Dates", "日期", 80, 0},
+          {"Name", "客户名称", 150, 0},
+          {"TotalSum", "应收金额", 90, 2},
+          {"PaySum", "已收金额", 90, 2},
+          {"NotPaySum", "未收金额", 90, 2}}},
+        {"QryOrderInLimit", order("供应商编号")},
+        {"QryOrderOutLimit", order("客户编号")}};
+    SeedRows& seed = s.seed(
+        QStringLiteral("TableStructure"),
+        {QStringLiteral("TableCode"), QStringLiteral("ColumnsCode"), QStringLiteral("ColumnsName"),
+         QStringLiteral("ColumnsNameb"), QStringLiteral("TableOrder"),
+         QStringLiteral("ColumnsLength"), QStringLiteral("DecimalLength"), QStringLiteral("IsKey"),
+         QStringLiteral("IsVisible"), QStringLiteral("IsShow"), QStringLiteral("UseCode")});
+    for (const char* user : {"000000", "Admin"})
+        for (const auto& [code, cols] : lists) {
+            int position = 0;
+            for (const Col& c : cols)
+                seed.rows << QVariantList{QString::fromLatin1(code),
+                                          QString::fromLatin1(c.column),
+                                          QString::fromUtf8(c.caption),
+                                          QString::fromUtf8(c.caption),
+                                          ++position,
+                                          c.width,
+                                          c.decimals,
+                                          0,
+                                          1,
+                                          1,
+                                          QString::fromLatin1(user)};
+        }
+}
+
+}  // namespace
+
 void addAdminTables(Schema& s) {
     // One row per closed month: what makes the month closed, and its business amounts.
     Table& monStat = s.table(QStringLiteral("MonStat"));
@@ -124,11 +191,18 @@ void addAdminTables(Schema& s) {
         {"FrmRightSet", "操作员及权限", 901}, {"FrmChangePassword", "更换口令", 902},
         {"FrmLog", "系统日志", 903},          {"FrmParameter", "帐套参数", 904},
         {"FrmMonthStat", "月结", 905},        {"FrmMonthStatRe", "反月结", 906},
-        {"FrmStartAcct", "开帐", 907},
+        {"FrmStartAcct", "开帐", 907},        {"FrmClearData", "数据清理", 908},
+        {"FrmYearStat", "年结", 909},         {"SysRepair", "修复数据", 910},
+        {"SysLogin", "重新登录", 911},        {"SysBackup", "数据备份", 912},
+        {"SysRestore", "数据恢复", 913},
     };
     for (const auto& m : modules)
         addModuleSeed(s, {QString::fromLatin1(m.id), QString::fromUtf8(m.name),
                           QStringLiteral("系统"), QString(), m.order, QStringLiteral("⊙⊙⊙⊙√⊙⊙⊙⊙")});
+    // The start-up alerts: viewed, printed, their layouts kept.
+    addModuleSeed(s, {QStringLiteral("FrmMainAlert"), QStringLiteral("启动报警"),
+                      QStringLiteral("系统"), QString(), 914, QStringLiteral("√⊙⊙⊙⊙√√⊙⊙")});
+    adminAlertLayouts(s);
 }
 
 }  // namespace erp::schema

@@ -64,4 +64,28 @@ std::unique_ptr<db::SqlQuery> StkGetPayTotal2(db::Connection& conn, int YearPara
     return q;
 }
 
+std::unique_ptr<db::SqlQuery> StkPrdStock(db::Connection& conn, int cYear, int cMonth) {
+    auto q = std::make_unique<db::SqlQuery>(&conn);
+    q->name = QStringLiteral("StkPrdStock");
+    // Every pair of the stock rows and of the journal, each with its sums.
+    q->setSql(QStringLiteral(
+        "SELECT k.GoodsId, k.StorageNo, "
+        "COALESCE(s.FirstQty, 0) + COALESCE(j.Qty, 0) AS StkQty, "
+        "COALESCE(s.FirstSum, 0) + COALESCE(j.CostSum, 0) AS StkSum "
+        "FROM (SELECT GoodsId, StorageNo FROM GoodsStock UNION "
+        "SELECT GoodsId, StorageNo FROM GsInOutDlt WHERE Dates < :AfterEnd) k "
+        "LEFT JOIN GoodsStock s ON s.GoodsId = k.GoodsId AND s.StorageNo = k.StorageNo "
+        "LEFT JOIN (SELECT GoodsId, StorageNo, "
+        "SUM(COALESCE(InQty, 0) - COALESCE(OutQty, 0)) AS Qty, "
+        "SUM(COALESCE(InCostSum, 0) - COALESCE(OutCostSum, 0)) AS CostSum "
+        "FROM GsInOutDlt WHERE Dates < :AfterEnd GROUP BY GoodsId, StorageNo) j "
+        "ON j.GoodsId = k.GoodsId AND j.StorageNo = k.StorageNo "
+        "ORDER BY k.GoodsId, k.StorageNo"));
+    q->setParam(QStringLiteral("AfterEnd"), procIsoDate(QDate(cYear, cMonth, 1).addMonths(1)));
+    q->declareFieldType(QStringLiteral("StkQty"), db::FieldType::Float);
+    q->declareFieldType(QStringLiteral("StkSum"), db::FieldType::Float);
+    q->open();
+    return q;
+}
+
 }  // namespace erp::schema

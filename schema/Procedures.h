@@ -49,4 +49,15 @@ std::unique_ptr<db::SqlQuery> StkGetPayTotal(db::Connection& conn, const QDate& 
 std::unique_ptr<db::SqlQuery> StkGetPayTotal2(db::Connection& conn, int YearPara, int MonthPara,
                                               const QString& AccountPara);
 
+// The stock at the end of month `cMonth` of year `cYear`: one row per goods
+// and storage that has a stock row or journal rows, ordered by goods and
+// storage:
+//   GoodsId, StorageNo
+//   StkQty   the opening quantity (GoodsStock.FirstQty) plus InQty less OutQty
+//            of its GsInOutDlt rows dated up to the month's last day
+//   StkSum   the opening value (FirstSum) plus InCostSum less OutCostSum of
+//            those rows
+// Its StkSum added up equals the month closing's stock value (MonStat.StockSum).
+std::unique_ptr<db::SqlQuery> StkPrdStock(db::Connection& conn, int cYear, int cMonth);
+
 }  // namespace erp::schema

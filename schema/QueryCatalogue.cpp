@@ -100,11 +100,11 @@ QList<QueryCatalogueEntry> qcBuild() {
         "QueryOutDlt", "trade",
         sales + goods + contacts + lineSums + qcWords("ClientSortName LimitDay") + lineExtras,
         "BillNo Itemindex", true);
-    out << qcView("QueryInOrder", "trade", orderCols + qcWords("Supplier SupplierName"),
+    out << qcView("QueryInOrder", "trade", orderCols + qcWords("Supplier SupplierName GivePlace"),
                   "BillNo Itemindex", true);
     out << qcView("QueryOutOrder", "trade",
-                  orderCols + qcWords("Client ClientName ClientSort Supplier"), "BillNo Itemindex",
-                  true);
+                  orderCols + qcWords("Client ClientName ClientSort Supplier GivePlace"),
+                  "BillNo Itemindex", true);
     out << qcView("QueryGetAcct", "trade", qcWords("Client Firstowe Dates TotalSum PaySum"), "",
                   true);
     out << qcView("QueryPayAcct", "trade", qcWords("Supplier Firstowe Dates TotalSum PaySum"), "",
@@ -139,8 +139,8 @@ QList<QueryCatalogueEntry> qcBuild() {
     out << qcView("QueryStock", "queries",
                   qcWords("GoodsId StorageNo GoodsName Unit SortCode Quantity Package Positions "
                           "Supplier SupplierName StorageName Factory CostPrice CostSum Model "
-                          "Standard QtyRate Unit1 QtyUnit QtyLing Barcode MinQuantity OrdInQty "
-                          "OrdOutQty IsSelect Id1 SortName OrdQty OverQty") +
+                          "Standard QtyRate Unit1 QtyUnit QtyLing Barcode MinQuantity MaxQuantity "
+                          "OrdInQty OrdOutQty IsSelect Id1 SortName OrdQty OverQty") +
                       stockPrices,
                   "GoodsId StorageNo", true);
     out << qcView("QueryStockZ", "queries",

@@ -39,7 +39,7 @@ void addQueryViews(Schema& s) {
     // shortage (OverQty) that the stock queries and the shortage list read.
     s.view(QStringLiteral("QueryStock"),
            QStringLiteral("SELECT st.GoodsId, st.StorageNo, w.Name AS StorageName, %1, "
-                          "g.Package, g.Positions, g.MinQuantity, st.Quantity, st.CostPrice, "
+                          "g.Package, g.Positions, g.MinQuantity, g.MaxQuantity, st.Quantity, st.CostPrice, "
                           "st.CostSum, st.OrdInQty, st.OrdOutQty, %2 AS QtyUnit, %3 AS QtyLing, "
                           "0 AS IsSelect, g.Id1, gs.SortName, "
                           // the stock once the open orders are carried out, and

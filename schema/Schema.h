@@ -104,7 +104,9 @@ public:
   // 8: the salesman performance view and the purchase and sales query windows.
   // 9: the stock view's OrdQty and OverQty, the stock queries' modules and layouts.
   // 10: the wage items, basic pay, wage tables and piece-work.
-  static constexpr int kVersion = 10;
+  // 11: the rights of clearing, year closing, backup, restore, repair and the
+  //     start-up alerts, and the alerts' layouts.
+  static constexpr int kVersion = 11;
 
   // The whole account-set schema as assembled from every subsystem's part.
   static const Schema& accountSet();

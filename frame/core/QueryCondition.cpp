@@ -154,6 +154,19 @@ QueryCondition QueryCondition::columnAbove(const QString& column, const QString&
     return leaf(QStringLiteral("{c0} > {c1}"), {column, other}, {});
 }
 
+QueryCondition QueryCondition::balanceAbove(const QStringList& plus, const QStringList& minus,
+                                            double value) {
+    QString pattern;
+    int i = 0;
+    for (const QStringList* side : {&plus, &minus})
+        for (int k = 0; k < side->size(); ++k, ++i)
+            pattern += QStringLiteral("%1COALESCE({c%2}, 0)")
+                           .arg(side == &plus ? (i == 0 ? QString() : QStringLiteral(" + "))
+                                              : QStringLiteral(" - "))
+                           .arg(i);
+    return leaf(QStringLiteral("(%1) > {v}").arg(pattern), plus + minus, {value});
+}
+
 QueryCondition QueryCondition::key(const QString& column, const QVariant& value) {
     if (!value.isValid() || value.isNull())
         return leaf(QStringLiteral("{c0} IS NULL"), {column}, {});

@@ -68,6 +68,10 @@ class QueryCondition {
     static QueryCondition below(const QString& column, double value);
     // column > other column (ordered quantity above the delivered one)
     static QueryCondition columnAbove(const QString& column, const QString& other);
+    // the columns `plus` added up less the columns `minus` (a null counting
+    // as 0) above a number: a stock above its maximum once the orders count
+    static QueryCondition balanceAbove(const QStringList& plus, const QStringList& minus,
+                                       double value);
     // The drill-down key of a summary row: the column equals the row's value;
     // a null value (the group of rows without one) matches IS NULL.
     static QueryCondition key(const QString& column, const QVariant& value);

@@ -532,7 +532,7 @@ TRptPrintForm::TRptPrintForm(int pageCount, int currentPage, QWidget* parent)
 
     // the system's printers, the default one chosen; printing into a PDF file last
     const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
-    const QString defaultName = QPrinterInfo::defaultPrinterName();
+    const QString defaultName = programPrinterName();
     for (const QPrinterInfo& info : printers) {
         CB1->addItem(info.printerName(), info.printerName());
         if (info.printerName() == defaultName) openedIndex_ = CB1->count() - 1;

@@ -3,6 +3,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <algorithm>
 
 #include "platform/report/ReportError.h"
@@ -66,6 +67,21 @@ void printReport(const PreparedReport& report, QPrinter& printer, int fromPage, 
     QList<int> pages;
     for (int i = first; i <= last; ++i) pages.append(i);
     printPages(report, printer, pages);
+}
+
+namespace {
+QString& chosenPrinter() {
+    static QString name;
+    return name;
+}
+}  // namespace
+
+QString programPrinterName() {
+    return chosenPrinter().isEmpty() ? QPrinterInfo::defaultPrinterName() : chosenPrinter();
+}
+
+void setProgramPrinterName(const QString& name) {
+    chosenPrinter() = name;
 }
 
 }  // namespace erp::report

@@ -39,4 +39,9 @@ void printPages(const PreparedReport& report, QPrinter& printer, const QList<int
 // Throws ReportError when the printer cannot start.
 void printReport(const PreparedReport& report, QPrinter& printer, int fromPage = 0, int toPage = 0);
 
+// The printer the program prints on when the user chooses none in the print
+// dialog: the one picked in "打印设置", else the system's default printer.
+QString programPrinterName();
+void setProgramPrinterName(const QString& name);
+
 }  // namespace erp::report

@@ -1,0 +1,67 @@
+#include "admin/core/TableCopy.h"
+
+#include <QSqlQuery>
+#include <QVariantList>
+
+#include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
+
+namespace erp::admin {
+
+const QStringList& CodeTables() {
+    static const QStringList tables = {
+        QStringLiteral("AccountSet"), QStringLiteral("BriefSet"),  QStringLiteral("Client"),
+        QStringLiteral("Department"), QStringLiteral("Fare"),      QStringLiteral("FirstAccount"),
+        QStringLiteral("Goods"),      QStringLiteral("MoneySort"), QStringLiteral("Operationer"),
+        QStringLiteral("PayMode"),    QStringLiteral("Storage"),   QStringLiteral("supplier"),
+        QStringLiteral("FixMatData"), QStringLiteral("OtherType"), QStringLiteral("FirstFixMat"),
+        QStringLiteral("WorkSort")};
+    return tables;
+}
+
+QStringList IdentityColumnsToSkip(const QString& table, bool skipLogId) {
+    QStringList skip{QStringLiteral("autoid")};
+    if (skipLogId) skip << QStringLiteral("LogId");
+    if (!CodeTables().contains(table, Qt::CaseInsensitive)) skip << QStringLiteral("Id");
+    return skip;
+}
+
+int CopyTableRows(db::Connection& from, db::Connection& to, const TableCopyRule& rule,
+                  const std::function<void(int)>& rowDone) {
+    const QString destination = rule.destination.isEmpty() ? rule.source : rule.destination;
+    const QStringList target = to.columnNames(destination);
+    QStringList columns;
+    for (const QString& c : from.columnNames(rule.source)) {
+        if (rule.skipColumns.contains(c, Qt::CaseInsensitive)) continue;
+        if (!target.contains(c, Qt::CaseInsensitive)) continue;
+        columns << c;
+    }
+    const db::Dialect& src = from.dialect();
+    const db::Dialect& dst = to.dialect();
+    if (rule.replace) to.execute(QStringLiteral("DELETE FROM %1").arg(dst.identifier(destination)));
+    if (columns.isEmpty()) return 0;
+    QStringList read, write, marks;
+    for (const QString& c : columns) {
+        read << src.identifier(c);
+        write << dst.identifier(c);
+        marks << QStringLiteral("?");
+    }
+    const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                               .arg(dst.identifier(destination), write.join(QStringLiteral(", ")),
+                                    marks.join(QStringLiteral(", ")));
+    QSqlQuery q =
+        from.select(QStringLiteral("SELECT %1 FROM %2")
+                        .arg(read.join(QStringLiteral(", ")), src.identifier(rule.source)));
+    int rows = 0;
+    QVariantList values;
+    values.reserve(columns.size());
+    while (q.next()) {
+        values.clear();
+        for (int i = 0; i < columns.size(); ++i) values << q.value(i);
+        to.execute(insert, values);
+        if (++rows % 1000 == 0 && rowDone) rowDone(rows);
+    }
+    return rows;
+}
+
+}  // namespace erp::admin

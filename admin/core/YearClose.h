@@ -1,0 +1,58 @@
+#pragma once
+
+// Year closing, without a window: starts the books of the next year in a new
+// account set.
+//
+// The checks come first (as Refusal, with the edit to focus as its field):
+// the year, the database name and the account-set name given; the year's
+// December closed; the name a database name the system may give; neither the
+// catalogue nor the server has it. Then:
+//   1. the new database is created and given the whole schema;        20
+//   2. in one transaction on it: the master data, users, rights, layouts,
+//      parameters and price lists are copied (columns by name; an identity
+//      Id is left to the new set, a code table's Id is copied);        60
+//   3. the openings of 1 January of the next year: the stock at 31
+//      December (StkPrdStock; order quantities 0) into GoodsStock and
+//      FirstStock, the December balances of the accounts (AccountSet and
+//      FirstAccount) and of the partners (Client.FirstOwe / SFirstOwe;
+//      a partner without a December row keeps its opening), and AcctInfo's
+//      StartDate, names and cleared month;                             80
+//   4. the catalogue row, last.                                        100
+// Any failure, an exception from `progress` included, drops the new
+// database again and leaves the catalogue without its row; the closed
+// account set is only read.
+//
+// Headless: Qt Core and Sql only.
+
+#include <QDate>
+#include <QString>
+
+#include "admin/core/MonthClose.h"
+
+namespace erp::db {
+class Connection;
+}
+namespace erp::server {
+class AccountServer;
+}
+
+namespace erp::admin {
+
+struct YearCloseRequest {
+    QString yearText;    // the year to close
+    QString dbName;      // the new database
+    QString acctName;    // the new account set's name
+    QDate registerDate;  // the catalogue row's date
+    int priceDecimals = 2;
+};
+
+// The checks of the request against the closed account set and the server;
+// raises Refusal (its field the edit to focus) and returns the year.
+int CheckYearClose(server::AccountServer& server, db::Connection& closed,
+                   const YearCloseRequest& request);
+
+// Checks, then closes the year into the new account set (see above).
+void CloseYear(server::AccountServer& server, db::Connection& closed,
+               const YearCloseRequest& request, const Progress& progress = {});
+
+}  // namespace erp::admin

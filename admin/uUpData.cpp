@@ -1,0 +1,242 @@
+#include "admin/uUpData.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCoreApplication>
+#include <QDate>
+#include <QDialog>
+#include <QDir>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "admin/core/DataUpgrade.h"
+#include "frame/Backups.h"
+#include "frame/FormHelpers.h"
+#include "frame/Paths.h"
+#include "frame/uDMData.h"
+#include "frame/uDMSystem.h"
+#include "frame/uFunction.h"
+#include "frame/uMain.h"
+#include "platform/Refusal.h"
+#include "platform/db/Connection.h"
+#include "platform/server/AccountServer.h"
+#include "platform/ui/Dialogs.h"
+
+namespace erp::admin {
+
+void (*TFrmUpData::EndProgram)() = [] {
+    if (TFrmMain* main = FrmMain()) main->EndWithoutQuestion();
+};
+
+TFrmUpData::TFrmUpData(QWidget* parent) : TFrmBaseD(parent) {
+    setObjectName(QStringLiteral("FrmUpData"));
+    setWindowTitle(QStringLiteral("升级数据"));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(255, 242, 222));
+    setPalette(pal);
+    setAutoFillBackground(true);
+    Rb1 = new QRadioButton(QStringLiteral("从本系统的备份文件升级"), this);
+    Rb1->setObjectName(QStringLiteral("Rb1"));
+    Rb1->setChecked(true);
+    Rb2 = new QRadioButton(QStringLiteral("从本系统的其他帐套升级"), this);
+    Rb2->setObjectName(QStringLiteral("Rb2"));
+    const auto pathRow = [this](const char* edit, const char* button, QLineEdit** e,
+                                QToolButton** b) {
+        *e = new QLineEdit(this);
+        (*e)->setObjectName(QString::fromLatin1(edit));
+        (*e)->setReadOnly(true);
+        *b = new QToolButton(this);
+        (*b)->setObjectName(QString::fromLatin1(button));
+        (*b)->setText(QStringLiteral("..."));
+        (*b)->setToolTip(QStringLiteral("点击按钮或按+/F5键选择设定数据"));
+    };
+    pathRow("EdtSqlPath", "SpeedButton1", &EdtSqlPath, &SpeedButton1);
+    pathRow("EdtPath", "SpeedButton2", &EdtPath, &SpeedButton2);
+    auto* grid = new QGridLayout;
+    grid->addWidget(new QLabel(QStringLiteral("请输入要升级的原数据库路径:"), this), 0, 0, 1, 3);
+    grid->addWidget(Rb1, 1, 0);
+    grid->addWidget(EdtSqlPath, 1, 1);
+    grid->addWidget(SpeedButton1, 1, 2);
+    grid->addWidget(
+        new QLabel(QStringLiteral("注意:请先选择要升级的旧备份数据,然后点击数据升级!"), this), 2, 0,
+        1, 3);
+    grid->addWidget(Rb2, 3, 0);
+    grid->addWidget(EdtPath, 3, 1);
+    grid->addWidget(SpeedButton2, 3, 2);
+    grid->addWidget(
+        new QLabel(QStringLiteral("注意:请先选择要升级的原帐套,然后点击数据升级!"), this), 4, 0, 1,
+        3);
+    Pb1 = new QProgressBar(this);
+    Pb1->setObjectName(QStringLiteral("Pb1"));
+    Pb1->hide();
+    BitBtn1 = NamedButton(QStringLiteral("BitBtn1"), QStringLiteral("数据升级"), this);
+    BitBtn2 = NamedButton(QStringLiteral("BitBtn2"), QStringLiteral("退出"), this);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(BitBtn1);
+    buttons->addWidget(BitBtn2);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addWidget(Pb1);
+    layout->addLayout(buttons);
+    connect(SpeedButton1, &QToolButton::clicked, this,
+            [this] { runAction([this] { SpeedButton1Click(); }); });
+    connect(SpeedButton2, &QToolButton::clicked, this,
+            [this] { runAction([this] { SpeedButton2Click(); }); });
+    connect(BitBtn1, &QPushButton::clicked, this,
+            [this] { runAction([this] { BitBtn1Click(); }); });
+    connect(BitBtn2, &QPushButton::clicked, this,
+            [this] { runAction([this] { BitBtn2Click(); }); });
+    resize(520, 260);
+}
+
+TFrmUpData::~TFrmUpData() {
+    dropScratch();
+}
+
+void TFrmUpData::dropScratch() {
+    source_.reset();
+    if (scratch_.isEmpty() || !HasDMSystem()) return;
+    try {
+        server::AccountServer& server = DMSystem().ADOAcctConn();
+        if (server.databaseExists(scratch_)) server.dropDatabase(scratch_);
+    } catch (...) {
+    }
+    scratch_.clear();
+}
+
+bool TFrmUpData::openScratch(const std::function<void(const QString&)>& fill) {
+    dropScratch();
+    server::AccountServer& server = DMSystem().ADOAcctConn();
+    const QString scratch = QStringLiteral("udbtmp%1").arg(QCoreApplication::applicationPid());
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        if (server.databaseExists(scratch)) server.dropDatabase(scratch);
+        scratch_ = scratch;
+        fill(scratch);
+        auto conn = db::Connection::open(server.databaseSettings(scratch));
+        // An older set is brought up to the current schema before it is read.
+        if (!PrepareOlderSource(*conn)) throw Refusal(QStringLiteral("选择的文件无效,请检查!"));
+        source_ = std::move(conn);
+    } catch (...) {
+        QApplication::restoreOverrideCursor();
+        dropScratch();
+        ShowInfo(QStringLiteral("选择的文件无效,请检查!"), this);
+        return false;
+    }
+    QApplication::restoreOverrideCursor();
+    return true;
+}
+
+bool TFrmUpData::OpenBackupSource(const QString& file) {
+    EdtSqlPath->setText(file);
+    Rb1->setChecked(true);
+    return openScratch(
+        [&](const QString& scratch) { DMSystem().ADOAcctConn().restoreDatabase(scratch, file); });
+}
+
+bool TFrmUpData::OpenAccountSetSource(const QString& dbName) {
+    EdtPath->setText(dbName);
+    Rb2->setChecked(true);
+    // Read from a copy, so that the other set is never changed.
+    return openScratch([&](const QString& scratch) {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("source.bak"));
+        server::AccountServer& server = DMSystem().ADOAcctConn();
+        server.backupDatabase(dbName, file);
+        server.restoreDatabase(scratch, file);
+    });
+}
+
+void TFrmUpData::SpeedButton1Click() {
+    const QString file = ChooseRestoreFile(this);
+    if (!file.isEmpty()) OpenBackupSource(file);
+}
+
+void TFrmUpData::SpeedButton2Click() {
+    QDialog pick(this);
+    pick.setObjectName(QStringLiteral("PickAccountSet"));
+    pick.setWindowTitle(QStringLiteral("选择帐套"));
+    auto* list = new QListWidget(&pick);
+    list->setObjectName(QStringLiteral("ListAccountSets"));
+    for (const server::AccountSetEntry& e : DMSystem().ADOAcctConn().accountSets()) {
+        if (e.dbName.compare(Rt().DBName, Qt::CaseInsensitive) == 0) continue;
+        auto* item = new QListWidgetItem(e.acctName + QStringLiteral("  (") + e.dbName +
+                                         QStringLiteral(")"));
+        item->setData(Qt::UserRole, e.dbName);
+        list->addItem(item);
+    }
+    auto* ok = new QPushButton(QStringLiteral("确定"), &pick);
+    connect(ok, &QPushButton::clicked, &pick, &QDialog::accept);
+    connect(list, &QListWidget::itemDoubleClicked, &pick, &QDialog::accept);
+    auto* layout = new QVBoxLayout(&pick);
+    layout->addWidget(list);
+    layout->addWidget(ok);
+    if (list->count() > 0) list->setCurrentRow(0);
+    if (ui::ExecModal(&pick) != QDialog::Accepted || !list->currentItem()) return;
+    OpenAccountSetSource(list->currentItem()->data(Qt::UserRole).toString());
+}
+
+void TFrmUpData::BitBtn1Click() {
+    if (!ui::AskYesNo(QStringLiteral("询问"), QStringLiteral("是否要升级。"), ui::DefaultButton::No,
+                      this))
+        return;
+    const bool fromBackup = Rb1->isChecked();
+    const bool chosen = source_ && !(fromBackup ? EdtSqlPath : EdtPath)->text().isEmpty();
+    if (!chosen) {
+        ShowInfo(fromBackup ? QStringLiteral("请选择右边的原备份数据库")
+                            : QStringLiteral("请设置右边的原账套数据库"),
+                 this);
+        return;
+    }
+    // Everything the upgrade replaces is kept in a backup first.
+    const QString keep = QDir(Paths::backupDir())
+                             .filePath(QStringLiteral("VQ") + Rt().DBName +
+                                       QDate::currentDate().toString(QStringLiteral("yyMMdd")) +
+                                       QStringLiteral("升级前.bak"));
+    QDir().mkpath(Paths::backupDir());
+    try {
+        BackupCurrentAccountSet(keep);
+    } catch (const std::exception&) {
+        ShowInfo(QStringLiteral("升级前备份当前帐套失败,没有升级!"), this);
+        return;
+    }
+    Pb1->setValue(0);
+    Pb1->show();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        CopyOlderData(*source_, DMData().ADOConnection1(), [this](int done, int total) {
+            Pb1->setMaximum(std::max(total, 1));
+            Pb1->setValue(done);
+            Pb1->repaint();
+        });
+    } catch (const std::exception& e) {
+        QApplication::restoreOverrideCursor();
+        Pb1->hide();
+        ShowInfo(
+            QStringLiteral("升级不成功,当前帐套没有改变!\n%1").arg(QString::fromUtf8(e.what())),
+            this);
+        return;
+    }
+    QApplication::restoreOverrideCursor();
+    Pb1->hide();
+    dropScratch();
+    ShowInfo(QStringLiteral("升级成功,请重新进入系统!"), this);
+    accept();
+    EndProgram();
+}
+
+void TFrmUpData::BitBtn2Click() {
+    reject();
+}
+
+}  // namespace erp::admin

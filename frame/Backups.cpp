@@ -1,0 +1,103 @@
+#include "frame/Backups.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QFileDialog>
+
+#include "frame/Paths.h"
+#include "frame/uDMSystem.h"
+#include "frame/uFunction.h"
+#include "platform/Refusal.h"
+#include "platform/db/Connection.h"
+#include "platform/server/AccountServer.h"
+#include "platform/ui/Dialogs.h"
+
+namespace erp {
+
+namespace {
+const QString kFilter = QStringLiteral("Bak file (*.bak)");
+
+QString backupFolder() {
+    const QString dir = Paths::backupDir();
+    QDir().mkpath(dir);
+    return dir;
+}
+}  // namespace
+
+QString ProposedBackupName(bool withDatabaseName) {
+    return QStringLiteral("VQ") + (withDatabaseName ? Rt().DBName : QString()) +
+           QDate::currentDate().toString(QStringLiteral("yyMMdd")) + QStringLiteral(".bak");
+}
+
+QString ChooseBackupFile(QWidget* parent, const QString& proposed) {
+    QFileDialog dialog(parent, QStringLiteral("备份数据"), backupFolder(), kFilter);
+    dialog.setObjectName(QStringLiteral("SaveDialog1"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.selectFile(proposed);
+    if (ui::ExecModal(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    QString file = dialog.selectedFiles().first();
+    if (!file.endsWith(QStringLiteral(".bak"), Qt::CaseInsensitive)) file += QStringLiteral(".bak");
+    return file;
+}
+
+QString ChooseRestoreFile(QWidget* parent) {
+    QFileDialog dialog(parent, QStringLiteral("选择备份文件"), backupFolder(), kFilter);
+    dialog.setObjectName(QStringLiteral("OpenDialog1"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (ui::ExecModal(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().first();
+}
+
+void BackupCurrentAccountSet(const QString& file) {
+    DMSystem().ADOAcctConn().backupDatabase(Rt().DBName, file);
+}
+
+QString InspectBackup(server::AccountServer& server, const QString& file) {
+    const QString scratch = QStringLiteral("rstchk%1").arg(QCoreApplication::applicationPid());
+    const Refusal invalid(QStringLiteral("选择的文件无效,请检查!"));
+    QString dbName;
+    try {
+        if (server.databaseExists(scratch)) server.dropDatabase(scratch);
+        server.restoreDatabase(scratch, file);
+        auto conn = db::Connection::open(server.databaseSettings(scratch));
+        if (!conn->tableExists(QStringLiteral("AcctInfo")) ||
+            !conn->tableExists(QStringLiteral("SystemUser")) ||
+            !conn->tableExists(QStringLiteral("GoodsStock")))
+            throw invalid;
+        dbName = conn->scalar(QStringLiteral("SELECT DBName FROM AcctInfo")).toString();
+        conn.reset();
+    } catch (...) {
+        try {
+            if (server.databaseExists(scratch)) server.dropDatabase(scratch);
+        } catch (...) {
+        }
+        throw invalid;
+    }
+    try {
+        server.dropDatabase(scratch);
+    } catch (...) {
+    }
+    return dbName;
+}
+
+bool DatabaseIsLocal() {
+    if (Rt().Engine.compare(QStringLiteral("SQLite"), Qt::CaseInsensitive) == 0) return true;
+    QString host = Rt().ServerName.trimmed();
+    const int colon = host.lastIndexOf(QLatin1Char(':'));
+    if (colon > 0 && host != QStringLiteral("::1")) {
+        bool port = false;
+        host.mid(colon + 1).toInt(&port);
+        if (port) host = host.left(colon);
+    }
+    if (host.isEmpty() || host.startsWith(QLatin1Char('/'))) return true;  // a local socket
+    return host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0 ||
+           host.compare(GetComputerNameStr(), Qt::CaseInsensitive) == 0 ||
+           host.startsWith(QStringLiteral("127.")) || host == QStringLiteral("::1");
+}
+
+}  // namespace erp

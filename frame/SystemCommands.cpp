@@ -1,0 +1,228 @@
+#include "frame/SystemCommands.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "frame/Backups.h"
+#include "frame/MainMenu.h"
+#include "frame/core/DataRepair.h"
+#include "frame/core/Formats.h"
+#include "frame/uDMData.h"
+#include "frame/uDMSystem.h"
+#include "frame/uFunction.h"
+#include "frame/uLogin.h"
+#include "frame/uMain.h"
+#include "frame/uMainAlert.h"
+#include "frame/uMainIDE.h"
+#include "frame/uSetAccount.h"
+#include "frame/uShowProcMess.h"
+#include "frame/uSysDate.h"
+#include "platform/Refusal.h"
+#include "platform/report/ReportPrint.h"
+#include "platform/ui/Dialogs.h"
+
+namespace erp {
+
+namespace {
+
+// The progress window of one command.
+struct CommandProgress {
+    explicit CommandProgress(QWidget* parent, const QString& text) : window(parent) {
+        window.setWindowModality(Qt::ApplicationModal);
+        window.SetMessage(text);
+        window.show();
+        window.SetPosition(0);
+    }
+    void at(int value) { window.SetPosition(value); }
+    TFrmShowProcMess window;
+};
+
+// Opens the account set of Rt().DBName again; false (the user told) when it
+// cannot be opened any more.
+bool reopenAccountSet(TFrmMain& main) {
+    try {
+        CreateDMData(DMSystem().ADOAcctConn().databaseSettings(Rt().DBName));
+        return true;
+    } catch (const std::exception& e) {
+        ShowInfo(QStringLiteral("不能打开帐套数据库！\n%1").arg(QString::fromUtf8(e.what())),
+                 &main);
+        main.EndWithoutQuestion();
+        return false;
+    }
+}
+
+}  // namespace
+
+void ChangeAccountCommand(TFrmMain& main) {
+    // The work windows go first, each through its own close.
+    if (!main.CloseWorkWindows()) return;
+    main.NavigatorState = 2;
+    if (!ChooseAccountSet()) return;
+    try {
+        CreateDMSystem();
+    } catch (const std::exception& e) {
+        ShowInfo(QStringLiteral("不能连接服务器！\n%1").arg(QString::fromUtf8(e.what())), &main);
+        main.EndWithoutQuestion();
+        return;
+    }
+    if (!reopenAccountSet(main)) return;
+    const QString code = LoginUser(&main);
+    if (code.isEmpty()) {
+        main.EndWithoutQuestion();
+        return;
+    }
+    Rt().UseCode = code;
+    // The new set may start after the business date in use.
+    const QVariant start =
+        DMData().ADOConnection1().scalar(QStringLiteral("SELECT StartDate FROM AcctInfo") +
+                                         DMData().ADOConnection1().dialect().limit(1));
+    if (!BusinessDateAllowed(Rt().SysDate, DateFromText(start.toString())))
+        ShowBusinessDateDialog(&main);
+    main.LoadSession();
+}
+
+void BackupCommand(TFrmMain& main) {
+    if (!ui::AskYesNo(QStringLiteral("提示！"), QStringLiteral("是否确定备份数据？"),
+                      ui::DefaultButton::No, &main))
+        return;
+    const QString file = ChooseBackupFile(&main, ProposedBackupName(true));
+    if (file.isEmpty()) return;
+    bool ok = true;
+    {
+        CommandProgress progress(&main, QStringLiteral("正在备份数据，请梢候... ..."));
+        progress.at(10);
+        try {
+            BackupCurrentAccountSet(file);
+            progress.at(100);
+        } catch (const std::exception&) {
+            ok = false;
+        }
+    }
+    ShowInfo(ok ? QStringLiteral("备份成功！") : QStringLiteral("备份失败！"), &main);
+}
+
+void RestoreCommand(TFrmMain& main) {
+    if (!ui::AskYesNo(QStringLiteral("提示！"),
+                      QStringLiteral("恢复前,用户不能进行任何操作,\n\n是否现在恢复数据？"),
+                      ui::DefaultButton::No, &main))
+        return;
+    const QString file = ChooseRestoreFile(&main);
+    if (file.isEmpty()) return;
+    server::AccountServer& server = DMSystem().ADOAcctConn();
+    QString madeFrom;
+    {
+        CommandProgress progress(&main, QStringLiteral("正在检查备份文件，请梢候... ..."));
+        try {
+            madeFrom = InspectBackup(server, file);
+        } catch (const Refusal& r) {
+            progress.window.hide();
+            ShowInfo(r.message(), &main);
+            return;
+        }
+    }
+    if (!madeFrom.isEmpty() && madeFrom.compare(Rt().DBName, Qt::CaseInsensitive) != 0 &&
+        !ui::AskYesNo(QStringLiteral("提示！"),
+                      QStringLiteral("选择的是帐套数据库 %1 的备份,不是当前帐套 %2 的。\n\n"
+                                     "是否仍然用它恢复当前帐套？")
+                          .arg(madeFrom, Rt().DBName),
+                      ui::DefaultButton::No, &main))
+        return;
+    if (!main.CloseWorkWindows()) return;
+    main.NavigatorState = 2;
+    bool ok = true;
+    {
+        CommandProgress progress(&main, QStringLiteral("正在恢复数据，请梢候... ..."));
+        SetDMData(nullptr);  // this program's own connection first
+        progress.at(20);
+        try {
+            server.endOtherSessions(Rt().DBName);
+            progress.at(80);
+            server.restoreDatabase(Rt().DBName, file);
+            progress.at(100);
+        } catch (const std::exception&) {
+            ok = false;
+        }
+    }
+    if (!ok) {
+        // The restore replaces the database only once it has read the whole file.
+        ShowInfo(QStringLiteral("恢复失败！请确认无人正在使用帐套"), &main);
+        reopenAccountSet(main);
+        return;
+    }
+    ShowInfo(QStringLiteral("恢复成功,请重新进入系统！"), &main);
+    main.EndWithoutQuestion();
+}
+
+void RepairCommand(TFrmMain& main) {
+    if (!ui::AskYesNo(QStringLiteral("提示！"), QStringLiteral("是否现在修复数据？"),
+                      ui::DefaultButton::No, &main))
+        return;
+    QStringList problems, changed;
+    {
+        CommandProgress progress(&main, QStringLiteral("正在修复数据，请稍候... ..."));
+        problems = DMSystem().ADOAcctConn().checkDatabase(Rt().DBName);
+        progress.at(40);
+        if (problems.isEmpty())
+            changed = RepairStockAndBalances(DMData().ADOConnection1(), Rt().PriceDeci);
+        progress.at(100);
+    }
+    if (!problems.isEmpty()) {
+        ShowInfo(DamagedAccountSetMessage(problems), &main);
+        return;
+    }
+    if (changed.isEmpty()) {
+        ShowInfo(QStringLiteral("修复完成,库存和帐户余额与流水一致。"), &main);
+        return;
+    }
+    QStringList shown = changed.mid(0, 20);
+    if (changed.size() > 20) shown << QStringLiteral("……共 %1 处").arg(changed.size());
+    ShowInfo(QStringLiteral("修复完成,已按流水改正：\n") + shown.join(QLatin1Char('\n')), &main);
+}
+
+void PrinterSetupCommand(QWidget* parent) {
+    const QStringList printers = QPrinterInfo::availablePrinterNames();
+    if (printers.isEmpty()) {
+        ShowInfo(QStringLiteral("本机没有安装打印机！"), parent);
+        return;
+    }
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("PrinterSetupDialog"));
+    dialog.setWindowTitle(QStringLiteral("打印设置"));
+    auto* combo = new QComboBox(&dialog);
+    combo->setObjectName(QStringLiteral("CbPrinter"));
+    combo->addItems(printers);
+    combo->setCurrentText(report::programPrinterName());
+    auto* ok = new QPushButton(QStringLiteral("确定"), &dialog);
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("取消"), &dialog);
+    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel(QStringLiteral("打印机:"), &dialog));
+    layout->addWidget(combo);
+    layout->addLayout(buttons);
+    if (ui::ExecModal(&dialog) == QDialog::Accepted)
+        report::setProgramPrinterName(combo->currentText());
+}
+
+void RegisterFrameForms() {
+    RegisterMenuCommand(QStringLiteral("NChangeAccount"), ChangeAccountCommand);
+    RegisterMenuCommand(QStringLiteral("NBackup"), BackupCommand);
+    RegisterMenuCommand(QStringLiteral("NRestore"), RestoreCommand);
+    RegisterMenuCommand(QStringLiteral("N23"), RepairCommand);
+    RegisterMenuCommand(QStringLiteral("NPrint"),
+                        [](TFrmMain& main) { PrinterSetupCommand(&main); });
+    RegisterForm(QStringLiteral("TFrmMainIDE"), [] { return new TFrmMainIDE; });
+    RegisterForm(QStringLiteral("TFrmMainAlert"), [] { return new TFrmMainAlert; });
+}
+
+}  // namespace erp

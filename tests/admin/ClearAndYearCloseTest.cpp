@@ -1,0 +1,486 @@
+// Data clearing and year closing on a golden account set: receipts, issues
+// and money in November and December (both closed), a January receipt of the
+// next year. Clearing up to November carries the partners', accounts' and
+// stock openings so that every balance stays what it was; each mode clears
+// wholly or not at all. Year closing opens a new account set at the balances
+// of 31 December, registers it last, and leaves nothing when a step fails.
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <functional>
+#include <optional>
+
+#include "admin/core/ClearData.h"
+#include "admin/core/MonthClose.h"
+#include "admin/core/YearClose.h"
+#include "admin/uClearData.h"
+#include "admin/uYearStat.h"
+#include "frame/uDMData.h"
+#include "frame/uDMSystem.h"
+#include "frame/uFunction.h"
+#include "funds/FundItems.h"
+#include "platform/Refusal.h"
+#include "platform/db/SqlQuery.h"
+#include "platform/server/AccountServer.h"
+#include "schema/Procedures.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/trade/core/TradeCoreFixture.h"
+
+namespace erp::trade_core_test {
+namespace clearing {
+
+using admin::ClearData;
+using admin::ClearMode;
+using admin::YearMonth;
+
+const TradeKind kIn = TradeKind::Receipt;
+const TradeKind kOut = TradeKind::Issue;
+const YearMonth kNov{2026, 11}, kDec{2026, 12};
+
+QString refusalOf(const std::function<void()>& act) {
+    try {
+        act();
+    } catch (const Refusal& r) {
+        return r.message();
+    }
+    return {};
+}
+
+class ClearAndYearCloseTest : public TradeCoreFixture {
+  protected:
+    void SetUp() override {
+        TradeCoreFixture::SetUp();
+        if (IsSkipped()) return;
+        saved_ = Rt();
+        RuntimeSettings& rt = Rt();
+        rt.QuantDeci = rt.PriceDeci = rt.SumDeci = 2;
+        rt.TaxRate = settings_.TaxRate;
+        rt.SysDate = settings_.SysDate;
+        rt.UseName = settings_.UseName;
+        rt.StartDate = QDate(2026, 11, 1);
+        rt.IfExcess = true;
+        stock_.setSettingsSource(erp::PostingSettingsFromRuntime);
+        exec("INSERT INTO AcctInfo (AcctName, StartDate) VALUES ('测试', '2026-11-01')");
+        exec("INSERT INTO FirstAccount (Id, BalanceSum) VALUES ('A1', 1000), ('A2', 2000)");
+        exec("UPDATE Client SET FirstOwe = 100 WHERE Id = 'C01'");
+        exec("UPDATE Client SET SFirstOwe = 50 WHERE Id = 'S01'");
+        openingStock("G1", "01", 5, 500, 100);
+    }
+    void TearDown() override {
+        TradeCoreFixture::TearDown();
+        if (saved_) Rt() = *saved_;
+    }
+
+    funds::FundItemPosting voucher(funds::FundItemKind kind, const QDate& date, double amount,
+                                   const QString& account) {
+        funds::FundSettings settings = funds::FundSettings::FromRuntime();
+        funds::FundItemPosting p(conn(), stock_, kind, settings);
+        p.Header.Dates = date;
+        p.Header.Total = amount;
+        p.Header.AccountNo = account;
+        p.Header.ClerkId = QStringLiteral("001");
+        p.Header.ClerkName = QStringLiteral("李四");
+        p.Lines << funds::FundItemLine{
+            kind == funds::FundItemKind::Income ? QStringLiteral("F2") : QStringLiteral("F1"),
+            QStringLiteral("摘要"), amount};
+        return p;
+    }
+    QString document(TradeKind kind, const QDate& date, double qty, double price, double pay,
+                     const QString& account) {
+        TradeHeader h = header(kind);
+        h.Dates = date;
+        h.Pay = pay;
+        h.AccountNo = account;
+        return saveNew(kind, h, {{"G1", "01", qty, price, 0, 0, {}}});
+    }
+    // November: a receipt (10 at 100, 300 paid from A1), an issue (4 at 150,
+    // 200 paid into A2), an expense of 50 from A1, an income of 30 into A2, an
+    // open order and a delivered one; December: an unpaid receipt of 2.
+    // Both months closed. Stock: 5 opening, 11 at November's end, 13 at
+    // December's.
+    void goldenYear() {
+        novReceipt_ = document(kIn, QDate(2026, 11, 5), 10, 100, 300, QStringLiteral("A1"));
+        document(kOut, QDate(2026, 11, 20), 4, 150, 200, QStringLiteral("A2"));
+        decReceipt_ = document(kIn, QDate(2026, 12, 3), 2, 100, 0, {});
+        voucher(funds::FundItemKind::Fare, QDate(2026, 11, 25), 50, QStringLiteral("A1"))
+            .Save(true);
+        voucher(funds::FundItemKind::Income, QDate(2026, 11, 26), 30, QStringLiteral("A2"))
+            .Save(true);
+        exec(
+            "INSERT INTO GoodsInOrder (BillNo, Dates, Supplier) VALUES ('JD261110001', "
+            "'2026-11-10', 'S01'), ('JD261110002', '2026-11-11', 'S01')");
+        exec(
+            "INSERT INTO DetailInOrder (BillNo, GoodsId, Quantity, BeQuantity) VALUES "
+            "('JD261110001', 'G1', 5, 2), ('JD261110002', 'G1', 5, 5)");
+        for (const YearMonth& m : {kNov, kDec})
+            admin::CloseMonth(conn(), m, Rt().SysDate, Rt().StartDate);
+    }
+
+    // What a clearing may change, as text.
+    QStringList snapshot() {
+        QStringList out;
+        for (const char* t : {"GoodsIn", "DetailGsIn", "GoodsOut", "GoodsFare", "GoodsIncome",
+                              "GoodsInOrder", "GsInOutDlt", "FundGetPayDlt", "FirstStock",
+                              "GoodsStock", "MonStat", "AccountSet", "Goods", "Client"})
+            out << QStringLiteral("%1:%2")
+                       .arg(QLatin1String(t))
+                       .arg(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(t))));
+        out << rows(QStringLiteral("SELECT Id, FirstOwe, SFirstOwe FROM Client ORDER BY Id"))
+            << rows(QStringLiteral("SELECT Id, BalanceSum FROM FirstAccount ORDER BY Id"))
+            << rows(QStringLiteral("SELECT GoodsId, FirstQty, FirstSum FROM GoodsStock"))
+            << rows(QStringLiteral("SELECT ClearYear, ClearMonth FROM AcctInfo"));
+        return out;
+    }
+    QStringList rows(const QString& sql, const QVariantList& params = {}) {
+        return rowsOf(conn(), sql, params);
+    }
+    static QStringList rowsOf(db::Connection& c, const QString& sql,
+                              const QVariantList& params = {}) {
+        QStringList out;
+        QSqlQuery q = c.select(sql, params);
+        while (q.next()) {
+            QStringList cells;
+            for (int i = 0; i < q.record().count(); ++i) {
+                const QVariant v = q.value(i);
+                bool isNumber = false;
+                const double d = v.toDouble(&isNumber);
+                cells << (v.isNull() ? QStringLiteral("null")
+                          : isNumber && v.typeId() != QMetaType::QString
+                              ? QString::number(d, 'f', 2)
+                              : v.toString());
+            }
+            out << cells.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+    // Every partner's balance as the receivable and payable views count it.
+    QStringList partnerBalances() {
+        QStringList out;
+        for (const char* view : {"QueryGetAcct", "QueryPayAcct"})
+            out << rows(
+                QStringLiteral(
+                    "SELECT ROUND(CAST(SUM(Firstowe + TotalSum - PaySum) AS NUMERIC), 2) FROM %1")
+                    .arg(QLatin1String(view)));
+        return out;
+    }
+
+    QString novReceipt_, decReceipt_;
+    std::optional<RuntimeSettings> saved_;
+};
+
+TEST_P(ClearAndYearCloseTest, MonthEndStockAddsUpToTheClosingsStockValue) {
+    goldenYear();
+    for (const YearMonth& m : {kNov, kDec}) {
+        const auto stock = schema::StkPrdStock(conn(), m.year, m.month);
+        double total = 0;
+        for (stock->first(); !stock->eof(); stock->next())
+            total += stock->fieldByName(QStringLiteral("StkSum")).asFloat();
+        EXPECT_NEAR(total,
+                    number(QStringLiteral("SELECT StockSum FROM MonStat WHERE Years = ? AND "
+                                          "Months = ?"),
+                           {m.year, m.month}),
+                    0.00005);
+    }
+    const auto nov = schema::StkPrdStock(conn(), 2026, 11);
+    ASSERT_EQ(nov->recordCount(), 1);
+    EXPECT_EQ(nov->fieldByName(QStringLiteral("StkQty")).asFloat(), 11);
+}
+
+TEST_P(ClearAndYearCloseTest, ClearingUpToAClosedMonthCarriesTheOpeningsAndKeepsTheBalances) {
+    goldenYear();
+    const QStringList balances = partnerBalances();
+    const double stockValue = number(QStringLiteral("SELECT SUM(CostSum) FROM GoodsStock"));
+    std::vector<int> steps;
+    ClearData(conn(), ClearMode::UpToMonth, kNov, 2, [&](int p) { steps.push_back(p); });
+    EXPECT_EQ(steps, (std::vector<int>{0, 20, 40, 60, 80, 90, 100}));
+
+    // Openings at November's end.
+    EXPECT_EQ(rows(QStringLiteral("SELECT Id, FirstOwe, SFirstOwe FROM Client ORDER BY Id")),
+              (QStringList{"C01|500.00|0.00", "S01|0.00|750.00"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT Id, BalanceSum FROM FirstAccount ORDER BY Id")),
+              (QStringList{"A1|650.00", "A2|2230.00"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT Id, FirstSum FROM AccountSet ORDER BY Id")),
+              (QStringList{"A1|650.00", "A2|2230.00"}));
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT GoodsId, StorageNo, Quantity, Price, Sums FROM FirstStock")),
+        QStringList{"G1|01|11.00|100.00|1100.00"});
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT FirstQty, FirstPrice, FirstSum, Quantity FROM GoodsStock")),
+        QStringList{"11.00|100.00|1100.00|13.00"});
+    // November's documents and journal rows are gone, December's stay; the
+    // open order stays, the delivered one goes; the months stay closed.
+    EXPECT_EQ(rows(QStringLiteral("SELECT BillNo FROM GoodsIn")), QStringList{decReceipt_});
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM DetailGsIn")), 1);
+    for (const char* t : {"GoodsOut", "DetailGsO", "GoodsFare", "GoodsIncome", "GoodsPay"})
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(t))), 0) << t;
+    EXPECT_EQ(rows(QStringLiteral("SELECT BillNo FROM GoodsInOrder")), QStringList{"JD261110001"});
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM DetailInOrder")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GsInOutDlt WHERE Dates < '2026-12-01'")),
+              0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MonStat")), 2);
+    EXPECT_EQ(rows(QStringLiteral("SELECT ClearYear, ClearMonth FROM AcctInfo")),
+              QStringList{"2026.00|11.00"});
+    // Nothing owed or held changed (the books check of the fixture runs last).
+    EXPECT_EQ(partnerBalances(), balances);
+    EXPECT_NEAR(number(QStringLiteral("SELECT SUM(CostSum) FROM GoodsStock")), stockValue, 0.00005);
+    admin::UndoMonthClose(conn(), kDec);
+    EXPECT_EQ(refusalOf([&] { admin::UndoMonthClose(conn(), kNov); }),
+              QStringLiteral("2026年11月的数据已经清理,不能反月结!"));
+}
+
+TEST_P(ClearAndYearCloseTest, RefusalsAndAFailureAtAnyStepChangeNothing) {
+    struct Case {
+        const char* year;
+        const char* month;
+        const char* refusal;
+    };
+    for (const Case& c :
+         {Case{"", "11", "输入数据不完整!"}, Case{"2026", " ", "输入数据不完整!"},
+          Case{"24", "11", "输入数据不合法!"}, Case{"2026", "13", "输入数据不合法!"},
+          Case{"2026", "0", "输入数据不合法!"}, Case{"20x6", "1", "输入数据不合法!"}})
+        EXPECT_EQ(refusalOf([&] {
+                      admin::ParseClearMonth(QString::fromUtf8(c.year), QString::fromUtf8(c.month));
+                  }),
+                  QString::fromUtf8(c.refusal))
+            << c.year << "/" << c.month;
+    EXPECT_EQ(admin::ParseClearMonth(QStringLiteral("2026"), QStringLiteral("09")),
+              (YearMonth{2026, 9}));
+
+    goldenYear();
+    const QStringList before = snapshot();
+    EXPECT_EQ(refusalOf([&] {
+                  ClearData(conn(), ClearMode::UpToMonth, {2026, 10});
+              }),
+              QStringLiteral("此年月还没有月结,不能清理!"));
+    EXPECT_EQ(snapshot(), before);
+    // Each mode fails at each step it reports.
+    for (const auto& [mode, failSteps] :
+         {std::pair{ClearMode::All, std::vector<int>{20, 40, 60, 80, 100}},
+          std::pair{ClearMode::Business, std::vector<int>{40, 80, 100}},
+          std::pair{ClearMode::UpToMonth, std::vector<int>{20, 40, 60, 80, 90, 100}}}) {
+        for (int failAt : failSteps) {
+            SCOPED_TRACE(QStringLiteral("mode %1 at %2").arg(int(mode)).arg(failAt).toStdString());
+            bool reached = false;
+            try {
+                ClearData(conn(), mode, kNov, 2, [&](int p) {
+                    if (p == failAt) {
+                        reached = true;
+                        throw std::runtime_error("injected");
+                    }
+                });
+            } catch (const std::runtime_error&) {
+            }
+            EXPECT_TRUE(reached);
+            EXPECT_EQ(snapshot(), before);
+        }
+    }
+}
+
+TEST_P(ClearAndYearCloseTest, ZeroStockAndTheWholeClearingsKeepWhatTheyShould) {
+    // Only a row with nothing in it, ordered or opening included, goes.
+    openingStock("G2", "01", 0, 0, 0);
+    openingStock("G2", "02", 0, 0, 0);
+    exec("UPDATE GoodsStock SET OrdInQty = 3 WHERE GoodsId = 'G2' AND StorageNo = '02'");
+    ClearData(conn(), ClearMode::ZeroStock);
+    EXPECT_EQ(rows(QStringLiteral("SELECT GoodsId, StorageNo FROM GoodsStock ORDER BY GoodsId, "
+                                  "StorageNo")),
+              (QStringList{"G1|01", "G2|02"}));
+    ClearData(conn(), ClearMode::ZeroStock);  // nothing to clear is no failure
+
+    goldenYear();
+    exec("UPDATE AcctInfo SET ClearYear = 2026, ClearMonth = 11");
+    ClearData(conn(), ClearMode::Business);
+    for (const char* t :
+         {"GoodsIn", "DetailGsIn", "GoodsOut", "GoodsInOrder", "GsInOutDlt", "FundGetPayDlt",
+          "GoodsStock", "MonStat", "MonAccount", "AccountSet", "FirstAccount", "SystemLog"})
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(t))), 0) << t;
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Goods")), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Client")), 2);
+    EXPECT_EQ(rows(QStringLiteral("SELECT ClearYear, ClearMonth FROM AcctInfo")),
+              QStringList{"0.00|0.00"});
+    ClearData(conn(), ClearMode::All);
+    for (const char* t : {"Goods", "Client", "Storage", "Operationer"})
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(t))), 0) << t;
+    EXPECT_GT(count(QStringLiteral("SELECT COUNT(*) FROM SystemUser")), 0);
+    EXPECT_GT(count(QStringLiteral("SELECT COUNT(*) FROM SystemModule")), 0);
+}
+
+// ---------------------------------------------------------------- year closing
+
+class YearCloseTest : public ClearAndYearCloseTest {
+  protected:
+    void SetUp() override {
+        ClearAndYearCloseTest::SetUp();
+        if (IsSkipped()) return;
+        static int serial = 0;
+        tag_ = QStringLiteral("y%1x%2").arg(QCoreApplication::applicationPid()).arg(++serial);
+        server::ServerSettings s;
+        s.engine = engine();
+        s.folder = dir_.path();
+        if (engine() == db::Engine::PostgreSQL) {
+            const db::ConnectionSettings pg = test::PgServer::settings(QString());
+            s.host = pg.host;
+            s.port = pg.port;
+            s.user = pg.user;
+            s.password = pg.password;
+            s.catalogueDatabase = QStringLiteral("cat_") + tag_;
+        }
+        catalogueName_ = s.catalogueDatabase;
+        server_ = server::AccountServer::connect(s);
+    }
+    void TearDown() override {
+        if (server_) {
+            for (const QString& n : made_) try {
+                    if (server_->databaseExists(n)) server_->dropDatabase(n);
+                } catch (...) {
+                }
+            server_.reset();
+            if (engine() == db::Engine::PostgreSQL) {
+                auto admin =
+                    db::Connection::open(test::PgServer::settings(QStringLiteral("postgres")));
+                admin->execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)")
+                                   .arg(catalogueName_.toLower()));
+            }
+        }
+        ClearAndYearCloseTest::TearDown();
+    }
+    QString name(const QString& stem) {
+        made_ << stem + tag_;
+        return made_.last();
+    }
+    admin::YearCloseRequest request(const QString& db) {
+        return {QStringLiteral("2026"), db, QStringLiteral("2027年帐套"), QDate(2026, 12, 31), 2};
+    }
+    int catalogued(const QString& db) {
+        return server_->catalogue()
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM AcctSetJ WHERE DBName = ?"), {db})
+            .toInt();
+    }
+
+    QTemporaryDir dir_;
+    QString tag_, catalogueName_;
+    QStringList made_;
+    std::unique_ptr<server::AccountServer> server_;
+};
+
+TEST_P(YearCloseTest, OpensTheNewYearAtTheBalancesOfDecemberThirtyFirst) {
+    goldenYear();
+    // January of the next year already has a receipt: not part of the openings.
+    Rt().SysDate = QDate(2027, 1, 15);
+    document(kIn, QDate(2027, 1, 10), 3, 100, 0, {});
+    exec("UPDATE GoodsStock SET OrdInQty = 4");
+    const QString db = name(QStringLiteral("ny"));
+    std::vector<int> steps;
+    admin::CloseYear(*server_, conn(), request(db), [&](int p) { steps.push_back(p); });
+    EXPECT_EQ(steps, (std::vector<int>{0, 20, 60, 80, 100}));
+    EXPECT_EQ(catalogued(db), 1);
+
+    auto next = db::Connection::open(server_->databaseSettings(db));
+    const auto in = [&](const QString& sql) { return rowsOf(*next, sql); };
+    EXPECT_EQ(
+        in(QStringLiteral("SELECT GoodsId, StorageNo, Quantity, CostSum, CostPrice, FirstQty, "
+                          "FirstSum, OrdInQty FROM GoodsStock")),
+        QStringList{"G1|01|13.00|1300.00|100.00|13.00|1300.00|0.00"});
+    EXPECT_EQ(in(QStringLiteral("SELECT GoodsId, Quantity, Price, Sums FROM FirstStock")),
+              QStringList{"G1|13.00|100.00|1300.00"});
+    EXPECT_EQ(
+        in(QStringLiteral("SELECT Id, Name, BalanceSum, FirstSum FROM AccountSet ORDER BY Id")),
+        (QStringList{"A1|现金|650.00|650.00", "A2|工商银行|2230.00|2230.00"}));
+    EXPECT_EQ(in(QStringLiteral("SELECT Id, BalanceSum FROM FirstAccount ORDER BY Id")),
+              (QStringList{"A1|650.00", "A2|2230.00"}));
+    // C01 owed 500 at December's end; S01 was owed 950.
+    EXPECT_EQ(
+        in(QStringLiteral("SELECT Id, FirstOwe, SFirstOwe, FirstDate FROM Client ORDER BY Id")),
+        (QStringList{"C01|500.00|0.00|2027-01-01", "S01|0.00|950.00|2027-01-01"}));
+    EXPECT_EQ(in(QStringLiteral("SELECT StartDate, AcctName, DBName FROM AcctInfo")),
+              QStringList{QStringLiteral("2027-01-01|2027年帐套|") + db});
+    EXPECT_EQ(in(QStringLiteral("SELECT Id, Name FROM Goods ORDER BY Id")),
+              (QStringList{"G1|电动机", "G2|水泵"}));
+    for (const char* t :
+         {"GoodsIn", "GsInOutDlt", "FundGetPayDlt", "MonStat", "MonAccount", "MonBalance"})
+        EXPECT_EQ(in(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(t))),
+                  QStringList{"0.00"})
+            << t;
+    EXPECT_TRUE(CheckStockAndBalances(*next).isEmpty());
+    // The closed set is only read.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GoodsIn")), 3);
+
+    // The same name again is a conflict.
+    EXPECT_EQ(refusalOf([&] { admin::CloseYear(*server_, conn(), request(db)); }),
+              QStringLiteral("冲突,请修改数据库名!"));
+}
+
+TEST_P(YearCloseTest, RefusalsComeFirstAndAFailedStepLeavesNoAccountSet) {
+    admin::CloseMonth(conn(), kNov, Rt().SysDate, Rt().StartDate);
+    const QString db = name(QStringLiteral("nz"));
+    struct Case {
+        admin::YearCloseRequest r;
+        const char* refusal;
+    };
+    const QDate d(2026, 12, 31);
+    for (const Case& c : {Case{{"", db, "新帐套", d, 2}, "请输入年度!"},
+                          Case{{"2026", " ", "新帐套", d, 2}, "请输入数据库!"},
+                          Case{{"2026", db, "", d, 2}, "请输入帐套名称!"},
+                          Case{{"2026", db, "新帐套", d, 2}, "本年度12月没有月结,请先月结!"}})
+        EXPECT_EQ(refusalOf([&] { admin::CloseYear(*server_, conn(), c.r); }),
+                  QString::fromUtf8(c.refusal));
+    admin::CloseMonth(conn(), kDec, Rt().SysDate, Rt().StartDate);
+    for (const char* bad : {"1abc", "ab-c", "a b"})
+        EXPECT_FALSE(refusalOf([&] {
+                         admin::CloseYear(*server_, conn(), request(QString::fromLatin1(bad)));
+                     }).isEmpty())
+            << bad;
+    for (int failAt : {0, 20, 60, 80, 100}) {
+        SCOPED_TRACE(failAt);
+        EXPECT_THROW(admin::CloseYear(*server_, conn(), request(db),
+                                      [&](int p) {
+                                          if (p == failAt) throw std::runtime_error("injected");
+                                      }),
+                     std::runtime_error);
+        EXPECT_FALSE(server_->databaseExists(db));
+        EXPECT_EQ(catalogued(db), 0);
+    }
+    admin::CloseYear(*server_, conn(), request(db));
+    EXPECT_EQ(catalogued(db), 1);
+}
+
+// The dialogs: the question names the mode and month, the refusals and the
+// results are told, the year dialog proposes the business year.
+TEST_P(YearCloseTest, DialogsAskFirstAndTellTheOutcome) {
+    goldenYear();
+    SetDMData(std::make_unique<TDMData>(openAnother()));
+    test::ScriptedDialogs dialogs;
+    {
+        admin::TFrmClearData clear;
+        clear.show();
+        EXPECT_EQ(clear.windowTitle(), QStringLiteral("清理数据"));
+        EXPECT_EQ(clear.ItemIndex(), 3);
+        clear.EditYear->setText(QStringLiteral("2026"));
+        clear.EditMonth->setText(QStringLiteral("13"));
+        clear.BitBtn1->click();
+        EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("输入数据不合法!"));
+        clear.EditMonth->setText(QStringLiteral("11"));
+        dialogs.answer(false);  // not now
+        clear.BitBtn1->click();
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GoodsOut")), 1);
+        dialogs.answer(true);
+        clear.BitBtn1->click();
+        EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("清理成功!"));
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GoodsOut")), 0);
+        EXPECT_TRUE(dialogs.allAnswersUsed());
+    }
+    admin::TFrmYearStat year;
+    year.show();
+    EXPECT_EQ(year.windowTitle(), QStringLiteral("年结"));
+    EXPECT_EQ(year.EditYear->text(), QStringLiteral("2026"));
+    EXPECT_EQ(year.DtpDate->date(), QDate::currentDate());
+}
+
+ERP_ON_BOTH_ENGINES(ClearAndYearCloseTest);
+ERP_ON_BOTH_ENGINES(YearCloseTest);
+
+}  // namespace clearing
+}  // namespace erp::trade_core_test

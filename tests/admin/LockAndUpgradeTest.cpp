@@ -1,0 +1,208 @@
+// The screen lock's unlock cases, the backup offered at the program's end,
+// and the upgrade that copies an older account set's data into this one.
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include "admin/core/DataUpgrade.h"
+#include "admin/uBackupExit.h"
+#include "frame/AccountSets.h"
+#include "frame/Paths.h"
+#include "frame/uDMSystem.h"
+#include "frame/uSecrets.h"
+#include "tests/admin/AdminFixture.h"
+
+namespace erp::admin_test {
+namespace lock_upgrade {
+
+using admin::TFrmKeyPassword;
+
+int gEnded = 0;
+
+class LockTest : public AdminTest {};
+
+TEST_P(LockTest, OnlyTheLoggedInUsersPasswordUnlocks) {
+    TFrmKeyPassword::EndProgram = [] { ++gEnded; };
+    struct Case {
+        const char* stored;  // the logged-in user's password
+        const char* typed;
+        bool unlocks;
+    };
+    for (const Case& c : {Case{"Secret1", "Secret1", true}, Case{"Secret1", "  Secret1 ", true},
+                          Case{"Secret1", "secret1", false}, Case{"Secret1", "Other9", false},
+                          Case{"Secret1", "", false}, Case{"", "", true}, Case{"", "x", false}}) {
+        SCOPED_TRACE(std::string(c.stored) + "/" + c.typed);
+        Rt().UsePassword = HashPassword(QString::fromUtf8(c.stored));
+        dialogs.clear();
+        TFrmKeyPassword lock;
+        lock.show();
+        EXPECT_EQ(lock.Label3->text(), QStringLiteral("本系统只能由系统管理员或管理员解除锁定。"));
+        lock.EditPass->setText(QString::fromUtf8(c.typed));
+        lock.BtOK->click();
+        EXPECT_EQ(lock.result() == QDialog::Accepted, c.unlocks);
+        EXPECT_EQ(dialogs.messages().isEmpty(), c.unlocks);
+        if (!c.unlocks) {
+            EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("密码不对，请重新输入！"));
+            EXPECT_TRUE(lock.EditPass->text().isEmpty());
+            // Closing it any other way than the password does not unlock.
+            lock.close();
+            EXPECT_TRUE(lock.isVisible());
+            lock.BtExit->click();
+            EXPECT_EQ(gEnded, 1);
+            gEnded = 0;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- backup on exit
+
+class BackupExitTest : public AdminTest {
+  protected:
+    void SetUp() override {
+        AdminTest::SetUp();
+        if (IsSkipped()) return;
+        Paths::setBaseDirOverride(dir_.path());
+        server::ServerSettings s;  // the embedded engine: the backup API
+        s.folder = dir_.path();
+        SetDMSystem(std::make_unique<TDMSystem>(s, QDir(dir_.path()).filePath("wt.db")));
+        NewAccountSet set;
+        set.dbName = QStringLiteral("bx001");
+        set.acctName = QStringLiteral("退出备份");
+        set.corpName = QStringLiteral("公司");
+        CreateAccountSet(DMSystem().ADOAcctConn(), set);
+        Rt().DBName = set.dbName;
+    }
+    void TearDown() override {
+        SetDMSystem(nullptr);
+        Paths::setBaseDirOverride({});
+        AdminTest::TearDown();
+    }
+    QTemporaryDir dir_;
+};
+
+TEST_P(BackupExitTest, BacksUpClosesOnCancelAndStaysOnAFailure) {
+    if (engine() != db::Engine::SQLite) GTEST_SKIP() << "the backup itself is the server's";
+    admin::TFrmBackupExit exit;
+    exit.show();
+    EXPECT_EQ(exit.windowTitle(), QStringLiteral("备份数据"));
+    // Cancelling the file choice ends without a backup.
+    dialogs.onDialog([](QDialog* d) {
+        auto* fd = qobject_cast<QFileDialog*>(d);
+        EXPECT_NE(fd, nullptr);
+        EXPECT_EQ(fd->selectedFiles().value(0).section('/', -1),
+                  QStringLiteral("VQ") + QDate::currentDate().toString("yyMMdd") + ".bak");
+        return int(QDialog::Rejected);
+    });
+    exit.BtBackup->click();
+    EXPECT_FALSE(exit.isVisible());
+    EXPECT_TRUE(QDir(Paths::backupDir()).exists());  // created for the dialog
+
+    // A file that cannot be written: "备份失败！", the dialog stays.
+    exit.show();
+    dialogs.onDialog([&](QDialog* d) {
+        qobject_cast<QFileDialog*>(d)->selectFile(QDir(dir_.path()).filePath("none/x.bak"));
+        return int(QDialog::Accepted);
+    });
+    exit.BtBackup->click();
+    EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("备份失败！"));
+    EXPECT_TRUE(exit.isVisible());
+    // An existing file is overwritten by the new backup.
+    const QString file = QDir(Paths::backupDir()).filePath("old.bak");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old");
+    }
+    dialogs.onDialog([&](QDialog* d) {
+        qobject_cast<QFileDialog*>(d)->selectFile(file);
+        return int(QDialog::Accepted);
+    });
+    exit.BtBackup->click();
+    EXPECT_FALSE(exit.isVisible());
+    EXPECT_GT(QFileInfo(file).size(), 1000);
+    EXPECT_TRUE(dialogs.allAnswersUsed());
+}
+
+// ---------------------------------------------------------------- data upgrade
+
+class UpgradeTest : public AdminTest {
+  protected:
+    // An account set of the previous version with rows of its own.
+    std::unique_ptr<db::Connection> olderSet() {
+        older_ = std::make_unique<test::TempDatabase>(engine());
+        auto c = older_->connect();
+        schema::Schema::accountSet().create(*c);
+        c->execute(QStringLiteral("UPDATE SchemaInfo SET Version = 7"));
+        c->execute(QStringLiteral("DELETE FROM SystemModule WHERE ModuleCode = 'FrmClearData'"));
+        c->execute(
+            QStringLiteral("INSERT INTO Client (Id, Name, IsClient) VALUES ('C9', '旧客户', 1)"));
+        c->execute(
+            QStringLiteral("INSERT INTO GoodsIn (BillNo, Dates) VALUES ('JH1', '2025-01-02'), "
+                           "('JH2', '2025-01-03')"));
+        c->execute(
+            QStringLiteral("INSERT INTO DetailGsIn (BillNo, GoodsId) VALUES ('JH1', 'G1'), "
+                           "('JH2', 'G1')"));
+        c->execute(QStringLiteral("DELETE FROM GoodsIn WHERE BillNo = 'JH1'"));
+        c->execute(QStringLiteral("DELETE FROM DetailGsIn WHERE BillNo = 'JH1'"));  // ids differ
+        c->execute(
+            QStringLiteral("INSERT INTO SystemUser (UseCode, UseName) VALUES ('old', '旧用户')"));
+        c->execute(QStringLiteral("CREATE TABLE OnlyOld (Id INTEGER)"));
+        return c;
+    }
+    std::unique_ptr<test::TempDatabase> older_;
+};
+
+TEST_P(UpgradeTest, CopiesSharedTablesKeepsCodesAndRenumbersDocuments) {
+    auto source = olderSet();
+    ASSERT_TRUE(admin::PrepareOlderSource(*source));
+    EXPECT_EQ(source
+                  ->scalar(QStringLiteral("SELECT COUNT(*) FROM SystemModule WHERE ModuleCode = "
+                                          "'FrmClearData'"))
+                  .toInt(),
+              1);
+    const int users = count(QStringLiteral("SELECT COUNT(*) FROM SystemUser"));
+    const QString sourceId =
+        source->scalar(QStringLiteral("SELECT Id FROM DetailGsIn WHERE BillNo = 'JH2'")).toString();
+    dm().execute(
+        QStringLiteral("INSERT INTO GoodsIn (BillNo, Dates) VALUES ('NOW1', '2026-01-01'), "
+                       "('NOW2', '2026-01-02')"));
+    dm().execute(
+        QStringLiteral("INSERT INTO DetailGsIn (BillNo, GoodsId) VALUES ('NOW1', 'G1'), "
+                       "('NOW2', 'G1')"));
+
+    // A failure part of the way changes nothing.
+    const QStringList clients = rows(QStringLiteral("SELECT Id FROM Client ORDER BY Id"));
+    EXPECT_THROW(admin::CopyOlderData(*source, dm(),
+                                      [](int done, int) {
+                                          if (done == 5) throw std::runtime_error("injected");
+                                      }),
+                 std::runtime_error);
+    EXPECT_EQ(rows(QStringLiteral("SELECT Id FROM Client ORDER BY Id")), clients);
+    EXPECT_EQ(rows(QStringLiteral("SELECT BillNo FROM GoodsIn ORDER BY BillNo")),
+              (QStringList{"NOW1", "NOW2"}));
+
+    EXPECT_GT(admin::CopyOlderData(*source, dm()), 0);
+    EXPECT_EQ(rows(QStringLiteral("SELECT Id, Name FROM Client")), QStringList{"C9|旧客户"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT BillNo FROM GoodsIn")), QStringList{"JH2"});
+    EXPECT_NE(text(QStringLiteral("SELECT Id FROM DetailGsIn")), sourceId);  // a new identity
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SystemUser")), users);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SystemUser WHERE UseCode = 'old'")), 0);
+    EXPECT_FALSE(dm().tableExists(QStringLiteral("OnlyOld")));
+    for (const char* skipped : {"QueryStock", "qryX", "StkAnything", "acctinfo", "Systemuser"})
+        EXPECT_TRUE(admin::UpgradeSkipsTable(QLatin1String(skipped))) << skipped;
+    EXPECT_FALSE(admin::UpgradeSkipsTable(QStringLiteral("GoodsIn")));
+    // Not an account set at all: refused before anything is read.
+    test::TempDatabase empty(engine());
+    auto none = empty.connect();
+    EXPECT_FALSE(admin::PrepareOlderSource(*none));
+}
+
+ERP_ON_BOTH_ENGINES(LockTest);
+ERP_ON_BOTH_ENGINES(BackupExitTest);
+ERP_ON_BOTH_ENGINES(UpgradeTest);
+
+}  // namespace lock_upgrade
+}  // namespace erp::admin_test

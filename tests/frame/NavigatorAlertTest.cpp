@@ -1,0 +1,328 @@
+// The picture button (blend, row size, clicks, fades), the navigator's
+// buttons as one table against the menu, its sections and its toggle, and
+// the start-up alerts' five lists: conditions, sorting, drill-down, rights.
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+#include <QToolButton>
+
+#include "frame/SystemCommands.h"
+#include "frame/uMain.h"
+#include "frame/uMainAlert.h"
+#include "frame/uMainIDE.h"
+#include "frame/uZdGifButton.h"
+#include "platform/db/SqlQuery.h"
+#include "tests/frame/MainWinFixture.h"
+#include "zdlib/DBGridEh.h"
+
+namespace erp::test {
+namespace nav_alert {
+
+// ---------------------------------------------------------------- the picture button
+
+TEST(GifButton, BlendsHalvesToEvenAndLimitsTheFactor) {
+    const auto pixel = [](int v) {
+        QImage i(1, 1, QImage::Format_RGB32);
+        i.fill(QColor(v, v, v));
+        return TEffectBmp::CreateFromImage(i);
+    };
+    struct Case {
+        int own, other;
+        double factor;
+        int result;
+    };
+    for (const Case& c : {Case{0, 255, 0.5, 128}, Case{0, 1, 0.5, 0}, Case{10, 200, 1.0000001, 200},
+                          Case{10, 200, -0.0000001, 10}, Case{100, 200, 0.25, 125}}) {
+        TEffectBmp a = pixel(c.own);
+        a.BlendWith(pixel(c.other), c.factor);
+        for (int ch = 0; ch < 3; ++ch)
+            EXPECT_EQ(a.ScanLine(0)[ch], c.result) << c.own << "/" << c.other;
+    }
+    EXPECT_EQ(TEffectBmp(10, 2).RowSize(), 32);
+    EXPECT_EQ(TEffectBmp(12, 2).RowSize(), 36);
+    EXPECT_EQ(TEffectBmp(12, 2).Size(), 72);
+    TEffectBmp small = pixel(5);
+    small.BlendWith(TEffectBmp(2, 1), 1);  // other sizes: nothing happens
+    EXPECT_EQ(small.ScanLine(0)[0], 5);
+}
+
+TEST(GifButton, ClicksOnlyWhenPressedAndReleasedOnIt) {
+    QWidget parent;
+    parent.resize(300, 200);
+    tZdGifButton b(&parent);
+    b.move(50, 50);
+    int clicks = 0;
+    b.OnClick = [&] { ++clicks; };
+    parent.show();
+    QTest::mouseClick(&b, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(clicks, 1);
+    // Pressed on it, moved off, released outside: nothing.
+    QTest::mousePress(&b, Qt::LeftButton, {}, QPoint(10, 10));
+    QMouseEvent move(QEvent::MouseMove, QPointF(150, 150), QPointF(150, 150), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&b, &move);
+    EXPECT_FALSE(b.Inside());
+    QTest::mouseRelease(&b, Qt::LeftButton, {}, QPoint(150, 150));
+    EXPECT_EQ(clicks, 1);
+    // Pressed elsewhere, released on it: the button never held the press.
+    QTest::mouseRelease(&b, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(clicks, 1);
+    // Other buttons pass.
+    QTest::mouseClick(&b, Qt::RightButton, {}, QPoint(10, 10));
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST(GifButton, FadesInAndOutAndDrawsNothingWithoutItsActivePicture) {
+    tZdGifButton b;
+    b.resize(20, 20);
+    b.Color = QColor(10, 20, 30);
+    QImage up(20, 20, QImage::Format_RGB32);
+    up.fill(Qt::red);
+    b.SetUpGlyph(up);
+    EXPECT_EQ(b.grab().toImage().pixelColor(5, 5), QColor(10, 20, 30));  // no active picture
+    QImage active(20, 20, QImage::Format_RGB32);
+    active.fill(Qt::blue);
+    b.SetActiveGlyph(active);
+    EXPECT_EQ(b.grab().toImage().pixelColor(5, 5), QColor(Qt::red));
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(&b, &enter);
+    EXPECT_TRUE(b.Fading());
+    for (int i = 0; i < 12; ++i) b.FadeInStep();
+    EXPECT_FALSE(b.Fading());
+    EXPECT_EQ(b.Factor(), 1);
+    EXPECT_EQ(b.grab().toImage().pixelColor(5, 5), QColor(Qt::blue));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&b, &leave);
+    for (int i = 0; i < 12; ++i) b.FadeOutStep();
+    EXPECT_EQ(b.Factor(), 0);
+    EXPECT_EQ(b.Interval(), 100);
+}
+
+// ---------------------------------------------------------------- the navigator
+
+class NavigatorTest : public MainWinTest {
+  protected:
+    void SetUp() override {
+        MainWinTest::SetUp();
+        if (IsSkipped()) return;
+        addUser(QStringLiteral("001"), QStringLiteral("张三"), QString());
+        RegisterForm(QStringLiteral("TFrmMainIDE"), [] { return new TFrmMainIDE; });
+    }
+    void TearDown() override {
+        if (main_) {
+            Rt().UseCode.clear();
+            for (QMdiSubWindow* frame : main_->MdiArea->subWindowList()) delete frame;
+            main_.reset();
+        }
+        MainWinTest::TearDown();
+    }
+    void startMain() {
+        main_ = std::make_unique<TFrmMain>();
+        main_->resize(1000, 700);
+        ScriptedDialogs dialogs;
+        scriptLogin(dialogs, QStringLiteral("001"), QString(), QDate(2024, 3, 15));
+        main_->show();
+    }
+    TFrmMainIDE* navigator() {
+        return qobject_cast<TFrmMainIDE*>(main_->FindMDIChild(QStringLiteral("TFrmMainIDE")));
+    }
+    std::unique_ptr<TFrmMain> main_;
+};
+
+TEST_P(NavigatorTest, EveryButtonClicksItsMenuItem) {
+    QStringList clicked;
+    for (const NavigatorButton& b : NavigatorButtons()) {
+        const QString item = QLatin1String(b.menuItem);
+        ASSERT_NE(FindMenuItem(item), nullptr) << b.menuItem;
+        RegisterMenuCommand(item, [&clicked, item](TFrmMain&) { clicked << item; });
+    }
+    startMain();
+    TFrmMainIDE* nav = navigator();
+    ASSERT_NE(nav, nullptr);
+    EXPECT_EQ(main_->NavigatorState, 1);
+    EXPECT_EQ(nav->mdiFrame()->pos(), QPoint(1, 1));
+    ScriptedDialogs dialogs;
+    for (const NavigatorButton& b : NavigatorButtons()) {
+        SCOPED_TRACE(b.button);
+        tZdGifButton* button = nav->Button(QLatin1String(b.button));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->parentWidget(), nav->Panel(QLatin1String(b.panel)));
+        clicked.clear();
+        button->OnClick();
+        EXPECT_EQ(clicked, QStringList{QLatin1String(b.menuItem)});
+    }
+    // A document in a closed business month: the menu's refusal, nothing opened.
+    Rt().MonthOpen = false;
+    clicked.clear();
+    nav->ClickButton(QStringLiteral("SBtIn"));
+    EXPECT_TRUE(clicked.isEmpty());
+    EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("2024年3月已经月结,不能再录入数据!"));
+}
+
+TEST_P(NavigatorTest, SectionsAndTheToggle) {
+    startMain();
+    TFrmMainIDE* nav = navigator();
+    ASSERT_NE(nav, nullptr);
+    const QStringList documents = {"PanelX1", "PanelJ1", "Panelk1", "PanelC1",
+                                   "PanelS1", "PanelG1", "PanelZ1", "PanelSc1"};
+    const QStringList reports = {"PanelX2", "PanelJ2", "Panelk2", "PanelC2",
+                                 "PanelG2", "PanelZ2", "PanelSc2"};
+    const auto shown = [&](const QStringList& panels) {
+        QStringList out;
+        for (const QString& p : panels)
+            if (nav->Panel(p)->isVisibleTo(nav)) out << p;
+        return out;
+    };
+    EXPECT_EQ(shown(documents), QStringList{"PanelX1"});
+    EXPECT_EQ(shown(reports), QStringList{"PanelX2"});
+    nav->Button(QStringLiteral("tZdGifButton2"))->OnClick();  // purchases
+    EXPECT_EQ(shown(documents), QStringList{"PanelJ1"});
+    nav->Button(QStringLiteral("tZdGifButton5"))->OnClick();  // system
+    EXPECT_EQ(shown(documents), QStringList{"PanelS1"});
+    EXPECT_TRUE(shown(reports).isEmpty());
+    EXPECT_TRUE(nav->PanelTop->isVisibleTo(nav));
+    QTest::mouseClick(nav->Panel(QStringLiteral("PanelSC")), Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_EQ(shown(documents), QStringList{"PanelSc1"});
+
+    // Closed by its close box, reopened at the corner by "快捷导航", closed again.
+    nav->mdiFrame()->close();
+    QApplication::processEvents();
+    EXPECT_EQ(main_->NavigatorState, 2);
+    EXPECT_EQ(navigator(), nullptr);
+    main_->ClickMenuItem(QStringLiteral("N24"));
+    ASSERT_NE(navigator(), nullptr);
+    EXPECT_EQ(navigator()->mdiFrame()->pos(), QPoint(1, 1));
+    EXPECT_EQ(main_->NavigatorState, 1);
+    main_->ClickMenuItem(QStringLiteral("N24"));
+    QApplication::processEvents();
+    EXPECT_EQ(main_->NavigatorState, 2);
+    EXPECT_EQ(navigator(), nullptr);
+}
+
+// ---------------------------------------------------------------- the alerts
+
+class AlertTest : public NavigatorTest {
+  protected:
+    void SetUp() override {
+        NavigatorTest::SetUp();
+        if (IsSkipped()) return;
+        RegisterForm(QStringLiteral("TFrmMainAlert"), [] { return new TFrmMainAlert; });
+        // The user's layouts, as a new user gets the administrator's.
+        exec(
+            "INSERT INTO TableStructure (TableCode, ColumnsCode, ColumnsName, ColumnsNameb, "
+            "TableOrder, ColumnsLength, DecimalLength, IsKey, IsVisible, IsShow, UseCode) SELECT "
+            "TableCode, ColumnsCode, ColumnsName, ColumnsNameb, TableOrder, ColumnsLength, "
+            "DecimalLength, IsKey, IsVisible, IsShow, '001' FROM TableStructure WHERE UseCode = "
+            "'Admin' AND TableCode LIKE 'Qry%'");
+        exec("INSERT INTO Storage (Id, Name) VALUES ('01', '成品仓')");
+        exec(
+            "INSERT INTO Client (Id, Name, IsClient, IsSupplier) VALUES ('C1', '甲商行', 1, 0), "
+            "('S1', '乙工厂', 0, 1)");
+        // G1: 10 in stock, at most 8, 5 to deliver: not above. G2: above by 1.
+        // G3: at least 5, 1 in stock: below by 4.
+        exec(
+            "INSERT INTO Goods (Id, Name, MaxQuantity, MinQuantity) VALUES "
+            "('G1', '甲', 8, 0), ('G2', '乙', 8, 0), ('G3', '丙', 100, 5)");
+        exec(
+            "INSERT INTO GoodsStock (GoodsId, StorageNo, Quantity, OrdInQty, OrdOutQty) VALUES "
+            "('G1', '01', 10, 0, 5), ('G2', '01', 10, 0, 1), ('G3', '01', 1, 0, 0)");
+        // Sales: one of the business date, one of the day before, one paid.
+        exec(
+            "INSERT INTO GoodsOut (BillNo, Dates, Client) VALUES ('XS1', '2024-03-15', 'C1'), "
+            "('XS2', '2024-03-14', 'C1'), ('XS3', '2024-03-01', 'C1')");
+        exec(
+            "INSERT INTO DetailGsO (BillNo, GoodsId, StorageNo, Quantity, Sums) VALUES "
+            "('XS1', 'G1', '01', 1, 100), ('XS2', 'G1', '01', 1, 200), ('XS3', 'G1', '01', 1, 50)");
+        exec("INSERT INTO GoodsGet (FundBillNo, Dates, Client) VALUES ('SK1', '2024-03-02', 'C1')");
+        exec("INSERT INTO DetailGet (FundBillNo, BillNo, ThisPay) VALUES ('SK1', 'XS3', 50)");
+        // Purchase orders: two open lines past their date, one delivered, one not yet due.
+        exec(
+            "INSERT INTO GoodsInOrder (BillNo, Dates, Supplier, GiveDate) VALUES "
+            "('JD1', '2024-03-01', 'S1', '2024-03-10'), ('JD2', '2024-03-02', 'S1', '2024-03-10'), "
+            "('JD3', '2024-03-03', 'S1', '2024-03-20')");
+        exec(
+            "INSERT INTO DetailInOrder (BillNo, GoodsId, Quantity, BeQuantity, Sums) VALUES "
+            "('JD1', 'G1', 5, 0, 50), ('JD1', 'G2', 5, 1, 70), ('JD2', 'G1', 5, 5, 10), "
+            "('JD3', 'G1', 5, 0, 30)");
+    }
+    void exec(const char* sql) { dm().execute(QString::fromUtf8(sql)); }
+    QStringList column(TFrmMainAlert& a, const char* field) {
+        QStringList out;
+        db::SqlQuery* q = a.ADOQueryBill;
+        for (q->first(); !q->eof(); q->next())
+            out << q->fieldByName(QLatin1String(field)).asString();
+        return out;
+    }
+    QList<double> amounts(TFrmMainAlert& a, const char* field) {
+        QList<double> out;
+        db::SqlQuery* q = a.ADOQueryBill;
+        for (q->first(); !q->eof(); q->next())
+            out << q->fieldByName(QLatin1String(field)).asFloat();
+        return out;
+    }
+};
+
+TEST_P(AlertTest, ListsSortAndDrillDown) {
+    startMain();
+    ScriptedDialogs dialogs;
+    main_->ClickMenuItem(QStringLiteral("NStockAlert"));
+    auto* alert =
+        qobject_cast<TFrmMainAlert*>(main_->FindMDIChild(QStringLiteral("TFrmMainAlert")));
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->LbCap->text(), QStringLiteral("库存上限报警"));
+    EXPECT_EQ(column(*alert, "GoodsId"), QStringList{"G2"});
+    EXPECT_EQ(amounts(*alert, "OverQty"), QList<double>{1});
+    EXPECT_GT(alert->DBGridEh1->Columns()->Count(), 5);
+    alert->SbtStock2->click();
+    EXPECT_EQ(column(*alert, "GoodsId"), QStringList{"G3"});
+    EXPECT_EQ(amounts(*alert, "OverQty"), QList<double>{4});
+    alert->btLook->click();  // nothing on a stock list
+    alert->SbtNotGet->click();
+    EXPECT_EQ(dialogs.messages(), QStringList());
+    EXPECT_EQ(column(*alert, "BillNo"), QStringList{"XS2"});
+    EXPECT_EQ(amounts(*alert, "NotPaySum"), QList<double>{200});
+    alert->SbtInOrder->click();
+    EXPECT_EQ(alert->LbCap->text(), QStringLiteral("超期进货订单"));
+    EXPECT_EQ(column(*alert, "BillNo"), QStringList{"JD1"});
+    EXPECT_EQ(amounts(*alert, "Sums"), QList<double>{120});
+    EXPECT_EQ(column(*alert, "ClientName"), QStringList{"乙工厂"});
+
+    // Sorting one column three times: ascending, descending, ascending.
+    alert->SbtStock1->click();
+    exec("UPDATE GoodsStock SET Quantity = 200");
+    alert->SbtStock1->click();
+    EXPECT_EQ(column(*alert, "GoodsId"), (QStringList{"G1", "G2", "G3"}));
+    TZdColumn* id = alert->DBGridEh1->ColumnByFieldName(QStringLiteral("GoodsId"));
+    ASSERT_NE(id, nullptr);
+    QStringList orders;
+    for (int i = 0; i < 3; ++i) {
+        alert->DBGridEh1TitleClick(id);
+        orders << column(*alert, "GoodsId").join(QString());
+    }
+    EXPECT_EQ(orders, (QStringList{"G1G2G3", "G3G2G1", "G1G2G3"}));
+
+    // The drill-down opens the order read-only, after its right.
+    QString opened;
+    alert->SbtInOrder->click();
+    setRight(QStringLiteral("001"), QStringLiteral("frmOrderIn"), QStringLiteral("RBrow"),
+             QStringLiteral("ㄨ"));
+    alert->btLook->click();
+    EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("对不起,你没有查询权限!"));
+    EXPECT_EQ(main_->FindMDIChild(QStringLiteral("TFrmOrderIn")), nullptr);
+}
+
+TEST_P(AlertTest, TheRightDecidesWhetherItOpens) {
+    setRight(QStringLiteral("001"), QStringLiteral("FrmMainAlert"), QStringLiteral("RBrow"),
+             QStringLiteral("ㄨ"));
+    startMain();
+    ScriptedDialogs dialogs;
+    main_->ClickMenuItem(QStringLiteral("NStockAlert"));
+    EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("对不起,你没有查询权限!"));
+    EXPECT_EQ(main_->FindMDIChild(QStringLiteral("TFrmMainAlert")), nullptr);
+}
+
+ERP_ON_BOTH_ENGINES(NavigatorTest);
+ERP_ON_BOTH_ENGINES(AlertTest);
+
+}  // namespace nav_alert
+}  // namespace erp::test

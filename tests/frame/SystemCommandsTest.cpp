@@ -1,0 +1,258 @@
+// The main window's system commands on an account set of a server of its
+// own: backup and restore (a foreign, a broken and another set's backup),
+// the repair of the stock and balances from their journals, re-login into a
+// set with other parameters, and where the backup is offered at the end.
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QTest>
+
+#include "frame/AccountSets.h"
+#include "frame/Backups.h"
+#include "frame/SystemCommands.h"
+#include "frame/core/BookCheck.h"
+#include "frame/uLogin.h"
+#include "frame/uMain.h"
+#include "frame/uSetAccount.h"
+#include "tests/frame/StartupFixture.h"
+
+namespace erp::test {
+namespace sys_commands {
+
+class SystemCommandsTest : public StartupServerTest {
+  protected:
+    void SetUp() override {
+        StartupServerTest::SetUp();
+        if (IsSkipped()) return;
+        SetDMSystem(std::make_unique<TDMSystem>(settings_, QDir(config_.path()).filePath("wt.db")));
+        db_ = makeSet(QStringLiteral("bk"), QStringLiteral("备份测试"));
+        Rt().DBName = db_;
+        Rt().AcctName = QStringLiteral("备份测试");
+        Rt().UseCode = QStringLiteral("Admin");
+        Rt().UseName = QStringLiteral("系统管理员");
+        Rt().SysDate = QDate(2026, 3, 20);
+        Rt().PriceDeci = 2;
+        CreateDMData(DMSystem().ADOAcctConn().databaseSettings(db_));
+        main_ = std::make_unique<TFrmMain>();
+    }
+    void TearDown() override {
+        main_.reset();
+        SetDMData(nullptr);
+        StartupServerTest::TearDown();
+    }
+    QString makeSet(const QString& stem, const QString& acct) {
+        NewAccountSet s;
+        s.dbName = name(stem);
+        s.acctName = acct;
+        s.corpName = QStringLiteral("测试公司");
+        CreateAccountSet(DMSystem().ADOAcctConn(), s);
+        return s.dbName;
+    }
+    db::Connection& dm() { return DMData().ADOConnection1(); }
+    QStringList goods() {
+        QStringList out;
+        QSqlQuery q = dm().select(QStringLiteral("SELECT Id FROM Goods ORDER BY Id"));
+        while (q.next()) out << q.value(0).toString();
+        return out;
+    }
+    // Answers the next file dialog with `file` (empty: cancelled).
+    void chooseFile(const QString& file) {
+        dialogs_.onDialog([file](QDialog* d) {
+            auto* fd = qobject_cast<QFileDialog*>(d);
+            EXPECT_NE(fd, nullptr);
+            if (!fd || file.isEmpty()) return int(QDialog::Rejected);
+            fd->selectFile(file);
+            return int(QDialog::Accepted);
+        });
+    }
+    QString path(const QString& file) { return QDir(base_.path()).filePath(file); }
+
+    QString db_;
+    std::unique_ptr<TFrmMain> main_;
+};
+
+TEST_P(SystemCommandsTest, BackupThenRestoreBringsTheBackedUpDataBack) {
+    dm().execute(QStringLiteral("INSERT INTO Goods (Id, Name) VALUES ('B1', '备份前')"));
+    // Cancelled at the question, then at the file: nothing written.
+    dialogs_.answer(false);
+    BackupCommand(*main_);
+    dialogs_.answer(true);
+    chooseFile({});
+    BackupCommand(*main_);
+    EXPECT_TRUE(dialogs_.messages().isEmpty());
+    // "abc" becomes abc.bak; the proposal names the set and today.
+    dialogs_.answer(true);
+    dialogs_.onDialog([&](QDialog* d) {
+        auto* fd = qobject_cast<QFileDialog*>(d);
+        EXPECT_EQ(fd->windowTitle(), QStringLiteral("备份数据"));
+        EXPECT_EQ(QDir(fd->directory()).absolutePath(), QDir(Paths::backupDir()).absolutePath());
+        fd->selectFile(path(QStringLiteral("abc")));
+        return int(QDialog::Accepted);
+    });
+    BackupCommand(*main_);
+    EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("备份成功！"));
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("abc.bak"))));
+    EXPECT_EQ(ProposedBackupName(true),
+              QStringLiteral("VQ") + db_ + QDate::currentDate().toString("yyMMdd") + ".bak");
+
+    dm().execute(QStringLiteral("DELETE FROM Goods"));
+    dm().execute(QStringLiteral("INSERT INTO Goods (Id, Name) VALUES ('B2', '备份后')"));
+    dialogs_.answer(true);
+    chooseFile(path(QStringLiteral("abc.bak")));
+    RestoreCommand(*main_);
+    EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("恢复成功,请重新进入系统！"));
+    EXPECT_TRUE(Rt().UseCode.isEmpty());  // the program ends without its question
+    EXPECT_FALSE(HasDMData());
+    CreateDMData(DMSystem().ADOAcctConn().databaseSettings(db_));
+    EXPECT_EQ(goods(), QStringList{"B1"});
+    EXPECT_TRUE(dialogs_.allAnswersUsed());
+}
+
+TEST_P(SystemCommandsTest, BrokenAndForeignBackupsReplaceNothing) {
+    dm().execute(QStringLiteral("INSERT INTO Goods (Id, Name) VALUES ('K1', '保留')"));
+    QFile broken(path(QStringLiteral("broken.bak")));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not a backup at all");
+    broken.close();
+    // A database of another program: sound, but no account set.
+    const QString alien = name(QStringLiteral("alien"));
+    DMSystem().ADOAcctConn().createDatabase(alien);
+    {
+        auto c = db::Connection::open(DMSystem().ADOAcctConn().databaseSettings(alien));
+        c->execute(QStringLiteral("CREATE TABLE Notes (Id INTEGER)"));
+    }
+    DMSystem().ADOAcctConn().backupDatabase(alien, path(QStringLiteral("alien.bak")));
+    for (const char* file : {"broken.bak", "alien.bak"}) {
+        SCOPED_TRACE(file);
+        dialogs_.answer(true);
+        chooseFile(path(QString::fromLatin1(file)));
+        RestoreCommand(*main_);
+        EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("选择的文件无效,请检查!"));
+        ASSERT_TRUE(HasDMData());
+        EXPECT_EQ(goods(), QStringList{"K1"});
+    }
+    // Another account set's backup is restored only when the user insists.
+    const QString other = makeSet(QStringLiteral("ot"), QStringLiteral("另一帐套"));
+    DMSystem().ADOAcctConn().backupDatabase(other, path(QStringLiteral("other.bak")));
+    dialogs_.answer(true);
+    chooseFile(path(QStringLiteral("other.bak")));
+    dialogs_.answer(false);
+    RestoreCommand(*main_);
+    EXPECT_TRUE(dialogs_.allAnswersUsed());
+    EXPECT_EQ(goods(), QStringList{"K1"});
+    EXPECT_FALSE(Rt().UseCode.isEmpty());
+    // No scratch database is left behind.
+    EXPECT_FALSE(DMSystem().ADOAcctConn().databaseExists(
+        QStringLiteral("rstchk%1").arg(QCoreApplication::applicationPid())));
+}
+
+TEST_P(SystemCommandsTest, RepairRewritesStockAndBalancesFromTheirJournals) {
+    dm().execute(
+        QStringLiteral("INSERT INTO Goods (Id, Name, LastInPrice) VALUES "
+                       "('G1', '甲', 12.345), ('G2', '乙', 7.125)"));
+    dm().execute(
+        QStringLiteral("INSERT INTO GoodsStock (GoodsId, StorageNo, Quantity, CostSum, "
+                       "CostPrice, FirstQty, FirstSum) VALUES "
+                       "('G1', '01', 9, 90, 10, 5, 50), ('G2', '01', 0, 0, 0, 0, 0)"));
+    dm().execute(
+        QStringLiteral("INSERT INTO GsInOutDlt (Dates, BillNo, GoodsId, StorageNo, "
+                       "InQty, InCostSum, OutQty, OutCostSum) VALUES "
+                       "('2026-03-01', 'X1', 'G1', '01', 2, 20, 0, 0), "
+                       "('2026-03-02', 'X2', 'G3', '01', 1, 5, 0, 0)"));
+    dm().execute(
+        QStringLiteral("INSERT INTO AccountSet (Id, Name, FirstSum, BalanceSum) "
+                       "VALUES ('A1', '现金', 100, 999)"));
+    dm().execute(
+        QStringLiteral("INSERT INTO FundGetPayDlt (Dates, FundBillNo, AccountNo, "
+                       "GetSum, PaySum) VALUES ('2026-03-01', 'F1', 'A1', 30, 10)"));
+    ASSERT_FALSE(CheckStockAndBalances(dm()).isEmpty());
+    dialogs_.answer(true);
+    RepairCommand(*main_);
+    EXPECT_TRUE(dialogs_.lastMessage().startsWith(QStringLiteral("修复完成,已按流水改正")))
+        << dialogs_.lastMessage().toStdString();
+    EXPECT_TRUE(CheckStockAndBalances(dm()).isEmpty());
+    EXPECT_EQ(dm().scalar(QStringLiteral("SELECT Quantity FROM GoodsStock WHERE GoodsId = 'G1'"))
+                  .toDouble(),
+              7);
+    EXPECT_EQ(dm().scalar(QStringLiteral("SELECT BalanceSum FROM AccountSet")).toDouble(), 120);
+    // A row without quantity takes the last purchase price, rounded.
+    EXPECT_DOUBLE_EQ(
+        dm().scalar(QStringLiteral("SELECT CostPrice FROM GoodsStock WHERE GoodsId = 'G2'"))
+            .toDouble(),
+        7.13);
+    EXPECT_EQ(
+        dm().scalar(QStringLiteral("SELECT COUNT(*) FROM GoodsStock WHERE GoodsId = 'G3'")).toInt(),
+        1);
+    dialogs_.answer(true);
+    RepairCommand(*main_);
+    EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("修复完成,库存和帐户余额与流水一致。"));
+}
+
+TEST_P(SystemCommandsTest, BackupOnExitIsOfferedWhereTheDatabaseLivesHere) {
+    struct Case {
+        const char* engine;
+        const char* server;
+        bool local;
+    };
+    for (const Case& c :
+         {Case{"SQLite", "", true}, Case{"PostgreSQL", "/tmp/sock:5432", true},
+          Case{"PostgreSQL", "localhost:5432", true}, Case{"PostgreSQL", "127.0.0.1", true},
+          Case{"PostgreSQL", "db.example.net:5432", false}}) {
+        Rt().Engine = QLatin1String(c.engine);
+        Rt().ServerName = QLatin1String(c.server);
+        EXPECT_EQ(DatabaseIsLocal(), c.local) << c.engine << " " << c.server;
+    }
+    Rt().Engine = QStringLiteral("PostgreSQL");
+    Rt().ServerName = GetComputerNameStr();
+    EXPECT_TRUE(DatabaseIsLocal());
+}
+
+// Re-login into a set whose parameters differ: the work windows close, the
+// new set's settings (the tax rate as stored) and month state are loaded.
+TEST_P(SystemCommandsTest, ReloginLoadsTheOtherSetsParameters) {
+    if (GetParam() != db::Engine::SQLite) GTEST_SKIP() << "the chooser reads the embedded server";
+    Rt().Engine = QStringLiteral("SQLite");
+    const QString other = makeSet(QStringLiteral("rl"), QStringLiteral("另一帐套"));
+    {
+        auto c = db::Connection::open(DMSystem().ADOAcctConn().databaseSettings(other));
+        c->execute(
+            QStringLiteral("UPDATE AcctInfo SET TaxRate = 17.5, PriceDeci = 4, "
+                           "StartDate = '2026-01-01'"));
+        c->execute(QStringLiteral("INSERT INTO MonStat (Years, Months) VALUES (2026, 3)"));
+    }
+    dialogs_.onDialog([&](QDialog* d) {
+        auto* dlg = dynamic_cast<TFrmSetAccount*>(d);
+        EXPECT_NE(dlg, nullptr);
+        if (!dlg) return int(QDialog::Rejected);
+        dlg->show();
+        for (int r = 0; r < dlg->DBGrid1->rowCount(); ++r)
+            if (dlg->DBGrid1->item(r, 1)->text() == other) dlg->DBGrid1->selectRow(r);
+        QTest::mouseClick(dlg->BtConfirm, Qt::LeftButton);
+        return dlg->result();
+    });
+    dialogs_.onDialog([](QDialog* d) {
+        auto* login = qobject_cast<TFrmLogin*>(d);
+        EXPECT_NE(login, nullptr);
+        if (!login) return int(QDialog::Rejected);
+        login->CmbId->setEditText(QStringLiteral("Admin"));
+        login->EditPassword->clear();
+        login->BitBtn1->click();
+        return login->result();
+    });
+    ChangeAccountCommand(*main_);
+    EXPECT_TRUE(dialogs_.allAnswersUsed());
+    EXPECT_EQ(Rt().DBName, other);
+    EXPECT_EQ(Rt().AcctName, QStringLiteral("另一帐套"));
+    EXPECT_DOUBLE_EQ(Rt().TaxRate, 0.175);
+    EXPECT_EQ(Rt().PriceDeci, 4);
+    EXPECT_FALSE(Rt().MonthOpen);  // March of 2026 is closed there
+    EXPECT_TRUE(Rt().HasClosedMonth);
+    EXPECT_EQ(Rt().UseCode, QStringLiteral("Admin"));
+    EXPECT_TRUE(main_->windowTitle().contains(QStringLiteral("另一帐套")));
+}
+
+ERP_ON_BOTH_ENGINES(SystemCommandsTest);
+
+}  // namespace sys_commands
+}  // namespace erp::test
