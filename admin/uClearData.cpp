@@ -16,6 +16,7 @@
 #include "admin/core/ClearData.h"
 #include "admin/uMonthStat.h"
 #include "frame/FormHelpers.h"
+#include "frame/core/MonthGuard.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
 #include "platform/Refusal.h"
@@ -117,6 +118,11 @@ void TFrmClearData::BitBtn1Click() {
             ShowInfo(r.message(), this);
             return;
         }
+    }
+    if (mode == ClearMode::UpToMonth &&
+        !IsMonthClosed(DMData().ADOConnection1(), month.firstDay())) {
+        ShowInfo(QStringLiteral("此年月还没有月结,不能清理!"), this);
+        return;
     }
     // Nothing of this can be undone: the mode and month are named first.
     if (!ui::AskYesNo(QStringLiteral("提示！"), ClearQuestion(mode, month), ui::DefaultButton::No,

@@ -254,7 +254,10 @@ TFrmMainIDE::TFrmMainIDE(QWidget* parent) : TFrmBaseD(parent) {
     layout->addWidget(PanelLeft);
     layout->addWidget(PanelRight, 1);
     colour(PanelLeft, QColor(209, 222, 203));
-    resize(720, 480);
+    // One section at a time from the start, so that the window's size is
+    // that of one section.
+    ShowSection(QStringLiteral("X"));
+    resize(760, 500);
 }
 
 void TFrmMainIDE::InitForm() {
