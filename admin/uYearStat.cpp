@@ -17,6 +17,7 @@
 #include "frame/uDMSystem.h"
 #include "frame/uFunction.h"
 #include "platform/Refusal.h"
+#include "platform/ui/DatePicker.h"
 #include "platform/ui/Dialogs.h"
 
 namespace erp::admin {
@@ -35,7 +36,7 @@ TFrmYearStat::TFrmYearStat(QWidget* parent) : TFrmBaseD(parent) {
     EditDbName = edit("EditDbName");
     EditDbName->setMaxLength(30);
     EditAccount = edit("EditAccount");
-    DtpDate = new QDateEdit(this);
+    DtpDate = new ui::TDatePicker(this);
     DtpDate->setObjectName(QStringLiteral("DtpDate"));
     DtpDate->setCalendarPopup(true);
     DtpDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));

@@ -47,12 +47,7 @@ namespace {
 // The grid layouts of the start-up alerts' five lists, for the template user
 // and the administrator.
 void adminAlertLayouts(Schema& s) {
-    struct Col {
-        const char* column;
-        const char* caption;
-        int width;
-        int decimals;
-    };
+    using Col = LayoutColumn;
     const auto stock = [](const char* limit, const char* limitCaption, const char* over) {
         return QList<Col>{{"GoodsId", "商品编号", 90, 0},  {"GoodsName", "商品名称", 140, 0},
                           {"Unit", "单位", 40, 0},         {"Model", "型号", 70, 0},
@@ -83,28 +78,7 @@ void adminAlertLayouts(Schema& s) {
           {"NotPaySum", "未收金额", 90, 2}}},
         {"QryOrderInLimit", order("供应商编号")},
         {"QryOrderOutLimit", order("客户编号")}};
-    SeedRows& seed = s.seed(
-        QStringLiteral("TableStructure"),
-        {QStringLiteral("TableCode"), QStringLiteral("ColumnsCode"), QStringLiteral("ColumnsName"),
-         QStringLiteral("ColumnsNameb"), QStringLiteral("TableOrder"),
-         QStringLiteral("ColumnsLength"), QStringLiteral("DecimalLength"), QStringLiteral("IsKey"),
-         QStringLiteral("IsVisible"), QStringLiteral("IsShow"), QStringLiteral("UseCode")});
-    for (const char* user : {"000000", "Admin"})
-        for (const auto& [code, cols] : lists) {
-            int position = 0;
-            for (const Col& c : cols)
-                seed.rows << QVariantList{QString::fromLatin1(code),
-                                          QString::fromLatin1(c.column),
-                                          QString::fromUtf8(c.caption),
-                                          QString::fromUtf8(c.caption),
-                                          ++position,
-                                          c.width,
-                                          c.decimals,
-                                          0,
-                                          1,
-                                          1,
-                                          QString::fromLatin1(user)};
-        }
+    for (const auto& [code, cols] : lists) addGridLayout(s, QString::fromLatin1(code), cols);
 }
 
 }  // namespace
