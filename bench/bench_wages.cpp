@@ -154,9 +154,11 @@ int main(int argc, char** argv) {
                 "ratio");
     for (const auto& [engine, name] : engines) {
         const std::string n(name);
-        const double f = reporter.best["BM_Fill/" + n];
-        const double s = reporter.best["BM_Save/" + n];
-        const double b = reporter.best["BM_Baseline/" + n];
+        // The reporter keeps the names as run ("BM_Fill/SQLite/iterations:5").
+        const std::string it = "/iterations:5";
+        const double f = reporter.best["BM_Fill/" + n + it];
+        const double s = reporter.best["BM_Save/" + n + it];
+        const double b = reporter.best["BM_Baseline/" + n + it];
         std::printf("%-12s %10.1f %10.1f %12.1f %8.2f%s%s\n", name, f, s, b, b > 0 ? s / b : 0.0,
                     engine == Engine::SQLite && f > 1000 ? "  FILL OVER 1 s" : "",
                     b > 0 && s / b > 2 ? "  SAVE OVER 2x" : "");

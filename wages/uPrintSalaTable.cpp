@@ -62,7 +62,7 @@ TFrmPrintSalaTable::TFrmPrintSalaTable(QWidget* parent) : TFrmBaseD(parent) {
     panel3->setObjectName(QStringLiteral("Panel3"));
     panel3->setAlignment(Qt::AlignCenter);
     QFont big = panel3->font();
-    big.setPointSize(big.pointSize() + 4);
+    big.setPointSizeF(big.pointSizeF() > 0 ? big.pointSizeF() + 4 : 14);
     big.setBold(true);
     panel3->setFont(big);
     outer->addWidget(panel3);

@@ -54,7 +54,7 @@ TFrmSalaTableDlt::TFrmSalaTableDlt(QWidget* parent) : TFrmBaseD(parent) {
     auto* panel3 = new QLabel(QStringLiteral("录入工资表"), panel1);
     panel3->setObjectName(QStringLiteral("Panel3"));
     QFont big = panel3->font();
-    big.setPointSize(big.pointSize() + 4);
+    big.setPointSizeF(big.pointSizeF() > 0 ? big.pointSizeF() + 4 : 14);
     big.setBold(true);
     panel3->setFont(big);
     top->addWidget(panel3);

@@ -1,5 +1,6 @@
 #include "wages/core/Wages.h"
 
+#include <QHash>
 #include <QSet>
 #include <QSqlQuery>
 #include <cmath>
@@ -265,6 +266,7 @@ QList<qint64> SaveWageLines(db::Connection& conn, const QString& tableId,
         GuardWageTable(conn, tableId, WageTableClosedModifyMessage());
         if (!WageTableExists(conn, tableId)) throw Refusal(QStringLiteral("没有此工资表!"));
         QList<qint64> newIds;
+        QStringList newClerks;
         try {
             for (qint64 id : deletedIds)
                 if (id > 0)
@@ -288,8 +290,8 @@ QList<qint64> SaveWageLines(db::Connection& conn, const QString& tableId,
                     if (l.id > 0) {
                         conn.execute(update, values + QVariantList{l.id, tableId});
                     } else {
-                        newIds << conn.insertReturningId(insert, QVariantList{tableId} + values,
-                                                         QStringLiteral("Id"));
+                        conn.execute(insert, QVariantList{tableId} + values);
+                        newClerks << values.first().toString();
                     }
                 }
             }
@@ -297,6 +299,14 @@ QList<qint64> SaveWageLines(db::Connection& conn, const QString& tableId,
             if (e.kind() == db::DbError::Kind::Constraint)
                 throw Refusal(WageDuplicateClerkMessage(), QStringLiteral("ClerkId"));
             throw;
+        }
+        // The new lines' ids in one read (an employee is once in a table).
+        if (!newClerks.isEmpty()) {
+            QHash<QString, qint64> ids;
+            QSqlQuery q = conn.select(
+                QStringLiteral("SELECT ClerkId, Id FROM SalaTableDlt WHERE cTableId = ?"), {tableId});
+            while (q.next()) ids.insert(q.value(0).toString().trimmed(), q.value(1).toLongLong());
+            for (const QString& c : newClerks) newIds << ids.value(c);
         }
         return newIds;
     });
