@@ -8,11 +8,14 @@
 #include <QToolButton>
 #include <memory>
 
+#include "frame/DrillDown.h"
 #include "frame/FormHelpers.h"
 #include "frame/MainMenu.h"
 #include "frame/core/QuerySelect.h"
 #include "frame/uDMData.h"
+#include "platform/db/SqlQuery.h"
 #include "platform/ui/Dialogs.h"
+#include "zdlib/DBGridEh.h"
 
 namespace erp::finq {
 
@@ -91,8 +94,18 @@ TFrmClientAcct::TFrmClientAcct(QWidget* parent) : TMDIBaseQuery(parent) {
     BtLook = NamedToolButton(ToolBar1, "BtLook", QStringLiteral("查看单据(&L)"),
                              QStringLiteral("双击查看单据"));
     ToolBar1->insertWidget(ToolBar1->actions().value(2), BtLook);
-    // Documents open read-only through the document browser's drill-down.
-    BtLook->setEnabled(false);
+    connect(BtLook, &QToolButton::clicked, this, [this] {
+        runAction([this] {
+            DrillDownRow(
+                *ADOQueryBill,
+                DrillRequest({QStringLiteral("TFrmFundGet"), QStringLiteral("TFrmBillOut"),
+                              QStringLiteral("TFrmBillOutT"), QStringLiteral("TFrmFundPay"),
+                              QStringLiteral("TFrmBillIn"), QStringLiteral("TFrmBillInT"),
+                              QStringLiteral("TFrmOtherFare"), QStringLiteral("TFrmOtherInCome"),
+                              QStringLiteral("TFrmOtherOutCome")}));
+        });
+    });
+    DBGridEh1->OnDblClick = [this](QObject*) { BtLook->click(); };
     connect(Rb1, &QRadioButton::toggled, this, [this](bool) { runAction([this] { Rb1Click(); }); });
     FooterFields = {QStringLiteral("TotalSum"), QStringLiteral("Sums")};
 }

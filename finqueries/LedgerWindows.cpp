@@ -18,6 +18,7 @@
 #include "finqueries/ClientAcct.h"
 #include "finqueries/MoneyLedgers.h"
 #include "frame/CategoryPick.h"
+#include "frame/DrillDown.h"
 #include "frame/FormHelpers.h"
 #include "frame/MainMenu.h"
 #include "frame/core/Formats.h"
@@ -224,8 +225,16 @@ TFrmOpenDocs::TFrmOpenDocs(LedgerSide side, QWidget* parent) : TLedgerWindow(par
     Radio2->setChecked(true);
     BitBtn1 = AddButton(QStringLiteral("BitBtn1"), QStringLiteral("查询"));
     BtLook = AddToolButton("BtLook", QStringLiteral("查看单据"), QStringLiteral("双击查看单据"));
-    // Documents open read-only through the document browser's drill-down.
-    BtLook->setEnabled(false);
+    // The document of the row, read-only; the opening balance's row is none.
+    connect(BtLook, &QToolButton::clicked, this, [this] {
+        runAction([this] {
+            const bool get = isReceivable(side_);
+            DrillDownRow(
+                *ADOQueryBill,
+                DrillRequest({get ? QStringLiteral("TFrmBillOut") : QStringLiteral("TFrmBillIn")})
+                    .Skip({get ? QStringLiteral("期初欠收") : QStringLiteral("期初欠付")}));
+        });
+    });
     for (QRadioButton* r : {Radio1, Radio2, Radio3})
         connect(r, &QRadioButton::toggled, this, [this](bool on) {
             if (on) runAction([this] { RadioClick(); });
@@ -316,7 +325,20 @@ TFrmPartnerStatement::TFrmPartnerStatement(LedgerSide side, QWidget* parent)
     BitBtn1 = AddButton(QStringLiteral("BitBtn1"), QStringLiteral("查询确定"));
     BtLook =
         AddToolButton("BtLook", QStringLiteral("查看单据(&L)"), QStringLiteral("双击查看单据"));
-    BtLook->setEnabled(false);
+    // The statement variant: the document read-only, without printing and
+    // navigation; a refund voucher of a return stands for no document here.
+    connect(BtLook, &QToolButton::clicked, this, [this] {
+        runAction([this] {
+            const QStringList kinds =
+                isReceivable(side_)
+                    ? QStringList{QStringLiteral("TFrmFundGet"), QStringLiteral("TFrmBillOut"),
+                                  QStringLiteral("TFrmBillOutT")}
+                    : QStringList{QStringLiteral("TFrmFundPay"), QStringLiteral("TFrmBillIn"),
+                                  QStringLiteral("TFrmBillInT")};
+            DrillDownRow(*ADOQueryBill, DrillRequest(kinds).Statement().SkipReturnRefunds(),
+                         QStringLiteral("FundBillNo"));
+        });
+    });
     connect(BtClear, &QPushButton::clicked, this,
             [this] { runAction([this] { BtClearClick(); }); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BtFind->click(); });
@@ -655,7 +677,17 @@ TFrmBankDlt::TFrmBankDlt(QWidget* parent) : TLedgerWindow(parent), runId_(NewLed
     Caculate->setToolTip(QStringLiteral("计算器"));
     Caculate->setEnabled(!CalculatorProgram().isEmpty());
     BtLook = AddToolButton("BtLook", QStringLiteral("查看单据"), QStringLiteral("双击查看单据"));
-    BtLook->setEnabled(false);
+    connect(BtLook, &QToolButton::clicked, this, [this] {
+        runAction([this] {
+            DrillDownRow(
+                *ADOQueryBill,
+                DrillRequest({QStringLiteral("TFrmFundGet"), QStringLiteral("TFrmFundPay"),
+                              QStringLiteral("TFrmOtherFare"), QStringLiteral("TFrmOtherInCome"),
+                              QStringLiteral("TFrmOtherOutCome"), QStringLiteral("TFrmOtherBank")})
+                    .SkipReturnRefunds(),
+                QStringLiteral("FundBillNo"));
+        });
+    });
     BtFind->setVisible(false);
     for (QAction* a : ToolBar1->actions())
         if (ToolBar1->widgetForAction(a) == BtFind) a->setVisible(false);

@@ -11,10 +11,11 @@
 
 #include "frame/Abort.h"
 #include "frame/ColumnLayout.h"
+#include "frame/DrillDown.h"
 #include "frame/FormHelpers.h"
-#include "frame/core/ExportStock.h"
 #include "frame/FundWindowParts.h"
 #include "frame/MainMenu.h"
+#include "frame/core/ExportStock.h"
 #include "frame/uDMData.h"
 #include "frame/uFindFundBill.h"
 #include "frame/uFunction.h"
@@ -598,15 +599,9 @@ bool TMDIBaseFund::FormClose() {
 
 TMDIBaseFund* ShowFundDrillDown(const QString& formClass, const QString& moduleCode,
                                 const QString& number) {
-    if (!CheckRight(moduleCode, QStringLiteral("RBrow"), true)) return nullptr;
-    TFrmMain* main = FrmMain();
-    if (!main) return nullptr;
-    if (auto* open = dynamic_cast<TMDIBaseFund*>(main->FindMDIChild(formClass)))
-        if (open->EditState != TMDIBase::Browse && !ConfirmExitUnsaved(open)) return nullptr;
-    auto* window = dynamic_cast<TMDIBaseFund*>(main->ShowMDIChild(formClass));
-    if (!window) return nullptr;
-    window->ShowOneBill(number);
-    return window;
+    const DrillResult r = OpenReadOnly(formClass, moduleCode, number);
+    if (r != DrillResult::Opened && r != DrillResult::NotFound) return nullptr;
+    return dynamic_cast<TMDIBaseFund*>(FrmMain()->FindMDIChild(formClass));
 }
 
 }  // namespace erp

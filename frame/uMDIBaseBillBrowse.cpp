@@ -12,21 +12,22 @@
 #include <memory>
 
 #include "frame/Abort.h"
-#include "zdlib/DBGrid.h"
-#include "zdlib/DBGridEh.h"
-#include "platform/db/Connection.h"
-#include "platform/db/DataSet.h"
-#include "platform/db/DbError.h"
-#include "platform/db/SqlQuery.h"
+#include "frame/DrillDown.h"
+#include "frame/core/BillOperator.h"
 #include "frame/uDMData.h"
 #include "frame/uFindScbill.h"
 #include "frame/uFindbill.h"
 #include "frame/uFunction.h"
 #include "frame/uMDIBaseBill.h"
-#include "frame/core/BillOperator.h"
 #include "frame/uMain.h"
 #include "frame/uReport.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/DbError.h"
+#include "platform/db/SqlQuery.h"
 #include "platform/ui/Dialogs.h"
+#include "zdlib/DBGrid.h"
+#include "zdlib/DBGridEh.h"
 
 namespace erp {
 
@@ -236,16 +237,11 @@ bool TMDIBaseBill::ShowOneBill(const QString& billNo) {
     return found;
 }
 
-TMDIBaseBill* ShowBillDrillDown(const QString& formClass, const QString& moduleCode, const QString& billNo) {
-    if (!CheckRight(moduleCode, QStringLiteral("RBrow"), true)) return nullptr;
-    TFrmMain* main = FrmMain();
-    if (!main) return nullptr;
-    if (auto* open = dynamic_cast<TMDIBaseBill*>(main->FindMDIChild(formClass)))
-        if (open->EditState != TMDIBase::Browse && !ConfirmExitUnsaved(open)) return nullptr;
-    auto* window = dynamic_cast<TMDIBaseBill*>(main->ShowMDIChild(formClass));
-    if (!window) return nullptr;
-    window->ShowOneBill(billNo);
-    return window;
+TMDIBaseBill* ShowBillDrillDown(const QString& formClass, const QString& moduleCode,
+                                const QString& number) {
+    const DrillResult r = OpenReadOnly(formClass, moduleCode, number);
+    if (r != DrillResult::Opened && r != DrillResult::NotFound) return nullptr;
+    return dynamic_cast<TMDIBaseBill*>(FrmMain()->FindMDIChild(formClass));
 }
 
 }  // namespace erp

@@ -12,9 +12,10 @@
 
 #include "frame/Abort.h"
 #include "frame/ColumnLayout.h"
-#include "frame/core/ExportStock.h"
+#include "frame/DrillDown.h"
 #include "frame/FundWindowParts.h"
 #include "frame/MainMenu.h"
+#include "frame/core/ExportStock.h"
 #include "frame/uDMData.h"
 #include "frame/uFindCode.h"
 #include "frame/uFindFundBill.h"
@@ -672,15 +673,9 @@ bool TFrmBaseOther::FormClose() {
 
 TFrmBaseOther* ShowOtherDrillDown(const QString& formClass, const QString& moduleCode,
                                   const QString& number) {
-    if (!CheckRight(moduleCode, QStringLiteral("RBrow"), true)) return nullptr;
-    TFrmMain* main = FrmMain();
-    if (!main) return nullptr;
-    if (auto* open = dynamic_cast<TFrmBaseOther*>(main->FindMDIChild(formClass)))
-        if (open->EditState != TMDIBase::Browse && !ConfirmExitUnsaved(open)) return nullptr;
-    auto* window = dynamic_cast<TFrmBaseOther*>(main->ShowMDIChild(formClass));
-    if (!window) return nullptr;
-    window->ShowOneBill(number);
-    return window;
+    const DrillResult r = OpenReadOnly(formClass, moduleCode, number);
+    if (r != DrillResult::Opened && r != DrillResult::NotFound) return nullptr;
+    return dynamic_cast<TFrmBaseOther*>(FrmMain()->FindMDIChild(formClass));
 }
 
 }  // namespace erp

@@ -1,5 +1,6 @@
 #include "funds/FundForms.h"
 
+#include "frame/DrillDown.h"
 #include "frame/MainMenu.h"
 #include "funds/FrmSelectBill.h"
 #include "funds/FundCondDlg.h"
@@ -28,6 +29,13 @@ void RegisterFundForms() {
     RegisterForm(QStringLiteral("TFrmPayCondDlt1"), [] { return new TFrmPayCondDlt1; });
     RegisterForm(QStringLiteral("TFrmFareCondDlt1"), [] { return new TFrmFareCondDlt1; });
     RegisterForm(QStringLiteral("TFrmInComeCondDlt1"), [] { return new TFrmInComeCondDlt1; });
+    // The bank form is no document base: the drill-down shows a transfer through it.
+    RegisterReadOnlyOpener(
+        QStringLiteral("TFrmOtherBank"),
+        {[](TFrmBaseD& w) { return dynamic_cast<TFrmOtherBank&>(w).EntryState == 1; },
+         [](TFrmBaseD& w, const QString& no) {
+             return dynamic_cast<TFrmOtherBank&>(w).ShowReadOnly(no);
+         }});
 }
 
 }  // namespace erp::funds

@@ -240,6 +240,7 @@ void TVQExportStock::WriteStockJournal(int type, const QString& opType, const QD
 
 void TVQExportStock::DeleteStockJournal(const QString& billNo, const QString& goodsId,
                                         const QString& storageNo, int itemIndex) {
+    if (keepJournal_) return;
     conn().execute(QStringLiteral("DELETE FROM GsInOutDlt WHERE BillNo = ? AND GoodsId = ? "
                                   "AND StorageNo = ? AND ItemIndex = ?"),
                    {billNo, goodsId, storageNo, itemIndex});

@@ -111,7 +111,8 @@ class TVQExportStock {
                            int itemIndex, double sum, const QString& client,
                            const QString& clientName);
 
-    // Deletes the stock journal rows of one document line.
+    // Deletes the stock journal rows of one document line; nothing while the
+    // journal is kept (below).
     void DeleteStockJournal(const QString& billNo, const QString& goodsId, const QString& storageNo,
                             int itemIndex);
 
@@ -199,6 +200,12 @@ class TVQExportStock {
     // movements of the same transaction, which need not read them again.
     void LockStockRows(QList<QPair<QString, QString>> goodsAndStorages);
 
+    // A red reversal takes a document back through its kind's own take-back
+    // but keeps the document's journal rows: it journals rows of its own
+    // under the reversing number. While set, DeleteStockJournal deletes nothing.
+    void setKeepJournal(bool keep) { keepJournal_ = keep; }
+    bool keepJournal() const { return keepJournal_; }
+
   private:
     struct StockRow {
         bool found = false;
@@ -207,6 +214,7 @@ class TVQExportStock {
         double costSum = 0;
         double costPrice = 0;
     };
+    bool keepJournal_ = false;
     db::Connection& conn() const;
     QString table() const;
     // Runs one of the component's reads on a statement prepared once per

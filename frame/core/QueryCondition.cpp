@@ -13,6 +13,10 @@ struct QueryCondition::Node {
     QString pattern;  // leaf only
     QStringList columns;
     QVariantList values;
+    // inRowsOf: the other table and its column ({t0}, {t1}) and the inner
+    // condition ({inner}); their columns are not the outer statement's.
+    QStringList innerIds;
+    std::shared_ptr<const Node> inner;
     bool both = true;  // group: AND (true) or OR (false)
     std::vector<std::shared_ptr<const Node>> children;
     bool isLeaf() const { return children.empty(); }
@@ -50,6 +54,10 @@ struct CondRender {
                     if (token == QLatin1String("v")) {
                         out += mark();
                         values << n.values.value(valueIndex++);
+                    } else if (token == QLatin1String("inner")) {
+                        if (n.inner) out += QStringLiteral(" WHERE ") + render(*n.inner, false);
+                    } else if (token.startsWith(QLatin1Char('t'))) {
+                        out += dialect.identifier(n.innerIds.at(token.mid(1).toInt()));
                     } else {
                         out += dialect.identifier(n.columns.at(token.mid(1).toInt()));
                     }
@@ -165,6 +173,16 @@ QueryCondition QueryCondition::balanceAbove(const QStringList& plus, const QStri
                                               : QStringLiteral(" - "))
                            .arg(i);
     return leaf(QStringLiteral("(%1) > {v}").arg(pattern), plus + minus, {value});
+}
+
+QueryCondition QueryCondition::inRowsOf(const QString& column, const QString& table,
+                                        const QString& tableColumn, const QueryCondition& inner) {
+    auto n = std::make_shared<Node>();
+    n->pattern = QStringLiteral("{c0} IN (SELECT {t1} FROM {t0}{inner})");
+    n->columns << condCheckedColumn(column);
+    n->innerIds << condCheckedColumn(table) << condCheckedColumn(tableColumn);
+    n->inner = inner.node_;
+    return QueryCondition(std::move(n));
 }
 
 QueryCondition QueryCondition::key(const QString& column, const QVariant& value) {

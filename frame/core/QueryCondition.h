@@ -72,6 +72,12 @@ class QueryCondition {
     // as 0) above a number: a stock above its maximum once the orders count
     static QueryCondition balanceAbove(const QStringList& plus, const QStringList& minus,
                                        double value);
+    // column IN (SELECT tableColumn FROM table WHERE inner): the rows named by
+    // a row of another table that meets `inner` (a document with a line of a
+    // warehouse). The inner condition's columns are the other table's; an
+    // empty one takes every row of it.
+    static QueryCondition inRowsOf(const QString& column, const QString& table,
+                                   const QString& tableColumn, const QueryCondition& inner);
     // The drill-down key of a summary row: the column equals the row's value;
     // a null value (the group of rows without one) matches IS NULL.
     static QueryCondition key(const QString& column, const QVariant& value);

@@ -18,6 +18,7 @@
 #include "finqueries/LedgerWindows.h"
 #include "finqueries/MoneyLedgers.h"
 #include "frame/MainMenu.h"
+#include "frame/uBaseFund.h"
 #include "frame/uDMData.h"
 #include "frame/uLogin.h"
 #include "frame/uMain.h"
@@ -184,6 +185,20 @@ TEST_P(LedgerWindowsTest, JournalAndBalances) {
     EXPECT_EQ(journal->EditAccount->text(), QStringLiteral("A1"));
     EXPECT_EQ(column(*journal, "Balance"), (QList<double>{1000, 1980, 2080, 1980}));
     EXPECT_EQ(journal->CondText, QStringLiteral("帐户：A1  "));
+    // The journal's rows open their vouchers read-only; the opening row none.
+    journal->ADOQueryBill->first();
+    journal->BtLook->click();
+    EXPECT_EQ(main_->FindMDIChild(QStringLiteral("TFrmFundGet")), nullptr);
+    journal->ADOQueryBill->next();
+    const QString receipt =
+        journal->ADOQueryBill->fieldByName(QStringLiteral("FundBillNo")).asString();
+    ASSERT_TRUE(receipt.startsWith(QStringLiteral("SK")));
+    journal->BtLook->click();
+    auto* voucher = qobject_cast<TMDIBaseFund*>(main_->FindMDIChild(QStringLiteral("TFrmFundGet")));
+    ASSERT_NE(voucher, nullptr);
+    EXPECT_EQ(voucher->EditNo->text(), receipt);
+    EXPECT_FALSE(voucher->BtEdit->isEnabled());
+    EXPECT_TRUE(voucher->BtPrint->isEnabled());
 
     auto* balances = open<finq::TFrmOtherAccount>("TFrmOtherAccount");
     ASSERT_NE(balances, nullptr);

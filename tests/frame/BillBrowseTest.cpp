@@ -13,15 +13,17 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "tests/frame/MainWinFixture.h"
-#include "platform/db/SqlQuery.h"
+#include "frame/DrillDown.h"
 #include "frame/LineLookups.h"
+#include "frame/core/DocumentKinds.h"
 #include "frame/uFindFundBill.h"
 #include "frame/uFindScbill.h"
 #include "frame/uFindbill.h"
 #include "frame/uMDIBaseBill.h"
 #include "frame/uMain.h"
 #include "frame/uReport.h"
+#include "platform/db/SqlQuery.h"
+#include "tests/frame/MainWinFixture.h"
 
 namespace erp::test {
 namespace {
@@ -461,6 +463,162 @@ TEST_P(BillBrowseTest, ProductionSearchByDepartmentClerkAndProduct) {
     find.Ed_Goods->setText(QStringLiteral("P2"));
     find.bt_find->click();
     EXPECT_EQ(list(), QStringLiteral("SC002 面板 赵六"));
+}
+
+// The kinds of the drill-down: the number's prefix (or the BillType row of the
+// kind's table) chooses among the kinds a query opens.
+TEST_P(BillBrowseTest, DrillDownKindsByPrefixAndBillType) {
+    db::Connection& c = dm();
+    c.execute(
+        QStringLiteral("INSERT INTO BillType (BillCode, BillType, BillName) VALUES ('GoodsInP', "
+                       "'JP', '进货发票')"));
+    struct Case {
+        const char* number;
+        QStringList kinds;
+        const char* expected;  // window class, "" for none
+    };
+    const QList<Case> cases = {
+        {"XS240301001", {}, "TFrmBillOut"},
+        {"jh240301001", {}, "TFrmBillIn"},  // letters without regard to case
+        {"SK240301001", {}, "TFrmFundGet"},
+        {"YH240301001", {}, "TFrmOtherBank"},
+        {"QZ240301001", {}, "TFrmOtherOutCome"},
+        {"XD240301001", {}, ""},  // orders open by kind only
+        {"XP240301001", {}, "TFrmBillOutpiao"},
+        {"JP240301001",
+         {QStringLiteral("TFrmBillInpiao"), QStringLiteral("TFrmBillIn")},
+         "TFrmBillInpiao"},
+        {"XP240301001", {QStringLiteral("TFrmBillInpiao"), QStringLiteral("TFrmBillIn")}, ""},
+        {"XS240301001", {QStringLiteral("TFrmBillIn")}, ""},
+        {"ZZ240301001", {}, ""},
+        {"X", {}, ""},
+    };
+    for (const Case& k : cases) {
+        const DocumentKind* kind = KindOfNumber(c, QString::fromLatin1(k.number), k.kinds);
+        EXPECT_EQ(kind ? kind->formClass : QString(), QString::fromLatin1(k.expected)) << k.number;
+    }
+    const DocumentKind* fund = FindDocumentKind(QStringLiteral("TFrmFundPay"));
+    ASSERT_NE(fund, nullptr);
+    EXPECT_EQ(fund->keyField, QStringLiteral("FundBillNo"));
+    EXPECT_EQ(fund->moduleId, QStringLiteral("frmFundPay"));
+}
+
+// The drill-down service on a receipt window: by prefix and by kind, the
+// statement variant, skipped rows, the right, unsaved work, openers of
+// other windows and named openers.
+TEST_P(BillBrowseTest, DrillDownServiceOpensReadOnly) {
+    ScriptedDialogs dialogs;
+    addUser(QStringLiteral("001"), QStringLiteral("张三"), QString(), QStringLiteral("经理"));
+    RegisterForm(QStringLiteral("TFrmBillIn"), [] { return new TFrmBrowseIn; });
+    main_ = std::make_unique<TFrmMain>();
+    main_->resize(1000, 700);
+    scriptLogin(dialogs, QStringLiteral("001"), QString(), QDate(2024, 3, 15));
+    main_->show();
+    ASSERT_TRUE(dialogs.allAnswersUsed());
+    auto window = [&] {
+        return dynamic_cast<TFrmBrowseIn*>(main_->FindMDIChild(QStringLiteral("TFrmBillIn")));
+    };
+
+    // An empty result opens nothing.
+    db::SqlQuery rows(&dm());
+    rows.setSql(
+        QStringLiteral("SELECT BillNo, Remarks AS Brief FROM GoodsIn WHERE BillNo = 'none'"));
+    rows.open();
+    EXPECT_EQ(DrillDownRow(rows), DrillResult::NoDocument);
+    EXPECT_EQ(window(), nullptr);
+
+    // A document of an earlier month, from a row; re-selected on its own.
+    rows.close();
+    rows.setSql(QStringLiteral("SELECT BillNo, Remarks AS Brief FROM GoodsIn ORDER BY BillNo"));
+    rows.open();
+    rows.last();
+    ASSERT_EQ(rows.fieldByName(QStringLiteral("BillNo")).asString(), QStringLiteral("JH005"));
+    EXPECT_EQ(DrillDownRow(rows), DrillResult::Opened);
+    TFrmBrowseIn* w = window();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->EditNo->text(), QStringLiteral("JH005"));
+    EXPECT_EQ(w->AdoqBillMast->recordCount(), 1);
+    for (QPushButton* b : {w->BtAdd, w->BtEdit, w->BtDelete, w->BtClose})
+        EXPECT_FALSE(b->isEnabled());
+    EXPECT_TRUE(w->BtPrint->isEnabled());
+
+    // Prefixes the query does not open, kinds not in this program, skipped rows.
+    EXPECT_EQ(DrillDown(QStringLiteral("JH003"), DrillRequest({QStringLiteral("TFrmBillOut")})),
+              DrillResult::NotHandled);
+    EXPECT_EQ(DrillDown(QStringLiteral("XS240301001")), DrillResult::Unavailable);
+    EXPECT_EQ(
+        DrillDown(QStringLiteral("期初欠付"), DrillRequest().Skip({QStringLiteral("期初欠付")})),
+        DrillResult::NoDocument);
+    EXPECT_EQ(DrillDown(QStringLiteral("FK240301001"), DrillRequest().SkipReturnRefunds(),
+                        QStringLiteral("进货退货退款")),
+              DrillResult::NoDocument);
+    EXPECT_EQ(DrillDown(QStringLiteral("FK240301001"), DrillRequest().SkipReturnRefunds(),
+                        QStringLiteral("付款")),
+              DrillResult::Unavailable);  // not skipped: the payment window is not in this test
+    EXPECT_EQ(w->EditNo->text(), QStringLiteral("JH005"));
+
+    // The statement variant turns navigation and printing off; a plain
+    // drill-down gives them back. By kind, the number's prefix is not asked.
+    EXPECT_EQ(DrillDown(QStringLiteral("JH002"), DrillRequest().Statement()), DrillResult::Opened);
+    EXPECT_FALSE(w->Panel5->isEnabled());
+    EXPECT_FALSE(w->BtPrint->isEnabled());
+    EXPECT_EQ(
+        DrillDown(QStringLiteral("JH003"), DrillRequest({QStringLiteral("TFrmBillIn")}, false)),
+        DrillResult::Opened);
+    EXPECT_TRUE(w->Panel5->isEnabled());
+    EXPECT_TRUE(w->BtPrint->isEnabled());
+    EXPECT_EQ(w->EditNo->text(), QStringLiteral("JH003"));
+
+    // Unsaved work: "No" keeps it.
+    w->SetState(TMDIBase::Modify);
+    dialogs.answer(false);
+    EXPECT_EQ(DrillDown(QStringLiteral("JH004")), DrillResult::Kept);
+    EXPECT_EQ(w->EditState, TMDIBase::Modify);
+    EXPECT_EQ(w->EditNo->text(), QStringLiteral("JH003"));
+    dialogs.answer(true);
+    EXPECT_EQ(DrillDown(QStringLiteral("JH004")), DrillResult::Opened);
+    EXPECT_EQ(w->EditState, TMDIBase::Browse);
+    EXPECT_EQ(w->EditNo->text(), QStringLiteral("JH004"));
+
+    // A window outside the document bases, through its registered opener.
+    ClearDrillOpeners();
+    RegisterForm(QStringLiteral("TFrmOtherBank"), [] { return new TFrmTestList; });
+    bool entering = true;
+    QString shownNumber;
+    RegisterReadOnlyOpener(QStringLiteral("TFrmOtherBank"), {[&](TFrmBaseD&) { return entering; },
+                                                             [&](TFrmBaseD&, const QString& no) {
+                                                                 shownNumber = no;
+                                                                 return true;
+                                                             }});
+    EXPECT_EQ(DrillDown(QStringLiteral("YH240301001")),
+              DrillResult::Opened);  // not open yet: nothing asked
+    EXPECT_EQ(shownNumber, QStringLiteral("YH240301001"));
+    dialogs.answer(false);
+    EXPECT_EQ(DrillDown(QStringLiteral("YH240301002")), DrillResult::Kept);
+    EXPECT_EQ(shownNumber, QStringLiteral("YH240301001"));
+
+    // Named openers.
+    QVariantMap got;
+    RegisterOpener(QStringLiteral("TFrmStockTotal"), [&](const QVariantMap& args) -> TFrmBaseD* {
+        got = args;
+        return main_->ShowMDIChild(QStringLiteral("TFrmOtherBank"));
+    });
+    EXPECT_TRUE(IsOpenerRegistered(QStringLiteral("TFrmStockTotal")));
+    EXPECT_NE(RunOpener(QStringLiteral("TFrmStockTotal"),
+                        {{QStringLiteral("DateFrom"), QDate(2024, 3, 1)}}),
+              nullptr);
+    EXPECT_EQ(got.value(QStringLiteral("DateFrom")).toDate(), QDate(2024, 3, 1));
+    EXPECT_EQ(RunOpener(QStringLiteral("TFrmNone")), nullptr);
+    ClearDrillOpeners();
+
+    // No right to browse the kind: its refusal, nothing opened.
+    setRight(QStringLiteral("001"), QStringLiteral("FrmBillIn"), QStringLiteral("RBrow"),
+             QStringLiteral("ㄨ"));
+    dialogs.clear();
+    EXPECT_EQ(DrillDown(QStringLiteral("JH002")), DrillResult::Refused);
+    ASSERT_FALSE(dialogs.messages().isEmpty());
+    EXPECT_EQ(dialogs.messages().last(), QStringLiteral("对不起,你没有查询权限!"));
+    EXPECT_EQ(w->EditNo->text(), QStringLiteral("JH004"));
 }
 
 }  // namespace

@@ -72,6 +72,13 @@ TEST_P(QueryConditionTest, EachHelperFindsItsRows) {
          (C::contains("Name", "apple") || C::equals("Code", "B01")) &&
              C::dateRange("Dates", jan1, jan31),
          {1, 2}},
+        {"rows named by rows of another table, values in mark order",
+         C::equals("Code", "B01") ||
+             (C::inRowsOf("Id", "CondRows", "Id",
+                          C::contains("Name", "apple") && C::below("Qty", 1)) &&
+              C::contains("Code", "A0")),
+         {2, 3}},
+        {"every row of the other table", C::inRowsOf("Id", "CondRows", "Id", C()), {1, 2, 3, 4, 5}},
         {"an empty side yields the other", C() && C::equals("Code", "C'1") && C(), {4}},
         {"no condition", C(), {1, 2, 3, 4, 5}},
     };
