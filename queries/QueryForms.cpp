@@ -1,6 +1,7 @@
 #include "queries/QueryForms.h"
 
 #include "frame/MainMenu.h"
+#include "queries/BillForms.h"
 #include "queries/StockForms.h"
 #include "queries/TradeQueryWindows.h"
 
@@ -9,6 +10,7 @@ namespace erp::queries {
 void RegisterQueryForms() {
     RegisterTradeQueryForms();
     stockq::RegisterStockQueryForms();
+    RegisterBillForms();
 }
 
 }  // namespace erp::queries

@@ -374,6 +374,7 @@ const Schema& Schema::accountSet() {
         addTradeQueryTables(s);
         addStockQueryTables(s);
         addWagesTables(s);
+        addBillQueryTables(s);
         return s;
     }();
     return schema;

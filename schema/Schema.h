@@ -193,6 +193,7 @@ void addQueryViews(Schema& schema);  // the stock views and the indexes of the q
 void addAdminTables(Schema& schema);  // month tables, AcctInfo's company columns, admin modules
 void addTradeQueryTables(Schema& schema);  // purchase and sales queries: salesman view, windows
 void addFinQueryTables(Schema& schema);  // ledgers: statement lines, account line views, grids
+void addBillQueryTables(Schema& schema);  // the document browser: its module and list layouts
 void addStockTables(Schema& schema);  // stock documents, opening stock, their views and forms
 void addFundTables(Schema& schema);   // money vouchers, transfers, adjustments, open-document views
 void addProductionTables(Schema& schema);  // BOMs, plans, tasks, material issues and returns

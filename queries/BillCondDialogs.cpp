@@ -1,0 +1,174 @@
+#include "queries/BillCondDialogs.h"
+
+#include <QLineEdit>
+
+#include "frame/MainMenu.h"
+
+namespace erp::queries {
+
+TFrmBillCond::TFrmBillCond(Variant variant, QWidget* parent)
+    : TFrmBaseCond(parent), variant_(variant) {
+    using V = Variant;
+    AddDates();
+    EditBillNo = AddEdit(QStringLiteral("EditBillNo"), QStringLiteral("单  号："));
+    auto client = [this] {
+        EditClient =
+            AddLookupEdit(QStringLiteral("EditClient"), QStringLiteral("客  户："),
+                          QStringLiteral("SpeedButton1"), QStringLiteral("TFrmFindClient"));
+    };
+    auto supplier = [this] {
+        EditClient =
+            AddLookupEdit(QStringLiteral("EditSupplier"), QStringLiteral("供应商："),
+                          QStringLiteral("SpeedButton1"), QStringLiteral("TFrmFindSupplier"));
+    };
+    auto salesman = [this] {
+        EditOperationer =
+            AddLookupEdit(QStringLiteral("EditOperationer"), QStringLiteral("业务员："),
+                          QStringLiteral("SpeedButton2"), QStringLiteral("TFrmFindOperationer"));
+    };
+    auto storage = [this] {
+        EditStorage =
+            AddLookupEdit(QStringLiteral("EditStorage"), QStringLiteral("仓  库："),
+                          QStringLiteral("SpeedButton3"), QStringLiteral("TFrmFindStorage"));
+    };
+    auto dept = [this](const char* label) {
+        EditDept = AddLookupEdit(QStringLiteral("EditDept"), QString::fromUtf8(label),
+                                 QStringLiteral("SpeedButton4"),
+                                 QStringLiteral("TFrmFindDepartment"), true);
+    };
+    auto clerk = [this] {
+        EditClerk =
+            AddLookupEdit(QStringLiteral("EditClerk"), QStringLiteral("经办人："),
+                          QStringLiteral("SpeedButton5"), QStringLiteral("TFrmFindOperationer"));
+    };
+    switch (variant) {
+        case V::Out:
+        case V::In:
+            variant == V::Out ? client() : supplier();
+            salesman();
+            storage();
+            dept("部 门：");
+            break;
+        case V::OutOrder:
+        case V::InOrder:
+            variant == V::OutOrder ? client() : supplier();
+            salesman();
+            dept("部 门：");
+            break;
+        case V::Move:
+            EditStorage1 =
+                AddLookupEdit(QStringLiteral("EditStorage1"), QStringLiteral("调出仓："),
+                              QStringLiteral("SpeedButton1"), QStringLiteral("TFrmFindStorage"));
+            EditStorage2 =
+                AddLookupEdit(QStringLiteral("EditStorage2"), QStringLiteral("调入仓："),
+                              QStringLiteral("SpeedButton2"), QStringLiteral("TFrmFindStorage"));
+            break;
+        case V::Stock:
+            storage();
+            break;
+        case V::ProdIn:
+            dept("部  门:");
+            storage();
+            break;
+        case V::Mix:
+            EditProcGoods =
+                AddLookupEdit(QStringLiteral("EditProcGoods"), QStringLiteral("成  品:"),
+                              QStringLiteral("SpeedButton1"), QStringLiteral("TFrmFindGoods"));
+            clerk();
+            break;
+        case V::Project:
+            dept("部  门:");
+            clerk();
+            break;
+    }
+}
+
+QueryCondition TFrmBillCond::storageFilter(const QLineEdit* edit, const QString& column) const {
+    const QueryCondition inner = CodeFilter(edit, column);
+    if (inner.isEmpty() || DetailTable.isEmpty()) return {};
+    return QueryCondition::inRowsOf(QStringLiteral("BillNo"), DetailTable, QStringLiteral("BillNo"),
+                                    inner);
+}
+
+void TFrmBillCond::BuildCondition() {
+    using V = Variant;
+    using C = QueryCondition;
+    WhereText = DateFilter();
+    CondText.clear();
+    const QString number = EditBillNo->text().trimmed();
+    const bool withReference = variant_ == V::Mix || variant_ == V::Project;
+    if (!number.isEmpty())
+        WhereText &=
+            withReference
+                ? C::containsAny({QStringLiteral("BillNo"), QStringLiteral("OriginalNo")}, number)
+                : C::contains(QStringLiteral("BillNo"), number);
+    if (EditClient)
+        WhereText &= CodeFilter(EditClient, variant_ == V::Out || variant_ == V::OutOrder
+                                                ? QStringLiteral("Client")
+                                                : QStringLiteral("Supplier"));
+    if (EditOperationer) WhereText &= CodeFilter(EditOperationer, QStringLiteral("Operationer"));
+    if (EditStorage) WhereText &= storageFilter(EditStorage, QStringLiteral("StorageNo"));
+    if (EditStorage1) WhereText &= storageFilter(EditStorage1, QStringLiteral("StorageNo1"));
+    if (EditStorage2) WhereText &= storageFilter(EditStorage2, QStringLiteral("StorageNo2"));
+    const QString dept = EditDept ? EditDept->text().trimmed() : QString();
+    if (!dept.isEmpty())
+        WhereText &= variant_ == V::ProdIn || variant_ == V::Project
+                         ? C::contains(QStringLiteral("Department"), dept)
+                         : C::equals(QStringLiteral("Department"), dept);
+    if (EditProcGoods) {
+        const QString typed = EditProcGoods->text().trimmed();
+        const QString code = EditCode(EditProcGoods);
+        if (!typed.isEmpty() || !code.isEmpty()) {
+            C goods = C::contains(QStringLiteral("ProcGoodsId"), code.isEmpty() ? typed : code);
+            if (!typed.isEmpty())
+                goods = goods || C::contains(QStringLiteral("ProcGoodsName"), typed);
+            WhereText &= goods;
+        }
+    }
+    if (EditClerk) {
+        const QString typed = EditClerk->text().trimmed();
+        const QString code = EditCode(EditClerk);
+        const QString column =
+            variant_ == V::Mix ? QStringLiteral("Operationer") : QStringLiteral("Clerk");
+        if (!code.isEmpty())
+            WhereText &= C::equals(column, code) || C::equals(QStringLiteral("ClerkName"), typed);
+        else if (!typed.isEmpty())
+            WhereText &= C::equals(column, typed) || C::equals(QStringLiteral("ClerkName"), typed);
+    }
+    // The summary of the last three.
+    if (variant_ == V::ProdIn) {
+        AddCondText(QStringLiteral("单号:"), number);
+        AddCondText(QStringLiteral("部门:"), dept);
+    } else if (variant_ == V::Mix) {
+        AddCondText(QStringLiteral("单号:"), number);
+        AddCondText(QStringLiteral("成品:"), EditProcGoods->text().trimmed());
+        AddCondText(QStringLiteral("经办人:"), EditClerk->text().trimmed());
+    } else if (variant_ == V::Project) {
+        AddCondText(QStringLiteral("单号:"), number);
+        AddCondText(QStringLiteral("部门:"), dept);
+        AddCondText(QStringLiteral("经办人:"), EditClerk->text().trimmed());
+    }
+}
+
+void RegisterBillCondDialogs() {
+    using V = TFrmBillCond::Variant;
+    const struct {
+        const char* name;
+        V variant;
+    } dialogs[] = {{"TFrmOutCondDlt1", V::Out},        {"TFrmInCondDlt1", V::In},
+                   {"TFrmOutOrderCond1", V::OutOrder}, {"TFrmInOrderCond1", V::InOrder},
+                   {"TFrmMoveCondDlt1", V::Move},      {"TFrmStockCondDlt1", V::Stock},
+                   {"TFrmProdInCond1", V::ProdIn},     {"TFrmMixCond1", V::Mix},
+                   {"TFrmProjectCond1", V::Project}};
+    for (const auto& d : dialogs) {
+        const QString name = QString::fromLatin1(d.name);
+        const V variant = d.variant;
+        RegisterForm(name, [name, variant] {
+            auto* dialog = new TFrmBillCond(variant);
+            dialog->setObjectName(name.mid(1));
+            return dialog;
+        });
+    }
+}
+
+}  // namespace erp::queries

@@ -1,0 +1,313 @@
+// The document browser as a user meets it (offscreen, by component name,
+// dialogs scripted): the kinds, the listing with its condition dialogs, the
+// count and the lines, the operator rule, review one and all, the reversal
+// from the list, the print heading and the saved layout.
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include "frame/MainMenu.h"
+#include "frame/uDMData.h"
+#include "frame/uFunction.h"
+#include "platform/db/SqlQuery.h"
+#include "queries/BillBrowser.h"
+#include "queries/BillCondDialogs.h"
+#include "queries/BillForms.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/trade/core/TradeCoreFixture.h"
+#include "zdlib/DBGridEh.h"
+#include "zdlib/uZdDBGridColumns.h"
+#include "zdlib/uZdPrintGrid.h"
+
+namespace erp::trade_core_test {
+namespace {
+
+using queries::TFrmBillCond;
+using queries::TFrmQryBill;
+using test::ScriptedDialogs;
+
+class BillBrowserTest : public TradeCoreFixture {
+  protected:
+    void SetUp() override {
+        TradeCoreFixture::SetUp();
+        if (IsSkipped()) return;
+        Rt().UseCode = QStringLiteral("Admin");
+        Rt().UseName = QStringLiteral("张三");
+        Rt().SysDate = settings_.SysDate;
+        Rt().PriceDeci = Rt().QuantDeci = Rt().SumDeci = 2;
+        Rt().IsBrow = false;
+        Rt().Duty.clear();
+        SetDMData(std::make_unique<TDMData>(openAnother()));
+        queries::RegisterBillForms();
+        openingStock(QStringLiteral("G1"), QStringLiteral("01"), 50, 400, 8);
+        exec("INSERT INTO Client (Id, Name, IsClient) VALUES ('C02', '临时客户', 1)");
+        auto issue = [&](const char* client, QList<TcLine> rows) {
+            TradeHeader h = header(TradeKind::Issue);
+            h.PartnerId = QString::fromLatin1(client);
+            return saveNew(TradeKind::Issue, h, rows);
+        };
+        d1_ = issue("C01", {{QStringLiteral("G1"), QStringLiteral("01"), 2, 120, 0, 0, {}},
+                            {QStringLiteral("G1"), QStringLiteral("01"), 1, 110, 0, 0, {}}});
+        d2_ = issue("C02", {{QStringLiteral("G1"), QStringLiteral("01"), 3, 100, 0, 0, {}}});
+        // Another operator's delivery, in the other warehouse.
+        settings_.UseName = QStringLiteral("王五");
+        exec(
+            "INSERT INTO GoodsStock (GoodsId, StorageNo, Quantity, CostSum, CostPrice, FirstQty, "
+            "FirstSum, FirstPrice) VALUES ('G2', '02', 10, 500, 50, 10, 500, 50)");
+        d3_ = issue("C01", {{QStringLiteral("G2"), QStringLiteral("02"), 1, 70, 0, 0, {}}});
+        settings_.UseName = QStringLiteral("张三");
+        // The customer of the second delivery is gone.
+        exec("DELETE FROM Client WHERE Id = 'C02'");
+    }
+    void TearDown() override {
+        form_.reset();
+        if (!IsSkipped()) {
+            ClearMenuRegistrations();
+            SetDMData(nullptr);
+        }
+        TradeCoreFixture::TearDown();
+    }
+    TFrmQryBill& form() {
+        if (!form_) {
+            form_ = std::make_unique<TFrmQryBill>();
+            form_->show();
+        }
+        return *form_;
+    }
+    // Runs "查询条件" with the dialog filled by `fill`.
+    void query(ScriptedDialogs& dialogs, const std::function<void(TFrmBillCond&)>& fill = {}) {
+        dialogs.onDialog([fill](QDialog* d) {
+            auto* cond = qobject_cast<TFrmBillCond*>(d);
+            EXPECT_NE(cond, nullptr);
+            if (!cond) return int(QDialog::Rejected);
+            cond->DateFrom->setDate(QDate(2026, 12, 1));
+            if (fill) fill(*cond);
+            cond->BtConfirm->click();
+            return cond->result();
+        });
+        form().BtFind->click();
+        EXPECT_TRUE(dialogs.allAnswersUsed())
+            << dialogs.messages().join(QLatin1Char('|')).toStdString();
+    }
+    QStringList listed() {
+        QStringList out;
+        db::SqlQuery& q = *form().AdoqBillMast;
+        if (!q.active()) return out;
+        const QString current = q.active() && !q.isEmpty()
+                                    ? q.fieldByName(QStringLiteral("BillNo")).asString()
+                                    : QString();
+        for (q.first(); !q.eof(); q.next())
+            out << q.fieldByName(QStringLiteral("BillNo")).asString();
+        if (!current.isEmpty()) q.locate(QStringLiteral("BillNo"), current);
+        return out;
+    }
+    void deny(const QString& module, const char* right) {
+        exec("DELETE FROM UserModule WHERE UseCode = 'Admin' AND ModuleId = ?", {module});
+        conn().execute(
+            QStringLiteral(
+                "INSERT INTO UserModule (UseCode, ModuleId, %1) VALUES ('Admin', ?, 'ㄨ')")
+                .arg(QLatin1String(right)),
+            {module});
+    }
+    QString checkStr(const QString& no) {
+        return value(QStringLiteral("SELECT CheckStr FROM GoodsOut WHERE BillNo = ?"), {no})
+            .toString();
+    }
+
+    std::unique_ptr<TFrmQryBill> form_;
+    QString d1_, d2_, d3_;
+};
+
+TEST_P(BillBrowserTest, KindsListsCountAndLines) {
+    ScriptedDialogs dialogs;
+    TFrmQryBill& f = form();
+    // Opening: kind 0, its caption, empty lists and date caption.
+    ASSERT_EQ(f.CmbType->count(), 18);
+    EXPECT_EQ(f.CmbType->currentIndex(), 0);
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("单据查询--销售订单"));
+    EXPECT_FALSE(f.AdoqBillMast->active());
+    EXPECT_TRUE(f.LbCaption->text().isEmpty());
+    const struct {
+        int index;
+        const char* item;
+        const char* caption;
+        const char* master;
+        const char* detail;
+        const char* module;
+        bool available;
+    } kinds[] = {
+        {1, "销售出仓单", "单据查询--销售出仓单", "GoodsOut", "DetailGsO", "FrmBillOut", true},
+        {3, "进货入仓单", "单据查询--进货入仓单", "GoodsIn", "DetailGsIn", "FrmBillIn", true},
+        {6, "调拨单", "单据查询--调拨单", "GoodsMove", "DetailGsM", "FrmBillMove", true},
+        {10, "成品入仓单", "单据查询--产品入仓单", "GoodsProdIn", "DetailProdIn", "FrmBillProdIn",
+         false},
+        {15, "生产配料单", "单据查询--生产配料单", "GoodsMix", "DetailGsMix", "FrmBillMix", true},
+        {17, "生产任务单", "单据查询--生产任务单", "GoodsProdTask", "DetailProdTask",
+         "FrmBillProdTask", true},
+    };
+    auto* model = qobject_cast<QStandardItemModel*>(f.CmbType->model());
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.item);
+        EXPECT_EQ(f.CmbType->itemText(k.index), QString::fromUtf8(k.item));
+        ASSERT_NE(model, nullptr);
+        EXPECT_EQ(model->item(k.index)->isEnabled(), k.available);
+        if (!k.available) continue;
+        f.SetKind(k.index);
+        EXPECT_EQ(f.windowTitle(), QString::fromUtf8(k.caption));
+        EXPECT_EQ(f.MasterTable, QString::fromLatin1(k.master));
+        EXPECT_EQ(f.DetailTable, QString::fromLatin1(k.detail));
+        EXPECT_EQ(f.ModuleId, QString::fromLatin1(k.module));
+    }
+
+    f.CmbType->setCurrentIndex(1);
+    f.CmbTypeClick();
+    query(dialogs);
+    EXPECT_EQ(listed(), (QStringList{d1_, d2_, d3_}));
+    EXPECT_EQ(f.LbBillQty->text(), QStringLiteral("单据数量:3"));
+    EXPECT_EQ(f.LbCaption->text(), QStringLiteral("日期: 从2026-12-01 到 2026-12-14"));
+    // The customer gone: listed with an empty name.
+    f.AdoqBillMast->locate(QStringLiteral("BillNo"), d2_);
+    EXPECT_TRUE(f.AdoqBillMast->fieldByName(QStringLiteral("ClientName")).asString().isEmpty());
+    // The lines of the current document, in line order, with goods and warehouse names.
+    f.AdoqBillMast->first();
+    ASSERT_EQ(f.AdoqBillDlt->recordCount(), 2);
+    f.AdoqBillDlt->first();
+    EXPECT_EQ(f.AdoqBillDlt->fieldByName(QStringLiteral("ItemIndex")).asInteger(), 1);
+    EXPECT_EQ(f.AdoqBillDlt->fieldByName(QStringLiteral("GoodsName")).asString(),
+              QStringLiteral("电动机"));
+    EXPECT_EQ(f.AdoqBillDlt->fieldByName(QStringLiteral("StorageName")).asString(),
+              QStringLiteral("成品仓"));
+
+    // A cancelled dialog keeps the lists and the date caption.
+    dialogs.onDialog([](QDialog*) { return int(QDialog::Rejected); });
+    f.BtFind->click();
+    EXPECT_EQ(listed().size(), 3);
+    EXPECT_EQ(f.LbCaption->text(), QStringLiteral("日期: 从2026-12-01 到 2026-12-14"));
+
+    // The conditions of the sales dialog as a table of inputs and documents found.
+    const struct {
+        const char* what;
+        std::function<void(TFrmBillCond&)> fill;
+        QStringList found;
+    } conditions[] = {
+        {"number", [](TFrmBillCond& c) { c.EditBillNo->setText(QStringLiteral("002")); }, {d2_}},
+        {"customer typed",
+         [](TFrmBillCond& c) { c.EditClient->setText(QStringLiteral("C01")); },
+         {d1_, d3_}},
+        {"warehouse of a line",
+         [](TFrmBillCond& c) { c.EditStorage->setText(QStringLiteral("02")); },
+         {d3_}},
+        {"salesman",
+         [](TFrmBillCond& c) { c.EditOperationer->setText(QStringLiteral("001")); },
+         {d1_, d2_, d3_}},
+        {"nothing dated", [](TFrmBillCond& c) { c.DateTo->setDate(QDate(2026, 12, 5)); }, {}},
+    };
+    for (const auto& c : conditions) {
+        SCOPED_TRACE(c.what);
+        query(dialogs, c.fill);
+        EXPECT_EQ(listed(), c.found);
+    }
+    EXPECT_EQ(f.LbBillQty->text(), QStringLiteral("单据数量:0"));
+    EXPECT_FALSE(f.AdoqBillDlt->active());
+
+    // An operator who browses only his own documents lists only those.
+    Rt().IsBrow = true;
+    Rt().Duty = QStringLiteral("操作员");
+    query(dialogs);
+    EXPECT_EQ(listed(), (QStringList{d1_, d2_}));
+}
+
+TEST_P(BillBrowserTest, ReviewOneAndAllAndReverseInPlace) {
+    ScriptedDialogs dialogs;
+    TFrmQryBill& f = form();
+    f.SetKind(1);
+    query(dialogs);
+    f.AdoqBillMast->locate(QStringLiteral("BillNo"), d2_);
+    f.BtCheck->click();
+    EXPECT_EQ(dialogs.messages().last(), QStringLiteral("审核成功!"));
+    EXPECT_EQ(checkStr(d2_), QStringLiteral("已审核"));
+    EXPECT_EQ(checkStr(d1_), QStringLiteral("未审核"));
+    EXPECT_EQ(f.AdoqBillMast->fieldByName(QStringLiteral("CheckStr")).asString(),
+              QStringLiteral("已审核"));
+    f.BtCheck->click();  // again: the same mark, the same message
+    EXPECT_EQ(dialogs.messages().last(), QStringLiteral("审核成功!"));
+
+    f.BtAllCheck->click();
+    EXPECT_EQ(dialogs.messages().size(), 3);
+    for (const QString& no : {d1_, d2_, d3_}) EXPECT_EQ(checkStr(no), QStringLiteral("已审核"));
+    EXPECT_EQ(f.AdoqBillMast->fieldByName(QStringLiteral("BillNo")).asString(),
+              d3_);  // on the last row
+    f.BtAllReCheck->click();
+    EXPECT_EQ(dialogs.messages().last(), QStringLiteral("反审核成功!"));
+    for (const QString& no : {d1_, d2_, d3_}) EXPECT_EQ(checkStr(no), QStringLiteral("未审核"));
+
+    // A refused right: its message, nothing marked.
+    deny(QStringLiteral("FrmBillOut"), "RCheck");
+    f.BtAllCheck->click();
+    EXPECT_EQ(dialogs.messages().last(), QStringLiteral("对不起,你没有审核权限!"));
+    for (const QString& no : {d1_, d2_, d3_}) EXPECT_EQ(checkStr(no), QStringLiteral("未审核"));
+
+    // The reversal: the source's new number shows in place, the list is not run again.
+    f.AdoqBillMast->locate(QStringLiteral("BillNo"), d1_);
+    f.BtChong->click();
+    EXPECT_EQ(dialogs.messages().last(), QStringLiteral("红冲成功!"));
+    EXPECT_EQ(listed().size(), 3);
+    EXPECT_EQ(f.AdoqBillMast->fieldByName(QStringLiteral("BillNo")).asString(), d1_);
+    EXPECT_EQ(f.AdoqBillMast->fieldByName(QStringLiteral("ChongNo")).asString(), f.NewBillNo);
+    f.BtChong->click();
+    EXPECT_EQ(dialogs.shown().last().text, QStringLiteral("此单已经红冲过了,不能再冲!"));
+    // A kind that cannot be reversed.
+    f.SetKind(13);
+    exec(
+        "INSERT INTO GoodsOutbj (BillNo, Dates, Client) VALUES ('XB261214001', '2026-12-10', "
+        "'C01')");
+    query(dialogs);
+    f.BtChong->click();
+    EXPECT_EQ(dialogs.shown().last().text, QStringLiteral("此种单不能红冲!"));
+}
+
+TEST_P(BillBrowserTest, PrintHeadingAndLayoutSaved) {
+    ScriptedDialogs dialogs;
+    TFrmQryBill& f = form();
+    f.SetKind(1);
+    query(dialogs);
+    // "界面保存" after widening the first line column.
+    ASSERT_GT(f.DBGridEh2->Columns()->Count(), 0);
+    TZdColumn* first = f.DBGridEh2->Columns()->GetColumn(0);
+    first->SetWidth(first->GetWidth() + 37);
+    const int width = first->GetWidth();
+    f.N2Click();
+    EXPECT_EQ(
+        count(QStringLiteral(
+                  "SELECT ColumnsLength FROM TableStructure WHERE TableCode = 'DetailGsO' AND "
+                  "UseCode = 'Admin' AND ColumnsCode = ?"),
+              {first->FieldName()}),
+        width);
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext missing";
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("list.pdf"));
+    f.ListReport()->ExportPdf(pdf);
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    p.waitForFinished();
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_TRUE(text.contains(QStringLiteral("单据查询--销售出仓单"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("日期: 从2026-12-01 到 2026-12-14")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(d2_));
+}
+
+}  // namespace
+
+ERP_ON_BOTH_ENGINES(BillBrowserTest);
+
+}  // namespace erp::trade_core_test
