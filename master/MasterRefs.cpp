@@ -30,7 +30,7 @@ QList<MasterCodeInfo> buildRegistry() {
                          {L("DetailGsIn"), L("DetailGsInT"), L("DetailGsO"), L("DetailGsOutT"),
                           L("DetailGsM"), L("DetailGsC"), L("DetailOtherIn"), L("DetailOtherOut"),
                           L("DetailChgPrice"), L("DetailInOrder"), L("DetailOutOrder"),
-                          L("FirstStock"), L("GsInOutDlt")});
+                          L("FirstStock"), L("GsInOutDlt"), L("DetailGsInP"), L("DetailGsOP")});
     // Stock rows: the list refuses a goods with stock left, and the empty rows go with it.
     goods.refs << MasterRef{L("GoodsStock"), L("GoodsId"), RefUse::DeletedWith, {}};
     goods.refs << refsOn(L("GoodsId"), {L("ClientPrice"), L("SupplierPrice")},
@@ -53,11 +53,11 @@ QList<MasterCodeInfo> buildRegistry() {
     partner.refs << refsOn(L("Client"), {L("GoodsOut"), L("GoodsOutOrder"), L("GoodsOutT"),
                                          L("Goodsget"), L("MonAccount")});
     partner.refs << MasterRef{L("ClientPrice"), L("Client"), RefUse::DeletedWith, {}};
-    partner.refs << refsOn(L("Client"), {L("GoodsOutbj")});
+    partner.refs << refsOn(L("Client"), {L("GoodsOutbj"), L("GoodsOutP")});
     partner.refs << refsOn(L("Supplier"), {L("GoodsIn"), L("GoodsInOrder"), L("GoodsInT"),
                                            L("GoodsPay"), L("MonAccount")});
     partner.refs << MasterRef{L("SupplierPrice"), L("Supplier"), RefUse::DeletedWith, {}};
-    partner.refs << refsOn(L("Supplier"), {L("GoodsInbj"), L("Goods")});
+    partner.refs << refsOn(L("Supplier"), {L("GoodsInbj"), L("Goods"), L("GoodsInP")});
     partner.refs << refsOn(L("Client"), {L("GsInOutDlt"), L("FundGetPayDlt")});
     partner.refs << refsOn(L("Client"), {L("GoodsFare"), L("GoodsIncome"), L("GoodsOutcome")});
     reg << partner;
@@ -83,7 +83,8 @@ QList<MasterCodeInfo> buildRegistry() {
         L("Department"),
         {L("Operationer"), L("GoodsIn"), L("GoodsOut"), L("GoodsInOrder"), L("GoodsOutOrder"),
          L("GoodsGet"), L("GoodsPay"), L("GoodsFare"), L("GoodsIncome"), L("GoodsOutcome"),
-         L("GoodsOtherIn"), L("GoodsOtherOut"), L("GoodsInbj"), L("GoodsOutbj"), L("GoodsComb")});
+         L("GoodsOtherIn"), L("GoodsOtherOut"), L("GoodsInbj"), L("GoodsOutbj"), L("GoodsComb"),
+         L("GoodsInT"), L("GoodsOutT")});
     dept.refs << refsOn(L("Department"), {L("GoodsProject"), L("GoodsProdTask"), L("GoodsMatOut"),
                                           L("GoodsMatIn")});
     dept.refs << refsOn(L("Department"), {L("SalaPie")});
@@ -119,7 +120,7 @@ QList<MasterCodeInfo> buildRegistry() {
     acct.refs << MasterRef{L("AccountSet"), L("Id"), RefUse::DeletedWith, {}};
     acct.refs << refsOn(L("AccountNo"), {L("FundGetPayDlt"), L("GoodsIn"), L("GoodsOut"),
                                          L("GoodsInOrder"), L("GoodsOutOrder"), L("GoodsInbj"),
-                                         L("GoodsOutbj")});
+                                         L("GoodsOutbj"), L("GoodsInT"), L("GoodsOutT")});
     acct.refs << MasterRef{L("MonBalance"), L("AccountNo"), RefUse::Blocks,
                            U("该帐户已经有月结数据,不能修改和删除!")};
     reg << acct;

@@ -2,6 +2,7 @@
 
 #include "frame/MainMenu.h"
 #include "queries/BillForms.h"
+#include "queries/InvoiceStats.h"
 #include "queries/StockForms.h"
 #include "queries/TradeQueryWindows.h"
 
@@ -11,6 +12,7 @@ void RegisterQueryForms() {
     RegisterTradeQueryForms();
     stockq::RegisterStockQueryForms();
     RegisterBillForms();
+    RegisterInvoiceStats();
 }
 
 }  // namespace erp::queries

@@ -110,10 +110,25 @@ QList<QueryCatalogueEntry> qcBuild() {
     out << qcView("QueryPayAcct", "trade", qcWords("Supplier Firstowe Dates TotalSum PaySum"), "",
                   true);
     // ---- document and trade queries
-    out << qcView("QueryOutBack", "queries", sales + goods + qcWords("Quantity Sums"),
-                  "BillNo Itemindex");
-    out << qcView("QueryInBack", "queries", purchase + goods + qcWords("Quantity Sums"),
-                  "BillNo Itemindex");
+    const QStringList returnCols = qcWords(
+        "Id Itemindex Unit1 QtyRate QtyUnit Price Rebate TaxRate TaxSums ReMarks CostPrice "
+        "CostSum OldBillNo TotalSum ChongNo isRed CheckStr Operator RefundType AccountNo "
+        "FundBillNo OriginalNo");
+    out << qcView("QueryOutBack", "trade",
+                  sales + goods + qcWords("Quantity Sums BillOutNo") + returnCols,
+                  "BillNo Itemindex", true);
+    out << qcView("QueryInBack", "trade",
+                  purchase + goods + qcWords("Quantity Sums BillInno") + returnCols,
+                  "BillNo Itemindex", true);
+    const QStringList invoiceCols = qcWords(
+        "Id BillNo Itemindex Dates OriginalNo PiaoUnit Pdate Remark Operator CheckStr TotalSum "
+        "GoodsId GoodsName Unit Model Standard Factory Barcode SortCode Unit1 QtyRate QtyUnit "
+        "Quantity Price Rebate TaxRate Sums TaxSums ReMarks");
+    out << qcView("QueryInPiao", "trade",
+                  invoiceCols + qcWords("Supplier SupplierName InBillNo"), "BillNo Itemindex",
+                  true);
+    out << qcView("QueryOutPiao", "trade", invoiceCols + qcWords("Client ClientName OutBillNo"),
+                  "BillNo Itemindex", true);
     out << qcView("QueryInBj", "trade", orderCols + qcWords("Supplier SupplierName"),
                   "BillNo Itemindex", true);
     out << qcView("QueryOutBj", "trade",
@@ -130,12 +145,12 @@ QList<QueryCatalogueEntry> qcBuild() {
     out << qcView("QueryBuyBack", "queries",
                   purchase + goods + contacts + qcWords("InQty InSum BackQty BackSum"), "");
     out << qcView(
-        "QueryOutPiaoDlt", "queries",
+        "QueryOutPiaoDlt", "trade",
         sales + goods + qcWords("OriginalNo Quantity Sums BackQty BackSum PiaoQty PiaoSum"),
-        "BillNo Itemindex");
-    out << qcView("QueryInPiaoDlt", "queries",
+        "BillNo Itemindex", true);
+    out << qcView("QueryInPiaoDlt", "trade",
                   purchase + goods + qcWords("Quantity Sums BackQty BackSum PiaoQty PiaoSum"),
-                  "BillNo Itemindex");
+                  "BillNo Itemindex", true);
     out << qcView("QueryStock", "queries",
                   qcWords("GoodsId StorageNo GoodsName Unit SortCode Quantity Package Positions "
                           "Supplier SupplierName StorageName Factory CostPrice CostSum Model "

@@ -106,7 +106,9 @@ public:
   // 10: the wage items, basic pay, wage tables and piece-work.
   // 11: the rights of clearing, year closing, backup, restore, repair and the
   //     start-up alerts, and the alerts' layouts.
-  static constexpr int kVersion = 11;
+  // 12: the returns and invoices; the payable and receivable views count returns;
+  //     the document browser's rights and layouts.
+  static constexpr int kVersion = 12;
 
   // The whole account-set schema as assembled from every subsystem's part.
   static const Schema& accountSet();

@@ -226,9 +226,208 @@ void tradeSeedLayout(Schema& s, const char* master, const char* detail,
     }
 }
 
+// ---- returns and invoices
+
+// Return masters: the source document, the settlement kind and its voucher.
+void tradeReturnMaster(Table& t, const QString& partnerColumn, const QString& sourceColumn) {
+    tradeMasterColumns(t, partnerColumn);
+    t.text(sourceColumn, 20).integer(QStringLiteral("RefundType"), false, QStringLiteral("0"));
+}
+
+// Return lines: the cost they moved and the source document they name.
+void tradeReturnLines(Table& t) {
+    tradeLineColumns(t)
+        .real(QStringLiteral("CostPrice"), false, QStringLiteral("0"))
+        .real(QStringLiteral("CostSum"), false, QStringLiteral("0"))
+        .text(QStringLiteral("OldBillNo"), 20)
+        .index({QStringLiteral("BillNo")})
+        .index({QStringLiteral("OldBillNo"), QStringLiteral("GoodsId")});
+}
+
+void tradeInvoiceMaster(Table& t, const QString& partnerColumn) {
+    t.text(QStringLiteral("BillNo"), 20, true)
+        .date(QStringLiteral("Dates"))
+        .text(partnerColumn, 30)
+        .text(QStringLiteral("Operator"), 40)
+        .text(QStringLiteral("OriginalNo"), 30)
+        .date(QStringLiteral("Pdate"))
+        .text(QStringLiteral("PiaoUnit"), 200)
+        .text(QStringLiteral("Remark"), 200)
+        .real(QStringLiteral("TotalSum"), false, QStringLiteral("0"))
+        .text(QStringLiteral("CheckStr"), 6, false, kTradeNotReviewed)
+        .integer(QStringLiteral("Confirms"), false, QStringLiteral("0"))
+        .integer(QStringLiteral("isRed"), false, QStringLiteral("0"))
+        .text(QStringLiteral("ChongNo"), 20)
+        .unique({QStringLiteral("BillNo")})
+        .index({QStringLiteral("Dates")})
+        .index({partnerColumn});
+}
+
+// Invoice lines name no warehouse: an invoice moves no stock.
+void tradeInvoiceLines(Table& t, const QString& sourceColumn) {
+    t.identity(QStringLiteral("Id"))
+        .text(QStringLiteral("BillNo"), 20, true)
+        .integer(QStringLiteral("ItemIndex"), false, QStringLiteral("0"))
+        .text(QStringLiteral("GoodsId"), 30)
+        .real(QStringLiteral("Quantity"), false, QStringLiteral("0"))
+        .real(QStringLiteral("Price"), false, QStringLiteral("0"))
+        .numeric(QStringLiteral("Rebate"), 19, 4)
+        .numeric(QStringLiteral("TaxRate"), 19, 4)
+        .numeric(QStringLiteral("Sums"), 19, 4)
+        .numeric(QStringLiteral("TaxSums"), 19, 4)
+        .text(QStringLiteral("ReMarks"), 200)
+        .text(sourceColumn, 20)
+        .text(QStringLiteral("Unit1"), 20)
+        .real(QStringLiteral("QtyRate"), false, QStringLiteral("0"))
+        .real(QStringLiteral("QtyUnit"), false, QStringLiteral("0"))
+        .index({QStringLiteral("BillNo")})
+        .index({sourceColumn, QStringLiteral("GoodsId")});
+}
+
+// One row per return line with its master, partner, goods and warehouse (the
+// print view and the return queries).
+QString tradeReturnView(const char* master, const char* detail, const char* partnerColumn,
+                        const char* partnerName, const char* sourceColumn) {
+    return (QStringLiteral("SELECT d.Id, d.BillNo, ") +
+            tradeViewCommon(partnerColumn, partnerName) +
+            QStringLiteral(
+                "m.TotalSum, m.isRed, m.CheckStr, m.Operator, m.RefundType, m.AccountNo, "
+                "m.FundBillNo, m.%4, d.QtyUnit, d.Quantity, d.Price, d.Rebate, d.TaxRate, "
+                "d.Sums, d.TaxSums, d.ReMarks, d.CostPrice, d.CostSum, d.OldBillNo, "
+                "d.ItemIndex AS Itemindex ") +
+            kTradeViewJoins)
+        .arg(QLatin1String(master), QLatin1String(detail), QLatin1String(partnerColumn),
+             QLatin1String(sourceColumn));
+}
+
+// One row per invoice line with its master, partner and goods.
+QString tradeInvoiceView(const char* master, const char* detail, const char* partnerColumn,
+                         const char* partnerName, const char* sourceColumn) {
+    return QStringLiteral(
+               "SELECT d.Id, d.BillNo, m.Dates, m.%3, c.Name AS %4, m.OriginalNo, m.PiaoUnit, "
+               "m.Pdate, m.Remark, m.Operator, m.CheckStr, m.TotalSum, d.GoodsId, "
+               "g.Name AS GoodsName, g.Unit, g.Model, g.Standard, g.Factory, g.Barcode, "
+               "g.SortCode, d.Unit1, d.QtyRate, d.QtyUnit, d.Quantity, d.Price, d.Rebate, "
+               "d.TaxRate, d.Sums, d.TaxSums, d.ReMarks, d.%5, d.ItemIndex AS Itemindex "
+               "FROM %2 d JOIN %1 m ON m.BillNo = d.BillNo LEFT JOIN Client c ON c.Id = m.%3 "
+               "LEFT JOIN Goods g ON g.Id = d.GoodsId")
+        .arg(QLatin1String(master), QLatin1String(detail), QLatin1String(partnerColumn),
+             QLatin1String(partnerName), QLatin1String(sourceColumn));
+}
+
+// The invoice statistics: one row per line of a delivery (receipt), a return
+// and an invoice, each with its quantity and amount in its own pair of
+// columns and 0 in the others.
+QString tradeInvoiceStatView(bool sales) {
+    const QString partner = sales ? QStringLiteral("Client") : QStringLiteral("Supplier");
+    const QString partnerName =
+        sales ? QStringLiteral("ClientName") : QStringLiteral("SupplierName");
+    const QString goodsSupplier = sales ? QStringLiteral("g.Supplier AS Supplier, ") : QString();
+    // %1 master, %2 lines, %3 the three pairs, %4 warehouse and salesman columns.
+    const QString part = QStringLiteral(
+                             "SELECT m.BillNo, m.OriginalNo, m.Dates, m.%1, c.Name AS %2, "
+                             "c.SortCode AS ClientSort, d.GoodsId, g.Name AS GoodsName, g.Unit, "
+                             "g.Model, g.Standard, g.Factory, g.Barcode, g.SortCode, %3")
+                             .arg(partner, partnerName, goodsSupplier);
+    const QString joins = QStringLiteral(
+        "FROM %2 d JOIN %1 m ON m.BillNo = d.BillNo LEFT JOIN Client c ON c.Id = m.%3 "
+        "LEFT JOIN Goods g ON g.Id = d.GoodsId ");
+    const QString stocked = QStringLiteral(
+        "m.Operationer, o.Name AS OperationerName, m.Department, d.StorageNo, "
+        "s.Name AS StorageName, ");
+    const QString stockedJoins = QStringLiteral(
+        "LEFT JOIN Operationer o ON o.Id = m.Operationer LEFT JOIN Storage s ON s.Id = "
+        "d.StorageNo");
+    const QString none = QStringLiteral(
+        "CAST(NULL AS VARCHAR(30)) AS Operationer, CAST(NULL AS VARCHAR(40)) AS OperationerName, "
+        "CAST(NULL AS VARCHAR(30)) AS Department, CAST(NULL AS VARCHAR(30)) AS StorageNo, "
+        "CAST(NULL AS VARCHAR(40)) AS StorageName, ");
+    const auto piece = [&](const char* master, const char* detail, const char* pairs, bool stock) {
+        return part + (stock ? stocked : none) + QString::fromLatin1(pairs) +
+               QStringLiteral(", d.ItemIndex AS Itemindex ") +
+               joins.arg(QLatin1String(master), QLatin1String(detail), partner) +
+               (stock ? stockedJoins : QString());
+    };
+    const char* own =
+        "d.Quantity, d.Sums, 0.0 AS BackQty, 0.0 AS BackSum, 0.0 AS PiaoQty, 0.0 AS PiaoSum";
+    const char* back = "0.0, 0.0, d.Quantity, d.Sums, 0.0, 0.0";
+    const char* piao = "0.0, 0.0, 0.0, 0.0, d.Quantity, d.Sums";
+    if (sales)
+        return piece("GoodsOut", "DetailGsO", own, true) + QStringLiteral(" UNION ALL ") +
+               piece("GoodsOutT", "DetailGsOutT", back, true) + QStringLiteral(" UNION ALL ") +
+               piece("GoodsOutP", "DetailGsOP", piao, false);
+    return piece("GoodsIn", "DetailGsIn", own, true) + QStringLiteral(" UNION ALL ") +
+           piece("GoodsInT", "DetailGsInT", back, true) + QStringLiteral(" UNION ALL ") +
+           piece("GoodsInP", "DetailGsInP", piao, false);
+}
+
+// Returns (GoodsInT / DetailGsInT "JT", GoodsOutT / DetailGsOutT "XT") and
+// invoices (GoodsInP / DetailGsInP, GoodsOutP / DetailGsOP, both "XP"): their
+// tables, line views, kinds, modules and grid layouts.
+void tradeReturnsAndInvoices(Schema& s) {
+    tradeReturnMaster(s.table(QStringLiteral("GoodsInT")), QStringLiteral("Supplier"),
+                      QStringLiteral("BillInno"));
+    tradeReturnLines(s.table(QStringLiteral("DetailGsInT")));
+    tradeReturnMaster(s.table(QStringLiteral("GoodsOutT")), QStringLiteral("Client"),
+                      QStringLiteral("BillOutNo"));
+    tradeReturnLines(s.table(QStringLiteral("DetailGsOutT")));
+    tradeInvoiceMaster(s.table(QStringLiteral("GoodsInP")), QStringLiteral("Supplier"));
+    tradeInvoiceLines(s.table(QStringLiteral("DetailGsInP")), QStringLiteral("InBillNo"));
+    tradeInvoiceMaster(s.table(QStringLiteral("GoodsOutP")), QStringLiteral("Client"));
+    tradeInvoiceLines(s.table(QStringLiteral("DetailGsOP")), QStringLiteral("OutBillNo"));
+
+    s.view(QStringLiteral("QueryInBack"),
+           tradeReturnView("GoodsInT", "DetailGsInT", "Supplier", "SupplierName", "BillInno"));
+    s.view(QStringLiteral("QueryOutBack"),
+           tradeReturnView("GoodsOutT", "DetailGsOutT", "Client", "ClientName", "BillOutNo"));
+    s.view(QStringLiteral("QueryInPiao"),
+           tradeInvoiceView("GoodsInP", "DetailGsInP", "Supplier", "SupplierName", "InBillNo"));
+    s.view(QStringLiteral("QueryOutPiao"),
+           tradeInvoiceView("GoodsOutP", "DetailGsOP", "Client", "ClientName", "OutBillNo"));
+    s.view(QStringLiteral("QueryInPiaoDlt"), tradeInvoiceStatView(false));
+    s.view(QStringLiteral("QueryOutPiaoDlt"), tradeInvoiceStatView(true));
+
+    s.seed(QStringLiteral("BillType"),
+           {QStringLiteral("BillCode"), QStringLiteral("BillType"), QStringLiteral("BillName")})
+            .rows
+        << QVariantList{QStringLiteral("GoodsInT"), QStringLiteral("JT"),
+                        QStringLiteral("进货退货单")}
+        << QVariantList{QStringLiteral("GoodsOutT"), QStringLiteral("XT"),
+                        QStringLiteral("销售退货单")}
+        << QVariantList{QStringLiteral("GoodsInP"), QStringLiteral("XP"),
+                        QStringLiteral("进货发票")}
+        << QVariantList{QStringLiteral("GoodsOutP"), QStringLiteral("XP"),
+                        QStringLiteral("销售发票")};
+
+    addModuleSeed(
+        s, {QStringLiteral("FrmBillInT"), QStringLiteral("进货退货单"), QStringLiteral("进销存"),
+            QStringLiteral("进货管理"), 207, QStringLiteral("√√√√√√√√√")});
+    addModuleSeed(
+        s, {QStringLiteral("FrmBillOutT"), QStringLiteral("销售退货单"), QStringLiteral("进销存"),
+            QStringLiteral("销售管理"), 208, QStringLiteral("√√√√√√√√√")});
+    addModuleSeed(
+        s, {QStringLiteral("frmBillInPiao"), QStringLiteral("进货发票"), QStringLiteral("进销存"),
+            QStringLiteral("进货管理"), 209, QStringLiteral("√√√√√√√√√")});
+    addModuleSeed(
+        s, {QStringLiteral("frmBillOutPiao"), QStringLiteral("销售发票"), QStringLiteral("进销存"),
+            QStringLiteral("销售管理"), 210, QStringLiteral("√√√√√√√√√")});
+    SeedRows& mt = s.seed(
+        QStringLiteral("ModuleTable"),
+        {QStringLiteral("ModuleCode"), QStringLiteral("TableCode"), QStringLiteral("IsMaster")});
+    mt.rows << QVariantList{QStringLiteral("FrmBillInT"), QStringLiteral("GoodsInT"), 1}
+            << QVariantList{QStringLiteral("FrmBillInT"), QStringLiteral("DetailGsInT"), 0}
+            << QVariantList{QStringLiteral("FrmBillOutT"), QStringLiteral("GoodsOutT"), 1}
+            << QVariantList{QStringLiteral("FrmBillOutT"), QStringLiteral("DetailGsOutT"), 0}
+            << QVariantList{QStringLiteral("frmBillInPiao"), QStringLiteral("GoodsInP"), 1}
+            << QVariantList{QStringLiteral("frmBillInPiao"), QStringLiteral("DetailGsInP"), 0}
+            << QVariantList{QStringLiteral("frmBillOutPiao"), QStringLiteral("GoodsOutP"), 1}
+            << QVariantList{QStringLiteral("frmBillOutPiao"), QStringLiteral("DetailGsOP"), 0};
+}
+
 }  // namespace
 
 void addTradeTables(Schema& s) {
+    tradeReturnsAndInvoices(s);
     tradeBillMaster(s.table(QStringLiteral("GoodsIn")), QStringLiteral("Supplier"));
     tradeBillLines(s.table(QStringLiteral("DetailGsIn")));
 
@@ -271,8 +470,10 @@ void addTradeTables(Schema& s) {
            tradeQuoteView("GoodsOutbj", "DetailOutbj", "Client", "ClientName"));
 
     // What is owed to a supplier / by a customer: the opening balance (a row
-    // without a date), the receipts (issues) less their discount amount, and
-    // what was paid (received) as payment, prepayment or return. Readers sum
+    // without a date), the receipts (issues) less their discount amount, less
+    // the returns, and what was paid (received) as payment, prepayment or
+    // return refund (a refund is a negative payment; a return's set-off
+    // voucher is not counted, the return itself lowered the debt). Readers sum
     // Firstowe + TotalSum - PaySum over a partner's rows; month closing sums
     // TotalSum and PaySum of a month's rows, so that its balances and these
     // views never disagree.
@@ -281,6 +482,7 @@ void addTradeTables(Schema& s) {
                           "0.0 AS PaySum, CAST(NULL AS VARCHAR(10)) AS Dates FROM Client "
                           "UNION ALL SELECT Supplier, 0.0, TotalSum - DecSum, 0.0, Dates "
                           "FROM GoodsIn "
+                          "UNION ALL SELECT Supplier, 0.0, -TotalSum, 0.0, Dates FROM GoodsInT "
                           "UNION ALL SELECT Supplier, 0.0, 0.0, PaySum, Dates FROM GoodsPay "
                           "WHERE PayType IN ('应付款', '预付款', '退货')"));
     s.view(QStringLiteral("QueryGetAcct"),
@@ -288,6 +490,7 @@ void addTradeTables(Schema& s) {
                           "0.0 AS PaySum, CAST(NULL AS VARCHAR(10)) AS Dates FROM Client "
                           "UNION ALL SELECT Client, 0.0, TotalSum - DecSum, 0.0, Dates "
                           "FROM GoodsOut "
+                          "UNION ALL SELECT Client, 0.0, -TotalSum, 0.0, Dates FROM GoodsOutT "
                           "UNION ALL SELECT Client, 0.0, 0.0, PaySum, Dates FROM GoodsGet "
                           "WHERE PayType IN ('应收款', '预收款', '退货')"));
 
@@ -380,6 +583,136 @@ void addTradeTables(Schema& s) {
     };
     tradeSeedLayout(s, "GoodsInbj", "DetailInbj", quoteCols);
     tradeSeedLayout(s, "GoodsOutbj", "DetailOutbj", quoteCols);
+    const std::initializer_list<TradeLayoutCol> returnCols = {
+        {"GoodsId", "商品编码", 80, 0, true},  {"GoodsName", "商品名称", 120, 0, true},
+        {"Model", "型号", 70, 0, true},        {"Standard", "规格", 70, 0, true},
+        {"Unit", "单位", 40, 0, true},         {"StorageNo", "仓库编码", 60, 0, false},
+        {"StorageName", "仓库", 80, 0, true},  {"QtyUnit", "辅助数量", 60, 2, false},
+        {"Unit1", "辅助单位", 50, 0, false},   {"QtyRate", "换算率", 50, 2, false},
+        {"Quantity", "数量", 60, 2, true},     {"Price", "单价", 70, 4, true},
+        {"Rebate", "折扣", 50, 2, true},       {"TaxRate", "税率", 50, 2, true},
+        {"Sums", "金额", 80, 2, true},         {"TaxSums", "税额", 70, 2, true},
+        {"ReMarks", "备注", 100, 0, true},     {"CostPrice", "成本价", 70, 4, false},
+        {"CostSum", "成本金额", 80, 2, false}, {"Barcode", "条形码", 90, 0, false},
+        {"Factory", "产地", 80, 0, false},
+    };
+    tradeSeedLayout(s, "GoodsInT", "DetailGsInT", returnCols);
+    tradeSeedLayout(s, "GoodsOutT", "DetailGsOutT", returnCols);
+    const std::initializer_list<TradeLayoutCol> invoiceIn = {
+        {"GoodsId", "商品编码", 80, 0, true}, {"GoodsName", "商品名称", 120, 0, true},
+        {"Model", "型号", 70, 0, true},       {"Standard", "规格", 70, 0, true},
+        {"Unit", "单位", 40, 0, true},        {"QtyUnit", "辅助数量", 60, 2, false},
+        {"Unit1", "辅助单位", 50, 0, false},  {"QtyRate", "换算率", 50, 2, false},
+        {"Quantity", "数量", 60, 2, true},    {"Price", "单价", 70, 4, true},
+        {"Rebate", "折扣", 50, 2, true},      {"TaxRate", "税率", 50, 2, true},
+        {"Sums", "金额", 80, 2, true},        {"TaxSums", "税额", 70, 2, true},
+        {"ReMarks", "备注", 100, 0, true},    {"InBillNo", "进货单号", 90, 0, true},
+        {"Barcode", "条形码", 90, 0, false},  {"Factory", "产地", 80, 0, false},
+    };
+    tradeSeedLayout(s, "GoodsInP", "DetailGsInP", invoiceIn);
+    const std::initializer_list<TradeLayoutCol> invoiceOut = {
+        {"GoodsId", "商品编码", 80, 0, true}, {"GoodsName", "商品名称", 120, 0, true},
+        {"Model", "型号", 70, 0, true},       {"Standard", "规格", 70, 0, true},
+        {"Unit", "单位", 40, 0, true},        {"QtyUnit", "辅助数量", 60, 2, false},
+        {"Unit1", "辅助单位", 50, 0, false},  {"QtyRate", "换算率", 50, 2, false},
+        {"Quantity", "数量", 60, 2, true},    {"Price", "单价", 70, 4, true},
+        {"Rebate", "折扣", 50, 2, true},      {"TaxRate", "税率", 50, 2, true},
+        {"Sums", "金额", 80, 2, true},        {"TaxSums", "税额", 70, 2, true},
+        {"ReMarks", "备注", 100, 0, true},    {"OutBillNo", "销售单号", 90, 0, true},
+        {"Barcode", "条形码", 90, 0, false},  {"Factory", "产地", 80, 0, false},
+    };
+    tradeSeedLayout(s, "GoodsOutP", "DetailGsOP", invoiceOut);
+
+    // The invoice statistics: windows, their layouts (the template user and
+    // the built-in administrator).
+    struct StatModule {
+        const char* id;
+        const char* name;
+        const char* table;
+        const char* group;
+        int order;
+    };
+    const StatModule statModules[] = {
+        {"FrmClientPiao", "销售发票统计", "QryClientPiao", "销售报表", 1101},
+        {"FrmClientPiaoDlt", "客户商品发票统计", "QryClientPiaoDlt", "销售报表", 1102},
+        {"FrmOutPiaoDlt", "销售发票明细", "QryOutPiaoDlt", "销售报表", 1103},
+        {"FrmSupplierPiao", "进货发票统计", "QrySupplierPiao", "进货报表", 1104},
+        {"FrmSupplierPiaoDlt", "供应商商品发票统计", "QrySupplierPiaoDlt", "进货报表", 1105},
+        {"FrmInPiaoDlt", "进货发票明细", "QryInPiaoDlt", "进货报表", 1106},
+    };
+    SeedRows& statTables = s.seed(
+        QStringLiteral("ModuleTable"),
+        {QStringLiteral("ModuleCode"), QStringLiteral("TableCode"), QStringLiteral("IsMaster")});
+    for (const StatModule& m : statModules) {
+        addModuleSeed(s,
+                      {QString::fromLatin1(m.id), QString::fromUtf8(m.name), QStringLiteral("查帐"),
+                       QString::fromUtf8(m.group), m.order, QStringLiteral("√√√√√√√√√")});
+        statTables.rows << QVariantList{QString::fromLatin1(m.id), QString::fromLatin1(m.table), 1};
+    }
+    const QStringList layoutColumns{
+        QStringLiteral("TableCode"),     QStringLiteral("ColumnsCode"),
+        QStringLiteral("ColumnsName"),   QStringLiteral("ColumnsNameb"),
+        QStringLiteral("TableOrder"),    QStringLiteral("ColumnsLength"),
+        QStringLiteral("DecimalLength"), QStringLiteral("IsKey"),
+        QStringLiteral("IsVisible"),     QStringLiteral("IsShow"),
+        QStringLiteral("UseCode")};
+    SeedRows& statLayouts = s.seed(QStringLiteral("TableStructure"), layoutColumns);
+    const auto statLayout = [&](const char* code, std::initializer_list<TradeLayoutCol> cols) {
+        for (const char* user : {"000000", "Admin"}) {
+            int order = 0;
+            for (const TradeLayoutCol& c : cols)
+                statLayouts.rows << QVariantList{QString::fromLatin1(code),
+                                                 QString::fromLatin1(c.column),
+                                                 QString::fromUtf8(c.caption),
+                                                 QString::fromUtf8(c.caption),
+                                                 ++order,
+                                                 c.width,
+                                                 c.decimals,
+                                                 0,
+                                                 c.visible ? 1 : 0,
+                                                 1,
+                                                 QString::fromLatin1(user)};
+        }
+    };
+    for (const bool sales : {true, false}) {
+        const char* partner = sales ? "Client" : "Supplier";
+        const char* partnerName = sales ? "ClientName" : "SupplierName";
+        const char* partnerTitle = sales ? "客户编号" : "供应商编号";
+        const char* nameTitle = sales ? "客户名称" : "供应商名称";
+        statLayout(sales ? "QryClientPiao" : "QrySupplierPiao",
+                   {{partner, partnerTitle, 80, 0, true},
+                    {partnerName, nameTitle, 150, 0, true},
+                    {sales ? "OutSum" : "InSum", sales ? "销售金额" : "进货金额", 100, 2, true},
+                    {sales ? "OutPiaoSum" : "InPiaoSum", "已开票金额", 100, 2, true},
+                    {sales ? "NotOutPiaoSum" : "NotInPiaoSum", "未开票金额", 100, 2, true}});
+        statLayout(sales ? "QryClientPiaoDlt" : "QrySupplierPiaoDlt",
+                   {{partner, partnerTitle, 80, 0, true},
+                    {partnerName, nameTitle, 130, 0, true},
+                    {"GoodsId", "商品编码", 80, 0, true},
+                    {"GoodsName", "商品名称", 120, 0, true},
+                    {"Unit", "单位", 40, 0, true},
+                    {sales ? "OutQty" : "InQty", sales ? "销售数量" : "进货数量", 80, 2, true},
+                    {sales ? "OutPiaoQty" : "InPiaoQty", "已开票数量", 80, 2, true},
+                    {sales ? "NotOutPiaoQty" : "NotInPiaoQty", "未开票数量", 80, 2, true},
+                    {sales ? "OutSum" : "InSum", sales ? "销售金额" : "进货金额", 90, 2, true},
+                    {sales ? "OutPiaoSum" : "InPiaoSum", "已开票金额", 90, 2, true},
+                    {sales ? "NotOutPiaoSum" : "NotInPiaoSum", "未开票金额", 90, 2, true}});
+        statLayout(sales ? "QryOutPiaoDlt" : "QryInPiaoDlt",
+                   {{"BillNo", "单据编号", 100, 0, true},
+                    {"Dates", "日期", 80, 0, true},
+                    {"OriginalNo", "票号", 80, 0, true},
+                    {partner, partnerTitle, 80, 0, false},
+                    {partnerName, nameTitle, 130, 0, true},
+                    {"GoodsId", "商品编码", 80, 0, true},
+                    {"GoodsName", "商品名称", 120, 0, true},
+                    {"Unit", "单位", 40, 0, true},
+                    {"Quantity", sales ? "销售数量" : "进货数量", 70, 2, true},
+                    {"Sums", sales ? "销售金额" : "进货金额", 80, 2, true},
+                    {"BackQty", "退货数量", 70, 2, true},
+                    {"BackSum", "退货金额", 80, 2, true},
+                    {"PiaoQty", "开票数量", 70, 2, true},
+                    {"PiaoSum", "开票金额", 80, 2, true}});
+    }
 
     // The shortage picker's list (TableCode "FindGoodsC").
     const QStringList names{QStringLiteral("TableCode"),    QStringLiteral("ColumnsCode"),

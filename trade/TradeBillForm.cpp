@@ -113,7 +113,8 @@ QString tradeNumberText(double v, int decimals) {
 TTradeBillForm::TTradeBillForm(TradeDoc doc, QWidget* parent)
     : TMDIBaseBill(parent),
       doc_(doc),
-      side_(doc == TradeDoc::Issue || doc == TradeDoc::OrderOut || doc == TradeDoc::QuoteOut
+      side_(doc == TradeDoc::Issue || doc == TradeDoc::OrderOut || doc == TradeDoc::QuoteOut ||
+                    doc == TradeDoc::ReturnOut || doc == TradeDoc::InvoiceOut
                 ? Side::Sales
                 : Side::Purchase) {
     const bool sales = side_ == Side::Sales;
@@ -177,6 +178,33 @@ TTradeBillForm::TTradeBillForm(TradeDoc doc, QWidget* parent)
             t.helpPage = sales ? QStringLiteral("salesorder.htm") : QStringLiteral("jhdd.htm");
             t.partnerLabel = sales ? QStringLiteral("客  户:") : QStringLiteral("供应商编码:");
             t.deptButton = QStringLiteral("SpeedButton6");
+            break;
+        case TradeDoc::ReturnIn:
+        case TradeDoc::ReturnOut:
+            t.masterTable = sales ? QStringLiteral("GoodsOutT") : QStringLiteral("GoodsInT");
+            t.detailTable = sales ? QStringLiteral("DetailGsOutT") : QStringLiteral("DetailGsInT");
+            t.reportClass = sales ? QStringLiteral("GoodsOutT1") : QStringLiteral("GoodsInT1");
+            t.printView = sales ? QStringLiteral("QueryOutBack") : QStringLiteral("Queryinback");
+            t.helpPage = sales ? QStringLiteral("salesthd.htm") : QStringLiteral("jhthd.htm");
+            t.deptButton = sales ? QStringLiteral("SpeedButton6") : QStringLiteral("SpeedButton4");
+            if (!sales) {
+                t.storageLabel = QStringLiteral("退货仓:");
+                t.originalLabel = QStringLiteral("票 号:");
+            }
+            t.storage = true;
+            break;
+        case TradeDoc::InvoiceIn:
+        case TradeDoc::InvoiceOut:
+            t.masterTable = sales ? QStringLiteral("GoodsOutP") : QStringLiteral("GoodsInP");
+            t.detailTable = sales ? QStringLiteral("DetailGsOP") : QStringLiteral("DetailGsInP");
+            t.reportClass = sales ? QStringLiteral("GoodsOutP") : QStringLiteral("GoodsInp");
+            t.printView = sales ? QStringLiteral("QueryOutPiao") : QStringLiteral("QueryInPiao");
+            t.helpPage = QStringLiteral("jhd.htm");
+            t.partnerLabel = sales ? QStringLiteral("客户编码:") : QStringLiteral("供应商编码:");
+            t.originalLabel = QStringLiteral("发票号:");
+            t.dataButton = QStringLiteral("SpeedButton3");
+            t.clerk = false;
+            t.businessMonth = !sales;
             break;
     }
 
@@ -269,15 +297,14 @@ void TTradeBillForm::buildHeader() {
     grid->addWidget(tradeLabel(Panel2, QStringLiteral("LbPartner"), t.partnerLabel), r, 2);
     grid->addLayout(withButton(EditPartner, SpeedButton2), r, 3);
     if (EditStorage) {
-        grid->addWidget(tradeLabel(Panel2, QStringLiteral("LbStorage"), QStringLiteral("仓  库:")),
-                        r, 4);
+        grid->addWidget(tradeLabel(Panel2, QStringLiteral("LbStorage"), t.storageLabel), r, 4);
         grid->addLayout(withButton(EditStorage, SpeedButton3), r, 5);
     }
-    grid->addWidget(tradeLabel(Panel2, QStringLiteral("LbOperationer"), t.clerkLabel), r, 6);
+    QLabel* clerkLabel = tradeLabel(Panel2, QStringLiteral("LbOperationer"), t.clerkLabel);
+    grid->addWidget(clerkLabel, r, 6);
     grid->addLayout(withButton(EditOperationer, SpeedButton1), r, 7);
     ++r;
-    grid->addWidget(tradeLabel(Panel2, QStringLiteral("LbOriginal"), QStringLiteral("票  号:")), r,
-                    0);
+    grid->addWidget(tradeLabel(Panel2, QStringLiteral("LbOriginal"), t.originalLabel), r, 0);
     grid->addWidget(EditOriginal, r, 1);
     if (CmbPiao) {
         grid->addWidget(tradeLabel(Panel2, QStringLiteral("LbPiao"), QStringLiteral("开票类型:")),
@@ -291,8 +318,14 @@ void TTradeBillForm::buildHeader() {
         box->addStretch();
         grid->addLayout(box, r, 5);
     }
-    grid->addWidget(tradeLabel(Panel2, QStringLiteral("LbDept"), QStringLiteral("部门:")), r, 6);
+    QLabel* deptLabel = tradeLabel(Panel2, QStringLiteral("LbDept"), QStringLiteral("部门:"));
+    grid->addWidget(deptLabel, r, 6);
     grid->addLayout(withButton(EditDept, SpeedButtonDept), r, 7);
+    // The invoices name neither clerk nor department.
+    if (!t.clerk)
+        for (QWidget* w : std::initializer_list<QWidget*>{clerkLabel, EditOperationer, SpeedButton1,
+                                                          deptLabel, EditDept, SpeedButtonDept})
+            w->hide();
     ++r;
     if (LbNotpay) {
         grid->addWidget(LbNotpay, r, 0);
@@ -415,6 +448,10 @@ void TTradeBillForm::InitForm() {
         QString sql =
             QStringLiteral("SELECT * FROM %1 WHERE Dates >= :DateFrom AND Dates <= :DateTo")
                 .arg(texts_.masterTable);
+        // The sales invoices start with all of them.
+        if (!texts_.businessMonth)
+            sql = QStringLiteral("SELECT * FROM %1 WHERE Dates >= :DateFrom OR Dates <= :DateTo")
+                      .arg(texts_.masterTable);
         const bool leftOut = doc_ == TradeDoc::Issue;
         if (leftOut) sql += QStringLiteral(" AND BillNo NOT LIKE :LeftOut");
         sql += QStringLiteral(" ORDER BY Dates, BillNo");
@@ -423,6 +460,16 @@ void TTradeBillForm::InitForm() {
         AdoqBillMast->setParam(QStringLiteral("DateTo"), DateText(from.addMonths(1).addDays(-1)));
         if (leftOut) AdoqBillMast->setParam(QStringLiteral("LeftOut"), QStringLiteral("L%"));
         AdoqBillMast->declareFieldType(QStringLiteral("Dates"), db::FieldType::Date);
+    }
+    const bool invoice = doc_ == TradeDoc::InvoiceIn || doc_ == TradeDoc::InvoiceOut;
+    if (AdoqBillDlt->sql().isEmpty() && invoice) {
+        // An invoice line keeps its own second unit and rate.
+        AdoqBillDlt->setSql(
+            QStringLiteral("SELECT d.*, g.Name AS GoodsName, g.Unit AS Unit, g.Barcode AS Barcode, "
+                           "g.Factory AS Factory, g.Standard AS Standard, g.Model AS Model "
+                           "FROM %1 d LEFT JOIN Goods g ON g.Id = d.GoodsId "
+                           "WHERE d.BillNo = :BillNo ORDER BY d.ItemIndex")
+                .arg(texts_.detailTable));
     }
     if (AdoqBillDlt->sql().isEmpty()) {
         QString sql =
@@ -478,6 +525,11 @@ void TTradeBillForm::BtAddClick() {
     if (SpeedButton4) SpeedButton4->setEnabled(true);
     ClearHeader();
     EditPartner->setFocus();
+}
+
+void TTradeBillForm::BtSaveClick() {
+    TMDIBaseBill::BtSaveClick();
+    if (EditState == Browse) showPartnerBalance(partnerCode(), partnerText());
 }
 
 void TTradeBillForm::ShowRefusal(const TradeRefusal& r) {
@@ -684,6 +736,8 @@ void TTradeBillForm::ShowBill() {
     EditPartner->ShowRow(partner, name("Client", partner));
     EditOperationer->ShowRow(clerk, name("Operationer", clerk));
     if (EditStorage) EditStorage->ShowRow(storage, name("Storage", storage));
+    // The partner's balance goes with the document shown (after a save too).
+    showPartnerBalance(partner, EditPartner->text().trimmed());
 }
 
 void TTradeBillForm::BuildPrintSql() {

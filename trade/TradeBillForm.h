@@ -39,7 +39,18 @@ class TMyEdit;
 namespace erp::trade {
 
 // The documents built on the trade form base.
-enum class TradeDoc { Receipt, Issue, OrderIn, OrderOut, QuoteIn, QuoteOut };
+enum class TradeDoc {
+    Receipt,
+    Issue,
+    OrderIn,
+    OrderOut,
+    QuoteIn,
+    QuoteOut,
+    ReturnIn,
+    ReturnOut,
+    InvoiceIn,
+    InvoiceOut
+};
 
 class TTradeBillForm : public TMDIBaseBill {
     Q_OBJECT
@@ -118,6 +129,8 @@ class TTradeBillForm : public TMDIBaseBill {
 
     // ---- handlers
     void BtAddClick() override;
+    // The base's save; a saved document shows the partner's balance as it now stands.
+    void BtSaveClick() override;
     void BtEditClick() override;
     void BtCopyClick() override;
     void BtFindClick() override;
@@ -165,6 +178,10 @@ class TTradeBillForm : public TMDIBaseBill {
         QString masterTable, detailTable;
         QString partnerColumn;  // "Supplier" / "Client"
         QString partnerLabel, clerkLabel;
+        QString storageLabel = QStringLiteral("仓  库:");
+        QString originalLabel = QStringLiteral("票  号:");
+        bool clerk = true;          // EditOperationer and EditDept with their buttons
+        bool businessMonth = true;  // the master list starts with the business month
         QString storageButton, deptButton, dataButton;  // object names
         QString payLabel, accountLabel, payHint;
         QString owedCaption;   // the balance label's first caption

@@ -17,50 +17,15 @@
 #include <memory>
 
 #include "trade/core/TradePosting.h"
-#include "frame/uBaseD.h"
-
-class QDateEdit;
-class QFrame;
-class QPushButton;
-class TDBGrid;
-class TDBGridEh;
-
-namespace erp::db {
-class DataSource;
-class SqlQuery;
-}  // namespace erp::db
+#include "trade/uPickLines.h"
 
 namespace erp::trade {
 
-class TFrmSelectOrderBase : public TFrmBaseD {
+class TFrmSelectOrderBase : public TFrmPickLinesBase {
     Q_OBJECT
   public:
-    ~TFrmSelectOrderBase() override;
-
     QString PartnerId;  // in: the partner code; orders of exactly this partner are listed
     QString OrderNo;    // out: the chosen order's number; empty when nothing was chosen
-
-    QFrame* Panel1 = nullptr;
-    QDateEdit* Date1 = nullptr;  // "开始日期:"
-    QDateEdit* Date2 = nullptr;  // "结束日期:"
-    QPushButton* bt_find = nullptr;
-    QPushButton* bt_ok = nullptr;
-    QPushButton* bt_cancel = nullptr;
-    QPushButton* BtAll = nullptr;
-    TDBGridEh* DBGrid1 = nullptr;  // the orders
-    TDBGrid* DBGrid2 = nullptr;    // the open lines of the current order
-    db::SqlQuery* ADOqFind = nullptr;
-    db::SqlQuery* AdoqFindDlt = nullptr;
-
-    // "查询": the orders of the dates now in Date1 and Date2.
-    void bt_findClick();
-    // "确定" (also a double click or Enter in the order grid): the current
-    // order is chosen and the dialog closes with OK.
-    void bt_okClick();
-    // "取消": nothing is chosen and the dialog closes.
-    void bt_cancelClick();
-    // "全选": ticks every line of the list.
-    void BtAllClick();
 
   protected:
     // What tells the two pickers apart.
@@ -72,17 +37,13 @@ class TFrmSelectOrderBase : public TFrmBaseD {
     };
     TFrmSelectOrderBase(Kind kind, QWidget* parent);
 
-    void InitForm() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    // The orders of the dates in Date1 and Date2.
+    TradeStatement ListStatement() override;
+    void Chosen(db::SqlQuery* row) override;
+    void ClearAnswer() override { OrderNo.clear(); }
 
   private:
-    // Reloads the order list for the dates in Date1 and Date2.
-    void openOrders();
     Kind kind_;
-    std::unique_ptr<db::SqlQuery> orders_;
-    std::unique_ptr<db::SqlQuery> lines_;
-    std::unique_ptr<db::DataSource> ordersSource_;
-    std::unique_ptr<db::DataSource> linesSource_;
 };
 
 // The purchase receipt's picker over GoodsInOrder / DetailInOrder.

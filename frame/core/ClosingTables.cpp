@@ -19,6 +19,8 @@ const QList<ClosingTable>& ClosingTables() {
         closingEntry("GoodsInT"),
         closingEntry("GoodsOut"),
         closingEntry("GoodsOutT"),
+        closingEntry("GoodsInP"),
+        closingEntry("GoodsOutP"),
         closingEntry("GoodsOtherIn"),
         closingEntry("GoodsOtherOut"),
         closingEntry("GoodsCheck"),

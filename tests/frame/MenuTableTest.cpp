@@ -48,7 +48,8 @@ TEST(MenuTable, HoldsTheWholeMenuOnce) {
     const MenuItemDef* goods = FindMenuItem(QStringLiteral("NGoodsSet"));
     EXPECT_EQ(goods->moduleId, QStringLiteral("frmGoodsData"));
     EXPECT_EQ(goods->right, QStringLiteral("RRun"));
-    EXPECT_FALSE(FindMenuItem(QStringLiteral("NInPiao"))->checksMonth());
+    // The invoices are refused in a closed month like every document.
+    EXPECT_TRUE(FindMenuItem(QStringLiteral("NInPiao"))->checksMonth());
     EXPECT_EQ(FindMenuItem(QStringLiteral("NSalaPrint"))->right, QStringLiteral("RPrint"));
     EXPECT_TRUE(FindMenuItem(QStringLiteral("NPayModeSet"))->hidden);
     EXPECT_EQ(FindMenuItem(QStringLiteral("MenuSystem"))->caption, QStringLiteral("【系统 】"));
@@ -190,12 +191,14 @@ TEST_P(MenuWalkTest, ClosedBusinessMonthRefusesDocumentWindows) {
     main_->ClickMenuItem(QStringLiteral("Nin"));
     EXPECT_EQ(dialogs.messages(), QStringList{"2024年3月已经月结,不能再录入数据!"});
     EXPECT_EQ(main_->FindMDIChild(QStringLiteral("TFrmBillIn")), nullptr);
-    // Invoices, mix, production plan and check, fixed assets and lists open regardless.
-    for (const char* name : {"NInPiao", "NGoodsMix", "NProj", "NProdCheck", "NMatIn", "NGoodsSet"})
+    // The invoices too; mix, production plan and check, fixed assets and lists open regardless.
+    main_->ClickMenuItem(QStringLiteral("NInPiao"));
+    EXPECT_EQ(main_->FindMDIChild(QStringLiteral("TFrmBillInpiao")), nullptr);
+    for (const char* name : {"NGoodsMix", "NProj", "NProdCheck", "NMatIn", "NGoodsSet"})
         main_->ClickMenuItem(QString::fromLatin1(name));
     // (the navigator and the alerts opened at the start)
-    EXPECT_EQ(main_->MDIChildren().size(), 2 + 6);
-    EXPECT_EQ(dialogs.messages().size(), 1);
+    EXPECT_EQ(main_->MDIChildren().size(), 2 + 5);
+    EXPECT_EQ(dialogs.messages().size(), 2);
 }
 
 TEST_P(MenuWalkTest, RegisteredCommandRunsAfterTheChecks) {

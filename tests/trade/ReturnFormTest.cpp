@@ -1,0 +1,210 @@
+// The return and invoice windows used as a new user would: a receipt saved,
+// a purchase return taking ticked lines from it through the source-bill
+// picker and saved as a refund, changed and deleted; a purchase invoice
+// taking the receipt's un-invoiced lines through its picker; the order's
+// balance label after a save. Both engines.
+
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QToolButton>
+
+#include "frame/MyEdit.h"
+#include "frame/uLogin.h"
+#include "frame/uMain.h"
+#include "frame/uSysDate.h"
+#include "platform/db/SqlQuery.h"
+#include "tests/trade/TradeFormFixture.h"
+#include "trade/InvoiceBillForm.h"
+#include "trade/OrderBillForm.h"
+#include "trade/ReturnBillForm.h"
+#include "trade/TradeForms.h"
+#include "trade/uBillIn.h"
+#include "trade/uFindSourceBill.h"
+#include "zdlib/DBGrid.h"
+
+namespace erp::trade_form_test {
+namespace {
+
+using trade::TFrmBillIn;
+using trade::TFrmBillInpiao;
+using trade::TFrmBillInT;
+using trade::TFrmFindSourceBill;
+using trade::TFrmOrderIn;
+
+class ReturnFormTest : public TradeFormTest {
+  protected:
+    void SetUp() override {
+        TradeFormTest::SetUp();
+        if (IsSkipped()) return;
+        trade::RegisterTradeForms();
+        main_ = std::make_unique<TFrmMain>();
+        const RuntimeSettings kept = Rt();
+        dialogs_.onDialog([](QDialog* d) {
+            auto* login = qobject_cast<TFrmLogin*>(d);
+            if (!login) return int(QDialog::Rejected);
+            login->CmbId->setEditText(QStringLiteral("Admin"));
+            login->EditPassword->clear();
+            login->BitBtn1->click();
+            return login->result();
+        });
+        dialogs_.onDialog([](QDialog* d) {
+            auto* date = qobject_cast<TFrmSysDate*>(d);
+            if (!date) return int(QDialog::Rejected);
+            date->DTPDate->setDate(QDate(2026, 12, 14));
+            date->BitBtn1->click();
+            return date->result();
+        });
+        main_->show();
+        Rt() = kept;
+        dialogs_.clear();
+    }
+    void TearDown() override {
+        main_.reset();
+        TradeFormTest::TearDown();
+    }
+    template <class T>
+    T* open(const char* cls) {
+        auto* w = dynamic_cast<T*>(main_->ShowMDIChild(QString::fromLatin1(cls)));
+        EXPECT_NE(w, nullptr) << cls;
+        return w;
+    }
+    void header(trade::TTradeBillForm& f, const char* partner) {
+        pick(QString::fromLatin1(partner));
+        f.SpeedButton2->click();
+        if (f.SpeedButton3) {
+            pick(QStringLiteral("CK01"), QStringLiteral("一号仓库"));
+            f.SpeedButton3->click();
+        }
+        if (f.SpeedButton1->isVisibleTo(&f)) {
+            pick(QStringLiteral("Y01"));
+            f.SpeedButton1->click();
+        }
+    }
+    // A receipt of 10 G001 and 5 G002, 100 paid from A01.
+    QString receipt() {
+        auto* in = open<TFrmBillIn>("TFrmBillIn");
+        in->BtAdd->click();
+        header(*in, "S01");
+        pickGoods({QStringLiteral("G001"), QStringLiteral("G002")});
+        in->LineGrid->SetSelectedIndex(0);
+        in->DBGrid1DblClick();
+        db::SqlQuery& l = *in->AdoqBillDlt;
+        gotoLine(l, QStringLiteral("G001"));
+        type(l, "Quantity", QStringLiteral("10"));
+        gotoLine(l, QStringLiteral("G002"));
+        type(l, "Quantity", QStringLiteral("5"));
+        in->EditPay->setText(QStringLiteral("100"));
+        in->EditAccount->setText(QStringLiteral("A01"));
+        in->BtSave->click();
+        const QString no = in->EditNo->text();
+        in->BtExit->click();
+        return no;
+    }
+    // The next source picker ticks the first line of the first document
+    // and sets its quantity (0: as it stands).
+    void pickFirstLine(double quantity) {
+        dialogs_.onDialog([quantity](QDialog* d) {
+            auto* picker = dynamic_cast<TFrmFindSourceBill*>(d);
+            EXPECT_NE(picker, nullptr);
+            if (!picker) return int(QDialog::Rejected);
+            EXPECT_EQ(picker->windowTitle(), QStringLiteral("单据查询"));
+            EXPECT_EQ(picker->ADOqFind->recordCount(), 1);
+            db::SqlQuery& lines = *picker->AdoqFindDlt;
+            lines.first();
+            lines.edit();
+            lines.fieldByName(QStringLiteral("IsSelect")).setAsBoolean(true);
+            if (quantity != 0) lines.fieldByName(QStringLiteral("Quantity")).setValue(quantity);
+            lines.post();
+            picker->bt_ok->click();
+            return picker->result();
+        });
+    }
+
+    std::unique_ptr<TFrmMain> main_;
+};
+
+TEST_P(ReturnFormTest, PurchaseReturnFromThePickedReceipt) {
+    const QString jh = receipt();
+    auto* back = open<TFrmBillInT>("TFrmBillInT");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->windowTitle(), QStringLiteral("进货退货单"));
+    EXPECT_FALSE(back->BtOrder->isVisibleTo(back));
+    back->BtAdd->click();
+    header(*back, "S01");
+    pickFirstLine(4);
+    back->BtSource->click();
+    EXPECT_EQ(back->EditSource->text(), jh);
+    db::SqlQuery& l = *back->AdoqBillDlt;
+    ASSERT_EQ(l.recordCount(), 1);
+    EXPECT_DOUBLE_EQ(l.fieldByName("Quantity").asFloat(), 4);
+    EXPECT_DOUBLE_EQ(l.fieldByName("Sums").asFloat(), 46.8);  // the receipt's price and tax
+    back->EditAccount->setText(QStringLiteral("A01"));
+    back->BtSave->click();
+    ASSERT_EQ(back->EditNo->text(), QStringLiteral("JT261214001"))
+        << dialogs_.lastMessage().toStdString();
+    EXPECT_DOUBLE_EQ(
+        value(QStringLiteral("SELECT BackQty FROM DetailGsIn WHERE GoodsId = 'G001'")).toDouble(),
+        4);
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("SELECT BalanceSum FROM AccountSet")).toDouble(),
+                     900 + 46.8);
+    // Stored: the settlement kind is fixed.
+    back->BtEdit->click();
+    EXPECT_FALSE(back->Radio2->isEnabled());
+    back->BtClose->click();
+    back->BtLastClick();
+    ASSERT_EQ(back->EditNo->text(), QStringLiteral("JT261214001"));
+    EXPECT_TRUE(back->Radio1->isChecked());
+    EXPECT_EQ(back->EditAccount->text(), QStringLiteral("A01"));
+    dialogs_.answer(true);  // "是否确定删除此单据？"
+    back->BtDelete->click();
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM GoodsInT")).toInt(), 0);
+    EXPECT_DOUBLE_EQ(
+        value(QStringLiteral("SELECT BackQty FROM DetailGsIn WHERE GoodsId = 'G001'")).toDouble(),
+        0);
+}
+
+TEST_P(ReturnFormTest, PurchaseInvoiceFromUninvoicedLines) {
+    const QString jh = receipt();
+    dm().execute(QStringLiteral("UPDATE DetailGsIn SET BePiaoQty = 4 WHERE GoodsId = 'G001'"));
+    auto* inv = open<TFrmBillInpiao>("TFrmBillInpiao");
+    ASSERT_TRUE(inv);
+    EXPECT_EQ(inv->windowTitle(), QStringLiteral("进货发票"));
+    EXPECT_FALSE(inv->EditOperationer->isVisibleTo(inv));
+    inv->BtAdd->click();
+    header(*inv, "S01");
+    pickFirstLine(0);
+    inv->BtShort->click();
+    db::SqlQuery& l = *inv->AdoqBillDlt;
+    ASSERT_EQ(l.recordCount(), 1);
+    EXPECT_DOUBLE_EQ(l.fieldByName("Quantity").asFloat(), 6);  // what is still to invoice
+    EXPECT_EQ(l.fieldByName("InBillNo").asString(), jh);
+    inv->EditOriginal->setText(QStringLiteral("FP-9"));
+    inv->BtSave->click();
+    ASSERT_TRUE(inv->EditNo->text().startsWith(QStringLiteral("XP")))
+        << dialogs_.lastMessage().toStdString();
+    EXPECT_DOUBLE_EQ(
+        value(QStringLiteral("SELECT BePiaoQty FROM DetailGsIn WHERE GoodsId = 'G001'")).toDouble(),
+        10);
+}
+
+// The order's balance label shows the balance after a save.
+TEST_P(ReturnFormTest, OrderBalanceAfterSave) {
+    receipt();  // 10 x 11.70 + 5 x 23.40 = 234 received, 100 paid: 134 owed
+    auto* order = open<TFrmOrderIn>("TFrmOrderIn");
+    ASSERT_TRUE(order);
+    order->BtAdd->click();
+    header(*order, "S01");
+    pickGoods({QStringLiteral("G001")});
+    order->LineGrid->SetSelectedIndex(0);
+    order->DBGrid1DblClick();
+    type(*order->AdoqBillDlt, "Quantity", QStringLiteral("1"));
+    order->EditNotpay->setText(QStringLiteral("0.00"));  // as a stale label would show
+    order->BtSave->click();
+    ASSERT_TRUE(order->EditNo->text().startsWith(QStringLiteral("JD")));
+    EXPECT_EQ(order->EditNotpay->text(), QStringLiteral("134.00"));
+}
+
+ERP_ON_BOTH_ENGINES(ReturnFormTest);
+
+}  // namespace
+}  // namespace erp::trade_form_test

@@ -1,0 +1,262 @@
+#include "trade/InvoiceBillForm.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+
+#include "frame/BillDateEdit.h"
+#include "frame/MyEdit.h"
+#include "frame/core/Formats.h"
+#include "frame/uDMData.h"
+#include "frame/uFunction.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/SqlQuery.h"
+#include "platform/ui/Dialogs.h"
+#include "trade/uFindSourceBill.h"
+#include "zdlib/DBGrid.h"
+
+namespace erp::trade {
+
+namespace {
+
+const QString kInvoiceNewBill = QStringLiteral("新单");
+
+}  // namespace
+
+TInvoiceBillForm::TInvoiceBillForm(TradeDoc doc, QWidget* parent) : TTradeBillForm(doc, parent) {
+    const bool sales = isSales();
+    BtOrder->hide();
+    Btprice->hide();
+    auto label = [this](const char* name, const QString& caption) {
+        auto* l = new QLabel(caption, Panel2);
+        l->setObjectName(QString::fromLatin1(name));
+        return l;
+    };
+    DateGive = new TBillDateEdit(Panel2);
+    DateGive->setObjectName(QStringLiteral("DateGive"));
+    EditPlace = new QLineEdit(Panel2);
+    EditPlace->setObjectName(QStringLiteral("EditPlace"));
+    EditPlace->setMaxLength(200);
+    EditRemark = new QLineEdit(Panel2);
+    EditRemark->setObjectName(QStringLiteral("EditRemark"));
+    EditRemark->setMaxLength(200);
+    QGridLayout* grid = HeaderGrid();
+    grid->addWidget(label("LbGiveDate", QStringLiteral("开票日期:")), 1, 2);
+    grid->addWidget(DateGive, 1, 3);
+    grid->addWidget(label("LbPlace", QStringLiteral("发票单位:")), 1, 4);
+    grid->addWidget(EditPlace, 1, 5);
+    grid->addWidget(label("LbRemark", QStringLiteral("备  注:")), 2, 0);
+    grid->addWidget(EditRemark, 2, 1, 1, 5);
+    QWidget::setTabOrder(EditOriginal, DateGive);
+    QWidget::setTabOrder(DateGive, EditPlace);
+    QWidget::setTabOrder(EditPlace, EditRemark);
+    WatchHeaderKeys({DateGive, EditPlace, EditRemark});
+
+    BtShort = new QToolButton(Panel5);
+    BtShort->setObjectName(QStringLiteral("BtShort"));
+    BtShort->setText(sales ? QStringLiteral("选择未开票销售单")
+                           : QStringLiteral("选择未开票进货单"));
+    BtShort->setToolTip(BtShort->text());
+    BtShort->setAutoRaise(true);
+    BtShort->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto* tools = static_cast<QHBoxLayout*>(Panel5->layout());
+    tools->insertWidget(tools->indexOf(BtData) + 1, BtShort);
+    connect(BtShort, &QToolButton::clicked, this,
+            [this] { runAction([this] { BtShortClick(); }); });
+
+    AdoqPartner = std::make_unique<db::SqlQuery>();
+    AdoqPartner->name = QStringLiteral("AdoqPartner");
+}
+
+TInvoiceBillForm::~TInvoiceBillForm() = default;
+
+void TInvoiceBillForm::InitForm() {
+    AdoqPartner->setConnection(&DMData().ADOConnection1());
+    TTradeBillForm::InitForm();
+    if (!invoices_)
+        invoices_ = std::make_unique<InvoicePosting>(DMData().ADOConnection1(), *ExportStock,
+                                                     invoiceKind());
+    DateGive->setDate(Rt().SysDate);
+}
+
+void TInvoiceBillForm::ClearHeader() {
+    TTradeBillForm::ClearHeader();
+    DateGive->setDate(Rt().SysDate);
+    EditPlace->clear();
+    EditRemark->clear();
+}
+
+void TInvoiceBillForm::BtEditClick() {
+    const QString no = EditNo->text().trimmed();
+    if (!no.isEmpty() && no != kInvoiceNewBill) {
+        const DocRefusal r = CanModifyInvoice(DMData().ADOConnection1(), invoiceKind(), no);
+        if (r) {
+            ShowRefusal(r);
+            return;
+        }
+    }
+    TMDIBaseBill::BtEditClick();
+    if (EditState == Modify) EditPartner->setFocus();
+}
+
+void TInvoiceBillForm::BtCopyClick() {
+    TMDIBaseBill::BtCopyClick();
+}
+
+bool TInvoiceBillForm::CanDeleteBill() {
+    const DocRefusal r =
+        CanDeleteInvoice(DMData().ADOConnection1(), invoiceKind(), EditNo->text().trimmed());
+    ShowRefusal(r);
+    return !r;
+}
+
+bool TInvoiceBillForm::ValidateBill() {
+    InvoiceHeader& h = invoices_->Header;
+    h = InvoiceHeader{};
+    h.Dates = DateTime->date();
+    h.PartnerId = partnerCode();
+    h.PartnerName = partnerText();
+    h.OriginalNo = EditOriginal->text().trimmed();
+    h.PiaoUnit = EditPlace->text().trimmed();
+    h.Pdate = DateGive->date();
+    h.Remark = EditRemark->text().trimmed();
+    DocAsk ask;
+    ask.confirmLaterDate = [this](const QString& question) {
+        return ui::AskYesNo(QStringLiteral("提示！"), question, ui::DefaultButton::No, this);
+    };
+    if (AdoqBillDlt->active() && AdoqBillDlt->state() != db::DataSetState::Browse)
+        AdoqBillDlt->post();
+    const DocRefusal r = invoices_->Validate(*AdoqBillDlt, ask);
+    if (r) {
+        ShowRefusal(r);
+        return false;
+    }
+    Edit2->setText(QString::number(RoundDigits(Rt().SumDeci, h.TotalSum), 'f', Rt().SumDeci));
+    return true;
+}
+
+BillSteps TInvoiceBillForm::SaveSteps(bool isNew, const QString& billNo) {
+    return invoices_->Steps(*Store(), isNew, billNo);
+}
+
+void TInvoiceBillForm::ShowBill() {
+    TTradeBillForm::ShowBill();
+    if (!AdoqBillMast->active() || AdoqBillMast->isEmpty()) return;
+    db::DataSet& m = *AdoqBillMast;
+    auto text = [&m](const char* name) {
+        db::Field* f = m.findField(QString::fromLatin1(name));
+        return f ? f->asString().trimmed() : QString();
+    };
+    EditPlace->setText(text("PiaoUnit"));
+    EditRemark->setText(text("Remark"));
+    const QDate given = DateFromText(text("Pdate"));
+    DateGive->setDate(given.isValid() ? given : Rt().SysDate);
+}
+
+void TInvoiceBillForm::FillLineDefaults() {
+    db::DataSet& ds = *AdoqBillDlt;
+    if (ds.state() == db::DataSetState::Browse) ds.edit();
+    const QString goods = ds.fieldByName(QStringLiteral("GoodsId")).asString().trimmed();
+    const InvoiceLineDefaults d = InvoiceDefaults(DMData().ADOConnection1(), invoiceKind(), goods,
+                                                  partnerCode(), Rt().PriceDeci);
+    ds.fieldByName(QStringLiteral("Price")).setValue(d.price);
+    ds.fieldByName(QStringLiteral("Rebate")).setValue(d.rebate);
+    ds.fieldByName(QStringLiteral("TaxRate")).setValue(Rt().TaxRate);
+}
+
+void TInvoiceBillForm::BtShortClick() {
+    if (EditState != Add && EditState != Modify) return;
+    std::unique_ptr<TFrmFindSourceBill> picker;
+    if (isSales())
+        picker = std::make_unique<TFrmFindOutPiaoBill>(this);
+    else
+        picker = std::make_unique<TFrmFindInPiaoBill>(this);
+    picker->PartyId = partnerCode();
+    picker->PartyName = partnerText();
+    ui::ExecModal(picker.get());
+    if (!picker->ChosenBillNo.isEmpty()) TakePicked(*picker);
+}
+
+void TInvoiceBillForm::TakePicked(TFrmFindSourceBill& picker) {
+    SetPartner(picker.PartyId, picker.PartyName);
+    // The lines typed so far give way to the picked ones.
+    AdoqBillDlt->close();
+    AdoqBillDlt->open();
+    db::DataSet& picked = *picker.AdoqFindDlt;
+    if (!picked.active()) return;
+    const QString source = InvoiceNames::Of(invoiceKind()).sourceColumn;
+    AdoqBillDlt->disableControls();
+    try {
+        for (picked.first(); !picked.eof(); picked.next()) {
+            db::Field* sel = picked.findField(QStringLiteral("IsSelect"));
+            if (!sel || !sel->asBoolean()) continue;
+            QVariantMap line;
+            for (const char* col : {"GoodsId", "GoodsName", "Unit", "Standard", "Model", "Unit1",
+                                    "QtyRate", "QtyUnit", "Price", "Rebate", "TaxRate"})
+                if (db::Field* from = picked.findField(QString::fromLatin1(col)))
+                    line.insert(QString::fromLatin1(col), from->value());
+            // What is still to invoice of the source line.
+            line.insert(QStringLiteral("Quantity"),
+                        picked.fieldByName(QStringLiteral("NotQty")).asFloat());
+            line.insert(source, picker.ChosenBillNo);
+            AppendLine(line);
+        }
+        AdoqBillDlt->first();
+    } catch (...) {
+        AdoqBillDlt->enableControls();
+        throw;
+    }
+    AdoqBillDlt->enableControls();
+    RefreshTotals();
+}
+
+bool TInvoiceBillForm::HeaderKey(QWidget* w, int key) {
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (enter && w == EditRemark) {
+        LineGrid->setFocus();
+        for (int i = 0; i < LineGrid->Columns()->Count(); ++i)
+            if (LineGrid->Columns()->GetColumn(i)->FieldName().compare(QStringLiteral("GoodsId"),
+                                                                       Qt::CaseInsensitive) == 0)
+                LineGrid->SetSelectedIndex(i);
+        return true;
+    }
+    return TTradeBillForm::HeaderKey(w, key);
+}
+
+void TInvoiceBillForm::BuildMasterPrintSql() {
+    const bool sales = isSales();
+    const InvoiceNames& n = InvoiceNames::Of(invoiceKind());
+    ADOqPrint->close();
+    ADOqPrint->setSql(
+        QStringLiteral(
+            "SELECT m.BillNo AS \"单号\", m.Dates AS \"录单日期\", c.Name AS \"%1\", "
+            "m.OriginalNo AS \"发票号\", m.Remark AS \"备注\", SUM(d.Quantity) AS \"总数量\", "
+            "SUM(d.Sums) AS \"总金额\", m.Operator AS \"操作员\", m.Pdate AS \"开票日期\", "
+            "m.PiaoUnit AS \"发票单位\", m.Dates AS \"日期\", m.Operator AS \"制单人\", "
+            "m.CheckStr AS \"审核否\" "
+            "FROM %2 m JOIN %3 d ON d.BillNo = m.BillNo LEFT JOIN Client c ON c.Id = m.%4 "
+            "WHERE m.BillNo = :BillNo "
+            "GROUP BY m.BillNo, m.Dates, c.Name, m.OriginalNo, m.Remark, m.Operator, m.Pdate, "
+            "m.PiaoUnit, m.CheckStr")
+            .arg(sales ? QStringLiteral("客户") : QStringLiteral("供应商"), n.masterTable,
+                 n.detailTable, n.partnerColumn));
+    ADOqPrint->setParam(QStringLiteral("BillNo"), EditNo->text().trimmed());
+    AdoqPartner->close();
+    AdoqPartner->setSql(QStringLiteral("SELECT * FROM Client WHERE Id = :Text OR Id = :Code"));
+    AdoqPartner->setParam(QStringLiteral("Text"), partnerText());
+    AdoqPartner->setParam(QStringLiteral("Code"), partnerCode());
+    AdoqPartner->open();
+}
+
+TFrmBillInpiao::TFrmBillInpiao(QWidget* parent) : TInvoiceBillForm(TradeDoc::InvoiceIn, parent) {
+    setObjectName(QStringLiteral("frmBillInPiao"));
+}
+
+TFrmBillOutpiao::TFrmBillOutpiao(QWidget* parent) : TInvoiceBillForm(TradeDoc::InvoiceOut, parent) {
+    setObjectName(QStringLiteral("frmBillOutPiao"));
+}
+
+}  // namespace erp::trade

@@ -1,0 +1,359 @@
+#include "trade/ReturnBillForm.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QToolButton>
+
+#include "frame/BillDateEdit.h"
+#include "frame/FormHelpers.h"
+#include "frame/MyEdit.h"
+#include "frame/core/Formats.h"
+#include "frame/uDMData.h"
+#include "frame/uFunction.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/SqlQuery.h"
+#include "platform/ui/Dialogs.h"
+#include "trade/uFindSourceBill.h"
+#include "trade/uInputCostPrice.h"
+#include "zdlib/DBGrid.h"
+
+namespace erp::trade {
+
+namespace {
+
+const QString kReturnNewBill = QStringLiteral("新单");
+
+QLabel* returnLabel(QWidget* parent, const char* name, const QString& caption) {
+    auto* l = new QLabel(caption, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    return l;
+}
+
+}  // namespace
+
+TReturnBillForm::TReturnBillForm(TradeDoc doc, QWidget* parent) : TTradeBillForm(doc, parent) {
+    const bool sales = isSales();
+    BtOrder->hide();
+    Btprice->hide();
+
+    LbSource = returnLabel(Panel2, sales ? "LbOutNo" : "LbInno",
+                           sales ? QStringLiteral("销售单号:") : QStringLiteral("进货单号:"));
+    EditSource = new QLineEdit(Panel2);
+    EditSource->setObjectName(sales ? QStringLiteral("EditOutNo") : QStringLiteral("EditInno"));
+    EditSource->setMaxLength(11);
+    EditSource->setToolTip(LookupHint());
+    BtSource = LookupButton(
+        Panel2, sales ? QStringLiteral("SpeedButton4") : QStringLiteral("SpeedButton6"));
+    Radio1 = new QRadioButton(QStringLiteral("直接退款"), Panel2);
+    Radio1->setObjectName(QStringLiteral("Radio1"));
+    Radio2 = new QRadioButton(
+        sales ? QStringLiteral("退款冲减应收款") : QStringLiteral("退款冲减应付款"), Panel2);
+    Radio2->setObjectName(QStringLiteral("Radio2"));
+    Radio1->setChecked(true);
+    LbAccount = returnLabel(Panel2, "LbAccount",
+                            sales ? QStringLiteral("退款帐户:") : QStringLiteral("收款帐户:"));
+    EditAccount = new QLineEdit(Panel2);
+    EditAccount->setObjectName(QStringLiteral("EditAccount"));
+    EditAccount->setToolTip(LookupHint());
+    SpeedButton5 = LookupButton(Panel2, QStringLiteral("SpeedButton5"));
+
+    auto pair = [](QWidget* edit, QWidget* button) {
+        auto* box = new QHBoxLayout;
+        box->setSpacing(1);
+        box->addWidget(edit, 1);
+        box->addWidget(button);
+        return box;
+    };
+    QGridLayout* grid = HeaderGrid();
+    grid->addWidget(LbSource, 2, 0);
+    grid->addLayout(pair(EditSource, BtSource), 2, 1);
+    auto* radios = new QHBoxLayout;
+    radios->addWidget(Radio1);
+    radios->addWidget(Radio2);
+    radios->addStretch();
+    grid->addLayout(radios, 2, 2, 1, 2);
+    grid->addWidget(LbAccount, 2, 4);
+    grid->addLayout(pair(EditAccount, SpeedButton5), 2, 5);
+    // Enter goes from the department through the source to the account.
+    QWidget::setTabOrder(EditDept, EditSource);
+    QWidget::setTabOrder(EditSource, EditAccount);
+    WatchHeaderKeys({EditSource, EditAccount});
+
+    connect(BtSource, &QToolButton::clicked, this,
+            [this] { runAction([this] { BtSourceClick(); }); });
+    connect(SpeedButton5, &QToolButton::clicked, this,
+            [this] { runAction([this] { SpeedButton4Click(); }); });
+    connect(EditAccount, &QLineEdit::editingFinished, this,
+            [this] { runAction([this] { EditAccountExit(); }); });
+    connect(Radio1, &QRadioButton::clicked, this, [this] { runAction([this] { Radio1Click(); }); });
+    connect(Radio2, &QRadioButton::clicked, this, [this] { runAction([this] { Radio2Click(); }); });
+
+    AdoqPartner = std::make_unique<db::SqlQuery>();
+    AdoqPartner->name = QStringLiteral("AdoqPartner");
+}
+
+TReturnBillForm::~TReturnBillForm() = default;
+
+void TReturnBillForm::InitForm() {
+    AdoqPartner->setConnection(&DMData().ADOConnection1());
+    TTradeBillForm::InitForm();
+    if (!returns_)
+        returns_ =
+            std::make_unique<ReturnPosting>(DMData().ADOConnection1(), *ExportStock, returnKind());
+}
+
+void TReturnBillForm::showAccount(bool shown) {
+    LbAccount->setVisible(shown);
+    EditAccount->setVisible(shown);
+    SpeedButton5->setVisible(shown);
+}
+
+void TReturnBillForm::ClearHeader() {
+    TTradeBillForm::ClearHeader();
+    EditSource->clear();
+    EditAccount->clear();
+    Radio1->setEnabled(true);
+    Radio2->setEnabled(true);
+    Radio1->setChecked(true);
+    showAccount(true);
+}
+
+void TReturnBillForm::EnterBrowseState() {
+    TTradeBillForm::EnterBrowseState();
+}
+
+void TReturnBillForm::Radio1Click() {
+    showAccount(true);
+}
+
+void TReturnBillForm::Radio2Click() {
+    showAccount(false);
+}
+
+void TReturnBillForm::BtAddClick() {
+    TTradeBillForm::BtAddClick();
+}
+
+void TReturnBillForm::BtEditClick() {
+    const QString no = EditNo->text().trimmed();
+    if (!no.isEmpty() && no != kReturnNewBill) {
+        const DocRefusal r = CanModifyReturn(DMData().ADOConnection1(), returnKind(), no);
+        if (r) {
+            ShowRefusal(r);
+            return;
+        }
+    }
+    TMDIBaseBill::BtEditClick();
+    if (EditState != Modify) return;
+    EditPartner->setFocus();
+    // The settlement kind of a stored return does not change.
+    Radio1->setEnabled(false);
+    Radio2->setEnabled(false);
+}
+
+void TReturnBillForm::BtCopyClick() {
+    if (!AdoqBillMast->active()) return;
+    const QString no = EditNo->text().trimmed();
+    if (!no.isEmpty() && no != kReturnNewBill) {
+        const DocRefusal r = CanCopyReturn(DMData().ADOConnection1(), returnKind(), no);
+        if (r) {
+            ShowRefusal(r);
+            return;
+        }
+    }
+    TMDIBaseBill::BtCopyClick();
+    Radio1->setEnabled(true);
+    Radio2->setEnabled(true);
+}
+
+bool TReturnBillForm::CanDeleteBill() {
+    const DocRefusal r =
+        CanDeleteReturn(DMData().ADOConnection1(), returnKind(), EditNo->text().trimmed());
+    ShowRefusal(r);
+    return !r;
+}
+
+bool TReturnBillForm::ValidateBill() {
+    ReturnHeader& h = returns_->Header;
+    h = ReturnHeader{};
+    h.Dates = DateTime->date();
+    h.PartnerId = partnerCode();
+    h.PartnerName = partnerText();
+    h.ClerkId = clerkCode();
+    h.ClerkName = clerkText();
+    h.OriginalNo = EditOriginal->text().trimmed();
+    h.Department = EditDept->text().trimmed();
+    h.SourceNo = EditSource->text();
+    h.Refund = Radio1->isChecked();
+    h.AccountNo = EditAccount->text().trimmed();
+    returns_->CostPrompts.clear();
+    DocAsk ask;
+    ask.confirmLaterDate = [this](const QString& question) {
+        return ui::AskYesNo(QStringLiteral("提示！"), question, ui::DefaultButton::No, this);
+    };
+    ask.costPrice = [this](const QString& goodsText,
+                           const QString& storageText) -> std::optional<double> {
+        TFrmInputCostPrice prompt(this);
+        prompt.EditGoods->setText(goodsText);
+        prompt.EditStorage->setText(storageText);
+        ui::ExecModal(&prompt);
+        if (!prompt.Confirmed) return std::nullopt;
+        return prompt.CostPrice;
+    };
+    if (AdoqBillDlt->active() && AdoqBillDlt->state() != db::DataSetState::Browse)
+        AdoqBillDlt->post();
+    const bool isNew = EditState == Add;
+    DocRefusal r;
+    AdoqBillDlt->disableControls();
+    try {
+        r = returns_->Validate(*AdoqBillDlt, isNew, isNew ? QString() : EditNo->text().trimmed(),
+                               ask);
+    } catch (...) {
+        AdoqBillDlt->enableControls();
+        throw;
+    }
+    AdoqBillDlt->enableControls();
+    if (r) {
+        ShowRefusal(r);
+        return false;
+    }
+    Edit2->setText(QString::number(RoundDigits(Rt().SumDeci, h.TotalSum), 'f', Rt().SumDeci));
+    return true;
+}
+
+BillSteps TReturnBillForm::SaveSteps(bool isNew, const QString& billNo) {
+    return returns_->Steps(*Store(), isNew, billNo);
+}
+
+void TReturnBillForm::ShowBill() {
+    TTradeBillForm::ShowBill();
+    if (!AdoqBillMast->active() || AdoqBillMast->isEmpty()) return;
+    const ReturnNames& n = ReturnNames::Of(returnKind());
+    db::Field* source = AdoqBillMast->findField(n.sourceColumn);
+    EditSource->setText(source ? source->asString().trimmed() : QString());
+    db::Field* type = AdoqBillMast->findField(QStringLiteral("RefundType"));
+    const bool refund = !type || type->asInteger() == 0;
+    Radio1->setChecked(refund);
+    Radio2->setChecked(!refund);
+    showAccount(refund);
+    if (!refund) EditAccount->clear();
+}
+
+void TReturnBillForm::FillLineDefaults() {
+    db::DataSet& ds = *AdoqBillDlt;
+    if (ds.state() == db::DataSetState::Browse) ds.edit();
+    const QString goods = ds.fieldByName(QStringLiteral("GoodsId")).asString().trimmed();
+    // The partner's last price, else the goods' purchase (sales) reference price.
+    const TradeLineDefaults d =
+        LineDefaults(DMData().ADOConnection1(), kind(), goods, partnerCode(), Rt().PriceDeci,
+                     isSales() ? QStringLiteral("上次销售价") : QString());
+    ds.fieldByName(QStringLiteral("Price")).setValue(d.price.value_or(0.0));
+    ds.fieldByName(QStringLiteral("Rebate")).setValue(d.rebate.value_or(0.0));
+    ds.fieldByName(QStringLiteral("TaxRate")).setValue(Rt().TaxRate);
+    ds.fieldByName(QStringLiteral("CostPrice")).setValue(0);
+    ds.fieldByName(QStringLiteral("StorageNo")).setValue(storageCode());
+    ds.fieldByName(QStringLiteral("StorageName")).setValue(EditStorage->text().trimmed());
+}
+
+void TReturnBillForm::BtSourceClick() {
+    EditSource->setFocus();
+    if (EditState != Add && EditState != Modify) return;
+    std::unique_ptr<TFrmFindSourceBill> picker;
+    if (isSales()) {
+        // The sales return's picker starts with every customer's issues.
+        picker = std::make_unique<TFrmFindOutBill>(this);
+    } else {
+        picker = std::make_unique<TFrmFindInBill>(this);
+        picker->PartyId = partnerCode();
+        picker->PartyName = partnerText();
+    }
+    ui::ExecModal(picker.get());
+    if (!picker->ChosenBillNo.isEmpty()) TakePicked(*picker);
+    EditSource->setFocus();
+}
+
+void TReturnBillForm::TakePicked(TFrmFindSourceBill& picker) {
+    EditSource->setText(picker.ChosenBillNo);
+    SetPartner(picker.PartyId, picker.PartyName);
+    // The lines typed so far give way to the picked ones.
+    AdoqBillDlt->close();
+    AdoqBillDlt->open();
+    db::DataSet& picked = *picker.AdoqFindDlt;
+    if (!picked.active()) return;
+    AdoqBillDlt->disableControls();
+    try {
+        for (picked.first(); !picked.eof(); picked.next()) {
+            db::Field* sel = picked.findField(QStringLiteral("IsSelect"));
+            if (!sel || !sel->asBoolean()) continue;
+            QVariantMap line;
+            for (const char* col : {"GoodsId", "GoodsName", "Unit", "Standard", "Model", "Unit1",
+                                    "QtyRate", "QtyUnit", "StorageNo", "StorageName", "Quantity",
+                                    "Price", "Rebate", "TaxRate", "Factory"})
+                if (db::Field* from = picked.findField(QString::fromLatin1(col)))
+                    line.insert(QString::fromLatin1(col), from->value());
+            line.insert(QStringLiteral("CostPrice"), 0);
+            AppendLine(line);
+        }
+        AdoqBillDlt->first();
+    } catch (...) {
+        AdoqBillDlt->enableControls();
+        throw;
+    }
+    AdoqBillDlt->enableControls();
+    RefreshTotals();
+}
+
+bool TReturnBillForm::HeaderKey(QWidget* w, int key) {
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (w == EditSource) {
+        if (key == Qt::Key_Plus || key == Qt::Key_F5) {
+            BtSourceClick();
+            return true;
+        }
+        if (enter) {
+            LineGrid->setFocus();
+            for (int i = 0; i < LineGrid->Columns()->Count(); ++i)
+                if (LineGrid->Columns()->GetColumn(i)->FieldName().compare(
+                        QStringLiteral("GoodsId"), Qt::CaseInsensitive) == 0)
+                    LineGrid->SetSelectedIndex(i);
+            return true;
+        }
+    }
+    return TTradeBillForm::HeaderKey(w, key);
+}
+
+void TReturnBillForm::BuildMasterPrintSql() {
+    const bool sales = isSales();
+    const ReturnNames& n = ReturnNames::Of(returnKind());
+    const QString columns =
+        QStringLiteral(
+            "m.BillNo AS \"单号\", m.Dates AS \"录单日期\", c.Name AS \"%1\", o.Name AS "
+            "\"业务员\", "
+            "m.OriginalNo AS \"票号\", SUM(d.Quantity) AS \"总数量\", SUM(d.Sums) AS \"总金额\", "
+            "m.Operator AS \"操作员\", m.AccountNo AS \"退货帐号\", m.%2 AS \"%3\", "
+            "m.Department AS \"部门\"")
+            .arg(sales ? QStringLiteral("客户") : QStringLiteral("供应商"), n.sourceColumn,
+                 sales ? QStringLiteral("销售单号") : QStringLiteral("进货单号"));
+    const QString group = QStringLiteral(
+                              "m.BillNo, m.Dates, c.Name, o.Name, m.OriginalNo, m.Operator, "
+                              "m.AccountNo, m.%1, m.Department")
+                              .arg(n.sourceColumn);
+    SetMasterPrintSql(columns, group, *AdoqPartner);
+    const QString base = sales ? QStringLiteral("GoodsOutT") : QStringLiteral("GoodsInT");
+    ReportClass = base + (Radio2->isChecked() ? QStringLiteral("2") : QStringLiteral("1"));
+    ReportFile = ReportClass + QStringLiteral(".rmf");
+}
+
+TFrmBillInT::TFrmBillInT(QWidget* parent) : TReturnBillForm(TradeDoc::ReturnIn, parent) {
+    setObjectName(QStringLiteral("FrmBillInT"));
+}
+
+TFrmBillOutT::TFrmBillOutT(QWidget* parent) : TReturnBillForm(TradeDoc::ReturnOut, parent) {
+    setObjectName(QStringLiteral("FrmBillOutT"));
+}
+
+}  // namespace erp::trade

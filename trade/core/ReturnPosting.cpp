@@ -1,0 +1,535 @@
+#include "trade/core/ReturnPosting.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+#include <cmath>
+
+#include "frame/core/BillNumber.h"
+#include "frame/core/ExportStock.h"
+#include "frame/core/Formats.h"
+#include "frame/core/StoredQuantity.h"
+#include "platform/db/Connection.h"
+#include "platform/db/ControlsOff.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Field.h"
+#include "platform/db/SqlQuery.h"
+
+namespace erp {
+
+using db::Connection;
+using db::DataSet;
+
+const ReturnNames& ReturnNames::Of(ReturnKind kind) {
+    static const ReturnNames purchase{QStringLiteral("FrmBillInT"),
+                                      QStringLiteral("GoodsInT"),
+                                      QStringLiteral("DetailGsInT"),
+                                      QStringLiteral("Supplier"),
+                                      QStringLiteral("BillInno"),
+                                      QStringLiteral("GoodsIn"),
+                                      QStringLiteral("DetailGsIn"),
+                                      QStringLiteral("GoodsPay"),
+                                      QStringLiteral("DetailPay"),
+                                      QStringLiteral("退货冲应付"),
+                                      QStringLiteral("期初欠付"),
+                                      QStringLiteral("QueryInBack"),
+                                      true};
+    static const ReturnNames sales{QStringLiteral("FrmBillOutT"),
+                                   QStringLiteral("GoodsOutT"),
+                                   QStringLiteral("DetailGsOutT"),
+                                   QStringLiteral("Client"),
+                                   QStringLiteral("BillOutNo"),
+                                   QStringLiteral("GoodsOut"),
+                                   QStringLiteral("DetailGsO"),
+                                   QStringLiteral("GoodsGet"),
+                                   QStringLiteral("DetailGet"),
+                                   QStringLiteral("退货冲应收"),
+                                   QStringLiteral("期初欠收"),
+                                   QStringLiteral("QueryOutBack"),
+                                   false};
+    return kind == ReturnKind::Purchase ? purchase : sales;
+}
+
+namespace {
+
+double rpNum(const DataSet& line, const char* name) {
+    const db::Field* f = line.findField(QString::fromLatin1(name));
+    return f && !f->isNull() ? f->asFloat() : 0.0;
+}
+QString rpStr(const DataSet& line, const char* name) {
+    const db::Field* f = line.findField(QString::fromLatin1(name));
+    return f && !f->isNull() ? f->asString().trimmed() : QString();
+}
+void rpSet(DataSet& line, const char* name, const QVariant& value) {
+    if (db::Field* f = line.findField(QString::fromLatin1(name))) f->setValue(value);
+}
+QString rpNumberText(double v) {
+    return QString::number(RoundDigits(8, v), 'g', 15);
+}
+QString rpName(Connection& conn, const char* table, const QString& id) {
+    if (id.isEmpty()) return {};
+    return conn
+        .scalar(QStringLiteral("SELECT Name FROM %1 WHERE Id = ?").arg(QLatin1String(table)), {id})
+        .toString();
+}
+
+struct RpStored {
+    bool found = false;
+    QString fundBillNo;
+    QString accountNo;
+    bool refund = true;
+    double totalSum = 0;
+    bool red = false;    // a red reversal, or reversed
+    bool isRed = false;  // a red reversal
+};
+
+RpStored rpRead(Connection& conn, const ReturnNames& n, const QString& billNo) {
+    RpStored m;
+    if (billNo.isEmpty()) return m;
+    QSqlQuery q = conn.select(QStringLiteral("SELECT FundBillNo, AccountNo, RefundType, TotalSum, "
+                                             "isRed, ChongNo FROM %1 WHERE BillNo = ?")
+                                  .arg(n.masterTable),
+                              {billNo});
+    if (q.next()) {
+        m.found = true;
+        m.fundBillNo = q.value(0).toString().trimmed();
+        m.accountNo = q.value(1).toString().trimmed();
+        m.refund = q.value(2).toInt() == 0;
+        m.totalSum = q.value(3).toDouble();
+        m.isRed = q.value(4).toInt() != 0;
+        m.red = m.isRed || !q.value(5).toString().trimmed().isEmpty();
+    }
+    return m;
+}
+
+QString rpRedModify() {
+    return QStringLiteral("此单是红冲单,不能修改!");
+}
+QString rpRedDelete() {
+    return QStringLiteral("此单是红冲单,不能删除!");
+}
+
+// Amounts compare at a hundredth of the smallest money unit.
+constexpr double kRpEpsilon = 1e-6;
+
+}  // namespace
+
+ReturnPosting::ReturnPosting(Connection& conn, TVQExportStock& stock, ReturnKind kind)
+    : conn_(conn), stock_(stock), kind_(kind) {}
+
+// ---------------------------------------------------------------- limits
+
+QString ReturnPosting::settlementRefusal(const QString& billNo, double total, bool refund,
+                                         bool lock) {
+    const ReturnNames& n = names();
+    const PostingSettings rt = stock_.settings();
+    const QString source = Header.Source();
+    if (source.isEmpty() || source == n.opening) return {};
+    double owed = 0;
+    {
+        // The source row, locked while the save runs: returns against one
+        // source wait for each other here.
+        QSqlQuery q = conn_.select(
+            QStringLiteral("SELECT TotalSum, DecSum FROM %1 WHERE BillNo = ?").arg(n.sourceMaster) +
+                (lock ? conn_.dialect().forUpdate() : QString()),
+            {source});
+        if (q.next()) owed = q.value(0).toDouble() - q.value(1).toDouble();
+    }
+    const QString word = n.purchase ? QStringLiteral("付") : QStringLiteral("收");
+    if (refund) {
+        // What was paid on the source (set-offs are no money), less what
+        // earlier returns against it refunded.
+        const double paid =
+            conn_
+                .scalar(QStringLiteral("SELECT COALESCE(SUM(d.ThisPay), 0) FROM %1 d JOIN %2 v ON "
+                                       "v.FundBillNo = d.FundBillNo WHERE d.BillNo = ? AND "
+                                       "(v.PayType IS NULL OR v.PayType <> ?)")
+                            .arg(n.moneyDetail, n.moneyTable),
+                        {source, n.setOffType})
+                .toDouble();
+        const double refunded =
+            conn_
+                .scalar(QStringLiteral("SELECT COALESCE(SUM(TotalSum), 0) FROM %1 WHERE %2 = ? AND "
+                                       "RefundType = 0 AND BillNo <> ?")
+                            .arg(n.masterTable, n.sourceColumn),
+                        {source, billNo.isEmpty() ? QStringLiteral("") : billNo})
+                .toDouble();
+        const double available = RoundDigits(rt.SumDeci, paid - refunded);
+        if (available < total - kRpEpsilon)
+            return source + QStringLiteral("已") + word + QStringLiteral("款") +
+                   rpNumberText(available) + QStringLiteral("元,不能退款") + rpNumberText(total) +
+                   QStringLiteral("元,请选择\"退款冲减应") + word + QStringLiteral("款\"!");
+        return {};
+    }
+    // An empty text, not NULL: "<> NULL" would exclude every row.
+    QString ownFund = rpRead(conn_, n, billNo).fundBillNo;
+    if (ownFund.isEmpty()) ownFund = QStringLiteral("");
+    const double settled =
+        conn_
+            .scalar(QStringLiteral("SELECT COALESCE(SUM(ThisPay), 0) FROM %1 WHERE BillNo = ? AND "
+                                   "FundBillNo <> ?")
+                        .arg(n.moneyDetail),
+                    {source, ownFund})
+            .toDouble();
+    const double rest = RoundDigits(rt.SumDeci, owed - settled);
+    if (rest < total - kRpEpsilon)
+        return source + QStringLiteral("未") + word + QStringLiteral("款仅") + rpNumberText(rest) +
+               QStringLiteral("元,不能冲减") + rpNumberText(total) + QStringLiteral("元!");
+    return {};
+}
+
+// ---------------------------------------------------------------- validation
+
+DocRefusal ReturnPosting::Validate(DataSet& lines, bool isNew, const QString& editNo,
+                                   const DocAsk& ask) {
+    const ReturnNames& n = names();
+    const PostingSettings rt = stock_.settings();
+    costsAtStart_.clear();
+    if (DocRefusal r = CheckDocumentDate(conn_, rt, Header.Dates, ask)) return r;
+    if (Header.PartnerName.trimmed().isEmpty())
+        return {RefusalKind::Info, n.purchase ? QStringLiteral("请输入供应商,否则不能保存!")
+                                              : QStringLiteral("请输入客户编码,否则不能保存!")};
+    if (!lines.active() || lines.isEmpty())
+        return {RefusalKind::Info, QStringLiteral("请输入业务明细数据,否则不能保存!")};
+    // The settlement kind of a stored return does not change.
+    if (!isNew) {
+        const RpStored stored = rpRead(conn_, n, editNo);
+        if (stored.found) Header.Refund = stored.refund;
+    }
+    if (!Header.Refund && Header.Source().isEmpty())
+        return {RefusalKind::Info, n.purchase
+                                       ? QStringLiteral("请输入要冲减的进货单号,否则不能保存!")
+                                       : QStringLiteral("请输入要冲减的销售单号,否则不能保存!")};
+
+    const db::ControlsOff controlsOff(lines);
+    lines.checkBrowseMode();
+    double total = 0;
+    QList<QPair<QString, QString>> keys;
+    for (lines.first(); !lines.eof(); lines.next()) {
+        total += rpNum(lines, "Sums");
+        keys << qMakePair(rpStr(lines, "GoodsId"), rpStr(lines, "StorageNo"));
+    }
+    total = RoundDigits(rt.SumDeci, total);
+    lines.first();
+    const QString limit =
+        settlementRefusal(isNew ? QString() : editNo, total, Header.Refund, false);
+    if (!limit.isEmpty()) return {RefusalKind::Info, limit};
+    if (rt.IsSelAcct && Header.Refund && Header.AccountNo.trimmed().isEmpty())
+        return {RefusalKind::Info, n.purchase ? QStringLiteral("请先选择收款帐号,否则不能保存!")
+                                              : QStringLiteral("请先选择退款帐号,否则不能保存!")};
+
+    const QHash<QPair<QString, QString>, TVQExportStock::Stock> stocks =
+        stock_.ReadStocks(std::move(keys));
+    DocumentStockTest stockTest;
+    DocRefusal refusal;
+    for (lines.first(); !lines.eof(); lines.next()) {
+        const QString goods = rpStr(lines, "GoodsId");
+        const QString storage = rpStr(lines, "StorageNo");
+        const double qty = rpNum(lines, "Quantity");
+        if (qty == 0) {
+            refusal = {RefusalKind::ErrorBox, goods + QStringLiteral("数量为零,不能存盘!")};
+            break;
+        }
+        if (storage.isEmpty()) {
+            refusal = {RefusalKind::ErrorBox, goods + QStringLiteral("仓库编码为空,不能存盘!")};
+            break;
+        }
+        TVQExportStock::Stock row = stocks.value(qMakePair(goods, storage));
+        const bool hadRow = row.found;
+        refusal = CheckOutgoingCost(
+            row, goods, storage,
+            [&] {
+                QString goodsName = rpStr(lines, "GoodsName");
+                if (goodsName.isEmpty()) goodsName = rpName(conn_, "Goods", goods);
+                QString storageName = rpStr(lines, "StorageName");
+                if (storageName.isEmpty()) storageName = rpName(conn_, "Storage", storage);
+                return qMakePair(goodsName, storageName);
+            },
+            rt, ask, CostPrompts);
+        if (refusal) break;
+        const double stored =
+            isNew ? 0.0
+                  : StoredLineQuantity(conn_, n.detailTable, editNo,
+                                       lines.findField(QStringLiteral("Id"))
+                                           ? lines.findField(QStringLiteral("Id"))->value()
+                                           : QVariant(),
+                                       goods, storage);
+        // A purchase return takes the goods out, a sales return brings them in.
+        const double change = n.purchase ? stored - qty : qty - stored;
+        refusal = stockTest.Check(goods, storage, hadRow, row.quantity, change, rt.IfExcess);
+        if (refusal) break;
+    }
+    lines.first();
+    if (refusal) return refusal;
+    Header.TotalSum = total;
+    return {};
+}
+
+// ---------------------------------------------------------------- save
+
+BillSteps ReturnPosting::Steps(BillStore& store, bool isNew, const QString& billNo) {
+    costsAtStart_.clear();
+    BillSteps s;
+    s.SaveMaster = [this, &store, isNew](db::SqlQuery& row) { SaveMaster(row, store, isNew); };
+    s.PostLine = [this](DataSet& line) { PostLine(line); };
+    s.BeforeDeleteBill = [this, billNo] { BeforeDeleteBill(billNo); };
+    s.ReverseLine = [this](DataSet& line) { ReverseLine(line); };
+    return s;
+}
+
+void ReturnPosting::SaveMaster(db::SqlQuery& masterRow, BillStore& store, bool isNew) {
+    const ReturnNames& n = names();
+    const PostingSettings rt = stock_.settings();
+    const QString billNo = masterRow.fieldByName(QStringLiteral("BillNo")).asString();
+    currentBillNo_ = billNo;
+    isNew_ = isNew;
+    lineIndex_ = 0;
+    paymentNo_.clear();
+    const QString source = Header.Source();
+    const double total = RoundDigits(rt.SumDeci, Header.TotalSum);
+    const QString dateText = DateText(Header.Dates);
+    // A purchase refund brings money into the account, a sales refund pays it out.
+    const int moneyIn = n.purchase ? TVQExportStock::kIn : TVQExportStock::kOut;
+    const int moneyBack = n.purchase ? TVQExportStock::kOut : TVQExportStock::kIn;
+
+    QString fundNo;
+    bool refund = Header.Refund;
+    if (!isNew) {
+        const RpStored stored = rpRead(conn_, n, billNo);
+        if (stored.red) throw BillRefused(rpRedModify());
+        refund = stored.refund;
+        Header.Refund = refund;
+        const QString account = refund ? Header.AccountNo.trimmed() : QString();
+        if (!stored.fundBillNo.isEmpty()) {
+            if (refund) {
+                conn_.execute(
+                    QStringLiteral("UPDATE %1 SET Dates = ?, %2 = ?, PaySum = ?, Operator = ?, "
+                                   "AccountNo = ?, Clerk = ? WHERE FundBillNo = ?")
+                        .arg(n.moneyTable, n.partnerColumn),
+                    {dateText, Header.PartnerId, -total, rt.UseName, account, Header.ClerkId,
+                     stored.fundBillNo});
+                conn_.execute(QStringLiteral("UPDATE %1 SET ThisPay = ? WHERE FundBillNo = ?")
+                                  .arg(n.moneyDetail),
+                              {-total, stored.fundBillNo});
+                // The money of the stored refund goes back first.
+                if (!stored.accountNo.isEmpty())
+                    stock_.AdjustAccountBalance(moneyBack, stored.accountNo, stored.totalSum);
+            } else {
+                conn_.execute(
+                    QStringLiteral("UPDATE %1 SET Dates = ?, %2 = ?, PaySum = ?, Operator = ?, "
+                                   "Clerk = ? WHERE FundBillNo = ?")
+                        .arg(n.moneyTable, n.partnerColumn),
+                    {dateText, Header.PartnerId, total, rt.UseName, Header.ClerkId,
+                     stored.fundBillNo});
+                conn_.execute(
+                    QStringLiteral("UPDATE %1 SET ThisPay = ?, BillNo = ? WHERE FundBillNo = ?")
+                        .arg(n.moneyDetail),
+                    {total, source, stored.fundBillNo});
+            }
+        }
+        fundNo = stored.fundBillNo;
+        // The stored lines leave the books: stock, journal and follow-up.
+        store.ForEachStoredLine(billNo, [this](DataSet& l) { ReverseLine(l); });
+    }
+    // The limits again, the source locked: what other returns saved meanwhile counts.
+    const QString limit = settlementRefusal(isNew ? QString() : billNo, total, refund, true);
+    if (!limit.isEmpty()) throw BillRefused(limit);
+
+    const QString account = refund ? Header.AccountNo.trimmed() : QString();
+    if (isNew) {
+        fundNo = AllocateBillNo(conn_, n.moneyTable, QStringLiteral("FundBillNo"), rt.SysDate);
+        conn_.execute(
+            QStringLiteral("INSERT INTO %1 (FundBillNo, Dates, %2, PayType, PaySum, AccountNo, "
+                           "Clerk, Operator) VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
+                .arg(n.moneyTable, n.partnerColumn),
+            {fundNo, dateText, Header.PartnerId, refund ? QStringLiteral("退货") : n.setOffType,
+             refund ? -total : total, account, Header.ClerkId, rt.UseName});
+        conn_.execute(QStringLiteral("INSERT INTO %1 (FundBillNo, BillNo, ThisPay, Settle) "
+                                     "VALUES (?, ?, ?, 1)")
+                          .arg(n.moneyDetail),
+                      {fundNo, refund ? billNo : source, refund ? -total : total});
+    }
+
+    auto set = [&](const QString& column, const QVariant& value) {
+        if (db::Field* f = masterRow.findField(column)) f->setValue(value);
+    };
+    set(n.partnerColumn, Header.PartnerId);
+    set(QStringLiteral("Dates"), dateText);
+    set(QStringLiteral("OriginalNo"), Header.OriginalNo);
+    set(QStringLiteral("Operator"), rt.UseName);
+    set(QStringLiteral("Operationer"), Header.ClerkId);
+    set(QStringLiteral("FundBillNo"), fundNo);
+    set(n.sourceColumn, source);
+    set(QStringLiteral("TotalSum"), total);
+    set(QStringLiteral("Department"), Header.Department);
+    set(QStringLiteral("RefundType"), refund ? 0 : 1);
+    set(QStringLiteral("AccountNo"), account);
+
+    if (refund && !account.isEmpty()) stock_.AdjustAccountBalance(moneyIn, account, total);
+    if (!fundNo.isEmpty()) {
+        stock_.WriteFundJournal(TVQExportStock::kOut, fundNo, {}, {}, {}, {}, {}, 0, 0, {}, {}, {});
+        if (refund && !account.isEmpty()) {
+            const QString brief =
+                n.purchase ? QStringLiteral("【") + account + QStringLiteral("】进货退货从【") +
+                                 Header.PartnerName + QStringLiteral("】收款 :") + Header.ClerkName
+                           : QStringLiteral("【") + account + QStringLiteral("】销售退货付款给【") +
+                                 Header.PartnerName + QStringLiteral("】:") + Header.ClerkName;
+            stock_.WriteFundJournal(
+                TVQExportStock::kIn, fundNo, Header.Dates, brief, account, Header.OriginalNo,
+                Header.PartnerName, n.purchase ? total : 0.0, n.purchase ? 0.0 : total,
+                n.purchase ? QStringLiteral("进货退货") : QStringLiteral("销售退货"),
+                Header.PartnerId, Header.PartnerName);
+        }
+    }
+    paymentNo_ = fundNo;
+
+    // How the source receipt entered its goods decides the purchase return's cost.
+    sourceVat_.reset();
+    if (n.purchase && !source.isEmpty()) {
+        QSqlQuery q =
+            conn_.select(QStringLiteral("SELECT FormType FROM GoodsIn WHERE BillNo = ?"), {source});
+        if (q.next()) sourceVat_ = q.value(0).toString().trimmed() == QStringLiteral("增值税发票");
+    }
+}
+
+void ReturnPosting::PostLine(DataSet& line) {
+    const ReturnNames& n = names();
+    const PostingSettings rt = stock_.settings();
+    const int item = ++lineIndex_;
+    const QString source = Header.Source();
+    rpSet(line, "ItemIndex", item);
+    rpSet(line, "OldBillNo", source);
+
+    const QString goods = rpStr(line, "GoodsId");
+    const QString storage = rpStr(line, "StorageNo");
+    const double qty = rpNum(line, "Quantity");
+    const double sums = rpNum(line, "Sums");
+    QString goodsName = rpStr(line, "GoodsName");
+    if (goodsName.isEmpty()) goodsName = rpName(conn_, "Goods", goods);
+    QString storageName = rpStr(line, "StorageName");
+    if (storageName.isEmpty()) storageName = rpName(conn_, "Storage", storage);
+
+    // A goods without stock in the warehouse gets its row at the cost price
+    // entered in the cost prompt, inside this transaction.
+    const QString key = StockKey(goods, storage);
+    if (CostPrompts.contains(key)) stock_.CreateStockRow(goods, storage, CostPrompts.value(key));
+
+    double costSum = 0;
+    double costPrice = 0;
+    if (n.purchase) {
+        // The goods leave at the return's own amount, net of the input tax
+        // when the receipt took it out of the cost.
+        bool net = false;
+        if (sourceVat_) {
+            net = *sourceVat_;
+        } else {
+            const double rate = RoundDigits(4, rpNum(line, "TaxRate"));
+            net = rate == 0.17 || rate == 0.13;
+        }
+        costSum = net ? RoundDigits(rt.SumDeci, sums - rpNum(line, "TaxSums")) : sums;
+        costPrice = qty != 0 ? RoundDigits(rt.PriceDeci, costSum / qty) : 0.0;
+        stock_.PostAtAmount(TVQExportStock::kOut, goods, storage, qty, costSum,
+                            TVQExportStock::AtZeroStock::TakeUnitPrice);
+        stock_.WriteStockJournal(TVQExportStock::kOut, QStringLiteral("进货退货"), Header.Dates,
+                                 currentBillNo_, goods, storage, qty, costPrice, costSum,
+                                 QStringLiteral("进货退货【") + goodsName +
+                                     QStringLiteral("】给【") + Header.PartnerName +
+                                     QStringLiteral("】仓库:") + storageName + QStringLiteral(":") +
+                                     Header.ClerkName,
+                                 item, costSum, Header.PartnerId, Header.PartnerName);
+    } else {
+        // The cost the line had when the save began (a rerun of the save
+        // decides as the first attempt did).
+        if (costsAtStart_.size() < item) costsAtStart_.append(rpNum(line, "CostPrice"));
+        const double lineCost = costsAtStart_.at(item - 1);
+        if (!isNew_ && lineCost != 0) {
+            // A line saved before comes back at the cost it first came back with.
+            costPrice = lineCost;
+            costSum = RoundDigits(rt.SumDeci, qty * lineCost);
+            stock_.PostAtAmount(TVQExportStock::kIn, goods, storage, qty, costSum);
+        } else {
+            costSum = stock_.PostAtCost(TVQExportStock::kIn, goods, storage, qty, 0, &costPrice);
+            if (qty != 0) costPrice = RoundDigits(rt.PriceDeci, costSum / qty);
+        }
+        stock_.WriteStockJournal(
+            TVQExportStock::kIn, QStringLiteral("销售退货"), Header.Dates, currentBillNo_, goods,
+            storage, qty, qty != 0 ? RoundDigits(rt.PriceDeci, costSum / qty) : 0.0, costSum,
+            QStringLiteral("退货【") + goodsName + QStringLiteral("】从【") + Header.PartnerName +
+                QStringLiteral("】仓库:") + storageName + QStringLiteral(":") + Header.ClerkName,
+            item, sums, Header.PartnerId, Header.PartnerName);
+    }
+    follow(source, goods, qty, sums, costSum, +1);
+    rpSet(line, "CostPrice", costPrice);
+    rpSet(line, "CostSum", costSum);
+}
+
+void ReturnPosting::follow(const QString& source, const QString& goods, double qty, double sums,
+                           double costSum, int sign) {
+    const ReturnNames& n = names();
+    if (source.isEmpty() || source == n.opening) return;
+    // The first line of the goods on the source document.
+    const QVariant id = conn_.scalar(
+        QStringLiteral("SELECT Id FROM %1 WHERE BillNo = ? AND GoodsId = ? ORDER BY ItemIndex, Id")
+                .arg(n.sourceDetail) +
+            conn_.dialect().limit(1),
+        {source, goods});
+    if (!id.isValid() || id.isNull()) return;
+    conn_.execute(QStringLiteral("UPDATE %1 SET BackQty = COALESCE(BackQty, 0) + ?, "
+                                 "BackSum = COALESCE(BackSum, 0) + ?, "
+                                 "BCostSum = COALESCE(BCostSum, 0) + ? WHERE Id = ?")
+                      .arg(n.sourceDetail),
+                  {sign * qty, sign * sums, sign * costSum, id});
+}
+
+// ---------------------------------------------------------------- delete and take-back
+
+void ReturnPosting::BeforeDeleteBill(const QString& billNo) {
+    const ReturnNames& n = names();
+    const RpStored stored = rpRead(conn_, n, billNo);
+    if (stored.red) throw BillRefused(rpRedDelete());
+    if (stored.fundBillNo.isEmpty()) return;
+    conn_.execute(QStringLiteral("DELETE FROM %1 WHERE FundBillNo = ?").arg(n.moneyDetail),
+                  {stored.fundBillNo});
+    conn_.execute(QStringLiteral("DELETE FROM %1 WHERE FundBillNo = ?").arg(n.moneyTable),
+                  {stored.fundBillNo});
+    if (!stored.refund) return;
+    if (!stored.accountNo.isEmpty())
+        stock_.AdjustAccountBalance(n.purchase ? TVQExportStock::kOut : TVQExportStock::kIn,
+                                    stored.accountNo, stored.totalSum);
+    stock_.WriteFundJournal(TVQExportStock::kOut, stored.fundBillNo, {}, {}, {}, {}, {}, 0, 0, {},
+                            {}, {});
+}
+
+void ReturnPosting::ReverseLine(DataSet& storedLine) {
+    const ReturnNames& n = names();
+    const QString goods = rpStr(storedLine, "GoodsId");
+    const QString storage = rpStr(storedLine, "StorageNo");
+    const double qty = rpNum(storedLine, "Quantity");
+    const double costSum = rpNum(storedLine, "CostSum");
+    stock_.PostAtAmount(n.purchase ? TVQExportStock::kIn : TVQExportStock::kOut, goods, storage,
+                        qty, costSum);
+    stock_.DeleteStockJournal(rpStr(storedLine, "BillNo"), goods, storage,
+                              int(rpNum(storedLine, "ItemIndex")));
+    follow(rpStr(storedLine, "OldBillNo").toUpper(), goods, qty, rpNum(storedLine, "Sums"), costSum,
+           -1);
+}
+
+// ---------------------------------------------------------------- button checks
+
+DocRefusal CanModifyReturn(Connection& conn, ReturnKind kind, const QString& billNo) {
+    if (rpRead(conn, ReturnNames::Of(kind), billNo).red) return {RefusalKind::Plain, rpRedModify()};
+    return {};
+}
+
+DocRefusal CanCopyReturn(Connection& conn, ReturnKind kind, const QString& billNo) {
+    if (rpRead(conn, ReturnNames::Of(kind), billNo).red)
+        return {RefusalKind::Plain, QStringLiteral("此单是红冲单,无法复制!")};
+    return {};
+}
+
+DocRefusal CanDeleteReturn(Connection& conn, ReturnKind kind, const QString& billNo) {
+    if (rpRead(conn, ReturnNames::Of(kind), billNo).red) return {RefusalKind::Plain, rpRedDelete()};
+    return {};
+}
+
+}  // namespace erp

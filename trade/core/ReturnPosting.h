@@ -1,0 +1,149 @@
+#pragma once
+
+// The purchase return and the sales return without a window: what their
+// header holds, the checks before the save, and the steps of the save and the
+// delete (as BillSteps for BillStore).
+//
+// Purchase return (GoodsInT / DetailGsInT, "JT"): each line leaves the stock
+// at its own amount: Sums - TaxSums when the source receipt was entered under
+// a VAT invoice, else Sums (a return without a source receipt: Sums - TaxSums
+// at a tax rate of 17 % or 13 %, else Sums); an emptied stock row takes the
+// line's unit cost. Sales return (GoodsOutT / DetailGsOutT, "XT"): each line
+// comes back at the stock's current cost; a line saved before keeps the cost
+// it first came back with.
+// Each line adds its quantity, amount and cost to the follow-up of the source
+// line (BackQty, BackSum, BCostSum of the first line of its goods on the
+// source document); taking a line back subtracts them again, so two returns
+// of one line add up and each delete takes back its own.
+// The settlement is a voucher under the kind's "FK" / "SK" number: a refund
+// ("直接退款", PayType "退货", minus the total, naming the return) moves the
+// account and writes the money journal; a set-off ("退款冲减应付款" /
+// "退款冲减应收款", "退货冲应付" / "退货冲应收", the total, naming the
+// source) moves no money. A refund is allowed up to what was paid on the
+// source (set-offs not counted) less the earlier refunds of returns against
+// it; a set-off up to the source's open rest (TotalSum - DecSum - everything
+// settled on it, the return's own voucher not counted). Both are checked
+// before the save and again inside it with the source row locked, so returns
+// saved at the same time against one source cannot together exceed it.
+//
+// A red reversal, or a return that has been reversed, is neither changed,
+// copied nor deleted.
+
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <optional>
+
+#include "frame/core/BillStore.h"
+#include "frame/core/DocumentChecks.h"
+
+namespace erp::db {
+class Connection;
+class DataSet;
+class SqlQuery;
+}  // namespace erp::db
+
+namespace erp {
+
+class TVQExportStock;
+
+enum class ReturnKind { Purchase, Sales };
+
+struct ReturnNames {
+    QString module;         // "FrmBillInT" / "FrmBillOutT"
+    QString masterTable;    // "GoodsInT" / "GoodsOutT"
+    QString detailTable;    // "DetailGsInT" / "DetailGsOutT"
+    QString partnerColumn;  // "Supplier" / "Client"
+    QString sourceColumn;   // "BillInno" / "BillOutNo"
+    QString sourceMaster;   // "GoodsIn" / "GoodsOut"
+    QString sourceDetail;   // "DetailGsIn" / "DetailGsO"
+    QString moneyTable;     // "GoodsPay" / "GoodsGet"
+    QString moneyDetail;    // "DetailPay" / "DetailGet"
+    QString setOffType;     // "退货冲应付" / "退货冲应收"
+    QString opening;        // "期初欠付" / "期初欠收"
+    QString lineView;       // "QueryInBack" / "QueryOutBack"
+    bool purchase = true;
+    static const ReturnNames& Of(ReturnKind kind);
+};
+
+struct ReturnHeader {
+    QDate Dates;
+    QString PartnerId;    // the lookup edit's Hint
+    QString PartnerName;  // its text
+    QString ClerkId;
+    QString ClerkName;
+    QString OriginalNo;
+    QString Department;
+    QString SourceNo;     // EditInno / EditOutNo (trimmed, upper case when saved)
+    bool Refund = true;   // Radio1 "直接退款"; false: the set-off
+    QString AccountNo;    // EditAccount (a refund's)
+    double TotalSum = 0;  // Validate sets it to the sum of the lines' Sums
+
+    QString Source() const { return SourceNo.trimmed().toUpper(); }
+};
+
+class ReturnPosting {
+  public:
+    ReturnPosting(db::Connection& conn, TVQExportStock& stock, ReturnKind kind);
+
+    ReturnKind kind() const { return kind_; }
+    const ReturnNames& names() const { return ReturnNames::Of(kind_); }
+
+    ReturnHeader Header;
+    // Cost prices entered in the cost prompt (key: StockKey); the save
+    // creates the missing stock rows with them inside its transaction.
+    QHash<QString, double> CostPrompts;
+
+    // The checks before the save; the first refusal is returned. `editNo` is
+    // the stored number of a modified return. Sets Header.TotalSum when all
+    // pass. Reads only.
+    DocRefusal Validate(db::DataSet& lines, bool isNew, const QString& editNo,
+                        const DocAsk& ask = {});
+
+    // The steps of the save (isNew: add state) and of the delete of `billNo`.
+    BillSteps Steps(BillStore& store, bool isNew, const QString& billNo = QString());
+
+    // The steps one by one. ReverseLine takes one stored return line (BillNo,
+    // ItemIndex, GoodsId, StorageNo, Quantity, Sums, CostSum, OldBillNo) back
+    // out of the books: its stock movement at its stored cost, its stock
+    // journal row and its follow-up on the source line. It runs inside the
+    // caller's transaction; the red reversal of a return calls it too.
+    void SaveMaster(db::SqlQuery& masterRow, BillStore& store, bool isNew);
+    void PostLine(db::DataSet& line);
+    void BeforeDeleteBill(const QString& billNo);
+    void ReverseLine(db::DataSet& storedLine);
+
+    // The settlement voucher the last save wrote or kept.
+    const QString& PaymentNo() const { return paymentNo_; }
+
+  private:
+    // The refusal of the settlement limits (empty when the return passes);
+    // `billNo` the stored number of a modified return (empty when new).
+    // `lock`: the source row is locked first (inside the save).
+    QString settlementRefusal(const QString& billNo, double total, bool refund, bool lock);
+    // Adds `sign` times the line's quantity, amount and cost to the follow-up
+    // of the source line.
+    void follow(const QString& source, const QString& goods, double qty, double sums,
+                double costSum, int sign);
+
+    db::Connection& conn_;
+    TVQExportStock& stock_;
+    ReturnKind kind_;
+    QString currentBillNo_;
+    QString paymentNo_;
+    bool isNew_ = true;
+    int lineIndex_ = 0;
+    // The source receipt was entered under a VAT invoice (none: no such receipt).
+    std::optional<bool> sourceVat_;
+    QList<double> costsAtStart_;
+};
+
+// ---- checks of the form's buttons (read only)
+// "修改": "此单是红冲单,不能修改!"; "复制": "此单是红冲单,无法复制!";
+// "删除": "此单是红冲单,不能删除!" (Plain).
+DocRefusal CanModifyReturn(db::Connection& conn, ReturnKind kind, const QString& billNo);
+DocRefusal CanCopyReturn(db::Connection& conn, ReturnKind kind, const QString& billNo);
+DocRefusal CanDeleteReturn(db::Connection& conn, ReturnKind kind, const QString& billNo);
+
+}  // namespace erp
