@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "frame/DrillDown.h"
 #include "frame/MainMenu.h"
 #include "frame/uMain.h"
 #include "platform/ui/Dialogs.h"
@@ -29,6 +30,11 @@ void NQryStockZongClick(TFrmMain& main) {
 }  // namespace
 
 void RegisterStockQueryForms() {
+    // Another subsystem's query brings up the stock summary of a period.
+    RegisterOpener(QStringLiteral("TFrmStockTotal"), [](const QVariantMap& args) -> TFrmBaseD* {
+        return TFrmStockTotal::OpenForPeriod(args.value(QStringLiteral("DateFrom")).toDate(),
+                                             args.value(QStringLiteral("DateTo")).toDate());
+    });
     RegisterForm(QStringLiteral("TFrmStockCond"), [] { return new TFrmStockCond; });
     RegisterForm(QStringLiteral("TFrmStockfbCond"), [] { return new TFrmStockfbCond; });
     RegisterForm(QStringLiteral("TFrmPriceType"), [] { return new TFrmPriceType(0); });

@@ -14,6 +14,7 @@
 #include "frame/uFunction.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlQuery.h"
+#include "platform/ui/DatePicker.h"
 #include "zdlib/DBGrid.h"
 #include "zdlib/DBGridEh.h"
 
@@ -32,7 +33,7 @@ TFrmPickLinesBase::TFrmPickLinesBase(const QString& caption, const TradeStatemen
     auto* bar = new QHBoxLayout(Panel1);
     bar->setContentsMargins(8, 6, 8, 6);
     auto dateEdit = [this](const char* name) {
-        auto* d = new QDateEdit(Panel1);
+        auto* d = new ui::TDatePicker(Panel1);
         d->setObjectName(QString::fromLatin1(name));
         d->setCalendarPopup(true);
         d->setDisplayFormat(QStringLiteral("yyyy'年'M'月'd'日'"));

@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include "frame/DrillDown.h"
 #include "frame/MainMenu.h"
 #include "frame/Paths.h"
 #include "frame/uDMData.h"
@@ -351,9 +352,12 @@ TEST_P(StockWindowsTest, SummaryFootersDrillDownAndOutsideOpener) {
     ledger = w->BtLookClick();
     ASSERT_NE(ledger, nullptr);
     EXPECT_EQ(ledger->EditStorage->text(), QString());
-    // The outside opener: every goods and warehouse of its period, the edits as they were.
+    // The outside opener, registered by name: every goods and warehouse of its
+    // period, the edits as they were.
     w->EditGoods->setText(QStringLiteral("G01"));
-    TFrmStockTotal* opened = TFrmStockTotal::OpenForPeriod(QDate(2026, 11, 1), QDate(2026, 11, 30));
+    auto* opened = dynamic_cast<TFrmStockTotal*>(RunOpener(
+        QStringLiteral("TFrmStockTotal"), {{QStringLiteral("DateFrom"), QDate(2026, 11, 1)},
+                                           {QStringLiteral("DateTo"), QDate(2026, 11, 30)}}));
     ASSERT_EQ(opened, w);
     EXPECT_EQ(w->EditGoods->text(), QStringLiteral("G01"));
     EXPECT_EQ(w->DateCaption, QStringLiteral("日期: 从2026-11-01 到 2026-11-30"));
