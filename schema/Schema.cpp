@@ -278,6 +278,40 @@ int writeMissingSeeds(Connection& conn, const Schema& schema) {
     return written;
 }
 
+// The firm's own users of an older set get what a user added now gets, for
+// what the set lacked: the template user's rights row of a module they have
+// none of, and the administrator's layout of a grid they have no layout of.
+// Rows a user has are kept as they are.
+void giveUsersMissingRows(Connection& conn, const Schema& schema) {
+    const QString templateUser = QStringLiteral("000000"), admin = QStringLiteral("Admin");
+    for (const QString& t : {QStringLiteral("SystemUser"), QStringLiteral("UserModule"),
+                             QStringLiteral("TableStructure")})
+        if (!schema.findTable(t) || !conn.tableExists(t)) return;
+    const Dialect& d = conn.dialect();
+    auto copied = [&](const QString& table) {
+        QStringList cols;
+        for (const Column& c : schema.findTable(table)->columns)
+            if (!c.identity && c.name.compare(QStringLiteral("UseCode"), Qt::CaseInsensitive))
+                cols << d.identifier(c.name);
+        return cols;
+    };
+    auto copy = [&](const QString& table, const QString& from, const QString& keyColumn) {
+        const QStringList cols = copied(table);
+        QStringList fromCols;
+        for (const QString& c : cols) fromCols << QStringLiteral("f.") + c;
+        const QString key = d.identifier(keyColumn);
+        conn.execute(QStringLiteral("INSERT INTO %1 (UseCode, %2) SELECT u.UseCode, %3 FROM "
+                                    "SystemUser u JOIN %1 f ON f.UseCode = ? WHERE u.UseCode "
+                                    "NOT IN (?, ?) AND NOT EXISTS (SELECT 1 FROM %1 m WHERE "
+                                    "m.UseCode = u.UseCode AND m.%4 = f.%4)")
+                         .arg(d.identifier(table), cols.join(QStringLiteral(", ")),
+                              fromCols.join(QStringLiteral(", ")), key),
+                     {from, templateUser, admin});
+    };
+    copy(QStringLiteral("UserModule"), templateUser, QStringLiteral("ModuleId"));
+    copy(QStringLiteral("TableStructure"), admin, QStringLiteral("TableCode"));
+}
+
 void writeVersion(Connection& conn) {
     conn.execute(QStringLiteral("DELETE FROM SchemaInfo"));
     conn.execute(QStringLiteral("INSERT INTO SchemaInfo (Version) VALUES (?)"),
@@ -338,6 +372,7 @@ int Schema::upgrade(Connection& conn) const {
                 QStringLiteral("CREATE VIEW %1 AS %2").arg(d.identifier(v.name), v.sqlFor(d)));
         }
         added += writeMissingSeeds(conn, *this);
+        giveUsersMissingRows(conn, *this);
         if (!conn.tableExists(QStringLiteral("SchemaInfo")))
             conn.execute(QStringLiteral("CREATE TABLE SchemaInfo (Version INTEGER NOT NULL)"));
         writeVersion(conn);

@@ -149,6 +149,47 @@ TEST_P(SchemaTest, UpgradeRestoresEveryAccountSetSeedRow) {
             << table.toStdString();
 }
 
+// A user of an older set gets the template's rights of a module added since
+// and the administrator's layout of a grid added since; what the user has
+// already (rights taken away, a layout of his own) stays as it is.
+TEST_P(SchemaTest, UpgradeGivesUsersTheRightsAndLayoutsTheSetLacked) {
+    createAccountSetSchema();
+    const Schema& s = Schema::accountSet();
+    db::Connection& c = conn();
+    c.execute(QStringLiteral("INSERT INTO SystemUser (UseCode, UseName) VALUES ('U1', '张三')"));
+    auto count = [&](const QString& sql) { return c.scalar(sql).toLongLong(); };
+    const qlonglong modules =
+        count(QStringLiteral("SELECT COUNT(*) FROM UserModule WHERE UseCode = '000000'"));
+    const qlonglong layouts =
+        count(QStringLiteral("SELECT COUNT(*) FROM TableStructure WHERE UseCode = 'Admin'"));
+    ASSERT_GT(modules, 1);
+    ASSERT_GT(layouts, 1);
+    // U1 has one module, its right taken away, and one grid of his own.
+    c.execute(QStringLiteral(
+        "INSERT INTO UserModule (UseCode, ModuleId, ModuleName, RBrow) SELECT 'U1', ModuleId, "
+        "ModuleName, 'ㄨ' FROM UserModule WHERE UseCode = '000000' AND ModuleId = "
+        "(SELECT MIN(ModuleId) FROM UserModule WHERE UseCode = '000000')"));
+    c.execute(QStringLiteral(
+        "INSERT INTO TableStructure (UseCode, TableCode, ColumnsCode, ColumnsName, TableOrder) "
+        "SELECT 'U1', TableCode, 'Own', '自定', 1 FROM TableStructure WHERE UseCode = 'Admin' "
+        "AND TableCode = (SELECT MIN(TableCode) FROM TableStructure WHERE UseCode = 'Admin')"));
+    s.upgrade(c);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM UserModule WHERE UseCode = 'U1'")),
+              modules);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM UserModule WHERE UseCode = 'U1' AND "
+                                   "RBrow = 'ㄨ'")),
+              1);
+    const qlonglong ownGridAdmin = count(QStringLiteral(
+        "SELECT COUNT(*) FROM TableStructure WHERE UseCode = 'Admin' AND TableCode = "
+        "(SELECT MIN(TableCode) FROM TableStructure WHERE UseCode = 'Admin')"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TableStructure WHERE UseCode = 'U1'")),
+              layouts - ownGridAdmin + 1);
+    // A second upgrade adds nothing.
+    s.upgrade(c);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM UserModule WHERE UseCode = 'U1'")),
+              modules);
+}
+
 TEST_P(SchemaTest, AccountSetSchemaCreates) {
     createAccountSetSchema();
     for (const schema::Table& t : Schema::accountSet().tables())
