@@ -65,8 +65,10 @@ void applyVariant(TFrmBaseD& window, bool statement) {
 DrillResult OpenReadOnly(const QString& formClass, const QString& moduleId, const QString& number,
                          bool statement) {
     TFrmMain* main = FrmMain();
-    if (!main || !IsFormRegistered(formClass)) return DrillResult::Unavailable;
+    if (!main) return DrillResult::Unavailable;
+    // The user hears of a refused right whether or not this program has the window.
     if (!CheckRight(moduleId, QStringLiteral("RBrow"), true)) return DrillResult::Refused;
+    if (!IsFormRegistered(formClass)) return DrillResult::Unavailable;
     if (TFrmBaseD* open = main->FindMDIChild(formClass))
         if (holdsUnsavedWork(*open, formClass) && !ConfirmExitUnsaved(open))
             return DrillResult::Kept;

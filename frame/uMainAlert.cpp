@@ -167,13 +167,13 @@ void TFrmMainAlert::btLookClick() {
     QString formClass, module;
     if (TableCode == QLatin1String("QryOrderInLimit")) {
         formClass = QStringLiteral("TFrmOrderIn");
-        module = QStringLiteral("frmOrderIn");
+        module = QStringLiteral("FrmOrderIn");
     } else if (TableCode == QLatin1String("QryOrderOutLimit")) {
         formClass = QStringLiteral("TFrmOrderOut");
-        module = QStringLiteral("frmOrderOut");
+        module = QStringLiteral("FrmOrderOut");
     } else if (TableCode == QLatin1String("QryGetLimitNot")) {
         formClass = QStringLiteral("TFrmBillOut");
-        module = QStringLiteral("frmBillOut");
+        module = QStringLiteral("FrmBillOut");
     } else {
         return;  // the stock lists have no document
     }

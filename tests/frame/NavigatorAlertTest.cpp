@@ -304,7 +304,7 @@ TEST_P(AlertTest, ListsSortAndDrillDown) {
     // The drill-down opens the order read-only, after its right.
     QString opened;
     alert->SbtInOrder->click();
-    setRight(QStringLiteral("001"), QStringLiteral("frmOrderIn"), QStringLiteral("RBrow"),
+    setRight(QStringLiteral("001"), QStringLiteral("FrmOrderIn"), QStringLiteral("RBrow"),
              QStringLiteral("ㄨ"));
     alert->btLook->click();
     EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("对不起,你没有查询权限!"));
