@@ -6,44 +6,10 @@
 #include <QVariant>
 #include <tuple>
 
+#include "schema/PartnerAccounts.h"
 #include "schema/Schema.h"
 
 namespace erp::schema {
-
-namespace {
-
-// A partner account's movements line by line, with the amounts the account
-// view QueryGetAcct (QueryPayAcct) counts: a delivery (receipt) raises by its
-// total less its discount, a return lowers by its total, a receipt (payment)
-// of the kinds that settle lowers.
-QString fqAcctDltView(bool receivable) {
-    const QString sql = QStringLiteral(
-        "SELECT m.%1, m.Dates, m.OriginalNo, '%2' AS Brief, %3 AS GetSum, %4 AS PaySum, "
-        "m.BillNo AS FundBillNo FROM %5 m "
-        "UNION ALL SELECT r.%1, r.Dates, r.OriginalNo, '%11' AS Brief, %12 AS GetSum, "
-        "%13 AS PaySum, r.BillNo FROM %5T r "
-        "UNION ALL SELECT v.%1, v.Dates, v.OriginalNo, '%6' || COALESCE(v.PayType, '') AS Brief, "
-        "%7 AS GetSum, %8 AS PaySum, v.FundBillNo FROM %9 v "
-        "WHERE v.PayType IN (%10)");
-    const QString raised = QStringLiteral("COALESCE(m.TotalSum, 0) - COALESCE(m.DecSum, 0)");
-    const QString lowered = QStringLiteral("COALESCE(v.PaySum, 0)");
-    if (receivable)
-        return sql
-            .arg(QStringLiteral("Client"), QStringLiteral("销售出库"), raised,
-                 QStringLiteral("0.0"), QStringLiteral("GoodsOut"), QStringLiteral("销售收款-"),
-                 QStringLiteral("0.0"), lowered, QStringLiteral("GoodsGet"),
-                 QStringLiteral("'应收款', '预收款', '退货'"))
-            .arg(QStringLiteral("销售退货"), QStringLiteral("-COALESCE(r.TotalSum, 0)"),
-                 QStringLiteral("0.0"));
-    return sql
-        .arg(QStringLiteral("Supplier"), QStringLiteral("采购入库"), QStringLiteral("0.0"), raised,
-             QStringLiteral("GoodsIn"), QStringLiteral("进货付款-"), lowered, QStringLiteral("0.0"),
-             QStringLiteral("GoodsPay"), QStringLiteral("'应付款', '预付款', '退货'"))
-        .arg(QStringLiteral("进货退货"), QStringLiteral("0.0"),
-             QStringLiteral("-COALESCE(r.TotalSum, 0)"));
-}
-
-}  // namespace
 
 void addFinQueryTables(Schema& s) {
     // The lines of the partner statements and of the cash and bank journal:
@@ -119,8 +85,13 @@ void addFinQueryTables(Schema& s) {
                        "LEFT JOIN Client c ON c.Id = m.Supplier "
                        "UNION ALL SELECT v.FundBillNo, v.Dates, v.Supplier, c.Name, 0, '进货付款', "
                        "v.PaySum FROM GoodsPay v LEFT JOIN Client c ON c.Id = v.Supplier"));
-    s.view(QStringLiteral("QueryGetAcctDlt"), fqAcctDltView(true));
-    s.view(QStringLiteral("QueryPayAcctDlt"), fqAcctDltView(false));
+    // A partner account's movements line by line, with the amounts the
+    // account view counts (schema/PartnerAccounts.h).
+    s.view(QStringLiteral("QueryGetAcctDlt"), PartnerAccountLineView(true));
+    s.view(QStringLiteral("QueryPayAcctDlt"), PartnerAccountLineView(false));
+    // The summaries and the aging read every partner's movements and open
+    // amounts in one pass through these.
+    addPartnerAccountIndexes(s);
     // A partner's movements of a period: one index search per source.
     s.table(QStringLiteral("GoodsGet")).index({QStringLiteral("Client"), QStringLiteral("Dates")});
     s.table(QStringLiteral("GoodsPay"))

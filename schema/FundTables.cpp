@@ -9,6 +9,7 @@
 #include <QVariant>
 
 #include "platform/db/Dialect.h"
+#include "schema/PartnerAccounts.h"
 #include "schema/Schema.h"
 
 namespace erp::schema {
@@ -72,51 +73,6 @@ void fundSettlementColumns(Schema& s, const char* master, const char* detail) {
     Table& d = s.table(QString::fromLatin1(detail));
     fundColumnOnce(d, QStringLiteral("ThisDecSum"),
                    [](Table& t) { t.numeric(QStringLiteral("ThisDecSum"), 19, 4); });
-}
-
-// One row per purchase receipt (sales issue) with what it totals, what came
-// back, the discount granted on it and what the vouchers settled, plus one
-// row per partner for the opening payable (receivable) with what the vouchers
-// settled of it. A sales issue's date is its due date (the issue's date plus
-// its credit days).
-QString fundOpenView(const db::Dialect& d, bool receivable) {
-    const QString docDate =
-        receivable ? d.addDays(QStringLiteral("m.Dates"), QStringLiteral("COALESCE(m.LimitDay, 0)"))
-                   : QStringLiteral("m.Dates");
-    const QString settled = QStringLiteral(
-        "FROM %4 p JOIN %3 v ON v.FundBillNo = p.FundBillNo WHERE p.BillNo = '%6' AND v.%5 = c.Id");
-    QString sql =
-        QStringLiteral(
-            "SELECT m.BillNo, %8 AS Dates, c.Name, m.%5, c.SortCode AS Sortcode, "
-            "COALESCE((SELECT SUM(l.Sums) FROM %2 l WHERE l.BillNo = m.BillNo), 0) AS TotalSum, "
-            "COALESCE(m.DecSum, 0) AS DecSum, "
-            "COALESCE((SELECT SUM(l.BackSum) FROM %2 l WHERE l.BillNo = m.BillNo), 0) AS BackSum, "
-            "COALESCE((SELECT SUM(p.ThisPay) FROM %4 p WHERE p.BillNo = m.BillNo), 0) AS PaySum, "
-            "m.Operationer "
-            "FROM %1 m LEFT JOIN Client c ON c.Id = m.%5 "
-            "UNION ALL "
-            "SELECT '%6', c.FirstDate, c.Name, c.Id, c.SortCode, COALESCE(c.%7, 0), "
-            "COALESCE((SELECT SUM(p.ThisDecSum) ") +
-        settled + QStringLiteral("), 0), 0, COALESCE((SELECT SUM(p.ThisPay) ") + settled +
-        QStringLiteral(
-            "), 0), CAST(NULL AS VARCHAR(30)) FROM Client c "
-            "WHERE COALESCE(c.%7, 0) <> 0 OR EXISTS (SELECT 1 ") +
-        settled + QLatin1Char(')');
-    // The open amount of every row, rounded to four decimals, so that the
-    // lists can test it against 0.
-    sql = QStringLiteral(
-              "SELECT u.*, ROUND(CAST(u.TotalSum - u.DecSum - u.BackSum - u.PaySum AS NUMERIC), "
-              "4) AS NotPaySum FROM (") +
-          sql + QStringLiteral(") u");
-    if (receivable)
-        return sql.arg(QStringLiteral("GoodsOut"), QStringLiteral("DetailGsO"),
-                       QStringLiteral("GoodsGet"), QStringLiteral("DetailGet"),
-                       QStringLiteral("Client"), QStringLiteral("期初欠收"),
-                       QStringLiteral("FirstOwe"), docDate);
-    return sql.arg(QStringLiteral("GoodsIn"), QStringLiteral("DetailGsIn"),
-                   QStringLiteral("GoodsPay"), QStringLiteral("DetailPay"),
-                   QStringLiteral("Supplier"), QStringLiteral("期初欠付"),
-                   QStringLiteral("SFirstOwe"), docDate);
 }
 
 // What tells the payment's layouts from the receipt's.
@@ -208,9 +164,9 @@ void addFundTables(Schema& s) {
     fundItemVoucher(s, "GoodsOutcome", "DetailOutcome", true);
 
     s.view(QStringLiteral("QueryPayNot"),
-           [](const db::Dialect& d) { return fundOpenView(d, false); });
+           [](const db::Dialect& d) { return OpenDocumentView(d, false); });
     s.view(QStringLiteral("QueryGetNot"),
-           [](const db::Dialect& d) { return fundOpenView(d, true); });
+           [](const db::Dialect& d) { return OpenDocumentView(d, true); });
     // The bank transfers with the clerk's and the accounts' names.
     s.view(QStringLiteral("QueryBank"),
            QStringLiteral(

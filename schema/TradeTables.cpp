@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariant>
 
+#include "schema/PartnerAccounts.h"
 #include "schema/Schema.h"
 
 namespace erp::schema {
@@ -469,30 +470,12 @@ void addTradeTables(Schema& s) {
     s.view(QStringLiteral("QueryOutbj"),
            tradeQuoteView("GoodsOutbj", "DetailOutbj", "Client", "ClientName"));
 
-    // What is owed to a supplier / by a customer: the opening balance (a row
-    // without a date), the receipts (issues) less their discount amount, less
-    // the returns, and what was paid (received) as payment, prepayment or
-    // return refund (a refund is a negative payment; a return's set-off
-    // voucher is not counted, the return itself lowered the debt). Readers sum
-    // Firstowe + TotalSum - PaySum over a partner's rows; month closing sums
-    // TotalSum and PaySum of a month's rows, so that its balances and these
-    // views never disagree.
-    s.view(QStringLiteral("QueryPayAcct"),
-           QStringLiteral("SELECT Id AS Supplier, SFirstOwe AS Firstowe, 0.0 AS TotalSum, "
-                          "0.0 AS PaySum, CAST(NULL AS VARCHAR(10)) AS Dates FROM Client "
-                          "UNION ALL SELECT Supplier, 0.0, TotalSum - DecSum, 0.0, Dates "
-                          "FROM GoodsIn "
-                          "UNION ALL SELECT Supplier, 0.0, -TotalSum, 0.0, Dates FROM GoodsInT "
-                          "UNION ALL SELECT Supplier, 0.0, 0.0, PaySum, Dates FROM GoodsPay "
-                          "WHERE PayType IN ('应付款', '预付款', '退货')"));
-    s.view(QStringLiteral("QueryGetAcct"),
-           QStringLiteral("SELECT Id AS Client, FirstOwe AS Firstowe, 0.0 AS TotalSum, "
-                          "0.0 AS PaySum, CAST(NULL AS VARCHAR(10)) AS Dates FROM Client "
-                          "UNION ALL SELECT Client, 0.0, TotalSum - DecSum, 0.0, Dates "
-                          "FROM GoodsOut "
-                          "UNION ALL SELECT Client, 0.0, -TotalSum, 0.0, Dates FROM GoodsOutT "
-                          "UNION ALL SELECT Client, 0.0, 0.0, PaySum, Dates FROM GoodsGet "
-                          "WHERE PayType IN ('应收款', '预收款', '退货')"));
+    // What is owed to a supplier / by a customer (schema/PartnerAccounts.h).
+    // Readers sum Firstowe + TotalSum - PaySum over a partner's rows; month
+    // closing sums TotalSum and PaySum of a month's rows, so that its
+    // balances and these views never disagree.
+    s.view(QStringLiteral("QueryPayAcct"), PartnerAccountView(false));
+    s.view(QStringLiteral("QueryGetAcct"), PartnerAccountView(true));
 
     // Document kinds and number prefixes.
     s.seed(QStringLiteral("BillType"),

@@ -7,6 +7,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/SqlQuery.h"
+#include "schema/PartnerAccounts.h"
 #include "schema/Procedures.h"
 
 namespace erp::finq {
@@ -201,16 +202,27 @@ LedgerSql SummarySql(const db::Dialect& d, LedgerSide side, const QDate& from, c
     LedgerSql out;
     const QString partners = ldgPartners(d, side, partner, out);
     const QString pc = PartnerColumn(side);
-    // The movements before and inside the period, per partner (the view's
-    // opening rows carry no date: the partner's opening amount stands for them).
-    const QString moves =
-        QStringLiteral(
-            "(SELECT %1 AS Partner, "
-            "SUM(CASE WHEN Dates < :df THEN TotalSum - PaySum ELSE 0 END) AS Earlier, "
-            "SUM(CASE WHEN Dates >= :df THEN TotalSum ELSE 0 END) AS Raised, "
-            "SUM(CASE WHEN Dates >= :df THEN PaySum ELSE 0 END) AS Lowered "
-            "FROM %2 WHERE Dates IS NOT NULL AND Dates < :da GROUP BY %1) m")
-            .arg(d.identifier(pc), d.identifier(ldgAcctView(side)));
+    // The movements before and inside the period, per partner: each kind of
+    // movement summed per partner by its (partner, Dates, amounts) index, the
+    // kinds then added up (the account view's opening rows carry no date: the
+    // partner's opening amount stands for them).
+    QStringList kinds;
+    for (const schema::PartnerMovement& m :
+         schema::PartnerMovements(side == LedgerSide::Receivable)) {
+        QString where = QStringLiteral("Dates IS NOT NULL AND Dates < :da");
+        if (!m.filter.isEmpty()) where = m.filter + QStringLiteral(" AND ") + where;
+        kinds << QStringLiteral(
+                     "SELECT %1 AS Partner, "
+                     "SUM(CASE WHEN Dates < :df THEN (%2) - (%3) ELSE 0 END) AS Earlier, "
+                     "SUM(CASE WHEN Dates >= :df THEN %2 ELSE 0 END) AS Raised, "
+                     "SUM(CASE WHEN Dates >= :df THEN %3 ELSE 0 END) AS Lowered "
+                     "FROM %4 WHERE %5 GROUP BY %1")
+                     .arg(d.identifier(pc), m.raised, m.lowered, d.identifier(m.table), where);
+    }
+    const QString moves = QStringLiteral(
+                              "(SELECT Partner, SUM(Earlier) AS Earlier, SUM(Raised) AS Raised, "
+                              "SUM(Lowered) AS Lowered FROM (%1) k GROUP BY Partner) m")
+                              .arg(kinds.join(QStringLiteral(" UNION ALL ")));
     const QString last = QStringLiteral("COALESCE(c.FirstOwe, 0) + COALESCE(m.Earlier, 0)");
     const QString inner =
         QStringLiteral(
@@ -238,35 +250,38 @@ LedgerSql AgingSql(const db::Dialect& d, LedgerSide side, const AgingOptions& o)
     const QString partners = ldgPartners(d, side, o.partner, out);
     const QString pc = PartnerColumn(side);
     // Age brackets as date bounds: aged N days or more <=> dated before
-    // :aN = sysDate - N + 1 (whole days, whatever the time of day). A bracket
-    // tests "dated before its younger bound" and "not before its older one".
-    const QString dated = QStringLiteral("COALESCE(Dates, :sd)");
-    auto bracket = [&](const QString& lower, const QString& upper) {
-        QStringList tests;
-        if (!lower.isEmpty()) tests << QStringLiteral("%1 < :%2").arg(dated, lower);
-        if (!upper.isEmpty()) tests << QStringLiteral("%1 >= :%2").arg(dated, upper);
-        return QStringLiteral("SUM(CASE WHEN %1 THEN NotPaySum ELSE 0 END)")
-            .arg(tests.join(QStringLiteral(" AND ")));
-    };
+    // :aN = sysDate - N + 1 (whole days, whatever the time of day). Each open
+    // amount row (the by-document view's amounts, read in one pass) falls in
+    // the first bracket whose younger bound it is not before.
+    const QString dated = QStringLiteral("COALESCE(r.Dates, :sd)");
+    const QString bracket =
+        QStringLiteral(
+            "CASE WHEN %1 >= :a15 THEN 1 WHEN %1 >= :a30 THEN 2 WHEN %1 >= :a60 THEN 3 "
+            "WHEN %1 >= :a90 THEN 4 ELSE 5 END")
+            .arg(dated);
     QString rowsWhere;
     if (!o.operationer.isEmpty()) {
-        rowsWhere = QStringLiteral(" WHERE Operationer = :op");
+        rowsWhere = QStringLiteral(" WHERE r.Operationer = :op");
         out.params << qMakePair(QStringLiteral("op"), QVariant(o.operationer));
     }
-    const QString rows =
+    // Summed per partner and bracket first (each open amount computed once),
+    // then spread into the five columns.
+    const QString perBracket =
         QStringLiteral(
-            "(SELECT %1 AS Partner, SUM(NotPaySum) AS TotalSum, %2 AS Sum1, %3 AS Sum2, "
-            "%4 AS Sum3, %5 AS Sum4, %6 AS Sum5 FROM %7%8 GROUP BY %1) a")
-            .arg(d.identifier(pc), bracket({}, QStringLiteral("a15")),
-                 bracket(QStringLiteral("a15"), QStringLiteral("a30")),
-                 bracket(QStringLiteral("a30"), QStringLiteral("a60")),
-                 bracket(QStringLiteral("a60"), QStringLiteral("a90")),
-                 bracket(QStringLiteral("a90"), {}), d.identifier(OpenView(side)), rowsWhere);
-    QStringList cols;
-    for (const char* c : {"TotalSum", "Sum1", "Sum2", "Sum3", "Sum4", "Sum5"})
-        cols << QStringLiteral("%1 AS %2")
-                    .arg(ldgMoney(QStringLiteral("COALESCE(a.%1, 0)").arg(QLatin1String(c))),
-                         QLatin1String(c));
+            "SELECT Partner, Bracket, SUM(NotPaySum) AS Amount FROM (SELECT r.Partner, "
+            "%1 AS Bracket, r.NotPaySum FROM (%2) r%3) b GROUP BY Partner, Bracket")
+            .arg(bracket, schema::OpenAmountRows(d, side == LedgerSide::Receivable), rowsWhere);
+    QStringList spread;
+    for (int i = 1; i <= 5; ++i)
+        spread
+            << QStringLiteral("SUM(CASE WHEN Bracket = %1 THEN Amount ELSE 0 END) AS Sum%1").arg(i);
+    const QString rows = QStringLiteral("(SELECT Partner, %1 FROM (%2) g GROUP BY Partner) a")
+                             .arg(spread.join(QStringLiteral(", ")), perBracket);
+    QStringList cols, total;
+    for (int i = 1; i <= 5; ++i) total << QStringLiteral("COALESCE(a.Sum%1, 0)").arg(i);
+    cols << QStringLiteral("%1 AS TotalSum").arg(ldgMoney(total.join(QStringLiteral(" + "))));
+    for (int i = 1; i <= 5; ++i)
+        cols << QStringLiteral("%1 AS Sum%2").arg(ldgMoney(total[i - 1])).arg(i);
     out.sql = QStringLiteral(
                   "SELECT * FROM (SELECT c.Id AS %1, c.Name, c.SortCode AS Sortcode, %2 FROM %3 "
                   "LEFT JOIN %4 ON a.Partner = c.Id) s WHERE TotalSum <> 0 ORDER BY %1")

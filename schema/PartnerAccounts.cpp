@@ -1,0 +1,215 @@
+#include "schema/PartnerAccounts.h"
+
+#include "platform/db/Dialect.h"
+#include "schema/Schema.h"
+
+namespace erp::schema {
+
+namespace {
+
+// The tables of a side's documents and settlements.
+struct OpenSide {
+    QString master;    // GoodsOut / GoodsIn
+    QString lines;     // DetailGsO / DetailGsIn
+    QString vouchers;  // GoodsGet / GoodsPay
+    QString settled;   // DetailGet / DetailPay
+    QString partner;   // Client / Supplier
+    QString opening;   // 期初欠收 / 期初欠付
+    QString owed;      // FirstOwe / SFirstOwe
+};
+
+OpenSide paOpenSide(bool receivable) {
+    if (receivable)
+        return {QStringLiteral("GoodsOut"), QStringLiteral("DetailGsO"),
+                QStringLiteral("GoodsGet"), QStringLiteral("DetailGet"),
+                QStringLiteral("Client"),   QStringLiteral("期初欠收"),
+                QStringLiteral("FirstOwe")};
+    return {QStringLiteral("GoodsIn"),   QStringLiteral("DetailGsIn"), QStringLiteral("GoodsPay"),
+            QStringLiteral("DetailPay"), QStringLiteral("Supplier"),   QStringLiteral("期初欠付"),
+            QStringLiteral("SFirstOwe")};
+}
+
+// A document's date in the open lists: a sales issue is due its credit days
+// after its date (most carry none: no date arithmetic for them).
+QString paDocDate(const db::Dialect& d, bool receivable) {
+    if (!receivable) return QStringLiteral("m.Dates");
+    return QStringLiteral(
+               "CASE WHEN COALESCE(m.LimitDay, 0) = 0 THEN NULLIF(m.Dates, '') ELSE %1 END")
+        .arg(d.addDays(QStringLiteral("m.Dates"), QStringLiteral("COALESCE(m.LimitDay, 0)")));
+}
+
+// What the vouchers of a partner settled of its opening balance, summed
+// from `column` of the settlement lines.
+QString paOpeningSettled(const OpenSide& s, const QString& column) {
+    return QStringLiteral(
+               "COALESCE((SELECT SUM(p.%1) FROM %2 p JOIN %3 v ON v.FundBillNo = p.FundBillNo "
+               "WHERE p.BillNo = '%4' AND v.%5 = c.Id), 0)")
+        .arg(column, s.settled, s.vouchers, s.opening, s.partner);
+}
+
+}  // namespace
+
+QString PartnerAccountColumn(bool receivable) {
+    return receivable ? QStringLiteral("Client") : QStringLiteral("Supplier");
+}
+
+// A delivery (receipt) raises by its total less its discount, a return lowers
+// by its total, a receipt (payment) of the kinds that settle lowers by its
+// amount: a refund is a negative one; a return's set-off voucher is not
+// counted, the return itself lowered the debt.
+QList<PartnerMovement> PartnerMovements(bool receivable) {
+    const QString raised = QStringLiteral("COALESCE(TotalSum, 0) - COALESCE(DecSum, 0)");
+    const QString returned = QStringLiteral("-COALESCE(TotalSum, 0)");
+    const QString paid = QStringLiteral("COALESCE(PaySum, 0)");
+    const QString none = QStringLiteral("0.0");
+    const QStringList docCols{QStringLiteral("TotalSum"), QStringLiteral("DecSum")};
+    const QStringList returnCols{QStringLiteral("TotalSum")};
+    const QStringList payCols{QStringLiteral("PayType"), QStringLiteral("PaySum")};
+    if (receivable)
+        return {{QStringLiteral("GoodsOut"),
+                 raised,
+                 none,
+                 {},
+                 QStringLiteral("'销售出库'"),
+                 QStringLiteral("BillNo"),
+                 docCols},
+                {QStringLiteral("GoodsOutT"),
+                 returned,
+                 none,
+                 {},
+                 QStringLiteral("'销售退货'"),
+                 QStringLiteral("BillNo"),
+                 returnCols},
+                {QStringLiteral("GoodsGet"), none, paid,
+                 QStringLiteral("PayType IN ('应收款', '预收款', '退货')"),
+                 QStringLiteral("'销售收款-' || COALESCE(PayType, '')"),
+                 QStringLiteral("FundBillNo"), payCols}};
+    return {{QStringLiteral("GoodsIn"),
+             raised,
+             none,
+             {},
+             QStringLiteral("'采购入库'"),
+             QStringLiteral("BillNo"),
+             docCols},
+            {QStringLiteral("GoodsInT"),
+             returned,
+             none,
+             {},
+             QStringLiteral("'进货退货'"),
+             QStringLiteral("BillNo"),
+             returnCols},
+            {QStringLiteral("GoodsPay"), none, paid,
+             QStringLiteral("PayType IN ('应付款', '预付款', '退货')"),
+             QStringLiteral("'进货付款-' || COALESCE(PayType, '')"), QStringLiteral("FundBillNo"),
+             payCols}};
+}
+
+QString PartnerAccountView(bool receivable) {
+    const QString partner = PartnerAccountColumn(receivable);
+    QString sql = QStringLiteral(
+                      "SELECT Id AS %1, %2 AS Firstowe, 0.0 AS TotalSum, 0.0 AS PaySum, "
+                      "CAST(NULL AS VARCHAR(10)) AS Dates FROM Client")
+                      .arg(partner, paOpenSide(receivable).owed);
+    for (const PartnerMovement& m : PartnerMovements(receivable)) {
+        sql += QStringLiteral(" UNION ALL SELECT %1, 0.0, %2, %3, Dates FROM %4")
+                   .arg(partner, m.raised, m.lowered, m.table);
+        if (!m.filter.isEmpty()) sql += QStringLiteral(" WHERE ") + m.filter;
+    }
+    return sql;
+}
+
+QString PartnerAccountLineView(bool receivable) {
+    const QString partner = PartnerAccountColumn(receivable);
+    QStringList parts;
+    for (const PartnerMovement& m : PartnerMovements(receivable)) {
+        const QString& getSum = receivable ? m.raised : m.lowered;
+        const QString& paySum = receivable ? m.lowered : m.raised;
+        QString part = QStringLiteral(
+                           "SELECT %1, Dates, OriginalNo, %2 AS Brief, %3 AS GetSum, "
+                           "%4 AS PaySum, %5 AS FundBillNo FROM %6")
+                           .arg(partner, m.brief, getSum, paySum, m.number, m.table);
+        if (!m.filter.isEmpty()) part += QStringLiteral(" WHERE ") + m.filter;
+        parts << part;
+    }
+    return parts.join(QStringLiteral(" UNION ALL "));
+}
+
+// One row per sales issue (purchase receipt) with what it totals, what came
+// back, the discount granted on it and what the vouchers settled, plus one
+// row per partner for the opening balance with what the vouchers settled of
+// it.
+QString OpenDocumentView(const db::Dialect& d, bool receivable) {
+    const OpenSide s = paOpenSide(receivable);
+    const QString sql =
+        QStringLiteral(
+            "SELECT m.BillNo, %1 AS Dates, c.Name, m.%2, c.SortCode AS Sortcode, "
+            "COALESCE((SELECT SUM(l.Sums) FROM %3 l WHERE l.BillNo = m.BillNo), 0) AS TotalSum, "
+            "COALESCE(m.DecSum, 0) AS DecSum, "
+            "COALESCE((SELECT SUM(l.BackSum) FROM %3 l WHERE l.BillNo = m.BillNo), 0) AS BackSum, "
+            "COALESCE((SELECT SUM(p.ThisPay) FROM %4 p WHERE p.BillNo = m.BillNo), 0) AS PaySum, "
+            "m.Operationer FROM %5 m LEFT JOIN Client c ON c.Id = m.%2 "
+            "UNION ALL "
+            "SELECT '%6', c.FirstDate, c.Name, c.Id, c.SortCode, COALESCE(c.%7, 0), %8, 0, %9, "
+            "CAST(NULL AS VARCHAR(30)) FROM Client c WHERE COALESCE(c.%7, 0) <> 0 OR EXISTS "
+            "(SELECT 1 FROM %4 p JOIN %10 v ON v.FundBillNo = p.FundBillNo "
+            "WHERE p.BillNo = '%6' AND v.%2 = c.Id)")
+            .arg(paDocDate(d, receivable), s.partner, s.lines, s.settled, s.master, s.opening,
+                 s.owed, paOpeningSettled(s, QStringLiteral("ThisDecSum")),
+                 paOpeningSettled(s, QStringLiteral("ThisPay")))
+            .arg(s.vouchers);
+    // The open amount of every row, rounded to four decimals, so that the
+    // lists can test it against 0.
+    return QStringLiteral(
+               "SELECT u.*, ROUND(CAST(u.TotalSum - u.DecSum - u.BackSum - u.PaySum AS NUMERIC), "
+               "4) AS NotPaySum FROM (") +
+           sql + QStringLiteral(") u");
+}
+
+QString OpenAmountRows(const db::Dialect& d, bool receivable) {
+    const OpenSide s = paOpenSide(receivable);
+    // A document's lines less what came back, its discount and what the
+    // vouchers settled of it. SQLite runs one search per document in the
+    // covering indexes of addPartnerAccountIndexes; PostgreSQL sums lines and
+    // settlements per document once and joins them.
+    const QString documents =
+        d.isPostgres()
+            ? QStringLiteral(
+                  "SELECT m.%1 AS Partner, %2 AS Dates, m.Operationer, COALESCE(l.Amount, 0) - "
+                  "COALESCE(m.DecSum, 0) - COALESCE(p.Amount, 0) AS NotPaySum FROM %3 m "
+                  "LEFT JOIN (SELECT BillNo, SUM(COALESCE(Sums, 0) - COALESCE(BackSum, 0)) AS "
+                  "Amount FROM %4 GROUP BY BillNo) l ON l.BillNo = m.BillNo "
+                  "LEFT JOIN (SELECT BillNo, SUM(ThisPay) AS Amount FROM %5 GROUP BY BillNo) p "
+                  "ON p.BillNo = m.BillNo")
+            : QStringLiteral(
+                  "SELECT m.%1 AS Partner, %2 AS Dates, m.Operationer, "
+                  "COALESCE((SELECT SUM(COALESCE(l.Sums, 0) - COALESCE(l.BackSum, 0)) FROM %4 l "
+                  "WHERE l.BillNo = m.BillNo), 0) - COALESCE(m.DecSum, 0) - "
+                  "COALESCE((SELECT SUM(p.ThisPay) FROM %5 p WHERE p.BillNo = m.BillNo), 0) "
+                  "AS NotPaySum FROM %3 m");
+    // The opening balances, less what the vouchers settled of them.
+    const QString openings =
+        QStringLiteral(
+            "SELECT c.Id, c.FirstDate, CAST(NULL AS VARCHAR(30)), COALESCE(c.%1, 0) - "
+            "COALESCE(o.DecSum, 0) - COALESCE(o.PaySum, 0) FROM Client c LEFT JOIN "
+            "(SELECT v.%2 AS Partner, SUM(p.ThisDecSum) AS DecSum, SUM(p.ThisPay) AS PaySum "
+            "FROM %3 p JOIN %4 v ON v.FundBillNo = p.FundBillNo WHERE p.BillNo = '%5' "
+            "GROUP BY v.%2) o ON o.Partner = c.Id WHERE COALESCE(c.%1, 0) <> 0 OR o.Partner "
+            "IS NOT NULL")
+            .arg(s.owed, s.partner, s.settled, s.vouchers, s.opening);
+    return documents.arg(s.partner, paDocDate(d, receivable), s.master, s.lines, s.settled) +
+           QStringLiteral(" UNION ALL ") + openings;
+}
+
+void addPartnerAccountIndexes(Schema& s) {
+    for (bool receivable : {true, false}) {
+        const QString partner = PartnerAccountColumn(receivable);
+        for (const PartnerMovement& m : PartnerMovements(receivable))
+            s.table(m.table).index(QStringList{partner, QStringLiteral("Dates")} + m.covering);
+        const OpenSide o = paOpenSide(receivable);
+        s.table(o.lines).index(
+            {QStringLiteral("BillNo"), QStringLiteral("Sums"), QStringLiteral("BackSum")});
+        s.table(o.settled).index({QStringLiteral("BillNo"), QStringLiteral("ThisPay")});
+    }
+}
+
+}  // namespace erp::schema

@@ -1,0 +1,69 @@
+#pragma once
+
+// One definition of what a trading partner owes, or is owed: the documents
+// that move a partner account and the open amount of each document. The
+// account views (QueryGetAcct / QueryPayAcct), their line twins
+// (QueryGetAcctDlt / QueryPayAcctDlt) and the by-document views (QueryGetNot /
+// QueryPayNot) are built here, and so are the statements that read the same
+// amounts over a whole account set in one pass (the ledgers' summary and
+// aging), so that a list, a statement, a summary and the aging never disagree.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace erp::db {
+class Dialect;
+}
+
+namespace erp::schema {
+
+class Schema;
+
+// One kind of document that moves a partner account. Its rows in `table`
+// name the partner in the side's partner column and are dated `Dates`; a row
+// raises the amount owed by `raised` and lowers it by `lowered` (expressions
+// over the table's columns), restricted by `filter` (empty: every row). In a
+// statement the row reads as `brief` (an expression) under the number in
+// `number`. `covering` are the columns an index on (partner, Dates, ...)
+// needs so that the sums per partner read the index alone.
+struct PartnerMovement {
+    QString table;
+    QString raised;
+    QString lowered;
+    QString filter;
+    QString brief;
+    QString number;
+    QStringList covering;
+};
+
+// "Client" (receivables) / "Supplier" (payables).
+QString PartnerAccountColumn(bool receivable);
+// The documents that move the accounts of a side.
+QList<PartnerMovement> PartnerMovements(bool receivable);
+
+// The account view: one row per partner for its opening amount (Firstowe, no
+// date) and one per movement: <partner> Firstowe Dates TotalSum (raises)
+// PaySum (lowers).
+QString PartnerAccountView(bool receivable);
+// Its line twin for the statements: <partner> Dates OriginalNo Brief GetSum
+// PaySum FundBillNo; receivables raise in GetSum and lower in PaySum,
+// payables raise in PaySum and lower in GetSum.
+QString PartnerAccountLineView(bool receivable);
+
+// The by-document view: one row per sales issue (purchase receipt) and one
+// per partner for its opening balance: BillNo Dates Name <partner> Sortcode
+// TotalSum DecSum BackSum PaySum Operationer NotPaySum. A sales issue is
+// dated by its due date.
+QString OpenDocumentView(const db::Dialect& d, bool receivable);
+// The same open amounts as rows Partner Dates Operationer NotPaySum (not
+// rounded), shaped for reading every document of an account set at once: on
+// SQLite one index search per document and source, on PostgreSQL the
+// settlements and lines summed per document first and joined.
+QString OpenAmountRows(const db::Dialect& d, bool receivable);
+
+// The indexes the statements above search by: (partner, Dates, ...) on each
+// movement table, and the lines and settlements by document with the amounts.
+void addPartnerAccountIndexes(Schema& s);
+
+}  // namespace erp::schema
