@@ -153,7 +153,15 @@ TFrmSupplierAcct::TFrmSupplierAcct(QWidget* parent) : TMDIBaseQuery(parent) {
     BtLook = NamedToolButton(ToolBar1, "BtLook", QStringLiteral("查看明细(&L)"),
                              QStringLiteral("双击查看单据"));
     ToolBar1->insertWidget(ToolBar1->actions().value(2), BtLook);
-    BtLook->setEnabled(false);
+    // Payments, receipts and purchase returns open read-only, print enabled.
+    connect(BtLook, &QToolButton::clicked, this, [this] {
+        runAction([this] {
+            DrillDownRow(*ADOQueryBill,
+                         DrillRequest({QStringLiteral("TFrmFundPay"), QStringLiteral("TFrmBillIn"),
+                                       QStringLiteral("TFrmBillInT")}));
+        });
+    });
+    DBGridEh1->OnDblClick = [this](QObject*) { BtLook->click(); };
     FooterFields = {QStringLiteral("Sums")};
 }
 

@@ -430,6 +430,24 @@ TEST_P(LedgerWindowsTest, CounterpartyStatementByDocumentAndByLine) {
     });
     s->BtFind->click();
     EXPECT_EQ(s->ADOQueryBill->recordCount(), 1);
+    // Its rows open their documents read-only, the payment with print enabled.
+    const QString payment = getPay(FundSide::Pay, "S01", 0, 100, "A1").Save(true);
+    dialogs_.onDialog([&payment](QDialog* d) {
+        auto* dlg = qobject_cast<finq::TFrmInBillCondDlt*>(d);
+        if (!dlg) return int(QDialog::Rejected);
+        dlg->show();
+        dlg->EditBillNo->setText(payment);
+        dlg->BtConfirm->click();
+        return dlg->result();
+    });
+    s->BtFind->click();
+    ASSERT_EQ(s->ADOQueryBill->recordCount(), 1);
+    s->BtLook->click();
+    auto* voucher = qobject_cast<TMDIBaseFund*>(main_->FindMDIChild(QStringLiteral("TFrmFundPay")));
+    ASSERT_NE(voucher, nullptr);
+    EXPECT_EQ(voucher->EditNo->text(), payment);
+    EXPECT_FALSE(voucher->BtEdit->isEnabled());
+    EXPECT_TRUE(voucher->BtPrint->isEnabled());
     EXPECT_TRUE(dialogs_.allAnswersUsed());
 }
 
