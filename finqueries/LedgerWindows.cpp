@@ -229,9 +229,12 @@ TFrmOpenDocs::TFrmOpenDocs(LedgerSide side, QWidget* parent) : TLedgerWindow(par
     connect(BtLook, &QToolButton::clicked, this, [this] {
         runAction([this] {
             const bool get = isReceivable(side_);
+            // A return without a source document stands in the list as its own row.
             DrillDownRow(
                 *ADOQueryBill,
-                DrillRequest({get ? QStringLiteral("TFrmBillOut") : QStringLiteral("TFrmBillIn")})
+                DrillRequest(
+                    get ? QStringList{QStringLiteral("TFrmBillOut"), QStringLiteral("TFrmBillOutT")}
+                        : QStringList{QStringLiteral("TFrmBillIn"), QStringLiteral("TFrmBillInT")})
                     .Skip({get ? QStringLiteral("期初欠收") : QStringLiteral("期初欠付")}));
         });
     });

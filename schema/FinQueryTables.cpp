@@ -41,12 +41,17 @@ void addFinQueryTables(Schema& s) {
                    "LEFT JOIN Client c ON c.Id = v.%1")
                    .arg(QLatin1String(partner), QLatin1String(master), QLatin1String(detail)));
     // The counterparty statement: every document with a partner, goods and
-    // money documents alike; and the goods lines of the goods documents.
+    // money documents and returns alike; and the goods lines of the goods
+    // documents and returns.
     const QString partyDocs = QStringLiteral(
         "SELECT BillNo, Dates, Client, Operationer, '销售出库' AS BillKind, TotalSum, Remarks "
         "FROM GoodsOut "
         "UNION ALL SELECT BillNo, Dates, Supplier, Operationer, '采购入库', TotalSum, Remarks "
         "FROM GoodsIn "
+        "UNION ALL SELECT BillNo, Dates, Client, Operationer, '销售退货', TotalSum, Remarks "
+        "FROM GoodsOutT "
+        "UNION ALL SELECT BillNo, Dates, Supplier, Operationer, '进货退货', TotalSum, Remarks "
+        "FROM GoodsInT "
         "UNION ALL SELECT FundBillNo, Dates, Client, Clerk, '销售收款', PaySum, Remarks "
         "FROM GoodsGet "
         "UNION ALL SELECT FundBillNo, Dates, Supplier, Clerk, '进货付款', PaySum, Remarks "
@@ -77,12 +82,26 @@ void addFinQueryTables(Schema& s) {
                "l.Quantity, l.Price, l.Sums "
                "FROM GoodsIn m JOIN DetailGsIn l ON l.BillNo = m.BillNo "
                "LEFT JOIN Client c ON c.Id = m.Supplier LEFT JOIN Goods g ON g.Id = l.GoodsId "
+               "LEFT JOIN Storage w ON w.Id = l.StorageNo "
+               "UNION ALL SELECT m.BillNo, m.Dates, m.Client, c.Name, m.Operationer, "
+               "'销售退货', l.ItemIndex, l.GoodsId, g.Name, g.Unit, l.StorageNo, w.Name, "
+               "l.Quantity, l.Price, l.Sums "
+               "FROM GoodsOutT m JOIN DetailGsOutT l ON l.BillNo = m.BillNo "
+               "LEFT JOIN Client c ON c.Id = m.Client LEFT JOIN Goods g ON g.Id = l.GoodsId "
+               "LEFT JOIN Storage w ON w.Id = l.StorageNo "
+               "UNION ALL SELECT m.BillNo, m.Dates, m.Supplier, c.Name, m.Operationer, "
+               "'进货退货', l.ItemIndex, l.GoodsId, g.Name, g.Unit, l.StorageNo, w.Name, "
+               "l.Quantity, l.Price, l.Sums "
+               "FROM GoodsInT m JOIN DetailGsInT l ON l.BillNo = m.BillNo "
+               "LEFT JOIN Client c ON c.Id = m.Supplier LEFT JOIN Goods g ON g.Id = l.GoodsId "
                "LEFT JOIN Storage w ON w.Id = l.StorageNo"));
     s.view(
         QStringLiteral("QuerySupplierAcct"),
         QStringLiteral("SELECT m.BillNo, m.Dates, m.Supplier, c.Name AS SupplierName, 1 AS Optype, "
                        "'采购入库' AS BillKind, m.TotalSum AS Sums FROM GoodsIn m "
                        "LEFT JOIN Client c ON c.Id = m.Supplier "
+                       "UNION ALL SELECT m.BillNo, m.Dates, m.Supplier, c.Name, 1, '进货退货', "
+                       "m.TotalSum FROM GoodsInT m LEFT JOIN Client c ON c.Id = m.Supplier "
                        "UNION ALL SELECT v.FundBillNo, v.Dates, v.Supplier, c.Name, 0, '进货付款', "
                        "v.PaySum FROM GoodsPay v LEFT JOIN Client c ON c.Id = v.Supplier"));
     // A partner account's movements line by line, with the amounts the

@@ -16,17 +16,22 @@ struct OpenSide {
     QString partner;   // Client / Supplier
     QString opening;   // 期初欠收 / 期初欠付
     QString owed;      // FirstOwe / SFirstOwe
+    QString returns;   // GoodsOutT / GoodsInT
+    QString source;    // the return's source column: BillOutNo / BillInno
+    QString setOff;    // the return's set-off voucher: 退货冲应收 / 退货冲应付
 };
 
 OpenSide paOpenSide(bool receivable) {
     if (receivable)
-        return {QStringLiteral("GoodsOut"), QStringLiteral("DetailGsO"),
-                QStringLiteral("GoodsGet"), QStringLiteral("DetailGet"),
-                QStringLiteral("Client"),   QStringLiteral("期初欠收"),
-                QStringLiteral("FirstOwe")};
+        return {QStringLiteral("GoodsOut"),  QStringLiteral("DetailGsO"),
+                QStringLiteral("GoodsGet"),  QStringLiteral("DetailGet"),
+                QStringLiteral("Client"),    QStringLiteral("期初欠收"),
+                QStringLiteral("FirstOwe"),  QStringLiteral("GoodsOutT"),
+                QStringLiteral("BillOutNo"), QStringLiteral("退货冲应收")};
     return {QStringLiteral("GoodsIn"),   QStringLiteral("DetailGsIn"), QStringLiteral("GoodsPay"),
             QStringLiteral("DetailPay"), QStringLiteral("Supplier"),   QStringLiteral("期初欠付"),
-            QStringLiteral("SFirstOwe")};
+            QStringLiteral("SFirstOwe"), QStringLiteral("GoodsInT"),   QStringLiteral("BillInno"),
+            QStringLiteral("退货冲应付")};
 }
 
 // A document's date in the open lists: a sales issue is due its credit days
@@ -45,6 +50,33 @@ QString paOpeningSettled(const OpenSide& s, const QString& column) {
                "COALESCE((SELECT SUM(p.%1) FROM %2 p JOIN %3 v ON v.FundBillNo = p.FundBillNo "
                "WHERE p.BillNo = '%4' AND v.%5 = c.Id), 0)")
         .arg(column, s.settled, s.vouchers, s.opening, s.partner);
+}
+
+// A document that stands in the open lists: neither a red copy nor reversed
+// (the two net to nothing).
+QString paLive(const QString& alias) {
+    return QStringLiteral("COALESCE(%1.isRed, 0) = 0 AND COALESCE(%1.ChongNo, '') = ''").arg(alias);
+}
+
+// What the vouchers paid on the document `number` (an expression): its
+// settlement lines, a return's set-off apart (the return itself counts, in
+// BackSum), and the cash refunds of the returns taken from it (negative).
+QString paPaid(const OpenSide& s, const QString& number) {
+    return QStringLiteral(
+               "COALESCE((SELECT SUM(p.ThisPay) FROM %1 p JOIN %2 v ON v.FundBillNo = "
+               "p.FundBillNo WHERE p.BillNo = %3 AND COALESCE(v.PayType, '') <> '%4'), 0) + "
+               "COALESCE((SELECT SUM(p.ThisPay) FROM %5 rt JOIN %1 p ON p.BillNo = rt.BillNo "
+               "WHERE rt.%6 = %3), 0)")
+        .arg(s.settled, s.vouchers, number, s.setOff, s.returns, s.source);
+}
+
+// The returns that name no source document: rows of their own, the amount
+// returned negative, their refund paid.
+QString paOwnReturns(const OpenSide& s) {
+    return QStringLiteral(
+               "FROM %1 r LEFT JOIN Client c ON c.Id = r.%2 WHERE %3 AND "
+               "COALESCE(r.%4, '') = ''")
+        .arg(s.returns, s.partner, paLive(QStringLiteral("r")), s.source);
 }
 
 }  // namespace
@@ -135,9 +167,10 @@ QString PartnerAccountLineView(bool receivable) {
 }
 
 // One row per sales issue (purchase receipt) with what it totals, what came
-// back, the discount granted on it and what the vouchers settled, plus one
-// row per partner for the opening balance with what the vouchers settled of
-// it.
+// back, the discount granted on it and what the vouchers paid, one per return
+// without a source document, and one per partner for the opening balance
+// with what the vouchers settled of it. A reversed document and its red copy
+// are left out: together they move nothing.
 QString OpenDocumentView(const db::Dialect& d, bool receivable) {
     const OpenSide s = paOpenSide(receivable);
     const QString sql =
@@ -146,17 +179,20 @@ QString OpenDocumentView(const db::Dialect& d, bool receivable) {
             "COALESCE((SELECT SUM(l.Sums) FROM %3 l WHERE l.BillNo = m.BillNo), 0) AS TotalSum, "
             "COALESCE(m.DecSum, 0) AS DecSum, "
             "COALESCE((SELECT SUM(l.BackSum) FROM %3 l WHERE l.BillNo = m.BillNo), 0) AS BackSum, "
-            "COALESCE((SELECT SUM(p.ThisPay) FROM %4 p WHERE p.BillNo = m.BillNo), 0) AS PaySum, "
-            "m.Operationer FROM %5 m LEFT JOIN Client c ON c.Id = m.%2 "
+            "%4 AS PaySum, m.Operationer FROM %5 m LEFT JOIN Client c ON c.Id = m.%2 WHERE %6 "
             "UNION ALL "
-            "SELECT '%6', c.FirstDate, c.Name, c.Id, c.SortCode, COALESCE(c.%7, 0), %8, 0, %9, "
-            "CAST(NULL AS VARCHAR(30)) FROM Client c WHERE COALESCE(c.%7, 0) <> 0 OR EXISTS "
-            "(SELECT 1 FROM %4 p JOIN %10 v ON v.FundBillNo = p.FundBillNo "
-            "WHERE p.BillNo = '%6' AND v.%2 = c.Id)")
-            .arg(paDocDate(d, receivable), s.partner, s.lines, s.settled, s.master, s.opening,
-                 s.owed, paOpeningSettled(s, QStringLiteral("ThisDecSum")),
-                 paOpeningSettled(s, QStringLiteral("ThisPay")))
-            .arg(s.vouchers);
+            "SELECT r.BillNo, r.Dates, c.Name, r.%2, c.SortCode, -COALESCE(r.TotalSum, 0), 0, 0, "
+            "%7, r.Operationer %8 "
+            "UNION ALL "
+            "SELECT '%9', c.FirstDate, c.Name, c.Id, c.SortCode, COALESCE(c.%10, 0), %11, 0, %12, "
+            "CAST(NULL AS VARCHAR(30)) FROM Client c WHERE COALESCE(c.%10, 0) <> 0 OR EXISTS "
+            "(SELECT 1 FROM %13 p JOIN %14 v ON v.FundBillNo = p.FundBillNo "
+            "WHERE p.BillNo = '%9' AND v.%2 = c.Id)")
+            .arg(paDocDate(d, receivable), s.partner, s.lines,
+                 paPaid(s, QStringLiteral("m.BillNo")), s.master, paLive(QStringLiteral("m")),
+                 paPaid(s, QStringLiteral("r.BillNo")), paOwnReturns(s), s.opening)
+            .arg(s.owed, paOpeningSettled(s, QStringLiteral("ThisDecSum")),
+                 paOpeningSettled(s, QStringLiteral("ThisPay")), s.settled, s.vouchers);
     // The open amount of every row, rounded to four decimals, so that the
     // lists can test it against 0.
     return QStringLiteral(
@@ -167,8 +203,8 @@ QString OpenDocumentView(const db::Dialect& d, bool receivable) {
 
 QString OpenAmountRows(const db::Dialect& d, bool receivable) {
     const OpenSide s = paOpenSide(receivable);
-    // A document's lines less what came back, its discount and what the
-    // vouchers settled of it. SQLite runs one search per document in the
+    // A document's lines less what came back, its discount and what its
+    // settlement lines paid. SQLite runs one search per document in the
     // covering indexes of addPartnerAccountIndexes; PostgreSQL sums lines and
     // settlements per document once and joins them.
     const QString documents =
@@ -179,13 +215,29 @@ QString OpenAmountRows(const db::Dialect& d, bool receivable) {
                   "LEFT JOIN (SELECT BillNo, SUM(COALESCE(Sums, 0) - COALESCE(BackSum, 0)) AS "
                   "Amount FROM %4 GROUP BY BillNo) l ON l.BillNo = m.BillNo "
                   "LEFT JOIN (SELECT BillNo, SUM(ThisPay) AS Amount FROM %5 GROUP BY BillNo) p "
-                  "ON p.BillNo = m.BillNo")
+                  "ON p.BillNo = m.BillNo WHERE %6")
             : QStringLiteral(
                   "SELECT m.%1 AS Partner, %2 AS Dates, m.Operationer, "
                   "COALESCE((SELECT SUM(COALESCE(l.Sums, 0) - COALESCE(l.BackSum, 0)) FROM %4 l "
                   "WHERE l.BillNo = m.BillNo), 0) - COALESCE(m.DecSum, 0) - "
                   "COALESCE((SELECT SUM(p.ThisPay) FROM %5 p WHERE p.BillNo = m.BillNo), 0) "
-                  "AS NotPaySum FROM %3 m");
+                  "AS NotPaySum FROM %3 m WHERE %6");
+    // What the view counts beside the settlement lines, as rows of their own
+    // on the document's date: a return's set-off paid nothing (its line is
+    // added back), a refund of a return taken from the document paid that
+    // (negative) amount. Few rows: read from the vouchers and returns.
+    const QString corrections =
+        QStringLiteral(
+            "SELECT m.%1, %2, m.Operationer, p.ThisPay FROM %3 v JOIN %4 p ON p.FundBillNo = "
+            "v.FundBillNo JOIN %5 m ON m.BillNo = p.BillNo WHERE v.PayType = '%6' AND %7 "
+            "UNION ALL SELECT m.%1, %2, m.Operationer, -p.ThisPay FROM %8 r JOIN %4 p ON "
+            "p.BillNo = r.BillNo JOIN %5 m ON m.BillNo = r.%9 WHERE %7")
+            .arg(s.partner, paDocDate(d, receivable), s.vouchers, s.settled, s.master, s.setOff,
+                 paLive(QStringLiteral("m")), s.returns, s.source);
+    // The returns without a source document, with their refunds.
+    const QString ownReturns =
+        QStringLiteral("SELECT r.%1, r.Dates, r.Operationer, -COALESCE(r.TotalSum, 0) - (%2) %3")
+            .arg(s.partner, paPaid(s, QStringLiteral("r.BillNo")), paOwnReturns(s));
     // The opening balances, less what the vouchers settled of them.
     const QString openings =
         QStringLiteral(
@@ -196,8 +248,10 @@ QString OpenAmountRows(const db::Dialect& d, bool receivable) {
             "GROUP BY v.%2) o ON o.Partner = c.Id WHERE COALESCE(c.%1, 0) <> 0 OR o.Partner "
             "IS NOT NULL")
             .arg(s.owed, s.partner, s.settled, s.vouchers, s.opening);
-    return documents.arg(s.partner, paDocDate(d, receivable), s.master, s.lines, s.settled) +
-           QStringLiteral(" UNION ALL ") + openings;
+    return documents.arg(s.partner, paDocDate(d, receivable), s.master, s.lines, s.settled,
+                         paLive(QStringLiteral("m"))) +
+           QStringLiteral(" UNION ALL ") + corrections + QStringLiteral(" UNION ALL ") +
+           ownReturns + QStringLiteral(" UNION ALL ") + openings;
 }
 
 void addPartnerAccountIndexes(Schema& s) {

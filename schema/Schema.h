@@ -108,7 +108,10 @@ public:
   //     start-up alerts, and the alerts' layouts.
   // 12: the returns and invoices; the payable and receivable views count returns;
   //     the document browser's rights and layouts.
-  static constexpr int kVersion = 12;
+  // 13: the open amounts by document count returns once and leave reversed
+  //     documents out; the partner accounts' indexes; returns in the
+  //     counterparty statements; the return lists and statistics.
+  static constexpr int kVersion = 13;
 
   // The whole account-set schema as assembled from every subsystem's part.
   static const Schema& accountSet();

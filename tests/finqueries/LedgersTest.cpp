@@ -136,6 +136,86 @@ TEST_P(LedgersTest, GoldenMonthAgreesPerPartner) {
     EXPECT_DOUBLE_EQ(finq::AccountJournal(conn(), "A1", to, to).first().Balance, 1000);
 }
 
+// Returns count once and a reversed document with its red copy counts
+// nowhere: the golden month plus a return of 100 set off against
+// XS261202001, one of 200 refunded in cash against XS261201001, one of 30
+// without a source document, and a delivery of 80 reversed.
+TEST_P(LedgersTest, ReturnsCountOnceAndReversedDocumentsNetToNothing) {
+    goldenMonth();
+    const auto giveBack = [this](const char* no, const char* date, double sum, const char* source) {
+        exec(
+            "INSERT INTO GoodsOutT (BillNo, Dates, Client, TotalSum, BillOutNo, RefundType) "
+            "VALUES (?, ?, 'C01', ?, ?, 0)",
+            {no, date, sum, source});
+        exec(
+            "INSERT INTO DetailGsOutT (BillNo, ItemIndex, GoodsId, StorageNo, Quantity, Price, "
+            "Sums, OldBillNo) VALUES (?, 1, 'G1', '01', 1, ?, ?, ?)",
+            {no, sum, sum, source});
+        exec("UPDATE DetailGsO SET BackSum = BackSum + ? WHERE BillNo = ? AND ItemIndex = 1",
+             {sum, source});
+    };
+    const auto voucher = [this](const char* no, const char* type, double sum, const char* settled) {
+        exec(
+            "INSERT INTO GoodsGet (FundBillNo, Dates, Client, PayType, PaySum) VALUES (?, "
+            "'2026-12-12', 'C01', ?, ?)",
+            {no, type, sum});
+        exec("INSERT INTO DetailGet (FundBillNo, BillNo, ThisPay, ThisDecSum) VALUES (?, ?, ?, 0)",
+             {no, settled, sum});
+    };
+    giveBack("XT261210001", "2026-12-10", 100, "XS261202001");
+    voucher("SK261210009", "退货冲应收", 100, "XS261202001");
+    giveBack("XT261211001", "2026-12-11", 200, "XS261201001");
+    voucher("SK261211009", "退货", -200, "XT261211001");
+    giveBack("XT261212001", "2026-12-12", 30, "");
+    document("GoodsOut", "DetailGsO", "Client", "C01", "XS261213001", "2026-12-13", 0, {80}, 0);
+    document("GoodsOut", "DetailGsO", "Client", "C01", "XS261213002", "2026-12-13", 0, {-80}, 0);
+    exec("UPDATE GoodsOut SET ChongNo = 'XS261213002' WHERE BillNo = 'XS261213001'");
+    exec("UPDATE GoodsOut SET ChongNo = 'XS261213001', isRed = 1 WHERE BillNo = 'XS261213002'");
+
+    // By document: the set-off is not paid again (500 - 100 returned - 40),
+    // the refund takes back what was paid (1000 - 20 - 200 - 780), the return
+    // without a source stands alone, the reversed pair is left out.
+    const QDate to = Rt().SysDate;
+    using Rows = QList<QPair<QString, double>>;
+    EXPECT_EQ(byDocument(LedgerSide::Receivable, OpenState::All, Rt().StartDate, to),
+              (Rows{{QStringLiteral("期初欠收"), 300},
+                    {"XS261201001", 0},
+                    {"XS261202001", 360},
+                    {"XT261212001", -30}}));
+    // Per partner: open amounts 630, less the unallocated prepayment (60), are
+    // Thisnotpay, the statement's closing; the aging adds up to them.
+    const finq::PartnerBalance all =
+        finq::PartnerBalanceOf(conn(), LedgerSide::Receivable, "C01", Rt().StartDate, to);
+    EXPECT_DOUBLE_EQ(all.Thisnotpay, 570);
+    EXPECT_DOUBLE_EQ(
+        finq::PartnerStatement(conn(), LedgerSide::Receivable, "C01", Rt().StartDate, to)
+            .last()
+            .Balance,
+        570);
+    finq::AgingOptions aging;
+    aging.sysDate = to;
+    aging.startDate = Rt().StartDate;
+    const QList<QVariantMap> aged =
+        rows(finq::AgingSql(conn().dialect(), LedgerSide::Receivable, aging));
+    ASSERT_EQ(aged.size(), 1);
+    EXPECT_DOUBLE_EQ(aged[0].value("totalsum").toDouble(), 630);
+    EXPECT_DOUBLE_EQ(aged[0].value("sum1").toDouble(), 330);  // 360 due 12-05, -30 on 12-12
+    EXPECT_DOUBLE_EQ(aged[0].value("sum5").toDouble(), 300);  // the opening balance
+    const QList<QVariantMap> summary = rows(finq::SummarySql(
+        conn().dialect(), LedgerSide::Receivable, Rt().StartDate, to, QueryCondition(), true));
+    ASSERT_EQ(summary.size(), 1);
+    EXPECT_DOUBLE_EQ(summary[0].value("thisnotpay").toDouble(), 570);
+    // The counterparty statement lists the returns with their lines.
+    EXPECT_EQ(
+        value(QStringLiteral("SELECT COUNT(*) FROM QueryClientAcct WHERE BillKind = '销售退货'"))
+            .toInt(),
+        3);
+    EXPECT_EQ(value(QStringLiteral(
+                        "SELECT SUM(Sums) FROM QueryClientAcctdlt WHERE BillKind = '销售退货'"))
+                  .toDouble(),
+              330);
+}
+
 TEST_P(LedgersTest, StatementDateBoundsAndEmptyPeriod) {
     goldenMonth();
     // A receipt on the start day counts in the period; one the day before in
