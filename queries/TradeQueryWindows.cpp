@@ -95,6 +95,37 @@ QList<TradeWindowDef> twBuild() {
         out << twTarget(twGroup(twDef(m.cls, m.module, K::Summary, m.side), m.group), m.target,
                         m.targetModule);
 
+    // ---- returns: their lines, and the statistics beside the sales and purchases
+    out << twTarget(twDef("TFrmOutBack", "FrmOutBack", K::Lines, S), "TFrmBillOutT", "FrmBillOutT");
+    out.last().view = QStringLiteral("QueryOutBack");
+    out << twTarget(twDef("TFrmINBack", "FrmInBack", K::Lines, P), "TFrmBillInT", "FrmBillInT");
+    out.last().view = QStringLiteral("QueryInBack");
+    const struct {
+        const char* cls;
+        const char* module;
+        TradeSide side;
+        bool byGoods;
+        const char* target;
+        const char* targetModule;
+    } backs[] = {
+        {"TFrmSaleBackGoods", "FrmSaleBackGoods", S, true, "TFrmOutGoodsDlt", "FrmOutGoodsDlt"},
+        {"TFrmSaleBackClient", "FrmSaleBackClient", S, false, "TFrmOutClientDlt",
+         "FrmOutClientDlt"},
+        {"TFrmBuyBackGoods", "FrmBuyBackGoods", P, true, "TFrmINGoodsDlt", "FrmInGoodsDlt"},
+        {"TFrmBuyBackSupplier", "FrmBuyBackSupplier", P, false, "TFrmINSupplierDlt",
+         "FrmInSupplierDlt"},
+    };
+    for (const auto& b : backs) {
+        TradeWindowDef d =
+            twTarget(twDef(b.cls, b.module, K::BackStat, b.side), b.target, b.targetModule);
+        d.view = TradeBackView(b.side);
+        d.byGoods = b.byGoods;
+        d.backClass = b.side == S ? QStringLiteral("TFrmOutBack") : QStringLiteral("TFrmINBack");
+        d.backModule = b.side == S ? QStringLiteral("FrmOutBack") : QStringLiteral("FrmInBack");
+        d.helpPage = kTwPurchaseHelp;
+        out << d;
+    }
+
     // ---- gross profit
     TradeWindowDef gain = twDef("TFrmOutGainDlt", "FrmOutGainDlt", K::GainLines, S);
     gain.view = QStringLiteral("QueryOutGain");
@@ -190,13 +221,17 @@ TTradeQueryWindow::TTradeQueryWindow(const TradeWindowDef& def, QWidget* parent)
     CondDialogClass = def.condClass;
     CondTakeMode = def.take;
     HelpPage = def.helpPage;
-    const bool toLines =
-        def.kind == K::Summary || def.kind == K::GainSummary || def.kind == K::Performance;
+    const bool toLines = def.kind == K::Summary || def.kind == K::GainSummary ||
+                         def.kind == K::Performance || def.kind == K::BackStat;
     const bool toDocument = def.kind == K::Lines || def.kind == K::Orders;
     if (toLines || toDocument) {
         BtLook = new QToolButton(ToolBar1);
         BtLook->setObjectName(QStringLiteral("BtLook"));
-        BtLook->setText(toLines ? QStringLiteral("查看明细") : QStringLiteral("查看单据(&L)"));
+        BtLook->setText(def.kind == K::BackStat
+                            ? (def.side == TradeSide::Sales ? QStringLiteral("销售明细")
+                                                            : QStringLiteral("进货明细"))
+                        : toLines ? QStringLiteral("查看明细")
+                                  : QStringLiteral("查看单据(&L)"));
         BtLook->setToolButtonStyle(Qt::ToolButtonTextOnly);
         BtLook->setAutoRaise(true);
         ToolBar1->insertWidget(ToolBar1->actions().value(2), BtLook);
@@ -205,6 +240,16 @@ TTradeQueryWindow::TTradeQueryWindow(const TradeWindowDef& def, QWidget* parent)
         connect(BtLook, &QToolButton::clicked, this,
                 [this] { runAction([this] { BtLookClick(); }); });
         DBGridEh1->OnDblClick = [this](QObject*) { runAction([this] { BtLookClick(); }); };
+    }
+    if (def.kind == K::BackStat) {
+        BtLook1 = new QToolButton(ToolBar1);
+        BtLook1->setObjectName(QStringLiteral("BtLook1"));
+        BtLook1->setText(QStringLiteral("退货明细"));
+        BtLook1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        BtLook1->setAutoRaise(true);
+        ToolBar1->insertWidget(ToolBar1->actions().value(3), BtLook1);
+        connect(BtLook1, &QToolButton::clicked, this,
+                [this] { runAction([this] { BtLook1Click(); }); });
     }
     if (def.kind == K::Ranking) {
         BtChart = new QToolButton(ToolBar1);
@@ -276,11 +321,15 @@ void TTradeQueryWindow::N1Click() {
     TMDIBaseQuery::N1Click();
     // The purchase goods and department summaries are shown by their key
     // after printing.
+    if (!ADOQueryBill->active()) return;
     if (def_.kind == K::Summary && def_.side == TradeSide::Purchase &&
-        (def_.group == TradeGroup::Goods || def_.group == TradeGroup::Department) &&
-        ADOQueryBill->active()) {
+        (def_.group == TradeGroup::Goods || def_.group == TradeGroup::Department)) {
         DBGridEh1->ClearTitleSort();
         ADOQueryBill->setSort(TradeGroupKey(def_.side, def_.group));
+    } else if (def_.kind == K::BackStat) {
+        // The statistics by goods by GoodsId, those by partner by their own key.
+        DBGridEh1->ClearTitleSort();
+        ADOQueryBill->setSort(def_.byGoods ? QStringLiteral("GoodsId") : TradePartner(def_.side));
     }
 }
 
@@ -306,6 +355,9 @@ void TTradeQueryWindow::RunQuery() {
             return;
         case K::Orders:
             OpenQuery(OrderLines(def_.view, WhereText, def_.openOnly));
+            return;
+        case K::BackStat:
+            OpenQuery(BackSummary(def_.side, def_.byGoods, WhereText));
             return;
         case K::Ranking: {
             totals_ = ReadRankTotals(conn, WhereText);
@@ -339,11 +391,20 @@ QVariant TTradeQueryWindow::currentValue(const QString& field) const {
     return f ? f->value() : QVariant();
 }
 
+QueryCondition TTradeQueryWindow::rowKey(const QString& column) const {
+    return QueryCondition::key(column, currentValue(column));
+}
+
 void TTradeQueryWindow::openTarget(const QueryCondition& key, bool byGoods) {
-    if (!CheckRight(def_.targetModule, QStringLiteral("RBrow"), true)) return;
+    openLines(def_.targetClass, def_.targetModule, key, byGoods);
+}
+
+void TTradeQueryWindow::openLines(const QString& targetClass, const QString& targetModule,
+                                  const QueryCondition& key, bool byGoods) {
+    if (!CheckRight(targetModule, QStringLiteral("RBrow"), true)) return;
     TFrmMain* main = FrmMain();
     if (!main) return;
-    auto* target = qobject_cast<TTradeQueryWindow*>(main->ShowMDIChild(def_.targetClass));
+    auto* target = qobject_cast<TTradeQueryWindow*>(main->ShowMDIChild(targetClass));
     if (!target) return;
     target->byGoods_ = byGoods;
     target->WhereText = WhereText && key;
@@ -376,13 +437,21 @@ void TTradeQueryWindow::BtLookClick() {
             return;
         }
         case K::Performance:
-            openTarget(QueryCondition::key(QStringLiteral("Operationer"),
-                                           currentValue(QStringLiteral("Operationer"))),
+            openTarget(rowKey(QStringLiteral("Operationer")), false);
+            return;
+        case K::BackStat:
+            openTarget(rowKey(def_.byGoods ? QStringLiteral("GoodsId") : TradePartner(def_.side)),
                        false);
             return;
         default:
             return;
     }
+}
+
+void TTradeQueryWindow::BtLook1Click() {
+    if (def_.kind != K::BackStat || !ADOQueryBill->active() || ADOQueryBill->isEmpty()) return;
+    openLines(def_.backClass, def_.backModule,
+              rowKey(def_.byGoods ? QStringLiteral("GoodsId") : TradePartner(def_.side)), false);
 }
 
 void TTradeQueryWindow::ChkSortClick() {

@@ -26,6 +26,7 @@ enum class TradeWindowKind {
     Performance,  // the salesman performance, each row opens his sales lines
     Unsold,       // modal: the goods unsold beyond their limit of days
     Orders,       // order and quotation lines, each row opens its document
+    BackStat,     // sold and returned per goods or partner, rows open both line lists
 };
 
 struct TradeWindowDef {
@@ -43,6 +44,9 @@ struct TradeWindowDef {
     QString targetClass;  // drill-down: the line list or the document form
     QString targetModule;
     QString helpPage;
+    bool byGoods = false;  // return statistics: per goods (else per partner)
+    QString backClass;     // return statistics: the return lines ("退货明细")
+    QString backModule;
 };
 
 // The windows' descriptions, one per registered class name.
@@ -56,6 +60,7 @@ class TTradeQueryWindow : public TMDIBaseQuery {
 
     const TradeWindowDef& Def() const { return def_; }
     QToolButton* BtLook = nullptr;   // "查看明细" / "查看单据" (none on the gain lines)
+    QToolButton* BtLook1 = nullptr;  // return statistics: "退货明细"
     QToolButton* BtChart = nullptr;  // rankings: " 图形(&C)"
     QCheckBox* ChkSort = nullptr;    // "客户销售汇总": "按类别汇总"
 
@@ -66,6 +71,8 @@ class TTradeQueryWindow : public TMDIBaseQuery {
     // The drill-down of the current row: the line list (summaries) or the
     // document (line and order lists); nothing on an empty grid.
     void BtLookClick();
+    // Return statistics: the return lines of the current row.
+    void BtLook1Click();
     void ChkSortClick();
     // Rankings: the totals the last ranking was computed from.
     const RankTotals& Totals() const { return totals_; }
@@ -75,6 +82,9 @@ class TTradeQueryWindow : public TMDIBaseQuery {
 
   private:
     void openTarget(const QueryCondition& key, bool byGoods);
+    void openLines(const QString& targetClass, const QString& targetModule,
+                   const QueryCondition& key, bool byGoods);
+    QueryCondition rowKey(const QString& column) const;
     QVariant currentValue(const QString& field) const;
     TradeWindowDef def_;
     bool byGoods_ = false;   // the gain lines reached from "商品销售毛利": by goods

@@ -141,9 +141,11 @@ QList<QueryCatalogueEntry> qcBuild() {
                   sales + qcWords("Quantity SaleSum PaySum NotPaySum BackSum CostSum GraspSum"),
                   "BillNo Itemindex", true);
     out << qcView("QuerySaleBack", "queries",
-                  sales + goods + contacts + qcWords("OutQty OutSum BackQty BackSum"), "");
+                  sales + goods + contacts + qcWords("OutQty OutSum BackQty BackSum"),
+                  "BillNo Itemindex", true);
     out << qcView("QueryBuyBack", "queries",
-                  purchase + goods + contacts + qcWords("InQty InSum BackQty BackSum"), "");
+                  purchase + goods + contacts + qcWords("InQty InSum BackQty BackSum"),
+                  "BillNo Itemindex", true);
     out << qcView(
         "QueryOutPiaoDlt", "trade",
         sales + goods + qcWords("OriginalNo Quantity Sums BackQty BackSum PiaoQty PiaoSum"),

@@ -27,9 +27,45 @@ QString tqSpread(const QString& total) {
              share.arg(total, QStringLiteral("d"), billSum.arg(QStringLiteral("d"))));
 }
 
+// Sales (purchases) beside their returns, for the return statistics: each
+// line by its document's date with what it sold (bought), each return line by
+// the return's date with what it took back.
+QString tqBackView(bool sales) {
+    const QString partner = sales ? QStringLiteral("Client") : QStringLiteral("Supplier");
+    const QString columns =
+        QStringLiteral(
+            "d.Id, m.BillNo, d.ItemIndex AS Itemindex, m.Dates, m.OriginalNo, m.%1, "
+            "c.Name AS %1Name, c.SortCode AS ClientSort, c.Tel, c.Contact, c.PostCode AS Postcode, "
+            "c.TaxNo, c.BankNo, m.Operationer, o.Name AS OperationerName, m.Department, "
+            "d.GoodsId, g.Name AS GoodsName, g.Unit, g.Standard, g.Model, g.Factory, g.Barcode, "
+            "g.SortCode, %2d.StorageNo, s.Name AS StorageName, ")
+            .arg(partner, sales ? QStringLiteral("g.Supplier, ") : QString());
+    const QString joins = QStringLiteral(
+                              " FROM %2 d JOIN %1 m ON m.BillNo = d.BillNo "
+                              "LEFT JOIN Client c ON c.Id = m.%3 "
+                              "LEFT JOIN Operationer o ON o.Id = m.Operationer "
+                              "LEFT JOIN Goods g ON g.Id = d.GoodsId "
+                              "LEFT JOIN Storage s ON s.Id = d.StorageNo")
+                              .arg(QStringLiteral("%1"), QStringLiteral("%2"), partner);
+    const QString qty = sales ? QStringLiteral("Out") : QStringLiteral("In");
+    const QString own = QStringLiteral(
+                            "d.Quantity AS %1Qty, d.Sums AS %1Sum, 0.0 AS BackQty, "
+                            "0.0 AS BackSum")
+                            .arg(qty);
+    const QString back = QStringLiteral("0.0, 0.0, d.Quantity, d.Sums");
+    return QStringLiteral("SELECT ") + columns + own +
+           joins.arg(sales ? QStringLiteral("GoodsOut") : QStringLiteral("GoodsIn"),
+                     sales ? QStringLiteral("DetailGsO") : QStringLiteral("DetailGsIn")) +
+           QStringLiteral(" UNION ALL SELECT ") + columns + back +
+           joins.arg(sales ? QStringLiteral("GoodsOutT") : QStringLiteral("GoodsInT"),
+                     sales ? QStringLiteral("DetailGsOutT") : QStringLiteral("DetailGsInT"));
+}
+
 }  // namespace
 
 void addTradeQueryTables(Schema& s) {
+    s.view(QStringLiteral("QuerySaleBack"), tqBackView(true));
+    s.view(QStringLiteral("QueryBuyBack"), tqBackView(false));
     // The salesman performance: one row per sales line, so that every filter
     // of the sales condition applies; the delivery's received and open amounts
     // (as the receivable list counts them) spread over its lines by amount.
@@ -91,6 +127,12 @@ void addTradeQueryTables(Schema& s) {
         {"FrmInOrder", "进货订单明细", "进货报表", "QryInOrder"},
         {"FrmInOrderNot", "未完成进货订单", "进货报表", "QryInOrderNot"},
         {"FrmINBj", "进货报价明细", "进货报表", "QryInBj"},
+        {"FrmOutBack", "销售退货明细", "销售报表", "QryOutBack"},
+        {"FrmInBack", "进货退货查询", "进货报表", "QryInBack"},
+        {"FrmSaleBackGoods", "商品销售退货统计", "销售报表", "QrySaleBackGoods"},
+        {"FrmSaleBackClient", "客户销售退货统计", "销售报表", "QrySaleBackClient"},
+        {"FrmBuyBackGoods", "商品进货退货统计", "进货报表", "QryBuyBackGoods"},
+        {"FrmBuyBackSupplier", "供应商进货退货统计", "进货报表", "QryBuyBackSupplier"},
     };
     SeedRows& mt = s.seed(
         QStringLiteral("ModuleTable"),
@@ -190,6 +232,45 @@ void addTradeQueryTables(Schema& s) {
             {"OperationerName", "业务员", 70, 0},
             {"Department", "部门", 60, 0},
         };
+        addGridLayout(s, side + QStringLiteral("Back"),
+                      {{"BillNo", "单据编号", 100, 0},
+                       {"Dates", "日期", 80, 0},
+                       {partner, partnerCaption, 70, 0},
+                       {partnerName, partnerNameCaption, 140, 0},
+                       {"GoodsId", "商品编码", 80, 0},
+                       {"GoodsName", "商品名称", 120, 0},
+                       {"Model", "型号", 70, 0},
+                       {"Standard", "规格", 70, 0},
+                       {"Unit", "单位", 40, 0},
+                       {"StorageName", "仓库", 80, 0},
+                       {"Quantity", "退货数量", 70, 2},
+                       {"Price", "单价", 70, 4},
+                       {"Sums", "退货金额", 90, 2},
+                       {"OldBillNo", "原单号", 100, 0},
+                       {"OperationerName", "业务员", 70, 0}});
+        const QString stat = sales ? QStringLiteral("QrySaleBack") : QStringLiteral("QryBuyBack");
+        const QList<LayoutColumn> statSums = {
+            {sales ? "OutQty" : "InQty", sales ? "销售数量" : "进货数量", 70, 2},
+            {sales ? "OutSum" : "InSum", sales ? "销售金额" : "进货金额", 90, 2},
+            {"BackQty", "退货数量", 70, 2},
+            {"BackSum", "退货金额", 90, 2}};
+        addGridLayout(s, stat + QStringLiteral("Goods"),
+                      QList<LayoutColumn>{{"GoodsId", "商品编码", 80, 0},
+                                          {"GoodsName", "商品名称", 120, 0},
+                                          {"Unit", "单位", 40, 0},
+                                          {"Standard", "规格", 70, 0},
+                                          {"Model", "型号", 70, 0},
+                                          {"Factory", "产地", 80, 0}} +
+                          statSums);
+        addGridLayout(s, stat + (sales ? QStringLiteral("Client") : QStringLiteral("Supplier")),
+                      QList<LayoutColumn>{{partner, partnerCaption, 70, 0},
+                                          {partnerName, partnerNameCaption, 140, 0},
+                                          {"Tel", "电话", 90, 0},
+                                          {"Contact", "联系人", 70, 0},
+                                          {"Postcode", "邮编", 60, 0},
+                                          {"TaxNo", "税号", 100, 0},
+                                          {"BankNo", "银行帐号", 110, 0}} +
+                          statSums);
         addGridLayout(s, side + QStringLiteral("Order"), orderCols);
         addGridLayout(s, side + QStringLiteral("OrderNot"), orderCols);
         addGridLayout(s, side + QStringLiteral("Bj"), orderCols);

@@ -7,6 +7,7 @@
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <tuple>
 
 #include "platform/db/SqlQuery.h"
 #include "queries/core/TradeQueries.h"
@@ -295,6 +296,44 @@ TEST_P(TradeQueriesTest, OpenOrdersLeaveOutFullOverAndReversedLines) {
     EXPECT_EQ(lines("QueryInOrder", true), (QStringList{"JD1/G03"}));
     EXPECT_EQ(lines("QueryOutBj", false), (QStringList{"XB1/G01"}));
     EXPECT_EQ(lines("QueryInBj", false), (QStringList{"JB1/G02"}));
+}
+
+TEST_P(TradeQueriesTest, ReturnStatisticsSetTheReturnLinesBesideTheSales) {
+    // Per goods: G01 sold 16 for 80 and 2 for 10 taken back in December; G03
+    // sold in December, returned in January: nothing returned in the period.
+    const QList<QVariantMap> goods = rows(BackSummary(TradeSide::Sales, true, december()));
+    EXPECT_EQ(column(goods, "goodsid"), (QStringList{"G01", "G02", "G03"}));
+    EXPECT_EQ(numbers(goods, "outsum"), (QList<double>{80, 40, 100}));
+    EXPECT_EQ(numbers(goods, "backsum"), (QList<double>{10, 0, 0}));
+    // January: G03's return alone, with nothing sold.
+    const QueryCondition january =
+        QueryCondition::dateRange(QStringLiteral("Dates"), QDate(2027, 1, 1), QDate(2027, 1, 31));
+    const QList<QVariantMap> later = rows(BackSummary(TradeSide::Sales, false, january));
+    ASSERT_EQ(later.size(), 1);
+    EXPECT_EQ(later[0].value("client").toString(), QStringLiteral("C02"));
+    EXPECT_DOUBLE_EQ(later[0].value("outqty").toDouble(), 0);
+    EXPECT_DOUBLE_EQ(later[0].value("backqty").toDouble(), 4);
+    EXPECT_EQ(later[0].value("tel").toString(), QStringLiteral("112"));
+    // The returned columns equal the return lines ("退货明细") of each row.
+    for (const auto& [side, byGoods, view] :
+         {std::tuple{TradeSide::Sales, true, "QueryOutBack"},
+          std::tuple{TradeSide::Sales, false, "QueryOutBack"},
+          std::tuple{TradeSide::Purchase, true, "QueryInBack"},
+          std::tuple{TradeSide::Purchase, false, "QueryInBack"}}) {
+        const QString key = byGoods ? QStringLiteral("GoodsId") : TradePartner(side);
+        for (const QVariantMap& r : rows(BackSummary(side, byGoods, december()))) {
+            const QList<QVariantMap> lines =
+                rows(TradeLines(QString::fromLatin1(view),
+                                december() && QueryCondition::key(key, r.value(key.toLower()))));
+            EXPECT_DOUBLE_EQ(sumOf(lines, "sums"), r.value("backsum").toDouble())
+                << view << " " << r.value(key.toLower()).toString().toStdString();
+            EXPECT_DOUBLE_EQ(sumOf(lines, "quantity"), r.value("backqty").toDouble());
+        }
+    }
+    const QList<QVariantMap> bought = rows(BackSummary(TradeSide::Purchase, false, december()));
+    EXPECT_EQ(column(bought, "supplier"), (QStringList{"S01", "S02"}));
+    EXPECT_EQ(numbers(bought, "insum"), (QList<double>{450, 50}));
+    EXPECT_EQ(numbers(bought, "backsum"), (QList<double>{15, 0}));
 }
 
 ERP_ON_BOTH_ENGINES(TradeQueriesTest);

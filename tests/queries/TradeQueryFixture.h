@@ -16,6 +16,9 @@
 //                                 G03 W1    10   150    0
 //   JH2 12-31 S02 O2 D2 "INV-88"  G02 W2    50    50    0
 //
+//   returns: XT1 12-20 C01 G01 2 / 10 (of XS1), XT2 01-03 C02 G03 4 / 100 (of XS2),
+//   JT1 12-10 S01 G01 5 / 15 (of JH1)
+//
 //   orders: XD1 12-05 C01 G01 20 (16 taken), G02 10 (10 taken), G03 10 (12 taken);
 //   XD2 12-06 C02 G03 5 reversed by XD3 (its red copy, -5); JD1 12-03 S01 G01
 //   100 (100 taken), G03 10 (4 taken); quotations XB1 12-04 C01 G01 50, JB1
@@ -145,6 +148,20 @@ inline void tqOrder(db::Connection& c, const char* master, const char* detail,
         {billNo, date, partner, clerk, "D1", QStringLiteral("PO-") + billNo, chongNo});
 }
 
+// A return of `master` (GoodsOutT / GoodsInT) against the document `source`.
+inline void tqReturn(db::Connection& c, bool sales, const QString& billNo, const QString& date,
+                     const QString& partner, const QString& source, const char* goods, double qty,
+                     double sums) {
+    tqInsert(c, sales ? "DetailGsOutT" : "DetailGsInT",
+             {"BillNo", "ItemIndex", "GoodsId", "StorageNo", "Quantity", "Price", "Sums", "TaxSums",
+              "CostPrice", "CostSum", "OldBillNo"},
+             {billNo, 1, goods, "W1", qty, sums / qty, sums, 0, 0, 0, source});
+    tqInsert(c, sales ? "GoodsOutT" : "GoodsInT",
+             {"BillNo", "Dates", sales ? "Client" : "Supplier", "Operationer", "Department",
+              sales ? "BillOutNo" : "BillInno", "TotalSum"},
+             {billNo, date, partner, "O1", "D1", source, sums});
+}
+
 // The whole fixture month.
 inline void tqFillMonth(db::Connection& c) {
     tqFillMasters(c);
@@ -159,6 +176,11 @@ inline void tqFillMonth(db::Connection& c) {
     tqPurchase(c, "JH1", "2026-12-02", "S01", "O1", "D1", "INV-77",
                {{"G01", "W1", 100, 300, 51}, {"G03", "W1", 10, 150, 0}});
     tqPurchase(c, "JH2", "2026-12-31", "S02", "O2", "D2", "INV-88", {{"G02", "W2", 50, 50, 0}});
+    // Returns: XT1 takes back 2 of G01 from XS1 in December, XT2 the whole of
+    // XS2 in January; JT1 sends 5 of G01 back to S01.
+    tqReturn(c, true, "XT1", "2026-12-20", "C01", "XS1", "G01", 2, 10);
+    tqReturn(c, true, "XT2", "2027-01-03", "C02", "XS2", "G03", 4, 100);
+    tqReturn(c, false, "JT1", "2026-12-10", "S01", "JH1", "G01", 5, 15);
     tqOrder(c, "GoodsOutOrder", "DetailOutOrder", "Client", "XD1", "2026-12-05", "C01", "O1",
             QVariant(), {{"G01", 20, 16}, {"G02", 10, 10}, {"G03", 10, 12}});
     tqOrder(c, "GoodsOutOrder", "DetailOutOrder", "Client", "XD2", "2026-12-06", "C02", "O2",

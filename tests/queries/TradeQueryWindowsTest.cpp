@@ -432,6 +432,31 @@ TEST_P(TradeQueryWindowsTest, OpenOrdersReQueryWithTheGeneralDialog) {
     EXPECT_EQ(window("TFrmOutOrder"), nullptr);  // twins never stand in for each other
 }
 
+TEST_P(TradeQueryWindowsTest, ReturnStatisticsLeadToTheSalesAndTheReturnLines) {
+    confirmNext<TFrmOutCondDlt>();
+    main_->ClickMenuItem(QStringLiteral("NQrySaleBackClient"));
+    TTradeQueryWindow* stat = window("TFrmSaleBackClient");
+    ASSERT_NE(stat, nullptr);
+    EXPECT_EQ(values(stat, "Client"), (QStringList{"C01", "C02"}));
+    EXPECT_EQ(numbers(stat, "BackSum"), (QList<double>{10, 0}));
+    stat->BtLook1->click();  // "退货明细" of C01
+    TTradeQueryWindow* back = window("TFrmOutBack");
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(values(back, "BillNo"), (QStringList{"XT1"}));
+    EXPECT_EQ(back->LbCaption->text(), stat->LbCaption->text());
+    stat->BtLook->click();  // "销售明细" of C01
+    TTradeQueryWindow* sold = window("TFrmOutClientDlt");
+    ASSERT_NE(sold, nullptr);
+    EXPECT_EQ(values(sold, "BillNo"), (QStringList{"XS1", "XS1", "XS3"}));
+    // The return line opens its return read-only.
+    back->BtLook->click();
+    auto* bill = dynamic_cast<TMDIBaseBill*>(main_->FindMDIChild(QStringLiteral("TFrmBillOutT")));
+    ASSERT_NE(bill, nullptr);
+    EXPECT_EQ(bill->CurrentBillNo, QStringLiteral("XT1"));
+    EXPECT_TRUE(bill->BtPrint->isEnabled());
+    EXPECT_FALSE(bill->BtEdit->isEnabled());
+}
+
 ERP_ON_BOTH_ENGINES(TradeQueryWindowsTest);
 
 }  // namespace
