@@ -20,8 +20,8 @@
 #include <QString>
 #include <memory>
 
-#include "frame/core/FundBillStore.h"
 #include "frame/core/BillBrowseOrder.h"
+#include "frame/core/FundBillStore.h"
 #include "frame/uMDIBase.h"
 
 class QFrame;
@@ -145,20 +145,24 @@ class TFrmBaseOther : public TMDIBase {
     void InitForm() override;
     bool FormClose() override;
     void AfterSaveCommitted(const QString& number);
-
-  private:
-    using Move = BillBrowseOrder::Move;
-    void moveBill(Move how);
+    // For vouchers whose lines are not items (the depreciation): the voucher
+    // shown with its lines, the panels and grid editable or not, the grid's
+    // column of a field, a line appended under the line limit, the field of
+    // the current column, the lines of a number.
     void showCurrent(const QString& number);
-    void setReviewMark(bool reviewed);
-    void buildOtherForm();
-    void buildColumns();
     void setEditing(bool editing);
-    bool lineHasItem() const;
     void goToColumn(const char* field);
     bool appendLine();
     QString currentColumn() const;
     void openLines(const QString& number);
+
+  private:
+    using Move = BillBrowseOrder::Move;
+    void moveBill(Move how);
+    void setReviewMark(bool reviewed);
+    void buildOtherForm();
+    void buildColumns();
+    bool lineHasItem() const;
 
     std::unique_ptr<FundBillStore> store_;
     std::unique_ptr<BillBrowseOrder> browse_;

@@ -2,6 +2,11 @@
 
 #include "frame/DrillDown.h"
 #include "frame/MainMenu.h"
+#include "frame/uDMData.h"
+#include "funds/FixMatDocs.h"
+#include "funds/FixMatLists.h"
+#include "funds/FixMatQueries.h"
+#include "funds/FixMatZjForm.h"
 #include "funds/FrmSelectBill.h"
 #include "funds/FundCondDlg.h"
 #include "funds/FundItemsForm.h"
@@ -29,6 +34,23 @@ void RegisterFundForms() {
     RegisterForm(QStringLiteral("TFrmPayCondDlt1"), [] { return new TFrmPayCondDlt1; });
     RegisterForm(QStringLiteral("TFrmFareCondDlt1"), [] { return new TFrmFareCondDlt1; });
     RegisterForm(QStringLiteral("TFrmInComeCondDlt1"), [] { return new TFrmInComeCondDlt1; });
+    // Fixed assets.
+    RegisterForm(QStringLiteral("TFrmFixMatData"), [] { return new TFrmFixMatData; });
+    RegisterForm(QStringLiteral("TFrmFirstFixMat"), [] { return new TFrmFirstFixMat; });
+    RegisterForm(QStringLiteral("TFrmFindMat"), [] { return new TFrmFindMat; });
+    RegisterForm(QStringLiteral("TFrmOtherMatIn"), [] { return new TFrmOtherMatIn; });
+    RegisterForm(QStringLiteral("TFrmOtherMatOut"), [] { return new TFrmOtherMatOut; });
+    RegisterForm(QStringLiteral("TFrmOtherMatZj"), [] { return new TFrmOtherMatZj; });
+    RegisterForm(QStringLiteral("TFrmFindMatBill"), [] { return new TFrmFindMatBill; });
+    RegisterForm(QStringLiteral("TFrmFixMat"), [] { return new TFrmFixMat; });
+    RegisterForm(QStringLiteral("TFrmFixMatdlt"), [] { return new TFrmFixMatdlt; });
+    RegisterForm(QStringLiteral("TFrmFixConddlt"), [] { return new TFrmFixConddlt; });
+    // The assets analysis opens the summary for its period ("DateFrom", "DateTo").
+    RegisterOpener(QStringLiteral("TFrmFixMat"), [](const QVariantMap& args) -> TFrmBaseD* {
+        if (!CheckRight(QStringLiteral("frmFixMat"), QStringLiteral("RBrow"), true)) return nullptr;
+        return TFrmFixMat::OpenForPeriod(args.value(QStringLiteral("DateFrom")).toDate(),
+                                         args.value(QStringLiteral("DateTo")).toDate());
+    });
     // The bank form is no document base: the drill-down shows a transfer through it.
     RegisterReadOnlyOpener(
         QStringLiteral("TFrmOtherBank"),

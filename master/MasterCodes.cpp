@@ -3,25 +3,29 @@
 #include <QSqlQuery>
 #include <limits>
 
-#include "zdlib/core/ZdMemCore.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
+#include "zdlib/core/ZdMemCore.h"
 
 namespace erp::master {
 
-QString NextCode(const QString& code) {
+QString NextCode(const QString& code, bool wide) {
     int start = code.size();
     while (start > 0 && code.at(start - 1).isDigit() && code.at(start - 1).unicode() < 128) --start;
     const QString digits = code.mid(start);
     if (digits.isEmpty()) return {};
     bool ok = false;
     const qint64 value = digits.toLongLong(&ok);
-    if (!ok || value >= std::numeric_limits<qint32>::max()) return {};
+    if (!ok || value >= (wide ? std::numeric_limits<qint64>::max()
+                              : qint64(std::numeric_limits<qint32>::max())))
+        return {};
     const QString next = QString::number(value + 1);
     return code.left(start) + next.rightJustified(digits.size(), QLatin1Char('0'));
 }
 
-int CodeByteLength(const QString& code) { return erp::zdlib::zdGbkLength(code); }
+int CodeByteLength(const QString& code) {
+    return erp::zdlib::zdGbkLength(code);
+}
 
 QString HighestCode(db::Connection& conn, const QString& table, const QString& column) {
     const db::Dialect& d = conn.dialect();
@@ -43,15 +47,15 @@ QString HighestCode(db::Connection& conn, const QString& table, const QString& c
 }
 
 QString ProposeNextCode(db::Connection& conn, const QString& table, const QString& after,
-                        const QString& column) {
+                        const QString& column, bool wide) {
     const db::Dialect& d = conn.dialect();
     const QString exists = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?")
                                .arg(d.identifier(table), d.identifier(column));
-    QString code = NextCode(after);
+    QString code = NextCode(after, wide);
     // A gap-free run may already hold the next codes; the first free one is proposed.
     for (int guard = 0; !code.isEmpty() && guard < 10000; ++guard) {
         if (conn.scalar(exists, {code}).toInt() == 0) return code;
-        code = NextCode(code);
+        code = NextCode(code, wide);
     }
     return {};
 }

@@ -15,18 +15,20 @@ namespace erp::master {
 // at its width (wider when it overflows); the text before the run stays. A
 // code without trailing digits, or whose digit run is beyond a 32-bit signed
 // number, gives an empty code. "A0099" -> "A0100", "A99" -> "A100", "ABC" -> "".
-QString NextCode(const QString& code);
+// `wide`: the run may be any number below the 64-bit signed limit.
+QString NextCode(const QString& code, bool wide = false);
 
 // Length of a code in bytes of the Chinese code page (a Chinese character counts two).
 int CodeByteLength(const QString& code);
 
 // The highest code of `table`.`column` compared byte by byte (the same on
 // both engines, whatever the server's collation); empty for an empty table.
-QString HighestCode(db::Connection& conn, const QString& table, const QString& column = QStringLiteral("Id"));
+QString HighestCode(db::Connection& conn, const QString& table,
+                    const QString& column = QStringLiteral("Id"));
 
 // The next code after the highest code that the table does not hold yet;
 // empty when the highest code has no trailing digits.
 QString ProposeNextCode(db::Connection& conn, const QString& table, const QString& after,
-                        const QString& column = QStringLiteral("Id"));
+                        const QString& column = QStringLiteral("Id"), bool wide = false);
 
 }  // namespace erp::master

@@ -107,6 +107,7 @@ QList<MasterCodeInfo> buildRegistry() {
     staff.refs << refsOn(L("Operationer"), {L("GoodsComb"), L("GoodsMix")});
     // Wages: basic pay, wage lines and piece-work entries.
     staff.refs << refsOn(L("ClerkId"), {L("SalaBasic"), L("SalaTableDlt"), L("SalaPie")});
+    staff.refs << refsOn(L("Clerk"), {L("FixMat")});
     reg << staff;
 
     // Cash and bank accounts: FirstAccount is the list's table, AccountSet its
@@ -121,6 +122,7 @@ QList<MasterCodeInfo> buildRegistry() {
     acct.refs << refsOn(L("AccountNo"), {L("FundGetPayDlt"), L("GoodsIn"), L("GoodsOut"),
                                          L("GoodsInOrder"), L("GoodsOutOrder"), L("GoodsInbj"),
                                          L("GoodsOutbj"), L("GoodsInT"), L("GoodsOutT")});
+    acct.refs << refsOn(L("AccountNo"), {L("FixMat")});
     acct.refs << MasterRef{L("MonBalance"), L("AccountNo"), RefUse::Blocks,
                            U("该帐户已经有月结数据,不能修改和删除!")};
     reg << acct;
@@ -150,6 +152,13 @@ QList<MasterCodeInfo> buildRegistry() {
     workProc.refs << refsOn(L("ProcId"), {L("WorkPrice")});
     workProc.refs << refsOn(L("WorkProc"), {L("SalaPie")});
     reg << workProc;
+
+    // Fixed assets: the opening value and the movements hold the code.
+    MasterCodeInfo asset{MasterKind::FixedAsset, L("FixMatData"), L("Id"),
+                         U("该固定资产还有业务数据,不能删除!"), {}};
+    asset.refs << refsOn(L("Id"), {L("FirstFixMat")});
+    asset.refs << refsOn(L("Code"), {L("FixMat")});
+    reg << asset;
     return reg;
 }
 

@@ -26,9 +26,10 @@ enum class MasterKind {
     Account,
     Currency,
     ExpenseItem,
-    WorkGoods,  // piece-work products
-    WorkSort,   // piece-work trades
-    WorkProc,   // piece-work procedures
+    WorkGoods,   // piece-work products
+    WorkSort,    // piece-work trades
+    WorkProc,    // piece-work procedures
+    FixedAsset,  // the asset register
 };
 
 // How a referring column treats a delete of the master row.

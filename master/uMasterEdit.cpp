@@ -221,7 +221,10 @@ void TFrmMasterEdit::PrepareNewRow(bool afterSave) {
     db::Connection& conn = DMData().ADOConnection1();
     const QString after = afterSave ? LastCode : HighestCode(conn, config_.table);
     ds->fieldByName(QStringLiteral("Id"))
-        .setAsString(after.isEmpty() ? QString() : ProposeNextCode(conn, config_.table, after));
+        .setAsString(after.isEmpty() ? QString()
+                                     : ProposeNextCode(conn, config_.table, after,
+                                                       QStringLiteral("Id"),
+                                                       config_.wideCodeNumbers));
 }
 
 void TFrmMasterEdit::LoadControls() {

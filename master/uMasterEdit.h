@@ -40,6 +40,7 @@ struct MasterEditConfig {
     QString duplicateMessage;
     bool codeReadOnlyOnModify = false;
     bool nextCode = true;
+    bool wideCodeNumbers = false;    // the proposed code's number may be 64-bit
     bool uniqueCode = true;          // false: the code may repeat (a member's gifts)
     QList<MasterField> fields;       // the first is the code
     // Columns a new row takes from the row saved last when "新增时复制上一记录信息"

@@ -88,4 +88,60 @@ std::unique_ptr<db::SqlQuery> StkPrdStock(db::Connection& conn, int cYear, int c
     return q;
 }
 
+void StkFixMatTotal(db::SqlQuery& into, const QDate& StartDate, const QDate& EndDate,
+                    const QString& FixMatPara) {
+    const QString code = FixMatPara.trimmed();
+    const bool one = !code.isEmpty();
+    // One pass over the movements up to the period's end: what came before
+    // the period and what each column adds inside it.
+    const QString moves = QStringLiteral(
+        "SELECT Code, "
+        "SUM(CASE WHEN Dates < :StartDate THEN COALESCE(InSum, 0) - COALESCE(ZjSum, 0) "
+        "- COALESCE(OutSum, 0) ELSE 0 END) AS PrevSum, "
+        "SUM(CASE WHEN Dates >= :StartDate THEN COALESCE(InSum, 0) ELSE 0 END) AS InSum, "
+        "SUM(CASE WHEN Dates >= :StartDate THEN COALESCE(ZjSum, 0) ELSE 0 END) AS ZjSum, "
+        "SUM(CASE WHEN Dates >= :StartDate THEN COALESCE(OutSum, 0) ELSE 0 END) AS OutSum "
+        "FROM FixMat WHERE %1Dates < :AfterEnd GROUP BY Code");
+    const QString codes = one ? QStringLiteral("SELECT CAST(:FixMatPara AS VARCHAR(15)) AS Code")
+                              : QStringLiteral(
+                                    "SELECT Id AS Code FROM FixMatData UNION "
+                                    "SELECT Id FROM FirstFixMat UNION "
+                                    "SELECT Code FROM FixMat WHERE Code IS NOT NULL AND "
+                                    "Dates < :AfterEnd");
+    const QString first = QStringLiteral("COALESCE(f.FixSum, 0) + COALESCE(m.PrevSum, 0)");
+    QString sql =
+        QStringLiteral(
+            "SELECT k.Code, COALESCE(d.Name, f.Name) AS Name, %1 AS FirstSum, "
+            "COALESCE(m.InSum, 0) AS InSum, COALESCE(m.ZjSum, 0) AS ZjSum, "
+            "COALESCE(m.OutSum, 0) AS OutSum, "
+            "%1 + COALESCE(m.InSum, 0) - COALESCE(m.ZjSum, 0) - COALESCE(m.OutSum, 0) AS LastSum "
+            "FROM (%2) k LEFT JOIN FixMatData d ON d.Id = k.Code "
+            "LEFT JOIN FirstFixMat f ON f.Id = k.Code "
+            "LEFT JOIN (%3) m ON m.Code = k.Code ")
+            .arg(first, codes,
+                 moves.arg(one ? QStringLiteral("Code = :FixMatPara AND ") : QString()));
+    // An asset asked for by code is listed only when something names it.
+    if (one)
+        sql += QStringLiteral("WHERE d.Id IS NOT NULL OR f.Id IS NOT NULL OR m.Code IS NOT NULL ");
+    sql += QStringLiteral("ORDER BY k.Code");
+    into.close();
+    into.setSql(sql);
+    into.setParam(QStringLiteral("StartDate"), procIsoDate(StartDate));
+    into.setParam(QStringLiteral("AfterEnd"), procIsoDate(EndDate.addDays(1)));
+    if (one) into.setParam(QStringLiteral("FixMatPara"), code);
+    for (const char* column : {"FirstSum", "InSum", "ZjSum", "OutSum", "LastSum"})
+        into.declareFieldType(QString::fromLatin1(column), db::FieldType::Float);
+    into.declareFieldType(QStringLiteral("Code"), db::FieldType::String);
+    into.declareFieldType(QStringLiteral("Name"), db::FieldType::String);
+    into.open();
+}
+
+std::unique_ptr<db::SqlQuery> StkFixMatTotal(db::Connection& conn, const QDate& StartDate,
+                                             const QDate& EndDate, const QString& FixMatPara) {
+    auto q = std::make_unique<db::SqlQuery>(&conn);
+    q->name = QStringLiteral("StkFixMatTotal");
+    StkFixMatTotal(*q, StartDate, EndDate, FixMatPara);
+    return q;
+}
+
 }  // namespace erp::schema

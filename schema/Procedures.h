@@ -60,4 +60,21 @@ std::unique_ptr<db::SqlQuery> StkGetPayTotal2(db::Connection& conn, int YearPara
 // Its StkSum added up equals the month closing's stock value (MonStat.StockSum).
 std::unique_ptr<db::SqlQuery> StkPrdStock(db::Connection& conn, int cYear, int cMonth);
 
+// The fixed assets over a period: one row per asset that the register, the
+// opening values or a movement dated up to EndDate names (only `FixMatPara`
+// when it is not empty), ordered by code:
+//   Code      the asset's code
+//   Name      its name in the register, else in the opening values
+//   FirstSum  its opening value (FirstFixMat.FixSum) plus InSum less ZjSum
+//             and OutSum of its FixMat rows dated before StartDate
+//   InSum, ZjSum, OutSum   the sums of its FixMat rows dated StartDate .. EndDate
+//   LastSum   FirstSum + InSum - ZjSum - OutSum
+// Reading the rows twice gives the same rows: nothing is written. Its LastSum
+// added up over all assets for a month is month closing's asset value
+// (MonAcctStat.FixSum).
+void StkFixMatTotal(db::SqlQuery& into, const QDate& StartDate, const QDate& EndDate,
+                    const QString& FixMatPara);
+std::unique_ptr<db::SqlQuery> StkFixMatTotal(db::Connection& conn, const QDate& StartDate,
+                                             const QDate& EndDate, const QString& FixMatPara);
+
 }  // namespace erp::schema

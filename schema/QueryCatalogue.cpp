@@ -317,7 +317,11 @@ QList<QueryCatalogueEntry> qcBuild() {
     out << qcProcedure("StkStatMonth", "finqueries", "sDate", "cMonth OutQty OutSum GrossSum");
     out << qcProcedure("StkSalaCal", "wages", "TableId", "ClerkId ClerkName BasicPay Psum", true);
     out << qcProcedure("StkFixMatTotal", "funds", "StartDate EndDate FixMatPara",
-                       "Code FirstSum InSum ZjSum OutSum LastSum");
+                       "Code Name FirstSum InSum ZjSum OutSum LastSum", true);
+    out << qcView("QueryFixMat", "funds",
+                  qcWords("FundBillNo Dates Code Name Clerk ClerkName InSum ZjSum OutSum LastSum "
+                          "AccountNo OriginalNo Operator Remarks CheckStr Confirms"),
+                  "ID", true);
 
     // ---- work tables (per-run results)
     out << qcWorkTable("TempStockDlt", "queries",

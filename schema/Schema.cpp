@@ -410,6 +410,7 @@ const Schema& Schema::accountSet() {
         addStockQueryTables(s);
         addWagesTables(s);
         addBillQueryTables(s);
+        addFixMatTables(s);
         return s;
     }();
     return schema;

@@ -111,7 +111,8 @@ public:
   // 13: the open amounts by document count returns once and leave reversed
   //     documents out; the partner accounts' indexes; returns in the
   //     counterparty statements; the return lists and statistics.
-  static constexpr int kVersion = 13;
+  // 14: the fixed assets: register, opening values, movements and their windows.
+  static constexpr int kVersion = 14;
 
   // The whole account-set schema as assembled from every subsystem's part.
   static const Schema& accountSet();
@@ -204,5 +205,6 @@ void addFundTables(Schema& schema);   // money vouchers, transfers, adjustments,
 void addProductionTables(Schema& schema);  // BOMs, plans, tasks, material issues and returns
 void addStockQueryTables(Schema& schema);  // stock queries: modules, layouts, count-sheet report
 void addWagesTables(Schema& schema);  // wage items, basic pay, wage tables, piece-work
+void addFixMatTables(Schema& schema);  // asset register, opening values, FixMat, QueryFixMat
 
 }  // namespace erp::schema

@@ -2,6 +2,7 @@
 
 #include <QSqlQuery>
 #include <QStringList>
+#include <cmath>
 
 #include "admin/core/TableCopy.h"
 #include "frame/core/Formats.h"
@@ -105,6 +106,24 @@ void carryOpenings(db::Connection& from, db::Connection& to, int year, int price
                 QStringLiteral("UPDATE Client SET %1 = ?, %2 = 0, FirstDate = ? WHERE Id = ?")
                     .arg(QLatin1String(opening), QLatin1String(balance)),
                 {q.value(1), newStart, q.value(0)});
+    }
+
+    // Fixed assets: their values at 31 December; an asset of no value left
+    // is not carried.
+    if (from.tableExists(QStringLiteral("FixMat")) &&
+        to.tableExists(QStringLiteral("FirstFixMat"))) {
+        to.execute(QStringLiteral("DELETE FROM FirstFixMat"));
+        const auto assets =
+            schema::StkFixMatTotal(from, QDate(year, 12, 1), QDate(year, 12, 31), QString());
+        for (assets->first(); !assets->eof(); assets->next()) {
+            const double value = assets->fieldByName(QStringLiteral("LastSum")).asFloat();
+            if (std::fabs(value) < 0.00005) continue;
+            const QString code = assets->fieldByName(QStringLiteral("Code")).asString();
+            const QString name = assets->fieldByName(QStringLiteral("Name")).asString().trimmed();
+            to.execute(
+                QStringLiteral("INSERT INTO FirstFixMat (Id, Name, FixSum) VALUES (?, ?, ?)"),
+                {code, name.isEmpty() ? code : name, RoundDigits(4, value)});
+        }
     }
 }
 

@@ -59,6 +59,8 @@ const QList<DocumentKind>& DocumentKinds() {
              false),
         kind("TFrmBillProdCheck", "YS", "验收入库单", "FrmBillProdCheck", "GoodsProdCheck",
              F::Goods, false),
+        kind("TFrmOtherMatZj", "ZJ", "固定资产折旧", "FrmOtherMatZj", "FixMat", F::OtherVoucher,
+             false),
     };
     return kinds;
 }

@@ -372,6 +372,15 @@ TEST_P(YearCloseTest, OpensTheNewYearAtTheBalancesOfDecemberThirtyFirst) {
     Rt().SysDate = QDate(2027, 1, 15);
     document(kIn, QDate(2027, 1, 10), 3, 100, 0, {});
     exec("UPDATE GoodsStock SET OrdInQty = 4");
+    // Assets: the lathe worth 12000 at the start, depreciated 1000 in November
+    // and 500 in January; the truck bought and disposed of (no value left).
+    exec("INSERT INTO FixMatData (Id, Name) VALUES ('GD001', '数控车床'), ('GD002', '货车')");
+    exec("INSERT INTO FirstFixMat (Id, Name, FixSum) VALUES ('GD001', '数控车床', 12000)");
+    exec("INSERT INTO FixMat (FundBillNo, Dates, Code, Name, InSum, ZjSum, OutSum) VALUES "
+         "('ZJ261125001', '2026-11-25', 'GD001', '数控车床', 0, 1000, 0), "
+         "('ZJ270110001', '2027-01-10', 'GD001', '数控车床', 0, 500, 0), "
+         "('GR261103001', '2026-11-03', 'GD002', '货车', 800, 0, 0), "
+         "('GC261220001', '2026-12-20', 'GD002', '货车', 0, 0, 800)");
     const QString db = name(QStringLiteral("ny"));
     std::vector<int> steps;
     admin::CloseYear(*server_, conn(), request(db), [&](int p) { steps.push_back(p); });
@@ -395,6 +404,10 @@ TEST_P(YearCloseTest, OpensTheNewYearAtTheBalancesOfDecemberThirtyFirst) {
     EXPECT_EQ(
         in(QStringLiteral("SELECT Id, FirstOwe, SFirstOwe, FirstDate FROM Client ORDER BY Id")),
         (QStringList{"C01|500.00|0.00|2027-01-01", "S01|0.00|950.00|2027-01-01"}));
+    EXPECT_EQ(in(QStringLiteral("SELECT Id, Name, FixSum FROM FirstFixMat ORDER BY Id")),
+              QStringList{"GD001|数控车床|11000.00"});
+    EXPECT_EQ(in(QStringLiteral("SELECT Id FROM FixMatData ORDER BY Id")),
+              (QStringList{"GD001", "GD002"}));
     EXPECT_EQ(in(QStringLiteral("SELECT StartDate, AcctName, DBName FROM AcctInfo")),
               QStringList{QStringLiteral("2027-01-01|2027年帐套|") + db});
     EXPECT_EQ(in(QStringLiteral("SELECT Id, Name FROM Goods ORDER BY Id")),

@@ -1,0 +1,495 @@
+#include "funds/FixMatDocs.h"
+
+#include <QDateEdit>
+#include <QDateTime>
+#include <QDoubleValidator>
+#include <QEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "frame/FormHelpers.h"
+#include "frame/FundWindowParts.h"
+#include "frame/MainMenu.h"
+#include "frame/MyEdit.h"
+#include "frame/OperationLog.h"
+#include "frame/core/ExportStock.h"
+#include "frame/uDMData.h"
+#include "frame/uFindCode.h"
+#include "frame/uFunction.h"
+#include "funds/FixMatLists.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/DatePicker.h"
+#include "platform/ui/Dialogs.h"
+#include "zdlib/DBGridEh.h"
+
+namespace erp::funds {
+
+namespace {
+
+const QString kNewDoc = QStringLiteral("新单");
+
+QLineEdit* docEdit(QWidget* parent, const char* name, int width) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setMinimumWidth(width);
+    return e;
+}
+
+FixMatSettings docSettings() {
+    return {Rt().SysDate, Rt().StartDate, Rt().UseName};
+}
+
+// A lookup of the master-data part by class name; false when cancelled.
+bool docLookup(QWidget* parent, const QString& lookupClass, const QString& text, QString* id,
+               QString* name) {
+    std::unique_ptr<TFrmBaseD> form(CreateForm(lookupClass));
+    auto* lookup = dynamic_cast<TFrmFindCode*>(form.get());
+    if (!lookup) return false;
+    lookup->setParent(parent, lookup->windowFlags() | Qt::Dialog);
+    lookup->SelectedId = text;
+    ui::ExecModal(lookup);
+    if (lookup->SelectedId.trimmed().isEmpty()) return false;
+    *id = lookup->SelectedId.trimmed();
+    if (name) *name = lookup->SelectedName.trimmed();
+    return true;
+}
+
+}  // namespace
+
+bool PickFixMat(QWidget* parent, const QString& text, QString* code, QString* name) {
+    TFrmFindMat lookup(parent);
+    lookup.setWindowFlags(lookup.windowFlags() | Qt::Dialog);
+    lookup.SelectedId = text;
+    ui::ExecModal(&lookup);
+    if (lookup.SelectedId.trimmed().isEmpty()) return false;
+    *code = lookup.SelectedId.trimmed();
+    if (name) *name = lookup.SelectedName.trimmed();
+    return true;
+}
+
+TFixMatDocForm::TFixMatDocForm(FixMatKind kind, QWidget* parent) : TFrmBaseD(parent), kind_(kind) {
+    const bool purchase = kind == FixMatKind::In;
+    setWindowTitle(FixMatKindOf(kind).caption);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(10, 10, 10, 10);
+    outer->setSpacing(8);
+
+    auto* top = new QHBoxLayout;
+    EditNo = docEdit(this, "EditNo", 120);
+    EditNo->setReadOnly(true);
+    EditNo->setMaximumWidth(150);
+    DateTime = new ui::TDatePicker(this);
+    DateTime->setObjectName(QStringLiteral("DateTime"));
+    DateTime->setCalendarPopup(true);
+    DateTime->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    top->addStretch();
+    top->addWidget(NamedLabel(this, "Label9", QStringLiteral("日期:")));
+    top->addWidget(DateTime);
+    top->addWidget(NamedLabel(this, "Label8", QStringLiteral("单据编号:")));
+    top->addWidget(EditNo);
+    outer->addLayout(top);
+
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFrameShape(QFrame::StyledPanel);
+    auto* grid = new QGridLayout(Panel1);
+    Editcode = docEdit(Panel1, "Editcode", 120);
+    Editcode->setMaxLength(15);
+    EditName = docEdit(Panel1, "EditName", 160);
+    EditSum = docEdit(Panel1, "EditSum", 120);
+    auto* v = new QDoubleValidator(EditSum);
+    v->setDecimals(4);
+    v->setNotation(QDoubleValidator::StandardNotation);
+    v->setLocale(QLocale::c());
+    EditSum->setValidator(v);
+    EditSum->setAlignment(Qt::AlignRight);
+    EditAccount = docEdit(Panel1, "EditAccount", 120);
+    EditClerk = new TMyEdit(Panel1);
+    EditClerk->setObjectName(QStringLiteral("EditClerk"));
+    EditClerk->SetTableName(QStringLiteral("Operationer"));
+    EditClerk->SetTableKey(QStringLiteral("Id"));
+    EditOriginal = docEdit(Panel1, "EditOriginal", 120);
+    EditOriginal->setMaxLength(30);
+    EditRemarks = docEdit(Panel1, "EditRemarks", 300);
+    EditRemarks->setMaxLength(200);
+    SpeedButton1 = LookupButton(Panel1, "SpeedButton1");
+    SpeedButton2 = LookupButton(Panel1, "SpeedButton2");
+    SpeedButton3 = LookupButton(Panel1, "SpeedButton3");
+    for (QWidget* w : std::initializer_list<QWidget*>{Editcode, EditAccount, EditClerk})
+        w->setToolTip(LookupHint());
+    auto withButton = [](QWidget* e, QToolButton* b) {
+        auto* box = new QHBoxLayout;
+        box->setSpacing(1);
+        box->addWidget(e, 1);
+        box->addWidget(b);
+        return box;
+    };
+    grid->addWidget(NamedLabel(Panel1, "Label1", QStringLiteral("编 号:")), 0, 0);
+    grid->addLayout(withButton(Editcode, SpeedButton1), 0, 1);
+    grid->addWidget(NamedLabel(Panel1, "Label2", QStringLiteral("名 称:")), 0, 2);
+    grid->addWidget(EditName, 0, 3);
+    grid->addWidget(NamedLabel(Panel1, "Label3", QStringLiteral("金 额:")), 1, 0);
+    grid->addWidget(EditSum, 1, 1);
+    grid->addWidget(
+        NamedLabel(Panel1, "Label4",
+                   purchase ? QStringLiteral("付款帐户:") : QStringLiteral("收款帐户:")),
+        1, 2);
+    grid->addLayout(withButton(EditAccount, SpeedButton2), 1, 3);
+    grid->addWidget(NamedLabel(Panel1, "Label5", QStringLiteral("经办人:")), 2, 0);
+    grid->addLayout(withButton(EditClerk, SpeedButton3), 2, 1);
+    grid->addWidget(NamedLabel(Panel1, "Label6", QStringLiteral("票  号:")), 2, 2);
+    grid->addWidget(EditOriginal, 2, 3);
+    grid->addWidget(NamedLabel(Panel1, "Label7", QStringLiteral("摘 要:")), 3, 0);
+    grid->addWidget(EditRemarks, 3, 1, 1, 3);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+    outer->addWidget(Panel1);
+    outer->addStretch();
+
+    auto* buttons = new QHBoxLayout;
+    BtAdd = NamedButton(QStringLiteral("BtAdd"), QStringLiteral("新增(&A)"), this);
+    BtSave = NamedButton(QStringLiteral("BtSave"), QStringLiteral("保存(&S)"), this);
+    BtDelete = NamedButton(QStringLiteral("BtDelete"), QStringLiteral("删除(&D)"), this);
+    BtFind = NamedButton(QStringLiteral("BtFind"), QStringLiteral("查找(&F)"), this);
+    BtExit = NamedButton(QStringLiteral("BtExit"), QStringLiteral("关闭(&E)"), this);
+    buttons->addStretch();
+    for (QPushButton* b : {BtAdd, BtSave, BtDelete, BtFind, BtExit}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    outer->addLayout(buttons);
+
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{Editcode, EditName, EditSum, EditAccount, EditClerk,
+                                         EditOriginal, EditRemarks, DateTime})
+        w->installEventFilter(this);
+    auto wire = [this](QAbstractButton* b, void (TFixMatDocForm::*handler)()) {
+        connect(b, &QAbstractButton::clicked, this,
+                [this, handler] { runAction([this, handler] { (this->*handler)(); }); });
+    };
+    wire(BtAdd, &TFixMatDocForm::BtAddClick);
+    wire(BtSave, &TFixMatDocForm::BtSaveClick);
+    wire(BtDelete, &TFixMatDocForm::BtDeleteClick);
+    wire(BtFind, &TFixMatDocForm::BtFindClick);
+    wire(SpeedButton1, &TFixMatDocForm::SpeedButton1Click);
+    wire(SpeedButton2, &TFixMatDocForm::SpeedButton2Click);
+    wire(SpeedButton3, &TFixMatDocForm::SpeedButton3Click);
+    connect(BtExit, &QPushButton::clicked, this, [this] { closeForm(); });
+    connect(Editcode, &QLineEdit::editingFinished, this,
+            [this] { runAction([this] { codeExit(); }); });
+    connect(EditAccount, &QLineEdit::editingFinished, this,
+            [this] { runAction([this] { accountExit(); }); });
+    resize(640, 300);
+}
+
+TFixMatDocForm::~TFixMatDocForm() {
+    delete ExportStock;
+}
+
+QString TFixMatDocForm::moduleId() const {
+    return kind_ == FixMatKind::In ? QStringLiteral("frmOtherMatIn")
+                                   : QStringLiteral("frmOtherMatOut");
+}
+
+void TFixMatDocForm::log(const QString& type) {
+    if (!HasDMData()) return;
+    WriteSystemLog(DMData().ADOConnection1(), Rt().UseName, kind().caption,
+                   QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")),
+                   type);
+}
+
+void TFixMatDocForm::InitForm() {
+    TFrmBaseD::InitForm();
+    db::Connection& conn = DMData().ADOConnection1();
+    setWindowTitle(kind().caption);
+    const QString moduleName = ReadModuleName(conn, moduleId());
+    if (!moduleName.isEmpty()) setWindowTitle(moduleName);
+    EditClerk->SetAConnection(&conn);
+    Panel1->setEnabled(false);
+    DateTime->setDate(Rt().SysDate);
+    delete ExportStock;
+    ExportStock = new TVQExportStock(&conn, QStringLiteral("GoodsStock"));
+    ExportStock->setSettingsSource(PostingSettingsFromRuntime);
+    BtSave->setEnabled(false);
+    log(QStringLiteral("进入"));
+    DocState = 2;
+}
+
+bool TFixMatDocForm::FormClose() {
+    if (DocState != 2 && !ConfirmExitUnsaved(this)) return false;
+    log(QStringLiteral("退出"));
+    DocState = 2;
+    delete ExportStock;
+    ExportStock = nullptr;
+    return true;
+}
+
+void TFixMatDocForm::clearHeader() {
+    DateTime->setDate(Rt().SysDate);
+    for (QLineEdit* e : {Editcode, EditName, EditAccount, EditOriginal, EditRemarks, EditSum})
+        e->clear();
+    EditClerk->ShowRow(QString(), QString());
+}
+
+void TFixMatDocForm::BtAddClick() {
+    if (!CheckRight(moduleId(), QStringLiteral("RAdd"), true)) return;
+    if (DocState == 1) {
+        // A document missing its fields stops the add; one dated outside the
+        // business month is dropped.
+        const QString refused =
+            CheckFixMatDoc({DateTime->date(),
+                            Editcode->text(),
+                            EditName->text(),
+                            EditSum->text().trimmed().isEmpty()
+                                ? std::nullopt
+                                : std::optional<double>(EditSum->text().toDouble()),
+                            {},
+                            {},
+                            {},
+                            {},
+                            {}},
+                           docSettings());
+        BtSaveClick();
+        if (DocState == 1 && refused != QStringLiteral("超出业务日期范围,不能保存!")) return;
+    }
+    Panel1->setEnabled(true);
+    BtSave->setEnabled(true);
+    clearHeader();
+    EditNo->setText(kNewDoc);
+    CurrentBillNo.clear();
+    Editcode->setFocus();
+    DocState = 1;
+}
+
+void TFixMatDocForm::BtSaveClick() {
+    if (DocState != 1) return;
+    FixMatDoc doc;
+    doc.Dates = DateTime->date();
+    doc.Code = Editcode->text().trimmed();
+    doc.Name = EditName->text().trimmed();
+    bool ok = false;
+    const double amount = EditSum->text().trimmed().toDouble(&ok);
+    if (ok) doc.Amount = amount;
+    doc.AccountNo = EditAccount->text().trimmed();
+    doc.ClerkId = EditClerk->Hint().trimmed();
+    doc.ClerkName = EditClerk->text().trimmed();
+    doc.OriginalNo = EditOriginal->text().trimmed();
+    doc.Remarks = EditRemarks->text().trimmed();
+    const FixMatSettings settings = docSettings();
+    if (const QString refused = CheckFixMatDoc(doc, settings); !refused.isEmpty()) {
+        ShowInfo(refused, this);
+        if (refused.startsWith(QStringLiteral("超出")))
+            DateTime->setFocus();
+        else
+            (doc.Code.isEmpty() ? Editcode : doc.Name.isEmpty() ? EditName : EditSum)->setFocus();
+        return;
+    }
+    QString number;
+    try {
+        number = SaveFixMatDoc(DMData().ADOConnection1(), *ExportStock, kind_, doc, settings);
+    } catch (...) {
+        ShowFundTransactionError(std::current_exception(), QStringLiteral("存盘失败！"), this);
+        return;
+    }
+    EditNo->setText(number);
+    CurrentBillNo = number;
+    BtSave->setEnabled(false);
+    BtFind->setEnabled(true);
+    Panel1->setEnabled(false);
+    DocState = 2;
+}
+
+void TFixMatDocForm::BtDeleteClick() {
+    if (!CheckRight(moduleId(), QStringLiteral("RDelete"), true)) return;
+    const QString no = EditNo->text().trimmed();
+    if (no.isEmpty() || no == kNewDoc) {
+        ShowInfo(QStringLiteral("单据不存在!"), this);
+        return;
+    }
+    if (!ui::AskYesNo(QStringLiteral("提示！"), QStringLiteral("是否确定删除此单据？"),
+                      ui::DefaultButton::No, this))
+        return;
+    try {
+        DeleteFixMatDoc(DMData().ADOConnection1(), *ExportStock, no);
+    } catch (...) {
+        ShowFundTransactionError(std::current_exception(), QStringLiteral("删除失败！"), this);
+        return;
+    }
+    clearHeader();
+    EditNo->clear();
+    CurrentBillNo.clear();
+}
+
+bool TFixMatDocForm::ShowDocument(const QString& number) {
+    db::Connection& conn = DMData().ADOConnection1();
+    QSqlQuery q = conn.select(
+        QStringLiteral("SELECT Dates, AccountNo, Code, Name, Clerk, OriginalNo, Remarks, %1 "
+                       "FROM FixMat WHERE FundBillNo = ? ORDER BY ID")
+            .arg(kind().amountColumn),
+        {number});
+    if (!q.next()) return false;
+    DateTime->setDate(QDate::fromString(q.value(0).toString().left(10), Qt::ISODate));
+    EditAccount->setText(q.value(1).toString().trimmed());
+    Editcode->setText(q.value(2).toString().trimmed());
+    EditName->setText(q.value(3).toString().trimmed());
+    const QString clerk = q.value(4).toString().trimmed();
+    QString code, name;
+    EditClerk->ShowRow(clerk,
+                       !clerk.isEmpty() && EditClerk->Lookup(clerk, &code, &name) ? name : clerk);
+    EditOriginal->setText(q.value(5).toString());
+    EditRemarks->setText(q.value(6).toString());
+    EditSum->setText(QString::number(q.value(7).toDouble(), 'f', Rt().SumDeci));
+    EditNo->setText(number);
+    CurrentBillNo = number;
+    return true;
+}
+
+void TFixMatDocForm::BtFindClick() {
+    if (!CheckRight(moduleId(), QStringLiteral("RBrow"), true)) return;
+    TFrmFindMatBill dialog(this);
+    dialog.BillClass = kind().billClass;
+    ui::ExecModal(&dialog);
+    if (dialog.FoundBillNo.isEmpty()) return;
+    ShowDocument(dialog.FoundBillNo);
+}
+
+void TFixMatDocForm::SpeedButton1Click() {
+    QString code, name;
+    if (PickFixMat(this, Editcode->text().trimmed(), &code, &name)) {
+        Editcode->setText(code);
+        EditName->setText(name);
+    }
+    Editcode->setFocus();
+}
+
+void TFixMatDocForm::SpeedButton2Click() {
+    QString id;
+    if (docLookup(this, QStringLiteral("TFrmFindAccount"), EditAccount->text(), &id, nullptr))
+        EditAccount->setText(id);
+    EditAccount->setFocus();
+}
+
+void TFixMatDocForm::SpeedButton3Click() {
+    QString id, name;
+    if (docLookup(this, QStringLiteral("TFrmFindOperationer"), EditClerk->text(), &id, &name)) {
+        QString code, found;
+        if (name.isEmpty() && EditClerk->Lookup(id, &code, &found)) name = found;
+        EditClerk->ShowRow(id, EditClerk->hasFocus() || name.isEmpty() ? id : name);
+    }
+    EditClerk->setFocus();
+}
+
+void TFixMatDocForm::codeExit() {
+    const QString typed = Editcode->text().trimmed();
+    if (typed.isEmpty() || !HasDMData()) return;
+    const QVariant name = DMData().ADOConnection1().scalar(
+        QStringLiteral("SELECT Name FROM FixMatData WHERE Id = ?"), {typed});
+    if (name.isNull())
+        Editcode->clear();
+    else
+        EditName->setText(name.toString().trimmed());
+}
+
+void TFixMatDocForm::accountExit() {
+    const QString typed = EditAccount->text().trimmed();
+    if (typed.isEmpty() || !HasDMData()) return;
+    if (DMData()
+            .ADOConnection1()
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM AccountSet WHERE Id = ?"), {typed})
+            .toInt() == 0)
+        EditAccount->clear();
+}
+
+bool TFixMatDocForm::headerKey(QWidget* w, int key) {
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    const bool lookupEdit = w == EditAccount || w == EditClerk;
+    if ((lookupEdit || w == Editcode) && (key == Qt::Key_Plus || key == Qt::Key_F5)) {
+        if (w == Editcode)
+            SpeedButton1Click();
+        else if (w == EditAccount)
+            SpeedButton2Click();
+        else
+            SpeedButton3Click();
+        return true;
+    }
+    if (lookupEdit && key == Qt::Key_Escape) {
+        setFocus();
+        return true;
+    }
+    if (w == EditClerk && enter) {
+        ResolveTypedLookup(EditClerk, [this] { SpeedButton3Click(); });
+        focusNextChild();
+        return true;
+    }
+    if (enter || (lookupEdit && key == Qt::Key_Down)) {
+        focusNextChild();
+        return true;
+    }
+    if (lookupEdit && key == Qt::Key_Up) {
+        focusPreviousChild();
+        return true;
+    }
+    return false;
+}
+
+bool TFixMatDocForm::eventFilter(QObject* watched, QEvent* event) {
+    if (FundHeaderKeyPress(*this, watched, event,
+                           [this](QWidget* w, int key) { return headerKey(w, key); }))
+        return true;
+    return TFrmBaseD::eventFilter(watched, event);
+}
+
+TFrmOtherMatIn::TFrmOtherMatIn(QWidget* parent) : TFixMatDocForm(FixMatKind::In, parent) {
+    setObjectName(QStringLiteral("frmOtherMatIn"));
+}
+
+TFrmOtherMatOut::TFrmOtherMatOut(QWidget* parent) : TFixMatDocForm(FixMatKind::Out, parent) {
+    setObjectName(QStringLiteral("frmOtherMatOut"));
+}
+
+// ---------------------------------------------------------------- finder
+
+TFrmFindMatBill::TFrmFindMatBill(QWidget* parent) : TFrmFindBillBase(parent) {
+    setObjectName(QStringLiteral("FrmFindMatBill"));
+    LbGoods->hide();
+    Ed_Goods->hide();
+    SpeedButton1->hide();
+    if (LbDept) LbDept->hide();
+    if (EditDept) EditDept->hide();
+    if (SpeedButton2) SpeedButton2->hide();
+    LbBillNo->setText(QStringLiteral("单据编号："));
+    LbObj->setText(QStringLiteral("固定资产："));
+}
+
+void TFrmFindMatBill::setUpKind() {
+    if (!FixMatKindOfClass(BillClass)) throw std::runtime_error("unknown asset document kind");
+    DBGrid1->AddColumn(QStringLiteral("FundBillNo"), QStringLiteral("单据编号"), 110);
+    DBGrid1->AddColumn(QStringLiteral("Dates"), QStringLiteral("日期"), 80);
+    DBGrid1->AddColumn(QStringLiteral("Sums"), QStringLiteral("金额"), 90);
+    DBGrid1->AddColumn(QStringLiteral("Remarks"), QStringLiteral("摘要"), 180);
+}
+
+QString TFrmFindMatBill::listSql(bool first, QVariantMap& params) {
+    const FixMatKindInfo* kind = FixMatKindOfClass(BillClass);
+    QVariantMap rule;
+    const QString extra = operatorRule(rule);
+    const FixMatFinderQuery q =
+        first ? FixMatFinderSql(*kind, Date1->date(), Date2->date(), {}, {}, {}, extra)
+              : FixMatFinderSql(*kind, Date1->date(), Date2->date(), ed_billno->text(),
+                                keptCode(EditObj), EditObj->text(), extra);
+    params.clear();
+    for (auto it = q.params.begin(); it != q.params.end(); ++it)
+        params.insert(it.key(), it.value());
+    for (auto it = rule.begin(); it != rule.end(); ++it) params.insert(it.key(), it.value());
+    return q.sql;
+}
+
+}  // namespace erp::funds

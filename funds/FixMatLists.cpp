@@ -1,0 +1,228 @@
+#include "funds/FixMatLists.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "frame/FormHelpers.h"
+#include "frame/MainMenu.h"
+#include "frame/uDMData.h"
+#include "frame/uFunction.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/SqlQuery.h"
+#include "platform/ui/Dialogs.h"
+#include "zdlib/DBGridEh.h"
+
+namespace erp::funds {
+
+namespace {
+
+master::MasterField assetField(const char* field, const char* label, const char* name,
+                               master::MasterField::Kind kind = master::MasterField::Text) {
+    return {
+        QString::fromLatin1(field), QString::fromUtf8(label), kind, {}, QString::fromLatin1(name)};
+}
+
+master::MasterEditConfig assetConfig(const char* table, const char* caption,
+                                     const char* duplicate) {
+    master::MasterEditConfig c;
+    c.table = QString::fromLatin1(table);
+    c.caption = QString::fromUtf8(caption);
+    c.codeMaxBytes = 15;
+    c.required = {QStringLiteral("Id"), QStringLiteral("Name")};
+    c.requiredMessage = QStringLiteral("编码和名称必须填写！");
+    c.lengthMessage = QStringLiteral("编码不能超过15位！");
+    c.duplicateMessage = QString::fromUtf8(duplicate);
+    c.wideCodeNumbers = true;
+    return c;
+}
+
+}  // namespace
+
+master::MasterEditConfig FixMatDataEditConfig() {
+    master::MasterEditConfig c =
+        assetConfig("FixMatData", "固定资产资料", "该编号已有重码！请重新录入");
+    c.kind = master::MasterKind::FixedAsset;
+    c.fields = {assetField("Id", "固定资产编码:", "EditCode"),
+                assetField("Name", "固定资产名称:", "EditName"),
+                assetField("Remarks", "备  注:", "EditRemarks")};
+    return c;
+}
+
+master::MasterEditConfig FirstFixMatEditConfig() {
+    master::MasterEditConfig c =
+        assetConfig("FirstFixMat", "期初固定资产", "该编号已有重复！请重新录入");
+    master::MasterField balance =
+        assetField("FixSum", "期初余额:", "EditBalance", master::MasterField::Number);
+    balance.decimals = 4;
+    c.fields = {assetField("Id", "固定资产编码:", "EditCode"),
+                assetField("Name", "固定资产名称:", "EditName"), balance};
+    return c;
+}
+
+// ---------------------------------------------------------------- dialogs
+
+TFrmFixMatDataEdit::TFrmFixMatDataEdit(QWidget* parent)
+    : master::TFrmMasterEdit(FixMatDataEditConfig(), parent) {
+    setObjectName(QStringLiteral("FrmFixMatDataEdit"));
+    // The asset dialog edits one row: no record navigator.
+    DBNavigator1->hide();
+}
+
+TFrmFirstFixMatEdit::TFrmFirstFixMatEdit(QWidget* parent)
+    : master::TFrmMasterEdit(FirstFixMatEditConfig(), parent) {
+    setObjectName(QStringLiteral("FrmFirstFixMatEdit"));
+    auto* code = qobject_cast<QLineEdit*>(control(QStringLiteral("Id")));
+    auto* form = qobject_cast<QFormLayout*>(Panel1->layout());
+    SpeedButton1 = LookupButton(Panel1, "SpeedButton1");
+    if (code && form) {
+        int row = -1;
+        QFormLayout::ItemRole role;
+        form->getWidgetPosition(code, &row, &role);
+        QFormLayout::TakeRowResult taken = form->takeRow(row);
+        auto* box = new QHBoxLayout;
+        box->setSpacing(1);
+        box->addWidget(code, 1);
+        box->addWidget(SpeedButton1);
+        QWidget* label = taken.labelItem ? taken.labelItem->widget() : nullptr;
+        delete taken.labelItem;
+        delete taken.fieldItem;
+        form->insertRow(row, label, box);
+        code->installEventFilter(this);
+        code->setToolTip(LookupHint());
+    }
+    connect(SpeedButton1, &QToolButton::clicked, this,
+            [this] { runAction([this] { SpeedButton1Click(); }); });
+}
+
+void TFrmFirstFixMatEdit::SpeedButton1Click() {
+    auto* code = qobject_cast<QLineEdit*>(control(QStringLiteral("Id")));
+    auto* name = qobject_cast<QLineEdit*>(control(QStringLiteral("Name")));
+    if (!code || !name) return;
+    TFrmFindMat lookup(this);
+    lookup.SelectedId = code->text().trimmed();
+    ui::ExecModal(&lookup);
+    if (lookup.SelectedId.trimmed().isEmpty()) return;
+    code->setText(lookup.SelectedId.trimmed());
+    name->setText(lookup.SelectedName.trimmed());
+    name->setFocus();
+}
+
+bool TFrmFirstFixMatEdit::ValidateData() {
+    if (!master::TFrmMasterEdit::ValidateData()) return false;
+    const QString code = EditDataSet()->fieldByName(QStringLiteral("Id")).asString().trimmed();
+    if (DMData()
+            .ADOConnection1()
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM FixMatData WHERE Id = ?"), {code})
+            .toInt() == 0) {
+        ShowInfo(QStringLiteral("固定资产资料中没有此编码,请重新录入!"), this);
+        if (QWidget* w = control(QStringLiteral("Id"))) w->setFocus();
+        return false;
+    }
+    return true;
+}
+
+bool TFrmFirstFixMatEdit::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == control(QStringLiteral("Id")) && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_F5 || key == Qt::Key_Plus) {
+            runAction([this] { SpeedButton1Click(); });
+            return true;
+        }
+    }
+    return master::TFrmMasterEdit::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------- lists
+
+TFrmFixMatData::TFrmFixMatData(QWidget* parent)
+    : master::TFrmMasterList(QStringLiteral("frmFixMatData"), QStringLiteral("FixMatData"),
+                             FixMatDataEditConfig(), parent) {
+    setWindowTitle(QStringLiteral("固定资产资料"));
+    ReportFile = QStringLiteral("FixMatData.rmf");
+}
+
+std::unique_ptr<master::TFrmMasterEdit> TFrmFixMatData::createEdit() {
+    return std::make_unique<TFrmFixMatDataEdit>(this);
+}
+
+TFrmFirstFixMat::TFrmFirstFixMat(QWidget* parent)
+    : master::TFrmMasterList(QStringLiteral("frmFirstFixMat"), QStringLiteral("FirstFixMat"),
+                             FirstFixMatEditConfig(), parent) {
+    setWindowTitle(QStringLiteral("期初固定资产"));
+    ReportFile = QStringLiteral("FirstFixMat.rmf");
+    auto* row = static_cast<QHBoxLayout*>(PanelTop->layout());
+    row->addWidget(NamedLabel(PanelTop, "Label1", QStringLiteral("固定资产编码/名称:")));
+    EditFind = new QLineEdit(PanelTop);
+    EditFind->setObjectName(QStringLiteral("EditFind"));
+    EditFind->setMaximumWidth(200);
+    row->addWidget(EditFind);
+    SbtFind = NamedButton(QStringLiteral("SbtFind"), QStringLiteral("查询"), PanelTop);
+    SbtFind->setAutoDefault(false);
+    row->addWidget(SbtFind);
+    row->addStretch();
+    PanelTop->show();
+    connect(SbtFind, &QPushButton::clicked, this,
+            [this] { runAction([this] { SbtFindClick(); }); });
+    connect(EditFind, &QLineEdit::returnPressed, SbtFind, &QPushButton::click);
+}
+
+std::unique_ptr<master::TFrmMasterEdit> TFrmFirstFixMat::createEdit() {
+    return std::make_unique<TFrmFirstFixMatEdit>(this);
+}
+
+bool TFrmFirstFixMat::CanDelete() {
+    if (!ADOqData->active() || ADOqData->isEmpty()) return true;
+    db::Connection& conn = DMData().ADOConnection1();
+    const bool closed = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM MonStat")).toInt() > 0;
+    if (closed &&
+        conn.scalar(QStringLiteral("SELECT COUNT(*) FROM FixMat WHERE Code = ?"), {CurrentId()})
+                .toInt() > 0) {
+        ShowInfo(QStringLiteral("已经有月结数据了,不能删除!"), this);
+        return false;
+    }
+    return true;
+}
+
+void TFrmFirstFixMat::SbtFindClick() {
+    if (!CheckRight(ModuleCode, QStringLiteral("RBrow"), true)) return;
+    const QString text = EditFind->text().trimmed();
+    if (text.isEmpty()) {
+        OpenList(ListSql());
+        PrintWhere.clear();
+        PrintParams.clear();
+        return;
+    }
+    const QString where = QStringLiteral("(Id = ? OR Name LIKE ? ESCAPE '\\')");
+    const QVariantList params{
+        text, QStringLiteral("%") + db::Dialect::escapeLike(text) + QStringLiteral("%")};
+    OpenList(ListSelect() + QStringLiteral(" WHERE ") + where + QStringLiteral(" ORDER BY Id"),
+             params);
+    PrintWhere = where;
+    PrintParams = params;
+}
+
+// ---------------------------------------------------------------- lookup
+
+TFrmFindMat::TFrmFindMat(QWidget* parent)
+    : master::TFrmFindTable(QStringLiteral("FixMatData"), QString(), parent) {
+    setObjectName(QStringLiteral("FrmFindMat"));
+    setWindowTitle(QStringLiteral("选择固定资产"));
+    DBGrid1->AddColumn(QStringLiteral("Id"), QStringLiteral("固定资产编码"), 110, true);
+    DBGrid1->AddColumn(QStringLiteral("Name"), QStringLiteral("固定资产名称"), 200, true);
+    Modes = {master::FindMode{QStringLiteral("按编码查找"),
+                              QStringLiteral("按编码查找"),
+                              {{QStringLiteral("Id"), true}},
+                              QStringLiteral("Id")}};
+    FilterLoaded = true;
+    BtAdd->hide();  // the lookup adds no asset
+}
+
+}  // namespace erp::funds

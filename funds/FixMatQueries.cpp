@@ -1,0 +1,298 @@
+#include "funds/FixMatQueries.h"
+
+#include <QAction>
+#include <QDateEdit>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "frame/DrillDown.h"
+#include "frame/FormHelpers.h"
+#include "frame/MainMenu.h"
+#include "frame/core/QuerySelect.h"
+#include "frame/uDMData.h"
+#include "frame/uFunction.h"
+#include "frame/uMain.h"
+#include "funds/FixMatDocs.h"
+#include "platform/db/Connection.h"
+#include "platform/db/SqlQuery.h"
+#include "platform/ui/DatePicker.h"
+#include "platform/ui/Dialogs.h"
+#include "schema/Procedures.h"
+#include "zdlib/DBGridEh.h"
+
+namespace erp::funds {
+
+namespace {
+
+QDate fixBusinessDate() {
+    return Rt().SysDate.isValid() ? Rt().SysDate : QDate::currentDate();
+}
+
+QDate fixMonthStart() {
+    const QDate d = fixBusinessDate();
+    return QDate(d.year(), d.month(), 1);
+}
+
+QToolButton* fixToolButton(TMDIBaseQuery* w, const char* name, const QString& caption) {
+    QToolButton* b = NamedToolButton(w->ToolBar1, name, caption, caption);
+    w->ToolBar1->insertWidget(w->ToolBar1->actions().value(2), b);
+    return b;
+}
+
+// The asset an edit names: the chosen code (its tool tip), else the typed
+// text as a code or as a name of the register; empty when it names none.
+QString resolveAsset(db::Connection& conn, const QLineEdit* edit) {
+    const QString chosen = edit->toolTip().trimmed();
+    if (!chosen.isEmpty()) return chosen;
+    const QString typed = edit->text().trimmed();
+    QString code =
+        conn.scalar(QStringLiteral("SELECT Id FROM FixMatData WHERE Id = ?"), {typed}).toString();
+    if (code.isEmpty())
+        code = conn.scalar(QStringLiteral("SELECT MIN(Id) FROM FixMatData WHERE Name = ?"), {typed})
+                   .toString();
+    return code.trimmed();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- summary
+
+TFrmFixMat::TFrmFixMat(QWidget* parent) : TMDIBaseQuery(parent) {
+    setObjectName(QStringLiteral("frmFixMat"));
+    setWindowTitle(QStringLiteral("固定资产统计"));
+    GroupBox1 = new QGroupBox(QStringLiteral("查询条件"), this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    auto* grid = new QGridLayout(GroupBox1);
+    grid->setContentsMargins(8, 4, 8, 4);
+    auto date = [this](const char* name) {
+        auto* d = new ui::TDatePicker(GroupBox1);
+        d->setObjectName(QString::fromLatin1(name));
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        return d;
+    };
+    DateFrom = date("DateFrom");
+    DateTo = date("DateTo");
+    EditFixMat = NamedEdit(GroupBox1, QStringLiteral("EditFixMat"));
+    EditFixMat->setMinimumWidth(150);
+    SpeedButton2 = LookupButton(GroupBox1, QStringLiteral("SpeedButton2"));
+    auto* asset = new QHBoxLayout;
+    asset->setSpacing(0);
+    asset->addWidget(EditFixMat, 1);
+    asset->addWidget(SpeedButton2);
+    BitBtn1 = NamedButton(QStringLiteral("BitBtn1"), QStringLiteral("查询确定"), GroupBox1);
+    BtClear = NamedButton(QStringLiteral("BtClear"), QStringLiteral("清理数据"), GroupBox1);
+    grid->addWidget(new QLabel(QStringLiteral("日期从："), GroupBox1), 0, 0);
+    grid->addWidget(DateFrom, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("到"), GroupBox1), 0, 2);
+    grid->addWidget(DateTo, 0, 3);
+    grid->addWidget(new QLabel(QStringLiteral("固定资产："), GroupBox1), 1, 0);
+    grid->addLayout(asset, 1, 1);
+    grid->addWidget(BitBtn1, 1, 2);
+    grid->addWidget(BtClear, 1, 3);
+    grid->setColumnStretch(4, 1);
+    if (auto* outer = qobject_cast<QVBoxLayout*>(layout())) outer->insertWidget(1, GroupBox1);
+    // The group box takes the base's " 查询(&F)".
+    BtFind->setVisible(false);
+    for (QAction* a : ToolBar1->actions())
+        if (ToolBar1->widgetForAction(a) == BtFind) a->setVisible(false);
+    BtLook = fixToolButton(this, "BtLook", QStringLiteral("查看明细"));
+    DBGridEh1->setToolTip(QStringLiteral("双击查看明细"));
+    DBGridEh1->OnDblClick = [this](QObject*) { runAction([this] { BtLookClick(); }); };
+    FooterFields = {QStringLiteral("FirstSum"), QStringLiteral("InSum"), QStringLiteral("ZjSum"),
+                    QStringLiteral("OutSum"), QStringLiteral("LastSum")};
+    connect(BtLook, &QToolButton::clicked, this, [this] { runAction([this] { BtLookClick(); }); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { runAction([this] { BtFindClick(); }); });
+    connect(BtClear, &QPushButton::clicked, this,
+            [this] { runAction([this] { BtClearClick(); }); });
+    connect(SpeedButton2, &QToolButton::clicked, this,
+            [this] { runAction([this] { SpeedButton2Click(); }); });
+    // Typing drops the chosen asset.
+    connect(EditFixMat, &QLineEdit::textEdited, this,
+            [this] { EditFixMat->setToolTip(QString()); });
+    for (QWidget* w : std::initializer_list<QWidget*>{DateFrom, DateTo, EditFixMat})
+        w->installEventFilter(this);
+    resize(900, 520);
+}
+
+QString TFrmFixMat::DatesCaption(const QDate& from, const QDate& to) {
+    return QStringLiteral("日期: 从") + DateText(from) + QStringLiteral(" 到 ") + DateText(to);
+}
+
+void TFrmFixMat::InitForm() {
+    TMDIBaseQuery::InitForm();
+    DateFrom->setDate(fixMonthStart());
+    DateTo->setDate(fixBusinessDate());
+    DateCaption = DatesCaption(DateFrom->date(), DateTo->date());
+    if (!EditFixMat->text().isEmpty())
+        CondText = QStringLiteral("固定资产：") + EditFixMat->text() + QStringLiteral("  ");
+}
+
+void TFrmFixMat::RunMenuQuery() {
+    DateFrom->setDate(fixMonthStart());
+    DateTo->setDate(fixBusinessDate());
+    DateCaption = DatesCaption(DateFrom->date(), DateTo->date());
+    LbCaption->setText(DateCaption);
+    RunSummary(QString());
+}
+
+void TFrmFixMat::RunSummary(const QString& code) {
+    ADOQueryBill->close();
+    ADOQueryBill->setSort(QString());
+    ADOQueryBill->setPageSize(0);
+    ADOQueryBill->setRowKey({});
+    schema::StkFixMatTotal(*ADOQueryBill, DateFrom->date(), DateTo->date(), code);
+    DBGridEh1->UpdateFooters();
+}
+
+void TFrmFixMat::BtFindClick() {
+    if (!CheckRight(ModuleCode, QStringLiteral("Rbrow"), true)) return;
+    WhereText = QueryCondition();
+    CondText.clear();
+    QString code;
+    if (!EditFixMat->text().trimmed().isEmpty()) {
+        code = resolveAsset(DMData().ADOConnection1(), EditFixMat);
+        if (code.isEmpty()) {
+            ShowInfo(QStringLiteral("请先选择固定资产!"), this);
+            EditFixMat->setFocus();
+            return;
+        }
+        CondText = QStringLiteral("固定资产：") + EditFixMat->text() + QStringLiteral("  ");
+    }
+    DateCaption = DatesCaption(DateFrom->date(), DateTo->date());
+    LbCaption->setText(DateCaption);
+    RunSummary(code);
+}
+
+void TFrmFixMat::BtClearClick() {
+    TMDIBaseQuery::BtClearClick();
+    DateFrom->setDate(fixMonthStart());
+    DateTo->setDate(fixBusinessDate());
+    EditFixMat->clear();
+    EditFixMat->setToolTip(QString());
+    DBGridEh1->UpdateFooters();
+}
+
+void TFrmFixMat::SpeedButton2Click() {
+    QString code, name;
+    if (PickFixMat(this, QString(), &code, &name)) {
+        EditFixMat->setText(name);
+        EditFixMat->setToolTip(code);
+    }
+    EditFixMat->setFocus();
+}
+
+TFrmFixMatdlt* TFrmFixMat::BtLookClick() {
+    if (!ADOQueryBill->active() || ADOQueryBill->isEmpty()) return nullptr;
+    if (!CheckRight(QStringLiteral("FrmFixMatDlt"), QStringLiteral("RBrow"), true)) return nullptr;
+    TFrmMain* main = FrmMain();
+    if (!main) return nullptr;
+    auto* w = qobject_cast<TFrmFixMatdlt*>(main->ShowMDIChild(QStringLiteral("TFrmFixMatdlt")));
+    if (!w) return nullptr;
+    w->WhereText = QueryCondition::equals(
+        QStringLiteral("Code"), ADOQueryBill->fieldByName(QStringLiteral("Code")).asString());
+    w->DateCaption = DateCaption;
+    w->LbCaption->setText(DateCaption);
+    w->CondText = CondText;
+    w->RunQuery();
+    return w;
+}
+
+TFrmFixMat* TFrmFixMat::OpenForPeriod(const QDate& from, const QDate& to) {
+    TFrmMain* main = FrmMain();
+    if (!main) return nullptr;
+    auto* w = qobject_cast<TFrmFixMat*>(main->ShowMDIChild(QStringLiteral("TFrmFixMat")));
+    if (!w) return nullptr;
+    w->DateFrom->setDate(from);
+    w->DateTo->setDate(to);
+    w->EditFixMat->clear();
+    w->EditFixMat->setToolTip(QString());
+    w->DateCaption = DatesCaption(from, to);
+    w->LbCaption->setText(w->DateCaption);
+    w->RunSummary(QString());
+    return w;
+}
+
+bool TFrmFixMat::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (watched == EditFixMat && (key->key() == Qt::Key_F5 || key->key() == Qt::Key_Plus)) {
+            runAction([this] { SpeedButton2Click(); });
+            return true;
+        }
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            key->modifiers() == Qt::NoModifier && watched != DBGridEh1) {
+            if (watched == EditFixMat)
+                BitBtn1->click();
+            else
+                focusNextChild();
+            return true;
+        }
+    }
+    return TMDIBaseQuery::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------- detail
+
+TFrmFixMatdlt::TFrmFixMatdlt(QWidget* parent) : TMDIBaseQuery(parent) {
+    setObjectName(QStringLiteral("FrmFixMatDlt"));
+    setWindowTitle(QStringLiteral("固定资产明细"));
+    CondDialogClass = QStringLiteral("TFrmFixConddlt");
+    BtLook = fixToolButton(this, "BtLook", QStringLiteral("查看单据"));
+    DBGridEh1->setToolTip(QStringLiteral("双击查看单据"));
+    DBGridEh1->OnDblClick = [this](QObject*) { runAction([this] { BtLookClick(); }); };
+    FooterFields = {QStringLiteral("InSum"), QStringLiteral("ZjSum"), QStringLiteral("OutSum"),
+                    QStringLiteral("LastSum")};
+    connect(BtLook, &QToolButton::clicked, this, [this] { runAction([this] { BtLookClick(); }); });
+    resize(900, 520);
+}
+
+void TFrmFixMatdlt::InitForm() {
+    TMDIBaseQuery::InitForm();
+}
+
+void TFrmFixMatdlt::RunQuery() {
+    OpenQuery(QuerySelect(QStringLiteral("QueryFixMat"))
+                  .where(WhereText)
+                  .orderBy({QStringLiteral("Dates")}));
+}
+
+bool TFrmFixMatdlt::BtLookClick() {
+    if (!ADOQueryBill->active() || ADOQueryBill->isEmpty()) return false;
+    const QString number = ADOQueryBill->fieldByName(QStringLiteral("FundBillNo")).asString();
+    if (!number.trimmed().startsWith(QStringLiteral("ZJ"), Qt::CaseInsensitive)) return false;
+    const DrillResult r =
+        DrillDown(number, DrillRequest({QStringLiteral("TFrmOtherMatZj")}, false));
+    return r == DrillResult::Opened;
+}
+
+// ---------------------------------------------------------------- condition dialog
+
+TFrmFixConddlt::TFrmFixConddlt(QWidget* parent) : TFrmBaseCond(parent) {
+    setObjectName(QStringLiteral("FrmFixConddlt"));
+    AddDates();
+    EditCode = AddLookupEdit(QStringLiteral("EditCode"), QStringLiteral("固定资产："),
+                             QStringLiteral("SpeedButton1"), QStringLiteral("TFrmFindMat"));
+    EditClerk =
+        AddLookupEdit(QStringLiteral("EditClerk"), QStringLiteral("经办人："),
+                      QStringLiteral("SpeedButton2"), QStringLiteral("TFrmFindOperationer"));
+}
+
+void TFrmFixConddlt::BuildCondition() {
+    WhereText = DateFilter() &&
+                CodeFilter(EditCode, QStringLiteral("Code"), {QStringLiteral("Name")}) &&
+                CodeFilter(EditClerk, QStringLiteral("Clerk"), {QStringLiteral("ClerkName")});
+    AddCondText(QStringLiteral("固定资产："), EditCode->text().trimmed());
+    AddCondText(QStringLiteral("经办人："), EditClerk->text().trimmed());
+}
+
+}  // namespace erp::funds

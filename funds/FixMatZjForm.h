@@ -1,0 +1,69 @@
+#pragma once
+
+// The depreciation voucher "固定资产折旧" ("ZJ") on the voucher frame: a
+// header of clerk and summary over lines of an asset and its depreciation,
+// all stored as FixMat rows under one number. It keeps the frame's states,
+// modify, review and printing, and replaces the frame's save, delete, find
+// and line entry with its own (FixMatPosting's transactions, the asset
+// lookup on the code column).
+
+#include <QString>
+
+#include "frame/uMDIBaseOther.h"
+
+class QDateEdit;
+class QLineEdit;
+class QToolButton;
+
+namespace erp {
+class TMyEdit;
+}
+
+namespace erp::funds {
+
+class TFrmOtherMatZj : public TFrmBaseOther {
+    Q_OBJECT
+  public:
+    explicit TFrmOtherMatZj(QWidget* parent = nullptr);
+    ~TFrmOtherMatZj() override;
+
+    QDateEdit* DateTime = nullptr;
+    TMyEdit* EditClerk = nullptr;  // on Operationer
+    QLineEdit* EditRemarks = nullptr;
+    QToolButton* SpeedButton3 = nullptr;
+
+    void EnterBrowseState() override;
+    bool ValidateBill() override;
+    QList<FundRow> LineValues() override;
+    void ShowBill() override;
+    void BuildPrintSql() override;
+
+    void BtAddClick() override;
+    void BtEditClick() override;
+    void BtSaveClick() override;
+    void BtDeleteClick() override;
+    void BtFindClick() override;
+    void DBGrid1KeyDown(int& key, Qt::KeyboardModifiers shift) override;
+    void DBGrid1DblClick() override;
+    void DBGrid1Exit() override;
+    void N1Click() override;
+    void N2Click() override;
+    void SpeedButton3Click();
+    // A code typed into a line's Code.
+    void CodeChange(db::Field& field, const QString& text);
+    // The read-only showing of another window (the detail query).
+    bool ShowReadOnly(const QString& number);
+
+  protected:
+    void InitForm() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void clearHeader();
+    bool lineHasCode() const;
+    void lineEnter();
+    bool headerKey(QWidget* w, int key);
+    bool pickingCode_ = false;
+};
+
+}  // namespace erp::funds

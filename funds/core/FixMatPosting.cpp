@@ -1,0 +1,353 @@
+#include "funds/core/FixMatPosting.h"
+
+#include <QHash>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QVariant>
+#include <cmath>
+
+#include "frame/core/BillNumber.h"
+#include "frame/core/ExportStock.h"
+#include "frame/core/MonthGuard.h"
+#include "platform/Refusal.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/SqlQuery.h"
+
+namespace erp::funds {
+
+namespace {
+
+const QString kReviewed = QStringLiteral("已审核");
+const QString kNotReviewed = QStringLiteral("未审核");
+
+QString fixIso(const QDate& d) {
+    return d.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+// Amounts as FixMat stores them (four decimals).
+double fixMoney(double v) {
+    return std::round(v * 10000.0) / 10000.0;
+}
+
+bool inBusinessMonth(const QDate& date, const QDate& sysDate) {
+    return date.year() == sysDate.year() && date.month() == sysDate.month();
+}
+
+// The stored rows of a number as the transactions need them.
+struct FixStored {
+    bool found = false;
+    QDate dates;
+    bool closed = false;
+    bool reviewed = false;
+    QString kindPrefix;
+    double amount = 0;  // InSum + OutSum of a purchase or disposal
+    QString account;
+};
+
+FixStored readStored(db::Connection& conn, const QString& number, bool lock) {
+    FixStored s;
+    const bool locking = lock && conn.inTransaction();
+    QSqlQuery q = conn.select(
+        QStringLiteral("SELECT Dates, COALESCE(Confirms, 0), COALESCE(CheckStr, ''), "
+                       "COALESCE(InSum, 0) + COALESCE(OutSum, 0), COALESCE(AccountNo, '') "
+                       "FROM FixMat WHERE FundBillNo = ? ORDER BY ID%1")
+            .arg(locking ? conn.dialect().forUpdate() : QString()),
+        {number});
+    while (q.next()) {
+        if (!s.found) {
+            s.found = true;
+            s.dates = QDate::fromString(q.value(0).toString().left(10), Qt::ISODate);
+            s.amount = q.value(3).toDouble();
+            s.account = q.value(4).toString().trimmed();
+        }
+        s.closed = s.closed || q.value(1).toInt() == 1;
+        s.reviewed = s.reviewed || q.value(2).toString().trimmed() == kReviewed;
+    }
+    s.kindPrefix = number.left(2).toUpper();
+    return s;
+}
+
+void refuseStored(const FixStored& s, bool modify) {
+    if (!s.found) throw Refusal(QStringLiteral("单据不存在!"));
+    const MonthWrite write = modify ? MonthWrite::Modify : MonthWrite::Delete;
+    if (s.closed) throw Refusal(MonthClosedStoredMessage(write));
+    if (s.reviewed)
+        throw Refusal(modify ? QStringLiteral("单据已经审核,不能修改!")
+                             : QStringLiteral("单据已经审核,不能删除!"));
+}
+
+QString assetName(db::Connection& conn, const QString& code) {
+    return conn.scalar(QStringLiteral("SELECT Name FROM FixMatData WHERE Id = ?"), {code})
+        .toString();
+}
+
+void requireAsset(db::Connection& conn, const QString& code) {
+    const QVariant found =
+        conn.scalar(QStringLiteral("SELECT Id FROM FixMatData WHERE Id = ?"), {code});
+    if (found.isNull())
+        throw Refusal(QStringLiteral("固定资产编码【%1】不存在,不能保存!").arg(code));
+}
+
+}  // namespace
+
+const FixMatKindInfo& FixMatKindOf(FixMatKind kind) {
+    static const FixMatKindInfo in{
+        FixMatKind::In,          QStringLiteral("GR"),           QStringLiteral("FixMatIn"),
+        QStringLiteral("InSum"), QStringLiteral("固定资产购入"), QStringLiteral("购入【")};
+    static const FixMatKindInfo zj{
+        FixMatKind::Zj,          QStringLiteral("ZJ"),           QStringLiteral("FixMatZj"),
+        QStringLiteral("ZjSum"), QStringLiteral("固定资产折旧"), QString()};
+    static const FixMatKindInfo out{
+        FixMatKind::Out,          QStringLiteral("GC"),           QStringLiteral("FixMatOut"),
+        QStringLiteral("OutSum"), QStringLiteral("固定资产清理"), QStringLiteral("清理【")};
+    switch (kind) {
+        case FixMatKind::In:
+            return in;
+        case FixMatKind::Zj:
+            return zj;
+        case FixMatKind::Out:
+            break;
+    }
+    return out;
+}
+
+const FixMatKindInfo* FixMatKindOfClass(const QString& billClass) {
+    for (FixMatKind k : {FixMatKind::In, FixMatKind::Zj, FixMatKind::Out})
+        if (FixMatKindOf(k).billClass.compare(billClass, Qt::CaseInsensitive) == 0)
+            return &FixMatKindOf(k);
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- purchase, disposal
+
+QString CheckFixMatDoc(const FixMatDoc& doc, const FixMatSettings& settings) {
+    if (!doc.Dates.isValid() || !inBusinessMonth(doc.Dates, settings.SysDate))
+        return QStringLiteral("超出业务日期范围,不能保存!");
+    if (doc.Code.trimmed().isEmpty() || doc.Name.trimmed().isEmpty() || !doc.Amount)
+        return QStringLiteral("请输入编号、名称及金额，否则不能保存!");
+    return {};
+}
+
+QString SaveFixMatDoc(db::Connection& conn, TVQExportStock& stock, FixMatKind kind,
+                      const FixMatDoc& doc, const FixMatSettings& settings) {
+    if (kind == FixMatKind::Zj) throw Refusal(QStringLiteral("折旧单不能按购入或清理保存!"));
+    const QString refused = CheckFixMatDoc(doc, settings);
+    if (!refused.isEmpty()) throw Refusal(refused);
+    const FixMatKindInfo& k = FixMatKindOf(kind);
+    const bool purchase = kind == FixMatKind::In;
+    const double amount = fixMoney(*doc.Amount);
+    const QString code = doc.Code.trimmed();
+    const QString account = doc.AccountNo.trimmed();
+    return conn.transact([&] {
+        GuardMonth(conn, MonthWrite::New, QDate(), doc.Dates);
+        requireAsset(conn, code);
+        const QString number = NextBillNo(conn, QStringLiteral("FixMat"),
+                                          QStringLiteral("FundBillNo"), k.prefix, settings.SysDate);
+        conn.execute(
+            QStringLiteral("INSERT INTO FixMat (FundBillNo, Dates, Code, Name, %1, "
+                           "AccountNo, Clerk, OriginalNo, Operator, Remarks, CheckStr) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                .arg(k.amountColumn),
+            {number, fixIso(doc.Dates), code, doc.Name.trimmed(), amount, account,
+             doc.ClerkId.trimmed(), doc.OriginalNo, settings.UseName, doc.Remarks, kNotReviewed});
+        if (!account.isEmpty())
+            stock.AdjustAccountBalance(purchase ? TVQExportStock::kOut : TVQExportStock::kIn,
+                                       account, amount);
+        stock.WriteFundJournal(TVQExportStock::kIn, number, doc.Dates,
+                               k.briefHead + doc.Name.trimmed() + QStringLiteral(" 】单号:") +
+                                   number + QStringLiteral(":经办人【") + doc.ClerkName +
+                                   QStringLiteral("】"),
+                               account, doc.OriginalNo, doc.ClerkName, purchase ? 0.0 : amount,
+                               purchase ? amount : 0.0, k.caption, QString(), QString());
+        return number;
+    });
+}
+
+void DeleteFixMatDoc(db::Connection& conn, TVQExportStock& stock, const QString& number) {
+    conn.transact([&] {
+        LockMonthsShared(conn);
+        const FixStored s = readStored(conn, number, true);
+        if (!s.found) throw Refusal(QStringLiteral("单据不存在!"));
+        if (s.closed) throw Refusal(MonthClosedStoredMessage(MonthWrite::Delete));
+        GuardMonth(conn, MonthWrite::Delete, s.dates);
+        if (s.kindPrefix == QStringLiteral("ZJ"))
+            throw Refusal(QStringLiteral("折旧单不能按购入或清理删除!"));
+        const bool purchase = s.kindPrefix == FixMatKindOf(FixMatKind::In).prefix;
+        if (!s.account.isEmpty())
+            stock.AdjustAccountBalance(purchase ? TVQExportStock::kIn : TVQExportStock::kOut,
+                                       s.account, s.amount);
+        conn.execute(QStringLiteral("DELETE FROM FixMat WHERE FundBillNo = ?"), {number});
+        stock.WriteFundJournal(TVQExportStock::kOut, number, {}, {}, {}, {}, {}, 0, 0, {}, {}, {});
+    });
+}
+
+// ---------------------------------------------------------------- depreciation
+
+QString CheckFixMatZj(db::Connection& conn, const FixMatZjDoc& doc,
+                      const FixMatSettings& settings) {
+    if (settings.StartDate.isValid() && doc.Dates < settings.StartDate)
+        return QStringLiteral("录单日期小于建帐日期,请重新输入!");
+    if (IsMonthClosed(conn, doc.Dates)) return MonthClosedNewDateMessage();
+    bool any = false;
+    for (const FixMatZjLine& l : doc.Lines) any = any || !l.Code.trimmed().isEmpty();
+    if (!any) return QStringLiteral("请输入业务明细数据,否则不能保存!");
+    return {};
+}
+
+double FixMatValue(db::Connection& conn, const QString& code, const QDate& date) {
+    const double opening =
+        conn.scalar(QStringLiteral("SELECT COALESCE(SUM(FixSum), 0) FROM FirstFixMat WHERE Id = ?"),
+                    {code})
+            .toDouble();
+    const double moves =
+        conn.scalar(QStringLiteral("SELECT COALESCE(SUM(COALESCE(InSum, 0) - COALESCE(ZjSum, 0) - "
+                                   "COALESCE(OutSum, 0)), 0) FROM FixMat WHERE Code = ? AND "
+                                   "Dates <= ?"),
+                    {code, fixIso(date)})
+            .toDouble();
+    return fixMoney(opening + moves);
+}
+
+QString SaveFixMatZj(db::Connection& conn, const FixMatZjDoc& doc, const QString& number,
+                     const FixMatSettings& settings) {
+    const QString refused = CheckFixMatZj(conn, doc, settings);
+    if (!refused.isEmpty()) throw Refusal(refused);
+    const bool isNew = number.trimmed().isEmpty();
+    return conn.transact([&] {
+        GuardMonth(conn, isNew ? MonthWrite::New : MonthWrite::Modify, QDate(), doc.Dates);
+        QString no = number.trimmed();
+        if (isNew) {
+            no = NextBillNo(conn, QStringLiteral("FixMat"), QStringLiteral("FundBillNo"),
+                            FixMatKindOf(FixMatKind::Zj).prefix, settings.SysDate);
+        } else {
+            const FixStored s = readStored(conn, no, true);
+            refuseStored(s, true);
+            GuardMonth(conn, MonthWrite::Modify, s.dates, doc.Dates);
+            conn.execute(QStringLiteral("DELETE FROM FixMat WHERE FundBillNo = ?"), {no});
+        }
+        QStringList codes;
+        for (const FixMatZjLine& l : doc.Lines) {
+            const QString code = l.Code.trimmed();
+            if (code.isEmpty()) continue;
+            requireAsset(conn, code);
+            if (!codes.contains(code)) codes << code;
+            const QString name = l.Name.trimmed().isEmpty() ? assetName(conn, code) : l.Name;
+            conn.execute(QStringLiteral("INSERT INTO FixMat (FundBillNo, Dates, Code, Name, ZjSum, "
+                                        "Clerk, Operator, Remarks, CheckStr) "
+                                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                         {no, fixIso(doc.Dates), code, name, fixMoney(l.ZjSum),
+                          doc.ClerkId.trimmed(), settings.UseName, doc.Remarks, kNotReviewed});
+        }
+        // The bound: each asset must have been opened or bought by the date,
+        // and keep a value of at least 0 there with this voucher counted.
+        for (const QString& code : codes) {
+            const bool opened =
+                !conn.scalar(QStringLiteral("SELECT Id FROM FirstFixMat WHERE Id = ?"), {code})
+                     .isNull() ||
+                !conn.scalar(QStringLiteral("SELECT ID FROM FixMat WHERE Code = ? AND Dates <= ? "
+                                            "AND COALESCE(InSum, 0) <> 0"),
+                             {code, fixIso(doc.Dates)})
+                     .isNull();
+            if (!opened)
+                throw Refusal(
+                    QStringLiteral("固定资产【%1】在折旧日期前没有期初余额或购入,不能折旧!")
+                        .arg(code));
+            const double value = FixMatValue(conn, code, doc.Dates);
+            if (value < -0.00005)
+                throw Refusal(QStringLiteral("固定资产【%1】的折旧超过了它的余额(差%2),不能保存!")
+                                  .arg(code, QString::number(-value, 'f', 2)));
+        }
+        return no;
+    });
+}
+
+void DeleteFixMatZj(db::Connection& conn, const QString& number) {
+    conn.transact([&] {
+        LockMonthsShared(conn);
+        const FixStored s = readStored(conn, number, true);
+        refuseStored(s, false);
+        GuardMonth(conn, MonthWrite::Delete, s.dates);
+        conn.execute(QStringLiteral("DELETE FROM FixMat WHERE FundBillNo = ?"), {number});
+    });
+}
+
+void CheckFixMatStored(db::Connection& conn, const QString& number, bool modify) {
+    const FixStored s = readStored(conn, number, false);
+    refuseStored(s, modify);
+    if (IsMonthClosed(conn, s.dates))
+        throw Refusal(MonthClosedStoredMessage(modify ? MonthWrite::Modify : MonthWrite::Delete));
+}
+
+// ---------------------------------------------------------------- finder
+
+FixMatFinderQuery FixMatFinderSql(const FixMatKindInfo& kind, const QDate& from, const QDate& to,
+                                  const QString& numberText, const QString& assetCode,
+                                  const QString& assetText, const QString& extra) {
+    FixMatFinderQuery q;
+    const QString amount = kind.amountColumn;  // one of three fixed names
+    QString where =
+        QStringLiteral("COALESCE(m.%1, 0) <> 0 AND m.Dates >= :DateFrom AND m.Dates <= :DateTo")
+            .arg(amount);
+    q.params.insert(QStringLiteral("DateFrom"), fixIso(from));
+    q.params.insert(QStringLiteral("DateTo"), fixIso(to));
+    const QString like = QStringLiteral(" LIKE :%1 ESCAPE '\\'");
+    if (!numberText.trimmed().isEmpty()) {
+        where += QStringLiteral(" AND m.FundBillNo") + like.arg(QStringLiteral("No"));
+        q.params.insert(QStringLiteral("No"), QStringLiteral("%") +
+                                                  db::Dialect::escapeLike(numberText.trimmed()) +
+                                                  QStringLiteral("%"));
+    }
+    const QString typed = assetText.trimmed();
+    const QString chosen = assetCode.trimmed();
+    if (!typed.isEmpty() || !chosen.isEmpty()) {
+        QStringList any;
+        if (!chosen.isEmpty()) {
+            any << QStringLiteral("m.Code = :AssetCode");
+            q.params.insert(QStringLiteral("AssetCode"), chosen);
+        }
+        if (!typed.isEmpty()) {
+            any << QStringLiteral("m.Code = :AssetText")
+                << QStringLiteral("m.Name") + like.arg(QStringLiteral("AssetName"));
+            q.params.insert(QStringLiteral("AssetText"), typed);
+            q.params.insert(
+                QStringLiteral("AssetName"),
+                QStringLiteral("%") + db::Dialect::escapeLike(typed) + QStringLiteral("%"));
+        }
+        where += QStringLiteral(" AND (") + any.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    }
+    where += extra;
+    if (kind.kind == FixMatKind::Zj)
+        q.sql = QStringLiteral(
+                    "SELECT m.FundBillNo AS FundBillNo, m.Dates AS Dates, SUM(m.ZjSum) AS Sums, "
+                    "m.Remarks AS Remarks FROM FixMat m WHERE %1 "
+                    "GROUP BY m.FundBillNo, m.Dates, m.Remarks ORDER BY m.FundBillNo DESC")
+                    .arg(where);
+    else
+        q.sql = QStringLiteral(
+                    "SELECT m.FundBillNo AS FundBillNo, m.Dates AS Dates, m.%1 AS Sums, "
+                    "m.Remarks AS Remarks FROM FixMat m WHERE %2 ORDER BY m.FundBillNo DESC")
+                    .arg(amount, where);
+    return q;
+}
+
+QList<FixMatFound> FindFixMatBills(db::Connection& conn, const FixMatKindInfo& kind,
+                                   const QDate& from, const QDate& to, const QString& numberText,
+                                   const QString& assetCode, const QString& assetText) {
+    const FixMatFinderQuery f = FixMatFinderSql(kind, from, to, numberText, assetCode, assetText);
+    db::SqlQuery q(&conn);
+    q.setSql(f.sql);
+    for (auto it = f.params.begin(); it != f.params.end(); ++it) q.setParam(it.key(), it.value());
+    q.open();
+    QList<FixMatFound> out;
+    for (q.first(); !q.eof(); q.next())
+        out << FixMatFound{
+            q.fieldByName(QStringLiteral("FundBillNo")).asString(),
+            QDate::fromString(q.fieldByName(QStringLiteral("Dates")).asString().left(10),
+                              Qt::ISODate),
+            q.fieldByName(QStringLiteral("Sums")).asFloat(),
+            q.fieldByName(QStringLiteral("Remarks")).asString()};
+    return out;
+}
+
+}  // namespace erp::funds

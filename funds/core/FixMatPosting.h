@@ -1,0 +1,153 @@
+#pragma once
+
+// The fixed-asset documents without a window: the purchase ("GR") and the
+// disposal ("GC"), one FixMat row each that moves an account's balance and
+// writes one money journal row, and the depreciation ("ZJ"), one FixMat row
+// per asset line under one number, which moves no money. All three kinds
+// share FixMat and are numbered by the locked allocator (frame/core/
+// BillNumber.h) inside their save transaction, so two workstations saving the
+// same kind on one day never share a number.
+//
+// Every save and delete is one transaction: the month guard first (a closed
+// month refuses), the stored rows re-read and locked, then the writes. A
+// refusal raises Refusal with the user's message; postings raise
+// PostingError, the database DbError; whatever is raised, nothing is written.
+//
+// Headless: Qt Core and Sql only.
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <optional>
+
+namespace erp::db {
+class Connection;
+}
+
+namespace erp {
+
+class TVQExportStock;
+
+namespace funds {
+
+enum class FixMatKind { In, Zj, Out };
+
+struct FixMatKindInfo {
+    FixMatKind kind;
+    QString prefix;        // "GR", "ZJ", "GC"
+    QString billClass;     // the finder's class: "FixMatIn", "FixMatZj", "FixMatOut"
+    QString amountColumn;  // "InSum", "ZjSum", "OutSum"
+    QString caption;       // "固定资产购入", ...
+    QString briefHead;     // the journal's Brief begins: "购入【", "清理【"
+};
+const FixMatKindInfo& FixMatKindOf(FixMatKind kind);
+// The kind of a finder class ("FixMatIn", ...); nullptr when none.
+const FixMatKindInfo* FixMatKindOfClass(const QString& billClass);
+
+// What the documents read of the run-time settings.
+struct FixMatSettings {
+    QDate SysDate;    // business date: numbers and the business month
+    QDate StartDate;  // account start date
+    QString UseName;  // written into Operator
+};
+
+// A purchase or disposal as its window hands it over.
+struct FixMatDoc {
+    QDate Dates;
+    QString Code;
+    QString Name;
+    std::optional<double> Amount;  // none while the amount edit is empty
+    QString AccountNo;             // empty: no account moves
+    QString ClerkId;
+    QString ClerkName;  // as shown
+    QString OriginalNo;
+    QString Remarks;
+};
+
+// The checks before a purchase or disposal is saved, in this order: a date
+// outside the business month "超出业务日期范围,不能保存!"; code, name or
+// amount empty "请输入编号、名称及金额，否则不能保存!". Empty when none.
+QString CheckFixMatDoc(const FixMatDoc& doc, const FixMatSettings& settings);
+
+// Saves a new purchase or disposal (kind In or Out) and returns its number.
+// Refuses (Refusal) what CheckFixMatDoc refuses, a closed month and an asset
+// code that the register does not hold.
+QString SaveFixMatDoc(db::Connection& conn, TVQExportStock& stock, FixMatKind kind,
+                      const FixMatDoc& doc, const FixMatSettings& settings);
+
+// Deletes the purchase or disposal `number`: its amount goes back to (comes
+// off) its account, its rows and journal rows go. Refuses one that is gone
+// "单据不存在!" or month-closed "单据已经月结,不能删除!".
+void DeleteFixMatDoc(db::Connection& conn, TVQExportStock& stock, const QString& number);
+
+// A depreciation line and voucher.
+struct FixMatZjLine {
+    QString Code;
+    QString Name;
+    double ZjSum = 0;
+};
+struct FixMatZjDoc {
+    QDate Dates;
+    QString ClerkId;
+    QString Remarks;
+    QList<FixMatZjLine> Lines;
+};
+
+// The checks before a depreciation is saved, in this order: a date before
+// the start date "录单日期小于建帐日期,请重新输入!"; a closed month
+// "此月数据已经月结,请将录单日期修改正确!"; no lines
+// "请输入业务明细数据,否则不能保存!". Empty when none.
+QString CheckFixMatZj(db::Connection& conn, const FixMatZjDoc& doc, const FixMatSettings& settings);
+
+// Saves a new depreciation (`number` empty) or replaces the stored rows of
+// `number` by the lines; returns the number. Besides the checks above it
+// refuses (Refusal) a stored voucher that is gone, month-closed or reviewed,
+// a line of an asset that the register does not hold, of an asset that is
+// neither opened nor bought by the voucher's date
+// ("固定资产【...】在折旧日期前没有期初余额或购入,不能折旧!") and a line that
+// takes the asset's value below 0 by that date
+// ("固定资产【...】的折旧超过了它的余额...,不能保存!").
+QString SaveFixMatZj(db::Connection& conn, const FixMatZjDoc& doc, const QString& number,
+                     const FixMatSettings& settings);
+
+// Deletes the depreciation `number`; refuses one that is gone, month-closed
+// or reviewed ("单据已经审核,不能删除!").
+void DeleteFixMatZj(db::Connection& conn, const QString& number);
+
+// The stored state of a document: checks of a window before it changes state
+// (Refusal with "单据不存在!", the month-closed or the reviewed message).
+void CheckFixMatStored(db::Connection& conn, const QString& number, bool modify);
+
+// The value of an asset on `date` (its opening value and every movement
+// dated up to it).
+double FixMatValue(db::Connection& conn, const QString& code, const QDate& date);
+
+// The finder's list: the documents of the class dated from .. to, numbers
+// containing `numberText` (when given), of the asset `assetCode` or whose
+// asset code equals or name contains `assetText` (when given); one row per
+// document (a depreciation's lines summed) with FundBillNo, Dates, Sums and
+// Remarks, by number descending. Every value is bound.
+struct FixMatFound {
+    QString FundBillNo;
+    QDate Dates;
+    double Sums = 0;
+    QString Remarks;
+};
+struct FixMatFinderQuery {
+    QString sql;  // over FixMat m; values under named marks
+    QVariantMap params;
+};
+// `extra` is added to the condition as it stands (the finder's operator rule,
+// whose values the caller binds).
+FixMatFinderQuery FixMatFinderSql(const FixMatKindInfo& kind, const QDate& from, const QDate& to,
+                                  const QString& numberText, const QString& assetCode,
+                                  const QString& assetText, const QString& extra = {});
+QList<FixMatFound> FindFixMatBills(db::Connection& conn, const FixMatKindInfo& kind,
+                                   const QDate& from, const QDate& to,
+                                   const QString& numberText = {}, const QString& assetCode = {},
+                                   const QString& assetText = {});
+
+}  // namespace funds
+}  // namespace erp

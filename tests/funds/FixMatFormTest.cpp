@@ -1,0 +1,379 @@
+// The fixed-asset windows as a user works them: the register with its code
+// proposal, rename and in-use refusal; the opening values and their delete
+// rule; the lookup's code prefix; a purchase entered and deleted; a
+// depreciation voucher entered, modified, reviewed and refused; the summary
+// over a chosen and a typed asset.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "frame/MainMenu.h"
+#include "frame/MyEdit.h"
+#include "frame/uDMData.h"
+#include "frame/uFindCode.h"
+#include "funds/FixMatDocs.h"
+#include "funds/FixMatLists.h"
+#include "funds/FixMatQueries.h"
+#include "funds/FixMatZjForm.h"
+#include "funds/FundForms.h"
+#include "master/MasterCodes.h"
+#include "platform/db/SqlQuery.h"
+#include "tests/funds/FundFixture.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "zdlib/DBGridEh.h"
+
+namespace erp::funds_test {
+namespace {
+
+using funds::TFrmFirstFixMat;
+using funds::TFrmFixMatData;
+
+class FixMatFormTest : public FundFixture {
+  protected:
+    void SetUp() override {
+        FundFixture::SetUp();
+        if (IsSkipped()) return;
+        Rt().UseCode = QStringLiteral("Admin");
+        Rt().UseName = QStringLiteral("系统管理员");
+        SetDMData(std::make_unique<TDMData>(openAnother()));
+        ClearMenuRegistrations();
+        funds::RegisterFundForms();
+        for (const char* cls : {"TFrmFindOperationer", "TFrmFindAccount"})
+            RegisterForm(QString::fromLatin1(cls), [] { return new TFrmFindCode; });
+        exec("INSERT INTO FixMatData (Id, Name) VALUES ('GD001', '数控车床'), ('GD009', '货车')");
+        exec("INSERT INTO FirstFixMat (Id, Name, FixSum) VALUES ('GD001', '数控车床', 12000)");
+    }
+    void TearDown() override {
+        if (!IsSkipped()) {
+            ClearMenuRegistrations();
+            SetDMData(nullptr);
+        }
+        FundFixture::TearDown();
+    }
+    static void setText(QWidget& w, const char* name, const QString& text) {
+        auto* e = w.findChild<QLineEdit*>(QString::fromLatin1(name));
+        ASSERT_NE(e, nullptr) << name;
+        e->setText(text);
+    }
+    static QString text(QWidget& w, const char* name) {
+        auto* e = w.findChild<QLineEdit*>(QString::fromLatin1(name));
+        return e ? e->text() : QStringLiteral("<none>");
+    }
+    test::ScriptedDialogs dialogs_;
+};
+
+TEST(FixMatCodes, NextCodeOfTheHighestCode) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"A0099", "A0100"},
+        {"999", "1000"},
+        {"K-7", "K-8"},
+        {"GD009", "GD010"},
+        {"ABC", ""},
+        {"GD", ""},
+        {"X2147483647", "X2147483648"},
+        {"9223372036854775806", "9223372036854775807"},
+        // Beyond a 64-bit number: no proposal.
+        {"X9223372036854775807", ""},
+        {"X99999999999999999999", ""},
+    };
+    for (const auto& [code, next] : cases)
+        EXPECT_EQ(master::NextCode(QString::fromLatin1(code), true), QString::fromLatin1(next))
+            << code;
+}
+
+TEST_P(FixMatFormTest, RegisterProposesRenamesAndKeepsAssetsInUse) {
+    TFrmFixMatData list;
+    list.show();
+    QApplication::processEvents();
+    EXPECT_EQ(list.windowTitle(), QStringLiteral("固定资产资料"));
+    list.ChkAdd->setChecked(true);
+    dialogs_.onDialog([&](QDialog* d) {
+        QWidget& e = *d;
+        auto& edit = *static_cast<master::TFrmMasterEdit*>(d);
+        // The highest code is GD009.
+        EXPECT_EQ(text(e, "EditCode"), QStringLiteral("GD010"));
+        edit.BtSaveExit->click();
+        EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("编码和名称必须填写！"));
+        setText(e, "EditName", QStringLiteral("空调"));
+        setText(e, "EditCode", QStringLiteral("GD0123456789ABCD"));  // 16 characters
+        edit.BtSaveExit->click();
+        EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("编码不能超过15位！"));
+        setText(e, "EditCode", QStringLiteral("GD009"));
+        edit.BtSaveExit->click();
+        EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("该编号已有重码！请重新录入"));
+        setText(e, "EditCode", QStringLiteral("GD010"));
+        edit.BtSaveAdd->click();  // saved; the next row proposes GD011
+        EXPECT_EQ(text(e, "EditCode"), QStringLiteral("GD011"));
+        setText(e, "EditCode", QStringLiteral("GD0123456789ABC"));  // 15: accepted
+        setText(e, "EditName", QStringLiteral("电脑"));
+        edit.BtSaveExit->click();
+        return d->result();
+    });
+    list.BtAdd->click();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM FixMatData WHERE Id = 'GD0123456789ABC'"), 1);
+
+    // Renaming GD001, which the opening value and a movement hold.
+    exec(
+        "INSERT INTO FixMat (FundBillNo, Dates, Code, Name, ZjSum) VALUES "
+        "('ZJ261201001', '2026-12-01', 'GD001', '数控车床', 100), "
+        "('ZJ261202001', '2026-12-02', 'GD001', '数控车床', 100)");
+    ASSERT_TRUE(list.LocateId(QStringLiteral("GD001")));
+    dialogs_.onDialog([&](QDialog* d) {
+        setText(*d, "EditCode", QStringLiteral("GD100"));
+        static_cast<master::TFrmMasterEdit*>(d)->BtSaveExit->click();
+        return d->result();
+    });
+    list.BtEdit->click();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM FixMat WHERE Code = 'GD100'"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM FirstFixMat WHERE Id = 'GD100'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM FixMat WHERE Code = 'GD001'"), 0);
+
+    // In use: refused; free: deleted.
+    ASSERT_TRUE(list.LocateId(QStringLiteral("GD100")));
+    list.BtDelete->click();
+    EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("该固定资产还有业务数据,不能删除!"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM FixMatData WHERE Id = 'GD100'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM FixMatData WHERE Id = 'GD010'"), 1);
+    ASSERT_TRUE(list.LocateId(QStringLiteral("GD010")));
+    dialogs_.answer(true);
+    list.BtDelete->click();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM FixMatData WHERE Id = 'GD010'"), 0);
+    list.closeForm();
+}
+
+TEST_P(FixMatFormTest, OpeningValuesNeedAnAssetAndStayAfterAClosing) {
+    TFrmFirstFixMat list;
+    list.show();
+    QApplication::processEvents();
+    // An opening value of a code the register lacks is refused.
+    dialogs_.onDialog([&](QDialog* d) {
+        auto& e = *static_cast<master::TFrmMasterEdit*>(d);
+        setText(e, "EditCode", QStringLiteral("ZZ1"));
+        setText(e, "EditName", QStringLiteral("无此资产"));
+        setText(e, "EditBalance", QStringLiteral("10"));
+        e.BtSaveExit->click();
+        EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("固定资产资料中没有此编码,请重新录入!"));
+        setText(e, "EditCode", QStringLiteral("GD009"));
+        setText(e, "EditName", QStringLiteral("货车"));
+        setText(e, "EditBalance", QStringLiteral("6000.1234"));
+        e.BtSaveExit->click();
+        return d->result();
+    });
+    list.BtAdd->click();
+    EXPECT_DOUBLE_EQ(number("SELECT FixSum FROM FirstFixMat WHERE Id = 'GD009'"), 6000.1234);
+
+    // The search: code equal or name containing.
+    list.EditFind->setText(QStringLiteral("车"));
+    list.SbtFind->click();
+    EXPECT_EQ(list.Editreco->text(), QStringLiteral("2"));
+    list.EditFind->setText(QStringLiteral("GD009"));
+    list.SbtFind->click();
+    EXPECT_EQ(list.Editreco->text(), QStringLiteral("1"));
+    list.EditFind->clear();
+    list.SbtFind->click();
+
+    // GD001 has a movement: deleted while no month is closed, kept after one.
+    exec(
+        "INSERT INTO FixMat (FundBillNo, Dates, Code, ZjSum) VALUES "
+        "('ZJ261201001', '2026-12-01', 'GD001', 100)");
+    exec("INSERT INTO MonStat (Years, Months) VALUES (2026, 11)");
+    ASSERT_TRUE(list.LocateId(QStringLiteral("GD001")));
+    list.BtDelete->click();
+    EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("已经有月结数据了,不能删除!"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM FirstFixMat WHERE Id = 'GD001'"), 1);
+    exec("DELETE FROM MonStat");
+    dialogs_.answer(true);
+    list.BtDelete->click();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM FirstFixMat WHERE Id = 'GD001'"), 0);
+    list.closeForm();
+}
+
+TEST_P(FixMatFormTest, LookupFiltersByCodePrefix) {
+    exec("INSERT INTO FixMatData (Id, Name) VALUES ('JX001', '叉车')");
+    funds::TFrmFindMat lookup;
+    lookup.SelectedId = QStringLiteral("GD");
+    lookup.show();
+    QApplication::processEvents();
+    EXPECT_EQ(lookup.Edit1->text(), QStringLiteral("GD"));
+    QStringList shown;
+    db::DataSet& rows = *lookup.ADOQuery1;
+    for (rows.first(); !rows.eof(); rows.next())
+        shown << rows.fieldByName(QStringLiteral("Id")).asString();
+    EXPECT_EQ(shown, (QStringList{"GD001", "GD009"}));
+    EXPECT_FALSE(lookup.BtAdd->isVisible());
+    lookup.close();
+}
+
+TEST_P(FixMatFormTest, PurchaseEnteredSavedFoundAndDeleted) {
+    const QString before = books();
+    funds::TFrmOtherMatIn f;
+    f.show();
+    QApplication::processEvents();
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("固定资产购入"));
+    EXPECT_FALSE(f.Panel1->isEnabled());
+    f.BtAdd->click();
+    EXPECT_EQ(f.DocState, 1);
+    EXPECT_EQ(f.EditNo->text(), QStringLiteral("新单"));
+    // An unknown code is emptied when the edit is left; a known one brings its name.
+    f.Editcode->setText(QStringLiteral("XX"));
+    emit f.Editcode->editingFinished();
+    EXPECT_TRUE(f.Editcode->text().isEmpty());
+    f.Editcode->setText(QStringLiteral("GD009"));
+    emit f.Editcode->editingFinished();
+    EXPECT_EQ(f.EditName->text(), QStringLiteral("货车"));
+    f.BtSave->click();
+    EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("请输入编号、名称及金额，否则不能保存!"));
+    f.EditSum->setText(QStringLiteral("5000"));
+    f.EditAccount->setText(QStringLiteral("A1"));
+    f.DateTime->setDate(QDate(2026, 11, 30));
+    f.BtSave->click();
+    EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("超出业务日期范围,不能保存!"));
+    f.DateTime->setDate(Rt().SysDate);
+    f.BtSave->click();
+    EXPECT_EQ(f.EditNo->text(), QStringLiteral("GR261214001"));
+    EXPECT_EQ(f.DocState, 2);
+    EXPECT_DOUBLE_EQ(balance("A1"), -4000);
+
+    // Found again through the finder, then deleted.
+    f.EditNo->clear();
+    dialogs_.onDialog([](QDialog* d) {
+        auto* finder = dynamic_cast<funds::TFrmFindMatBill*>(d);
+        EXPECT_NE(finder, nullptr);
+        if (!finder) return int(QDialog::Rejected);
+        EXPECT_EQ(finder->ADOqFind->recordCount(), 1);
+        finder->bt_ok->click();
+        return finder->result();
+    });
+    f.BtFind->click();
+    EXPECT_EQ(f.EditNo->text(), QStringLiteral("GR261214001"));
+    EXPECT_EQ(f.Editcode->text(), QStringLiteral("GD009"));
+    dialogs_.answer(true);
+    f.BtDelete->click();
+    EXPECT_EQ(books(), before);
+    EXPECT_TRUE(f.EditNo->text().isEmpty());
+    f.closeForm();
+}
+
+TEST_P(FixMatFormTest, DepreciationVoucherEnteredModifiedReviewedAndRefused) {
+    funds::TFrmOtherMatZj f;
+    f.resize(900, 600);
+    f.show();
+    QApplication::processEvents();
+    EXPECT_EQ(f.MasterTable, QStringLiteral("FixMat"));
+    EXPECT_EQ(f.KeyField, QStringLiteral("FundBillNo"));
+    EXPECT_FALSE(f.BtPrior->isVisibleTo(&f));
+    f.BtAdd->click();
+    ASSERT_EQ(f.EditState, TMDIBase::Add);
+    db::DataSet& lines = *f.ADOqBillDlt;
+    // A typed code the register holds brings its name.
+    lines.append();
+    lines.fieldByName(QStringLiteral("Code")).setText(QStringLiteral("GD001"));
+    EXPECT_EQ(lines.fieldByName(QStringLiteral("Name")).asString(), QStringLiteral("数控车床"));
+    lines.edit();
+    lines.fieldByName(QStringLiteral("ZjSum")).setValue(1000);
+    lines.post();
+    // An unknown one goes through the lookup.
+    lines.append();
+    dialogs_.onDialog([](QDialog* d) {
+        auto* lookup = dynamic_cast<funds::TFrmFindMat*>(d);
+        EXPECT_NE(lookup, nullptr);
+        if (!lookup) return int(QDialog::Rejected);
+        lookup->SelectedId = QStringLiteral("GD001");
+        lookup->SelectedName = QStringLiteral("数控车床");
+        return int(QDialog::Accepted);
+    });
+    lines.fieldByName(QStringLiteral("Code")).setText(QStringLiteral("GD9"));
+    EXPECT_EQ(lines.fieldByName(QStringLiteral("Code")).asString(), QStringLiteral("GD001"));
+    lines.edit();
+    lines.fieldByName(QStringLiteral("ZjSum")).setValue(500);
+    lines.post();
+    EXPECT_EQ(f.Edit2->text(), QStringLiteral("1500.00"));
+    f.BtSave->click();
+    EXPECT_EQ(f.EditNo->text(), QStringLiteral("ZJ261214001"));
+    EXPECT_EQ(f.EditState, TMDIBase::Browse);
+    EXPECT_DOUBLE_EQ(number("SELECT SUM(ZjSum) FROM FixMat WHERE FundBillNo = 'ZJ261214001'"),
+                     1500);
+
+    // Modify: the rows are replaced.
+    f.BtEdit->click();
+    ASSERT_EQ(f.EditState, TMDIBase::Modify);
+    lines.first();
+    lines.deleteRecord();
+    f.BtSave->click();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM FixMat WHERE FundBillNo = 'ZJ261214001'"), 1);
+    EXPECT_DOUBLE_EQ(number("SELECT SUM(ZjSum) FROM FixMat WHERE FundBillNo = 'ZJ261214001'"), 500);
+
+    // Over the value: refused with the asset named, nothing written.
+    f.BtAdd->click();
+    lines.append();
+    lines.fieldByName(QStringLiteral("Code")).setText(QStringLiteral("GD001"));
+    lines.edit();
+    lines.fieldByName(QStringLiteral("ZjSum")).setValue(11600);
+    lines.post();
+    f.BtSave->click();
+    EXPECT_EQ(dialogs_.lastMessage(),
+              QStringLiteral("固定资产【GD001】的折旧超过了它的余额(差100.00),不能保存!"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM FixMat"), 1);
+    f.BtClose->click();
+
+    // Reviewed: neither modified nor deleted.
+    f.ShowOneBill(QStringLiteral("ZJ261214001"));
+    f.BtAdd->setEnabled(true);
+    f.BtCheck->setEnabled(true);
+    f.BtCheck->click();
+    EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("审核成功!"));
+    f.BtDelete->setEnabled(true);
+    dialogs_.answer(true);
+    f.BtDelete->click();
+    EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("单据已经审核,不能删除!"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM FixMat WHERE CheckStr = '已审核'"), 1);
+    f.closeForm();
+}
+
+TEST_P(FixMatFormTest, SummaryOfAChosenAndATypedAsset) {
+    exec(
+        "INSERT INTO FixMat (FundBillNo, Dates, Code, Name, ZjSum) VALUES "
+        "('ZJ261201001', '2026-12-01', 'GD001', '数控车床', 100)");
+    funds::TFrmFixMat f;
+    f.show();
+    QApplication::processEvents();
+    f.RunMenuQuery();
+    EXPECT_EQ(f.DateFrom->date(), QDate(2026, 12, 1));
+    EXPECT_EQ(f.DateTo->date(), QDate(2026, 12, 14));
+    EXPECT_EQ(f.ADOQueryBill->recordCount(), 2);  // the register's assets
+    // Chosen: one row.
+    dialogs_.onDialog([](QDialog* d) {
+        auto* lookup = dynamic_cast<funds::TFrmFindMat*>(d);
+        if (!lookup) return int(QDialog::Rejected);
+        lookup->SelectedId = QStringLiteral("GD001");
+        lookup->SelectedName = QStringLiteral("数控车床");
+        return int(QDialog::Accepted);
+    });
+    f.SpeedButton2->click();
+    EXPECT_EQ(f.EditFixMat->text(), QStringLiteral("数控车床"));
+    f.BitBtn1->click();
+    ASSERT_EQ(f.ADOQueryBill->recordCount(), 1);
+    EXPECT_DOUBLE_EQ(f.ADOQueryBill->fieldByName(QStringLiteral("LastSum")).asFloat(), 11900);
+    EXPECT_EQ(f.CondText, QStringLiteral("固定资产：数控车床  "));
+    // Typed: resolved by code or name; a text naming none is refused.
+    f.EditFixMat->setText(QStringLiteral("货车"));
+    f.EditFixMat->setToolTip(QString());
+    f.BitBtn1->click();
+    ASSERT_EQ(f.ADOQueryBill->recordCount(), 1);
+    EXPECT_EQ(f.ADOQueryBill->fieldByName(QStringLiteral("Code")).asString(),
+              QStringLiteral("GD009"));
+    f.EditFixMat->setText(QStringLiteral("无此资产"));
+    f.BitBtn1->click();
+    EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("请先选择固定资产!"));
+    f.closeForm();
+}
+
+}  // namespace
+
+ERP_ON_BOTH_ENGINES(FixMatFormTest);
+
+}  // namespace erp::funds_test
