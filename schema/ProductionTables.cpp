@@ -68,51 +68,12 @@ const char* const kProdGoodsColumns =
     "g.Name AS GoodsName, g.Unit, g.Model, g.Standard, g.Unit1, g.QtyRate, "
     "g.Factory, g.Barcode, g.SortCode";
 
-struct ProdLayoutCol {
-    const char* column;
-    const char* caption;
-    int width;
-    int decimals;
-    bool visible;
-};
-
+// The key of the master table and the line grid of a document.
 void prodSeedLayout(Schema& s, const char* master, const char* detail,
-                    const QList<ProdLayoutCol>& cols, const char* key = "BillNo") {
-    const QStringList names{QStringLiteral("TableCode"),     QStringLiteral("ColumnsCode"),
-                            QStringLiteral("ColumnsName"),   QStringLiteral("ColumnsNameb"),
-                            QStringLiteral("TableOrder"),    QStringLiteral("ColumnsLength"),
-                            QStringLiteral("DecimalLength"), QStringLiteral("IsKey"),
-                            QStringLiteral("IsVisible"),     QStringLiteral("IsShow"),
-                            QStringLiteral("UseCode")};
-    SeedRows& seed = s.seed(QStringLiteral("TableStructure"), names);
+                    const QList<LayoutColumn>& cols, const char* key = "BillNo") {
     const char* keyCaption = qstrcmp(key, "BillNo") == 0 ? "单据编号" : "商品编码";
-    if (master)
-        seed.rows << QVariantList{QString::fromLatin1(master),
-                                  QString::fromLatin1(key),
-                                  QString::fromUtf8(keyCaption),
-                                  QString::fromUtf8(keyCaption),
-                                  0,
-                                  100,
-                                  0,
-                                  1,
-                                  1,
-                                  1,
-                                  QString()};
-    for (const char* user : {"000000", "Admin"}) {
-        int order = 0;
-        for (const ProdLayoutCol& c : cols)
-            seed.rows << QVariantList{QString::fromLatin1(detail),
-                                      QString::fromLatin1(c.column),
-                                      QString::fromUtf8(c.caption),
-                                      QString::fromUtf8(c.caption),
-                                      ++order,
-                                      c.width,
-                                      c.decimals,
-                                      0,
-                                      c.visible ? 1 : 0,
-                                      1,
-                                      QString::fromLatin1(user)};
-    }
+    addLayoutKey(s, QString::fromLatin1(master), {key, keyCaption, 100, 0});
+    addGridLayout(s, QString::fromLatin1(detail), cols);
 }
 
 }  // namespace
@@ -274,53 +235,32 @@ void addProductionTables(Schema& s) {
     mt.rows << QVariantList{QStringLiteral("FrmGoodsBomData3"), QStringLiteral("QueryBomList"), 1};
 
     // ---- grids: code, caption, width, decimals, visible
-    const QList<ProdLayoutCol> goods = {
-        {"GoodsId", "商品编码", 80, 0, true}, {"GoodsName", "商品名称", 120, 0, true},
-        {"Model", "型号", 70, 0, true},       {"Standard", "规格", 70, 0, true},
-        {"Unit", "单位", 40, 0, true},
-    };
-    auto with = [&](std::initializer_list<ProdLayoutCol> tail) {
-        QList<ProdLayoutCol> cols(goods);
-        for (const ProdLayoutCol& c : tail) cols << c;
-        return cols;
-    };
     prodSeedLayout(s, "GoodsProject", "DetailProject",
-                   with({{"QtyUnit", "辅助数量", 60, 2, false},
-                         {"Unit1", "辅助单位", 50, 0, false},
-                         {"QtyRate", "换算率", 50, 2, false},
-                         {"Quantity", "数量", 60, 2, true},
-                         {"Price", "单价", 70, 4, true},
-                         {"Sums", "金额", 80, 2, true},
-                         {"BeQuantity", "已下达数量", 70, 2, true},
-                         {"CheckQty", "已验收数量", 70, 2, true},
-                         {"Remarks", "备注", 100, 0, true},
-                         {"Barcode", "条形码", 90, 0, false},
-                         {"Factory", "产地", 80, 0, false}}));
+                   goodsLineLayout({{"QtyUnit", "辅助数量", 60, 2, false},
+                                    {"Unit1", "辅助单位", 50, 0, false},
+                                    {"QtyRate", "换算率", 50, 2, false},
+                                    {"Quantity", "数量", 60, 2, true},
+                                    {"Price", "单价", 70, 4, true},
+                                    {"Sums", "金额", 80, 2, true},
+                                    {"BeQuantity", "已下达数量", 70, 2, true},
+                                    {"CheckQty", "已验收数量", 70, 2, true},
+                                    {"Remarks", "备注", 100, 0, true},
+                                    {"Barcode", "条形码", 90, 0, false},
+                                    {"Factory", "产地", 80, 0, false}}));
     prodSeedLayout(s, "GoodsProdTask", "DetailProdTask",
-                   with({{"QtyUnit", "辅助数量", 60, 2, false},
-                         {"Unit1", "辅助单位", 50, 0, false},
-                         {"QtyRate", "换算率", 50, 2, false},
-                         {"Quantity", "数量", 60, 2, true},
-                         {"Price", "单价", 70, 4, true},
-                         {"Sums", "金额", 80, 2, true},
-                         {"BeQuantity", "已领数量", 70, 2, true},
-                         {"Remarks", "备注", 100, 0, true},
-                         {"Barcode", "条形码", 90, 0, false},
-                         {"Factory", "产地", 80, 0, false}}));
-    const QList<ProdLayoutCol> stockLine = with({{"StorageNo", "仓库编码", 60, 0, false},
-                                                 {"StorageName", "仓库", 80, 0, true},
-                                                 {"QtyUnit", "辅助数量", 60, 2, false},
-                                                 {"Unit1", "辅助单位", 50, 0, false},
-                                                 {"QtyRate", "换算率", 50, 2, false},
-                                                 {"Quantity", "数量", 60, 2, true},
-                                                 {"Price", "单价", 70, 4, true},
-                                                 {"Sums", "金额", 80, 2, true},
-                                                 {"ReMarks", "备注", 100, 0, true},
-                                                 {"CostPrice", "成本价", 70, 4, false},
-                                                 {"CostSum", "成本金额", 80, 2, false},
-                                                 {"Barcode", "条形码", 90, 0, false},
-                                                 {"Factory", "产地", 80, 0, false}});
-    QList<ProdLayoutCol> issueLine = stockLine;
+                   goodsLineLayout({{"QtyUnit", "辅助数量", 60, 2, false},
+                                    {"Unit1", "辅助单位", 50, 0, false},
+                                    {"QtyRate", "换算率", 50, 2, false},
+                                    {"Quantity", "数量", 60, 2, true},
+                                    {"Price", "单价", 70, 4, true},
+                                    {"Sums", "金额", 80, 2, true},
+                                    {"BeQuantity", "已领数量", 70, 2, true},
+                                    {"Remarks", "备注", 100, 0, true},
+                                    {"Barcode", "条形码", 90, 0, false},
+                                    {"Factory", "产地", 80, 0, false}}));
+    const QList<LayoutColumn> stockLine = stockLineLayout(
+        {{"StorageNo", "仓库编码", 60, 0, false}, {"StorageName", "仓库", 80, 0}}, true);
+    QList<LayoutColumn> issueLine = stockLine;
     issueLine.insert(11, {"BackQty", "退料数量", 70, 2, true});
     prodSeedLayout(s, "GoodsMatOut", "DetailMatOut", issueLine);
     prodSeedLayout(s, "GoodsMatIn", "DetailMatIn", stockLine);

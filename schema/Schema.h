@@ -6,6 +6,7 @@
 #include <QVariantList>
 #include <deque>
 #include <functional>
+#include <initializer_list>
 
 namespace erp::db {
 class Connection;
@@ -173,18 +174,30 @@ struct ModuleSeed {
 };
 void addModuleSeed(Schema& schema, const ModuleSeed& module);
 
-// One column of a seeded grid layout: field, caption (UTF-8), width, decimals.
+// One column of a seeded grid layout: field, caption (UTF-8), width, decimals,
+// and whether the grid shows it at first.
 struct LayoutColumn {
     const char* column;
     const char* caption;
     int width;
     int decimals;
+    bool visible = true;
 };
 // The grid layout `tableCode` (TableStructure rows) of the template user
-// "000000" and of "Admin": the columns visible, in their order; with
-// `firstIsKey` the first column is the layout's key.
+// "000000" and of "Admin", the columns in their order; with `firstIsKey` the
+// first column is the layout's key.
 void addGridLayout(Schema& schema, const QString& tableCode, const QList<LayoutColumn>& columns,
                    bool firstIsKey = false);
+// The key row of the layout `tableCode`, read whatever the user (no UseCode,
+// TableOrder 0): the column a window finds the table's rows by.
+void addLayoutKey(Schema& schema, const QString& tableCode, const LayoutColumn& key);
+// A document line grid: the goods columns it opens with (code, name, model,
+// standard, unit), then `more`.
+QList<LayoutColumn> goodsLineLayout(std::initializer_list<LayoutColumn> more);
+// A stock document's line grid: the goods, the warehouses it names, the
+// quantities, price and sum, the cost where the document moves stock at cost,
+// then the barcode and origin.
+QList<LayoutColumn> stockLineLayout(std::initializer_list<LayoutColumn> storages, bool cost);
 
 // Writes the sample account set's small data set (a few goods, partners,
 // warehouses, departments, staff and accounts) into the tables of `schema`

@@ -71,52 +71,11 @@ QString stockLineView(const char* master, const char* detail, const QString& mas
 const QString kStockOneStorage = QStringLiteral(
     "d.StorageNo, (SELECT s.Name FROM Storage s WHERE s.Id = d.StorageNo) AS StorageName");
 
-struct StockLayoutCol {
-    const char* column;
-    const char* caption;
-    int width;
-    int decimals;
-    bool visible;
-};
-
-// The key of the master table and the line grid of the template user and the
-// built-in administrator.
+// The key of the master table (when the grid has one) and the line grid.
 void stockSeedLayout(Schema& s, const char* master, const char* detail,
-                     const QList<StockLayoutCol>& cols) {
-    const QStringList names{QStringLiteral("TableCode"),     QStringLiteral("ColumnsCode"),
-                            QStringLiteral("ColumnsName"),   QStringLiteral("ColumnsNameb"),
-                            QStringLiteral("TableOrder"),    QStringLiteral("ColumnsLength"),
-                            QStringLiteral("DecimalLength"), QStringLiteral("IsKey"),
-                            QStringLiteral("IsVisible"),     QStringLiteral("IsShow"),
-                            QStringLiteral("UseCode")};
-    SeedRows& seed = s.seed(QStringLiteral("TableStructure"), names);
-    if (master)
-        seed.rows << QVariantList{QString::fromLatin1(master),
-                                  QStringLiteral("BillNo"),
-                                  QStringLiteral("单据编号"),
-                                  QStringLiteral("单据编号"),
-                                  0,
-                                  100,
-                                  0,
-                                  1,
-                                  1,
-                                  1,
-                                  QString()};
-    for (const char* user : {"000000", "Admin"}) {
-        int order = 0;
-        for (const StockLayoutCol& c : cols)
-            seed.rows << QVariantList{QString::fromLatin1(detail),
-                                      QString::fromLatin1(c.column),
-                                      QString::fromUtf8(c.caption),
-                                      QString::fromUtf8(c.caption),
-                                      ++order,
-                                      c.width,
-                                      c.decimals,
-                                      0,
-                                      c.visible ? 1 : 0,
-                                      1,
-                                      QString::fromLatin1(user)};
-    }
+                     const QList<LayoutColumn>& cols) {
+    if (master) addLayoutKey(s, QString::fromLatin1(master), {"BillNo", "单据编号", 100, 0});
+    addGridLayout(s, QString::fromLatin1(detail), cols);
 }
 
 }  // namespace
@@ -339,151 +298,67 @@ void addStockTables(Schema& s) {
     mt.rows << QVariantList{QStringLiteral("FrmFirstStock"), QStringLiteral("QueryFirstStock"), 1};
 
     // ---- line grids: code, caption, width, decimals, visible
-    const std::initializer_list<StockLayoutCol> goods = {
-        {"GoodsId", "商品编码", 80, 0, true}, {"GoodsName", "商品名称", 120, 0, true},
-        {"Model", "型号", 70, 0, true},       {"Standard", "规格", 70, 0, true},
-        {"Unit", "单位", 40, 0, true},
-    };
-    auto with = [&](std::initializer_list<StockLayoutCol> tail) {
-        QList<StockLayoutCol> cols(goods);
-        for (const StockLayoutCol& c : tail) cols << c;
-        return cols;
-    };
-    const QList<StockLayoutCol> valued = with({
-        {"StorageNo", "仓库编码", 60, 0, false},
-        {"StorageName", "仓库", 80, 0, true},
-        {"QtyUnit", "辅助数量", 60, 2, false},
-        {"Unit1", "辅助单位", 50, 0, false},
-        {"QtyRate", "换算率", 50, 2, false},
-        {"Quantity", "数量", 60, 2, true},
-        {"Price", "单价", 70, 4, true},
-        {"Sums", "金额", 80, 2, true},
-        {"ReMarks", "备注", 100, 0, true},
-        {"CostPrice", "成本价", 70, 4, false},
-        {"CostSum", "成本金额", 80, 2, false},
-        {"Barcode", "条形码", 90, 0, false},
-        {"Factory", "产地", 80, 0, false},
-    });
-    const auto seedList = stockSeedLayout;
-    seedList(s, "GoodsOtherIn", "DetailOtherIn", valued);
-    seedList(s, "GoodsOtherOut", "DetailOtherOut", valued);
-    seedList(s, "GoodsMove", "DetailGsM",
-             with({{"StorageNo1", "调出仓编码", 60, 0, false},
-                   {"StorageName1", "调出仓", 80, 0, true},
-                   {"StorageNo2", "调入仓编码", 60, 0, false},
-                   {"StorageName2", "调入仓", 80, 0, true},
-                   {"QtyUnit", "辅助数量", 60, 2, false},
-                   {"Unit1", "辅助单位", 50, 0, false},
-                   {"QtyRate", "换算率", 50, 2, false},
-                   {"Quantity", "数量", 60, 2, true},
-                   {"Price", "单价", 70, 4, true},
-                   {"Sums", "金额", 80, 2, true},
-                   {"ReMarks", "备注", 100, 0, true},
-                   {"CostPrice", "成本价", 70, 4, false},
-                   {"CostSum", "成本金额", 80, 2, false},
-                   {"Barcode", "条形码", 90, 0, false},
-                   {"Factory", "产地", 80, 0, false}}));
-    seedList(s, "GoodsCheck", "DetailGsC",
-             with({{"Quantity1", "帐面数量", 70, 2, true},
-                   {"Quantity2", "盘点数量", 70, 2, true},
-                   {"Quantity", "盈亏数量", 70, 2, true},
-                   {"Price", "单价", 70, 4, true},
-                   {"Sums", "盈亏金额", 80, 2, true},
-                   {"ReMarks", "备注", 100, 0, true},
-                   {"CostSum", "成本金额", 80, 2, false},
-                   {"Barcode", "条形码", 90, 0, false},
-                   {"Factory", "产地", 80, 0, false}}));
-    seedList(s, "GoodsChgPrice", "DetailChgPrice",
-             with({{"QtyUnit", "辅助数量", 60, 2, false},
-                   {"Unit1", "辅助单位", 50, 0, false},
-                   {"QtyRate", "换算率", 50, 2, false},
-                   {"Quantity", "数量", 60, 2, true},
-                   {"Price", "新成本价", 70, 4, true},
-                   {"Sums", "金额", 80, 2, true},
-                   {"ReMarks", "备注", 100, 0, true},
-                   {"Barcode", "条形码", 90, 0, false},
-                   {"Factory", "产地", 80, 0, false}}));
-    // The assembly's two grids ("上表格显示" given out, "下表格显示" taken in)
-    // and the mix bill's recipe lines.
-    const QList<StockLayoutCol> combLines = with({
-        {"StorageNo", "仓库编码", 60, 0, false},
-        {"StorageName", "仓库", 80, 0, true},
-        {"QtyUnit", "辅助数量", 60, 2, false},
-        {"Unit1", "辅助单位", 50, 0, false},
-        {"QtyRate", "换算率", 50, 2, false},
-        {"Quantity", "数量", 60, 2, true},
-        {"Price", "单价", 70, 4, true},
-        {"Sums", "金额", 80, 2, true},
-        {"ReMarks", "备注", 100, 0, true},
-        {"CostPrice", "成本价", 70, 4, false},
-        {"CostSum", "成本金额", 80, 2, false},
-        {"Barcode", "条形码", 90, 0, false},
-        {"Factory", "产地", 80, 0, false},
-    });
-    seedList(s, nullptr, "DetailComb1", combLines);
-    seedList(s, "GoodsComb", "DetailComb2", combLines);
-    seedList(s, "GoodsMix", "DetailGsMix",
-             with({{"StorageNo", "仓库编码", 60, 0, false},
-                   {"StorageName", "材料出货仓", 80, 0, true},
-                   {"QtyUnit", "辅助数量", 60, 2, false},
-                   {"Unit1", "辅助单位", 50, 0, false},
-                   {"QtyRate", "换算率", 50, 2, false},
-                   {"Quantity", "数量", 60, 2, true},
-                   {"Price", "单价", 70, 4, true},
-                   {"Sums", "金额", 80, 2, true},
-                   {"ReMarks", "备注", 100, 0, true},
-                   {"Barcode", "条形码", 90, 0, false},
-                   {"Factory", "产地", 80, 0, false}}));
-    // The opening-stock entry's lines and list.
-    seedList(s, nullptr, "FirstStock",
-             with({{"StorageNo", "仓库编码", 60, 0, true},
-                   {"Quantity", "数量", 60, 2, true},
-                   {"Price", "成本价", 70, 4, true},
-                   {"Sums", "金额", 80, 2, true},
-                   {"OrdInQty", "期初订入", 60, 2, true},
-                   {"OrdOutQty", "期初订出", 60, 2, true},
-                   {"Remark", "备注", 100, 0, true},
-                   {"Barcode", "条形码", 90, 0, false},
-                   {"Factory", "产地", 80, 0, false}}));
-    seedList(s, nullptr, "QueryFirstStock",
-             with({{"StorageNo", "仓库编码", 60, 0, true},
-                   {"StorageName", "仓库名称", 80, 0, true},
-                   {"Quantity", "数量", 60, 2, true},
-                   {"Price", "成本价", 70, 4, true},
-                   {"Sums", "金额", 80, 2, true},
-                   {"OrdInQty", "期初订入", 60, 2, true},
-                   {"OrdOutQty", "期初订出", 60, 2, true},
-                   {"Remark", "备注", 100, 0, true}}));
-    // The key of the opening-stock list.
-    s.seed(
-         QStringLiteral("TableStructure"),
-         {QStringLiteral("TableCode"), QStringLiteral("ColumnsCode"), QStringLiteral("ColumnsName"),
-          QStringLiteral("ColumnsNameb"), QStringLiteral("TableOrder"),
-          QStringLiteral("ColumnsLength"), QStringLiteral("DecimalLength"), QStringLiteral("IsKey"),
-          QStringLiteral("IsVisible"), QStringLiteral("IsShow"), QStringLiteral("UseCode")})
-            .rows
-        << QVariantList{QStringLiteral("QueryFirstStock"),
-                        QStringLiteral("Id"),
-                        QStringLiteral("序号"),
-                        QStringLiteral("序号"),
-                        0,
-                        40,
-                        0,
-                        1,
-                        0,
-                        1,
-                        QString()}
-        << QVariantList{QStringLiteral("FirstStock"),
-                        QStringLiteral("Id"),
-                        QStringLiteral("序号"),
-                        QStringLiteral("序号"),
-                        0,
-                        40,
-                        0,
-                        1,
-                        0,
-                        1,
-                        QString()};
+    // The other receipt's and issue's lines, and the assembly's two grids
+    // ("上表格显示" given out, "下表格显示" taken in).
+    const QList<LayoutColumn> valued = stockLineLayout(
+        {{"StorageNo", "仓库编码", 60, 0, false}, {"StorageName", "仓库", 80, 0}}, true);
+    stockSeedLayout(s, "GoodsOtherIn", "DetailOtherIn", valued);
+    stockSeedLayout(s, "GoodsOtherOut", "DetailOtherOut", valued);
+    stockSeedLayout(s, "GoodsMove", "DetailGsM",
+                    stockLineLayout({{"StorageNo1", "调出仓编码", 60, 0, false},
+                                     {"StorageName1", "调出仓", 80, 0},
+                                     {"StorageNo2", "调入仓编码", 60, 0, false},
+                                     {"StorageName2", "调入仓", 80, 0}},
+                                    true));
+    stockSeedLayout(s, "GoodsCheck", "DetailGsC",
+                    goodsLineLayout({{"Quantity1", "帐面数量", 70, 2},
+                                     {"Quantity2", "盘点数量", 70, 2},
+                                     {"Quantity", "盈亏数量", 70, 2},
+                                     {"Price", "单价", 70, 4},
+                                     {"Sums", "盈亏金额", 80, 2},
+                                     {"ReMarks", "备注", 100, 0},
+                                     {"CostSum", "成本金额", 80, 2, false},
+                                     {"Barcode", "条形码", 90, 0, false},
+                                     {"Factory", "产地", 80, 0, false}}));
+    stockSeedLayout(s, "GoodsChgPrice", "DetailChgPrice",
+                    goodsLineLayout({{"QtyUnit", "辅助数量", 60, 2, false},
+                                     {"Unit1", "辅助单位", 50, 0, false},
+                                     {"QtyRate", "换算率", 50, 2, false},
+                                     {"Quantity", "数量", 60, 2},
+                                     {"Price", "新成本价", 70, 4},
+                                     {"Sums", "金额", 80, 2},
+                                     {"ReMarks", "备注", 100, 0},
+                                     {"Barcode", "条形码", 90, 0, false},
+                                     {"Factory", "产地", 80, 0, false}}));
+    stockSeedLayout(s, nullptr, "DetailComb1", valued);
+    stockSeedLayout(s, "GoodsComb", "DetailComb2", valued);
+    // The mix bill's recipe lines.
+    stockSeedLayout(s, "GoodsMix", "DetailGsMix",
+                    stockLineLayout({{"StorageNo", "仓库编码", 60, 0, false},
+                                     {"StorageName", "材料出货仓", 80, 0}},
+                                    false));
+    // The opening-stock entry's lines and list, each found by its Id.
+    stockSeedLayout(s, nullptr, "FirstStock",
+                    goodsLineLayout({{"StorageNo", "仓库编码", 60, 0},
+                                     {"Quantity", "数量", 60, 2},
+                                     {"Price", "成本价", 70, 4},
+                                     {"Sums", "金额", 80, 2},
+                                     {"OrdInQty", "期初订入", 60, 2},
+                                     {"OrdOutQty", "期初订出", 60, 2},
+                                     {"Remark", "备注", 100, 0},
+                                     {"Barcode", "条形码", 90, 0, false},
+                                     {"Factory", "产地", 80, 0, false}}));
+    stockSeedLayout(s, nullptr, "QueryFirstStock",
+                    goodsLineLayout({{"StorageNo", "仓库编码", 60, 0},
+                                     {"StorageName", "仓库名称", 80, 0},
+                                     {"Quantity", "数量", 60, 2},
+                                     {"Price", "成本价", 70, 4},
+                                     {"Sums", "金额", 80, 2},
+                                     {"OrdInQty", "期初订入", 60, 2},
+                                     {"OrdOutQty", "期初订出", 60, 2},
+                                     {"Remark", "备注", 100, 0}}));
+    for (const char* list : {"QueryFirstStock", "FirstStock"})
+        addLayoutKey(s, QString::fromLatin1(list), {"Id", "序号", 40, 0, false});
 
     // ---- the installed report layouts of each class
     s.seed(QStringLiteral("Reportbill"),

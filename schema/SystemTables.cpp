@@ -201,32 +201,77 @@ void addModuleSeed(Schema& s, const ModuleSeed& m) {
     s.seed(QStringLiteral("UserModule"), cols).rows << row;
 }
 
-void addGridLayout(Schema& s, const QString& tableCode, const QList<LayoutColumn>& columns,
-                   bool firstIsKey) {
-    SeedRows& seed = s.seed(
+namespace {
+
+SeedRows& layoutSeed(Schema& s) {
+    return s.seed(
         QStringLiteral("TableStructure"),
         {QStringLiteral("TableCode"), QStringLiteral("ColumnsCode"), QStringLiteral("ColumnsName"),
          QStringLiteral("ColumnsNameb"), QStringLiteral("TableOrder"),
          QStringLiteral("ColumnsLength"), QStringLiteral("DecimalLength"), QStringLiteral("IsKey"),
          QStringLiteral("IsVisible"), QStringLiteral("IsShow"), QStringLiteral("UseCode")});
+}
+
+QVariantList layoutRow(const QString& tableCode, const LayoutColumn& c, int order, bool key,
+                       const QString& user) {
+    const QString caption = QString::fromUtf8(c.caption);
+    return {tableCode,
+            QString::fromLatin1(c.column),
+            caption,
+            caption,
+            order,
+            c.width,
+            c.decimals,
+            key ? 1 : 0,
+            c.visible ? 1 : 0,
+            1,
+            user};
+}
+
+}  // namespace
+
+void addGridLayout(Schema& s, const QString& tableCode, const QList<LayoutColumn>& columns,
+                   bool firstIsKey) {
+    SeedRows& seed = layoutSeed(s);
     for (const char* user : {"000000", "Admin"}) {
         int order = 0;
         for (const LayoutColumn& c : columns) {
             ++order;
-            const QString caption = QString::fromUtf8(c.caption);
-            seed.rows << QVariantList{tableCode,
-                                      QString::fromLatin1(c.column),
-                                      caption,
-                                      caption,
-                                      order,
-                                      c.width,
-                                      c.decimals,
-                                      firstIsKey && order == 1 ? 1 : 0,
-                                      1,
-                                      1,
-                                      QString::fromLatin1(user)};
+            seed.rows << layoutRow(tableCode, c, order, firstIsKey && order == 1,
+                                   QString::fromLatin1(user));
         }
     }
+}
+
+void addLayoutKey(Schema& s, const QString& tableCode, const LayoutColumn& key) {
+    layoutSeed(s).rows << layoutRow(tableCode, key, 0, true, QString());
+}
+
+QList<LayoutColumn> goodsLineLayout(std::initializer_list<LayoutColumn> more) {
+    QList<LayoutColumn> columns{{"GoodsId", "商品编码", 80, 0},
+                                {"GoodsName", "商品名称", 120, 0},
+                                {"Model", "型号", 70, 0},
+                                {"Standard", "规格", 70, 0},
+                                {"Unit", "单位", 40, 0}};
+    columns.append(QList<LayoutColumn>(more));
+    return columns;
+}
+
+QList<LayoutColumn> stockLineLayout(std::initializer_list<LayoutColumn> storages, bool cost) {
+    QList<LayoutColumn> cols = goodsLineLayout(storages);
+    cols << QList<LayoutColumn>{{"QtyUnit", "辅助数量", 60, 2, false},
+                                {"Unit1", "辅助单位", 50, 0, false},
+                                {"QtyRate", "换算率", 50, 2, false},
+                                {"Quantity", "数量", 60, 2},
+                                {"Price", "单价", 70, 4},
+                                {"Sums", "金额", 80, 2},
+                                {"ReMarks", "备注", 100, 0}};
+    if (cost)
+        cols << LayoutColumn{"CostPrice", "成本价", 70, 4, false}
+             << LayoutColumn{"CostSum", "成本金额", 80, 2, false};
+    cols << LayoutColumn{"Barcode", "条形码", 90, 0, false}
+         << LayoutColumn{"Factory", "产地", 80, 0, false};
+    return cols;
 }
 
 }  // namespace erp::schema

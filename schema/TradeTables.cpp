@@ -195,36 +195,35 @@ QString tradeQuoteView(const char* master, const char* detail, const char* partn
         .arg(QLatin1String(master), QLatin1String(detail), QLatin1String(partnerColumn));
 }
 
-struct TradeLayoutCol {
-    const char* column;
-    const char* caption;
-    int width;
-    int decimals;
-    bool visible;
-};
-
+// The key of the master table and the line grid of a document.
 void tradeSeedLayout(Schema& s, const char* master, const char* detail,
-                     std::initializer_list<TradeLayoutCol> cols) {
-    const QStringList names{QStringLiteral("TableCode"),    QStringLiteral("ColumnsCode"),
-                            QStringLiteral("ColumnsName"),  QStringLiteral("ColumnsNameb"),
-                            QStringLiteral("TableOrder"),   QStringLiteral("ColumnsLength"),
-                            QStringLiteral("DecimalLength"), QStringLiteral("IsKey"),
-                            QStringLiteral("IsVisible"),    QStringLiteral("IsShow"),
-                            QStringLiteral("UseCode")};
-    SeedRows& seed = s.seed(QStringLiteral("TableStructure"), names);
-    // The key of the master table (read whatever the user).
-    seed.rows << QVariantList{QString::fromLatin1(master), QStringLiteral("BillNo"),
-                              QStringLiteral("单据编号"), QStringLiteral("单据编号"), 0, 100, 0,
-                              1, 1, 1, QString()};
-    // The line grid of the template user and of the built-in administrator.
-    for (const char* user : {"000000", "Admin"}) {
-        int order = 0;
-        for (const TradeLayoutCol& c : cols)
-            seed.rows << QVariantList{QString::fromLatin1(detail), QString::fromLatin1(c.column),
-                                      QString::fromUtf8(c.caption), QString::fromUtf8(c.caption),
-                                      ++order, c.width, c.decimals, 0, c.visible ? 1 : 0, 1,
-                                      QString::fromLatin1(user)};
-    }
+                     const QList<LayoutColumn>& cols) {
+    addLayoutKey(s, QString::fromLatin1(master), {"BillNo", "单据编号", 100, 0});
+    addGridLayout(s, QString::fromLatin1(detail), cols);
+}
+
+// A goods document's line grid: the goods, the warehouse where the document
+// names one, the quantities, prices and sums, then the columns of its own kind
+// and the barcode and origin.
+QList<LayoutColumn> tradeLineLayout(bool storage, std::initializer_list<LayoutColumn> own) {
+    QList<LayoutColumn> cols = goodsLineLayout({});
+    if (storage)
+        cols << LayoutColumn{"StorageNo", "仓库编码", 60, 0, false}
+             << LayoutColumn{"StorageName", "仓库", 80, 0};
+    cols << QList<LayoutColumn>{{"QtyUnit", "辅助数量", 60, 2, false},
+                                {"Unit1", "辅助单位", 50, 0, false},
+                                {"QtyRate", "换算率", 50, 2, false},
+                                {"Quantity", "数量", 60, 2},
+                                {"Price", "单价", 70, 4},
+                                {"Rebate", "折扣", 50, 2},
+                                {"TaxRate", "税率", 50, 2},
+                                {"Sums", "金额", 80, 2},
+                                {"TaxSums", "税额", 70, 2},
+                                {"ReMarks", "备注", 100, 0}}
+         << QList<LayoutColumn>(own)
+         << QList<LayoutColumn>{{"Barcode", "条形码", 90, 0, false},
+                                {"Factory", "产地", 80, 0, false}};
+    return cols;
 }
 
 // ---- returns and invoices
@@ -522,89 +521,28 @@ void addTradeTables(Schema& s) {
             << QVariantList{QStringLiteral("frmBillOutBj"), QStringLiteral("DetailOutbj"), 0};
 
     // Line grids: code, caption, width, decimals, visible.
-    const std::initializer_list<TradeLayoutCol> lineCols = {
-        {"GoodsId", "商品编码", 80, 0, true},   {"GoodsName", "商品名称", 120, 0, true},
-        {"Model", "型号", 70, 0, true},         {"Standard", "规格", 70, 0, true},
-        {"Unit", "单位", 40, 0, true},          {"StorageNo", "仓库编码", 60, 0, false},
-        {"StorageName", "仓库", 80, 0, true},   {"QtyUnit", "辅助数量", 60, 2, false},
-        {"Unit1", "辅助单位", 50, 0, false},    {"QtyRate", "换算率", 50, 2, false},
-        {"Quantity", "数量", 60, 2, true},      {"Price", "单价", 70, 4, true},
-        {"Rebate", "折扣", 50, 2, true},        {"TaxRate", "税率", 50, 2, true},
-        {"Sums", "金额", 80, 2, true},          {"TaxSums", "税额", 70, 2, true},
-        {"ReMarks", "备注", 100, 0, true},      {"OrderNo", "订单号", 90, 0, false},
-        {"CostPrice", "成本价", 70, 4, false},  {"CostSum", "成本金额", 80, 2, false},
-        {"Barcode", "条形码", 90, 0, false},    {"Factory", "产地", 80, 0, false},
-    };
+    const QList<LayoutColumn> lineCols =
+        tradeLineLayout(true, {{"OrderNo", "订单号", 90, 0, false},
+                               {"CostPrice", "成本价", 70, 4, false},
+                               {"CostSum", "成本金额", 80, 2, false}});
     tradeSeedLayout(s, "GoodsIn", "DetailGsIn", lineCols);
     tradeSeedLayout(s, "GoodsOut", "DetailGsO", lineCols);
-
-    const std::initializer_list<TradeLayoutCol> orderCols = {
-        {"GoodsId", "商品编码", 80, 0, true},   {"GoodsName", "商品名称", 120, 0, true},
-        {"Model", "型号", 70, 0, true},         {"Standard", "规格", 70, 0, true},
-        {"Unit", "单位", 40, 0, true},          {"StorageNo", "仓库编码", 60, 0, false},
-        {"StorageName", "仓库", 80, 0, true},   {"QtyUnit", "辅助数量", 60, 2, false},
-        {"Unit1", "辅助单位", 50, 0, false},    {"QtyRate", "换算率", 50, 2, false},
-        {"Quantity", "数量", 60, 2, true},      {"Price", "单价", 70, 4, true},
-        {"Rebate", "折扣", 50, 2, true},        {"TaxRate", "税率", 50, 2, true},
-        {"Sums", "金额", 80, 2, true},          {"TaxSums", "税额", 70, 2, true},
-        {"ReMarks", "备注", 100, 0, true},      {"BeQuantity", "已执行数量", 70, 2, true},
-        {"BjNo", "报价单号", 90, 0, false},     {"Barcode", "条形码", 90, 0, false},
-        {"Factory", "产地", 80, 0, false},
-    };
+    const QList<LayoutColumn> orderCols = tradeLineLayout(
+        true, {{"BeQuantity", "已执行数量", 70, 2}, {"BjNo", "报价单号", 90, 0, false}});
     tradeSeedLayout(s, "GoodsInOrder", "DetailInOrder", orderCols);
     tradeSeedLayout(s, "GoodsOutOrder", "DetailOutOrder", orderCols);
-    const std::initializer_list<TradeLayoutCol> quoteCols = {
-        {"GoodsId", "商品编码", 80, 0, true},   {"GoodsName", "商品名称", 120, 0, true},
-        {"Model", "型号", 70, 0, true},         {"Standard", "规格", 70, 0, true},
-        {"Unit", "单位", 40, 0, true},          {"QtyUnit", "辅助数量", 60, 2, false},
-        {"Unit1", "辅助单位", 50, 0, false},    {"QtyRate", "换算率", 50, 2, false},
-        {"Quantity", "数量", 60, 2, true},      {"Price", "单价", 70, 4, true},
-        {"Rebate", "折扣", 50, 2, true},        {"TaxRate", "税率", 50, 2, true},
-        {"Sums", "金额", 80, 2, true},          {"TaxSums", "税额", 70, 2, true},
-        {"ReMarks", "备注", 100, 0, true},      {"BeQuantity", "已订数量", 70, 2, true},
-        {"Barcode", "条形码", 90, 0, false},    {"Factory", "产地", 80, 0, false},
-    };
+    const QList<LayoutColumn> quoteCols =
+        tradeLineLayout(false, {{"BeQuantity", "已订数量", 70, 2}});
     tradeSeedLayout(s, "GoodsInbj", "DetailInbj", quoteCols);
     tradeSeedLayout(s, "GoodsOutbj", "DetailOutbj", quoteCols);
-    const std::initializer_list<TradeLayoutCol> returnCols = {
-        {"GoodsId", "商品编码", 80, 0, true},  {"GoodsName", "商品名称", 120, 0, true},
-        {"Model", "型号", 70, 0, true},        {"Standard", "规格", 70, 0, true},
-        {"Unit", "单位", 40, 0, true},         {"StorageNo", "仓库编码", 60, 0, false},
-        {"StorageName", "仓库", 80, 0, true},  {"QtyUnit", "辅助数量", 60, 2, false},
-        {"Unit1", "辅助单位", 50, 0, false},   {"QtyRate", "换算率", 50, 2, false},
-        {"Quantity", "数量", 60, 2, true},     {"Price", "单价", 70, 4, true},
-        {"Rebate", "折扣", 50, 2, true},       {"TaxRate", "税率", 50, 2, true},
-        {"Sums", "金额", 80, 2, true},         {"TaxSums", "税额", 70, 2, true},
-        {"ReMarks", "备注", 100, 0, true},     {"CostPrice", "成本价", 70, 4, false},
-        {"CostSum", "成本金额", 80, 2, false}, {"Barcode", "条形码", 90, 0, false},
-        {"Factory", "产地", 80, 0, false},
-    };
+    const QList<LayoutColumn> returnCols = tradeLineLayout(
+        true, {{"CostPrice", "成本价", 70, 4, false}, {"CostSum", "成本金额", 80, 2, false}});
     tradeSeedLayout(s, "GoodsInT", "DetailGsInT", returnCols);
     tradeSeedLayout(s, "GoodsOutT", "DetailGsOutT", returnCols);
-    const std::initializer_list<TradeLayoutCol> invoiceIn = {
-        {"GoodsId", "商品编码", 80, 0, true}, {"GoodsName", "商品名称", 120, 0, true},
-        {"Model", "型号", 70, 0, true},       {"Standard", "规格", 70, 0, true},
-        {"Unit", "单位", 40, 0, true},        {"QtyUnit", "辅助数量", 60, 2, false},
-        {"Unit1", "辅助单位", 50, 0, false},  {"QtyRate", "换算率", 50, 2, false},
-        {"Quantity", "数量", 60, 2, true},    {"Price", "单价", 70, 4, true},
-        {"Rebate", "折扣", 50, 2, true},      {"TaxRate", "税率", 50, 2, true},
-        {"Sums", "金额", 80, 2, true},        {"TaxSums", "税额", 70, 2, true},
-        {"ReMarks", "备注", 100, 0, true},    {"InBillNo", "进货单号", 90, 0, true},
-        {"Barcode", "条形码", 90, 0, false},  {"Factory", "产地", 80, 0, false},
-    };
-    tradeSeedLayout(s, "GoodsInP", "DetailGsInP", invoiceIn);
-    const std::initializer_list<TradeLayoutCol> invoiceOut = {
-        {"GoodsId", "商品编码", 80, 0, true}, {"GoodsName", "商品名称", 120, 0, true},
-        {"Model", "型号", 70, 0, true},       {"Standard", "规格", 70, 0, true},
-        {"Unit", "单位", 40, 0, true},        {"QtyUnit", "辅助数量", 60, 2, false},
-        {"Unit1", "辅助单位", 50, 0, false},  {"QtyRate", "换算率", 50, 2, false},
-        {"Quantity", "数量", 60, 2, true},    {"Price", "单价", 70, 4, true},
-        {"Rebate", "折扣", 50, 2, true},      {"TaxRate", "税率", 50, 2, true},
-        {"Sums", "金额", 80, 2, true},        {"TaxSums", "税额", 70, 2, true},
-        {"ReMarks", "备注", 100, 0, true},    {"OutBillNo", "销售单号", 90, 0, true},
-        {"Barcode", "条形码", 90, 0, false},  {"Factory", "产地", 80, 0, false},
-    };
-    tradeSeedLayout(s, "GoodsOutP", "DetailGsOP", invoiceOut);
+    tradeSeedLayout(s, "GoodsInP", "DetailGsInP",
+                    tradeLineLayout(false, {{"InBillNo", "进货单号", 90, 0}}));
+    tradeSeedLayout(s, "GoodsOutP", "DetailGsOP",
+                    tradeLineLayout(false, {{"OutBillNo", "销售单号", 90, 0}}));
 
     // The invoice statistics: windows, their layouts (the template user and
     // the built-in administrator).
@@ -632,30 +570,8 @@ void addTradeTables(Schema& s) {
                        QString::fromUtf8(m.group), m.order, QStringLiteral("√√√√√√√√√")});
         statTables.rows << QVariantList{QString::fromLatin1(m.id), QString::fromLatin1(m.table), 1};
     }
-    const QStringList layoutColumns{
-        QStringLiteral("TableCode"),     QStringLiteral("ColumnsCode"),
-        QStringLiteral("ColumnsName"),   QStringLiteral("ColumnsNameb"),
-        QStringLiteral("TableOrder"),    QStringLiteral("ColumnsLength"),
-        QStringLiteral("DecimalLength"), QStringLiteral("IsKey"),
-        QStringLiteral("IsVisible"),     QStringLiteral("IsShow"),
-        QStringLiteral("UseCode")};
-    SeedRows& statLayouts = s.seed(QStringLiteral("TableStructure"), layoutColumns);
-    const auto statLayout = [&](const char* code, std::initializer_list<TradeLayoutCol> cols) {
-        for (const char* user : {"000000", "Admin"}) {
-            int order = 0;
-            for (const TradeLayoutCol& c : cols)
-                statLayouts.rows << QVariantList{QString::fromLatin1(code),
-                                                 QString::fromLatin1(c.column),
-                                                 QString::fromUtf8(c.caption),
-                                                 QString::fromUtf8(c.caption),
-                                                 ++order,
-                                                 c.width,
-                                                 c.decimals,
-                                                 0,
-                                                 c.visible ? 1 : 0,
-                                                 1,
-                                                 QString::fromLatin1(user)};
-        }
+    const auto statLayout = [&](const char* code, std::initializer_list<LayoutColumn> cols) {
+        addGridLayout(s, QString::fromLatin1(code), cols);
     };
     for (const bool sales : {true, false}) {
         const char* partner = sales ? "Client" : "Supplier";
@@ -697,32 +613,23 @@ void addTradeTables(Schema& s) {
                     {"PiaoSum", "开票金额", 80, 2, true}});
     }
 
-    // The shortage picker's list (TableCode "FindGoodsC").
-    const QStringList names{QStringLiteral("TableCode"),    QStringLiteral("ColumnsCode"),
-                            QStringLiteral("ColumnsName"),  QStringLiteral("ColumnsNameb"),
-                            QStringLiteral("TableOrder"),   QStringLiteral("ColumnsLength"),
-                            QStringLiteral("DecimalLength"), QStringLiteral("IsKey"),
-                            QStringLiteral("IsVisible"),    QStringLiteral("IsShow"),
-                            QStringLiteral("UseCode")};
-    SeedRows& findC = s.seed(QStringLiteral("TableStructure"), names);
-    const TradeLayoutCol shortageCols[] = {
-        {"IsSelect", "选择", 40, 0, true},       {"GoodsId", "商品编码", 80, 0, true},
-        {"GoodsName", "商品名称", 120, 0, true}, {"Model", "型号", 70, 0, true},
-        {"Standard", "规格", 70, 0, true},       {"Unit", "单位", 40, 0, true},
-        {"StorageName", "仓库", 80, 0, true},    {"StockQty", "库存数量", 70, 2, true},
-        {"MinQuantity", "最低库存", 70, 2, true}, {"OrdInqty", "进货订购", 70, 2, true},
-        {"OrdOutqty", "销售订出", 70, 2, true},  {"OverQty", "缺货数量", 70, 2, true},
-        {"SortName", "类别", 80, 0, false},      {"Factory", "产地", 80, 0, false},
-        {"Supplier", "供应商", 80, 0, false},
-    };
-    for (const char* user : {"000000", "Admin"}) {
-        int order = 0;
-        for (const TradeLayoutCol& c : shortageCols)
-            findC.rows << QVariantList{QStringLiteral("FindGoodsC"), QString::fromLatin1(c.column),
-                                       QString::fromUtf8(c.caption), QString::fromUtf8(c.caption),
-                                       ++order, c.width, c.decimals, 0, c.visible ? 1 : 0, 1,
-                                       QString::fromLatin1(user)};
-    }
+    // The shortage picker's list.
+    addGridLayout(s, QStringLiteral("FindGoodsC"),
+                  {{"IsSelect", "选择", 40, 0},
+                   {"GoodsId", "商品编码", 80, 0},
+                   {"GoodsName", "商品名称", 120, 0},
+                   {"Model", "型号", 70, 0},
+                   {"Standard", "规格", 70, 0},
+                   {"Unit", "单位", 40, 0},
+                   {"StorageName", "仓库", 80, 0},
+                   {"StockQty", "库存数量", 70, 2},
+                   {"MinQuantity", "最低库存", 70, 2},
+                   {"OrdInqty", "进货订购", 70, 2},
+                   {"OrdOutqty", "销售订出", 70, 2},
+                   {"OverQty", "缺货数量", 70, 2},
+                   {"SortName", "类别", 80, 0, false},
+                   {"Factory", "产地", 80, 0, false},
+                   {"Supplier", "供应商", 80, 0, false}});
 }
 
 }  // namespace erp::schema
