@@ -23,7 +23,6 @@
 #include "frame/MyEdit.h"
 #include "frame/core/DocumentChecks.h"
 #include "frame/core/ExportStock.h"
-#include "frame/core/LineAmounts.h"
 #include "frame/core/StoredQuantity.h"
 #include "frame/uDMData.h"
 #include "frame/uFindCode.h"
@@ -648,16 +647,11 @@ void TStockBillForm::FillLineDefaults() {
     const auto set = [&ds](const char* name, const QVariant& v) {
         if (db::Field* f = ds.findField(QString::fromLatin1(name))) f->setValue(v);
     };
-    const double inPrice =
-        DMData()
-            .ADOConnection1()
-            .scalar(QStringLiteral("SELECT InPrice FROM Goods WHERE Id = ?"), {goods})
-            .toDouble();
     switch (kind_) {
         case StockKind::OtherIn:
         case StockKind::OtherOut:
         case StockKind::Move:
-            set("Price", RoundDigits(Rt().PriceDeci, row.found ? row.costPrice : inPrice));
+            set("Price", StockLineCostPrice(row, goods));
             set("CostPrice", 0);
             if (kind_ == StockKind::Move) {
                 set("StorageNo1", EditStorageOut->Hint().trimmed());
@@ -728,7 +722,6 @@ void TStockBillForm::mergeRepeatedGoods() {
 }
 
 void TStockBillForm::bindLineHandlers(db::DataSet& ds) {
-    const auto amounts = [] { return LineAmountSettings::Of(PostingSettingsFromRuntime()); };
     if (kind_ == StockKind::Check) {
         if (db::Field* f = ds.findField(QStringLiteral("Quantity2")))
             f->OnSetText = [](db::Field& fl, const QString& t) {
@@ -760,18 +753,7 @@ void TStockBillForm::bindLineHandlers(db::DataSet& ds) {
                 };
         return;
     }
-    if (db::Field* f = ds.findField(QStringLiteral("Quantity")))
-        f->OnSetText = [amounts](db::Field& fl, const QString& t) {
-            ApplyLineText(*fl.dataSet(), LineField::Quantity, t, amounts());
-        };
-    if (db::Field* f = ds.findField(QStringLiteral("Price")))
-        f->OnSetText = [amounts](db::Field& fl, const QString& t) {
-            ApplyLineText(*fl.dataSet(), LineField::Price, t, amounts());
-        };
-    if (db::Field* f = ds.findField(QStringLiteral("QtyUnit")))
-        f->OnSetText = [amounts](db::Field& fl, const QString& t) {
-            ApplyLineText(*fl.dataSet(), LineField::QtyUnit, t, amounts());
-        };
+    BindLineAmountText(ds);
     const QList<std::pair<const char*, const char*>> pairs =
         kind_ == StockKind::Move
             ? QList<std::pair<const char*, const char*>>{{"StorageNo1", "StorageName1"},

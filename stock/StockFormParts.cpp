@@ -9,6 +9,7 @@
 #include "frame/LineLookups.h"
 #include "frame/MainMenu.h"
 #include "frame/core/Formats.h"
+#include "frame/core/LineAmounts.h"
 #include "frame/uBaseD.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
@@ -102,6 +103,45 @@ std::function<void(db::Field&, const QString&)> StorageTextHandler(QWidget* owne
         l.fieldByName(QString::fromLatin1(codeColumn)).setValue(id);
         l.fieldByName(QString::fromLatin1(nameColumn)).setValue(name);
     };
+}
+
+double StockLineCostPrice(const TVQExportStock::Stock& row, const QString& goods) {
+    const double price =
+        row.found ? row.costPrice
+                  : DMData()
+                        .ADOConnection1()
+                        .scalar(QStringLiteral("SELECT InPrice FROM Goods WHERE Id = ?"), {goods})
+                        .toDouble();
+    return RoundDigits(Rt().PriceDeci, price);
+}
+
+void StartStockLine(db::DataSet& ds, TVQExportStock& stock, const QString& storage,
+                    const QString& storageName) {
+    if (ds.state() == db::DataSetState::Browse) ds.edit();
+    const QString goods = ds.fieldByName(QStringLiteral("GoodsId")).asString().trimmed();
+    ds.fieldByName(QStringLiteral("Price"))
+        .setValue(StockLineCostPrice(stock.ReadStock(goods, storage), goods));
+    ds.fieldByName(QStringLiteral("StorageNo")).setValue(storage);
+    if (db::Field* f = ds.findField(QStringLiteral("StorageName"))) f->setValue(storageName);
+}
+
+void BindLineAmountText(db::DataSet& ds) {
+    const auto amounts = [] { return LineAmountSettings::Of(PostingSettingsFromRuntime()); };
+    const std::pair<const char*, LineField> typed[] = {{"Quantity", LineField::Quantity},
+                                                       {"Price", LineField::Price},
+                                                       {"QtyUnit", LineField::QtyUnit}};
+    for (const auto& [name, which] : typed)
+        if (db::Field* f = ds.findField(QString::fromLatin1(name)))
+            f->OnSetText = [amounts, which = which](db::Field& fl, const QString& t) {
+                ApplyLineText(*fl.dataSet(), which, t, amounts());
+            };
+}
+
+void BindStockLineText(db::DataSet& ds, QWidget* owner) {
+    BindLineAmountText(ds);
+    for (const char* column : {"StorageNo", "StorageName"})
+        if (db::Field* f = ds.findField(QString::fromLatin1(column)))
+            f->OnSetText = StorageTextHandler(owner, "StorageNo", "StorageName");
 }
 
 }  // namespace erp::stock

@@ -9,10 +9,12 @@
 #include <functional>
 
 #include "frame/core/DocumentChecks.h"
+#include "frame/core/ExportStock.h"
 
 class QWidget;
 
 namespace erp::db {
+class DataSet;
 class Field;
 }
 
@@ -33,5 +35,19 @@ DocAsk StockDocAsk(QWidget* parent);
 std::function<void(db::Field&, const QString&)> StorageTextHandler(QWidget* owner,
                                                                    const char* codeColumn,
                                                                    const char* nameColumn);
+// The price a new line of `goods` starts at: the moving-average cost of its
+// stock row `row`, or the goods' purchase price where the warehouse holds none
+// of it; rounded to the price decimals.
+double StockLineCostPrice(const TVQExportStock::Stock& row, const QString& goods);
+// Starts the current line of `lines` in the warehouse `storage` (`storageName`
+// where the lines show it) at StockLineCostPrice.
+void StartStockLine(db::DataSet& lines, TVQExportStock& stock, const QString& storage,
+                    const QString& storageName);
+// The handlers of a typed quantity, price and second-unit quantity: the line's
+// amounts follow.
+void BindLineAmountText(db::DataSet& lines);
+// BindLineAmountText and StorageTextHandler on the line's StorageNo and
+// StorageName.
+void BindStockLineText(db::DataSet& lines, QWidget* owner);
 
 }  // namespace erp::stock

@@ -17,7 +17,6 @@
 #include "frame/MyEdit.h"
 #include "frame/core/ExportStock.h"
 #include "frame/core/Formats.h"
-#include "frame/core/LineAmounts.h"
 #include "frame/uDMData.h"
 #include "frame/uFindCode.h"
 #include "frame/uFunction.h"
@@ -77,7 +76,7 @@ TFrmBillComb::TFrmBillComb(QWidget* parent) : TMDIBaseBill(parent) {
     auto afterOpen = AdoqBillDlt->AfterOpen;
     AdoqBillDlt->AfterOpen = [this, afterOpen](db::DataSet& ds) {
         if (afterOpen) afterOpen(ds);
-        bindLineHandlers(ds, false);
+        BindStockLineText(ds, this);
     };
 }
 
@@ -199,7 +198,7 @@ void TFrmBillComb::buildOutGrid() {
             f->OnSetText = [this](db::Field& fl, const QString& t) {
                 AdoqBillDlt1GoodsIdSetText(fl, t);
             };
-        bindLineHandlers(ds, true);
+        BindStockLineText(ds, this);
     };
     AdoqBillDlt1->AfterPost = [this](db::DataSet&) { RefreshOutTotals(); };
     AdoqBillDlt1->AfterDelete = [this](db::DataSet&) { RefreshOutTotals(); };
@@ -449,55 +448,15 @@ void TFrmBillComb::BuildPrintSql() {
 // ---------------------------------------------------------------- line entry
 
 void TFrmBillComb::FillLineDefaults() {
-    db::DataSet& ds = *AdoqBillDlt;
-    if (ds.state() == db::DataSetState::Browse) ds.edit();
-    const QString goods = ds.fieldByName(QStringLiteral("GoodsId")).asString().trimmed();
-    const QString storage = EditStorageIn->Hint().trimmed();
-    const TVQExportStock::Stock row = ExportStock->ReadStock(goods, storage);
-    const double inPrice =
-        DMData()
-            .ADOConnection1()
-            .scalar(QStringLiteral("SELECT InPrice FROM Goods WHERE Id = ?"), {goods})
-            .toDouble();
-    ds.fieldByName(QStringLiteral("Price"))
-        .setValue(RoundDigits(Rt().PriceDeci, row.found ? row.costPrice : inPrice));
-    ds.fieldByName(QStringLiteral("CostPrice")).setValue(0);
-    ds.fieldByName(QStringLiteral("StorageNo")).setValue(storage);
-    ds.fieldByName(QStringLiteral("StorageName")).setValue(EditStorageIn->text().trimmed());
+    StartStockLine(*AdoqBillDlt, *ExportStock, EditStorageIn->Hint().trimmed(),
+                   EditStorageIn->text().trimmed());
+    AdoqBillDlt->fieldByName(QStringLiteral("CostPrice")).setValue(0);
 }
 
 void TFrmBillComb::FillOutLineDefaults() {
-    db::DataSet& ds = *AdoqBillDlt1;
-    if (ds.state() == db::DataSetState::Browse) ds.edit();
-    const QString goods = ds.fieldByName(QStringLiteral("GoodsId")).asString().trimmed();
-    const QString storage = EditStorageOut->Hint().trimmed();
-    const TVQExportStock::Stock row = ExportStock->ReadStock(goods, storage);
-    const double inPrice =
-        DMData()
-            .ADOConnection1()
-            .scalar(QStringLiteral("SELECT InPrice FROM Goods WHERE Id = ?"), {goods})
-            .toDouble();
-    ds.fieldByName(QStringLiteral("Price"))
-        .setValue(RoundDigits(Rt().PriceDeci, row.found ? row.costPrice : inPrice));
-    ds.fieldByName(QStringLiteral("CostPrice")).setValue(0);
-    ds.fieldByName(QStringLiteral("StorageNo")).setValue(storage);
-    ds.fieldByName(QStringLiteral("StorageName")).setValue(EditStorageOut->text().trimmed());
-}
-
-void TFrmBillComb::bindLineHandlers(db::DataSet& ds, bool out) {
-    (void)out;
-    const auto amounts = [] { return LineAmountSettings::Of(PostingSettingsFromRuntime()); };
-    const std::pair<const char*, LineField> typed[] = {{"Quantity", LineField::Quantity},
-                                                       {"Price", LineField::Price},
-                                                       {"QtyUnit", LineField::QtyUnit}};
-    for (const auto& [name, which] : typed)
-        if (db::Field* f = ds.findField(QString::fromLatin1(name)))
-            f->OnSetText = [amounts, which = which](db::Field& fl, const QString& t) {
-                ApplyLineText(*fl.dataSet(), which, t, amounts());
-            };
-    for (const char* column : {"StorageNo", "StorageName"})
-        if (db::Field* f = ds.findField(QString::fromLatin1(column)))
-            f->OnSetText = StorageTextHandler(this, "StorageNo", "StorageName");
+    StartStockLine(*AdoqBillDlt1, *ExportStock, EditStorageOut->Hint().trimmed(),
+                   EditStorageOut->text().trimmed());
+    AdoqBillDlt1->fieldByName(QStringLiteral("CostPrice")).setValue(0);
 }
 
 bool TFrmBillComb::outLineHasGoods() const {

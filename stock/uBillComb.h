@@ -96,7 +96,6 @@ class TFrmBillComb : public TMDIBaseBill {
     void buildOutColumns();
     void lookup(TMyEdit* edit);
     void deptLookup();
-    void bindLineHandlers(db::DataSet& lines, bool out);
     void fillOutGoods(const QStringList& ids);
     bool outLineHasGoods() const;
     bool appendOutLine();

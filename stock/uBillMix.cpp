@@ -13,7 +13,6 @@
 #include "frame/MyEdit.h"
 #include "frame/core/ExportStock.h"
 #include "frame/core/Formats.h"
-#include "frame/core/LineAmounts.h"
 #include "frame/uDMData.h"
 #include "frame/uFindCode.h"
 #include "frame/uFunction.h"
@@ -116,7 +115,7 @@ TFrmBillMix::TFrmBillMix(QWidget* parent) : TMDIBaseBill(parent) {
     auto afterOpen = AdoqBillDlt->AfterOpen;
     AdoqBillDlt->AfterOpen = [this, afterOpen](db::DataSet& ds) {
         if (afterOpen) afterOpen(ds);
-        bindLineHandlers(ds);
+        BindStockLineText(ds, this);
     };
 }
 
@@ -272,36 +271,8 @@ void TFrmBillMix::BuildPrintSql() {
 }
 
 void TFrmBillMix::FillLineDefaults() {
-    db::DataSet& ds = *AdoqBillDlt;
-    if (ds.state() == db::DataSetState::Browse) ds.edit();
-    const QString goods = ds.fieldByName(QStringLiteral("GoodsId")).asString().trimmed();
-    const QString storage = EditStorageOut->Hint().trimmed();
-    const TVQExportStock::Stock row = ExportStock->ReadStock(goods, storage);
-    const double inPrice =
-        DMData()
-            .ADOConnection1()
-            .scalar(QStringLiteral("SELECT InPrice FROM Goods WHERE Id = ?"), {goods})
-            .toDouble();
-    ds.fieldByName(QStringLiteral("Price"))
-        .setValue(RoundDigits(Rt().PriceDeci, row.found ? row.costPrice : inPrice));
-    ds.fieldByName(QStringLiteral("StorageNo")).setValue(storage);
-    if (db::Field* f = ds.findField(QStringLiteral("StorageName")))
-        f->setValue(EditStorageOut->text().trimmed());
-}
-
-void TFrmBillMix::bindLineHandlers(db::DataSet& ds) {
-    const auto amounts = [] { return LineAmountSettings::Of(PostingSettingsFromRuntime()); };
-    const std::pair<const char*, LineField> typed[] = {{"Quantity", LineField::Quantity},
-                                                       {"Price", LineField::Price},
-                                                       {"QtyUnit", LineField::QtyUnit}};
-    for (const auto& [name, which] : typed)
-        if (db::Field* f = ds.findField(QString::fromLatin1(name)))
-            f->OnSetText = [amounts, which = which](db::Field& fl, const QString& t) {
-                ApplyLineText(*fl.dataSet(), which, t, amounts());
-            };
-    for (const char* column : {"StorageNo", "StorageName"})
-        if (db::Field* f = ds.findField(QString::fromLatin1(column)))
-            f->OnSetText = StorageTextHandler(this, "StorageNo", "StorageName");
+    StartStockLine(*AdoqBillDlt, *ExportStock, EditStorageOut->Hint().trimmed(),
+                   EditStorageOut->text().trimmed());
 }
 
 void TFrmBillMix::lookup(TMyEdit* edit) {

@@ -61,7 +61,6 @@ class TFrmBillMix : public TMDIBaseBill {
   private:
     void clearHeader();
     void lookup(TMyEdit* edit);
-    void bindLineHandlers(db::DataSet& lines);
     std::unique_ptr<MixBill> mix_;
 };
 
