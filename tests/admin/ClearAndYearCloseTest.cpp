@@ -26,8 +26,8 @@
 #include "platform/db/SqlQuery.h"
 #include "platform/server/AccountServer.h"
 #include "schema/Procedures.h"
+#include "tests/admin/ClosingFixture.h"
 #include "tests/support/ScriptedDialogs.h"
-#include "tests/trade/core/TradeCoreFixture.h"
 
 namespace erp::trade_core_test {
 namespace clearing {
@@ -40,54 +40,8 @@ const TradeKind kIn = TradeKind::Receipt;
 const TradeKind kOut = TradeKind::Issue;
 const YearMonth kNov{2026, 11}, kDec{2026, 12};
 
-QString refusalOf(const std::function<void()>& act) {
-    try {
-        act();
-    } catch (const Refusal& r) {
-        return r.message();
-    }
-    return {};
-}
-
-class ClearAndYearCloseTest : public TradeCoreFixture {
+class ClearAndYearCloseTest : public ClosingFixture {
   protected:
-    void SetUp() override {
-        TradeCoreFixture::SetUp();
-        if (IsSkipped()) return;
-        saved_ = Rt();
-        RuntimeSettings& rt = Rt();
-        rt.QuantDeci = rt.PriceDeci = rt.SumDeci = 2;
-        rt.TaxRate = settings_.TaxRate;
-        rt.SysDate = settings_.SysDate;
-        rt.UseName = settings_.UseName;
-        rt.StartDate = QDate(2026, 11, 1);
-        rt.IfExcess = true;
-        stock_.setSettingsSource(erp::PostingSettingsFromRuntime);
-        exec("INSERT INTO AcctInfo (AcctName, StartDate) VALUES ('测试', '2026-11-01')");
-        exec("INSERT INTO FirstAccount (Id, BalanceSum) VALUES ('A1', 1000), ('A2', 2000)");
-        exec("UPDATE Client SET FirstOwe = 100 WHERE Id = 'C01'");
-        exec("UPDATE Client SET SFirstOwe = 50 WHERE Id = 'S01'");
-        openingStock("G1", "01", 5, 500, 100);
-    }
-    void TearDown() override {
-        TradeCoreFixture::TearDown();
-        if (saved_) Rt() = *saved_;
-    }
-
-    funds::FundItemPosting voucher(funds::FundItemKind kind, const QDate& date, double amount,
-                                   const QString& account) {
-        funds::FundSettings settings = funds::FundSettings::FromRuntime();
-        funds::FundItemPosting p(conn(), stock_, kind, settings);
-        p.Header.Dates = date;
-        p.Header.Total = amount;
-        p.Header.AccountNo = account;
-        p.Header.ClerkId = QStringLiteral("001");
-        p.Header.ClerkName = QStringLiteral("李四");
-        p.Lines << funds::FundItemLine{
-            kind == funds::FundItemKind::Income ? QStringLiteral("F2") : QStringLiteral("F1"),
-            QStringLiteral("摘要"), amount};
-        return p;
-    }
     QString document(TradeKind kind, const QDate& date, double qty, double price, double pay,
                      const QString& account) {
         TradeHeader h = header(kind);
@@ -168,7 +122,6 @@ class ClearAndYearCloseTest : public TradeCoreFixture {
     }
 
     QString novReceipt_, decReceipt_;
-    std::optional<RuntimeSettings> saved_;
 };
 
 TEST_P(ClearAndYearCloseTest, MonthEndStockAddsUpToTheClosingsStockValue) {

@@ -17,8 +17,8 @@
 #include "frame/uFunction.h"
 #include "funds/FundItems.h"
 #include "platform/Refusal.h"
+#include "tests/admin/ClosingFixture.h"
 #include "tests/support/ScriptedDialogs.h"
-#include "tests/trade/core/TradeCoreFixture.h"
 
 namespace erp::trade_core_test {
 namespace {
@@ -31,65 +31,8 @@ const TradeKind kIn = TradeKind::Receipt;
 const TradeKind kOut = TradeKind::Issue;
 const YearMonth kNov{2026, 11}, kDec{2026, 12}, kJan{2027, 1};
 
-// The refusal `act` raises, or empty when it goes through.
-QString refusalOf(const std::function<void()>& act) {
-    try {
-        act();
-    } catch (const Refusal& r) {
-        return r.message();
-    }
-    return {};
-}
-
-class MonthCloseTest : public TradeCoreFixture {
+class MonthCloseTest : public ClosingFixture {
   protected:
-    void SetUp() override {
-        TradeCoreFixture::SetUp();
-        if (IsSkipped()) return;
-        // Closing, its dialogs and the money vouchers work on the run-time
-        // settings, so the postings here do too: the fixture's settings
-        // become the program's.
-        saved_ = Rt();
-        RuntimeSettings& rt = Rt();
-        rt.QuantDeci = settings_.QuantDeci;
-        rt.PriceDeci = settings_.PriceDeci;
-        rt.SumDeci = settings_.SumDeci;
-        rt.TaxRate = settings_.TaxRate;
-        rt.IfTaxPrice = settings_.IfTaxPrice;
-        rt.IsSelAcct = settings_.IsSelAcct;
-        rt.IsNoHint = settings_.IsNoHint;
-        rt.SysDate = settings_.SysDate;
-        rt.UseName = settings_.UseName;
-        rt.StartDate = QDate(2026, 11, 1);
-        rt.IfExcess = true;
-        stock_.setSettingsSource(erp::PostingSettingsFromRuntime);
-        exec("INSERT INTO AcctInfo (AcctName, StartDate) VALUES ('测试', '2026-11-01')");
-        exec("INSERT INTO FirstAccount (Id, BalanceSum) VALUES ('A1', 1000), ('A2', 2000)");
-        exec("UPDATE Client SET FirstOwe = 100 WHERE Id = 'C01'");
-        exec("UPDATE Client SET SFirstOwe = 50 WHERE Id = 'S01'");
-        openingStock("G1", "01", 5, 500, 100);
-    }
-    void TearDown() override {
-        TradeCoreFixture::TearDown();
-        if (saved_) Rt() = *saved_;
-    }
-
-    // A money voucher: an expense paid from an account or an income into one.
-    funds::FundItemPosting voucher(funds::FundItemKind kind, const QDate& date, double amount,
-                                   const QString& account) {
-        funds::FundSettings settings = funds::FundSettings::FromRuntime();
-        funds::FundItemPosting p(conn(), stock_, kind, settings);
-        p.Header.Dates = date;
-        p.Header.Total = amount;
-        p.Header.AccountNo = account;
-        p.Header.ClerkId = QStringLiteral("001");
-        p.Header.ClerkName = QStringLiteral("李四");
-        p.Lines << funds::FundItemLine{
-            kind == funds::FundItemKind::Income ? QStringLiteral("F2") : QStringLiteral("F1"),
-            QStringLiteral("十一月"), amount};
-        return p;
-    }
-
     // The golden documents: November a paid receipt, an issue partly paid, an
     // expense paid from A1 and an income into A2; December an unpaid receipt;
     // an order of November.
@@ -184,7 +127,6 @@ class MonthCloseTest : public TradeCoreFixture {
     }
 
     QString novReceipt_, novIssue_, decReceipt_, fare_;
-    std::optional<RuntimeSettings> saved_;
 };
 
 TEST_P(MonthCloseTest, GoldenMonthsIntoJanuary) {
