@@ -41,7 +41,7 @@ class IssueReturnTest : public ProdCoreFixture {
 };
 
 TEST_P(IssueReturnTest, IssueAndReturnMoveStockAtTheCurrentCost) {
-    opening("A", "01", 10, 25, 2.5);
+    openingStock("A", "01", 10, 25, 2.5);
     const QString t = task();
     const QString issue = saveNew(kIssue, issueHeader(t), {{"A", 4, 3}});
     EXPECT_EQ(issue, QStringLiteral("LC261214001"));
@@ -90,7 +90,7 @@ TEST_P(IssueReturnTest, ShortagesOfAddAndChangeFollowTheStockCheck) {
         for (const char* table : {"GsInOutDlt", "DetailMatOut", "GoodsMatOut", "GoodsStock"})
             conn().execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
         settings_.IfExcess = c.ifExcess;
-        opening("A", "01", c.stock, c.stock * 2, 2);
+        openingStock("A", "01", c.stock, c.stock * 2, 2);
         auto lines = openLines(kIssue);
         addLine(kIssue, *lines, {"A", c.first, 2});
         QString no;
@@ -121,8 +121,8 @@ TEST_P(IssueReturnTest, ShortagesOfAddAndChangeFollowTheStockCheck) {
 }
 
 TEST_P(IssueReturnTest, TaskAndIssueFollowUpsThroughSaveChangeAndDelete) {
-    opening("A", "01", 100, 200, 2);
-    opening("B", "01", 100, 300, 3);
+    openingStock("A", "01", 100, 200, 2);
+    openingStock("B", "01", 100, 300, 3);
     const QString t = task();
     const QString issue = saveNew(kIssue, issueHeader(t.toLower()), {{"A", 8, 2}, {"B", 5, 3}});
     EXPECT_DOUBLE_EQ(issued(t, "A"), 8);
@@ -163,7 +163,7 @@ TEST_P(IssueReturnTest, TaskAndIssueFollowUpsThroughSaveChangeAndDelete) {
 }
 
 TEST_P(IssueReturnTest, ReturnChangeAndDeleteRespectTheStockAndRedDocumentsStay) {
-    opening("A", "01", 20, 40, 2);
+    openingStock("A", "01", 20, 40, 2);
     const QString issue = saveNew(kIssue, issueHeader(QString()), {{"A", 10, 2}});
     const QString ret = saveNew(kReturn, returnHeader(issue), {{"A", 5, 2}});
     // 15 left; another issue takes 14, so the warehouse holds 1.
@@ -200,9 +200,9 @@ TEST_P(IssueReturnTest, ReturnChangeAndDeleteRespectTheStockAndRedDocumentsStay)
 }
 
 TEST_P(IssueReturnTest, SeededSequenceKeepsEveryFollowUpEqualToItsDocuments) {
-    opening("A", "01", 500, 1000, 2);
-    opening("B", "01", 500, 1500, 3);
-    opening("C", "02", 500, 2500, 5);
+    openingStock("A", "01", 500, 1000, 2);
+    openingStock("B", "01", 500, 1500, 3);
+    openingStock("C", "02", 500, 2500, 5);
     QRandomGenerator rng(20261215);
     QStringList tasks, issues, returns;
     const char* goods[] = {"A", "B", "C"};
@@ -284,7 +284,7 @@ TEST_P(IssueReturnTest, SeededSequenceKeepsEveryFollowUpEqualToItsDocuments) {
 
 TEST_P(IssueReturnTest, WorkstationsIssuingFromOneWarehouseAndTaskingOnePlanLineAtOnce) {
     if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "several workstations need the server";
-    opening("A", "01", 20, 40, 2);
+    openingStock("A", "01", 20, 40, 2);
     const QString p = plan();
     const QString t = task();
     constexpr int kWorkstations = 4;

@@ -176,7 +176,7 @@ TEST_P(PlanTaskTest, TaskFollowsItsPlanLineThroughSaveChangeMoveAndDelete) {
 }
 
 TEST_P(PlanTaskTest, TaskWithAnIssueIsNotDeletedAndKeepsItsIssuedQuantities) {
-    opening("A", "01", 100, 200, 2);
+    openingStock("A", "01", 100, 200, 2);
     const QString p = plan();
     const QString task = saveNew(kTask, taskHeader(p, 10), {{"A", 20, 0}, {"B", 5, 0}});
     const QString issue = saveNew(kIssue, issueHeader(task), {{"A", 8, 2}});

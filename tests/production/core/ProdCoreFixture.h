@@ -1,9 +1,8 @@
 #pragma once
 
-// A fresh account set on each engine with a product, three materials, two
-// warehouses and a clerk, and helpers that enter, save, change and delete
-// production documents through the headless posting and BillStore, the way
-// the windows do. Every scenario ends with the stock agreeing with its journal.
+// The posting fixture with a product, three materials, two warehouses and a
+// clerk, and helpers that enter, save, change and delete production documents
+// through the headless posting and BillStore, the way the windows do.
 
 #include <gtest/gtest.h>
 
@@ -15,9 +14,6 @@
 #include <memory>
 #include <optional>
 
-#include "frame/core/BillStore.h"
-#include "frame/core/BookCheck.h"
-#include "frame/core/ExportStock.h"
 #include "frame/core/Formats.h"
 #include "frame/core/LineAmounts.h"
 #include "platform/Refusal.h"
@@ -25,7 +21,7 @@
 #include "platform/db/SqlQuery.h"
 #include "production/core/Bom.h"
 #include "production/core/ProductionPosting.h"
-#include "tests/support/DbFixture.h"
+#include "tests/support/PostingFixture.h"
 
 namespace erp::production_core_test {
 
@@ -47,21 +43,11 @@ struct PcLine {
     QString storage = QStringLiteral("01");
 };
 
-class ProdCoreFixture : public test::EngineTest {
+class ProdCoreFixture : public test::PostingFixture {
   protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        PostingFixture::SetUp();
         if (IsSkipped()) return;
-        createAccountSetSchema();
-        settings_.QuantDeci = 2;
-        settings_.PriceDeci = 2;
-        settings_.SumDeci = 2;
-        settings_.SysDate = QDate(2026, 12, 14);
-        settings_.StartDate = QDate(2026, 1, 1);
-        settings_.UseName = QStringLiteral("张三");
-        stock_.setConnection(&conn());
-        stock_.setTableName(QStringLiteral("GoodsStock"));
-        stock_.setSettingsSource([this] { return settings_; });
         exec(
             "INSERT INTO Goods (Id, Name, Unit, InPrice, LastInPrice, QtyRate, Barcode) VALUES "
             "('P1', '电动机', '台', 0, 0, 0, '690001'), ('P2', '水泵', '台', 0, 0, 0, NULL), "
@@ -69,33 +55,6 @@ class ProdCoreFixture : public test::EngineTest {
             "('C', '外壳', '个', 5, 0, 0, NULL), ('D', '螺丝', '个', 1, 0, 0, NULL)");
         exec("INSERT INTO Storage (Id, Name) VALUES ('01', '原料仓'), ('02', '成品仓')");
         exec("INSERT INTO Operationer (Id, Name) VALUES ('001', '李四')");
-    }
-    void TearDown() override {
-        if (!IsSkipped()) expectBooksAgree();
-        EngineTest::TearDown();
-    }
-    void expectBooksAgree() {
-        QStringList diffs;
-        for (const BookDifference& d : CheckStockAndBalances(conn())) diffs << d.text();
-        EXPECT_TRUE(diffs.isEmpty()) << diffs.join(QLatin1Char('\n')).toStdString();
-    }
-
-    void exec(const char* sql, const QVariantList& params = {}) {
-        conn().execute(QString::fromUtf8(sql), params);
-    }
-    double number(const char* sql, const QVariantList& params = {}) {
-        return conn().scalar(QString::fromUtf8(sql), params).toDouble();
-    }
-    int count(const char* sql, const QVariantList& params = {}) {
-        return conn().scalar(QString::fromUtf8(sql), params).toInt();
-    }
-    void opening(const QString& goods, const QString& storage, double qty, double costSum,
-                 double costPrice) {
-        conn().execute(
-            QStringLiteral("INSERT INTO GoodsStock (GoodsId, StorageNo, Quantity, CostSum, "
-                           "CostPrice, FirstQty, FirstSum, FirstPrice) "
-                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-            {goods, storage, qty, costSum, costPrice, qty, costSum, costPrice});
     }
     double stockQty(const QString& goods, const QString& storage = QStringLiteral("01")) {
         return conn()
@@ -207,11 +166,8 @@ class ProdCoreFixture : public test::EngineTest {
         const bool isNew = billNo.isEmpty();
         DocRefusal r = posting.Validate(lines, isNew, billNo, ask);
         if (r) return r;
-        BillStore store(conn(), ReadBillTables(conn(), posting.names().module), &stock_);
-        db::SqlQuery master;
         try {
-            const QString no =
-                store.Save(isNew, billNo, master, lines, posting.Steps(store, isNew, billNo));
+            const QString no = storeBill(posting, lines, billNo);
             if (savedNo) *savedNo = no;
         } catch (const Refusal& e) {
             return {RefusalKind::Info, e.message()};
@@ -236,9 +192,8 @@ class ProdCoreFixture : public test::EngineTest {
     QString remove(ProdKind kind, const QString& billNo) {
         if (DocRefusal r = production::CheckDeleteBill(conn(), kind, billNo)) return r.message;
         ProductionPosting posting(conn(), stock_, kind);
-        BillStore store(conn(), ReadBillTables(conn(), posting.names().module), &stock_);
         try {
-            store.Delete(billNo, posting.Steps(store, false, billNo));
+            deleteBill(posting, billNo);
         } catch (const Refusal& e) {
             return e.message();
         }
@@ -263,9 +218,6 @@ class ProdCoreFixture : public test::EngineTest {
         return number("SELECT SUM(BackQty) FROM DetailMatOut WHERE BillNo = ? AND GoodsId = ?",
                       {issueNo, QString::fromLatin1(goods)});
     }
-
-    PostingSettings settings_;
-    TVQExportStock stock_;
 };
 
 }  // namespace erp::production_core_test

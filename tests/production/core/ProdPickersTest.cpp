@@ -94,7 +94,7 @@ TEST_P(ProdPickersTest, PlanAndIssueListsForTheTaskAndTheReturn) {
                       "GoodsId"),
               (QStringList{"P2", "P2"}));
 
-    opening("A", "01", 50, 100, 2);
+    openingStock("A", "01", 50, 100, 2);
     const QString issue = saveNew(kIssue, issueHeader(QString()), {{"A", 10, 2}});
     saveNew(kReturn, returnHeader(issue), {{"A", 4, 2}});
     EXPECT_EQ(numbers(production::IssueListStatement({first, today})), (QStringList{issue}));

@@ -128,9 +128,9 @@ class CombPostingTest : public StockCoreFixture {
 };
 
 TEST_P(CombPostingTest, AssemblyOfTwoComponentsIntoOneProductAcrossTwoWarehouses) {
-    opening("G1", "01", 10, 80, 8);
-    opening("G2", "01", 10, 50, 5);
-    opening("G3", "02", 4, 80, 20);
+    openingStock("G1", "01", 10, 80, 8);
+    openingStock("G2", "01", 10, 50, 5);
+    openingStock("G3", "02", 4, 80, 20);
     const QString no = newComb({{"G3", "02", 1, 35}}, {{"G1", "01", 2, 8.5}, {"G2", "01", 3, 5}});
     ASSERT_TRUE(no.startsWith(QStringLiteral("ZC")));
     EXPECT_EQ(stockOf("G1", "01"), (ScStock{8, 64, 8}));
@@ -158,8 +158,8 @@ TEST_P(CombPostingTest, AssemblyOfTwoComponentsIntoOneProductAcrossTwoWarehouses
 }
 
 TEST_P(CombPostingTest, DismantlingChangedUnchangedAndDeletedLeavesTheBooksAsBefore) {
-    opening("G3", "02", 4, 80, 20);
-    opening("G1", "01", 2, 17, 8.5);
+    openingStock("G3", "02", 4, 80, 20);
+    openingStock("G1", "01", 2, 17, 8.5);
     const QStringList before = books();
     // One product into two parts, one of them without stock in 01 yet.
     costPrompts_.insert(StockKey("G2", "01"), 6);
@@ -192,8 +192,8 @@ TEST_P(CombPostingTest, DismantlingChangedUnchangedAndDeletedLeavesTheBooksAsBef
 }
 
 TEST_P(CombPostingTest, ModifiedGivenOutQuantityIsTestedAgainstTheStockPlusItsStoredQuantity) {
-    opening("G1", "01", 7, 70, 10);
-    opening("G3", "02", 1, 30, 30);
+    openingStock("G1", "01", 7, 70, 10);
+    openingStock("G3", "02", 1, 30, 30);
     const QString no = newComb({{"G3", "02", 1, 30}}, {{"G1", "01", 5, 10}});
     ASSERT_EQ(stockOf("G1", "01")->quantity, 2);
     struct Case {
@@ -223,9 +223,9 @@ TEST_P(CombPostingTest, ModifiedGivenOutQuantityIsTestedAgainstTheStockPlusItsSt
 }
 
 TEST_P(CombPostingTest, RefusalsInTheirOrderWithTheirTextsWriteNothing) {
-    opening("G1", "01", 2, 20, 10);
-    opening("G3", "02", 1, 30, 30);
-    opening("G2", "02", 1, 0, 0);
+    openingStock("G1", "01", 2, 20, 10);
+    openingStock("G3", "02", 1, 30, 30);
+    openingStock("G2", "02", 1, 0, 0);
     settings_.IsNoHint = false;
     const auto noOut = [] {
         CombHeader h;
@@ -337,7 +337,7 @@ TEST_P(CombPostingTest, RefusalsInTheirOrderWithTheirTextsWriteNothing) {
 }
 
 TEST_P(CombPostingTest, DeleteThatWouldTakeATakenInGoodsBelowZeroIsRefused) {
-    opening("G1", "01", 5, 50, 10);
+    openingStock("G1", "01", 5, 50, 10);
     costPrompts_.insert(StockKey("G3", "02"), 30);
     costPrompts_.insert(StockKey("G2", "02"), 1);
     const QString no = newComb({{"G3", "02", 3, 30}}, {{"G1", "01", 1, 10}});
@@ -355,8 +355,8 @@ TEST_P(CombPostingTest, DeleteThatWouldTakeATakenInGoodsBelowZeroIsRefused) {
 }
 
 TEST_P(CombPostingTest, RecipeImportMultipliesByTheProductQuantityAndTheFactor) {
-    opening("G1", "01", 100, 800, 8);
-    opening("G2", "01", 100, 500, 5);
+    openingStock("G1", "01", 100, 800, 8);
+    openingStock("G2", "01", 100, 500, 5);
     const QString mix = newMix("G3", {{"G1", "01", 2, 8.004}, {"G2", "01", 3, 5}}, 2, 45);
     ASSERT_TRUE(mix.startsWith(QStringLiteral("PL")));
     auto in = openComb(CombPosting::InTable());
@@ -396,7 +396,7 @@ TEST_P(CombPostingTest, RecipeImportMultipliesByTheProductQuantityAndTheFactor) 
 }
 
 TEST_P(CombPostingTest, MixBillChecksAndMovesNothing) {
-    opening("G1", "01", 10, 80, 8);
+    openingStock("G1", "01", 10, 80, 8);
     const QStringList before = books();
     struct Case {
         const char* what;
@@ -494,9 +494,9 @@ TEST_P(CombPostingTest, PickerListsMixBillsWithLinesNarrowedByProductAndNumber) 
 
 TEST_P(CombPostingTest, AssembliesAndIssuesOfTheSameComponentsAtOnce) {
     if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "several workstations need the server";
-    opening("G1", "01", 24, 96, 4);
-    opening("G2", "01", 24, 120, 5);
-    opening("G3", "02", 0, 0, 10);
+    openingStock("G1", "01", 24, 96, 4);
+    openingStock("G2", "01", 24, 120, 5);
+    openingStock("G3", "02", 0, 0, 10);
     constexpr int kWorkstations = 4;
     constexpr int kRounds = 3;
     const PostingSettings settings = settings_;

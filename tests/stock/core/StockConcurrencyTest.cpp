@@ -18,8 +18,8 @@ class StockConcurrencyTest : public StockCoreFixture {};
 
 TEST_P(StockConcurrencyTest, TransfersAndIssuesFromOneWarehouseInOppositeLineOrders) {
     if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "several workstations need the server";
-    opening("G1", "01", 30, 120, 4);
-    opening("G2", "01", 30, 150, 5);
+    openingStock("G1", "01", 30, 120, 4);
+    openingStock("G2", "01", 30, 150, 5);
     constexpr int kWorkstations = 4;
     constexpr int kRounds = 3;
     const PostingSettings settings = settings_;

@@ -1,9 +1,8 @@
 #pragma once
 
-// A fresh account set on each engine with two goods and three warehouses, and
-// helpers that enter, save, modify and delete stock documents through the
-// headless posting and BillStore, the way the forms do. Every scenario ends
-// with the stock agreeing with its journal.
+// The posting fixture with two goods and three warehouses, and helpers that
+// enter, save, modify and delete stock documents through the headless posting
+// and BillStore, the way the forms do.
 
 #include <gtest/gtest.h>
 
@@ -14,15 +13,12 @@
 #include <memory>
 #include <optional>
 
-#include "frame/core/BillStore.h"
-#include "frame/core/BookCheck.h"
-#include "frame/core/ExportStock.h"
 #include "frame/core/Formats.h"
 #include "frame/core/LineAmounts.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlQuery.h"
 #include "stock/core/StockPosting.h"
-#include "tests/support/DbFixture.h"
+#include "tests/support/PostingFixture.h"
 
 namespace erp::stock_core_test {
 
@@ -55,21 +51,11 @@ struct ScLine {
     double book = 0;
 };
 
-class StockCoreFixture : public test::EngineTest {
+class StockCoreFixture : public test::PostingFixture {
   protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        PostingFixture::SetUp();
         if (IsSkipped()) return;
-        createAccountSetSchema();
-        settings_.QuantDeci = 2;
-        settings_.PriceDeci = 2;
-        settings_.SumDeci = 2;
-        settings_.SysDate = QDate(2026, 12, 14);
-        settings_.StartDate = QDate(2026, 1, 1);
-        settings_.UseName = QStringLiteral("张三");
-        stock_.setConnection(&conn());
-        stock_.setTableName(QStringLiteral("GoodsStock"));
-        stock_.setSettingsSource([this] { return settings_; });
         exec(
             "INSERT INTO Goods (Id, Name, Unit, InPrice, LastInPrice) VALUES "
             "('G1', '电动机', '台', 8, 0), ('G2', '水泵', '台', 5, 0), ('G3', '阀门', '个', 2, 0)");
@@ -77,25 +63,6 @@ class StockCoreFixture : public test::EngineTest {
             "INSERT INTO Storage (Id, Name) VALUES ('01', '成品仓'), ('02', '原料仓'), "
             "('03', '门市仓')");
         exec("INSERT INTO Operationer (Id, Name) VALUES ('001', '李四')");
-    }
-    void TearDown() override {
-        if (!IsSkipped()) expectBooksAgree();
-        EngineTest::TearDown();
-    }
-    void expectBooksAgree() {
-        QStringList diffs;
-        for (const BookDifference& d : CheckStockAndBalances(conn())) diffs << d.text();
-        EXPECT_TRUE(diffs.isEmpty()) << diffs.join(QLatin1Char('\n')).toStdString();
-    }
-
-    void exec(const char* sql, const QVariantList& params = {}) {
-        conn().execute(QString::fromUtf8(sql), params);
-    }
-    double number(const char* sql, const QVariantList& params = {}) {
-        return conn().scalar(QString::fromUtf8(sql), params).toDouble();
-    }
-    int count(const char* sql, const QVariantList& params = {}) {
-        return conn().scalar(QString::fromUtf8(sql), params).toInt();
     }
 
     std::optional<ScStock> stockOf(const QString& goods, const QString& storage) {
@@ -105,15 +72,6 @@ class StockCoreFixture : public test::EngineTest {
                           {goods, storage});
         if (!q.next()) return std::nullopt;
         return ScStock{q.value(0).toDouble(), q.value(1).toDouble(), q.value(2).toDouble()};
-    }
-    // Opening stock, so that the books agree with the row.
-    void opening(const QString& goods, const QString& storage, double qty, double costSum,
-                 double costPrice) {
-        conn().execute(
-            QStringLiteral("INSERT INTO GoodsStock (GoodsId, StorageNo, Quantity, CostSum, "
-                           "CostPrice, FirstQty, FirstSum, FirstPrice) "
-                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-            {goods, storage, qty, costSum, costPrice, qty, costSum, costPrice});
     }
     // Every stock row and journal row, as text, to compare states.
     QStringList books() {
@@ -201,10 +159,7 @@ class StockCoreFixture : public test::EngineTest {
         DocRefusal r = posting.Validate(lines, isNew, billNo, ask);
         costPrompts_ = posting.CostPrompts;
         if (r) return r;
-        BillStore store(conn(), ReadBillTables(conn(), posting.names().module), &stock_);
-        db::SqlQuery master;
-        const QString no =
-            store.Save(isNew, billNo, master, lines, posting.Steps(store, isNew, billNo));
+        const QString no = storeBill(posting, lines, billNo);
         if (savedNo) *savedNo = no;
         return r;
     }
@@ -227,12 +182,9 @@ class StockCoreFixture : public test::EngineTest {
     }
     void remove(StockKind kind, const QString& billNo) {
         StockPosting posting(conn(), stock_, kind);
-        BillStore store(conn(), ReadBillTables(conn(), posting.names().module), &stock_);
-        store.Delete(billNo, posting.Steps(store, false, billNo));
+        deleteBill(posting, billNo);
     }
 
-    PostingSettings settings_;
-    TVQExportStock stock_;
     QHash<QString, double> costPrompts_;
 };
 

@@ -152,7 +152,7 @@ TEST_P(StockModelTest, SeededSequenceOfEveryKindAgreesWithTheModel) {
     const QStringList storages{"01", "02", "03"};
     for (const QString& g : goods)
         for (const QString& s : storages) {
-            opening(g, s, 20, 100, 5);
+            openingStock(g, s, 20, 100, 5);
             model[key(g, s)] = 20;
         }
     const QStringList openingBooks = books();

@@ -56,7 +56,7 @@ class StockPostingTest : public StockCoreFixture {
 };
 
 TEST_P(StockPostingTest, OtherReceiptAtCurrentCostKeepsItsCostWhenChanged) {
-    opening("G1", "01", 20, 80, 4);
+    openingStock("G1", "01", 20, 80, 4);
     const QString no = saveNew(kIn, {{"G1", "01", 10, 5}});
     EXPECT_EQ(no, QStringLiteral("QJ261214001"));
     EXPECT_EQ(*stockOf("G1", "01"), (ScStock{30, 120, 4}));
@@ -117,7 +117,7 @@ TEST_P(StockPostingTest, OtherIssueShortRefusedWithTheCheckOnAndSavedWithItOff) 
         exec("DELETE FROM GsInOutDlt");
         exec("DELETE FROM DetailOtherOut");
         exec("DELETE FROM GoodsOtherOut");
-        opening("G1", "01", 5, 20, 4);
+        openingStock("G1", "01", 5, 20, 4);
         settings_.IfExcess = c.ifExcess;
         auto lines = openLines(kOut);
         for (const ScLine& l : c.lines) addLine(kOut, *lines, l);
@@ -135,7 +135,7 @@ TEST_P(StockPostingTest, OtherIssueShortRefusedWithTheCheckOnAndSavedWithItOff) 
     // Changing a line from 5 to 8 pieces with 2 left counts the stored 5 back.
     exec("DELETE FROM GoodsStock");
     exec("DELETE FROM GsInOutDlt");
-    opening("G2", "02", 7, 35, 5);
+    openingStock("G2", "02", 7, 35, 5);
     const QString no = saveNew(kOut, {{"G2", "02", 5, 5}});
     auto lines = openLines(kOut, no);
     ApplyLineText(*lines, LineField::Quantity, QStringLiteral("8"), amounts());
@@ -189,8 +189,8 @@ TEST_P(StockPostingTest, TransferAtTheDefaultAndATypedPriceThenDeleted) {
          {Case{4, {15, 80, 5.33}, "5 4 20 20"}, Case{5, {15, 85, 5.67}, "5 5 25 25"}}) {
         SCOPED_TRACE(c.price);
         exec("DELETE FROM GoodsStock");
-        opening("G1", "01", 10, 40, 4);
-        opening("G1", "02", 10, 60, 6);
+        openingStock("G1", "01", 10, 40, 4);
+        openingStock("G1", "02", 10, 60, 6);
         const QStringList before = books();
         const QString no = saveNew(kMove, {{"G1", "01", 5, c.price, "02"}});
         EXPECT_EQ(no.left(2), QStringLiteral("DB"));
@@ -211,8 +211,8 @@ TEST_P(StockPostingTest, TransferAtTheDefaultAndATypedPriceThenDeleted) {
 }
 
 TEST_P(StockPostingTest, TransferChecksTheSourceNetOfEveryLineAndTheDestinationOfABackMove) {
-    opening("G1", "01", 10, 40, 4);
-    opening("G1", "02", 2, 12, 6);
+    openingStock("G1", "01", 10, 40, 4);
+    openingStock("G1", "02", 2, 12, 6);
     struct Case {
         const char* name;
         QList<ScLine> lines;
@@ -246,8 +246,8 @@ TEST_P(StockPostingTest, TransferChecksTheSourceNetOfEveryLineAndTheDestinationO
 }
 
 TEST_P(StockPostingTest, StocktakingPostsDifferencesAtCurrentCostAndItsDeleteTakesThemBack) {
-    opening("G1", "01", 10, 40, 4);
-    opening("G3", "01", 5, 10, 2);
+    openingStock("G1", "01", 10, 40, 4);
+    openingStock("G3", "01", 5, 10, 2);
     const QStringList before = books();
     StockHeader h = header(kCheck);
     // A shortage, a surplus of a goods without a stock row (book 0, price 0),
@@ -298,7 +298,7 @@ TEST_P(StockPostingTest, StocktakingPostsDifferencesAtCurrentCostAndItsDeleteTak
 }
 
 TEST_P(StockPostingTest, RevaluationSetsValueAndPriceAndItsUndoTakesBackExactlyItsChange) {
-    opening("G1", "01", 10, 50, 5);
+    openingStock("G1", "01", 10, 50, 5);
     struct Case {
         const char* name;
         double quantity;
@@ -362,9 +362,9 @@ TEST_P(StockPostingTest, RevaluationSetsValueAndPriceAndItsUndoTakesBackExactlyI
 // Each kind: save then delete, and save, an unchanged change and delete,
 // leave the stock, its cost and the journal as they were.
 TEST_P(StockPostingTest, EveryKindSavedChangedUnchangedAndDeletedLeavesTheBooksAsBefore) {
-    opening("G1", "01", 10, 43, 4.3);
-    opening("G1", "02", 3, 20, 6.67);
-    opening("G2", "01", 6, 30.5, 5.08);
+    openingStock("G1", "01", 10, 43, 4.3);
+    openingStock("G1", "02", 3, 20, 6.67);
+    openingStock("G2", "01", 6, 30.5, 5.08);
     struct Case {
         StockKind kind;
         QList<ScLine> lines;
@@ -396,8 +396,8 @@ TEST_P(StockPostingTest, EveryKindSavedChangedUnchangedAndDeletedLeavesTheBooksA
 }
 
 TEST_P(StockPostingTest, RefusalsInTheirOrderWithTheirTextsWriteNothing) {
-    opening("G1", "01", 10, 40, 4);
-    opening("G2", "01", 5, 0, 0);
+    openingStock("G1", "01", 10, 40, 4);
+    openingStock("G2", "01", 5, 0, 0);
     exec("INSERT INTO MonStat (Years, Months) VALUES (2026, 11)");
     const QStringList before = books();
     struct Case {
@@ -505,7 +505,7 @@ TEST_P(StockPostingTest, RefusalsInTheirOrderWithTheirTextsWriteNothing) {
 }
 
 TEST_P(StockPostingTest, RedReversalsAreNeitherChangedNorDeletedAndDeletesKeepTheStock) {
-    opening("G1", "01", 10, 40, 4);
+    openingStock("G1", "01", 10, 40, 4);
     const QString no = saveNew(kIn, {{"G1", "01", 5, 4}});
     exec("UPDATE GoodsOtherIn SET ChongNo = 'QJ261214009'");
     for (auto button :

@@ -1,10 +1,8 @@
 #pragma once
 
-// A fresh account set on each engine with a few goods, partners, warehouses
-// and accounts, and helpers that enter, save, modify and delete purchase
-// receipts and sales issues through the headless posting and BillStore,
-// the way the two forms do. Every scenario ends with the books agreeing with
-// their journals.
+// The posting fixture with a few goods, partners, warehouses and accounts, and
+// helpers that enter, save, modify and delete purchase receipts and sales
+// issues through the headless posting and BillStore, the way the two forms do.
 
 #include <gtest/gtest.h>
 
@@ -15,14 +13,10 @@
 #include <memory>
 #include <optional>
 
-#include "frame/core/BillStore.h"
-#include "frame/core/BookCheck.h"
-#include "frame/core/ExportStock.h"
 #include "frame/core/LineAmounts.h"
-#include "frame/core/PostingSettings.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlQuery.h"
-#include "tests/support/DbFixture.h"
+#include "tests/support/PostingFixture.h"
 #include "trade/core/TradePosting.h"
 
 namespace erp::trade_core_test {
@@ -47,27 +41,17 @@ struct TcLine {
     QString orderNo;
 };
 
-class TradeCoreFixture : public test::EngineTest {
+class TradeCoreFixture : public test::PostingFixture {
   protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        PostingFixture::SetUp();
         if (IsSkipped()) return;
-        createAccountSetSchema();
         PostingSettings& s = settings_;
-        s.QuantDeci = 2;
-        s.PriceDeci = 2;
-        s.SumDeci = 2;
         s.TaxRate = 0.17;
         s.IfTaxPrice = false;
         s.IfExcess = false;
         s.IsSelAcct = false;
         s.IsNoHint = false;
-        s.SysDate = QDate(2026, 12, 14);
-        s.StartDate = QDate(2026, 1, 1);
-        s.UseName = QStringLiteral("张三");
-        stock_.setConnection(&conn());
-        stock_.setTableName(QStringLiteral("GoodsStock"));
-        stock_.setSettingsSource([this] { return settings_; });
         exec(
             "INSERT INTO Goods (Id, Name, Unit, InPrice, SalePrice1, LastInPrice) VALUES "
             "('G1', '电动机', '台', 80, 120, 0), ('G2', '水泵', '台', 50, 70, 0)");
@@ -80,27 +64,6 @@ class TradeCoreFixture : public test::EngineTest {
             "INSERT INTO AccountSet (Id, Name, FirstSum, BalanceSum) VALUES "
             "('A1', '现金', 1000, 1000), ('A2', '工商银行', 2000, 2000)");
     }
-    void TearDown() override {
-        if (!IsSkipped()) {
-            QStringList diffs;
-            for (const BookDifference& d : CheckStockAndBalances(conn())) diffs << d.text();
-            EXPECT_TRUE(diffs.isEmpty()) << diffs.join(QLatin1Char('\n')).toStdString();
-        }
-        EngineTest::TearDown();
-    }
-
-    void exec(const char* sql, const QVariantList& params = {}) {
-        conn().execute(QString::fromUtf8(sql), params);
-    }
-    QVariant value(const QString& sql, const QVariantList& params = {}) {
-        return conn().scalar(sql, params);
-    }
-    double number(const QString& sql, const QVariantList& params = {}) {
-        return value(sql, params).toDouble();
-    }
-    int count(const QString& sql, const QVariantList& params = {}) {
-        return value(sql, params).toInt();
-    }
 
     std::optional<TcStock> stockOf(const QString& goods, const QString& storage) {
         QSqlQuery q = conn().select(
@@ -111,16 +74,6 @@ class TradeCoreFixture : public test::EngineTest {
         return TcStock{q.value(0).toDouble(), q.value(1).toDouble(), q.value(2).toDouble(),
                        q.value(3).toDouble(), q.value(4).toDouble(), q.value(5).toDouble()};
     }
-    // Opening stock, so that the books agree with the row.
-    void openingStock(const QString& goods, const QString& storage, double qty, double costSum,
-                      double costPrice) {
-        conn().execute(
-            QStringLiteral("INSERT INTO GoodsStock (GoodsId, StorageNo, Quantity, CostSum, "
-                           "CostPrice, FirstQty, FirstSum, FirstPrice) "
-                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-            {goods, storage, qty, costSum, costPrice, qty, costSum, costPrice});
-    }
-
     static const TradeNames& names(TradeKind kind) { return TradeNames::Of(kind); }
 
     // The lines of a stored document (none for an empty number), with the
@@ -183,10 +136,7 @@ class TradeCoreFixture : public test::EngineTest {
         TradeRefusal r = posting.Validate(lines, isNew, billNo, ask);
         costPrompts_ = posting.CostPrompts;
         if (r) return r;
-        BillStore store(conn(), ReadBillTables(conn(), names(kind).module), &stock_);
-        db::SqlQuery master;
-        const QString no =
-            store.Save(isNew, billNo, master, lines, posting.Steps(store, isNew, billNo));
+        const QString no = storeBill(posting, lines, billNo);
         if (savedNo) *savedNo = no;
         lastPaymentNo_ = posting.PaymentNo();
         return r;
@@ -205,14 +155,9 @@ class TradeCoreFixture : public test::EngineTest {
     }
     void remove(TradeKind kind, const QString& billNo) {
         TradePosting posting(conn(), stock_, kind);
-        BillStore store(conn(), ReadBillTables(conn(), names(kind).module), &stock_);
-        store.Delete(billNo, posting.Steps(store, false, billNo));
+        deleteBill(posting, billNo);
     }
 
-    // The account set's settings the posting works with; a test changes them
-    // and the next posting sees the change.
-    PostingSettings settings_;
-    TVQExportStock stock_;
     QHash<QString, double> costPrompts_;
     QString lastPaymentNo_;
 };

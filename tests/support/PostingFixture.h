@@ -1,0 +1,98 @@
+#pragma once
+
+// Base of the posting tests of the document subsystems: a fresh account set on
+// each engine, the settings every posting starts from (two decimals, today 14
+// December 2026, the year from 1 January, the user 张三) and the stock cache
+// reading them, helpers that read and seed the books, and the save and delete
+// of a document through BillStore the way the windows do. Every scenario ends
+// with the stock and balances agreeing with their journals.
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QHash>
+#include <QStringList>
+#include <QVariant>
+
+#include "frame/core/BillStore.h"
+#include "frame/core/BookCheck.h"
+#include "frame/core/ExportStock.h"
+#include "frame/core/PostingSettings.h"
+#include "platform/db/Connection.h"
+#include "platform/db/SqlQuery.h"
+#include "tests/support/DbFixture.h"
+
+namespace erp::test {
+
+class PostingFixture : public EngineTest {
+  protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        if (IsSkipped()) return;
+        createAccountSetSchema();
+        settings_.QuantDeci = 2;
+        settings_.PriceDeci = 2;
+        settings_.SumDeci = 2;
+        settings_.SysDate = QDate(2026, 12, 14);
+        settings_.StartDate = QDate(2026, 1, 1);
+        settings_.UseName = QStringLiteral("张三");
+        stock_.setConnection(&conn());
+        stock_.setTableName(QStringLiteral("GoodsStock"));
+        stock_.setSettingsSource([this] { return settings_; });
+    }
+    void TearDown() override {
+        if (!IsSkipped()) expectBooksAgree();
+        EngineTest::TearDown();
+    }
+    void expectBooksAgree() {
+        QStringList diffs;
+        for (const BookDifference& d : CheckStockAndBalances(conn())) diffs << d.text();
+        EXPECT_TRUE(diffs.isEmpty()) << diffs.join(QLatin1Char('\n')).toStdString();
+    }
+
+    void exec(const char* sql, const QVariantList& params = {}) {
+        conn().execute(QString::fromUtf8(sql), params);
+    }
+    QVariant value(const QString& sql, const QVariantList& params = {}) {
+        return conn().scalar(sql, params);
+    }
+    double number(const QString& sql, const QVariantList& params = {}) {
+        return value(sql, params).toDouble();
+    }
+    int count(const QString& sql, const QVariantList& params = {}) {
+        return value(sql, params).toInt();
+    }
+
+    // Opening stock, so that the books agree with the row.
+    void openingStock(const QString& goods, const QString& storage, double qty, double costSum,
+                      double costPrice) {
+        conn().execute(
+            QStringLiteral("INSERT INTO GoodsStock (GoodsId, StorageNo, Quantity, CostSum, "
+                           "CostPrice, FirstQty, FirstSum, FirstPrice) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+            {goods, storage, qty, costSum, costPrice, qty, costSum, costPrice});
+    }
+
+    // Stores the document `posting` has validated: a new one when `billNo` is
+    // empty, else the stored one. Returns its number.
+    template <class Posting>
+    QString storeBill(Posting& posting, db::DataSet& lines, const QString& billNo) {
+        BillStore store(conn(), ReadBillTables(conn(), posting.names().module), &stock_);
+        db::SqlQuery master;
+        const bool isNew = billNo.isEmpty();
+        return store.Save(isNew, billNo, master, lines, posting.Steps(store, isNew, billNo));
+    }
+    // Deletes the stored document `billNo` with the steps of `posting`.
+    template <class Posting>
+    void deleteBill(Posting& posting, const QString& billNo) {
+        BillStore store(conn(), ReadBillTables(conn(), posting.names().module), &stock_);
+        store.Delete(billNo, posting.Steps(store, false, billNo));
+    }
+
+    // The account set's settings the posting works with; a test changes them
+    // and the next posting sees the change.
+    PostingSettings settings_;
+    TVQExportStock stock_;
+};
+
+}  // namespace erp::test
