@@ -65,108 +65,28 @@ QString latin(const char* text) {
     return text ? QString::fromLatin1(text) : QString();
 }
 
-QToolButton* listButton(QWidget* parent, QBoxLayout* layout, int index, const char* name,
-                        const char* text) {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setText(QString::fromUtf8(text));
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    layout->insertWidget(index, b);
-    return b;
+QStringList kindItems() {
+    QStringList items;
+    for (const FundListKind& k : kKinds) items << QString::fromUtf8(k.item);
+    return items;
 }
 
 }  // namespace
 
-TFrmQryFundBill::TFrmQryFundBill(QWidget* parent) : TMDIBaseQuery(parent) {
+TFrmQryFundBill::TFrmQryFundBill(QWidget* parent)
+    : TMDIBaseBillList(parent, {"FundBillNo", CountPlace::Above, 1, "N5", "N6"}, kindItems()) {
     setObjectName(QStringLiteral("FrmQryFundBill"));
     setWindowTitle(QStringLiteral("财务单据"));
-    BtFind->setText(QStringLiteral("查询条件"));
-    BtPrint->setText(QStringLiteral(" 打印(&P) "));
-    BtInterface->setText(QStringLiteral(" 界面(&I) "));
-    BtExit->setText(QStringLiteral(" 关闭(&E) "));
-    BtHelp->setText(QStringLiteral(" 帮助(&H) "));
-    // The kind and the review and reversal buttons above the lists.
-    auto* top = static_cast<QHBoxLayout*>(Panel1->layout());
-    auto* kindLabel = new QLabel(QStringLiteral("选择单据类型:"), Panel1);
-    kindLabel->setObjectName(QStringLiteral("Label1"));
-    top->insertWidget(0, kindLabel);
-    CmbType = new QComboBox(Panel1);
-    CmbType->setObjectName(QStringLiteral("CmbType"));
-    for (const FundListKind& k : kKinds) CmbType->addItem(QString::fromUtf8(k.item));
-    top->insertWidget(1, CmbType);
-    BtCheck = listButton(Panel1, top, 2, "BtCheck", "审核");
-    BtReCheck = listButton(Panel1, top, 3, "BtReCheck", "反审核");
-    BtAllCheck = listButton(Panel1, top, 4, "BtAllCheck", "全部审核");
-    BtAllReCheck = listButton(Panel1, top, 5, "BtAllReCheck", "全部反审核");
-    BtChong = listButton(Panel1, top, 6, "BtChong", "红冲");
-    LbBillQty = new QLabel(QStringLiteral("共计单据数:"), Panel1);
-    LbBillQty->setObjectName(QStringLiteral("LbBillQty"));
-    top->insertSpacing(7, 16);
-    top->insertWidget(8, LbBillQty);
-
-    // The lines of the current voucher below the list.
-    DBGridEh2 = new TDBGridEh(this);
-    DBGridEh2->setObjectName(QStringLiteral("DBGridEh2"));
-    DBGridEh2->SetOptions((DBGridEh2->Options() | dgRowSelect | dgAlwaysShowSelection) &
-                          ~(dgEditing | dgAlwaysShowEditor | dgAllowDelete | dgAllowAdd));
-    DBGridEh2->SetReadOnly(true);
-    DBGridEh2->SetColor(Qt::white);
-    DBGridEh2->DefaultColumns = false;
-    auto* outer = static_cast<QVBoxLayout*>(layout());
-    outer->insertWidget(outer->indexOf(DBGridEh1) + 1, DBGridEh2, 1);
-    lines_ = std::make_unique<db::SqlQuery>();
-    lines_->name = QStringLiteral("AdoqBillDlt");
-    AdoqBillDlt = lines_.get();
-    AdoqBillDlt->setReadOnly(true);
-    if (HasDMData()) AdoqBillDlt->setConnection(&DMData().ADOConnection1());
-    linesSource_ = std::make_unique<db::DataSource>(AdoqBillDlt);
-    DBGridEh2->SetDataSource(linesSource_.get());
-    ADOQueryBill->AfterOpen = [this](db::DataSet&) { readLines(); };
-    ADOQueryBill->AfterScroll = [this](db::DataSet&) { readLines(); };
-    ADOQueryBill->AfterClose = [this](db::DataSet&) { AdoqBillDlt->close(); };
     FooterFields = {QStringLiteral("PaySum"), QStringLiteral("FareSum")};
-
-    // "导入Excel"; "界面保存", "上表格控制", "下表格控制".
-    if (auto* n7 = PopupMenu2->findChild<QAction*>(QStringLiteral("N7")))
-        n7->setText(QStringLiteral("导入Excel"));
-    if (auto* n3 = PopupMenu1->findChild<QAction*>(QStringLiteral("N3"))) n3->setVisible(false);
-    N5 = PopupMenu1->addAction(QStringLiteral("上表格控制"));
-    N5->setObjectName(QStringLiteral("N5"));
-    N6 = PopupMenu1->addAction(QStringLiteral("下表格控制"));
-    N6->setObjectName(QStringLiteral("N6"));
-
-    connect(CmbType, &QComboBox::activated, this,
-            [this](int) { runAction([this] { CmbTypeClick(); }); });
-    connect(BtCheck, &QToolButton::clicked, this,
-            [this] { runAction([this] { BtCheckClick(); }); });
-    connect(BtReCheck, &QToolButton::clicked, this,
-            [this] { runAction([this] { BtReCheckClick(); }); });
-    connect(BtAllCheck, &QToolButton::clicked, this,
-            [this] { runAction([this] { BtAllCheckClick(); }); });
-    connect(BtAllReCheck, &QToolButton::clicked, this,
-            [this] { runAction([this] { BtAllReCheckClick(); }); });
-    connect(BtChong, &QToolButton::clicked, this,
-            [this] { runAction([this] { BtChongClick(); }); });
-    connect(N5, &QAction::triggered, this, [this] { runAction([this] { UpperLayoutClick(); }); });
-    connect(N6, &QAction::triggered, this, [this] { runAction([this] { LowerLayoutClick(); }); });
     resize(860, 560);
 }
 
-TFrmQryFundBill::~TFrmQryFundBill() {
-    ADOQueryBill->AfterOpen = nullptr;
-    ADOQueryBill->AfterScroll = nullptr;
-    ADOQueryBill->AfterClose = nullptr;
-    DBGridEh2->SetDataSource(nullptr);
-}
+TFrmQryFundBill::~TFrmQryFundBill() = default;
 
 // ---------------------------------------------------------------- set-up and kinds
 
 void TFrmQryFundBill::InitForm() {
-    TMDIBaseQuery::InitForm();
-    DBGridEh2->SetFixedColor(QColor(242, 228, 185));
-    db::Connection& conn = DMData().ADOConnection1();
-    AdoqBillDlt->setConnection(&conn);
-    stock_ = std::make_unique<TVQExportStock>(&conn, QStringLiteral("GoodsStock"));
+    TMDIBaseBillList::InitForm();
     CmbType->setCurrentIndex(Receipt);
     setKind(Receipt);
 }
@@ -192,10 +112,6 @@ void TFrmQryFundBill::setKind(Kind kind) {
     BuildGridColumns();
     buildLowerColumns();
     LbBillQty->setText(QStringLiteral("共计单据数:"));
-}
-
-void TFrmQryFundBill::buildLowerColumns() {
-    ApplyColumnLayout(DBGridEh2, DMData().ADOConnection1(), DetailLayout, Rt().UseCode);
 }
 
 // ---------------------------------------------------------------- the lists
@@ -242,26 +158,13 @@ void TFrmQryFundBill::RunQuery() {
     showCount();
 }
 
-void TFrmQryFundBill::showCount() {
-    if (ADOQueryBill->active())
-        LbBillQty->setText(QStringLiteral("单据数量:") +
-                           QString::number(ADOQueryBill->recordCount()));
-}
-
-void TFrmQryFundBill::readLines() {
-    if (walking_) return;
-    AdoqBillDlt->close();
-    if (DetailTable.isEmpty() || !ADOQueryBill->active() || ADOQueryBill->isEmpty()) return;
+void TFrmQryFundBill::readLinesOf(const QString& number) {
+    if (DetailTable.isEmpty()) return;
     const db::Dialect& d = DMData().ADOConnection1().dialect();
     AdoqBillDlt->setSql(QStringLiteral("SELECT * FROM %1 WHERE FundBillNo = :No ORDER BY Id")
                             .arg(d.identifier(DetailTable)));
-    AdoqBillDlt->setParam(QStringLiteral("No"), currentNumber());
+    AdoqBillDlt->setParam(QStringLiteral("No"), number);
     AdoqBillDlt->open();
-}
-
-QString TFrmQryFundBill::currentNumber() const {
-    if (!ADOQueryBill->active() || ADOQueryBill->isEmpty()) return {};
-    return ADOQueryBill->fieldByName(QStringLiteral("FundBillNo")).asString().trimmed();
 }
 
 void TFrmQryFundBill::reread(const QString& number) {
@@ -272,41 +175,16 @@ void TFrmQryFundBill::reread(const QString& number) {
 
 // ---------------------------------------------------------------- review
 
-void TFrmQryFundBill::BtCheckClick() {
-    review(true, false);
-}
-
-void TFrmQryFundBill::BtReCheckClick() {
-    review(false, false);
-}
-
-void TFrmQryFundBill::BtAllCheckClick() {
-    review(true, true);
-}
-
-void TFrmQryFundBill::BtAllReCheckClick() {
-    review(false, true);
-}
-
 void TFrmQryFundBill::review(bool reviewed, bool all) {
     if (!CheckRight(KindModule, reviewed ? QStringLiteral("RCheck") : QStringLiteral("RReCheck"),
                     true))
         return;
     const QString current = currentNumber();
     QStringList numbers;
-    if (all && ADOQueryBill->active()) {
-        // Every voucher the list holds, read from the start.
-        walking_ = true;
-        ADOQueryBill->first();
-        while (!ADOQueryBill->eof()) {
-            numbers << ADOQueryBill->fieldByName(QStringLiteral("FundBillNo")).asString().trimmed();
-            ADOQueryBill->next();
-        }
-        if (!current.isEmpty()) ADOQueryBill->locate(QStringLiteral("FundBillNo"), current);
-        walking_ = false;
-    } else if (!all && !current.isEmpty()) {
+    if (all)
+        numbers = listedNumbers();  // every voucher the list holds
+    else if (!current.isEmpty())
         numbers << current;
-    }
     db::Connection& conn = DMData().ADOConnection1();
     FundBillStore store(conn, BillTables{MasterTable, DetailTable, QStringLiteral("FundBillNo")});
     if (store.SetReviewed(numbers, reviewed) == 0) {
@@ -393,22 +271,6 @@ void TFrmQryFundBill::N4Click() {
 void TFrmQryFundBill::N2Click() {
     SaveGridLayout(DBGridEh1, MasterLayout);
     if (!DetailTable.isEmpty()) SaveGridLayout(DBGridEh2, DetailLayout);
-}
-
-void TFrmQryFundBill::UpperLayoutClick() {
-    if (!EditColumnLayout(MasterLayout, Rt().UseCode, this)) return;
-    BuildGridColumns();
-}
-
-void TFrmQryFundBill::LowerLayoutClick() {
-    if (!EditColumnLayout(DetailLayout, Rt().UseCode, this)) return;
-    buildLowerColumns();
-}
-
-bool TFrmQryFundBill::FormClose() {
-    AdoqBillDlt->close();
-    stock_.reset();
-    return TMDIBaseQuery::FormClose();
 }
 
 }  // namespace erp::funds

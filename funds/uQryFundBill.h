@@ -17,20 +17,11 @@
 #include <QString>
 #include <memory>
 
-#include "frame/uBaseQuery.h"
-
-class QAction;
-class QComboBox;
-class QLabel;
-class QToolButton;
-
-namespace erp {
-class TVQExportStock;
-}
+#include "frame/uBaseBillList.h"
 
 namespace erp::funds {
 
-class TFrmQryFundBill : public TMDIBaseQuery {
+class TFrmQryFundBill : public TMDIBaseBillList {
     Q_OBJECT
   public:
     explicit TFrmQryFundBill(QWidget* parent = nullptr);
@@ -48,59 +39,35 @@ class TFrmQryFundBill : public TMDIBaseQuery {
     QString ListTitle;    // the window title, printed
     QString RedBillNo;    // the number of the last reversing copy
 
-    QComboBox* CmbType = nullptr;
-    QLabel* LbBillQty = nullptr;
-    QToolButton* BtCheck = nullptr;
-    QToolButton* BtReCheck = nullptr;
-    QToolButton* BtAllCheck = nullptr;
-    QToolButton* BtAllReCheck = nullptr;
-    QToolButton* BtChong = nullptr;
-    TDBGridEh* DBGridEh2 = nullptr;
-    db::SqlQuery* AdoqBillDlt = nullptr;
-    QAction* N5 = nullptr;  // "上表格控制"
-    QAction* N6 = nullptr;  // "下表格控制"
-
     Kind kind() const { return kind_; }
     // The upper list is ADOQueryBill (TMDIBaseQuery).
     db::SqlQuery* AdoqBillMast() const { return ADOQueryBill; }
 
     // ---- handlers
-    void CmbTypeClick();
+    void CmbTypeClick() override;
     void BtFindClick() override;
-    void BtCheckClick();
-    void BtReCheckClick();
-    void BtAllCheckClick();
-    void BtAllReCheckClick();
-    void BtChongClick();
+    void BtChongClick() override;
     void N1Click() override;
     void N4Click() override;
     void N2Click() override;  // "界面保存": both grids
-    void UpperLayoutClick();  // "上表格控制"
-    void LowerLayoutClick();  // "下表格控制"
 
     void RunQuery() override;
 
   protected:
     void InitForm() override;
-    bool FormClose() override;
+    QString upperLayout() const override { return MasterLayout; }
+    QString lowerLayout() const override { return DetailLayout; }
+    void readLinesOf(const QString& number) override;
+    void review(bool reviewed, bool all) override;
 
   private:
     void setKind(Kind kind);
-    void buildLowerColumns();
-    void readLines();
-    void showCount();
-    void review(bool reviewed, bool all);
     // Re-reads the upper list and moves back to `number` when it is still there.
     void reread(const QString& number);
-    QString currentNumber() const;
     // The kind's reversal of `number`; the reversing copy's number.
     QString reverse(const QString& number);
 
     Kind kind_ = Receipt;
-    bool walking_ = false;  // the review walks the list: the lines stay
-    std::unique_ptr<TVQExportStock> stock_;
-    std::unique_ptr<db::SqlQuery> lines_;
-    std::unique_ptr<db::DataSource> linesSource_;
 };
 
 }  // namespace erp::funds

@@ -33,117 +33,37 @@ namespace erp::queries {
 
 namespace {
 
-QToolButton* panelButton(QWidget* parent, QBoxLayout* layout, int index, const char* name,
-                         const char* text) {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setText(QString::fromUtf8(text));
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    layout->insertWidget(index, b);
-    return b;
-}
-
 bool ownDocumentsOnly() {
     return Rt().IsBrow && Rt().Duty == QStringLiteral("操作员");
 }
 
+QStringList kindItems() {
+    QStringList items;
+    for (const BillKind& k : BillKinds()) items << k.item;
+    return items;
+}
+
 }  // namespace
 
-TFrmQryBill::TFrmQryBill(QWidget* parent) : TMDIBaseQuery(parent) {
+TFrmQryBill::TFrmQryBill(QWidget* parent)
+    : TMDIBaseBillList(parent, {"BillNo", CountPlace::Below, 2, "N3Upper", "N5"}, kindItems()) {
     setObjectName(QStringLiteral("frmQryBill"));
     setWindowTitle(QStringLiteral("业务单据"));
     AdoqBillMast = ADOQueryBill;
     // Rows are updated in place after a review or a reversal (in memory: the
     // list has no table of its own to write to).
     AdoqBillMast->setReadOnly(false);
-    BtPrint->setText(QStringLiteral(" 打印(&P) "));
-    BtInterface->setText(QStringLiteral(" 界面(&I) "));
-    BtExit->setText(QStringLiteral(" 关闭(&E) "));
-    BtHelp->setText(QStringLiteral(" 帮助(&H) "));
-    BtFind->setText(QStringLiteral("查询条件"));
-    auto* top = static_cast<QHBoxLayout*>(Panel1->layout());
-    Label1 = new QLabel(QStringLiteral("选择单据类型:"), Panel1);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    top->insertWidget(0, Label1);
-    CmbType = new QComboBox(Panel1);
-    CmbType->setObjectName(QStringLiteral("CmbType"));
-    for (const BillKind& k : BillKinds()) CmbType->addItem(k.item);
-    top->insertWidget(1, CmbType);
-    BtCheck = panelButton(Panel1, top, 2, "BtCheck", "审核");
-    BtReCheck = panelButton(Panel1, top, 3, "BtReCheck", "反审核");
-    BtAllCheck = panelButton(Panel1, top, 4, "BtAllCheck", "全部审核");
-    BtAllReCheck = panelButton(Panel1, top, 5, "BtAllReCheck", "全部反审核");
-    BtChong = panelButton(Panel1, top, 6, "BtChong", "红冲");
-
-    DBGridEh2 = new TDBGridEh(this);
-    DBGridEh2->setObjectName(QStringLiteral("DBGridEh2"));
-    DBGridEh2->SetOptions((DBGridEh2->Options() | dgRowSelect | dgAlwaysShowSelection) &
-                          ~(dgEditing | dgAlwaysShowEditor | dgAllowDelete | dgAllowAdd));
-    DBGridEh2->SetReadOnly(true);
-    DBGridEh2->SetColor(Qt::white);
-    DBGridEh2->DefaultColumns = false;
-    auto* outer = static_cast<QVBoxLayout*>(layout());
-    outer->insertWidget(outer->indexOf(DBGridEh1) + 2, DBGridEh2, 1);
-    auto* panel3 = new QFrame(this);
-    panel3->setObjectName(QStringLiteral("Panel3"));
-    auto* bottom = new QHBoxLayout(panel3);
-    bottom->setContentsMargins(8, 2, 8, 2);
-    LbBillQty = new QLabel(QStringLiteral("共计单据数:"), panel3);
-    LbBillQty->setObjectName(QStringLiteral("LbBillQty"));
-    bottom->addWidget(LbBillQty);
-    bottom->addStretch();
-    outer->addWidget(panel3);
-
-    lines_ = std::make_unique<db::SqlQuery>();
-    lines_->name = QStringLiteral("AdoqBillDlt");
-    AdoqBillDlt = lines_.get();
-    AdoqBillDlt->setReadOnly(true);
-    if (HasDMData()) AdoqBillDlt->setConnection(&DMData().ADOConnection1());
-    linesSource_ = std::make_unique<db::DataSource>(AdoqBillDlt);
-    DBGridEh2->SetDataSource(linesSource_.get());
-    AdoqBillMast->AfterOpen = [this](db::DataSet&) { readLines(); };
-    AdoqBillMast->AfterScroll = [this](db::DataSet&) { readLines(); };
-    AdoqBillMast->AfterClose = [this](db::DataSet&) { AdoqBillDlt->close(); };
     FooterFields = {QStringLiteral("TotalSum")};
-
-    if (auto* n7 = PopupMenu2->findChild<QAction*>(QStringLiteral("N7")))
-        n7->setText(QStringLiteral("导入Excel"));
-    if (auto* n3 = PopupMenu1->findChild<QAction*>(QStringLiteral("N3"))) n3->setVisible(false);
-    N3 = PopupMenu1->addAction(QStringLiteral("上表格控制"));
-    N3->setObjectName(QStringLiteral("N3Upper"));
-    N5 = PopupMenu1->addAction(QStringLiteral("下表格控制"));
-    N5->setObjectName(QStringLiteral("N5"));
-
-    connect(CmbType, &QComboBox::activated, this,
-            [this](int) { runAction([this] { CmbTypeClick(); }); });
-    connect(BtCheck, &QToolButton::clicked, this,
-            [this] { runAction([this] { BtCheckClick(); }); });
-    connect(BtReCheck, &QToolButton::clicked, this,
-            [this] { runAction([this] { BtReCheckClick(); }); });
-    connect(BtAllCheck, &QToolButton::clicked, this,
-            [this] { runAction([this] { BtAllCheckClick(); }); });
-    connect(BtAllReCheck, &QToolButton::clicked, this,
-            [this] { runAction([this] { BtAllReCheckClick(); }); });
-    connect(BtChong, &QToolButton::clicked, this,
-            [this] { runAction([this] { BtChongClick(); }); });
-    connect(N3, &QAction::triggered, this, [this] { runAction([this] { UpperLayoutClick(); }); });
-    connect(N5, &QAction::triggered, this, [this] { runAction([this] { LowerLayoutClick(); }); });
     kind_ = BillKindAt(0);
     resize(900, 600);
 }
 
-TFrmQryBill::~TFrmQryBill() {
-    AdoqBillMast->AfterOpen = nullptr;
-    AdoqBillMast->AfterScroll = nullptr;
-    AdoqBillMast->AfterClose = nullptr;
-    DBGridEh2->SetDataSource(nullptr);
-}
+TFrmQryBill::~TFrmQryBill() = default;
 
 // ---------------------------------------------------------------- set-up and kinds
 
 void TFrmQryBill::InitForm() {
-    TMDIBaseQuery::InitForm();
-    DBGridEh2->SetFixedColor(QColor(242, 228, 185));
+    TMDIBaseBillList::InitForm();
     if (auto* p = findChild<QFrame*>(QStringLiteral("Panel3"))) {
         QPalette pal = p->palette();
         pal.setColor(QPalette::Window, QColor(220, 232, 251));
@@ -152,8 +72,6 @@ void TFrmQryBill::InitForm() {
     }
     db::Connection& conn = DMData().ADOConnection1();
     AdoqBillMast->setConnection(&conn);
-    AdoqBillDlt->setConnection(&conn);
-    stock_ = std::make_unique<TVQExportStock>(&conn, QStringLiteral("GoodsStock"));
     stock_->setSettingsSource([] { return PostingSettingsFromRuntime(); });
     // A kind whose documents this system does not keep yet cannot be chosen.
     if (auto* model = qobject_cast<QStandardItemModel*>(CmbType->model()))
@@ -187,10 +105,6 @@ void TFrmQryBill::SetKind(int index) {
     BuildGridColumns();
     buildLowerColumns();
     LbBillQty->setText(QStringLiteral("共计单据数:"));
-}
-
-void TFrmQryBill::buildLowerColumns() {
-    ApplyColumnLayout(DBGridEh2, DMData().ADOConnection1(), DetailTable, Rt().UseCode);
 }
 
 // ---------------------------------------------------------------- the lists
@@ -227,24 +141,11 @@ QString TFrmQryBill::OwnOperatorValue() const {
     return OwnOperator(MasterTable, Rt().UseCode, Rt().UseName);
 }
 
-void TFrmQryBill::showCount() {
-    if (AdoqBillMast->active())
-        LbBillQty->setText(QStringLiteral("单据数量:") +
-                           QString::number(AdoqBillMast->recordCount()));
-}
-
-void TFrmQryBill::readLines() {
-    if (walking_) return;
-    AdoqBillDlt->close();
-    if (!kind_ || !AdoqBillMast->active() || AdoqBillMast->isEmpty()) return;
+void TFrmQryBill::readLinesOf(const QString& number) {
+    if (!kind_) return;
     AdoqBillDlt->setSql(BillLinesSql(DMData().ADOConnection1(), *kind_));
-    AdoqBillDlt->setParam(QStringLiteral("BillNo"), currentNumber());
+    AdoqBillDlt->setParam(QStringLiteral("BillNo"), number);
     AdoqBillDlt->open();
-}
-
-QString TFrmQryBill::currentNumber() const {
-    if (!AdoqBillMast->active() || AdoqBillMast->isEmpty()) return {};
-    return AdoqBillMast->fieldByName(QStringLiteral("BillNo")).asString().trimmed();
 }
 
 void TFrmQryBill::updateRows(const QStringList& numbers, const QString& column,
@@ -267,43 +168,13 @@ void TFrmQryBill::updateRows(const QStringList& numbers, const QString& column,
 
 // ---------------------------------------------------------------- review
 
-void TFrmQryBill::BtCheckClick() {
-    review(true, false);
-}
-
-void TFrmQryBill::BtReCheckClick() {
-    review(false, false);
-}
-
-void TFrmQryBill::BtAllCheckClick() {
-    review(true, true);
-}
-
-void TFrmQryBill::BtAllReCheckClick() {
-    review(false, true);
-}
-
 void TFrmQryBill::review(bool reviewed, bool all) {
     if (!CheckRight(ModuleId, reviewed ? QStringLiteral("RCheck") : QStringLiteral("RReCheck"),
                     true))
         return;
     // The actions are meant for listed documents.
     if (!AdoqBillMast->active() || AdoqBillMast->isEmpty()) return;
-    QStringList numbers;
-    if (all) {
-        AdoqBillMast->fetchAll();
-        const QString current = currentNumber();
-        walking_ = true;
-        {
-            db::ControlsOff off(*AdoqBillMast);
-            for (AdoqBillMast->first(); !AdoqBillMast->eof(); AdoqBillMast->next())
-                numbers << currentNumber();
-            AdoqBillMast->locate(QStringLiteral("BillNo"), current);
-        }
-        walking_ = false;
-    } else {
-        numbers << currentNumber();
-    }
+    const QStringList numbers = all ? listedNumbers() : QStringList{currentNumber()};
     try {
         SetBillsReviewed(DMData().ADOConnection1(), MasterTable, numbers, reviewed);
     } catch (const Refusal& r) {
@@ -361,22 +232,6 @@ void TFrmQryBill::N4Click() {
 void TFrmQryBill::N2Click() {
     SaveGridLayout(DBGridEh1, MasterTable);
     SaveGridLayout(DBGridEh2, DetailTable);
-}
-
-void TFrmQryBill::UpperLayoutClick() {
-    if (!EditColumnLayout(MasterTable, Rt().UseCode, this)) return;
-    BuildGridColumns();
-}
-
-void TFrmQryBill::LowerLayoutClick() {
-    if (!EditColumnLayout(DetailTable, Rt().UseCode, this)) return;
-    buildLowerColumns();
-}
-
-bool TFrmQryBill::FormClose() {
-    AdoqBillDlt->close();
-    stock_.reset();
-    return TMDIBaseQuery::FormClose();
 }
 
 }  // namespace erp::queries

@@ -1,0 +1,194 @@
+#include "frame/uBaseBillList.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "frame/ColumnLayout.h"
+#include "frame/core/ExportStock.h"
+#include "frame/uDMData.h"
+#include "frame/uSetInterfaceT.h"
+#include "platform/db/Connection.h"
+#include "platform/db/ControlsOff.h"
+#include "platform/db/SqlQuery.h"
+#include "zdlib/DBGridEh.h"
+
+namespace erp {
+
+namespace {
+
+QToolButton* listButton(QWidget* parent, QBoxLayout* layout, int index, const char* name,
+                        const char* text) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(QString::fromUtf8(text));
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    layout->insertWidget(index, b);
+    return b;
+}
+
+}  // namespace
+
+TMDIBaseBillList::TMDIBaseBillList(QWidget* parent, const ListLook& look,
+                                   const QStringList& kindItems)
+    : TMDIBaseQuery(parent), keyField_(QString::fromLatin1(look.keyField)) {
+    BtFind->setText(QStringLiteral("查询条件"));
+    BtPrint->setText(QStringLiteral(" 打印(&P) "));
+    BtInterface->setText(QStringLiteral(" 界面(&I) "));
+    BtExit->setText(QStringLiteral(" 关闭(&E) "));
+    BtHelp->setText(QStringLiteral(" 帮助(&H) "));
+    // The kind and the review and reversal buttons above the lists.
+    auto* top = static_cast<QHBoxLayout*>(Panel1->layout());
+    Label1 = new QLabel(QStringLiteral("选择单据类型:"), Panel1);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    top->insertWidget(0, Label1);
+    CmbType = new QComboBox(Panel1);
+    CmbType->setObjectName(QStringLiteral("CmbType"));
+    CmbType->addItems(kindItems);
+    top->insertWidget(1, CmbType);
+    BtCheck = listButton(Panel1, top, 2, "BtCheck", "审核");
+    BtReCheck = listButton(Panel1, top, 3, "BtReCheck", "反审核");
+    BtAllCheck = listButton(Panel1, top, 4, "BtAllCheck", "全部审核");
+    BtAllReCheck = listButton(Panel1, top, 5, "BtAllReCheck", "全部反审核");
+    BtChong = listButton(Panel1, top, 6, "BtChong", "红冲");
+
+    // The lines of the current document below the list.
+    DBGridEh2 = new TDBGridEh(this);
+    DBGridEh2->setObjectName(QStringLiteral("DBGridEh2"));
+    DBGridEh2->SetOptions((DBGridEh2->Options() | dgRowSelect | dgAlwaysShowSelection) &
+                          ~(dgEditing | dgAlwaysShowEditor | dgAllowDelete | dgAllowAdd));
+    DBGridEh2->SetReadOnly(true);
+    DBGridEh2->SetColor(Qt::white);
+    DBGridEh2->DefaultColumns = false;
+    auto* outer = static_cast<QVBoxLayout*>(layout());
+    outer->insertWidget(outer->indexOf(DBGridEh1) + look.linesAfterList, DBGridEh2, 1);
+    if (look.count == CountPlace::Below) {
+        auto* panel3 = new QFrame(this);
+        panel3->setObjectName(QStringLiteral("Panel3"));
+        auto* bottom = new QHBoxLayout(panel3);
+        bottom->setContentsMargins(8, 2, 8, 2);
+        LbBillQty = new QLabel(QStringLiteral("共计单据数:"), panel3);
+        LbBillQty->setObjectName(QStringLiteral("LbBillQty"));
+        bottom->addWidget(LbBillQty);
+        bottom->addStretch();
+        outer->addWidget(panel3);
+    } else {
+        LbBillQty = new QLabel(QStringLiteral("共计单据数:"), Panel1);
+        LbBillQty->setObjectName(QStringLiteral("LbBillQty"));
+        top->insertSpacing(7, 16);
+        top->insertWidget(8, LbBillQty);
+    }
+
+    lines_ = std::make_unique<db::SqlQuery>();
+    lines_->name = QStringLiteral("AdoqBillDlt");
+    AdoqBillDlt = lines_.get();
+    AdoqBillDlt->setReadOnly(true);
+    if (HasDMData()) AdoqBillDlt->setConnection(&DMData().ADOConnection1());
+    linesSource_ = std::make_unique<db::DataSource>(AdoqBillDlt);
+    DBGridEh2->SetDataSource(linesSource_.get());
+    ADOQueryBill->AfterOpen = [this](db::DataSet&) { readLines(); };
+    ADOQueryBill->AfterScroll = [this](db::DataSet&) { readLines(); };
+    ADOQueryBill->AfterClose = [this](db::DataSet&) { AdoqBillDlt->close(); };
+
+    // "导入Excel"; "界面保存", "上表格控制", "下表格控制".
+    if (auto* n7 = PopupMenu2->findChild<QAction*>(QStringLiteral("N7")))
+        n7->setText(QStringLiteral("导入Excel"));
+    if (auto* n3 = PopupMenu1->findChild<QAction*>(QStringLiteral("N3"))) n3->setVisible(false);
+    UpperLayoutAction = PopupMenu1->addAction(QStringLiteral("上表格控制"));
+    UpperLayoutAction->setObjectName(QString::fromLatin1(look.upperAction));
+    LowerLayoutAction = PopupMenu1->addAction(QStringLiteral("下表格控制"));
+    LowerLayoutAction->setObjectName(QString::fromLatin1(look.lowerAction));
+
+    connect(CmbType, &QComboBox::activated, this,
+            [this](int) { runAction([this] { CmbTypeClick(); }); });
+    connect(BtCheck, &QToolButton::clicked, this,
+            [this] { runAction([this] { BtCheckClick(); }); });
+    connect(BtReCheck, &QToolButton::clicked, this,
+            [this] { runAction([this] { BtReCheckClick(); }); });
+    connect(BtAllCheck, &QToolButton::clicked, this,
+            [this] { runAction([this] { BtAllCheckClick(); }); });
+    connect(BtAllReCheck, &QToolButton::clicked, this,
+            [this] { runAction([this] { BtAllReCheckClick(); }); });
+    connect(BtChong, &QToolButton::clicked, this,
+            [this] { runAction([this] { BtChongClick(); }); });
+    connect(UpperLayoutAction, &QAction::triggered, this,
+            [this] { runAction([this] { UpperLayoutClick(); }); });
+    connect(LowerLayoutAction, &QAction::triggered, this,
+            [this] { runAction([this] { LowerLayoutClick(); }); });
+}
+
+TMDIBaseBillList::~TMDIBaseBillList() {
+    ADOQueryBill->AfterOpen = nullptr;
+    ADOQueryBill->AfterScroll = nullptr;
+    ADOQueryBill->AfterClose = nullptr;
+    DBGridEh2->SetDataSource(nullptr);
+}
+
+void TMDIBaseBillList::InitForm() {
+    TMDIBaseQuery::InitForm();
+    DBGridEh2->SetFixedColor(QColor(242, 228, 185));
+    db::Connection& conn = DMData().ADOConnection1();
+    AdoqBillDlt->setConnection(&conn);
+    stock_ = std::make_unique<TVQExportStock>(&conn, QStringLiteral("GoodsStock"));
+}
+
+bool TMDIBaseBillList::FormClose() {
+    AdoqBillDlt->close();
+    stock_.reset();
+    return TMDIBaseQuery::FormClose();
+}
+
+void TMDIBaseBillList::buildLowerColumns() {
+    ApplyColumnLayout(DBGridEh2, DMData().ADOConnection1(), lowerLayout(), Rt().UseCode);
+}
+
+void TMDIBaseBillList::UpperLayoutClick() {
+    if (!EditColumnLayout(upperLayout(), Rt().UseCode, this)) return;
+    BuildGridColumns();
+}
+
+void TMDIBaseBillList::LowerLayoutClick() {
+    if (!EditColumnLayout(lowerLayout(), Rt().UseCode, this)) return;
+    buildLowerColumns();
+}
+
+void TMDIBaseBillList::readLines() {
+    if (walking_) return;
+    AdoqBillDlt->close();
+    if (!ADOQueryBill->active() || ADOQueryBill->isEmpty()) return;
+    readLinesOf(currentNumber());
+}
+
+void TMDIBaseBillList::showCount() {
+    if (ADOQueryBill->active())
+        LbBillQty->setText(QStringLiteral("单据数量:") +
+                           QString::number(ADOQueryBill->recordCount()));
+}
+
+QString TMDIBaseBillList::currentNumber() const {
+    if (!ADOQueryBill->active() || ADOQueryBill->isEmpty()) return {};
+    return ADOQueryBill->fieldByName(keyField_).asString().trimmed();
+}
+
+QStringList TMDIBaseBillList::listedNumbers() {
+    QStringList numbers;
+    if (!ADOQueryBill->active()) return numbers;
+    ADOQueryBill->fetchAll();
+    const QString current = currentNumber();
+    walking_ = true;
+    {
+        db::ControlsOff off(*ADOQueryBill);
+        for (ADOQueryBill->first(); !ADOQueryBill->eof(); ADOQueryBill->next())
+            numbers << currentNumber();
+        if (!current.isEmpty()) ADOQueryBill->locate(keyField_, current);
+    }
+    walking_ = false;
+    return numbers;
+}
+
+}  // namespace erp

@@ -1,0 +1,95 @@
+#pragma once
+
+// TMDIBaseBillList: the base of the document lists that show one kind of
+// document at a time, chosen in CmbType: the documents above (ADOQueryBill),
+// the lines of the current one below (DBGridEh2 on AdoqBillDlt), their count
+// in LbBillQty, the buttons that review and unreview the current document or
+// every listed one and red-reverse the current one, and the user's layouts of
+// both grids ("上表格控制", "下表格控制"). A derived window names its kinds,
+// runs their lists, reads a document's lines and does the review and reversal.
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+#include "frame/uBaseQuery.h"
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QToolButton;
+
+namespace erp {
+
+class TVQExportStock;
+
+class TMDIBaseBillList : public TMDIBaseQuery {
+    Q_OBJECT
+  public:
+    ~TMDIBaseBillList() override;
+
+    QComboBox* CmbType = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* LbBillQty = nullptr;
+    QToolButton* BtCheck = nullptr;
+    QToolButton* BtReCheck = nullptr;
+    QToolButton* BtAllCheck = nullptr;
+    QToolButton* BtAllReCheck = nullptr;
+    QToolButton* BtChong = nullptr;
+    TDBGridEh* DBGridEh2 = nullptr;
+    db::SqlQuery* AdoqBillDlt = nullptr;
+
+    // ---- handlers
+    virtual void CmbTypeClick() = 0;
+    void BtCheckClick() { review(true, false); }
+    void BtReCheckClick() { review(false, false); }
+    void BtAllCheckClick() { review(true, true); }
+    void BtAllReCheckClick() { review(false, true); }
+    virtual void BtChongClick() = 0;
+    void UpperLayoutClick();
+    void LowerLayoutClick();
+
+  protected:
+    // Where the count stands: in a panel of its own under the lines, or after
+    // the buttons above the lists.
+    enum class CountPlace { Below, Above };
+    struct ListLook {
+        const char* keyField;     // the documents' number column
+        CountPlace count;         // where LbBillQty stands
+        int linesAfterList;       // DBGridEh2's place after DBGridEh1 in the window
+        const char* upperAction;  // objectName of "上表格控制"
+        const char* lowerAction;  // objectName of "下表格控制"
+    };
+    TMDIBaseBillList(QWidget* parent, const ListLook& look, const QStringList& kindItems);
+
+    void InitForm() override;
+    bool FormClose() override;
+
+    // The layout codes of the grids for the chosen kind.
+    virtual QString upperLayout() const = 0;
+    virtual QString lowerLayout() const = 0;
+    // Opens AdoqBillDlt on the lines of the document `number` (it is closed).
+    virtual void readLinesOf(const QString& number) = 0;
+    virtual void review(bool reviewed, bool all) = 0;
+
+    void buildLowerColumns();
+    void readLines();
+    void showCount();
+    // The number of the current document; empty when the list is closed or empty.
+    QString currentNumber() const;
+    // The numbers of every listed document, read from the start; the list
+    // stays on the current document and the lines are not read meanwhile.
+    QStringList listedNumbers();
+
+    QAction* UpperLayoutAction = nullptr;
+    QAction* LowerLayoutAction = nullptr;
+    std::unique_ptr<TVQExportStock> stock_;
+    bool walking_ = false;  // the list is walked: the lines stay
+
+  private:
+    QString keyField_;
+    std::unique_ptr<db::SqlQuery> lines_;
+    std::unique_ptr<db::DataSource> linesSource_;
+};
+
+}  // namespace erp
