@@ -29,40 +29,43 @@ WageEditField workField(const char* field, const char* label, const char* name,
             number};
 }
 
-WageEditConfig workGoodsConfig() {
+// A code list's edit dialog: its table and caption, the code column, what a
+// code names in the messages of an empty or repeated code (none: refused
+// without a message), and the code, name and remark edits.
+WageEditConfig workCodeConfig(const char* table, const char* caption, const char* codeField,
+                              const char* what, std::initializer_list<WageEditField> fields) {
     WageEditConfig c;
-    c.table = QStringLiteral("WorkGoods");
-    c.caption = QStringLiteral("计件产品");
-    c.codeField = QStringLiteral("GoodsId");
-    c.fields = {workField("GoodsId", "产品编码:", "EditCode"),
-                workField("GoodsName", "产品名称:", "DBEdit2"),
-                workField("Remarks", "备注:", "DBEdit1")};
+    c.table = QString::fromLatin1(table);
+    c.caption = QString::fromUtf8(caption);
+    c.codeField = QString::fromLatin1(codeField);
+    if (what) {
+        c.emptyMessage = QString::fromUtf8(what) + QStringLiteral("必须填写！");
+        c.duplicateMessage =
+            QStringLiteral("该") + QString::fromUtf8(what) + QStringLiteral("已重复！请重新录入");
+    }
+    c.fields = fields;
     return c;
+}
+
+WageEditConfig workGoodsConfig() {
+    return workCodeConfig(
+        "WorkGoods", "计件产品", "GoodsId", nullptr,
+        {workField("GoodsId", "产品编码:", "EditCode"),
+         workField("GoodsName", "产品名称:", "DBEdit2"), workField("Remarks", "备注:", "DBEdit1")});
 }
 
 WageEditConfig workSortConfig() {
-    WageEditConfig c;
-    c.table = QStringLiteral("WorkSort");
-    c.caption = QStringLiteral("计件工种");
-    c.codeField = QStringLiteral("Id");
-    c.emptyMessage = QStringLiteral("工种必须填写！");
-    c.duplicateMessage = QStringLiteral("该工种已重复！请重新录入");
-    c.fields = {workField("Id", "工种编码:", "EditCode"), workField("Name", "工种名称:", "DBEdit2"),
-                workField("Remarks", "备注:", "DBEdit1")};
-    return c;
+    return workCodeConfig(
+        "WorkSort", "计件工种", "Id", "工种",
+        {workField("Id", "工种编码:", "EditCode"), workField("Name", "工种名称:", "DBEdit2"),
+         workField("Remarks", "备注:", "DBEdit1")});
 }
 
 WageEditConfig workProcConfig() {
-    WageEditConfig c;
-    c.table = QStringLiteral("WorkProc");
-    c.caption = QStringLiteral("计件工序");
-    c.codeField = QStringLiteral("ProcId");
-    c.emptyMessage = QStringLiteral("工序必须填写！");
-    c.duplicateMessage = QStringLiteral("该工序已重复！请重新录入");
-    c.fields = {workField("ProcId", "工序编码:", "EditProc"),
-                workField("ProcName", "工序名称:", "EditName"),
-                workField("Remarks", "备注:", "DBEdit3")};
-    return c;
+    return workCodeConfig(
+        "WorkProc", "计件工序", "ProcId", "工序",
+        {workField("ProcId", "工序编码:", "EditProc"),
+         workField("ProcName", "工序名称:", "EditName"), workField("Remarks", "备注:", "DBEdit3")});
 }
 
 WageEditConfig workPriceConfig() {
@@ -289,23 +292,22 @@ void TFrmWorkPriceEdit::FormShow() {
 }
 
 void TFrmWorkPriceEdit::EditGoodsExit() {
-    const QString name =
-        workScalar(QStringLiteral("SELECT GoodsName FROM WorkGoods WHERE GoodsId = ?"),
-                   Edit(QStringLiteral("GoodsId"))->text().trimmed());
-    if (!name.isEmpty()) Edit(QStringLiteral("GoodsName"))->setText(name);
+    showCodeName("GoodsId", "GoodsName", "SELECT GoodsName FROM WorkGoods WHERE GoodsId = ?");
 }
 
 void TFrmWorkPriceEdit::EditProcExit() {
-    const QString name =
-        workScalar(QStringLiteral("SELECT ProcName FROM WorkProc WHERE ProcId = ?"),
-                   Edit(QStringLiteral("ProcId"))->text().trimmed());
-    if (!name.isEmpty()) Edit(QStringLiteral("ProcName"))->setText(name);
+    showCodeName("ProcId", "ProcName", "SELECT ProcName FROM WorkProc WHERE ProcId = ?");
 }
 
 void TFrmWorkPriceEdit::EditSortExit() {
-    const QString name = workScalar(QStringLiteral("SELECT Name FROM WorkSort WHERE Id = ?"),
-                                    Edit(QStringLiteral("SortId"))->text().trimmed());
-    if (!name.isEmpty()) Edit(QStringLiteral("SortName"))->setText(name);
+    showCodeName("SortId", "SortName", "SELECT Name FROM WorkSort WHERE Id = ?");
+}
+
+void TFrmWorkPriceEdit::showCodeName(const char* codeField, const char* nameField,
+                                     const char* nameSql) {
+    const QString name = workScalar(QString::fromLatin1(nameSql),
+                                    Edit(QString::fromLatin1(codeField))->text().trimmed());
+    if (!name.isEmpty()) Edit(QString::fromLatin1(nameField))->setText(name);
 }
 
 bool TFrmWorkPriceEdit::ValidateData() {

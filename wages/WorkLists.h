@@ -141,6 +141,11 @@ class TFrmWorkPriceEdit : public TWageDataEdit {
   protected:
     void FormShow() override;
     void PrepareNewRow() override;
+
+  private:
+    // The name `nameSql` reads for the code in the edit of `codeField`, into
+    // the edit of `nameField` (an unknown code leaves it).
+    void showCodeName(const char* codeField, const char* nameField, const char* nameSql);
 };
 
 class TFrmWorkPriceCond : public TFrmBaseCond {
