@@ -12,15 +12,16 @@
 #include <QTreeWidget>
 
 #include "frame/Abort.h"
+#include "frame/uFunction.h"
 #include "master/EditHooks.h"
 #include "master/ListImport.h"
-#include "platform/db/DataSet.h"
-#include "platform/db/Dialect.h"
-#include "platform/ui/Dialogs.h"
-#include "frame/uFunction.h"
 #include "master/uPartnerDetail.h"
 #include "master/uSortData.h"
 #include "master/uSupplierSort.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Field.h"
+#include "platform/ui/Dialogs.h"
 
 namespace erp::master {
 
@@ -78,48 +79,9 @@ MasterEditConfig ClientEditConfig() {
     return c;
 }
 
-TFrmClientDataEdit::TFrmClientDataEdit(QWidget* parent) : TFrmMasterEdit(ClientEditConfig(), parent) {
+TFrmClientDataEdit::TFrmClientDataEdit(QWidget* parent)
+    : TFrmPartnerEdit(ClientEditConfig(), 10, 0, parent) {
     setObjectName(QStringLiteral("FrmClientDataEdit"));
-    auto* form = static_cast<QFormLayout*>(Panel1->layout());
-    auto* sortRow = new QHBoxLayout;
-    EditSort = new QLineEdit(Panel1);
-    EditSort->setObjectName(QStringLiteral("EditSort"));
-    EditSort->setReadOnly(true);
-    SpeedButton2 = new QToolButton(Panel1);
-    SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
-    SpeedButton2->setText(QStringLiteral("..."));
-    SpeedButton2->setToolTip(QStringLiteral("点击按钮或按+/F5键选择设定数据"));
-    sortRow->addWidget(EditSort, 1);
-    sortRow->addWidget(SpeedButton2);
-    int contactRow = 0;
-    QFormLayout::ItemRole role;
-    form->getWidgetPosition(control(QStringLiteral("Contact")), &contactRow, &role);
-    form->insertRow(contactRow + 1, QStringLiteral("类别:"), sortRow);
-    if (auto* remarks = qobject_cast<QPlainTextEdit*>(control(QStringLiteral("Remarks")))) {
-        remarks->setToolTip(QStringLiteral("注:双击可打开备注内容!"));
-        int remarksRow = 0;
-        form->getWidgetPosition(remarks, &remarksRow, &role);
-        form->insertRow(remarksRow + 1, QString(),
-                        new QLabel(QStringLiteral("注:双击可打开备注内容!"), Panel1));
-        OnDoubleClick(remarks->viewport(), [this] { EditRemarksDblClick(); });
-    }
-
-    connect(SpeedButton2, &QToolButton::clicked, this,
-            [this] { runAction([this] { SpeedButton2Click(); }); });
-    OnPickKey(EditSort, [this] { SpeedButton2Click(); });
-    ArrangeFieldColumns({10}, {QStringLiteral("基本信息"), QStringLiteral("其他信息")});
-    resize(sizeHint());
-}
-
-void TFrmClientDataEdit::setCategory(const QString& code, const QString& name) {
-    EditSort->setText(name);
-    EditSort->setToolTip(code);
-}
-
-void TFrmClientDataEdit::showRowCategory() {
-    db::DataSet* ds = EditDataSet();
-    setCategory(ds->fieldByName(QStringLiteral("SortCode")).asString().trimmed(),
-                ds->fieldByName(QStringLiteral("SortName")).asString().trimmed());
 }
 
 void TFrmClientDataEdit::guardOpeningBalances() {
@@ -158,41 +120,19 @@ void TFrmClientDataEdit::CopyLastRecord() {
     showRowCategory();
 }
 
-void TFrmClientDataEdit::SpeedButton2Click() {
-    TFrmClientSort picker(this);
-    picker.PickMode = 1;
-    ui::ExecModal(&picker);
-    setCategory(picker.SelectedCode, picker.SelectedName);
-    EditSort->setFocus();
+std::unique_ptr<TFrmSortData> TFrmClientDataEdit::createCategoryPicker() {
+    return std::make_unique<TFrmClientSort>(this);
 }
 
-void TFrmClientDataEdit::EditRemarksDblClick() {
-    auto* remarks = qobject_cast<QPlainTextEdit*>(control(QStringLiteral("Remarks")));
-    if (!remarks) return;
-    TFrmClientMemo memo(this);
-    QString text = remarks->toPlainText();
-    if (EditRemarksInMemo(memo, text)) remarks->setPlainText(text);
+std::unique_ptr<TFrmPartnerMemo> TFrmClientDataEdit::createMemo() {
+    return std::make_unique<TFrmClientMemo>(this);
 }
 
-bool TFrmClientDataEdit::SaveData() {
-    db::DataSet* ds = EditDataSet();
-    if (!ds || !ds->active()) return false;
-    if (ds->state() == db::DataSetState::Browse) ds->edit();
-    StoreControls();
-    ds->fieldByName(QStringLiteral("SortCode")).setAsString(EditSort->toolTip());
-    ds->fieldByName(QStringLiteral("SortName")).setAsString(EditSort->text());
-    if (ds->state() == db::DataSetState::Insert) {
-        if (Rt().StartDate.isValid())
-            ds->fieldByName(QStringLiteral("FirstDate"))
-                .setAsString(Rt().StartDate.toString(QStringLiteral("yyyy-MM-dd")));
-        else
-            ds->fieldByName(QStringLiteral("FirstDate")).clear();
-    }
-    const ImeCodes ime = GetImeCodes(ds->fieldByName(QStringLiteral("Name")).asString().trimmed());
-    ds->fieldByName(QStringLiteral("PY")).setAsString(ime.PY);
-    ds->fieldByName(QStringLiteral("WBH")).setAsString(ime.WBH);
-    ds->fieldByName(QStringLiteral("WB")).setAsString(ime.WB);
-    return TFrmMasterEdit::SaveData();
+void TFrmClientDataEdit::stampFirstDate(db::Field& firstDate) const {
+    if (Rt().StartDate.isValid())
+        firstDate.setAsString(Rt().StartDate.toString(QStringLiteral("yyyy-MM-dd")));
+    else
+        firstDate.clear();
 }
 
 TFrmClientData::TFrmClientData(QWidget* parent)

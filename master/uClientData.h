@@ -3,6 +3,7 @@
 // The partner list (customers and suppliers alike, filtered by role and
 // category) and its edit dialog.
 
+#include "master/PartnerEdit.h"
 #include "master/uMasterLists.h"
 
 class QComboBox;
@@ -13,7 +14,7 @@ class QTreeWidget;
 
 namespace erp::master {
 
-class TFrmClientDataEdit : public TFrmMasterEdit {
+class TFrmClientDataEdit : public TFrmPartnerEdit {
     Q_OBJECT
 public:
     explicit TFrmClientDataEdit(QWidget* parent = nullptr);
@@ -21,25 +22,17 @@ public:
     QString DefaultSortCode;  // category preset of new records
     QString DefaultSortName;
 
-    QLineEdit* EditSort = nullptr;  // category name; its tool tip holds the code
-    QToolButton* SpeedButton2 = nullptr;
-
-    // The partner category picker into the category edit.
-    void SpeedButton2Click();
-    // The remarks dialog over the remarks edit.
-    void EditRemarksDblClick();
-
-    bool SaveData() override;
-
 protected:
     void FormShow() override;
     void PrepareNewRow(bool afterSave) override;
     void CopyLastRecord() override;
     void ShowRow() override;
+    std::unique_ptr<TFrmSortData> createCategoryPicker() override;
+    std::unique_ptr<TFrmPartnerMemo> createMemo() override;
+    // The account set's start (none: empty).
+    void stampFirstDate(db::Field& firstDate) const override;
 
 private:
-    void showRowCategory();
-    void setCategory(const QString& code, const QString& name);
     void guardOpeningBalances();
 };
 

@@ -15,6 +15,7 @@
 #include "master/uSupplierSort.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/Field.h"
 #include "platform/ui/Dialogs.h"
 
 namespace erp::master {
@@ -65,47 +66,8 @@ MasterEditConfig SupplierEditConfig() {
 }
 
 TFrmSupplierDataEdit::TFrmSupplierDataEdit(QWidget* parent)
-    : TFrmMasterEdit(SupplierEditConfig(), parent) {
+    : TFrmPartnerEdit(SupplierEditConfig(), 9, 20, parent) {
     setObjectName(QStringLiteral("FrmSupplierDataEdit"));
-    auto* form = static_cast<QFormLayout*>(Panel1->layout());
-    auto* sortRow = new QHBoxLayout;
-    EditSort = new QLineEdit(Panel1);
-    EditSort->setObjectName(QStringLiteral("EditSort"));
-    EditSort->setReadOnly(true);
-    EditSort->setMaxLength(20);
-    SpeedButton2 = new QToolButton(Panel1);
-    SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
-    SpeedButton2->setText(QStringLiteral("..."));
-    SpeedButton2->setToolTip(QStringLiteral("点击按钮或按+/F5键选择设定数据"));
-    sortRow->addWidget(EditSort, 1);
-    sortRow->addWidget(SpeedButton2);
-    int row = 0;
-    QFormLayout::ItemRole role;
-    form->getWidgetPosition(control(QStringLiteral("Contact")), &row, &role);
-    form->insertRow(row + 1, QStringLiteral("类别:"), sortRow);
-    if (auto* remarks = qobject_cast<QPlainTextEdit*>(control(QStringLiteral("Remarks")))) {
-        remarks->setToolTip(QStringLiteral("注:双击可打开备注内容!"));
-        form->getWidgetPosition(remarks, &row, &role);
-        form->insertRow(row + 1, QString(),
-                        new QLabel(QStringLiteral("注:双击可打开备注内容!"), Panel1));
-        OnDoubleClick(remarks->viewport(), [this] { EditRemarksDblClick(); });
-    }
-    connect(SpeedButton2, &QToolButton::clicked, this,
-            [this] { runAction([this] { SpeedButton2Click(); }); });
-    OnPickKey(EditSort, [this] { SpeedButton2Click(); });
-    ArrangeFieldColumns({9}, {QStringLiteral("基本信息"), QStringLiteral("其他信息")});
-    resize(sizeHint());
-}
-
-void TFrmSupplierDataEdit::setCategory(const QString& code, const QString& name) {
-    EditSort->setText(name);
-    EditSort->setToolTip(code);
-}
-
-void TFrmSupplierDataEdit::showRowCategory() {
-    db::DataSet* ds = EditDataSet();
-    setCategory(ds->fieldByName(QStringLiteral("SortCode")).asString().trimmed(),
-                ds->fieldByName(QStringLiteral("SortName")).asString().trimmed());
 }
 
 void TFrmSupplierDataEdit::guardOpeningPayable() {
@@ -141,38 +103,17 @@ void TFrmSupplierDataEdit::ShowRow() {
     guardOpeningPayable();
 }
 
-void TFrmSupplierDataEdit::SpeedButton2Click() {
-    TFrmSupplierSort picker(this);
-    picker.PickMode = 1;
-    ui::ExecModal(&picker);
-    setCategory(picker.SelectedCode, picker.SelectedName);
-    EditSort->setFocus();
+std::unique_ptr<TFrmSortData> TFrmSupplierDataEdit::createCategoryPicker() {
+    return std::make_unique<TFrmSupplierSort>(this);
 }
 
-void TFrmSupplierDataEdit::EditRemarksDblClick() {
-    auto* remarks = qobject_cast<QPlainTextEdit*>(control(QStringLiteral("Remarks")));
-    if (!remarks) return;
-    TFrmSupplierMemo memo(this);
-    QString text = remarks->toPlainText();
-    if (EditRemarksInMemo(memo, text)) remarks->setPlainText(text);
+std::unique_ptr<TFrmPartnerMemo> TFrmSupplierDataEdit::createMemo() {
+    return std::make_unique<TFrmSupplierMemo>(this);
 }
 
-bool TFrmSupplierDataEdit::SaveData() {
-    db::DataSet* ds = EditDataSet();
-    if (!ds || !ds->active()) return false;
-    if (ds->state() == db::DataSetState::Browse) ds->edit();
-    StoreControls();
-    ds->fieldByName(QStringLiteral("SortCode")).setAsString(EditSort->toolTip());
-    ds->fieldByName(QStringLiteral("SortName")).setAsString(EditSort->text());
-    if (ds->state() == db::DataSetState::Insert) {
-        const QDate day = Rt().SysDate.isValid() ? Rt().SysDate : QDate::currentDate();
-        ds->fieldByName(QStringLiteral("FirstDate")).setAsString(day.toString(Qt::ISODate));
-    }
-    const ImeCodes ime = GetImeCodes(ds->fieldByName(QStringLiteral("Name")).asString().trimmed());
-    ds->fieldByName(QStringLiteral("PY")).setAsString(ime.PY);
-    ds->fieldByName(QStringLiteral("WBH")).setAsString(ime.WBH);
-    ds->fieldByName(QStringLiteral("WB")).setAsString(ime.WB);
-    return TFrmMasterEdit::SaveData();
+void TFrmSupplierDataEdit::stampFirstDate(db::Field& firstDate) const {
+    const QDate day = Rt().SysDate.isValid() ? Rt().SysDate : QDate::currentDate();
+    firstDate.setAsString(day.toString(Qt::ISODate));
 }
 
 TFrmSupplierData::TFrmSupplierData(QWidget* parent)

@@ -4,6 +4,7 @@
 // its edit dialog. Documents keep partner codes of Client in their Supplier
 // columns, so a changed code here changes only the supplier's own row.
 
+#include "master/PartnerEdit.h"
 #include "master/uMasterLists.h"
 
 class QLineEdit;
@@ -14,27 +15,22 @@ namespace erp::master {
 
 MasterEditConfig SupplierEditConfig();
 
-class TFrmSupplierDataEdit : public TFrmMasterEdit {
+class TFrmSupplierDataEdit : public TFrmPartnerEdit {
     Q_OBJECT
   public:
     explicit TFrmSupplierDataEdit(QWidget* parent = nullptr);
-
-    QLineEdit* EditSort = nullptr;  // category name; its tool tip holds the code
-    QToolButton* SpeedButton2 = nullptr;
-
-    void SpeedButton2Click();
-    void EditRemarksDblClick();
-    bool SaveData() override;
 
   protected:
     void FormShow() override;
     void PrepareNewRow(bool afterSave) override;
     void CopyLastRecord() override;
     void ShowRow() override;
+    std::unique_ptr<TFrmSortData> createCategoryPicker() override;
+    std::unique_ptr<TFrmPartnerMemo> createMemo() override;
+    // The system date (none: today).
+    void stampFirstDate(db::Field& firstDate) const override;
 
   private:
-    void setCategory(const QString& code, const QString& name);
-    void showRowCategory();
     void guardOpeningPayable();
 };
 

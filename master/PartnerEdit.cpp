@@ -1,0 +1,97 @@
+#include "master/PartnerEdit.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QToolButton>
+
+#include "frame/uFunction.h"
+#include "master/EditHooks.h"
+#include "master/uPartnerDetail.h"
+#include "master/uSortData.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Field.h"
+#include "platform/ui/Dialogs.h"
+
+namespace erp::master {
+
+TFrmPartnerEdit::TFrmPartnerEdit(const MasterEditConfig& config, int firstColumnRows,
+                                 int sortMaxLength, QWidget* parent)
+    : TFrmMasterEdit(config, parent) {
+    auto* form = static_cast<QFormLayout*>(Panel1->layout());
+    auto* sortRow = new QHBoxLayout;
+    EditSort = new QLineEdit(Panel1);
+    EditSort->setObjectName(QStringLiteral("EditSort"));
+    EditSort->setReadOnly(true);
+    if (sortMaxLength > 0) EditSort->setMaxLength(sortMaxLength);
+    SpeedButton2 = new QToolButton(Panel1);
+    SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
+    SpeedButton2->setText(QStringLiteral("..."));
+    SpeedButton2->setToolTip(QStringLiteral("点击按钮或按+/F5键选择设定数据"));
+    sortRow->addWidget(EditSort, 1);
+    sortRow->addWidget(SpeedButton2);
+    int row = 0;
+    QFormLayout::ItemRole role;
+    form->getWidgetPosition(control(QStringLiteral("Contact")), &row, &role);
+    form->insertRow(row + 1, QStringLiteral("类别:"), sortRow);
+    if (auto* remarks = qobject_cast<QPlainTextEdit*>(control(QStringLiteral("Remarks")))) {
+        remarks->setToolTip(QStringLiteral("注:双击可打开备注内容!"));
+        form->getWidgetPosition(remarks, &row, &role);
+        form->insertRow(row + 1, QString(),
+                        new QLabel(QStringLiteral("注:双击可打开备注内容!"), Panel1));
+        OnDoubleClick(remarks->viewport(), [this] { EditRemarksDblClick(); });
+    }
+    connect(SpeedButton2, &QToolButton::clicked, this,
+            [this] { runAction([this] { SpeedButton2Click(); }); });
+    OnPickKey(EditSort, [this] { SpeedButton2Click(); });
+    ArrangeFieldColumns({firstColumnRows},
+                        {QStringLiteral("基本信息"), QStringLiteral("其他信息")});
+    resize(sizeHint());
+}
+
+void TFrmPartnerEdit::setCategory(const QString& code, const QString& name) {
+    EditSort->setText(name);
+    EditSort->setToolTip(code);
+}
+
+void TFrmPartnerEdit::showRowCategory() {
+    db::DataSet* ds = EditDataSet();
+    setCategory(ds->fieldByName(QStringLiteral("SortCode")).asString().trimmed(),
+                ds->fieldByName(QStringLiteral("SortName")).asString().trimmed());
+}
+
+void TFrmPartnerEdit::SpeedButton2Click() {
+    const std::unique_ptr<TFrmSortData> picker = createCategoryPicker();
+    picker->PickMode = 1;
+    ui::ExecModal(picker.get());
+    setCategory(picker->SelectedCode, picker->SelectedName);
+    EditSort->setFocus();
+}
+
+void TFrmPartnerEdit::EditRemarksDblClick() {
+    auto* remarks = qobject_cast<QPlainTextEdit*>(control(QStringLiteral("Remarks")));
+    if (!remarks) return;
+    const std::unique_ptr<TFrmPartnerMemo> memo = createMemo();
+    QString text = remarks->toPlainText();
+    if (EditRemarksInMemo(*memo, text)) remarks->setPlainText(text);
+}
+
+bool TFrmPartnerEdit::SaveData() {
+    db::DataSet* ds = EditDataSet();
+    if (!ds || !ds->active()) return false;
+    if (ds->state() == db::DataSetState::Browse) ds->edit();
+    StoreControls();
+    ds->fieldByName(QStringLiteral("SortCode")).setAsString(EditSort->toolTip());
+    ds->fieldByName(QStringLiteral("SortName")).setAsString(EditSort->text());
+    if (ds->state() == db::DataSetState::Insert)
+        stampFirstDate(ds->fieldByName(QStringLiteral("FirstDate")));
+    const ImeCodes ime = GetImeCodes(ds->fieldByName(QStringLiteral("Name")).asString().trimmed());
+    ds->fieldByName(QStringLiteral("PY")).setAsString(ime.PY);
+    ds->fieldByName(QStringLiteral("WBH")).setAsString(ime.WBH);
+    ds->fieldByName(QStringLiteral("WB")).setAsString(ime.WB);
+    return TFrmMasterEdit::SaveData();
+}
+
+}  // namespace erp::master
