@@ -3,6 +3,7 @@
 
 #include "admin/AdminForms.h"
 #include "app/Screenshots.h"
+#include "finqueries/FinStatWindows.h"
 #include "finqueries/LedgerWindows.h"
 #include "frame/Startup.h"
 #include "frame/SystemCommands.h"
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
     erp::funds::RegisterFundForms();
     erp::queries::RegisterQueryForms();
     erp::finq::RegisterFinQueryForms();
+    erp::finq::RegisterFinStatForms();
     erp::admin::RegisterAdminForms();
     erp::wages::RegisterWagesForms();
     if (screenshots) return erp::WriteScreenshots(QString::fromLocal8Bit(screenshots));

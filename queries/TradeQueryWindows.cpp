@@ -7,6 +7,7 @@
 #include <QToolButton>
 #include <tuple>
 
+#include "frame/DrillDown.h"
 #include "frame/MainMenu.h"
 #include "frame/uDMData.h"
 #include "frame/uMDIBaseBill.h"
@@ -258,8 +259,10 @@ TTradeQueryWindow::TTradeQueryWindow(const TradeWindowDef& def, QWidget* parent)
         BtChart->setToolButtonStyle(Qt::ToolButtonTextOnly);
         BtChart->setAutoRaise(true);
         ToolBar1->insertWidget(ToolBar1->actions().value(2), BtChart);
-        // The chart window of the statistics draws the ranking once it is there.
-        BtChart->setEnabled(IsFormRegistered(QStringLiteral("TFrmGoodsStatChart")));
+        // The statistics' chart window draws the ranking, where the program has it.
+        BtChart->setEnabled(IsOpenerRegistered(QStringLiteral("TFrmGoodsStatChart")));
+        connect(BtChart, &QToolButton::clicked, this,
+                [this] { runAction([this] { BtChartClick(); }); });
     }
     if (def.formClass == QStringLiteral("TFrmOutClient")) {
         ChkSort = new QCheckBox(QStringLiteral("按类别汇总"), Panel1);
@@ -464,6 +467,20 @@ void RegisterTradeQueryForms() {
     RegisterTradeCondDialogs();
     for (const TradeWindowDef& def : TradeWindowDefs())
         RegisterForm(def.formClass, [def] { return new TTradeQueryWindow(def); });
+}
+
+void TTradeQueryWindow::BtChartClick() {
+    if (!ADOQueryBill->active()) return;
+    ADOQueryBill->fetchAll();
+    RunOpener(
+        QStringLiteral("TFrmGoodsStatChart"),
+        {{QStringLiteral("Rows"),
+          QVariant::fromValue(reinterpret_cast<quintptr>(static_cast<db::DataSet*>(ADOQueryBill)))},
+         {QStringLiteral("Owner"), QVariant::fromValue<QObject*>(this)},
+         {QStringLiteral("LabelField"), RankLabelField(def_.rank)},
+         {QStringLiteral("QtyField"), QStringLiteral("Quantity")},
+         {QStringLiteral("SumField"), QStringLiteral("Sums")},
+         {QStringLiteral("GainField"), QStringLiteral("GainSum")}});
 }
 
 }  // namespace erp::queries

@@ -73,6 +73,8 @@ class TTradeQueryWindow : public TMDIBaseQuery {
     void BtLookClick();
     // Return statistics: the return lines of the current row.
     void BtLook1Click();
+    // Rankings: the chart of the result (quantity first, then amount or gross profit).
+    void BtChartClick();
     void ChkSortClick();
     // Rankings: the totals the last ranking was computed from.
     const RankTotals& Totals() const { return totals_; }

@@ -278,14 +278,16 @@ QList<QueryCatalogueEntry> qcBuild() {
                   qcWords("BillNo Dates Supplier SupplierName Optype BillKind Sums"), "", true);
     out << qcView("QueryFare", "finqueries",
                   qcWords("Dates FundBillNo FareId ItemSum Department Client ClientName Clerk "
-                          "ClerkName"),
-                  "");
+                          "ClerkName Brief"),
+                  "FundBillNo LineId", true);
     out << qcView("QueryIncome", "finqueries",
                   qcWords("Dates FundBillNo FareId Itemsum Itemsumz Department Client Clerk "
-                          "ClerkName"),
-                  "");
+                          "ClerkName ClientName Brief"),
+                  "FundBillNo LineId", true);
     out << qcView("QueryOutcome", "finqueries",
-                  qcWords("Dates FundBillNo FareId Itemsum Department Client Clerk ClerkName"), "");
+                  qcWords("Dates FundBillNo FareId Itemsum Department Client Clerk ClerkName "
+                          "ClientName Brief"),
+                  "FundBillNo LineId", true);
     // ---- wages
     out << qcView("QuerySalaDept", "wages",
                   qcWords("cTableId Department SalaBasic SalaPiece I1 I2 I3 I4 I5 I6 I7 I8 I9 "
@@ -313,8 +315,9 @@ QList<QueryCatalogueEntry> qcBuild() {
                        "AccountNo FirstSum GetSum PaySum LastSum", true);
     out << qcProcedure("StkPrdStock", "admin", "cYear cMonth", "GoodsId StorageNo StkQty StkSum");
     out << qcProcedure("StkStatday", "finqueries", "cDateFrom cDateTo",
-                       "cdate OutQty OutSum GrossSum");
-    out << qcProcedure("StkStatMonth", "finqueries", "sDate", "cMonth OutQty OutSum GrossSum");
+                       "cdate OutQty OutSum GrossSum", true);
+    out << qcProcedure("StkStatMonth", "finqueries", "sDate", "cMonth OutQty OutSum GrossSum",
+                       true);
     out << qcProcedure("StkSalaCal", "wages", "TableId", "ClerkId ClerkName BasicPay Psum", true);
     out << qcProcedure("StkFixMatTotal", "funds", "StartDate EndDate FixMatPara",
                        "Code Name FirstSum InSum ZjSum OutSum LastSum", true);

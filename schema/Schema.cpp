@@ -411,6 +411,7 @@ const Schema& Schema::accountSet() {
         addWagesTables(s);
         addBillQueryTables(s);
         addFixMatTables(s);
+        addFinStatTables(s);
         return s;
     }();
     return schema;

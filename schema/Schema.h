@@ -113,7 +113,8 @@ public:
   //     documents out; the partner accounts' indexes; returns in the
   //     counterparty statements; the return lists and statistics.
   // 14: the fixed assets: register, opening values, movements and their windows.
-  static constexpr int kVersion = 14;
+  // 15: the expense and income line views, the statistics' and analyses' modules and layouts.
+  static constexpr int kVersion = 15;
 
   // The whole account-set schema as assembled from every subsystem's part.
   static const Schema& accountSet();
@@ -215,6 +216,7 @@ void addFinQueryTables(Schema& schema);  // ledgers: statement lines, account li
 void addBillQueryTables(Schema& schema);  // the document browser: its module and list layouts
 void addStockTables(Schema& schema);  // stock documents, opening stock, their views and forms
 void addFundTables(Schema& schema);   // money vouchers, transfers, adjustments, open-document views
+void addFinStatTables(Schema& schema);  // expense ledgers and summaries, statistics, period analyses
 void addProductionTables(Schema& schema);  // BOMs, plans, tasks, material issues and returns
 void addStockQueryTables(Schema& schema);  // stock queries: modules, layouts, count-sheet report
 void addWagesTables(Schema& schema);  // wage items, basic pay, wage tables, piece-work

@@ -279,76 +279,10 @@ void TFrmdbGridChart::BtnOK2Click() {
 }
 
 void TFrmdbGridChart::ShowSeries() {
-    m_chart->removeAllSeries();
-    for (QAbstractAxis* a : m_chart->axes()) {
-        m_chart->removeAxis(a);
-        delete a;
-    }
-    QBarSeries* bars = nullptr;
-    QStringList barLabels;
-    int pies = 0, pieIndex = 0;
-    for (const TZdChartSeries& s : m_series) pies += s.Type == kZdChartPie;
-    for (const TZdChartSeries& s : m_series) {
-        if (s.Type == kZdChartPie) {
-            auto* pie = new QPieSeries;
-            pie->setName(s.Title);
-            double total = 0;
-            for (double v : s.Values) total += std::abs(v);
-            for (int i = 0; i < s.Labels.size(); ++i) {
-                const double v = s.Values.at(size_t(i));
-                const double pct = total > 0 ? std::abs(v) * 100.0 / total : 0.0;
-                pie->append(QStringLiteral("%1 %2%").arg(s.Labels.at(i)).arg(pct, 0, 'f', 1),
-                            std::abs(v));
-            }
-            pie->setPieSize(0.8 / qMax(1, pies));
-            pie->setHorizontalPosition((pieIndex + 0.5) / qMax(1, pies));
-            ++pieIndex;
-            m_chart->addSeries(pie);
-        } else if (s.Type == kZdChartBar) {
-            // Bar columns share one series, so that their bars stand side by side per label.
-            if (!bars) {
-                bars = new QBarSeries;
-                barLabels = s.Labels;
-            }
-            auto* set = new QBarSet(s.Title.isEmpty() ? QStringLiteral("图形分析") : s.Title);
-            for (double v : s.Values) set->append(v);
-            bars->append(set);
-        } else {
-            auto* line = new QLineSeries;
-            line->setName(s.Title.isEmpty() ? QStringLiteral("图形分析") : s.Title);
-            for (size_t i = 0; i < s.Values.size(); ++i) line->append(double(i), s.Values[i]);
-            m_chart->addSeries(line);
-        }
-    }
-    if (bars) m_chart->addSeries(bars);
-    // The labels of the records under the bars and lines, and a scale of values beside them.
-    QStringList categories = barLabels;
-    for (const TZdChartSeries& s : m_series)
-        if (categories.isEmpty() && s.Type == kZdChartLine) categories = s.Labels;
-    if (!categories.isEmpty()) {
-        auto* axis = new QBarCategoryAxis;
-        axis->append(categories);
-        axis->setGridLineVisible(false);
-        m_chart->addAxis(axis, Qt::AlignBottom);
-        auto* values = new QValueAxis;
-        values->setLabelFormat(QStringLiteral("%.2f"));
-        m_chart->addAxis(values, Qt::AlignLeft);
-        for (QAbstractSeries* s : m_chart->series()) {
-            if (s->type() == QAbstractSeries::SeriesTypePie) continue;
-            s->attachAxis(axis);
-            s->attachAxis(values);
-        }
-        double lo = 0, hi = 0;  // bars grow from zero
-        for (const TZdChartSeries& s : m_series)
-            if (s.Type != kZdChartPie)
-                for (double v : s.Values) {
-                    lo = qMin(lo, v);
-                    hi = qMax(hi, v);
-                }
-        values->setRange(lo, hi > lo ? hi : lo + 1);
-        values->applyNiceNumbers();
-    }
-    m_chart->legend()->setVisible(!m_series.empty());
+    const QStringList left = ZdDrawChart(m_chart, m_series);
+    m_chart->setTitle(left.isEmpty()
+                          ? QString()
+                          : QStringLiteral("未画出(非正数): ") + left.join(QStringLiteral("、")));
 }
 
 void TFrmdbGridChart::BtnPrintClick() {
@@ -366,4 +300,94 @@ void ShowGridChart(TZdCustomDBGrid* grid) {
     TFrmdbGridChart dlg(grid->window());
     dlg.SetGrid(grid);
     erp::ui::ExecModal(&dlg);
+}
+
+QStringList ZdDrawChart(QChart* chart, const std::vector<TZdChartSeries>& series) {
+    chart->removeAllSeries();
+    for (QAbstractAxis* a : chart->axes()) {
+        chart->removeAxis(a);
+        delete a;
+    }
+    const auto share = [](double v, double total) {
+        return total != 0 ? QStringLiteral(" %1%").arg(v * 100.0 / total, 0, 'f', 1) : QString();
+    };
+    QStringList leftOut;
+    QBarSeries* bars = nullptr;
+    int pies = 0, pieIndex = 0, others = 0;
+    for (const TZdChartSeries& s : series) {
+        pies += s.Type == kZdChartPie;
+        others += s.Type != kZdChartPie;
+    }
+    for (const TZdChartSeries& s : series) {
+        if (s.Type == kZdChartPie) {
+            auto* pie = new QPieSeries;
+            pie->setName(s.Title);
+            double total = 0;
+            for (double v : s.Values)
+                if (v > 0) total += v;
+            for (int i = 0; i < s.Labels.size(); ++i) {
+                const double v = s.Values.at(size_t(i));
+                if (v <= 0) {
+                    if (v < 0) leftOut << s.Labels.at(i);
+                    continue;
+                }
+                QPieSlice* slice = pie->append(s.Labels.at(i) + share(v, total), v);
+                slice->setLabelVisible(true);
+            }
+            pie->setPieSize(0.7 / qMax(1, pies));
+            pie->setHorizontalPosition((pieIndex + 0.5) / qMax(1, pies));
+            ++pieIndex;
+            chart->addSeries(pie);
+        } else if (s.Type == kZdChartBar) {
+            // Bar columns share one series, so that their bars stand side by side per label.
+            if (!bars) bars = new QBarSeries;
+            auto* set = new QBarSet(s.Title.isEmpty() ? QStringLiteral("图形分析") : s.Title);
+            for (double v : s.Values) set->append(v);
+            bars->append(set);
+        } else {
+            auto* line = new QLineSeries;
+            line->setName(s.Title.isEmpty() ? QStringLiteral("图形分析") : s.Title);
+            line->setPointsVisible(true);
+            for (size_t i = 0; i < s.Values.size(); ++i) line->append(double(i), s.Values[i]);
+            chart->addSeries(line);
+        }
+    }
+    if (bars) chart->addSeries(bars);
+    // The labels of the records under the bars and lines (with the share when
+    // one series is drawn), and a scale of values beside them.
+    const TZdChartSeries* first = nullptr;
+    for (const TZdChartSeries& s : series)
+        if (!first && s.Type != kZdChartPie) first = &s;
+    if (first) {
+        QStringList categories;
+        double total = 0;
+        for (double v : first->Values) total += v;
+        for (int i = 0; i < first->Labels.size(); ++i)
+            categories << (others == 1
+                               ? first->Labels.at(i) + share(first->Values.at(size_t(i)), total)
+                               : first->Labels.at(i));
+        auto* axis = new QBarCategoryAxis;
+        axis->append(categories);
+        axis->setGridLineVisible(false);
+        chart->addAxis(axis, Qt::AlignBottom);
+        auto* values = new QValueAxis;
+        values->setLabelFormat(QStringLiteral("%.2f"));
+        chart->addAxis(values, Qt::AlignLeft);
+        for (QAbstractSeries* s : chart->series()) {
+            if (s->type() == QAbstractSeries::SeriesTypePie) continue;
+            s->attachAxis(axis);
+            s->attachAxis(values);
+        }
+        double lo = 0, hi = 0;  // bars grow from zero
+        for (const TZdChartSeries& s : series)
+            if (s.Type != kZdChartPie)
+                for (double v : s.Values) {
+                    lo = qMin(lo, v);
+                    hi = qMax(hi, v);
+                }
+        values->setRange(lo, hi > lo ? hi : lo + 1);
+        values->applyNiceNumbers();
+    }
+    chart->legend()->setVisible(!series.empty() && pies == 0);
+    return leftOut;
 }

@@ -24,6 +24,14 @@ struct TZdChartSeries {
     std::vector<double> Values;
 };
 
+// Draws `series` on `chart`, replacing what it showed: bars of one series
+// side by side per label, lines over the same labels, pies beside each other.
+// Each point is marked with its label and its share of the series' total (no
+// share while that total is 0). A pie draws positive values only: a loss is
+// no slice; the labels of the points it leaves out are returned, so that the
+// window can name them.
+QStringList ZdDrawChart(QChart* chart, const std::vector<TZdChartSeries>& series);
+
 class TFrmdbGridChart : public QDialog {
     Q_OBJECT
   public:

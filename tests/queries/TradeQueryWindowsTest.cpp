@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QToolButton>
 
+#include "frame/DrillDown.h"
 #include "frame/MainMenu.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
@@ -387,7 +388,17 @@ TEST_P(TradeQueryWindowsTest, SalesmanPerformanceLeadsToHisLinesOfThePeriod) {
 TEST_P(TradeQueryWindowsTest, RankingAndUnsoldGoodsShowModally) {
     confirmNext<TFrmOutCondDlt>();
     QStringList ranked, rates;
-    bool chart = true;
+    bool chart = false;
+    // The chart window of the statistics, as registered by name: what it is handed.
+    QVariantMap charted;
+    int chartRows = 0;
+    RegisterOpener(QStringLiteral("TFrmGoodsStatChart"), [&](const QVariantMap& a) -> TFrmBaseD* {
+        charted = a;
+        auto* rows =
+            reinterpret_cast<db::DataSet*>(a.value(QStringLiteral("Rows")).value<quintptr>());
+        chartRows = rows ? rows->recordCount() : -1;
+        return nullptr;
+    });
     dialogs_.onDialog([&](QDialog* d) {
         auto* w = qobject_cast<TTradeQueryWindow*>(d);
         EXPECT_NE(w, nullptr);
@@ -395,12 +406,19 @@ TEST_P(TradeQueryWindowsTest, RankingAndUnsoldGoodsShowModally) {
         ranked = values(w, "GoodsId");
         rates = values(w, "SumRate");
         chart = w->BtChart->isEnabled();
+        w->BtChart->click();
         return int(QDialog::Accepted);
     });
     main_->ClickMenuItem(QStringLiteral("NOutGoodsList"));
+    ClearDrillOpeners();
     EXPECT_EQ(ranked, (QStringList{"G01", "G02", "G03"}));
     EXPECT_EQ(rates.size(), 3);
-    EXPECT_FALSE(chart);  // no chart window in this program yet
+    EXPECT_TRUE(chart);
+    EXPECT_EQ(chartRows, 3);
+    EXPECT_EQ(charted.value(QStringLiteral("LabelField")).toString(), QStringLiteral("GoodsId"));
+    EXPECT_EQ(charted.value(QStringLiteral("QtyField")).toString(), QStringLiteral("Quantity"));
+    EXPECT_EQ(charted.value(QStringLiteral("SumField")).toString(), QStringLiteral("Sums"));
+    EXPECT_EQ(charted.value(QStringLiteral("GainField")).toString(), QStringLiteral("GainSum"));
 
     QStringList unsold;
     dialogs_.onDialog([&](QDialog* d) {

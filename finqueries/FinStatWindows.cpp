@@ -1,0 +1,652 @@
+#include "finqueries/FinStatWindows.h"
+
+#include <QAction>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
+#include <QToolBar>
+#include <QToolButton>
+#include <tuple>
+
+#include "finqueries/ChartDialogs.h"
+#include "frame/DrillDown.h"
+#include "frame/FormHelpers.h"
+#include "frame/MainMenu.h"
+#include "frame/uDMData.h"
+#include "frame/uFunction.h"
+#include "frame/uMain.h"
+#include "frame/uShowMess.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/SqlQuery.h"
+#include "platform/ui/Dialogs.h"
+#include "zdlib/DBGridEh.h"
+#include "zdlib/core/uZdMemTable.h"
+#include "zdlib/uZdDBGridColumns.h"
+
+namespace erp::finq {
+
+namespace {
+
+QDate fsBusinessDate() {
+    return Rt().SysDate.isValid() ? Rt().SysDate : QDate::currentDate();
+}
+
+QDate fsMonthStart() {
+    const QDate d = fsBusinessDate();
+    return QDate(d.year(), d.month(), 1);
+}
+
+// Hides the query base's " 查询(&F)" (the window has a button of its own).
+void fsHideFind(TMDIBaseQuery& w) {
+    w.BtFind->setVisible(false);
+    for (QAction* a : w.ToolBar1->actions())
+        if (w.ToolBar1->widgetForAction(a) == w.BtFind) a->setVisible(false);
+}
+
+QToolButton* fsToolButton(TMDIBaseQuery& w, const char* name, const QString& caption,
+                          const QString& hint) {
+    QToolButton* b = NamedToolButton(w.ToolBar1, name, caption, hint);
+    w.ToolBar1->insertWidget(w.ToolBar1->actions().value(2), b);
+    return b;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- dialogs
+
+TFrmVoucherLineCond::TFrmVoucherLineCond(bool income, QWidget* parent)
+    : TFrmBaseCond(parent), income_(income) {
+    AddDates();
+    EditOperationer =
+        AddLookupEdit(QStringLiteral("EditOperationer"), QStringLiteral("经办人："),
+                      QStringLiteral("SpeedButton1"), QStringLiteral("TFrmFindOperationer"));
+    // The item lookups and the department lookup give back the code itself.
+    EditFare = AddLookupEdit(
+        QStringLiteral("EditFare"),
+        income ? QStringLiteral("收支类型：") : QStringLiteral("费用类型："),
+        QStringLiteral("SpeedButton2"),
+        income ? QStringLiteral("TFrmFindOtherType") : QStringLiteral("TFrmFindFare"), true);
+    EditDept =
+        AddLookupEdit(QStringLiteral("EditDept"), QStringLiteral("部门："),
+                      QStringLiteral("SpeedButton3"), QStringLiteral("TFrmFindDepartment"), true);
+    EditClient = AddLookupEdit(QStringLiteral("EditClient"), QStringLiteral("往来单位："),
+                               QStringLiteral("SpeedButton4"), QStringLiteral("TFrmFindCliSup"));
+}
+
+void TFrmVoucherLineCond::BuildCondition() {
+    const QString item = EditFare->text().trimmed();
+    const QString dept = EditDept->text().trimmed();
+    WhereText = DateFilter() &&
+                CodeFilter(EditOperationer, QStringLiteral("Clerk"), {QStringLiteral("ClerkName")});
+    if (!item.isEmpty()) WhereText &= QueryCondition::equals(QStringLiteral("FareId"), item);
+    if (!dept.isEmpty()) WhereText &= QueryCondition::equals(QStringLiteral("Department"), dept);
+    WhereText &= CodeFilter(EditClient, QStringLiteral("Client"));
+    AddCondText(income_ ? QStringLiteral("收入类型：") : QStringLiteral("费用类型："), item);
+    AddCondText(QStringLiteral("经办人："), EditOperationer->text().trimmed(), false);
+    AddCondText(QStringLiteral("部门："), dept, false);
+    AddCondText(QStringLiteral(" 往来单位:"), EditClient->text().trimmed(), false);
+}
+
+TFrmFareCondDlt::TFrmFareCondDlt(QWidget* parent) : TFrmVoucherLineCond(false, parent) {
+    setObjectName(QStringLiteral("FrmFareCondDlt"));
+}
+
+TFrmInComeCondDlt::TFrmInComeCondDlt(QWidget* parent) : TFrmVoucherLineCond(true, parent) {
+    setObjectName(QStringLiteral("FrmInComeCondDlt"));
+}
+
+// ---------------------------------------------------------------- ledgers
+
+TFrmVoucherLedger::TFrmVoucherLedger(const QString& view, const QString& dialog,
+                                     const QStringList& sums, const QStringList& kinds,
+                                     bool byPrefix, const QString& lookCaption, QWidget* parent)
+    : TMDIBaseQuery(parent), view_(view), kinds_(kinds), byPrefix_(byPrefix) {
+    CondDialogClass = dialog;
+    FooterFields = sums;
+    BtLook = fsToolButton(*this, "BtLook", lookCaption, QStringLiteral("查看单据"));
+    DBGridEh1->setToolTip(QStringLiteral("双击查看单据"));
+    connect(BtLook, &QToolButton::clicked, this, [this] { runAction([this] { BtLookClick(); }); });
+    DBGridEh1->OnDblClick = [this](QObject*) { runAction([this] { BtLookClick(); }); };
+}
+
+void TFrmVoucherLedger::InitForm() {
+    TMDIBaseQuery::InitForm();
+    HelpPage = QStringLiteral("skmx.htm");
+}
+
+void TFrmVoucherLedger::RunQuery() {
+    QuerySelect s(view_);
+    s.where(WhereText);
+    s.orderBy({QStringLiteral("Dates")});
+    OpenQuery(s);
+}
+
+void TFrmVoucherLedger::BtLookClick() {
+    DrillDownRow(*ADOQueryBill, DrillRequest(kinds_, byPrefix_), QStringLiteral("FundBillNo"));
+}
+
+TFrmFareDlt::TFrmFareDlt(QWidget* parent)
+    : TFrmVoucherLedger(QStringLiteral("QueryFare"), QStringLiteral("TFrmFareCondDlt"),
+                        {QStringLiteral("ItemSum")}, {QStringLiteral("TFrmOtherFare")}, false,
+                        QStringLiteral("查看单据"), parent) {
+    setObjectName(QStringLiteral("FrmFareDlt"));
+}
+
+TFrmInComeDlt::TFrmInComeDlt(QWidget* parent)
+    : TFrmVoucherLedger(QStringLiteral("QueryIncome"), QStringLiteral("TFrmInComeCondDlt"),
+                        {QStringLiteral("Itemsum"), QStringLiteral("Itemsumz")},
+                        {QStringLiteral("TFrmOtherInCome"), QStringLiteral("TFrmOtherOutCome")},
+                        true, QStringLiteral("查看单据(&L)"), parent) {
+    setObjectName(QStringLiteral("FrmInComeDlt"));
+}
+
+TFrmOutComeDlt::TFrmOutComeDlt(QWidget* parent)
+    : TFrmVoucherLedger(QStringLiteral("QueryOutcome"), QStringLiteral("TFrmInComeCondDlt"),
+                        {QStringLiteral("Itemsum")}, {QStringLiteral("TFrmOtherOutCome")}, false,
+                        QStringLiteral("查看单据(&L)"), parent) {
+    setObjectName(QStringLiteral("FrmOutComeDlt"));
+}
+
+// ---------------------------------------------------------------- expense summaries
+
+TFrmFareZong::TFrmFareZong(QWidget* parent) : TMDIBaseQuery(parent) {
+    setObjectName(QStringLiteral("FrmFareZong"));
+    CondDialogClass = QStringLiteral("TFrmFareCondDlt");
+    FooterFields = {QStringLiteral("ItemSum")};
+    BtLook = fsToolButton(*this, "BtLook", QStringLiteral("查看明细"), QStringLiteral("查看明细"));
+    DBGridEh1->setToolTip(QStringLiteral("双击查看单据"));
+    connect(BtLook, &QToolButton::clicked, this, [this] { runAction([this] { BtLookClick(); }); });
+}
+
+void TFrmFareZong::InitForm() {
+    TMDIBaseQuery::InitForm();
+    HelpPage = QStringLiteral("skmx.htm");
+}
+
+void TFrmFareZong::RunQuery() {
+    OpenQuery(FareSummarySelect(WhereText));
+}
+
+TMDIBaseQuery* TFrmFareZong::BtLookClick() {
+    if (!ADOQueryBill->active() || ADOQueryBill->isEmpty()) return nullptr;
+    return DrillInto(
+        QStringLiteral("TFrmFareDlt"), QStringLiteral("FrmFareDlt"),
+        QueryCondition::equals(QStringLiteral("FareId"),
+                               ADOQueryBill->fieldByName(QStringLiteral("FareId")).asString()));
+}
+
+TFrmFareCross::TFrmFareCross(FareCross kind, QWidget* parent) : TMDIBaseQuery(parent), kind_(kind) {
+    CondDialogClass = QStringLiteral("TFrmFareCondDlt");
+    BtLook = fsToolButton(*this, "BtLook", QStringLiteral("查看明细"), QStringLiteral("查看明细"));
+    DBGridEh1->setToolTip(QStringLiteral("双击查看单据"));
+    connect(BtLook, &QToolButton::clicked, this, [this] { runAction([this] { BtLookClick(); }); });
+    table_ = std::make_unique<zdlib::TZdMemTable>();
+    table_->name = QStringLiteral("TblMain");
+    TblMain = table_.get();
+    tableSource_ = std::make_unique<db::DataSource>(TblMain);
+}
+
+TFrmFareCross::~TFrmFareCross() {
+    DBGridEh1->SetDataSource(nullptr);
+}
+
+void TFrmFareCross::InitForm() {
+    TMDIBaseQuery::InitForm();
+    HelpPage = QStringLiteral("skmx.htm");
+    if (!TblMain->fieldDefs().isEmpty()) return;  // the columns are fixed when the window opens
+    columns_ = FareCrossColumns(DMData().ADOConnection1(), kind_);
+    TblMain->close();
+    db::FieldDefs& defs = TblMain->fieldDefs();
+    defs.clear();
+    defs.add(QStringLiteral("费用类型"), db::FieldType::String, 30);
+    // Columns by position: two partners of one name stay two columns.
+    for (int i = 0; i < columns_.size(); ++i)
+        defs.add(QStringLiteral("C%1").arg(i + 1), db::FieldType::Float);
+    defs.add(QStringLiteral("其他"), db::FieldType::Float);
+    defs.add(QStringLiteral("合计"), db::FieldType::Float);
+    TblMain->createTable();
+    TblMain->open();
+
+    DBGridEh1->SetDataSource(tableSource_.get());
+    DBGridEh1->BeginLayout();
+    TZdDBGridColumns* grid = DBGridEh1->Columns();
+    grid->Clear();
+    const auto add = [&](const QString& field, const QString& title, int width, bool sum) {
+        TZdColumn* c = grid->Add();
+        c->SetFieldName(field);
+        c->Title()->SetCaption(title);
+        c->Title()->SetAlignment(taCenter);
+        c->SetWidth(width);
+        if (sum) DBGridEh1->SetFooterSum(c);
+    };
+    add(QStringLiteral("费用类型"), QStringLiteral("费用类型"), 120, false);
+    for (int i = 0; i < columns_.size(); ++i)
+        add(QStringLiteral("C%1").arg(i + 1), columns_[i].caption, 90, true);
+    add(QStringLiteral("其他"), QStringLiteral("其他"), 90, true);
+    add(QStringLiteral("合计"), QStringLiteral("合计"), 100, true);
+    DBGridEh1->EndLayout();
+    DBGridEh1->SetFooterText(grid->GetColumn(0), QStringLiteral("合计:"));
+    DBGridEh1->UpdateFooters();
+}
+
+void TFrmFareCross::RunQuery() {
+    // The whole table is computed first; the grid is refilled only then.
+    const QList<CrossRow> rows =
+        FareCrossTable(DMData().ADOConnection1(), kind_, columns_, WhereText);
+    TblMain->disableControls();
+    try {
+        TblMain->emptyTable();
+        for (const CrossRow& r : rows) {
+            TblMain->append();
+            TblMain->fieldByName(QStringLiteral("费用类型")).setAsString(r.FareId);
+            for (int i = 0; i < r.cells.size(); ++i)
+                TblMain->fieldByName(QStringLiteral("C%1").arg(i + 1))
+                    .setValue(MoneyValue(r.cells[i]));
+            TblMain->fieldByName(QStringLiteral("其他")).setValue(MoneyValue(r.other));
+            TblMain->fieldByName(QStringLiteral("合计")).setValue(MoneyValue(r.total));
+            TblMain->post();
+        }
+        TblMain->first();
+    } catch (...) {
+        TblMain->enableControls();
+        throw;
+    }
+    TblMain->enableControls();
+    DBGridEh1->UpdateFooters();
+}
+
+TMDIBaseQuery* TFrmFareCross::BtLookClick() {
+    if (!TblMain->active() || TblMain->isEmpty()) return nullptr;
+    const QString item = TblMain->fieldByName(QStringLiteral("费用类型")).asString();
+    TMDIBaseQuery* ledger = DrillInto(QStringLiteral("TFrmFareDlt"), QStringLiteral("FrmFareDlt"),
+                                      QueryCondition::equals(QStringLiteral("FareId"), item));
+    if (ledger) ledger->CondText = CondText + QStringLiteral(" 费用类型:") + item;
+    return ledger;
+}
+
+TFrmFareDept::TFrmFareDept(QWidget* parent) : TFrmFareCross(FareCross::Department, parent) {
+    setObjectName(QStringLiteral("FrmFareDept"));
+    setWindowTitle(QStringLiteral("部门费用汇总"));
+}
+
+TFrmFareDw::TFrmFareDw(QWidget* parent) : TFrmFareCross(FareCross::Partner, parent) {
+    setObjectName(QStringLiteral("FrmFareDw"));
+    setWindowTitle(QStringLiteral("往来单位费用汇总"));
+}
+
+TFrmFareOpr::TFrmFareOpr(QWidget* parent) : TFrmFareCross(FareCross::Employee, parent) {
+    setObjectName(QStringLiteral("FrmFareOpr"));
+    setWindowTitle(QStringLiteral("员工费用汇总"));
+}
+
+// ---------------------------------------------------------------- month tables
+
+TFrmMonthTable::TFrmMonthTable(const QString& table, QWidget* parent)
+    : TLedgerWindow(parent), table_(table) {
+    auto* grid = qobject_cast<QGridLayout*>(GroupBox1->layout());
+    const auto edit = [&](const QString& name, const QString& label, int digits, int column) {
+        grid->addWidget(new QLabel(label, GroupBox1), 0, column);
+        QLineEdit* e = NamedEdit(GroupBox1, name);
+        e->setMaxLength(digits);
+        e->setMaximumWidth(digits == 4 ? 70 : 45);
+        e->setValidator(new QRegularExpressionValidator(
+            QRegularExpression(QStringLiteral("\\d{0,%1}").arg(digits)), e));
+        grid->addWidget(e, 0, column + 1);
+        return e;
+    };
+    EditYear = edit(QStringLiteral("EditYear"), QStringLiteral("年份:"), 4, 0);
+    EditMonth = edit(QStringLiteral("EditMonth"), QStringLiteral("月份:"), 2, 2);
+    BitBtn1 = NamedButton(QStringLiteral("BitBtn1"), QStringLiteral("查询"), GroupBox1);
+    grid->addWidget(BitBtn1, 0, 4);
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { runAction([this] { BtFindClick(); }); });
+    fsHideFind(*this);
+    LbCaption->hide();
+}
+
+void TFrmMonthTable::InitForm() {
+    // Footer sums on every figure of the table.
+    FooterFields.clear();
+    for (const QString& c : DMData().ADOConnection1().columnNames(table_))
+        if (c.compare(QStringLiteral("Years"), Qt::CaseInsensitive) != 0 &&
+            c.compare(QStringLiteral("Months"), Qt::CaseInsensitive) != 0 &&
+            c.compare(QStringLiteral("Dates"), Qt::CaseInsensitive) != 0 &&
+            c.compare(QStringLiteral("Id"), Qt::CaseInsensitive) != 0)
+            FooterFields << c;
+    TLedgerWindow::InitForm();
+    HelpPage = QStringLiteral("tjfxbb.htm");
+    const QDate d = fsBusinessDate();
+    EditYear->setText(QString::number(d.year()));
+    EditMonth->setText(QString::number(d.month()));
+    CondText = QStringLiteral("年份:%1  月份:%2  ").arg(d.year()).arg(d.month());
+    filter_ = {};
+    RunQuery();  // every closed month, whatever the edits show
+    EditYear->setFocus();
+}
+
+void TFrmMonthTable::BtFindClick() {
+    if (!CheckRight(ModuleCode, QStringLiteral("Rbrow"), true)) return;
+    const QString year = EditYear->text().trimmed();
+    const QString month = EditMonth->text().trimmed();
+    QueryCondition filter;
+    if (!year.isEmpty()) {
+        const int y = year.toInt();
+        if (y < 1900 || y > 3000) {
+            ui::ShowInfo(QStringLiteral("年份应在1900到3000之间!"), this);
+            EditYear->setFocus();
+            return;
+        }
+        filter &= QueryCondition::equals(QStringLiteral("Years"), y);
+    }
+    if (!month.isEmpty()) {
+        const int m = month.toInt();
+        if (m < 1 || m > 12) {
+            ui::ShowInfo(QStringLiteral("月份应在1到12之间!"), this);
+            EditMonth->setFocus();
+            return;
+        }
+        filter &= QueryCondition::equals(QStringLiteral("Months"), m);
+    }
+    WhereText = {};
+    CondText.clear();
+    if (!year.isEmpty()) CondText += QStringLiteral("年份:") + year + QStringLiteral("  ");
+    if (!month.isEmpty()) CondText += QStringLiteral("月份:") + month + QStringLiteral("  ");
+    filter_ = filter;
+    RunQuery();
+}
+
+void TFrmMonthTable::RunQuery() {
+    QuerySelect s(table_);
+    s.where(filter_);
+    s.orderBy({QStringLiteral("Years"), QStringLiteral("Months")});
+    OpenQuery(s);
+}
+
+TFrmMonStat::TFrmMonStat(QWidget* parent) : TFrmMonthTable(QStringLiteral("MonStat"), parent) {
+    setObjectName(QStringLiteral("FrmMonstat"));
+}
+
+TFrmMonGainStat::TFrmMonGainStat(QWidget* parent)
+    : TFrmMonthTable(QStringLiteral("MonGainStat"), parent) {
+    setObjectName(QStringLiteral("FrmMonGainstat"));
+}
+
+TFrmMonAcctStat::TFrmMonAcctStat(QWidget* parent)
+    : TFrmMonthTable(QStringLiteral("MonAcctStat"), parent) {
+    setObjectName(QStringLiteral("FrmMonAcctStat"));
+}
+
+// ---------------------------------------------------------------- sales statistics
+
+TFrmDayStat::TFrmDayStat(QWidget* parent) : TLedgerWindow(parent) {
+    setObjectName(QStringLiteral("FrmDayStat"));
+    DateFrom = AddDate(QStringLiteral("DateFrom"), QStringLiteral("日期从："));
+    DateTo = AddDate(QStringLiteral("DateTo"), QStringLiteral("到"));
+    BtClear = AddButton(QStringLiteral("BtClear"), QStringLiteral("清除"));
+    BtChart = fsToolButton(*this, "BtChart", QStringLiteral(" 图形(&C)"), QStringLiteral("图形"));
+    FooterFields = {QStringLiteral("OutQty"), QStringLiteral("OutSum"), QStringLiteral("GrossSum")};
+    connect(BtClear, &QPushButton::clicked, this,
+            [this] { runAction([this] { BtClearClick(); }); });
+    connect(BtChart, &QToolButton::clicked, this,
+            [this] { runAction([this] { BtChartClick(); }); });
+}
+
+void TFrmDayStat::InitForm() {
+    TLedgerWindow::InitForm();
+    HelpPage = QStringLiteral("tjfxbb.htm");
+    BtClearClick();
+    DateCaption = DatesCaption(DateFrom->date(), DateTo->date());
+    LbCaption->setText(DateCaption);
+    // The statistics are a browse of the module, as its "查询" is.
+    if (CheckRight(ModuleCode, QStringLiteral("RBrow"), true)) RunQuery();
+    DateFrom->setFocus();
+}
+
+void TFrmDayStat::BtClearClick() {
+    TMDIBaseQuery::BtClearClick();
+    DateFrom->setDate(fsMonthStart());
+    DateTo->setDate(fsBusinessDate());
+}
+
+void TFrmDayStat::BtFindClick() {
+    if (!CheckRight(ModuleCode, QStringLiteral("Rbrow"), true)) return;
+    DateCaption = DatesCaption(DateFrom->date(), DateTo->date());
+    LbCaption->setText(DateCaption);
+    RunQuery();
+}
+
+void TFrmDayStat::RunQuery() {
+    ADOQueryBill->close();
+    ADOQueryBill->setSort(QString());
+    ADOQueryBill->setPageSize(0);
+    ADOQueryBill->setRowKey({});
+    StkStatday(*ADOQueryBill, DateFrom->date(), DateTo->date());
+    DBGridEh1->UpdateFooters();
+}
+
+void TFrmDayStat::BtChartClick() {
+    ShowGoodsStatChart(this, *ADOQueryBill, QStringLiteral("cdate"), QStringLiteral("OutQty"),
+                       QStringLiteral("OutSum"), QStringLiteral("GrossSum"));
+}
+
+TFrmMonSaleStat::TFrmMonSaleStat(QWidget* parent) : TLedgerWindow(parent) {
+    setObjectName(QStringLiteral("FrmMonsaleStat"));
+    GroupBox1->hide();
+    fsHideFind(*this);
+    BtChart = fsToolButton(*this, "BtChart", QStringLiteral(" 图形(&C)"), QStringLiteral("图形"));
+    FooterFields = {QStringLiteral("OutQty"), QStringLiteral("OutSum"), QStringLiteral("GrossSum")};
+    connect(BtChart, &QToolButton::clicked, this,
+            [this] { runAction([this] { BtChartClick(); }); });
+}
+
+void TFrmMonSaleStat::InitForm() {
+    TLedgerWindow::InitForm();
+    HelpPage = QStringLiteral("tjfxbb.htm");
+    DateCaption = QStringLiteral("年份: %1").arg(fsBusinessDate().year());
+    LbCaption->setText(DateCaption);
+    if (CheckRight(ModuleCode, QStringLiteral("RBrow"), true)) RunQuery();
+}
+
+void TFrmMonSaleStat::RunQuery() {
+    ADOQueryBill->close();
+    ADOQueryBill->setSort(QString());
+    ADOQueryBill->setPageSize(0);
+    ADOQueryBill->setRowKey({});
+    StkStatMonth(*ADOQueryBill, fsBusinessDate());
+    DBGridEh1->UpdateFooters();
+}
+
+void TFrmMonSaleStat::BtChartClick() {
+    ShowGoodsStatChart(this, *ADOQueryBill, QStringLiteral("cMonth"), QStringLiteral("OutQty"),
+                       QStringLiteral("OutSum"), QStringLiteral("GrossSum"));
+}
+
+// ---------------------------------------------------------------- period analyses
+
+TFrmPeriodStatement::TFrmPeriodStatement(const QString& lookCaption, QWidget* parent)
+    : TLedgerWindow(parent) {
+    DateFrom = AddDate(QStringLiteral("DateFrom"), QStringLiteral("日期从："));
+    DateTo = AddDate(QStringLiteral("DateTo"), QStringLiteral("到"));
+    BitBtn1 = AddButton(QStringLiteral("BitBtn1"), QStringLiteral("查询"));
+    BtLook = AddToolButton("BtLook", lookCaption, QStringLiteral("双击查看明细帐"));
+    DBGridEh1->setToolTip(QStringLiteral("双击查看明细帐"));
+    fsHideFind(*this);
+    LbCaption->hide();
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { runAction([this] { BtFindClick(); }); });
+}
+
+void TFrmPeriodStatement::InitForm() {
+    TLedgerWindow::InitForm();
+    HelpPage = QStringLiteral("tjfxbb.htm");
+    DateFrom->setDate(fsMonthStart());
+    DateTo->setDate(fsBusinessDate());
+    DateCaption = DatesCaption(DateFrom->date(), DateTo->date());
+    RunQuery();
+}
+
+void TFrmPeriodStatement::BtFindClick() {
+    if (!CheckRight(ModuleCode, QStringLiteral("Rbrow"), true)) return;
+    DateCaption = DatesCaption(DateFrom->date(), DateTo->date());
+    RunQuery();
+}
+
+void TFrmPeriodStatement::RunQuery() {
+    const QDate from = DateFrom->date(), to = DateTo->date();
+    TFrmShowMess wait;
+    wait.ShowNow();
+    // The lines are shown only when all are computed; an error keeps the shown ones.
+    const QList<StatLine> lines = Compute(from, to);
+    OpenComputed(StatLinesSql(DMData().ADOConnection1().dialect(), lines));
+    shownFrom_ = from;
+    shownTo_ = to;
+}
+
+QString TFrmPeriodStatement::CurrentItem() const {
+    if (!ADOQueryBill->active() || ADOQueryBill->isEmpty()) return {};
+    return ADOQueryBill->fieldByName(QStringLiteral("ItemName")).asString();
+}
+
+TFrmMonGainStat1::TFrmMonGainStat1(QWidget* parent)
+    : TFrmPeriodStatement(QStringLiteral("明细帐本(&L)"), parent) {
+    setObjectName(QStringLiteral("FrmMonGainstat1"));
+    connect(BtLook, &QToolButton::clicked, this, [this] { runAction([this] { BtLookClick(); }); });
+}
+
+QList<StatLine> TFrmMonGainStat1::Compute(const QDate& from, const QDate& to) {
+    return OperatingResult(DMData().ADOConnection1(), from, to);
+}
+
+TFrmMonGainDlt* TFrmMonGainStat1::BtLookClick() {
+    const QString item = CurrentItem();
+    if (item.isEmpty()) return nullptr;
+    if (IsGainGroupLine(item)) {
+        ui::ShowInfo(QStringLiteral("请先选择明细类!"), this);
+        return nullptr;
+    }
+    TFrmMain* main = FrmMain();
+    if (!main) return nullptr;
+    auto* detail =
+        qobject_cast<TFrmMonGainDlt*>(main->ShowMDIChild(QStringLiteral("TFrmMonGainDlt")));
+    if (!detail) return nullptr;
+    detail->ShowLine(item, ShownFrom(), ShownTo());
+    return detail;
+}
+
+TFrmMonGainDlt::TFrmMonGainDlt(QWidget* parent) : TLedgerWindow(parent) {
+    setObjectName(QStringLiteral("FrmMonGainDlt"));
+    GroupBox1->hide();
+    fsHideFind(*this);
+    BtLook = AddToolButton("BtLook", QStringLiteral("查看单据(&L)"), QStringLiteral("查看单据"));
+    DBGridEh1->setToolTip(QStringLiteral("双击查看单据"));
+    FooterFields = {QStringLiteral("AddSum"), QStringLiteral("DecSum")};
+    connect(BtLook, &QToolButton::clicked, this, [this] { runAction([this] { BtLookClick(); }); });
+}
+
+void TFrmMonGainDlt::InitForm() {
+    TLedgerWindow::InitForm();
+    HelpPage = QStringLiteral("tjfxbb.htm");
+}
+
+bool TFrmMonGainDlt::ShowLine(const QString& caption, const QDate& from, const QDate& to) {
+    DateCaption = DatesCaption(from, to);
+    LbCaption->setText(DateCaption);
+    LedgerSql sql;
+    if (!GainDetailSql(DMData().ADOConnection1(), caption, from, to, &sql)) return false;
+    CondText = caption.trimmed();
+    OpenComputed(sql);
+    return true;
+}
+
+void TFrmMonGainDlt::BtLookClick() {
+    DrillDownRow(*ADOQueryBill, DrillRequest(GainDetailKinds()), QStringLiteral("BillNo"));
+}
+
+TFrmMonAcctStat1::TFrmMonAcctStat1(QWidget* parent)
+    : TFrmPeriodStatement(QStringLiteral("明细帐本"), parent) {
+    setObjectName(QStringLiteral("FrmMonAcctStat1"));
+    connect(BtLook, &QToolButton::clicked, this, [this] { runAction([this] { BtLookClick(); }); });
+}
+
+QList<StatLine> TFrmMonAcctStat1::Compute(const QDate& from, const QDate& to) {
+    return AssetsAndLiabilities(DMData().ADOConnection1(), from, to);
+}
+
+TFrmBaseD* TFrmMonAcctStat1::BtLookClick() {
+    const QString item = CurrentItem();
+    if (item.isEmpty()) return nullptr;
+    const QDate from = ShownFrom(), to = ShownTo();
+    const QVariantMap dates{{QStringLiteral("DateFrom"), from}, {QStringLiteral("DateTo"), to}};
+    if (item == QString::fromUtf8(kStockLine)) {
+        TFrmShowMess wait;
+        wait.ShowNow();
+        return RunOpener(QStringLiteral("TFrmStockTotal"), dates);
+    }
+    if (item == QString::fromUtf8(kFixLine)) return RunOpener(QStringLiteral("TFrmFixMat"), dates);
+    if (item == QString::fromUtf8(kBalanceLine)) {
+        ui::ShowInfo(QStringLiteral("请选择明细帐户"), this);
+        return nullptr;
+    }
+    TFrmMain* main = FrmMain();
+    if (!main) return nullptr;
+    for (const auto& [caption, cls, module] :
+         {std::tuple{kGetLine, "TFrmGet", "FrmGet"}, std::tuple{kPayLine, "TFrmPay", "FrmPay"}}) {
+        if (item != QString::fromUtf8(caption)) continue;
+        if (!CheckRight(QString::fromLatin1(module), QStringLiteral("RBrow"), true)) return nullptr;
+        TFrmShowMess wait;
+        wait.ShowNow();
+        auto* summary =
+            qobject_cast<TFrmPartnerSummary*>(main->ShowMDIChild(QString::fromLatin1(cls)));
+        if (summary) summary->ShowFor(from, to);
+        return summary;
+    }
+    // An account's line: its journal for the same dates.
+    if (!CheckRight(QStringLiteral("frmBankDlt"), QStringLiteral("RBrow"), true)) return nullptr;
+    auto* journal = qobject_cast<TFrmBankDlt*>(main->ShowMDIChild(QStringLiteral("TFrmBankDlt")));
+    if (journal) journal->ShowAccount(item, from, to);
+    return journal;
+}
+
+// ---------------------------------------------------------------- registration
+
+void RegisterFinStatForms() {
+    RegisterForm(QStringLiteral("TFrmFareCondDlt"), [] { return new TFrmFareCondDlt; });
+    RegisterForm(QStringLiteral("TFrmInComeCondDlt"), [] { return new TFrmInComeCondDlt; });
+    RegisterForm(QStringLiteral("TFrmFareDlt"), [] { return new TFrmFareDlt; });
+    RegisterForm(QStringLiteral("TFrmInComeDlt"), [] { return new TFrmInComeDlt; });
+    RegisterForm(QStringLiteral("TFrmOutComeDlt"), [] { return new TFrmOutComeDlt; });
+    RegisterForm(QStringLiteral("TFrmFareZong"), [] { return new TFrmFareZong; });
+    RegisterForm(QStringLiteral("TFrmFareDept"), [] { return new TFrmFareDept; });
+    RegisterForm(QStringLiteral("TFrmFareDw"), [] { return new TFrmFareDw; });
+    RegisterForm(QStringLiteral("TFrmFareOpr"), [] { return new TFrmFareOpr; });
+    RegisterForm(QStringLiteral("TFrmMonStat"), [] { return new TFrmMonStat; });
+    RegisterForm(QStringLiteral("TFrmMonGainStat"), [] { return new TFrmMonGainStat; });
+    RegisterForm(QStringLiteral("TFrmMonAcctStat"), [] { return new TFrmMonAcctStat; });
+    RegisterForm(QStringLiteral("TFrmDayStat"), [] { return new TFrmDayStat; });
+    RegisterForm(QStringLiteral("TFrmMonSaleStat"), [] { return new TFrmMonSaleStat; });
+    RegisterForm(QStringLiteral("TFrmMonGainStat1"), [] { return new TFrmMonGainStat1; });
+    RegisterForm(QStringLiteral("TFrmMonGainDlt"), [] { return new TFrmMonGainDlt; });
+    RegisterForm(QStringLiteral("TFrmMonAcctStat1"), [] { return new TFrmMonAcctStat1; });
+    RegisterForm(QStringLiteral("TFrmBaseChart"), [] { return new TFrmBaseChart; });
+    RegisterForm(QStringLiteral("TFrmGoodsStatChart"), [] { return new TFrmGoodsStatChart; });
+    // The rankings of the sales queries draw their result through this chart:
+    // "Rows" the result (a db::DataSet*), the four column names.
+    RegisterOpener(QStringLiteral("TFrmGoodsStatChart"), [](const QVariantMap& a) -> TFrmBaseD* {
+        auto* rows =
+            reinterpret_cast<db::DataSet*>(a.value(QStringLiteral("Rows")).value<quintptr>());
+        if (!rows) return nullptr;
+        ShowGoodsStatChart(
+            qobject_cast<QWidget*>(a.value(QStringLiteral("Owner")).value<QObject*>()), *rows,
+            a.value(QStringLiteral("LabelField")).toString(),
+            a.value(QStringLiteral("QtyField")).toString(),
+            a.value(QStringLiteral("SumField")).toString(),
+            a.value(QStringLiteral("GainField")).toString());
+        return nullptr;
+    });
+}
+
+}  // namespace erp::finq

@@ -1,0 +1,371 @@
+// The statistics windows as a new user meets them (offscreen, by component
+// name, message boxes scripted): the chart dialog of each opener, the
+// operating result down to its detail and a voucher, the assets and
+// liabilities down to the ledgers, the expense ledger's dialog, a cross
+// table and its ledger, the month viewers, and refused rights.
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPieSeries>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "finqueries/ChartDialogs.h"
+#include "finqueries/FinStatWindows.h"
+#include "finqueries/LedgerWindows.h"
+#include "frame/DrillDown.h"
+#include "frame/MainMenu.h"
+#include "frame/uDMData.h"
+#include "frame/uFunction.h"
+#include "frame/uLogin.h"
+#include "frame/uMain.h"
+#include "frame/uSysDate.h"
+#include "funds/FundForms.h"
+#include "platform/db/SqlQuery.h"
+#include "tests/finqueries/FinStatFixture.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "zdlib/core/uZdMemTable.h"
+
+namespace erp::finq_test {
+namespace {
+
+class FinStatWindowsTest : public FinStatFixture {
+  protected:
+    void SetUp() override {
+        FinStatFixture::SetUp();
+        if (IsSkipped()) return;
+        Rt().UseCode = QStringLiteral("Admin");
+        Rt().UseName = QStringLiteral("系统管理员");
+        SetDMData(std::make_unique<TDMData>(openAnother()));
+        ClearMenuRegistrations();
+        funds::RegisterFundForms();
+        finq::RegisterFinQueryForms();
+        finq::RegisterFinStatForms();
+        main_ = std::make_unique<TFrmMain>();
+        main_->resize(1100, 760);
+        dialogs_.onDialog([](QDialog* d) {
+            auto* login = qobject_cast<TFrmLogin*>(d);
+            if (!login) return int(QDialog::Rejected);
+            login->CmbId->setEditText(QStringLiteral("Admin"));
+            login->BitBtn1->click();
+            return login->result();
+        });
+        dialogs_.onDialog([](QDialog* d) {
+            auto* date = qobject_cast<TFrmSysDate*>(d);
+            if (!date) return int(QDialog::Rejected);
+            date->DTPDate->setDate(QDate(2026, 12, 14));
+            date->BitBtn1->click();
+            return date->result();
+        });
+        main_->show();
+        ASSERT_TRUE(dialogs_.allAnswersUsed());
+        workedMonth();
+    }
+    void TearDown() override {
+        if (!IsSkipped()) {
+            for (QMdiSubWindow* frame : main_->MdiArea->subWindowList()) delete frame;
+            main_.reset();
+            ClearMenuRegistrations();
+            ClearDrillOpeners();
+            SetDMData(nullptr);
+        }
+        FinStatFixture::TearDown();
+    }
+    template <class T>
+    T* open(const char* formClass) {
+        return qobject_cast<T*>(main_->ShowMDIChild(QString::fromLatin1(formClass)));
+    }
+    static QStringList column(db::DataSet& rows, const char* field) {
+        QStringList out;
+        for (rows.first(); !rows.eof(); rows.next())
+            out << rows.fieldByName(QString::fromLatin1(field)).asString();
+        rows.first();
+        return out;
+    }
+    void refuse(const char* module) {
+        const QString id = QString::fromLatin1(module);
+        conn().execute(
+            QStringLiteral("DELETE FROM UserModule WHERE UseCode = 'Admin' AND ModuleId = ?"),
+            {id});
+        conn().execute(QStringLiteral("INSERT INTO UserModule (UseCode, ModuleId, RBrow) VALUES "
+                                      "('Admin', ?, 'ㄨ')"),
+                       {id});
+    }
+    static void goTo(db::DataSet& rows, const char* field, const QString& value) {
+        for (rows.first(); !rows.eof(); rows.next())
+            if (rows.fieldByName(QString::fromLatin1(field)).asString() == value) return;
+        ADD_FAILURE() << "no row " << value.toStdString();
+    }
+
+    std::unique_ptr<TFrmMain> main_;
+    test::ScriptedDialogs dialogs_;
+};
+
+TEST_P(FinStatWindowsTest, ChartOfTheDailyStatistics) {
+    auto* days = open<finq::TFrmDayStat>("TFrmDayStat");
+    ASSERT_NE(days, nullptr);
+    EXPECT_EQ(days->ADOQueryBill->recordCount(), 14);  // the month so far, without a click
+    finq::TFrmGoodsStatChart* chart = nullptr;
+    dialogs_.onDialog([&](QDialog* d) {
+        chart = qobject_cast<finq::TFrmGoodsStatChart*>(d);
+        if (!chart) return int(QDialog::Rejected);
+        // First a pie of the quantities, nothing chosen in the box; the day of
+        // the return (negative) and the days without sales are no slice.
+        EXPECT_EQ(chart->CmbItem->currentIndex(), -1);
+        EXPECT_EQ(chart->CmbItem->count(), 3);
+        auto* pie = qobject_cast<QPieSeries*>(chart->DBChart->series().value(0));
+        EXPECT_NE(pie, nullptr);
+        if (pie) {
+            EXPECT_EQ(pie->count(), 2);
+            EXPECT_EQ(pie->slices().value(0)->label(), QStringLiteral("2026-12-02 92.3%"));
+        }
+        EXPECT_EQ(chart->LbLeftOut->text(), QStringLiteral("未画出(非正数): 2026-12-04"));
+        // "柱形" then "金额": a bar chart of the amounts, shares on the labels.
+        chart->SbtType2->click();
+        chart->CmbItem->setCurrentIndex(1);
+        EXPECT_EQ(chart->ChartKind, 2);
+        EXPECT_EQ(chart->ValueField, QStringLiteral("OutSum"));
+        auto* bars = qobject_cast<QBarSeries*>(chart->DBChart->series().value(0));
+        EXPECT_NE(bars, nullptr);
+        if (bars) {
+            EXPECT_DOUBLE_EQ(bars->barSets().value(0)->at(1), 1180);
+        }
+        auto* axis = qobject_cast<QBarCategoryAxis*>(chart->DBChart->axes(Qt::Horizontal).value(0));
+        EXPECT_NE(axis, nullptr);
+        if (axis) {
+            EXPECT_EQ(axis->categories().value(1), QStringLiteral("2026-12-02 104.4%"));
+        }
+        // "毛利" in the same kind; typed text keeps the column; "线形".
+        chart->CmbItem->setCurrentIndex(2);
+        EXPECT_EQ(chart->ValueField, QStringLiteral("GrossSum"));
+        EXPECT_EQ(chart->ChartKind, 2);
+        chart->CmbItem->setEditText(QStringLiteral("其他"));
+        EXPECT_EQ(chart->ValueField, QStringLiteral("GrossSum"));
+        chart->SbtType3->click();
+        EXPECT_NE(qobject_cast<QLineSeries*>(chart->DBChart->series().value(0)), nullptr);
+        chart->BtExit->click();
+        return int(QDialog::Rejected);
+    });
+    days->BtChart->click();
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(days->ADOQueryBill->recNo(), 1) << "the grid's row stays";
+
+    // An empty range: an empty chart; an all-zero column: a pie with no slice.
+    days->DateFrom->setDate(QDate(2026, 12, 15));
+    days->DateTo->setDate(QDate(2026, 12, 14));
+    days->BtFind->click();
+    EXPECT_EQ(days->ADOQueryBill->recordCount(), 0);
+    days->DateFrom->setDate(QDate(2026, 10, 1));
+    days->DateTo->setDate(QDate(2026, 10, 3));
+    days->BtFind->click();
+    ASSERT_EQ(days->ADOQueryBill->recordCount(), 3);
+    dialogs_.onDialog([&](QDialog* d) {
+        auto* c = qobject_cast<finq::TFrmGoodsStatChart*>(d);
+        auto* pie = c ? qobject_cast<QPieSeries*>(c->DBChart->series().value(0)) : nullptr;
+        EXPECT_NE(pie, nullptr);
+        if (pie) {
+            EXPECT_EQ(pie->count(), 0);
+        }
+        return int(QDialog::Rejected);
+    });
+    days->BtChart->click();
+    EXPECT_TRUE(dialogs_.allAnswersUsed());
+
+    // The yearly statistics: twelve months of the business date's year.
+    auto* year = open<finq::TFrmMonSaleStat>("TFrmMonSaleStat");
+    ASSERT_NE(year, nullptr);
+    EXPECT_EQ(column(*year->ADOQueryBill, "cMonth").size(), 12);
+}
+
+TEST_P(FinStatWindowsTest, OperatingResultToItsDetail) {
+    auto* result = open<finq::TFrmMonGainStat1>("TFrmMonGainStat1");
+    ASSERT_NE(result, nullptr);
+    // The current month at once.
+    const QStringList items = column(*result->ADOQueryBill, "ItemName");
+    ASSERT_EQ(items.size(), 19);
+    EXPECT_EQ(result->DateFrom->date(), QDate(2026, 12, 1));
+    goTo(*result->ADOQueryBill, "ItemName", QStringLiteral("【利润】"));
+    EXPECT_DOUBLE_EQ(result->ADOQueryBill->fieldByName(QStringLiteral("ItemSum")).asFloat(),
+                     469.75);
+    // Group lines have no detail.
+    for (const char* group : {"【收入类】", "     [商品类其他支出]"}) {
+        goTo(*result->ADOQueryBill, "ItemName", QString::fromUtf8(group));
+        dialogs_.clear();
+        EXPECT_EQ(result->BtLookClick(), nullptr);
+        EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("请先选择明细类!"));
+    }
+    // A detail line uses the dates of the figures shown, not pickers changed since.
+    result->DateFrom->setDate(QDate(2026, 11, 1));
+    goTo(*result->ADOQueryBill, "ItemName", QStringLiteral("     [费用支出]"));
+    finq::TFrmMonGainDlt* detail = result->BtLookClick();
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->LbCaption->text(), QStringLiteral("日期: 从2026-12-01 到 2026-12-14"));
+    EXPECT_EQ(column(*detail->ADOQueryBill, "BillNo"),
+              (QStringList{QStringLiteral("FY261203001"), QStringLiteral("FY261207001")}));
+    // A row opens its voucher read-only.
+    detail->BtLook->click();
+    auto* voucher = qobject_cast<TFrmBaseD*>(main_->MdiArea->activeSubWindow()->widget());
+    ASSERT_NE(voucher, nullptr);
+    EXPECT_EQ(voucher->objectName(), QStringLiteral("frmOtherFare"));
+    // "查询" takes the pickers: November and December.
+    result->BitBtn1->click();
+    goTo(*result->ADOQueryBill, "ItemName", QStringLiteral("     [费用支出]"));
+    EXPECT_DOUBLE_EQ(result->ADOQueryBill->fieldByName(QStringLiteral("ItemSum")).asFloat(), 117);
+    // A refused right keeps the figures.
+    refuse("FrmMonGainstat1");
+    result->DateFrom->setDate(QDate(2026, 12, 10));
+    result->BitBtn1->click();
+    goTo(*result->ADOQueryBill, "ItemName", QStringLiteral("     [费用支出]"));
+    EXPECT_DOUBLE_EQ(result->ADOQueryBill->fieldByName(QStringLiteral("ItemSum")).asFloat(), 117);
+}
+
+TEST_P(FinStatWindowsTest, AssetsToTheirLedgers) {
+    auto* assets = open<finq::TFrmMonAcctStat1>("TFrmMonAcctStat1");
+    ASSERT_NE(assets, nullptr);
+    EXPECT_EQ(column(*assets->ADOQueryBill, "ItemName").size(), 7);
+    goTo(*assets->ADOQueryBill, "ItemName", QString::fromUtf8(finq::kBalanceLine));
+    dialogs_.clear();
+    EXPECT_EQ(assets->BtLookClick(), nullptr);
+    EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("请选择明细帐户"));
+    // An account's line: its journal for the same dates.
+    goTo(*assets->ADOQueryBill, "ItemName", QStringLiteral("A1"));
+    auto* journal = qobject_cast<finq::TFrmBankDlt*>(assets->BtLookClick());
+    ASSERT_NE(journal, nullptr);
+    EXPECT_EQ(journal->DateFrom->date(), QDate(2026, 12, 1));
+    EXPECT_EQ(journal->EditAccount->text(), QStringLiteral("A1"));
+    // Receivables: the customers' summary, its footer the line's end.
+    goTo(*assets->ADOQueryBill, "ItemName", QString::fromUtf8(finq::kGetLine));
+    auto* summary = qobject_cast<finq::TFrmGet*>(assets->BtLookClick());
+    ASSERT_NE(summary, nullptr);
+    double owed = 0;
+    for (summary->ADOQueryBill->first(); !summary->ADOQueryBill->eof();
+         summary->ADOQueryBill->next())
+        owed += summary->ADOQueryBill->fieldByName(QStringLiteral("Thisnotpay")).asFloat();
+    EXPECT_DOUBLE_EQ(owed, 1800.5);
+}
+
+TEST_P(FinStatWindowsTest, ExpenseLedgerAndCrossTable) {
+    // The dialog: each input and the lines it finds.
+    const struct {
+        const char* clerk;
+        const char* clerkCode;  // chosen through the lookup
+        const char* item;
+        const char* dept;
+        const char* partner;
+        const char* partnerCode;
+        QStringList bills;
+    } cases[] = {
+        {"", "", "", "", "", "", {"FY261203001", "FY261203001", "FY261207001"}},
+        {"李四", "", "", "", "", "", {"FY261207001"}},  // typed by name
+        {"张三", "E1", "", "", "", "", {"FY261203001", "FY261203001"}},
+        {"", "", "办公费", "", "", "", {"FY261203001"}},
+        {"", "", "", "D1", "", "", {"FY261203001", "FY261203001"}},
+        {"", "", "", "", "华东商行", "C2", {"FY261207001"}},         // two partners of one name
+        {"", "", "", "", "C1", "", {"FY261203001", "FY261203001"}},  // retyped code
+    };
+    auto* ledger = open<finq::TFrmFareDlt>("TFrmFareDlt");
+    ASSERT_NE(ledger, nullptr);
+    for (const auto& c : cases) {
+        dialogs_.onDialog([&](QDialog* d) {
+            auto* dlg = qobject_cast<finq::TFrmFareCondDlt*>(d);
+            if (!dlg) return int(QDialog::Rejected);
+            dlg->EditOperationer->setText(QString::fromUtf8(c.clerk));
+            TFrmBaseCond::SetEditCode(dlg->EditOperationer, QString::fromLatin1(c.clerkCode));
+            dlg->EditFare->setText(QString::fromUtf8(c.item));
+            dlg->EditDept->setText(QString::fromLatin1(c.dept));
+            dlg->EditClient->setText(QString::fromUtf8(c.partner));
+            TFrmBaseCond::SetEditCode(dlg->EditClient, QString::fromLatin1(c.partnerCode));
+            dlg->BtConfirm->click();
+            return dlg->result();
+        });
+        ledger->BtFind->click();
+        QStringList bills = column(*ledger->ADOQueryBill, "FundBillNo");
+        bills.sort();
+        EXPECT_EQ(bills, c.bills) << c.clerk << c.item << c.dept << c.partner;
+    }
+    // A cancelled dialog keeps the rows.
+    const int shown = ledger->ADOQueryBill->recordCount();
+    dialogs_.onDialog([](QDialog*) { return int(QDialog::Rejected); });
+    ledger->BtFind->click();
+    EXPECT_EQ(ledger->ADOQueryBill->recordCount(), shown);
+
+    // The department table: its "查看明细" lists the lines of the row's "合计".
+    auto* cross = open<finq::TFrmFareDept>("TFrmFareDept");
+    ASSERT_NE(cross, nullptr);
+    dialogs_.onDialog([](QDialog* d) {
+        auto* dlg = qobject_cast<finq::TFrmFareCondDlt*>(d);
+        if (!dlg) return int(QDialog::Rejected);
+        dlg->BtConfirm->click();
+        return dlg->result();
+    });
+    cross->BtFind->click();
+    ASSERT_EQ(cross->TblMain->recordCount(), 3);
+    cross->TblMain->locate(QStringLiteral("费用类型"), QStringLiteral("差旅费"));
+    EXPECT_DOUBLE_EQ(cross->TblMain->fieldByName(QStringLiteral("其他")).asFloat(), -10);
+    EXPECT_DOUBLE_EQ(cross->TblMain->fieldByName(QStringLiteral("合计")).asFloat(), 90);
+    TMDIBaseQuery* lines = cross->BtLookClick();
+    ASSERT_NE(lines, nullptr);
+    double sum = 0;
+    for (lines->ADOQueryBill->first(); !lines->ADOQueryBill->eof(); lines->ADOQueryBill->next())
+        sum += lines->ADOQueryBill->fieldByName(QStringLiteral("ItemSum")).asFloat();
+    EXPECT_DOUBLE_EQ(sum, 90);
+    EXPECT_TRUE(lines->CondText.endsWith(QStringLiteral(" 费用类型:差旅费")));
+    // A cancelled dialog keeps the table.
+    dialogs_.onDialog([](QDialog*) { return int(QDialog::Rejected); });
+    cross->BtFind->click();
+    EXPECT_EQ(cross->TblMain->recordCount(), 3);
+}
+
+TEST_P(FinStatWindowsTest, MonthViewers) {
+    exec(
+        "INSERT INTO MonStat (Years, Months, Dates, OutSum) VALUES (2025, 12, '2025-12-31', 5), "
+        "(2026, 11, '2026-11-30', 7), (2026, 10, '2026-10-31', 3)");
+    auto* viewer = open<finq::TFrmMonStat>("TFrmMonStat");
+    ASSERT_NE(viewer, nullptr);
+    // Every closed month although the edits show the current one.
+    EXPECT_EQ(viewer->EditYear->text(), QStringLiteral("2026"));
+    EXPECT_EQ(viewer->ADOQueryBill->recordCount(), 3);
+    const struct {
+        const char* year;
+        const char* month;
+        int rows;
+        const char* cond;
+    } cases[] = {
+        {"2026", "", 2, "年份:2026  "},
+        {"", "12", 1, "月份:12  "},
+        {"", "", 3, ""},
+        {"2026", "11", 1, "年份:2026  月份:11  "},
+    };
+    for (const auto& c : cases) {
+        viewer->EditYear->setText(QString::fromLatin1(c.year));
+        viewer->EditMonth->setText(QString::fromLatin1(c.month));
+        viewer->BitBtn1->click();
+        EXPECT_EQ(viewer->ADOQueryBill->recordCount(), c.rows) << c.year << "/" << c.month;
+        EXPECT_EQ(viewer->CondText, QString::fromUtf8(c.cond));
+    }
+    // Out of range: told, the rows stay.
+    viewer->EditYear->setText(QString());
+    viewer->EditMonth->setText(QStringLiteral("13"));
+    dialogs_.clear();
+    viewer->BitBtn1->click();
+    EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("月份应在1到12之间!"));
+    EXPECT_EQ(viewer->ADOQueryBill->recordCount(), 1);
+    // No closed month: empty viewers.
+    auto* gain = open<finq::TFrmMonGainStat>("TFrmMonGainStat");
+    ASSERT_NE(gain, nullptr);
+    EXPECT_EQ(gain->ADOQueryBill->recordCount(), 0);
+}
+
+ERP_ON_BOTH_ENGINES(FinStatWindowsTest);
+
+}  // namespace
+}  // namespace erp::finq_test
