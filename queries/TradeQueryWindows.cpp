@@ -273,6 +273,9 @@ TTradeQueryWindow::TTradeQueryWindow(const TradeWindowDef& def, QWidget* parent)
     }
     if (def.kind == K::GainLines || def.kind == K::GainSummary || def.kind == K::Ranking)
         FooterFields << QStringLiteral("GainSum") << QStringLiteral("CostSum");
+    if (def.kind == K::BackStat)
+        FooterFields << QStringLiteral("OutQty") << QStringLiteral("OutSum")
+                     << QStringLiteral("InQty") << QStringLiteral("InSum");
     if (def.kind == K::Performance)
         FooterFields << QStringLiteral("SaleSum") << QStringLiteral("NotPaySum")
                      << QStringLiteral("PaySum") << QStringLiteral("CostSum")
