@@ -403,51 +403,55 @@ void TFrmOrderOut::BtOrderClick() {
 
 // ---------------------------------------------------------------- quotations
 
-TFrmBillInbj::TFrmBillInbj(QWidget* parent) : TOrderBillForm(TradeDoc::QuoteIn, parent) {
-    setObjectName(QStringLiteral("frmBillInbj"));
-    setWindowTitle(QStringLiteral("采购报价单"));
+namespace {
+
+// What tells the two quotations apart: their window and the order they turn into.
+struct QuoteTexts {
+    const char* objectName;
+    const char* title;
+    const char* convertCaption;
+    const char* targetClass;
+    const char* targetModule;
+};
+
+const QuoteTexts& quoteTexts(TradeDoc doc) {
+    static const QuoteTexts purchase{"frmBillInbj", "采购报价单", "生成进货订单(&O)", "TFrmOrderIn",
+                                     "FrmOrderIn"};
+    static const QuoteTexts sales{"frmBillOutBj", "销售报价单", "生成销售订单(&O)", "TFrmOrderOut",
+                                  "FrmOrderOut"};
+    return doc == TradeDoc::QuoteIn ? purchase : sales;
+}
+
+}  // namespace
+
+TQuoteBillForm::TQuoteBillForm(TradeDoc doc, QWidget* parent) : TOrderBillForm(doc, parent) {
+    const QuoteTexts& t = quoteTexts(doc);
+    setObjectName(QString::fromLatin1(t.objectName));
+    setWindowTitle(QString::fromUtf8(t.title));
     auto* tools = static_cast<QHBoxLayout*>(Panel5->layout());
     BtConvert =
-        orderToolButton(Panel5, QStringLiteral("BtToOrder"), QStringLiteral("生成进货订单(&O)"));
+        orderToolButton(Panel5, QStringLiteral("BtToOrder"), QString::fromUtf8(t.convertCaption));
     tools->insertWidget(tools->indexOf(Btprice) + 1, BtConvert);
     connect(BtConvert, &QToolButton::clicked, this,
             [this] { runAction([this] { BtConvertClick(); }); });
 }
 
-void TFrmBillInbj::BtConvertClick() {
+void TQuoteBillForm::BtConvertClick() {
+    const QuoteTexts& t = quoteTexts(doc());
     ConvertInto(
-        QStringLiteral("TFrmOrderIn"), QStringLiteral("FrmOrderIn"),
+        QString::fromLatin1(t.targetClass), QString::fromLatin1(t.targetModule),
         QStringLiteral("单号不存在,请先保存!"),
-        [](TTradeBillForm& t, const StoredOrderHeader& h) {
-            t.SetOriginal(h.originalNo);
-            t.SetPartner(h.partnerId, h.partnerName);
-            t.SetClerk(h.clerkId, h.clerkName);
+        [](TTradeBillForm& target, const StoredOrderHeader& h) {
+            target.SetOriginal(h.originalNo);
+            target.SetPartner(h.partnerId, h.partnerName);
+            target.SetClerk(h.clerkId, h.clerkName);
         },
         {}, QStringLiteral("BjNo"));
 }
 
-TFrmBillOutBj::TFrmBillOutBj(QWidget* parent) : TOrderBillForm(TradeDoc::QuoteOut, parent) {
-    setObjectName(QStringLiteral("frmBillOutBj"));
-    setWindowTitle(QStringLiteral("销售报价单"));
-    auto* tools = static_cast<QHBoxLayout*>(Panel5->layout());
-    BtConvert =
-        orderToolButton(Panel5, QStringLiteral("BtToOrder"), QStringLiteral("生成销售订单(&O)"));
-    tools->insertWidget(tools->indexOf(Btprice) + 1, BtConvert);
-    connect(BtConvert, &QToolButton::clicked, this,
-            [this] { runAction([this] { BtConvertClick(); }); });
-}
+TFrmBillInbj::TFrmBillInbj(QWidget* parent) : TQuoteBillForm(TradeDoc::QuoteIn, parent) {}
 
-void TFrmBillOutBj::BtConvertClick() {
-    ConvertInto(
-        QStringLiteral("TFrmOrderOut"), QStringLiteral("FrmOrderOut"),
-        QStringLiteral("单号不存在,请先保存!"),
-        [](TTradeBillForm& t, const StoredOrderHeader& h) {
-            t.SetOriginal(h.originalNo);
-            t.SetPartner(h.partnerId, h.partnerName);
-            t.SetClerk(h.clerkId, h.clerkName);
-        },
-        {}, QStringLiteral("BjNo"));
-}
+TFrmBillOutBj::TFrmBillOutBj(QWidget* parent) : TQuoteBillForm(TradeDoc::QuoteOut, parent) {}
 
 // ---------------------------------------------------------------- main menu
 

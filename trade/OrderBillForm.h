@@ -95,20 +95,25 @@ class TFrmOrderOut : public TOrderBillForm {
     void BtOrderClick() override;
 };
 
-class TFrmBillInbj : public TOrderBillForm {
+// The two quotations: one window each, their conversion into an order.
+class TQuoteBillForm : public TOrderBillForm {
     Q_OBJECT
   public:
-    explicit TFrmBillInbj(QWidget* parent = nullptr);
-    // "生成进货订单(&O)"
+    TQuoteBillForm(TradeDoc doc, QWidget* parent = nullptr);
+    // "生成进货订单(&O)" / "生成销售订单(&O)"
     void BtConvertClick() override;
 };
 
-class TFrmBillOutBj : public TOrderBillForm {
+class TFrmBillInbj : public TQuoteBillForm {
+    Q_OBJECT
+  public:
+    explicit TFrmBillInbj(QWidget* parent = nullptr);
+};
+
+class TFrmBillOutBj : public TQuoteBillForm {
     Q_OBJECT
   public:
     explicit TFrmBillOutBj(QWidget* parent = nullptr);
-    // "生成销售订单(&O)"
-    void BtConvertClick() override;
 };
 
 // The main-menu item "采购订单": with IfAutoOrd on and goods short, the
