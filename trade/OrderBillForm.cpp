@@ -179,14 +179,10 @@ bool TOrderBillForm::CanDeleteBill() {
 }
 
 void TOrderBillForm::BtEditClick() {
-    const QString no = EditNo->text().trimmed();
-    if (!no.isEmpty() && no != kOrderNewBill) {
-        const DocRefusal r = CanModifyOrder(DMData().ADOConnection1(), orderKind(), no);
-        if (r) {
-            ShowRefusal(r);
-            return;
-        }
-    }
+    if (StoredRefused([this](const QString& no) {
+            return CanModifyOrder(DMData().ADOConnection1(), orderKind(), no);
+        }))
+        return;
     TMDIBaseBill::BtEditClick();
     EditPartner->setFocus();
 }

@@ -18,14 +18,11 @@
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Dialogs.h"
 #include "trade/uFindSourceBill.h"
-#include "trade/uInputCostPrice.h"
 #include "zdlib/DBGrid.h"
 
 namespace erp::trade {
 
 namespace {
-
-const QString kReturnNewBill = QStringLiteral("新单");
 
 QLabel* returnLabel(QWidget* parent, const char* name, const QString& caption) {
     auto* l = new QLabel(caption, parent);
@@ -139,14 +136,10 @@ void TReturnBillForm::BtAddClick() {
 }
 
 void TReturnBillForm::BtEditClick() {
-    const QString no = EditNo->text().trimmed();
-    if (!no.isEmpty() && no != kReturnNewBill) {
-        const DocRefusal r = CanModifyReturn(DMData().ADOConnection1(), returnKind(), no);
-        if (r) {
-            ShowRefusal(r);
-            return;
-        }
-    }
+    if (StoredRefused([this](const QString& no) {
+            return CanModifyReturn(DMData().ADOConnection1(), returnKind(), no);
+        }))
+        return;
     TMDIBaseBill::BtEditClick();
     if (EditState != Modify) return;
     EditPartner->setFocus();
@@ -157,14 +150,10 @@ void TReturnBillForm::BtEditClick() {
 
 void TReturnBillForm::BtCopyClick() {
     if (!AdoqBillMast->active()) return;
-    const QString no = EditNo->text().trimmed();
-    if (!no.isEmpty() && no != kReturnNewBill) {
-        const DocRefusal r = CanCopyReturn(DMData().ADOConnection1(), returnKind(), no);
-        if (r) {
-            ShowRefusal(r);
-            return;
-        }
-    }
+    if (StoredRefused([this](const QString& no) {
+            return CanCopyReturn(DMData().ADOConnection1(), returnKind(), no);
+        }))
+        return;
     TMDIBaseBill::BtCopyClick();
     Radio1->setEnabled(true);
     Radio2->setEnabled(true);
@@ -191,38 +180,12 @@ bool TReturnBillForm::ValidateBill() {
     h.Refund = Radio1->isChecked();
     h.AccountNo = EditAccount->text().trimmed();
     returns_->CostPrompts.clear();
-    DocAsk ask;
-    ask.confirmLaterDate = [this](const QString& question) {
-        return ui::AskYesNo(QStringLiteral("提示！"), question, ui::DefaultButton::No, this);
-    };
-    ask.costPrice = [this](const QString& goodsText,
-                           const QString& storageText) -> std::optional<double> {
-        TFrmInputCostPrice prompt(this);
-        prompt.EditGoods->setText(goodsText);
-        prompt.EditStorage->setText(storageText);
-        ui::ExecModal(&prompt);
-        if (!prompt.Confirmed) return std::nullopt;
-        return prompt.CostPrice;
-    };
-    if (AdoqBillDlt->active() && AdoqBillDlt->state() != db::DataSetState::Browse)
-        AdoqBillDlt->post();
+    const DocAsk ask = CheckAsk(true);
     const bool isNew = EditState == Add;
-    DocRefusal r;
-    AdoqBillDlt->disableControls();
-    try {
-        r = returns_->Validate(*AdoqBillDlt, isNew, isNew ? QString() : EditNo->text().trimmed(),
-                               ask);
-    } catch (...) {
-        AdoqBillDlt->enableControls();
-        throw;
-    }
-    AdoqBillDlt->enableControls();
-    if (r) {
-        ShowRefusal(r);
-        return false;
-    }
-    Edit2->setText(QString::number(RoundDigits(Rt().SumDeci, h.TotalSum), 'f', Rt().SumDeci));
-    return true;
+    const QString editNo = isNew ? QString() : EditNo->text().trimmed();
+    return RunLineChecks(
+        [&](db::DataSet& lines) { return returns_->Validate(lines, isNew, editNo, ask); },
+        h.TotalSum);
 }
 
 BillSteps TReturnBillForm::SaveSteps(bool isNew, const QString& billNo) {
@@ -284,26 +247,12 @@ void TReturnBillForm::TakePicked(TFrmFindSourceBill& picker) {
     AdoqBillDlt->open();
     db::DataSet& picked = *picker.AdoqFindDlt;
     if (!picked.active()) return;
-    AdoqBillDlt->disableControls();
-    try {
-        for (picked.first(); !picked.eof(); picked.next()) {
-            db::Field* sel = picked.findField(QStringLiteral("IsSelect"));
-            if (!sel || !sel->asBoolean()) continue;
-            QVariantMap line;
-            for (const char* col : {"GoodsId", "GoodsName", "Unit", "Standard", "Model", "Unit1",
-                                    "QtyRate", "QtyUnit", "StorageNo", "StorageName", "Quantity",
-                                    "Price", "Rebate", "TaxRate", "Factory"})
-                if (db::Field* from = picked.findField(QString::fromLatin1(col)))
-                    line.insert(QString::fromLatin1(col), from->value());
-            line.insert(QStringLiteral("CostPrice"), 0);
-            AppendLine(line);
-        }
-        AdoqBillDlt->first();
-    } catch (...) {
-        AdoqBillDlt->enableControls();
-        throw;
-    }
-    AdoqBillDlt->enableControls();
+    AppendTickedLines(
+        picked,
+        {"GoodsId", "GoodsName", "Unit", "Standard", "Model", "Unit1", "QtyRate", "QtyUnit",
+         "StorageNo", "StorageName", "Quantity", "Price", "Rebate", "TaxRate", "Factory"},
+        QString(), {{QStringLiteral("CostPrice"), 0}});
+    AdoqBillDlt->first();
     RefreshTotals();
 }
 
@@ -315,11 +264,7 @@ bool TReturnBillForm::HeaderKey(QWidget* w, int key) {
             return true;
         }
         if (enter) {
-            LineGrid->setFocus();
-            for (int i = 0; i < LineGrid->Columns()->Count(); ++i)
-                if (LineGrid->Columns()->GetColumn(i)->FieldName().compare(
-                        QStringLiteral("GoodsId"), Qt::CaseInsensitive) == 0)
-                    LineGrid->SetSelectedIndex(i);
+            FocusGoodsColumn();
             return true;
         }
     }

@@ -549,30 +549,30 @@ void TTradeBillForm::ShowRefusal(const TradeRefusal& r) {
     }
 }
 
+bool TTradeBillForm::StoredRefused(const std::function<DocRefusal(const QString&)>& check) {
+    const QString no = EditNo->text().trimmed();
+    if (no.isEmpty() || no == kTradeNewBill) return false;
+    const DocRefusal r = check(no);
+    ShowRefusal(r);
+    return bool(r);
+}
+
 void TTradeBillForm::BtEditClick() {
     // A red reversal, or a document reversed by one, is not changed here.
-    const QString no = EditNo->text().trimmed();
-    if (!no.isEmpty() && no != kTradeNewBill) {
-        const TradeRefusal r = CanModifyTrade(DMData().ADOConnection1(), kind(), no);
-        if (r) {
-            ShowRefusal(r);
-            return;
-        }
-    }
+    if (StoredRefused([this](const QString& no) {
+            return CanModifyTrade(DMData().ADOConnection1(), kind(), no);
+        }))
+        return;
     TMDIBaseBill::BtEditClick();
     EditPartner->setFocus();
 }
 
 void TTradeBillForm::BtCopyClick() {
     if (!AdoqBillMast->active()) return;
-    const QString no = EditNo->text().trimmed();
-    if (!no.isEmpty() && no != kTradeNewBill) {
-        const TradeRefusal r = CanCopyTrade(DMData().ADOConnection1(), kind(), no);
-        if (r) {
-            ShowRefusal(r);
-            return;
-        }
-    }
+    if (StoredRefused([this](const QString& no) {
+            return CanCopyTrade(DMData().ADOConnection1(), kind(), no);
+        }))
+        return;
     TMDIBaseBill::BtCopyClick();
 }
 
@@ -609,33 +609,33 @@ void TTradeBillForm::FillHeader(TradeHeader& h) const {
     h.TotalSum = editValue(Edit2);
 }
 
-bool TTradeBillForm::ValidateBill() {
-    TradeHeader& h = posting_->Header;
-    h = TradeHeader{};
-    FillHeader(h);
-    posting_->CostPrompts.clear();
-    TradeAsk ask;
+DocAsk TTradeBillForm::CheckAsk(bool costPrompt) {
+    DocAsk ask;
     ask.confirmLaterDate = [this](const QString& question) {
         return ui::AskYesNo(QStringLiteral("提示！"), question, ui::DefaultButton::No, this);
     };
-    ask.costPrice = [this](const QString& goodsText,
-                           const QString& storageText) -> std::optional<double> {
-        // The prompt only asks; the save creates the stock row inside its transaction.
-        TFrmInputCostPrice prompt(this);
-        prompt.EditGoods->setText(goodsText);
-        prompt.EditStorage->setText(storageText);
-        ui::ExecModal(&prompt);
-        if (!prompt.Confirmed) return std::nullopt;
-        return prompt.CostPrice;
-    };
+    if (costPrompt)
+        ask.costPrice = [this](const QString& goodsText,
+                               const QString& storageText) -> std::optional<double> {
+            // The prompt only asks; the save creates the stock row inside its transaction.
+            TFrmInputCostPrice prompt(this);
+            prompt.EditGoods->setText(goodsText);
+            prompt.EditStorage->setText(storageText);
+            ui::ExecModal(&prompt);
+            if (!prompt.Confirmed) return std::nullopt;
+            return prompt.CostPrice;
+        };
+    return ask;
+}
+
+bool TTradeBillForm::RunLineChecks(const std::function<DocRefusal(db::DataSet&)>& checks,
+                                   const double& total) {
     if (AdoqBillDlt->active() && AdoqBillDlt->state() != db::DataSetState::Browse)
         AdoqBillDlt->post();
-    const bool isNew = EditState == Add;
-    TradeRefusal r;
+    DocRefusal r;
     AdoqBillDlt->disableControls();
     try {
-        r = posting_->Validate(*AdoqBillDlt, isNew, isNew ? QString() : EditNo->text().trimmed(),
-                               ask);
+        r = checks(*AdoqBillDlt);
     } catch (...) {
         AdoqBillDlt->enableControls();
         throw;
@@ -645,8 +645,23 @@ bool TTradeBillForm::ValidateBill() {
         ShowRefusal(r);
         return false;
     }
-    // The amount total as the validation summed it.
-    Edit2->setText(QString::number(RoundDigits(Rt().SumDeci, h.TotalSum), 'f', Rt().SumDeci));
+    // The amount total as the checks summed it.
+    Edit2->setText(QString::number(RoundDigits(Rt().SumDeci, total), 'f', Rt().SumDeci));
+    return true;
+}
+
+bool TTradeBillForm::ValidateBill() {
+    TradeHeader& h = posting_->Header;
+    h = TradeHeader{};
+    FillHeader(h);
+    posting_->CostPrompts.clear();
+    const TradeAsk ask = CheckAsk(true);
+    const bool isNew = EditState == Add;
+    const QString editNo = isNew ? QString() : EditNo->text().trimmed();
+    if (!RunLineChecks(
+            [&](db::DataSet& lines) { return posting_->Validate(lines, isNew, editNo, ask); },
+            h.TotalSum))
+        return false;
     if (EditPay && EditPay->text().trimmed().isEmpty()) EditPay->setText(QStringLiteral("0"));
     if (EditDecSum && EditDecSum->text().trimmed().isEmpty())
         EditDecSum->setText(QStringLiteral("0"));
@@ -880,6 +895,13 @@ void TTradeBillForm::EditZheExit() {
     RefreshTotals();
 }
 
+void TTradeBillForm::FocusGoodsColumn() {
+    LineGrid->setFocus();
+    for (int i = 0; i < LineGrid->Columns()->Count(); ++i)
+        if (tradeSameName(LineGrid->Columns()->GetColumn(i)->FieldName(), "GoodsId"))
+            LineGrid->SetSelectedIndex(i);
+}
+
 bool TTradeBillForm::HeaderKey(QWidget* w, int key) {
     const bool plusOrF5 = key == Qt::Key_Plus || key == Qt::Key_F5;
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
@@ -902,10 +924,7 @@ bool TTradeBillForm::HeaderKey(QWidget* w, int key) {
     if (w == EditZhe && !enter) return false;
     if (enter && w == EditZhe) {
         EditZheExit();
-        LineGrid->setFocus();
-        for (int i = 0; i < LineGrid->Columns()->Count(); ++i)
-            if (tradeSameName(LineGrid->Columns()->GetColumn(i)->FieldName(), "GoodsId"))
-                LineGrid->SetSelectedIndex(i);
+        FocusGoodsColumn();
         return true;
     }
     if (enter && (w == EditPartner || w == EditOperationer || w == EditStorage)) {
@@ -1153,22 +1172,23 @@ void TTradeBillForm::SetOriginal(const QString& text) {
     EditOriginal->setText(text);
 }
 
-void TTradeBillForm::AppendOrderLines(db::DataSet& picked, const QString& orderNo) {
-    if (!AdoqBillDlt->active()) return;
+void TTradeBillForm::AppendTickedLines(db::DataSet& picked,
+                                       std::initializer_list<const char*> columns,
+                                       const QString& quantityColumn, const QVariantMap& extra) {
+    if (!AdoqBillDlt->active() || !picked.active()) return;
     AdoqBillDlt->disableControls();
     try {
         for (picked.first(); !picked.eof(); picked.next()) {
             db::Field* sel = picked.findField(QStringLiteral("IsSelect"));
             if (!sel || !sel->asBoolean()) continue;
             QVariantMap line;
-            for (const char* col :
-                 {"GoodsId", "GoodsName", "Unit", "Standard", "Model", "Unit1", "QtyRate",
-                  "QtyUnit", "StorageNo", "StorageName", "Price", "TaxRate", "Rebate", "Factory"})
+            for (const char* col : columns)
                 if (db::Field* from = picked.findField(QString::fromLatin1(col)))
                     line.insert(QString::fromLatin1(col), from->value());
-            line.insert(QStringLiteral("Quantity"),
-                        picked.fieldByName(QStringLiteral("NotQty")).asFloat());
-            line.insert(QStringLiteral("OrderNo"), orderNo);
+            if (!quantityColumn.isEmpty())
+                line.insert(QStringLiteral("Quantity"),
+                            picked.fieldByName(quantityColumn).asFloat());
+            line.insert(extra);
             AppendLine(line);
         }
     } catch (...) {
@@ -1176,6 +1196,14 @@ void TTradeBillForm::AppendOrderLines(db::DataSet& picked, const QString& orderN
         throw;
     }
     AdoqBillDlt->enableControls();
+}
+
+void TTradeBillForm::AppendOrderLines(db::DataSet& picked, const QString& orderNo) {
+    AppendTickedLines(
+        picked,
+        {"GoodsId", "GoodsName", "Unit", "Standard", "Model", "Unit1", "QtyRate", "QtyUnit",
+         "StorageNo", "StorageName", "Price", "TaxRate", "Rebate", "Factory"},
+        QStringLiteral("NotQty"), {{QStringLiteral("OrderNo"), orderNo}});
 }
 
 void TTradeBillForm::BtOrderClick() {

@@ -19,6 +19,8 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <functional>
+#include <initializer_list>
 #include <memory>
 
 #include "frame/uMDIBaseBill.h"
@@ -205,6 +207,9 @@ class TTradeBillForm : public TMDIBaseBill {
     virtual void FillHeader(TradeHeader& header) const;
     // Shows a refusal of the posting's checks as its kind says.
     void ShowRefusal(const TradeRefusal& refusal);
+    // The check of a button on the stored document shown (`check` gets its
+    // number; a new document passes); a refusal is shown. True when refused.
+    bool StoredRefused(const std::function<DocRefusal(const QString& billNo)>& check);
     // A sales form's price handler replaces the shared one on Price.
     virtual void BindLineHandlers(db::DataSet& lines);
     // The master print statement (ADOqPrint) of the form.
@@ -219,10 +224,24 @@ class TTradeBillForm : public TMDIBaseBill {
     // A sales form adds its delivery address from the chosen order.
     virtual void AfterOrderChosen(QDialog* picker) { (void)picker; }
 
+    // Appends a line per ticked row (IsSelect) of a picker's list: the
+    // `columns` the row has, the quantity from `quantityColumn` when one is
+    // named, then `extra`.
+    void AppendTickedLines(db::DataSet& picked, std::initializer_list<const char*> columns,
+                           const QString& quantityColumn, const QVariantMap& extra);
     // Appends the ticked lines of an order picker (its AdoqFindDlt).
     void AppendOrderLines(db::DataSet& picked, const QString& orderNo);
+    // The questions of a posting's checks: a date after the business date
+    // and, with `costPrompt`, the cost price of goods without stock.
+    DocAsk CheckAsk(bool costPrompt);
+    // Runs a posting's checks over the lines (the edited line posted first,
+    // the grid held meanwhile) and shows a refusal; when they pass, Edit2
+    // shows `total` as the checks summed it.
+    bool RunLineChecks(const std::function<DocRefusal(db::DataSet&)>& checks, const double& total);
     // The keys of the header and footer edits.
     bool HeaderKey(QWidget* edit, int key) override;
+    // Enter from the last header edit: the lines' grid on the goods column.
+    void FocusGoodsColumn();
 
   private:
     void buildHeader();
