@@ -20,12 +20,6 @@
 
 namespace erp::trade {
 
-namespace {
-
-const QString kInvoiceNewBill = QStringLiteral("新单");
-
-}  // namespace
-
 TInvoiceBillForm::TInvoiceBillForm(TradeDoc doc, QWidget* parent) : TTradeBillForm(doc, parent) {
     const bool sales = isSales();
     BtOrder->hide();
@@ -90,14 +84,10 @@ void TInvoiceBillForm::ClearHeader() {
 }
 
 void TInvoiceBillForm::BtEditClick() {
-    const QString no = EditNo->text().trimmed();
-    if (!no.isEmpty() && no != kInvoiceNewBill) {
-        const DocRefusal r = CanModifyInvoice(DMData().ADOConnection1(), invoiceKind(), no);
-        if (r) {
-            ShowRefusal(r);
-            return;
-        }
-    }
+    if (StoredRefused([this](const QString& no) {
+            return CanModifyInvoice(DMData().ADOConnection1(), invoiceKind(), no);
+        }))
+        return;
     TMDIBaseBill::BtEditClick();
     if (EditState == Modify) EditPartner->setFocus();
 }
@@ -123,19 +113,9 @@ bool TInvoiceBillForm::ValidateBill() {
     h.PiaoUnit = EditPlace->text().trimmed();
     h.Pdate = DateGive->date();
     h.Remark = EditRemark->text().trimmed();
-    DocAsk ask;
-    ask.confirmLaterDate = [this](const QString& question) {
-        return ui::AskYesNo(QStringLiteral("提示！"), question, ui::DefaultButton::No, this);
-    };
-    if (AdoqBillDlt->active() && AdoqBillDlt->state() != db::DataSetState::Browse)
-        AdoqBillDlt->post();
-    const DocRefusal r = invoices_->Validate(*AdoqBillDlt, ask);
-    if (r) {
-        ShowRefusal(r);
-        return false;
-    }
-    Edit2->setText(QString::number(RoundDigits(Rt().SumDeci, h.TotalSum), 'f', Rt().SumDeci));
-    return true;
+    const DocAsk ask = CheckAsk(false);
+    return RunLineChecks([&](db::DataSet& lines) { return invoices_->Validate(lines, ask); },
+                         h.TotalSum);
 }
 
 BillSteps TInvoiceBillForm::SaveSteps(bool isNew, const QString& billNo) {
@@ -187,40 +167,20 @@ void TInvoiceBillForm::TakePicked(TFrmFindSourceBill& picker) {
     AdoqBillDlt->open();
     db::DataSet& picked = *picker.AdoqFindDlt;
     if (!picked.active()) return;
-    const QString source = InvoiceNames::Of(invoiceKind()).sourceColumn;
-    AdoqBillDlt->disableControls();
-    try {
-        for (picked.first(); !picked.eof(); picked.next()) {
-            db::Field* sel = picked.findField(QStringLiteral("IsSelect"));
-            if (!sel || !sel->asBoolean()) continue;
-            QVariantMap line;
-            for (const char* col : {"GoodsId", "GoodsName", "Unit", "Standard", "Model", "Unit1",
-                                    "QtyRate", "QtyUnit", "Price", "Rebate", "TaxRate"})
-                if (db::Field* from = picked.findField(QString::fromLatin1(col)))
-                    line.insert(QString::fromLatin1(col), from->value());
-            // What is still to invoice of the source line.
-            line.insert(QStringLiteral("Quantity"),
-                        picked.fieldByName(QStringLiteral("NotQty")).asFloat());
-            line.insert(source, picker.ChosenBillNo);
-            AppendLine(line);
-        }
-        AdoqBillDlt->first();
-    } catch (...) {
-        AdoqBillDlt->enableControls();
-        throw;
-    }
-    AdoqBillDlt->enableControls();
+    // The quantity is what is still to invoice of the source line.
+    AppendTickedLines(picked,
+                      {"GoodsId", "GoodsName", "Unit", "Standard", "Model", "Unit1", "QtyRate",
+                       "QtyUnit", "Price", "Rebate", "TaxRate"},
+                      QStringLiteral("NotQty"),
+                      {{InvoiceNames::Of(invoiceKind()).sourceColumn, picker.ChosenBillNo}});
+    AdoqBillDlt->first();
     RefreshTotals();
 }
 
 bool TInvoiceBillForm::HeaderKey(QWidget* w, int key) {
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
     if (enter && w == EditRemark) {
-        LineGrid->setFocus();
-        for (int i = 0; i < LineGrid->Columns()->Count(); ++i)
-            if (LineGrid->Columns()->GetColumn(i)->FieldName().compare(QStringLiteral("GoodsId"),
-                                                                       Qt::CaseInsensitive) == 0)
-                LineGrid->SetSelectedIndex(i);
+        FocusGoodsColumn();
         return true;
     }
     return TTradeBillForm::HeaderKey(w, key);
