@@ -11,6 +11,7 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Field.h"
 #include "platform/db/SqlQuery.h"
+#include "trade/core/PostingParts.h"
 
 namespace erp {
 
@@ -32,19 +33,6 @@ const InvoiceNames& InvoiceNames::Of(InvoiceKind kind) {
     return kind == InvoiceKind::Purchase ? purchase : sales;
 }
 
-namespace {
-
-double ipNum(const DataSet& line, const char* name) {
-    const db::Field* f = line.findField(QString::fromLatin1(name));
-    return f && !f->isNull() ? f->asFloat() : 0.0;
-}
-QString ipStr(const DataSet& line, const char* name) {
-    const db::Field* f = line.findField(QString::fromLatin1(name));
-    return f && !f->isNull() ? f->asString().trimmed() : QString();
-}
-
-}  // namespace
-
 InvoicePosting::InvoicePosting(Connection& conn, TVQExportStock& stock, InvoiceKind kind)
     : conn_(conn), stock_(stock), kind_(kind) {}
 
@@ -62,12 +50,12 @@ DocRefusal InvoicePosting::Validate(DataSet& lines, const DocAsk& ask) {
     double total = 0;
     DocRefusal refusal;
     for (lines.first(); !lines.eof(); lines.next()) {
-        if (ipNum(lines, "Quantity") == 0) {
+        if (LineNumber(lines, "Quantity") == 0) {
             refusal = {RefusalKind::ErrorBox,
-                       ipStr(lines, "GoodsId") + QStringLiteral("数量为零,不能存盘!")};
+                       LineText(lines, "GoodsId") + QStringLiteral("数量为零,不能存盘!")};
             break;
         }
-        total += ipNum(lines, "Sums");
+        total += LineNumber(lines, "Sums");
     }
     lines.first();
     if (refusal) return refusal;
@@ -112,8 +100,8 @@ void InvoicePosting::PostLine(DataSet& line) {
     const InvoiceNames& n = names();
     const int item = ++lineIndex_;
     if (db::Field* f = line.findField(QStringLiteral("ItemIndex"))) f->setValue(item);
-    follow(ipStr(line, n.sourceColumn.toLatin1().constData()).toUpper(), ipStr(line, "GoodsId"),
-           ipNum(line, "Quantity"), ipNum(line, "Sums"), +1);
+    follow(LineText(line, n.sourceColumn.toLatin1().constData()).toUpper(),
+           LineText(line, "GoodsId"), LineNumber(line, "Quantity"), LineNumber(line, "Sums"), +1);
 }
 
 void InvoicePosting::BeforeDeleteBill(const QString& billNo) {
@@ -122,9 +110,9 @@ void InvoicePosting::BeforeDeleteBill(const QString& billNo) {
 }
 
 void InvoicePosting::ReverseLine(DataSet& storedLine) {
-    follow(ipStr(storedLine, names().sourceColumn.toLatin1().constData()).toUpper(),
-           ipStr(storedLine, "GoodsId"), ipNum(storedLine, "Quantity"), ipNum(storedLine, "Sums"),
-           -1);
+    follow(LineText(storedLine, names().sourceColumn.toLatin1().constData()).toUpper(),
+           LineText(storedLine, "GoodsId"), LineNumber(storedLine, "Quantity"),
+           LineNumber(storedLine, "Sums"), -1);
 }
 
 void InvoicePosting::follow(const QString& source, const QString& goods, double qty, double sums,

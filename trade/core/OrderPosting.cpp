@@ -11,6 +11,7 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Field.h"
 #include "platform/db/SqlQuery.h"
+#include "trade/core/PostingParts.h"
 
 namespace erp {
 
@@ -81,15 +82,6 @@ const OrderNames& OrderNames::Of(OrderKind kind) {
 
 namespace {
 
-double opNum(const DataSet& line, const char* name) {
-    const db::Field* f = line.findField(QString::fromLatin1(name));
-    return f && !f->isNull() ? f->asFloat() : 0.0;
-}
-QString opStr(const DataSet& line, const char* name) {
-    const db::Field* f = line.findField(QString::fromLatin1(name));
-    return f && !f->isNull() ? f->asString().trimmed() : QString();
-}
-
 struct OpStored {
     bool found = false;
     bool red = false;
@@ -153,16 +145,16 @@ DocRefusal OrderPosting::Validate(DataSet& lines, const DocAsk& ask) {
     lines.checkBrowseMode();
     lines.disableControls();
     for (lines.first(); !lines.eof(); lines.next()) {
-        const QString goods = opStr(lines, "GoodsId");
-        if (opNum(lines, "Quantity") == 0) {
+        const QString goods = LineText(lines, "GoodsId");
+        if (LineNumber(lines, "Quantity") == 0) {
             refusal = {RefusalKind::ErrorBox, goods + QStringLiteral("数量为零,不能存盘!")};
             break;
         }
-        if (n.order && opStr(lines, "StorageNo").isEmpty()) {
+        if (n.order && LineText(lines, "StorageNo").isEmpty()) {
             refusal = {RefusalKind::ErrorBox, goods + QStringLiteral("仓库编码为空,不能存盘!")};
             break;
         }
-        total += opNum(lines, "Sums");
+        total += LineNumber(lines, "Sums");
     }
     lines.first();
     lines.enableControls();
@@ -185,17 +177,17 @@ BillSteps OrderPosting::Steps(BillStore& store, bool isNew, const QString& billN
 void OrderPosting::follow(DataSet& line, int sign) {
     const OrderNames& n = names();
     if (!n.order) return;
-    const QString goods = opStr(line, "GoodsId");
-    const QString storage = opStr(line, "StorageNo");
-    const double quantity = opNum(line, "Quantity");
-    const double rest = quantity - opNum(line, "BeQuantity");
+    const QString goods = LineText(line, "GoodsId");
+    const QString storage = LineText(line, "StorageNo");
+    const double quantity = LineNumber(line, "Quantity");
+    const double rest = quantity - LineNumber(line, "BeQuantity");
     if (!goods.isEmpty() && !storage.isEmpty() && rest != 0) {
         // The first order of a goods in a warehouse makes its (empty) stock row.
         if (sign > 0 && !stock_.ReadStock(goods, storage).found)
             stock_.CreateStockRow(goods, storage, stock_.CurrentCostPrice(goods, storage));
         stock_.TakeFromOnOrder(n.qtyColumn, goods, storage, -sign * rest);
     }
-    const QString quote = opStr(line, "BjNo");
+    const QString quote = LineText(line, "BjNo");
     if (quote.isEmpty() || goods.isEmpty()) return;
     const QVariant quoteLine = conn_.scalar(
         QStringLiteral("SELECT Id FROM %1 WHERE BillNo = ? AND GoodsId = ? ORDER BY ItemIndex, Id")

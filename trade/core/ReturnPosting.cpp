@@ -7,13 +7,13 @@
 #include "frame/core/BillNumber.h"
 #include "frame/core/ExportStock.h"
 #include "frame/core/Formats.h"
-#include "frame/core/StoredQuantity.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ControlsOff.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Field.h"
 #include "platform/db/SqlQuery.h"
+#include "trade/core/PostingParts.h"
 
 namespace erp {
 
@@ -52,27 +52,9 @@ const ReturnNames& ReturnNames::Of(ReturnKind kind) {
 
 namespace {
 
-double rpNum(const DataSet& line, const char* name) {
-    const db::Field* f = line.findField(QString::fromLatin1(name));
-    return f && !f->isNull() ? f->asFloat() : 0.0;
-}
-QString rpStr(const DataSet& line, const char* name) {
-    const db::Field* f = line.findField(QString::fromLatin1(name));
-    return f && !f->isNull() ? f->asString().trimmed() : QString();
-}
-void rpSet(DataSet& line, const char* name, const QVariant& value) {
-    if (db::Field* f = line.findField(QString::fromLatin1(name))) f->setValue(value);
-}
 QString rpNumberText(double v) {
     return QString::number(RoundDigits(8, v), 'g', 15);
 }
-QString rpName(Connection& conn, const char* table, const QString& id) {
-    if (id.isEmpty()) return {};
-    return conn
-        .scalar(QStringLiteral("SELECT Name FROM %1 WHERE Id = ?").arg(QLatin1String(table)), {id})
-        .toString();
-}
-
 struct RpStored {
     bool found = false;
     QString fundBillNo;
@@ -84,29 +66,22 @@ struct RpStored {
 };
 
 RpStored rpRead(Connection& conn, const ReturnNames& n, const QString& billNo) {
+    const StoredMaster stored = ReadStoredMaster(
+        conn, n.masterTable, billNo, {QStringLiteral("RefundType"), QStringLiteral("TotalSum")});
     RpStored m;
-    if (billNo.isEmpty()) return m;
-    QSqlQuery q = conn.select(QStringLiteral("SELECT FundBillNo, AccountNo, RefundType, TotalSum, "
-                                             "isRed, ChongNo FROM %1 WHERE BillNo = ?")
-                                  .arg(n.masterTable),
-                              {billNo});
-    if (q.next()) {
-        m.found = true;
-        m.fundBillNo = q.value(0).toString().trimmed();
-        m.accountNo = q.value(1).toString().trimmed();
-        m.refund = q.value(2).toInt() == 0;
-        m.totalSum = q.value(3).toDouble();
-        m.isRed = q.value(4).toInt() != 0;
-        m.red = m.isRed || !q.value(5).toString().trimmed().isEmpty();
-    }
+    m.found = stored.found;
+    if (!stored.found) return m;
+    m.fundBillNo = stored.fundBillNo;
+    m.accountNo = stored.accountNo;
+    m.refund = stored.extra.at(0).toInt() == 0;
+    m.totalSum = stored.extra.at(1).toDouble();
+    m.isRed = stored.isRed;
+    m.red = stored.red;
     return m;
 }
 
-QString rpRedModify() {
-    return QStringLiteral("此单是红冲单,不能修改!");
-}
-QString rpRedDelete() {
-    return QStringLiteral("此单是红冲单,不能删除!");
+VoucherTables rpVoucher(const ReturnNames& n) {
+    return {n.moneyTable, n.moneyDetail, n.partnerColumn};
 }
 
 // Amounts compare at a hundredth of the smallest money unit.
@@ -206,8 +181,8 @@ DocRefusal ReturnPosting::Validate(DataSet& lines, bool isNew, const QString& ed
     double total = 0;
     QList<QPair<QString, QString>> keys;
     for (lines.first(); !lines.eof(); lines.next()) {
-        total += rpNum(lines, "Sums");
-        keys << qMakePair(rpStr(lines, "GoodsId"), rpStr(lines, "StorageNo"));
+        total += LineNumber(lines, "Sums");
+        keys << qMakePair(LineText(lines, "GoodsId"), LineText(lines, "StorageNo"));
     }
     total = RoundDigits(rt.SumDeci, total);
     lines.first();
@@ -223,37 +198,19 @@ DocRefusal ReturnPosting::Validate(DataSet& lines, bool isNew, const QString& ed
     DocumentStockTest stockTest;
     DocRefusal refusal;
     for (lines.first(); !lines.eof(); lines.next()) {
-        const QString goods = rpStr(lines, "GoodsId");
-        const QString storage = rpStr(lines, "StorageNo");
-        const double qty = rpNum(lines, "Quantity");
-        if (qty == 0) {
-            refusal = {RefusalKind::ErrorBox, goods + QStringLiteral("数量为零,不能存盘!")};
-            break;
-        }
-        if (storage.isEmpty()) {
-            refusal = {RefusalKind::ErrorBox, goods + QStringLiteral("仓库编码为空,不能存盘!")};
-            break;
-        }
+        const QString goods = LineText(lines, "GoodsId");
+        const QString storage = LineText(lines, "StorageNo");
+        const double qty = LineNumber(lines, "Quantity");
+        refusal = CheckLineBasics(goods, storage, qty);
+        if (refusal) break;
         TVQExportStock::Stock row = stocks.value(qMakePair(goods, storage));
         const bool hadRow = row.found;
         refusal = CheckOutgoingCost(
-            row, goods, storage,
-            [&] {
-                QString goodsName = rpStr(lines, "GoodsName");
-                if (goodsName.isEmpty()) goodsName = rpName(conn_, "Goods", goods);
-                QString storageName = rpStr(lines, "StorageName");
-                if (storageName.isEmpty()) storageName = rpName(conn_, "Storage", storage);
-                return qMakePair(goodsName, storageName);
-            },
-            rt, ask, CostPrompts);
+            row, goods, storage, [&] { return LineGoodsAndStorageNames(conn_, lines); }, rt, ask,
+            CostPrompts);
         if (refusal) break;
         const double stored =
-            isNew ? 0.0
-                  : StoredLineQuantity(conn_, n.detailTable, editNo,
-                                       lines.findField(QStringLiteral("Id"))
-                                           ? lines.findField(QStringLiteral("Id"))->value()
-                                           : QVariant(),
-                                       goods, storage);
+            StoredQuantityOf(conn_, n.detailTable, isNew, editNo, lines, goods, storage);
         // A purchase return takes the goods out, a sales return brings them in.
         const double change = n.purchase ? stored - qty : qty - stored;
         refusal = stockTest.Check(goods, storage, hadRow, row.quantity, change, rt.IfExcess);
@@ -296,36 +253,22 @@ void ReturnPosting::SaveMaster(db::SqlQuery& masterRow, BillStore& store, bool i
     bool refund = Header.Refund;
     if (!isNew) {
         const RpStored stored = rpRead(conn_, n, billNo);
-        if (stored.red) throw BillRefused(rpRedModify());
+        if (stored.red) throw BillRefused(RedModifyText());
         refund = stored.refund;
         Header.Refund = refund;
         const QString account = refund ? Header.AccountNo.trimmed() : QString();
         if (!stored.fundBillNo.isEmpty()) {
-            if (refund) {
-                conn_.execute(
-                    QStringLiteral("UPDATE %1 SET Dates = ?, %2 = ?, PaySum = ?, Operator = ?, "
-                                   "AccountNo = ?, Clerk = ? WHERE FundBillNo = ?")
-                        .arg(n.moneyTable, n.partnerColumn),
-                    {dateText, Header.PartnerId, -total, rt.UseName, account, Header.ClerkId,
-                     stored.fundBillNo});
-                conn_.execute(QStringLiteral("UPDATE %1 SET ThisPay = ? WHERE FundBillNo = ?")
-                                  .arg(n.moneyDetail),
-                              {-total, stored.fundBillNo});
-                // The money of the stored refund goes back first.
-                if (!stored.accountNo.isEmpty())
-                    stock_.AdjustAccountBalance(moneyBack, stored.accountNo, stored.totalSum);
-            } else {
-                conn_.execute(
-                    QStringLiteral("UPDATE %1 SET Dates = ?, %2 = ?, PaySum = ?, Operator = ?, "
-                                   "Clerk = ? WHERE FundBillNo = ?")
-                        .arg(n.moneyTable, n.partnerColumn),
-                    {dateText, Header.PartnerId, total, rt.UseName, Header.ClerkId,
-                     stored.fundBillNo});
-                conn_.execute(
-                    QStringLiteral("UPDATE %1 SET ThisPay = ?, BillNo = ? WHERE FundBillNo = ?")
-                        .arg(n.moneyDetail),
-                    {total, source, stored.fundBillNo});
-            }
+            VoucherValues v{dateText,   Header.PartnerId, refund ? -total : total,
+                            rt.UseName, Header.ClerkId,   QVariant(),
+                            QVariant()};
+            if (refund)
+                v.accountNo = account;
+            else
+                v.detailBillNo = source;
+            UpdateVoucher(conn_, rpVoucher(n), stored.fundBillNo, v);
+            // The money of the stored refund goes back first.
+            if (refund && !stored.accountNo.isEmpty())
+                stock_.AdjustAccountBalance(moneyBack, stored.accountNo, stored.totalSum);
         }
         fundNo = stored.fundBillNo;
         // The stored lines leave the books: stock, journal and follow-up.
@@ -397,17 +340,14 @@ void ReturnPosting::PostLine(DataSet& line) {
     const PostingSettings rt = stock_.settings();
     const int item = ++lineIndex_;
     const QString source = Header.Source();
-    rpSet(line, "ItemIndex", item);
-    rpSet(line, "OldBillNo", source);
+    SetLineValue(line, "ItemIndex", item);
+    SetLineValue(line, "OldBillNo", source);
 
-    const QString goods = rpStr(line, "GoodsId");
-    const QString storage = rpStr(line, "StorageNo");
-    const double qty = rpNum(line, "Quantity");
-    const double sums = rpNum(line, "Sums");
-    QString goodsName = rpStr(line, "GoodsName");
-    if (goodsName.isEmpty()) goodsName = rpName(conn_, "Goods", goods);
-    QString storageName = rpStr(line, "StorageName");
-    if (storageName.isEmpty()) storageName = rpName(conn_, "Storage", storage);
+    const QString goods = LineText(line, "GoodsId");
+    const QString storage = LineText(line, "StorageNo");
+    const double qty = LineNumber(line, "Quantity");
+    const double sums = LineNumber(line, "Sums");
+    const auto [goodsName, storageName] = LineGoodsAndStorageNames(conn_, line);
 
     // A goods without stock in the warehouse gets its row at the cost price
     // entered in the cost prompt, inside this transaction.
@@ -423,10 +363,10 @@ void ReturnPosting::PostLine(DataSet& line) {
         if (sourceVat_) {
             net = *sourceVat_;
         } else {
-            const double rate = RoundDigits(4, rpNum(line, "TaxRate"));
+            const double rate = RoundDigits(4, LineNumber(line, "TaxRate"));
             net = rate == 0.17 || rate == 0.13;
         }
-        costSum = net ? RoundDigits(rt.SumDeci, sums - rpNum(line, "TaxSums")) : sums;
+        costSum = net ? RoundDigits(rt.SumDeci, sums - LineNumber(line, "TaxSums")) : sums;
         costPrice = qty != 0 ? RoundDigits(rt.PriceDeci, costSum / qty) : 0.0;
         stock_.PostAtAmount(TVQExportStock::kOut, goods, storage, qty, costSum,
                             TVQExportStock::AtZeroStock::TakeUnitPrice);
@@ -440,7 +380,7 @@ void ReturnPosting::PostLine(DataSet& line) {
     } else {
         // The cost the line had when the save began (a rerun of the save
         // decides as the first attempt did).
-        if (costsAtStart_.size() < item) costsAtStart_.append(rpNum(line, "CostPrice"));
+        if (costsAtStart_.size() < item) costsAtStart_.append(LineNumber(line, "CostPrice"));
         const double lineCost = costsAtStart_.at(item - 1);
         if (!isNew_ && lineCost != 0) {
             // A line saved before comes back at the cost it first came back with.
@@ -459,8 +399,8 @@ void ReturnPosting::PostLine(DataSet& line) {
             item, sums, Header.PartnerId, Header.PartnerName);
     }
     follow(source, goods, qty, sums, costSum, +1);
-    rpSet(line, "CostPrice", costPrice);
-    rpSet(line, "CostSum", costSum);
+    SetLineValue(line, "CostPrice", costPrice);
+    SetLineValue(line, "CostSum", costSum);
 }
 
 void ReturnPosting::follow(const QString& source, const QString& goods, double qty, double sums,
@@ -486,12 +426,9 @@ void ReturnPosting::follow(const QString& source, const QString& goods, double q
 void ReturnPosting::BeforeDeleteBill(const QString& billNo) {
     const ReturnNames& n = names();
     const RpStored stored = rpRead(conn_, n, billNo);
-    if (stored.red) throw BillRefused(rpRedDelete());
+    if (stored.red) throw BillRefused(RedDeleteText());
     if (stored.fundBillNo.isEmpty()) return;
-    conn_.execute(QStringLiteral("DELETE FROM %1 WHERE FundBillNo = ?").arg(n.moneyDetail),
-                  {stored.fundBillNo});
-    conn_.execute(QStringLiteral("DELETE FROM %1 WHERE FundBillNo = ?").arg(n.moneyTable),
-                  {stored.fundBillNo});
+    DeleteVoucher(conn_, rpVoucher(n), stored.fundBillNo);
     if (!stored.refund) return;
     if (!stored.accountNo.isEmpty())
         stock_.AdjustAccountBalance(n.purchase ? TVQExportStock::kOut : TVQExportStock::kIn,
@@ -502,33 +439,34 @@ void ReturnPosting::BeforeDeleteBill(const QString& billNo) {
 
 void ReturnPosting::ReverseLine(DataSet& storedLine) {
     const ReturnNames& n = names();
-    const QString goods = rpStr(storedLine, "GoodsId");
-    const QString storage = rpStr(storedLine, "StorageNo");
-    const double qty = rpNum(storedLine, "Quantity");
-    const double costSum = rpNum(storedLine, "CostSum");
+    const QString goods = LineText(storedLine, "GoodsId");
+    const QString storage = LineText(storedLine, "StorageNo");
+    const double qty = LineNumber(storedLine, "Quantity");
+    const double costSum = LineNumber(storedLine, "CostSum");
     stock_.PostAtAmount(n.purchase ? TVQExportStock::kIn : TVQExportStock::kOut, goods, storage,
                         qty, costSum);
-    stock_.DeleteStockJournal(rpStr(storedLine, "BillNo"), goods, storage,
-                              int(rpNum(storedLine, "ItemIndex")));
-    follow(rpStr(storedLine, "OldBillNo").toUpper(), goods, qty, rpNum(storedLine, "Sums"), costSum,
-           -1);
+    stock_.DeleteStockJournal(LineText(storedLine, "BillNo"), goods, storage,
+                              int(LineNumber(storedLine, "ItemIndex")));
+    follow(LineText(storedLine, "OldBillNo").toUpper(), goods, qty, LineNumber(storedLine, "Sums"),
+           costSum, -1);
 }
 
 // ---------------------------------------------------------------- button checks
 
 DocRefusal CanModifyReturn(Connection& conn, ReturnKind kind, const QString& billNo) {
-    if (rpRead(conn, ReturnNames::Of(kind), billNo).red) return {RefusalKind::Plain, rpRedModify()};
+    if (rpRead(conn, ReturnNames::Of(kind), billNo).red)
+        return {RefusalKind::Plain, RedModifyText()};
     return {};
 }
 
 DocRefusal CanCopyReturn(Connection& conn, ReturnKind kind, const QString& billNo) {
-    if (rpRead(conn, ReturnNames::Of(kind), billNo).red)
-        return {RefusalKind::Plain, QStringLiteral("此单是红冲单,无法复制!")};
+    if (rpRead(conn, ReturnNames::Of(kind), billNo).red) return {RefusalKind::Plain, RedCopyText()};
     return {};
 }
 
 DocRefusal CanDeleteReturn(Connection& conn, ReturnKind kind, const QString& billNo) {
-    if (rpRead(conn, ReturnNames::Of(kind), billNo).red) return {RefusalKind::Plain, rpRedDelete()};
+    if (rpRead(conn, ReturnNames::Of(kind), billNo).red)
+        return {RefusalKind::Plain, RedDeleteText()};
     return {};
 }
 

@@ -10,13 +10,13 @@
 #include "frame/core/Formats.h"
 #include "frame/core/MonthGuard.h"
 #include "frame/core/StockShortage.h"
-#include "frame/core/StoredQuantity.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ControlsOff.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Field.h"
 #include "platform/db/SqlQuery.h"
+#include "trade/core/PostingParts.h"
 
 namespace erp {
 
@@ -25,39 +25,24 @@ using db::DataSet;
 
 const TradeNames& TradeNames::Of(TradeKind kind) {
     static const TradeNames receipt{
-        QStringLiteral("FrmBillIn"),    QStringLiteral("GoodsIn"),       QStringLiteral("DetailGsIn"),
-        QStringLiteral("Supplier"),     QStringLiteral("GoodsPay"),      QStringLiteral("DetailPay"),
-        QStringLiteral("SupplierPrice"), QStringLiteral("DetailInOrder"), QStringLiteral("OrdInQty")};
-    static const TradeNames issue{
-        QStringLiteral("FrmBillOut"),  QStringLiteral("GoodsOut"),       QStringLiteral("DetailGsO"),
-        QStringLiteral("Client"),      QStringLiteral("GoodsGet"),       QStringLiteral("DetailGet"),
-        QStringLiteral("ClientPrice"), QStringLiteral("DetailOutOrder"), QStringLiteral("OrdOutQty")};
+        QStringLiteral("FrmBillIn"),     QStringLiteral("GoodsIn"),
+        QStringLiteral("DetailGsIn"),    QStringLiteral("Supplier"),
+        QStringLiteral("GoodsPay"),      QStringLiteral("DetailPay"),
+        QStringLiteral("SupplierPrice"), QStringLiteral("DetailInOrder"),
+        QStringLiteral("OrdInQty")};
+    static const TradeNames issue{QStringLiteral("FrmBillOut"),  QStringLiteral("GoodsOut"),
+                                  QStringLiteral("DetailGsO"),   QStringLiteral("Client"),
+                                  QStringLiteral("GoodsGet"),    QStringLiteral("DetailGet"),
+                                  QStringLiteral("ClientPrice"), QStringLiteral("DetailOutOrder"),
+                                  QStringLiteral("OrdOutQty")};
     return kind == TradeKind::Receipt ? receipt : issue;
 }
 
 namespace {
 
-// ---- line access: fields a line lacks count as empty / 0
-double tpNum(const DataSet& line, const char* name) {
-    const db::Field* f = line.findField(QString::fromLatin1(name));
-    return f && !f->isNull() ? f->asFloat() : 0.0;
-}
-QString tpStr(const DataSet& line, const char* name) {
-    const db::Field* f = line.findField(QString::fromLatin1(name));
-    return f && !f->isNull() ? f->asString().trimmed() : QString();
-}
-void tpSet(DataSet& line, const char* name, const QVariant& value) {
-    if (db::Field* f = line.findField(QString::fromLatin1(name))) f->setValue(value);
-}
-
 // The number as the messages show it (no trailing zeros).
-QString tpNumberText(double v) { return QString::number(v, 'g', 15); }
-
-QString tpName(Connection& conn, const char* table, const QString& id) {
-    if (id.isEmpty()) return {};
-    return conn
-        .scalar(QStringLiteral("SELECT Name FROM %1 WHERE Id = ?").arg(QLatin1String(table)), {id})
-        .toString();
+QString tpNumberText(double v) {
+    return QString::number(v, 'g', 15);
 }
 
 struct TpStoredMaster {
@@ -70,19 +55,16 @@ struct TpStoredMaster {
 };
 
 TpStoredMaster tpReadMaster(Connection& conn, const TradeNames& n, const QString& billNo) {
-    QSqlQuery q = conn.select(QStringLiteral("SELECT FundBillNo, AccountNo, PaySum, isRed, ChongNo "
-                                             "FROM %1 WHERE BillNo = ?")
-                                  .arg(n.masterTable),
-                              {billNo});
+    const StoredMaster stored =
+        ReadStoredMaster(conn, n.masterTable, billNo, {QStringLiteral("PaySum")});
     TpStoredMaster m;
-    if (q.next()) {
-        m.found = true;
-        m.fundBillNo = q.value(0).toString().trimmed();
-        m.accountNo = q.value(1).toString().trimmed();
-        m.paySum = q.value(2).toDouble();
-        m.isRed = q.value(3).toInt() != 0;
-        m.red = m.isRed || !q.value(4).toString().trimmed().isEmpty();
-    }
+    m.found = stored.found;
+    if (!stored.found) return m;
+    m.fundBillNo = stored.fundBillNo;
+    m.accountNo = stored.accountNo;
+    m.paySum = stored.extra.at(0).toDouble();
+    m.isRed = stored.isRed;
+    m.red = stored.red;
     return m;
 }
 
@@ -94,14 +76,10 @@ bool tpHasSettlement(Connection& conn, const TradeNames& n, const QString& billN
         .next();
 }
 
-QString tpRedModify() { return QStringLiteral("此单是红冲单,不能修改!"); }
-QString tpRedDelete() { return QStringLiteral("此单是红冲单,不能删除!"); }
 QString tpPaidDelete(TradeKind kind) {
     return kind == TradeKind::Receipt ? QStringLiteral("单据已经开始付款,请先到付款单删除!")
                                       : QStringLiteral("单据已经开始收款,请先到收款单删除!");
 }
-
-// Suspends the lines' grid while the validation walks them; it shows them
 
 }  // namespace
 
@@ -142,42 +120,24 @@ TradeRefusal TradePosting::Validate(DataSet& lines, bool isNew, const QString& e
     // The stock rows of all the lines, in one read.
     QList<QPair<QString, QString>> keys;
     for (lines.first(); !lines.eof(); lines.next())
-        keys << qMakePair(tpStr(lines, "GoodsId"), tpStr(lines, "StorageNo"));
+        keys << qMakePair(LineText(lines, "GoodsId"), LineText(lines, "StorageNo"));
     const QHash<QPair<QString, QString>, TVQExportStock::Stock> stocks =
         stock_.ReadStocks(std::move(keys));
     for (lines.first(); !lines.eof(); lines.next()) {
-        const QString goods = tpStr(lines, "GoodsId");
-        const QString storage = tpStr(lines, "StorageNo");
-        const double qty = tpNum(lines, "Quantity");
-        if (qty == 0) {
-            refusal = {RefusalKind::ErrorBox, goods + QStringLiteral("数量为零,不能存盘!")};
-            break;
-        }
-        if (storage.isEmpty()) {
-            refusal = {RefusalKind::ErrorBox, goods + QStringLiteral("仓库编码为空,不能存盘!")};
-            break;
-        }
+        const QString goods = LineText(lines, "GoodsId");
+        const QString storage = LineText(lines, "StorageNo");
+        const double qty = LineNumber(lines, "Quantity");
+        refusal = CheckLineBasics(goods, storage, qty);
+        if (refusal) break;
         TVQExportStock::Stock row = stocks.value(qMakePair(goods, storage));
         if (!receipt) {
             refusal = CheckOutgoingCost(
-                row, goods, storage,
-                [&] {
-                    QString goodsName = tpStr(lines, "GoodsName");
-                    if (goodsName.isEmpty()) goodsName = tpName(conn_, "Goods", goods);
-                    QString storageName = tpStr(lines, "StorageName");
-                    if (storageName.isEmpty()) storageName = tpName(conn_, "Storage", storage);
-                    return qMakePair(goodsName, storageName);
-                },
-                rt, ask, CostPrompts);
+                row, goods, storage, [&] { return LineGoodsAndStorageNames(conn_, lines); }, rt,
+                ask, CostPrompts);
             if (refusal) break;
         }
         const double stored =
-            isNew ? 0.0
-                  : StoredLineQuantity(conn_, n.detailTable, editNo,
-                                       lines.findField(QStringLiteral("Id"))
-                                           ? lines.findField(QStringLiteral("Id"))->value()
-                                           : QVariant(),
-                                       goods, storage);
+            StoredQuantityOf(conn_, n.detailTable, isNew, editNo, lines, goods, storage);
         // What this line takes from (issue) or brings to (receipt) the stock
         // after its stored quantity came back.
         const double change = receipt ? qty - stored : stored - qty;
@@ -194,7 +154,7 @@ TradeRefusal TradePosting::Validate(DataSet& lines, bool isNew, const QString& e
                 break;
             }
         }
-        total += tpNum(lines, "Sums");
+        total += LineNumber(lines, "Sums");
     }
     lines.first();
     if (refusal) return refusal;
@@ -237,23 +197,15 @@ void TradePosting::SaveMaster(db::SqlQuery& masterRow, BillStore& store, bool is
     QString fundNo;
     if (!isNew) {
         const TpStoredMaster stored = tpReadMaster(conn_, n, billNo);
-        if (stored.red) throw BillRefused(tpRedModify());
+        if (stored.red) throw BillRefused(RedModifyText());
         if (!stored.fundBillNo.isEmpty()) {
-            if (pay != 0) {
-                conn_.execute(QStringLiteral("UPDATE %1 SET Dates = ?, %2 = ?, PaySum = ?, Operator = ?, "
-                                             "AccountNo = ?, Clerk = ? WHERE FundBillNo = ?")
-                                  .arg(n.moneyTable, n.partnerColumn),
-                              {dateText, Header.PartnerId, pay, rt.UseName, account, Header.ClerkId,
-                               stored.fundBillNo});
-                conn_.execute(QStringLiteral("UPDATE %1 SET ThisPay = ? WHERE FundBillNo = ?")
-                                  .arg(n.moneyDetail),
-                              {pay, stored.fundBillNo});
-            } else {
-                conn_.execute(QStringLiteral("DELETE FROM %1 WHERE FundBillNo = ?").arg(n.moneyDetail),
-                              {stored.fundBillNo});
-                conn_.execute(QStringLiteral("DELETE FROM %1 WHERE FundBillNo = ?").arg(n.moneyTable),
-                              {stored.fundBillNo});
-            }
+            const VoucherTables voucher{n.moneyTable, n.moneyDetail, n.partnerColumn};
+            if (pay != 0)
+                UpdateVoucher(conn_, voucher, stored.fundBillNo,
+                              {dateText, Header.PartnerId, pay, rt.UseName, Header.ClerkId, account,
+                               QVariant()});
+            else
+                DeleteVoucher(conn_, voucher, stored.fundBillNo);
             if (!stored.accountNo.isEmpty() && stored.paySum != 0)
                 stock_.AdjustAccountBalance(payBackType, stored.accountNo, stored.paySum);
             fundNo = stored.fundBillNo;
@@ -261,21 +213,24 @@ void TradePosting::SaveMaster(db::SqlQuery& masterRow, BillStore& store, bool is
     }
     if (fundNo.isEmpty() && pay != 0) {
         fundNo = AllocateBillNo(conn_, n.moneyTable, QStringLiteral("FundBillNo"), rt.SysDate);
-        conn_.execute(QStringLiteral("INSERT INTO %1 (FundBillNo, Dates, %2, PayType, PaySum, AccountNo, "
-                                     "Clerk, Operator, Remarks) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                          .arg(n.moneyTable, n.partnerColumn),
-                      {fundNo, dateText, Header.PartnerId,
-                       receipt ? QStringLiteral("应付款") : QStringLiteral("应收款"), pay, account,
-                       Header.ClerkId, rt.UseName,
-                       (receipt ? QStringLiteral("进货单") : QStringLiteral("销售单")) + billNo});
+        conn_.execute(
+            QStringLiteral("INSERT INTO %1 (FundBillNo, Dates, %2, PayType, PaySum, AccountNo, "
+                           "Clerk, Operator, Remarks) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                .arg(n.moneyTable, n.partnerColumn),
+            {fundNo, dateText, Header.PartnerId,
+             receipt ? QStringLiteral("应付款") : QStringLiteral("应收款"), pay, account,
+             Header.ClerkId, rt.UseName,
+             (receipt ? QStringLiteral("进货单") : QStringLiteral("销售单")) + billNo});
         if (receipt)
-            conn_.execute(QStringLiteral("INSERT INTO DetailPay (FundBillNo, BillNo, ThisPay, Settle, "
-                                         "ItemIndex) VALUES (?, ?, ?, 0, 1)"),
-                          {fundNo, billNo, pay});
+            conn_.execute(
+                QStringLiteral("INSERT INTO DetailPay (FundBillNo, BillNo, ThisPay, Settle, "
+                               "ItemIndex) VALUES (?, ?, ?, 0, 1)"),
+                {fundNo, billNo, pay});
         else
-            conn_.execute(QStringLiteral("INSERT INTO DetailGet (FundBillNo, BillNo, ThisPay, Settle) "
-                                         "VALUES (?, ?, ?, 0)"),
-                          {fundNo, billNo, pay});
+            conn_.execute(
+                QStringLiteral("INSERT INTO DetailGet (FundBillNo, BillNo, ThisPay, Settle) "
+                               "VALUES (?, ?, ?, 0)"),
+                {fundNo, billNo, pay});
     }
 
     // The master row.
@@ -310,13 +265,13 @@ void TradePosting::SaveMaster(db::SqlQuery& masterRow, BillStore& store, bool is
             const QString brief =
                 receipt ? QStringLiteral("【") + account + QStringLiteral("】进货付款给【") +
                               Header.PartnerName + QStringLiteral("】:") + Header.ClerkName
-                        : QStringLiteral("【") + account + QStringLiteral("】从") + Header.PartnerName +
-                              QStringLiteral("收款 :") + Header.ClerkName;
-            stock_.WriteFundJournal(TVQExportStock::kIn, fundNo, Header.Dates, brief, account,
-                                    Header.OriginalNo, Header.PartnerName, receipt ? 0.0 : pay,
-                                    receipt ? pay : 0.0,
-                                    receipt ? QStringLiteral("进货付款") : QStringLiteral("销售收款"),
-                                    Header.PartnerId, Header.PartnerName);
+                        : QStringLiteral("【") + account + QStringLiteral("】从") +
+                              Header.PartnerName + QStringLiteral("收款 :") + Header.ClerkName;
+            stock_.WriteFundJournal(
+                TVQExportStock::kIn, fundNo, Header.Dates, brief, account, Header.OriginalNo,
+                Header.PartnerName, receipt ? 0.0 : pay, receipt ? pay : 0.0,
+                receipt ? QStringLiteral("进货付款") : QStringLiteral("销售收款"), Header.PartnerId,
+                Header.PartnerName);
         }
     }
     if (pay != 0) paymentNo_ = fundNo;
@@ -326,31 +281,28 @@ void TradePosting::PostLine(DataSet& line) {
     const bool receipt = kind_ == TradeKind::Receipt;
     const PostingSettings rt = stock_.settings();
     const int item = ++lineIndex_;
-    tpSet(line, "ItemIndex", item);
+    SetLineValue(line, "ItemIndex", item);
 
     const QString billNo = currentBillNo_;
-    const QString goods = tpStr(line, "GoodsId");
-    const QString storage = tpStr(line, "StorageNo");
-    const double qty = tpNum(line, "Quantity");
-    const double price = tpNum(line, "Price");
-    const double sums = tpNum(line, "Sums");
-    const QString orderNo = tpStr(line, "OrderNo");
-    QString goodsName = tpStr(line, "GoodsName");
-    if (goodsName.isEmpty()) goodsName = tpName(conn_, "Goods", goods);
-    QString storageName = tpStr(line, "StorageName");
-    if (storageName.isEmpty()) storageName = tpName(conn_, "Storage", storage);
+    const QString goods = LineText(line, "GoodsId");
+    const QString storage = LineText(line, "StorageNo");
+    const double qty = LineNumber(line, "Quantity");
+    const double price = LineNumber(line, "Price");
+    const double sums = LineNumber(line, "Sums");
+    const QString orderNo = LineText(line, "OrderNo");
+    const auto [goodsName, storageName] = LineGoodsAndStorageNames(conn_, line);
 
     // The partner's price of the goods and its last price, written once the
     // lines are posted.
     if (!linePrices_.contains(goods)) priceGoods_ << goods;
-    linePrices_.insert(goods, LinePrice{price, tpNum(line, "Rebate")});
+    linePrices_.insert(goods, LinePrice{price, LineNumber(line, "Rebate")});
 
     double costSum = 0;
     double costPrice = 0;
     if (receipt) {
         // The input tax of a VAT invoice is not part of the cost.
         costSum = Header.FormType == QStringLiteral("增值税发票")
-                      ? RoundDigits(rt.SumDeci, sums - tpNum(line, "TaxSums"))
+                      ? RoundDigits(rt.SumDeci, sums - LineNumber(line, "TaxSums"))
                       : sums;
         costPrice = qty != 0 ? RoundDigits(rt.PriceDeci, costSum / qty) : price;
         // The warehouse's last purchase price goes with the movement.
@@ -369,7 +321,7 @@ void TradePosting::PostLine(DataSet& line) {
         // A row another workstation created meanwhile is kept as it is.
         if (CostPrompts.contains(key))
             stock_.CreateStockRow(goods, storage, CostPrompts.value(key));
-        if (costsAtStart_.size() < item) costsAtStart_.append(tpNum(line, "CostPrice"));
+        if (costsAtStart_.size() < item) costsAtStart_.append(LineNumber(line, "CostPrice"));
         const double lineCost = costsAtStart_.at(item - 1);
         if (!isNew_ && lineCost != 0) {
             // A modified issue: the line leaves the stock at its own former cost.
@@ -390,8 +342,8 @@ void TradePosting::PostLine(DataSet& line) {
     // order. It follows the stock movement, which makes the goods' first row
     // in a warehouse, so that taking the line back restores what it took.
     if (!orderNo.isEmpty()) followOrder(orderNo, goods, storage, qty);
-    tpSet(line, "CostPrice", costPrice);
-    tpSet(line, "CostSum", costSum);
+    SetLineValue(line, "CostPrice", costPrice);
+    SetLineValue(line, "CostSum", costSum);
 }
 
 void TradePosting::writeLinePrices() {
@@ -433,12 +385,12 @@ void TradePosting::writeLinePrices() {
 void TradePosting::BeforeDeleteBill(const QString& billNo) {
     const TradeNames& n = names();
     const TpStoredMaster stored = tpReadMaster(conn_, n, billNo);
-    if (stored.red) throw BillRefused(tpRedDelete());
+    if (stored.red) throw BillRefused(RedDeleteText());
     if (tpHasSettlement(conn_, n, billNo)) throw BillRefused(tpPaidDelete(kind_));
 }
 
 void TradePosting::followOrder(const QString& orderNo, const QString& goods, const QString& storage,
-                              double taken) {
+                               double taken) {
     const TradeNames& n = names();
     // The order line of the goods, one of this warehouse first. A line that
     // is gone (its order deleted) is followed up no more.
@@ -454,48 +406,50 @@ void TradePosting::followOrder(const QString& orderNo, const QString& goods, con
     q.finish();
     // The quantity on order is held on the order line's warehouse.
     stock_.TakeFromOnOrder(n.orderQtyColumn, goods, orderStorage, taken);
-    conn_.execute(QStringLiteral("UPDATE %1 SET BeQuantity = COALESCE(BeQuantity, 0) + ? WHERE Id = ?")
-                      .arg(n.orderDetail),
-                  {taken, orderLine});
+    conn_.execute(
+        QStringLiteral("UPDATE %1 SET BeQuantity = COALESCE(BeQuantity, 0) + ? WHERE Id = ?")
+            .arg(n.orderDetail),
+        {taken, orderLine});
     if (kind_ != TradeKind::Receipt)
-        conn_.execute(QStringLiteral("UPDATE Goods SET OrdOutQty = COALESCE(OrdOutQty, 0) - ? WHERE Id = ?"),
-                      {taken, goods});
+        conn_.execute(
+            QStringLiteral("UPDATE Goods SET OrdOutQty = COALESCE(OrdOutQty, 0) - ? WHERE Id = ?"),
+            {taken, goods});
 }
 
 void TradePosting::ReverseLine(DataSet& line) {
     const bool receipt = kind_ == TradeKind::Receipt;
-    const QString billNo = tpStr(line, "BillNo");
-    const QString goods = tpStr(line, "GoodsId");
-    const QString storage = tpStr(line, "StorageNo");
-    const double qty = tpNum(line, "Quantity");
-    const double costSum = tpNum(line, "CostSum");
-    const QString orderNo = tpStr(line, "OrderNo");
+    const QString billNo = LineText(line, "BillNo");
+    const QString goods = LineText(line, "GoodsId");
+    const QString storage = LineText(line, "StorageNo");
+    const double qty = LineNumber(line, "Quantity");
+    const double costSum = LineNumber(line, "CostSum");
+    const QString orderNo = LineText(line, "OrderNo");
 
     // The quantity comes back on order as the posting took it, so that a
     // modified document does not count it twice.
     if (!orderNo.isEmpty()) followOrder(orderNo, goods, storage, -qty);
     stock_.PostAtAmount(receipt ? TVQExportStock::kOut : TVQExportStock::kIn, goods, storage, qty,
                         costSum);
-    stock_.DeleteStockJournal(billNo, goods, storage, int(tpNum(line, "ItemIndex")));
+    stock_.DeleteStockJournal(billNo, goods, storage, int(LineNumber(line, "ItemIndex")));
 }
 
 // ---------------------------------------------------------------- button checks
 
 TradeRefusal CanModifyTrade(Connection& conn, TradeKind kind, const QString& billNo) {
     if (tpReadMaster(conn, TradeNames::Of(kind), billNo).red)
-        return {RefusalKind::Plain, tpRedModify()};
+        return {RefusalKind::Plain, RedModifyText()};
     return {};
 }
 
 TradeRefusal CanCopyTrade(Connection& conn, TradeKind kind, const QString& billNo) {
     if (tpReadMaster(conn, TradeNames::Of(kind), billNo).isRed)
-        return {RefusalKind::Plain, QStringLiteral("此单是红冲单,无法复制!")};
+        return {RefusalKind::Plain, RedCopyText()};
     return {};
 }
 
 TradeRefusal CanDeleteTrade(Connection& conn, TradeKind kind, const QString& billNo) {
     const TradeNames& n = TradeNames::Of(kind);
-    if (tpReadMaster(conn, n, billNo).red) return {RefusalKind::Plain, tpRedDelete()};
+    if (tpReadMaster(conn, n, billNo).red) return {RefusalKind::Plain, RedDeleteText()};
     if (tpHasSettlement(conn, n, billNo)) return {RefusalKind::Info, tpPaidDelete(kind)};
     return {};
 }
@@ -508,15 +462,18 @@ TradeLineDefaults LineDefaults(Connection& conn, TradeKind kind, const QString& 
     const int deci = priceDeci;
     TradeLineDefaults d;
     auto goodsPrice = [&](const QString& column) -> std::optional<double> {
-        QSqlQuery q = conn.select(QStringLiteral("SELECT %1 FROM Goods WHERE Id = ?").arg(column), {goodsId});
+        QSqlQuery q =
+            conn.select(QStringLiteral("SELECT %1 FROM Goods WHERE Id = ?").arg(column), {goodsId});
         if (!q.next()) return std::nullopt;
         return RoundDigits(deci, q.value(0).toDouble());
     };
-    const bool partnerPrice = kind == TradeKind::Receipt || selPrice == QStringLiteral("上次销售价");
+    const bool partnerPrice =
+        kind == TradeKind::Receipt || selPrice == QStringLiteral("上次销售价");
     if (partnerPrice) {
-        QSqlQuery q = conn.select(QStringLiteral("SELECT Price, Rebate FROM %1 WHERE GoodsId = ? AND %2 = ?")
-                                      .arg(n.priceTable, n.partnerColumn),
-                                  {goodsId, partnerId});
+        QSqlQuery q =
+            conn.select(QStringLiteral("SELECT Price, Rebate FROM %1 WHERE GoodsId = ? AND %2 = ?")
+                            .arg(n.priceTable, n.partnerColumn),
+                        {goodsId, partnerId});
         if (q.next()) {
             d.price = RoundDigits(deci, q.value(0).toDouble());
             if (kind == TradeKind::Receipt) d.rebate = q.value(1).toDouble();
@@ -558,7 +515,8 @@ QString SalesPriceWarning(TVQExportStock& stock, const QString& goodsId, const Q
     const TVQExportStock::Stock row = stock.ReadStock(goodsId, storageNo);
     if (!row.found) return {};
     if (price < row.costPrice) return QStringLiteral("注意:销售价低于成本价!");
-    QSqlQuery q = conn.select(QStringLiteral("SELECT LastInPrice, InPrice FROM Goods WHERE Id = ?"), {goodsId});
+    QSqlQuery q = conn.select(QStringLiteral("SELECT LastInPrice, InPrice FROM Goods WHERE Id = ?"),
+                              {goodsId});
     if (!q.next()) return {};
     const double lastIn = q.value(0).toDouble();
     const double inPrice = q.value(1).toDouble();
@@ -571,7 +529,8 @@ QString SalesPriceWarning(TVQExportStock& stock, const QString& goodsId, const Q
 QString StockQuantityText(TVQExportStock& stock, const QString& goodsId, const QString& storageNo) {
     const TVQExportStock::Stock row = stock.ReadStock(goodsId, storageNo);
     return QStringLiteral("库存数量:") +
-           (row.found ? tpNumberText(RoundDigits(stock.settings().QuantDeci, row.quantity)) : QStringLiteral("0"));
+           (row.found ? tpNumberText(RoundDigits(stock.settings().QuantDeci, row.quantity))
+                      : QStringLiteral("0"));
 }
 
 }  // namespace erp

@@ -1,0 +1,114 @@
+#include "trade/core/PostingParts.h"
+
+#include <QSqlQuery>
+
+#include "frame/core/StoredQuantity.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Field.h"
+
+namespace erp {
+
+double LineNumber(const db::DataSet& line, const char* name) {
+    const db::Field* f = line.findField(QString::fromLatin1(name));
+    return f && !f->isNull() ? f->asFloat() : 0.0;
+}
+
+QString LineText(const db::DataSet& line, const char* name) {
+    const db::Field* f = line.findField(QString::fromLatin1(name));
+    return f && !f->isNull() ? f->asString().trimmed() : QString();
+}
+
+void SetLineValue(db::DataSet& line, const char* name, const QVariant& value) {
+    if (db::Field* f = line.findField(QString::fromLatin1(name))) f->setValue(value);
+}
+
+QString MasterName(db::Connection& conn, const char* table, const QString& id) {
+    if (id.isEmpty()) return {};
+    return conn
+        .scalar(QStringLiteral("SELECT Name FROM %1 WHERE Id = ?").arg(QLatin1String(table)), {id})
+        .toString();
+}
+
+QPair<QString, QString> LineGoodsAndStorageNames(db::Connection& conn, const db::DataSet& line) {
+    QString goodsName = LineText(line, "GoodsName");
+    if (goodsName.isEmpty()) goodsName = MasterName(conn, "Goods", LineText(line, "GoodsId"));
+    QString storageName = LineText(line, "StorageName");
+    if (storageName.isEmpty())
+        storageName = MasterName(conn, "Storage", LineText(line, "StorageNo"));
+    return qMakePair(goodsName, storageName);
+}
+
+DocRefusal CheckLineBasics(const QString& goods, const QString& storage, double quantity) {
+    if (quantity == 0) return {RefusalKind::ErrorBox, goods + QStringLiteral("数量为零,不能存盘!")};
+    if (storage.isEmpty())
+        return {RefusalKind::ErrorBox, goods + QStringLiteral("仓库编码为空,不能存盘!")};
+    return {};
+}
+
+double StoredQuantityOf(db::Connection& conn, const QString& detailTable, bool isNew,
+                        const QString& editNo, const db::DataSet& line, const QString& goods,
+                        const QString& storage) {
+    if (isNew) return 0.0;
+    const db::Field* id = line.findField(QStringLiteral("Id"));
+    return StoredLineQuantity(conn, detailTable, editNo, id ? id->value() : QVariant(), goods,
+                              storage);
+}
+
+StoredMaster ReadStoredMaster(db::Connection& conn, const QString& masterTable,
+                              const QString& billNo, const QStringList& extraColumns) {
+    StoredMaster m;
+    if (billNo.isEmpty()) return m;
+    QString columns = QStringLiteral("FundBillNo, AccountNo, isRed, ChongNo");
+    for (const QString& c : extraColumns) columns += QStringLiteral(", ") + c;
+    QSqlQuery q = conn.select(
+        QStringLiteral("SELECT %1 FROM %2 WHERE BillNo = ?").arg(columns, masterTable), {billNo});
+    if (q.next()) {
+        m.found = true;
+        m.fundBillNo = q.value(0).toString().trimmed();
+        m.accountNo = q.value(1).toString().trimmed();
+        m.isRed = q.value(2).toInt() != 0;
+        m.red = m.isRed || !q.value(3).toString().trimmed().isEmpty();
+        for (int i = 0; i < extraColumns.size(); ++i) m.extra << q.value(4 + i);
+    }
+    return m;
+}
+
+QString RedModifyText() {
+    return QStringLiteral("此单是红冲单,不能修改!");
+}
+QString RedCopyText() {
+    return QStringLiteral("此单是红冲单,无法复制!");
+}
+QString RedDeleteText() {
+    return QStringLiteral("此单是红冲单,不能删除!");
+}
+
+void UpdateVoucher(db::Connection& conn, const VoucherTables& t, const QString& fundNo,
+                   const VoucherValues& v) {
+    if (v.accountNo.isValid())
+        conn.execute(
+            QStringLiteral("UPDATE %1 SET Dates = ?, %2 = ?, PaySum = ?, Operator = ?, "
+                           "AccountNo = ?, Clerk = ? WHERE FundBillNo = ?")
+                .arg(t.master, t.partnerColumn),
+            {v.dateText, v.partnerId, v.sum, v.operatorName, v.accountNo, v.clerkId, fundNo});
+    else
+        conn.execute(QStringLiteral("UPDATE %1 SET Dates = ?, %2 = ?, PaySum = ?, Operator = ?, "
+                                    "Clerk = ? WHERE FundBillNo = ?")
+                         .arg(t.master, t.partnerColumn),
+                     {v.dateText, v.partnerId, v.sum, v.operatorName, v.clerkId, fundNo});
+    if (v.detailBillNo.isValid())
+        conn.execute(QStringLiteral("UPDATE %1 SET ThisPay = ?, BillNo = ? WHERE FundBillNo = ?")
+                         .arg(t.detail),
+                     {v.sum, v.detailBillNo, fundNo});
+    else
+        conn.execute(QStringLiteral("UPDATE %1 SET ThisPay = ? WHERE FundBillNo = ?").arg(t.detail),
+                     {v.sum, fundNo});
+}
+
+void DeleteVoucher(db::Connection& conn, const VoucherTables& t, const QString& fundNo) {
+    conn.execute(QStringLiteral("DELETE FROM %1 WHERE FundBillNo = ?").arg(t.detail), {fundNo});
+    conn.execute(QStringLiteral("DELETE FROM %1 WHERE FundBillNo = ?").arg(t.master), {fundNo});
+}
+
+}  // namespace erp
