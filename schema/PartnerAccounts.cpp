@@ -87,7 +87,8 @@ QString PartnerAccountColumn(bool receivable) {
 
 // A delivery (receipt) raises by its total less its discount, a return lowers
 // by its total, a receipt (payment) of the kinds that settle lowers by its
-// amount: a refund is a negative one; a return's set-off voucher is not
+// amount: a refund is a negative one, the voucher cancelling it when the
+// return is reversed a positive one; a return's set-off voucher is not
 // counted, the return itself lowered the debt.
 QList<PartnerMovement> PartnerMovements(bool receivable) {
     const QString raised = QStringLiteral("COALESCE(TotalSum, 0) - COALESCE(DecSum, 0)");
@@ -113,7 +114,7 @@ QList<PartnerMovement> PartnerMovements(bool receivable) {
                  QStringLiteral("BillNo"),
                  returnCols},
                 {QStringLiteral("GoodsGet"), none, paid,
-                 QStringLiteral("PayType IN ('应收款', '预收款', '退货')"),
+                 QStringLiteral("PayType IN ('应收款', '预收款', '退货', '退货冲红')"),
                  QStringLiteral("'销售收款-' || COALESCE(PayType, '')"),
                  QStringLiteral("FundBillNo"), payCols}};
     return {{QStringLiteral("GoodsIn"),
@@ -131,7 +132,7 @@ QList<PartnerMovement> PartnerMovements(bool receivable) {
              QStringLiteral("BillNo"),
              returnCols},
             {QStringLiteral("GoodsPay"), none, paid,
-             QStringLiteral("PayType IN ('应付款', '预付款', '退货')"),
+             QStringLiteral("PayType IN ('应付款', '预付款', '退货', '退货冲红')"),
              QStringLiteral("'进货付款-' || COALESCE(PayType, '')"), QStringLiteral("FundBillNo"),
              payCols}};
 }

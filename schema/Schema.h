@@ -114,7 +114,9 @@ public:
   //     counterparty statements; the return lists and statistics.
   // 14: the fixed assets: register, opening values, movements and their windows.
   // 15: the expense and income line views, the statistics' and analyses' modules and layouts.
-  static constexpr int kVersion = 15;
+  // 16: the payable and receivable views count the voucher that cancels a
+  //     reversed return's refund.
+  static constexpr int kVersion = 16;
 
   // The whole account-set schema as assembled from every subsystem's part.
   static const Schema& accountSet();

@@ -18,6 +18,7 @@
 #include "production/core/ProductionPosting.h"
 #include "stock/core/StockPosting.h"
 #include "trade/core/OrderPosting.h"
+#include "trade/core/ReturnPosting.h"
 #include "trade/core/TradePosting.h"
 
 namespace erp::queries {
@@ -110,6 +111,11 @@ class TakeBack {
             trade_ = std::make_unique<TradePosting>(
                 conn, stock, sameName(t, "GoodsIn") ? TradeKind::Receipt : TradeKind::Issue);
             steps_ = trade_->Steps(store_, false, billNo);
+        } else if (sameName(t, "GoodsInT") || sameName(t, "GoodsOutT")) {
+            return_ = std::make_unique<ReturnPosting>(
+                conn, stock, sameName(t, "GoodsInT") ? ReturnKind::Purchase : ReturnKind::Sales);
+            steps_ = return_->Steps(store_, false, billNo);
+            billNo_ = billNo;
         } else if (sameName(t, "GoodsInOrder") || sameName(t, "GoodsOutOrder")) {
             order_ = std::make_unique<OrderPosting>(
                 conn, stock,
@@ -136,9 +142,11 @@ class TakeBack {
     }
     BillStore& store() { return store_; }
     // Before the lines: an order takes its open rest off the on-order
-    // figures here (its delete's own take-back; a prepaid order is refused).
+    // figures here (its delete's own take-back; a prepaid order is refused);
+    // a return's refund or set-off is cancelled by a voucher of its own.
     void beforeLines() {
         if (order_ && steps_.BeforeDeleteBill) steps_.BeforeDeleteBill();
+        if (return_) return_->ReverseSettlement(billNo_);
     }
     void operator()(db::DataSet& line) {
         if (steps_.ReverseLine) steps_.ReverseLine(line);
@@ -148,6 +156,8 @@ class TakeBack {
     BillStore store_;
     std::unique_ptr<TradePosting> trade_;
     std::unique_ptr<OrderPosting> order_;
+    std::unique_ptr<ReturnPosting> return_;
+    QString billNo_;
     std::unique_ptr<::erp::stock::StockPosting> stockPosting_;
     std::unique_ptr<production::ProductionPosting> prod_;
     BillSteps steps_;
@@ -184,6 +194,17 @@ void journalLine(TVQExportStock& stock, const BillKind& kind, const MasterNames&
                                 QStringLiteral("红冲:从【%1】进货【%2】仓库:%3:%4")
                                     .arg(names.partnerName, goodsName, storageName, names.person),
                                 item, -s, names.partner, names.partnerName);
+    } else if (sameName(t, "GoodsOutT")) {
+        stock.WriteStockJournal(in, kind.opType, date, newNo, goods, storage, -q, price(c), -c,
+                                QStringLiteral("红冲:退货【%1】从【%2】仓库:%3:%4")
+                                    .arg(goodsName, names.partnerName, storageName, names.person),
+                                item, -s, names.partner, names.partnerName);
+    } else if (sameName(t, "GoodsInT")) {
+        // The goods went out at the line's cost, which is also the journal's amount.
+        stock.WriteStockJournal(out, kind.opType, date, newNo, goods, storage, -q, price(c), -c,
+                                QStringLiteral("红冲:进货退货【%1】给【%2】仓库:%3:%4")
+                                    .arg(goodsName, names.partnerName, storageName, names.person),
+                                item, -c, names.partner, names.partnerName);
     } else if (sameName(t, "GoodsMove")) {
         const QString from = text(line, "StorageNo1");
         const QString to = text(line, "StorageNo2");

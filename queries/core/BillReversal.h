@@ -17,6 +17,8 @@
 //   the business date; a full day is refused);
 //   the master copy: every column as stored, the totals negated, isRed set,
 //   ChongNo the source's number;
+//   a return's money side: its refund or set-off cancelled by a new voucher
+//   (ReturnPosting::ReverseSettlement);
 //   each line in ItemIndex order: its kind's own take-back (stock at the cost
 //   the line was posted with, order and production follow-ups; the posting
 //   component creates a missing stock row), a journal row of the kind's

@@ -451,6 +451,57 @@ void ReturnPosting::ReverseLine(DataSet& storedLine) {
            costSum, -1);
 }
 
+// ---------------------------------------------------------------- red reversal
+
+QString ReturnPosting::ReverseSettlement(const QString& billNo) {
+    const ReturnNames& n = names();
+    const PostingSettings rt = stock_.settings();
+    QSqlQuery q =
+        conn_.select(QStringLiteral("SELECT %1, RefundType, TotalSum, AccountNo, "
+                                    "OriginalNo, Operationer, %2 FROM %3 WHERE BillNo = ?")
+                         .arg(n.partnerColumn, n.sourceColumn, n.masterTable),
+                     {billNo});
+    if (!q.next()) return {};
+    const QString partner = q.value(0).toString().trimmed();
+    const bool refund = q.value(1).toInt() == 0;
+    const double total = q.value(2).toDouble();
+    const QString account = q.value(3).toString().trimmed();
+    const QString originalNo = q.value(4).toString().trimmed();
+    const QString clerk = q.value(5).toString().trimmed();
+    const QString source = q.value(6).toString().trimmed().toUpper();
+    q.finish();
+
+    const QString fundNo =
+        AllocateBillNo(conn_, n.moneyTable, QStringLiteral("FundBillNo"), rt.SysDate);
+    const double sum = refund ? total : -total;
+    conn_.execute(
+        QStringLiteral("INSERT INTO %1 (FundBillNo, Dates, %2, PayType, PaySum, AccountNo, Clerk, "
+                       "Operator) VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
+            .arg(n.moneyTable, n.partnerColumn),
+        {fundNo, DateText(rt.SysDate), partner, refund ? QStringLiteral("退货冲红") : n.setOffType,
+         sum, refund ? account : QString(), clerk, rt.UseName});
+    conn_.execute(QStringLiteral("INSERT INTO %1 (FundBillNo, BillNo, ThisPay, Settle) "
+                                 "VALUES (?, ?, ?, 1)")
+                      .arg(n.moneyDetail),
+                  {fundNo, refund ? billNo : source, sum});
+    if (refund && !account.isEmpty()) {
+        // The refund's money goes back where it came from.
+        stock_.AdjustAccountBalance(n.purchase ? TVQExportStock::kOut : TVQExportStock::kIn,
+                                    account, total);
+        const QString partnerName = MasterName(conn_, "Client", partner);
+        const QString brief = QStringLiteral("【") + account + QStringLiteral("】") +
+                              (n.purchase ? QStringLiteral("进货退货冲红,供应商【")
+                                          : QStringLiteral("销售退货冲红,客户【")) +
+                              partnerName + QStringLiteral("】:") + clerk;
+        stock_.WriteFundJournal(
+            TVQExportStock::kIn, fundNo, rt.SysDate, brief, account, originalNo, partnerName,
+            n.purchase ? 0.0 : total, n.purchase ? total : 0.0,
+            n.purchase ? QStringLiteral("进货退货冲红") : QStringLiteral("销售退货冲红"), partner,
+            partnerName);
+    }
+    return fundNo;
+}
+
 // ---------------------------------------------------------------- button checks
 
 DocRefusal CanModifyReturn(Connection& conn, ReturnKind kind, const QString& billNo) {

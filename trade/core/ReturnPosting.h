@@ -114,6 +114,16 @@ class ReturnPosting {
     void BeforeDeleteBill(const QString& billNo);
     void ReverseLine(db::DataSet& storedLine);
 
+    // The money side of the red reversal of the stored return `billNo`,
+    // inside the caller's transaction: a new voucher on the business date
+    // under the next "FK" / "SK" number cancels the return's own (which stays
+    // as it is). A refund is cancelled by a voucher "退货冲红" of the total
+    // naming the return, which takes the money back out of (purchase) or
+    // puts it back into (sales) the refund account and journals it; a
+    // set-off by a voucher of the set-off's type of minus the total against
+    // the source. Returns the new voucher's number.
+    QString ReverseSettlement(const QString& billNo);
+
     // The settlement voucher the last save wrote or kept.
     const QString& PaymentNo() const { return paymentNo_; }
 
