@@ -91,6 +91,8 @@ TReturnBillForm::TReturnBillForm(TradeDoc doc, QWidget* parent) : TTradeBillForm
 
     AdoqPartner = std::make_unique<db::SqlQuery>();
     AdoqPartner->name = QStringLiteral("AdoqPartner");
+    // The purchase return takes goods out: leaving the quantity warns of a shortage.
+    if (!sales) WatchQuantityExit();
 }
 
 TReturnBillForm::~TReturnBillForm() = default;

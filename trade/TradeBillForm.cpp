@@ -23,6 +23,7 @@
 #include "frame/MyEdit.h"
 #include "frame/core/ExportStock.h"
 #include "frame/core/LineAmounts.h"
+#include "frame/core/StoredQuantity.h"
 #include "frame/uDMData.h"
 #include "frame/uFindCode.h"
 #include "frame/uFunction.h"
@@ -229,7 +230,9 @@ TTradeBillForm::TTradeBillForm(TradeDoc doc, QWidget* parent)
     };
 }
 
-TTradeBillForm::~TTradeBillForm() = default;
+TTradeBillForm::~TTradeBillForm() {
+    if (LineGrid) LineGrid->OnColExit = nullptr;
+}
 
 // ---------------------------------------------------------------- layout
 
@@ -893,6 +896,34 @@ void TTradeBillForm::EditZheExit() {
     }
     ds.enableControls();
     RefreshTotals();
+}
+
+void TTradeBillForm::WatchQuantityExit() {
+    LineGrid->OnColExit = [this](QObject*, bool&, QString&) {
+        runAction([this] { DBGrid1ColExit(); });
+    };
+}
+
+void TTradeBillForm::DBGrid1ColExit() {
+    const int col = LineGrid->GetSelectedIndex();
+    if (col < 0 || col >= LineGrid->Columns()->Count()) return;
+    if (!tradeSameName(LineGrid->Columns()->GetColumn(col)->FieldName(), "Quantity")) return;
+    if (EditState != Add && EditState != Modify) return;
+    db::DataSet& ds = *AdoqBillDlt;
+    if (!ds.active() || ds.isEmpty()) return;
+    const QString goods = ds.fieldByName(QStringLiteral("GoodsId")).asString().trimmed();
+    if (goods.isEmpty()) return;
+    const QString storage = ds.fieldByName(QStringLiteral("StorageNo")).asString().trimmed();
+    // A changed line's stored quantity comes back to its own goods and warehouse only.
+    db::Field* id = ds.findField(QStringLiteral("Id"));
+    const double stored =
+        EditState == Modify && id
+            ? StoredLineQuantity(DMData().ADOConnection1(), DetailTable, EditNo->text().trimmed(),
+                                 id->value(), goods, storage)
+            : 0.0;
+    ShowRefusal(IssueStockWarning(*ExportStock, goods, storage,
+                                  ds.fieldByName(QStringLiteral("Quantity")).asFloat(), stored,
+                                  Rt().IfExcess, EditState == Add));
 }
 
 void TTradeBillForm::FocusGoodsColumn() {

@@ -128,6 +128,9 @@ class TTradeBillForm : public TMDIBaseBill {
     void FillLineDefaults() override;
     bool CanDeleteBill() override;
     void DBGrid1KeyDown(int& key, Qt::KeyboardModifiers shift) override;
+    // Leaving the Quantity column of goods going out (issue, purchase
+    // return): the stock warning; the line stays as typed.
+    void DBGrid1ColExit();
 
     // ---- handlers
     void BtAddClick() override;
@@ -242,6 +245,8 @@ class TTradeBillForm : public TMDIBaseBill {
     bool HeaderKey(QWidget* edit, int key) override;
     // Enter from the last header edit: the lines' grid on the goods column.
     void FocusGoodsColumn();
+    // Leaving a line's Quantity column runs DBGrid1ColExit.
+    void WatchQuantityExit();
 
   private:
     void buildHeader();

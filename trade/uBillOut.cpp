@@ -8,7 +8,6 @@
 #include <QLineEdit>
 
 #include "frame/MyEdit.h"
-#include "frame/core/StoredQuantity.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
 #include "platform/db/Connection.h"
@@ -58,12 +57,10 @@ TFrmBillOut::TFrmBillOut(QWidget* parent) : TTradeBillForm(TradeDoc::Issue, pare
     AdoqOrder = std::make_unique<db::SqlQuery>();
     AdoqOrder->name = QStringLiteral("AdoqOrder");
 
-    LineGrid->OnColExit = [this](QObject*, bool&, QString&) { runAction([this] { DBGrid1ColExit(); }); };
+    WatchQuantityExit();
 }
 
-TFrmBillOut::~TFrmBillOut() {
-    if (LineGrid) LineGrid->OnColExit = nullptr;
-}
+TFrmBillOut::~TFrmBillOut() = default;
 
 void TFrmBillOut::InitForm() {
     db::Connection* c = &DMData().ADOConnection1();
@@ -120,29 +117,6 @@ void TFrmBillOut::AdoqBillDltPriceSetText(db::Field& field, const QString& text)
     if (goods.isEmpty()) return;
     const QString warning = SalesPriceWarning(*ExportStock, goods, storage, field.asFloat());
     if (!warning.isEmpty()) ui::ShowMessage(QString(), warning, this);
-}
-
-void TFrmBillOut::DBGrid1ColExit() {
-    const int col = LineGrid->GetSelectedIndex();
-    if (col < 0 || col >= LineGrid->Columns()->Count()) return;
-    if (LineGrid->Columns()->GetColumn(col)->FieldName().compare(QStringLiteral("Quantity"), Qt::CaseInsensitive) != 0)
-        return;
-    if (EditState != Add && EditState != Modify) return;
-    db::DataSet& ds = *AdoqBillDlt;
-    if (!ds.active() || ds.isEmpty()) return;
-    const QString goods = ds.fieldByName(QStringLiteral("GoodsId")).asString().trimmed();
-    if (goods.isEmpty()) return;
-    const QString storage = ds.fieldByName(QStringLiteral("StorageNo")).asString().trimmed();
-    // A changed line's stored quantity comes back to its own goods and warehouse only.
-    db::Field* id = ds.findField(QStringLiteral("Id"));
-    const double stored =
-        EditState == Modify && id
-            ? StoredLineQuantity(DMData().ADOConnection1(), DetailTable, EditNo->text().trimmed(),
-                                 id->value(), goods, storage)
-            : 0.0;
-    ShowRefusal(IssueStockWarning(*ExportStock, goods, storage,
-                                  ds.fieldByName(QStringLiteral("Quantity")).asFloat(), stored,
-                                  Rt().IfExcess, EditState == Add));
 }
 
 void TFrmBillOut::AfterOrderChosen(QDialog* picker) {

@@ -32,8 +32,6 @@ class TFrmBillOut : public TTradeBillForm {
     void EditPartnerExit() override;  // EditClientExit: delivery address and balance
     // The Price column's own text handler: amounts, then the price warnings.
     void AdoqBillDltPriceSetText(db::Field& field, const QString& text);
-    // Leaving the Quantity column: the stock warning (the line stays as typed).
-    void DBGrid1ColExit();
 
   protected:
     void InitForm() override;

@@ -1,7 +1,8 @@
 // The return and invoice windows used as a new user would: a receipt saved,
 // a purchase return taking ticked lines from it through the source-bill
 // picker and saved as a refund, changed and deleted; a purchase invoice
-// taking the receipt's un-invoiced lines through its picker; the order's
+// taking the receipt's un-invoiced lines through its picker; the purchase
+// return's stock warning when its quantity is left; the order's
 // balance label after a save. Both engines.
 
 #include <QLineEdit>
@@ -138,6 +139,19 @@ TEST_P(ReturnFormTest, PurchaseReturnFromThePickedReceipt) {
     ASSERT_EQ(l.recordCount(), 1);
     EXPECT_DOUBLE_EQ(l.fieldByName("Quantity").asFloat(), 4);
     EXPECT_DOUBLE_EQ(l.fieldByName("Sums").asFloat(), 46.8);  // the receipt's price and tax
+    // Leaving the quantity with more than the warehouse holds warns; the line stays as typed.
+    for (int i = 0; i < back->LineGrid->Columns()->Count(); ++i)
+        if (back->LineGrid->Columns()->GetColumn(i)->FieldName() == QLatin1String("Quantity"))
+            back->LineGrid->SetSelectedIndex(i);
+    type(l, "Quantity", QStringLiteral("12"));
+    dialogs_.clear();
+    back->DBGrid1ColExit();
+    EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("G001 库存数量不足!\n库存为:10,少了2"));
+    EXPECT_DOUBLE_EQ(l.fieldByName("Quantity").asFloat(), 12);
+    type(l, "Quantity", QStringLiteral("4"));
+    dialogs_.clear();
+    back->DBGrid1ColExit();
+    EXPECT_TRUE(dialogs_.messages().isEmpty()) << dialogs_.lastMessage().toStdString();
     back->EditAccount->setText(QStringLiteral("A01"));
     back->BtSave->click();
     ASSERT_EQ(back->EditNo->text(), QStringLiteral("JT261214001"))
