@@ -7,6 +7,7 @@
 #include <QRadioButton>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 #include <memory>
 #include <span>
 
@@ -18,6 +19,7 @@
 #include "frame/uMain.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Dialogs.h"
+#include "queries/core/InvoiceStatQuery.h"
 #include "zdlib/DBGridEh.h"
 
 namespace erp::queries {
@@ -26,9 +28,6 @@ namespace {
 
 QString psPartner(bool sales) {
     return sales ? QStringLiteral("Client") : QStringLiteral("Supplier");
-}
-QString psView(bool sales) {
-    return sales ? QStringLiteral("QueryOutPiaoDlt") : QStringLiteral("QueryInPiaoDlt");
 }
 QString psPartnerLabel(bool sales) {
     return sales ? QStringLiteral("客  户：") : QStringLiteral("供应商：");
@@ -221,39 +220,15 @@ void TPiaoStatWindow::InitForm() {
 }
 
 void TPiaoStatWindow::RunQuery() {
-    const QString partner = PartnerColumn();
-    const QString side = sales_ ? QStringLiteral("Out") : QStringLiteral("In");
-    QuerySelect s(psView(sales_));
-    s.where(WhereText);
+    PiaoRows rows = PiaoRows::All;
     if (level_ == Level::Lines) {
-        static const char* const typeColumns[] = {nullptr, "Quantity", "BackQty", "PiaoQty"};
-        const int type = CbxType->currentIndex();
-        if (!ignoreTypeOnce_ && type > 0)
-            s.where(WhereText &&
-                    QueryCondition::notEquals(QString::fromLatin1(typeColumns[type]), 0));
+        if (!ignoreTypeOnce_) rows = PiaoRows(std::max(0, CbxType->currentIndex()));
         ignoreTypeOnce_ = false;
-        s.orderBy({QStringLiteral("Dates")});
-        OpenQuery(s);
-        return;
     }
-    QStringList group{partner, partner + QStringLiteral("Name")};
-    if (level_ == Level::PartnerGoods)
-        group << QStringLiteral("GoodsId") << QStringLiteral("GoodsName") << QStringLiteral("Unit");
-    s.columns(group);
-    s.sumOf(QStringLiteral("Sums - BackSum"), side + QStringLiteral("Sum"));
-    s.sumOf(QStringLiteral("PiaoSum"), side + QStringLiteral("PiaoSum"));
-    s.sumOf(QStringLiteral("Sums - BackSum - PiaoSum"),
-            QStringLiteral("Not") + side + QStringLiteral("PiaoSum"));
-    if (level_ == Level::PartnerGoods) {
-        s.sumOf(QStringLiteral("Quantity - BackQty"), side + QStringLiteral("Qty"));
-        s.sumOf(QStringLiteral("PiaoQty"), side + QStringLiteral("PiaoQty"));
-        s.sumOf(QStringLiteral("Quantity - BackQty - PiaoQty"),
-                QStringLiteral("Not") + side + QStringLiteral("PiaoQty"));
-    }
-    s.groupBy(group);
-    s.orderBy(level_ == Level::PartnerGoods ? QStringList{partner, QStringLiteral("GoodsId")}
-                                            : QStringList{partner});
-    OpenQuery(s);
+    const PiaoLevel level = level_ == Level::Partner        ? PiaoLevel::Partner
+                            : level_ == Level::PartnerGoods ? PiaoLevel::PartnerGoods
+                                                            : PiaoLevel::Lines;
+    OpenQuery(PiaoStatSelect(sales_, level, WhereText, rows));
 }
 
 void TPiaoStatWindow::BtLookClick() {

@@ -3,7 +3,8 @@
 // inputs and the rows they find, "客户销售汇总" from the menu with "按类别汇总",
 // its line list and the delivery, the gross profit's drill-down by goods, the
 // salesman performance, a ranking and the unsold goods shown modally, the
-// order windows' re-query, and refused rights and cancelled dialogs.
+// order windows' re-query, refused rights and cancelled dialogs, and the
+// invoice statistics from the menu down to the lines of one kind.
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,6 +26,7 @@
 #include "frame/uMain.h"
 #include "frame/uSysDate.h"
 #include "platform/db/SqlQuery.h"
+#include "queries/InvoiceStats.h"
 #include "queries/QueryForms.h"
 #include "queries/TradeCondDialogs.h"
 #include "queries/TradeQueryWindows.h"
@@ -315,6 +317,74 @@ TEST_P(TradeQueryWindowsTest, CustomerSummaryRegroupsAndLeadsToItsLinesAndTheDel
     EXPECT_FALSE(bill->BtAdd->isEnabled());
     EXPECT_FALSE(bill->BtEdit->isEnabled());
     EXPECT_FALSE(bill->BtDelete->isEnabled());
+}
+
+TEST_P(TradeQueryWindowsTest, InvoiceStatisticsFromTheMenuDownToTheLinesOfOneKind) {
+    // Beside the month's deliveries: a return and an invoice of C01 in the
+    // month, an invoice of C02 before it.
+    tqInsert(conn(), "GoodsOutT", {"BillNo", "Dates", "Client", "TotalSum"},
+             {"XT1", "2026-12-10", "C01", 10});
+    tqInsert(conn(), "DetailGsOutT",
+             {"BillNo", "ItemIndex", "GoodsId", "StorageNo", "Quantity", "Price", "Sums"},
+             {"XT1", 1, "G01", "W1", 2, 5, 10});
+    for (const auto& [no, date, client, qty, sums] :
+         {std::tuple{"XP1", "2026-12-20", "C01", 8, 40},
+          std::tuple{"XP2", "2026-11-30", "C02", 4, 100}}) {
+        tqInsert(conn(), "GoodsOutP", {"BillNo", "Dates", "Client", "OriginalNo"},
+                 {QString::fromLatin1(no), QString::fromLatin1(date), QString::fromLatin1(client),
+                  QStringLiteral("FP-") + QString::fromLatin1(no)});
+        tqInsert(conn(), "DetailGsOP",
+                 {"BillNo", "ItemIndex", "GoodsId", "Quantity", "Price", "Sums"},
+                 {QString::fromLatin1(no), 1, "G01", qty, 5, sums});
+    }
+    confirmNext<TFrmPiaoCond>();
+    main_->ClickMenuItem(QStringLiteral("N74"));
+    auto* customers =
+        qobject_cast<TPiaoStatWindow*>(main_->FindMDIChild(QStringLiteral("TFrmClientPiao")));
+    ASSERT_NE(customers, nullptr);
+    EXPECT_TRUE(customers->isVisible());
+    auto column = [](TMDIBaseQuery* w, const char* field) {
+        QStringList out;
+        db::SqlQuery* q = w->ADOQueryBill;
+        for (q->first(); !q->eof(); q->next())
+            out << QString::number(q->fieldByName(QString::fromLatin1(field)).asFloat(), 'g', 10);
+        q->first();
+        return out;
+    };
+    // Delivered net of returns, invoiced, still to invoice.
+    QStringList clients;
+    for (db::SqlQuery* q = customers->ADOQueryBill; !q->eof(); q->next())
+        clients << q->fieldByName(QStringLiteral("Client")).asString();
+    customers->ADOQueryBill->first();
+    EXPECT_EQ(clients, (QStringList{"C01", "C02"}));
+    EXPECT_EQ(column(customers, "OutSum"), (QStringList{"110", "100"}));
+    EXPECT_EQ(column(customers, "OutPiaoSum"), (QStringList{"40", "0"}));
+    EXPECT_EQ(column(customers, "NotOutPiaoSum"), (QStringList{"70", "100"}));
+
+    // "商品明细": C01 by goods, in amounts and quantities.
+    customers->BtLook->click();
+    auto* goods =
+        qobject_cast<TPiaoStatWindow*>(main_->FindMDIChild(QStringLiteral("TFrmClientPiaoDlt")));
+    ASSERT_NE(goods, nullptr);
+    EXPECT_EQ(column(goods, "OutSum"), (QStringList{"70", "40"}));
+    EXPECT_EQ(column(goods, "NotOutPiaoSum"), (QStringList{"30", "40"}));
+    EXPECT_EQ(column(goods, "OutQty"), (QStringList{"14", "20"}));
+    EXPECT_EQ(column(goods, "NotOutPiaoQty"), (QStringList{"6", "20"}));
+
+    // "查看明细": C01's lines by date; the type box keeps one kind.
+    confirmNext<TFrmPiaoDltCond>();
+    customers->BtLook2->click();
+    auto* lines =
+        qobject_cast<TPiaoStatWindow*>(main_->FindMDIChild(QStringLiteral("TFrmOutPiaoDlt")));
+    ASSERT_NE(lines, nullptr);
+    QStringList numbers;
+    for (lines->ADOQueryBill->first(); !lines->ADOQueryBill->eof(); lines->ADOQueryBill->next())
+        numbers << lines->ADOQueryBill->fieldByName(QStringLiteral("BillNo")).asString();
+    EXPECT_EQ(numbers, (QStringList{"XS1", "XS1", "XT1", "XS3", "XP1"}));
+    lines->CbxType->setCurrentIndex(3);  // "发票"
+    lines->CbxTypeChange();
+    EXPECT_EQ(column(lines, "PiaoSum"), (QStringList{"40"}));
+    EXPECT_TRUE(dialogs_.allAnswersUsed());
 }
 
 TEST_P(TradeQueryWindowsTest, RefusedRightsAndCancelledDialogsOpenNothing) {
