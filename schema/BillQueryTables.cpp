@@ -50,6 +50,8 @@ void addBillQueryTables(Schema& s) {
          {std::tuple{"GoodsOutOrder", "ClientName", "客户"},
           std::tuple{"GoodsOut", "ClientName", "客户"},
           std::tuple{"GoodsOutbj", "ClientName", "客户"},
+          std::tuple{"GoodsOutT", "ClientName", "客户"},
+          std::tuple{"GoodsInT", "SupplierName", "供应商"},
           std::tuple{"GoodsInOrder", "SupplierName", "供应商"},
           std::tuple{"GoodsIn", "SupplierName", "供应商"},
           std::tuple{"GoodsInbj", "SupplierName", "供应商"}})

@@ -115,7 +115,7 @@ public:
   // 14: the fixed assets: register, opening values, movements and their windows.
   // 15: the expense and income line views, the statistics' and analyses' modules and layouts.
   // 16: the payable and receivable views count the voucher that cancels a
-  //     reversed return's refund.
+  //     reversed return's refund; the document browser's lists of returns.
   static constexpr int kVersion = 16;
 
   // The whole account-set schema as assembled from every subsystem's part.
