@@ -10,6 +10,7 @@
 #include "zdlib/uZdDatePad.h"
 #include "zdlib/uZdFormLook.h"
 #include "zdlib/uZdIMEPad.h"
+#include "zdlib/uZdNumPad.h"
 #include "zdlib/uZdStdCtrls.h"
 
 namespace {
@@ -345,8 +346,8 @@ void TZdEdit::ButtonClick() {
         case edtNumber: {
             try {
                 if (!SharedNumberPad()) {
-                    if (!zdNumberPadFactory()) return;
-                    g_numberPad = zdNumberPadFactory()(this);
+                    g_numberPad =
+                        zdNumberPadFactory() ? zdNumberPadFactory()(this) : new TZdNumPad(this);
                     g_numberPadWidget = g_numberPad ? g_numberPad->PadWidget() : nullptr;
                 }
                 TZdEditPad* pad = SharedNumberPad();

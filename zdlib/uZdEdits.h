@@ -167,9 +167,9 @@ class TZdEdit : public TZdCustomLinkEdit {
     static TZdDatePad* SharedDatePad();
     static TZdEditPad* SharedNumberPad();
 
-    // Hooks of the dialogs that come with the second half of the library: the number pad
-    // (made for an edit that owns it), the input-code dialog for a lookup key and the
-    // selection dialog as a value picker. Unset, the button does nothing for those kinds.
+    // Hooks of the pads and dialogs behind the button: the number pad (made for an edit that
+    // owns it; unset, the library's TZdNumPad), the input-code dialog for a lookup key and the
+    // selection dialog as a value picker (unset, the button does nothing for those kinds).
     using NumberPadFactory = std::function<TZdEditPad*(QWidget* owner)>;
     using ImeDialogHook = std::function<QString(const QString& lookupKey)>;
     using PickFromSelectHook = std::function<QString(const QString& action, const QString& field)>;

@@ -1,5 +1,6 @@
 #include "zdlib/uZdServices.h"
 
+#include "zdlib/uZdSelect.h"
 #include "zdlib/uZdSetQueryDate.h"
 
 namespace {
@@ -29,5 +30,5 @@ void SetFieldLookupHook(TFieldLookupHook hook) {
 }
 
 bool ShowFieldLookup(QWidget* control) {
-    return zdFieldLookupHook() ? zdFieldLookupHook()(control) : false;
+    return zdFieldLookupHook() ? zdFieldLookupHook()(control) : ZdFieldLookup(control);
 }

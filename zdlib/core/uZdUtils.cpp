@@ -10,6 +10,7 @@
 #include <QTime>
 
 #include "platform/ini/IniFile.h"
+#include "zdlib/core/uZdGB2BIG.h"
 
 namespace erp::zdlib {
 
@@ -44,11 +45,11 @@ int NextImeMode() {
 
 QString ConvertCaptionToBig5(const QString& text) {
     const auto& convert = SysControl().ConvertGBToBig5;
-    return convert ? convert(text) : text;
+    return convert ? convert(text) : TZdGB2BIG::ConvertGBToBig5(text);
 }
 
 QString ToUILanguage(const QString& text) {
-    return SysControl().LanguageMode == kZdTraditionalLanguage ? ConvertCaptionToBig5(text) : text;
+    return IsTraditionalLanguage(SysControl().LanguageMode) ? ConvertCaptionToBig5(text) : text;
 }
 
 // ---- INI files -----------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <stdexcept>
@@ -26,17 +27,27 @@ namespace erp::zdlib {
 
 // ---- library settings ----------------------------------------------------------------------
 
-// The display-language mode at which captions and messages are shown in traditional characters.
+// The display-language modes at which captions and messages are shown in traditional characters
+// (the captioned controls and the message texts were once told apart by them; both convert).
 inline constexpr int kZdTraditionalLanguage = 2;
+inline constexpr int kZdTraditionalMessages = 3;
+inline bool IsTraditionalLanguage(int mode) {
+    return mode == kZdTraditionalLanguage || mode == kZdTraditionalMessages;
+}
 
 // The settings of the library: one object for the process, with its defaults.
 struct TZdSysControl {
-    int ImeMode = 0;                // 0 拼音, 1 五笔, 2 五笔划, 3 标准
-    quint32 LineColor = 0x000000;   // frame lines of the edits and grids, 0xRRGGBB
-    quint32 LabelColor = 0x008000;  // what green labels and titles become, 0xRRGGBB
-    int LanguageMode = 0;           // display language; kZdTraditionalLanguage converts
+    int ImeMode = 0;                  // 0 拼音, 1 五笔, 2 五笔划, 3 标准
+    quint32 LineColor = 0x000000;     // frame lines of the edits and grids, 0xRRGGBB
+    quint32 LabelColor = 0x008000;    // what green labels and titles become, 0xRRGGBB
+    int LanguageMode = 0;             // display language; kZdTraditionalLanguage converts
+    int DatabaseMode = 0;             // which statement of a bill structure runs: 0 SQLMstSQL
+    int SelectRowLimit = 100;         // rows the selection dialog lists for a limited action
+    QString LimitedActions;           // comma-separated actions whose lists are limited
+    bool MatchModelInPicker = false;  // the part-name picker also matches the model
+    QStringList ListedRights;         // rights whose sections the grids leave out
     QString ShortDateFormat = QStringLiteral("yyyy-MM-dd");
-    // Simplified to traditional characters; installed by the code-page converter.
+    // Simplified to traditional characters; unset, the code-page converter (TZdGB2BIG).
     std::function<QString(const QString&)> ConvertGBToBig5;
 };
 TZdSysControl& SysControl();
@@ -50,7 +61,7 @@ int NextImeMode();
 
 // Every caption and message of the library passes through here before it is shown.
 QString ToUILanguage(const QString& text);
-// The text in traditional characters (unchanged while no converter is installed).
+// The text in traditional characters.
 QString ConvertCaptionToBig5(const QString& text);
 
 // ---- INI files -----------------------------------------------------------------------------

@@ -1,0 +1,445 @@
+// The second set of library controls under QTest: the number pad on a number edit, the combo
+// boxes and labelled controls, the wizard tree, the outlook bar and the traditional-character
+// look.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "zdlib/core/uZdMemTable.h"
+#include "zdlib/core/uZdUtils.h"
+#include "zdlib/uZdComboBoxs.h"
+#include "zdlib/uZdEdits.h"
+#include "zdlib/uZdFormLook.h"
+#include "zdlib/uZdLabelEdit.h"
+#include "zdlib/uZdNumPad.h"
+#include "zdlib/uZdOutBar.h"
+#include "zdlib/uZdWizardTree.h"
+
+using erp::db::FieldType;
+using erp::zdlib::TZdMemTable;
+
+namespace zdcontrols2test {
+
+struct NumberForm {
+    QWidget form;
+    TZdEdit* edit = new TZdEdit(&form);
+    TZdEdit* other = new TZdEdit(&form);
+    NumberForm() {
+        auto* lay = new QVBoxLayout(&form);
+        lay->addWidget(edit);
+        lay->addWidget(other);
+        edit->SetDataType(edtNumber);
+        form.show();
+        form.activateWindow();
+        edit->setFocus();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
+    }
+    TZdNumPad* open(const QString& text) {
+        edit->setText(text);
+        edit->ButtonClick();
+        auto* pad = dynamic_cast<TZdNumPad*>(TZdEdit::SharedNumberPad());
+        EXPECT_NE(pad, nullptr);
+        if (pad) {
+            EXPECT_TRUE(pad->isVisible());
+        }
+        return pad;
+    }
+    static void click(TZdNumPad* pad, int key) {
+        QTest::mouseClick(pad, Qt::LeftButton, Qt::NoModifier, TZdNumPad::KeyRect(key).center());
+    }
+};
+
+}  // namespace zdcontrols2test
+
+using namespace zdcontrols2test;
+
+TEST(ZdNumPad, KeysAndClicksDriveTheEdit) {
+    NumberForm f;
+    TZdNumPad* pad = f.open("25");
+    ASSERT_NE(pad, nullptr);
+    // The edit follows the display; a typed digit starts a new number on an opened value.
+    QTest::keyClicks(pad, "12+");
+    EXPECT_EQ(f.edit->text(), "12");
+    NumberForm::click(pad, 10);  // "3"
+    EXPECT_EQ(f.edit->text(), "3");
+    QTest::keyClick(pad, Qt::Key_Return);
+    EXPECT_FALSE(pad->isVisible());
+    EXPECT_EQ(f.edit->text(), "15");
+
+    // Clicks only: 7 * 2 = ; the "=" key (the wide one, by its right half) accepts.
+    pad = f.open("0");
+    for (int key : {0, 7, 9}) NumberForm::click(pad, key);
+    EXPECT_EQ(f.edit->text(), "2");
+    QTest::mouseClick(pad, Qt::LeftButton, Qt::NoModifier, QPoint(75, 92));
+    EXPECT_FALSE(pad->isVisible());
+    EXPECT_EQ(f.edit->text(), "14");
+    // A press released outside its key does nothing.
+    pad = f.open("0");
+    QTest::mousePress(pad, Qt::LeftButton, Qt::NoModifier, TZdNumPad::KeyRect(0).center());
+    QTest::mouseRelease(pad, Qt::LeftButton, Qt::NoModifier, TZdNumPad::KeyRect(5).center());
+    EXPECT_EQ(pad->Text(), "0");
+    EXPECT_EQ(pad->PressedKey(), TZdNumPad::kNoKey);
+    pad->Cancel();
+}
+
+TEST(ZdNumPad, EscClearsThenRestoresAndFocusLossCancels) {
+    NumberForm f;
+    TZdNumPad* pad = f.open("8");
+    ASSERT_NE(pad, nullptr);
+    QTest::keyClicks(pad, "/0=");
+    EXPECT_EQ(f.edit->text(), "Error");
+    QTest::keyClicks(pad, "5");
+    EXPECT_EQ(pad->Text(), "Error");       // nothing but C or Esc
+    QTest::keyClick(pad, Qt::Key_Escape);  // clears the error
+    EXPECT_TRUE(pad->isVisible());
+    EXPECT_EQ(pad->Text(), "0");
+    QTest::keyClick(pad, Qt::Key_Escape);  // nothing typed: cancels, the old text back
+    EXPECT_FALSE(pad->isVisible());
+    EXPECT_EQ(f.edit->text(), "8");
+
+    pad = f.open("8");
+    QTest::keyClicks(pad, "99");
+    pad->hide();  // the focus went to another window
+    EXPECT_EQ(f.edit->text(), "8");
+    // A comma types the decimal separator; Backspace takes the last character.
+    pad = f.open("0");
+    QTest::keyClicks(pad, "1,5,2");
+    QTest::keyClick(pad, Qt::Key_Backspace);
+    EXPECT_EQ(f.edit->text(), "1.5");
+    pad->Cancel();
+}
+
+TEST(ZdNumPad, OpensUnderTheButtonAndStaysOnScreen) {
+    NumberForm f;
+    TZdNumPad* pad = f.open("1");
+    ASSERT_NE(pad, nullptr);
+    const QPoint corner = f.edit->mapToGlobal(QPoint(f.edit->width() - 3, f.edit->height()));
+    EXPECT_EQ(pad->geometry().topRight(), corner + QPoint(1, 1) - QPoint(1, 0));
+    EXPECT_EQ(pad->size(), QSize(84, 104));
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    pad->Popup(f.edit, 100000, 100000);  // far past the bottom right
+    EXPECT_EQ(pad->geometry().bottomRight(), screen.bottomRight());
+    pad->Cancel();
+    // Key geometry: four columns of 20 pixels from (2, 2); the wide "=" answers on both halves.
+    EXPECT_EQ(TZdNumPad::KeyAt(QPoint(3, 3)), 0);
+    EXPECT_EQ(TZdNumPad::KeyAt(QPoint(45, 85)), 18);
+    EXPECT_EQ(TZdNumPad::KeyAt(QPoint(65, 85)), 18);
+    EXPECT_EQ(TZdNumPad::KeyAt(QPoint(1, 50)), TZdNumPad::kNoKey);
+    EXPECT_EQ(TZdNumPad::KeyLabel(17), "<-");
+}
+
+// ---- combo boxes -------------------------------------------------------------------------
+
+namespace zdcontrols2test {
+struct ComboForm {
+    TZdMemTable table;
+    erp::db::DataSource source{&table};
+    QWidget form;
+    TZdDBComboBox* box;
+    QLineEdit* next = new QLineEdit(&form);
+    explicit ComboForm(TComboBoxStyle style) {
+        table.fieldDefs().add("Unit", FieldType::String, 10);
+        table.open();
+        table.appendRecord({"箱"});
+        table.first();
+        box = new TZdDBComboBox(&form);
+        box->SetStyle(style);
+        box->SetItems({"个", "件", "台"});
+        box->SetDataSource(&source);
+        box->SetDataField("Unit");
+        auto* lay = new QVBoxLayout(&form);
+        lay->addWidget(box);
+        lay->addWidget(next);
+        form.show();
+        form.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
+    }
+};
+}  // namespace zdcontrols2test
+
+TEST(ZdDBComboBox, AValueOutsideTheListShowsByStyle) {
+    ComboForm list(csDropDownList);
+    EXPECT_EQ(list.box->currentIndex(), -1);
+    EXPECT_EQ(list.box->currentText(), "");
+    ComboForm drop(csDropDown);
+    EXPECT_EQ(drop.box->currentText(), "箱");
+    drop.table.edit();
+    drop.table.fieldByName("Unit").setText("台");
+    EXPECT_EQ(drop.box->currentIndex(), 2);
+}
+
+TEST(ZdDBComboBox, AChoiceReachesTheFieldOnlyWhenItCanEdit) {
+    ComboForm f(csDropDownList);
+    f.box->setFocus();
+    f.box->setCurrentIndex(1);
+    emit f.box->activated(1);
+    EXPECT_EQ(f.table.state(), erp::db::DataSetState::Edit);
+    f.next->setFocus();  // leaving writes the field
+    QApplication::processEvents();
+    EXPECT_EQ(f.table.fieldByName("Unit").asString(), "件");
+    f.table.post();
+
+    f.table.setReadOnly(true);
+    f.box->setFocus();
+    f.box->setCurrentIndex(2);
+    emit f.box->activated(2);
+    EXPECT_EQ(f.box->currentText(), "件");  // the choice is ignored
+    EXPECT_EQ(f.table.state(), erp::db::DataSetState::Browse);
+    QTest::keyClick(f.box, Qt::Key_Down);  // arrows cannot change it either
+    EXPECT_EQ(f.box->currentText(), "件");
+}
+
+TEST(ZdComboBox, KeysFocusColourAndFlatBorder) {
+    QWidget form;
+    auto* box = new TZdComboBox(&form);
+    auto* next = new QLineEdit(&form);
+    auto* lay = new QVBoxLayout(&form);
+    lay->addWidget(box);
+    lay->addWidget(next);
+    box->addItems({"a", "b"});
+    box->SetColor(Qt::white);
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    box->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(box->Color(), ZdInfoBk());
+    QTest::keyClicks(box, "x+");  // a typed plus is no text
+    EXPECT_EQ(box->currentText(), "ax");
+    QTest::keyClick(box, Qt::Key_Plus, Qt::KeypadModifier);  // opens the list
+    EXPECT_TRUE(box->ListOpen());
+    QTest::keyClick(box, Qt::Key_Plus, Qt::KeypadModifier);  // and closes it
+    EXPECT_FALSE(box->ListOpen());
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_TRUE(next->hasFocus());
+    EXPECT_EQ(box->Color(), QColor(Qt::white));
+
+    // Without 3-D: a flat white border and a single line along the bottom.
+    box->SetCtl3D(false);
+    box->SetFrameStyle(fsBottom);
+    box->SetLineColor(Qt::black);
+    const QImage img = box->grab().toImage();
+    const int w = img.width(), h = img.height();
+    EXPECT_EQ(QColor(img.pixel(w / 2, h - 1)), QColor(Qt::black));
+    for (QPoint p : {QPoint(w / 2, 0), QPoint(w / 2, 1), QPoint(0, h / 2), QPoint(w - 1, h / 2),
+                     QPoint(w / 2, h - 2)})
+        EXPECT_EQ(QColor(img.pixel(p)), QColor(Qt::white)) << p.x() << "," << p.y();
+    // Items past the image index list show picture 0.
+    box->ImageIndexes() = {"1"};
+    EXPECT_EQ(box->ItemImageIndex(0), 1);
+    EXPECT_EQ(box->ItemImageIndex(5), 0);
+}
+
+TEST(ZdLabelled, TheLabelEndsAtTheControlsLeftEdge) {
+    QWidget form;
+    form.resize(400, 200);
+    auto* edit = new tZdDBLabelEdit(&form);
+    auto* combo = new TZdDBLabelComboBox(&form);
+    edit->setGeometry(200, 20, 120, 22);
+    combo->setGeometry(200, 60, 120, 22);
+    form.show();
+    for (QWidget* control : {static_cast<QWidget*>(edit), static_cast<QWidget*>(combo)}) {
+        QLabel* label = control == edit ? edit->EditLabel() : combo->EditLabel();
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->buddy(), control);
+        EXPECT_TRUE(IsZdGreen(label->palette().color(QPalette::WindowText)));
+        if (control == edit)
+            edit->SetLabelCaption("数量");
+        else
+            combo->SetLabelCaption("数量");
+        const int shortWidth = label->width();
+        if (control == edit)
+            edit->SetLabelCaption("本次实际发货数量");
+        else
+            combo->SetLabelCaption("本次实际发货数量");
+        EXPECT_GT(label->width(), shortWidth);
+        EXPECT_EQ(label->geometry().right() + 1, control->x());
+        EXPECT_EQ(label->y(), control->y() + 2);
+        EXPECT_EQ(label->height(), control->height());
+        control->move(250, control->y());  // the label travels with it
+        EXPECT_EQ(label->geometry().right() + 1, 250);
+        control->hide();
+        EXPECT_FALSE(label->isVisible());
+        control->show();
+        control->setEnabled(false);
+        EXPECT_FALSE(label->isEnabled());
+    }
+    edit->SetLabelColor(Qt::red);
+    EXPECT_EQ(edit->LabelColor(), QColor(Qt::red));
+    delete edit;  // the label goes with its control
+    EXPECT_EQ(form.findChildren<QLabel*>().size(), 1);
+}
+
+// ---- wizard tree ---------------------------------------------------------------------------
+
+TEST(ZdWizardTree, StepsVetoAndBounds) {
+    TZdWizardTree tree;
+    tree.show();
+    EXPECT_EQ(tree.Items().size(), 4);
+    // Outer steps on the left, the middle ones indented.
+    EXPECT_EQ(tree.BoxRect(0).left(), 8);
+    EXPECT_EQ(tree.BoxRect(1).left(), 28);
+    EXPECT_EQ(tree.BoxRect(3).left(), 8);
+    EXPECT_EQ(tree.BoxRect(2).top(), 4 + 8 + 2 * (16 + 17));
+    int changes = 0;
+    bool allow = false;
+    QList<int> asked;
+    tree.OnChanging = [&](TZdWizardTree*, int index, bool& ok) {
+        asked << index;
+        ok = allow;
+    };
+    tree.OnChange = [&](TZdWizardTree*) { ++changes; };
+    QTest::mouseClick(&tree, Qt::LeftButton, Qt::NoModifier, tree.BoxRect(2).center());
+    EXPECT_EQ(tree.ItemIndex(), 0);  // vetoed
+    EXPECT_EQ(changes, 0);
+    allow = true;
+    QTest::mouseClick(&tree, Qt::LeftButton, Qt::NoModifier, tree.BoxRect(2).center());
+    EXPECT_EQ(tree.ItemIndex(), 2);
+    EXPECT_EQ(changes, 1);
+    QTest::mouseClick(&tree, Qt::LeftButton, Qt::NoModifier, tree.BoxRect(2).center());
+    QTest::mouseClick(&tree, Qt::LeftButton, Qt::NoModifier, QPoint(130, 135));  // nothing there
+    EXPECT_EQ(asked, (QList<int>{2, 2}));
+    // Bounds.
+    tree.SetItemIndex(4);
+    EXPECT_EQ(tree.ItemIndex(), 2);
+    tree.SetItemIndex(-2);
+    EXPECT_EQ(tree.ItemIndex(), 2);
+    tree.SetItemIndex(-1);
+    EXPECT_EQ(tree.ItemIndex(), -1);
+    // Two steps: both on the left, joined by the left line only.
+    tree.SetItems({"开始", "完成"});
+    EXPECT_EQ(tree.BoxRect(1).left(), 8);
+    const QImage img = tree.grab().toImage();
+    const int lineX = 4 + 4 + 8;
+    const int between = (tree.BoxRect(0).bottom() + tree.BoxRect(1).top()) / 2;
+    EXPECT_EQ(QColor(img.pixel(lineX, between)), QColor(Qt::red));
+    EXPECT_EQ(QColor(img.pixel(tree.BoxRect(0).right() + 8, tree.BoxRect(0).top() + 8)),
+              QColor(0, 128, 128));  // no branch to an indented column
+}
+
+// ---- outlook bar ---------------------------------------------------------------------------
+
+namespace zdcontrols2test {
+TZdImageList icons(int size) {
+    QPixmap pm(size, size);
+    pm.fill(Qt::blue);
+    return {{QIcon(pm)}, QSize(size, size)};
+}
+}  // namespace zdcontrols2test
+
+TEST(ZdOutBar, ScrollsByClickAndByHolding) {
+    TZdOutBar bar;
+    bar.SetImages(icons(32));  // rows of 60 pixels
+    TKVOutPanel panel;
+    panel.Text = "单据";
+    int clicked = -1;
+    for (int i = 0; i < 12; ++i)
+        panel.Buttons.push_back(
+            {QStringLiteral("按钮%1").arg(i), 0, [&clicked, i] { clicked = i; }});
+    bar.Panels() = {panel};
+    bar.PanelsChanged();
+    bar.resize(150, 23 + 5 * 60 + 20);
+    bar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+    TZdOutPage* page = bar.Page(0);
+    ASSERT_NE(page, nullptr);
+    const int shown = page->LastVisible() - page->FirstVisible() + 1;
+    EXPECT_EQ(shown, (page->height() + 1) / 60);
+    EXPECT_GE(shown, 4);
+    EXPECT_FALSE(page->UpShown());
+    ASSERT_TRUE(page->DownShown());
+    EXPECT_TRUE(page->DownArrow()->isVisible());
+    QTest::mouseClick(page->DownArrow(), Qt::LeftButton);
+    EXPECT_EQ(page->FirstVisible(), 1);
+    EXPECT_TRUE(page->UpArrow()->isVisible());
+    QTest::mouseClick(page->Buttons().at(3), Qt::LeftButton);
+    EXPECT_EQ(clicked, 3);
+    // Held: one more row every 200 ms until the last button shows and the arrow goes.
+    QTest::mousePress(page->DownArrow(), Qt::LeftButton);
+    QTest::qWait(TZdOutBar::kScrollInterval + 50);
+    EXPECT_GE(page->FirstVisible(), 2);
+    QTRY_VERIFY_WITH_TIMEOUT(!page->DownShown(), 12 * TZdOutBar::kScrollInterval);
+    QTest::mouseRelease(page->DownArrow(), Qt::LeftButton);
+    EXPECT_EQ(page->LastVisible(), 11);
+    EXPECT_FALSE(page->DownArrow()->isVisible());
+    EXPECT_EQ(page->FirstVisible(), 12 - shown);
+}
+
+TEST(ZdOutBar, RemovalsPanelsAndSmallPictures) {
+    TZdOutBar bar;
+    bar.SetImages(icons(32));
+    QVector<TKVOutPanel> panels(5);
+    const int service[] = {0, 1, 2, 0, 0};
+    const int version[] = {0, 0, 1, 3, 2};
+    for (int i = 0; i < 5; ++i) {
+        panels[i].Text = QStringLiteral("面板%1").arg(i);
+        panels[i].IsService = service[i];
+        panels[i].VersionIndex = version[i];
+        panels[i].Buttons = {{"甲", 0, {}, 0}, {"乙", 0, {}, 3}};
+    }
+    panels[4].SmallImages = true;  // and the bar has no small pictures
+    bar.Panels() = panels;
+    int opened = 0;
+    bar.Panels()[2].onClick = [&] { ++opened; };
+    bar.Loaded();
+    ASSERT_EQ(bar.count(), 3);
+    EXPECT_EQ(bar.itemText(0), "面板0");
+    EXPECT_EQ(bar.itemText(1), "面板2");
+    EXPECT_EQ(bar.itemText(2), "面板4");
+    EXPECT_EQ(bar.Panels().at(0).Buttons.size(), 1);  // the later version's button went
+    EXPECT_TRUE(bar.Page(2)->Buttons().isEmpty());    // an empty grey area
+    EXPECT_EQ(bar.Page(2)->RowHeight(), 0);
+
+    bar.resize(150, 400);
+    bar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+    QList<QAbstractButton*> tabs = bar.findChildren<QAbstractButton*>(
+        QStringLiteral("qt_toolbox_toolboxbutton"), Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(tabs.size(), 3);
+    std::sort(tabs.begin(), tabs.end(),
+              [](QAbstractButton* a, QAbstractButton* b) { return a->y() < b->y(); });
+    // The first panel open: the other two tabs sit at the bottom.
+    EXPECT_GT(tabs[1]->y(), bar.height() / 2);
+    QTest::mouseClick(tabs[1], Qt::LeftButton);
+    EXPECT_EQ(bar.PanelIndex(), 1);
+    EXPECT_EQ(opened, 1);
+    QTest::qWait(50);
+    EXPECT_LT(tabs[1]->y(), bar.height() / 2);  // its tab moved up under the first
+    EXPECT_GT(tabs[2]->y(), bar.height() / 2);
+    bar.SetPanelIndex(2);
+    EXPECT_EQ(opened, 1);  // only a click on the tab runs the panel's handler
+}
+
+TEST(ZdFormLook, TraditionalModeConvertsTheControlsCaptions) {
+    const int saved = erp::zdlib::SysControl().LanguageMode;
+    QWidget form;
+    form.setWindowTitle("请选择资料");
+    auto* label = new QLabel("数量", &form);
+    auto* tree = new TZdWizardTree(&form);
+    tree->SetItems({"开始", "选择单据", "完成"});
+    auto* bar = new TZdOutBar(&form);
+    TKVOutPanel panel;
+    panel.Text = "单据";
+    panel.Buttons = {{"销售单", 0, {}, 0}};
+    bar->SetImages(icons(16));
+    bar->Panels() = {panel};
+    bar->PanelsChanged();
+    for (int mode : {0, 3}) {
+        erp::zdlib::SysControl().LanguageMode = mode;
+        ApplyFormLook(&form);
+    }
+    erp::zdlib::SysControl().LanguageMode = saved;
+    EXPECT_EQ(form.windowTitle(), "請選擇資料");
+    EXPECT_EQ(label->text(), "數量");
+    EXPECT_EQ(tree->Items(), (QStringList{"開始", "選擇單據", "完成"}));
+    EXPECT_EQ(bar->itemText(0), "單據");
+    EXPECT_EQ(bar->Page(0)->Buttons().at(0)->text(), "銷售單");
+}

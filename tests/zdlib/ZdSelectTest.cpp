@@ -1,0 +1,306 @@
+// The bill-structure store's windows and the lookups on both engines over the library's own
+// tables: grid columns and a layout saved after a column move, the part-name picker, the
+// input-code dialog, the selection dialog and the field lookup of a bound edit. Keys go to the
+// dialogs themselves, which see them before their controls.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QTest>
+
+#include "platform/db/SqlQuery.h"
+#include "tests/support/DbFixture.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "zdlib/core/uZdRctStr.h"
+#include "zdlib/core/uZdUtils.h"
+#include "zdlib/uZdDBCtrls.h"
+#include "zdlib/uZdDBGrid.h"
+#include "zdlib/uZdDBGridColumns.h"
+#include "zdlib/uZdDBVGrid.h"
+#include "zdlib/uZdDataModule.h"
+#include "zdlib/uZdEdits.h"
+#include "zdlib/uZdRctStrDlgs.h"
+#include "zdlib/uZdSelect.h"
+#include "zdlib/uZdServices.h"
+#include "zdlib/uZdStdCtrls.h"
+
+using erp::db::FieldType;
+using erp::zdlib::FindMstSection;
+using erp::zdlib::TMstSection;
+using erp::zdlib::TZdRctStr;
+
+namespace zdselecttest {
+
+TMstSection section(const QString& field, const QString& caption, bool visible = true) {
+    TMstSection s;
+    s.FieldName = field;
+    s.CFieldName = caption;
+    s.Visible = visible;
+    return s;
+}
+
+class ZdSelectTest : public erp::test::EngineTest {
+  protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        if (IsSkipped()) return;
+        erp::zdlib::CreateZdLibrarySystemTables(conn());
+        erp::zdlib::CreateZdLibraryBusinessTables(conn());
+        dm = std::make_unique<TdmDatabase>(&conn(), &conn());
+        dmDatabase = dm.get();
+        const char* parts[][3] = {{"A-001", "刹车片", "解放"},
+                                  {"A-002", "刹车盘", "东风"},
+                                  {"A-003", "刹车油", "东风"},
+                                  {"B-100", "100%棉纱", "解放"}};
+        for (auto& p : parts)
+            conn().execute("INSERT INTO tMaterial (ItemCode, ItemName, Model) VALUES (?, ?, ?)",
+                           {p[0], p[1], p[2]});
+        for (int i = 0; i < 25; ++i)
+            conn().execute(
+                "INSERT INTO tMaterialName (ItemName, PY, WB, WBH, OrderID) VALUES "
+                "(?, ?, ?, ?, ?)",
+                {QString("零件%1").arg(i, 2, 10, QChar('0')),
+                 QString("LJ%1").arg(i, 2, 10, QChar('0')),
+                 QString("FW%1").arg(i, 2, 10, QChar('0')), "", 25 - i});
+        conn().execute("INSERT INTO tRctStr (RctCode) VALUES ('BMaterial')");
+        conn().execute("INSERT INTO tRctStr (RctCode) VALUES ('BNoFind')");
+        TZdRctStr s;
+        s.SysDB = &conn();
+        s.MstSections = {section("ItemCode", "编号"), section("ItemName", "名称"),
+                         section("Model", "车型")};
+        s.SQLMstSQL = "SELECT ItemCode, ItemName, Model FROM tMaterial ORDER BY ItemCode";
+        erp::zdlib::TFindsection byName;
+        byName.FieldName = "ItemName";
+        byName.CFieldName = "名称";
+        byName.OperateChar = "包含于";
+        byName.FieldType = "Varchar";
+        erp::zdlib::TFindsection byModel = byName;
+        byModel.FieldName = "Model";
+        byModel.CFieldName = "车型";
+        byModel.OperateChar = "等于";
+        s.FindSections = {byName, byModel};
+        s.SaveStructure("BMaterial");
+        s.FindSections.clear();
+        s.SaveStructure("BNoFind");
+        erp::ui::setDialogHost(&dialogs);
+    }
+    void TearDown() override {
+        erp::ui::setDialogHost(nullptr);
+        dmDatabase = nullptr;
+        dm.reset();
+        EngineTest::TearDown();
+    }
+    std::unique_ptr<TdmDatabase> dm;
+    erp::test::ScriptedDialogs dialogs;
+};
+
+}  // namespace zdselecttest
+
+using namespace zdselecttest;
+
+TEST_P(ZdSelectTest, GridColumnsAndALayoutSavedAfterAMove) {
+    TZdRctStr store;
+    BindZdRctStr(store);
+    ASSERT_TRUE(store.OpenByCode("BMaterial", false));
+    store.MstSections.push_back(section("Missing", "不在"));
+    store.MstSections[1].CanNull = false;
+    erp::db::DataSource src(&store);
+    TZdDBGrid grid;
+    grid.SetDataSource(&src);
+    BuildGridColumns(&grid, &store);
+    EXPECT_EQ(dialogs.lastMessage(), "Missing不存在!!");
+    ASSERT_EQ(grid.Columns()->Count(), 3);
+    EXPECT_EQ((*grid.Columns())[1]->Title()->GetCaption(), "名称");
+    EXPECT_TRUE(store.fieldByName("ItemName").required());
+    store.MstSections.removeLast();
+    // The user drags "车型" to the front and widens it.
+    (*grid.Columns())[2]->SetIndex(0);
+    (*grid.Columns())[0]->SetWidth(140);
+    ASSERT_TRUE(SaveGridLayoutToStructure(&grid, &store, "BMaterial", false));
+    TZdRctStr back;
+    back.SysDB = &conn();
+    back.LoadStructure("BMaterial");
+    ASSERT_EQ(back.MstSections.size(), 3);
+    EXPECT_EQ(back.MstSections[0].FieldName, "Model");
+    EXPECT_EQ(back.MstSections[0].displaySize, 140);
+    EXPECT_EQ(back.MstSections[1].FieldName, "ItemCode");
+    grid.SetDataSource(nullptr);
+}
+
+TEST_P(ZdSelectTest, ThePartNamePickerByNumberOfRows) {
+    TZdRctStr store;
+    store.fieldDefs().add("ItemCode", FieldType::String, 40);
+    store.open();
+    store.append();
+    erp::db::Field* code = &store.fieldByName("ItemCode");
+    LookupItemName("刹车片", "", code);  // one row: taken at once
+    EXPECT_EQ(code->asString(), "A-001");
+    // Several: the picker lists them; Enter takes the current one.
+    dialogs.onDialog([](QDialog* d) {
+        auto* pick = qobject_cast<TFrmSelectItemName*>(d);
+        EXPECT_NE(pick, nullptr);
+        if (!pick) return 0;
+        EXPECT_EQ(d->windowTitle(), "请选择品种");
+        pick->dbgrid->DataSet()->last();
+        QTest::keyClick(pick, Qt::Key_Return);
+        return pick->result();
+    });
+    LookupItemName("刹车", "", code);
+    EXPECT_EQ(code->asString(), "A-003");
+    // None: cleared, and the new-part dialog opens with the name.
+    conn().execute("INSERT INTO tRctStr (RctCode) VALUES ('EMaterial')");
+    TZdRctStr material;
+    material.SysDB = &conn();
+    material.MstSections = {section("ItemCode", "编号"), section("ItemName", "名称"),
+                            section("Model", "车型")};
+    material.MstSections[2].DBControl = "Base2";
+    material.SQLMstSQL = "SELECT ItemCode, ItemName, Model, NewPriceMode FROM tMaterial";
+    material.MstTableName = "tMaterial";
+    material.SaveStructure("EMaterial");
+    dialogs.onDialog([](QDialog* d) {
+        auto* part = qobject_cast<TFrmNewMaterial*>(d);
+        EXPECT_EQ(d->windowTitle(), "新件");
+        if (!part) return 0;
+        EXPECT_EQ(part->TblMaterial.fieldByName("ItemName").asString(), "雨刮");
+        EXPECT_EQ(part->Base2->Columns()->Count(), 1);
+        EXPECT_EQ(part->dbvPlus->Columns()->Count(), 1);  // 价格取向
+        return 0;
+    });
+    LookupItemName("雨刮", "", code);
+    EXPECT_TRUE(code->isNull());
+    EXPECT_TRUE(dialogs.allAnswersUsed());
+    // A typed "%" is found literally.
+    LookupItemName("0%", "", code);
+    EXPECT_EQ(code->asString(), "B-100");
+}
+
+TEST_P(ZdSelectTest, TheInputCodeDialogListsByCodeAndSwitchesWithF6) {
+    const int savedMode = erp::zdlib::SysControl().ImeMode;
+    erp::zdlib::SysControl().ImeMode = 0;
+    QStringList seen;
+    int rows = -1;
+    dialogs.onDialog([&](QDialog* d) {
+        auto* ime = qobject_cast<TFrmIME*>(d);
+        if (!ime) return 0;
+        EXPECT_EQ(d->windowTitle(), "拼音五笔输入");
+        rows = ime->QryIME->recordCount();
+        seen << ime->QryIME->field(0).asString();  // ordered by orderID: the last first
+        ime->EdtIME->setText("lj0");
+        seen << QString::number(ime->QryIME->recordCount());
+        QTest::keyClick(ime, Qt::Key_F6);  // to wubi: no LJ codes there
+        seen << ime->CodeColumn() << QString::number(ime->QryIME->recordCount());
+        ime->EdtIME->setText("FW07");
+        QTest::keyClick(ime, Qt::Key_Return);
+        return ime->result();
+    });
+    EXPECT_EQ(ShowImeDialog("iitemname", nullptr, ""), "零件07");
+    EXPECT_EQ(rows, 20);
+    EXPECT_EQ(seen, (QStringList{"零件24", "10", "WB", "0"}));
+    EXPECT_EQ(ShowImeDialog("IUnknown", nullptr, ""), "");  // no dialog for other keys
+    erp::zdlib::SysControl().ImeMode = savedMode;
+}
+
+TEST_P(ZdSelectTest, TheSelectionDialogsConditionsAndResults) {
+    // Conditions first; an empty value adds nothing.
+    QStringList seen;
+    dialogs.onDialog([&](QDialog* d) {
+        auto* sel = qobject_cast<TFrmSelect*>(d);
+        if (!sel) return 0;
+        EXPECT_EQ(sel->Notebook->currentWidget(), sel->PageCondition);
+        EXPECT_EQ(sel->MMTCondition.recordCount(), 2);
+        sel->MMTCondition.first();
+        sel->MMTCondition.edit();
+        sel->MMTCondition.fieldByName("FieldValue").setAsString("刹车");
+        sel->MMTCondition.post();
+        QTest::keyClick(sel, Qt::Key_F12);
+        EXPECT_EQ(sel->Notebook->currentWidget(), sel->PageFind);
+        EXPECT_TRUE(sel->BtnPre->isVisibleTo(sel));
+        seen << QString::number(sel->TblSelect->recordCount());
+        sel->EdtFind->setText("a-00");  // the first menu column, letter case ignored
+        seen << sel->PnlHot->Caption();
+        sel->EdtFind->setText("x");
+        seen << sel->PnlHot->Caption();
+        sel->EdtFind->setText("A-002");
+        QTest::keyClick(sel, Qt::Key_Return);
+        return sel->result();
+    });
+    EXPECT_EQ(PickFromSelect("ItemName", "BMaterial"), "刹车盘");
+    EXPECT_EQ(seen, (QStringList{"3", "[A-001]", ""}));
+
+    // No find sections: straight to the results, no way back.
+    dialogs.onDialog([&](QDialog* d) {
+        auto* sel = qobject_cast<TFrmSelect*>(d);
+        if (!sel) return 0;
+        EXPECT_EQ(sel->Notebook->currentWidget(), sel->PageFind);
+        EXPECT_FALSE(sel->BtnPre->isVisibleTo(sel));
+        EXPECT_EQ(sel->TblSelect->recordCount(), 4);
+        QTest::keyClick(sel, Qt::Key_F12);
+        EXPECT_EQ(sel->Notebook->currentWidget(), sel->PageFind);
+        return 0;
+    });
+    EXPECT_EQ(PickFromSelect("ItemCode", "BNoFind"), "");
+}
+
+TEST_P(ZdSelectTest, WindowSettingsApplyOnlyWhenPositive) {
+    const QString ini = erp::zdlib::ExePathFile("ConnectSQL.ini");
+    const bool existed = QFile::exists(ini);
+    const QString section = QStringLiteral("选择窗口BNoFind");
+    erp::zdlib::WriteIniString(ini, section, "Top", "0");
+    erp::zdlib::WriteIniString(ini, section, "left", "-5");
+    erp::zdlib::WriteIniString(ini, section, "Width", "700");
+    erp::zdlib::WriteIniString(ini, section, "Height", "-1");
+    TFrmSelect sel(nullptr, "BNoFind");
+    const QPoint designed = sel.pos();
+    sel.LoadPlacement();
+    EXPECT_EQ(sel.size(), QSize(700, 406));
+    EXPECT_EQ(sel.pos(), designed);
+    sel.resize(500, 300);
+    sel.SavePlacement();
+    EXPECT_EQ(erp::zdlib::ReadIniValue(ini, section, "Width", QVariant(0)).toInt(), 500);
+    EXPECT_EQ(erp::zdlib::ReadIniValue(ini, section, "Height", QVariant(0)).toInt(), 300);
+    if (!existed) QFile::remove(ini);
+}
+
+TEST_P(ZdSelectTest, TheFieldLookupOfABoundEdit) {
+    // A plain data set is not the lookup's.
+    erp::zdlib::TZdMemTable plain;
+    plain.fieldDefs().add("ItemName", FieldType::String, 40);
+    plain.open();
+    erp::db::DataSource plainSrc(&plain);
+    TZdDBEDIT plainEdit;
+    plainEdit.SetDataSource(&plainSrc);
+    plainEdit.SetDataField("ItemName");
+    EXPECT_FALSE(ZdFieldLookup(&plainEdit));
+
+    TZdRctStr store;
+    store.MstSections = {section("ItemName", "名称"), section("Note", "备注")};
+    store.MstSections[0].ActionType = "BPYWB";
+    store.fieldDefs().add("ItemName", FieldType::String, 40);
+    store.fieldDefs().add("Note", FieldType::String, 40);
+    store.open();
+    store.append();
+    erp::db::DataSource src(&store);
+    TZdDBEDIT edit;
+    edit.SetDataSource(&src);
+    edit.SetDataField("Note");
+    EXPECT_TRUE(ZdFieldLookup(&edit));
+    EXPECT_EQ(dialogs.lastMessage(), "请先设置数据浏览结构!!");
+    edit.SetDataField("ItemName");
+    dialogs.onDialog([](QDialog* d) {
+        auto* ime = qobject_cast<TFrmIME*>(d);
+        if (!ime) return 0;
+        ime->EdtIME->setText("LJ03");
+        ime->Pick();
+        return ime->result();
+    });
+    EXPECT_TRUE(ShowFieldLookup(&edit));
+    EXPECT_EQ(store.fieldByName("ItemName").asString(), "零件03");
+    edit.SetDataSource(nullptr);
+    plainEdit.SetDataSource(nullptr);
+}
+
+ERP_ON_BOTH_ENGINES(ZdSelectTest);

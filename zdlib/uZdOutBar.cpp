@@ -1,0 +1,227 @@
+#include "zdlib/uZdOutBar.h"
+
+#include <QAbstractButton>
+#include <QPainter>
+#include <QToolButton>
+#include <algorithm>
+
+#include "zdlib/core/uZdUtils.h"
+#include "zdlib/uZdFormLook.h"
+
+namespace {
+
+const QColor kZdOutGray(128, 128, 128);
+const QColor kZdOutSilver(192, 192, 192);
+
+QToolButton* zdArrow(QWidget* parent, Qt::ArrowType type, const QString& name) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setArrowType(type);
+    b->setFixedSize(19, 19);
+    b->setAutoRepeat(true);
+    b->setAutoRepeatDelay(TZdOutBar::kScrollInterval);
+    b->setAutoRepeatInterval(TZdOutBar::kScrollInterval);
+    b->setFocusPolicy(Qt::NoFocus);
+    QPalette pal = b->palette();
+    pal.setColor(QPalette::Button, kZdOutSilver);
+    b->setPalette(pal);
+    b->hide();
+    return b;
+}
+
+}  // namespace
+
+// ---- page ----------------------------------------------------------------------------------
+
+TZdOutPage::TZdOutPage(TZdOutBar* bar, int panel) : QWidget(nullptr), m_bar(bar), m_panel(panel) {
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, kZdOutGray);
+    pal.setColor(QPalette::ButtonText, Qt::white);
+    pal.setColor(QPalette::WindowText, Qt::white);
+    setPalette(pal);
+    const TKVOutPanel& p = bar->Panels().at(panel);
+    const TZdImageList& list = p.SmallImages ? bar->SmallImages() : bar->Images();
+    if (!list.IsEmpty()) {
+        for (int i = 0; i < p.Buttons.size(); ++i) {
+            const TKVOutButton& def = p.Buttons.at(i);
+            auto* b = new QToolButton(this);
+            b->setObjectName(QStringLiteral("OutButton%1").arg(i));
+            b->setText(def.Text);
+            b->setAutoRaise(true);
+            b->setFocusPolicy(Qt::NoFocus);
+            b->setToolButtonStyle(p.SmallImages ? Qt::ToolButtonTextBesideIcon
+                                                : Qt::ToolButtonTextUnderIcon);
+            b->setIconSize(list.Size);
+            if (def.ImageIndex >= 0 && def.ImageIndex < list.Icons.size())
+                b->setIcon(list.Icons.at(def.ImageIndex));
+            b->setPalette(pal);
+            b->hide();
+            connect(b, &QToolButton::clicked, this, [this, i] {
+                const TKVOutPanel& owner = m_bar->Panels().at(m_panel);
+                if (i < owner.Buttons.size() && owner.Buttons.at(i).onClick)
+                    owner.Buttons.at(i).onClick();
+            });
+            m_buttons.push_back(b);
+        }
+    }
+    m_up = zdArrow(this, Qt::UpArrow, QStringLiteral("BtnScrollUp"));
+    m_down = zdArrow(this, Qt::DownArrow, QStringLiteral("BtnScrollDown"));
+    connect(m_up, &QToolButton::clicked, this, [this] { Scroll(-1); });
+    connect(m_down, &QToolButton::clicked, this, [this] { Scroll(1); });
+}
+
+int TZdOutPage::RowHeight() const {
+    const TKVOutPanel& p = m_bar->Panels().at(m_panel);
+    const TZdImageList& list = p.SmallImages ? m_bar->SmallImages() : m_bar->Images();
+    if (list.IsEmpty()) return 0;
+    const int h = list.Size.isValid() ? list.Size.height() : (p.SmallImages ? 16 : 24);
+    return p.SmallImages ? h + 9 : h + 28;
+}
+
+bool TZdOutPage::UpShown() const {
+    return !m_buttons.isEmpty() && m_first > 0;
+}
+
+bool TZdOutPage::DownShown() const {
+    return !m_buttons.isEmpty() && m_last < m_buttons.size() - 1;
+}
+
+void TZdOutPage::Scroll(int delta) {
+    if ((delta < 0 && !UpShown()) || (delta > 0 && !DownShown())) return;
+    m_first = std::clamp(m_first + delta, 0, std::max(0, int(m_buttons.size()) - 1));
+    Relayout();
+}
+
+void TZdOutPage::Relayout() {
+    const int row = RowHeight();
+    const QRect area = rect();
+    if (row <= 0 || m_buttons.isEmpty()) {
+        m_last = m_first - 1;
+        for (QToolButton* b : m_buttons) b->hide();
+    } else {
+        m_last = std::min(int(m_buttons.size()) - 1, (area.height() + 1) / row + m_first - 1);
+        for (int i = 0; i < m_buttons.size(); ++i) {
+            QToolButton* b = m_buttons.at(i);
+            if (i < m_first || i > m_last) {
+                b->hide();
+                continue;
+            }
+            b->setGeometry(area.left() + 2, area.top() + 2 + (i - m_first) * row, area.width() - 4,
+                           row);
+            b->show();
+        }
+    }
+    m_up->move(area.right() - 25, area.top() + 5);
+    m_down->move(area.right() - 25, area.bottom() - 25);
+    // An arrow that goes away while held stops repeating.
+    if (!UpShown()) m_up->setDown(false);
+    if (!DownShown()) m_down->setDown(false);
+    m_up->setVisible(UpShown());
+    m_down->setVisible(DownShown());
+    m_up->raise();
+    m_down->raise();
+}
+
+void TZdOutPage::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    Relayout();
+}
+
+void TZdOutPage::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), kZdOutGray);
+}
+
+// ---- bar -----------------------------------------------------------------------------------
+
+TZdOutBar::TZdOutBar(QWidget* parent) : QToolBox(parent) {
+    resize(150, height());
+    setFrameShape(QFrame::Panel);
+    setFrameShadow(QFrame::Sunken);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, kZdOutGray);
+    pal.setColor(QPalette::Button, kZdOutSilver);
+    pal.setColor(QPalette::ButtonText, Qt::black);
+    setPalette(pal);
+    connect(this, &QToolBox::currentChanged, this, &TZdOutBar::PanelOpened);
+    RegisterFormLookStep(QStringLiteral("TZdOutBar"), [](QObject* o) {
+        auto* bar = qobject_cast<TZdOutBar*>(o);
+        if (!bar) return false;
+        bool changed = false;
+        const auto convert = [&](QString& text) {
+            const QString shown = erp::zdlib::ToUILanguage(text);
+            if (shown != text) {
+                text = shown;
+                changed = true;
+            }
+        };
+        for (TKVOutPanel& panel : bar->Panels()) {
+            convert(panel.Text);
+            for (TKVOutButton& button : panel.Buttons) convert(button.Text);
+        }
+        if (changed) bar->RefreshTexts();  // in place: the look is walking the bar's children
+        return true;
+    });
+}
+
+void TZdOutBar::PanelsChanged() {
+    const int wanted = currentIndex();
+    m_building = true;
+    while (count() > 0) {
+        QWidget* page = widget(0);
+        removeItem(0);
+        delete page;
+    }
+    const int n = std::min(int(m_panels.size()), kMaxPanels);
+    for (int i = 0; i < n; ++i) addItem(new TZdOutPage(this, i), m_panels.at(i).Text);
+    setCurrentIndex(std::clamp(wanted, 0, std::max(0, n - 1)));
+    m_building = false;
+    SetTabHeight(m_tabHeight);
+}
+
+void TZdOutBar::SetPanelIndex(int index) {
+    if (index < 0 || index >= count()) return;
+    m_building = true;
+    setCurrentIndex(index);
+    m_building = false;
+}
+
+void TZdOutBar::SetTabHeight(int height) {
+    m_tabHeight = height;
+    for (QAbstractButton* tab : findChildren<QAbstractButton*>(
+             QStringLiteral("qt_toolbox_toolboxbutton"), Qt::FindDirectChildrenOnly))
+        tab->setFixedHeight(height);
+}
+
+void TZdOutBar::RefreshTexts() {
+    for (int i = 0; i < count() && i < m_panels.size(); ++i) {
+        setItemText(i, m_panels.at(i).Text);
+        if (TZdOutPage* page = Page(i))
+            for (int b = 0; b < page->Buttons().size() && b < m_panels.at(i).Buttons.size(); ++b)
+                page->Buttons().at(b)->setText(m_panels.at(i).Buttons.at(b).Text);
+    }
+}
+
+TZdOutPage* TZdOutBar::Page(int panel) const {
+    return qobject_cast<TZdOutPage*>(widget(panel));
+}
+
+void TZdOutBar::PanelOpened(int index) {
+    if (TZdOutPage* page = Page(index)) page->Relayout();
+    if (m_building || index < 0 || index >= m_panels.size()) return;
+    if (m_panels.at(index).onClick) m_panels.at(index).onClick();
+}
+
+void TZdOutBar::Loaded() {
+    QVector<TKVOutPanel> kept;
+    for (TKVOutPanel& p : m_panels) {
+        if (p.VersionIndex > 2 || (p.IsService > 0 && p.IsService != 2)) continue;
+        p.Buttons.erase(std::remove_if(p.Buttons.begin(), p.Buttons.end(),
+                                       [](const TKVOutButton& b) { return b.versionIndex > 2; }),
+                        p.Buttons.end());
+        kept.push_back(std::move(p));
+    }
+    m_panels = std::move(kept);
+    PanelsChanged();
+}

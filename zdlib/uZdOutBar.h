@@ -1,0 +1,113 @@
+#pragma once
+
+// The outlook bar: a column of panel tabs, one of them open, showing under its tab a scrollable
+// column of picture buttons with captions (large pictures with the caption below, or small ones
+// with the caption beside them). A click on a tab opens its panel; a click on a button runs its
+// handler. Up and down arrows scroll the buttons one at a time, repeating while held.
+
+#include <QIcon>
+#include <QList>
+#include <QPointer>
+#include <QSize>
+#include <QToolBox>
+#include <QVector>
+#include <functional>
+
+class QToolButton;
+class TZdOutBar;
+
+struct TKVOutButton {
+    QString Text;
+    int ImageIndex = -1;
+    std::function<void()> onClick;
+    int versionIndex = 0;
+};
+
+struct TKVOutPanel {
+    QString Text;
+    QVector<TKVOutButton> Buttons;
+    std::function<void()> onClick;
+    bool SmallImages = false;
+    int VersionIndex = 0;
+    int IsService = 0;
+};
+
+// A list of pictures of one size.
+struct TZdImageList {
+    QList<QIcon> Icons;
+    QSize Size;
+    bool IsEmpty() const { return Icons.isEmpty(); }
+};
+
+// The button column of one panel (a page of the bar).
+class TZdOutPage : public QWidget {
+    Q_OBJECT
+  public:
+    TZdOutPage(TZdOutBar* bar, int panel);
+
+    int FirstVisible() const { return m_first; }
+    int LastVisible() const { return m_last; }
+    // Row height of the buttons, 0 when the panel has no picture list to show them with.
+    int RowHeight() const;
+    bool UpShown() const;
+    bool DownShown() const;
+    QToolButton* UpArrow() const { return m_up; }
+    QToolButton* DownArrow() const { return m_down; }
+    const QVector<QToolButton*>& Buttons() const { return m_buttons; }
+    // Moves the first visible button by `delta` while the arrow of that way shows.
+    void Scroll(int delta);
+    void Relayout();
+
+  protected:
+    void resizeEvent(QResizeEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+
+  private:
+    TZdOutBar* m_bar;
+    int m_panel;
+    int m_first = 0;
+    int m_last = -1;
+    QVector<QToolButton*> m_buttons;
+    QToolButton* m_up;
+    QToolButton* m_down;
+};
+
+class TZdOutBar : public QToolBox {
+    Q_OBJECT
+  public:
+    explicit TZdOutBar(QWidget* parent = nullptr);
+
+    // The panels; after changing them call PanelsChanged().
+    QVector<TKVOutPanel>& Panels() { return m_panels; }
+    const QVector<TKVOutPanel>& Panels() const { return m_panels; }
+    void PanelsChanged();
+    // Shows changed panel and button texts without rebuilding the pages.
+    void RefreshTexts();
+    int PanelIndex() const { return currentIndex(); }
+    void SetPanelIndex(int index);
+    int TabHeight() const { return m_tabHeight; }
+    void SetTabHeight(int height);
+    const TZdImageList& Images() const { return m_images; }
+    void SetImages(const TZdImageList& images) { m_images = images; }
+    const TZdImageList& SmallImages() const { return m_smallImages; }
+    void SetSmallImages(const TZdImageList& images) { m_smallImages = images; }
+
+    // After the panels are loaded at run time: panels of a later version (VersionIndex above 2)
+    // or of a service this system is not (IsService above 0 and not 2) go with their buttons;
+    // in the panels kept, buttons of a later version go.
+    void Loaded();
+
+    TZdOutPage* Page(int panel) const;
+
+    static constexpr int kScrollInterval = 200;
+    static constexpr int kMaxPanels = 128;
+
+  private:
+    void PanelOpened(int index);
+
+    QVector<TKVOutPanel> m_panels;
+    int m_tabHeight = 23;
+    TZdImageList m_images;
+    TZdImageList m_smallImages;
+    bool m_building = false;
+};
