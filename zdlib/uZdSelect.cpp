@@ -285,19 +285,22 @@ TFrmSelect::TFrmSelect(QWidget* control, const QString& action, QWidget* parent)
     auto* condLay = new QVBoxLayout(PageCondition);
     dbgCondition = new TZdDBGrid(PageCondition);
     dbgCondition->setObjectName(QStringLiteral("dbgCondition"));
-    dbgCondition->SetDataSource(m_conditionSource.get());
     const struct {
         const char* field;
         const char* caption;
+        int width;
         bool readOnly;
-    } condColumns[] = {
-        {"CFieldName", "条件", true}, {"OperateChar", "比较", false}, {"FieldValue", "值", false}};
+    } condColumns[] = {{"CFieldName", "条件", 120, true},
+                       {"OperateChar", "比较", 100, false},
+                       {"FieldValue", "值", 260, false}};
     for (const auto& c : condColumns) {
         TZdColumn* col = dbgCondition->Columns()->Add();
-        col->SetFieldName(QLatin1String(c.field));
-        col->Title()->SetCaption(QLatin1String(c.caption));
+        col->SetFieldName(QString::fromUtf8(c.field));
+        col->Title()->SetCaption(QString::fromUtf8(c.caption));
+        col->SetWidth(c.width);
         col->SetReadOnly(c.readOnly);
     }
+    dbgCondition->SetDataSource(m_conditionSource.get());
     TZdColumn* op = dbgCondition->ColumnByFieldName(QStringLiteral("OperateChar"));
     op->SetPickList({"等于", "不等于", "大于", "小于", "小于等于", "大于等于", "前几位字符为",
                      "后几位字符为", "包含于"});
