@@ -274,10 +274,12 @@ void TZdDBComboBox::Chosen(int) {
 
 void TZdDBComboBox::TextEdited() {
     if (m_showing) return;
+    const QString typed = currentText();  // an input method's text arrives without keys
     if (!CanEdit() || !m_link->edit()) {
         DataChange();
         return;
     }
+    if (currentText() != typed) setEditText(typed);
     m_link->setModified();
 }
 
@@ -323,6 +325,10 @@ bool TZdDBComboBox::ComboKeyDown(QKeyEvent* e) {
 void TZdDBComboBox::focusInEvent(QFocusEvent* e) {
     TZdComboBox::focusInEvent(e);
     EditingChange();
+    // Chinese is typed through an input method, which cannot write into a read-only edit: a
+    // modifiable field's edit part is writable while focused (the first text puts the link into
+    // edit mode).
+    if (QLineEdit* edit = lineEdit(); edit && CanEdit()) edit->setReadOnly(false);
 }
 
 void TZdDBComboBox::focusOutEvent(QFocusEvent* e) {

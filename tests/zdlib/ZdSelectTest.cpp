@@ -23,6 +23,7 @@
 #include "zdlib/uZdDBVGrid.h"
 #include "zdlib/uZdDataModule.h"
 #include "zdlib/uZdEdits.h"
+#include "zdlib/uZdLabelEdit.h"
 #include "zdlib/uZdRctStrDlgs.h"
 #include "zdlib/uZdSelect.h"
 #include "zdlib/uZdServices.h"
@@ -304,3 +305,49 @@ TEST_P(ZdSelectTest, TheFieldLookupOfABoundEdit) {
 }
 
 ERP_ON_BOTH_ENGINES(ZdSelectTest);
+
+TEST(ZdAddItemRct, EditsForTheGridsColumnsAndF2Posts) {
+    erp::zdlib::TZdMemTable lines;
+    for (const char* f : {"ItemCode", "ItemName", "Model", "Qty", "MaxQty", "Price"})
+        lines.fieldDefs().add(f, FieldType::String, 20);
+    lines.open();
+    lines.appendRecord({"A-001", "刹车片", "解放", "1", "", "12"});
+    lines.first();
+    erp::db::DataSource src(&lines);
+    QWidget form;
+    auto* grid = new TZdDBGrid(&form);
+    grid->SetDataSource(&src);
+    for (const char* f : {"ItemCode", "ItemName", "Qty", "MaxQty", "Price"}) {
+        TZdColumn* c = grid->Columns()->Add();
+        c->SetFieldName(f);
+        c->Title()->SetCaption(QString::fromUtf8(f) + "列");
+        c->SetReadOnly(QString(f) == "Price");
+    }
+    grid->SetSelectedIndex(2);  // not on ItemCode: the dialog does not work
+    auto* idle = new TFrmAddItemRct(grid);
+    EXPECT_FALSE(idle->Usable());
+    delete idle;
+    grid->SetSelectedIndex(0);
+    form.show();
+    auto* dlg = new TFrmAddItemRct(grid);
+    ASSERT_TRUE(dlg->Usable());
+    EXPECT_EQ(dlg->windowTitle(), "请输入数量");
+    QStringList shown;
+    for (tZdDBLabelEdit* e : dlg->Edits()) shown << e->DataField() + "@" + QString::number(e->y());
+    // Model has no column; Price keeps its column's read-only state.
+    EXPECT_EQ(shown,
+              (QStringList{"ItemCode@65", "ItemName@87", "Qty@109", "MaxQty@131", "Price@153"}));
+    EXPECT_FALSE(dlg->Edits().at(0)->isEnabled());
+    EXPECT_TRUE(dlg->Edits().at(4)->LinkReadOnly());
+    EXPECT_EQ(dlg->Edits().at(2)->LabelCaption(), "Qty列");
+    dlg->show();
+    dlg->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dlg));
+    EXPECT_EQ(QApplication::focusWidget(), dlg->Edits().at(3));  // MaxQty after Qty
+    lines.edit();
+    lines.fieldByName("MaxQty").setAsString("9");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    EXPECT_EQ(lines.state(), erp::db::DataSetState::Browse);
+    EXPECT_EQ(lines.fieldByName("MaxQty").asString(), "9");
+    grid->SetDataSource(nullptr);
+}
