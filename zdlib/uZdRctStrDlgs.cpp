@@ -87,7 +87,7 @@ void BuildGridColumns(TZdCustomDataGrid* grid, TZdRctStr* store, TZdRctStr* othe
     TZdDBGridColumns* columns = grid->Columns();
     grid->BeginLayout();
     columns->Clear();
-    const QStringList& listed = erp::zdlib::SysControl().ListedRights;
+    const QStringList& listed = erp::zdlib::LibrarySettings().ListedRights;
     for (const TMstSection& s : source->MstSections) {
         if (!s.RightField.isEmpty() && erp::zdlib::InCommaList(listed.join(u','), s.RightField))
             continue;
@@ -106,7 +106,6 @@ void BuildGridColumns(TZdCustomDataGrid* grid, TZdRctStr* store, TZdRctStr* othe
         const bool isName = zdIs(name, "ItemName");
         c->SetReadOnly(isName ? false : s.IsReadOnly);
         if (isName) c->SetImeMode(1);
-        if (!s.CanNull) c->Title()->SetColor(QColor(0, 0, 128));
         if (s.displaySize > 0) c->SetWidth(s.displaySize);
         const bool writable = !c->GetReadOnly() && !store->readOnly();
         if ((writable && !s.ActionType.isEmpty()) || f->dataType() == FieldType::DateTime ||
@@ -468,7 +467,7 @@ void LookupItemName(const QString& name, const QString& model, Field* field) {
                       .arg(d.quotedIdentifier(QStringLiteral("编号")),
                            d.quotedIdentifier(QStringLiteral("名称")),
                            d.quotedIdentifier(QStringLiteral("车型")), d.likeEscapeClause());
-    const bool byModel = !model.isEmpty() && erp::zdlib::SysControl().MatchModelInPicker;
+    const bool byModel = !model.isEmpty() && erp::zdlib::LibrarySettings().MatchModelInPicker;
     if (byModel) sql += QStringLiteral(" AND Model = :model");
     sql += QStringLiteral(" ORDER BY ItemCode") + d.limit(200);
     auto* rows = new erp::db::SqlQuery(conn);

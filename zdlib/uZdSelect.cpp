@@ -442,8 +442,10 @@ void TFrmSelect::RunSearch() {
                                    MMTCondition.fieldByName("FieldType").asString()};
     if (!place.isNull()) MMTCondition.gotoBookmark(place);
     int limit = 0;
-    if (erp::zdlib::InCommaList(SysControl().LimitedActions, m_action))
-        limit = SysControl().SelectRowLimit < 30 ? 100 : SysControl().SelectRowLimit;
+    if (erp::zdlib::InCommaList(erp::zdlib::LibrarySettings().LimitedActions, m_action))
+        limit = erp::zdlib::LibrarySettings().SelectRowLimit < 30
+                    ? 100
+                    : erp::zdlib::LibrarySettings().SelectRowLimit;
     try {
         ActionStore.OpenData(conditions, *TblSelect, limit);
     } catch (const std::exception& e) {

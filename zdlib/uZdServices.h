@@ -2,7 +2,8 @@
 // Services of the controls-and-dialogs library that the data grids use: the library message
 // box and OK/Cancel question, the candidate pad, the button face painter, and the date dialog
 // and field lookup behind a cell's edit button. Each hook replaces its dialog while it is set
-// (tests watch the grids through them).
+// (tests watch the grids through them); unset, the field lookup is the library's own
+// (ZdFieldLookup), which declines controls that are not bound to a bill-structure store.
 
 #include <functional>
 
@@ -21,8 +22,7 @@ using TQueryDateDialogHook = std::function<void(erp::db::Field* field, QWidget* 
 void SetQueryDateDialogHook(TQueryDateDialogHook hook);
 void ShowQueryDateDialog(erp::db::Field* field, QWidget* control);
 
-// The edit-button lookup of the library (ZdFieldLookup unless a hook is set); false when it did
-// nothing (ordinary datasets).
+// The edit-button lookup of the library; false when it did nothing (ordinary datasets).
 using TFieldLookupHook = std::function<bool(QWidget* control)>;
 void SetFieldLookupHook(TFieldLookupHook hook);
 bool ShowFieldLookup(QWidget* control);

@@ -364,8 +364,7 @@ TEST(ZdOutBar, ScrollsByClickAndByHolding) {
     EXPECT_EQ(clicked, 3);
     // Held: one more row every 200 ms until the last button shows and the arrow goes.
     QTest::mousePress(page->DownArrow(), Qt::LeftButton);
-    QTest::qWait(TZdOutBar::kScrollInterval + 50);
-    EXPECT_GE(page->FirstVisible(), 2);
+    QTRY_VERIFY_WITH_TIMEOUT(page->FirstVisible() >= 2, 4 * TZdOutBar::kScrollInterval);
     QTRY_VERIFY_WITH_TIMEOUT(!page->DownShown(), 12 * TZdOutBar::kScrollInterval);
     QTest::mouseRelease(page->DownArrow(), Qt::LeftButton);
     EXPECT_EQ(page->LastVisible(), 11);

@@ -71,6 +71,11 @@ const char* const kZdSectionKeys[] = {"FieldName",    "CFieldName", "TableName",
 
 }  // namespace
 
+TZdLibrarySettings& LibrarySettings() {
+    static TZdLibrarySettings settings;
+    return settings;
+}
+
 // ---- sections ------------------------------------------------------------------------------
 
 QString TMstSection::Alias() const {
@@ -118,7 +123,7 @@ std::function<void(const QString&)>& TZdRctStr::OnMessage() {
 }
 
 QString TZdRctStr::MstSQL() const {
-    return SysControl().DatabaseMode == 0 ? SQLMstSQL : GenMstSQL;
+    return LibrarySettings().DatabaseMode == 0 ? SQLMstSQL : GenMstSQL;
 }
 
 void TZdRctStr::ClearStructure() {

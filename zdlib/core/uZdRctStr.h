@@ -8,6 +8,7 @@
 
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVector>
 #include <functional>
@@ -20,6 +21,16 @@ class SqlQuery;
 }  // namespace erp::db
 
 namespace erp::zdlib {
+
+// Settings of the bill-structure store and its dialogs: one object for the process.
+struct TZdLibrarySettings {
+    int DatabaseMode = 0;             // which statement of a structure runs: 0 SQLMstSQL
+    int SelectRowLimit = 100;         // rows the selection dialog lists for a limited action
+    QString LimitedActions;           // comma-separated actions whose lists are limited
+    bool MatchModelInPicker = false;  // the part-name picker also matches the model
+    QStringList ListedRights;         // rights whose sections the grids leave out
+};
+TZdLibrarySettings& LibrarySettings();
 
 struct TMstSection {
     QString FieldName;   // expression, optionally " as " alias

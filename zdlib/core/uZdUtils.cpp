@@ -48,6 +48,14 @@ QString ConvertCaptionToBig5(const QString& text) {
     return convert ? convert(text) : TZdGB2BIG::ConvertGBToBig5(text);
 }
 
+namespace {
+// Modes 2 and 3 once told the captioned controls and the message texts apart; both show
+// traditional characters.
+bool IsTraditionalLanguage(int mode) {
+    return mode == kZdTraditionalLanguage || mode == kZdTraditionalLanguage + 1;
+}
+}  // namespace
+
 QString ToUILanguage(const QString& text) {
     return IsTraditionalLanguage(SysControl().LanguageMode) ? ConvertCaptionToBig5(text) : text;
 }

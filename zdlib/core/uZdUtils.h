@@ -7,7 +7,6 @@
 #include <QDateTime>
 #include <QRect>
 #include <QString>
-#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <stdexcept>
@@ -27,25 +26,15 @@ namespace erp::zdlib {
 
 // ---- library settings ----------------------------------------------------------------------
 
-// The display-language modes at which captions and messages are shown in traditional characters
-// (the captioned controls and the message texts were once told apart by them; both convert).
+// The display-language mode at which captions and messages are shown in traditional characters.
 inline constexpr int kZdTraditionalLanguage = 2;
-inline constexpr int kZdTraditionalMessages = 3;
-inline bool IsTraditionalLanguage(int mode) {
-    return mode == kZdTraditionalLanguage || mode == kZdTraditionalMessages;
-}
 
 // The settings of the library: one object for the process, with its defaults.
 struct TZdSysControl {
-    int ImeMode = 0;                  // 0 拼音, 1 五笔, 2 五笔划, 3 标准
-    quint32 LineColor = 0x000000;     // frame lines of the edits and grids, 0xRRGGBB
-    quint32 LabelColor = 0x008000;    // what green labels and titles become, 0xRRGGBB
-    int LanguageMode = 0;             // display language; kZdTraditionalLanguage converts
-    int DatabaseMode = 0;             // which statement of a bill structure runs: 0 SQLMstSQL
-    int SelectRowLimit = 100;         // rows the selection dialog lists for a limited action
-    QString LimitedActions;           // comma-separated actions whose lists are limited
-    bool MatchModelInPicker = false;  // the part-name picker also matches the model
-    QStringList ListedRights;         // rights whose sections the grids leave out
+    int ImeMode = 0;                // 0 拼音, 1 五笔, 2 五笔划, 3 标准
+    quint32 LineColor = 0x000000;   // frame lines of the edits and grids, 0xRRGGBB
+    quint32 LabelColor = 0x008000;  // what green labels and titles become, 0xRRGGBB
+    int LanguageMode = 0;           // display language; kZdTraditionalLanguage converts
     QString ShortDateFormat = QStringLiteral("yyyy-MM-dd");
     // Simplified to traditional characters; unset, the code-page converter (TZdGB2BIG).
     std::function<QString(const QString&)> ConvertGBToBig5;
@@ -61,7 +50,7 @@ int NextImeMode();
 
 // Every caption and message of the library passes through here before it is shown.
 QString ToUILanguage(const QString& text);
-// The text in traditional characters.
+// The text in traditional characters (TZdGB2BIG unless a converter is installed).
 QString ConvertCaptionToBig5(const QString& text);
 
 // ---- INI files -----------------------------------------------------------------------------
