@@ -320,13 +320,8 @@ TEST_P(TradeQueryWindowsTest, CustomerSummaryRegroupsAndLeadsToItsLinesAndTheDel
 }
 
 TEST_P(TradeQueryWindowsTest, InvoiceStatisticsFromTheMenuDownToTheLinesOfOneKind) {
-    // Beside the month's deliveries: a return and an invoice of C01 in the
-    // month, an invoice of C02 before it.
-    tqInsert(conn(), "GoodsOutT", {"BillNo", "Dates", "Client", "TotalSum"},
-             {"XT1", "2026-12-10", "C01", 10});
-    tqInsert(conn(), "DetailGsOutT",
-             {"BillNo", "ItemIndex", "GoodsId", "StorageNo", "Quantity", "Price", "Sums"},
-             {"XT1", 1, "G01", "W1", 2, 5, 10});
+    // Beside the month's deliveries and C01's return XT1 (2 of G01, 10): an
+    // invoice of C01 in the month, an invoice of C02 before it.
     for (const auto& [no, date, client, qty, sums] :
          {std::tuple{"XP1", "2026-12-20", "C01", 8, 40},
           std::tuple{"XP2", "2026-11-30", "C02", 4, 100}}) {
@@ -380,7 +375,7 @@ TEST_P(TradeQueryWindowsTest, InvoiceStatisticsFromTheMenuDownToTheLinesOfOneKin
     QStringList numbers;
     for (lines->ADOQueryBill->first(); !lines->ADOQueryBill->eof(); lines->ADOQueryBill->next())
         numbers << lines->ADOQueryBill->fieldByName(QStringLiteral("BillNo")).asString();
-    EXPECT_EQ(numbers, (QStringList{"XS1", "XS1", "XT1", "XS3", "XP1"}));
+    EXPECT_EQ(numbers, (QStringList{"XS1", "XS1", "XS3", "XP1", "XT1"}));
     lines->CbxType->setCurrentIndex(3);  // "发票"
     lines->CbxTypeChange();
     EXPECT_EQ(column(lines, "PiaoSum"), (QStringList{"40"}));
