@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QIODevice>
 #include <QSaveFile>
+#include <algorithm>
 
 #include "platform/report/ReportError.h"
 
@@ -28,23 +29,25 @@ QDataStream& operator>>(QDataStream& s, FontSpec& f) {
 }
 
 void writePreparedItem(QDataStream& s, const PreparedItem& it) {
-    s << qint32(it.kind) << it.rect << it.text << it.font << qint32(it.align) << qint32(it.valign)
-      << it.wrap << it.borders << it.pen << it.picture << it.isNumber << it.number
-      << it.numberFormat << it.fill << it.color << qint32(it.source) << it.autoSize;
+    const ItemStyle& st = *it.style;
+    s << qint32(st.kind) << it.rect << it.text << st.font << qint32(st.align) << qint32(st.valign)
+      << st.wrap << st.borders << st.pen << st.picture << it.isNumber << it.number
+      << it.numberFormat << st.fill << st.color << qint32(st.source) << st.autoSize;
 }
 
 bool readPreparedItem(QDataStream& s, PreparedItem& it, int version) {
     qint32 kind = 0, align = 0, valign = 0, source = 0;
-    s >> kind >> it.rect >> it.text >> it.font >> align >> valign >> it.wrap >> it.borders >>
-        it.pen >> it.picture >> it.isNumber >> it.number >> it.numberFormat;
-    if (version >= 2) s >> it.fill >> it.color >> source >> it.autoSize;
+    ItemStyle& st = *it.style;
+    s >> kind >> it.rect >> it.text >> st.font >> align >> valign >> st.wrap >> st.borders >>
+        st.pen >> st.picture >> it.isNumber >> it.number >> it.numberFormat;
+    if (version >= 2) s >> st.fill >> st.color >> source >> st.autoSize;
     if (kind < 0 || kind > qint32(ObjectKind::Picture) || align < 0 || align > 2 || valign < 0 ||
         valign > 2 || source < 0 || source > qint32(TextSource::Field))
         return false;
-    it.source = TextSource(source);
-    it.kind = ObjectKind(kind);
-    it.align = HAlign(align);
-    it.valign = VAlign(valign);
+    st.source = TextSource(source);
+    st.kind = ObjectKind(kind);
+    st.align = HAlign(align);
+    st.valign = VAlign(valign);
     return s.status() == QDataStream::Ok;
 }
 
@@ -53,6 +56,11 @@ bool readPreparedItem(QDataStream& s, PreparedItem& it, int version) {
 }
 
 }  // namespace
+
+const QSharedDataPointer<ItemStyle>& defaultItemStyle() {
+    static const QSharedDataPointer<ItemStyle> style(new ItemStyle);
+    return style;
+}
 
 QByteArray PreparedReport::toStream() const {
     QByteArray raw;
@@ -107,6 +115,8 @@ PreparedReport PreparedReport::fromStream(const QByteArray& data) {
     qint32 pageCount = 0;
     s >> r.name >> pageCount;
     if (s.status() != QDataStream::Ok || pageCount < 0 || pageCount > 1000000) badPreparedStream();
+    // Items drawn alike share their style, as when the report was prepared.
+    QList<QSharedDataPointer<ItemStyle>> styles;
     for (qint32 p = 0; p < pageCount; ++p) {
         PreparedPage page;
         qint32 itemCount = 0;
@@ -116,6 +126,12 @@ PreparedReport PreparedReport::fromStream(const QByteArray& data) {
         for (qint32 i = 0; i < itemCount; ++i) {
             PreparedItem it;
             if (!readPreparedItem(s, it, version)) badPreparedStream();
+            const auto same = std::find_if(styles.cbegin(), styles.cend(),
+                                           [&](const auto& st) { return *st == *it.style; });
+            if (same != styles.cend())
+                it.style = *same;
+            else if (styles.size() < 64)
+                styles.append(it.style);
             page.items.append(it);
         }
         r.pages.append(page);

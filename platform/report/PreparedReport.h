@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QList>
 #include <QRectF>
+#include <QSharedData>
+#include <QSharedDataPointer>
 #include <QSizeF>
 #include <QString>
 
@@ -10,11 +12,10 @@
 
 namespace erp::report {
 
-// One thing drawn on a prepared page, in page coordinates (mm).
-struct PreparedItem {
+// How a prepared item is drawn. The items a template object makes on every
+// row share one: a page of a long report holds only the texts and places.
+struct ItemStyle : QSharedData {
     ObjectKind kind = ObjectKind::Text;
-    QRectF rect;  // for a line: from topLeft to bottomRight
-    QString text;
     FontSpec font;
     HAlign align = HAlign::Left;
     VAlign valign = VAlign::Center;
@@ -22,18 +23,37 @@ struct PreparedItem {
     QString borders;
     double pen = 0.2;
     QByteArray picture;
-    // When the text is one numeric value, the number and its format: a
-    // spreadsheet export writes it as a number.
-    bool isNumber = false;
-    double number = 0;
-    QString numberFormat;
     QString fill;   // background "#rrggbb"; empty: transparent
     QString color;  // text colour; empty: black
     // For the text export: how the text was made (a label's own text, an expression,
     // a field) and whether its width is its own.
     TextSource source = TextSource::Template;
     bool autoSize = false;
-    bool operator==(const PreparedItem&) const = default;
+    bool operator==(const ItemStyle& o) const {
+        return kind == o.kind && font == o.font && align == o.align && valign == o.valign &&
+               wrap == o.wrap && borders == o.borders && pen == o.pen && picture == o.picture &&
+               fill == o.fill && color == o.color && source == o.source && autoSize == o.autoSize;
+    }
+};
+
+// The style of an item made without one: a text, left and centred, no frame.
+const QSharedDataPointer<ItemStyle>& defaultItemStyle();
+
+// One thing drawn on a prepared page, in page coordinates (mm). `style` is
+// shared; writing through it (style->font.size = 9) gives the item its own.
+struct PreparedItem {
+    QRectF rect;  // for a line: from topLeft to bottomRight
+    QString text;
+    QSharedDataPointer<ItemStyle> style = defaultItemStyle();
+    // When the text is one numeric value, the number and its format: a
+    // spreadsheet export writes it as a number.
+    bool isNumber = false;
+    double number = 0;
+    QString numberFormat;
+    bool operator==(const PreparedItem& o) const {
+        return rect == o.rect && text == o.text && isNumber == o.isNumber && number == o.number &&
+               numberFormat == o.numberFormat && (style == o.style || *style == *o.style);
+    }
 };
 
 }  // namespace erp::report

@@ -543,21 +543,28 @@ class ReportLayouter {
         return ReportScope::Report;
     }
 
-    PreparedItem itemOf(const ReportObject& o) const {
+    // The items of one template object share its style, made at its first item.
+    PreparedItem itemOf(const ReportObject& o) {
         PreparedItem it;
-        it.kind = o.kind;
         it.rect = QRectF(t_.page.left + o.x, y_ + o.y, o.w, o.h);
-        it.font = o.font;
-        it.align = o.align;
-        it.valign = o.valign;
-        it.wrap = o.wrap;
-        it.borders = o.borders;
-        it.pen = o.pen;
-        it.picture = o.picture;
-        it.fill = o.fill;
-        it.color = o.color;
-        it.source = o.source;
-        it.autoSize = o.autoSize;
+        auto style = styles_.find(&o);
+        if (style == styles_.end()) {
+            QSharedDataPointer<ItemStyle> st(new ItemStyle);
+            st->kind = o.kind;
+            st->font = o.font;
+            st->align = o.align;
+            st->valign = o.valign;
+            st->wrap = o.wrap;
+            st->borders = o.borders;
+            st->pen = o.pen;
+            st->picture = o.picture;
+            st->fill = o.fill;
+            st->color = o.color;
+            st->source = o.source;
+            st->autoSize = o.autoSize;
+            style = styles_.insert(&o, st);
+        }
+        it.style = style.value();
         return it;
     }
 
@@ -838,6 +845,7 @@ class ReportLayouter {
     const ReportBand* groupFooter_ = nullptr;
     Expression groupKey_;
     QHash<const ReportObject*, ReportCompiledText> compiled_;
+    QHash<const ReportObject*, QSharedDataPointer<ItemStyle>> styles_;
 };
 
 bool ReportLayoutContext::field(const QString& dataset, const QString& name,

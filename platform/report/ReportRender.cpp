@@ -53,21 +53,22 @@ void renderPage(QPainter& p, const PreparedPage& page, double dpi) {
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
     for (const PreparedItem& it : page.items) {
+        const ItemStyle& st = *it.style;
         QRectF r = px(it.rect);
-        double penPx = std::max(it.pen * k, 1.0);
-        switch (it.kind) {
+        double penPx = std::max(st.pen * k, 1.0);
+        switch (st.kind) {
             case ObjectKind::Text: {
-                if (!it.fill.isEmpty()) p.fillRect(r, QColor(it.fill));
+                if (!st.fill.isEmpty()) p.fillRect(r, QColor(st.fill));
                 if (!it.text.isEmpty()) {
-                    p.setPen(it.color.isEmpty() ? QColor(Qt::black) : QColor(it.color));
-                    p.setFont(reportRenderFont(it.font, dpi, p.device()));
-                    int flags = it.align == HAlign::Center  ? Qt::AlignHCenter
-                                : it.align == HAlign::Right ? Qt::AlignRight
+                    p.setPen(st.color.isEmpty() ? QColor(Qt::black) : QColor(st.color));
+                    p.setFont(reportRenderFont(st.font, dpi, p.device()));
+                    int flags = st.align == HAlign::Center  ? Qt::AlignHCenter
+                                : st.align == HAlign::Right ? Qt::AlignRight
                                                             : Qt::AlignLeft;
-                    flags |= it.valign == VAlign::Top      ? Qt::AlignTop
-                             : it.valign == VAlign::Bottom ? Qt::AlignBottom
+                    flags |= st.valign == VAlign::Top      ? Qt::AlignTop
+                             : st.valign == VAlign::Bottom ? Qt::AlignBottom
                                                            : Qt::AlignVCenter;
-                    flags |= it.wrap ? Qt::TextWordWrap : Qt::TextSingleLine;
+                    flags |= st.wrap ? Qt::TextWordWrap : Qt::TextSingleLine;
                     const double pad = 0.6 * k;
                     QRectF inner = r.adjusted(pad, 0, -pad, 0);
                     p.save();
@@ -75,7 +76,7 @@ void renderPage(QPainter& p, const PreparedPage& page, double dpi) {
                     p.drawText(inner, flags, it.text);
                     p.restore();
                 }
-                reportDrawBorders(p, r, it.borders, penPx);
+                reportDrawBorders(p, r, st.borders, penPx);
                 break;
             }
             case ObjectKind::Line:
@@ -85,20 +86,20 @@ void renderPage(QPainter& p, const PreparedPage& page, double dpi) {
             case ObjectKind::Frame:
                 p.setPen(QPen(Qt::black, penPx));
                 p.setBrush(Qt::NoBrush);
-                if (it.borders.isEmpty())
+                if (st.borders.isEmpty())
                     p.drawRect(r);
                 else
-                    reportDrawBorders(p, r, it.borders, penPx);
+                    reportDrawBorders(p, r, st.borders, penPx);
                 break;
             case ObjectKind::Picture: {
-                QImage img = QImage::fromData(it.picture);
+                QImage img = QImage::fromData(st.picture);
                 if (!img.isNull() && r.width() > 0 && r.height() > 0) {
                     QSizeF s = QSizeF(img.size()).scaled(r.size(), Qt::KeepAspectRatio);
                     QRectF target(r.x() + (r.width() - s.width()) / 2,
                                   r.y() + (r.height() - s.height()) / 2, s.width(), s.height());
                     p.drawImage(target, img);
                 }
-                reportDrawBorders(p, r, it.borders, penPx);
+                reportDrawBorders(p, r, st.borders, penPx);
                 break;
             }
         }

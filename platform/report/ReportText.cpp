@@ -95,20 +95,20 @@ QByteArray textLabelLine(const PreparedItem& it, QString line, double charWidthM
     if (line.contains(QStringLiteral("￥"))) line += QStringLiteral("   ");
     QByteArray t = gbk(line).replace('-', kTextDash).replace('|', kTextBar);
     int n;
-    if (it.autoSize) {
+    if (it.style->autoSize) {
         n = int(t.size());
     } else {
         n = int(std::lround(it.rect.width() / charWidthMm));
-        if (it.source == TextSource::Expression) n += line == QLatin1String(" ") ? 3 : 1;
+        if (it.style->source == TextSource::Expression) n += line == QLatin1String(" ") ? 3 : 1;
     }
-    const bool l = it.borders.contains(u'L'), r = it.borders.contains(u'R');
-    const bool top = it.borders.contains(u'T'), bottom = it.borders.contains(u'B');
+    const bool l = it.style->borders.contains(u'L'), r = it.style->borders.contains(u'R');
+    const bool top = it.style->borders.contains(u'T'), bottom = it.style->borders.contains(u'B');
     const int room = n - int(l) - int(r);
     t = textCut(t, room);
     const int gap = std::max(0, room - int(t.size()));
-    if (it.align == HAlign::Right)
+    if (it.style->align == HAlign::Right)
         t = QByteArray(gap, ' ') + t;
-    else if (it.align == HAlign::Center)
+    else if (it.style->align == HAlign::Center)
         t = QByteArray(gap / 2, ' ') + t + QByteArray(gap - gap / 2, ' ');
     else
         t += QByteArray(gap, ' ');
@@ -247,7 +247,7 @@ double textCommonFontSize(const PreparedReport& report) {
     QHash<double, int> count;
     for (const PreparedPage& p : report.pages)
         for (const PreparedItem& it : p.items)
-            if (it.kind == ObjectKind::Text) ++count[it.font.size];
+            if (it.style->kind == ObjectKind::Text) ++count[it.style->font.size];
     double best = 9;
     int most = 0;
     for (auto it = count.begin(); it != count.end(); ++it)
@@ -269,8 +269,8 @@ QList<QByteArray> exportTextLines(const PreparedReport& report, double fontSize)
     for (const PreparedPage& page : report.pages) {
         std::map<int, QByteArray> lineSlots;
         for (const PreparedItem& it : page.items) {
-            if (it.kind != ObjectKind::Text) continue;
-            const double charWidth = it.font.size * 0.35277777777777778 / 1.7;
+            if (it.style->kind != ObjectKind::Text) continue;
+            const double charWidth = it.style->font.size * 0.35277777777777778 / 1.7;
             const int column = int(std::lround(it.rect.x() / cell * 1.7));
             int slot = int(std::lround(it.rect.y() / cell));
             const QStringList textLines = it.text.split(u'\n');

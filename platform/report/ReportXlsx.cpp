@@ -30,8 +30,8 @@ void exportXlsx(const PreparedReport& report, const QString& path) {
         book.addSheet(report.name.isEmpty() ? QStringLiteral("报表") : report.name);
 
     auto wanted = [](const PreparedItem& it) {
-        return it.kind == ObjectKind::Text && it.rect.width() > 0 && it.rect.height() > 0 &&
-               (!it.text.isEmpty() || !it.borders.isEmpty());
+        return it.style->kind == ObjectKind::Text && it.rect.width() > 0 && it.rect.height() > 0 &&
+               (!it.text.isEmpty() || !it.style->borders.isEmpty());
     };
 
     std::vector<long> xs;
@@ -75,18 +75,18 @@ void exportXlsx(const PreparedReport& report, const QString& path) {
             if (!spanFree) r2 = r1, c2 = c1;
 
             office::CellStyle style;
-            style.bold = it.font.bold;
-            style.italic = it.font.italic;
-            style.fontSize = it.font.size;
-            style.fontName = it.font.family;
-            style.hAlign = it.align == HAlign::Center  ? office::HAlign::Center
-                           : it.align == HAlign::Right ? office::HAlign::Right
-                                                       : office::HAlign::Left;
-            style.vAlign = it.valign == VAlign::Top      ? office::VAlign::Top
-                           : it.valign == VAlign::Bottom ? office::VAlign::Bottom
-                                                         : office::VAlign::Center;
-            style.border = !it.borders.isEmpty();
-            style.wrap = it.wrap;
+            style.bold = it.style->font.bold;
+            style.italic = it.style->font.italic;
+            style.fontSize = it.style->font.size;
+            style.fontName = it.style->font.family;
+            style.hAlign = it.style->align == HAlign::Center  ? office::HAlign::Center
+                           : it.style->align == HAlign::Right ? office::HAlign::Right
+                                                              : office::HAlign::Left;
+            style.vAlign = it.style->valign == VAlign::Top      ? office::VAlign::Top
+                           : it.style->valign == VAlign::Bottom ? office::VAlign::Bottom
+                                                                : office::VAlign::Center;
+            style.border = !it.style->borders.isEmpty();
+            style.wrap = it.style->wrap;
             if (it.isNumber) style.numberFormat = it.numberFormat;
             QVariant value = it.isNumber ? QVariant(it.number) : QVariant(it.text);
             sheet.write(r1, c1, value, style);

@@ -211,7 +211,7 @@ TEST(ZdPrintGrid, TitleGroupsAndTotals) {
     ASSERT_EQ(r.pageCount(), 1);
     const auto* total = Find(r.pages[0], "21");
     ASSERT_NE(total, nullptr);
-    EXPECT_EQ(total->align, HAlign::Right);
+    EXPECT_EQ(total->style->align, HAlign::Right);
     EXPECT_NE(Find(r.pages[0], QStringLiteral("合计")), nullptr);
 
     // A column without a title group gets a header of double height.
@@ -250,7 +250,7 @@ TEST(ZdPrintGrid, RowsPerPagePadTheLastPage) {
         const double x = 25 + 180 * 0.265;  // the column N
         int n = 0;
         for (const auto& it : page.items)
-            n += it.text == " " && !it.borders.isEmpty() && std::abs(it.rect.x() - x) < 1e-6;
+            n += it.text == " " && !it.style->borders.isEmpty() && std::abs(it.rect.x() - x) < 1e-6;
         return n;
     };
     for (const auto& [totals, padded] : {std::pair{false, 5}, std::pair{true, 4}}) {
@@ -450,11 +450,11 @@ TEST(ZdDatasetToPrinter, PagesRepeatTheHeadingAndEndWithTheFooter) {
         const auto* caption = Find(page, QStringLiteral("姓名"));
         const auto* footer = Find(page, QStringLiteral("制表人：张三"));
         ASSERT_TRUE(company && title && caption && footer);
-        EXPECT_EQ(company->align, HAlign::Center);
+        EXPECT_EQ(company->style->align, HAlign::Center);
         EXPECT_GT(title->rect.top() - company->rect.bottom(), 2 * company->rect.height() - 1e-6)
             << "two blank lines";
-        EXPECT_TRUE(title->font.bold);
-        EXPECT_TRUE(caption->font.bold);
+        EXPECT_TRUE(title->style->font.bold);
+        EXPECT_TRUE(caption->style->font.bold);
         EXPECT_NEAR(footer->rect.bottom(), 297 - 10, 1e-6) << "10 mm above the bottom edge";
         for (const auto& it : page.items) {
             const bool row = it.text.startsWith(QStringLiteral("员工")) && &it != title;

@@ -306,8 +306,8 @@ TEST(ReportEngine, AStreamOfTheFirstVersionStillOpens) {
     ASSERT_EQ(old.pageCount(), 1);
     EXPECT_EQ(old.name, QStringLiteral("旧报表"));
     EXPECT_EQ(old.pages[0].items[0].text, QStringLiteral("合计"));
-    EXPECT_EQ(old.pages[0].items[0].align, HAlign::Right);
-    EXPECT_TRUE(old.pages[0].items[0].fill.isEmpty());
+    EXPECT_EQ(old.pages[0].items[0].style->align, HAlign::Right);
+    EXPECT_TRUE(old.pages[0].items[0].style->fill.isEmpty());
 }
 
 }  // namespace erp::report

@@ -111,7 +111,7 @@ TEST(ReportLayout, RowsPerPageBreakAndPadTheLastPage) {
     auto rowsOf = [](const PreparedPage& page) {
         int rows = 0, empty = 0;
         for (const PreparedItem& it : page.items)
-            if (it.rect.x() < 10.01 && it.borders == QLatin1String("LRB"))
+            if (it.rect.x() < 10.01 && it.style->borders == QLatin1String("LRB"))
                 ++(it.text == QLatin1String(" ") ? empty : rows);
         return std::pair{rows, empty};
     };
@@ -171,8 +171,8 @@ TEST(ReportLayout, ColoursAndTextSourcesSurviveTheTemplateAndThePreparedStream) 
     PreparedReport p = report.prepare();
     PreparedReport back = PreparedReport::fromStream(p.toStream());
     EXPECT_EQ(back, p);
-    EXPECT_EQ(back.pages[0].items[0].fill, QStringLiteral("#e0e0e0"));
-    EXPECT_EQ(back.pages[0].items[0].source, TextSource::Field);
+    EXPECT_EQ(back.pages[0].items[0].style->fill, QStringLiteral("#e0e0e0"));
+    EXPECT_EQ(back.pages[0].items[0].style->source, TextSource::Field);
     // a colour that is not #rrggbb is refused
     QByteArray text = t.toText().replace("#800000", "red");
     EXPECT_THROW(ReportTemplate::fromText(text), ReportError);
@@ -188,9 +188,9 @@ TEST(ReportLayout, TextExportDrawsBoxCharactersAtCornersAndCrossings) {
         PreparedItem it;
         it.rect = QRectF(col * cell / 1.7, line * cell, chars * cell / 1.7, cell);
         it.text = text;
-        it.font.size = 9;
-        it.borders = borders;
-        it.align = col > 0 ? HAlign::Right : HAlign::Left;
+        it.style->font.size = 9;
+        it.style->borders = borders;
+        it.style->align = col > 0 ? HAlign::Right : HAlign::Left;
         page.items << it;
     };
     add(0, 0, 8, QStringLiteral("名称"), "LTRB");
