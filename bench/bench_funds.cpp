@@ -5,7 +5,8 @@
 //   own save (FundGetPayPosting::Save: number allocator, month guard, row
 //   locks, the open check of each settled issue, account, journal), against a
 //   baseline that writes the same rows with raw prepared statements, one
-//   transaction per receipt as well; the ratio save/raw is printed.
+//   transaction per receipt as well, the two in turn in blocks of a tenth of
+//   the receipts; the ratio save/raw of the totals is printed.
 //   the open documents of one customer among 100,000 sales issues (1,000
 //   customers of 100 issues each, a fifth of them partly settled): the
 //   picker's read (OpenDocuments over the open-receivables view) against a
@@ -138,7 +139,14 @@ double receiptSum(int r) {
     return sum;
 }
 
-void BM_RawReceipts(benchmark::State& state, Engine engine) {
+// The receipts are saved in blocks, the baseline's and the vouchers' in turn,
+// so that a change of the machine's load between them weighs on both alike.
+constexpr int kReceiptBlocks = 10;
+int blockBegin(int block) {
+    return int(qint64(receiptCount()) * block / kReceiptBlocks);
+}
+
+void BM_RawReceipts(benchmark::State& state, Engine engine, int block) {
     FundDb& db = receiptDb(engine, true);
     Connection& conn = *db.conn;
     const bool pg = conn.dialect().isPostgres();
@@ -159,7 +167,7 @@ void BM_RawReceipts(benchmark::State& state, Engine engine) {
             "'销售收款', ?, ?)"));
         QSqlQuery line = db.prepare(QStringLiteral(
             "INSERT INTO DetailGet (FundBillNo, BillNo, ThisPay, ThisDecSum) VALUES (?, ?, ?, 0)"));
-        for (int r = 0; r < receiptCount(); ++r) {
+        for (int r = blockBegin(block); r < blockBegin(block + 1); ++r) {
             const QDate day = receiptDay(r);
             const QString prefix = QStringLiteral("SK") + day.toString(QStringLiteral("yyMMdd"));
             if (!begin.exec(pg ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE")))
@@ -186,10 +194,10 @@ void BM_RawReceipts(benchmark::State& state, Engine engine) {
             if (!commit.exec(QStringLiteral("COMMIT"))) std::abort();
         }
     }
-    state.counters["receipts"] = receiptCount();
+    state.counters["receipts"] = blockBegin(block + 1) - blockBegin(block);
 }
 
-void BM_SaveReceipts(benchmark::State& state, Engine engine) {
+void BM_SaveReceipts(benchmark::State& state, Engine engine, int block) {
     FundDb& db = receiptDb(engine, false);
     Connection& conn = *db.conn;
     erp::TVQExportStock stock(&conn, QStringLiteral("GoodsStock"));
@@ -199,7 +207,7 @@ void BM_SaveReceipts(benchmark::State& state, Engine engine) {
     // One posting for the run, as a voucher window keeps one.
     FundGetPayPosting p(conn, stock, FundSide::Get, settings);
     for (auto _ : state) {
-        for (int r = 0; r < receiptCount(); ++r) {
+        for (int r = blockBegin(block); r < blockBegin(block + 1); ++r) {
             p.settings().SysDate = receiptDay(r);
             p.Header.Dates = receiptDay(r);
             p.Header.PartnerId = customer(r % kCustomers);
@@ -220,7 +228,7 @@ void BM_SaveReceipts(benchmark::State& state, Engine engine) {
             p.Save(true);
         }
     }
-    state.counters["receipts"] = receiptCount();
+    state.counters["receipts"] = blockBegin(block + 1) - blockBegin(block);
 }
 
 // ---------------------------------------------------------------- open documents
@@ -298,12 +306,17 @@ int main(int argc, char** argv) {
     const auto engines = bench_support::benchEngines();
     for (const auto& [engine, engineName] : engines) {
         const std::string name = engineName;
-        benchmark::RegisterBenchmark(("BM_RawReceipts/" + name).c_str(), BM_RawReceipts, engine)
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(1);
-        benchmark::RegisterBenchmark(("BM_SaveReceipts/" + name).c_str(), BM_SaveReceipts, engine)
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(1);
+        for (int block = 0; block < kReceiptBlocks; ++block) {
+            const std::string suffix = "/" + name + "/block:" + std::to_string(block);
+            benchmark::RegisterBenchmark(("BM_RawReceipts" + suffix).c_str(), BM_RawReceipts,
+                                         engine, block)
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(1);
+            benchmark::RegisterBenchmark(("BM_SaveReceipts" + suffix).c_str(), BM_SaveReceipts,
+                                         engine, block)
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(1);
+        }
         for (int round = 0; round < 3; ++round) {
             benchmark::RegisterBenchmark(("BM_RawOpen/" + name).c_str(), BM_RawOpen, engine)
                 ->Unit(benchmark::kMillisecond)
@@ -315,7 +328,18 @@ int main(int argc, char** argv) {
         }
     }
     benchmark::Initialize(&argc, argv);
-    bench_support::BestTimeReporter reporter;
+    // The blocks of receipts add up; the reads keep their best round.
+    struct Reporter : bench_support::BestTimeReporter {
+        std::map<std::string, double> total;
+        void ReportRuns(const std::vector<Run>& runs) override {
+            BestTimeReporter::ReportRuns(runs);
+            for (const Run& r : runs) {
+                const std::string n = r.benchmark_name();
+                if (const auto b = n.find("/block:"); b != std::string::npos)
+                    total[n.substr(0, b)] += r.GetAdjustedRealTime();
+            }
+        }
+    } reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto of = [&reporter](const std::string& name) {
         const auto it = reporter.best.find(name);
@@ -323,8 +347,8 @@ int main(int argc, char** argv) {
     };
     for (const auto& [engine, engineName] : engines) {
         const std::string name = engineName;
-        const double raw = of("BM_RawReceipts/" + name + "/iterations:1");
-        const double save = of("BM_SaveReceipts/" + name + "/iterations:1");
+        const double raw = reporter.total["BM_RawReceipts/" + name];
+        const double save = reporter.total["BM_SaveReceipts/" + name];
         if (raw > 0 && save > 0)
             std::printf(
                 "ratio save/raw, %d receipts of %d settled issues, %s: %.2f (%.3f ms per "

@@ -146,8 +146,9 @@ void BM_TradeSaveRaw(benchmark::State& state, Engine engine, int half) {
 void BM_TradeSaveForm(benchmark::State& state, Engine engine, int monthSize, int run) {
     BenchDb& db = benchDb(engine);
     fillMonth(*db.conn, monthSize);
-    // The statistics the server's own maintenance keeps after such a fill.
-    if (db.conn->dialect().isPostgres()) db.conn->execute(QStringLiteral("ANALYZE"));
+    // The statistics and visibility map the server's own maintenance keeps
+    // after such a fill.
+    if (db.conn->dialect().isPostgres()) db.conn->execute(QStringLiteral("VACUUM ANALYZE"));
     erp::Rt().SysDate = kFirstDay;
     erp::SetDMData(std::make_unique<erp::TDMData>(erp::db::Connection::open(db.conn->settings())));
     NoDialogs host;

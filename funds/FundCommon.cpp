@@ -38,18 +38,30 @@ FundRefusal CheckVoucherDate(db::Connection& conn, const QDate& date, const Fund
 
 void LockBalanceRows(db::Connection& conn, QStringList accounts, QStringList partners) {
     if (!conn.dialect().isPostgres()) return;
+    // The accounts, then the partners, each in code order, in one statement
+    // (the subqueries run left to right), so that two workstations locking
+    // some of the same rows never deadlock.
+    QStringList parts;
+    QVariantList params;
     auto lock = [&](const char* table, QStringList codes) {
         codes.removeAll(QString());
         std::sort(codes.begin(), codes.end());
         codes.removeDuplicates();
-        // A kept statement each: a voucher's save locks these rows every time.
-        for (const QString& code : codes)
-            conn.scalar(QStringLiteral("SELECT Id FROM %1 WHERE Id = ? FOR UPDATE")
-                            .arg(QLatin1String(table)),
-                        {code});
+        if (codes.isEmpty()) return;
+        QStringList marks;
+        for (const QString& code : codes) {
+            marks << QStringLiteral("?");
+            params << code;
+        }
+        parts << QStringLiteral(
+                     "(SELECT COUNT(*) FROM (SELECT Id FROM %1 WHERE Id IN (%2) "
+                     "ORDER BY Id FOR UPDATE) l)")
+                     .arg(QLatin1String(table), marks.join(QStringLiteral(", ")));
     };
     lock("AccountSet", std::move(accounts));
     lock("Client", std::move(partners));
+    if (parts.isEmpty()) return;
+    conn.scalar(QStringLiteral("SELECT ") + parts.join(QStringLiteral(" + ")), params);
 }
 
 double FundMoney(double value) {

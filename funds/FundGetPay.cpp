@@ -278,6 +278,12 @@ void FundGetPayPosting::lockRows(const FundStored* stored) {
     openAmountsRead_ = false;
     LockBalanceRows(conn_, accounts, partners);
     if (!conn_.dialect().isPostgres()) return;
+    // A new voucher reads what is open on its documents as it locks them: no
+    // stored lines of its own are taken back before its lines are checked.
+    if (!stored) {
+        readOpenAmounts(true);
+        return;
+    }
     documents.removeAll(n.openingRow);
     documents.removeAll(QString());
     std::sort(documents.begin(), documents.end());
@@ -293,7 +299,7 @@ void FundGetPayPosting::lockRows(const FundStored* stored) {
     }
 }
 
-void FundGetPayPosting::readOpenAmounts() {
+void FundGetPayPosting::readOpenAmounts(bool lock) {
     const FundSideNames& n = names();
     openAmounts_.clear();
     openAmountsRead_ = true;
@@ -301,6 +307,7 @@ void FundGetPayPosting::readOpenAmounts() {
     for (const SettleRow& r : Rows) documents << r.BillNo.trimmed();
     documents.removeAll(n.openingRow);
     documents.removeAll(QString());
+    std::sort(documents.begin(), documents.end());
     documents.removeDuplicates();
     for (qsizetype from = 0; from < documents.size(); from += kDocumentsPerStatement) {
         const QStringList some = documents.mid(from, kDocumentsPerStatement);
@@ -309,8 +316,9 @@ void FundGetPayPosting::readOpenAmounts() {
                 "SELECT m.BillNo, COALESCE((SELECT SUM(l.Sums) - SUM(COALESCE(l.BackSum, 0)) "
                 "FROM %1 l WHERE l.BillNo = m.BillNo), 0) - COALESCE(m.DecSum, 0) - "
                 "COALESCE((SELECT SUM(p.ThisPay) FROM %2 p WHERE p.BillNo = m.BillNo), 0) "
-                "FROM %3 m WHERE m.BillNo IN (%4)")
-                .arg(n.documentLines, n.detailTable, n.documentTable, fgpMarks(some.size())),
+                "FROM %3 m WHERE m.BillNo IN (%4)%5")
+                .arg(n.documentLines, n.detailTable, n.documentTable, fgpMarks(some.size()),
+                     lock ? QStringLiteral(" ORDER BY m.BillNo FOR UPDATE OF m") : QString()),
             QVariantList(some.cbegin(), some.cend()));
         for (const QVariantList& row : open)
             openAmounts_.insert(row.at(0).toString().trimmed(), fgpNumber(row.at(1)));
@@ -395,8 +403,6 @@ void FundGetPayPosting::saveHeader(const QString& number) {
     const int type = std::clamp(h.ReceiptType, 0, 2);
     const double amount = FundMoney(h.Amount.value_or(0.0));
     const QString partner = h.PartnerId.trimmed();
-    openAmounts_.clear();  // read afresh by this attempt's first line
-    openAmountsRead_ = false;
     if (type == 2) {
         // Read with the partner's row locked: what another voucher used
         // meanwhile is no longer there.
@@ -445,7 +451,9 @@ void FundGetPayPosting::postLine(const FundRow& line) {
                     .arg(n.firstOweColumn, n.detailTable, n.masterTable, n.partnerColumn),
                 {doc, Header.PartnerId.trimmed()});
         } else {
-            if (!openAmountsRead_ || !openAmounts_.contains(doc)) readOpenAmounts();
+            // Read once, at the first line (or as a new voucher locked its
+            // documents): the lines are written after the last one is checked.
+            if (!openAmountsRead_) readOpenAmounts();
             const auto it = openAmounts_.constFind(doc);
             if (it != openAmounts_.constEnd()) open = it.value();
         }

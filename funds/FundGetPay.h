@@ -140,8 +140,10 @@ class FundGetPayPosting {
     QString nameOf(const char* table, const QString& id);
     // What is open on each settled goods document now (every voucher's
     // settlement counted, this voucher's stored lines gone), read once per
-    // save attempt at its first line and brought down by each line posted.
-    void readOpenAmounts();
+    // save attempt (a new voucher's as LockRows locks the documents, with
+    // `lock`; a modification's at its first line) and brought down by each
+    // line posted.
+    void readOpenAmounts(bool lock = false);
 
     db::Connection& conn_;
     QHash<QString, double> openAmounts_;

@@ -25,6 +25,9 @@ namespace {
 
 const QString kReviewedMark = QStringLiteral("已审核");
 
+// Detail rows to one INSERT: well below every engine's limit of bound values.
+constexpr int kDetailRowsPerInsert = 50;
+
 // The identity column of a table of the account-set schema, if it has one:
 // the database fills it when the master row is inserted.
 QString billIdentityColumn(const QString& table) {
@@ -196,7 +199,7 @@ void BillStore::ForEachStoredLine(const QString& billNo,
     stored_->close();
 }
 
-void BillStore::InsertDetailRow(DataSet& line, const QString& billNo) {
+QByteArray BillStore::detailRowValues(DataSet& line, const QString& billNo, QVariantList& params) {
     const db::Dialect& d = conn_.dialect();
     // The columns written and their checked names, worked out once per store.
     if (detailIds_.isEmpty()) {
@@ -212,10 +215,8 @@ void BillStore::InsertDetailRow(DataSet& line, const QString& billNo) {
     if (keyColumn_ < 0)
         throw BillRefused(QStringLiteral("明细表“%1”没有关键字段“%2”！")
                               .arg(tables_.DetailTable, tables_.KeyField));
-    // Empty values are left to the table's defaults; each set of columns has
-    // its statement, built once and prepared once by the connection.
+    // Empty values are left to the table's defaults.
     QByteArray mask(detailWritten_.size(), '0');
-    QVariantList params;
     for (int i = 0; i < detailWritten_.size(); ++i) {
         QVariant v;
         if (i == keyColumn_) {
@@ -229,7 +230,15 @@ void BillStore::InsertDetailRow(DataSet& line, const QString& billNo) {
         mask[i] = '1';
         params << v;
     }
-    auto sql = detailInserts_.find(mask);
+    return mask;
+}
+
+void BillStore::insertDetailRows(const QByteArray& mask, int rows, const QVariantList& params) {
+    // Each set of columns and count of rows has its statement, built once and
+    // prepared once by the connection.
+    QByteArray key = mask;
+    key += ':' + QByteArray::number(rows);
+    auto sql = detailInserts_.find(key);
     if (sql == detailInserts_.end()) {
         QStringList cols, marks;
         for (int i = 0; i < detailWritten_.size(); ++i) {
@@ -237,11 +246,21 @@ void BillStore::InsertDetailRow(DataSet& line, const QString& billNo) {
             cols << detailIds_[i];
             marks << QStringLiteral("?");
         }
-        sql = detailInserts_.insert(mask, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                              .arg(detailId(), cols.join(QStringLiteral(", ")),
-                                                   marks.join(QStringLiteral(", "))));
+        const QString group =
+            QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+        QStringList groups;
+        for (int r = 0; r < rows; ++r) groups << group;
+        sql = detailInserts_.insert(key, QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                                             .arg(detailId(), cols.join(QStringLiteral(", ")),
+                                                  groups.join(QStringLiteral(", "))));
     }
     conn_.execute(sql.value(), params);
+}
+
+void BillStore::InsertDetailRow(DataSet& line, const QString& billNo) {
+    QVariantList params;
+    const QByteArray mask = detailRowValues(line, billNo, params);
+    insertDetailRows(mask, 1, params);
 }
 
 // The master row of a new document: the dataset kept open from the store's
@@ -335,13 +354,29 @@ QString BillStore::Save(bool isNew, const QString& billNo, SqlQuery& masterRow, 
                           {number});
         if (lines.active()) {
             db::Field* key = lines.findField(tables_.KeyField);
+            // The lines are written after the last one is posted, lines of the
+            // same columns several to a statement, in their order.
+            QByteArray runMask;
+            QVariantList runParams;
+            int run = 0;
+            auto flush = [&] {
+                if (run > 0) insertDetailRows(runMask, run, runParams);
+                runParams.clear();
+                run = 0;
+            };
             for (lines.first(); !lines.eof(); lines.next()) {
                 lines.edit();
                 if (key) key->setValue(number);
                 if (steps.PostLine) steps.PostLine(lines);
-                InsertDetailRow(lines, number);
+                QVariantList params;
+                const QByteArray mask = detailRowValues(lines, number, params);
+                if (run > 0 && (mask != runMask || run == kDetailRowsPerInsert)) flush();
+                runMask = mask;
+                runParams += params;
+                ++run;
                 lines.post();
             }
+            flush();
         }
         if (steps.LinesPosted) steps.LinesPosted();
         if (steps.AfterSaveLines) steps.AfterSaveLines();

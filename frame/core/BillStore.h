@@ -22,9 +22,10 @@
 //   then the stock rows of the stored and the new lines are locked, SaveMaster
 //   fills the master row (a modification first takes back the stored lines,
 //   see ForEachStoredLine), the master row is written, the stored lines of a
-//   modification are deleted, and each line gets the number, PostLine, and its
-//   own INSERT (one statement per set of columns written, built once);
-//   AfterSaveLines; the stock check; commit.
+//   modification are deleted, and each line gets the number and PostLine; the
+//   lines are then written in their order, consecutive lines that fill the
+//   same columns in one multi-row INSERT (each statement built once);
+//   LinesPosted; AfterSaveLines; the stock check; commit.
 //   A text longer than its column holds is refused (frame/core/TextLengths.h):
 //   a line's before the transaction, the master row's once SaveMaster has
 //   filled it; then nothing is written.
@@ -85,6 +86,7 @@ struct BillSteps {
     // and does the header's postings.
     std::function<void(db::SqlQuery& masterRow)> SaveMaster;
     // Posts one line (current record of the lines, in edit state, number set).
+    // The document's own lines are not in its detail table yet.
     std::function<void(db::DataSet& line)> PostLine;
     // After every line was posted and written: what the posting gathers over
     // the lines and writes at once.
@@ -168,6 +170,11 @@ class BillStore {
     void prepareMasterRow(db::SqlQuery& masterRow, const QString& sql);
     void openNewMasterRow(db::SqlQuery& masterRow, const QString& number);
     void openStoredMasterRow(db::SqlQuery& masterRow, const QString& number);
+    // The values the current line writes (appended to `params`) and which of
+    // the written columns they fill.
+    QByteArray detailRowValues(db::DataSet& line, const QString& billNo, QVariantList& params);
+    // One INSERT of `rows` detail rows that fill the columns of `mask`.
+    void insertDetailRows(const QByteArray& mask, int rows, const QVariantList& params);
 
     db::Connection& conn_;
     BillTables tables_;
@@ -178,7 +185,7 @@ class BillStore {
     QStringList detailWritten_;                 // the detail columns a line may write
     QStringList detailIds_;                     // their checked names
     int keyColumn_ = -1;                        // the number's place among them
-    QHash<QByteArray, QString> detailInserts_;  // by the columns written
+    QHash<QByteArray, QString> detailInserts_;  // by the columns written and rows
     std::unique_ptr<db::SqlQuery> stored_;
     QList<QPair<QString, int>> detailTextSizes_;  // sized text columns a line writes
     bool detailSizesKnown_ = false;

@@ -148,23 +148,52 @@ void FundBillStore::CheckStoredBill(const QString& number, BillStore::Action act
             action == BillStore::Action::Modify ? MonthWrite::Modify : MonthWrite::Delete));
 }
 
+namespace {
+
+// Rows to one INSERT: well below every engine's limit of bound values.
+constexpr qsizetype kRowsPerInsert = 50;
+
+}  // namespace
+
 void FundBillStore::insertRow(const QString& table, const QStringList& columns,
                               const FundRow& row) {
+    insertRows(table, columns, {row});
+}
+
+void FundBillStore::insertRows(const QString& table, const QStringList& columns,
+                               const QList<FundRow>& rows) {
     const db::Dialect& d = conn_.dialect();
-    QStringList cols, marks;
-    QVariantList params;
-    for (const QString& column : columns) {
-        if (fundSkipped(column) || !row.has(column)) continue;
-        const QVariant v = row.value(column);
-        if (fundValueEmpty(v)) continue;  // left to the table's default
-        cols << d.identifier(column);
-        marks << QStringLiteral("?");
-        params << v;
+    // The columns each row fills; an empty value is left to the table's default.
+    auto filled = [&](const FundRow& row) {
+        QStringList cols;
+        for (const QString& column : columns)
+            if (!fundSkipped(column) && row.has(column) && !fundValueEmpty(row.value(column)))
+                cols << column;
+        return cols;
+    };
+    qsizetype from = 0;
+    while (from < rows.size()) {
+        const QStringList cols = filled(rows.at(from));
+        qsizetype to = from + 1;
+        while (to < rows.size() && to - from < kRowsPerInsert && filled(rows.at(to)) == cols) ++to;
+        QStringList ids, marks, groups;
+        for (const QString& column : cols) {
+            ids << d.identifier(column);
+            marks << QStringLiteral("?");
+        }
+        const QString group =
+            QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+        QVariantList params;
+        for (qsizetype i = from; i < to; ++i) {
+            groups << group;
+            for (const QString& column : cols) params << rows.at(i).value(column);
+        }
+        conn_.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                          .arg(d.identifier(table), ids.join(QStringLiteral(", ")),
+                               groups.join(QStringLiteral(", "))),
+                      params);
+        from = to;
     }
-    conn_.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                      .arg(d.identifier(table), cols.join(QStringLiteral(", ")),
-                           marks.join(QStringLiteral(", "))),
-                  params);
 }
 
 void FundBillStore::updateMaster(const QString& number, const FundRow& master) {
@@ -207,7 +236,8 @@ QString FundBillStore::Save(bool isNew, const QString& number, const QDate& busi
         QString no = number;
         FundStored stored;
         if (isNew) {
-            no = AllocateBillNo(conn_, tables_.MasterTable, tables_.KeyField, businessDate);
+            if (prefix_.isEmpty()) prefix_ = BillPrefix(conn_, tables_.MasterTable);
+            no = NextBillNo(conn_, tables_.MasterTable, tables_.KeyField, prefix_, businessDate);
             GuardMonth(conn_, MonthWrite::New, QDate(), newDate);
         } else {
             stored = ReadStored(no, true);
@@ -230,12 +260,15 @@ QString FundBillStore::Save(bool isNew, const QString& number, const QDate& busi
             updateMaster(no, row);
         if (steps.SaveMaster) steps.SaveMaster(no);
         if (!tables_.DetailTable.isEmpty()) {
+            QList<FundRow> written;
+            written.reserve(lines.size());
             for (const FundRow& line : lines) {
                 FundRow l = line;
                 l.set(tables_.KeyField, no);
                 if (steps.PostLine) steps.PostLine(l, no);
-                insertRow(tables_.DetailTable, detailColumns(), l);
+                written << l;
             }
+            insertRows(tables_.DetailTable, detailColumns(), written);
         }
         return no;
     });
@@ -286,13 +319,15 @@ QString FundBillStore::Reverse(const QString& number, const QDate& businessDate,
         insertRow(tables_.MasterTable, masterColumns(), copy);
         if (steps.ReversePostings) steps.ReversePostings(stored, red);
         if (!tables_.DetailTable.isEmpty()) {
+            QList<FundRow> copies;
             for (const FundRow& line : stored.lines) {
                 FundRow l = line;
                 for (const QString& c : negatedLines)
                     if (l.has(c)) l.set(c, 0.0 - l.number(c));
                 l.set(tables_.KeyField, red);
-                insertRow(tables_.DetailTable, detailColumns(), l);
+                copies << l;
             }
+            insertRows(tables_.DetailTable, detailColumns(), copies);
         }
         conn_.execute(
             QStringLiteral("UPDATE %1 SET ChongNo = ? WHERE %2 = ?").arg(masterId(), keyId()),

@@ -24,8 +24,8 @@
 //                  date;
 //   LockRows; a modification's UndoStored (it undoes what is stored, not what
 //   is shown), then its stored lines deleted; the master row written (INSERT,
-//   or UPDATE of the stored row); SaveMaster; for each line PostLine and its
-//   INSERT; commit.
+//   or UPDATE of the stored row); SaveMaster; PostLine of each line in turn,
+//   then the lines' INSERTs (several lines to a statement); commit.
 // Delete: the stored voucher re-read and locked, the same refusals, the month
 // guard on its date, LockRows, ReverseBill, lines and master deleted.
 // Red reversal: the stored voucher re-read and locked; refused when it was
@@ -98,7 +98,8 @@ struct FundSteps {
     std::function<void(const FundStored& stored)> UndoStored;
     // After the master row is written: the header's postings.
     std::function<void(const QString& number)> SaveMaster;
-    // Before each line is written: the line's postings (it may refuse).
+    // Each line's postings (it may refuse), in line order; the lines are
+    // written after the last one's.
     std::function<void(const FundRow& line, const QString& number)> PostLine;
     // Delete: undoes the stored voucher's postings.
     std::function<void(const FundStored& stored)> ReverseBill;
@@ -161,12 +162,16 @@ class FundBillStore {
     // INSERT of the row's columns that the table has (`columns`), skipping
     // `skipped` (lower case) and empty values.
     void insertRow(const QString& table, const QStringList& columns, const FundRow& row);
+    // The same for several rows, in their order: rows that fill the same
+    // columns go into one multi-row INSERT.
+    void insertRows(const QString& table, const QStringList& columns, const QList<FundRow>& rows);
     void updateMaster(const QString& number, const FundRow& master);
 
     db::Connection& conn_;
     BillTables tables_;
     QStringList masterColumns_;  // as the engine reports them, read once
     QStringList detailColumns_;
+    QString prefix_;  // the kind's number prefix, read once
 };
 
 // The review marks.
