@@ -42,6 +42,8 @@ QList<MasterCodeInfo> buildRegistry() {
                                         L("DetailProdTask")});
     goods.refs << refsOn(L("PGoodsId"), {L("DetailGsBom")});
     goods.refs << refsOn(L("ProcGoodsId"), {L("GoodsProdTask"), L("GoodsMatOut"), L("GoodsMatIn")});
+    goods.refs << refsOn(L("GoodsId"), {L("DetailProdCheck"), L("DetailProdFare"), L("DetailProdIn")});
+    goods.refs << refsOn(L("ProcGoodsId"), {L("GoodsProdCheck")});
     goods.refs << refsOn(L("GoodsId"), {L("DetailComb1"), L("DetailComb2"), L("DetailGsMix")});
     goods.refs << refsOn(L("ProcGoodsId"), {L("GoodsMix")});
     reg << goods;
@@ -67,6 +69,7 @@ QList<MasterCodeInfo> buildRegistry() {
     storage.refs << refsOn(L("StorageNo"),
                            {L("DetailChgPrice"), L("DetailGsC"), L("DetailGsIn"), L("DetailGsInT")});
     storage.refs << refsOn(L("StorageNo1"), {L("DetailGsM")});
+    storage.refs << refsOn(L("StorageNo"), {L("GoodsProdCheck"), L("DetailProdFare"), L("DetailProdIn")});
     storage.refs << refsOn(L("StorageNo2"), {L("DetailGsM")});
     storage.refs << refsOn(L("StorageNo"),
                            {L("DetailGsO"), L("DetailGsOutT"), L("DetailOtherIn"),
@@ -88,6 +91,7 @@ QList<MasterCodeInfo> buildRegistry() {
     dept.refs << refsOn(L("Department"), {L("GoodsProject"), L("GoodsProdTask"), L("GoodsMatOut"),
                                           L("GoodsMatIn")});
     dept.refs << refsOn(L("Department"), {L("SalaPie")});
+    dept.refs << refsOn(L("Department"), {L("GoodsProdCheck"), L("GoodsProdFare"), L("GoodsProdIn")});
     reg << dept;
 
     MasterCodeInfo staff{MasterKind::Staff, L("Operationer"), L("Id"),
@@ -98,6 +102,7 @@ QList<MasterCodeInfo> buildRegistry() {
     staff.refs << refsOn(L("Clerk"), {L("GoodsIncome")});
     staff.refs << refsOn(L("Operationer"), {L("GoodsInOrder"), L("GoodsInT")});
     staff.refs << refsOn(L("Clerk"), {L("GoodsMove")});
+    staff.refs << refsOn(L("Clerk"), {L("GoodsProdCheck"), L("GoodsProdFare"), L("GoodsProdIn")});
     staff.refs << refsOn(L("Operationer"), {L("GoodsOut"), L("GoodsOutOrder"), L("GoodsOutT")});
     staff.refs << refsOn(L("Clerk"), {L("GoodsOtherIn"), L("GoodsOtherOut")});
     staff.refs << refsOn(L("Clerk"), {L("GoodsPay"), L("GoodsOutcome")});

@@ -196,6 +196,100 @@ void addProductionTables(Schema& s) {
                          QLatin1String(detail), QLatin1String(master)));
     }
 
+    // ---- completion acceptance: one task's product received at its material cost
+    prodMaster(s.table(QStringLiteral("GoodsProdCheck")))
+        .text(QStringLiteral("ProcGoodsId"), 30)
+        .text(QStringLiteral("BatchNo"), 50)
+        .numeric(QStringLiteral("ProdQty"), 19, 4)
+        .text(QStringLiteral("TaskNo"), 20)
+        .real(QStringLiteral("ltime"), false, QStringLiteral("0"))
+        .real(QStringLiteral("Usedtime"), false, QStringLiteral("0"))
+        .text(QStringLiteral("StorageNo"), 30)
+        .integer(QStringLiteral("IsFinish"), true, QStringLiteral("0"))
+        .numeric(QStringLiteral("TotalCost"), 19, 4)
+        .index({QStringLiteral("TaskNo")})
+        .index({QStringLiteral("Department")});
+    prodLineStart(s.table(QStringLiteral("DetailProdCheck")))
+        .numeric(QStringLiteral("Quantity"), 19, 4)
+        .numeric(QStringLiteral("Price"), 19, 4)
+        .numeric(QStringLiteral("Sums"), 19, 4)
+        .real(QStringLiteral("QtyUnit"), false, QStringLiteral("0"))
+        .real(QStringLiteral("llQty"), false, QStringLiteral("0"))
+        .real(QStringLiteral("RwQty"), false, QStringLiteral("0"))
+        .text(QStringLiteral("ReMarks"), 200)
+        .index({QStringLiteral("BillNo")});
+
+    // ---- production cost allocation: four cost kinds spread over acceptances
+    prodMaster(s.table(QStringLiteral("GoodsProdFare")))
+        .numeric(QStringLiteral("FareSum1"), 19, 4)
+        .numeric(QStringLiteral("FareSum2"), 19, 4)
+        .numeric(QStringLiteral("FareSum3"), 19, 4)
+        .numeric(QStringLiteral("FareSum4"), 19, 4);
+    prodLineStart(s.table(QStringLiteral("DetailProdFare")))
+        .text(QStringLiteral("YsBillNo"), 20)
+        .text(QStringLiteral("StorageNo"), 30)
+        .numeric(QStringLiteral("Quantity"), 19, 4)
+        .real(QStringLiteral("ltime"), false, QStringLiteral("0"))
+        .numeric(QStringLiteral("FSum1"), 19, 4)
+        .numeric(QStringLiteral("FSum2"), 19, 4)
+        .numeric(QStringLiteral("FSum3"), 19, 4)
+        .numeric(QStringLiteral("FSum4"), 19, 4)
+        .numeric(QStringLiteral("Sums"), 19, 4)
+        .index({QStringLiteral("BillNo")})
+        .index({QStringLiteral("YsBillNo")});
+
+    // The lines of an acceptance and of an allocation as their documents print them.
+    s.view(QStringLiteral("QueryProdChkLine"),
+           QStringLiteral("SELECT d.Id, d.BillNo, d.ItemIndex AS Itemindex, m.Dates, m.TaskNo, "
+                          "m.ProcGoodsId, m.ProdQty, m.StorageNo, m.Department, d.GoodsId, ") +
+               QLatin1String(kProdGoodsColumns) +
+               QStringLiteral(", d.Quantity, d.QtyUnit, d.Price, d.Sums, d.llQty, d.RwQty, "
+                              "d.ReMarks FROM DetailProdCheck d "
+                              "JOIN GoodsProdCheck m ON m.BillNo = d.BillNo "
+                              "LEFT JOIN Goods g ON g.Id = d.GoodsId"));
+    s.view(QStringLiteral("QueryProdFare"),
+           QStringLiteral("SELECT d.Id, d.BillNo, d.ItemIndex AS Itemindex, m.Dates, "
+                          "m.Department, d.YsBillNo, d.GoodsId, ") +
+               QLatin1String(kProdGoodsColumns) +
+               QStringLiteral(", d.StorageNo, d.Quantity, d.ltime, d.FSum1, d.FSum2, d.FSum3, "
+                              "d.FSum4, d.Sums FROM DetailProdFare d "
+                              "JOIN GoodsProdFare m ON m.BillNo = d.BillNo "
+                              "LEFT JOIN Goods g ON g.Id = d.GoodsId"));
+
+    // ---- product stock-in
+    prodMaster(s.table(QStringLiteral("GoodsProdIn")))
+        .text(QStringLiteral("ProjNo"), 20)
+        .integer(QStringLiteral("isRed"), false, QStringLiteral("0"))
+        .text(QStringLiteral("ChongNo"), 20)
+        .index({QStringLiteral("ProjNo")});
+    prodStockLine(s.table(QStringLiteral("DetailProdIn")));
+    s.view(QStringLiteral("QueryProdin"),
+           QStringLiteral("SELECT d.Id, d.BillNo, d.ItemIndex AS Itemindex, m.Dates, m.OriginalNo, "
+                          "m.Department, m.Clerk, o.Name AS ClerkName, m.Operator, m.CheckStr, "
+                          "m.isRed, m.ChongNo, m.TotalSum, m.Remarks AS BillRemarks, m.ProjNo, "
+                          "d.GoodsId, ") +
+               QLatin1String(kProdGoodsColumns) +
+               QStringLiteral(", d.StorageNo, (SELECT s.Name FROM Storage s WHERE s.Id = "
+                              "d.StorageNo) AS StorageName, d.Quantity, d.QtyUnit, d.Price, "
+                              "d.Sums, d.CostPrice, d.CostSum, d.ReMarks FROM DetailProdIn d "
+                              "JOIN GoodsProdIn m ON m.BillNo = d.BillNo "
+                              "LEFT JOIN Goods g ON g.Id = d.GoodsId "
+                              "LEFT JOIN Operationer o ON o.Id = m.Clerk"));
+
+    // ---- the rules of the material requirements calculation: one row
+    s.table(QStringLiteral("MrpCalcu"))
+        .integer(QStringLiteral("Id"), true, QStringLiteral("1"))
+        .integer(QStringLiteral("IsStkQty"), true, QStringLiteral("1"))
+        .integer(QStringLiteral("IsMinQty"), true, QStringLiteral("1"))
+        .integer(QStringLiteral("IsInOrderQty"), true, QStringLiteral("1"))
+        .integer(QStringLiteral("IsWasteQty"), true, QStringLiteral("1"))
+        .unique({QStringLiteral("Id")});
+    s.seed(QStringLiteral("MrpCalcu"),
+           {QStringLiteral("Id"), QStringLiteral("IsStkQty"), QStringLiteral("IsMinQty"),
+            QStringLiteral("IsInOrderQty"), QStringLiteral("IsWasteQty")})
+            .rows
+        << QVariantList{1, 1, 1, 1, 1};
+
     // ---- kinds, modules, tables
     s.seed(QStringLiteral("BillType"),
            {QStringLiteral("BillCode"), QStringLiteral("BillType"), QStringLiteral("BillName")})
@@ -207,7 +301,13 @@ void addProductionTables(Schema& s) {
         << QVariantList{QStringLiteral("GoodsMatOut"), QStringLiteral("LC"),
                         QStringLiteral("领料出仓单")}
         << QVariantList{QStringLiteral("GoodsMatIn"), QStringLiteral("LR"),
-                        QStringLiteral("退料入仓单")};
+                        QStringLiteral("退料入仓单")}
+        << QVariantList{QStringLiteral("GoodsProdCheck"), QStringLiteral("YS"),
+                        QStringLiteral("验收入库单")}
+        << QVariantList{QStringLiteral("GoodsProdFare"), QStringLiteral("FP"),
+                        QStringLiteral("费用分配单")}
+        << QVariantList{QStringLiteral("GoodsProdIn"), QStringLiteral("CR"),
+                        QStringLiteral("成品入仓单")};
 
     const QString all = QStringLiteral("√√√√√√√√√");
     const QString prod = QStringLiteral("生产管理");
@@ -222,6 +322,14 @@ void addProductionTables(Schema& s) {
         s, {QStringLiteral("FrmBillMatOut"), QStringLiteral("领料出仓单"), system, prod, 404, all});
     addModuleSeed(
         s, {QStringLiteral("FrmBillMatIn"), QStringLiteral("退料入仓单"), system, prod, 405, all});
+    addModuleSeed(s, {QStringLiteral("FrmBillProdCheck"), QStringLiteral("完工验收单"), system,
+                      prod, 406, all});
+    addModuleSeed(s, {QStringLiteral("FrmBillProdFare"), QStringLiteral("费用分配单"), system, prod,
+                      407, all});
+    addModuleSeed(
+        s, {QStringLiteral("FrmMRPAlert"), QStringLiteral("物料需求计划"), system, prod, 408, all});
+    addModuleSeed(
+        s, {QStringLiteral("FrmBillProdIn"), QStringLiteral("成品入仓单"), system, prod, 409, all});
     SeedRows& mt = s.seed(
         QStringLiteral("ModuleTable"),
         {QStringLiteral("ModuleCode"), QStringLiteral("TableCode"), QStringLiteral("IsMaster")});
@@ -229,7 +337,10 @@ void addProductionTables(Schema& s) {
          {std::tuple{"FrmBillProject", "GoodsProject", "DetailProject"},
           std::tuple{"FrmBillProdTask", "GoodsProdTask", "DetailProdTask"},
           std::tuple{"FrmBillMatOut", "GoodsMatOut", "DetailMatOut"},
-          std::tuple{"FrmBillMatIn", "GoodsMatIn", "DetailMatIn"}})
+          std::tuple{"FrmBillMatIn", "GoodsMatIn", "DetailMatIn"},
+          std::tuple{"FrmBillProdCheck", "GoodsProdCheck", "DetailProdCheck"},
+          std::tuple{"FrmBillProdFare", "GoodsProdFare", "DetailProdFare"},
+          std::tuple{"FrmBillProdIn", "GoodsProdIn", "DetailProdIn"}})
         mt.rows << QVariantList{QString::fromLatin1(module), QString::fromLatin1(master), 1}
                 << QVariantList{QString::fromLatin1(module), QString::fromLatin1(detail), 0};
     mt.rows << QVariantList{QStringLiteral("FrmGoodsBomData3"), QStringLiteral("QueryBomList"), 1};
@@ -264,6 +375,27 @@ void addProductionTables(Schema& s) {
     issueLine.insert(11, {"BackQty", "退料数量", 70, 2, true});
     prodSeedLayout(s, "GoodsMatOut", "DetailMatOut", issueLine);
     prodSeedLayout(s, "GoodsMatIn", "DetailMatIn", stockLine);
+    prodSeedLayout(s, "GoodsProdCheck", "DetailProdCheck",
+                   with({{"Quantity", "数量", 60, 2, true},
+                         {"Price", "单价", 70, 4, true},
+                         {"Sums", "金额", 80, 2, true},
+                         {"llQty", "已领数量", 70, 2, true},
+                         {"RwQty", "已用数量", 70, 2, true},
+                         {"QtyUnit", "辅助数量", 60, 2, false},
+                         {"Unit1", "辅助单位", 50, 0, false},
+                         {"QtyRate", "换算率", 50, 2, false},
+                         {"ReMarks", "备注", 100, 0, true}}));
+    prodSeedLayout(s, "GoodsProdFare", "DetailProdFare",
+                   with({{"YsBillNo", "验收单号", 90, 0, true},
+                         {"StorageNo", "仓库编码", 60, 0, false},
+                         {"Quantity", "数量", 60, 2, true},
+                         {"ltime", "工时", 60, 2, true},
+                         {"FSum1", "直接人工", 80, 2, true},
+                         {"FSum2", "辅助生产", 80, 2, true},
+                         {"FSum3", "制造费用", 80, 2, true},
+                         {"FSum4", "其他费用", 80, 2, true},
+                         {"Sums", "金额", 80, 2, true}}));
+    prodSeedLayout(s, "GoodsProdIn", "DetailProdIn", stockLine);
     // The BOM list: product code, name, model, standard, unit, batch, labour time.
     prodSeedLayout(s, "QueryBomList", "QueryBomList",
                    {{"GoodsId", "商品编码", 90, 0, true},
@@ -287,7 +419,13 @@ void addProductionTables(Schema& s) {
         << QVariantList{QStringLiteral("GoodsMatOut"), 1, QStringLiteral("GoodsMatOut1"),
                         QStringLiteral("领料出仓单")}
         << QVariantList{QStringLiteral("GoodsMatIn"), 1, QStringLiteral("GoodsMatIn1"),
-                        QStringLiteral("退料入仓单")};
+                        QStringLiteral("退料入仓单")}
+        << QVariantList{QStringLiteral("GoodsProdCheck"), 1, QStringLiteral("GoodsProdCheck1"),
+                        QStringLiteral("验收入库单")}
+        << QVariantList{QStringLiteral("GoodsProdFare"), 1, QStringLiteral("GoodsProdFare1"),
+                        QStringLiteral("费用分配单")}
+        << QVariantList{QStringLiteral("GoodsProdIn"), 1, QStringLiteral("GoodsProdIn1"),
+                        QStringLiteral("成品入仓单")};
 }
 
 }  // namespace erp::schema

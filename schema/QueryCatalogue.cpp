@@ -230,6 +230,20 @@ QList<QueryCatalogueEntry> qcBuild() {
                                       "EndDate Operator CheckStr BillRemarks TotalSum Quantity "
                                       "QtyUnit Price Sums Remarks BeQuantity CheckQty IsSelect"),
                   "BillNo Itemindex", true);
+    out << qcView("QueryProdChkLine", "production",
+                  prodGoods + qcWords("Id Dates TaskNo ProcGoodsId ProdQty StorageNo Department "
+                                      "Quantity QtyUnit Price Sums llQty RwQty ReMarks"),
+                  "BillNo Itemindex", true);
+    out << qcView("QueryProdFare", "production",
+                  prodGoods + qcWords("Id Dates Department YsBillNo StorageNo Quantity ltime "
+                                      "FSum1 FSum2 FSum3 FSum4 Sums"),
+                  "BillNo Itemindex", true);
+    out << qcView("QueryProdin", "production",
+                  prodGoods + qcWords("Id Dates OriginalNo Department Clerk ClerkName Operator "
+                                      "CheckStr isRed ChongNo TotalSum BillRemarks ProjNo "
+                                      "StorageNo StorageName Quantity QtyUnit Price Sums "
+                                      "CostPrice CostSum ReMarks"),
+                  "BillNo Itemindex", true);
     out << qcView("QueryTaskProg", "queries",
                   qcWords("BillNo Dates Department ProcGoodsId ProcGoodsName SortCode"), "");
     out << qcView("QueryTaskMar", "production",

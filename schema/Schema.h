@@ -116,7 +116,9 @@ public:
   // 15: the expense and income line views, the statistics' and analyses' modules and layouts.
   // 16: the payable and receivable views count the voucher that cancels a
   //     reversed return's refund; the document browser's lists of returns.
-  static constexpr int kVersion = 16;
+  // 17: the completion acceptance, the cost allocation, the product stock-in
+  //     and the rules of the material requirements calculation.
+  static constexpr int kVersion = 17;
 
   // The whole account-set schema as assembled from every subsystem's part.
   static const Schema& accountSet();

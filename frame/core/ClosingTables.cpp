@@ -45,6 +45,8 @@ const QList<ClosingTable>& ClosingTables() {
         closingEntry("GoodsMatOut"),
         closingEntry("GoodsProdTask"),
         closingEntry("GoodsProject"),
+        closingEntry("GoodsProdCheck"),
+        closingEntry("GoodsProdFare"),
     };
     return tables;
 }

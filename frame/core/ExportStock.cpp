@@ -387,6 +387,36 @@ void TVQExportStock::SetStockValue(const QString& goodsId, const QString& storag
     updateStockRow(goodsId, storageNo, row.id, row.quantity, costSum, costPrice);
 }
 
+void TVQExportStock::PostValue(const QString& goodsId, const QString& storageNo, double amount) {
+    const StockRow row = readStockRow(goodsId, storageNo, true);
+    if (!row.found) return;
+    const double costSum = row.costSum + moneyFour(amount);
+    const double costPrice = row.quantity != 0
+                                 ? RoundDigits(settings().PriceDeci, costSum / row.quantity)
+                                 : row.costPrice;
+    updateStockRow(goodsId, storageNo, row.id, row.quantity, costSum, costPrice);
+}
+
+void TVQExportStock::AddJournalInCost(const QString& billNo, const QString& goodsId,
+                                      const QString& storageNo, int itemIndex, double amount) {
+    QSqlQuery q = conn().select(
+        QStringLiteral("SELECT Id, InQty, InCostSum FROM GsInOutDlt WHERE BillNo = ? AND "
+                       "GoodsId = ? AND StorageNo = ? AND ItemIndex = ?"),
+        {billNo, goodsId, storageNo, itemIndex});
+    if (!q.next()) return;
+    const QVariant id = q.value(0);
+    const double inQty = stockDouble(q.value(1));
+    const double inCostSum = moneyFour(stockDouble(q.value(2)) + moneyFour(amount));
+    q.finish();
+    if (inQty != 0)
+        conn().execute(
+            QStringLiteral("UPDATE GsInOutDlt SET InCostSum = ?, InPrice = ? WHERE Id = ?"),
+            {inCostSum, RoundDigits(settings().PriceDeci, inCostSum / inQty), id});
+    else
+        conn().execute(QStringLiteral("UPDATE GsInOutDlt SET InCostSum = ? WHERE Id = ?"),
+                       {inCostSum, id});
+}
+
 std::optional<TVQExportStock::Opening> TVQExportStock::ReadOpeningStock(const QString& goodsId,
                                                                         const QString& storageNo) {
     QSqlQuery& q = read(QStringLiteral("SELECT FirstQty, FirstPrice, FirstSum, FOrdInQty, "

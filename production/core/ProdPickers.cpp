@@ -92,4 +92,18 @@ QString IssueLinesSql() {
         "WHERE BillNo = :BillNo ORDER BY Itemindex");
 }
 
+ProdStatement AcceptanceListStatement(const PickerFilter& f) {
+    ProdStatement st;
+    QString where;
+    pickRange(st, QStringLiteral("c"), f, where);
+    st.sql = QStringLiteral(
+                 "SELECT c.BillNo, c.OriginalNo, c.Dates, c.Department, c.ProcGoodsId, "
+                 "c.ProdQty, c.BatchNo, g.Name FROM GoodsProdCheck c "
+                 "LEFT JOIN Goods g ON g.Id = c.ProcGoodsId") +
+             where +
+             (f.department.trimmed().isEmpty() ? QStringLiteral(" ORDER BY c.BillNo DESC")
+                                               : QStringLiteral(" ORDER BY c.BillNo"));
+    return st;
+}
+
 }  // namespace erp::production

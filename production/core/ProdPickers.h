@@ -54,4 +54,10 @@ ProdStatement IssueListStatement(const PickerFilter& filter);
 // Factory, Quantity, BackQty, NotQty, Price.
 QString IssueLinesSql();
 
+// The acceptances of TFrmSelectProdCheckBill dated in the range: BillNo,
+// OriginalNo, Dates, Department, ProcGoodsId, ProdQty, BatchNo and the
+// product's Name; newest number first, or oldest first when narrowed by a
+// department.
+ProdStatement AcceptanceListStatement(const PickerFilter& filter);
+
 }  // namespace erp::production

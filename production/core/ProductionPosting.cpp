@@ -202,6 +202,9 @@ DocRefusal CheckDeleteBill(Connection& conn, ProdKind kind, const QString& billN
                 ppExists(conn, QStringLiteral("SELECT 1 FROM GoodsProdIn WHERE ProjNo = ?"),
                          {billNo}))
                 return {RefusalKind::Info, QStringLiteral("此任务单已有成品入库单,请先删除!")};
+            if (ppExists(conn, QStringLiteral("SELECT 1 FROM GoodsProdCheck WHERE TaskNo = ?"),
+                         {NormalBillNo(billNo)}))
+                return {RefusalKind::Info, QStringLiteral("此任务单已有验收单,请先删除!")};
             if (ppExists(conn, QStringLiteral("SELECT 1 FROM GoodsMatOut WHERE ProjNo = ?"),
                          {NormalBillNo(billNo)}))
                 return {RefusalKind::Info, QStringLiteral("此任务单已有领料单,请先删除!")};
