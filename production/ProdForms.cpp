@@ -3,6 +3,7 @@
 #include "frame/MainMenu.h"
 #include "production/ProdBillForm.h"
 #include "production/ProdBomForms.h"
+#include "production/ProdCostForms.h"
 #include "production/ProdPickerForms.h"
 
 namespace erp::production {
@@ -16,6 +17,11 @@ void RegisterProductionForms() {
     RegisterForm(QStringLiteral("TFrmBillProdTask"), [] { return new TFrmBillProdTask; });
     RegisterForm(QStringLiteral("TFrmBillMatOut"), [] { return new TFrmBillMatOut; });
     RegisterForm(QStringLiteral("TFrmBillMatIn"), [] { return new TFrmBillMatIn; });
+    RegisterForm(QStringLiteral("TFrmBillProdCheck"), [] { return new TFrmBillProdCheck; });
+    RegisterForm(QStringLiteral("TFrmBillProdFare"), [] { return new TFrmBillProdFare; });
+    RegisterForm(QStringLiteral("TFrmBillProdIn"), [] { return new TFrmBillProdIn; });
+    RegisterForm(QStringLiteral("TFrmSelectProdCheckBill"),
+                 [] { return new TFrmSelectProdCheckBill; });
     RegisterForm(QStringLiteral("TFrmSelectTaskBill"), [] { return new TFrmSelectTaskBill; });
     RegisterForm(QStringLiteral("TFrmSelectProjGoodsBill"),
                  [] { return new TFrmSelectProjGoodsBill; });

@@ -437,4 +437,36 @@ void TFrmSelectMatOutBill::clearOutputs() {
     Department.clear();
 }
 
+TFrmSelectProdCheckBill::TFrmSelectProdCheckBill(QWidget* parent)
+    : TProdPickerBase({QStringLiteral(" 选择生产验收单"),
+                       QStringLiteral("FrmSelectProdCheckBill"),
+                       kPickerSand,
+                       QStringLiteral("开始日期:"),
+                       QStringLiteral("结束日期:"),
+                       false,
+                       false,
+                       pickerColumns({{"Dates", "日期"},
+                                      {"BillNo", "单号"},
+                                      {"Name", "成品名称"},
+                                      {"BatchNo", "批号"},
+                                      {"ProdQty", "数量"},
+                                      {"Department", "部门"},
+                                      {"OriginalNo", "自编号"}}),
+                       {}},
+                      parent) {}
+
+void TFrmSelectProdCheckBill::take() {
+    SelectedBillNo = text("BillNo");
+    ProcGoodsId = text("ProcGoodsId");
+    Department = text("Department");
+    ProdQty = number("ProdQty");
+}
+
+void TFrmSelectProdCheckBill::clearOutputs() {
+    TProdPickerBase::clearOutputs();
+    ProcGoodsId.clear();
+    Department.clear();
+    ProdQty = 0;
+}
+
 }  // namespace erp::production

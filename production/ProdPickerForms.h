@@ -172,4 +172,21 @@ class TFrmSelectMatOutBill : public TProdPickerBase {
     void clearOutputs() override;
 };
 
+// " 选择生产验收单": acceptances (the product stock-in's 调验收单).
+class TFrmSelectProdCheckBill : public TProdPickerBase {
+    Q_OBJECT
+  public:
+    explicit TFrmSelectProdCheckBill(QWidget* parent = nullptr);
+    QString ProcGoodsId;
+    QString Department;
+    double ProdQty = 0;
+
+  protected:
+    ProdStatement statement(const PickerFilter& filter) const override {
+        return AcceptanceListStatement(filter);
+    }
+    void take() override;
+    void clearOutputs() override;
+};
+
 }  // namespace erp::production

@@ -148,7 +148,7 @@ TEST_P(BillBrowserTest, KindsListsCountAndLines) {
         {3, "进货入仓单", "单据查询--进货入仓单", "GoodsIn", "DetailGsIn", "FrmBillIn", true},
         {6, "调拨单", "单据查询--调拨单", "GoodsMove", "DetailGsM", "FrmBillMove", true},
         {10, "成品入仓单", "单据查询--产品入仓单", "GoodsProdIn", "DetailProdIn", "FrmBillProdIn",
-         false},
+         true},
         {15, "生产配料单", "单据查询--生产配料单", "GoodsMix", "DetailGsMix", "FrmBillMix", true},
         {17, "生产任务单", "单据查询--生产任务单", "GoodsProdTask", "DetailProdTask",
          "FrmBillProdTask", true},

@@ -1,0 +1,1135 @@
+#include "production/ProdCostForms.h"
+
+#include <QBoxLayout>
+#include <QDoubleValidator>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QToolButton>
+#include <QVariant>
+#include <functional>
+
+#include "frame/BillDateEdit.h"
+#include "frame/FormHelpers.h"
+#include "frame/MyEdit.h"
+#include "frame/core/ExportStock.h"
+#include "frame/core/Formats.h"
+#include "frame/core/LineAmounts.h"
+#include "frame/uDMData.h"
+#include "frame/uFunction.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/SqlQuery.h"
+#include "platform/ui/Dialogs.h"
+#include "production/ProdPickerForms.h"
+#include "production/core/ProductionPosting.h"
+#include "zdlib/DBGrid.h"
+#include "zdlib/DBGridEh.h"
+
+namespace erp::production {
+
+namespace {
+
+QString pfName(const char* table, const QString& code) {
+    if (code.isEmpty()) return {};
+    return DMData()
+        .ADOConnection1()
+        .scalar(QStringLiteral("SELECT Name FROM %1 WHERE Id = ?").arg(QLatin1String(table)),
+                {code})
+        .toString()
+        .trimmed();
+}
+QString pfNumber(double v) {
+    return QString::number(RoundDigits(8, v), 'g', 15);
+}
+double pfTyped(const QLineEdit* e) {
+    bool ok = false;
+    const double v = e ? e->text().trimmed().toDouble(&ok) : 0.0;
+    return ok ? v : 0.0;
+}
+QDate pfDate(db::Field* f) {
+    if (!f || f->isNull()) return {};
+    const QVariant v = f->value();
+    return v.typeId() == QMetaType::QDate ? v.toDate() : DateFromText(v.toString());
+}
+QString pfText(db::DataSet& m, const char* name) {
+    db::Field* f = m.findField(QString::fromLatin1(name));
+    return f ? f->asString().trimmed() : QString();
+}
+void pfShow(QWidget* parent, const DocRefusal& r) {
+    switch (r.kind) {
+        case RefusalKind::None:
+        case RefusalKind::Silent:
+            return;
+        case RefusalKind::ErrorBox:
+            ShowActionError(r.message, parent);
+            return;
+        case RefusalKind::Info:
+        case RefusalKind::Plain:
+            ShowInfo(r.message, parent);
+            return;
+    }
+}
+void pfSet(db::DataSet& ds, const char* name, const QVariant& v) {
+    if (db::Field* f = ds.findField(QString::fromLatin1(name))) f->setValue(v);
+}
+
+// A header grid of label and control pairs, four pairs a row.
+class HeaderGrid {
+  public:
+    explicit HeaderGrid(QFrame* panel) : panel_(panel) {
+        grid_ = new QGridLayout;
+        grid_->setContentsMargins(0, 0, 0, 0);
+        grid_->setHorizontalSpacing(6);
+        grid_->setVerticalSpacing(4);
+        static_cast<QHBoxLayout*>(panel->layout())->addLayout(grid_, 1);
+        for (int col : {1, 3, 5, 7}) grid_->setColumnStretch(col, 1);
+    }
+    void place(const char* labelName, const QString& caption, QWidget* w,
+               QToolButton* button = nullptr) {
+        if (c_ >= 8) {
+            ++r_;
+            c_ = 0;
+        }
+        grid_->addWidget(NamedLabel(panel_, QString::fromLatin1(labelName), caption), r_, c_);
+        if (button) {
+            auto* box = new QHBoxLayout;
+            box->setSpacing(1);
+            box->addWidget(w, 1);
+            box->addWidget(button);
+            grid_->addLayout(box, r_, c_ + 1);
+        } else {
+            grid_->addWidget(w, r_, c_ + 1);
+        }
+        c_ += 2;
+    }
+    QLineEdit* edit(const char* name, int maxLength = 0, bool readOnly = false) {
+        QLineEdit* e = NamedEdit(panel_, QString::fromLatin1(name));
+        if (maxLength > 0) e->setMaxLength(maxLength);
+        e->setReadOnly(readOnly);
+        return e;
+    }
+    QLineEdit* number(const char* name, bool readOnly = false) {
+        QLineEdit* e = edit(name, 0, readOnly);
+        e->setValidator(new QDoubleValidator(e));
+        return e;
+    }
+
+  private:
+    QFrame* panel_;
+    QGridLayout* grid_;
+    int r_ = 0;
+    int c_ = 0;
+};
+
+void bindAmounts(db::DataSet& ds) {
+    const auto amounts = [] {
+        return ProdLineAmounts(ProdKind::ProdTask, PostingSettingsFromRuntime());
+    };
+    for (const auto& [name, field] :
+         {std::pair{"Quantity", LineField::Quantity}, std::pair{"Price", LineField::Price},
+          std::pair{"QtyUnit", LineField::QtyUnit}})
+        if (db::Field* f = ds.findField(QString::fromLatin1(name)))
+            f->OnSetText = [amounts, field](db::Field& fl, const QString& t) {
+                ApplyLineText(*fl.dataSet(), field, t, amounts());
+            };
+}
+
+QString lineSql(const QString& table) {
+    return QStringLiteral(
+               "SELECT d.*, g.Name AS GoodsName, g.Unit AS Unit, g.Barcode AS Barcode, "
+               "g.Unit1 AS Unit1, g.QtyRate AS QtyRate, g.Factory AS Factory, "
+               "g.Standard AS Standard, g.Model AS Model FROM %1 d "
+               "LEFT JOIN Goods g ON g.Id = d.GoodsId WHERE d.BillNo = :BillNo "
+               "ORDER BY d.ItemIndex")
+        .arg(table);
+}
+
+}  // namespace
+
+// ================================================================ acceptance
+
+TFrmBillProdCheck::TFrmBillProdCheck(QWidget* parent) : TMDIBaseBill(parent) {
+    setObjectName(QStringLiteral("FrmBillProdCheck"));
+    setWindowTitle(QStringLiteral("完工验收单"));
+    LbCaption->setText(QStringLiteral("验收入库单"));
+    HeaderGrid g(Panel2);
+    DateTime = new TBillDateEdit(Panel2);
+    DateTime->setObjectName(QStringLiteral("DateTime"));
+    g.place("LbDate", QStringLiteral("日期:"), DateTime);
+    EditProjNo = g.edit("EditProjNo", 11, true);
+    g.place("LbProjNo", QStringLiteral("任务单号:"), EditProjNo);
+    EditProcGoods = NewLookupEdit(Panel2, QStringLiteral("EditProcGoods"), QStringLiteral("Goods"));
+    EditProcGoods->setReadOnly(true);
+    g.place("LbProcGoods", QStringLiteral("验收产品:"), EditProcGoods);
+    EditProdQty = g.number("EditProdQty", true);
+    g.place("LbProdQty", QStringLiteral("验收数量:"), EditProdQty);
+    EditStorage = NewLookupEdit(Panel2, QStringLiteral("EditStorage"), QStringLiteral("Storage"));
+    SpeedButton2 = LookupButton(Panel2, QStringLiteral("SpeedButton2"));
+    g.place("LbStorage", QStringLiteral("仓  库:"), EditStorage, SpeedButton2);
+    Edittime = g.number("Edittime");
+    g.place("LbTime", QStringLiteral("实际工时:"), Edittime);
+    EditClerk = NewLookupEdit(Panel2, QStringLiteral("EditClerk"), QStringLiteral("Operationer"));
+    EditClerk->setReadOnly(true);
+    SpeedButton5 = LookupButton(Panel2, QStringLiteral("SpeedButton5"));
+    SpeedButton5->hide();
+    g.place("LbClerk", QStringLiteral("负责人:"), EditClerk, SpeedButton5);
+    EditDepart = g.edit("EditDepart", 30, true);
+    g.place("LbDepart", QStringLiteral("部  门:"), EditDepart);
+    EditBatchNo = g.edit("EditBatchNo", 50, true);
+    g.place("LbBatchNo", QStringLiteral("批  号:"), EditBatchNo);
+    EditOriginal = g.edit("EditOriginal", 30, true);
+    g.place("LbOriginal", QStringLiteral("自编号:"), EditOriginal);
+    EditRemark = g.edit("EditRemark", 200);
+    g.place("LbRemark", QStringLiteral("备  注:"), EditRemark);
+    WatchHeaderKeys({DateTime, EditProjNo, EditProcGoods, EditProdQty, EditStorage, Edittime,
+                     EditClerk, EditDepart, EditBatchNo, EditOriginal, EditRemark});
+    BtOrder->setText(QStringLiteral("调任务单(&O)"));
+    BtOrder->setToolTip(QStringLiteral("调计划单,快捷键[Alt+O]"));
+    connect(BtOrder, &QToolButton::clicked, this,
+            [this] { runAction([this] { BtOrderClick(); }); });
+    connect(SpeedButton2, &QToolButton::clicked, this,
+            [this] { runAction([this] { StorageLookup(); }); });
+    connect(SpeedButton5, &QToolButton::clicked, this,
+            [this] { runAction([this] { ClerkLookup(); }); });
+    auto afterOpen = AdoqBillDlt->AfterOpen;
+    AdoqBillDlt->AfterOpen = [afterOpen](db::DataSet& ds) {
+        if (afterOpen) afterOpen(ds);
+        bindAmounts(ds);
+    };
+}
+
+TFrmBillProdCheck::~TFrmBillProdCheck() = default;
+
+void TFrmBillProdCheck::InitForm() {
+    if (!AdoqBillMast->active()) {
+        AdoqBillMast->setSql(QStringLiteral("SELECT * FROM GoodsProdCheck ORDER BY Dates, BillNo"));
+        AdoqBillMast->declareFieldType(QStringLiteral("Dates"), db::FieldType::Date);
+    }
+    if (AdoqBillDlt->sql().isEmpty())
+        AdoqBillDlt->setSql(lineSql(QStringLiteral("DetailProdCheck")));
+    for (TMyEdit* e : {EditStorage, EditClerk, EditProcGoods})
+        e->SetAConnection(&DMData().ADOConnection1());
+    ReportFile = QStringLiteral("GoodsProdCheck.rmf");
+    ReportClass = QStringLiteral("GoodsProdCheck");
+    HelpPage = QStringLiteral("qtrcd.htm");
+    LastEntryField = QStringLiteral("Price");
+    TMDIBaseBill::InitForm();
+    if (!posting_)
+        posting_ = std::make_unique<AcceptancePosting>(DMData().ADOConnection1(), *ExportStock);
+    clearHeader();
+}
+
+void TFrmBillProdCheck::clearHeader() {
+    DateTime->setDate(Rt().SysDate);
+    for (TMyEdit* e : {EditProcGoods, EditClerk, EditStorage}) e->ShowRow(QString(), QString());
+    for (QLineEdit* e : {EditOriginal, EditBatchNo, EditDepart, EditRemark, EditProjNo, Edittime})
+        e->clear();
+    EditProdQty->setText(QStringLiteral("1"));
+}
+
+void TFrmBillProdCheck::clearLines() {
+    db::DataSet& ds = *AdoqBillDlt;
+    if (!ds.active()) ds.open();
+    if (ds.state() != db::DataSetState::Browse) ds.cancel();
+    ds.disableControls();
+    while (!ds.isEmpty()) {
+        ds.first();
+        ds.deleteRecord();
+    }
+    ds.enableControls();
+}
+
+void TFrmBillProdCheck::EnterBrowseState() {
+    TMDIBaseBill::EnterBrowseState();
+    clearHeader();
+}
+
+void TFrmBillProdCheck::BtAddClick() {
+    TMDIBaseBill::BtAddClick();
+    if (EditState != Add) return;
+    clearHeader();
+    EditStorage->setFocus();
+}
+
+void TFrmBillProdCheck::BtEditClick() {
+    TMDIBaseBill::BtEditClick();
+    if (EditState == Modify) EditRemark->setFocus();
+}
+
+void TFrmBillProdCheck::BtSaveClick() {
+    TMDIBaseBill::BtSaveClick();
+    BuildPrintSql();
+}
+
+void TFrmBillProdCheck::BtFindClick() {
+    TMDIBaseBill::BtFindClick();
+    BuildPrintSql();
+}
+
+bool TFrmBillProdCheck::CanDeleteBill() {
+    const DocRefusal r = CheckDeleteAcceptance(DMData().ADOConnection1(), EditNo->text().trimmed());
+    pfShow(this, r);
+    return !r;
+}
+
+bool TFrmBillProdCheck::ValidateBill() {
+    CheckHeader& h = posting_->Header;
+    h = CheckHeader{};
+    h.Dates = DateTime->date();
+    h.OriginalNo = EditOriginal->text().trimmed();
+    h.Remarks = EditRemark->text().trimmed();
+    h.Department = EditDepart->text().trimmed();
+    h.BatchNo = EditBatchNo->text().trimmed();
+    h.ClerkId = EditClerk->Hint().trimmed();
+    // The names as stored: a focused lookup edit may show its code.
+    h.ClerkName = pfName("Operationer", h.ClerkId);
+    h.UseCode = Rt().UseCode;
+    h.ProcGoodsId = EditProcGoods->Hint().trimmed();
+    h.ProcGoodsName = pfName("Goods", h.ProcGoodsId);
+    if (h.ProcGoodsId.isEmpty() && !EditStorage->Hint().isEmpty() &&
+        !EditStorage->text().trimmed().isEmpty())
+        EditStorage->Resolve();
+    h.StorageNo = EditStorage->Hint().trimmed();
+    h.StorageName = pfName("Storage", h.StorageNo);
+    h.TaskNo = EditProjNo->text().trimmed();
+    h.ProdQty = pfTyped(EditProdQty);
+    h.Usedtime = pfTyped(Edittime);
+    if (AdoqBillDlt->active() && AdoqBillDlt->state() != db::DataSetState::Browse)
+        AdoqBillDlt->post();
+    const bool isNew = EditState == Add;
+    AdoqBillDlt->disableControls();
+    DocRefusal r;
+    try {
+        r = posting_->Validate(*AdoqBillDlt, isNew, isNew ? QString() : EditNo->text().trimmed());
+    } catch (...) {
+        AdoqBillDlt->enableControls();
+        throw;
+    }
+    AdoqBillDlt->enableControls();
+    if (r) {
+        pfShow(this, r);
+        return false;
+    }
+    return true;
+}
+
+BillSteps TFrmBillProdCheck::SaveSteps(bool isNew, const QString& billNo) {
+    return posting_->Steps(*Store(), isNew, billNo);
+}
+
+void TFrmBillProdCheck::ShowBill() {
+    if (!AdoqBillMast->active() || AdoqBillMast->isEmpty()) return;
+    db::DataSet& m = *AdoqBillMast;
+    EditNo->setText(pfText(m, "BillNo"));
+    CurrentBillNo = pfText(m, "BillNo");
+    DateTime->setDate(pfDate(m.findField(QStringLiteral("Dates"))));
+    EditOriginal->setText(pfText(m, "OriginalNo"));
+    EditDepart->setText(pfText(m, "Department"));
+    EditRemark->setText(pfText(m, "Remarks"));
+    EditBatchNo->setText(pfText(m, "BatchNo"));
+    EditProjNo->setText(pfText(m, "TaskNo"));
+    Edittime->setText(pfNumber(m.fieldByName(QStringLiteral("Usedtime")).asFloat()));
+    EditProdQty->setText(pfNumber(m.fieldByName(QStringLiteral("ProdQty")).asFloat()));
+    EditProcGoods->ShowRow(pfText(m, "ProcGoodsId"), pfName("Goods", pfText(m, "ProcGoodsId")));
+    EditClerk->ShowRow(pfText(m, "Clerk"), pfName("Operationer", pfText(m, "Clerk")));
+    EditStorage->ShowRow(pfText(m, "StorageNo"), pfName("Storage", pfText(m, "StorageNo")));
+    DefaultStorage = pfText(m, "StorageNo");
+    const bool reviewed = pfText(m, "CheckStr") == QStringLiteral("已审核");
+    Lbcheck->setText(reviewed ? QStringLiteral("已审核") : QStringLiteral("未审核"));
+    Lbcheck->setStyleSheet(reviewed ? QStringLiteral("color: red;")
+                                    : QStringLiteral("color: navy;"));
+}
+
+void TFrmBillProdCheck::BuildPrintSql() {
+    PrintView = QStringLiteral("QueryProdChkLine");
+    TMDIBaseBill::BuildPrintSql();
+    ADOqPrint->close();
+    ADOqPrint->setSql(QStringLiteral(
+        "SELECT m.BillNo AS \"单号\", m.ProcGoodsId AS \"成品编号\", m.Dates AS \"日期\", "
+        "m.Department AS \"部门\", m.OriginalNo AS \"自编号\", SUM(d.Quantity) AS \"总数量\", "
+        "SUM(d.Sums) AS \"总金额\", m.Operator AS \"操作员\", m.Remarks AS \"备注\", "
+        "m.BatchNo AS \"批号\", m.ProdQty AS \"成品数量\", m.TaskNo AS \"任务单号\", "
+        "COALESCE(g.Name, '') AS \"成品名称\", m.Clerk AS \"负责人\", COALESCE(o.Name, '') AS "
+        "\"负责人姓名\", m.Usedtime AS \"实际工时\", m.StorageNo, COALESCE(s.Name, '') AS "
+        "\"仓库名\" FROM GoodsProdCheck m JOIN DetailProdCheck d ON d.BillNo = m.BillNo "
+        "LEFT JOIN Goods g ON g.Id = m.ProcGoodsId LEFT JOIN Operationer o ON o.Id = m.Clerk "
+        "LEFT JOIN Storage s ON s.Id = m.StorageNo WHERE m.BillNo = :BillNo GROUP BY m.BillNo, "
+        "m.ProcGoodsId, m.Dates, m.Department, m.OriginalNo, m.Operator, m.Remarks, m.BatchNo, "
+        "m.ProdQty, m.TaskNo, g.Name, m.Clerk, o.Name, m.Usedtime, m.StorageNo, s.Name"));
+    ADOqPrint->setParam(QStringLiteral("BillNo"), EditNo->text().trimmed());
+}
+
+void TFrmBillProdCheck::FillLineDefaults() {
+    db::DataSet& ds = *AdoqBillDlt;
+    if (ds.state() == db::DataSetState::Browse) ds.edit();
+    const QString goods = ds.fieldByName(QStringLiteral("GoodsId")).asString().trimmed();
+    QSqlQuery q = DMData().ADOConnection1().select(
+        QStringLiteral("SELECT CostPrice FROM GoodsStock WHERE GoodsId = ? ORDER BY StorageNo"),
+        {goods});
+    pfSet(ds, "Price", q.next() ? q.value(0).toDouble() : 0.0);
+}
+
+void TFrmBillProdCheck::BtOrderClick() {
+    if (EditState == Browse) return;
+    TFrmSelectTaskBill picker(this);
+    picker.CallerTable = QStringLiteral("GoodsProdCheck");
+    ui::ExecModal(&picker);
+    if (picker.SelectedBillNo.isEmpty()) return;
+    Edittime->setFocus();
+    TakeOverTask(picker.SelectedBillNo);
+    db::SqlQuery& picked = *picker.AdoqFindDlt;
+    struct Picked {
+        QString goods;
+        double qty, issued, used;
+    };
+    QList<Picked> ticked;
+    for (picked.first(); !picked.eof(); picked.next())
+        if (picked.fieldByName(QStringLiteral("IsSelect")).asBoolean()) {
+            const double used = picked.fieldByName(QStringLiteral("UsedQty")).asFloat();
+            ticked << Picked{picked.fieldByName(QStringLiteral("GoodsId")).asString(),
+                             picked.fieldByName(QStringLiteral("Quantity")).asFloat() - used,
+                             picked.fieldByName(QStringLiteral("BeQuantity")).asFloat(), used};
+        }
+    for (const Picked& p : ticked) AppendMaterial(p.goods, p.qty, p.issued, p.used);
+}
+
+void TFrmBillProdCheck::TakeOverTask(const QString& taskNo) {
+    EditProjNo->setText(taskNo);
+    clearLines();
+    QSqlQuery q = DMData().ADOConnection1().select(
+        QStringLiteral("SELECT t.OriginalNo, t.Department, t.Remarks, t.ProcGoodsId, g.Name, "
+                       "t.BatchNo, t.ProdQty, t.BillNo, t.Clerk, o.Name, t.ltime "
+                       "FROM GoodsProdTask t LEFT JOIN Goods g ON g.Id = t.ProcGoodsId "
+                       "LEFT JOIN Operationer o ON o.Id = t.Clerk WHERE t.BillNo = ?"),
+        {taskNo});
+    if (!q.next()) return;
+    EditOriginal->setText(q.value(0).toString().trimmed());
+    EditDepart->setText(q.value(1).toString().trimmed());
+    EditRemark->setText(q.value(2).toString().trimmed());
+    EditProcGoods->ShowRow(q.value(3).toString().trimmed(), q.value(4).toString().trimmed());
+    EditBatchNo->setText(q.value(5).toString().trimmed());
+    EditProdQty->setText(pfNumber(q.value(6).toDouble()));
+    EditProjNo->setText(q.value(7).toString().trimmed());
+    EditClerk->ShowRow(q.value(8).toString().trimmed(), q.value(9).toString().trimmed());
+    Edittime->setText(pfNumber(q.value(10).toDouble()));
+}
+
+void TFrmBillProdCheck::AppendMaterial(const QString& goodsId, double quantity, double issued,
+                                       double usedBefore) {
+    db::DataSet& ds = *AdoqBillDlt;
+    if (!ds.active()) ds.open();
+    if (ds.state() != db::DataSetState::Browse) ds.post();
+    ds.append();
+    pfSet(ds, "GoodsId", goodsId);
+    QSqlQuery q = DMData().ADOConnection1().select(
+        QStringLiteral(
+            "SELECT Name, Unit, Standard, Model, Unit1, QtyRate FROM Goods WHERE Id = ?"),
+        {goodsId});
+    if (q.next()) {
+        pfSet(ds, "GoodsName", q.value(0));
+        pfSet(ds, "Unit", q.value(1));
+        pfSet(ds, "Standard", q.value(2));
+        pfSet(ds, "Model", q.value(3));
+        pfSet(ds, "Unit1", q.value(4));
+        pfSet(ds, "QtyRate", q.value(5));
+    }
+    q.finish();
+    pfSet(ds, "ItemIndex", LineCount());
+    pfSet(ds, "llQty", issued);
+    pfSet(ds, "RwQty", usedBefore);
+    FillLineDefaults();
+    ApplyLineText(ds, LineField::Quantity, pfNumber(quantity),
+                  ProdLineAmounts(ProdKind::ProdTask, PostingSettingsFromRuntime()));
+    ds.post();
+    RefreshTotals();
+}
+
+void TFrmBillProdCheck::StorageLookup() {
+    QString id, name;
+    if (RunCodeLookup(QStringLiteral("TFrmFindStorage"), EditStorage, &id, &name)) {
+        EditStorage->ShowRow(id, name.isEmpty() ? pfName("Storage", id) : name);
+        DefaultStorage = id;
+    }
+    EditStorage->setFocus();
+}
+
+void TFrmBillProdCheck::ClerkLookup() {
+    QString id, name;
+    if (RunCodeLookup(QStringLiteral("TFrmFindOperationer"), EditClerk, &id, &name))
+        EditClerk->ShowRow(id, name.isEmpty() ? pfName("Operationer", id) : name);
+}
+
+bool TFrmBillProdCheck::HeaderKey(QWidget* w, int key) {
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if ((key == Qt::Key_Plus || key == Qt::Key_F5) && w == EditStorage) {
+        StorageLookup();
+        return true;
+    }
+    if (enter && w == EditRemark) {
+        LineGrid->setFocus();
+        return true;
+    }
+    if (enter && w == EditStorage) {
+        const QString typed = EditStorage->text().trimmed();
+        if (!typed.isEmpty() && !CodeOrNameKnown(QStringLiteral("Storage"), typed))
+            StorageLookup();
+        else if (!typed.isEmpty())
+            EditStorage->Resolve();
+    }
+    if (enter && w == EditProdQty && EditProdQty->text().trimmed().isEmpty())
+        EditProdQty->setText(QStringLiteral("1"));
+    return TMDIBaseBill::HeaderKey(w, key);
+}
+
+// ================================================================ allocation
+
+TFrmBillProdFare::TFrmBillProdFare(QWidget* parent) : TMDIBaseBill(parent) {
+    setObjectName(QStringLiteral("FrmBillProdFare"));
+    setWindowTitle(QStringLiteral("费用分配单"));
+    LbCaption->setText(QStringLiteral("费用分配单"));
+    HeaderGrid g(Panel2);
+    DateTime = new TBillDateEdit(Panel2);
+    DateTime->setObjectName(QStringLiteral("DateTime"));
+    g.place("LbDate", QStringLiteral("日期:"), DateTime);
+    EditDepart = g.edit("EditDepart", 30);
+    EditDepart->setToolTip(LookupHint());
+    SpeedButton1 = LookupButton(Panel2, QStringLiteral("SpeedButton1"));
+    g.place("LbDepart", QStringLiteral("部  门:"), EditDepart, SpeedButton1);
+    EditClerk = NewLookupEdit(Panel2, QStringLiteral("EditClerk"), QStringLiteral("Operationer"));
+    SpeedButton5 = LookupButton(Panel2, QStringLiteral("SpeedButton5"));
+    g.place("LbClerk", QStringLiteral("经办人:"), EditClerk, SpeedButton5);
+    EditRemark = g.edit("EditRemark", 200);
+    g.place("LbRemark", QStringLiteral("备  注:"), EditRemark);
+    EditSum1 = g.number("EditSum1");
+    g.place("LbSum1", QStringLiteral("直接人工:"), EditSum1);
+    EditSum2 = g.number("EditSum2");
+    g.place("LbSum2", QStringLiteral("辅助生产:"), EditSum2);
+    EditSum3 = g.number("EditSum3");
+    g.place("LbSum3", QStringLiteral("制造费用:"), EditSum3);
+    EditSum4 = g.number("EditSum4");
+    g.place("LbSum4", QStringLiteral("其他直接费用:"), EditSum4);
+    auto* basis = new QWidget(Panel2);
+    auto* basisLayout = new QHBoxLayout(basis);
+    basisLayout->setContentsMargins(0, 0, 0, 0);
+    Rb1 = new QRadioButton(QStringLiteral("按工时分配"), basis);
+    Rb1->setObjectName(QStringLiteral("Rb1"));
+    Rb1->setChecked(true);
+    Rb2 = new QRadioButton(QStringLiteral("按数量分配"), basis);
+    Rb2->setObjectName(QStringLiteral("Rb2"));
+    Btautofp = NamedButton(QStringLiteral("Btautofp"), QStringLiteral("自动分摊(&T)"), basis);
+    basisLayout->addWidget(Rb1);
+    basisLayout->addWidget(Rb2);
+    basisLayout->addWidget(Btautofp);
+    g.place("LbBasis", QStringLiteral("成本项目总额:"), basis);
+    EditOriginal = g.edit("EditOriginal", 30, true);
+    EditOriginal->hide();
+    WatchHeaderKeys(
+        {DateTime, EditDepart, EditClerk, EditRemark, EditSum1, EditSum2, EditSum3, EditSum4});
+    BtOrder->setText(QStringLiteral("调验收单(&O)"));
+    BtOrder->hide();
+    // The footer: hours and the four shares in the row of the base's totals.
+    QWidget* footerParent = Edit2->parentWidget();
+    std::function<QBoxLayout*(QLayout*)> rowOf = [&](QLayout* l) -> QBoxLayout* {
+        if (!l) return nullptr;
+        if (l->indexOf(Edit2) >= 0) return qobject_cast<QBoxLayout*>(l);
+        for (int i = 0; i < l->count(); ++i)
+            if (QBoxLayout* r = rowOf(l->itemAt(i)->layout())) return r;
+        return nullptr;
+    };
+    QBoxLayout* footer = rowOf(footerParent->layout());
+    int at = 0;
+    for (auto [edit, name, caption] : {std::tuple{&Edittime, "Edittime", "工时:"},
+                                       std::tuple{&EditFsum1, "EditFsum1", "直接人工:"},
+                                       std::tuple{&EditFsum2, "EditFsum2", "辅助生产:"},
+                                       std::tuple{&EditFsum3, "EditFsum3", "制造费用:"},
+                                       std::tuple{&EditFsum4, "EditFsum4", "其他费用:"}}) {
+        *edit = NamedEdit(footerParent, QString::fromLatin1(name));
+        (*edit)->setReadOnly(true);
+        (*edit)->setMaximumWidth(90);
+        QLabel* label = NamedLabel(footerParent, QStringLiteral("Lb") + QLatin1String(name),
+                                   QString::fromUtf8(caption));
+        if (footer && footer->direction() == QBoxLayout::LeftToRight) {
+            footer->insertWidget(at++, label);
+            footer->insertWidget(at++, *edit);
+        } else {
+            label->hide();
+            (*edit)->hide();
+        }
+    }
+    connect(SpeedButton1, &QToolButton::clicked, this,
+            [this] { runAction([this] { SpeedButton1Click(); }); });
+    connect(SpeedButton5, &QToolButton::clicked, this,
+            [this] { runAction([this] { ClerkLookup(); }); });
+    connect(Btautofp, &QPushButton::clicked, this,
+            [this] { runAction([this] { BtautofpClick(); }); });
+    auto afterOpen = AdoqBillDlt->AfterOpen;
+    AdoqBillDlt->AfterOpen = [this, afterOpen](db::DataSet& ds) {
+        if (afterOpen) afterOpen(ds);
+        for (int k = 1; k <= 4; ++k)
+            if (db::Field* f = ds.findField(QStringLiteral("FSum%1").arg(k)))
+                f->OnSetText = [](db::Field& fl, const QString& t) {
+                    db::DataSet& l = *fl.dataSet();
+                    if (l.state() == db::DataSetState::Browse) l.edit();
+                    bool ok = false;
+                    const double v = t.trimmed().toDouble(&ok);
+                    fl.setValue(ok ? v : 0.0);
+                    double sum = 0;
+                    for (int i = 1; i <= 4; ++i) {
+                        db::Field* s = l.findField(QStringLiteral("FSum%1").arg(i));
+                        sum += s && !s->isNull() ? s->asFloat() : 0.0;
+                    }
+                    pfSet(l, "Sums", RoundDigits(4, sum));
+                };
+        RefreshFooter();
+    };
+}
+
+TFrmBillProdFare::~TFrmBillProdFare() = default;
+
+void TFrmBillProdFare::InitForm() {
+    if (!AdoqBillMast->active()) {
+        AdoqBillMast->setSql(QStringLiteral("SELECT * FROM GoodsProdFare ORDER BY Dates, BillNo"));
+        AdoqBillMast->declareFieldType(QStringLiteral("Dates"), db::FieldType::Date);
+    }
+    if (AdoqBillDlt->sql().isEmpty())
+        AdoqBillDlt->setSql(lineSql(QStringLiteral("DetailProdFare")));
+    EditClerk->SetAConnection(&DMData().ADOConnection1());
+    ReportFile = QStringLiteral("GoodsProdFare.rmf");
+    ReportClass = QStringLiteral("GoodsProdFare");
+    HelpPage = QStringLiteral("qtrcd.htm");
+    LastEntryField = QStringLiteral("Price");
+    TMDIBaseBill::InitForm();
+    if (!posting_)
+        posting_ = std::make_unique<AllocationPosting>(DMData().ADOConnection1(), *ExportStock);
+    for (const char* f : {"ltime", "FSum1", "FSum2", "FSum3", "FSum4"})
+        DBSumList1->Add(QString::fromLatin1(f));
+    auto changed = DBSumList1->OnSumListChanged;
+    DBSumList1->OnSumListChanged = [this, changed](TDBSumList& l) {
+        if (changed) changed(l);
+        RefreshFooter();
+    };
+    clearHeader();
+}
+
+void TFrmBillProdFare::clearHeader() {
+    DateTime->setDate(Rt().SysDate);
+    EditClerk->ShowRow(QString(), QString());
+    for (QLineEdit* e :
+         {EditOriginal, EditDepart, EditRemark, EditSum1, EditSum2, EditSum3, EditSum4})
+        e->clear();
+}
+
+void TFrmBillProdFare::RefreshFooter() {
+    if (!Edittime || !DBSumList1) return;
+    const int d = Rt().SumDeci;
+    const auto shown = [d](double v) { return QString::number(RoundDigits(d, v), 'f', 4); };
+    Edittime->setText(shown(DBSumList1->SumOf(QStringLiteral("ltime"))));
+    QLineEdit* edits[] = {EditFsum1, EditFsum2, EditFsum3, EditFsum4};
+    for (int k = 0; k < 4; ++k)
+        edits[k]->setText(shown(DBSumList1->SumOf(QStringLiteral("FSum%1").arg(k + 1))));
+}
+
+void TFrmBillProdFare::EnterBrowseState() {
+    TMDIBaseBill::EnterBrowseState();
+    clearHeader();
+}
+
+void TFrmBillProdFare::SetColumnsReadOnly() {
+    for (int i = 0; i < LineGrid->Columns()->Count(); ++i) {
+        TZdColumn* c = LineGrid->Columns()->GetColumn(i);
+        const QString f = c->FieldName();
+        const bool share = f.compare(QStringLiteral("FSum1"), Qt::CaseInsensitive) == 0 ||
+                           f.compare(QStringLiteral("FSum2"), Qt::CaseInsensitive) == 0 ||
+                           f.compare(QStringLiteral("FSum3"), Qt::CaseInsensitive) == 0 ||
+                           f.compare(QStringLiteral("FSum4"), Qt::CaseInsensitive) == 0;
+        c->SetReadOnly(!share);
+    }
+}
+
+void TFrmBillProdFare::DBGrid1DblClick() {}
+
+void TFrmBillProdFare::BtAddClick() {
+    TMDIBaseBill::BtAddClick();
+    if (EditState != Add) return;
+    clearHeader();
+    EditDepart->setFocus();
+}
+
+void TFrmBillProdFare::BtEditClick() {
+    TMDIBaseBill::BtEditClick();
+    if (EditState == Modify) EditDepart->setFocus();
+}
+
+void TFrmBillProdFare::BtSaveClick() {
+    TMDIBaseBill::BtSaveClick();
+    BuildPrintSql();
+}
+
+void TFrmBillProdFare::BtFindClick() {
+    TMDIBaseBill::BtFindClick();
+    BuildPrintSql();
+}
+
+void TFrmBillProdFare::SpeedButton1Click() {
+    if (EditState == Browse) return;
+    QString id;
+    if (RunCodeLookup(QStringLiteral("TFrmFindDepartment"), EditDepart, &id, nullptr))
+        EditDepart->setText(id);
+    EditDepart->setFocus();
+    if (!EditDepart->text().trimmed().isEmpty()) PickAcceptances(EditDepart->text().trimmed());
+}
+
+void TFrmBillProdFare::PickAcceptances(const QString& department) {
+    db::DataSet& ds = *AdoqBillDlt;
+    if (!ds.active()) ds.open();
+    if (ds.state() != db::DataSetState::Browse) ds.post();
+    QStringList listed;
+    ds.disableControls();
+    for (ds.first(); !ds.eof(); ds.next())
+        listed << ds.fieldByName(QStringLiteral("YsBillNo")).asString().trimmed();
+    // An empty line left by the grid is taken over by the first acceptance.
+    if (!ds.isEmpty() && ds.fieldByName(QStringLiteral("GoodsId")).asString().trimmed().isEmpty())
+        ds.deleteRecord();
+    ds.enableControls();
+    for (const UncostedAcceptance& a :
+         UncostedAcceptances(DMData().ADOConnection1(), department, listed)) {
+        ds.append();
+        pfSet(ds, "YsBillNo", a.BillNo);
+        pfSet(ds, "GoodsId", a.GoodsId);
+        pfSet(ds, "GoodsName", a.GoodsName);
+        pfSet(ds, "Unit", a.Unit);
+        pfSet(ds, "Model", a.Model);
+        pfSet(ds, "Standard", a.Standard);
+        pfSet(ds, "StorageNo", a.StorageNo);
+        pfSet(ds, "Quantity", a.ProdQty);
+        pfSet(ds, "ltime", a.Usedtime);
+        for (const char* f : {"FSum1", "FSum2", "FSum3", "FSum4", "Sums"}) pfSet(ds, f, 0.0);
+        pfSet(ds, "ItemIndex", LineCount());
+        ds.post();
+    }
+    RefreshTotals();
+    RefreshFooter();
+}
+
+void TFrmBillProdFare::BtautofpClick() {
+    if (!AdoqBillDlt->active() || AdoqBillDlt->isEmpty()) return;
+    std::array<double, 4> amounts{};
+    QLineEdit* edits[] = {EditSum1, EditSum2, EditSum3, EditSum4};
+    for (int k = 0; k < 4; ++k) {
+        if (edits[k]->text().trimmed().isEmpty()) edits[k]->setText(QStringLiteral("0"));
+        amounts[k] = pfTyped(edits[k]);
+    }
+    if (AdoqBillDlt->state() != db::DataSetState::Browse) AdoqBillDlt->post();
+    const DocRefusal r = AutoAllocate(
+        *AdoqBillDlt, amounts, Rb2->isChecked() ? AllocationBase::Quantity : AllocationBase::Hours,
+        Rt().SumDeci);
+    pfShow(this, r);
+    RefreshTotals();
+    RefreshFooter();
+}
+
+void TFrmBillProdFare::ClerkLookup() {
+    QString id, name;
+    if (RunCodeLookup(QStringLiteral("TFrmFindOperationer"), EditClerk, &id, &name))
+        EditClerk->ShowRow(id, name.isEmpty() ? pfName("Operationer", id) : name);
+    EditClerk->setFocus();
+}
+
+bool TFrmBillProdFare::ValidateBill() {
+    FareHeader& h = posting_->Header;
+    h = FareHeader{};
+    h.Dates = DateTime->date();
+    h.OriginalNo = EditOriginal->text().trimmed();
+    h.Remarks = EditRemark->text().trimmed();
+    h.Department = EditDepart->text().trimmed();
+    h.ClerkId = EditClerk->Hint().trimmed();
+    h.UseCode = Rt().UseCode;
+    QLineEdit* edits[] = {EditSum1, EditSum2, EditSum3, EditSum4};
+    for (int k = 0; k < 4; ++k) h.FareSum[k] = pfTyped(edits[k]);
+    if (AdoqBillDlt->active() && AdoqBillDlt->state() != db::DataSetState::Browse)
+        AdoqBillDlt->post();
+    AdoqBillDlt->disableControls();
+    DocRefusal r;
+    try {
+        r = posting_->Validate(*AdoqBillDlt);
+    } catch (...) {
+        AdoqBillDlt->enableControls();
+        throw;
+    }
+    AdoqBillDlt->enableControls();
+    if (r) {
+        pfShow(this, r);
+        return false;
+    }
+    return true;
+}
+
+BillSteps TFrmBillProdFare::SaveSteps(bool isNew, const QString& billNo) {
+    return posting_->Steps(*Store(), isNew, billNo);
+}
+
+void TFrmBillProdFare::ShowBill() {
+    if (!AdoqBillMast->active() || AdoqBillMast->isEmpty()) return;
+    db::DataSet& m = *AdoqBillMast;
+    EditNo->setText(pfText(m, "BillNo"));
+    CurrentBillNo = pfText(m, "BillNo");
+    DateTime->setDate(pfDate(m.findField(QStringLiteral("Dates"))));
+    EditOriginal->setText(pfText(m, "OriginalNo"));
+    EditDepart->setText(pfText(m, "Department"));
+    EditRemark->setText(pfText(m, "Remarks"));
+    EditClerk->ShowRow(pfText(m, "Clerk"), pfName("Operationer", pfText(m, "Clerk")));
+    QLineEdit* edits[] = {EditSum1, EditSum2, EditSum3, EditSum4};
+    for (int k = 0; k < 4; ++k)
+        edits[k]->setText(
+            pfNumber(m.fieldByName(QStringLiteral("FareSum%1").arg(k + 1)).asFloat()));
+    const bool reviewed = pfText(m, "CheckStr") == QStringLiteral("已审核");
+    Lbcheck->setText(reviewed ? QStringLiteral("已审核") : QStringLiteral("未审核"));
+    Lbcheck->setStyleSheet(reviewed ? QStringLiteral("color: red;")
+                                    : QStringLiteral("color: navy;"));
+    RefreshFooter();
+}
+
+void TFrmBillProdFare::BuildPrintSql() {
+    PrintView = QStringLiteral("QueryProdFare");
+    TMDIBaseBill::BuildPrintSql();
+    ADOqPrint->close();
+    ADOqPrint->setSql(QStringLiteral(
+        "SELECT m.BillNo AS \"单号\", m.Dates AS \"日期\", m.Department AS \"部门\", "
+        "m.OriginalNo AS \"自编号\", m.FareSum1 AS \"直接人工\", m.FareSum2 AS \"辅助生产\", "
+        "m.FareSum3 AS \"制造费用\", m.FareSum4 AS \"直接其他费用\", m.TotalSum AS \"总金额\", "
+        "m.Operator AS \"操作员\", m.Remarks AS \"备注\", m.Clerk AS \"经办人\", "
+        "COALESCE(o.Name, '') AS \"经办人姓名\" FROM GoodsProdFare m "
+        "LEFT JOIN Operationer o ON o.Id = m.Clerk WHERE m.BillNo = :BillNo"));
+    ADOqPrint->setParam(QStringLiteral("BillNo"), EditNo->text().trimmed());
+}
+
+bool TFrmBillProdFare::HeaderKey(QWidget* w, int key) {
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if ((key == Qt::Key_Plus || key == Qt::Key_F5) && w == EditDepart) {
+        EditDepart->setReadOnly(true);
+        SpeedButton1Click();
+        EditDepart->setReadOnly(false);
+        return true;
+    }
+    if ((key == Qt::Key_Plus || key == Qt::Key_F5) && w == EditClerk) {
+        ClerkLookup();
+        return true;
+    }
+    if (enter && w == EditRemark) {
+        LineGrid->setFocus();
+        return true;
+    }
+    return TMDIBaseBill::HeaderKey(w, key);
+}
+
+// ================================================================ product stock-in
+
+TFrmBillProdIn::TFrmBillProdIn(QWidget* parent) : TMDIBaseBill(parent) {
+    setObjectName(QStringLiteral("FrmBillProdIn"));
+    setWindowTitle(QStringLiteral("成品入仓单"));
+    LbCaption->setText(QStringLiteral("成品入仓单"));
+    HeaderGrid g(Panel2);
+    EditStorage = NewLookupEdit(Panel2, QStringLiteral("EditStorage"), QStringLiteral("Storage"));
+    SpeedButton3 = LookupButton(Panel2, QStringLiteral("SpeedButton3"));
+    g.place("LbStorage", QStringLiteral("仓库:"), EditStorage, SpeedButton3);
+    EditDept = g.edit("EditDept", 30);
+    SpeedButton2 = LookupButton(Panel2, QStringLiteral("SpeedButton2"));
+    g.place("LbDept", QStringLiteral("部门:"), EditDept, SpeedButton2);
+    EditOriginal = g.edit("EditOriginal", 30);
+    g.place("LbOriginal", QStringLiteral("票号:"), EditOriginal);
+    EditProjNo = g.edit("EditProjNo", 20);
+    SpeedButton4 = LookupButton(Panel2, QStringLiteral("SpeedButton4"));
+    g.place("LbProjNo", QStringLiteral("验收单号:"), EditProjNo, SpeedButton4);
+    EditClerk = NewLookupEdit(Panel2, QStringLiteral("EditClerk"), QStringLiteral("Operationer"));
+    SpeedButton1 = LookupButton(Panel2, QStringLiteral("SpeedButton1"));
+    g.place("LbClerk", QStringLiteral("验收人:"), EditClerk, SpeedButton1);
+    DateTime = new TBillDateEdit(Panel2);
+    DateTime->setObjectName(QStringLiteral("DateTime"));
+    g.place("LbDate", QStringLiteral("日期:"), DateTime);
+    EditRemark = g.edit("EditRemark", 200);
+    g.place("LbRemark", QStringLiteral("备注:"), EditRemark);
+    WatchHeaderKeys(
+        {EditStorage, EditDept, EditOriginal, EditProjNo, EditClerk, DateTime, EditRemark});
+    BtOrder->setText(QStringLiteral("调验收单(&O)"));
+    BtOrder->setToolTip(QStringLiteral("调验收单,快捷键[Alt+O]"));
+    connect(BtOrder, &QToolButton::clicked, this,
+            [this] { runAction([this] { BtOrderClick(); }); });
+    connect(SpeedButton4, &QToolButton::clicked, this,
+            [this] { runAction([this] { AcceptanceLookup(); }); });
+    connect(SpeedButton3, &QToolButton::clicked, this,
+            [this] { runAction([this] { StorageLookup(); }); });
+    connect(SpeedButton2, &QToolButton::clicked, this,
+            [this] { runAction([this] { DeptLookup(); }); });
+    connect(SpeedButton1, &QToolButton::clicked, this,
+            [this] { runAction([this] { ClerkLookup(); }); });
+    EditStorage->OnExit = [this](TMyEdit*) {
+        runAction([this] { DefaultStorage = EditStorage->Hint().trimmed(); });
+    };
+    auto afterOpen = AdoqBillDlt->AfterOpen;
+    AdoqBillDlt->AfterOpen = [afterOpen](db::DataSet& ds) {
+        if (afterOpen) afterOpen(ds);
+        const auto amounts = [] {
+            return ProdLineAmounts(ProdKind::MatIn, PostingSettingsFromRuntime());
+        };
+        for (const auto& [name, field] :
+             {std::pair{"Quantity", LineField::Quantity}, std::pair{"Price", LineField::Price},
+              std::pair{"QtyUnit", LineField::QtyUnit}})
+            if (db::Field* f = ds.findField(QString::fromLatin1(name)))
+                f->OnSetText = [amounts, field](db::Field& fl, const QString& t) {
+                    ApplyLineText(*fl.dataSet(), field, t, amounts());
+                };
+    };
+}
+
+TFrmBillProdIn::~TFrmBillProdIn() = default;
+
+void TFrmBillProdIn::InitForm() {
+    if (!AdoqBillMast->active()) {
+        AdoqBillMast->setSql(QStringLiteral("SELECT * FROM GoodsProdIn ORDER BY Dates, BillNo"));
+        AdoqBillMast->declareFieldType(QStringLiteral("Dates"), db::FieldType::Date);
+    }
+    if (AdoqBillDlt->sql().isEmpty())
+        AdoqBillDlt->setSql(QStringLiteral(
+            "SELECT d.*, g.Name AS GoodsName, g.Unit AS Unit, g.Barcode AS Barcode, "
+            "g.Unit1 AS Unit1, g.QtyRate AS QtyRate, g.Factory AS Factory, "
+            "g.Standard AS Standard, g.Model AS Model, s.Name AS StorageName FROM DetailProdIn d "
+            "LEFT JOIN Goods g ON g.Id = d.GoodsId LEFT JOIN Storage s ON s.Id = d.StorageNo "
+            "WHERE d.BillNo = :BillNo ORDER BY d.ItemIndex"));
+    EditStorage->SetAConnection(&DMData().ADOConnection1());
+    EditClerk->SetAConnection(&DMData().ADOConnection1());
+    ReportFile = QStringLiteral("GoodsProdIn.rmf");
+    ReportClass = QStringLiteral("GoodsProdIn");
+    HelpPage = QStringLiteral("jhd.htm");
+    LastEntryField = QStringLiteral("Price");
+    TMDIBaseBill::InitForm();
+    if (!posting_)
+        posting_ = std::make_unique<ProdInPosting>(DMData().ADOConnection1(), *ExportStock);
+    clearHeader();
+}
+
+void TFrmBillProdIn::clearHeader() {
+    DateTime->setDate(Rt().SysDate);
+    EditStorage->ShowRow(QString(), QString());
+    EditClerk->ShowRow(QString(), QString());
+    for (QLineEdit* e : {EditDept, EditOriginal, EditProjNo, EditRemark}) e->clear();
+}
+
+void TFrmBillProdIn::EnterBrowseState() {
+    TMDIBaseBill::EnterBrowseState();
+    clearHeader();
+}
+
+void TFrmBillProdIn::BtAddClick() {
+    TMDIBaseBill::BtAddClick();
+    if (EditState != Add) return;
+    clearHeader();
+    EditStorage->setFocus();
+}
+
+void TFrmBillProdIn::BtEditClick() {
+    if (const DocRefusal r =
+            CheckProdInRed(DMData().ADOConnection1(), EditNo->text().trimmed(), 0)) {
+        ui::ShowMessage(QString(), r.message, this);
+        return;
+    }
+    TMDIBaseBill::BtEditClick();
+    if (EditState == Modify) EditStorage->setFocus();
+}
+
+void TFrmBillProdIn::BtCopyClick() {
+    if (const DocRefusal r =
+            CheckProdInRed(DMData().ADOConnection1(), EditNo->text().trimmed(), 1)) {
+        ui::ShowMessage(QString(), r.message, this);
+        return;
+    }
+    TMDIBaseBill::BtCopyClick();
+}
+
+void TFrmBillProdIn::BtSaveClick() {
+    TMDIBaseBill::BtSaveClick();
+    BuildPrintSql();
+}
+
+void TFrmBillProdIn::BtFindClick() {
+    TMDIBaseBill::BtFindClick();
+    BuildPrintSql();
+}
+
+bool TFrmBillProdIn::CanDeleteBill() {
+    const DocRefusal r = CheckProdInRed(DMData().ADOConnection1(), EditNo->text().trimmed(), 2);
+    if (r) ui::ShowMessage(QString(), r.message, this);
+    return !r;
+}
+
+bool TFrmBillProdIn::ValidateBill() {
+    ProdInHeader& h = posting_->Header;
+    h = ProdInHeader{};
+    h.Dates = DateTime->date();
+    h.OriginalNo = EditOriginal->text().trimmed();
+    h.Remarks = EditRemark->text().trimmed();
+    h.Department = EditDept->text().trimmed();
+    h.ClerkId = EditClerk->Hint().trimmed();
+    h.ClerkName = pfName("Operationer", h.ClerkId);
+    h.ProjNo = EditProjNo->text().trimmed();
+    DocAsk ask;
+    ask.confirmLaterDate = [this](const QString& question) {
+        return ui::AskYesNo(QStringLiteral("提示！"), question, ui::DefaultButton::No, this);
+    };
+    if (AdoqBillDlt->active() && AdoqBillDlt->state() != db::DataSetState::Browse)
+        AdoqBillDlt->post();
+    const bool isNew = EditState == Add;
+    AdoqBillDlt->disableControls();
+    DocRefusal r;
+    try {
+        r = posting_->Validate(*AdoqBillDlt, isNew, isNew ? QString() : EditNo->text().trimmed(),
+                               ask);
+    } catch (...) {
+        AdoqBillDlt->enableControls();
+        throw;
+    }
+    AdoqBillDlt->enableControls();
+    if (r) {
+        pfShow(this, r);
+        return false;
+    }
+    return true;
+}
+
+BillSteps TFrmBillProdIn::SaveSteps(bool isNew, const QString& billNo) {
+    return posting_->Steps(*Store(), isNew, billNo);
+}
+
+void TFrmBillProdIn::ShowBill() {
+    if (!AdoqBillMast->active() || AdoqBillMast->isEmpty()) return;
+    db::DataSet& m = *AdoqBillMast;
+    EditNo->setText(pfText(m, "BillNo"));
+    CurrentBillNo = pfText(m, "BillNo");
+    DateTime->setDate(pfDate(m.findField(QStringLiteral("Dates"))));
+    EditOriginal->setText(pfText(m, "OriginalNo"));
+    EditRemark->setText(pfText(m, "Remarks"));
+    EditDept->setText(pfText(m, "Department"));
+    EditProjNo->setText(pfText(m, "ProjNo"));
+    EditClerk->ShowRow(pfText(m, "Clerk"), pfName("Operationer", pfText(m, "Clerk")));
+    const bool reviewed = pfText(m, "CheckStr") == QStringLiteral("已审核");
+    Lbcheck->setText(reviewed ? QStringLiteral("已审核") : QStringLiteral("未审核"));
+    Lbcheck->setStyleSheet(reviewed ? QStringLiteral("color: red;")
+                                    : QStringLiteral("color: navy;"));
+    db::Field* red = m.findField(QStringLiteral("isRed"));
+    LineGrid->setStyleSheet(red && red->asInteger() != 0 ? QStringLiteral("color: red;")
+                                                         : QString());
+    QString storage;
+    if (AdoqBillDlt->active() && !AdoqBillDlt->isEmpty())
+        storage = AdoqBillDlt->fieldByName(QStringLiteral("StorageNo")).asString().trimmed();
+    EditStorage->ShowRow(storage, pfName("Storage", storage));
+    DefaultStorage = storage;
+}
+
+void TFrmBillProdIn::BuildPrintSql() {
+    PrintView = QStringLiteral("QueryProdin");
+    TMDIBaseBill::BuildPrintSql();
+    ADOqPrint->close();
+    ADOqPrint->setSql(QStringLiteral(
+        "SELECT m.BillNo AS \"单号\", m.Dates AS \"录单日期\", COALESCE(o.Name, '') AS "
+        "\"经办人\", SUM(d.Quantity) AS \"总数量\", SUM(d.Sums) AS \"总金额\", m.Operator AS "
+        "\"操作员\", m.OriginalNo AS \"票号\", m.Department AS \"部门\", m.Remarks AS "
+        "\"备注\", m.ProjNo AS \"任务单号\" FROM GoodsProdIn m JOIN DetailProdIn d ON "
+        "d.BillNo = m.BillNo LEFT JOIN Operationer o ON o.Id = m.Clerk WHERE m.BillNo = :BillNo "
+        "GROUP BY m.BillNo, m.Dates, o.Name, m.Operator, m.OriginalNo, m.Department, m.Remarks, "
+        "m.ProjNo"));
+    ADOqPrint->setParam(QStringLiteral("BillNo"), EditNo->text().trimmed());
+}
+
+void TFrmBillProdIn::FillLineDefaults() {
+    db::DataSet& ds = *AdoqBillDlt;
+    if (ds.state() == db::DataSetState::Browse) ds.edit();
+    const QString goods = ds.fieldByName(QStringLiteral("GoodsId")).asString().trimmed();
+    const QString storage = EditStorage->Hint().trimmed();
+    const TVQExportStock::Stock row = ExportStock->ReadStock(goods, storage);
+    const double price =
+        row.found ? row.costPrice
+                  : DMData()
+                        .ADOConnection1()
+                        .scalar(QStringLiteral("SELECT InPrice FROM Goods WHERE Id = ?"), {goods})
+                        .toDouble();
+    pfSet(ds, "Price", RoundDigits(Rt().PriceDeci, price));
+    pfSet(ds, "CostPrice", 0);
+    pfSet(ds, "StorageNo", storage);
+    pfSet(ds, "StorageName", EditStorage->text().trimmed());
+}
+
+void TFrmBillProdIn::BtOrderClick() {
+    if (EditState == Browse) return;
+    TFrmSelectProdCheckBill picker(this);
+    ui::ExecModal(&picker);
+    if (picker.SelectedBillNo.isEmpty() || picker.ProcGoodsId.isEmpty()) return;
+    EditProjNo->setText(picker.SelectedBillNo);
+    EditDept->setText(picker.Department);
+}
+
+void TFrmBillProdIn::AcceptanceLookup() {
+    TFrmSelectProdCheckBill picker(this);
+    ui::ExecModal(&picker);
+    if (!picker.SelectedBillNo.isEmpty()) EditProjNo->setText(picker.SelectedBillNo);
+}
+
+void TFrmBillProdIn::StorageLookup() {
+    QString id, name;
+    if (RunCodeLookup(QStringLiteral("TFrmFindStorage"), EditStorage, &id, &name)) {
+        EditStorage->ShowRow(id, name.isEmpty() ? pfName("Storage", id) : name);
+        DefaultStorage = id;
+    }
+    EditStorage->setFocus();
+}
+
+void TFrmBillProdIn::DeptLookup() {
+    QString id;
+    if (RunCodeLookup(QStringLiteral("TFrmFindDepartment"), EditDept, &id, nullptr))
+        EditDept->setText(id);
+    EditDept->setFocus();
+}
+
+void TFrmBillProdIn::ClerkLookup() {
+    QString id, name;
+    if (RunCodeLookup(QStringLiteral("TFrmFindOperationer"), EditClerk, &id, &name))
+        EditClerk->ShowRow(id, name.isEmpty() ? pfName("Operationer", id) : name);
+    EditClerk->setFocus();
+}
+
+bool TFrmBillProdIn::HeaderKey(QWidget* w, int key) {
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (key == Qt::Key_Plus || key == Qt::Key_F5) {
+        if (w == EditStorage)
+            StorageLookup();
+        else if (w == EditClerk)
+            ClerkLookup();
+        else
+            return TMDIBaseBill::HeaderKey(w, key);
+        return true;
+    }
+    if (enter && w == EditRemark) {
+        LineGrid->setFocus();
+        return true;
+    }
+    if (enter && (w == EditStorage || w == EditClerk)) {
+        auto* edit = static_cast<TMyEdit*>(w);
+        const QString typed = edit->text().trimmed();
+        const QString table =
+            w == EditStorage ? QStringLiteral("Storage") : QStringLiteral("Operationer");
+        if (!typed.isEmpty() && !CodeOrNameKnown(table, typed)) {
+            if (w == EditStorage)
+                StorageLookup();
+            else
+                ClerkLookup();
+        } else if (!typed.isEmpty()) {
+            edit->Resolve();
+        }
+    }
+    return TMDIBaseBill::HeaderKey(w, key);
+}
+
+}  // namespace erp::production

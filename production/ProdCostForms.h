@@ -1,0 +1,189 @@
+#pragma once
+
+// The completion acceptance TFrmBillProdCheck ("验收入库单": 调任务单 takes a
+// task's product and ticked materials over) and the production cost
+// allocation TFrmBillProdFare ("费用分配单": the department's uncosted
+// acceptances, four cost amounts shared by hours or quantity), goods document
+// windows whose checks and postings are the headless ones of
+// production/core/ProdCostPosting.h.
+
+#include <QString>
+#include <memory>
+
+#include "frame/uMDIBaseBill.h"
+#include "production/core/ProdCostPosting.h"
+
+class QLineEdit;
+class QRadioButton;
+class QPushButton;
+class QToolButton;
+
+namespace erp {
+class TBillDateEdit;
+class TMyEdit;
+}  // namespace erp
+
+namespace erp::production {
+
+class TFrmBillProdCheck : public TMDIBaseBill {
+    Q_OBJECT
+  public:
+    explicit TFrmBillProdCheck(QWidget* parent = nullptr);
+    ~TFrmBillProdCheck() override;
+
+    TBillDateEdit* DateTime = nullptr;
+    QLineEdit* EditProjNo = nullptr;
+    TMyEdit* EditProcGoods = nullptr;
+    QLineEdit* EditProdQty = nullptr;
+    TMyEdit* EditStorage = nullptr;
+    QToolButton* SpeedButton2 = nullptr;
+    QLineEdit* Edittime = nullptr;
+    TMyEdit* EditClerk = nullptr;
+    QToolButton* SpeedButton5 = nullptr;  // hidden
+    QLineEdit* EditDepart = nullptr;
+    QLineEdit* EditBatchNo = nullptr;
+    QLineEdit* EditOriginal = nullptr;
+    QLineEdit* EditRemark = nullptr;
+
+    AcceptancePosting* Posting() const { return posting_.get(); }
+
+    bool ValidateBill() override;
+    BillSteps SaveSteps(bool isNew, const QString& billNo) override;
+    void EnterBrowseState() override;
+    void ShowBill() override;
+    void BuildPrintSql() override;
+    void FillLineDefaults() override;
+    bool CanDeleteBill() override;
+    void BtAddClick() override;
+    void BtEditClick() override;
+    void BtSaveClick() override;
+    void BtFindClick() override;
+    // "调任务单(&O)": the task picker, then the task's header and ticked materials.
+    void BtOrderClick();
+    // The task's header and the given material lines (goods, quantity,
+    // issued, used before) as 调任务单 fills them.
+    void TakeOverTask(const QString& taskNo);
+    void AppendMaterial(const QString& goodsId, double quantity, double issued, double usedBefore);
+    void StorageLookup();
+    void ClerkLookup();
+
+  protected:
+    void InitForm() override;
+    bool HeaderKey(QWidget* w, int key) override;
+
+  private:
+    void clearHeader();
+    void clearLines();
+    std::unique_ptr<AcceptancePosting> posting_;
+};
+
+class TFrmBillProdFare : public TMDIBaseBill {
+    Q_OBJECT
+  public:
+    explicit TFrmBillProdFare(QWidget* parent = nullptr);
+    ~TFrmBillProdFare() override;
+
+    TBillDateEdit* DateTime = nullptr;
+    QLineEdit* EditDepart = nullptr;
+    QToolButton* SpeedButton1 = nullptr;
+    TMyEdit* EditClerk = nullptr;
+    QToolButton* SpeedButton5 = nullptr;
+    QLineEdit* EditRemark = nullptr;
+    QLineEdit* EditOriginal = nullptr;  // hidden
+    QLineEdit* EditSum1 = nullptr;
+    QLineEdit* EditSum2 = nullptr;
+    QLineEdit* EditSum3 = nullptr;
+    QLineEdit* EditSum4 = nullptr;
+    QRadioButton* Rb1 = nullptr;
+    QRadioButton* Rb2 = nullptr;
+    QPushButton* Btautofp = nullptr;
+    QLineEdit* Edittime = nullptr;
+    QLineEdit* EditFsum1 = nullptr;
+    QLineEdit* EditFsum2 = nullptr;
+    QLineEdit* EditFsum3 = nullptr;
+    QLineEdit* EditFsum4 = nullptr;
+
+    AllocationPosting* Posting() const { return posting_.get(); }
+
+    bool ValidateBill() override;
+    BillSteps SaveSteps(bool isNew, const QString& billNo) override;
+    void EnterBrowseState() override;
+    void ShowBill() override;
+    void BuildPrintSql() override;
+    void SetColumnsReadOnly() override;
+    void DBGrid1DblClick() override;
+    void BtAddClick() override;
+    void BtEditClick() override;
+    void BtSaveClick() override;
+    void BtFindClick() override;
+    // The department lookup, then its uncosted acceptances appended.
+    void SpeedButton1Click();
+    // Appends the department's uncosted acceptances not yet listed.
+    void PickAcceptances(const QString& department);
+    // "自动分摊(&T)".
+    void BtautofpClick();
+    void ClerkLookup();
+    // The footer's hours and four shares from the lines.
+    void RefreshFooter();
+
+  protected:
+    void InitForm() override;
+    bool HeaderKey(QWidget* w, int key) override;
+
+  private:
+    void clearHeader();
+    std::unique_ptr<AllocationPosting> posting_;
+};
+
+// The product stock-in TFrmBillProdIn ("成品入仓单"), reached by no menu item:
+// products into a warehouse at a price; 调验收单 names the acceptance.
+class TFrmBillProdIn : public TMDIBaseBill {
+    Q_OBJECT
+  public:
+    explicit TFrmBillProdIn(QWidget* parent = nullptr);
+    ~TFrmBillProdIn() override;
+
+    TBillDateEdit* DateTime = nullptr;
+    TMyEdit* EditStorage = nullptr;
+    QToolButton* SpeedButton3 = nullptr;
+    QLineEdit* EditDept = nullptr;
+    QToolButton* SpeedButton2 = nullptr;
+    QLineEdit* EditOriginal = nullptr;
+    QLineEdit* EditProjNo = nullptr;
+    QToolButton* SpeedButton4 = nullptr;
+    TMyEdit* EditClerk = nullptr;
+    QToolButton* SpeedButton1 = nullptr;
+    QLineEdit* EditRemark = nullptr;
+
+    ProdInPosting* Posting() const { return posting_.get(); }
+
+    bool ValidateBill() override;
+    BillSteps SaveSteps(bool isNew, const QString& billNo) override;
+    void EnterBrowseState() override;
+    void ShowBill() override;
+    void BuildPrintSql() override;
+    void FillLineDefaults() override;
+    bool CanDeleteBill() override;
+    void BtAddClick() override;
+    void BtEditClick() override;
+    void BtCopyClick() override;
+    void BtSaveClick() override;
+    void BtFindClick() override;
+    // "调验收单(&O)": the acceptance's number and department (its product is
+    // in stock already, so no line is added).
+    void BtOrderClick();
+    void AcceptanceLookup();
+    void StorageLookup();
+    void DeptLookup();
+    void ClerkLookup();
+
+  protected:
+    void InitForm() override;
+    bool HeaderKey(QWidget* w, int key) override;
+
+  private:
+    void clearHeader();
+    std::unique_ptr<ProdInPosting> posting_;
+};
+
+}  // namespace erp::production

@@ -1,0 +1,160 @@
+// The acceptance and allocation windows used as a new user would: a task
+// taken over through its picker with its materials at their stock cost, the
+// acceptance saved and printed; the department's acceptance picked into an
+// allocation, a cost shared automatically and typed into a share, saved; the
+// acceptance then locked. Both engines; the books agree.
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+
+#include "frame/MainMenu.h"
+#include "frame/MyEdit.h"
+#include "platform/db/SqlQuery.h"
+#include "production/ProdCostForms.h"
+#include "production/ProdForms.h"
+#include "production/ProdPickerForms.h"
+#include "tests/trade/TradeFormFixture.h"
+
+namespace erp::trade_form_test {
+namespace {
+
+using namespace production;
+
+class ProdCostFormsTest : public TradeFormTest {
+  protected:
+    void SetUp() override {
+        TradeFormTest::SetUp();
+        if (IsSkipped()) return;
+        RegisterProductionForms();
+        dm().execute(QStringLiteral(
+            "INSERT INTO Goods (Id, Name, Unit, QtyRate) VALUES ('P01', '电动机', '台', 0), "
+            "('M01', '铁芯', '个', 0), ('M02', '线圈', '个', 0)"));
+        dm().execute(QStringLiteral(
+            "INSERT INTO GoodsProdTask (BillNo, Dates, ProcGoodsId, ProdQty, Department, Clerk, "
+            "ltime, BatchNo) VALUES ('RW261210001', '2026-12-10', 'P01', 10, '生产部', 'Y01', 6, "
+            "'B-7')"));
+        dm().execute(QStringLiteral(
+            "INSERT INTO DetailProdTask (BillNo, ItemIndex, GoodsId, Quantity, BeQuantity) VALUES "
+            "('RW261210001', 1, 'M01', 20, 20), ('RW261210001', 2, 'M02', 5, 5)"));
+        addOpeningStock(QStringLiteral("M01"), QStringLiteral("CK01"), 50, 100);
+        addOpeningStock(QStringLiteral("M02"), QStringLiteral("CK01"), 50, 150);
+    }
+    double number(const QString& sql) { return value(sql).toDouble(); }
+};
+
+TEST_P(ProdCostFormsTest, AcceptanceFromATaskThenItsCostsAllocated) {
+    for (const char* item : {"NProdCheck", "NProdFare"}) {
+        const MenuItemDef* def = FindMenuItem(QString::fromLatin1(item));
+        ASSERT_NE(def, nullptr) << item;
+        EXPECT_TRUE(IsFormRegistered(def->formClass)) << item;
+    }
+
+    TFrmBillProdCheck check;
+    check.resize(1240, 640);
+    check.show();
+    EXPECT_EQ(check.BtOrder->text(), QStringLiteral("调任务单(&O)"));
+    check.BtAdd->click();
+    check.EditStorage->ShowRow(QStringLiteral("CK01"), QStringLiteral("一号仓库"));
+    dialogs_.onDialog([](QDialog* d) {
+        auto* p = dynamic_cast<TFrmSelectTaskBill*>(d);
+        EXPECT_NE(p, nullptr);
+        if (!p) return int(QDialog::Rejected);
+        p->show();
+        EXPECT_EQ(p->CallerTable, QStringLiteral("GoodsProdCheck"));
+        EXPECT_EQ(p->AdoqFindDlt->recordCount(), 2);
+        p->BtAll->click();
+        p->bt_ok->click();
+        return p->result();
+    });
+    check.BtOrder->click();
+    EXPECT_EQ(check.EditProjNo->text(), QStringLiteral("RW261210001"));
+    EXPECT_EQ(check.EditProcGoods->Hint(), QStringLiteral("P01"));
+    EXPECT_EQ(check.EditProcGoods->text(), QStringLiteral("电动机"));
+    EXPECT_EQ(check.EditProdQty->text(), QStringLiteral("10"));
+    EXPECT_EQ(check.Edittime->text(), QStringLiteral("6"));
+    EXPECT_EQ(check.EditBatchNo->text(), QStringLiteral("B-7"));
+    db::SqlQuery& lines = *check.AdoqBillDlt;
+    ASSERT_EQ(lines.recordCount(), 2);
+    gotoLine(lines, QStringLiteral("M02"));
+    EXPECT_DOUBLE_EQ(lines.fieldByName(QStringLiteral("Price")).asFloat(), 3);
+    EXPECT_DOUBLE_EQ(lines.fieldByName(QStringLiteral("llQty")).asFloat(), 5);
+    type(lines, "Quantity", QStringLiteral("4"));
+    EXPECT_DOUBLE_EQ(lines.fieldByName(QStringLiteral("Sums")).asFloat(), 12);
+    check.Edittime->setText(QStringLiteral("7.5"));
+    check.BtSave->click();
+    EXPECT_TRUE(dialogs_.messages().isEmpty()) << dialogs_.lastMessage().toStdString();
+    const QString acceptance = check.EditNo->text();
+    EXPECT_EQ(acceptance, QStringLiteral("YS261214001"));
+    // 20 × 2 + 4 × 3 = 52 for 10 products.
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT CostSum FROM GoodsStock WHERE GoodsId = 'P01'")),
+                     52);
+    EXPECT_EQ(value(QStringLiteral("SELECT YsBillNo FROM GoodsProdTask")).toString(), acceptance);
+    EXPECT_DOUBLE_EQ(
+        number(QStringLiteral("SELECT UsedQty FROM DetailProdTask WHERE GoodsId = 'M02'")), 4);
+    ASSERT_TRUE(check.ADOqPrint->active() || (check.ADOqPrint->open(), true));
+    EXPECT_EQ(check.ADOqPrint->fieldByName(QStringLiteral("任务单号")).asString(),
+              QStringLiteral("RW261210001"));
+    EXPECT_DOUBLE_EQ(check.ADOqPrint->fieldByName(QStringLiteral("总金额")).asFloat(), 52);
+
+    TFrmBillProdFare fare;
+    fare.resize(1240, 640);
+    fare.show();
+    EXPECT_FALSE(fare.BtOrder->isVisible());
+    fare.BtAdd->click();
+    pick(QStringLiteral("生产部"));
+    fare.SpeedButton1->click();
+    EXPECT_EQ(fare.EditDepart->text(), QStringLiteral("生产部"));
+    db::SqlQuery& shares = *fare.AdoqBillDlt;
+    ASSERT_EQ(shares.recordCount(), 1);
+    EXPECT_EQ(shares.fieldByName(QStringLiteral("YsBillNo")).asString(), acceptance);
+    EXPECT_DOUBLE_EQ(shares.fieldByName(QStringLiteral("ltime")).asFloat(), 7.5);
+    fare.EditSum1->setText(QStringLiteral("30"));
+    fare.Rb2->setChecked(true);
+    fare.Btautofp->click();
+    EXPECT_EQ(fare.EditSum2->text(), QStringLiteral("0"));  // empty amounts count 0
+    EXPECT_DOUBLE_EQ(shares.fieldByName(QStringLiteral("FSum1")).asFloat(), 30);
+    type(shares, "FSum3", QStringLiteral("8"));
+    EXPECT_DOUBLE_EQ(shares.fieldByName(QStringLiteral("Sums")).asFloat(), 38);
+    fare.RefreshFooter();
+    EXPECT_EQ(fare.EditFsum1->text(), QStringLiteral("30.0000"));
+    EXPECT_EQ(fare.Edittime->text(), QStringLiteral("7.5000"));
+    fare.BtSave->click();
+    EXPECT_TRUE(dialogs_.messages().isEmpty()) << dialogs_.lastMessage().toStdString();
+    EXPECT_EQ(fare.EditNo->text(), QStringLiteral("FP261214001"));
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT CostSum FROM GoodsStock WHERE GoodsId = 'P01'")),
+                     90);
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT TotalSum FROM GoodsProdFare")), 30);
+
+    // The costed acceptance is locked.
+    check.BtDelete->click();
+    EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("单据费用已经分配,请先删除费用分配单!"));
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM GoodsProdCheck")).toInt(), 1);
+
+    // The product stock-in names the acceptance and its department; the
+    // product is in stock already, so no line comes with it.
+    EXPECT_TRUE(IsFormRegistered(QStringLiteral("TFrmBillProdIn")));
+    TFrmBillProdIn stockIn;
+    stockIn.resize(1240, 640);
+    stockIn.show();
+    stockIn.BtAdd->click();
+    dialogs_.onDialog([](QDialog* d) {
+        auto* p = dynamic_cast<TFrmSelectProdCheckBill*>(d);
+        EXPECT_NE(p, nullptr);
+        if (!p) return int(QDialog::Rejected);
+        p->show();
+        EXPECT_EQ(p->ADOqFind->recordCount(), 1);
+        p->bt_ok->click();
+        return p->result();
+    });
+    stockIn.BtOrder->click();
+    EXPECT_EQ(stockIn.EditProjNo->text(), acceptance);
+    EXPECT_EQ(stockIn.EditDept->text(), QStringLiteral("生产部"));
+    EXPECT_TRUE(!stockIn.AdoqBillDlt->active() || stockIn.AdoqBillDlt->isEmpty());
+}
+
+ERP_ON_BOTH_ENGINES(ProdCostFormsTest);
+
+}  // namespace
+}  // namespace erp::trade_form_test
