@@ -376,7 +376,7 @@ void addProductionTables(Schema& s) {
     prodSeedLayout(s, "GoodsMatOut", "DetailMatOut", issueLine);
     prodSeedLayout(s, "GoodsMatIn", "DetailMatIn", stockLine);
     prodSeedLayout(s, "GoodsProdCheck", "DetailProdCheck",
-                   with({{"Quantity", "数量", 60, 2, true},
+                   goodsLineLayout({{"Quantity", "数量", 60, 2, true},
                          {"Price", "单价", 70, 4, true},
                          {"Sums", "金额", 80, 2, true},
                          {"llQty", "已领数量", 70, 2, true},
@@ -386,7 +386,7 @@ void addProductionTables(Schema& s) {
                          {"QtyRate", "换算率", 50, 2, false},
                          {"ReMarks", "备注", 100, 0, true}}));
     prodSeedLayout(s, "GoodsProdFare", "DetailProdFare",
-                   with({{"YsBillNo", "验收单号", 90, 0, true},
+                   goodsLineLayout({{"YsBillNo", "验收单号", 90, 0, true},
                          {"StorageNo", "仓库编码", 60, 0, false},
                          {"Quantity", "数量", 60, 2, true},
                          {"ltime", "工时", 60, 2, true},

@@ -260,7 +260,7 @@ class CostTest : public ProdCoreFixture {
 
 TEST_P(CostTest, AcceptanceReceivesTheProductAtItsMaterialCostAndMarksTaskPlanAndLines) {
     // The product's warehouse holds 5 at 2.00; 10 accepted with materials of 40.00.
-    opening("P1", "02", 5, 10, 2);
+    openingStock("P1", "02", 5, 10, 2);
     const auto [p, t] = planAndTask();
     const QString no = accept(checkHeader(t), {{"A", 18, 2}, {"B", 4, 1}});
     EXPECT_EQ(no, QStringLiteral("YS261214001"));
@@ -293,7 +293,7 @@ TEST_P(CostTest, ReceiptAtAZeroStockSumTakesTheMeanOfTheTwoPrices) {
 }
 
 TEST_P(CostTest, ChangeTakesBackWhatWasStoredEvenInAnotherWarehouse) {
-    opening("P1", "02", 5, 10, 2);
+    openingStock("P1", "02", 5, 10, 2);
     const auto [p, t] = planAndTask();
     const QString no = accept(checkHeader(t), {{"A", 18, 2}, {"B", 4, 1}});
     // Fewer materials, fewer products, into warehouse 01; B removed from the lines.
@@ -550,8 +550,8 @@ TEST_P(CostTest, AllocationRefusalsAndAnAcceptanceCostedMeanwhile) {
 }
 
 TEST_P(CostTest, ChainFromPlanToAllocationUndoneInReverse) {
-    opening("A", "01", 50, 100, 2);
-    opening("B", "01", 20, 60, 3);
+    openingStock("A", "01", 50, 100, 2);
+    openingStock("B", "01", 20, 60, 3);
     const QStringList start = books();
     std::vector<QStringList> states{start};
     const QString p = plan();

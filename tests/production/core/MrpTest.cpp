@@ -32,7 +32,7 @@ class MrpTest : public ProdCoreFixture {
         exec(
             "INSERT INTO DetailGsBom (PGoodsId, GoodsId, Quantity, Wastage) VALUES "
             "('P1', 'A', 4, 0), ('P1', 'D', 2, 5), ('A', 'B', 3, 10)");
-        opening("B", "01", 4, 8, 2);
+        openingStock("B", "01", 4, 8, 2);
         exec("UPDATE GoodsStock SET OrdInQty = 2 WHERE GoodsId = 'B'");
     }
     MrpDemand demand(const char* goods, double qty, QDate due, bool ticked = true) {
@@ -179,7 +179,7 @@ TEST_P(MrpTest, RulesAreStoredAndPricesAndConversionLinesFollowTheGoods) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM MrpCalcu"), 1);
 
     exec("UPDATE Goods SET LastInPrice = 2.2, Unit1 = '箱' WHERE Id = 'B'");
-    opening("B", "02", 1, 3, 3);
+    openingStock("B", "02", 1, 3, 3);
     exec(
         "INSERT INTO GoodsIn (BillNo, Dates, isRed, ChongNo) VALUES "
         "('JH261201001', '2026-12-01', 0, NULL), ('JH261202001', '2026-12-02', 0, NULL), "
