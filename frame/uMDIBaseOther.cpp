@@ -501,8 +501,9 @@ QString TFrmBaseOther::currentColumn() const {
 }
 
 bool TFrmBaseOther::lineHasItem() const {
-    db::Field* f =
-        ADOqBillDlt->active() ? ADOqBillDlt->findField(QStringLiteral("FareId")) : nullptr;
+    db::Field* f = ADOqBillDlt->active()
+                       ? ADOqBillDlt->findField(QString::fromLatin1(LineKeyField()))
+                       : nullptr;
     return f && !f->asString().trimmed().isEmpty();
 }
 
@@ -564,7 +565,7 @@ void TFrmBaseOther::DBGrid1KeyPress() {
         ds.next();
     else if (editing)
         appendLine();
-    goToColumn("FareId");
+    goToColumn(LineKeyField());
 }
 
 void TFrmBaseOther::DBGrid1DblClick() {

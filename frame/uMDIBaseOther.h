@@ -153,6 +153,10 @@ class TFrmBaseOther : public TMDIBase {
     void setEditing(bool editing);
     void goToColumn(const char* field);
     bool appendLine();
+    // The field a line must have filled to count: the item, unless a voucher
+    // enters its lines by another code.
+    virtual const char* LineKeyField() const { return "FareId"; }
+    bool lineHasItem() const;
     QString currentColumn() const;
     void openLines(const QString& number);
 
@@ -162,7 +166,6 @@ class TFrmBaseOther : public TMDIBase {
     void setReviewMark(bool reviewed);
     void buildOtherForm();
     void buildColumns();
-    bool lineHasItem() const;
 
     std::unique_ptr<FundBillStore> store_;
     std::unique_ptr<BillBrowseOrder> browse_;

@@ -273,11 +273,6 @@ void TFrmOtherMatZj::BuildPrintSql() {
 
 // ---------------------------------------------------------------- lines
 
-bool TFrmOtherMatZj::lineHasCode() const {
-    db::Field* f = ADOqBillDlt->active() ? ADOqBillDlt->findField(QStringLiteral("Code")) : nullptr;
-    return f && !f->asString().trimmed().isEmpty();
-}
-
 void TFrmOtherMatZj::CodeChange(db::Field& field, const QString& text) {
     db::DataSet& ds = *field.dataSet();
     if (ds.state() == db::DataSetState::Browse) ds.edit();
@@ -338,7 +333,7 @@ void TFrmOtherMatZj::lineEnter() {
     if (col < 0 || col >= count) return;
     const bool editing = EditState == Add || EditState == Modify;
     if (zjSame(currentColumn(), "Code")) {
-        if (lineHasCode())
+        if (lineHasItem())
             goToColumn("ZjSum");
         else if (editing)
             DBGrid1DblClick();
@@ -348,7 +343,7 @@ void TFrmOtherMatZj::lineEnter() {
         LineGrid->SetSelectedIndex(col + 1);
         return;
     }
-    if (!lineHasCode()) {
+    if (!lineHasItem()) {
         goToColumn("Code");
         return;
     }
@@ -364,47 +359,12 @@ void TFrmOtherMatZj::DBGrid1KeyDown(int& key, Qt::KeyboardModifiers) {
     LineGridKeys keys;
     keys.lines = ADOqBillDlt.get();
     keys.itemColumn = zjSame(currentColumn(), "Code");
-    keys.lineHasItem = [this] { return lineHasCode(); };
+    keys.lineHasItem = [this] { return lineHasItem(); };
     keys.moveOn = [this] { lineEnter(); };
     keys.lookUp = [this] { DBGrid1DblClick(); };
     keys.addLine = [this] { N1Click(); };
     keys.deleteLine = [this] { N2Click(); };
     LineGridKeyDown(key, keys);
-}
-
-void TFrmOtherMatZj::DBGrid1Exit() {
-    db::DataSet& ds = *ADOqBillDlt;
-    if (!ds.active()) return;
-    if (!lineHasCode()) {
-        if (ds.state() == db::DataSetState::Insert)
-            ds.cancel();
-        else if (!ds.isEmpty() && (EditState == Add || EditState == Modify))
-            ds.deleteRecord();
-        RefreshTotals();
-        return;
-    }
-    if (ds.state() != db::DataSetState::Browse) ds.post();
-    RefreshTotals();
-}
-
-void TFrmOtherMatZj::N1Click() {
-    if (EditState != Add && EditState != Modify) return;
-    if (!ADOqBillDlt->active()) return;
-    if (!ADOqBillDlt->isEmpty() && !lineHasCode()) return;
-    if (ADOqBillDlt->state() != db::DataSetState::Browse) ADOqBillDlt->post();
-    appendLine();
-    goToColumn("Code");
-}
-
-void TFrmOtherMatZj::N2Click() {
-    if (EditState != Add && EditState != Modify) return;
-    db::DataSet& ds = *ADOqBillDlt;
-    if (!ds.active() || ds.isEmpty()) return;
-    if (ds.state() == db::DataSetState::Insert)
-        ds.cancel();
-    else
-        ds.deleteRecord();
-    RefreshTotals();
 }
 
 // ---------------------------------------------------------------- header

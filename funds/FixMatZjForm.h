@@ -45,9 +45,6 @@ class TFrmOtherMatZj : public TFrmBaseOther {
     void BtFindClick() override;
     void DBGrid1KeyDown(int& key, Qt::KeyboardModifiers shift) override;
     void DBGrid1DblClick() override;
-    void DBGrid1Exit() override;
-    void N1Click() override;
-    void N2Click() override;
     void SpeedButton3Click();
     // A code typed into a line's Code.
     void CodeChange(db::Field& field, const QString& text);
@@ -60,7 +57,7 @@ class TFrmOtherMatZj : public TFrmBaseOther {
 
   private:
     void clearHeader();
-    bool lineHasCode() const;
+    const char* LineKeyField() const override { return "Code"; }
     void lineEnter();
     bool headerKey(QWidget* w, int key);
     bool pickingCode_ = false;
