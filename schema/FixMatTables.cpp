@@ -44,7 +44,10 @@ void addFixMatTables(Schema& s) {
         .integer(QStringLiteral("Confirms"), false, QStringLiteral("0"))
         .text(QStringLiteral("CheckStr"), 6, false, QStringLiteral("'未审核'"))
         .index({QStringLiteral("FundBillNo")})
-        .index({QStringLiteral("Dates")})
+        // The period summary reads every movement up to a date from this
+        // index alone.
+        .index({QStringLiteral("Dates"), QStringLiteral("Code"), QStringLiteral("InSum"),
+                QStringLiteral("ZjSum"), QStringLiteral("OutSum")})
         .index({QStringLiteral("Code"), QStringLiteral("Dates")});
 
     // The movements with the clerk's name; LastSum is what the row adds to

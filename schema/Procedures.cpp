@@ -92,38 +92,36 @@ void StkFixMatTotal(db::SqlQuery& into, const QDate& StartDate, const QDate& End
                     const QString& FixMatPara) {
     const QString code = FixMatPara.trimmed();
     const bool one = !code.isEmpty();
-    // One pass over the movements up to the period's end: what came before
-    // the period and what each column adds inside it.
-    const QString moves = QStringLiteral(
-        "SELECT Code, "
-        "SUM(CASE WHEN Dates < :StartDate THEN COALESCE(InSum, 0) - COALESCE(ZjSum, 0) "
-        "- COALESCE(OutSum, 0) ELSE 0 END) AS PrevSum, "
-        "SUM(CASE WHEN Dates >= :StartDate THEN COALESCE(InSum, 0) ELSE 0 END) AS InSum, "
-        "SUM(CASE WHEN Dates >= :StartDate THEN COALESCE(ZjSum, 0) ELSE 0 END) AS ZjSum, "
-        "SUM(CASE WHEN Dates >= :StartDate THEN COALESCE(OutSum, 0) ELSE 0 END) AS OutSum "
-        "FROM FixMat WHERE %1Dates < :AfterEnd GROUP BY Code");
-    const QString codes = one ? QStringLiteral("SELECT CAST(:FixMatPara AS VARCHAR(15)) AS Code")
-                              : QStringLiteral(
-                                    "SELECT Id AS Code FROM FixMatData UNION "
-                                    "SELECT Id FROM FirstFixMat UNION "
-                                    "SELECT Code FROM FixMat WHERE Code IS NOT NULL AND "
-                                    "Dates < :AfterEnd");
-    const QString first = QStringLiteral("COALESCE(f.FixSum, 0) + COALESCE(m.PrevSum, 0)");
-    QString sql =
+    // One grouped pass over the register, the opening values and the
+    // movements up to the period's end (searched through the movements'
+    // covering index on Dates): the register names the assets, the opening
+    // value and what came before the period make FirstSum, the movements
+    // inside the period fill their columns.
+    auto oneCode = [one](const char* column) {
+        return one ? QStringLiteral(" AND %1 = :FixMatPara").arg(QLatin1String(column)) : QString();
+    };
+    const QString sql =
         QStringLiteral(
-            "SELECT k.Code, COALESCE(d.Name, f.Name) AS Name, %1 AS FirstSum, "
-            "COALESCE(m.InSum, 0) AS InSum, COALESCE(m.ZjSum, 0) AS ZjSum, "
-            "COALESCE(m.OutSum, 0) AS OutSum, "
-            "%1 + COALESCE(m.InSum, 0) - COALESCE(m.ZjSum, 0) - COALESCE(m.OutSum, 0) AS LastSum "
-            "FROM (%2) k LEFT JOIN FixMatData d ON d.Id = k.Code "
-            "LEFT JOIN FirstFixMat f ON f.Id = k.Code "
-            "LEFT JOIN (%3) m ON m.Code = k.Code ")
-            .arg(first, codes,
-                 moves.arg(one ? QStringLiteral("Code = :FixMatPara AND ") : QString()));
-    // An asset asked for by code is listed only when something names it.
-    if (one)
-        sql += QStringLiteral("WHERE d.Id IS NOT NULL OR f.Id IS NOT NULL OR m.Code IS NOT NULL ");
-    sql += QStringLiteral("ORDER BY k.Code");
+            "SELECT t.Code, COALESCE(d.Name, f.Name) AS Name, t.FirstSum, t.InSum, t.ZjSum, "
+            "t.OutSum, t.FirstSum + t.InSum - t.ZjSum - t.OutSum AS LastSum "
+            "FROM (SELECT Code, SUM(FirstSum) AS FirstSum, SUM(InSum) AS InSum, "
+            "SUM(ZjSum) AS ZjSum, SUM(OutSum) AS OutSum FROM ("
+            "SELECT Id AS Code, 0 AS FirstSum, 0 AS InSum, 0 AS ZjSum, 0 AS OutSum "
+            "FROM FixMatData WHERE Id IS NOT NULL%1 "
+            "UNION ALL SELECT Id, COALESCE(FixSum, 0), 0, 0, 0 "
+            "FROM FirstFixMat WHERE Id IS NOT NULL%2 "
+            "UNION ALL SELECT Code, "
+            "CASE WHEN Dates < :StartDate THEN COALESCE(InSum, 0) - COALESCE(ZjSum, 0) "
+            "- COALESCE(OutSum, 0) ELSE 0 END, "
+            "CASE WHEN Dates >= :StartDate THEN COALESCE(InSum, 0) ELSE 0 END, "
+            "CASE WHEN Dates >= :StartDate THEN COALESCE(ZjSum, 0) ELSE 0 END, "
+            "CASE WHEN Dates >= :StartDate THEN COALESCE(OutSum, 0) ELSE 0 END "
+            "FROM FixMat WHERE Dates < :AfterEnd AND Code IS NOT NULL%3"
+            ") u GROUP BY Code) t "
+            "LEFT JOIN FixMatData d ON d.Id = t.Code "
+            "LEFT JOIN FirstFixMat f ON f.Id = t.Code "
+            "ORDER BY t.Code")
+            .arg(oneCode("Id"), oneCode("Id"), oneCode("Code"));
     into.close();
     into.setSql(sql);
     into.setParam(QStringLiteral("StartDate"), procIsoDate(StartDate));

@@ -118,7 +118,8 @@ public:
   //     reversed return's refund; the document browser's lists of returns.
   // 17: the completion acceptance, the cost allocation, the product stock-in
   //     and the rules of the material requirements calculation.
-  static constexpr int kVersion = 17;
+  // 18: the fixed-asset movements' covering index for the period summary.
+  static constexpr int kVersion = 18;
 
   // The whole account-set schema as assembled from every subsystem's part.
   static const Schema& accountSet();
