@@ -208,9 +208,9 @@ void TMDIBaseQuery::BuildGridColumns() {
     const QList<LayoutColumn> rows =
         ReadColumnLayout(DMData().ADOConnection1(), TableCode, Rt().UseCode);
     BuildLayoutColumns(DBGridEh1, rows, [this](TZdColumn* column, const LayoutColumn&) {
-        if (queryStandardSum(column->FieldName()) ||
-            FooterFields.contains(column->FieldName(), Qt::CaseInsensitive))
-            DBGridEh1->SetFooterSum(column);
+        const bool own = FooterFields.contains(column->FieldName(), Qt::CaseInsensitive);
+        if (own) column->Footer.DisplayFormat = FooterFormat;
+        if (own || queryStandardSum(column->FieldName())) DBGridEh1->SetFooterSum(column);
     });
     if (DBGridEh1->Columns()->Count() > 0)
         DBGridEh1->SetFooterText(DBGridEh1->Columns()->GetColumn(0), QStringLiteral("合计:"));

@@ -86,6 +86,8 @@ class TMDIBaseQuery : public TFrmBaseD {
     CondTake CondTakeMode = CondTake::WithSummary;
     // Fields whose grid columns get a footer sum besides the standard ones.
     QStringList FooterFields;
+    // The numeric format of the FooterFields' sums (empty: the sum as it is).
+    QString FooterFormat;
     // Rows read per page.
     static constexpr int kPageRows = 200;
     // Set by an opener that shows the window modally: the window runs its

@@ -26,6 +26,7 @@
 #include "frame/uFunction.h"
 #include "funds/FixMatLists.h"
 #include "platform/db/Connection.h"
+#include "platform/db/SqlQuery.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/Dialogs.h"
 #include "zdlib/DBGridEh.h"
@@ -301,6 +302,8 @@ void TFixMatDocForm::BtSaveClick() {
     }
     EditNo->setText(number);
     CurrentBillNo = number;
+    // The saved document shows its amount as a stored one does.
+    if (doc.Amount) EditSum->setText(QString::number(*doc.Amount, 'f', Rt().SumDeci));
     BtSave->setEnabled(false);
     BtFind->setEnabled(true);
     Panel1->setEnabled(false);
@@ -467,6 +470,7 @@ TFrmFindMatBill::TFrmFindMatBill(QWidget* parent) : TFrmFindBillBase(parent) {
     if (SpeedButton2) SpeedButton2->hide();
     LbBillNo->setText(QStringLiteral("单据编号："));
     LbObj->setText(QStringLiteral("固定资产："));
+    ShowAmountFields(*ADOqFind, {QStringLiteral("Sums")});
 }
 
 void TFrmFindMatBill::setUpKind() {

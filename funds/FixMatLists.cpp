@@ -46,6 +46,21 @@ master::MasterEditConfig assetConfig(const char* table, const char* caption,
 
 }  // namespace
 
+QString AmountFormat() {
+    return ZeroFormatStr(Rt().SumDeci);
+}
+
+void ShowAmountFields(db::SqlQuery& q, const QStringList& fields) {
+    // Declared, since a column whose first value is a whole number would
+    // otherwise be taken for an integer one.
+    for (const QString& name : fields) q.declareFieldType(name, db::FieldType::Float);
+    q.AfterOpen = [fields](db::DataSet& opened) {
+        const QString format = AmountFormat();
+        for (const QString& name : fields)
+            if (db::Field* f = opened.findField(name)) f->setDisplayFormat(format);
+    };
+}
+
 master::MasterEditConfig FixMatDataEditConfig() {
     master::MasterEditConfig c =
         assetConfig("FixMatData", "固定资产资料", "该编号已有重码！请重新录入");
@@ -158,6 +173,7 @@ TFrmFirstFixMat::TFrmFirstFixMat(QWidget* parent)
                              FirstFixMatEditConfig(), parent) {
     setWindowTitle(QStringLiteral("期初固定资产"));
     ReportFile = QStringLiteral("FirstFixMat.rmf");
+    ShowAmountFields(*ADOqData, {QStringLiteral("FixSum")});
     auto* row = static_cast<QHBoxLayout*>(PanelTop->layout());
     row->addWidget(NamedLabel(PanelTop, "Label1", QStringLiteral("固定资产编码/名称:")));
     EditFind = new QLineEdit(PanelTop);

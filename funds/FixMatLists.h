@@ -9,6 +9,7 @@
 // while its asset has movements.
 
 #include <QString>
+#include <QStringList>
 
 #include "master/uFindData.h"
 #include "master/uMasterEdit.h"
@@ -18,7 +19,18 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 
+namespace erp::db {
+class SqlQuery;
+}
+
 namespace erp::funds {
+
+// The asset windows show their amounts with the account set's amount
+// decimals: the named fields of the query are read as numbers with
+// decimals and get that display format on every opening; a footer sum's
+// text takes the same format.
+void ShowAmountFields(db::SqlQuery& q, const QStringList& fields);
+QString AmountFormat();
 
 master::MasterEditConfig FixMatDataEditConfig();
 master::MasterEditConfig FirstFixMatEditConfig();

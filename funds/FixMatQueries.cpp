@@ -22,6 +22,7 @@
 #include "frame/uFunction.h"
 #include "frame/uMain.h"
 #include "funds/FixMatDocs.h"
+#include "funds/FixMatLists.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/DatePicker.h"
@@ -110,6 +111,8 @@ TFrmFixMat::TFrmFixMat(QWidget* parent) : TMDIBaseQuery(parent) {
     DBGridEh1->OnDblClick = [this](QObject*) { runAction([this] { BtLookClick(); }); };
     FooterFields = {QStringLiteral("FirstSum"), QStringLiteral("InSum"), QStringLiteral("ZjSum"),
                     QStringLiteral("OutSum"), QStringLiteral("LastSum")};
+    FooterFormat = AmountFormat();
+    ShowAmountFields(*ADOQueryBill, FooterFields);
     connect(BtLook, &QToolButton::clicked, this, [this] { runAction([this] { BtLookClick(); }); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { runAction([this] { BtFindClick(); }); });
     connect(BtClear, &QPushButton::clicked, this,
@@ -252,6 +255,8 @@ TFrmFixMatdlt::TFrmFixMatdlt(QWidget* parent) : TMDIBaseQuery(parent) {
     DBGridEh1->OnDblClick = [this](QObject*) { runAction([this] { BtLookClick(); }); };
     FooterFields = {QStringLiteral("InSum"), QStringLiteral("ZjSum"), QStringLiteral("OutSum"),
                     QStringLiteral("LastSum")};
+    FooterFormat = AmountFormat();
+    ShowAmountFields(*ADOQueryBill, FooterFields);
     connect(BtLook, &QToolButton::clicked, this, [this] { runAction([this] { BtLookClick(); }); });
     resize(900, 520);
 }

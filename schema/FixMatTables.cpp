@@ -161,6 +161,11 @@ void addFixMatTables(Schema& s) {
         .rows = {
         {QStringLiteral("FixMatZj"), 1, QStringLiteral("FixMatZj01"),
          QStringLiteral("固定资产折旧单")},
+        // The two lists' own templates (report/FixMatData.rmf, report/FirstFixMat.rmf).
+        {QStringLiteral("FixMatData"), 1, QStringLiteral("FixMatData1"),
+         QStringLiteral("固定资产资料")},
+        {QStringLiteral("FirstFixMat"), 1, QStringLiteral("FirstFixMat1"),
+         QStringLiteral("期初固定资产")},
     };
 }
 

@@ -290,6 +290,8 @@ QString TDBGridEh::FooterText(TZdColumn* column) const {
             const QString name =
                 column->Footer.FieldName.isEmpty() ? column->FieldName() : column->Footer.FieldName;
             const double v = m_sumList->SumOf(name);
+            if (!column->Footer.DisplayFormat.isEmpty())
+                return erp::db::formatNumber(v, column->Footer.DisplayFormat);
             return QString::number(v, 'f', 6).remove(QRegularExpression(QStringLiteral("\\.?0+$")));
         }
         default:

@@ -50,8 +50,9 @@ using TColumnValues = unsigned;
 enum TFooterValueType { fvtNon, fvtSum, fvtCount, fvtStaticText };
 struct TColumnFooter {
     TFooterValueType ValueType = fvtNon;
-    QString Value;      // the text of fvtStaticText
-    QString FieldName;  // the field summed (the column's field when empty)
+    QString Value;          // the text of fvtStaticText
+    QString FieldName;      // the field summed (the column's field when empty)
+    QString DisplayFormat;  // the sum's numeric format (empty: the sum as it is)
 };
 
 // The list-index error of the collection.

@@ -165,6 +165,10 @@ QString fieldQtDateFormat(const QString& fmt) {
 
 }  // namespace
 
+QString formatNumber(double value, const QString& format) {
+    return fieldFormatNumber(value, format);
+}
+
 QString fieldTypeName(FieldType type) {
     for (const auto& e : kFieldTypeNames)
         if (e.type == type) return QString::fromLatin1(e.name);

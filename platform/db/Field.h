@@ -53,6 +53,9 @@ enum class FieldType {
 };
 
 QString fieldTypeName(FieldType type);  // "String", "Integer", ... as spelled above
+// A number as a numeric display format shows it ("0.00", "#,##0.00;-#,##0.00", ...);
+// an empty format gives the plain number.
+QString formatNumber(double value, const QString& format);
 bool fieldTypeFromName(const QString& name, FieldType* type);  // case-insensitive
 
 bool isTextType(FieldType t);     // String, FixedChar, WideString, Memo, FmtMemo

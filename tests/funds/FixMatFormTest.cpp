@@ -2,17 +2,23 @@
 // proposal, rename and in-use refusal; the opening values and their delete
 // rule; the lookup's code prefix; a purchase entered and deleted; a
 // depreciation voucher entered, modified, reviewed and refused; the summary
-// over a chosen and a typed asset.
+// over a chosen and a typed asset; the amounts every asset window shows; the
+// lists printed through their own templates.
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 #include "frame/MainMenu.h"
 #include "frame/MyEdit.h"
+#include "frame/Paths.h"
+#include "frame/core/QueryCondition.h"
 #include "frame/uDMData.h"
 #include "frame/uFindCode.h"
 #include "funds/FixMatDocs.h"
@@ -22,6 +28,7 @@
 #include "funds/FundForms.h"
 #include "master/MasterCodes.h"
 #include "platform/db/SqlQuery.h"
+#include "platform/report/ReportEngine.h"
 #include "tests/funds/FundFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "zdlib/DBGridEh.h"
@@ -370,6 +377,138 @@ TEST_P(FixMatFormTest, SummaryOfAChosenAndATypedAsset) {
     f.BitBtn1->click();
     EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("请先选择固定资产!"));
     f.closeForm();
+}
+
+// Every amount the asset windows show, in the grids, their footers and the
+// document's edit, carries the account set's two decimals.
+TEST_P(FixMatFormTest, AmountsShowTwoDecimals) {
+    exec(
+        "INSERT INTO FixMat (FundBillNo, Dates, Code, Name, InSum, ZjSum, OutSum) VALUES "
+        "('GR261201001', '2026-12-01', 'GD009', '货车', 6000, 0, 0), "
+        "('ZJ261202001', '2026-12-02', 'GD001', '数控车床', 0, 1000.5, 0), "
+        "('GC261203001', '2026-12-03', 'GD009', '货车', 0, 0, 100.25)");
+    auto shows = [](db::DataSet& ds, const char* field) {
+        return ds.fieldByName(QString::fromLatin1(field)).displayText();
+    };
+    auto footer = [](TMDIBaseQuery& w, const char* field) {
+        return w.DBGridEh1->FooterText(w.DBGridEh1->ColumnByFieldName(QString::fromLatin1(field)));
+    };
+
+    funds::TFrmFixMat summary;
+    summary.show();
+    QApplication::processEvents();
+    summary.RunMenuQuery();
+    db::DataSet& rows = *summary.ADOQueryBill;
+    ASSERT_TRUE(rows.locate(QStringLiteral("Code"), QStringLiteral("GD001")));
+    const std::pair<const char*, const char*> gd001[] = {
+        {"FirstSum", "12000.00"}, {"InSum", "0.00"},       {"ZjSum", "1000.50"},
+        {"OutSum", "0.00"},       {"LastSum", "10999.50"},
+    };
+    for (const auto& [field, text] : gd001) EXPECT_EQ(shows(rows, field), text) << field;
+    const std::pair<const char*, const char*> totals[] = {
+        {"FirstSum", "12000.00"}, {"InSum", "6000.00"},    {"ZjSum", "1000.50"},
+        {"OutSum", "100.25"},     {"LastSum", "16899.25"},
+    };
+    for (const auto& [field, text] : totals) EXPECT_EQ(footer(summary, field), text) << field;
+
+    funds::TFrmFixMatdlt* detail = summary.BtLookClick();
+    if (detail) {  // opened inside the main window only
+        for (const auto& [field, text] : {std::pair{"ZjSum", "1000.50"}, {"InSum", "0.00"}})
+            EXPECT_EQ(shows(*detail->ADOQueryBill, field), text) << field;
+        EXPECT_EQ(footer(*detail, "ZjSum"), QStringLiteral("1000.50"));
+    }
+    funds::TFrmFixMatdlt own;
+    own.show();
+    QApplication::processEvents();
+    own.WhereText = QueryCondition::equals(QStringLiteral("Code"), QStringLiteral("GD009"));
+    own.RunQuery();
+    ASSERT_EQ(own.ADOQueryBill->recordCount(), 2);
+    EXPECT_EQ(shows(*own.ADOQueryBill, "InSum"), QStringLiteral("6000.00"));
+    EXPECT_EQ(shows(*own.ADOQueryBill, "OutSum"), QStringLiteral("0.00"));
+    for (const auto& [field, text] :
+         {std::pair{"InSum", "6000.00"}, {"OutSum", "100.25"}, {"ZjSum", "0.00"}})
+        EXPECT_EQ(footer(own, field), QString::fromLatin1(text)) << field;
+    own.closeForm();
+    summary.closeForm();
+
+    // The opening values' list.
+    TFrmFirstFixMat opening;
+    opening.show();
+    QApplication::processEvents();
+    EXPECT_EQ(shows(*opening.ADOqData, "FixSum"), QStringLiteral("12000.00"));
+    opening.closeForm();
+
+    // A purchase typed without decimals shows them once saved; the finder's amounts.
+    funds::TFrmOtherMatIn purchase;
+    purchase.show();
+    QApplication::processEvents();
+    purchase.BtAdd->click();
+    purchase.Editcode->setText(QStringLiteral("GD009"));
+    emit purchase.Editcode->editingFinished();
+    purchase.EditSum->setText(QStringLiteral("5000"));
+    purchase.EditAccount->setText(QStringLiteral("A1"));
+    purchase.DateTime->setDate(Rt().SysDate);
+    purchase.BtSave->click();
+    ASSERT_EQ(purchase.DocState, 2) << dialogs_.lastMessage().toStdString();
+    EXPECT_EQ(purchase.EditSum->text(), QStringLiteral("5000.00"));
+    dialogs_.onDialog([&](QDialog* d) {
+        auto* finder = dynamic_cast<funds::TFrmFindMatBill*>(d);
+        EXPECT_NE(finder, nullptr);
+        if (!finder) return int(QDialog::Rejected);
+        EXPECT_EQ(shows(*finder->ADOqFind, "Sums"), QStringLiteral("5000.00"));
+        finder->bt_ok->click();
+        return finder->result();
+    });
+    purchase.EditSum->clear();
+    purchase.BtFind->click();
+    EXPECT_EQ(purchase.EditSum->text(), QStringLiteral("5000.00"));
+    purchase.closeForm();
+}
+
+// A scratch program folder holding the lists' installed templates.
+struct FixMatReportFolder {
+    QTemporaryDir base;
+    FixMatReportFolder() {
+        Paths::setBaseDirOverride(base.path());
+        QDir().mkpath(Paths::reportDir());
+        for (const char* name : {"FixMatData.rmf", "FirstFixMat.rmf"})
+            QFile::copy(QStringLiteral(ERP_SOURCE_DIR "/report/") + QLatin1String(name),
+                        Paths::reportDir() + QLatin1Char('/') + QLatin1String(name));
+    }
+    ~FixMatReportFolder() { Paths::setBaseDirOverride({}); }
+};
+
+QStringList printedTexts(const report::PreparedReport& r) {
+    QStringList out;
+    for (const report::PreparedPage& p : r.pages)
+        for (const report::PreparedItem& i : p.items) out << i.text;
+    return out;
+}
+
+// Both lists print through their own templates: the spaced title, a numbered
+// line per asset, and the opening values' total.
+TEST_P(FixMatFormTest, ListsPrintThroughTheirOwnTemplates) {
+    FixMatReportFolder folder;
+    exec("INSERT INTO FirstFixMat (Id, Name, FixSum) VALUES ('GD009', '货车', 6000.125)");
+    {
+        TFrmFixMatData list;
+        list.show();
+        QApplication::processEvents();
+        EXPECT_TRUE(list.ReportTemplatePath().endsWith(QStringLiteral("/FixMatData.rmf")));
+        const QStringList texts = printedTexts(list.PrepareReport());
+        for (const char* expected : {"固 定 资 产 资 料", "序号", "固定资产编码", "1", "GD001",
+                                     "数控车床", "2", "GD009", "货车"})
+            EXPECT_TRUE(texts.contains(QString::fromUtf8(expected))) << expected;
+        list.closeForm();
+    }
+    TFrmFirstFixMat list;
+    list.show();
+    QApplication::processEvents();
+    const QStringList texts = printedTexts(list.PrepareReport());
+    for (const char* expected : {"期 初 固 定 资 产", "期初余额", "GD001", "12,000.00", "GD009",
+                                 "6,000.13", "合    计", "18,000.13"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(expected))) << expected;
+    list.closeForm();
 }
 
 }  // namespace
