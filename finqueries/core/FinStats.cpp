@@ -360,15 +360,13 @@ Money StockValueAt(db::Connection& conn, const QDate& day) {
 }
 
 Money FixedAssetsAt(db::Connection& conn, const QDate& day) {
+    // The asset summary's value at the end of the day, whatever period it
+    // starts: one rule for an asset's value at a date.
+    if (!conn.tableExists(QStringLiteral("FixMat"))) return 0;
+    auto q = schema::StkFixMatTotal(conn, day, day, QString());
     Money value = 0;
-    if (conn.tableExists(QStringLiteral("FirstFixMat")))
-        value += ToMoney(
-            conn.scalar(QStringLiteral("SELECT COALESCE(SUM(FixSum), 0) FROM FirstFixMat")));
-    if (conn.tableExists(QStringLiteral("FixMat")))
-        value += ToMoney(
-            conn.scalar(QStringLiteral("SELECT COALESCE(SUM(InSum), 0) - COALESCE(SUM(ZjSum), 0) - "
-                                       "COALESCE(SUM(OutSum), 0) FROM FixMat WHERE Dates < ?"),
-                        {fsIso(day.addDays(1))}));
+    for (q->first(); !q->eof(); q->next())
+        value += ToMoney(q->fieldByName(QStringLiteral("LastSum")).value());
     return value;
 }
 

@@ -90,7 +90,8 @@ extern const char* const kPayLine;      // "【期末欠付款】"
 QList<StatLine> AssetsAndLiabilities(db::Connection& conn, const QDate& from, const QDate& to);
 // The stock value at the end of a day (every goods and warehouse).
 Money StockValueAt(db::Connection& conn, const QDate& day);
-// The fixed assets' value at the end of a day (0 while none are kept).
+// The fixed assets' value at the end of a day: the total LastSum of the
+// asset summary StkFixMatTotal ending that day (0 while none are kept).
 Money FixedAssetsAt(db::Connection& conn, const QDate& day);
 
 // ---- sales statistics (procedures of the catalogue)
