@@ -56,6 +56,16 @@ QToolButton* fsToolButton(TMDIBaseQuery& w, const char* name, const QString& cap
     return b;
 }
 
+// Amounts with two decimals, as the layouts of the analyses have them; the
+// footers follow their fields.
+void fsShowMoney(TLedgerWindow& w, std::initializer_list<const char*> fields) {
+    for (const char* name : fields)
+        if (db::Field* f = w.ADOQueryBill->findField(QString::fromLatin1(name)))
+            f->setDisplayFormat(ZeroFormatStr(2));
+    w.DBGridEh1->viewport()->update();
+    if (QWidget* footer = w.DBGridEh1->FooterPanel()) footer->update();
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- dialogs
@@ -502,6 +512,7 @@ void TFrmPeriodStatement::RunQuery() {
     // The lines are shown only when all are computed; an error keeps the shown ones.
     const QList<StatLine> lines = Compute(from, to);
     OpenComputed(StatLinesSql(DMData().ADOConnection1().dialect(), lines));
+    fsShowMoney(*this, {"ItemSum", "TotalSum"});
     shownFrom_ = from;
     shownTo_ = to;
 }
@@ -559,6 +570,7 @@ bool TFrmMonGainDlt::ShowLine(const QString& caption, const QDate& from, const Q
     if (!GainDetailSql(DMData().ADOConnection1(), caption, from, to, &sql)) return false;
     CondText = caption.trimmed();
     OpenComputed(sql);
+    fsShowMoney(*this, {"AddSum", "DecSum"});
     return true;
 }
 

@@ -292,6 +292,11 @@ QString TDBGridEh::FooterText(TZdColumn* column) const {
             const double v = m_sumList->SumOf(name);
             if (!column->Footer.DisplayFormat.isEmpty())
                 return erp::db::formatNumber(v, column->Footer.DisplayFormat);
+            // Otherwise a sum shows as the values of its column do.
+            const erp::db::DataSet* ds = DataSet();
+            const Field* field = ds && ds->active() ? ds->findField(name) : nullptr;
+            if (field && !field->displayFormat().isEmpty())
+                return erp::db::formatNumber(v, field->displayFormat());
             return QString::number(v, 'f', 6).remove(QRegularExpression(QStringLiteral("\\.?0+$")));
         }
         default:

@@ -1,8 +1,8 @@
 #include "zdlib/uZddbgridChart.h"
 
-#include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
@@ -18,6 +18,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSet>
 #include <QStackedWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -76,6 +77,34 @@ QComboBox* zdChartCombo(QWidget* parent, const QString& name, const QStringList&
 
 double zdChartRound4(double v) {
     return std::round(v * 10000.0) / 10000.0;
+}
+
+// Room the axis keeps on each side of a label.
+constexpr qreal kZdChartLabelPadding = 5;
+
+// Puts `labels` under the points 0..n-1 of `axis` as the chart's plot area
+// allows; the axis keeps the layout it shows, so that a resize which changes
+// nothing is no work.
+void zdChartPlaceLabels(QChart* chart, QCategoryAxis* axis, const QStringList& labels) {
+    const TZdChartLabelLayout layout =
+        ZdChartLabelLayout(labels, QFontMetricsF(axis->labelsFont()), chart->plotArea().width());
+    const QVariant shown = axis->property("zdLabelStep");
+    if (shown.isValid() && shown.toInt() == layout.Step && axis->labelsAngle() == layout.Angle)
+        return;
+    for (const QString& l : axis->categoriesLabels()) axis->remove(l);
+    // The axis keeps one label per text: a repeated text is made distinct
+    // by invisible characters, so that every point keeps its own label.
+    QSet<QString> used;
+    for (int i = 0; i < labels.size(); i += layout.Step) {
+        QString text = labels.at(i);
+        while (used.contains(text)) text += QChar(0x200B);
+        used.insert(text);
+        axis->append(text, i);
+    }
+    axis->setStartValue(-0.5);
+    axis->setRange(-0.5, labels.size() - 0.5);
+    axis->setLabelsAngle(layout.Angle);
+    axis->setProperty("zdLabelStep", layout.Step);
 }
 
 }  // namespace
@@ -366,8 +395,9 @@ QStringList ZdDrawChart(QChart* chart, const std::vector<TZdChartSeries>& series
             categories << (others == 1
                                ? first->Labels.at(i) + share(first->Values.at(size_t(i)), total)
                                : first->Labels.at(i));
-        auto* axis = new QBarCategoryAxis;
-        axis->append(categories);
+        // Each point's label on its value, so that thinned labels stay under their points.
+        auto* axis = new QCategoryAxis;
+        axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
         axis->setGridLineVisible(false);
         chart->addAxis(axis, Qt::AlignBottom);
         auto* values = new QValueAxis;
@@ -378,6 +408,10 @@ QStringList ZdDrawChart(QChart* chart, const std::vector<TZdChartSeries>& series
             s->attachAxis(axis);
             s->attachAxis(values);
         }
+        zdChartPlaceLabels(chart, axis, categories);
+        QObject::connect(chart, &QChart::plotAreaChanged, axis, [chart, axis, categories] {
+            zdChartPlaceLabels(chart, axis, categories);
+        });
         double lo = 0, hi = 0;  // bars grow from zero
         for (const TZdChartSeries& s : series)
             if (s.Type != kZdChartPie)
@@ -390,4 +424,16 @@ QStringList ZdDrawChart(QChart* chart, const std::vector<TZdChartSeries>& series
     }
     chart->legend()->setVisible(!series.empty() && pies == 0);
     return leftOut;
+}
+
+TZdChartLabelLayout ZdChartLabelLayout(const QStringList& labels, const QFontMetricsF& metrics,
+                                       qreal width) {
+    if (labels.isEmpty() || width <= 0) return {};  // not laid out yet: every label, level
+    const qreal slot = width / labels.size();
+    qreal widest = 0;
+    for (const QString& l : labels) widest = qMax(widest, metrics.horizontalAdvance(l));
+    if (widest + 2 * kZdChartLabelPadding <= slot) return {0, 1};
+    // Upright, a label needs a line's height of the width.
+    const qreal upright = metrics.height() + 2 * kZdChartLabelPadding;
+    return {-90, qMax(1, int(std::ceil(upright / slot)))};
 }

@@ -3,6 +3,7 @@
 // columns, either one series per column over all records (method one), or one point per column
 // taken from the last record, the current record or the column's total (method two).
 #include <QDialog>
+#include <QFontMetricsF>
 #include <QPointer>
 #include <QStringList>
 #include <vector>
@@ -30,7 +31,22 @@ struct TZdChartSeries {
 // share while that total is 0). A pie draws positive values only: a loss is
 // no slice; the labels of the points it leaves out are returned, so that the
 // window can name them.
+//
+// The labels under bars and lines follow the chart's width, also when it is
+// resized: level while each fits its slot, else upright; upright labels that
+// are still too many for the width are thinned to every Step-th point, so
+// that no label shown is cut.
 QStringList ZdDrawChart(QChart* chart, const std::vector<TZdChartSeries>& series);
+
+// How `labels` are laid out under `width` pixels in the font `metrics`:
+// the angle of their text (0 or -90) and the step between the labels shown.
+struct TZdChartLabelLayout {
+    int Angle = 0;
+    int Step = 1;
+    bool operator==(const TZdChartLabelLayout&) const = default;
+};
+TZdChartLabelLayout ZdChartLabelLayout(const QStringList& labels, const QFontMetricsF& metrics,
+                                       qreal width);
 
 class TFrmdbGridChart : public QDialog {
     Q_OBJECT

@@ -72,6 +72,10 @@ enum class Alignment { Left, Right, Center };
 // refuses it, naming the field (frame/core/TextLengths.h).
 int textLength(const QString& text);
 
+// A number as a field of display format `format` shows it ("0.00",
+// "#,##0.00", ...; empty: as it is).
+QString formatNumber(double value, const QString& format);
+
 // The error of the dataset layer (misuse, validation, state errors).
 class DataSetError : public DbError {
   public:

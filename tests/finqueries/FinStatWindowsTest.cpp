@@ -4,9 +4,9 @@
 // liabilities down to the ledgers, the expense ledger's dialog, a cross
 // table and its ledger, the month viewers, and refused rights.
 
-#include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QComboBox>
 #include <QDateEdit>
@@ -17,6 +17,7 @@
 #include <QMdiSubWindow>
 #include <QPieSeries>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QToolButton>
 
 #include "finqueries/ChartDialogs.h"
@@ -33,7 +34,9 @@
 #include "platform/db/SqlQuery.h"
 #include "tests/finqueries/FinStatFixture.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "zdlib/DBGridEh.h"
 #include "zdlib/core/uZdMemTable.h"
+#include "zdlib/uZdDBGridColumns.h"
 
 namespace erp::finq_test {
 namespace {
@@ -139,10 +142,10 @@ TEST_P(FinStatWindowsTest, ChartOfTheDailyStatistics) {
         if (bars) {
             EXPECT_DOUBLE_EQ(bars->barSets().value(0)->at(1), 1180);
         }
-        auto* axis = qobject_cast<QBarCategoryAxis*>(chart->DBChart->axes(Qt::Horizontal).value(0));
+        auto* axis = qobject_cast<QCategoryAxis*>(chart->DBChart->axes(Qt::Horizontal).value(0));
         EXPECT_NE(axis, nullptr);
         if (axis) {
-            EXPECT_EQ(axis->categories().value(1), QStringLiteral("2026-12-02 104.4%"));
+            EXPECT_EQ(axis->categoriesLabels().value(1), QStringLiteral("2026-12-02 104.4%"));
         }
         // "毛利" in the same kind; typed text keeps the column; "线形".
         chart->CmbItem->setCurrentIndex(2);
@@ -226,6 +229,43 @@ TEST_P(FinStatWindowsTest, OperatingResultToItsDetail) {
     result->BitBtn1->click();
     goTo(*result->ADOQueryBill, "ItemName", QStringLiteral("     [费用支出]"));
     EXPECT_DOUBLE_EQ(result->ADOQueryBill->fieldByName(QStringLiteral("ItemSum")).asFloat(), 117);
+}
+
+// Every amount of the two analyses and of the detail, and their footers,
+// with two decimals, whole amounts too.
+TEST_P(FinStatWindowsTest, AnalysesShowAmountsWithTwoDecimals) {
+    const QRegularExpression money(QStringLiteral("^-?\\d+\\.\\d\\d$"));
+    const auto check = [&](TMDIBaseQuery& w, const QStringList& fields) -> int {
+        SCOPED_TRACE(w.objectName().toStdString());
+        db::DataSet& rows = *w.ADOQueryBill;
+        EXPECT_GT(rows.recordCount(), 0);
+        for (rows.first(); !rows.eof(); rows.next())
+            for (const QString& f : fields)
+                EXPECT_TRUE(money.match(rows.fieldByName(f).displayText()).hasMatch())
+                    << f.toStdString() << " " << rows.fieldByName(f).displayText().toStdString();
+        TZdDBGridColumns* columns = w.DBGridEh1->Columns();
+        int footers = 0;
+        for (int i = 0; i < columns->Count(); ++i) {
+            TZdColumn* c = columns->GetColumn(i);
+            if (!fields.contains(c->FieldName()) || c->Footer.ValueType != fvtSum) continue;
+            ++footers;
+            EXPECT_TRUE(money.match(w.DBGridEh1->FooterText(c)).hasMatch())
+                << w.DBGridEh1->FooterText(c).toStdString();
+        }
+        return footers;
+    };
+    auto* result = open<finq::TFrmMonGainStat1>("TFrmMonGainStat1");
+    ASSERT_NE(result, nullptr);
+    check(*result, {QStringLiteral("ItemSum"), QStringLiteral("TotalSum")});
+    goTo(*result->ADOQueryBill, "ItemName", QStringLiteral("     [费用支出]"));
+    EXPECT_EQ(result->ADOQueryBill->fieldByName(QStringLiteral("ItemSum")).displayText(),
+              QStringLiteral("110.00"));
+    finq::TFrmMonGainDlt* detail = result->BtLookClick();
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(check(*detail, {QStringLiteral("AddSum"), QStringLiteral("DecSum")}), 2);
+    auto* assets = open<finq::TFrmMonAcctStat1>("TFrmMonAcctStat1");
+    ASSERT_NE(assets, nullptr);
+    check(*assets, {QStringLiteral("ItemSum"), QStringLiteral("TotalSum")});
 }
 
 TEST_P(FinStatWindowsTest, AssetsToTheirLedgers) {

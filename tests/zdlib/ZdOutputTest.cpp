@@ -8,11 +8,14 @@
 #include <QApplication>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -31,12 +34,12 @@
 #include "platform/office/RtfWriter.h"
 #include "platform/office/SheetReader.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "zdlib/core/uZdMemTable.h"
 #include "zdlib/uZdDBGDlg.h"
 #include "zdlib/uZdDBGrid.h"
 #include "zdlib/uZdDBGridTools.h"
 #include "zdlib/uZdExcelExport.h"
 #include "zdlib/uZdExcelExport1.h"
-#include "zdlib/core/uZdMemTable.h"
 #include "zdlib/uZdTranOut.h"
 #include "zdlib/uZddbTrans.h"
 #include "zdlib/uZddbgridChart.h"
@@ -743,4 +746,85 @@ TEST(ZdGridChart, MethodOneBarsPerColumnAndMethodTwoTotal) {
     dlg.cbxGType()->setCurrentText(QStringLiteral("线形"));
     dlg.BtnOK2Click();
     EXPECT_EQ(dlg.dbchart()->series().value(0)->type(), QAbstractSeries::SeriesTypeLine);
+}
+
+// The labels under the bars as a user sees them: every label drawn is whole
+// (the axis cuts a label that does not fit with "..."), level while they fit,
+// upright for a month of days, thinned to every Step-th when even upright
+// ones are too many; a resize (maximize) lays them out again.
+TEST(ZdGridChart, LabelsUnderTheBarsAreWholeAtEverySize) {
+    const auto days = [](int n) {
+        QStringList out;
+        for (int i = 0; i < n; ++i) out << QDate(2026, 1, 1).addDays(i).toString(Qt::ISODate);
+        return out;
+    };
+    QStringList months;
+    for (int m = 1; m <= 12; ++m)
+        months << QStringLiteral("2026-%1").arg(m, 2, 10, QLatin1Char('0'));
+    const struct {
+        const char* what;
+        QStringList labels;
+        QSize before, after;  // drawn at `before`, then resized
+        int angle;            // expected at `after`
+        bool thinned;
+    } cases[] = {
+        {"four quarters",
+         {QStringLiteral("一季度"), QStringLiteral("二季度"), QStringLiteral("三季度"),
+          QStringLiteral("四季度")},
+         {1024, 768},
+         {1024, 768},
+         0,
+         false},
+        {"a year's months", months, {1024, 768}, {1024, 768}, -90, false},
+        {"a month's days", days(31), {1024, 768}, {1024, 768}, -90, false},
+        {"a month's days, maximized", days(31), {640, 480}, {1920, 1080}, -90, false},
+        {"a month's days, the dialog's size", days(31), {1024, 768}, {760, 520}, -90, true},
+        {"a year's days", days(365), {1024, 768}, {1024, 768}, -90, true},
+        {"one name twice",
+         {QStringLiteral("苹果"), QStringLiteral("苹果")},
+         {1024, 768},
+         {1024, 768},
+         0,
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TZdChartSeries s{QStringLiteral("柱形"), QStringLiteral("金额"), c.labels, {}};
+        for (int i = 0; i < c.labels.size(); ++i) s.Values.push_back(i % 7 + 1);
+        auto* chart = new QChart;
+        QChartView view(chart);
+        view.resize(c.before);
+        view.show();
+        ZdDrawChart(chart, {s});
+        QTest::qWait(20);
+        view.resize(c.after);
+        QTest::qWait(50);
+
+        auto* axis = qobject_cast<QCategoryAxis*>(chart->axes(Qt::Horizontal).value(0));
+        ASSERT_NE(axis, nullptr);
+        EXPECT_EQ(axis->labelsAngle(), c.angle);
+        const QStringList shown = axis->categoriesLabels();
+        EXPECT_EQ(shown.size() < c.labels.size(), c.thinned) << shown.size();
+        // Thinned evenly, each label under its own point.
+        const int step =
+            shown.size() > 1 ? int(axis->endValue(shown.at(1)) - axis->endValue(shown.at(0))) : 1;
+        for (int i = 0; i < shown.size(); ++i) {
+            EXPECT_EQ(axis->endValue(shown.at(i)), i * step);
+            // The label, then the point's share of the total.
+            EXPECT_TRUE(QString(shown.at(i))
+                            .remove(QChar(0x200B))
+                            .startsWith(c.labels.value(i * step) + QLatin1Char(' ')))
+                << shown.at(i).toStdString();
+        }
+        // What the scene draws: each label shown, none cut.
+        int drawn = 0;
+        for (QGraphicsItem* item : chart->scene()->items()) {
+            auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+            if (!text || !text->isVisible()) continue;
+            const QString t = text->toPlainText();
+            EXPECT_FALSE(t.endsWith(QStringLiteral("..."))) << t.toStdString();
+            drawn += shown.contains(t);
+        }
+        EXPECT_EQ(drawn, shown.size());
+    }
 }
