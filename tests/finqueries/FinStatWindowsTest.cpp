@@ -272,6 +272,18 @@ TEST_P(FinStatWindowsTest, AssetsToTheirLedgers) {
     auto* assets = open<finq::TFrmMonAcctStat1>("TFrmMonAcctStat1");
     ASSERT_NE(assets, nullptr);
     EXPECT_EQ(column(*assets->ADOQueryBill, "ItemName").size(), 7);
+    // The stock line: the stock summary ledger for the dates of the figures
+    // shown, not pickers changed since.
+    QVariantMap stockArgs;
+    RegisterOpener(QStringLiteral("TFrmStockTotal"), [&](const QVariantMap& a) -> TFrmBaseD* {
+        stockArgs = a;
+        return nullptr;
+    });
+    assets->DateFrom->setDate(QDate(2026, 11, 1));
+    goTo(*assets->ADOQueryBill, "ItemName", QString::fromUtf8(finq::kStockLine));
+    assets->BtLook->click();
+    EXPECT_EQ(stockArgs.value(QStringLiteral("DateFrom")).toDate(), QDate(2026, 12, 1));
+    EXPECT_EQ(stockArgs.value(QStringLiteral("DateTo")).toDate(), QDate(2026, 12, 14));
     goTo(*assets->ADOQueryBill, "ItemName", QString::fromUtf8(finq::kBalanceLine));
     dialogs_.clear();
     EXPECT_EQ(assets->BtLookClick(), nullptr);

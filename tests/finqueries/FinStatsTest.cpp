@@ -7,6 +7,7 @@
 #include <QSqlQuery>
 #include <cmath>
 
+#include "admin/core/MonthClose.h"
 #include "finqueries/core/FinStats.h"
 #include "platform/db/SqlQuery.h"
 #include "tests/finqueries/FinStatFixture.h"
@@ -87,6 +88,47 @@ TEST_P(FinStatsTest, OperatingResultOfTheWorkedMonth) {
         finq::OperatingResult(conn(), QDate(2027, 1, 1), QDate(2027, 1, 31));
     EXPECT_EQ(later[1].ItemSum, 0);
     EXPECT_EQ(later[1].TotalSum, m(1620 + 999));
+}
+
+// A closed month: the operating result of the calendar month against what
+// closing stored in MonGainStat. They part on one figure only: closing counts
+// the product stock-ins' document amounts, the analysis the journal's cost of
+// product receipts and acceptances, so the acceptance's 10 is missing from
+// the stored product line and the lines that add it up.
+TEST_P(FinStatsTest, AClosedMonthAgainstItsStoredResult) {
+    workedMonth();
+    exec(
+        "INSERT INTO GoodsProdIn (BillNo, Dates, TotalSum) VALUES ('CP261210001', '2026-12-10', "
+        "90)");
+    admin::CloseMonth(conn(), admin::YearMonth{2026, 12}, QDate(2026, 12, 31), QDate(2026, 12, 1));
+    const QList<StatLine> lines =
+        finq::OperatingResult(conn(), QDate(2026, 12, 1), QDate(2026, 12, 31));
+    ASSERT_EQ(lines.size(), 19);
+    const struct {
+        const char* column;
+        int line;
+        double storedLess;  // the analysis' amount less the stored one
+    } pairs[] = {
+        {"GetSum", 0, 10},      {"InSum", 1, 0},     {"OtherInSum", 2, 10},
+        {"MoveSum", 6, 0},      {"CombSum", 7, 0},   {"ProdInSum", 8, 10},
+        {"OtherGetSum", 9, 0},  {"PaySum", 10, 0},   {"OutSum", 11, 0},
+        {"OtherOutSum", 12, 0}, {"MatSum", 14, 0},   {"OtherFareSum", 15, 0},
+        {"OtherPaySum", 16, 0}, {"FixZjSum", 17, 0}, {"GainSum", 18, 10},
+    };
+    QStringList columns;
+    for (const auto& p : pairs) columns << QString::fromLatin1(p.column);
+    QSqlQuery q = conn().select(QStringLiteral("SELECT %1 FROM MonGainStat WHERE Years = 2026 AND "
+                                               "Months = 12")
+                                    .arg(columns.join(QStringLiteral(", "))));
+    ASSERT_TRUE(q.next());
+    for (int i = 0; i < columns.size(); ++i) {
+        const auto& p = pairs[i];
+        EXPECT_EQ(lines[p.line].ItemSum - finq::ToMoney(q.value(i)), m(p.storedLess))
+            << p.column << " / " << lines[p.line].ItemName.toStdString();
+    }
+    // The month's figures themselves: the sale after the 14th counts.
+    EXPECT_EQ(lines[1].ItemSum, m(1130 + 999));
+    EXPECT_FALSE(q.next());
 }
 
 TEST_P(FinStatsTest, DetailsOfTheLines) {
