@@ -50,8 +50,13 @@ QString slScope(const db::Dialect& d, const QueryCondition& goods, bool oneGoods
     const QString goodsWhere =
         goods.isEmpty() ? QString()
                         : QStringLiteral(" AND (%1)").arg(goods.sql(d, QStringLiteral("g")));
+    // PostgreSQL plans the goods into each part that reads them instead of
+    // scanning a stored copy: with the copy it cannot tell how many rows a
+    // join gives, estimates millions and compiles the statement for that.
+    const QString goodsSet =
+        d.isPostgres() ? QStringLiteral("gs AS NOT MATERIALIZED") : QStringLiteral("gs AS");
     return QStringLiteral(
-               "WITH gs AS (SELECT Id AS GoodsId, Name AS GoodsName, Unit, Model, Standard "
+               "WITH %11 (SELECT Id AS GoodsId, Name AS GoodsName, Unit, Model, Standard "
                "FROM Goods WHERE Id IN (SELECT GoodsId FROM GoodsStock%1)%2), "
                "fo AS (SELECT s.GoodsId, SUM(%3) AS q, SUM(%4) AS v FROM GoodsStock s "
                "JOIN gs ON gs.GoodsId = s.GoodsId%5 GROUP BY s.GoodsId), "
@@ -72,7 +77,7 @@ QString slScope(const db::Dialect& d, const QueryCondition& goods, bool oneGoods
              oneStorage ? QStringLiteral(" WHERE s.StorageNo = :StoragePara") : QString(),
              slFixed(QStringLiteral("j.InQty")), slFixed(QStringLiteral("j.OutQty")),
              slFixed(QStringLiteral("j.InCostSum")), slFixed(QStringLiteral("j.OutCostSum")),
-             inStorage);
+             inStorage, goodsSet);
 }
 
 void slBind(db::SqlQuery& into, const QueryCondition& goods, const QString& oneGoods,
