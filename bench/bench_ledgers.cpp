@@ -116,7 +116,9 @@ struct LedgerBenchDb : bench_support::BenchDatabase {
                 "SELECT Dates, AccountNo, FundBillNo, '销售收款', PaySum, 0 FROM GoodsGet "
                 "ORDER BY FundBillNo"));
         });
-        if (conn->dialect().isPostgres()) conn->execute(QStringLiteral("ANALYZE"));
+        // As a server's autovacuum would after so many inserts: statistics and
+        // the visibility map (read by index-only scans).
+        if (conn->dialect().isPostgres()) conn->execute(QStringLiteral("VACUUM ANALYZE"));
     }
 };
 

@@ -264,6 +264,8 @@ void addPartnerAccountIndexes(Schema& s) {
         s.table(o.lines).index(
             {QStringLiteral("BillNo"), QStringLiteral("Sums"), QStringLiteral("BackSum")});
         s.table(o.settled).index({QStringLiteral("BillNo"), QStringLiteral("ThisPay")});
+        // The few vouchers of one kind (a return's set-off) without reading them all.
+        s.table(o.vouchers).index({QStringLiteral("PayType"), QStringLiteral("FundBillNo")});
     }
 }
 

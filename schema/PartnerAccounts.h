@@ -63,7 +63,8 @@ QString OpenDocumentView(const db::Dialect& d, bool receivable);
 QString OpenAmountRows(const db::Dialect& d, bool receivable);
 
 // The indexes the statements above search by: (partner, Dates, ...) on each
-// movement table, and the lines and settlements by document with the amounts.
+// movement table, the lines and settlements by document with the amounts, and
+// the vouchers by kind.
 void addPartnerAccountIndexes(Schema& s);
 
 }  // namespace erp::schema

@@ -119,7 +119,8 @@ public:
   // 17: the completion acceptance, the cost allocation, the product stock-in
   //     and the rules of the material requirements calculation.
   // 18: the fixed-asset movements' covering index for the period summary.
-  static constexpr int kVersion = 18;
+  // 19: the money vouchers by kind, for the open amounts' set-offs.
+  static constexpr int kVersion = 19;
 
   // The whole account-set schema as assembled from every subsystem's part.
   static const Schema& accountSet();
