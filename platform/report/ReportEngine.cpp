@@ -529,8 +529,19 @@ class ReportLayouter {
 
     void finishPage() {
         if (const ReportBand* footer = t_.band(BandType::PageFooter)) {
+            // The footer speaks of its own page: a field names the last row the
+            // page shows, not the row waiting for the next page (after a group
+            // that starts a new page, or a row that did not fit).
+            QList<QPair<ReportRowSet*, int>> saved;
+            for (auto it = pageRows_.cbegin(); it != pageRows_.cend(); ++it) {
+                auto set = sets_.find(it.key());
+                if (set == sets_.end() || it.value().isEmpty()) continue;
+                saved.append({&*set, set->current});
+                set->current = it.value().last();
+            }
             y_ = t_.page.height - t_.page.bottom - footer->height;
             place(*footer, {});
+            for (const auto& [set, current] : saved) set->current = current;
         }
     }
 

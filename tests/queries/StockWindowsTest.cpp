@@ -25,9 +25,11 @@
 #include "frame/uMain.h"
 #include "frame/uSysDate.h"
 #include "platform/report/PreparedReport.h"
+#include "platform/report/ReportRender.h"
 #include "queries/StockForms.h"
 #include "queries/StockLedgers.h"
 #include "queries/StockWindows.h"
+#include "tests/platform/core/ReportFixture.h"
 #include "tests/queries/StockQueryFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "zdlib/DBGridEh.h"
@@ -428,6 +430,65 @@ TEST_P(StockWindowsTest, CountSheetPrintsEveryStockRowWithAnEmptyCountColumn) {
     EXPECT_FALSE(names(all[1], QStringLiteral("W1")));
     EXPECT_TRUE(all[1].contains(QStringLiteral("G02")));
     EXPECT_TRUE(all[2].contains(QStringLiteral("G03")));
+    // As printed: the PDF's text names the warehouse on each page, and each
+    // goods line ends with its position, the count column left to the counter.
+    if (report::reportHasPdfTools()) {
+        const QString pdf = base.filePath(QStringLiteral("sheet.pdf"));
+        const auto printed = [&](const QString& warehouse) {
+            d.Edit1->setText(warehouse);
+            report::exportPdf(d.PrepareSheet(), pdf);
+            return report::reportPdfPages(pdf);
+        };
+        const auto lineOf = [](const QString& page, const QString& goods) {
+            for (const QString& l : page.split(QLatin1Char('\n')))
+                if (l.trimmed().startsWith(goods)) return l.trimmed();
+            return QString();
+        };
+        struct Case {
+            QString warehouse;
+            QStringList pageWarehouses;  // the warehouse each page names
+            QStringList lines;           // the goods lines, page by page
+        };
+        const Case cases[] = {
+            {QStringLiteral("W1"), {QStringLiteral("W1 总仓")}, {QStringLiteral("G01")}},
+            {QString(),
+             {QStringLiteral("W1 总仓"), QStringLiteral("W2 分仓"), QStringLiteral("W3 门店")},
+             {QStringLiteral("G01"), QStringLiteral("G01 G02"), QStringLiteral("G03")}},
+        };
+        for (const Case& c : cases) {
+            const QStringList pages = printed(c.warehouse);
+            ASSERT_EQ(pages.size(), c.pageWarehouses.size()) << c.warehouse.toStdString();
+            for (int i = 0; i < pages.size(); ++i) {
+                const QString page = report::squeeze(pages[i]);
+                EXPECT_TRUE(page.contains(QStringLiteral("盘点空表")));
+                EXPECT_TRUE(page.contains(QStringLiteral("盘点数量")));
+                EXPECT_TRUE(page.contains(QStringLiteral("盘点仓库：") +
+                                          report::squeeze(c.pageWarehouses[i])))
+                    << c.warehouse.toStdString() << " page " << i;
+                for (const QString& w :
+                     {QStringLiteral("W1"), QStringLiteral("W2"), QStringLiteral("W3")}) {
+                    if (!c.pageWarehouses[i].startsWith(w)) {
+                        EXPECT_FALSE(page.contains(QStringLiteral("盘点仓库：") + w))
+                            << pages[i].toStdString();
+                    }
+                }
+                QStringList found;
+                for (const QString& g :
+                     {QStringLiteral("G01"), QStringLiteral("G02"), QStringLiteral("G03")}) {
+                    const QString line = lineOf(pages[i], g);
+                    if (line.isEmpty()) continue;
+                    found << g;
+                    // Nothing printed after the position: the count is blank.
+                    EXPECT_TRUE(line.endsWith(QStringLiteral("A-01")) ||
+                                line.endsWith(QStringLiteral("A-02")) ||
+                                line.endsWith(QStringLiteral("B-01")))
+                        << line.toStdString();
+                }
+                EXPECT_EQ(found.join(QLatin1Char(' ')), c.lines[i])
+                    << c.warehouse.toStdString() << " page " << i;
+            }
+        }
+    }
     // A warehouse without stock rows: the headers and no lines.
     exec("INSERT INTO Storage (Id, Name) VALUES ('W9', '空仓')");
     d.Edit1->setText(QStringLiteral("W9"));

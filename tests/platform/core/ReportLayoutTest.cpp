@@ -87,9 +87,15 @@ TEST(ReportLayout, GroupsCloseWithTheirOwnSumsAndMayStartANewPage) {
                      "货5", "5", QStringLiteral("小计 5 共 1 笔"), QStringLiteral("合计 15")}));
 
     report.reportTemplate().band(BandType::GroupHeader)->newPage = true;
+    // A page footer's field names the page's own last row, not the next group's first.
+    ReportBand& pageFoot = report.reportTemplate().addBand(BandType::PageFooter);
+    pageFoot.height = 5;
+    pageFoot.objects << textObject(0, 50, QStringLiteral("Sales.Dept"), TextSource::Field);
     p = report.prepare();
     ASSERT_EQ(p.pageCount(), 3);
     EXPECT_EQ(pageTexts(p.pages[2]).first(), QStringLiteral("【部门3】"));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(pageTexts(p.pages[i]).last(), QStringLiteral("部门%1").arg(i + 1)) << i;
 }
 
 TEST(ReportLayout, RowsPerPageBreakAndPadTheLastPage) {
