@@ -327,10 +327,11 @@ void Schema::create(Connection& conn) const {
         writeSeeds(conn, seeds_);
         writeVersion(conn);
     });
+    conn.forgetStatements();
 }
 
 int Schema::upgrade(Connection& conn) const {
-    return conn.transact([&] {
+    const int result = conn.transact([&] {
         const Dialect& d = conn.dialect();
         // Workstations opening an older set at once upgrade it one after the
         // other; the later ones find the work done (SQLite's write
@@ -378,6 +379,9 @@ int Schema::upgrade(Connection& conn) const {
         writeVersion(conn);
         return added;
     });
+    // Statements kept before the change may read columns that changed.
+    conn.forgetStatements();
+    return result;
 }
 
 int Schema::storedVersion(Connection& conn) {

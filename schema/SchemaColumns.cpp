@@ -1,5 +1,8 @@
 #include "schema/SchemaColumns.h"
 
+#include <QHash>
+#include <QMutex>
+
 #include "schema/Schema.h"
 
 namespace erp::schema {
@@ -50,8 +53,17 @@ std::optional<db::SqlQuery::ColumnInfo> columnInfo(const Schema& schema, const Q
 }
 
 void installColumnResolver() {
+    // Asked for every column of every open: each answer is looked up once
+    // (the account set's schema does not change while the program runs).
     db::SqlQuery::setColumnResolver([](const QString& table, const QString& column) {
-        return columnInfo(Schema::accountSet(), table, column);
+        static QMutex lock;
+        static QHash<QString, std::optional<db::SqlQuery::ColumnInfo>> known;
+        const QString key = table.toLower() + QLatin1Char('.') + column.toLower();
+        const QMutexLocker locked(&lock);
+        auto it = known.constFind(key);
+        if (it == known.constEnd())
+            it = known.insert(key, columnInfo(Schema::accountSet(), table, column));
+        return it.value();
     });
 }
 

@@ -511,6 +511,7 @@ void TTradeBillForm::ClearHeader() {
         if (e) e->ShowRow(QString(), QString());
     for (QLineEdit* e : {EditPay, EditAccount, EditNotpay, EditZhe, EditDecSum, EditDept})
         if (e) e->clear();
+    shownOwed_.reset();
     if (CmbPiao) CmbPiao->setCurrentIndex(-1);
 }
 
@@ -531,8 +532,36 @@ void TTradeBillForm::BtAddClick() {
 }
 
 void TTradeBillForm::BtSaveClick() {
+    // The partner's balance shown moves by what this save changes of the
+    // document's own rows: the partner's whole history is not read again.
+    const bool editing = EditState != Browse;
+    const QString code = partnerCode();
+    const QString text = partnerText();
+    db::Connection& conn = DMData().ADOConnection1();
+    std::optional<double> before;
+    if (editing && EditNotpay && shownOwed_ && shownOwed_->code == code &&
+        shownOwed_->text == text) {
+        before = shownOwed_->value;
+        if (EditState == Modify)
+            *before -= PartnerOwedBy(conn, kind(), code, text, documentNumbers());
+    }
     TMDIBaseBill::BtSaveClick();
-    if (EditState == Browse) showPartnerBalance(partnerCode(), partnerText());
+    if (!editing || EditState != Browse || !EditNotpay) return;
+    if (before) {
+        showOwed(code, text, *before + PartnerOwedBy(conn, kind(), code, text, documentNumbers()));
+    } else {
+        // The label showed no balance of this partner: it shows none now.
+        EditNotpay->clear();
+        shownOwed_.reset();
+    }
+}
+
+QStringList TTradeBillForm::documentNumbers() const {
+    QStringList numbers{EditNo->text().trimmed()};
+    if (AdoqBillMast->active() && !AdoqBillMast->isEmpty())
+        if (db::Field* f = AdoqBillMast->findField(QStringLiteral("FundBillNo")))
+            numbers << f->asString().trimmed();
+    return numbers;
 }
 
 void TTradeBillForm::ShowRefusal(const TradeRefusal& r) {
@@ -857,9 +886,13 @@ void TTradeBillForm::SpeedButton4Click() {
 
 void TTradeBillForm::showPartnerBalance(const QString& code, const QString& text) {
     if (!EditNotpay) return;
-    const double v = PartnerOwed(DMData().ADOConnection1(), kind(), code, text);
-    LbNotpay->setText((v >= 0 ? texts_.owedLabel : texts_.prepaidLabel) + QStringLiteral(":"));
-    EditNotpay->setText(tradeNumberText(v >= 0 ? v : -v, Rt().SumDeci));
+    showOwed(code, text, PartnerOwed(DMData().ADOConnection1(), kind(), code, text));
+}
+
+void TTradeBillForm::showOwed(const QString& code, const QString& text, double owed) {
+    shownOwed_ = ShownOwed{code, text, owed};
+    LbNotpay->setText((owed >= 0 ? texts_.owedLabel : texts_.prepaidLabel) + QStringLiteral(":"));
+    EditNotpay->setText(tradeNumberText(owed >= 0 ? owed : -owed, Rt().SumDeci));
 }
 
 void TTradeBillForm::EditPartnerExit() {

@@ -1,6 +1,7 @@
 #include "zdlib/uZdDBGridColumns.h"
 
 #include <QFontMetrics>
+#include <QHash>
 #include <QPainter>
 #include <algorithm>
 #include <functional>
@@ -704,14 +705,28 @@ std::vector<THeadTreeNode*> ZdBuildTitleTree(THeadTreeNode& root, const QStringL
     }
     // Heights, from the root down: a child with children keeps what its own row needs.
     const QFontMetrics fm(titleFont);
+    // A grid lays its titles out again whenever its data opens: the wrapped
+    // height of a title in a width is measured once.
+    static QHash<QString, int> measured;
+    if (measured.size() > 4096) measured.clear();
+    const QString fontKey = titleFont.key();
+    auto textHeight = [&](int width, const QString& text) {
+        const QString key =
+            fontKey + QLatin1Char('|') + QString::number(width) + QLatin1Char('|') + text;
+        auto it = measured.constFind(key);
+        if (it == measured.constEnd())
+            it = measured.insert(key, fm.boundingRect(QRect(0, 0, width, 100000),
+                                                      Qt::TextWordWrap | Qt::AlignHCenter, text)
+                                          .height());
+        return it.value();
+    };
     std::function<int(THeadTreeNode*)> need = [&](THeadTreeNode* node) -> int {
         int total = 0;
         std::vector<std::pair<THeadTreeNode*, int>> sub;
         for (THeadTreeNode* c : node->Children()) {
             const int w = std::max(1, c->Width - 4 - c->Indent);
-            const QRect r = fm.boundingRect(QRect(0, 0, w, 100000),
-                                            Qt::TextWordWrap | Qt::AlignHCenter, c->Text);
-            const int own = r.height() > 0 && !c->Text.isEmpty() ? r.height() + 5 : 0;
+            const int h = c->Text.isEmpty() ? 0 : textHeight(w, c->Text);
+            const int own = h > 0 ? h + 5 : 0;
             const int below = need(c);
             sub.emplace_back(c, below);
             total = std::max(total, own + below);

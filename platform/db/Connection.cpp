@@ -240,6 +240,11 @@ QVariant Connection::scalar(const QString& sql, const QVariantList& params) {
     return v;
 }
 
+void Connection::forgetStatements() {
+    statements_.clear();
+    scalars_.clear();
+}
+
 QList<QVariantList> Connection::rows(const QString& sql, const QVariantList& params) {
     QList<QVariantList> out;
     QSqlQuery q = params.isEmpty() ? select(sql, params) : QSqlQuery();

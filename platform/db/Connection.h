@@ -35,7 +35,7 @@ struct ConnectionSettings {
 // Transactions are explicit; Begin inside a transaction is an error. Failures
 // raise DbError with the engine's message.
 class Connection {
-public:
+  public:
     static std::unique_ptr<Connection> open(const ConnectionSettings& settings);
     ~Connection();
 
@@ -71,6 +71,15 @@ public:
     // Every row of a SELECT (its values in column order), read on a statement
     // prepared once and kept like scalar's, and finished before it returns.
     QList<QVariantList> rows(const QString& sql, const QVariantList& params);
+    // Runs a SELECT with parameters on a statement prepared once and kept like
+    // scalar's, and returns it executed: the caller walks its rows at once,
+    // sending no other statement meanwhile, and finishes it.
+    QSqlQuery& selectKept(const QString& sql, const QVariantList& params) {
+        return keptRead(sql, params);
+    }
+    // Forgets the statements kept on this connection (after it changed the
+    // schema: PostgreSQL refuses a kept plan whose result columns changed).
+    void forgetStatements();
     // Runs an INSERT into a table whose identity column is `idColumn` and
     // returns the new identity value.
     qint64 insertReturningId(const QString& sql, const QVariantList& params,
@@ -129,7 +138,7 @@ public:
     // Turns a failed Qt query into a DbError.
     [[noreturn]] void raise(const QSqlQuery& query, const QString& sql) const;
 
-private:
+  private:
     Connection(const ConnectionSettings& settings, QString name);
     QSqlQuery& prepared(const QString& sql);
     QSqlQuery& keptRead(const QString& sql, const QVariantList& params);

@@ -376,7 +376,13 @@ void SqlQuery::fetch(bool defineFields, bool append) {
         }
         count = append ? pageWanted_ : pageSize_;
     }
-    QSqlQuery q = conn_->select(statementText(append ? fetched_ : 0, count), params_.bound());
+    // With parameters on a statement kept on the connection: a document window
+    // reopens the same reads after every save and move.
+    const QString text = statementText(append ? fetched_ : 0, count);
+    const QVariantList bound = params_.bound();
+    QSqlQuery unprepared;
+    QSqlQuery& q = bound.isEmpty() ? (unprepared = conn_->select(text, bound))
+                                   : conn_->selectKept(text, bound);
     const QSqlRecord rec = q.record();
     const int cols = rec.count();
     std::vector<FieldType> types(size_t(cols), FieldType::Unknown);

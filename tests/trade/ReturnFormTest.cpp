@@ -218,6 +218,43 @@ TEST_P(ReturnFormTest, OrderBalanceAfterSave) {
     EXPECT_EQ(order->EditNotpay->text(), QStringLiteral("134.00"));
 }
 
+// The label moves by what the save changed of the document and its voucher:
+// a new receipt with a payment, then the same receipt changed and its payment
+// taken back; each time as the partner's whole account gives it.
+TEST_P(ReturnFormTest, BalanceMovesWithTheSave) {
+    receipt();  // 134 owed
+    auto* in = open<TFrmBillIn>("TFrmBillIn");
+    ASSERT_TRUE(in);
+    in->BtAdd->click();
+    header(*in, "S01");
+    EXPECT_EQ(in->EditNotpay->text(), QStringLiteral("134.00"));
+    pickGoods({QStringLiteral("G001")});
+    in->LineGrid->SetSelectedIndex(0);
+    in->DBGrid1DblClick();
+    db::SqlQuery& l = *in->AdoqBillDlt;
+    type(l, "Quantity", QStringLiteral("2"));  // 23.40
+    in->EditPay->setText(QStringLiteral("10"));
+    in->EditAccount->setText(QStringLiteral("A01"));
+    in->BtSave->click();
+    ASSERT_EQ(in->EditState, TMDIBase::Browse);
+    const auto owed = [&] {
+        return QString::number(
+            PartnerOwed(dm(), TradeKind::Receipt, QStringLiteral("S01"), QString()), 'f', 2);
+    };
+    EXPECT_EQ(owed(), QStringLiteral("147.40"));
+    EXPECT_EQ(in->EditNotpay->text(), owed());
+
+    in->BtEdit->click();
+    ASSERT_EQ(in->EditState, TMDIBase::Modify);
+    gotoLine(l, QStringLiteral("G001"));
+    type(l, "Quantity", QStringLiteral("4"));  // 46.80
+    in->EditPay->setText(QStringLiteral("0"));
+    in->BtSave->click();
+    ASSERT_EQ(in->EditState, TMDIBase::Browse);
+    EXPECT_EQ(owed(), QStringLiteral("180.80"));
+    EXPECT_EQ(in->EditNotpay->text(), owed());
+}
+
 ERP_ON_BOTH_ENGINES(ReturnFormTest);
 
 }  // namespace
