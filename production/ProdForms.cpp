@@ -1,6 +1,7 @@
 #include "production/ProdForms.h"
 
 #include "frame/MainMenu.h"
+#include "production/MrpForms.h"
 #include "production/ProdBillForm.h"
 #include "production/ProdBomForms.h"
 #include "production/ProdCostForms.h"
@@ -27,6 +28,12 @@ void RegisterProductionForms() {
                  [] { return new TFrmSelectProjGoodsBill; });
     RegisterForm(QStringLiteral("TFrmSelectProjBill"), [] { return new TFrmSelectProjBill; });
     RegisterForm(QStringLiteral("TFrmSelectMatOutBill"), [] { return new TFrmSelectMatOutBill; });
+    RegisterForm(QStringLiteral("TFrmMRPAlert"), [] { return new TFrmMRPAlert; });
+    RegisterForm(QStringLiteral("TFrmOutMRPCond"), [] { return new TFrmOutMRPCond; });
+    RegisterForm(QStringLiteral("TFrmSelectOutOrdermrp"), [] { return new TFrmSelectOutOrdermrp; });
+    RegisterForm(QStringLiteral("TFrmSelectProjmrp"), [] { return new TFrmSelectProjmrp; });
+    RegisterForm(QStringLiteral("TFrmMRPCalcRule"), [] { return new TFrmMRPCalcRule; });
+    RegisterForm(QStringLiteral("TFrmMRPInOrderPrice"), [] { return new TFrmMRPInOrderPrice; });
 }
 
 }  // namespace erp::production

@@ -407,6 +407,45 @@ void addProductionTables(Schema& s) {
                     {"lTime", "定额工时", 70, 2, true}},
                    "Id");
 
+    // ---- the grids of the material requirements planning (work tables)
+    addGridLayout(s, QStringLiteral("MrpGsCalcu"),
+                  {{"IsSelect", "选择", 40, 0},
+                   {"GoodsId", "商品编码", 80, 0},
+                   {"GoodsName", "商品名称", 120, 0},
+                   {"Model", "型号", 70, 0},
+                   {"Standard", "规格", 70, 0},
+                   {"Unit", "单位", 40, 0},
+                   {"Ndate", "需求日期", 80, 0},
+                   {"yQty", "订单数量", 70, 2},
+                   {"zQty", "已下达数量", 70, 2},
+                   {"cQty", "计划数量", 70, 2},
+                   {"GoodsProp", "商品属性", 70, 0},
+                   {"OrdInDay", "提前期", 50, 0},
+                   {"MinQuantity", "最低库存", 70, 2}});
+    addGridLayout(s, QStringLiteral("MrpGsRpt"),
+                  goodsLineLayout({{"Ndate", "需求日期", 80, 0},
+                                   {"mQty", "毛需求量", 70, 2},
+                                   {"sQty", "损耗量", 60, 2},
+                                   {"aQty", "最低库存", 70, 2},
+                                   {"kQty", "当前库存", 70, 2},
+                                   {"cQty", "采购在订量", 70, 2},
+                                   {"jQty", "净需求量", 70, 2},
+                                   {"Wastage", "损耗率%", 60, 2},
+                                   {"OrdInDay", "提前期", 50, 0},
+                                   {"GoodsProp", "商品属性", 70, 0}}));
+    for (const auto& [table, quantity, caption] : {std::tuple{"MrpInorder", "cQty", "订货数量"},
+                                                   std::tuple{"MrpGsProd", "sQty", "生产数量"}})
+        addGridLayout(s, QString::fromLatin1(table), [&] {
+            QList<LayoutColumn> c{{"Isselect", "选择", 40, 0}};
+            c += goodsLineLayout({{"jQty", "净需求量", 70, 2},
+                                  {quantity, caption, 70, 2},
+                                  {"Price", "单价", 70, 4},
+                                  {"Sums", "金额", 80, 2},
+                                  {"NDate", "需求日期", 80, 0},
+                                  {"CDate", "到货日期", 80, 0}});
+            return c;
+        }());
+
     // ---- the installed report layouts of each class
     s.seed(QStringLiteral("Reportbill"),
            {QStringLiteral("ReportClass"), QStringLiteral("OrderId"), QStringLiteral("ReportCode"),

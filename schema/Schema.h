@@ -120,7 +120,8 @@ public:
   //     and the rules of the material requirements calculation.
   // 18: the fixed-asset movements' covering index for the period summary.
   // 19: the money vouchers by kind, for the open amounts' set-offs.
-  static constexpr int kVersion = 19;
+  // 20: the layouts of the material requirements planning's grids.
+  static constexpr int kVersion = 20;
 
   // The whole account-set schema as assembled from every subsystem's part.
   static const Schema& accountSet();
