@@ -7,6 +7,7 @@
 
 #include "frame/core/ExportStock.h"
 #include "frame/core/Formats.h"
+#include "frame/core/StockLineMove.h"
 #include "frame/core/StockShortage.h"
 #include "frame/core/StoredQuantity.h"
 #include "platform/db/Connection.h"
@@ -70,29 +71,6 @@ QString NormalBillNo(const QString& number) {
 
 namespace {
 
-// ---- line access: fields a line lacks count as empty / 0
-double ppNum(const DataSet& line, const char* name) {
-    const db::Field* f = line.findField(QString::fromLatin1(name));
-    return f && !f->isNull() ? f->asFloat() : 0.0;
-}
-QString ppStr(const DataSet& line, const char* name) {
-    const db::Field* f = line.findField(QString::fromLatin1(name));
-    return f && !f->isNull() ? f->asString().trimmed() : QString();
-}
-void ppSet(DataSet& line, const QString& name, const QVariant& value) {
-    if (db::Field* f = line.findField(name)) f->setValue(value);
-}
-QString ppName(Connection& conn, const char* table, const QString& id) {
-    if (id.isEmpty()) return {};
-    return conn
-        .scalar(QStringLiteral("SELECT Name FROM %1 WHERE Id = ?").arg(QLatin1String(table)), {id})
-        .toString();
-}
-QString ppLineName(Connection& conn, const DataSet& line, const char* nameColumn, const char* table,
-                   const QString& id) {
-    const QString name = ppStr(line, nameColumn);
-    return name.isEmpty() ? ppName(conn, table, id) : name;
-}
 QString ppNumberText(double v) {
     return QString::number(RoundDigits(8, v), 'g', 15);
 }
@@ -247,7 +225,7 @@ DocRefusal ProductionPosting::Validate(DataSet& lines, bool isNew, const QString
     }
     if (DocRefusal r = checkLines(lines, isNew, editNo, ask)) return r;
     double total = 0;
-    for (lines.first(); !lines.eof(); lines.next()) total += ppNum(lines, "Sums");
+    for (lines.first(); !lines.eof(); lines.next()) total += LineNumber(lines, "Sums");
     lines.first();
     Header.TotalSum = RoundDigits(rt.SumDeci, total);
     return {};
@@ -265,8 +243,8 @@ DocRefusal ProductionPosting::checkLines(DataSet& lines, bool isNew, const QStri
     const bool zeroRefused = kind_ != ProdKind::ProdTask || !Header.ProjNo.trimmed().isEmpty();
     DocRefusal refusal;
     for (lines.first(); !lines.eof() && !refusal; lines.next()) {
-        const QString goods = ppStr(lines, "GoodsId");
-        const double qty = ppNum(lines, "Quantity");
+        const QString goods = LineText(lines, "GoodsId");
+        const double qty = LineNumber(lines, "Quantity");
         perGoods[goods] += qty;
         if (qty == 0 && zeroRefused) {
             refusal = {RefusalKind::ErrorBox, goods + QStringLiteral("数量为零,不能存盘!")};
@@ -280,7 +258,7 @@ DocRefusal ProductionPosting::checkLines(DataSet& lines, bool isNew, const QStri
             seen.insert(goods);
             continue;
         }
-        const QString storage = ppStr(lines, "StorageNo");
+        const QString storage = LineText(lines, "StorageNo");
         if (storage.isEmpty()) {
             refusal = {RefusalKind::ErrorBox, goods + QStringLiteral("仓库编码为空,不能存盘!")};
             break;
@@ -290,8 +268,8 @@ DocRefusal ProductionPosting::checkLines(DataSet& lines, bool isNew, const QStri
         refusal = CheckOutgoingCost(
             row, goods, storage,
             [&] {
-                return qMakePair(ppLineName(conn_, lines, "GoodsName", "Goods", goods),
-                                 ppLineName(conn_, lines, "StorageName", "Storage", storage));
+                return qMakePair(LineRowName(conn_, lines, "GoodsName", "Goods", goods),
+                                 LineRowName(conn_, lines, "StorageName", "Storage", storage));
             },
             rt, ask, CostPrompts);
         if (refusal) break;
@@ -482,61 +460,39 @@ void ProductionPosting::SaveMaster(db::SqlQuery& masterRow, BillStore& store, bo
 
 void ProductionPosting::PostLine(DataSet& line) {
     const int item = ++lineIndex_;
-    ppSet(line, QStringLiteral("ItemIndex"), item);
+    SetLineValue(line, "ItemIndex", item);
     // The follow-ups of a goods stay with its first line.
-    const QString goods = ppStr(line, "GoodsId");
+    const QString goods = LineText(line, "GoodsId");
     const bool first = !postedGoods_.contains(goods);
     postedGoods_ << goods;
     for (const QString& c : ppFollowUps(kind_))
-        ppSet(line, c, first ? followUps_.value(goods).value(c) : 0.0);
-    if (costsAtStart_.size() < item) costsAtStart_.append(ppNum(line, "CostPrice"));
+        SetLineValue(line, c, first ? followUps_.value(goods).value(c) : 0.0);
+    if (costsAtStart_.size() < item) costsAtStart_.append(LineNumber(line, "CostPrice"));
     if (ppStockKind(kind_)) postStockLine(line, item);
 }
 
 void ProductionPosting::postStockLine(DataSet& line, int item) {
-    const PostingSettings rt = stock_.settings();
     const bool in = kind_ == ProdKind::MatIn;
-    const int type = in ? TVQExportStock::kIn : TVQExportStock::kOut;
-    const QString goods = ppStr(line, "GoodsId");
-    const QString storage = ppStr(line, "StorageNo");
-    const double qty = ppNum(line, "Quantity");
-    const double sums = ppNum(line, "Sums");
-
+    const StockLineMove m =
+        ReadLineMove(conn_, line, in ? TVQExportStock::kIn : TVQExportStock::kOut);
     if (in)
-        ppFollowFirstLine(conn_, "DetailMatOut", "BackQty", NormalBillNo(Header.MarOutBill), goods,
-                          qty);
+        ppFollowFirstLine(conn_, "DetailMatOut", "BackQty", NormalBillNo(Header.MarOutBill),
+                          m.goods, m.quantity);
     else
-        ppFollowFirstLine(conn_, "DetailProdTask", "BeQuantity", NormalBillNo(Header.ProjNo), goods,
-                          qty);
+        ppFollowFirstLine(conn_, "DetailProdTask", "BeQuantity", NormalBillNo(Header.ProjNo),
+                          m.goods, m.quantity);
 
-    const QString key = StockKey(goods, storage);
-    if (CostPrompts.contains(key)) stock_.CreateStockRow(goods, storage, CostPrompts.value(key));
-
-    const double lineCost = costsAtStart_.at(item - 1);
-    double costSum = 0;
-    double costPrice = 0;
-    if (isNew_ || lineCost == 0) {
-        double current = 0;
-        costSum = stock_.PostAtCost(type, goods, storage, qty, sums, &current);
-        costPrice = in ? RoundDigits(rt.PriceDeci, costSum / qty) : current;
-    } else {
-        // A line of a changed document keeps the unit cost it was posted with.
-        costPrice = lineCost;
-        costSum = RoundDigits(rt.SumDeci, qty * lineCost);
-        stock_.PostAtAmount(type, goods, storage, qty, costSum);
-    }
-    const QString goodsName = ppLineName(conn_, line, "GoodsName", "Goods", goods);
-    const QString storageName = ppLineName(conn_, line, "StorageName", "Storage", storage);
-    const QString brief =
-        in ? QStringLiteral("退料入仓【") + goodsName + QStringLiteral("】 仓库:") + storageName +
-                 QStringLiteral(":") + Header.ClerkName
-           : QStringLiteral("领料出仓【") + goodsName + QStringLiteral("】仓库:") + storageName +
-                 QStringLiteral(":") + Header.ClerkName;
-    stock_.WriteStockJournal(type, names().opType, Header.Dates, currentBillNo_, goods, storage,
-                             qty, RoundDigits(rt.PriceDeci, costSum / qty), costSum, brief, item,
-                             sums, {}, {});
-    ppSet(line, QStringLiteral("CostPrice"), costPrice);
-    ppSet(line, QStringLiteral("CostSum"), costSum);
+    const QString key = StockKey(m.goods, m.storage);
+    if (CostPrompts.contains(key))
+        stock_.CreateStockRow(m.goods, m.storage, CostPrompts.value(key));
+    // A line of a changed document keeps the unit cost it was posted with.
+    const StockLineCost cost = PostStockLineMove(
+        stock_, m,
+        {names().opType, in ? QStringLiteral("退料入仓") : QStringLiteral("领料出仓"), Header.Dates,
+         currentBillNo_, item, Header.ClerkName},
+        isNew_ ? 0.0 : costsAtStart_.at(item - 1));
+    SetLineValue(line, "CostPrice", cost.costPrice);
+    SetLineValue(line, "CostSum", cost.costSum);
 }
 
 void ProductionPosting::AfterSaveLines() {
@@ -590,18 +546,18 @@ void ProductionPosting::BeforeDeleteBill(const QString& billNo) {
 
 void ProductionPosting::ReverseLine(DataSet& line) {
     if (!ppStockKind(kind_)) return;
-    const QString billNo = ppStr(line, "BillNo");
-    const QString goods = ppStr(line, "GoodsId");
-    const QString storage = ppStr(line, "StorageNo");
-    const double qty = ppNum(line, "Quantity");
-    const int item = int(ppNum(line, "ItemIndex"));
+    const QString billNo = LineText(line, "BillNo");
+    const QString goods = LineText(line, "GoodsId");
+    const QString storage = LineText(line, "StorageNo");
+    const double qty = LineNumber(line, "Quantity");
+    const int item = int(LineNumber(line, "ItemIndex"));
     const QString source = storedSource(billNo);
     if (kind_ == ProdKind::MatOut) {
         ppFollowFirstLine(conn_, "DetailProdTask", "BeQuantity", source, goods, -qty);
-        stock_.PostAtAmount(TVQExportStock::kIn, goods, storage, qty, ppNum(line, "CostSum"));
+        stock_.PostAtAmount(TVQExportStock::kIn, goods, storage, qty, LineNumber(line, "CostSum"));
     } else {
         ppFollowFirstLine(conn_, "DetailMatOut", "BackQty", source, goods, -qty);
-        stock_.PostAtAmount(TVQExportStock::kOut, goods, storage, qty, ppNum(line, "CostSum"));
+        stock_.PostAtAmount(TVQExportStock::kOut, goods, storage, qty, LineNumber(line, "CostSum"));
     }
     stock_.DeleteStockJournal(billNo, goods, storage, item);
 }

@@ -5,6 +5,7 @@
 
 #include "frame/core/ExportStock.h"
 #include "frame/core/Formats.h"
+#include "frame/core/StockLineMove.h"
 #include "frame/core/StoredQuantity.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ControlsOff.h"
@@ -17,33 +18,7 @@ namespace erp::stock {
 using db::Connection;
 using db::DataSet;
 
-namespace {
-
-double cpNum(const DataSet& line, const char* name) {
-    const db::Field* f = line.findField(QString::fromLatin1(name));
-    return f && !f->isNull() ? f->asFloat() : 0.0;
-}
-QString cpStr(const DataSet& line, const char* name) {
-    const db::Field* f = line.findField(QString::fromLatin1(name));
-    return f && !f->isNull() ? f->asString().trimmed() : QString();
-}
-void cpSet(DataSet& line, const char* name, const QVariant& value) {
-    if (db::Field* f = line.findField(QString::fromLatin1(name))) f->setValue(value);
-}
-QString cpName(Connection& conn, const char* table, const QString& id) {
-    if (id.isEmpty()) return {};
-    return conn
-        .scalar(QStringLiteral("SELECT Name FROM %1 WHERE Id = ?").arg(QLatin1String(table)), {id})
-        .toString()
-        .trimmed();
-}
-QString cpLineName(Connection& conn, const DataSet& line, const char* nameColumn, const char* table,
-                   const QString& id) {
-    const QString name = cpStr(line, nameColumn);
-    return name.isEmpty() ? cpName(conn, table, id) : name;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 CombPosting::CombPosting(Connection& conn, TVQExportStock& stock) : conn_(conn), stock_(stock) {}
 
@@ -80,9 +55,9 @@ DocRefusal CombPosting::Validate(DataSet& inLines, DataSet& outLines, bool isNew
         lines.checkBrowseMode();
         DocRefusal refusal;
         for (lines.first(); !lines.eof() && !refusal; lines.next()) {
-            const QString goods = cpStr(lines, "GoodsId");
-            const QString storage = cpStr(lines, "StorageNo");
-            const double qty = cpNum(lines, "Quantity");
+            const QString goods = LineText(lines, "GoodsId");
+            const QString storage = LineText(lines, "StorageNo");
+            const double qty = LineNumber(lines, "Quantity");
             if (qty == 0) {
                 refusal = {RefusalKind::ErrorBox,
                            label + goods + QStringLiteral("数量为零,不能存盘!")};
@@ -92,8 +67,8 @@ DocRefusal CombPosting::Validate(DataSet& inLines, DataSet& outLines, bool isNew
             refusal = CheckOutgoingCost(
                 row, goods, storage,
                 [&] {
-                    return qMakePair(cpLineName(conn_, lines, "GoodsName", "Goods", goods),
-                                     cpLineName(conn_, lines, "StorageName", "Storage", storage));
+                    return qMakePair(LineRowName(conn_, lines, "GoodsName", "Goods", goods),
+                                     LineRowName(conn_, lines, "StorageName", "Storage", storage));
                 },
                 rt, ask, CostPrompts);
             if (refusal) break;
@@ -114,10 +89,11 @@ DocRefusal CombPosting::Validate(DataSet& inLines, DataSet& outLines, bool isNew
     if (DocRefusal r = testGrid(outLines, false)) return r;
 
     double in = 0, out = 0;
-    for (inLines.first(); !inLines.eof(); inLines.next()) in += cpNum(inLines, "Sums");
+    for (inLines.first(); !inLines.eof(); inLines.next()) in += LineNumber(inLines, "Sums");
     inLines.first();
     if (outLines.active()) {
-        for (outLines.first(); !outLines.eof(); outLines.next()) out += cpNum(outLines, "Sums");
+        for (outLines.first(); !outLines.eof(); outLines.next())
+            out += LineNumber(outLines, "Sums");
         outLines.first();
     }
     Header.TotalInSum = RoundDigits(rt.SumDeci, in);
@@ -138,8 +114,8 @@ BillSteps CombPosting::Steps(BillStore& store, DataSet& outLines, bool isNew,
     if (outLines.active()) {
         outLines.checkBrowseMode();
         for (outLines.first(); !outLines.eof(); outLines.next()) {
-            shownKeys << qMakePair(cpStr(outLines, "GoodsId"), cpStr(outLines, "StorageNo"));
-            outCostsAtStart_ << cpNum(outLines, "CostPrice");
+            shownKeys << qMakePair(LineText(outLines, "GoodsId"), LineText(outLines, "StorageNo"));
+            outCostsAtStart_ << LineNumber(outLines, "CostPrice");
         }
         outLines.first();
     }
@@ -187,7 +163,7 @@ void CombPosting::SaveMaster(db::SqlQuery& masterRow, BillStore& store, bool isN
 
 void CombPosting::PostLine(DataSet& inLine) {
     const int item = ++lineIndex_;
-    if (inCostsAtStart_.size() < item) inCostsAtStart_.append(cpNum(inLine, "CostPrice"));
+    if (inCostsAtStart_.size() < item) inCostsAtStart_.append(LineNumber(inLine, "CostPrice"));
     postLine(inLine, true, item, inCostsAtStart_.at(item - 1));
 }
 
@@ -197,7 +173,7 @@ void CombPosting::AfterSaveLines(DataSet& outLines) {
     for (outLines.first(); !outLines.eof(); outLines.next()) {
         ++item;
         outLines.edit();
-        cpSet(outLines, "BillNo", currentBillNo_);
+        SetLineValue(outLines, "BillNo", currentBillNo_);
         postLine(outLines, false, item,
                  item <= outCostsAtStart_.size() ? outCostsAtStart_.at(item - 1) : 0.0);
         outLines.post();
@@ -210,43 +186,21 @@ void CombPosting::AfterSaveLines(DataSet& outLines) {
 }
 
 void CombPosting::postLine(DataSet& line, bool in, int item, double lineCost) {
-    const PostingSettings rt = stock_.settings();
-    const int type = in ? TVQExportStock::kIn : TVQExportStock::kOut;
-    cpSet(line, "ItemIndex", item);
-    const QString goods = cpStr(line, "GoodsId");
-    const QString storage = cpStr(line, "StorageNo");
-    const double qty = cpNum(line, "Quantity");
-    const double sums = cpNum(line, "Sums");
+    SetLineValue(line, "ItemIndex", item);
+    const StockLineMove m =
+        ReadLineMove(conn_, line, in ? TVQExportStock::kIn : TVQExportStock::kOut);
     // A goods without stock in the warehouse gets its row at the price of
     // the cost prompt, inside this transaction.
-    const QString key = StockKey(goods, storage);
-    if (CostPrompts.contains(key)) stock_.CreateStockRow(goods, storage, CostPrompts.value(key));
-
-    double costSum = 0;
-    double costPrice = 0;
-    if (isNew_ || lineCost == 0) {
-        double current = 0;
-        costSum = stock_.PostAtCost(type, goods, storage, qty, sums, &current);
-        costPrice = in ? RoundDigits(rt.PriceDeci, costSum / qty) : current;
-    } else {
-        // A line posted before keeps its cost price.
-        costPrice = lineCost;
-        costSum = RoundDigits(rt.SumDeci, qty * lineCost);
-        stock_.PostAtAmount(type, goods, storage, qty, costSum);
-    }
-    const QString goodsName = cpLineName(conn_, line, "GoodsName", "Goods", goods);
-    const QString storageName = cpLineName(conn_, line, "StorageName", "Storage", storage);
-    const QString brief =
-        in ? QStringLiteral("组拆入仓【") + goodsName + QStringLiteral("】 仓库:") + storageName +
-                 QStringLiteral(":") + Header.ClerkName
-           : QStringLiteral("组拆出仓【") + goodsName + QStringLiteral("】仓库:") + storageName +
-                 QStringLiteral(":") + Header.ClerkName;
-    stock_.WriteStockJournal(type, in ? QStringLiteral("组拆入仓") : QStringLiteral("组拆出仓"),
-                             Header.Dates, currentBillNo_, goods, storage, qty,
-                             RoundDigits(rt.PriceDeci, costSum / qty), costSum, brief, item, sums,
-                             {}, {});
-    cpSet(line, "CostPrice", costPrice);
-    cpSet(line, "CostSum", costSum);
+    const QString key = StockKey(m.goods, m.storage);
+    if (CostPrompts.contains(key))
+        stock_.CreateStockRow(m.goods, m.storage, CostPrompts.value(key));
+    // A line posted before keeps its cost price.
+    const QString opType = in ? QStringLiteral("组拆入仓") : QStringLiteral("组拆出仓");
+    const StockLineCost cost = PostStockLineMove(
+        stock_, m, {opType, opType, Header.Dates, currentBillNo_, item, Header.ClerkName},
+        isNew_ ? 0.0 : lineCost);
+    SetLineValue(line, "CostPrice", cost.costPrice);
+    SetLineValue(line, "CostSum", cost.costSum);
 }
 
 // ---------------------------------------------------------------- delete and take-back
@@ -265,12 +219,12 @@ void CombPosting::ReverseOutLine(DataSet& storedOutLine) {
 }
 
 void CombPosting::reverse(DataSet& stored, bool in) {
-    const QString goods = cpStr(stored, "GoodsId");
-    const QString storage = cpStr(stored, "StorageNo");
+    const QString goods = LineText(stored, "GoodsId");
+    const QString storage = LineText(stored, "StorageNo");
     stock_.PostAtAmount(in ? TVQExportStock::kOut : TVQExportStock::kIn, goods, storage,
-                        cpNum(stored, "Quantity"), cpNum(stored, "CostSum"));
-    stock_.DeleteStockJournal(cpStr(stored, "BillNo"), goods, storage,
-                              int(cpNum(stored, "ItemIndex")));
+                        LineNumber(stored, "Quantity"), LineNumber(stored, "CostSum"));
+    stock_.DeleteStockJournal(LineText(stored, "BillNo"), goods, storage,
+                              int(LineNumber(stored, "ItemIndex")));
 }
 
 // ---------------------------------------------------------------- recipe import
@@ -280,7 +234,7 @@ namespace {
 // The current line when it has no goods, else a new one.
 void cpLineToFill(DataSet& lines) {
     if (lines.state() != db::DataSetState::Browse) lines.post();
-    if (!lines.isEmpty() && cpStr(lines, "GoodsId").isEmpty())
+    if (!lines.isEmpty() && LineText(lines, "GoodsId").isEmpty())
         lines.edit();
     else
         lines.append();
@@ -322,24 +276,24 @@ int ImportRecipe(Connection& conn, const RecipeImport& recipe, DataSet& outLines
     int added = 0;
     for (const RecipeLine& l : ReadRecipe(conn, recipe.mixBillNo)) {
         cpLineToFill(outLines);
-        cpSet(outLines, "GoodsId", l.goodsId);
-        cpSet(outLines, "GoodsName", l.goodsName);
-        cpSet(outLines, "Standard", l.standard);
-        cpSet(outLines, "Model", l.model);
-        cpSet(outLines, "Factory", l.factory);
-        cpSet(outLines, "Barcode", l.barcode);
-        cpSet(outLines, "QtyRate", l.qtyRate);
-        cpSet(outLines, "Unit1", l.unit1);
-        cpSet(outLines, "StorageNo", l.storageNo);
-        cpSet(outLines, "StorageName", l.storageName);
-        cpSet(outLines, "Unit", l.unit);
+        SetLineValue(outLines, "GoodsId", l.goodsId);
+        SetLineValue(outLines, "GoodsName", l.goodsName);
+        SetLineValue(outLines, "Standard", l.standard);
+        SetLineValue(outLines, "Model", l.model);
+        SetLineValue(outLines, "Factory", l.factory);
+        SetLineValue(outLines, "Barcode", l.barcode);
+        SetLineValue(outLines, "QtyRate", l.qtyRate);
+        SetLineValue(outLines, "Unit1", l.unit1);
+        SetLineValue(outLines, "StorageNo", l.storageNo);
+        SetLineValue(outLines, "StorageName", l.storageName);
+        SetLineValue(outLines, "Unit", l.unit);
         const double quantity = l.quantity * factor;
         const double price = RoundDigits(recipe.priceDeci, l.price);
-        cpSet(outLines, "Quantity", quantity);
-        cpSet(outLines, "QtyUnit", l.qtyUnit * factor);
-        cpSet(outLines, "Price", price);
-        cpSet(outLines, "Sums", price * quantity);
-        cpSet(outLines, "ItemIndex", outLines.recNo() > 0 ? outLines.recNo() : added + 1);
+        SetLineValue(outLines, "Quantity", quantity);
+        SetLineValue(outLines, "QtyUnit", l.qtyUnit * factor);
+        SetLineValue(outLines, "Price", price);
+        SetLineValue(outLines, "Sums", price * quantity);
+        SetLineValue(outLines, "ItemIndex", outLines.recNo() > 0 ? outLines.recNo() : added + 1);
         outLines.post();
         ++added;
     }
@@ -353,13 +307,13 @@ int ImportRecipe(Connection& conn, const RecipeImport& recipe, DataSet& outLines
         cpLineToFill(inLines);
         const char* copied[] = {"GoodsId", "GoodsName", "Unit",    "Standard", "Model",
                                 "Unit1",   "QtyRate",   "Factory", "Barcode"};
-        for (int i = 0; i < 9; ++i) cpSet(inLines, copied[i], p.value(i));
-        cpSet(inLines, "StorageNo", recipe.storageInId);
-        cpSet(inLines, "StorageName", recipe.storageInName);
-        cpSet(inLines, "Quantity", factor);
-        cpSet(inLines, "Price", recipe.procPrice);
-        cpSet(inLines, "Sums", recipe.procPrice * factor);
-        cpSet(inLines, "ItemIndex", inLines.recNo() > 0 ? inLines.recNo() : 1);
+        for (int i = 0; i < 9; ++i) SetLineValue(inLines, copied[i], p.value(i));
+        SetLineValue(inLines, "StorageNo", recipe.storageInId);
+        SetLineValue(inLines, "StorageName", recipe.storageInName);
+        SetLineValue(inLines, "Quantity", factor);
+        SetLineValue(inLines, "Price", recipe.procPrice);
+        SetLineValue(inLines, "Sums", recipe.procPrice * factor);
+        SetLineValue(inLines, "ItemIndex", inLines.recNo() > 0 ? inLines.recNo() : 1);
         inLines.post();
     }
     return added;

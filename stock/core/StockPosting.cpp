@@ -6,6 +6,7 @@
 
 #include "frame/core/ExportStock.h"
 #include "frame/core/Formats.h"
+#include "frame/core/StockLineMove.h"
 #include "frame/core/StockShortage.h"
 #include "frame/core/StoredQuantity.h"
 #include "platform/db/Connection.h"
@@ -60,34 +61,9 @@ const StockNames& StockNames::Of(StockKind kind) {
 
 namespace {
 
-// ---- line access: fields a line lacks count as empty / 0
-double spNum(const DataSet& line, const char* name) {
-    const db::Field* f = line.findField(QString::fromLatin1(name));
-    return f && !f->isNull() ? f->asFloat() : 0.0;
-}
-QString spStr(const DataSet& line, const char* name) {
-    const db::Field* f = line.findField(QString::fromLatin1(name));
-    return f && !f->isNull() ? f->asString().trimmed() : QString();
-}
-void spSet(DataSet& line, const char* name, const QVariant& value) {
-    if (db::Field* f = line.findField(QString::fromLatin1(name))) f->setValue(value);
-}
 QVariant spLineId(const DataSet& line) {
     const db::Field* f = line.findField(QStringLiteral("Id"));
     return f ? f->value() : QVariant();
-}
-
-QString spName(Connection& conn, const char* table, const QString& id) {
-    if (id.isEmpty()) return {};
-    return conn
-        .scalar(QStringLiteral("SELECT Name FROM %1 WHERE Id = ?").arg(QLatin1String(table)), {id})
-        .toString();
-}
-// The line's name column, or the name read by its code.
-QString spLineName(Connection& conn, const DataSet& line, const char* nameColumn, const char* table,
-                   const QString& id) {
-    const QString name = spStr(line, nameColumn);
-    return name.isEmpty() ? spName(conn, table, id) : name;
 }
 
 // Quantities compared as stored (binary noise read as equal).
@@ -161,7 +137,7 @@ DocRefusal StockPosting::Validate(DataSet& lines, bool isNew, const QString& edi
     if (noLines) return {RefusalKind::Info, QStringLiteral("请输入业务明细数据,否则不能保存!")};
     if (DocRefusal r = checkLines(lines, isNew, editNo, ask)) return r;
     double total = 0;
-    for (lines.first(); !lines.eof(); lines.next()) total += spNum(lines, "Sums");
+    for (lines.first(); !lines.eof(); lines.next()) total += LineNumber(lines, "Sums");
     lines.first();
     Header.TotalSum = RoundDigits(rt.SumDeci, total);
     return {};
@@ -183,13 +159,13 @@ DocRefusal StockPosting::checkLines(DataSet& lines, bool isNew, const QString& e
     lines.checkBrowseMode();
     DocRefusal refusal;
     for (lines.first(); !lines.eof() && !refusal; lines.next()) {
-        const QString goods = spStr(lines, "GoodsId");
-        const double qty = spNum(lines, "Quantity");
+        const QString goods = LineText(lines, "GoodsId");
+        const double qty = LineNumber(lines, "Quantity");
         switch (kind_) {
             case StockKind::OtherIn:
             case StockKind::OtherOut: {
                 const bool in = kind_ == StockKind::OtherIn;
-                const QString storage = spStr(lines, "StorageNo");
+                const QString storage = LineText(lines, "StorageNo");
                 if (qty == 0) {
                     refusal = {RefusalKind::ErrorBox, goods + QStringLiteral("数量为零,不能存盘!")};
                     break;
@@ -204,8 +180,8 @@ DocRefusal StockPosting::checkLines(DataSet& lines, bool isNew, const QString& e
                     row, goods, storage,
                     [&] {
                         return qMakePair(
-                            spLineName(conn_, lines, "GoodsName", "Goods", goods),
-                            spLineName(conn_, lines, "StorageName", "Storage", storage));
+                            LineRowName(conn_, lines, "GoodsName", "Goods", goods),
+                            LineRowName(conn_, lines, "StorageName", "Storage", storage));
                     },
                     rt, ask, CostPrompts);
                 if (refusal) break;
@@ -217,8 +193,8 @@ DocRefusal StockPosting::checkLines(DataSet& lines, bool isNew, const QString& e
                 break;
             }
             case StockKind::Move: {
-                const QString from = spStr(lines, "StorageNo1");
-                const QString to = spStr(lines, "StorageNo2");
+                const QString from = LineText(lines, "StorageNo1");
+                const QString to = LineText(lines, "StorageNo2");
                 if (qty == 0) {
                     refusal = {RefusalKind::ErrorBox, goods + QStringLiteral("数量为零,不能存盘!")};
                     break;
@@ -323,8 +299,8 @@ void StockPosting::SaveMaster(db::SqlQuery& masterRow, BillStore& store, bool is
 
 void StockPosting::PostLine(DataSet& line) {
     const int item = ++lineIndex_;
-    spSet(line, "ItemIndex", item);
-    if (costsAtStart_.size() < item) costsAtStart_.append(spNum(line, "CostPrice"));
+    SetLineValue(line, "ItemIndex", item);
+    if (costsAtStart_.size() < item) costsAtStart_.append(LineNumber(line, "CostPrice"));
     switch (kind_) {
         case StockKind::OtherIn:
         case StockKind::OtherOut:
@@ -343,53 +319,32 @@ void StockPosting::PostLine(DataSet& line) {
 }
 
 void StockPosting::postOtherLine(DataSet& line, int item) {
-    const PostingSettings rt = stock_.settings();
     const bool in = kind_ == StockKind::OtherIn;
-    const int type = in ? TVQExportStock::kIn : TVQExportStock::kOut;
-    const QString goods = spStr(line, "GoodsId");
-    const QString storage = spStr(line, "StorageNo");
-    const double qty = spNum(line, "Quantity");
-    const double sums = spNum(line, "Sums");
-
+    const StockLineMove m =
+        ReadLineMove(conn_, line, in ? TVQExportStock::kIn : TVQExportStock::kOut);
     // A goods without stock in the warehouse gets its row at the cost price
     // entered in the cost prompt, inside this transaction; a row another
     // workstation created meanwhile is kept as it is.
-    const QString key = StockKey(goods, storage);
-    if (CostPrompts.contains(key)) stock_.CreateStockRow(goods, storage, CostPrompts.value(key));
-
-    const double lineCost = costsAtStart_.at(item - 1);
-    double costSum = 0;
-    double costPrice = 0;
-    if (isNew_ || lineCost == 0) {
-        double current = 0;
-        costSum = stock_.PostAtCost(type, goods, storage, qty, sums, &current);
-        costPrice = in ? RoundDigits(rt.PriceDeci, costSum / qty) : current;
-    } else {
-        // A line of a modified document keeps the unit cost it was posted with.
-        costPrice = lineCost;
-        costSum = RoundDigits(rt.SumDeci, qty * lineCost);
-        stock_.PostAtAmount(type, goods, storage, qty, costSum);
-    }
-    const QString goodsName = spLineName(conn_, line, "GoodsName", "Goods", goods);
-    const QString storageName = spLineName(conn_, line, "StorageName", "Storage", storage);
-    const QString brief = in ? QStringLiteral("入库【") + goodsName + QStringLiteral("】 仓库:") +
-                                   storageName + QStringLiteral(":") + Header.ClerkName
-                             : QStringLiteral("出货【") + goodsName + QStringLiteral("】仓库:") +
-                                   storageName + QStringLiteral(":") + Header.ClerkName;
-    stock_.WriteStockJournal(type, names().opType, Header.Dates, currentBillNo_, goods, storage,
-                             qty, RoundDigits(rt.PriceDeci, costSum / qty), costSum, brief, item,
-                             sums, {}, {});
-    spSet(line, "CostPrice", costPrice);
-    spSet(line, "CostSum", costSum);
+    const QString key = StockKey(m.goods, m.storage);
+    if (CostPrompts.contains(key))
+        stock_.CreateStockRow(m.goods, m.storage, CostPrompts.value(key));
+    // A line of a modified document keeps the unit cost it was posted with.
+    const StockLineCost cost =
+        PostStockLineMove(stock_, m,
+                          {names().opType, in ? QStringLiteral("入库") : QStringLiteral("出货"),
+                           Header.Dates, currentBillNo_, item, Header.ClerkName},
+                          isNew_ ? 0.0 : costsAtStart_.at(item - 1));
+    SetLineValue(line, "CostPrice", cost.costPrice);
+    SetLineValue(line, "CostSum", cost.costSum);
 }
 
 void StockPosting::postMoveLine(DataSet& line, int item) {
-    const QString goods = spStr(line, "GoodsId");
-    const QString from = spStr(line, "StorageNo1");
-    const QString to = spStr(line, "StorageNo2");
-    const double qty = spNum(line, "Quantity");
-    const double price = spNum(line, "Price");
-    const double sums = spNum(line, "Sums");
+    const QString goods = LineText(line, "GoodsId");
+    const QString from = LineText(line, "StorageNo1");
+    const QString to = LineText(line, "StorageNo2");
+    const double qty = LineNumber(line, "Quantity");
+    const double price = LineNumber(line, "Price");
+    const double sums = LineNumber(line, "Sums");
 
     // The source gives the goods at its current cost; without a stock row
     // (the stock check off) at the line's price.
@@ -405,9 +360,9 @@ void StockPosting::postMoveLine(DataSet& line, int item) {
     // The destination receives them at the line's amount.
     stock_.PostAtAmount(TVQExportStock::kIn, goods, to, qty, sums);
 
-    const QString goodsName = spLineName(conn_, line, "GoodsName", "Goods", goods);
-    const QString fromName = spLineName(conn_, line, "StorageName1", "Storage", from);
-    const QString toName = spLineName(conn_, line, "StorageName2", "Storage", to);
+    const QString goodsName = LineRowName(conn_, line, "GoodsName", "Goods", goods);
+    const QString fromName = LineRowName(conn_, line, "StorageName1", "Storage", from);
+    const QString toName = LineRowName(conn_, line, "StorageName2", "Storage", to);
     stock_.WriteStockJournal(TVQExportStock::kOut, QStringLiteral("调拨出仓"), Header.Dates,
                              currentBillNo_, goods, from, qty, costPrice, costSum,
                              QStringLiteral("调拨出库【") + goodsName + QStringLiteral("】 仓库:") +
@@ -418,43 +373,43 @@ void StockPosting::postMoveLine(DataSet& line, int item) {
                              QStringLiteral("调拨入库【") + goodsName + QStringLiteral("】 仓库:") +
                                  toName + QStringLiteral(":") + Header.ClerkName,
                              item, sums, {}, {});
-    spSet(line, "CostPrice", costPrice);
-    spSet(line, "CostSum", costSum);
+    SetLineValue(line, "CostPrice", costPrice);
+    SetLineValue(line, "CostSum", costSum);
 }
 
 void StockPosting::postCheckLine(DataSet& line, int item) {
     const PostingSettings rt = stock_.settings();
-    const QString goods = spStr(line, "GoodsId");
+    const QString goods = LineText(line, "GoodsId");
     const QString storage = Header.StorageId;
-    spSet(line, "StorageNo", storage);
-    const double qty = spNum(line, "Quantity");
+    SetLineValue(line, "StorageNo", storage);
+    const double qty = LineNumber(line, "Quantity");
     if (qty == 0) {
         // Counted as booked: nothing moves.
-        spSet(line, "CostPrice", 0);
-        spSet(line, "CostSum", 0);
+        SetLineValue(line, "CostPrice", 0);
+        SetLineValue(line, "CostSum", 0);
         return;
     }
     double costPrice = 0;
     const double costSum =
         stock_.PostAtCost(TVQExportStock::kIn, goods, storage, qty, 0, &costPrice);
-    const QString goodsName = spLineName(conn_, line, "GoodsName", "Goods", goods);
+    const QString goodsName = LineRowName(conn_, line, "GoodsName", "Goods", goods);
     stock_.WriteStockJournal(
         TVQExportStock::kIn, names().opType, Header.Dates, currentBillNo_, goods, storage, qty,
         RoundDigits(rt.PriceDeci, costSum / qty), costSum,
         QStringLiteral("调整【") + goodsName + QStringLiteral("】 仓库:") + Header.StorageName,
-        item, spNum(line, "Sums"), {}, {});
-    spSet(line, "CostPrice", costPrice);
-    spSet(line, "CostSum", costSum);
+        item, LineNumber(line, "Sums"), {}, {});
+    SetLineValue(line, "CostPrice", costPrice);
+    SetLineValue(line, "CostSum", costSum);
 }
 
 void StockPosting::postChgPriceLine(DataSet& line, int item) {
     const PostingSettings rt = stock_.settings();
-    const QString goods = spStr(line, "GoodsId");
+    const QString goods = LineText(line, "GoodsId");
     const QString storage = Header.StorageId;
-    spSet(line, "StorageNo", storage);
-    const double q = spNum(line, "Quantity");
-    const double p = spNum(line, "Price");
-    const double v = spNum(line, "Sums");
+    SetLineValue(line, "StorageNo", storage);
+    const double q = LineNumber(line, "Quantity");
+    const double p = LineNumber(line, "Price");
+    const double v = LineNumber(line, "Sums");
     const TVQExportStock::Stock row = stock_.ReadStock(goods, storage);
     if (const auto text = RevaluationRefusal(
             goods, row.found ? std::optional<double>(row.quantity) : std::nullopt, q))
@@ -480,12 +435,12 @@ void StockPosting::postChgPriceLine(DataSet& line, int item) {
         brief = QStringLiteral("成本调价【");
     }
     stock_.SetStockValue(goods, storage, costSum, costPrice);
-    const QString goodsName = spLineName(conn_, line, "GoodsName", "Goods", goods);
+    const QString goodsName = LineRowName(conn_, line, "GoodsName", "Goods", goods);
     stock_.WriteStockJournal(TVQExportStock::kIn, names().opType, Header.Dates, currentBillNo_,
                              goods, storage, 0, 0, change,
                              brief + goodsName + QStringLiteral("】 仓库:") + Header.StorageName,
                              item, v, {}, {});
-    spSet(line, "CostPrice", p);
+    SetLineValue(line, "CostPrice", p);
 }
 
 // ---------------------------------------------------------------- delete and take-back
@@ -497,39 +452,40 @@ void StockPosting::BeforeDeleteBill(const QString& billNo) {
 
 void StockPosting::ReverseLine(DataSet& line) {
     const PostingSettings rt = stock_.settings();
-    const QString billNo = spStr(line, "BillNo");
-    const QString goods = spStr(line, "GoodsId");
-    const double qty = spNum(line, "Quantity");
-    const int item = int(spNum(line, "ItemIndex"));
+    const QString billNo = LineText(line, "BillNo");
+    const QString goods = LineText(line, "GoodsId");
+    const double qty = LineNumber(line, "Quantity");
+    const int item = int(LineNumber(line, "ItemIndex"));
     switch (kind_) {
         case StockKind::OtherIn:
         case StockKind::OtherOut: {
-            const QString storage = spStr(line, "StorageNo");
+            const QString storage = LineText(line, "StorageNo");
             stock_.PostAtAmount(
                 kind_ == StockKind::OtherIn ? TVQExportStock::kOut : TVQExportStock::kIn, goods,
-                storage, qty, spNum(line, "CostSum"));
+                storage, qty, LineNumber(line, "CostSum"));
             stock_.DeleteStockJournal(billNo, goods, storage, item);
             break;
         }
         case StockKind::Move: {
-            const QString from = spStr(line, "StorageNo1");
-            const QString to = spStr(line, "StorageNo2");
-            stock_.PostAtAmount(TVQExportStock::kIn, goods, from, qty, spNum(line, "CostSum"));
-            stock_.PostAtAmount(TVQExportStock::kOut, goods, to, qty, spNum(line, "Sums"));
+            const QString from = LineText(line, "StorageNo1");
+            const QString to = LineText(line, "StorageNo2");
+            stock_.PostAtAmount(TVQExportStock::kIn, goods, from, qty, LineNumber(line, "CostSum"));
+            stock_.PostAtAmount(TVQExportStock::kOut, goods, to, qty, LineNumber(line, "Sums"));
             stock_.DeleteStockJournal(billNo, goods, from, item);
             stock_.DeleteStockJournal(billNo, goods, to, item);
             break;
         }
         case StockKind::Check: {
             if (qty == 0) break;  // nothing was posted
-            const QString storage = spStr(line, "StorageNo");
-            stock_.PostAtAmount(TVQExportStock::kOut, goods, storage, qty, spNum(line, "CostSum"));
+            const QString storage = LineText(line, "StorageNo");
+            stock_.PostAtAmount(TVQExportStock::kOut, goods, storage, qty,
+                                LineNumber(line, "CostSum"));
             stock_.DeleteStockJournal(billNo, goods, storage, item);
             break;
         }
         case StockKind::ChgPrice: {
             // The value changes the line's journal rows hold are taken back.
-            const QString storage = spStr(line, "StorageNo");
+            const QString storage = LineText(line, "StorageNo");
             const double change =
                 conn_
                     .scalar(QStringLiteral("SELECT COALESCE(SUM(InCostSum), 0) FROM GsInOutDlt "

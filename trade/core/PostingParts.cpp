@@ -9,20 +9,6 @@
 
 namespace erp {
 
-double LineNumber(const db::DataSet& line, const char* name) {
-    const db::Field* f = line.findField(QString::fromLatin1(name));
-    return f && !f->isNull() ? f->asFloat() : 0.0;
-}
-
-QString LineText(const db::DataSet& line, const char* name) {
-    const db::Field* f = line.findField(QString::fromLatin1(name));
-    return f && !f->isNull() ? f->asString().trimmed() : QString();
-}
-
-void SetLineValue(db::DataSet& line, const char* name, const QVariant& value) {
-    if (db::Field* f = line.findField(QString::fromLatin1(name))) f->setValue(value);
-}
-
 QString MasterName(db::Connection& conn, const char* table, const QString& id) {
     if (id.isEmpty()) return {};
     return conn

@@ -12,6 +12,7 @@
 #include <QVariantList>
 
 #include "frame/core/DocumentChecks.h"
+#include "frame/core/StockLineMove.h"
 
 namespace erp::db {
 class Connection;
@@ -20,10 +21,7 @@ class DataSet;
 
 namespace erp {
 
-// ---- a line's fields
-double LineNumber(const db::DataSet& line, const char* name);
-QString LineText(const db::DataSet& line, const char* name);
-void SetLineValue(db::DataSet& line, const char* name, const QVariant& value);
+// ---- a line's fields: LineNumber, LineText, SetLineValue (frame/core/StockLineMove.h)
 // The Name of the row `id` of a master table ("Goods", "Storage"); empty for no id.
 QString MasterName(db::Connection& conn, const char* table, const QString& id);
 // The goods' and the warehouse's names: the line's own, else looked up.
