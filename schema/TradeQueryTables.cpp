@@ -157,27 +157,26 @@ void addTradeQueryTables(Schema& s) {
         const char* partnerCaption = sales ? "客户编码" : "供应商编码";
         const char* partnerNameCaption = sales ? "客户名称" : "供应商名称";
         const QString side = sales ? QStringLiteral("QryOut") : QStringLiteral("QryIn");
-        const QList<LayoutColumn> lines = {
-            {"BillNo", "单据编号", 100, 0},
-            {"Dates", "日期", 80, 0},
-            {"OriginalNo", "票号", 80, 0},
-            {partner, partnerCaption, 70, 0},
-            {partnerName, partnerNameCaption, 140, 0},
-            {"GoodsId", "商品编码", 80, 0},
-            {"GoodsName", "商品名称", 120, 0},
-            {"Model", "型号", 70, 0},
-            {"Standard", "规格", 70, 0},
-            {"Unit", "单位", 40, 0},
-            {"StorageName", "仓库", 80, 0},
-            {"Quantity", "数量", 70, 2},
-            {"Price", "单价", 70, 4},
-            {"Sums", "金额", 90, 2},
-            {"TaxSums", "税额", 80, 2},
-            {"BackQty", "退货数量", 70, 2},
-            {"BackSum", "退货金额", 90, 2},
-            {"OperationerName", "业务员", 70, 0},
-            {"Department", "部门", 60, 0},
+        // A document line's number, date (and ticket number), partner and goods.
+        const auto lineHead = [&](bool originalNo) {
+            QList<LayoutColumn> head = {{"BillNo", "单据编号", 100, 0}, {"Dates", "日期", 80, 0}};
+            if (originalNo) head.append({"OriginalNo", "票号", 80, 0});
+            return head +
+                   QList<LayoutColumn>{
+                       {partner, partnerCaption, 70, 0}, {partnerName, partnerNameCaption, 140, 0},
+                       {"GoodsId", "商品编码", 80, 0},   {"GoodsName", "商品名称", 120, 0},
+                       {"Model", "型号", 70, 0},         {"Standard", "规格", 70, 0},
+                       {"Unit", "单位", 40, 0}};
         };
+        const QList<LayoutColumn> lines =
+            lineHead(true) +
+            QList<LayoutColumn>{
+                {"StorageName", "仓库", 80, 0}, {"Quantity", "数量", 70, 2},
+                {"Price", "单价", 70, 4},       {"Sums", "金额", 90, 2},
+                {"TaxSums", "税额", 80, 2},     {"BackQty", "退货数量", 70, 2},
+                {"BackSum", "退货金额", 90, 2}, {"OperationerName", "业务员", 70, 0},
+                {"Department", "部门", 60, 0},
+            };
         for (const char* kind : {"ClientDlt", "GoodsDlt", "OperationerDlt"}) {
             QString code = side + QString::fromLatin1(kind);
             if (!sales) code.replace(QStringLiteral("ClientDlt"), QStringLiteral("SupplierDlt"));
@@ -214,40 +213,22 @@ void addTradeQueryTables(Schema& s) {
         addGridLayout(s, side + QStringLiteral("Dept"),
                       QList<LayoutColumn>{{"Department", "部门", 90, 0}} + sums);
         // Orders and quotations.
-        const QList<LayoutColumn> orderCols = {
-            {"BillNo", "单据编号", 100, 0},
-            {"Dates", "日期", 80, 0},
-            {"OriginalNo", "票号", 80, 0},
-            {partner, partnerCaption, 70, 0},
-            {partnerName, partnerNameCaption, 140, 0},
-            {"GoodsId", "商品编码", 80, 0},
-            {"GoodsName", "商品名称", 120, 0},
-            {"Model", "型号", 70, 0},
-            {"Standard", "规格", 70, 0},
-            {"Unit", "单位", 40, 0},
-            {"Quantity", "数量", 70, 2},
-            {"BeQuantity", "已执行数量", 80, 2},
-            {"Price", "单价", 70, 4},
-            {"Sums", "金额", 90, 2},
-            {"OperationerName", "业务员", 70, 0},
-            {"Department", "部门", 60, 0},
-        };
+        const QList<LayoutColumn> orderCols =
+            lineHead(true) + QList<LayoutColumn>{
+                                 {"Quantity", "数量", 70, 2},
+                                 {"BeQuantity", "已执行数量", 80, 2},
+                                 {"Price", "单价", 70, 4},
+                                 {"Sums", "金额", 90, 2},
+                                 {"OperationerName", "业务员", 70, 0},
+                                 {"Department", "部门", 60, 0},
+                             };
         addGridLayout(s, side + QStringLiteral("Back"),
-                      {{"BillNo", "单据编号", 100, 0},
-                       {"Dates", "日期", 80, 0},
-                       {partner, partnerCaption, 70, 0},
-                       {partnerName, partnerNameCaption, 140, 0},
-                       {"GoodsId", "商品编码", 80, 0},
-                       {"GoodsName", "商品名称", 120, 0},
-                       {"Model", "型号", 70, 0},
-                       {"Standard", "规格", 70, 0},
-                       {"Unit", "单位", 40, 0},
-                       {"StorageName", "仓库", 80, 0},
-                       {"Quantity", "退货数量", 70, 2},
-                       {"Price", "单价", 70, 4},
-                       {"Sums", "退货金额", 90, 2},
-                       {"OldBillNo", "原单号", 100, 0},
-                       {"OperationerName", "业务员", 70, 0}});
+                      lineHead(false) + QList<LayoutColumn>{{"StorageName", "仓库", 80, 0},
+                                                            {"Quantity", "退货数量", 70, 2},
+                                                            {"Price", "单价", 70, 4},
+                                                            {"Sums", "退货金额", 90, 2},
+                                                            {"OldBillNo", "原单号", 100, 0},
+                                                            {"OperationerName", "业务员", 70, 0}});
         const QString stat = sales ? QStringLiteral("QrySaleBack") : QStringLiteral("QryBuyBack");
         const QList<LayoutColumn> statSums = {
             {sales ? "OutQty" : "InQty", sales ? "销售数量" : "进货数量", 70, 2},

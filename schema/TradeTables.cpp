@@ -16,6 +16,18 @@ namespace {
 
 const QString kTradeNotReviewed = QStringLiteral("'未审核'");
 
+// The review, closing and reversal marks of a goods document master, and its
+// keys: the number unique, the date and the partner indexed.
+Table& tradeMarksAndKeys(Table& t, const QString& partnerColumn) {
+    return t.text(QStringLiteral("CheckStr"), 6, false, kTradeNotReviewed)
+        .integer(QStringLiteral("Confirms"), false, QStringLiteral("0"))
+        .integer(QStringLiteral("isRed"), false, QStringLiteral("0"))
+        .text(QStringLiteral("ChongNo"), 20)
+        .unique({QStringLiteral("BillNo")})
+        .index({QStringLiteral("Dates")})
+        .index({partnerColumn});
+}
+
 // Columns every goods document master of this part carries: number, dates,
 // people, totals, immediate payment and the review / closing / reversal marks.
 void tradeMasterColumns(Table& t, const QString& partnerColumn) {
@@ -30,14 +42,8 @@ void tradeMasterColumns(Table& t, const QString& partnerColumn) {
         .numeric(QStringLiteral("PaySum"), 19, 4)
         .text(QStringLiteral("AccountNo"), 30)
         .text(QStringLiteral("FundBillNo"), 20)
-        .text(QStringLiteral("Remarks"), 200)
-        .text(QStringLiteral("CheckStr"), 6, false, kTradeNotReviewed)
-        .integer(QStringLiteral("Confirms"), false, QStringLiteral("0"))
-        .integer(QStringLiteral("isRed"), false, QStringLiteral("0"))
-        .text(QStringLiteral("ChongNo"), 20)
-        .unique({QStringLiteral("BillNo")})
-        .index({QStringLiteral("Dates")})
-        .index({partnerColumn});
+        .text(QStringLiteral("Remarks"), 200);
+    tradeMarksAndKeys(t, partnerColumn);
 }
 
 // Receipt and issue masters: the invoice type and the discounts on top.
@@ -253,14 +259,8 @@ void tradeInvoiceMaster(Table& t, const QString& partnerColumn) {
         .date(QStringLiteral("Pdate"))
         .text(QStringLiteral("PiaoUnit"), 200)
         .text(QStringLiteral("Remark"), 200)
-        .real(QStringLiteral("TotalSum"), false, QStringLiteral("0"))
-        .text(QStringLiteral("CheckStr"), 6, false, kTradeNotReviewed)
-        .integer(QStringLiteral("Confirms"), false, QStringLiteral("0"))
-        .integer(QStringLiteral("isRed"), false, QStringLiteral("0"))
-        .text(QStringLiteral("ChongNo"), 20)
-        .unique({QStringLiteral("BillNo")})
-        .index({QStringLiteral("Dates")})
-        .index({partnerColumn});
+        .real(QStringLiteral("TotalSum"), false, QStringLiteral("0"));
+    tradeMarksAndKeys(t, partnerColumn);
 }
 
 // Invoice lines name no warehouse: an invoice moves no stock.
