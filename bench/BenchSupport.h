@@ -1,14 +1,18 @@
 #pragma once
 
-// What the benchmark programs share: a database of their own on each engine,
-// the engines a run measures, and a reporter that keeps each benchmark's best
-// time.
+// What the benchmark programs share: a database of their own on each engine
+// (made once per engine and kept for the run, its account set created and
+// filled in a timed step), the engines a run measures, and a reporter that
+// keeps each benchmark's best time.
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QDate>
+#include <QElapsedTimer>
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -16,6 +20,7 @@
 #include <vector>
 
 #include "platform/db/Connection.h"
+#include "schema/Schema.h"
 
 namespace bench_support {
 
@@ -81,28 +86,42 @@ struct BenchDatabase {
                    ? QStringLiteral("LPAD(CAST(%1 AS TEXT), %2, '0')").arg(value).arg(width)
                    : QStringLiteral("SUBSTR('000000000' || (%1), -%2, %2)").arg(value).arg(width);
     }
+    // The day `offset` days (an SQL expression) after `first`, as ISO text.
+    QString dayAfter(const QDate& first, const QString& offset) const {
+        const QString day = first.toString(Qt::ISODate);
+        return conn->dialect().isPostgres()
+                   ? QStringLiteral("TO_CHAR(DATE '%1' + (%2), 'YYYY-MM-DD')").arg(day, offset)
+                   : QStringLiteral("DATE('%1', '+' || (%2) || ' days')").arg(day, offset);
+    }
+
+    // Creates the account set's tables, then fills them through `fill`; the
+    // seconds the fill took are kept in fillSeconds.
+    double fillSeconds = 0;
+    void createAccountSet(const std::function<void()>& fill) {
+        erp::schema::Schema::accountSet().create(*conn);
+        QElapsedTimer t;
+        t.start();
+        fill();
+        fillSeconds = t.elapsed() / 1000.0;
+    }
     BenchDatabase& operator=(const BenchDatabase&) = delete;
 };
 
-// SQLite always; PostgreSQL as well when ERP_TEST_PG_HOST names a server.
-inline std::vector<std::pair<Engine, const char*>> benchEngines() {
-    std::vector<std::pair<Engine, const char*>> engines = {{Engine::SQLite, "SQLite"}};
-    if (!qEnvironmentVariableIsEmpty("ERP_TEST_PG_HOST"))
-        engines.emplace_back(Engine::PostgreSQL, "PostgreSQL");
-    return engines;
-}
+// One database of type Db (made from the engine) per engine, made on first
+// use and kept for the run; dropAll() drops them before the program ends.
+template <class Db>
+struct PerEngine {
+    static Db& of(Engine engine) {
+        auto& slot = all()[engine];
+        if (!slot) slot = std::make_unique<Db>(engine);
+        return *slot;
+    }
+    static void dropAll() { all().clear(); }
 
-// Reports the runs and keeps the best real time of each benchmark, by its
-// name without the "/min_time" suffix (so the rounds of one name count as one).
-struct BestTimeReporter : benchmark::ConsoleReporter {
-    std::map<std::string, double> best;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            const double t = r.GetAdjustedRealTime();
-            double& b = best[r.benchmark_name().substr(0, r.benchmark_name().find("/min_time"))];
-            if (b == 0 || t < b) b = t;
-        }
+  private:
+    static std::map<Engine, std::unique_ptr<Db>>& all() {
+        static std::map<Engine, std::unique_ptr<Db>> dbs;
+        return dbs;
     }
 };
 

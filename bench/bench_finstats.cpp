@@ -16,7 +16,6 @@
 
 #include <QCoreApplication>
 #include <QDate>
-#include <QElapsedTimer>
 #include <QSqlQuery>
 #include <cstdio>
 #include <map>
@@ -26,7 +25,6 @@
 #include "bench/BenchSupport.h"
 #include "finqueries/core/FinStats.h"
 #include "platform/db/Connection.h"
-#include "schema/Schema.h"
 
 namespace {
 
@@ -41,20 +39,10 @@ constexpr int kPartners = 2000;
 const QDate kFrom(2024, 6, 1), kTo(2024, 6, 30);
 
 struct StatBenchDb : bench_support::BenchDatabase {
-    double generateSeconds = 0;
-
     explicit StatBenchDb(Engine engine) : BenchDatabase(engine, QStringLiteral("finstats")) {
-        erp::schema::Schema::accountSet().create(*conn);
-        QElapsedTimer t;
-        t.start();
-        generate();
-        generateSeconds = t.elapsed() / 1000.0;
+        createAccountSet([this] { generate(); });
     }
-    QString day(const QString& offset) const {
-        return conn->dialect().isPostgres()
-                   ? QStringLiteral("TO_CHAR(DATE '2024-01-01' + (%1), 'YYYY-MM-DD')").arg(offset)
-                   : QStringLiteral("DATE('2024-01-01', '+' || (%1) || ' days')").arg(offset);
-    }
+    QString day(const QString& offset) const { return dayAfter(QDate(2024, 1, 1), offset); }
     void generate() {
         conn->transact([&] {
             conn->execute(numbers(kPartners) +
@@ -115,21 +103,12 @@ struct StatBenchDb : bench_support::BenchDatabase {
     }
 };
 
-std::map<Engine, std::unique_ptr<StatBenchDb>>& benchDbs() {
-    static std::map<Engine, std::unique_ptr<StatBenchDb>> dbs;
-    return dbs;
-}
-
-StatBenchDb& benchDb(Engine engine) {
-    auto& slot = benchDbs()[engine];
-    if (!slot) slot = std::make_unique<StatBenchDb>(engine);
-    return *slot;
-}
+using BenchDbs = bench_support::PerEngine<StatBenchDb>;
 
 enum class Case { Gain, Assets, DeptCross };
 
 void statRun(benchmark::State& state, Engine engine, Case c) {
-    Connection& conn = *benchDb(engine).conn;
+    Connection& conn = *BenchDbs::of(engine).conn;
     for (auto _ : state) {
         int rows = 0;
         switch (c) {
@@ -141,10 +120,10 @@ void statRun(benchmark::State& state, Engine engine, Case c) {
                 break;
             case Case::DeptCross: {
                 const auto columns = finq::FareCrossColumns(conn, finq::FareCross::Department);
-                rows = finq::FareCrossTable(conn, finq::FareCross::Department, columns,
-                                            erp::QueryCondition::dateRange(
-                                                QStringLiteral("Dates"), QDate(2024, 1, 1),
-                                                QDate(2024, 12, 31)))
+                rows = finq::FareCrossTable(
+                           conn, finq::FareCross::Department, columns,
+                           erp::QueryCondition::dateRange(QStringLiteral("Dates"),
+                                                          QDate(2024, 1, 1), QDate(2024, 12, 31)))
                            .size();
                 break;
             }
@@ -155,7 +134,7 @@ void statRun(benchmark::State& state, Engine engine, Case c) {
 
 // The baseline: the month's journal summed by operation in one statement.
 void rawRun(benchmark::State& state, Engine engine) {
-    Connection& conn = *benchDb(engine).conn;
+    Connection& conn = *BenchDbs::of(engine).conn;
     for (auto _ : state) {
         QSqlQuery q = conn.select(
             QStringLiteral("SELECT OpType, SUM(InCostSum), SUM(OutCostSum), SUM(OutSum) FROM "
@@ -175,7 +154,7 @@ int main(int argc, char** argv) {
         {Case::Gain, "Gain"}, {Case::Assets, "Assets"}, {Case::DeptCross, "DeptCross"}};
     const auto engines = bench_support::benchEngines();
     for (const auto& [engine, name] : engines) {
-        std::printf("%s: generated in %.1f s\n", name, benchDb(engine).generateSeconds);
+        std::printf("%s: generated in %.1f s\n", name, BenchDbs::of(engine).fillSeconds);
         for (const auto& [c, cname] : cases)
             benchmark::RegisterBenchmark(("BM_Stat" + cname + "/" + name).c_str(), statRun, engine,
                                          c)
@@ -201,6 +180,6 @@ int main(int argc, char** argv) {
                         v > limits.at(cname) ? "  OVER" : "");
         }
     }
-    benchDbs().clear();
+    BenchDbs::dropAll();
     return 0;
 }

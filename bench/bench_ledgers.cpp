@@ -16,7 +16,6 @@
 
 #include <QCoreApplication>
 #include <QDate>
-#include <QElapsedTimer>
 #include <QSqlQuery>
 #include <cstdio>
 #include <map>
@@ -27,7 +26,6 @@
 #include "finqueries/core/Ledgers.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlQuery.h"
-#include "schema/Schema.h"
 
 namespace {
 
@@ -43,20 +41,10 @@ constexpr int kAccounts = 20;
 const QDate kFrom(2024, 1, 1), kTo(2024, 12, 31);
 
 struct LedgerBenchDb : bench_support::BenchDatabase {
-    double generateSeconds = 0;
-
     explicit LedgerBenchDb(Engine engine) : BenchDatabase(engine, QStringLiteral("ledgers")) {
-        erp::schema::Schema::accountSet().create(*conn);
-        QElapsedTimer t;
-        t.start();
-        generate();
-        generateSeconds = t.elapsed() / 1000.0;
+        createAccountSet([this] { generate(); });
     }
-    QString day(const QString& offset) const {
-        return conn->dialect().isPostgres()
-                   ? QStringLiteral("TO_CHAR(DATE '2024-01-01' + (%1), 'YYYY-MM-DD')").arg(offset)
-                   : QStringLiteral("DATE('2024-01-01', '+' || (%1) || ' days')").arg(offset);
-    }
+    QString day(const QString& offset) const { return dayAfter(QDate(2024, 1, 1), offset); }
     QString customer(const QString& n) const {
         return QStringLiteral("'C' || ") +
                padded(QStringLiteral("(%1) % %2 + 1").arg(n).arg(kCustomers), 5);
@@ -122,16 +110,7 @@ struct LedgerBenchDb : bench_support::BenchDatabase {
     }
 };
 
-std::map<Engine, std::unique_ptr<LedgerBenchDb>>& benchDbs() {
-    static std::map<Engine, std::unique_ptr<LedgerBenchDb>> dbs;
-    return dbs;
-}
-
-LedgerBenchDb& benchDb(Engine engine) {
-    auto& slot = benchDbs()[engine];
-    if (!slot) slot = std::make_unique<LedgerBenchDb>(engine);
-    return *slot;
-}
+using BenchDbs = bench_support::PerEngine<LedgerBenchDb>;
 
 enum class Case { Summary, Statement, Aging, Journal };
 
@@ -143,7 +122,7 @@ int readAll(Connection& conn, const finq::LedgerSql& sql) {
 }
 
 void ledgerRun(benchmark::State& state, Engine engine, Case c) {
-    Connection& conn = *benchDb(engine).conn;
+    Connection& conn = *BenchDbs::of(engine).conn;
     for (auto _ : state) {
         int rows = 0;
         switch (c) {
@@ -174,7 +153,7 @@ void ledgerRun(benchmark::State& state, Engine engine, Case c) {
 
 // The baselines: the summary and the journal as one hand-written statement each.
 void rawRun(benchmark::State& state, Engine engine, Case c) {
-    Connection& conn = *benchDb(engine).conn;
+    Connection& conn = *BenchDbs::of(engine).conn;
     const QString sql =
         c == Case::Summary
             ? QStringLiteral(
@@ -213,7 +192,7 @@ int main(int argc, char** argv) {
                                                   {Case::Journal, "Journal"}};
     const auto engines = bench_support::benchEngines();
     for (const auto& [engine, name] : engines) {
-        const double seconds = benchDb(engine).generateSeconds;
+        const double seconds = BenchDbs::of(engine).fillSeconds;
         std::printf("%s: generated in %.1f s\n", name, seconds);
         for (const auto& [c, cname] : cases) {
             benchmark::RegisterBenchmark(("BM_Ledger" + cname + "/" + name).c_str(), ledgerRun,
@@ -242,6 +221,6 @@ int main(int argc, char** argv) {
                         r > 0 ? l / r : 0.0, limits.at(cname),
                         l > limits.at(cname) ? "  OVER" : "");
         }
-    benchDbs().clear();
+    BenchDbs::dropAll();
     return 0;
 }

@@ -21,7 +21,6 @@
 
 #include <QCoreApplication>
 #include <QDate>
-#include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -38,7 +37,6 @@
 #include "platform/db/Field.h"
 #include "platform/db/SqlQuery.h"
 #include "queries/core/TradeQueries.h"
-#include "schema/Schema.h"
 
 namespace {
 
@@ -56,22 +54,12 @@ constexpr int kGoods = 2000;
 constexpr int kPage = 200;
 
 struct QueryBenchDb : bench_support::BenchDatabase {
-    double generateSeconds = 0;
-
     explicit QueryBenchDb(Engine engine) : BenchDatabase(engine, QStringLiteral("query")) {
-        erp::schema::Schema::accountSet().create(*conn);
-        QElapsedTimer t;
-        t.start();
-        generate();
-        generateSeconds = t.elapsed() / 1000.0;
+        createAccountSet([this] { generate(); });
     }
 
     // The engine's way to write a day.
-    QString day(const QString& offset) const {
-        return conn->dialect().isPostgres()
-                   ? QStringLiteral("TO_CHAR(DATE '2024-01-01' + (%1), 'YYYY-MM-DD')").arg(offset)
-                   : QStringLiteral("DATE('2024-01-01', '+' || (%1) || ' days')").arg(offset);
-    }
+    QString day(const QString& offset) const { return dayAfter(QDate(2024, 1, 1), offset); }
 
     void generate() {
         conn->transact([&] {
@@ -122,16 +110,7 @@ struct QueryBenchDb : bench_support::BenchDatabase {
     }
 };
 
-std::map<Engine, std::unique_ptr<QueryBenchDb>>& benchDbs() {
-    static std::map<Engine, std::unique_ptr<QueryBenchDb>> dbs;
-    return dbs;
-}
-
-QueryBenchDb& benchDb(Engine engine) {
-    auto& slot = benchDbs()[engine];
-    if (!slot) slot = std::make_unique<QueryBenchDb>(engine);
-    return *slot;
-}
+using BenchDbs = bench_support::PerEngine<QueryBenchDb>;
 
 // The four statements as the windows build them.
 QuerySelect journalWindow() {
@@ -195,7 +174,7 @@ bool isTrade(Case c) {
 
 // Through the query layer, as a query window runs it.
 void layerRun(benchmark::State& state, Engine engine, Case c) {
-    Connection& conn = *benchDb(engine).conn;
+    Connection& conn = *BenchDbs::of(engine).conn;
     for (auto _ : state) {
         if (isTrade(c)) {
             erp::db::SqlQuery q(&conn);
@@ -243,7 +222,7 @@ void layerRun(benchmark::State& state, Engine engine, Case c) {
 // The same statements, hand-written, on a raw prepared query read whole
 // (the journal: its first page only).
 void rawRun(benchmark::State& state, Engine engine, Case c) {
-    Connection& conn = *benchDb(engine).conn;
+    Connection& conn = *BenchDbs::of(engine).conn;
     QString sql;
     QVariantList values;
     switch (c) {
@@ -297,10 +276,10 @@ void rawRun(benchmark::State& state, Engine engine, Case c) {
 }
 
 void printPlans(Engine engine) {
-    QueryBenchDb& db = benchDb(engine);
+    QueryBenchDb& db = BenchDbs::of(engine);
     Connection& conn = *db.conn;
     std::printf("\n== %s: data generated in %.1f s\n",
-                engine == Engine::PostgreSQL ? "PostgreSQL" : "SQLite", db.generateSeconds);
+                engine == Engine::PostgreSQL ? "PostgreSQL" : "SQLite", db.fillSeconds);
     const struct {
         const char* what;
         QString sql;
@@ -384,13 +363,10 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     BestReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const std::map<std::string, double> limits = {{"JournalFirstPage", 200},
-                                                  {"JournalFooter", 1000},
-                                                  {"CustomerMonth", 200},
-                                                  {"MonthByGoods", 500},
-                                                  {"GainByGoods", 500},
-                                                  {"GoodsRanking", 500},
-                                                  {"UnsoldGoods", 2000}};
+    const std::map<std::string, double> limits = {
+        {"JournalFirstPage", 200}, {"JournalFooter", 1000}, {"CustomerMonth", 200},
+        {"MonthByGoods", 500},     {"GainByGoods", 500},    {"GoodsRanking", 500},
+        {"UnsoldGoods", 2000}};
     std::printf("\n%-12s %-18s %10s %10s %8s %8s\n", "engine", "case", "query ms", "raw ms",
                 "ratio", "limit");
     for (const auto& [engine, name] : engines)
@@ -401,7 +377,7 @@ int main(int argc, char** argv) {
                         r, r > 0 ? q / r : 0.0, limits.at(cname),
                         q > limits.at(cname) ? "  OVER" : "");
         }
-    benchDbs().clear();
+    BenchDbs::dropAll();
     benchmark::Shutdown();
     return 0;
 }
