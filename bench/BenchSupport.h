@@ -2,8 +2,9 @@
 
 // What the benchmark programs share: a database of their own on each engine
 // (made once per engine and kept for the run, its account set created and
-// filled in a timed step), the engines a run measures, and a reporter that
-// keeps each benchmark's best time.
+// filled in a timed step), the engines a run measures, the counts the
+// environment may set, and the best times of a run: a reporter that keeps
+// each benchmark's, and a table for the rounds a program times itself.
 
 #include <benchmark/benchmark.h>
 
@@ -122,6 +123,44 @@ struct PerEngine {
     static std::map<Engine, std::unique_ptr<Db>>& all() {
         static std::map<Engine, std::unique_ptr<Db>> dbs;
         return dbs;
+    }
+};
+
+// The positive count the environment variable `name` sets, else `fallback`.
+inline int envCount(const char* name, int fallback) {
+    const int n = qEnvironmentVariableIntValue(name);
+    return n > 0 ? n : fallback;
+}
+
+// The best seconds of each key over the rounds a program times itself.
+inline std::map<std::string, double>& keptBest() {
+    static std::map<std::string, double> best;
+    return best;
+}
+inline void keepBest(const std::string& key, double seconds) {
+    double& b = keptBest()[key];
+    if (b == 0 || seconds < b) b = seconds;
+}
+
+// SQLite always; PostgreSQL as well when ERP_TEST_PG_HOST names a server.
+inline std::vector<std::pair<Engine, const char*>> benchEngines() {
+    std::vector<std::pair<Engine, const char*>> engines = {{Engine::SQLite, "SQLite"}};
+    if (!qEnvironmentVariableIsEmpty("ERP_TEST_PG_HOST"))
+        engines.emplace_back(Engine::PostgreSQL, "PostgreSQL");
+    return engines;
+}
+
+// Reports the runs and keeps the best real time of each benchmark, by its
+// name without the "/min_time" suffix (so the rounds of one name count as one).
+struct BestTimeReporter : benchmark::ConsoleReporter {
+    std::map<std::string, double> best;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            const double t = r.GetAdjustedRealTime();
+            double& b = best[r.benchmark_name().substr(0, r.benchmark_name().find("/min_time"))];
+            if (b == 0 || t < b) b = t;
+        }
     }
 };
 

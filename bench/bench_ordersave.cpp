@@ -30,6 +30,8 @@
 namespace {
 
 using bench_support::BenchDatabase;
+using bench_support::keepBest;
+using bench_support::keptBest;
 using erp::db::Connection;
 using erp::db::Engine;
 
@@ -38,12 +40,10 @@ constexpr int kStorages = 5;
 constexpr int kLines = 10;
 
 int orderCount() {
-    const int n = qEnvironmentVariableIntValue("ERP_BENCH_ORDERS");
-    return n > 0 ? n : 10000;
+    return bench_support::envCount("ERP_BENCH_ORDERS", 10000);
 }
 int stockRows() {
-    const int n = qEnvironmentVariableIntValue("ERP_BENCH_STOCK_ROWS");
-    return n > 0 ? n : 100000;
+    return bench_support::envCount("ERP_BENCH_STOCK_ROWS", 100000);
 }
 
 QString goodsId(int g) {
@@ -87,14 +87,9 @@ struct OrderDb : BenchDatabase {
     }
 };
 
-std::map<Engine, std::unique_ptr<OrderDb>>& dbs() {
-    static std::map<Engine, std::unique_ptr<OrderDb>> d;
-    return d;
-}
+using Dbs = bench_support::PerEngine<OrderDb>;
 OrderDb& db(Engine e) {
-    auto& slot = dbs()[e];
-    if (!slot) slot = std::make_unique<OrderDb>(e);
-    return *slot;
+    return Dbs::of(e);
 }
 
 erp::PostingSettings settings(const QDate& day) {
@@ -109,15 +104,6 @@ erp::PostingSettings settings(const QDate& day) {
 // Orders are numbered per day: 900 a day keeps within the three digits.
 QDate dayOf(int run, int doc) {
     return QDate(2027, 1, 1).addDays(run * 40 + doc / 900);
-}
-
-std::map<std::string, double>& best() {
-    static std::map<std::string, double> b;
-    return b;
-}
-void keepBest(const std::string& key, double seconds) {
-    double& b = best()[key];
-    if (b == 0 || seconds < b) b = seconds;
 }
 
 int g_run = 0;
@@ -292,13 +278,13 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     for (const char* engine : {"sqlite", "postgresql"}) {
-        const double raw = best()[std::string("raw/") + engine];
-        const double headless = best()[std::string("headless/") + engine];
+        const double raw = keptBest()[std::string("raw/") + engine];
+        const double headless = keptBest()[std::string("headless/") + engine];
         if (raw > 0 && headless > 0)
             std::printf("ratio headless/raw, %d orders of %d lines, %s: %.2f\n", orderCount(),
                         kLines, engine, headless / raw);
     }
-    dbs().clear();
+    Dbs::dropAll();
     shortageList();
     benchmark::Shutdown();
     return 0;

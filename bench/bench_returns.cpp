@@ -35,6 +35,8 @@
 namespace {
 
 using bench_support::BenchDatabase;
+using bench_support::keepBest;
+using bench_support::keptBest;
 using erp::db::Connection;
 using erp::db::Engine;
 
@@ -43,12 +45,10 @@ constexpr int kLines = 10;
 constexpr int kRounds = 3;
 
 int returnCount() {
-    const int n = qEnvironmentVariableIntValue("ERP_BENCH_RETURNS");
-    return n > 0 ? n : 300;
+    return bench_support::envCount("ERP_BENCH_RETURNS", 300);
 }
 int piaoLines() {
-    const int n = qEnvironmentVariableIntValue("ERP_BENCH_PIAO_LINES");
-    return n > 0 ? n : 1000000;
+    return bench_support::envCount("ERP_BENCH_PIAO_LINES", 1000000);
 }
 
 QString goodsId(int g) {
@@ -144,23 +144,9 @@ struct ReturnDb : BenchDatabase {
     }
 };
 
-std::map<Engine, std::unique_ptr<ReturnDb>>& dbs() {
-    static std::map<Engine, std::unique_ptr<ReturnDb>> d;
-    return d;
-}
+using Dbs = bench_support::PerEngine<ReturnDb>;
 ReturnDb& db(Engine e) {
-    auto& slot = dbs()[e];
-    if (!slot) slot = std::make_unique<ReturnDb>(e);
-    return *slot;
-}
-
-std::map<std::string, double>& best() {
-    static std::map<std::string, double> b;
-    return b;
-}
-void keepBest(const std::string& key, double seconds) {
-    double& b = best()[key];
-    if (b == 0 || seconds < b) b = seconds;
+    return Dbs::of(e);
 }
 
 // Each engine's runs, numbered from 1: a run's returns go back against its own deliveries.
@@ -460,8 +446,8 @@ int main(int argc, char** argv) {
     bench_support::BestTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const char* engine : {"sqlite", "postgresql"}) {
-        const double raw = best()[std::string("raw/") + engine];
-        const double headless = best()[std::string("headless/") + engine];
+        const double raw = keptBest()[std::string("raw/") + engine];
+        const double headless = keptBest()[std::string("headless/") + engine];
         if (raw > 0 && headless > 0)
             std::printf("ratio headless/raw, %d sales returns of %d lines, %s: %.2f (limit 2)\n",
                         returnCount(), kLines, engine, headless / raw);
@@ -470,7 +456,7 @@ int main(int argc, char** argv) {
         if (name.rfind("BM_CustomerSummaryOfAMonth", 0) == 0)
             std::printf("%s over %d lines: %.1f ms (limit 1000 ms on SQLite)\n", name.c_str(),
                         piaoLines(), ms);
-    dbs().clear();
+    Dbs::dropAll();
     piao.clear();
     benchmark::Shutdown();
     return 0;
