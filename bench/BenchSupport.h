@@ -117,6 +117,13 @@ struct PerEngine {
         if (!slot) slot = std::make_unique<Db>(engine);
         return *slot;
     }
+    // Makes the engine's database unless it is made: the seconds that took.
+    static double timedOf(Engine engine) {
+        QElapsedTimer t;
+        t.start();
+        of(engine);
+        return t.elapsed() / 1000.0;
+    }
     static void dropAll() { all().clear(); }
 
   private:

@@ -13,7 +13,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -74,14 +73,9 @@ struct WageBenchDb : bench_support::BenchDatabase {
     void clearLines() { conn->execute(QStringLiteral("DELETE FROM SalaTableDlt")); }
 };
 
-std::map<Engine, std::unique_ptr<WageBenchDb>>& dbs() {
-    static std::map<Engine, std::unique_ptr<WageBenchDb>> m;
-    return m;
-}
+using BenchDbs = bench_support::PerEngine<WageBenchDb>;
 WageBenchDb& benchDb(Engine engine) {
-    auto& p = dbs()[engine];
-    if (!p) p = std::make_unique<WageBenchDb>(engine);
-    return *p;
+    return BenchDbs::of(engine);
 }
 
 void fillRun(benchmark::State& state, Engine engine) {
@@ -132,10 +126,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const auto engines = bench_support::benchEngines();
     for (const auto& [engine, name] : engines) {
-        QElapsedTimer t;
-        t.start();
-        benchDb(engine);
-        std::printf("== %s: data generated in %.1f s\n", name, t.elapsed() / 1000.0);
+        std::printf("== %s: data generated in %.1f s\n", name, BenchDbs::timedOf(engine));
         const std::string n(name);
         benchmark::RegisterBenchmark(("BM_Fill/" + n).c_str(), fillRun, engine)
             ->Unit(benchmark::kMillisecond)
@@ -163,6 +154,6 @@ int main(int argc, char** argv) {
                     engine == Engine::SQLite && f > 1000 ? "  FILL OVER 1 s" : "",
                     b > 0 && s / b > 2 ? "  SAVE OVER 2x" : "");
     }
-    dbs().clear();
+    BenchDbs::dropAll();
     return 0;
 }
