@@ -33,6 +33,7 @@
 #include "funds/FundForms.h"
 #include "platform/db/SqlQuery.h"
 #include "tests/finqueries/FinStatFixture.h"
+#include "tests/support/MainWindowFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "zdlib/DBGridEh.h"
 #include "zdlib/core/uZdMemTable.h"
@@ -46,40 +47,18 @@ class FinStatWindowsTest : public FinStatFixture {
     void SetUp() override {
         FinStatFixture::SetUp();
         if (IsSkipped()) return;
-        Rt().UseCode = QStringLiteral("Admin");
-        Rt().UseName = QStringLiteral("系统管理员");
-        SetDMData(std::make_unique<TDMData>(openAnother()));
-        ClearMenuRegistrations();
-        funds::RegisterFundForms();
-        finq::RegisterFinQueryForms();
-        finq::RegisterFinStatForms();
-        main_ = std::make_unique<TFrmMain>();
-        main_->resize(1100, 760);
-        dialogs_.onDialog([](QDialog* d) {
-            auto* login = qobject_cast<TFrmLogin*>(d);
-            if (!login) return int(QDialog::Rejected);
-            login->CmbId->setEditText(QStringLiteral("Admin"));
-            login->BitBtn1->click();
-            return login->result();
+        main_.open(openAnother(), QDate(2026, 12, 14), dialogs_, [] {
+            funds::RegisterFundForms();
+            finq::RegisterFinQueryForms();
+            finq::RegisterFinStatForms();
         });
-        dialogs_.onDialog([](QDialog* d) {
-            auto* date = qobject_cast<TFrmSysDate*>(d);
-            if (!date) return int(QDialog::Rejected);
-            date->DTPDate->setDate(QDate(2026, 12, 14));
-            date->BitBtn1->click();
-            return date->result();
-        });
-        main_->show();
         ASSERT_TRUE(dialogs_.allAnswersUsed());
         workedMonth();
     }
     void TearDown() override {
         if (!IsSkipped()) {
-            for (QMdiSubWindow* frame : main_->MdiArea->subWindowList()) delete frame;
-            main_.reset();
-            ClearMenuRegistrations();
+            main_.close();
             ClearDrillOpeners();
-            SetDMData(nullptr);
         }
         FinStatFixture::TearDown();
     }
@@ -109,7 +88,7 @@ class FinStatWindowsTest : public FinStatFixture {
         ADD_FAILURE() << "no row " << value.toStdString();
     }
 
-    std::unique_ptr<TFrmMain> main_;
+    test::MainWindowFixture main_;
     test::ScriptedDialogs dialogs_;
 };
 

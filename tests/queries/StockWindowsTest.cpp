@@ -31,6 +31,7 @@
 #include "queries/StockWindows.h"
 #include "tests/platform/core/ReportFixture.h"
 #include "tests/queries/StockQueryFixture.h"
+#include "tests/support/MainWindowFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "zdlib/DBGridEh.h"
 #include "zdlib/core/uZdMemTable.h"
@@ -45,38 +46,14 @@ class StockWindowsTest : public StockQueryFixture {
     void SetUp() override {
         StockQueryFixture::SetUp();
         if (IsSkipped()) return;
-        Rt().UseCode = QStringLiteral("Admin");
-        Rt().UseName = QStringLiteral("系统管理员");
-        SetDMData(std::make_unique<TDMData>(openAnother()));
-        ClearMenuRegistrations();
-        RegisterStockQueryForms();
-        main_ = std::make_unique<TFrmMain>();
-        main_->resize(1100, 760);
-        dialogs_.onDialog([](QDialog* d) {
-            auto* login = qobject_cast<TFrmLogin*>(d);
-            if (!login) return int(QDialog::Rejected);
-            login->CmbId->setEditText(QStringLiteral("Admin"));
-            login->BitBtn1->click();
-            return login->result();
-        });
-        dialogs_.onDialog([](QDialog* d) {
-            auto* date = qobject_cast<TFrmSysDate*>(d);
-            if (!date) return int(QDialog::Rejected);
-            date->DTPDate->setDate(QDate(2026, 12, 14));
-            date->BitBtn1->click();
-            return date->result();
-        });
-        main_->show();
+        main_.open(openAnother(), QDate(2026, 12, 14), dialogs_, [] { RegisterStockQueryForms(); });
         ASSERT_TRUE(dialogs_.allAnswersUsed());
         dialogs_.clear();
         Rt().IfExcess = true;
     }
     void TearDown() override {
         if (!IsSkipped()) {
-            for (QMdiSubWindow* frame : main_->MdiArea->subWindowList()) delete frame;
-            main_.reset();
-            ClearMenuRegistrations();
-            SetDMData(nullptr);
+            main_.close();
             Paths::setBaseDirOverride(QString());
         }
         StockQueryFixture::TearDown();
@@ -121,7 +98,7 @@ class StockWindowsTest : public StockQueryFixture {
         ADD_FAILURE() << "no row " << goods << "/" << storage;
     }
 
-    std::unique_ptr<TFrmMain> main_;
+    test::MainWindowFixture main_;
     test::ScriptedDialogs dialogs_;
 };
 

@@ -32,6 +32,7 @@
 #include "queries/TradeQueryWindows.h"
 #include "tests/queries/TradeQueryFixture.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/MainWindowFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "trade/TradeForms.h"
 #include "zdlib/DBGridEh.h"
@@ -50,37 +51,15 @@ class TradeQueryWindowsTest : public test::EngineTest {
         Rt() = RuntimeSettings{};
         createAccountSetSchema();
         tqFillMonth(conn());
-        Rt().UseCode = QStringLiteral("Admin");
-        Rt().UseName = QStringLiteral("系统管理员");
-        SetDMData(std::make_unique<TDMData>(openAnother()));
-        ClearMenuRegistrations();
-        trade::RegisterTradeForms();
-        RegisterQueryForms();
-        main_ = std::make_unique<TFrmMain>();
-        main_->resize(1100, 760);
-        dialogs_.onDialog([](QDialog* d) {
-            auto* login = qobject_cast<TFrmLogin*>(d);
-            if (!login) return int(QDialog::Rejected);
-            login->CmbId->setEditText(QStringLiteral("Admin"));
-            login->BitBtn1->click();
-            return login->result();
+        main_.open(openAnother(), QDate(2026, 12, 31), dialogs_, [] {
+            trade::RegisterTradeForms();
+            RegisterQueryForms();
         });
-        dialogs_.onDialog([](QDialog* d) {
-            auto* date = qobject_cast<TFrmSysDate*>(d);
-            if (!date) return int(QDialog::Rejected);
-            date->DTPDate->setDate(QDate(2026, 12, 31));
-            date->BitBtn1->click();
-            return date->result();
-        });
-        main_->show();
         ASSERT_TRUE(dialogs_.allAnswersUsed());
     }
     void TearDown() override {
         if (!IsSkipped()) {
-            for (QMdiSubWindow* frame : main_->MdiArea->subWindowList()) delete frame;
-            main_.reset();
-            ClearMenuRegistrations();
-            SetDMData(nullptr);
+            main_.close();
             Rt() = RuntimeSettings{};
         }
         EngineTest::TearDown();
@@ -144,7 +123,7 @@ class TradeQueryWindowsTest : public test::EngineTest {
     }
 
     test::ScriptedDialogs dialogs_;
-    std::unique_ptr<TFrmMain> main_;
+    test::MainWindowFixture main_;
 };
 
 // ---------------------------------------------------------------- dialogs
