@@ -13,7 +13,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QSqlQuery>
 #include <cstdio>
 #include <map>
@@ -51,13 +50,7 @@ struct FixBenchDb : bench_support::BenchDatabase {
             // depreciation, spread over the days of 2026.
             const QString moveCode =
                 QStringLiteral("'GD' || ") + padded(QStringLiteral("(n % 5000) + 1"), 5);
-            const QString date = conn->dialect().isPostgres()
-                                     ? QStringLiteral(
-                                           "TO_CHAR(DATE '2026-01-01' + (n % 365), "
-                                           "'YYYY-MM-DD')")
-                                     : QStringLiteral(
-                                           "DATE('2026-01-01', '+' || (n % 365) || "
-                                           "' days')");
+            const QString date = dayAfter(QDate(2026, 1, 1), QStringLiteral("n % 365"));
             conn->execute(
                 numbers(kMoves) +
                 QStringLiteral(
@@ -72,14 +65,9 @@ struct FixBenchDb : bench_support::BenchDatabase {
     }
 };
 
-std::map<Engine, std::unique_ptr<FixBenchDb>>& dbs() {
-    static std::map<Engine, std::unique_ptr<FixBenchDb>> m;
-    return m;
-}
+using BenchDbs = bench_support::PerEngine<FixBenchDb>;
 FixBenchDb& benchDb(Engine engine) {
-    auto& p = dbs()[engine];
-    if (!p) p = std::make_unique<FixBenchDb>(engine);
-    return *p;
+    return BenchDbs::of(engine);
 }
 
 void totalRun(benchmark::State& state, Engine engine) {
@@ -118,10 +106,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const auto engines = bench_support::benchEngines();
     for (const auto& [engine, name] : engines) {
-        QElapsedTimer t;
-        t.start();
-        benchDb(engine);
-        std::printf("== %s: data generated in %.1f s\n", name, t.elapsed() / 1000.0);
+        std::printf("== %s: data generated in %.1f s\n", name, BenchDbs::timedOf(engine));
         const std::string n(name);
         benchmark::RegisterBenchmark(("BM_Total/" + n).c_str(), totalRun, engine)
             ->Unit(benchmark::kMillisecond)
@@ -148,6 +133,6 @@ int main(int argc, char** argv) {
                     b > 0 ? total / b : 0.0,
                     engine == Engine::SQLite && total > 200 ? "  TOTAL OVER 200 ms" : "");
     }
-    dbs().clear();
+    BenchDbs::dropAll();
     return 0;
 }
