@@ -29,8 +29,9 @@ class StockLedgerTest : public StockQueryFixture {
                               QString::fromLatin1(sort), QString::fromLatin1(storage));
         return table(*q, columns);
     }
-    Rows total(const char* goods, const char* sort, const char* storage, QDate to = kTo) {
-        auto q = StkInOutStatTotal(conn(), kFrom, to, QString::fromLatin1(goods),
+    Rows total(const char* goods, const char* sort, const char* storage, QDate to = kTo,
+               QDate from = kFrom) {
+        auto q = StkInOutStatTotal(conn(), from, to, QString::fromLatin1(goods),
                                    QString::fromLatin1(sort), QString::fromLatin1(storage));
         return table(*q, stockq::StkInOutStatTotalColumns());
     }
@@ -160,6 +161,40 @@ TEST_P(StockLedgerTest, ClosingAtTodayTiesToTheStockAndTheSummaryToTheBlocks) {
                     {"G03", "扳手", "把", "W12", "12寸", "0", "0", "0", "0", "0", "0", "0", "0"}}));
     EXPECT_EQ(total("G01", "", "W2"), (Rows{{"G01", "内六角螺丝", "个", "M6", "6x20", "0", "0", "2",
                                              "20", "0", "0", "2", "20"}}));
+}
+
+TEST_P(StockLedgerTest, SummaryOfAPeriodWithoutMovementsCarriesTheOpening) {
+    // Movements only before the period (or none at all): the opening is the
+    // closing, the movement columns 0; the first period holds the opening row.
+    struct Case {
+        QDate from, to;
+        Rows lines;  // goods, opening qty/value, in qty/value, out qty/value, closing qty/value
+    };
+    const Case cases[] = {
+        {QDate(2026, 12, 7),
+         QDate(2026, 12, 31),
+         {{"G01", "12", "119", "0", "0", "0", "0", "12", "119"},
+          {"G02", "8", "16", "0", "0", "0", "0", "8", "16"},
+          {"G03", "0", "0", "0", "0", "0", "0", "0", "0"}}},
+        {QDate(2026, 11, 1),
+         QDate(2026, 11, 30),
+         {{"G01", "6", "60", "4", "40", "0", "0", "10", "100"},
+          {"G02", "0", "0", "0", "0", "0", "0", "0", "0"},
+          {"G03", "0", "0", "0", "0", "0", "0", "0", "0"}}},
+        {QDate(2027, 1, 1),
+         QDate(2027, 1, 31),
+         {{"G01", "12", "119", "0", "0", "0", "0", "12", "119"},
+          {"G02", "8", "16", "0", "0", "0", "0", "8", "16"},
+          {"G03", "0", "0", "0", "0", "0", "0", "0", "0"}}},
+    };
+    for (const Case& c : cases) {
+        Rows lines;
+        for (QStringList r : total("", "", "", c.to, c.from)) {
+            r.remove(1, 4);  // name, unit, model, standard
+            lines << r;
+        }
+        EXPECT_EQ(lines, c.lines) << c.from.toString(Qt::ISODate).toStdString();
+    }
 }
 
 TEST_P(StockLedgerTest, TwoRunsAtOnceKeepTheirOwnRows) {
