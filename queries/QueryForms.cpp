@@ -3,6 +3,7 @@
 #include "frame/MainMenu.h"
 #include "queries/BillForms.h"
 #include "queries/InvoiceStats.h"
+#include "queries/ProdQueryWindows.h"
 #include "queries/StockForms.h"
 #include "queries/TradeQueryWindows.h"
 
@@ -13,6 +14,7 @@ void RegisterQueryForms() {
     stockq::RegisterStockQueryForms();
     RegisterBillForms();
     RegisterInvoiceStats();
+    RegisterProdQueryForms();
 }
 
 }  // namespace erp::queries

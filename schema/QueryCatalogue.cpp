@@ -245,7 +245,9 @@ QList<QueryCatalogueEntry> qcBuild() {
                                       "CostPrice CostSum ReMarks"),
                   "BillNo Itemindex", true);
     out << qcView("QueryTaskProg", "queries",
-                  qcWords("BillNo Dates Department ProcGoodsId ProcGoodsName SortCode"), "");
+                  qcWords("BillNo Dates Department ProcGoodsId ProcGoodsName SortCode ProdQty "
+                          "CheckQty NotQty Quantity Sums BeQuantity UsedQty TaskState"),
+                  "BillNo", true);
     out << qcView("QueryTaskMar", "production",
                   prodGoods + qcWords("Id isSelect Dates Department OriginalNo ProcGoodsId "
                                       "ProcGoodsName ProdQty BatchNo ProjNo Clerk ClerkName "
@@ -255,12 +257,12 @@ QList<QueryCatalogueEntry> qcBuild() {
     out << qcView("QueryTaskStock", "queries",
                   qcWords("GoodsId GoodsName Unit Model Standard Quantity Sums BeQuantity "
                           "StockQty"),
-                  "GoodsId");
+                  "GoodsId", true);
     out << qcView("QueryProdCheck", "queries",
                   qcWords("BillNo OriginalNo ProjNo Dates Department ProcGoodsId GoodsId GoodsName "
                           "Unit Model Standard SortCode ProdQty BeQty Sums FSum1 FSum2 FSum3 "
                           "FSum4 TotalSum"),
-                  "BillNo");
+                  "BillNo", true);
     // ---- financial and statistical queries
     out << qcView("QueryGet", "finqueries",
                   qcWords("Dates Client Name BillNo FundBillNo Paytype PaySum"), "", true);

@@ -412,6 +412,7 @@ const Schema& Schema::accountSet() {
         addFinQueryTables(s);
         addTradeQueryTables(s);
         addStockQueryTables(s);
+        addProdQueryTables(s);
         addWagesTables(s);
         addBillQueryTables(s);
         addFixMatTables(s);

@@ -121,7 +121,9 @@ public:
   // 18: the fixed-asset movements' covering index for the period summary.
   // 19: the money vouchers by kind, for the open amounts' set-offs.
   // 20: the layouts of the material requirements planning's grids.
-  static constexpr int kVersion = 20;
+  // 21: the production queries: task progress, task material against stock and
+  //     the completed acceptances' costs; the issue lists' date indexes.
+  static constexpr int kVersion = 21;
 
   // The whole account-set schema as assembled from every subsystem's part.
   static const Schema& accountSet();
@@ -226,6 +228,7 @@ void addFundTables(Schema& schema);   // money vouchers, transfers, adjustments,
 void addFinStatTables(Schema& schema);  // expense ledgers and summaries, statistics, period analyses
 void addProductionTables(Schema& schema);  // BOMs, plans, tasks, material issues and returns
 void addStockQueryTables(Schema& schema);  // stock queries: modules, layouts, count-sheet report
+void addProdQueryTables(Schema& schema);  // production queries: views, modules, layouts
 void addWagesTables(Schema& schema);  // wage items, basic pay, wage tables, piece-work
 void addFixMatTables(Schema& schema);  // asset register, opening values, FixMat, QueryFixMat
 

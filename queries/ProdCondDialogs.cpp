@@ -1,0 +1,229 @@
+#include "queries/ProdCondDialogs.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QToolButton>
+#include <memory>
+
+#include "frame/MainMenu.h"
+#include "platform/ui/Dialogs.h"
+#include "production/ProdPickerForms.h"
+
+namespace erp::queries {
+
+namespace {
+
+const QString kPcLookupHint = QStringLiteral("点击按钮或按+/F5键选择设定数据");
+
+}  // namespace
+
+// ---------------------------------------------------------------- shared
+
+TProdCondBase::TProdCondBase(QWidget* parent) : TFrmBaseCond(parent) {
+    AddDates();
+}
+
+void TProdCondBase::AddGoods(const QString& label) {
+    EditGoods = AddLookupEdit(QStringLiteral("EditGoods"), label, QStringLiteral("SpeedButton2"),
+                              QStringLiteral("TFrmFindGoods"));
+    auto* box = new QWidget(Panel1);
+    auto* h = new QHBoxLayout(box);
+    h->setContentsMargins(0, 0, 0, 0);
+    Radio1 = new QRadioButton(QStringLiteral("按商品编码"), box);
+    Radio1->setObjectName(QStringLiteral("Radio1"));
+    Radio2 = new QRadioButton(QStringLiteral("按商品类别"), box);
+    Radio2->setObjectName(QStringLiteral("Radio2"));
+    Radio1->setChecked(true);
+    h->addWidget(Radio1);
+    h->addWidget(Radio2);
+    h->addStretch();
+    AddRow(QString(), box);
+    connect(Radio1, &QRadioButton::clicked, this, [this] { SetEditPicker(EditGoods, QString()); });
+    connect(Radio2, &QRadioButton::clicked, this,
+            [this] { SetEditPicker(EditGoods, QStringLiteral("TFrmGoodsSort")); });
+}
+
+QueryCondition TProdCondBase::GoodsPart(const QString& codeColumn,
+                                        const QString& nameColumn) const {
+    if (EditGoods->text().isEmpty()) return {};
+    if (Radio2->isChecked())
+        return CategoryFilter(EditGoods, QStringLiteral("SortCode"), QStringLiteral("GoodsSort"));
+    return CodeFilter(EditGoods, codeColumn, {nameColumn});
+}
+
+QueryCondition TProdCondBase::EqualsPart(const QLineEdit* edit, const QString& column) {
+    const QString text = edit->text().trimmed();
+    if (text.isEmpty()) return {};
+    return QueryCondition::equals(column, text);
+}
+
+QLineEdit* TProdCondBase::AddPickerEdit(const QString& name, const QString& label,
+                                        const QString& buttonName, const QString& pickerClass) {
+    auto* box = new QWidget(Panel1);
+    auto* h = new QHBoxLayout(box);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(1);
+    auto* edit = new QLineEdit(box);
+    edit->setObjectName(name);
+    auto* button = new QToolButton(box);
+    button->setObjectName(buttonName);
+    button->setText(QStringLiteral("..."));
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    h->addWidget(edit, 1);
+    h->addWidget(button);
+    AddRow(label, box);
+    connect(button, &QToolButton::clicked, this, [this, edit, pickerClass] {
+        runAction([this, edit, pickerClass] {
+            std::unique_ptr<TFrmBaseD> form(CreateForm(pickerClass));
+            auto* picker = dynamic_cast<production::TProdPickerBase*>(form.get());
+            if (!picker) return;
+            // No caller table: every task of the picker's dates is offered.
+            form->setParent(this, form->windowFlags() | Qt::Dialog);
+            ui::ExecModal(form.get());
+            if (!picker->SelectedBillNo.isEmpty()) edit->setText(picker->SelectedBillNo);
+            edit->setFocus();
+        });
+    });
+    return edit;
+}
+
+// ---------------------------------------------------------------- issues and returns
+
+TFrmProdInCond::TFrmProdInCond(QWidget* parent) : TProdCondBase(parent) {
+    setObjectName(QStringLiteral("FrmProdInCond"));
+    EditBillNo = AddEdit(QStringLiteral("EditBillNo"), QStringLiteral("单号/票号："));
+    AddGoods(QStringLiteral("商  品："));
+    EditStorage = AddLookupEdit(QStringLiteral("EditStorage"), QStringLiteral("仓  库："),
+                                QStringLiteral("SpeedButton4"), QStringLiteral("TFrmFindStorage"));
+    EditDept =
+        AddLookupEdit(QStringLiteral("EditDept"), QStringLiteral("部  门:"),
+                      QStringLiteral("SpeedButton1"), QStringLiteral("TFrmFindDepartment"), true);
+    EditClerk =
+        AddLookupEdit(QStringLiteral("EditClerk"), QStringLiteral("经办人:"),
+                      QStringLiteral("SpeedButton3"), QStringLiteral("TFrmFindOperationer"));
+    for (QLineEdit* e : {EditDept, EditClerk})
+        if (QToolButton* b = LookupButton(e)) b->setToolTip(kPcLookupHint);
+}
+
+void TFrmProdInCond::BuildCondition() {
+    WhereText =
+        DateFilter() &&
+        NumberFilter(EditBillNo, {QStringLiteral("BillNo"), QStringLiteral("OriginalNo")}) &&
+        GoodsPart(QStringLiteral("GoodsId"), QStringLiteral("GoodsName")) &&
+        CodeFilter(EditStorage, QStringLiteral("StorageNo"), {QStringLiteral("StorageName")}) &&
+        EqualsPart(EditDept, QStringLiteral("Department")) &&
+        CodeFilter(EditClerk, QStringLiteral("Clerk"), {QStringLiteral("ClerkName")});
+    AddCondText(QStringLiteral("单号/票号:"), EditBillNo->text());
+    AddCondText(QStringLiteral("商品:"), EditGoods->text());
+    AddCondText(QStringLiteral("仓库:"), EditStorage->text());
+    AddCondText(QStringLiteral("部门:"), EditDept->text());
+    AddCondText(QStringLiteral("经办人:"), EditClerk->text());
+}
+
+// ---------------------------------------------------------------- plans and tasks
+
+TProdDocCond::TProdDocCond(const Labels& labels, QWidget* parent)
+    : TProdCondBase(parent), labels_(labels) {
+    AddGoods(QString::fromUtf8(labels.goods));
+    EditProjNo = AddPickerEdit(QStringLiteral("EditProjNo"), QString::fromUtf8(labels.number),
+                               QStringLiteral("SpeedButton3"), QString::fromLatin1(labels.picker));
+    EditDepart =
+        AddLookupEdit(QStringLiteral("EditDepart"), QStringLiteral("部  门："),
+                      QStringLiteral("SpeedButton1"), QStringLiteral("TFrmFindDepartment"), true);
+}
+
+void TProdDocCond::BuildCondition() {
+    WhereText = DateFilter() &&
+                GoodsPart(QString::fromLatin1(labels_.codeColumn),
+                          QString::fromLatin1(labels_.nameColumn)) &&
+                EqualsPart(EditProjNo, QStringLiteral("BillNo")) &&
+                EqualsPart(EditDepart, QStringLiteral("Department"));
+    AddCondText(QString::fromUtf8(labels_.numberSum), EditProjNo->text());
+    AddCondText(QString::fromUtf8(labels_.goodsSum), EditGoods->text());
+    AddCondText(QString::fromUtf8(labels_.deptSum), EditDepart->text());
+}
+
+TFrmMarProjCond::TFrmMarProjCond(QWidget* parent)
+    : TProdDocCond({"成品编码：", "计划单号：", "TFrmSelectProjBill", "GoodsId", "GoodsName",
+                    "计划单号：", "成品:", "部门:"},
+                   parent) {
+    setObjectName(QStringLiteral("FrmMarProjCond"));
+}
+
+TFrmMarTaskCond::TFrmMarTaskCond(QWidget* parent)
+    : TProdDocCond({"材  料：", "任务单号：", "TFrmSelectTaskBill", "GoodsId", "GoodsName",
+                    "任务单号：", "材  料:", "部  门:"},
+                   parent) {
+    setObjectName(QStringLiteral("FrmMarTaskCond"));
+}
+
+TFrmMarTaskProgCond::TFrmMarTaskProgCond(QWidget* parent)
+    : TProdDocCond({"成  品：", "任务单号：", "TFrmSelectTaskBill", "ProcGoodsId", "ProcGoodsName",
+                    "任务单号：", "成  品：", "部  门:"},
+                   parent) {
+    setObjectName(QStringLiteral("FrmMarTaskProgCond"));
+}
+
+// ---------------------------------------------------------------- completions
+
+TFrmProdCheckCond::TFrmProdCheckCond(QWidget* parent) : TProdCondBase(parent) {
+    setObjectName(QStringLiteral("FrmProdCheckCond"));
+    AddGoods(QStringLiteral("成品编码："));
+    EditNo = AddEdit(QStringLiteral("EditNo"), QStringLiteral("验收单号："));
+    EditDepart =
+        AddLookupEdit(QStringLiteral("EditDepart"), QStringLiteral("部  门："),
+                      QStringLiteral("SpeedButton1"), QStringLiteral("TFrmFindDepartment"), true);
+    EditTaskNo =
+        AddPickerEdit(QStringLiteral("EditTaskNo"), QStringLiteral("任务单号："),
+                      QStringLiteral("SpeedButton4"), QStringLiteral("TFrmSelectTaskBill"));
+}
+
+void TFrmProdCheckCond::BuildCondition() {
+    // The acceptance's number or its reference number: one part of the condition.
+    QueryCondition number;
+    if (const QString no = EditNo->text().trimmed(); !no.isEmpty())
+        number =
+            QueryCondition::equalsAny({QStringLiteral("BillNo"), QStringLiteral("OriginalNo")}, no);
+    WhereText = DateFilter() && GoodsPart(QStringLiteral("GoodsId"), QStringLiteral("GoodsName")) &&
+                number && EqualsPart(EditTaskNo, QStringLiteral("ProjNo")) &&
+                EqualsPart(EditDepart, QStringLiteral("Department"));
+    AddCondText(QStringLiteral("单号："), EditNo->text());
+    AddCondText(QStringLiteral("任务单号："), EditTaskNo->text());
+    AddCondText(QStringLiteral("成品:"), EditGoods->text());
+    AddCondText(QStringLiteral("部门:"), EditDepart->text());
+}
+
+// ---------------------------------------------------------------- issued per task
+
+TFrmMarCondOutDlt::TFrmMarCondOutDlt(QWidget* parent) : TProdCondBase(parent) {
+    setObjectName(QStringLiteral("FrmMarCondOutDlt"));
+    AddGoods(QStringLiteral("商  品："));
+    EditStorage = AddLookupEdit(QStringLiteral("EditStorage"), QStringLiteral("仓  库："),
+                                QStringLiteral("SpeedButton4"), QStringLiteral("TFrmFindStorage"));
+    EditDepart =
+        AddLookupEdit(QStringLiteral("EditDepart"), QStringLiteral("部  门："),
+                      QStringLiteral("SpeedButton1"), QStringLiteral("TFrmFindDepartment"), true);
+    EditProjNo = AddEdit(QStringLiteral("EditProjNo"), QStringLiteral("生产任务单："));
+}
+
+void TFrmMarCondOutDlt::BuildCondition() {
+    WhereText =
+        DateFilter() && GoodsPart(QStringLiteral("GoodsId"), QStringLiteral("GoodsName")) &&
+        CodeFilter(EditStorage, QStringLiteral("StorageNo"), {QStringLiteral("StorageName")}) &&
+        EqualsPart(EditDepart, QStringLiteral("Department")) &&
+        EqualsPart(EditProjNo, QStringLiteral("ProjNo"));
+    // No summary.
+}
+
+void RegisterProdCondDialogs() {
+    RegisterForm(QStringLiteral("TFrmProdInCond"), [] { return new TFrmProdInCond; });
+    RegisterForm(QStringLiteral("TFrmMarProjCond"), [] { return new TFrmMarProjCond; });
+    RegisterForm(QStringLiteral("TFrmMarTaskCond"), [] { return new TFrmMarTaskCond; });
+    RegisterForm(QStringLiteral("TFrmMarTaskProgCond"), [] { return new TFrmMarTaskProgCond; });
+    RegisterForm(QStringLiteral("TFrmProdCheckCond"), [] { return new TFrmProdCheckCond; });
+    RegisterForm(QStringLiteral("TFrmMarCondOutDlt"), [] { return new TFrmMarCondOutDlt; });
+}
+
+}  // namespace erp::queries

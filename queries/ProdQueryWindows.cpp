@@ -1,0 +1,257 @@
+#include "queries/ProdQueryWindows.h"
+
+#include <QLabel>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "frame/DrillDown.h"
+#include "frame/MainMenu.h"
+#include "frame/uDMData.h"
+#include "frame/uMain.h"
+#include "platform/db/Field.h"
+#include "platform/db/SqlQuery.h"
+#include "queries/ProdCondDialogs.h"
+#include "zdlib/DBGridEh.h"
+
+namespace erp::queries {
+
+namespace {
+
+using PwKind = ProdWindowKind;
+using PwSum = ProdSummary;
+
+const char* const kPwLookLines = "查看明细(&L)";
+const char* const kPwLookBill = "查看单据(&L)";
+const char* const kPwHintBill = "双击查看单据";
+
+ProdWindowDef pwLines(const char* cls, const char* module, const char* view, const char* cond,
+                      const char* form) {
+    ProdWindowDef d;
+    d.formClass = QString::fromLatin1(cls);
+    d.module = QString::fromLatin1(module);
+    d.kind = PwKind::Lines;
+    d.view = QString::fromLatin1(view);
+    d.condClass = QString::fromLatin1(cond);
+    d.lookCaption = QString::fromUtf8(kPwLookBill);
+    d.gridHint = QString::fromUtf8(kPwHintBill);
+    d.targetClass = QString::fromLatin1(form);
+    return d;
+}
+
+ProdWindowDef pwSummary(const char* cls, const char* module, PwSum summary, const char* cond,
+                        const char* target, const char* targetModule) {
+    ProdWindowDef d;
+    d.formClass = QString::fromLatin1(cls);
+    d.module = QString::fromLatin1(module);
+    d.kind = PwKind::Summary;
+    d.summary = summary;
+    d.condClass = QString::fromLatin1(cond);
+    d.lookCaption = QString::fromUtf8(kPwLookLines);
+    d.gridHint = QString::fromUtf8(kPwHintBill);
+    d.targetClass = QString::fromLatin1(target);
+    d.targetModule = QString::fromLatin1(targetModule);
+    return d;
+}
+
+QList<ProdWindowDef> pwBuild() {
+    QList<ProdWindowDef> out;
+    const QStringList checkSums = {QStringLiteral("ProdQty"), QStringLiteral("BeQty")};
+    const QStringList costSums = {QStringLiteral("BeQty"), QStringLiteral("FSum1"),
+                                  QStringLiteral("FSum2"), QStringLiteral("FSum3"),
+                                  QStringLiteral("FSum4"), QStringLiteral("TotalSum")};
+
+    // ---- material issues and returns
+    out << pwSummary("TFrmMatOutDeptZ", "FrmMatOutDeptZ", PwSum::IssueDept, "TFrmProdInCond",
+                     "TFrmMatOutDept", "FrmMatOutDept")
+        << pwLines("TFrmMatOutDept", "FrmMatOutDept", "QueryMatOut", "TFrmProdInCond",
+                   "TFrmBillMatOut")
+        << pwSummary("TFrmMatOutGoodsZ", "FrmMatOutGoodsZ", PwSum::IssueGoods, "TFrmProdInCond",
+                     "TFrmMatOutGoods", "FrmMatOutGoods")
+        << pwLines("TFrmMatOutGoods", "FrmMatOutGoods", "QueryMatOut", "TFrmProdInCond",
+                   "TFrmBillMatOut")
+        << pwLines("TFrmMatInGoods", "FrmMatInGoods", "QueryMatIn", "TFrmProdInCond",
+                   "TFrmBillMatIn");
+
+    // ---- plans and tasks
+    ProdWindowDef projTotal = pwSummary("TFrmProjTotal", "FrmProjTotal", PwSum::PlanGoods,
+                                        "TFrmMarProjCond", "TFrmProjDlt", "FrmProjDlt");
+    projTotal.lookCaption = QStringLiteral("查看明细");
+    projTotal.gridHint.clear();
+    projTotal.dblClick = ProdDblClick::Find;
+    projTotal.copyCondText = true;
+    projTotal.footers << QStringLiteral("CheckQty");
+    ProdWindowDef projDlt =
+        pwLines("TFrmProjDlt", "FrmProjDlt", "QueryProj", "TFrmMarProjCond", "TFrmBillProject");
+    projDlt.lookCaption = QStringLiteral("查看单据");
+    projDlt.gridHint.clear();
+    projDlt.dblClick = ProdDblClick::Nothing;
+    projDlt.footers << QStringLiteral("CheckQty");
+    ProdWindowDef taskProg = pwLines("TFrmTaskProg", "FrmTaskProg", "QueryTaskProg",
+                                     "TFrmMarTaskProgCond", "TFrmBillProdTask");
+    taskProg.lookCaption = QStringLiteral("查看单据");
+    taskProg.gridHint.clear();
+    taskProg.dblClick = ProdDblClick::Nothing;
+    taskProg.footers << QStringLiteral("ProdQty") << QStringLiteral("CheckQty")
+                     << QStringLiteral("NotQty") << QStringLiteral("UsedQty");
+    ProdWindowDef marProj = pwSummary("TFrmMarProj", "FrmMarProj", PwSum::TaskMaterial,
+                                      "TFrmMarTaskCond", "TFrmMarProjDlt", "FrmMarProjDlt");
+    marProj.lookCaption = QStringLiteral("查看明细");
+    marProj.gridHint.clear();
+    marProj.helpPage = QStringLiteral("xshz.htm");
+    marProj.footers << QStringLiteral("UsedQty");
+    ProdWindowDef marProjDlt = pwLines("TFrmMarProjDlt", "FrmMarProjDlt", "QueryTaskMar",
+                                       "TFrmMarTaskCond", "TFrmBillProdTask");
+    marProjDlt.order = QStringLiteral("BillNo");
+    marProjDlt.lookCaption = QStringLiteral("查看单据");
+    marProjDlt.gridHint.clear();
+    marProjDlt.helpPage = QStringLiteral("xshz.htm");
+    marProjDlt.footers << QStringLiteral("UsedQty");
+    out << projTotal << projDlt << taskProg << marProj << marProjDlt;
+
+    // ---- without a menu item
+    ProdWindowDef perTask;
+    perTask.formClass = QStringLiteral("TFrmMarOutTask");
+    perTask.module = QStringLiteral("FrmMarOutTask");
+    perTask.kind = PwKind::PerTask;
+    perTask.summary = PwSum::IssueTask;
+    perTask.condClass = QStringLiteral("TFrmMarCondOutDlt");
+    perTask.dblClick = ProdDblClick::Nothing;
+    ProdWindowDef taskStock;
+    taskStock.formClass = QStringLiteral("TFrmTaskStock");
+    taskStock.module = QStringLiteral("FrmTaskStock");
+    taskStock.kind = PwKind::TaskStock;
+    taskStock.dblClick = ProdDblClick::Nothing;
+    taskStock.helpPage = QStringLiteral("xshz.htm");
+    taskStock.footers << QStringLiteral("StockQty");
+    out << perTask << taskStock;
+
+    // ---- completions
+    ProdWindowDef checkZ =
+        pwSummary("TFrmProdCheckGoodsZ", "FrmProdCheckGoodsZ", PwSum::CheckGoods,
+                  "TFrmProdCheckCond", "TFrmProdCheckGoods", "FrmProdCheckGoods");
+    checkZ.footers = checkSums;
+    ProdWindowDef check = pwLines("TFrmProdCheckGoods", "FrmProdCheckGoods", "QueryProdCheck",
+                                  "TFrmProdCheckCond", "TFrmBillProdCheck");
+    check.footers = checkSums;
+    ProdWindowDef fareZ = pwSummary("TFrmProdFareZ", "FrmProdFareZ", PwSum::CostGoods,
+                                    "TFrmProdCheckCond", "TFrmProdFare", "FrmProdFare");
+    fareZ.gridHint = QStringLiteral("双击查看明细");
+    fareZ.footers = costSums;
+    ProdWindowDef fare = pwLines("TFrmProdFare", "FrmProdFare", "QueryProdCheck",
+                                 "TFrmProdCheckCond", "TFrmBillProdCheck");
+    fare.footers = costSums;
+    fare.footers << QStringLiteral("ProdQty");
+    out << checkZ << check << fareZ << fare;
+    return out;
+}
+
+}  // namespace
+
+const QList<ProdWindowDef>& ProdWindowDefs() {
+    static const QList<ProdWindowDef> defs = pwBuild();
+    return defs;
+}
+
+const ProdWindowDef* FindProdWindowDef(const QString& formClass) {
+    for (const ProdWindowDef& d : ProdWindowDefs())
+        if (d.formClass == formClass) return &d;
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- the window
+
+TProdQueryWindow::TProdQueryWindow(const ProdWindowDef& def, QWidget* parent)
+    : TMDIBaseQuery(parent), def_(def) {
+    setObjectName(def.module);
+    CondDialogClass = def.condClass;
+    CondTakeMode = def.kind == PwKind::PerTask ? CondTake::WithoutSummary : CondTake::WithSummary;
+    HelpPage = def.helpPage;
+    FooterFields = def.footers;
+    if (!def.lookCaption.isEmpty()) {
+        BtLook = new QToolButton(ToolBar1);
+        BtLook->setObjectName(QStringLiteral("BtLook"));
+        BtLook->setText(def.lookCaption);
+        BtLook->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        BtLook->setAutoRaise(true);
+        ToolBar1->insertWidget(ToolBar1->actions().value(2), BtLook);
+        connect(BtLook, &QToolButton::clicked, this,
+                [this] { runAction([this] { BtLookClick(); }); });
+    }
+    DBGridEh1->setToolTip(def.gridHint);
+    switch (def.dblClick) {
+        case ProdDblClick::Look:
+            DBGridEh1->OnDblClick = [this](QObject*) { runAction([this] { BtLookClick(); }); };
+            break;
+        case ProdDblClick::Find:
+            DBGridEh1->OnDblClick = [this](QObject*) { runAction([this] { BtFindClick(); }); };
+            break;
+        case ProdDblClick::Nothing:
+            DBGridEh1->OnDblClick = nullptr;
+            break;
+    }
+}
+
+void TProdQueryWindow::InitForm() {
+    TMDIBaseQuery::InitForm();
+    HelpPage = def_.helpPage;
+}
+
+void TProdQueryWindow::RunQuery() {
+    switch (def_.kind) {
+        case PwKind::Lines:
+            OpenQuery(ProdLines(def_.view, WhereText, def_.order));
+            return;
+        case PwKind::Summary:
+        case PwKind::PerTask:
+            OpenQuery(ProdSummarySelect(def_.summary, WhereText));
+            return;
+        case PwKind::TaskStock:
+            OpenQuery(TaskStockSelect());
+            return;
+    }
+}
+
+void TProdQueryWindow::BtFindClick() {
+    if (def_.kind != PwKind::TaskStock) {
+        TMDIBaseQuery::BtFindClick();
+        return;
+    }
+    // No dialog: the right, then the same statement again.
+    if (!CheckRight(ModuleCode, QStringLiteral("Rbrow"), true)) return;
+    RunQuery();
+}
+
+TFrmBaseD* TProdQueryWindow::BtLookClick() {
+    if (!ADOQueryBill->active() || ADOQueryBill->isEmpty()) return nullptr;
+    if (def_.kind == PwKind::Lines) {
+        const QString billNo = ADOQueryBill->fieldByName(QStringLiteral("BillNo")).asString();
+        const DrillResult r = DrillDown(billNo, DrillRequest({def_.targetClass}, false));
+        if (r != DrillResult::Opened && r != DrillResult::NotFound) return nullptr;
+        TFrmMain* main = FrmMain();
+        return main ? main->FindMDIChild(def_.targetClass) : nullptr;
+    }
+    if (def_.kind != PwKind::Summary) return nullptr;
+    if (!CheckRight(def_.targetModule, QStringLiteral("RBrow"), true)) return nullptr;
+    TFrmMain* main = FrmMain();
+    if (!main) return nullptr;
+    auto* target = qobject_cast<TMDIBaseQuery*>(main->ShowMDIChild(def_.targetClass));
+    if (!target) return nullptr;
+    const QString key = ProdSummaryKey(def_.summary);
+    target->WhereText =
+        WhereText && QueryCondition::key(key, ADOQueryBill->fieldByName(key).value());
+    target->DateCaption = DateCaption;
+    target->CondText = def_.copyCondText ? CondText : QString();
+    target->LbCaption->setText(DateCaption);
+    target->RunQuery();
+    return target;
+}
+
+// ---------------------------------------------------------------- registration
+
+void RegisterProdQueryForms() {
+    RegisterProdCondDialogs();
+    for (const ProdWindowDef& def : ProdWindowDefs())
+        RegisterForm(def.formClass, [def] { return new TProdQueryWindow(def); });
+}
+
+}  // namespace erp::queries
