@@ -177,6 +177,18 @@ TProdQueryWindow::TProdQueryWindow(const ProdWindowDef& def, QWidget* parent)
         connect(BtLook, &QToolButton::clicked, this,
                 [this] { runAction([this] { BtLookClick(); }); });
     }
+    // Quantities and amounts are decimals whatever the first row holds (an
+    // engine without column types would take a whole first value for an integer).
+    QStringList decimals = def.footers;
+    if (def.kind == PwKind::Summary || def.kind == PwKind::PerTask)
+        decimals << ProdSummarySums(def.summary);
+    else
+        decimals << QStringLiteral("Quantity") << QStringLiteral("Sums")
+                 << QStringLiteral("BackQty") << QStringLiteral("BeQuantity")
+                 << QStringLiteral("Price");
+    decimals.removeDuplicates();
+    for (const QString& field : decimals)
+        ADOQueryBill->declareFieldType(field, db::FieldType::Float);
     DBGridEh1->setToolTip(def.gridHint);
     switch (def.dblClick) {
         case ProdDblClick::Look:

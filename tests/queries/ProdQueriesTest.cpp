@@ -589,6 +589,9 @@ TEST_P(ProdQueryWindowsTest, FromTheMenuThroughTheSummaryAndItsLinesToTheDocumen
     TProdQueryWindow* costs = window("TFrmProdFareZ");
     ASSERT_NE(costs, nullptr);
     EXPECT_EQ(column(costs, "TotalSum"), (QStringList{"240", "70"}));
+    // A whole first value leaves the column a decimal one.
+    EXPECT_EQ(costs->ADOQueryBill->fieldByName(QStringLiteral("TotalSum")).dataType(),
+              db::FieldType::Float);
     EXPECT_DOUBLE_EQ(footer(costs, "TotalSum"), 310);
     EXPECT_EQ(costs->DBGridEh1->toolTip(), QStringLiteral("双击查看明细"));
     costs->DBGridEh1->OnDblClick(costs->DBGridEh1);
