@@ -18,11 +18,13 @@
 #include "frame/BillDateEdit.h"
 #include "frame/FormHelpers.h"
 #include "frame/MainMenu.h"
+#include "frame/MyEdit.h"
 #include "frame/core/BillNumber.h"
 #include "frame/core/ExportStock.h"
 #include "frame/uDMData.h"
 #include "frame/uFindCode.h"
 #include "frame/uFunction.h"
+#include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlQuery.h"
@@ -564,6 +566,22 @@ bool TMDIBaseBill::RunCodeLookup(const QString& lookupClass, QLineEdit* edit, QS
     if (lookup->SelectedId.trimmed().isEmpty()) return false;
     *id = lookup->SelectedId.trimmed();
     if (name) *name = lookup->SelectedName.trimmed();
+    return true;
+}
+
+bool TMDIBaseBill::LookupRow(const QString& lookupClass, TMyEdit* edit) {
+    QString id, name;
+    if (!RunCodeLookup(lookupClass, edit, &id, &name)) return false;
+    if (name.isEmpty()) {
+        db::Connection& conn = DMData().ADOConnection1();
+        name = conn.scalar(QStringLiteral("SELECT Name FROM ") +
+                               conn.dialect().identifier(edit->TableName()) +
+                               QStringLiteral(" WHERE Id = ?"),
+                           {id})
+                   .toString()
+                   .trimmed();
+    }
+    edit->ShowRow(id, name);
     return true;
 }
 

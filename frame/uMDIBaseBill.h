@@ -32,6 +32,7 @@
 
 #include "frame/core/BillBrowseOrder.h"
 #include "frame/core/BillStore.h"
+#include "frame/core/DocumentChecks.h"
 #include "frame/uMDIBase.h"
 
 class QFrame;
@@ -51,6 +52,7 @@ class SqlQuery;
 
 namespace erp {
 
+class TMyEdit;
 class TVQExportStock;
 struct GoodsLookupRequest;
 struct GoodsLookupResult;
@@ -243,6 +245,10 @@ class TMDIBaseBill : public TMDIBase {
     // edit (its text pre-fills the search; the edit is read-only while the
     // dialog is up); false when it is not there or nothing was chosen.
     bool RunCodeLookup(const QString& lookupClass, QLineEdit* edit, QString* id, QString* name);
+    // RunCodeLookup for a lookup edit: the row chosen shown in it (its name
+    // read from the edit's table where the lookup gave none); false when
+    // nothing was chosen.
+    bool LookupRow(const QString& lookupClass, TMyEdit* edit);
     // Whether a row of `table` (a name of this code, never typed) has `typed`
     // as its Id or its Name; `filter` is a further condition of the row.
     static bool CodeOrNameKnown(const QString& table, const QString& typed,
@@ -250,6 +256,22 @@ class TMDIBaseBill : public TMDIBase {
 
     // The number and button states after a save committed.
     void AfterSaveCommitted(const QString& number);
+
+    // ---- ShowBill and ValidateBill of the forms
+    // Lbcheck: "已审核" in red or "未审核" in navy.
+    void ShowReviewMark(bool reviewed);
+    // The marks of the master row `master` shown: the review mark of its
+    // CheckStr and, where the row has isRed, the line grid in red for a
+    // red-reversing document.
+    void ShowStoredMarks(db::DataSet& master);
+    // The pending line posted, then `check` run over the lines with their
+    // controls disabled (enabled again however it ends); its refusal.
+    DocRefusal CheckLines(const std::function<DocRefusal()>& check);
+    // CheckLines with its refusal shown; true when the lines pass.
+    bool LinesPass(const std::function<DocRefusal()>& check);
+    // Shows a refusal of the headless checks as its kind says (nothing for
+    // None and Silent).
+    void ShowRefusal(const DocRefusal& r);
 
   private:
     void chainHeaderIntoLines();

@@ -58,11 +58,8 @@ void TMDIBaseBill::showCurrentBill() {
     if (AdoqBillMast->active() && !AdoqBillMast->isEmpty()) {
         CurrentBillNo = AdoqBillMast->fieldByName(KeyField).asString();
         EditNo->setText(CurrentBillNo);
-        if (db::Field* f = AdoqBillMast->findField(QStringLiteral("CheckStr"))) {
-            const bool reviewed = f->asString() == kReviewed;
-            Lbcheck->setText(reviewed ? kReviewed : kNotReviewed);
-            Lbcheck->setStyleSheet(reviewed ? QStringLiteral("color: red;") : QStringLiteral("color: navy;"));
-        }
+        if (db::Field* f = AdoqBillMast->findField(QStringLiteral("CheckStr")))
+            ShowReviewMark(f->asString() == kReviewed);
     }
     stockLabelKey_.clear();  // another document: its first line's stock read afresh
     openLines();
@@ -131,6 +128,58 @@ void TMDIBaseBill::ShowFoundBill(const QString& number) {
     showCurrentBill();
 }
 
+void TMDIBaseBill::ShowReviewMark(bool reviewed) {
+    Lbcheck->setText(reviewed ? kReviewed : kNotReviewed);
+    Lbcheck->setStyleSheet(reviewed ? QStringLiteral("color: red;")
+                                    : QStringLiteral("color: navy;"));
+}
+
+void TMDIBaseBill::ShowStoredMarks(db::DataSet& master) {
+    const db::Field* check = master.findField(QStringLiteral("CheckStr"));
+    ShowReviewMark(check && check->asString().trimmed() == kReviewed);
+    if (const db::Field* red = master.findField(QStringLiteral("isRed")))
+        LineGrid->setStyleSheet(red->asInteger() != 0 ? QStringLiteral("color: red;")
+                                                      : QString());
+}
+
+DocRefusal TMDIBaseBill::CheckLines(const std::function<DocRefusal()>& check) {
+    if (AdoqBillDlt->active() && AdoqBillDlt->state() != db::DataSetState::Browse)
+        AdoqBillDlt->post();
+    AdoqBillDlt->disableControls();
+    DocRefusal r;
+    try {
+        r = check();
+    } catch (...) {
+        AdoqBillDlt->enableControls();
+        throw;
+    }
+    AdoqBillDlt->enableControls();
+    return r;
+}
+
+bool TMDIBaseBill::LinesPass(const std::function<DocRefusal()>& check) {
+    const DocRefusal r = CheckLines(check);
+    ShowRefusal(r);
+    return !r;
+}
+
+void TMDIBaseBill::ShowRefusal(const DocRefusal& r) {
+    switch (r.kind) {
+        case RefusalKind::None:
+        case RefusalKind::Silent:
+            return;
+        case RefusalKind::Info:
+            ShowInfo(r.message, this);
+            return;
+        case RefusalKind::ErrorBox:
+            ShowActionError(r.message, this);
+            return;
+        case RefusalKind::Plain:
+            ui::ShowMessage(QString(), r.message, this);
+            return;
+    }
+}
+
 void TMDIBaseBill::setReviewMark(bool reviewed) {
     db::Connection& conn = DMData().ADOConnection1();
     const int changed = conn.execute(QStringLiteral("UPDATE ") + conn.dialect().identifier(MasterTable) +
@@ -142,8 +191,7 @@ void TMDIBaseBill::setReviewMark(bool reviewed) {
         return;
     }
     ui::ShowInfo(reviewed ? QStringLiteral("审核成功!") : QStringLiteral("反审核成功!"), this);
-    Lbcheck->setText(reviewed ? kReviewed : kNotReviewed);
-    Lbcheck->setStyleSheet(reviewed ? QStringLiteral("color: red;") : QStringLiteral("color: navy;"));
+    ShowReviewMark(reviewed);
     loadShown(CurrentBillNo);  // the one document shown, read again
     openLines();
     RefreshTotals();

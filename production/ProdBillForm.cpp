@@ -12,6 +12,7 @@
 #include <QVariant>
 
 #include "frame/BillDateEdit.h"
+#include "frame/BillHeaderGrid.h"
 #include "frame/FormHelpers.h"
 #include "frame/LineLookups.h"
 #include "frame/MainMenu.h"
@@ -25,8 +26,10 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Dialogs.h"
+#include "production/ProdFormParts.h"
 #include "production/ProdPickerForms.h"
 #include "production/core/Bom.h"
+#include "stock/StockFormParts.h"
 #include "stock/core/CombPosting.h"
 #include "stock/uSelectMixBill.h"
 #include "zdlib/DBGrid.h"
@@ -36,32 +39,6 @@ namespace erp::production {
 namespace {
 
 const QString kProdNewBill = QStringLiteral("新单");
-
-QString prodName(const char* table, const QString& code) {
-    if (code.isEmpty()) return {};
-    return DMData()
-        .ADOConnection1()
-        .scalar(QStringLiteral("SELECT Name FROM %1 WHERE Id = ?").arg(QLatin1String(table)),
-                {code})
-        .toString()
-        .trimmed();
-}
-
-QString prodNumberText(double v) {
-    return QString::number(RoundDigits(8, v), 'g', 15);
-}
-
-QDate prodDate(db::Field* f) {
-    if (!f || f->isNull()) return {};
-    const QVariant v = f->value();
-    return v.typeId() == QMetaType::QDate ? v.toDate() : DateFromText(v.toString());
-}
-
-double prodTyped(const QLineEdit* e) {
-    bool ok = false;
-    const double v = e ? e->text().trimmed().toDouble(&ok) : 0.0;
-    return ok ? v : 0.0;
-}
 
 }  // namespace
 
@@ -112,53 +89,21 @@ TProdBillForm::~TProdBillForm() = default;
 // ---------------------------------------------------------------- layout
 
 void TProdBillForm::buildHeader() {
-    auto* grid = new QGridLayout;
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(4);
-    static_cast<QHBoxLayout*>(Panel2->layout())->addLayout(grid, 1);
-    QList<QWidget*> keyed;
-    int r = 0;
-    int c = 0;
-    const auto place = [&](const char* labelName, const QString& caption, QWidget* w,
-                           QToolButton* button = nullptr) {
-        if (c >= 8) {
-            ++r;
-            c = 0;
-        }
-        grid->addWidget(NamedLabel(Panel2, QString::fromLatin1(labelName), caption), r, c);
-        if (button) {
-            auto* box = new QHBoxLayout;
-            box->setSpacing(1);
-            box->addWidget(w, 1);
-            box->addWidget(button);
-            grid->addLayout(box, r, c + 1);
-        } else {
-            grid->addWidget(w, r, c + 1);
-        }
-        c += 2;
-        keyed << w;
+    BillHeaderGrid g(Panel2);
+    const auto place = [&g](const char* labelName, const QString& caption, QWidget* w,
+                            QToolButton* button = nullptr) {
+        g.place(labelName, caption, w, button);
     };
-    const auto edit = [this](const char* name, int maxLength) {
-        QLineEdit* e = NamedEdit(Panel2, QString::fromLatin1(name));
-        if (maxLength > 0) e->setMaxLength(maxLength);
-        return e;
+    const auto edit = [&g](const char* name, int maxLength) { return g.edit(name, maxLength); };
+    const auto readOnly = [&g](const char* name, int maxLength) {
+        return g.edit(name, maxLength, true);
     };
-    const auto dateEdit = [this](const char* name) {
-        auto* d = new TBillDateEdit(Panel2);
-        d->setObjectName(QString::fromLatin1(name));
-        return d;
-    };
-    const auto readOnly = [](QLineEdit* e) {
-        e->setReadOnly(true);
-        return e;
-    };
-    DateTime = dateEdit("DateTime");
+    DateTime = g.date("DateTime");
     const bool planned = kind_ == ProdKind::Project || kind_ == ProdKind::ProdTask;
     if (planned) {
         place("LbDate", QStringLiteral("日期:"), DateTime);
-        BeginDate = dateEdit("BeginDate");
-        EndDate = dateEdit("EndDate");
+        BeginDate = g.date("BeginDate");
+        EndDate = g.date("EndDate");
         SpeedButton1 = LookupButton(Panel2, QStringLiteral("SpeedButton1"));
         SpeedButton1->setToolTip(LookupHint());
         EditDepart = edit("EditDepart", 30);
@@ -184,8 +129,7 @@ void TProdBillForm::buildHeader() {
             EditProcGoods =
                 NewLookupEdit(Panel2, QStringLiteral("EditProcGoods"), QStringLiteral("Goods"));
             place("LbProcGoods", QStringLiteral("成品编码:"), EditProcGoods, SpeedButton3);
-            EditProdQty = edit("EditProdQty", 0);
-            EditProdQty->setValidator(new QDoubleValidator(EditProdQty));
+            EditProdQty = g.number("EditProdQty");
             place("LbProdQty", QStringLiteral("数 量:"), EditProdQty);
             EditOriginal = edit("EditOriginal", 15);
             place("LbOriginal", QStringLiteral("自编号:"), EditOriginal);
@@ -198,8 +142,7 @@ void TProdBillForm::buildHeader() {
             EditProjNo = edit("EditProjNo", 11);
             place("LbProjNo", QStringLiteral("计划单号:"), EditProjNo, SpeedButton4);
             place("LbClerk", QStringLiteral("负责人:"), EditClerk, SpeedButton5);
-            Edittime = edit("Edittime", 0);
-            Edittime->setValidator(new QDoubleValidator(Edittime));
+            Edittime = g.number("Edittime");
             place("LbTime", QStringLiteral("预计工时:"), Edittime);
             place("LbRemark", QStringLiteral("备  注:"), EditRemark);
             connect(SpeedButton3, &QToolButton::clicked, this,
@@ -223,19 +166,19 @@ void TProdBillForm::buildHeader() {
             NewLookupEdit(Panel2, QStringLiteral("EditClerk"), QStringLiteral("Operationer"));
         place("LbClerk", QStringLiteral("经办人:"), EditClerk, SpeedButton2);
         if (kind_ == ProdKind::MatOut) {
-            EditProjNo = readOnly(edit("EditProjNo", 11));
+            EditProjNo = readOnly("EditProjNo", 11);
             place("LbProjNo", QStringLiteral("任务单号:"), EditProjNo);
-            EditBNo = readOnly(edit("EditBNo", 50));
+            EditBNo = readOnly("EditBNo", 50);
             place("LbBNo", QStringLiteral("批号:"), EditBNo);
         } else {
-            EditMarOutBill = readOnly(edit("EditMarOutBill", 20));
+            EditMarOutBill = readOnly("EditMarOutBill", 20);
             place("LbMarOutBill", QStringLiteral("领料单号:"), EditMarOutBill);
         }
         EditProcGoods =
             NewLookupEdit(Panel2, QStringLiteral("EditProcGoods"), QStringLiteral("Goods"));
         EditProcGoods->setReadOnly(true);
         place("LbProcGoods", QStringLiteral("成品编码:"), EditProcGoods);
-        EditProcGoodsName = readOnly(edit("EditProcGoodsName", 100));
+        EditProcGoodsName = readOnly("EditProcGoodsName", 100);
         place("LbProcGoodsName", QStringLiteral("成品名称:"), EditProcGoodsName);
         place("LbDate", QStringLiteral("日期:"), DateTime);
         EditRemark = edit("EditRemark", 200);
@@ -246,8 +189,7 @@ void TProdBillForm::buildHeader() {
             runAction([this] { DefaultStorage = EditStorage->Hint().trimmed(); });
         };
     }
-    for (int col : {1, 3, 5, 7}) grid->setColumnStretch(col, 1);
-    for (QWidget* w : keyed) WatchHeaderKeys({w});
+    for (QWidget* w : g.placed()) WatchHeaderKeys({w});
     connect(SpeedButton1, &QToolButton::clicked, this,
             [this] { runAction([this] { DeptLookup(); }); });
     QToolButton* clerkButton = SpeedButton5 ? SpeedButton5 : SpeedButton2;
@@ -269,18 +211,9 @@ void TProdBillForm::InitForm() {
         AdoqBillMast->setParam(QStringLiteral("DateTo"), DateText(from.addMonths(1).addDays(-1)));
         AdoqBillMast->declareFieldType(QStringLiteral("Dates"), db::FieldType::Date);
     }
-    if (AdoqBillDlt->sql().isEmpty()) {
-        const bool stock = kind_ == ProdKind::MatOut || kind_ == ProdKind::MatIn;
+    if (AdoqBillDlt->sql().isEmpty())
         AdoqBillDlt->setSql(
-            QStringLiteral("SELECT d.*, g.Name AS GoodsName, g.Unit AS Unit, g.Barcode AS Barcode, "
-                           "g.Unit1 AS Unit1, g.QtyRate AS QtyRate, g.Factory AS Factory, "
-                           "g.Standard AS Standard, g.Model AS Model%2 FROM %1 d "
-                           "LEFT JOIN Goods g ON g.Id = d.GoodsId %3"
-                           "WHERE d.BillNo = :BillNo ORDER BY d.ItemIndex")
-                .arg(n.detailTable, stock ? QStringLiteral(", s.Name AS StorageName") : QString(),
-                     stock ? QStringLiteral("LEFT JOIN Storage s ON s.Id = d.StorageNo ")
-                           : QString()));
-    }
+            ProdLineSql(n.detailTable, kind_ == ProdKind::MatOut || kind_ == ProdKind::MatIn));
     for (TMyEdit* e : {EditStorage, EditClerk, EditProcGoods})
         if (e) e->SetAConnection(&DMData().ADOConnection1());
     ReportFile = n.reportFile;
@@ -329,29 +262,12 @@ void TProdBillForm::BtAddClick() {
         EditDepart->setFocus();
 }
 
-void TProdBillForm::showRefusal(const DocRefusal& r) {
-    switch (r.kind) {
-        case RefusalKind::None:
-        case RefusalKind::Silent:
-            return;
-        case RefusalKind::Info:
-            ShowInfo(r.message, this);
-            return;
-        case RefusalKind::ErrorBox:
-            ShowActionError(r.message, this);
-            return;
-        case RefusalKind::Plain:
-            ui::ShowMessage(QString(), r.message, this);
-            return;
-    }
-}
-
 void TProdBillForm::BtEditClick() {
     const QString no = EditNo->text().trimmed();
     if (!no.isEmpty() && no != kProdNewBill) {
         if (const DocRefusal r =
                 CheckRedCopy(DMData().ADOConnection1(), kind_, no, ProdButton::Modify)) {
-            showRefusal(r);
+            ShowRefusal(r);
             return;
         }
     }
@@ -373,7 +289,7 @@ void TProdBillForm::BtCopyClick() {
     if (!no.isEmpty() && no != kProdNewBill) {
         if (const DocRefusal r =
                 CheckRedCopy(DMData().ADOConnection1(), kind_, no, ProdButton::Copy)) {
-            showRefusal(r);
+            ShowRefusal(r);
             return;
         }
     }
@@ -397,7 +313,7 @@ void TProdBillForm::BtFindClick() {
 bool TProdBillForm::CanDeleteBill() {
     const DocRefusal r =
         CheckDeleteBill(DMData().ADOConnection1(), kind_, EditNo->text().trimmed());
-    showRefusal(r);
+    ShowRefusal(r);
     return !r;
 }
 
@@ -428,50 +344,20 @@ bool TProdBillForm::ValidateBill() {
         EditProcGoods->Resolve();
         h.ProcGoodsId = EditProcGoods->Hint().trimmed();
     }
-    if (EditProdQty) h.ProdQty = prodTyped(EditProdQty);
-    if (Edittime) h.lTime = prodTyped(Edittime);
+    if (EditProdQty) h.ProdQty = ProdTypedNumber(EditProdQty);
+    if (Edittime) h.lTime = ProdTypedNumber(Edittime);
     if (EditBatchNo) h.BatchNo = EditBatchNo->text().trimmed();
     if (EditProjNo) h.ProjNo = EditProjNo->text().trimmed();
     if (EditBNo) h.BNo = EditBNo->text().trimmed();
     if (EditMarOutBill) h.MarOutBill = EditMarOutBill->text().trimmed();
     posting_->CostPrompts.clear();
-    DocAsk ask;
-    ask.confirmLaterDate = [this](const QString& question) {
-        return ui::AskYesNo(QStringLiteral("提示！"), question, ui::DefaultButton::No, this);
-    };
-    ask.costPrice = [this](const QString& goodsText,
-                           const QString& storageText) -> std::optional<double> {
-        std::unique_ptr<TFrmBaseD> prompt(CreateForm(QStringLiteral("TFrmInputCostPrice")));
-        if (!prompt) return std::nullopt;
-        prompt->setParent(this, prompt->windowFlags());
-        if (auto* e = prompt->findChild<QLineEdit*>(QStringLiteral("EditGoods")))
-            e->setText(goodsText);
-        if (auto* e = prompt->findChild<QLineEdit*>(QStringLiteral("EditStorage")))
-            e->setText(storageText);
-        if (ui::ExecModal(prompt.get()) != QDialog::Accepted) return std::nullopt;
-        auto* price = prompt->findChild<QLineEdit*>(QStringLiteral("EditPrice"));
-        bool ok = false;
-        const double v = price ? price->text().trimmed().toDouble(&ok) : 0;
-        if (!ok || v < 0) return std::nullopt;
-        return v;
-    };
-    if (AdoqBillDlt->active() && AdoqBillDlt->state() != db::DataSetState::Browse)
-        AdoqBillDlt->post();
+    const DocAsk ask = stock::StockDocAsk(this);
     const bool isNew = EditState == Add;
-    DocRefusal r;
-    AdoqBillDlt->disableControls();
-    try {
-        r = posting_->Validate(*AdoqBillDlt, isNew, isNew ? QString() : EditNo->text().trimmed(),
-                               ask);
-    } catch (...) {
-        AdoqBillDlt->enableControls();
-        throw;
-    }
-    AdoqBillDlt->enableControls();
-    if (r) {
-        showRefusal(r);
+    if (!LinesPass([&] {
+            return posting_->Validate(*AdoqBillDlt, isNew,
+                                      isNew ? QString() : EditNo->text().trimmed(), ask);
+        }))
         return false;
-    }
     Edit2->setText(QString::number(h.TotalSum, 'f', Rt().SumDeci));
     return true;
 }
@@ -485,45 +371,37 @@ BillSteps TProdBillForm::SaveSteps(bool isNew, const QString& billNo) {
 void TProdBillForm::ShowBill() {
     if (!AdoqBillMast->active() || AdoqBillMast->isEmpty()) return;
     db::DataSet& m = *AdoqBillMast;
-    const auto text = [&m](const char* name) {
-        db::Field* f = m.findField(QString::fromLatin1(name));
-        return f ? f->asString().trimmed() : QString();
-    };
+    const auto text = [&m](const char* name) { return ProdFieldText(m, name); };
     EditNo->setText(text("BillNo"));
     CurrentBillNo = text("BillNo");
-    DateTime->setDate(prodDate(m.findField(QStringLiteral("Dates"))));
-    if (BeginDate) BeginDate->setDate(prodDate(m.findField(QStringLiteral("BeginDate"))));
-    if (EndDate) EndDate->setDate(prodDate(m.findField(QStringLiteral("EndDate"))));
+    DateTime->setDate(ProdFieldDate(m, "Dates"));
+    if (BeginDate) BeginDate->setDate(ProdFieldDate(m, "BeginDate"));
+    if (EndDate) EndDate->setDate(ProdFieldDate(m, "EndDate"));
     if (EditOriginal) EditOriginal->setText(text("OriginalNo"));
     if (EditRemark) EditRemark->setText(text("Remarks"));
     if (deptEdit()) deptEdit()->setText(text("Department"));
-    if (EditClerk) EditClerk->ShowRow(text("Clerk"), prodName("Operationer", text("Clerk")));
+    if (EditClerk)
+        EditClerk->ShowRow(text("Clerk"), stock::StockName("Operationer", text("Clerk")));
     if (EditProcGoods) {
         const QString product = text("ProcGoodsId");
-        EditProcGoods->ShowRow(product,
-                               kind_ == ProdKind::ProdTask ? prodName("Goods", product) : product);
+        EditProcGoods->ShowRow(
+            product, kind_ == ProdKind::ProdTask ? stock::StockName("Goods", product) : product);
     }
     if (EditProcGoodsName) EditProcGoodsName->setText(text("ProcGoodsName"));
     if (EditProdQty)
-        EditProdQty->setText(prodNumberText(m.fieldByName(QStringLiteral("ProdQty")).asFloat()));
+        EditProdQty->setText(ProdNumberText(m.fieldByName(QStringLiteral("ProdQty")).asFloat()));
     if (Edittime)
-        Edittime->setText(prodNumberText(m.fieldByName(QStringLiteral("ltime")).asFloat()));
+        Edittime->setText(ProdNumberText(m.fieldByName(QStringLiteral("ltime")).asFloat()));
     if (EditBatchNo) EditBatchNo->setText(text("BatchNo"));
     if (EditProjNo) EditProjNo->setText(text("ProjNo"));
     if (EditBNo) EditBNo->setText(text("BNo"));
     if (EditMarOutBill) EditMarOutBill->setText(text("MarOutBill"));
-    const bool reviewed = text("CheckStr") == QStringLiteral("已审核");
-    Lbcheck->setText(reviewed ? QStringLiteral("已审核") : QStringLiteral("未审核"));
-    Lbcheck->setStyleSheet(reviewed ? QStringLiteral("color: red;")
-                                    : QStringLiteral("color: navy;"));
-    db::Field* red = m.findField(QStringLiteral("isRed"));
-    LineGrid->setStyleSheet(red && red->asInteger() != 0 ? QStringLiteral("color: red;")
-                                                         : QString());
+    ShowStoredMarks(m);
     if (EditStorage) {
         QString s;
         if (AdoqBillDlt->active() && !AdoqBillDlt->isEmpty())
             s = AdoqBillDlt->fieldByName(QStringLiteral("StorageNo")).asString().trimmed();
-        EditStorage->ShowRow(s, prodName("Storage", s));
+        EditStorage->ShowRow(s, stock::StockName("Storage", s));
         DefaultStorage = s;
     }
 }
@@ -595,77 +473,22 @@ void TProdBillForm::BuildPrintSql() {
 void TProdBillForm::FillLineDefaults() {
     db::DataSet& ds = *AdoqBillDlt;
     if (ds.state() == db::DataSetState::Browse) ds.edit();
-    const QString goods = ds.fieldByName(QStringLiteral("GoodsId")).asString().trimmed();
-    db::Connection& c = DMData().ADOConnection1();
-    const auto set = [&ds](const char* name, const QVariant& v) {
-        if (db::Field* f = ds.findField(QString::fromLatin1(name))) f->setValue(v);
-    };
     if (kind_ == ProdKind::Project || kind_ == ProdKind::ProdTask) {
-        // The cost of the goods' first stock row, whatever its warehouse.
-        QSqlQuery q = c.select(QStringLiteral("SELECT CostPrice FROM GoodsStock WHERE GoodsId = ? "
-                                              "ORDER BY StorageNo"),
-                               {goods});
-        set("Price", q.next() ? q.value(0).toDouble() : 0.0);
+        SetProdField(
+            ds, "Price",
+            FirstStockCost(ds.fieldByName(QStringLiteral("GoodsId")).asString().trimmed()));
         return;
     }
-    const QString storage = EditStorage->Hint().trimmed();
-    const TVQExportStock::Stock row = ExportStock->ReadStock(goods, storage);
-    const double price =
-        row.found ? row.costPrice
-                  : c.scalar(QStringLiteral("SELECT InPrice FROM Goods WHERE Id = ?"), {goods})
-                        .toDouble();
-    set("Price", RoundDigits(Rt().PriceDeci, price));
-    set("CostPrice", 0);
-    set("StorageNo", storage);
-    set("StorageName", EditStorage->text().trimmed());
+    stock::StartStockLine(ds, *ExportStock, EditStorage->Hint().trimmed(),
+                          EditStorage->text().trimmed());
+    SetProdField(ds, "CostPrice", 0);
 }
 
 void TProdBillForm::bindLineHandlers(db::DataSet& ds) {
-    const ProdKind kind = kind_;
-    const auto amounts = [kind] { return ProdLineAmounts(kind, PostingSettingsFromRuntime()); };
-    for (const auto& [name, field] :
-         {std::pair{"Quantity", LineField::Quantity}, std::pair{"Price", LineField::Price},
-          std::pair{"QtyUnit", LineField::QtyUnit}})
-        if (db::Field* f = ds.findField(QString::fromLatin1(name)))
-            f->OnSetText = [amounts, field](db::Field& fl, const QString& t) {
-                ApplyLineText(*fl.dataSet(), field, t, amounts());
-            };
-    if (kind_ != ProdKind::MatOut && kind_ != ProdKind::MatIn) return;
-    // A warehouse typed into a line: its code, or the lookup.
-    const auto storageText = [this](db::Field& field, const QString& text) {
-        db::DataSet& l = *field.dataSet();
-        if (l.state() == db::DataSetState::Browse) l.edit();
-        field.setAsString(text);
-        const QString typed = text.trimmed();
-        QString id = DMData()
-                         .ADOConnection1()
-                         .scalar(QStringLiteral("SELECT Id FROM Storage WHERE Id = ?"), {typed})
-                         .toString()
-                         .trimmed();
-        QString name = prodName("Storage", id);
-        if (id.isEmpty()) {
-            const StorageLookupResult r = RunStorageLookup(this, typed);
-            if (r.SelectedId.isEmpty()) return;
-            id = r.SelectedId;
-            name = r.SelectedName;
-        }
-        l.fieldByName(QStringLiteral("StorageNo")).setValue(id);
-        l.fieldByName(QStringLiteral("StorageName")).setValue(name);
-    };
-    for (const char* column : {"StorageNo", "StorageName"})
-        if (db::Field* f = ds.findField(QString::fromLatin1(column))) f->OnSetText = storageText;
-}
-
-void TProdBillForm::clearLines() {
-    db::DataSet& ds = *AdoqBillDlt;
-    if (!ds.active()) ds.open();
-    if (ds.state() != db::DataSetState::Browse) ds.cancel();
-    ds.disableControls();
-    while (!ds.isEmpty()) {
-        ds.first();
-        ds.deleteRecord();
-    }
-    ds.enableControls();
+    if (kind_ == ProdKind::MatOut || kind_ == ProdKind::MatIn)
+        stock::BindStockLineText(ds, this);
+    else
+        BindProdLineAmounts(ds, kind_);
 }
 
 void TProdBillForm::AppendLine(const QString& goodsId, double quantity, double price,
@@ -674,9 +497,7 @@ void TProdBillForm::AppendLine(const QString& goodsId, double quantity, double p
     if (!ds.active()) ds.open();
     if (ds.state() != db::DataSetState::Browse) ds.post();
     ds.append();
-    const auto set = [&ds](const char* name, const QVariant& v) {
-        if (db::Field* f = ds.findField(QString::fromLatin1(name))) f->setValue(v);
-    };
+    const auto set = [&ds](const char* name, const QVariant& v) { SetProdField(ds, name, v); };
     set("GoodsId", goodsId);
     QSqlQuery q = DMData().ADOConnection1().select(
         QStringLiteral("SELECT Name, Unit, Standard, Model, Unit1, QtyRate, Factory, Barcode "
@@ -696,12 +517,12 @@ void TProdBillForm::AppendLine(const QString& goodsId, double quantity, double p
     set("ItemIndex", LineCount());
     if (!storage.isEmpty()) {
         set("StorageNo", storage);
-        set("StorageName", prodName("Storage", storage));
+        set("StorageName", stock::StockName("Storage", storage));
     }
     if (kind_ == ProdKind::MatOut || kind_ == ProdKind::MatIn) set("CostPrice", 0);
     const LineAmountSettings s = ProdLineAmounts(kind_, PostingSettingsFromRuntime());
-    ApplyLineText(ds, LineField::Price, prodNumberText(price), s);
-    ApplyLineText(ds, LineField::Quantity, prodNumberText(quantity), s);
+    ApplyLineText(ds, LineField::Price, ProdNumberText(price), s);
+    ApplyLineText(ds, LineField::Quantity, ProdNumberText(quantity), s);
     ds.post();
     RefreshTotals();
 }
@@ -720,9 +541,7 @@ void TProdBillForm::takeOverRecipe(const QList<stock::RecipeLine>& recipe, doubl
             ds.edit();
         else
             ds.append();
-        const auto set = [&ds](const char* name, const QVariant& v) {
-            if (db::Field* f = ds.findField(QString::fromLatin1(name))) f->setValue(v);
-        };
+        const auto set = [&ds](const char* name, const QVariant& v) { SetProdField(ds, name, v); };
         set("GoodsId", l.goodsId);
         set("GoodsName", l.goodsName);
         set("Unit", l.unit);
@@ -737,8 +556,8 @@ void TProdBillForm::takeOverRecipe(const QList<stock::RecipeLine>& recipe, doubl
         set("ItemIndex", ds.recNo() > 0 ? ds.recNo() : LineCount());
         set("CostPrice", 0);
         set("QtyUnit", l.qtyUnit * factor);
-        ApplyLineText(ds, LineField::Price, prodNumberText(l.price), amounts);
-        ApplyLineText(ds, LineField::Quantity, prodNumberText(l.quantity * factor), amounts);
+        ApplyLineText(ds, LineField::Price, ProdNumberText(l.price), amounts);
+        ApplyLineText(ds, LineField::Quantity, ProdNumberText(l.quantity * factor), amounts);
         ds.post();
     }
     RefreshTotals();
@@ -754,12 +573,12 @@ bool TProdBillForm::ConvertPlanLine(const QString& planNo, const QString& produc
         ShowInfo(refusal, this);
         return false;
     }
-    clearLines();
+    ClearProdLines(*AdoqBillDlt);
     EditProjNo->setText(planNo);
     EditProcGoods->ShowRow(product, productName);
     EditDepart->setText(department);
-    EditClerk->ShowRow(clerk, prodName("Operationer", clerk));
-    EditProdQty->setText(prodNumberText(quantity));
+    EditClerk->ShowRow(clerk, stock::StockName("Operationer", clerk));
+    EditProdQty->setText(ProdNumberText(quantity));
     for (const BomMaterial& m : materials) AppendLine(m.GoodsId, m.Quantity);
     return true;
 }
@@ -791,7 +610,7 @@ void TProdBillForm::BtOrderClick() {
             TFrmSelectMatOutBill picker(this);
             ui::ExecModal(&picker);
             if (picker.SelectedBillNo.isEmpty()) return;
-            clearLines();
+            ClearProdLines(*AdoqBillDlt);
             EditMarOutBill->setText(picker.SelectedBillNo);
             EditDept->setText(picker.Department);
             EditProcGoods->ShowRow(picker.ProcGoodsId, picker.ProcGoodsId);
@@ -821,7 +640,7 @@ void TProdBillForm::BtProdTaskClick() {
     EditBNo->setText(picker.BatchNo);
     EditProcGoods->ShowRow(picker.ProcGoodsId, picker.ProcGoodsId);
     EditProcGoodsName->setText(picker.ProcGoodsName);
-    clearLines();
+    ClearProdLines(*AdoqBillDlt);
     const QString storage = EditStorage->Hint().trimmed();
     db::SqlQuery& picked = *picker.AdoqFindDlt;
     QList<std::pair<QString, double>> ticked;
@@ -834,7 +653,7 @@ void TProdBillForm::BtProdTaskClick() {
         AppendLine(goods, qty, 0, storage);
         // The line's defaults (price, warehouse), then its amounts again.
         FillLineDefaults();
-        ApplyLineText(*AdoqBillDlt, LineField::Quantity, prodNumberText(qty),
+        ApplyLineText(*AdoqBillDlt, LineField::Quantity, ProdNumberText(qty),
                       ProdLineAmounts(kind_, PostingSettingsFromRuntime()));
         AdoqBillDlt->post();
     }
@@ -850,18 +669,13 @@ void TProdBillForm::PlanLookup() {
 }
 
 void TProdBillForm::StorageLookup() {
-    QString id, name;
-    if (RunCodeLookup(QStringLiteral("TFrmFindStorage"), EditStorage, &id, &name)) {
-        EditStorage->ShowRow(id, name.isEmpty() ? prodName("Storage", id) : name);
-        DefaultStorage = id;
-    }
+    if (LookupRow(QStringLiteral("TFrmFindStorage"), EditStorage))
+        DefaultStorage = EditStorage->Hint();
     EditStorage->setFocus();
 }
 
 void TProdBillForm::ClerkLookup() {
-    QString id, name;
-    if (RunCodeLookup(QStringLiteral("TFrmFindOperationer"), EditClerk, &id, &name))
-        EditClerk->ShowRow(id, name.isEmpty() ? prodName("Operationer", id) : name);
+    LookupRow(QStringLiteral("TFrmFindOperationer"), EditClerk);
     EditClerk->setFocus();
 }
 
@@ -873,9 +687,7 @@ void TProdBillForm::DeptLookup() {
 }
 
 void TProdBillForm::ProductLookup() {
-    QString id, name;
-    if (RunCodeLookup(QStringLiteral("TFrmFindGoods"), EditProcGoods, &id, &name))
-        EditProcGoods->ShowRow(id, name.isEmpty() ? prodName("Goods", id) : name);
+    LookupRow(QStringLiteral("TFrmFindGoods"), EditProcGoods);
     EditProcGoods->setFocus();
 }
 

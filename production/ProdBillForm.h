@@ -111,9 +111,7 @@ class TProdBillForm : public TMDIBaseBill {
     void buildHeader();
     void clearHeader();
     void bindLineHandlers(db::DataSet& lines);
-    void showRefusal(const DocRefusal& r);
     QLineEdit* deptEdit() const { return EditDepart ? EditDepart : EditDept; }
-    void clearLines();
 
     ProdKind kind_;
     std::unique_ptr<ProductionPosting> posting_;

@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "frame/BillDateEdit.h"
+#include "frame/BillHeaderGrid.h"
 #include "frame/FormHelpers.h"
 #include "frame/MyEdit.h"
 #include "frame/core/ExportStock.h"
@@ -25,139 +26,55 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Dialogs.h"
+#include "production/ProdFormParts.h"
 #include "production/ProdPickerForms.h"
 #include "production/core/ProductionPosting.h"
+#include "stock/StockFormParts.h"
 #include "zdlib/DBGrid.h"
 #include "zdlib/DBGridEh.h"
 
 namespace erp::production {
 
-namespace {
+// ================================================================ the three windows' base
 
-QString pfName(const char* table, const QString& code) {
-    if (code.isEmpty()) return {};
-    return DMData()
-        .ADOConnection1()
-        .scalar(QStringLiteral("SELECT Name FROM %1 WHERE Id = ?").arg(QLatin1String(table)),
-                {code})
-        .toString()
-        .trimmed();
-}
-QString pfNumber(double v) {
-    return QString::number(RoundDigits(8, v), 'g', 15);
-}
-double pfTyped(const QLineEdit* e) {
-    bool ok = false;
-    const double v = e ? e->text().trimmed().toDouble(&ok) : 0.0;
-    return ok ? v : 0.0;
-}
-QDate pfDate(db::Field* f) {
-    if (!f || f->isNull()) return {};
-    const QVariant v = f->value();
-    return v.typeId() == QMetaType::QDate ? v.toDate() : DateFromText(v.toString());
-}
-QString pfText(db::DataSet& m, const char* name) {
-    db::Field* f = m.findField(QString::fromLatin1(name));
-    return f ? f->asString().trimmed() : QString();
-}
-void pfShow(QWidget* parent, const DocRefusal& r) {
-    switch (r.kind) {
-        case RefusalKind::None:
-        case RefusalKind::Silent:
-            return;
-        case RefusalKind::ErrorBox:
-            ShowActionError(r.message, parent);
-            return;
-        case RefusalKind::Info:
-        case RefusalKind::Plain:
-            ShowInfo(r.message, parent);
-            return;
+void TProdCostBillForm::SetDocumentQueries(const QString& masterTable, const QString& lineSql) {
+    if (!AdoqBillMast->active()) {
+        AdoqBillMast->setSql(
+            QStringLiteral("SELECT * FROM %1 ORDER BY Dates, BillNo").arg(masterTable));
+        AdoqBillMast->declareFieldType(QStringLiteral("Dates"), db::FieldType::Date);
     }
-}
-void pfSet(db::DataSet& ds, const char* name, const QVariant& v) {
-    if (db::Field* f = ds.findField(QString::fromLatin1(name))) f->setValue(v);
+    if (AdoqBillDlt->sql().isEmpty()) AdoqBillDlt->setSql(lineSql);
 }
 
-// A header grid of label and control pairs, four pairs a row.
-class HeaderGrid {
-  public:
-    explicit HeaderGrid(QFrame* panel) : panel_(panel) {
-        grid_ = new QGridLayout;
-        grid_->setContentsMargins(0, 0, 0, 0);
-        grid_->setHorizontalSpacing(6);
-        grid_->setVerticalSpacing(4);
-        static_cast<QHBoxLayout*>(panel->layout())->addLayout(grid_, 1);
-        for (int col : {1, 3, 5, 7}) grid_->setColumnStretch(col, 1);
-    }
-    void place(const char* labelName, const QString& caption, QWidget* w,
-               QToolButton* button = nullptr) {
-        if (c_ >= 8) {
-            ++r_;
-            c_ = 0;
-        }
-        grid_->addWidget(NamedLabel(panel_, QString::fromLatin1(labelName), caption), r_, c_);
-        if (button) {
-            auto* box = new QHBoxLayout;
-            box->setSpacing(1);
-            box->addWidget(w, 1);
-            box->addWidget(button);
-            grid_->addLayout(box, r_, c_ + 1);
-        } else {
-            grid_->addWidget(w, r_, c_ + 1);
-        }
-        c_ += 2;
-    }
-    QLineEdit* edit(const char* name, int maxLength = 0, bool readOnly = false) {
-        QLineEdit* e = NamedEdit(panel_, QString::fromLatin1(name));
-        if (maxLength > 0) e->setMaxLength(maxLength);
-        e->setReadOnly(readOnly);
-        return e;
-    }
-    QLineEdit* number(const char* name, bool readOnly = false) {
-        QLineEdit* e = edit(name, 0, readOnly);
-        e->setValidator(new QDoubleValidator(e));
-        return e;
-    }
-
-  private:
-    QFrame* panel_;
-    QGridLayout* grid_;
-    int r_ = 0;
-    int c_ = 0;
-};
-
-void bindAmounts(db::DataSet& ds) {
-    const auto amounts = [] {
-        return ProdLineAmounts(ProdKind::ProdTask, PostingSettingsFromRuntime());
-    };
-    for (const auto& [name, field] :
-         {std::pair{"Quantity", LineField::Quantity}, std::pair{"Price", LineField::Price},
-          std::pair{"QtyUnit", LineField::QtyUnit}})
-        if (db::Field* f = ds.findField(QString::fromLatin1(name)))
-            f->OnSetText = [amounts, field](db::Field& fl, const QString& t) {
-                ApplyLineText(*fl.dataSet(), field, t, amounts());
-            };
+void TProdCostBillForm::EnterBrowseState() {
+    TMDIBaseBill::EnterBrowseState();
+    clearHeader();
 }
 
-QString lineSql(const QString& table) {
-    return QStringLiteral(
-               "SELECT d.*, g.Name AS GoodsName, g.Unit AS Unit, g.Barcode AS Barcode, "
-               "g.Unit1 AS Unit1, g.QtyRate AS QtyRate, g.Factory AS Factory, "
-               "g.Standard AS Standard, g.Model AS Model FROM %1 d "
-               "LEFT JOIN Goods g ON g.Id = d.GoodsId WHERE d.BillNo = :BillNo "
-               "ORDER BY d.ItemIndex")
-        .arg(table);
+void TProdCostBillForm::BtAddClick() {
+    TMDIBaseBill::BtAddClick();
+    if (EditState != Add) return;
+    clearHeader();
+    AddFocus()->setFocus();
 }
 
-}  // namespace
+void TProdCostBillForm::BtSaveClick() {
+    TMDIBaseBill::BtSaveClick();
+    BuildPrintSql();
+}
+
+void TProdCostBillForm::BtFindClick() {
+    TMDIBaseBill::BtFindClick();
+    BuildPrintSql();
+}
 
 // ================================================================ acceptance
 
-TFrmBillProdCheck::TFrmBillProdCheck(QWidget* parent) : TMDIBaseBill(parent) {
+TFrmBillProdCheck::TFrmBillProdCheck(QWidget* parent) : TProdCostBillForm(parent) {
     setObjectName(QStringLiteral("FrmBillProdCheck"));
     setWindowTitle(QStringLiteral("完工验收单"));
     LbCaption->setText(QStringLiteral("验收入库单"));
-    HeaderGrid g(Panel2);
+    BillHeaderGrid g(Panel2);
     DateTime = new TBillDateEdit(Panel2);
     DateTime->setObjectName(QStringLiteral("DateTime"));
     g.place("LbDate", QStringLiteral("日期:"), DateTime);
@@ -199,19 +116,15 @@ TFrmBillProdCheck::TFrmBillProdCheck(QWidget* parent) : TMDIBaseBill(parent) {
     auto afterOpen = AdoqBillDlt->AfterOpen;
     AdoqBillDlt->AfterOpen = [afterOpen](db::DataSet& ds) {
         if (afterOpen) afterOpen(ds);
-        bindAmounts(ds);
+        BindProdLineAmounts(ds, ProdKind::ProdTask);
     };
 }
 
 TFrmBillProdCheck::~TFrmBillProdCheck() = default;
 
 void TFrmBillProdCheck::InitForm() {
-    if (!AdoqBillMast->active()) {
-        AdoqBillMast->setSql(QStringLiteral("SELECT * FROM GoodsProdCheck ORDER BY Dates, BillNo"));
-        AdoqBillMast->declareFieldType(QStringLiteral("Dates"), db::FieldType::Date);
-    }
-    if (AdoqBillDlt->sql().isEmpty())
-        AdoqBillDlt->setSql(lineSql(QStringLiteral("DetailProdCheck")));
+    SetDocumentQueries(QStringLiteral("GoodsProdCheck"),
+                       ProdLineSql(QStringLiteral("DetailProdCheck"), false));
     for (TMyEdit* e : {EditStorage, EditClerk, EditProcGoods})
         e->SetAConnection(&DMData().ADOConnection1());
     ReportFile = QStringLiteral("GoodsProdCheck.rmf");
@@ -232,28 +145,8 @@ void TFrmBillProdCheck::clearHeader() {
     EditProdQty->setText(QStringLiteral("1"));
 }
 
-void TFrmBillProdCheck::clearLines() {
-    db::DataSet& ds = *AdoqBillDlt;
-    if (!ds.active()) ds.open();
-    if (ds.state() != db::DataSetState::Browse) ds.cancel();
-    ds.disableControls();
-    while (!ds.isEmpty()) {
-        ds.first();
-        ds.deleteRecord();
-    }
-    ds.enableControls();
-}
-
-void TFrmBillProdCheck::EnterBrowseState() {
-    TMDIBaseBill::EnterBrowseState();
-    clearHeader();
-}
-
-void TFrmBillProdCheck::BtAddClick() {
-    TMDIBaseBill::BtAddClick();
-    if (EditState != Add) return;
-    clearHeader();
-    EditStorage->setFocus();
+QWidget* TFrmBillProdCheck::AddFocus() const {
+    return EditStorage;
 }
 
 void TFrmBillProdCheck::BtEditClick() {
@@ -261,19 +154,9 @@ void TFrmBillProdCheck::BtEditClick() {
     if (EditState == Modify) EditRemark->setFocus();
 }
 
-void TFrmBillProdCheck::BtSaveClick() {
-    TMDIBaseBill::BtSaveClick();
-    BuildPrintSql();
-}
-
-void TFrmBillProdCheck::BtFindClick() {
-    TMDIBaseBill::BtFindClick();
-    BuildPrintSql();
-}
-
 bool TFrmBillProdCheck::CanDeleteBill() {
     const DocRefusal r = CheckDeleteAcceptance(DMData().ADOConnection1(), EditNo->text().trimmed());
-    pfShow(this, r);
+    ShowRefusal(r);
     return !r;
 }
 
@@ -287,35 +170,23 @@ bool TFrmBillProdCheck::ValidateBill() {
     h.BatchNo = EditBatchNo->text().trimmed();
     h.ClerkId = EditClerk->Hint().trimmed();
     // The names as stored: a focused lookup edit may show its code.
-    h.ClerkName = pfName("Operationer", h.ClerkId);
+    h.ClerkName = stock::StockName("Operationer", h.ClerkId);
     h.UseCode = Rt().UseCode;
     h.ProcGoodsId = EditProcGoods->Hint().trimmed();
-    h.ProcGoodsName = pfName("Goods", h.ProcGoodsId);
+    h.ProcGoodsName = stock::StockName("Goods", h.ProcGoodsId);
     if (h.ProcGoodsId.isEmpty() && !EditStorage->Hint().isEmpty() &&
         !EditStorage->text().trimmed().isEmpty())
         EditStorage->Resolve();
     h.StorageNo = EditStorage->Hint().trimmed();
-    h.StorageName = pfName("Storage", h.StorageNo);
+    h.StorageName = stock::StockName("Storage", h.StorageNo);
     h.TaskNo = EditProjNo->text().trimmed();
-    h.ProdQty = pfTyped(EditProdQty);
-    h.Usedtime = pfTyped(Edittime);
-    if (AdoqBillDlt->active() && AdoqBillDlt->state() != db::DataSetState::Browse)
-        AdoqBillDlt->post();
+    h.ProdQty = ProdTypedNumber(EditProdQty);
+    h.Usedtime = ProdTypedNumber(Edittime);
     const bool isNew = EditState == Add;
-    AdoqBillDlt->disableControls();
-    DocRefusal r;
-    try {
-        r = posting_->Validate(*AdoqBillDlt, isNew, isNew ? QString() : EditNo->text().trimmed());
-    } catch (...) {
-        AdoqBillDlt->enableControls();
-        throw;
-    }
-    AdoqBillDlt->enableControls();
-    if (r) {
-        pfShow(this, r);
-        return false;
-    }
-    return true;
+    return LinesPass([&] {
+        return posting_->Validate(*AdoqBillDlt, isNew,
+                                  isNew ? QString() : EditNo->text().trimmed());
+    });
 }
 
 BillSteps TFrmBillProdCheck::SaveSteps(bool isNew, const QString& billNo) {
@@ -325,24 +196,24 @@ BillSteps TFrmBillProdCheck::SaveSteps(bool isNew, const QString& billNo) {
 void TFrmBillProdCheck::ShowBill() {
     if (!AdoqBillMast->active() || AdoqBillMast->isEmpty()) return;
     db::DataSet& m = *AdoqBillMast;
-    EditNo->setText(pfText(m, "BillNo"));
-    CurrentBillNo = pfText(m, "BillNo");
-    DateTime->setDate(pfDate(m.findField(QStringLiteral("Dates"))));
-    EditOriginal->setText(pfText(m, "OriginalNo"));
-    EditDepart->setText(pfText(m, "Department"));
-    EditRemark->setText(pfText(m, "Remarks"));
-    EditBatchNo->setText(pfText(m, "BatchNo"));
-    EditProjNo->setText(pfText(m, "TaskNo"));
-    Edittime->setText(pfNumber(m.fieldByName(QStringLiteral("Usedtime")).asFloat()));
-    EditProdQty->setText(pfNumber(m.fieldByName(QStringLiteral("ProdQty")).asFloat()));
-    EditProcGoods->ShowRow(pfText(m, "ProcGoodsId"), pfName("Goods", pfText(m, "ProcGoodsId")));
-    EditClerk->ShowRow(pfText(m, "Clerk"), pfName("Operationer", pfText(m, "Clerk")));
-    EditStorage->ShowRow(pfText(m, "StorageNo"), pfName("Storage", pfText(m, "StorageNo")));
-    DefaultStorage = pfText(m, "StorageNo");
-    const bool reviewed = pfText(m, "CheckStr") == QStringLiteral("已审核");
-    Lbcheck->setText(reviewed ? QStringLiteral("已审核") : QStringLiteral("未审核"));
-    Lbcheck->setStyleSheet(reviewed ? QStringLiteral("color: red;")
-                                    : QStringLiteral("color: navy;"));
+    EditNo->setText(ProdFieldText(m, "BillNo"));
+    CurrentBillNo = ProdFieldText(m, "BillNo");
+    DateTime->setDate(ProdFieldDate(m, "Dates"));
+    EditOriginal->setText(ProdFieldText(m, "OriginalNo"));
+    EditDepart->setText(ProdFieldText(m, "Department"));
+    EditRemark->setText(ProdFieldText(m, "Remarks"));
+    EditBatchNo->setText(ProdFieldText(m, "BatchNo"));
+    EditProjNo->setText(ProdFieldText(m, "TaskNo"));
+    Edittime->setText(ProdNumberText(m.fieldByName(QStringLiteral("Usedtime")).asFloat()));
+    EditProdQty->setText(ProdNumberText(m.fieldByName(QStringLiteral("ProdQty")).asFloat()));
+    EditProcGoods->ShowRow(ProdFieldText(m, "ProcGoodsId"),
+                           stock::StockName("Goods", ProdFieldText(m, "ProcGoodsId")));
+    EditClerk->ShowRow(ProdFieldText(m, "Clerk"),
+                       stock::StockName("Operationer", ProdFieldText(m, "Clerk")));
+    EditStorage->ShowRow(ProdFieldText(m, "StorageNo"),
+                         stock::StockName("Storage", ProdFieldText(m, "StorageNo")));
+    DefaultStorage = ProdFieldText(m, "StorageNo");
+    ShowStoredMarks(m);
 }
 
 void TFrmBillProdCheck::BuildPrintSql() {
@@ -367,11 +238,8 @@ void TFrmBillProdCheck::BuildPrintSql() {
 void TFrmBillProdCheck::FillLineDefaults() {
     db::DataSet& ds = *AdoqBillDlt;
     if (ds.state() == db::DataSetState::Browse) ds.edit();
-    const QString goods = ds.fieldByName(QStringLiteral("GoodsId")).asString().trimmed();
-    QSqlQuery q = DMData().ADOConnection1().select(
-        QStringLiteral("SELECT CostPrice FROM GoodsStock WHERE GoodsId = ? ORDER BY StorageNo"),
-        {goods});
-    pfSet(ds, "Price", q.next() ? q.value(0).toDouble() : 0.0);
+    SetProdField(ds, "Price",
+                 FirstStockCost(ds.fieldByName(QStringLiteral("GoodsId")).asString().trimmed()));
 }
 
 void TFrmBillProdCheck::BtOrderClick() {
@@ -400,7 +268,7 @@ void TFrmBillProdCheck::BtOrderClick() {
 
 void TFrmBillProdCheck::TakeOverTask(const QString& taskNo) {
     EditProjNo->setText(taskNo);
-    clearLines();
+    ClearProdLines(*AdoqBillDlt);
     QSqlQuery q = DMData().ADOConnection1().select(
         QStringLiteral("SELECT t.OriginalNo, t.Department, t.Remarks, t.ProcGoodsId, g.Name, "
                        "t.BatchNo, t.ProdQty, t.BillNo, t.Clerk, o.Name, t.ltime "
@@ -413,10 +281,10 @@ void TFrmBillProdCheck::TakeOverTask(const QString& taskNo) {
     EditRemark->setText(q.value(2).toString().trimmed());
     EditProcGoods->ShowRow(q.value(3).toString().trimmed(), q.value(4).toString().trimmed());
     EditBatchNo->setText(q.value(5).toString().trimmed());
-    EditProdQty->setText(pfNumber(q.value(6).toDouble()));
+    EditProdQty->setText(ProdNumberText(q.value(6).toDouble()));
     EditProjNo->setText(q.value(7).toString().trimmed());
     EditClerk->ShowRow(q.value(8).toString().trimmed(), q.value(9).toString().trimmed());
-    Edittime->setText(pfNumber(q.value(10).toDouble()));
+    Edittime->setText(ProdNumberText(q.value(10).toDouble()));
 }
 
 void TFrmBillProdCheck::AppendMaterial(const QString& goodsId, double quantity, double issued,
@@ -425,43 +293,38 @@ void TFrmBillProdCheck::AppendMaterial(const QString& goodsId, double quantity, 
     if (!ds.active()) ds.open();
     if (ds.state() != db::DataSetState::Browse) ds.post();
     ds.append();
-    pfSet(ds, "GoodsId", goodsId);
+    SetProdField(ds, "GoodsId", goodsId);
     QSqlQuery q = DMData().ADOConnection1().select(
         QStringLiteral(
             "SELECT Name, Unit, Standard, Model, Unit1, QtyRate FROM Goods WHERE Id = ?"),
         {goodsId});
     if (q.next()) {
-        pfSet(ds, "GoodsName", q.value(0));
-        pfSet(ds, "Unit", q.value(1));
-        pfSet(ds, "Standard", q.value(2));
-        pfSet(ds, "Model", q.value(3));
-        pfSet(ds, "Unit1", q.value(4));
-        pfSet(ds, "QtyRate", q.value(5));
+        SetProdField(ds, "GoodsName", q.value(0));
+        SetProdField(ds, "Unit", q.value(1));
+        SetProdField(ds, "Standard", q.value(2));
+        SetProdField(ds, "Model", q.value(3));
+        SetProdField(ds, "Unit1", q.value(4));
+        SetProdField(ds, "QtyRate", q.value(5));
     }
     q.finish();
-    pfSet(ds, "ItemIndex", LineCount());
-    pfSet(ds, "llQty", issued);
-    pfSet(ds, "RwQty", usedBefore);
+    SetProdField(ds, "ItemIndex", LineCount());
+    SetProdField(ds, "llQty", issued);
+    SetProdField(ds, "RwQty", usedBefore);
     FillLineDefaults();
-    ApplyLineText(ds, LineField::Quantity, pfNumber(quantity),
+    ApplyLineText(ds, LineField::Quantity, ProdNumberText(quantity),
                   ProdLineAmounts(ProdKind::ProdTask, PostingSettingsFromRuntime()));
     ds.post();
     RefreshTotals();
 }
 
 void TFrmBillProdCheck::StorageLookup() {
-    QString id, name;
-    if (RunCodeLookup(QStringLiteral("TFrmFindStorage"), EditStorage, &id, &name)) {
-        EditStorage->ShowRow(id, name.isEmpty() ? pfName("Storage", id) : name);
-        DefaultStorage = id;
-    }
+    if (LookupRow(QStringLiteral("TFrmFindStorage"), EditStorage))
+        DefaultStorage = EditStorage->Hint();
     EditStorage->setFocus();
 }
 
 void TFrmBillProdCheck::ClerkLookup() {
-    QString id, name;
-    if (RunCodeLookup(QStringLiteral("TFrmFindOperationer"), EditClerk, &id, &name))
-        EditClerk->ShowRow(id, name.isEmpty() ? pfName("Operationer", id) : name);
+    LookupRow(QStringLiteral("TFrmFindOperationer"), EditClerk);
 }
 
 bool TFrmBillProdCheck::HeaderKey(QWidget* w, int key) {
@@ -488,11 +351,11 @@ bool TFrmBillProdCheck::HeaderKey(QWidget* w, int key) {
 
 // ================================================================ allocation
 
-TFrmBillProdFare::TFrmBillProdFare(QWidget* parent) : TMDIBaseBill(parent) {
+TFrmBillProdFare::TFrmBillProdFare(QWidget* parent) : TProdCostBillForm(parent) {
     setObjectName(QStringLiteral("FrmBillProdFare"));
     setWindowTitle(QStringLiteral("费用分配单"));
     LbCaption->setText(QStringLiteral("费用分配单"));
-    HeaderGrid g(Panel2);
+    BillHeaderGrid g(Panel2);
     DateTime = new TBillDateEdit(Panel2);
     DateTime->setObjectName(QStringLiteral("DateTime"));
     g.place("LbDate", QStringLiteral("日期:"), DateTime);
@@ -583,7 +446,7 @@ TFrmBillProdFare::TFrmBillProdFare(QWidget* parent) : TMDIBaseBill(parent) {
                         db::Field* s = l.findField(QStringLiteral("FSum%1").arg(i));
                         sum += s && !s->isNull() ? s->asFloat() : 0.0;
                     }
-                    pfSet(l, "Sums", RoundDigits(4, sum));
+                    SetProdField(l, "Sums", RoundDigits(4, sum));
                 };
         RefreshFooter();
     };
@@ -592,12 +455,8 @@ TFrmBillProdFare::TFrmBillProdFare(QWidget* parent) : TMDIBaseBill(parent) {
 TFrmBillProdFare::~TFrmBillProdFare() = default;
 
 void TFrmBillProdFare::InitForm() {
-    if (!AdoqBillMast->active()) {
-        AdoqBillMast->setSql(QStringLiteral("SELECT * FROM GoodsProdFare ORDER BY Dates, BillNo"));
-        AdoqBillMast->declareFieldType(QStringLiteral("Dates"), db::FieldType::Date);
-    }
-    if (AdoqBillDlt->sql().isEmpty())
-        AdoqBillDlt->setSql(lineSql(QStringLiteral("DetailProdFare")));
+    SetDocumentQueries(QStringLiteral("GoodsProdFare"),
+                       ProdLineSql(QStringLiteral("DetailProdFare"), false));
     EditClerk->SetAConnection(&DMData().ADOConnection1());
     ReportFile = QStringLiteral("GoodsProdFare.rmf");
     ReportClass = QStringLiteral("GoodsProdFare");
@@ -634,11 +493,6 @@ void TFrmBillProdFare::RefreshFooter() {
         edits[k]->setText(shown(DBSumList1->SumOf(QStringLiteral("FSum%1").arg(k + 1))));
 }
 
-void TFrmBillProdFare::EnterBrowseState() {
-    TMDIBaseBill::EnterBrowseState();
-    clearHeader();
-}
-
 void TFrmBillProdFare::SetColumnsReadOnly() {
     for (int i = 0; i < LineGrid->Columns()->Count(); ++i) {
         TZdColumn* c = LineGrid->Columns()->GetColumn(i);
@@ -653,26 +507,13 @@ void TFrmBillProdFare::SetColumnsReadOnly() {
 
 void TFrmBillProdFare::DBGrid1DblClick() {}
 
-void TFrmBillProdFare::BtAddClick() {
-    TMDIBaseBill::BtAddClick();
-    if (EditState != Add) return;
-    clearHeader();
-    EditDepart->setFocus();
+QWidget* TFrmBillProdFare::AddFocus() const {
+    return EditDepart;
 }
 
 void TFrmBillProdFare::BtEditClick() {
     TMDIBaseBill::BtEditClick();
     if (EditState == Modify) EditDepart->setFocus();
-}
-
-void TFrmBillProdFare::BtSaveClick() {
-    TMDIBaseBill::BtSaveClick();
-    BuildPrintSql();
-}
-
-void TFrmBillProdFare::BtFindClick() {
-    TMDIBaseBill::BtFindClick();
-    BuildPrintSql();
 }
 
 void TFrmBillProdFare::SpeedButton1Click() {
@@ -699,17 +540,17 @@ void TFrmBillProdFare::PickAcceptances(const QString& department) {
     for (const UncostedAcceptance& a :
          UncostedAcceptances(DMData().ADOConnection1(), department, listed)) {
         ds.append();
-        pfSet(ds, "YsBillNo", a.BillNo);
-        pfSet(ds, "GoodsId", a.GoodsId);
-        pfSet(ds, "GoodsName", a.GoodsName);
-        pfSet(ds, "Unit", a.Unit);
-        pfSet(ds, "Model", a.Model);
-        pfSet(ds, "Standard", a.Standard);
-        pfSet(ds, "StorageNo", a.StorageNo);
-        pfSet(ds, "Quantity", a.ProdQty);
-        pfSet(ds, "ltime", a.Usedtime);
-        for (const char* f : {"FSum1", "FSum2", "FSum3", "FSum4", "Sums"}) pfSet(ds, f, 0.0);
-        pfSet(ds, "ItemIndex", LineCount());
+        SetProdField(ds, "YsBillNo", a.BillNo);
+        SetProdField(ds, "GoodsId", a.GoodsId);
+        SetProdField(ds, "GoodsName", a.GoodsName);
+        SetProdField(ds, "Unit", a.Unit);
+        SetProdField(ds, "Model", a.Model);
+        SetProdField(ds, "Standard", a.Standard);
+        SetProdField(ds, "StorageNo", a.StorageNo);
+        SetProdField(ds, "Quantity", a.ProdQty);
+        SetProdField(ds, "ltime", a.Usedtime);
+        for (const char* f : {"FSum1", "FSum2", "FSum3", "FSum4", "Sums"}) SetProdField(ds, f, 0.0);
+        SetProdField(ds, "ItemIndex", LineCount());
         ds.post();
     }
     RefreshTotals();
@@ -722,21 +563,19 @@ void TFrmBillProdFare::BtautofpClick() {
     QLineEdit* edits[] = {EditSum1, EditSum2, EditSum3, EditSum4};
     for (int k = 0; k < 4; ++k) {
         if (edits[k]->text().trimmed().isEmpty()) edits[k]->setText(QStringLiteral("0"));
-        amounts[k] = pfTyped(edits[k]);
+        amounts[k] = ProdTypedNumber(edits[k]);
     }
     if (AdoqBillDlt->state() != db::DataSetState::Browse) AdoqBillDlt->post();
     const DocRefusal r = AutoAllocate(
         *AdoqBillDlt, amounts, Rb2->isChecked() ? AllocationBase::Quantity : AllocationBase::Hours,
         Rt().SumDeci);
-    pfShow(this, r);
+    ShowRefusal(r);
     RefreshTotals();
     RefreshFooter();
 }
 
 void TFrmBillProdFare::ClerkLookup() {
-    QString id, name;
-    if (RunCodeLookup(QStringLiteral("TFrmFindOperationer"), EditClerk, &id, &name))
-        EditClerk->ShowRow(id, name.isEmpty() ? pfName("Operationer", id) : name);
+    LookupRow(QStringLiteral("TFrmFindOperationer"), EditClerk);
     EditClerk->setFocus();
 }
 
@@ -750,23 +589,8 @@ bool TFrmBillProdFare::ValidateBill() {
     h.ClerkId = EditClerk->Hint().trimmed();
     h.UseCode = Rt().UseCode;
     QLineEdit* edits[] = {EditSum1, EditSum2, EditSum3, EditSum4};
-    for (int k = 0; k < 4; ++k) h.FareSum[k] = pfTyped(edits[k]);
-    if (AdoqBillDlt->active() && AdoqBillDlt->state() != db::DataSetState::Browse)
-        AdoqBillDlt->post();
-    AdoqBillDlt->disableControls();
-    DocRefusal r;
-    try {
-        r = posting_->Validate(*AdoqBillDlt);
-    } catch (...) {
-        AdoqBillDlt->enableControls();
-        throw;
-    }
-    AdoqBillDlt->enableControls();
-    if (r) {
-        pfShow(this, r);
-        return false;
-    }
-    return true;
+    for (int k = 0; k < 4; ++k) h.FareSum[k] = ProdTypedNumber(edits[k]);
+    return LinesPass([this] { return posting_->Validate(*AdoqBillDlt); });
 }
 
 BillSteps TFrmBillProdFare::SaveSteps(bool isNew, const QString& billNo) {
@@ -776,21 +600,19 @@ BillSteps TFrmBillProdFare::SaveSteps(bool isNew, const QString& billNo) {
 void TFrmBillProdFare::ShowBill() {
     if (!AdoqBillMast->active() || AdoqBillMast->isEmpty()) return;
     db::DataSet& m = *AdoqBillMast;
-    EditNo->setText(pfText(m, "BillNo"));
-    CurrentBillNo = pfText(m, "BillNo");
-    DateTime->setDate(pfDate(m.findField(QStringLiteral("Dates"))));
-    EditOriginal->setText(pfText(m, "OriginalNo"));
-    EditDepart->setText(pfText(m, "Department"));
-    EditRemark->setText(pfText(m, "Remarks"));
-    EditClerk->ShowRow(pfText(m, "Clerk"), pfName("Operationer", pfText(m, "Clerk")));
+    EditNo->setText(ProdFieldText(m, "BillNo"));
+    CurrentBillNo = ProdFieldText(m, "BillNo");
+    DateTime->setDate(ProdFieldDate(m, "Dates"));
+    EditOriginal->setText(ProdFieldText(m, "OriginalNo"));
+    EditDepart->setText(ProdFieldText(m, "Department"));
+    EditRemark->setText(ProdFieldText(m, "Remarks"));
+    EditClerk->ShowRow(ProdFieldText(m, "Clerk"),
+                       stock::StockName("Operationer", ProdFieldText(m, "Clerk")));
     QLineEdit* edits[] = {EditSum1, EditSum2, EditSum3, EditSum4};
     for (int k = 0; k < 4; ++k)
         edits[k]->setText(
-            pfNumber(m.fieldByName(QStringLiteral("FareSum%1").arg(k + 1)).asFloat()));
-    const bool reviewed = pfText(m, "CheckStr") == QStringLiteral("已审核");
-    Lbcheck->setText(reviewed ? QStringLiteral("已审核") : QStringLiteral("未审核"));
-    Lbcheck->setStyleSheet(reviewed ? QStringLiteral("color: red;")
-                                    : QStringLiteral("color: navy;"));
+            ProdNumberText(m.fieldByName(QStringLiteral("FareSum%1").arg(k + 1)).asFloat()));
+    ShowStoredMarks(m);
     RefreshFooter();
 }
 
@@ -829,11 +651,11 @@ bool TFrmBillProdFare::HeaderKey(QWidget* w, int key) {
 
 // ================================================================ product stock-in
 
-TFrmBillProdIn::TFrmBillProdIn(QWidget* parent) : TMDIBaseBill(parent) {
+TFrmBillProdIn::TFrmBillProdIn(QWidget* parent) : TProdCostBillForm(parent) {
     setObjectName(QStringLiteral("FrmBillProdIn"));
     setWindowTitle(QStringLiteral("成品入仓单"));
     LbCaption->setText(QStringLiteral("成品入仓单"));
-    HeaderGrid g(Panel2);
+    BillHeaderGrid g(Panel2);
     EditStorage = NewLookupEdit(Panel2, QStringLiteral("EditStorage"), QStringLiteral("Storage"));
     SpeedButton3 = LookupButton(Panel2, QStringLiteral("SpeedButton3"));
     g.place("LbStorage", QStringLiteral("仓库:"), EditStorage, SpeedButton3);
@@ -873,33 +695,15 @@ TFrmBillProdIn::TFrmBillProdIn(QWidget* parent) : TMDIBaseBill(parent) {
     auto afterOpen = AdoqBillDlt->AfterOpen;
     AdoqBillDlt->AfterOpen = [afterOpen](db::DataSet& ds) {
         if (afterOpen) afterOpen(ds);
-        const auto amounts = [] {
-            return ProdLineAmounts(ProdKind::MatIn, PostingSettingsFromRuntime());
-        };
-        for (const auto& [name, field] :
-             {std::pair{"Quantity", LineField::Quantity}, std::pair{"Price", LineField::Price},
-              std::pair{"QtyUnit", LineField::QtyUnit}})
-            if (db::Field* f = ds.findField(QString::fromLatin1(name)))
-                f->OnSetText = [amounts, field](db::Field& fl, const QString& t) {
-                    ApplyLineText(*fl.dataSet(), field, t, amounts());
-                };
+        BindProdLineAmounts(ds, ProdKind::MatIn);
     };
 }
 
 TFrmBillProdIn::~TFrmBillProdIn() = default;
 
 void TFrmBillProdIn::InitForm() {
-    if (!AdoqBillMast->active()) {
-        AdoqBillMast->setSql(QStringLiteral("SELECT * FROM GoodsProdIn ORDER BY Dates, BillNo"));
-        AdoqBillMast->declareFieldType(QStringLiteral("Dates"), db::FieldType::Date);
-    }
-    if (AdoqBillDlt->sql().isEmpty())
-        AdoqBillDlt->setSql(QStringLiteral(
-            "SELECT d.*, g.Name AS GoodsName, g.Unit AS Unit, g.Barcode AS Barcode, "
-            "g.Unit1 AS Unit1, g.QtyRate AS QtyRate, g.Factory AS Factory, "
-            "g.Standard AS Standard, g.Model AS Model, s.Name AS StorageName FROM DetailProdIn d "
-            "LEFT JOIN Goods g ON g.Id = d.GoodsId LEFT JOIN Storage s ON s.Id = d.StorageNo "
-            "WHERE d.BillNo = :BillNo ORDER BY d.ItemIndex"));
+    SetDocumentQueries(QStringLiteral("GoodsProdIn"),
+                       ProdLineSql(QStringLiteral("DetailProdIn"), true));
     EditStorage->SetAConnection(&DMData().ADOConnection1());
     EditClerk->SetAConnection(&DMData().ADOConnection1());
     ReportFile = QStringLiteral("GoodsProdIn.rmf");
@@ -919,16 +723,8 @@ void TFrmBillProdIn::clearHeader() {
     for (QLineEdit* e : {EditDept, EditOriginal, EditProjNo, EditRemark}) e->clear();
 }
 
-void TFrmBillProdIn::EnterBrowseState() {
-    TMDIBaseBill::EnterBrowseState();
-    clearHeader();
-}
-
-void TFrmBillProdIn::BtAddClick() {
-    TMDIBaseBill::BtAddClick();
-    if (EditState != Add) return;
-    clearHeader();
-    EditStorage->setFocus();
+QWidget* TFrmBillProdIn::AddFocus() const {
+    return EditStorage;
 }
 
 void TFrmBillProdIn::BtEditClick() {
@@ -950,16 +746,6 @@ void TFrmBillProdIn::BtCopyClick() {
     TMDIBaseBill::BtCopyClick();
 }
 
-void TFrmBillProdIn::BtSaveClick() {
-    TMDIBaseBill::BtSaveClick();
-    BuildPrintSql();
-}
-
-void TFrmBillProdIn::BtFindClick() {
-    TMDIBaseBill::BtFindClick();
-    BuildPrintSql();
-}
-
 bool TFrmBillProdIn::CanDeleteBill() {
     const DocRefusal r = CheckProdInRed(DMData().ADOConnection1(), EditNo->text().trimmed(), 2);
     if (r) ui::ShowMessage(QString(), r.message, this);
@@ -974,30 +760,17 @@ bool TFrmBillProdIn::ValidateBill() {
     h.Remarks = EditRemark->text().trimmed();
     h.Department = EditDept->text().trimmed();
     h.ClerkId = EditClerk->Hint().trimmed();
-    h.ClerkName = pfName("Operationer", h.ClerkId);
+    h.ClerkName = stock::StockName("Operationer", h.ClerkId);
     h.ProjNo = EditProjNo->text().trimmed();
     DocAsk ask;
     ask.confirmLaterDate = [this](const QString& question) {
         return ui::AskYesNo(QStringLiteral("提示！"), question, ui::DefaultButton::No, this);
     };
-    if (AdoqBillDlt->active() && AdoqBillDlt->state() != db::DataSetState::Browse)
-        AdoqBillDlt->post();
     const bool isNew = EditState == Add;
-    AdoqBillDlt->disableControls();
-    DocRefusal r;
-    try {
-        r = posting_->Validate(*AdoqBillDlt, isNew, isNew ? QString() : EditNo->text().trimmed(),
-                               ask);
-    } catch (...) {
-        AdoqBillDlt->enableControls();
-        throw;
-    }
-    AdoqBillDlt->enableControls();
-    if (r) {
-        pfShow(this, r);
-        return false;
-    }
-    return true;
+    return LinesPass([&] {
+        return posting_->Validate(*AdoqBillDlt, isNew, isNew ? QString() : EditNo->text().trimmed(),
+                                  ask);
+    });
 }
 
 BillSteps TFrmBillProdIn::SaveSteps(bool isNew, const QString& billNo) {
@@ -1007,25 +780,20 @@ BillSteps TFrmBillProdIn::SaveSteps(bool isNew, const QString& billNo) {
 void TFrmBillProdIn::ShowBill() {
     if (!AdoqBillMast->active() || AdoqBillMast->isEmpty()) return;
     db::DataSet& m = *AdoqBillMast;
-    EditNo->setText(pfText(m, "BillNo"));
-    CurrentBillNo = pfText(m, "BillNo");
-    DateTime->setDate(pfDate(m.findField(QStringLiteral("Dates"))));
-    EditOriginal->setText(pfText(m, "OriginalNo"));
-    EditRemark->setText(pfText(m, "Remarks"));
-    EditDept->setText(pfText(m, "Department"));
-    EditProjNo->setText(pfText(m, "ProjNo"));
-    EditClerk->ShowRow(pfText(m, "Clerk"), pfName("Operationer", pfText(m, "Clerk")));
-    const bool reviewed = pfText(m, "CheckStr") == QStringLiteral("已审核");
-    Lbcheck->setText(reviewed ? QStringLiteral("已审核") : QStringLiteral("未审核"));
-    Lbcheck->setStyleSheet(reviewed ? QStringLiteral("color: red;")
-                                    : QStringLiteral("color: navy;"));
-    db::Field* red = m.findField(QStringLiteral("isRed"));
-    LineGrid->setStyleSheet(red && red->asInteger() != 0 ? QStringLiteral("color: red;")
-                                                         : QString());
+    EditNo->setText(ProdFieldText(m, "BillNo"));
+    CurrentBillNo = ProdFieldText(m, "BillNo");
+    DateTime->setDate(ProdFieldDate(m, "Dates"));
+    EditOriginal->setText(ProdFieldText(m, "OriginalNo"));
+    EditRemark->setText(ProdFieldText(m, "Remarks"));
+    EditDept->setText(ProdFieldText(m, "Department"));
+    EditProjNo->setText(ProdFieldText(m, "ProjNo"));
+    EditClerk->ShowRow(ProdFieldText(m, "Clerk"),
+                       stock::StockName("Operationer", ProdFieldText(m, "Clerk")));
+    ShowStoredMarks(m);
     QString storage;
     if (AdoqBillDlt->active() && !AdoqBillDlt->isEmpty())
         storage = AdoqBillDlt->fieldByName(QStringLiteral("StorageNo")).asString().trimmed();
-    EditStorage->ShowRow(storage, pfName("Storage", storage));
+    EditStorage->ShowRow(storage, stock::StockName("Storage", storage));
     DefaultStorage = storage;
 }
 
@@ -1045,21 +813,9 @@ void TFrmBillProdIn::BuildPrintSql() {
 }
 
 void TFrmBillProdIn::FillLineDefaults() {
-    db::DataSet& ds = *AdoqBillDlt;
-    if (ds.state() == db::DataSetState::Browse) ds.edit();
-    const QString goods = ds.fieldByName(QStringLiteral("GoodsId")).asString().trimmed();
-    const QString storage = EditStorage->Hint().trimmed();
-    const TVQExportStock::Stock row = ExportStock->ReadStock(goods, storage);
-    const double price =
-        row.found ? row.costPrice
-                  : DMData()
-                        .ADOConnection1()
-                        .scalar(QStringLiteral("SELECT InPrice FROM Goods WHERE Id = ?"), {goods})
-                        .toDouble();
-    pfSet(ds, "Price", RoundDigits(Rt().PriceDeci, price));
-    pfSet(ds, "CostPrice", 0);
-    pfSet(ds, "StorageNo", storage);
-    pfSet(ds, "StorageName", EditStorage->text().trimmed());
+    stock::StartStockLine(*AdoqBillDlt, *ExportStock, EditStorage->Hint().trimmed(),
+                          EditStorage->text().trimmed());
+    SetProdField(*AdoqBillDlt, "CostPrice", 0);
 }
 
 void TFrmBillProdIn::BtOrderClick() {
@@ -1078,11 +834,8 @@ void TFrmBillProdIn::AcceptanceLookup() {
 }
 
 void TFrmBillProdIn::StorageLookup() {
-    QString id, name;
-    if (RunCodeLookup(QStringLiteral("TFrmFindStorage"), EditStorage, &id, &name)) {
-        EditStorage->ShowRow(id, name.isEmpty() ? pfName("Storage", id) : name);
-        DefaultStorage = id;
-    }
+    if (LookupRow(QStringLiteral("TFrmFindStorage"), EditStorage))
+        DefaultStorage = EditStorage->Hint();
     EditStorage->setFocus();
 }
 
@@ -1094,9 +847,7 @@ void TFrmBillProdIn::DeptLookup() {
 }
 
 void TFrmBillProdIn::ClerkLookup() {
-    QString id, name;
-    if (RunCodeLookup(QStringLiteral("TFrmFindOperationer"), EditClerk, &id, &name))
-        EditClerk->ShowRow(id, name.isEmpty() ? pfName("Operationer", id) : name);
+    LookupRow(QStringLiteral("TFrmFindOperationer"), EditClerk);
     EditClerk->setFocus();
 }
 

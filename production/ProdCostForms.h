@@ -25,7 +25,29 @@ class TMyEdit;
 
 namespace erp::production {
 
-class TFrmBillProdCheck : public TMDIBaseBill {
+// What the acceptance, allocation and stock-in windows share on the document
+// base: their documents listed by date and number with the given lines, the
+// header cleared when the window browses and when a document is added (the
+// focus then in AddFocus), and the print data built again after a save and a
+// search.
+class TProdCostBillForm : public TMDIBaseBill {
+    Q_OBJECT
+  public:
+    using TMDIBaseBill::TMDIBaseBill;
+
+    void EnterBrowseState() override;
+    void BtAddClick() override;
+    void BtSaveClick() override;
+    void BtFindClick() override;
+
+  protected:
+    // InitForm's queries: the documents of `masterTable`, the lines of `lineSql`.
+    void SetDocumentQueries(const QString& masterTable, const QString& lineSql);
+    virtual void clearHeader() = 0;
+    virtual QWidget* AddFocus() const = 0;
+};
+
+class TFrmBillProdCheck : public TProdCostBillForm {
     Q_OBJECT
   public:
     explicit TFrmBillProdCheck(QWidget* parent = nullptr);
@@ -49,15 +71,11 @@ class TFrmBillProdCheck : public TMDIBaseBill {
 
     bool ValidateBill() override;
     BillSteps SaveSteps(bool isNew, const QString& billNo) override;
-    void EnterBrowseState() override;
     void ShowBill() override;
     void BuildPrintSql() override;
     void FillLineDefaults() override;
     bool CanDeleteBill() override;
-    void BtAddClick() override;
     void BtEditClick() override;
-    void BtSaveClick() override;
-    void BtFindClick() override;
     // "调任务单(&O)": the task picker, then the task's header and ticked materials.
     void BtOrderClick();
     // The task's header and the given material lines (goods, quantity,
@@ -71,13 +89,14 @@ class TFrmBillProdCheck : public TMDIBaseBill {
     void InitForm() override;
     bool HeaderKey(QWidget* w, int key) override;
 
+    void clearHeader() override;
+    QWidget* AddFocus() const override;
+
   private:
-    void clearHeader();
-    void clearLines();
     std::unique_ptr<AcceptancePosting> posting_;
 };
 
-class TFrmBillProdFare : public TMDIBaseBill {
+class TFrmBillProdFare : public TProdCostBillForm {
     Q_OBJECT
   public:
     explicit TFrmBillProdFare(QWidget* parent = nullptr);
@@ -107,15 +126,11 @@ class TFrmBillProdFare : public TMDIBaseBill {
 
     bool ValidateBill() override;
     BillSteps SaveSteps(bool isNew, const QString& billNo) override;
-    void EnterBrowseState() override;
     void ShowBill() override;
     void BuildPrintSql() override;
     void SetColumnsReadOnly() override;
     void DBGrid1DblClick() override;
-    void BtAddClick() override;
     void BtEditClick() override;
-    void BtSaveClick() override;
-    void BtFindClick() override;
     // The department lookup, then its uncosted acceptances appended.
     void SpeedButton1Click();
     // Appends the department's uncosted acceptances not yet listed.
@@ -130,14 +145,16 @@ class TFrmBillProdFare : public TMDIBaseBill {
     void InitForm() override;
     bool HeaderKey(QWidget* w, int key) override;
 
+    void clearHeader() override;
+    QWidget* AddFocus() const override;
+
   private:
-    void clearHeader();
     std::unique_ptr<AllocationPosting> posting_;
 };
 
 // The product stock-in TFrmBillProdIn ("成品入仓单"), reached by no menu item:
 // products into a warehouse at a price; 调验收单 names the acceptance.
-class TFrmBillProdIn : public TMDIBaseBill {
+class TFrmBillProdIn : public TProdCostBillForm {
     Q_OBJECT
   public:
     explicit TFrmBillProdIn(QWidget* parent = nullptr);
@@ -159,16 +176,12 @@ class TFrmBillProdIn : public TMDIBaseBill {
 
     bool ValidateBill() override;
     BillSteps SaveSteps(bool isNew, const QString& billNo) override;
-    void EnterBrowseState() override;
     void ShowBill() override;
     void BuildPrintSql() override;
     void FillLineDefaults() override;
     bool CanDeleteBill() override;
-    void BtAddClick() override;
     void BtEditClick() override;
     void BtCopyClick() override;
-    void BtSaveClick() override;
-    void BtFindClick() override;
     // "调验收单(&O)": the acceptance's number and department (its product is
     // in stock already, so no line is added).
     void BtOrderClick();
@@ -181,8 +194,10 @@ class TFrmBillProdIn : public TMDIBaseBill {
     void InitForm() override;
     bool HeaderKey(QWidget* w, int key) override;
 
+    void clearHeader() override;
+    QWidget* AddFocus() const override;
+
   private:
-    void clearHeader();
     std::unique_ptr<ProdInPosting> posting_;
 };
 

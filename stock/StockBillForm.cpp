@@ -17,6 +17,7 @@
 #include <QVariant>
 
 #include "frame/BillDateEdit.h"
+#include "frame/BillHeaderGrid.h"
 #include "frame/FormHelpers.h"
 #include "frame/LineLookups.h"
 #include "frame/MainMenu.h"
@@ -135,37 +136,15 @@ TStockBillForm::~TStockBillForm() {
 // ---------------------------------------------------------------- layout
 
 void TStockBillForm::buildHeader() {
-    auto* grid = new QGridLayout;
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(4);
-    static_cast<QHBoxLayout*>(Panel2->layout())->addLayout(grid, 1);
-    const auto withButton = [](QWidget* edit, QToolButton* button) {
-        auto* box = new QHBoxLayout;
-        box->setSpacing(1);
-        box->addWidget(edit, 1);
-        box->addWidget(button);
-        return box;
-    };
+    BillHeaderGrid grid(Panel2);
     DateTime = new TBillDateEdit(Panel2);
     DateTime->setObjectName(QStringLiteral("DateTime"));
     SpeedButton3 = LookupButton(Panel2, QStringLiteral("SpeedButton3"));
     QList<QWidget*> keyed{DateTime};
 
-    int r = 0;
-    int c = 0;
     const auto place = [&](const QString& labelName, const QString& caption, QWidget* w,
                            QToolButton* button = nullptr) {
-        if (c >= 8) {
-            ++r;
-            c = 0;
-        }
-        grid->addWidget(stockLabel(Panel2, labelName, caption), r, c);
-        if (button)
-            grid->addLayout(withButton(w, button), r, c + 1);
-        else
-            grid->addWidget(w, r, c + 1);
-        c += 2;
+        grid.place(labelName, caption, w, button);
         keyed << w;
     };
     switch (kind_) {
@@ -241,7 +220,7 @@ void TStockBillForm::buildHeader() {
             BtFindGoods->setObjectName(QStringLiteral("BtFindGoods"));
             BtFindGoods->setToolTip(QStringLiteral("批量录入商品"));
             BtFindGoods->setAutoDefault(false);
-            grid->addWidget(BtFindGoods, r, c, 1, 2);
+            grid.spanNext(BtFindGoods);
             connect(BtFindGoods, &QPushButton::clicked, this,
                     [this] { runAction([this] { BtFindGoodsClick(); }); });
             break;
@@ -257,7 +236,6 @@ void TStockBillForm::buildHeader() {
             place(QStringLiteral("LbRemark"), QStringLiteral("备  注:"), EditRemark);
             break;
     }
-    for (int col : {1, 3, 5, 7}) grid->setColumnStretch(col, 1);
     for (QWidget* w : keyed) WatchHeaderKeys({w});
 
     TMyEdit* firstStorage = EditStorage ? EditStorage : EditStorageOut;
@@ -366,17 +344,13 @@ void TStockBillForm::BtAddClick() {
         EditStorage->setFocus();
 }
 
-void TStockBillForm::showRefusal(const DocRefusal& r) {
-    ShowStockRefusal(r, this);
-}
-
 void TStockBillForm::BtEditClick() {
     const QString no = EditNo->text().trimmed();
     if (!no.isEmpty() && no != kStockNewBill) {
         const DocRefusal r =
             CheckRedCopy(DMData().ADOConnection1(), kind_, no, StockButton::Modify);
         if (r) {
-            showRefusal(r);
+            ShowRefusal(r);
             return;
         }
     }
@@ -396,7 +370,7 @@ void TStockBillForm::BtCopyClick() {
     if (!no.isEmpty() && no != kStockNewBill) {
         const DocRefusal r = CheckRedCopy(DMData().ADOConnection1(), kind_, no, StockButton::Copy);
         if (r) {
-            showRefusal(r);
+            ShowRefusal(r);
             return;
         }
     }
@@ -416,7 +390,7 @@ void TStockBillForm::BtFindClick() {
 bool TStockBillForm::CanDeleteBill() {
     const DocRefusal r = CheckRedCopy(DMData().ADOConnection1(), kind_, EditNo->text().trimmed(),
                                       StockButton::Delete);
-    showRefusal(r);
+    ShowRefusal(r);
     return !r;
 }
 
@@ -446,23 +420,12 @@ bool TStockBillForm::ValidateBill() {
     if (EditDept) h.Department = EditDept->text().trimmed();
     posting_->CostPrompts.clear();
     const DocAsk ask = StockDocAsk(this);
-    if (AdoqBillDlt->active() && AdoqBillDlt->state() != db::DataSetState::Browse)
-        AdoqBillDlt->post();
     const bool isNew = EditState == Add;
-    DocRefusal r;
-    AdoqBillDlt->disableControls();
-    try {
-        r = posting_->Validate(*AdoqBillDlt, isNew, isNew ? QString() : EditNo->text().trimmed(),
-                               ask);
-    } catch (...) {
-        AdoqBillDlt->enableControls();
-        throw;
-    }
-    AdoqBillDlt->enableControls();
-    if (r) {
-        showRefusal(r);
+    if (!LinesPass([&] {
+            return posting_->Validate(*AdoqBillDlt, isNew,
+                                      isNew ? QString() : EditNo->text().trimmed(), ask);
+        }))
         return false;
-    }
     Edit2->setText(stockNumberText(h.TotalSum, Rt().SumDeci));
     return true;
 }
@@ -494,13 +457,7 @@ void TStockBillForm::ShowBill() {
         const QString clerk = text("Clerk");
         EditClerk->ShowRow(clerk, stockName("Operationer", clerk));
     }
-    const bool reviewed = text("CheckStr") == QStringLiteral("已审核");
-    Lbcheck->setText(reviewed ? QStringLiteral("已审核") : QStringLiteral("未审核"));
-    Lbcheck->setStyleSheet(reviewed ? QStringLiteral("color: red;")
-                                    : QStringLiteral("color: navy;"));
-    db::Field* red = m.findField(QStringLiteral("isRed"));
-    LineGrid->setStyleSheet(red && red->asInteger() != 0 ? QStringLiteral("color: red;")
-                                                         : QString());
+    ShowStoredMarks(m);
     const auto lineText = [this](const char* name) {
         if (!AdoqBillDlt->active() || AdoqBillDlt->isEmpty()) return QString();
         db::Field* f = AdoqBillDlt->findField(QString::fromLatin1(name));
@@ -576,18 +533,13 @@ void TStockBillForm::BuildPrintSql() {
 
 void TStockBillForm::StorageLookup(TMyEdit* edit) {
     // The storage lookup of the master-data part, by its class name.
-    QString id, name;
-    if (RunCodeLookup(QStringLiteral("TFrmFindStorage"), edit, &id, &name)) {
-        edit->ShowRow(id, name.isEmpty() ? stockName("Storage", id) : name);
-        if (edit != EditStorageIn) DefaultStorage = id;
-    }
+    if (LookupRow(QStringLiteral("TFrmFindStorage"), edit) && edit != EditStorageIn)
+        DefaultStorage = edit->Hint();
     edit->setFocus();
 }
 
 void TStockBillForm::ClerkLookup() {
-    QString id, name;
-    if (RunCodeLookup(QStringLiteral("TFrmFindOperationer"), EditClerk, &id, &name))
-        EditClerk->ShowRow(id, name.isEmpty() ? stockName("Operationer", id) : name);
+    LookupRow(QStringLiteral("TFrmFindOperationer"), EditClerk);
     EditClerk->setFocus();
 }
 
@@ -785,7 +737,7 @@ void TStockBillForm::DBGrid1ColExit() {
             ? StoredLineQuantity(DMData().ADOConnection1(), DetailTable, EditNo->text().trimmed(),
                                  id->value(), goods, storage, column)
             : 0.0;
-    showRefusal(IssueStockWarning(*ExportStock, goods, storage,
+    ShowRefusal(IssueStockWarning(*ExportStock, goods, storage,
                                   ds.fieldByName(QStringLiteral("Quantity")).asFloat(), stored,
                                   Rt().IfExcess, EditState == Add));
 }

@@ -107,7 +107,6 @@ class TStockBillForm : public TMDIBaseBill {
     void buildHeader();
     void clearHeader();
     void bindLineHandlers(db::DataSet& lines);
-    void showRefusal(const DocRefusal& r);
     void mergeRepeatedGoods();
     void refreshCheckTotals();
     bool checkStorageEntered();

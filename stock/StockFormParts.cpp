@@ -34,23 +34,6 @@ QString StockNumberText(double v, int decimals) {
     return QString::number(RoundDigits(decimals, v), 'f', decimals);
 }
 
-void ShowStockRefusal(const DocRefusal& r, QWidget* parent) {
-    switch (r.kind) {
-        case RefusalKind::None:
-        case RefusalKind::Silent:
-            return;
-        case RefusalKind::Info:
-            ShowInfo(r.message, parent);
-            return;
-        case RefusalKind::ErrorBox:
-            ShowActionError(r.message, parent);
-            return;
-        case RefusalKind::Plain:
-            ui::ShowMessage(QString(), r.message, parent);
-            return;
-    }
-}
-
 DocAsk StockDocAsk(QWidget* parent) {
     DocAsk ask;
     ask.confirmLaterDate = [parent](const QString& question) {
@@ -125,8 +108,8 @@ void StartStockLine(db::DataSet& ds, TVQExportStock& stock, const QString& stora
     if (db::Field* f = ds.findField(QStringLiteral("StorageName"))) f->setValue(storageName);
 }
 
-void BindLineAmountText(db::DataSet& ds) {
-    const auto amounts = [] { return LineAmountSettings::Of(PostingSettingsFromRuntime()); };
+void BindLineAmountText(db::DataSet& ds, std::function<LineAmountSettings()> amounts) {
+    if (!amounts) amounts = [] { return LineAmountSettings::Of(PostingSettingsFromRuntime()); };
     const std::pair<const char*, LineField> typed[] = {{"Quantity", LineField::Quantity},
                                                        {"Price", LineField::Price},
                                                        {"QtyUnit", LineField::QtyUnit}};

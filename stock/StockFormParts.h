@@ -10,13 +10,14 @@
 
 #include "frame/core/DocumentChecks.h"
 #include "frame/core/ExportStock.h"
+#include "frame/core/LineAmounts.h"
 
 class QWidget;
 
 namespace erp::db {
 class DataSet;
 class Field;
-}
+}  // namespace erp::db
 
 namespace erp::stock {
 
@@ -24,8 +25,6 @@ namespace erp::stock {
 QString StockName(const char* table, const QString& code);
 // `v` rounded to `decimals` places, with that many shown.
 QString StockNumberText(double v, int decimals);
-// Shows a refusal as its kind says (nothing for None and Silent).
-void ShowStockRefusal(const DocRefusal& r, QWidget* parent);
 // The questions of a document's checks, asked over `parent`: the later date
 // ("提示！", default No) and the cost prompt TFrmInputCostPrice.
 DocAsk StockDocAsk(QWidget* parent);
@@ -44,8 +43,9 @@ double StockLineCostPrice(const TVQExportStock::Stock& row, const QString& goods
 void StartStockLine(db::DataSet& lines, TVQExportStock& stock, const QString& storage,
                     const QString& storageName);
 // The handlers of a typed quantity, price and second-unit quantity: the line's
-// amounts follow.
-void BindLineAmountText(db::DataSet& lines);
+// amounts follow, rounded as `amounts` says when it is called (the run-time
+// settings' rule when none is given).
+void BindLineAmountText(db::DataSet& lines, std::function<LineAmountSettings()> amounts = nullptr);
 // BindLineAmountText and StorageTextHandler on the line's StorageNo and
 // StorageName.
 void BindStockLineText(db::DataSet& lines, QWidget* owner);

@@ -10,6 +10,7 @@
 #include <QToolButton>
 
 #include "frame/BillDateEdit.h"
+#include "frame/BillHeaderGrid.h"
 #include "frame/ColumnLayout.h"
 #include "frame/FormHelpers.h"
 #include "frame/LineLookups.h"
@@ -92,13 +93,6 @@ void TFrmBillComb::buildHeader() {
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(4);
     static_cast<QHBoxLayout*>(Panel2->layout())->addLayout(grid, 1);
-    const auto withButton = [](QWidget* edit, QToolButton* button) {
-        auto* box = new QHBoxLayout;
-        box->setSpacing(1);
-        box->addWidget(edit, 1);
-        box->addWidget(button);
-        return box;
-    };
     DateTime = new TBillDateEdit(Panel2);
     DateTime->setObjectName(QStringLiteral("DateTime"));
     EditStorageOut =
@@ -118,15 +112,15 @@ void TFrmBillComb::buildHeader() {
     EditRemark = NamedEdit(Panel2, QStringLiteral("EditRemark"));
     EditRemark->setMaxLength(200);
     grid->addWidget(cbLabel(Panel2, QStringLiteral("Label1"), QStringLiteral("出货仓:")), 0, 0);
-    grid->addLayout(withButton(EditStorageOut, SpeedButton1), 0, 1);
+    grid->addLayout(EditWithButton(EditStorageOut, SpeedButton1), 0, 1);
     grid->addWidget(cbLabel(Panel2, QStringLiteral("Label2"), QStringLiteral("入货仓:")), 0, 2);
-    grid->addLayout(withButton(EditStorageIn, SpeedButton3), 0, 3);
+    grid->addLayout(EditWithButton(EditStorageIn, SpeedButton3), 0, 3);
     grid->addWidget(cbLabel(Panel2, QStringLiteral("Label3"), QStringLiteral("经办人:")), 0, 4);
-    grid->addLayout(withButton(EditClerk, SpeedButton4), 0, 5);
+    grid->addLayout(EditWithButton(EditClerk, SpeedButton4), 0, 5);
     grid->addWidget(cbLabel(Panel2, QStringLiteral("Label4"), QStringLiteral("日期:")), 0, 6);
     grid->addWidget(DateTime, 0, 7);
     grid->addWidget(cbLabel(Panel2, QStringLiteral("Label5"), QStringLiteral("部  门:")), 1, 0);
-    grid->addLayout(withButton(EditDept, SpeedButton2), 1, 1);
+    grid->addLayout(EditWithButton(EditDept, SpeedButton2), 1, 1);
     grid->addWidget(cbLabel(Panel2, QStringLiteral("Label6"), QStringLiteral("票  号:")), 1, 2);
     grid->addWidget(EditOriginal, 1, 3);
     grid->addWidget(cbLabel(Panel2, QStringLiteral("Label7"), QStringLiteral("备  注:")), 1, 4);
@@ -385,7 +379,7 @@ bool TFrmBillComb::ValidateBill() {
         posting_->Validate(*AdoqBillDlt, *AdoqBillDlt1, isNew,
                            isNew ? QString() : EditNo->text().trimmed(), StockDocAsk(this));
     if (r) {
-        ShowStockRefusal(r, this);
+        ShowRefusal(r);
         return false;
     }
     Edit2->setText(StockNumberText(h.TotalInSum, Rt().SumDeci));
@@ -417,10 +411,7 @@ void TFrmBillComb::ShowBill() {
     EditOriginal->setText(text("OriginalNo"));
     EditDept->setText(text("Department"));
     EditClerk->ShowRow(text("Operationer"), StockName("Operationer", text("Operationer")));
-    const bool reviewed = text("CheckStr") == QStringLiteral("已审核");
-    Lbcheck->setText(reviewed ? QStringLiteral("已审核") : QStringLiteral("未审核"));
-    Lbcheck->setStyleSheet(reviewed ? QStringLiteral("color: red;")
-                                    : QStringLiteral("color: navy;"));
+    ShowStoredMarks(m);
     QString out, in;
     if (!AdoqBillDlt1->isEmpty())
         out = AdoqBillDlt1->fieldByName(QStringLiteral("StorageNo")).asString().trimmed();
@@ -662,13 +653,10 @@ void TFrmBillComb::BtOrderClick() {
 
 void TFrmBillComb::lookup(TMyEdit* edit) {
     const bool clerk = edit == EditClerk;
-    QString id, name;
-    if (RunCodeLookup(
-            clerk ? QStringLiteral("TFrmFindOperationer") : QStringLiteral("TFrmFindStorage"), edit,
-            &id, &name)) {
-        edit->ShowRow(id, name.isEmpty() ? StockName(clerk ? "Operationer" : "Storage", id) : name);
-        if (edit == EditStorageIn) DefaultStorage = id;
-    }
+    if (LookupRow(clerk ? QStringLiteral("TFrmFindOperationer") : QStringLiteral("TFrmFindStorage"),
+                  edit) &&
+        edit == EditStorageIn)
+        DefaultStorage = edit->Hint();
     edit->setFocus();
 }
 

@@ -8,6 +8,7 @@
 #include <QToolButton>
 
 #include "frame/BillDateEdit.h"
+#include "frame/BillHeaderGrid.h"
 #include "frame/FormHelpers.h"
 #include "frame/MainMenu.h"
 #include "frame/MyEdit.h"
@@ -46,13 +47,6 @@ TFrmBillMix::TFrmBillMix(QWidget* parent) : TMDIBaseBill(parent) {
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(4);
     static_cast<QHBoxLayout*>(Panel2->layout())->addLayout(grid, 1);
-    const auto withButton = [](QWidget* edit, QToolButton* button) {
-        auto* box = new QHBoxLayout;
-        box->setSpacing(1);
-        box->addWidget(edit, 1);
-        box->addWidget(button);
-        return box;
-    };
     DateTime = new TBillDateEdit(Panel2);
     DateTime->setObjectName(QStringLiteral("DateTime"));
     EditProcGoods = NewLookupEdit(Panel2, QStringLiteral("EditProcGoods"), QStringLiteral("Goods"));
@@ -79,7 +73,7 @@ TFrmBillMix::TFrmBillMix(QWidget* parent) : TMDIBaseBill(parent) {
     EditRemark->setMaxLength(200);
 
     grid->addWidget(mixLabel(Panel2, QStringLiteral("Label1"), QStringLiteral("成品编码:")), 0, 0);
-    grid->addLayout(withButton(EditProcGoods, SpeedButton3), 0, 1);
+    grid->addLayout(EditWithButton(EditProcGoods, SpeedButton3), 0, 1);
     grid->addWidget(mixLabel(Panel2, QStringLiteral("Label2"), QStringLiteral("数 量:")), 0, 2);
     grid->addWidget(EditProcQty, 0, 3);
     grid->addWidget(mixLabel(Panel2, QStringLiteral("Label3"), QStringLiteral("单价:")), 0, 4);
@@ -89,13 +83,13 @@ TFrmBillMix::TFrmBillMix(QWidget* parent) : TMDIBaseBill(parent) {
     grid->addWidget(mixLabel(Panel2, QStringLiteral("Label5"), QStringLiteral("自编号:")), 1, 0);
     grid->addWidget(EditOriginal, 1, 1);
     grid->addWidget(mixLabel(Panel2, QStringLiteral("Label6"), QStringLiteral("经办人:")), 1, 2);
-    grid->addLayout(withButton(EditClerk, SpeedButton1), 1, 3);
+    grid->addLayout(EditWithButton(EditClerk, SpeedButton1), 1, 3);
     grid->addWidget(mixLabel(Panel2, QStringLiteral("Label7"), QStringLiteral("成品入货仓:")), 1,
                     4);
-    grid->addLayout(withButton(EditStorageIn, SpeedButton4), 1, 5);
+    grid->addLayout(EditWithButton(EditStorageIn, SpeedButton4), 1, 5);
     grid->addWidget(mixLabel(Panel2, QStringLiteral("Label8"), QStringLiteral("材料出货仓:")), 1,
                     6);
-    grid->addLayout(withButton(EditStorageOut, SpeedButton2), 1, 7);
+    grid->addLayout(EditWithButton(EditStorageOut, SpeedButton2), 1, 7);
     grid->addWidget(mixLabel(Panel2, QStringLiteral("Label9"), QStringLiteral("备  注:")), 2, 0);
     grid->addWidget(EditRemark, 2, 1, 1, 7);
     for (int col : {1, 3, 5, 7}) grid->setColumnStretch(col, 1);
@@ -212,7 +206,7 @@ bool TFrmBillMix::ValidateBill() {
     const DocRefusal r =
         mix_->Validate(*AdoqBillDlt, isNew, isNew ? QString() : EditNo->text().trimmed());
     if (r) {
-        ShowStockRefusal(r, this);
+        ShowRefusal(r);
         return false;
     }
     return true;
