@@ -1,22 +1,28 @@
 #include "frame/FundWindowParts.h"
 
 #include <QBoxLayout>
+#include <QDoubleValidator>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <memory>
 
 #include "frame/Abort.h"
+#include "frame/MainMenu.h"
 #include "frame/MyEdit.h"
 #include "frame/core/BillNumber.h"
 #include "frame/uBaseD.h"
+#include "frame/uDMData.h"
+#include "frame/uFindCode.h"
 #include "frame/uFunction.h"
 #include "frame/uReport.h"
 #include "platform/Refusal.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlQuery.h"
+#include "platform/ui/DatePicker.h"
 #include "platform/ui/Dialogs.h"
 #include "zdlib/DBGrid.h"
 
@@ -61,6 +67,88 @@ bool ResolveTypedLookup(TMyEdit* edit, const std::function<void()>& openLookup) 
     }
     openLookup();
     return false;
+}
+
+QLineEdit* FundEdit(QWidget* parent, const QString& name, int minWidth) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(name);
+    e->setMinimumWidth(minWidth);
+    return e;
+}
+
+void MakeAmountEdit(QLineEdit* edit) {
+    auto* v = new QDoubleValidator(edit);
+    v->setDecimals(4);
+    v->setNotation(QDoubleValidator::StandardNotation);
+    v->setLocale(QLocale::c());
+    edit->setValidator(v);
+    edit->setAlignment(Qt::AlignRight);
+}
+
+QDateEdit* FundDateEdit(QWidget* parent) {
+    auto* d = new ui::TDatePicker(parent);
+    d->setObjectName(QStringLiteral("DateTime"));
+    d->setCalendarPopup(true);
+    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    return d;
+}
+
+bool RunFundLookup(QWidget* parent, const QString& lookupClass, QLineEdit* edit, QString* id,
+                   QString* name) {
+    std::unique_ptr<TFrmBaseD> form(CreateForm(lookupClass));
+    auto* lookup = dynamic_cast<TFrmFindCode*>(form.get());
+    if (!lookup) return false;
+    lookup->setParent(parent, lookup->windowFlags() | Qt::Dialog);
+    edit->setReadOnly(true);
+    lookup->SelectedId = edit->text();
+    ui::ExecModal(lookup);
+    edit->setReadOnly(false);
+    if (lookup->SelectedId.trimmed().isEmpty()) return false;
+    *id = lookup->SelectedId.trimmed();
+    if (name) *name = lookup->SelectedName.trimmed();
+    return true;
+}
+
+bool LookupFundRow(QWidget* parent, const QString& lookupClass, TMyEdit* edit) {
+    QString id, name;
+    const bool chosen = RunFundLookup(parent, lookupClass, edit, &id, &name);
+    if (chosen) {
+        QString code, found;
+        if (name.isEmpty() && edit->Lookup(id, &code, &found)) name = found;
+        edit->ShowRow(id, edit->hasFocus() || name.isEmpty() ? id : name);
+    }
+    edit->setFocus();
+    return chosen;
+}
+
+void ClearUnknownAccount(QLineEdit* edit) {
+    const QString typed = edit->text().trimmed();
+    if (typed.isEmpty() || !HasDMData()) return;
+    if (DMData()
+            .ADOConnection1()
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM AccountSet WHERE Id = ?"), {typed})
+            .toInt() == 0)
+        edit->clear();
+}
+
+bool ConfirmVoucherDelete(QWidget* parent, const QString& number, const QString& newNumber) {
+    if (number.isEmpty() || number == newNumber) {
+        ShowInfo(QStringLiteral("单据不存在!"), parent);
+        return false;
+    }
+    return ui::AskYesNo(QStringLiteral("提示！"), QStringLiteral("是否确定删除此单据？"),
+                        ui::DefaultButton::No, parent);
+}
+
+bool RunFundTransaction(QWidget* parent, const QString& failure,
+                        const std::function<void()>& work) {
+    try {
+        work();
+    } catch (...) {
+        ShowFundTransactionError(std::current_exception(), failure, parent);
+        return false;
+    }
+    return true;
 }
 
 namespace {

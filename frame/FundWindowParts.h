@@ -13,8 +13,10 @@
 
 #include "frame/core/FundBillStore.h"
 
+class QDateEdit;
 class QEvent;
 class QLabel;
+class QLineEdit;
 class QObject;
 class QWidget;
 
@@ -70,6 +72,31 @@ bool FundHeaderKeyPress(TFrmBaseD& form, QObject* watched, QEvent* event,
 // the edit's lookup (`openLookup`) and returns false. An empty edit does
 // neither (false).
 bool ResolveTypedLookup(TMyEdit* edit, const std::function<void()>& openLookup);
+
+// A named edit at least `minWidth` pixels wide.
+QLineEdit* FundEdit(QWidget* parent, const QString& name, int minWidth);
+// Makes `edit` an amount edit: a number with up to 4 decimals, right-aligned.
+void MakeAmountEdit(QLineEdit* edit);
+// The voucher's date box "DateTime" (yyyy-MM-dd, with its calendar).
+QDateEdit* FundDateEdit(QWidget* parent);
+
+// Runs a code lookup of the master-data part by class name over `parent`,
+// its search pre-filled with `edit`'s text (the edit read-only meanwhile);
+// false when it is not there or nothing was chosen.
+bool RunFundLookup(QWidget* parent, const QString& lookupClass, QLineEdit* edit, QString* id,
+                   QString* name);
+// RunFundLookup for a lookup edit: the row chosen shown in it (its code while
+// the edit has the focus or no name is known); then the edit has the focus.
+// False when nothing was chosen.
+bool LookupFundRow(QWidget* parent, const QString& lookupClass, TMyEdit* edit);
+// Leaving an account edit: a code that names no account is cleared.
+void ClearUnknownAccount(QLineEdit* edit);
+// "删除(&D)" of a voucher numbered `number` (`newNumber` on a voucher not yet
+// saved): "单据不存在!" without a stored one, else the question; true to delete.
+bool ConfirmVoucherDelete(QWidget* parent, const QString& number, const QString& newNumber);
+// Runs `work`, one transaction; what ends it is shown (ShowFundTransactionError
+// with `failure`) and answers false.
+bool RunFundTransaction(QWidget* parent, const QString& failure, const std::function<void()>& work);
 
 // The report template manager for `reportClass` with the two print
 // statements (the lines on `detailConnection`, the account set's when null).

@@ -51,7 +51,7 @@ const char* const kTmpFundDdl =
 
 }  // namespace
 
-TMDIBaseFund::TMDIBaseFund(QWidget* parent) : TMDIBase(parent) {
+TMDIBaseFund::TMDIBaseFund(QWidget* parent) : TMDIBaseVoucher(parent) {
     db::ConnectionSettings work;
     work.engine = db::Engine::SQLite;
     work.database = QStringLiteral(":memory:");
@@ -65,10 +65,6 @@ TMDIBaseFund::~TMDIBaseFund() {
     DBSumList1.reset();
     for (auto* q : {AdoqTempDlt.get(), ADOqPrintDlt.get(), AdoqBillMast.get(), ADOqPrint.get()})
         if (q) q->close();
-    store_.reset();
-    browse_.reset();
-    delete ExportStock;
-    ExportStock = nullptr;
 }
 
 void TMDIBaseFund::buildFundForm() {
@@ -154,21 +150,8 @@ void TMDIBaseFund::buildFundForm() {
 
 void TMDIBaseFund::InitForm() {
     TMDIBase::InitForm();
+    OpenVoucherTables();
     db::Connection& conn = DMData().ADOConnection1();
-    ExportStock = new TVQExportStock(&conn, QStringLiteral("GoodsStock"));
-    ExportStock->setSettingsSource(PostingSettingsFromRuntime);
-    const BillTables tables = [&] {
-        try {
-            return ReadBillTables(conn, ModuleCode);
-        } catch (const Refusal& e) {
-            ShowInfo(e.message(), this);
-            Abort();
-        }
-    }();
-    MasterTable = tables.MasterTable;
-    DetailTable = tables.DetailTable;
-    KeyField = tables.KeyField;
-    store_ = std::make_unique<FundBillStore>(conn, tables);
     AdoqBillMast->setConnection(&conn);
     ADOqPrint->setConnection(&conn);
     browse_ = std::make_unique<BillBrowseOrder>(conn, KeyField, QStringLiteral("Operator"));
@@ -302,20 +285,6 @@ void TMDIBaseFund::EnterEditState() {
     SetColumnsReadOnly();
 }
 
-void TMDIBaseFund::CheckCanModify() {
-    const QString no = EditNo->text();
-    if (no.isEmpty() || no == kFundNewBill) {
-        ShowInfo(QStringLiteral("请先查找单据,再修改!"), this);
-        Abort();
-    }
-    try {
-        store_->CheckStoredBill(no, BillStore::Action::Modify, SaveSteps());
-    } catch (const Refusal& e) {
-        ShowInfo(e.message(), this);
-        Abort();
-    }
-}
-
 void TMDIBaseFund::BeforeSave() {
     TMDIBase::BeforeSave();
     if (AdoqTempDlt->active() && AdoqTempDlt->state() != db::DataSetState::Browse)
@@ -346,23 +315,6 @@ void TMDIBaseFund::BtAddClick() {
     EditNo->setText(kFundNewBill);
 }
 
-void TMDIBaseFund::BtSaveClick() {
-    TMDIBase::BtSaveClick();  // BeforeSave
-    if (EditState != Add && EditState != Modify) return;
-    if (!ValidateBill()) return;
-    const bool isNew = EditState == Add;
-    QString number;
-    try {
-        number = store_->Save(isNew, isNew ? QString() : EditNo->text(), Rt().SysDate,
-                              MasterValues(), LineValues(),
-                              WithWindowCaptions(SaveSteps(), this, LineGrid, DetailTable));
-    } catch (...) {
-        ShowFundTransactionError(std::current_exception(), QStringLiteral("存盘失败！"), this);
-        return;
-    }
-    AfterSaveCommitted(number);
-}
-
 void TMDIBaseFund::AfterSaveCommitted(const QString& number) {
     CurrentBillNo = number;
     LoadBillNo = number;
@@ -387,34 +339,6 @@ void TMDIBaseFund::AfterSaveCommitted(const QString& number) {
     BuildPrintSql();
 }
 
-void TMDIBaseFund::BtDeleteClick() {
-    TMDIBase::BtDeleteClick();  // RDelete
-    if (!CanDeleteBill()) return;
-    const QString no = EditNo->text();
-    if (no.isEmpty() || no == kFundNewBill) {
-        ShowInfo(QStringLiteral("单据不存在!"), this);
-        return;
-    }
-    if (!ui::AskYesNo(QStringLiteral("提示！"), QStringLiteral("是否确定删除此单据？"),
-                      ui::DefaultButton::No, this))
-        return;
-    try {
-        store_->CheckStoredBill(no, BillStore::Action::Delete, SaveSteps());
-    } catch (const Refusal& e) {
-        ShowInfo(e.message(), this);
-        return;
-    }
-    try {
-        store_->Delete(no, SaveSteps());
-    } catch (...) {
-        // Rolled back: the voucher stays on screen as it is stored.
-        ShowFundTransactionError(std::current_exception(), QStringLiteral("删除失败！"), this);
-        return;
-    }
-    browse_->removed(no);
-    BtClose->click();
-}
-
 // ---------------------------------------------------------------- browsing
 
 void TMDIBaseFund::showCurrent() {
@@ -424,23 +348,9 @@ void TMDIBaseFund::showCurrent() {
     RefreshTotals();
 }
 
-void TMDIBaseFund::moveBill(Move how) {
-    if (!MoveBrowse(*browse_, how)) return;
-    LoadBillNo = browse_->current();
+void TMDIBaseFund::ShowBrowsed(const QString& number) {
+    LoadBillNo = number;
     showCurrent();
-}
-
-void TMDIBaseFund::BtPriorClick() {
-    moveBill(Move::Prior);
-}
-void TMDIBaseFund::BtNextClick() {
-    moveBill(Move::Next);
-}
-void TMDIBaseFund::BtFirstClick() {
-    moveBill(Move::First);
-}
-void TMDIBaseFund::BtLastClick() {
-    moveBill(Move::Last);
 }
 
 void TMDIBaseFund::BtFindClick() {
@@ -467,42 +377,6 @@ bool TMDIBaseFund::ShowOneBill(const QString& number) {
 }
 
 // ---------------------------------------------------------------- review, print
-
-void TMDIBaseFund::setReviewMark(bool reviewed) {
-    if (store_->SetReviewed({EditNo->text()}, reviewed) == 0) {
-        // Deleted on another workstation meanwhile: nothing was marked.
-        ShowInfo(QStringLiteral("单据不存在!"), this);
-        return;
-    }
-    ShowInfo(reviewed ? QStringLiteral("审核成功!") : QStringLiteral("反审核成功!"), this);
-    ShowFundReviewMark(Lbcheck, reviewed);
-}
-
-void TMDIBaseFund::BtCheckClick() {
-    TMDIBase::BtCheckClick();  // RCheck
-    if (EditNo->text().isEmpty()) {
-        ShowInfo(QStringLiteral("单号不能为空!"), this);
-        return;
-    }
-    if (EditState == Add || EditState == Modify) {
-        BtSaveClick();
-        if (EditState != Browse) return;  // the save failed: nothing is marked
-    }
-    setReviewMark(true);
-}
-
-void TMDIBaseFund::BtReCheckClick() {
-    TMDIBase::BtReCheckClick();  // RReCheck
-    if (EditState == Add || EditState == Modify) {
-        ShowInfo(QStringLiteral("此状态不能反审核!"), this);
-        return;
-    }
-    if (EditNo->text().isEmpty()) {
-        ShowInfo(QStringLiteral("单号不能为空!"), this);
-        return;
-    }
-    setReviewMark(false);
-}
 
 void TMDIBaseFund::BtPrintClick() {
     TMDIBase::BtPrintClick();  // RPrint

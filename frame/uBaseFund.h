@@ -26,9 +26,9 @@
 #include <QVariantMap>
 #include <memory>
 
-#include "frame/core/FundBillStore.h"
 #include "frame/core/BillBrowseOrder.h"
-#include "frame/uMDIBase.h"
+#include "frame/core/FundBillStore.h"
+#include "frame/uMDIBaseVoucher.h"
 
 class QFrame;
 class QLabel;
@@ -48,20 +48,14 @@ namespace erp {
 
 class TVQExportStock;
 
-class TMDIBaseFund : public TMDIBase {
+class TMDIBaseFund : public TMDIBaseVoucher {
     Q_OBJECT
   public:
     explicit TMDIBaseFund(QWidget* parent = nullptr);
     ~TMDIBaseFund() override;
 
-    QString MasterTable;    // ModuleTable (IsMaster = 1)
-    QString DetailTable;    // ModuleTable (IsMaster = 0): also the settlement grid's layout
-    QString KeyField;       // TableStructure key of MasterTable ("FundBillNo")
-    QString LoadBillNo;     // the voucher ShowBill shows next
-    QString CurrentBillNo;  // the voucher shown or being saved
-    int ReceiptType = 0;    // the form's type index (1: a prepayment, no lines)
-    QString ReportClass;    // set by BuildPrintSql
-    TVQExportStock* ExportStock = nullptr;  // from InitForm to the release
+    QString LoadBillNo;   // the voucher ShowBill shows next
+    int ReceiptType = 0;  // the form's type index (1: a prepayment, no lines)
 
     // ---- virtual steps of the settlement vouchers
     // Inside the delete transaction (through SaveSteps): undoes the postings.
@@ -75,22 +69,19 @@ class TMDIBaseFund : public TMDIBase {
     virtual void BuildPrintSql() {}
     // Shows the voucher LoadBillNo: header, EditNo, the work table.
     virtual void ShowBill() {}
-    virtual bool ValidateBill() { return true; }
-    virtual bool CanDeleteBill() { return true; }
     // Makes the grid columns BillNo, Dates, TotalSum, BackSum, BePay and
     // NotPay read-only.
     virtual void SetColumnsReadOnly();
     // The master columns the save writes (the form's header).
-    virtual FundRow MasterValues() { return {}; }
+    FundRow MasterValues() override { return {}; }
     // The lines the save writes: BillNo, ThisPay, ThisDecSum of each work
     // row, none for a prepayment.
-    virtual QList<FundRow> LineValues();
+    QList<FundRow> LineValues() override;
     // The steps of the transactions; the base's run the virtual steps above.
-    virtual FundSteps SaveSteps();
+    FundSteps SaveSteps() override;
 
     // ---- steps of TMDIBase
     void EnterBrowseState() override;
-    void CheckCanModify() override;
     void BeforeSave() override;
     void CancelEdit() override;
     void EnterEditState() override;
@@ -98,15 +89,7 @@ class TMDIBaseFund : public TMDIBase {
 
     // ---- handlers
     void BtAddClick() override;
-    void BtSaveClick() override;
-    void BtDeleteClick() override;
     void BtFindClick() override;
-    void BtPriorClick() override;
-    void BtNextClick() override;
-    void BtFirstClick() override;
-    void BtLastClick() override;
-    void BtCheckClick() override;
-    void BtReCheckClick() override;
     void BtPrintClick() override;
     void BtInterfaceClick() override;
     virtual void DBGrid1KeyDown(int& key, Qt::KeyboardModifiers shift);
@@ -131,21 +114,12 @@ class TMDIBaseFund : public TMDIBase {
     void AppendWorkRow(const QVariantMap& values);
     // Recomputes the five sums of the footer.
     void RefreshTotals();
-    FundBillStore* Store() const { return store_.get(); }
-    BillBrowseOrder* BrowseOrder() const { return browse_.get(); }
-    // The condition (with ":Name" parameters) of the vouchers "前单" and
-    // "后单" move through; the base adds the skip rules (return vouchers,
-    // other operators' vouchers under the operator rule). Set by the forms
-    // before InitForm; empty: every voucher.
-    QString BrowseCondition;
-    QList<std::pair<QString, QVariant>> BrowseParams;
     // The vouchers read one by one: AdoqBillMast holds the one shown. For
     // the forms' ShowBill.
     void LoadMaster(const QString& number);
 
     // ---- components (objectName = component name)
     QLabel* Label5 = nullptr;
-    QLineEdit* EditNo = nullptr;
     QFrame* Panel2 = nullptr;  // the forms' header controls
     QLineEdit* EditTotal = nullptr;
     QLineEdit* EditBepay = nullptr;
@@ -161,7 +135,6 @@ class TMDIBaseFund : public TMDIBase {
     QToolButton* BtPay = nullptr;
     QToolButton* BtLook = nullptr;
     QMenu* PopupMenu1 = nullptr;
-    TDBGrid* LineGrid = nullptr;  // DBGrid1
     std::unique_ptr<db::SqlQuery> AdoqBillMast;
     std::unique_ptr<db::SqlQuery> AdoqTempDlt;  // "select * from TmpFund"
     std::unique_ptr<db::DataSource> DSBillMast;
@@ -173,14 +146,12 @@ class TMDIBaseFund : public TMDIBase {
   protected:
     void InitForm() override;
     bool FormClose() override;
-    // After a committed save: number, states, the one browse entry.
-    void AfterSaveCommitted(const QString& number);
+    void AfterSaveCommitted(const QString& number) override;
+    void ShowBrowsed(const QString& number) override;
 
   private:
     using Move = BillBrowseOrder::Move;
-    void moveBill(Move how);
     void showCurrent();
-    void setReviewMark(bool reviewed);
     void buildFundForm();
     void buildColumns();
     void setEditing(bool editing);
@@ -188,8 +159,6 @@ class TMDIBaseFund : public TMDIBase {
                         const QList<std::pair<QString, QVariant>>& params);
 
     std::unique_ptr<db::Connection> work_;
-    std::unique_ptr<FundBillStore> store_;
-    std::unique_ptr<BillBrowseOrder> browse_;
 };
 
 // The read-only drill-down of the journals and statements into a receipt or

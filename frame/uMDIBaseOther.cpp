@@ -61,7 +61,7 @@ bool otherLookup(const QString& lookupClass, const QString& text, QString* code,
 
 }  // namespace
 
-TFrmBaseOther::TFrmBaseOther(QWidget* parent) : TMDIBase(parent) {
+TFrmBaseOther::TFrmBaseOther(QWidget* parent) : TMDIBaseVoucher(parent) {
     buildOtherForm();
 }
 
@@ -70,10 +70,6 @@ TFrmBaseOther::~TFrmBaseOther() {
     DBSumList1.reset();
     for (auto* q : {ADOqBillDlt.get(), AdoqBillMast.get(), ADOqPrint.get(), ADOqPrintDlt.get()})
         if (q) q->close();
-    store_.reset();
-    browse_.reset();
-    delete ExportStock;
-    ExportStock = nullptr;
 }
 
 void TFrmBaseOther::buildOtherForm() {
@@ -137,21 +133,8 @@ void TFrmBaseOther::buildOtherForm() {
 
 void TFrmBaseOther::InitForm() {
     TMDIBase::InitForm();
+    OpenVoucherTables();
     db::Connection& conn = DMData().ADOConnection1();
-    ExportStock = new TVQExportStock(&conn, QStringLiteral("GoodsStock"));
-    ExportStock->setSettingsSource(PostingSettingsFromRuntime);
-    const BillTables tables = [&] {
-        try {
-            return ReadBillTables(conn, ModuleCode);
-        } catch (const Refusal& e) {
-            ShowInfo(e.message(), this);
-            Abort();
-        }
-    }();
-    MasterTable = tables.MasterTable;
-    DetailTable = tables.DetailTable;
-    KeyField = tables.KeyField;
-    store_ = std::make_unique<FundBillStore>(conn, tables);
     const db::Dialect& d = conn.dialect();
     for (SqlQuery* q : {AdoqBillMast.get(), ADOqBillDlt.get(), ADOqPrint.get(), ADOqPrintDlt.get()})
         q->setConnection(&conn);
@@ -204,7 +187,9 @@ void TFrmBaseOther::LoadVoucher(const QString& number) {
     openLines(number);
 }
 
-int TFrmBaseOther::LineCount() const { return LineCountOf(*ADOqBillDlt); }
+int TFrmBaseOther::LineCount() const {
+    return LineCountOf(*ADOqBillDlt);
+}
 
 QList<FundRow> TFrmBaseOther::LineValues() {
     QList<FundRow> lines;
@@ -266,20 +251,6 @@ void TFrmBaseOther::EnterEditState() {
     setEditing(true);
 }
 
-void TFrmBaseOther::CheckCanModify() {
-    const QString no = EditNo->text();
-    if (no.isEmpty() || no == kOtherNewBill) {
-        ShowInfo(QStringLiteral("请先查找单据,再修改!"), this);
-        Abort();
-    }
-    try {
-        store_->CheckStoredBill(no, BillStore::Action::Modify, SaveSteps());
-    } catch (const Refusal& e) {
-        ShowInfo(e.message(), this);
-        Abort();
-    }
-}
-
 void TFrmBaseOther::BeforeSave() {
     TMDIBase::BeforeSave();
     DBGrid1Exit();  // a pending line posted, a line without item gone
@@ -328,23 +299,6 @@ void TFrmBaseOther::BtCopyClick() {
     EditNo->setText(kOtherNewBill);
 }
 
-void TFrmBaseOther::BtSaveClick() {
-    TMDIBase::BtSaveClick();  // BeforeSave
-    if (EditState != Add && EditState != Modify) return;
-    if (!ValidateBill()) return;
-    const bool isNew = EditState == Add;
-    QString number;
-    try {
-        number = store_->Save(isNew, isNew ? QString() : EditNo->text(), Rt().SysDate,
-                              MasterValues(), LineValues(),
-                              WithWindowCaptions(SaveSteps(), this, LineGrid, DetailTable));
-    } catch (...) {
-        ShowFundTransactionError(std::current_exception(), QStringLiteral("存盘失败！"), this);
-        return;
-    }
-    AfterSaveCommitted(number);
-}
-
 void TFrmBaseOther::AfterSaveCommitted(const QString& number) {
     CurrentBillNo = number;
     EditNo->setText(number);
@@ -367,32 +321,6 @@ void TFrmBaseOther::AfterSaveCommitted(const QString& number) {
     BuildPrintSql();
 }
 
-void TFrmBaseOther::BtDeleteClick() {
-    TMDIBase::BtDeleteClick();  // RDelete
-    const QString no = EditNo->text();
-    if (no.isEmpty() || no == kOtherNewBill) {
-        ShowInfo(QStringLiteral("单据不存在!"), this);
-        return;
-    }
-    if (!ui::AskYesNo(QStringLiteral("提示！"), QStringLiteral("是否确定删除此单据？"),
-                      ui::DefaultButton::No, this))
-        return;
-    try {
-        store_->CheckStoredBill(no, BillStore::Action::Delete, SaveSteps());
-    } catch (const Refusal& e) {
-        ShowInfo(e.message(), this);
-        return;
-    }
-    try {
-        store_->Delete(no, SaveSteps());
-    } catch (...) {
-        ShowFundTransactionError(std::current_exception(), QStringLiteral("删除失败！"), this);
-        return;
-    }
-    browse_->removed(no);
-    BtClose->click();
-}
-
 // ---------------------------------------------------------------- browsing
 
 void TFrmBaseOther::showCurrent(const QString& number) {
@@ -402,21 +330,8 @@ void TFrmBaseOther::showCurrent(const QString& number) {
     RefreshTotals();
 }
 
-void TFrmBaseOther::moveBill(Move how) {
-    if (MoveBrowse(*browse_, how)) showCurrent(browse_->current());
-}
-
-void TFrmBaseOther::BtPriorClick() {
-    moveBill(Move::Prior);
-}
-void TFrmBaseOther::BtNextClick() {
-    moveBill(Move::Next);
-}
-void TFrmBaseOther::BtFirstClick() {
-    moveBill(Move::First);
-}
-void TFrmBaseOther::BtLastClick() {
-    moveBill(Move::Last);
+void TFrmBaseOther::ShowBrowsed(const QString& number) {
+    showCurrent(number);
 }
 
 void TFrmBaseOther::BtFindClick() {
@@ -443,41 +358,9 @@ bool TFrmBaseOther::ShowOneBill(const QString& number) {
 
 // ---------------------------------------------------------------- review, print
 
-void TFrmBaseOther::setReviewMark(bool reviewed) {
-    if (store_->SetReviewed({EditNo->text()}, reviewed) == 0) {
-        ShowInfo(QStringLiteral("单据不存在!"), this);
-        return;
-    }
-    ShowInfo(reviewed ? QStringLiteral("审核成功!") : QStringLiteral("反审核成功!"), this);
-    ShowFundReviewMark(Lbcheck, reviewed);
+void TFrmBaseOther::AfterReviewMarked() {
     LoadVoucher(CurrentBillNo);
     RefreshTotals();
-}
-
-void TFrmBaseOther::BtCheckClick() {
-    TMDIBase::BtCheckClick();  // RCheck
-    if (EditNo->text().isEmpty()) {
-        ShowInfo(QStringLiteral("单号不能为空!"), this);
-        return;
-    }
-    if (EditState == Add || EditState == Modify) {
-        BtSaveClick();
-        if (EditState != Browse) return;
-    }
-    setReviewMark(true);
-}
-
-void TFrmBaseOther::BtReCheckClick() {
-    TMDIBase::BtReCheckClick();  // RReCheck
-    if (EditState == Add || EditState == Modify) {
-        ShowInfo(QStringLiteral("此状态不能反审核!"), this);
-        return;
-    }
-    if (EditNo->text().isEmpty()) {
-        ShowInfo(QStringLiteral("单号不能为空!"), this);
-        return;
-    }
-    setReviewMark(false);
 }
 
 void TFrmBaseOther::BtPrintClick() {

@@ -22,7 +22,7 @@
 
 #include "frame/core/BillBrowseOrder.h"
 #include "frame/core/FundBillStore.h"
-#include "frame/uMDIBase.h"
+#include "frame/uMDIBaseVoucher.h"
 
 class QFrame;
 class QLabel;
@@ -41,20 +41,14 @@ namespace erp {
 
 class TVQExportStock;
 
-class TFrmBaseOther : public TMDIBase {
+class TFrmBaseOther : public TMDIBaseVoucher {
     Q_OBJECT
   public:
     explicit TFrmBaseOther(QWidget* parent = nullptr);
     ~TFrmBaseOther() override;
 
-    QString MasterTable;
-    QString DetailTable;    // also the line grid's layout
-    QString KeyField;       // "FundBillNo"
-    QString FoundBillNo;    // the number the search dialog returned
-    QString CurrentBillNo;  // the voucher shown or being saved
-    QString ItemKind;       // "支出" or "收入": handed to the item lookup
-    QString ReportClass;
-    TVQExportStock* ExportStock = nullptr;  // from InitForm to the release
+    QString FoundBillNo;  // the number the search dialog returned
+    QString ItemKind;     // "支出" or "收入": handed to the item lookup
 
     // ---- virtual steps of the item vouchers
     // Inside the save transaction (through SaveSteps): the header's postings.
@@ -63,14 +57,13 @@ class TFrmBaseOther : public TMDIBase {
     // After find and navigation, with AdoqBillMast on the voucher and its
     // lines open: the header, EditNo and CurrentBillNo.
     virtual void ShowBill() {}
-    virtual bool ValidateBill() { return true; }
     // The master columns the save writes (the form's header).
-    virtual FundRow MasterValues() { return {}; }
+    FundRow MasterValues() override { return {}; }
     // The lines the save writes: FareId, ItemSum and Brief of each line.
-    virtual QList<FundRow> LineValues();
+    QList<FundRow> LineValues() override;
     // The steps of the transactions; the base's run SaveMaster and
     // BeforeDeleteBill.
-    virtual FundSteps SaveSteps();
+    FundSteps SaveSteps() override;
     // The item lookup ("选择收支设置") pre-filled with `text`: the chosen code,
     // or false when cancelled. The base opens TFrmFindFare on the expense
     // voucher and TFrmFindOtherType on the others.
@@ -80,7 +73,6 @@ class TFrmBaseOther : public TMDIBase {
 
     // ---- steps of TMDIBase
     void EnterBrowseState() override;
-    void CheckCanModify() override;
     void BeforeSave() override;
     void CancelEdit() override;
     void EnterEditState() override;
@@ -88,16 +80,8 @@ class TFrmBaseOther : public TMDIBase {
 
     // ---- handlers
     void BtAddClick() override;
-    void BtSaveClick() override;
-    void BtDeleteClick() override;
     void BtCopyClick() override;
     void BtFindClick() override;
-    void BtPriorClick() override;
-    void BtNextClick() override;
-    void BtFirstClick() override;
-    void BtLastClick() override;
-    void BtCheckClick() override;
-    void BtReCheckClick() override;
     void BtPrintClick() override;
     void BtInterfaceClick() override;
     virtual void DBGrid1KeyDown(int& key, Qt::KeyboardModifiers shift);
@@ -113,11 +97,6 @@ class TFrmBaseOther : public TMDIBase {
     // print data, add, modify, delete and cancel off. False when none.
     bool ShowOneBill(const QString& number);
 
-    FundBillStore* Store() const { return store_.get(); }
-    BillBrowseOrder* BrowseOrder() const { return browse_.get(); }
-    // The condition of the vouchers browsed (set by the forms before InitForm).
-    QString BrowseCondition;
-    QList<std::pair<QString, QVariant>> BrowseParams;
     // AdoqBillMast holds the one voucher `number` and ADOqBillDlt its lines.
     void LoadVoucher(const QString& number);
     int LineCount() const;
@@ -125,14 +104,12 @@ class TFrmBaseOther : public TMDIBase {
 
     // ---- components (objectName = component name)
     QLabel* Label5 = nullptr;
-    QLineEdit* EditNo = nullptr;
     QFrame* Panel2 = nullptr;
     QLabel* Label8 = nullptr;
     QLineEdit* Edit1 = nullptr;  // hidden
     QLabel* Label9 = nullptr;
     QLineEdit* Edit2 = nullptr;  // "金额合计:"
     QMenu* PopupMenu1 = nullptr;
-    TDBGrid* LineGrid = nullptr;  // DBGrid1
     std::unique_ptr<db::SqlQuery> AdoqBillMast;
     std::unique_ptr<db::SqlQuery> ADOqBillDlt;
     std::unique_ptr<db::DataSource> DSBillMast;
@@ -144,7 +121,9 @@ class TFrmBaseOther : public TMDIBase {
   protected:
     void InitForm() override;
     bool FormClose() override;
-    void AfterSaveCommitted(const QString& number);
+    void AfterSaveCommitted(const QString& number) override;
+    void ShowBrowsed(const QString& number) override;
+    void AfterReviewMarked() override;
     // For vouchers whose lines are not items (the depreciation): the voucher
     // shown with its lines, the panels and grid editable or not, the grid's
     // column of a field, a line appended under the line limit, the field of
@@ -162,13 +141,9 @@ class TFrmBaseOther : public TMDIBase {
 
   private:
     using Move = BillBrowseOrder::Move;
-    void moveBill(Move how);
-    void setReviewMark(bool reviewed);
     void buildOtherForm();
     void buildColumns();
 
-    std::unique_ptr<FundBillStore> store_;
-    std::unique_ptr<BillBrowseOrder> browse_;
     bool checkingItem_ = false;
 };
 

@@ -15,6 +15,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "frame/BillHeaderGrid.h"
 #include "frame/FormHelpers.h"
 #include "frame/FundWindowParts.h"
 #include "frame/MainMenu.h"
@@ -37,30 +38,8 @@ namespace {
 
 const QString kNewDoc = QStringLiteral("新单");
 
-QLineEdit* docEdit(QWidget* parent, const char* name, int width) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setMinimumWidth(width);
-    return e;
-}
-
 FixMatSettings docSettings() {
     return {Rt().SysDate, Rt().StartDate, Rt().UseName};
-}
-
-// A lookup of the master-data part by class name; false when cancelled.
-bool docLookup(QWidget* parent, const QString& lookupClass, const QString& text, QString* id,
-               QString* name) {
-    std::unique_ptr<TFrmBaseD> form(CreateForm(lookupClass));
-    auto* lookup = dynamic_cast<TFrmFindCode*>(form.get());
-    if (!lookup) return false;
-    lookup->setParent(parent, lookup->windowFlags() | Qt::Dialog);
-    lookup->SelectedId = text;
-    ui::ExecModal(lookup);
-    if (lookup->SelectedId.trimmed().isEmpty()) return false;
-    *id = lookup->SelectedId.trimmed();
-    if (name) *name = lookup->SelectedName.trimmed();
-    return true;
 }
 
 }  // namespace
@@ -84,13 +63,10 @@ TFixMatDocForm::TFixMatDocForm(FixMatKind kind, QWidget* parent) : TFrmBaseD(par
     outer->setSpacing(8);
 
     auto* top = new QHBoxLayout;
-    EditNo = docEdit(this, "EditNo", 120);
+    EditNo = FundEdit(this, QStringLiteral("EditNo"), 120);
     EditNo->setReadOnly(true);
     EditNo->setMaximumWidth(150);
-    DateTime = new ui::TDatePicker(this);
-    DateTime->setObjectName(QStringLiteral("DateTime"));
-    DateTime->setCalendarPopup(true);
-    DateTime->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    DateTime = FundDateEdit(this);
     top->addStretch();
     top->addWidget(NamedLabel(this, "Label9", QStringLiteral("日期:")));
     top->addWidget(DateTime);
@@ -102,39 +78,27 @@ TFixMatDocForm::TFixMatDocForm(FixMatKind kind, QWidget* parent) : TFrmBaseD(par
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFrameShape(QFrame::StyledPanel);
     auto* grid = new QGridLayout(Panel1);
-    Editcode = docEdit(Panel1, "Editcode", 120);
+    Editcode = FundEdit(Panel1, QStringLiteral("Editcode"), 120);
     Editcode->setMaxLength(15);
-    EditName = docEdit(Panel1, "EditName", 160);
-    EditSum = docEdit(Panel1, "EditSum", 120);
-    auto* v = new QDoubleValidator(EditSum);
-    v->setDecimals(4);
-    v->setNotation(QDoubleValidator::StandardNotation);
-    v->setLocale(QLocale::c());
-    EditSum->setValidator(v);
-    EditSum->setAlignment(Qt::AlignRight);
-    EditAccount = docEdit(Panel1, "EditAccount", 120);
+    EditName = FundEdit(Panel1, QStringLiteral("EditName"), 160);
+    EditSum = FundEdit(Panel1, QStringLiteral("EditSum"), 120);
+    MakeAmountEdit(EditSum);
+    EditAccount = FundEdit(Panel1, QStringLiteral("EditAccount"), 120);
     EditClerk = new TMyEdit(Panel1);
     EditClerk->setObjectName(QStringLiteral("EditClerk"));
     EditClerk->SetTableName(QStringLiteral("Operationer"));
     EditClerk->SetTableKey(QStringLiteral("Id"));
-    EditOriginal = docEdit(Panel1, "EditOriginal", 120);
+    EditOriginal = FundEdit(Panel1, QStringLiteral("EditOriginal"), 120);
     EditOriginal->setMaxLength(30);
-    EditRemarks = docEdit(Panel1, "EditRemarks", 300);
+    EditRemarks = FundEdit(Panel1, QStringLiteral("EditRemarks"), 300);
     EditRemarks->setMaxLength(200);
     SpeedButton1 = LookupButton(Panel1, "SpeedButton1");
     SpeedButton2 = LookupButton(Panel1, "SpeedButton2");
     SpeedButton3 = LookupButton(Panel1, "SpeedButton3");
     for (QWidget* w : std::initializer_list<QWidget*>{Editcode, EditAccount, EditClerk})
         w->setToolTip(LookupHint());
-    auto withButton = [](QWidget* e, QToolButton* b) {
-        auto* box = new QHBoxLayout;
-        box->setSpacing(1);
-        box->addWidget(e, 1);
-        box->addWidget(b);
-        return box;
-    };
     grid->addWidget(NamedLabel(Panel1, "Label1", QStringLiteral("编 号:")), 0, 0);
-    grid->addLayout(withButton(Editcode, SpeedButton1), 0, 1);
+    grid->addLayout(EditWithButton(Editcode, SpeedButton1), 0, 1);
     grid->addWidget(NamedLabel(Panel1, "Label2", QStringLiteral("名 称:")), 0, 2);
     grid->addWidget(EditName, 0, 3);
     grid->addWidget(NamedLabel(Panel1, "Label3", QStringLiteral("金 额:")), 1, 0);
@@ -143,9 +107,9 @@ TFixMatDocForm::TFixMatDocForm(FixMatKind kind, QWidget* parent) : TFrmBaseD(par
         NamedLabel(Panel1, "Label4",
                    purchase ? QStringLiteral("付款帐户:") : QStringLiteral("收款帐户:")),
         1, 2);
-    grid->addLayout(withButton(EditAccount, SpeedButton2), 1, 3);
+    grid->addLayout(EditWithButton(EditAccount, SpeedButton2), 1, 3);
     grid->addWidget(NamedLabel(Panel1, "Label5", QStringLiteral("经办人:")), 2, 0);
-    grid->addLayout(withButton(EditClerk, SpeedButton3), 2, 1);
+    grid->addLayout(EditWithButton(EditClerk, SpeedButton3), 2, 1);
     grid->addWidget(NamedLabel(Panel1, "Label6", QStringLiteral("票  号:")), 2, 2);
     grid->addWidget(EditOriginal, 2, 3);
     grid->addWidget(NamedLabel(Panel1, "Label7", QStringLiteral("摘 要:")), 3, 0);
@@ -187,7 +151,7 @@ TFixMatDocForm::TFixMatDocForm(FixMatKind kind, QWidget* parent) : TFrmBaseD(par
     connect(Editcode, &QLineEdit::editingFinished, this,
             [this] { runAction([this] { codeExit(); }); });
     connect(EditAccount, &QLineEdit::editingFinished, this,
-            [this] { runAction([this] { accountExit(); }); });
+            [this] { runAction([this] { ClearUnknownAccount(EditAccount); }); });
     resize(640, 300);
 }
 
@@ -294,12 +258,10 @@ void TFixMatDocForm::BtSaveClick() {
         return;
     }
     QString number;
-    try {
-        number = SaveFixMatDoc(DMData().ADOConnection1(), *ExportStock, kind_, doc, settings);
-    } catch (...) {
-        ShowFundTransactionError(std::current_exception(), QStringLiteral("存盘失败！"), this);
+    if (!RunFundTransaction(this, QStringLiteral("存盘失败！"), [&] {
+            number = SaveFixMatDoc(DMData().ADOConnection1(), *ExportStock, kind_, doc, settings);
+        }))
         return;
-    }
     EditNo->setText(number);
     CurrentBillNo = number;
     // The saved document shows its amount as a stored one does.
@@ -313,19 +275,10 @@ void TFixMatDocForm::BtSaveClick() {
 void TFixMatDocForm::BtDeleteClick() {
     if (!CheckRight(moduleId(), QStringLiteral("RDelete"), true)) return;
     const QString no = EditNo->text().trimmed();
-    if (no.isEmpty() || no == kNewDoc) {
-        ShowInfo(QStringLiteral("单据不存在!"), this);
+    if (!ConfirmVoucherDelete(this, no, kNewDoc)) return;
+    if (!RunFundTransaction(this, QStringLiteral("删除失败！"),
+                            [&] { DeleteFixMatDoc(DMData().ADOConnection1(), *ExportStock, no); }))
         return;
-    }
-    if (!ui::AskYesNo(QStringLiteral("提示！"), QStringLiteral("是否确定删除此单据？"),
-                      ui::DefaultButton::No, this))
-        return;
-    try {
-        DeleteFixMatDoc(DMData().ADOConnection1(), *ExportStock, no);
-    } catch (...) {
-        ShowFundTransactionError(std::current_exception(), QStringLiteral("删除失败！"), this);
-        return;
-    }
     clearHeader();
     EditNo->clear();
     CurrentBillNo.clear();
@@ -375,19 +328,13 @@ void TFixMatDocForm::SpeedButton1Click() {
 
 void TFixMatDocForm::SpeedButton2Click() {
     QString id;
-    if (docLookup(this, QStringLiteral("TFrmFindAccount"), EditAccount->text(), &id, nullptr))
+    if (RunFundLookup(this, QStringLiteral("TFrmFindAccount"), EditAccount, &id, nullptr))
         EditAccount->setText(id);
     EditAccount->setFocus();
 }
 
 void TFixMatDocForm::SpeedButton3Click() {
-    QString id, name;
-    if (docLookup(this, QStringLiteral("TFrmFindOperationer"), EditClerk->text(), &id, &name)) {
-        QString code, found;
-        if (name.isEmpty() && EditClerk->Lookup(id, &code, &found)) name = found;
-        EditClerk->ShowRow(id, EditClerk->hasFocus() || name.isEmpty() ? id : name);
-    }
-    EditClerk->setFocus();
+    LookupFundRow(this, QStringLiteral("TFrmFindOperationer"), EditClerk);
 }
 
 void TFixMatDocForm::codeExit() {
@@ -399,16 +346,6 @@ void TFixMatDocForm::codeExit() {
         Editcode->clear();
     else
         EditName->setText(name.toString().trimmed());
-}
-
-void TFixMatDocForm::accountExit() {
-    const QString typed = EditAccount->text().trimmed();
-    if (typed.isEmpty() || !HasDMData()) return;
-    if (DMData()
-            .ADOConnection1()
-            .scalar(QStringLiteral("SELECT COUNT(*) FROM AccountSet WHERE Id = ?"), {typed})
-            .toInt() == 0)
-        EditAccount->clear();
 }
 
 bool TFixMatDocForm::headerKey(QWidget* w, int key) {

@@ -81,7 +81,6 @@ class TFixMatDocForm : public TFrmBaseD {
     bool headerKey(QWidget* w, int key);
     void clearHeader();
     void codeExit();
-    void accountExit();
     void log(const QString& type);
 
     FixMatKind kind_;

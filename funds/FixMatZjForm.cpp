@@ -207,19 +207,10 @@ void TFrmOtherMatZj::BtSaveClick() {
 void TFrmOtherMatZj::BtDeleteClick() {
     TMDIBase::BtDeleteClick();  // RDelete
     const QString no = EditNo->text().trimmed();
-    if (no.isEmpty() || no == kZjNew) {
-        ShowInfo(QStringLiteral("单据不存在!"), this);
+    if (!ConfirmVoucherDelete(this, no, kZjNew)) return;
+    if (!RunFundTransaction(this, QStringLiteral("删除失败！"),
+                            [&] { DeleteFixMatZj(DMData().ADOConnection1(), no); }))
         return;
-    }
-    if (!ui::AskYesNo(QStringLiteral("提示！"), QStringLiteral("是否确定删除此单据？"),
-                      ui::DefaultButton::No, this))
-        return;
-    try {
-        DeleteFixMatZj(DMData().ADOConnection1(), no);
-    } catch (...) {
-        ShowFundTransactionError(std::current_exception(), QStringLiteral("删除失败！"), this);
-        return;
-    }
     BtClose->click();
 }
 

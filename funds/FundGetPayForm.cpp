@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "frame/Abort.h"
+#include "frame/BillHeaderGrid.h"
 #include "frame/FormHelpers.h"
 #include "frame/FundWindowParts.h"
 #include "frame/MainMenu.h"
@@ -37,7 +38,6 @@ namespace erp::funds {
 
 namespace {
 
-
 bool fgpSame(const QString& a, const char* b) {
     return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
 }
@@ -46,13 +46,6 @@ QLabel* fgpLabel(QWidget* parent, const QString& name, const QString& caption) {
     auto* l = new QLabel(caption, parent);
     l->setObjectName(name);
     return l;
-}
-
-QLineEdit* fgpEdit(QWidget* parent, const QString& name, int width) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(name);
-    e->setMinimumWidth(width);
-    return e;
 }
 
 }  // namespace
@@ -86,13 +79,6 @@ void TFundGetPayForm::buildHeader() {
     grid->setContentsMargins(6, 4, 6, 4);
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(4);
-    auto withButton = [](QWidget* edit, QToolButton* button) {
-        auto* box = new QHBoxLayout;
-        box->setSpacing(1);
-        box->addWidget(edit, 1);
-        box->addWidget(button);
-        return box;
-    };
 
     EditPartner =
         NewLookupEdit(Panel2, pay ? QStringLiteral("EditSupplier") : QStringLiteral("EditClient"),
@@ -105,24 +91,16 @@ void TFundGetPayForm::buildHeader() {
     ComboBoxType = new QComboBox(Panel2);
     ComboBoxType->setObjectName(QStringLiteral("ComboBoxType"));
     ComboBoxType->addItems(FundSideNames::Of(side_).typeNames);
-    EditPay = fgpEdit(Panel2, QStringLiteral("EditPay"), 100);
-    auto* v = new QDoubleValidator(EditPay);
-    v->setDecimals(4);
-    v->setNotation(QDoubleValidator::StandardNotation);
-    v->setLocale(QLocale::c());
-    EditPay->setValidator(v);
-    EditPay->setAlignment(Qt::AlignRight);
-    EditAccount = fgpEdit(Panel2, QStringLiteral("EditAccount"), 90);
+    EditPay = FundEdit(Panel2, QStringLiteral("EditPay"), 100);
+    MakeAmountEdit(EditPay);
+    EditAccount = FundEdit(Panel2, QStringLiteral("EditAccount"), 90);
     EditAccount->setToolTip(LookupHint());
-    EditOriginal = fgpEdit(Panel2, QStringLiteral("EditOriginal"), 100);
+    EditOriginal = FundEdit(Panel2, QStringLiteral("EditOriginal"), 100);
     EditOriginal->setMaxLength(15);
-    EditDept = fgpEdit(Panel2, QStringLiteral("EditDept"), 90);
+    EditDept = FundEdit(Panel2, QStringLiteral("EditDept"), 90);
     EditDept->setToolTip(LookupHint());
-    EditRemarks = fgpEdit(Panel2, QStringLiteral("EditRemarks"), 200);
-    DateTime = new ui::TDatePicker(Panel2);
-    DateTime->setObjectName(QStringLiteral("DateTime"));
-    DateTime->setCalendarPopup(true);
-    DateTime->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    EditRemarks = FundEdit(Panel2, QStringLiteral("EditRemarks"), 200);
+    DateTime = FundDateEdit(Panel2);
     Label16 = fgpLabel(Panel2, QStringLiteral("Label16"), QString());
     Label16->setStyleSheet(QStringLiteral("color: blue;"));
 
@@ -130,7 +108,7 @@ void TFundGetPayForm::buildHeader() {
     grid->addWidget(fgpLabel(Panel2, QStringLiteral("LbPartner"),
                              pay ? QStringLiteral("供 应 商:") : QStringLiteral("客    户:")),
                     r, 0);
-    grid->addLayout(withButton(EditPartner, SpeedButton1), r, 1);
+    grid->addLayout(EditWithButton(EditPartner, SpeedButton1), r, 1);
     grid->addWidget(fgpLabel(Panel2, QStringLiteral("LbType"),
                              pay ? QStringLiteral("付款类型:") : QStringLiteral("收款类型:")),
                     r, 2);
@@ -145,14 +123,14 @@ void TFundGetPayForm::buildHeader() {
     grid->addWidget(fgpLabel(Panel2, QStringLiteral("LbAccount"),
                              pay ? QStringLiteral("付款帐号:") : QStringLiteral("收款帐号:")),
                     r, 0);
-    grid->addLayout(withButton(EditAccount, SpeedButton3), r, 1);
+    grid->addLayout(EditWithButton(EditAccount, SpeedButton3), r, 1);
     grid->addWidget(fgpLabel(Panel2, QStringLiteral("LbOriginal"), QStringLiteral("票    号:")), r,
                     2);
     grid->addWidget(EditOriginal, r, 3);
     grid->addWidget(fgpLabel(Panel2, QStringLiteral("LbClerk"), QStringLiteral("经 办 人:")), r, 4);
-    grid->addLayout(withButton(EditClerk, SpeedButton4), r, 5);
+    grid->addLayout(EditWithButton(EditClerk, SpeedButton4), r, 5);
     grid->addWidget(fgpLabel(Panel2, QStringLiteral("LbDept"), QStringLiteral("部    门:")), r, 6);
-    grid->addLayout(withButton(EditDept, SpeedButton2), r, 7);
+    grid->addLayout(EditWithButton(EditDept, SpeedButton2), r, 7);
     ++r;
     grid->addWidget(fgpLabel(Panel2, QStringLiteral("LbRemarks"), QStringLiteral("备    注:")), r,
                     0);
@@ -557,25 +535,11 @@ void TFundGetPayForm::ComboBoxTypeChange() {
 
 // ---------------------------------------------------------------- header
 
-bool TFundGetPayForm::runLookup(const QString& lookupClass, QLineEdit* edit, QString* id,
-                                QString* name) {
-    std::unique_ptr<TFrmBaseD> form(CreateForm(lookupClass));
-    auto* lookup = dynamic_cast<TFrmFindCode*>(form.get());
-    if (!lookup) return false;
-    edit->setReadOnly(true);
-    lookup->SelectedId = edit->text();
-    ui::ExecModal(lookup);
-    edit->setReadOnly(false);
-    if (lookup->SelectedId.trimmed().isEmpty()) return false;
-    *id = lookup->SelectedId.trimmed();
-    if (name) *name = lookup->SelectedName.trimmed();
-    return true;
-}
-
 void TFundGetPayForm::SpeedButton1Click() {
     QString id, name;
-    if (runLookup(isPay() ? QStringLiteral("TFrmFindSupplier") : QStringLiteral("TFrmFindClient"),
-                  EditPartner, &id, &name)) {
+    if (RunFundLookup(
+            this, isPay() ? QStringLiteral("TFrmFindSupplier") : QStringLiteral("TFrmFindClient"),
+            EditPartner, &id, &name)) {
         QString code, found;
         if (name.isEmpty() && EditPartner->Lookup(id, &code, &found)) name = found;
         EditPartner->ShowRow(id, EditPartner->hasFocus() || name.isEmpty() ? id : name);
@@ -585,25 +549,19 @@ void TFundGetPayForm::SpeedButton1Click() {
 }
 
 void TFundGetPayForm::SpeedButton4Click() {
-    QString id, name;
-    if (runLookup(QStringLiteral("TFrmFindOperationer"), EditClerk, &id, &name)) {
-        QString code, found;
-        if (name.isEmpty() && EditClerk->Lookup(id, &code, &found)) name = found;
-        EditClerk->ShowRow(id, EditClerk->hasFocus() || name.isEmpty() ? id : name);
-    }
-    EditClerk->setFocus();
+    LookupFundRow(this, QStringLiteral("TFrmFindOperationer"), EditClerk);
 }
 
 void TFundGetPayForm::SpeedButton2Click() {
     QString id;
-    if (runLookup(QStringLiteral("TFrmFindDepartment"), EditDept, &id, nullptr))
+    if (RunFundLookup(this, QStringLiteral("TFrmFindDepartment"), EditDept, &id, nullptr))
         EditDept->setText(id);
     EditDept->setFocus();
 }
 
 void TFundGetPayForm::SpeedButton3Click() {
     QString id;
-    if (runLookup(QStringLiteral("TFrmFindAccount"), EditAccount, &id, nullptr))
+    if (RunFundLookup(this, QStringLiteral("TFrmFindAccount"), EditAccount, &id, nullptr))
         EditAccount->setText(id);
     EditAccount->setFocus();
 }
@@ -648,13 +606,7 @@ void TFundGetPayForm::EditPartnerExit() {
 }
 
 void TFundGetPayForm::EditAccountExit() {
-    const QString typed = EditAccount->text().trimmed();
-    if (typed.isEmpty()) return;
-    if (DMData()
-            .ADOConnection1()
-            .scalar(QStringLiteral("SELECT COUNT(*) FROM AccountSet WHERE Id = ?"), {typed})
-            .toInt() == 0)
-        EditAccount->clear();
+    ClearUnknownAccount(EditAccount);
 }
 
 bool TFundGetPayForm::headerKey(QWidget* w, int key) {

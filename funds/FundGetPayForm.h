@@ -93,7 +93,6 @@ class TFundGetPayForm : public TMDIBaseFund {
     void showPrepayment();
     void fillPosting();
     void replaceWorkRows(const QList<SettleRow>& rows);
-    bool runLookup(const QString& lookupClass, QLineEdit* edit, QString* id, QString* name);
     void focusThisPay();
     QString partnerCode() const;
 

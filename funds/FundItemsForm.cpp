@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QToolButton>
 
+#include "frame/BillHeaderGrid.h"
 #include "frame/FormHelpers.h"
 #include "frame/FundWindowParts.h"
 #include "frame/MainMenu.h"
@@ -29,18 +30,6 @@
 
 namespace erp::funds {
 
-namespace {
-
-
-QLineEdit* itemEdit(QWidget* parent, const char* name, int width) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setMinimumWidth(width);
-    return e;
-}
-
-}  // namespace
-
 TFundItemForm::TFundItemForm(FundItemKind kind, QWidget* parent)
     : TFrmBaseOther(parent), kind_(kind) {
     ItemKind = FundItemNames::Of(kind).itemKind;
@@ -55,32 +44,17 @@ void TFundItemForm::buildHeader() {
     grid->setContentsMargins(6, 4, 6, 4);
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(4);
-    auto withButton = [](QWidget* edit, QToolButton* button) {
-        auto* box = new QHBoxLayout;
-        box->setSpacing(1);
-        box->addWidget(edit, 1);
-        box->addWidget(button);
-        return box;
-    };
-    DateTime = new ui::TDatePicker(Panel2);
-    DateTime->setObjectName(QStringLiteral("DateTime"));
-    DateTime->setCalendarPopup(true);
-    DateTime->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    DateTime = FundDateEdit(Panel2);
     EditClient = NewLookupEdit(Panel2, "EditClient", QStringLiteral("Client"));
     EditClerk = NewLookupEdit(Panel2, "EditClerk", QStringLiteral("Operationer"));
-    EditFareSum = itemEdit(Panel2, "EditFareSum", 100);
-    auto* v = new QDoubleValidator(EditFareSum);
-    v->setDecimals(4);
-    v->setNotation(QDoubleValidator::StandardNotation);
-    v->setLocale(QLocale::c());
-    EditFareSum->setValidator(v);
-    EditFareSum->setAlignment(Qt::AlignRight);
-    EditOriginal = itemEdit(Panel2, "EditOriginal", 100);
+    EditFareSum = FundEdit(Panel2, QStringLiteral("EditFareSum"), 100);
+    MakeAmountEdit(EditFareSum);
+    EditOriginal = FundEdit(Panel2, QStringLiteral("EditOriginal"), 100);
     EditOriginal->setMaxLength(15);
-    EditAccount = itemEdit(Panel2, "EditAccount", 90);
+    EditAccount = FundEdit(Panel2, QStringLiteral("EditAccount"), 90);
     EditAccount->setToolTip(LookupHint());
-    EditRemarks = itemEdit(Panel2, "EditRemarks", 200);
-    EditDept = itemEdit(Panel2, "EditDept", 90);
+    EditRemarks = FundEdit(Panel2, QStringLiteral("EditRemarks"), 200);
+    EditDept = FundEdit(Panel2, QStringLiteral("EditDept"), 90);
     EditDept->setToolTip(LookupHint());
     SpeedButton1 = LookupButton(Panel2, "SpeedButton1");
     SpeedButton2 = LookupButton(Panel2, "SpeedButton2");
@@ -88,7 +62,7 @@ void TFundItemForm::buildHeader() {
     SpeedButton4 = LookupButton(Panel2, "SpeedButton4");
 
     grid->addWidget(NamedLabel(Panel2, "Label1", QStringLiteral("往来单位:")), 0, 0);
-    grid->addLayout(withButton(EditClient, SpeedButton1), 0, 1);
+    grid->addLayout(EditWithButton(EditClient, SpeedButton1), 0, 1);
     grid->addWidget(NamedLabel(Panel2, "Label2", n.totalLabel), 0, 2);
     grid->addWidget(EditFareSum, 0, 3);
     grid->addWidget(NamedLabel(Panel2, "Label3", QStringLiteral("票号:")), 0, 4);
@@ -96,11 +70,11 @@ void TFundItemForm::buildHeader() {
     grid->addWidget(NamedLabel(Panel2, "Label10", QStringLiteral("日期:")), 0, 6);
     grid->addWidget(DateTime, 0, 7);
     grid->addWidget(NamedLabel(Panel2, "Label4", n.accountLabel), 1, 0);
-    grid->addLayout(withButton(EditAccount, SpeedButton2), 1, 1);
+    grid->addLayout(EditWithButton(EditAccount, SpeedButton2), 1, 1);
     grid->addWidget(NamedLabel(Panel2, "Label6", QStringLiteral("经办人:")), 1, 2);
-    grid->addLayout(withButton(EditClerk, SpeedButton3), 1, 3);
+    grid->addLayout(EditWithButton(EditClerk, SpeedButton3), 1, 3);
     grid->addWidget(NamedLabel(Panel2, "Label7", QStringLiteral("部门:")), 1, 4);
-    grid->addLayout(withButton(EditDept, SpeedButton4), 1, 5);
+    grid->addLayout(EditWithButton(EditDept, SpeedButton4), 1, 5);
     grid->addWidget(NamedLabel(Panel2, "Label11", QStringLiteral("备注:")), 2, 0);
     grid->addWidget(EditRemarks, 2, 1, 1, 5);
     if (n.noCalcu) {
@@ -130,17 +104,8 @@ void TFundItemForm::buildHeader() {
             [this] { runAction([this] { SpeedButton3Click(); }); });
     connect(SpeedButton4, &QToolButton::clicked, this,
             [this] { runAction([this] { SpeedButton4Click(); }); });
-    connect(EditAccount, &QLineEdit::editingFinished, this, [this] {
-        runAction([this] {
-            const QString typed = EditAccount->text().trimmed();
-            if (typed.isEmpty()) return;
-            if (DMData()
-                    .ADOConnection1()
-                    .scalar(QStringLiteral("SELECT COUNT(*) FROM AccountSet WHERE Id = ?"), {typed})
-                    .toInt() == 0)
-                EditAccount->clear();
-        });
-    });
+    connect(EditAccount, &QLineEdit::editingFinished, this,
+            [this] { runAction([this] { ClearUnknownAccount(EditAccount); }); });
 }
 
 void TFundItemForm::InitForm() {
@@ -295,49 +260,24 @@ void TFundItemForm::BuildPrintSql() {
     ADOqPrintDlt->setParam(QStringLiteral("Number"), EditNo->text().trimmed());
 }
 
-bool TFundItemForm::runLookup(const QString& lookupClass, QLineEdit* edit, QString* id,
-                              QString* name) {
-    std::unique_ptr<TFrmBaseD> form(CreateForm(lookupClass));
-    auto* lookup = dynamic_cast<TFrmFindCode*>(form.get());
-    if (!lookup) return false;
-    edit->setReadOnly(true);
-    lookup->SelectedId = edit->text();
-    ui::ExecModal(lookup);
-    edit->setReadOnly(false);
-    if (lookup->SelectedId.trimmed().isEmpty()) return false;
-    *id = lookup->SelectedId.trimmed();
-    if (name) *name = lookup->SelectedName.trimmed();
-    return true;
-}
-
-void TFundItemForm::lookupInto(TMyEdit* edit, const QString& lookupClass) {
-    QString id, name;
-    if (runLookup(lookupClass, edit, &id, &name)) {
-        QString code, found;
-        if (name.isEmpty() && edit->Lookup(id, &code, &found)) name = found;
-        edit->ShowRow(id, edit->hasFocus() || name.isEmpty() ? id : name);
-    }
-    edit->setFocus();
-}
-
 void TFundItemForm::SpeedButton1Click() {
-    lookupInto(EditClient, QStringLiteral("TFrmFindCliSup"));
+    LookupFundRow(this, QStringLiteral("TFrmFindCliSup"), EditClient);
 }
 
 void TFundItemForm::SpeedButton3Click() {
-    lookupInto(EditClerk, QStringLiteral("TFrmFindOperationer"));
+    LookupFundRow(this, QStringLiteral("TFrmFindOperationer"), EditClerk);
 }
 
 void TFundItemForm::SpeedButton2Click() {
     QString id;
-    if (runLookup(QStringLiteral("TFrmFindAccount"), EditAccount, &id, nullptr))
+    if (RunFundLookup(this, QStringLiteral("TFrmFindAccount"), EditAccount, &id, nullptr))
         EditAccount->setText(id);
     EditAccount->setFocus();
 }
 
 void TFundItemForm::SpeedButton4Click() {
     QString id;
-    if (runLookup(QStringLiteral("TFrmFindDepartment"), EditDept, &id, nullptr))
+    if (RunFundLookup(this, QStringLiteral("TFrmFindDepartment"), EditDept, &id, nullptr))
         EditDept->setText(id);
     EditDept->setFocus();
 }

@@ -71,8 +71,6 @@ class TFundItemForm : public TFrmBaseOther {
     void buildHeader();
     void clearHeader();
     bool headerKey(QWidget* w, int key);
-    bool runLookup(const QString& lookupClass, QLineEdit* edit, QString* id, QString* name);
-    void lookupInto(TMyEdit* edit, const QString& lookupClass);
 
     FundItemKind kind_;
     std::unique_ptr<FundItemPosting> posting_;

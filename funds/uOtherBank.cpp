@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "frame/BillHeaderGrid.h"
 #include "frame/FormHelpers.h"
 #include "frame/FundWindowParts.h"
 #include "frame/MainMenu.h"
@@ -36,31 +37,6 @@ namespace {
 const QString kBankModule = QStringLiteral("FrmOtherBank");
 const QString kBankLogName = QStringLiteral("银行存取款");
 
-QLineEdit* bankEdit(QWidget* parent, const char* name, int width) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setMinimumWidth(width);
-    return e;
-}
-
-// A code lookup of the master-data part by class name; false when cancelled
-// or not there.
-bool bankLookup(QWidget* parent, const QString& lookupClass, QLineEdit* edit, QString* id,
-                QString* name) {
-    std::unique_ptr<TFrmBaseD> form(CreateForm(lookupClass));
-    auto* lookup = dynamic_cast<TFrmFindCode*>(form.get());
-    if (!lookup) return false;
-    lookup->setParent(parent, lookup->windowFlags() | Qt::Dialog);
-    edit->setReadOnly(true);
-    lookup->SelectedId = edit->text();
-    ui::ExecModal(lookup);
-    edit->setReadOnly(false);
-    if (lookup->SelectedId.trimmed().isEmpty()) return false;
-    *id = lookup->SelectedId.trimmed();
-    if (name) *name = lookup->SelectedName.trimmed();
-    return true;
-}
-
 }  // namespace
 
 TFrmOtherBank::TFrmOtherBank(QWidget* parent) : TFrmBaseD(parent) {
@@ -72,13 +48,10 @@ TFrmOtherBank::TFrmOtherBank(QWidget* parent) : TFrmBaseD(parent) {
 
     auto* top = new QHBoxLayout;
     Lbcheck = NamedLabel(this, "Lbcheck", QString());
-    EditNo = bankEdit(this, "EditNo", 120);
+    EditNo = FundEdit(this, QStringLiteral("EditNo"), 120);
     EditNo->setReadOnly(true);
     EditNo->setMaximumWidth(150);
-    DateTime = new ui::TDatePicker(this);
-    DateTime->setObjectName(QStringLiteral("DateTime"));
-    DateTime->setCalendarPopup(true);
-    DateTime->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    DateTime = FundDateEdit(this);
     top->addWidget(Lbcheck);
     top->addStretch();
     top->addWidget(NamedLabel(this, "Label7", QStringLiteral("日期:")));
@@ -91,42 +64,30 @@ TFrmOtherBank::TFrmOtherBank(QWidget* parent) : TFrmBaseD(parent) {
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFrameShape(QFrame::StyledPanel);
     auto* grid = new QGridLayout(Panel1);
-    EditSum = bankEdit(Panel1, "EditSum", 120);
-    auto* v = new QDoubleValidator(EditSum);
-    v->setDecimals(4);
-    v->setNotation(QDoubleValidator::StandardNotation);
-    v->setLocale(QLocale::c());
-    EditSum->setValidator(v);
-    EditSum->setAlignment(Qt::AlignRight);
-    EditAccount1 = bankEdit(Panel1, "EditAccount1", 120);
-    EditAccount2 = bankEdit(Panel1, "EditAccount2", 120);
+    EditSum = FundEdit(Panel1, QStringLiteral("EditSum"), 120);
+    MakeAmountEdit(EditSum);
+    EditAccount1 = FundEdit(Panel1, QStringLiteral("EditAccount1"), 120);
+    EditAccount2 = FundEdit(Panel1, QStringLiteral("EditAccount2"), 120);
     EditClerk = new TMyEdit(Panel1);
     EditClerk->setObjectName(QStringLiteral("EditClerk"));
     EditClerk->SetTableName(QStringLiteral("Operationer"));
     EditClerk->SetTableKey(QStringLiteral("Id"));
-    EditOriginal = bankEdit(Panel1, "EditOriginal", 120);
+    EditOriginal = FundEdit(Panel1, QStringLiteral("EditOriginal"), 120);
     EditOriginal->setMaxLength(15);
-    EditRemarks = bankEdit(Panel1, "EditRemarks", 300);
+    EditRemarks = FundEdit(Panel1, QStringLiteral("EditRemarks"), 300);
     SpeedButton1 = LookupButton(Panel1, "SpeedButton1");
     SpeedButton2 = LookupButton(Panel1, "SpeedButton2");
     SpeedButton3 = LookupButton(Panel1, "SpeedButton3");
     for (QWidget* w : std::initializer_list<QWidget*>{EditAccount1, EditAccount2, EditClerk})
         w->setToolTip(LookupHint());
-    auto withButton = [](QWidget* e, QToolButton* b) {
-        auto* box = new QHBoxLayout;
-        box->setSpacing(1);
-        box->addWidget(e, 1);
-        box->addWidget(b);
-        return box;
-    };
     grid->addWidget(NamedLabel(Panel1, "Label1", QStringLiteral("金额:")), 0, 0);
     grid->addWidget(EditSum, 0, 1);
     grid->addWidget(NamedLabel(Panel1, "Label2", QStringLiteral("转出帐户:")), 1, 0);
-    grid->addLayout(withButton(EditAccount1, SpeedButton1), 1, 1);
+    grid->addLayout(EditWithButton(EditAccount1, SpeedButton1), 1, 1);
     grid->addWidget(NamedLabel(Panel1, "Label3", QStringLiteral("转入帐户:")), 1, 2);
-    grid->addLayout(withButton(EditAccount2, SpeedButton2), 1, 3);
+    grid->addLayout(EditWithButton(EditAccount2, SpeedButton2), 1, 3);
     grid->addWidget(NamedLabel(Panel1, "Label4", QStringLiteral("经办人:")), 2, 0);
-    grid->addLayout(withButton(EditClerk, SpeedButton3), 2, 1);
+    grid->addLayout(EditWithButton(EditClerk, SpeedButton3), 2, 1);
     grid->addWidget(NamedLabel(Panel1, "Label5", QStringLiteral("票号:")), 2, 2);
     grid->addWidget(EditOriginal, 2, 3);
     grid->addWidget(NamedLabel(Panel1, "Label6", QStringLiteral("摘要:")), 3, 0);
@@ -169,9 +130,9 @@ TFrmOtherBank::TFrmOtherBank(QWidget* parent) : TFrmBaseD(parent) {
     wire(SpeedButton3, &TFrmOtherBank::SpeedButton3Click);
     connect(BtExit, &QPushButton::clicked, this, [this] { closeForm(); });
     connect(EditAccount1, &QLineEdit::editingFinished, this,
-            [this] { runAction([this] { accountExit(EditAccount1); }); });
+            [this] { runAction([this] { ClearUnknownAccount(EditAccount1); }); });
     connect(EditAccount2, &QLineEdit::editingFinished, this,
-            [this] { runAction([this] { accountExit(EditAccount2); }); });
+            [this] { runAction([this] { ClearUnknownAccount(EditAccount2); }); });
     resize(640, 300);
 }
 
@@ -260,12 +221,8 @@ void TFrmOtherBank::BtSaveClick() {
         return;
     }
     QString number;
-    try {
-        number = posting_->Save();
-    } catch (...) {
-        ShowFundTransactionError(std::current_exception(), QStringLiteral("存盘失败！"), this);
+    if (!RunFundTransaction(this, QStringLiteral("存盘失败！"), [&] { number = posting_->Save(); }))
         return;
-    }
     EditNo->setText(number);
     CurrentBillNo = number;
     BtSave->setEnabled(false);
@@ -279,20 +236,12 @@ void TFrmOtherBank::BtSaveClick() {
 void TFrmOtherBank::BtDeleteClick() {
     if (!CheckRight(kBankModule, QStringLiteral("RDelete"), true)) return;
     const QString no = EditNo->text().trimmed();
-    if (no.isEmpty() || no == QStringLiteral("新单")) {
-        ShowInfo(QStringLiteral("单据不存在!"), this);
+    if (!ConfirmVoucherDelete(this, no, QStringLiteral("新单"))) return;
+    if (!RunFundTransaction(this, QStringLiteral("删除失败！"), [&] {
+            posting_->store().CheckStoredBill(no, BillStore::Action::Delete, posting_->Steps());
+            posting_->Delete(no);
+        }))
         return;
-    }
-    if (!ui::AskYesNo(QStringLiteral("提示！"), QStringLiteral("是否确定删除此单据？"),
-                      ui::DefaultButton::No, this))
-        return;
-    try {
-        posting_->store().CheckStoredBill(no, BillStore::Action::Delete, posting_->Steps());
-        posting_->Delete(no);
-    } catch (...) {
-        ShowFundTransactionError(std::current_exception(), QStringLiteral("删除失败！"), this);
-        return;
-    }
     clearHeader();
     EditNo->clear();
     CurrentBillNo.clear();
@@ -374,7 +323,8 @@ void TFrmOtherBank::BtReCheckClick() {
 
 void TFrmOtherBank::accountLookup(QLineEdit* edit) {
     QString id;
-    if (bankLookup(this, QStringLiteral("TFrmFindAccount"), edit, &id, nullptr)) edit->setText(id);
+    if (RunFundLookup(this, QStringLiteral("TFrmFindAccount"), edit, &id, nullptr))
+        edit->setText(id);
     edit->setFocus();
 }
 
@@ -387,23 +337,7 @@ void TFrmOtherBank::SpeedButton2Click() {
 }
 
 void TFrmOtherBank::SpeedButton3Click() {
-    QString id, name;
-    if (bankLookup(this, QStringLiteral("TFrmFindOperationer"), EditClerk, &id, &name)) {
-        QString code, found;
-        if (name.isEmpty() && EditClerk->Lookup(id, &code, &found)) name = found;
-        EditClerk->ShowRow(id, EditClerk->hasFocus() || name.isEmpty() ? id : name);
-    }
-    EditClerk->setFocus();
-}
-
-void TFrmOtherBank::accountExit(QLineEdit* edit) {
-    const QString typed = edit->text().trimmed();
-    if (typed.isEmpty() || !HasDMData()) return;
-    if (DMData()
-            .ADOConnection1()
-            .scalar(QStringLiteral("SELECT COUNT(*) FROM AccountSet WHERE Id = ?"), {typed})
-            .toInt() == 0)
-        edit->clear();
+    LookupFundRow(this, QStringLiteral("TFrmFindOperationer"), EditClerk);
 }
 
 bool TFrmOtherBank::headerKey(QWidget* w, int key) {

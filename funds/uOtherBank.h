@@ -82,7 +82,6 @@ class TFrmOtherBank : public TFrmBaseD {
     void clearHeader();
     void setReview(bool reviewed);
     void accountLookup(QLineEdit* edit);
-    void accountExit(QLineEdit* edit);
 
     QString enterTime_;
     std::unique_ptr<TVQExportStock> stock_;

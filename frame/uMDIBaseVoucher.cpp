@@ -1,0 +1,156 @@
+#include "frame/uMDIBaseVoucher.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "frame/Abort.h"
+#include "frame/FundWindowParts.h"
+#include "frame/core/ExportStock.h"
+#include "frame/uDMData.h"
+#include "frame/uFunction.h"
+#include "platform/Refusal.h"
+#include "platform/db/Connection.h"
+#include "zdlib/DBGrid.h"
+
+namespace erp {
+
+namespace {
+
+const QString kVoucherNewBill = QStringLiteral("新单");
+
+}  // namespace
+
+TMDIBaseVoucher::TMDIBaseVoucher(QWidget* parent) : TMDIBase(parent) {}
+
+TMDIBaseVoucher::~TMDIBaseVoucher() {
+    store_.reset();
+    browse_.reset();
+    delete ExportStock;
+    ExportStock = nullptr;
+}
+
+void TMDIBaseVoucher::OpenVoucherTables() {
+    db::Connection& conn = DMData().ADOConnection1();
+    ExportStock = new TVQExportStock(&conn, QStringLiteral("GoodsStock"));
+    ExportStock->setSettingsSource(PostingSettingsFromRuntime);
+    const BillTables tables = [&] {
+        try {
+            return ReadBillTables(conn, ModuleCode);
+        } catch (const Refusal& e) {
+            ShowInfo(e.message(), this);
+            Abort();
+        }
+    }();
+    MasterTable = tables.MasterTable;
+    DetailTable = tables.DetailTable;
+    KeyField = tables.KeyField;
+    store_ = std::make_unique<FundBillStore>(conn, tables);
+}
+
+void TMDIBaseVoucher::CheckCanModify() {
+    const QString no = EditNo->text();
+    if (no.isEmpty() || no == kVoucherNewBill) {
+        ShowInfo(QStringLiteral("请先查找单据,再修改!"), this);
+        Abort();
+    }
+    try {
+        store_->CheckStoredBill(no, BillStore::Action::Modify, SaveSteps());
+    } catch (const Refusal& e) {
+        ShowInfo(e.message(), this);
+        Abort();
+    }
+}
+
+void TMDIBaseVoucher::BtSaveClick() {
+    TMDIBase::BtSaveClick();  // BeforeSave
+    if (EditState != Add && EditState != Modify) return;
+    if (!ValidateBill()) return;
+    const bool isNew = EditState == Add;
+    QString number;
+    if (!RunFundTransaction(this, QStringLiteral("存盘失败！"), [&] {
+            number = store_->Save(isNew, isNew ? QString() : EditNo->text(), Rt().SysDate,
+                                  MasterValues(), LineValues(),
+                                  WithWindowCaptions(SaveSteps(), this, LineGrid, DetailTable));
+        }))
+        return;
+    AfterSaveCommitted(number);
+}
+
+void TMDIBaseVoucher::BtDeleteClick() {
+    TMDIBase::BtDeleteClick();  // RDelete
+    if (!CanDeleteBill()) return;
+    const QString no = EditNo->text();
+    if (!ConfirmVoucherDelete(this, no, kVoucherNewBill)) return;
+    try {
+        store_->CheckStoredBill(no, BillStore::Action::Delete, SaveSteps());
+    } catch (const Refusal& e) {
+        ShowInfo(e.message(), this);
+        return;
+    }
+    // A failure rolls back: the voucher stays on screen as it is stored.
+    if (!RunFundTransaction(this, QStringLiteral("删除失败！"),
+                            [&] { store_->Delete(no, SaveSteps()); }))
+        return;
+    browse_->removed(no);
+    BtClose->click();
+}
+
+// ---------------------------------------------------------------- browsing
+
+void TMDIBaseVoucher::moveBill(BillBrowseOrder::Move how) {
+    if (MoveBrowse(*browse_, how)) ShowBrowsed(browse_->current());
+}
+
+void TMDIBaseVoucher::BtPriorClick() {
+    moveBill(BillBrowseOrder::Move::Prior);
+}
+void TMDIBaseVoucher::BtNextClick() {
+    moveBill(BillBrowseOrder::Move::Next);
+}
+void TMDIBaseVoucher::BtFirstClick() {
+    moveBill(BillBrowseOrder::Move::First);
+}
+void TMDIBaseVoucher::BtLastClick() {
+    moveBill(BillBrowseOrder::Move::Last);
+}
+
+// ---------------------------------------------------------------- review
+
+void TMDIBaseVoucher::setReviewMark(bool reviewed) {
+    if (store_->SetReviewed({EditNo->text()}, reviewed) == 0) {
+        // Deleted on another workstation meanwhile: nothing was marked.
+        ShowInfo(QStringLiteral("单据不存在!"), this);
+        return;
+    }
+    ShowInfo(reviewed ? QStringLiteral("审核成功!") : QStringLiteral("反审核成功!"), this);
+    ShowFundReviewMark(Lbcheck, reviewed);
+    AfterReviewMarked();
+}
+
+void TMDIBaseVoucher::BtCheckClick() {
+    TMDIBase::BtCheckClick();  // RCheck
+    if (EditNo->text().isEmpty()) {
+        ShowInfo(QStringLiteral("单号不能为空!"), this);
+        return;
+    }
+    if (EditState == Add || EditState == Modify) {
+        BtSaveClick();
+        if (EditState != Browse) return;  // the save failed: nothing is marked
+    }
+    setReviewMark(true);
+}
+
+void TMDIBaseVoucher::BtReCheckClick() {
+    TMDIBase::BtReCheckClick();  // RReCheck
+    if (EditState == Add || EditState == Modify) {
+        ShowInfo(QStringLiteral("此状态不能反审核!"), this);
+        return;
+    }
+    if (EditNo->text().isEmpty()) {
+        ShowInfo(QStringLiteral("单号不能为空!"), this);
+        return;
+    }
+    setReviewMark(false);
+}
+
+}  // namespace erp

@@ -1,0 +1,100 @@
+#pragma once
+
+// TMDIBaseVoucher: what the two money voucher bases (TMDIBaseFund, the
+// settlement vouchers; TFrmBaseOther, the vouchers with item lines) share:
+// the tables read from the module's metadata, the headless store, the
+// vouchers "前单" and "后单" move through, and the commands that are one
+// rule for both: the check before a modification, save, delete, review and
+// its undoing, and the moves through the vouchers browsed.
+// Save ("保存(&S)"): BeforeSave, ValidateBill, then one transaction of the
+// store (number or the stored voucher re-read and locked, postings, master,
+// lines); failure: "存盘失败！" or the refusal's own message, the voucher
+// stays on screen in its edit state; success: AfterSaveCommitted.
+// Delete ("删除(&D)"): right, CanDeleteBill, question, the stored refusals,
+// one transaction; failure "删除失败！" (or the refusal), the voucher stays;
+// success: the window closes its voucher.
+
+#include <QList>
+#include <QString>
+#include <memory>
+
+#include "frame/core/BillBrowseOrder.h"
+#include "frame/core/FundBillStore.h"
+#include "frame/uMDIBase.h"
+
+class QLineEdit;
+class TDBGrid;
+
+namespace erp {
+
+class TVQExportStock;
+
+class TMDIBaseVoucher : public TMDIBase {
+    Q_OBJECT
+  public:
+    explicit TMDIBaseVoucher(QWidget* parent = nullptr);
+    ~TMDIBaseVoucher() override;
+
+    QString MasterTable;    // ModuleTable (IsMaster = 1)
+    QString DetailTable;    // ModuleTable (IsMaster = 0): also the line grid's layout
+    QString KeyField;       // TableStructure key of MasterTable ("FundBillNo")
+    QString CurrentBillNo;  // the voucher shown or being saved
+    QString ReportClass;
+    TVQExportStock* ExportStock = nullptr;  // from InitForm to the release
+
+    // ---- virtual steps of the vouchers
+    virtual bool ValidateBill() { return true; }
+    virtual bool CanDeleteBill() { return true; }
+    // The master columns the save writes (the form's header).
+    virtual FundRow MasterValues() { return {}; }
+    // The lines the save writes.
+    virtual QList<FundRow> LineValues() = 0;
+    // The steps of the transactions.
+    virtual FundSteps SaveSteps() = 0;
+
+    // ---- steps of TMDIBase
+    void CheckCanModify() override;
+
+    // ---- handlers
+    void BtSaveClick() override;
+    void BtDeleteClick() override;
+    void BtPriorClick() override;
+    void BtNextClick() override;
+    void BtFirstClick() override;
+    void BtLastClick() override;
+    void BtCheckClick() override;
+    void BtReCheckClick() override;
+
+    FundBillStore* Store() const { return store_.get(); }
+    BillBrowseOrder* BrowseOrder() const { return browse_.get(); }
+    // The condition (with ":Name" parameters) of the vouchers "前单" and
+    // "后单" move through; the base adds the skip rules (return vouchers,
+    // other operators' vouchers under the operator rule). Set by the forms
+    // before InitForm; empty: every voucher.
+    QString BrowseCondition;
+    QList<std::pair<QString, QVariant>> BrowseParams;
+
+    // ---- components (objectName = component name)
+    QLineEdit* EditNo = nullptr;
+    TDBGrid* LineGrid = nullptr;  // DBGrid1
+
+  protected:
+    // InitForm's start: the posting component, the tables of ModuleCode
+    // (a module without them refuses the window) and the store.
+    void OpenVoucherTables();
+    // After a committed save: number, states, the one browse entry.
+    virtual void AfterSaveCommitted(const QString& number) = 0;
+    // Shows the voucher `number` the browse moved to.
+    virtual void ShowBrowsed(const QString& number) = 0;
+    // After the review mark of the voucher shown changed.
+    virtual void AfterReviewMarked() {}
+
+    std::unique_ptr<FundBillStore> store_;
+    std::unique_ptr<BillBrowseOrder> browse_;
+
+  private:
+    void moveBill(BillBrowseOrder::Move how);
+    void setReviewMark(bool reviewed);
+};
+
+}  // namespace erp
