@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -11,8 +12,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -25,6 +28,7 @@
 #include "frame/uFunction.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/Dialogs.h"
+#include "zdlib/DBGrid.h"
 
 namespace erp {
 
@@ -442,6 +446,47 @@ void TMDIBase::LineGridKeyDown(int& key, const LineGridKeys& keys) {
         default:
             return;
     }
+}
+
+bool TMDIBase::TakeCellText(db::DataSet& lines) {
+    typedLookupCancelled_ = false;
+    if (lines.state() != db::DataSetState::Browse) lines.updateRecord();
+    return !typedLookupCancelled_;
+}
+
+void TMDIBase::RetypeCancelledCode(TDBGrid* grid, const QString& column, const QString& typed,
+                                   std::function<bool()> lineHasItem) {
+    typedLookupCancelled_ = true;
+    const auto selectColumn = [grid, column] {
+        for (int i = 0; i < grid->Columns()->Count(); ++i)
+            if (grid->Columns()->GetColumn(i)->FieldName().compare(column, Qt::CaseInsensitive) ==
+                0) {
+                grid->SetSelectedIndex(i);
+                return;
+            }
+    };
+    selectColumn();
+    // The grid still holds the text it handed over: the retype waits for it
+    // to finish with it.
+    QTimer::singleShot(
+        0, this, [this, grid = QPointer<TDBGrid>(grid), selectColumn, typed, lineHasItem] {
+            runAction([&] {
+                if (!grid || (EditState != Add && EditState != Modify) || !grid->DataSet() ||
+                    !grid->DataSet()->active() || lineHasItem())
+                    return;
+                selectColumn();
+                grid->setFocus(Qt::OtherFocusReason);
+                if (typed.isEmpty()) return;
+                // Into the cell as typed text (its first character as the user
+                // typed it, which opens the cell's editor).
+                QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(typed.front()));
+                QCoreApplication::sendEvent(grid, &press);
+                if (TZdInplaceEdit* cell = grid->InplaceEditor(); cell && cell->isVisible()) {
+                    cell->setText(typed);
+                    cell->Deselect();
+                }
+            });
+        });
 }
 
 void TMDIBase::BtDeleteClick() {

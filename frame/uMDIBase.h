@@ -24,6 +24,7 @@ class QMenu;
 class QPushButton;
 class QToolButton;
 class QVBoxLayout;
+class TDBGrid;
 
 namespace erp {
 
@@ -156,8 +157,21 @@ class TMDIBase : public TFrmBaseD {
         std::function<void()> moveOn, lookUp, addLine, deleteLine;
     };
     void LineGridKeyDown(int& key, const LineGridKeys& keys);
+    // The text of the line grid's cell into its field (`lines` being edited
+    // or browsed). False when that text's own lookup was just cancelled
+    // (RetypeCancelledCode): the key that handed it over does nothing more.
+    bool TakeCellText(db::DataSet& lines);
+    // A code typed into the cell of `column` that no item has, whose lookup
+    // the user cancelled; the caller has emptied the field, so the line has no
+    // item. Once the grid has finished with the text it handed over, `typed`
+    // comes back into the cell for correction, while the window still edits a
+    // line without item (`lineHasItem`): Enter looks it up again, Esc leaves
+    // the cell empty.
+    void RetypeCancelledCode(TDBGrid* grid, const QString& column, const QString& typed,
+                             std::function<bool()> lineHasItem);
 
   private:
+    bool typedLookupCancelled_ = false;  // the lookup of a typed code was cancelled
     void buildForm();
     void wire(QAbstractButton* button, void (TMDIBase::*handler)());
     QVBoxLayout* headerLayout_ = nullptr;

@@ -291,18 +291,15 @@ class TMDIBaseBill : public TMDIBase {
     // line entry
     void InitLineEntry();
     void runGoodsLookup(const QString& text);
-    // Types `typed` into the cell of `column` again (a cancelled lookup of it).
-    void retypeGoodsText(const QString& column, const QString& typed);
     void fillTickedGoods(const QStringList& ids);
     bool lineHasGoods() const;
     // The caption of a column of the detail table in the line grid (empty for
     // another table or a column the grid does not show).
     QString LineCaption(const QString& table, const QString& column) const;
     void goToColumn(const QString& fieldName);
-    QString barcodeGoods_;               // the goods taken from the barcode box
-    QString stockLabelKey_;              // goods and storage whose stock the label shows
-    bool typedLookupCancelled_ = false;  // the lookup of a typed goods text was cancelled
-    QSet<QObject*> headerKeyed_;         // the controls whose keys go to HeaderKey
+    QString barcodeGoods_;        // the goods taken from the barcode box
+    QString stockLabelKey_;       // goods and storage whose stock the label shows
+    QSet<QObject*> headerKeyed_;  // the controls whose keys go to HeaderKey
 };
 
 // The read-only drill-down of queries and journals: checks the right to

@@ -4,13 +4,10 @@
 // stock label. The totals are kept by DBSumList1.
 
 #include <QCheckBox>
-#include <QCoreApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSqlQuery>
-#include <QTimer>
 
 #include "frame/Abort.h"
 #include "frame/ColumnLayout.h"
@@ -178,7 +175,9 @@ void TMDIBaseBill::InitLineEntry() {
 
 // ---------------------------------------------------------------- helpers
 
-int TMDIBaseBill::LineCount() const { return LineCountOf(*AdoqBillDlt); }
+int TMDIBaseBill::LineCount() const {
+    return LineCountOf(*AdoqBillDlt);
+}
 
 bool TMDIBaseBill::lineHasGoods() const {
     db::Field* f =
@@ -352,11 +351,8 @@ void TMDIBaseBill::DBGrid1KeyDown(int& key, Qt::KeyboardModifiers shift) {
 void TMDIBaseBill::DBGrid1KeyPress() {
     db::DataSet& ds = *AdoqBillDlt;
     if (!ds.active()) return;
-    typedLookupCancelled_ = false;
-    if (ds.state() != db::DataSetState::Browse)
-        ds.updateRecord();  // the cell's text into its field
-    // The typed text's own lookup was just cancelled: no second one.
-    if (typedLookupCancelled_) return;
+    // The cell's text into its field; its own lookup just cancelled, no second one.
+    if (!TakeCellText(ds)) return;
     const int col = LineGrid->GetSelectedIndex();
     const int count = LineGrid->Columns()->Count();
     if (col < 0 || col >= count) return;
@@ -426,14 +422,10 @@ void TMDIBaseBill::AdoqBillDltGoodsIdSetText(db::Field& field, const QString& te
         const GoodsLookupResult r = lookUpGoods(req, LineGrid);
         if (!r.ok || (r.ticked.isEmpty() && r.SelectedId.isEmpty())) {
             // Cancelled: the line holds no goods, and the typed text comes
-            // back into the cell for correction once the grid has finished
-            // with the text it handed over.
+            // back into the cell for correction.
             field.setAsString(QString());
-            goToColumn(field.fieldName());
-            typedLookupCancelled_ = true;
-            QTimer::singleShot(0, this, [this, column = field.fieldName(), typed] {
-                runAction([&] { retypeGoodsText(column, typed); });
-            });
+            RetypeCancelledCode(LineGrid, field.fieldName(), typed,
+                                [this] { return lineHasGoods(); });
             return;
         }
         if (!r.ticked.isEmpty()) {
@@ -444,23 +436,6 @@ void TMDIBaseBill::AdoqBillDltGoodsIdSetText(db::Field& field, const QString& te
         }
     }
     if (!linesNoStockTable(DetailTable, false)) RefreshStockLabel();
-}
-
-void TMDIBaseBill::retypeGoodsText(const QString& column, const QString& typed) {
-    if ((EditState != Add && EditState != Modify) || !AdoqBillDlt->active() || lineHasGoods())
-        return;
-    goToColumn(column);
-    LineGrid->setFocus(Qt::OtherFocusReason);
-    if (typed.isEmpty()) return;
-    // Into the cell as typed text (its first character as the user typed it,
-    // which opens the cell's editor): Enter looks it up again, Esc leaves the
-    // cell empty.
-    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(typed.front()));
-    QCoreApplication::sendEvent(LineGrid, &press);
-    if (TZdInplaceEdit* cell = LineGrid->InplaceEditor(); cell && cell->isVisible()) {
-        cell->setText(typed);
-        cell->Deselect();
-    }
 }
 
 void TMDIBaseBill::AdoqBillDltGoodsNameSetText(db::Field& field, const QString& text) {

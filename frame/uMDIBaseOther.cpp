@@ -10,7 +10,6 @@
 #include <QVBoxLayout>
 #include <memory>
 
-#include "frame/Abort.h"
 #include "frame/ColumnLayout.h"
 #include "frame/DrillDown.h"
 #include "frame/FundWindowParts.h"
@@ -422,7 +421,8 @@ void TFrmBaseOther::DBGrid1KeyDown(int& key, Qt::KeyboardModifiers shift) {
 void TFrmBaseOther::DBGrid1KeyPress() {
     DataSet& ds = *ADOqBillDlt;
     if (!ds.active()) return;
-    if (ds.state() != db::DataSetState::Browse) ds.updateRecord();
+    // The cell's text into its field; its own lookup just cancelled, no second one.
+    if (!TakeCellText(ds)) return;
     const int col = LineGrid->GetSelectedIndex();
     const int count = LineGrid->Columns()->Count();
     if (col < 0 || col >= count) return;
@@ -501,10 +501,14 @@ void TFrmBaseOther::AdoqBillDltFareIdChange(db::Field& field, const QString& tex
         {typed});
     if (!found.isNull()) return;
     QString code;
-    if (!RunItemLookup(typed, &code)) {
+    const bool chosen = RunItemLookup(typed, &code);
+    LineGrid->setFocus();  // the keys go to the lines again, in this window
+    if (!chosen) {
+        // Cancelled: the line holds no item, and the typed code comes back
+        // into the cell for correction.
         field.setAsString(QString());
-        goToColumn("FareId");
-        Abort();
+        RetypeCancelledCode(LineGrid, field.fieldName(), typed, [this] { return lineHasItem(); });
+        return;
     }
     field.setAsString(code);
     if (db::Field* sum = ds.findField(QStringLiteral("ItemSum"))) sum->setValue(0);

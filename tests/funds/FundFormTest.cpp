@@ -4,11 +4,13 @@
 // the refusals of the save with nothing written; two windows open at once,
 // each with its own settlement rows; the read-only drill-down.
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 
 #include "frame/MainMenu.h"
@@ -22,6 +24,7 @@
 #include "funds/uFundPay.h"
 #include "funds/uOtherBank.h"
 #include "funds/uQryAccountEdit.h"
+#include "master/uFindData.h"
 #include "platform/db/SqlQuery.h"
 #include "tests/funds/FundFixture.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -399,6 +402,86 @@ TEST_P(FundFormTest, ExpenseVoucherLinesSavedCopiedAndDeleted) {
         f.BtDelete->click();
     }
     EXPECT_EQ(books(), before);
+}
+
+// An item code typed into a line and Enter, as the keyboard sends them: a
+// known code goes in with no lookup; a code no item has opens the item lookup
+// once, where a choice goes into the line and Esc leaves the line without an
+// item and the code in the cell for correction, with no second lookup; Esc in
+// the cell then empties it. Nothing is saved and the window stays in its
+// edit state.
+TEST_P(FundFormTest, ItemCodeTypedIntoALine) {
+    exec("INSERT INTO Fare (Id, Type) VALUES ('F01', '支出'), ('F02', '支出')");
+    RegisterForm(QStringLiteral("TFrmFindFare"), [] { return new master::TFrmFindFare; });
+    const QString before = books();
+    struct Case {
+        const char* typed;
+        const char* chosen;  // in the lookup; nullptr: Esc there
+        int lookups;
+        const char* fareId;  // on the line afterwards
+    };
+    for (const Case& c : {Case{"F02", nullptr, 0, "F02"}, Case{"zz", "F01", 1, "F01"},
+                          Case{"zz", nullptr, 1, ""}}) {
+        SCOPED_TRACE(std::string(c.typed) + " / " + (c.chosen ? c.chosen : "Esc"));
+        funds::TFrmOtherFare f;
+        f.show();
+        f.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        f.BtAdd->click();
+        ASSERT_EQ(f.EditState, TMDIBase::Add);
+        int lookups = 0;
+        if (c.lookups > 0)
+            dialogs_.onDialog([&lookups, &c](QDialog* d) {
+                ++lookups;
+                auto* lookup = dynamic_cast<TFrmFindCode*>(d);
+                EXPECT_NE(lookup, nullptr);
+                if (!lookup) return int(QDialog::Rejected);
+                EXPECT_EQ(lookup->Edit1->text(), QString::fromLatin1(c.typed));
+                if (!c.chosen) {
+                    QTest::keyClick(lookup->Edit1, Qt::Key_Escape);
+                    return d->result();
+                }
+                lookup->Edit1->clear();
+                EXPECT_TRUE(
+                    lookup->ADOQuery1->locate(QStringLiteral("Id"), QString::fromLatin1(c.chosen)));
+                lookup->BtConfirm->click();
+                return d->result();
+            });
+        const auto press = [&f](Qt::Key key) {
+            QTest::keyClick(f.windowHandle(), key);
+            QApplication::processEvents();
+        };
+        f.LineGrid->setFocus();
+        for (int i = 0; i < f.LineGrid->Columns()->Count(); ++i)
+            if (f.LineGrid->Columns()->GetColumn(i)->FieldName() == QStringLiteral("FareId"))
+                f.LineGrid->SetSelectedIndex(i);
+        press(Qt::Key_F2);
+        for (const char* ch = c.typed; *ch; ++ch) QTest::keyClick(f.windowHandle(), *ch);
+        press(Qt::Key_Return);
+        EXPECT_EQ(lookups, c.lookups);
+        EXPECT_TRUE(dialogs_.allAnswersUsed());
+        db::DataSet& lines = *f.ADOqBillDlt;
+        EXPECT_EQ(
+            lines.isEmpty() ? QString() : lines.fieldByName(QStringLiteral("FareId")).asString(),
+            QString::fromLatin1(c.fareId));
+        EXPECT_EQ(f.EditState, TMDIBase::Add);
+        TZdInplaceEdit* cell = f.LineGrid->InplaceEditor();
+        if (*c.fareId) {
+            EXPECT_EQ(f.LineGrid->Columns()->GetColumn(f.LineGrid->GetSelectedIndex())->FieldName(),
+                      QStringLiteral("Brief"));
+        } else {
+            ASSERT_TRUE(cell && cell->isVisible());
+            EXPECT_EQ(cell->text(), QString::fromLatin1(c.typed)) << "the code for correction";
+            press(Qt::Key_Escape);
+            EXPECT_TRUE(!cell->isVisible() || cell->text().isEmpty());
+            EXPECT_TRUE(lines.isEmpty() ||
+                        lines.fieldByName(QStringLiteral("FareId")).asString().isEmpty());
+            EXPECT_EQ(lookups, 1) << "no second lookup";
+        }
+        dialogs_.clear();
+        f.BtSave->click();  // refused: no account, no total
+        EXPECT_EQ(books(), before);
+    }
 }
 
 TEST_P(FundFormTest, TransferAndBalanceAdjustment) {
