@@ -253,30 +253,31 @@ LedgerSql AgingSql(const db::Dialect& d, LedgerSide side, const AgingOptions& o)
     // :aN = sysDate - N + 1 (whole days, whatever the time of day). Each open
     // amount row (the by-document view's amounts, read in one pass) falls in
     // the first bracket whose younger bound it is not before.
-    const QString dated = QStringLiteral("COALESCE(r.Dates, :sd)");
-    const QString bracket =
-        QStringLiteral(
-            "CASE WHEN %1 >= :a15 THEN 1 WHEN %1 >= :a30 THEN 2 WHEN %1 >= :a60 THEN 3 "
-            "WHEN %1 >= :a90 THEN 4 ELSE 5 END")
-            .arg(dated);
     QString rowsWhere;
     if (!o.operationer.isEmpty()) {
         rowsWhere = QStringLiteral(" WHERE r.Operationer = :op");
         out.params << qMakePair(QStringLiteral("op"), QVariant(o.operationer));
     }
-    // Summed per partner and bracket first (each open amount computed once),
-    // then spread into the five columns.
-    const QString perBracket =
-        QStringLiteral(
-            "SELECT Partner, Bracket, SUM(NotPaySum) AS Amount FROM (SELECT r.Partner, "
-            "%1 AS Bracket, r.NotPaySum FROM (%2) r%3) b GROUP BY Partner, Bracket")
-            .arg(bracket, schema::OpenAmountRows(d, side == LedgerSide::Receivable), rowsWhere);
+    // One pass over the open amounts grouped by partner only, each row added
+    // to its bracket's column: no second grouping by bracket, whose sort cost
+    // as much again as reading the amounts.
+    const QStringList bounds = {QStringLiteral(":a15"), QStringLiteral(":a30"),
+                                QStringLiteral(":a60"), QStringLiteral(":a90")};
     QStringList spread;
-    for (int i = 1; i <= 5; ++i)
-        spread
-            << QStringLiteral("SUM(CASE WHEN Bracket = %1 THEN Amount ELSE 0 END) AS Sum%1").arg(i);
-    const QString rows = QStringLiteral("(SELECT Partner, %1 FROM (%2) g GROUP BY Partner) a")
-                             .arg(spread.join(QStringLiteral(", ")), perBracket);
+    for (int i = 1; i <= 5; ++i) {
+        QStringList in;
+        if (i <= 4) in << QStringLiteral("Dated >= ") + bounds[i - 1];
+        if (i >= 2) in << QStringLiteral("Dated < ") + bounds[i - 2];
+        spread << QStringLiteral("SUM(CASE WHEN %1 THEN NotPaySum ELSE 0 END) AS Sum%2")
+                      .arg(in.join(QStringLiteral(" AND ")))
+                      .arg(i);
+    }
+    const QString rows =
+        QStringLiteral(
+            "(SELECT Partner, %1 FROM (SELECT r.Partner, COALESCE(r.Dates, :sd) AS Dated, "
+            "r.NotPaySum FROM (%2) r%3) b GROUP BY Partner) a")
+            .arg(spread.join(QStringLiteral(", ")),
+                 schema::OpenAmountRows(d, side == LedgerSide::Receivable), rowsWhere);
     QStringList cols, total;
     for (int i = 1; i <= 5; ++i) total << QStringLiteral("COALESCE(a.Sum%1, 0)").arg(i);
     cols << QStringLiteral("%1 AS TotalSum").arg(ldgMoney(total.join(QStringLiteral(" + "))));
