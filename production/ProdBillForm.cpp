@@ -228,14 +228,18 @@ void TProdBillForm::InitForm() {
     if (kind_ == ProdKind::MatOut) BtOrder->setEnabled(false);
 }
 
+ProdHeaderEdits TProdBillForm::headerEdits() const {
+    return {DateTime, EditOriginal, deptEdit(), EditRemark, EditClerk};
+}
+
 void TProdBillForm::clearHeader() {
-    for (TBillDateEdit* e : {DateTime, BeginDate, EndDate})
+    ClearProdHeader(headerEdits());
+    for (TBillDateEdit* e : {BeginDate, EndDate})
         if (e) e->setDate(Rt().SysDate);
-    for (TMyEdit* e : {EditStorage, EditClerk, EditProcGoods})
+    for (TMyEdit* e : {EditStorage, EditProcGoods})
         if (e) e->ShowRow(QString(), QString());
-    for (QLineEdit* e :
-         {static_cast<QLineEdit*>(EditProcGoodsName), EditOriginal, EditDepart, EditDept,
-          EditBatchNo, EditProjNo, EditBNo, EditMarOutBill, Edittime, EditRemark})
+    for (QLineEdit* e : {static_cast<QLineEdit*>(EditProcGoodsName), EditDepart, EditDept,
+                         EditBatchNo, EditProjNo, EditBNo, EditMarOutBill, Edittime})
         if (e) e->clear();
     if (EditProdQty) EditProdQty->setText(QStringLiteral("1"));
 }
@@ -322,16 +326,10 @@ bool TProdBillForm::CanDeleteBill() {
 bool TProdBillForm::ValidateBill() {
     ProdHeader& h = posting_->Header;
     h = ProdHeader{};
-    h.Dates = DateTime->date();
+    ReadProdHeader(headerEdits(), h);
     if (BeginDate) h.BeginDate = BeginDate->date();
     if (EndDate) h.EndDate = EndDate->date();
-    if (EditOriginal) h.OriginalNo = EditOriginal->text().trimmed();
-    if (EditRemark) h.Remarks = EditRemark->text().trimmed();
-    if (deptEdit()) h.Department = deptEdit()->text().trimmed();
-    if (EditClerk) {
-        h.ClerkId = EditClerk->Hint().trimmed();
-        h.ClerkName = EditClerk->text().trimmed();
-    }
+    if (EditClerk) h.ClerkName = EditClerk->text().trimmed();
     h.UseCode = Rt().UseCode;
     if (EditProcGoods) {
         h.ProcGoodsId = EditProcGoods->Hint().trimmed();
@@ -372,16 +370,9 @@ void TProdBillForm::ShowBill() {
     if (!AdoqBillMast->active() || AdoqBillMast->isEmpty()) return;
     db::DataSet& m = *AdoqBillMast;
     const auto text = [&m](const char* name) { return ProdFieldText(m, name); };
-    EditNo->setText(text("BillNo"));
-    CurrentBillNo = text("BillNo");
-    DateTime->setDate(ProdFieldDate(m, "Dates"));
+    ShowProdHeader(*this, m, headerEdits());
     if (BeginDate) BeginDate->setDate(ProdFieldDate(m, "BeginDate"));
     if (EndDate) EndDate->setDate(ProdFieldDate(m, "EndDate"));
-    if (EditOriginal) EditOriginal->setText(text("OriginalNo"));
-    if (EditRemark) EditRemark->setText(text("Remarks"));
-    if (deptEdit()) deptEdit()->setText(text("Department"));
-    if (EditClerk)
-        EditClerk->ShowRow(text("Clerk"), stock::StockName("Operationer", text("Clerk")));
     if (EditProcGoods) {
         const QString product = text("ProcGoodsId");
         EditProcGoods->ShowRow(

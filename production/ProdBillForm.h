@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "frame/uMDIBaseBill.h"
+#include "production/ProdFormParts.h"
 #include "production/core/ProductionPosting.h"
 
 class QLineEdit;
@@ -112,6 +113,7 @@ class TProdBillForm : public TMDIBaseBill {
     void clearHeader();
     void bindLineHandlers(db::DataSet& lines);
     QLineEdit* deptEdit() const { return EditDepart ? EditDepart : EditDept; }
+    ProdHeaderEdits headerEdits() const;
 
     ProdKind kind_;
     std::unique_ptr<ProductionPosting> posting_;

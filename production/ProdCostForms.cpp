@@ -46,6 +46,27 @@ void TProdCostBillForm::SetDocumentQueries(const QString& masterTable, const QSt
     if (AdoqBillDlt->sql().isEmpty()) AdoqBillDlt->setSql(lineSql);
 }
 
+void TProdCostBillForm::SetPrintQuery(const QString& lineView, const QString& sql) {
+    PrintView = lineView;
+    TMDIBaseBill::BuildPrintSql();
+    ADOqPrint->close();
+    ADOqPrint->setSql(sql);
+    ADOqPrint->setParam(QStringLiteral("BillNo"), EditNo->text().trimmed());
+}
+
+void TProdCostBillForm::ShowBill() {
+    if (!AdoqBillMast->active() || AdoqBillMast->isEmpty()) return;
+    db::DataSet& m = *AdoqBillMast;
+    ShowProdHeader(*this, m, HeaderEdits());
+    ShowOwnHeader(m);
+    ShowStoredMarks(m);
+}
+
+void TProdCostBillForm::clearHeader() {
+    ClearProdHeader(HeaderEdits());
+    ClearOwnHeader();
+}
+
 void TProdCostBillForm::EnterBrowseState() {
     TMDIBaseBill::EnterBrowseState();
     clearHeader();
@@ -137,11 +158,13 @@ void TFrmBillProdCheck::InitForm() {
     clearHeader();
 }
 
-void TFrmBillProdCheck::clearHeader() {
-    DateTime->setDate(Rt().SysDate);
-    for (TMyEdit* e : {EditProcGoods, EditClerk, EditStorage}) e->ShowRow(QString(), QString());
-    for (QLineEdit* e : {EditOriginal, EditBatchNo, EditDepart, EditRemark, EditProjNo, Edittime})
-        e->clear();
+ProdHeaderEdits TFrmBillProdCheck::HeaderEdits() const {
+    return {DateTime, EditOriginal, EditDepart, EditRemark, EditClerk};
+}
+
+void TFrmBillProdCheck::ClearOwnHeader() {
+    for (TMyEdit* e : {EditProcGoods, EditStorage}) e->ShowRow(QString(), QString());
+    for (QLineEdit* e : {EditBatchNo, EditProjNo, Edittime}) e->clear();
     EditProdQty->setText(QStringLiteral("1"));
 }
 
@@ -163,12 +186,8 @@ bool TFrmBillProdCheck::CanDeleteBill() {
 bool TFrmBillProdCheck::ValidateBill() {
     CheckHeader& h = posting_->Header;
     h = CheckHeader{};
-    h.Dates = DateTime->date();
-    h.OriginalNo = EditOriginal->text().trimmed();
-    h.Remarks = EditRemark->text().trimmed();
-    h.Department = EditDepart->text().trimmed();
+    ReadProdHeader(HeaderEdits(), h);
     h.BatchNo = EditBatchNo->text().trimmed();
-    h.ClerkId = EditClerk->Hint().trimmed();
     // The names as stored: a focused lookup edit may show its code.
     h.ClerkName = stock::StockName("Operationer", h.ClerkId);
     h.UseCode = Rt().UseCode;
@@ -193,46 +212,33 @@ BillSteps TFrmBillProdCheck::SaveSteps(bool isNew, const QString& billNo) {
     return posting_->Steps(*Store(), isNew, billNo);
 }
 
-void TFrmBillProdCheck::ShowBill() {
-    if (!AdoqBillMast->active() || AdoqBillMast->isEmpty()) return;
-    db::DataSet& m = *AdoqBillMast;
-    EditNo->setText(ProdFieldText(m, "BillNo"));
-    CurrentBillNo = ProdFieldText(m, "BillNo");
-    DateTime->setDate(ProdFieldDate(m, "Dates"));
-    EditOriginal->setText(ProdFieldText(m, "OriginalNo"));
-    EditDepart->setText(ProdFieldText(m, "Department"));
-    EditRemark->setText(ProdFieldText(m, "Remarks"));
+void TFrmBillProdCheck::ShowOwnHeader(const db::DataSet& m) {
     EditBatchNo->setText(ProdFieldText(m, "BatchNo"));
     EditProjNo->setText(ProdFieldText(m, "TaskNo"));
     Edittime->setText(ProdNumberText(m.fieldByName(QStringLiteral("Usedtime")).asFloat()));
     EditProdQty->setText(ProdNumberText(m.fieldByName(QStringLiteral("ProdQty")).asFloat()));
     EditProcGoods->ShowRow(ProdFieldText(m, "ProcGoodsId"),
                            stock::StockName("Goods", ProdFieldText(m, "ProcGoodsId")));
-    EditClerk->ShowRow(ProdFieldText(m, "Clerk"),
-                       stock::StockName("Operationer", ProdFieldText(m, "Clerk")));
     EditStorage->ShowRow(ProdFieldText(m, "StorageNo"),
                          stock::StockName("Storage", ProdFieldText(m, "StorageNo")));
     DefaultStorage = ProdFieldText(m, "StorageNo");
-    ShowStoredMarks(m);
 }
 
 void TFrmBillProdCheck::BuildPrintSql() {
-    PrintView = QStringLiteral("QueryProdChkLine");
-    TMDIBaseBill::BuildPrintSql();
-    ADOqPrint->close();
-    ADOqPrint->setSql(QStringLiteral(
-        "SELECT m.BillNo AS \"单号\", m.ProcGoodsId AS \"成品编号\", m.Dates AS \"日期\", "
-        "m.Department AS \"部门\", m.OriginalNo AS \"自编号\", SUM(d.Quantity) AS \"总数量\", "
-        "SUM(d.Sums) AS \"总金额\", m.Operator AS \"操作员\", m.Remarks AS \"备注\", "
-        "m.BatchNo AS \"批号\", m.ProdQty AS \"成品数量\", m.TaskNo AS \"任务单号\", "
-        "COALESCE(g.Name, '') AS \"成品名称\", m.Clerk AS \"负责人\", COALESCE(o.Name, '') AS "
-        "\"负责人姓名\", m.Usedtime AS \"实际工时\", m.StorageNo, COALESCE(s.Name, '') AS "
-        "\"仓库名\" FROM GoodsProdCheck m JOIN DetailProdCheck d ON d.BillNo = m.BillNo "
-        "LEFT JOIN Goods g ON g.Id = m.ProcGoodsId LEFT JOIN Operationer o ON o.Id = m.Clerk "
-        "LEFT JOIN Storage s ON s.Id = m.StorageNo WHERE m.BillNo = :BillNo GROUP BY m.BillNo, "
-        "m.ProcGoodsId, m.Dates, m.Department, m.OriginalNo, m.Operator, m.Remarks, m.BatchNo, "
-        "m.ProdQty, m.TaskNo, g.Name, m.Clerk, o.Name, m.Usedtime, m.StorageNo, s.Name"));
-    ADOqPrint->setParam(QStringLiteral("BillNo"), EditNo->text().trimmed());
+    SetPrintQuery(
+        QStringLiteral("QueryProdChkLine"),
+        QStringLiteral(
+            "SELECT m.BillNo AS \"单号\", m.ProcGoodsId AS \"成品编号\", m.Dates AS \"日期\", "
+            "m.Department AS \"部门\", m.OriginalNo AS \"自编号\", SUM(d.Quantity) AS \"总数量\", "
+            "SUM(d.Sums) AS \"总金额\", m.Operator AS \"操作员\", m.Remarks AS \"备注\", "
+            "m.BatchNo AS \"批号\", m.ProdQty AS \"成品数量\", m.TaskNo AS \"任务单号\", "
+            "COALESCE(g.Name, '') AS \"成品名称\", m.Clerk AS \"负责人\", COALESCE(o.Name, '') AS "
+            "\"负责人姓名\", m.Usedtime AS \"实际工时\", m.StorageNo, COALESCE(s.Name, '') AS "
+            "\"仓库名\" FROM GoodsProdCheck m JOIN DetailProdCheck d ON d.BillNo = m.BillNo "
+            "LEFT JOIN Goods g ON g.Id = m.ProcGoodsId LEFT JOIN Operationer o ON o.Id = m.Clerk "
+            "LEFT JOIN Storage s ON s.Id = m.StorageNo WHERE m.BillNo = :BillNo GROUP BY m.BillNo, "
+            "m.ProcGoodsId, m.Dates, m.Department, m.OriginalNo, m.Operator, m.Remarks, m.BatchNo, "
+            "m.ProdQty, m.TaskNo, g.Name, m.Clerk, o.Name, m.Usedtime, m.StorageNo, s.Name"));
 }
 
 void TFrmBillProdCheck::FillLineDefaults() {
@@ -475,12 +481,12 @@ void TFrmBillProdFare::InitForm() {
     clearHeader();
 }
 
-void TFrmBillProdFare::clearHeader() {
-    DateTime->setDate(Rt().SysDate);
-    EditClerk->ShowRow(QString(), QString());
-    for (QLineEdit* e :
-         {EditOriginal, EditDepart, EditRemark, EditSum1, EditSum2, EditSum3, EditSum4})
-        e->clear();
+ProdHeaderEdits TFrmBillProdFare::HeaderEdits() const {
+    return {DateTime, EditOriginal, EditDepart, EditRemark, EditClerk};
+}
+
+void TFrmBillProdFare::ClearOwnHeader() {
+    for (QLineEdit* e : {EditSum1, EditSum2, EditSum3, EditSum4}) e->clear();
 }
 
 void TFrmBillProdFare::RefreshFooter() {
@@ -582,11 +588,7 @@ void TFrmBillProdFare::ClerkLookup() {
 bool TFrmBillProdFare::ValidateBill() {
     FareHeader& h = posting_->Header;
     h = FareHeader{};
-    h.Dates = DateTime->date();
-    h.OriginalNo = EditOriginal->text().trimmed();
-    h.Remarks = EditRemark->text().trimmed();
-    h.Department = EditDepart->text().trimmed();
-    h.ClerkId = EditClerk->Hint().trimmed();
+    ReadProdHeader(HeaderEdits(), h);
     h.UseCode = Rt().UseCode;
     QLineEdit* edits[] = {EditSum1, EditSum2, EditSum3, EditSum4};
     for (int k = 0; k < 4; ++k) h.FareSum[k] = ProdTypedNumber(edits[k]);
@@ -597,37 +599,24 @@ BillSteps TFrmBillProdFare::SaveSteps(bool isNew, const QString& billNo) {
     return posting_->Steps(*Store(), isNew, billNo);
 }
 
-void TFrmBillProdFare::ShowBill() {
-    if (!AdoqBillMast->active() || AdoqBillMast->isEmpty()) return;
-    db::DataSet& m = *AdoqBillMast;
-    EditNo->setText(ProdFieldText(m, "BillNo"));
-    CurrentBillNo = ProdFieldText(m, "BillNo");
-    DateTime->setDate(ProdFieldDate(m, "Dates"));
-    EditOriginal->setText(ProdFieldText(m, "OriginalNo"));
-    EditDepart->setText(ProdFieldText(m, "Department"));
-    EditRemark->setText(ProdFieldText(m, "Remarks"));
-    EditClerk->ShowRow(ProdFieldText(m, "Clerk"),
-                       stock::StockName("Operationer", ProdFieldText(m, "Clerk")));
+void TFrmBillProdFare::ShowOwnHeader(const db::DataSet& m) {
     QLineEdit* edits[] = {EditSum1, EditSum2, EditSum3, EditSum4};
     for (int k = 0; k < 4; ++k)
         edits[k]->setText(
             ProdNumberText(m.fieldByName(QStringLiteral("FareSum%1").arg(k + 1)).asFloat()));
-    ShowStoredMarks(m);
     RefreshFooter();
 }
 
 void TFrmBillProdFare::BuildPrintSql() {
-    PrintView = QStringLiteral("QueryProdFare");
-    TMDIBaseBill::BuildPrintSql();
-    ADOqPrint->close();
-    ADOqPrint->setSql(QStringLiteral(
-        "SELECT m.BillNo AS \"单号\", m.Dates AS \"日期\", m.Department AS \"部门\", "
-        "m.OriginalNo AS \"自编号\", m.FareSum1 AS \"直接人工\", m.FareSum2 AS \"辅助生产\", "
-        "m.FareSum3 AS \"制造费用\", m.FareSum4 AS \"直接其他费用\", m.TotalSum AS \"总金额\", "
-        "m.Operator AS \"操作员\", m.Remarks AS \"备注\", m.Clerk AS \"经办人\", "
-        "COALESCE(o.Name, '') AS \"经办人姓名\" FROM GoodsProdFare m "
-        "LEFT JOIN Operationer o ON o.Id = m.Clerk WHERE m.BillNo = :BillNo"));
-    ADOqPrint->setParam(QStringLiteral("BillNo"), EditNo->text().trimmed());
+    SetPrintQuery(
+        QStringLiteral("QueryProdFare"),
+        QStringLiteral(
+            "SELECT m.BillNo AS \"单号\", m.Dates AS \"日期\", m.Department AS \"部门\", "
+            "m.OriginalNo AS \"自编号\", m.FareSum1 AS \"直接人工\", m.FareSum2 AS \"辅助生产\", "
+            "m.FareSum3 AS \"制造费用\", m.FareSum4 AS \"直接其他费用\", m.TotalSum AS \"总金额\", "
+            "m.Operator AS \"操作员\", m.Remarks AS \"备注\", m.Clerk AS \"经办人\", "
+            "COALESCE(o.Name, '') AS \"经办人姓名\" FROM GoodsProdFare m "
+            "LEFT JOIN Operationer o ON o.Id = m.Clerk WHERE m.BillNo = :BillNo"));
 }
 
 bool TFrmBillProdFare::HeaderKey(QWidget* w, int key) {
@@ -716,11 +705,13 @@ void TFrmBillProdIn::InitForm() {
     clearHeader();
 }
 
-void TFrmBillProdIn::clearHeader() {
-    DateTime->setDate(Rt().SysDate);
+ProdHeaderEdits TFrmBillProdIn::HeaderEdits() const {
+    return {DateTime, EditOriginal, EditDept, EditRemark, EditClerk};
+}
+
+void TFrmBillProdIn::ClearOwnHeader() {
     EditStorage->ShowRow(QString(), QString());
-    EditClerk->ShowRow(QString(), QString());
-    for (QLineEdit* e : {EditDept, EditOriginal, EditProjNo, EditRemark}) e->clear();
+    EditProjNo->clear();
 }
 
 QWidget* TFrmBillProdIn::AddFocus() const {
@@ -755,11 +746,7 @@ bool TFrmBillProdIn::CanDeleteBill() {
 bool TFrmBillProdIn::ValidateBill() {
     ProdInHeader& h = posting_->Header;
     h = ProdInHeader{};
-    h.Dates = DateTime->date();
-    h.OriginalNo = EditOriginal->text().trimmed();
-    h.Remarks = EditRemark->text().trimmed();
-    h.Department = EditDept->text().trimmed();
-    h.ClerkId = EditClerk->Hint().trimmed();
+    ReadProdHeader(HeaderEdits(), h);
     h.ClerkName = stock::StockName("Operationer", h.ClerkId);
     h.ProjNo = EditProjNo->text().trimmed();
     DocAsk ask;
@@ -777,19 +764,8 @@ BillSteps TFrmBillProdIn::SaveSteps(bool isNew, const QString& billNo) {
     return posting_->Steps(*Store(), isNew, billNo);
 }
 
-void TFrmBillProdIn::ShowBill() {
-    if (!AdoqBillMast->active() || AdoqBillMast->isEmpty()) return;
-    db::DataSet& m = *AdoqBillMast;
-    EditNo->setText(ProdFieldText(m, "BillNo"));
-    CurrentBillNo = ProdFieldText(m, "BillNo");
-    DateTime->setDate(ProdFieldDate(m, "Dates"));
-    EditOriginal->setText(ProdFieldText(m, "OriginalNo"));
-    EditRemark->setText(ProdFieldText(m, "Remarks"));
-    EditDept->setText(ProdFieldText(m, "Department"));
+void TFrmBillProdIn::ShowOwnHeader(const db::DataSet& m) {
     EditProjNo->setText(ProdFieldText(m, "ProjNo"));
-    EditClerk->ShowRow(ProdFieldText(m, "Clerk"),
-                       stock::StockName("Operationer", ProdFieldText(m, "Clerk")));
-    ShowStoredMarks(m);
     QString storage;
     if (AdoqBillDlt->active() && !AdoqBillDlt->isEmpty())
         storage = AdoqBillDlt->fieldByName(QStringLiteral("StorageNo")).asString().trimmed();
@@ -798,18 +774,18 @@ void TFrmBillProdIn::ShowBill() {
 }
 
 void TFrmBillProdIn::BuildPrintSql() {
-    PrintView = QStringLiteral("QueryProdin");
-    TMDIBaseBill::BuildPrintSql();
-    ADOqPrint->close();
-    ADOqPrint->setSql(QStringLiteral(
-        "SELECT m.BillNo AS \"单号\", m.Dates AS \"录单日期\", COALESCE(o.Name, '') AS "
-        "\"经办人\", SUM(d.Quantity) AS \"总数量\", SUM(d.Sums) AS \"总金额\", m.Operator AS "
-        "\"操作员\", m.OriginalNo AS \"票号\", m.Department AS \"部门\", m.Remarks AS "
-        "\"备注\", m.ProjNo AS \"任务单号\" FROM GoodsProdIn m JOIN DetailProdIn d ON "
-        "d.BillNo = m.BillNo LEFT JOIN Operationer o ON o.Id = m.Clerk WHERE m.BillNo = :BillNo "
-        "GROUP BY m.BillNo, m.Dates, o.Name, m.Operator, m.OriginalNo, m.Department, m.Remarks, "
-        "m.ProjNo"));
-    ADOqPrint->setParam(QStringLiteral("BillNo"), EditNo->text().trimmed());
+    SetPrintQuery(
+        QStringLiteral("QueryProdin"),
+        QStringLiteral(
+            "SELECT m.BillNo AS \"单号\", m.Dates AS \"录单日期\", COALESCE(o.Name, '') AS "
+            "\"经办人\", SUM(d.Quantity) AS \"总数量\", SUM(d.Sums) AS \"总金额\", m.Operator AS "
+            "\"操作员\", m.OriginalNo AS \"票号\", m.Department AS \"部门\", m.Remarks AS "
+            "\"备注\", m.ProjNo AS \"任务单号\" FROM GoodsProdIn m JOIN DetailProdIn d ON "
+            "d.BillNo = m.BillNo LEFT JOIN Operationer o ON o.Id = m.Clerk WHERE m.BillNo = "
+            ":BillNo "
+            "GROUP BY m.BillNo, m.Dates, o.Name, m.Operator, m.OriginalNo, m.Department, "
+            "m.Remarks, "
+            "m.ProjNo"));
 }
 
 void TFrmBillProdIn::FillLineDefaults() {

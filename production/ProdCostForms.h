@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "frame/uMDIBaseBill.h"
+#include "production/ProdFormParts.h"
 #include "production/core/ProdCostPosting.h"
 
 class QLineEdit;
@@ -27,9 +28,9 @@ namespace erp::production {
 
 // What the acceptance, allocation and stock-in windows share on the document
 // base: their documents listed by date and number with the given lines, the
-// header cleared when the window browses and when a document is added (the
-// focus then in AddFocus), and the print data built again after a save and a
-// search.
+// header shown and cleared (the edits of HeaderEdits, then the window's own)
+// when the window browses and when a document is added (the focus then in
+// AddFocus), and the print data built again after a save and a search.
 class TProdCostBillForm : public TMDIBaseBill {
     Q_OBJECT
   public:
@@ -39,11 +40,19 @@ class TProdCostBillForm : public TMDIBaseBill {
     void BtAddClick() override;
     void BtSaveClick() override;
     void BtFindClick() override;
+    void ShowBill() override;
 
   protected:
     // InitForm's queries: the documents of `masterTable`, the lines of `lineSql`.
     void SetDocumentQueries(const QString& masterTable, const QString& lineSql);
-    virtual void clearHeader() = 0;
+    // BuildPrintSql's master row: `sql` of the shown number (:BillNo), the
+    // lines from the view `lineView`.
+    void SetPrintQuery(const QString& lineView, const QString& sql);
+    void clearHeader();
+    virtual ProdHeaderEdits HeaderEdits() const = 0;
+    // The fields of the shown master row `m` beyond HeaderEdits.
+    virtual void ShowOwnHeader(const db::DataSet& m) = 0;
+    virtual void ClearOwnHeader() = 0;
     virtual QWidget* AddFocus() const = 0;
 };
 
@@ -71,7 +80,6 @@ class TFrmBillProdCheck : public TProdCostBillForm {
 
     bool ValidateBill() override;
     BillSteps SaveSteps(bool isNew, const QString& billNo) override;
-    void ShowBill() override;
     void BuildPrintSql() override;
     void FillLineDefaults() override;
     bool CanDeleteBill() override;
@@ -89,7 +97,9 @@ class TFrmBillProdCheck : public TProdCostBillForm {
     void InitForm() override;
     bool HeaderKey(QWidget* w, int key) override;
 
-    void clearHeader() override;
+    ProdHeaderEdits HeaderEdits() const override;
+    void ShowOwnHeader(const db::DataSet& m) override;
+    void ClearOwnHeader() override;
     QWidget* AddFocus() const override;
 
   private:
@@ -126,7 +136,6 @@ class TFrmBillProdFare : public TProdCostBillForm {
 
     bool ValidateBill() override;
     BillSteps SaveSteps(bool isNew, const QString& billNo) override;
-    void ShowBill() override;
     void BuildPrintSql() override;
     void SetColumnsReadOnly() override;
     void DBGrid1DblClick() override;
@@ -145,7 +154,9 @@ class TFrmBillProdFare : public TProdCostBillForm {
     void InitForm() override;
     bool HeaderKey(QWidget* w, int key) override;
 
-    void clearHeader() override;
+    ProdHeaderEdits HeaderEdits() const override;
+    void ShowOwnHeader(const db::DataSet& m) override;
+    void ClearOwnHeader() override;
     QWidget* AddFocus() const override;
 
   private:
@@ -176,7 +187,6 @@ class TFrmBillProdIn : public TProdCostBillForm {
 
     bool ValidateBill() override;
     BillSteps SaveSteps(bool isNew, const QString& billNo) override;
-    void ShowBill() override;
     void BuildPrintSql() override;
     void FillLineDefaults() override;
     bool CanDeleteBill() override;
@@ -194,7 +204,9 @@ class TFrmBillProdIn : public TProdCostBillForm {
     void InitForm() override;
     bool HeaderKey(QWidget* w, int key) override;
 
-    void clearHeader() override;
+    ProdHeaderEdits HeaderEdits() const override;
+    void ShowOwnHeader(const db::DataSet& m) override;
+    void ClearOwnHeader() override;
     QWidget* AddFocus() const override;
 
   private:

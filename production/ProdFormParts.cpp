@@ -8,6 +8,7 @@
 #include "frame/core/LineAmounts.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
+#include "frame/uMDIBaseBill.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
@@ -74,6 +75,26 @@ void ClearProdLines(db::DataSet& ds) {
         ds.deleteRecord();
     }
     ds.enableControls();
+}
+
+void ShowProdHeader(TMDIBaseBill& form, const db::DataSet& m, const ProdHeaderEdits& e) {
+    form.EditNo->setText(ProdFieldText(m, "BillNo"));
+    form.CurrentBillNo = ProdFieldText(m, "BillNo");
+    if (e.date) e.date->setDate(ProdFieldDate(m, "Dates"));
+    if (e.original) e.original->setText(ProdFieldText(m, "OriginalNo"));
+    if (e.department) e.department->setText(ProdFieldText(m, "Department"));
+    if (e.remark) e.remark->setText(ProdFieldText(m, "Remarks"));
+    if (e.clerk) {
+        const QString clerk = ProdFieldText(m, "Clerk");
+        e.clerk->ShowRow(clerk, stock::StockName("Operationer", clerk));
+    }
+}
+
+void ClearProdHeader(const ProdHeaderEdits& e) {
+    if (e.date) e.date->setDate(Rt().SysDate);
+    if (e.clerk) e.clerk->ShowRow(QString(), QString());
+    for (QLineEdit* edit : {e.original, e.department, e.remark})
+        if (edit) edit->clear();
 }
 
 }  // namespace erp::production

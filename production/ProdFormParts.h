@@ -5,15 +5,20 @@
 // header edits, the line query and the handlers of typed line amounts.
 
 #include <QDate>
+#include <QLineEdit>
 #include <QString>
 
+#include "frame/BillDateEdit.h"
+#include "frame/MyEdit.h"
 #include "production/core/ProductionPosting.h"
-
-class QLineEdit;
 
 namespace erp::db {
 class DataSet;
 }  // namespace erp::db
+
+namespace erp {
+class TMDIBaseBill;
+}  // namespace erp
 
 namespace erp::production {
 
@@ -37,5 +42,31 @@ QString ProdLineSql(const QString& detailTable, bool storageName);
 void BindProdLineAmounts(db::DataSet& lines, ProdKind kind);
 // Deletes every line (an edit in progress is cancelled).
 void ClearProdLines(db::DataSet& lines);
+
+// The header edits that every production document has; a window without one
+// of them leaves it null.
+struct ProdHeaderEdits {
+    TBillDateEdit* date = nullptr;
+    QLineEdit* original = nullptr;
+    QLineEdit* department = nullptr;
+    QLineEdit* remark = nullptr;
+    TMyEdit* clerk = nullptr;
+};
+// What ShowBill shows of every production document: the number of the master
+// row `m` (EditNo and CurrentBillNo of `form`), its date, own number,
+// department, remarks and clerk (code and name).
+void ShowProdHeader(TMDIBaseBill& form, const db::DataSet& m, const ProdHeaderEdits& e);
+// The header fields of a production document typed into the edits, trimmed,
+// the clerk by code (the fields of absent edits stay as they are).
+template <class Header>
+void ReadProdHeader(const ProdHeaderEdits& e, Header& h) {
+    if (e.date) h.Dates = e.date->date();
+    if (e.original) h.OriginalNo = e.original->text().trimmed();
+    if (e.remark) h.Remarks = e.remark->text().trimmed();
+    if (e.department) h.Department = e.department->text().trimmed();
+    if (e.clerk) h.ClerkId = e.clerk->Hint().trimmed();
+}
+// Clears the edits: the date back to the business date.
+void ClearProdHeader(const ProdHeaderEdits& e);
 
 }  // namespace erp::production
