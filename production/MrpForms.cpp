@@ -35,11 +35,13 @@
 #include "frame/uMain.h"
 #include "frame/uSetInterfaceT.h"
 #include "platform/db/Connection.h"
+#include "platform/db/ControlsOff.h"
 #include "platform/db/Field.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/Dialogs.h"
 #include "production/ProdBillForm.h"
+#include "production/ProdFormParts.h"
 #include "production/core/MrpSources.h"
 #include "trade/OrderBillForm.h"
 #include "zdlib/DBGridEh.h"
@@ -65,31 +67,8 @@ QDate todayOrSysDate() {
     return Rt().SysDate.isValid() ? Rt().SysDate : QDate::currentDate();
 }
 
-// Runs `body` with the list's controls off, always turning them on again.
-template <class F>
-void quietly(db::DataSet& ds, F body) {
-    ds.disableControls();
-    try {
-        body();
-    } catch (...) {
-        ds.enableControls();
-        throw;
-    }
-    ds.enableControls();
-}
-
-QString text(const db::DataSet& ds, const char* field) {
-    const db::Field* f = ds.findField(QString::fromLatin1(field));
-    return f ? f->asString().trimmed() : QString();
-}
-
-double number(const db::DataSet& ds, const char* field) {
-    const db::Field* f = ds.findField(QString::fromLatin1(field));
-    return f ? f->asFloat() : 0.0;
-}
-
 QDate dateOf(const db::DataSet& ds, const char* field) {
-    return QDate::fromString(text(ds, field).left(10), QStringLiteral("yyyy-MM-dd"));
+    return QDate::fromString(ProdFieldText(ds, field).left(10), QStringLiteral("yyyy-MM-dd"));
 }
 
 // The goods columns every work table starts with.
@@ -336,12 +315,13 @@ void TMrpPickerBase::bt_okClick(bool fromGrid) {
     const bool empty = !ADOqFind->active() || ADOqFind->isEmpty();
     if (empty && fromGrid) return;
     ADOqFind->checkBrowseMode();
-    SelectedBillNo = empty ? QString() : text(*ADOqFind, "BillNo");
+    SelectedBillNo = empty ? QString() : ProdFieldText(*ADOqFind, "BillNo");
     accept();
 }
 
 void TMrpPickerBase::ListDblClick() {
-    if (ADOqFind->active() && !ADOqFind->isEmpty()) SelectedBillNo = text(*ADOqFind, "BillNo");
+    if (ADOqFind->active() && !ADOqFind->isEmpty())
+        SelectedBillNo = ProdFieldText(*ADOqFind, "BillNo");
 }
 
 void TMrpPickerBase::bt_cancelClick() {
@@ -476,15 +456,7 @@ void TFrmSelectOutOrdermrp::bt_findClick() {
 
 void TFrmSelectOutOrdermrp::BtAllClick() {
     if (!AdoqFindDlt->active() || AdoqFindDlt->isEmpty()) return;
-    AdoqFindDlt->checkBrowseMode();
-    quietly(*AdoqFindDlt, [this] {
-        for (AdoqFindDlt->first(); !AdoqFindDlt->eof(); AdoqFindDlt->next()) {
-            AdoqFindDlt->edit();
-            AdoqFindDlt->fieldByName(QStringLiteral("isSelect")).setAsBoolean(true);
-            AdoqFindDlt->post();
-        }
-        AdoqFindDlt->first();
-    });
+    TickAllRecords(*AdoqFindDlt, QStringLiteral("isSelect"), true);
 }
 
 TFrmSelectProjmrp::TFrmSelectProjmrp(QWidget* parent)
@@ -828,12 +800,13 @@ MrpRules TFrmMRPAlert::Rules() const {
 // ---------------------------------------------------------------- 选单
 
 void TFrmMRPAlert::appendDemand(db::DataSet& row, bool fromOrder, const QDate& due) {
-    const double quantity = number(row, "Quantity");
+    const double quantity = ProdFieldNumber(row, "Quantity");
     MrpGsCalcu->appendRecord(
-        {false, text(row, "GoodsId"), text(row, fromOrder ? "GoodsName" : "Name"),
-         text(row, "Model"), text(row, "Standard"), text(row, "Unit"), DateText(due), quantity,
-         fromOrder ? 0.0 : number(row, "BeQuantity"), quantity, int(number(row, "OrdInDay")),
-         text(row, "GoodsProp"), number(row, "MinQuantity")});
+        {false, ProdFieldText(row, "GoodsId"), ProdFieldText(row, fromOrder ? "GoodsName" : "Name"),
+         ProdFieldText(row, "Model"), ProdFieldText(row, "Standard"), ProdFieldText(row, "Unit"),
+         DateText(due), quantity, fromOrder ? 0.0 : ProdFieldNumber(row, "BeQuantity"), quantity,
+         int(ProdFieldNumber(row, "OrdInDay")), ProdFieldText(row, "GoodsProp"),
+         ProdFieldNumber(row, "MinQuantity")});
 }
 
 void TFrmMRPAlert::BtSelectClick() {
@@ -849,19 +822,17 @@ void TFrmMRPAlert::BtSelectClick() {
         db::SqlQuery& lines = *picker.AdoqFindDlt;
         if (!lines.active() || !picker.ADOqFind->active() || picker.ADOqFind->isEmpty()) return;
         const QDate due = dateOf(*picker.ADOqFind, "GiveDate");
-        quietly(*MrpGsCalcu, [&] {
-            for (lines.first(); !lines.eof(); lines.next()) appendDemand(lines, true, due);
-        });
+        db::ControlsOff off(*MrpGsCalcu);
+        for (lines.first(); !lines.eof(); lines.next()) appendDemand(lines, true, due);
     } else {
         TFrmSelectProjmrp picker(this);
         picker.setWindowFlags(picker.windowFlags() | Qt::Dialog);
         if (ui::ExecModal(&picker) != QDialog::Accepted) return;
         db::SqlQuery& list = *picker.ADOqFind;
         if (!list.active()) return;
-        quietly(*MrpGsCalcu, [&] {
-            for (list.first(); !list.eof(); list.next())
-                appendDemand(list, false, dateOf(list, "Dates"));
-        });
+        db::ControlsOff off(*MrpGsCalcu);
+        for (list.first(); !list.eof(); list.next())
+            appendDemand(list, false, dateOf(list, "Dates"));
     }
     MrpGsCalcu->first();
     DBGridEh1->UpdateFooters();
@@ -878,23 +849,19 @@ void TFrmMRPAlert::BtCalFormulaClick() {
 QList<MrpDemand> TFrmMRPAlert::demandLines() {
     QList<MrpDemand> out;
     if (!MrpGsCalcu->active()) return out;
-    MrpGsCalcu->checkBrowseMode();
-    const db::Bookmark at = MrpGsCalcu->bookmark();
-    quietly(*MrpGsCalcu, [&] {
-        for (MrpGsCalcu->first(); !MrpGsCalcu->eof(); MrpGsCalcu->next()) {
-            MrpDemand d;
-            d.IsSelect = MrpGsCalcu->fieldByName(QStringLiteral("IsSelect")).asBoolean();
-            d.Goods = MrpGoods{text(*MrpGsCalcu, "GoodsId"),   text(*MrpGsCalcu, "GoodsName"),
-                               text(*MrpGsCalcu, "Model"),     text(*MrpGsCalcu, "Standard"),
-                               text(*MrpGsCalcu, "Unit"),      int(number(*MrpGsCalcu, "OrdInDay")),
-                               text(*MrpGsCalcu, "GoodsProp"), number(*MrpGsCalcu, "MinQuantity")};
-            d.Ndate = dateOf(*MrpGsCalcu, "Ndate");
-            d.yQty = number(*MrpGsCalcu, "yQty");
-            d.zQty = number(*MrpGsCalcu, "zQty");
-            d.cQty = number(*MrpGsCalcu, "cQty");
-            out << d;
-        }
-        MrpGsCalcu->gotoBookmark(at);
+    ForEachRecord(*MrpGsCalcu, [&] {
+        MrpDemand d;
+        d.IsSelect = MrpGsCalcu->fieldByName(QStringLiteral("IsSelect")).asBoolean();
+        d.Goods = MrpGoods{
+            ProdFieldText(*MrpGsCalcu, "GoodsId"),   ProdFieldText(*MrpGsCalcu, "GoodsName"),
+            ProdFieldText(*MrpGsCalcu, "Model"),     ProdFieldText(*MrpGsCalcu, "Standard"),
+            ProdFieldText(*MrpGsCalcu, "Unit"),      int(ProdFieldNumber(*MrpGsCalcu, "OrdInDay")),
+            ProdFieldText(*MrpGsCalcu, "GoodsProp"), ProdFieldNumber(*MrpGsCalcu, "MinQuantity")};
+        d.Ndate = dateOf(*MrpGsCalcu, "Ndate");
+        d.yQty = ProdFieldNumber(*MrpGsCalcu, "yQty");
+        d.zQty = ProdFieldNumber(*MrpGsCalcu, "zQty");
+        d.cQty = ProdFieldNumber(*MrpGsCalcu, "cQty");
+        out << d;
     });
     return out;
 }
@@ -964,24 +931,24 @@ void TFrmMRPAlert::showResult() {
         t->close();
         t->open();
     }
-    quietly(*MrpGsRpt, [&] {
+    {
+        db::ControlsOff off(*MrpGsRpt);
         for (const MrpReportRow& row : result_.Report)
             MrpGsRpt->appendRecord({row.Goods.GoodsId, row.Goods.GoodsName, row.Goods.Model,
                                     row.Goods.Standard, row.Goods.Unit, row.mQty, row.sQty,
                                     row.aQty, row.kQty, row.cQty, row.jQty, row.Goods.OrdInDay,
                                     row.Wastage, DateText(row.Ndate), row.Goods.GoodsProp});
         MrpGsRpt->first();
-    });
+    }
     for (const auto& [table, rows] :
          {std::pair{MrpInorder, &result_.Purchase}, std::pair{MrpGsProd, &result_.Production}}) {
         zdlib::TZdMemTable* t = table;
-        quietly(*t, [&] {
-            for (const MrpSuggestion& s : *rows)
-                t->appendRecord({s.Isselect, s.Goods.GoodsId, s.Goods.GoodsName, s.Goods.Model,
-                                 s.Goods.Standard, s.Goods.Unit, s.jQty, s.Quantity, s.Price,
-                                 s.Sums, DateText(s.CDate), DateText(s.NDate)});
-            t->first();
-        });
+        db::ControlsOff off(*t);
+        for (const MrpSuggestion& s : *rows)
+            t->appendRecord({s.Isselect, s.Goods.GoodsId, s.Goods.GoodsName, s.Goods.Model,
+                             s.Goods.Standard, s.Goods.Unit, s.jQty, s.Quantity, s.Price, s.Sums,
+                             DateText(s.CDate), DateText(s.NDate)});
+        t->first();
     }
     for (TDBGridEh* g : {DBGridEh2, DBGridEh3, DBGridEh4}) g->UpdateFooters();
 }
@@ -1004,40 +971,27 @@ void TFrmMRPAlert::fillTreeNode(QTreeWidgetItem* item) {
 
 void TFrmMRPAlert::tickAll(zdlib::TZdMemTable* table, bool on) {
     if (!table->active()) return;  // before the first calculation
-    table->checkBrowseMode();
-    quietly(*table, [&] {
-        for (table->first(); !table->eof(); table->next()) {
-            table->edit();
-            table->fieldByName(QStringLiteral("Isselect")).setAsBoolean(on);
-            table->post();
-        }
-        table->first();
-    });
+    TickAllRecords(*table, QStringLiteral("Isselect"), on);
 }
 
 QList<MrpSuggestion> TFrmMRPAlert::suggestions(zdlib::TZdMemTable* table, const char* quantity) {
     QList<MrpSuggestion> out;
     if (!table->active()) return out;
-    table->checkBrowseMode();
-    const db::Bookmark at = table->bookmark();
-    quietly(*table, [&] {
-        for (table->first(); !table->eof(); table->next()) {
-            MrpSuggestion s;
-            s.Isselect = table->fieldByName(QStringLiteral("Isselect")).asBoolean();
-            s.Goods.GoodsId = text(*table, "GoodsId");
-            s.Goods.GoodsName = text(*table, "GoodsName");
-            s.Goods.Model = text(*table, "Model");
-            s.Goods.Standard = text(*table, "Standard");
-            s.Goods.Unit = text(*table, "Unit");
-            s.jQty = number(*table, "jQty");
-            s.Quantity = number(*table, quantity);
-            s.Price = number(*table, "Price");
-            s.Sums = number(*table, "Sums");
-            s.CDate = dateOf(*table, "CDate");
-            s.NDate = dateOf(*table, "NDate");
-            out << s;
-        }
-        table->gotoBookmark(at);
+    ForEachRecord(*table, [&] {
+        MrpSuggestion s;
+        s.Isselect = table->fieldByName(QStringLiteral("Isselect")).asBoolean();
+        s.Goods.GoodsId = ProdFieldText(*table, "GoodsId");
+        s.Goods.GoodsName = ProdFieldText(*table, "GoodsName");
+        s.Goods.Model = ProdFieldText(*table, "Model");
+        s.Goods.Standard = ProdFieldText(*table, "Standard");
+        s.Goods.Unit = ProdFieldText(*table, "Unit");
+        s.jQty = ProdFieldNumber(*table, "jQty");
+        s.Quantity = ProdFieldNumber(*table, quantity);
+        s.Price = ProdFieldNumber(*table, "Price");
+        s.Sums = ProdFieldNumber(*table, "Sums");
+        s.CDate = dateOf(*table, "CDate");
+        s.NDate = dateOf(*table, "NDate");
+        out << s;
     });
     return out;
 }
@@ -1049,15 +1003,12 @@ void TFrmMRPAlert::BtImportPriceClick() {
     QList<MrpSuggestion> rows = suggestions(MrpInorder, "cQty");
     if (rows.isEmpty()) return;
     ImportMrpPrices(DMData().ADOConnection1(), rows, MrpPriceType(dialog.PriceType));
-    const db::Bookmark at = MrpInorder->bookmark();
-    quietly(*MrpInorder, [&] {
-        int i = 0;
-        for (MrpInorder->first(); !MrpInorder->eof() && i < rows.size(); MrpInorder->next()) {
-            MrpInorder->edit();
-            MrpInorder->fieldByName(QStringLiteral("Price")).setValue(rows[i++].Price);
-            MrpInorder->post();
-        }
-        MrpInorder->gotoBookmark(at);
+    int i = 0;
+    ForEachRecord(*MrpInorder, [&] {
+        if (i >= rows.size()) return;
+        MrpInorder->edit();
+        MrpInorder->fieldByName(QStringLiteral("Price")).setValue(rows[i++].Price);
+        MrpInorder->post();
     });
     DBGridEh3->UpdateFooters();
 }

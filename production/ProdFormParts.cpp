@@ -31,6 +31,11 @@ QString ProdFieldText(const db::DataSet& ds, const char* name) {
     return f ? f->asString().trimmed() : QString();
 }
 
+double ProdFieldNumber(const db::DataSet& ds, const char* name) {
+    const db::Field* f = ds.findField(QString::fromLatin1(name));
+    return f ? f->asFloat() : 0.0;
+}
+
 QDate ProdFieldDate(const db::DataSet& ds, const char* name) {
     const db::Field* f = ds.findField(QString::fromLatin1(name));
     if (!f || f->isNull()) return {};
@@ -75,6 +80,17 @@ void ClearProdLines(db::DataSet& ds) {
         ds.deleteRecord();
     }
     ds.enableControls();
+}
+
+void TickAllRecords(db::DataSet& ds, const QString& field, bool on) {
+    ds.checkBrowseMode();
+    db::ControlsOff off(ds);
+    for (ds.first(); !ds.eof(); ds.next()) {
+        ds.edit();
+        ds.fieldByName(field).setAsBoolean(on);
+        ds.post();
+    }
+    ds.first();
 }
 
 void ShowProdHeader(TMDIBaseBill& form, const db::DataSet& m, const ProdHeaderEdits& e) {

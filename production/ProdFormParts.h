@@ -10,11 +10,9 @@
 
 #include "frame/BillDateEdit.h"
 #include "frame/MyEdit.h"
+#include "platform/db/ControlsOff.h"
+#include "platform/db/DataSet.h"
 #include "production/core/ProductionPosting.h"
-
-namespace erp::db {
-class DataSet;
-}  // namespace erp::db
 
 namespace erp {
 class TMDIBaseBill;
@@ -28,6 +26,8 @@ QString ProdNumberText(double v);
 double ProdTypedNumber(const QLineEdit* e);
 // The text of the field `name` of the current row, trimmed (empty when absent).
 QString ProdFieldText(const db::DataSet& ds, const char* name);
+// The number of the field `name` of the current row (0 when absent).
+double ProdFieldNumber(const db::DataSet& ds, const char* name);
 // The date of the field `name` of the current row (invalid when absent or null).
 QDate ProdFieldDate(const db::DataSet& ds, const char* name);
 // Sets the field `name` of the current row where the row has it.
@@ -42,6 +42,20 @@ QString ProdLineSql(const QString& detailTable, bool storageName);
 void BindProdLineAmounts(db::DataSet& lines, ProdKind kind);
 // Deletes every line (an edit in progress is cancelled).
 void ClearProdLines(db::DataSet& lines);
+
+// Runs `body` on every record of `ds` with its controls off (an edit in
+// progress posted first), then stands again on the record it stood on.
+template <class Body>
+void ForEachRecord(db::DataSet& ds, Body&& body) {
+    ds.checkBrowseMode();
+    const db::Bookmark at = ds.bookmark();
+    db::ControlsOff off(ds);
+    for (ds.first(); !ds.eof(); ds.next()) body();
+    if (ds.bookmarkValid(at)) ds.gotoBookmark(at);
+}
+// Ticks (or, with `on` false, clears) the check field `field` of every
+// record, its controls off, and stands on the first record.
+void TickAllRecords(db::DataSet& ds, const QString& field, bool on);
 
 // The header edits that every production document has; a window without one
 // of them leaves it null.

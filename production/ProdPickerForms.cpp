@@ -20,6 +20,7 @@
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/Dialogs.h"
+#include "production/ProdFormParts.h"
 #include "zdlib/DBGrid.h"
 #include "zdlib/DBGridEh.h"
 
@@ -217,20 +218,7 @@ void TProdPickerBase::bt_cancelClick() {
 
 void TProdPickerBase::tickAll(bool on) {
     if (!AdoqFindDlt || !AdoqFindDlt->active() || AdoqFindDlt->isEmpty()) return;
-    AdoqFindDlt->checkBrowseMode();
-    AdoqFindDlt->disableControls();
-    try {
-        for (AdoqFindDlt->first(); !AdoqFindDlt->eof(); AdoqFindDlt->next()) {
-            AdoqFindDlt->edit();
-            AdoqFindDlt->fieldByName(QStringLiteral("IsSelect")).setAsBoolean(on);
-            AdoqFindDlt->post();
-        }
-        AdoqFindDlt->first();
-    } catch (...) {
-        AdoqFindDlt->enableControls();
-        throw;
-    }
-    AdoqFindDlt->enableControls();
+    TickAllRecords(*AdoqFindDlt, QStringLiteral("IsSelect"), on);
 }
 
 void TProdPickerBase::DeptLookup() {
@@ -265,13 +253,11 @@ bool TProdPickerBase::eventFilter(QObject* watched, QEvent* event) {
 }
 
 QString TProdPickerBase::text(const char* field) const {
-    db::Field* f = ADOqFind->findField(QString::fromLatin1(field));
-    return f ? f->asString().trimmed() : QString();
+    return ProdFieldText(*ADOqFind, field);
 }
 
 double TProdPickerBase::number(const char* field) const {
-    db::Field* f = ADOqFind->findField(QString::fromLatin1(field));
-    return f ? f->asFloat() : 0.0;
+    return ProdFieldNumber(*ADOqFind, field);
 }
 
 // ---------------------------------------------------------------- the four pickers
