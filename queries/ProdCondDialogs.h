@@ -9,7 +9,7 @@
 // category takes in its sub-categories. Plan and task numbers can be chosen
 // through the production pickers and must equal the document's number.
 
-#include "frame/FrmBaseCond.h"
+#include "queries/GoodsCond.h"
 
 class QLineEdit;
 class QRadioButton;
@@ -17,16 +17,11 @@ class QToolButton;
 
 namespace erp::queries {
 
-class TProdCondBase : public TFrmBaseCond {
+class TProdCondBase : public TGoodsCond {
     Q_OBJECT
-  public:
-    QLineEdit* EditGoods = nullptr;
-    QRadioButton* Radio1 = nullptr;  // "按商品编码"
-    QRadioButton* Radio2 = nullptr;  // "按商品类别"
 
   protected:
     explicit TProdCondBase(QWidget* parent);
-    void AddGoods(const QString& label);
     // With Radio1: the code column equals the chosen code or the text, or the
     // name column equals the text; with Radio2: SortCode begins with the category.
     QueryCondition GoodsPart(const QString& codeColumn, const QString& nameColumn) const;

@@ -17,30 +17,10 @@ namespace erp::stockq {
 
 // ---------------------------------------------------------------- dialogs
 
-TStockBillCond::TStockBillCond(QWidget* parent, bool numberFirst) : TFrmBaseCond(parent) {
+TStockBillCond::TStockBillCond(QWidget* parent, bool numberFirst) : TGoodsCond(parent) {
     AddDates();
     if (numberFirst)
         EditBillNo = AddEdit(QStringLiteral("EditBillNo"), QStringLiteral("单号/票号："));
-}
-
-void TStockBillCond::AddGoods() {
-    EditGoods = AddLookupEdit(QStringLiteral("EditGoods"), QStringLiteral("商  品："),
-                              QStringLiteral("SpeedButton2"), QStringLiteral("TFrmFindGoods"));
-    auto* box = new QWidget(Panel1);
-    auto* h = new QHBoxLayout(box);
-    h->setContentsMargins(0, 0, 0, 0);
-    Radio1 = new QRadioButton(QStringLiteral("按商品编码"), box);
-    Radio1->setObjectName(QStringLiteral("Radio1"));
-    Radio2 = new QRadioButton(QStringLiteral("按商品类别"), box);
-    Radio2->setObjectName(QStringLiteral("Radio2"));
-    Radio1->setChecked(true);
-    h->addWidget(Radio1);
-    h->addWidget(Radio2);
-    h->addStretch();
-    AddRow(QString(), box);
-    connect(Radio1, &QRadioButton::clicked, this, [this] { SetEditPicker(EditGoods, QString()); });
-    connect(Radio2, &QRadioButton::clicked, this,
-            [this] { SetEditPicker(EditGoods, QStringLiteral("TFrmGoodsSort")); });
 }
 
 QueryCondition TStockBillCond::NumberPart() const {
@@ -48,19 +28,18 @@ QueryCondition TStockBillCond::NumberPart() const {
 }
 
 QueryCondition TStockBillCond::GoodsPart(bool nameContains, bool barcode, bool) const {
-    if (EditGoods->text().isEmpty()) return {};
-    if (Radio2->isChecked())
-        return CategoryFilter(EditGoods, QStringLiteral("SortCode"), QStringLiteral("GoodsSort"));
-    QueryCondition c = CodeFilter(EditGoods, QStringLiteral("GoodsId"));
-    c |= nameContains ? QueryCondition::contains(QStringLiteral("GoodsName"), EditGoods->text())
-                      : QueryCondition::equals(QStringLiteral("GoodsName"), EditGoods->text());
-    if (barcode) c |= QueryCondition::equals(QStringLiteral("Barcode"), EditGoods->text());
-    return c;
+    return GoodsFilter([&] {
+        QueryCondition c = CodeFilter(EditGoods, QStringLiteral("GoodsId"));
+        c |= nameContains ? QueryCondition::contains(QStringLiteral("GoodsName"), EditGoods->text())
+                          : QueryCondition::equals(QStringLiteral("GoodsName"), EditGoods->text());
+        if (barcode) c |= QueryCondition::equals(QStringLiteral("Barcode"), EditGoods->text());
+        return c;
+    });
 }
 
 TFrmMoveCondDlt::TFrmMoveCondDlt(QWidget* parent) : TStockBillCond(parent, true) {
     setObjectName(QStringLiteral("FrmMoveCondDlt"));
-    AddGoods();
+    AddGoods(QStringLiteral("商  品："));
     EditStorage1 = AddLookupEdit(QStringLiteral("EditStorage1"), QStringLiteral("调出仓："),
                                  QStringLiteral("SpeedButton4"), QStringLiteral("TFrmFindStorage"));
     EditStorage2 = AddLookupEdit(QStringLiteral("EditStorage2"), QStringLiteral("调入仓："),
@@ -84,7 +63,7 @@ void TFrmMoveCondDlt::BuildCondition() {
 
 TFrmStockCondDlt::TFrmStockCondDlt(QWidget* parent) : TStockBillCond(parent, true) {
     setObjectName(QStringLiteral("FrmStockCondDlt"));
-    AddGoods();
+    AddGoods(QStringLiteral("商  品："));
     EditStorage = AddLookupEdit(QStringLiteral("EditStorage"), QStringLiteral("仓  库："),
                                 QStringLiteral("SpeedButton4"), QStringLiteral("TFrmFindStorage"));
     EditModel = AddEdit(QStringLiteral("EditModel"), QStringLiteral("型  号："));
@@ -145,7 +124,7 @@ void TFrmOtherCondDlt::BuildCondition() {
 
 TFrmCombCondDlt::TFrmCombCondDlt(QWidget* parent) : TStockBillCond(parent, false) {
     setObjectName(QStringLiteral("FrmCombCondDlt"));
-    AddGoods();
+    AddGoods(QStringLiteral("商  品："));
     EditStorage = AddLookupEdit(QStringLiteral("EditStorage"), QStringLiteral("仓  库："),
                                 QStringLiteral("SpeedButton4"), QStringLiteral("TFrmFindStorage"));
     EditClerk =

@@ -8,8 +8,8 @@
 // TFrmOtherInCondDlt, TFrmCombCondDlt). Each window reads one view ordered by
 // date; a line opens its document read-only.
 
-#include "frame/FrmBaseCond.h"
 #include "frame/uBaseQuery.h"
+#include "queries/GoodsCond.h"
 
 class QComboBox;
 class QLineEdit;
@@ -22,17 +22,13 @@ namespace erp::stockq {
 
 // What the five dialogs share: dates, the number, the goods edit with its
 // radio buttons "按商品编码" / "按商品类别".
-class TStockBillCond : public TFrmBaseCond {
+class TStockBillCond : public queries::TGoodsCond {
     Q_OBJECT
   public:
     QLineEdit* EditBillNo = nullptr;  // "单号/票号："
-    QLineEdit* EditGoods = nullptr;
-    QRadioButton* Radio1 = nullptr;
-    QRadioButton* Radio2 = nullptr;
 
   protected:
     explicit TStockBillCond(QWidget* parent, bool numberFirst);
-    void AddGoods();
     // The number: BillNo or OriginalNo contains the text.
     QueryCondition NumberPart() const;
     // The goods: a category by Radio2; by Radio1 the chosen or typed code, the

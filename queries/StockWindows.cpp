@@ -50,32 +50,10 @@ QToolButton* swToolButton(TMDIBaseQuery* w, const char* name, const QString& cap
     return b;
 }
 
-// The radio buttons "按商品编码" / "按商品类别" of a goods edit: the category
-// picker replaces the goods lookup, and either click empties the edit.
-void swGoodsRadios(TFrmBaseCond* dialog, QLineEdit* goods, QRadioButton** r1, QRadioButton** r2,
-                   const std::function<void(QLineEdit*, const QString&)>& setPicker) {
-    auto* box = new QWidget(goods->parentWidget()->parentWidget());
-    auto* h = new QHBoxLayout(box);
-    h->setContentsMargins(0, 0, 0, 0);
-    *r1 = new QRadioButton(QStringLiteral("按商品编码"), box);
-    (*r1)->setObjectName(QStringLiteral("Radio1"));
-    *r2 = new QRadioButton(QStringLiteral("按商品类别"), box);
-    (*r2)->setObjectName(QStringLiteral("Radio2"));
-    (*r1)->setChecked(true);
-    h->addWidget(*r1);
-    h->addWidget(*r2);
-    h->addStretch();
-    QObject::connect(*r1, &QRadioButton::clicked, dialog,
-                     [goods, setPicker] { setPicker(goods, QString()); });
-    QObject::connect(*r2, &QRadioButton::clicked, dialog,
-                     [goods, setPicker] { setPicker(goods, QStringLiteral("TFrmGoodsSort")); });
-}
-
 // The Radio1 goods test of the stock dialogs: the chosen code or the typed
 // code, a name containing the text, (with `barcode`) the barcode.
 QueryCondition swGoodsByCode(const QLineEdit* edit, const QueryCondition& codeFilter,
                              bool barcode) {
-    if (edit->text().isEmpty()) return {};
     QueryCondition c =
         codeFilter || QueryCondition::contains(QStringLiteral("GoodsName"), edit->text());
     if (barcode) c |= QueryCondition::equals(QStringLiteral("Barcode"), edit->text());
@@ -94,13 +72,9 @@ QWidget* OpenGoodsLedgerForRow(QWidget*, const QString& goodsId, const QString& 
 
 // ---------------------------------------------------------------- TFrmStockCond
 
-TFrmStockCond::TFrmStockCond(QWidget* parent) : TFrmBaseCond(parent) {
+TFrmStockCond::TFrmStockCond(QWidget* parent) : TGoodsCond(parent) {
     setObjectName(QStringLiteral("FrmStockCond"));
-    EditGoods = AddLookupEdit(QStringLiteral("EditGoods"), QStringLiteral("商  品："),
-                              QStringLiteral("SpeedButton2"), QStringLiteral("TFrmFindGoods"));
-    swGoodsRadios(this, EditGoods, &Radio1, &Radio2,
-                  [this](QLineEdit* e, const QString& p) { SetEditPicker(e, p); });
-    AddRow(QString(), Radio1->parentWidget());
+    AddGoods(QStringLiteral("商  品："));
     EditStorage = AddLookupEdit(QStringLiteral("EditStorage"), QStringLiteral("仓  库："),
                                 QStringLiteral("SpeedButton4"), QStringLiteral("TFrmFindStorage"));
     storageRow_ = EditStorage->parentWidget();
@@ -125,12 +99,9 @@ void TFrmStockCond::HideStorage() {
 
 void TFrmStockCond::BuildCondition() {
     db::Connection& conn = DMData().ADOConnection1();
-    if (Radio2->isChecked())
-        WhereText &=
-            CategoryFilter(EditGoods, QStringLiteral("SortCode"), QStringLiteral("GoodsSort"));
-    else
-        WhereText &=
-            swGoodsByCode(EditGoods, CodeFilter(EditGoods, QStringLiteral("GoodsId")), true);
+    WhereText &= GoodsFilter([this] {
+        return swGoodsByCode(EditGoods, CodeFilter(EditGoods, QStringLiteral("GoodsId")), true);
+    });
     if (storageRow_->isVisibleTo(this) || !EditStorage->text().isEmpty())
         WhereText &=
             CodeFilter(EditStorage, QStringLiteral("StorageNo"), {QStringLiteral("StorageName")});
@@ -156,22 +127,15 @@ void TFrmStockCond::BuildCondition() {
 
 // ---------------------------------------------------------------- TFrmStockfbCond
 
-TFrmStockfbCond::TFrmStockfbCond(QWidget* parent) : TFrmBaseCond(parent) {
+TFrmStockfbCond::TFrmStockfbCond(QWidget* parent) : TGoodsCond(parent) {
     setObjectName(QStringLiteral("FrmStockfbCond"));
-    EditGoods = AddLookupEdit(QStringLiteral("EditGoods"), QStringLiteral("商  品："),
-                              QStringLiteral("SpeedButton2"), QStringLiteral("TFrmFindGoods"));
-    swGoodsRadios(this, EditGoods, &Radio1, &Radio2,
-                  [this](QLineEdit* e, const QString& p) { SetEditPicker(e, p); });
-    AddRow(QString(), Radio1->parentWidget());
+    AddGoods(QStringLiteral("商  品："));
 }
 
 void TFrmStockfbCond::BuildCondition() {
-    if (Radio2->isChecked())
-        WhereText =
-            CategoryFilter(EditGoods, QStringLiteral("SortCode"), QStringLiteral("GoodsSort"));
-    else
-        WhereText =
-            swGoodsByCode(EditGoods, CodeFilter(EditGoods, QStringLiteral("GoodsId")), false);
+    WhereText = GoodsFilter([this] {
+        return swGoodsByCode(EditGoods, CodeFilter(EditGoods, QStringLiteral("GoodsId")), false);
+    });
 }
 
 // ---------------------------------------------------------------- TFrmPriceType

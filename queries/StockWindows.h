@@ -15,6 +15,7 @@
 
 #include "frame/FrmBaseCond.h"
 #include "frame/uBaseQuery.h"
+#include "queries/GoodsCond.h"
 
 class QLineEdit;
 class QPushButton;
@@ -36,13 +37,10 @@ namespace erp::stockq {
 
 // ---------------------------------------------------------------- dialogs
 
-class TFrmStockCond : public TFrmBaseCond {
+class TFrmStockCond : public queries::TGoodsCond {
     Q_OBJECT
   public:
     explicit TFrmStockCond(QWidget* parent = nullptr);
-    QLineEdit* EditGoods = nullptr;
-    QRadioButton* Radio1 = nullptr;  // "按商品编码"
-    QRadioButton* Radio2 = nullptr;  // "按商品类别"
     QLineEdit* EditStorage = nullptr;
     QComboBox* CmbSign = nullptr;
     QLineEdit* EditQty = nullptr;
@@ -60,13 +58,10 @@ class TFrmStockCond : public TFrmBaseCond {
     QWidget* storageLabel_ = nullptr;
 };
 
-class TFrmStockfbCond : public TFrmBaseCond {
+class TFrmStockfbCond : public queries::TGoodsCond {
     Q_OBJECT
   public:
     explicit TFrmStockfbCond(QWidget* parent = nullptr);
-    QLineEdit* EditGoods = nullptr;
-    QRadioButton* Radio1 = nullptr;
-    QRadioButton* Radio2 = nullptr;
 
   protected:
     void BuildCondition() override;
