@@ -63,10 +63,6 @@ void paintPanel(QWidget* w) {
     w->setAutoFillBackground(true);
 }
 
-QDate todayOrSysDate() {
-    return Rt().SysDate.isValid() ? Rt().SysDate : QDate::currentDate();
-}
-
 QDate dateOf(const db::DataSet& ds, const char* field) {
     return QDate::fromString(ProdFieldText(ds, field).left(10), QStringLiteral("yyyy-MM-dd"));
 }
@@ -225,42 +221,14 @@ void TFrmMRPInOrderPrice::BuildCondition() {
 TMrpPickerBase::TMrpPickerBase(const QString& objectName, const QString& caption,
                                const QString& fromCaption, const QString& toCaption,
                                QWidget* parent)
-    : TFrmBaseD(parent), caption_(caption) {
-    setObjectName(objectName);
+    : TDateRangePicker(objectName, fromCaption, toCaption, parent), caption_(caption) {
     setWindowTitle(caption.trimmed());
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    filters_ = new QHBoxLayout(Panel1);
-    filters_->setContentsMargins(8, 6, 8, 6);
-    const auto dateEdit = [this](const char* name) {
-        auto* d = new ui::TDatePicker(Panel1);
-        d->setObjectName(QString::fromLatin1(name));
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        d->installEventFilter(this);
-        return d;
-    };
-    Date1 = dateEdit("Date1");
-    Date2 = dateEdit("Date2");
-    filters_->addWidget(NamedLabel(Panel1, QStringLiteral("Label1"), fromCaption));
-    filters_->addWidget(Date1);
-    filters_->addWidget(NamedLabel(Panel1, QStringLiteral("Label2"), toCaption));
-    filters_->addWidget(Date2);
     EditGoods = NamedEdit(Panel1, QStringLiteral("EditGoods"));
     EditGoods->setMaximumWidth(120);
     SpeedButton2 = LookupButton(Panel1, QStringLiteral("SpeedButton2"));
     bt_find = NamedButton(QStringLiteral("bt_find"), QStringLiteral("查询"), Panel1);
     bt_ok = NamedButton(QStringLiteral("bt_ok"), QStringLiteral("确定"), Panel1);
     bt_cancel = NamedButton(QStringLiteral("bt_cancel"), QStringLiteral("取消"), Panel1);
-    outer->addWidget(Panel1);
-
-    list_ = std::make_unique<db::SqlQuery>(HasDMData() ? &DMData().ADOConnection1() : nullptr);
-    list_->name = QStringLiteral("ADOqFind");
-    ADOqFind = list_.get();
-    listSource_ = std::make_unique<db::DataSource>(ADOqFind);
 
     connect(bt_find, &QPushButton::clicked, this,
             [this] { runAction([this] { bt_findClick(); }); });
@@ -276,28 +244,15 @@ TMrpPickerBase::~TMrpPickerBase() = default;
 
 void TMrpPickerBase::InitForm() {
     TFrmBaseD::InitForm();
-    setStyleSheet(QStringLiteral("#%1, QFrame#Panel1 { background-color: %2; }")
-                      .arg(objectName(), kBlue.name()));
-    setWindowTitle(caption_.trimmed());
+    StartPicker(kBlue, caption_);
     SelectedBillNo.clear();
-    const QDate today = todayOrSysDate();
-    Date1->setDate(QDate(today.year(), today.month(), 1));
-    Date2->setDate(today);
     bt_findClick();
 }
 
 void TMrpPickerBase::installListKeys(TDBGridEh* grid) {
     grid->SetFixedColor(kSand);
     grid->OnDblClick = [this](QObject*) { runAction([this] { ListDblClick(); }); };
-    grid->OnKeyDown = [this](QObject*, int& key, Qt::KeyboardModifiers) {
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            key = 0;
-            runAction([this] { bt_okClick(true); });
-        } else if (key == Qt::Key_Escape) {
-            key = 0;
-            closeForm();
-        }
-    };
+    InstallListKeys(grid, [this] { bt_okClick(true); });
 }
 
 void TMrpPickerBase::openList(const ProdStatement& st) {
@@ -330,35 +285,8 @@ void TMrpPickerBase::bt_cancelClick() {
     reject();
 }
 
-void TMrpPickerBase::lookupInto(QLineEdit* edit, const QString& formClass, bool codeAsText) {
-    std::unique_ptr<TFrmBaseD> form(CreateForm(formClass));
-    auto* lookup = dynamic_cast<TFrmFindCode*>(form.get());
-    if (!lookup) return;
-    if (codeAsText) lookup->SelectedId = edit->text();
-    ui::ExecModal(lookup);
-    const QString code = lookup->SelectedId.trimmed();
-    if (code.isEmpty()) return;
-    if (codeAsText) {
-        edit->setText(code);
-        return;
-    }
-    edit->setText(lookup->SelectedName.trimmed());
-    edit->setToolTip(code);
-}
-
 void TMrpPickerBase::GoodsLookup() {
     lookupInto(EditGoods, QStringLiteral("TFrmFindGoods"));
-}
-
-bool TMrpPickerBase::eventFilter(QObject* watched, QEvent* event) {
-    if ((watched == Date1 || watched == Date2) && event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            focusNextChild();
-            return true;
-        }
-    }
-    return TFrmBaseD::eventFilter(watched, event);
 }
 
 TFrmSelectOutOrdermrp::TFrmSelectOutOrdermrp(QWidget* parent)

@@ -24,6 +24,7 @@
 
 #include "frame/FrmBaseCond.h"
 #include "frame/uBaseD.h"
+#include "production/ProdPickerForms.h"
 #include "production/core/Mrp.h"
 #include "production/core/ProdPickers.h"
 
@@ -103,21 +104,16 @@ class TFrmMRPInOrderPrice : public TFrmBaseCond {
 };
 
 // The base of the two pickers: the date range and the list of the dialog.
-class TMrpPickerBase : public TFrmBaseD {
+class TMrpPickerBase : public TDateRangePicker {
     Q_OBJECT
   public:
     ~TMrpPickerBase() override;
-    QString SelectedBillNo;  // out: the number under the cursor; empty when cancelled
 
-    QFrame* Panel1 = nullptr;
-    QDateEdit* Date1 = nullptr;
-    QDateEdit* Date2 = nullptr;
     QLineEdit* EditGoods = nullptr;
     QToolButton* SpeedButton2 = nullptr;  // goods lookup
     QPushButton* bt_find = nullptr;
     QPushButton* bt_ok = nullptr;
     QPushButton* bt_cancel = nullptr;
-    db::SqlQuery* ADOqFind = nullptr;
 
     virtual void bt_findClick() = 0;
     // "确定", or Enter in the list (`fromGrid`: nothing on an empty list).
@@ -131,16 +127,9 @@ class TMrpPickerBase : public TFrmBaseD {
     TMrpPickerBase(const QString& objectName, const QString& caption, const QString& fromCaption,
                    const QString& toCaption, QWidget* parent);
     void InitForm() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    // A lookup of `formClass` into `edit`: the name as its text, the code as
-    // its hint (with `codeAsText` the code is the text).
-    void lookupInto(QLineEdit* edit, const QString& formClass, bool codeAsText = false);
     void installListKeys(TDBGridEh* grid);
     void openList(const ProdStatement& st);
     virtual void closeLists();
-    QHBoxLayout* filters_ = nullptr;
-    std::unique_ptr<db::SqlQuery> list_;
-    std::unique_ptr<db::DataSource> listSource_;
     QString caption_;
 };
 

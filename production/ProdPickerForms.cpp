@@ -33,17 +33,19 @@ const QColor kPickerSand(255, 242, 222);
 
 }  // namespace
 
-TProdPickerBase::TProdPickerBase(Spec spec, QWidget* parent)
-    : TFrmBaseD(parent), spec_(std::move(spec)) {
-    setObjectName(spec_.objectName);
-    setWindowTitle(spec_.caption);
+// ---------------------------------------------------------------- the date range
+
+TDateRangePicker::TDateRangePicker(const QString& objectName, const QString& fromCaption,
+                                   const QString& toCaption, QWidget* parent)
+    : TFrmBaseD(parent) {
+    setObjectName(objectName);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
-    auto* bar = new QHBoxLayout(Panel1);
-    bar->setContentsMargins(8, 6, 8, 6);
+    filters_ = new QHBoxLayout(Panel1);
+    filters_->setContentsMargins(8, 6, 8, 6);
     const auto dateEdit = [this](const char* name) {
         auto* d = new ui::TDatePicker(Panel1);
         d->setObjectName(QString::fromLatin1(name));
@@ -54,10 +56,76 @@ TProdPickerBase::TProdPickerBase(Spec spec, QWidget* parent)
     };
     Date1 = dateEdit("Date1");
     Date2 = dateEdit("Date2");
-    bar->addWidget(NamedLabel(Panel1, QStringLiteral("Label1"), spec_.dateFromCaption));
-    bar->addWidget(Date1);
-    bar->addWidget(NamedLabel(Panel1, QStringLiteral("Label2"), spec_.dateToCaption));
-    bar->addWidget(Date2);
+    filters_->addWidget(NamedLabel(Panel1, QStringLiteral("Label1"), fromCaption));
+    filters_->addWidget(Date1);
+    filters_->addWidget(NamedLabel(Panel1, QStringLiteral("Label2"), toCaption));
+    filters_->addWidget(Date2);
+    outer->addWidget(Panel1);
+    list_ = std::make_unique<db::SqlQuery>(HasDMData() ? &DMData().ADOConnection1() : nullptr);
+    list_->name = QStringLiteral("ADOqFind");
+    ADOqFind = list_.get();
+    listSource_ = std::make_unique<db::DataSource>(ADOqFind);
+}
+
+TDateRangePicker::~TDateRangePicker() = default;
+
+void TDateRangePicker::StartPicker(const QColor& colour, const QString& caption) {
+    setStyleSheet(QStringLiteral("#%1, QFrame#Panel1 { background-color: %2; }")
+                      .arg(objectName(), colour.name()));
+    setWindowTitle(caption.trimmed());
+    const QDate today = Rt().SysDate.isValid() ? Rt().SysDate : QDate::currentDate();
+    Date1->setDate(QDate(today.year(), today.month(), 1));
+    Date2->setDate(today);
+}
+
+void TDateRangePicker::InstallListKeys(TDBGridEh* grid, std::function<void()> choose) {
+    grid->OnKeyDown = [this, choose = std::move(choose)](QObject*, int& key,
+                                                         Qt::KeyboardModifiers) {
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            key = 0;
+            runAction(choose);
+        } else if (key == Qt::Key_Escape) {
+            key = 0;
+            closeForm();
+        }
+    };
+}
+
+void TDateRangePicker::lookupInto(QLineEdit* edit, const QString& formClass, bool codeAsText) {
+    std::unique_ptr<TFrmBaseD> form(CreateForm(formClass));
+    auto* lookup = dynamic_cast<TFrmFindCode*>(form.get());
+    if (!lookup) return;
+    if (codeAsText) lookup->SelectedId = edit->text();
+    ui::ExecModal(lookup);
+    const QString code = lookup->SelectedId.trimmed();
+    if (code.isEmpty()) return;
+    if (codeAsText) {
+        edit->setText(code);
+        return;
+    }
+    edit->setText(lookup->SelectedName.trimmed());
+    edit->setToolTip(code);
+}
+
+bool TDateRangePicker::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == Date1 || watched == Date2) && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            focusNextChild();
+            return true;
+        }
+    }
+    return TFrmBaseD::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------- the production pickers
+
+TProdPickerBase::TProdPickerBase(Spec spec, QWidget* parent)
+    : TDateRangePicker(spec.objectName, spec.dateFromCaption, spec.dateToCaption, parent),
+      spec_(std::move(spec)) {
+    setWindowTitle(spec_.caption);
+    auto* outer = static_cast<QVBoxLayout*>(layout());
+    QHBoxLayout* bar = filters_;
     EditDepartment = NamedEdit(Panel1, QStringLiteral("EditDepartment"));
     EditDepartment->setMaximumWidth(90);
     SpeedButton3 = LookupButton(Panel1, QStringLiteral("SpeedButton3"));
@@ -91,14 +159,8 @@ TProdPickerBase::TProdPickerBase(Spec spec, QWidget* parent)
     bt_cancel = NamedButton(QStringLiteral("bt_cancel"), QStringLiteral("取消"), Panel1);
     bar->addWidget(bt_ok);
     bar->addWidget(bt_cancel);
-    outer->addWidget(Panel1);
 
-    db::Connection* conn = HasDMData() ? &DMData().ADOConnection1() : nullptr;
-    list_ = std::make_unique<db::SqlQuery>(conn);
-    list_->name = QStringLiteral("ADOqFind");
-    list_->setReadOnly(true);
-    ADOqFind = list_.get();
-    listSource_ = std::make_unique<db::DataSource>(ADOqFind);
+    ADOqFind->setReadOnly(true);
     DBGrid1 = new TDBGridEh(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->SetOptions((DBGrid1->Options() | dgRowSelect | dgAlwaysShowSelection) &
@@ -109,7 +171,7 @@ TProdPickerBase::TProdPickerBase(Spec spec, QWidget* parent)
     outer->addWidget(DBGrid1, 2);
 
     if (spec_.lines) {
-        lines_ = std::make_unique<db::SqlQuery>(conn);
+        lines_ = std::make_unique<db::SqlQuery>(ADOqFind->connection());
         lines_->name = QStringLiteral("AdoqFindDlt");
         AdoqFindDlt = lines_.get();
         AdoqFindDlt->declareFieldType(QStringLiteral("IsSelect"), db::FieldType::Boolean);
@@ -128,15 +190,7 @@ TProdPickerBase::TProdPickerBase(Spec spec, QWidget* parent)
     }
 
     DBGrid1->OnDblClick = [this](QObject*) { runAction([this] { bt_okClick(true); }); };
-    DBGrid1->OnKeyDown = [this](QObject*, int& key, Qt::KeyboardModifiers) {
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            key = 0;
-            runAction([this] { bt_okClick(true); });
-        } else if (key == Qt::Key_Escape) {
-            key = 0;
-            closeForm();
-        }
-    };
+    InstallListKeys(DBGrid1, [this] { bt_okClick(true); });
     connect(bt_find, &QPushButton::clicked, this,
             [this] { runAction([this] { bt_findClick(); }); });
     connect(bt_ok, &QPushButton::clicked, this, [this] { runAction([this] { bt_okClick(); }); });
@@ -158,15 +212,10 @@ TProdPickerBase::~TProdPickerBase() {
 
 void TProdPickerBase::InitForm() {
     TFrmBaseD::InitForm();
-    setStyleSheet(QStringLiteral("#%1, QFrame#Panel1 { background-color: %2; }")
-                      .arg(objectName(), spec_.colour.name()));
+    StartPicker(spec_.colour, spec_.caption);
     DBGrid1->SetFixedColor(QColor(242, 228, 185));
     if (DBGrid2) DBGrid2->SetFixedColor(QColor(242, 228, 185));
-    setWindowTitle(spec_.caption.trimmed());
     clearOutputs();
-    const QDate today = Rt().SysDate.isValid() ? Rt().SysDate : QDate::currentDate();
-    Date1->setDate(QDate(today.year(), today.month(), 1));
-    Date2->setDate(today);
     openList();
     DBGrid1->setFocus();
 }
@@ -222,34 +271,11 @@ void TProdPickerBase::tickAll(bool on) {
 }
 
 void TProdPickerBase::DeptLookup() {
-    std::unique_ptr<TFrmBaseD> form(CreateForm(QStringLiteral("TFrmFindDepartment")));
-    auto* lookup = dynamic_cast<TFrmFindCode*>(form.get());
-    if (!lookup) return;
-    lookup->SelectedId = EditDepartment->text();
-    ui::ExecModal(lookup);
-    if (!lookup->SelectedId.trimmed().isEmpty())
-        EditDepartment->setText(lookup->SelectedId.trimmed());
+    lookupInto(EditDepartment, QStringLiteral("TFrmFindDepartment"), true);
 }
 
 void TProdPickerBase::GoodsLookup() {
-    std::unique_ptr<TFrmBaseD> form(CreateForm(QStringLiteral("TFrmFindGoods")));
-    auto* lookup = dynamic_cast<TFrmFindCode*>(form.get());
-    if (!lookup || !EditProcGoods) return;
-    ui::ExecModal(lookup);
-    if (lookup->SelectedId.trimmed().isEmpty()) return;
-    EditProcGoods->setToolTip(lookup->SelectedId.trimmed());
-    EditProcGoods->setText(lookup->SelectedName.trimmed());
-}
-
-bool TProdPickerBase::eventFilter(QObject* watched, QEvent* event) {
-    if ((watched == Date1 || watched == Date2) && event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            focusNextChild();
-            return true;
-        }
-    }
-    return TFrmBaseD::eventFilter(watched, event);
+    if (EditProcGoods) lookupInto(EditProcGoods, QStringLiteral("TFrmFindGoods"));
 }
 
 QString TProdPickerBase::text(const char* field) const {

@@ -14,6 +14,7 @@
 
 #include <QColor>
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "frame/uBaseD.h"
@@ -21,6 +22,7 @@
 
 class QDateEdit;
 class QFrame;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -35,16 +37,46 @@ class SqlQuery;
 
 namespace erp::production {
 
-class TProdPickerBase : public TFrmBaseD {
+// What the production and the requirements pickers share: the panel Panel1
+// whose row starts with the date range (Enter in a date moves on), the list
+// of documents ADOqFind, and the lookups of their filters.
+class TDateRangePicker : public TFrmBaseD {
     Q_OBJECT
   public:
-    ~TProdPickerBase() override;
+    ~TDateRangePicker() override;
 
     QString SelectedBillNo;  // out: the chosen document; empty when nothing was chosen
 
     QFrame* Panel1 = nullptr;
     QDateEdit* Date1 = nullptr;
     QDateEdit* Date2 = nullptr;
+    db::SqlQuery* ADOqFind = nullptr;
+
+  protected:
+    TDateRangePicker(const QString& objectName, const QString& fromCaption,
+                     const QString& toCaption, QWidget* parent);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // InitForm's start: the window and its panel in `colour`, the caption
+    // `caption` trimmed, the dates from the first of the business month to
+    // the business day.
+    void StartPicker(const QColor& colour, const QString& caption);
+    // Enter in the list `grid` runs `choose`, Esc closes the dialog.
+    void InstallListKeys(TDBGridEh* grid, std::function<void()> choose);
+    // A lookup of `formClass` into `edit`: the name as its text, the code as
+    // its hint (with `codeAsText` the code is the text, which also starts the
+    // search).
+    void lookupInto(QLineEdit* edit, const QString& formClass, bool codeAsText = false);
+
+    QHBoxLayout* filters_ = nullptr;  // Panel1's row after the dates
+    std::unique_ptr<db::SqlQuery> list_;
+    std::unique_ptr<db::DataSource> listSource_;
+};
+
+class TProdPickerBase : public TDateRangePicker {
+    Q_OBJECT
+  public:
+    ~TProdPickerBase() override;
+
     QLineEdit* EditDepartment = nullptr;
     QToolButton* SpeedButton3 = nullptr;  // department lookup
     QLineEdit* EditProcGoods = nullptr;   // product (task and plan-line pickers)
@@ -55,8 +87,7 @@ class TProdPickerBase : public TFrmBaseD {
     QPushButton* BtAll = nullptr;     // lines only
     QPushButton* BtNotAll = nullptr;  // lines only
     TDBGridEh* DBGrid1 = nullptr;
-    TDBGrid* DBGrid2 = nullptr;  // lines only
-    db::SqlQuery* ADOqFind = nullptr;
+    TDBGrid* DBGrid2 = nullptr;           // lines only
     db::SqlQuery* AdoqFindDlt = nullptr;  // lines only
 
     void bt_findClick();
@@ -86,7 +117,6 @@ class TProdPickerBase : public TFrmBaseD {
     TProdPickerBase(Spec spec, QWidget* parent);
 
     void InitForm() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     virtual ProdStatement statement(const PickerFilter& filter) const = 0;
     virtual QString linesSql() const { return {}; }
     // Copies the outputs from the current list row.
@@ -99,9 +129,7 @@ class TProdPickerBase : public TFrmBaseD {
     void openList();
     void tickAll(bool on);
     Spec spec_;
-    std::unique_ptr<db::SqlQuery> list_;
     std::unique_ptr<db::SqlQuery> lines_;
-    std::unique_ptr<db::DataSource> listSource_;
     std::unique_ptr<db::DataSource> linesSource_;
 };
 
