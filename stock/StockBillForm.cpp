@@ -690,19 +690,7 @@ void TStockBillForm::bindLineHandlers(db::DataSet& ds) {
                     .setValue(RoundDigits(Rt().SumDeci,
                                           diff * l.fieldByName(QStringLiteral("Price")).asFloat()));
             };
-        for (const char* name : {"Quantity", "Price"})
-            if (db::Field* f = ds.findField(QString::fromLatin1(name)))
-                f->OnSetText = [](db::Field& fl, const QString& t) {
-                    db::DataSet& l = *fl.dataSet();
-                    if (l.state() == db::DataSetState::Browse) l.edit();
-                    bool ok = false;
-                    const double v = t.trimmed().toDouble(&ok);
-                    fl.setValue(ok ? v : 0.0);
-                    l.fieldByName(QStringLiteral("Sums"))
-                        .setValue(RoundDigits(
-                            Rt().SumDeci, l.fieldByName(QStringLiteral("Quantity")).asFloat() *
-                                              l.fieldByName(QStringLiteral("Price")).asFloat()));
-                };
+        BindQuantityPriceSums(ds);
         return;
     }
     BindLineAmountText(ds);

@@ -108,6 +108,22 @@ void StartStockLine(db::DataSet& ds, TVQExportStock& stock, const QString& stora
     if (db::Field* f = ds.findField(QStringLiteral("StorageName"))) f->setValue(storageName);
 }
 
+void BindQuantityPriceSums(db::DataSet& lines) {
+    for (const char* name : {"Quantity", "Price"})
+        if (db::Field* f = lines.findField(QString::fromLatin1(name)))
+            f->OnSetText = [](db::Field& fl, const QString& t) {
+                db::DataSet& l = *fl.dataSet();
+                if (l.state() == db::DataSetState::Browse) l.edit();
+                bool ok = false;
+                const double v = t.trimmed().toDouble(&ok);
+                fl.setValue(ok ? v : 0.0);
+                l.fieldByName(QStringLiteral("Sums"))
+                    .setValue(RoundDigits(Rt().SumDeci,
+                                          l.fieldByName(QStringLiteral("Quantity")).asFloat() *
+                                              l.fieldByName(QStringLiteral("Price")).asFloat()));
+            };
+}
+
 void BindLineAmountText(db::DataSet& ds, std::function<LineAmountSettings()> amounts) {
     if (!amounts) amounts = [] { return LineAmountSettings::Of(PostingSettingsFromRuntime()); };
     const std::pair<const char*, LineField> typed[] = {{"Quantity", LineField::Quantity},

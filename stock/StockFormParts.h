@@ -46,6 +46,10 @@ void StartStockLine(db::DataSet& lines, TVQExportStock& stock, const QString& st
 // amounts follow, rounded as `amounts` says when it is called (the run-time
 // settings' rule when none is given).
 void BindLineAmountText(db::DataSet& lines, std::function<LineAmountSettings()> amounts = nullptr);
+// The handlers of a typed quantity and price of a line whose only amount is
+// Sums, their product rounded to the amount decimals (a stocktaking or an
+// opening stock line); text that is no number is 0.
+void BindQuantityPriceSums(db::DataSet& lines);
 // BindLineAmountText and StorageTextHandler on the line's StorageNo and
 // StorageName.
 void BindStockLineText(db::DataSet& lines, QWidget* owner);

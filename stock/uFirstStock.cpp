@@ -25,6 +25,7 @@
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Dialogs.h"
 #include "stock/StockConds.h"
+#include "stock/StockFormParts.h"
 #include "stock/core/OpeningStock.h"
 #include "zdlib/DBGrid.h"
 #include "zdlib/DBGridEh.h"
@@ -32,7 +33,6 @@
 namespace erp::stock {
 
 namespace {
-
 
 double fsValue(const QLineEdit* e) {
     bool ok = false;
@@ -72,13 +72,15 @@ TFrmBillFirstStock::TFrmBillFirstStock(QWidget* parent) : TMDIBaseBill(parent) {
     BtFindGoods = new QPushButton(QStringLiteral("批量录入商品(&F)"), Panel2);
     BtFindGoods->setObjectName(QStringLiteral("BtFindGoods"));
     BtFindGoods->setAutoDefault(false);
-    grid->addWidget(NamedLabel(Panel2, QStringLiteral("LbStorage"), QStringLiteral("仓  库:")), 0, 0);
+    grid->addWidget(NamedLabel(Panel2, QStringLiteral("LbStorage"), QStringLiteral("仓  库:")), 0,
+                    0);
     auto* box = new QHBoxLayout;
     box->setSpacing(1);
     box->addWidget(EditStorage, 1);
     box->addWidget(SpeedButton3);
     grid->addLayout(box, 0, 1);
-    grid->addWidget(NamedLabel(Panel2, QStringLiteral("LbRemark"), QStringLiteral("备  注:")), 0, 2);
+    grid->addWidget(NamedLabel(Panel2, QStringLiteral("LbRemark"), QStringLiteral("备  注:")), 0,
+                    2);
     grid->addWidget(EditRemark, 0, 3);
     grid->addWidget(BtFindGoods, 0, 4);
     grid->setColumnStretch(1, 1);
@@ -201,19 +203,7 @@ void TFrmBillFirstStock::FillLineDefaults() {
 }
 
 void TFrmBillFirstStock::bindLineHandlers(db::DataSet& ds) {
-    for (const char* name : {"Quantity", "Price"})
-        if (db::Field* f = ds.findField(QString::fromLatin1(name)))
-            f->OnSetText = [](db::Field& fl, const QString& t) {
-                db::DataSet& l = *fl.dataSet();
-                if (l.state() == db::DataSetState::Browse) l.edit();
-                bool ok = false;
-                const double v = t.trimmed().toDouble(&ok);
-                fl.setValue(ok ? v : 0.0);
-                l.fieldByName(QStringLiteral("Sums"))
-                    .setValue(RoundDigits(Rt().SumDeci,
-                                          l.fieldByName(QStringLiteral("Quantity")).asFloat() *
-                                              l.fieldByName(QStringLiteral("Price")).asFloat()));
-            };
+    BindQuantityPriceSums(ds);
     // The lines lie in the header's warehouse.
     for (int i = 0; i < LineGrid->Columns()->Count(); ++i) {
         TZdColumn* c = LineGrid->Columns()->GetColumn(i);
