@@ -67,6 +67,14 @@ QDate dateOf(const db::DataSet& ds, const char* field) {
     return QDate::fromString(ProdFieldText(ds, field).left(10), QStringLiteral("yyyy-MM-dd"));
 }
 
+// The goods of the current row of a work table (the columns it lacks stay empty).
+MrpGoods goodsOf(const db::DataSet& row) {
+    return MrpGoods{ProdFieldText(row, "GoodsId"),   ProdFieldText(row, "GoodsName"),
+                    ProdFieldText(row, "Model"),     ProdFieldText(row, "Standard"),
+                    ProdFieldText(row, "Unit"),      int(ProdFieldNumber(row, "OrdInDay")),
+                    ProdFieldText(row, "GoodsProp"), ProdFieldNumber(row, "MinQuantity")};
+}
+
 // The goods columns every work table starts with.
 void goodsFields(zdlib::TZdMemTable& t) {
     for (const char* name : {"GoodsId", "GoodsName", "Model", "Standard", "Unit"})
@@ -780,11 +788,7 @@ QList<MrpDemand> TFrmMRPAlert::demandLines() {
     ForEachRecord(*MrpGsCalcu, [&] {
         MrpDemand d;
         d.IsSelect = MrpGsCalcu->fieldByName(QStringLiteral("IsSelect")).asBoolean();
-        d.Goods = MrpGoods{
-            ProdFieldText(*MrpGsCalcu, "GoodsId"),   ProdFieldText(*MrpGsCalcu, "GoodsName"),
-            ProdFieldText(*MrpGsCalcu, "Model"),     ProdFieldText(*MrpGsCalcu, "Standard"),
-            ProdFieldText(*MrpGsCalcu, "Unit"),      int(ProdFieldNumber(*MrpGsCalcu, "OrdInDay")),
-            ProdFieldText(*MrpGsCalcu, "GoodsProp"), ProdFieldNumber(*MrpGsCalcu, "MinQuantity")};
+        d.Goods = goodsOf(*MrpGsCalcu);
         d.Ndate = dateOf(*MrpGsCalcu, "Ndate");
         d.yQty = ProdFieldNumber(*MrpGsCalcu, "yQty");
         d.zQty = ProdFieldNumber(*MrpGsCalcu, "zQty");
@@ -908,11 +912,7 @@ QList<MrpSuggestion> TFrmMRPAlert::suggestions(zdlib::TZdMemTable* table, const 
     ForEachRecord(*table, [&] {
         MrpSuggestion s;
         s.Isselect = table->fieldByName(QStringLiteral("Isselect")).asBoolean();
-        s.Goods.GoodsId = ProdFieldText(*table, "GoodsId");
-        s.Goods.GoodsName = ProdFieldText(*table, "GoodsName");
-        s.Goods.Model = ProdFieldText(*table, "Model");
-        s.Goods.Standard = ProdFieldText(*table, "Standard");
-        s.Goods.Unit = ProdFieldText(*table, "Unit");
+        s.Goods = goodsOf(*table);
         s.jQty = ProdFieldNumber(*table, "jQty");
         s.Quantity = ProdFieldNumber(*table, quantity);
         s.Price = ProdFieldNumber(*table, "Price");
