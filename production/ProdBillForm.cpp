@@ -247,23 +247,29 @@ void TProdBillForm::clearHeader() {
 void TProdBillForm::EnterBrowseState() {
     TMDIBaseBill::EnterBrowseState();
     clearHeader();
-    // The mix bill is taken over while a document is entered or changed.
-    if (kind_ == ProdKind::MatOut) BtOrder->setEnabled(false);
-    if (BtProdTask) BtProdTask->setEnabled(false);
+    enableSources(false);
 }
 
-void TProdBillForm::BtAddClick() {
-    TMDIBaseBill::BtAddClick();
-    if (EditState != Add) return;
-    clearHeader();
-    if (kind_ == ProdKind::MatOut) BtOrder->setEnabled(true);
-    if (BtProdTask) BtProdTask->setEnabled(true);
+void TProdBillForm::enableSources(bool on) {
+    if (kind_ == ProdKind::MatOut) BtOrder->setEnabled(on);
+    if (BtProdTask) BtProdTask->setEnabled(on);
+}
+
+void TProdBillForm::startEntry() {
+    enableSources(true);
     if (EditStorage)
         EditStorage->setFocus();
     else if (EditProcGoods)
         EditProcGoods->setFocus();
     else
         EditDepart->setFocus();
+}
+
+void TProdBillForm::BtAddClick() {
+    TMDIBaseBill::BtAddClick();
+    if (EditState != Add) return;
+    clearHeader();
+    startEntry();
 }
 
 void TProdBillForm::BtEditClick() {
@@ -277,14 +283,7 @@ void TProdBillForm::BtEditClick() {
     }
     TMDIBaseBill::BtEditClick();
     if (EditState != Modify) return;
-    if (kind_ == ProdKind::MatOut) BtOrder->setEnabled(true);
-    if (BtProdTask) BtProdTask->setEnabled(true);
-    if (EditStorage)
-        EditStorage->setFocus();
-    else if (EditProcGoods)
-        EditProcGoods->setFocus();
-    else
-        EditDepart->setFocus();
+    startEntry();
 }
 
 void TProdBillForm::BtCopyClick() {
@@ -304,9 +303,7 @@ void TProdBillForm::BtSaveClick() {
     TMDIBaseBill::BtSaveClick();
     if (EditState != Browse) return;
     BuildPrintSql();
-    // The sources are taken over while a document is entered or changed.
-    if (kind_ == ProdKind::MatOut) BtOrder->setEnabled(false);
-    if (BtProdTask) BtProdTask->setEnabled(false);
+    enableSources(false);
 }
 
 void TProdBillForm::BtFindClick() {

@@ -114,6 +114,11 @@ class TProdBillForm : public TMDIBaseBill {
     void bindLineHandlers(db::DataSet& lines);
     QLineEdit* deptEdit() const { return EditDepart ? EditDepart : EditDept; }
     ProdHeaderEdits headerEdits() const;
+    // The sources (调配料单, 调任务单) are taken over only while a document is
+    // entered or changed.
+    void enableSources(bool on);
+    // Add or modify: the sources on, the focus in the first header edit.
+    void startEntry();
 
     ProdKind kind_;
     std::unique_ptr<ProductionPosting> posting_;
