@@ -64,15 +64,15 @@ void paintPanel(QWidget* w) {
 }
 
 QDate dateOf(const db::DataSet& ds, const char* field) {
-    return QDate::fromString(ProdFieldText(ds, field).left(10), QStringLiteral("yyyy-MM-dd"));
+    return QDate::fromString(DocFieldText(ds, field).left(10), QStringLiteral("yyyy-MM-dd"));
 }
 
 // The goods of the current row of a work table (the columns it lacks stay empty).
 MrpGoods goodsOf(const db::DataSet& row) {
-    return MrpGoods{ProdFieldText(row, "GoodsId"),   ProdFieldText(row, "GoodsName"),
-                    ProdFieldText(row, "Model"),     ProdFieldText(row, "Standard"),
-                    ProdFieldText(row, "Unit"),      int(ProdFieldNumber(row, "OrdInDay")),
-                    ProdFieldText(row, "GoodsProp"), ProdFieldNumber(row, "MinQuantity")};
+    return MrpGoods{DocFieldText(row, "GoodsId"),   DocFieldText(row, "GoodsName"),
+                    DocFieldText(row, "Model"),     DocFieldText(row, "Standard"),
+                    DocFieldText(row, "Unit"),      int(DocFieldNumber(row, "OrdInDay")),
+                    DocFieldText(row, "GoodsProp"), DocFieldNumber(row, "MinQuantity")};
 }
 
 // The goods columns every work table starts with.
@@ -278,13 +278,13 @@ void TMrpPickerBase::bt_okClick(bool fromGrid) {
     const bool empty = !ADOqFind->active() || ADOqFind->isEmpty();
     if (empty && fromGrid) return;
     ADOqFind->checkBrowseMode();
-    SelectedBillNo = empty ? QString() : ProdFieldText(*ADOqFind, "BillNo");
+    SelectedBillNo = empty ? QString() : DocFieldText(*ADOqFind, "BillNo");
     accept();
 }
 
 void TMrpPickerBase::ListDblClick() {
     if (ADOqFind->active() && !ADOqFind->isEmpty())
-        SelectedBillNo = ProdFieldText(*ADOqFind, "BillNo");
+        SelectedBillNo = DocFieldText(*ADOqFind, "BillNo");
 }
 
 void TMrpPickerBase::bt_cancelClick() {
@@ -736,13 +736,13 @@ MrpRules TFrmMRPAlert::Rules() const {
 // ---------------------------------------------------------------- 选单
 
 void TFrmMRPAlert::appendDemand(db::DataSet& row, bool fromOrder, const QDate& due) {
-    const double quantity = ProdFieldNumber(row, "Quantity");
+    const double quantity = DocFieldNumber(row, "Quantity");
     MrpGsCalcu->appendRecord(
-        {false, ProdFieldText(row, "GoodsId"), ProdFieldText(row, fromOrder ? "GoodsName" : "Name"),
-         ProdFieldText(row, "Model"), ProdFieldText(row, "Standard"), ProdFieldText(row, "Unit"),
-         DateText(due), quantity, fromOrder ? 0.0 : ProdFieldNumber(row, "BeQuantity"), quantity,
-         int(ProdFieldNumber(row, "OrdInDay")), ProdFieldText(row, "GoodsProp"),
-         ProdFieldNumber(row, "MinQuantity")});
+        {false, DocFieldText(row, "GoodsId"), DocFieldText(row, fromOrder ? "GoodsName" : "Name"),
+         DocFieldText(row, "Model"), DocFieldText(row, "Standard"), DocFieldText(row, "Unit"),
+         DateText(due), quantity, fromOrder ? 0.0 : DocFieldNumber(row, "BeQuantity"), quantity,
+         int(DocFieldNumber(row, "OrdInDay")), DocFieldText(row, "GoodsProp"),
+         DocFieldNumber(row, "MinQuantity")});
 }
 
 void TFrmMRPAlert::BtSelectClick() {
@@ -790,9 +790,9 @@ QList<MrpDemand> TFrmMRPAlert::demandLines() {
         d.IsSelect = MrpGsCalcu->fieldByName(QStringLiteral("IsSelect")).asBoolean();
         d.Goods = goodsOf(*MrpGsCalcu);
         d.Ndate = dateOf(*MrpGsCalcu, "Ndate");
-        d.yQty = ProdFieldNumber(*MrpGsCalcu, "yQty");
-        d.zQty = ProdFieldNumber(*MrpGsCalcu, "zQty");
-        d.cQty = ProdFieldNumber(*MrpGsCalcu, "cQty");
+        d.yQty = DocFieldNumber(*MrpGsCalcu, "yQty");
+        d.zQty = DocFieldNumber(*MrpGsCalcu, "zQty");
+        d.cQty = DocFieldNumber(*MrpGsCalcu, "cQty");
         out << d;
     });
     return out;
@@ -913,10 +913,10 @@ QList<MrpSuggestion> TFrmMRPAlert::suggestions(zdlib::TZdMemTable* table, const 
         MrpSuggestion s;
         s.Isselect = table->fieldByName(QStringLiteral("Isselect")).asBoolean();
         s.Goods = goodsOf(*table);
-        s.jQty = ProdFieldNumber(*table, "jQty");
-        s.Quantity = ProdFieldNumber(*table, quantity);
-        s.Price = ProdFieldNumber(*table, "Price");
-        s.Sums = ProdFieldNumber(*table, "Sums");
+        s.jQty = DocFieldNumber(*table, "jQty");
+        s.Quantity = DocFieldNumber(*table, quantity);
+        s.Price = DocFieldNumber(*table, "Price");
+        s.Sums = DocFieldNumber(*table, "Sums");
         s.CDate = dateOf(*table, "CDate");
         s.NDate = dateOf(*table, "NDate");
         out << s;

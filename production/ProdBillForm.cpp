@@ -228,12 +228,12 @@ void TProdBillForm::InitForm() {
     if (kind_ == ProdKind::MatOut) BtOrder->setEnabled(false);
 }
 
-ProdHeaderEdits TProdBillForm::headerEdits() const {
+DocHeaderEdits TProdBillForm::headerEdits() const {
     return {DateTime, EditOriginal, deptEdit(), EditRemark, EditClerk};
 }
 
 void TProdBillForm::clearHeader() {
-    ClearProdHeader(headerEdits());
+    ClearDocHeader(headerEdits());
     for (TBillDateEdit* e : {BeginDate, EndDate})
         if (e) e->setDate(Rt().SysDate);
     for (TMyEdit* e : {EditStorage, EditProcGoods})
@@ -323,7 +323,7 @@ bool TProdBillForm::CanDeleteBill() {
 bool TProdBillForm::ValidateBill() {
     ProdHeader& h = posting_->Header;
     h = ProdHeader{};
-    ReadProdHeader(headerEdits(), h);
+    ReadDocHeader(headerEdits(), h);
     if (BeginDate) h.BeginDate = BeginDate->date();
     if (EndDate) h.EndDate = EndDate->date();
     if (EditClerk) h.ClerkName = EditClerk->text().trimmed();
@@ -366,10 +366,10 @@ BillSteps TProdBillForm::SaveSteps(bool isNew, const QString& billNo) {
 void TProdBillForm::ShowBill() {
     if (!AdoqBillMast->active() || AdoqBillMast->isEmpty()) return;
     db::DataSet& m = *AdoqBillMast;
-    const auto text = [&m](const char* name) { return ProdFieldText(m, name); };
-    ShowProdHeader(*this, m, headerEdits());
-    if (BeginDate) BeginDate->setDate(ProdFieldDate(m, "BeginDate"));
-    if (EndDate) EndDate->setDate(ProdFieldDate(m, "EndDate"));
+    const auto text = [&m](const char* name) { return DocFieldText(m, name); };
+    ShowDocHeader(*this, m, headerEdits());
+    if (BeginDate) BeginDate->setDate(DocFieldDate(m, "BeginDate"));
+    if (EndDate) EndDate->setDate(DocFieldDate(m, "EndDate"));
     if (EditProcGoods) {
         const QString product = text("ProcGoodsId");
         EditProcGoods->ShowRow(

@@ -113,7 +113,7 @@ class TProdBillForm : public TMDIBaseBill {
     void clearHeader();
     void bindLineHandlers(db::DataSet& lines);
     QLineEdit* deptEdit() const { return EditDepart ? EditDepart : EditDept; }
-    ProdHeaderEdits headerEdits() const;
+    DocHeaderEdits headerEdits() const;
     // The sources (调配料单, 调任务单) are taken over only while a document is
     // entered or changed.
     void enableSources(bool on);

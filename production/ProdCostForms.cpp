@@ -57,13 +57,13 @@ void TProdCostBillForm::SetPrintQuery(const QString& lineView, const QString& sq
 void TProdCostBillForm::ShowBill() {
     if (!AdoqBillMast->active() || AdoqBillMast->isEmpty()) return;
     db::DataSet& m = *AdoqBillMast;
-    ShowProdHeader(*this, m, HeaderEdits());
+    ShowDocHeader(*this, m, HeaderEdits());
     ShowOwnHeader(m);
     ShowStoredMarks(m);
 }
 
 void TProdCostBillForm::clearHeader() {
-    ClearProdHeader(HeaderEdits());
+    ClearDocHeader(HeaderEdits());
     ClearOwnHeader();
 }
 
@@ -158,7 +158,7 @@ void TFrmBillProdCheck::InitForm() {
     clearHeader();
 }
 
-ProdHeaderEdits TFrmBillProdCheck::HeaderEdits() const {
+DocHeaderEdits TFrmBillProdCheck::HeaderEdits() const {
     return {DateTime, EditOriginal, EditDepart, EditRemark, EditClerk};
 }
 
@@ -186,7 +186,7 @@ bool TFrmBillProdCheck::CanDeleteBill() {
 bool TFrmBillProdCheck::ValidateBill() {
     CheckHeader& h = posting_->Header;
     h = CheckHeader{};
-    ReadProdHeader(HeaderEdits(), h);
+    ReadDocHeader(HeaderEdits(), h);
     h.BatchNo = EditBatchNo->text().trimmed();
     // The names as stored: a focused lookup edit may show its code.
     h.ClerkName = stock::StockName("Operationer", h.ClerkId);
@@ -213,15 +213,15 @@ BillSteps TFrmBillProdCheck::SaveSteps(bool isNew, const QString& billNo) {
 }
 
 void TFrmBillProdCheck::ShowOwnHeader(const db::DataSet& m) {
-    EditBatchNo->setText(ProdFieldText(m, "BatchNo"));
-    EditProjNo->setText(ProdFieldText(m, "TaskNo"));
+    EditBatchNo->setText(DocFieldText(m, "BatchNo"));
+    EditProjNo->setText(DocFieldText(m, "TaskNo"));
     Edittime->setText(ProdNumberText(m.fieldByName(QStringLiteral("Usedtime")).asFloat()));
     EditProdQty->setText(ProdNumberText(m.fieldByName(QStringLiteral("ProdQty")).asFloat()));
-    EditProcGoods->ShowRow(ProdFieldText(m, "ProcGoodsId"),
-                           stock::StockName("Goods", ProdFieldText(m, "ProcGoodsId")));
-    EditStorage->ShowRow(ProdFieldText(m, "StorageNo"),
-                         stock::StockName("Storage", ProdFieldText(m, "StorageNo")));
-    DefaultStorage = ProdFieldText(m, "StorageNo");
+    EditProcGoods->ShowRow(DocFieldText(m, "ProcGoodsId"),
+                           stock::StockName("Goods", DocFieldText(m, "ProcGoodsId")));
+    EditStorage->ShowRow(DocFieldText(m, "StorageNo"),
+                         stock::StockName("Storage", DocFieldText(m, "StorageNo")));
+    DefaultStorage = DocFieldText(m, "StorageNo");
 }
 
 void TFrmBillProdCheck::BuildPrintSql() {
@@ -481,7 +481,7 @@ void TFrmBillProdFare::InitForm() {
     clearHeader();
 }
 
-ProdHeaderEdits TFrmBillProdFare::HeaderEdits() const {
+DocHeaderEdits TFrmBillProdFare::HeaderEdits() const {
     return {DateTime, EditOriginal, EditDepart, EditRemark, EditClerk};
 }
 
@@ -588,7 +588,7 @@ void TFrmBillProdFare::ClerkLookup() {
 bool TFrmBillProdFare::ValidateBill() {
     FareHeader& h = posting_->Header;
     h = FareHeader{};
-    ReadProdHeader(HeaderEdits(), h);
+    ReadDocHeader(HeaderEdits(), h);
     h.UseCode = Rt().UseCode;
     QLineEdit* edits[] = {EditSum1, EditSum2, EditSum3, EditSum4};
     for (int k = 0; k < 4; ++k) h.FareSum[k] = ProdTypedNumber(edits[k]);
@@ -705,7 +705,7 @@ void TFrmBillProdIn::InitForm() {
     clearHeader();
 }
 
-ProdHeaderEdits TFrmBillProdIn::HeaderEdits() const {
+DocHeaderEdits TFrmBillProdIn::HeaderEdits() const {
     return {DateTime, EditOriginal, EditDept, EditRemark, EditClerk};
 }
 
@@ -746,7 +746,7 @@ bool TFrmBillProdIn::CanDeleteBill() {
 bool TFrmBillProdIn::ValidateBill() {
     ProdInHeader& h = posting_->Header;
     h = ProdInHeader{};
-    ReadProdHeader(HeaderEdits(), h);
+    ReadDocHeader(HeaderEdits(), h);
     h.ClerkName = stock::StockName("Operationer", h.ClerkId);
     h.ProjNo = EditProjNo->text().trimmed();
     DocAsk ask;
@@ -765,7 +765,7 @@ BillSteps TFrmBillProdIn::SaveSteps(bool isNew, const QString& billNo) {
 }
 
 void TFrmBillProdIn::ShowOwnHeader(const db::DataSet& m) {
-    EditProjNo->setText(ProdFieldText(m, "ProjNo"));
+    EditProjNo->setText(DocFieldText(m, "ProjNo"));
     QString storage;
     if (AdoqBillDlt->active() && !AdoqBillDlt->isEmpty())
         storage = AdoqBillDlt->fieldByName(QStringLiteral("StorageNo")).asString().trimmed();

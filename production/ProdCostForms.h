@@ -49,7 +49,7 @@ class TProdCostBillForm : public TMDIBaseBill {
     // lines from the view `lineView`.
     void SetPrintQuery(const QString& lineView, const QString& sql);
     void clearHeader();
-    virtual ProdHeaderEdits HeaderEdits() const = 0;
+    virtual DocHeaderEdits HeaderEdits() const = 0;
     // The fields of the shown master row `m` beyond HeaderEdits.
     virtual void ShowOwnHeader(const db::DataSet& m) = 0;
     virtual void ClearOwnHeader() = 0;
@@ -97,7 +97,7 @@ class TFrmBillProdCheck : public TProdCostBillForm {
     void InitForm() override;
     bool HeaderKey(QWidget* w, int key) override;
 
-    ProdHeaderEdits HeaderEdits() const override;
+    DocHeaderEdits HeaderEdits() const override;
     void ShowOwnHeader(const db::DataSet& m) override;
     void ClearOwnHeader() override;
     QWidget* AddFocus() const override;
@@ -154,7 +154,7 @@ class TFrmBillProdFare : public TProdCostBillForm {
     void InitForm() override;
     bool HeaderKey(QWidget* w, int key) override;
 
-    ProdHeaderEdits HeaderEdits() const override;
+    DocHeaderEdits HeaderEdits() const override;
     void ShowOwnHeader(const db::DataSet& m) override;
     void ClearOwnHeader() override;
     QWidget* AddFocus() const override;
@@ -204,7 +204,7 @@ class TFrmBillProdIn : public TProdCostBillForm {
     void InitForm() override;
     bool HeaderKey(QWidget* w, int key) override;
 
-    ProdHeaderEdits HeaderEdits() const override;
+    DocHeaderEdits HeaderEdits() const override;
     void ShowOwnHeader(const db::DataSet& m) override;
     void ClearOwnHeader() override;
     QWidget* AddFocus() const override;

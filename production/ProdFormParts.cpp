@@ -8,7 +8,6 @@
 #include "frame/core/LineAmounts.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
-#include "frame/uMDIBaseBill.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
@@ -24,23 +23,6 @@ double ProdTypedNumber(const QLineEdit* e) {
     bool ok = false;
     const double v = e ? e->text().trimmed().toDouble(&ok) : 0.0;
     return ok ? v : 0.0;
-}
-
-QString ProdFieldText(const db::DataSet& ds, const char* name) {
-    const db::Field* f = ds.findField(QString::fromLatin1(name));
-    return f ? f->asString().trimmed() : QString();
-}
-
-double ProdFieldNumber(const db::DataSet& ds, const char* name) {
-    const db::Field* f = ds.findField(QString::fromLatin1(name));
-    return f ? f->asFloat() : 0.0;
-}
-
-QDate ProdFieldDate(const db::DataSet& ds, const char* name) {
-    const db::Field* f = ds.findField(QString::fromLatin1(name));
-    if (!f || f->isNull()) return {};
-    const QVariant v = f->value();
-    return v.typeId() == QMetaType::QDate ? v.toDate() : DateFromText(v.toString());
 }
 
 void SetProdField(db::DataSet& ds, const char* name, const QVariant& v) {
@@ -91,26 +73,6 @@ void TickAllRecords(db::DataSet& ds, const QString& field, bool on) {
         ds.post();
     }
     ds.first();
-}
-
-void ShowProdHeader(TMDIBaseBill& form, const db::DataSet& m, const ProdHeaderEdits& e) {
-    form.EditNo->setText(ProdFieldText(m, "BillNo"));
-    form.CurrentBillNo = ProdFieldText(m, "BillNo");
-    if (e.date) e.date->setDate(ProdFieldDate(m, "Dates"));
-    if (e.original) e.original->setText(ProdFieldText(m, "OriginalNo"));
-    if (e.department) e.department->setText(ProdFieldText(m, "Department"));
-    if (e.remark) e.remark->setText(ProdFieldText(m, "Remarks"));
-    if (e.clerk) {
-        const QString clerk = ProdFieldText(m, "Clerk");
-        e.clerk->ShowRow(clerk, stock::StockName("Operationer", clerk));
-    }
-}
-
-void ClearProdHeader(const ProdHeaderEdits& e) {
-    if (e.date) e.date->setDate(Rt().SysDate);
-    if (e.clerk) e.clerk->ShowRow(QString(), QString());
-    for (QLineEdit* edit : {e.original, e.department, e.remark})
-        if (edit) edit->clear();
 }
 
 }  // namespace erp::production

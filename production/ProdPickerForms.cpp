@@ -279,11 +279,11 @@ void TProdPickerBase::GoodsLookup() {
 }
 
 QString TProdPickerBase::text(const char* field) const {
-    return ProdFieldText(*ADOqFind, field);
+    return DocFieldText(*ADOqFind, field);
 }
 
 double TProdPickerBase::number(const char* field) const {
-    return ProdFieldNumber(*ADOqFind, field);
+    return DocFieldNumber(*ADOqFind, field);
 }
 
 // ---------------------------------------------------------------- the four pickers

@@ -308,12 +308,14 @@ void TStockBillForm::InitForm() {
     DateTime->setDate(Rt().SysDate);
 }
 
+DocHeaderEdits TStockBillForm::headerEdits() const {
+    return {DateTime, EditOriginal, EditDept, EditRemark, EditClerk};
+}
+
 void TStockBillForm::clearHeader() {
-    DateTime->setDate(Rt().SysDate);
-    for (TMyEdit* e : {EditStorage, EditStorageOut, EditStorageIn, EditClerk})
+    ClearDocHeader(headerEdits());
+    for (TMyEdit* e : {EditStorage, EditStorageOut, EditStorageIn})
         if (e) e->ShowRow(QString(), QString());
-    for (QLineEdit* e : {EditOriginal, EditRemark, EditDept})
-        if (e) e->clear();
     if (EditType) EditType->setCurrentIndex(0);
 }
 
@@ -405,19 +407,13 @@ QString TStockBillForm::storageCode() const {
 bool TStockBillForm::ValidateBill() {
     StockHeader& h = posting_->Header;
     h = StockHeader{};
-    h.Dates = DateTime->date();
+    ReadDocHeader(headerEdits(), h);
     if (EditType) h.TypeText = EditType->currentText().trimmed();
     if (EditStorage) {
         h.StorageId = EditStorage->Hint().trimmed();
         h.StorageName = EditStorage->text().trimmed();
     }
-    if (EditClerk) {
-        h.ClerkId = EditClerk->Hint().trimmed();
-        h.ClerkName = EditClerk->text().trimmed();
-    }
-    if (EditOriginal) h.OriginalNo = EditOriginal->text().trimmed();
-    if (EditRemark) h.Remarks = EditRemark->text().trimmed();
-    if (EditDept) h.Department = EditDept->text().trimmed();
+    if (EditClerk) h.ClerkName = EditClerk->text().trimmed();
     posting_->CostPrompts.clear();
     const DocAsk ask = StockDocAsk(this);
     const bool isNew = EditState == Add;
@@ -439,24 +435,8 @@ BillSteps TStockBillForm::SaveSteps(bool isNew, const QString& billNo) {
 void TStockBillForm::ShowBill() {
     if (!AdoqBillMast->active() || AdoqBillMast->isEmpty()) return;
     db::DataSet& m = *AdoqBillMast;
-    const auto text = [&m](const char* name) {
-        db::Field* f = m.findField(QString::fromLatin1(name));
-        return f ? f->asString().trimmed() : QString();
-    };
-    EditNo->setText(text("BillNo"));
-    CurrentBillNo = text("BillNo");
-    if (db::Field* dates = m.findField(QStringLiteral("Dates"))) {
-        const QVariant v = dates->value();
-        DateTime->setDate(v.typeId() == QMetaType::QDate ? v.toDate() : DateFromText(v.toString()));
-    }
-    if (EditOriginal) EditOriginal->setText(text("OriginalNo"));
-    if (EditRemark) EditRemark->setText(text("Remarks"));
-    if (EditDept) EditDept->setText(text("Department"));
-    if (EditType) EditType->setEditText(text(names().typeColumn.toLatin1().constData()));
-    if (EditClerk) {
-        const QString clerk = text("Clerk");
-        EditClerk->ShowRow(clerk, stockName("Operationer", clerk));
-    }
+    ShowDocHeader(*this, m, headerEdits());
+    if (EditType) EditType->setEditText(DocFieldText(m, names().typeColumn.toLatin1().constData()));
     ShowStoredMarks(m);
     const auto lineText = [this](const char* name) {
         if (!AdoqBillDlt->active() || AdoqBillDlt->isEmpty()) return QString();

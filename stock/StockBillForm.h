@@ -15,6 +15,7 @@
 
 #include "frame/core/QueryCondition.h"
 #include "frame/uMDIBaseBill.h"
+#include "stock/StockFormParts.h"
 #include "stock/core/StockPosting.h"
 
 class QComboBox;
@@ -105,6 +106,7 @@ class TStockBillForm : public TMDIBaseBill {
 
   private:
     void buildHeader();
+    DocHeaderEdits headerEdits() const;
     void clearHeader();
     void bindLineHandlers(db::DataSet& lines);
     void mergeRepeatedGoods();

@@ -13,6 +13,7 @@
 #include "frame/uBaseD.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
+#include "frame/uMDIBaseBill.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
@@ -28,6 +29,43 @@ QString StockName(const char* table, const QString& code) {
                 {code})
         .toString()
         .trimmed();
+}
+
+QString DocFieldText(const db::DataSet& ds, const char* name) {
+    const db::Field* f = ds.findField(QString::fromLatin1(name));
+    return f ? f->asString().trimmed() : QString();
+}
+
+double DocFieldNumber(const db::DataSet& ds, const char* name) {
+    const db::Field* f = ds.findField(QString::fromLatin1(name));
+    return f ? f->asFloat() : 0.0;
+}
+
+QDate DocFieldDate(const db::DataSet& ds, const char* name) {
+    const db::Field* f = ds.findField(QString::fromLatin1(name));
+    if (!f || f->isNull()) return {};
+    const QVariant v = f->value();
+    return v.typeId() == QMetaType::QDate ? v.toDate() : DateFromText(v.toString());
+}
+
+void ShowDocHeader(TMDIBaseBill& form, const db::DataSet& m, const DocHeaderEdits& e) {
+    form.EditNo->setText(DocFieldText(m, "BillNo"));
+    form.CurrentBillNo = DocFieldText(m, "BillNo");
+    if (e.date) e.date->setDate(DocFieldDate(m, "Dates"));
+    if (e.original) e.original->setText(DocFieldText(m, "OriginalNo"));
+    if (e.department) e.department->setText(DocFieldText(m, "Department"));
+    if (e.remark) e.remark->setText(DocFieldText(m, "Remarks"));
+    if (e.clerk) {
+        const QString clerk = DocFieldText(m, e.clerkField);
+        e.clerk->ShowRow(clerk, StockName("Operationer", clerk));
+    }
+}
+
+void ClearDocHeader(const DocHeaderEdits& e) {
+    if (e.date) e.date->setDate(Rt().SysDate);
+    if (e.clerk) e.clerk->ShowRow(QString(), QString());
+    for (QLineEdit* edit : {e.original, e.department, e.remark})
+        if (edit) edit->clear();
 }
 
 QString StockNumberText(double v, int decimals) {

@@ -1,18 +1,27 @@
 #pragma once
 
-// What the stock document windows share besides the document base: names
-// read by code, number texts, how a refusal of the headless checks is shown,
-// the questions those checks ask (the later date, the cost prompt through the
-// form registry), and the handler of a warehouse typed into a line.
+// What the stock and production document windows share besides the document
+// base: names read by code, number texts, the header fields every document
+// has, how a refusal of the headless checks is shown, the questions those
+// checks ask (the later date, the cost prompt through the form registry), and
+// the handler of a warehouse typed into a line.
 
+#include <QDate>
+#include <QLineEdit>
 #include <QString>
 #include <functional>
 
+#include "frame/BillDateEdit.h"
+#include "frame/MyEdit.h"
 #include "frame/core/DocumentChecks.h"
 #include "frame/core/ExportStock.h"
 #include "frame/core/LineAmounts.h"
 
 class QWidget;
+
+namespace erp {
+class TMDIBaseBill;
+}  // namespace erp
 
 namespace erp::db {
 class DataSet;
@@ -23,6 +32,39 @@ namespace erp::stock {
 
 // The Name of the row `code` of `table` (empty for an empty code or no row).
 QString StockName(const char* table, const QString& code);
+// The text of the field `name` of the current row, trimmed (empty when absent).
+QString DocFieldText(const db::DataSet& ds, const char* name);
+// The number of the field `name` of the current row (0 when absent).
+double DocFieldNumber(const db::DataSet& ds, const char* name);
+// The date of the field `name` of the current row (invalid when absent or null).
+QDate DocFieldDate(const db::DataSet& ds, const char* name);
+
+// The header edits of a goods document; a window without one of them leaves
+// it null.
+struct DocHeaderEdits {
+    TBillDateEdit* date = nullptr;
+    QLineEdit* original = nullptr;
+    QLineEdit* department = nullptr;
+    QLineEdit* remark = nullptr;
+    TMyEdit* clerk = nullptr;
+    const char* clerkField = "Clerk";  // the master column of the clerk's code
+};
+// What ShowBill shows of every goods document: the number of the master row
+// `m` (EditNo and CurrentBillNo of `form`), its date, own number, department,
+// remarks and clerk (code and name).
+void ShowDocHeader(TMDIBaseBill& form, const db::DataSet& m, const DocHeaderEdits& e);
+// Clears the edits: the date back to the business date.
+void ClearDocHeader(const DocHeaderEdits& e);
+// The header fields typed into the edits, trimmed, the clerk by code (the
+// fields of absent edits stay as they are).
+template <class Header>
+void ReadDocHeader(const DocHeaderEdits& e, Header& h) {
+    if (e.date) h.Dates = e.date->date();
+    if (e.original) h.OriginalNo = e.original->text().trimmed();
+    if (e.remark) h.Remarks = e.remark->text().trimmed();
+    if (e.department) h.Department = e.department->text().trimmed();
+    if (e.clerk) h.ClerkId = e.clerk->Hint().trimmed();
+}
 // `v` rounded to `decimals` places, with that many shown.
 QString StockNumberText(double v, int decimals);
 // The questions of a document's checks, asked over `parent`: the later date

@@ -301,11 +301,13 @@ void TFrmBillComb::RefreshOutTotals() {
 void TFrmBillComb::EnterBrowseState() {
     TMDIBaseBill::EnterBrowseState();
     DBGrid2->SetReadOnly(true);
-    DateTime->setDate(Rt().SysDate);
+    // The clerk's text goes too; a new bill no longer takes the last bill's clerk.
+    ClearDocHeader(headerEdits());
     for (TMyEdit* e : {EditStorageOut, EditStorageIn}) e->ShowRow(QString(), QString());
-    // The clerk's text goes; a new bill no longer takes the last bill's clerk.
-    EditClerk->ShowRow(QString(), QString());
-    for (QLineEdit* e : {EditRemark, EditOriginal, EditDept}) e->clear();
+}
+
+DocHeaderEdits TFrmBillComb::headerEdits() const {
+    return {DateTime, EditOriginal, EditDept, EditRemark, EditClerk, "Operationer"};
 }
 
 void TFrmBillComb::EnterAddState() {
@@ -359,16 +361,12 @@ void TFrmBillComb::BtInterfaceClick() {
 bool TFrmBillComb::ValidateBill() {
     CombHeader& h = posting_->Header;
     h = CombHeader{};
-    h.Dates = DateTime->date();
+    ReadDocHeader(headerEdits(), h);
     h.StorageOutId = EditStorageOut->Hint().trimmed();
     h.StorageOutName = EditStorageOut->text().trimmed();
     h.StorageInId = EditStorageIn->Hint().trimmed();
     h.StorageInName = EditStorageIn->text().trimmed();
-    h.ClerkId = EditClerk->Hint().trimmed();
     h.ClerkName = EditClerk->text().trimmed();
-    h.Department = EditDept->text().trimmed();
-    h.OriginalNo = EditOriginal->text().trimmed();
-    h.Remarks = EditRemark->text().trimmed();
     posting_->CostPrompts.clear();
     for (db::DataSet* ds : {static_cast<db::DataSet*>(AdoqBillDlt.get()),
                             static_cast<db::DataSet*>(AdoqBillDlt1.get())})
@@ -396,21 +394,8 @@ BillSteps TFrmBillComb::SaveSteps(bool isNew, const QString& billNo) {
 void TFrmBillComb::ShowBill() {
     if (!AdoqBillMast->active() || AdoqBillMast->isEmpty()) return;
     db::DataSet& m = *AdoqBillMast;
-    const auto text = [&m](const char* name) {
-        db::Field* f = m.findField(QString::fromLatin1(name));
-        return f ? f->asString().trimmed() : QString();
-    };
-    OpenOutLines(text("BillNo"));
-    EditNo->setText(text("BillNo"));
-    CurrentBillNo = text("BillNo");
-    if (db::Field* dates = m.findField(QStringLiteral("Dates"))) {
-        const QVariant v = dates->value();
-        DateTime->setDate(v.typeId() == QMetaType::QDate ? v.toDate() : DateFromText(v.toString()));
-    }
-    EditRemark->setText(text("Remarks"));
-    EditOriginal->setText(text("OriginalNo"));
-    EditDept->setText(text("Department"));
-    EditClerk->ShowRow(text("Operationer"), StockName("Operationer", text("Operationer")));
+    OpenOutLines(DocFieldText(m, "BillNo"));
+    ShowDocHeader(*this, m, headerEdits());
     ShowStoredMarks(m);
     QString out, in;
     if (!AdoqBillDlt1->isEmpty())

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "frame/uMDIBaseBill.h"
+#include "stock/StockFormParts.h"
 #include "stock/core/CombPosting.h"
 
 class QLineEdit;
@@ -91,6 +92,7 @@ class TFrmBillComb : public TMDIBaseBill {
     void InitForm() override;
 
   private:
+    DocHeaderEdits headerEdits() const;
     void buildHeader();
     void buildOutGrid();
     void buildOutColumns();

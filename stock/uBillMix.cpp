@@ -141,11 +141,13 @@ void TFrmBillMix::InitForm() {
     DateTime->setDate(Rt().SysDate);
 }
 
+DocHeaderEdits TFrmBillMix::headerEdits() const {
+    return {DateTime, EditOriginal, nullptr, EditRemark, EditClerk, "Operationer"};
+}
+
 void TFrmBillMix::clearHeader() {
-    DateTime->setDate(Rt().SysDate);
-    EditOriginal->clear();
-    EditRemark->clear();
-    for (TMyEdit* e : {EditClerk, EditProcGoods, EditStorageOut, EditStorageIn})
+    ClearDocHeader(headerEdits());
+    for (TMyEdit* e : {EditProcGoods, EditStorageOut, EditStorageIn})
         e->ShowRow(QString(), QString());
 }
 
@@ -221,19 +223,8 @@ BillSteps TFrmBillMix::SaveSteps(bool isNew, const QString& billNo) {
 void TFrmBillMix::ShowBill() {
     if (!AdoqBillMast->active() || AdoqBillMast->isEmpty()) return;
     db::DataSet& m = *AdoqBillMast;
-    const auto text = [&m](const char* name) {
-        db::Field* f = m.findField(QString::fromLatin1(name));
-        return f ? f->asString().trimmed() : QString();
-    };
-    EditNo->setText(text("BillNo"));
-    CurrentBillNo = text("BillNo");
-    if (db::Field* dates = m.findField(QStringLiteral("Dates"))) {
-        const QVariant v = dates->value();
-        DateTime->setDate(v.typeId() == QMetaType::QDate ? v.toDate() : DateFromText(v.toString()));
-    }
-    EditOriginal->setText(text("OriginalNo"));
-    EditRemark->setText(text("Remarks"));
-    EditClerk->ShowRow(text("Operationer"), StockName("Operationer", text("Operationer")));
+    ShowDocHeader(*this, m, headerEdits());
+    const auto text = [&m](const char* name) { return DocFieldText(m, name); };
     EditProcGoods->ShowRow(text("ProcGoodsId"), StockName("Goods", text("ProcGoodsId")));
     EditStorageIn->ShowRow(text("StorageNo"), StockName("Storage", text("StorageNo")));
     EditProcQty->setText(StockNumberText(m.fieldByName(QStringLiteral("ProcQty")).asFloat(), 4));

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "frame/uMDIBaseBill.h"
+#include "stock/StockFormParts.h"
 #include "stock/core/MixBill.h"
 
 class QLineEdit;
@@ -59,6 +60,7 @@ class TFrmBillMix : public TMDIBaseBill {
     void InitForm() override;
 
   private:
+    DocHeaderEdits headerEdits() const;
     void clearHeader();
     void lookup(TMyEdit* edit);
     std::unique_ptr<MixBill> mix_;
