@@ -317,12 +317,7 @@ TFrmSelectOutOrdermrp::TFrmSelectOutOrdermrp(QWidget* parent)
     filters_->addWidget(bt_cancel);
 
     ADOqFind->setReadOnly(true);
-    DBGrid1 = new TDBGridEh(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->SetOptions((DBGrid1->Options() | dgRowSelect | dgAlwaysShowSelection) &
-                        ~(dgEditing | dgAlwaysShowEditor));
-    DBGrid1->SetReadOnly(true);
-    DBGrid1->SetDataSource(listSource_.get());
+    DBGrid1 = NewListGrid();
     for (const auto& [field, title, width] :
          {std::tuple{"BillNo", "单号", 100}, std::tuple{"Dates", "订货日期", 85},
           std::tuple{"ClientName", "客户名称", 160}, std::tuple{"Sums", "总金额", 90},

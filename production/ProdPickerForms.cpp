@@ -69,6 +69,16 @@ TDateRangePicker::TDateRangePicker(const QString& objectName, const QString& fro
 
 TDateRangePicker::~TDateRangePicker() = default;
 
+TDBGridEh* TDateRangePicker::NewListGrid() {
+    auto* grid = new TDBGridEh(this);
+    grid->setObjectName(QStringLiteral("DBGrid1"));
+    grid->SetOptions((grid->Options() | dgRowSelect | dgAlwaysShowSelection) &
+                     ~(dgEditing | dgAlwaysShowEditor));
+    grid->SetReadOnly(true);
+    grid->SetDataSource(listSource_.get());
+    return grid;
+}
+
 void TDateRangePicker::StartPicker(const QColor& colour, const QString& caption) {
     setStyleSheet(QStringLiteral("#%1, QFrame#Panel1 { background-color: %2; }")
                       .arg(objectName(), colour.name()));
@@ -161,12 +171,7 @@ TProdPickerBase::TProdPickerBase(Spec spec, QWidget* parent)
     bar->addWidget(bt_cancel);
 
     ADOqFind->setReadOnly(true);
-    DBGrid1 = new TDBGridEh(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->SetOptions((DBGrid1->Options() | dgRowSelect | dgAlwaysShowSelection) &
-                        ~(dgEditing | dgAlwaysShowEditor));
-    DBGrid1->SetReadOnly(true);
-    DBGrid1->SetDataSource(listSource_.get());
+    DBGrid1 = NewListGrid();
     for (const auto& [field, title] : spec_.listColumns) DBGrid1->AddColumn(field, title, 85);
     outer->addWidget(DBGrid1, 2);
 

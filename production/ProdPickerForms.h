@@ -60,6 +60,8 @@ class TDateRangePicker : public TFrmBaseD {
     // `caption` trimmed, the dates from the first of the business month to
     // the business day.
     void StartPicker(const QColor& colour, const QString& caption);
+    // The list DBGrid1 of ADOqFind: whole rows selected, nothing typed.
+    TDBGridEh* NewListGrid();
     // Enter in the list `grid` runs `choose`, Esc closes the dialog.
     void InstallListKeys(TDBGridEh* grid, std::function<void()> choose);
     // A lookup of `formClass` into `edit`: the name as its text, the code as
