@@ -29,6 +29,7 @@
 #include "frame/uFindCode.h"
 #include "frame/uFunction.h"
 #include "platform/db/Connection.h"
+#include "platform/db/ControlsOff.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Dialogs.h"
@@ -837,9 +838,9 @@ int TStockBillForm::AppendStockLines(const QueryCondition& where) {
     if (!ds.active()) return 0;
     if (ds.state() != db::DataSetState::Browse) ds.post();
     QSet<QString> onCount;
-    ds.disableControls();
     int added = 0;
-    try {
+    {
+        const db::ControlsOff controlsOff(ds);
         // A line without goods (the empty line of a new document) is replaced.
         for (ds.first(); !ds.eof();) {
             const QString g = ds.fieldByName(QStringLiteral("GoodsId")).asString().trimmed();
@@ -882,11 +883,7 @@ int TStockBillForm::AppendStockLines(const QueryCondition& where) {
             ds.post();
             ++added;
         }
-    } catch (...) {
-        ds.enableControls();
-        throw;
     }
-    ds.enableControls();
     ds.first();
     RefreshTotals();
     return added;

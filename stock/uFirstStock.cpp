@@ -21,6 +21,7 @@
 #include "frame/uFindCode.h"
 #include "frame/uFunction.h"
 #include "platform/db/Connection.h"
+#include "platform/db/ControlsOff.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Dialogs.h"
@@ -257,8 +258,8 @@ int TFrmBillFirstStock::AppendGoodsLines(const QueryCondition& where, const QStr
                      .arg(filter),
                  where.values());
     int added = 0;
-    ds.disableControls();
-    try {
+    {
+        const db::ControlsOff controlsOff(ds);
         // A line without goods (the empty line of a new entry) is replaced.
         if (!ds.isEmpty()) {
             ds.last();
@@ -281,11 +282,7 @@ int TFrmBillFirstStock::AppendGoodsLines(const QueryCondition& where, const QStr
             ds.post();
             ++added;
         }
-    } catch (...) {
-        ds.enableControls();
-        throw;
     }
-    ds.enableControls();
     ds.first();
     RefreshTotals();
     return added;
