@@ -19,6 +19,7 @@
 #include "frame/uFunction.h"
 #include "frame/uMain.h"
 #include "platform/db/Connection.h"
+#include "platform/db/ControlsOff.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/report/DataSetSource.h"
 #include "platform/report/ReportEngine.h"
@@ -436,8 +437,8 @@ void TFrmStockfb::RunQuery() {
     // The whole distribution is read first; the table is refilled only then.
     const QList<StockDistributionRow> rows =
         ReadStockDistribution(DMData().ADOConnection1(), storages_, WhereText);
-    TblMain->disableControls();
-    try {
+    {
+        const db::ControlsOff controlsOff(*TblMain);
         TblMain->emptyTable();
         for (const StockDistributionRow& r : rows) {
             TblMain->append();
@@ -455,11 +456,7 @@ void TFrmStockfb::RunQuery() {
             TblMain->post();
         }
         TblMain->first();
-    } catch (...) {
-        TblMain->enableControls();
-        throw;
     }
-    TblMain->enableControls();
     DBGridEh1->UpdateFooters();
 }
 

@@ -28,6 +28,7 @@
 #include "frame/uFindCode.h"
 #include "frame/uFunction.h"
 #include "platform/db/Connection.h"
+#include "platform/db/ControlsOff.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Dialogs.h"
@@ -665,14 +666,10 @@ bool TTradeBillForm::RunLineChecks(const std::function<DocRefusal(db::DataSet&)>
     if (AdoqBillDlt->active() && AdoqBillDlt->state() != db::DataSetState::Browse)
         AdoqBillDlt->post();
     DocRefusal r;
-    AdoqBillDlt->disableControls();
-    try {
+    {
+        const db::ControlsOff controlsOff(*AdoqBillDlt);
         r = checks(*AdoqBillDlt);
-    } catch (...) {
-        AdoqBillDlt->enableControls();
-        throw;
     }
-    AdoqBillDlt->enableControls();
     if (r) {
         ShowRefusal(r);
         return false;
@@ -919,15 +916,11 @@ void TTradeBillForm::EditZheExit() {
     db::DataSet& ds = *AdoqBillDlt;
     if (ds.state() != db::DataSetState::Browse) ds.post();
     const db::Bookmark at = ds.bookmark();
-    ds.disableControls();
-    try {
+    {
+        const db::ControlsOff controlsOff(ds);
         ApplyWholeDiscount(ds, zhe, LineAmountSettings::Of(PostingSettingsFromRuntime()));
         if (ds.bookmarkValid(at)) ds.gotoBookmark(at);
-    } catch (...) {
-        ds.enableControls();
-        throw;
     }
-    ds.enableControls();
     RefreshTotals();
 }
 
@@ -1240,8 +1233,8 @@ void TTradeBillForm::AppendTickedLines(db::DataSet& picked,
                                        std::initializer_list<const char*> columns,
                                        const QString& quantityColumn, const QVariantMap& extra) {
     if (!AdoqBillDlt->active() || !picked.active()) return;
-    AdoqBillDlt->disableControls();
-    try {
+    {
+        const db::ControlsOff controlsOff(*AdoqBillDlt);
         for (picked.first(); !picked.eof(); picked.next()) {
             db::Field* sel = picked.findField(QStringLiteral("IsSelect"));
             if (!sel || !sel->asBoolean()) continue;
@@ -1255,11 +1248,7 @@ void TTradeBillForm::AppendTickedLines(db::DataSet& picked,
             line.insert(extra);
             AppendLine(line);
         }
-    } catch (...) {
-        AdoqBillDlt->enableControls();
-        throw;
     }
-    AdoqBillDlt->enableControls();
 }
 
 void TTradeBillForm::AppendOrderLines(db::DataSet& picked, const QString& orderNo) {

@@ -13,6 +13,7 @@
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
 #include "platform/db/Connection.h"
+#include "platform/db/ControlsOff.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/DatePicker.h"
 #include "zdlib/DBGrid.h"
@@ -173,19 +174,15 @@ void TFrmPickLinesBase::BtAllClick() {
     if (!AdoqFindDlt->active() || AdoqFindDlt->isEmpty()) return;
     AdoqFindDlt->checkBrowseMode();
     const db::Bookmark here = AdoqFindDlt->bookmark();
-    AdoqFindDlt->disableControls();
-    try {
+    {
+        const db::ControlsOff controlsOff(*AdoqFindDlt);
         for (AdoqFindDlt->first(); !AdoqFindDlt->eof(); AdoqFindDlt->next()) {
             AdoqFindDlt->edit();
             AdoqFindDlt->fieldByName(QStringLiteral("IsSelect")).setAsBoolean(true);
             AdoqFindDlt->post();
         }
         AdoqFindDlt->gotoBookmark(here);
-    } catch (...) {
-        AdoqFindDlt->enableControls();
-        throw;
     }
-    AdoqFindDlt->enableControls();
 }
 
 bool TFrmPickLinesBase::eventFilter(QObject* watched, QEvent* event) {
