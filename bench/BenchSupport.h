@@ -11,9 +11,15 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QString>
 #include <QTemporaryDir>
+#include <QVariant>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -87,6 +93,18 @@ struct BenchDatabase {
                    ? QStringLiteral("LPAD(CAST(%1 AS TEXT), %2, '0')").arg(value).arg(width)
                    : QStringLiteral("SUBSTR('000000000' || (%1), -%2, %2)").arg(value).arg(width);
     }
+    // Goods <idPrefix>0001 .. <idPrefix><count>, named "<name> n", unit "pc", of sort "01".
+    void fillNumberedGoods(int count, const QString& idPrefix, const QString& name) {
+        conn->execute(numbers(count) +
+                      QStringLiteral("INSERT INTO Goods (Id, Name, Unit, SortCode) SELECT "
+                                     "'%1' || %2, '%3 ' || n, 'pc', '01' FROM s")
+                          .arg(idPrefix, padded(QStringLiteral("n"), 4), name));
+    }
+    // Fresh statistics for the planner after a bulk fill.
+    void analyze() {
+        conn->execute(conn->dialect().isPostgres() ? QStringLiteral("VACUUM ANALYZE")
+                                                   : QStringLiteral("ANALYZE"));
+    }
     // The day `offset` days (an SQL expression) after `first`, as ISO text.
     QString dayAfter(const QDate& first, const QString& offset) const {
         const QString day = first.toString(Qt::ISODate);
@@ -106,6 +124,31 @@ struct BenchDatabase {
         fillSeconds = t.elapsed() / 1000.0;
     }
     BenchDatabase& operator=(const BenchDatabase&) = delete;
+};
+
+// An SQLite file of its own holding a lone table Goods of `rows` rows: Id
+// "G000000" on, Name "商品n", Price n * 0.25, Dates dateOf(n); what the walks
+// through the database layer read (kSelect), against raw queries.
+struct GoodsRowsFile {
+    static inline const QString kSelect =
+        QStringLiteral("SELECT AutoId, Id, Name, Price, Dates FROM Goods");
+    QTemporaryDir dir;
+    std::unique_ptr<Connection> conn;
+    GoodsRowsFile(int rows, const std::function<QVariant(int)>& dateOf) {
+        ConnectionSettings s;
+        s.database = dir.filePath(QStringLiteral("bench.db"));
+        conn = Connection::open(s);
+        conn->execute(QStringLiteral(
+            "CREATE TABLE Goods (AutoId INTEGER PRIMARY KEY, Id VARCHAR(20), Name VARCHAR(60), "
+            "Price NUMERIC(19,6), Dates VARCHAR(10))"));
+        conn->transact([&] {
+            for (int i = 0; i < rows; ++i)
+                conn->execute(QStringLiteral(
+                                  "INSERT INTO Goods (Id, Name, Price, Dates) VALUES (?, ?, ?, ?)"),
+                              {QStringLiteral("G%1").arg(i, 6, 10, QLatin1Char('0')),
+                               QStringLiteral("商品%1").arg(i), i * 0.25, dateOf(i)});
+        });
+    }
 };
 
 // One database of type Db (made from the engine) per engine, made on first
@@ -149,6 +192,46 @@ inline void keepBest(const std::string& key, double seconds) {
     if (b == 0 || seconds < b) b = seconds;
 }
 
+// What a baseline sends to begin a document's transaction as the layer does:
+// BEGIN IMMEDIATE on SQLite, so that the write lock is taken at once.
+inline QString beginStatement(bool postgres) {
+    return postgres ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE");
+}
+
+// A baseline's next document number of the day: the highest number from
+// <prefix>000 to <prefix>999 read through `maxNo` (prepared with those two
+// bounds as its parameters) plus one, in three digits.
+inline QString nextRawNumber(QSqlQuery& maxNo, const QString& prefix) {
+    maxNo.bindValue(0, prefix + QStringLiteral("000"));
+    maxNo.bindValue(1, prefix + QStringLiteral("999"));
+    if (!maxNo.exec()) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(maxNo.lastQuery()),
+                     qPrintable(maxNo.lastError().text()));
+        std::abort();
+    }
+    int seq = 0;
+    if (maxNo.next() && !maxNo.value(0).isNull()) seq = maxNo.value(0).toString().right(3).toInt();
+    maxNo.finish();
+    return prefix + QStringLiteral("%1").arg(seq + 1, 3, 10, QLatin1Char('0'));
+}
+
+// The kept best rounds of the raw baseline ("raw/<engine>") and of the headless
+// path ("headless/<engine>") of an engine, by the engine's key in lower case.
+inline std::string keptKey(const char* path, bool postgres) {
+    return std::string(path) + '/' + (postgres ? "postgresql" : "sqlite");
+}
+// Prints "ratio headless/raw, <what>, <engine>: <ratio><note>" for each engine
+// that has both rounds kept.
+inline void printKeptRatios(const std::string& what, const char* note = "") {
+    for (const bool postgres : {false, true}) {
+        const double raw = keptBest()[keptKey("raw", postgres)];
+        const double headless = keptBest()[keptKey("headless", postgres)];
+        if (raw > 0 && headless > 0)
+            std::printf("ratio headless/raw, %s, %s: %.2f%s\n", what.c_str(),
+                        postgres ? "postgresql" : "sqlite", headless / raw, note);
+    }
+}
+
 // SQLite always; PostgreSQL as well when ERP_TEST_PG_HOST names a server.
 inline std::vector<std::pair<Engine, const char*>> benchEngines() {
     std::vector<std::pair<Engine, const char*>> engines = {{Engine::SQLite, "SQLite"}};
@@ -157,15 +240,48 @@ inline std::vector<std::pair<Engine, const char*>> benchEngines() {
     return engines;
 }
 
+// A benchmark measured on one engine, and its name.
+using EngineBench = void (*)(benchmark::State&, Engine);
+struct NamedBench {
+    const char* name;
+    EngineBench run;
+};
+
+// How long each benchmark runs: at least `minSeconds`, or exactly `iterations`
+// times when that is set.
+struct RunLength {
+    double minSeconds = 0;
+    int iterations = 0;
+};
+
+// Registers each of `benches` on `engine` as "<name>/<engineName>", reported in
+// milliseconds.
+inline void registerOnEngine(Engine engine, const std::string& engineName,
+                             std::initializer_list<NamedBench> benches, RunLength length) {
+    for (const NamedBench& b : benches) {
+        auto* bench = benchmark::RegisterBenchmark((std::string(b.name) + '/' + engineName).c_str(),
+                                                   b.run, engine)
+                          ->Unit(benchmark::kMillisecond);
+        if (length.iterations > 0)
+            bench->Iterations(length.iterations);
+        else
+            bench->MinTime(length.minSeconds);
+    }
+}
+
 // Reports the runs and keeps the best real time of each benchmark, by its
-// name without the "/min_time" suffix (so the rounds of one name count as one).
+// name as registered, without the "/min_time" or "/iterations" suffix (so the
+// rounds of one name count as one).
 struct BestTimeReporter : benchmark::ConsoleReporter {
     std::map<std::string, double> best;
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
             const double t = r.GetAdjustedRealTime();
-            double& b = best[r.benchmark_name().substr(0, r.benchmark_name().find("/min_time"))];
+            std::string name = r.benchmark_name();
+            for (const char* suffix : {"/min_time", "/iterations:"})
+                name = name.substr(0, name.find(suffix));
+            double& b = best[name];
             if (b == 0 || t < b) b = t;
         }
     }

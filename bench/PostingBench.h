@@ -226,19 +226,13 @@ inline double r2(double v) {
 inline void saveRaw(RawStatements& s, int doc, const QDate& day) {
     const QList<Line> lines = documentLines(doc);
     const QString dayText = day.toString(Qt::ISODate);
-    if (!s.begin.exec(s.pg ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE")))
-        std::abort();
+    if (!s.begin.exec(bench_support::beginStatement(s.pg))) std::abort();
     const QString prefix = QStringLiteral("RB") + day.toString(QStringLiteral("yyMMdd"));
     if (s.pg) {
         RawStatements::run(s.lock, {QStringLiteral("billno|rawbill|") + prefix});
         s.lock.finish();
     }
-    RawStatements::run(s.maxNo, {prefix + QStringLiteral("000"), prefix + QStringLiteral("999")});
-    int seq = 0;
-    if (s.maxNo.next() && !s.maxNo.value(0).isNull())
-        seq = s.maxNo.value(0).toString().right(3).toInt();
-    s.maxNo.finish();
-    const QString no = prefix + QStringLiteral("%1").arg(seq + 1, 3, 10, QLatin1Char('0'));
+    const QString no = bench_support::nextRawNumber(s.maxNo, prefix);
     RawStatements::run(s.master, {no, dayText, QStringLiteral("bench")});
     int item = 0;
     for (const Line& l : lines) {

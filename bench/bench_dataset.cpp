@@ -6,10 +6,10 @@
 
 #include <QCoreApplication>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QVariant>
 #include <cstdio>
 
+#include "bench/BenchSupport.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlQuery.h"
 
@@ -20,33 +20,14 @@ namespace {
 constexpr int kDsRows = 100000;
 constexpr double kDsLimit = 3.0;
 
-struct DsFixture {
-    QTemporaryDir dir;
-    std::unique_ptr<Connection> conn;
-    DsFixture() {
-        erp::db::ConnectionSettings s;
-        s.database = dir.filePath(QStringLiteral("bench.db"));
-        conn = Connection::open(s);
-        conn->execute(QStringLiteral(
-            "CREATE TABLE Goods (AutoId INTEGER PRIMARY KEY, Id VARCHAR(20), Name VARCHAR(60), "
-            "Price NUMERIC(19,6), Dates VARCHAR(10))"));
-        conn->transact([&] {
-            for (int i = 0; i < kDsRows; ++i)
-                conn->execute(QStringLiteral(
-                                  "INSERT INTO Goods (Id, Name, Price, Dates) VALUES (?, ?, ?, ?)"),
-                              {QStringLiteral("G%1").arg(i, 6, 10, QLatin1Char('0')),
-                               QStringLiteral("商品%1").arg(i), i * 0.25,
-                               QDate(2026, 1, 1).addDays(i % 365)});
-        });
-    }
-};
+using DsFixture = bench_support::GoodsRowsFile;
 
 DsFixture& dsFixture() {
-    static DsFixture f;
+    static DsFixture f(kDsRows, [](int i) { return QVariant(QDate(2026, 1, 1).addDays(i % 365)); });
     return f;
 }
 
-const QString kDsSelect = QStringLiteral("SELECT AutoId, Id, Name, Price, Dates FROM Goods");
+const QString kDsSelect = DsFixture::kSelect;
 
 void BM_RawQSqlQueryWalk(benchmark::State& state) {
     DsFixture& f = dsFixture();
@@ -86,21 +67,13 @@ BENCHMARK(BM_SqlQueryOpenAndWalk)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    struct Ratio : benchmark::ConsoleReporter {
-        double raw = 0, dataset = 0;
-        void ReportRuns(const std::vector<Run>& runs) override {
-            ConsoleReporter::ReportRuns(runs);
-            for (const Run& r : runs) {
-                if (r.benchmark_name() == "BM_RawQSqlQueryWalk") raw = r.GetAdjustedRealTime();
-                if (r.benchmark_name() == "BM_SqlQueryOpenAndWalk")
-                    dataset = r.GetAdjustedRealTime();
-            }
-        }
-    } reporter;
+    bench_support::BestTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    if (reporter.raw > 0 && reporter.dataset > 0) {
-        const double ratio = reporter.dataset / reporter.raw;
+    const double raw = reporter.best["BM_RawQSqlQueryWalk"];
+    const double dataset = reporter.best["BM_SqlQueryOpenAndWalk"];
+    if (raw > 0 && dataset > 0) {
+        const double ratio = dataset / raw;
         std::printf("ratio SqlQuery/raw open and walk of %d rows: %.2f (limit %.1f)\n", kDsRows,
                     ratio, kDsLimit);
         if (ratio >= kDsLimit) {

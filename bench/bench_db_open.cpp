@@ -4,9 +4,9 @@
 
 #include <QCoreApplication>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QVariant>
 
+#include "bench/BenchSupport.h"
 #include "platform/db/Connection.h"
 
 using erp::db::Connection;
@@ -15,33 +15,14 @@ namespace {
 
 constexpr int kRows = 100000;
 
-struct Fixture {
-    QTemporaryDir dir;
-    std::unique_ptr<Connection> conn;
-    Fixture() {
-        erp::db::ConnectionSettings s;
-        s.database = dir.filePath(QStringLiteral("bench.db"));
-        conn = Connection::open(s);
-        conn->execute(QStringLiteral(
-            "CREATE TABLE Goods (AutoId INTEGER PRIMARY KEY, Id VARCHAR(20), Name VARCHAR(60), "
-            "Price NUMERIC(19,6), Dates VARCHAR(10))"));
-        conn->transact([&] {
-            for (int i = 0; i < kRows; ++i)
-                conn->execute(QStringLiteral("INSERT INTO Goods (Id, Name, Price, Dates) "
-                                             "VALUES (?, ?, ?, ?)"),
-                              {QStringLiteral("G%1").arg(i, 6, 10, QLatin1Char('0')),
-                               QStringLiteral("商品%1").arg(i), i * 0.25,
-                               QStringLiteral("2026-12-14")});
-        });
-    }
-};
+using Fixture = bench_support::GoodsRowsFile;
 
 Fixture& fixture() {
-    static Fixture f;
+    static Fixture f(kRows, [](int) { return QVariant(QStringLiteral("2026-12-14")); });
     return f;
 }
 
-const QString kSelect = QStringLiteral("SELECT AutoId, Id, Name, Price, Dates FROM Goods");
+const QString kSelect = Fixture::kSelect;
 
 void BM_RawQSqlQuery(benchmark::State& state) {
     Fixture& f = fixture();
@@ -72,19 +53,12 @@ BENCHMARK(BM_LayerSelect)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    struct Ratio : benchmark::ConsoleReporter {
-        double raw = 0, layer = 0;
-        void ReportRuns(const std::vector<Run>& runs) override {
-            ConsoleReporter::ReportRuns(runs);
-            for (const Run& r : runs) {
-                if (r.benchmark_name() == "BM_RawQSqlQuery") raw = r.GetAdjustedRealTime();
-                if (r.benchmark_name() == "BM_LayerSelect") layer = r.GetAdjustedRealTime();
-            }
-        }
-    } reporter;
+    bench_support::BestTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (reporter.raw > 0 && reporter.layer > 0)
-        std::printf("ratio layer/raw walk of %d rows: %.2f\n", kRows, reporter.layer / reporter.raw);
+    const double raw = reporter.best["BM_RawQSqlQuery"];
+    const double layer = reporter.best["BM_LayerSelect"];
+    if (raw > 0 && layer > 0)
+        std::printf("ratio layer/raw walk of %d rows: %.2f\n", kRows, layer / raw);
     benchmark::Shutdown();
     return 0;
 }

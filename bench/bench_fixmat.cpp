@@ -107,16 +107,10 @@ int main(int argc, char** argv) {
     const auto engines = bench_support::benchEngines();
     for (const auto& [engine, name] : engines) {
         std::printf("== %s: data generated in %.1f s\n", name, BenchDbs::timedOf(engine));
-        const std::string n(name);
-        benchmark::RegisterBenchmark(("BM_Total/" + n).c_str(), totalRun, engine)
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(5);
-        benchmark::RegisterBenchmark(("BM_One/" + n).c_str(), oneRun, engine)
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(5);
-        benchmark::RegisterBenchmark(("BM_Baseline/" + n).c_str(), baselineRun, engine)
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(5);
+        bench_support::registerOnEngine(
+            engine, name,
+            {{"BM_Total", totalRun}, {"BM_One", oneRun}, {"BM_Baseline", baselineRun}},
+            {.iterations = 5});
     }
     benchmark::Initialize(&argc, argv);
     bench_support::BestTimeReporter reporter;
@@ -125,10 +119,9 @@ int main(int argc, char** argv) {
                 "ratio");
     for (const auto& [engine, name] : engines) {
         const std::string n(name);
-        const std::string it = "/iterations:5";
-        const double total = reporter.best["BM_Total/" + n + it];
-        const double one = reporter.best["BM_One/" + n + it];
-        const double b = reporter.best["BM_Baseline/" + n + it];
+        const double total = reporter.best["BM_Total/" + n];
+        const double one = reporter.best["BM_One/" + n];
+        const double b = reporter.best["BM_Baseline/" + n];
         std::printf("%-12s %10.1f %10.1f %12.1f %8.2f%s\n", name, total, one, b,
                     b > 0 ? total / b : 0.0,
                     engine == Engine::SQLite && total > 200 ? "  TOTAL OVER 200 ms" : "");

@@ -11,8 +11,6 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <map>
-#include <memory>
 #include <string>
 
 #include "bench/BenchSupport.h"
@@ -51,15 +49,10 @@ struct GoodsDb : bench_support::BenchDatabase {
     }
 };
 
-std::map<Engine, std::unique_ptr<GoodsDb>>& databases() {
-    static std::map<Engine, std::unique_ptr<GoodsDb>> dbs;
-    return dbs;
-}
+using Databases = bench_support::PerEngine<GoodsDb>;
 
 GoodsDb& goodsDb(Engine engine) {
-    auto& slot = databases()[engine];
-    if (!slot) slot = std::make_unique<GoodsDb>(engine);
-    return *slot;
+    return Databases::of(engine);
 }
 
 QString listStatement(Connection& c) {
@@ -109,17 +102,12 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const auto engines = bench_support::benchEngines();
     for (const auto& [engine, name] : engines)
-        for (int round = 0; round < 3; ++round) {
-            using Bench = void (*)(benchmark::State&, Engine);
-            const std::pair<const char*, Bench> benches[] = {
-                {"BM_GoodsListRaw", BM_GoodsListRaw},
-                {"BM_GoodsListOpen", BM_GoodsListOpen},
-                {"BM_GoodsListEveryColumn", BM_GoodsListEveryColumn}};
-            for (const auto& [bench, fn] : benches)
-                benchmark::RegisterBenchmark((std::string(bench) + '/' + name).c_str(), fn, engine)
-                    ->Unit(benchmark::kMillisecond)
-                    ->MinTime(0.3);
-        }
+        for (int round = 0; round < 3; ++round)
+            bench_support::registerOnEngine(engine, name,
+                                            {{"BM_GoodsListRaw", BM_GoodsListRaw},
+                                             {"BM_GoodsListOpen", BM_GoodsListOpen},
+                                             {"BM_GoodsListEveryColumn", BM_GoodsListEveryColumn}},
+                                            {.minSeconds = 0.3});
     benchmark::Initialize(&argc, argv);
     bench_support::BestTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -134,7 +122,7 @@ int main(int argc, char** argv) {
                 "raw %.1f ms; every column with the pictures %.1f ms)\n",
                 kGoods, kPictureBytes / 1024, name, list / raw, list, raw, every);
     }
-    databases().clear();
+    Databases::dropAll();
     benchmark::Shutdown();
     return 0;
 }

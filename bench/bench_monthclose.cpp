@@ -49,22 +49,13 @@ const QDate kStart(2024, 6, 1);
 const QDate kBusinessDate(2024, 7, 15);
 
 struct CloseBenchDb : bench_support::BenchDatabase {
-    double generateSeconds = 0;
-
     explicit CloseBenchDb(Engine engine) : BenchDatabase(engine, QStringLiteral("close")) {
-        erp::schema::Schema::accountSet().create(*conn);
-        QElapsedTimer t;
-        t.start();
-        generate();
-        generateSeconds = t.elapsed() / 1000.0;
+        createAccountSet([this] { generate(); });
     }
 
     // A day of June 2024 for row n of `rows`.
     QString juneDay(const QString& n, int rows) const {
-        const QString offset = QStringLiteral("((%1) - 1) * 30 / %2").arg(n).arg(rows);
-        return conn->dialect().isPostgres()
-                   ? QStringLiteral("TO_CHAR(DATE '2024-06-01' + (%1), 'YYYY-MM-DD')").arg(offset)
-                   : QStringLiteral("DATE('2024-06-01', '+' || (%1) || ' days')").arg(offset);
+        return dayAfter(kStart, QStringLiteral("((%1) - 1) * 30 / %2").arg(n).arg(rows));
     }
     // Partner n: customers have odd numbers, suppliers even ones.
     QString partner(const QString& n) const { return QStringLiteral("'P' || ") + padded(n, 5); }
@@ -167,15 +158,10 @@ struct CloseBenchDb : bench_support::BenchDatabase {
     void undo() { erp::admin::UndoMonthClose(*conn, kJune); }
 };
 
-std::map<Engine, std::unique_ptr<CloseBenchDb>>& benchDbs() {
-    static std::map<Engine, std::unique_ptr<CloseBenchDb>> dbs;
-    return dbs;
-}
+using BenchDbs = bench_support::PerEngine<CloseBenchDb>;
 
 CloseBenchDb& benchDb(Engine engine) {
-    auto& slot = benchDbs()[engine];
-    if (!slot) slot = std::make_unique<CloseBenchDb>(engine);
-    return *slot;
+    return BenchDbs::of(engine);
 }
 
 void closeRun(benchmark::State& state, Engine engine) {
@@ -228,47 +214,26 @@ void baselineRun(benchmark::State& state, Engine engine) {
     }
 }
 
-struct BestReporter : benchmark::ConsoleReporter {
-    std::map<std::string, double> best;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            std::string n = r.benchmark_name();
-            n = n.substr(0, n.find("/iterations:"));  // the name as registered
-            double& b = best[n];
-            const double t = r.GetAdjustedRealTime();
-            if (b == 0 || t < b) b = t;
-        }
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    std::vector<std::pair<Engine, std::string>> engines = {{Engine::SQLite, "SQLite"}};
-    if (!qEnvironmentVariableIsEmpty("ERP_TEST_PG_HOST"))
-        engines.emplace_back(Engine::PostgreSQL, "PostgreSQL");
+    const auto engines = bench_support::benchEngines();
     for (const auto& [engine, name] : engines) {
-        CloseBenchDb& db = benchDb(engine);
-        std::printf("== %s: data generated in %.1f s\n", name.c_str(), db.generateSeconds);
-        benchmark::RegisterBenchmark(("BM_Baseline/" + name).c_str(), baselineRun, engine)
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(5);
-        benchmark::RegisterBenchmark(("BM_Close/" + name).c_str(), closeRun, engine)
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(3);
-        benchmark::RegisterBenchmark(("BM_Undo/" + name).c_str(), undoRun, engine)
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(3);
+        std::printf("== %s: data generated in %.1f s\n", name, benchDb(engine).fillSeconds);
+        bench_support::registerOnEngine(engine, name, {{"BM_Baseline", baselineRun}},
+                                        {.iterations = 5});
+        bench_support::registerOnEngine(
+            engine, name, {{"BM_Close", closeRun}, {"BM_Undo", undoRun}}, {.iterations = 3});
     }
     benchmark::Initialize(&argc, argv);
-    BestReporter reporter;
+    bench_support::BestTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     std::printf("\n%-12s %12s %12s %12s %8s\n", "engine", "close ms", "undo ms", "baseline ms",
                 "ratio");
-    for (const auto& [engine, name] : engines) {
+    for (const auto& [engine, engineName] : engines) {
+        const std::string name = engineName;
         const double c = reporter.best["BM_Close/" + name];
         const double u = reporter.best["BM_Undo/" + name];
         const double b = reporter.best["BM_Baseline/" + name];
@@ -290,7 +255,7 @@ int main(int argc, char** argv) {
             name.c_str(), q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(),
             q.value(3).toInt());
     }
-    benchDbs().clear();
+    BenchDbs::dropAll();
     benchmark::Shutdown();
     return 0;
 }

@@ -31,7 +31,6 @@ namespace {
 
 using bench_support::BenchDatabase;
 using bench_support::keepBest;
-using bench_support::keptBest;
 using erp::db::Connection;
 using erp::db::Engine;
 
@@ -131,16 +130,9 @@ void BM_OrderRaw(benchmark::State& state, Engine engine) {
                            "WHERE GoodsId = ? AND StorageNo = ?"));
         for (int d = 0; d < n; ++d) {
             const QDate day = dayOf(run, d);
-            tx.exec(pg ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
-            const QString prefix = QStringLiteral("RO") + day.toString(QStringLiteral("yyMMdd"));
-            maxNo.bindValue(0, prefix + QStringLiteral("000"));
-            maxNo.bindValue(1, prefix + QStringLiteral("999"));
-            maxNo.exec();
-            int seq = 0;
-            if (maxNo.next() && !maxNo.value(0).isNull())
-                seq = maxNo.value(0).toString().right(3).toInt();
-            maxNo.finish();
-            const QString no = prefix + QStringLiteral("%1").arg(seq + 1, 3, 10, QLatin1Char('0'));
+            tx.exec(bench_support::beginStatement(pg));
+            const QString no = bench_support::nextRawNumber(
+                maxNo, QStringLiteral("RO") + day.toString(QStringLiteral("yyMMdd")));
             double total = 0;
             for (int k = 0; k < kLines; ++k) {
                 const int g = (d * 7 + k * 13) % kGoods;
@@ -161,7 +153,7 @@ void BM_OrderRaw(benchmark::State& state, Engine engine) {
             master.exec();
             tx.exec(QStringLiteral("COMMIT"));
         }
-        keepBest(std::string("raw/") + (pg ? "postgresql" : "sqlite"), t.elapsed() / 1000.0);
+        keepBest(bench_support::keptKey("raw", pg), t.elapsed() / 1000.0);
     }
     state.counters["orders"] = n;
 }
@@ -205,7 +197,7 @@ void BM_OrderHeadless(benchmark::State& state, Engine engine) {
             erp::db::SqlQuery master;
             store.Save(true, QString(), master, lines, posting.Steps(store, true), current);
         }
-        keepBest(std::string("headless/") + (pg ? "postgresql" : "sqlite"), t.elapsed() / 1000.0);
+        keepBest(bench_support::keptKey("headless", pg), t.elapsed() / 1000.0);
     }
     state.counters["orders"] = n;
 }
@@ -277,13 +269,8 @@ int main(int argc, char** argv) {
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    for (const char* engine : {"sqlite", "postgresql"}) {
-        const double raw = keptBest()[std::string("raw/") + engine];
-        const double headless = keptBest()[std::string("headless/") + engine];
-        if (raw > 0 && headless > 0)
-            std::printf("ratio headless/raw, %d orders of %d lines, %s: %.2f\n", orderCount(),
-                        kLines, engine, headless / raw);
-    }
+    bench_support::printKeptRatios(
+        QStringLiteral("%1 orders of %2 lines").arg(orderCount()).arg(kLines).toStdString());
     Dbs::dropAll();
     shortageList();
     benchmark::Shutdown();

@@ -12,8 +12,6 @@
 #include <QDate>
 #include <QSqlQuery>
 #include <cstdio>
-#include <map>
-#include <memory>
 #include <string>
 
 #include "bench/BenchSupport.h"
@@ -39,27 +37,21 @@ const QDate kFrom(2026, 12, 1), kTo(2026, 12, 31);
 struct IssueDb : bench_support::BenchDatabase {
     explicit IssueDb(Engine engine) : BenchDatabase(engine, QStringLiteral("prodqueries")) {
         erp::schema::Schema::accountSet().create(*conn);
-        const bool pg = engine == Engine::PostgreSQL;
         conn->execute(
             QStringLiteral("INSERT INTO Storage (Id, Name) VALUES ('01', '材料仓'), "
                            "('02', '辅料仓'), ('03', '车间仓')"));
         conn->transact([&] {
-            conn->execute(numbers(kGoods) +
-                          QStringLiteral("INSERT INTO Goods (Id, Name, Unit, SortCode) SELECT "
-                                         "'M' || %1, 'material ' || n, 'pc', '01' FROM s")
-                              .arg(padded(QStringLiteral("n"), 4)));
+            fillNumberedGoods(kGoods, QStringLiteral("M"), QStringLiteral("material"));
             conn->execute(QStringLiteral(
                 "INSERT INTO Operationer (Id, Name) VALUES ('E1', 'a'), ('E2', 'b'), ('E3', 'c')"));
             // Issue n: day n % 730 from 2025-01-01, department n % 5, clerk n % 3.
-            const QString day =
-                pg ? QStringLiteral("TO_CHAR(DATE '2025-01-01' + (n % 730), 'YYYY-MM-DD')")
-                   : QStringLiteral("DATE('2025-01-01', '+' || (n % 730) || ' days')");
             conn->execute(numbers(kIssues) +
                           QStringLiteral("INSERT INTO GoodsMatOut (BillNo, Dates, Department, "
                                          "Clerk, ProjNo, OriginalNo) SELECT 'LC' || %2, %1, "
                                          "'D' || (n % 5), 'E' || (1 + n % 3), 'RW' || %3, '' "
                                          "FROM s")
-                              .arg(day, padded(QStringLiteral("n"), 9),
+                              .arg(dayAfter(QDate(2025, 1, 1), QStringLiteral("n % 730")),
+                                   padded(QStringLiteral("n"), 9),
                                    padded(QStringLiteral("n % 5000"), 9)));
             // Line k of issue n: material (n * 4 + k) % 2000, 1 to 10 pieces at 2.5.
             conn->execute(
@@ -72,19 +64,14 @@ struct IssueDb : bench_support::BenchDatabase {
                     .arg(padded(QStringLiteral("1 + (n - 1) / 4"), 9),
                          padded(QStringLiteral("1 + n % 2000"), 4)));
         });
-        conn->execute(pg ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("ANALYZE"));
+        analyze();
     }
 };
 
-std::map<Engine, std::unique_ptr<IssueDb>>& databases() {
-    static std::map<Engine, std::unique_ptr<IssueDb>> dbs;
-    return dbs;
-}
+using Databases = bench_support::PerEngine<IssueDb>;
 
 IssueDb& issueDb(Engine engine) {
-    auto& slot = databases()[engine];
-    if (!slot) slot = std::make_unique<IssueDb>(engine);
-    return *slot;
+    return Databases::of(engine);
 }
 
 QueryCondition month() {
@@ -152,17 +139,12 @@ void printFirstPagePlan() {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const auto engines = bench_support::benchEngines();
-    for (const auto& [engine, name] : engines) {
-        using Bench = void (*)(benchmark::State&, Engine);
-        const std::pair<const char*, Bench> benches[] = {
-            {"BM_IssueLinesFirstPage", BM_IssueLinesFirstPage},
-            {"BM_IssueLinesFooter", BM_IssueLinesFooter},
-            {"BM_IssueGoodsSummary", BM_IssueGoodsSummary}};
-        for (const auto& [bench, fn] : benches)
-            benchmark::RegisterBenchmark((std::string(bench) + '/' + name).c_str(), fn, engine)
-                ->Unit(benchmark::kMillisecond)
-                ->MinTime(0.5);
-    }
+    for (const auto& [engine, name] : engines)
+        bench_support::registerOnEngine(engine, name,
+                                        {{"BM_IssueLinesFirstPage", BM_IssueLinesFirstPage},
+                                         {"BM_IssueLinesFooter", BM_IssueLinesFooter},
+                                         {"BM_IssueGoodsSummary", BM_IssueGoodsSummary}},
+                                        {.minSeconds = 0.5});
     benchmark::Initialize(&argc, argv);
     bench_support::BestTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -175,7 +157,7 @@ int main(int argc, char** argv) {
             name, kLines, reporter.best["BM_IssueLinesFirstPage/" + n],
             reporter.best["BM_IssueLinesFooter/" + n], reporter.best["BM_IssueGoodsSummary/" + n]);
     }
-    databases().clear();
+    Databases::dropAll();
     benchmark::Shutdown();
     return 0;
 }

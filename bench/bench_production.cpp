@@ -13,10 +13,10 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <cstdio>
 #include <memory>
 
+#include "bench/IssueBench.h"
 #include "frame/core/BillStore.h"
 #include "frame/core/ExportStock.h"
 #include "frame/core/Formats.h"
@@ -29,11 +29,11 @@
 namespace {
 
 using erp::db::Connection;
+using issue_bench::kIssueLines;
 using erp::production::ProdKind;
 using erp::production::ProductionPosting;
 
 constexpr int kIssueGoods = 40;
-constexpr int kIssueLines = 10;
 constexpr int kIssues = 10000;
 constexpr int kTasks = 50;
 
@@ -41,22 +41,9 @@ QString pbCode(const char* prefix, int n) {
     return QString::fromLatin1(prefix) + QStringLiteral("%1").arg(n, 5, 10, QLatin1Char('0'));
 }
 
-struct ProdBenchDb {
-    QTemporaryDir dir;
-    std::unique_ptr<Connection> conn;
-    erp::TVQExportStock stock;
-    erp::PostingSettings settings;
+struct ProdBenchDb : issue_bench::StockOutDb {
     int bomLines = 0;
-    ProdBenchDb() {
-        erp::db::ConnectionSettings s;
-        s.database = dir.filePath(QStringLiteral("prodbench.db"));
-        conn = Connection::open(s);
-        erp::schema::Schema::accountSet().create(*conn);
-        settings.SysDate = QDate(2026, 12, 14);
-        settings.UseName = QStringLiteral("bench");
-        stock.setConnection(conn.get());
-        stock.setTableName(QStringLiteral("GoodsStock"));
-        stock.setSettings(settings);
+    ProdBenchDb() : StockOutDb(QStringLiteral("prodbench")) {
         conn->execute(QStringLiteral("INSERT INTO Storage (Id, Name) VALUES ('01', '原料仓')"));
         conn->transact([&] {
             // Levels: 100 products of 20 lines from 1,000 assemblies of 20 lines
@@ -186,20 +173,8 @@ QString issueTask(int doc) {
 
 void issueHeadless(ProdBenchDb& db, int doc) {
     erp::db::SqlQuery lines(db.conn.get());
-    lines.setSql(QStringLiteral("SELECT * FROM DetailMatOut WHERE BillNo = :BillNo"));
-    lines.setParam(QStringLiteral("BillNo"), QString());
-    lines.open();
-    for (int k = 0; k < kIssueLines; ++k) {
-        lines.append();
-        lines.fieldByName(QStringLiteral("ItemIndex")).setValue(k + 1);
-        lines.fieldByName(QStringLiteral("GoodsId")).setValue(issueGoods(doc, k));
-        lines.fieldByName(QStringLiteral("StorageNo")).setValue(QStringLiteral("01"));
-        lines.fieldByName(QStringLiteral("Quantity")).setValue(1 + k % 3);
-        lines.fieldByName(QStringLiteral("Price")).setValue(5);
-        lines.fieldByName(QStringLiteral("Sums")).setValue(5 * (1 + k % 3));
-        lines.fieldByName(QStringLiteral("CostPrice")).setValue(0);
-        lines.post();
-    }
+    issue_bench::enterIssueLines(lines, QStringLiteral("DetailMatOut"), QStringLiteral("01"), 5,
+                                 [doc](int k) { return issueGoods(doc, k); });
     // At most 999 numbers a day: the issues spread over the business days.
     db.settings.SysDate = QDate(2026, 12, 1).addDays(doc / 900);
     db.stock.setSettings(db.settings);
@@ -228,20 +203,7 @@ void issueRaw(ProdBenchDb& db, int doc) {
         for (int k = 0; k < kIssueLines; ++k) {
             const QString g = issueGoods(doc, k);
             const double q = 1 + k % 3;
-            QSqlQuery s =
-                c.select(QStringLiteral("SELECT Id, Quantity, CostSum, CostPrice FROM "
-                                        "GoodsStock WHERE GoodsId = ? AND StorageNo = '01'"),
-                         {g});
-            s.next();
-            const qint64 id = s.value(0).toLongLong();
-            const double price = s.value(3).toDouble();
-            const double cost = erp::RoundDigits(2, q * price);
-            const double qty = s.value(1).toDouble() - q;
-            const double sum = s.value(2).toDouble() - cost;
-            s.finish();
-            c.execute(
-                QStringLiteral("UPDATE GoodsStock SET Quantity = ?, CostSum = ? WHERE Id = ?"),
-                {qty, sum, id});
+            const auto [price, cost] = issue_bench::rawStockOut(c, g, QStringLiteral("01"), q);
             c.execute(QStringLiteral("UPDATE DetailProdTask SET BeQuantity = BeQuantity + ? "
                                      "WHERE BillNo = ? AND GoodsId = ?"),
                       {q, task, g});
@@ -266,25 +228,15 @@ double& seconds(bool raw) {
 void BM_IssueRaw(benchmark::State& state) {
     ProdBenchDb& db = benchDb();
     static int next = 0;
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        for (int d = 0; d < kIssues; ++d) issueRaw(db, next++);
-        seconds(true) += t.nsecsElapsed() / 1e9;
-    }
-    state.SetItemsProcessed(int64_t(kIssues) * state.iterations());
+    issue_bench::timeDocuments(state, kIssues, next, seconds(true),
+                               [&db](int doc) { issueRaw(db, doc); });
 }
 
 void BM_IssueHeadless(benchmark::State& state) {
     ProdBenchDb& db = benchDb();
     static int next = 0;
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        for (int d = 0; d < kIssues; ++d) issueHeadless(db, next++);
-        seconds(false) += t.nsecsElapsed() / 1e9;
-    }
-    state.SetItemsProcessed(int64_t(kIssues) * state.iterations());
+    issue_bench::timeDocuments(state, kIssues, next, seconds(false),
+                               [&db](int doc) { issueHeadless(db, doc); });
 }
 
 }  // namespace

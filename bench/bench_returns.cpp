@@ -36,7 +36,6 @@ namespace {
 
 using bench_support::BenchDatabase;
 using bench_support::keepBest;
-using bench_support::keptBest;
 using erp::db::Connection;
 using erp::db::Engine;
 
@@ -212,20 +211,13 @@ void BM_ReturnRaw(benchmark::State& state, Engine engine) {
                          qPrintable(q.lastError().text()));
             std::abort();
         };
-        auto nextNo = [&](QSqlQuery& q, const QString& prefix) {
-            exec(q, {prefix + QStringLiteral("000"), prefix + QStringLiteral("999")});
-            int seq = 0;
-            if (q.next() && !q.value(0).isNull()) seq = q.value(0).toString().right(3).toInt();
-            q.finish();
-            return prefix + QStringLiteral("%1").arg(seq + 1, 3, 10, QLatin1Char('0'));
-        };
         for (int doc = 0; doc < n; ++doc) {
             const QDate day = dayOf(run, doc);
             const QString dayText = day.toString(Qt::ISODate);
             const QString src = deliveryNo(run, doc);
-            tx.exec(pg ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
+            tx.exec(bench_support::beginStatement(pg));
             const QString key = day.toString(QStringLiteral("yyMMdd"));
-            const QString no = nextNo(maxNo, QStringLiteral("RT") + key);
+            const QString no = bench_support::nextRawNumber(maxNo, QStringLiteral("RT") + key);
             double total = 0;
             for (int k = 0; k < kLines; ++k) total += quantityOf(k) * 20;
             exec(source, {src});
@@ -238,7 +230,7 @@ void BM_ReturnRaw(benchmark::State& state, Engine engine) {
                 std::fprintf(stderr, "%s: %.2f left to set off\n", qPrintable(src), rest);
                 std::abort();
             }
-            const QString fund = nextNo(maxFund, QStringLiteral("RK") + key);
+            const QString fund = bench_support::nextRawNumber(maxFund, QStringLiteral("RK") + key);
             exec(voucher, {fund, dayText, QStringLiteral("C01"), QStringLiteral("退货冲应收"),
                            total, QStringLiteral("bench")});
             exec(voucherLine, {fund, src, total});
@@ -267,7 +259,7 @@ void BM_ReturnRaw(benchmark::State& state, Engine engine) {
             exec(master, {no, dayText, fund, src, total});
             tx.exec(QStringLiteral("COMMIT"));
         }
-        keepBest(std::string("raw/") + (pg ? "postgresql" : "sqlite"), t.elapsed() / 1000.0);
+        keepBest(bench_support::keptKey("raw", pg), t.elapsed() / 1000.0);
     }
     state.counters["returns"] = n;
 }
@@ -315,7 +307,7 @@ void BM_ReturnHeadless(benchmark::State& state, Engine engine) {
             erp::db::SqlQuery master;
             store.Save(true, QString(), master, lines, posting.Steps(store, true), current);
         }
-        keepBest(std::string("headless/") + (pg ? "postgresql" : "sqlite"), t.elapsed() / 1000.0);
+        keepBest(bench_support::keptKey("headless", pg), t.elapsed() / 1000.0);
     }
     state.counters["returns"] = n;
 }
@@ -445,13 +437,9 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     bench_support::BestTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const char* engine : {"sqlite", "postgresql"}) {
-        const double raw = keptBest()[std::string("raw/") + engine];
-        const double headless = keptBest()[std::string("headless/") + engine];
-        if (raw > 0 && headless > 0)
-            std::printf("ratio headless/raw, %d sales returns of %d lines, %s: %.2f (limit 2)\n",
-                        returnCount(), kLines, engine, headless / raw);
-    }
+    bench_support::printKeptRatios(
+        QStringLiteral("%1 sales returns of %2 lines").arg(returnCount()).arg(kLines).toStdString(),
+        " (limit 2)");
     for (const auto& [name, ms] : reporter.best)
         if (name.rfind("BM_CustomerSummaryOfAMonth", 0) == 0)
             std::printf("%s over %d lines: %.1f ms (limit 1000 ms on SQLite)\n", name.c_str(),

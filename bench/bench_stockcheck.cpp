@@ -14,10 +14,10 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <cstdio>
 #include <memory>
 
+#include "bench/IssueBench.h"
 #include "frame/core/BillStore.h"
 #include "frame/core/ExportStock.h"
 #include "frame/core/Formats.h"
@@ -29,28 +29,15 @@
 namespace {
 
 using erp::db::Connection;
+using issue_bench::kIssueLines;
 using erp::stock::StockKind;
 using erp::stock::StockPosting;
 
 constexpr int kCheckGoods = 20000;
 constexpr int kIssueGoods = 40;
-constexpr int kIssueLines = 10;
 
-struct StockBenchDb {
-    QTemporaryDir dir;
-    std::unique_ptr<Connection> conn;
-    erp::TVQExportStock stock;
-    erp::PostingSettings settings;
-    StockBenchDb() {
-        erp::db::ConnectionSettings s;
-        s.database = dir.filePath(QStringLiteral("stockbench.db"));
-        conn = Connection::open(s);
-        erp::schema::Schema::accountSet().create(*conn);
-        settings.SysDate = QDate(2026, 12, 14);
-        settings.UseName = QStringLiteral("bench");
-        stock.setConnection(conn.get());
-        stock.setTableName(QStringLiteral("GoodsStock"));
-        stock.setSettings(settings);
+struct StockBenchDb : issue_bench::StockOutDb {
+    StockBenchDb() : StockOutDb(QStringLiteral("stockbench")) {
         conn->execute(QStringLiteral(
             "INSERT INTO Storage (Id, Name) VALUES ('01', '成品仓'), ('02', '原料仓')"));
         conn->transact([&] {
@@ -151,20 +138,8 @@ QString issueGoods(int doc, int k) {
 
 void issueHeadless(StockBenchDb& db, int doc) {
     erp::db::SqlQuery lines(db.conn.get());
-    lines.setSql(QStringLiteral("SELECT * FROM DetailOtherOut WHERE BillNo = :BillNo"));
-    lines.setParam(QStringLiteral("BillNo"), QString());
-    lines.open();
-    for (int k = 0; k < kIssueLines; ++k) {
-        lines.append();
-        lines.fieldByName(QStringLiteral("ItemIndex")).setValue(k + 1);
-        lines.fieldByName(QStringLiteral("GoodsId")).setValue(issueGoods(doc, k));
-        lines.fieldByName(QStringLiteral("StorageNo")).setValue(QStringLiteral("02"));
-        lines.fieldByName(QStringLiteral("Quantity")).setValue(1 + k % 3);
-        lines.fieldByName(QStringLiteral("Price")).setValue(6);
-        lines.fieldByName(QStringLiteral("Sums")).setValue(6 * (1 + k % 3));
-        lines.fieldByName(QStringLiteral("CostPrice")).setValue(0);
-        lines.post();
-    }
+    issue_bench::enterIssueLines(lines, QStringLiteral("DetailOtherOut"), QStringLiteral("02"), 6,
+                                 [doc](int k) { return issueGoods(doc, k); });
     StockPosting posting(*db.conn, db.stock, StockKind::OtherOut);
     posting.Header.Dates = db.settings.SysDate;
     posting.Header.TypeText = QStringLiteral("报损");
@@ -190,20 +165,7 @@ void issueRaw(StockBenchDb& db, int doc) {
         for (int k = 0; k < kIssueLines; ++k) {
             const QString g = issueGoods(doc, k);
             const double q = 1 + k % 3;
-            QSqlQuery s =
-                c.select(QStringLiteral("SELECT Id, Quantity, CostSum, CostPrice FROM GoodsStock "
-                                        "WHERE GoodsId = ? AND StorageNo = '02'"),
-                         {g});
-            s.next();
-            const qint64 id = s.value(0).toLongLong();
-            const double price = s.value(3).toDouble();
-            const double cost = erp::RoundDigits(2, q * price);
-            const double qty = s.value(1).toDouble() - q;
-            const double sum = s.value(2).toDouble() - cost;
-            s.finish();
-            c.execute(
-                QStringLiteral("UPDATE GoodsStock SET Quantity = ?, CostSum = ? WHERE Id = ?"),
-                {qty, sum, id});
+            const auto [price, cost] = issue_bench::rawStockOut(c, g, QStringLiteral("02"), q);
             c.execute(
                 QStringLiteral(
                     "INSERT INTO GsInOutDlt (Dates, BillNo, OpType, GoodsId, StorageNo, OutQty, "
@@ -229,25 +191,15 @@ constexpr int kIssues = 200;
 void BM_OtherIssueRaw(benchmark::State& state) {
     StockBenchDb& db = benchDb();
     static int next = 0;
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        for (int d = 0; d < kIssues; ++d) issueRaw(db, next++);
-        seconds(true) += t.nsecsElapsed() / 1e9;
-    }
-    state.SetItemsProcessed(int64_t(kIssues) * state.iterations());
+    issue_bench::timeDocuments(state, kIssues, next, seconds(true),
+                               [&db](int doc) { issueRaw(db, doc); });
 }
 
 void BM_OtherIssueHeadless(benchmark::State& state) {
     StockBenchDb& db = benchDb();
     static int next = 0;
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        for (int d = 0; d < kIssues; ++d) issueHeadless(db, next++);
-        seconds(false) += t.nsecsElapsed() / 1e9;
-    }
-    state.SetItemsProcessed(int64_t(kIssues) * state.iterations());
+    issue_bench::timeDocuments(state, kIssues, next, seconds(false),
+                               [&db](int doc) { issueHeadless(db, doc); });
 }
 
 }  // namespace

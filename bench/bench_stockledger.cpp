@@ -12,8 +12,6 @@
 #include <QHash>
 #include <QSqlQuery>
 #include <cstdio>
-#include <map>
-#include <memory>
 #include <string>
 
 #include "bench/BenchSupport.h"
@@ -35,16 +33,12 @@ const QDate kFrom(2026, 12, 1), kTo(2026, 12, 31);
 struct LedgerDb : bench_support::BenchDatabase {
     explicit LedgerDb(Engine engine) : BenchDatabase(engine, QStringLiteral("stockledger")) {
         erp::schema::Schema::accountSet().create(*conn);
-        const bool pg = engine == Engine::PostgreSQL;
         conn->execute(
             QStringLiteral("INSERT INTO Storage (Id, Name) VALUES ('01', '总仓'), ('02', '分仓'), "
                            "('03', '门店')"));
         conn->transact([&] {
             // Goods G0001 .. G2000, a stock row in each warehouse.
-            conn->execute(numbers(kGoods) +
-                          QStringLiteral("INSERT INTO Goods (Id, Name, Unit, SortCode) SELECT "
-                                         "'G' || %1, 'goods ' || n, 'pc', '01' FROM s")
-                              .arg(padded(QStringLiteral("n"), 4)));
+            fillNumberedGoods(kGoods, QStringLiteral("G"), QStringLiteral("goods"));
             for (const char* w : {"01", "02", "03"})
                 conn->execute(
                     QStringLiteral("INSERT INTO GoodsStock (GoodsId, StorageNo, Quantity, "
@@ -52,9 +46,6 @@ struct LedgerDb : bench_support::BenchDatabase {
                         .arg(QLatin1String(w)));
             // Row n: goods n % 2000, warehouse n % 3, day n % 730 from 2025-01-01,
             // a receipt of 10 worth 100 on even rows, an issue of 3 worth 30 on odd ones.
-            const QString day =
-                pg ? QStringLiteral("TO_CHAR(DATE '2025-01-01' + (n % 730), 'YYYY-MM-DD')")
-                   : QStringLiteral("DATE('2025-01-01', '+' || (n % 730) || ' days')");
             conn->execute(
                 numbers(kJournalRows) +
                 QStringLiteral(
@@ -68,7 +59,8 @@ struct LedgerDb : bench_support::BenchDatabase {
                     "CASE WHEN n % 2 = 1 THEN 30 ELSE 0 END, CASE WHEN n % 2 = 1 THEN 30 ELSE 0 "
                     "END, 1 "
                     "FROM s")
-                    .arg(day, padded(QStringLiteral("n"), 9),
+                    .arg(dayAfter(QDate(2025, 1, 1), QStringLiteral("n % 730")),
+                         padded(QStringLiteral("n"), 9),
                          padded(QStringLiteral("1 + n % 2000"), 4)));
             // The stock rows as the journal says.
             conn->execute(QStringLiteral(
@@ -77,19 +69,14 @@ struct LedgerDb : bench_support::BenchDatabase {
                 "CostSum = (SELECT SUM(InCostSum - OutCostSum) FROM GsInOutDlt j "
                 "WHERE j.GoodsId = GoodsStock.GoodsId AND j.StorageNo = GoodsStock.StorageNo)"));
         });
-        conn->execute(pg ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("ANALYZE"));
+        analyze();
     }
 };
 
-std::map<Engine, std::unique_ptr<LedgerDb>>& databases() {
-    static std::map<Engine, std::unique_ptr<LedgerDb>> dbs;
-    return dbs;
-}
+using Databases = bench_support::PerEngine<LedgerDb>;
 
 LedgerDb& ledgerDb(Engine engine) {
-    auto& slot = databases()[engine];
-    if (!slot) slot = std::make_unique<LedgerDb>(engine);
-    return *slot;
+    return Databases::of(engine);
 }
 
 void BM_GoodsMonthLedger(benchmark::State& state, Engine engine) {
@@ -146,17 +133,12 @@ void printLedgerPlan() {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const auto engines = bench_support::benchEngines();
-    for (const auto& [engine, name] : engines) {
-        using Bench = void (*)(benchmark::State&, Engine);
-        const std::pair<const char*, Bench> benches[] = {
-            {"BM_GoodsMonthLedger", BM_GoodsMonthLedger},
-            {"BM_MonthSummaryAllGoods", BM_MonthSummaryAllGoods},
-            {"BM_Distribution", BM_Distribution}};
-        for (const auto& [bench, fn] : benches)
-            benchmark::RegisterBenchmark((std::string(bench) + '/' + name).c_str(), fn, engine)
-                ->Unit(benchmark::kMillisecond)
-                ->MinTime(0.5);
-    }
+    for (const auto& [engine, name] : engines)
+        bench_support::registerOnEngine(engine, name,
+                                        {{"BM_GoodsMonthLedger", BM_GoodsMonthLedger},
+                                         {"BM_MonthSummaryAllGoods", BM_MonthSummaryAllGoods},
+                                         {"BM_Distribution", BM_Distribution}},
+                                        {.minSeconds = 0.5});
     benchmark::Initialize(&argc, argv);
     bench_support::BestTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -169,7 +151,7 @@ int main(int argc, char** argv) {
             name, kJournalRows, kGoods, reporter.best["BM_GoodsMonthLedger/" + n],
             reporter.best["BM_MonthSummaryAllGoods/" + n], reporter.best["BM_Distribution/" + n]);
     }
-    databases().clear();
+    Databases::dropAll();
     benchmark::Shutdown();
     return 0;
 }

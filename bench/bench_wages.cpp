@@ -127,16 +127,10 @@ int main(int argc, char** argv) {
     const auto engines = bench_support::benchEngines();
     for (const auto& [engine, name] : engines) {
         std::printf("== %s: data generated in %.1f s\n", name, BenchDbs::timedOf(engine));
-        const std::string n(name);
-        benchmark::RegisterBenchmark(("BM_Fill/" + n).c_str(), fillRun, engine)
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(5);
-        benchmark::RegisterBenchmark(("BM_Baseline/" + n).c_str(), baselineRun, engine)
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(5);
-        benchmark::RegisterBenchmark(("BM_Save/" + n).c_str(), saveRun, engine)
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(5);
+        bench_support::registerOnEngine(
+            engine, name,
+            {{"BM_Fill", fillRun}, {"BM_Baseline", baselineRun}, {"BM_Save", saveRun}},
+            {.iterations = 5});
     }
     benchmark::Initialize(&argc, argv);
     bench_support::BestTimeReporter reporter;
@@ -145,11 +139,9 @@ int main(int argc, char** argv) {
                 "ratio");
     for (const auto& [engine, name] : engines) {
         const std::string n(name);
-        // The reporter keeps the names as run ("BM_Fill/SQLite/iterations:5").
-        const std::string it = "/iterations:5";
-        const double f = reporter.best["BM_Fill/" + n + it];
-        const double s = reporter.best["BM_Save/" + n + it];
-        const double b = reporter.best["BM_Baseline/" + n + it];
+        const double f = reporter.best["BM_Fill/" + n];
+        const double s = reporter.best["BM_Save/" + n];
+        const double b = reporter.best["BM_Baseline/" + n];
         std::printf("%-12s %10.1f %10.1f %12.1f %8.2f%s%s\n", name, f, s, b, b > 0 ? s / b : 0.0,
                     engine == Engine::SQLite && f > 1000 ? "  FILL OVER 1 s" : "",
                     b > 0 && s / b > 2 ? "  SAVE OVER 2x" : "");

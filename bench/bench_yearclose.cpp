@@ -203,10 +203,10 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     bench_support::BestTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double base = reporter.best["BM_Baseline/iterations:2"];
+    const double base = reporter.best["BM_Baseline"];
     std::printf("\n%-18s %10s %8s\n", "benchmark", "ms", "ratio");
     for (const char* name : {"BM_ClearUpToMonth", "BM_YearClose", "BM_UpgradeCopy"}) {
-        const double t = reporter.best[std::string(name) + "/iterations:2"];
+        const double t = reporter.best[name];
         std::printf("%-18s %10.0f %8.2f%s\n", name, t, base > 0 ? t / base : 0.0,
                     t > 10000 ? "  OVER 10 s" : "");
     }
