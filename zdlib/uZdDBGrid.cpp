@@ -1131,11 +1131,11 @@ TZdColumn* TZdCustomDBGrid::ColumnByCaption(const QString& caption) const {
     return nullptr;
 }
 
-void TZdCustomDBGrid::ApplyEngineOptions() {
+void TZdCustomDataGrid::ApplyEngineOptions() {
     TKVGridOptions o;
     if (m_options & dgColLines) o |= TKVGridOptions(goFixedVertLine | goVertLine);
     if (m_options & dgRowLines) o |= TKVGridOptions(goFixedHorzLine | goHorzLine);
-    if (m_options & dgColumnResize) o |= TKVGridOptions(goColSizing | goColMoving);
+    if (m_options & dgColumnResize) o |= ResizeOptions();
     if (m_options & dgTabs) o |= goTabs;
     if (m_options & dgRowSelect) o |= goRowSelect;
     if (m_options & dgEditing) o |= goEditing;
@@ -1144,7 +1144,7 @@ void TZdCustomDBGrid::ApplyEngineOptions() {
     TZdCustomGrid::SetOptions(o);
 }
 
-void TZdCustomDBGrid::SetOptions(TZdDBGridOptions value) {
+void TZdCustomDataGrid::SetOptions(TZdDBGridOptions value) {
     if (value & dgRowSelect) value &= ~(dgEditing | dgAlwaysShowEditor);
     if (value == m_options) return;
     const TZdDBGridOptions layoutOptions = dgEditing | dgAlwaysShowEditor | dgTitles | dgIndicator |

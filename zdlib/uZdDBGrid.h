@@ -257,7 +257,10 @@ public:
 
     // ---- properties
     TZdDBGridOptions Options() const { return m_options; }
-    virtual void SetOptions(TZdDBGridOptions value) = 0;
+    // dgRowSelect drops dgEditing and dgAlwaysShowEditor; the engine's options follow, the
+    // selection is cleared when dgMultiSelect goes, and a change of the drawn parts lays the
+    // grid out again.
+    virtual void SetOptions(TZdDBGridOptions value);
     bool ReadOnly() const { return m_readOnly; }
     void SetReadOnly(bool value);
     QFont TitleFont() const { return m_titleFont; }
@@ -351,6 +354,13 @@ protected:
     // already naming a field moves into its place, a field without one gets a default column,
     // columns left over go; at least one column stays. Only for columns in their default state.
     void BindDefaultColumns();
+    // The engine's options of the grid's (dgColLines, dgRowLines, dgColumnResize, dgTabs,
+    // dgRowSelect, dgEditing, dgAlwaysShowEditor, dgReceiptMode).
+    void ApplyEngineOptions();
+    // What dgColumnResize lets the user drag: the columns' widths and places.
+    virtual TKVGridOptions ResizeOptions() const {
+        return TKVGridOptions(goColSizing | goColMoving);
+    }
 
     std::unique_ptr<TGridDataLink> m_dataLink;
     std::unique_ptr<TZdDBGridColumns> m_columns;
@@ -386,7 +396,6 @@ class TZdCustomDBGrid : public TZdCustomDataGrid {
                            bool readOnly = false);
 
       // ---- properties
-      void SetOptions(TZdDBGridOptions value) override;
       int FrozenCols() const { return m_frozenCols; }
       void SetFrozenCols(int value);
       // Multi-level titles (always on in the in-house grid; the toolkit's line grid turns it off).
@@ -504,7 +513,6 @@ private:
     void DrawCellText(QPainter& p, const QRect& rect, int dx, const QString& text,
                       TAlignment alignment);
     void OnRecordScrollAction(int action);
-    void ApplyEngineOptions();
     void FindTextChanged(const QString& text);
 };
 

@@ -158,33 +158,6 @@ TZdCustomDBVGrid::~TZdCustomDBVGrid() {
     DetachData();
 }
 
-void TZdCustomDBVGrid::ApplyEngineOptions() {
-    TKVGridOptions o;
-    if (m_options & dgColLines) o |= TKVGridOptions(goFixedVertLine | goVertLine);
-    if (m_options & dgRowLines) o |= TKVGridOptions(goFixedHorzLine | goHorzLine);
-    if (m_options & dgReceiptMode) o |= goReceiptMode;
-    if (m_options & dgColumnResize) o |= TKVGridOptions(goColSizing | goRowMoving);
-    if (m_options & dgTabs) o |= goTabs;
-    if (m_options & dgRowSelect) o |= goRowSelect;
-    if (m_options & dgEditing) o |= goEditing;
-    if (m_options & dgAlwaysShowEditor) o |= goAlwaysShowEditor;
-    TZdCustomGrid::SetOptions(o);
-}
-
-void TZdCustomDBVGrid::SetOptions(TDBVGridOptions value) {
-    if (value & dgRowSelect) value &= ~(dgEditing | dgAlwaysShowEditor);
-    if (value == m_options) return;
-    const TDBVGridOptions layoutOptions = dgEditing | dgAlwaysShowEditor | dgTitles | dgIndicator |
-                                          dgColLines | dgRowLines | dgRowSelect |
-                                          dgAlwaysShowSelection;
-    const TDBVGridOptions changed = value ^ m_options;
-    m_options = value;
-    ApplyEngineOptions();
-    if ((changed & dgMultiSelect) && !(value & dgMultiSelect)) m_bookmarks->Clear();
-    if (changed & layoutOptions) LayoutChanged();
-    InvalidateGrid();
-}
-
 void TZdCustomDBVGrid::SetTitlesWidth(int value) {
     if (value == m_titlesWidth) return;
     m_titlesWidth = value;

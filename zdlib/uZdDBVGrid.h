@@ -90,7 +90,6 @@ class TZdCustomDBVGrid : public TZdCustomDataGrid {
     void SetSelectedIndex(int value) override;
 
     // ---- properties
-    void SetOptions(TDBVGridOptions value) override;
     TDBGridMode DBGridMode() const { return m_mode; }
     void SetDBGridMode(TDBGridMode value) { m_mode = value; }
     int TitlesWidth() const { return m_titlesWidth; }
@@ -146,7 +145,10 @@ class TZdCustomDBVGrid : public TZdCustomDataGrid {
     bool m_sized = false;  // a size drag ended at the last release
     bool m_inLayout = false;
 
-    void ApplyEngineOptions();
+    // The title column's width and the field rows' places.
+    TKVGridOptions ResizeOptions() const override {
+        return TKVGridOptions(goColSizing | goRowMoving);
+    }
     void UpdateRecordColumns();
     void UpdateActive();
     void UpdateRecordBar();
