@@ -33,6 +33,7 @@
 #include "queries/ProdCondDialogs.h"
 #include "queries/ProdQueryWindows.h"
 #include "queries/QueryForms.h"
+#include "tests/support/CondDialogCases.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "zdlib/DBGridEh.h"
@@ -175,32 +176,17 @@ class ProdQueriesTest : public test::EngineTest {
         return rows(s, QString::fromLatin1(columns).split(QLatin1Char(' ')));
     }
     static void reset(TFrmBaseCond& d) {
-        for (QLineEdit* e : d.findChildren<QLineEdit*>()) {
-            if (e->parentWidget()->inherits("QAbstractSpinBox")) continue;
-            e->clear();
-            e->setToolTip(QString());
-        }
-        if (auto* r1 = d.findChild<QRadioButton*>(QStringLiteral("Radio1"))) r1->click();
-        d.DateFrom->setDate(QDate(2026, 12, 1));
-        d.DateTo->setDate(QDate(2026, 12, 31));
+        test::ResetCondDialog(d, QDate(2026, 12, 1), QDate(2026, 12, 31));
     }
 
     template <class D>
-    struct Case {
-        std::function<void(D&)> fill;
-        QStringList rows;
-        const char* cond;
-    };
-    template <class D>
-    void runCases(const char* view, const char* columns, std::initializer_list<Case<D>> cases) {
+    void runCases(const char* view, const char* columns,
+                  std::initializer_list<test::CondCase<D>> cases) {
         D d;
         d.show();
-        for (const Case<D>& c : cases) {
-            reset(d);
-            c.fill(d);
-            EXPECT_EQ(found(d, view, columns), c.rows) << view << " " << c.cond;
-            EXPECT_EQ(d.CondText, QString::fromUtf8(c.cond)) << view;
-        }
+        test::RunCondCases<D>(
+            d, cases, [](D& x) { reset(x); }, [&](D& x) { return found(x, view, columns); },
+            std::string(view) + " ");
     }
 };
 

@@ -23,6 +23,7 @@
 #include "queries/StockBillQueries.h"
 #include "queries/StockForms.h"
 #include "tests/queries/StockQueryFixture.h"
+#include "tests/support/CondDialogCases.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "zdlib/DBGridEh.h"
 
@@ -96,14 +97,7 @@ class StockBillQueriesTest : public StockQueryFixture {
         return out;
     }
     static void reset(TFrmBaseCond& d) {
-        for (QLineEdit* e : d.findChildren<QLineEdit*>()) {
-            if (e->parentWidget()->inherits("QAbstractSpinBox")) continue;
-            e->clear();
-            e->setToolTip(QString());
-        }
-        if (auto* r1 = d.findChild<QRadioButton*>(QStringLiteral("Radio1"))) r1->click();
-        d.DateFrom->setDate(QDate(2026, 12, 1));
-        d.DateTo->setDate(QDate(2026, 12, 14));
+        test::ResetCondDialog(d, QDate(2026, 12, 1), QDate(2026, 12, 14));
     }
     test::ScriptedDialogs dialogs_;
 };
@@ -111,88 +105,76 @@ class StockBillQueriesTest : public StockQueryFixture {
 TEST_P(StockBillQueriesTest, TransferDialog) {
     TFrmMoveCondDlt d;
     d.show();
-    struct Case {
-        std::function<void(TFrmMoveCondDlt&)> fill;
-        QStringList lines;
-        const char* cond;
-    };
-    const Case cases[] = {
-        {[](TFrmMoveCondDlt&) {}, {"DB261201001/G01", "DB261214001/G02"}, ""},
-        {[](TFrmMoveCondDlt& c) { c.EditGoods->setText(QStringLiteral("内六角螺丝")); },
-         {"DB261201001/G01"},
-         "商品:内六角螺丝  "},
-        {[](TFrmMoveCondDlt& c) { c.EditGoods->setText(QStringLiteral("螺丝")); },
-         {},
-         "商品:螺丝  "},
-        {[](TFrmMoveCondDlt& c) { c.EditGoods->setText(QStringLiteral("690002")); },
-         {"DB261214001/G02"},
-         "商品:690002  "},
-        {[](TFrmMoveCondDlt& c) {
-             c.EditStorage1->setText(QStringLiteral("分仓"));
-             c.EditStorage2->setText(QStringLiteral("门店"));
-         },
-         {"DB261214001/G02"},
-         "调出仓:分仓  调入仓:门店"},
-        {[](TFrmMoveCondDlt& c) { c.EditBillNo->setText(QStringLiteral("p-7")); },
-         {"DB261201001/G01"},
-         "单号:p-7  "},
-        {[](TFrmMoveCondDlt& c) { c.DateTo->setDate(QDate(2026, 12, 31)); },
-         {"DB261201001/G01", "DB261214001/G02", "DB261215001/G01"},
-         ""},
-    };
-    for (const Case& c : cases) {
-        reset(d);
-        c.fill(d);
-        EXPECT_EQ(found(d, "QueryMove"), c.lines) << c.cond;
-        EXPECT_EQ(d.CondText, QString::fromUtf8(c.cond));
-    }
+    test::RunCondCases<TFrmMoveCondDlt>(
+        d,
+        {
+            {[](TFrmMoveCondDlt&) {}, {"DB261201001/G01", "DB261214001/G02"}, ""},
+            {[](TFrmMoveCondDlt& c) { c.EditGoods->setText(QStringLiteral("内六角螺丝")); },
+             {"DB261201001/G01"},
+             "商品:内六角螺丝  "},
+            {[](TFrmMoveCondDlt& c) { c.EditGoods->setText(QStringLiteral("螺丝")); },
+             {},
+             "商品:螺丝  "},
+            {[](TFrmMoveCondDlt& c) { c.EditGoods->setText(QStringLiteral("690002")); },
+             {"DB261214001/G02"},
+             "商品:690002  "},
+            {[](TFrmMoveCondDlt& c) {
+                 c.EditStorage1->setText(QStringLiteral("分仓"));
+                 c.EditStorage2->setText(QStringLiteral("门店"));
+             },
+             {"DB261214001/G02"},
+             "调出仓:分仓  调入仓:门店"},
+            {[](TFrmMoveCondDlt& c) { c.EditBillNo->setText(QStringLiteral("p-7")); },
+             {"DB261201001/G01"},
+             "单号:p-7  "},
+            {[](TFrmMoveCondDlt& c) { c.DateTo->setDate(QDate(2026, 12, 31)); },
+             {"DB261201001/G01", "DB261214001/G02", "DB261215001/G01"},
+             ""},
+        },
+        [](TFrmMoveCondDlt& x) { reset(x); },
+        [this](TFrmMoveCondDlt& x) { return found(x, "QueryMove"); });
 }
 
 TEST_P(StockBillQueriesTest, StockAndOtherIssueDialogs) {
     TFrmOtherOutCondDlt d;
     d.show();
-    struct Case {
-        std::function<void(TFrmOtherOutCondDlt&)> fill;
-        QStringList lines;
-        const char* cond;
-    };
-    const Case cases[] = {
-        {[](TFrmOtherOutCondDlt& c) { c.EditGoods->setText(QStringLiteral("螺丝")); },
-         {"QC261203001/G01"},
-         " 商品:螺丝"},
-        // "%" is a character, not a wildcard: "50%" finds 50%OFF only.
-        {[](TFrmOtherOutCondDlt& c) { c.EditBillNo->setText(QStringLiteral("50%")); },
-         {"QC261203001/G01"},
-         "单号:50%  "},
-        {[](TFrmOtherOutCondDlt& c) { c.EditBillNo->setText(QStringLiteral("261204")); },
-         {"QC261204001/G03"},
-         "单号:261204  "},
-        {[](TFrmOtherOutCondDlt& c) { c.EditDept->setText(QStringLiteral("D02")); },
-         {"QC261204001/G03"},
-         "部门:D02  "},
-        {[](TFrmOtherOutCondDlt& c) { c.EditType->setCurrentText(QStringLiteral("报损")); },
-         {"QC261203001/G01"},
-         " 出库类型:报损"},
-        {[](TFrmOtherOutCondDlt& c) {
-             c.EditClerk->setText(QStringLiteral("赵六"));
-             c.EditStorage->setText(QStringLiteral("W3"));
-         },
-         {"QC261204001/G03"},
-         " 仓库:W3经办人:赵六"},
-        {[](TFrmOtherOutCondDlt& c) {
-             c.Radio2->click();
-             c.EditGoods->setText(QStringLiteral("五金"));
-         },
-         {"QC261203001/G01"},
-         " 商品:五金"},
-    };
-    for (const Case& c : cases) {
-        reset(d);
-        d.EditType->setCurrentIndex(0);
-        c.fill(d);
-        EXPECT_EQ(found(d, "QueryOtherOut"), c.lines) << c.cond;
-        EXPECT_EQ(d.CondText, QString::fromUtf8(c.cond));
-    }
+    test::RunCondCases<TFrmOtherOutCondDlt>(
+        d,
+        {
+            {[](TFrmOtherOutCondDlt& c) { c.EditGoods->setText(QStringLiteral("螺丝")); },
+             {"QC261203001/G01"},
+             " 商品:螺丝"},
+            // "%" is a character, not a wildcard: "50%" finds 50%OFF only.
+            {[](TFrmOtherOutCondDlt& c) { c.EditBillNo->setText(QStringLiteral("50%")); },
+             {"QC261203001/G01"},
+             "单号:50%  "},
+            {[](TFrmOtherOutCondDlt& c) { c.EditBillNo->setText(QStringLiteral("261204")); },
+             {"QC261204001/G03"},
+             "单号:261204  "},
+            {[](TFrmOtherOutCondDlt& c) { c.EditDept->setText(QStringLiteral("D02")); },
+             {"QC261204001/G03"},
+             "部门:D02  "},
+            {[](TFrmOtherOutCondDlt& c) { c.EditType->setCurrentText(QStringLiteral("报损")); },
+             {"QC261203001/G01"},
+             " 出库类型:报损"},
+            {[](TFrmOtherOutCondDlt& c) {
+                 c.EditClerk->setText(QStringLiteral("赵六"));
+                 c.EditStorage->setText(QStringLiteral("W3"));
+             },
+             {"QC261204001/G03"},
+             " 仓库:W3经办人:赵六"},
+            {[](TFrmOtherOutCondDlt& c) {
+                 c.Radio2->click();
+                 c.EditGoods->setText(QStringLiteral("五金"));
+             },
+             {"QC261203001/G01"},
+             " 商品:五金"},
+        },
+        [](TFrmOtherOutCondDlt& x) {
+            reset(x);
+            x.EditType->setCurrentIndex(0);
+        },
+        [this](TFrmOtherOutCondDlt& x) { return found(x, "QueryOtherOut"); });
     // The stocktaking dialog: a partial name matches.
     TFrmStockCondDlt s;
     s.show();
