@@ -17,6 +17,7 @@
 #include "frame/Abort.h"
 #include "frame/MainMenu.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/MainWindowFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "frame/uBaseD.h"
 #include "frame/uDMData.h"
@@ -144,23 +145,7 @@ protected:
     // Queues the login of `code` with `password` and the business date.
     void scriptLogin(ScriptedDialogs& dialogs, const QString& code, const QString& password,
                      const QDate& businessDate) {
-        dialogs.onDialog([code, password](QDialog* d) {
-            auto* login = qobject_cast<TFrmLogin*>(d);
-            EXPECT_NE(login, nullptr);
-            if (!login) return int(QDialog::Rejected);
-            login->CmbId->setEditText(code);
-            login->EditPassword->setText(password);
-            login->BitBtn1->click();
-            return login->result();
-        });
-        dialogs.onDialog([businessDate](QDialog* d) {
-            auto* date = qobject_cast<TFrmSysDate*>(d);
-            EXPECT_NE(date, nullptr);
-            if (!date) return int(QDialog::Rejected);
-            date->DTPDate->setDate(businessDate);
-            date->BitBtn1->click();
-            return date->result();
-        });
+        ScriptLogin(dialogs, businessDate, code, password);
     }
 };
 

@@ -30,6 +30,7 @@
 #include "frame/uSysDate.h"
 #include "platform/ini/IniFile.h"
 #include "tests/frame/StartupFixture.h"
+#include "tests/support/MainWindowFixture.h"
 
 using namespace erp;
 using erp::test::StartupServerTest;
@@ -748,14 +749,7 @@ TEST_P(StartupPathTest, StartUpThroughTheChooserLoginAndDateToTheMainWindow) {
     EXPECT_EQ(Rt().DBName, db);
 
     dialogs_.clear();
-    dialogs_.onDialog([](QDialog* d) {
-        auto* login = qobject_cast<TFrmLogin*>(d);
-        EXPECT_NE(login, nullptr);
-        if (!login) return int(QDialog::Rejected);
-        login->CmbId->setEditText(QStringLiteral("Admin"));
-        login->BitBtn1->click();
-        return login->result();
-    });
+    test::AnswerLogin(dialogs_);
     dialogs_.onDialog([](QDialog* d) {
         auto* date = qobject_cast<TFrmSysDate*>(d);
         EXPECT_NE(date, nullptr);

@@ -16,6 +16,7 @@
 #include "frame/uMain.h"
 #include "frame/uSetAccount.h"
 #include "tests/frame/StartupFixture.h"
+#include "tests/support/MainWindowFixture.h"
 
 namespace erp::test {
 namespace sys_commands {
@@ -231,15 +232,7 @@ TEST_P(SystemCommandsTest, ReloginLoadsTheOtherSetsParameters) {
         QTest::mouseClick(dlg->BtConfirm, Qt::LeftButton);
         return dlg->result();
     });
-    dialogs_.onDialog([](QDialog* d) {
-        auto* login = qobject_cast<TFrmLogin*>(d);
-        EXPECT_NE(login, nullptr);
-        if (!login) return int(QDialog::Rejected);
-        login->CmbId->setEditText(QStringLiteral("Admin"));
-        login->EditPassword->clear();
-        login->BitBtn1->click();
-        return login->result();
-    });
+    AnswerLogin(dialogs_);
     ChangeAccountCommand(*main_);
     EXPECT_TRUE(dialogs_.allAnswersUsed());
     EXPECT_EQ(Rt().DBName, other);

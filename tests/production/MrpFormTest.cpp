@@ -20,9 +20,7 @@
 #include "frame/BillDateEdit.h"
 #include "frame/MainMenu.h"
 #include "frame/MyEdit.h"
-#include "frame/uLogin.h"
 #include "frame/uMain.h"
-#include "frame/uSysDate.h"
 #include "platform/db/SqlQuery.h"
 #include "production/MrpForms.h"
 #include "production/ProdBillForm.h"
@@ -67,32 +65,7 @@ class MrpFormTest : public TradeFormTest {
             "INSERT INTO DetailOutOrder (BillNo, ItemIndex, GoodsId, Quantity, BeQuantity, Price, "
             "Sums, StorageNo) VALUES ('XD261210001', 1, 'P01', 25, 0, 100, 2500, 'CK01')"));
 
-        main_ = std::make_unique<TFrmMain>();
-        main_->resize(1280, 760);
-        const RuntimeSettings kept = Rt();
-        dialogs_.onDialog([](QDialog* d) {
-            auto* login = qobject_cast<TFrmLogin*>(d);
-            if (!login) return int(QDialog::Rejected);
-            login->CmbId->setEditText(QStringLiteral("Admin"));
-            login->EditPassword->clear();
-            login->BitBtn1->click();
-            return login->result();
-        });
-        dialogs_.onDialog([](QDialog* d) {
-            auto* date = qobject_cast<TFrmSysDate*>(d);
-            if (!date) return int(QDialog::Rejected);
-            date->DTPDate->setDate(QDate(2026, 12, 14));
-            date->BitBtn1->click();
-            return date->result();
-        });
-        main_->show();
-        ASSERT_TRUE(dialogs_.allAnswersUsed());
-        Rt() = kept;
-        dialogs_.clear();
-    }
-    void TearDown() override {
-        main_.reset();
-        TradeFormTest::TearDown();
+        ASSERT_NO_FATAL_FAILURE(openMainWindow(QSize(1280, 760)));
     }
 
     TFrmMRPAlert* openWindow() {
@@ -141,8 +114,6 @@ class MrpFormTest : public TradeFormTest {
         return out;
     }
     int windows() const { return main_->findChildren<QMdiSubWindow*>().size(); }
-
-    std::unique_ptr<TFrmMain> main_;
 };
 
 TEST_P(MrpFormTest, OrderCalculatedAndItsSuggestionsBecomeAnOrderAndATask) {

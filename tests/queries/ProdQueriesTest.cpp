@@ -13,8 +13,6 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
@@ -24,10 +22,8 @@
 #include "frame/MainMenu.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
-#include "frame/uLogin.h"
 #include "frame/uMDIBaseBill.h"
 #include "frame/uMain.h"
-#include "frame/uSysDate.h"
 #include "platform/db/SqlQuery.h"
 #include "production/ProdForms.h"
 #include "queries/ProdCondDialogs.h"
@@ -35,6 +31,7 @@
 #include "queries/QueryForms.h"
 #include "tests/support/CondDialogCases.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/MainWindowFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "zdlib/DBGridEh.h"
 
@@ -462,36 +459,14 @@ class ProdQueryWindowsTest : public ProdQueriesTest {
     void SetUp() override {
         ProdQueriesTest::SetUp();
         if (IsSkipped()) return;
-        Rt().UseCode = QStringLiteral("Admin");
-        Rt().UseName = QStringLiteral("系统管理员");
-        ClearMenuRegistrations();
-        production::RegisterProductionForms();
-        RegisterQueryForms();
-        main_ = std::make_unique<TFrmMain>();
-        main_->resize(1100, 760);
-        dialogs_.onDialog([](QDialog* d) {
-            auto* login = qobject_cast<TFrmLogin*>(d);
-            if (!login) return int(QDialog::Rejected);
-            login->CmbId->setEditText(QStringLiteral("Admin"));
-            login->BitBtn1->click();
-            return login->result();
+        main_.open(QDate(2026, 12, 31), dialogs_, [] {
+            production::RegisterProductionForms();
+            RegisterQueryForms();
         });
-        dialogs_.onDialog([](QDialog* d) {
-            auto* date = qobject_cast<TFrmSysDate*>(d);
-            if (!date) return int(QDialog::Rejected);
-            date->DTPDate->setDate(QDate(2026, 12, 31));
-            date->BitBtn1->click();
-            return date->result();
-        });
-        main_->show();
         ASSERT_TRUE(dialogs_.allAnswersUsed());
     }
     void TearDown() override {
-        if (!IsSkipped()) {
-            for (QMdiSubWindow* frame : main_->MdiArea->subWindowList()) delete frame;
-            main_.reset();
-            ClearMenuRegistrations();
-        }
+        if (!IsSkipped()) main_.close();
         ProdQueriesTest::TearDown();
     }
     TProdQueryWindow* window(const char* formClass) {
@@ -533,8 +508,8 @@ class ProdQueryWindowsTest : public ProdQueriesTest {
             if (q->fieldByName(QString::fromLatin1(field)).asString() == QString::fromUtf8(value))
                 return;
     }
-    std::unique_ptr<TFrmMain> main_;
     test::ScriptedDialogs dialogs_;
+    test::MainWindowFixture main_;
 };
 
 TEST_P(ProdQueryWindowsTest, FromTheMenuThroughTheSummaryAndItsLinesToTheDocument) {

@@ -8,8 +8,6 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
@@ -17,13 +15,12 @@
 
 #include "frame/MainMenu.h"
 #include "frame/uDMData.h"
-#include "frame/uLogin.h"
 #include "frame/uMain.h"
-#include "frame/uSysDate.h"
 #include "queries/StockBillQueries.h"
 #include "queries/StockForms.h"
 #include "tests/queries/StockQueryFixture.h"
 #include "tests/support/CondDialogCases.h"
+#include "tests/support/MainWindowFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "zdlib/DBGridEh.h"
 
@@ -203,26 +200,9 @@ TEST_P(StockBillQueriesTest, AssemblyDialogAndWindow) {
 
     // The window from the menu: the lines taken in; "查出仓" the lines given
     // out under the same condition; back to "查进仓".
-    Rt().UseCode = QStringLiteral("Admin");
-    Rt().UseName = QStringLiteral("系统管理员");
-    ClearMenuRegistrations();
-    RegisterStockQueryForms();
-    auto main = std::make_unique<TFrmMain>();
-    dialogs_.onDialog([](QDialog* dlg) {
-        auto* login = qobject_cast<TFrmLogin*>(dlg);
-        if (!login) return int(QDialog::Rejected);
-        login->CmbId->setEditText(QStringLiteral("Admin"));
-        login->BitBtn1->click();
-        return login->result();
-    });
-    dialogs_.onDialog([](QDialog* dlg) {
-        auto* date = qobject_cast<TFrmSysDate*>(dlg);
-        if (!date) return int(QDialog::Rejected);
-        date->DTPDate->setDate(QDate(2026, 12, 14));
-        date->BitBtn1->click();
-        return date->result();
-    });
-    main->show();
+    test::MainWindowFixture main;
+    main.open(
+        QDate(2026, 12, 14), dialogs_, [] { RegisterStockQueryForms(); }, QSize());
     dialogs_.onDialog([](QDialog* dlg) {
         auto* c = qobject_cast<TFrmCombCondDlt*>(dlg);
         if (!c) return int(QDialog::Rejected);
@@ -269,9 +249,7 @@ TEST_P(StockBillQueriesTest, AssemblyDialogAndWindow) {
     EXPECT_DOUBLE_EQ(check->DBGridEh1->SumList()->SumOf(QStringLiteral("Quantity1")), 18);
     EXPECT_DOUBLE_EQ(check->DBGridEh1->SumList()->SumOf(QStringLiteral("Quantity2")), 18);
     EXPECT_TRUE(dialogs_.allAnswersUsed());
-    for (QMdiSubWindow* frame : main->MdiArea->subWindowList()) delete frame;
-    main.reset();
-    ClearMenuRegistrations();
+    main.close();
 }
 
 ERP_ON_BOTH_ENGINES(StockBillQueriesTest);

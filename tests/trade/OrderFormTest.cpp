@@ -16,9 +16,7 @@
 
 #include "frame/BillDateEdit.h"
 #include "frame/MyEdit.h"
-#include "frame/uLogin.h"
 #include "frame/uMain.h"
-#include "frame/uSysDate.h"
 #include "platform/db/SqlQuery.h"
 #include "tests/trade/TradeFormFixture.h"
 #include "trade/OrderBillForm.h"
@@ -44,40 +42,8 @@ class OrderFormTest : public TradeFormTest {
         TradeFormTest::SetUp();
         if (IsSkipped()) return;
         trade::RegisterTradeForms();
-        main_ = std::make_unique<TFrmMain>();
-        main_->resize(1280, 760);
         // The work windows live in the main window: the administrator logs in.
-        const RuntimeSettings kept = Rt();
-        dialogs_.onDialog([](QDialog* d) {
-            auto* login = qobject_cast<TFrmLogin*>(d);
-            if (!login) return int(QDialog::Rejected);
-            login->CmbId->setEditText(QStringLiteral("Admin"));
-            login->EditPassword->clear();
-            login->BitBtn1->click();
-            return login->result();
-        });
-        dialogs_.onDialog([](QDialog* d) {
-            auto* date = qobject_cast<TFrmSysDate*>(d);
-            if (!date) return int(QDialog::Rejected);
-            date->DTPDate->setDate(QDate(2026, 12, 14));
-            date->BitBtn1->click();
-            return date->result();
-        });
-        main_->show();
-        ASSERT_TRUE(dialogs_.allAnswersUsed());
-        // The fixture's settings again (the log-in read the account set's).
-        Rt() = kept;
-        dialogs_.clear();
-    }
-    void TearDown() override {
-        main_.reset();
-        TradeFormTest::TearDown();
-    }
-    template <class T>
-    T* open(const char* cls) {
-        auto* w = dynamic_cast<T*>(main_->ShowMDIChild(QString::fromLatin1(cls)));
-        EXPECT_NE(w, nullptr) << cls;
-        return w;
+        ASSERT_NO_FATAL_FAILURE(openMainWindow(QSize(1280, 760)));
     }
     // Fills the header of a new document through the lookups.
     void header(trade::TTradeBillForm& f, const char* partner) {
@@ -93,8 +59,6 @@ class OrderFormTest : public TradeFormTest {
     static double num(db::DataSet& ds, const char* field) {
         return ds.fieldByName(QString::fromLatin1(field)).asFloat();
     }
-
-    std::unique_ptr<TFrmMain> main_;
 };
 
 // Quotation -> purchase order with shortage lines and a prepayment ->

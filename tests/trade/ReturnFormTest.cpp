@@ -10,9 +10,7 @@
 #include <QToolButton>
 
 #include "frame/MyEdit.h"
-#include "frame/uLogin.h"
 #include "frame/uMain.h"
-#include "frame/uSysDate.h"
 #include "platform/db/SqlQuery.h"
 #include "tests/trade/TradeFormFixture.h"
 #include "trade/InvoiceBillForm.h"
@@ -38,36 +36,7 @@ class ReturnFormTest : public TradeFormTest {
         TradeFormTest::SetUp();
         if (IsSkipped()) return;
         trade::RegisterTradeForms();
-        main_ = std::make_unique<TFrmMain>();
-        const RuntimeSettings kept = Rt();
-        dialogs_.onDialog([](QDialog* d) {
-            auto* login = qobject_cast<TFrmLogin*>(d);
-            if (!login) return int(QDialog::Rejected);
-            login->CmbId->setEditText(QStringLiteral("Admin"));
-            login->EditPassword->clear();
-            login->BitBtn1->click();
-            return login->result();
-        });
-        dialogs_.onDialog([](QDialog* d) {
-            auto* date = qobject_cast<TFrmSysDate*>(d);
-            if (!date) return int(QDialog::Rejected);
-            date->DTPDate->setDate(QDate(2026, 12, 14));
-            date->BitBtn1->click();
-            return date->result();
-        });
-        main_->show();
-        Rt() = kept;
-        dialogs_.clear();
-    }
-    void TearDown() override {
-        main_.reset();
-        TradeFormTest::TearDown();
-    }
-    template <class T>
-    T* open(const char* cls) {
-        auto* w = dynamic_cast<T*>(main_->ShowMDIChild(QString::fromLatin1(cls)));
-        EXPECT_NE(w, nullptr) << cls;
-        return w;
+        ASSERT_NO_FATAL_FAILURE(openMainWindow());
     }
     void header(trade::TTradeBillForm& f, const char* partner) {
         pick(QString::fromLatin1(partner));
@@ -120,8 +89,6 @@ class ReturnFormTest : public TradeFormTest {
             return picker->result();
         });
     }
-
-    std::unique_ptr<TFrmMain> main_;
 };
 
 TEST_P(ReturnFormTest, PurchaseReturnFromThePickedReceipt) {

@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QSize>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -21,10 +22,12 @@
 #include "frame/Paths.h"
 #include "platform/db/DataSet.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/MainWindowFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "frame/uDMData.h"
 #include "frame/uFindCode.h"
 #include "frame/uFunction.h"
+#include "frame/uMain.h"
 
 namespace erp::trade_form_test {
 
@@ -78,6 +81,7 @@ class TradeFormTest : public test::EngineTest {
         });
     }
     void TearDown() override {
+        main_.reset();
         if (!IsSkipped()) {
             SetGoodsLookup(nullptr);
             ClearMenuRegistrations();
@@ -91,6 +95,27 @@ class TradeFormTest : public test::EngineTest {
     }
 
     db::Connection& dm() { return DMData().ADOConnection1(); }
+
+    // Opens the main window the work windows live in (of `size`, else as it
+    // opens): the administrator logs in on 2026-12-14. The fixture's settings
+    // stay (the log-in reads the account set's).
+    void openMainWindow(const QSize& size = QSize()) {
+        main_ = std::make_unique<TFrmMain>();
+        if (size.isValid()) main_->resize(size);
+        const RuntimeSettings kept = Rt();
+        test::ScriptLogin(dialogs_, QDate(2026, 12, 14));
+        main_->show();
+        ASSERT_TRUE(dialogs_.allAnswersUsed());
+        Rt() = kept;
+        dialogs_.clear();
+    }
+    // The work window of class `cls`, opened (or brought up) in the main window.
+    template <class T>
+    T* open(const char* cls) {
+        auto* w = dynamic_cast<T*>(main_->ShowMDIChild(QString::fromLatin1(cls)));
+        EXPECT_NE(w, nullptr) << cls;
+        return w;
+    }
     QVariant value(const QString& sql, const QVariantList& params = {}) { return dm().scalar(sql, params); }
 
     // The next lookup dialog picks `id` (and `name`, when the list shows names).
@@ -127,6 +152,7 @@ class TradeFormTest : public test::EngineTest {
 
     test::ScriptedDialogs dialogs_;
     std::deque<QStringList> goodsPicks_;
+    std::unique_ptr<TFrmMain> main_;
 };
 
 // The installed default report templates of the source tree.
