@@ -10,38 +10,15 @@
 #include <QString>
 #include <QStringList>
 
-#include "frame/uDMData.h"
-#include "frame/uFunction.h"
-#include "schema/Schema.h"
-#include "tests/support/DbFixture.h"
+#include "tests/support/SampleSetFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 
 namespace erp::admin_test {
 
-class AdminTest : public test::EngineTest {
+class AdminTest : public test::SampleSetTest {
   protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        if (IsSkipped()) return;
-        Rt() = RuntimeSettings{};
-        Rt().AcctName = QStringLiteral("测试帐套");
-        Rt().UseCode = QStringLiteral("Admin");
-        Rt().UseName = QStringLiteral("系统管理员");
-        Rt().SysDate = QDate(2026, 3, 20);
-        Rt().QuantDeci = Rt().PriceDeci = Rt().SumDeci = 2;
-        createAccountSetSchema();
-        schema::fillSampleData(conn(), schema::Schema::accountSet());
-        SetDMData(std::make_unique<TDMData>(openAnother()));
-    }
-    void TearDown() override {
-        if (HasDMData()) SetDMData(nullptr);
-        Rt() = RuntimeSettings{};
-        EngineTest::TearDown();
-    }
-    db::Connection& dm() { return DMData().ADOConnection1(); }
-    int count(const QString& sql, const QVariantList& params = {}) {
-        return dm().scalar(sql, params).toInt();
-    }
+    AdminTest() : SampleSetTest(QDate(2026, 3, 20), 2) {}
+
     QString text(const QString& sql, const QVariantList& params = {}) {
         return dm().scalar(sql, params).toString();
     }

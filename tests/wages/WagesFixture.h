@@ -13,28 +13,18 @@
 #include <QTemporaryDir>
 
 #include "frame/Paths.h"
-#include "frame/uDMData.h"
-#include "frame/uFunction.h"
-#include "schema/Schema.h"
-#include "tests/support/DbFixture.h"
+#include "tests/support/SampleSetFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 
 namespace erp::test {
 
-class WagesTest : public EngineTest {
+class WagesTest : public SampleSetTest {
   protected:
+    WagesTest() : SampleSetTest(QDate(2026, 3, 20), 2) {}
+
     void SetUp() override {
-        EngineTest::SetUp();
+        SampleSetTest::SetUp();
         if (IsSkipped()) return;
-        Rt() = RuntimeSettings{};
-        Rt().AcctName = QStringLiteral("测试帐套");
-        Rt().UseCode = QStringLiteral("Admin");
-        Rt().UseName = QStringLiteral("系统管理员");
-        Rt().SysDate = QDate(2026, 3, 20);
-        Rt().QuantDeci = Rt().PriceDeci = Rt().SumDeci = 2;
-        createAccountSetSchema();
-        schema::fillSampleData(conn(), schema::Schema::accountSet());
-        SetDMData(std::make_unique<TDMData>(openAnother()));
         Paths::setBaseDirOverride(base_.path());
         QDir().mkpath(Paths::reportDir());
         for (const char* f : {"SalaTable", "SalaTable1", "SalaTable2", "SalaPiece"})
@@ -43,13 +33,7 @@ class WagesTest : public EngineTest {
     }
     void TearDown() override {
         Paths::setBaseDirOverride({});
-        if (HasDMData()) SetDMData(nullptr);
-        Rt() = RuntimeSettings{};
-        EngineTest::TearDown();
-    }
-    db::Connection& dm() { return DMData().ADOConnection1(); }
-    int count(const QString& sql, const QVariantList& params = {}) {
-        return dm().scalar(sql, params).toInt();
+        SampleSetTest::TearDown();
     }
     double amount(const QString& sql, const QVariantList& params = {}) {
         return dm().scalar(sql, params).toDouble();
@@ -63,13 +47,6 @@ class WagesTest : public EngineTest {
             out << cells.join(QLatin1Char('|'));
         }
         return out;
-    }
-    void denyRight(const QString& module, const QString& right) {
-        dm().execute(QStringLiteral("DELETE FROM UserModule WHERE UseCode = ? AND ModuleId = ?"),
-                     {Rt().UseCode, module});
-        dm().execute(QStringLiteral("INSERT INTO UserModule (UseCode, ModuleId, ") + right +
-                         QStringLiteral(") VALUES (?, ?, ?)"),
-                     {Rt().UseCode, module, QStringLiteral("ㄨ")});
     }
 
     ScriptedDialogs dialogs;
