@@ -15,6 +15,7 @@
 #include "platform/db/SqlQuery.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/zdlib/GridFormFixture.h"
 #include "zdlib/core/uZdMemTable.h"
 
 using erp::db::DataSetState;
@@ -27,30 +28,9 @@ namespace dbgridsqltest {
 
 // A form holding one grid of type G, shown and focused.
 template <typename G>
-struct GridForm {
-    std::unique_ptr<QWidget> form = std::make_unique<QWidget>();
-    G* g;
-    DataSource src;
-    erp::test::ScriptedDialogs dialogs;
-
-    explicit GridForm(erp::db::DataSet* ds, int w = 620, int h = 300) : src(ds) {
-        auto* lay = new QVBoxLayout(form.get());
-        lay->setContentsMargins(0, 0, 0, 0);
-        g = new G(form.get());
-        lay->addWidget(g);
-        form->resize(w, h);
-        g->SetDataSource(&src);
-        form->show();
-        form->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
-        g->setFocus();
-        QApplication::processEvents();
-    }
-    void key(int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
-        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : g;
-        QTest::keyClick(target, Qt::Key(k), m);
-        QApplication::processEvents();
-    }
+struct GridForm : erp::zdlib_test::GridFormBase<G> {
+    explicit GridForm(erp::db::DataSet* ds, int w = 620, int h = 300)
+        : erp::zdlib_test::GridFormBase<G>(ds, QString(), w, h) {}
     void type(const QString& s) {
         for (QChar ch : s) {
             QWidget* w = QApplication::focusWidget();
@@ -65,8 +45,8 @@ struct GridForm {
     }
     // Types a new value into the current cell and leaves the record downwards.
     void retype(const QString& s) {
-        key(Qt::Key_F2);
-        g->InplaceEditor()->selectAll();
+        this->key(Qt::Key_F2);
+        this->g->InplaceEditor()->selectAll();
         type(s);
     }
 };

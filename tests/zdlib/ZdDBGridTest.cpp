@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/zdlib/GridFormFixture.h"
 #include "zdlib/uZdDBGrid.h"
 #include "zdlib/core/uZdMemTable.h"
 #include "zdlib/uZdServices.h"
@@ -44,32 +45,10 @@ std::unique_ptr<TZdMemTable> MakeGoods(int rows = 6) {
 }
 
 // A form with the grid on it, shown and focused.
-struct Form {
-    std::unique_ptr<QWidget> form = std::make_unique<QWidget>();
-    TZdDBGrid* g;
-    DataSource src;
-    erp::test::ScriptedDialogs dialogs;
-
-    explicit Form(erp::db::DataSet* ds, int w = 640, int h = 320) : src(ds) {
-        auto* lay = new QVBoxLayout(form.get());
-        lay->setContentsMargins(0, 0, 0, 0);
-        g = new TZdDBGrid(form.get());
-        g->setObjectName(QStringLiteral("DBGrid1"));
-        lay->addWidget(g);
-        form->resize(w, h);
-        g->SetDataSource(&src);
-        form->show();
-        form->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
-        g->setFocus();
-        QApplication::processEvents();
-    }
+struct Form : erp::zdlib_test::GridFormBase<TZdDBGrid> {
+    explicit Form(erp::db::DataSet* ds, int w = 640, int h = 320)
+        : GridFormBase(ds, QStringLiteral("DBGrid1"), w, h) {}
     QWidget* vp() const { return g->viewport(); }
-    void key(int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
-        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : g;
-        QTest::keyClick(target, Qt::Key(k), m);
-        QApplication::processEvents();
-    }
     void type(const QString& s) {
         QTest::keyClicks(QApplication::focusWidget(), s);
         QApplication::processEvents();

@@ -12,6 +12,7 @@
 #include "platform/db/SqlQuery.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/zdlib/GridFormFixture.h"
 #include "zdlib/uZdDBVGrid.h"
 #include "zdlib/core/uZdMemTable.h"
 
@@ -39,34 +40,8 @@ std::unique_ptr<TZdMemTable> MakeItems(int rows = 4) {
     return t;
 }
 
-struct VForm {
-    std::unique_ptr<QWidget> form = std::make_unique<QWidget>();
-    TZdDBVGrid* g;
-    DataSource src;
-    erp::test::ScriptedDialogs dialogs;
-
-    explicit VForm(erp::db::DataSet* ds) : src(ds) {
-        auto* lay = new QVBoxLayout(form.get());
-        lay->setContentsMargins(0, 0, 0, 0);
-        g = new TZdDBVGrid(form.get());
-        g->setObjectName(QStringLiteral("dbvgrid"));
-        lay->addWidget(g);
-        form->resize(360, 300);
-        g->SetDataSource(&src);
-        form->show();
-        form->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
-        g->setFocus();
-        QApplication::processEvents();
-    }
-    void key(int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
-        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : g;
-        QTest::keyClick(target, Qt::Key(k), m);
-        QApplication::processEvents();
-    }
-    void keys(std::initializer_list<int> ks) {
-        for (int k : ks) key(k);
-    }
+struct VForm : erp::zdlib_test::GridFormBase<TZdDBVGrid> {
+    explicit VForm(erp::db::DataSet* ds) : GridFormBase(ds, QStringLiteral("dbvgrid"), 360, 300) {}
     // Letters and digits as keys; other text as an input method commits it.
     void type(const QString& s) {
         for (QChar ch : s) {
