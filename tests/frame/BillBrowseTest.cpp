@@ -136,7 +136,6 @@ class BillBrowseTest : public MainWinTest {
         return dm().scalar(QStringLiteral("SELECT CheckStr FROM GoodsIn WHERE BillNo = ?"), {no}).toString();
     }
     std::unique_ptr<TFrmBrowseIn> form_;
-    std::unique_ptr<TFrmMain> main_;
 };
 
 TEST_P(BillBrowseTest, PriorAndNextMoveThroughTheMasterQuery) {

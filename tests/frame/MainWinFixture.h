@@ -9,7 +9,10 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
+#include <QSize>
 #include <QSqlQuery>
 #include <QUrl>
 #include <memory>
@@ -24,6 +27,7 @@
 #include "frame/uFunction.h"
 #include "frame/uLogin.h"
 #include "frame/uMDIBase.h"
+#include "frame/uMain.h"
 #include "frame/uSecrets.h"
 #include "frame/uSysDate.h"
 
@@ -103,6 +107,7 @@ protected:
         ClearMenuRegistrations();
     }
     void TearDown() override {
+        closeMain();
         ClearMenuRegistrations();
         if (HasDMData()) SetDMData(nullptr);
         Rt() = RuntimeSettings{};
@@ -110,6 +115,24 @@ protected:
     }
 
     db::Connection& dm() { return DMData().ADOConnection1(); }
+
+    // The main window of `size` (none: as it opens) with user "001" logged in
+    // on 2024-03-15.
+    void startMain(const QSize& size = QSize(1000, 700)) {
+        main_ = std::make_unique<TFrmMain>();
+        if (size.isValid()) main_->resize(size);
+        ScriptedDialogs dialogs;
+        scriptLogin(dialogs, QStringLiteral("001"), QString(), QDate(2024, 3, 15));
+        main_->show();
+    }
+    // Closes the child windows and the main window (when open), the user
+    // logged out.
+    void closeMain() {
+        if (!main_) return;
+        Rt().UseCode.clear();
+        for (QMdiSubWindow* frame : main_->MdiArea->subWindowList()) delete frame;
+        main_.reset();
+    }
 
     void addUser(const QString& code, const QString& name, const QVariant& passwords,
                  const QString& duty = QStringLiteral("操作员")) {
@@ -147,6 +170,8 @@ protected:
                      const QDate& businessDate) {
         ScriptLogin(dialogs, businessDate, code, password);
     }
+
+    std::unique_ptr<TFrmMain> main_;
 };
 
 }  // namespace erp::test

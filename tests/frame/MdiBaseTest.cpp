@@ -23,20 +23,8 @@ protected:
         RegisterForm(QStringLiteral("TFrmTestBill"), [] { return new TFrmTestBill; });
         RegisterForm(QStringLiteral("TFrmTestList"), [] { return new TFrmTestList; });
         RegisterForm(QStringLiteral("TFrmTestListChild"), [] { return new TFrmTestListChild; });
-        main_ = std::make_unique<TFrmMain>();
-        main_->resize(1000, 700);
-        ScriptedDialogs dialogs;
-        scriptLogin(dialogs, QStringLiteral("001"), QString(), QDate(2024, 3, 15));
-        main_->show();
+        startMain();
         dm().execute(QStringLiteral("delete from SystemLog"));
-    }
-    void TearDown() override {
-        if (main_) {
-            Rt().UseCode.clear();
-            for (QMdiSubWindow* frame : main_->MdiArea->subWindowList()) delete frame;
-            main_.reset();
-        }
-        MainWinTest::TearDown();
     }
     TFrmTestBill* openBill() {
         return static_cast<TFrmTestBill*>(main_->ShowMDIChild(QStringLiteral("TFrmTestBill")));
@@ -54,7 +42,6 @@ protected:
             s += b->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
         return s;
     }
-    std::unique_ptr<TFrmMain> main_;
 };
 
 TEST_P(MdiBaseTest, ShowMDIChildBringsTheOpenWindowToTheFront) {

@@ -62,28 +62,12 @@ protected:
         if (IsSkipped()) return;
         addUser(QStringLiteral("001"), QStringLiteral("张三"), QString());
     }
-    void TearDown() override {
-        if (main_) {
-            Rt().UseCode.clear();
-            for (QMdiSubWindow* frame : main_->MdiArea->subWindowList()) delete frame;
-            main_.reset();
-        }
-        MainWinTest::TearDown();
-    }
-    void startMain() {
-        main_ = std::make_unique<TFrmMain>();
-        main_->resize(1000, 700);
-        ScriptedDialogs dialogs;
-        scriptLogin(dialogs, QStringLiteral("001"), QString(), QDate(2024, 3, 15));
-        main_->show();
-    }
     // Registers a stand-in for every form class of the table.
     static void registerEveryForm() {
         for (const MenuItemDef& item : MainMenuItems())
             if (!item.formClass.isEmpty())
                 RegisterForm(item.formClass, [] { return new TFrmStandIn; });
     }
-    std::unique_ptr<TFrmMain> main_;
 };
 
 TEST_P(MenuWalkTest, EveryItemIsInTheMenuAndUnbuiltOnesAreDisabled) {
@@ -242,13 +226,7 @@ protected:
         Paths::setBaseDirOverride(QString());
         MainWinTest::TearDown();
     }
-    void startMain() {
-        main_ = std::make_unique<TFrmMain>();
-        ScriptedDialogs dialogs;
-        scriptLogin(dialogs, QStringLiteral("001"), QString(), QDate(2024, 3, 15));
-        main_->show();
-    }
-    std::unique_ptr<TFrmMain> main_;
+    void startMain() { MainWinTest::startMain(QSize()); }
 };
 
 TEST_P(MainCommandsTest, ParametersClosedWithoutSavingStillAlignLayoutsAndCaption) {

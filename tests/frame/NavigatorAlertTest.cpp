@@ -108,25 +108,9 @@ class NavigatorTest : public MainWinTest {
         addUser(QStringLiteral("001"), QStringLiteral("张三"), QString());
         RegisterForm(QStringLiteral("TFrmMainIDE"), [] { return new TFrmMainIDE; });
     }
-    void TearDown() override {
-        if (main_) {
-            Rt().UseCode.clear();
-            for (QMdiSubWindow* frame : main_->MdiArea->subWindowList()) delete frame;
-            main_.reset();
-        }
-        MainWinTest::TearDown();
-    }
-    void startMain() {
-        main_ = std::make_unique<TFrmMain>();
-        main_->resize(1000, 700);
-        ScriptedDialogs dialogs;
-        scriptLogin(dialogs, QStringLiteral("001"), QString(), QDate(2024, 3, 15));
-        main_->show();
-    }
     TFrmMainIDE* navigator() {
         return qobject_cast<TFrmMainIDE*>(main_->FindMDIChild(QStringLiteral("TFrmMainIDE")));
     }
-    std::unique_ptr<TFrmMain> main_;
 };
 
 TEST_P(NavigatorTest, EveryButtonClicksItsMenuItem) {

@@ -136,19 +136,7 @@ class QueryMenuTest : public MainWinTest {
         RegisterForm(QStringLiteral("TFrmProjDlt"), [] { return new TFrmTestQuery; });
         RegisterForm(QStringLiteral("TFrmGetDlt"), [] { return new TFrmTestQuery; });
         RegisterForm(QStringLiteral("TFrmGet"), [] { return new TFrmTestQuery; });
-        main_ = std::make_unique<TFrmMain>();
-        main_->resize(1000, 700);
-        ScriptedDialogs login;
-        scriptLogin(login, QStringLiteral("001"), QString(), QDate(2024, 3, 15));
-        main_->show();
-    }
-    void TearDown() override {
-        if (main_) {
-            Rt().UseCode.clear();
-            for (QMdiSubWindow* frame : main_->MdiArea->subWindowList()) delete frame;
-            main_.reset();
-        }
-        MainWinTest::TearDown();
+        startMain();
     }
     // Answers the condition dialog with a date range (and a customer code).
     static void confirm(ScriptedDialogs& dialogs, const QDate& from, const QDate& to,
@@ -169,7 +157,6 @@ class QueryMenuTest : public MainWinTest {
     T* window(const char* formClass) {
         return qobject_cast<T*>(main_->FindMDIChild(QString::fromLatin1(formClass)));
     }
-    std::unique_ptr<TFrmMain> main_;
 };
 
 TEST_P(QueryMenuTest, AnItemEnablesItselfWhenItsWindowAndDialogRegister) {
