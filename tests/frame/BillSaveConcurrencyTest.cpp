@@ -7,10 +7,10 @@
 
 #include <QMutex>
 #include <QSet>
-#include <thread>
 
 #include "tests/frame/BillKindFixture.h"
 #include "tests/frame/PostingFixture.h"
+#include "tests/support/Workstations.h"
 
 namespace erp::billkind_test {
 namespace {
@@ -27,45 +27,36 @@ TEST_P(BillSaveConcurrencyTest, WorkstationsSavingOneKindAtOnce) {
     constexpr int kDocuments = 8;
 
     QMutex mutex;
-    QStringList numbers, failures;
-    std::vector<std::thread> threads;
-    for (int w = 0; w < kWorkstations; ++w) {
-        threads.emplace_back([&, w] {
-            try {
-                auto c = openAnother();
-                TVQExportStock stock(c.get(), QStringLiteral("GoodsStock"));
-                stock.setSettingsSource(erp::PostingSettingsFromRuntime);
-                BillStore store(*c, ReadBillTables(*c, kModule), &stock);
-                db::SqlQuery masterRow;
-                TestReceiptPostings post{stock, QDate(2026, 12, 14)};
-                for (int d = 0; d < kDocuments; ++d) {
-                    db::SqlQuery lines;
-                    openLines(lines, *c, QString());
-                    // The same goods, in a different line order per workstation.
-                    const QStringList goods = w % 2 ? QStringList{"G2", "G1"} : QStringList{"G1", "G2"};
-                    appendLine(lines, 1, goods[0], "S1", 2, 20 + w);
-                    appendLine(lines, 2, goods[1], "S1", 1, 7);
-                    const QString no =
-                        store.Save(true, {}, masterRow, lines, post.steps(store, false));
-                    // Every other document is modified at once: taken back and posted again.
-                    if (d % 2) {
-                        openLines(lines, *c, no);
-                        lines.first();
-                        lines.edit();
-                        lines.fieldByName("Quantity").setValue(3);
-                        lines.post();
-                        store.Save(false, no, masterRow, lines, post.steps(store, true));
-                    }
-                    QMutexLocker lock(&mutex);
-                    numbers << no;
-                }
-            } catch (const std::exception& e) {
-                QMutexLocker lock(&mutex);
-                failures << QString::fromUtf8(e.what());
+    QStringList numbers;
+    const QStringList failures = test::RunWorkstations(kWorkstations, [&](int w) {
+        auto c = openAnother();
+        TVQExportStock stock(c.get(), QStringLiteral("GoodsStock"));
+        stock.setSettingsSource(erp::PostingSettingsFromRuntime);
+        BillStore store(*c, ReadBillTables(*c, kModule), &stock);
+        db::SqlQuery masterRow;
+        TestReceiptPostings post{stock, QDate(2026, 12, 14)};
+        for (int d = 0; d < kDocuments; ++d) {
+            db::SqlQuery lines;
+            openLines(lines, *c, QString());
+            // The same goods, in a different line order per workstation.
+            const QStringList goods = w % 2 ? QStringList{"G2", "G1"} : QStringList{"G1", "G2"};
+            appendLine(lines, 1, goods[0], "S1", 2, 20 + w);
+            appendLine(lines, 2, goods[1], "S1", 1, 7);
+            const QString no =
+                store.Save(true, {}, masterRow, lines, post.steps(store, false));
+            // Every other document is modified at once: taken back and posted again.
+            if (d % 2) {
+                openLines(lines, *c, no);
+                lines.first();
+                lines.edit();
+                lines.fieldByName("Quantity").setValue(3);
+                lines.post();
+                store.Save(false, no, masterRow, lines, post.steps(store, true));
             }
-        });
-    }
-    for (auto& t : threads) t.join();
+            QMutexLocker lock(&mutex);
+            numbers << no;
+        }
+    });
 
     EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
     ASSERT_EQ(numbers.size(), kWorkstations * kDocuments);

@@ -8,10 +8,10 @@
 #include <QMutex>
 #include <QSet>
 #include <atomic>
-#include <thread>
 
 #include "frame/core/BillNumber.h"
 #include "tests/frame/PostingFixture.h"
+#include "tests/support/Workstations.h"
 
 using erp::AllocateBillNo;
 using erp::TVQExportStock;
@@ -46,54 +46,44 @@ TEST_P(PostingConcurrencyTest, WorkstationsSavingAtOnce) {
 
     QMutex mutex;
     QStringList numbers;
-    QStringList failures;
     std::atomic<int> attempts{0};
-    std::vector<std::thread> threads;
-    for (int w = 0; w < kWorkstations; ++w) {
-        threads.emplace_back([&, w] {
-            try {
-                auto c = openAnother();
-                TVQExportStock stock(c.get(), QStringLiteral("GoodsStock"));
-                stock.setSettingsSource(erp::PostingSettingsFromRuntime);
-                for (int d = 0; d < kDocuments; ++d) {
-                    // Lines in a different order per workstation.
-                    QList<QPair<QString, QString>> lines;
-                    for (int i = 0; i < 4; ++i) {
-                        const int k = (w % 2 == 0) ? i : 3 - i;
-                        lines << qMakePair(goods[k / 2], storages[k % 2]);
-                    }
-                    const QString no = c->transact([&] {
-                        ++attempts;
-                        const QString& kind = kinds[(w / 2) % 2];
-                        const QString billNo = AllocateBillNo(*c, kind, QStringLiteral("BillNo"), erp::Rt().SysDate);
-                        c->execute(QStringLiteral("INSERT INTO %1 (BillNo, Dates) VALUES (?, ?)")
-                                       .arg(kind),
-                                   {billNo, QDate(2026, 12, 14)});
-                        stock.LockStockRows(lines);
-                        int item = 0;
-                        for (const auto& [g, s] : lines) {
-                            // Three in at a known amount, one out at cost.
-                            stock.PostAtAmount(1, g, s, 3, 3 * (10 + w));
-                            stock.WriteStockJournal(1, "进货入仓", QDate(2026, 12, 14), billNo, g,
-                                                    s, 3, 10 + w, 3 * (10 + w), {}, ++item, 0, {},
-                                                    {});
-                            const double a = stock.PostAtCost(2, g, s, 1);
-                            stock.WriteStockJournal(2, "销售出仓", QDate(2026, 12, 14), billNo, g,
-                                                    s, 1, stock.CurrentCostPrice(g, s), a, {},
-                                                    ++item, 0, {}, {});
-                        }
-                        return billNo;
-                    });
-                    QMutexLocker lock(&mutex);
-                    numbers << no;
-                }
-            } catch (const std::exception& e) {
-                QMutexLocker lock(&mutex);
-                failures << QString::fromUtf8(e.what());
+    const QStringList failures = erp::test::RunWorkstations(kWorkstations, [&](int w) {
+        auto c = openAnother();
+        TVQExportStock stock(c.get(), QStringLiteral("GoodsStock"));
+        stock.setSettingsSource(erp::PostingSettingsFromRuntime);
+        for (int d = 0; d < kDocuments; ++d) {
+            // Lines in a different order per workstation.
+            QList<QPair<QString, QString>> lines;
+            for (int i = 0; i < 4; ++i) {
+                const int k = (w % 2 == 0) ? i : 3 - i;
+                lines << qMakePair(goods[k / 2], storages[k % 2]);
             }
-        });
-    }
-    for (auto& t : threads) t.join();
+            const QString no = c->transact([&] {
+                ++attempts;
+                const QString& kind = kinds[(w / 2) % 2];
+                const QString billNo = AllocateBillNo(*c, kind, QStringLiteral("BillNo"), erp::Rt().SysDate);
+                c->execute(QStringLiteral("INSERT INTO %1 (BillNo, Dates) VALUES (?, ?)")
+                               .arg(kind),
+                           {billNo, QDate(2026, 12, 14)});
+                stock.LockStockRows(lines);
+                int item = 0;
+                for (const auto& [g, s] : lines) {
+                    // Three in at a known amount, one out at cost.
+                    stock.PostAtAmount(1, g, s, 3, 3 * (10 + w));
+                    stock.WriteStockJournal(1, "进货入仓", QDate(2026, 12, 14), billNo, g,
+                                            s, 3, 10 + w, 3 * (10 + w), {}, ++item, 0, {},
+                                            {});
+                    const double a = stock.PostAtCost(2, g, s, 1);
+                    stock.WriteStockJournal(2, "销售出仓", QDate(2026, 12, 14), billNo, g,
+                                            s, 1, stock.CurrentCostPrice(g, s), a, {},
+                                            ++item, 0, {}, {});
+                }
+                return billNo;
+            });
+            QMutexLocker lock(&mutex);
+            numbers << no;
+        }
+    });
 
     EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
     ASSERT_EQ(numbers.size(), kWorkstations * kDocuments);

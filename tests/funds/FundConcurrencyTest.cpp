@@ -4,10 +4,10 @@
 // no document settled beyond what is open, the books agreeing.
 #include <QMutex>
 #include <QSet>
-#include <thread>
 
 #include "platform/Refusal.h"
 #include "tests/funds/FundFixture.h"
+#include "tests/support/Workstations.h"
 
 namespace erp::funds_test {
 namespace {
@@ -19,54 +19,45 @@ TEST_P(FundConcurrencyTest, WorkstationsSavingAtOnce) {
     constexpr int kVouchers = 6;
     const FundSettings s = settings();
     QMutex mutex;
-    QStringList numbers, failures;
+    QStringList numbers;
     int settled = 0, refused = 0;
-    std::vector<std::thread> threads;
-    for (int w = 0; w < kWorkstations; ++w) {
-        threads.emplace_back([&, w] {
-            try {
-                auto c = openAnother();
-                TVQExportStock stock(c.get(), QStringLiteral("GoodsStock"));
-                stock.setSettingsSource(erp::PostingSettingsFromRuntime);
-                for (int v = 0; v < kVouchers; ++v) {
-                    QString no;
-                    if ((w + v) % 2 == 0) {
-                        funds::FundGetPayPosting p(*c, stock, funds::FundSide::Get, s);
-                        p.Header = {s.SysDate, "C01", "华东电器商行", 1,  10.0 + w, "A1",
-                                    {},        "001", "李四",         {}, {}};
-                        no = p.Save(true);
-                    } else {
-                        funds::BankPosting b(*c, stock, s);
-                        b.Transfer = {s.SysDate, 5.0 + v, "A1", "A2", "001", "李四", {}, {}};
-                        no = b.Save();
-                    }
-                    QMutexLocker lock(&mutex);
-                    numbers << no;
-                }
-                // Each workstation settles 100 of the same issue (450 open).
+    const QStringList failures = test::RunWorkstations(kWorkstations, [&](int w) {
+        auto c = openAnother();
+        TVQExportStock stock(c.get(), QStringLiteral("GoodsStock"));
+        stock.setSettingsSource(erp::PostingSettingsFromRuntime);
+        for (int v = 0; v < kVouchers; ++v) {
+            QString no;
+            if ((w + v) % 2 == 0) {
                 funds::FundGetPayPosting p(*c, stock, funds::FundSide::Get, s);
-                p.Header = {s.SysDate, "C01", "华东电器商行", 0,  100.0, "A2",
+                p.Header = {s.SysDate, "C01", "华东电器商行", 1,  10.0 + w, "A1",
                             {},        "001", "李四",         {}, {}};
-                p.Rows = funds::OpenDocuments(*c, funds::FundSide::Get, "C01");
-                p.Rows.removeIf(
-                    [](const funds::SettleRow& r) { return r.BillNo != "XS261202001"; });
-                p.Rows[0].ThisPay = 100;
-                try {
-                    const QString no = p.Save(true);
-                    QMutexLocker lock(&mutex);
-                    numbers << no;
-                    ++settled;
-                } catch (const Refusal&) {
-                    QMutexLocker lock(&mutex);
-                    ++refused;
-                }
-            } catch (const std::exception& e) {
-                QMutexLocker lock(&mutex);
-                failures << QString::fromUtf8(e.what());
+                no = p.Save(true);
+            } else {
+                funds::BankPosting b(*c, stock, s);
+                b.Transfer = {s.SysDate, 5.0 + v, "A1", "A2", "001", "李四", {}, {}};
+                no = b.Save();
             }
-        });
-    }
-    for (std::thread& t : threads) t.join();
+            QMutexLocker lock(&mutex);
+            numbers << no;
+        }
+        // Each workstation settles 100 of the same issue (450 open).
+        funds::FundGetPayPosting p(*c, stock, funds::FundSide::Get, s);
+        p.Header = {s.SysDate, "C01", "华东电器商行", 0,  100.0, "A2",
+                    {},        "001", "李四",         {}, {}};
+        p.Rows = funds::OpenDocuments(*c, funds::FundSide::Get, "C01");
+        p.Rows.removeIf(
+            [](const funds::SettleRow& r) { return r.BillNo != "XS261202001"; });
+        p.Rows[0].ThisPay = 100;
+        try {
+            const QString no = p.Save(true);
+            QMutexLocker lock(&mutex);
+            numbers << no;
+            ++settled;
+        } catch (const Refusal&) {
+            QMutexLocker lock(&mutex);
+            ++refused;
+        }
+    });
     ASSERT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
     EXPECT_EQ(QSet<QString>(numbers.begin(), numbers.end()).size(), numbers.size());
     EXPECT_EQ(settled, 4);

@@ -7,9 +7,9 @@
 
 #include <QMutex>
 #include <QSet>
-#include <thread>
 
 #include "tests/trade/TradeVerifyFixture.h"
+#include "tests/support/Workstations.h"
 #include "trade/core/OrderPosting.h"
 
 namespace erp::trade_verify {
@@ -31,65 +31,56 @@ TEST_P(OrderConcurrencyTest, PrepaidOrdersAndReceiptsFromThemAtOnce) {
             .toDouble();
 
     QMutex mutex;
-    QStringList orders, failures;
-    std::vector<std::thread> threads;
-    for (int w = 0; w < kWorkstations; ++w) {
-        threads.emplace_back([&] {
-            try {
-                auto c = openAnother();
-                TVQExportStock stock(c.get(), QStringLiteral("GoodsStock"));
-                stock.setSettingsSource(erp::PostingSettingsFromRuntime);
-                for (int round = 0; round < kRounds; ++round) {
-                    // The prepaid order.
-                    db::SqlQuery lines(c.get());
-                    lines.setSql(QStringLiteral(
-                        "SELECT d.*, g.Name AS GoodsName, s.Name AS StorageName "
-                        "FROM DetailInOrder d LEFT JOIN Goods g ON g.Id = d.GoodsId "
-                        "LEFT JOIN Storage s ON s.Id = d.StorageNo WHERE d.BillNo = :BillNo"));
-                    lines.setParam(QStringLiteral("BillNo"), QString());
-                    lines.open();
-                    lines.append();
-                    typeLine(lines, "G1", "K1", kOrdered, 6, 0, 0);
-                    lines.post();
-                    OrderPosting order(*c, stock, OrderKind::PurchaseOrder);
-                    order.Header.Dates = Rt().SysDate;
-                    order.Header.PartnerId = QStringLiteral("S1");
-                    order.Header.PartnerName = QStringLiteral("供应商S1");
-                    order.Header.Pay = kPrepay;
-                    order.Header.AccountNo = QStringLiteral("A1");
-                    if (const DocRefusal r = order.Validate(lines))
-                        throw std::runtime_error(r.message.toStdString());
-                    BillStore orderStore(*c, ReadBillTables(*c, order.names().module), &stock);
-                    db::SqlQuery master;
-                    const QString no =
-                        orderStore.Save(true, {}, master, lines, order.Steps(orderStore, true));
-                    // A receipt of part of it.
-                    db::SqlQuery receiptLines;
-                    openTradeLines(receiptLines, *c, TradeKind::Receipt, QString());
-                    receiptLines.append();
-                    receiptLines.fieldByName("ItemIndex").setValue(1);
-                    typeLine(receiptLines, "G1", "K1", kReceived, 6, 0, 0, no);
-                    receiptLines.post();
-                    TradePosting receipt(*c, stock, TradeKind::Receipt);
-                    receipt.Header.Dates = Rt().SysDate;
-                    receipt.Header.PartnerId = QStringLiteral("S1");
-                    receipt.Header.PartnerName = QStringLiteral("供应商S1");
-                    if (const TradeRefusal r = receipt.Validate(receiptLines, true, {}))
-                        throw std::runtime_error(r.message.toStdString());
-                    BillStore receiptStore(*c, ReadBillTables(*c, receipt.names().module), &stock);
-                    db::SqlQuery receiptMaster;
-                    receiptStore.Save(true, {}, receiptMaster, receiptLines,
-                                      receipt.Steps(receiptStore, true));
-                    QMutexLocker lock(&mutex);
-                    orders << no;
-                }
-            } catch (const std::exception& e) {
-                QMutexLocker lock(&mutex);
-                failures << QString::fromUtf8(e.what());
-            }
-        });
-    }
-    for (auto& t : threads) t.join();
+    QStringList orders;
+    const QStringList failures = test::RunWorkstations(kWorkstations, [&](int) {
+        auto c = openAnother();
+        TVQExportStock stock(c.get(), QStringLiteral("GoodsStock"));
+        stock.setSettingsSource(erp::PostingSettingsFromRuntime);
+        for (int round = 0; round < kRounds; ++round) {
+            // The prepaid order.
+            db::SqlQuery lines(c.get());
+            lines.setSql(QStringLiteral(
+                "SELECT d.*, g.Name AS GoodsName, s.Name AS StorageName "
+                "FROM DetailInOrder d LEFT JOIN Goods g ON g.Id = d.GoodsId "
+                "LEFT JOIN Storage s ON s.Id = d.StorageNo WHERE d.BillNo = :BillNo"));
+            lines.setParam(QStringLiteral("BillNo"), QString());
+            lines.open();
+            lines.append();
+            typeLine(lines, "G1", "K1", kOrdered, 6, 0, 0);
+            lines.post();
+            OrderPosting order(*c, stock, OrderKind::PurchaseOrder);
+            order.Header.Dates = Rt().SysDate;
+            order.Header.PartnerId = QStringLiteral("S1");
+            order.Header.PartnerName = QStringLiteral("供应商S1");
+            order.Header.Pay = kPrepay;
+            order.Header.AccountNo = QStringLiteral("A1");
+            if (const DocRefusal r = order.Validate(lines))
+                throw std::runtime_error(r.message.toStdString());
+            BillStore orderStore(*c, ReadBillTables(*c, order.names().module), &stock);
+            db::SqlQuery master;
+            const QString no =
+                orderStore.Save(true, {}, master, lines, order.Steps(orderStore, true));
+            // A receipt of part of it.
+            db::SqlQuery receiptLines;
+            openTradeLines(receiptLines, *c, TradeKind::Receipt, QString());
+            receiptLines.append();
+            receiptLines.fieldByName("ItemIndex").setValue(1);
+            typeLine(receiptLines, "G1", "K1", kReceived, 6, 0, 0, no);
+            receiptLines.post();
+            TradePosting receipt(*c, stock, TradeKind::Receipt);
+            receipt.Header.Dates = Rt().SysDate;
+            receipt.Header.PartnerId = QStringLiteral("S1");
+            receipt.Header.PartnerName = QStringLiteral("供应商S1");
+            if (const TradeRefusal r = receipt.Validate(receiptLines, true, {}))
+                throw std::runtime_error(r.message.toStdString());
+            BillStore receiptStore(*c, ReadBillTables(*c, receipt.names().module), &stock);
+            db::SqlQuery receiptMaster;
+            receiptStore.Save(true, {}, receiptMaster, receiptLines,
+                              receipt.Steps(receiptStore, true));
+            QMutexLocker lock(&mutex);
+            orders << no;
+        }
+    });
     ASSERT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
 
     constexpr int kEach = kWorkstations * kRounds;

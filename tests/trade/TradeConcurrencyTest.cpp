@@ -9,9 +9,9 @@
 
 #include <QMutex>
 #include <QSet>
-#include <thread>
 
 #include "tests/trade/TradeVerifyFixture.h"
+#include "tests/support/Workstations.h"
 
 namespace erp::trade_verify {
 namespace {
@@ -35,111 +35,102 @@ TEST_P(TradeConcurrencyTest, WorkstationsPostingTheSameGoodsAtOnce) {
     constexpr double kPay = 10, kReceive = 20;
 
     QMutex mutex;
-    QStringList receipts, issues, failures;
-    std::vector<std::thread> threads;
-    for (int w = 0; w < kWorkstations; ++w) {
-        threads.emplace_back([&, w] {
-            try {
-                auto c = openAnother();
-                TVQExportStock stock(c.get(), QStringLiteral("GoodsStock"));
-                stock.setSettingsSource(erp::PostingSettingsFromRuntime);
-                // Lines of the same goods, in a different order per workstation.
-                const QStringList goods = w % 2 ? QStringList{"G2", "G1"} : QStringList{"G1", "G2"};
-                const auto save = [&](TradeKind kind, db::SqlQuery& lines, bool isNew,
-                                      const QString& no, double pay) {
-                    TradePosting posting(*c, stock, kind);
-                    posting.Header.Dates = Rt().SysDate;
-                    posting.Header.PartnerId = kind == TradeKind::Receipt ? "S1" : "C1";
-                    posting.Header.PartnerName = kind == TradeKind::Receipt ? "供应商S1" : "客户C1";
-                    posting.Header.ClerkId = "E1";
-                    posting.Header.FormType = "发票";
-                    if (pay != 0) {
-                        posting.Header.Pay = pay;
-                        posting.Header.AccountNo = "A1";
+    QStringList receipts, issues;
+    const QStringList failures = test::RunWorkstations(kWorkstations, [&](int w) {
+        auto c = openAnother();
+        TVQExportStock stock(c.get(), QStringLiteral("GoodsStock"));
+        stock.setSettingsSource(erp::PostingSettingsFromRuntime);
+        // Lines of the same goods, in a different order per workstation.
+        const QStringList goods = w % 2 ? QStringList{"G2", "G1"} : QStringList{"G1", "G2"};
+        const auto save = [&](TradeKind kind, db::SqlQuery& lines, bool isNew,
+                              const QString& no, double pay) {
+            TradePosting posting(*c, stock, kind);
+            posting.Header.Dates = Rt().SysDate;
+            posting.Header.PartnerId = kind == TradeKind::Receipt ? "S1" : "C1";
+            posting.Header.PartnerName = kind == TradeKind::Receipt ? "供应商S1" : "客户C1";
+            posting.Header.ClerkId = "E1";
+            posting.Header.FormType = "发票";
+            if (pay != 0) {
+                posting.Header.Pay = pay;
+                posting.Header.AccountNo = "A1";
+            }
+            TradeAsk ask;
+            ask.costPrice = [](const QString&, const QString&) {
+                return std::optional<double>(4.0);
+            };
+            const TradeRefusal r = posting.Validate(lines, isNew, no, ask);
+            if (r) throw std::runtime_error(r.message.toStdString());
+            BillStore store(*c, ReadBillTables(*c, posting.names().module), &stock);
+            db::SqlQuery masterRow;
+            return store.Save(isNew, no, masterRow, lines, posting.Steps(store, isNew));
+        };
+        // G1 is taken from the side's order, G2 not.
+        const auto newLines = [&](db::SqlQuery& lines, TradeKind kind, double q,
+                                  double price, bool withG3) {
+            openTradeLines(lines, *c, kind, QString());
+            const QString order = kind == TradeKind::Receipt ? kPurchaseOrder : kSalesOrder;
+            int item = 0;
+            for (const QString& g : goods) {
+                lines.append();
+                lines.fieldByName("ItemIndex").setValue(++item);
+                typeLine(lines, g, "K1", q, price + w, 0, 0, g == "G1" ? order : QString());
+                lines.post();
+            }
+            if (withG3) {
+                lines.append();
+                lines.fieldByName("ItemIndex").setValue(++item);
+                typeLine(lines, "G3", "K2", 1, 15, 0, 0);
+                lines.post();
+            }
+        };
+        for (int round = 0; round < kRounds; ++round) {
+            for (const ConcOp op : {ConcOp::PaidReceipt, ConcOp::IssueWithMoney,
+                                    ConcOp::ModifiedReceipt, ConcOp::DeletedIssue}) {
+                db::SqlQuery lines;
+                switch (op) {
+                    case ConcOp::PaidReceipt: {
+                        newLines(lines, TradeKind::Receipt, 3, 6, false);
+                        const QString no = save(TradeKind::Receipt, lines, true, {}, kPay);
+                        QMutexLocker lock(&mutex);
+                        receipts << no;
+                        break;
                     }
-                    TradeAsk ask;
-                    ask.costPrice = [](const QString&, const QString&) {
-                        return std::optional<double>(4.0);
-                    };
-                    const TradeRefusal r = posting.Validate(lines, isNew, no, ask);
-                    if (r) throw std::runtime_error(r.message.toStdString());
-                    BillStore store(*c, ReadBillTables(*c, posting.names().module), &stock);
-                    db::SqlQuery masterRow;
-                    return store.Save(isNew, no, masterRow, lines, posting.Steps(store, isNew));
-                };
-                // G1 is taken from the side's order, G2 not.
-                const auto newLines = [&](db::SqlQuery& lines, TradeKind kind, double q,
-                                          double price, bool withG3) {
-                    openTradeLines(lines, *c, kind, QString());
-                    const QString order = kind == TradeKind::Receipt ? kPurchaseOrder : kSalesOrder;
-                    int item = 0;
-                    for (const QString& g : goods) {
-                        lines.append();
-                        lines.fieldByName("ItemIndex").setValue(++item);
-                        typeLine(lines, g, "K1", q, price + w, 0, 0, g == "G1" ? order : QString());
-                        lines.post();
+                    case ConcOp::IssueWithMoney: {
+                        newLines(lines, TradeKind::Issue, 1, 12, true);
+                        const QString no =
+                            save(TradeKind::Issue, lines, true, {}, kReceive);
+                        QMutexLocker lock(&mutex);
+                        issues << no;
+                        break;
                     }
-                    if (withG3) {
-                        lines.append();
-                        lines.fieldByName("ItemIndex").setValue(++item);
-                        typeLine(lines, "G3", "K2", 1, 15, 0, 0);
-                        lines.post();
-                    }
-                };
-                for (int round = 0; round < kRounds; ++round) {
-                    for (const ConcOp op : {ConcOp::PaidReceipt, ConcOp::IssueWithMoney,
-                                            ConcOp::ModifiedReceipt, ConcOp::DeletedIssue}) {
-                        db::SqlQuery lines;
-                        switch (op) {
-                            case ConcOp::PaidReceipt: {
-                                newLines(lines, TradeKind::Receipt, 3, 6, false);
-                                const QString no = save(TradeKind::Receipt, lines, true, {}, kPay);
-                                QMutexLocker lock(&mutex);
-                                receipts << no;
-                                break;
-                            }
-                            case ConcOp::IssueWithMoney: {
-                                newLines(lines, TradeKind::Issue, 1, 12, true);
-                                const QString no =
-                                    save(TradeKind::Issue, lines, true, {}, kReceive);
-                                QMutexLocker lock(&mutex);
-                                issues << no;
-                                break;
-                            }
-                            case ConcOp::ModifiedReceipt: {
-                                newLines(lines, TradeKind::Receipt, 2, 6, false);
-                                const QString no = save(TradeKind::Receipt, lines, true, {}, 0);
-                                openTradeLines(lines, *c, TradeKind::Receipt, no);
-                                for (lines.first(); !lines.eof(); lines.next()) {
-                                    ApplyLineText(lines, LineField::Quantity, "4", erp::LineAmountSettings::Of(erp::PostingSettingsFromRuntime()));
-                                    lines.post();
-                                }
-                                save(TradeKind::Receipt, lines, false, no, 0);
-                                QMutexLocker lock(&mutex);
-                                receipts << no;
-                                break;
-                            }
-                            case ConcOp::DeletedIssue: {
-                                newLines(lines, TradeKind::Issue, 5, 12, false);
-                                const QString no = save(TradeKind::Issue, lines, true, {}, 0);
-                                if (const TradeRefusal r = CanDeleteTrade(*c, TradeKind::Issue, no))
-                                    throw std::runtime_error(r.message.toStdString());
-                                TradePosting posting(*c, stock, TradeKind::Issue);
-                                BillStore store(*c, ReadBillTables(*c, posting.names().module),
-                                                &stock);
-                                store.Delete(no, posting.Steps(store, false, no));
-                                break;
-                            }
+                    case ConcOp::ModifiedReceipt: {
+                        newLines(lines, TradeKind::Receipt, 2, 6, false);
+                        const QString no = save(TradeKind::Receipt, lines, true, {}, 0);
+                        openTradeLines(lines, *c, TradeKind::Receipt, no);
+                        for (lines.first(); !lines.eof(); lines.next()) {
+                            ApplyLineText(lines, LineField::Quantity, "4", erp::LineAmountSettings::Of(erp::PostingSettingsFromRuntime()));
+                            lines.post();
                         }
+                        save(TradeKind::Receipt, lines, false, no, 0);
+                        QMutexLocker lock(&mutex);
+                        receipts << no;
+                        break;
+                    }
+                    case ConcOp::DeletedIssue: {
+                        newLines(lines, TradeKind::Issue, 5, 12, false);
+                        const QString no = save(TradeKind::Issue, lines, true, {}, 0);
+                        if (const TradeRefusal r = CanDeleteTrade(*c, TradeKind::Issue, no))
+                            throw std::runtime_error(r.message.toStdString());
+                        TradePosting posting(*c, stock, TradeKind::Issue);
+                        BillStore store(*c, ReadBillTables(*c, posting.names().module),
+                                        &stock);
+                        store.Delete(no, posting.Steps(store, false, no));
+                        break;
                     }
                 }
-            } catch (const std::exception& e) {
-                QMutexLocker lock(&mutex);
-                failures << QString::fromUtf8(e.what());
             }
-        });
-    }
-    for (auto& t : threads) t.join();
+        }
+    });
     ASSERT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
 
     // Numbers: distinct, continuous from 001, the same as the stored documents.
@@ -257,25 +248,14 @@ TEST_P(TradeConcurrencyTest, WorkstationsChangingTheSameReceipt) {
 
     constexpr int kWorkstations = 6;
     constexpr int kChanges = 4;
-    QMutex mutex;
-    QStringList failures;
-    std::vector<std::thread> threads;
-    for (int w = 0; w < kWorkstations; ++w) {
-        threads.emplace_back([&, w] {
-            try {
-                auto c = openAnother();
-                TVQExportStock stock(c.get(), QStringLiteral("GoodsStock"));
-                stock.setSettingsSource(erp::PostingSettingsFromRuntime);
-                for (int i = 0; i < kChanges; ++i)
-                    receipt(*c, stock, false, no, 2 + w, 10 + w * kChanges + i,
-                            kAccounts[(w + i) % 2]);
-            } catch (const std::exception& e) {
-                QMutexLocker lock(&mutex);
-                failures << QString::fromUtf8(e.what());
-            }
-        });
-    }
-    for (auto& t : threads) t.join();
+    const QStringList failures = test::RunWorkstations(kWorkstations, [&](int w) {
+        auto c = openAnother();
+        TVQExportStock stock(c.get(), QStringLiteral("GoodsStock"));
+        stock.setSettingsSource(erp::PostingSettingsFromRuntime);
+        for (int i = 0; i < kChanges; ++i)
+            receipt(*c, stock, false, no, 2 + w, 10 + w * kChanges + i,
+                    kAccounts[(w + i) % 2]);
+    });
     ASSERT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
 
     // Whichever came last: its quantity is in stock once, its payment is the

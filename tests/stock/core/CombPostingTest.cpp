@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QMutex>
-#include <thread>
 
 #include "platform/Refusal.h"
 #include "stock/core/CombPosting.h"
 #include "stock/core/MixBill.h"
 #include "tests/stock/core/StockCoreFixture.h"
+#include "tests/support/Workstations.h"
 
 namespace erp::stock_core_test {
 namespace {
@@ -502,64 +502,54 @@ TEST_P(CombPostingTest, AssembliesAndIssuesOfTheSameComponentsAtOnce) {
     const PostingSettings settings = settings_;
     QMutex mutex;
     int posted = 0, refused = 0;
-    QStringList failures;
-    std::vector<std::thread> threads;
-    for (int w = 0; w < kWorkstations; ++w) {
-        threads.emplace_back([&, w] {
-            try {
-                auto c = openAnother();
-                TVQExportStock stock(c.get(), QStringLiteral("GoodsStock"));
-                stock.setSettings(settings);
-                for (int round = 0; round < kRounds; ++round) {
-                    // Components named in opposite orders on alternate workstations.
-                    const QStringList goods =
-                        w % 2 ? QStringList{"G2", "G1"} : QStringList{"G1", "G2"};
-                    bool ok = false;
-                    if (round % 2 == 0) {
-                        auto in = openComb(CombPosting::InTable(), {}, c.get());
-                        auto out = openComb(CombPosting::OutTable(), {}, c.get());
-                        add(*in, {"G3", "02", 1, 10});
-                        for (const QString& g : goods) add(*out, {g, "01", 3, 4});
-                        CombPosting posting(*c, stock);
-                        posting.Header = combHeader();
-                        if (!posting.Validate(*in, *out, true, {})) {
-                            BillStore store(*c, ReadBillTables(*c, CombPosting::Module()), &stock);
-                            db::SqlQuery master;
-                            try {
-                                store.Save(true, {}, master, *in, posting.Steps(store, *out, true));
-                                ok = true;
-                            } catch (const Refusal&) {
-                            }
-                        }
-                    } else {
-                        db::SqlQuery l(c.get());
-                        l.setSql(
-                            QStringLiteral("SELECT * FROM DetailOtherOut WHERE BillNo = :BillNo"));
-                        l.setParam(QStringLiteral("BillNo"), QString());
-                        l.open();
-                        for (const QString& g : goods) add(l, {g, "01", 3, 4});
-                        StockPosting posting(*c, stock, StockKind::OtherOut);
-                        posting.Header = header(StockKind::OtherOut);
-                        if (!posting.Validate(l, true, {})) {
-                            BillStore store(*c, ReadBillTables(*c, posting.names().module), &stock);
-                            db::SqlQuery master;
-                            try {
-                                store.Save(true, {}, master, l, posting.Steps(store, true));
-                                ok = true;
-                            } catch (const Refusal&) {
-                            }
-                        }
+    const QStringList failures = test::RunWorkstations(kWorkstations, [&](int w) {
+        auto c = openAnother();
+        TVQExportStock stock(c.get(), QStringLiteral("GoodsStock"));
+        stock.setSettings(settings);
+        for (int round = 0; round < kRounds; ++round) {
+            // Components named in opposite orders on alternate workstations.
+            const QStringList goods =
+                w % 2 ? QStringList{"G2", "G1"} : QStringList{"G1", "G2"};
+            bool ok = false;
+            if (round % 2 == 0) {
+                auto in = openComb(CombPosting::InTable(), {}, c.get());
+                auto out = openComb(CombPosting::OutTable(), {}, c.get());
+                add(*in, {"G3", "02", 1, 10});
+                for (const QString& g : goods) add(*out, {g, "01", 3, 4});
+                CombPosting posting(*c, stock);
+                posting.Header = combHeader();
+                if (!posting.Validate(*in, *out, true, {})) {
+                    BillStore store(*c, ReadBillTables(*c, CombPosting::Module()), &stock);
+                    db::SqlQuery master;
+                    try {
+                        store.Save(true, {}, master, *in, posting.Steps(store, *out, true));
+                        ok = true;
+                    } catch (const Refusal&) {
                     }
-                    QMutexLocker lock(&mutex);
-                    ++(ok ? posted : refused);
                 }
-            } catch (const std::exception& e) {
-                QMutexLocker lock(&mutex);
-                failures << QString::fromUtf8(e.what());
+            } else {
+                db::SqlQuery l(c.get());
+                l.setSql(
+                    QStringLiteral("SELECT * FROM DetailOtherOut WHERE BillNo = :BillNo"));
+                l.setParam(QStringLiteral("BillNo"), QString());
+                l.open();
+                for (const QString& g : goods) add(l, {g, "01", 3, 4});
+                StockPosting posting(*c, stock, StockKind::OtherOut);
+                posting.Header = header(StockKind::OtherOut);
+                if (!posting.Validate(l, true, {})) {
+                    BillStore store(*c, ReadBillTables(*c, posting.names().module), &stock);
+                    db::SqlQuery master;
+                    try {
+                        store.Save(true, {}, master, l, posting.Steps(store, true));
+                        ok = true;
+                    } catch (const Refusal&) {
+                    }
+                }
             }
-        });
-    }
-    for (std::thread& t : threads) t.join();
+            QMutexLocker lock(&mutex);
+            ++(ok ? posted : refused);
+        }
+    });
     EXPECT_TRUE(failures.isEmpty()) << failures.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(posted + refused, kWorkstations * kRounds);
     EXPECT_EQ(posted, 8);  // 24 of each component, 3 a document

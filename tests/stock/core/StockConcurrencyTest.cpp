@@ -6,10 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <QMutex>
-#include <thread>
 
 #include "platform/Refusal.h"
 #include "tests/stock/core/StockCoreFixture.h"
+#include "tests/support/Workstations.h"
 
 namespace erp::stock_core_test {
 namespace {
@@ -26,71 +26,61 @@ TEST_P(StockConcurrencyTest, TransfersAndIssuesFromOneWarehouseInOppositeLineOrd
 
     QMutex mutex;
     int posted = 0, transfers = 0, refused = 0;
-    QStringList failures;
-    std::vector<std::thread> threads;
-    for (int w = 0; w < kWorkstations; ++w) {
-        threads.emplace_back([&, w] {
-            try {
-                auto c = openAnother();
-                TVQExportStock stock(c.get(), QStringLiteral("GoodsStock"));
-                stock.setSettings(settings);
-                for (int round = 0; round < kRounds; ++round) {
-                    for (const StockKind kind : {StockKind::Move, StockKind::OtherOut}) {
-                        // The transfer names G1 first on even workstations, the
-                        // issue the other way round.
-                        const bool g1First = (w % 2 == 0) == (kind == StockKind::Move);
-                        const QStringList goods =
-                            g1First ? QStringList{"G1", "G2"} : QStringList{"G2", "G1"};
-                        db::SqlQuery lines(c.get());
-                        lines.setSql(QStringLiteral("SELECT * FROM %1 WHERE BillNo = :BillNo")
-                                         .arg(StockNames::Of(kind).detailTable));
-                        lines.setParam(QStringLiteral("BillNo"), QString());
-                        lines.open();
-                        int item = 0;
-                        for (const QString& g : goods) {
-                            lines.append();
-                            lines.fieldByName(QStringLiteral("ItemIndex")).setValue(++item);
-                            lines.fieldByName(QStringLiteral("GoodsId")).setValue(g);
-                            if (kind == StockKind::Move) {
-                                lines.fieldByName(QStringLiteral("StorageNo1")).setValue("01");
-                                lines.fieldByName(QStringLiteral("StorageNo2")).setValue("02");
-                            } else {
-                                lines.fieldByName(QStringLiteral("StorageNo")).setValue("01");
-                            }
-                            lines.fieldByName(QStringLiteral("Quantity")).setValue(3);
-                            lines.fieldByName(QStringLiteral("Price")).setValue(4);
-                            lines.fieldByName(QStringLiteral("Sums")).setValue(12);
-                            lines.post();
-                        }
-                        StockPosting posting(*c, stock, kind);
-                        posting.Header.Dates = QDate(2026, 12, 10);
-                        posting.Header.TypeText = QStringLiteral("报损");
-                        if (posting.Validate(lines, true, QString())) {
-                            QMutexLocker lock(&mutex);
-                            ++refused;
-                            continue;
-                        }
-                        BillStore store(*c, ReadBillTables(*c, posting.names().module), &stock);
-                        db::SqlQuery master;
-                        try {
-                            store.Save(true, QString(), master, lines, posting.Steps(store, true));
-                            QMutexLocker lock(&mutex);
-                            ++posted;
-                            if (kind == StockKind::Move) ++transfers;
-                        } catch (const Refusal&) {
-                            // Another workstation took the stock first.
-                            QMutexLocker lock(&mutex);
-                            ++refused;
-                        }
+    const QStringList failures = test::RunWorkstations(kWorkstations, [&](int w) {
+        auto c = openAnother();
+        TVQExportStock stock(c.get(), QStringLiteral("GoodsStock"));
+        stock.setSettings(settings);
+        for (int round = 0; round < kRounds; ++round) {
+            for (const StockKind kind : {StockKind::Move, StockKind::OtherOut}) {
+                // The transfer names G1 first on even workstations, the
+                // issue the other way round.
+                const bool g1First = (w % 2 == 0) == (kind == StockKind::Move);
+                const QStringList goods =
+                    g1First ? QStringList{"G1", "G2"} : QStringList{"G2", "G1"};
+                db::SqlQuery lines(c.get());
+                lines.setSql(QStringLiteral("SELECT * FROM %1 WHERE BillNo = :BillNo")
+                                 .arg(StockNames::Of(kind).detailTable));
+                lines.setParam(QStringLiteral("BillNo"), QString());
+                lines.open();
+                int item = 0;
+                for (const QString& g : goods) {
+                    lines.append();
+                    lines.fieldByName(QStringLiteral("ItemIndex")).setValue(++item);
+                    lines.fieldByName(QStringLiteral("GoodsId")).setValue(g);
+                    if (kind == StockKind::Move) {
+                        lines.fieldByName(QStringLiteral("StorageNo1")).setValue("01");
+                        lines.fieldByName(QStringLiteral("StorageNo2")).setValue("02");
+                    } else {
+                        lines.fieldByName(QStringLiteral("StorageNo")).setValue("01");
                     }
+                    lines.fieldByName(QStringLiteral("Quantity")).setValue(3);
+                    lines.fieldByName(QStringLiteral("Price")).setValue(4);
+                    lines.fieldByName(QStringLiteral("Sums")).setValue(12);
+                    lines.post();
                 }
-            } catch (const std::exception& e) {
-                QMutexLocker lock(&mutex);
-                failures << QString::fromUtf8(e.what());
+                StockPosting posting(*c, stock, kind);
+                posting.Header.Dates = QDate(2026, 12, 10);
+                posting.Header.TypeText = QStringLiteral("报损");
+                if (posting.Validate(lines, true, QString())) {
+                    QMutexLocker lock(&mutex);
+                    ++refused;
+                    continue;
+                }
+                BillStore store(*c, ReadBillTables(*c, posting.names().module), &stock);
+                db::SqlQuery master;
+                try {
+                    store.Save(true, QString(), master, lines, posting.Steps(store, true));
+                    QMutexLocker lock(&mutex);
+                    ++posted;
+                    if (kind == StockKind::Move) ++transfers;
+                } catch (const Refusal&) {
+                    // Another workstation took the stock first.
+                    QMutexLocker lock(&mutex);
+                    ++refused;
+                }
             }
-        });
-    }
-    for (std::thread& t : threads) t.join();
+        }
+    });
     EXPECT_TRUE(failures.isEmpty()) << failures.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(posted + refused, kWorkstations * kRounds * 2);
     EXPECT_EQ(posted, 10);  // 30 of each goods, 3 a document
