@@ -4,13 +4,13 @@
 #include <QMutex>
 #include <QSet>
 #include <QSqlQuery>
-#include <thread>
 
 #include "funds/core/FixMatPosting.h"
 #include "platform/Refusal.h"
 #include "platform/db/SqlQuery.h"
 #include "schema/Procedures.h"
 #include "tests/funds/FundFixture.h"
+#include "tests/support/Workstations.h"
 
 namespace erp::funds_test {
 namespace {
@@ -349,24 +349,16 @@ TEST_P(FixMatTest, WorkstationsSavingDepreciationOnOneDay) {
     constexpr int kVouchers = 5;
     const QDate day = Rt().SysDate;
     QMutex mutex;
-    QStringList numbers, failures;
-    std::vector<std::thread> threads;
-    for (int w = 0; w < kWorkstations; ++w)
-        threads.emplace_back([&] {
-            try {
-                auto c = openAnother();
-                for (int v = 0; v < kVouchers; ++v) {
-                    const QString no = funds::SaveFixMatZj(
-                        *c, zj(day, {{"GD001", "", 10}, {"GD003", "", 1}}), {}, on(day));
-                    QMutexLocker lock(&mutex);
-                    numbers << no;
-                }
-            } catch (const std::exception& e) {
-                QMutexLocker lock(&mutex);
-                failures << QString::fromUtf8(e.what());
-            }
-        });
-    for (std::thread& t : threads) t.join();
+    QStringList numbers;
+    const QStringList failures = test::RunWorkstations(kWorkstations, [&](int) {
+        auto c = openAnother();
+        for (int v = 0; v < kVouchers; ++v) {
+            const QString no = funds::SaveFixMatZj(
+                *c, zj(day, {{"GD001", "", 10}, {"GD003", "", 1}}), {}, on(day));
+            QMutexLocker lock(&mutex);
+            numbers << no;
+        }
+    });
     ASSERT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
     EXPECT_EQ(QSet<QString>(numbers.begin(), numbers.end()).size(), kWorkstations * kVouchers);
     EXPECT_EQ(count("SELECT COUNT(*) FROM FixMat"), 2 * kWorkstations * kVouchers);

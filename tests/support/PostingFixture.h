@@ -11,6 +11,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
 
@@ -58,6 +59,19 @@ class PostingFixture : public EngineTest {
     }
     double number(const QString& sql, const QVariantList& params = {}) {
         return value(sql, params).toDouble();
+    }
+    // The rows of `q` (four numbers, then two texts, as journal rows are read)
+    // as "n n n n text text", joined by "|".
+    static QString journalText(QSqlQuery& q) {
+        QStringList rows;
+        while (q.next())
+            rows << QStringLiteral("%1 %2 %3 %4 %5 %6")
+                        .arg(q.value(0).toDouble())
+                        .arg(q.value(1).toDouble())
+                        .arg(q.value(2).toDouble())
+                        .arg(q.value(3).toDouble())
+                        .arg(q.value(4).toString(), q.value(5).toString());
+        return rows.join(QLatin1Char('|'));
     }
     int count(const QString& sql, const QVariantList& params = {}) {
         return value(sql, params).toInt();

@@ -9,10 +9,10 @@
 #include <QMutex>
 #include <QRandomGenerator>
 #include <QSet>
-#include <thread>
 
 #include "frame/core/MonthGuard.h"
 #include "tests/production/core/ProdCoreFixture.h"
+#include "tests/support/Workstations.h"
 
 namespace erp::production_core_test {
 namespace {
@@ -28,15 +28,7 @@ class IssueReturnTest : public ProdCoreFixture {
                            "COALESCE(InCostSum, 0), COALESCE(OutCostSum, 0), Brief, OpType "
                            "FROM GsInOutDlt WHERE BillNo = ? ORDER BY ItemIndex"),
             {billNo});
-        QStringList rows;
-        while (q.next())
-            rows << QStringLiteral("%1 %2 %3 %4 %5 %6")
-                        .arg(q.value(0).toDouble())
-                        .arg(q.value(1).toDouble())
-                        .arg(q.value(2).toDouble())
-                        .arg(q.value(3).toDouble())
-                        .arg(q.value(4).toString(), q.value(5).toString());
-        return rows.join(QLatin1Char('|'));
+        return journalText(q);
     }
 };
 
@@ -293,56 +285,46 @@ TEST_P(IssueReturnTest, WorkstationsIssuingFromOneWarehouseAndTaskingOnePlanLine
     QMutex mutex;
     QStringList numbers;
     int refused = 0;
-    QStringList failures;
-    std::vector<std::thread> threads;
-    for (int w = 0; w < kWorkstations; ++w) {
-        threads.emplace_back([&] {
-            try {
-                auto c = openAnother();
-                TVQExportStock stock(c.get(), QStringLiteral("GoodsStock"));
-                stock.setSettings(settings);
-                for (int round = 0; round < kRounds; ++round) {
-                    for (const ProdKind kind : {kTask, kIssue}) {
-                        db::SqlQuery lines(c.get());
-                        lines.setSql(QStringLiteral("SELECT * FROM %1 WHERE BillNo = :BillNo")
-                                         .arg(ProdNames::Of(kind).detailTable));
-                        lines.setParam(QStringLiteral("BillNo"), QString());
-                        lines.open();
-                        lines.append();
-                        lines.fieldByName(QStringLiteral("GoodsId")).setValue("A");
-                        lines.fieldByName(QStringLiteral("Quantity")).setValue(3);
-                        lines.fieldByName(QStringLiteral("Price")).setValue(2);
-                        lines.fieldByName(QStringLiteral("Sums")).setValue(6);
-                        if (kind == kIssue)
-                            lines.fieldByName(QStringLiteral("StorageNo")).setValue("01");
-                        lines.post();
-                        ProductionPosting posting(*c, stock, kind);
-                        posting.Header = kind == kTask ? taskHeader(p, 5) : issueHeader(t);
-                        if (posting.Validate(lines, true, QString())) {
-                            QMutexLocker lock(&mutex);
-                            ++refused;
-                            continue;
-                        }
-                        BillStore store(*c, ReadBillTables(*c, posting.names().module), &stock);
-                        db::SqlQuery master;
-                        try {
-                            const QString no = store.Save(true, QString(), master, lines,
-                                                          posting.Steps(store, true));
-                            QMutexLocker lock(&mutex);
-                            numbers << no;
-                        } catch (const Refusal&) {
-                            QMutexLocker lock(&mutex);
-                            ++refused;
-                        }
-                    }
+    const QStringList failures = test::RunWorkstations(kWorkstations, [&](int) {
+        auto c = openAnother();
+        TVQExportStock stock(c.get(), QStringLiteral("GoodsStock"));
+        stock.setSettings(settings);
+        for (int round = 0; round < kRounds; ++round) {
+            for (const ProdKind kind : {kTask, kIssue}) {
+                db::SqlQuery lines(c.get());
+                lines.setSql(QStringLiteral("SELECT * FROM %1 WHERE BillNo = :BillNo")
+                                 .arg(ProdNames::Of(kind).detailTable));
+                lines.setParam(QStringLiteral("BillNo"), QString());
+                lines.open();
+                lines.append();
+                lines.fieldByName(QStringLiteral("GoodsId")).setValue("A");
+                lines.fieldByName(QStringLiteral("Quantity")).setValue(3);
+                lines.fieldByName(QStringLiteral("Price")).setValue(2);
+                lines.fieldByName(QStringLiteral("Sums")).setValue(6);
+                if (kind == kIssue)
+                    lines.fieldByName(QStringLiteral("StorageNo")).setValue("01");
+                lines.post();
+                ProductionPosting posting(*c, stock, kind);
+                posting.Header = kind == kTask ? taskHeader(p, 5) : issueHeader(t);
+                if (posting.Validate(lines, true, QString())) {
+                    QMutexLocker lock(&mutex);
+                    ++refused;
+                    continue;
                 }
-            } catch (const std::exception& e) {
-                QMutexLocker lock(&mutex);
-                failures << QString::fromUtf8(e.what());
+                BillStore store(*c, ReadBillTables(*c, posting.names().module), &stock);
+                db::SqlQuery master;
+                try {
+                    const QString no = store.Save(true, QString(), master, lines,
+                                                  posting.Steps(store, true));
+                    QMutexLocker lock(&mutex);
+                    numbers << no;
+                } catch (const Refusal&) {
+                    QMutexLocker lock(&mutex);
+                    ++refused;
+                }
             }
-        });
-    }
-    for (std::thread& th : threads) th.join();
+        }
+    });
     EXPECT_TRUE(failures.isEmpty()) << failures.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(QSet<QString>(numbers.begin(), numbers.end()).size(), numbers.size());
     // 12 tasks of 5 on the plan line; 20 pieces allow 6 issues of 3.

@@ -43,15 +43,7 @@ class StockPostingTest : public StockCoreFixture {
                      "GsInOutDlt WHERE BillNo = ? AND StorageNo = ? AND OutQty IS NOT NULL "
                      "ORDER BY ItemIndex"),
             {billNo, storage});
-        QStringList rows;
-        while (q.next())
-            rows << QStringLiteral("%1 %2 %3 %4 %5 %6")
-                        .arg(q.value(0).toDouble())
-                        .arg(q.value(1).toDouble())
-                        .arg(q.value(2).toDouble())
-                        .arg(q.value(3).toDouble())
-                        .arg(q.value(4).toString(), q.value(5).toString());
-        return rows.join(QLatin1Char('|'));
+        return journalText(q);
     }
 };
 
