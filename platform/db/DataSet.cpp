@@ -245,6 +245,12 @@ void DataSet::createFields() {
     calcBuffer_ = RecordValues(calcCount_);
 }
 
+void DataSet::retypeField(int defIndex, FieldType type) {
+    fieldDefs_[defIndex].type = type;
+    for (const auto& f : fields_)
+        if (f->kind_ == FieldKind::Data && f->slot_ == defIndex) f->type_ = type;
+}
+
 void DataSet::destroyDefaultFields() {
     std::vector<std::unique_ptr<Field>> keep;
     for (auto& f : fields_)

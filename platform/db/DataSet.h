@@ -308,6 +308,10 @@ class DataSet {
     // Computes the calculated and lookup fields of a record.
     RecordValues calcValuesFor(const RecordValues& values) const;
     bool hasCalcFields() const { return calcCount_ > 0; }
+    // The data field of FieldDefs entry `defIndex` of an open dataset takes
+    // another type (a column found to hold more than its first values
+    // said); the store converts its values itself.
+    void retypeField(int defIndex, FieldType type);
     // Field writes bypass the read-only checks while set (loading a file).
     void setLoading(bool v) { loading_ = v; }
     bool loading() const { return loading_; }

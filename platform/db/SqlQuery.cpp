@@ -416,17 +416,19 @@ void SqlQuery::fetch(bool defineFields, bool append) {
                 fixed[size_t(i)] = true;
             }
         }
+        valueTyped_.assign(size_t(cols), false);
+        for (int i = 0; i < cols; ++i) valueTyped_[size_t(i)] = !fixed[size_t(i)];
     } else {
         for (int i = 0; i < cols && i < fieldDefs().count(); ++i) {
             types[size_t(i)] = fieldDefs().at(i).type;
-            fixed[size_t(i)] = true;
+            // A column typed integer by the values read so far still turns
+            // decimal at its first real value (below).
+            fixed[size_t(i)] = !(size_t(i) < valueTyped_.size() && valueTyped_[size_t(i)] &&
+                                 isIntegerType(types[size_t(i)]));
         }
     }
 
     std::vector<RecordValues> rows;
-    int pending = 0;  // columns whose type waits for a value
-    for (int i = 0; i < cols; ++i)
-        if (!fixed[size_t(i)]) ++pending;
     while (q.next()) {
         RecordValues v(cols);
         for (int i = 0; i < cols; ++i) {
@@ -435,18 +437,23 @@ void SqlQuery::fetch(bool defineFields, bool append) {
                 v[i] = sqlFromDb(raw, types[size_t(i)]);
                 continue;
             }
-            v[i] = sqlIsNull(raw) ? QVariant() : raw;
-            if (pending > 0 && types[size_t(i)] == FieldType::Unknown && !sqlIsNull(raw)) {
+            if (sqlIsNull(raw)) continue;
+            v[i] = raw;
+            FieldType& t = types[size_t(i)];
+            if (t == FieldType::Unknown) {
                 // The engine's declared type holds unless it only said "text":
                 // SQLite then still tells numbers and bytes by their values.
                 const FieldType byValue = sqlTypeOfMeta(raw.typeId());
                 const FieldType byEngine = engineTypes[size_t(i)];
-                types[size_t(i)] =
-                    (byEngine == FieldType::Unknown || byEngine == FieldType::String)
+                t = (byEngine == FieldType::Unknown || byEngine == FieldType::String)
                         ? (byValue == FieldType::Unknown ? FieldType::String : byValue)
                         : byEngine;
-                --pending;
             }
+            // SQLite keeps no type for an expression (a sum) and stores a
+            // whole NUMERIC value as an integer: the type it reports is the
+            // first value's, so a real after whole numbers makes the column
+            // decimal (PostgreSQL reports integer only for integer columns).
+            if (raw.typeId() == QMetaType::Double && isIntegerType(t)) t = FieldType::Float;
         }
         rows.push_back(std::move(v));
     }
@@ -463,7 +470,17 @@ void SqlQuery::fetch(bool defineFields, bool append) {
             else if (!sqlIsNull(r[i]) && isIntegerType(t) && r[i].typeId() != QMetaType::LongLong)
                 r[i] = QVariant(r[i].toLongLong());
     }
-    if (defineFields) {
+    if (!defineFields) {
+        // A field typed integer by its first values that met a real: decimal
+        // from now on, the rows read before included.
+        for (int i = 0; i < cols && i < fieldDefs().count(); ++i) {
+            if (fixed[size_t(i)] || types[size_t(i)] == fieldDefs().at(i).type) continue;
+            retypeField(i, types[size_t(i)]);
+            if (!append) continue;
+            for (RecordValues& r : rows_)
+                if (i < r.size() && !sqlIsNull(r[i])) r[i] = sqlFromDb(r[i], types[size_t(i)]);
+        }
+    } else {
         fieldDefs().clear();
         for (int i = 0; i < cols; ++i) {
             const auto d = declared_.constFind(rec.fieldName(i).toLower());

@@ -41,7 +41,10 @@ class SqlParams {
 // update table the edits stay in the client store.
 //
 // Field types come from, in this order: declareFieldType(), the column
-// resolver, the engine's column type, the first non-null value. Dates kept as
+// resolver, the engine's column type, the first non-null value. A column so
+// typed integer turns decimal at its first real value, in whichever page it
+// comes (SQLite reports the type of an expression, a sum, and of a whole
+// value in a NUMERIC column by the value). Dates kept as
 // ISO text become QDate / QDateTime values for Date / DateTime fields. String
 // sizes come from the declaration or the resolver only (the engines disagree
 // on what a VARCHAR's length counts), so a query behaves alike on both.
@@ -159,12 +162,15 @@ class SqlQuery : public DataSet {
         int size;
     };
     QHash<QString, Declared> declared_;  // by lower-case column name
+    // Result columns typed by the engine's report or their values, not by a
+    // declaration or the column resolver (by position).
+    std::vector<bool> valueTyped_;
     QString sort_;
     int pageSize_ = 0;
     QStringList rowKey_;
-    int fetched_ = 0;        // rows read from the server (paged reading)
-    int pageWanted_ = 0;     // rows the next page reads
-    bool complete_ = true;   // every row of the result is read
+    int fetched_ = 0;            // rows read from the server (paged reading)
+    int pageWanted_ = 0;         // rows the next page reads
+    bool complete_ = true;       // every row of the result is read
     bool serverSorted_ = false;  // the rows came in sort_'s order from the server
     QString updateTable_;
     QString columnTable_;

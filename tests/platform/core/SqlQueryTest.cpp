@@ -7,9 +7,9 @@
 #include <QDate>
 #include <optional>
 
+#include "platform/db/SqlQuery.h"
 #include "schema/Schema.h"
 #include "schema/SchemaColumns.h"
-#include "platform/db/SqlQuery.h"
 #include "tests/support/DbFixture.h"
 
 using namespace erp::db;
@@ -117,6 +117,68 @@ TEST_P(SqlQueryTest, ColumnTypesFromEngineDeclarationAndResolver) {
     EXPECT_TRUE(q->fieldByName(QStringLiteral("Flag")).asBoolean());
     EXPECT_TRUE(q->fieldByName(QStringLiteral("Pic")).isNull());
     EXPECT_EQ(q->recordCount(), 4);
+}
+
+// A column the engine types by its values (SQLite: a sum, a whole value of a
+// NUMERIC column) whose first rows are whole keeps the fraction of a later
+// row: in one read, in a later page, and read again after a real came in.
+// An integer column stays integer.
+TEST_P(SqlQueryTest, WholeFirstRowsLeaveALaterFractionDecimal) {
+    conn().execute(QStringLiteral("CREATE TABLE Sale (Grp VARCHAR(4), Amount NUMERIC(19,4))"));
+    for (const auto& [grp, amount] :
+         {std::pair{"A", 100.0}, {"A", 200.0}, {"B", 388.4}, {"C", 1.5}, {"C", 2.5}})
+        conn().execute(QStringLiteral("INSERT INTO Sale (Grp, Amount) VALUES (?, ?)"),
+                       {QString::fromLatin1(grp), amount});
+    struct Case {
+        const char* name;
+        const char* sql;
+        int pageSize;
+        QList<double> values;
+    };
+    const QList<Case> cases = {
+        {"sum per group",
+         "SELECT Grp, SUM(Amount) AS Total FROM Sale GROUP BY Grp ORDER BY Grp",
+         0,
+         {300, 388.4, 4}},
+        {"numeric column",
+         "SELECT Amount AS Total FROM Sale ORDER BY Grp, Amount",
+         0,
+         {100, 200, 388.4, 1.5, 2.5}},
+        {"a later page",
+         "SELECT Amount AS Total FROM Sale ORDER BY Grp, Amount",
+         2,
+         {100, 200, 388.4, 1.5, 2.5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SqlQuery q(&conn());
+        q.setSql(QString::fromLatin1(c.sql));
+        q.setPageSize(c.pageSize);
+        q.open();
+        q.fetchAll();
+        QList<double> values;
+        for (q.first(); !q.eof(); q.next()) {
+            const Field& total = q.fieldByName(QStringLiteral("Total"));
+            EXPECT_EQ(total.value().typeId(), int(QMetaType::Double))
+                << total.asString().toStdString();
+            values << total.asFloat();
+        }
+        EXPECT_EQ(values, c.values);
+        EXPECT_EQ(q.fieldByName(QStringLiteral("Total")).dataType(), FieldType::Float);
+    }
+    // Read again (a refresh of the same statement) after a real came in.
+    SqlQuery q(&conn());
+    q.setSql(
+        QStringLiteral("SELECT COUNT(*) AS Lines, SUM(Amount) AS Total FROM Sale "
+                       "WHERE Grp = :Grp"));
+    q.setParam(QStringLiteral("Grp"), QStringLiteral("A"));
+    q.open();
+    EXPECT_DOUBLE_EQ(q.fieldByName(QStringLiteral("Total")).asFloat(), 300);
+    conn().execute(QStringLiteral("INSERT INTO Sale (Grp, Amount) VALUES ('A', 0.25)"));
+    q.requery();
+    EXPECT_EQ(q.fieldByName(QStringLiteral("Total")).asString(), QStringLiteral("300.25"));
+    EXPECT_EQ(q.fieldByName(QStringLiteral("Lines")).dataType(), FieldType::Integer);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("Lines")).asInteger(), 3);
 }
 
 TEST_P(SqlQueryTest, NamedParametersAreBoundNeverSpliced) {
