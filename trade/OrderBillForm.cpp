@@ -140,15 +140,9 @@ void TOrderBillForm::ShowBill() {
 bool TOrderBillForm::ValidateBill() {
     OrderHeader& h = order_->Header;
     h = OrderHeader{};
-    h.Dates = DateTime->date();
+    readPartyHeader(h);
     if (DateGive) h.GiveDate = DateGive->date();
     if (EditPlace) h.GivePlace = EditPlace->text().trimmed();
-    h.PartnerId = partnerCode();
-    h.PartnerName = partnerText();
-    h.ClerkId = clerkCode();
-    h.ClerkName = clerkText();
-    h.OriginalNo = EditOriginal->text().trimmed();
-    h.Department = EditDept->text().trimmed();
     h.Pay = editValue(EditPay);
     if (EditAccount) h.AccountNo = EditAccount->text().trimmed();
     DocAsk ask;

@@ -171,13 +171,7 @@ bool TReturnBillForm::CanDeleteBill() {
 bool TReturnBillForm::ValidateBill() {
     ReturnHeader& h = returns_->Header;
     h = ReturnHeader{};
-    h.Dates = DateTime->date();
-    h.PartnerId = partnerCode();
-    h.PartnerName = partnerText();
-    h.ClerkId = clerkCode();
-    h.ClerkName = clerkText();
-    h.OriginalNo = EditOriginal->text().trimmed();
-    h.Department = EditDept->text().trimmed();
+    readPartyHeader(h);
     h.SourceNo = EditSource->text();
     h.Refund = Radio1->isChecked();
     h.AccountNo = EditAccount->text().trimmed();

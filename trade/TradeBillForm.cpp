@@ -624,15 +624,9 @@ bool TTradeBillForm::CanDeleteBill() {
 // ---------------------------------------------------------------- validation and posting
 
 void TTradeBillForm::FillHeader(TradeHeader& h) const {
-    h.Dates = DateTime->date();
-    h.PartnerId = partnerCode();
-    h.PartnerName = partnerText();
-    h.ClerkId = clerkCode();
-    h.ClerkName = clerkText();
-    h.OriginalNo = EditOriginal->text().trimmed();
+    readPartyHeader(h);
     h.FormType = !CmbPiao || CmbPiao->currentIndex() < 0 ? QString() : CmbPiao->currentText();
     h.AZhe = editValue(EditZhe);
-    h.Department = EditDept->text().trimmed();
     if (!EditPay || EditPay->text().trimmed().isEmpty())
         h.Pay.reset();
     else

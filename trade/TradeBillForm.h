@@ -16,6 +16,7 @@
 // over. The other documents bring their own store and override the save,
 // delete and modify steps.
 
+#include <QLineEdit>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -24,6 +25,7 @@
 #include <memory>
 #include <optional>
 
+#include "frame/BillDateEdit.h"
 #include "frame/uMDIBaseBill.h"
 #include "trade/core/TradePosting.h"
 
@@ -171,6 +173,17 @@ class TTradeBillForm : public TMDIBaseBill {
     QString storageCode() const;
     QString clerkCode() const;
     QString clerkText() const;
+    // The date, partner, clerk, own number and department of the header.
+    template <class Header>
+    void readPartyHeader(Header& h) const {
+        h.Dates = DateTime->date();
+        h.PartnerId = partnerCode();
+        h.PartnerName = partnerText();
+        h.ClerkId = clerkCode();
+        h.ClerkName = clerkText();
+        h.OriginalNo = EditOriginal->text().trimmed();
+        h.Department = EditDept->text().trimmed();
+    }
     // The pay (or receive) amount; an empty edit is 0.
     double payAmount() const;
     // A number edit's value (empty or unreadable: 0).
