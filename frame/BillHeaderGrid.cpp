@@ -43,6 +43,17 @@ void BillHeaderGrid::place(const QString& labelName, const QString& caption, QWi
     placed_ << w;
 }
 
+void BillHeaderGrid::placeRest(const char* labelName, const QString& caption, QWidget* w) {
+    if (c_ >= 8) {
+        ++r_;
+        c_ = 0;
+    }
+    grid_->addWidget(NamedLabel(panel_, QString::fromLatin1(labelName), caption), r_, c_);
+    grid_->addWidget(w, r_, c_ + 1, 1, 8 - (c_ + 1));
+    c_ = 8;
+    placed_ << w;
+}
+
 void BillHeaderGrid::spanNext(QWidget* w) {
     grid_->addWidget(w, r_, c_, 1, 2);
 }

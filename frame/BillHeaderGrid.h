@@ -32,6 +32,9 @@ class BillHeaderGrid {
                QToolButton* button = nullptr) {
         place(QString::fromLatin1(labelName), caption, w, button);
     }
+    // A pair whose control takes the rest of its row (a row of buttons that
+    // would widen one column and squeeze the others); the next pair starts a row.
+    void placeRest(const char* labelName, const QString& caption, QWidget* w);
     // `w` over the two cells of the next pair's place (the grid stays there).
     void spanNext(QWidget* w);
     // A named edit of the panel (`maxLength` 0: no limit).

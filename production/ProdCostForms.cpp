@@ -394,7 +394,8 @@ TFrmBillProdFare::TFrmBillProdFare(QWidget* parent) : TProdCostBillForm(parent) 
     basisLayout->addWidget(Rb1);
     basisLayout->addWidget(Rb2);
     basisLayout->addWidget(Btautofp);
-    g.place("LbBasis", QStringLiteral("成本项目总额:"), basis);
+    basisLayout->addStretch(1);
+    g.placeRest("LbBasis", QStringLiteral("成本项目总额:"), basis);
     EditOriginal = g.edit("EditOriginal", 30, true);
     EditOriginal->hide();
     WatchHeaderKeys(

@@ -4,6 +4,7 @@
 // allocation, a cost shared automatically and typed into a share, saved; the
 // acceptance then locked. Both engines; the books agree.
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -98,6 +99,18 @@ TEST_P(ProdCostFormsTest, AcceptanceFromATaskThenItsCostsAllocated) {
               QStringLiteral("RW261210001"));
     EXPECT_DOUBLE_EQ(check.ADOqPrint->fieldByName(QStringLiteral("总金额")).asFloat(), 52);
 
+    {
+        // The row of the allocation basis leaves the header edits their width.
+        TFrmBillProdFare narrow;
+        narrow.resize(860, 560);
+        narrow.show();
+        QApplication::processEvents();
+        const std::initializer_list<const QWidget*> edits = {
+            narrow.EditDepart, narrow.EditRemark, narrow.EditSum1,
+            narrow.EditSum2,   narrow.EditSum3,   narrow.EditSum4};
+        for (const QWidget* e : edits)
+            EXPECT_GE(e->width(), 80) << e->objectName().toStdString();
+    }
     TFrmBillProdFare fare;
     fare.resize(1240, 640);
     fare.show();
