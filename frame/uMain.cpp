@@ -95,6 +95,8 @@ TFrmMain::TFrmMain(QWidget* parent) : TFrmBaseD(parent) {
     MdiArea->setBackground(QColor(128, 128, 128));
     MdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     MdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Closing the front window returns to the one used before it.
+    MdiArea->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     layout->addWidget(MdiArea, 1);
 
     StatusBar1 = new QStatusBar(this);

@@ -79,6 +79,27 @@ TEST_P(MdiBaseTest, ShowMDIChildBringsTheOpenWindowToTheFront) {
     EXPECT_TRUE(FrmMain()->ShowMDIChild(QStringLiteral("TFrmStandIn"))->mdiFrame()->isMaximized());
 }
 
+// Closing the front window brings back the one the user had before it, not
+// the first window opened (the navigator, in the running program).
+TEST_P(MdiBaseTest, ClosingAWindowReturnsToThePreviousOne) {
+    TFrmBaseD* first = main_->ShowMDIChild(QStringLiteral("TFrmTestList"));
+    TFrmBaseD* second = openBill();
+    TFrmBaseD* third = main_->ShowMDIChild(QStringLiteral("TFrmTestListChild"));
+    ASSERT_TRUE(first && second && third);
+    third->closeForm();
+    QApplication::processEvents();
+    EXPECT_EQ(main_->MdiArea->activeSubWindow(), second->mdiFrame());
+
+    third = main_->ShowMDIChild(QStringLiteral("TFrmTestListChild"));
+    main_->ShowMDIChild(QStringLiteral("TFrmTestBill"));
+    main_->ShowMDIChild(QStringLiteral("TFrmTestListChild"));
+    main_->ShowMDIChild(QStringLiteral("TFrmTestList"));
+    main_->ShowMDIChild(QStringLiteral("TFrmTestBill"));
+    second->closeForm();
+    QApplication::processEvents();
+    EXPECT_EQ(main_->MdiArea->activeSubWindow(), first->mdiFrame());
+}
+
 TEST_P(MdiBaseTest, OpenSetsUpBrowseStateAndLogsEntryAndExit) {
     TFrmTestBill* bill = openBill();
     EXPECT_EQ(bill->ModuleCode, QStringLiteral("FrmTestBill"));
