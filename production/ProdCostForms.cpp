@@ -443,11 +443,8 @@ TFrmBillProdFare::TFrmBillProdFare(QWidget* parent) : TProdCostBillForm(parent) 
         for (int k = 1; k <= 4; ++k)
             if (db::Field* f = ds.findField(QStringLiteral("FSum%1").arg(k)))
                 f->OnSetText = [](db::Field& fl, const QString& t) {
+                    SetTypedNumber(fl, t);
                     db::DataSet& l = *fl.dataSet();
-                    if (l.state() == db::DataSetState::Browse) l.edit();
-                    bool ok = false;
-                    const double v = t.trimmed().toDouble(&ok);
-                    fl.setValue(ok ? v : 0.0);
                     double sum = 0;
                     for (int i = 1; i <= 4; ++i) {
                         db::Field* s = l.findField(QStringLiteral("FSum%1").arg(i));

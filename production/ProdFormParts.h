@@ -21,6 +21,7 @@ using stock::DocFieldNumber;
 using stock::DocFieldText;
 using stock::DocHeaderEdits;
 using stock::ReadDocHeader;
+using stock::SetTypedNumber;
 using stock::ShowDocHeader;
 
 // A quantity or hour shown in a header edit: up to 8 decimals, no trailing zeros.

@@ -146,15 +146,20 @@ void StartStockLine(db::DataSet& ds, TVQExportStock& stock, const QString& stora
     if (db::Field* f = ds.findField(QStringLiteral("StorageName"))) f->setValue(storageName);
 }
 
+void SetTypedNumber(db::Field& field, const QString& text) {
+    db::DataSet& lines = *field.dataSet();
+    if (lines.state() == db::DataSetState::Browse) lines.edit();
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    field.setValue(ok ? v : 0.0);
+}
+
 void BindQuantityPriceSums(db::DataSet& lines) {
     for (const char* name : {"Quantity", "Price"})
         if (db::Field* f = lines.findField(QString::fromLatin1(name)))
             f->OnSetText = [](db::Field& fl, const QString& t) {
+                SetTypedNumber(fl, t);
                 db::DataSet& l = *fl.dataSet();
-                if (l.state() == db::DataSetState::Browse) l.edit();
-                bool ok = false;
-                const double v = t.trimmed().toDouble(&ok);
-                fl.setValue(ok ? v : 0.0);
                 l.fieldByName(QStringLiteral("Sums"))
                     .setValue(RoundDigits(Rt().SumDeci,
                                           l.fieldByName(QStringLiteral("Quantity")).asFloat() *

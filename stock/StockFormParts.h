@@ -88,6 +88,9 @@ void StartStockLine(db::DataSet& lines, TVQExportStock& stock, const QString& st
 // amounts follow, rounded as `amounts` says when it is called (the run-time
 // settings' rule when none is given).
 void BindLineAmountText(db::DataSet& lines, std::function<LineAmountSettings()> amounts = nullptr);
+// Puts a typed number into its field, editing the line first; text that is
+// no number counts 0.
+void SetTypedNumber(db::Field& field, const QString& text);
 // The handlers of a typed quantity and price of a line whose only amount is
 // Sums, their product rounded to the amount decimals (a stocktaking or an
 // opening stock line); text that is no number is 0.
