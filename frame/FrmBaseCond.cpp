@@ -203,19 +203,8 @@ QLineEdit* TFrmBaseCond::AddEdit(const QString& name, const QString& label) {
 QLineEdit* TFrmBaseCond::AddLookupEdit(const QString& name, const QString& label,
                                        const QString& buttonName, const QString& lookupClass,
                                        bool codeAsText) {
-    auto* box = new QWidget(Panel1);
-    auto* h = new QHBoxLayout(box);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(1);
-    auto* edit = new QLineEdit(box);
-    edit->setObjectName(name);
-    auto* button = new QToolButton(box);
-    button->setObjectName(buttonName);
-    button->setText(QStringLiteral("..."));
-    button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
-    h->addWidget(edit, 1);
-    h->addWidget(button);
+    QToolButton* button = nullptr;
+    QLineEdit* edit = AddButtonEdit(name, label, buttonName, button);
     edit->setProperty(kCondLookupClass, lookupClass);
     edit->setProperty(kCondCodeAsText, codeAsText);
     edit->setProperty(kCondButton, QVariant::fromValue<QObject*>(button));
@@ -224,6 +213,24 @@ QLineEdit* TFrmBaseCond::AddLookupEdit(const QString& name, const QString& label
         connect(edit, &QLineEdit::textEdited, this, [edit] { SetEditCode(edit, QString()); });
     connect(button, &QToolButton::clicked, this,
             [this, edit] { runAction([this, edit] { runLookup(edit); }); });
+    return edit;
+}
+
+QLineEdit* TFrmBaseCond::AddButtonEdit(const QString& name, const QString& label,
+                                       const QString& buttonName, QToolButton*& button) {
+    auto* box = new QWidget(Panel1);
+    auto* h = new QHBoxLayout(box);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(1);
+    auto* edit = new QLineEdit(box);
+    edit->setObjectName(name);
+    button = new QToolButton(box);
+    button->setObjectName(buttonName);
+    button->setText(QStringLiteral("..."));
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    h->addWidget(edit, 1);
+    h->addWidget(button);
     AddRow(label, box);
     return edit;
 }

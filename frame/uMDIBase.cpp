@@ -24,6 +24,7 @@
 #include "frame/FormHelpers.h"
 #include "frame/OperationLog.h"
 #include "frame/Paths.h"
+#include "frame/core/BillStore.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
 #include "platform/db/DataSet.h"
@@ -542,6 +543,15 @@ void OpenHelpFile(QWidget* parent) {
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
         ShowInfo(QStringLiteral("不能打开帮助文件tolvihelp.chm:本机没有能打开这种文件的程序！"),
                  parent);
+}
+
+BillTables TMDIBase::ReadModuleTables(db::Connection& conn) {
+    try {
+        return ReadBillTables(conn, ModuleCode);
+    } catch (const BillRefused& e) {
+        ShowInfo(e.message(), this);
+        Abort();
+    }
 }
 
 }  // namespace erp

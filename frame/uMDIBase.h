@@ -29,8 +29,10 @@ class TDBGrid;
 namespace erp {
 
 namespace db {
+class Connection;
 class DataSet;
 }
+struct BillTables;
 
 class TMDIBase : public TFrmBaseD {
     Q_OBJECT
@@ -169,6 +171,9 @@ class TMDIBase : public TFrmBaseD {
     // the cell empty.
     void RetypeCancelledCode(TDBGrid* grid, const QString& column, const QString& typed,
                              std::function<bool()> lineHasItem);
+    // The tables of the window's module (ModuleCode); a module without them
+    // is told to the user and the opening aborted.
+    BillTables ReadModuleTables(db::Connection& conn);
 
   private:
     bool typedLookupCancelled_ = false;  // the lookup of a typed code was cancelled

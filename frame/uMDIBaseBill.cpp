@@ -149,14 +149,7 @@ void TMDIBaseBill::InitForm() {
     ExportStock = new TVQExportStock(&conn, QStringLiteral("GoodsStock"));
     ExportStock->setSettingsSource(PostingSettingsFromRuntime);
 
-    const BillTables tables = [&] {
-        try {
-            return ReadBillTables(conn, ModuleCode);
-        } catch (const BillRefused& e) {
-            ShowInfo(e.message(), this);
-            Abort();
-        }
-    }();
+    const BillTables tables = ReadModuleTables(conn);
     MasterTable = tables.MasterTable;
     DetailTable = tables.DetailTable;
     KeyField = tables.KeyField;

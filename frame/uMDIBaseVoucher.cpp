@@ -33,14 +33,7 @@ void TMDIBaseVoucher::OpenVoucherTables() {
     db::Connection& conn = DMData().ADOConnection1();
     ExportStock = new TVQExportStock(&conn, QStringLiteral("GoodsStock"));
     ExportStock->setSettingsSource(PostingSettingsFromRuntime);
-    const BillTables tables = [&] {
-        try {
-            return ReadBillTables(conn, ModuleCode);
-        } catch (const Refusal& e) {
-            ShowInfo(e.message(), this);
-            Abort();
-        }
-    }();
+    const BillTables tables = ReadModuleTables(conn);
     MasterTable = tables.MasterTable;
     DetailTable = tables.DetailTable;
     KeyField = tables.KeyField;

@@ -1,6 +1,5 @@
 #include "queries/ProdCondDialogs.h"
 
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QToolButton>
@@ -37,20 +36,8 @@ QueryCondition TProdCondBase::EqualsPart(const QLineEdit* edit, const QString& c
 
 QLineEdit* TProdCondBase::AddPickerEdit(const QString& name, const QString& label,
                                         const QString& buttonName, const QString& pickerClass) {
-    auto* box = new QWidget(Panel1);
-    auto* h = new QHBoxLayout(box);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(1);
-    auto* edit = new QLineEdit(box);
-    edit->setObjectName(name);
-    auto* button = new QToolButton(box);
-    button->setObjectName(buttonName);
-    button->setText(QStringLiteral("..."));
-    button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
-    h->addWidget(edit, 1);
-    h->addWidget(button);
-    AddRow(label, box);
+    QToolButton* button = nullptr;
+    QLineEdit* edit = AddButtonEdit(name, label, buttonName, button);
     connect(button, &QToolButton::clicked, this, [this, edit, pickerClass] {
         runAction([this, edit, pickerClass] {
             std::unique_ptr<TFrmBaseD> form(CreateForm(pickerClass));

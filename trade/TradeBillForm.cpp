@@ -565,23 +565,6 @@ QStringList TTradeBillForm::documentNumbers() const {
     return numbers;
 }
 
-void TTradeBillForm::ShowRefusal(const TradeRefusal& r) {
-    switch (r.kind) {
-        case RefusalKind::None:
-        case RefusalKind::Silent:
-            return;
-        case RefusalKind::Info:
-            ShowInfo(r.message, this);
-            return;
-        case RefusalKind::ErrorBox:
-            ShowActionError(r.message, this);
-            return;
-        case RefusalKind::Plain:
-            ui::ShowMessage(QString(), r.message, this);
-            return;
-    }
-}
-
 bool TTradeBillForm::StoredRefused(const std::function<DocRefusal(const QString&)>& check) {
     const QString no = EditNo->text().trimmed();
     if (no.isEmpty() || no == kTradeNewBill) return false;

@@ -222,8 +222,6 @@ class TTradeBillForm : public TMDIBaseBill {
     virtual void ClearHeader();
     // What the header and footer edits hold, for the posting.
     virtual void FillHeader(TradeHeader& header) const;
-    // Shows a refusal of the posting's checks as its kind says.
-    void ShowRefusal(const TradeRefusal& refusal);
     // The check of a button on the stored document shown (`check` gets its
     // number; a new document passes); a refusal is shown. True when refused.
     bool StoredRefused(const std::function<DocRefusal(const QString& billNo)>& check);
