@@ -124,7 +124,7 @@ public:
   // 21: the production queries: task progress, task material against stock and
   //     the completed acceptances' costs; the issue lists' date indexes.
   // 22: the lines of red copies carry the reversing sign in their cost and
-  //     tax-inclusive amount.
+  //     tax-inclusive amount; the document browser's list of product stock-ins.
   static constexpr int kVersion = 22;
 
   // The whole account-set schema as assembled from every subsystem's part.

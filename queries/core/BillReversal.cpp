@@ -31,8 +31,7 @@ const QString kNotReversible = QStringLiteral("此种单不能红冲!");
 const QString kLaterDocuments = QStringLiteral("此单已有后续单据,请先冲销后续单据!");
 
 // The line columns a reversing copy negates (those a kind's lines carry).
-constexpr const char* kNegatedLineColumns[] = {"Quantity", "QtyUnit", "Sums", "TaxSums",
-                                               "CostSum"};
+constexpr const char* kNegatedLineColumns[] = {"Quantity", "QtyUnit", "Sums", "TaxSums", "CostSum"};
 
 // The master columns a reversing copy negates.
 bool negatedMasterColumn(const QString& column) {

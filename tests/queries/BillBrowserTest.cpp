@@ -301,11 +301,11 @@ TEST_P(BillBrowserTest, EveryKindRefusesItsReversalInThePlainBox) {
         const bool product = conn()
                                  .columnNames(kind.masterTable)
                                  .contains(QStringLiteral("ProcGoodsId"), Qt::CaseInsensitive);
-        conn().execute(QStringLiteral("INSERT INTO %1 (BillNo, Dates%2) VALUES (?, ?%3)")
-                           .arg(kind.masterTable,
-                                product ? QStringLiteral(", ProcGoodsId") : QString(),
-                                product ? QStringLiteral(", 'G1'") : QString()),
-                       {no, QStringLiteral("2026-12-10")});
+        conn().execute(
+            QStringLiteral("INSERT INTO %1 (BillNo, Dates%2) VALUES (?, ?%3)")
+                .arg(kind.masterTable, product ? QStringLiteral(", ProcGoodsId") : QString(),
+                     product ? QStringLiteral(", 'G1'") : QString()),
+            {no, QStringLiteral("2026-12-10")});
         if (!refused)
             conn().execute(QStringLiteral("UPDATE %1 SET ChongNo = 'K99261214001' WHERE BillNo = ?")
                                .arg(kind.masterTable),
@@ -319,6 +319,9 @@ TEST_P(BillBrowserTest, EveryKindRefusesItsReversalInThePlainBox) {
         EXPECT_EQ(f.LbBillQty->text(), QStringLiteral("共计单据数:"));
         query(dialogs);
         ASSERT_TRUE(f.AdoqBillMast->locate(QStringLiteral("BillNo"), no));
+        // The list shows the number, and the reversing number of a kind that is reversed.
+        EXPECT_NE(f.DBGridEh1->ColumnByFieldName(QStringLiteral("BillNo")), nullptr);
+        if (!refused) EXPECT_NE(f.DBGridEh1->ColumnByFieldName(QStringLiteral("ChongNo")), nullptr);
         const QString master = QStringLiteral("SELECT COUNT(*) FROM %1").arg(kind.masterTable);
         const QString lines = QStringLiteral("SELECT COUNT(*) FROM %1").arg(kind.detailTable);
         const int masters = count(master), details = count(lines);
@@ -328,9 +331,9 @@ TEST_P(BillBrowserTest, EveryKindRefusesItsReversalInThePlainBox) {
         ASSERT_EQ(dialogs.shown().size(), 1);
         EXPECT_EQ(dialogs.shown().first().kind, QStringLiteral("message"));
         EXPECT_NE(dialogs.shown().first().title, QStringLiteral("错误"));
-        EXPECT_EQ(dialogs.shown().first().text,
-                  refused ? QStringLiteral("此种单不能红冲!")
-                          : QStringLiteral("此单已经红冲过了,不能再冲!"));
+        EXPECT_EQ(dialogs.shown().first().text, refused
+                                                    ? QStringLiteral("此种单不能红冲!")
+                                                    : QStringLiteral("此单已经红冲过了,不能再冲!"));
         EXPECT_EQ(count(master), masters);
         EXPECT_EQ(count(lines), details);
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GsInOutDlt")), journal);

@@ -172,8 +172,9 @@ class BillReversalTest : public ReturnInvoiceFixture {
         posting.Header.ClerkId = QStringLiteral("001");
         posting.Header.ClerkName = QStringLiteral("李四");
         db::SqlQuery lines(&conn());
-        lines.setSql(QStringLiteral("SELECT d.*, g.Name AS GoodsName FROM DetailProdIn d LEFT "
-                                    "JOIN Goods g ON g.Id = d.GoodsId WHERE d.BillNo = :BillNo"));
+        lines.setSql(
+            QStringLiteral("SELECT d.*, g.Name AS GoodsName FROM DetailProdIn d LEFT "
+                           "JOIN Goods g ON g.Id = d.GoodsId WHERE d.BillNo = :BillNo"));
         lines.setParam(QStringLiteral("BillNo"), QString());
         lines.open();
         lines.append();
@@ -198,9 +199,9 @@ class BillReversalTest : public ReturnInvoiceFixture {
         TradeHeader in = header(TradeKind::Receipt);
         in.Pay = 500;
         in.AccountNo = QStringLiteral("A2");
-        const QString receipt = saveNew(TradeKind::Receipt, in,
-                                        {{QStringLiteral("G2"), QStringLiteral("01"), 10, 50, 0,
-                                          0, {}}});
+        const QString receipt =
+            saveNew(TradeKind::Receipt, in,
+                    {{QStringLiteral("G2"), QStringLiteral("01"), 10, 50, 0, 0, {}}});
         TradeHeader out = header(TradeKind::Issue);
         out.Pay = 100;
         out.AccountNo = QStringLiteral("A1");
@@ -210,8 +211,8 @@ class BillReversalTest : public ReturnInvoiceFixture {
                      {QStringLiteral("G2"), QStringLiteral("01"), 2, 70, 0, 0, {}}});
         newReturn(ReturnKind::Sales, returnHeader(ReturnKind::Sales, delivery, false),
                   {{"G1", "01", 1, 130, 17}});
-        newReturn(ReturnKind::Purchase, returnHeader(ReturnKind::Purchase, receipt, true,
-                                                     QStringLiteral("A2")),
+        newReturn(ReturnKind::Purchase,
+                  returnHeader(ReturnKind::Purchase, receipt, true, QStringLiteral("A2")),
                   {{"G2", "01", 1, 50, 0}});
         for (const auto& [kind, source, goods] :
              {std::tuple{InvoiceKind::Sales, delivery, "G1"},
@@ -244,8 +245,7 @@ class BillReversalTest : public ReturnInvoiceFixture {
                 QStringList cells;
                 bool any = false;
                 for (int i = 0; i < q.fieldCount(); ++i) {
-                    if (remembered.contains(q.field(i).fieldName(), Qt::CaseInsensitive))
-                        continue;
+                    if (remembered.contains(q.field(i).fieldName(), Qt::CaseInsensitive)) continue;
                     const QVariant v = q.field(i).value();
                     switch (v.typeId()) {
                         case QMetaType::Double:
@@ -288,7 +288,7 @@ class BillReversalTest : public ReturnInvoiceFixture {
             read(label, q);
         };
         using namespace queries;
-        const QStringList lineSums = {"Quantity", "Sums", "TaxSums", "BackQty",
+        const QStringList lineSums = {"Quantity", "Sums",    "TaxSums", "BackQty",
                                       "BackSum",  "CostSum", "BCostSum"};
         for (const TradeSide side : {TradeSide::Purchase, TradeSide::Sales}) {
             const QString view = TradeLineView(side);
@@ -299,8 +299,8 @@ class BillReversalTest : public ReturnInvoiceFixture {
                        TradeSummary(side, g, month));
             for (const bool byGoods : {true, false})
                 select(TradeBackView(side), BackSummary(side, byGoods, month));
-            select(QStringLiteral("invoices"), PiaoStatSelect(side == TradeSide::Sales,
-                                                              PiaoLevel::PartnerGoods, month));
+            select(QStringLiteral("invoices"),
+                   PiaoStatSelect(side == TradeSide::Sales, PiaoLevel::PartnerGoods, month));
         }
         for (const GainGroup g : {GainGroup::Goods, GainGroup::Client})
             select(QStringLiteral("gross profit"), GainRows(g, month));
@@ -316,8 +316,7 @@ class BillReversalTest : public ReturnInvoiceFixture {
         sums(QStringLiteral("salesman"), OperationerRows(month, true),
              {"Quantity", "SaleSum", "PaySum", "NotPaySum", "BackSum", "CostSum", "GraspSum"});
         for (const char* view : {"QueryOutOrder", "QueryInOrder"})
-            select(QString::fromLatin1(view),
-                   OrderLines(QString::fromLatin1(view), month, true));
+            select(QString::fromLatin1(view), OrderLines(QString::fromLatin1(view), month, true));
         select(QStringLiteral("stock"), stockq::StockSelect(0, QueryCondition()));
         select(QStringLiteral("stock by goods"), stockq::StockZongSelect(0, QueryCondition()));
         select(QStringLiteral("stock by warehouse"), stockq::StockCangSelect());
@@ -327,8 +326,8 @@ class BillReversalTest : public ReturnInvoiceFixture {
              {finq::LedgerSide::Receivable, finq::LedgerSide::Payable}) {
             const QString label = finq::OpenView(side);
             statement(label, finq::SummarySql(d, side, from, to, QueryCondition(), false));
-            select(label, finq::ByDocumentSelect(side, finq::OpenState::All, from, to,
-                                                 QueryCondition()));
+            select(label,
+                   finq::ByDocumentSelect(side, finq::OpenState::All, from, to, QueryCondition()));
             finq::AgingOptions aging;
             aging.sysDate = settings_.SysDate;
             aging.startDate = settings_.StartDate;
@@ -336,8 +335,10 @@ class BillReversalTest : public ReturnInvoiceFixture {
         }
         for (const finq::StatLine& l : finq::OperatingResult(conn(), from, to))
             if (l.ItemSum != 0 || l.TotalSum != 0)
-                out << QStringLiteral("result %1 %2 %3").arg(l.ItemName).arg(l.ItemSum).arg(
-                           l.TotalSum);
+                out << QStringLiteral("result %1 %2 %3")
+                           .arg(l.ItemName)
+                           .arg(l.ItemSum)
+                           .arg(l.TotalSum);
         // The sales statistics read the stock journal, whose reversing rows
         // carry the business date: the month holds both.
         db::SqlQuery months(&conn());
@@ -345,8 +346,8 @@ class BillReversalTest : public ReturnInvoiceFixture {
         read(QStringLiteral("sales by month"), months);
         for (const ProdSummary p : {ProdSummary::IssueGoods, ProdSummary::IssueDept})
             select(QStringLiteral("issues"), ProdSummarySelect(p, month));
-        sums(QStringLiteral("material returns"),
-             ProdLines(QStringLiteral("QueryMatIn"), month), {"Quantity", "Sums", "CostSum"});
+        sums(QStringLiteral("material returns"), ProdLines(QStringLiteral("QueryMatIn"), month),
+             {"Quantity", "Sums", "CostSum"});
         return out;
     }
 
@@ -509,16 +510,15 @@ TEST_P(BillReversalTest, EveryReversibleKindLeavesTheBooksAndTheQueriesAsBeforeI
          }},
         {"sales return", SalesReturn,
          [&] {
-             return newReturn(ReturnKind::Sales,
-                              returnHeader(ReturnKind::Sales, delivery, false),
+             return newReturn(ReturnKind::Sales, returnHeader(ReturnKind::Sales, delivery, false),
                               {{"G1", "01", 1, 130, 17}, {"G2", "01", 1, 70, 0}});
          }},
         {"purchase return", PurchaseReturn,
          [&] {
-             return newReturn(ReturnKind::Purchase,
-                              returnHeader(ReturnKind::Purchase, receipt, true,
-                                           QStringLiteral("A2")),
-                              {{"G2", "01", 2, 50, 0}});
+             return newReturn(
+                 ReturnKind::Purchase,
+                 returnHeader(ReturnKind::Purchase, receipt, true, QStringLiteral("A2")),
+                 {{"G2", "01", 2, 50, 0}});
          }},
         {"transfer", Move,
          [&] { return newStock(stock::StockKind::Move, QStringLiteral("G1"), 6, 0); }},
@@ -650,11 +650,11 @@ TEST_P(BillReversalTest, EveryKindRefusedByTheCheckAndByTheReversal) {
         const bool product = conn()
                                  .columnNames(kind.masterTable)
                                  .contains(QStringLiteral("ProcGoodsId"), Qt::CaseInsensitive);
-        conn().execute(QStringLiteral("INSERT INTO %1 (BillNo, Dates%2) VALUES (?, ?%3)")
-                           .arg(kind.masterTable,
-                                product ? QStringLiteral(", ProcGoodsId") : QString(),
-                                product ? QStringLiteral(", 'G1'") : QString()),
-                       {no, QStringLiteral("2026-12-10")});
+        conn().execute(
+            QStringLiteral("INSERT INTO %1 (BillNo, Dates%2) VALUES (?, ?%3)")
+                .arg(kind.masterTable, product ? QStringLiteral(", ProcGoodsId") : QString(),
+                     product ? QStringLiteral(", 'G1'") : QString()),
+            {no, QStringLiteral("2026-12-10")});
         if (!refused)
             conn().execute(QStringLiteral("UPDATE %1 SET ChongNo = 'K99261214001' WHERE BillNo = ?")
                                .arg(kind.masterTable),

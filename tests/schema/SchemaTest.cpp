@@ -202,10 +202,10 @@ TEST_P(SchemaTest, UpgradeGivesOlderRedCopiesTheReversingSign) {
                                  "Sums, TaxSums, CostSum) VALUES (?, ?, 'G1', ?, ?, ?, ?)"),
                   {QString::fromLatin1(billNo), item, qty, qty * 100, tax, cost});
     };
-    c.execute(QStringLiteral(
-        "INSERT INTO GoodsOut (BillNo, Dates, isRed, ChongNo) VALUES "
-        "('XS1', '2026-12-10', 0, 'XS2'), ('XS2', '2026-12-10', 1, 'XS1'), "
-        "('XS3', '2026-12-10', 0, 'XS4'), ('XS4', '2026-12-10', 1, 'XS3')"));
+    c.execute(
+        QStringLiteral("INSERT INTO GoodsOut (BillNo, Dates, isRed, ChongNo) VALUES "
+                       "('XS1', '2026-12-10', 0, 'XS2'), ('XS2', '2026-12-10', 1, 'XS1'), "
+                       "('XS3', '2026-12-10', 0, 'XS4'), ('XS4', '2026-12-10', 1, 'XS3')"));
     line("XS1", 1, 2, 80, 234);
     line("XS1", 2, 1, 50, 117);
     line("XS2", 1, -2, 80, 234);  // written before copies carried the sign
@@ -214,8 +214,9 @@ TEST_P(SchemaTest, UpgradeGivesOlderRedCopiesTheReversingSign) {
     line("XS4", 1, -1, -30, -117);  // written since
     const auto lines = [&] {
         QStringList out;
-        QSqlQuery q = c.select(QStringLiteral(
-            "SELECT BillNo, ItemIndex, CostSum, TaxSums FROM DetailGsO ORDER BY BillNo, ItemIndex"));
+        QSqlQuery q =
+            c.select(QStringLiteral("SELECT BillNo, ItemIndex, CostSum, TaxSums FROM DetailGsO "
+                                    "ORDER BY BillNo, ItemIndex"));
         while (q.next())
             out << QStringLiteral("%1/%2 %3 %4")
                        .arg(q.value(0).toString())
@@ -224,8 +225,8 @@ TEST_P(SchemaTest, UpgradeGivesOlderRedCopiesTheReversingSign) {
                        .arg(q.value(3).toDouble());
         return out;
     };
-    const QStringList turned = {"XS1/1 80 234",   "XS1/2 50 117",  "XS2/1 -80 -234",
-                                "XS2/2 -50 -117", "XS3/1 30 117",  "XS4/1 -30 -117"};
+    const QStringList turned = {"XS1/1 80 234",   "XS1/2 50 117", "XS2/1 -80 -234",
+                                "XS2/2 -50 -117", "XS3/1 30 117", "XS4/1 -30 -117"};
     Schema::accountSet().upgrade(c);
     EXPECT_EQ(lines(), turned);
     Schema::accountSet().upgrade(c);
