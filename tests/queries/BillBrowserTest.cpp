@@ -12,6 +12,7 @@
 #include <QStandardItemModel>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 
 #include "frame/MainMenu.h"
@@ -310,9 +311,10 @@ TEST_P(BillBrowserTest, EveryKindRefusesItsReversalInThePlainBox) {
             conn().execute(QStringLiteral("UPDATE %1 SET ChongNo = 'K99261214001' WHERE BillNo = ?")
                                .arg(kind.masterTable),
                            {no});
-        // The kind chosen as the user does: the lists stay empty until the query.
-        f.CmbType->setCurrentIndex(kind.index);
-        emit f.CmbType->activated(kind.index);
+        // The kind chosen by keyboard, as the user does: the lists stay empty
+        // until the query.
+        f.CmbType->setFocus();
+        while (f.CmbType->currentIndex() < kind.index) QTest::keyClick(f.CmbType, Qt::Key_Down);
         EXPECT_EQ(f.windowTitle(), kind.caption);
         EXPECT_FALSE(f.AdoqBillMast->active());
         EXPECT_FALSE(f.AdoqBillDlt->active());
@@ -327,7 +329,7 @@ TEST_P(BillBrowserTest, EveryKindRefusesItsReversalInThePlainBox) {
         const int masters = count(master), details = count(lines);
         const int journal = count(QStringLiteral("SELECT COUNT(*) FROM GsInOutDlt"));
         dialogs.clear();
-        f.BtChong->click();
+        QTest::mouseClick(f.BtChong, Qt::LeftButton);
         ASSERT_EQ(dialogs.shown().size(), 1);
         EXPECT_EQ(dialogs.shown().first().kind, QStringLiteral("message"));
         EXPECT_NE(dialogs.shown().first().title, QStringLiteral("错误"));
