@@ -23,6 +23,7 @@
 #include "queries/BillCondDialogs.h"
 #include "queries/BillForms.h"
 #include "queries/core/BillKinds.h"
+#include "tests/queries/RefusedDocuments.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/trade/core/TradeCoreFixture.h"
 #include "zdlib/DBGridEh.h"
@@ -298,19 +299,7 @@ TEST_P(BillBrowserTest, EveryKindRefusesItsReversalInThePlainBox) {
     for (const queries::BillKind& kind : queries::BillKinds()) {
         SCOPED_TRACE(kind.item.toStdString());
         const bool refused = kind.reversal == queries::BillReversalRule::Refused;
-        const QString no = QStringLiteral("K%1261210001").arg(kind.index, 2, 10, QLatin1Char('0'));
-        const bool product = conn()
-                                 .columnNames(kind.masterTable)
-                                 .contains(QStringLiteral("ProcGoodsId"), Qt::CaseInsensitive);
-        conn().execute(
-            QStringLiteral("INSERT INTO %1 (BillNo, Dates%2) VALUES (?, ?%3)")
-                .arg(kind.masterTable, product ? QStringLiteral(", ProcGoodsId") : QString(),
-                     product ? QStringLiteral(", 'G1'") : QString()),
-            {no, QStringLiteral("2026-12-10")});
-        if (!refused)
-            conn().execute(QStringLiteral("UPDATE %1 SET ChongNo = 'K99261214001' WHERE BillNo = ?")
-                               .arg(kind.masterTable),
-                           {no});
+        const QString no = queries_test::StoreRefusedDocument(conn(), kind);
         // The kind chosen by keyboard, as the user does: the lists stay empty
         // until the query.
         f.CmbType->setFocus();

@@ -24,6 +24,7 @@
 #include "queries/core/StockQueries.h"
 #include "queries/core/TradeQueries.h"
 #include "stock/core/StockPosting.h"
+#include "tests/queries/RefusedDocuments.h"
 #include "tests/trade/core/ReturnInvoiceFixture.h"
 #include "trade/core/OrderPosting.h"
 
@@ -645,21 +646,8 @@ TEST_P(BillReversalTest, EveryKindRefusedByTheCheckAndByTheReversal) {
     for (const BillKind& kind : queries::BillKinds()) {
         SCOPED_TRACE(kind.item.toStdString());
         const bool refused = kind.reversal == queries::BillReversalRule::Refused;
-        const QString no = QStringLiteral("K%1261210001").arg(kind.index, 2, 10, QLatin1Char('0'));
-        // A mix bill names its product.
-        const bool product = conn()
-                                 .columnNames(kind.masterTable)
-                                 .contains(QStringLiteral("ProcGoodsId"), Qt::CaseInsensitive);
-        conn().execute(
-            QStringLiteral("INSERT INTO %1 (BillNo, Dates%2) VALUES (?, ?%3)")
-                .arg(kind.masterTable, product ? QStringLiteral(", ProcGoodsId") : QString(),
-                     product ? QStringLiteral(", 'G1'") : QString()),
-            {no, QStringLiteral("2026-12-10")});
-        if (!refused)
-            conn().execute(QStringLiteral("UPDATE %1 SET ChongNo = 'K99261214001' WHERE BillNo = ?")
-                               .arg(kind.masterTable),
-                           {no});
-        // Only the five kinds the Part names are refused as such.
+        const QString no = queries_test::StoreRefusedDocument(conn(), kind);
+        // Stocktaking, quotations, mix bills, plans and tasks are never reversed.
         EXPECT_EQ(refused, QList<int>({Check, 13, 14, 15, 16, 17}).contains(kind.index));
         const QStringList before = books();
         const QString master = QStringLiteral("SELECT COUNT(*) FROM %1").arg(kind.masterTable);
