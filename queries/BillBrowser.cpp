@@ -194,12 +194,11 @@ void TFrmQryBill::BtChongClick() {
     const QString number = currentNumber();
     if (number.isEmpty()) return;
     db::Connection& conn = DMData().ADOConnection1();
-    const QString refusal = ReversalRefusal(conn, *kind_, number);
-    if (!refusal.isEmpty()) {
-        ui::ShowMessage(QString(), refusal, this);
-        return;
-    }
+    // The check and the reversal share the reversal's error handling: a
+    // refusal is told as such, a database failure as a failed save.
     try {
+        if (const QString refusal = ReversalRefusal(conn, *kind_, number); !refusal.isEmpty())
+            throw Refusal(refusal);
         NewBillNo = ReverseBill(conn, *stock_, *kind_, number);
     } catch (const Refusal& r) {
         ui::ShowMessage(QString(), r.message(), this);

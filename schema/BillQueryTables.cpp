@@ -68,7 +68,7 @@ void addBillQueryTables(Schema& s) {
                         {"Operator", "操作员", 60, 0},
                         {"Remarks", "备注", 140, 0}});
     for (const char* table :
-         {"GoodsMove", "GoodsOtherIn", "GoodsOtherOut", "GoodsMatOut", "GoodsMatIn"})
+         {"GoodsMove", "GoodsOtherIn", "GoodsOtherOut", "GoodsProdIn", "GoodsMatOut", "GoodsMatIn"})
         billListLayout(s, table,
                        {{"BillNo", "单据编号", 100, 0},
                         {"Dates", "日期", 80, 0},

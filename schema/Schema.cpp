@@ -312,6 +312,46 @@ void giveUsersMissingRows(Connection& conn, const Schema& schema) {
     copy(QStringLiteral("TableStructure"), admin, QStringLiteral("TableCode"));
 }
 
+// A red copy's lines carry the reversing sign in their cost and
+// tax-inclusive amount, as in their quantity and amount; copies written
+// before they did kept their source's signs there, so that every sum of the
+// lines (gross profit, rankings, summaries, month closing) counted the cost
+// of a reversed document twice. Each such amount of a copy line that has the
+// sign of its source line (same document reversed, same line number) turns;
+// a second run finds nothing to turn. The goods documents the browser
+// reverses, master with lines.
+void signRedCopyLines(Connection& conn) {
+    static const char* const kinds[][2] = {
+        {"GoodsOutOrder", "DetailOutOrder"}, {"GoodsOut", "DetailGsO"},
+        {"GoodsInOrder", "DetailInOrder"},   {"GoodsIn", "DetailGsIn"},
+        {"GoodsOutT", "DetailGsOutT"},       {"GoodsInT", "DetailGsInT"},
+        {"GoodsMove", "DetailGsM"},          {"GoodsOtherIn", "DetailOtherIn"},
+        {"GoodsOtherOut", "DetailOtherOut"}, {"GoodsProdIn", "DetailProdIn"},
+        {"GoodsMatOut", "DetailMatOut"},     {"GoodsMatIn", "DetailMatIn"}};
+    const Dialect& d = conn.dialect();
+    for (const auto& [masterName, detailName] : kinds) {
+        const QString master = QString::fromLatin1(masterName);
+        const QString detail = QString::fromLatin1(detailName);
+        if (!conn.tableExists(master) || !conn.tableExists(detail)) continue;
+        const QStringList masterColumns = conn.columnNames(master);
+        if (!masterColumns.contains(QStringLiteral("isRed"), Qt::CaseInsensitive) ||
+            !masterColumns.contains(QStringLiteral("ChongNo"), Qt::CaseInsensitive))
+            continue;
+        const QStringList lineColumns = conn.columnNames(detail);
+        for (const char* column : {"CostSum", "TaxSums"}) {
+            const QString c = QString::fromLatin1(column);
+            if (!lineColumns.contains(c, Qt::CaseInsensitive)) continue;
+            conn.execute(
+                QStringLiteral(
+                    "UPDATE %2 SET %3 = 0 - %3 WHERE BillNo IN (SELECT BillNo FROM %1 WHERE "
+                    "isRed = 1) AND EXISTS (SELECT 1 FROM %1 r JOIN %2 s ON s.BillNo = "
+                    "r.ChongNo WHERE r.BillNo = %2.BillNo AND s.ItemIndex = %2.ItemIndex AND "
+                    "s.%3 * %2.%3 > 0)")
+                    .arg(d.identifier(master), d.identifier(detail), d.identifier(c)));
+        }
+    }
+}
+
 void writeVersion(Connection& conn) {
     conn.execute(QStringLiteral("DELETE FROM SchemaInfo"));
     conn.execute(QStringLiteral("INSERT INTO SchemaInfo (Version) VALUES (?)"),
@@ -374,6 +414,7 @@ int Schema::upgrade(Connection& conn) const {
         }
         added += writeMissingSeeds(conn, *this);
         giveUsersMissingRows(conn, *this);
+        signRedCopyLines(conn);
         if (!conn.tableExists(QStringLiteral("SchemaInfo")))
             conn.execute(QStringLiteral("CREATE TABLE SchemaInfo (Version INTEGER NOT NULL)"));
         writeVersion(conn);

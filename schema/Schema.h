@@ -123,7 +123,9 @@ public:
   // 20: the layouts of the material requirements planning's grids.
   // 21: the production queries: task progress, task material against stock and
   //     the completed acceptances' costs; the issue lists' date indexes.
-  static constexpr int kVersion = 21;
+  // 22: the lines of red copies carry the reversing sign in their cost and
+  //     tax-inclusive amount; the document browser's list of product stock-ins.
+  static constexpr int kVersion = 22;
 
   // The whole account-set schema as assembled from every subsystem's part.
   static const Schema& accountSet();

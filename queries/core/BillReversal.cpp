@@ -15,6 +15,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Field.h"
 #include "platform/db/SqlQuery.h"
+#include "production/core/ProdCostPosting.h"
 #include "production/core/ProductionPosting.h"
 #include "stock/core/StockPosting.h"
 #include "trade/core/OrderPosting.h"
@@ -28,6 +29,9 @@ namespace {
 const QString kReversedAlready = QStringLiteral("此单已经红冲过了,不能再冲!");
 const QString kNotReversible = QStringLiteral("此种单不能红冲!");
 const QString kLaterDocuments = QStringLiteral("此单已有后续单据,请先冲销后续单据!");
+
+// The line columns a reversing copy negates (those a kind's lines carry).
+constexpr const char* kNegatedLineColumns[] = {"Quantity", "QtyUnit", "Sums", "TaxSums", "CostSum"};
 
 // The master columns a reversing copy negates.
 bool negatedMasterColumn(const QString& column) {
@@ -135,6 +139,9 @@ class TakeBack {
                 sameName(t, "GoodsMatOut") ? production::ProdKind::MatOut
                                            : production::ProdKind::MatIn);
             steps_ = prod_->Steps(store_, false, billNo);
+        } else if (sameName(t, "GoodsProdIn")) {
+            prodIn_ = std::make_unique<production::ProdInPosting>(conn, stock);
+            steps_ = prodIn_->Steps(store_, false, billNo);
         } else {
             // A kind whose documents are not part of this system has no take-back.
             throw Refusal(kNotReversible);
@@ -160,6 +167,7 @@ class TakeBack {
     QString billNo_;
     std::unique_ptr<::erp::stock::StockPosting> stockPosting_;
     std::unique_ptr<production::ProductionPosting> prod_;
+    std::unique_ptr<production::ProdInPosting> prodIn_;
     BillSteps steps_;
 };
 
@@ -260,8 +268,10 @@ QString storedLinesSql(db::Connection& conn, const BillKind& kind) {
 }  // namespace
 
 QString ReversalRefusal(db::Connection& conn, const BillKind& kind, const QString& billNo) {
-    if (BillIsRedOrReversed(conn, kind.masterTable, billNo)) return kReversedAlready;
+    // The kind first: the tables of a kind that is never reversed have no
+    // reversal marks to read.
     if (kind.reversal == BillReversalRule::Refused) return kNotReversible;
+    if (BillIsRedOrReversed(conn, kind.masterTable, billNo)) return kReversedAlready;
     return paidRefusal(conn, kind, billNo);
 }
 
@@ -365,7 +375,11 @@ QString ReverseBill(db::Connection& conn, TVQExportStock& stock, const BillKind&
                     journalLine(stock, kind, names, lines, newNo, businessDate, settings.PriceDeci);
                 }
                 lines.edit();
-                for (const char* column : {"Quantity", "Sums", "QtyUnit"})
+                // The copy's amounts carry the reversing sign, its cost and
+                // tax-inclusive amount too: every reader that sums the lines
+                // (the views, the month closing, the statistics) then counts
+                // the source and its copy as nothing.
+                for (const char* column : kNegatedLineColumns)
                     if (db::Field* f = lines.findField(QString::fromLatin1(column));
                         f && !f->isNull())
                         f->setValue(0 - f->asFloat());

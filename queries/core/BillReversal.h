@@ -5,9 +5,9 @@
 //
 // A reversal cancels a stored document without deleting it, in one
 // transaction (rerun whole when the engine asks for it):
-//   the source row re-read and locked; refused when it is a reversing
-//   document or reversed already ("此单已经红冲过了,不能再冲!"), of a kind that
-//   cannot be reversed ("此种单不能红冲!"), paid or collected ("此单已经付款了,
+//   the source row re-read and locked; refused when it is of a kind that
+//   cannot be reversed ("此种单不能红冲!"), a reversing document or reversed
+//   already ("此单已经红冲过了,不能再冲!"), paid or collected ("此单已经付款了,
 //   请先去冲款!", "此单已经收款了,请先去冲款!"), followed by later documents
 //   (returns or invoices on its lines, an order taken over, material returned
 //   against an issue: "此单已有后续单据,请先冲销后续单据!"), month-closed or
@@ -24,8 +24,9 @@
 //   component creates a missing stock row), a journal row of the kind's
 //   operation type under the reversing number on the business date with the
 //   negated quantity, cost and amount (a line of quantity 0 is journaled at
-//   price 0 and moves no stock), and the line's copy with Quantity, Sums and
-//   QtyUnit negated;
+//   price 0 and moves no stock), and the line's copy with Quantity, QtyUnit,
+//   Sums, TaxSums and CostSum negated (the cost price stays: a unit price), so
+//   that whatever sums the lines counts the source and its copy as nothing;
 //   the stock check (with IfExcess off no stock row may fall below 0);
 //   ChongNo of the source set to the reversing number.
 // A refusal raises Refusal and nothing is written.
@@ -49,7 +50,7 @@ class Connection;
 namespace erp::queries {
 
 // The checks that need no transaction, in the order the user meets them:
-// reversed already, the kind, paid or collected. Empty: none refuses.
+// the kind, reversed already, paid or collected. Empty: none refuses.
 QString ReversalRefusal(db::Connection& conn, const BillKind& kind, const QString& billNo);
 
 // Reverses the stored document `billNo` of `kind`; returns the reversing

@@ -12,6 +12,7 @@
 #include <QStandardItemModel>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 
 #include "frame/MainMenu.h"
@@ -21,6 +22,8 @@
 #include "queries/BillBrowser.h"
 #include "queries/BillCondDialogs.h"
 #include "queries/BillForms.h"
+#include "queries/core/BillKinds.h"
+#include "tests/queries/RefusedDocuments.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/trade/core/TradeCoreFixture.h"
 #include "zdlib/DBGridEh.h"
@@ -284,6 +287,48 @@ TEST_P(BillBrowserTest, ReviewOneAndAllAndReverseInPlace) {
     query(dialogs);
     f.BtChong->click();
     EXPECT_EQ(dialogs.shown().last().text, QStringLiteral("此种单不能红冲!"));
+}
+
+// "红冲" on a document of every kind, as rows of one table: a kind that is
+// never reversed, and a reversed document of any other kind, are refused in
+// the plain box with the exact message (never the error box), nothing
+// written. A change of kind empties the lists until the next query.
+TEST_P(BillBrowserTest, EveryKindRefusesItsReversalInThePlainBox) {
+    ScriptedDialogs dialogs;
+    TFrmQryBill& f = form();
+    for (const queries::BillKind& kind : queries::BillKinds()) {
+        SCOPED_TRACE(kind.item.toStdString());
+        const bool refused = kind.reversal == queries::BillReversalRule::Refused;
+        const QString no = queries_test::StoreRefusedDocument(conn(), kind);
+        // The kind chosen by keyboard, as the user does: the lists stay empty
+        // until the query.
+        f.CmbType->setFocus();
+        while (f.CmbType->currentIndex() < kind.index) QTest::keyClick(f.CmbType, Qt::Key_Down);
+        EXPECT_EQ(f.windowTitle(), kind.caption);
+        EXPECT_FALSE(f.AdoqBillMast->active());
+        EXPECT_FALSE(f.AdoqBillDlt->active());
+        EXPECT_EQ(f.LbBillQty->text(), QStringLiteral("共计单据数:"));
+        query(dialogs);
+        ASSERT_TRUE(f.AdoqBillMast->locate(QStringLiteral("BillNo"), no));
+        // The list shows the number, and the reversing number of a kind that is reversed.
+        EXPECT_NE(f.DBGridEh1->ColumnByFieldName(QStringLiteral("BillNo")), nullptr);
+        if (!refused) EXPECT_NE(f.DBGridEh1->ColumnByFieldName(QStringLiteral("ChongNo")), nullptr);
+        const QString master = QStringLiteral("SELECT COUNT(*) FROM %1").arg(kind.masterTable);
+        const QString lines = QStringLiteral("SELECT COUNT(*) FROM %1").arg(kind.detailTable);
+        const int masters = count(master), details = count(lines);
+        const int journal = count(QStringLiteral("SELECT COUNT(*) FROM GsInOutDlt"));
+        dialogs.clear();
+        QTest::mouseClick(f.BtChong, Qt::LeftButton);
+        ASSERT_EQ(dialogs.shown().size(), 1);
+        EXPECT_EQ(dialogs.shown().first().kind, QStringLiteral("message"));
+        EXPECT_NE(dialogs.shown().first().title, QStringLiteral("错误"));
+        EXPECT_EQ(dialogs.shown().first().text, refused
+                                                    ? QStringLiteral("此种单不能红冲!")
+                                                    : QStringLiteral("此单已经红冲过了,不能再冲!"));
+        EXPECT_EQ(count(master), masters);
+        EXPECT_EQ(count(lines), details);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GsInOutDlt")), journal);
+    }
 }
 
 TEST_P(BillBrowserTest, PrintHeadingAndLayoutSaved) {

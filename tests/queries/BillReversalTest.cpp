@@ -1,20 +1,31 @@
 // The red reversal of goods documents, headless: the worked figures of a
 // delivery taken from an order and of a purchase receipt, every reversible
-// kind leaving the books as they were before its source existed, the
-// refusals (nothing written), a line of quantity 0, a missing stock row, a
-// full day, and two workstations reversing one document.
+// kind leaving the books and every query's figures as they were before its
+// source existed, the refusals of every kind (nothing written), a line of
+// quantity 0, a missing stock row, a full day, and two workstations
+// reversing one document.
 
 #include <QSqlQuery>
 #include <atomic>
 #include <thread>
 
+#include "finqueries/core/FinStats.h"
+#include "finqueries/core/Ledgers.h"
+#include "frame/core/Formats.h"
 #include "frame/core/LineAmounts.h"
 #include "platform/Refusal.h"
+#include "production/core/ProdCostPosting.h"
 #include "production/core/ProductionPosting.h"
 #include "queries/core/BillKinds.h"
 #include "queries/core/BillReversal.h"
+#include "queries/core/InvoiceStatQuery.h"
+#include "queries/core/ProdQueries.h"
+#include "queries/core/StockLedger.h"
+#include "queries/core/StockQueries.h"
+#include "queries/core/TradeQueries.h"
 #include "stock/core/StockPosting.h"
-#include "tests/trade/core/TradeCoreFixture.h"
+#include "tests/queries/RefusedDocuments.h"
+#include "tests/trade/core/ReturnInvoiceFixture.h"
 #include "trade/core/OrderPosting.h"
 
 namespace erp::trade_core_test {
@@ -29,18 +40,21 @@ enum KindNo {
     Delivery = 1,
     PurchaseOrder = 2,
     Receipt = 3,
+    SalesReturn = 4,
+    PurchaseReturn = 5,
     Move = 6,
     OtherIn = 7,
     OtherOut = 8,
     Check = 9,
+    ProdIn = 10,
     MatOut = 11,
     MatIn = 12
 };
 
-class BillReversalTest : public TradeCoreFixture {
+class BillReversalTest : public ReturnInvoiceFixture {
   protected:
     void SetUp() override {
-        TradeCoreFixture::SetUp();
+        ReturnInvoiceFixture::SetUp();
         if (IsSkipped()) return;
         openingStock(QStringLiteral("G1"), QStringLiteral("01"), 20, 160, 8);
     }
@@ -150,6 +164,192 @@ class BillReversalTest : public TradeCoreFixture {
         BillStore store(conn(), ReadBillTables(conn(), n.module), &stock_);
         db::SqlQuery master;
         return store.Save(true, QString(), master, lines, posting.Steps(store, true));
+    }
+
+    // A product stock-in of one line into warehouse 01.
+    QString newProdIn(const QString& goods, double qty, double price) {
+        production::ProdInPosting posting(conn(), stock_);
+        posting.Header.Dates = QDate(2026, 12, 10);
+        posting.Header.ClerkId = QStringLiteral("001");
+        posting.Header.ClerkName = QStringLiteral("李四");
+        db::SqlQuery lines(&conn());
+        lines.setSql(
+            QStringLiteral("SELECT d.*, g.Name AS GoodsName FROM DetailProdIn d LEFT "
+                           "JOIN Goods g ON g.Id = d.GoodsId WHERE d.BillNo = :BillNo"));
+        lines.setParam(QStringLiteral("BillNo"), QString());
+        lines.open();
+        lines.append();
+        lines.fieldByName(QStringLiteral("GoodsId")).setValue(goods);
+        lines.fieldByName(QStringLiteral("StorageNo")).setValue(QStringLiteral("01"));
+        lines.fieldByName(QStringLiteral("Quantity")).setValue(qty);
+        lines.fieldByName(QStringLiteral("Price")).setValue(price);
+        lines.fieldByName(QStringLiteral("Sums")).setValue(RoundDigits(2, qty * price));
+        lines.post();
+        const DocRefusal r = posting.Validate(lines, true, QString());
+        EXPECT_FALSE(r) << r.message.toStdString();
+        BillStore store(conn(), ReadBillTables(conn(), production::ProdInPosting::Module()),
+                        &stock_);
+        db::SqlQuery master;
+        return store.Save(true, QString(), master, lines, posting.Steps(store, true));
+    }
+
+    // A month of business before the documents of a test: goods bought and
+    // paid, sold with tax and partly collected, partly returned on both
+    // sides, invoiced on both sides. Returns the receipt and the delivery.
+    std::pair<QString, QString> history() {
+        TradeHeader in = header(TradeKind::Receipt);
+        in.Pay = 500;
+        in.AccountNo = QStringLiteral("A2");
+        const QString receipt =
+            saveNew(TradeKind::Receipt, in,
+                    {{QStringLiteral("G2"), QStringLiteral("01"), 10, 50, 0, 0, {}}});
+        TradeHeader out = header(TradeKind::Issue);
+        out.Pay = 100;
+        out.AccountNo = QStringLiteral("A1");
+        const QString delivery =
+            saveNew(TradeKind::Issue, out,
+                    {{QStringLiteral("G1"), QStringLiteral("01"), 6, 130, 0, 17, {}},
+                     {QStringLiteral("G2"), QStringLiteral("01"), 2, 70, 0, 0, {}}});
+        newReturn(ReturnKind::Sales, returnHeader(ReturnKind::Sales, delivery, false),
+                  {{"G1", "01", 1, 130, 17}});
+        newReturn(ReturnKind::Purchase,
+                  returnHeader(ReturnKind::Purchase, receipt, true, QStringLiteral("A2")),
+                  {{"G2", "01", 1, 50, 0}});
+        for (const auto& [kind, source, goods] :
+             {std::tuple{InvoiceKind::Sales, delivery, "G1"},
+              std::tuple{InvoiceKind::Purchase, receipt, "G2"}}) {
+            auto lines = invoiceLines(kind);
+            addRiLine(*lines, {goods, QString(), 2, 100, 0, source});
+            saveInvoice(kind, *lines);
+        }
+        return {receipt, delivery};
+    }
+
+    // What the queries of the month show: the purchase and sales summaries,
+    // gross profit, rankings, salesman performance, return statistics, open
+    // orders, stock, the stock summary ledger, receivables and payables with
+    // their aging, the invoice statistics, the operating result, the monthly
+    // sales statistics and the production lists. Line lists count by their
+    // sums (a reversed document and its copy are both listed); a row whose
+    // figures are all 0 counts as no row (the empty stock row a transfer
+    // made). The goods' remembered prices are no figures: a reversal leaves
+    // them, as a delete does.
+    QStringList figures() {
+        static const QStringList remembered = {"InPrice",     "SinglePrice", "BatchPrice",
+                                               "LastInPrice", "SalePrice1",  "SalePrice2"};
+        QStringList out;
+        const db::Dialect& d = conn().dialect();
+        const QDate from(2026, 12, 1), to(2026, 12, 31);
+        const QueryCondition month = QueryCondition::dateRange(QStringLiteral("Dates"), from, to);
+        const auto read = [&](const QString& label, db::DataSet& q) {
+            for (q.first(); !q.eof(); q.next()) {
+                QStringList cells;
+                bool any = false;
+                for (int i = 0; i < q.fieldCount(); ++i) {
+                    if (remembered.contains(q.field(i).fieldName(), Qt::CaseInsensitive)) continue;
+                    const QVariant v = q.field(i).value();
+                    switch (v.typeId()) {
+                        case QMetaType::Double:
+                        case QMetaType::Float:
+                        case QMetaType::Int:
+                        case QMetaType::LongLong:
+                        case QMetaType::UInt:
+                        case QMetaType::ULongLong: {
+                            QString n = QString::number(v.toDouble(), 'f', 4);
+                            if (n == QStringLiteral("-0.0000")) n = QStringLiteral("0.0000");
+                            any = any || n != QStringLiteral("0.0000");
+                            cells << q.field(i).fieldName() + QLatin1Char('=') + n;
+                            break;
+                        }
+                        default:
+                            cells << v.toString().trimmed();
+                    }
+                }
+                if (any) out << label + QLatin1Char(' ') + cells.join(QLatin1Char(' '));
+            }
+        };
+        const auto select = [&](const QString& label, const QuerySelect& s) {
+            db::SqlQuery q(&conn());
+            q.setSql(s.sql(d));
+            s.bind(q);
+            q.open();
+            read(label, q);
+        };
+        const auto sums = [&](const QString& label, const QuerySelect& s,
+                              const QStringList& fields) {
+            db::SqlQuery q(&conn());
+            q.setSql(s.sumSql(d, fields));
+            s.bind(q);
+            q.open();
+            read(label, q);
+        };
+        const auto statement = [&](const QString& label, const auto& sql) {
+            db::SqlQuery q(&conn());
+            sql.open(q);
+            read(label, q);
+        };
+        using namespace queries;
+        const QStringList lineSums = {"Quantity", "Sums",    "TaxSums", "BackQty",
+                                      "BackSum",  "CostSum", "BCostSum"};
+        for (const TradeSide side : {TradeSide::Purchase, TradeSide::Sales}) {
+            const QString view = TradeLineView(side);
+            sums(view, TradeLines(view, month), lineSums);
+            for (const TradeGroup g : {TradeGroup::Partner, TradeGroup::Goods,
+                                       TradeGroup::Operationer, TradeGroup::Department})
+                select(view + QStringLiteral(" by ") + TradeGroupKey(side, g),
+                       TradeSummary(side, g, month));
+            for (const bool byGoods : {true, false})
+                select(TradeBackView(side), BackSummary(side, byGoods, month));
+            select(QStringLiteral("invoices"),
+                   PiaoStatSelect(side == TradeSide::Sales, PiaoLevel::PartnerGoods, month));
+        }
+        for (const GainGroup g : {GainGroup::Goods, GainGroup::Client})
+            select(QStringLiteral("gross profit"), GainRows(g, month));
+        sums(QStringLiteral("gross profit lines"), GainRows(GainGroup::Line, month),
+             {"Quantity", "Sums", "BackSum", "CostSum", "BCostSum", "GainSum"});
+        const RankTotals totals = ReadRankTotals(conn(), month);
+        out << QStringLiteral("ranking totals %1 %2")
+                   .arg(totals.netSales, 0, 'f', 4)
+                   .arg(totals.gross, 0, 'f', 4);
+        for (const RankGroup g : {RankGroup::Goods, RankGroup::Client, RankGroup::Operationer})
+            if (totals.netSales != 0)
+                statement(QStringLiteral("ranking"), RankingSql(d, g, month, totals));
+        sums(QStringLiteral("salesman"), OperationerRows(month, true),
+             {"Quantity", "SaleSum", "PaySum", "NotPaySum", "BackSum", "CostSum", "GraspSum"});
+        for (const char* view : {"QueryOutOrder", "QueryInOrder"})
+            select(QString::fromLatin1(view), OrderLines(QString::fromLatin1(view), month, true));
+        select(QStringLiteral("stock"), stockq::StockSelect(0, QueryCondition()));
+        select(QStringLiteral("stock by goods"), stockq::StockZongSelect(0, QueryCondition()));
+        select(QStringLiteral("stock by warehouse"), stockq::StockCangSelect());
+        auto ledger = stockq::StkInOutStatTotal(conn(), from, to, QString(), QString(), QString());
+        read(QStringLiteral("stock ledger"), *ledger);
+        for (const finq::LedgerSide side :
+             {finq::LedgerSide::Receivable, finq::LedgerSide::Payable}) {
+            const QString label = finq::OpenView(side);
+            statement(label, finq::SummarySql(d, side, from, to, QueryCondition(), false));
+            select(label,
+                   finq::ByDocumentSelect(side, finq::OpenState::All, from, to, QueryCondition()));
+            finq::AgingOptions aging;
+            aging.sysDate = settings_.SysDate;
+            aging.startDate = settings_.StartDate;
+            statement(label + QStringLiteral(" aging"), finq::AgingSql(d, side, aging));
+        }
+        for (const finq::StatLine& l : finq::OperatingResult(conn(), from, to))
+            if (l.ItemSum != 0 || l.TotalSum != 0)
+                out << QStringLiteral("result %1 %2 %3")
+                           .arg(l.ItemName)
+                           .arg(l.ItemSum)
+                           .arg(l.TotalSum);
+        // The sales statistics read the stock journal, whose reversing rows
+        // carry the business date: the month holds both.
+        db::SqlQuery months(&conn());
+        finq::StkStatMonth(months, to);
+        read(QStringLiteral("sales by month"), months);
+        for (const ProdSummary p : {ProdSummary::IssueGoods, ProdSummary::IssueDept})
+            select(QStringLiteral("issues"), ProdSummarySelect(p, month));
+        sums(QStringLiteral("material returns"), ProdLines(QStringLiteral("QueryMatIn"), month),
+             {"Quantity", "Sums", "CostSum"});
+        return out;
     }
 
     // What the stock views read: each stock row with its order figures, the
@@ -283,7 +483,11 @@ TEST_P(BillReversalTest, DeliveryFromAnOrderAndAReceiptInTheirFigures) {
     expectBooksClean();
 }
 
-TEST_P(BillReversalTest, EveryReversibleKindLeavesTheBooksAsBeforeItsSource) {
+// Every reversible kind, as rows of one table: after a month of business the
+// document is saved and reversed, and every query shows what it showed before
+// the document existed; the books check clean.
+TEST_P(BillReversalTest, EveryReversibleKindLeavesTheBooksAndTheQueriesAsBeforeItsSource) {
+    const auto [receipt, delivery] = history();
     const QString issue = newProd(production::ProdKind::MatOut, QStringLiteral("G1"), 5);
     const struct {
         const char* what;
@@ -294,22 +498,36 @@ TEST_P(BillReversalTest, EveryReversibleKindLeavesTheBooksAsBeforeItsSource) {
          [&] { return newOrder(OrderKind::SalesOrder, QStringLiteral("G1"), 3, 100); }},
         {"purchase order", PurchaseOrder,
          [&] { return newOrder(OrderKind::PurchaseOrder, QStringLiteral("G2"), 4, 40); }},
-        {"delivery", Delivery,
+        {"delivery of two goods", Delivery,
          [&] {
              return saveNew(TradeKind::Issue, header(TradeKind::Issue),
-                            {{QStringLiteral("G1"), QStringLiteral("01"), 2, 130, 0, 0, {}}});
+                            {{QStringLiteral("G1"), QStringLiteral("01"), 2, 130, 0, 17, {}},
+                             {QStringLiteral("G2"), QStringLiteral("01"), 1, 90, 0, 0, {}}});
          }},
         {"receipt", Receipt,
          [&] {
              return saveNew(TradeKind::Receipt, header(TradeKind::Receipt),
-                            {{QStringLiteral("G1"), QStringLiteral("01"), 5, 9, 0, 0, {}}});
+                            {{QStringLiteral("G1"), QStringLiteral("01"), 5, 9, 0, 17, {}}});
          }},
+        {"sales return", SalesReturn,
+         [&] {
+             return newReturn(ReturnKind::Sales, returnHeader(ReturnKind::Sales, delivery, false),
+                              {{"G1", "01", 1, 130, 17}, {"G2", "01", 1, 70, 0}});
+         }},
+        {"purchase return", PurchaseReturn,
+         [&] {
+             return newReturn(
+                 ReturnKind::Purchase,
+                 returnHeader(ReturnKind::Purchase, receipt, true, QStringLiteral("A2")),
+                 {{"G2", "01", 2, 50, 0}});
+         }},
+        {"transfer", Move,
+         [&] { return newStock(stock::StockKind::Move, QStringLiteral("G1"), 6, 0); }},
         {"other receipt", OtherIn,
          [&] { return newStock(stock::StockKind::OtherIn, QStringLiteral("G1"), 2, 7); }},
         {"other issue", OtherOut,
          [&] { return newStock(stock::StockKind::OtherOut, QStringLiteral("G1"), 4, 0); }},
-        {"transfer", Move,
-         [&] { return newStock(stock::StockKind::Move, QStringLiteral("G1"), 6, 0); }},
+        {"production receipt", ProdIn, [&] { return newProdIn(QStringLiteral("G2"), 3, 45); }},
         {"material issue", MatOut,
          [&] { return newProd(production::ProdKind::MatOut, QStringLiteral("G1"), 3); }},
         {"material return", MatIn,
@@ -317,12 +535,14 @@ TEST_P(BillReversalTest, EveryReversibleKindLeavesTheBooksAsBeforeItsSource) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const QStringList before = books();
+        const QStringList before = books() + figures();
         const BillKind& kind = *BillKindAt(c.kind);
         const QString source = c.save();
         ASSERT_FALSE(source.isEmpty());
+        EXPECT_NE(books() + figures(), before);  // the document shows in the queries
         const QString red = reverse(c.kind, source);
-        EXPECT_EQ(books(), before);
+        EXPECT_EQ((books() + figures()).join(QLatin1Char('\n')).toStdString(),
+                  before.join(QLatin1Char('\n')).toStdString());
         expectBooksClean();
         EXPECT_EQ(
             count(QStringLiteral(
@@ -413,6 +633,32 @@ TEST_P(BillReversalTest, RefusalsWriteNothing) {
         EXPECT_EQ(refusalOf(c.kind, c.billNo), c.message);
         EXPECT_EQ(books(), before);
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GoodsOut")), documents);
+    }
+}
+
+// Every kind of the browser, as rows of one table: a kind that is never
+// reversed is refused as such (its tables have no reversal marks), any other
+// is refused once reversed; the browser's check and the reversal say the
+// same, and nothing is written.
+TEST_P(BillReversalTest, EveryKindRefusedByTheCheckAndByTheReversal) {
+    const QString never = QStringLiteral("此种单不能红冲!");
+    const QString reversed = QStringLiteral("此单已经红冲过了,不能再冲!");
+    for (const BillKind& kind : queries::BillKinds()) {
+        SCOPED_TRACE(kind.item.toStdString());
+        const bool refused = kind.reversal == queries::BillReversalRule::Refused;
+        const QString no = queries_test::StoreRefusedDocument(conn(), kind);
+        // Stocktaking, quotations, mix bills, plans and tasks are never reversed.
+        EXPECT_EQ(refused, QList<int>({Check, 13, 14, 15, 16, 17}).contains(kind.index));
+        const QStringList before = books();
+        const QString master = QStringLiteral("SELECT COUNT(*) FROM %1").arg(kind.masterTable);
+        const QString lines = QStringLiteral("SELECT COUNT(*) FROM %1").arg(kind.detailTable);
+        const int masters = count(master), details = count(lines);
+        const QString expected = refused ? never : reversed;
+        EXPECT_EQ(queries::ReversalRefusal(conn(), kind, no), expected);
+        EXPECT_EQ(refusalOf(kind.index, no), expected);
+        EXPECT_EQ(books(), before);
+        EXPECT_EQ(count(master), masters);
+        EXPECT_EQ(count(lines), details);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QMap>
 #include <QSet>
+#include <QSqlQuery>
 
 #include "schema/Schema.h"
 #include "platform/db/Connection.h"
@@ -188,6 +189,48 @@ TEST_P(SchemaTest, UpgradeGivesUsersTheRightsAndLayoutsTheSetLacked) {
     s.upgrade(c);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM UserModule WHERE UseCode = 'U1'")),
               modules);
+}
+
+// The lines of a red copy written when copies kept their source's cost and
+// tax-inclusive amount get the reversing sign on upgrade; a copy that has it
+// already, the source and a second upgrade change nothing.
+TEST_P(SchemaTest, UpgradeGivesOlderRedCopiesTheReversingSign) {
+    createAccountSetSchema();
+    db::Connection& c = conn();
+    const auto line = [&](const char* billNo, int item, double qty, double cost, double tax) {
+        c.execute(QStringLiteral("INSERT INTO DetailGsO (BillNo, ItemIndex, GoodsId, Quantity, "
+                                 "Sums, TaxSums, CostSum) VALUES (?, ?, 'G1', ?, ?, ?, ?)"),
+                  {QString::fromLatin1(billNo), item, qty, qty * 100, tax, cost});
+    };
+    c.execute(
+        QStringLiteral("INSERT INTO GoodsOut (BillNo, Dates, isRed, ChongNo) VALUES "
+                       "('XS1', '2026-12-10', 0, 'XS2'), ('XS2', '2026-12-10', 1, 'XS1'), "
+                       "('XS3', '2026-12-10', 0, 'XS4'), ('XS4', '2026-12-10', 1, 'XS3')"));
+    line("XS1", 1, 2, 80, 234);
+    line("XS1", 2, 1, 50, 117);
+    line("XS2", 1, -2, 80, 234);  // written before copies carried the sign
+    line("XS2", 2, -1, 50, 117);
+    line("XS3", 1, 1, 30, 117);
+    line("XS4", 1, -1, -30, -117);  // written since
+    const auto lines = [&] {
+        QStringList out;
+        QSqlQuery q =
+            c.select(QStringLiteral("SELECT BillNo, ItemIndex, CostSum, TaxSums FROM DetailGsO "
+                                    "ORDER BY BillNo, ItemIndex"));
+        while (q.next())
+            out << QStringLiteral("%1/%2 %3 %4")
+                       .arg(q.value(0).toString())
+                       .arg(q.value(1).toInt())
+                       .arg(q.value(2).toDouble())
+                       .arg(q.value(3).toDouble());
+        return out;
+    };
+    const QStringList turned = {"XS1/1 80 234",   "XS1/2 50 117", "XS2/1 -80 -234",
+                                "XS2/2 -50 -117", "XS3/1 30 117", "XS4/1 -30 -117"};
+    Schema::accountSet().upgrade(c);
+    EXPECT_EQ(lines(), turned);
+    Schema::accountSet().upgrade(c);
+    EXPECT_EQ(lines(), turned);
 }
 
 TEST_P(SchemaTest, AccountSetSchemaCreates) {
