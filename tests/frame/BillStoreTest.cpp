@@ -245,6 +245,65 @@ TEST_P(BillStoreTest, DatesOfClosedMonthsAreRefusedInsideTheTransaction) {
     EXPECT_EQ(saveNew({{"G1", "S1", 1, 10}}), QStringLiteral("TB261214002"));
 }
 
+// A missing or impossible date (2024-02-30 from code, an import or a script)
+// is refused inside the save, after SaveMaster set it, with the date
+// message; a stored document without a real date (a script wrote it) can be
+// neither changed nor deleted: month closing never found it. Nothing is
+// written either way.
+TEST_P(BillStoreTest, MissingAndImpossibleDatesAreRefusedInsideTheTransaction) {
+    const QString no = saveNew({{"G1", "S1", 10, 100}});
+    const QString badDate = QStringLiteral("您输入的日期不合法");
+    const auto refusal = [](const std::function<void()>& act) {
+        try {
+            act();
+        } catch (const BillRefused& e) {
+            return e.message();
+        }
+        return QStringLiteral("accepted");
+    };
+    // Saves a new document (`stored` empty) or the stored one with the date
+    // that SaveMaster writes into the master row.
+    const auto saveDated = [&](const QVariant& date, const QString& stored) {
+        TestReceiptPostings post{stock_, doc_date_};
+        BillSteps steps = post.steps(*store_, !stored.isEmpty());
+        steps.SaveMaster = [inner = steps.SaveMaster, date](db::SqlQuery& row) {
+            inner(row);
+            row.fieldByName(QStringLiteral("Dates")).setValue(date);
+        };
+        db::SqlQuery lines;
+        openLines(lines, conn(), stored);
+        if (stored.isEmpty()) appendLine(lines, 1, "G1", "S1", 3, 30);
+        return refusal([&] { store_->Save(stored.isEmpty(), stored, masterRow_, lines, steps); });
+    };
+    const QVariant dates[] = {QVariant(QDate()), QVariant(QDate(2024, 2, 30)),
+                              QVariant(QStringLiteral("2024-02-30")), QVariant(QString()),
+                              QVariant(), QVariant(QDate(10000, 1, 1))};
+    for (const QVariant& date : dates) {
+        SCOPED_TRACE(date.toString().toStdString());
+        EXPECT_EQ(saveDated(date, QString()), badDate);
+        EXPECT_EQ(saveDated(date, no), badDate);
+    }
+    // Stored without a date, or with an impossible one.
+    for (const QVariant& stored : {QVariant(), QVariant(QString()),
+                                   QVariant(QStringLiteral("2024-02-30"))}) {
+        SCOPED_TRACE(stored.toString().toStdString());
+        conn().execute(QStringLiteral("UPDATE TestBill SET Dates = ? WHERE BillNo = ?"),
+                       {stored, no});
+        EXPECT_EQ(saveDated(QVariant(QDate(2026, 12, 10)), no), badDate);
+        EXPECT_EQ(refusal([&] { remove(no); }), badDate);
+        EXPECT_EQ(refusal([&] { store_->CheckStoredBill(no, BillStore::Action::Delete); }),
+                  badDate);
+    }
+    // Nothing was written, no number used.
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM TestBill"), 1);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM TestBillDlt"), 1);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM GsInOutDlt"), 1);
+    EXPECT_DOUBLE_EQ(stockOf(conn(), "G1", "S1")->quantity, 10);
+    EXPECT_DOUBLE_EQ(stockOf(conn(), "G1", "S1")->costSum, 100);
+    conn().execute(QStringLiteral("UPDATE TestBill SET Dates = '2026-12-10'"));
+    EXPECT_EQ(saveNew({{"G1", "S1", 1, 10}}), QStringLiteral("TB261214002"));
+}
+
 TEST_P(BillStoreTest, MetadataNamesReachSqlOnlyAsCheckedIdentifiers) {
     conn().execute(QStringLiteral("INSERT INTO ModuleTable (ModuleCode, TableCode, IsMaster) "
                                   "VALUES ('FrmBad', 'TestBill; DELETE FROM Goods', 1), "
