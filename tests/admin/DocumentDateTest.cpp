@@ -27,6 +27,16 @@ namespace {
 
 const QString kDateMessage = QStringLiteral("您输入的日期不合法");
 
+// A document store as the table below tries it.
+struct Store {
+    const char* name;
+    // The check before the save, then the save past it (or the store's own
+    // transaction where the kind has no check of its own): the refusal's
+    // text, "saved" when it went through.
+    std::function<QString(const QDate&)> check;
+    std::function<QString(const QDate&)> save;
+};
+
 class DocumentDateTest : public ClosingFixture {
   protected:
     void SetUp() override {
@@ -67,6 +77,23 @@ class DocumentDateTest : public ClosingFixture {
             db::SqlQuery master;
             store.Save(true, QString(), master, lines, posting.Steps(store, true));
         });
+    }
+    // A goods kind of one line: `make` gives its posting with the date set,
+    // `validate` runs its check on the lines.
+    template <class Posting>
+    Store goodsStore(const char* name, const QString& module, const QString& detail,
+                     std::function<std::unique_ptr<Posting>(const QDate&)> make,
+                     std::function<DocRefusal(Posting&, db::DataSet&)> validate) {
+        const LineAmountSettings amounts = LineAmountSettings::Of(settings_);
+        return {name,
+                [=, this](const QDate& d) {
+                    auto lines = goodsLines(detail, amounts);
+                    return validate(*make(d), *lines).message;
+                },
+                [=, this](const QDate& d) {
+                    auto lines = goodsLines(detail, amounts);
+                    return storeNew(*make(d), module, *lines);
+                }};
     }
     static QString refusalText(const std::function<void()>& act) {
         const QString refused = refusalOf(act);
@@ -120,12 +147,22 @@ TEST_P(DocumentDateTest, EveryDocumentStoreRefusesAMissingOrImpossibleDate) {
     const auto yes = [](const QString&) { return true; };
     const DocAsk ask{yes, {}};
 
-    struct Store {
-        const char* name;
-        // The check before the save, then the save past it (or the store's
-        // own transaction where the kind has no check of its own).
-        std::function<QString(const QDate&)> check;
-        std::function<QString(const QDate&)> save;
+    using production::ProdKind;
+    using production::ProductionPosting;
+    using stock::StockKind;
+    using stock::StockPosting;
+    const auto production = [&](const char* name, ProdKind kind) {
+        const production::ProdNames& n = production::ProdNames::Of(kind);
+        return goodsStore<ProductionPosting>(
+            name, n.module, n.detailTable,
+            [&, kind](const QDate& d) {
+                auto p = std::make_unique<ProductionPosting>(conn(), stock_, kind);
+                p->Header.Dates = d;
+                return p;
+            },
+            [&](ProductionPosting& p, db::DataSet& l) {
+                return p.Validate(l, true, QString(), ask);
+            });
     };
     const Store stores[] = {
         {"purchase receipt",
@@ -146,69 +183,29 @@ TEST_P(DocumentDateTest, EveryDocumentStoreRefusesAMissingOrImpossibleDate) {
              addLine(*lines, {"G1", "01", 1, 10, 0, 0, {}});
              return storeNew(p, names(TradeKind::Receipt).module, *lines);
          }},
-        {"purchase order",
-         [&](const QDate& d) {
-             OrderPosting p(conn(), stock_, OrderKind::PurchaseOrder);
-             p.Header.Dates = d;
-             p.Header.PartnerId = QStringLiteral("S01");
-             p.Header.PartnerName = QStringLiteral("北方钢材厂");
-             auto lines = goodsLines(OrderNames::Of(OrderKind::PurchaseOrder).detailTable, amounts);
-             return p.Validate(*lines, ask).message;
-         },
-         [&](const QDate& d) {
-             OrderPosting p(conn(), stock_, OrderKind::PurchaseOrder);
-             p.Header.Dates = d;
-             p.Header.PartnerId = QStringLiteral("S01");
-             auto lines = goodsLines(OrderNames::Of(OrderKind::PurchaseOrder).detailTable, amounts);
-             return storeNew(p, OrderNames::Of(OrderKind::PurchaseOrder).module, *lines);
-         }},
-        {"other receipt",
-         [&](const QDate& d) {
-             stock::StockPosting p(conn(), stock_, stock::StockKind::OtherIn);
-             p.Header.Dates = d;
-             p.Header.TypeText = QStringLiteral("其他");
-             auto lines = goodsLines(p.names().detailTable, amounts);
-             return p.Validate(*lines, true, QString(), ask).message;
-         },
-         [&](const QDate& d) {
-             stock::StockPosting p(conn(), stock_, stock::StockKind::OtherIn);
-             p.Header.Dates = d;
-             p.Header.TypeText = QStringLiteral("其他");
-             auto lines = goodsLines(p.names().detailTable, amounts);
-             return storeNew(p, p.names().module, *lines);
-         }},
-        {"material issue",
-         [&](const QDate& d) {
-             production::ProductionPosting p(conn(), stock_, production::ProdKind::MatOut);
-             p.Header.Dates = d;
-             auto lines = goodsLines(
-                 production::ProdNames::Of(production::ProdKind::MatOut).detailTable, amounts);
-             return p.Validate(*lines, true, QString(), ask).message;
-         },
-         [&](const QDate& d) {
-             production::ProductionPosting p(conn(), stock_, production::ProdKind::MatOut);
-             p.Header.Dates = d;
-             const production::ProdNames& n =
-                 production::ProdNames::Of(production::ProdKind::MatOut);
-             auto lines = goodsLines(n.detailTable, amounts);
-             return storeNew(p, n.module, *lines);
-         }},
-        {"production plan",
-         [&](const QDate& d) {
-             production::ProductionPosting p(conn(), stock_, production::ProdKind::Project);
-             p.Header.Dates = d;
-             auto lines = goodsLines(
-                 production::ProdNames::Of(production::ProdKind::Project).detailTable, amounts);
-             return p.Validate(*lines, true, QString(), ask).message;
-         },
-         [&](const QDate& d) {
-             production::ProductionPosting p(conn(), stock_, production::ProdKind::Project);
-             p.Header.Dates = d;
-             const production::ProdNames& n =
-                 production::ProdNames::Of(production::ProdKind::Project);
-             auto lines = goodsLines(n.detailTable, amounts);
-             return storeNew(p, n.module, *lines);
-         }},
+        goodsStore<OrderPosting>(
+            "purchase order", OrderNames::Of(OrderKind::PurchaseOrder).module,
+            OrderNames::Of(OrderKind::PurchaseOrder).detailTable,
+            [&](const QDate& d) {
+                auto p = std::make_unique<OrderPosting>(conn(), stock_, OrderKind::PurchaseOrder);
+                p->Header.Dates = d;
+                p->Header.PartnerId = QStringLiteral("S01");
+                p->Header.PartnerName = QStringLiteral("北方钢材厂");
+                return p;
+            },
+            [&](OrderPosting& p, db::DataSet& l) { return p.Validate(l, ask); }),
+        goodsStore<StockPosting>(
+            "other receipt", stock::StockNames::Of(StockKind::OtherIn).module,
+            stock::StockNames::Of(StockKind::OtherIn).detailTable,
+            [&](const QDate& d) {
+                auto p = std::make_unique<StockPosting>(conn(), stock_, StockKind::OtherIn);
+                p->Header.Dates = d;
+                p->Header.TypeText = QStringLiteral("其他");
+                return p;
+            },
+            [&](StockPosting& p, db::DataSet& l) { return p.Validate(l, true, QString(), ask); }),
+        production("material issue", ProdKind::MatOut),
+        production("production plan", ProdKind::Project),
         // A recipe, which closing leaves open: still dated.
         {"mix bill",
          [&](const QDate& d) {

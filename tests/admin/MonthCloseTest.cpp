@@ -121,6 +121,13 @@ class MonthCloseTest : public ClosingFixture {
         }
         return out;
     }
+    // The NotPay of a side's month rows ("Client" or "Supplier") added up.
+    double partnerRowsTotal(const char* side, const YearMonth& m) {
+        return number(QStringLiteral("SELECT SUM(NotPay) FROM MonAccount WHERE Years = ? AND "
+                                     "Months = ? AND %1 IS NOT NULL")
+                          .arg(QLatin1String(side)),
+                      {m.year, m.month});
+    }
     int confirms(const char* table, const QString& no) {
         return count(
             QStringLiteral("SELECT Confirms FROM %1 WHERE BillNo = ?").arg(QLatin1String(table)),
@@ -221,10 +228,7 @@ TEST_P(MonthCloseTest, GoldenMonthsIntoJanuary) {
         const QString end = m.next().firstDay().toString(Qt::ISODate);
         for (const auto& [column, view] :
              {std::pair{"Client", "QueryGetAcct"}, std::pair{"Supplier", "QueryPayAcct"}})
-            EXPECT_NEAR(number(QStringLiteral("SELECT SUM(NotPay) FROM MonAccount WHERE Years = ? "
-                                              "AND Months = ? AND %1 IS NOT NULL")
-                                   .arg(QLatin1String(column)),
-                               {m.year, m.month}),
+            EXPECT_NEAR(partnerRowsTotal(column, m),
                         number(QStringLiteral("SELECT SUM(Firstowe + TotalSum - PaySum) FROM %1 "
                                               "WHERE Dates IS NULL OR Dates < ?")
                                    .arg(QLatin1String(view)),
@@ -270,10 +274,7 @@ TEST_P(MonthCloseTest, PartnersWithoutAFlagHaveTheirRowsAndTheTotalsAgree) {
         for (const auto& [side, total] : {std::pair{"Client", "NotGet"},
                                           std::pair{"Supplier", "NotPay"}}) {
             SCOPED_TRACE(side);
-            EXPECT_NEAR(number(QStringLiteral("SELECT SUM(NotPay) FROM MonAccount WHERE Years = ? "
-                                              "AND Months = ? AND %1 IS NOT NULL")
-                                   .arg(QLatin1String(side)),
-                               {m.year, m.month}),
+            EXPECT_NEAR(partnerRowsTotal(side, m),
                         number(QStringLiteral("SELECT %1 FROM MonAcctStat WHERE Years = ? AND "
                                               "Months = ?")
                                    .arg(QLatin1String(total)),

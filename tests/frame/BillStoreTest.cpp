@@ -47,6 +47,15 @@ class BillStoreTest : public posting_test::PostingFixture {
         store_->Delete(no, post.steps(*store_, false));
     }
     int rows(const QString& sql, const QVariantList& params = {}) { return countOf(sql, params); }
+    // The refusal `act` raises; "accepted" when it goes through.
+    static QString refusal(const std::function<void()>& act) {
+        try {
+            act();
+        } catch (const BillRefused& e) {
+            return e.message();
+        }
+        return QStringLiteral("accepted");
+    }
 
     std::unique_ptr<BillStore> store_;
     db::SqlQuery masterRow_;
@@ -208,14 +217,6 @@ TEST_P(BillStoreTest, StoredRowReviewedOrClosedMeanwhileIsRefused) {
 TEST_P(BillStoreTest, DatesOfClosedMonthsAreRefusedInsideTheTransaction) {
     const QString no = saveNew({{"G1", "S1", 10, 100}});  // dated 2026-12-10
     conn().execute(QStringLiteral("INSERT INTO MonStat (Years, Months) VALUES (2026, 11)"));
-    const auto refusal = [](const std::function<void()>& act) {
-        try {
-            act();
-        } catch (const BillRefused& e) {
-            return e.message();
-        }
-        return QStringLiteral("accepted");
-    };
     const QString newDate = QStringLiteral("此月数据已经月结,请将录单日期修改正确!");
     const auto modifyTo = [&](const QDate& date) {
         doc_date_ = date;
@@ -253,14 +254,6 @@ TEST_P(BillStoreTest, DatesOfClosedMonthsAreRefusedInsideTheTransaction) {
 TEST_P(BillStoreTest, MissingAndImpossibleDatesAreRefusedInsideTheTransaction) {
     const QString no = saveNew({{"G1", "S1", 10, 100}});
     const QString badDate = QStringLiteral("您输入的日期不合法");
-    const auto refusal = [](const std::function<void()>& act) {
-        try {
-            act();
-        } catch (const BillRefused& e) {
-            return e.message();
-        }
-        return QStringLiteral("accepted");
-    };
     // Saves a new document (`stored` empty) or the stored one with the date
     // that SaveMaster writes into the master row.
     const auto saveDated = [&](const QVariant& date, const QString& stored) {
