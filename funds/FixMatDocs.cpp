@@ -22,6 +22,7 @@
 #include "frame/MyEdit.h"
 #include "frame/OperationLog.h"
 #include "frame/core/ExportStock.h"
+#include "frame/core/MonthGuard.h"
 #include "frame/uDMData.h"
 #include "frame/uFindCode.h"
 #include "frame/uFunction.h"
@@ -251,7 +252,7 @@ void TFixMatDocForm::BtSaveClick() {
     const FixMatSettings settings = docSettings();
     if (const QString refused = CheckFixMatDoc(doc, settings); !refused.isEmpty()) {
         ShowInfo(refused, this);
-        if (refused.startsWith(QStringLiteral("超出")))
+        if (refused.startsWith(QStringLiteral("超出")) || refused == DocumentDateMessage())
             DateTime->setFocus();
         else
             (doc.Code.isEmpty() ? Editcode : doc.Name.isEmpty() ? EditName : EditSum)->setFocus();

@@ -26,6 +26,8 @@ BankPosting::BankPosting(db::Connection& conn, TVQExportStock& stock, FundSettin
 
 FundRefusal BankPosting::Validate() const {
     const BankTransfer& t = Transfer;
+    if (!IsDocumentDate(t.Dates))
+        return FundRefusal::info(DocumentDateMessage(), QStringLiteral("DateTime"));
     if (t.Dates.year() != settings_.SysDate.year() || t.Dates.month() != settings_.SysDate.month())
         return FundRefusal::info(QStringLiteral("超出业务日期范围,不能保存!"),
                                  QStringLiteral("DateTime"));

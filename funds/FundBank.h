@@ -47,6 +47,7 @@ class BankPosting {
     // How the window names a field in a refusal (optional).
     FieldCaption Caption;
 
+    // "您输入的日期不合法" for a missing or impossible date;
     // "超出业务日期范围,不能保存!" for a date outside the business month;
     // "请输入转入、转出帐号及金额，否则不能保存!" without amount or accounts;
     // then an amount of 0 or less and the same account on both sides.

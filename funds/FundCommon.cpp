@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "frame/core/MonthGuard.h"
+#include "frame/core/DocumentChecks.h"
 #include "frame/uFunction.h"
 #include "platform/db/Connection.h"
 
@@ -22,16 +22,12 @@ FundSettings FundSettings::FromRuntime() {
 
 FundRefusal CheckVoucherDate(db::Connection& conn, const QDate& date, const FundSettings& settings,
                              const ConfirmLaterDate& confirm) {
-    if (settings.StartDate.isValid() && date < settings.StartDate)
-        return FundRefusal::info(QStringLiteral("录单日期小于建帐日期,请重新输入!"),
-                                 QStringLiteral("DateTime"));
-    if (IsMonthClosed(conn, date))
-        return FundRefusal::info(MonthClosedNewDateMessage(), QStringLiteral("DateTime"));
+    if (const QString refused = DocumentDateRefusal(conn, settings.StartDate, date);
+        !refused.isEmpty())
+        return FundRefusal::info(refused, QStringLiteral("DateTime"));
     if (settings.SysDate.isValid() && date > settings.SysDate) {
-        const QString question = QStringLiteral("录单日期:") + DateText(date) +
-                                 QStringLiteral("大于业务日期:") + DateText(settings.SysDate) +
-                                 QStringLiteral(",是否保存？");
-        if (!confirm || !confirm(question)) return {FundRefusal::Kind::Silent, {}, {}};
+        if (!confirm || !confirm(LaterDateQuestion(date, settings.SysDate)))
+            return {FundRefusal::Kind::Silent, {}, {}};
     }
     return {};
 }

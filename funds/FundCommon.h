@@ -45,8 +45,9 @@ struct FundRefusal {
 // saves anyway. None: the date is refused silently.
 using ConfirmLaterDate = std::function<bool(const QString& question)>;
 
-// The checks of a voucher's date, in this order: before the start date
-// "录单日期小于建帐日期,请重新输入!"; in a closed month
+// The checks of a voucher's date, those of every document
+// (frame/core/DocumentChecks.h): missing or impossible "您输入的日期不合法";
+// before the start date "录单日期小于建帐日期,请重新输入!"; in a closed month
 // "此月数据已经月结,请将录单日期修改正确!"; later than the business date the
 // question, No refusing silently.
 FundRefusal CheckVoucherDate(db::Connection& conn, const QDate& date, const FundSettings& settings,

@@ -197,15 +197,16 @@ void clearUpToMonth(db::Connection& conn, const YearMonth& m, int priceDecimals,
                     const Progress& progress) {
     Clearing c(conn);
     const QVariantList ym{m.year, m.month};
-    // Partners: the balance at the month's end, else the opening they have.
-    for (const auto& [flag, side, opening] : {std::tuple{"IsClient", "Client", "FirstOwe"},
-                                              std::tuple{"IsSupplier", "Supplier", "SFirstOwe"}}) {
+    // Partners: the balance at the month's end for every partner the closing
+    // covered (it has a month row, flagged or not), else the opening it has.
+    for (const auto& [side, opening, percent] :
+         {std::tuple{"Client", "FirstOwe", 20}, std::tuple{"Supplier", "SFirstOwe", 40}}) {
         conn.execute(QStringLiteral("UPDATE Client SET %1 = COALESCE((SELECT MIN(a.NotPay) FROM "
                                     "MonAccount a WHERE a.Years = ? AND a.Months = ? AND a.%2 = "
-                                    "Client.Id), %1) WHERE %3 = 1")
-                         .arg(QLatin1String(opening), QLatin1String(side), QLatin1String(flag)),
+                                    "Client.Id), %1)")
+                         .arg(QLatin1String(opening), QLatin1String(side)),
                      ym);
-        clearReport(progress, QLatin1String(flag) == QLatin1String("IsClient") ? 20 : 40);
+        clearReport(progress, percent);
     }
     // Cash and bank accounts.
     const QString lastSum = QStringLiteral(

@@ -9,7 +9,8 @@
 //              quantities and opening value are all 0.
 //   UpToMonth  the business data dated up to a closed month, after the
 //              balances at that month's end became the openings: partners'
-//              FirstOwe / SFirstOwe from MonAccount, accounts' BalanceSum
+//              FirstOwe / SFirstOwe from MonAccount (every partner the
+//              closing covered, flagged or not), accounts' BalanceSum
 //              and FirstSum from MonBalance, the stock (FirstStock and
 //              GoodsStock's opening columns) from StkPrdStock. Open orders,
 //              plans and tasks are kept; the month tables stay, so the

@@ -295,44 +295,87 @@ double writeMonBalance(MonthWork& w) {
     return balance;
 }
 
-// MonAccount: the customer rows, then the supplier rows.
+// One side of the partner accounts: receivables (customers) or payables
+// (suppliers).
+struct PartnerSide {
+    const char* column;   // MonAccount's partner column, the view's partner column
+    const char* flag;     // Client's flag of the side
+    const char* opening;  // Client's opening balance of the side
+    const char* view;     // the side's account view
+    int percent;          // progress once the side's rows are written
+};
+const PartnerSide kPartnerSides[] = {{"Client", "IsClient", "FirstOwe", "QueryGetAcct", 60},
+                                     {"Supplier", "IsSupplier", "SFirstOwe", "QueryPayAcct", 80}};
+
+// The partners a closing covers on one side, with their month: one row per
+// partner (Partner, Opening, Owed, Paid). Covered is every partner flagged
+// for the side and every partner whose account (the side's view) holds
+// anything up to the month's end: an opening amount, a document dated up to
+// it (of any amount) or an undated movement of some amount; flag or no flag.
+// Opening is the balance at the month's start (the opening amount and every
+// movement before the month), Owed and Paid are the month's movements. The one
+// definition of the covered partners: the partners' month rows (MonAccount)
+// and the month's totals (MonAcctStat) both read it, so they always agree.
+Figure partnerMonths(MonthWork& w, const PartnerSide& s) {
+    const QString partner = QString::fromLatin1(s.column);
+    const QString view = QString::fromLatin1(s.view);
+    // The account rows up to the month's end: Partner, Firstowe, TotalSum,
+    // PaySum, Dates, Held (the row puts the partner into the closing); for an
+    // account set without the view, the opening amounts alone.
+    QString rows;
+    QVariantList rowParams;
+    if (w.has(view)) {
+        rows = QStringLiteral(
+                   "SELECT %1 AS Partner, COALESCE(Firstowe, 0) AS Firstowe, "
+                   "COALESCE(TotalSum, 0) AS TotalSum, COALESCE(PaySum, 0) AS PaySum, Dates, "
+                   "CASE WHEN Dates IS NOT NULL OR COALESCE(Firstowe, 0) <> 0 OR "
+                   "COALESCE(TotalSum, 0) <> 0 OR COALESCE(PaySum, 0) <> 0 THEN 1 ELSE 0 END "
+                   "AS Held FROM %2 WHERE Dates IS NULL OR Dates < ?")
+                   .arg(partner, view);
+        rowParams << w.to();
+    } else {
+        rows = QStringLiteral(
+                   "SELECT Id AS Partner, COALESCE(%1, 0) AS Firstowe, 0 AS TotalSum, "
+                   "0 AS PaySum, NULL AS Dates, CASE WHEN COALESCE(%1, 0) <> 0 THEN 1 ELSE 0 "
+                   "END AS Held FROM Client")
+                   .arg(QLatin1String(s.opening));
+    }
+    rows += QStringLiteral(
+                " UNION ALL SELECT Id, 0, 0, 0, NULL, 1 FROM Client WHERE %1 = 1")
+                .arg(QLatin1String(s.flag));
+    Figure f;
+    f.sql = QStringLiteral(
+                "SELECT Partner, "
+                "SUM(CASE WHEN Dates >= ? THEN 0 ELSE Firstowe + TotalSum - PaySum END) "
+                "AS Opening, SUM(CASE WHEN Dates >= ? THEN TotalSum ELSE 0 END) AS Owed, "
+                "SUM(CASE WHEN Dates >= ? THEN PaySum ELSE 0 END) AS Paid FROM (%1) r "
+                "WHERE COALESCE(Partner, '') <> '' GROUP BY Partner HAVING MAX(Held) = 1")
+                .arg(rows);
+    f.params = QVariantList{w.from(), w.from(), w.from()} + rowParams;
+    return f;
+}
+
+// MonAccount: the customer rows, then the supplier rows. A partner's balance
+// at the start is its row of the month before, else its Opening.
 void writeMonAccount(MonthWork& w, const QDate& businessDate, const Progress& progress) {
     const QString date = businessDate.toString(QStringLiteral("yyyy-MM-dd"));
     const YearMonth before = YearMonth{w.year(), w.month()}.previous();
-    struct Side {
-        const char* partnerColumn;  // MonAccount's column, the view's partner column
-        const char* flag;           // Client's flag
-        const char* opening;        // Client's opening balance
-        const char* view;
-        int percent;
-    };
-    for (const Side& s : {Side{"Client", "IsClient", "FirstOwe", "QueryGetAcct", 60},
-                          Side{"Supplier", "IsSupplier", "SFirstOwe", "QueryPayAcct", 80}}) {
-        const QString partner = QString::fromLatin1(s.partnerColumn);
-        QString movements = QStringLiteral("SELECT NULL AS Partner, 0 AS Owed, 0 AS Paid");
-        QVariantList params{w.year(), w.month(), date, before.year, before.month};
-        if (w.has(QString::fromLatin1(s.view))) {
-            movements = QStringLiteral(
-                            "SELECT %1 AS Partner, SUM(TotalSum) AS Owed, "
-                            "SUM(PaySum) AS Paid FROM %2 WHERE Dates >= ? AND Dates < ? "
-                            "GROUP BY %1")
-                            .arg(partner, QString::fromLatin1(s.view));
-            params << w.from() << w.to();
-        }
-        const QString first =
-            QStringLiteral("COALESCE(p.NotPay, c.%1, 0)").arg(QLatin1String(s.opening));
-        const QString owed = QStringLiteral("COALESCE(v.Owed, 0)");
-        const QString paid = QStringLiteral("COALESCE(v.Paid, 0)");
+    for (const PartnerSide& s : kPartnerSides) {
+        const QString partner = QString::fromLatin1(s.column);
+        const Figure months = partnerMonths(w, s);
+        const QString first = QStringLiteral("COALESCE(p.NotPay, m.Opening, 0)");
+        const QString owed = QStringLiteral("COALESCE(m.Owed, 0)");
+        const QString paid = QStringLiteral("COALESCE(m.Paid, 0)");
         w.conn().execute(
             QStringLiteral(
                 "INSERT INTO MonAccount (Years, Months, Dates, %1, TotalPay, BePay, NotPay, "
-                "firNotpay) SELECT ?, ?, ?, c.Id, %2, %3, %4, %5 FROM Client c "
-                "LEFT JOIN MonAccount p ON p.Years = ? AND p.Months = ? AND p.%1 = c.Id "
-                "LEFT JOIN (%6) v ON v.Partner = c.Id WHERE c.%7 = 1")
+                "firNotpay) SELECT ?, ?, ?, m.Partner, %2, %3, %4, %5 FROM (%6) m "
+                "LEFT JOIN MonAccount p ON p.Years = ? AND p.Months = ? AND p.%1 = m.Partner")
                 .arg(partner, w.rounded(owed), w.rounded(paid),
                      w.rounded(first + QStringLiteral(" + ") + owed + QStringLiteral(" - ") + paid),
-                     w.rounded(first), movements, QLatin1String(s.flag)),
-            params);
+                     w.rounded(first), months.sql),
+            QVariantList{w.year(), w.month(), date} + months.params +
+                QVariantList{before.year, before.month});
         report(progress, s.percent);
     }
 }
@@ -375,15 +418,14 @@ void writeResultAndPosition(MonthWork& w, const QDate& businessDate,
             "FixMat WHERE Dates < ?)");
         fixMoves.params = {w.to()};
     }
-    // The partners' opening balances are the views' rows without a date.
-    for (auto [fig, view] :
-         {std::pair{&owedGet, "QueryGetAcct"}, std::pair{&owedPay, "QueryPayAcct"}}) {
-        if (!w.has(QString::fromLatin1(view))) continue;
-        fig->sql = QStringLiteral(
-                       "(SELECT COALESCE(SUM(Firstowe + TotalSum - PaySum), 0) FROM %1 "
-                       "WHERE Dates IS NULL OR Dates < ?)")
-                       .arg(QLatin1String(view));
-        fig->params = {w.to()};
+    // What the covered partners owe at the month's end, as their month rows
+    // count it.
+    for (auto [fig, side] :
+         {std::pair{&owedGet, kPartnerSides[0]}, std::pair{&owedPay, kPartnerSides[1]}}) {
+        const Figure months = partnerMonths(w, side);
+        fig->sql = QStringLiteral("(SELECT COALESCE(SUM(Opening + Owed - Paid), 0) FROM (%1) m)")
+                       .arg(months.sql);
+        fig->params = months.params;
     }
     f << fixFirst << fixMoves << owedGet << owedPay;
     const QList<double> v = w.evaluate(f);

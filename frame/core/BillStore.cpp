@@ -124,7 +124,7 @@ const QStringList& BillStore::detailColumns() {
     return detailColumns_;
 }
 
-void BillStore::CheckStoredBill(const QString& billNo, Action action) {
+QDate BillStore::CheckStoredBill(const QString& billNo, Action action) {
     const MonthWrite write = action == Action::Modify ? MonthWrite::Modify : MonthWrite::Delete;
     // The closing lock comes before any row lock of the transaction.
     if (conn_.inTransaction()) LockMonthsShared(conn_);
@@ -147,11 +147,19 @@ void BillStore::CheckStoredBill(const QString& billNo, Action action) {
     const QDate stored = date >= 0 ? DateFromText(q.value(date).toString()) : QDate();
     q.finish();
     const bool modify = action == Action::Modify;
-    if (monthGuarded() && (closed || IsMonthClosed(conn_, stored)))
-        throw BillRefused(MonthClosedStoredMessage(write));
+    if (monthGuarded()) {
+        if (closed) throw BillRefused(MonthClosedStoredMessage(write));
+        // A dated kind's stored document without a real date is refused as
+        // one of a closed month: closing never found it.
+        if (date >= 0)
+            if (const QString refused = StoredDateRefusal(conn_, write, stored);
+                !refused.isEmpty())
+                throw BillRefused(refused);
+    }
     if (reviewed)
         throw BillRefused(modify ? QStringLiteral("单据已经审核,不能修改!")
                                  : QStringLiteral("单据已经审核,不能删除!"));
+    return stored;
 }
 
 const QStringList& BillStore::StorageColumns() {
@@ -322,6 +330,7 @@ QString BillStore::Save(bool isNew, const QString& billNo, SqlQuery& masterRow, 
     return conn_.transact([&] {
         if (stock_) stock_->BeginDocument();
         QString number = billNo;
+        QDate storedDate;
         QList<QPair<QString, QString>> keys = lineKeys;
         if (isNew) {
             LockMonthsShared(conn_);  // before any row lock of the transaction
@@ -334,7 +343,7 @@ QString BillStore::Save(bool isNew, const QString& billNo, SqlQuery& masterRow, 
             lockStock(keys);
             openNewMasterRow(masterRow, number);
         } else {
-            CheckStoredBill(number, Action::Modify);
+            storedDate = CheckStoredBill(number, Action::Modify);
             keys += storedStockKeys(number);
             if (steps.StockKeys) keys += steps.StockKeys(number);
             lockStock(keys);
@@ -342,10 +351,15 @@ QString BillStore::Save(bool isNew, const QString& billNo, SqlQuery& masterRow, 
         }
         if (steps.SaveMaster) steps.SaveMaster(masterRow);
         CheckRowTextLengths(conn_, tables_.MasterTable, masterRow, steps.Caption);
-        if (db::Field* date = masterRow.findField(billDateColumn(tables_.MasterTable));
-            date && monthGuarded())
-            GuardMonth(conn_, isNew ? MonthWrite::New : MonthWrite::Modify, QDate(),
-                       date->asDate());
+        // A dated kind is saved with a real date, checked as the month
+        // guard checks it (a kind closing leaves open: the date alone).
+        if (db::Field* date = masterRow.findField(billDateColumn(tables_.MasterTable))) {
+            if (monthGuarded())
+                GuardMonth(conn_, isNew ? MonthWrite::New : MonthWrite::Modify, storedDate,
+                           date->asDate());
+            else if (!IsDocumentDate(date->asDate()))
+                throw BillRefused(DocumentDateMessage());
+        }
         masterRow.post();
 
         // A new number has no lines to replace.

@@ -17,8 +17,9 @@
 //   modification:  the stored master row is re-read and locked by its key; a
 //                  document reviewed or month-closed meanwhile is refused;
 //   the month guard (frame/core/MonthGuard.h) takes the closing lock first and
-//   refuses a stored date or, once SaveMaster has set it, a new date in a
-//   closed month (not for a table ClosingTables.h leaves unguarded);
+//   refuses a stored date or, once SaveMaster has set it, a new date that is
+//   missing, impossible or in a closed month (a table ClosingTables.h leaves
+//   unguarded: a missing or impossible new date only);
 //   then the stock rows of the stored and the new lines are locked, SaveMaster
 //   fills the master row (a modification first takes back the stored lines,
 //   see ForEachStoredLine), the master row is written, the stored lines of a
@@ -119,9 +120,11 @@ class BillStore {
     db::Connection& connection() const { return conn_; }
 
     // Refuses (BillRefused) when the stored master row of `billNo` does not
-    // exist, is month-closed (Confirms = 1) or reviewed (CheckStr "已审核").
+    // exist, is month-closed (Confirms = 1, or a date the month guard
+    // refuses: closed, missing or impossible) or reviewed (CheckStr "已审核").
     // Inside a transaction the row stays locked until the transaction ends.
-    void CheckStoredBill(const QString& billNo, Action action);
+    // Returns the stored document date (invalid for a kind without one).
+    QDate CheckStoredBill(const QString& billNo, Action action);
 
     // Saves the document: a new one when `isNew` (numbered on `businessDate`,
     // the run-time SysDate when invalid), else the stored document `billNo`.

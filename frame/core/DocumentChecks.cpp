@@ -6,16 +6,28 @@
 
 namespace erp {
 
+QString DocumentDateRefusal(db::Connection& conn, const QDate& startDate, const QDate& date,
+                            bool monthGuarded) {
+    if (!IsDocumentDate(date)) return DocumentDateMessage();
+    if (startDate.isValid() && date < startDate)
+        return QStringLiteral("录单日期小于建帐日期,请重新输入!");
+    if (monthGuarded && IsMonthClosed(conn, date)) return MonthClosedNewDateMessage();
+    return {};
+}
+
+QString LaterDateQuestion(const QDate& date, const QDate& businessDate) {
+    return QStringLiteral("录单日期:") + DateText(date) + QStringLiteral("大于业务日期:") +
+           DateText(businessDate) + QStringLiteral(",是否保存？");
+}
+
 DocRefusal CheckDocumentDate(db::Connection& conn, const PostingSettings& settings,
                              const QDate& date, const DocAsk& ask) {
-    if (settings.StartDate.isValid() && date.isValid() && date < settings.StartDate)
-        return {RefusalKind::Info, QStringLiteral("录单日期小于建帐日期,请重新输入!")};
-    if (IsMonthClosed(conn, date)) return {RefusalKind::Info, MonthClosedNewDateMessage()};
-    if (date.isValid() && settings.SysDate.isValid() && date > settings.SysDate) {
-        const QString question = QStringLiteral("录单日期:") + DateText(date) +
-                                 QStringLiteral("大于业务日期:") + DateText(settings.SysDate) +
-                                 QStringLiteral(",是否保存？");
-        if (!ask.confirmLaterDate || !ask.confirmLaterDate(question))
+    if (const QString refused = DocumentDateRefusal(conn, settings.StartDate, date);
+        !refused.isEmpty())
+        return {RefusalKind::Info, refused};
+    if (settings.SysDate.isValid() && date > settings.SysDate) {
+        if (!ask.confirmLaterDate ||
+            !ask.confirmLaterDate(LaterDateQuestion(date, settings.SysDate)))
             return {RefusalKind::Silent, {}};
     }
     return {};

@@ -2,8 +2,8 @@
 
 // The checks every goods document (purchase, sales and stock documents) makes
 // before its save, as refusals to show rather than messages shown:
-// - the document date: not before the account set's start, not in a closed
-//   month, later than the business date only after the user said yes;
+// - the document date: a real day, not before the account set's start, not in
+//   a closed month, later than the business date only after the user said yes;
 // - the stock test: a line's change of a goods' stock in a warehouse counted
 //   together with what the document's earlier lines of the same goods and
 //   warehouse already changed there, net of what the stored document had
@@ -58,9 +58,20 @@ struct DocAsk {
         costPrice;
 };
 
-// The date checks, in this order: before StartDate ("录单日期小于建帐日期,请重新输入!"),
-// in a closed month ("此月数据已经月结,请将录单日期修改正确!"), after SysDate
-// (the question; a No is a Silent refusal). Reads only.
+// The date checks that ask nothing, in this order: missing or impossible
+// ("您输入的日期不合法"), before `startDate` when that is set
+// ("录单日期小于建帐日期,请重新输入!"), in a closed month when `monthGuarded`
+// ("此月数据已经月结,请将录单日期修改正确!"). The message, empty when the date
+// passes. Reads only.
+QString DocumentDateRefusal(db::Connection& conn, const QDate& startDate, const QDate& date,
+                            bool monthGuarded = true);
+
+// The question asked when a document is dated after the business date
+// ("录单日期:...大于业务日期:...,是否保存？").
+QString LaterDateQuestion(const QDate& date, const QDate& businessDate);
+
+// The date checks: DocumentDateRefusal, then after SysDate the question (a No
+// is a Silent refusal). Reads only.
 DocRefusal CheckDocumentDate(db::Connection& conn, const PostingSettings& settings,
                              const QDate& date, const DocAsk& ask);
 

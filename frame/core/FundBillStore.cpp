@@ -143,9 +143,11 @@ void FundBillStore::CheckStoredBill(const QString& number, BillStore::Action act
                                     const FundSteps& steps) {
     const FundStored stored = ReadStored(number);
     CheckStored(stored, action, steps);
-    if (IsMonthClosed(conn_, stored.master.date(QStringLiteral("Dates"))))
-        throw Refusal(MonthClosedStoredMessage(
-            action == BillStore::Action::Modify ? MonthWrite::Modify : MonthWrite::Delete));
+    if (const QString refused = StoredDateRefusal(
+            conn_, action == BillStore::Action::Modify ? MonthWrite::Modify : MonthWrite::Delete,
+            stored.master.date(QStringLiteral("Dates")));
+        !refused.isEmpty())
+        throw Refusal(refused);
 }
 
 namespace {

@@ -33,6 +33,8 @@
 // the kind refuses it, when its month or the business month is closed; a new
 // number of the voucher's prefix on the business date; the negated copy of
 // master and lines linked both ways through ChongNo; ReversePostings.
+// The month guard refuses a voucher date (its "Dates", stored or new) that is
+// missing or impossible as it refuses one in a closed month.
 // A refusal raises Refusal (platform/Refusal.h) with the user's message;
 // numbering raises Refusal; postings PostingError; the database
 // DbError. Whatever is raised, nothing is written.

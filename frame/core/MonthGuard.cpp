@@ -19,8 +19,16 @@ void requireTransaction(db::Connection& conn) {
 
 }  // namespace
 
+bool IsDocumentDate(const QDate& date) {
+    return date.isValid() && date.year() >= 1 && date.year() <= 9999;
+}
+
+QString DocumentDateMessage() {
+    return QStringLiteral("您输入的日期不合法");
+}
+
 bool IsMonthClosed(db::Connection& conn, const QDate& date) {
-    if (!date.isValid()) return false;
+    if (!IsDocumentDate(date)) return true;
     return conn
         .scalar(QStringLiteral("SELECT 1 FROM MonStat WHERE Years = ? AND Months = ?"),
                 {date.year(), date.month()})
@@ -53,13 +61,30 @@ QString MonthClosedStoredMessage(MonthWrite write) {
     return QStringLiteral("单据已经月结,不能修改!");
 }
 
+QString StoredDateRefusal(db::Connection& conn, MonthWrite write, const QDate& storedDate) {
+    if (!IsDocumentDate(storedDate)) return DocumentDateMessage();
+    if (IsMonthClosed(conn, storedDate)) return MonthClosedStoredMessage(write);
+    return {};
+}
+
+QString MonthGuardRefusal(db::Connection& conn, MonthWrite write, const QDate& storedDate,
+                          const QDate& newDate) {
+    if (write != MonthWrite::New)
+        if (QString refused = StoredDateRefusal(conn, write, storedDate); !refused.isEmpty())
+            return refused;
+    if (write != MonthWrite::Delete) {
+        if (!IsDocumentDate(newDate)) return DocumentDateMessage();
+        if (IsMonthClosed(conn, newDate)) return MonthClosedNewDateMessage(write);
+    }
+    return {};
+}
+
 void GuardMonth(db::Connection& conn, MonthWrite write, const QDate& storedDate,
                 const QDate& newDate) {
     LockMonthsShared(conn);
-    if (write != MonthWrite::New && IsMonthClosed(conn, storedDate))
-        throw Refusal(MonthClosedStoredMessage(write));
-    if (write != MonthWrite::Delete && IsMonthClosed(conn, newDate))
-        throw Refusal(MonthClosedNewDateMessage(write));
+    if (const QString refused = MonthGuardRefusal(conn, write, storedDate, newDate);
+        !refused.isEmpty())
+        throw Refusal(refused);
 }
 
 }  // namespace erp

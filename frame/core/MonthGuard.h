@@ -10,8 +10,8 @@
 // modification, the reversing document):
 //
 //     conn.transact([&] {
-//         GuardMonth(conn, MonthWrite::Modify, storedDate);    // takes the lock
-//         ... write ...
+//         LockMonthsShared(conn);                  // before any row lock
+//         ... read the stored document ...
 //         GuardMonth(conn, MonthWrite::Modify, storedDate, newDate);
 //         ... write ...
 //     });
@@ -22,8 +22,14 @@
 // BillStore (frame/BillStore.h) are guarded there; any other document
 // transaction (money vouchers, red reversals, ...) calls GuardMonth itself.
 //
+// A document is dated, and its date is a real day: a missing or impossible
+// date (2024-02-30 from code, an import or a script) would escape month
+// closing, which finds a month's documents by their date. The guard refuses
+// it as it refuses a closed month, never lets it pass as "not closed".
+//
 // A refusal raises Refusal (platform/Refusal.h) with the message the user
 // sees, and the caller's transaction rolls back:
+//   a missing or impossible date, stored or new: "您输入的日期不合法"
 //   a new date in a closed month:     "此月数据已经月结,请将录单日期修改正确!"
 //   a stored one, modification:       "单据已经月结,不能修改!"
 //   a stored one, deletion:           "单据已经月结,不能删除!"
@@ -49,8 +55,16 @@ class Connection;
 
 namespace erp {
 
-// True when MonStat has a row for the year and month of `date`. An invalid
-// date is never closed.
+// True for a date a document can carry: a real day of the years 1 to 9999,
+// which the stores write as "yyyy-MM-dd".
+bool IsDocumentDate(const QDate& date);
+
+// The refusal of a missing or impossible document date: "您输入的日期不合法".
+QString DocumentDateMessage();
+
+// True when MonStat has a row for the year and month of `date`. A date that
+// is no document date (IsDocumentDate) counts as closed: nothing is written
+// under it.
 bool IsMonthClosed(db::Connection& conn, const QDate& date);
 
 // What a document transaction does to the document.
@@ -62,10 +76,21 @@ enum class MonthWrite {
              // whose postings are booked on the business date `newDate`
 };
 
+// The dates a write involves: the stored date for Modify, Delete and Reverse,
+// the new date for New, Modify and Reverse; the other one is not read.
+// The refusal text of the month guard for them, read without the lock (a
+// window's check before its transaction); empty when the write may go ahead.
+// Each involved date, stored first: missing or impossible, then closed.
+QString MonthGuardRefusal(db::Connection& conn, MonthWrite write, const QDate& storedDate,
+                          const QDate& newDate);
+// The same for the stored date alone (the check of a stored document before
+// the user starts changing or deleting it).
+QString StoredDateRefusal(db::Connection& conn, MonthWrite write, const QDate& storedDate);
+
 // Inside the caller's transaction (DbError otherwise): takes the shared side
-// of the closing lock, then refuses (Refusal) a stored date or a new date
-// in a closed month. An invalid date is not checked, so a transaction may call
-// it once at its start with what it knows and again when the new date is set.
+// of the closing lock, then refuses (Refusal) what MonthGuardRefusal refuses.
+// A transaction that learns the new date late takes the lock first
+// (LockMonthsShared) and calls the guard once it knows both dates.
 void GuardMonth(db::Connection& conn, MonthWrite write, const QDate& storedDate,
                 const QDate& newDate = QDate());
 

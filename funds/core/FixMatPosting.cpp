@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "frame/core/BillNumber.h"
+#include "frame/core/DocumentChecks.h"
 #include "frame/core/ExportStock.h"
 #include "frame/core/MonthGuard.h"
 #include "platform/Refusal.h"
@@ -122,7 +123,8 @@ const FixMatKindInfo* FixMatKindOfClass(const QString& billClass) {
 // ---------------------------------------------------------------- purchase, disposal
 
 QString CheckFixMatDoc(const FixMatDoc& doc, const FixMatSettings& settings) {
-    if (!doc.Dates.isValid() || !inBusinessMonth(doc.Dates, settings.SysDate))
+    if (!IsDocumentDate(doc.Dates)) return DocumentDateMessage();
+    if (!inBusinessMonth(doc.Dates, settings.SysDate))
         return QStringLiteral("超出业务日期范围,不能保存!");
     if (doc.Code.trimmed().isEmpty() || doc.Name.trimmed().isEmpty() || !doc.Amount)
         return QStringLiteral("请输入编号、名称及金额，否则不能保存!");
@@ -186,9 +188,9 @@ void DeleteFixMatDoc(db::Connection& conn, TVQExportStock& stock, const QString&
 
 QString CheckFixMatZj(db::Connection& conn, const FixMatZjDoc& doc,
                       const FixMatSettings& settings) {
-    if (settings.StartDate.isValid() && doc.Dates < settings.StartDate)
-        return QStringLiteral("录单日期小于建帐日期,请重新输入!");
-    if (IsMonthClosed(conn, doc.Dates)) return MonthClosedNewDateMessage();
+    if (const QString refused = DocumentDateRefusal(conn, settings.StartDate, doc.Dates);
+        !refused.isEmpty())
+        return refused;
     bool any = false;
     for (const FixMatZjLine& l : doc.Lines) any = any || !l.Code.trimmed().isEmpty();
     if (!any) return QStringLiteral("请输入业务明细数据,否则不能保存!");
@@ -215,9 +217,10 @@ QString SaveFixMatZj(db::Connection& conn, const FixMatZjDoc& doc, const QString
     if (!refused.isEmpty()) throw Refusal(refused);
     const bool isNew = number.trimmed().isEmpty();
     return conn.transact([&] {
-        GuardMonth(conn, isNew ? MonthWrite::New : MonthWrite::Modify, QDate(), doc.Dates);
+        LockMonthsShared(conn);  // before the stored rows are locked
         QString no = number.trimmed();
         if (isNew) {
+            GuardMonth(conn, MonthWrite::New, QDate(), doc.Dates);
             no = NextBillNo(conn, QStringLiteral("FixMat"), QStringLiteral("FundBillNo"),
                             FixMatKindOf(FixMatKind::Zj).prefix, settings.SysDate);
         } else {
@@ -275,8 +278,10 @@ void DeleteFixMatZj(db::Connection& conn, const QString& number) {
 void CheckFixMatStored(db::Connection& conn, const QString& number, bool modify) {
     const FixStored s = readStored(conn, number, false);
     refuseStored(s, modify);
-    if (IsMonthClosed(conn, s.dates))
-        throw Refusal(MonthClosedStoredMessage(modify ? MonthWrite::Modify : MonthWrite::Delete));
+    if (const QString refused =
+            StoredDateRefusal(conn, modify ? MonthWrite::Modify : MonthWrite::Delete, s.dates);
+        !refused.isEmpty())
+        throw Refusal(refused);
 }
 
 // ---------------------------------------------------------------- finder

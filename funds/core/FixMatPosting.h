@@ -66,8 +66,9 @@ struct FixMatDoc {
     QString Remarks;
 };
 
-// The checks before a purchase or disposal is saved, in this order: a date
-// outside the business month "超出业务日期范围,不能保存!"; code, name or
+// The checks before a purchase or disposal is saved, in this order: a missing
+// or impossible date "您输入的日期不合法"; a date outside the business month
+// "超出业务日期范围,不能保存!"; code, name or
 // amount empty "请输入编号、名称及金额，否则不能保存!". Empty when none.
 QString CheckFixMatDoc(const FixMatDoc& doc, const FixMatSettings& settings);
 
@@ -95,8 +96,9 @@ struct FixMatZjDoc {
     QList<FixMatZjLine> Lines;
 };
 
-// The checks before a depreciation is saved, in this order: a date before
-// the start date "录单日期小于建帐日期,请重新输入!"; a closed month
+// The checks before a depreciation is saved, in this order: a missing or
+// impossible date "您输入的日期不合法"; a date before the start date
+// "录单日期小于建帐日期,请重新输入!"; a closed month
 // "此月数据已经月结,请将录单日期修改正确!"; no lines
 // "请输入业务明细数据,否则不能保存!". Empty when none.
 QString CheckFixMatZj(db::Connection& conn, const FixMatZjDoc& doc, const FixMatSettings& settings);

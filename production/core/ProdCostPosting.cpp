@@ -5,7 +5,6 @@
 
 #include "frame/core/ExportStock.h"
 #include "frame/core/Formats.h"
-#include "frame/core/MonthGuard.h"
 #include "frame/core/StoredQuantity.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ControlsOff.h"
@@ -44,9 +43,8 @@ QString forUpdate(Connection& conn) {
 
 // The checks of the date that every production document of this file makes.
 DocRefusal pcCheckDate(Connection& conn, const PostingSettings& rt, const QDate& date) {
-    if (date.isValid() && rt.StartDate.isValid() && date < rt.StartDate)
-        return {RefusalKind::Info, QStringLiteral("录单日期小于建帐日期,请重新输入!")};
-    if (IsMonthClosed(conn, date)) return {RefusalKind::Info, MonthClosedNewDateMessage()};
+    if (const QString refused = DocumentDateRefusal(conn, rt.StartDate, date); !refused.isEmpty())
+        return {RefusalKind::Info, refused};
     return {};
 }
 

@@ -213,8 +213,11 @@ DocRefusal ProductionPosting::Validate(DataSet& lines, bool isNew, const QString
         if (DocRefusal r = CheckDocumentDate(conn_, rt, Header.Dates, ask)) return r;
         if (noLines) return {RefusalKind::Info, QStringLiteral("请输入业务明细数据,否则不能保存!")};
     } else {
-        if (Header.Dates.isValid() && rt.StartDate.isValid() && Header.Dates < rt.StartDate)
-            return {RefusalKind::Info, QStringLiteral("录单日期小于建帐日期,请重新输入!")};
+        // Plans and tasks open in any month; their store still guards it.
+        if (const QString refused = DocumentDateRefusal(conn_, rt.StartDate, Header.Dates,
+                                                        /*monthGuarded=*/false);
+            !refused.isEmpty())
+            return {RefusalKind::Info, refused};
         if (kind_ == ProdKind::ProdTask) {
             if (Header.ProcGoodsId.trimmed().isEmpty())
                 return {RefusalKind::Info, QStringLiteral("输入成品编码,否则不能保存!")};

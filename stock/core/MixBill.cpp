@@ -16,9 +16,11 @@ MixBill::MixBill(db::Connection& conn, const PostingSettings& settings)
 
 DocRefusal MixBill::Validate(db::DataSet& lines, bool isNew, const QString& editNo) {
     (void)isNew;
-    if (settings_.StartDate.isValid() && Header.Dates.isValid() &&
-        Header.Dates < settings_.StartDate)
-        return {RefusalKind::Info, QStringLiteral("录单日期小于建帐日期,请重新输入!")};
+    // A recipe: closing leaves it open, so its date is not month-checked.
+    if (const QString refused = DocumentDateRefusal(conn_, settings_.StartDate, Header.Dates,
+                                                    /*monthGuarded=*/false);
+        !refused.isEmpty())
+        return {RefusalKind::Info, refused};
     const QString product = Header.ProcGoodsId.trimmed();
     if (Header.ProcGoodsText.trimmed().isEmpty() || product.isEmpty())
         return {RefusalKind::Info, QStringLiteral("输入成品编码,否则不能保存!")};

@@ -52,8 +52,8 @@ class MixBill {
 
     MixHeader Header;
 
-    // The checks before the save, in this order: a date before the account
-    // set's start, no product, no lines, a product that has a recipe already
+    // The checks before the save, in this order: a missing or impossible
+    // date, a date before the account set's start, no product, no lines, a product that has a recipe already
     // (another bill than `editNo`), then per line a quantity of 0 and a
     // material equal to the product. Reads only; sets Header.TotalSum.
     DocRefusal Validate(db::DataSet& lines, bool isNew, const QString& editNo);

@@ -11,6 +11,7 @@
 #include <optional>
 #include <thread>
 
+#include "admin/core/ClearData.h"
 #include "admin/core/MonthClose.h"
 #include "admin/uMonthStat.h"
 #include "frame/uDMData.h"
@@ -120,6 +121,13 @@ class MonthCloseTest : public ClosingFixture {
         }
         return out;
     }
+    // The NotPay of a side's month rows ("Client" or "Supplier") added up.
+    double partnerRowsTotal(const char* side, const YearMonth& m) {
+        return number(QStringLiteral("SELECT SUM(NotPay) FROM MonAccount WHERE Years = ? AND "
+                                     "Months = ? AND %1 IS NOT NULL")
+                          .arg(QLatin1String(side)),
+                      {m.year, m.month});
+    }
     int confirms(const char* table, const QString& no) {
         return count(
             QStringLiteral("SELECT Confirms FROM %1 WHERE BillNo = ?").arg(QLatin1String(table)),
@@ -220,10 +228,7 @@ TEST_P(MonthCloseTest, GoldenMonthsIntoJanuary) {
         const QString end = m.next().firstDay().toString(Qt::ISODate);
         for (const auto& [column, view] :
              {std::pair{"Client", "QueryGetAcct"}, std::pair{"Supplier", "QueryPayAcct"}})
-            EXPECT_NEAR(number(QStringLiteral("SELECT SUM(NotPay) FROM MonAccount WHERE Years = ? "
-                                              "AND Months = ? AND %1 IS NOT NULL")
-                                   .arg(QLatin1String(column)),
-                               {m.year, m.month}),
+            EXPECT_NEAR(partnerRowsTotal(column, m),
                         number(QStringLiteral("SELECT SUM(Firstowe + TotalSum - PaySum) FROM %1 "
                                               "WHERE Dates IS NULL OR Dates < ?")
                                    .arg(QLatin1String(view)),
@@ -231,6 +236,82 @@ TEST_P(MonthCloseTest, GoldenMonthsIntoJanuary) {
                         0.00005)
                 << m.month << column;
     }
+}
+
+// Partners flagged neither customer nor supplier that have documents or an
+// opening balance: each has its month row on the side it moves, and the
+// month's totals (MonAcctStat) are exactly its rows added up, month after
+// month; data clearing carries their balances as it does the flagged ones'.
+TEST_P(MonthCloseTest, PartnersWithoutAFlagHaveTheirRowsAndTheTotalsAgree) {
+    exec(
+        "INSERT INTO Client (Id, Name, IsClient, IsSupplier, FirstOwe, SFirstOwe) VALUES "
+        "('P01', '散户', 0, 0, 40, 0), ('P02', '临时供货商', 0, 0, 0, 0), "
+        "('P03', '老供货商', 0, 0, 0, 25), ('P04', '无往来', 0, 0, 0, 0), "
+        "('C02', '新客户', 1, 0, 0, 0)");
+    goldenDocuments();
+    const auto partnerDoc = [&](TradeKind kind, const char* partner, const QDate& date,
+                                double qty, double price, double pay) {
+        TradeHeader h = header(kind);
+        h.PartnerId = QString::fromLatin1(partner);
+        h.PartnerName = QString::fromLatin1(partner);
+        h.Dates = date;
+        h.Pay = pay;
+        h.AccountNo = pay > 0 ? QStringLiteral("A2") : QString();
+        return saveNew(kind, h, {{"G1", "01", qty, price, 0, 0, {}}});
+    };
+    partnerDoc(kOut, "P01", QDate(2026, 11, 12), 2, 150, 100);  // owes 300, pays 100
+    partnerDoc(kIn, "P02", QDate(2026, 11, 15), 3, 100, 0);     // is owed 300
+    partnerDoc(kOut, "P01", QDate(2026, 12, 2), 1, 150, 0);     // owes 150 more
+
+    // A side's rows of a month in partner order: firNotpay, TotalPay, BePay, NotPay.
+    const auto rows = [&](const char* side, const YearMonth& m) {
+        return monthRow(QStringLiteral("MonAccount"),
+                        QStringLiteral("firNotpay, TotalPay, BePay, NotPay"), m,
+                        QStringLiteral(" AND %1 IS NOT NULL ORDER BY %1").arg(QLatin1String(side)));
+    };
+    // The partners' rows added up, and the month's totals.
+    const auto agree = [&](const YearMonth& m) {
+        for (const auto& [side, total] : {std::pair{"Client", "NotGet"},
+                                          std::pair{"Supplier", "NotPay"}}) {
+            SCOPED_TRACE(side);
+            EXPECT_NEAR(partnerRowsTotal(side, m),
+                        number(QStringLiteral("SELECT %1 FROM MonAcctStat WHERE Years = ? AND "
+                                              "Months = ?")
+                                   .arg(QLatin1String(total)),
+                               {m.year, m.month}),
+                        0.00005);
+        }
+    };
+    ASSERT_EQ(close(kNov), QString());
+    // Customers C01, C02 (flagged, nothing moved), P01; suppliers P02, P03,
+    // S01. P04 holds nothing and has no row.
+    EXPECT_EQ(rows("Client", kNov), (QStringList{"100.00|600.00|200.00|500.00",
+                                                 "0.00|0.00|0.00|0.00",
+                                                 "40.00|300.00|100.00|240.00"}));
+    EXPECT_EQ(rows("Supplier", kNov), (QStringList{"0.00|300.00|0.00|300.00",
+                                                   "25.00|0.00|0.00|25.00",
+                                                   "50.00|1000.00|300.00|750.00"}));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MonAccount WHERE Client = 'P04' OR "
+                                   "Supplier = 'P04'")),
+              0);
+    EXPECT_EQ(monthRow(QStringLiteral("MonAcctStat"), QStringLiteral("NotGet, NotPay"), kNov),
+              QStringList{"740.00|1075.00"});
+    agree(kNov);
+
+    // December continues P01's chain from its November row.
+    ASSERT_EQ(close(kDec), QString());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MonAccount WHERE Years = 2026 AND "
+                                   "Months = 12 AND Client = 'P01' AND firNotpay = 240 AND "
+                                   "TotalPay = 150 AND NotPay = 390")),
+              1);
+    agree(kDec);
+
+    // Clearing up to November: P01's and P02's balances become their openings.
+    ASSERT_EQ(refusalOf([&] { admin::ClearData(conn(), admin::ClearMode::UpToMonth, kNov); }),
+              QString());
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT FirstOwe FROM Client WHERE Id = 'P01'")), 240);
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT SFirstOwe FROM Client WHERE Id = 'P02'")), 300);
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT FirstOwe FROM Client WHERE Id = 'C01'")), 500);
 }
 
 TEST_P(MonthCloseTest, FailureAtEachStepLeavesEverythingAndUndoThenCloseAgainIsIdentical) {

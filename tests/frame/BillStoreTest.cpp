@@ -47,6 +47,15 @@ class BillStoreTest : public posting_test::PostingFixture {
         store_->Delete(no, post.steps(*store_, false));
     }
     int rows(const QString& sql, const QVariantList& params = {}) { return countOf(sql, params); }
+    // The refusal `act` raises; "accepted" when it goes through.
+    static QString refusal(const std::function<void()>& act) {
+        try {
+            act();
+        } catch (const BillRefused& e) {
+            return e.message();
+        }
+        return QStringLiteral("accepted");
+    }
 
     std::unique_ptr<BillStore> store_;
     db::SqlQuery masterRow_;
@@ -208,14 +217,6 @@ TEST_P(BillStoreTest, StoredRowReviewedOrClosedMeanwhileIsRefused) {
 TEST_P(BillStoreTest, DatesOfClosedMonthsAreRefusedInsideTheTransaction) {
     const QString no = saveNew({{"G1", "S1", 10, 100}});  // dated 2026-12-10
     conn().execute(QStringLiteral("INSERT INTO MonStat (Years, Months) VALUES (2026, 11)"));
-    const auto refusal = [](const std::function<void()>& act) {
-        try {
-            act();
-        } catch (const BillRefused& e) {
-            return e.message();
-        }
-        return QStringLiteral("accepted");
-    };
     const QString newDate = QStringLiteral("此月数据已经月结,请将录单日期修改正确!");
     const auto modifyTo = [&](const QDate& date) {
         doc_date_ = date;
@@ -242,6 +243,57 @@ TEST_P(BillStoreTest, DatesOfClosedMonthsAreRefusedInsideTheTransaction) {
     EXPECT_DOUBLE_EQ(stockOf(conn(), "G1", "S1")->quantity, 10);
     conn().execute(QStringLiteral("DELETE FROM MonStat"));
     doc_date_ = QDate(2026, 12, 10);
+    EXPECT_EQ(saveNew({{"G1", "S1", 1, 10}}), QStringLiteral("TB261214002"));
+}
+
+// A missing or impossible date (2024-02-30 from code, an import or a script)
+// is refused inside the save, after SaveMaster set it, with the date
+// message; a stored document without a real date (a script wrote it) can be
+// neither changed nor deleted: month closing never found it. Nothing is
+// written either way.
+TEST_P(BillStoreTest, MissingAndImpossibleDatesAreRefusedInsideTheTransaction) {
+    const QString no = saveNew({{"G1", "S1", 10, 100}});
+    const QString badDate = QStringLiteral("您输入的日期不合法");
+    // Saves a new document (`stored` empty) or the stored one with the date
+    // that SaveMaster writes into the master row.
+    const auto saveDated = [&](const QVariant& date, const QString& stored) {
+        TestReceiptPostings post{stock_, doc_date_};
+        BillSteps steps = post.steps(*store_, !stored.isEmpty());
+        steps.SaveMaster = [inner = steps.SaveMaster, date](db::SqlQuery& row) {
+            inner(row);
+            row.fieldByName(QStringLiteral("Dates")).setValue(date);
+        };
+        db::SqlQuery lines;
+        openLines(lines, conn(), stored);
+        if (stored.isEmpty()) appendLine(lines, 1, "G1", "S1", 3, 30);
+        return refusal([&] { store_->Save(stored.isEmpty(), stored, masterRow_, lines, steps); });
+    };
+    const QVariant dates[] = {QVariant(QDate()), QVariant(QDate(2024, 2, 30)),
+                              QVariant(QStringLiteral("2024-02-30")), QVariant(QString()),
+                              QVariant(), QVariant(QDate(10000, 1, 1))};
+    for (const QVariant& date : dates) {
+        SCOPED_TRACE(date.toString().toStdString());
+        EXPECT_EQ(saveDated(date, QString()), badDate);
+        EXPECT_EQ(saveDated(date, no), badDate);
+    }
+    // Stored without a date, or with an impossible one.
+    for (const QVariant& stored : {QVariant(), QVariant(QString()),
+                                   QVariant(QStringLiteral("2024-02-30"))}) {
+        SCOPED_TRACE(stored.toString().toStdString());
+        conn().execute(QStringLiteral("UPDATE TestBill SET Dates = ? WHERE BillNo = ?"),
+                       {stored, no});
+        EXPECT_EQ(saveDated(QVariant(QDate(2026, 12, 10)), no), badDate);
+        EXPECT_EQ(refusal([&] { remove(no); }), badDate);
+        EXPECT_EQ(refusal([&] { store_->CheckStoredBill(no, BillStore::Action::Delete); }),
+                  badDate);
+    }
+    // Nothing was written, no number used.
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM TestBill"), 1);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM TestBillDlt"), 1);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM GsInOutDlt"), 1);
+    EXPECT_DOUBLE_EQ(stockOf(conn(), "G1", "S1")->quantity, 10);
+    EXPECT_DOUBLE_EQ(stockOf(conn(), "G1", "S1")->costSum, 100);
+    conn().execute(QStringLiteral("UPDATE TestBill SET Dates = '2026-12-10'"));
     EXPECT_EQ(saveNew({{"G1", "S1", 1, 10}}), QStringLiteral("TB261214002"));
 }
 

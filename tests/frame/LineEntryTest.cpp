@@ -47,6 +47,7 @@ class TFrmTestLines : public TMDIBaseBill {
     }
     int defaults = 0;
     int quantityTexts = 0;
+    void SaveMaster() override { ADOqBill->fieldByName("Dates").setValue(Rt().SysDate); }
     void FillLineDefaults() override {
         ++defaults;
         db::DataSet& l = *AdoqBillDlt;

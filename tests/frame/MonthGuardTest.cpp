@@ -56,10 +56,14 @@ class MonthGuardTest : public test::EngineTest {
 };
 
 TEST_P(MonthGuardTest, StoredAndNewDatesOfClosedMonthsAreRefused) {
-    const QDate closed(2026, 3, 31), open(2026, 4, 1), none;
+    // No date, an impossible one (2024-02-30 from code) and one the stores
+    // cannot write as "yyyy-MM-dd": refused as a closed month's, never "open".
+    const QDate closed(2026, 3, 31), open(2026, 4, 1), none, impossible(2024, 2, 30),
+        tooLate(10000, 1, 1);
     const QString newDate = QStringLiteral("此月数据已经月结,请将录单日期修改正确!");
     const QString noModify = QStringLiteral("单据已经月结,不能修改!");
     const QString noDelete = QStringLiteral("单据已经月结,不能删除!");
+    const QString badDate = QStringLiteral("您输入的日期不合法");
     struct Case {
         MonthWrite write;
         QDate stored, fresh;
@@ -69,13 +73,24 @@ TEST_P(MonthGuardTest, StoredAndNewDatesOfClosedMonthsAreRefused) {
         {MonthWrite::New, none, open, {}},
         {MonthWrite::New, none, closed, newDate},
         {MonthWrite::New, closed, open, {}},  // a new document has no stored date
-        {MonthWrite::New, none, none, {}},    // the lock alone
         {MonthWrite::Modify, open, open, {}},
         {MonthWrite::Modify, closed, open, noModify},  // moved out of a closed month
         {MonthWrite::Modify, open, closed, newDate},   // moved into one
-        {MonthWrite::Modify, closed, none, noModify},
-        {MonthWrite::Delete, open, closed, {}},  // a delete has no new date
+        {MonthWrite::Modify, closed, none, noModify},  // the stored date first
+        {MonthWrite::Delete, open, closed, {}},        // a delete has no new date
         {MonthWrite::Delete, QDate(2026, 3, 1), none, noDelete},
+        {MonthWrite::Reverse, open, open, {}},
+        {MonthWrite::Reverse, open, closed,
+         QStringLiteral("业务日期所在月份已经月结,不能红冲!")},
+        // Missing and impossible dates, stored or new.
+        {MonthWrite::New, open, none, badDate},
+        {MonthWrite::New, none, impossible, badDate},
+        {MonthWrite::New, none, tooLate, badDate},
+        {MonthWrite::Modify, open, impossible, badDate},
+        {MonthWrite::Modify, none, open, badDate},
+        {MonthWrite::Delete, impossible, open, badDate},
+        {MonthWrite::Reverse, none, open, badDate},
+        {MonthWrite::Reverse, open, none, badDate},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 %2 %3")
@@ -86,7 +101,13 @@ TEST_P(MonthGuardTest, StoredAndNewDatesOfClosedMonthsAreRefused) {
     }
     EXPECT_TRUE(IsMonthClosed(conn(), QDate(2026, 3, 1)));
     EXPECT_FALSE(IsMonthClosed(conn(), QDate(2027, 3, 1)));
-    EXPECT_FALSE(IsMonthClosed(conn(), QDate()));
+    EXPECT_TRUE(IsMonthClosed(conn(), QDate()));
+    EXPECT_TRUE(IsMonthClosed(conn(), impossible));
+    // The check before a transaction says the same, without the lock.
+    EXPECT_EQ(MonthGuardRefusal(conn(), MonthWrite::Modify, open, impossible), badDate);
+    EXPECT_EQ(StoredDateRefusal(conn(), MonthWrite::Delete, none), badDate);
+    EXPECT_EQ(StoredDateRefusal(conn(), MonthWrite::Delete, closed), noDelete);
+    EXPECT_EQ(StoredDateRefusal(conn(), MonthWrite::Modify, open), QString());
     // Outside a transaction the guard is a fault of the caller.
     EXPECT_THROW(GuardMonth(conn(), MonthWrite::New, {}, open), db::DbError);
 }

@@ -24,12 +24,19 @@ QStringList wagesWords(const char* words) {
 
 const QString kStopped = QStringLiteral("停发");
 
-bool wageTableClosedOrInClosedMonth(db::Connection& conn, const QString& tableId) {
+// Refuses (Refusal) a change of the stored wage table `tableId` that month
+// closing froze (`closedMessage`: Confirms set, or dated in a closed month)
+// or whose date is missing or impossible (the month guard's date message).
+void refuseFrozenWageTable(db::Connection& conn, const QString& tableId,
+                           const QString& closedMessage) {
     QSqlQuery q = conn.select(
         QStringLiteral("SELECT Confirms, Dates FROM SalaTable WHERE cTableId = ?"), {tableId});
-    if (!q.next()) return false;
-    if (q.value(0).toInt() == 1) return true;
-    return IsMonthClosed(conn, QDate::fromString(q.value(1).toString().left(10), Qt::ISODate));
+    if (!q.next()) return;
+    if (q.value(0).toInt() == 1) throw Refusal(closedMessage);
+    const QDate date = QDate::fromString(q.value(1).toString().left(10), Qt::ISODate);
+    q.finish();
+    if (!IsDocumentDate(date)) throw Refusal(DocumentDateMessage());
+    if (IsMonthClosed(conn, date)) throw Refusal(closedMessage);
 }
 
 QVariant wageAmountValue(const QHash<QString, QVariant>& values, const QString& field) {
@@ -211,8 +218,7 @@ void CreateWageTable(db::Connection& conn, const QString& tableId, const QDate& 
 void RedateWageTable(db::Connection& conn, const QString& tableId, const QDate& date) {
     conn.transact([&] {
         LockMonthsShared(conn);
-        if (wageTableClosedOrInClosedMonth(conn, tableId))
-            throw Refusal(WageTableClosedModifyMessage());
+        refuseFrozenWageTable(conn, tableId, WageTableClosedModifyMessage());
         GuardMonth(conn, MonthWrite::New, QDate(), date);
         conn.execute(QStringLiteral("UPDATE SalaTable SET Dates = ? WHERE cTableId = ?"),
                      {date.toString(Qt::ISODate), tableId});
@@ -222,8 +228,7 @@ void RedateWageTable(db::Connection& conn, const QString& tableId, const QDate& 
 void DeleteWageTable(db::Connection& conn, const QString& tableId) {
     conn.transact([&] {
         LockMonthsShared(conn);
-        if (wageTableClosedOrInClosedMonth(conn, tableId))
-            throw Refusal(WageTableClosedDeleteMessage());
+        refuseFrozenWageTable(conn, tableId, WageTableClosedDeleteMessage());
         conn.execute(QStringLiteral("DELETE FROM SalaTableDlt WHERE cTableId = ?"), {tableId});
         conn.execute(QStringLiteral("DELETE FROM SalaPie WHERE TableId = ?"), {tableId});
         conn.execute(QStringLiteral("DELETE FROM SalaTable WHERE cTableId = ?"), {tableId});
@@ -232,7 +237,7 @@ void DeleteWageTable(db::Connection& conn, const QString& tableId) {
 
 void GuardWageTable(db::Connection& conn, const QString& tableId, const QString& message) {
     LockMonthsShared(conn);
-    if (wageTableClosedOrInClosedMonth(conn, tableId)) throw Refusal(message);
+    refuseFrozenWageTable(conn, tableId, message);
 }
 
 // ---- saving lines

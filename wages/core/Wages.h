@@ -105,13 +105,15 @@ bool IsWageTableClosed(db::Connection& conn, const QString& tableId);
 QDate WageTableDate(db::Connection& conn, const QString& tableId);
 
 // A new table dated `date`, created by `userName`. Refused: an empty or taken
-// name; a date in a closed month.
+// name; a missing or impossible date ("您输入的日期不合法"); a date in a
+// closed month.
 void CreateWageTable(db::Connection& conn, const QString& tableId, const QDate& date,
                      const QString& userName);
-// A new date for an open table. Refused: a closed table; a date in a closed month.
+// A new date for an open table. Refused: a closed table; a missing or
+// impossible date, stored or new; a date in a closed month.
 void RedateWageTable(db::Connection& conn, const QString& tableId, const QDate& date);
 // Deletes the table with its lines and its piece-work entries in one
-// transaction. Refused: a closed table.
+// transaction. Refused: a closed table; one without a real date.
 void DeleteWageTable(db::Connection& conn, const QString& tableId);
 
 // ---- saving a table's lines
@@ -171,7 +173,8 @@ double PieceAmount(double price, double quantity);
 
 // Inside the caller's transaction: takes the shared closing lock and refuses
 // (Refusal with `message`) a write to the entries of a closed wage table or of
-// a table dated in a closed month.
+// a table dated in a closed month; a table without a real date is refused
+// with the month guard's date message.
 void GuardWageTable(db::Connection& conn, const QString& tableId, const QString& message);
 
 }  // namespace erp::wages
