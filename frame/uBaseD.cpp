@@ -7,6 +7,8 @@
 #include <exception>
 
 #include "frame/Abort.h"
+#include "frame/MainMenu.h"
+#include "help/HelpWindow.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/Dialogs.h"
 
@@ -41,7 +43,25 @@ void TFrmBaseD::FormKeyDown(QKeyEvent* event) {
         closeForm();
         return;
     }
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        OpenHelp(this);
+        return;
+    }
     event->ignore();
+}
+
+bool TFrmBaseD::event(QEvent* event) {
+    // F1 belongs to the form in front, not to the main window's menu: the
+    // help opens at the form's page.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier) {
+            event->accept();
+            return true;
+        }
+    }
+    return QDialog::event(event);
 }
 
 void TFrmBaseD::showEvent(QShowEvent* event) {
@@ -89,6 +109,39 @@ void TFrmBaseD::done(int result) {
 
 void ShowActionError(const QString& text, QWidget* parent) {
     ui::ShowMessage(QStringLiteral("错误"), text, parent);
+}
+
+namespace {
+
+void showHelpAt(QWidget* owner, const std::function<QUrl(const help::HelpBook&)>& page) {
+    help::HelpWindow* window = help::TheHelpWindow(owner);
+    if (!window) {
+        ui::ShowInfo(QStringLiteral("没有安装帮助文件help/lantuo.qhc(应放在程序文件夹中)！"), owner);
+        return;
+    }
+    QUrl url = page(window->book());
+    if (!url.isValid()) url = window->book().startPage();
+    window->showPage(url);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+}  // namespace
+
+void OpenHelp(QWidget* from) {
+    TFrmBaseD* form = nullptr;
+    for (QWidget* w = from; w && !form; w = w->parentWidget()) form = qobject_cast<TFrmBaseD*>(w);
+    if (!form) return OpenHelpContents(from);
+    QString formClass = form->property(kFormClassProperty).toString();
+    if (formClass.isEmpty())
+        formClass = QString::fromLatin1(form->metaObject()->className()).section(QStringLiteral("::"), -1);
+    const QString page = form->HelpPage;
+    showHelpAt(form, [&](const help::HelpBook& book) { return book.windowPage(formClass, page); });
+}
+
+void OpenHelpContents(QWidget* owner) {
+    showHelpAt(owner, [](const help::HelpBook& book) { return book.startPage(); });
 }
 
 }  // namespace erp

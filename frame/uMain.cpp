@@ -384,7 +384,7 @@ bool TFrmMain::FormClose() {
 
 void TFrmMain::NExitClick() { close(); }
 
-void TFrmMain::MenuItemContentsClick() { OpenHelpFile(this); }
+void TFrmMain::MenuItemContentsClick() { OpenHelpContents(this); }
 
 void TFrmMain::N41Click() {
     const QString address = MakerAddress(QStringLiteral("Support"));
