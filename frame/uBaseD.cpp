@@ -1,8 +1,10 @@
 #include "frame/uBaseD.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
+#include <QShortcut>
 #include <QShowEvent>
 #include <exception>
 
@@ -51,21 +53,22 @@ void TFrmBaseD::FormKeyDown(QKeyEvent* event) {
     event->ignore();
 }
 
-bool TFrmBaseD::event(QEvent* event) {
-    // F1 belongs to the form in front, not to the main window's menu: the
-    // help opens at the form's page.
-    if (event->type() == QEvent::ShortcutOverride) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier) {
-            event->accept();
-            return true;
-        }
-    }
-    return QDialog::event(event);
-}
 
 void TFrmBaseD::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    // F1 anywhere in a window opens the help of the form the focus is in (a
+    // work window's, or the window's own), whichever control has the focus.
+    // Work windows are not windows of their own: the window around them
+    // answers for them.
+    if (isWindow() && !helpKey_) {
+        helpKey_ = new QShortcut(QKeySequence(Qt::Key_F1), this);
+        helpKey_->setContext(Qt::WindowShortcut);
+        connect(helpKey_, &QShortcut::activated, this, [this] {
+            QWidget* focus = QApplication::focusWidget();
+            OpenHelp(focus && isAncestorOf(focus) ? focus : this);
+        });
+    }
+    if (helpKey_) helpKey_->setEnabled(isWindow());
     // A work window that is maximized, restored or un-minimized is shown
     // again by its frame: it keeps what it holds.
     if (setUp_) return;

@@ -14,6 +14,7 @@
 class QCloseEvent;
 class QKeyEvent;
 class QMdiSubWindow;
+class QShortcut;
 class QShowEvent;
 
 namespace erp {
@@ -49,7 +50,6 @@ protected:
   // Whether the form may close now (questions, log rows). The base allows.
   virtual bool FormClose() { return true; }
 
-  bool event(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -57,6 +57,7 @@ protected:
 
 private:
   bool setUp_ = false;  // InitForm ran since the form was last opened
+  QShortcut* helpKey_ = nullptr;  // F1, while the form is a window of its own
 };
 
 // Reports an unexpected error of a user action in the standard error box.

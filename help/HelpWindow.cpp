@@ -24,6 +24,7 @@ namespace erp::help {
 namespace {
 
 const QString kWindowTitle = QStringLiteral("岚拓生产企业管理系统 帮助");
+const QString kTitleTail = QStringLiteral(" - 帮助");
 
 }  // namespace
 
@@ -38,7 +39,7 @@ QVariant HelpBrowser::loadResource(int type, const QUrl& name) {
     return QTextBrowser::loadResource(type, name);
 }
 
-HelpWindow::HelpWindow(QWidget* parent) : QMainWindow(parent) {
+HelpWindow::HelpWindow(QWidget* parent) : QMainWindow(parent, Qt::Window) {
     setObjectName(QStringLiteral("FrmHelp"));
     setWindowTitle(kWindowTitle);
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -110,6 +111,8 @@ HelpWindow::HelpWindow(QWidget* parent) : QMainWindow(parent) {
     back->setEnabled(false);
     forward->setEnabled(false);
 
+    connect(engine->contentModel(), &QHelpContentModel::contentsCreated, TreeContents,
+            [this] { TreeContents->expandToDepth(1); });
     connect(TreeContents, &QHelpContentWidget::linkActivated, this,
             [this](const QUrl& url) { showPage(url); });
     connect(EditIndex, &QLineEdit::textChanged, ListIndex,
@@ -129,7 +132,7 @@ HelpWindow::HelpWindow(QWidget* parent) : QMainWindow(parent) {
             [this](QListWidgetItem* item) { openHit(ListHits->row(item)); });
     connect(Browser, &QTextBrowser::sourceChanged, this, [this](const QUrl&) {
         const QString title = Browser->documentTitle();
-        setWindowTitle(title.isEmpty() ? kWindowTitle : title + QStringLiteral(" - ") + kWindowTitle);
+        setWindowTitle(title.isEmpty() ? kWindowTitle : title + kTitleTail);
         const QModelIndex item = TreeContents->indexOf(Browser->source().adjusted(QUrl::RemoveFragment));
         if (item.isValid()) TreeContents->setCurrentIndex(item);
     });
@@ -195,7 +198,6 @@ HelpWindow* TheHelpWindow(QWidget* owner) {
             delete created;
             return nullptr;
         }
-        created->setWindowFlag(Qt::Window, true);
         window = created;
     } else if (window->parentWidget() != top) {
         // A modal dialog blocks every window but its own: the help follows the

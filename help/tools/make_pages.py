@@ -81,6 +81,7 @@ def section(c, level=2):
     for t in d['labels']:
         t = t.strip().rstrip(':：').strip()
         if not t or t in ('%', '…') or t.startswith('(') or len(t) > 30 or t in labels or t == d['caption']: continue
+        if re.search(r'\d{4}-\d{2}-\d{2}|^\d+$', t): continue  # values of the sample set, not captions
         labels.append(t)
     groups = [g for g in d['groups'] if g]
     if labels or groups:
@@ -189,6 +190,9 @@ qhp = f'''<?xml version="1.0" encoding="UTF-8"?>
 '''
 open(os.path.join(OUT, 'lantuo.qhp'), 'w', encoding='utf-8').write(qhp)
 placed = set(page_of)
+for c, f in page_of.items():
+    d = dump(c)
+    if d and d['help'] and d['help'] != f: print('TOPIC', c, 'carries', d['help'], 'but stands on', f)
 for p in glob.glob(DUMP + '/*.txt'):
     c = os.path.basename(p)[:-4]
     if c not in placed: print('UNPLACED', c, dump(c)['caption'])

@@ -24,7 +24,7 @@ PAGES = [
  ('sys_yearstat.htm','年结','系统','',['TFrmYearStat']),
  ('sys_backup.htm','备份数据','系统','',['TFrmBackupExit']),
  # ---- 资料
- ('spzl.htm','商品资料','资料','',['TFrmGoodsData']),
+ ('spzl.htm','商品资料与物料清单','资料','<p>本页说明商品资料，以及同用本页的物料清单。</p>',['TFrmGoodsData','TFrmGoodsBomData3','TFrmGoodsBom','TFrmBillGoodsBom','TFrmGoodsBomRe']),
  ('khzl.htm','往来单位','资料','',['TFrmClientData','TFrmClientDetail','TFrmClientMemo']),
  ('gyszl.htm','供应商资料','资料','',['TFrmSupplierData','TFrmSupplierDetail','TFrmSupplierMemo']),
  ('ckzl.htm','仓库资料与会员','资料','<p>本页说明仓库资料，以及同用本页的会员级别、会员资料、礼品赠送和会员升级。</p>',['TFrmStorageData','TFrmMbGradeData','TFrmMbData','TFrmMbPresent','TFrmMbUpgrade']),
@@ -54,7 +54,6 @@ PAGES = [
    ['TFrmBillOtherIn','TFrmBillChgPrice','TFrmBillMix','TFrmBillComb','TFrmBillProject','TFrmSelectProjBill','TFrmBillProdTask','TFrmSelectMixBill','TFrmBillProdCheck','TFrmSelectTaskBill','TFrmBillProdFare']),
  ('qtccd.htm','其他出仓单、领料与退料','进销存','<p>本页说明其他出仓单，以及同用本页的领料出仓单和退料入仓单。</p>',['TFrmBillOtherOut','TFrmBillMatOut','TFrmBillMatIn','TFrmSelectMatOutBill','TFrmFindMatBill']),
  # ---- 生产
- ('goodsbom.htm','物料清单','生产','',['TFrmGoodsBomData3','TFrmGoodsBom','TFrmBillGoodsBom','TFrmGoodsBomRe']),
  ('mrp.htm','MRP运算','生产','',['TFrmMRPAlert','TFrmSelectOutOrdermrp','TFrmSelectProjmrp','TFrmSelectProjGoodsBill','TFrmMRPCalcRule','TFrmMRPInOrderPrice','TFrmOutMRPCond']),
  # ---- 财务
  ('xsskd.htm','销售收款','财务','',['TFrmFundGet','TFrmSelectClientBill']),
@@ -213,7 +212,7 @@ def cond_sections(dump, section, link_to, page_of):
         d = dump(c)
         users = COND_USERS.get(c, [])
         out.append(f'<h2 id="{c}">{esc(d["caption"])}：' + ('、'.join(esc(u) for u in users) if users else '查询') + '</h2>')
-        labels = [l.strip().rstrip(':：') for l in d['labels'] if l.strip() and len(l) < 20]
+        labels = [l.strip().rstrip(':：') for l in d['labels'] if l.strip() and len(l) < 20 and not re.search(r'\d{4}-\d{2}-\d{2}', l)]
         if d['groups'] or labels:
             out.append('<p class="fields"><b>栏目：</b>' + '、'.join(esc(x) for x in d['groups'] + labels) + '</p>')
     return '\n'.join(out)
@@ -244,7 +243,7 @@ def START_PAGE(link_to, page_of, allpages):
 <p class="shot"><img src="images/TFrmMain.png" alt="主窗口"/></p>
 <h2 id="firstday">第一天的顺序</h2>
 <ol>
-<li><b>帐套</b>：第一次启动时在“连接服务器”中选择本机数据库（默认）或数据库服务器，然后在帐套选择中新建或选择帐套。可以先用示例帐套熟悉系统。</li>
+<li><b>帐套</b>：第一次启动时在“连接服务器”中选择本机数据库（默认）或数据库服务器，然后在帐套选择中新建或选择帐套。新建帐套时勾选“创建例子帐套”可以建立一个有示例资料的例子帐套，先用它熟悉系统。</li>
 <li id="login"><b>登录</b>：选择操作员、输入密码，再确认业务日期（业务日期不能早于建帐日期）。系统管理员 Admin 在
 {L('TFrmRightSet')}中建立其他操作员并设置权限；{L('TFrmParameter')}设定公司资料和小数位数。</li>
 <li><b>基本资料</b>：{L('TFrmGoodsSort')}、{L('TFrmGoodsData')}、{L('TFrmClientData')}、{L('TFrmStorageData')}、
@@ -259,7 +258,7 @@ def START_PAGE(link_to, page_of, allpages):
 <p>主窗口的菜单：【系统】操作员、参数、日志、备份与恢复、月结和年结；【资料】基本资料和期初；【进销存】采购、销售和库存单据；【生产】物料清单、MRP和生产单据；
 【财务】收付款和费用；【工固】工资、计件和固定资产；【查帐】全部报表；【辅助】物价调整和启动报警；【帮助】系统挂起、帮助主题、快捷导航和关于本软件。
 没有权限的菜单项在点击时提示。{L('TFrmMainIDE')}按业务流程排列常用窗口。</p>
-<p>【系统】中还有：“重新登录”换一个操作员或帐套；“打印设置”；“修复数据”按进出明细重新计算库存和余额；“数据备份”“数据恢复”；“打开输入法”。“系统挂起”锁住屏幕，输入当前操作员的密码才能继续。“退出”先询问“确定退出岚拓生产企业管理系统？”。</p>
+<p>【系统】中还有：“重新登录”换一个操作员或帐套；“打印设置”；“修复数据”按进出明细和资金明细重算库存和现金银行余额；“数据备份”“数据恢复”；“打开输入法”。“系统挂起”锁住屏幕，输入当前操作员的密码才能继续。“退出”先询问“确定退出岚拓生产企业管理系统？”。</p>
 <p>在主窗口中按 F1 或点菜单【帮助】→“帮助主题”打开本页；在任何窗口中按 F1 打开该窗口的帮助。帮助的用法见<a href="help.htm">如何使用帮助</a>。</p>
 <h2 id="contents">帮助的内容</h2>
 ''' + ''.join(f'<p><b>{esc(g)}</b>：' + '、'.join(f'<a href="{p[0]}">{esc(p[1])}</a>' for p in allpages if p[2] == g) + '</p>'

@@ -254,7 +254,10 @@ TEST_P(HelpTest, F1OpensThePageOfTheWindowInFront) {
     }
 
     // A dialog of its own (the month closing, the wage-table entry): the help
-    // belongs to it while it waits.
+    // belongs to it while it waits. The wage-table entry's set-up asks for a
+    // table and whether to copy an earlier one: both are declined.
+    QuietDialogs quiet;
+    ui::setDialogHost(&quiet);
     for (const Case& c : {Case{"TFrmMonthStat", "TFrmMonthStat"},
                           Case{"TFrmSalaTableDlt", "TFrmSalaTableDlt"}}) {
         SCOPED_TRACE(c.formClass);
@@ -268,6 +271,7 @@ TEST_P(HelpTest, F1OpensThePageOfTheWindowInFront) {
         EXPECT_EQ(help::ExistingHelpWindow()->parentWidget(), dialog.get());
         dialog->hide();
     }
+    ui::setDialogHost(&dialogs);
 
     EXPECT_TRUE(main.ClickMenuItem(QStringLiteral("MenuItemContents")));
     EXPECT_EQ(shownPage(), QStringLiteral("index.htm"));
