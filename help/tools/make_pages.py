@@ -52,6 +52,14 @@ def kind(d):
 
 def esc(s): return html.escape(s, quote=True)
 
+def shot_width(c, most=640):
+    # Pictures wider than the page are shown smaller (the view does not scale them itself).
+    import struct
+    with open(os.path.join(SHOTDIR, c + '.png'), 'rb') as f:
+        head = f.read(24)
+    width = struct.unpack('>I', head[16:20])[0]
+    return f' width="{most}"' if width > most else ''
+
 # every quoted message must stand in the code
 srcs = []
 for dd in ['admin','finqueries','frame','funds','master','production','queries','stock','trade','wages']:
@@ -76,7 +84,7 @@ def section(c, level=2):
     out = [f'<h{level} id="{c}">{esc(d["caption"])}</h{level}>']
     if d['menu']: out.append(f'<p class="menu">菜单：{esc(d["menu"])}</p>')
     if desc: out.append(f'<p>{desc}</p>')
-    if c in SHOTS: out.append(f'<p class="shot"><img src="images/{c}.png" alt="{esc(d["caption"])}"/></p>')
+    if c in SHOTS: out.append(f'<p class="shot"><img src="images/{c}.png" alt="{esc(d["caption"])}"{shot_width(c)}/></p>')
     labels = []
     for t in d['labels']:
         t = t.strip().rstrip(':：').strip()
@@ -93,7 +101,7 @@ def section(c, level=2):
         seen.add(n)
         rows.append(f'<tr><td>{esc(n)}</td><td>{esc(tip)}</td></tr>')
     if rows:
-        out.append('<table class="buttons"><tr><th>按钮</th><th>作用</th></tr>' + ''.join(rows) + '</table>')
+        out.append('<table class="buttons" border="1" cellspacing="0" cellpadding="3"><tr><th>按钮</th><th>作用</th></tr>' + ''.join(rows) + '</table>')
     k = kind(d) if d['bases'] else 'dlg'
     out.append({'doc': DOC_KEYS, 'query': QUERY_KEYS, 'list': LIST_KEYS, 'dlg': DLG_KEYS}[k])
     msgs = [m for m in MSGS.get(c, []) if m in CODE]

@@ -134,7 +134,7 @@ COMMON_DOC = '''
 已月结月份的单据不能新增、修改或删除（“此月数据已经月结,请将录单日期修改正确!”），见<a href="sys_monthstat.htm">月结</a>。
 录单日期不能早于建帐日期（“录单日期小于建帐日期,请重新输入!”）。</p>
 <h2 id="lines">录入明细</h2>
-<table class="buttons"><tr><th>按键</th><th>作用</th></tr>
+<table class="buttons" border="1" cellspacing="0" cellpadding="3"><tr><th>按键</th><th>作用</th></tr>
 <tr><td>Enter</td><td>移到下一栏；在最后一栏移到下一行</td></tr>
 <tr><td>F5 或小键盘 +</td><td>在商品编码栏打开“选择商品”，可以一次勾选多种商品</td></tr>
 <tr><td>直接输入编码或名称</td><td>Enter 后按编码查找商品，找不到时打开选择窗口</td></tr>
@@ -150,7 +150,7 @@ COMMON_DOC = '''
 '''
 COMMON_QUERY = '''
 <p>【查帐】菜单中的报表和查询窗口用同一套操作。多数查询先打开<a href="cond.htm">查询条件</a>窗口，输入日期段、商品、往来单位、仓库等条件后显示结果。</p>
-<table class="buttons"><tr><th>按钮或按键</th><th>作用</th></tr>
+<table class="buttons" border="1" cellspacing="0" cellpadding="3"><tr><th>按钮或按键</th><th>作用</th></tr>
 <tr><td>查询(F)</td><td>重新打开条件窗口，按新的条件查询</td></tr>
 <tr><td>打印(P)</td><td>打印报表、打印预览、导出Excel（需要打印权限）</td></tr>
 <tr><td>表格列(I)</td><td>修改列的显示、名称、宽度和顺序并保存</td></tr>
@@ -163,7 +163,7 @@ COMMON_QUERY = '''
 '''
 COMMON_LIST = '''
 <p>【资料】菜单中的资料列表（商品、往来单位、仓库、部门、员工、费用类型等）用同一套操作。</p>
-<table class="buttons"><tr><th>按钮或按键</th><th>作用</th></tr>
+<table class="buttons" border="1" cellspacing="0" cellpadding="3"><tr><th>按钮或按键</th><th>作用</th></tr>
 <tr><td>新增(A)</td><td>打开编辑窗口录入一条新资料（需要新增权限）</td></tr>
 <tr><td>修改(M)，或双击一行</td><td>修改当前资料</td></tr>
 <tr><td>删除(D)</td><td>询问“是否删除此记录？”后删除；已被单据使用的资料不能删除</td></tr>
@@ -240,7 +240,7 @@ def START_PAGE(link_to, page_of, allpages):
     return f'''
 <p>岚拓生产企业管理系统是面向中小型生产和贸易企业的管理系统：管理商品、往来单位、仓库和员工资料；
 采购、销售、库存、生产和资金单据按移动加权平均成本记入库存；应收、应付和现金银行；各种查询和报表；权限、月结和年结；工资和计件工资。</p>
-<p class="shot"><img src="images/TFrmMain.png" alt="主窗口"/></p>
+<p class="shot"><img src="images/TFrmMain.png" alt="主窗口" width="640"/></p>
 <h2 id="firstday">第一天的顺序</h2>
 <ol>
 <li><b>帐套</b>：第一次启动时在“连接服务器”中选择本机数据库（默认）或数据库服务器，然后在帐套选择中新建或选择帐套。新建帐套时勾选“创建例子帐套”可以建立一个有示例资料的例子帐套，先用它熟悉系统。</li>
