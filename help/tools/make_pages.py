@@ -166,6 +166,8 @@ for f, title, group, classes in allpages:
         d = dump(c)
         cap = d['caption'] if d else c
         name = cap
+        if '--' in cap and d and d['menu']:  # a caption that follows the listed kind
+            name = d['menu'].split(' → ')[-1]
         if cap in names or cap in ('查询条件', '选择条件'):
             ctx = '编辑' if c.endswith('Edit') else (COND_USERS.get(c) or [title])[0]
             name = f'{cap}（{ctx}）'
