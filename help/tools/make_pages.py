@@ -15,7 +15,7 @@ DUMP, SHOTDIR = sys.argv[1], sys.argv[2]
 os.environ['ERP_HELP_ROOT'] = ROOT
 os.environ['ERP_HELP_SKELETONS'] = DUMP
 sys.path.insert(0, HERE)
-from page_plan import PAGES, DOC_KEYS, QUERY_KEYS, LIST_KEYS, DLG_KEYS, EXTRA_PAGES, SHOTS, START_PAGE, COND_USERS
+from page_plan import PAGES, DOC_KEYS, QUERY_KEYS, LIST_KEYS, DLG_KEYS, FUND_KEYS, EXTRA_PAGES, SHOTS, START_PAGE, COND_USERS
 from page_prose import W, MSGS
 OUT = os.path.join(ROOT, 'help', 'pages')
 
@@ -45,7 +45,8 @@ def clean(t):
 
 def kind(d):
     b = d['bases']
-    if 'TMDIBaseBill' in b or 'TMDIBase ' in b or 'TFrmBaseOther' in b or 'TMDIBaseFund' in b: return 'doc'
+    if 'TMDIBaseFund' in b or 'TFrmBaseOther' in b: return 'fund'
+    if 'TMDIBaseBill' in b or 'TMDIBase ' in b: return 'doc'
     if 'TMDIBaseQuery' in b or 'TMDIBaseBillList' in b: return 'query'
     if 'TMDIBaseData' in b or 'TFrmMasterList' in b or 'TWageList' in b or 'TWorkCodeList' in b: return 'list'
     return 'dlg'
@@ -103,7 +104,7 @@ def section(c, level=2):
     if rows:
         out.append('<table class="buttons" border="1" cellspacing="0" cellpadding="3"><tr><th>按钮</th><th>作用</th></tr>' + ''.join(rows) + '</table>')
     k = kind(d) if d['bases'] else 'dlg'
-    out.append({'doc': DOC_KEYS, 'query': QUERY_KEYS, 'list': LIST_KEYS, 'dlg': DLG_KEYS}[k])
+    out.append({'doc': DOC_KEYS, 'fund': FUND_KEYS, 'query': QUERY_KEYS, 'list': LIST_KEYS, 'dlg': DLG_KEYS}[k])
     msgs = [m for m in MSGS.get(c, []) if m in CODE]
     for m in MSGS.get(c, []):
         if m not in CODE: print('NOT IN THE CODE', c, m)

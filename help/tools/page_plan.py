@@ -9,6 +9,8 @@ QUERY_KEYS = ('<p>查询窗口的按键见<a href="query.htm">查询窗口的共
 LIST_KEYS = ('<p>资料列表的按键见<a href="list.htm">资料列表的共同操作</a>：新增、修改、删除、查找、打印，'
              '双击一行修改，Esc 关闭窗口，F1 打开本页。</p>')
 DLG_KEYS = '<p>Esc 关闭窗口（不保存），F1 打开本页。</p>'
+FUND_KEYS = ('<p>资金单据的按键见<a href="doc.htm">单据的共同操作</a>：Alt+字母按下带该字母的按钮，'
+             '明细表格中 F3 删除明细，Enter 移到下一栏，Esc 关闭窗口（正在新增或修改时先询问），F1 打开本页。</p>')
 
 # page file, title, toc group, intro, classes
 PAGES = [
