@@ -13,10 +13,9 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <memory>
 
 #include "frame/AccountSets.h"
-#include "frame/MainMenu.h"
+#include "frame/FormTour.h"
 #include "frame/Paths.h"
 #include "frame/uDMData.h"
 #include "frame/uDMSystem.h"
@@ -115,17 +114,6 @@ void quietHandler(QtMsgType type, const QMessageLogContext& context, const QStri
     if (previousHandler) previousHandler(type, context, text);
 }
 
-// Whether a menu item opens the class as a work window of the main window.
-bool opensAsWorkWindow(const QString& formClass) {
-    for (const MenuItemDef& item : MainMenuItems()) {
-        if (item.formClass != formClass) continue;
-        if (item.kind == MenuKind::Window || item.kind == MenuKind::Document ||
-            (item.kind == MenuKind::Query && item.opensLikeWindow()))
-            return true;
-    }
-    return false;
-}
-
 // The main window, then each of its menus opened under its title.
 void drawMainWindow(TFrmMain& main, Pictures& pictures) {
     pictures.save(&main, QStringLiteral("TFrmMain"));
@@ -142,26 +130,6 @@ void drawMainWindow(TFrmMain& main, Pictures& pictures) {
         pictures.save(picture, QStringLiteral("TFrmMain-") + top->objectName());
         menu->hide();
     }
-}
-
-void drawForm(TFrmMain& main, const QString& formClass, Pictures& pictures, PictureHost& host) {
-    host.opener = formClass;
-    if (opensAsWorkWindow(formClass)) {
-        TFrmBaseD* form = main.ShowMDIChild(formClass);
-        if (!form) return;
-        QWidget* frame = form->mdiFrame() ? static_cast<QWidget*>(form->mdiFrame()) : form;
-        pictures.save(frame, formClass);
-        if (!form->closeForm()) delete frame;
-    } else {
-        std::unique_ptr<TFrmBaseD> form(CreateForm(formClass));
-        if (!form) return;
-        form->setParent(&main, form->windowFlags() | Qt::Dialog);
-        form->show();
-        pictures.save(form.get(), formClass);
-        form->hide();
-    }
-    QApplication::processEvents();
-    host.opener.clear();
 }
 
 }  // namespace
@@ -198,8 +166,13 @@ int WriteScreenshots(const QString& folderPath) {
             main.resize(1280, 800);
             main.show();  // the login and the business date
             drawMainWindow(main, pictures);
-            for (const QString& formClass : RegisteredForms())
-                drawForm(main, formClass, pictures, host);
+            TourRegisteredForms(
+                main,
+                [&](const FormTourStop& stop) {
+                    pictures.save(stop.shown, stop.formClass);
+                },
+                [&](const QString& formClass) { host.opener = formClass; });
+            host.opener.clear();
             for (TFrmBaseD* child : main.MDIChildren()) delete child->mdiFrame();
             main.hide();
         }

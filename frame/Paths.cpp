@@ -77,11 +77,6 @@ QString imeDictionary() {
     return baseDir() + QStringLiteral("/Ime.DCT");
 }
 
-QString helpFile() {
-    const QString beside = exeDir() + QStringLiteral("/tolvihelp.chm");
-    if (QFileInfo::exists(beside)) return beside;
-    return baseDir() + QStringLiteral("/tolvihelp.chm");
-}
 QString keyFile() { return configDir() + QStringLiteral("/secret.key"); }
 
 void setBaseDirOverride(const QString& dir) { baseOverride() = dir; }

@@ -20,7 +20,6 @@ QString backupDir();      // baseDir/Backup
 QString reportDir();      // baseDir/report
 QString workTableDb();    // the workstation user's work-table database
 QString imeDictionary();  // Ime.DCT beside the executable, else in baseDir
-QString helpFile();       // tolvihelp.chm beside the executable, else in baseDir
 QString keyFile();        // configDir/secret.key (protects the server password)
 
 // Test and tool hooks: replace the base or configuration folder (empty restores).

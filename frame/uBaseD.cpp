@@ -1,12 +1,16 @@
 #include "frame/uBaseD.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
+#include <QShortcut>
 #include <QShowEvent>
 #include <exception>
 
 #include "frame/Abort.h"
+#include "frame/MainMenu.h"
+#include "help/HelpWindow.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/Dialogs.h"
 
@@ -41,11 +45,30 @@ void TFrmBaseD::FormKeyDown(QKeyEvent* event) {
         closeForm();
         return;
     }
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        OpenHelp(this);
+        return;
+    }
     event->ignore();
 }
 
+
 void TFrmBaseD::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    // F1 anywhere in a window opens the help of the form the focus is in (a
+    // work window's, or the window's own), whichever control has the focus.
+    // Work windows are not windows of their own: the window around them
+    // answers for them.
+    if (isWindow() && !helpKey_) {
+        helpKey_ = new QShortcut(QKeySequence(Qt::Key_F1), this);
+        helpKey_->setContext(Qt::WindowShortcut);
+        connect(helpKey_, &QShortcut::activated, this, [this] {
+            QWidget* focus = QApplication::focusWidget();
+            OpenHelp(focus && isAncestorOf(focus) ? focus : this);
+        });
+    }
+    if (helpKey_) helpKey_->setEnabled(isWindow());
     // A work window that is maximized, restored or un-minimized is shown
     // again by its frame: it keeps what it holds.
     if (setUp_) return;
@@ -89,6 +112,39 @@ void TFrmBaseD::done(int result) {
 
 void ShowActionError(const QString& text, QWidget* parent) {
     ui::ShowMessage(QStringLiteral("错误"), text, parent);
+}
+
+namespace {
+
+void showHelpAt(QWidget* owner, const std::function<QUrl(const help::HelpBook&)>& page) {
+    help::HelpWindow* window = help::TheHelpWindow(owner);
+    if (!window) {
+        ui::ShowInfo(QStringLiteral("没有安装帮助文件help/lantuo.qhc(应放在程序文件夹中)！"), owner);
+        return;
+    }
+    QUrl url = page(window->book());
+    if (!url.isValid()) url = window->book().startPage();
+    window->showPage(url);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+}  // namespace
+
+void OpenHelp(QWidget* from) {
+    TFrmBaseD* form = nullptr;
+    for (QWidget* w = from; w && !form; w = w->parentWidget()) form = qobject_cast<TFrmBaseD*>(w);
+    if (!form) return OpenHelpContents(from);
+    QString formClass = form->property(kFormClassProperty).toString();
+    if (formClass.isEmpty())
+        formClass = QString::fromLatin1(form->metaObject()->className()).section(QStringLiteral("::"), -1);
+    const QString page = form->HelpPage;
+    showHelpAt(form, [&](const help::HelpBook& book) { return book.windowPage(formClass, page); });
+}
+
+void OpenHelpContents(QWidget* owner) {
+    showHelpAt(owner, [](const help::HelpBook& book) { return book.startPage(); });
 }
 
 }  // namespace erp

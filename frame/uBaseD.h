@@ -8,11 +8,13 @@
 // a work window; closing it closes its frame.
 
 #include <QDialog>
+#include <QString>
 #include <functional>
 
 class QCloseEvent;
 class QKeyEvent;
 class QMdiSubWindow;
+class QShortcut;
 class QShowEvent;
 
 namespace erp {
@@ -35,11 +37,15 @@ public:
     // reported in the standard error box. No exception leaves it.
     void runAction(const std::function<void()>& action);
 
+    // The help page of the form ("jhd.htm"), set by the forms that share a
+    // page; empty: the form's own page.
+    QString HelpPage;
+
 protected:
   // The set-up step, run when the form is first shown after it was created
   // or closed. Overrides call the inherited one first.
   virtual void InitForm() {}
-  // Key handling of the form: Esc closes it.
+  // Key handling of the form: Esc closes it, F1 opens its help.
   virtual void FormKeyDown(QKeyEvent* event);
   // Whether the form may close now (questions, log rows). The base allows.
   virtual bool FormClose() { return true; }
@@ -51,9 +57,18 @@ protected:
 
 private:
   bool setUp_ = false;  // InitForm ran since the form was last opened
+  QShortcut* helpKey_ = nullptr;  // F1, while the form is a window of its own
 };
 
 // Reports an unexpected error of a user action in the standard error box.
 void ShowActionError(const QString& text, QWidget* parent = nullptr);
+
+// Opens the help window at the page of the form `from` belongs to: its
+// HelpPage, else the page of its class (at the form's own section where the
+// page has one); the start page when the help knows neither. Says so when the
+// help is not installed.
+void OpenHelp(QWidget* from);
+// "帮助主题": the help window at its start page.
+void OpenHelpContents(QWidget* owner);
 
 }  // namespace erp

@@ -418,7 +418,7 @@ void TMDIBaseQuery::N3Click() {
 }
 
 void TMDIBaseQuery::BtHelpClick() {
-    OpenHelpFile();
+    OpenHelp(this);
 }
 
 void TMDIBaseQuery::DBGridEh1TitleClick(TZdColumn* column) {

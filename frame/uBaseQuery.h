@@ -76,7 +76,6 @@ class TMDIBaseQuery : public TFrmBaseD {
     QueryCondition WhereText;
     QString DateCaption;
     QString CondText;
-    QString HelpPage;
     QString SortField;
     QString ModuleCode;
     QString ModuleTitle;

@@ -4,8 +4,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDesktopServices>
-#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -515,7 +513,7 @@ void TMDIBase::BtExitClick() {
 }
 
 void TMDIBase::BtHelpClick() {
-    OpenHelpFile(this);
+    OpenHelp(this);
 }
 
 void TMDIBase::FormKeyDown(QKeyEvent* event) {
@@ -532,17 +530,6 @@ bool TMDIBase::FormClose() {
     WriteSystemLog(DMData().ADOConnection1(), Rt().UseName, ModuleTitle,
                    DateTimeText(QDateTime::currentDateTime()), QStringLiteral("退出"));
     return true;
-}
-
-void OpenHelpFile(QWidget* parent) {
-    const QString file = Paths::helpFile();
-    if (!QFileInfo::exists(file)) {
-        ShowInfo(QStringLiteral("没有安装帮助文件tolvihelp.chm(应放在程序文件夹中)！"), parent);
-        return;
-    }
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
-        ShowInfo(QStringLiteral("不能打开帮助文件tolvihelp.chm:本机没有能打开这种文件的程序！"),
-                 parent);
 }
 
 BillTables TMDIBase::ReadModuleTables(db::Connection& conn) {

@@ -46,7 +46,6 @@ class TMDIBase : public TFrmBaseD {
     int EditState = Browse;  // changed only through SetState
     QString EnterTime;       // "yyyy-MM-dd hh:mm:ss" of the set-up, in the entry log row
     QString ReportFile;      // report template file (settlement vouchers)
-    QString HelpPage;        // help topic of the form
     QString ModuleCode;      // the form's component name: module id of every right check
     // The module's name from SystemModule (empty when none): both log rows carry it.
     QString ModuleTitle;
@@ -183,9 +182,5 @@ class TMDIBase : public TFrmBaseD {
     QVBoxLayout* footerRows_ = nullptr;
     QHBoxLayout* footerLayout_ = nullptr;
 };
-
-// Opens the help file "tolvihelp.chm" with the desktop's handler; says so
-// when it is not installed or nothing on this computer opens it.
-void OpenHelpFile(QWidget* parent = nullptr);
 
 }  // namespace erp

@@ -152,8 +152,12 @@ void TFrmMain::buildMenu() {
         }
         action->setObjectName(item.name);
         if (item.hidden) action->setVisible(false);
-        if (item.name == QStringLiteral("MenuItemContents"))
+        if (item.name == QStringLiteral("MenuItemContents")) {
+            // The menu shows F1; the key itself opens the help of the window
+            // the focus is in (TFrmBaseD), the start page on the main window.
             action->setShortcut(QKeySequence(Qt::Key_F1));
+            action->setShortcutContext(Qt::WidgetShortcut);
+        }
         if (item.name == QStringLiteral("NExit"))
             action->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
         items_.insert(item.name, action);
@@ -384,7 +388,7 @@ bool TFrmMain::FormClose() {
 
 void TFrmMain::NExitClick() { close(); }
 
-void TFrmMain::MenuItemContentsClick() { OpenHelpFile(this); }
+void TFrmMain::MenuItemContentsClick() { OpenHelpContents(this); }
 
 void TFrmMain::N41Click() {
     const QString address = MakerAddress(QStringLiteral("Support"));

@@ -208,7 +208,7 @@ TMDIBaseData::TMDIBaseData(QWidget* parent) : TFrmBaseD(parent) {
             [this] { runAction([this] { BtDeleteClick(); }); });
     connect(BtFind, &QPushButton::clicked, this, [this] { runAction([this] { BtFindClick(); }); });
     connect(BtExit, &QPushButton::clicked, this, [this] { runAction([this] { BtExitClick(); }); });
-    connect(BtHelp, &QToolButton::clicked, this, [this] { runAction([] { OpenHelpFile(); }); });
+    connect(BtHelp, &QToolButton::clicked, this, [this] { OpenHelp(this); });
     // The print menu opens only with the print right: the Excel export needs it too.
     connect(BtPrint, &QPushButton::clicked, this, [this] {
         runAction([this] {

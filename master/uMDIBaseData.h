@@ -56,7 +56,6 @@ public:
     QString ModuleNameText;  // SystemModule.ModuleName, in both log rows
     QString EnterTime;       // "yyyy-MM-dd hh:mm:ss" of the set-up
     QString ReportFile;      // report template file
-    QString HelpPage;        // help topic
     QString LastId;          // the row current after a delete
     QString SortedColumn;    // the column whose title carries the sort mark
     QString PrintWhere;      // the list's current filter (SQL condition with '?' marks)

@@ -108,7 +108,7 @@ TFrmSortData::TFrmSortData(QWidget* parent) : TFrmBaseD(parent) {
             [this] { runAction([this] { TbtDeleteClick(); }); });
     connect(TbtOk, &QToolButton::clicked, this, [this] { runAction([this] { TbtOkClick(); }); });
     connect(TbtExit, &QToolButton::clicked, this, [this] { reject(); });
-    connect(TbtHelp, &QToolButton::clicked, this, [] { OpenHelpFile(); });
+    connect(TbtHelp, &QToolButton::clicked, this, [this] { OpenHelp(this); });
     connect(Tvtemp, &QTreeWidget::itemDoubleClicked, this,
             [this] { runAction([this] { TbtOkClick(); }); });
     connect(Tvtemp, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
@@ -134,11 +134,6 @@ void TFrmSortData::FormKeyDown(QKeyEvent* event) {
     if (enter && focusWidget() == Tvtemp) {
         event->accept();
         TbtOkClick();
-        return;
-    }
-    if (event->key() == Qt::Key_F1) {
-        event->accept();
-        OpenHelpFile();
         return;
     }
     TFrmBaseD::FormKeyDown(event);
@@ -173,6 +168,7 @@ void TFrmSortData::requireRight(const QString& right) {
 
 void TFrmSortData::InitForm() {
     TFrmBaseD::InitForm();
+    HelpPage = QStringLiteral("lbxz.htm");
     RightsModule = objectName();
     db::Connection& conn = DMData().ADOConnection1();
     SortTable = conn.scalar(QStringLiteral("SELECT TableCode FROM ModuleTable WHERE ModuleCode = ?"),

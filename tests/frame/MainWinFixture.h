@@ -14,7 +14,6 @@
 #include <QPushButton>
 #include <QSize>
 #include <QSqlQuery>
-#include <QUrl>
 #include <memory>
 
 #include "frame/Abort.h"
@@ -83,15 +82,6 @@ class TFrmStandIn : public TFrmBaseD {
     Q_OBJECT
 public:
     explicit TFrmStandIn(QWidget* parent = nullptr) : TFrmBaseD(parent) { resize(240, 160); }
-};
-
-// Takes the place of the desktop's handler of local files.
-class HelpOpener : public QObject {
-    Q_OBJECT
-  public:
-    QList<QUrl> opened;
-  public slots:
-    void open(const QUrl& url) { opened << url; }
 };
 
 class MainWinTest : public EngineTest {

@@ -2,16 +2,11 @@
 
 #include <QApplication>
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QFile>
-#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QUrl>
 
-#include "frame/Paths.h"
 #include "frame/uMain.h"
 #include "tests/frame/MainWinFixture.h"
 #include "frame/uMain.h"
@@ -345,46 +340,6 @@ TEST_P(MainWindowTest, StartSetsCostAndSecondUnitColumnsOfTheLayouts) {
                                   "DetailGsM.GoodsId.001=11", "QryStock.CostPrice.002=11",
                                   "DetailGsM.Unit1.002=00", "DetailGsM.UnitRate.002=00",
                                   "Goods.UnitRate.002=11"}));
-}
-
-// "帮助主题" and F1: without the help file they say so; with it they open it.
-TEST_P(MainWindowTest, HelpSaysWhenTheFileIsMissingAndOpensItWhenThere) {
-    if (QFileInfo::exists(QCoreApplication::applicationDirPath() +
-                          QStringLiteral("/tolvihelp.chm")))
-        GTEST_SKIP() << "a help file lies beside the test program";
-    addUser(QStringLiteral("001"), QStringLiteral("张三"), QString());
-    QTemporaryDir base;
-    Paths::setBaseDirOverride(base.path());
-    ScriptedDialogs dialogs;
-    scriptLogin(dialogs, QStringLiteral("001"), QString(), QDate::currentDate());
-    TFrmMain main;
-    main.show();
-    QApplication::processEvents();
-    dialogs.clear();
-    const QString missing = QStringLiteral("没有安装帮助文件tolvihelp.chm(应放在程序文件夹中)！");
-    EXPECT_TRUE(main.ClickMenuItem(QStringLiteral("MenuItemContents")));
-    EXPECT_EQ(dialogs.messages(), QStringList{missing});
-    QTest::keyClick(&main, Qt::Key_F1);
-    EXPECT_EQ(dialogs.messages(), (QStringList{missing, missing}));
-
-    {
-        QFile help(Paths::helpFile());
-        ASSERT_TRUE(help.open(QIODevice::WriteOnly));
-        help.write("ITSF");
-    }
-    HelpOpener opener;
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &opener, "open");
-    dialogs.clear();
-    QTest::keyClick(&main, Qt::Key_F1);
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.lastMessage().toStdString();
-    ASSERT_EQ(opener.opened.size(), 1);
-    EXPECT_EQ(opener.opened[0].toLocalFile(), Paths::helpFile());
-
-    Rt().IfBackup = false;
-    dialogs.answer(true);
-    main.close();
-    Paths::setBaseDirOverride({});
 }
 
 ERP_ON_BOTH_ENGINES(MainWindowTest);
