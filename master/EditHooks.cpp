@@ -17,8 +17,11 @@ namespace {
 class HookEventFilter : public QObject {
   public:
     HookEventFilter(QWidget* target, std::function<bool(QEvent*)> accepts,
-                    std::function<void()> action)
-        : QObject(target), accepts_(std::move(accepts)), action_(std::move(action)) {
+                    std::function<void()> action, bool consumes = true)
+        : QObject(target),
+          accepts_(std::move(accepts)),
+          action_(std::move(action)),
+          consumes_(consumes) {
         target->installEventFilter(this);
     }
 
@@ -37,12 +40,13 @@ class HookEventFilter : public QObject {
             } catch (const std::exception& e) {
                 ShowActionError(db::UserTextOf(e), w);
             }
-        return true;
+        return consumes_ || QObject::eventFilter(watched, event);
     }
 
   private:
     std::function<bool(QEvent*)> accepts_;
     std::function<void()> action_;
+    bool consumes_ = true;
 };
 
 }  // namespace
@@ -63,6 +67,17 @@ void OnPickKey(QWidget* target, std::function<void()> action) {
                    (k->key() == Qt::Key_Plus && (k->modifiers() & Qt::KeypadModifier));
         },
         std::move(action));
+}
+
+void OnLeave(QWidget* target, std::function<void()> action) {
+    new HookEventFilter(
+        target,
+        [](QEvent* e) {
+            if (e->type() != QEvent::FocusOut) return false;
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
+            return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+        },
+        std::move(action), false);
 }
 
 }  // namespace erp::master

@@ -17,4 +17,8 @@ void OnDoubleClick(QWidget* target, std::function<void()> action);
 // `target`; the key is not typed into the edit.
 void OnPickKey(QWidget* target, std::function<void()> action);
 
+// Runs `action` when the focus leaves `target` for another control of its
+// window (not when another window, a message box or a menu takes it).
+void OnLeave(QWidget* target, std::function<void()> action);
+
 }  // namespace erp::master

@@ -38,9 +38,7 @@ TFrmPartnerEdit::TFrmPartnerEdit(const MasterEditConfig& config, int firstColumn
     form->insertRow(row + 1, QStringLiteral("类别:"), sortRow);
     if (auto* remarks = qobject_cast<QPlainTextEdit*>(control(QStringLiteral("Remarks")))) {
         remarks->setToolTip(QStringLiteral("注:双击可打开备注内容!"));
-        form->getWidgetPosition(remarks, &row, &role);
-        form->insertRow(row + 1, QString(),
-                        new QLabel(QStringLiteral("注:双击可打开备注内容!"), Panel1));
+        AddNote(QStringLiteral("Remarks"), QStringLiteral("注:双击可打开备注内容!"));
         OnDoubleClick(remarks->viewport(), [this] { EditRemarksDblClick(); });
     }
     connect(SpeedButton2, &QToolButton::clicked, this,

@@ -69,6 +69,7 @@ MasterEditConfig ClientEditConfig() {
                 clientField("BeliveSum", "信誉额度:", K::Number, "EditBeliveSum"),
                 clientField("Remarks", "备注:", K::Memo, "EditRemarks"),
                 clientField("IsStop", "停用", K::Check, "IsStop")};
+    c.fields[1].maxLength = 50;  // the name
     c.copyFields = {QStringLiteral("Name"),     QStringLiteral("Contact"),  QStringLiteral("SortName"),
                     QStringLiteral("SortCode"), QStringLiteral("Tel"),      QStringLiteral("Addr"),
                     QStringLiteral("PostCode"), QStringLiteral("Fax"),      QStringLiteral("Email"),
