@@ -30,6 +30,7 @@ TFrmPartnerEdit::TFrmPartnerEdit(const MasterEditConfig& config, int firstColumn
     SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
     SpeedButton2->setText(QStringLiteral("..."));
     SpeedButton2->setToolTip(QStringLiteral("点击按钮或按+/F5键选择设定数据"));
+    SpeedButton2->setFocusPolicy(Qt::NoFocus);
     sortRow->addWidget(EditSort, 1);
     sortRow->addWidget(SpeedButton2);
     int row = 0;

@@ -109,6 +109,7 @@ TFrmGoodsDataEdit::TFrmGoodsDataEdit(QWidget* parent) : TFrmMasterEdit(GoodsEdit
     BtSort = new QPushButton(QStringLiteral("..."), Panel1);
     BtSort->setObjectName(QStringLiteral("BtSort"));
     BtSort->setToolTip(QStringLiteral("点击按钮或按+/F5键选择设定数据"));
+    BtSort->setFocusPolicy(Qt::NoFocus);
     sortRow->addWidget(BtSort);
     side->addLayout(sortRow);
     auto* supplierRow = new QHBoxLayout;
@@ -120,6 +121,7 @@ TFrmGoodsDataEdit::TFrmGoodsDataEdit(QWidget* parent) : TFrmMasterEdit(GoodsEdit
     BtSupplier = new QPushButton(QStringLiteral("..."), Panel1);
     BtSupplier->setObjectName(QStringLiteral("BtSupplier"));
     BtSupplier->setToolTip(QStringLiteral("点击按钮或按+/F5键选择设定数据"));
+    BtSupplier->setFocusPolicy(Qt::NoFocus);
     supplierRow->addWidget(BtSupplier);
     side->addLayout(supplierRow);
     Image1 = new QLabel(Panel1);

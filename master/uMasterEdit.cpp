@@ -204,6 +204,7 @@ QToolButton* TFrmMasterEdit::AddPickButton(const QString& field, const QString& 
     button->setObjectName(name);
     button->setText(QStringLiteral("..."));
     button->setToolTip(QStringLiteral("点击按钮或按+/F5键选择设定数据"));
+    button->setFocusPolicy(Qt::NoFocus);  // Enter goes from the edit to the next field
     auto* line = new QHBoxLayout;
     line->addWidget(edit, 1);
     line->addWidget(button);
