@@ -1,6 +1,8 @@
 #include "master/EditHooks.h"
 
 #include <QEvent>
+#include <QFormLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QObject>
 #include <QWidget>
@@ -67,6 +69,21 @@ void OnPickKey(QWidget* target, std::function<void()> action) {
                    (k->key() == Qt::Key_Plus && (k->modifiers() & Qt::KeypadModifier));
         },
         std::move(action));
+}
+
+void PutBesideFormField(QFormLayout* form, QWidget* field, QWidget* beside) {
+    int row = 0;
+    QFormLayout::ItemRole role;
+    form->getWidgetPosition(field, &row, &role);
+    if (row < 0) return;
+    QFormLayout::TakeRowResult taken = form->takeRow(row);
+    QWidget* label = taken.labelItem ? taken.labelItem->widget() : nullptr;
+    delete taken.labelItem;
+    delete taken.fieldItem;
+    auto* line = new QHBoxLayout;
+    line->addWidget(field, 1);
+    line->addWidget(beside);
+    form->insertRow(row, label, line);
 }
 
 void OnLeave(QWidget* target, std::function<void()> action) {

@@ -142,32 +142,22 @@ TFrmClientData::TFrmClientData(QWidget* parent)
     ReportFile = QStringLiteral("ClientData.rmf");
     HelpPage = QStringLiteral("khzl.htm");
     importsFromSheet_ = true;
+    AddQuickFind(QStringLiteral("编码/名称/类别:"), EditFind, SbtFind, [this] { SbtFindClick(); });
     auto* top = static_cast<QHBoxLayout*>(PanelTop->layout());
-    top->addWidget(new QLabel(QStringLiteral("编码/名称/类别:"), PanelTop));
-    EditFind = new QLineEdit(PanelTop);
-    EditFind->setObjectName(QStringLiteral("EditFind"));
-    top->addWidget(EditFind);
     CbxType = new QComboBox(PanelTop);
     CbxType->setObjectName(QStringLiteral("CbxType"));
     CbxType->addItems({QStringLiteral("全部"), QStringLiteral("客户"), QStringLiteral("供应商"),
                        QStringLiteral("两者"), QStringLiteral("两者都不")});
-    top->addWidget(CbxType);
-    SbtFind = new QPushButton(QStringLiteral("查询"), PanelTop);
-    SbtFind->setObjectName(QStringLiteral("SbtFind"));
-    top->addWidget(SbtFind);
+    top->insertWidget(top->indexOf(SbtFind), CbxType);  // the role before "查询"
     BtSort = new QPushButton(QStringLiteral("分类编辑(&S)"), PanelTop);
     BtSort->setObjectName(QStringLiteral("BtSort"));
     top->addWidget(BtSort);
     top->addStretch();
-    PanelTop->show();
     Tvtemp = new QTreeWidget(PanelLeft);
     Tvtemp->setObjectName(QStringLiteral("Tvtemp"));
     Tvtemp->setHeaderHidden(true);
     PanelLeft->layout()->addWidget(Tvtemp);
     PanelLeft->show();
-    connect(SbtFind, &QPushButton::clicked, this, [this] { runAction([this] { SbtFindClick(); }); });
-    connect(EditFind, &QLineEdit::returnPressed, this,
-            [this] { runAction([this] { SbtFindClick(); }); });
     connect(CbxType, &QComboBox::currentIndexChanged, this,
             [this] { runAction([this] { SbtFindClick(); }); });
     connect(Tvtemp, &QTreeWidget::itemClicked, this, [this] { runAction([this] { TvtempClick(); }); });

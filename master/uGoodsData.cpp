@@ -373,14 +373,8 @@ TFrmGoodsData::TFrmGoodsData(QWidget* parent)
     ReportFile = QStringLiteral("GoodsData.rmf");
     HelpPage = QStringLiteral("spzl.htm");
     importsFromSheet_ = true;
+    AddQuickFind(QStringLiteral("商品编码/名称/简码:"), EditFind, SbtFind, [this] { SbtFindClick(); });
     auto* top = PanelTop->layout();
-    top->addWidget(new QLabel(QStringLiteral("商品编码/名称/简码:"), PanelTop));
-    EditFind = new QLineEdit(PanelTop);
-    EditFind->setObjectName(QStringLiteral("EditFind"));
-    top->addWidget(EditFind);
-    SbtFind = new QPushButton(QStringLiteral("查询"), PanelTop);
-    SbtFind->setObjectName(QStringLiteral("SbtFind"));
-    top->addWidget(SbtFind);
     BtSort = new QPushButton(QStringLiteral("分类编辑(&S)"), PanelTop);
     BtSort->setObjectName(QStringLiteral("BtSort"));
     BtSort->setToolTip(QStringLiteral("编辑类别,快捷键[Alt+A]"));
@@ -396,9 +390,6 @@ TFrmGoodsData::TFrmGoodsData(QWidget* parent)
     Tvtemp->setHeaderHidden(true);
     PanelLeft->layout()->addWidget(Tvtemp);
     PanelLeft->show();
-    connect(SbtFind, &QPushButton::clicked, this, [this] { runAction([this] { SbtFindClick(); }); });
-    connect(EditFind, &QLineEdit::returnPressed, this,
-            [this] { runAction([this] { SbtFindClick(); }); });
     connect(EditFind, &QLineEdit::textEdited, this, [this] { FindFilter.clear(); });
     connect(Tvtemp, &QTreeWidget::itemClicked, this, [this] { runAction([this] { TvtempClick(); }); });
     connect(BtSort, &QPushButton::clicked, this, [this] {

@@ -269,6 +269,20 @@ void TMDIBaseData::InitForm() {
     BuildGridColumns();
 }
 
+void TMDIBaseData::AddQuickFind(const QString& label, QLineEdit*& edit, QPushButton*& button,
+                                std::function<void()> find) {
+    QLayout* top = PanelTop->layout();
+    top->addWidget(new QLabel(label, PanelTop));
+    edit = new QLineEdit(PanelTop);
+    edit->setObjectName(QStringLiteral("EditFind"));
+    top->addWidget(edit);
+    button = NamedButton(QStringLiteral("SbtFind"), QStringLiteral("查询"), PanelTop);
+    top->addWidget(button);
+    PanelTop->show();
+    connect(button, &QPushButton::clicked, this, [this, find] { runAction(find); });
+    connect(edit, &QLineEdit::returnPressed, this, [this, find] { runAction(find); });
+}
+
 void TMDIBaseData::BuildGridColumns() {
     ApplyColumnLayout(DBGrid1, DMData().ADOConnection1(), TableCode, Rt().UseCode);
     SortedColumn.clear();

@@ -161,6 +161,10 @@ public:
 protected:
     void InitForm() override;
     bool FormClose() override;
+    // The quick find on the top panel: the label, the edit EditFind and the
+    // button SbtFind "查询"; the button and Enter in the edit run `find`.
+    void AddQuickFind(const QString& label, QLineEdit*& edit, QPushButton*& button,
+                      std::function<void()> find);
     // Checks a right of this module; a refusal shows its message and aborts.
     void RequireRight(const QString& right);
     // The grid's columns from the user's layout of the table.

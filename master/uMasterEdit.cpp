@@ -18,6 +18,7 @@
 #include <QSqlQuery>
 #include <QToolButton>
 
+#include "frame/FormHelpers.h"
 #include "master/EditHooks.h"
 #include "master/MasterCodes.h"
 #include "platform/db/DataSet.h"
@@ -193,22 +194,8 @@ QToolButton* TFrmMasterEdit::AddPickButton(const QString& field, const QString& 
     auto* form = qobject_cast<QFormLayout*>(Panel1->layout());
     QWidget* edit = control(field);
     if (!form || !edit) return nullptr;
-    int row = 0;
-    QFormLayout::ItemRole role;
-    form->getWidgetPosition(edit, &row, &role);
-    QFormLayout::TakeRowResult taken = form->takeRow(row);
-    QWidget* label = taken.labelItem ? taken.labelItem->widget() : nullptr;
-    delete taken.labelItem;
-    delete taken.fieldItem;
-    auto* button = new QToolButton(Panel1);
-    button->setObjectName(name);
-    button->setText(QStringLiteral("..."));
-    button->setToolTip(QStringLiteral("点击按钮或按+/F5键选择设定数据"));
-    button->setFocusPolicy(Qt::NoFocus);  // Enter goes from the edit to the next field
-    auto* line = new QHBoxLayout;
-    line->addWidget(edit, 1);
-    line->addWidget(button);
-    form->insertRow(row, label, line);
+    QToolButton* button = LookupButton(Panel1, name);  // takes no focus
+    PutBesideFormField(form, edit, button);
     connect(button, &QToolButton::clicked, this, [this, pick] { runAction(pick); });
     OnPickKey(edit, std::move(pick));
     return button;

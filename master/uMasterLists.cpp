@@ -238,19 +238,8 @@ TFrmOperationerData::TFrmOperationerData(QWidget* parent)
     HelpPage = QStringLiteral("ygzl.htm");
     importsFromSheet_ = true;
     EditOnEmptyAdds = true;  // "修改" on an empty list starts a new row
-    auto* top = static_cast<QHBoxLayout*>(PanelTop->layout());
-    top->addWidget(new QLabel(QStringLiteral("员工编码/姓名:"), PanelTop));
-    EditFind = new QLineEdit(PanelTop);
-    EditFind->setObjectName(QStringLiteral("EditFind"));
-    top->addWidget(EditFind);
-    SbtFind = new QPushButton(QStringLiteral("查询"), PanelTop);
-    SbtFind->setObjectName(QStringLiteral("SbtFind"));
-    top->addWidget(SbtFind);
-    top->addStretch();
-    PanelTop->show();
-    connect(SbtFind, &QPushButton::clicked, this, [this] { runAction([this] { SbtFindClick(); }); });
-    connect(EditFind, &QLineEdit::returnPressed, this,
-            [this] { runAction([this] { SbtFindClick(); }); });
+    AddQuickFind(QStringLiteral("员工编码/姓名:"), EditFind, SbtFind, [this] { SbtFindClick(); });
+    static_cast<QHBoxLayout*>(PanelTop->layout())->addStretch();
 }
 
 std::unique_ptr<TFrmMasterEdit> TFrmOperationerData::createEdit() {

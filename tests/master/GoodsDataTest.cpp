@@ -88,10 +88,11 @@ TEST_P(GoodsDataTest, GoodsAddedWithPictureRenamedIntoDocumentsAndGuardedByStock
             dialogs.clear();
             EXPECT_EQ(e.LoadPictureFile(p.path), p.loads) << p.path.toStdString();
             EXPECT_EQ(e.PictureKind, p.kind) << p.path.toStdString();
-            if (!p.loads)
+            if (!p.loads) {
                 EXPECT_EQ(dialogs.lastMessage(),
                           QStringLiteral("只能连接JPEG或BMP格式的图片(*.jpg;*.jpeg;*.bmp),"
                                          "该文件不是这样的图片!"));
+            }
         }
         e.BtSaveExit->click();
         EXPECT_EQ(dialogs.shown().last().title, QStringLiteral("信息"));
