@@ -53,6 +53,7 @@ MasterEditConfig GoodsEditConfig() {
     c.requiredMessage = QStringLiteral("商品编码和名称必须填写！");
     c.lengthMessage = QStringLiteral("商品编码不能超过30位！");
     c.duplicateMessage = QStringLiteral("该商品已有重码！请重新录入");
+    c.addDuplicateEmptiesCode = false;  // the code stays, with the focus
     c.validationByInfo = true;
     using K = MasterField;
     MasterField prop = goodsField("GoodsProp", "存货属性:", K::Choice);

@@ -431,11 +431,13 @@ bool TFrmMasterEdit::ValidateData() {
     }
     if (!(EditMode == 2 && config_.codeReadOnlyOnModify) && codeTakenByOther(code)) {
         ShowInfo(config_.duplicateMessage, this);
+        // A changed code is always taken back; a new one as the dialog says.
+        const bool empties = EditMode == 2 || config_.addDuplicateEmptiesCode;
         if (auto* e = qobject_cast<QLineEdit*>(controls_.value(0))) {
-            e->clear();
-            e->setFocus();
+            if (empties) e->clear();
+            if (EditMode == 2 || config_.addDuplicateFocusesCode) e->setFocus();
         }
-        ds->fieldByName(QStringLiteral("Id")).setAsString(QString());
+        if (empties) ds->fieldByName(QStringLiteral("Id")).setAsString(QString());
         return false;
     }
     return true;

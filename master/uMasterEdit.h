@@ -48,6 +48,10 @@ struct MasterEditConfig {
     QStringList exitCheckFields;
     QString exitDuplicateMessage;
     bool exitRestoresOldCode = true;
+    // A new row's code that another row has, refused on saving: emptied and
+    // focused unless these say otherwise.
+    bool addDuplicateEmptiesCode = true;
+    bool addDuplicateFocusesCode = true;
     // The required and length refusals in the information box (else the plain one).
     bool validationByInfo = false;
     // Enter in these fields moves the focus to "保存增加(&A)".

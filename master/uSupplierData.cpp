@@ -40,6 +40,7 @@ MasterEditConfig SupplierEditConfig() {
     c.requiredMessage = QStringLiteral("供应商编码和名称必须填写！");
     c.lengthMessage = QStringLiteral("供应商编码不能超过30位！");
     c.duplicateMessage = QStringLiteral("该供应商已有重码！请重新录入");
+    c.addDuplicateFocusesCode = false;  // emptied where the focus is
     using K = MasterField;
     c.fields = {supplierField("Id", "供应商编码:", K::Text, "EditCode"),
                 supplierField("Name", "供应商名称:", K::Text, "EditName"),
