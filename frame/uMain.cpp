@@ -409,6 +409,28 @@ void TFrmMain::NParameterClick() {
     setWindowTitle(Rt().CorpName + QStringLiteral("    ") + Rt().AcctName);
 }
 
+void TFrmMain::openUnlisted(const char* moduleId, const char* right, const char* formClass,
+                            bool modal) {
+    runAction([&] {
+        if (moduleId &&
+            !CheckRight(QString::fromLatin1(moduleId), QString::fromLatin1(right), true))
+            return;
+        if (modal)
+            showModalForm(QString::fromLatin1(formClass));
+        else
+            ShowMDIChild(QString::fromLatin1(formClass));
+    });
+}
+
+void TFrmMain::NMbGradeClick() { openUnlisted("FrmMbGradeData", "RRun", "TFrmMbGradeData"); }
+void TFrmMain::NMbDataClick() { openUnlisted("FrmMbData", "RRun", "TFrmMbData"); }
+void TFrmMain::NMbPresentClick() { openUnlisted("FrmMbPresent", "RRun", "TFrmMbPresent"); }
+void TFrmMain::NQryMbClick() { openUnlisted("FrmQryMbData", "RBrow", "TFrmQryMbData"); }
+void TFrmMain::NMbUpdateClick() { openUnlisted("FrmMbupgrade", "RRun", "TFrmMbUpgrade", true); }
+void TFrmMain::NSupplierSetClick() { openUnlisted(nullptr, nullptr, "TFrmSupplierData"); }
+void TFrmMain::NInPriceClick() { openUnlisted("FrmOrderIn", "RBrow", "TFrmSupplierGsPrice"); }
+void TFrmMain::NOutPriceClick() { openUnlisted("FrmOrderOut", "RBrow", "TFrmClientGsPrice"); }
+
 void TFrmMain::NStockAlertClick() { ShowMDIChild(QStringLiteral("TFrmMainAlert")); }
 
 void TFrmMain::N24Click() {

@@ -87,6 +87,18 @@ public:
     // The exit question (kept for tests).
     static QString ExitQuestion();
 
+    // Commands of the main window that no menu item carries: the member
+    // windows, the separate supplier list and the partner price look-ups,
+    // each after its right.
+    void NMbGradeClick();
+    void NMbDataClick();
+    void NMbPresentClick();
+    void NQryMbClick();
+    void NMbUpdateClick();
+    void NSupplierSetClick();
+    void NInPriceClick();
+    void NOutPriceClick();
+
 protected:
     void InitForm() override;
     void FormKeyDown(QKeyEvent* event) override;
@@ -98,6 +110,9 @@ private:
     void runItem(const MenuItemDef& item);
     bool itemAvailable(const MenuItemDef& item) const;
     void showModalForm(const QString& formClass);
+    // Opens a window (or shows a dialog) after the right, when one is named.
+    void openUnlisted(const char* moduleId, const char* right, const char* formClass,
+                      bool modal = false);
     void endProgram();
     void SelectImeItem(QAction* item);
 

@@ -1,6 +1,8 @@
 #include "master/EditHooks.h"
 
 #include <QEvent>
+#include <QFormLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QObject>
 #include <QWidget>
@@ -17,8 +19,11 @@ namespace {
 class HookEventFilter : public QObject {
   public:
     HookEventFilter(QWidget* target, std::function<bool(QEvent*)> accepts,
-                    std::function<void()> action)
-        : QObject(target), accepts_(std::move(accepts)), action_(std::move(action)) {
+                    std::function<void()> action, bool consumes = true)
+        : QObject(target),
+          accepts_(std::move(accepts)),
+          action_(std::move(action)),
+          consumes_(consumes) {
         target->installEventFilter(this);
     }
 
@@ -37,12 +42,13 @@ class HookEventFilter : public QObject {
             } catch (const std::exception& e) {
                 ShowActionError(db::UserTextOf(e), w);
             }
-        return true;
+        return consumes_ || QObject::eventFilter(watched, event);
     }
 
   private:
     std::function<bool(QEvent*)> accepts_;
     std::function<void()> action_;
+    bool consumes_ = true;
 };
 
 }  // namespace
@@ -63,6 +69,32 @@ void OnPickKey(QWidget* target, std::function<void()> action) {
                    (k->key() == Qt::Key_Plus && (k->modifiers() & Qt::KeypadModifier));
         },
         std::move(action));
+}
+
+void PutBesideFormField(QFormLayout* form, QWidget* field, QWidget* beside) {
+    int row = 0;
+    QFormLayout::ItemRole role;
+    form->getWidgetPosition(field, &row, &role);
+    if (row < 0) return;
+    QFormLayout::TakeRowResult taken = form->takeRow(row);
+    QWidget* label = taken.labelItem ? taken.labelItem->widget() : nullptr;
+    delete taken.labelItem;
+    delete taken.fieldItem;
+    auto* line = new QHBoxLayout;
+    line->addWidget(field, 1);
+    line->addWidget(beside);
+    form->insertRow(row, label, line);
+}
+
+void OnLeave(QWidget* target, std::function<void()> action) {
+    new HookEventFilter(
+        target,
+        [](QEvent* e) {
+            if (e->type() != QEvent::FocusOut) return false;
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
+            return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+        },
+        std::move(action), false);
 }
 
 }  // namespace erp::master

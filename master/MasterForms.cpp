@@ -29,7 +29,7 @@ void RegisterMasterForms() {
     RegisterForm(QStringLiteral("TFrmGoodsSort"), [] { return new TFrmGoodsSort; });
     RegisterForm(QStringLiteral("TFrmClientSort"), [] { return new TFrmClientSort; });
     // The currency list is the menu's "支付方式" item.
-    RegisterForm(QStringLiteral("TFrmPayModeData"), [] { return new TFrmMoneySortData; });
+    RegisterForm(QStringLiteral("TFrmPayModeData"), [] { return new TFrmPayModeData; });
     RegisterForm(QStringLiteral("TFrmFareData"), [] { return new TFrmFareData; });
     RegisterForm(QStringLiteral("TFrmBriefSetData"), [] { return new TFrmBriefSetData; });
     RegisterForm(QStringLiteral("TFrmOtherTypeData"), [] { return new TFrmOtherTypeData; });

@@ -30,6 +30,7 @@ TFrmPartnerEdit::TFrmPartnerEdit(const MasterEditConfig& config, int firstColumn
     SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
     SpeedButton2->setText(QStringLiteral("..."));
     SpeedButton2->setToolTip(QStringLiteral("点击按钮或按+/F5键选择设定数据"));
+    SpeedButton2->setFocusPolicy(Qt::NoFocus);
     sortRow->addWidget(EditSort, 1);
     sortRow->addWidget(SpeedButton2);
     int row = 0;
@@ -38,9 +39,7 @@ TFrmPartnerEdit::TFrmPartnerEdit(const MasterEditConfig& config, int firstColumn
     form->insertRow(row + 1, QStringLiteral("类别:"), sortRow);
     if (auto* remarks = qobject_cast<QPlainTextEdit*>(control(QStringLiteral("Remarks")))) {
         remarks->setToolTip(QStringLiteral("注:双击可打开备注内容!"));
-        form->getWidgetPosition(remarks, &row, &role);
-        form->insertRow(row + 1, QString(),
-                        new QLabel(QStringLiteral("注:双击可打开备注内容!"), Panel1));
+        AddNote(QStringLiteral("Remarks"), QStringLiteral("注:双击可打开备注内容!"));
         OnDoubleClick(remarks->viewport(), [this] { EditRemarksDblClick(); });
     }
     connect(SpeedButton2, &QToolButton::clicked, this,

@@ -1,14 +1,17 @@
 #include "master/uAccountData.h"
 
-#include "platform/db/DataSet.h"
+#include <QPushButton>
+
 #include "frame/uDMData.h"
+#include "frame/uFunction.h"
+#include "platform/db/DataSet.h"
 
 namespace erp::master {
 
 MasterEditConfig AccountEditConfig() {
     MasterEditConfig c;
     c.table = QStringLiteral("FirstAccount");
-    c.caption = QStringLiteral("帐户");
+    c.caption = QStringLiteral("期初现金银行");
     c.kind = MasterKind::Account;
     c.codeMaxBytes = 30;
     c.required = {QStringLiteral("Id")};
@@ -52,6 +55,29 @@ TFrmAccountData::TFrmAccountData(QWidget* parent)
     : TFrmMasterList(QStringLiteral("frmAccountData"), QStringLiteral("FirstAccount"),
                      AccountEditConfig(), parent) {
     HelpPage = QStringLiteral("other.htm");
+    FixedColumns = {{"Id", "帐户名称", 224}, {"BalanceSum", "金额", 193}};
+    BtPrint->hide();
+}
+
+void TFrmAccountData::InitForm() {
+    TFrmMasterList::InitForm();
+    setWindowTitle(QStringLiteral("现金银行设置"));
+    // Once a month is closed the opening balances stay as they are.
+    BtEdit->setEnabled(!Rt().HasClosedMonth);
+}
+
+void TFrmAccountData::BtEditClick() {
+    TMDIBaseData::BtEditClick();  // the modify right
+    const QString code = CurrentId();
+    if (!code.isEmpty() &&
+        DMData()
+                .ADOConnection1()
+                .scalar(QStringLiteral("SELECT COUNT(*) FROM MonBalance WHERE AccountNo = ?"), {code})
+                .toInt() > 0) {
+        ShowInfo(QStringLiteral("该帐户已经有月结数据,不能修改了!"), this);
+        return;
+    }
+    openEdit(2);
 }
 
 std::unique_ptr<TFrmMasterEdit> TFrmAccountData::createEdit() {

@@ -18,8 +18,11 @@ class TFrmAccountData : public TFrmMasterList {
     Q_OBJECT
 public:
     explicit TFrmAccountData(QWidget* parent = nullptr);
+    // An account carried into a month-end balance is not changed.
+    void BtEditClick() override;
 
 protected:
+    void InitForm() override;
     std::unique_ptr<TFrmMasterEdit> createEdit() override;
 };
 

@@ -49,6 +49,7 @@ MasterEditConfig ClientEditConfig() {
     c.requiredMessage = QStringLiteral("客户编码和名称必须填写！");
     c.lengthMessage = QStringLiteral("客户编码不能超过30位！");
     c.duplicateMessage = QStringLiteral("该客户已有重码！请重新录入");
+    c.addDuplicateEmptiesCode = false;  // the code stays, with the focus
     using K = MasterField;
     c.fields = {clientField("Id", "单位编码:", K::Text, "EditCode"),
                 clientField("Name", "单位名称:", K::Text, "EditName"),
@@ -69,6 +70,7 @@ MasterEditConfig ClientEditConfig() {
                 clientField("BeliveSum", "信誉额度:", K::Number, "EditBeliveSum"),
                 clientField("Remarks", "备注:", K::Memo, "EditRemarks"),
                 clientField("IsStop", "停用", K::Check, "IsStop")};
+    c.fields[1].maxLength = 50;  // the name
     c.copyFields = {QStringLiteral("Name"),     QStringLiteral("Contact"),  QStringLiteral("SortName"),
                     QStringLiteral("SortCode"), QStringLiteral("Tel"),      QStringLiteral("Addr"),
                     QStringLiteral("PostCode"), QStringLiteral("Fax"),      QStringLiteral("Email"),
@@ -141,32 +143,22 @@ TFrmClientData::TFrmClientData(QWidget* parent)
     ReportFile = QStringLiteral("ClientData.rmf");
     HelpPage = QStringLiteral("khzl.htm");
     importsFromSheet_ = true;
+    AddQuickFind(QStringLiteral("编码/名称/类别:"), EditFind, SbtFind, [this] { SbtFindClick(); });
     auto* top = static_cast<QHBoxLayout*>(PanelTop->layout());
-    top->addWidget(new QLabel(QStringLiteral("编码/名称/类别:"), PanelTop));
-    EditFind = new QLineEdit(PanelTop);
-    EditFind->setObjectName(QStringLiteral("EditFind"));
-    top->addWidget(EditFind);
     CbxType = new QComboBox(PanelTop);
     CbxType->setObjectName(QStringLiteral("CbxType"));
     CbxType->addItems({QStringLiteral("全部"), QStringLiteral("客户"), QStringLiteral("供应商"),
                        QStringLiteral("两者"), QStringLiteral("两者都不")});
-    top->addWidget(CbxType);
-    SbtFind = new QPushButton(QStringLiteral("查询"), PanelTop);
-    SbtFind->setObjectName(QStringLiteral("SbtFind"));
-    top->addWidget(SbtFind);
+    top->insertWidget(top->indexOf(SbtFind), CbxType);  // the role before "查询"
     BtSort = new QPushButton(QStringLiteral("分类编辑(&S)"), PanelTop);
     BtSort->setObjectName(QStringLiteral("BtSort"));
     top->addWidget(BtSort);
     top->addStretch();
-    PanelTop->show();
     Tvtemp = new QTreeWidget(PanelLeft);
     Tvtemp->setObjectName(QStringLiteral("Tvtemp"));
     Tvtemp->setHeaderHidden(true);
     PanelLeft->layout()->addWidget(Tvtemp);
     PanelLeft->show();
-    connect(SbtFind, &QPushButton::clicked, this, [this] { runAction([this] { SbtFindClick(); }); });
-    connect(EditFind, &QLineEdit::returnPressed, this,
-            [this] { runAction([this] { SbtFindClick(); }); });
     connect(CbxType, &QComboBox::currentIndexChanged, this,
             [this] { runAction([this] { SbtFindClick(); }); });
     connect(Tvtemp, &QTreeWidget::itemClicked, this, [this] { runAction([this] { TvtempClick(); }); });

@@ -59,6 +59,7 @@ TFrmFareData::TFrmFareData(QWidget* parent)
                      parent) {
     setWindowTitle(QStringLiteral("费用设置"));
     HelpPage = QStringLiteral("other.htm");
+    ReturnsToRow = false;
 }
 
 TFrmBriefSetData::TFrmBriefSetData(QWidget* parent)
@@ -66,6 +67,7 @@ TFrmBriefSetData::TFrmBriefSetData(QWidget* parent)
                      BriefSetEditConfig(), parent) {
     setWindowTitle(QStringLiteral("摘要设置"));
     HelpPage = QStringLiteral("other.htm");
+    ReturnsToRow = false;
 }
 
 TFrmOtherTypeData::TFrmOtherTypeData(QWidget* parent)
@@ -73,6 +75,7 @@ TFrmOtherTypeData::TFrmOtherTypeData(QWidget* parent)
                      OtherTypeEditConfig(), parent) {
     setWindowTitle(QStringLiteral("其他收支设置"));
     HelpPage = QStringLiteral("other.htm");
+    ReturnsToRow = false;
 }
 
 }  // namespace erp::master

@@ -436,7 +436,7 @@ TFrmFindOperationer::TFrmFindOperationer(QWidget* parent)
     FilterLoaded = true;
     AddRightModule = QStringLiteral("frmOperationerData");
     OpenAddDialog = [](TFrmFindMaster& self) {
-        findDataOpenAdd(std::make_unique<TFrmMasterEdit>(OperationerEditConfig(), &self));
+        findDataOpenAdd(std::make_unique<TFrmOperationerDataEdit>(&self));
     };
 }
 

@@ -333,7 +333,8 @@ TFrmShowStock::~TFrmShowStock() { DBGrid1->SetDataSource(nullptr); }
 
 void TFrmShowStock::InitForm() {
     TFrmBaseD::InitForm();
-    setStyleSheet(QStringLiteral("TFrmShowStock { background-color: rgb(255, 242, 222); }"));
+    setStyleSheet(
+        QStringLiteral("erp--master--TFrmShowStock { background-color: rgb(255, 242, 222); }"));
     ADOQuery1->close();
     ADOQuery1->setParam(QStringLiteral("GoodsId"), GoodsId);
     ADOQuery1->open();

@@ -3,7 +3,10 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFile>
+#include <QBuffer>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QImageReader>
 #include <QFormLayout>
 #include <QToolButton>
 #include <QHBoxLayout>
@@ -50,6 +53,8 @@ MasterEditConfig GoodsEditConfig() {
     c.requiredMessage = QStringLiteral("商品编码和名称必须填写！");
     c.lengthMessage = QStringLiteral("商品编码不能超过30位！");
     c.duplicateMessage = QStringLiteral("该商品已有重码！请重新录入");
+    c.addDuplicateEmptiesCode = false;  // the code stays, with the focus
+    c.validationByInfo = true;
     using K = MasterField;
     MasterField prop = goodsField("GoodsProp", "存货属性:", K::Choice);
     prop.items = {QStringLiteral("外购或自制"), QStringLiteral("外购"), QStringLiteral("自制"),
@@ -105,6 +110,7 @@ TFrmGoodsDataEdit::TFrmGoodsDataEdit(QWidget* parent) : TFrmMasterEdit(GoodsEdit
     BtSort = new QPushButton(QStringLiteral("..."), Panel1);
     BtSort->setObjectName(QStringLiteral("BtSort"));
     BtSort->setToolTip(QStringLiteral("点击按钮或按+/F5键选择设定数据"));
+    BtSort->setFocusPolicy(Qt::NoFocus);
     sortRow->addWidget(BtSort);
     side->addLayout(sortRow);
     auto* supplierRow = new QHBoxLayout;
@@ -116,6 +122,7 @@ TFrmGoodsDataEdit::TFrmGoodsDataEdit(QWidget* parent) : TFrmMasterEdit(GoodsEdit
     BtSupplier = new QPushButton(QStringLiteral("..."), Panel1);
     BtSupplier->setObjectName(QStringLiteral("BtSupplier"));
     BtSupplier->setToolTip(QStringLiteral("点击按钮或按+/F5键选择设定数据"));
+    BtSupplier->setFocusPolicy(Qt::NoFocus);
     supplierRow->addWidget(BtSupplier);
     side->addLayout(supplierRow);
     Image1 = new QLabel(Panel1);
@@ -143,6 +150,7 @@ TFrmGoodsDataEdit::TFrmGoodsDataEdit(QWidget* parent) : TFrmMasterEdit(GoodsEdit
     connect(BtSort, &QPushButton::clicked, this, [this] { runAction([this] { BtSortClick(); }); });
     connect(BtSupplier, &QPushButton::clicked, this,
             [this] { runAction([this] { BtSupplierClick(); }); });
+    OnPickKey(EditSort, [this] { BtSortClick(); });
     OnPickKey(EditSupplier, [this] { BtSupplierClick(); });
     connect(BtClearPicture, &QPushButton::clicked, this, [this] { ClearPicture(); });
     connect(BtZoomPicture, &QPushButton::clicked, this,
@@ -153,14 +161,38 @@ TFrmGoodsDataEdit::TFrmGoodsDataEdit(QWidget* parent) : TFrmMasterEdit(GoodsEdit
             const QString path = QFileDialog::getOpenFileName(
                 this, QStringLiteral("查找相片"),
                 QCoreApplication::applicationDirPath() + QStringLiteral("/Bmp"),
-                QStringLiteral("JPEG Image File (*.jpg *.jpeg)"));
+                QStringLiteral("All (*.jpg *.jpeg *.bmp);;JPEG Image File (*.jpg);;"
+                               "JPEG Image File (*.jpeg);;Bitmaps (*.bmp)"));
             if (!path.isEmpty()) LoadPictureFile(path);
         });
     });
+    AddNote(QStringLiteral("QtyRate"), QStringLiteral(" 辅助单位  =计量单位 * 转换比例"));
     // Two columns of fields and the category, supplier and picture beside them.
-    ArrangeFieldColumns({14});
+    ArrangeFieldColumns({15});
     resize(sizeHint());
 }
+
+namespace {
+
+// The picture of a kind (1 bitmap, 2 JPEG) from its bytes; null when the bytes
+// are not a picture of that kind or claim too many pixels (`tooLarge`).
+QImage goodsPicture(int kind, const QByteArray& data, QString* error = nullptr,
+                    bool* tooLarge = nullptr) {
+    if (kind == 2) return DecodeJpeg(data, error, tooLarge);
+    if (kind != 1 || data.isEmpty()) return {};
+    QBuffer buffer;
+    buffer.setData(data);
+    QImageReader reader(&buffer, "bmp");
+    const QSize size = reader.size();
+    if (size.isValid() && qint64(size.width()) * size.height() > kMaxJpegPixels) {
+        if (tooLarge) *tooLarge = true;
+        if (error) *error = QStringLiteral("图片超过%1万像素，不能连接").arg(kMaxJpegPixels / 10000);
+        return {};
+    }
+    return reader.read();
+}
+
+}  // namespace
 
 bool TFrmGoodsDataEdit::LoadPictureFile(const QString& path) {
     QFile file(path);
@@ -169,23 +201,30 @@ bool TFrmGoodsDataEdit::LoadPictureFile(const QString& path) {
         ShowInfo(QStringLiteral("图片文件超过20 MB，不能连接!"), this);
         return false;
     }
+    // The kind follows the file's extension.
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    const int kind = suffix == QStringLiteral("bmp")                                      ? 1
+                     : suffix == QStringLiteral("jpg") || suffix == QStringLiteral("jpeg") ? 2
+                                                                                           : 0;
     QByteArray data;
-    if (file.open(QIODevice::ReadOnly)) data = file.read(kMaxPictureFile);
+    if (kind != 0 && file.open(QIODevice::ReadOnly)) data = file.read(kMaxPictureFile);
     QString error;
     bool tooLarge = false;
-    if (DecodeJpeg(data, &error, &tooLarge).isNull()) {
-        ShowInfo(tooLarge
-                     ? error + QLatin1Char('!')
-                     : QStringLiteral("只能连接JPEG格式的图片(*.jpg;*.jpeg),该文件不是JPEG图片!"),
+    if (goodsPicture(kind, data, &error, &tooLarge).isNull()) {
+        ShowInfo(tooLarge ? error + QLatin1Char('!')
+                          : QStringLiteral("只能连接JPEG或BMP格式的图片(*.jpg;*.jpeg;*.bmp),"
+                                           "该文件不是这样的图片!"),
                  this);
         return false;
     }
     PictureData = data;
-    PictureKind = 2;
+    PictureKind = kind;
     pictureChanged_ = true;
     ShowPicture();
     return true;
 }
+
+QImage TFrmGoodsDataEdit::PictureImage() const { return goodsPicture(PictureKind, PictureData); }
 
 void TFrmGoodsDataEdit::ClearPicture() {
     PictureData.clear();
@@ -194,13 +233,13 @@ void TFrmGoodsDataEdit::ClearPicture() {
 }
 
 void TFrmGoodsDataEdit::ShowPicture() {
-    const QImage image = PictureKind == 2 ? DecodeJpeg(PictureData) : QImage();
+    const QImage image = PictureImage();
     Image1->setPixmap(image.isNull() ? QPixmap() : QPixmap::fromImage(image));
 }
 
 void TFrmGoodsDataEdit::BtZoomPictureClick() {
     TFrmGoodsBmp viewer(this);
-    viewer.SetPicture(PictureKind == 2 ? DecodeJpeg(PictureData) : QImage());
+    viewer.SetPicture(PictureImage());
     ui::ExecModal(&viewer);
 }
 
@@ -210,6 +249,7 @@ void TFrmGoodsDataEdit::BtSortClick() {
     ui::ExecModal(&picker);
     EditSort->setText(picker.SelectedName);
     EditSort->setToolTip(picker.SelectedCode);
+    EditSort->setFocus();
 }
 
 void TFrmGoodsDataEdit::SetSupplier(const QString& code, const QString& name) {
@@ -243,7 +283,7 @@ void TFrmGoodsDataEdit::loadRowExtras() {
     EditSort->setToolTip(ds->fieldByName(QStringLiteral("SortCode")).asString().trimmed());
     const int kind = int(ds->fieldByName(QStringLiteral("isbmp")).asInteger());
     PictureData.clear();
-    if (kind == 2) {
+    if (kind == 1 || kind == 2) {
         // The goods list reads no pictures: the row's picture is read now.
         if (const db::Field* f = ds->findField(QStringLiteral("PhotoBmp")))
             PictureData = f->value().toByteArray();
@@ -254,7 +294,7 @@ void TFrmGoodsDataEdit::loadRowExtras() {
                                       {ds->fieldByName(QStringLiteral("Id")).asString()})
                               .toByteArray();
     }
-    PictureKind = PictureData.isEmpty() ? 0 : 2;
+    PictureKind = PictureData.isEmpty() ? 0 : kind;
     pictureChanged_ = false;
     ShowPicture();
 }
@@ -309,7 +349,7 @@ bool TFrmGoodsDataEdit::SaveData() {
     if (EditMode == 1)
         ds->fieldByName(QStringLiteral("LastInPrice"))
             .setAsFloat(ds->fieldByName(QStringLiteral("InPrice")).asFloat());
-    if (PictureKind == 2 && ds->findField(QStringLiteral("PhotoBmp")))
+    if (PictureKind != 0 && ds->findField(QStringLiteral("PhotoBmp")))
         ds->fieldByName(QStringLiteral("PhotoBmp")).setAsBytes(PictureData);
     ds->fieldByName(QStringLiteral("isbmp")).setAsInteger(PictureKind);
     if (!TFrmMasterEdit::SaveData()) return false;
@@ -322,7 +362,7 @@ void TFrmGoodsDataEdit::AfterPost() {
     // On the goods list's rows, which hold no picture, a new picture is
     // written by itself, inside the save's transaction.
     db::DataSet* ds = EditDataSet();
-    if (PictureKind == 2 && pictureChanged_ && !ds->findField(QStringLiteral("PhotoBmp")))
+    if (PictureKind != 0 && pictureChanged_ && !ds->findField(QStringLiteral("PhotoBmp")))
         DMData().ADOConnection1().execute(
             QStringLiteral("UPDATE Goods SET PhotoBmp = ? WHERE Id = ?"),
             {PictureData, ds->fieldByName(QStringLiteral("Id")).asString().trimmed()});
@@ -334,14 +374,8 @@ TFrmGoodsData::TFrmGoodsData(QWidget* parent)
     ReportFile = QStringLiteral("GoodsData.rmf");
     HelpPage = QStringLiteral("spzl.htm");
     importsFromSheet_ = true;
+    AddQuickFind(QStringLiteral("商品编码/名称/简码:"), EditFind, SbtFind, [this] { SbtFindClick(); });
     auto* top = PanelTop->layout();
-    top->addWidget(new QLabel(QStringLiteral("商品编码/名称/简码:"), PanelTop));
-    EditFind = new QLineEdit(PanelTop);
-    EditFind->setObjectName(QStringLiteral("EditFind"));
-    top->addWidget(EditFind);
-    SbtFind = new QPushButton(QStringLiteral("查询"), PanelTop);
-    SbtFind->setObjectName(QStringLiteral("SbtFind"));
-    top->addWidget(SbtFind);
     BtSort = new QPushButton(QStringLiteral("分类编辑(&S)"), PanelTop);
     BtSort->setObjectName(QStringLiteral("BtSort"));
     BtSort->setToolTip(QStringLiteral("编辑类别,快捷键[Alt+A]"));
@@ -357,9 +391,6 @@ TFrmGoodsData::TFrmGoodsData(QWidget* parent)
     Tvtemp->setHeaderHidden(true);
     PanelLeft->layout()->addWidget(Tvtemp);
     PanelLeft->show();
-    connect(SbtFind, &QPushButton::clicked, this, [this] { runAction([this] { SbtFindClick(); }); });
-    connect(EditFind, &QLineEdit::returnPressed, this,
-            [this] { runAction([this] { SbtFindClick(); }); });
     connect(EditFind, &QLineEdit::textEdited, this, [this] { FindFilter.clear(); });
     connect(Tvtemp, &QTreeWidget::itemClicked, this, [this] { runAction([this] { TvtempClick(); }); });
     connect(BtSort, &QPushButton::clicked, this, [this] {

@@ -3,6 +3,8 @@
 // The goods list (category tree, quick find, stock guard on delete) and the
 // goods edit dialog (category picker, mnemonic codes, JPEG picture).
 
+#include <QImage>
+
 #include "master/uMasterLists.h"
 
 class QLabel;
@@ -19,7 +21,7 @@ public:
 
     QString PresetSortCode;
     QString PresetSortName;
-    int PictureKind = 0;  // 0 none, 2 JPEG
+    int PictureKind = 0;  // 0 none, 1 bitmap, 2 JPEG
     QByteArray PictureData;
 
     QLineEdit* EditSort = nullptr;  // category name; its tool tip holds the code
@@ -31,9 +33,12 @@ public:
     QPushButton* BtClearPicture = nullptr;
     QPushButton* BtZoomPicture = nullptr;
 
-    // Loads a picture file: JPEG only; another format is refused with a
+    // Loads a picture file: a bitmap (.bmp) or a JPEG image (.jpg, .jpeg);
+    // another file, or one its name does not describe, is refused with a
     // message and leaves the picture as it was. True when loaded.
     bool LoadPictureFile(const QString& path);
+    // The picture shown (null without one).
+    QImage PictureImage() const;
     void ClearPicture();
     void ShowPicture();
     // "放大图片" (also a double click on the picture): the picture viewer.

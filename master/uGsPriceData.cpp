@@ -13,6 +13,7 @@
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
 #include "master/EditHooks.h"
+#include "master/ListPrint.h"
 #include "master/uFindData.h"
 #include "master/uFindGoods.h"
 #include "platform/db/DataSet.h"
@@ -393,6 +394,24 @@ void TFrmGsPriceData::SbtQueryClick() {
         params);
     showsPrices_ = true;
 }
+
+QList<ListPrintColumn> TFrmGsPriceData::PrintColumns() const {
+    QList<ListPrintColumn> shown;
+    for (const ListPrintColumn& c : TMDIBaseData::PrintColumns())
+        if (ADOqData->active() && ADOqData->findField(c.code)) shown << c;
+    return shown;
+}
+
+QString TFrmGsPriceData::PrintSql() const {
+    const db::Dialect& d = DMData().ADOConnection1().dialect();
+    QStringList cols;
+    for (const ListPrintColumn& c : PrintColumns()) cols << QStringLiteral("q.") + d.identifier(c.code);
+    if (cols.isEmpty()) cols << QStringLiteral("q.*");
+    return QStringLiteral("SELECT %1 FROM (%2) q ORDER BY q.%3, q.GoodsId")
+        .arg(cols.join(QStringLiteral(", ")), ListStatement(), side_.partner);
+}
+
+QVariantList TFrmGsPriceData::PrintSqlParams() const { return ListParams(); }
 
 bool TFrmGsPriceData::CanDelete() {
     return showsPrices_ && ADOqData->active() && !ADOqData->isEmpty();

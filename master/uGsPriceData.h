@@ -106,6 +106,10 @@ class TFrmGsPriceData : public TMDIBaseData {
 
   protected:
     void InitForm() override;
+    // Printing takes the rows the list shows, in the print columns it has.
+    QList<ListPrintColumn> PrintColumns() const override;
+    QString PrintSql() const override;
+    QVariantList PrintSqlParams() const override;
 
   private:
     QString joinedSelect() const;

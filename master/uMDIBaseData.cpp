@@ -1,6 +1,7 @@
 #include "master/uMDIBaseData.h"
 
 #include <QCheckBox>
+#include <QCursor>
 #include <QDateTime>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -78,6 +79,14 @@ QString baseDataNamedMarks(const QString& sql, int* marks) {
     }
     *marks = mark;
     return named;
+}
+
+// Where a button's menu opens: at the mouse when the button was clicked with
+// it, else under the button (Alt and the underlined letter).
+QPoint baseDataMenuPoint(QWidget* button) {
+    const QPoint mouse = QCursor::pos();
+    if (button->rect().contains(button->mapFromGlobal(mouse))) return mouse;
+    return button->mapToGlobal(button->rect().bottomLeft());
 }
 
 void baseDataOpenQuery(db::SqlQuery& query, const QString& sql, const QVariantList& params) {
@@ -213,12 +222,11 @@ TMDIBaseData::TMDIBaseData(QWidget* parent) : TFrmBaseD(parent) {
     connect(BtPrint, &QPushButton::clicked, this, [this] {
         runAction([this] {
             RequireRight(QStringLiteral("Rprint"));
-            PopupMenu2->popup(BtPrint->mapToGlobal(BtPrint->rect().bottomLeft()));
+            PopupMenu2->popup(baseDataMenuPoint(BtPrint));
         });
     });
-    connect(BtInterface, &QPushButton::clicked, this, [this] {
-        PopupMenu1->popup(BtInterface->mapToGlobal(BtInterface->rect().bottomLeft()));
-    });
+    connect(BtInterface, &QPushButton::clicked, this,
+            [this] { PopupMenu1->popup(baseDataMenuPoint(BtInterface)); });
     DBGrid1->OnDblClick = [this](QObject*) { runAction([this] { BtEditClick(); }); };
     // The grid tools' output and chart need the print right, as the print menu does.
     DBGrid1->OnCanOutput = [this] { return CheckRight(ModuleCode, QStringLiteral("Rprint"), true); };
@@ -240,6 +248,7 @@ void TMDIBaseData::InitForm() {
     ModuleCode = objectName();
     db::Connection& conn = DMData().ADOConnection1();
     ModuleNameText = ReadModuleName(conn, ModuleCode);
+    Rt().ModuleName = ModuleNameText;
     if (!ModuleNameText.isEmpty()) setWindowTitle(ModuleNameText);
     if (!logged_) {
         EnterTime = baseDataNow();
@@ -258,6 +267,20 @@ void TMDIBaseData::InitForm() {
                                 {TableCode});
     if (key.next()) KeyField = key.value(0).toString().trimmed();
     BuildGridColumns();
+}
+
+void TMDIBaseData::AddQuickFind(const QString& label, QLineEdit*& edit, QPushButton*& button,
+                                std::function<void()> find) {
+    QLayout* top = PanelTop->layout();
+    top->addWidget(new QLabel(label, PanelTop));
+    edit = new QLineEdit(PanelTop);
+    edit->setObjectName(QStringLiteral("EditFind"));
+    top->addWidget(edit);
+    button = NamedButton(QStringLiteral("SbtFind"), QStringLiteral("查询"), PanelTop);
+    top->addWidget(button);
+    PanelTop->show();
+    connect(button, &QPushButton::clicked, this, [this, find] { runAction(find); });
+    connect(edit, &QLineEdit::returnPressed, this, [this, find] { runAction(find); });
 }
 
 void TMDIBaseData::BuildGridColumns() {
@@ -476,9 +499,11 @@ QString TMDIBaseData::PrintSql() const {
     return sql;
 }
 
-void TMDIBaseData::OpenPrintQuery() {
-    baseDataOpenQuery(*AdoqPrint, PrintSql(), PrintWhere.isEmpty() ? QVariantList() : PrintParams);
+QVariantList TMDIBaseData::PrintSqlParams() const {
+    return PrintWhere.isEmpty() ? QVariantList() : PrintParams;
 }
+
+void TMDIBaseData::OpenPrintQuery() { baseDataOpenQuery(*AdoqPrint, PrintSql(), PrintSqlParams()); }
 
 QString TMDIBaseData::ReportTemplatePath() const {
     QString stem = ReportFile.trimmed();

@@ -113,7 +113,7 @@ public:
     void ReportClick(const QString& action);
     // The print query opened on the user's print columns with the list's filter.
     void OpenPrintQuery();
-    QList<ListPrintColumn> PrintColumns() const;
+    virtual QList<ListPrintColumn> PrintColumns() const;
     // The list's template file in the report folder (ReportFile; the module
     // code when the list names none).
     QString ReportTemplatePath() const;
@@ -149,7 +149,9 @@ public:
     // reads them under their print titles), PrintWhere applied, ordered by Id;
     // the goods list, whose list is limited to its first rows, prints at most
     // 1000 rows.
-    QString PrintSql() const;
+    virtual QString PrintSql() const;
+    // The values of PrintSql's '?' marks.
+    virtual QVariantList PrintSqlParams() const;
 
     // A list filter as the text of the list's statement, in brackets, its values
     // marked "?" in the order of condition.values(); empty for no condition.
@@ -158,11 +160,17 @@ public:
 protected:
     void InitForm() override;
     bool FormClose() override;
+    // The quick find on the top panel: the label, the edit EditFind and the
+    // button SbtFind "查询"; the button and Enter in the edit run `find`.
+    void AddQuickFind(const QString& label, QLineEdit*& edit, QPushButton*& button,
+                      std::function<void()> find);
     // Checks a right of this module; a refusal shows its message and aborts.
     void RequireRight(const QString& right);
-    void BuildGridColumns();
-    // The statement the list was last read with.
+    // The grid's columns from the user's layout of the table.
+    virtual void BuildGridColumns();
+    // The statement the list was last read with, and its values.
     const QString& ListStatement() const { return listSql_; }
+    const QVariantList& ListParams() const { return listParams_; }
 
 private:
     std::unique_ptr<db::SqlQuery> query_;

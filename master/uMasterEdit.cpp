@@ -5,10 +5,12 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -16,6 +18,8 @@
 #include <QSqlQuery>
 #include <QToolButton>
 
+#include "frame/FormHelpers.h"
+#include "master/EditHooks.h"
 #include "master/MasterCodes.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Dialect.h"
@@ -67,7 +71,9 @@ TFrmMasterEdit::TFrmMasterEdit(const MasterEditConfig& config, QWidget* parent)
                 break;
             }
             default: {
-                w = new QLineEdit(Panel1);
+                auto* e = new QLineEdit(Panel1);
+                if (f.maxLength > 0) e->setMaxLength(f.maxLength);
+                w = e;
                 break;
             }
         }
@@ -78,10 +84,13 @@ TFrmMasterEdit::TFrmMasterEdit(const MasterEditConfig& config, QWidget* parent)
             form->addRow(f.label, w);
         controls_ << w;
     }
-    if (auto* code = qobject_cast<QLineEdit*>(controls_.value(0))) {
+    if (auto* code = qobject_cast<QLineEdit*>(controls_.value(0)))
         code->setAttribute(Qt::WA_InputMethodEnabled, false);
-        connect(code, &QLineEdit::editingFinished, this, [this] { runAction([this] { CodeExit(); }); });
-    }
+    // Leaving the code (or another field named for it) looks the code up.
+    const QStringList exitFields =
+        config_.exitCheckFields.isEmpty() ? QStringList{QStringLiteral("Id")} : config_.exitCheckFields;
+    for (const QString& field : exitFields)
+        if (QWidget* w = control(field)) OnLeave(w, [this] { CodeExit(); });
     AdoqEdit->setSql(QStringLiteral("SELECT * FROM %1 ORDER BY Id").arg(config_.table));
     if (!config_.copyFields.isEmpty()) {
         ChkCopy = new QCheckBox(QStringLiteral("新增时复制上一记录信息"), this);
@@ -96,8 +105,12 @@ TFrmMasterEdit::TFrmMasterEdit(const MasterEditConfig& config, QWidget* parent)
             if (!lastSaveOk_ || !ds || ds->state() != db::DataSetState::Insert) return;
             PrepareNewRow(true);
             if (ChkCopy && ChkCopy->isChecked()) CopyLastRecord();
+            // A new row's code is typed, also where a stored one cannot change.
+            if (auto* code = qobject_cast<QLineEdit*>(controls_.value(0));
+                code && config_.codeReadOnlyOnModify)
+                code->setReadOnly(false);
             LoadControls();
-            if (QWidget* first = controls_.value(0)) first->setFocus();
+            if (QWidget* first = firstEditable()) first->setFocus();
         });
     });
     resize(420, 120 + 30 * int(config_.fields.size()));
@@ -165,6 +178,29 @@ QWidget* TFrmMasterEdit::control(const QString& field) const {
     return nullptr;
 }
 
+void TFrmMasterEdit::AddNote(const QString& field, const QString& text) {
+    auto* form = qobject_cast<QFormLayout*>(Panel1->layout());
+    QWidget* w = control(field);
+    if (!form || !w) return;
+    int row = 0;
+    QFormLayout::ItemRole role;
+    form->getWidgetPosition(w, &row, &role);
+    if (row < 0) return;
+    form->insertRow(row + 1, QString(), new QLabel(text, Panel1));
+}
+
+QToolButton* TFrmMasterEdit::AddPickButton(const QString& field, const QString& name,
+                                           std::function<void()> pick) {
+    auto* form = qobject_cast<QFormLayout*>(Panel1->layout());
+    QWidget* edit = control(field);
+    if (!form || !edit) return nullptr;
+    QToolButton* button = LookupButton(Panel1, name);  // takes no focus
+    PutBesideFormField(form, edit, button);
+    connect(button, &QToolButton::clicked, this, [this, pick] { runAction(pick); });
+    OnPickKey(edit, std::move(pick));
+    return button;
+}
+
 bool TFrmMasterEdit::hasAutoId() const {
     db::DataSet* ds = EditDataSet();
     return ds && ds->findField(QStringLiteral("AutoId"));
@@ -198,7 +234,26 @@ void TFrmMasterEdit::FormShow() {
     if (auto* code = qobject_cast<QLineEdit*>(controls_.value(0)))
         code->setReadOnly(EditMode == 2 && config_.codeReadOnlyOnModify);
     LoadControls();
-    if (QWidget* first = controls_.value(0)) first->setFocus();
+    if (QWidget* first = firstEditable()) first->setFocus();
+}
+
+QWidget* TFrmMasterEdit::firstEditable() const {
+    auto* code = qobject_cast<QLineEdit*>(controls_.value(0));
+    if (code && code->isReadOnly() && controls_.size() > 1) return controls_.value(1);
+    return controls_.value(0);
+}
+
+void TFrmMasterEdit::FormKeyDown(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && !BtSaveAdd->isHidden()) {
+        for (const QString& field : config_.enterToSaveAdd)
+            if (QWidget* w = control(field); w && w == focusWidget()) {
+                event->accept();
+                BtSaveAdd->setFocus(Qt::TabFocusReason);
+                return;
+            }
+    }
+    TFrmBaseDataEdit::FormKeyDown(event);
 }
 
 void TFrmMasterEdit::RecordMoved() {
@@ -277,8 +332,10 @@ void TFrmMasterEdit::StoreControls() {
             const QString text = e->text().trimmed();
             if (f.kind == MasterField::Number)
                 field.setAsFloat(text.isEmpty() ? 0.0 : text.toDouble());  // empty stores 0
+            else if (f.kind == MasterField::Integer && text.isEmpty())
+                field.clear();  // no number given (the forms that need one fill 0)
             else if (f.kind == MasterField::Integer)
-                field.setAsInteger(text.isEmpty() ? 0 : text.toLongLong());
+                field.setAsInteger(text.toLongLong());
             else if (f.kind == MasterField::DateText && text.isEmpty())
                 field.clear();
             else
@@ -329,8 +386,13 @@ void TFrmMasterEdit::CodeExit() {
     if (!code || code->isReadOnly()) return;
     const QString text = code->text().trimmed();
     if (text.isEmpty() || !codeTakenByOther(text)) return;
-    ShowInfo(config_.duplicateMessage, this);
-    code->setText(EditMode == 1 ? QString() : OldCode);
+    ShowInfo(config_.exitDuplicateMessage.isEmpty() ? config_.duplicateMessage
+                                                    : config_.exitDuplicateMessage,
+             this);
+    if (EditMode == 1)
+        code->clear();
+    else if (config_.exitRestoresOldCode)
+        code->setText(OldCode);
 }
 
 bool TFrmMasterEdit::ValidateData() {
@@ -344,25 +406,38 @@ bool TFrmMasterEdit::ValidateData() {
         return false;
     }
     db::DataSet* ds = EditDataSet();
-    for (const QString& col : config_.required)
-        if (ds->fieldByName(col).asString().trimmed().isEmpty()) {
-            ui::ShowMessage(QStringLiteral("提示"), config_.requiredMessage, this);
+    const auto refuse = [this](const QString& text) {
+        if (config_.validationByInfo)
+            ShowInfo(text, this);
+        else
+            ui::ShowMessage(QStringLiteral("提示"), text, this);
+    };
+    for (const QString& col : config_.required) {
+        // A number edit left empty is missing, though it stores 0.
+        auto* edit = qobject_cast<QLineEdit*>(control(col));
+        const bool number = edit && edit->validator();
+        if (number ? edit->text().trimmed().isEmpty()
+                   : ds->fieldByName(col).asString().trimmed().isEmpty()) {
+            refuse(config_.requiredMessage);
             if (QWidget* w = control(col)) w->setFocus();
             return false;
         }
+    }
     const QString code = ds->fieldByName(QStringLiteral("Id")).asString().trimmed();
     if (CodeByteLength(code) > config_.codeMaxBytes) {
-        ui::ShowMessage(QStringLiteral("提示"), config_.lengthMessage, this);
+        refuse(config_.lengthMessage);
         controls_.value(0)->setFocus();
         return false;
     }
     if (!(EditMode == 2 && config_.codeReadOnlyOnModify) && codeTakenByOther(code)) {
         ShowInfo(config_.duplicateMessage, this);
+        // A changed code is always taken back; a new one as the dialog says.
+        const bool empties = EditMode == 2 || config_.addDuplicateEmptiesCode;
         if (auto* e = qobject_cast<QLineEdit*>(controls_.value(0))) {
-            e->clear();
-            e->setFocus();
+            if (empties) e->clear();
+            if (EditMode == 2 || config_.addDuplicateFocusesCode) e->setFocus();
         }
-        ds->fieldByName(QStringLiteral("Id")).setAsString(QString());
+        if (empties) ds->fieldByName(QStringLiteral("Id")).setAsString(QString());
         return false;
     }
     return true;

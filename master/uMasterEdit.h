@@ -9,12 +9,14 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 #include "master/MasterRefs.h"
 #include "frame/uBaseDataEdit.h"
 
 class QCheckBox;
+class QToolButton;
 class QWidget;
 
 namespace erp::master {
@@ -27,6 +29,7 @@ struct MasterField {
     QStringList items;  // Choice
     QString name;       // objectName of the control ("EditCode")
     int decimals = 4;   // Number: the decimals the column keeps
+    int maxLength = 0;  // Text: the most characters the edit takes (0: the column decides)
 };
 
 struct MasterEditConfig {
@@ -38,6 +41,21 @@ struct MasterEditConfig {
     QString requiredMessage;
     QString lengthMessage;
     QString duplicateMessage;
+    // Leaving a field of exitCheckFields (none given: the code) looks the code
+    // up: a code another row holds shows exitDuplicateMessage (none given: the
+    // duplicate message); while adding the code is emptied, while modifying the
+    // old code comes back (exitRestoresOldCode) or the message is all.
+    QStringList exitCheckFields;
+    QString exitDuplicateMessage;
+    bool exitRestoresOldCode = true;
+    // A new row's code that another row has, refused on saving: emptied and
+    // focused unless these say otherwise.
+    bool addDuplicateEmptiesCode = true;
+    bool addDuplicateFocusesCode = true;
+    // The required and length refusals in the information box (else the plain one).
+    bool validationByInfo = false;
+    // Enter in these fields moves the focus to "保存增加(&A)".
+    QStringList enterToSaveAdd;
     bool codeReadOnlyOnModify = false;
     bool nextCode = true;
     bool wideCodeNumbers = false;    // the proposed code's number may be 64-bit
@@ -63,6 +81,12 @@ public:
     void AfterPost() override;
 
     QWidget* control(const QString& field) const;
+    // A line of explanation under a field's row.
+    void AddNote(const QString& field, const QString& text);
+    // A "..." button beside a field's edit (hint "点击按钮或按+/F5键选择设定数据")
+    // that runs `pick`, as do the keypad's plus key and F5 in the edit.
+    QToolButton* AddPickButton(const QString& field, const QString& name,
+                               std::function<void()> pick);
     const MasterEditConfig& config() const { return config_; }
 
     // Control values <-> the current row.
@@ -82,6 +106,10 @@ public:
 
 protected:
     void FormShow() override;
+    void FormKeyDown(QKeyEvent* event) override;
+    // The control that takes the focus on show and after "保存增加": the code,
+    // or the field after it when the code cannot be changed.
+    QWidget* firstEditable() const;
     // Values of a new row (after show in add mode and after "保存增加").
     virtual void PrepareNewRow(bool afterSave);
     // With ChkCopy ticked, after "保存增加": the copy fields of the row saved

@@ -1,11 +1,19 @@
 #include "master/uMasterLists.h"
 
 #include <QCheckBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
 
 #include "master/ListImport.h"
+#include "master/uFindData.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Dialogs.h"
+#include "zdlib/DBGridEh.h"
 
 namespace erp::master {
 
@@ -60,6 +68,7 @@ MasterEditConfig OperationerEditConfig() {
     c.requiredMessage = QStringLiteral("操作员编码和名称必须填写！");
     c.lengthMessage = QStringLiteral("操作员编码不能超过15位！");
     c.duplicateMessage = QStringLiteral("该操作员已有重码！请重新录入");
+    c.exitDuplicateMessage = QStringLiteral("该员工已有重码！请重新录入");
     MasterField sex{QStringLiteral("Sax"), QStringLiteral("性别:"), MasterField::Choice,
                     {QStringLiteral("男"), QStringLiteral("女")}, {}};
     MasterField type{QStringLiteral("Type"), QStringLiteral("业务类型:"), MasterField::Choice,
@@ -75,18 +84,22 @@ MasterEditConfig OperationerEditConfig() {
                 mfText("Tel", "电话:"), mfText("Htel", "手机:"), mfText("Posi", "职位:"),
                 mfText("Addr", "住址:"), mfText("CardId", "身份证号码:"), type, inDate, contract,
                 mfCheck("IsStop", "停用")};
+    c.copyFields = {QStringLiteral("Name"),   QStringLiteral("Sax"),       QStringLiteral("Department"),
+                    QStringLiteral("Yearmonth"), QStringLiteral("Tel"),    QStringLiteral("Htel"),
+                    QStringLiteral("Posi"),   QStringLiteral("Addr"),      QStringLiteral("CardId"),
+                    QStringLiteral("Type"),   QStringLiteral("InDate"),    QStringLiteral("ContractDate")};
     return c;
 }
 
 MasterEditConfig MoneySortEditConfig() {
     MasterEditConfig c;
     c.table = QStringLiteral("MoneySort");
-    c.caption = QStringLiteral("币种");
+    c.caption = QStringLiteral("币种汇率");
     c.kind = MasterKind::Currency;
-    c.required = {QStringLiteral("Id")};
-    c.requiredMessage = QStringLiteral("币种必须填写！");
+    c.required = {QStringLiteral("Id"), QStringLiteral("ExRate")};
+    c.requiredMessage = QStringLiteral("币种和汇率必须填写！");
     c.lengthMessage = QStringLiteral("币种不能超过30位！");
-    c.duplicateMessage = QStringLiteral("该币种已有重码！请重新录入");
+    c.duplicateMessage = QStringLiteral("该币种已重复！请重新录入");
     c.nextCode = false;
     MasterField rate = mfText("ExRate", "汇率:", "EditExRate");
     rate.kind = MasterField::Number;
@@ -109,6 +122,20 @@ void TFrmMasterList::InitForm() {
     PrintWhere.clear();
 }
 
+void TFrmMasterList::BuildGridColumns() {
+    if (FixedColumns.isEmpty()) {
+        TMDIBaseData::BuildGridColumns();
+        return;
+    }
+    DBGrid1->Columns()->Clear();
+    for (const FixedColumn& c : FixedColumns) {
+        TZdColumn* col = DBGrid1->AddColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.title),
+                                            c.width, true);
+        col->Title()->SetAlignment(taCenter);
+    }
+    SortedColumn.clear();
+}
+
 QString TFrmMasterList::ListSql() const {
     return ListSelect() + QStringLiteral(" ORDER BY Id");
 }
@@ -119,7 +146,15 @@ std::unique_ptr<TFrmMasterEdit> TFrmMasterList::createEdit() {
 
 void TFrmMasterList::openEdit(int mode) {
     const QString current = CurrentId();
-    if (mode == 2 && current.isEmpty()) return;  // nothing to change on an empty list
+    if (mode == 2 && current.isEmpty()) {
+        if (!EditOnEmptyAdds) return;  // nothing to change on an empty list
+        mode = 1;
+    }
+    // The row is found again by its identity, which a changed code keeps.
+    const bool byAutoId = ADOqData->active() && ADOqData->findField(QStringLiteral("AutoId")) &&
+                          !ADOqData->isEmpty();
+    const QVariant autoId =
+        byAutoId ? ADOqData->fieldByName(QStringLiteral("AutoId")).value() : QVariant();
     std::unique_ptr<TFrmMasterEdit> owner = createEdit();
     TFrmMasterEdit& dlg = *owner;
     dlg.EditMode = quint8(mode);
@@ -128,11 +163,18 @@ void TFrmMasterList::openEdit(int mode) {
     dlg.AutoCode = ChkAdd->isVisible() && ChkAdd->isChecked();
     if (OnEditDialog) OnEditDialog(dlg);
     ui::ExecModal(&dlg);
-    // The list shows what was saved and returns to its row.
     const QString sort = ADOqData->sort();
     ADOqData->requery();
     ADOqData->setSort(sort);
-    LocateId(mode == 2 && !dlg.LastCode.isEmpty() ? dlg.LastCode : current);
+    if (!ReturnsToRow && dlg.LastAutoId != 0 && byAutoId) {
+        ADOqData->locate(QStringLiteral("AutoId"), dlg.LastAutoId, db::LocateOptions{});
+    } else if (!ReturnsToRow && !dlg.LastCode.isEmpty()) {
+        LocateId(dlg.LastCode);
+    } else if (byAutoId && autoId.isValid()) {
+        ADOqData->locate(QStringLiteral("AutoId"), autoId, db::LocateOptions{});
+    } else if (!LocateId(current) && mode == 2) {
+        LocateId(dlg.LastCode);  // the row's code was changed
+    }
     RefreshCount();
 }
 
@@ -166,6 +208,27 @@ TFrmDepartmentData::TFrmDepartmentData(QWidget* parent)
     : TFrmMasterList(QStringLiteral("frmDepartmentData"), QStringLiteral("Department"),
                      DepartmentEditConfig(), parent) {
     ReportFile = QStringLiteral("DepartData.rmf");
+    ReturnsToRow = false;
+}
+
+TFrmOperationerDataEdit::TFrmOperationerDataEdit(QWidget* parent)
+    : TFrmMasterEdit(OperationerEditConfig(), parent) {
+    setObjectName(QStringLiteral("FrmOperationerDataEdit"));
+    SpeedButton1 = AddPickButton(QStringLiteral("Department"), QStringLiteral("SpeedButton1"),
+                                 [this] { SpeedButton1Click(); });
+}
+
+void TFrmOperationerDataEdit::SpeedButton1Click() {
+    auto* dept = qobject_cast<QLineEdit*>(control(QStringLiteral("Department")));
+    TFrmFindDepartment lookup(this);
+    lookup.SelectedId = dept->text().trimmed();
+    ui::ExecModal(&lookup);
+    if (!lookup.SelectedId.isEmpty()) {
+        dept->setText(lookup.SelectedId);
+        if (db::DataSet* ds = EditDataSet(); ds && ds->active())
+            ds->fieldByName(QStringLiteral("Department")).setAsString(lookup.SelectedId);
+    }
+    dept->setFocus();
 }
 
 TFrmOperationerData::TFrmOperationerData(QWidget* parent)
@@ -174,12 +237,46 @@ TFrmOperationerData::TFrmOperationerData(QWidget* parent)
     ReportFile = QStringLiteral("OperationerData.rmf");
     HelpPage = QStringLiteral("ygzl.htm");
     importsFromSheet_ = true;
+    EditOnEmptyAdds = true;  // "修改" on an empty list starts a new row
+    AddQuickFind(QStringLiteral("员工编码/姓名:"), EditFind, SbtFind, [this] { SbtFindClick(); });
+    static_cast<QHBoxLayout*>(PanelTop->layout())->addStretch();
 }
 
-TFrmMoneySortData::TFrmMoneySortData(QWidget* parent)
+std::unique_ptr<TFrmMasterEdit> TFrmOperationerData::createEdit() {
+    return std::make_unique<TFrmOperationerDataEdit>(this);
+}
+
+void TFrmOperationerData::SbtFindClick() {
+    RequireRight(QStringLiteral("Rbrow"));
+    const QString text = EditFind->text().trimmed();
+    QueryCondition find;
+    if (!text.isEmpty())
+        find = QueryCondition::containsAny({QStringLiteral("Id"), QStringLiteral("Name")}, text);
+    const QString where = ConditionSql(find);
+    PrintWhere = where;
+    PrintParams = find.values();
+    OpenList(ListSelect() + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where) +
+                 QStringLiteral(" ORDER BY Id"),
+             PrintParams);
+}
+
+TFrmPayModeData::TFrmPayModeData(QWidget* parent)
     : TFrmMasterList(QStringLiteral("frmMoneySortData"), QStringLiteral("MoneySort"),
                      MoneySortEditConfig(), parent) {
     HelpPage = QStringLiteral("other.htm");
+    FixedColumns = {{"Id", "币种", 189}, {"ExRate", "汇率", 138}};
+}
+
+std::unique_ptr<TFrmMasterEdit> TFrmPayModeData::createEdit() {
+    auto dlg = TFrmMasterList::createEdit();
+    dlg->setObjectName(QStringLiteral("FrmMoneySortDataEdit"));
+    dlg->AddNote(QStringLiteral("ExRate"), QStringLiteral("(原币 % 本位币)"));
+    return dlg;
+}
+
+void TFrmPayModeData::InitForm() {
+    TFrmMasterList::InitForm();
+    setWindowTitle(QStringLiteral("币种汇率"));
 }
 
 }  // namespace erp::master

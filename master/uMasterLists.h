@@ -9,6 +9,10 @@
 #include "master/uMDIBaseData.h"
 #include "master/uMasterEdit.h"
 
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+
 namespace erp::master {
 
 // A list of one master table whose rows are edited in a TFrmMasterEdit.
@@ -24,9 +28,23 @@ public:
     bool ImportRulesOf(ImportRules& rules, QStringList& offered) const override;
     // The dialog of the last add or modify (tests look at it while it is shown).
     std::function<void(TFrmMasterEdit&)> OnEditDialog;
+    // After the dialog the list returns to the row it was on; otherwise it
+    // stays on the row saved last (the one the dialog left it on).
+    bool ReturnsToRow = true;
+    // "修改" on an empty list opens the dialog on a new row (else nothing).
+    bool EditOnEmptyAdds = false;
 
 protected:
     void InitForm() override;
+    // Lists with columns of their own design show these in place of the
+    // user's layout.
+    struct FixedColumn {
+        const char* field;
+        const char* title;
+        int width;
+    };
+    QList<FixedColumn> FixedColumns;
+    void BuildGridColumns() override;
     virtual QString ListSql() const;
     // The edit dialog of the list (the configured one unless overridden).
     virtual std::unique_ptr<TFrmMasterEdit> createEdit();
@@ -49,16 +67,37 @@ public:
     explicit TFrmDepartmentData(QWidget* parent = nullptr);
 };
 
+// The staff dialog: the department is picked through the department lookup.
+class TFrmOperationerDataEdit : public TFrmMasterEdit {
+    Q_OBJECT
+public:
+    explicit TFrmOperationerDataEdit(QWidget* parent = nullptr);
+    QToolButton* SpeedButton1 = nullptr;  // the department lookup (also +/F5)
+    void SpeedButton1Click();
+};
+
 class TFrmOperationerData : public TFrmMasterList {
     Q_OBJECT
 public:
     explicit TFrmOperationerData(QWidget* parent = nullptr);
+    QLineEdit* EditFind = nullptr;  // "员工编码/姓名:"
+    QPushButton* SbtFind = nullptr;  // "查询"
+    // The staff whose code or name contains the find text.
+    void SbtFindClick();
+
+protected:
+    std::unique_ptr<TFrmMasterEdit> createEdit() override;
 };
 
-class TFrmMoneySortData : public TFrmMasterList {
+// The currencies with their exchange rates ("币种汇率").
+class TFrmPayModeData : public TFrmMasterList {
     Q_OBJECT
 public:
-    explicit TFrmMoneySortData(QWidget* parent = nullptr);
+    explicit TFrmPayModeData(QWidget* parent = nullptr);
+
+protected:
+    void InitForm() override;
+    std::unique_ptr<TFrmMasterEdit> createEdit() override;
 };
 
 MasterEditConfig StorageEditConfig();

@@ -54,6 +54,8 @@ MasterEditConfig MbgradeEditConfig() {
     c.requiredMessage = QStringLiteral("名称必须填写！");
     c.lengthMessage = QStringLiteral("名称不能超过30位！");
     c.duplicateMessage = QStringLiteral("该级别已有重码！请重新录入");
+    c.exitRestoresOldCode = false;  // a changed name stays, after the message
+    c.enterToSaveAdd = {QStringLiteral("AddVal")};
     c.fields = {mbField("Id", "级别名称:", MasterField::Text, "EditCode"),
                 mbField("SaleZhe", "销售折扣:", MasterField::Number),
                 mbField("AddVal", "积分值:", MasterField::Number)};
@@ -69,17 +71,24 @@ MasterEditConfig MbdataEditConfig() {
     c.requiredMessage = QStringLiteral("编号必须填写！");
     c.lengthMessage = QStringLiteral("编号不能超过30位！");
     c.duplicateMessage = QStringLiteral("该编号已有重码！请重新录入");
+    // Leaving any of these fields looks the number up.
+    c.exitCheckFields = {QStringLiteral("Id"),  QStringLiteral("Name"), QStringLiteral("Grade"),
+                         QStringLiteral("Tel"), QStringLiteral("Addr"), QStringLiteral("Remark")};
+    c.exitDuplicateMessage = QStringLiteral("该会员已有重码！请重新录入");
+    c.exitRestoresOldCode = false;
+    c.enterToSaveAdd = {QStringLiteral("AddVal")};
     MasterField unit = mbField("Unit", "会员性质:", MasterField::Choice);
     unit.items = {QStringLiteral("单位"), QStringLiteral("个人"), QStringLiteral("其他")};
+    // The points come last: Enter there goes on to "保存增加(&A)".
     c.fields = {mbField("Id", "会员编号:", MasterField::Text, "EditCode"),
                 mbField("Name", "会员姓名:"),
                 mbField("Grade", "会员级别:"),
                 mbField("Salezhe", "销售折扣:", MasterField::Number),
-                mbField("AddVal", "积分值:", MasterField::Number),
                 mbField("Tel", "电  话:"),
                 unit,
                 mbField("Addr", "地址:"),
-                mbField("Remark", "备  注:")};
+                mbField("Remark", "备  注:"),
+                mbField("AddVal", "积分值:", MasterField::Number)};
     return c;
 }
 
@@ -92,6 +101,7 @@ MasterEditConfig MbPresentEditConfig() {
     c.required = {QStringLiteral("Id")};
     c.requiredMessage = QStringLiteral("编号必须填写！");
     c.lengthMessage = QStringLiteral("编号不能超过30位！");
+    c.enterToSaveAdd = {QStringLiteral("DecVal")};
     MasterField dates = mbField("Dates", "赠送日期:");
     dates.kind = MasterField::DateText;
     c.fields = {mbField("Id", "会员卡号:", MasterField::Text, "EditCode"),
@@ -121,29 +131,11 @@ TFrmMbGradeData::TFrmMbGradeData(QWidget* parent)
 
 TFrmMbDataEdit::TFrmMbDataEdit(QWidget* parent) : TFrmMasterEdit(MbdataEditConfig(), parent) {
     setObjectName(QStringLiteral("FrmMbDataEdit"));
-    auto* form = static_cast<QFormLayout*>(Panel1->layout());
-    QLineEdit* grade = lineEditOf(*this, "Grade");
-    int row = 0;
-    QFormLayout::ItemRole role;
-    form->getWidgetPosition(grade, &row, &role);
-    QFormLayout::TakeRowResult taken = form->takeRow(row);
-    QWidget* label = taken.labelItem ? taken.labelItem->widget() : nullptr;
-    delete taken.labelItem;
-    delete taken.fieldItem;
-    SpeedButton1 = new QToolButton(Panel1);
-    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    SpeedButton1->setText(QStringLiteral("..."));
-    SpeedButton1->setToolTip(QStringLiteral("点击按钮或按+/F5键选择设定数据"));
-    auto* pick = new QHBoxLayout;
-    pick->addWidget(grade, 1);
-    pick->addWidget(SpeedButton1);
-    form->insertRow(row, label, pick);
+    SpeedButton1 = AddPickButton(QStringLiteral("Grade"), QStringLiteral("SpeedButton1"),
+                                 [this] { SpeedButton1Click(); });
     ChkStop = new QCheckBox(QStringLiteral("停用"), Panel1);
     ChkStop->setObjectName(QStringLiteral("ChkStop"));
-    form->addRow(QString(), ChkStop);
-    connect(SpeedButton1, &QToolButton::clicked, this,
-            [this] { runAction([this] { SpeedButton1Click(); }); });
-    OnPickKey(grade, [this] { SpeedButton1Click(); });
+    static_cast<QFormLayout*>(Panel1->layout())->addRow(QString(), ChkStop);
 }
 
 void TFrmMbDataEdit::SpeedButton1Click() {
@@ -175,8 +167,17 @@ TFrmMbPresentEdit::TFrmMbPresentEdit(QWidget* parent)
     setObjectName(QStringLiteral("FrmMbPresentEdit"));
     for (const char* f : {"Name", "Grade", "Unit", "Tel", "AddVal"})
         lineEditOf(*this, f)->setReadOnly(true);
-    connect(lineEditOf(*this, "Id"), &QLineEdit::returnPressed, this,
-            [this] { runAction([this] { EditCodeEnter(); }); });
+}
+
+void TFrmMbPresentEdit::FormKeyDown(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && focusWidget() == lineEditOf(*this, "Id")) {
+        // The member's data, and the focus on to the gift.
+        event->accept();
+        EditCodeEnter();
+        return;
+    }
+    TFrmMasterEdit::FormKeyDown(event);
 }
 
 void TFrmMbPresentEdit::rememberRow() {
@@ -279,8 +280,8 @@ TFrmFindMbgrade::TFrmFindMbgrade(QWidget* parent)
                       {{QStringLiteral("Id"), true}},
                       QStringLiteral("Id")}};
     FilterLoaded = true;
-    // Adding a grade needs the grade list's own right.
-    AddRightModule = QStringLiteral("FrmMbGradeData");
+    // Adding a grade needs the add right of the member list.
+    AddRightModule = QStringLiteral("FrmMbData");
     OpenAddDialog = [](TFrmFindMaster& self) {
         TFrmMasterEdit dlg(MbgradeEditConfig(), &self);
         dlg.EditMode = 1;

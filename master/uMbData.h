@@ -55,6 +55,7 @@ class TFrmMbPresentEdit : public TFrmMasterEdit {
 
   protected:
     void FormShow() override;
+    void FormKeyDown(QKeyEvent* event) override;
     void PrepareNewRow(bool afterSave) override;
     void ShowRow() override;
 

@@ -40,6 +40,7 @@ MasterEditConfig SupplierEditConfig() {
     c.requiredMessage = QStringLiteral("供应商编码和名称必须填写！");
     c.lengthMessage = QStringLiteral("供应商编码不能超过30位！");
     c.duplicateMessage = QStringLiteral("该供应商已有重码！请重新录入");
+    c.addDuplicateFocusesCode = false;  // emptied where the focus is
     using K = MasterField;
     c.fields = {supplierField("Id", "供应商编码:", K::Text, "EditCode"),
                 supplierField("Name", "供应商名称:", K::Text, "EditName"),
@@ -123,25 +124,15 @@ TFrmSupplierData::TFrmSupplierData(QWidget* parent)
     ReportFile = QStringLiteral("SupplierData.rmf");
     HelpPage = QStringLiteral("gyszl.htm");
     importsFromSheet_ = true;
+    AddQuickFind(QStringLiteral("供应商编码/名称/类别:"), EditFind, SbtFind,
+                 [this] { SbtFindClick(); });
     auto* top = static_cast<QHBoxLayout*>(PanelTop->layout());
-    top->addWidget(new QLabel(QStringLiteral("供应商编码/名称/类别:"), PanelTop));
-    EditFind = new QLineEdit(PanelTop);
-    EditFind->setObjectName(QStringLiteral("EditFind"));
-    top->addWidget(EditFind);
     SbtSort = new QToolButton(PanelTop);
     SbtSort->setObjectName(QStringLiteral("SbtSort"));
     SbtSort->setText(QStringLiteral("..."));
     SbtSort->setToolTip(QStringLiteral("选择类别"));
-    top->addWidget(SbtSort);
-    SbtFind = new QPushButton(QStringLiteral("查询"), PanelTop);
-    SbtFind->setObjectName(QStringLiteral("SbtFind"));
-    top->addWidget(SbtFind);
+    top->insertWidget(top->indexOf(SbtFind), SbtSort);
     top->addStretch();
-    PanelTop->show();
-    connect(SbtFind, &QPushButton::clicked, this,
-            [this] { runAction([this] { SbtFindClick(); }); });
-    connect(EditFind, &QLineEdit::returnPressed, this,
-            [this] { runAction([this] { SbtFindClick(); }); });
     // Typing forgets the picked category.
     connect(EditFind, &QLineEdit::textEdited, this, [this] { EditFind->setToolTip(QString()); });
     connect(SbtSort, &QToolButton::clicked, this,

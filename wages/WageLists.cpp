@@ -86,18 +86,8 @@ QToolButton* TWageDataEdit::AddLookup(const QString& field, const QString& butto
                                       std::function<void()> action) {
     QLineEdit* e = Edit(field);
     if (!e) return nullptr;
-    int row = 0;
-    QFormLayout::ItemRole role;
-    form_->getWidgetPosition(e, &row, &role);
-    QFormLayout::TakeRowResult taken = form_->takeRow(row);
-    QWidget* label = taken.labelItem ? taken.labelItem->widget() : nullptr;
-    delete taken.labelItem;
-    delete taken.fieldItem;
     QToolButton* b = LookupButton(group_, buttonName);
-    auto* box = new QHBoxLayout;
-    box->addWidget(e, 1);
-    box->addWidget(b);
-    form_->insertRow(row, label, box);
+    master::PutBesideFormField(form_, e, b);
     e->setToolTip(LookupHint());
     connect(b, &QToolButton::clicked, this, [this, action] { runAction(action); });
     master::OnPickKey(e, [this, action] { runAction(action); });

@@ -2,10 +2,14 @@
 // step; a rename reaches the money journal; a used account stays.
 
 #include <QLineEdit>
+#include <QCheckBox>
 #include <QPushButton>
+#include <QSqlQuery>
 
 #include "tests/master/MasterFixture.h"
 #include "master/uAccountData.h"
+#include "master/uMasterLists.h"
+#include "zdlib/DBGridEh.h"
 
 using namespace erp::master;
 
@@ -65,6 +69,75 @@ TEST_P(AccountDataTest, OpeningBalanceMovesTheRunningBalanceAndRenameFollows) {
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FirstAccount WHERE Id = '03'")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM AccountSet WHERE Id = '03'")), 0);
     list.closeForm();
+}
+
+TEST_P(AccountDataTest, ClosedMonthsLockAccountsAndCurrenciesNeedTheirRate) {
+    ScriptedDialogs dialogs;
+    dm().execute(QStringLiteral("INSERT INTO MonBalance (Years, Months, AccountNo, FirstSum, "
+                                "GetSum, PaySum, LastSum) VALUES (2024, 1, '01', 0, 0, 0, 0)"));
+    {
+        TFrmAccountData list;
+        list.show();
+        QApplication::processEvents();
+        EXPECT_EQ(list.windowTitle(), QStringLiteral("现金银行设置"));
+        EXPECT_TRUE(list.BtPrint->isHidden());
+        EXPECT_FALSE(list.ChkAdd->isVisible());
+        ASSERT_EQ(list.DBGrid1->Columns()->Count(), 2);
+        EXPECT_EQ(list.DBGrid1->Columns()->GetColumn(1)->Title()->GetCaption(),
+                  QStringLiteral("金额"));
+        // An account carried into a month-end balance is not opened for change.
+        ASSERT_TRUE(list.LocateId(QStringLiteral("01")));
+        list.BtEdit->click();
+        EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("该帐户已经有月结数据,不能修改了!"));
+        ASSERT_TRUE(list.LocateId(QStringLiteral("02")));
+        dialogs.onDialog([&](QDialog* d) {
+            EXPECT_EQ(d->windowTitle(), QStringLiteral("期初现金银行"));
+            return int(QDialog::Rejected);
+        });
+        list.BtEdit->click();
+        EXPECT_TRUE(dialogs.allAnswersUsed());
+        list.closeForm();
+    }
+    Rt().HasClosedMonth = true;
+    {
+        TFrmAccountData list;
+        list.show();
+        QApplication::processEvents();
+        EXPECT_FALSE(list.BtEdit->isEnabled());
+        list.closeForm();
+    }
+    Rt().HasClosedMonth = false;
+
+    // Currencies: the rate is required, a code is taken once.
+    dm().execute(QStringLiteral("INSERT INTO MoneySort (Id, ExRate) VALUES (?, 1)"),
+                 {QStringLiteral("人民币")});
+    TFrmPayModeData money;
+    money.show();
+    QApplication::processEvents();
+    EXPECT_EQ(money.windowTitle(), QStringLiteral("币种汇率"));
+    dialogs.onDialog([&](QDialog* d) {
+        auto& e = *static_cast<TFrmMasterEdit*>(d);
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("币种汇率"));
+        auto* code = e.findChild<QLineEdit*>(QStringLiteral("EditCode"));
+        auto* rate = e.findChild<QLineEdit*>(QStringLiteral("EditExRate"));
+        code->setText(QStringLiteral("美元"));
+        rate->clear();
+        e.BtSaveExit->click();
+        EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("币种和汇率必须填写！"));
+        code->setText(QStringLiteral("人民币"));
+        rate->setText(QStringLiteral("7.1"));
+        e.BtSaveExit->click();
+        EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("该币种已重复！请重新录入"));
+        code->setText(QStringLiteral("美元"));
+        e.BtSaveExit->click();
+        return d->result();
+    });
+    money.BtAdd->click();
+    EXPECT_DOUBLE_EQ(dm().scalar(QStringLiteral("SELECT ExRate FROM MoneySort WHERE Id = ?"),
+                                 {QStringLiteral("美元")})
+                         .toDouble(),
+                     7.1);
+    money.closeForm();
 }
 
 ERP_ON_BOTH_ENGINES(AccountDataTest);

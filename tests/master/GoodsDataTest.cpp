@@ -54,6 +54,10 @@ TEST_P(GoodsDataTest, GoodsAddedWithPictureRenamedIntoDocumentsAndGuardedByStock
         f.write(EncodeJpeg(goodsTestPicture()));
     }
     goodsTestPicture().save(pngPath, "PNG");
+    const QString bmpPath = dir.filePath(QStringLiteral("motor.BMP"));
+    goodsTestPicture().save(bmpPath, "BMP");
+    const QString fakeBmpPath = dir.filePath(QStringLiteral("motor2.bmp"));
+    QFile::copy(pngPath, fakeBmpPath);
     dm().execute(QStringLiteral("INSERT INTO GoodsSort VALUES ('0001', '电机', '00')"));
     dm().execute(QStringLiteral("INSERT INTO DetailGsIn (BillNo, GoodsId, StorageNo) "
                                 "VALUES ('JH0001', 'A0002', '01')"));
@@ -73,11 +77,26 @@ TEST_P(GoodsDataTest, GoodsAddedWithPictureRenamedIntoDocumentsAndGuardedByStock
         auto& e = *static_cast<TFrmGoodsDataEdit*>(d);
         EXPECT_EQ(e.findChild<QLineEdit*>(QStringLiteral("EditCode"))->text(), QStringLiteral("B0004"));
         EXPECT_EQ(e.EditSort->text(), QStringLiteral("电机"));
-        EXPECT_FALSE(e.LoadPictureFile(pngPath));
-        EXPECT_EQ(dialogs.lastMessage(),
-                  QStringLiteral("只能连接JPEG格式的图片(*.jpg;*.jpeg),该文件不是JPEG图片!"));
-        EXPECT_EQ(e.PictureKind, 0);
-        EXPECT_TRUE(e.LoadPictureFile(jpgPath));
+        // The kind follows the file's name; a file its name does not describe is refused.
+        struct Picture {
+            QString path;
+            bool loads;
+            int kind;
+        };
+        for (const Picture& p : {Picture{pngPath, false, 0}, Picture{fakeBmpPath, false, 0},
+                                 Picture{bmpPath, true, 1}, Picture{jpgPath, true, 2}}) {
+            dialogs.clear();
+            EXPECT_EQ(e.LoadPictureFile(p.path), p.loads) << p.path.toStdString();
+            EXPECT_EQ(e.PictureKind, p.kind) << p.path.toStdString();
+            if (!p.loads) {
+                EXPECT_EQ(dialogs.lastMessage(),
+                          QStringLiteral("只能连接JPEG或BMP格式的图片(*.jpg;*.jpeg;*.bmp),"
+                                         "该文件不是这样的图片!"));
+            }
+        }
+        e.BtSaveExit->click();
+        EXPECT_EQ(dialogs.shown().last().title, QStringLiteral("信息"));
+        EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("商品编码和名称必须填写！"));
         e.findChild<QLineEdit*>(QStringLiteral("EditName"))->setText(QStringLiteral("减速电机"));
         e.findChild<QLineEdit*>(QStringLiteral("EditInPrice"))->setText(QStringLiteral("650.5"));
         e.findChild<QLineEdit*>(QStringLiteral("EditSalePrice5"))->clear();
@@ -114,6 +133,25 @@ TEST_P(GoodsDataTest, GoodsAddedWithPictureRenamedIntoDocumentsAndGuardedByStock
     });
     list.BtEdit->click();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM DetailGsIn WHERE GoodsId = 'A0102'")), 1);
+
+    // A bitmap is stored as a bitmap and shown again.
+    ASSERT_TRUE(list.LocateId(QStringLiteral("A0001")));
+    for (bool save : {true, false})
+        dialogs.onDialog([&, save](QDialog* d) {
+            auto& e = *static_cast<TFrmGoodsDataEdit*>(d);
+            if (save) {
+                EXPECT_TRUE(e.LoadPictureFile(bmpPath));
+                e.BtSaveExit->click();
+            } else {
+                EXPECT_EQ(e.PictureKind, 1);
+                EXPECT_FALSE(e.Image1->pixmap().isNull());
+                e.BtCancelExit->click();
+            }
+            return d->result();
+        });
+    list.BtEdit->click();
+    list.BtEdit->click();
+    EXPECT_EQ(count(QStringLiteral("SELECT isbmp FROM Goods WHERE Id = 'A0001'")), 1);
 
     // Stock left in one warehouse keeps the item; documents keep it too.
     ASSERT_TRUE(list.LocateId(QStringLiteral("B0001")));

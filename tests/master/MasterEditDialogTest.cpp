@@ -17,6 +17,7 @@
 #include "master/uClientData.h"
 #include "master/uGoodsData.h"
 #include "master/uMasterLists.h"
+#include "master/uSupplierData.h"
 #include "platform/db/DataSet.h"
 #include "tests/master/MasterFixture.h"
 
@@ -302,6 +303,42 @@ TEST_P(MasterEditDialogTest, NumberEditsTakeNumbersWithinTheColumnsDecimals) {
     typeText(e, QStringLiteral("7.12345678"));
     EXPECT_EQ(e->text(), QStringLiteral("7.123456"));
     rate.BtCancelExit->click();
+}
+
+TEST_P(MasterEditDialogTest, ANewCodeOthersHaveIsRefusedOnSavingAsEachDialogSays) {
+    ScriptedDialogs dialogs;
+    struct Case {
+        std::function<std::unique_ptr<TFrmMasterEdit>()> create;
+        const char* taken;
+        const char* message;
+        bool emptied;
+    };
+    const Case cases[] = {
+        {[] { return std::make_unique<TFrmClientDataEdit>(); }, "C001",
+         "该客户已有重码！请重新录入", false},
+        {[] { return std::make_unique<TFrmGoodsDataEdit>(); }, "A0001",
+         "该商品已有重码！请重新录入", false},
+        {[] { return std::make_unique<TFrmSupplierDataEdit>(); }, "S01",
+         "该供应商已有重码！请重新录入", true},
+        {[] { return std::make_unique<TFrmMasterEdit>(StorageEditConfig()); }, "01",
+         "该仓库已有重码！请重新录入", true},
+    };
+    dm().execute(QStringLiteral("INSERT INTO Supplier (Id, Name) VALUES ('S01', ?)"),
+                 {QStringLiteral("老供应商")});
+    for (const Case& c : cases) {
+        std::unique_ptr<TFrmMasterEdit> e = c.create();
+        e->EditMode = 1;
+        e->show();
+        QApplication::processEvents();
+        auto* code = e->findChild<QLineEdit*>(QStringLiteral("EditCode"));
+        code->setText(QString::fromLatin1(c.taken));
+        e->findChild<QLineEdit*>(QStringLiteral("EditName"))->setText(QStringLiteral("新的"));
+        dialogs.clear();
+        e->BtSaveExit->click();
+        EXPECT_EQ(dialogs.lastMessage(), QString::fromUtf8(c.message));
+        EXPECT_EQ(code->text().isEmpty(), c.emptied) << c.message;
+        e->BtCancelExit->click();
+    }
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "platform/office/SheetReader.h"
 #include "master/MasterCodes.h"
 #include "master/uMasterLists.h"
+#include "frame/uFindCode.h"
 #include "zdlib/uZdDBGridTools.h"
 #include "platform/ui/Dialogs.h"
 
@@ -42,6 +43,7 @@ TEST_P(MasterListTest, ListOpensUnderItsRightLogsAndCounts) {
         list.show();
         QApplication::processEvents();
         EXPECT_EQ(list.windowTitle(), QStringLiteral("仓库资料"));
+        EXPECT_EQ(Rt().ModuleName, QStringLiteral("仓库资料"));
         EXPECT_EQ(list.TableCode, QStringLiteral("Storage"));
         EXPECT_EQ(list.Editreco->text(), QStringLiteral("3"));
         EXPECT_EQ(list.DBGrid1->Columns()->Count(), 4);
@@ -176,6 +178,97 @@ TEST_P(MasterListTest, StaffRenameReachesDocumentsAndDepartmentsInUseStay) {
     dialogs.answer(true);
     dept.BtDelete->click();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Department")), 3);
+    dept.closeForm();
+}
+
+TEST_P(MasterListTest, StaffFindPickDepartmentCopyAndEmptyListModify) {
+    ScriptedDialogs dialogs;
+    TFrmOperationerData staff;
+    staff.show();
+    QApplication::processEvents();
+    staff.EditFind->setText(QStringLiteral("李"));
+    staff.SbtFind->click();
+    EXPECT_EQ(staff.Editreco->text(), QStringLiteral("1"));
+    staff.EditFind->clear();
+    staff.SbtFind->click();
+    EXPECT_EQ(staff.Editreco->text(), QStringLiteral("3"));
+
+    dialogs.onDialog([&](QDialog* d) {
+        auto& e = *static_cast<TFrmOperationerDataEdit*>(d);
+        QApplication::setActiveWindow(d);
+        auto* code = e.findChild<QLineEdit*>(QStringLiteral("EditCode"));
+        // Leaving a code another member of staff has.
+        code->setText(QStringLiteral("002"));
+        code->setFocus();
+        QApplication::processEvents();
+        e.findChild<QLineEdit*>(QStringLiteral("EditName"))->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("该员工已有重码！请重新录入"));
+        EXPECT_TRUE(code->text().isEmpty());
+        // The department through its lookup, given the typed text.
+        dialogs.onDialog([](QDialog* l) {
+            auto& lookup = *static_cast<TFrmFindCode*>(l);
+            EXPECT_EQ(lookup.SelectedId, QStringLiteral("财"));
+            lookup.SelectedId = QStringLiteral("财务部");
+            return int(QDialog::Accepted);
+        });
+        setText(e, "EditDepartment", QStringLiteral("财"));
+        e.SpeedButton1->click();
+        EXPECT_EQ(e.findChild<QLineEdit*>(QStringLiteral("EditDepartment"))->text(),
+                  QStringLiteral("财务部"));
+        setText(e, "EditCode", QStringLiteral("004"));
+        setText(e, "EditName", QStringLiteral("赵六"));
+        setText(e, "EditContractDate", QStringLiteral("2025-06-30"));
+        EXPECT_NE(e.ChkCopy, nullptr);
+        if (e.ChkCopy) e.ChkCopy->setChecked(true);
+        e.BtSaveAdd->click();
+        // The new row keeps the department and the contract date and asks for a code.
+        EXPECT_TRUE(e.findChild<QLineEdit*>(QStringLiteral("EditCode"))->text().isEmpty());
+        EXPECT_EQ(e.findChild<QLineEdit*>(QStringLiteral("EditDepartment"))->text(),
+                  QStringLiteral("财务部"));
+        EXPECT_EQ(e.findChild<QLineEdit*>(QStringLiteral("EditContractDate"))->text(),
+                  QStringLiteral("2025-06-30"));
+        e.BtCancelExit->click();
+        return d->result();
+    });
+    staff.BtAdd->click();
+    EXPECT_EQ(dm().scalar(QStringLiteral("SELECT Department FROM Operationer WHERE Id = '004'"))
+                  .toString(),
+              QStringLiteral("财务部"));
+    staff.closeForm();
+
+    // "修改" on an empty staff list starts a new row.
+    dm().execute(QStringLiteral("DELETE FROM Operationer"));
+    TFrmOperationerData empty;
+    empty.show();
+    QApplication::processEvents();
+    dialogs.onDialog([&](QDialog* d) {
+        auto& e = *static_cast<TFrmMasterEdit*>(d);
+        EXPECT_EQ(e.EditMode, 1);
+        setText(e, "EditCode", QStringLiteral("001"));
+        setText(e, "EditName", QStringLiteral("张三"));
+        e.BtSaveExit->click();
+        return d->result();
+    });
+    empty.BtEdit->click();
+    EXPECT_EQ(empty.Editreco->text(), QStringLiteral("1"));
+    empty.closeForm();
+
+    // A department is changed from its remark: the code stays as it is.
+    TFrmDepartmentData dept;
+    dept.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(dept.LocateId(QStringLiteral("财务部")));
+    dialogs.onDialog([&](QDialog* d) {
+        auto& e = *static_cast<TFrmMasterEdit*>(d);
+        EXPECT_TRUE(e.findChild<QLineEdit*>(QStringLiteral("EditCode"))->isReadOnly());
+        EXPECT_EQ(d->focusWidget(), e.findChild<QLineEdit*>(QStringLiteral("EditRemarks")));
+        e.BtSaveAdd->click();
+        EXPECT_FALSE(e.findChild<QLineEdit*>(QStringLiteral("EditCode"))->isReadOnly());
+        e.BtCancelExit->click();
+        return d->result();
+    });
+    dept.BtEdit->click();
     dept.closeForm();
 }
 

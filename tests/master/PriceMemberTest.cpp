@@ -2,10 +2,14 @@
 // upgrades, grades, the member query), on the sample account set.
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTest>
 
+#include "frame/uMain.h"
+#include "master/MasterForms.h"
 #include "master/uChangePrice.h"
 #include "master/uGsPriceData.h"
 #include "master/uMbData.h"
@@ -88,6 +92,11 @@ TEST_P(PriceMemberTest, PartnerPricesRefuseDuplicatePairsAndDeleteOnlyPriceRows)
     list.EditGoods->setText(QStringLiteral("B0001"));
     list.SbtQuery->click();
     EXPECT_EQ(list.Editreco->text(), QStringLiteral("2"));
+    // Printing takes the rows shown, with their partner and goods names.
+    list.OpenPrintQuery();
+    EXPECT_EQ(list.AdoqPrint->recordCount(), 2);
+    EXPECT_EQ(list.AdoqPrint->fieldByName(QStringLiteral("SupplierName")).asString(),
+              QStringLiteral("北方钢材厂"));
     // Deleting both leaves an empty list, on which modify and delete do nothing.
     for (int i = 0; i < 2; ++i) {
         dialogs.answer(true);
@@ -114,6 +123,8 @@ TEST_P(PriceMemberTest, PartnerPricesRefuseDuplicatePairsAndDeleteOnlyPriceRows)
     EXPECT_EQ(lookup.Editreco->text(), QStringLiteral("1"));
     lookup.BtDelete->click();
     EXPECT_TRUE(dialogs.allAnswersUsed());
+    lookup.OpenPrintQuery();
+    EXPECT_EQ(lookup.AdoqPrint->recordCount(), 1);
     lookup.EditPartner->setText(QStringLiteral("北方钢材厂"));
     lookup.EditPartner->setToolTip(QStringLiteral("S001"));
     lookup.SbtQuery->click();
@@ -370,6 +381,184 @@ TEST_P(PriceMemberTest, GradesRefuseDuplicateNamesAndTheQueryStartsEmpty) {
     EXPECT_EQ(query.ADOQueryBill->fieldByName(QStringLiteral("Id")).asString(),
               QStringLiteral("M2"));
     query.closeForm();
+}
+
+
+TEST_P(PriceMemberTest, MemberWindowsOpenThroughTheMainWindowUnderTheirRights) {
+    ScriptedDialogs dialogs;
+    RegisterMasterForms();
+    TFrmMain main;
+    struct Opener {
+        void (TFrmMain::*open)();
+        const char* module;
+        const char* right;
+        const char* form;
+        const char* refusal;
+        bool modal;
+    };
+    const Opener openers[] = {
+        {&TFrmMain::NMbGradeClick, "FrmMbGradeData", "RRun", "TFrmMbGradeData",
+         "对不起,你没有运行权限!", false},
+        {&TFrmMain::NMbDataClick, "FrmMbData", "RRun", "TFrmMbData", "对不起,你没有运行权限!",
+         false},
+        {&TFrmMain::NMbPresentClick, "FrmMbPresent", "RRun", "TFrmMbPresent",
+         "对不起,你没有运行权限!", false},
+        {&TFrmMain::NQryMbClick, "FrmQryMbData", "RBrow", "TFrmQryMbData",
+         "对不起,你没有查询权限!", false},
+        {&TFrmMain::NMbUpdateClick, "FrmMbupgrade", "RRun", "TFrmMbUpgrade",
+         "对不起,你没有运行权限!", true},
+    };
+    for (const Opener& o : openers) {
+        const QString module = QString::fromLatin1(o.module);
+        deny(module, QString::fromLatin1(o.right));
+        dialogs.clear();
+        (main.*o.open)();
+        EXPECT_EQ(dialogs.lastMessage(), QString::fromUtf8(o.refusal)) << o.module;
+        EXPECT_EQ(main.FindMDIChild(QString::fromLatin1(o.form)), nullptr) << o.module;
+        dm().execute(QStringLiteral("DELETE FROM UserModule WHERE ModuleId = ?"), {module});
+        if (o.modal) {
+            dialogs.onDialog([&](QDialog* d) {
+                EXPECT_EQ(d->windowTitle(), QStringLiteral("会员升级"));
+                return int(QDialog::Rejected);
+            });
+            (main.*o.open)();
+            EXPECT_TRUE(dialogs.allAnswersUsed()) << o.module;
+        } else {
+            (main.*o.open)();
+            EXPECT_NE(main.FindMDIChild(QString::fromLatin1(o.form)), nullptr) << o.module;
+        }
+    }
+    // No menu item carries them.
+    for (const MenuItemDef& item : MainMenuItems())
+        EXPECT_FALSE(item.formClass.startsWith(QStringLiteral("TFrmMb")) ||
+                     item.formClass == QStringLiteral("TFrmQryMbData"))
+            << item.name.toStdString();
+}
+
+TEST_P(PriceMemberTest, MemberDialogsCheckTheNumberOnLeavingAFieldAndEnterGoesToSaveAdd) {
+    ScriptedDialogs dialogs;
+    dm().execute(QStringLiteral("INSERT INTO Mbgrade (Id, SaleZhe, AddVal) VALUES (?, 0.9, 300), "
+                                "(?, 0.95, 100)"),
+                 {QStringLiteral("金卡"), QStringLiteral("银卡")});
+    dm().execute(QStringLiteral("INSERT INTO Mbdata (Id, Name, AddVal) VALUES ('M1', ?, 100), "
+                                "('M2', ?, 50)"),
+                 {QStringLiteral("张三"), QStringLiteral("李四")});
+    auto edit = [](TFrmMasterEdit& e, const char* field) {
+        return qobject_cast<QLineEdit*>(e.control(QString::fromLatin1(field)));
+    };
+    auto leave = [](QWidget* from, QWidget* to) {
+        from->setFocus();
+        QApplication::processEvents();
+        to->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+    };
+    auto pressEnter = [](QWidget* w) {
+        w->setFocus();
+        QApplication::processEvents();
+        QTest::keyClick(w, Qt::Key_Return);
+    };
+    // Member: leaving the name (or another field) with a number another member has.
+    TFrmMbData members;
+    open(members);
+    dialogs.onDialog([&](QDialog* d) {
+        auto& e = *static_cast<TFrmMbDataEdit*>(d);
+        QApplication::setActiveWindow(d);
+        edit(e, "Id")->setText(QStringLiteral("M1"));
+        leave(edit(e, "Name"), edit(e, "Tel"));
+        EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("该会员已有重码！请重新录入"));
+        EXPECT_TRUE(edit(e, "Id")->text().isEmpty()) << "adding: the number is emptied";
+        pressEnter(edit(e, "AddVal"));
+        EXPECT_EQ(d->focusWidget(), e.BtSaveAdd);
+        e.BtCancelExit->click();
+        return d->result();
+    });
+    members.BtAdd->click();
+    ASSERT_TRUE(members.LocateId(QStringLiteral("M2")));
+    dialogs.onDialog([&](QDialog* d) {
+        auto& e = *static_cast<TFrmMbDataEdit*>(d);
+        QApplication::setActiveWindow(d);
+        edit(e, "Id")->setText(QStringLiteral("M1"));
+        dialogs.clear();
+        leave(edit(e, "Remark"), edit(e, "Tel"));
+        EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("该会员已有重码！请重新录入"));
+        EXPECT_EQ(edit(e, "Id")->text(), QStringLiteral("M1")) << "changing: the message only";
+        e.BtSaveExit->click();
+        EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("该编号已有重码！请重新录入"));
+        e.BtCancelExit->click();
+        return d->result();
+    });
+    members.BtEdit->click();
+    members.closeForm();
+
+    // Grade: a duplicate name left while changing stays, after the message.
+    TFrmMbGradeData grades;
+    open(grades);
+    ASSERT_TRUE(grades.LocateId(QStringLiteral("银卡")));
+    dialogs.onDialog([&](QDialog* d) {
+        auto& e = *static_cast<TFrmMasterEdit*>(d);
+        QApplication::setActiveWindow(d);
+        edit(e, "Id")->setText(QStringLiteral("金卡"));
+        dialogs.clear();
+        leave(edit(e, "Id"), edit(e, "SaleZhe"));
+        EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("该级别已有重码！请重新录入"));
+        EXPECT_EQ(edit(e, "Id")->text(), QStringLiteral("金卡"));
+        pressEnter(edit(e, "AddVal"));
+        EXPECT_EQ(d->focusWidget(), e.BtSaveAdd);
+        e.BtCancelExit->click();
+        return d->result();
+    });
+    grades.BtEdit->click();
+    grades.closeForm();
+
+    // Gift: Enter in the number fills the member and goes on to the gift;
+    // Enter in the deducted points goes to "保存增加(&A)".
+    TFrmMbPresent gifts;
+    open(gifts);
+    dialogs.onDialog([&](QDialog* d) {
+        auto& e = *static_cast<TFrmMbPresentEdit*>(d);
+        QApplication::setActiveWindow(d);
+        edit(e, "Id")->setText(QStringLiteral("M2"));
+        pressEnter(edit(e, "Id"));
+        EXPECT_EQ(edit(e, "Name")->text(), QStringLiteral("李四"));
+        EXPECT_EQ(d->focusWidget(), edit(e, "Present"));
+        pressEnter(edit(e, "DecVal"));
+        EXPECT_EQ(d->focusWidget(), e.BtSaveAdd);
+        e.BtCancelExit->click();
+        return d->result();
+    });
+    gifts.BtAdd->click();
+    gifts.closeForm();
+
+    // The grade lookup adds under the member list's add right.
+    deny(QStringLiteral("FrmMbData"), QStringLiteral("RAdd"));
+    TFrmFindMbgrade lookup;
+    open(lookup);
+    dialogs.clear();
+    lookup.BtAdd->click();
+    EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("对不起,你没有新增权限!"));
+}
+
+TEST_P(PriceMemberTest, ChangedGiftKeepsItsRowInTheList) {
+    ScriptedDialogs dialogs;
+    Rt().SysDate = QDate(2024, 5, 1);
+    dm().execute(QStringLiteral("INSERT INTO Mbdata (Id, Name, AddVal) VALUES ('M1', ?, 100), "
+                                "('M2', ?, 100)"),
+                 {QStringLiteral("张三"), QStringLiteral("李四")});
+    dm().execute(QStringLiteral("INSERT INTO MbPresent (Id, Present, DecVal) VALUES "
+                                "('M2', 'a', 1), ('M1', 'b', 2), ('M2', 'c', 3)"));
+    TFrmMbPresent gifts;
+    open(gifts);
+    gifts.ADOqData->last();  // the third gift, of M2
+    const qint64 third = gifts.ADOqData->fieldByName(QStringLiteral("AutoId")).asInteger();
+    dialogs.onDialog([&](QDialog* d) {
+        auto& e = *static_cast<TFrmMbPresentEdit*>(d);
+        qobject_cast<QLineEdit*>(e.control(QStringLiteral("DecVal")))->setText(QStringLiteral("4"));
+        e.BtSaveExit->click();
+        return d->result();
+    });
+    gifts.BtEdit->click();
+    EXPECT_EQ(gifts.ADOqData->fieldByName(QStringLiteral("AutoId")).asInteger(), third);
+    EXPECT_EQ(gifts.ADOqData->fieldByName(QStringLiteral("Present")).asString(), QStringLiteral("c"));
 }
 
 }  // namespace
