@@ -6,6 +6,7 @@
 
 #include "tests/frame/BillKindFixture.h"
 #include "frame/core/BillNumber.h"
+#include "schema/SchemaColumns.h"
 #include "tests/frame/PostingFixture.h"
 
 namespace erp::billkind_test {
@@ -18,6 +19,8 @@ class BillStoreTest : public posting_test::PostingFixture {
     void SetUp() override {
         PostingFixture::SetUp();
         if (IsSkipped()) return;
+        // Fields typed by the schema, as the program types them.
+        schema::installColumnResolver();
         createTestBillKind(conn());
         addGoods("G1", 0, 8);
         addGoods("G2", 0, 5);
@@ -52,6 +55,8 @@ class BillStoreTest : public posting_test::PostingFixture {
         try {
             act();
         } catch (const BillRefused& e) {
+            return e.message();
+        } catch (const db::DataSetError& e) {
             return e.message();
         }
         return QStringLiteral("accepted");
@@ -268,14 +273,18 @@ TEST_P(BillStoreTest, MissingAndImpossibleDatesAreRefusedInsideTheTransaction) {
         if (stored.isEmpty()) appendLine(lines, 1, "G1", "S1", 3, 30);
         return refusal([&] { store_->Save(stored.isEmpty(), stored, masterRow_, lines, steps); });
     };
-    const QVariant dates[] = {QVariant(QDate()), QVariant(QDate(2024, 2, 30)),
-                              QVariant(QStringLiteral("2024-02-30")), QVariant(QString()),
+    const QVariant dates[] = {QVariant(QDate()), QVariant(QDate(2024, 2, 30)), QVariant(QString()),
                               QVariant(), QVariant(QDate(10000, 1, 1))};
     for (const QVariant& date : dates) {
         SCOPED_TRACE(date.toString().toStdString());
         EXPECT_EQ(saveDated(date, QString()), badDate);
         EXPECT_EQ(saveDated(date, no), badDate);
     }
+    // An impossible date as text is refused by the date field itself.
+    const QString notADate = QStringLiteral("“2024-02-30”不是“%1”的有效值!")
+                                 .arg(masterRow_.fieldByName(QStringLiteral("Dates")).displayName());
+    EXPECT_EQ(saveDated(QStringLiteral("2024-02-30"), QString()), notADate);
+    EXPECT_EQ(saveDated(QStringLiteral("2024-02-30"), no), notADate);
     // Stored without a date, or with an impossible one.
     for (const QVariant& stored : {QVariant(), QVariant(QString()),
                                    QVariant(QStringLiteral("2024-02-30"))}) {
