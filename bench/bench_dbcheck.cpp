@@ -30,7 +30,7 @@ using erp::server::AccountServer;
 
 constexpr int kGoods = 3000;
 constexpr int kStorages = 4;
-constexpr int kBatch = 200000;
+constexpr int kBatch = 50000;
 
 double fileMb(const erp::db::Connection& c) {
     return QFileInfo(c.settings().database).size() / 1048576.0;

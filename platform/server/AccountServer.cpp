@@ -381,9 +381,24 @@ QStringList AccountServer::fullCheck(Connection& conn) {
     QStringList problems;
     try {
         if (conn.engine() == Engine::SQLite) {
-            QSqlQuery q = conn.select(QStringLiteral("PRAGMA integrity_check"));
-            while (q.next())
-                if (q.value(0).toString() != QLatin1String("ok")) problems << q.value(0).toString();
+            // Comparing an index with its table looks every row up in it: a
+            // page cache of 64 MB for the check makes that several times faster
+            // on a set of 150 MB (bench/bench_dbcheck).
+            const QVariant cache = conn.scalar(QStringLiteral("PRAGMA cache_size"));
+            conn.execute(QStringLiteral("PRAGMA cache_size = -65536"));
+            const auto restore = [&] {
+                conn.execute(QStringLiteral("PRAGMA cache_size = %1").arg(cache.toLongLong()));
+            };
+            try {
+                const QList<QVariantList> found =
+                    conn.rows(QStringLiteral("PRAGMA integrity_check"), {});
+                for (const QVariantList& r : found)
+                    if (r.value(0).toString() != QLatin1String("ok")) problems << r.value(0).toString();
+            } catch (...) {
+                restore();
+                throw;
+            }
+            restore();
             return problems;
         }
         QStringList tables;

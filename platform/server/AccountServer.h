@@ -126,10 +126,11 @@ public:
     // The full check: on SQLite the engine's integrity_check (every page, and
     // every index compared with its table, so that a damaged table page whose
     // rows the indexes still answer for is found); on PostgreSQL every row of
-    // every table read whole. It reads the whole database (on a set of 150 MB
-    // about ten times as long as the quick check, see bench/bench_dbcheck), so
-    // the data repair, the backup and checkDatabase run it, the opening does
-    // not. Returns the problems (empty = sound).
+    // every table read whole. It reads the whole database and looks every
+    // indexed row up (on a set of 150 MB several times as long as the quick
+    // check, see bench/bench_dbcheck), so the data repair, the backup and
+    // checkDatabase run it, the opening does not. Returns the problems
+    // (empty = sound).
     static QStringList fullCheck(db::Connection& conn);
 
     // The quick check an account set gets each time it is opened, before
