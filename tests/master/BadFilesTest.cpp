@@ -202,6 +202,12 @@ TEST_P(BadFilesTest, EachIsRefusedWithItsMessageInBoundedMemoryLeavingEverything
         t.saveToFile(path);
         return path;
     };
+    // The offset after the first `lines` line ends of a table file.
+    const auto afterLines = [](const QByteArray& file, int lines) {
+        qsizetype at = 0;
+        for (int line = 0; line < lines; ++line) at = file.indexOf("\r\n", at) + 2;
+        return at;
+    };
     const auto settingsFile = [](const QString& dir, const QByteArray& bytes) {
         const QString path = dir + QStringLiteral("/ConSQL.ini");
         writeBytes(path, bytes);
@@ -286,8 +292,7 @@ TEST_P(BadFilesTest, EachIsRefusedWithItsMessageInBoundedMemoryLeavingEverything
          [&](const QString& dir) {
              const QString path = memTableText(dir);
              const QByteArray all = fileBytes(path);
-             qsizetype at = 0;
-             for (int line = 0; line < 501; ++line) at = all.indexOf("\r\n", at) + 2;
+             const qsizetype at = afterLines(all, 501);
              writeBytes(path, all.left(at));  // the header and 500 of the 1000 records
              return path;
          },
@@ -306,8 +311,7 @@ TEST_P(BadFilesTest, EachIsRefusedWithItsMessageInBoundedMemoryLeavingEverything
          [&](const QString& dir) {
              const QString path = memTableText(dir);
              const QByteArray all = fileBytes(path);
-             qsizetype at = 0;
-             for (int line = 0; line < 501; ++line) at = all.indexOf("\r\n", at) + 2;
+             const qsizetype at = afterLines(all, 501);
              writeBytes(path, all.left(at - 3));
              return path;
          },
@@ -316,8 +320,7 @@ TEST_P(BadFilesTest, EachIsRefusedWithItsMessageInBoundedMemoryLeavingEverything
          [&](const QString& dir) {
              const QString path = memTableText(dir);
              const QByteArray all = fileBytes(path);
-             qsizetype at = 0;
-             for (int line = 0; line < 501; ++line) at = all.indexOf("\r\n", at) + 2;
+             const qsizetype at = afterLines(all, 501);
              writeBytes(path, all.left(at - 2));
              return path;
          },
@@ -326,8 +329,7 @@ TEST_P(BadFilesTest, EachIsRefusedWithItsMessageInBoundedMemoryLeavingEverything
          [&](const QString& dir) {
              const QString path = memTableText(dir);
              QByteArray all = fileBytes(path);
-             qsizetype at = 0;
-             for (int line = 0; line < 301; ++line) at = all.indexOf("\r\n", at) + 2;
+             const qsizetype at = afterLines(all, 301);
              writeBytes(path, all.insert(at - 2, "\"X\","));
              return path;
          },
