@@ -67,9 +67,9 @@ void TFrmBackupExit::BtBackupClick() {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         BackupCurrentAccountSet(file);
         QApplication::restoreOverrideCursor();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         QApplication::restoreOverrideCursor();
-        ShowInfo(QStringLiteral("备份失败！"), this);
+        ShowInfo(BackupFailedMessage(e), this);
         return;  // the user may try again or leave
     }
     accept();

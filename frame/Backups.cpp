@@ -6,6 +6,7 @@
 #include <QFileDialog>
 
 #include "frame/Paths.h"
+#include "frame/uDMData.h"
 #include "frame/uDMSystem.h"
 #include "frame/uFunction.h"
 #include "platform/Refusal.h"
@@ -55,6 +56,13 @@ QString ChooseRestoreFile(QWidget* parent) {
 
 void BackupCurrentAccountSet(const QString& file) {
     DMSystem().ADOAcctConn().backupDatabase(Rt().DBName, file);
+}
+
+QString BackupFailedMessage(const std::exception& error) {
+    const QString failed = QStringLiteral("备份失败！");
+    if (const auto* damaged = dynamic_cast<const server::DamagedDatabase*>(&error))
+        return failed + QStringLiteral("\n\n") + DamagedAccountSetMessage(damaged->problems());
+    return failed;
 }
 
 QString InspectBackup(server::AccountServer& server, const QString& file) {

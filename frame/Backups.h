@@ -5,6 +5,7 @@
 // "数据恢复" and the backup offered at the program's end.
 
 #include <QString>
+#include <exception>
 
 class QWidget;
 
@@ -27,6 +28,10 @@ QString ChooseRestoreFile(QWidget* parent);
 // Backs the current account set (Rt().DBName) up into `file` while it stays
 // in use. Raises on failure; an older file of that name is kept then.
 void BackupCurrentAccountSet(const QString& file);
+
+// What the user is told when a backup failed: "备份失败！", and for an account
+// set the backup's check found damaged, that it is and what was found.
+QString BackupFailedMessage(const std::exception& error);
 
 // Whether `file` is a readable backup of an account set of this system: it is
 // restored into a scratch database of its own and read there. Returns the

@@ -92,18 +92,18 @@ void BackupCommand(TFrmMain& main) {
         return;
     const QString file = ChooseBackupFile(&main, ProposedBackupName(true));
     if (file.isEmpty()) return;
-    bool ok = true;
+    QString told = QStringLiteral("备份成功！");
     {
         CommandProgress progress(&main, QStringLiteral("正在备份数据，请梢候... ..."));
         progress.at(10);
         try {
             BackupCurrentAccountSet(file);
             progress.at(100);
-        } catch (const std::exception&) {
-            ok = false;
+        } catch (const std::exception& e) {
+            told = BackupFailedMessage(e);
         }
     }
-    ShowInfo(ok ? QStringLiteral("备份成功！") : QStringLiteral("备份失败！"), &main);
+    ShowInfo(told, &main);
 }
 
 void RestoreCommand(TFrmMain& main) {

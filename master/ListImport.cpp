@@ -170,7 +170,8 @@ ImportRows ReadImportSheet(const QString& path, int headerRow, int rowCount, int
     if (book.sheets.empty()) return out;
     const office::SheetData& sheet = book.sheets.front();
     headerRow = std::max(1, headerRow);
-    const int last = rowCount > 0 ? headerRow + rowCount : std::numeric_limits<int>::max();
+    const qint64 last =
+        rowCount > 0 ? qint64(headerRow) + rowCount : std::numeric_limits<qint64>::max();
     const auto inRange = [&](int column) { return columnCount <= 0 || column <= columnCount; };
 
     // The fields: the columns that hold a header or a value. A column that

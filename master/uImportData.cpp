@@ -18,6 +18,7 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <limits>
 
 #include "frame/Abort.h"
 #include "frame/Paths.h"
@@ -43,21 +44,31 @@ QString importIni() {
     return Paths::baseDir() + QStringLiteral("/ConnectSQL.ini");
 }
 
-QLineEdit* digitsEdit(QWidget* parent, const char* name, const char* preset) {
+QLineEdit* digitsEdit(QWidget* parent, const char* name, const char* preset, int digits = 6) {
     auto* e = new QLineEdit(QString::fromLatin1(preset), parent);
     e->setObjectName(QString::fromLatin1(name));
-    e->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,6}")), e));
+    e->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(digits)), e));
     e->setMaximumWidth(70);
     return e;
 }
 
-// A decimal number of an edit; false (after telling the user) when it is none.
-bool editCount(QWidget* owner, QLineEdit* e, const QString& label, int& out) {
+// A decimal number of an edit, at most `maximum`; false (after telling the
+// user) when it is none or too large.
+bool editCount(QWidget* owner, QLineEdit* e, const QString& label, int& out,
+               int maximum = std::numeric_limits<int>::max()) {
     bool ok = false;
-    out = e->text().trimmed().toInt(&ok);
-    if (ok && out >= 0) return true;
-    ui::ShowMessage(QStringLiteral("提示"), QStringLiteral("%1必须是数字！").arg(label), owner);
+    const qint64 typed = e->text().trimmed().toLongLong(&ok);
+    QString refusal;
+    if (!ok || typed < 0)
+        refusal = QStringLiteral("%1必须是数字！").arg(label);
+    else if (typed > maximum)
+        refusal = QStringLiteral("%1不能超过%2！").arg(label).arg(maximum);
+    if (refusal.isEmpty()) {
+        out = int(typed);
+        return true;
+    }
+    ui::ShowMessage(QStringLiteral("提示"), refusal, owner);
     e->setFocus();
     return false;
 }
@@ -144,14 +155,19 @@ TFrmImportData::TFrmImportData(QWidget* parent) : TFrmDlgBase(parent) {
     fileRow->addWidget(SbtFile);
     source->addLayout(fileRow);
     auto* ranges = new QHBoxLayout;
-    auto rangeEdit = [&](const char* label, const char* name, const char* preset) {
+    auto rangeEdit = [&](const char* label, const char* name, const char* preset,
+                         int digits = 6) {
         ranges->addWidget(new QLabel(QString::fromUtf8(label), ImportType));
-        QLineEdit* e = digitsEdit(ImportType, name, preset);
+        QLineEdit* e = digitsEdit(ImportType, name, preset, digits);
         ranges->addWidget(e);
         return e;
     };
     EditStartRow = rangeEdit("开始行：", "EditStartRow", "1");
-    EditRowCount = rangeEdit("估计行数:", "EditRowCount", "30");
+    // The estimate reads no more rows than the sheet holds, and a sheet holds
+    // at most kZdMaxSheetRows rows.
+    EditRowCount = rangeEdit("估计行数:", "EditRowCount", "30", 7);
+    EditRowCount->setToolTip(
+        QStringLiteral("最多%1行（工作表的最大行数）").arg(zdlib::kZdMaxSheetRows));
     EditStartCol = rangeEdit("开始列：", "EditStartCol", "1");
     EditColCount = rangeEdit("估计列数：", "EditColCount", "20");
     ranges->addStretch();
@@ -344,7 +360,8 @@ bool TFrmImportData::loadSource() {
     if (RbExcel->isChecked()) {
         int startRow = 0, rowCount = 0, startCol = 0, colCount = 0;
         if (!editCount(this, EditStartRow, QStringLiteral("开始行"), startRow) ||
-            !editCount(this, EditRowCount, QStringLiteral("估计行数"), rowCount) ||
+            !editCount(this, EditRowCount, QStringLiteral("估计行数"), rowCount,
+                       zdlib::kZdMaxSheetRows) ||
             !editCount(this, EditStartCol, QStringLiteral("开始列"), startCol) ||
             !editCount(this, EditColCount, QStringLiteral("估计列数"), colCount))
             return false;

@@ -2,7 +2,6 @@
 
 #include <QHash>
 #include <QMap>
-#include <QSqlQuery>
 #include <QVariant>
 #include <cmath>
 
@@ -15,6 +14,14 @@ namespace {
 // Money columns hold four decimals; quantities are sums of a few decimals.
 constexpr double kMoneyTolerance = 0.00005;
 constexpr double kQuantityTolerance = 0.000001;
+
+// The rows of a table as the books check reads them: from the table itself
+// (SQLite would otherwise answer from an index holding every column summed,
+// and a damaged table page would go unseen).
+QString bookTable(const db::Connection& conn, const char* table) {
+    return QString::fromLatin1(table) +
+           (conn.dialect().isSQLite() ? QStringLiteral(" NOT INDEXED") : QString());
+}
 
 double bookDouble(const QVariant& v) {
     return v.isNull() ? 0.0 : v.toDouble();
@@ -47,28 +54,28 @@ QList<BookDifference> CheckStockAndBalances(db::Connection& conn) {
 
     // Stock per goods and storage (QMap: differences come out in key order).
     QMap<QPair<QString, QString>, BookFigures> stock;
-    {
-        QSqlQuery q = conn.select(QStringLiteral(
-            "SELECT GoodsId, StorageNo, Quantity, CostSum, FirstQty, FirstSum FROM GoodsStock"));
-        while (q.next()) {
-            BookFigures& f = stock[{q.value(0).toString(), q.value(1).toString()}];
-            f.hasRow = true;
-            f.storedQty += bookDouble(q.value(2));
-            f.storedSum += bookDouble(q.value(3));
-            f.journalQty += bookDouble(q.value(4));
-            f.journalSum += bookDouble(q.value(5));
-        }
+    // Read whole (rows() raises when reading stops on an error, as on a damaged page).
+    for (const QVariantList& r :
+         conn.rows(QStringLiteral("SELECT GoodsId, StorageNo, Quantity, CostSum, FirstQty, "
+                                  "FirstSum FROM %1")
+                       .arg(bookTable(conn, "GoodsStock")),
+                   {})) {
+        BookFigures& f = stock[{r[0].toString(), r[1].toString()}];
+        f.hasRow = true;
+        f.storedQty += bookDouble(r[2]);
+        f.storedSum += bookDouble(r[3]);
+        f.journalQty += bookDouble(r[4]);
+        f.journalSum += bookDouble(r[5]);
     }
-    {
-        QSqlQuery q = conn.select(QStringLiteral(
-            "SELECT GoodsId, StorageNo, SUM(COALESCE(InQty, 0) - COALESCE(OutQty, 0)), "
-            "SUM(COALESCE(InCostSum, 0) - COALESCE(OutCostSum, 0)) FROM GsInOutDlt "
-            "GROUP BY GoodsId, StorageNo"));
-        while (q.next()) {
-            BookFigures& f = stock[{q.value(0).toString(), q.value(1).toString()}];
-            f.journalQty += bookDouble(q.value(2));
-            f.journalSum += bookDouble(q.value(3));
-        }
+    for (const QVariantList& r :
+         conn.rows(QStringLiteral("SELECT GoodsId, StorageNo, SUM(COALESCE(InQty, 0) - "
+                                  "COALESCE(OutQty, 0)), SUM(COALESCE(InCostSum, 0) - "
+                                  "COALESCE(OutCostSum, 0)) FROM %1 GROUP BY GoodsId, StorageNo")
+                       .arg(bookTable(conn, "GsInOutDlt")),
+                   {})) {
+        BookFigures& f = stock[{r[0].toString(), r[1].toString()}];
+        f.journalQty += bookDouble(r[2]);
+        f.journalSum += bookDouble(r[3]);
     }
     for (auto it = stock.cbegin(); it != stock.cend(); ++it) {
         const BookFigures& f = it.value();
@@ -90,23 +97,23 @@ QList<BookDifference> CheckStockAndBalances(db::Connection& conn) {
 
     // Account balances.
     QMap<QString, BookFigures> accounts;
-    {
-        QSqlQuery q =
-            conn.select(QStringLiteral("SELECT Id, BalanceSum, FirstSum FROM AccountSet"));
-        while (q.next()) {
-            BookFigures& f = accounts[q.value(0).toString()];
-            f.hasRow = true;
-            f.storedSum += bookDouble(q.value(1));
-            f.journalSum += bookDouble(q.value(2));
-        }
+    for (const QVariantList& r :
+         conn.rows(QStringLiteral("SELECT Id, BalanceSum, FirstSum FROM %1")
+                       .arg(bookTable(conn, "AccountSet")),
+                   {})) {
+        BookFigures& f = accounts[r[0].toString()];
+        f.hasRow = true;
+        f.storedSum += bookDouble(r[1]);
+        f.journalSum += bookDouble(r[2]);
     }
-    {
-        // Rows without an account (set-offs) move no balance.
-        QSqlQuery q = conn.select(QStringLiteral(
-            "SELECT AccountNo, SUM(COALESCE(GetSum, 0) - COALESCE(PaySum, 0)) FROM FundGetPayDlt "
-            "WHERE AccountNo IS NOT NULL AND AccountNo <> '' GROUP BY AccountNo"));
-        while (q.next()) accounts[q.value(0).toString()].journalSum += bookDouble(q.value(1));
-    }
+    // Rows without an account (set-offs) move no balance.
+    for (const QVariantList& r :
+         conn.rows(QStringLiteral("SELECT AccountNo, SUM(COALESCE(GetSum, 0) - COALESCE(PaySum, "
+                                  "0)) FROM %1 WHERE AccountNo IS NOT NULL AND AccountNo <> '' "
+                                  "GROUP BY AccountNo")
+                       .arg(bookTable(conn, "FundGetPayDlt")),
+                   {}))
+        accounts[r[0].toString()].journalSum += bookDouble(r[1]);
     for (auto it = accounts.cbegin(); it != accounts.cend(); ++it) {
         const BookFigures& f = it.value();
         if (std::fabs(f.storedSum - f.journalSum) <= kMoneyTolerance) continue;

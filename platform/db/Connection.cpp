@@ -256,6 +256,16 @@ QList<QVariantList> Connection::rows(const QString& sql, const QVariantList& par
         for (int i = 0; i < columns; ++i) values << read.value(i);
         out << values;
     }
+    // Reading that stopped on an error (a damaged page, a lost connection)
+    // is no end of the rows.
+    if (read.lastError().type() != QSqlError::NoError) {
+        try {
+            raise(read, sql);
+        } catch (...) {
+            read.finish();
+            throw;
+        }
+    }
     read.finish();
     return out;
 }

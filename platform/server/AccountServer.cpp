@@ -56,6 +56,11 @@ void sqliteCopy(const QString& fromFile, const QString& toFile) {
 
 }  // namespace
 
+DamagedDatabase::DamagedDatabase(const QStringList& problems)
+    : DbError(Kind::Other,
+              QStringLiteral("数据库检查发现损坏：%1").arg(problems.mid(0, 5).join(QLatin1Char('\n')))),
+      problems_(problems) {}
+
 AccountServer::AccountServer(const ServerSettings& settings) : settings_(settings) {}
 AccountServer::~AccountServer() = default;
 
@@ -301,6 +306,11 @@ void AccountServer::backupDatabase(const QString& name, const QString& file) {
         QFile::remove(temp);
         try {
             sqliteCopy(databaseFile(name), temp);
+            // A copy of a damaged set would replace the last sound backup.
+            db::ConnectionSettings copy;
+            copy.database = temp;
+            const QStringList problems = fullCheck(*Connection::open(copy));
+            if (!problems.isEmpty()) throw DamagedDatabase(problems);
         } catch (...) {
             QFile::remove(temp);
             throw;
@@ -353,28 +363,66 @@ void AccountServer::restoreDatabase(const QString& name, const QString& file) {
 }
 
 QStringList AccountServer::checkDatabase(const QString& name) {
+    const db::ConnectionSettings where = databaseSettings(name);
+    if (!databaseExists(name)) throw serverUsageError(QStringLiteral("数据库不存在: %1").arg(name));
+    std::unique_ptr<Connection> conn;
+    try {
+        conn = Connection::open(where);
+    } catch (const DbError& e) {
+        // A file the engine cannot open as a database is damaged; a server
+        // that cannot be reached is not.
+        if (settings_.engine != Engine::SQLite) throw;
+        return {e.message()};
+    }
+    return fullCheck(*conn);
+}
+
+QStringList AccountServer::fullCheck(Connection& conn) {
     QStringList problems;
-    auto conn = Connection::open(databaseSettings(name));
-    if (settings_.engine == Engine::SQLite) {
-        QSqlQuery q = conn->select(QStringLiteral("PRAGMA integrity_check"));
-        while (q.next())
-            if (q.value(0).toString() != QLatin1String("ok")) problems << q.value(0).toString();
-        return problems;
-    }
-    // Reads every table once: damaged pages or indexes surface as errors.
-    QStringList tables;
-    {
-        QSqlQuery q = conn->select(QStringLiteral(
-            "SELECT table_name FROM information_schema.tables WHERE table_schema = 'public' "
-            "AND table_type = 'BASE TABLE'"));
-        while (q.next()) tables << q.value(0).toString();
-    }
-    for (const QString& t : tables) {
-        try {
-            conn->scalar(QStringLiteral("SELECT count(*) FROM %1").arg(conn->dialect().identifier(t)));
-        } catch (const DbError& e) {
-            problems << QStringLiteral("%1: %2").arg(t, e.message());
+    try {
+        if (conn.engine() == Engine::SQLite) {
+            // Comparing an index with its table looks every row up in it: a
+            // page cache of 64 MB for the check makes that several times faster
+            // on a set of 150 MB (bench/bench_dbcheck).
+            const QVariant cache = conn.scalar(QStringLiteral("PRAGMA cache_size"));
+            conn.execute(QStringLiteral("PRAGMA cache_size = -65536"));
+            const auto restore = [&] {
+                conn.execute(QStringLiteral("PRAGMA cache_size = %1").arg(cache.toLongLong()));
+            };
+            try {
+                const QList<QVariantList> found =
+                    conn.rows(QStringLiteral("PRAGMA integrity_check"), {});
+                for (const QVariantList& r : found)
+                    if (r.value(0).toString() != QLatin1String("ok")) problems << r.value(0).toString();
+            } catch (...) {
+                restore();
+                throw;
+            }
+            restore();
+            return problems;
         }
+        QStringList tables;
+        {
+            QSqlQuery q = conn.select(QStringLiteral(
+                "SELECT table_name FROM information_schema.tables WHERE table_schema = 'public' "
+                "AND table_type = 'BASE TABLE'"));
+            while (q.next()) tables << q.value(0).toString();
+        }
+        // Each row whole, so that the table's own pages (and the values kept
+        // apart from them) are read, never an index alone.
+        for (const QString& t : tables) {
+            try {
+                // The catalogue's own spelling, quoted as it stands.
+                QString quoted = t;
+                quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+                conn.scalar(QStringLiteral("SELECT SUM(LENGTH(CAST(r AS TEXT))) FROM \"%1\" AS r")
+                                .arg(quoted));
+            } catch (const DbError& e) {
+                problems << QStringLiteral("%1: %2").arg(t, e.message());
+            }
+        }
+    } catch (const DbError& e) {
+        problems << e.message();
     }
     return problems;
 }

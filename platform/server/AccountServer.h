@@ -46,6 +46,17 @@ struct ServerSession {
     QString started;
 };
 
+// A database the full check found damaged (AccountServer::fullCheck): what
+// it found, one line each.
+class DamagedDatabase : public db::DbError {
+public:
+    explicit DamagedDatabase(const QStringList& problems);
+    const QStringList& problems() const { return problems_; }
+
+private:
+    QStringList problems_;
+};
+
 // Why a connection to the server failed, told from the driver's message.
 enum class ConnectFailure {
     Unreachable,      // no server at that host, address, port or socket folder
@@ -101,17 +112,31 @@ public:
 
     // Backup into a file (overwritten) and restore from one (the database is
     // replaced). SQLite through the backup API, PostgreSQL through
-    // pg_dump / pg_restore run as programs with argument lists.
+    // pg_dump / pg_restore run as programs with argument lists. On SQLite the
+    // copy passes the full check before it replaces the file: a damaged
+    // database raises DamagedDatabase and the older file stays as it was (on
+    // PostgreSQL pg_dump reads every row and fails on a damaged one).
     void backupDatabase(const QString& name, const QString& file);
     void restoreDatabase(const QString& name, const QString& file);
 
-    // Checks the database; returns the problems found (empty = sound).
+    // The full check of the database on demand (fullCheck); returns the
+    // problems found (empty = sound).
     QStringList checkDatabase(const QString& name);
+
+    // The full check: on SQLite the engine's integrity_check (every page, and
+    // every index compared with its table, so that a damaged table page whose
+    // rows the indexes still answer for is found); on PostgreSQL every row of
+    // every table read whole. It reads the whole database and looks every
+    // indexed row up (on a set of 150 MB several times as long as the quick
+    // check, see bench/bench_dbcheck), so the data repair, the backup and
+    // checkDatabase run it, the opening does not. Returns the problems
+    // (empty = sound).
+    static QStringList fullCheck(db::Connection& conn);
 
     // The quick check an account set gets each time it is opened, before
     // anything writes to it: on SQLite the file must hold whole pages and pass
     // the engine's quick_check (every page read once; the indexes' agreement
-    // with their tables is left to checkDatabase). PostgreSQL looks after its
+    // with their tables is left to fullCheck). PostgreSQL looks after its
     // own files: nothing is checked there. Returns the problems (empty = sound).
     static QStringList quickCheck(db::Connection& conn);
 

@@ -12,10 +12,12 @@
 #include "frame/Backups.h"
 #include "frame/SystemCommands.h"
 #include "frame/core/BookCheck.h"
+#include "frame/core/DataRepair.h"
 #include "frame/uLogin.h"
 #include "frame/uMain.h"
 #include "frame/uSetAccount.h"
 #include "tests/frame/StartupFixture.h"
+#include "tests/support/DamagedPage.h"
 #include "tests/support/MainWindowFixture.h"
 
 namespace erp::test {
@@ -188,6 +190,56 @@ TEST_P(SystemCommandsTest, RepairRewritesStockAndBalancesFromTheirJournals) {
     dialogs_.answer(true);
     RepairCommand(*main_);
     EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("修复完成,库存和帐户余额与流水一致。"));
+}
+
+// A stock journal page damaged so that its rows still read (the account set
+// opens: its quick check reads every page but compares no index with its
+// table). The books check reads the journal's table, not the index that holds
+// every column it sums, and finds the damage; the repair's full check finds
+// it and repairs nothing; the backup refuses the damaged copy and says why.
+TEST_P(SystemCommandsTest, ADamagedJournalPageIsFoundByTheBooksCheckRepairAndBackup) {
+    if (GetParam() != db::Engine::SQLite) GTEST_SKIP() << "the server keeps its own pages";
+    dm().execute(QStringLiteral(
+        "INSERT INTO GsInOutDlt (Dates, BillNo, OpType, GoodsId, StorageNo, InQty, InCostSum, "
+        "OutQty, OutCostSum, Brief) WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 "
+        "FROM n WHERE x < 3000) SELECT '2026-03-' || (10 + x % 10), 'JH' || x, '进货入仓', "
+        "'G' || (x % 40), '01', 1 + x % 5, 10 * (1 + x % 5), 0, 0, "
+        "'第' || x || '行：按合同到货，数量和金额已核对无误' FROM n"));
+    RepairStockAndBalances(dm(), 2);  // the stock rows the journal gives
+    ASSERT_TRUE(CheckStockAndBalances(dm()).isEmpty());
+    const QString stock = dm().scalar(QStringLiteral("SELECT SUM(Quantity) FROM GoodsStock")).toString();
+
+    SetDMData(nullptr);
+    ASSERT_GT(DamageTablePage(DMSystem().ADOAcctConn().databaseFile(db_),
+                              QStringLiteral("GsInOutDlt")),
+              1);
+    CreateDMData(DMSystem().ADOAcctConn().databaseSettings(db_));  // opens
+
+    QString books;
+    try {
+        for (const BookDifference& d : CheckStockAndBalances(dm())) books += d.text() + '\n';
+    } catch (const db::DbError& e) {
+        books = e.message();
+    }
+    EXPECT_FALSE(books.isEmpty()) << "the books check found nothing";
+
+    dialogs_.answer(true);
+    RepairCommand(*main_);
+    EXPECT_TRUE(dialogs_.lastMessage().startsWith(DamagedAccountSetMessage({})))
+        << dialogs_.lastMessage().toStdString();
+    EXPECT_TRUE(dialogs_.lastMessage().contains(QStringLiteral("GsInOutDlt")));
+    EXPECT_EQ(dm().scalar(QStringLiteral("SELECT SUM(Quantity) FROM GoodsStock")).toString(), stock)
+        << "the repair changed the stock of a damaged set";
+
+    const QString backup = path(QStringLiteral("damaged.bak"));
+    dialogs_.answer(true);
+    chooseFile(backup);
+    BackupCommand(*main_);
+    EXPECT_TRUE(dialogs_.lastMessage().startsWith(QStringLiteral("备份失败！\n\n") +
+                                                  DamagedAccountSetMessage({})))
+        << dialogs_.lastMessage().toStdString();
+    EXPECT_FALSE(QFile::exists(backup));
+    EXPECT_TRUE(dialogs_.allAnswersUsed());
 }
 
 TEST_P(SystemCommandsTest, BackupOnExitIsOfferedWhereTheDatabaseLivesHere) {

@@ -20,30 +20,12 @@
 #include "platform/office/SheetReader.h"
 #include "platform/server/AccountServer.h"
 #include "tests/master/MasterFixture.h"
+#include "tests/support/ProcessMemory.h"
 #include "tests/support/SheetFixtures.h"
 #include "zdlib/core/uZdMemTable.h"
 
 namespace erp::test {
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kMemoryMeasured = false;  // the sanitizer reserves and keeps memory of its own
-#else
-constexpr bool kMemoryMeasured = true;
-#endif
-
-long residentKb() {
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly)) return 0;
-    const QList<QByteArray> f = statm.readAll().split(' ');
-    return f.size() > 1 ? f[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : 0;
-}
-
-long addressSpaceKb() {
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly)) return 0;
-    return statm.readAll().split(' ').value(0).toLong() * (sysconf(_SC_PAGESIZE) / 1024);
-}
 
 // Runs `work` in a child process whose address space may grow by 1 GB at
 // most (a runaway reader fails there instead of taking the machine), and
@@ -220,6 +202,12 @@ TEST_P(BadFilesTest, EachIsRefusedWithItsMessageInBoundedMemoryLeavingEverything
         t.saveToFile(path);
         return path;
     };
+    // The offset after the first `lines` line ends of a table file.
+    const auto afterLines = [](const QByteArray& file, int lines) {
+        qsizetype at = 0;
+        for (int line = 0; line < lines; ++line) at = file.indexOf("\r\n", at) + 2;
+        return at;
+    };
     const auto settingsFile = [](const QString& dir, const QByteArray& bytes) {
         const QString path = dir + QStringLiteral("/ConSQL.ini");
         writeBytes(path, bytes);
@@ -304,8 +292,7 @@ TEST_P(BadFilesTest, EachIsRefusedWithItsMessageInBoundedMemoryLeavingEverything
          [&](const QString& dir) {
              const QString path = memTableText(dir);
              const QByteArray all = fileBytes(path);
-             qsizetype at = 0;
-             for (int line = 0; line < 501; ++line) at = all.indexOf("\r\n", at) + 2;
+             const qsizetype at = afterLines(all, 501);
              writeBytes(path, all.left(at));  // the header and 500 of the 1000 records
              return path;
          },
@@ -318,6 +305,35 @@ TEST_P(BadFilesTest, EachIsRefusedWithItsMessageInBoundedMemoryLeavingEverything
              return path;
          },
          "表文件已损坏：第1004行在引号内的值中间结束"},
+        // Cut one character either side of the separator of record 500 of
+        // 1000: the rest reads like a whole table of 500 records.
+        {"a table file cut just before a record's separator", Road::MemTable,
+         [&](const QString& dir) {
+             const QString path = memTableText(dir);
+             const QByteArray all = fileBytes(path);
+             const qsizetype at = afterLines(all, 501);
+             writeBytes(path, all.left(at - 3));
+             return path;
+         },
+         "表文件不完整：第501行没有结束"},
+        {"a table file cut just after a record's separator", Road::MemTable,
+         [&](const QString& dir) {
+             const QString path = memTableText(dir);
+             const QByteArray all = fileBytes(path);
+             const qsizetype at = afterLines(all, 501);
+             writeBytes(path, all.left(at - 2));
+             return path;
+         },
+         "表文件不完整：第501行没有结束"},
+        {"a table file with a line of more values than fields", Road::MemTable,
+         [&](const QString& dir) {
+             const QString path = memTableText(dir);
+             QByteArray all = fileBytes(path);
+             const qsizetype at = afterLines(all, 301);
+             writeBytes(path, all.insert(at - 2, "\"X\","));
+             return path;
+         },
+         "表文件已损坏：第301行的值多于表的2个字段"},
         {"an account set missing its last byte", Road::AccountSet,
          [&](const QString&) {
              const QString path = accountSetFile(QStringLiteral("cut.db"));

@@ -9,6 +9,8 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTest>
+#include <cstdio>
 
 #include "master/uFindGoods.h"
 #include "master/uGoodsData.h"
@@ -18,6 +20,7 @@
 #include "platform/office/DbfTable.h"
 #include "platform/office/XlsxWriter.h"
 #include "tests/master/MasterFixture.h"
+#include "tests/support/ProcessMemory.h"
 #include "zdlib/DBGridEh.h"
 
 using namespace erp::master;
@@ -255,6 +258,55 @@ TEST_P(ImportWizardTest, TemplatesDbfDatesAndTheSystemsOwnFormat) {
     EXPECT_EQ(text(QStringLiteral("SELECT Name FROM Operationer WHERE Id = '103'")),
               QStringLiteral("周九"));
     staff.closeForm();
+}
+
+// The estimate of rows is an upper bound, not an amount of memory: on a sheet
+// of two rows the largest estimate the field takes reads those two rows in
+// little memory (it once took 248 MB), and one beyond it is refused by name
+// (2,147,483,647 once overflowed and read one of the two rows).
+TEST_P(ImportWizardTest, AnEstimateOfRowsFarBeyondTheSheetReadsItsRowsInLittleMemory) {
+    ScriptedDialogs dialogs;
+    const QString two =
+        wizardSheet(dir_.path(), QStringLiteral("two.xlsx"),
+                    {{QStringLiteral("编码"), QStringLiteral("名称")},
+                     {QStringLiteral("T01"), QStringLiteral("甲")},
+                     {QStringLiteral("T02"), QStringLiteral("乙")}});
+    TFrmGoodsData list;
+    list.show();
+    QApplication::processEvents();
+    runWizard(dialogs, list, [&](TFrmImportData& w) {
+        EXPECT_TRUE(w.EditRowCount->toolTip().contains(QStringLiteral("1048576")));
+        // Typed as a clerk types, the field takes seven digits.
+        w.EditRowCount->clear();
+        QTest::keyClicks(w.EditRowCount, QStringLiteral("2147483647"));
+        EXPECT_EQ(w.EditRowCount->text(), QStringLiteral("2147483"));
+
+        w.EditFile->setText(two);
+        w.EditRowCount->setText(QStringLiteral("1048576"));
+        const long before = residentKb();
+        w.BtNext->click();
+        const double growthMb = (residentKb() - before) / 1024.0;
+        std::printf("  estimate 1048576 on a two-row sheet: %.1f MB\n", growthMb);
+        ASSERT_EQ(w.PageControl1->currentWidget(), w.PreData);
+        EXPECT_EQ(w.MemData.recordCount(), 2);
+        w.MemData.last();
+        EXPECT_EQ(w.MemData.fieldByName(QStringLiteral("编码")).asString(), QStringLiteral("T02"));
+        if (kMemoryMeasured) EXPECT_LT(growthMb, 32.0) << "MB taken by the preview";
+
+        w.BtPrior->click();
+        dialogs.clear();
+        for (const char* typed : {"1048577", "2147483647", "99999999999999999999"}) {
+            SCOPED_TRACE(typed);
+            w.EditRowCount->setText(QString::fromLatin1(typed));
+            w.BtNext->click();
+            EXPECT_EQ(w.PageControl1->currentWidget(), w.ImportType);
+            EXPECT_EQ(dialogs.lastMessage(),
+                      QString::fromLatin1(typed).size() > 18
+                          ? QStringLiteral("估计行数必须是数字！")
+                          : QStringLiteral("估计行数不能超过1048576！"));
+        }
+    });
+    list.closeForm();
 }
 
 }  // namespace

@@ -157,10 +157,12 @@ TEST(ZdMemText, DatesAndNumbersUseTheFixedSettingsWhateverTheLocale) {
     EXPECT_EQ(back.rows[0][2].toDateTime(), QDateTime(QDate(2025, 1, 2), QTime(13, 4, 5)));
 }
 
-// The last record line is the one without its final separator: a file cut
-// after any whole record line is refused, wherever the cut falls, and so is
-// one cut inside a value; the whole file reads back.
-TEST(ZdMemText, RefusesAFileCutAtARecordBoundary) {
+// The last record line is the one without its final separator, and every
+// line, the last one too, ends with its line break: a file cut after any
+// whole record line is refused, wherever the cut falls, and so is one cut
+// either side of a record's separator or inside a value; the whole file reads
+// back. A line of more values than the table has fields is refused too.
+TEST(ZdMemText, RefusesAFileCutAnywhereAndALineOfTooManyValues) {
     const QVector<ZdFileField> fields = {fieldOf("Code", FieldType::String, 8),
                                          fieldOf("Qty", FieldType::Integer)};
     std::vector<std::vector<QVariant>> data;
@@ -169,25 +171,52 @@ TEST(ZdMemText, RefusesAFileCutAtARecordBoundary) {
     VectorRows rows(data);
     const QByteArray file = zdMemWriteText(fields, {}, mtfSaveData, rows);
     EXPECT_EQ(zdMemReadText(file, fields).rows.size(), 1000u);
+    // A line ended by its carriage return alone lost nothing.
+    EXPECT_EQ(zdMemReadText(file.left(file.size() - 1), fields).rows.size(), 1000u);
 
     QList<qsizetype> lineEnds;  // the offset after each CR LF
     for (qsizetype at = file.indexOf("\r\n"); at >= 0; at = file.indexOf("\r\n", at + 2))
         lineEnds << at + 2;
     ASSERT_EQ(lineEnds.size(), 1001);  // the header and 1000 records
+    const auto refusal = [&](const QByteArray& cut) {
+        try {
+            return QString::number(zdMemReadText(cut, fields).rows.size()) + " records read";
+        } catch (const EMemTableError& e) {
+            return e.message();
+        }
+    };
     for (int kept : {1, 2, 500, 998, 999}) {
         SCOPED_TRACE(kept);
-        try {
-            zdMemReadText(file.left(lineEnds[kept]), fields);
-            ADD_FAILURE() << "a file cut after " << kept << " records was read";
-        } catch (const EMemTableError& e) {
-            EXPECT_EQ(
-                e.message(),
-                QStringLiteral("表文件不完整：第%1行之后的记录缺失（文件被截断）").arg(kept + 1));
-        }
+        EXPECT_EQ(refusal(file.left(lineEnds[kept])),
+                  QStringLiteral("表文件不完整：第%1行之后的记录缺失（文件被截断）").arg(kept + 1));
     }
-    // Without its last line break the file is still whole.
-    EXPECT_EQ(zdMemReadText(file.left(file.size() - 2), fields).rows.size(), 1000u);
-    EXPECT_THROW(zdMemReadText(file.left(lineEnds[500] + 3), fields), EMemTableError);
+    // Record 500 is line 501 and ends with "499",CR LF; the last line ends "999"CR LF.
+    struct Cut {
+        const char* where;
+        qsizetype length;
+        const char* message;
+    } cuts[] = {
+        {"before the separator", lineEnds[500] - 3, "表文件不完整：第501行没有结束（文件被截断）"},
+        {"after the separator", lineEnds[500] - 2, "表文件不完整：第501行没有结束（文件被截断）"},
+        {"in a value", lineEnds[500] - 5,
+         "表文件已损坏：第501行在引号内的值中间结束（文件被截断）"},
+        {"before the last line break", file.size() - 2,
+         "表文件不完整：第1001行没有结束（文件被截断）"},
+    };
+    for (const Cut& c : cuts) {
+        SCOPED_TRACE(c.where);
+        EXPECT_EQ(refusal(file.left(c.length)), QString::fromUtf8(c.message));
+    }
+    QByteArray wide = file;
+    wide.insert(lineEnds[299] - 2, "\"x\",");
+    EXPECT_EQ(refusal(wide), QStringLiteral("表文件已损坏：第300行的值多于表的2个字段"));
+    // A file without a definition block read into a table without fields.
+    try {
+        zdMemReadText(file, {});
+        ADD_FAILURE() << "values without fields were read";
+    } catch (const EMemTableError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("表文件已损坏：第2行的值多于表的0个字段"));
+    }
 }
 
 TEST(ZdMemText, RefusesBrokenFiles) {

@@ -315,6 +315,8 @@ ZdFileContent zdMemReadText(const QByteArray& file, const QVector<ZdFileField>& 
     qsizetype headerSeparators = 0;
     QString lastRecord;
     int lastRecordLine = 0;
+    bool lastLineEnded = true;  // whether the last line read had its line end
+    int lastLine = 0;
     auto isEnd = [](QChar ch) { return ch == QLatin1Char('\r') || ch == QLatin1Char('\n') || ch.unicode() == 0; };
     while (p < n) {
         qsizetype e = p;
@@ -329,6 +331,8 @@ ZdFileContent zdMemReadText(const QByteArray& file, const QVector<ZdFileField>& 
         const int thisLine = lineNo + (r > e && text.at(r - 1) == QLatin1Char('\n') ? 0 : 1);
         p = r;
         if (line.isEmpty()) continue;
+        lastLineEnded = r > e;
+        lastLine = thisLine;
 
         qsizetype pos = 0;
         QString value;
@@ -399,10 +403,23 @@ ZdFileContent zdMemReadText(const QByteArray& file, const QVector<ZdFileField>& 
             const ZdFileField& f = (*columns)[int(row.size())];
             row.push_back(isNull ? QVariant() : zdMemTextToValue(f, value, thisLine));
         }
+        // A value with no field to take it would be lost.
+        if (qsizetype rest = pos; zdMemReadLineValue(line, rest, value, isNull, thisLine))
+            throw EMemTableError(QStringLiteral("表文件已损坏：第%1行的值多于表的%2个字段")
+                                     .arg(thisLine)
+                                     .arg(columns->size()));
         c.rows.push_back(std::move(row));
     }
     if (part == Part::TableDef || part == Part::IndexDef)
         throw EMemTableError(QStringLiteral("表文件不完整：表定义没有结束（文件被截断）"));
+    if (c.hasFieldDefs && part != Part::Data)
+        throw EMemTableError(QStringLiteral("表文件不完整：表定义之后没有标题行（文件被截断）"));
+    // Every line is written with its line end, the last one too: a last line
+    // without one was cut, wherever the cut fell (a cut just before a
+    // record's separator leaves a line that reads like a whole last record).
+    if (!lastLineEnded)
+        throw EMemTableError(
+            QStringLiteral("表文件不完整：第%1行没有结束（文件被截断）").arg(lastLine));
     // Every record line ends with a separator but the last, which loses its
     // final comma: a file whose last record still has all the header's
     // separators was cut at a record boundary. (A table of one field whose

@@ -112,15 +112,19 @@ bool ImportExcelSheet(const QString& path, int headerRow, TZdCustomMemTable& tab
             throw std::runtime_error("import settings");
         const office::SheetData& sheet = book.sheets.front();
         auto cell = [&](int row, int column) { return zdCellText(sheet.value(row, column)); };
+        // Records follow the rows the sheet holds, not the estimate: rows past its last row
+        // hold nothing, so an estimate far beyond the sheet costs nothing (and cannot overflow).
+        const int lastRow = int(std::min<qint64>(qint64(headerRow) + rowCount, sheet.rowCount()));
+        const int lastColumn =
+            int(std::min<qint64>(qint64(columnCount) + 1, sheet.columnCount()));
         std::vector<int> columns;  // the sheet column of each field
-        for (int c = 1; c <= columnCount + 1; ++c) {
+        for (int c = 1; c <= lastColumn; ++c) {
             const QString caption = cell(headerRow, c).trimmed();
             if (caption.isEmpty()) continue;
             QString name = caption;
             for (int n = 1; table.fieldDefs().indexOf(name) >= 0; ++n)
                 name = caption + QString::number(n);
             int size = 100;  // the values decide when they need more: nothing is cut
-            const int lastRow = std::min(headerRow + rowCount, sheet.rowCount());
             for (int r = headerRow + 1; r <= lastRow; ++r)
                 size = std::max(size, db::textLength(cell(r, c)));
             table.fieldDefs().add(name, FieldType::String, size);
@@ -133,7 +137,7 @@ bool ImportExcelSheet(const QString& path, int headerRow, TZdCustomMemTable& tab
         if (table.active()) {
             db::ControlsOff off(table);
             QVariantList values;
-            for (int r = headerRow + 1; r <= headerRow + rowCount; ++r) {
+            for (int r = headerRow + 1; r <= lastRow; ++r) {
                 values.clear();
                 for (int c : columns) {
                     const QString text = cell(r, c);

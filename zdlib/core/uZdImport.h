@@ -25,10 +25,16 @@ inline const QString kZdExcelImportFailed = QStringLiteral("没有发现Excel,�
 // read throws (OfficeError) and leaves the table as it was.
 void ImportDbfTable(const QString& path, TZdCustomMemTable& table);
 
+// The most rows a sheet holds (.xlsx; an .xls sheet holds 65,536): the largest estimate of
+// rows that can ask the sheet import for more rows.
+inline constexpr int kZdMaxSheetRows = 1'048'576;
+
 // Reads `rowCount` rows below the header row `headerRow` of the workbook's first sheet (.xlsx
 // or .xls) into the table: one text field per non-empty caption among columns 1 to
 // `columnCount` + 1 (a repeated caption gets 1, 2, 3, ...), each as wide as its longest value
-// and at least 100; one record per row, an empty row included; cell values, never formulas.
+// and at least 100; one record per row, an empty row included, as far as the sheet holds rows
+// (the estimate is an upper bound: rows past the sheet's last row make no records, so memory
+// follows the sheet whatever the estimate); cell values, never formulas.
 // A workbook that cannot be read throws (OfficeError); settings that make no sense, or a
 // failure while the rows are read, end the import with `report` (kZdExcelImportFailed) and
 // false, keeping the rows read so far.

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include "platform/server/AccountServer.h"
+#include "tests/support/DamagedPage.h"
 #include "tests/support/DbFixture.h"
 
 using namespace erp;
@@ -105,6 +106,53 @@ TEST_P(AccountServerTest, CreatesFillsBacksUpRestoresAndDrops) {
     server_->dropDatabase(db);
     EXPECT_FALSE(server_->databaseExists(db));
     EXPECT_THROW(server_->dropDatabase(db), db::DbError);
+}
+
+// Random bytes over the values of a row in a table page: the rows still read,
+// so the quick check of the opening passes; the full check compares every
+// index with its table and finds them, and a backup refuses to put the
+// damaged copy in place of the older file.
+TEST_P(AccountServerTest, TheFullCheckFindsADamagedTablePageAndTheBackupKeepsTheOlderFile) {
+    if (GetParam() != db::Engine::SQLite) GTEST_SKIP() << "the server keeps its own pages";
+    const QString db = name(QStringLiteral("dmg"));
+    server_->createDatabase(db);
+    {
+        auto conn = db::Connection::open(server_->databaseSettings(db));
+        conn->execute(QStringLiteral(
+            "CREATE TABLE Journal (Id INTEGER PRIMARY KEY, Dates TEXT, Code TEXT, Qty REAL, "
+            "Brief TEXT)"));
+        conn->execute(QStringLiteral("CREATE INDEX ix_Journal ON Journal (Code, Dates, Qty)"));
+        conn->execute(QStringLiteral(
+            "INSERT INTO Journal (Dates, Code, Qty, Brief) WITH RECURSIVE n(x) AS (SELECT 1 "
+            "UNION ALL SELECT x + 1 FROM n WHERE x < 2000) SELECT '2026-03-' || (10 + x % 20), "
+            "'G' || (x % 37), x % 11, '第' || x || '行的摘要，写得足够长，长过被写坏的字节' "
+            "FROM n"));
+    }
+    const QString backup = dir_.filePath(QStringLiteral("keep.bak"));
+    server_->backupDatabase(db, backup);
+    QFile kept(backup);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    const QByteArray sound = kept.readAll();
+    kept.close();
+
+    ASSERT_GT(test::DamageTablePage(server_->databaseFile(db), QStringLiteral("Journal")), 1);
+    {
+        auto conn = db::Connection::open(server_->databaseSettings(db));
+        EXPECT_EQ(AccountServer::quickCheck(*conn), QStringList());
+    }
+    const QStringList problems = server_->checkDatabase(db);
+    ASSERT_FALSE(problems.isEmpty());
+    EXPECT_TRUE(problems.join(QLatin1Char('\n')).contains(QStringLiteral("ix_Journal")))
+        << problems.join(QLatin1Char('\n')).toStdString();
+    try {
+        server_->backupDatabase(db, backup);
+        ADD_FAILURE() << "the damaged set was backed up";
+    } catch (const server::DamagedDatabase& e) {
+        EXPECT_EQ(e.problems(), problems);
+    }
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(kept.readAll() == sound) << "the older backup was replaced";
+    EXPECT_FALSE(QFile::exists(backup + QStringLiteral(".part")));
 }
 
 TEST_P(AccountServerTest, RefusesBadNamesBeforeTouchingTheServer) {

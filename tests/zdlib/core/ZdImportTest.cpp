@@ -7,6 +7,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <limits>
 
 #include "platform/office/DbfTable.h"
 #include "platform/office/OfficeFile.h"
@@ -86,13 +87,22 @@ TEST(ZdImport, ExcelSheetTakesCaptionsValuesAndEmptyRows) {
               (std::vector<QString>{"编号", "名称", "数量", "名称1", "数量1", "日期", "名称2"}));
     EXPECT_EQ(t.fieldByName("名称").size(), erp::db::textLength(kLongName));
     EXPECT_EQ(t.fieldByName("编号").size(), 100);
-    ASSERT_EQ(t.recordCount(), 4);
-    EXPECT_EQ(
-        rowTexts(t),
-        (QStringList{"G01|" + kLongName + "|38000|∅|76000|2004-01-14|∅",  // the formula's value
-                     "∅|∅|∅|∅|∅|∅|∅",                                     // an empty row
-                     " G03 |∅|1.25|∅|∅|∅|∅",                              // values untrimmed
-                     "∅|∅|∅|∅|∅|∅|∅"}));  // rows past the sheet's end still count
+    const QStringList rows = {
+        "G01|" + kLongName + "|38000|∅|76000|2004-01-14|∅",  // the formula's value
+        "∅|∅|∅|∅|∅|∅|∅",                                     // an empty row
+        " G03 |∅|1.25|∅|∅|∅|∅"};                             // values untrimmed
+    EXPECT_EQ(rowTexts(t), rows);
+    // The estimates are upper bounds: rows past the sheet's end make no records, so an
+    // estimate as far as a sheet reaches, or as far as an int reaches (which once overflowed
+    // the row arithmetic), reads the same rows in the same little memory, and so do columns.
+    for (const int estimate : {2, 1'048'576, std::numeric_limits<int>::max()}) {
+        SCOPED_TRACE(estimate);
+        ASSERT_TRUE(zd::ImportExcelSheet(path, 2, t, estimate, std::max(estimate, 7),
+                                         [&](const QString& m) { told << m; }));
+        EXPECT_EQ(rowTexts(t), estimate == 2 ? rows.mid(0, 2) : rows);
+        EXPECT_EQ(t.fieldCount(), 7);
+    }
+    EXPECT_TRUE(told.isEmpty());
 }
 
 TEST(ZdImport, ExcelSheetFailuresAndTheOlderFormat) {
