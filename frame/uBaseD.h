@@ -8,6 +8,7 @@
 // a work window; closing it closes its frame.
 
 #include <QDialog>
+#include <exception>
 #include <functional>
 
 class QCloseEvent;
@@ -53,7 +54,11 @@ private:
   bool setUp_ = false;  // InitForm ran since the form was last opened
 };
 
-// Reports an unexpected error of a user action in the standard error box.
+// Reports an unexpected error of a user action in the standard error box
+// (titled "错误", error icon).
 void ShowActionError(const QString& text, QWidget* parent = nullptr);
+// What a user action that ended in `error` tells: a refusal's message in the
+// information box, any other failure in the error box.
+void ReportActionFailure(const std::exception& error, QWidget* parent = nullptr);
 
 }  // namespace erp

@@ -7,7 +7,6 @@
 #include <exception>
 
 #include "frame/uBaseD.h"
-#include "platform/db/DbError.h"
 
 namespace erp::master {
 
@@ -35,7 +34,7 @@ class HookEventFilter : public QObject {
             try {
                 action_();
             } catch (const std::exception& e) {
-                ShowActionError(db::UserTextOf(e), w);
+                ReportActionFailure(e, w);
             }
         return true;
     }
