@@ -1,5 +1,8 @@
 #include "platform/ui/TextLimit.h"
 
+#include <QBoxLayout>
+#include <QFormLayout>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QValidator>
@@ -69,6 +72,42 @@ QString captionOf(const QLabel* label) {
     return text.trimmed();
 }
 
+// The label that names an edit: the one it is the buddy of, else the label
+// beside it in its layout (the cell to its left in a grid, its row's label in
+// a form).
+QString labelOf(const QLineEdit* edit, const QList<QLabel*>& labels) {
+    for (const QLabel* label : labels)
+        if (label->buddy() == edit) return captionOf(label);
+    QWidget* parent = edit->parentWidget();
+    QLayout* layout = parent ? parent->layout() : nullptr;
+    QList<QLayout*> pending{layout};
+    while (!pending.isEmpty()) {
+        QLayout* l = pending.takeFirst();
+        if (!l) continue;
+        if (auto* form = qobject_cast<QFormLayout*>(l)) {
+            if (auto* label = qobject_cast<QLabel*>(form->labelForField(const_cast<QLineEdit*>(edit))))
+                return captionOf(label);
+        } else if (auto* grid = qobject_cast<QGridLayout*>(l)) {
+            const int index = grid->indexOf(edit);
+            if (index >= 0) {
+                int row = 0, column = 0, rows = 0, columns = 0;
+                grid->getItemPosition(index, &row, &column, &rows, &columns);
+                QLayoutItem* left = column > 0 ? grid->itemAtPosition(row, column - 1) : nullptr;
+                if (auto* label = left ? qobject_cast<QLabel*>(left->widget()) : nullptr)
+                    return captionOf(label);
+            }
+        } else if (auto* box = qobject_cast<QBoxLayout*>(l)) {
+            const int index = box->indexOf(edit);
+            QLayoutItem* before = index > 0 ? box->itemAt(index - 1) : nullptr;
+            if (auto* label = before ? qobject_cast<QLabel*>(before->widget()) : nullptr)
+                return captionOf(label);
+        }
+        for (int i = 0; i < l->count(); ++i)
+            if (QLayout* inner = l->itemAt(i)->layout()) pending << inner;
+    }
+    return {};
+}
+
 }  // namespace
 
 QString TextCutMessage(const QString& caption, int size, int cut) {
@@ -112,10 +151,7 @@ void LimitTextLengths(QWidget* root) {
     for (QLineEdit* edit : root->findChildren<QLineEdit*>()) {
         if (edit->maxLength() >= kNoLimit || !edit->inputMask().isEmpty() || edit->validator())
             continue;
-        QString caption;
-        for (const QLabel* label : labels)
-            if (label->buddy() == edit) caption = captionOf(label);
-        LimitTextLength(edit, edit->maxLength(), caption);
+        LimitTextLength(edit, edit->maxLength(), labelOf(edit, labels));
     }
 }
 

@@ -27,7 +27,8 @@ void LimitTextLength(QLineEdit* edit, int size, const QString& caption = QString
 int TextLengthLimit(const QLineEdit* edit);
 
 // Every line edit under `root` that carries a maximum length of its own gets
-// that length through LimitTextLength, named by the label it is the buddy of.
+// that length through LimitTextLength, named by its label: the one it is the
+// buddy of, else the label beside it in its layout.
 void LimitTextLengths(QWidget* root);
 
 }  // namespace erp::ui

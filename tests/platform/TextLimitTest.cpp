@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -93,6 +94,13 @@ TEST(TextLimit, AWindowsFixedLengthEditsAreNamedByTheirLabels) {
     for (QWidget* w : {static_cast<QWidget*>(label), static_cast<QWidget*>(place),
                        static_cast<QWidget*>(free), static_cast<QWidget*>(masked)})
         layout->addWidget(w);
+    // A header row of a grid: the label to the left names the edit.
+    auto* grid = new QGridLayout;
+    auto* remark = new QLineEdit(&window);
+    remark->setMaxLength(3);
+    grid->addWidget(new QLabel(QStringLiteral("备  注："), &window), 0, 2);
+    grid->addWidget(remark, 0, 3);
+    layout->addLayout(grid);
     LimitTextLengths(&window);
     EXPECT_EQ(TextLengthLimit(place), 6);
     EXPECT_EQ(TextLengthLimit(free), 0);
@@ -102,6 +110,8 @@ TEST(TextLimit, AWindowsFixedLengthEditsAreNamedByTheirLabels) {
     place->paste();
     EXPECT_EQ(place->text(), QStringLiteral("上海市浦东新"));
     EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("“送货地址”最多只能输入 6 个字,多出的 4 个字已去掉!"));
+    remark->paste();
+    EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("“备  注”最多只能输入 3 个字,多出的 7 个字已去掉!"));
 }
 
 }  // namespace
