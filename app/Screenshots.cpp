@@ -68,9 +68,17 @@ class PictureHost : public ui::DialogHost {
     QString opener;  // the window whose set-up is running
 
     void message(QWidget*, const QString& title, const QString& text) override {
+        if (title == QStringLiteral("错误")) noteError();
         std::fprintf(stderr, "%s [%s] %s\n", qUtf8Printable(opener), qUtf8Printable(title),
                      qUtf8Printable(text));
     }
+    // A window that shows an error box or logs a database failure.
+    void noteError() {
+        if (!opener.isEmpty() && !failed.contains(opener)) failed << opener;
+        if (opener.isEmpty()) ++failedOutside;
+    }
+    QStringList failed;
+    int failedOutside = 0;
     bool question(QWidget* parent, const QString& title, const QString& text,
                   ui::DefaultButton) override {
         message(parent, title, text);
@@ -107,10 +115,15 @@ class PictureHost : public ui::DialogHost {
 };
 
 // The offscreen platform's notes on what it cannot do (raise, grab the keyboard,
-// size hints) tell a reader nothing.
+// size hints) tell a reader nothing. A failure the database layer logs is
+// charged to the window being drawn.
 QtMessageHandler previousHandler = nullptr;
+PictureHost* currentHost = nullptr;
 void quietHandler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     if (text.startsWith(QLatin1String("This plugin does not support"))) return;
+    if (currentHost && type >= QtWarningMsg && context.category &&
+        QLatin1String(context.category) == QLatin1String("erp.db"))
+        currentHost->noteError();
     if (previousHandler) previousHandler(type, context, text);
 }
 
@@ -150,6 +163,7 @@ int WriteScreenshots(const QString& folderPath) {
     Pictures pictures(folderPath);
     PictureHost host(pictures);
     ui::setDialogHost(&host);
+    currentHost = &host;
     int code = 0;
     try {
         ApplyAppStyle();
@@ -182,12 +196,20 @@ int WriteScreenshots(const QString& folderPath) {
     }
     SetDMData(nullptr);
     SetDMSystem(nullptr);
+    currentHost = nullptr;
     ui::setDialogHost(nullptr);
     Paths::setBaseDirOverride({});
     Paths::setConfigDirOverride({});
     qInstallMessageHandler(previousHandler);
     std::printf("%d pictures written to %s\n", pictures.written(),
                 qUtf8Printable(QDir(folderPath).absolutePath()));
+    // Every window opens clean on the sample set.
+    if (!host.failed.isEmpty() || host.failedOutside > 0) {
+        std::fprintf(stderr, "errors while opening: %s%s\n",
+                     qUtf8Printable(host.failed.join(QStringLiteral(", "))),
+                     host.failedOutside > 0 ? " (and outside a window)" : "");
+        code = 1;
+    }
     return code != 0 || pictures.failed() > 0 ? 1 : 0;
 }
 

@@ -134,7 +134,7 @@ void TMyEdit::leaveField() {
     try {
         if (OnExit) OnExit(this);
     } catch (const std::exception& e) {
-        ShowActionError(db::UserTextOf(e), window());
+        ReportActionFailure(e, window());
     }
     Resolve();
 }

@@ -59,10 +59,20 @@ bool reopenAccountSet(TFrmMain& main) {
 }  // namespace
 
 void ChangeAccountCommand(TFrmMain& main) {
-    // The work windows go first, each through its own close.
-    if (!main.CloseWorkWindows()) return;
-    main.NavigatorState = 2;
+    const QString dbName = Rt().DBName, acctName = Rt().AcctName;
     if (!ChooseAccountSet()) return;
+    // The work windows hold the old set's data: each goes through its own
+    // close (an unsaved document asks). The navigator and the alerts come
+    // back on the new set as they were.
+    const bool navigator = main.FindMDIChild(QStringLiteral("TFrmMainIDE")) != nullptr;
+    const bool alerts = main.FindMDIChild(QStringLiteral("TFrmMainAlert")) != nullptr;
+    if (!main.CloseWorkWindows()) {
+        // A window kept open keeps the program on the set it works on.
+        Rt().DBName = dbName;
+        Rt().AcctName = acctName;
+        return;
+    }
+    main.NavigatorState = 2;
     try {
         CreateDMSystem();
     } catch (const std::exception& e) {
@@ -84,6 +94,8 @@ void ChangeAccountCommand(TFrmMain& main) {
     if (!BusinessDateAllowed(Rt().SysDate, DateFromText(start.toString())))
         ShowBusinessDateDialog(&main);
     main.LoadSession();
+    if (navigator) main.OpenNavigator();
+    if (alerts) main.OpenAlerts();
 }
 
 void BackupCommand(TFrmMain& main) {

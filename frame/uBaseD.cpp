@@ -11,8 +11,10 @@
 #include "frame/Abort.h"
 #include "frame/MainMenu.h"
 #include "help/HelpWindow.h"
+#include "platform/Refusal.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/TextLimit.h"
 
 namespace erp {
 
@@ -35,7 +37,7 @@ void TFrmBaseD::runAction(const std::function<void()>& action) {
     } catch (const SilentAbort&) {
         // the refusing step has said why
     } catch (const std::exception& e) {
-        ShowActionError(db::UserTextOf(e), this);
+        ReportActionFailure(e, this);
     }
 }
 
@@ -74,6 +76,8 @@ void TFrmBaseD::showEvent(QShowEvent* event) {
     if (setUp_) return;
     setUp_ = true;
     runAction([this] { InitForm(); });
+    // An edit of a fixed length says so when a paste is longer.
+    ui::LimitTextLengths(this);
 }
 
 void TFrmBaseD::keyPressEvent(QKeyEvent* event) {
@@ -111,7 +115,16 @@ void TFrmBaseD::done(int result) {
 }
 
 void ShowActionError(const QString& text, QWidget* parent) {
-    ui::ShowMessage(QStringLiteral("错误"), text, parent);
+    ui::ShowError(text, parent);
+}
+
+void ReportActionFailure(const std::exception& error, QWidget* parent) {
+    // A refusal is the system's answer, not a fault: the information box.
+    if (const auto* refusal = dynamic_cast<const Refusal*>(&error)) {
+        ui::ShowInfo(refusal->message(), parent);
+        return;
+    }
+    ShowActionError(db::UserTextOf(error), parent);
 }
 
 namespace {

@@ -9,6 +9,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <exception>
 #include <functional>
 
 class QCloseEvent;
@@ -60,8 +61,12 @@ private:
   QShortcut* helpKey_ = nullptr;  // F1, while the form is a window of its own
 };
 
-// Reports an unexpected error of a user action in the standard error box.
+// Reports an unexpected error of a user action in the standard error box
+// (titled "错误", error icon).
 void ShowActionError(const QString& text, QWidget* parent = nullptr);
+// What a user action that ended in `error` tells: a refusal's message in the
+// information box, any other failure in the error box.
+void ReportActionFailure(const std::exception& error, QWidget* parent = nullptr);
 
 // Opens the help window at the page of the form `from` belongs to: its
 // HelpPage, else the page of its class (at the form's own section where the

@@ -271,8 +271,11 @@ TFrmBaseD* TFrmMain::showChild(const char* className,
     if (maximized) {
         frame->showMaximized();
     } else {
-        frame->resize(formSize + (frame->size() - frame->contentsRect().size()));
+        // No window opens larger than the work area.
         const QSize client = MdiArea->viewport()->size();
+        frame->resize((formSize + (frame->size() - frame->contentsRect().size()))
+                          .boundedTo(client)
+                          .expandedTo(frame->minimumSizeHint().boundedTo(client)));
         frame->move(std::max(0, (client.width() - frame->width()) / 2),
                     std::max(0, (client.height() - frame->height()) / 4));
         frame->show();
@@ -297,16 +300,11 @@ void TFrmMain::InitForm() {
     ShowBusinessDateDialog(this);
     LoadSession();
 
-    if (TFrmBaseD* navigator = ShowMDIChild(QStringLiteral("TFrmMainIDE"))) {
-        navigator->mdiFrame()->move(1, 1);
-        NavigatorState = 1;
-    }
+    OpenNavigator();
     // The alerts open by themselves only for a user who may open them.
     if (Rt().IfAlert &&
-        CheckRight(QStringLiteral("FrmMainAlert"), QStringLiteral("RBrow"), false)) {
-        if (TFrmBaseD* alert = ShowMDIChild(QStringLiteral("TFrmMainAlert")))
-            alert->mdiFrame()->move(130, 90);
-    }
+        CheckRight(QStringLiteral("FrmMainAlert"), QStringLiteral("RBrow"), false))
+        OpenAlerts();
     ShowStatus();
 
     ini::IniFile settings;
@@ -334,9 +332,30 @@ void TFrmMain::LoadSession() {
 }
 
 bool TFrmMain::CloseWorkWindows() {
-    for (QMdiSubWindow* frame : MdiArea->subWindowList())
+    // The navigator and the alerts never refuse: they go last, so that a
+    // window that refuses leaves them open.
+    QList<QMdiSubWindow*> frames, last;
+    for (QMdiSubWindow* frame : MdiArea->subWindowList()) {
+        const auto* form = qobject_cast<TFrmBaseD*>(frame->widget());
+        const bool guide = form && (mainFormIsOf(form, "TFrmMainIDE") ||
+                                    mainFormIsOf(form, "TFrmMainAlert"));
+        (guide ? last : frames) << frame;
+    }
+    for (QMdiSubWindow* frame : frames + last)
         if (!frame->close()) return false;
     return true;
+}
+
+void TFrmMain::OpenNavigator() {
+    if (TFrmBaseD* navigator = ShowMDIChild(QStringLiteral("TFrmMainIDE"))) {
+        navigator->mdiFrame()->move(1, 1);
+        NavigatorState = 1;
+    }
+}
+
+void TFrmMain::OpenAlerts() {
+    if (TFrmBaseD* alert = ShowMDIChild(QStringLiteral("TFrmMainAlert")))
+        alert->mdiFrame()->move(130, 90);
 }
 
 void TFrmMain::EndWithoutQuestion() {
@@ -372,11 +391,12 @@ void TFrmMain::FormKeyDown(QKeyEvent* event) {
 
 bool TFrmMain::FormClose() {
     if (Rt().UseCode.isEmpty()) return true;
-    // Every work window closes first, through its own close; one refusal
-    // cancels the exit.
-    if (!CloseWorkWindows()) return false;
+    // No keeps the program as it is, every window open.
     if (!ui::AskYesNo(QStringLiteral("提示！"), ExitQuestion(), ui::DefaultButton::Yes, this))
         return false;
+    // Then every work window closes through its own close (an unsaved
+    // document asks); one refusal cancels the exit.
+    if (!CloseWorkWindows()) return false;
     WriteSystemLog(DMData().ADOConnection1(), Rt().UseName, kMainLogModule,
                    DateTimeText(QDateTime::currentDateTime()), QStringLiteral("退出"));
     // The backup is offered where the database lives on this computer.
@@ -440,10 +460,7 @@ void TFrmMain::N24Click() {
         NavigatorState = 2;
         return;
     }
-    if (TFrmBaseD* navigator = ShowMDIChild(QStringLiteral("TFrmMainIDE"))) {
-        navigator->mdiFrame()->move(1, 1);
-        NavigatorState = 1;
-    }
+    OpenNavigator();
 }
 
 // ---------------------------------------------------------------- input methods

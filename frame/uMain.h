@@ -66,8 +66,13 @@ public:
     // month flags, the user's name, the account set's parameters and the
     // user's column layouts, the caption and the status bar.
     void LoadSession();
-    // Closes every work window through its own close; false when one refused.
+    // Closes every work window through its own close; false when one refused
+    // (the navigator and the alerts close last, so they stay open then).
     bool CloseWorkWindows();
+    // Opens the navigator in the top left corner (NavigatorState 1), and the
+    // start-up alerts at their place.
+    void OpenNavigator();
+    void OpenAlerts();
     // Ends the program at once, without the exit question (nobody is logged in
     // any more).
     void EndWithoutQuestion();

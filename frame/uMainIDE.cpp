@@ -246,7 +246,6 @@ TFrmMainIDE::TFrmMainIDE(QWidget* parent) : TFrmBaseD(parent) {
             g->addWidget(b, n / columns, n % columns);
         }
     }
-    for (QFrame* f : panels_) f->adjustSize();
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -286,6 +285,9 @@ void TFrmMainIDE::ShowSection(const QString& section) {
         panels_.value(QLatin1String(s.documents))->setVisible(shown);
         if (*s.reports) panels_.value(QLatin1String(s.reports))->setVisible(shown);
     }
+    // The report area takes the size of the one section shown (sizes taken
+    // while other sections showed are stale).
+    for (QWidget* w = PanelDown1; w && w != this; w = w->parentWidget()) w->updateGeometry();
     centrePanels();
 }
 

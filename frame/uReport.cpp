@@ -21,7 +21,6 @@
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
 #include "platform/db/Connection.h"
-#include "platform/db/DbError.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/report/DataSetSource.h"
 #include "platform/report/ReportDesigner.h"
@@ -126,7 +125,7 @@ void TFrmReport::run(void (TFrmReport::*handler)()) {
     } catch (const report::ReportError& e) {
         ui::ShowInfo(e.message(), this);
     } catch (const std::exception& e) {
-        ShowActionError(db::UserTextOf(e), this);
+        ReportActionFailure(e, this);
     }
 }
 

@@ -409,6 +409,8 @@ TFrmFindMatBill::TFrmFindMatBill(QWidget* parent) : TFrmFindBillBase(parent) {
     LbBillNo->setText(QStringLiteral("单据编号："));
     LbObj->setText(QStringLiteral("固定资产："));
     ShowAmountFields(*ADOqFind, {QStringLiteral("Sums")});
+    // The purchases, unless the opener names another kind.
+    BillClass = FixMatKindOf(FixMatKind::In).billClass;
 }
 
 void TFrmFindMatBill::setUpKind() {

@@ -9,7 +9,6 @@
 #include <exception>
 
 #include "frame/uBaseD.h"
-#include "platform/db/DbError.h"
 
 namespace erp::master {
 
@@ -40,7 +39,7 @@ class HookEventFilter : public QObject {
             try {
                 action_();
             } catch (const std::exception& e) {
-                ShowActionError(db::UserTextOf(e), w);
+                ReportActionFailure(e, w);
             }
         return consumes_ || QObject::eventFilter(watched, event);
     }

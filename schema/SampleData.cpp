@@ -54,12 +54,36 @@ QList<SampleTable> sampleTables() {
            0, 0, s("外购")},
           {s("B0003"), s("包装箱"), s("KX-40"), s("400×300×300"), s("个"), 4.2, 6.0, 5.0, 5.5,
            4.2, 0, 0, s("外购")}}},
+        // A cash or bank account is known by its name: the name is its code.
         {"AccountSet",
          {s("Id"), s("Name"), s("FirstSum"), s("BalanceSum")},
-         {{s("01"), s("现金"), 5000.0, 5000.0}, {s("02"), s("工商银行"), 100000.0, 100000.0}}},
+         {{s("现金"), s("现金"), 5000.0, 5000.0},
+          {s("工商银行"), s("工商银行"), 100000.0, 100000.0}}},
         {"FirstAccount",
          {s("Id"), s("BalanceSum")},
-         {{s("01"), 5000.0}, {s("02"), 100000.0}}},
+         {{s("现金"), 5000.0}, {s("工商银行"), 100000.0}}},
+        // What the expense and income vouchers pick from.
+        {"Fare",
+         {s("Id"), s("Type")},
+         {{s("办公费"), s("支出")},
+          {s("差旅费"), s("支出")},
+          {s("运输费"), s("支出")},
+          {s("水电费"), s("支出")}}},
+        {"OtherType",
+         {s("Id"), s("Type")},
+         {{s("利息收入"), s("收入")},
+          {s("租金收入"), s("收入")},
+          {s("罚款支出"), s("支出")},
+          {s("捐赠支出"), s("支出")}}},
+        {"BriefSet",
+         {s("Id")},
+         {{s("收回货款")}, {s("支付货款")}, {s("提取现金")}, {s("存入银行")}}},
+        // The fixed assets a purchase can pick.
+        {"FixMatData",
+         {s("Id"), s("Name"), s("Remarks")},
+         {{s("GD001"), s("数控车床"), QString()},
+          {s("GD002"), s("货车"), QString()},
+          {s("GD003"), s("办公电脑"), QString()}}},
     };
 }
 }  // namespace

@@ -22,6 +22,7 @@
 #include "platform/db/Field.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Dialogs.h"
+#include "schema/Schema.h"
 #include "zdlib/DBGridEh.h"
 
 namespace erp::wages {
@@ -95,6 +96,23 @@ QToolButton* TWageDataEdit::AddLookup(const QString& field, const QString& butto
 }
 
 void TWageDataEdit::FormShow() {
+    // Opened without a list (a lookup's add button): the dialog's own query of
+    // its table, empty to add, on the keyed row to modify.
+    if (EditDataSet() == AdoqEdit && AdoqEdit->sql().isEmpty()) {
+        const schema::Table* t = schema::Schema::accountSet().findTable(config_.table);
+        QString identity;
+        for (const schema::Column& c : t ? t->columns : QList<schema::Column>{})
+            if (c.identity) identity = c.name;
+        const QString key = !KeyColumn.isEmpty()       ? KeyColumn
+                            : !config_.codeField.isEmpty() ? config_.codeField
+                            : identity;
+        const bool one = EditMode == 2 && !KeyColumn.isEmpty();
+        AdoqEdit->setSql(QStringLiteral("SELECT * FROM %1 WHERE %2")
+                             .arg(config_.table, one ? KeyColumn + QStringLiteral(" = :key")
+                                                     : QStringLiteral("1 = 0")));
+        if (one) AdoqEdit->setParam(QStringLiteral("key"), KeyValue);
+        AdoqEdit->setUpdateTable(config_.table, {key}, identity);
+    }
     TFrmBaseDataEdit::FormShow();
     LoadControls();
     if (QLineEdit* code = Edit(config_.codeField))

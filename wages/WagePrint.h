@@ -9,6 +9,10 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
+
+#include "platform/report/PreparedReport.h"
+#include "platform/report/ReportTemplate.h"
 
 class QWidget;
 
@@ -20,6 +24,14 @@ namespace erp::wages {
 
 enum class WageReportAction { Preview, Print, Design };
 
+// The layout with its wage item columns laid out for `items` (the amount
+// fields in use, in their order): in each band, the cells that stand for an
+// amount field ("[RMCaption.I1]", "[RMPrintDlt.I1|#,##0.00]") give way to one
+// cell per item, sharing the width those cells took, each made like the
+// layout's cell of that item (or its first item cell) and naming the item.
+report::ReportTemplate FitWageColumns(const report::ReportTemplate& layout,
+                                      const QStringList& items);
+
 // The path of the report file of `code` ("report/<code>.rmf").
 QString WageReportPath(const QString& code);
 
@@ -28,7 +40,9 @@ QString WageReportPath(const QString& code);
 bool RunWageReport(QWidget* parent, const QString& code, db::DataSet& rows,
                    const QHash<QString, QString>& captions, WageReportAction action);
 
-// What the last prepare printed, for tests: the number of pages (0: none).
+// What the last prepare printed, for tests: the number of pages (0: none),
+// and the pages themselves.
 int LastWageReportPages();
+const report::PreparedReport& LastWageReport();
 
 }  // namespace erp::wages

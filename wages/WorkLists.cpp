@@ -214,8 +214,6 @@ TFrmFindWorkGoods::TFrmFindWorkGoods(QWidget* parent)
     OpenAddDialog = [](master::TFrmFindMaster& self) {
         TFrmWorkGoodsDataEdit dlg(&self);
         dlg.EditMode = 1;
-        dlg.AdoqEdit->setSql(QStringLiteral("SELECT * FROM WorkGoods WHERE 1 = 0"));
-        dlg.AdoqEdit->setUpdateTable(QStringLiteral("WorkGoods"), {QStringLiteral("GoodsId")});
         ui::ExecModal(&dlg);
     };
 }

@@ -4,6 +4,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 
+#include "platform/ui/TextLimit.h"
 #include "zdlib/uZdServices.h"
 
 using erp::db::FieldType;
@@ -27,9 +28,6 @@ void TZdDBEDIT::SetDataSource(erp::db::DataSource* source) {
 }
 
 void TZdDBEDIT::SetDataField(const QString& name) {
-    // A length the previous field set goes back to none, so the next field sets its own.
-    if (erp::db::Field* f = m_link->field())
-        if (f->dataType() == FieldType::String && maxLength() == f->size()) setMaxLength(32767);
     m_link->setFieldName(name);
     DataChange();
 }
@@ -46,8 +44,9 @@ void TZdDBEDIT::DataChange() {
         setText(QString());
         return;
     }
-    if (f->dataType() == FieldType::String && f->size() > 0 && maxLength() == 32767)
-        setMaxLength(f->size());
+    // The field's length, before its text; a longer paste keeps what fits, and the user is told.
+    erp::ui::LimitTextLength(this, f->dataType() == FieldType::String ? f->size() : 0,
+                             f->displayLabel());
     const bool editable = m_focused && CanEdit();
     setText(editable ? f->text() : f->displayText());
     setAlignment(f->alignment() == erp::db::Alignment::Right    ? Qt::AlignRight

@@ -904,6 +904,16 @@ int TZdCustomDataGrid::GetEditLimit() {
     return 0;
 }
 
+QString TZdCustomDataGrid::GetEditLabel() {
+    Field* f = GetSelectedField();
+    if (!f) return {};
+    if (TZdColumn* c = ColumnByFieldName(f->fieldName())) {
+        const QString title = c->Title()->GetCaption().trimmed();
+        if (!title.isEmpty()) return title;
+    }
+    return f->displayLabel();
+}
+
 bool TZdCustomDataGrid::CanLeaveColumn() {
     if (m_inColExit || !OnColExit) return true;
     bool can = true;

@@ -333,6 +333,7 @@ protected:
     bool CanEditModify() override;
     void SetEditText(int col, int row, const QString& value) override;
     int GetEditLimit() override;
+    QString GetEditLabel() override;
 
     void FireHint(const QString& hint);
     // The focus left the grid: an untouched new record goes (dgCancelOnExit), else the pending

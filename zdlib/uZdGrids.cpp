@@ -21,6 +21,7 @@
 
 #include "platform/db/DbError.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/TextLimit.h"
 
 namespace {
 
@@ -113,10 +114,11 @@ void TZdInplaceEdit::UpdateContents() {
     if (!m_grid) return;
     m_loading = true;
     clear();
+    // The cell's limit before its text: a longer paste keeps what fits, and the user is told.
+    m_limit = m_grid->GetEditLimit();
+    erp::ui::LimitTextLength(this, std::max(m_limit, 0), m_grid->GetEditLabel());
     setInputMask(m_grid->GetEditMask(m_grid->Col(), m_grid->Row()));
     setText(m_grid->GetEditText(m_grid->Col(), m_grid->Row()));
-    m_limit = m_grid->GetEditLimit();
-    setMaxLength(m_limit > 0 ? m_limit : 32767);
     m_loading = false;
 }
 
@@ -1242,6 +1244,9 @@ QString TZdCustomGrid::GetEditMask(int, int) {
 }
 int TZdCustomGrid::GetEditLimit() {
     return 0;
+}
+QString TZdCustomGrid::GetEditLabel() {
+    return {};
 }
 void TZdCustomGrid::ColumnMoved(int, int) {}
 void TZdCustomGrid::RowMoved(int, int) {}

@@ -200,6 +200,8 @@ class TZdCustomGrid : public QAbstractScrollArea {
     virtual void SetEditText(int col, int row, const QString& value);
     virtual QString GetEditMask(int col, int row);
     virtual int GetEditLimit();
+    // What the user calls the field being edited (named when a text is too long).
+    virtual QString GetEditLabel();
     virtual void ColumnMoved(int fromIndex, int toIndex);
     virtual void RowMoved(int fromIndex, int toIndex);
     virtual void DrawFooter(int col, int row, const QRect& rect, TKVGridDrawState state);

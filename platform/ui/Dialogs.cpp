@@ -1,19 +1,54 @@
 #include "platform/ui/Dialogs.h"
 
 #include <QDialog>
+#include <QFont>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
+#include <algorithm>
 
 namespace erp::ui {
 
 namespace {
 
+// The frame's share of a title bar: its icon, margins and the close, maximize
+// and minimize buttons of the usual window managers.
+constexpr int kTitleFrameWidth = 150;
+constexpr int kMinBoxWidth = 220;
+
+// A box at least as wide as its title with the frame's icon and buttons, so
+// that a short text ("月结成功!") does not leave the title cut off.
+void fitTitle(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid) return;
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle());
+    const int width = std::max(kMinBoxWidth, titleWidth + kTitleFrameWidth);
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
+
+int runBox(QMessageBox& box) {
+    fitTitle(box);
+    return box.exec();
+}
+
 class WidgetDialogHost final : public DialogHost {
   public:
     void message(QWidget* parent, const QString& title, const QString& text) override {
-        QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok, parent);
+        show(QMessageBox::Information, parent, title, text);
+    }
+    void error(QWidget* parent, const QString& title, const QString& text) override {
+        show(QMessageBox::Critical, parent, title, text);
+    }
+    static void show(QMessageBox::Icon icon, QWidget* parent, const QString& title,
+                     const QString& text) {
+        QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
         box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
-        box.exec();
+        runBox(box);
     }
 
     bool question(QWidget* parent, const QString& title, const QString& text,
@@ -24,7 +59,7 @@ class WidgetDialogHost final : public DialogHost {
         box.button(QMessageBox::No)->setText(QStringLiteral("否(&N)"));
         box.setDefaultButton(defaultButton == DefaultButton::Yes ? QMessageBox::Yes
                                                                  : QMessageBox::No);
-        return box.exec() == QMessageBox::Yes;
+        return runBox(box) == QMessageBox::Yes;
     }
 
     int questionWithCancel(QWidget* parent, const QString& title, const QString& text) override {
@@ -33,7 +68,7 @@ class WidgetDialogHost final : public DialogHost {
         box.button(QMessageBox::Yes)->setText(QStringLiteral("是(&Y)"));
         box.button(QMessageBox::No)->setText(QStringLiteral("否(&N)"));
         box.button(QMessageBox::Cancel)->setText(QStringLiteral("取消"));
-        const int r = box.exec();
+        const int r = runBox(box);
         return r == QMessageBox::Yes ? 1 : r == QMessageBox::No ? 0 : -1;
     }
 
@@ -44,6 +79,10 @@ WidgetDialogHost g_widgetHost;
 DialogHost* g_host = nullptr;
 
 }  // namespace
+
+void DialogHost::error(QWidget* parent, const QString& title, const QString& text) {
+    message(parent, title, text);
+}
 
 int DialogHost::messageBox(QDialog* box, const QString&, const QString&, const QStringList&, int) {
     const int r = exec(box);
@@ -60,6 +99,10 @@ void setDialogHost(DialogHost* host) {
 
 void ShowInfo(const QString& text, QWidget* parent) {
     dialogHost().message(parent, QStringLiteral("信息"), text);
+}
+
+void ShowError(const QString& text, QWidget* parent) {
+    dialogHost().error(parent, QStringLiteral("错误"), text);
 }
 
 void ShowMessage(const QString& title, const QString& text, QWidget* parent) {

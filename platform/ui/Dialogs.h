@@ -21,6 +21,8 @@ class DialogHost {
 
     // A message box with an OK button.
     virtual void message(QWidget* parent, const QString& title, const QString& text) = 0;
+    // The same box with the error icon; by default a message.
+    virtual void error(QWidget* parent, const QString& title, const QString& text);
     // A Yes/No question; true for Yes.
     virtual bool question(QWidget* parent, const QString& title, const QString& text,
                           DefaultButton defaultButton) = 0;
@@ -43,6 +45,8 @@ void setDialogHost(DialogHost* host);
 
 // The information box titled "信息".
 void ShowInfo(const QString& text, QWidget* parent = nullptr);
+// The error box titled "错误" (error icon): a failure, not a refusal.
+void ShowError(const QString& text, QWidget* parent = nullptr);
 // A message box with a title of the caller's choice.
 void ShowMessage(const QString& title, const QString& text, QWidget* parent = nullptr);
 // A Yes/No question.

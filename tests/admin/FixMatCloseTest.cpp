@@ -20,8 +20,10 @@ class FixMatCloseTest : public AdminTest {};
 TEST_P(FixMatCloseTest, ClosedMonthsKeepTheSummarysAssetValue) {
     Rt().StartDate = QDate(2026, 1, 1);
     db::Connection& c = conn();
-    c.execute(QStringLiteral(
-        "INSERT INTO FixMatData (Id, Name) VALUES ('GD001', '数控车床'), ('GD002', '货车')"));
+    // The sample's assets GD001 数控车床 and GD002 货车.
+    ASSERT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM FixMatData WHERE Id IN ('GD001', 'GD002')"))
+                  .toInt(),
+              2);
     c.execute(QStringLiteral(
         "INSERT INTO FirstFixMat (Id, Name, FixSum) VALUES ('GD001', '数控车床', 12000)"));
     TVQExportStock stock(&c, QStringLiteral("GoodsStock"));

@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include "frame/AccountSets.h"
 #include "schema/Schema.h"
@@ -137,13 +138,37 @@ TEST_P(AccountSetTest, SampleSetOnceWithItsData) {
     AcctInfoRow info;
     ASSERT_TRUE(ReadAcctInfo(*conn, &info));
     EXPECT_EQ(info.AcctName, kSampleAcctName);
-    // Whatever master tables the schema has so far hold the sample rows.
-    const schema::Schema& sch = schema::Schema::accountSet();
-    int sampleRows = 0;
-    for (const char* t : {"Goods", "Client", "Storage", "AccountSet"})
-        if (sch.findTable(QString::fromLatin1(t)))
-            sampleRows += conn->scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(t))).toInt();
-    EXPECT_GT(sampleRows, 0);
+    // What a first day needs: goods, partners, stores; cash and bank accounts
+    // known by their names, with their opening balances; expense items, income
+    // and expense types, summary phrases and fixed assets to pick.
+    const auto list = [&conn](const char* sql) {
+        QStringList out;
+        QSqlQuery q = conn->select(QString::fromUtf8(sql));
+        while (q.next()) {
+            QStringList cells;
+            for (int i = 0; i < q.record().count(); ++i) cells << q.value(i).toString();
+            out << cells.join(QLatin1Char('|'));
+        }
+        return out.join(QLatin1Char(','));
+    };
+    const struct {
+        const char* sql;
+        const char* rows;
+    } cases[] = {
+        {"SELECT COUNT(*) FROM Goods", "5"},
+        {"SELECT COUNT(*) FROM Client WHERE IsClient = 1", "3"},
+        {"SELECT COUNT(*) FROM Storage", "3"},
+        {"SELECT a.Id, CAST(a.FirstSum AS INTEGER), CAST(f.BalanceSum AS INTEGER) "
+         "FROM AccountSet a JOIN FirstAccount f ON f.Id = a.Id "
+         "ORDER BY a.FirstSum",
+         "现金|5000|5000,工商银行|100000|100000"},
+        {"SELECT COUNT(*) FROM Fare WHERE Type = '支出'", "4"},
+        {"SELECT COUNT(*) FROM OtherType WHERE Type = '收入'", "2"},
+        {"SELECT COUNT(*) FROM OtherType WHERE Type = '支出'", "2"},
+        {"SELECT COUNT(*) FROM BriefSet", "4"},
+        {"SELECT Id FROM FixMatData ORDER BY Id", "GD001,GD002,GD003"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(list(c.sql), QString::fromUtf8(c.rows)) << c.sql;
 }
 
 TEST_P(AccountSetTest, RenameFollowsTheCreationRules) {

@@ -8,8 +8,8 @@
 #include <QTest>
 
 #include "frame/uMain.h"
+#include "frame/uMainIDE.h"
 #include "tests/frame/MainWinFixture.h"
-#include "frame/uMain.h"
 
 namespace erp::test {
 namespace {
@@ -262,37 +262,64 @@ TEST_P(MainWindowTest, EmptyAcctInfoGetsItsDefaultRowOnce) {
     EXPECT_EQ(dm().scalar(QStringLiteral("select count(*) from AcctInfo")).toInt(), 1);
 }
 
-TEST_P(MainWindowTest, ExitClosesWorkWindowsFirstAndAnUnsavedOneCancelsIt) {
+// The exit asks first: No leaves every window as it is; Yes closes the work
+// windows through their own close (an unsaved one asks, and No keeps it and
+// the program with the navigator), then logs the exit.
+TEST_P(MainWindowTest, ExitAsksFirstAndNoLeavesEveryWindowOpen) {
     addUser(QStringLiteral("001"), QStringLiteral("张三"), QString());
     RegisterForm(QStringLiteral("TFrmTestBill"), [] { return new TFrmTestBill; });
     RegisterForm(QStringLiteral("TFrmTestList"), [] { return new TFrmTestList; });
+    RegisterForm(QStringLiteral("TFrmMainIDE"), [] { return new TFrmMainIDE; });
     ScriptedDialogs dialogs;
     scriptLogin(dialogs, QStringLiteral("001"), QString(), QDate(2024, 3, 15));
     TFrmMain main;
     main.show();
+    ASSERT_NE(main.FindMDIChild(QStringLiteral("TFrmMainIDE")), nullptr);
     auto* bill = static_cast<TFrmTestBill*>(main.ShowMDIChild(QStringLiteral("TFrmTestBill")));
     main.ShowMDIChild(QStringLiteral("TFrmTestList"));
     bill->BtAdd->click();
     ASSERT_EQ(bill->EditState, TMDIBase::Add);
+    const auto open = [&main] {
+        QStringList names;
+        for (TFrmBaseD* f : main.MDIChildren()) names << f->objectName();
+        names.sort();
+        return names;
+    };
+    const QStringList before = open();
+    ASSERT_EQ(before.size(), 3);
 
-    // The voucher asks its own question first; No keeps it and the program.
+    // No to the exit question: nothing closes, nothing else is asked.
     dialogs.clear();
     dialogs.answer(false);
     main.close();
     EXPECT_TRUE(main.isVisible());
     ASSERT_EQ(dialogs.shown().size(), 1);
-    EXPECT_EQ(dialogs.shown()[0].text, QStringLiteral("数据未存盘，是否退出？"));
-    EXPECT_EQ(main.FindMDIChild(QStringLiteral("TFrmTestBill")), bill);
+    EXPECT_EQ(dialogs.shown()[0].text, TFrmMain::ExitQuestion());
+    EXPECT_EQ(open(), before);
+    EXPECT_EQ(bill->EditState, TMDIBase::Add);
+    EXPECT_EQ(main.NavigatorState, 1);
 
-    // Yes to both: the windows close, then the exit question and its row.
+    // Yes, then No to the unsaved voucher: the program and its windows stay.
+    dialogs.clear();
+    dialogs.answer(true);
+    dialogs.answer(false);
+    main.close();
+    EXPECT_TRUE(main.isVisible());
+    ASSERT_EQ(dialogs.shown().size(), 2);
+    EXPECT_EQ(dialogs.shown()[1].text, QStringLiteral("数据未存盘，是否退出？"));
+    EXPECT_EQ(main.FindMDIChild(QStringLiteral("TFrmTestBill")), bill);
+    EXPECT_NE(main.FindMDIChild(QStringLiteral("TFrmMainIDE")), nullptr);
+    EXPECT_EQ(main.NavigatorState, 1);
+    for (const QStringList& row : logRows())  // no exit row yet
+        EXPECT_FALSE(row[1] == QStringLiteral("系统") && row[3] == QStringLiteral("退出"));
+
+    // Yes to both: the windows close, then the exit row.
     dialogs.clear();
     dialogs.answer(true);
     dialogs.answer(true);
     Rt().IfBackup = false;
     main.close();
     EXPECT_FALSE(main.isVisible());
-    ASSERT_EQ(dialogs.shown().size(), 2);
-    EXPECT_EQ(dialogs.shown()[1].text, TFrmMain::ExitQuestion());
     EXPECT_TRUE(main.MDIChildren().isEmpty());
     const QList<QStringList> rows = logRows();
     ASSERT_FALSE(rows.isEmpty());

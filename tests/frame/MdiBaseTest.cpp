@@ -1,6 +1,8 @@
 // The voucher base TMDIBase and the door ShowMDIChild.
 
 #include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
@@ -8,9 +10,39 @@
 
 #include "tests/frame/MainWinFixture.h"
 #include "frame/uMain.h"
+#include "platform/Refusal.h"
+#include "platform/ui/TextLimit.h"
 
 namespace erp::test {
 namespace {
+
+// A refusal is the system's answer (the information box), any other failure
+// a fault (the error box); a silent abort says nothing more.
+TEST(FormBase, RefusalsAndFailuresAreToldApart) {
+    ScriptedDialogs dialogs;
+    TFrmBaseD form;
+    form.runAction([] { throw Refusal(QStringLiteral("单据已经审核,不能修改!")); });
+    form.runAction([] { throw std::runtime_error("broken"); });
+    form.runAction([] { Abort(); });
+    ASSERT_EQ(dialogs.shown().size(), 2);
+    EXPECT_EQ(dialogs.shown()[0].title, QStringLiteral("信息"));
+    EXPECT_EQ(dialogs.shown()[0].text, QStringLiteral("单据已经审核,不能修改!"));
+    EXPECT_EQ(dialogs.shown()[1].title, QStringLiteral("错误"));
+}
+
+// The edits of a fixed length of any form say so when a paste is longer.
+TEST(FormBase, FixedLengthEditsSayWhenAPasteIsCut) {
+    ScriptedDialogs dialogs;
+    TFrmBaseD form;
+    auto* edit = new QLineEdit(&form);
+    edit->setMaxLength(4);
+    form.show();
+    EXPECT_EQ(ui::TextLengthLimit(edit), 4);
+    QApplication::clipboard()->setText(QStringLiteral("一号码头仓库"));
+    edit->paste();
+    EXPECT_EQ(edit->text(), QStringLiteral("一号码头"));
+    EXPECT_EQ(dialogs.lastMessage(), ui::TextCutMessage(QString(), 4, 2));
+}
 
 class MdiBaseTest : public MainWinTest {
 protected:

@@ -183,6 +183,21 @@ TEST_P(NavigatorTest, SectionsAndTheToggle) {
     EXPECT_EQ(navigator(), nullptr);
 }
 
+// The navigator opens inside a work area of 1,366 x 768 with its title bar
+// and buttons in view, and every section keeps it there.
+TEST_P(NavigatorTest, FitsTheWorkArea) {
+    startMain(QSize(1366, 768));
+    TFrmMainIDE* nav = navigator();
+    ASSERT_NE(nav, nullptr);
+    const QRect area = main_->MdiArea->viewport()->rect();
+    EXPECT_TRUE(area.contains(nav->mdiFrame()->geometry())) << nav->mdiFrame()->width();
+    for (const char* tab : {"tZdGifButton1", "tZdGifButton2", "tZdGifButton3", "tZdGifButton4",
+                            "tZdGifButton5", "tZdGifButton8", "tZdGifButton11", "tZdGifButton12"}) {
+        nav->Button(QLatin1String(tab))->OnClick();
+        EXPECT_LE(nav->minimumSizeHint().width(), area.width() / 2) << tab;
+    }
+}
+
 // ---------------------------------------------------------------- the alerts
 
 class AlertTest : public NavigatorTest {

@@ -6,15 +6,19 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTest>
 
 #include "frame/AccountSets.h"
 #include "frame/Backups.h"
+#include "frame/MainMenu.h"
 #include "frame/SystemCommands.h"
 #include "frame/core/BookCheck.h"
 #include "frame/core/DataRepair.h"
 #include "frame/uLogin.h"
 #include "frame/uMain.h"
+#include "frame/uMainIDE.h"
 #include "frame/uSetAccount.h"
 #include "tests/frame/StartupFixture.h"
 #include "tests/support/DamagedPage.h"
@@ -40,7 +44,10 @@ class SystemCommandsTest : public StartupServerTest {
         main_ = std::make_unique<TFrmMain>();
     }
     void TearDown() override {
+        if (main_)
+            for (QMdiSubWindow* frame : main_->MdiArea->subWindowList()) delete frame;
         main_.reset();
+        ClearMenuRegistrations();
         SetDMData(nullptr);
         StartupServerTest::TearDown();
     }
@@ -274,6 +281,24 @@ TEST_P(SystemCommandsTest, ReloginLoadsTheOtherSetsParameters) {
                            "StartDate = '2026-01-01'"));
         c->execute(QStringLiteral("INSERT INTO MonStat (Years, Months) VALUES (2026, 3)"));
     }
+    // The navigator and a work window are open.
+    RegisterForm(QStringLiteral("TFrmMainIDE"), [] { return new TFrmMainIDE; });
+    RegisterForm(QStringLiteral("TFrmTestWork"), [] { return new TFrmBaseD; });
+    main_->resize(1000, 700);
+    main_->OpenNavigator();
+    main_->ShowMDIChild(QStringLiteral("TFrmTestWork"));
+    ASSERT_EQ(main_->MDIChildren().size(), 2);
+
+    // A cancelled choice changes nothing.
+    dialogs_.onDialog([](QDialog* d) {
+        auto* dlg = dynamic_cast<TFrmSetAccount*>(d);
+        if (dlg) dlg->BtCancel->click();
+        return int(QDialog::Rejected);
+    });
+    ChangeAccountCommand(*main_);
+    EXPECT_EQ(main_->MDIChildren().size(), 2);
+    EXPECT_EQ(Rt().DBName, db_);
+
     dialogs_.onDialog([&](QDialog* d) {
         auto* dlg = dynamic_cast<TFrmSetAccount*>(d);
         EXPECT_NE(dlg, nullptr);
@@ -287,6 +312,12 @@ TEST_P(SystemCommandsTest, ReloginLoadsTheOtherSetsParameters) {
     AnswerLogin(dialogs_);
     ChangeAccountCommand(*main_);
     EXPECT_TRUE(dialogs_.allAnswersUsed());
+    // The work window went with the old set; the navigator is back in its corner.
+    EXPECT_EQ(main_->FindMDIChild(QStringLiteral("TFrmTestWork")), nullptr);
+    TFrmBaseD* navigator = main_->FindMDIChild(QStringLiteral("TFrmMainIDE"));
+    ASSERT_NE(navigator, nullptr);
+    EXPECT_EQ(navigator->mdiFrame()->pos(), QPoint(1, 1));
+    EXPECT_EQ(main_->NavigatorState, 1);
     EXPECT_EQ(Rt().DBName, other);
     EXPECT_EQ(Rt().AcctName, QStringLiteral("另一帐套"));
     EXPECT_DOUBLE_EQ(Rt().TaxRate, 0.175);

@@ -20,10 +20,10 @@ class AccountDataTest : public MasterTest {};
 
 TEST_P(AccountDataTest, OpeningBalanceMovesTheRunningBalanceAndRenameFollows) {
     ScriptedDialogs dialogs;
-    // A posted movement of 300 on account 02.
-    dm().execute(QStringLiteral("UPDATE AccountSet SET BalanceSum = BalanceSum + 300 WHERE Id = '02'"));
+    // A posted movement of 300 on the sample's bank account.
+    dm().execute(QStringLiteral("UPDATE AccountSet SET BalanceSum = BalanceSum + 300 WHERE Id = '工商银行'"));
     dm().execute(QStringLiteral("INSERT INTO FundGetPayDlt (AccountNo, GetSum, PaySum) "
-                                "VALUES ('02', 300, 0)"));
+                                "VALUES ('工商银行', 300, 0)"));
     TFrmAccountData list;
     list.show();
     QApplication::processEvents();
@@ -41,7 +41,7 @@ TEST_P(AccountDataTest, OpeningBalanceMovesTheRunningBalanceAndRenameFollows) {
                          .toDouble(),
                      800.0);
 
-    ASSERT_TRUE(list.LocateId(QStringLiteral("02")));
+    ASSERT_TRUE(list.LocateId(QStringLiteral("工商银行")));
     dialogs.onDialog([&](QDialog* d) {
         auto& e = *static_cast<TFrmMasterEdit*>(d);
         e.findChild<QLineEdit*>(QStringLiteral("EditCode"))->setText(QStringLiteral("工行"));
@@ -58,7 +58,7 @@ TEST_P(AccountDataTest, OpeningBalanceMovesTheRunningBalanceAndRenameFollows) {
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FundGetPayDlt WHERE AccountNo = ?"),
                     {QStringLiteral("工行")}),
               1);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM AccountSet WHERE Id = '02'")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM AccountSet WHERE Id = '工商银行'")), 0);
 
     ASSERT_TRUE(list.LocateId(QStringLiteral("工行")));
     list.BtDelete->click();

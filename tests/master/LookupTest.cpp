@@ -306,10 +306,11 @@ TEST_P(LookupTest, SmallLookups) {
     {
         TFrmFindAccount acct;
         showLookup(acct);
-        EXPECT_EQ(listedIds(acct), (QStringList{"01", "02"}));
-        acct.Edit1->setText(QStringLiteral("02"));
+        // An account is known by its name.
+        EXPECT_EQ(listedIds(acct), (QStringList{QStringLiteral("工商银行"), QStringLiteral("现金")}));
+        acct.Edit1->setText(QStringLiteral("现"));
         acct.BtConfirm->click();
-        EXPECT_EQ(acct.SelectedId, QStringLiteral("02"));
+        EXPECT_EQ(acct.SelectedId, QStringLiteral("现金"));
         EXPECT_TRUE(acct.SelectedName.isEmpty());
     }
     dm().execute(QStringLiteral("UPDATE Storage SET IsStop = 1 WHERE Id = '03'"));
@@ -333,6 +334,7 @@ TEST_P(LookupTest, SmallLookups) {
         staff.Edit1->setText(QStringLiteral("四"));
         EXPECT_EQ(listedIds(staff), QStringList{QStringLiteral("002")});
     }
+    dm().execute(QStringLiteral("DELETE FROM OtherType"));
     dm().execute(QStringLiteral("INSERT INTO OtherType (Id, Type) VALUES (?, ?), (?, ?)"),
                  {QStringLiteral("利息收入"), QStringLiteral("收入"), QStringLiteral("罚款支出"),
                   QStringLiteral("支出")});

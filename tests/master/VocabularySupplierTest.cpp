@@ -50,6 +50,8 @@ VocabCase vocab(const char* name, F make, const char* table, const char* caption
 
 TEST_P(VocabularySupplierTest, VocabulariesRefuseEmptyAndDuplicateTextsOnAddAndChange) {
     ScriptedDialogs dialogs;
+    for (const char* table : {"Fare", "BriefSet", "OtherType"})  // the sample's own rows
+        dm().execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
     dm().execute(QStringLiteral("INSERT INTO Fare (Id, Type) VALUES (?, ?)"),
                  {QStringLiteral("运费"), QStringLiteral("支出")});
     dm().execute(QStringLiteral("INSERT INTO BriefSet (Id) VALUES (?)"),

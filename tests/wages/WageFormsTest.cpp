@@ -8,10 +8,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include "platform/db/DataSet.h"
+#include "platform/report/ReportRender.h"
 #include "platform/db/Field.h"
 #include "platform/db/SqlQuery.h"
+#include "tests/platform/core/ReportFixture.h"
 #include "tests/wages/WagesFixture.h"
 #include "wages/WagePrint.h"
 #include "wages/core/Wages.h"
@@ -397,6 +401,56 @@ TEST_P(WageFormsTest, ThePrintWindowShowsEmployeesOrDepartmentsAndPicksTheTempla
     QFile::remove(WageReportPath(QStringLiteral("SalaTable")));
     EXPECT_FALSE(w.PrintReport(false, WageReportAction::Preview));
     EXPECT_TRUE(dialogs.lastMessage().startsWith(QStringLiteral("报表文件不存在")));
+    w.closeForm();
+}
+
+// Six additions in use, the sixth renamed and paid: the wage table, the pay
+// slips and the department summary each print every item in use under its
+// title with its amount, and none out of use (read from the PDF).
+TEST_P(WageFormsTest, PrintoutsShowEveryItemInUseUnderItsName) {
+    if (!report::reportHasPdfTools()) GTEST_SKIP() << "pdftotext not available";
+    dm().execute(QStringLiteral(
+        "UPDATE SalaStru SET IsVisible = 1, TitleName = '高温补贴' WHERE FieldName = 'I6'"));
+    dm().execute(QStringLiteral("UPDATE SalaStru SET IsVisible = 0 WHERE FieldName = 'D4'"));
+    table(QStringLiteral("三月"));
+    SaveWageLines(dm(), QStringLiteral("三月"),
+                  {WageLine{0,
+                            {{QStringLiteral("ClerkId"), QStringLiteral("001")},
+                             {QStringLiteral("SalaBasic"), 3000.0},
+                             {QStringLiteral("I6"), 100.0}}}},
+                  {});
+    TFrmPrintSalaTable w;
+    w.TableId = QStringLiteral("三月");
+    w.show();
+    QApplication::processEvents();
+    QTemporaryDir dir;
+    const struct {
+        bool paySlips;
+        bool byDepartment;
+        const char* code;
+    } cases[] = {{false, false, "SalaTable"}, {true, false, "SalaTable1"}, {false, true, "SalaTable2"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        (c.byDepartment ? w.Rb2 : w.Rb1)->click();
+        dialogs.onDialog([](QDialog* d) { return int(d->result()); });  // the preview
+        ASSERT_TRUE(w.PrintReport(c.paySlips, WageReportAction::Preview));
+        const QString pdf = dir.filePath(QLatin1String(c.code) + QStringLiteral(".pdf"));
+        report::exportPdf(LastWageReport(), pdf);
+        // In reading order, so that a title wrapped in its cell reads whole.
+        QProcess raw;
+        raw.start(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
+        ASSERT_TRUE(raw.waitForFinished(60000));
+        const QString text = report::squeeze(QString::fromUtf8(raw.readAllStandardOutput()));
+        ASSERT_FALSE(text.isEmpty());
+        for (const WageItem& i : ReadWageItems(dm(), true)) {
+            if (!WageLineAmountColumns().contains(i.FieldName)) continue;
+            EXPECT_TRUE(text.contains(i.TitleName)) << i.TitleName.toStdString();
+        }
+        EXPECT_TRUE(text.contains(QStringLiteral("高温补贴")));
+        EXPECT_TRUE(text.contains(QStringLiteral("100.00")));
+        EXPECT_TRUE(text.contains(QStringLiteral("3,100.00")));  // the total pay
+        EXPECT_FALSE(text.contains(QStringLiteral("个人所得税")));
+    }
     w.closeForm();
 }
 

@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "platform/ui/TextLimit.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "zdlib/core/uZdMemTable.h"
 #include "zdlib/uZdDBCtrls.h"
@@ -262,7 +263,7 @@ TEST(ZdDBEDIT, FollowsItsFieldAndWritesOnlyWhileEditing) {
     EXPECT_EQ(t.fieldByName("Qty").asInteger(), 67);
     t.post();
     e->SetDataField("Code");
-    EXPECT_EQ(e->maxLength(), 6);
+    EXPECT_EQ(erp::ui::TextLengthLimit(e), 6);
 }
 
 // ---- list box ------------------------------------------------------------------------------

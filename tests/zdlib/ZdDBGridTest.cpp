@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QImage>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -243,6 +244,33 @@ TEST(ZdDBGrid, EditingACellPostsWhenTheRecordIsLeft) {
     f.key(Qt::Key_Tab);
     EXPECT_DOUBLE_EQ(t->fieldByName("Qty").asFloat(), 7.0);
     EXPECT_EQ(f.g->GetSelectedIndex(), 3);
+}
+
+// A paste longer than the field keeps what fits and says so, naming the column.
+TEST(ZdDBGrid, ALongerPasteIsCutToTheFieldAndTheUserIsTold) {
+    auto t = MakeGoods();
+    Form f(t.get());
+    f.g->Columns()->GetColumn(1)->Title()->SetCaption(QStringLiteral("名称"));
+    f.g->SetSelectedIndex(1);  // Name, 20 characters
+    f.key(Qt::Key_F2);
+    ASSERT_TRUE(f.g->InplaceEditor() && f.g->InplaceEditor()->isVisible());
+    f.g->InplaceEditor()->selectAll();
+    QApplication::clipboard()->setText(QString(30, QLatin1Char('x')));
+    QTest::keyClick(f.g->InplaceEditor(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(f.g->InplaceEditor()->text(), QString(20, QLatin1Char('x')));
+    EXPECT_EQ(f.dialogs.lastMessage(), QStringLiteral("“名称”最多只能输入 20 个字,多出的 10 个字已去掉!"));
+    f.key(Qt::Key_Down);
+    t->first();
+    EXPECT_EQ(t->fieldByName("Name").asString(), QString(20, QLatin1Char('x')));
+    // The next column has its own limit: a shorter code column, then a longer text again.
+    f.g->SetSelectedIndex(0);  // Code, 10
+    f.key(Qt::Key_F2);
+    f.g->InplaceEditor()->selectAll();
+    f.dialogs.clear();
+    QTest::keyClick(f.g->InplaceEditor(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(f.g->InplaceEditor()->text(), QString(10, QLatin1Char('x')));
+    EXPECT_EQ(f.dialogs.messages().size(), 1);
+    f.key(Qt::Key_Escape);
 }
 
 TEST(ZdDBGrid, DownAppendsAtTheEndAndAnUntouchedAppendedRowIsCancelled) {
