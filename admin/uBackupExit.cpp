@@ -89,8 +89,13 @@ TFrmKeyPassword::TFrmKeyPassword(QWidget* parent)
     setObjectName(QStringLiteral("FrmKeyPassword"));
     setWindowTitle(QStringLiteral("请输入密码"));
     setModal(true);
+    // Two pictures: the lock's warning and the computer that is locked.
     auto* picture = new QLabel(this);
+    picture->setObjectName(QStringLiteral("Image1"));
     picture->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(40, 40));
+    auto* computer = new QLabel(this);
+    computer->setObjectName(QStringLiteral("Image2"));
+    computer->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(40, 40));
     auto* locked = new QLabel(QStringLiteral("本系统正在使用中，且已被锁定。"), this);
     Label3 = new QLabel(this);
     Label3->setObjectName(QStringLiteral("Label3"));
@@ -109,6 +114,7 @@ TFrmKeyPassword::TFrmKeyPassword(QWidget* parent)
     auto* top = new QHBoxLayout;
     top->addWidget(picture);
     top->addLayout(texts, 1);
+    top->addWidget(computer);
     auto* pass = new QHBoxLayout;
     pass->addWidget(new QLabel(QStringLiteral("密码:"), this));
     pass->addWidget(EditPass, 1);

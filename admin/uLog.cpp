@@ -123,8 +123,8 @@ void TFrmLog::BitBtn3Click() {
                       ui::DefaultButton::No, this))
         return;
     ClearLogRange(DMData().ADOConnection1(), Date1->date(), Date2->date());
+    // The default range, listed without the module text (the edit keeps it).
     defaultRange();
-    Edit1->clear();
     list(QString());
 }
 

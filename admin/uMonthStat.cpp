@@ -86,6 +86,12 @@ void TFrmMonthBase::showMonth(int year, int month) {
     EditMonth->setText(year > 0 ? QString::number(month) : QString());
 }
 
+bool TFrmMonthBase::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate && isVisible() && !working_)
+        runAction([this] { FormActivate(); });
+    return TFrmBaseD::event(event);
+}
+
 bool TFrmMonthBase::runMonthWork(const std::function<void(const std::function<void(int)>&)>& work,
                                  const QString& failure) {
     ProgressBar1->setValue(0);
@@ -99,6 +105,7 @@ bool TFrmMonthBase::runMonthWork(const std::function<void(const std::function<vo
     bool failed = false;
     {
         HourGlass hourglass;
+        working_ = true;
         try {
             work(progress);
         } catch (const Refusal& r) {
@@ -106,6 +113,7 @@ bool TFrmMonthBase::runMonthWork(const std::function<void(const std::function<vo
         } catch (const std::exception&) {
             failed = true;
         }
+        working_ = false;
     }
     if (refusal.isEmpty() && !failed) return true;
     ProgressBar1->hide();

@@ -33,13 +33,20 @@ class TFrmMonthBase : public TFrmBaseD {
     bool runMonthWork(const std::function<void(const std::function<void(int)>&)>& work,
                       const QString& failure);
     void showMonth(int year, int month);
+    // Shows the month to close or reopen; run at every activation, so that
+    // a month closed or reopened meanwhile elsewhere is seen.
+    virtual void FormActivate() = 0;
+    bool event(QEvent* event) override;
+
+  private:
+    bool working_ = false;
 };
 
 class TFrmMonthStat : public TFrmMonthBase {
     Q_OBJECT
   public:
     explicit TFrmMonthStat(QWidget* parent = nullptr);
-    void FormActivate();  // proposes the month to close
+    void FormActivate() override;  // proposes the month to close
     void BitBtn1Click();
     void BitBtn2Click();
 
@@ -51,7 +58,7 @@ class TFrmMonthStatRe : public TFrmMonthBase {
     Q_OBJECT
   public:
     explicit TFrmMonthStatRe(QWidget* parent = nullptr);
-    void FormActivate();  // shows the newest closed month
+    void FormActivate() override;  // shows the newest closed month
     void BitBtn1Click();
     void BitBtn2Click();
 

@@ -152,6 +152,7 @@ TFrmParameter::TFrmParameter(QWidget* parent) : TFrmBaseD(parent) {
     PageControl1->addTab(ime, QStringLiteral("拼音五笔"));
 
     BtSave = NamedButton(QStringLiteral("BtSave"), QStringLiteral("确认"), this);
+    BtSave->setDefault(true);
     BtClose = NamedButton(QStringLiteral("BtClose"), QStringLiteral("退出"), this);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -270,10 +271,11 @@ void TFrmParameter::Button1Click() {
         }
     };
     const auto codes = [](const QString& name) { return GetImeCodes(name); };
+    // Goods, then customers, then suppliers.
     if (ChkGoods->isChecked()) FillMnemonicCodes(conn, MnemonicTable::Goods, codes, progress);
+    if (ChkClient->isChecked()) FillMnemonicCodes(conn, MnemonicTable::Customers, codes, progress);
     if (ChkSupplier->isChecked())
         FillMnemonicCodes(conn, MnemonicTable::Suppliers, codes, progress);
-    if (ChkClient->isChecked()) FillMnemonicCodes(conn, MnemonicTable::Customers, codes, progress);
     ui::ShowMessage(QString(), QStringLiteral("生成成功!"), this);
 }
 

@@ -13,6 +13,7 @@
 #include "frame/uDMData.h"
 #include "platform/db/Field.h"
 #include "zdlib/DBGridEh.h"
+#include "zdlib/uZdGraphics.h"
 #include "zdlib/core/uZdMemTable.h"
 
 namespace erp::admin {
@@ -80,7 +81,9 @@ TFrmRightSetEdit::TFrmRightSetEdit(QWidget* parent) : TFrmBaseD(parent) {
                        ~(dgEditing | dgAlwaysShowEditor));
     DBGrid->SetReadOnly(true);
     DBGrid->SetDataSource(source_.get());
-    DBGrid->AddColumn(QStringLiteral("ModuleName"), QStringLiteral("模块名"), 150);
+    // The module names stand out in the colour of tool tips.
+    DBGrid->AddColumn(QStringLiteral("ModuleName"), QStringLiteral("模块名"), 150)
+        ->SetColor(ZdInfoBk());
     const QStringList titles = {
         QStringLiteral("查询"), QStringLiteral("新增"),   QStringLiteral("修改"),
         QStringLiteral("删除"), QStringLiteral("打印"),   QStringLiteral("运行"),
@@ -92,6 +95,7 @@ TFrmRightSetEdit::TFrmRightSetEdit(QWidget* parent) : TFrmBaseD(parent) {
     Lbcaption->setObjectName(QStringLiteral("Lbcaption"));
     auto* note = new QLabel(QStringLiteral("说明:修改权限请点击表格项(有权√无权ㄨ空置⊙)"), this);
     BtConfirm = NamedButton(QStringLiteral("BtConfirm"), QStringLiteral("保存(&S)"), this);
+    BtConfirm->setDefault(true);
     BtCancel = NamedButton(QStringLiteral("BtCancel"), QStringLiteral("退出(&E)"), this);
     BtAll = NamedButton(QStringLiteral("BtAll"), QStringLiteral("全选(&A)"), this);
     BtClear = NamedButton(QStringLiteral("BtClear"), QStringLiteral("全清(&C)"), this);

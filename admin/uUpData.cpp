@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +27,7 @@
 #include "frame/uDMSystem.h"
 #include "frame/uFunction.h"
 #include "frame/uMain.h"
+#include "frame/uShowProcMess.h"
 #include "platform/Refusal.h"
 #include "platform/db/Connection.h"
 #include "platform/server/AccountServer.h"
@@ -54,10 +56,8 @@ TFrmUpData::TFrmUpData(QWidget* parent) : TFrmBaseD(parent) {
         *e = new QLineEdit(this);
         (*e)->setObjectName(QString::fromLatin1(edit));
         (*e)->setReadOnly(true);
-        *b = new QToolButton(this);
-        (*b)->setObjectName(QString::fromLatin1(button));
-        (*b)->setText(QStringLiteral("..."));
-        (*b)->setToolTip(QStringLiteral("点击按钮或按+/F5键选择设定数据"));
+        (*e)->setToolTip(LookupHint());
+        *b = LookupButton(this, QString::fromLatin1(button));
     };
     pathRow("EdtSqlPath", "SpeedButton1", &EdtSqlPath, &SpeedButton1);
     pathRow("EdtPath", "SpeedButton2", &EdtPath, &SpeedButton2);
@@ -118,6 +118,12 @@ bool TFrmUpData::openScratch(const std::function<void(const QString&)>& fill) {
     dropScratch();
     server::AccountServer& server = DMSystem().ADOAcctConn();
     const QString scratch = QStringLiteral("udbtmp%1").arg(QCoreApplication::applicationPid());
+    // The wait window stands while the source is read; it goes with this call.
+    TFrmShowProcMess wait(this);
+    wait.SetMessage(QStringLiteral("正在读取文件，请梢候... ..."));
+    wait.PB->hide();
+    wait.show();
+    wait.repaint();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         if (server.databaseExists(scratch)) server.dropDatabase(scratch);
@@ -129,6 +135,7 @@ bool TFrmUpData::openScratch(const std::function<void(const QString&)>& fill) {
         source_ = std::move(conn);
     } catch (...) {
         QApplication::restoreOverrideCursor();
+        wait.hide();
         dropScratch();
         ShowInfo(QStringLiteral("选择的文件无效,请检查!"), this);
         return false;
@@ -233,6 +240,21 @@ void TFrmUpData::BitBtn1Click() {
     ShowInfo(QStringLiteral("升级成功,请重新进入系统!"), this);
     accept();
     EndProgram();
+}
+
+void TFrmUpData::FormKeyDown(QKeyEvent* event) {
+    // "+" or F5 in a path chooses its source, as the hint says.
+    const bool pick = event->key() == Qt::Key_F5 || event->key() == Qt::Key_Plus;
+    QWidget* focus = focusWidget();
+    if (pick && (focus == EdtSqlPath || focus == EdtPath)) {
+        event->accept();
+        if (focus == EdtSqlPath)
+            SpeedButton1Click();
+        else
+            SpeedButton2Click();
+        return;
+    }
+    TFrmBaseD::FormKeyDown(event);
 }
 
 void TFrmUpData::BitBtn2Click() {

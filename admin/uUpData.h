@@ -48,6 +48,9 @@ class TFrmUpData : public TFrmBaseD {
     // Ends the program after the upgrade (replaced by tests).
     static void (*EndProgram)();
 
+  protected:
+    void FormKeyDown(QKeyEvent* event) override;
+
   private:
     bool openScratch(const std::function<void(const QString& scratch)>& fill);
     void dropScratch();

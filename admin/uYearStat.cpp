@@ -119,17 +119,12 @@ void TFrmYearStat::BitBtn1Click() {
         CheckYearClose(server, closed, request);
     } catch (const Refusal& r) {
         if (r.message() == QStringLiteral("冲突,请修改数据库名!"))
-            ui::ShowMessage(QStringLiteral("提示"), r.message(), this);
+            ui::ShowMessage(QString(), r.message(), this);
         else
             ShowInfo(r.message(), this);
         if (auto* edit = findChild<QLineEdit*>(r.field())) edit->setFocus();
         return;
     }
-    if (!ui::AskYesNo(QStringLiteral("提示！"),
-                      QStringLiteral("将%1年的期末数据转入新帐套\"%2\",是否继续?")
-                          .arg(request.yearText.trimmed(), request.acctName.trimmed()),
-                      ui::DefaultButton::Yes, this))
-        return;
     Pb1->setValue(0);
     Pb1->show();
     bool failed = false;

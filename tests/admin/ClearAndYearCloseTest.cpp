@@ -6,6 +6,7 @@
 // of 31 December, registers it last, and leaves nothing when a step fails.
 #include <QCoreApplication>
 #include <QDateEdit>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlRecord>
@@ -282,6 +283,7 @@ class YearCloseTest : public ClearAndYearCloseTest {
             s.catalogueDatabase = QStringLiteral("cat_") + tag_;
         }
         catalogueName_ = s.catalogueDatabase;
+        settings_ = s;
         server_ = server::AccountServer::connect(s);
     }
     void TearDown() override {
@@ -315,6 +317,7 @@ class YearCloseTest : public ClearAndYearCloseTest {
 
     QTemporaryDir dir_;
     QString tag_, catalogueName_;
+    server::ServerSettings settings_;
     QStringList made_;
     std::unique_ptr<server::AccountServer> server_;
 };
@@ -413,8 +416,9 @@ TEST_P(YearCloseTest, RefusalsComeFirstAndAFailedStepLeavesNoAccountSet) {
     EXPECT_EQ(catalogued(db), 1);
 }
 
-// The dialogs: the question names the mode and month, the refusals and the
-// results are told, the year dialog proposes the business year.
+// The dialogs: the clearing's question names the mode and month, the
+// refusals and the results are told, the year dialog proposes the business
+// year and closes it without a question.
 TEST_P(YearCloseTest, DialogsAskFirstAndTellTheOutcome) {
     goldenYear();
     SetDMData(std::make_unique<TDMData>(openAnother()));
@@ -443,6 +447,26 @@ TEST_P(YearCloseTest, DialogsAskFirstAndTellTheOutcome) {
     EXPECT_EQ(year.windowTitle(), QStringLiteral("年结"));
     EXPECT_EQ(year.EditYear->text(), QStringLiteral("2026"));
     EXPECT_EQ(year.DtpDate->date(), QDate::currentDate());
+
+    SetDMSystem(std::make_unique<TDMSystem>(settings_, QDir(dir_.path()).filePath("wt.db")));
+    const QString db = name(QStringLiteral("dlg"));
+    year.EditDbName->setText(db);
+    year.EditAccount->setText(QStringLiteral("2027年帐套"));
+    year.BitBtn1->click();  // no question: an unscripted one fails the test
+    EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("创建成功!"));
+    EXPECT_EQ(catalogued(db), 1);
+    EXPECT_FALSE(year.isVisible());
+    admin::TFrmYearStat again;
+    again.show();
+    again.EditDbName->setText(db);
+    again.EditAccount->setText(QStringLiteral("2027年帐套"));
+    again.EditAccount->setFocus();
+    again.BitBtn1->click();
+    EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("冲突,请修改数据库名!"));
+    EXPECT_TRUE(again.isVisible());
+    EXPECT_EQ(again.focusWidget(), again.EditDbName);
+    EXPECT_EQ(catalogued(db), 1);
+    SetDMSystem(nullptr);
 }
 
 ERP_ON_BOTH_ENGINES(ClearAndYearCloseTest);

@@ -6,9 +6,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "admin/core/DataUpgrade.h"
 #include "admin/uBackupExit.h"
+#include "admin/uUpData.h"
 #include "frame/AccountSets.h"
 #include "frame/Paths.h"
 #include "frame/uDMSystem.h"
@@ -198,6 +200,27 @@ TEST_P(UpgradeTest, CopiesSharedTablesKeepsCodesAndRenumbersDocuments) {
     test::TempDatabase empty(engine());
     auto none = empty.connect();
     EXPECT_FALSE(admin::PrepareOlderSource(*none));
+}
+
+// "+" and F5 in the backup's path choose the file, as the hint says; a
+// cancelled choice leaves the dialog as it was.
+TEST_P(UpgradeTest, PlusAndF5ChooseTheBackupFile) {
+    admin::TFrmUpData upgrade;
+    upgrade.show();
+    EXPECT_EQ(upgrade.windowTitle(), QStringLiteral("升级数据"));
+    for (const Qt::Key key : {Qt::Key_F5, Qt::Key_Plus}) {
+        QString chooser;
+        dialogs.onDialog([&](QDialog* d) {
+            chooser = d->objectName();
+            return int(QDialog::Rejected);
+        });
+        upgrade.EdtSqlPath->setFocus();
+        QTest::keyClick(upgrade.EdtSqlPath, key);
+        EXPECT_EQ(chooser, QStringLiteral("OpenDialog1")) << key;
+        EXPECT_TRUE(upgrade.EdtSqlPath->text().isEmpty());
+        EXPECT_TRUE(upgrade.isVisible());
+    }
+    EXPECT_TRUE(dialogs.allAnswersUsed());
 }
 
 ERP_ON_BOTH_ENGINES(LockTest);

@@ -81,13 +81,15 @@ TEST_P(LogAndParametersTest, LogByWholeDaysModuleTextAndClearing) {
     dialogs.answer(false);
     f.BitBtn3->click();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SystemLog")), 4);
+    f.Edit1->setText(QStringLiteral("折扣"));  // clears whatever the module text
     dialogs.answer(true);
     f.BitBtn3->click();
     EXPECT_EQ(rows(QStringLiteral("SELECT ModuleCode FROM SystemLog ORDER BY IntoTime")),
               (QStringList{QStringLiteral("100%折扣"), QStringLiteral("采购入仓单")}));
-    // Back to the default range without the module text.
+    // Back to the default range, listed without the module text.
     EXPECT_EQ(f.Date2->date(), today);
     EXPECT_EQ(modules(f), QStringList{QStringLiteral("采购入仓单")});
+    EXPECT_EQ(f.Edit1->text(), QStringLiteral("折扣"));
 }
 
 TEST_P(LogAndParametersTest, ParametersCheckedSavedAndTakingEffectAtOnce) {

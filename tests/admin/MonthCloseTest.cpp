@@ -5,6 +5,7 @@
 // was, undo and closing again giving the same rows, the receivables and
 // payables agreeing with the views; every document path refused in a closed
 // month; and, on several connections, documents saved while the month closes.
+#include <QApplication>
 #include <QSqlRecord>
 #include <atomic>
 #include <functional>
@@ -436,6 +437,24 @@ TEST_P(MonthCloseTest, DialogsCloseAndReopenAndSayWhatHappened) {
     EXPECT_TRUE(Rt().HasClosedMonth);
     EXPECT_FALSE(closing.isVisible());
 
+    // Both dialogs read their month again whenever they become active: a
+    // month reopened meanwhile on another workstation is seen.
+    {
+        admin::TFrmMonthStatRe reopen;
+        admin::TFrmMonthStat next;
+        reopen.show();
+        next.show();
+        EXPECT_EQ(reopen.EditMonth->text() + next.EditMonth->text(), QStringLiteral("1112"));
+        ASSERT_EQ(undo(kNov), QString());
+        for (QWidget* dialog : {static_cast<QWidget*>(&reopen), static_cast<QWidget*>(&next)}) {
+            QEvent activate(QEvent::WindowActivate);
+            QApplication::sendEvent(dialog, &activate);
+        }
+        EXPECT_FALSE(reopen.BitBtn1->isEnabled());
+        EXPECT_EQ(next.EditYear->text() + next.EditMonth->text(), QStringLiteral("202611"));
+        ASSERT_EQ(close(kNov), QString());
+    }
+
     // December is after the business month; then, a failing closing:
     // "月结不成功!", nothing written, MonthOpen as it was.
     {
@@ -464,6 +483,7 @@ TEST_P(MonthCloseTest, DialogsCloseAndReopenAndSayWhatHappened) {
     EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("反月结成功!"));
     EXPECT_TRUE(Rt().MonthOpen);
     EXPECT_FALSE(Rt().HasClosedMonth);
+
     SetDMData(nullptr);
 }
 
