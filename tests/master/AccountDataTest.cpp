@@ -74,7 +74,7 @@ TEST_P(AccountDataTest, OpeningBalanceMovesTheRunningBalanceAndRenameFollows) {
 TEST_P(AccountDataTest, ClosedMonthsLockAccountsAndCurrenciesNeedTheirRate) {
     ScriptedDialogs dialogs;
     dm().execute(QStringLiteral("INSERT INTO MonBalance (Years, Months, AccountNo, FirstSum, "
-                                "GetSum, PaySum, LastSum) VALUES (2024, 1, '01', 0, 0, 0, 0)"));
+                                "GetSum, PaySum, LastSum) VALUES (2024, 1, '现金', 0, 0, 0, 0)"));
     {
         TFrmAccountData list;
         list.show();
@@ -86,10 +86,10 @@ TEST_P(AccountDataTest, ClosedMonthsLockAccountsAndCurrenciesNeedTheirRate) {
         EXPECT_EQ(list.DBGrid1->Columns()->GetColumn(1)->Title()->GetCaption(),
                   QStringLiteral("金额"));
         // An account carried into a month-end balance is not opened for change.
-        ASSERT_TRUE(list.LocateId(QStringLiteral("01")));
+        ASSERT_TRUE(list.LocateId(QStringLiteral("现金")));
         list.BtEdit->click();
         EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("该帐户已经有月结数据,不能修改了!"));
-        ASSERT_TRUE(list.LocateId(QStringLiteral("02")));
+        ASSERT_TRUE(list.LocateId(QStringLiteral("工商银行")));
         dialogs.onDialog([&](QDialog* d) {
             EXPECT_EQ(d->windowTitle(), QStringLiteral("期初现金银行"));
             return int(QDialog::Rejected);
