@@ -46,7 +46,7 @@ QStringList kindItems() {
 }  // namespace
 
 TFrmQryBill::TFrmQryBill(QWidget* parent)
-    : TMDIBaseBillList(parent, {"BillNo", CountPlace::Below, 2, "N3Upper", "N5"}, kindItems()) {
+    : TMDIBaseBillList(parent, {"BillNo", CountPlace::Below, 2, "N3", "N5"}, kindItems()) {
     setObjectName(QStringLiteral("frmQryBill"));
     setWindowTitle(QStringLiteral("业务单据"));
     AdoqBillMast = ADOQueryBill;
@@ -64,12 +64,14 @@ TFrmQryBill::~TFrmQryBill() = default;
 
 void TFrmQryBill::InitForm() {
     TMDIBaseBillList::InitForm();
-    if (auto* p = findChild<QFrame*>(QStringLiteral("Panel3"))) {
-        QPalette pal = p->palette();
-        pal.setColor(QPalette::Window, QColor(220, 232, 251));
-        p->setPalette(pal);
-        p->setAutoFillBackground(true);
-    }
+    // The panels above and below the lists in blue.
+    for (const char* name : {"Panel2", "Panel3"})
+        if (auto* p = findChild<QFrame*>(QString::fromLatin1(name))) {
+            QPalette pal = p->palette();
+            pal.setColor(QPalette::Window, QColor(220, 232, 251));
+            p->setPalette(pal);
+            p->setAutoFillBackground(true);
+        }
     db::Connection& conn = DMData().ADOConnection1();
     AdoqBillMast->setConnection(&conn);
     stock_->setSettingsSource([] { return PostingSettingsFromRuntime(); });

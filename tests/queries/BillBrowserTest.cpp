@@ -3,10 +3,12 @@
 // count and the lines, the operator rule, review one and all, the reversal
 // from the list, the print heading and the saved layout.
 
+#include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -334,6 +336,23 @@ TEST_P(BillBrowserTest, EveryKindRefusesItsReversalInThePlainBox) {
 TEST_P(BillBrowserTest, PrintHeadingAndLayoutSaved) {
     ScriptedDialogs dialogs;
     TFrmQryBill& f = form();
+    // The layout items of the two grids and the export item.
+    const struct {
+        QMenu* menu;
+        const char* name;
+        const char* text;
+    } items[] = {{f.PopupMenu1, "N2", "界面保存"},
+                 {f.PopupMenu1, "N3", "上表格控制"},
+                 {f.PopupMenu1, "N5", "下表格控制"},
+                 {f.PopupMenu2, "N1", "打印报表"},
+                 {f.PopupMenu2, "N4", "打印预览"},
+                 {f.PopupMenu2, "N7", "导入Excel"}};
+    for (const auto& i : items) {
+        const QAction* a = i.menu->findChild<QAction*>(QString::fromLatin1(i.name));
+        ASSERT_NE(a, nullptr) << i.name;
+        EXPECT_EQ(a->text(), QString::fromUtf8(i.text));
+        EXPECT_TRUE(a->isVisible()) << i.name;
+    }
     f.SetKind(1);
     query(dialogs);
     // "界面保存" after widening the first line column.
