@@ -54,6 +54,17 @@ TFrmQryBill::TFrmQryBill(QWidget* parent)
     // list has no table of its own to write to).
     AdoqBillMast->setReadOnly(false);
     FooterFields = {QStringLiteral("TotalSum")};
+    // "查询条件" stands above the lists with the kind and the review buttons,
+    // not in the tool bar.
+    for (QAction* a : ToolBar1->actions())
+        if (ToolBar1->widgetForAction(a) == BtFind) a->setVisible(false);
+    BtFind->setObjectName(QStringLiteral("BtFindTool"));
+    BtFind = new QToolButton(Panel1);
+    BtFind->setObjectName(QStringLiteral("BtFind"));
+    BtFind->setText(QStringLiteral("查询条件"));
+    BtFind->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    static_cast<QHBoxLayout*>(Panel1->layout())->insertWidget(2, BtFind);
+    connect(BtFind, &QToolButton::clicked, this, [this] { runAction([this] { BtFindClick(); }); });
     kind_ = BillKindAt(0);
     resize(900, 600);
 }

@@ -140,6 +140,10 @@ TEST_P(BillBrowserTest, KindsListsCountAndLines) {
     EXPECT_EQ(f.windowTitle(), QStringLiteral("单据查询--销售订单"));
     EXPECT_FALSE(f.AdoqBillMast->active());
     EXPECT_TRUE(f.LbCaption->text().isEmpty());
+    // "查询条件" stands above the lists with the kind and the review buttons.
+    EXPECT_EQ(f.BtFind->parentWidget(), f.Panel1);
+    EXPECT_EQ(f.BtFind->text(), QStringLiteral("查询条件"));
+    EXPECT_EQ(f.findChildren<QToolButton*>(QStringLiteral("BtFind")).size(), 1);
     const struct {
         int index;
         const char* item;
