@@ -93,6 +93,9 @@ void TFrmBaseCond::InitForm() {
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(220, 232, 251));
     setPalette(pal);
+    // A dialog border: the size the dialog was given (never less than its
+    // filters need), not resizable.
+    setFixedSize(size().expandedTo(minimumSizeHint()));
     if (HasDates()) {
         const QDate today = Rt().SysDate.isValid() ? Rt().SysDate : QDate::currentDate();
         DateFrom->setDate(QDate(today.year(), today.month(), 1));

@@ -98,7 +98,8 @@ TMDIBaseBillList::TMDIBaseBillList(QWidget* parent, const ListLook& look,
     // "导入Excel"; "界面保存", "上表格控制", "下表格控制".
     if (auto* n7 = PopupMenu2->findChild<QAction*>(QStringLiteral("N7")))
         n7->setText(QStringLiteral("导入Excel"));
-    if (auto* n3 = PopupMenu1->findChild<QAction*>(QStringLiteral("N3"))) n3->setVisible(false);
+    // The two grids have a layout item each in place of the query's one.
+    delete PopupMenu1->findChild<QAction*>(QStringLiteral("N3"));
     UpperLayoutAction = PopupMenu1->addAction(QStringLiteral("上表格控制"));
     UpperLayoutAction->setObjectName(QString::fromLatin1(look.upperAction));
     LowerLayoutAction = PopupMenu1->addAction(QStringLiteral("下表格控制"));

@@ -46,7 +46,7 @@ QStringList kindItems() {
 }  // namespace
 
 TFrmQryBill::TFrmQryBill(QWidget* parent)
-    : TMDIBaseBillList(parent, {"BillNo", CountPlace::Below, 2, "N3Upper", "N5"}, kindItems()) {
+    : TMDIBaseBillList(parent, {"BillNo", CountPlace::Below, 2, "N3", "N5"}, kindItems()) {
     setObjectName(QStringLiteral("frmQryBill"));
     setWindowTitle(QStringLiteral("业务单据"));
     AdoqBillMast = ADOQueryBill;
@@ -54,6 +54,17 @@ TFrmQryBill::TFrmQryBill(QWidget* parent)
     // list has no table of its own to write to).
     AdoqBillMast->setReadOnly(false);
     FooterFields = {QStringLiteral("TotalSum")};
+    // "查询条件" stands above the lists with the kind and the review buttons,
+    // not in the tool bar.
+    for (QAction* a : ToolBar1->actions())
+        if (ToolBar1->widgetForAction(a) == BtFind) a->setVisible(false);
+    BtFind->setObjectName(QStringLiteral("BtFindTool"));
+    BtFind = new QToolButton(Panel1);
+    BtFind->setObjectName(QStringLiteral("BtFind"));
+    BtFind->setText(QStringLiteral("查询条件"));
+    BtFind->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    static_cast<QHBoxLayout*>(Panel1->layout())->insertWidget(2, BtFind);
+    connect(BtFind, &QToolButton::clicked, this, [this] { runAction([this] { BtFindClick(); }); });
     kind_ = BillKindAt(0);
     resize(900, 600);
 }
@@ -64,12 +75,14 @@ TFrmQryBill::~TFrmQryBill() = default;
 
 void TFrmQryBill::InitForm() {
     TMDIBaseBillList::InitForm();
-    if (auto* p = findChild<QFrame*>(QStringLiteral("Panel3"))) {
-        QPalette pal = p->palette();
-        pal.setColor(QPalette::Window, QColor(220, 232, 251));
-        p->setPalette(pal);
-        p->setAutoFillBackground(true);
-    }
+    // The panels above and below the lists in blue.
+    for (const char* name : {"Panel2", "Panel3"})
+        if (auto* p = findChild<QFrame*>(QString::fromLatin1(name))) {
+            QPalette pal = p->palette();
+            pal.setColor(QPalette::Window, QColor(220, 232, 251));
+            p->setPalette(pal);
+            p->setAutoFillBackground(true);
+        }
     db::Connection& conn = DMData().ADOConnection1();
     AdoqBillMast->setConnection(&conn);
     stock_->setSettingsSource([] { return PostingSettingsFromRuntime(); });

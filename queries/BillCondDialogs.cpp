@@ -1,6 +1,7 @@
 #include "queries/BillCondDialogs.h"
 
 #include <QLineEdit>
+#include <QToolButton>
 
 #include "frame/MainMenu.h"
 
@@ -68,6 +69,8 @@ TFrmBillCond::TFrmBillCond(Variant variant, QWidget* parent)
             break;
         case V::ProdIn:
             dept("部  门:");
+            if (QToolButton* b = LookupButton(EditDept))
+                b->setToolTip(QStringLiteral("点击按钮或按+/F5键选择设定数据"));
             storage();
             break;
         case V::Mix:
@@ -118,12 +121,14 @@ void TFrmBillCond::BuildCondition() {
     if (EditProcGoods) {
         const QString typed = EditProcGoods->text().trimmed();
         const QString code = EditCode(EditProcGoods);
-        if (!typed.isEmpty() || !code.isEmpty()) {
-            C goods = C::contains(QStringLiteral("ProcGoodsId"), code.isEmpty() ? typed : code);
-            if (!typed.isEmpty())
-                goods = goods || C::contains(QStringLiteral("ProcGoodsName"), typed);
-            WhereText &= goods;
-        }
+        // The product's code holds the typed text or the chosen code, or its
+        // name holds the typed text.
+        C goods;
+        if (!typed.isEmpty())
+            goods = C::containsAny({QStringLiteral("ProcGoodsId"), QStringLiteral("ProcGoodsName")},
+                                   typed);
+        if (!code.isEmpty()) goods = goods || C::contains(QStringLiteral("ProcGoodsId"), code);
+        WhereText &= goods;
     }
     if (EditClerk) {
         const QString typed = EditClerk->text().trimmed();

@@ -149,7 +149,7 @@ void TFrmOutCondDlt::BuildCondition() {
     AddCondText(QStringLiteral("客户:"), EditClient->text());
     AddCondText(QStringLiteral("商品:"), EditGoods->text());
     AddCondText(QStringLiteral("业务员:"), EditOperationer->text());
-    AddCondText(QStringLiteral("仓库:"), EditStorage->text());
+    AddCondText(QStringLiteral("仓库:"), EditStorage->text(), false);
     AddCondText(QStringLiteral("部门:"), EditDept->text(), false);
 }
 
@@ -190,7 +190,7 @@ void TFrmInCondDlt::BuildCondition() {
     AddCondText(QStringLiteral("供应商:"), EditSupplier->text());
     AddCondText(QStringLiteral("商品:"), EditGoods->text());
     AddCondText(QStringLiteral("业务员:"), EditOperationer->text());
-    AddCondText(QStringLiteral("仓库:"), EditStorage->text());
+    AddCondText(QStringLiteral("仓库:"), EditStorage->text(), false);
     AddCondText(QStringLiteral("部门:"), EditDept->text(), false);
 }
 
@@ -230,7 +230,7 @@ void TOrderCond::BuildCondition() {
     AddCondText(QStringLiteral("单号:"), EditBillNo->text());
     AddCondText(sales_ ? QStringLiteral("客户:") : QStringLiteral("供应商:"), EditPartner->text());
     AddCondText(QStringLiteral("商品:"), EditGoods->text());
-    AddCondText(QStringLiteral("业务员:"), EditOperationer->text());
+    AddCondText(QStringLiteral("业务员:"), EditOperationer->text(), false);
     AddCondText(QStringLiteral("部门:"), EditDept->text(), false);
 }
 

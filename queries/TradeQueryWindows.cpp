@@ -10,6 +10,7 @@
 #include "frame/DrillDown.h"
 #include "frame/MainMenu.h"
 #include "frame/uDMData.h"
+#include "frame/uFunction.h"
 #include "frame/uMDIBaseBill.h"
 #include "frame/uMain.h"
 #include "platform/db/Connection.h"
@@ -226,22 +227,34 @@ TTradeQueryWindow::TTradeQueryWindow(const TradeWindowDef& def, QWidget* parent)
                          def.kind == K::Performance || def.kind == K::BackStat;
     const bool toDocument = def.kind == K::Lines || def.kind == K::Orders;
     if (toLines || toDocument) {
+        // The order lists, the purchase lines per supplier and the purchase
+        // returns carry the button's key (Alt+L); the other line lists do not.
+        const bool lookKey = def.kind == K::Orders ||
+                             def.formClass == QStringLiteral("TFrmINSupplierDlt") ||
+                             def.formClass == QStringLiteral("TFrmINBack");
         BtLook = new QToolButton(ToolBar1);
         BtLook->setObjectName(QStringLiteral("BtLook"));
         BtLook->setText(def.kind == K::BackStat
                             ? (def.side == TradeSide::Sales ? QStringLiteral("销售明细")
                                                             : QStringLiteral("进货明细"))
                         : toLines ? QStringLiteral("查看明细")
-                                  : QStringLiteral("查看单据(&L)"));
+                        : lookKey ? QStringLiteral("查看单据(&L)")
+                                  : QStringLiteral("查看单据"));
+        if (toDocument) BtLook->setToolTip(QStringLiteral("双击查看单据"));
         BtLook->setToolButtonStyle(Qt::ToolButtonTextOnly);
         BtLook->setAutoRaise(true);
         ToolBar1->insertWidget(ToolBar1->actions().value(2), BtLook);
-        DBGridEh1->setToolTip(toLines ? QStringLiteral("双击查看明细")
-                                      : QStringLiteral("双击查看单据"));
         connect(BtLook, &QToolButton::clicked, this,
                 [this] { runAction([this] { BtLookClick(); }); });
-        DBGridEh1->OnDblClick = [this](QObject*) { runAction([this] { BtLookClick(); }); };
+        // The gross-profit summaries lead to their lines by the button only.
+        if (def.kind != K::GainSummary) {
+            DBGridEh1->setToolTip(toLines ? QStringLiteral("双击查看明细")
+                                          : QStringLiteral("双击查看单据"));
+            DBGridEh1->OnDblClick = [this](QObject*) { runAction([this] { BtLookClick(); }); };
+        }
     }
+    if (def.formClass == QStringLiteral("TFrmOutClientGain"))
+        BtFind->setText(QStringLiteral("查询 (&F)"));
     if (def.kind == K::BackStat) {
         BtLook1 = new QToolButton(ToolBar1);
         BtLook1->setObjectName(QStringLiteral("BtLook1"));
@@ -273,9 +286,6 @@ TTradeQueryWindow::TTradeQueryWindow(const TradeWindowDef& def, QWidget* parent)
     }
     if (def.kind == K::GainLines || def.kind == K::GainSummary || def.kind == K::Ranking)
         FooterFields << QStringLiteral("GainSum") << QStringLiteral("CostSum");
-    if (def.kind == K::BackStat)
-        FooterFields << QStringLiteral("OutQty") << QStringLiteral("OutSum")
-                     << QStringLiteral("InQty") << QStringLiteral("InSum");
     if (def.kind == K::Performance)
         FooterFields << QStringLiteral("SaleSum") << QStringLiteral("NotPaySum")
                      << QStringLiteral("PaySum") << QStringLiteral("CostSum")
@@ -283,6 +293,18 @@ TTradeQueryWindow::TTradeQueryWindow(const TradeWindowDef& def, QWidget* parent)
     // The unsold goods list themselves as the window shows.
     if (def.kind == K::Unsold) QueryOnShow = true;
     if (def.kind == K::GainLines || def.kind == K::GainSummary) {
+        // Quantities with the account set's quantity decimals, amounts with
+        // its amount decimals; the rate as it comes. The footers follow.
+        ADOQueryBill->AfterOpen = [](db::DataSet& ds) {
+            const QString quantity = ZeroFormatStr(Rt().QuantDeci);
+            const QString amount = ZeroFormatStr(Rt().SumDeci);
+            for (const char* name : {"Quantity", "BackQty"})
+                if (db::Field* f = ds.findField(QString::fromLatin1(name)))
+                    f->setDisplayFormat(quantity);
+            for (const char* name : {"sums", "CostSum", "GainSum", "BackSum"})
+                if (db::Field* f = ds.findField(QString::fromLatin1(name)))
+                    f->setDisplayFormat(amount);
+        };
         ADOQueryBill->addField(QStringLiteral("GainRate"), db::FieldType::Float,
                                db::FieldKind::Calculated);
         ADOQueryBill->OnCalcFields = [](db::DataSet& ds) {

@@ -81,6 +81,9 @@ TEST_P(QueryWinTest, ConditionDialogDatesKeysAndTheDateTestAlone) {
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("查询条件"));
     EXPECT_EQ(dlg.BtConfirm->text(), QStringLiteral("确定(&C)"));
     EXPECT_EQ(dlg.BtCancel->text(), QStringLiteral("取消(&E)"));
+    // A dialog border: the size is fixed.
+    EXPECT_EQ(dlg.minimumSize(), dlg.maximumSize());
+    EXPECT_GE(dlg.width(), 384);
     EXPECT_EQ(dlg.DateFrom->date(), QDate(2024, 3, 1));
     EXPECT_EQ(dlg.DateTo->date(), QDate(2024, 3, 15));
     // Enter moves to the next control.

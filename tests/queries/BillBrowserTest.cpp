@@ -3,10 +3,12 @@
 // count and the lines, the operator rule, review one and all, the reversal
 // from the list, the print heading and the saved layout.
 
+#include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -138,6 +140,10 @@ TEST_P(BillBrowserTest, KindsListsCountAndLines) {
     EXPECT_EQ(f.windowTitle(), QStringLiteral("单据查询--销售订单"));
     EXPECT_FALSE(f.AdoqBillMast->active());
     EXPECT_TRUE(f.LbCaption->text().isEmpty());
+    // "查询条件" stands above the lists with the kind and the review buttons.
+    EXPECT_EQ(f.BtFind->parentWidget(), f.Panel1);
+    EXPECT_EQ(f.BtFind->text(), QStringLiteral("查询条件"));
+    EXPECT_EQ(f.findChildren<QToolButton*>(QStringLiteral("BtFind")).size(), 1);
     const struct {
         int index;
         const char* item;
@@ -334,6 +340,23 @@ TEST_P(BillBrowserTest, EveryKindRefusesItsReversalInThePlainBox) {
 TEST_P(BillBrowserTest, PrintHeadingAndLayoutSaved) {
     ScriptedDialogs dialogs;
     TFrmQryBill& f = form();
+    // The layout items of the two grids and the export item.
+    const struct {
+        QMenu* menu;
+        const char* name;
+        const char* text;
+    } items[] = {{f.PopupMenu1, "N2", "界面保存"},
+                 {f.PopupMenu1, "N3", "上表格控制"},
+                 {f.PopupMenu1, "N5", "下表格控制"},
+                 {f.PopupMenu2, "N1", "打印报表"},
+                 {f.PopupMenu2, "N4", "打印预览"},
+                 {f.PopupMenu2, "N7", "导入Excel"}};
+    for (const auto& i : items) {
+        const QAction* a = i.menu->findChild<QAction*>(QString::fromLatin1(i.name));
+        ASSERT_NE(a, nullptr) << i.name;
+        EXPECT_EQ(a->text(), QString::fromUtf8(i.text));
+        EXPECT_TRUE(a->isVisible()) << i.name;
+    }
     f.SetKind(1);
     query(dialogs);
     // "界面保存" after widening the first line column.

@@ -217,6 +217,22 @@ TEST_P(ReturnReversalTest, AReversedReturnLeavesTheBooksAsBeforeIt) {
     }
 }
 
+TEST_P(ReturnReversalTest, AReturnOfNoKnownRefundKindGetsNoCancellingVoucher) {
+    // A return stored with a refund kind other than cash (0) or set-off (1)
+    // had no voucher written for it: its reversal writes none either.
+    const QString src = source(ReturnKind::Sales, 0);
+    const QString ret = newReturn(ReturnKind::Sales, returnHeader(ReturnKind::Sales, src, false, {}),
+                                  {{"G1", "01", 4, 50.0, 0}});
+    ASSERT_FALSE(ret.isEmpty());
+    conn().execute(QStringLiteral("UPDATE GoodsOutT SET RefundType = 2 WHERE BillNo = ?"), {ret});
+    const int vouchers = count(QStringLiteral("SELECT COUNT(*) FROM GoodsGet"));
+    const int settled = count(QStringLiteral("SELECT COUNT(*) FROM DetailGet"));
+    const QString red = ReverseBill(conn(), stock_, *BillKindAt(kSalesReturn), ret);
+    EXPECT_FALSE(red.isEmpty());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GoodsGet")), vouchers);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM DetailGet")), settled);
+}
+
 TEST_P(ReturnReversalTest, RefusalsWriteNothingAndTheSourceIsReversibleAfterItsReturn) {
     const QString receipt = source(ReturnKind::Purchase, 0);
     const QString ret =

@@ -233,7 +233,14 @@ TEST_P(TradeQueryWindowsTest, SummaryTextAndRefusedCategoryKeepTheDialogOpen) {
     d.BtConfirm->click();
     EXPECT_EQ(d.result(), QDialog::Accepted);
     EXPECT_EQ(d.CondText,
-              QStringLiteral("单号:S3  客户:C01  商品:螺  业务员:O2  仓库:W2  部门:D1"));
+              QStringLiteral("单号:S3  客户:C01  商品:螺  业务员:O2  仓库:W2部门:D1"));
+    // The order dialogs end the salesman without blanks as well.
+    TFrmInOrderCond order;
+    order.show();
+    order.EditOperationer->setText(QStringLiteral("O2"));
+    order.EditDept->setText(QStringLiteral("D1"));
+    order.BtConfirm->click();
+    EXPECT_EQ(order.CondText, QStringLiteral("业务员:O2部门:D1"));
 
     // Text in category mode that names no category is refused, not "any category".
     TFrmOutCondDlt refused;
@@ -401,10 +408,54 @@ TEST_P(TradeQueryWindowsTest, GainLinesFromTheGoodsSummaryComeByGoodsWithTheirRa
     ASSERT_NE(lines, nullptr);
     EXPECT_EQ(values(lines, "BillNo"), (QStringList{"XS1", "XS3"}));
     EXPECT_EQ(numbers(lines, "GainRate"), (QList<double>{40, -20}));
+    // Quantities and amounts show with the account set's decimals.
+    EXPECT_EQ(lines->ADOQueryBill->fieldByName(QStringLiteral("sums")).displayFormat(),
+              ZeroFormatStr(Rt().SumDeci));
+    EXPECT_EQ(lines->ADOQueryBill->fieldByName(QStringLiteral("BackQty")).displayFormat(),
+              ZeroFormatStr(Rt().QuantDeci));
     // From the menu the lines come by date.
     confirmNext<TFrmOutGainCond>();
     main_->ClickMenuItem(QStringLiteral("N45"));
     EXPECT_EQ(values(lines, "BillNo"), (QStringList{"XS1", "XS1", "XS3", "XS2"}));
+}
+
+TEST_P(TradeQueryWindowsTest, EachWindowCarriesItsButtonsAndGridHint) {
+    const struct {
+        const char* window;
+        const char* look;  // BtLook's caption; empty: none
+        const char* hint;  // the grid's hint; empty: no double-click either
+    } cases[] = {
+        {"TFrmOutClientDlt", "查看单据", "双击查看单据"},
+        {"TFrmOutBack", "查看单据", "双击查看单据"},
+        {"TFrmINSupplierDlt", "查看单据(&L)", "双击查看单据"},
+        {"TFrmINGoodsDlt", "查看单据", "双击查看单据"},
+        {"TFrmINOperationerDlt", "查看单据", "双击查看单据"},
+        {"TFrmINBack", "查看单据(&L)", "双击查看单据"},
+        {"TFrmOutOrderNot", "查看单据(&L)", "双击查看单据"},
+        {"TFrmINBj", "查看单据(&L)", "双击查看单据"},
+        {"TFrmOutClient", "查看明细", "双击查看明细"},
+        {"TFrmINDept", "查看明细", "双击查看明细"},
+        {"TFrmOutOperationersa", "查看明细", "双击查看明细"},
+        {"TFrmSaleBackGoods", "销售明细", "双击查看明细"},
+        {"TFrmBuyBackSupplier", "进货明细", "双击查看明细"},
+        // the gross-profit summaries lead on by the button only
+        {"TFrmOutGain", "查看明细", ""},
+        {"TFrmOutClientGain", "查看明细", ""},
+        {"TFrmOutGainDlt", "", ""},
+        {"TFrmOutGoodsList", "", ""},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<TFrmBaseD> form(CreateForm(QString::fromLatin1(c.window)));
+        auto* w = qobject_cast<TTradeQueryWindow*>(form.get());
+        ASSERT_NE(w, nullptr) << c.window;
+        EXPECT_EQ(w->BtLook ? w->BtLook->text() : QString(), QString::fromUtf8(c.look))
+            << c.window;
+        EXPECT_EQ(w->DBGridEh1->toolTip(), QString::fromUtf8(c.hint)) << c.window;
+        EXPECT_EQ(bool(w->DBGridEh1->OnDblClick), *c.hint != 0) << c.window;
+    }
+    std::unique_ptr<TFrmBaseD> clientGain(CreateForm(QStringLiteral("TFrmOutClientGain")));
+    EXPECT_EQ(qobject_cast<TTradeQueryWindow*>(clientGain.get())->BtFind->text(),
+              QStringLiteral("查询 (&F)"));
 }
 
 TEST_P(TradeQueryWindowsTest, SalesmanPerformanceLeadsToHisLinesOfThePeriod) {
@@ -501,6 +552,17 @@ TEST_P(TradeQueryWindowsTest, ReturnStatisticsLeadToTheSalesAndTheReturnLines) {
     ASSERT_NE(stat, nullptr);
     EXPECT_EQ(values(stat, "Client"), (QStringList{"C01", "C02"}));
     EXPECT_EQ(numbers(stat, "BackSum"), (QList<double>{10, 0}));
+    // The footer sums the returned columns, not the sold ones.
+    for (int i = 0; i < stat->DBGridEh1->Columns()->Count(); ++i) {
+        TZdColumn* c = stat->DBGridEh1->Columns()->GetColumn(i);
+        if (c->FieldName() == QStringLiteral("OutQty") ||
+            c->FieldName() == QStringLiteral("OutSum")) {
+            EXPECT_NE(c->Footer.ValueType, fvtSum) << c->FieldName().toStdString();
+        }
+        if (c->FieldName() == QStringLiteral("BackSum")) {
+            EXPECT_EQ(c->Footer.ValueType, fvtSum);
+        }
+    }
     stat->BtLook1->click();  // "退货明细" of C01
     TTradeQueryWindow* back = window("TFrmOutBack");
     ASSERT_NE(back, nullptr);

@@ -463,7 +463,10 @@ QString ReturnPosting::ReverseSettlement(const QString& billNo) {
                      {billNo});
     if (!q.next()) return {};
     const QString partner = q.value(0).toString().trimmed();
-    const bool refund = q.value(1).toInt() == 0;
+    // A cash refund (0) or a set-off (1); any other kind wrote no voucher to cancel.
+    const int refundType = q.value(1).isNull() ? -1 : q.value(1).toInt();
+    if (refundType != 0 && refundType != 1) return {};
+    const bool refund = refundType == 0;
     const double total = q.value(2).toDouble();
     const QString account = q.value(3).toString().trimmed();
     const QString originalNo = q.value(4).toString().trimmed();

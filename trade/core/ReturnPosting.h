@@ -121,7 +121,8 @@ class ReturnPosting {
     // naming the return, which takes the money back out of (purchase) or
     // puts it back into (sales) the refund account and journals it; a
     // set-off by a voucher of the set-off's type of minus the total against
-    // the source. Returns the new voucher's number.
+    // the source. A return of any other refund kind wrote no voucher and gets
+    // none. Returns the new voucher's number (empty: none).
     QString ReverseSettlement(const QString& billNo);
 
     // The settlement voucher the last save wrote or kept.
