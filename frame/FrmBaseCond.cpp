@@ -85,6 +85,12 @@ void TFrmBaseCond::SetEditCode(QLineEdit* edit, const QString& code) {
     if (edit) edit->setToolTip(code);
 }
 
+void TFrmBaseCond::SetMonthDates(const QDate& day) {
+    if (!HasDates()) return;
+    DateFrom->setDate(QDate(day.year(), day.month(), 1));
+    DateTo->setDate(day);
+}
+
 void TFrmBaseCond::InitForm() {
     TFrmBaseD::InitForm();
     setStyleSheet(
@@ -93,11 +99,7 @@ void TFrmBaseCond::InitForm() {
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(220, 232, 251));
     setPalette(pal);
-    if (HasDates()) {
-        const QDate today = Rt().SysDate.isValid() ? Rt().SysDate : QDate::currentDate();
-        DateFrom->setDate(QDate(today.year(), today.month(), 1));
-        DateTo->setDate(today);
-    }
+    SetMonthDates(Rt().SysDate.isValid() ? Rt().SysDate : QDate::currentDate());
     if (!filtersInstalled_) {
         filtersInstalled_ = true;
         // Enter in any control but a button moves to the next control.
