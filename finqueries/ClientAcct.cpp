@@ -53,6 +53,7 @@ void TFrmClientAcctCond::BuildCondition() {
     if (!number.isEmpty()) WhereText &= QueryCondition::contains(QStringLiteral("BillNo"), number);
     WhereText &= CodeFilter(EditClient, QStringLiteral("Client"));
     WhereText &= CodeFilter(EditOperationer, QStringLiteral("Operationer"));
+    DocumentsWhere = WhereText;
     if (!EditStorage->isHidden()) WhereText &= CodeFilter(EditStorage, QStringLiteral("StorageNo"));
     AddCondText(QStringLiteral("单号:"), number);
     AddCondText(QStringLiteral("客户:"), EditClient->text().trimmed());
@@ -125,17 +126,27 @@ void TFrmClientAcct::BtFindClick() {
     dialog->ShowStorage(Rb2->isChecked());
     if (ui::ExecModal(dialog) != QDialog::Accepted) return;  // the rows shown stay
     TakeCondition(*dialog, CondTake::WithSummary);
+    documentsWhere_ = dialog->DocumentsWhere;
     form.reset();
     RunQuery();
+}
+
+void TFrmClientAcct::RunMenuQuery() {
+    documentsWhere_ = WhereText;  // the menu's dialog has no warehouse
+    if (Rb2->isChecked())
+        Rb1->setChecked(true);  // back to the documents' view and layout, and their list
+    else
+        RunQuery();
 }
 
 void TFrmClientAcct::Rb1Click() {
     const bool lines = Rb2->isChecked();
     TableCode = lines ? QStringLiteral("QryClientAcctDlt") : QStringLiteral("QryClientAcct");
     ViewName = lines ? QStringLiteral("QueryClientAcctdlt") : QStringLiteral("QueryClientAcct");
-    // The warehouse belongs to the lines only: the documents' view has none.
+    // The warehouse belongs to the lines only: the documents' view has none,
+    // so the documents keep the rest of the condition.
     if (!lines && WhereText.columns().contains(QStringLiteral("StorageNo"), Qt::CaseInsensitive))
-        WhereText = {};
+        WhereText = documentsWhere_;
     BuildGridColumns();
     RunQuery();
 }

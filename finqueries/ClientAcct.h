@@ -26,6 +26,8 @@ class TFrmClientAcctCond : public TFrmBaseCond {
     QLineEdit* EditStorage = nullptr;  // shown for the goods lines only
     QLineEdit* EditBillNo = nullptr;
     QLabel* Label7 = nullptr;
+    // The condition without its warehouse test (the documents have none).
+    QueryCondition DocumentsWhere;
     // Shows or hides the warehouse row (Label7, EditStorage, Sbtn4).
     void ShowStorage(bool show);
 
@@ -43,11 +45,16 @@ class TFrmClientAcct : public TMDIBaseQuery {
     QToolButton* BtLook = nullptr;
 
     void RunQuery() override;
+    // The menu's command lists the documents (QueryClientAcct).
+    void RunMenuQuery() override;
     void BtFindClick() override;
     void Rb1Click();
 
   protected:
     void InitForm() override;
+
+  private:
+    QueryCondition documentsWhere_;
 };
 
 class TFrmInBillCondDlt : public TFrmBaseCond {

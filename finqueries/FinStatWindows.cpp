@@ -4,6 +4,8 @@
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -11,6 +13,8 @@
 #include <QRegularExpressionValidator>
 #include <QToolBar>
 #include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
 #include <tuple>
 
 #include "finqueries/ChartDialogs.h"
@@ -109,6 +113,11 @@ TFrmFareCondDlt::TFrmFareCondDlt(QWidget* parent) : TFrmVoucherLineCond(false, p
 
 TFrmInComeCondDlt::TFrmInComeCondDlt(QWidget* parent) : TFrmVoucherLineCond(true, parent) {
     setObjectName(QStringLiteral("FrmInComeCondDlt"));
+}
+
+void TFrmInComeCondDlt::InitForm() {
+    TFrmVoucherLineCond::InitForm();
+    SetMonthDates(QDate::currentDate());
 }
 
 // ---------------------------------------------------------------- ledgers
@@ -297,21 +306,45 @@ TFrmFareOpr::TFrmFareOpr(QWidget* parent) : TFrmFareCross(FareCross::Employee, p
 
 // ---------------------------------------------------------------- month tables
 
-TFrmMonthTable::TFrmMonthTable(const QString& table, QWidget* parent)
-    : TLedgerWindow(parent), table_(table) {
+TFrmMonthTable::TFrmMonthTable(const QString& table, bool sumAll, QWidget* parent)
+    : TLedgerWindow(parent), table_(table), sumAll_(sumAll) {
     auto* grid = qobject_cast<QGridLayout*>(GroupBox1->layout());
-    const auto edit = [&](const QString& name, const QString& label, int digits, int column) {
+    const auto edit = [&](const QString& name, const QString& label, int digits, int column,
+                          const char* upDown) {
         grid->addWidget(new QLabel(label, GroupBox1), 0, column);
-        QLineEdit* e = NamedEdit(GroupBox1, name);
+        auto* box = new QWidget(GroupBox1);
+        auto* h = new QHBoxLayout(box);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->setSpacing(0);
+        QLineEdit* e = NamedEdit(box, name);
         e->setMaxLength(digits);
         e->setMaximumWidth(digits == 4 ? 70 : 45);
         e->setValidator(new QRegularExpressionValidator(
             QRegularExpression(QStringLiteral("\\d{0,%1}").arg(digits)), e));
-        grid->addWidget(e, 0, column + 1);
+        e->installEventFilter(this);
+        h->addWidget(e);
+        // The up-down control beside the edit: two small arrows, no focus.
+        auto* arrows = new QWidget(box);
+        arrows->setObjectName(QString::fromLatin1(upDown));
+        auto* v = new QVBoxLayout(arrows);
+        v->setContentsMargins(0, 0, 0, 0);
+        v->setSpacing(0);
+        for (const auto& [arrow, step] :
+             {std::pair{Qt::UpArrow, 1}, std::pair{Qt::DownArrow, -1}}) {
+            auto* b = new QToolButton(arrows);
+            b->setArrowType(arrow);
+            b->setFocusPolicy(Qt::NoFocus);
+            b->setAutoRepeat(true);
+            b->setFixedSize(16, 11);
+            v->addWidget(b);
+            connect(b, &QToolButton::clicked, this, [this, e, step] { StepEdit(e, step); });
+        }
+        h->addWidget(arrows);
+        grid->addWidget(box, 0, column + 1);
         return e;
     };
-    EditYear = edit(QStringLiteral("EditYear"), QStringLiteral("年份:"), 4, 0);
-    EditMonth = edit(QStringLiteral("EditMonth"), QStringLiteral("月份:"), 2, 2);
+    EditYear = edit(QStringLiteral("EditYear"), QStringLiteral("年份:"), 4, 0, "UpDown1");
+    EditMonth = edit(QStringLiteral("EditMonth"), QStringLiteral("月份:"), 2, 2, "UpDown2");
     BitBtn1 = NamedButton(QStringLiteral("BitBtn1"), QStringLiteral("查询"), GroupBox1);
     grid->addWidget(BitBtn1, 0, 4);
     connect(BitBtn1, &QPushButton::clicked, this, [this] { runAction([this] { BtFindClick(); }); });
@@ -319,15 +352,47 @@ TFrmMonthTable::TFrmMonthTable(const QString& table, QWidget* parent)
     LbCaption->hide();
 }
 
+void TFrmMonthTable::StepEdit(QLineEdit* edit, int step) {
+    const bool year = edit == EditYear;
+    const int lo = year ? 1900 : 1, hi = year ? 3000 : 12;
+    const QDate d = fsBusinessDate();
+    bool ok = false;
+    int value = edit->text().trimmed().toInt(&ok);
+    value = ok ? value + step : (year ? d.year() : d.month());
+    edit->setText(QString::number(std::clamp(value, lo, hi)));
+}
+
+bool TFrmMonthTable::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == EditYear || watched == EditMonth) && event->type() == QEvent::KeyPress) {
+        auto* edit = static_cast<QLineEdit*>(watched);
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+            case Qt::Key_Return:
+            case Qt::Key_Enter:  // to the next control
+                focusNextChild();
+                return true;
+            case Qt::Key_Up:
+                StepEdit(edit, 1);
+                return true;
+            case Qt::Key_Down:
+                StepEdit(edit, -1);
+                return true;
+            default:
+                break;
+        }
+    }
+    return TLedgerWindow::eventFilter(watched, event);
+}
+
 void TFrmMonthTable::InitForm() {
-    // Footer sums on every figure of the table.
+    // Footer sums on every figure of the table, or the query base's own.
     FooterFields.clear();
-    for (const QString& c : DMData().ADOConnection1().columnNames(table_))
-        if (c.compare(QStringLiteral("Years"), Qt::CaseInsensitive) != 0 &&
-            c.compare(QStringLiteral("Months"), Qt::CaseInsensitive) != 0 &&
-            c.compare(QStringLiteral("Dates"), Qt::CaseInsensitive) != 0 &&
-            c.compare(QStringLiteral("Id"), Qt::CaseInsensitive) != 0)
-            FooterFields << c;
+    if (sumAll_)
+        for (const QString& c : DMData().ADOConnection1().columnNames(table_))
+            if (c.compare(QStringLiteral("Years"), Qt::CaseInsensitive) != 0 &&
+                c.compare(QStringLiteral("Months"), Qt::CaseInsensitive) != 0 &&
+                c.compare(QStringLiteral("Dates"), Qt::CaseInsensitive) != 0 &&
+                c.compare(QStringLiteral("Id"), Qt::CaseInsensitive) != 0)
+                FooterFields << c;
     TLedgerWindow::InitForm();
     HelpPage = QStringLiteral("tjfxbb.htm");
     const QDate d = fsBusinessDate();
@@ -377,17 +442,18 @@ void TFrmMonthTable::RunQuery() {
     OpenQuery(s);
 }
 
-TFrmMonStat::TFrmMonStat(QWidget* parent) : TFrmMonthTable(QStringLiteral("MonStat"), parent) {
+TFrmMonStat::TFrmMonStat(QWidget* parent)
+    : TFrmMonthTable(QStringLiteral("MonStat"), true, parent) {
     setObjectName(QStringLiteral("FrmMonstat"));
 }
 
 TFrmMonGainStat::TFrmMonGainStat(QWidget* parent)
-    : TFrmMonthTable(QStringLiteral("MonGainStat"), parent) {
+    : TFrmMonthTable(QStringLiteral("MonGainStat"), true, parent) {
     setObjectName(QStringLiteral("FrmMonGainstat"));
 }
 
 TFrmMonAcctStat::TFrmMonAcctStat(QWidget* parent)
-    : TFrmMonthTable(QStringLiteral("MonAcctStat"), parent) {
+    : TFrmMonthTable(QStringLiteral("MonAcctStat"), false, parent) {
     setObjectName(QStringLiteral("FrmMonAcctStat"));
 }
 

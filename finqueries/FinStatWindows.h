@@ -57,10 +57,14 @@ class TFrmFareCondDlt : public TFrmVoucherLineCond {
     explicit TFrmFareCondDlt(QWidget* parent = nullptr);
 };
 
+// Its dates start from the computer's clock, not the business date.
 class TFrmInComeCondDlt : public TFrmVoucherLineCond {
     Q_OBJECT
   public:
     explicit TFrmInComeCondDlt(QWidget* parent = nullptr);
+
+  protected:
+    void InitForm() override;
 };
 
 // ---------------------------------------------------------------- ledgers
@@ -166,19 +170,27 @@ class TFrmFareOpr : public TFrmFareCross {
 class TFrmMonthTable : public TLedgerWindow {
     Q_OBJECT
   public:
-    QLineEdit* EditYear = nullptr;   // "年份:"
-    QLineEdit* EditMonth = nullptr;  // "月份:"
+    QLineEdit* EditYear = nullptr;   // "年份:", 1900 to 3000
+    QLineEdit* EditMonth = nullptr;  // "月份:", 1 to 12
     QPushButton* BitBtn1 = nullptr;  // "查询"
     void BtFindClick() override;
     void RunQuery() override;
     void RunMenuQuery() override {}  // the window shows its rows when it opens
+    // The up-down control of an edit (its up arrow, Up key): the number moved
+    // by `step` within the edit's range; an empty edit starts from the
+    // business date's year or month.
+    void StepEdit(QLineEdit* edit, int step);
 
   protected:
-    TFrmMonthTable(const QString& table, QWidget* parent);
+    // `sumAll`: footer sums on every figure of the table; otherwise the query
+    // base's own (month-end balances do not add up).
+    TFrmMonthTable(const QString& table, bool sumAll, QWidget* parent);
     void InitForm() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     QString table_;
+    bool sumAll_;
     QueryCondition filter_;
 };
 

@@ -255,15 +255,18 @@ void TFrmOpenDocs::ForPartner(const QString& code, const QString& name) {
 }
 
 QString TFrmOpenDocs::condText() const {
-    const bool get = isReceivable(side_);
-    QString text;
-    if (!EditPartner->text().trimmed().isEmpty())
-        text = (get ? QStringLiteral("客户:") : QStringLiteral("供应商:")) +
-               EditPartner->text().trimmed() + (get ? QString() : QStringLiteral("  "));
-    else if (!EditSort->text().trimmed().isEmpty())
-        text = (get ? QStringLiteral(" 客户类别:") : QStringLiteral("供应商类别:")) +
-               EditSort->text().trimmed();
-    return text;
+    const QString partner = EditPartner->text().trimmed();
+    const QString category = EditSort->text().trimmed();
+    // Receivables: the customer, then the category; payables: one or the other.
+    if (isReceivable(side_)) {
+        QString text;
+        if (!partner.isEmpty()) text = QStringLiteral("客户:") + partner;
+        if (!category.isEmpty()) text += QStringLiteral(" 客户类别:") + category;
+        return text;
+    }
+    if (!partner.isEmpty()) return QStringLiteral("供应商:") + partner + QStringLiteral("  ");
+    if (!category.isEmpty()) return QStringLiteral("供应商类别:") + category;
+    return {};
 }
 
 void TFrmOpenDocs::InitForm() {
@@ -456,9 +459,17 @@ TFrmPartnerSummary::TFrmPartnerSummary(LedgerSide side, QWidget* parent)
     connect(BtClear, &QPushButton::clicked, this,
             [this] { runAction([this] { BtClearClick(); }); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BtFind->click(); });
-    // The radio buttons filter the rows read: re-read with the other filter.
+    // The radio buttons filter the rows read ("仅欠收": owed at the end of the
+    // period); no statement runs, the footers follow the rows shown.
+    ADOQueryBill->OnFilterRecord = [this](db::DataSet& rows, bool& accept) {
+        accept = !Rb1->isChecked() || rows.fieldByName(QStringLiteral("Thisnotpay")).asFloat() != 0;
+    };
     connect(Rb1, &QRadioButton::toggled, this, [this](bool) {
-        if (ADOQueryBill->active()) runAction([this] { RunQuery(); });
+        if (!ADOQueryBill->active()) return;
+        runAction([this] {
+            ADOQueryBill->refilter();
+            DBGridEh1->UpdateFooters();
+        });
     });
     FooterFields = {QStringLiteral("lastnotpay"), QStringLiteral("TotalSum"),
                     QStringLiteral("Bepay"), QStringLiteral("Thisnotpay")};
@@ -505,8 +516,10 @@ void TFrmPartnerSummary::BtFindClick() {
 }
 
 void TFrmPartnerSummary::RunQuery() {
+    // Every partner with an amount; the radio button's filter then shows them.
+    ADOQueryBill->setFiltered(true);
     OpenComputed(SummarySql(DMData().ADOConnection1().dialect(), side_, DateFrom->date(),
-                            DateTo->date(), partner_, Rb1->isChecked()));
+                            DateTo->date(), partner_, false));
 }
 
 void TFrmPartnerSummary::BtClearClick() {
@@ -568,10 +581,8 @@ TFrmPartnerAge::TFrmPartnerAge(LedgerSide side, QWidget* parent)
                         QStringLiteral("SpeedButton4"), QStringLiteral("TFrmFindOperationer"));
     BitBtn1 = AddButton(QStringLiteral("BitBtn1"), QStringLiteral("查询确定"));
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BtFind->click(); });
-    auto* look =
-        AddToolButton("BtLook", QStringLiteral("查看单据"), QStringLiteral("双击查看单据"));
-    connect(look, &QToolButton::clicked, this,
-            [this] { runAction([this] { DBGridEh1DblClick(); }); });
+    // A double click on a partner opens its open documents.
+    DBGridEh1->OnDblClick = [this](QObject*) { runAction([this] { DBGridEh1DblClick(); }); };
     FooterFields = {QStringLiteral("TotalSum"), QStringLiteral("Sum1"), QStringLiteral("Sum2"),
                     QStringLiteral("Sum3"),     QStringLiteral("Sum4"), QStringLiteral("Sum5")};
 }

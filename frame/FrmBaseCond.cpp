@@ -85,6 +85,12 @@ void TFrmBaseCond::SetEditCode(QLineEdit* edit, const QString& code) {
     if (edit) edit->setToolTip(code);
 }
 
+void TFrmBaseCond::SetMonthDates(const QDate& day) {
+    if (!HasDates()) return;
+    DateFrom->setDate(QDate(day.year(), day.month(), 1));
+    DateTo->setDate(day);
+}
+
 void TFrmBaseCond::InitForm() {
     TFrmBaseD::InitForm();
     setStyleSheet(
@@ -96,11 +102,7 @@ void TFrmBaseCond::InitForm() {
     // A dialog border: the size the dialog was given (never less than its
     // filters need), not resizable.
     setFixedSize(size().expandedTo(minimumSizeHint()));
-    if (HasDates()) {
-        const QDate today = Rt().SysDate.isValid() ? Rt().SysDate : QDate::currentDate();
-        DateFrom->setDate(QDate(today.year(), today.month(), 1));
-        DateTo->setDate(today);
-    }
+    SetMonthDates(Rt().SysDate.isValid() ? Rt().SysDate : QDate::currentDate());
     if (!filtersInstalled_) {
         filtersInstalled_ = true;
         // Enter in any control but a button moves to the next control.

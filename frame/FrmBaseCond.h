@@ -77,6 +77,10 @@ class TFrmBaseCond : public TFrmBaseD {
     void FormKeyDown(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    // DateFrom := the first day of the month of `day`, DateTo := `day` (the
+    // set-up does this with the business date).
+    void SetMonthDates(const QDate& day);
+
     // Builds WhereText and CondText from the filters; the base gives the date
     // test alone (or nothing without dates).
     virtual void BuildCondition();

@@ -63,9 +63,7 @@ TFrmInComeCondDlt1::TFrmInComeCondDlt1(QWidget* parent) : TFrmFareCondDlt1(paren
 
 void TFrmInComeCondDlt1::InitForm() {
     TFrmFareCondDlt1::InitForm();
-    const QDate today = QDate::currentDate();
-    DateFrom->setDate(QDate(today.year(), today.month(), 1));
-    DateTo->setDate(today);
+    SetMonthDates(QDate::currentDate());
 }
 
 TFundBankDatesCond::TFundBankDatesCond(QWidget* parent) : TFrmBaseCond(parent) {

@@ -121,7 +121,12 @@ QString ResolveAccount(db::Connection& conn, const QString& text) {
                        "WHERE f.Id = ? OR a.Name = ? "
                        "ORDER BY CASE WHEN f.Id = ? THEN 0 ELSE 1 END, f.Id"),
         {typed, typed, typed});
-    return q.next() ? q.value(0).toString() : QString();
+    if (q.next()) return q.value(0).toString();
+    // A code without an opening row that the money journal names still has
+    // its journal (opening balance 0).
+    const QVariant journaled = conn.scalar(
+        QStringLiteral("SELECT AccountNo FROM FundGetPayDlt WHERE AccountNo = ? LIMIT 1"), {typed});
+    return journaled.isValid() && !journaled.isNull() ? journaled.toString() : QString();
 }
 
 QString ResolveOperationer(db::Connection& conn, const QString& chosenCode, const QString& text) {
@@ -328,7 +333,7 @@ namespace {
 // Reads movement lines (Dates OriginalNo Brief GetSum PaySum FundBillNo) and
 // sets the running balance from `opening`; `sign` +1: previous + GetSum -
 // PaySum, -1: previous - GetSum + PaySum.
-qint64 ldgMovements(QSqlQuery& q, qint64 opening, int sign, QList<LedgerLine>& out) {
+void ldgMovements(QSqlQuery& q, qint64 opening, int sign, QList<LedgerLine>& out) {
     qint64 balance = opening;
     while (q.next()) {
         LedgerLine l;
@@ -342,7 +347,6 @@ qint64 ldgMovements(QSqlQuery& q, qint64 opening, int sign, QList<LedgerLine>& o
         l.Balance = ldgAmount(balance);
         out << l;
     }
-    return balance;
 }
 
 LedgerLine ldgEdge(const QDate& date, double balance) {
@@ -367,11 +371,11 @@ QList<LedgerLine> PartnerStatement(db::Connection& conn, LedgerSide side, const 
                        "ORDER BY Dates, Brief, FundBillNo")
             .arg(d.identifier(ldgAcctDltView(side)), d.identifier(PartnerColumn(side))),
         {partner, ldgIso(from), ldgIso(to.addDays(1))});
-    const qint64 end =
-        ldgMovements(q, ldgUnits(b.lastnotpay), side == LedgerSide::Receivable ? 1 : -1, out);
-    // The closing line carries the last running balance; the account view and
-    // its line twin give the same amounts, so it equals Thisnotpay.
-    out << ldgEdge(to, ldgAmount(end));
+    ldgMovements(q, ldgUnits(b.lastnotpay), side == LedgerSide::Receivable ? 1 : -1, out);
+    // The closing line carries the summary's closing amount; the account view
+    // and its line twin give the same amounts, so the last running balance
+    // ends there too.
+    out << ldgEdge(to, b.Thisnotpay);
     return out;
 }
 

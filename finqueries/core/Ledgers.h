@@ -58,7 +58,8 @@ QString OpeningBillNo(LedgerSide side);  // "期初欠收" / "期初欠付"
 // empty when none (the caller refuses: a statement is never run for nobody).
 QString ResolvePartner(db::Connection& conn, LedgerSide side, const QString& chosenCode,
                        const QString& text);
-// The same for a cash or bank account (FirstAccount) and a salesman (Operationer).
+// The same for a cash or bank account (FirstAccount by code or name, else a
+// code the money journal names) and a salesman (Operationer).
 QString ResolveAccount(db::Connection& conn, const QString& text);
 QString ResolveOperationer(db::Connection& conn, const QString& chosenCode, const QString& text);
 
@@ -128,8 +129,9 @@ PartnerBalance PartnerBalanceOf(db::Connection& conn, LedgerSide side, const QSt
                                 const QDate& from, const QDate& to);
 
 // A partner statement: the opening line, the movements of the period by date
-// and summary text, the closing line; running balance receivables previous +
-// GetSum - PaySum, payables previous - GetSum + PaySum, four decimals.
+// and summary text, the closing line (the summary's Thisnotpay); running
+// balance receivables previous + GetSum - PaySum, payables previous - GetSum +
+// PaySum, four decimals.
 QList<LedgerLine> PartnerStatement(db::Connection& conn, LedgerSide side, const QString& partner,
                                    const QDate& from, const QDate& to);
 // The journal of one cash or bank account: the opening line (StkGetPayTotal's

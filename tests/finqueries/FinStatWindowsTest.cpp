@@ -18,6 +18,7 @@
 #include <QPieSeries>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTest>
 #include <QToolButton>
 
 #include "finqueries/ChartDialogs.h"
@@ -356,6 +357,51 @@ TEST_P(FinStatWindowsTest, ExpenseLedgerAndCrossTable) {
     EXPECT_EQ(cross->TblMain->recordCount(), 3);
 }
 
+// The other income and expense ledger from its menu item: the dialog starts
+// from the computer's clock; a type filters both kinds; a row opens the
+// voucher of its prefix read-only.
+TEST_P(FinStatWindowsTest, IncomeLedgerFromTheMenu) {
+    const QDate today = QDate::currentDate();
+    const struct {
+        const char* type;
+        QStringList bills;
+        const char* cond;
+    } cases[] = {
+        {"", {"QS261204001", "QS261205001", "QZ261206001"}, ""},
+        {"罚款", {"QZ261206001"}, "收入类型：罚款  "},
+    };
+    for (const auto& c : cases) {
+        dialogs_.onDialog([&](QDialog* d) {
+            auto* dlg = qobject_cast<finq::TFrmInComeCondDlt*>(d);
+            if (!dlg) return int(QDialog::Rejected);
+            dlg->show();
+            EXPECT_EQ(dlg->DateFrom->date(), QDate(today.year(), today.month(), 1));
+            EXPECT_EQ(dlg->DateTo->date(), today);
+            dlg->DateFrom->setDate(QDate(2026, 12, 1));
+            dlg->DateTo->setDate(QDate(2026, 12, 14));
+            dlg->EditFare->setText(QString::fromUtf8(c.type));
+            dlg->BtConfirm->click();
+            return dlg->result();
+        });
+        ASSERT_TRUE(main_->ClickMenuItem(QStringLiteral("NOtherInCome")));
+        EXPECT_TRUE(dialogs_.allAnswersUsed());
+        auto* ledger = qobject_cast<finq::TFrmInComeDlt*>(
+            main_->FindMDIChild(QStringLiteral("TFrmInComeDlt")));
+        ASSERT_NE(ledger, nullptr);
+        EXPECT_EQ(column(*ledger->ADOQueryBill, "FundBillNo"), c.bills);
+        EXPECT_EQ(ledger->CondText, QString::fromUtf8(c.cond));
+        EXPECT_EQ(ledger->LbCaption->text(), QStringLiteral("日期: 从2026-12-01 到 2026-12-14"));
+    }
+    auto* ledger =
+        qobject_cast<finq::TFrmInComeDlt*>(main_->FindMDIChild(QStringLiteral("TFrmInComeDlt")));
+    ledger->BtLook->click();
+    auto* voucher = main_->FindMDIChild(QStringLiteral("TFrmOtherOutCome"));
+    ASSERT_NE(voucher, nullptr);
+    auto* add = voucher->findChild<QPushButton*>(QStringLiteral("BtAdd"));
+    ASSERT_NE(add, nullptr);
+    EXPECT_FALSE(add->isEnabled());
+}
+
 TEST_P(FinStatWindowsTest, MonthViewers) {
     exec(
         "INSERT INTO MonStat (Years, Months, Dates, OutSum) VALUES (2025, 12, '2025-12-31', 5), "
@@ -390,10 +436,32 @@ TEST_P(FinStatWindowsTest, MonthViewers) {
     viewer->BitBtn1->click();
     EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("月份应在1到12之间!"));
     EXPECT_EQ(viewer->ADOQueryBill->recordCount(), 1);
+    // The up-down control: Up and Down step within the range, Enter moves on.
+    viewer->EditMonth->setText(QStringLiteral("12"));
+    viewer->EditMonth->setFocus();
+    QTest::keyClick(viewer->EditMonth, Qt::Key_Up);
+    EXPECT_EQ(viewer->EditMonth->text(), QStringLiteral("12"));
+    QTest::keyClick(viewer->EditMonth, Qt::Key_Down);
+    EXPECT_EQ(viewer->EditMonth->text(), QStringLiteral("11"));
+    viewer->EditYear->setText(QString());
+    QTest::keyClick(viewer->EditYear, Qt::Key_Up);
+    EXPECT_EQ(viewer->EditYear->text(), QStringLiteral("2026"));
     // No closed month: empty viewers.
     auto* gain = open<finq::TFrmMonGainStat>("TFrmMonGainStat");
     ASSERT_NE(gain, nullptr);
     EXPECT_EQ(gain->ADOQueryBill->recordCount(), 0);
+    // Month-end balances are not summed; the business amounts are.
+    const auto summed = [](TMDIBaseQuery& w, const char* field) {
+        TZdDBGridColumns* columns = w.DBGridEh1->Columns();
+        for (int i = 0; i < columns->Count(); ++i)
+            if (columns->GetColumn(i)->FieldName() == QLatin1String(field))
+                return columns->GetColumn(i)->Footer.ValueType == fvtSum;
+        return false;
+    };
+    EXPECT_TRUE(summed(*viewer, "OutSum"));
+    auto* balances = open<finq::TFrmMonAcctStat>("TFrmMonAcctStat");
+    ASSERT_NE(balances, nullptr);
+    EXPECT_FALSE(summed(*balances, "StockSum"));
 }
 
 ERP_ON_BOTH_ENGINES(FinStatWindowsTest);

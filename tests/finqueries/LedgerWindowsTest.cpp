@@ -116,6 +116,26 @@ TEST_P(LedgerWindowsTest, SummaryLeadsToTheStatement) {
     // without customers shows nobody.
     summary->Rb2->setChecked(true);
     EXPECT_EQ(summary->ADOQueryBill->recordCount(), 1);
+    // A customer owing at the start and paid within the period shows under
+    // "全部" only. The buttons filter the rows read: no statement runs, the
+    // footers follow the rows shown.
+    exec(
+        "INSERT INTO Client (Id, Name, IsClient, IsSupplier, FirstOwe) VALUES ('C09', '已付客户', "
+        "1, 0, "
+        "100)");
+    exec(
+        "INSERT INTO GoodsGet (FundBillNo, Dates, Client, PayType, PaySum) VALUES "
+        "('SK261210091', '2026-12-10', 'C09', '应收款', 100)");
+    summary->Rb1->setChecked(true);
+    summary->RunMenuQuery();
+    EXPECT_EQ(summary->ADOQueryBill->recordCount(), 1);
+    exec("DELETE FROM GoodsGet WHERE FundBillNo = 'SK261210091'");
+    summary->Rb2->setChecked(true);
+    EXPECT_EQ(summary->ADOQueryBill->recordCount(), 2);
+    EXPECT_DOUBLE_EQ(summary->DBGridEh1->SumList()->SumOf(QStringLiteral("lastnotpay")), 400);
+    summary->Rb1->setChecked(true);
+    EXPECT_EQ(summary->ADOQueryBill->recordCount(), 1);
+    EXPECT_DOUBLE_EQ(summary->DBGridEh1->SumList()->SumOf(QStringLiteral("lastnotpay")), 300);
 
     // Refusals: no customer, a name of nobody; the lines shown stay.
     const int shown = statement->ADOQueryBill->recordCount();
@@ -411,10 +431,26 @@ TEST_P(LedgerWindowsTest, CounterpartyStatementByDocumentAndByLine) {
     w->BtFind->click();
     EXPECT_EQ(w->ADOQueryBill->recordCount(), 0);
     EXPECT_EQ(w->CondText, QStringLiteral("客户:C01  仓库:02"));
-    // Back to documents: the warehouse condition is dropped (no such column).
+    // Back to documents: the warehouse test is dropped (no such column), the
+    // customer and the dates stay.
     w->Rb1->setChecked(true);
     EXPECT_EQ(w->TableCode, QStringLiteral("QryClientAcct"));
-    EXPECT_TRUE(w->ADOQueryBill->active());
+    w->ADOQueryBill->fetchAll();
+    EXPECT_EQ(w->ADOQueryBill->recordCount(), 7);
+    // The menu's command lists the documents, also over the goods lines' view.
+    w->Rb2->setChecked(true);
+    dialogs_.onDialog([](QDialog* d) {
+        auto* dlg = qobject_cast<finq::TFrmClientAcctCond*>(d);
+        if (!dlg) return int(QDialog::Rejected);
+        dlg->show();
+        dlg->EditBillNo->setText(QStringLiteral("261202"));
+        dlg->BtConfirm->click();
+        return dlg->result();
+    });
+    ASSERT_TRUE(main_->ClickMenuItem(QStringLiteral("N20")));
+    EXPECT_TRUE(w->Rb1->isChecked());
+    EXPECT_EQ(w->ViewName, QStringLiteral("QueryClientAcct"));
+    EXPECT_EQ(w->ADOQueryBill->recordCount(), 1);
     // The supplier variant (no menu item): the exact number, blanks trimmed.
     std::unique_ptr<TFrmBaseD> form(CreateForm(QStringLiteral("TFrmSupplierAcct")));
     auto* s = qobject_cast<finq::TFrmSupplierAcct*>(form.get());

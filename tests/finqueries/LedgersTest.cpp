@@ -295,7 +295,9 @@ TEST_P(LedgersTest, AgingBracketsAndSalesman) {
     EXPECT_DOUBLE_EQ(r[0].value("totalsum").toDouble(), 128);
     EXPECT_DOUBLE_EQ(r[0].value("sum5").toDouble(), 128);
 
-    // The payable aging subtracts the discount too (the by-document rule).
+    // The payable aging subtracts the discount too (the by-document rule), so
+    // it agrees with the open documents, the summary and the statement: a
+    // receipt settled by a payment and a discount owes nothing anywhere.
     FundGetPayPosting fk = getPay(FundSide::Pay, "S01", 0, 600, "A1");
     fk.Rows = settle(FundSide::Pay, "S01", {{"JH261201001", {600, 50}}});
     fk.Save(true);
@@ -304,6 +306,28 @@ TEST_P(LedgersTest, AgingBracketsAndSalesman) {
     r = rows(finq::AgingSql(conn().dialect(), LedgerSide::Payable, o));
     ASSERT_EQ(r.size(), 1);
     EXPECT_DOUBLE_EQ(r[0].value("totalsum").toDouble(), 200 + 50 + 250);
+    double open = 0;
+    for (const auto& [bill, amount] :
+         byDocument(LedgerSide::Payable, OpenState::Opening, QDate(2000, 1, 1), o.sysDate))
+        open += amount;
+    EXPECT_DOUBLE_EQ(open, 500);
+    const finq::PartnerBalance s01 =
+        finq::PartnerBalanceOf(conn(), LedgerSide::Payable, "S01", Rt().StartDate, o.sysDate);
+    EXPECT_DOUBLE_EQ(s01.Thisnotpay, 500);
+    EXPECT_DOUBLE_EQ(
+        finq::PartnerStatement(conn(), LedgerSide::Payable, "S01", Rt().StartDate, o.sysDate)
+            .last()
+            .Balance,
+        500);
+    // Paid in full with the discount: settled in the list, gone from the aging.
+    FundGetPayPosting rest = getPay(FundSide::Pay, "S01", 0, 50, "A1");
+    rest.Rows = settle(FundSide::Pay, "S01", {{"JH261201001", {50, 0}}});
+    rest.Save(true);
+    EXPECT_EQ(byDocument(LedgerSide::Payable, OpenState::Settled, QDate(2000, 1, 1), o.sysDate),
+              (QList<QPair<QString, double>>{{"JH261201001", 0}}));
+    r = rows(finq::AgingSql(conn().dialect(), LedgerSide::Payable, o));
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_DOUBLE_EQ(r[0].value("totalsum").toDouble(), 200 + 250);
 }
 
 TEST_P(LedgersTest, TypedTextResolvesOrIsRefused) {
@@ -327,6 +351,18 @@ TEST_P(LedgersTest, TypedTextResolvesOrIsRefused) {
             << c.text;
     EXPECT_EQ(finq::ResolveAccount(conn(), QStringLiteral("工商银行")), QStringLiteral("A2"));
     EXPECT_TRUE(finq::ResolveAccount(conn(), QStringLiteral("A9")).isEmpty());
+    // A code without an opening row that the money journal names: its journal
+    // opens at 0 and lists its rows.
+    exec(
+        "INSERT INTO FundGetPayDlt (Dates, AccountNo, FundBillNo, Brief, GetSum, PaySum) VALUES "
+        "('2026-12-03', 'A8', 'SK261203099', '收款', 40, 0)");
+    EXPECT_EQ(finq::ResolveAccount(conn(), QStringLiteral("A8")), QStringLiteral("A8"));
+    const QList<LedgerLine> a8 =
+        finq::AccountJournal(conn(), QStringLiteral("A8"), QDate(2026, 12, 1), Rt().SysDate);
+    ASSERT_EQ(a8.size(), 2);
+    EXPECT_DOUBLE_EQ(a8[0].Balance, 0);
+    EXPECT_DOUBLE_EQ(a8[1].Balance, 40);
+    exec("DELETE FROM FundGetPayDlt WHERE AccountNo = 'A8'");  // the books' check flags it
     EXPECT_EQ(finq::ResolveOperationer(conn(), {}, QStringLiteral("李四")), QStringLiteral("001"));
 }
 
