@@ -361,19 +361,7 @@ void TFrmOtherMatZj::DBGrid1KeyDown(int& key, Qt::KeyboardModifiers) {
 // ---------------------------------------------------------------- header
 
 void TFrmOtherMatZj::SpeedButton3Click() {
-    std::unique_ptr<TFrmBaseD> form(CreateForm(QStringLiteral("TFrmFindOperationer")));
-    auto* lookup = dynamic_cast<TFrmFindCode*>(form.get());
-    if (lookup) {
-        lookup->SelectedId = EditClerk->text();
-        ui::ExecModal(lookup);
-        const QString id = lookup->SelectedId.trimmed();
-        if (!id.isEmpty()) {
-            QString code, name = lookup->SelectedName.trimmed();
-            if (name.isEmpty()) EditClerk->Lookup(id, &code, &name);
-            EditClerk->ShowRow(id, EditClerk->hasFocus() || name.isEmpty() ? id : name);
-        }
-    }
-    EditClerk->setFocus();
+    LookupFundRow(this, QStringLiteral("TFrmFindOperationer"), EditClerk);
 }
 
 bool TFrmOtherMatZj::headerKey(QWidget* w, int key) {

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 
 #include "frame/MainMenu.h"
@@ -262,7 +263,17 @@ TEST_P(FixMatFormTest, PurchaseEnteredSavedFoundAndDeleted) {
     f.BtDelete->click();
     EXPECT_EQ(books(), before);
     EXPECT_TRUE(f.EditNo->text().isEmpty());
-    f.closeForm();
+
+    // The code's lookup is its button only (a lookup here would be
+    // unscripted); Esc in the account closes the window, after the question
+    // for the document being entered.
+    f.BtAdd->click();
+    QTest::keyClick(f.Editcode, Qt::Key_F5);
+    EXPECT_TRUE(dialogs_.allAnswersUsed());
+    dialogs_.answer(true);
+    QTest::keyClick(f.EditAccount, Qt::Key_Escape);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_TRUE(dialogs_.allAnswersUsed());
 }
 
 TEST_P(FixMatFormTest, DepreciationVoucherEnteredModifiedReviewedAndRefused) {
