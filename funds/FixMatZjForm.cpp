@@ -286,8 +286,8 @@ void TFrmOtherMatZj::CodeChange(db::Field& field, const QString& text) {
     ds.fieldByName(QStringLiteral("Name"))
         .setAsString(conn.scalar(QStringLiteral("SELECT Name FROM FixMatData WHERE Id = ?"), {code})
                          .toString());
-    if (db::Field* sum = ds.findField(QStringLiteral("ZjSum")); sum && sum->isNull())
-        sum->setValue(0);
+    // A line of another asset starts from no depreciation.
+    if (db::Field* sum = ds.findField(QStringLiteral("ZjSum"))) sum->setValue(0);
     ds.post();
 }
 

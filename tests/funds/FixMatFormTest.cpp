@@ -294,6 +294,14 @@ TEST_P(FixMatFormTest, DepreciationVoucherEnteredModifiedReviewedAndRefused) {
     lines.edit();
     lines.fieldByName(QStringLiteral("ZjSum")).setValue(1000);
     lines.post();
+    // Typing the code again starts the line from 0.
+    lines.fieldByName(QStringLiteral("Code")).setText(QStringLiteral("GD009"));
+    EXPECT_EQ(lines.fieldByName(QStringLiteral("Name")).asString(), QStringLiteral("货车"));
+    EXPECT_DOUBLE_EQ(lines.fieldByName(QStringLiteral("ZjSum")).asFloat(), 0);
+    lines.fieldByName(QStringLiteral("Code")).setText(QStringLiteral("GD001"));
+    lines.edit();
+    lines.fieldByName(QStringLiteral("ZjSum")).setValue(1000);
+    lines.post();
     // An unknown one goes through the lookup.
     lines.append();
     dialogs_.onDialog([](QDialog* d) {
