@@ -96,7 +96,7 @@ TFixMatDocForm::TFixMatDocForm(FixMatKind kind, QWidget* parent) : TFrmBaseD(par
     SpeedButton1 = LookupButton(Panel1, "SpeedButton1");
     SpeedButton2 = LookupButton(Panel1, "SpeedButton2");
     SpeedButton3 = LookupButton(Panel1, "SpeedButton3");
-    for (QWidget* w : std::initializer_list<QWidget*>{Editcode, EditAccount, EditClerk})
+    for (QWidget* w : std::initializer_list<QWidget*>{EditAccount, EditClerk})
         w->setToolTip(LookupHint());
     grid->addWidget(NamedLabel(Panel1, "Label1", QStringLiteral("编 号:")), 0, 0);
     grid->addLayout(EditWithButton(Editcode, SpeedButton1), 0, 1);
@@ -351,18 +351,18 @@ void TFixMatDocForm::codeExit() {
 
 bool TFixMatDocForm::headerKey(QWidget* w, int key) {
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    // The account and the clerk: "+" or F5 opens the lookup, Down and Up
+    // move, Esc closes the window; the code's lookup is its button.
     const bool lookupEdit = w == EditAccount || w == EditClerk;
-    if ((lookupEdit || w == Editcode) && (key == Qt::Key_Plus || key == Qt::Key_F5)) {
-        if (w == Editcode)
-            SpeedButton1Click();
-        else if (w == EditAccount)
+    if (lookupEdit && (key == Qt::Key_Plus || key == Qt::Key_F5)) {
+        if (w == EditAccount)
             SpeedButton2Click();
         else
             SpeedButton3Click();
         return true;
     }
     if (lookupEdit && key == Qt::Key_Escape) {
-        setFocus();
+        closeForm();
         return true;
     }
     if (w == EditClerk && enter) {

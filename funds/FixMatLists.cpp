@@ -1,10 +1,7 @@
 #include "funds/FixMatLists.h"
 
 #include <QCheckBox>
-#include <QEvent>
-#include <QFormLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -89,32 +86,16 @@ TFrmFixMatDataEdit::TFrmFixMatDataEdit(QWidget* parent)
     setObjectName(QStringLiteral("FrmFixMatDataEdit"));
     // The asset dialog edits one row: no record navigator.
     DBNavigator1->hide();
+    ArrangeFieldColumns({3}, {QStringLiteral("基本信息")});
 }
 
 TFrmFirstFixMatEdit::TFrmFirstFixMatEdit(QWidget* parent)
     : master::TFrmMasterEdit(FirstFixMatEditConfig(), parent) {
     setObjectName(QStringLiteral("FrmFirstFixMatEdit"));
-    auto* code = qobject_cast<QLineEdit*>(control(QStringLiteral("Id")));
-    auto* form = qobject_cast<QFormLayout*>(Panel1->layout());
-    SpeedButton1 = LookupButton(Panel1, "SpeedButton1");
-    if (code && form) {
-        int row = -1;
-        QFormLayout::ItemRole role;
-        form->getWidgetPosition(code, &row, &role);
-        QFormLayout::TakeRowResult taken = form->takeRow(row);
-        auto* box = new QHBoxLayout;
-        box->setSpacing(1);
-        box->addWidget(code, 1);
-        box->addWidget(SpeedButton1);
-        QWidget* label = taken.labelItem ? taken.labelItem->widget() : nullptr;
-        delete taken.labelItem;
-        delete taken.fieldItem;
-        form->insertRow(row, label, box);
-        code->installEventFilter(this);
-        code->setToolTip(LookupHint());
-    }
-    connect(SpeedButton1, &QToolButton::clicked, this,
-            [this] { runAction([this] { SpeedButton1Click(); }); });
+    SpeedButton1 =
+        AddPickButton(QStringLiteral("Id"), QStringLiteral("SpeedButton1"), [this] { SpeedButton1Click(); });
+    if (QWidget* code = control(QStringLiteral("Id"))) code->setToolTip(LookupHint());
+    ArrangeFieldColumns({3}, {QStringLiteral("基本信息")});
 }
 
 void TFrmFirstFixMatEdit::SpeedButton1Click() {
@@ -142,17 +123,6 @@ bool TFrmFirstFixMatEdit::ValidateData() {
         return false;
     }
     return true;
-}
-
-bool TFrmFirstFixMatEdit::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == control(QStringLiteral("Id")) && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_F5 || key == Qt::Key_Plus) {
-            runAction([this] { SpeedButton1Click(); });
-            return true;
-        }
-    }
-    return master::TFrmMasterEdit::eventFilter(watched, event);
 }
 
 // ---------------------------------------------------------------- lists

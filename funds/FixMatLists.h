@@ -50,9 +50,6 @@ class TFrmFirstFixMatEdit : public master::TFrmMasterEdit {
     void SpeedButton1Click();
     // The code must name an asset of the register.
     bool ValidateData() override;
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 class TFrmFixMatData : public master::TFrmMasterList {

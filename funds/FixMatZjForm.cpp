@@ -286,8 +286,8 @@ void TFrmOtherMatZj::CodeChange(db::Field& field, const QString& text) {
     ds.fieldByName(QStringLiteral("Name"))
         .setAsString(conn.scalar(QStringLiteral("SELECT Name FROM FixMatData WHERE Id = ?"), {code})
                          .toString());
-    if (db::Field* sum = ds.findField(QStringLiteral("ZjSum")); sum && sum->isNull())
-        sum->setValue(0);
+    // A line of another asset starts from no depreciation.
+    if (db::Field* sum = ds.findField(QStringLiteral("ZjSum"))) sum->setValue(0);
     ds.post();
 }
 
@@ -361,19 +361,7 @@ void TFrmOtherMatZj::DBGrid1KeyDown(int& key, Qt::KeyboardModifiers) {
 // ---------------------------------------------------------------- header
 
 void TFrmOtherMatZj::SpeedButton3Click() {
-    std::unique_ptr<TFrmBaseD> form(CreateForm(QStringLiteral("TFrmFindOperationer")));
-    auto* lookup = dynamic_cast<TFrmFindCode*>(form.get());
-    if (lookup) {
-        lookup->SelectedId = EditClerk->text();
-        ui::ExecModal(lookup);
-        const QString id = lookup->SelectedId.trimmed();
-        if (!id.isEmpty()) {
-            QString code, name = lookup->SelectedName.trimmed();
-            if (name.isEmpty()) EditClerk->Lookup(id, &code, &name);
-            EditClerk->ShowRow(id, EditClerk->hasFocus() || name.isEmpty() ? id : name);
-        }
-    }
-    EditClerk->setFocus();
+    LookupFundRow(this, QStringLiteral("TFrmFindOperationer"), EditClerk);
 }
 
 bool TFrmOtherMatZj::headerKey(QWidget* w, int key) {

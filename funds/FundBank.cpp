@@ -36,9 +36,6 @@ FundRefusal BankPosting::Validate() const {
     if (FundMoney(*t.Sums) <= 0)
         return FundRefusal::info(QStringLiteral("金额必须大于0,否则不能保存!"),
                                  QStringLiteral("EditSum"));
-    if (t.AccountNo1.trimmed() == t.AccountNo2.trimmed())
-        return FundRefusal::info(QStringLiteral("转出帐户和转入帐户不能相同,不能保存!"),
-                                 QStringLiteral("EditAccount2"));
     return {};
 }
 

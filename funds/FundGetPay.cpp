@@ -520,12 +520,16 @@ QList<SettleRow> StoredSettlement(Connection& conn, FundSide side, const QString
                                         {number})
                                 .toString()
                                 .trimmed();
+    // BePay: what the party's vouchers numbered before this one settled on
+    // the document.
     QSqlQuery q = conn.select(
         QStringLiteral("SELECT d.BillNo, d.ThisPay, d.ThisDecSum, v.Dates, v.TotalSum, v.BackSum, "
-                       "v.DecSum, v.PaySum FROM %1 d LEFT JOIN %2 v ON v.BillNo = d.BillNo AND "
+                       "v.DecSum, COALESCE((SELECT SUM(p.ThisPay) FROM %1 p JOIN %4 e ON "
+                       "e.FundBillNo = p.FundBillNo WHERE p.BillNo = d.BillNo AND e.%3 = ? AND "
+                       "e.FundBillNo < ?), 0) FROM %1 d LEFT JOIN %2 v ON v.BillNo = d.BillNo AND "
                        "v.%3 = ? WHERE d.FundBillNo = ? ORDER BY d.Id")
-            .arg(n.detailTable, n.openView, n.partnerColumn),
-        {partner, number});
+            .arg(n.detailTable, n.openView, n.partnerColumn, n.masterTable),
+        {partner, number, partner, number});
     QList<SettleRow> rows;
     while (q.next()) {
         SettleRow r;
@@ -535,9 +539,10 @@ QList<SettleRow> StoredSettlement(Connection& conn, FundSide side, const QString
         r.Dates = DateFromText(q.value(3).toString());
         r.TotalSum = fgpNumber(q.value(4));
         r.BackSum = fgpNumber(q.value(5));
-        // What the other vouchers settled and granted.
+        // The document's discount without this voucher's own, so that the
+        // row stays open by what this voucher settles and grants.
         r.DecSum = FundMoney(fgpNumber(q.value(6)) - r.ThisDecSum);
-        r.BePay = FundMoney(fgpNumber(q.value(7)) - r.ThisPay);
+        r.BePay = FundMoney(fgpNumber(q.value(7)));
         r.NotPay = FundMoney(r.TotalSum - r.BackSum - r.BePay - r.DecSum);
         rows << r;
     }
@@ -563,12 +568,12 @@ QList<SettleRow> AddPickedRows(const QList<SettleRow>& grid, const QList<SettleR
 void AllocateAmount(QList<SettleRow>& rows, double amount) {
     double remaining = FundMoney(amount);
     for (SettleRow& r : rows) {
-        const double cap = FundMoney(std::max(0.0, r.NotPay - r.ThisDecSum));
-        if (remaining > cap) {
-            r.ThisPay = cap;
-            remaining = FundMoney(remaining - cap);
+        if (remaining <= 0) break;  // the rows after keep what they hold
+        if (remaining > r.NotPay) {
+            r.ThisPay = r.NotPay;
+            remaining = FundMoney(remaining - r.ThisPay);
         } else {
-            r.ThisPay = std::max(0.0, remaining);
+            r.ThisPay = remaining;
             remaining = 0;
         }
     }

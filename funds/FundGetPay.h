@@ -160,16 +160,20 @@ class FundGetPayPosting {
 // first).
 QList<SettleRow> OpenDocuments(db::Connection& conn, FundSide side, const QString& partnerId);
 
-// The settlement rows of a stored voucher, in the order written, with what
-// is open for it: BePay and DecSum are what the other vouchers settled and
-// granted, NotPay = TotalSum - BackSum - BePay - DecSum.
+// The settlement rows of a stored voucher, in the order written: BePay is
+// what the party's vouchers numbered before this one settled on the
+// document, DecSum the document's discount less this voucher's own,
+// NotPay = TotalSum - BackSum - BePay - DecSum.
 QList<SettleRow> StoredSettlement(db::Connection& conn, FundSide side, const QString& number);
 
 // What the picked rows add to the grid: the rows whose BillNo is not there yet.
 QList<SettleRow> AddPickedRows(const QList<SettleRow>& grid, const QList<SettleRow>& picked);
 
-// Spreads `amount` over the rows from the first ("自动分配"): each row gets
-// at most its NotPay - ThisDecSum; the rows after the amount is used up get 0.
+// Spreads `amount` over the rows from the first ("自动分配"): each row is paid
+// in full (ThisPay = NotPay) while the amount lasts, the row that uses it up
+// gets the rest, and the rows after it keep their ThisPay. A discount typed
+// on a row is not taken off; the save refuses a row settled beyond its open
+// amount.
 void AllocateAmount(QList<SettleRow>& rows, double amount);
 
 }  // namespace erp::funds

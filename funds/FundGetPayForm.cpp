@@ -504,9 +504,9 @@ void TFundGetPayForm::DBGrid1DblClick() {
     const double notPay = ds.fieldByName(QStringLiteral("NotPay")).asFloat();
     const double thisDec = ds.fieldByName(QStringLiteral("ThisDecSum")).asFloat();
     const double thisPay = ds.fieldByName(QStringLiteral("ThisPay")).asFloat();
-    double value = rest > notPay ? notPay - thisDec : (isPay() ? thisPay + rest : rest);
-    // Never beyond what is open, never below nothing.
-    value = std::clamp(value, 0.0, std::max(0.0, notPay - thisDec));
+    // What is left of the amount: the whole open rest when more is left; the
+    // save refuses a row settled beyond what is open on it.
+    const double value = rest > notPay ? notPay - thisDec : (isPay() ? thisPay + rest : rest);
     ds.fieldByName(QStringLiteral("ThisPay")).setValue(FundMoney(value));
     ds.post();
     RefreshTotals();

@@ -55,7 +55,6 @@ void TFundItemForm::buildHeader() {
     EditAccount->setToolTip(LookupHint());
     EditRemarks = FundEdit(Panel2, QStringLiteral("EditRemarks"), 200);
     EditDept = FundEdit(Panel2, QStringLiteral("EditDept"), 90);
-    EditDept->setToolTip(LookupHint());
     SpeedButton1 = LookupButton(Panel2, "SpeedButton1");
     SpeedButton2 = LookupButton(Panel2, "SpeedButton2");
     SpeedButton3 = LookupButton(Panel2, "SpeedButton3");
@@ -284,24 +283,35 @@ void TFundItemForm::SpeedButton4Click() {
 
 bool TFundItemForm::headerKey(QWidget* w, int key) {
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    // "+" and F5 open the lookups of the account and the clerk; the partner
+    // and the department open theirs from the buttons.
     if (key == Qt::Key_Plus || key == Qt::Key_F5) {
         if (w == EditAccount)
             SpeedButton2Click();
         else if (w == EditClerk)
             SpeedButton3Click();
-        else if (w == EditClient)
-            SpeedButton1Click();
-        else if (w == EditDept)
-            SpeedButton4Click();
         else
             return false;
         return true;
     }
-    if (w == ChkCalcu) return false;
-    if (key == Qt::Key_Escape &&
-        (w == DateTime || w == EditClient || w == EditFareSum || w == EditOriginal)) {
-        closeForm();
-        return true;
+    // The date, the partner (not on the other expense), the total and the
+    // ticket number: Enter or Down next, Up previous, Esc closes.
+    const bool moving = w == DateTime || w == EditFareSum || w == EditOriginal ||
+                        (w == EditClient && kind_ != FundItemKind::Outcome);
+    if (moving) {
+        if (key == Qt::Key_Escape) {
+            closeForm();
+            return true;
+        }
+        if (enter || key == Qt::Key_Down) {
+            focusNextChild();
+            return true;
+        }
+        if (key == Qt::Key_Up) {
+            focusPreviousChild();
+            return true;
+        }
+        return false;
     }
     if (enter && w == EditClerk) {
         ResolveTypedLookup(EditClerk, [this] { SpeedButton3Click(); });
@@ -317,13 +327,8 @@ bool TFundItemForm::headerKey(QWidget* w, int key) {
         }
         return true;
     }
-    if (w == EditAccount && enter) return false;
-    if (enter || key == Qt::Key_Down) {
+    if (w == EditDept && (enter || key == Qt::Key_Down)) {
         focusNextChild();
-        return true;
-    }
-    if (key == Qt::Key_Up && w != EditDept) {
-        focusPreviousChild();
         return true;
     }
     return false;

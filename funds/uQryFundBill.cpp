@@ -187,7 +187,9 @@ void TFrmQryFundBill::review(bool reviewed, bool all) {
         numbers << current;
     db::Connection& conn = DMData().ADOConnection1();
     FundBillStore store(conn, BillTables{MasterTable, DetailTable, QStringLiteral("FundBillNo")});
-    if (store.SetReviewed(numbers, reviewed) == 0) {
+    // Reviewing all of an empty list changes nothing and succeeds; a voucher
+    // that is gone meanwhile is told, not reported as reviewed.
+    if (!(all && numbers.isEmpty()) && store.SetReviewed(numbers, reviewed) == 0) {
         ShowInfo(QStringLiteral("单据不存在!"), this);
         return;
     }

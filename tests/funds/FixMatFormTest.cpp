@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 
 #include "frame/MainMenu.h"
@@ -262,7 +263,17 @@ TEST_P(FixMatFormTest, PurchaseEnteredSavedFoundAndDeleted) {
     f.BtDelete->click();
     EXPECT_EQ(books(), before);
     EXPECT_TRUE(f.EditNo->text().isEmpty());
-    f.closeForm();
+
+    // The code's lookup is its button only (a lookup here would be
+    // unscripted); Esc in the account closes the window, after the question
+    // for the document being entered.
+    f.BtAdd->click();
+    QTest::keyClick(f.Editcode, Qt::Key_F5);
+    EXPECT_TRUE(dialogs_.allAnswersUsed());
+    dialogs_.answer(true);
+    QTest::keyClick(f.EditAccount, Qt::Key_Escape);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_TRUE(dialogs_.allAnswersUsed());
 }
 
 TEST_P(FixMatFormTest, DepreciationVoucherEnteredModifiedReviewedAndRefused) {
@@ -280,6 +291,14 @@ TEST_P(FixMatFormTest, DepreciationVoucherEnteredModifiedReviewedAndRefused) {
     lines.append();
     lines.fieldByName(QStringLiteral("Code")).setText(QStringLiteral("GD001"));
     EXPECT_EQ(lines.fieldByName(QStringLiteral("Name")).asString(), QStringLiteral("数控车床"));
+    lines.edit();
+    lines.fieldByName(QStringLiteral("ZjSum")).setValue(1000);
+    lines.post();
+    // Typing the code again starts the line from 0.
+    lines.fieldByName(QStringLiteral("Code")).setText(QStringLiteral("GD009"));
+    EXPECT_EQ(lines.fieldByName(QStringLiteral("Name")).asString(), QStringLiteral("货车"));
+    EXPECT_DOUBLE_EQ(lines.fieldByName(QStringLiteral("ZjSum")).asFloat(), 0);
+    lines.fieldByName(QStringLiteral("Code")).setText(QStringLiteral("GD001"));
     lines.edit();
     lines.fieldByName(QStringLiteral("ZjSum")).setValue(1000);
     lines.post();

@@ -231,6 +231,52 @@ TEST_P(FundGetPayTest, ModifyingKeepsOnlyTheNewLinesDiscounts) {
     EXPECT_DOUBLE_EQ(number("SELECT SUM(ThisPay) FROM DetailGet WHERE FundBillNo = ?", {no}), 400);
 }
 
+TEST_P(FundGetPayTest, AStoredVoucherShowsWhatEarlierVouchersPaid) {
+    FundGetPayPosting first = getPay(FundSide::Get, "C01", 0, 300, "A1");
+    first.Rows = settle(FundSide::Get, "C01", {{"XS261201001", {300, 10}}});
+    const QString one = first.Save(true);
+    FundGetPayPosting second = getPay(FundSide::Get, "C01", 0, 200, "A1");
+    second.Rows = settle(FundSide::Get, "C01", {{"XS261201001", {200, 5}}});
+    const QString two = second.Save(true);
+    // Only vouchers numbered before count as paid; the discount shown is the
+    // document's without the voucher's own.
+    const struct {
+        QString number;
+        double bePay, decSum, notPay, thisPay;
+    } cases[] = {{one, 0, 5, 995, 300}, {two, 300, 10, 690, 200}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number.toStdString());
+        const QList<funds::SettleRow> shown = funds::StoredSettlement(conn(), FundSide::Get, c.number);
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_DOUBLE_EQ(shown[0].BePay, c.bePay);
+        EXPECT_DOUBLE_EQ(shown[0].DecSum, c.decSum);
+        EXPECT_DOUBLE_EQ(shown[0].NotPay, c.notPay);
+        EXPECT_DOUBLE_EQ(shown[0].ThisPay, c.thisPay);
+    }
+}
+
+TEST_P(FundGetPayTest, AllocationPaysRowsInFullAndLeavesTheRestAlone) {
+    auto rows = [] {
+        QList<funds::SettleRow> r(3);
+        r[0].NotPay = 100;
+        r[0].ThisDecSum = 10;  // not taken off
+        r[1].NotPay = 50;
+        r[2].NotPay = 70;
+        r[2].ThisPay = 7;  // kept when the amount is used up before it
+        return r;
+    };
+    const struct {
+        double amount;
+        double pays[3];
+    } cases[] = {{120, {100, 20, 7}}, {60, {60, 0, 7}}, {300, {100, 50, 70}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.amount);
+        QList<funds::SettleRow> r = rows();
+        funds::AllocateAmount(r, c.amount);
+        for (int i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(r[i].ThisPay, c.pays[i]) << i;
+    }
+}
+
 TEST_P(FundGetPayTest, ReversalRestoresTheFigures) {
     const QString before = figures();
     FundGetPayPosting p = getPay(FundSide::Get, "C01", 0, 700, "A1");

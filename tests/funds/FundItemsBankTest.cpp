@@ -222,12 +222,19 @@ TEST_P(FundItemsBankTest, TransferSaveDeleteReverse) {
         {QDate(2026, 12, 1), std::nullopt, "A1", "A2", "请输入转入、转出帐号及金额，否则不能保存!"},
         {QDate(2026, 12, 1), 10, "A1", "", "请输入转入、转出帐号及金额，否则不能保存!"},
         {QDate(2026, 12, 1), 0, "A1", "A2", "金额必须大于0,否则不能保存!"},
-        {QDate(2026, 12, 1), 10, "A1", "A1", "转出帐户和转入帐户不能相同,不能保存!"},
     };
     for (const Case& c : cases) {
         b.Transfer = {c.date, c.sums, c.from, c.to, {}, {}, {}, {}};
         EXPECT_EQ(b.Validate().message, QString::fromUtf8(c.message));
     }
+
+    // One account on both sides: the balance stays, both journal rows are written.
+    b.Transfer = {Rt().SysDate, 40, "A1", "A1", {}, {}, {}, {}};
+    ASSERT_FALSE(b.Validate());
+    const QString same = b.Save();
+    EXPECT_DOUBLE_EQ(balance("A1"), 1000);
+    EXPECT_EQ(journal(same, "GetSum"), (QList<double>{0, 40}));
+    EXPECT_EQ(journal(same, "PaySum"), (QList<double>{40, 0}));
 }
 
 TEST_P(FundItemsBankTest, BalanceAdjustment) {

@@ -223,6 +223,8 @@ TEST_P(FundListTest, RefusalsWriteNothing) {
          "DELETE FROM MonStat", TFrmQryFundBill::Receipt, false, "BtChong",
          "单据已经月结,不能红冲!", ""},
         {"nothing listed, review all", "", "", TFrmQryFundBill::Outcome, false, "BtAllCheck",
+         "审核成功!", ""},
+        {"nothing listed, review one", "", "", TFrmQryFundBill::Outcome, false, "BtCheck",
          "单据不存在!", ""},
         {"nothing listed, reverse", "", "", TFrmQryFundBill::Income, false, "BtChong",
          "单据不存在!", ""},
