@@ -173,16 +173,12 @@ TEST_P(OrderFormTest, ConversionStopsWhenTheTargetsDocumentCannotBeSaved) {
     auto* order = open<TFrmOrderIn>("TFrmOrderIn");
     ASSERT_TRUE(order);
     order->BtAdd->click();
-    pickGoods({QStringLiteral("G002")});
-    order->LineGrid->SetSelectedIndex(0);
-    order->DBGrid1DblClick();
+    putGoods(*order, {QStringLiteral("G002")});
     auto* quote = open<TFrmBillInbj>("TFrmBillInbj");
     ASSERT_TRUE(quote);
     quote->BtAdd->click();
     header(*quote, "S01");
-    pickGoods({QStringLiteral("G001")});
-    quote->LineGrid->SetSelectedIndex(0);
-    quote->DBGrid1DblClick();
+    putGoods(*quote, {QStringLiteral("G001")});
     quote->BtSave->click();
     ASSERT_EQ(quote->EditNo->text(), QStringLiteral("JB261214001"));
     dialogs_.clear();

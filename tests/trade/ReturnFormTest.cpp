@@ -77,9 +77,7 @@ class ReturnFormTest : public TradeFormTest {
         auto* out = open<trade::TFrmBillOut>("TFrmBillOut");
         out->BtAdd->click();
         header(*out, "K01");
-        pickGoods({QStringLiteral("G001")});
-        out->LineGrid->SetSelectedIndex(0);
-        out->DBGrid1DblClick();
+        putGoods(*out, {QStringLiteral("G001")});
         type(*out->AdoqBillDlt, "Quantity", QStringLiteral("5"));
         out->BtSave->click();
         const QString no = out->EditNo->text();
@@ -188,9 +186,7 @@ TEST_P(ReturnFormTest, SalesReturnTakesTheCustomersDiscountAndRefusesAsItSays) {
     saveSays(QStringLiteral("请输入客户编码,否则不能保存!"));
 
     header(*back, "K01");
-    pickGoods({QStringLiteral("G001")});
-    back->LineGrid->SetSelectedIndex(0);
-    back->DBGrid1DblClick();
+    putGoods(*back, {QStringLiteral("G001")});
     db::SqlQuery& l = *back->AdoqBillDlt;
     ASSERT_EQ(l.recordCount(), 1);
     EXPECT_DOUBLE_EQ(l.fieldByName("Price").asFloat(), 14);

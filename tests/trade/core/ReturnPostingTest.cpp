@@ -364,14 +364,19 @@ TEST_P(ReturnPostingTest, RefusalsInOrderWriteNothing) {
          {{"G1", "01", 6, 10, 0}, {"G1", "01", 5, 10, 0}},
          "G1 库存数量不足!\n库存为:4,少了1"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ReturnHeader h = returnHeader(kBuyBack, jh, true, "A2");
-        c.change(h);
-        auto lines = returnLines(kBuyBack);
-        for (const RiLine& l : c.lines) addRiLine(*lines, l);
-        EXPECT_EQ(saveReturn(kBuyBack, h, *lines).message, QString::fromUtf8(c.message));
-    }
+    // Each case changes a refund from account A2 against `source`.
+    const auto expectRefusals = [&](ReturnKind kind, const QString& source,
+                                    const QList<Case>& table) {
+        for (const Case& c : table) {
+            SCOPED_TRACE(c.name);
+            ReturnHeader h = returnHeader(kind, source, true, "A2");
+            c.change(h);
+            auto lines = returnLines(kind);
+            for (const RiLine& l : c.lines) addRiLine(*lines, l);
+            EXPECT_EQ(saveReturn(kind, h, *lines).message, QString::fromUtf8(c.message));
+        }
+    };
+    expectRefusals(kBuyBack, jh, cases);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GoodsInT")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GoodsPay")), 0);
 
@@ -405,14 +410,7 @@ TEST_P(ReturnPostingTest, RefusalsInOrderWriteNothing) {
          {{"G1", "01", 1, 12, 0}},
          "请先选择退款帐号,否则不能保存!"},
     };
-    for (const Case& c : sales) {
-        SCOPED_TRACE(c.name);
-        ReturnHeader h = returnHeader(kSaleBack, xs, true, "A2");
-        c.change(h);
-        auto lines = returnLines(kSaleBack);
-        for (const RiLine& l : c.lines) addRiLine(*lines, l);
-        EXPECT_EQ(saveReturn(kSaleBack, h, *lines).message, QString::fromUtf8(c.message));
-    }
+    expectRefusals(kSaleBack, xs, sales);
     EXPECT_EQ(xs, QStringLiteral("XS261214001"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GoodsOutT")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GoodsGet")), 0);
