@@ -471,7 +471,10 @@ QString TMDIBaseData::PrintSql() const {
     QString sql = QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QStringLiteral(", ")),
                                                           d.identifier(TableCode));
     if (!PrintWhere.isEmpty()) sql += QStringLiteral(" WHERE ") + PrintWhere;
-    sql += QStringLiteral(" ORDER BY Id");
+    // A table without a row number prints in the order of its key.
+    const schema::Table* table = schema::Schema::accountSet().findTable(TableCode);
+    const bool byId = !table || table->column(QStringLiteral("Id")) || KeyField.isEmpty();
+    sql += QStringLiteral(" ORDER BY ") + (byId ? QStringLiteral("Id") : d.identifier(KeyField));
     if (const int limit = PrintRowLimit(); limit > 0) sql += d.limit(limit);
     return sql;
 }
