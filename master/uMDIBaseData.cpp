@@ -41,6 +41,7 @@
 #include "schema/SchemaColumns.h"
 #include "zdlib/DBGridEh.h"
 #include "zdlib/uZdExcelExport.h"
+#include "zdlib/uZdMsgDlg.h"
 
 namespace erp::master {
 
@@ -342,8 +343,10 @@ void TMDIBaseData::BeforeDelete(db::Connection& conn) {
 void TMDIBaseData::BtDeleteClick() {
     RequireRight(QStringLiteral("Rdelete"));
     if (!CanDelete()) return;
-    if (!ui::AskYesNo(QStringLiteral("询问"), QStringLiteral("是否删除此记录？"),
-                       ui::DefaultButton::Yes, this)) {
+    const QString question = QStringLiteral("是否删除此记录？");
+    if (DeleteAsksOkCancel ? !ConfirmBox(QStringLiteral("询问"), question, 1, this)
+                           : !ui::AskYesNo(QStringLiteral("询问"), question,
+                                           ui::DefaultButton::Yes, this)) {
         RefreshCount();
         return;
     }

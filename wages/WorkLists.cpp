@@ -147,6 +147,7 @@ TFrmWorkGoodsData::TFrmWorkGoodsData(QWidget* parent)
                     QStringLiteral("GoodsId"), parent) {
     RefKind = master::MasterKind::WorkGoods;
     ReportFile = QStringLiteral("WorkGoods.rmf");
+    DeleteAsksOkCancel = true;
 }
 
 std::unique_ptr<TFrmBaseDataEdit> TFrmWorkGoodsData::CreateEdit() {
