@@ -183,6 +183,13 @@ class TMDIBaseBill : public TMDIBase {
     // Builds the line grid's columns from the user's layout of DetailTable:
     // the one builder of the set-up and of the rebuild after "表格列".
     void BuildLineColumns();
+    // The menu a line column of `fieldName` offers besides the base's: the
+    // quantity column has the stock menu PopupMenu4; a form may give others
+    // (none in the base).
+    virtual QMenu* ColumnMenu(const QString& fieldName) {
+        (void)fieldName;
+        return nullptr;
+    }
     void DBGrid1KeyPress();  // Enter in the grid
     virtual void DBGrid1KeyDown(int& key, Qt::KeyboardModifiers shift);
     virtual void DBGrid1DblClick();  // also the ellipsis buttons

@@ -106,7 +106,10 @@ void TMDIBaseBill::BuildLineColumns() {
                           for (const char* r : readOnly)
                               if (linesSameText(row.code, r)) ro = true;
                           if (ro) c->SetReadOnly(true);
-                          if (row.code == QLatin1String("Quantity")) c->SetPopupMenu(PopupMenu4);
+                          if (row.code == QLatin1String("Quantity"))
+                              c->SetPopupMenu(PopupMenu4);
+                          else if (QMenu* menu = ColumnMenu(row.code))
+                              c->SetPopupMenu(menu);
                       });
 }
 

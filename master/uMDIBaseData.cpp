@@ -42,6 +42,7 @@
 #include "schema/SchemaColumns.h"
 #include "zdlib/DBGridEh.h"
 #include "zdlib/uZdExcelExport.h"
+#include "zdlib/uZdMsgDlg.h"
 
 namespace erp::master {
 
@@ -365,8 +366,10 @@ void TMDIBaseData::BeforeDelete(db::Connection& conn) {
 void TMDIBaseData::BtDeleteClick() {
     RequireRight(QStringLiteral("Rdelete"));
     if (!CanDelete()) return;
-    if (!ui::AskYesNo(QStringLiteral("询问"), QStringLiteral("是否删除此记录？"),
-                       ui::DefaultButton::Yes, this)) {
+    const QString question = QStringLiteral("是否删除此记录？");
+    if (DeleteAsksOkCancel ? !ConfirmBox(QStringLiteral("询问"), question, 1, this)
+                           : !ui::AskYesNo(QStringLiteral("询问"), question,
+                                           ui::DefaultButton::Yes, this)) {
         RefreshCount();
         return;
     }
@@ -494,7 +497,10 @@ QString TMDIBaseData::PrintSql() const {
     QString sql = QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QStringLiteral(", ")),
                                                           d.identifier(TableCode));
     if (!PrintWhere.isEmpty()) sql += QStringLiteral(" WHERE ") + PrintWhere;
-    sql += QStringLiteral(" ORDER BY Id");
+    // A table without a row number prints in the order of its key.
+    const schema::Table* table = schema::Schema::accountSet().findTable(TableCode);
+    const bool byId = !table || table->column(QStringLiteral("Id")) || KeyField.isEmpty();
+    sql += QStringLiteral(" ORDER BY ") + (byId ? QStringLiteral("Id") : d.identifier(KeyField));
     if (const int limit = PrintRowLimit(); limit > 0) sql += d.limit(limit);
     return sql;
 }

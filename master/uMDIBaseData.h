@@ -63,6 +63,8 @@ public:
     // The master code this list keeps: deletes are checked against every
     // table that holds the code.
     std::optional<MasterKind> RefKind;
+    // The delete question in the OK/Cancel box ("确定"/"取消") instead of Yes/No.
+    bool DeleteAsksOkCancel = false;
 
     // Controls (objectName = component name).
     QFrame* PanelBt = nullptr;

@@ -75,18 +75,11 @@ TOrderBillForm::TOrderBillForm(TradeDoc doc, QWidget* parent) : TTradeBillForm(d
     else
         BtOrder->hide();
 
-    // The stock menu shows the quantities on order too.
-    if (auto* nstock = PopupMenu4->findChild<QAction*>(QStringLiteral("NStock"))) {
-        NOrdIn = new QAction(QStringLiteral("进货订购数量:"), PopupMenu4);
-        NOrdIn->setObjectName(QStringLiteral("NOrdIn"));
-        NOrdOut = new QAction(QStringLiteral("销售订出数量:"), PopupMenu4);
-        NOrdOut->setObjectName(QStringLiteral("NOrdOut"));
-        PopupMenu4->insertAction(nullptr, NOrdIn);
-        PopupMenu4->insertAction(nullptr, NOrdOut);
-        (void)nstock;
-    }
-    connect(PopupMenu4, &QMenu::aboutToShow, this,
-            [this] { runAction([this] { StockMenuPopup(); }); });
+    // The order's stock menu fills in the quantities on order as well; the
+    // quotation's leaves its items as they read.
+    if (isOrder())
+        connect(PopupMenu4, &QMenu::aboutToShow, this,
+                [this] { runAction([this] { StockMenuPopup(); }); });
 
     AdoqPartner = std::make_unique<db::SqlQuery>();
     AdoqPartner->name = QStringLiteral("AdoqPartner");

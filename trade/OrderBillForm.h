@@ -33,8 +33,6 @@ class TOrderBillForm : public TTradeBillForm {
     TBillDateEdit* DateGive = nullptr;  // "到货日期:" (orders)
     QLineEdit* EditPlace = nullptr;     // "到货地点:" (orders)
     QToolButton* BtConvert = nullptr;   // BtToIn, BtToSale, or the quotation's into an order
-    QAction* NOrdIn = nullptr;          // the stock menu's "进货订购数量:"
-    QAction* NOrdOut = nullptr;         // and "销售订出数量:"
     std::unique_ptr<db::SqlQuery> AdoqPartner;  // the partner's Client row of the print
 
     bool ValidateBill() override;
@@ -47,8 +45,8 @@ class TOrderBillForm : public TTradeBillForm {
 
     // The button of the conversion into the next document.
     virtual void BtConvertClick() = 0;
-    // The stock menu of the Quantity column: stock and quantities on order of
-    // the line's goods in the line's warehouse.
+    // The order's stock menu of the Quantity column: stock and quantities on
+    // order of the line's goods in the line's warehouse.
     void StockMenuPopup();
 
   protected:

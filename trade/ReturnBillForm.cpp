@@ -122,7 +122,11 @@ void TReturnBillForm::ClearHeader() {
 }
 
 void TReturnBillForm::EnterBrowseState() {
+    // The purchase return's account button keeps its visibility until the
+    // next add; the sales return shows it with its edit.
+    const bool button = SpeedButton5->isVisibleTo(this);
     TTradeBillForm::EnterBrowseState();
+    if (!isSales()) SpeedButton5->setVisible(button);
 }
 
 void TReturnBillForm::Radio1Click() {
@@ -206,10 +210,11 @@ void TReturnBillForm::FillLineDefaults() {
     db::DataSet& ds = *AdoqBillDlt;
     if (ds.state() == db::DataSetState::Browse) ds.edit();
     const QString goods = ds.fieldByName(QStringLiteral("GoodsId")).asString().trimmed();
-    // The partner's last price, else the goods' purchase (sales) reference price.
+    // The partner's last price and discount, else the goods' purchase (sales)
+    // reference price without a discount.
     const TradeLineDefaults d =
         LineDefaults(DMData().ADOConnection1(), kind(), goods, partnerCode(), Rt().PriceDeci,
-                     isSales() ? QStringLiteral("上次销售价") : QString());
+                     isSales() ? QStringLiteral("上次销售价") : QString(), true);
     ds.fieldByName(QStringLiteral("Price")).setValue(d.price.value_or(0.0));
     ds.fieldByName(QStringLiteral("Rebate")).setValue(d.rebate.value_or(0.0));
     ds.fieldByName(QStringLiteral("TaxRate")).setValue(Rt().TaxRate);

@@ -169,6 +169,7 @@ TTradeBillForm::TTradeBillForm(TradeDoc doc, QWidget* parent)
             t.payHint = sales ? QStringLiteral("请输入订金金额,切换键F8")
                               : QStringLiteral("请输入付款金额,切换键F8");
             t.owedCaption = sales ? QStringLiteral("客户总欠收:") : QStringLiteral("供应商欠付:");
+            t.originalLabel = QStringLiteral("票 号:");
             t.payment = t.storage = true;
             break;
         case TradeDoc::QuoteIn:
@@ -179,6 +180,7 @@ TTradeBillForm::TTradeBillForm(TradeDoc doc, QWidget* parent)
             t.printView = sales ? QStringLiteral("QueryOutbj") : QStringLiteral("QueryInBj");
             t.helpPage = sales ? QStringLiteral("salesorder.htm") : QStringLiteral("jhdd.htm");
             t.partnerLabel = sales ? QStringLiteral("客  户:") : QStringLiteral("供应商编码:");
+            t.originalLabel = QStringLiteral("票 号:");
             t.deptButton = QStringLiteral("SpeedButton6");
             break;
         case TradeDoc::ReturnIn:
@@ -222,6 +224,23 @@ TTradeBillForm::TTradeBillForm(TradeDoc doc, QWidget* parent)
     };
     connect(PopupMenu4, &QMenu::aboutToShow, this,
             [this] { runAction([this] { PopupMenu4Popup(); }); });
+    if (!isPosting() && doc != TradeDoc::ReturnIn && doc != TradeDoc::ReturnOut) {
+        // Orders, quotations and invoices: the stock menu names the
+        // quantities on order too, and the price column has a menu of prices.
+        NOrdIn = PopupMenu4->addAction(QStringLiteral("进货订购数量:"));
+        NOrdIn->setObjectName(QStringLiteral("NOrdIn"));
+        NOrdOut = PopupMenu4->addAction(QStringLiteral("销售订出数量:"));
+        NOrdOut->setObjectName(QStringLiteral("NOrdOut"));
+        PopupMenu3 = new QMenu(this);
+        PopupMenu3->setObjectName(QStringLiteral("PopupMenu3"));
+        const bool salesPrices = doc == TradeDoc::OrderOut || doc == TradeDoc::QuoteOut;
+        QStringList prices;
+        if (salesPrices)
+            prices << QStringLiteral("零售价") << QStringLiteral("销售价1")
+                   << QStringLiteral("销售价2") << QStringLiteral("批发价");
+        prices << QStringLiteral("进货价");
+        for (const QString& p : prices) PopupMenu3->addAction(p);
+    }
 
     // The line handlers bind to the fields each time the lines open.
     auto afterOpen = AdoqBillDlt->AfterOpen;
@@ -865,7 +884,13 @@ void TTradeBillForm::showPartnerBalance(const QString& code, const QString& text
 
 void TTradeBillForm::showOwed(const QString& code, const QString& text, double owed) {
     shownOwed_ = ShownOwed{code, text, owed};
-    LbNotpay->setText((owed >= 0 ? texts_.owedLabel : texts_.prepaidLabel) + QStringLiteral(":"));
+    // An order keeps its caption and shows the figure as it is; the receipt
+    // and the issue name a negative balance a prepayment.
+    if (!isPosting()) {
+        EditNotpay->setText(tradeNumberText(owed, Rt().SumDeci));
+        return;
+    }
+    LbNotpay->setText(owed >= 0 ? texts_.owedLabel : texts_.prepaidLabel);
     EditNotpay->setText(tradeNumberText(owed >= 0 ? owed : -owed, Rt().SumDeci));
 }
 
@@ -946,7 +971,7 @@ bool TTradeBillForm::HeaderKey(QWidget* w, int key) {
             SpeedButton1Click();
         else if (w == EditStorage)
             SpeedButton3Click();
-        else if (w == EditDept)
+        else if (w == EditDept && isPosting())  // elsewhere the department has its button only
             SpeedButtonDeptClick();
         else if (w == EditAccount)
             SpeedButton4Click();
@@ -978,12 +1003,18 @@ bool TTradeBillForm::HeaderKey(QWidget* w, int key) {
         return true;
     }
     if (key != Qt::Key_Escape) {
-        // The clerk edit knows Enter, Esc and "+"/F5 only (the sales clerk also Down).
-        if (w == EditOperationer && !(isSales() && key == Qt::Key_Down)) return false;
-        // The account edit knows no Enter.
-        if (w == EditAccount && enter) return false;
+        // The receipt's clerk edit knows Enter, Esc and "+"/F5 only, the
+        // issue's also Down; the other documents' clerk moves as every field.
+        if (w == EditOperationer && isPosting() && !(isSales() && key == Qt::Key_Down))
+            return false;
+        // The payment account knows no Enter (a return's refund account does).
+        if (w == EditAccount && enter && texts_.payment) return false;
     }
     return TMDIBaseBill::HeaderKey(w, key);
+}
+
+QMenu* TTradeBillForm::ColumnMenu(const QString& fieldName) {
+    return PopupMenu3 && tradeSameName(fieldName, "Price") ? PopupMenu3 : nullptr;
 }
 
 void TTradeBillForm::DBGrid1KeyDown(int& key, Qt::KeyboardModifiers shift) {
@@ -1008,6 +1039,8 @@ void TTradeBillForm::BtAllPayClick() {
 }
 
 void TTradeBillForm::PopupMenu4Popup() {
+    // The quotations' and invoices' lines name no warehouse: the menu stays as it reads.
+    if (!texts_.storage) return;
     QAction* nstock = PopupMenu4->findChild<QAction*>(QStringLiteral("NStock"));
     if (!nstock || !AdoqBillDlt->active() || AdoqBillDlt->isEmpty()) return;
     const QString goods = AdoqBillDlt->fieldByName(QStringLiteral("GoodsId")).asString().trimmed();
@@ -1181,10 +1214,14 @@ void TTradeBillForm::AppendLine(const QVariantMap& values, bool defaults) {
 }
 
 bool TTradeBillForm::BeginAdd() {
+    // A document the window is entering is saved by the add first; when that
+    // save is refused or fails, the window still holds it and nothing is added.
+    const bool pending = (EditState == Add || EditState == Modify) && AdoqBillDlt->active() &&
+                         !AdoqBillDlt->isEmpty();
     BtAdd->click();
     if (EditState != Add) return false;
     if (!AdoqBillDlt->active()) AdoqBillDlt->open();
-    return true;
+    return !(pending && !AdoqBillDlt->isEmpty());
 }
 
 void TTradeBillForm::SetPartner(const QString& code, const QString& name) {

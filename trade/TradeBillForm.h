@@ -29,6 +29,7 @@
 #include "frame/uMDIBaseBill.h"
 #include "trade/core/TradePosting.h"
 
+class QAction;
 class QComboBox;
 class QGridLayout;
 class QLabel;
@@ -75,7 +76,9 @@ class TTradeBillForm : public TMDIBaseBill {
     TradePosting* Posting() const { return posting_.get(); }
 
     // ---- filling a new document from another window (conversions, take-over)
-    // Clicks "新增"; true when the window is then in add state.
+    // Clicks "新增"; true when the window then holds a new, empty document
+    // (false when the add was refused, or when the document the window was
+    // entering could not be saved first and is still there).
     bool BeginAdd();
     void SetPartner(const QString& code, const QString& name);
     void SetClerk(const QString& code, const QString& name);
@@ -118,6 +121,14 @@ class TTradeBillForm : public TMDIBaseBill {
     QToolButton* BtPayProc = nullptr;  // "BtPayProc" / "BtGetProc"
     QToolButton* BtData = nullptr;     // the partner's details
     QToolButton* Btprice = nullptr;
+    // ---- menus of the line columns (orders, quotations, invoices)
+    // The price column's menu: "进货价" (a sales order or quotation lists
+    // the sales prices before it); its items do nothing.
+    QMenu* PopupMenu3 = nullptr;
+    // The stock menu's further items "进货订购数量:" and "销售订出数量:"
+    // (only the orders fill them in).
+    QAction* NOrdIn = nullptr;
+    QAction* NOrdOut = nullptr;
 
     // ---- steps of the base
     // The checks before the save (the header gathered into the posting's
@@ -255,6 +266,8 @@ class TTradeBillForm : public TMDIBaseBill {
     bool RunLineChecks(const std::function<DocRefusal(db::DataSet&)>& checks, const double& total);
     // The keys of the header and footer edits.
     bool HeaderKey(QWidget* edit, int key) override;
+    // The price column's menu.
+    QMenu* ColumnMenu(const QString& fieldName) override;
     // Enter from the last header edit: the lines' grid on the goods column.
     void FocusGoodsColumn();
     // Leaving a line's Quantity column runs DBGrid1ColExit.

@@ -52,9 +52,14 @@ TFrmFindGoodsC::TFrmFindGoodsC(QWidget* parent) : TFrmFindCode(parent) {
     ToolBar1->addWidget(SpeedButton1);
     connect(SpeedButton1, &QToolButton::clicked, this,
             [this] { runAction([this] { SpeedButton1Click(); }); });
+    // The list's own grid; its menu item "查看仓库" does nothing.
+    DBGrid1->setObjectName(QStringLiteral("DBGridEh1"));
     auto* storeMenu = new QMenu(this);
     storeMenu->setObjectName(QStringLiteral("PopupMenu2"));
     storeMenu->addAction(QStringLiteral("查看仓库"))->setObjectName(QStringLiteral("NStorage"));
+    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DBGrid1, &QWidget::customContextMenuRequested, storeMenu,
+            [this, storeMenu](const QPoint& at) { storeMenu->popup(DBGrid1->mapToGlobal(at)); });
 
     // The list is ticked in place: the grid edits the tick column only.
     DBGrid1->SetReadOnly(false);
@@ -86,7 +91,7 @@ void TFrmFindGoodsC::InitForm() {
     SetMode(mode.isValid() && !mode.isNull() ? qBound(0, mode.toInt(), 4) : 0);
     QSignalBlocker quiet(Edit1);
     Edit1->setText(typed);
-    reload();
+    reload(orderColumn_);
     // Every column but the tick is read-only.
     for (int i = 0; i < DBGrid1->Columns()->Count(); ++i) {
         TZdColumn* c = DBGrid1->Columns()->GetColumn(i);
@@ -102,12 +107,12 @@ void TFrmFindGoodsC::SetMode(int mode) {
     if (ADOQuery1->active()) ADOQuery1->setSort(orderColumn_);
 }
 
-void TFrmFindGoodsC::reload() {
+void TFrmFindGoodsC::reload(const QString& orderBy) {
     ShortageFilter f;
     f.text = Edit1->text();
     f.mode = SearchMode;
     f.category = CategoryOn ? CategoryCode : QString();
-    f.orderBy = orderColumn_;
+    f.orderBy = orderBy;
     QVariantMap params;
     const QString sql = ShortageSql(f, params);
     ADOQuery1->close();
@@ -118,7 +123,9 @@ void TFrmFindGoodsC::reload() {
 }
 
 void TFrmFindGoodsC::Edit1Change() {
-    reload();
+    // A typed search lists by goods code; the mode's column orders the list
+    // when the mode or the category changes.
+    reload(QStringLiteral("GoodsId"));
 }
 
 void TFrmFindGoodsC::SpeedButton1Click() {
@@ -138,7 +145,7 @@ void TFrmFindGoodsC::SpeedButton1Click() {
         CategoryCode.clear();
         SpeedButton1->setText(QStringLiteral("选择类别(&S)"));
     }
-    reload();
+    reload(orderColumn_);
 }
 
 void TFrmFindGoodsC::BtConfirmClick() {

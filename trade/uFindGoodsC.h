@@ -37,7 +37,8 @@ class TFrmFindGoodsC : public TFrmFindCode {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void reload();
+    // Reloads the list ordered by `orderBy` (a column of the list).
+    void reload(const QString& orderBy);
     QString orderColumn_ = QStringLiteral("GoodsId");
 };
 

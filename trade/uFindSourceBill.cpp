@@ -40,6 +40,13 @@ bool TFrmFindSourceBill::purchase() const {
 TFrmFindSourceBill::TFrmFindSourceBill(SourcePick pick, const QString& caption, QWidget* parent)
     : TFrmPickLinesBase(caption, fsbStatement(SourceLinesStatement(pick)), parent), pick_(pick) {
     const bool invoice = pick == SourcePick::InvoiceIn || pick == SourcePick::InvoiceOut;
+    // The conditions area carries its caption.
+    auto* group = new QLabel(QStringLiteral("查询条件"), Panel1);
+    group->setObjectName(QStringLiteral("GroupBox1"));
+    QFont bold = group->font();
+    bold.setBold(true);
+    group->setFont(bold);
+    static_cast<QHBoxLayout*>(Panel1->layout())->insertWidget(0, group);
     if (auto* l = findChild<QLabel*>(QStringLiteral("Label1")))
         l->setText(QStringLiteral("开始日期："));
     if (auto* l = findChild<QLabel*>(QStringLiteral("Label2")))

@@ -48,9 +48,11 @@ TWageDataEdit::TWageDataEdit(WageEditConfig config, QWidget* parent)
         form_->addRow(f.label, e);
         edits_.insert(f.field.toLower(), e);
     }
-    if (QLineEdit* code = Edit(config_.codeField))
-        connect(code, &QLineEdit::editingFinished, this,
+    for (const WageEditField& f : config_.fields) {
+        if (f.field != config_.codeField && !config_.codeCheckOnEveryEdit) continue;
+        connect(Edit(f.field), &QLineEdit::editingFinished, this,
                 [this] { runAction([this] { CodeExit(); }); });
+    }
     // After the base appended the next row.
     connect(BtSaveAdd, &QPushButton::clicked, this, [this] {
         runAction([this] {

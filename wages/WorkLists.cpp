@@ -43,6 +43,7 @@ WageEditConfig workCodeConfig(const char* table, const char* caption, const char
         c.duplicateMessage =
             QStringLiteral("该") + QString::fromUtf8(what) + QStringLiteral("已重复！请重新录入");
     }
+    c.codeCheckOnEveryEdit = true;
     c.fields = fields;
     return c;
 }
@@ -146,6 +147,7 @@ TFrmWorkGoodsData::TFrmWorkGoodsData(QWidget* parent)
                     QStringLiteral("GoodsId"), parent) {
     RefKind = master::MasterKind::WorkGoods;
     ReportFile = QStringLiteral("WorkGoods.rmf");
+    DeleteAsksOkCancel = true;
 }
 
 std::unique_ptr<TFrmBaseDataEdit> TFrmWorkGoodsData::CreateEdit() {

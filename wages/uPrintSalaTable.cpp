@@ -14,6 +14,7 @@
 #include "frame/OperationLog.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
+#include "master/EditHooks.h"
 #include "master/uFindData.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
@@ -73,6 +74,7 @@ TFrmPrintSalaTable::TFrmPrintSalaTable(QWidget* parent) : TFrmBaseD(parent) {
     EditDept = new QLineEdit(panel1);
     EditDept->setObjectName(QStringLiteral("EditDept"));
     EditDept->setToolTip(LookupHint());
+    master::OnPickKey(EditDept, [this] { runAction([this] { SpeedButton2Click(); }); });
     top->addWidget(EditDept);
     SpeedButton2 = LookupButton(panel1, QStringLiteral("SpeedButton2"));
     top->addWidget(SpeedButton2);
@@ -134,10 +136,18 @@ TFrmPrintSalaTable::TFrmPrintSalaTable(QWidget* parent) : TFrmBaseD(parent) {
             QAction* a = menu->addAction(QString::fromUtf8(i.text));
             a->setObjectName(QString::fromLatin1(i.name));
             const WageReportAction action = i.action;
-            connect(a, &QAction::triggered, this, [this, paySlips, action] {
-                runAction([this, paySlips, action] { PrintReport(paySlips, action); });
-            });
+            connect(a, &QAction::triggered, this,
+                    [this, action] { runAction([this, action] { PrintPrepared(action); }); });
         }
+        // Opening the menu checks the right and builds the print query; once
+        // it closes the template follows the radio buttons again.
+        connect(menu, &QMenu::aboutToShow, this, [this, paySlips] {
+            printCode_.clear();
+            runAction([this, paySlips] { PrintMenuPopup(paySlips); });
+        });
+        connect(menu, &QMenu::aboutToHide, this, [this] {
+            ReportCode = Rb2->isChecked() ? QStringLiteral("SalaTable2") : QStringLiteral("SalaTable");
+        });
     };
     PopupMenu3 = new QMenu(this);
     PopupMenu3->setObjectName(QStringLiteral("PopupMenu3"));
@@ -187,12 +197,12 @@ void TFrmPrintSalaTable::InitForm() {
     for (const WageItem& i : ReadWageItems(conn, true)) {
         TZdColumn* c = DBGridEh1->AddColumn(i.FieldName, i.TitleName, i.ColLen, true);
         captions_.insert(i.FieldName, i.TitleName);
-        if (i.FieldName != QStringLiteral("ClerkId") &&
-            i.FieldName != QStringLiteral("ClerkName") &&
-            i.FieldName != QStringLiteral("Department"))
-            DBGridEh1->SetFooterSum(c);
-        else if (first)
+        if (first)
             DBGridEh1->SetFooterText(c, QStringLiteral("合计:"));
+        else if (i.FieldName != QStringLiteral("ClerkId") &&
+                 i.FieldName != QStringLiteral("ClerkName") &&
+                 i.FieldName != QStringLiteral("Department"))
+            DBGridEh1->SetFooterSum(c);
         first = false;
     }
     Rb1Click();
@@ -221,7 +231,8 @@ void TFrmPrintSalaTable::SpeedButton2Click() {
     EditDept->setFocus();
 }
 
-bool TFrmPrintSalaTable::PrintReport(bool paySlips, WageReportAction action) {
+bool TFrmPrintSalaTable::PrintMenuPopup(bool paySlips) {
+    printCode_.clear();
     if (!CheckRight(QStringLiteral("frmSalaTabledlt"), QStringLiteral("RPrint"), true))
         return false;
     if (paySlips && !Rb1->isChecked()) return false;
@@ -231,8 +242,18 @@ bool TFrmPrintSalaTable::PrintReport(bool paySlips, WageReportAction action) {
     const WagePrintQuery pq =
         BuildWagePrintQuery(DMData().ADOConnection1(), TableId, byDept, EditDept->text());
     printOpen(*AdoqPrint, pq);
-    const QString code = ReportCode;
-    const bool ok = RunWageReport(this, code, *AdoqPrint, pq.titles, action);
+    printTitles_ = pq.titles;
+    printCode_ = ReportCode;
+    return true;
+}
+
+bool TFrmPrintSalaTable::PrintPrepared(WageReportAction action) {
+    if (printCode_.isEmpty()) return false;
+    return RunWageReport(this, printCode_, *AdoqPrint, printTitles_, action);
+}
+
+bool TFrmPrintSalaTable::PrintReport(bool paySlips, WageReportAction action) {
+    const bool ok = PrintMenuPopup(paySlips) && PrintPrepared(action);
     ReportCode = Rb2->isChecked() ? QStringLiteral("SalaTable2") : QStringLiteral("SalaTable");
     return ok;
 }

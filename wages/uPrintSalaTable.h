@@ -52,7 +52,12 @@ class TFrmPrintSalaTable : public TFrmBaseD {
     // Re-reads the rows in the chosen mode with the department filter.
     void Rb1Click();
     void SpeedButton2Click();
-    // The print menus' items: right check, print query, report.
+    // Opening a print menu (BtPrint's, or BtPrint1's pay slips): right check
+    // and print query; false when refused (the items then print nothing).
+    bool PrintMenuPopup(bool paySlips);
+    // A print menu's item on what opening the menu prepared.
+    bool PrintPrepared(WageReportAction action);
+    // A print menu opened and its item chosen.
     bool PrintReport(bool paySlips, WageReportAction action);
 
   protected:
@@ -64,6 +69,8 @@ class TFrmPrintSalaTable : public TFrmBaseD {
     std::unique_ptr<db::SqlQuery> print_;
     std::unique_ptr<db::DataSource> source_;
     QHash<QString, QString> captions_;
+    QHash<QString, QString> printTitles_;
+    QString printCode_;  // the template the opened menu prepared; empty: refused
     bool logged_ = false;
 };
 

@@ -71,14 +71,17 @@ void TFrmSalaBasicDataEdit::PrepareNewRow() {
 
 void TFrmSalaBasicDataEdit::EditClerkExit() {
     QLineEdit* code = Edit(QStringLiteral("ClerkId"));
-    const QString text = code->text().trimmed();
-    if (text.isEmpty()) return;
+    const QString typed = code->text().trimmed();
+    CodeExit();  // a code taken by another row is refused and cleared
+    if (!typed.isEmpty() && code->text().trimmed().isEmpty()) return;
     const QString name =
-        DMData()
-            .ADOConnection1()
-            .scalar(QStringLiteral("SELECT Name FROM Operationer WHERE Id = ?"), {text})
-            .toString()
-            .trimmed();
+        typed.isEmpty()
+            ? QString()
+            : DMData()
+                  .ADOConnection1()
+                  .scalar(QStringLiteral("SELECT Name FROM Operationer WHERE Id = ?"), {typed})
+                  .toString()
+                  .trimmed();
     Edit(QStringLiteral("ClerkName"))->setText(name);
 }
 
@@ -88,7 +91,6 @@ void TFrmSalaBasicDataEdit::SpeedButton4Click() {
     ui::ExecModal(&lookup);
     if (!lookup.SelectedId.trimmed().isEmpty())
         Edit(QStringLiteral("ClerkId"))->setText(lookup.SelectedId.trimmed());
-    CodeExit();
     EditClerkExit();
     Edit(QStringLiteral("ClerkId"))->setFocus();
 }
@@ -122,6 +124,12 @@ TFrmSalaBasicData::TFrmSalaBasicData(QWidget* parent)
                  {QStringLiteral("IfPay"), QStringLiteral("是否停发"), 80}},
                 parent) {
     BtFind->hide();
+}
+
+void TFrmSalaBasicData::BtEditClick() {
+    // Nothing to modify, nothing asked.
+    if (!ADOqData->active() || ADOqData->isEmpty()) return;
+    TWageList::BtEditClick();
 }
 
 std::unique_ptr<TFrmBaseDataEdit> TFrmSalaBasicData::CreateEdit() {

@@ -33,6 +33,7 @@ class TFrmSalaBasicData : public TWageList {
     Q_OBJECT
   public:
     explicit TFrmSalaBasicData(QWidget* parent = nullptr);
+    void BtEditClick() override;
 
   protected:
     std::unique_ptr<TFrmBaseDataEdit> CreateEdit() override;

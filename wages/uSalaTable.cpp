@@ -18,6 +18,7 @@
 #include "platform/ui/Dialogs.h"
 #include "wages/core/Wages.h"
 #include "wages/uSalaTableDlt.h"
+#include "zdlib/uZdMsgDlg.h"
 
 namespace erp::wages {
 
@@ -106,7 +107,7 @@ bool TFrmSalaTableEdit::SaveData() {
         if (r.field() == QStringLiteral("cTableId")) EditCode->clear();
         return false;
     } catch (const std::exception& e) {
-        ShowInfo(db::FailureText(QStringLiteral("存盘失败！"), e), this);
+        ShowActionError(db::FailureText(QStringLiteral("存盘失败！"), e), this);
         return false;
     }
     TableId = EditCode->text().trimmed();
@@ -163,8 +164,7 @@ bool TFrmSalaTable::CanDelete() {
 void TFrmSalaTable::BtDeleteClick() {
     RequireRight(QStringLiteral("RDelete"));
     if (!CanDelete()) return;
-    if (!ui::AskYesNo(QStringLiteral("询问"), QStringLiteral("是否确定删除此工资表？"),
-                      ui::DefaultButton::Yes, this))
+    if (!ConfirmBox(QStringLiteral("询问"), QStringLiteral("是否确定删除此工资表？"), 1, this))
         return;
     const QString id = CurrentId();
     QString next;

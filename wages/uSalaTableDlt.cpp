@@ -25,6 +25,7 @@
 #include "zdlib/uZdDBGrid.h"
 #include "zdlib/uZdDBGridColumns.h"
 #include "zdlib/uZdExcelExport.h"
+#include "zdlib/uZdMsgDlg.h"
 
 namespace erp::wages {
 
@@ -98,6 +99,8 @@ TFrmSalaTableDlt::TFrmSalaTableDlt(QWidget* parent) : TFrmBaseD(parent) {
     AdoqPrint = print_.get();
     source_ = std::make_unique<db::DataSource>(ADOqData);
     DBGrid1->SetDataSource(source_.get());
+    // The employee code's button opens the staff lookup.
+    DBGrid1->OnEditButtonClick = [this](QObject*) { runAction([this] { DBGrid1DblClick(); }); };
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -123,15 +126,19 @@ TFrmSalaTableDlt::TFrmSalaTableDlt(QWidget* parent) : TFrmBaseD(parent) {
             QAction* a = menu->addAction(QString::fromUtf8(i.text));
             a->setObjectName(QString::fromLatin1(i.name));
             const WageReportAction action = i.action;
-            connect(a, &QAction::triggered, this, [this, code, action] {
-                runAction([this, code, action] { PrintReport(code, action); });
-            });
+            connect(a, &QAction::triggered, this,
+                    [this, action] { runAction([this, action] { PrintPrepared(action); }); });
         }
         if (withExcel) {
             QAction* a = menu->addAction(QStringLiteral("导出Excel"));
             a->setObjectName(QStringLiteral("Excel1"));
             connect(a, &QAction::triggered, this, [this] { runAction([this] { Excel1Click(); }); });
         }
+        // Opening the menu checks the right, saves and builds the print query.
+        connect(menu, &QMenu::aboutToShow, this, [this, code] {
+            printPrepared_ = false;
+            runAction([this, code] { PrintMenuPopup(code); });
+        });
     };
     PopupMenu3 = new QMenu(this);
     PopupMenu3->setObjectName(QStringLiteral("PopupMenu3"));
@@ -208,6 +215,7 @@ void TFrmSalaTableDlt::InitForm() {
     LoadWageTableLines();
     buildColumns();
     if (ADOqData->active() && !ADOqData->isEmpty()) ADOqData->first();
+    if (DBGrid1->Columns()->Count() > 0) DBGrid1->SetSelectedIndex(0);
     DBGrid1->setFocus();
 }
 
@@ -325,7 +333,7 @@ void TFrmSalaTableDlt::buildColumns() {
                               i.FieldName == QStringLiteral("Department") ||
                               i.FieldName.startsWith(QStringLiteral("GzT"));
         TZdColumn* c = DBGrid1->AddColumn(i.FieldName, i.TitleName, i.ColLen, readOnly);
-        Q_UNUSED(c);
+        if (i.FieldName == QStringLiteral("ClerkId")) c->SetButtonStyle(cbsEllipsis);
         captions_.insert(i.FieldName, i.TitleName);
     }
 }
@@ -373,10 +381,10 @@ void TFrmSalaTableDlt::fillClerk(const QString& clerkId) {
     ADOqData->fieldByName(QStringLiteral("ClerkId")).setAsString(clerkId);
     ADOqData->fieldByName(QStringLiteral("ClerkName")).setAsString(name);
     ADOqData->fieldByName(QStringLiteral("Department")).setAsString(dept);
+    // Without a basic pay row the line keeps the basic pay it has.
     QSqlQuery b =
         conn.select(QStringLiteral("SELECT BasicPay FROM SalaBasic WHERE ClerkId = ?"), {clerkId});
-    ADOqData->fieldByName(QStringLiteral("SalaBasic"))
-        .setAsFloat(b.next() ? b.value(0).toDouble() : 0);
+    if (b.next()) ADOqData->fieldByName(QStringLiteral("SalaBasic")).setAsFloat(b.value(0).toDouble());
     if (ADOqData->fieldByName(QStringLiteral("SalaPiece")).isNull())
         ADOqData->fieldByName(QStringLiteral("SalaPiece")).setAsFloat(0);
     for (const QString& f : WageAmountFields())
@@ -461,7 +469,7 @@ bool TFrmSalaTableDlt::ToolButton1Click() {
         if (rec > 0) ADOqData->setRecNo(rec);
         return false;
     } catch (const std::exception& e) {
-        ShowInfo(db::FailureText(QStringLiteral("存盘失败！"), e), this);
+        ShowActionError(db::FailureText(QStringLiteral("存盘失败！"), e), this);
         if (rec > 0) ADOqData->setRecNo(rec);
         return false;
     }
@@ -513,17 +521,28 @@ void TFrmSalaTableDlt::buildPrintQuery(bool paySlips) {
     captions_ = pq.titles;
 }
 
-bool TFrmSalaTableDlt::PrintReport(const QString& code, WageReportAction action) {
+bool TFrmSalaTableDlt::PrintMenuPopup(const QString& code) {
+    printPrepared_ = false;
     if (!CheckRight(QStringLiteral("frmSalaTabledlt"), QStringLiteral("RPrint"), true))
         return false;
     ReportCode = code;
     if (!closed_ && !ToolButton1Click()) return false;
     buildPrintQuery(code == QStringLiteral("SalaTable1"));
-    return RunWageReport(this, code, *AdoqPrint, captions_, action);
+    printPrepared_ = true;
+    return true;
+}
+
+bool TFrmSalaTableDlt::PrintPrepared(WageReportAction action) {
+    if (!printPrepared_) return false;
+    return RunWageReport(this, ReportCode, *AdoqPrint, captions_, action);
+}
+
+bool TFrmSalaTableDlt::PrintReport(const QString& code, WageReportAction action) {
+    return PrintMenuPopup(code) && PrintPrepared(action);
 }
 
 QString TFrmSalaTableDlt::Excel1Click() {
-    if (!CheckRight(QStringLiteral("frmSalaTabledlt"), QStringLiteral("RPrint"), true)) return {};
+    if (!printPrepared_) return {};
     uZdExcelExport::TZdExcelExport exporter;
     if (!exporter.ExportGrid(QString(), QString(), DBGrid1)) return {};
     return exporter.LastPath();
@@ -547,8 +566,7 @@ void TFrmSalaTableDlt::MenuItem2Click() {
 
 void TFrmSalaTableDlt::DeleteLineAsked() {
     if (!ADOqData->active() || ADOqData->isEmpty()) return;
-    if (!ui::AskYesNo(QStringLiteral("提示！"), QStringLiteral("是否确定删除此记录？"),
-                      ui::DefaultButton::Yes, this))
+    if (!ConfirmBox(QStringLiteral("提示！"), QStringLiteral("是否确定删除此记录？"), 1, this))
         return;
     MenuItem2Click();
 }

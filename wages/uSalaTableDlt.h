@@ -64,10 +64,16 @@ class TFrmSalaTableDlt : public TFrmBaseD {
     bool ToolButton1Click();
     // "重算计件工资": the piece pay of every line from StkSalaCal.
     void BtupdateClick();
-    // The print menus' items: right check, save unless closed, print query,
-    // then the report of `code`.
+    // Opening a print menu (BtPrint's "SalaTable", BtPrint1's pay slips
+    // "SalaTable1"): right check, save unless closed, print query. False when
+    // refused or not saved: the menu's items then print nothing.
+    bool PrintMenuPopup(const QString& code);
+    // A print menu's item on what opening the menu prepared.
+    bool PrintPrepared(WageReportAction action);
+    // A print menu opened and its item chosen: the report of `code`.
     bool PrintReport(const QString& code, WageReportAction action);
-    // "导出Excel": the grid to a workbook; the file written (empty: none).
+    // "导出Excel" of the opened print menu: the grid to a workbook; the file
+    // written (empty: none).
     QString Excel1Click();
     void MenuItem1Click();  // "新增明细(F4)"
     void MenuItem2Click();  // "删除明细(F3)"
@@ -95,6 +101,7 @@ class TFrmSalaTableDlt : public TFrmBaseD {
     std::unique_ptr<db::DataSource> source_;
     QList<qint64> deleted_;
     QHash<QString, QString> captions_;
+    bool printPrepared_ = false;  // the print menu opened allowed and saved
     bool modified_ = false;
     bool loading_ = false;
     bool recomputing_ = false;

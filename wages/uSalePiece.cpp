@@ -280,21 +280,33 @@ TFrmSalaPiece::TFrmSalaPiece(QWidget* parent)
     LbTable->setObjectName(QStringLiteral("LbTable"));
     top->addWidget(LbTable);
     top->addStretch();
-    top->addWidget(new QLabel(QStringLiteral("金额:"), PanelTop));
-    EditSum = new QLineEdit(PanelTop);
+    PanelTop->show();
+    // The total of the listed entries under the grid.
+    auto* panelSum = new QFrame(this);
+    panelSum->setObjectName(QStringLiteral("Panel2"));
+    auto* sumBar = new QHBoxLayout(panelSum);
+    sumBar->setContentsMargins(6, 2, 6, 2);
+    sumBar->addStretch();
+    sumBar->addWidget(new QLabel(QStringLiteral("金额:"), panelSum));
+    EditSum = new QLineEdit(panelSum);
     EditSum->setObjectName(QStringLiteral("EditSum"));
     EditSum->setReadOnly(true);
     EditSum->setMaximumWidth(120);
-    top->addWidget(EditSum);
-    PanelTop->show();
-    // The print items read the piece-work view with the find's condition.
+    sumBar->addWidget(EditSum);
+    static_cast<QBoxLayout*>(layout())->addWidget(panelSum);
+    // Opening the print menu (after the list's print right) reads the
+    // piece-work view with the find's condition; its items print those rows.
+    connect(PopupMenu2, &QMenu::aboutToShow, this, [this] {
+        printRows_.reset();
+        runAction([this] { OpenPrintRows(); });
+    });
     for (const char* name : {"NPrint", "N4", "N5"}) {
         QAction* a = PopupMenu2->findChild<QAction*>(QString::fromLatin1(name));
         if (!a) continue;
         disconnect(a, &QAction::triggered, this, nullptr);
         const QString action = QString::fromLatin1(name);
         connect(a, &QAction::triggered, this,
-                [this, action] { runAction([this, action] { PrintEntries(action); }); });
+                [this, action] { runAction([this, action] { PrintOpenedRows(action); }); });
     }
     if (QAction* excel2 = PopupMenu2->findChild<QAction*>(QStringLiteral("Excel2")))
         excel2->setVisible(false);
@@ -405,6 +417,11 @@ void TFrmSalaPiece::BtFindClick() {
 
 bool TFrmSalaPiece::PrintEntries(const QString& action) {
     if (!CheckRight(ModuleCode, QStringLiteral("Rprint"), true)) return false;
+    OpenPrintRows();
+    return PrintOpenedRows(action);
+}
+
+void TFrmSalaPiece::OpenPrintRows() {
     db::Connection& conn = DMData().ADOConnection1();
     printRows_ = std::make_unique<db::SqlQuery>(&conn);
     QString sql = QStringLiteral("SELECT * FROM QuerySalaPie WHERE TableId = :p0");
@@ -414,6 +431,10 @@ bool TFrmSalaPiece::PrintEntries(const QString& action) {
     printRows_->setParam(QStringLiteral("p0"), TableId);
     if (!Condition.isEmpty()) Condition.bind(*printRows_, QStringLiteral("c"));
     printRows_->open();
+}
+
+bool TFrmSalaPiece::PrintOpenedRows(const QString& action) {
+    if (!printRows_ || !printRows_->active()) return false;
     const WageReportAction a = action == QStringLiteral("N5")   ? WageReportAction::Design
                                : action == QStringLiteral("N4") ? WageReportAction::Preview
                                                                 : WageReportAction::Print;

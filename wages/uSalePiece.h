@@ -78,9 +78,14 @@ class TFrmSalaPiece : public TWageList {
     void BtFindClick() override;
     bool CanDelete() override;
     void BeforeDelete(db::Connection& conn) override;
-    // The print menu's items ("NPrint", "N4", "N5"): QuerySalaPie rows of the
-    // table under the last find's condition, "SalaPiece.rmf".
+    // The print menu opened (print right) and its item ("NPrint", "N4", "N5")
+    // chosen: QuerySalaPie rows of the table under the last find's
+    // condition, "SalaPiece.rmf".
     bool PrintEntries(const QString& action);
+    // Opening the print menu: the rows to print.
+    void OpenPrintRows();
+    // A print menu item on the rows the menu's opening read.
+    bool PrintOpenedRows(const QString& action);
     void RefreshSum();
 
   protected:

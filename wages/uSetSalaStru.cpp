@@ -109,7 +109,7 @@ bool TFrmSetSalaStru::BitBtn1Click() {
     try {
         SaveWageItems(DMData().ADOConnection1(), items);
     } catch (const std::exception& e) {
-        ShowInfo(db::FailureText(QStringLiteral("存盘失败！"), e), this);
+        ShowActionError(db::FailureText(QStringLiteral("存盘失败！"), e), this);
         return false;
     }
     return true;

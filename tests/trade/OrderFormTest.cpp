@@ -166,6 +166,34 @@ TEST_P(OrderFormTest, QuotationToOrderWithShortageAndPrepaymentToReceipt) {
     EXPECT_TRUE(dialogs_.allAnswersUsed());
 }
 
+// A conversion stops where the target window holds a document that its add
+// cannot save first: the order without a supplier keeps its own line and
+// nothing of the quotation is added to it.
+TEST_P(OrderFormTest, ConversionStopsWhenTheTargetsDocumentCannotBeSaved) {
+    auto* order = open<TFrmOrderIn>("TFrmOrderIn");
+    ASSERT_TRUE(order);
+    order->BtAdd->click();
+    putGoods(*order, {QStringLiteral("G002")});
+    auto* quote = open<TFrmBillInbj>("TFrmBillInbj");
+    ASSERT_TRUE(quote);
+    quote->BtAdd->click();
+    header(*quote, "S01");
+    putGoods(*quote, {QStringLiteral("G001")});
+    quote->BtSave->click();
+    ASSERT_EQ(quote->EditNo->text(), QStringLiteral("JB261214001"));
+    dialogs_.clear();
+    quote->BtConvert->click();
+    EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("请输入供应商,否则不能保存!"));
+    EXPECT_EQ(order->EditState, TMDIBase::Add);
+    db::SqlQuery& ol = *order->AdoqBillDlt;
+    ASSERT_EQ(ol.recordCount(), 1);
+    ol.first();
+    EXPECT_EQ(ol.fieldByName("GoodsId").asString(), QStringLiteral("G002"));
+    EXPECT_TRUE(ol.fieldByName("BjNo").asString().isEmpty());
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM GoodsInOrder")).toInt(), 0);
+    order->SetState(TMDIBase::Browse);
+}
+
 // The sales order: deposit, into an issue (delivery address) and into a
 // purchase order at the sales prices for what is still to deliver.
 TEST_P(OrderFormTest, SalesOrderIntoIssueAndPurchaseOrder) {

@@ -18,6 +18,7 @@
 #include "trade/ReturnBillForm.h"
 #include "trade/TradeForms.h"
 #include "trade/uBillIn.h"
+#include "trade/uBillOut.h"
 #include "trade/uFindSourceBill.h"
 #include "zdlib/DBGrid.h"
 
@@ -27,6 +28,7 @@ namespace {
 using trade::TFrmBillIn;
 using trade::TFrmBillInpiao;
 using trade::TFrmBillInT;
+using trade::TFrmBillOutT;
 using trade::TFrmFindSourceBill;
 using trade::TFrmOrderIn;
 
@@ -68,6 +70,18 @@ class ReturnFormTest : public TradeFormTest {
         in->BtSave->click();
         const QString no = in->EditNo->text();
         in->BtExit->click();
+        return no;
+    }
+    // An issue of 5 G001 to K01 at its sales price 15, nothing received.
+    QString issue() {
+        auto* out = open<trade::TFrmBillOut>("TFrmBillOut");
+        out->BtAdd->click();
+        header(*out, "K01");
+        putGoods(*out, {QStringLiteral("G001")});
+        type(*out->AdoqBillDlt, "Quantity", QStringLiteral("5"));
+        out->BtSave->click();
+        const QString no = out->EditNo->text();
+        out->BtExit->click();
         return no;
     }
     // The next source picker ticks the first line of the first document
@@ -144,6 +158,71 @@ TEST_P(ReturnFormTest, PurchaseReturnFromThePickedReceipt) {
         0);
 }
 
+// The sales return as a clerk meets it: the customer's price and discount
+// as the line's defaults, its own refusals in the order the save meets them,
+// then a set-off against the issue.
+TEST_P(ReturnFormTest, SalesReturnTakesTheCustomersDiscountAndRefusesAsItSays) {
+    addOpeningStock(QStringLiteral("G001"), QStringLiteral("CK01"), 20, 200);
+    const QString xs = issue();
+    ASSERT_EQ(xs, QStringLiteral("XS261214001")) << dialogs_.lastMessage().toStdString();
+    // The customer's last deal: 14 at ten percent off.
+    dm().execute(QStringLiteral("UPDATE ClientPrice SET Price = 14, Rebate = 0.9 "
+                                "WHERE Client = 'K01' AND GoodsId = 'G001'"));
+    auto* back = open<TFrmBillOutT>("TFrmBillOutT");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->windowTitle(), QStringLiteral("销售退货单"));
+    EXPECT_EQ(back->LbSource->text(), QStringLiteral("销售单号:"));
+    EXPECT_EQ(back->BtSource->objectName(), QStringLiteral("SpeedButton4"));
+    EXPECT_EQ(back->LbAccount->text(), QStringLiteral("退款帐户:"));
+    EXPECT_EQ(back->Radio2->text(), QStringLiteral("退款冲减应收款"));
+    EXPECT_FALSE(back->BtOrder->isVisibleTo(back));
+    back->BtAdd->click();
+    const auto saveSays = [&](const QString& message) {
+        dialogs_.clear();
+        back->BtSave->click();
+        EXPECT_EQ(back->EditState, TMDIBase::Add);
+        EXPECT_EQ(dialogs_.lastMessage(), message);
+    };
+    saveSays(QStringLiteral("请输入客户编码,否则不能保存!"));
+
+    header(*back, "K01");
+    putGoods(*back, {QStringLiteral("G001")});
+    db::SqlQuery& l = *back->AdoqBillDlt;
+    ASSERT_EQ(l.recordCount(), 1);
+    EXPECT_DOUBLE_EQ(l.fieldByName("Price").asFloat(), 14);
+    EXPECT_DOUBLE_EQ(l.fieldByName("Rebate").asFloat(), 0.9);
+    type(l, "Quantity", QStringLiteral("2"));
+    EXPECT_DOUBLE_EQ(l.fieldByName("Sums").asFloat(), 29.48);  // 14 × 2 × 0.9 × 1.17
+
+    back->Radio2->click();
+    EXPECT_FALSE(back->EditAccount->isVisibleTo(back));
+    saveSays(QStringLiteral("请输入要冲减的销售单号,否则不能保存!"));
+    back->Radio1->click();
+    back->EditSource->setText(xs);
+    Rt().IsSelAcct = true;
+    saveSays(xs + QStringLiteral("已收款0元,不能退款29.48元,请选择\"退款冲减应收款\"!"));
+    back->EditSource->clear();
+    saveSays(QStringLiteral("请先选择退款帐号,否则不能保存!"));
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM GoodsOutT")).toInt(), 0);
+
+    // Set off against the issue's 87.75 still to receive.
+    back->Radio2->click();
+    back->EditSource->setText(xs.toLower());
+    dialogs_.clear();
+    back->BtSave->click();
+    ASSERT_EQ(back->EditNo->text(), QStringLiteral("XT261214001"))
+        << dialogs_.lastMessage().toStdString();
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("SELECT Rebate FROM DetailGsOutT")).toDouble(), 0.9);
+    EXPECT_EQ(value(QStringLiteral("SELECT BillOutNo FROM GoodsOutT")).toString(), xs);
+    EXPECT_EQ(value(QStringLiteral("SELECT d.BillNo FROM DetailGet d JOIN GoodsGet v ON "
+                                   "v.FundBillNo = d.FundBillNo WHERE v.PayType = '退货冲应收'"))
+                  .toString(),
+              xs);
+    EXPECT_DOUBLE_EQ(
+        value(QStringLiteral("SELECT BackQty FROM DetailGsO WHERE BillNo = ?"), {xs}).toDouble(), 2);
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("SELECT Quantity FROM GoodsStock")).toDouble(), 17);
+}
+
 TEST_P(ReturnFormTest, PurchaseInvoiceFromUninvoicedLines) {
     const QString jh = receipt();
     dm().execute(QStringLiteral("UPDATE DetailGsIn SET BePiaoQty = 4 WHERE GoodsId = 'G001'"));
@@ -183,6 +262,14 @@ TEST_P(ReturnFormTest, OrderBalanceAfterSave) {
     order->BtSave->click();
     ASSERT_TRUE(order->EditNo->text().startsWith(QStringLiteral("JD")));
     EXPECT_EQ(order->EditNotpay->text(), QStringLiteral("134.00"));
+    // Prepaid beyond what is owed: the order shows the figure as it is, under its caption.
+    order->BtEdit->click();
+    order->EditPay->setText(QStringLiteral("200"));
+    order->EditAccount->setText(QStringLiteral("A01"));
+    order->BtSave->click();
+    ASSERT_EQ(order->EditState, TMDIBase::Browse) << dialogs_.lastMessage().toStdString();
+    EXPECT_EQ(order->EditNotpay->text(), QStringLiteral("-66.00"));
+    EXPECT_EQ(order->LbNotpay->text(), QStringLiteral("供应商欠付:"));
 }
 
 // The label moves by what the save changed of the document and its voucher:

@@ -131,6 +131,14 @@ class TradeFormTest : public test::EngineTest {
     }
     // The next goods lookup ticks these goods.
     void pickGoods(const QStringList& ids) { goodsPicks_.push_back(ids); }
+    // Puts these goods into the lines of `f` through the goods lookup of the
+    // grid's first column.
+    template <class Form>
+    void putGoods(Form& f, const QStringList& ids) {
+        pickGoods(ids);
+        f.LineGrid->SetSelectedIndex(0);
+        f.DBGrid1DblClick();
+    }
 
     // A stock row that came in as opening stock, so the books agree with it.
     void addOpeningStock(const QString& goods, const QString& storage, double quantity, double costSum) {

@@ -28,6 +28,7 @@
 #include "trade/uBillOut.h"
 #include "trade/uInputCostPrice.h"
 #include "frame/uReport.h"
+#include "trade/TradeBillForm.h"
 #include "trade/uSelectOrder.h"
 
 namespace erp::trade_form_test {
@@ -62,7 +63,7 @@ TEST_P(TradeFormsTest, ReceiptEnteredSavedReviewedPrintedChangedAndDeleted) {
     EXPECT_EQ(f.EditStorage->Hint(), QStringLiteral("CK01"));
     EXPECT_EQ(f.DefaultStorage, QStringLiteral("CK01"));
     EXPECT_EQ(f.EditOperationer->Hint(), QStringLiteral("Y01"));
-    EXPECT_EQ(f.Label13->text(), QStringLiteral("供应商欠付:"));
+    EXPECT_EQ(f.Label13->text(), QStringLiteral("供应商欠付"));
 
     // Two goods ticked in the goods lookup; the defaults come from the goods.
     pickGoods({QStringLiteral("G001"), QStringLiteral("G002")});
@@ -258,7 +259,7 @@ TEST_P(TradeFormsTest, IssueWarnsOnPricesAsksCostAndPostsAtAverageCost) {
     f.SpeedButton2->click();
     f.EditPartnerExit();  // leaving the customer edit
     EXPECT_EQ(f.EditDeliAddr->text(), QStringLiteral("上海市浦东新区"));
-    EXPECT_EQ(f.Label15->text(), QStringLiteral("客户欠收:"));
+    EXPECT_EQ(f.Label15->text(), QStringLiteral("客户欠收"));
     pick(QStringLiteral("CK01"), QStringLiteral("一号仓库"));
     f.SpeedButton3->click();
 
@@ -461,6 +462,65 @@ TEST_P(TradeFormsTest, HeaderKeysOpenLookupsAndTheDiscountReachesEveryLine) {
     gotoLine(lines, QStringLiteral("G003"));
     EXPECT_DOUBLE_EQ(lines.fieldByName("Rebate").asFloat(), 0.9);
     f.SetState(TMDIBase::Browse);
+}
+
+// What each document's header keys and line-column menus offer: the clerk's
+// Down and Up, "+" in the department, Enter in the account edit, the price
+// column's menu and the stock menu's items.
+TEST_P(TradeFormsTest, HeaderKeysAndColumnMenusOfEachDocument) {
+    trade::RegisterTradeForms();
+    const char* const sales = "零售价 销售价1 销售价2 批发价 进货价";
+    struct Case {
+        const char* cls;
+        bool clerkDown, clerkUp, deptLookup, accountEnter;
+        const char* prices;  // the price column's menu, "" for none
+        int stockItems;
+    };
+    const Case cases[] = {
+        {"TFrmBillIn", false, false, true, false, "", 1},
+        {"TFrmBillOut", true, false, true, false, "", 1},
+        {"TFrmOrderIn", true, true, false, false, "进货价", 3},
+        {"TFrmOrderOut", true, true, false, false, sales, 3},
+        {"TFrmBillInT", true, true, false, true, "", 1},
+        {"TFrmBillOutT", true, true, false, true, "", 1},
+        {"TFrmBillInbj", true, true, false, false, "进货价", 3},
+        {"TFrmBillOutBj", true, true, false, false, sales, 3},
+        {"TFrmBillInpiao", false, false, false, false, "进货价", 3},
+        {"TFrmBillOutpiao", false, false, false, false, "进货价", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cls);
+        std::unique_ptr<TFrmBaseD> w(CreateForm(QString::fromLatin1(c.cls)));
+        auto* f = dynamic_cast<trade::TTradeBillForm*>(w.get());
+        ASSERT_NE(f, nullptr);
+        f->show();
+        f->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+        f->BtAdd->click();
+        const auto leaves = [](QWidget* edit, Qt::Key key) {
+            edit->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(edit, key);
+            return !edit->hasFocus();
+        };
+        if (f->EditOperationer->isVisibleTo(f)) {
+            EXPECT_EQ(leaves(f->EditOperationer, Qt::Key_Down), c.clerkDown);
+            EXPECT_EQ(leaves(f->EditOperationer, Qt::Key_Up), c.clerkUp);
+            if (c.deptLookup) pick(QStringLiteral("D01"));
+            leaves(f->EditDept, Qt::Key_Plus);
+            EXPECT_TRUE(dialogs_.allAnswersUsed());
+            EXPECT_EQ(f->EditDept->text(), c.deptLookup ? QStringLiteral("D01") : QStringLiteral("+"));
+        }
+        if (f->EditAccount) EXPECT_EQ(leaves(f->EditAccount, Qt::Key_Return), c.accountEnter);
+
+        TZdColumn* price = f->LineGrid->ColumnByFieldName(QStringLiteral("Price"));
+        ASSERT_NE(price, nullptr);
+        QStringList items;
+        if (QMenu* menu = price->PopupMenu())
+            for (QAction* a : menu->actions()) items << a->text();
+        EXPECT_EQ(items.join(QLatin1Char(' ')), QString::fromUtf8(c.prices));
+        EXPECT_EQ(f->PopupMenu4->actions().size(), c.stockItems);
+        f->BtClose->click();
+    }
 }
 
 }  // namespace

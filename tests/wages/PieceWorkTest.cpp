@@ -89,6 +89,12 @@ TEST_P(PieceWorkTest, CodesWithPricesCanBeNeitherChangedNorDeleted) {
     TFrmWorkGoodsData goods;
     goods.show();
     QApplication::processEvents();
+    // The products print in the order of their codes.
+    goods.OpenPrintQuery();
+    QStringList printed;
+    for (goods.AdoqPrint->first(); !goods.AdoqPrint->eof(); goods.AdoqPrint->next())
+        printed << goods.AdoqPrint->fieldByName(QStringLiteral("GoodsId")).asString().trimmed();
+    EXPECT_EQ(printed, (QStringList{QStringLiteral("A"), QStringLiteral("A1")}));
     ASSERT_TRUE(goods.LocateId(QStringLiteral("A")));
     dialogs.answer(true);
     goods.BtDelete->click();
@@ -275,6 +281,11 @@ TEST_P(PieceWorkTest, EntriesTakeTheProposedPriceAndFollowTheTable) {
     dialogs.onDialog([](QDialog* d) { return int(d->result()); });
     EXPECT_TRUE(w.PrintEntries(QStringLiteral("N4")));
     EXPECT_GE(LastWageReportPages(), 1);
+    // Opening the print menu reads the rows its items print.
+    w.BtPrint->click();
+    w.PopupMenu2->hide();
+    dialogs.onDialog([](QDialog* d) { return int(d->result()); });
+    EXPECT_TRUE(w.PrintOpenedRows(QStringLiteral("N4")));
 
     // Closed: no entry is added, changed or deleted.
     dm().execute(QStringLiteral("UPDATE SalaTable SET Confirms = 1"));

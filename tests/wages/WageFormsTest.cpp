@@ -137,8 +137,11 @@ TEST_P(WageFormsTest, BasicPayIsAddedOnceWithItsStopMark) {
     EXPECT_EQ(rows(QStringLiteral("SELECT ClerkId, ClerkName, BasicPay, IfPay FROM SalaBasic")),
               QStringList{QStringLiteral("001|张三|3000|停发")});
     EXPECT_EQ(list.Editreco->text(), QStringLiteral("1"));
+    // Leaving a taken code refuses and clears it; the save then finds no employee.
+    dialogs.clear();
     add(QStringLiteral("001"), QStringLiteral("100"), false);
-    EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("该员工已重复！请重新录入"));
+    EXPECT_EQ(dialogs.messages(), (QStringList{QStringLiteral("该员工已重复！请重新录入"),
+                                               QStringLiteral("员工必须填写！")}));
     add(QStringLiteral("002"), QString(), false);
     EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("员工必须填写！"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SalaBasic")), 1);
@@ -249,8 +252,12 @@ TEST_P(WageFormsTest, ANewTableIsFilledFromPieceWorkEditedAndSaved) {
     EXPECT_DOUBLE_EQ(q.fieldByName(QStringLiteral("GzT2")).asFloat(), 50);
     EXPECT_DOUBLE_EQ(q.fieldByName(QStringLiteral("GzT3")).asFloat(), 2050.5);
 
-    // An employee typed twice is refused; a new one takes his basic pay.
+    // An employee typed twice is refused; one without a basic pay row keeps
+    // the basic pay the line has.
+    EXPECT_EQ(entry.DBGrid1->ColumnByFieldName(QStringLiteral("ClerkId"))->ButtonStyle(),
+              cbsEllipsis);
     entry.MenuItem1Click();
+    q.fieldByName(QStringLiteral("SalaBasic")).setAsFloat(500);
     q.fieldByName(QStringLiteral("ClerkId")).setText(QStringLiteral("002"));
     EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("该员工已重复！请重新录入"));
     q.fieldByName(QStringLiteral("ClerkId")).setText(QStringLiteral("003"));
@@ -260,7 +267,7 @@ TEST_P(WageFormsTest, ANewTableIsFilledFromPieceWorkEditedAndSaved) {
     EXPECT_EQ(
         rows(QStringLiteral("SELECT ClerkId, GzT1, GzT2, GzT3 FROM SalaTableDlt ORDER BY ClerkId")),
         (QStringList{QStringLiteral("001|2100.5|50|2050.5"), QStringLiteral("002|2570|0|2570"),
-                     QStringLiteral("003|0|0|0")}));
+                     QStringLiteral("003|500|0|500")}));
     EXPECT_FALSE(entry.Modified());
 
     // Piece work entered later: the recalculation takes it, and 0 for those without.
@@ -273,14 +280,35 @@ TEST_P(WageFormsTest, ANewTableIsFilledFromPieceWorkEditedAndSaved) {
     ASSERT_TRUE(q.locate(QStringLiteral("ClerkId"), QStringLiteral("002")));
     EXPECT_DOUBLE_EQ(q.fieldByName(QStringLiteral("SalaPiece")).asFloat(), 0);
 
+    // Opening a print menu without the print right saves nothing and its
+    // items print nothing; with the right it saves first.
+    deny(QStringLiteral("frmSalaTabledlt"), QStringLiteral("RPrint"));
+    entry.BtPrint->click();
+    entry.PopupMenu3->hide();
+    EXPECT_TRUE(dialogs.lastMessage().contains(QStringLiteral("权限"))) << dialogs.lastMessage().toStdString();
+    EXPECT_FALSE(entry.PrintPrepared(WageReportAction::Preview));
+    EXPECT_TRUE(entry.Excel1Click().isEmpty());
+    EXPECT_DOUBLE_EQ(
+        amount(QStringLiteral("SELECT SalaPiece FROM SalaTableDlt WHERE ClerkId = '001'")), 0);
+    dm().execute(QStringLiteral("DELETE FROM UserModule WHERE ModuleId = 'frmSalaTabledlt'"));
+    entry.BtPrint1->click();
+    entry.PopupMenu2->hide();
+    EXPECT_EQ(entry.ReportCode, QStringLiteral("SalaTable1"));
+    EXPECT_DOUBLE_EQ(
+        amount(QStringLiteral("SELECT SalaPiece FROM SalaTableDlt WHERE ClerkId = '001'")), 30);
+    ASSERT_TRUE(q.locate(QStringLiteral("ClerkId"), QStringLiteral("001")));
+    q.edit();
+    q.fieldByName(QStringLiteral("I3")).setAsFloat(7);
+    q.post();
+
     // Leaving with unsaved changes asks; "No" keeps the window open.
     dialogs.answer(false);
     EXPECT_FALSE(entry.closeForm());
     EXPECT_EQ(dialogs.shown().last().text, QStringLiteral("数据未存盘，是否退出？"));
     dialogs.answer(true);
     EXPECT_TRUE(entry.closeForm());
-    EXPECT_DOUBLE_EQ(
-        amount(QStringLiteral("SELECT SalaPiece FROM SalaTableDlt WHERE ClerkId = '001'")), 0);
+    EXPECT_DOUBLE_EQ(amount(QStringLiteral("SELECT I3 FROM SalaTableDlt WHERE ClerkId = '001'")),
+                     0);
 }
 
 TEST_P(WageFormsTest, ANewTableCopiesAnEarlierOneOrStaysEmpty) {

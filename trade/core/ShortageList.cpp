@@ -39,34 +39,37 @@ QString ShortageSql(const ShortageFilter& f, QVariantMap& params) {
             "%1 AS OverQty FROM QueryStock WHERE %1 > 0")
             .arg(kShortage);
     if (!f.category.trimmed().isEmpty()) {
-        sql += QStringLiteral(" AND SortCode LIKE :Category");
-        params.insert(QStringLiteral("Category"), f.category.trimmed() + QStringLiteral("%"));
+        sql += QStringLiteral(" AND SortCode LIKE :Category ESCAPE '\\'");
+        params.insert(QStringLiteral("Category"),
+                      db::Dialect::escapeLike(f.category.trimmed()) + QStringLiteral("%"));
     }
     const QString t = f.text.trimmed();
     if (!t.isEmpty()) {
+        // The typed text is matched as it stands: "%" and "_" are characters.
+        const QString escaped = db::Dialect::escapeLike(t);
+        const QString contains = QStringLiteral("%") + escaped + QStringLiteral("%");
+        const QString begins = escaped + QStringLiteral("%");
         switch (f.mode) {
             case 1:
-                sql += QStringLiteral(" AND (SortName LIKE :Text)");
-                params.insert(QStringLiteral("Text"),
-                              QStringLiteral("%") + t + QStringLiteral("%"));
+                sql += QStringLiteral(" AND (SortName LIKE :Text ESCAPE '\\')");
+                params.insert(QStringLiteral("Text"), contains);
                 break;
             case 2:
-                sql += QStringLiteral(" AND (Factory LIKE :Text)");
-                params.insert(QStringLiteral("Text"),
-                              QStringLiteral("%") + t + QStringLiteral("%"));
+                sql += QStringLiteral(" AND (Factory LIKE :Text ESCAPE '\\')");
+                params.insert(QStringLiteral("Text"), contains);
                 break;
             case 3:
-                sql += QStringLiteral(" AND (Id1 LIKE :Text)");
-                params.insert(QStringLiteral("Text"), t + QStringLiteral("%"));
+                sql += QStringLiteral(" AND (Id1 LIKE :Text ESCAPE '\\')");
+                params.insert(QStringLiteral("Text"), begins);
                 break;
             case 4:
-                sql += QStringLiteral(" AND (Supplier LIKE :Text)");
-                params.insert(QStringLiteral("Text"), t + QStringLiteral("%"));
+                sql += QStringLiteral(" AND (Supplier LIKE :Text ESCAPE '\\')");
+                params.insert(QStringLiteral("Text"), begins);
                 break;
             default:
-                sql += QStringLiteral(" AND (GoodsId LIKE :Text OR GoodsName LIKE :Text)");
-                params.insert(QStringLiteral("Text"),
-                              QStringLiteral("%") + t + QStringLiteral("%"));
+                sql += QStringLiteral(
+                    " AND (GoodsId LIKE :Text ESCAPE '\\' OR GoodsName LIKE :Text ESCAPE '\\')");
+                params.insert(QStringLiteral("Text"), contains);
                 break;
         }
     }

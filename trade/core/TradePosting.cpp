@@ -457,9 +457,11 @@ TradeRefusal CanDeleteTrade(Connection& conn, TradeKind kind, const QString& bil
 // ---------------------------------------------------------------- look-ups
 
 TradeLineDefaults LineDefaults(Connection& conn, TradeKind kind, const QString& goodsId,
-                               const QString& partnerId, int priceDeci, const QString& selPrice) {
+                               const QString& partnerId, int priceDeci, const QString& selPrice,
+                               bool customerRebate) {
     const TradeNames& n = TradeNames::Of(kind);
     const int deci = priceDeci;
+    const bool withRebate = kind == TradeKind::Receipt || customerRebate;
     TradeLineDefaults d;
     auto goodsPrice = [&](const QString& column) -> std::optional<double> {
         QSqlQuery q =
@@ -476,11 +478,11 @@ TradeLineDefaults LineDefaults(Connection& conn, TradeKind kind, const QString& 
                         {goodsId, partnerId});
         if (q.next()) {
             d.price = RoundDigits(deci, q.value(0).toDouble());
-            if (kind == TradeKind::Receipt) d.rebate = q.value(1).toDouble();
+            if (withRebate) d.rebate = q.value(1).toDouble();
         } else {
             d.price = goodsPrice(kind == TradeKind::Receipt ? QStringLiteral("InPrice")
                                                             : QStringLiteral("SalePrice1"));
-            if (kind == TradeKind::Receipt) d.rebate = 0.0;
+            if (withRebate) d.rebate = 0.0;
         }
         return d;
     }

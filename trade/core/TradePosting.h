@@ -185,7 +185,9 @@ TradeRefusal CanDeleteTrade(db::Connection& conn, TradeKind kind, const QString&
 // price and discount, else Goods.InPrice and 0. Issue: by `selPrice`
 // ("上次销售价": the customer's price, else Goods.SalePrice1; "零售参考价",
 // "批发参考价", "销售参考价1".."5": that goods price; other: none, the line
-// keeps its price); the issue's rebate is none (the line keeps its own).
+// keeps its price); the issue's rebate is none (the line keeps its own)
+// unless `customerRebate` asks for the customer's discount with the
+// customer's price (0 without one), as the sales return takes it.
 // Prices are rounded with `priceDeci` decimals.
 struct TradeLineDefaults {
     std::optional<double> price;
@@ -193,7 +195,7 @@ struct TradeLineDefaults {
 };
 TradeLineDefaults LineDefaults(db::Connection& conn, TradeKind kind, const QString& goodsId,
                                const QString& partnerId, int priceDeci,
-                               const QString& selPrice = QString());
+                               const QString& selPrice = QString(), bool customerRebate = false);
 
 // What a partner owes (issue) or is owed (receipt): the sum of
 // Firstowe + TotalSum - PaySum of the payable / receivable view over the rows

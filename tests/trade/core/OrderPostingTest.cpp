@@ -437,6 +437,9 @@ TEST_P(OrderPostingTest, ShortageList) {
         {{QStringLiteral("上"), 2, {}, {}}, "G1/01=6 G1/02=11"},
         {{QStringLiteral("S0"), 4, {}, {}}, "G1/01=6 G1/02=11"},
         {{QStringLiteral("X"), 4, {}, {}}, ""},
+        // Typed "%" and "_" are characters, not wildcards.
+        {{QStringLiteral("%"), 0, {}, {}}, ""},
+        {{QStringLiteral("_1"), 0, {}, {}}, ""},
         {{{}, 0, QStringLiteral("0002"), {}}, ""},
         {{{}, 0, QStringLiteral("00"), QStringLiteral("OverQty")}, "G1/01=6 G1/02=11"},
     };

@@ -364,16 +364,56 @@ TEST_P(ReturnPostingTest, RefusalsInOrderWriteNothing) {
          {{"G1", "01", 6, 10, 0}, {"G1", "01", 5, 10, 0}},
          "G1 库存数量不足!\n库存为:4,少了1"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ReturnHeader h = returnHeader(kBuyBack, jh, true, "A2");
-        c.change(h);
-        auto lines = returnLines(kBuyBack);
-        for (const RiLine& l : c.lines) addRiLine(*lines, l);
-        EXPECT_EQ(saveReturn(kBuyBack, h, *lines).message, QString::fromUtf8(c.message));
-    }
+    // Each case changes a refund from account A2 against `source`.
+    const auto expectRefusals = [&](ReturnKind kind, const QString& source,
+                                    const QList<Case>& table) {
+        for (const Case& c : table) {
+            SCOPED_TRACE(c.name);
+            ReturnHeader h = returnHeader(kind, source, true, "A2");
+            c.change(h);
+            auto lines = returnLines(kind);
+            for (const RiLine& l : c.lines) addRiLine(*lines, l);
+            EXPECT_EQ(saveReturn(kind, h, *lines).message, QString::fromUtf8(c.message));
+        }
+    };
+    expectRefusals(kBuyBack, jh, cases);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GoodsInT")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GoodsPay")), 0);
+
+    // The sales return's own texts, against an issue of 24 of which nothing was received.
+    const QString xs = saveNew(rpIssue, header(rpIssue), {{"G1", "01", 2, 12, 0, 0, {}}});
+    const QList<Case> sales = {
+        {"no customer",
+         [](ReturnHeader& h) { h.PartnerName.clear(); },
+         {{"G1", "01", 1, 12, 0}},
+         "请输入客户编码,否则不能保存!"},
+        {"set-off without a source",
+         [](ReturnHeader& h) {
+             h.Refund = false;
+             h.SourceNo.clear();
+         },
+         {{"G1", "01", 1, 12, 0}},
+         "请输入要冲减的销售单号,否则不能保存!"},
+        {"refund of an issue nothing was received on",
+         [](ReturnHeader&) {},
+         {{"G1", "01", 1, 12, 0}},
+         "XS261214001已收款0元,不能退款12元,请选择\"退款冲减应收款\"!"},
+        {"set-off above what is open",
+         [](ReturnHeader& h) { h.Refund = false; },
+         {{"G1", "01", 3, 12, 0}},
+         "XS261214001未收款仅24元,不能冲减36元!"},
+        {"refund without an account",
+         [](ReturnHeader& h) {
+             h.SourceNo.clear();
+             h.AccountNo.clear();
+         },
+         {{"G1", "01", 1, 12, 0}},
+         "请先选择退款帐号,否则不能保存!"},
+    };
+    expectRefusals(kSaleBack, xs, sales);
+    EXPECT_EQ(xs, QStringLiteral("XS261214001"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GoodsOutT")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GoodsGet")), 0);
 }
 
 TEST_P(ReturnPostingTest, RedReturnsAreNeitherChangedCopiedNorDeleted) {
