@@ -183,7 +183,11 @@ class TMDIBaseBill : public TMDIBase {
     // Builds the line grid's columns from the user's layout of DetailTable:
     // the one builder of the set-up and of the rebuild after "表格列".
     void BuildLineColumns();
-    void DBGrid1KeyPress();  // Enter in the grid
+    virtual void DBGrid1KeyPress();  // Enter in the grid
+    // The column the cursor goes to once a line has its goods (Enter in the
+    // goods cell, a goods chosen in the lookup): the second-unit quantity
+    // when the second unit is in use, else the quantity.
+    virtual QString QuantityEntryField() const;
     virtual void DBGrid1KeyDown(int& key, Qt::KeyboardModifiers shift);
     virtual void DBGrid1DblClick();  // also the ellipsis buttons
     virtual void DBGrid1Exit();
@@ -223,6 +227,9 @@ class TMDIBaseBill : public TMDIBase {
     void ClearStockLabel();
     // ItemIndex := position, from 1.
     void RenumberLines();
+    // The keyboard into the lines, on the goods column of the current line
+    // (Enter from the last header field).
+    void FocusGoodsColumn();
     // Appends an empty line; false (nothing appended) at the line limit BillLen.
     bool appendLine();
     int LineCount() const;

@@ -194,6 +194,11 @@ void TMDIBaseBill::goToColumn(const QString& fieldName) {
         }
 }
 
+void TMDIBaseBill::FocusGoodsColumn() {
+    LineGrid->setFocus(Qt::OtherFocusReason);
+    goToColumn(QStringLiteral("GoodsId"));
+}
+
 QString TMDIBaseBill::LineCaption(const QString& table, const QString& column) const {
     if (table.compare(DetailTable, Qt::CaseInsensitive) != 0) return {};
     for (int i = 0; i < LineGrid->Columns()->Count(); ++i) {
@@ -305,8 +310,11 @@ void TMDIBaseBill::runGoodsLookup(const QString& text) {
         FillLineWithGoods(r.SelectedId, 1);
     RefreshStockLabel();
     // The goods is in: the quantity is what the user types next.
-    if (lineHasGoods())
-        goToColumn(Rt().IsOtherUnit ? QStringLiteral("QtyUnit") : QStringLiteral("Quantity"));
+    if (lineHasGoods()) goToColumn(QuantityEntryField());
+}
+
+QString TMDIBaseBill::QuantityEntryField() const {
+    return Rt().IsOtherUnit ? QStringLiteral("QtyUnit") : QStringLiteral("Quantity");
 }
 
 // ---------------------------------------------------------------- grid
@@ -362,7 +370,7 @@ void TMDIBaseBill::DBGrid1KeyPress() {
             if (EditState == Add || EditState == Modify) DBGrid1DblClick();
             return;
         }
-        goToColumn(Rt().IsOtherUnit ? QStringLiteral("QtyUnit") : QStringLiteral("Quantity"));
+        goToColumn(QuantityEntryField());
         return;
     }
     if (linesSameText(field, "QtyUnit")) {
@@ -421,11 +429,9 @@ void TMDIBaseBill::AdoqBillDltGoodsIdSetText(db::Field& field, const QString& te
         req.StockStorageNo = DefaultStorage;
         const GoodsLookupResult r = lookUpGoods(req, LineGrid);
         if (!r.ok || (r.ticked.isEmpty() && r.SelectedId.isEmpty())) {
-            // Cancelled: the line holds no goods, and the typed text comes
-            // back into the cell for correction.
+            // Cancelled: the typed column is emptied and keeps the cursor.
             field.setAsString(QString());
-            RetypeCancelledCode(LineGrid, field.fieldName(), typed,
-                                [this] { return lineHasGoods(); });
+            KeepCancelledCodeCell(LineGrid, field.fieldName());
             return;
         }
         if (!r.ticked.isEmpty()) {

@@ -117,6 +117,10 @@ TStockBillForm::TStockBillForm(StockKind kind, QWidget* parent)
             refreshCheckTotals();
         };
     }
+    if (kind == StockKind::Check)
+        // A count takes the goods and the counted quantity: no price here.
+        for (const char* name : {"EditPrice", "ChkPrice"})
+            if (QWidget* w = PanelBar->findChild<QWidget*>(QString::fromLatin1(name))) w->hide();
     connect(PopupMenu4, &QMenu::aboutToShow, this,
             [this] { runAction([this] { PopupMenu4Popup(); }); });
     if (kind == StockKind::OtherOut || kind == StockKind::Move)
@@ -335,6 +339,11 @@ void TStockBillForm::SetColumnsReadOnly() {
     }
 }
 
+QString TStockBillForm::QuantityEntryField() const {
+    return kind_ == StockKind::Check ? QStringLiteral("Quantity2")
+                                     : TMDIBaseBill::QuantityEntryField();
+}
+
 void TStockBillForm::BtAddClick() {
     TMDIBaseBill::BtAddClick();
     if (EditState != Add) return;
@@ -547,7 +556,9 @@ bool TStockBillForm::HeaderKey(QWidget* w, int key) {
     }
     if (enter && edit) {
         const QString typed = edit->text().trimmed();
-        if (!typed.isEmpty()) {
+        // The counter of a count only moves on (its exit resolves the name).
+        const bool onlyMoveOn = kind_ == StockKind::Check && edit == EditClerk;
+        if (!typed.isEmpty() && !onlyMoveOn) {
             if (edit == EditClerk) {
                 if (!CodeOrNameKnown(QStringLiteral("Operationer"), typed)) ClerkLookup();
             } else if (!CodeOrNameKnown(QStringLiteral("Storage"), typed)) {
@@ -556,14 +567,14 @@ bool TStockBillForm::HeaderKey(QWidget* w, int key) {
         }
         // The last warehouse of the header goes on to the lines.
         if (edit == EditStorageIn || (kind_ == StockKind::Check && edit == EditStorage)) {
-            LineGrid->setFocus();
+            FocusGoodsColumn();
             return true;
         }
         focusNextChild();
         return true;
     }
     if (enter && w == EditRemark) {
-        LineGrid->setFocus();
+        FocusGoodsColumn();
         return true;
     }
     return TMDIBaseBill::HeaderKey(w, key);

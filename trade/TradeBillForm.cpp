@@ -929,13 +929,6 @@ void TTradeBillForm::DBGrid1ColExit() {
                                   Rt().IfExcess, EditState == Add));
 }
 
-void TTradeBillForm::FocusGoodsColumn() {
-    LineGrid->setFocus();
-    for (int i = 0; i < LineGrid->Columns()->Count(); ++i)
-        if (tradeSameName(LineGrid->Columns()->GetColumn(i)->FieldName(), "GoodsId"))
-            LineGrid->SetSelectedIndex(i);
-}
-
 bool TTradeBillForm::HeaderKey(QWidget* w, int key) {
     const bool plusOrF5 = key == Qt::Key_Plus || key == Qt::Key_F5;
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;

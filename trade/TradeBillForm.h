@@ -255,8 +255,6 @@ class TTradeBillForm : public TMDIBaseBill {
     bool RunLineChecks(const std::function<DocRefusal(db::DataSet&)>& checks, const double& total);
     // The keys of the header and footer edits.
     bool HeaderKey(QWidget* edit, int key) override;
-    // Enter from the last header edit: the lines' grid on the goods column.
-    void FocusGoodsColumn();
     // Leaving a line's Quantity column runs DBGrid1ColExit.
     void WatchQuantityExit();
 
