@@ -8,16 +8,24 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMap>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTest>
+#include <QToolButton>
 
 #include "frame/uFindCode.h"
+#include "frame/uMDIBaseBill.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DataSet.h"
 #include "tests/support/ScriptedDialogs.h"
-#include "zdlib/uZdDBGrid.h"
+#include "zdlib/DBGrid.h"
 
 namespace erp::test {
 
@@ -138,6 +146,150 @@ inline void AnswerLookupByConfirm(ScriptedDialogs& dialogs) {
         QTest::mouseClick(lookup->BtConfirm, Qt::LeftButton);
         return d->result();
     });
+}
+
+// A header control typed by the clerk: clicked, typed, left with Enter.
+struct HeaderEntry {
+    const char* edit;   // objectName of the control
+    const char* typed;  // what the clerk types (a code or a name)
+    const char* shown;  // what it shows once left (a name for a lookup edit)
+};
+inline void TypeHeaderByKeyboard(QWidget* form, const KeyboardClerk& clerk,
+                                 const QList<HeaderEntry>& header) {
+    for (const HeaderEntry& h : header) {
+        auto* edit = form->findChild<QLineEdit*>(QString::fromLatin1(h.edit));
+        ASSERT_NE(edit, nullptr) << h.edit;
+        KeyboardClerk::click(edit);
+        clerk.typeEnter(QString::fromUtf8(h.typed));
+        EXPECT_NE(clerk.focus(), edit) << h.edit << ": Enter moves on";
+        EXPECT_EQ(edit->text().toStdString(), h.shown) << h.edit;
+    }
+}
+
+// The current line of a document's grid: "<lines> <goods> @<cell>".
+inline QString LineAt(TMDIBaseBill& f) {
+    db::DataSet& l = *f.AdoqBillDlt;
+    const QString goods = l.isEmpty() && l.state() != db::DataSetState::Insert
+                              ? QString()
+                              : l.fieldByName(QStringLiteral("GoodsId")).asString().trimmed();
+    return QStringLiteral("%1 %2 @%3")
+        .arg(f.LineCount())
+        .arg(goods, KeyboardClerk::currentField(f.LineGrid));
+}
+
+// Enter through the current line's cells after its goods, typing the text
+// `cells` names for a cell where the cursor comes to it, until the next
+// line's goods cell. The quantity total follows each typed quantity at once.
+inline void EnterThroughLine(TMDIBaseBill& f, const KeyboardClerk& clerk,
+                             const QMap<QString, QString>& cells) {
+    const int before = f.LineCount();
+    for (int step = 0; step < 30; ++step) {
+        const QString field = KeyboardClerk::currentField(f.LineGrid);
+        if (field == QLatin1String("GoodsId")) break;
+        if (!cells.contains(field)) {
+            clerk.press(Qt::Key_Return);
+            continue;
+        }
+        db::Field* q = f.AdoqBillDlt->findField(QStringLiteral("Quantity"));
+        const double total = f.Edit1->text().toDouble() - (q ? q->asFloat() : 0.0);
+        const int line = f.AdoqBillDlt->recNo();
+        clerk.typeEnter(cells.value(field));
+        if (q && f.AdoqBillDlt->recNo() == line)  // still on the line, being edited
+            EXPECT_NEAR(f.Edit1->text().toDouble(), total + q->asFloat(), 1e-9)
+                << "the quantity total follows the line as it is typed (" << field.toStdString()
+                << ")";
+    }
+    EXPECT_EQ(KeyboardClerk::currentField(f.LineGrid), QStringLiteral("GoodsId"));
+    EXPECT_EQ(f.LineCount(), before + 1) << "Enter in the last cell starts a new line";
+}
+
+// The goods codes of a keyboard entry of lines.
+struct LineCodes {
+    QString first;    // a goods code
+    QString several;  // a text the lookup lists several goods for, `first` first
+    QString second;   // another goods code
+    QString picked;   // the goods the lookup of `several` lists first (empty: `first`)
+    QString unknown = QStringLiteral("ZZZ");  // a text no goods has
+    QString crash = QStringLiteral("003");    // another such text
+};
+
+// Three lines typed into a document in add or modify state by keyboard, the
+// cursor on the goods cell of a line without goods: `first` typed with
+// Enter; a text no goods has, its lookup closed with Esc (the cell empties
+// and keeps the cursor); a text of several goods, one Enter in its lookup
+// (`picked` taken); then the sequence that once crashed the window: a text of
+// no goods, Esc, a double click on the cell and the lookup's confirm with
+// nothing ticked, a click, `second` typed with Enter. After each goods the
+// cursor waits in the form's quantity cell and Enter goes through the line.
+// The lines end `first`, `picked`, `second` and a fourth one without goods.
+inline void EnterThreeLinesByKeyboard(TMDIBaseBill& f, const KeyboardClerk& clerk,
+                                      ScriptedDialogs& dialogs, const LineCodes& codes,
+                                      const QMap<QString, QString>& cells) {
+    const int first = std::max(1, f.LineCount());  // the line being typed, counted
+    const auto at = [&](int line, const QString& goods, const QString& cell) {
+        return QStringLiteral("%1 %2 @%3").arg(line).arg(goods, cell).toStdString();
+    };
+    const QString qty = f.QuantityEntryField();
+    clerk.typeEnter(codes.first);
+    EXPECT_EQ(LineAt(f).toStdString(), at(first, codes.first, qty));
+    EnterThroughLine(f, clerk, cells);
+
+    QString opened;
+    AnswerLookupByKey(dialogs, Qt::Key_Escape, {}, &opened);
+    clerk.typeEnter(codes.unknown);
+    EXPECT_EQ(opened, codes.unknown) << "the lookup opens with the typed text";
+    clerk.activate();
+    EXPECT_EQ(LineAt(f).toStdString(), at(first + 1, QString(), QStringLiteral("GoodsId")));
+    AnswerLookupByKey(dialogs, Qt::Key_Return);
+    clerk.typeEnter(codes.several);
+    clerk.activate();
+    EXPECT_EQ(LineAt(f).toStdString(),
+              at(first + 1, codes.picked.isEmpty() ? codes.first : codes.picked, qty));
+    EnterThroughLine(f, clerk, cells);
+
+    const int row = f.LineGrid->Row() - f.LineGrid->FixedRows();
+    AnswerLookupByKey(dialogs, Qt::Key_Escape);
+    clerk.typeEnter(codes.crash);
+    clerk.activate();
+    EXPECT_EQ(LineAt(f).toStdString(), at(first + 2, QString(), QStringLiteral("GoodsId")));
+    AnswerLookupByConfirm(dialogs);
+    KeyboardClerk::clickCell(f.LineGrid, QStringLiteral("GoodsId"), row, true);
+    clerk.activate();
+    KeyboardClerk::clickCell(f.LineGrid, QStringLiteral("GoodsId"), row);
+    clerk.typeEnter(codes.second);
+    EXPECT_EQ(LineAt(f).toStdString(), at(first + 2, codes.second, qty));
+    EnterThroughLine(f, clerk, cells);
+    EXPECT_TRUE(dialogs.allAnswersUsed());
+}
+
+// Saved with Alt+S, the window back in browse state; "取消(&C)" (Alt+C)
+// empties it and "前单" shows the document again with its `lines` lines. The
+// saved number ("" when the save was refused).
+inline QString SaveAndBrowseBack(TMDIBaseBill& f, const KeyboardClerk& clerk,
+                                 ScriptedDialogs& dialogs, int lines) {
+    clerk.press(Qt::Key_S, Qt::AltModifier);
+    EXPECT_EQ(f.EditState, TMDIBase::Browse)
+        << dialogs.messages().join(QLatin1Char('/')).toStdString();
+    if (f.EditState != TMDIBase::Browse) return {};
+    const QString no = f.EditNo->text();
+    clerk.press(Qt::Key_C, Qt::AltModifier);
+    EXPECT_TRUE(f.EditNo->text().isEmpty());
+    QTest::mouseClick(f.BtPrior, Qt::LeftButton);
+    EXPECT_EQ(f.EditNo->text(), no);
+    EXPECT_EQ(f.LineCount(), lines);
+    return no;
+}
+
+// "<goods> <column>" of each stored line of the document `no`, in line order.
+inline QStringList StoredLines(db::Connection& conn, const TMDIBaseBill& f, const QString& no,
+                               const QString& column) {
+    QStringList out;
+    QSqlQuery q = conn.select(QStringLiteral("SELECT GoodsId, %1 FROM %2 WHERE BillNo = ? "
+                                             "ORDER BY ItemIndex")
+                                  .arg(column, f.DetailTable),
+                              {no});
+    while (q.next()) out << q.value(0).toString() + QLatin1Char(' ') + q.value(1).toString();
+    return out;
 }
 
 }  // namespace erp::test
