@@ -148,7 +148,7 @@ inline void AnswerLookupByConfirm(ScriptedDialogs& dialogs) {
     });
 }
 
-// A header control typed by the clerk: clicked, typed, left with Enter.
+// A header control typed by the clerk: clicked, typed over, left with Enter.
 struct HeaderEntry {
     const char* edit;   // objectName of the control
     const char* typed;  // what the clerk types (a code or a name)
@@ -160,6 +160,7 @@ inline void TypeHeaderByKeyboard(QWidget* form, const KeyboardClerk& clerk,
         auto* edit = form->findChild<QLineEdit*>(QString::fromLatin1(h.edit));
         ASSERT_NE(edit, nullptr) << h.edit;
         KeyboardClerk::click(edit);
+        clerk.press(Qt::Key_A, Qt::ControlModifier);  // over what the field holds
         clerk.typeEnter(QString::fromUtf8(h.typed));
         EXPECT_NE(clerk.focus(), edit) << h.edit << ": Enter moves on";
         EXPECT_EQ(edit->text().toStdString(), h.shown) << h.edit;
@@ -268,8 +269,13 @@ inline void EnterThreeLinesByKeyboard(TMDIBaseBill& f, const KeyboardClerk& cler
 inline QString SaveAndBrowseBack(TMDIBaseBill& f, const KeyboardClerk& clerk,
                                  ScriptedDialogs& dialogs, int lines) {
     clerk.press(Qt::Key_S, Qt::AltModifier);
-    EXPECT_EQ(f.EditState, TMDIBase::Browse)
-        << dialogs.messages().join(QLatin1Char('/')).toStdString();
+    EXPECT_EQ(f.EditState, TMDIBase::Browse) << [&] {
+        std::string told;
+        for (const ScriptedDialogs::Shown& s : dialogs.shown())
+            told += (s.kind + QLatin1Char(' ') + s.title + QLatin1Char(' ') + s.text + QLatin1Char('/'))
+                        .toStdString();
+        return told;
+    }();
     if (f.EditState != TMDIBase::Browse) return {};
     const QString no = f.EditNo->text();
     clerk.press(Qt::Key_C, Qt::AltModifier);
