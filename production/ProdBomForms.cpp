@@ -2,6 +2,7 @@
 
 #include <QBoxLayout>
 #include <QCheckBox>
+#include <QDateTime>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -15,6 +16,8 @@
 
 #include "frame/FormHelpers.h"
 #include "frame/MainMenu.h"
+#include "frame/OperationLog.h"
+#include "frame/core/Formats.h"
 #include "frame/uDMData.h"
 #include "frame/uFindCode.h"
 #include "frame/uFunction.h"
@@ -445,6 +448,7 @@ void TFrmBillGoodsBom::InitForm() {
     setStyleSheet(QStringLiteral("#FrmBillGoodsBom { background-color: rgb(220, 232, 251); }"));
     Saved = false;
     closing_ = false;
+    exitLogged_ = false;
     Lines->close();
     Lines->setParam(QStringLiteral("PGoodsId"), ParentId);
     Lines->open();
@@ -683,18 +687,29 @@ void TFrmBillGoodsBom::BtSaveClick() {
     }
     Saved = true;
     closing_ = true;
+    writeExitLog();
     accept();
 }
 
 void TFrmBillGoodsBom::BtCloseClick() {
     if (Lines->active() && Lines->state() != db::DataSetState::Browse) Lines->cancel();
     closing_ = true;
+    writeExitLog();
     reject();
 }
 
 bool TFrmBillGoodsBom::FormClose() {
-    if (closing_ || Saved) return true;
-    return ConfirmExitUnsaved(this);
+    if (!closing_ && !Saved && !ConfirmExitUnsaved(this)) return false;
+    writeExitLog();
+    return true;
+}
+
+void TFrmBillGoodsBom::writeExitLog() {
+    // The document base's close writes its exit row, here under the dialog's caption.
+    if (exitLogged_ || !HasDMData()) return;
+    exitLogged_ = true;
+    WriteSystemLog(bomConn(), Rt().UseName, windowTitle(),
+                   DateTimeText(QDateTime::currentDateTime()), QStringLiteral("退出"));
 }
 
 // ---------------------------------------------------------------- where used

@@ -155,7 +155,9 @@ class TFrmBillGoodsBom : public TFrmBaseD {
     bool typedLookupCancelled_ = false;
     std::unique_ptr<db::SqlQuery> lines_;
     std::unique_ptr<db::DataSource> source_;
+    void writeExitLog();
     bool closing_ = false;
+    bool exitLogged_ = false;
 };
 
 class TFrmGoodsBomRe : public TFrmBaseD {
