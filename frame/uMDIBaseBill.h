@@ -230,6 +230,15 @@ class TMDIBaseBill : public TMDIBase {
     // The keyboard into the lines, on the goods column of the current line
     // (Enter from the last header field).
     void FocusGoodsColumn();
+    // The barcode bar without its price box and price tick (documents whose
+    // lines take no typed price from the bar).
+    void HideBarPrice();
+    // Leaving the Quantity cell of a line with goods in add or modify state:
+    // the stock warning of an issue from the line's warehouse (column
+    // `storageColumn`), the line's stored quantity counted back on a change.
+    void WarnIssueQuantity(const QString& storageColumn = QStringLiteral("StorageNo"));
+    // The line grid runs WarnIssueQuantity whenever a cell is left.
+    void WatchIssueQuantity(const QString& storageColumn = QStringLiteral("StorageNo"));
     // Appends an empty line; false (nothing appended) at the line limit BillLen.
     bool appendLine();
     int LineCount() const;
@@ -237,6 +246,9 @@ class TMDIBaseBill : public TMDIBase {
   protected:
     void InitForm() override;
     bool FormClose() override;
+    // Each time the lines open, after the base has bound its handlers to
+    // their fields (and cleared their display formats): the form's own.
+    virtual void LinesOpened(db::DataSet& lines);
 
     // ---- header controls, shared by every document window
     // Routes the key presses of these header (and footer) controls to

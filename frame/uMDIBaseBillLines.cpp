@@ -12,7 +12,9 @@
 #include "frame/Abort.h"
 #include "frame/ColumnLayout.h"
 #include "frame/LineLookups.h"
+#include "frame/core/DocumentChecks.h"
 #include "frame/core/ExportStock.h"
+#include "frame/core/StoredQuantity.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
 #include "frame/uMDIBaseBill.h"
@@ -141,6 +143,7 @@ void TMDIBaseBill::InitLineEntry() {
             f->OnSetText = [this](db::Field& fl, const QString& t) {
                 AdoqBillDltGoodsNameSetText(fl, t);
             };
+        LinesOpened(ds);
     };
     auto afterScroll = AdoqBillDlt->AfterScroll;
     AdoqBillDlt->AfterScroll = [this, afterScroll](db::DataSet& ds) {
@@ -197,6 +200,43 @@ void TMDIBaseBill::goToColumn(const QString& fieldName) {
 void TMDIBaseBill::FocusGoodsColumn() {
     LineGrid->setFocus(Qt::OtherFocusReason);
     goToColumn(QStringLiteral("GoodsId"));
+}
+
+void TMDIBaseBill::LinesOpened(db::DataSet&) {}
+
+void TMDIBaseBill::HideBarPrice() {
+    for (const char* name : {"EditPrice", "ChkPrice"})
+        if (QWidget* w = PanelBar->findChild<QWidget*>(QString::fromLatin1(name))) w->hide();
+}
+
+void TMDIBaseBill::WarnIssueQuantity(const QString& storageColumn) {
+    const int col = LineGrid->GetSelectedIndex();
+    if (col < 0 || col >= LineGrid->Columns()->Count()) return;
+    if (LineGrid->Columns()->GetColumn(col)->FieldName().compare(QLatin1String("Quantity"),
+                                                                 Qt::CaseInsensitive) != 0)
+        return;
+    if (EditState != Add && EditState != Modify) return;
+    db::DataSet& ds = *AdoqBillDlt;
+    if (!ds.active() || ds.isEmpty()) return;
+    const QString goods = ds.fieldByName(QStringLiteral("GoodsId")).asString().trimmed();
+    if (goods.isEmpty()) return;
+    const QString storage = ds.fieldByName(storageColumn).asString().trimmed();
+    // A changed line's stored quantity comes back to its own goods and warehouse only.
+    db::Field* id = ds.findField(QStringLiteral("Id"));
+    const double stored =
+        EditState == Modify && id
+            ? StoredLineQuantity(DMData().ADOConnection1(), DetailTable, EditNo->text().trimmed(),
+                                 id->value(), goods, storage, storageColumn)
+            : 0.0;
+    ShowRefusal(IssueStockWarning(*ExportStock, goods, storage,
+                                  ds.fieldByName(QStringLiteral("Quantity")).asFloat(), stored,
+                                  Rt().IfExcess, EditState == Add));
+}
+
+void TMDIBaseBill::WatchIssueQuantity(const QString& storageColumn) {
+    LineGrid->OnColExit = [this, storageColumn](QObject*, bool&, QString&) {
+        runAction([this, storageColumn] { WarnIssueQuantity(storageColumn); });
+    };
 }
 
 QString TMDIBaseBill::LineCaption(const QString& table, const QString& column) const {

@@ -117,10 +117,8 @@ TStockBillForm::TStockBillForm(StockKind kind, QWidget* parent)
             refreshCheckTotals();
         };
     }
-    if (kind == StockKind::Check)
-        // A count takes the goods and the counted quantity: no price here.
-        for (const char* name : {"EditPrice", "ChkPrice"})
-            if (QWidget* w = PanelBar->findChild<QWidget*>(QString::fromLatin1(name))) w->hide();
+    // A count takes the goods and the counted quantity: no price here.
+    if (kind == StockKind::Check) HideBarPrice();
     connect(PopupMenu4, &QMenu::aboutToShow, this,
             [this] { runAction([this] { PopupMenu4Popup(); }); });
     if (kind == StockKind::OtherOut || kind == StockKind::Move)
@@ -699,27 +697,9 @@ void TStockBillForm::bindLineHandlers(db::DataSet& ds) {
 }
 
 void TStockBillForm::DBGrid1ColExit() {
-    const int col = LineGrid->GetSelectedIndex();
-    if (col < 0 || col >= LineGrid->Columns()->Count()) return;
-    if (!stockSameName(LineGrid->Columns()->GetColumn(col)->FieldName(), "Quantity")) return;
-    if (EditState != Add && EditState != Modify) return;
-    db::DataSet& ds = *AdoqBillDlt;
-    if (!ds.active() || ds.isEmpty()) return;
-    const QString goods = ds.fieldByName(QStringLiteral("GoodsId")).asString().trimmed();
-    if (goods.isEmpty()) return;
     // The issue's warehouse; a transfer's source.
-    const QString column =
-        kind_ == StockKind::Move ? QStringLiteral("StorageNo1") : QStringLiteral("StorageNo");
-    const QString storage = ds.fieldByName(column).asString().trimmed();
-    db::Field* id = ds.findField(QStringLiteral("Id"));
-    const double stored =
-        EditState == Modify && id
-            ? StoredLineQuantity(DMData().ADOConnection1(), DetailTable, EditNo->text().trimmed(),
-                                 id->value(), goods, storage, column)
-            : 0.0;
-    ShowRefusal(IssueStockWarning(*ExportStock, goods, storage,
-                                  ds.fieldByName(QStringLiteral("Quantity")).asFloat(), stored,
-                                  Rt().IfExcess, EditState == Add));
+    WarnIssueQuantity(kind_ == StockKind::Move ? QStringLiteral("StorageNo1")
+                                               : QStringLiteral("StorageNo"));
 }
 
 bool TStockBillForm::checkStorageEntered() {

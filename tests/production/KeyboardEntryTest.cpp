@@ -9,6 +9,7 @@
 
 #include <QLineEdit>
 
+#include "frame/uFunction.h"
 #include "master/MasterForms.h"
 #include "platform/db/SqlQuery.h"
 #include "production/ProdBillForm.h"
@@ -77,6 +78,63 @@ TEST_P(ProdKeyboardTest, EveryProductionDocumentByKeyboard) {
                   (QStringList{"G002 3", "G003 3", "G001 3"}));
         f->hide();
     }
+}
+
+// The plan's and the task's barcode bar takes no price; the task's header goes
+// from the product to its quantity and on to the start date, the remark into
+// the goods cell. An issued quantity above the warehouse's stock is told when
+// its cell is left.
+TEST_P(ProdKeyboardTest, HeaderKeysBarWithoutPriceAndTheIssueStockWarning) {
+    for (const char* name : {"TFrmBillProject", "TFrmBillProdTask"}) {
+        SCOPED_TRACE(name);
+        std::unique_ptr<TFrmBaseD> form(CreateForm(QString::fromLatin1(name)));
+        auto* f = dynamic_cast<production::TProdBillForm*>(form.get());
+        ASSERT_NE(f, nullptr);
+        f->resize(1240, 640);
+        f->show();
+        KeyboardClerk clerk(f);
+        clerk.activate();
+        clerk.press(Qt::Key_A, Qt::AltModifier);
+        ASSERT_EQ(f->EditState, TMDIBase::Add);
+        const auto shown = [f](const char* name) {
+            return f->PanelBar->findChild<QWidget*>(QString::fromLatin1(name))
+                ->isVisibleTo(f->PanelBar);
+        };
+        EXPECT_FALSE(shown("EditPrice"));
+        EXPECT_FALSE(shown("ChkPrice"));
+        EXPECT_TRUE(shown("EditQty"));
+        if (f->EditProdQty) {
+            // The task's lines show their figures with the account's decimals.
+            EXPECT_EQ(f->AdoqBillDlt->fieldByName(QStringLiteral("Price")).displayFormat(),
+                      ZeroFormatStr(Rt().PriceDeci));
+            KeyboardClerk::click(f->EditProcGoods);
+            clerk.typeEnter(QStringLiteral("P01"));
+            EXPECT_EQ(clerk.focus(), f->EditProdQty);
+            clerk.typeEnter(QStringLiteral("4"));
+            EXPECT_TRUE(clerk.focus() == f->BeginDate || f->BeginDate->isAncestorOf(clerk.focus()));
+        }
+        KeyboardClerk::click(f->EditRemark);
+        clerk.typeEnter(QStringLiteral("r"));
+        EXPECT_EQ(clerk.focus(), f->LineGrid);
+        EXPECT_EQ(KeyboardClerk::currentField(f->LineGrid), QStringLiteral("GoodsId"));
+        f->hide();
+    }
+
+    std::unique_ptr<TFrmBaseD> form(CreateForm(QStringLiteral("TFrmBillMatOut")));
+    auto* f = dynamic_cast<TMDIBaseBill*>(form.get());
+    ASSERT_NE(f, nullptr);
+    f->resize(1240, 640);
+    f->show();
+    KeyboardClerk clerk(f);
+    clerk.activate();
+    clerk.press(Qt::Key_A, Qt::AltModifier);
+    test::TypeHeaderByKeyboard(f, clerk, {{"EditStorage", "CK01", "一号仓库"}});
+    KeyboardClerk::clickCell(f->LineGrid, QStringLiteral("GoodsId"), 0);
+    clerk.typeEnter(QStringLiteral("G001"));
+    dialogs_.clear();
+    clerk.typeEnter(QStringLiteral("60"));
+    EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("G001 库存数量不足!\n库存为:50,少了10"));
+    f->hide();
 }
 
 // A BOM of three lines by keyboard: a code, Enter through quantity, loss
@@ -150,6 +208,11 @@ TEST_P(ProdKeyboardTest, BomOfThreeLinesByKeyboard) {
         stored << QStringLiteral("%1 %2 %3").arg(q.value(0).toString(), q.value(1).toString(),
                                                   q.value(2).toString());
     EXPECT_EQ(stored, (QStringList{"G001 2 5", "G002 1 0", "G003 4 0"}));
+    // The dialog's close writes its exit row in the operation log.
+    EXPECT_EQ(dm().scalar(QStringLiteral("SELECT COUNT(*) FROM SystemLog WHERE ModuleCode = "
+                                         "'修改清单' AND Type = '退出'"))
+                  .toInt(),
+              1);
 }
 
 ERP_ON_BOTH_ENGINES(ProdKeyboardTest);
