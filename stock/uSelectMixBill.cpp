@@ -198,7 +198,6 @@ bool TFrmSelectMixBill::eventFilter(QObject* watched, QEvent* event) {
     if ((watched == EditProcGoods || watched == EditNo) && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down) {
-            if (watched == EditProcGoods) runAction([this] { bt_findClick(); });
             dbgrid1->setFocus();
             return true;
         }

@@ -383,6 +383,18 @@ TEST_P(ProdFormsTest, TaskPickerFiltersTicksEmptyListAndCancel) {
     empty.bt_ok->click();
     EXPECT_TRUE(empty.SelectedBillNo.isEmpty());
     EXPECT_FALSE(empty.isVisible());
+    // The plan pickers' "确定" does nothing on an empty list.
+    TFrmSelectProjGoodsBill planLine;
+    TFrmSelectProjBill plan;
+    for (TProdPickerBase* p : {static_cast<TProdPickerBase*>(&planLine),
+                               static_cast<TProdPickerBase*>(&plan)}) {
+        p->show();
+        ASSERT_TRUE(p->ADOqFind->isEmpty());
+        p->bt_ok->click();
+        EXPECT_TRUE(p->isVisible());
+        p->bt_cancel->click();
+        EXPECT_FALSE(p->isVisible());
+    }
 }
 
 ERP_ON_BOTH_ENGINES(ProdFormsTest);
