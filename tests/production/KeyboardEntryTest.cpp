@@ -36,6 +36,17 @@ class ProdKeyboardTest : public TradeFormTest {
             addOpeningStock(QString::fromLatin1(g), QStringLiteral("CK01"), 50, 500);
         dm().execute(QStringLiteral("INSERT INTO Goods (Id, Name, Unit) VALUES ('P01', '电动机', '台')"));
     }
+    // The document window of the class `name`, shown at its working size.
+    template <class Form = TMDIBaseBill>
+    Form* showForm(std::unique_ptr<TFrmBaseD>& form, const char* name) {
+        form.reset(CreateForm(QString::fromLatin1(name)));
+        auto* f = dynamic_cast<Form*>(form.get());
+        if (f) {
+            f->resize(1240, 640);
+            f->show();
+        }
+        return f;
+    }
 };
 
 struct ProdByKeys {
@@ -54,11 +65,9 @@ TEST_P(ProdKeyboardTest, EveryProductionDocumentByKeyboard) {
                                   ProdByKeys{"TFrmBillMatOut", issued},
                                   ProdByKeys{"TFrmBillMatIn", issued}}) {
         SCOPED_TRACE(doc.form);
-        std::unique_ptr<TFrmBaseD> form(CreateForm(QString::fromLatin1(doc.form)));
-        auto* f = dynamic_cast<TMDIBaseBill*>(form.get());
+        std::unique_ptr<TFrmBaseD> form;
+        TMDIBaseBill* f = showForm(form, doc.form);
         ASSERT_NE(f, nullptr);
-        f->resize(1240, 640);
-        f->show();
         KeyboardClerk clerk(f);
         clerk.activate();
         dialogs_.clear();
@@ -87,11 +96,9 @@ TEST_P(ProdKeyboardTest, EveryProductionDocumentByKeyboard) {
 TEST_P(ProdKeyboardTest, HeaderKeysBarWithoutPriceAndTheIssueStockWarning) {
     for (const char* name : {"TFrmBillProject", "TFrmBillProdTask"}) {
         SCOPED_TRACE(name);
-        std::unique_ptr<TFrmBaseD> form(CreateForm(QString::fromLatin1(name)));
-        auto* f = dynamic_cast<production::TProdBillForm*>(form.get());
+        std::unique_ptr<TFrmBaseD> form;
+        auto* f = showForm<production::TProdBillForm>(form, name);
         ASSERT_NE(f, nullptr);
-        f->resize(1240, 640);
-        f->show();
         KeyboardClerk clerk(f);
         clerk.activate();
         clerk.press(Qt::Key_A, Qt::AltModifier);
@@ -120,11 +127,9 @@ TEST_P(ProdKeyboardTest, HeaderKeysBarWithoutPriceAndTheIssueStockWarning) {
         f->hide();
     }
 
-    std::unique_ptr<TFrmBaseD> form(CreateForm(QStringLiteral("TFrmBillMatOut")));
-    auto* f = dynamic_cast<TMDIBaseBill*>(form.get());
+    std::unique_ptr<TFrmBaseD> form;
+    TMDIBaseBill* f = showForm(form, "TFrmBillMatOut");
     ASSERT_NE(f, nullptr);
-    f->resize(1240, 640);
-    f->show();
     KeyboardClerk clerk(f);
     clerk.activate();
     clerk.press(Qt::Key_A, Qt::AltModifier);

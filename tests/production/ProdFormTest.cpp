@@ -275,6 +275,16 @@ TEST_P(ProdFormsTest, MixBillTakenOverIntoTheIssue) {
     lines.append();  // an empty current line
     pickWith<stock::TFrmSelectMixBill>([](stock::TFrmSelectMixBill* p) {
         ASSERT_EQ(p->ADOqFind->recordCount(), 1);
+        // The product found by its name; a change of 自编号 keeps only the
+        // mix bills whose product code contains the product text.
+        p->EditProcGoods->setText(QStringLiteral("电动"));
+        p->bt_findClick();
+        EXPECT_EQ(p->ADOqFind->recordCount(), 1);
+        p->EditNoChange();
+        EXPECT_EQ(p->ADOqFind->recordCount(), 0);
+        p->EditProcGoods->clear();
+        p->EditNoChange();
+        ASSERT_EQ(p->ADOqFind->recordCount(), 1);
         p->EditQty->setText(QStringLiteral("3"));
     });
     form.BtOrder->click();
