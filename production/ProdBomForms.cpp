@@ -136,8 +136,12 @@ void TFrmGoodsBomData3::InitForm() {
 
 void TFrmGoodsBomData3::Reload() {
     QString sql = QStringLiteral("SELECT * FROM QueryBomList");
-    if (!PrintWhere.isEmpty()) sql += QStringLiteral(" WHERE ") + PrintWhere;
-    OpenList(sql + QStringLiteral(" ORDER BY GoodsId"), PrintParams);
+    // The search reads its rows as they come; the whole list is by product code.
+    if (!PrintWhere.isEmpty())
+        sql += QStringLiteral(" WHERE ") + PrintWhere;
+    else
+        sql += QStringLiteral(" ORDER BY GoodsId");
+    OpenList(sql, PrintParams);
 }
 
 void TFrmGoodsBomData3::SbtFindClick() {
