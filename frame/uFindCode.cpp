@@ -191,9 +191,13 @@ bool TFrmFindCode::eventFilter(QObject* watched, QEvent* event) {
                 runAction([this] { BtCancelClick(); });
                 return true;
             case Qt::Key_Down:
+                DBGrid1->setFocus();
+                return true;
             case Qt::Key_Return:
             case Qt::Key_Enter:
-                DBGrid1->setFocus();
+                // The row the search brought up is taken at once; Down goes
+                // to the list to choose another. An empty list takes nothing.
+                runAction([this] { BtConfirmClick(); });
                 return true;
             default:
                 break;

@@ -2,7 +2,6 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -10,10 +9,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
-#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -404,7 +401,10 @@ int TMDIBase::LineCountOf(const db::DataSet& lines) {
 }
 
 void TMDIBase::LineGridKeyDown(int& key, const LineGridKeys& keys) {
-    const bool editing = EditState == Add || EditState == Modify;
+    erp::LineGridKeyDown(key, keys, EditState == Add || EditState == Modify, this);
+}
+
+void LineGridKeyDown(int& key, const LineGridKeys& keys, bool editing, QWidget* parent) {
     db::DataSet& lines = *keys.lines;
     switch (key) {
         case Qt::Key_Return:
@@ -419,13 +419,14 @@ void TMDIBase::LineGridKeyDown(int& key, const LineGridKeys& keys) {
                 keys.lookUp();
             }
             return;
-        case Qt::Key_Down:
+        case Qt::Key_Down: {
             // No new line below a line without item, nor beyond the line limit.
+            const int count = TMDIBase::LineCountOf(lines);
             if (lines.active() && editing &&
-                (!keys.lineHasItem() ||
-                 (LineCountOf(lines) >= Rt().BillLen && lines.recNo() >= LineCountOf(lines))))
+                (!keys.lineHasItem() || (count >= Rt().BillLen && lines.recNo() >= count)))
                 key = 0;
             return;
+        }
         case Qt::Key_Insert:
             if (!keys.insertAddsLine) return;
             key = 0;
@@ -439,7 +440,7 @@ void TMDIBase::LineGridKeyDown(int& key, const LineGridKeys& keys) {
             key = 0;
             if (!editing || !lines.active() || lines.isEmpty()) return;
             if (ui::AskYesNo(QStringLiteral("提示！"), QStringLiteral("是否确定删除此记录？"),
-                             ui::DefaultButton::Yes, this))
+                             ui::DefaultButton::Yes, parent))
                 keys.deleteLine();
             return;
         default:
@@ -453,39 +454,14 @@ bool TMDIBase::TakeCellText(db::DataSet& lines) {
     return !typedLookupCancelled_;
 }
 
-void TMDIBase::RetypeCancelledCode(TDBGrid* grid, const QString& column, const QString& typed,
-                                   std::function<bool()> lineHasItem) {
+void TMDIBase::KeepCancelledCodeCell(TDBGrid* grid, const QString& column) {
     typedLookupCancelled_ = true;
-    const auto selectColumn = [grid, column] {
-        for (int i = 0; i < grid->Columns()->Count(); ++i)
-            if (grid->Columns()->GetColumn(i)->FieldName().compare(column, Qt::CaseInsensitive) ==
-                0) {
-                grid->SetSelectedIndex(i);
-                return;
-            }
-    };
-    selectColumn();
-    // The grid still holds the text it handed over: the retype waits for it
-    // to finish with it.
-    QTimer::singleShot(
-        0, this, [this, grid = QPointer<TDBGrid>(grid), selectColumn, typed, lineHasItem] {
-            runAction([&] {
-                if (!grid || (EditState != Add && EditState != Modify) || !grid->DataSet() ||
-                    !grid->DataSet()->active() || lineHasItem())
-                    return;
-                selectColumn();
-                grid->setFocus(Qt::OtherFocusReason);
-                if (typed.isEmpty()) return;
-                // Into the cell as typed text (its first character as the user
-                // typed it, which opens the cell's editor).
-                QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(typed.front()));
-                QCoreApplication::sendEvent(grid, &press);
-                if (TZdInplaceEdit* cell = grid->InplaceEditor(); cell && cell->isVisible()) {
-                    cell->setText(typed);
-                    cell->Deselect();
-                }
-            });
-        });
+    for (int i = 0; i < grid->Columns()->Count(); ++i)
+        if (grid->Columns()->GetColumn(i)->FieldName().compare(column, Qt::CaseInsensitive) == 0) {
+            grid->SetSelectedIndex(i);
+            break;
+        }
+    grid->setFocus(Qt::OtherFocusReason);
 }
 
 void TMDIBase::BtDeleteClick() {

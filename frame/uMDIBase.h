@@ -34,6 +34,21 @@ class DataSet;
 }
 struct BillTables;
 
+// The keys every line grid shares (documents, vouchers, the bill of
+// materials). Enter: `moveOn`. "+" or F5 on the item's column: `lookUp`.
+// Down: no new line below a line without item nor beyond the line limit.
+// F4, and Insert where `insertAddsLine`: `addLine`. F3 while editing a
+// line: asks "是否确定删除此记录？", then `deleteLine`. A key handled here is
+// consumed (0); `editing`: the window adds or modifies.
+struct LineGridKeys {
+    db::DataSet* lines = nullptr;
+    bool itemColumn = false;  // the cell is the item's column
+    bool insertAddsLine = false;
+    std::function<bool()> lineHasItem;
+    std::function<void()> moveOn, lookUp, addLine, deleteLine;
+};
+void LineGridKeyDown(int& key, const LineGridKeys& keys, bool editing, QWidget* parent);
+
 class TMDIBase : public TFrmBaseD {
     Q_OBJECT
   public:
@@ -52,6 +67,8 @@ class TMDIBase : public TFrmBaseD {
 
     // EditState := value; the state label shows "(新增)", "(修改)" or "(浏览)".
     void SetState(int value);
+    // The lines of a line grid, a line being appended counted.
+    static int LineCountOf(const db::DataSet& lines);
 
     // Virtual steps of the families; overrides call the inherited step first.
     virtual void EnterBrowseState();
@@ -143,33 +160,17 @@ class TMDIBase : public TFrmBaseD {
     void AddTotal(QLabel*& label, QLineEdit*& edit, const char* labelName, const char* editName,
                   const QString& caption, int maxWidth);
 
-    // The lines of the grid, a line being appended counted.
-    static int LineCountOf(const db::DataSet& lines);
-    // The keys the families' line grids share. Enter: `moveOn`. "+" or F5 on
-    // the item's column: `lookUp`. Down: no new line below a line without
-    // item nor beyond the line limit. F4, and Insert where `insertAddsLine`:
-    // `addLine`. F3 while editing a line: asks, then `deleteLine`. A key
-    // handled here is consumed (0).
-    struct LineGridKeys {
-        db::DataSet* lines = nullptr;
-        bool itemColumn = false;  // the cell is the item's column
-        bool insertAddsLine = false;
-        std::function<bool()> lineHasItem;
-        std::function<void()> moveOn, lookUp, addLine, deleteLine;
-    };
+    // LineGridKeyDown (above) in this window's edit state.
     void LineGridKeyDown(int& key, const LineGridKeys& keys);
     // The text of the line grid's cell into its field (`lines` being edited
     // or browsed). False when that text's own lookup was just cancelled
-    // (RetypeCancelledCode): the key that handed it over does nothing more.
+    // (KeepCancelledCodeCell): the key that handed it over does nothing more.
     bool TakeCellText(db::DataSet& lines);
     // A code typed into the cell of `column` that no item has, whose lookup
     // the user cancelled; the caller has emptied the field, so the line has no
-    // item. Once the grid has finished with the text it handed over, `typed`
-    // comes back into the cell for correction, while the window still edits a
-    // line without item (`lineHasItem`): Enter looks it up again, Esc leaves
-    // the cell empty.
-    void RetypeCancelledCode(TDBGrid* grid, const QString& column, const QString& typed,
-                             std::function<bool()> lineHasItem);
+    // item. The cell stays current with the keyboard in the grid, and the key
+    // that handed the text over does nothing more (TakeCellText).
+    void KeepCancelledCodeCell(TDBGrid* grid, const QString& column);
     // The tables of the window's module (ModuleCode); a module without them
     // is told to the user and the opening aborted.
     BillTables ReadModuleTables(db::Connection& conn);

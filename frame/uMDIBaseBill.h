@@ -190,7 +190,11 @@ class TMDIBaseBill : public TMDIBase {
         (void)fieldName;
         return nullptr;
     }
-    void DBGrid1KeyPress();  // Enter in the grid
+    virtual void DBGrid1KeyPress();  // Enter in the grid
+    // The column the cursor goes to once a line has its goods (Enter in the
+    // goods cell, a goods chosen in the lookup): the second-unit quantity
+    // when the second unit is in use, else the quantity.
+    virtual QString QuantityEntryField() const;
     virtual void DBGrid1KeyDown(int& key, Qt::KeyboardModifiers shift);
     virtual void DBGrid1DblClick();  // also the ellipsis buttons
     virtual void DBGrid1Exit();
@@ -230,6 +234,18 @@ class TMDIBaseBill : public TMDIBase {
     void ClearStockLabel();
     // ItemIndex := position, from 1.
     void RenumberLines();
+    // The keyboard into the lines, on the goods column of the current line
+    // (Enter from the last header field).
+    void FocusGoodsColumn();
+    // The barcode bar without its price box and price tick (documents whose
+    // lines take no typed price from the bar).
+    void HideBarPrice();
+    // Leaving the Quantity cell of a line with goods in add or modify state:
+    // the stock warning of an issue from the line's warehouse (column
+    // `storageColumn`), the line's stored quantity counted back on a change.
+    void WarnIssueQuantity(const QString& storageColumn = QStringLiteral("StorageNo"));
+    // The line grid runs WarnIssueQuantity whenever a cell is left.
+    void WatchIssueQuantity(const QString& storageColumn = QStringLiteral("StorageNo"));
     // Appends an empty line; false (nothing appended) at the line limit BillLen.
     bool appendLine();
     int LineCount() const;
@@ -237,6 +253,9 @@ class TMDIBaseBill : public TMDIBase {
   protected:
     void InitForm() override;
     bool FormClose() override;
+    // Each time the lines open, after the base has bound its handlers to
+    // their fields (and cleared their display formats): the form's own.
+    virtual void LinesOpened(db::DataSet& lines);
 
     // ---- header controls, shared by every document window
     // Routes the key presses of these header (and footer) controls to

@@ -12,7 +12,9 @@
 #include "frame/Abort.h"
 #include "frame/ColumnLayout.h"
 #include "frame/LineLookups.h"
+#include "frame/core/DocumentChecks.h"
 #include "frame/core/ExportStock.h"
+#include "frame/core/StoredQuantity.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
 #include "frame/uMDIBaseBill.h"
@@ -144,6 +146,7 @@ void TMDIBaseBill::InitLineEntry() {
             f->OnSetText = [this](db::Field& fl, const QString& t) {
                 AdoqBillDltGoodsNameSetText(fl, t);
             };
+        LinesOpened(ds);
     };
     auto afterScroll = AdoqBillDlt->AfterScroll;
     AdoqBillDlt->AfterScroll = [this, afterScroll](db::DataSet& ds) {
@@ -195,6 +198,48 @@ void TMDIBaseBill::goToColumn(const QString& fieldName) {
             LineGrid->SetSelectedIndex(i);
             return;
         }
+}
+
+void TMDIBaseBill::FocusGoodsColumn() {
+    LineGrid->setFocus(Qt::OtherFocusReason);
+    goToColumn(QStringLiteral("GoodsId"));
+}
+
+void TMDIBaseBill::LinesOpened(db::DataSet&) {}
+
+void TMDIBaseBill::HideBarPrice() {
+    for (const char* name : {"EditPrice", "ChkPrice"})
+        if (QWidget* w = PanelBar->findChild<QWidget*>(QString::fromLatin1(name))) w->hide();
+}
+
+void TMDIBaseBill::WarnIssueQuantity(const QString& storageColumn) {
+    const int col = LineGrid->GetSelectedIndex();
+    if (col < 0 || col >= LineGrid->Columns()->Count()) return;
+    if (LineGrid->Columns()->GetColumn(col)->FieldName().compare(QLatin1String("Quantity"),
+                                                                 Qt::CaseInsensitive) != 0)
+        return;
+    if (EditState != Add && EditState != Modify) return;
+    db::DataSet& ds = *AdoqBillDlt;
+    if (!ds.active() || ds.isEmpty()) return;
+    const QString goods = ds.fieldByName(QStringLiteral("GoodsId")).asString().trimmed();
+    if (goods.isEmpty()) return;
+    const QString storage = ds.fieldByName(storageColumn).asString().trimmed();
+    // A changed line's stored quantity comes back to its own goods and warehouse only.
+    db::Field* id = ds.findField(QStringLiteral("Id"));
+    const double stored =
+        EditState == Modify && id
+            ? StoredLineQuantity(DMData().ADOConnection1(), DetailTable, EditNo->text().trimmed(),
+                                 id->value(), goods, storage, storageColumn)
+            : 0.0;
+    ShowRefusal(IssueStockWarning(*ExportStock, goods, storage,
+                                  ds.fieldByName(QStringLiteral("Quantity")).asFloat(), stored,
+                                  Rt().IfExcess, EditState == Add));
+}
+
+void TMDIBaseBill::WatchIssueQuantity(const QString& storageColumn) {
+    LineGrid->OnColExit = [this, storageColumn](QObject*, bool&, QString&) {
+        runAction([this, storageColumn] { WarnIssueQuantity(storageColumn); });
+    };
 }
 
 QString TMDIBaseBill::LineCaption(const QString& table, const QString& column) const {
@@ -308,8 +353,11 @@ void TMDIBaseBill::runGoodsLookup(const QString& text) {
         FillLineWithGoods(r.SelectedId, 1);
     RefreshStockLabel();
     // The goods is in: the quantity is what the user types next.
-    if (lineHasGoods())
-        goToColumn(Rt().IsOtherUnit ? QStringLiteral("QtyUnit") : QStringLiteral("Quantity"));
+    if (lineHasGoods()) goToColumn(QuantityEntryField());
+}
+
+QString TMDIBaseBill::QuantityEntryField() const {
+    return Rt().IsOtherUnit ? QStringLiteral("QtyUnit") : QStringLiteral("Quantity");
 }
 
 // ---------------------------------------------------------------- grid
@@ -365,7 +413,7 @@ void TMDIBaseBill::DBGrid1KeyPress() {
             if (EditState == Add || EditState == Modify) DBGrid1DblClick();
             return;
         }
-        goToColumn(Rt().IsOtherUnit ? QStringLiteral("QtyUnit") : QStringLiteral("Quantity"));
+        goToColumn(QuantityEntryField());
         return;
     }
     if (linesSameText(field, "QtyUnit")) {
@@ -424,11 +472,9 @@ void TMDIBaseBill::AdoqBillDltGoodsIdSetText(db::Field& field, const QString& te
         req.StockStorageNo = DefaultStorage;
         const GoodsLookupResult r = lookUpGoods(req, LineGrid);
         if (!r.ok || (r.ticked.isEmpty() && r.SelectedId.isEmpty())) {
-            // Cancelled: the line holds no goods, and the typed text comes
-            // back into the cell for correction.
+            // Cancelled: the typed column is emptied and keeps the cursor.
             field.setAsString(QString());
-            RetypeCancelledCode(LineGrid, field.fieldName(), typed,
-                                [this] { return lineHasGoods(); });
+            KeepCancelledCodeCell(LineGrid, field.fieldName());
             return;
         }
         if (!r.ticked.isEmpty()) {

@@ -504,10 +504,9 @@ void TFrmBaseOther::AdoqBillDltFareIdChange(db::Field& field, const QString& tex
     const bool chosen = RunItemLookup(typed, &code);
     LineGrid->setFocus();  // the keys go to the lines again, in this window
     if (!chosen) {
-        // Cancelled: the line holds no item, and the typed code comes back
-        // into the cell for correction.
+        // Cancelled: the line holds no item; the emptied cell keeps the cursor.
         field.setAsString(QString());
-        RetypeCancelledCode(LineGrid, field.fieldName(), typed, [this] { return lineHasItem(); });
+        KeepCancelledCodeCell(LineGrid, field.fieldName());
         return;
     }
     field.setAsString(code);

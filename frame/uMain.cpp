@@ -453,6 +453,11 @@ void TFrmMain::NOutPriceClick() { openUnlisted("FrmOrderOut", "RBrow", "TFrmClie
 
 void TFrmMain::NStockAlertClick() { ShowMDIChild(QStringLiteral("TFrmMainAlert")); }
 
+void TFrmMain::NProdInClick() {
+    if (!CheckMonthOpen()) return;
+    ShowMDIChild(QStringLiteral("TFrmBillProdIn"));
+}
+
 void TFrmMain::N24Click() {
     if (NavigatorState == 1) {
         if (TFrmBaseD* navigator = FindMDIChild(QStringLiteral("TFrmMainIDE")))

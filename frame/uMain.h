@@ -57,6 +57,10 @@ public:
     QAction* MenuItem(const QString& name) const;
     // Enables the items whose form or command is registered.
     void RefreshMenu();
+    // The product stock-in after the closed-month guard. No menu item, button
+    // or navigator entry calls it: its documents are reached through the
+    // document browser.
+    void NProdInClick();
 
     // Fills the submenu "打开输入法" with one radio item per input method; the
     // item named CurrImeName is checked.

@@ -996,6 +996,12 @@ void TFrmMRPAlert::PrintMenu(TDBGridEh* grid, QWidget* button) {
 
 namespace {
 
+// The business date with the clock time of printing.
+QString mrpPrintTime() {
+    const QDate day = Rt().SysDate.isValid() ? Rt().SysDate : QDate::currentDate();
+    return DateTimeText(QDateTime(day, QTime::currentTime()));
+}
+
 std::unique_ptr<TZdPrintGrid> mrpGridReport(TDBGridEh* grid) {
     auto report = std::make_unique<TZdPrintGrid>(grid);
     report->ZoomToPageWidth = true;
@@ -1014,7 +1020,7 @@ std::unique_ptr<TZdPrintGrid> mrpGridReport(TDBGridEh* grid) {
                        << TZdPrintGrid::TextLine{QString(), plain, HAlign::Left};
     report->PageFooter << TZdPrintGrid::TextLine{QStringLiteral("操作员:") + Rt().UseName +
                                                      QStringLiteral("  打印时间:") +
-                                                     DateTimeText(QDateTime::currentDateTime()),
+                                                     mrpPrintTime(),
                                                  plain, HAlign::Right};
     return report;
 }

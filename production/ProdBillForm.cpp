@@ -24,6 +24,7 @@
 #include "frame/uFunction.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/Field.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Dialogs.h"
 #include "production/ProdFormParts.h"
@@ -73,10 +74,13 @@ TProdBillForm::TProdBillForm(ProdKind kind, QWidget* parent) : TMDIBaseBill(pare
     connect(BtOrder, &QToolButton::clicked, this,
             [this] { runAction([this] { BtOrderClick(); }); });
     if (kind_ == ProdKind::Project || kind_ == ProdKind::ProdTask) {
-        // The amount total is stored, not shown.
+        // The amount total is stored, not shown; the bar takes no price.
         Label9->hide();
         Edit2->hide();
+        HideBarPrice();
     }
+    // Leaving an issued quantity warns of the warehouse's stock.
+    if (kind_ == ProdKind::MatOut) WatchIssueQuantity();
     auto afterOpen = AdoqBillDlt->AfterOpen;
     AdoqBillDlt->AfterOpen = [this, afterOpen](db::DataSet& ds) {
         if (afterOpen) afterOpen(ds);
@@ -84,7 +88,9 @@ TProdBillForm::TProdBillForm(ProdKind kind, QWidget* parent) : TMDIBaseBill(pare
     };
 }
 
-TProdBillForm::~TProdBillForm() = default;
+TProdBillForm::~TProdBillForm() {
+    if (LineGrid) LineGrid->OnColExit = nullptr;
+}
 
 // ---------------------------------------------------------------- layout
 
@@ -479,6 +485,10 @@ void TProdBillForm::bindLineHandlers(db::DataSet& ds) {
         BindProdLineAmounts(ds, kind_);
 }
 
+void TProdBillForm::LinesOpened(db::DataSet& ds) {
+    if (kind_ == ProdKind::ProdTask) SetProdLineFormats(ds);
+}
+
 void TProdBillForm::AppendLine(const QString& goodsId, double quantity, double price,
                                const QString& storage) {
     db::DataSet& ds = *AdoqBillDlt;
@@ -695,11 +705,14 @@ bool TProdBillForm::HeaderKey(QWidget* w, int key) {
         return true;
     }
     if (enter && w == EditRemark) {
-        LineGrid->setFocus();
+        FocusGoodsColumn();
         return true;
     }
-    if (enter && w == EditProdQty && EditProdQty->text().trimmed().isEmpty())
-        EditProdQty->setText(QStringLiteral("1"));
+    if (enter && w == EditProdQty) {
+        if (EditProdQty->text().trimmed().isEmpty()) EditProdQty->setText(QStringLiteral("1"));
+        BeginDate->setFocus();
+        return true;
+    }
     if (enter) {
         if (auto* edit = qobject_cast<TMyEdit*>(w); edit && !edit->isReadOnly()) {
             const QString typed = edit->text().trimmed();

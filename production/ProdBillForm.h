@@ -107,6 +107,7 @@ class TProdBillForm : public TMDIBaseBill {
     void InitForm() override;
     bool HeaderKey(QWidget* w, int key) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void LinesOpened(db::DataSet& lines) override;
 
   private:
     void buildHeader();

@@ -2,10 +2,12 @@
 
 #include <QBoxLayout>
 #include <QCheckBox>
+#include <QDateTime>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
 #include <QSqlQuery>
@@ -14,9 +16,12 @@
 
 #include "frame/FormHelpers.h"
 #include "frame/MainMenu.h"
+#include "frame/OperationLog.h"
+#include "frame/core/Formats.h"
 #include "frame/uDMData.h"
 #include "frame/uFindCode.h"
 #include "frame/uFunction.h"
+#include "frame/uMDIBase.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlQuery.h"
@@ -131,8 +136,12 @@ void TFrmGoodsBomData3::InitForm() {
 
 void TFrmGoodsBomData3::Reload() {
     QString sql = QStringLiteral("SELECT * FROM QueryBomList");
-    if (!PrintWhere.isEmpty()) sql += QStringLiteral(" WHERE ") + PrintWhere;
-    OpenList(sql + QStringLiteral(" ORDER BY GoodsId"), PrintParams);
+    // The search reads its rows as they come; the whole list is by product code.
+    if (!PrintWhere.isEmpty())
+        sql += QStringLiteral(" WHERE ") + PrintWhere;
+    else
+        sql += QStringLiteral(" ORDER BY GoodsId");
+    OpenList(sql, PrintParams);
 }
 
 void TFrmGoodsBomData3::SbtFindClick() {
@@ -407,19 +416,21 @@ TFrmBillGoodsBom::TFrmBillGoodsBom(QWidget* parent) : TFrmBaseD(parent) {
     foot->addWidget(Edit1);
     outer->addLayout(foot);
 
-    DBGrid1->OnDblClick = [this](QObject*) {
-        runAction([this] {
-            if (DBGrid1->GetSelectedIndex() != 0) return;
-            std::unique_ptr<TFrmBaseD> form(CreateForm(QStringLiteral("TFrmFindGoods")));
-            auto* lookup = dynamic_cast<TFrmFindCode*>(form.get());
-            if (!lookup) return;
-            ui::ExecModal(lookup);
-            if (!lookup->SelectedId.trimmed().isEmpty()) {
-                if (Lines->isEmpty()) Lines->append();
-                FillLine(lookup->SelectedId.trimmed());
-            }
-        });
+    DBGrid1->OnDblClick = [this](QObject*) { runAction([this] { DBGrid1DblClick(); }); };
+    DBGrid1->OnKeyDown = [this](QObject*, int& key, Qt::KeyboardModifiers) {
+        runAction([&] { DBGrid1KeyDown(key); });
     };
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    QAction* n1 = PopupMenu1->addAction(QStringLiteral("新增明细(F4)"));
+    n1->setObjectName(QStringLiteral("N1"));
+    QAction* n2 = PopupMenu1->addAction(QStringLiteral("删除明细(F3)"));
+    n2->setObjectName(QStringLiteral("N2"));
+    connect(n1, &QAction::triggered, this, [this] { runAction([this] { N1Click(); }); });
+    connect(n2, &QAction::triggered, this, [this] { runAction([this] { N2Click(); }); });
+    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DBGrid1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { PopupMenu1->popup(DBGrid1->mapToGlobal(p)); });
     connect(BtAddrec, &QPushButton::clicked, this,
             [this] { runAction([this] { BtAddrecClick(); }); });
     connect(BtDelRec, &QPushButton::clicked, this,
@@ -441,6 +452,7 @@ void TFrmBillGoodsBom::InitForm() {
     setStyleSheet(QStringLiteral("#FrmBillGoodsBom { background-color: rgb(220, 232, 251); }"));
     Saved = false;
     closing_ = false;
+    exitLogged_ = false;
     Lines->close();
     Lines->setParam(QStringLiteral("PGoodsId"), ParentId);
     Lines->open();
@@ -490,7 +502,94 @@ void TFrmBillGoodsBom::typedGoods(const QString& text) {
     if (!lookup) return;
     lookup->SelectedId = typed;
     ui::ExecModal(lookup);
-    if (!lookup->SelectedId.trimmed().isEmpty()) FillLine(lookup->SelectedId.trimmed());
+    DBGrid1->setFocus(Qt::OtherFocusReason);
+    if (!lookup->SelectedId.trimmed().isEmpty())
+        FillLine(lookup->SelectedId.trimmed());
+    else
+        typedLookupCancelled_ = true;  // the typed text stays, the cursor with it
+}
+
+bool TFrmBillGoodsBom::lineHasGoods() const {
+    db::Field* f = Lines->active() ? Lines->findField(QStringLiteral("GoodsId")) : nullptr;
+    return f && !f->asString().trimmed().isEmpty();
+}
+
+void TFrmBillGoodsBom::goToColumn(const char* field) {
+    for (int i = 0; i < DBGrid1->Columns()->Count(); ++i)
+        if (DBGrid1->Columns()->GetColumn(i)->FieldName() == QLatin1String(field))
+            DBGrid1->SetSelectedIndex(i);
+}
+
+void TFrmBillGoodsBom::DBGrid1DblClick() {
+    if (DBGrid1->GetSelectedIndex() != 0) return;
+    std::unique_ptr<TFrmBaseD> form(CreateForm(QStringLiteral("TFrmFindGoods")));
+    auto* lookup = dynamic_cast<TFrmFindCode*>(form.get());
+    if (!lookup) return;
+    ui::ExecModal(lookup);
+    DBGrid1->setFocus(Qt::OtherFocusReason);
+    if (lookup->SelectedId.trimmed().isEmpty()) return;
+    if (Lines->isEmpty()) Lines->append();
+    FillLine(lookup->SelectedId.trimmed());
+    goToColumn("Quantity");
+}
+
+void TFrmBillGoodsBom::DBGrid1KeyDown(int& key) {
+    LineGridKeys keys;
+    keys.lines = Lines;
+    keys.itemColumn = DBGrid1->GetSelectedIndex() == 0;
+    keys.lineHasItem = [this] { return lineHasGoods(); };
+    keys.moveOn = [this] { DBGrid1KeyPress(); };
+    keys.lookUp = [this] { DBGrid1DblClick(); };
+    keys.addLine = [this] { N1Click(); };
+    keys.deleteLine = [this] { N2Click(); };
+    // The dialog edits from its opening to its close.
+    LineGridKeyDown(key, keys, true, this);
+}
+
+void TFrmBillGoodsBom::DBGrid1KeyPress() {
+    if (!Lines->active()) return;
+    // The cell's text into its field; its own lookup just cancelled: nothing more.
+    typedLookupCancelled_ = false;
+    if (Lines->state() != db::DataSetState::Browse) Lines->updateRecord();
+    if (typedLookupCancelled_) return;
+    const int col = DBGrid1->GetSelectedIndex();
+    const int count = DBGrid1->Columns()->Count();
+    if (col < 0 || col >= count) return;
+    if (col == 0) {
+        if (lineHasGoods())
+            goToColumn("Quantity");
+        else
+            DBGrid1DblClick();
+        return;
+    }
+    if (col < count - 1) {
+        DBGrid1->SetSelectedIndex(col + 1);
+        return;
+    }
+    if (!lineHasGoods()) {
+        goToColumn("GoodsId");
+        return;
+    }
+    if (Lines->state() != db::DataSetState::Browse) Lines->post();
+    const int lines = TMDIBase::LineCountOf(*Lines);
+    if (Lines->recNo() < lines)
+        Lines->next();
+    else if (lines < Rt().BillLen)
+        Lines->append();
+    goToColumn("GoodsId");
+}
+
+void TFrmBillGoodsBom::N1Click() {
+    if (!Lines->active()) return;
+    if (!Lines->isEmpty() && !lineHasGoods()) return;
+    if (TMDIBase::LineCountOf(*Lines) >= Rt().BillLen) return;
+    if (Lines->state() != db::DataSetState::Browse) Lines->post();
+    Lines->append();
+    goToColumn("GoodsId");
+}
+
+void TFrmBillGoodsBom::N2Click() {
+    BtDelRecClick();
 }
 
 void TFrmBillGoodsBom::BtAddrecClick() {
@@ -592,18 +691,29 @@ void TFrmBillGoodsBom::BtSaveClick() {
     }
     Saved = true;
     closing_ = true;
+    writeExitLog();
     accept();
 }
 
 void TFrmBillGoodsBom::BtCloseClick() {
     if (Lines->active() && Lines->state() != db::DataSetState::Browse) Lines->cancel();
     closing_ = true;
+    writeExitLog();
     reject();
 }
 
 bool TFrmBillGoodsBom::FormClose() {
-    if (closing_ || Saved) return true;
-    return ConfirmExitUnsaved(this);
+    if (!closing_ && !Saved && !ConfirmExitUnsaved(this)) return false;
+    writeExitLog();
+    return true;
+}
+
+void TFrmBillGoodsBom::writeExitLog() {
+    // The document base's close writes its exit row, here under the dialog's caption.
+    if (exitLogged_ || !HasDMData()) return;
+    exitLogged_ = true;
+    WriteSystemLog(bomConn(), Rt().UseName, windowTitle(),
+                   DateTimeText(QDateTime::currentDateTime()), QStringLiteral("退出"));
 }
 
 // ---------------------------------------------------------------- where used

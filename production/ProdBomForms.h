@@ -17,6 +17,7 @@
 #include "master/uMDIBaseData.h"
 
 class QLabel;
+class QMenu;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
@@ -121,11 +122,23 @@ class TFrmBillGoodsBom : public TFrmBaseD {
     TDBGrid* DBGrid1 = nullptr;
     db::SqlQuery* Lines = nullptr;  // the dialog's own list, never written back
 
+    QMenu* PopupMenu1 = nullptr;  // "新增明细(F4)" N1, "删除明细(F3)" N2
+
     void BtAddrecClick();
     void BtDelRecClick();
     void BtAddBatchClick();
     void BtSaveClick();
     void BtCloseClick();
+    // "新增明细(F4)": an empty line after a line with goods (within BillLen).
+    void N1Click();
+    // "删除明细(F3)": the current line goes at once.
+    void N2Click();
+    // The goods lookup of the goods cell (double click, Enter on a line
+    // without goods, "+"/F5); a chosen goods fills the current line.
+    void DBGrid1DblClick();
+    // Enter in the grid: goods cell to the quantity, on to the remark, then
+    // the next line (appended after the last one), its goods cell.
+    void DBGrid1KeyPress();
     // Fills the current line from a goods (quantity 1, loss rate 0).
     void FillLine(const QString& goodsId);
     void RefreshSum();
@@ -136,9 +149,15 @@ class TFrmBillGoodsBom : public TFrmBaseD {
 
   private:
     void typedGoods(const QString& text);
+    void DBGrid1KeyDown(int& key);
+    bool lineHasGoods() const;
+    void goToColumn(const char* field);
+    bool typedLookupCancelled_ = false;
     std::unique_ptr<db::SqlQuery> lines_;
     std::unique_ptr<db::DataSource> source_;
+    void writeExitLog();
     bool closing_ = false;
+    bool exitLogged_ = false;
 };
 
 class TFrmGoodsBomRe : public TFrmBaseD {

@@ -168,6 +168,10 @@ void TFrmBillProdCheck::ClearOwnHeader() {
     EditProdQty->setText(QStringLiteral("1"));
 }
 
+void TFrmBillProdCheck::LinesOpened(db::DataSet& ds) {
+    SetProdLineFormats(ds);
+}
+
 QWidget* TFrmBillProdCheck::AddFocus() const {
     return EditStorage;
 }
@@ -340,7 +344,7 @@ bool TFrmBillProdCheck::HeaderKey(QWidget* w, int key) {
         return true;
     }
     if (enter && w == EditRemark) {
-        LineGrid->setFocus();
+        FocusGoodsColumn();
         return true;
     }
     if (enter && w == EditStorage) {
@@ -506,6 +510,8 @@ void TFrmBillProdFare::SetColumnsReadOnly() {
                            f.compare(QStringLiteral("FSum3"), Qt::CaseInsensitive) == 0 ||
                            f.compare(QStringLiteral("FSum4"), Qt::CaseInsensitive) == 0;
         c->SetReadOnly(!share);
+        // The lines come from the department's acceptances: no goods lookup.
+        c->SetButtonStyle(cbsNone);
     }
 }
 
@@ -630,7 +636,7 @@ bool TFrmBillProdFare::HeaderKey(QWidget* w, int key) {
         return true;
     }
     if (enter && w == EditRemark) {
-        LineGrid->setFocus();
+        FocusGoodsColumn();
         return true;
     }
     return TMDIBaseBill::HeaderKey(w, key);
@@ -680,9 +686,10 @@ TFrmBillProdIn::TFrmBillProdIn(QWidget* parent) : TProdCostBillForm(parent) {
         runAction([this] { DefaultStorage = EditStorage->Hint().trimmed(); });
     };
     auto afterOpen = AdoqBillDlt->AfterOpen;
-    AdoqBillDlt->AfterOpen = [afterOpen](db::DataSet& ds) {
+    AdoqBillDlt->AfterOpen = [this, afterOpen](db::DataSet& ds) {
         if (afterOpen) afterOpen(ds);
-        BindProdLineAmounts(ds, ProdKind::MatIn);
+        // Amounts as typed, and a warehouse typed into a line resolved.
+        stock::BindStockLineText(ds, this);
     };
 }
 
@@ -837,7 +844,7 @@ bool TFrmBillProdIn::HeaderKey(QWidget* w, int key) {
         return true;
     }
     if (enter && w == EditRemark) {
-        LineGrid->setFocus();
+        FocusGoodsColumn();
         return true;
     }
     if (enter && (w == EditStorage || w == EditClerk)) {

@@ -96,6 +96,7 @@ class TFrmBillProdCheck : public TProdCostBillForm {
   protected:
     void InitForm() override;
     bool HeaderKey(QWidget* w, int key) override;
+    void LinesOpened(db::DataSet& lines) override;
 
     DocHeaderEdits HeaderEdits() const override;
     void ShowOwnHeader(const db::DataSet& m) override;

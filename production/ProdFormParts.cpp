@@ -53,6 +53,16 @@ void BindProdLineAmounts(db::DataSet& lines, ProdKind kind) {
         lines, [kind] { return ProdLineAmounts(kind, PostingSettingsFromRuntime()); });
 }
 
+void SetProdLineFormats(db::DataSet& ds) {
+    const auto format = [&ds](const char* name, int decimals) {
+        if (db::Field* f = ds.findField(QString::fromLatin1(name)))
+            f->setDisplayFormat(ZeroFormatStr(decimals));
+    };
+    format("Quantity", Rt().QuantDeci);
+    format("Price", Rt().PriceDeci);
+    format("Sums", Rt().SumDeci);
+}
+
 void ClearProdLines(db::DataSet& ds) {
     if (!ds.active()) ds.open();
     if (ds.state() != db::DataSetState::Browse) ds.cancel();

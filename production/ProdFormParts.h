@@ -38,6 +38,9 @@ QString ProdLineSql(const QString& detailTable, bool storageName);
 // The handlers of a typed quantity, price and second-unit quantity, the line's
 // amounts rounded as `kind` rounds them.
 void BindProdLineAmounts(db::DataSet& lines, ProdKind kind);
+// Display formats of the lines: Quantity, Price and Sums with the
+// account's quantity, price and amount decimals.
+void SetProdLineFormats(db::DataSet& lines);
 // Deletes every line (an edit in progress is cancelled).
 void ClearProdLines(db::DataSet& lines);
 

@@ -172,7 +172,7 @@ TProdPickerBase::TProdPickerBase(Spec spec, QWidget* parent)
 
     ADOqFind->setReadOnly(true);
     DBGrid1 = NewListGrid();
-    for (const auto& [field, title] : spec_.listColumns) DBGrid1->AddColumn(field, title, 85);
+    for (const PickerColumn& c : spec_.listColumns) DBGrid1->AddColumn(c.field, c.title, c.width);
     outer->addWidget(DBGrid1, 2);
 
     if (spec_.lines) {
@@ -187,8 +187,8 @@ TProdPickerBase::TProdPickerBase(Spec spec, QWidget* parent)
         DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
         DBGrid2->SetDataSource(linesSource_.get());
         bool first = true;
-        for (const auto& [field, title] : spec_.lineColumns) {
-            DBGrid2->AddColumn(field, title, first ? 40 : 85, !first);
+        for (const PickerColumn& c : spec_.lineColumns) {
+            DBGrid2->AddColumn(c.field, c.title, first ? 40 : c.width, !first);
             first = false;
         }
         outer->addWidget(DBGrid2, 3);
@@ -256,7 +256,7 @@ void TProdPickerBase::bt_findClick() {
 
 void TProdPickerBase::bt_okClick(bool fromGrid) {
     const bool empty = !ADOqFind->active() || ADOqFind->isEmpty();
-    if (empty && fromGrid) return;
+    if (empty && (fromGrid || !spec_.okClosesEmpty)) return;
     if (AdoqFindDlt && AdoqFindDlt->active()) AdoqFindDlt->checkBrowseMode();
     clearOutputs();
     if (!empty) take();
@@ -295,10 +295,16 @@ double TProdPickerBase::number(const char* field) const {
 
 namespace {
 
-QList<std::pair<QString, QString>> pickerColumns(
-    std::initializer_list<std::pair<const char*, const char*>> cols) {
-    QList<std::pair<QString, QString>> out;
-    for (const auto& [f, t] : cols) out << std::pair{QString::fromLatin1(f), QString::fromUtf8(t)};
+struct PickerColumnText {
+    const char* field;
+    const char* title;
+    int width = 85;
+};
+
+QList<PickerColumn> pickerColumns(std::initializer_list<PickerColumnText> cols) {
+    QList<PickerColumn> out;
+    for (const PickerColumnText& c : cols)
+        out << PickerColumn{QString::fromLatin1(c.field), QString::fromUtf8(c.title), c.width};
     return out;
 }
 
@@ -364,15 +370,16 @@ TFrmSelectProjGoodsBill::TFrmSelectProjGoodsBill(QWidget* parent)
                        QStringLiteral("计划结束日期:"),
                        true,
                        false,
-                       pickerColumns({{"BillNo", "单号"},
-                                      {"OriginalNo", "自编号"},
-                                      {"Dates", "日 期"},
-                                      {"Name", "成品名称"},
-                                      {"Quantity", "计划数量"},
+                       pickerColumns({{"BillNo", "单号", 85},
+                                      {"OriginalNo", "自编号", 88},
+                                      {"Dates", "日 期", 78},
+                                      {"Name", "成品名称", 123},
+                                      {"Quantity", "计划数量", 76},
                                       {"BeQuantity", "下达数量"},
-                                      {"Department", "部门"},
-                                      {"Remarks", "备注"}}),
-                       {}},
+                                      {"Department", "部门", 77},
+                                      {"Remarks", "备注", 70}}),
+                       {},
+                       false},
                       parent) {}
 
 void TFrmSelectProjGoodsBill::take() {
@@ -401,11 +408,12 @@ TFrmSelectProjBill::TFrmSelectProjBill(QWidget* parent)
                        QStringLiteral("结束日期:"),
                        false,
                        false,
-                       pickerColumns({{"Dates", "日 期"},
-                                      {"BillNo", "单号"},
-                                      {"OriginalNo", "自编号"},
-                                      {"Department", "部门"}}),
-                       {}},
+                       pickerColumns({{"Dates", "日 期", 100},
+                                      {"BillNo", "单号", 107},
+                                      {"OriginalNo", "自编号", 124},
+                                      {"Department", "部门", 114}}),
+                       {},
+                       false},
                       parent) {}
 
 void TFrmSelectProjBill::take() {

@@ -74,6 +74,13 @@ class TDateRangePicker : public TFrmBaseD {
     std::unique_ptr<db::DataSource> listSource_;
 };
 
+// A column of a picker's grid: field, title and width.
+struct PickerColumn {
+    QString field;
+    QString title;
+    int width = 85;
+};
+
 class TProdPickerBase : public TDateRangePicker {
     Q_OBJECT
   public:
@@ -113,8 +120,10 @@ class TProdPickerBase : public TDateRangePicker {
         QString dateToCaption;
         bool product = false;
         bool lines = false;
-        QList<std::pair<QString, QString>> listColumns;  // field, title
-        QList<std::pair<QString, QString>> lineColumns;  // field, title (IsSelect first)
+        QList<PickerColumn> listColumns;
+        QList<PickerColumn> lineColumns;  // IsSelect first
+        // "确定" on an empty list closes the dialog (else it does nothing).
+        bool okClosesEmpty = true;
     };
     TProdPickerBase(Spec spec, QWidget* parent);
 

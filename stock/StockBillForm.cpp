@@ -117,6 +117,8 @@ TStockBillForm::TStockBillForm(StockKind kind, QWidget* parent)
             refreshCheckTotals();
         };
     }
+    // A count takes the goods and the counted quantity: no price here.
+    if (kind == StockKind::Check) HideBarPrice();
     connect(PopupMenu4, &QMenu::aboutToShow, this,
             [this] { runAction([this] { PopupMenu4Popup(); }); });
     if (kind == StockKind::OtherOut || kind == StockKind::Move)
@@ -335,6 +337,11 @@ void TStockBillForm::SetColumnsReadOnly() {
     }
 }
 
+QString TStockBillForm::QuantityEntryField() const {
+    return kind_ == StockKind::Check ? QStringLiteral("Quantity2")
+                                     : TMDIBaseBill::QuantityEntryField();
+}
+
 void TStockBillForm::BtAddClick() {
     TMDIBaseBill::BtAddClick();
     if (EditState != Add) return;
@@ -547,7 +554,9 @@ bool TStockBillForm::HeaderKey(QWidget* w, int key) {
     }
     if (enter && edit) {
         const QString typed = edit->text().trimmed();
-        if (!typed.isEmpty()) {
+        // The counter of a count only moves on (its exit resolves the name).
+        const bool onlyMoveOn = kind_ == StockKind::Check && edit == EditClerk;
+        if (!typed.isEmpty() && !onlyMoveOn) {
             if (edit == EditClerk) {
                 if (!CodeOrNameKnown(QStringLiteral("Operationer"), typed)) ClerkLookup();
             } else if (!CodeOrNameKnown(QStringLiteral("Storage"), typed)) {
@@ -556,14 +565,14 @@ bool TStockBillForm::HeaderKey(QWidget* w, int key) {
         }
         // The last warehouse of the header goes on to the lines.
         if (edit == EditStorageIn || (kind_ == StockKind::Check && edit == EditStorage)) {
-            LineGrid->setFocus();
+            FocusGoodsColumn();
             return true;
         }
         focusNextChild();
         return true;
     }
     if (enter && w == EditRemark) {
-        LineGrid->setFocus();
+        FocusGoodsColumn();
         return true;
     }
     return TMDIBaseBill::HeaderKey(w, key);
@@ -688,27 +697,9 @@ void TStockBillForm::bindLineHandlers(db::DataSet& ds) {
 }
 
 void TStockBillForm::DBGrid1ColExit() {
-    const int col = LineGrid->GetSelectedIndex();
-    if (col < 0 || col >= LineGrid->Columns()->Count()) return;
-    if (!stockSameName(LineGrid->Columns()->GetColumn(col)->FieldName(), "Quantity")) return;
-    if (EditState != Add && EditState != Modify) return;
-    db::DataSet& ds = *AdoqBillDlt;
-    if (!ds.active() || ds.isEmpty()) return;
-    const QString goods = ds.fieldByName(QStringLiteral("GoodsId")).asString().trimmed();
-    if (goods.isEmpty()) return;
     // The issue's warehouse; a transfer's source.
-    const QString column =
-        kind_ == StockKind::Move ? QStringLiteral("StorageNo1") : QStringLiteral("StorageNo");
-    const QString storage = ds.fieldByName(column).asString().trimmed();
-    db::Field* id = ds.findField(QStringLiteral("Id"));
-    const double stored =
-        EditState == Modify && id
-            ? StoredLineQuantity(DMData().ADOConnection1(), DetailTable, EditNo->text().trimmed(),
-                                 id->value(), goods, storage, column)
-            : 0.0;
-    ShowRefusal(IssueStockWarning(*ExportStock, goods, storage,
-                                  ds.fieldByName(QStringLiteral("Quantity")).asFloat(), stored,
-                                  Rt().IfExcess, EditState == Add));
+    WarnIssueQuantity(kind_ == StockKind::Move ? QStringLiteral("StorageNo1")
+                                               : QStringLiteral("StorageNo"));
 }
 
 bool TStockBillForm::checkStorageEntered() {

@@ -68,6 +68,8 @@ class TStockBillForm : public TMDIBaseBill {
     void FillLineDefaults() override;
     bool CanDeleteBill() override;
     void SetColumnsReadOnly() override;
+    // Stocktaking: the counted quantity.
+    QString QuantityEntryField() const override;
 
     // ---- handlers
     void BtAddClick() override;

@@ -96,6 +96,7 @@ TFrmBillFirstStock::TFrmBillFirstStock(QWidget* parent) : TMDIBaseBill(parent) {
     connect(BtFindGoods, &QPushButton::clicked, this,
             [this] { runAction([this] { BtFindGoodsClick(); }); });
     EditStorage->OnExit = [this](TMyEdit*) { DefaultStorage = EditStorage->Hint().trimmed(); };
+    WatchHeaderKeys({EditStorage, EditRemark});
     auto afterOpen = AdoqBillDlt->AfterOpen;
     AdoqBillDlt->AfterOpen = [this, afterOpen](db::DataSet& ds) {
         if (afterOpen) afterOpen(ds);
@@ -136,6 +137,26 @@ void TFrmBillFirstStock::storageLookup() {
         DefaultStorage = id;
     }
     EditStorage->setFocus();
+}
+
+bool TFrmBillFirstStock::HeaderKey(QWidget* w, int key) {
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (w == EditStorage && (key == Qt::Key_Plus || key == Qt::Key_F5)) {
+        storageLookup();
+        return true;
+    }
+    if (w == EditStorage && enter) {
+        const QString typed = EditStorage->text().trimmed();
+        if (!typed.isEmpty() && !CodeOrNameKnown(QStringLiteral("Storage"), typed))
+            storageLookup();
+        focusNextChild();
+        return true;
+    }
+    if (w == EditRemark && enter) {
+        FocusGoodsColumn();
+        return true;
+    }
+    return TMDIBaseBill::HeaderKey(w, key);
 }
 
 void TFrmBillFirstStock::EnterBrowseState() {

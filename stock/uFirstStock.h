@@ -50,6 +50,10 @@ class TFrmBillFirstStock : public TMDIBaseBill {
 
   protected:
     void InitForm() override;
+    // The warehouse: Enter resolves a typed code or name (the lookup when
+    // none has it) and moves on, "+"/F5 open the lookup; Enter in the
+    // remark goes to the goods cell of the current line.
+    bool HeaderKey(QWidget* w, int key) override;
 
   private:
     void storageLookup();

@@ -108,7 +108,12 @@ TFrmSelectMixBill::TFrmSelectMixBill(QWidget* parent) : TFrmBaseD(parent) {
     };
     for (QLineEdit* e : {EditProcGoods, EditNo}) e->installEventFilter(this);
     connect(EditNo, &QLineEdit::textEdited, this,
-            [this] { runAction([this] { bt_findClick(); }); });
+            [this] { runAction([this] { EditNoChange(); }); });
+    ADOqFind->OnFilterRecord = [this](db::DataSet& ds, bool& accept) {
+        accept = ds.fieldByName(QStringLiteral("ProcGoodsId"))
+                     .asString()
+                     .contains(productFilter_, Qt::CaseInsensitive);
+    };
     connect(bt_find, &QPushButton::clicked, this,
             [this] { runAction([this] { bt_findClick(); }); });
     connect(bt_ok, &QPushButton::clicked, this, [this] { runAction([this] { bt_okClick(); }); });
@@ -131,6 +136,8 @@ void TFrmSelectMixBill::InitForm() {
     SelectedBillNo.clear();
     ProcQty = ProcPrice = 0;
     MakeQty = 1;
+    productFilter_.clear();
+    ADOqFind->setFiltered(false);
     EditProcGoods->clear();
     EditNo->clear();
     bt_findClick();
@@ -147,6 +154,12 @@ void TFrmSelectMixBill::bt_findClick() {
     ADOqFind->declareFieldType(QStringLiteral("ProcPrice"), db::FieldType::Float);
     for (const auto& [name, value] : st.params) ADOqFind->setParam(name, value);
     ADOqFind->open();
+}
+
+void TFrmSelectMixBill::EditNoChange() {
+    productFilter_ = EditProcGoods->text().trimmed();
+    ADOqFind->setFiltered(!productFilter_.isEmpty());
+    bt_findClick();
 }
 
 void TFrmSelectMixBill::bt_okClick() {
@@ -198,7 +211,6 @@ bool TFrmSelectMixBill::eventFilter(QObject* watched, QEvent* event) {
     if ((watched == EditProcGoods || watched == EditNo) && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down) {
-            if (watched == EditProcGoods) runAction([this] { bt_findClick(); });
             dbgrid1->setFocus();
             return true;
         }

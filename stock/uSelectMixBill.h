@@ -60,6 +60,9 @@ class TFrmSelectMixBill : public TFrmBaseD {
     void bt_okClick();
     // "取消": nothing chosen.
     void bt_cancelClick();
+    // A change of 自编号: the list keeps the mix bills whose product code
+    // contains the product box's text (all when it is empty), then is read again.
+    void EditNoChange();
     // The print menu: "N1" preview, "N2" design, "N3" export.
     void PrintClick(const QString& action);
 
@@ -68,6 +71,7 @@ class TFrmSelectMixBill : public TFrmBaseD {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    QString productFilter_;  // the product text of the last 自编号 change
     std::unique_ptr<db::SqlQuery> find_;
     std::unique_ptr<db::DataSource> source_;
 };

@@ -927,38 +927,11 @@ void TTradeBillForm::EditZheExit() {
 }
 
 void TTradeBillForm::WatchQuantityExit() {
-    LineGrid->OnColExit = [this](QObject*, bool&, QString&) {
-        runAction([this] { DBGrid1ColExit(); });
-    };
+    WatchIssueQuantity();
 }
 
 void TTradeBillForm::DBGrid1ColExit() {
-    const int col = LineGrid->GetSelectedIndex();
-    if (col < 0 || col >= LineGrid->Columns()->Count()) return;
-    if (!tradeSameName(LineGrid->Columns()->GetColumn(col)->FieldName(), "Quantity")) return;
-    if (EditState != Add && EditState != Modify) return;
-    db::DataSet& ds = *AdoqBillDlt;
-    if (!ds.active() || ds.isEmpty()) return;
-    const QString goods = ds.fieldByName(QStringLiteral("GoodsId")).asString().trimmed();
-    if (goods.isEmpty()) return;
-    const QString storage = ds.fieldByName(QStringLiteral("StorageNo")).asString().trimmed();
-    // A changed line's stored quantity comes back to its own goods and warehouse only.
-    db::Field* id = ds.findField(QStringLiteral("Id"));
-    const double stored =
-        EditState == Modify && id
-            ? StoredLineQuantity(DMData().ADOConnection1(), DetailTable, EditNo->text().trimmed(),
-                                 id->value(), goods, storage)
-            : 0.0;
-    ShowRefusal(IssueStockWarning(*ExportStock, goods, storage,
-                                  ds.fieldByName(QStringLiteral("Quantity")).asFloat(), stored,
-                                  Rt().IfExcess, EditState == Add));
-}
-
-void TTradeBillForm::FocusGoodsColumn() {
-    LineGrid->setFocus();
-    for (int i = 0; i < LineGrid->Columns()->Count(); ++i)
-        if (tradeSameName(LineGrid->Columns()->GetColumn(i)->FieldName(), "GoodsId"))
-            LineGrid->SetSelectedIndex(i);
+    WarnIssueQuantity();
 }
 
 bool TTradeBillForm::HeaderKey(QWidget* w, int key) {

@@ -179,15 +179,9 @@ TFrmSalaTableDlt::TFrmSalaTableDlt(QWidget* parent) : TFrmBaseD(parent) {
                    (key == Qt::Key_F5 || (key == Qt::Key_Plus && (mods & Qt::KeypadModifier)))) {
             key = 0;
             runAction([this] { DBGrid1DblClick(); });
-        } else if (onClerk && (key == Qt::Key_Return || key == Qt::Key_Enter) &&
-                   ADOqData->active() && !ADOqData->isEmpty() &&
-                   ADOqData->fieldByName(QStringLiteral("ClerkId"))
-                       .asString()
-                       .trimmed()
-                       .isEmpty() &&
-                   !DBGrid1->EditorMode()) {
+        } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             key = 0;
-            runAction([this] { DBGrid1DblClick(); });
+            runAction([this] { DBGrid1KeyPress(); });
         }
     };
 }
@@ -414,9 +408,45 @@ void TFrmSalaTableDlt::ADOqDataClerkIdSetText(db::Field& field, const QString& t
     if (clerk.isEmpty() || clerkInSheet(clerk)) {
         if (!clerk.isEmpty()) ShowInfo(WageDuplicateClerkMessage(), this);
         field.clear();
+        typedLookupCancelled_ = true;  // the emptied code keeps the cursor
         return;
     }
     fillClerk(clerk);
+}
+
+void TFrmSalaTableDlt::DBGrid1KeyPress() {
+    db::DataSet& ds = *ADOqData;
+    if (!ds.active()) return;
+    typedLookupCancelled_ = false;
+    if (entryEditing(ds)) ds.updateRecord();  // the cell's text into its field
+    if (typedLookupCancelled_) return;
+    const int index = DBGrid1->GetSelectedIndex();
+    const int count = DBGrid1->Columns()->Count();
+    if (index < 0 || index >= count) return;
+    const auto goTo = [this](const char* field) {
+        if (TZdColumn* c = DBGrid1->ColumnByFieldName(QString::fromLatin1(field)))
+            DBGrid1->SetSelectedIndex(c->Index());
+    };
+    const bool hasClerk =
+        !ds.isEmpty() &&
+        !ds.fieldByName(QStringLiteral("ClerkId")).asString().trimmed().isEmpty();
+    if (DBGrid1->Columns()->GetColumn(index)->FieldName().compare(
+            QStringLiteral("ClerkId"), Qt::CaseInsensitive) == 0) {
+        if (hasClerk)
+            goTo("SalaBasic");
+        else
+            DBGrid1DblClick();
+        return;
+    }
+    if (index < count - 1) {
+        DBGrid1->SetSelectedIndex(index + 1);
+        return;
+    }
+    if (hasClerk) {
+        if (entryEditing(ds)) ds.post();
+        ds.next();
+    }
+    goTo("ClerkId");
 }
 
 bool TFrmSalaTableDlt::DBGrid1DblClick() {

@@ -60,6 +60,10 @@ class TFrmSalaTableDlt : public TFrmBaseD {
     void ADOqDataClerkIdSetText(db::Field& field, const QString& text);
     // The staff lookup for the current line (double click, Enter, +, F5).
     bool DBGrid1DblClick();
+    // Enter in the grid: the employee's code on to the basic pay (the lookup
+    // without one), a cell to the next one, the last cell to the next line's
+    // employee code.
+    void DBGrid1KeyPress();
     // "保存(&S)": true when the lines were stored (or nothing had changed).
     bool ToolButton1Click();
     // "重算计件工资": the piece pay of every line from StkSalaCal.
@@ -107,6 +111,7 @@ class TFrmSalaTableDlt : public TFrmBaseD {
     bool recomputing_ = false;
     bool closed_ = false;
     bool logged_ = false;
+    bool typedLookupCancelled_ = false;  // the lookup of a typed code was cancelled
 };
 
 }  // namespace erp::wages

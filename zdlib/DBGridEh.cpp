@@ -28,15 +28,27 @@ class TDBSumList::Link : public erp::db::DataLink {
     void layoutChanged() override {
         if (!m_owner->OnAggregate) Refresh();
     }
-    void recordChanged(Field*) override {}
+    void recordChanged(Field*) override {
+        if (m_owner->m_active && !m_owner->m_walking && !m_owner->OnAggregate) editing();
+    }
 
   private:
     TDBSumList* m_owner;
+    // The record being edited (or inserted) counts with its current values.
+    bool editing() {
+        erp::db::DataSet* ds = dataSet();
+        if (!ds || !active()) return false;
+        if (ds->state() != DataSetState::Edit && ds->state() != DataSetState::Insert)
+            return false;
+        m_owner->RecalcEditing();
+        return true;
+    }
     void Refresh() {
         if (!m_owner->m_active || m_owner->m_walking) return;
         erp::db::DataSet* ds = dataSet();
         if (ds && active() && ds->state() != DataSetState::Browse) {
-            m_owner->m_pending = true;  // computed when the record is posted or cancelled
+            m_owner->m_pending = true;  // walked again when the record is posted or cancelled
+            editing();
             return;
         }
         m_owner->RecalcAll();
@@ -103,6 +115,7 @@ void TDBSumList::Changed() {
 void TDBSumList::RecalcAll() {
     if (m_walking) return;
     m_pending = false;
+    m_storedValid = false;
     Zero();
     erp::db::DataSet* ds = DataSet();
     if (!m_active || !ds || !ds->active()) {
@@ -144,10 +157,36 @@ void TDBSumList::RecalcAll() {
         throw;
     }
     m_walking = false;
-    for (int i = 0; i < m_items.size(); ++i)
+    m_stored.clear();
+    for (int i = 0; i < m_items.size(); ++i) {
         m_items[i].SumValue = m_items[i].GroupOperation == goSum
                                   ? QVariant(sums[size_t(i)].toDouble())
                                   : QVariant(count);
+        m_stored << sums[size_t(i)].toDouble();
+    }
+    m_storedCount = count;
+    m_storedValid = true;
+    Changed();
+}
+
+void TDBSumList::RecalcEditing() {
+    erp::db::DataSet* ds = DataSet();
+    if (!m_active || m_walking || !m_storedValid || !ds || !ds->active()) return;
+    const bool inserting = ds->state() == DataSetState::Insert;
+    if (!inserting && ds->state() != DataSetState::Edit) return;
+    for (int i = 0; i < m_items.size() && i < m_stored.size(); ++i) {
+        TDBSum& s = m_items[i];
+        if (s.GroupOperation != goSum) {
+            s.SumValue = m_storedCount + (inserting ? 1 : 0);
+            continue;
+        }
+        double v = m_stored[i];
+        if (Field* f = ds->findField(s.FieldName)) {
+            v += f->value().toDouble();
+            if (!inserting) v -= f->oldValue().toDouble();
+        }
+        s.SumValue = v;
+    }
     Changed();
 }
 

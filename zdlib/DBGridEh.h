@@ -6,7 +6,8 @@
 // The sums are computed by walking the records with the dataset's controls disabled, exactly
 // (DecimalSum: NUMERIC figures add up as the server adds them); the walk comes back to the
 // record the user was on. They are computed again whenever the dataset's
-// records change in browse state (a post, an append, a delete, a cancel, a re-sort, a re-open).
+// records change in browse state (a post, an append, a delete, a cancel, a re-sort, a re-open);
+// while a record is being edited they follow its values as they are set.
 
 #include <QHash>
 #include <QList>
@@ -43,6 +44,9 @@ class TDBSumList {
     // Activating computes the sums; deactivating zeroes them.
     void SetActive(bool value);
     void RecalcAll();
+    // While a record is being edited: the sums of the stored records with the
+    // edited record's values as they stand (not yet posted).
+    void RecalcEditing();
     // Set while the records are being walked.
     bool Walking() const { return m_walking; }
     int RecalcCount() const { return m_recalcs; }
@@ -66,6 +70,11 @@ class TDBSumList {
     bool m_walking = false;
     bool m_pending = false;
     int m_recalcs = 0;
+    // The sums and the count of the stored records at the last walk (not
+    // with the caller's aggregate), the base of RecalcEditing.
+    QList<double> m_stored;
+    int m_storedCount = 0;
+    bool m_storedValid = false;
     void Zero();
     void Changed();
 };

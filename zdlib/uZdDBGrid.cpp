@@ -185,7 +185,14 @@ void TGridDataLink::layoutChanged() {
 
 void TGridDataLink::editingChanged() { m_grid->EditingChanged(); }
 
-void TGridDataLink::recordChanged(Field* field) { m_grid->RecordChanged(field); }
+void TGridDataLink::recordChanged(Field* field) {
+    m_grid->RecordChanged(field);
+    // A value the program put into the record, not the grid's own edit text
+    // being written: the text the user had not handed over yet stands for
+    // what the record held before and is dropped, so that it never comes
+    // back over the new value.
+    if (!m_inUpdateData) m_modified = false;
+}
 
 void TGridDataLink::updateData() { UpdateData(); }
 
@@ -394,9 +401,11 @@ void TZdDBGridInplaceEdit::UpdateContents() {
     }
     if (style != m_editStyle) {
         m_editStyle = style;
-        setReadOnly(col && col->GetReadOnly());
         BoundsChanged();
     }
+    // Every cell the editor comes to says for itself whether it takes keys:
+    // two cells of one style side by side may differ.
+    setReadOnly(col && col->GetReadOnly());
     TZdInplaceEdit::UpdateContents();
     if (IsBooleanField()) setText(QString());
 }

@@ -540,6 +540,11 @@ void DataSet::setFieldValue(Field& f, const QVariant& value) {
         throw DataSetError(QStringLiteral("Field %1 is read only").arg(f.displayName()));
     if (f.kind_ != FieldKind::Data && f.kind_ != FieldKind::InternalCalc)
         throw DataSetError(QStringLiteral("Field '%1' cannot be modified").arg(f.displayName()));
+    // The record being edited holds every field of this dataset; a field of
+    // another record layout has no place in it.
+    RecordValues& target = f.kind_ == FieldKind::InternalCalc ? calcBuffer_ : buffer_;
+    if (f.slot_ < 0 || f.slot_ >= target.size())
+        throw DataSetError(QStringLiteral("Dataset is not in edit mode."));
     const QVariant nv = f.convert(value);
     if (f.kind_ == FieldKind::InternalCalc) {
         calcBuffer_[f.slot_] = nv;
@@ -788,6 +793,9 @@ void DataSet::post() {
     if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
         throw DataSetError(QStringLiteral("Dataset not in edit or insert mode"));
     updateRecord();
+    // A control's pending text may have ended the edit itself (its field's text
+    // handler posted or cancelled the record): nothing is left to post.
+    if (state_ != DataSetState::Edit && state_ != DataSetState::Insert) return;
     if (BeforePost) BeforePost(*this);
     const bool inserting = state_ == DataSetState::Insert;
     for (;;) {
@@ -942,6 +950,7 @@ void DataSet::checkBrowseMode() {
     notify(Notice::CheckBrowseMode);
     if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) {
         updateRecord();
+        if (state_ != DataSetState::Edit && state_ != DataSetState::Insert) return;
         if (modified_)
             post();
         else

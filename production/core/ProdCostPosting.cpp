@@ -433,8 +433,8 @@ void AllocationPosting::reverseLine(DataSet& line) {
     const bool found = q.next();
     q.finish();
     if (!found) return;
-    // The acceptance is free again and holds no allocated cost.
-    conn_.execute(QStringLiteral("UPDATE GoodsProdCheck SET IsFinish = 0, TotalCost = 0 WHERE "
+    // The acceptance is free again; its last allocated cost stays recorded.
+    conn_.execute(QStringLiteral("UPDATE GoodsProdCheck SET IsFinish = 0 WHERE "
                                  "BillNo = ? AND ProcGoodsId = ?"),
                   {acceptance, goods});
     stock_.PostValue(goods, storage, -sums);

@@ -21,7 +21,8 @@
 // department that have no costs yet. Each line's share (Sums) is a value-only
 // step of the posting component: the product's stock value and the in-row of
 // its acceptance in the journal grow by it, quantities stay. The acceptance
-// gets TotalCost and IsFinish, which lock it (a take-back clears both); an
+// gets TotalCost and IsFinish, which lock it (a take-back clears IsFinish and
+// leaves the last TotalCost recorded); an
 // acceptance costed meanwhile by another allocation is refused inside the
 // transaction. A change takes all stored lines back first; a delete takes
 // every line back.

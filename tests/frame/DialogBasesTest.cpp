@@ -377,7 +377,7 @@ TEST_P(DialogBasesTest, LookupReturnsCodeAndNameOrNothing) {
         EXPECT_EQ(find.SelectedId, QString());
         EXPECT_EQ(find.SelectedName, QString());
     }
-    // Enter in the search box goes to the grid; Down, Enter picks the second row
+    // one Enter in the search box picks the row it brought up
     {
         TFrmFindTestDept find;
         dialogs.onDialog([&](QDialog* d) {
@@ -386,6 +386,20 @@ TEST_P(DialogBasesTest, LookupReturnsCodeAndNameOrNothing) {
             EXPECT_TRUE(QTest::qWaitForWindowActive(f));
             f->Edit1->setFocus();
             QTest::keyClick(f->Edit1, Qt::Key_Return);
+            return d->result();
+        });
+        EXPECT_EQ(ui::ExecModal(&find), int(QDialog::Accepted));
+        EXPECT_EQ(find.SelectedId, QStringLiteral("D01"));
+    }
+    // Down in the search box goes to the grid; Down, Enter picks the second row
+    {
+        TFrmFindTestDept find;
+        dialogs.onDialog([&](QDialog* d) {
+            auto* f = static_cast<TFrmFindTestDept*>(d);
+            f->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(f));
+            f->Edit1->setFocus();
+            QTest::keyClick(f->Edit1, Qt::Key_Down);
             EXPECT_EQ(QApplication::focusWidget(), f->DBGrid1);
             QTest::keyClick(f->DBGrid1, Qt::Key_Down);
             QTest::keyClick(f->DBGrid1, Qt::Key_Return);

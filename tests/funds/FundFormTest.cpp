@@ -523,10 +523,11 @@ TEST_P(FundFormTest, ItemCodeTypedIntoALine) {
             EXPECT_EQ(f.LineGrid->Columns()->GetColumn(f.LineGrid->GetSelectedIndex())->FieldName(),
                       QStringLiteral("Brief"));
         } else {
-            ASSERT_TRUE(cell && cell->isVisible());
-            EXPECT_EQ(cell->text(), QString::fromLatin1(c.typed)) << "the code for correction";
+            // Cancelled: the code's cell is emptied and keeps the cursor.
+            EXPECT_EQ(f.LineGrid->Columns()->GetColumn(f.LineGrid->GetSelectedIndex())->FieldName(),
+                      QStringLiteral("FareId"));
+            EXPECT_TRUE(!cell || !cell->isVisible() || cell->text().isEmpty());
             press(Qt::Key_Escape);
-            EXPECT_TRUE(!cell->isVisible() || cell->text().isEmpty());
             EXPECT_TRUE(lines.isEmpty() ||
                         lines.fieldByName(QStringLiteral("FareId")).asString().isEmpty());
             EXPECT_EQ(lookups, 1) << "no second lookup";

@@ -275,6 +275,16 @@ TEST_P(ProdFormsTest, MixBillTakenOverIntoTheIssue) {
     lines.append();  // an empty current line
     pickWith<stock::TFrmSelectMixBill>([](stock::TFrmSelectMixBill* p) {
         ASSERT_EQ(p->ADOqFind->recordCount(), 1);
+        // The product found by its name; a change of 自编号 keeps only the
+        // mix bills whose product code contains the product text.
+        p->EditProcGoods->setText(QStringLiteral("电动"));
+        p->bt_findClick();
+        EXPECT_EQ(p->ADOqFind->recordCount(), 1);
+        p->EditNoChange();
+        EXPECT_EQ(p->ADOqFind->recordCount(), 0);
+        p->EditProcGoods->clear();
+        p->EditNoChange();
+        ASSERT_EQ(p->ADOqFind->recordCount(), 1);
         p->EditQty->setText(QStringLiteral("3"));
     });
     form.BtOrder->click();
@@ -383,6 +393,18 @@ TEST_P(ProdFormsTest, TaskPickerFiltersTicksEmptyListAndCancel) {
     empty.bt_ok->click();
     EXPECT_TRUE(empty.SelectedBillNo.isEmpty());
     EXPECT_FALSE(empty.isVisible());
+    // The plan pickers' "确定" does nothing on an empty list.
+    TFrmSelectProjGoodsBill planLine;
+    TFrmSelectProjBill plan;
+    for (TProdPickerBase* p : {static_cast<TProdPickerBase*>(&planLine),
+                               static_cast<TProdPickerBase*>(&plan)}) {
+        p->show();
+        ASSERT_TRUE(p->ADOqFind->isEmpty());
+        p->bt_ok->click();
+        EXPECT_TRUE(p->isVisible());
+        p->bt_cancel->click();
+        EXPECT_FALSE(p->isVisible());
+    }
 }
 
 ERP_ON_BOTH_ENGINES(ProdFormsTest);

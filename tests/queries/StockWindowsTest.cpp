@@ -113,7 +113,7 @@ TEST_P(StockWindowsTest, StockPerWarehouseAtTheBasisAndItsLedger) {
     EXPECT_EQ(w->PriceBasis, 4);
     EXPECT_EQ(column(*w->ADOQueryBill, "GoodsId"), (QStringList{"G01", "G01", "G02"}));
     EXPECT_EQ(column(*w->ADOQueryBill, "CostSum"), (QStringList{"123.45", "24.69", "24"}));
-    EXPECT_EQ(column(*w->ADOQueryBill, "QtyUnitStr"), (QStringList{"2盒 2个", "0盒 2个", "0 8个"}));
+    EXPECT_EQ(column(*w->ADOQueryBill, "QtyUnitStr"), (QStringList{"2盒 2个", "0盒 2个", "8个"}));
     EXPECT_DOUBLE_EQ(w->DBGridEh1->SumList()->SumOf(QStringLiteral("CostSum")), 172.14);
 
     // The basis dialog: cancelled, the basis is stored all the same; chosen, the rows follow it.

@@ -713,6 +713,41 @@ TEST_P(DataSetContract, DataLinksAreToldOfEveryChange) {
     EXPECT_EQ(ds.state(), DataSetState::Browse);
 }
 
+// A control's pending text whose handler posts the record itself (a goods
+// code that fills and posts its line): the post or move that asked for the
+// text finds the record posted and posts nothing more.
+TEST_P(DataSetContract, APendingTextThatPostsItsRecordIsPostedOnce) {
+    DataSet& ds = makeGoods(2);
+    db::DataSource src(&ds);
+    struct PostingLink : db::DataLink {
+        QString text;
+        void updateData() override {
+            if (text.isEmpty()) return;
+            DataSet& d = *dataSet();
+            d.fieldByName(QStringLiteral("Name")).setAsString(text);
+            text.clear();
+            d.post();
+        }
+    } link;
+    link.setDataSource(&src);
+    for (const bool byMove : {false, true}) {
+        SCOPED_TRACE(byMove ? "a move" : "a post");
+        ds.append();
+        ds.fieldByName(QStringLiteral("Id")).setValue(byMove ? 11 : 10);
+        link.text = QStringLiteral("typed");
+        if (byMove)
+            ds.first();
+        else
+            ds.post();
+        EXPECT_EQ(ds.state(), DataSetState::Browse);
+    }
+    EXPECT_EQ(ds.recordCount(), 4);
+    for (const int id : {10, 11}) {
+        cgoto(ds, id);
+        EXPECT_EQ(ds.fieldByName(QStringLiteral("Name")).asString(), QStringLiteral("typed"));
+    }
+}
+
 TEST_P(DataSetContract, LinkBufferWindowFollowsTheCursor) {
     DataSet& ds = makeGoods(5);
     db::DataSource src(&ds);

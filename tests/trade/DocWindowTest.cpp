@@ -603,13 +603,12 @@ TEST_P(DocWindowTest, LineKeysAfterTheGoodsLookup) {
     typeText("zz");
     press(Qt::Key_Return);
     EXPECT_EQ(lookups, 2) << "one lookup for the typed text, no second one";
-    TZdInplaceEdit* cell = f.LineGrid->InplaceEditor();
-    ASSERT_TRUE(cell && cell->isVisible());
-    EXPECT_EQ(cell->text(), QStringLiteral("zz"))
-        << "the typed text stays for correction: " << cell->text().toStdString();
+    // The typed column is emptied and keeps the cursor.
     EXPECT_TRUE(lines.fieldByName(QStringLiteral("GoodsId")).asString().isEmpty());
-    // Corrected, the same cell takes a goods code.
-    typeText("\b\b");
+    EXPECT_EQ(f.LineGrid->GetSelectedField(), lines.findField(QStringLiteral("GoodsId")));
+    if (TZdInplaceEdit* cell = f.LineGrid->InplaceEditor(); cell && cell->isVisible())
+        EXPECT_EQ(cell->text(), QString());
+    // The same cell takes a goods code.
     typeText("G003");
     press(Qt::Key_Return);
     EXPECT_EQ(lines.fieldByName(QStringLiteral("GoodsId")).asString(), QStringLiteral("G003"));

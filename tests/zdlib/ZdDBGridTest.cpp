@@ -273,6 +273,41 @@ TEST(ZdDBGrid, ALongerPasteIsCutToTheFieldAndTheUserIsTold) {
     f.key(Qt::Key_Escape);
 }
 
+// The cell editor takes keys in every cell that is not read-only, whatever
+// cell it came from; a value the program puts into the record replaces the
+// text typed into its cell, which is never handed over afterwards.
+TEST(ZdDBGrid, EditorFollowsEachCellAndTheProgramsValueWins) {
+    auto t = MakeGoods();
+    Form f(t.get());
+    f.g->Columns()->GetColumn(0)->SetButtonStyle(cbsEllipsis);  // Code
+    f.g->Columns()->GetColumn(2)->SetReadOnly(true);            // Qty
+    for (int col : {0, 2, 3}) {  // Code, then Qty, then Price beside it
+        f.g->SetSelectedIndex(col);
+        f.key(Qt::Key_F2);
+    }
+    ASSERT_TRUE(f.g->InplaceEditor() && f.g->InplaceEditor()->isVisible());
+    f.g->InplaceEditor()->selectAll();
+    f.type("9");
+    f.key(Qt::Key_Down);
+    t->first();
+    EXPECT_DOUBLE_EQ(t->fieldByName("Price").asFloat(), 9.0);
+
+    int handed = 0;
+    t->fieldByName("Name").OnSetText = [&handed](erp::db::Field& fl, const QString& text) {
+        ++handed;
+        fl.setAsString(text);
+    };
+    f.g->SetSelectedIndex(1);  // Name
+    f.key(Qt::Key_F2);
+    f.g->InplaceEditor()->selectAll();
+    f.type("Pear");
+    t->fieldByName("Name").setAsString("Set");
+    EXPECT_EQ(f.g->InplaceEditor()->text(), "Set");
+    t->post();
+    EXPECT_EQ(t->fieldByName("Name").asString(), "Set");
+    EXPECT_EQ(handed, 0) << "the typed text went with the program's value";
+}
+
 TEST(ZdDBGrid, DownAppendsAtTheEndAndAnUntouchedAppendedRowIsCancelled) {
     auto t = MakeGoods(3);
     Form f(t.get());

@@ -237,8 +237,8 @@ class CostTest : public ProdCoreFixture {
               "SELECT BillNo, GoodsId, BeQuantity, UsedQty, Usedsum FROM DetailProdTask "
               "ORDER BY 1, 2",
               "SELECT BillNo, GoodsId, Quantity, BackQty FROM DetailMatOut ORDER BY 1, 2",
-              "SELECT BillNo, IsFinish, TotalCost, StorageNo, ProdQty FROM GoodsProdCheck ORDER BY "
-              "1",
+              // TotalCost keeps an allocation's last figure after its take-back.
+              "SELECT BillNo, IsFinish, StorageNo, ProdQty FROM GoodsProdCheck ORDER BY 1",
               "SELECT COUNT(*) FROM DetailProdCheck", "SELECT COUNT(*) FROM GoodsProdFare",
               "SELECT COUNT(*) FROM DetailProdFare"}) {
             QSqlQuery q = conn().select(QString::fromUtf8(sql));
@@ -507,6 +507,10 @@ TEST_P(CostTest, AllocationAddsItsSharesToStockAndJournalAndLocksTheAcceptances)
     EXPECT_EQ(stockRow("P1", "02"), QStringLiteral("10 110 11"));
     EXPECT_EQ(stockRow("P2", "01"), QStringLiteral("0 0 2"));
     EXPECT_EQ(production::UncostedAcceptances(conn(), QStringLiteral("生产部")).size(), 1);
+    // A share taken back frees its acceptance and leaves its last cost recorded.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM GoodsProdCheck WHERE BillNo = ? AND IsFinish = 0", {a2}),
+              1);
+    EXPECT_DOUBLE_EQ(number("SELECT TotalCost FROM GoodsProdCheck WHERE BillNo = ?", {a2}), 7.5);
 
     // Delete frees the acceptances and takes the value back.
     EXPECT_EQ(removeFare(fare), QString());

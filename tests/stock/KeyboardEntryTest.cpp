@@ -1,0 +1,218 @@
+// The stock documents and the opening stock entered by keyboard alone, with
+// the lookups the master-data part installs: the header typed with Enter,
+// goods codes typed into the lines with Enter through every editable cell to
+// a new line, a lookup closed with Esc and one picked with a single Enter, the
+// sequence that once crashed the window, save and browse back. A stocktaking
+// counted by keyboard under "新增" and again under "修改" posts the
+// difference. Both engines; the books agree with their journals.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+
+#include "frame/MyEdit.h"
+#include "master/MasterForms.h"
+#include "platform/db/SqlQuery.h"
+#include "stock/StockBillForm.h"
+#include "stock/StockForms.h"
+#include "stock/uFirstStock.h"
+#include "tests/support/KeyboardClerk.h"
+#include "tests/trade/TradeFormFixture.h"
+#include "zdlib/DBGrid.h"
+
+namespace erp::trade_form_test {
+namespace {
+
+using test::HeaderEntry;
+using test::KeyboardClerk;
+
+class StockKeyboardTest : public TradeFormTest {
+  protected:
+    void SetUp() override {
+        TradeFormTest::SetUp();
+        if (IsSkipped()) return;
+        master::RegisterMasterForms();
+        stock::RegisterStockForms();
+        dm().execute(QStringLiteral("INSERT INTO Storage (Id, Name) VALUES ('CK02', '二号仓库')"));
+        addOpeningStock(QStringLiteral("G001"), QStringLiteral("CK01"), 10, 100);
+        addOpeningStock(QStringLiteral("G002"), QStringLiteral("CK01"), 5, 100);
+        addOpeningStock(QStringLiteral("G003"), QStringLiteral("CK01"), 20, 160);
+    }
+    double stockQty(const char* goods, const char* storage) {
+        return value(QStringLiteral(
+                         "SELECT Quantity FROM GoodsStock WHERE GoodsId = ? AND StorageNo = ?"),
+                     {QString::fromLatin1(goods), QString::fromLatin1(storage)})
+            .toDouble();
+    }
+    // A stock window of `cls`, shown with the keyboard in it.
+    std::unique_ptr<TFrmBaseD> open(const char* cls) {
+        std::unique_ptr<TFrmBaseD> form(CreateForm(QString::fromLatin1(cls)));
+        form->resize(1240, 640);
+        form->show();
+        KeyboardClerk(form.get()).activate();
+        dialogs_.clear();
+        return form;
+    }
+};
+
+struct StockByKeys {
+    const char* form;
+    QList<HeaderEntry> header;
+    test::LineCodes codes;
+    QMap<QString, QString> cells;  // what is typed where Enter comes
+    const char* stored;            // the column stored beside each line's goods
+    QStringList lines;             // the stored lines
+};
+
+TEST_P(StockKeyboardTest, EveryStockDocumentByKeyboard) {
+    const QList<HeaderEntry> storageAndClerk{{"EditStorage", "CK01", "一号仓库"},
+                                             {"EditClerk", "李明", "李明"}};
+    const QMap<QString, QString> qtyPrice{{QStringLiteral("Quantity"), QStringLiteral("3")},
+                                          {QStringLiteral("Price"), QStringLiteral("12")}};
+    const test::LineCodes codes{QStringLiteral("G001"), QStringLiteral("G00"),
+                                QStringLiteral("G002")};
+    // A goods is counted on one line: each line's goods differs from those before.
+    const test::LineCodes counted{QStringLiteral("G002"), QStringLiteral("3"),
+                                  QStringLiteral("G001"), QStringLiteral("G003")};
+    for (const StockByKeys& doc :
+         {StockByKeys{"TFrmBillOtherIn", storageAndClerk, codes, qtyPrice, "Quantity",
+                      {"G001 3", "G001 3", "G002 3"}},
+          StockByKeys{"TFrmBillOtherOut", storageAndClerk, codes, qtyPrice, "Quantity",
+                      {"G001 3", "G001 3", "G002 3"}},
+          StockByKeys{"TFrmBillMove",
+                      {{"EditStorageOut", "CK01", "一号仓库"},
+                       {"EditStorageIn", "二号仓库", "二号仓库"}},
+                      codes,
+                      qtyPrice,
+                      "Quantity",
+                      {"G001 3", "G001 3", "G002 3"}},
+          StockByKeys{"TFrmBillCheck",
+                      {{"EditClerk", "Y01", "李明"}, {"EditStorage", "一号仓库", "一号仓库"}},
+                      counted,
+                      {{QStringLiteral("Quantity2"), QStringLiteral("7")}},
+                      "Quantity",
+                      {"G002 5", "G003 -13", "G001 3"}},
+          StockByKeys{"TFrmBillChgPrice",
+                      {{"EditStorage", "CK01", "一号仓库"}},
+                      codes,
+                      {{QStringLiteral("Price"), QStringLiteral("15")}},
+                      "Price",
+                      {"G001 15", "G001 15", "G002 15"}}}) {
+        SCOPED_TRACE(doc.form);
+        std::unique_ptr<TFrmBaseD> form = open(doc.form);
+        auto* f = dynamic_cast<stock::TStockBillForm*>(form.get());
+        ASSERT_NE(f, nullptr);
+        KeyboardClerk clerk(f);
+        clerk.press(Qt::Key_A, Qt::AltModifier);  // "新增(&A)"
+        ASSERT_EQ(f->EditState, TMDIBase::Add);
+        test::TypeHeaderByKeyboard(f, clerk, doc.header);
+        KeyboardClerk::clickCell(f->LineGrid, QStringLiteral("GoodsId"), 0);
+        test::EnterThreeLinesByKeyboard(*f, clerk, dialogs_, doc.codes, doc.cells);
+        const QString no = test::SaveAndBrowseBack(*f, clerk, dialogs_, 3);
+        EXPECT_EQ(test::StoredLines(dm(), *f, no, QString::fromLatin1(doc.stored)), doc.lines);
+        f->hide();
+    }
+    // 10, 6 in, 6 out, 6 moved, counted 7.
+    EXPECT_DOUBLE_EQ(stockQty("G001", "CK01"), 7);
+    EXPECT_DOUBLE_EQ(stockQty("G001", "CK02"), 6);
+}
+
+// A count typed by keyboard alone: the warehouse with Enter goes to the
+// goods, the goods with Enter to the count, which a click also reaches
+// under "新增" and "修改"; the difference is posted.
+TEST_P(StockKeyboardTest, StocktakingCountedByKeyboardUnderNewAndModify) {
+    std::unique_ptr<TFrmBaseD> form = open("TFrmBillCheck");
+    auto* f = dynamic_cast<stock::TStockBillForm*>(form.get());
+    ASSERT_NE(f, nullptr);
+    EXPECT_FALSE(f->PanelBar->findChild<QLineEdit*>(QStringLiteral("EditPrice"))->isVisibleTo(f))
+        << "a count has no price in its barcode bar";
+    EXPECT_FALSE(f->PanelBar->findChild<QCheckBox*>(QStringLiteral("ChkPrice"))->isVisibleTo(f));
+    KeyboardClerk clerk(f);
+    clerk.press(Qt::Key_A, Qt::AltModifier);
+    EXPECT_EQ(clerk.focus(), f->EditStorage);
+    clerk.typeEnter(QStringLiteral("CK01"));
+    EXPECT_EQ(f->EditStorage->text(), QStringLiteral("一号仓库"));
+    EXPECT_EQ(test::LineAt(*f).toStdString(), "0  @GoodsId") << "the warehouse goes on to the goods";
+    // The counter only moves on with Enter: a code no one has opens no lookup.
+    KeyboardClerk::click(f->EditClerk);
+    clerk.typeEnter(QStringLiteral("Y09"));
+    for (const test::ScriptedDialogs::Shown& shown : dialogs_.shown())
+        EXPECT_NE(shown.kind, QStringLiteral("dialog")) << shown.title.toStdString();
+    EXPECT_NE(clerk.focus(), f->EditClerk);
+
+    KeyboardClerk::clickCell(f->LineGrid, QStringLiteral("GoodsId"), 0);
+    clerk.typeEnter(QStringLiteral("G001"));
+    EXPECT_EQ(test::LineAt(*f).toStdString(), "1 G001 @Quantity2") << "the goods go on to the count";
+    clerk.typeEnter(QStringLiteral("8"));
+    EXPECT_EQ(test::LineAt(*f).toStdString(), "2  @GoodsId");
+    clerk.typeEnter(QStringLiteral("G002"));
+    // A click on the count of the line takes the keys.
+    KeyboardClerk::clickCell(f->LineGrid, QStringLiteral("Quantity2"), 1);
+    KeyboardClerk::clickCell(f->LineGrid, QStringLiteral("Quantity2"), 1);
+    clerk.typeEnter(QStringLiteral("7"));
+    EXPECT_EQ(test::LineAt(*f).toStdString(), "3  @GoodsId");
+    EXPECT_EQ(f->Edit1->text(), QStringLiteral("0.00")) << "-2 and +2";
+    const QString no = test::SaveAndBrowseBack(*f, clerk, dialogs_, 2);
+    EXPECT_DOUBLE_EQ(stockQty("G001", "CK01"), 8);
+    EXPECT_DOUBLE_EQ(stockQty("G002", "CK01"), 7);
+    EXPECT_EQ(f->EditStorage->text(), QStringLiteral("一号仓库"));
+
+    // "修改": the warehouse shows its name once left; the first count clicked and typed again.
+    clerk.press(Qt::Key_M, Qt::AltModifier);
+    ASSERT_EQ(f->EditState, TMDIBase::Modify);
+    KeyboardClerk::clickCell(f->LineGrid, QStringLiteral("Quantity2"), 0);
+    EXPECT_EQ(f->EditStorage->text(), QStringLiteral("一号仓库"));
+    KeyboardClerk::clickCell(f->LineGrid, QStringLiteral("Quantity2"), 0);
+    clerk.typeEnter(QStringLiteral("6"));
+    EXPECT_EQ(test::SaveAndBrowseBack(*f, clerk, dialogs_, 2), no);
+    EXPECT_DOUBLE_EQ(stockQty("G001", "CK01"), 6);
+    EXPECT_DOUBLE_EQ(stockQty("G002", "CK01"), 7);
+    EXPECT_EQ(test::StoredLines(dm(), *f, no, QStringLiteral("Quantity2")),
+              (QStringList{"G001 6", "G002 7"}));
+}
+
+// The opening stock by keyboard: the warehouse typed with Enter shows its
+// name and moves on, Enter in the remark goes to the goods; the lines as in
+// every document; saved with Alt+S.
+TEST_P(StockKeyboardTest, OpeningStockByKeyboard) {
+    std::unique_ptr<TFrmBaseD> form = open("TFrmBillFirstStock");
+    auto* f = dynamic_cast<stock::TFrmBillFirstStock*>(form.get());
+    ASSERT_NE(f, nullptr);
+    KeyboardClerk clerk(f);
+    ASSERT_EQ(f->EditState, TMDIBase::Add) << "the entry opens ready";
+    EXPECT_EQ(clerk.focus(), f->EditStorage);
+    clerk.typeEnter(QStringLiteral("CK02"));
+    EXPECT_EQ(f->EditStorage->text(), QStringLiteral("二号仓库"));
+    EXPECT_EQ(clerk.focus(), f->EditRemark);
+    clerk.typeEnter(QStringLiteral("first count"));
+    EXPECT_EQ(test::LineAt(*f).toStdString(), "0  @GoodsId");
+    // A warehouse no one has: its lookup, a search and one Enter.
+    KeyboardClerk::click(f->EditStorage);
+    test::AnswerLookupByKey(dialogs_, Qt::Key_Return, QStringLiteral("二号"));
+    clerk.typeEnter(QStringLiteral("CK9"));
+    clerk.activate();
+    EXPECT_EQ(f->EditStorage->Hint(), QStringLiteral("CK02"));
+    EXPECT_EQ(f->EditStorage->text(), QStringLiteral("二号仓库"));
+
+    KeyboardClerk::clickCell(f->LineGrid, QStringLiteral("GoodsId"), 0);
+    test::EnterThreeLinesByKeyboard(
+        *f, clerk, dialogs_, {QStringLiteral("G001"), QStringLiteral("G00"), QStringLiteral("G002")},
+        {{QStringLiteral("Quantity"), QStringLiteral("4")},
+         {QStringLiteral("Price"), QStringLiteral("9")}});
+    dialogs_.answer(true);  // "如果同仓库同商品数据,是否覆盖以前的数据？"
+    clerk.press(Qt::Key_S, Qt::AltModifier);
+    EXPECT_EQ(f->EditState, TMDIBase::Browse) << dialogs_.lastMessage().toStdString();
+    // The same goods twice with overwrite: the later line's values remain.
+    EXPECT_DOUBLE_EQ(stockQty("G001", "CK02"), 4);
+    EXPECT_DOUBLE_EQ(stockQty("G002", "CK02"), 4);
+    EXPECT_DOUBLE_EQ(
+        value(QStringLiteral("SELECT Sums FROM FirstStock WHERE GoodsId = 'G002' AND StorageNo = 'CK02'"))
+            .toDouble(),
+        36);
+}
+
+ERP_ON_BOTH_ENGINES(StockKeyboardTest);
+
+}  // namespace
+}  // namespace erp::trade_form_test

@@ -1,0 +1,109 @@
+// Every purchase and sales document (receipts, issues, orders, quotations,
+// returns, invoices) entered by keyboard alone, with the
+// lookups the master-data part installs: the header typed field by field with
+// Enter, goods codes typed into the lines with Enter through every editable
+// cell to a new line, a lookup closed with Esc and one picked with a single
+// Enter, the sequence that once crashed the window (a cancelled lookup, the
+// lookup's confirm with nothing ticked, a known code typed over), the save
+// with Alt+S and the document browsed back.
+
+#include <gtest/gtest.h>
+
+#include <QToolButton>
+
+#include "frame/MyEdit.h"
+#include "master/MasterForms.h"
+#include "platform/db/SqlQuery.h"
+#include "tests/support/KeyboardClerk.h"
+#include "tests/trade/TradeFormFixture.h"
+#include "trade/TradeBillForm.h"
+#include "trade/TradeForms.h"
+#include "zdlib/DBGrid.h"
+
+namespace erp::trade_form_test {
+namespace {
+
+using test::KeyboardClerk;
+
+struct DocByKeys {
+    const char* form;  // class registered by the trade part
+    QList<test::HeaderEntry> header;
+};
+
+class KeyboardEntryTest : public TradeFormTest {
+  protected:
+    void SetUp() override {
+        TradeFormTest::SetUp();
+        if (IsSkipped()) return;
+        // The real lookups and forms replace the fixture's stand-ins.
+        master::RegisterMasterForms();
+        trade::RegisterTradeForms();
+        for (const char* g : {"G001", "G002", "G003"})
+            addOpeningStock(QString::fromLatin1(g), QStringLiteral("CK01"), 50, 500);
+    }
+};
+
+TEST_P(KeyboardEntryTest, EveryDocumentByKeyboard) {
+    const QList<test::HeaderEntry> purchase{{"EditSupplier", "S01", "宁波精工轴承制造厂"},
+                                      {"EditStorage", "CK01", "一号仓库"},
+                                      {"EditOperationer", "Y01", "李明"}};
+    const QList<test::HeaderEntry> sales{{"EditClient", "K01", "上海机电设备公司"},
+                                   {"EditStorage", "CK01", "一号仓库"},
+                                   {"EditOperationer", "Y01", "李明"}};
+    // Partners and clerks typed by name as well.
+    const QList<test::HeaderEntry> purchaseOrder{{"EditSupplier", "宁波精工轴承制造厂", "宁波精工轴承制造厂"},
+                                           {"EditStorage", "CK01", "一号仓库"},
+                                           {"EditOperationer", "Y01", "李明"}};
+    const QList<test::HeaderEntry> salesOrder{{"EditClient", "K01", "上海机电设备公司"},
+                                        {"EditStorage", "一号仓库", "一号仓库"},
+                                        {"EditOperationer", "李明", "李明"}};
+    const QList<test::HeaderEntry> purchaseQuote{{"EditSupplier", "S01", "宁波精工轴承制造厂"},
+                                           {"EditOperationer", "Y01", "李明"}};
+    const QList<test::HeaderEntry> salesQuote{{"EditClient", "上海机电设备公司", "上海机电设备公司"},
+                                        {"EditOperationer", "Y01", "李明"}};
+    // The invoices name neither warehouse nor clerk.
+    const QList<test::HeaderEntry> purchaseInvoice{{"EditSupplier", "S01", "宁波精工轴承制造厂"}};
+    const QList<test::HeaderEntry> salesInvoice{{"EditClient", "K01", "上海机电设备公司"}};
+    for (const DocByKeys& doc : {DocByKeys{"TFrmBillIn", purchase}, DocByKeys{"TFrmBillOut", sales},
+                                 DocByKeys{"TFrmOrderIn", purchaseOrder},
+                                 DocByKeys{"TFrmOrderOut", salesOrder},
+                                 DocByKeys{"TFrmBillInbj", purchaseQuote},
+                                 DocByKeys{"TFrmBillOutBj", salesQuote},
+                                 DocByKeys{"TFrmBillInT", purchase},
+                                 DocByKeys{"TFrmBillOutT", sales},
+                                 DocByKeys{"TFrmBillInpiao", purchaseInvoice},
+                                 DocByKeys{"TFrmBillOutpiao", salesInvoice}}) {
+        SCOPED_TRACE(doc.form);
+        std::unique_ptr<TFrmBaseD> form(CreateForm(QString::fromLatin1(doc.form)));
+        auto* f = dynamic_cast<trade::TTradeBillForm*>(form.get());
+        ASSERT_NE(f, nullptr);
+        f->resize(1100, 600);
+        f->show();
+        KeyboardClerk clerk(f);
+        clerk.activate();
+        dialogs_.clear();
+
+        clerk.press(Qt::Key_A, Qt::AltModifier);  // "新增(&A)"
+        ASSERT_EQ(f->EditState, TMDIBase::Add);
+        test::TypeHeaderByKeyboard(f, clerk, doc.header);
+
+        // Three lines typed into the lines, the first cell clicked.
+        KeyboardClerk::clickCell(f->LineGrid, QStringLiteral("GoodsId"), 0);
+        test::EnterThreeLinesByKeyboard(
+            *f, clerk, dialogs_,
+            {QStringLiteral("G001"), QStringLiteral("G00"), QStringLiteral("G002")},
+            {{QStringLiteral("Quantity"), QStringLiteral("3")},
+             {QStringLiteral("Price"), QStringLiteral("12")}});
+
+        // Saved with Alt+S: three lines, the empty fourth is not kept; browsed back.
+        const QString no = test::SaveAndBrowseBack(*f, clerk, dialogs_, 3);
+        EXPECT_EQ(test::StoredLines(dm(), *f, no, QStringLiteral("Quantity")),
+                  (QStringList{"G001 3", "G001 3", "G002 3"}));
+        f->hide();
+    }
+}
+
+ERP_ON_BOTH_ENGINES(KeyboardEntryTest);
+
+}  // namespace
+}  // namespace erp::trade_form_test
