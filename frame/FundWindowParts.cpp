@@ -136,8 +136,7 @@ bool ConfirmVoucherDelete(QWidget* parent, const QString& number, const QString&
         ShowInfo(QStringLiteral("单据不存在!"), parent);
         return false;
     }
-    return ui::AskYesNo(QStringLiteral("提示！"), QStringLiteral("是否确定删除此单据？"),
-                        ui::DefaultButton::No, parent);
+    return ui::AskOkCancel(QStringLiteral("提示！"), QStringLiteral("是否确定删除此单据？"), parent);
 }
 
 bool RunFundTransaction(QWidget* parent, const QString& failure,

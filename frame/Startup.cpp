@@ -10,6 +10,7 @@
 #include "frame/frmToxMainU.h"
 #include "frame/uSetAccount.h"
 #include "frame/uStartup.h"
+#include "platform/ui/Dialogs.h"
 
 namespace erp {
 
@@ -34,7 +35,8 @@ bool RunStartup(int splashMs) {
         CreateDMSystem();
         CreateDMData(DMSystem().ADOAcctConn().databaseSettings(Rt().DBName));
     } catch (const std::exception& e) {
-        ShowInfo(QStringLiteral("不能打开帐套数据库！\n%1").arg(QString::fromUtf8(e.what())));
+        // A failure, not a refusal: the error box, and the program ends.
+        ui::ShowError(QStringLiteral("不能打开帐套数据库！\n%1").arg(QString::fromUtf8(e.what())));
         SetDMData(nullptr);
         SetDMSystem(nullptr);
         return false;

@@ -49,8 +49,8 @@ bool reopenAccountSet(TFrmMain& main) {
         CreateDMData(DMSystem().ADOAcctConn().databaseSettings(Rt().DBName));
         return true;
     } catch (const std::exception& e) {
-        ShowInfo(QStringLiteral("不能打开帐套数据库！\n%1").arg(QString::fromUtf8(e.what())),
-                 &main);
+        ui::ShowError(QStringLiteral("不能打开帐套数据库！\n%1").arg(QString::fromUtf8(e.what())),
+                      &main);
         main.EndWithoutQuestion();
         return false;
     }
@@ -76,7 +76,8 @@ void ChangeAccountCommand(TFrmMain& main) {
     try {
         CreateDMSystem();
     } catch (const std::exception& e) {
-        ShowInfo(QStringLiteral("不能连接服务器！\n%1").arg(QString::fromUtf8(e.what())), &main);
+        ui::ShowError(QStringLiteral("不能连接服务器！\n%1").arg(QString::fromUtf8(e.what())),
+                      &main);
         main.EndWithoutQuestion();
         return;
     }
@@ -93,14 +94,13 @@ void ChangeAccountCommand(TFrmMain& main) {
                                          DMData().ADOConnection1().dialect().limit(1));
     if (!BusinessDateAllowed(Rt().SysDate, DateFromText(start.toString())))
         ShowBusinessDateDialog(&main);
-    main.LoadSession();
+    main.LoadSession(QDateTime::currentDateTime());
     if (navigator) main.OpenNavigator();
     if (alerts) main.OpenAlerts();
 }
 
 void BackupCommand(TFrmMain& main) {
-    if (!ui::AskYesNo(QStringLiteral("提示！"), QStringLiteral("是否确定备份数据？"),
-                      ui::DefaultButton::No, &main))
+    if (!ui::AskOkCancel(QStringLiteral("提示！"), QStringLiteral("是否确定备份数据？"), &main))
         return;
     const QString file = ChooseBackupFile(&main, ProposedBackupName(true));
     if (file.isEmpty()) return;
@@ -119,9 +119,9 @@ void BackupCommand(TFrmMain& main) {
 }
 
 void RestoreCommand(TFrmMain& main) {
-    if (!ui::AskYesNo(QStringLiteral("提示！"),
-                      QStringLiteral("恢复前,用户不能进行任何操作,\n\n是否现在恢复数据？"),
-                      ui::DefaultButton::No, &main))
+    if (!ui::AskOkCancel(QStringLiteral("提示！"),
+                         QStringLiteral("恢复前,用户不能进行任何操作,\n\n是否现在恢复数据？"),
+                         &main))
         return;
     const QString file = ChooseRestoreFile(&main);
     if (file.isEmpty()) return;

@@ -78,17 +78,14 @@ TfrmToxMain::TfrmToxMain(QWidget* parent) : EnterTabDialog(parent) {
 
     connect(btnConnectDb, &QPushButton::clicked, this, [this] { btnConnectDbClick(); });
     connect(CmbEngine, &QComboBox::currentIndexChanged, this, [this] { engineChanged(); });
-    connect(Rb1, &QRadioButton::toggled, this, [this] { engineChanged(); });
     resize(460, 0);
     engineChanged();
 }
 
 void TfrmToxMain::engineChanged() {
     const bool sqlite = CmbEngine->currentIndex() == 0;
+    // The user and password edits stay as they are whichever login is chosen.
     PanelServer->setEnabled(!sqlite);
-    // The operating system's login needs neither a name nor a password.
-    edtUserName->setEnabled(Rb2->isChecked());
-    edtPassword->setEnabled(Rb2->isChecked());
     LbEngineHint->setText(
         sqlite ? QStringLiteral("帐套保存在本机程序文件夹的Data目录中,无需数据库服务器。")
                : QStringLiteral("多台电脑共用帐套:填写服务器的地址、端口和登录方式。"));
@@ -116,7 +113,8 @@ void TfrmToxMain::FormShow() {
     edtUserName->setText(s.userId);
     edtPassword->setText(s.password);
     // "2" is the operating system's login; anything else the password login.
-    if (s.linkmode.trimmed() == QLatin1String("2"))
+    // Without a file the dialog starts as designed, on the system's login.
+    if (fileState_ == ConSqlState::Missing || s.linkmode.trimmed() == QLatin1String("2"))
         Rb1->setChecked(true);
     else
         Rb2->setChecked(true);
@@ -230,8 +228,9 @@ void TfrmToxMain::btnConnectDbClick() {
     rt.Engine = s.engine;
     rt.ServerName = sqlite ? GetComputerNameStr() : JoinServerName(host, port);
     rt.Linkmode = sqlite ? QStringLiteral("2") : linkmode;
-    rt.UserId = settings.user;
-    rt.Password = settings.password;
+    // The server's name and password as typed, whichever login was chosen.
+    rt.UserId = sqlite ? QString() : edtUserName->text().trimmed();
+    rt.Password = sqlite ? QString() : edtPassword->text();
     Result = true;
     accept();
 }

@@ -338,6 +338,7 @@ std::unique_ptr<TZdPrintGrid> TMDIBaseQuery::GridReport() const {
     auto report = std::make_unique<TZdPrintGrid>(DBGridEh1);
     report->RowNumbers = true;
     report->ZoomToPageWidth = true;
+    report->Page.SetMargins(25, 25, 29, 25);  // the query printouts' margins
     report->Title = ModuleTitle.isEmpty() ? windowTitle() : ModuleTitle;
     report::FontSpec bold;
     bold.family = QStringLiteral("楷体_GB2312");

@@ -68,17 +68,21 @@ void TMDIBaseBill::buildBillForm() {
     for (QLineEdit* e : {Edit1, Edit2})
         e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("99999999.99")) + 16);
 
-    // Tool bar: the source button, the barcode switch and the stock label.
+    // Tool bar: the source button and the barcode switch; the stock label in
+    // the button bar, after the buttons.
     auto* tools = static_cast<QHBoxLayout*>(Panel5->layout());
     BtOrder = NamedToolButton(Panel5, "BtOrder", QStringLiteral("调用订单(&O)"),
                               QStringLiteral("调用订单,快捷键[Alt+O]"));
     BtBarcode = NamedToolButton(Panel5, "BtBarcode", QStringLiteral("条码录入(&B)"),
                                 QStringLiteral("条码录入,快捷键[Alt+B]"));
-    lbkcqty = NamedLabel(Panel5, "lbkcqty", QStringLiteral("库存数量:"));
     const int at = tools->count() - 1;  // before the closing stretch
-    tools->insertWidget(at, lbkcqty);
     tools->insertWidget(at, BtBarcode);
     tools->insertWidget(at, BtOrder);
+    lbkcqty = NamedLabel(PanelBt, "lbkcqty", QStringLiteral("库存数量:"));
+    if (auto* bar = qobject_cast<QHBoxLayout*>(PanelBt->layout())) {
+        bar->addSpacing(12);
+        bar->addWidget(lbkcqty);
+    }
 
     // The barcode bar between the header and the lines.
     PanelBar = new QFrame(this);
@@ -462,8 +466,7 @@ void TMDIBaseBill::BtDeleteClick() {
         ShowInfo(QStringLiteral("单据不存在!"), this);
         return;
     }
-    if (!ui::AskYesNo(QStringLiteral("提示！"), QStringLiteral("是否确定删除此单据？"),
-                      ui::DefaultButton::No, this))
+    if (!ui::AskOkCancel(QStringLiteral("提示！"), QStringLiteral("是否确定删除此单据？"), this))
         return;
     try {
         store_->CheckStoredBill(no, BillStore::Action::Delete);

@@ -298,7 +298,7 @@ void TFrmMain::InitForm() {
     }
     Rt().UseCode = code;
     ShowBusinessDateDialog(this);
-    LoadSession();
+    LoadSession(QDateTime(Rt().SysDate, QTime::currentTime()));
 
     OpenNavigator();
     // The alerts open by themselves only for a user who may open them.
@@ -313,12 +313,11 @@ void TFrmMain::InitForm() {
     FillImeMenu(mainInstalledInputMethods());
 }
 
-void TFrmMain::LoadSession() {
+void TFrmMain::LoadSession(const QDateTime& entryTime) {
     db::Connection& conn = DMData().ADOConnection1();
     Rt().MonthOpen = IsMonthOpen(Rt().SysDate);
     Rt().HasClosedMonth = conn.scalar(QStringLiteral("select count(*) from MonStat")).toInt() > 0;
-    // The entry row carries the business date with the time of day.
-    Rt().IntoTime = DateTimeText(QDateTime(Rt().SysDate, QTime::currentTime()));
+    Rt().IntoTime = DateTimeText(entryTime);
     WriteSystemLog(conn, Rt().UseName, kMainLogModule, Rt().IntoTime, QStringLiteral("进入"));
     Rt().UseName = conn.scalar(QStringLiteral("select UseName from SystemUser where UseCode = ?"),
                                {Rt().UseCode})
@@ -564,7 +563,7 @@ void ApplyAppStyle() {
     QFont font = QApplication::font();
     font.setFamilies({QStringLiteral("宋体"), QStringLiteral("WenQuanYi Micro Hei"),
                       QStringLiteral("Noto Sans CJK SC")});
-    font.setPixelSize(13);
+    font.setPixelSize(12);  // the forms' "宋体" of 12 pixels
     QApplication::setFont(font);
     // The menus and buttons of the system's look: a plain menu with a 24-pixel
     // icon column and a drawn selection, rounded buttons.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QIcon>
 
 // The main window TFrmMain: the MDI parent of every work window. Its first
@@ -69,7 +70,9 @@ public:
     // After a login into the account set of DMData: the entry log row, the
     // month flags, the user's name, the account set's parameters and the
     // user's column layouts, the caption and the status bar.
-    void LoadSession();
+    // `entryTime` stamps the entry log row: at start-up the business date with
+    // the time of day, at re-login the real date and time.
+    void LoadSession(const QDateTime& entryTime);
     // Closes every work window through its own close; false when one refused
     // (the navigator and the alerts close last, so they stay open then).
     bool CloseWorkWindows();

@@ -212,9 +212,8 @@ void TFrmSetAccount::BtDeleteClick() {
     const int r = currentRow();
     if (r < 0 || !server_) return;
     const QString dbName = rows_[r].dbName;
-    if (!ui::AskYesNo(QStringLiteral("提示！"),
-                      QStringLiteral("是否确定删除此帐套,\n\n请确定无人使用帐套？"),
-                      ui::DefaultButton::No, this)) {
+    if (!ui::AskOkCancel(QStringLiteral("提示！"),
+                         QStringLiteral("是否确定删除此帐套,\n\n请确定无人使用帐套？"), this)) {
         requery();
         return;
     }

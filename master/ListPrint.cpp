@@ -73,7 +73,7 @@ report::ReportTemplate DefaultListTemplate(const QString& caption,
     print.RowNumbers = false;
     print.ZoomToPageWidth = true;
     print.GridFootExpr.clear();  // the page footer numbers the pages
-    print.MarginLeft = print.MarginTop = print.MarginRight = print.MarginBottom = 10;
+    print.Page.SetMargins(10, 10, 10, 10);
     for (const ListPrintColumn& c : columns) print.Columns.push_back({c.title, c.title, c.width});
     report::FontSpec title;
     title.size = 14;

@@ -1005,6 +1005,7 @@ QString mrpPrintTime() {
 std::unique_ptr<TZdPrintGrid> mrpGridReport(TDBGridEh* grid) {
     auto report = std::make_unique<TZdPrintGrid>(grid);
     report->ZoomToPageWidth = true;
+    report->Page.SetMargins(25, 25, 29, 25);  // the query printouts' margins
     report->Title = QStringLiteral("物料需求计划");
     report::FontSpec bold;
     bold.family = QStringLiteral("楷体_GB2312");

@@ -404,7 +404,8 @@ void TZdColumn::SetButtonStyle(TZdColumnButtonStyle value) {
             else
                 m_glyph = zdColGlyph(2);
         }
-    if (m_glyph.isNull()) m_glyph = zdColGlyph(2);
+    // An edit button without a field still shows the button picture; other styles keep none.
+    if (value == cbsEllipsis && m_glyph.isNull()) m_glyph = zdColGlyph(2);
     Changed();
 }
 

@@ -21,10 +21,6 @@ QString& zdOutputFolderSetting() {
     return folder;
 }
 
-void zdToolsShowError(const QString& text, QWidget* parent) {
-    erp::ui::ShowMessage(QStringLiteral("错误"), text, parent);
-}
-
 }  // namespace
 
 QString ZdOutputFolder() {
@@ -139,8 +135,8 @@ void ZdGridToolsClick(TZdCustomDBGrid* grid, int tag) {
                 break;  // "恢复设置" and the separators do nothing
         }
     } catch (const erp::Refusal& e) {  // a file or the text writer refused
-        zdToolsShowError(e.message(), grid);
+        erp::ui::ShowError(e.message(), grid);
     } catch (const std::exception& e) {
-        zdToolsShowError(QString::fromUtf8(e.what()), grid);
+        erp::ui::ShowError(QString::fromUtf8(e.what()), grid);
     }
 }

@@ -1,5 +1,6 @@
 #include "zdlib/uZdPrintGrid.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -10,9 +11,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPainter>
 #include <QRadioButton>
+#include <QStyle>
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
@@ -23,6 +27,7 @@
 #include "platform/report/ReportRender.h"
 #include "platform/report/ReportText.h"
 #include "platform/ui/Dialogs.h"
+#include "zdlib/core/uZdUtils.h"
 #include "zdlib/uZdDBGrid.h"
 #include "zdlib/uZdDBGridColumns.h"
 
@@ -222,8 +227,56 @@ ZdExprLineParts ZdSplitExprLine(const QString& line) {
     return parts;
 }
 
+bool TPGPage::StandardSize(int size, double* width, double* length) {
+    // Portrait width and length of the standard sizes 1 to 26, millimetres.
+    static const double kSizes[][2] = {
+        {215.9, 279.4}, {215.9, 279.4}, {279.4, 431.8}, {431.8, 279.4}, {215.9, 355.6},
+        {139.7, 215.9}, {184.2, 266.7}, {297, 420},     {210, 297},     {210, 297},
+        {148, 210},     {250, 354},     {182, 257},     {215.9, 330.2}, {215, 275},
+        {254, 355.6},   {279.4, 431.8}, {215.9, 279.4}, {98.4, 225.4},  {104.8, 241.3},
+        {114.3, 263.5}, {120.7, 279.4}, {127, 292.1},   {431.8, 558.8}, {558.8, 863.6},
+        {863.6, 1117.6}};
+    if (size < 1 || size > int(std::size(kSizes))) return false;
+    *width = kSizes[size - 1][0];
+    *length = kSizes[size - 1][1];
+    return true;
+}
+
+void TPGPage::SetPaperSize(int size) {
+    double w = 0, l = 0;
+    if (StandardSize(size, &w, &l)) {
+        m_paperSize = 27;  // custom while the size's measures are copied
+        if (m_landscape) std::swap(w, l);
+        SetWidth(w);
+        SetLength(l);
+    } else if (size != 0 && size != 27) {
+        return;  // no such size
+    }
+    m_paperSize = size;
+}
+
+void TPGPage::SetLandscape(bool landscape) {
+    m_landscape = landscape;
+    SetPaperSize(m_paperSize);
+}
+
+void TPGPage::SetWidth(double mm) {
+    if (m_paperSize == 27) m_width = mm;
+}
+
+void TPGPage::SetLength(double mm) {
+    if (m_paperSize == 27) m_length = mm;
+}
+
+QString TZdPrintGrid::ColumnsLayoutHint() {
+    return QStringLiteral(
+        "ColumnsLayout属性主要用于手工设置字段的显示顺序和宽度\r格式为：字段名,显示宽度 "
+        ";如果定义此值，则打印时将按照此顺序和宽度打印\r如果不定义，则按DBGird实际显示,"
+        "动态设置字段顺序和宽度");
+}
+
 erp::db::DataSet* TZdPrintGrid::printDataSet() const {
-    return Grid ? Grid->DataSet() : DataSet;
+    return DBGrid ? DBGrid->DataSet() : DataSet;
 }
 
 bool TZdPrintGrid::Busy() {
@@ -237,8 +290,8 @@ std::vector<TZdPrintGrid::PrintColumn> TZdPrintGrid::PrintColumns() const {
     };
     // Every column the source has, with whether it shows.
     std::vector<std::pair<PrintColumn, bool>> all;
-    if (Grid) {
-        TZdDBGridColumns* cols = Grid->Columns();
+    if (DBGrid) {
+        TZdDBGridColumns* cols = DBGrid->Columns();
         for (int i = 0; i < cols->Count(); ++i) {
             TZdColumn* c = cols->GetColumn(i);
             all.push_back(
@@ -254,7 +307,7 @@ std::vector<TZdPrintGrid::PrintColumn> TZdPrintGrid::PrintColumns() const {
                              HAlign::Center},
                  true});
     } else if (ds && ds->active()) {
-        const int charWidth = int(std::lround(printCharWidth(BodyFont) / kPrintMmPerPixel)) + 1;
+        const int charWidth = int(std::lround(printCharWidth(DataFont) / kPrintMmPerPixel)) + 1;
         for (int i = 0; i < ds->fieldCount(); ++i) {
             const erp::db::Field& f = ds->field(i);
             all.push_back(
@@ -309,9 +362,23 @@ FontSpec printFontOf(const QWidget* w) {
     return s;
 }
 
-// The text a control of a form panel prints, and how far its text moves down (pixels).
-bool printPanelText(const QWidget* w, QString* text, int* down) {
-    const int centred = (w->height() - QFontMetrics(w->font()).height()) / 2;
+// The date of a date edit as the system writes it: in its long form when the edit shows the
+// long form, else in its short form.
+QString printDateText(const QDateTimeEdit* d) {
+    const QString shown = d->displayFormat();
+    const bool longForm = shown.contains(QStringLiteral("MMMM")) ||
+                          shown.contains(QStringLiteral("dddd")) || shown.contains(u'年');
+    return d->date().toString(longForm ? QStringLiteral("yyyy年M月d日")
+                                       : erp::zdlib::SysControl().ShortDateFormat);
+}
+
+// The text a control of a form panel prints, and how far its text moves down (pixels). On a
+// band an edit, a combo box and a date edit are centred on their height and a radio group moves
+// down by 3; in text lines (`lines`) combo boxes, date edits and radio groups move down by 2 and
+// a date edit always gives its date.
+bool printPanelText(const QWidget* w, bool lines, QString* text, int* down) {
+    const int centred =
+        (w->height() - QFontMetrics(w->font()).boundingRect(QStringLiteral("Wg")).height()) / 2;
     *down = 0;
     if (auto* l = qobject_cast<const QLabel*>(w)) {
         *text = l->text();
@@ -324,21 +391,77 @@ bool printPanelText(const QWidget* w, QString* text, int* down) {
         *text = (r->isChecked() ? QStringLiteral("⊙ ") : QStringLiteral("○ ")) + r->text();
     } else if (auto* b = qobject_cast<const QComboBox*>(w)) {
         *text = b->currentText();
-        *down = centred;
+        *down = lines ? 2 : centred;
     } else if (auto* d = qobject_cast<const QDateTimeEdit*>(w)) {
-        *text = d->displayedSections() & QDateTimeEdit::DateSections_Mask
-                    ? QLocale().toString(d->date(), QLocale::ShortFormat)
-                    : d->time().toString(QStringLiteral("hh:mm:ss"));
-        *down = centred;
+        const bool timeOnly = !(d->displayedSections() & QDateTimeEdit::DateSections_Mask);
+        *text =
+            timeOnly && !lines ? d->time().toString(QStringLiteral("hh:mm:ss")) : printDateText(d);
+        *down = lines ? 2 : centred;
     } else if (auto* g = qobject_cast<const QGroupBox*>(w)) {
         QString chosen;
         for (const QRadioButton* r : g->findChildren<QRadioButton*>())
             if (r->isChecked()) chosen = r->text();
         *text = g->title() + QLatin1Char(' ') + chosen;
-        *down = 3;
+        *down = lines ? 2 : 3;
     } else {
         return false;
     }
+    return true;
+}
+
+// A plain frame of a panel (a box or a line) as a shape, a label's picture as an image, at the
+// control's bounds; false for any other control.
+bool printPanelShape(const QWidget* w, double x, double y, ReportBand& band) {
+    ReportObject o;
+    o.x = x;
+    o.y = y;
+    o.w = w->width() * kPrintMmPerPixel;
+    o.h = w->height() * kPrintMmPerPixel;
+    if (auto* l = qobject_cast<const QLabel*>(w)) {
+        const QPixmap picture = l->pixmap();
+        if (picture.isNull() || w->width() <= 0 || w->height() <= 0) return false;
+        // The picture as the label shows it: stretched to its bounds, or at its own size placed
+        // by the label's alignment (centred or at the top left).
+        QImage image(w->size(), QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            if (l->hasScaledContents()) {
+                painter.drawPixmap(image.rect(), picture);
+            } else {
+                const QSize s = picture.deviceIndependentSize().toSize();
+                painter.drawPixmap(
+                    QStyle::alignedRect(Qt::LeftToRight, l->alignment(), s, image.rect()), picture);
+            }
+        }
+        QBuffer buffer(&o.picture);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        o.kind = ObjectKind::Picture;
+        o.borders.clear();
+        band.objects << o;
+        return true;
+    }
+    auto* f = qobject_cast<const QFrame*>(w);
+    if (!f || f->metaObject() != &QFrame::staticMetaObject || f->frameShape() == QFrame::NoFrame)
+        return false;
+    o.pen = std::max(1, f->lineWidth()) * kPrintMmPerPixel;
+    o.color = f->palette().color(QPalette::WindowText).name();
+    if (f->frameShape() == QFrame::HLine || f->frameShape() == QFrame::VLine) {
+        o.kind = ObjectKind::Line;
+        if (f->frameShape() == QFrame::HLine) {
+            o.y += o.h / 2;
+            o.h = 0;
+        } else {
+            o.x += o.w / 2;
+            o.w = 0;
+        }
+    } else {
+        o.kind = ObjectKind::Frame;
+        if (f->autoFillBackground()) o.fill = f->palette().color(QPalette::Window).name();
+    }
+    // Sent to the back: the texts over it stay readable.
+    band.objects.prepend(o);
     return true;
 }
 
@@ -352,9 +475,12 @@ void printPanelToBand(const QWidget* panel, int startY, ReportBand& band, int en
     for (const QWidget* w : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (w->isHidden()) continue;
         if (!all && (w->y() < startY || w->y() > endY)) continue;
+        if (printPanelShape(w, w->x() * kPrintMmPerPixel,
+                            top + (w->y() - startY) * kPrintMmPerPixel, band))
+            continue;
         QString text;
         int down = 0;
-        if (!printPanelText(w, &text, &down) || text.isEmpty()) continue;
+        if (!printPanelText(w, false, &text, &down) || text.isEmpty()) continue;
         const FontSpec font = printFontOf(w);
         ReportObject o = printText(
             w->x() * kPrintMmPerPixel, top + (w->y() - startY + down) * kPrintMmPerPixel,
@@ -362,6 +488,8 @@ void printPanelToBand(const QWidget* panel, int startY, ReportBand& band, int en
                 kPrintMmPerPixel,
             printTextHeight(font), text, font, HAlign::Left, QString(), false, TextSource::Label);
         o.autoSize = true;
+        const QColor colour = w->palette().color(w->foregroundRole());
+        if (colour != QColor(Qt::black)) o.color = colour.name();
         band.objects << o;
     }
 }
@@ -384,7 +512,7 @@ QStringList ZdPanelToLines(const QWidget* panel, int startY, int endY) {
         if (!all && (w->y() < startY || w->y() > endY)) continue;
         QString text;
         int down = 0;
-        if (!printPanelText(w, &text, &down) || text.isEmpty()) continue;
+        if (!printPanelText(w, true, &text, &down) || text.isEmpty()) continue;
         pieces.push_back({w->y() + down, w->x(), QFontMetrics(w->font()).height(), text});
     }
     std::stable_sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) {
@@ -422,20 +550,20 @@ QList<ReportTemplate> TZdPrintGrid::buildTemplates(bool textOutput, bool recordH
     // The field of each column in the template: its text (grid) or the field itself.
     auto valueName = [&](size_t i) {
         if (RowNumbers && i == 0) return QString();
-        return Grid ? QStringLiteral("C%1").arg(RowNumbers ? i : i + 1) : columns[i].FieldName;
+        return DBGrid ? QStringLiteral("C%1").arg(RowNumbers ? i : i + 1) : columns[i].FieldName;
     };
 
     ReportTemplate base;
     base.name = Title;
-    base.page.width = PaperWidth;
-    base.page.height = PaperLength;
-    if (Landscape) std::swap(base.page.width, base.page.height);
-    base.page.left = MarginLeft;
-    base.page.top = MarginTop;
-    base.page.right = MarginRight;
-    base.page.bottom = MarginBottom;
+    base.page.width = Page.Width();
+    base.page.height = Page.Length();
+    base.page.left = Page.LeftMargin;
+    base.page.top = Page.TopMargin;
+    base.page.right = Page.RightMargin;
+    base.page.bottom = Page.BottomMargin;
     auto usable = [&] { return base.page.width - base.page.left - base.page.right; };
-    if (AutoPageVertToHorz && !Landscape && PaperSize != 0 && base.page.width < base.page.height) {
+    if (AutoPageVertToHorz && !Page.Landscape() && Page.PaperSize() != 0 &&
+        base.page.width < base.page.height) {
         double sum = 0;
         for (const PrintColumn& c : columns) {
             sum += c.Width * kPrintMmPerPixel;
@@ -447,7 +575,7 @@ QList<ReportTemplate> TZdPrintGrid::buildTemplates(bool textOutput, bool recordH
     }
     const double pageWidth = usable();
     const double widthMm = textOutput && ExportTxtColsPerRow > 0
-                               ? ExportTxtColsPerRow * printCharWidth(BodyFont)
+                               ? ExportTxtColsPerRow * printCharWidth(DataFont)
                                : pageWidth;
     const double W = widthMm / kPrintMmPerPixel;  // the available width in pixels
 
@@ -520,26 +648,30 @@ QList<ReportTemplate> TZdPrintGrid::buildTemplates(bool textOutput, bool recordH
     const bool totals = !SumTotalColumn.isEmpty() && (!grouped || GroupSumExpr.isEmpty());
     const bool pageSums = !SumPageColumn.isEmpty() && (SumOnEachPage || grouped);
     const bool footAtEnd = grouped || (!SumOnEachPage && RowsPerPage < 1);
-    const double rowH = std::max(4.0, printTextHeight(BodyFont) * (RowSpace + 1));
+    const double rowH = std::max(4.0, printTextHeight(DataFont) * (RowSpace + 1));
     const double headH = std::max(4.0, printTextHeight(GridHeadFont) * (RowSpace + 1));
     const double sumH = std::max(4.0, printTextHeight(SumFont) * (RowSpace + 1));
     // In characters neighbouring cells share their edge: each draws its left side, the
     // last one its right side too.
     const QString cellBorders =
-        GridLines ? (textOutput ? QStringLiteral("LB") : QStringLiteral("LTRB")) : QString();
+        PrintGridLine ? (textOutput ? QStringLiteral("LB") : QStringLiteral("LTRB")) : QString();
 
     // The expression lines, each part a full-width object aligned to its side.
-    auto addLines = [&](ReportBand& band, double& y, const QStringList& lines,
-                        const FontSpec& font) {
+    // Grid head and foot lines (`gridLines`) stand a quarter of a line lower, and the right
+    // part of a grid foot line (`wrapRight`) may wrap.
+    auto addLines = [&](ReportBand& band, double& y, const QStringList& lines, const FontSpec& font,
+                        bool gridLines = false, bool wrapRight = false) {
         for (const QString& line : lines) {
             const ZdExprLineParts p = ZdSplitExprLine(line);
             const double h = printTextHeight(font);
+            const double down = gridLines ? h * 0.5 / 2 : 0.0;
             const std::pair<const QString*, HAlign> parts[] = {
                 {&p.Left, HAlign::Left}, {&p.Center, HAlign::Center}, {&p.Right, HAlign::Right}};
             for (const auto& [text, align] : parts)
                 if (!text->isEmpty())
-                    band.objects << printText(0, y, pageWidth, h, *text, font, align, QString(),
-                                              false, TextSource::Expression);
+                    band.objects << printText(0, y + down, pageWidth, h, *text, font, align,
+                                              QString(), wrapRight && align == HAlign::Right,
+                                              TextSource::Expression);
             y += h;
         }
     };
@@ -581,6 +713,7 @@ QList<ReportTemplate> TZdPrintGrid::buildTemplates(bool textOutput, bool recordH
         double y = 0;
         addTextLines(header, y, PageHeader);
         addLines(header, y, PageHeadExpr, PageHeadFont);
+        if (!PageHeadExpr.isEmpty()) y += 5 * kPrintMmPerPixel;  // a gap under the page head
         // What follows in the page header is the grid's own heading.
         const qsizetype headingFrom = header.objects.size();
         const double headingTop = y;
@@ -603,8 +736,8 @@ QList<ReportTemplate> TZdPrintGrid::buildTemplates(bool textOutput, bool recordH
             printPanelToBand(GridHeadPanel, GridHeadPanelStartY, header, GridHeadPanelEndY);
             y = header.height;
         } else if (!GridHeadExpr.isEmpty()) {
-            addLines(header, y, GridHeadExpr, GridHeadExprFont);
-            y += 0.8;
+            addLines(header, y, GridHeadExpr, GridHeadExprFont, true);
+            y += 3 * kPrintMmPerPixel;
         }
 
         double groupTop = 0;
@@ -648,9 +781,9 @@ QList<ReportTemplate> TZdPrintGrid::buildTemplates(bool textOutput, bool recordH
             double cellTop = headTop;
             double cellHeight = headHeight;
             const bool lastCell = &p == &spans[s].back();
-            QString headBorders = GridLines ? (textOutput && !lastCell ? QStringLiteral("LTB")
-                                                                       : QStringLiteral("LTRB"))
-                                            : QStringLiteral("TB");
+            QString headBorders = PrintGridLine ? (textOutput && !lastCell ? QStringLiteral("LTB")
+                                                                           : QStringLiteral("LTRB"))
+                                                : QStringLiteral("TB");
             if (titleGroups) {
                 const QString g = printLineFor(TitleGroup, c.FieldName, Qt::CaseInsensitive);
                 if (!printLineMatched(TitleGroup, c.FieldName) || c.FieldName.isEmpty()) {
@@ -664,7 +797,7 @@ QList<ReportTemplate> TZdPrintGrid::buildTemplates(bool textOutput, bool recordH
                 } else {
                     ReportObject gc = printText(
                         x, headTop, w, headH, printLiteral(g), GridHeadFont, HAlign::Center,
-                        GridLines ? QStringLiteral("LTR") : QStringLiteral("T"), false);
+                        PrintGridLine ? QStringLiteral("LTR") : QStringLiteral("T"), false);
                     gc.fill = printColour(GridHeadBColor);
                     headBand.objects << gc;
                     openGroup = int(headBand.objects.size()) - 1;
@@ -680,21 +813,21 @@ QList<ReportTemplate> TZdPrintGrid::buildTemplates(bool textOutput, bool recordH
 
             // data cell
             const QString name = valueName(p.column);
-            ReportObject dc =
-                printText(x, 0, w, rowH,
-                          name.isEmpty() ? QStringLiteral("[LINE]")
-                                         : QStringLiteral("[%1.%2]").arg(DataSetName, name),
-                          BodyFont, c.Align,
-                          cellBorders + (textOutput && lastCell && GridLines ? QStringLiteral("R")
-                                                                             : QString()),
-                          WordWrap);
+            ReportObject dc = printText(
+                x, 0, w, rowH,
+                name.isEmpty() ? QStringLiteral("[LINE]")
+                               : QStringLiteral("[%1.%2]").arg(DataSetName, name),
+                DataFont, c.Align,
+                cellBorders +
+                    (textOutput && lastCell && PrintGridLine ? QStringLiteral("R") : QString()),
+                WordWrap);
             if (int(p.column) < fixed) dc.fill = printColour(FixedColor);
             detail.objects << dc;
 
             // total and page-sum cells, merged over adjacent columns of one expression; in
             // characters an expression takes one character more than its width, which its
             // cell gives back so that it lines up with the column above
-            const double exprPad = textOutput ? printCharWidth(BodyFont) : 0.0;
+            const double exprPad = textOutput ? printCharWidth(DataFont) : 0.0;
             auto sumCell = [&](ReportBand& band, const QStringList& lines, int& last,
                                QString& lastExpr, const QString& borders) {
                 const bool matched = printLineMatched(lines, c.FieldName) && !c.FieldName.isEmpty();
@@ -718,12 +851,12 @@ QList<ReportTemplate> TZdPrintGrid::buildTemplates(bool textOutput, bool recordH
             };
             if (totals)
                 sumCell(summary, SumTotalColumn, lastTotal, lastTotalExpr,
-                        GridLines ? cellBorders +
-                                        (textOutput && lastCell ? QStringLiteral("R") : QString())
-                                  : QStringLiteral("TB"));
+                        PrintGridLine ? cellBorders + (textOutput && lastCell ? QStringLiteral("R")
+                                                                              : QString())
+                                      : QStringLiteral("TB"));
             if (sumBand)
                 sumCell(*sumBand, SumPageColumn, lastPageSum, lastPageSumExpr,
-                        GridLines ? QStringLiteral("LTRB") : QStringLiteral("TB"));
+                        PrintGridLine ? QStringLiteral("LTRB") : QStringLiteral("TB"));
         }
         if (sumBand) footY = sumH;
 
@@ -747,7 +880,7 @@ QList<ReportTemplate> TZdPrintGrid::buildTemplates(bool textOutput, bool recordH
                 printPanelToBand(GridFootPanel, GridFootPanelStartY, band, GridFootPanelEndY);
                 at = band.height;
             } else {
-                addLines(band, at, GridFootExpr, GridFootExprFont);
+                addLines(band, at, GridFootExpr, GridFootExprFont, true, true);
             }
         };
         if (footAtEnd) {
@@ -782,6 +915,7 @@ QList<ReportTemplate> TZdPrintGrid::buildTemplates(bool textOutput, bool recordH
 bool TZdPrintGrid::hasRecords() const {
     erp::db::DataSet* ds = printDataSet();
     if (!ds || !ds->active()) return false;
+    if (PrintColumns().empty()) return false;  // a source without a column prints nothing
     if (MasterDataSet) return MasterDataSet->active() && !MasterDataSet->isEmpty();
     return !ds->isEmpty();
 }
@@ -868,7 +1002,8 @@ erp::report::PreparedReport TZdPrintGrid::prepare(bool textOutput) const {
     PrintGridRows rows;
     erp::report::PrepareContinuation continuation;
     bool continuing = false;
-    auto prepareSpans = [&](erp::report::ReportSource* master) {
+    // lastRecord: this prepare ends the report (its last span makes the report's last page).
+    auto prepareSpans = [&](erp::report::ReportSource* master, bool lastRecord) {
         for (int s = 0; s < spanCount; ++s) {
             erp::report::Report report(templates[s]);
             report.bind(DataSetName, &rows);
@@ -878,6 +1013,7 @@ erp::report::PreparedReport TZdPrintGrid::prepare(bool textOutput) const {
             options.span = s + 1;
             options.spanCount = spanCount;
             options.keepPageCountMark = true;
+            options.lastPageFooter = PrintLastPageFooter || !lastRecord || s + 1 < spanCount;
             erp::report::PrepareContinuation next;
             if (followOn) {
                 options.continueFrom = continuing ? &continuation : nullptr;
@@ -901,13 +1037,13 @@ erp::report::PreparedReport TZdPrintGrid::prepare(bool textOutput) const {
     if (!MasterDataSet) {
         {
             PrintCursorGuard guard(*ds, true);
-            printReadRows(*ds, Grid != nullptr, columnFields, words, rows);
+            printReadRows(*ds, DBGrid != nullptr, columnFields, words, rows);
         }
-        prepareSpans(nullptr);
+        prepareSpans(nullptr, true);
     } else {
         // The detail follows its master: the master keeps its controls so that the link moves.
         PrintCursorGuard masterGuard(*MasterDataSet, false);
-        for (MasterDataSet->first(); !MasterDataSet->eof(); MasterDataSet->next()) {
+        for (MasterDataSet->first(); !MasterDataSet->eof();) {
             PrintGridRows masterRow;
             QVariantList values;
             for (int i = 0; i < MasterDataSet->fieldCount(); ++i) {
@@ -918,9 +1054,10 @@ erp::report::PreparedReport TZdPrintGrid::prepare(bool textOutput) const {
             rows = PrintGridRows();
             {
                 PrintCursorGuard guard(*ds, true);
-                printReadRows(*ds, Grid != nullptr, columnFields, words, rows);
+                printReadRows(*ds, DBGrid != nullptr, columnFields, words, rows);
             }
-            prepareSpans(&masterRow);
+            MasterDataSet->next();
+            prepareSpans(&masterRow, MasterDataSet->eof());
         }
     }
     erp::report::resolvePageCount(result, spanCount);
@@ -940,8 +1077,8 @@ bool TZdPrintGrid::PrintOrPreview(bool preview, QWidget* parent) const {
         }
         return erp::report::printReportWithDialog(pages, parent);
     } catch (const erp::report::ReportError& e) {
-        erp::ui::ShowMessage(QStringLiteral("错误"),
-                             QStringLiteral("建立报表时，发生错误！\n") + e.message(), parent);
+        // The reason follows on a line of its own: the user learns what to change.
+        erp::ui::ShowError(QStringLiteral("建立报表时，发生错误！\n") + e.message(), parent);
         return false;
     }
 }
@@ -960,7 +1097,7 @@ void TZdPrintGrid::ExportPdf(const QString& path) const {
 
 void TZdPrintGrid::ExportToText(const QString& path) const {
     if (path.trimmed().isEmpty() || !hasRecords()) return;
-    erp::report::exportTextFile(prepare(true), path, BodyFont.size);
+    erp::report::exportTextFile(prepare(true), path, DataFont.size);
 }
 
 namespace {
@@ -1009,7 +1146,8 @@ class PrintRtfRows : public erp::office::RtfGridRows {
 }  // namespace
 
 void TZdPrintGrid::ExportToRtf(const QString& path) const {
-    if (path.trimmed().isEmpty() || !hasRecords()) return;
+    // The RTF document is a grid's: a dataset source writes no file.
+    if (!DBGrid || path.trimmed().isEmpty() || !hasRecords()) return;
     erp::db::DataSet* ds = printDataSet();
     const std::vector<PrintColumn> columns = PrintColumns();
     PrintGridRows rows;
@@ -1020,14 +1158,17 @@ void TZdPrintGrid::ExportToRtf(const QString& path) const {
         printReadRows(*ds, true, fields, {}, rows);
     }
     erp::office::RtfGridDocument doc;
-    doc.paperSize = PaperSize;
-    doc.paperWidth = PaperWidth;
-    doc.paperLength = PaperLength;
-    doc.landscape = Landscape;
-    doc.leftMargin = MarginLeft;
-    doc.rightMargin = MarginRight;
-    doc.topMargin = MarginTop;
-    doc.bottomMargin = MarginBottom;
+    // The document names the standard size by its portrait measures.
+    doc.paperSize = Page.PaperSize();
+    if (!TPGPage::StandardSize(Page.PaperSize(), &doc.paperWidth, &doc.paperLength)) {
+        doc.paperWidth = Page.Landscape() ? Page.Length() : Page.Width();
+        doc.paperLength = Page.Landscape() ? Page.Width() : Page.Length();
+    }
+    doc.landscape = Page.Landscape();
+    doc.leftMargin = Page.LeftMargin;
+    doc.rightMargin = Page.RightMargin;
+    doc.topMargin = Page.TopMargin;
+    doc.bottomMargin = Page.BottomMargin;
     for (const QString& family : QFontDatabase::families())
         doc.faces << erp::office::RtfFontFace{family, 0};
     doc.pageHeadFont = rtfFont(PageHeadFont);
@@ -1037,7 +1178,7 @@ void TZdPrintGrid::ExportToRtf(const QString& path) const {
     doc.gridHeadExprFont = rtfFont(GridHeadExprFont);
     doc.gridFootExprFont = rtfFont(GridFootExprFont);
     doc.gridHeadFont = rtfFont(GridHeadFont);
-    doc.dataFont = rtfFont(BodyFont);
+    doc.dataFont = rtfFont(DataFont);
     for (const TextLine& l : PageHeader) doc.pageHead << l.Text;
     doc.pageHead << PageHeadExpr;
     doc.pageFoot << PageFootExpr;

@@ -13,7 +13,7 @@
 // Print / Preview / ExportPdf, ExportToText or ExportToRtf (or Prepare for the pages). Every
 // output reads the records once and leaves the dataset on the user's record, its controls
 // enabled, on success, error or cancel; no property of the component changes by an output.
-// An empty or closed source prints nothing and says nothing.
+// An empty or closed source, or one without a column to print, prints nothing and says nothing.
 
 #include <QColor>
 #include <QList>
@@ -46,9 +46,41 @@ ZdExprLineParts ZdSplitExprLine(const QString& line);
 // divided by the height of "H" in the panel's font), or one blank after the text before it.
 QStringList ZdPanelToLines(const QWidget* panel, int startY, int endY);
 
+// The paper of a grid report, in millimetres. PaperSize numbers the standard sizes (0 the
+// printer's default paper, 1 Letter ... 8 A3, 9 A4, 11 A5 ... 26 E sheet, 27 custom): setting
+// a standard size copies its width and length (exchanged for a landscape page); width and length
+// can be written only while the size is custom, otherwise a write is ignored. Turning the page
+// re-applies the size, so that width and length follow it.
+class TPGPage {
+  public:
+    int PaperSize() const { return m_paperSize; }
+    void SetPaperSize(int size);
+    bool Landscape() const { return m_landscape; }
+    void SetLandscape(bool landscape);
+    double Width() const { return m_width; }
+    double Length() const { return m_length; }
+    void SetWidth(double mm);
+    void SetLength(double mm);
+    // The portrait width and length of a standard size; false for 0, 27 and unknown numbers.
+    static bool StandardSize(int size, double* width, double* length);
+
+    double TopMargin = 20, BottomMargin = 20, LeftMargin = 15, RightMargin = 15;
+    void SetMargins(double left, double top, double right, double bottom) {
+        LeftMargin = left;
+        TopMargin = top;
+        RightMargin = right;
+        BottomMargin = bottom;
+    }
+
+  private:
+    int m_paperSize = 9;
+    bool m_landscape = false;
+    double m_width = 210, m_length = 297;
+};
+
 class TZdPrintGrid {
   public:
-    explicit TZdPrintGrid(TZdCustomDBGrid* grid = nullptr) : Grid(grid) {}
+    explicit TZdPrintGrid(TZdCustomDBGrid* grid = nullptr) : DBGrid(grid) {}
 
     struct TextLine {
         QString Text;
@@ -58,7 +90,7 @@ class TZdPrintGrid {
     };
 
     // ---- the source
-    TZdCustomDBGrid* Grid = nullptr;
+    TZdCustomDBGrid* DBGrid = nullptr;
     // Without a grid: the dataset and the columns to print (the master lists; empty: the
     // dataset's visible fields, each its display width wide). The template then reads each
     // column's FieldName of the dataset bound as DataSetName.
@@ -84,22 +116,21 @@ class TZdPrintGrid {
     QString PageTitle1, PageTitle2;  // centred above the grid head lines
     // A form panel printed above (below) the grid in place of the grid head (foot) lines: its
     // visible labels, edits, check boxes, radio buttons, combo boxes, date edits and radio
-    // groups as their texts at their places; only those whose top lies in [StartY, EndY]
-    // (pixels; both 0: all of them).
+    // groups as their texts at their places, its boxes and lines (plain frames) as shapes and
+    // its pictures as images; only those whose top lies in [StartY, EndY] (pixels; both 0: all
+    // of them).
     QWidget* GridHeadPanel = nullptr;
     int GridHeadPanelStartY = 0, GridHeadPanelEndY = 0;
     QWidget* GridFootPanel = nullptr;
     int GridFootPanelStartY = 0, GridFootPanelEndY = 0;
-    // Paper in millimetres; PaperSize 0 is the printer's default paper, which never turns.
-    int PaperSize = 9;
-    double PaperWidth = 210, PaperLength = 297;
-    bool Landscape = false;
-    // Page margins in millimetres: left, top, right, bottom.
-    double MarginLeft = 25, MarginTop = 25, MarginRight = 29, MarginBottom = 25;
+    // Paper and margins; the printer's default paper (size 0) never turns by itself.
+    TPGPage Page;
+    // Off: the last page of the report goes without the page footer.
+    bool PrintLastPageFooter = true;
 
     // ---- table
     bool RowNumbers = false;  // a leading column "No", repeated on every span
-    bool GridLines = true;
+    bool PrintGridLine = true;
     bool WordWrap = true;
     double RowSpace = 0.5;  // extra row height, a fraction of a line's height
     int FixedCols = 0;      // repeated at the left of every span
@@ -110,6 +141,7 @@ class TZdPrintGrid {
     bool AutoPageVertToHorz = true;  // a grid wider than a portrait page turns it
     // "Field,width" lines: these columns alone, in this order, at these widths (pixels).
     QStringList ColumnsLayout;
+    static QString ColumnsLayoutHint();  // the help text of ColumnsLayout
     // "Field,title" lines: adjacent columns with one title share a header cell above theirs.
     QStringList TitleGroup;
 
@@ -128,7 +160,7 @@ class TZdPrintGrid {
     int ExportTxtColsPerRow = 0;  // characters per line of the text output; 0: the page's
 
     // ---- fonts (an empty family is the system's CJK font)
-    erp::report::FontSpec BodyFont{QString(), 9};  // data cells
+    erp::report::FontSpec DataFont{QString(), 9};  // data cells
     erp::report::FontSpec GridHeadFont{QString(), 9};
     erp::report::FontSpec PageHeadFont{QString(), 9};
     erp::report::FontSpec PageFootFont{QString(), 9};
@@ -159,7 +191,7 @@ class TZdPrintGrid {
     // line when set; no title groups. Nothing for an empty name or source. Throws ReportError.
     void ExportToText(const QString& path) const;
     // The grid as an RTF document of its own (office::RtfGrid). Nothing for an empty name or
-    // source. Throws OfficeError.
+    // source, or without a grid (a dataset source). Throws OfficeError.
     void ExportToRtf(const QString& path) const;
 
     // One printed column.

@@ -20,10 +20,6 @@
 
 namespace {
 
-void zdTranOutError(const QString& text, QWidget* parent) {
-    erp::ui::ShowMessage(QStringLiteral("错误"), text, parent);
-}
-
 erp::db::DataSet* zdTranOutDataSet(TZdCustomDBGrid* grid) {
     return grid ? grid->DataSet() : nullptr;
 }
@@ -62,7 +58,7 @@ bool ExportGridToWord(TZdCustomDBGrid* grid, const QString& title, const QString
     try {
         erp::office::writeRtf(path, ZdWordTable(*ds, ZdGridOutputColumns(grid), title, footer));
     } catch (const erp::office::OfficeError& e) {
-        zdTranOutError(e.message(), grid);
+        erp::ui::ShowError(e.message(), grid);
         return false;
     }
     if (!erp::office::openWithDesktop(path)) {
@@ -77,7 +73,7 @@ bool ZdWriteAndOpenWorkbook(const erp::office::GridSheetData& data, const QStrin
     try {
         ZdSaveGridWorkbook(data, path);
     } catch (const erp::office::OfficeError& e) {
-        zdTranOutError(e.message(), parent);
+        erp::ui::ShowError(e.message(), parent);
         return false;
     }
     if (!erp::office::openWithDesktop(path)) {
@@ -209,10 +205,10 @@ void TFrmTranOut::BtnOKClick() {
             }
         }
     } catch (const erp::Refusal& e) {  // a file or the text writer refused
-        zdTranOutError(e.message(), this);
+        erp::ui::ShowError(e.message(), this);
         return;
     } catch (const std::exception& e) {
-        zdTranOutError(QString::fromUtf8(e.what()), this);
+        erp::ui::ShowError(QString::fromUtf8(e.what()), this);
         return;
     }
     m_btnCancel->click();

@@ -298,7 +298,7 @@ class ReportLayouter {
             options_.continueState->page = out_.pages.last();
             options_.continueState->y = y_;
         }
-        finishPage();
+        finishPage(options_.lastPageFooter);
 
         const QString total = QString::number(out_.pages.size());
         const QString perSpan = QString::number(
@@ -527,8 +527,9 @@ class ReportLayouter {
         rowsOnPage_ = 0;
     }
 
-    void finishPage() {
-        if (const ReportBand* footer = t_.band(BandType::PageFooter)) {
+    void finishPage(bool withFooter = true) {
+        const ReportBand* footer = withFooter ? t_.band(BandType::PageFooter) : nullptr;
+        if (footer) {
             // The footer speaks of its own page: a field names the last row the
             // page shows, not the row waiting for the next page (after a group
             // that starts a new page, or a row that did not fit).

@@ -37,6 +37,8 @@ struct PrepareOptions {
     bool titleBelowPageHeader = false;
     // Set: receives where this prepare left its last page.
     PrepareContinuation* continueState = nullptr;
+    // Off: the last page goes without its page footer.
+    bool lastPageFooter = true;
 };
 
 // Puts the page count (divided by the spans, at least 1) where PAGECOUNT stands.

@@ -571,6 +571,8 @@ TRptPrintForm::TRptPrintForm(int pageCount, int currentPage, QWidget* parent)
         RB3->setChecked(true);
     });
     connect(ToEdt, &QLineEdit::textEdited, this, [this] { RB3->setChecked(true); });
+    FromEdt->installEventFilter(this);
+    ToEdt->installEventFilter(this);
     connect(RB3, &QRadioButton::clicked, this, [this] { FromEdt->setFocus(); });
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
@@ -628,6 +630,12 @@ void TRptPrintForm::refreshPrinterInfo() {
 
 void TRptPrintForm::refreshCollatePicture() {
     imgCollate->setPixmap(collatePicture(chkCollate->isChecked()));
+}
+
+bool TRptPrintForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress && (watched == FromEdt || watched == ToEdt))
+        RB3->setChecked(true);
+    return QDialog::eventFilter(watched, event);
 }
 
 void TRptPrintForm::Button1Click() {

@@ -120,6 +120,10 @@ class TRptPrintForm : public QDialog {
     QLineEdit* EdtFileName = nullptr;  // the PDF file of the file entry
     QPushButton *Button1 = nullptr, *Button2 = nullptr;
 
+  protected:
+    // A click into either bound of the range chooses "指定范围:".
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     void Button1Click();
     void choosePrinter(int index);

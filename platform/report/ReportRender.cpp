@@ -80,11 +80,14 @@ void renderPage(QPainter& p, const PreparedPage& page, double dpi) {
                 break;
             }
             case ObjectKind::Line:
-                p.setPen(QPen(Qt::black, penPx, Qt::SolidLine, Qt::SquareCap));
+                p.setPen(QPen(st.color.isEmpty() ? QColor(Qt::black) : QColor(st.color), penPx,
+                              Qt::SolidLine, Qt::SquareCap));
                 p.drawLine(r.topLeft(), QPointF(r.x() + r.width(), r.y() + r.height()));
                 break;
             case ObjectKind::Frame:
-                p.setPen(QPen(Qt::black, penPx));
+                // A frame may carry its own pen colour and a filling (a box of a printed form).
+                if (!st.fill.isEmpty()) p.fillRect(r, QColor(st.fill));
+                p.setPen(QPen(st.color.isEmpty() ? QColor(Qt::black) : QColor(st.color), penPx));
                 p.setBrush(Qt::NoBrush);
                 if (st.borders.isEmpty())
                     p.drawRect(r);

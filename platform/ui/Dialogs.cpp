@@ -72,6 +72,15 @@ class WidgetDialogHost final : public DialogHost {
         return r == QMessageBox::Yes ? 1 : r == QMessageBox::No ? 0 : -1;
     }
 
+    bool okCancel(QWidget* parent, const QString& title, const QString& text) override {
+        QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Ok | QMessageBox::Cancel,
+                        parent);
+        box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
+        box.button(QMessageBox::Cancel)->setText(QStringLiteral("取消"));
+        box.setDefaultButton(QMessageBox::Cancel);
+        return runBox(box) == QMessageBox::Ok;
+    }
+
     int exec(QDialog* dialog) override { return dialog->exec(); }
 };
 
@@ -82,6 +91,15 @@ DialogHost* g_host = nullptr;
 
 void DialogHost::error(QWidget* parent, const QString& title, const QString& text) {
     message(parent, title, text);
+}
+
+bool DialogHost::okCancel(QWidget* parent, const QString& title, const QString& text) {
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Ok | QMessageBox::Cancel,
+                    parent);
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("取消"));
+    box.setDefaultButton(QMessageBox::Cancel);
+    return messageBox(&box, title, text, {QStringLiteral("确定"), QStringLiteral("取消")}, 1) == 0;
 }
 
 int DialogHost::messageBox(QDialog* box, const QString&, const QString&, const QStringList&, int) {
@@ -112,6 +130,10 @@ void ShowMessage(const QString& title, const QString& text, QWidget* parent) {
 bool AskYesNo(const QString& title, const QString& text, DefaultButton defaultButton,
               QWidget* parent) {
     return dialogHost().question(parent, title, text, defaultButton);
+}
+
+bool AskOkCancel(const QString& title, const QString& text, QWidget* parent) {
+    return dialogHost().okCancel(parent, title, text);
 }
 
 int AskYesNoCancel(const QString& title, const QString& text, QWidget* parent) {

@@ -28,6 +28,9 @@ class DialogHost {
                           DefaultButton defaultButton) = 0;
     // A Yes/No/Cancel question: 1 Yes, 0 No, -1 Cancel.
     virtual int questionWithCancel(QWidget* parent, const QString& title, const QString& text) = 0;
+    // A question with the buttons "确定" and "取消", "取消" the default; true for "确定".
+    // By default a box of two buttons through messageBox().
+    virtual bool okCancel(QWidget* parent, const QString& title, const QString& text);
     // Runs a modal dialog and returns its result code (QDialog::Accepted ...).
     virtual int exec(QDialog* dialog) = 0;
     // A message box built by its caller (the library's own box): `buttons` are its captions
@@ -53,6 +56,8 @@ void ShowMessage(const QString& title, const QString& text, QWidget* parent = nu
 bool AskYesNo(const QString& title, const QString& text,
               DefaultButton defaultButton = DefaultButton::Yes, QWidget* parent = nullptr);
 int AskYesNoCancel(const QString& title, const QString& text, QWidget* parent = nullptr);
+// A question with "确定" and "取消" (the question icon), "取消" the default; true for "确定".
+bool AskOkCancel(const QString& title, const QString& text, QWidget* parent = nullptr);
 // Shows any modal dialog through the host.
 int ExecModal(QDialog* dialog);
 // Shows a message box of the caller's making through the host (see DialogHost::messageBox).

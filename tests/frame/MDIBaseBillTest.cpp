@@ -99,6 +99,15 @@ TEST_P(MDIBaseBillTest, AddSaveCopyModify) {
     EXPECT_EQ(f.KeyField, QStringLiteral("BillNo"));
     EXPECT_EQ(f.LineGrid->Columns()->Count(), 8);
 
+    // Nothing shown yet: neither modify nor copy.
+    f.BtEdit->click();
+    EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("请先查找单据,再修改!"));
+    f.BtCopy->click();
+    EXPECT_EQ(dialogs_.shown().last().text, QStringLiteral("单号为空,无法复制!"));
+    EXPECT_EQ(f.EditState, TMDIBase::Browse);
+    EXPECT_FALSE(f.BtSave->isEnabled());
+    dialogs_.clear();
+
     f.BtAdd->click();
     EXPECT_EQ(f.EditNo->text(), QStringLiteral("新单"));
     EXPECT_EQ(f.EditState, TMDIBase::Add);
@@ -149,6 +158,7 @@ TEST_P(MDIBaseBillTest, AddSaveCopyModify) {
     f.BtEdit->click();
     EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("单据已经审核,不能修改!"));
     EXPECT_EQ(f.EditState, TMDIBase::Browse);
+    EXPECT_FALSE(f.BtSave->isEnabled());
 }
 
 TEST_P(MDIBaseBillTest, FailedSaveWritesNothingAndKeepsTheEntry) {
@@ -197,6 +207,11 @@ TEST_P(MDIBaseBillTest, DeleteReversesTheStoredLinesOrKeepsTheDocument) {
     f.reversed = 0;
     dialogs_.answer(false);  // Cancel: nothing happens
     f.BtDelete->click();
+    // The question offers "确定" and "取消" and starts on "取消".
+    EXPECT_EQ(dialogs_.shown().last().text, QStringLiteral("是否确定删除此单据？"));
+    EXPECT_EQ(dialogs_.shown().last().buttons,
+              (QStringList{QStringLiteral("确定"), QStringLiteral("取消")}));
+    EXPECT_EQ(dialogs_.shown().last().defaultButton, 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM TestBill"), 1);
     dialogs_.answer(true);
     f.BtDelete->click();

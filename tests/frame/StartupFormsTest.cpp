@@ -84,6 +84,7 @@ TEST_P(ConnectDialogTest, FirstStartTellsThenOffersTheEmbeddedDefault) {
     EXPECT_EQ(dlg.CmbEngine->currentIndex(), 0);
     EXPECT_FALSE(dlg.PanelServer->isEnabled()) << "the embedded engine needs no server";
     EXPECT_TRUE(dlg.edtData_Source->text().isEmpty());
+    EXPECT_TRUE(dlg.Rb1->isChecked()) << "without a file the dialog starts as designed";
     EXPECT_TRUE(dlg.btnConnectDb->hasFocus() || !QApplication::focusWidget());
     startupShown(&dlg);
     QTest::keyClick(dlg.btnConnectDb, Qt::Key_Return);  // Enter on "连接(&C)"
@@ -113,7 +114,8 @@ TEST_P(ConnectDialogTest, LinkmodeChoosesTheLoginAndAnOldHostPortIsSplit) {
         SCOPED_TRACE(c.linkmode ? c.linkmode : "none");
         EXPECT_EQ(dlg.Rb1->isChecked(), c.osLogin);
         EXPECT_EQ(dlg.Rb2->isChecked(), !c.osLogin);
-        EXPECT_EQ(dlg.edtUserName->isEnabled(), !c.osLogin) << "the system login needs no name";
+        EXPECT_TRUE(dlg.edtUserName->isEnabled() && dlg.edtPassword->isEnabled())
+            << "the user and password stay whichever login";
         EXPECT_EQ(dlg.edtData_Source->text(), QStringLiteral("db.example"));
         EXPECT_EQ(dlg.edtPort->text(), QStringLiteral("6543"));
         EXPECT_EQ(dlg.CmbEngine->currentIndex(), 1);

@@ -326,6 +326,15 @@ TEST_P(SystemCommandsTest, ReloginLoadsTheOtherSetsParameters) {
     EXPECT_TRUE(Rt().HasClosedMonth);
     EXPECT_EQ(Rt().UseCode, QStringLiteral("Admin"));
     EXPECT_TRUE(main_->windowTitle().contains(QStringLiteral("另一帐套")));
+    // The business date stays; the entry row of the re-login carries the real date.
+    EXPECT_EQ(Rt().SysDate, QDate(2026, 3, 20));
+    const QString entered =
+        DMData()
+            .ADOConnection1()
+            .scalar(QStringLiteral("SELECT MAX(IntoTime) FROM SystemLog WHERE Type = ?"),
+                    {QStringLiteral("进入")})
+            .toString();
+    EXPECT_TRUE(entered.startsWith(DateText(QDate::currentDate()))) << entered.toStdString();
 }
 
 ERP_ON_BOTH_ENGINES(SystemCommandsTest);

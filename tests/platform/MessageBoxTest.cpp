@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 
 #include "platform/ui/Dialogs.h"
@@ -47,6 +48,34 @@ TEST(MessageBoxes, AShortTextLeavesRoomForTheTitleAndTheIconTellsTheKind) {
         // The frame's icon and three buttons take about 150 pixels beside the title.
         EXPECT_GE(width, titleWidth + 150);
         EXPECT_GE(width, 220);
+    }
+}
+
+// The questions "确定"/"取消" (deleting a document or an account set, backup,
+// restore) start on "取消": Enter alone answers Cancel.
+TEST(MessageBoxes, AnOkCancelQuestionStartsOnCancel) {
+    for (const bool pressOk : {false, true}) {
+        SCOPED_TRACE(pressOk);
+        QStringList captions;
+        QString defaultCaption;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            for (QAbstractButton* b : box->buttons()) captions << b->text();
+            defaultCaption = box->defaultButton() ? box->defaultButton()->text() : QString();
+            icon = box->icon();
+            if (pressOk)
+                box->button(QMessageBox::Ok)->click();
+            else
+                box->defaultButton()->click();
+        });
+        const bool answer = AskOkCancel(QStringLiteral("提示！"), QStringLiteral("是否确定删除此单据？"));
+        captions.sort();
+        EXPECT_EQ(captions, (QStringList{QStringLiteral("取消"), QStringLiteral("确定")}));
+        EXPECT_EQ(defaultCaption, QStringLiteral("取消"));
+        EXPECT_EQ(icon, QMessageBox::Question);
+        EXPECT_EQ(answer, pressOk);
     }
 }
 

@@ -127,6 +127,9 @@ TEST(ReportPrintDialog, ARangeOutsideThePagesKeepsTheDialogOpenWithAMessage) {
     EXPECT_EQ(form.FromEdt->text(), "1");
     EXPECT_EQ(form.ToEdt->text(), "3");
     EXPECT_TRUE(form.RB1->isChecked());
+    QTest::mouseClick(form.ToEdt, Qt::LeftButton);  // a click into a bound picks the range
+    EXPECT_TRUE(form.RB3->isChecked());
+    form.RB1->setChecked(true);
     form.FromEdt->clear();
     QTest::keyClicks(form.FromEdt, "2x");
     EXPECT_TRUE(form.FromEdt->text().isEmpty());

@@ -75,7 +75,7 @@ int ScriptedDialogs::messageBox(QDialog*, const QString& title, const QString& t
         shown_ << Shown{QStringLiteral("message"), title, text};
         return 0;
     }
-    shown_ << Shown{QStringLiteral("question"), title, text};
+    shown_ << Shown{QStringLiteral("question"), title, text, buttons, defaultButton};
     if (answers_.empty()) {
         ADD_FAILURE() << "unscripted question: " << title.toStdString() << " / "
                       << text.toStdString();

@@ -21,6 +21,8 @@ class ScriptedDialogs : public ui::DialogHost {
         QString kind;  // "message", "question", "dialog"
         QString title;
         QString text;
+        QStringList buttons;     // of a box built by its caller ("确定", "取消" ...)
+        int defaultButton = -1;  // its default, by number
     };
 
     ScriptedDialogs();

@@ -432,6 +432,9 @@ TEST(ZdDBGrid, EllipsisButtonFiresTheHandlerAndDateColumnsGetTheDateGlyph) {
     TZdColumn* dates = f.g->Columns()->GetColumn(5);
     dates->SetButtonStyle(cbsEllipsis);
     EXPECT_FALSE(dates->Glyph().isNull());
+    TZdColumn* plain = f.g->Columns()->GetColumn(1);
+    plain->SetButtonStyle(cbsNone);
+    EXPECT_TRUE(plain->Glyph().isNull()) << "only the edit button loads a picture";
     QPixmap own(8, 8);
     own.fill(Qt::red);
     TZdColumn* code = f.g->Columns()->GetColumn(0);

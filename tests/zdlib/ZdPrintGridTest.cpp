@@ -4,13 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QStringDecoder>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/report/ReportError.h"
 #include "platform/report/ReportText.h"
@@ -122,8 +126,9 @@ TEST(ZdPrintGrid, WideColumnsPrintAsSpansRepeatingTheFixedColumns) {
     }
     p.ZoomToPageWidth = true;
     {
-        const auto& cells = p.BuildTemplates()[1].band(BandType::Detail)->objects;
-        EXPECT_NEAR(cells.last().x + cells.last().w, 297 - 25 - 29, 1.5);
+        const auto zoomed = p.BuildTemplates();
+        const auto& cells = zoomed[1].band(BandType::Detail)->objects;
+        EXPECT_NEAR(cells.last().x + cells.last().w, 297 - 15 - 15, 1.5);
     }
     p.ZoomToPageWidth = false;
     const PreparedReport r = p.Prepare();
@@ -154,19 +159,19 @@ TEST(ZdPrintGrid, LandscapeLayoutAndOverWideColumns) {
     auto t = Staff(3);
     TZdPrintGrid p = Report(t.get());
     EXPECT_DOUBLE_EQ(p.BuildTemplate().page.width, 210) << "fits a portrait page";
-    p.Columns.push_back({QStringLiteral("宽"), "Note1", 900});  // wider than any page alone
+    p.Columns.push_back({QStringLiteral("宽"), "Note1", 1000});  // wider than any page alone
     EXPECT_DOUBLE_EQ(p.BuildTemplate().page.width, 297);
-    p.PaperSize = 0;  // the printer's default paper never turns
+    p.Page.SetPaperSize(0);  // the printer's default paper never turns
     EXPECT_DOUBLE_EQ(p.BuildTemplate().page.width, 210);
-    p.PaperSize = 9;
+    p.Page.SetPaperSize(9);
     p.FixedCols = 1;
     auto spans = p.BuildTemplates();
     ASSERT_EQ(spans.size(), 2);
     const auto& wide = spans[1].band(BandType::Detail)->objects;
     ASSERT_EQ(wide.size(), 2) << "the over-wide column on a span of its own, shrunk";
-    EXPECT_NEAR(wide[1].x + wide[1].w, 297 - 25 - 29, 0.3);
+    EXPECT_NEAR(wide[1].x + wide[1].w, 297 - 15 - 15, 0.3);
     // Fixed columns that do not fit print as ordinary columns for this output only.
-    p.Columns = {{"A", "Note1", 950}, {"B", "Note2", 100}};
+    p.Columns = {{"A", "Note1", 1050}, {"B", "Note2", 100}};
     p.FixedCols = 1;
     spans = p.BuildTemplates();
     EXPECT_EQ(spans.size(), 2);
@@ -176,12 +181,88 @@ TEST(ZdPrintGrid, LandscapeLayoutAndOverWideColumns) {
     // The layout lines choose the columns and their order; bad lines are skipped.
     p = Report(t.get());
     p.ColumnsLayout = QStringList{"Amt,100", "Name", "Dept,x", "Nobody,50", "N,-3", " Name ,60"};
-    const auto& cells = p.BuildTemplate().band(BandType::Detail)->objects;
+    const auto layout = p.BuildTemplate();
+    const auto& cells = layout.band(BandType::Detail)->objects;
     ASSERT_EQ(cells.size(), 2);
     EXPECT_EQ(cells[0].text, "[Grid.Amt]");
     EXPECT_EQ(cells[0].align, HAlign::Right);
     EXPECT_EQ(cells[1].text, "[Grid.Name]");
     EXPECT_NEAR(cells[1].w / cells[0].w, 0.6, 1e-9);
+}
+
+TEST(ZdPrintGrid, PaperSizesSetTheirMeasuresAndOnlyACustomSizeTakesOthers) {
+    TPGPage page;
+    EXPECT_EQ(page.PaperSize(), 9);
+    EXPECT_EQ((std::vector<double>{page.Width(), page.Length(), page.TopMargin, page.BottomMargin,
+                                   page.LeftMargin, page.RightMargin}),
+              (std::vector<double>{210, 297, 20, 20, 15, 15}));
+    const struct {
+        const char* step;
+        std::function<void(TPGPage&)> run;
+        int size;
+        double width, length;
+    } cases[] = {
+        {"A3", [](TPGPage& p) { p.SetPaperSize(8); }, 8, 297, 420},
+        {"a standard size ignores a width", [](TPGPage& p) { p.SetWidth(100); }, 8, 297, 420},
+        {"landscape exchanges", [](TPGPage& p) { p.SetLandscape(true); }, 8, 420, 297},
+        {"a size on a landscape page", [](TPGPage& p) { p.SetPaperSize(11); }, 11, 210, 148},
+        {"custom keeps and takes",
+         [](TPGPage& p) {
+             p.SetPaperSize(27);
+             p.SetWidth(100);
+             p.SetLength(150);
+         },
+         27, 100, 150},
+        {"turning a custom page keeps it", [](TPGPage& p) { p.SetLandscape(false); }, 27, 100, 150},
+        {"the printer's default keeps the measures", [](TPGPage& p) { p.SetPaperSize(0); }, 0, 100,
+         150},
+        {"no such size", [](TPGPage& p) { p.SetPaperSize(99); }, 0, 100, 150},
+        {"Letter", [](TPGPage& p) { p.SetPaperSize(1); }, 1, 215.9, 279.4},
+    };
+    for (const auto& c : cases) {
+        c.run(page);
+        EXPECT_EQ(page.PaperSize(), c.size) << c.step;
+        EXPECT_DOUBLE_EQ(page.Width(), c.width) << c.step;
+        EXPECT_DOUBLE_EQ(page.Length(), c.length) << c.step;
+    }
+    // The report takes the page as it stands.
+    auto t = Staff(3);
+    TZdPrintGrid p = Report(t.get());
+    p.Page.SetPaperSize(11);
+    p.Page.SetLandscape(true);
+    const auto tpl = p.BuildTemplate();
+    EXPECT_DOUBLE_EQ(tpl.page.width, 210);
+    EXPECT_DOUBLE_EQ(tpl.page.height, 148);
+    EXPECT_DOUBLE_EQ(tpl.page.left, 15);
+    EXPECT_DOUBLE_EQ(tpl.page.top, 20);
+}
+
+TEST(ZdPrintGrid, TheLastPageFooterCanBeLeftOut) {
+    auto t = Staff(120);
+    TZdPrintGrid p = Report(t.get());
+    p.PageFootExpr = QStringList{"'页脚'"};
+    for (const bool last : {true, false}) {
+        p.PrintLastPageFooter = last;
+        const PreparedReport r = p.Prepare();
+        ASSERT_GE(r.pageCount(), 2);
+        for (int n = 0; n < r.pageCount(); ++n)
+            EXPECT_EQ(Find(r.pages[n], QStringLiteral("页脚")) != nullptr,
+                      last || n + 1 < r.pageCount())
+                << "page " << n << " last footer " << last;
+    }
+}
+
+TEST(ZdPrintGrid, ASourceWithoutAColumnToPrintPrintsNothing) {
+    erp::test::ScriptedDialogs dialogs;
+    auto t = Staff(5);
+    TZdPrintGrid p = Report(t.get());
+    p.ColumnsLayout = QStringList{"Nobody,50", "Name"};
+    EXPECT_EQ(p.Prepare().pageCount(), 0);
+    EXPECT_FALSE(p.Print());
+    QTemporaryDir dir;
+    p.ExportToText(dir.filePath("n.txt"));
+    EXPECT_FALSE(QFile::exists(dir.filePath("n.txt")));
+    EXPECT_TRUE(dialogs.shown().isEmpty());
 }
 
 TEST(ZdPrintGrid, TitleGroupsAndTotals) {
@@ -216,7 +297,8 @@ TEST(ZdPrintGrid, TitleGroupsAndTotals) {
 
     // A column without a title group gets a header of double height.
     p.TitleGroup = QStringList{"Name,人员"};
-    const auto& head2 = p.BuildTemplate().band(BandType::PageHeader)->objects;
+    const auto tpl2 = p.BuildTemplate();
+    const auto& head2 = tpl2.band(BandType::PageHeader)->objects;
     double deptH = 0, nameH = 0;
     for (const auto& o : head2) {
         if (o.text == QStringLiteral("部门")) deptH = o.h;
@@ -247,7 +329,7 @@ TEST(ZdPrintGrid, RowsPerPagePadTheLastPage) {
     p.RowsPerPage = 10;
     // Padding rows are the cells' frames without texts; count them in the first column.
     auto emptyRows = [](const erp::report::PreparedPage& page) {
-        const double x = 25 + 180 * 0.265;  // the column N
+        const double x = 15 + 180 * 0.265;  // the column N
         int n = 0;
         for (const auto& it : page.items)
             n += it.text == " " && !it.style->borders.isEmpty() && std::abs(it.rect.x() - x) < 1e-6;
@@ -341,7 +423,7 @@ TEST(ZdPrintGrid, MasterRecordsEachPrintTheGrid) {
              at = page.indexOf(QStringLiteral("第%1张").arg(next), at))
             ++next;
         for (const auto& it : many.pages[n].items)
-            EXPECT_LE(it.rect.bottom(), many.pages[n].size.height() - 25 + 1e-6) << n;
+            EXPECT_LE(it.rect.bottom(), many.pages[n].size.height() - 20 + 1e-6) << n;
     }
     EXPECT_EQ(next, 41) << "every record once, in order";
     // In spans each record still starts its pages.
@@ -390,7 +472,17 @@ TEST(ZdPrintGrid, TextAndRtfOutputs) {
     EXPECT_TRUE(text.contains(QStringLiteral("员工5")));
     EXPECT_FALSE(text.contains(QStringLiteral("人员"))) << "no title groups in text";
 
+    // The RTF document is a grid's: a dataset source writes none.
     const QString rtf = dir.filePath("g.rtf");
+    p.ExportToRtf(rtf);
+    EXPECT_FALSE(QFile::exists(rtf));
+    erp::db::DataSource src(t.get());
+    TZdDBGrid g;
+    g.SetDataSource(&src);
+    TZdPrintGrid gp(&g);
+    gp.FixedCols = 1;
+    gp.PageHeadExpr = p.PageHeadExpr;
+    p = gp;
     p.ExportToRtf(rtf);
     QFile r(rtf);
     ASSERT_TRUE(r.open(QIODevice::ReadOnly));
@@ -399,7 +491,7 @@ TEST(ZdPrintGrid, TextAndRtfOutputs) {
     EXPECT_TRUE(doc.contains("\\{") && doc.contains("\\}")) << "braces escaped";
     EXPECT_TRUE(doc.contains("\\trowd"));
     EXPECT_EQ(t->recNo(), 1);
-    p.Landscape = true;
+    p.Page.SetLandscape(true);
     p.ExportToRtf(rtf);
     r.close();
     ASSERT_TRUE(r.open(QIODevice::ReadOnly));
@@ -536,6 +628,81 @@ TEST(ZdPrintGrid, FormPanelsPrintTheirControlsTexts) {
     EXPECT_TRUE(text.contains(lines[0].trimmed())) << text.toStdString();
     EXPECT_EQ(text.count(QStringLiteral("第二行")), 2);
     EXPECT_FALSE(text.contains(QStringLiteral("不印")));
+}
+
+// Date and time edits, combo boxes, boxes, lines and pictures of a printed panel.
+TEST(ZdPrintGrid, FormPanelsPrintDatesShapesAndPictures) {
+    auto t = Staff(3);
+    QWidget head;
+    head.resize(600, 120);
+    auto* shortDate = new QDateEdit(QDate(2026, 3, 5), &head);
+    shortDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    shortDate->setGeometry(10, 10, 100, 30);
+    auto* longDate = new QDateEdit(QDate(2026, 3, 5), &head);
+    longDate->setDisplayFormat(QStringLiteral("yyyy年M月d日"));
+    longDate->setGeometry(150, 10, 120, 30);
+    auto* time = new QTimeEdit(QTime(8, 5, 9), &head);
+    time->setGeometry(300, 10, 80, 30);
+    auto* combo = new QComboBox(&head);
+    combo->addItem(QStringLiteral("现金"));
+    combo->setGeometry(400, 10, 100, 30);
+    auto* box = new QFrame(&head);
+    box->setFrameShape(QFrame::Box);
+    box->setGeometry(5, 50, 300, 40);
+    auto* rule = new QFrame(&head);
+    rule->setFrameShape(QFrame::HLine);
+    rule->setGeometry(5, 100, 300, 3);
+    QPixmap seal(20, 10);
+    seal.fill(Qt::red);
+    auto* picture = new QLabel(&head);
+    picture->setPixmap(seal);
+    picture->setScaledContents(true);
+    picture->setGeometry(400, 50, 40, 40);
+    auto* caption = new QLabel(QStringLiteral("框内"), &head);
+    caption->move(20, 60);
+
+    TZdPrintGrid p = Report(t.get());
+    p.GridHeadPanel = &head;
+    const auto tpl = p.BuildTemplate();
+    const auto& objects = tpl.band(BandType::PageHeader)->objects;
+    auto object = [&](const QString& text) -> const erp::report::ReportObject* {
+        for (const auto& o : objects)
+            if (o.text == text) return &o;
+        return nullptr;
+    };
+    ASSERT_NE(object(QStringLiteral("2026-03-05")), nullptr);
+    ASSERT_NE(object(QStringLiteral("2026年3月5日")), nullptr) << "the long form as shown";
+    ASSERT_NE(object(QStringLiteral("08:05:09")), nullptr) << "a time edit prints its time";
+    const auto* cash = object(QStringLiteral("现金"));
+    ASSERT_NE(cash, nullptr);
+    const int wg = QFontMetrics(combo->font()).boundingRect(QStringLiteral("Wg")).height();
+    EXPECT_NEAR(cash->y, (10 + (30 - wg) / 2) * 0.265, 1e-9) << "centred as an edit";
+    int frames = 0, lines = 0, pictures = 0;
+    for (const auto& o : objects) {
+        frames += o.kind == erp::report::ObjectKind::Frame;
+        lines += o.kind == erp::report::ObjectKind::Line;
+        if (o.kind == erp::report::ObjectKind::Picture) {
+            ++pictures;
+            EXPECT_NEAR(o.w, 40 * 0.265, 1e-9);
+            const QImage image = QImage::fromData(o.picture);
+            EXPECT_EQ(image.size(), QSize(40, 40)) << "stretched to the label";
+            EXPECT_EQ(image.pixelColor(39, 39), QColor(Qt::red));
+        }
+    }
+    EXPECT_EQ(frames, 1);
+    EXPECT_EQ(lines, 1);
+    EXPECT_EQ(pictures, 1);
+    EXPECT_NE(objects[0].kind, erp::report::ObjectKind::Text) << "shapes go to the back";
+    EXPECT_NE(objects[1].kind, erp::report::ObjectKind::Text) << "shapes go to the back";
+    const PreparedReport r = p.Prepare();
+    EXPECT_NE(Find(r.pages[0], QStringLiteral("框内")), nullptr);
+
+    // In text lines a date edit always gives its date; combo boxes and date edits move down by 2.
+    const QStringList text = ZdPanelToLines(&head, 0, 0);
+    ASSERT_FALSE(text.isEmpty());
+    EXPECT_TRUE(text[0].contains(QStringLiteral("2000-01-01"))) << text[0].toStdString();
+    EXPECT_FALSE(text.join(QLatin1Char('/')).contains(QStringLiteral("08:05:09")));
+    EXPECT_TRUE(text[0].contains(QStringLiteral("现金")));
 }
 
 }  // namespace zdprintgridtest
