@@ -268,8 +268,6 @@ class TTradeBillForm : public TMDIBaseBill {
     bool HeaderKey(QWidget* edit, int key) override;
     // The price column's menu.
     QMenu* ColumnMenu(const QString& fieldName) override;
-    // Enter from the last header edit: the lines' grid on the goods column.
-    void FocusGoodsColumn();
     // Leaving a line's Quantity column runs DBGrid1ColExit.
     void WatchQuantityExit();
 
