@@ -271,7 +271,9 @@ TEST(ZdMemTable, TextFileRoundTripAndDataOnlyAppend) {
     g.t.emptyTable();
     addGoods(g.t, "q", "q", 4);
     g.t.saveToFile(data, mtfSaveData);
+    back.locate("Code", "a");
     back.loadFromFile(data);
+    EXPECT_EQ(back.fieldByName("Code").asString(), "a") << "the cursor stays on its record";
     EXPECT_EQ(codes(back), (QStringList{"c", "a", "b", "q"}));
 }
 
@@ -329,10 +331,18 @@ TEST(ZdMemTable, AnIndexOnACalculatedFieldOrdersByTheComputedValue) {
     addGoods(t, "b", "b", 2);
     EXPECT_EQ(codes(t), (QStringList{"c", "b", "a"}));
     t.locate("Code", "a");
+    EXPECT_FALSE(t.recalcOnIndex) << "the key list of the search decides";
     t.edit();
     t.fieldByName("Qty").setAsInteger(9);
     t.post();
     EXPECT_EQ(codes(t), (QStringList{"a", "c", "b"}));
+    // Another index current: the one on the calculated field still takes new records in order.
+    t.setIndexName("ByCode");
+    EXPECT_FALSE(t.recalcOnIndex);
+    addGoods(t, "d", "d", 5);
+    t.setIndexName("ByNeg");
+    EXPECT_TRUE(t.recalcOnIndex);
+    EXPECT_EQ(codes(t), (QStringList{"a", "d", "c", "b"}));
 }
 
 TEST(ZdMemTable, ABinaryDataFileReadsBackIntoTheOpenTable) {
@@ -468,6 +478,18 @@ TEST(ZdMemTable, LoadFromDataSetCopiesMatchingFields) {
     EXPECT_EQ(codes(dest), (QStringList{"c", "b"}));
     EXPECT_EQ(dest.lookup("Code", "b", "Qty").toLongLong(), 2);
     EXPECT_EQ(dest.loadFromDataSet(&g.t, &dest, 2), 2);
+
+    // A calculated field of the destination is computed, never written from the source.
+    TZdMemTable calc;
+    calc.fieldDefs().add("Code", FieldType::String, 10);
+    calc.addField("Name", FieldType::String, erp::db::FieldKind::Calculated, 20);
+    calc.OnCalcFields = [](erp::db::DataSet& ds) {
+        ds.fieldByName("Name").setAsString(ds.fieldByName("Code").asString().toUpper());
+    };
+    calc.open();
+    EXPECT_EQ(calc.loadFromDataSet(&g.t, &calc), 3);
+    calc.locate("Code", "b");
+    EXPECT_EQ(calc.fieldByName("Name").asString(), "B");
 }
 
 // ---- the dataset contract ------------------------------------------------------------
