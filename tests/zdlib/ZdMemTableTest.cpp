@@ -221,8 +221,27 @@ TEST(ZdMemTable, AttachedTablesShareTheirRecords) {
     other.deleteRecord();
     EXPECT_EQ(codes(g.t), (QStringList{"a", "b", "d"}).size() == 3 ? codes(g.t) : QStringList());
     EXPECT_EQ(g.t.recordCount(), 3);
+    // With AttachedAutoRefresh off a post leaves the other table's display alone; a removal
+    // always reaches it.
+    erp::db::DataSource shown(&other);
+    erp::db::FieldDataLink link;
+    link.setDataSource(&shown);
+    link.setFieldName("Code");
+    int refreshed = 0;
+    link.OnDataChange = [&] { ++refreshed; };
+    g.t.attachedAutoRefresh = false;
+    addGoods(g.t, "e", "e", 7);
+    EXPECT_EQ(refreshed, 0);
+    g.t.locate("Code", "e");
+    g.t.deleteRecord();
+    EXPECT_GT(refreshed, 0);
+    g.t.attachedAutoRefresh = true;
+    refreshed = 0;
+    addGoods(g.t, "f", "f", 8);
+    EXPECT_GT(refreshed, 0);
+    link.setDataSource(nullptr);
     other.close();
-    EXPECT_EQ(g.t.recordCount(), 3) << "closing an attached table keeps the shared records";
+    EXPECT_EQ(g.t.recordCount(), 4) << "closing an attached table keeps the shared records";
 }
 
 TEST(ZdMemTable, DetailFollowsTheLeadingFieldsOfItsIndex) {

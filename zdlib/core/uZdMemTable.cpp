@@ -295,12 +295,13 @@ void TZdCustomMemTable::storeDelete(RecordId id) {
     ZdRecord* rec = store_->bySerial(id);
     if (!rec) throw EMemTableError(QStringLiteral("Record not found"));
     store_->remove(rec);
-    storeChanged();
+    storeChanged(true);
 }
 
-void TZdCustomMemTable::storeChanged() {
-    // Every other open table on the same store follows the change, so that no
-    // cursor is left on a record that is gone.
+void TZdCustomMemTable::storeChanged(bool removed) {
+    // The other open tables on the same store follow a post when AttachedAutoRefresh is on, and
+    // always a removal, so that no cursor is left on a record that is gone.
+    if (!removed && !attachedAutoRefresh) return;
     for (TZdIndexes* u : store_->users()) {
         if (u == &indexes_ || !u->owner) continue;
         auto* other = static_cast<TZdCustomMemTable*>(u->owner);
@@ -596,7 +597,7 @@ void TZdCustomMemTable::emptyTable() {
         store_->clear();
         lastPos_ = -1;
         resync();
-        storeChanged();
+        storeChanged(true);
         if (active()) first();
     } catch (...) {
         enableControls();

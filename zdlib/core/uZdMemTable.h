@@ -127,7 +127,7 @@ private:
     bool indexesUseCalc() const;
     bool keepsCalcValues() const;
     void noteKeyList(const QString& keyFields);
-    void storeChanged();
+    void storeChanged(bool removed = false);
     QVector<ZdFileField> fileFields() const;
     QVector<ZdFileField> carriedFields(TZdMemTableSaveFlags flags) const;
     QByteArray writeForm(bool binary, TZdMemTableSaveFlags flags);
