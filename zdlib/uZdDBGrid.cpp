@@ -776,6 +776,27 @@ void TFindEdit::focusOutEvent(QFocusEvent* e) {
 // =============================================================================================
 
 TZdCustomDataGrid::TZdCustomDataGrid(QWidget* parent) : TZdCustomGrid(parent) {
+    // The library look of a form: no input-method preference, the column titles through the
+    // caption hook and laid out anew, green title text in the library's label colour, and the
+    // vertical grid's lines in the library's line colour.
+    RegisterFormLookStep(QStringLiteral("TZdCustomDataGrid"), [](QObject* o) {
+        auto* g = qobject_cast<TZdCustomDataGrid*>(o);
+        if (!g) return false;
+        g->setInputMethodHints(Qt::ImhNone);
+        for (int i = 0; i < g->Columns()->Count(); ++i) {
+            TZdColumnTitle* title = g->Columns()->GetColumn(i)->Title();
+            const QString shown = erp::zdlib::ToUILanguage(title->GetCaption());
+            if (shown != title->GetCaption()) title->SetCaption(shown);
+        }
+        g->LayoutChanged();
+        if (IsZdGreen(g->palette().color(QPalette::WindowText))) {
+            QPalette p = g->palette();
+            p.setColor(QPalette::WindowText, ZdLabelColor());
+            g->setPalette(p);
+        }
+        if (g->inherits("TZdCustomDBVGrid")) g->SetLineColor(ZdLineColor());
+        return true;
+    });
     m_dataLink = std::make_unique<TGridDataLink>(this);
     m_bookmarks = std::make_unique<TBookmarkList>(this);
     TZdCustomGrid::SetDefaultDrawing(false);
@@ -1064,21 +1085,6 @@ void TZdCustomDataGrid::RunDelete(bool fromLast) {
 // =============================================================================================
 
 TZdCustomDBGrid::TZdCustomDBGrid(QWidget* parent) : TZdCustomDataGrid(parent) {
-    // The library look of a form passes the column titles through the caption hook.
-    RegisterFormLookStep(QStringLiteral("TZdCustomDBGrid"), [](QObject* o) {
-        auto* g = qobject_cast<TZdCustomDBGrid*>(o);
-        if (!g) return false;
-        bool changed = false;
-        for (int i = 0; i < g->Columns()->Count(); ++i) {
-            TZdColumnTitle* title = g->Columns()->GetColumn(i)->Title();
-            const QString shown = erp::zdlib::ToUILanguage(title->GetCaption());
-            if (shown == title->GetCaption()) continue;
-            title->SetCaption(shown);
-            changed = true;
-        }
-        if (changed) g->LayoutChanged();
-        return true;
-    });
     m_columns = std::make_unique<TZdDBGridColumns>(this);
     m_root = std::make_unique<THeadTreeNode>(QStringLiteral("根接点"));
     SetDesignOptionsBoost(TKVGridOptions(goColSizing));

@@ -599,4 +599,22 @@ TEST(ZdCalendar, OptionsMapOntoTheCalendar) {
     EXPECT_NE(cal.dateTextFormat(QDate(2024, 4, 1)).foreground().color(), base);
 }
 
+TEST(ZdCalendar, APressReleasedOutsideTheGridPicksOrCancels) {
+    for (const bool cancelIfOut : {false, true}) {
+        TZdCalendar cal;
+        cal.SetOptions(coShowPopups | (cancelIfOut ? unsigned(coCancelIfOut) : 0u));
+        cal.resize(300, 240);
+        cal.show();
+        cal.SetDate(QDate(2024, 3, 15));
+        int accepted = 0;
+        cal.OnAccept = [&](TZdCustomCalendar*) { ++accepted; };
+        QWidget* grid = cal.findChild<QAbstractItemView*>()->viewport();
+        const QPoint inside = grid->rect().center();
+        QTest::mousePress(grid, Qt::LeftButton, {}, inside);
+        QTest::mouseRelease(grid, Qt::LeftButton, {}, QPoint(grid->width() + 20, inside.y()));
+        EXPECT_EQ(cal.Date(), QDate(2024, 3, 15)) << cancelIfOut;
+        EXPECT_EQ(accepted, cancelIfOut ? 0 : 1);
+    }
+}
+
 }  // namespace zdcontrolstest
