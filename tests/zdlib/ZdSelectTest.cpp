@@ -241,9 +241,17 @@ TEST_P(ZdSelectTest, TheSelectionDialogsConditionsAndResults) {
         EXPECT_EQ(sel->TblSelect->recordCount(), 4);
         QTest::keyClick(sel, Qt::Key_F12);
         EXPECT_EQ(sel->Notebook->currentWidget(), sel->PageFind);
+        // Saving the titles keeps the result grid's layout in the action's structure.
+        (*sel->DBGrid->Columns())[1]->SetWidth(150);
+        sel->DBGrid->OnSaveTitleClick(sel->DBGrid);
         return 0;
     });
     EXPECT_EQ(PickFromSelect("ItemCode", "BNoFind"), "");
+    TZdRctStr saved;
+    saved.SysDB = &conn();
+    saved.LoadStructure("BNoFind");
+    ASSERT_EQ(saved.MstSections.size(), 3);
+    EXPECT_EQ(saved.MstSections[1].displaySize, 150);
 }
 
 TEST_P(ZdSelectTest, WindowSettingsApplyOnlyWhenPositive) {
