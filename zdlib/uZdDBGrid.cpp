@@ -787,6 +787,7 @@ TZdCustomDataGrid::TZdCustomDataGrid(QWidget* parent) : TZdCustomGrid(parent) {
             TZdColumnTitle* title = g->Columns()->GetColumn(i)->Title();
             const QString shown = erp::zdlib::ToUILanguage(title->GetCaption());
             if (shown != title->GetCaption()) title->SetCaption(shown);
+            if (IsZdGreen(title->GetFontColor())) title->SetFontColor(ZdLabelColor());
         }
         g->LayoutChanged();
         if (IsZdGreen(g->palette().color(QPalette::WindowText))) {
@@ -1644,7 +1645,8 @@ void TZdCustomDBGrid::DrawTitleCell(QPainter& p, int dataCol, const QRect& rect)
     cell.setTop(rect.bottom() - leaf->Height + 1);
     if (!receipt) cell.setRight(cell.right() + 1);
     p.fillRect(cell, FixedColor());
-    p.setPen(palette().color(QPalette::WindowText));
+    const QColor titleColor = m_columns->GetColumn(dataCol)->Title()->GetFontColor();
+    p.setPen(titleColor.isValid() ? titleColor : palette().color(QPalette::WindowText));
     p.drawText(cell.adjusted(2, 0, -2, 0), Qt::AlignCenter | Qt::TextWordWrap, leaf->Text);
     if (!receipt) {
         p.setPen(Qt::white);

@@ -103,6 +103,7 @@ void BuildGridColumns(TZdCustomDataGrid* grid, TZdRctStr* store, TZdRctStr* othe
         TZdColumn* c = columns->Add();
         c->SetFieldName(name);
         c->Title()->SetCaption(s.CFieldName.isEmpty() ? name : s.CFieldName);
+        if (!s.CanNull) c->Title()->SetFontColor(QColor(0, 0, 128));  // a required value
         const bool isName = zdIs(name, "ItemName");
         c->SetReadOnly(isName ? false : s.IsReadOnly);
         if (isName) c->SetImeMode(1);

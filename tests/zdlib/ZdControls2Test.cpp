@@ -17,6 +17,7 @@
 #include "zdlib/core/uZdUtils.h"
 #include "zdlib/uZdComboBoxs.h"
 #include "zdlib/uZdDBGrid.h"
+#include "zdlib/uZdDBGridColumns.h"
 #include "zdlib/uZdDBVGrid.h"
 #include "zdlib/uZdEdits.h"
 #include "zdlib/uZdFormLook.h"
@@ -462,8 +463,12 @@ TEST(ZdFormLook, GridsTakeNoInputMethodAndTheLibraryColours) {
         g->setPalette(p);
         g->setInputMethodHints(Qt::ImhPreferNumbers);
     }
+    TZdColumn* column = grid->Columns()->Add();
+    column->Title()->SetCaption("数量");
+    column->Title()->SetFontColor(QColor(0, 128, 0));
     ApplyFormLook(&form);
     settings = saved;
+    EXPECT_EQ(column->Title()->GetFontColor(), QColor(0, 0, 128)) << "a green title";
     for (QWidget* g : {static_cast<QWidget*>(grid), static_cast<QWidget*>(vgrid)}) {
         EXPECT_EQ(g->inputMethodHints(), Qt::ImhNone);
         EXPECT_EQ(g->palette().color(QPalette::WindowText), QColor(0, 0, 128)) << "green titles";

@@ -116,6 +116,8 @@ TEST_P(ZdSelectTest, GridColumnsAndALayoutSavedAfterAMove) {
     EXPECT_EQ(dialogs.lastMessage(), "Missing不存在!!");
     ASSERT_EQ(grid.Columns()->Count(), 3);
     EXPECT_EQ((*grid.Columns())[1]->Title()->GetCaption(), "名称");
+    EXPECT_EQ((*grid.Columns())[1]->Title()->GetFontColor(), QColor(0, 0, 128)) << "required";
+    EXPECT_FALSE((*grid.Columns())[0]->Title()->GetFontColor().isValid());
     EXPECT_TRUE(store.fieldByName("ItemName").required());
     store.MstSections.removeLast();
     // The user drags "车型" to the front and widens it.
