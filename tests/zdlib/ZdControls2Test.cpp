@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "platform/db/DbError.h"
 #include "zdlib/core/uZdMemTable.h"
 #include "zdlib/core/uZdUtils.h"
 #include "zdlib/uZdComboBoxs.h"
@@ -177,6 +178,15 @@ TEST(ZdDBComboBox, AValueOutsideTheListShowsByStyle) {
     drop.table.edit();
     drop.table.fieldByName("Unit").setText("台");
     EXPECT_EQ(drop.box->currentIndex(), 2);
+    // A box whose data source is fixed never becomes a simple one.
+    drop.box->DataSourceFixed = true;
+    try {
+        drop.box->SetStyle(csSimple);
+        ADD_FAILURE() << "the simple style was taken";
+    } catch (const erp::db::DbError& e) {
+        EXPECT_EQ(e.message(), "不能替换！！");
+    }
+    EXPECT_EQ(drop.box->Style(), csDropDown);
 }
 
 TEST(ZdDBComboBox, AChoiceReachesTheFieldOnlyWhenItCanEdit) {
