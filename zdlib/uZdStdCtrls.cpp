@@ -674,3 +674,51 @@ void TZdBitBtn::paintEvent(QPaintEvent* e) {
     zdFollowLanguage(this, m_languageSeen);
     QPushButton::paintEvent(e);
 }
+
+// ---- popup menu ----------------------------------------------------------------------------
+
+namespace {
+// The keys a menu item may take, in the order they are handed out.
+const QString kZdMenuHotKeys = QStringLiteral("1234567890QWERTYUIOPASDFGHJKLZXCVBNM");
+
+// The hot key of a caption ("&K"), or a null character.
+QChar zdHotKeyOf(const QString& text) {
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text.at(i) != u'&') continue;
+        if (text.at(i + 1) != u'&') return text.at(i + 1).toUpper();
+        ++i;  // "&&" is an ampersand
+    }
+    return {};
+}
+}  // namespace
+
+void TZdPopupMenu::AssignHotKeys() {
+    const QList<QAction*> items = actions();
+    QString used;
+    for (const QAction* a : items)
+        if (const QChar k = zdHotKeyOf(a->text()); !k.isNull()) used += k;
+    for (QAction* a : items) {
+        const QString text = a->text();
+        if (a->isSeparator() || text.isEmpty() || !zdHotKeyOf(text).isNull()) continue;
+        qsizetype at = -1;
+        for (qsizetype i = 0; i < text.size() && at < 0; ++i)
+            if (kZdMenuHotKeys.contains(text.at(i).toUpper()) && !used.contains(text.at(i).toUpper()))
+                at = i;
+        if (at >= 0) {
+            used += text.at(at).toUpper();
+            a->setText(text.left(at) + u'&' + text.mid(at));
+            continue;
+        }
+        for (QChar k : kZdMenuHotKeys)
+            if (!used.contains(k)) {
+                used += k;
+                a->setText(text + QStringLiteral("(&") + k + u')');
+                break;
+            }
+    }
+}
+
+void TZdPopupMenu::showEvent(QShowEvent* e) {
+    AssignHotKeys();
+    QMenu::showEvent(e);
+}

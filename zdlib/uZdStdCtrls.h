@@ -262,10 +262,17 @@ class TZdBitBtn : public QPushButton {
     int m_languageSeen = 0;
 };
 
+// A popup menu whose items get hot keys of their own when shown: an item without one takes the
+// first letter or digit of its caption that no other item uses, or, when its caption has none
+// (a Chinese caption), a free key appended as "(&K)".
 class TZdPopupMenu : public QMenu {
     Q_OBJECT
   public:
     explicit TZdPopupMenu(QWidget* parent = nullptr) : QMenu(parent) {}
+    void AssignHotKeys();
+
+  protected:
+    void showEvent(QShowEvent* e) override;
 };
 
 // Whether a key is the numeric keypad's plus key, the library's action key.

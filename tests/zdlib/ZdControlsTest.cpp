@@ -341,6 +341,19 @@ TEST(ZdListBox, ImageIndexesBelongToPositions) {
 
 // ---- button and panel ----------------------------------------------------------------------
 
+TEST(ZdPopupMenu, ItemsTakeFreeHotKeysWhenShown) {
+    TZdPopupMenu menu;
+    for (const char* t : {"删除(&D)", "Delete", "新增", "Dog && Cat"}) menu.addAction(t);
+    menu.addSeparator();
+    menu.AssignHotKeys();
+    QStringList texts;
+    for (QAction* a : menu.actions())
+        if (!a->isSeparator()) texts << a->text();
+    EXPECT_EQ(texts, (QStringList{"删除(&D)", "D&elete", "新增(&1)", "D&og && Cat"}));
+    menu.AssignHotKeys();  // keys stay as they are
+    EXPECT_EQ(menu.actions().at(2)->text(), "新增(&1)");
+}
+
 TEST(ZdButton, DropStylesShowTheMenuOrClick) {
     QWidget form;
     auto* b = new TZdButton(&form);
