@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 
+#include "platform/db/DbError.h"
 #include "zdlib/uZdFormLook.h"
 #include "zdlib/uZdIMEPad.h"
 #include "zdlib/uZdMsgDlg.h"
@@ -209,6 +210,8 @@ void TZdDBComboBox::SetDataField(const QString& name) {
 }
 
 void TZdDBComboBox::SetStyle(TComboBoxStyle style) {
+    if (style == csSimple && DataSourceFixed)
+        throw erp::db::DbError(erp::db::DbError::Kind::Usage, QStringLiteral("不能替换！！"));
     TZdComboBox::SetStyle(style);
     if (QLineEdit* edit = lineEdit()) {
         disconnect(edit, nullptr, this, nullptr);

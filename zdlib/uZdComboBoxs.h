@@ -90,6 +90,8 @@ class TZdDBComboBox : public TZdComboBox {
     void SetLinkReadOnly(bool value) { m_link->setReadOnly(value); }
     erp::db::Field* Field() const { return m_link->field(); }
     erp::db::FieldDataLink& DataLink() { return *m_link; }
+    // A box whose data source is fixed (one of a replicated layout) refuses the simple style.
+    bool DataSourceFixed = false;
     void SetStyle(TComboBoxStyle style) override;
     // Replaces the items and shows the field's value among them.
     void SetItems(const QStringList& items);

@@ -785,6 +785,28 @@ void TFindEdit::focusOutEvent(QFocusEvent* e) {
 // =============================================================================================
 
 TZdCustomDataGrid::TZdCustomDataGrid(QWidget* parent) : TZdCustomGrid(parent) {
+    // The library look of a form: no input-method preference, the column titles through the
+    // caption hook and laid out anew, green title text in the library's label colour, and the
+    // vertical grid's lines in the library's line colour.
+    RegisterFormLookStep(QStringLiteral("TZdCustomDataGrid"), [](QObject* o) {
+        auto* g = qobject_cast<TZdCustomDataGrid*>(o);
+        if (!g) return false;
+        g->setInputMethodHints(Qt::ImhNone);
+        for (int i = 0; i < g->Columns()->Count(); ++i) {
+            TZdColumnTitle* title = g->Columns()->GetColumn(i)->Title();
+            const QString shown = erp::zdlib::ToUILanguage(title->GetCaption());
+            if (shown != title->GetCaption()) title->SetCaption(shown);
+            if (IsZdGreen(title->GetFontColor())) title->SetFontColor(ZdLabelColor());
+        }
+        g->LayoutChanged();
+        if (IsZdGreen(g->palette().color(QPalette::WindowText))) {
+            QPalette p = g->palette();
+            p.setColor(QPalette::WindowText, ZdLabelColor());
+            g->setPalette(p);
+        }
+        if (g->inherits("TZdCustomDBVGrid")) g->SetLineColor(ZdLineColor());
+        return true;
+    });
     m_dataLink = std::make_unique<TGridDataLink>(this);
     m_bookmarks = std::make_unique<TBookmarkList>(this);
     TZdCustomGrid::SetDefaultDrawing(false);
@@ -1083,21 +1105,6 @@ void TZdCustomDataGrid::RunDelete(bool fromLast) {
 // =============================================================================================
 
 TZdCustomDBGrid::TZdCustomDBGrid(QWidget* parent) : TZdCustomDataGrid(parent) {
-    // The library look of a form passes the column titles through the caption hook.
-    RegisterFormLookStep(QStringLiteral("TZdCustomDBGrid"), [](QObject* o) {
-        auto* g = qobject_cast<TZdCustomDBGrid*>(o);
-        if (!g) return false;
-        bool changed = false;
-        for (int i = 0; i < g->Columns()->Count(); ++i) {
-            TZdColumnTitle* title = g->Columns()->GetColumn(i)->Title();
-            const QString shown = erp::zdlib::ToUILanguage(title->GetCaption());
-            if (shown == title->GetCaption()) continue;
-            title->SetCaption(shown);
-            changed = true;
-        }
-        if (changed) g->LayoutChanged();
-        return true;
-    });
     m_columns = std::make_unique<TZdDBGridColumns>(this);
     m_root = std::make_unique<THeadTreeNode>(QStringLiteral("根接点"));
     SetDesignOptionsBoost(TKVGridOptions(goColSizing));
@@ -1657,7 +1664,8 @@ void TZdCustomDBGrid::DrawTitleCell(QPainter& p, int dataCol, const QRect& rect)
     cell.setTop(rect.bottom() - leaf->Height + 1);
     if (!receipt) cell.setRight(cell.right() + 1);
     p.fillRect(cell, FixedColor());
-    p.setPen(palette().color(QPalette::WindowText));
+    const QColor titleColor = m_columns->GetColumn(dataCol)->Title()->GetFontColor();
+    p.setPen(titleColor.isValid() ? titleColor : palette().color(QPalette::WindowText));
     p.drawText(cell.adjusted(2, 0, -2, 0), Qt::AlignCenter | Qt::TextWordWrap, leaf->Text);
     if (!receipt) {
         p.setPen(Qt::white);

@@ -74,6 +74,7 @@ void TZdColumnTitle::Assign(const TZdColumnTitle& source) {
     if (a & cvTitleColor) SetColor(source.m_color);
     if (a & cvTitleAlignment) SetAlignment(source.m_alignment);
     if (a & cvTitleFont) SetFont(source.m_font);
+    if (source.m_fontColor.isValid()) SetFontColor(source.m_fontColor);
 }
 
 QString TZdColumnTitle::DefaultCaption() const {
@@ -145,10 +146,16 @@ void TZdColumnTitle::SetFont(const QFont& value) {
     m_column->Changed(true);
 }
 
+void TZdColumnTitle::SetFontColor(const QColor& value) {
+    m_fontColor = value;
+    m_column->Changed();
+}
+
 void TZdColumnTitle::RestoreDefaults() {
     const bool fontAssigned = m_column->m_assigned & cvTitleFont;
     m_column->m_assigned &= ~(cvTitleCaption | cvTitleColor | cvTitleAlignment | cvTitleFont);
     m_caption.clear();
+    m_fontColor = QColor();
     m_column->Changed(fontAssigned);
 }
 

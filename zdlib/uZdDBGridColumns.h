@@ -77,6 +77,9 @@ class TZdColumnTitle {
     void SetColor(const QColor& value);
     QFont GetFont() const;
     void SetFont(const QFont& value);
+    // The colour of the title's text; unset (invalid), the grid's text colour.
+    QColor GetFontColor() const { return m_fontColor; }
+    void SetFontColor(const QColor& value);
     virtual void RestoreDefaults();
 
     QColor DefaultColor() const;
@@ -89,6 +92,7 @@ class TZdColumnTitle {
     QColor m_color;
     TAlignment m_alignment = taLeftJustify;
     QFont m_font;
+    QColor m_fontColor;
 };
 
 class TZdColumn {

@@ -486,7 +486,8 @@ void TZdCustomDBVGrid::DrawCell(int col, int row, const QRect& cell, TKVGridDraw
         TZdColumnTitle* title = m_columns->GetColumn(index)->Title();
         p->fillRect(rect, title->GetColor());
         p->setFont(title->GetFont());
-        p->setPen(palette().color(QPalette::WindowText));
+        p->setPen(title->GetFontColor().isValid() ? title->GetFontColor()
+                                                  : palette().color(QPalette::WindowText));
         DrawText(*p, rect, title->GetCaption(), title->GetAlignment(), textOffset, textOffset);
         return;
     }

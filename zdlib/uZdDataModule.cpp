@@ -1,5 +1,6 @@
 #include "zdlib/uZdDataModule.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -48,7 +49,13 @@ int QueryFirstRowValues(const QString& sql, QVariant& result, bool useSystem,
                                QStringLiteral("没有可用的数据库连接。"));
     QSqlQuery q = conn->select(sql, params);  // an error while opening reaches the caller
     try {
-        if (!q.next()) return 0;
+        if (!q.next()) {
+            // A row that could not be read is told with the statement.
+            if (q.lastError().isValid()) {
+                erp::ui::ShowMessage(QString(), q.lastError().text() + QLatin1Char(' ') + sql);
+            }
+            return 0;
+        }
         const int n = q.record().count();
         if (n == 1) {
             result = q.value(0);

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLayout>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QTableView>
 #include <QTextCharFormat>
@@ -12,6 +13,7 @@
 
 #include "zdlib/core/uZdDate.h"
 #include "zdlib/core/uZdUtils.h"
+#include "zdlib/uZdFormLook.h"
 #include "zdlib/uZdGraphics.h"
 
 void ApplyZdCalendarNames(QCalendarWidget* calendar) {
@@ -174,10 +176,23 @@ void TZdCustomCalendar::Cancel() {
 }
 
 bool TZdCustomCalendar::eventFilter(QObject* watched, QEvent* e) {
+    const QAbstractItemView* view = findChild<QAbstractItemView*>();
+    const QWidget* grid = view ? view->viewport() : nullptr;
     if (e->type() == QEvent::MouseButtonPress) {
         m_pressDate = selectedDate();
         m_pressYear = yearShown();
         m_pressMonth = monthShown();
+        m_gridPress = watched == grid;
+    } else if (e->type() == QEvent::MouseButtonRelease && watched == grid && m_gridPress) {
+        m_gridPress = false;
+        // Released outside the grid: the day current when the press began, picked unless a
+        // release outside cancels.
+        const QPoint at = static_cast<QMouseEvent*>(e)->position().toPoint();
+        if (!grid->rect().contains(at)) {
+            SetDate(m_pressDate);
+            if (!(m_options & coCancelIfOut)) Accept();
+            return true;
+        }
     } else if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         const bool ctrl = k->modifiers() & Qt::ControlModifier;
@@ -205,6 +220,24 @@ bool TZdCustomCalendar::eventFilter(QObject* watched, QEvent* e) {
         }
     }
     return QCalendarWidget::eventFilter(watched, e);
+}
+
+void TZdCustomCalendar::changeEvent(QEvent* e) {
+    QCalendarWidget::changeEvent(e);
+    if (e->type() == QEvent::EnabledChange)
+        BroadcastToParent(this, kZdEnabledChangeMessage, isEnabled() ? 1 : 0);
+}
+
+void TZdCustomCalendar::enterEvent(QEnterEvent* e) {
+    QCalendarWidget::enterEvent(e);
+    BroadcastToParent(this, kZdMouseEnterMessage, 0);
+    if (OnMouseEnter) OnMouseEnter(this);
+}
+
+void TZdCustomCalendar::leaveEvent(QEvent* e) {
+    QCalendarWidget::leaveEvent(e);
+    BroadcastToParent(this, kZdMouseLeaveMessage, 0);
+    if (OnMouseLeave) OnMouseLeave(this);
 }
 
 TZdCalendar::TZdCalendar(QWidget* parent) : TZdCustomCalendar(parent) {

@@ -9,6 +9,7 @@
 #include <QColor>
 #include <functional>
 
+class QEnterEvent;
 class QToolButton;
 
 enum TZdCalendarOption : unsigned {
@@ -67,8 +68,14 @@ class TZdCustomCalendar : public QCalendarWidget {
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+    // The mouse entering and leaving the calendar (told to the controls beside it as well).
+    std::function<void(TZdCustomCalendar*)> OnMouseEnter, OnMouseLeave;
+
   protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    void enterEvent(QEnterEvent* e) override;
+    void leaveEvent(QEvent* e) override;
 
   private:
     void PageChanged();
@@ -81,6 +88,7 @@ class TZdCustomCalendar : public QCalendarWidget {
     QToolButton* m_todayButton = nullptr;
     QDate m_pressDate;  // the date and page when a press in the grid began
     int m_pressYear = 0, m_pressMonth = 0;
+    bool m_gridPress = false;
 };
 
 class TZdCalendar : public TZdCustomCalendar {

@@ -111,6 +111,11 @@ TZdCustomEdit::TZdCustomEdit(QWidget* parent) : QLineEdit(parent) {
 void TZdCustomEdit::SetBorderStyle(TGridBorderStyle style) {
     m_borderStyle = style;
     setFrame(style == bsSingle);
+    // Without the border the text keeps clear of the frame lines.
+    if (style == bsSingle)
+        setTextMargins(0, 0, 0, 0);
+    else
+        setTextMargins(2, 3, 1, 0);
     update();
 }
 
@@ -291,6 +296,16 @@ void TZdCustomLinkEdit::EnterFocus() {
 void TZdCustomLinkEdit::ExitFocus() {
     TZdCustomEdit::ExitFocus();
     if (OnHotKeyHint) OnHotKeyHint(this, QString());
+}
+
+void TZdCustomLinkEdit::enterEvent(QEnterEvent* e) {
+    TZdCustomEdit::enterEvent(e);
+    if (isEnabled()) BroadcastToParent(this, kZdMouseEnterMessage, 0);
+}
+
+void TZdCustomLinkEdit::leaveEvent(QEvent* e) {
+    TZdCustomEdit::leaveEvent(e);
+    if (isEnabled()) BroadcastToParent(this, kZdMouseLeaveMessage, 0);
 }
 
 void TZdCustomLinkEdit::changeEvent(QEvent* e) {

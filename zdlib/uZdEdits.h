@@ -15,6 +15,7 @@
 #include "zdlib/uZdGridGeom.h"
 
 class QAction;
+class QEnterEvent;
 class TZdCustomCalendar;
 class TZdDatePad;
 class TZdIMEPad;
@@ -127,6 +128,8 @@ class TZdCustomLinkEdit : public TZdCustomEdit {
     void EnterFocus() override;
     void ExitFocus() override;
     void changeEvent(QEvent* e) override;
+    void enterEvent(QEnterEvent* e) override;
+    void leaveEvent(QEvent* e) override;
     void SetPadShown(bool shown) { m_padShown = shown; }
 
   private:

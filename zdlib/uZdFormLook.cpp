@@ -131,6 +131,21 @@ void SwitchImeMode() {
     }
 }
 
+QEvent::Type TZdBroadcastEvent::EventType() {
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
+void BroadcastToParent(QWidget* control, int message, qintptr value) {
+    QWidget* parent = control ? control->parentWidget() : nullptr;
+    if (!parent) return;
+    const QList<QWidget*> controls = parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (QWidget* w : controls) {
+        TZdBroadcastEvent e(message, control, value);
+        QCoreApplication::sendEvent(w, &e);
+    }
+}
+
 QFontMetrics GetFontMetrics(const QFont& font) {
     return QFontMetrics(font);
 }

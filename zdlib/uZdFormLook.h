@@ -3,6 +3,7 @@
 // The look that every library form gets when it is shown, the input-method mode switch and the
 // font measures of the library's controls and pads.
 
+#include <QEvent>
 #include <QFont>
 #include <QFontMetrics>
 #include <QString>
@@ -32,6 +33,25 @@ void ZdFocusNextControl(QWidget* from, bool forward);
 // Advances the library's input-method mode and shows its word on the main window's button
 // "BtnIme" (when there is one).
 void SwitchImeMode();
+
+// A message of the library sent to the controls beside a control: its number, the control that
+// sent it and a value.
+class TZdBroadcastEvent : public QEvent {
+  public:
+    static QEvent::Type EventType();
+    TZdBroadcastEvent(int message, QWidget* control, qintptr value)
+        : QEvent(EventType()), Message(message), Control(control), Value(value) {}
+    const int Message;
+    QWidget* const Control;
+    const qintptr Value;
+};
+// The messages library controls send this way (window-user base plus 102, 103 and 104): enabled
+// state changed (value 1 or 0), mouse entered, mouse left. No control of the library answers them.
+inline constexpr int kZdEnabledChangeMessage = 0x0400 + 102;
+inline constexpr int kZdMouseEnterMessage = 0x0400 + 103;
+inline constexpr int kZdMouseLeaveMessage = 0x0400 + 104;
+// Sends the message to every control of the control's parent (the control among them).
+void BroadcastToParent(QWidget* control, int message, qintptr value);
 
 // Measures.
 QFontMetrics GetFontMetrics(const QFont& font);

@@ -2,9 +2,34 @@
 
 #include <QEvent>
 
+#include "platform/db/DataSet.h"
+#include "zdlib/core/uZdRctStr.h"
+#include "zdlib/core/uZdUtils.h"
+#include "zdlib/uZdFormLook.h"
+
 namespace {
 const QColor kZdGreen(0, 128, 0);
+const QColor kZdNavy(0, 0, 128);
+
+// The library look of a labelled control: its label takes the library's label colour where it
+// is green; over a bill-structure store the section of `field` decides whether the control
+// shows, whether its label is navy (a value is required) and what the label says.
+void zdLookLabelled(QWidget* control, TZdBoundLabel& label, erp::db::DataSource* source,
+                    const QString& field) {
+    if (IsZdGreen(label.Color())) label.SetColor(ZdLabelColor());
+    auto* store = source ? dynamic_cast<erp::zdlib::TZdRctStr*>(source->dataSet()) : nullptr;
+    const int s = store ? erp::zdlib::FindMstSection(store->MstSections, field) : -1;
+    if (s < 0) {
+        label.SetCaption(erp::zdlib::ToUILanguage(label.Caption()));
+        return;
+    }
+    const erp::zdlib::TMstSection& section = store->MstSections.at(s);
+    if (!section.Visible) control->hide();
+    if (!section.CanNull) label.SetColor(kZdNavy);
+    label.SetCaption(erp::zdlib::ToUILanguage(section.CFieldName));
 }
+
+}  // namespace
 
 TZdBoundLabel::TZdBoundLabel(QWidget* control) : QObject(control), m_control(control) {
     m_label = new QLabel(control->parentWidget());
@@ -85,7 +110,27 @@ bool TZdBoundLabel::eventFilter(QObject* watched, QEvent* e) {
 }
 
 tZdDBLabelEdit::tZdDBLabelEdit(QWidget* parent)
-    : TZdDBEDIT(parent), m_label(new TZdBoundLabel(this)) {}
+    : TZdDBEDIT(parent), m_label(new TZdBoundLabel(this)) {
+    RegisterFormLookStep(QStringLiteral("tZdDBLabelEdit"), [](QObject* o) {
+        auto* e = qobject_cast<tZdDBLabelEdit*>(o);
+        if (!e) return false;
+        e->setInputMethodHints(Qt::ImhNone);  // no input-method preference
+        // The edit's lookup code field names its section (its field when it has no lookup).
+        const QString field = e->LookupField.CodeField.isEmpty() ? e->DataField()
+                                                                 : e->LookupField.CodeField;
+        zdLookLabelled(e, *e->m_label, e->DataSource(), field);
+        e->SetLineColor(ZdLineColor());
+        return true;
+    });
+}
 
 TZdDBLabelComboBox::TZdDBLabelComboBox(QWidget* parent)
-    : TZdDBComboBox(parent), m_label(new TZdBoundLabel(this)) {}
+    : TZdDBComboBox(parent), m_label(new TZdBoundLabel(this)) {
+    RegisterFormLookStep(QStringLiteral("TZdDBLabelComboBox"), [](QObject* o) {
+        auto* c = qobject_cast<TZdDBLabelComboBox*>(o);
+        if (!c) return false;
+        c->SetLineColor(ZdLineColor());
+        zdLookLabelled(c, *c->m_label, c->DataSource(), c->DataField());
+        return true;
+    });
+}

@@ -139,6 +139,9 @@ QDialog* TZdMsgdlg::CreateBox(QWidget* parent) const {
         for (QPushButton* b : buttons) b->move(b->x() + shift, b->y());
     }
     box->setFixedSize(formWidth, height + 25 + 12);
+    // Centred on the screen, not over the window that opened it.
+    const QScreen* on = parent && parent->screen() ? parent->screen() : screen;
+    if (on) box->move(on->geometry().center() - box->rect().center());
     return box;
 }
 

@@ -167,7 +167,6 @@ TZdOutBar::TZdOutBar(QWidget* parent) : QToolBox(parent) {
 
 void TZdOutBar::PanelsChanged() {
     const int wanted = currentIndex();
-    m_building = true;
     while (count() > 0) {
         QWidget* page = widget(0);
         removeItem(0);
@@ -175,16 +174,25 @@ void TZdOutBar::PanelsChanged() {
     }
     const int n = std::min(int(m_panels.size()), kMaxPanels);
     for (int i = 0; i < n; ++i) addItem(new TZdOutPage(this, i), m_panels.at(i).Text);
+    // A click on a tab opens its panel and runs the panel's handler, also on the open one; the
+    // hand cursor shows over the tabs.
+    const QList<QAbstractButton*> tabs = findChildren<QAbstractButton*>(
+        QStringLiteral("qt_toolbox_toolboxbutton"), Qt::FindDirectChildrenOnly);
+    for (QAbstractButton* tab : tabs) {
+        tab->setCursor(Qt::PointingHandCursor);
+        // The box has opened the clicked tab's panel by now.
+        connect(tab, &QAbstractButton::clicked, this, [this] {
+            const int i = currentIndex();
+            if (i >= 0 && i < m_panels.size() && m_panels.at(i).onClick) m_panels.at(i).onClick();
+        });
+    }
     setCurrentIndex(std::clamp(wanted, 0, std::max(0, n - 1)));
-    m_building = false;
     SetTabHeight(m_tabHeight);
 }
 
 void TZdOutBar::SetPanelIndex(int index) {
     if (index < 0 || index >= count()) return;
-    m_building = true;
     setCurrentIndex(index);
-    m_building = false;
 }
 
 void TZdOutBar::SetTabHeight(int height) {
@@ -209,8 +217,6 @@ TZdOutPage* TZdOutBar::Page(int panel) const {
 
 void TZdOutBar::PanelOpened(int index) {
     if (TZdOutPage* page = Page(index)) page->Relayout();
-    if (m_building || index < 0 || index >= m_panels.size()) return;
-    if (m_panels.at(index).onClick) m_panels.at(index).onClick();
 }
 
 void TZdOutBar::Loaded() {

@@ -109,5 +109,4 @@ class TZdOutBar : public QToolBox {
     int m_tabHeight = 23;
     TZdImageList m_images;
     TZdImageList m_smallImages;
-    bool m_building = false;
 };

@@ -103,6 +103,7 @@ void BuildGridColumns(TZdCustomDataGrid* grid, TZdRctStr* store, TZdRctStr* othe
         TZdColumn* c = columns->Add();
         c->SetFieldName(name);
         c->Title()->SetCaption(s.CFieldName.isEmpty() ? name : s.CFieldName);
+        if (!s.CanNull) c->Title()->SetFontColor(QColor(0, 0, 128));  // a required value
         const bool isName = zdIs(name, "ItemName");
         c->SetReadOnly(isName ? false : s.IsReadOnly);
         if (isName) c->SetImeMode(1);
@@ -157,9 +158,13 @@ TFrmAddItemRct::TFrmAddItemRct(TZdCustomDataGrid* grid, QWidget* parent)
     Field* selected = grid ? grid->GetSelectedField() : nullptr;
     m_usable = selected && zdIs(selected->fieldName(), "ItemCode");
     if (!m_usable) return;
-    const auto add = [&](const QString& name, int top, bool enabled) -> tZdDBLabelEdit* {
+    // Edits for the grid's columns; `always` ones for the fields of its data set.
+    const auto add = [&](const QString& name, int top, bool enabled,
+                         bool always = false) -> tZdDBLabelEdit* {
         TZdColumn* column = grid->ColumnByFieldName(name);
-        if (!column && !zdIs(name, "ItemCode")) return nullptr;
+        if (!column && !zdIs(name, "ItemCode") &&
+            !(always && grid->DataSet() && grid->DataSet()->findField(name)))
+            return nullptr;
         auto* e = new tZdDBLabelEdit(this);
         e->setObjectName(QStringLiteral("Edt") + name);
         e->setGeometry(80, top, 180, 21);
@@ -188,7 +193,7 @@ TFrmAddItemRct::TFrmAddItemRct(TZdCustomDataGrid* grid, QWidget* parent)
     if (grid->parentWidget() &&
         grid->parentWidget()->objectName() == QStringLiteral("FrmRpSOutItem")) {
         for (const char* n : {"Charger", "Class"}) {
-            tZdDBLabelEdit* e = add(QLatin1String(n), top, true);
+            tZdDBLabelEdit* e = add(QLatin1String(n), top, true, true);
             if (!e) continue;
             top += 22;
             e->Button().SetVisible(true);

@@ -11,6 +11,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Dialogs.h"
+#include "zdlib/core/ZdMemCore.h"
 #include "zdlib/core/uZdUtils.h"
 #include "zdlib/uZdDBCtrls.h"
 #include "zdlib/uZdDBGrid.h"
@@ -328,6 +329,10 @@ TFrmSelect::TFrmSelect(QWidget* control, const QString& action, QWidget* parent)
     DBGrid->SetReadOnly(true);
     DBGrid->SetDataSource(m_selectSource.get());
     DBGrid->OnDblClick = [this](QObject*) { Confirm(); };
+    // Saving the titles keeps the column layout in the action's structure.
+    DBGrid->OnSaveTitleClick = [this](QObject*) {
+        SaveGridLayoutToStructure(DBGrid, &ActionStore, m_action, true);
+    };
     DBGrid->OnTitleClick = [this](TZdColumn* c) {
         if (c && TblSelect->active()) TblSelect->setSort(c->FieldName());
     };
@@ -391,7 +396,7 @@ bool TFrmSelect::OnFindPage() const {
 }
 
 bool TFrmSelect::Prepare() {
-    auto* grid = qobject_cast<TZdCustomDataGrid*>(m_control);
+    auto* grid = qobject_cast<TZdDBGrid*>(m_control);  // a data grid, not the vertical one
     const bool stockAction = zdSelIs(m_action, "BMaterial") || zdSelIs(m_action, "BStock");
     Field* selected = grid ? grid->GetSelectedField() : nullptr;
     BtnAddRct->setVisible(ResultFieldName.isEmpty() && selected &&
@@ -483,7 +488,7 @@ void TFrmSelect::FillFieldMenu() {
 void TFrmSelect::SetSearchColumn(const QString& field, const QString& tip) {
     m_searchColumn = field;
     LblTip->setText(tip);
-    LblTip->setFixedWidth(std::max(6 * int(tip.size()) * 2, 40));
+    LblTip->setFixedWidth(6 * erp::zdlib::zdGbkLength(tip));  // six pixels per byte of the text
     if (TblSelect->active() && TblSelect->findField(field)) TblSelect->setSort(field);
     FindText(EdtFind->text());
 }

@@ -8,6 +8,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 #include <QStyledItemDelegate>
 #include <algorithm>
 
@@ -29,6 +31,21 @@ class ZdListDelegate final : public QStyledItemDelegate {
         return false;
     }
 };
+
+// The captioned controls follow the library's display language: the first caption shown after
+// the mode changed to the traditional one is converted (the mode starts at 0 and stays there
+// unless something sets it).
+bool zdLanguageChanged(int& seen) {
+    const int mode = erp::zdlib::SysControl().LanguageMode;
+    if (mode == seen) return false;
+    seen = mode;
+    return mode == erp::zdlib::kZdTraditionalLanguage;
+}
+
+template <typename W>
+void zdFollowLanguage(W* w, int& seen) {
+    if (zdLanguageChanged(seen)) w->setText(erp::zdlib::ConvertCaptionToBig5(w->text()));
+}
 
 }  // namespace
 
@@ -227,6 +244,7 @@ QRect TZdLabel::TextRect() const {
 }
 
 void TZdLabel::paintEvent(QPaintEvent* e) {
+    zdFollowLanguage(this, m_languageSeen);
     if (m_textStyle == tsNone && !m_frameStyle) {
         QLabel::paintEvent(e);
         return;
@@ -343,6 +361,31 @@ void TZdCustomButton::ApplyStyle() {
     update();
 }
 
+void TZdCustomButton::paintEvent(QPaintEvent* e) {
+    zdFollowLanguage(this, m_languageSeen);
+    if (m_layout != GlyphBottom || m_glyph.isNull() || text().isEmpty()) {
+        QToolButton::paintEvent(e);
+        return;
+    }
+    // The caption at the top, 2 pixels down, and the glyph centred 4 pixels above the bottom:
+    // the toolkit's button draws its frame, this its content.
+    QStylePainter p(this);
+    QStyleOptionToolButton opt;
+    initStyleOption(&opt);
+    opt.text.clear();
+    opt.icon = QIcon();
+    p.drawComplexControl(QStyle::CC_ToolButton, opt);
+    const int drop = popupMode() == QToolButton::MenuButtonPopup ? 9 : 0;
+    const QRect main(0, 0, width() - drop, height());
+    const QSize g = m_glyph.deviceIndependentSize().toSize();
+    p.drawPixmap(main.left() + (main.width() - g.width()) / 2, main.bottom() - 4 - g.height() + 1,
+                 isEnabled() ? m_glyph : QIcon(m_glyph).pixmap(g, QIcon::Disabled));
+    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
+                             QPalette::ButtonText));
+    p.drawText(main.adjusted(0, 2, 0, 0), Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
+               text());
+}
+
 // ---- panel ---------------------------------------------------------------------------------
 
 TZdPanel::TZdPanel(QWidget* parent) : QFrame(parent) {
@@ -358,7 +401,8 @@ TZdPanel::TZdPanel(QWidget* parent) : QFrame(parent) {
 }
 
 void TZdPanel::SetCaption(const QString& caption) {
-    m_caption = caption;
+    m_caption = zdLanguageChanged(m_languageSeen) ? erp::zdlib::ConvertCaptionToBig5(caption)
+                                                  : caption;
     update();
 }
 
@@ -597,6 +641,11 @@ void TZdCheckBox::keyPressEvent(QKeyEvent* e) {
     QCheckBox::keyPressEvent(e);
 }
 
+void TZdCheckBox::paintEvent(QPaintEvent* e) {
+    zdFollowLanguage(this, m_languageSeen);
+    QCheckBox::paintEvent(e);
+}
+
 TZdGroupBox::TZdGroupBox(QWidget* parent) : QGroupBox(parent) {}
 
 void TZdGroupBox::keyPressEvent(QKeyEvent* e) {
@@ -619,4 +668,57 @@ TZdBitBtn::TZdBitBtn(QWidget* parent) : QPushButton(parent) {
 
 TZdBitBtn::TZdBitBtn(const QString& caption, QWidget* parent) : TZdBitBtn(parent) {
     setText(caption);
+}
+
+void TZdBitBtn::paintEvent(QPaintEvent* e) {
+    zdFollowLanguage(this, m_languageSeen);
+    QPushButton::paintEvent(e);
+}
+
+// ---- popup menu ----------------------------------------------------------------------------
+
+namespace {
+// The keys a menu item may take, in the order they are handed out.
+const QString kZdMenuHotKeys = QStringLiteral("1234567890QWERTYUIOPASDFGHJKLZXCVBNM");
+
+// The hot key of a caption ("&K"), or a null character.
+QChar zdHotKeyOf(const QString& text) {
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text.at(i) != u'&') continue;
+        if (text.at(i + 1) != u'&') return text.at(i + 1).toUpper();
+        ++i;  // "&&" is an ampersand
+    }
+    return {};
+}
+}  // namespace
+
+void TZdPopupMenu::AssignHotKeys() {
+    const QList<QAction*> items = actions();
+    QString used;
+    for (const QAction* a : items)
+        if (const QChar k = zdHotKeyOf(a->text()); !k.isNull()) used += k;
+    for (QAction* a : items) {
+        const QString text = a->text();
+        if (a->isSeparator() || text.isEmpty() || !zdHotKeyOf(text).isNull()) continue;
+        qsizetype at = -1;
+        for (qsizetype i = 0; i < text.size() && at < 0; ++i)
+            if (kZdMenuHotKeys.contains(text.at(i).toUpper()) && !used.contains(text.at(i).toUpper()))
+                at = i;
+        if (at >= 0) {
+            used += text.at(at).toUpper();
+            a->setText(text.left(at) + u'&' + text.mid(at));
+            continue;
+        }
+        for (QChar k : kZdMenuHotKeys)
+            if (!used.contains(k)) {
+                used += k;
+                a->setText(text + QStringLiteral("(&") + k + u')');
+                break;
+            }
+    }
+}
+
+void TZdPopupMenu::showEvent(QShowEvent* e) {
+    AssignHotKeys();
+    QMenu::showEvent(e);
 }

@@ -111,6 +111,7 @@ class TZdLabel : public QLabel {
     void mouseReleaseEvent(QMouseEvent* e) override;
 
   private:
+    int m_languageSeen = 0;
     TTextStyle m_textStyle = tsNone;
     QColor m_shadowColor;
     int m_shadowDepth = 1;
@@ -141,9 +142,13 @@ class TZdCustomButton : public QToolButton {
     // A button of a version above 2 hides itself.
     void SetVersionIndex(int index);
 
+  protected:
+    void paintEvent(QPaintEvent* e) override;
+
   private:
     void ApplyStyle();
 
+    int m_languageSeen = 0;
     QPixmap m_glyph;
     TKVLayOut m_layout = GlyphTop;
     TZdButtonStyle m_buttonStyle = sbsNormal;
@@ -203,6 +208,7 @@ class TZdPanel : public QFrame {
     void ResizeTo(int extent);
 
     QString m_caption;
+    int m_languageSeen = 0;
     QPixmap m_picture;
     bool m_splitter = false;
     TZdAlign m_align = alNone;
@@ -226,6 +232,10 @@ class TZdCheckBox : public QCheckBox {
 
   protected:
     void keyPressEvent(QKeyEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+
+  private:
+    int m_languageSeen = 0;
 };
 
 // Enter or Right moves to the next control, Left to the previous one.
@@ -244,12 +254,25 @@ class TZdBitBtn : public QPushButton {
   public:
     explicit TZdBitBtn(QWidget* parent = nullptr);
     TZdBitBtn(const QString& caption, QWidget* parent);
+
+  protected:
+    void paintEvent(QPaintEvent* e) override;
+
+  private:
+    int m_languageSeen = 0;
 };
 
+// A popup menu whose items get hot keys of their own when shown: an item without one takes the
+// first letter or digit of its caption that no other item uses, or, when its caption has none
+// (a Chinese caption), a free key appended as "(&K)".
 class TZdPopupMenu : public QMenu {
     Q_OBJECT
   public:
     explicit TZdPopupMenu(QWidget* parent = nullptr) : QMenu(parent) {}
+    void AssignHotKeys();
+
+  protected:
+    void showEvent(QShowEvent* e) override;
 };
 
 // Whether a key is the numeric keypad's plus key, the library's action key.

@@ -13,9 +13,13 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "platform/db/DbError.h"
 #include "zdlib/core/uZdMemTable.h"
 #include "zdlib/core/uZdUtils.h"
 #include "zdlib/uZdComboBoxs.h"
+#include "zdlib/uZdDBGrid.h"
+#include "zdlib/uZdDBGridColumns.h"
+#include "zdlib/uZdDBVGrid.h"
 #include "zdlib/uZdEdits.h"
 #include "zdlib/uZdFormLook.h"
 #include "zdlib/uZdLabelEdit.h"
@@ -174,6 +178,15 @@ TEST(ZdDBComboBox, AValueOutsideTheListShowsByStyle) {
     drop.table.edit();
     drop.table.fieldByName("Unit").setText("台");
     EXPECT_EQ(drop.box->currentIndex(), 2);
+    // A box whose data source is fixed never becomes a simple one.
+    drop.box->DataSourceFixed = true;
+    try {
+        drop.box->SetStyle(csSimple);
+        ADD_FAILURE() << "the simple style was taken";
+    } catch (const erp::db::DbError& e) {
+        EXPECT_EQ(e.message(), "不能替换！！");
+    }
+    EXPECT_EQ(drop.box->Style(), csDropDown);
 }
 
 TEST(ZdDBComboBox, AChoiceReachesTheFieldOnlyWhenItCanEdit) {
@@ -413,8 +426,11 @@ TEST(ZdOutBar, RemovalsPanelsAndSmallPictures) {
     QTest::qWait(50);
     EXPECT_LT(tabs[1]->y(), bar.height() / 2);  // its tab moved up under the first
     EXPECT_GT(tabs[2]->y(), bar.height() / 2);
+    QTest::mouseClick(tabs[1], Qt::LeftButton);
+    EXPECT_EQ(opened, 2) << "a click on the open panel's tab runs its handler again";
+    EXPECT_EQ(tabs[1]->cursor().shape(), Qt::PointingHandCursor);
     bar.SetPanelIndex(2);
-    EXPECT_EQ(opened, 1);  // only a click on the tab runs the panel's handler
+    EXPECT_EQ(opened, 2);  // only a click on the tab runs the panel's handler
 }
 
 TEST(ZdFormLook, TraditionalModeConvertsTheControlsCaptions) {
@@ -441,4 +457,64 @@ TEST(ZdFormLook, TraditionalModeConvertsTheControlsCaptions) {
     EXPECT_EQ(tree->Items(), (QStringList{"開始", "選擇單據", "完成"}));
     EXPECT_EQ(bar->itemText(0), "單據");
     EXPECT_EQ(bar->Page(0)->Buttons().at(0)->text(), "銷售單");
+}
+
+TEST(ZdFormLook, GridsTakeNoInputMethodAndTheLibraryColours) {
+    auto& settings = erp::zdlib::SysControl();
+    const auto saved = settings;
+    settings.LabelColor = 0x000080;
+    settings.LineColor = 0x808080;
+    QWidget form;
+    auto* grid = new TZdDBGrid(&form);
+    auto* vgrid = new TZdDBVGrid(&form);
+    for (QWidget* g : {static_cast<QWidget*>(grid), static_cast<QWidget*>(vgrid)}) {
+        QPalette p = g->palette();
+        p.setColor(QPalette::WindowText, QColor(0, 128, 0));
+        g->setPalette(p);
+        g->setInputMethodHints(Qt::ImhPreferNumbers);
+    }
+    TZdColumn* column = grid->Columns()->Add();
+    column->Title()->SetCaption("数量");
+    column->Title()->SetFontColor(QColor(0, 128, 0));
+    ApplyFormLook(&form);
+    settings = saved;
+    EXPECT_EQ(column->Title()->GetFontColor(), QColor(0, 0, 128)) << "a green title";
+    for (QWidget* g : {static_cast<QWidget*>(grid), static_cast<QWidget*>(vgrid)}) {
+        EXPECT_EQ(g->inputMethodHints(), Qt::ImhNone);
+        EXPECT_EQ(g->palette().color(QPalette::WindowText), QColor(0, 0, 128)) << "green titles";
+    }
+    EXPECT_EQ(vgrid->LineColor(), QColor(0x80, 0x80, 0x80));
+}
+
+TEST(ZdFormLook, BroadcastReachesEveryControlBesideTheSender) {
+    using Got = QList<std::tuple<int, QWidget*, qintptr>>;
+    struct Listener : QWidget {
+        using QWidget::QWidget;
+        Got got;
+        bool event(QEvent* e) override {
+            if (e->type() != TZdBroadcastEvent::EventType()) return QWidget::event(e);
+            auto* b = static_cast<TZdBroadcastEvent*>(e);
+            got << std::make_tuple(b->Message, b->Control, b->Value);
+            return true;
+        }
+    };
+    QWidget form;
+    auto* sender = new Listener(&form);
+    auto* other = new Listener(&form);
+    auto* inner = new Listener(other);  // a control of another parent
+    BroadcastToParent(sender, 0x0400 + 7, 42);
+    const Got expected{std::make_tuple(0x0400 + 7, static_cast<QWidget*>(sender), qintptr(42))};
+    EXPECT_EQ(sender->got, expected);
+    EXPECT_EQ(other->got, expected);
+    EXPECT_TRUE(inner->got.isEmpty());
+
+    // A library edit tells its neighbours when the mouse enters and leaves it.
+    auto* edit = new TZdEdit(&form);
+    other->got.clear();
+    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+    QCoreApplication::sendEvent(edit, &enter);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(edit, &leave);
+    EXPECT_EQ(other->got, (Got{std::make_tuple(kZdMouseEnterMessage, edit, qintptr(0)),
+                               std::make_tuple(kZdMouseLeaveMessage, edit, qintptr(0))}));
 }

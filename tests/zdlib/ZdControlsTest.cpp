@@ -342,6 +342,19 @@ TEST(ZdListBox, ImageIndexesBelongToPositions) {
 
 // ---- button and panel ----------------------------------------------------------------------
 
+TEST(ZdPopupMenu, ItemsTakeFreeHotKeysWhenShown) {
+    TZdPopupMenu menu;
+    for (const char* t : {"删除(&D)", "Delete", "新增", "Dog && Cat"}) menu.addAction(t);
+    menu.addSeparator();
+    menu.AssignHotKeys();
+    QStringList texts;
+    for (QAction* a : menu.actions())
+        if (!a->isSeparator()) texts << a->text();
+    EXPECT_EQ(texts, (QStringList{"删除(&D)", "D&elete", "新增(&1)", "D&og && Cat"}));
+    menu.AssignHotKeys();  // keys stay as they are
+    EXPECT_EQ(menu.actions().at(2)->text(), "新增(&1)");
+}
+
 TEST(ZdButton, DropStylesShowTheMenuOrClick) {
     QWidget form;
     auto* b = new TZdButton(&form);
@@ -598,6 +611,24 @@ TEST(ZdCalendar, OptionsMapOntoTheCalendar) {
     EXPECT_EQ(cal.dateTextFormat(QDate(2024, 2, 29)).foreground().color(), base);
     cal.SetOptions(coFullDisplay);
     EXPECT_NE(cal.dateTextFormat(QDate(2024, 4, 1)).foreground().color(), base);
+}
+
+TEST(ZdCalendar, APressReleasedOutsideTheGridPicksOrCancels) {
+    for (const bool cancelIfOut : {false, true}) {
+        TZdCalendar cal;
+        cal.SetOptions(coShowPopups | (cancelIfOut ? unsigned(coCancelIfOut) : 0u));
+        cal.resize(300, 240);
+        cal.show();
+        cal.SetDate(QDate(2024, 3, 15));
+        int accepted = 0;
+        cal.OnAccept = [&](TZdCustomCalendar*) { ++accepted; };
+        QWidget* grid = cal.findChild<QAbstractItemView*>()->viewport();
+        const QPoint inside = grid->rect().center();
+        QTest::mousePress(grid, Qt::LeftButton, {}, inside);
+        QTest::mouseRelease(grid, Qt::LeftButton, {}, QPoint(grid->width() + 20, inside.y()));
+        EXPECT_EQ(cal.Date(), QDate(2024, 3, 15)) << cancelIfOut;
+        EXPECT_EQ(accepted, cancelIfOut ? 0 : 1);
+    }
 }
 
 }  // namespace zdcontrolstest

@@ -21,7 +21,9 @@
 #include "zdlib/core/uZdUtils.h"
 #include "zdlib/uBase.h"
 #include "zdlib/uZdDataModule.h"
+#include "zdlib/core/uZdRctStr.h"
 #include "zdlib/uZdFormLook.h"
+#include "zdlib/uZdLabelEdit.h"
 #include "zdlib/uZdMsgDlg.h"
 #include "zdlib/uZdStdCtrls.h"
 #include "zdlib/udlgBase.h"
@@ -79,9 +81,10 @@ class ProbeForm : public TFrmBase {
 TEST(ZdForms, EveryShowRunsTheStepsAroundTheLookAndEscCloses) {
     ProbeForm form;
     form.setObjectName("ProbeForm");
-    RegisterFormLookStep("probe", [&](QObject* o) {
-        if (o != form.edit) return false;
-        form.steps << "Look";
+    // The step stays registered after this test: it holds the form weakly.
+    RegisterFormLookStep("probe", [probe = QPointer<ProbeForm>(&form)](QObject* o) {
+        if (!probe || o != probe->edit) return false;
+        probe->steps << "Look";
         return true;
     });
     form.show();
@@ -100,6 +103,47 @@ TEST(ZdForms, EveryShowRunsTheStepsAroundTheLookAndEscCloses) {
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(form.result(), QDialog::Rejected);
     EXPECT_EQ(form.LibraryMsgBox(), nullptr);  // no library data module in this system
+}
+
+TEST(ZdForms, TheLookFollowsTheSectionsOfABillStructureStore) {
+    erp::zdlib::TZdRctStr store;
+    store.fieldDefs().add("ItemCode", erp::db::FieldType::String, 20);
+    store.fieldDefs().add("ItemName", erp::db::FieldType::String, 40);
+    store.fieldDefs().add("Remark", erp::db::FieldType::String, 40);
+    erp::zdlib::TMstSection hidden, required;
+    hidden.FieldName = "ItemCode";
+    hidden.Visible = false;
+    required.FieldName = "ItemName";
+    required.Visible = true;
+    required.CanNull = false;
+    required.CFieldName = "零件名称";
+    store.MstSections = {hidden, required};
+    store.open();
+    erp::db::DataSource source(&store);
+    QWidget form;
+    auto* code = new tZdDBLabelEdit(&form);
+    code->SetDataSource(&source);
+    code->SetDataField("ItemCode");
+    auto* name = new TZdDBLabelComboBox(&form);
+    name->SetDataSource(&source);
+    name->SetDataField("ItemName");
+    name->SetLabelCaption("name");
+    auto* remark = new tZdDBLabelEdit(&form);  // no section: the label keeps its caption
+    remark->SetDataSource(&source);
+    remark->SetDataField("Remark");
+    remark->SetLabelCaption("备注");
+    form.show();
+    ApplyFormLook(&form);
+    EXPECT_FALSE(code->isVisible()) << "a section that is not visible hides its edit";
+    EXPECT_FALSE(code->EditLabel()->isVisible());
+    EXPECT_TRUE(name->isVisible());
+    EXPECT_EQ(name->LabelCaption(), QStringLiteral("零件名称"));
+    EXPECT_EQ(name->LabelColor(), QColor(0, 0, 128)) << "a required value is captioned navy";
+    EXPECT_EQ(remark->LabelCaption(), QStringLiteral("备注"));
+    EXPECT_EQ(remark->LabelColor(), ZdLabelColor());
+    code->SetDataSource(nullptr);
+    name->SetDataSource(nullptr);
+    remark->SetDataSource(nullptr);
 }
 
 TEST(ZdForms, DialogBaseIsFreedHoweverItCloses) {
@@ -159,6 +203,15 @@ TEST(ZdForms, BoxLayoutWrapsLongTextAndDropsEmptyCaptions) {
     box.reset(m.CreateBox());
     auto* ok = box->findChild<QPushButton*>("btn0");
     EXPECT_NEAR(ok->x() + ok->width() / 2, box->width() / 2, 5);
+    // Centred on the screen, also over a window in a corner.
+    QWidget corner;
+    corner.setGeometry(0, 0, 200, 100);
+    box.reset(m.CreateBox(&corner));
+    box->show();
+    const QPoint middle = QGuiApplication::primaryScreen()->geometry().center();
+    EXPECT_NEAR(box->geometry().center().x(), middle.x(), 4);  // the frame aside
+    EXPECT_NEAR(box->geometry().center().y(), middle.y(), 4);
+    box.reset();  // before the window it belongs to
 }
 
 TEST(ZdForms, BoxAnswersWithTheClickedButtonAndMinusOneWhenClosed) {

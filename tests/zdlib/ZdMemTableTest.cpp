@@ -221,8 +221,27 @@ TEST(ZdMemTable, AttachedTablesShareTheirRecords) {
     other.deleteRecord();
     EXPECT_EQ(codes(g.t), (QStringList{"a", "b", "d"}).size() == 3 ? codes(g.t) : QStringList());
     EXPECT_EQ(g.t.recordCount(), 3);
+    // With AttachedAutoRefresh off a post leaves the other table's display alone; a removal
+    // always reaches it.
+    erp::db::DataSource shown(&other);
+    erp::db::FieldDataLink link;
+    link.setDataSource(&shown);
+    link.setFieldName("Code");
+    int refreshed = 0;
+    link.OnDataChange = [&] { ++refreshed; };
+    g.t.attachedAutoRefresh = false;
+    addGoods(g.t, "e", "e", 7);
+    EXPECT_EQ(refreshed, 0);
+    g.t.locate("Code", "e");
+    g.t.deleteRecord();
+    EXPECT_GT(refreshed, 0);
+    g.t.attachedAutoRefresh = true;
+    refreshed = 0;
+    addGoods(g.t, "f", "f", 8);
+    EXPECT_GT(refreshed, 0);
+    link.setDataSource(nullptr);
     other.close();
-    EXPECT_EQ(g.t.recordCount(), 3) << "closing an attached table keeps the shared records";
+    EXPECT_EQ(g.t.recordCount(), 4) << "closing an attached table keeps the shared records";
 }
 
 TEST(ZdMemTable, DetailFollowsTheLeadingFieldsOfItsIndex) {
@@ -271,7 +290,9 @@ TEST(ZdMemTable, TextFileRoundTripAndDataOnlyAppend) {
     g.t.emptyTable();
     addGoods(g.t, "q", "q", 4);
     g.t.saveToFile(data, mtfSaveData);
+    back.locate("Code", "a");
     back.loadFromFile(data);
+    EXPECT_EQ(back.fieldByName("Code").asString(), "a") << "the cursor stays on its record";
     EXPECT_EQ(codes(back), (QStringList{"c", "a", "b", "q"}));
 }
 
@@ -329,10 +350,18 @@ TEST(ZdMemTable, AnIndexOnACalculatedFieldOrdersByTheComputedValue) {
     addGoods(t, "b", "b", 2);
     EXPECT_EQ(codes(t), (QStringList{"c", "b", "a"}));
     t.locate("Code", "a");
+    EXPECT_FALSE(t.recalcOnIndex) << "the key list of the search decides";
     t.edit();
     t.fieldByName("Qty").setAsInteger(9);
     t.post();
     EXPECT_EQ(codes(t), (QStringList{"a", "c", "b"}));
+    // Another index current: the one on the calculated field still takes new records in order.
+    t.setIndexName("ByCode");
+    EXPECT_FALSE(t.recalcOnIndex);
+    addGoods(t, "d", "d", 5);
+    t.setIndexName("ByNeg");
+    EXPECT_TRUE(t.recalcOnIndex);
+    EXPECT_EQ(codes(t), (QStringList{"a", "d", "c", "b"}));
 }
 
 TEST(ZdMemTable, ABinaryDataFileReadsBackIntoTheOpenTable) {
@@ -468,6 +497,18 @@ TEST(ZdMemTable, LoadFromDataSetCopiesMatchingFields) {
     EXPECT_EQ(codes(dest), (QStringList{"c", "b"}));
     EXPECT_EQ(dest.lookup("Code", "b", "Qty").toLongLong(), 2);
     EXPECT_EQ(dest.loadFromDataSet(&g.t, &dest, 2), 2);
+
+    // A calculated field of the destination is computed, never written from the source.
+    TZdMemTable calc;
+    calc.fieldDefs().add("Code", FieldType::String, 10);
+    calc.addField("Name", FieldType::String, erp::db::FieldKind::Calculated, 20);
+    calc.OnCalcFields = [](erp::db::DataSet& ds) {
+        ds.fieldByName("Name").setAsString(ds.fieldByName("Code").asString().toUpper());
+    };
+    calc.open();
+    EXPECT_EQ(calc.loadFromDataSet(&g.t, &calc), 3);
+    calc.locate("Code", "b");
+    EXPECT_EQ(calc.fieldByName("Name").asString(), "B");
 }
 
 // ---- the dataset contract ------------------------------------------------------------

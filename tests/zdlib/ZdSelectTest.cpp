@@ -116,6 +116,8 @@ TEST_P(ZdSelectTest, GridColumnsAndALayoutSavedAfterAMove) {
     EXPECT_EQ(dialogs.lastMessage(), "Missing不存在!!");
     ASSERT_EQ(grid.Columns()->Count(), 3);
     EXPECT_EQ((*grid.Columns())[1]->Title()->GetCaption(), "名称");
+    EXPECT_EQ((*grid.Columns())[1]->Title()->GetFontColor(), QColor(0, 0, 128)) << "required";
+    EXPECT_FALSE((*grid.Columns())[0]->Title()->GetFontColor().isValid());
     EXPECT_TRUE(store.fieldByName("ItemName").required());
     store.MstSections.removeLast();
     // The user drags "车型" to the front and widens it.
@@ -241,9 +243,17 @@ TEST_P(ZdSelectTest, TheSelectionDialogsConditionsAndResults) {
         EXPECT_EQ(sel->TblSelect->recordCount(), 4);
         QTest::keyClick(sel, Qt::Key_F12);
         EXPECT_EQ(sel->Notebook->currentWidget(), sel->PageFind);
+        // Saving the titles keeps the result grid's layout in the action's structure.
+        (*sel->DBGrid->Columns())[1]->SetWidth(150);
+        sel->DBGrid->OnSaveTitleClick(sel->DBGrid);
         return 0;
     });
     EXPECT_EQ(PickFromSelect("ItemCode", "BNoFind"), "");
+    TZdRctStr saved;
+    saved.SysDB = &conn();
+    saved.LoadStructure("BNoFind");
+    ASSERT_EQ(saved.MstSections.size(), 3);
+    EXPECT_EQ(saved.MstSections[1].displaySize, 150);
 }
 
 TEST_P(ZdSelectTest, WindowSettingsApplyOnlyWhenPositive) {

@@ -127,6 +127,9 @@ void TZdCustomMemTable::doFieldsCreated() {
         if (!chosen) throw EMemTableError(QStringLiteral("Index %1 does not exist").arg(indexName_));
     }
     indexes_.setCurrent(chosen);
+    if (chosen)
+        recalcOnIndex = std::any_of(chosen->keys().begin(), chosen->keys().end(),
+                                    [](const ZdKeyField& k) { return k.calculated; });
     indexName_ = chosen ? chosen->name() : QString();
     indexFieldNames_ = chosen ? chosen->def().fields : QString();
     openFields_ = fileFields();
@@ -163,17 +166,13 @@ void TZdCustomMemTable::doClose() {
 
 void TZdCustomMemTable::createIndexes() {
     indexes_.dropAllButRowOrder();
-    bool calcKeys = false;
     for (const ZdIndexDef& d : indexDefs) {
-        std::vector<ZdKeyField> keys = resolveKeys(d.fields);
-        for (const auto& k : keys) calcKeys = calcKeys || k.calculated;
-        TZdIndex* idx = indexes_.add(d, std::move(keys));
+        TZdIndex* idx = indexes_.add(d, resolveKeys(d.fields));
         idx->setValid(false);
     }
-    if (calcKeys) recalcOnIndex = true;
 }
 
-std::vector<ZdKeyField> TZdCustomMemTable::resolveKeys(const QString& fieldNames) const {
+std::vector<ZdKeyField> TZdCustomMemTable::resolveKeys(const QString& fieldNames) {
     std::vector<ZdKeyField> keys;
     for (const QString& raw : fieldNames.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const QString name = raw.trimmed();
@@ -189,6 +188,8 @@ std::vector<ZdKeyField> TZdCustomMemTable::resolveKeys(const QString& fieldNames
         keys.push_back(k);
     }
     if (keys.empty()) throw EMemTableError(QStringLiteral("There must be at least one field"));
+    // Every list resolved says whether calculated fields take part in comparisons.
+    recalcOnIndex = std::any_of(keys.begin(), keys.end(), [](const ZdKeyField& k) { return k.calculated; });
     return keys;
 }
 
@@ -199,14 +200,19 @@ bool TZdCustomMemTable::indexesUseCalc() const {
     return false;
 }
 
+bool TZdCustomMemTable::keepsCalcValues() const {
+    // An index on a calculated field stays in order whichever index is current.
+    return hasCalcFields() && (recalcOnIndex || indexesUseCalc());
+}
+
 ZdCells TZdCustomMemTable::calcFor(const ZdCells& values) const {
-    if (!recalcOnIndex || !hasCalcFields()) return {};
+    if (!keepsCalcValues()) return {};
     return calcValuesFor(values);
 }
 
 void TZdCustomMemTable::rebuild(TZdIndex* index) {
     std::vector<ZdRecord*> recs = store_->inSlotOrder();
-    if (recalcOnIndex && hasCalcFields())
+    if (keepsCalcValues())
         for (ZdRecord* r : recs) r->calc = calcValuesFor(r->cells);
     if (index->isRowOrder() && index->valid() && index->count() == int(recs.size())) return;
     index->rebuild(recs);
@@ -289,12 +295,13 @@ void TZdCustomMemTable::storeDelete(RecordId id) {
     ZdRecord* rec = store_->bySerial(id);
     if (!rec) throw EMemTableError(QStringLiteral("Record not found"));
     store_->remove(rec);
-    storeChanged();
+    storeChanged(true);
 }
 
-void TZdCustomMemTable::storeChanged() {
-    // Every other open table on the same store follows the change, so that no
-    // cursor is left on a record that is gone.
+void TZdCustomMemTable::storeChanged(bool removed) {
+    // The other open tables on the same store follow a post when AttachedAutoRefresh is on, and
+    // always a removal, so that no cursor is left on a record that is gone.
+    if (!removed && !attachedAutoRefresh) return;
     for (TZdIndexes* u : store_->users()) {
         if (u == &indexes_ || !u->owner) continue;
         auto* other = static_cast<TZdCustomMemTable*>(u->owner);
@@ -402,13 +409,22 @@ void TZdCustomMemTable::checkKeyList(const QString& keyFields, const QVariant& v
     }
 }
 
+void TZdCustomMemTable::noteKeyList(const QString& keyFields) {
+    bool calc = false;
+    for (const QString& name : keyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        if (const Field* f = findField(name.trimmed())) calc = calc || f->fieldKind() != FieldKind::Data;
+    recalcOnIndex = calc;
+}
+
 bool TZdCustomMemTable::locate(const QString& keyFields, const QVariant& values, db::LocateOptions options) {
     checkKeyList(keyFields, values);
+    noteKeyList(keyFields);
     return db::DataSet::locate(keyFields, values, options);
 }
 
 QVariant TZdCustomMemTable::lookup(const QString& keyFields, const QVariant& values, const QString& resultFields) {
     checkKeyList(keyFields, values);
+    noteKeyList(keyFields);
     return db::DataSet::lookup(keyFields, values, resultFields);
 }
 
@@ -581,7 +597,7 @@ void TZdCustomMemTable::emptyTable() {
         store_->clear();
         lastPos_ = -1;
         resync();
-        storeChanged();
+        storeChanged(true);
         if (active()) first();
     } catch (...) {
         enableControls();
@@ -728,6 +744,8 @@ void TZdCustomMemTable::loadFromBinaryStream(QIODevice& stream, TZdMemTableSaveF
 void TZdCustomMemTable::applyContent(const ZdFileContent& c) {
     const bool savedPersistent = persistent;
     const bool savedEnable = indexes_.enabled;
+    // Rows appended to the present structure: the cursor goes back to the record it was on.
+    const db::Bookmark noted = !c.hasFieldDefs && active() ? bookmark() : db::Bookmark();
     persistent = false;
     if (c.hasFieldDefs) {
         close();
@@ -783,7 +801,10 @@ void TZdCustomMemTable::applyContent(const ZdFileContent& c) {
         restore();
         if (savedEnable) bringIndexesUpToDate();
         resync();
-        first();
+        if (!noted.isNull() && bookmarkValid(noted))
+            gotoBookmark(noted);
+        else
+            first();
     } catch (...) {
         if (state() == DataSetState::Insert) cancel();
         restore();
@@ -852,7 +873,8 @@ int TZdCustomMemTable::loadFromDataSet(db::DataSet* source, db::DataSet* dest, i
             dest->append();
             for (auto& [d, s] : pairs) {
                 if (fromThis && OnSaveField) OnSaveField(*this, s->index(), *s);
-                if (d->dataType() != FieldType::AutoInc) d->setValue(s->value());
+                // A calculated field takes its value from OnCalcFields when the row is posted.
+                if (d->dataType() != FieldType::AutoInc && d->fieldKind() == FieldKind::Data) d->setValue(s->value());
                 if (toThis && OnLoadField) OnLoadField(*this, d->index(), *d);
             }
             bool keep = true;

@@ -90,6 +90,8 @@ public:
     // Goes to a bookmark ("Bookmark %d not found." when it names no record).
     void gotoBookmark(const db::Bookmark& bm);
     std::unique_ptr<QIODevice> createBlobStream(db::Field& field, db::BlobMode mode) override;
+    // Record numbers and the count need no walk unless Filtered is set.
+    bool isSequenced() const override { return !filtered(); }
 
     // For tests and diagnostics.
     const TZdIndexes& indexes() const { return indexes_; }
@@ -116,14 +118,16 @@ protected:
 
 private:
     void checkKeyList(const QString& keyFields, const QVariant& values) const;
-    std::vector<ZdKeyField> resolveKeys(const QString& fieldNames) const;
+    std::vector<ZdKeyField> resolveKeys(const QString& fieldNames);
     void createIndexes();
     void bringIndexesUpToDate();
     void switchTo(TZdIndex* index);
     void rebuild(TZdIndex* index);
     ZdCells calcFor(const ZdCells& values) const;
     bool indexesUseCalc() const;
-    void storeChanged();
+    bool keepsCalcValues() const;
+    void noteKeyList(const QString& keyFields);
+    void storeChanged(bool removed = false);
     QVector<ZdFileField> fileFields() const;
     QVector<ZdFileField> carriedFields(TZdMemTableSaveFlags flags) const;
     QByteArray writeForm(bool binary, TZdMemTableSaveFlags flags);
