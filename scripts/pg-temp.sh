@@ -13,6 +13,8 @@ as_owner() {
 
 case "$cmd" in
   start)
+    # A server left running in DIR is stopped first: its files are about to go.
+    if [ -d "$dir/data" ]; then as_owner "$bin/pg_ctl" -D "$dir/data" -m fast -w stop >/dev/null 2>&1 || true; fi
     rm -rf "$dir"; mkdir -p "$dir/sock"
     [ "$(id -u)" -eq 0 ] && chown -R postgres "$dir"
     as_owner "$bin/initdb" -D "$dir/data" -U postgres -A trust -E UTF8 --no-locale >/dev/null

@@ -103,9 +103,6 @@ TFrmBillMix::TFrmBillMix(QWidget* parent) : TMDIBaseBill(parent) {
             [this] { runAction([this] { lookup(EditProcGoods); }); });
     connect(SpeedButton4, &QToolButton::clicked, this,
             [this] { runAction([this] { lookup(EditStorageIn); }); });
-    EditStorageOut->OnExit = [this](TMyEdit*) {
-        runAction([this] { DefaultStorage = EditStorageOut->Hint().trimmed(); });
-    };
     auto afterOpen = AdoqBillDlt->AfterOpen;
     AdoqBillDlt->AfterOpen = [this, afterOpen](db::DataSet& ds) {
         if (afterOpen) afterOpen(ds);
@@ -234,7 +231,6 @@ void TFrmBillMix::ShowBill() {
     if (AdoqBillDlt->active() && !AdoqBillDlt->isEmpty())
         out = AdoqBillDlt->fieldByName(QStringLiteral("StorageNo")).asString().trimmed();
     EditStorageOut->ShowRow(out, StockName("Storage", out));
-    DefaultStorage = out;
 }
 
 void TFrmBillMix::BuildPrintSql() {
@@ -270,7 +266,8 @@ void TFrmBillMix::lookup(TMyEdit* edit) {
                       edit, &id, &name)) {
         const char* table = goods ? "Goods" : clerk ? "Operationer" : "Storage";
         edit->ShowRow(id, name.isEmpty() ? StockName(table, id) : name);
-        if (edit == EditStorageIn || edit == EditStorageOut) DefaultStorage = id;
+        // The goods lookup shows the stock of the product's warehouse.
+        if (edit == EditStorageIn) DefaultStorage = id;
     }
     edit->setFocus();
 }
@@ -287,7 +284,7 @@ bool TFrmBillMix::HeaderKey(QWidget* w, int key) {
         return true;
     }
     if (enter && w == EditRemark) {
-        LineGrid->setFocus();
+        FocusGoodsColumn();
         return true;
     }
     return TMDIBaseBill::HeaderKey(w, key);
