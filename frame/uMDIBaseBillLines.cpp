@@ -131,8 +131,11 @@ void TMDIBaseBill::InitLineEntry() {
     LineGrid->OnEditButtonClick = [this](QObject*) { runAction([this] { DBGrid1DblClick(); }); };
     LineGrid->OnExit = [this](QObject*) { runAction([this] { DBGrid1Exit(); }); };
     LineGrid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(LineGrid, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& p) { PopupMenu1->popup(LineGrid->mapToGlobal(p)); });
+    // The line menu, or the column's own (the quantity's stock menu).
+    connect(LineGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+        QMenu* own = LineGrid->ColumnPopupMenuAt(p);
+        (own ? own : PopupMenu1)->popup(LineGrid->viewport()->mapToGlobal(p));
+    });
     if (QAction* n1 = PopupMenu1->findChild<QAction*>(QStringLiteral("N1")))
         connect(n1, &QAction::triggered, this, [this] { runAction([this] { N1Click(); }); });
     if (QAction* n2 = PopupMenu1->findChild<QAction*>(QStringLiteral("N2")))

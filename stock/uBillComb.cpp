@@ -220,8 +220,10 @@ void TFrmBillComb::buildOutGrid() {
     connect(m1, &QAction::triggered, this, [this] { runAction([this] { MenuItem1Click(); }); });
     connect(m2, &QAction::triggered, this, [this] { runAction([this] { MenuItem2Click(); }); });
     DBGrid2->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBGrid2, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& p) { PopupMenu5->popup(DBGrid2->mapToGlobal(p)); });
+    connect(DBGrid2, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+        QMenu* own = DBGrid2->ColumnPopupMenuAt(p);
+        (own ? own : PopupMenu5)->popup(DBGrid2->viewport()->mapToGlobal(p));
+    });
     PopupMenu6 = new QMenu(this);
     PopupMenu6->setObjectName(QStringLiteral("PopupMenu6"));
     QAction* n3 = PopupMenu6->addAction(QStringLiteral("上表格显示"));

@@ -107,6 +107,12 @@ TFrmBillMix::TFrmBillMix(QWidget* parent) : TMDIBaseBill(parent) {
     AdoqBillDlt->AfterOpen = [this, afterOpen](db::DataSet& ds) {
         if (afterOpen) afterOpen(ds);
         BindStockLineText(ds, this);
+        // Quantities, prices and amounts at their decimals.
+        const std::pair<const char*, int> formats[] = {
+            {"Quantity", Rt().QuantDeci}, {"Price", Rt().PriceDeci}, {"Sums", Rt().SumDeci}};
+        for (const auto& [name, decimals] : formats)
+            if (db::Field* f = ds.findField(QString::fromLatin1(name)))
+                f->setDisplayFormat(ZeroFormatStr(decimals));
     };
 }
 

@@ -3,6 +3,8 @@
 // opening stock entered, listed, changed and deleted; the menu items enabled
 // by the registration. Both engines; the books agree with their journals.
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QLineEdit>
@@ -332,10 +334,28 @@ TEST_P(StockFormsTest, OpeningStockEnteredListedAndDeleted) {
         EXPECT_DOUBLE_EQ(lines.fieldByName("Sums").asFloat(), 60);
         type(lines, "Price", QStringLiteral("10"));
         EXPECT_DOUBLE_EQ(lines.fieldByName("Sums").asFloat(), 60);
-        // The quantity's menu names the stock in the header's warehouse (none yet).
-        emit entry.PopupMenu4->aboutToShow();
+        // A right click on the quantity opens its own menu, which names the
+        // stock in the header's warehouse (none yet); elsewhere the line menu.
+        const auto rightClick = [&](const char* column) {
+            for (int i = 0; i < entry.LineGrid->Columns()->Count(); ++i)
+                if (entry.LineGrid->Columns()->GetColumn(i)->FieldName() ==
+                    QLatin1String(column)) {
+                    const QRect cell = entry.LineGrid->CellRect(
+                        i + entry.LineGrid->IndicatorOffset(), entry.LineGrid->TitleOffset());
+                    QContextMenuEvent menu(QContextMenuEvent::Mouse, cell.center());
+                    QApplication::sendEvent(entry.LineGrid->viewport(), &menu);
+                }
+        };
+        rightClick("GoodsName");
+        EXPECT_TRUE(entry.PopupMenu1->isVisible());
+        EXPECT_FALSE(entry.PopupMenu4->isVisible());
+        entry.PopupMenu1->hide();
+        rightClick("Quantity");
+        EXPECT_TRUE(entry.PopupMenu4->isVisible());
+        EXPECT_FALSE(entry.PopupMenu1->isVisible());
         EXPECT_EQ(entry.PopupMenu4->findChild<QAction*>(QStringLiteral("NStock"))->text(),
                   QStringLiteral("库存数量:0"));
+        entry.PopupMenu4->hide();
         dialogs_.answer(true);  // "如果同仓库同商品数据,是否覆盖以前的数据？"
         entry.BtSave->click();
         EXPECT_EQ(entry.EditState, TMDIBase::Browse);
