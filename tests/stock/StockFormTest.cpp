@@ -151,6 +151,8 @@ TEST_P(StockFormsTest, MixBillThenAnAssemblyFilledFromItSavedAndDeleted) {
         ASSERT_EQ(lines.recordCount(), 2);
         gotoLine(lines, QStringLiteral("G002"));
         EXPECT_DOUBLE_EQ(lines.fieldByName("Price").asFloat(), 20);  // its cost in CK01
+        EXPECT_EQ(lines.fieldByName("Price").displayFormat(), ZeroFormatStr(Rt().PriceDeci));
+        EXPECT_EQ(lines.fieldByName("Sums").displayFormat(), ZeroFormatStr(Rt().SumDeci));
         EXPECT_EQ(lines.fieldByName("StorageNo").asString(), QStringLiteral("CK01"));
         type(lines, "Quantity", QStringLiteral("3"));
         gotoLine(lines, QStringLiteral("G001"));
@@ -244,7 +246,12 @@ TEST_P(StockFormsTest, MixAndAssemblyHeadersTakeF5AndEnter) {
     EXPECT_EQ(m.EditProcGoods->Hint(), QStringLiteral("G003"));
     QTest::keyClick(m.EditProcGoods, Qt::Key_Return);
     EXPECT_TRUE(m.EditOriginal->hasFocus());
-    m.EditRemark->setFocus(Qt::TabFocusReason);
+    // Enter walks the second row into the remark, then into the goods code.
+    for (QWidget* next : std::initializer_list<QWidget*>{m.EditClerk, m.EditStorageIn,
+                                                         m.EditStorageOut, m.EditRemark}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();
+    }
     QTest::keyClick(m.EditRemark, Qt::Key_Return);
     QWidget* now = QApplication::focusWidget();
     EXPECT_TRUE(now == m.LineGrid || m.LineGrid->isAncestorOf(now));
