@@ -210,6 +210,12 @@ TEST_P(StockFormsTest, MixBillThenAnAssemblyFilledFromItSavedAndDeleted) {
     EXPECT_EQ(out.fieldByName("StorageNo").asString(), QStringLiteral("CK01"));
     c.MenuItem2Click();
     ASSERT_EQ(out.recordCount(), 2);
+    // "新增明细(F4)" adds no line beyond the document's line limit.
+    const int limit = Rt().BillLen;
+    Rt().BillLen = 2;
+    c.MenuItem1Click();
+    EXPECT_EQ(out.recordCount(), 2);
+    Rt().BillLen = limit;
 
     c.BtSave->click();
     const QString no = c.EditNo->text();
