@@ -180,6 +180,15 @@ void TFrmBaseCond::AddRow(const QString& label, QWidget* control) {
     ++row_;
 }
 
+QLabel* TFrmBaseCond::AddGroupCaption(const QString& name, const QString& caption) {
+    auto* l = new QLabel(caption, Panel1);
+    l->setObjectName(name);
+    l->setStyleSheet(QStringLiteral("QLabel { font-weight: bold; }"));
+    grid_->addWidget(l, row_, 0, 1, grid_->columnCount() > 2 ? grid_->columnCount() : 2);
+    ++row_;
+    return l;
+}
+
 void TFrmBaseCond::AddDates(const QString& fromLabel, const QString& toLabel) {
     auto* box = new QWidget(Panel1);
     auto* h = new QHBoxLayout(box);

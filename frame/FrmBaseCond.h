@@ -104,6 +104,8 @@ class TFrmBaseCond : public TFrmBaseD {
     void AddQuantityEdit(const QString& label, QComboBox** sign, QLineEdit** number);
     // A control of the descendant's own on a row of its own (label may be empty).
     void AddRow(const QString& label, QWidget* control);
+    // The caption of a group of the rows that follow, across the whole row.
+    QLabel* AddGroupCaption(const QString& name, const QString& caption);
     // A row of an edit `name` with its "..." button `buttonName` at its right
     // (the button takes no focus); the button in `button`.
     QLineEdit* AddButtonEdit(const QString& name, const QString& label, const QString& buttonName,

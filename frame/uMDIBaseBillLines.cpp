@@ -83,6 +83,16 @@ QStringList linesFindGoods(db::Connection& conn, const QString& text, bool byNam
     return ids;
 }
 
+// The suffix of a warehouse cell's pair ("" for StorageNo/StorageName, "1"
+// or "2" for a transfer's two), "-" for any other column.
+QString linesStoragePair(const QString& field) {
+    for (const char* pair : {"", "1", "2"})
+        for (const char* head : {"StorageNo", "StorageName"})
+            if (field.compare(QLatin1String(head) + QLatin1String(pair), Qt::CaseInsensitive) == 0)
+                return QString::fromLatin1(pair);
+    return QStringLiteral("-");
+}
+
 void linesSetIfThere(db::DataSet& ds, const char* name, const QVariant& value) {
     if (db::Field* f = ds.findField(QString::fromLatin1(name))) f->setValue(value);
 }
@@ -126,8 +136,11 @@ void TMDIBaseBill::InitLineEntry() {
     LineGrid->OnEditButtonClick = [this](QObject*) { runAction([this] { DBGrid1DblClick(); }); };
     LineGrid->OnExit = [this](QObject*) { runAction([this] { DBGrid1Exit(); }); };
     LineGrid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(LineGrid, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& p) { PopupMenu1->popup(LineGrid->mapToGlobal(p)); });
+    // The line menu, or the column's own (the quantity's stock menu).
+    connect(LineGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+        QMenu* own = LineGrid->ColumnPopupMenuAt(p);
+        (own ? own : PopupMenu1)->popup(LineGrid->viewport()->mapToGlobal(p));
+    });
     if (QAction* n1 = PopupMenu1->findChild<QAction*>(QStringLiteral("N1")))
         connect(n1, &QAction::triggered, this, [this] { runAction([this] { N1Click(); }); });
     if (QAction* n2 = PopupMenu1->findChild<QAction*>(QStringLiteral("N2")))
@@ -372,13 +385,17 @@ void TMDIBaseBill::DBGrid1DblClick() {
                            ? LineGrid->InplaceEditor()->text()
                            : AdoqBillDlt->fieldByName(field).asString();
         runGoodsLookup(text.trimmed());
-    } else if (linesSameText(field, "StorageNo") || linesSameText(field, "StorageName")) {
-        db::Field* no = AdoqBillDlt->findField(QStringLiteral("StorageNo"));
+    } else if (const QString pair = linesStoragePair(field); pair != QLatin1String("-")) {
+        // A warehouse cell (a transfer has two: StorageNo1/StorageName1 and
+        // StorageNo2/StorageName2) looks up its own pair.
+        const QString noColumn = QStringLiteral("StorageNo") + pair;
+        db::Field* no = AdoqBillDlt->findField(noColumn);
         const StorageLookupResult r = RunStorageLookup(this, no ? no->asString() : QString());
         if (r.SelectedId.isEmpty()) return;
         if (AdoqBillDlt->state() == db::DataSetState::Browse) AdoqBillDlt->edit();
-        linesSetIfThere(*AdoqBillDlt, "StorageNo", r.SelectedId);
-        linesSetIfThere(*AdoqBillDlt, "StorageName", r.SelectedName);
+        linesSetIfThere(*AdoqBillDlt, noColumn.toLatin1().constData(), r.SelectedId);
+        linesSetIfThere(*AdoqBillDlt, (QStringLiteral("StorageName") + pair).toLatin1().constData(),
+                        r.SelectedName);
     }
 }
 

@@ -214,6 +214,8 @@ void TStockBillForm::buildHeader() {
             SpeedButton1 = LookupButton(Panel2, QStringLiteral("SpeedButton1"));
             EditStorage =
                 NewLookupEdit(Panel2, QStringLiteral("EditStorage"), QStringLiteral("Storage"));
+            // Warehouse codes are typed without the input method.
+            EditStorage->setAttribute(Qt::WA_InputMethodEnabled, false);
             place(QStringLiteral("LbStorage"), QStringLiteral("盘点仓:"), EditStorage,
                   SpeedButton3);
             EditClerk =
@@ -816,10 +818,9 @@ void TStockBillForm::PopupMenu4Popup() {
     else
         storage = AdoqBillDlt->fieldByName(QStringLiteral("StorageNo")).asString().trimmed();
     if (goods.isEmpty() || storage.isEmpty()) return;
-    const TVQExportStock::Stock row = ExportStock->ReadStock(goods, storage);
+    // A revaluation names only a stock above 0 (what it can revalue).
     nstock->setText(
-        QStringLiteral("库存数量:") +
-        (row.found ? stockNumberText(row.quantity, Rt().QuantDeci) : QStringLiteral("0")));
+        StockQuantityCaption(*ExportStock, goods, storage, kind_ == StockKind::ChgPrice));
 }
 
 // ---------------------------------------------------------------- stocktaking fill

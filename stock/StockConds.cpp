@@ -13,8 +13,10 @@ const QString kGoodsSortPicker = QStringLiteral("TFrmGoodsSort");
 TFrmStockCheckCond::TFrmStockCheckCond(QWidget* parent) : TFrmBaseCond(parent) {
     setObjectName(QStringLiteral("FrmStockCheckCond"));
     setWindowTitle(QStringLiteral("选择条件"));
+    AddGroupCaption(QStringLiteral("GroupBox1"), QStringLiteral("选择仓库(必选)"));
     EditStorage = AddLookupEdit(QStringLiteral("EditStorage"), QStringLiteral("仓   库："),
                                 QStringLiteral("SpeedButton4"), QStringLiteral("TFrmFindStorage"));
+    AddGroupCaption(QStringLiteral("GroupBox2"), QStringLiteral("选择商品(空为所有)"));
     EditGoods = AddLookupEdit(QStringLiteral("EditGoods"), QStringLiteral("商品类别："),
                               QStringLiteral("SpeedButton2"), QString());
     SetEditPicker(EditGoods, kGoodsSortPicker);
@@ -45,8 +47,10 @@ void TFrmStockCheckCond::BuildCondition() {
 TFrmStockFirstCond::TFrmStockFirstCond(QWidget* parent) : TFrmBaseCond(parent) {
     setObjectName(QStringLiteral("FrmStockFirstCond"));
     setWindowTitle(QStringLiteral("选择条件"));
+    AddGroupCaption(QStringLiteral("GroupBox1"), QStringLiteral("选择仓库"));
     EditStorage = AddLookupEdit(QStringLiteral("EditStorage"), QStringLiteral("仓   库："),
                                 QStringLiteral("SpeedButton4"), QStringLiteral("TFrmFindStorage"));
+    AddGroupCaption(QStringLiteral("GroupBox2"), QStringLiteral("选择商品(空为所有)"));
     EditCode = AddEdit(QStringLiteral("EditCode"), QStringLiteral("商品编码："));
     EditName = AddEdit(QStringLiteral("EditName"), QStringLiteral("商品名称："));
     EditGoods = AddLookupEdit(QStringLiteral("EditGoods"), QStringLiteral("商品类别："),

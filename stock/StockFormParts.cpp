@@ -72,6 +72,14 @@ QString StockNumberText(double v, int decimals) {
     return QString::number(RoundDigits(decimals, v), 'f', decimals);
 }
 
+QString StockQuantityCaption(TVQExportStock& stock, const QString& goods, const QString& storage,
+                             bool aboveZeroOnly) {
+    const TVQExportStock::Stock row = stock.ReadStock(goods, storage);
+    const bool shown = row.found && (!aboveZeroOnly || row.quantity > 0);
+    return QStringLiteral("库存数量:") +
+           (shown ? StockNumberText(row.quantity, Rt().QuantDeci) : QStringLiteral("0"));
+}
+
 DocAsk StockDocAsk(QWidget* parent) {
     DocAsk ask;
     ask.confirmLaterDate = [parent](const QString& question) {
@@ -154,11 +162,14 @@ void SetTypedNumber(db::Field& field, const QString& text) {
     field.setValue(ok ? v : 0.0);
 }
 
-void BindQuantityPriceSums(db::DataSet& lines) {
+void BindQuantityPriceSums(db::DataSet& lines, bool emptyPriceKeepsSums) {
     for (const char* name : {"Quantity", "Price"})
         if (db::Field* f = lines.findField(QString::fromLatin1(name)))
-            f->OnSetText = [](db::Field& fl, const QString& t) {
+            f->OnSetText = [emptyPriceKeepsSums](db::Field& fl, const QString& t) {
                 SetTypedNumber(fl, t);
+                if (emptyPriceKeepsSums && t.trimmed().isEmpty() &&
+                    fl.fieldName().compare(QStringLiteral("Price"), Qt::CaseInsensitive) == 0)
+                    return;
                 db::DataSet& l = *fl.dataSet();
                 l.fieldByName(QStringLiteral("Sums"))
                     .setValue(RoundDigits(Rt().SumDeci,

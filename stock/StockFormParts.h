@@ -67,6 +67,11 @@ void ReadDocHeader(const DocHeaderEdits& e, Header& h) {
 }
 // `v` rounded to `decimals` places, with that many shown.
 QString StockNumberText(double v, int decimals);
+// The stock item of a quantity column's pop-up: "库存数量:" and the goods'
+// quantity in the warehouse at the quantity decimals, "库存数量:0" without a
+// stock row (and, with `aboveZeroOnly`, for a stock at or below 0).
+QString StockQuantityCaption(TVQExportStock& stock, const QString& goods, const QString& storage,
+                             bool aboveZeroOnly = false);
 // The questions of a document's checks, asked over `parent`: the later date
 // ("提示！", default No) and the cost prompt TFrmInputCostPrice.
 DocAsk StockDocAsk(QWidget* parent);
@@ -93,8 +98,10 @@ void BindLineAmountText(db::DataSet& lines, std::function<LineAmountSettings()> 
 void SetTypedNumber(db::Field& field, const QString& text);
 // The handlers of a typed quantity and price of a line whose only amount is
 // Sums, their product rounded to the amount decimals (a stocktaking or an
-// opening stock line); text that is no number is 0.
-void BindQuantityPriceSums(db::DataSet& lines);
+// opening stock line); text that is no number is 0. With
+// `emptyPriceKeepsSums` (the opening stock) an emptied price leaves Sums as
+// it is.
+void BindQuantityPriceSums(db::DataSet& lines, bool emptyPriceKeepsSums = false);
 // BindLineAmountText and StorageTextHandler on the line's StorageNo and
 // StorageName.
 void BindStockLineText(db::DataSet& lines, QWidget* owner);

@@ -74,6 +74,20 @@ TFrmBillComb::TFrmBillComb(QWidget* parent) : TMDIBaseBill(parent) {
     buildOutGrid();
     connect(BtOrder, &QToolButton::clicked, this,
             [this] { runAction([this] { BtOrderClick(); }); });
+    // The stock menu of either grid names the stock of the given-out line's
+    // goods in its warehouse.
+    connect(PopupMenu4, &QMenu::aboutToShow, this, [this] {
+        runAction([this] {
+            QAction* item = PopupMenu4->findChild<QAction*>(QStringLiteral("NStock"));
+            if (!item || !outLineHasGoods()) return;
+            const QString storage =
+                AdoqBillDlt1->fieldByName(QStringLiteral("StorageNo")).asString().trimmed();
+            if (storage.isEmpty()) return;
+            item->setText(StockQuantityCaption(
+                *ExportStock, AdoqBillDlt1->fieldByName(QStringLiteral("GoodsId")).asString().trimmed(),
+                storage, true));
+        });
+    });
     auto afterOpen = AdoqBillDlt->AfterOpen;
     AdoqBillDlt->AfterOpen = [this, afterOpen](db::DataSet& ds) {
         if (afterOpen) afterOpen(ds);
@@ -206,8 +220,10 @@ void TFrmBillComb::buildOutGrid() {
     connect(m1, &QAction::triggered, this, [this] { runAction([this] { MenuItem1Click(); }); });
     connect(m2, &QAction::triggered, this, [this] { runAction([this] { MenuItem2Click(); }); });
     DBGrid2->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBGrid2, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& p) { PopupMenu5->popup(DBGrid2->mapToGlobal(p)); });
+    connect(DBGrid2, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+        QMenu* own = DBGrid2->ColumnPopupMenuAt(p);
+        (own ? own : PopupMenu5)->popup(DBGrid2->viewport()->mapToGlobal(p));
+    });
     PopupMenu6 = new QMenu(this);
     PopupMenu6->setObjectName(QStringLiteral("PopupMenu6"));
     QAction* n3 = PopupMenu6->addAction(QStringLiteral("上表格显示"));
@@ -480,9 +496,12 @@ void TFrmBillComb::DBGrid2DblClick() {
     if (cbSame(field, "GoodsId") || cbSame(field, "GoodsName")) {
         GoodsLookupRequest req;
         req.SelectMode = 0;
-        req.SelectedId = AdoqBillDlt1->isEmpty()
-                             ? QString()
-                             : AdoqBillDlt1->fieldByName(field).asString().trimmed();
+        // The text of the cell as it stands, typed or stored.
+        req.SelectedId =
+            DBGrid2->InplaceEditor() && DBGrid2->InplaceEditor()->isVisible()
+                ? DBGrid2->InplaceEditor()->text().trimmed()
+                : (AdoqBillDlt1->isEmpty() ? QString()
+                                           : AdoqBillDlt1->fieldByName(field).asString().trimmed());
         req.CallerName = objectName();
         req.StockStorageNo = EditStorageOut->Hint().trimmed();
         const GoodsLookupResult r = lookUpGoods(req, DBGrid2);
@@ -528,6 +547,7 @@ void TFrmBillComb::AdoqBillDlt1GoodsIdSetText(db::Field& field, const QString& t
     const GoodsLookupResult r = lookUpGoods(req, DBGrid2);
     if (!r.ok || (r.ticked.isEmpty() && r.SelectedId.isEmpty())) {
         field.setAsString(QString());  // the typed code goes; the cell keeps the focus
+        KeepCancelledCodeCell(DBGrid2, field.fieldName());
         return;
     }
     field.setAsString(QString());
@@ -595,10 +615,8 @@ void TFrmBillComb::DBGrid2Exit() {
 void TFrmBillComb::MenuItem1Click() {
     if (EditState != Add && EditState != Modify) return;
     if (!AdoqBillDlt1->active()) OpenOutLines(QString());
-    if (AdoqBillDlt1->isEmpty() || outLineHasGoods()) {
-        if (AdoqBillDlt1->state() != db::DataSetState::Browse) AdoqBillDlt1->post();
-        AdoqBillDlt1->append();
-    }
+    // A line below one with goods, up to the document's line limit.
+    if (AdoqBillDlt1->isEmpty() || outLineHasGoods()) appendOutLine();
     goToOutColumn(QStringLiteral("GoodsId"));
 }
 

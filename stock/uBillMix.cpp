@@ -93,6 +93,11 @@ TFrmBillMix::TFrmBillMix(QWidget* parent) : TMDIBaseBill(parent) {
     grid->addWidget(mixLabel(Panel2, QStringLiteral("Label9"), QStringLiteral("备  注:")), 2, 0);
     grid->addWidget(EditRemark, 2, 1, 1, 7);
     for (int col : {1, 3, 5, 7}) grid->setColumnStretch(col, 1);
+    // Enter walks the header as it is laid out, row by row.
+    const QList<QWidget*> order{EditProcGoods, EditProcQty,   EditProcPrice,  DateTime,
+                                EditOriginal,  EditClerk,     EditStorageIn,  EditStorageOut,
+                                EditRemark};
+    for (int i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
     WatchHeaderKeys({EditProcGoods, EditOriginal, EditClerk, EditStorageIn, EditStorageOut,
                      EditRemark, DateTime, EditProcQty});
     connect(SpeedButton1, &QToolButton::clicked, this,
@@ -103,9 +108,6 @@ TFrmBillMix::TFrmBillMix(QWidget* parent) : TMDIBaseBill(parent) {
             [this] { runAction([this] { lookup(EditProcGoods); }); });
     connect(SpeedButton4, &QToolButton::clicked, this,
             [this] { runAction([this] { lookup(EditStorageIn); }); });
-    EditStorageOut->OnExit = [this](TMyEdit*) {
-        runAction([this] { DefaultStorage = EditStorageOut->Hint().trimmed(); });
-    };
     auto afterOpen = AdoqBillDlt->AfterOpen;
     AdoqBillDlt->AfterOpen = [this, afterOpen](db::DataSet& ds) {
         if (afterOpen) afterOpen(ds);
@@ -136,6 +138,18 @@ void TFrmBillMix::InitForm() {
     HelpPage = QStringLiteral("qtrcd.htm");
     LastEntryField = QStringLiteral("Price");
     TMDIBaseBill::InitForm();
+    // Quantities, prices and amounts at their decimals (after the base has
+    // set every line field to its plain text).
+    auto plain = AdoqBillDlt->AfterOpen;
+    AdoqBillDlt->AfterOpen = [plain](db::DataSet& ds) {
+        if (plain) plain(ds);
+        const std::pair<const char*, int> formats[] = {
+            {"Quantity", Rt().QuantDeci}, {"Price", Rt().PriceDeci}, {"Sums", Rt().SumDeci}};
+        for (const auto& [name, decimals] : formats)
+            if (db::Field* f = ds.findField(QString::fromLatin1(name)))
+                f->setDisplayFormat(ZeroFormatStr(decimals));
+    };
+    if (AdoqBillDlt->active()) AdoqBillDlt->AfterOpen(*AdoqBillDlt);
     if (!mix_)
         mix_ = std::make_unique<MixBill>(DMData().ADOConnection1(), PostingSettingsFromRuntime());
     DateTime->setDate(Rt().SysDate);
@@ -234,7 +248,6 @@ void TFrmBillMix::ShowBill() {
     if (AdoqBillDlt->active() && !AdoqBillDlt->isEmpty())
         out = AdoqBillDlt->fieldByName(QStringLiteral("StorageNo")).asString().trimmed();
     EditStorageOut->ShowRow(out, StockName("Storage", out));
-    DefaultStorage = out;
 }
 
 void TFrmBillMix::BuildPrintSql() {
@@ -270,7 +283,8 @@ void TFrmBillMix::lookup(TMyEdit* edit) {
                       edit, &id, &name)) {
         const char* table = goods ? "Goods" : clerk ? "Operationer" : "Storage";
         edit->ShowRow(id, name.isEmpty() ? StockName(table, id) : name);
-        if (edit == EditStorageIn || edit == EditStorageOut) DefaultStorage = id;
+        // The goods lookup shows the stock of the product's warehouse.
+        if (edit == EditStorageIn) DefaultStorage = id;
     }
     edit->setFocus();
 }
@@ -287,7 +301,7 @@ bool TFrmBillMix::HeaderKey(QWidget* w, int key) {
         return true;
     }
     if (enter && w == EditRemark) {
-        LineGrid->setFocus();
+        FocusGoodsColumn();
         return true;
     }
     return TMDIBaseBill::HeaderKey(w, key);

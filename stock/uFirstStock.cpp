@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QToolButton>
@@ -63,6 +64,8 @@ TFrmBillFirstStock::TFrmBillFirstStock(QWidget* parent) : TMDIBaseBill(parent) {
     EditStorage->SetTableName(QStringLiteral("Storage"));
     EditStorage->SetTableKey(QStringLiteral("Id"));
     EditStorage->setToolTip(LookupHint());
+    // Warehouse codes are typed without the input method.
+    EditStorage->setAttribute(Qt::WA_InputMethodEnabled, false);
     SpeedButton3 = new QToolButton(Panel2);
     SpeedButton3->setObjectName(QStringLiteral("SpeedButton3"));
     SpeedButton3->setText(QStringLiteral("…"));
@@ -97,6 +100,17 @@ TFrmBillFirstStock::TFrmBillFirstStock(QWidget* parent) : TMDIBaseBill(parent) {
             [this] { runAction([this] { BtFindGoodsClick(); }); });
     EditStorage->OnExit = [this](TMyEdit*) { DefaultStorage = EditStorage->Hint().trimmed(); };
     WatchHeaderKeys({EditStorage, EditRemark});
+    // The stock of the line's goods in the header's warehouse.
+    connect(PopupMenu4, &QMenu::aboutToShow, this, [this] {
+        runAction([this] {
+            QAction* item = PopupMenu4->findChild<QAction*>(QStringLiteral("NStock"));
+            const db::DataSet& ds = *AdoqBillDlt;
+            if (!item || !ds.active() || ds.isEmpty()) return;
+            const QString goods = ds.fieldByName(QStringLiteral("GoodsId")).asString().trimmed();
+            if (goods.isEmpty() || EditStorage->text().trimmed().isEmpty()) return;
+            item->setText(StockQuantityCaption(*ExportStock, goods, EditStorage->Hint().trimmed()));
+        });
+    });
     auto afterOpen = AdoqBillDlt->AfterOpen;
     AdoqBillDlt->AfterOpen = [this, afterOpen](db::DataSet& ds) {
         if (afterOpen) afterOpen(ds);
@@ -225,7 +239,7 @@ void TFrmBillFirstStock::FillLineDefaults() {
 }
 
 void TFrmBillFirstStock::bindLineHandlers(db::DataSet& ds) {
-    BindQuantityPriceSums(ds);
+    BindQuantityPriceSums(ds, true);
     // The lines lie in the header's warehouse.
     for (int i = 0; i < LineGrid->Columns()->Count(); ++i) {
         TZdColumn* c = LineGrid->Columns()->GetColumn(i);
@@ -477,6 +491,13 @@ void TFrmFirstStock::BtDeleteClick() {
     if (!ui::AskYesNo(QStringLiteral("询问"), QStringLiteral("是否删除此记录？"),
                       ui::DefaultButton::Yes, this))
         return;
+    // The row before the deleted one becomes current (the first when it was the first).
+    QString previousId;
+    if (const int rec = ADOqData->recNo(); rec > 1) {
+        ADOqData->setRecNo(rec - 1);
+        previousId = CurrentId();
+        ADOqData->setRecNo(rec);
+    }
     try {
         FsStock s;
         DeleteOpeningStock(DMData().ADOConnection1(), s.stock, id.toLongLong());
@@ -485,6 +506,7 @@ void TFrmFirstStock::BtDeleteClick() {
         return;
     }
     Reload();
+    if (!previousId.isEmpty()) LocateId(previousId);
 }
 
 void TFrmFirstStock::BtFindClick() {

@@ -2185,6 +2185,13 @@ void TZdCustomDBGrid::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers sh
     if (OnMouseDown) OnMouseDown(this, button, shift, x, y);
 }
 
+QMenu* TZdCustomDBGrid::ColumnPopupMenuAt(const QPoint& viewportPos) const {
+    const TGridCoord at = MouseCoord(viewportPos.x(), viewportPos.y());
+    const int dc = at.X - m_indicatorOffset;
+    if (at.Y < m_titleOffset || dc < 0 || dc >= m_columns->Count()) return nullptr;
+    return m_columns->GetColumn(dc)->PopupMenu();
+}
+
 void TZdCustomDBGrid::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
     if (m_menuPending) {
         m_menuPending = false;  // the tools menu opens here
@@ -2199,11 +2206,8 @@ void TZdCustomDBGrid::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shif
     TZdCustomGrid::MouseUp(button, shift, x, y);
     if (!sized && button == Qt::RightButton) {
         // a data column's own menu pops up where the button was released
-        const TGridCoord at = MouseCoord(x, y);
-        const int dc = at.X - m_indicatorOffset;
-        if (at.Y >= m_titleOffset && dc >= 0 && dc < m_columns->Count())
-            if (QMenu* menu = m_columns->GetColumn(dc)->PopupMenu())
-                menu->popup(viewport()->mapToGlobal(QPoint(x, y)));
+        if (QMenu* menu = ColumnPopupMenuAt(QPoint(x, y)))
+            menu->popup(viewport()->mapToGlobal(QPoint(x, y)));
         return;
     }
     if (sized || button != Qt::LeftButton) return;

@@ -404,6 +404,9 @@ class TZdCustomDBGrid : public TZdCustomDataGrid {
       void SetMultiLevelTitles(bool value);
       int TitleOffset() const { return m_titleOffset; }
       int IndicatorOffset() const { return m_indicatorOffset; }
+      // The own menu of the data column under `viewportPos` (nullptr over
+      // the titles, the indicator or a column without one).
+      QMenu* ColumnPopupMenuAt(const QPoint& viewportPos) const;
       TFindEdit* FindEdit() const { return m_findEdit; }
       THeadTreeNode* TitleRoot() const { return m_root.get(); }
       // The leaf of a data column's title (nullptr for hidden columns).

@@ -147,7 +147,11 @@ void TZdInplaceEdit::UpdateLoc(const QRect& rect) {
 void TZdInplaceEdit::Hide() {
     if (!isVisible()) return;
     Invalidate();
-    const bool hadFocus = hasFocus();
+    // The window's focus widget counts as focused even while the window is
+    // not active (a message box shown from the grid has just closed):
+    // hiding it would hand the focus to the next widget of the whole main
+    // window, another work window among them.
+    const bool hadFocus = hasFocus() || (window() && window()->focusWidget() == this);
     if (hadFocus && m_grid) {
         m_grid->m_focusFromEditor = true;
         m_grid->setFocus(Qt::OtherFocusReason);

@@ -218,11 +218,16 @@ DocRefusal StockPosting::checkLines(DataSet& lines, bool isNew, const QString& e
                     isNew ? 0.0
                           : StoredLineQuantity(conn_, n.detailTable, editNo, id, goods, to,
                                                QStringLiteral("StorageNo2"));
+                // A changed transfer counts a warehouse without a stock row as
+                // holding 0 (its shortage names the stock); only a new one
+                // names the missing row.
                 const TVQExportStock::Stock source = stock_.ReadStock(goods, from);
-                refusal = testStock(goods, from, source.found, source.quantity, storedFrom - qty);
+                refusal = testStock(goods, from, source.found || !isNew, source.quantity,
+                                    storedFrom - qty);
                 if (refusal) break;
                 const TVQExportStock::Stock dest = stock_.ReadStock(goods, to);
-                refusal = testStock(goods, to, dest.found, dest.quantity, qty - storedTo);
+                refusal =
+                    testStock(goods, to, dest.found || !isNew, dest.quantity, qty - storedTo);
                 break;
             }
             case StockKind::Check:

@@ -3,7 +3,10 @@
 // opening stock entered, listed, changed and deleted; the menu items enabled
 // by the registration. Both engines; the books agree with their journals.
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -148,6 +151,8 @@ TEST_P(StockFormsTest, MixBillThenAnAssemblyFilledFromItSavedAndDeleted) {
         ASSERT_EQ(lines.recordCount(), 2);
         gotoLine(lines, QStringLiteral("G002"));
         EXPECT_DOUBLE_EQ(lines.fieldByName("Price").asFloat(), 20);  // its cost in CK01
+        EXPECT_EQ(lines.fieldByName("Price").displayFormat(), ZeroFormatStr(Rt().PriceDeci));
+        EXPECT_EQ(lines.fieldByName("Sums").displayFormat(), ZeroFormatStr(Rt().SumDeci));
         EXPECT_EQ(lines.fieldByName("StorageNo").asString(), QStringLiteral("CK01"));
         type(lines, "Quantity", QStringLiteral("3"));
         gotoLine(lines, QStringLiteral("G001"));
@@ -190,6 +195,12 @@ TEST_P(StockFormsTest, MixBillThenAnAssemblyFilledFromItSavedAndDeleted) {
     EXPECT_EQ(in.fieldByName("StorageNo").asString(), QStringLiteral("CK02"));
     EXPECT_EQ(c.Edit11->text(), QStringLiteral("10"));
     EXPECT_EQ(c.Edit12->text(), QStringLiteral("160"));
+    // The stock menu names the given-out line's stock in its warehouse.
+    gotoLine(out, QStringLiteral("G002"));
+    emit c.PopupMenu4->aboutToShow();
+    EXPECT_TRUE(c.PopupMenu4->findChild<QAction*>(QStringLiteral("NStock"))
+                    ->text()
+                    .startsWith(QStringLiteral("库存数量:10")));
     // A goods typed into a new given-out line takes its price in the out-warehouse
     // (the purchase price without stock there); the line goes again.
     c.MenuItem1Click();
@@ -199,6 +210,12 @@ TEST_P(StockFormsTest, MixBillThenAnAssemblyFilledFromItSavedAndDeleted) {
     EXPECT_EQ(out.fieldByName("StorageNo").asString(), QStringLiteral("CK01"));
     c.MenuItem2Click();
     ASSERT_EQ(out.recordCount(), 2);
+    // "新增明细(F4)" adds no line beyond the document's line limit.
+    const int limit = Rt().BillLen;
+    Rt().BillLen = 2;
+    c.MenuItem1Click();
+    EXPECT_EQ(out.recordCount(), 2);
+    Rt().BillLen = limit;
 
     c.BtSave->click();
     const QString no = c.EditNo->text();
@@ -235,7 +252,12 @@ TEST_P(StockFormsTest, MixAndAssemblyHeadersTakeF5AndEnter) {
     EXPECT_EQ(m.EditProcGoods->Hint(), QStringLiteral("G003"));
     QTest::keyClick(m.EditProcGoods, Qt::Key_Return);
     EXPECT_TRUE(m.EditOriginal->hasFocus());
-    m.EditRemark->setFocus(Qt::TabFocusReason);
+    // Enter walks the second row into the remark, then into the goods code.
+    for (QWidget* next : std::initializer_list<QWidget*>{m.EditClerk, m.EditStorageIn,
+                                                         m.EditStorageOut, m.EditRemark}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();
+    }
     QTest::keyClick(m.EditRemark, Qt::Key_Return);
     QWidget* now = QApplication::focusWidget();
     EXPECT_TRUE(now == m.LineGrid || m.LineGrid->isAncestorOf(now));
@@ -279,18 +301,28 @@ TEST_P(StockFormsTest, TransferEnteredSavedAndDeleted) {
     EXPECT_DOUBLE_EQ(lines.fieldByName("Price").asFloat(), 4);
     type(lines, "Quantity", QStringLiteral("4"));
     EXPECT_DOUBLE_EQ(lines.fieldByName("Sums").asFloat(), 16);
+    // A double click on the destination's cell looks up that warehouse only.
+    dm().execute(QStringLiteral("INSERT INTO Storage (Id, Name) VALUES ('CK03', '三号仓库')"));
+    for (int i = 0; i < f.LineGrid->Columns()->Count(); ++i)
+        if (f.LineGrid->Columns()->GetColumn(i)->FieldName() == QStringLiteral("StorageName2"))
+            f.LineGrid->SetSelectedIndex(i);
+    pick(QStringLiteral("CK03"), QStringLiteral("三号仓库"));
+    f.DBGrid1DblClick();
+    EXPECT_EQ(lines.fieldByName("StorageNo1").asString(), QStringLiteral("CK01"));
+    EXPECT_EQ(lines.fieldByName("StorageNo2").asString(), QStringLiteral("CK03"));
+    EXPECT_EQ(lines.fieldByName("StorageName2").asString(), QStringLiteral("三号仓库"));
     f.BtSave->click();
     const QString no = f.EditNo->text();
     EXPECT_EQ(no, QStringLiteral("DB261214001"));
     EXPECT_DOUBLE_EQ(stockQty("G001", "CK01"), 6);
-    EXPECT_DOUBLE_EQ(stockQty("G001", "CK02"), 4);
-    EXPECT_DOUBLE_EQ(stockSum("G001", "CK02"), 16);
+    EXPECT_DOUBLE_EQ(stockQty("G001", "CK03"), 4);
+    EXPECT_DOUBLE_EQ(stockSum("G001", "CK03"), 16);
 
     dialogs_.answer(true);  // "是否确定删除此单据？"
     f.BtDelete->click();
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM GoodsMove")).toInt(), 0);
     EXPECT_DOUBLE_EQ(stockQty("G001", "CK01"), 10);
-    EXPECT_DOUBLE_EQ(stockQty("G001", "CK02"), 0);
+    EXPECT_DOUBLE_EQ(stockQty("G001", "CK03"), 0);
 }
 
 TEST_P(StockFormsTest, OpeningStockEnteredListedAndDeleted) {
@@ -310,6 +342,33 @@ TEST_P(StockFormsTest, OpeningStockEnteredListedAndDeleted) {
         EXPECT_DOUBLE_EQ(lines.fieldByName("Price").asFloat(), 10);  // Goods.InPrice
         type(lines, "Quantity", QStringLiteral("6"));
         EXPECT_DOUBLE_EQ(lines.fieldByName("Sums").asFloat(), 60);
+        // An emptied price leaves the typed amount; a price typed again sets it.
+        type(lines, "Price", QString());
+        EXPECT_DOUBLE_EQ(lines.fieldByName("Sums").asFloat(), 60);
+        type(lines, "Price", QStringLiteral("10"));
+        EXPECT_DOUBLE_EQ(lines.fieldByName("Sums").asFloat(), 60);
+        // A right click on the quantity opens its own menu, which names the
+        // stock in the header's warehouse (none yet); elsewhere the line menu.
+        const auto rightClick = [&](const char* column) {
+            for (int i = 0; i < entry.LineGrid->Columns()->Count(); ++i)
+                if (entry.LineGrid->Columns()->GetColumn(i)->FieldName() ==
+                    QLatin1String(column)) {
+                    const QRect cell = entry.LineGrid->CellRect(
+                        i + entry.LineGrid->IndicatorOffset(), entry.LineGrid->TitleOffset());
+                    QContextMenuEvent menu(QContextMenuEvent::Mouse, cell.center());
+                    QApplication::sendEvent(entry.LineGrid->viewport(), &menu);
+                }
+        };
+        rightClick("GoodsName");
+        EXPECT_TRUE(entry.PopupMenu1->isVisible());
+        EXPECT_FALSE(entry.PopupMenu4->isVisible());
+        entry.PopupMenu1->hide();
+        rightClick("Quantity");
+        EXPECT_TRUE(entry.PopupMenu4->isVisible());
+        EXPECT_FALSE(entry.PopupMenu1->isVisible());
+        EXPECT_EQ(entry.PopupMenu4->findChild<QAction*>(QStringLiteral("NStock"))->text(),
+                  QStringLiteral("库存数量:0"));
+        entry.PopupMenu4->hide();
         dialogs_.answer(true);  // "如果同仓库同商品数据,是否覆盖以前的数据？"
         entry.BtSave->click();
         EXPECT_EQ(entry.EditState, TMDIBase::Browse);
@@ -326,6 +385,33 @@ TEST_P(StockFormsTest, OpeningStockEnteredListedAndDeleted) {
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM FirstStock")).toInt(), 0);
     EXPECT_DOUBLE_EQ(stockQty("G001", "CK01"), 0);
     EXPECT_EQ(list.EditTotal->text(), QStringLiteral("0.00"));
+}
+
+TEST_P(StockFormsTest, RevaluationMenuNamesOnlyAStockAboveZero) {
+    stock::RegisterStockForms();
+    addOpeningStock(QStringLiteral("G001"), QStringLiteral("CK01"), 4, 40);
+    stock::TFrmBillChgPrice f;
+    f.resize(1240, 640);
+    f.show();
+    f.BtAdd->click();
+    pick(QStringLiteral("CK01"), QStringLiteral("一号仓库"));
+    f.SpeedButton3->click();
+    pickGoods({QStringLiteral("G001")});
+    f.LineGrid->SetSelectedIndex(0);
+    f.DBGrid1DblClick();
+    ASSERT_EQ(f.AdoqBillDlt->recordCount(), 1);
+    QAction* item = f.PopupMenu4->findChild<QAction*>(QStringLiteral("NStock"));
+    struct Case {
+        double stock;
+        const char* caption;
+    };
+    for (const Case& c : {Case{4, "库存数量:4"}, Case{0, "库存数量:0"}, Case{-3, "库存数量:0"}}) {
+        dm().execute(QStringLiteral("UPDATE GoodsStock SET Quantity = ?"), {c.stock});
+        emit f.PopupMenu4->aboutToShow();
+        EXPECT_TRUE(item->text().startsWith(QString::fromUtf8(c.caption))) << item->text().toStdString();
+        if (c.stock <= 0) EXPECT_EQ(item->text(), QString::fromUtf8(c.caption));
+    }
+    dm().execute(QStringLiteral("UPDATE GoodsStock SET Quantity = 4"));  // the books agree again
 }
 
 ERP_ON_BOTH_ENGINES(StockFormsTest);

@@ -369,6 +369,26 @@ TEST(ZdDBGrid, ColumnExitVetoKeepsTheCursorAndShowsItsTextOncePerAttempt) {
     EXPECT_EQ(f.g->GetSelectedIndex(), 2);
 }
 
+// A message box shown from the grid (a column's exit warning) leaves the
+// window inactive while the cursor moves on: the editor it hides hands the
+// focus back to its grid, not to the next control of the window.
+TEST(ZdDBGrid, EditorHiddenWhileTheWindowIsInactiveLeavesTheFocusInTheGrid) {
+    auto t = MakeGoods();
+    Form f(t.get());
+    auto* after = new QLineEdit(f.form.get());
+    f.form->layout()->addWidget(after);
+    f.g->SetSelectedIndex(1);
+    f.key(Qt::Key_F2);
+    ASSERT_TRUE(f.g->InplaceEditor() && f.g->InplaceEditor()->hasFocus());
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    ASSERT_EQ(f.form->focusWidget(), f.g->InplaceEditor());
+    f.g->InplaceEditor()->Hide();
+    EXPECT_EQ(f.form->focusWidget(), f.g);
+}
+
 TEST(ZdDBGrid, EnterWalksTheTabStopsAcrossRecords) {
     auto t = MakeGoods();
     Form f(t.get());

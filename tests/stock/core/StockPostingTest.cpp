@@ -237,6 +237,20 @@ TEST_P(StockPostingTest, TransferChecksTheSourceNetOfEveryLineAndTheDestinationO
     EXPECT_EQ(*stockOf("G1", "02"), (ScStock{0, 0, 6}));
 }
 
+TEST_P(StockPostingTest, ChangedTransferCountsAWarehouseWithoutStockRowAsHoldingNothing) {
+    openingStock("G1", "01", 10, 40, 4);
+    const QString no = saveNew(kMove, {{"G1", "01", 1, 4, "02"}});
+    // A line added in the change takes goods back from a warehouse that never
+    // held them: the shortage names a stock of 0 (a new transfer names the row).
+    auto lines = openLines(kMove, no);
+    addLine(kMove, *lines, {"G1", "01", -1, 4, "03"});
+    EXPECT_EQ(save(kMove, header(kMove), *lines, no).message,
+              QStringLiteral("G1 库存数量不足!\n库存为:0,少了1"));
+    auto fresh = openLines(kMove);
+    addLine(kMove, *fresh, {"G1", "01", -1, 4, "03"});
+    EXPECT_EQ(save(kMove, header(kMove), *fresh).message, QStringLiteral("G1 没有库存数量!"));
+}
+
 TEST_P(StockPostingTest, StocktakingPostsDifferencesAtCurrentCostAndItsDeleteTakesThemBack) {
     openingStock("G1", "01", 10, 40, 4);
     openingStock("G3", "01", 5, 10, 2);
