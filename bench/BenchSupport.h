@@ -280,9 +280,10 @@ struct BestTimeReporter : benchmark::ConsoleReporter {
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
+            if (r.run_type == Run::RT_Aggregate) continue;  // a repetitions' mean or median
             const double t = r.GetAdjustedRealTime();
             std::string name = r.benchmark_name();
-            for (const char* suffix : {"/min_time", "/iterations:"})
+            for (const char* suffix : {"/min_time", "/iterations:", "/repeats:"})
                 name = name.substr(0, name.find(suffix));
             double& b = best[name];
             if (b == 0 || t < b) b = t;
