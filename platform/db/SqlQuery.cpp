@@ -395,13 +395,14 @@ void SqlQuery::fetch(bool defineFields, bool append) {
         }
         count = append ? pageWanted_ : pageSize_;
     }
-    // With parameters on a statement kept on the connection: a document window
-    // reopens the same reads after every save and move.
+    // With parameters on a statement kept on the connection (a document window
+    // reopens the same reads after every save and move), unless it is to be
+    // planned for its values.
     const QString text = statementText(append ? fetched_ : 0, count);
     const QVariantList bound = params_.bound();
     QSqlQuery unprepared;
-    QSqlQuery& q = bound.isEmpty() ? (unprepared = conn_->select(text, bound))
-                                   : conn_->selectKept(text, bound);
+    QSqlQuery& q = bound.isEmpty() || plannedPerOpen_ ? (unprepared = conn_->select(text, bound))
+                                                      : conn_->selectKept(text, bound);
     const QSqlRecord rec = q.record();
     const int cols = rec.count();
     std::vector<FieldType> types(size_t(cols), FieldType::Unknown);

@@ -218,6 +218,8 @@ void StkInOutStat(db::SqlQuery& into, const QDate& DateFrom, const QDate& DateTo
                  slNumber(QStringLiteral("r.sv")), running);
     into.close();
     into.setSql(sql);
+    // The period decides how much of the journal is read: planned for it.
+    into.setPlannedPerOpen(true);
     slBind(into, goods, GoodsPara.trimmed(), DateFrom, DateTo, storage);
     into.setParam(QStringLiteral("DateFromText"), slIsoDate(DateFrom));
     into.setParam(QStringLiteral("DateToText"), slIsoDate(DateTo));
@@ -286,6 +288,8 @@ void StkInOutStatTotal(db::SqlQuery& into, const QDate& DateFrom, const QDate& D
                  slNumber(QStringLiteral("op.v + COALESCE(mt.iv, 0) - COALESCE(mt.ov, 0)")));
     into.close();
     into.setSql(sql);
+    // The period decides how much of the journal is read: planned for it.
+    into.setPlannedPerOpen(true);
     slBind(into, goods, GoodsPara.trimmed(), DateFrom, DateTo, storage);
     if (months) {
         into.setParam(QStringLiteral("Next"), next);
