@@ -11,6 +11,8 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
+#include <QList>
+#include <QPair>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
@@ -27,6 +29,7 @@
 #include <vector>
 
 #include "platform/db/Connection.h"
+#include "platform/db/SqlQuery.h"
 #include "schema/Schema.h"
 
 namespace bench_support {
@@ -277,14 +280,46 @@ struct BestTimeReporter : benchmark::ConsoleReporter {
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
+            if (r.run_type == Run::RT_Aggregate) continue;  // a repetitions' mean or median
             const double t = r.GetAdjustedRealTime();
             std::string name = r.benchmark_name();
-            for (const char* suffix : {"/min_time", "/iterations:"})
+            for (const char* suffix : {"/min_time", "/iterations:", "/repeats:"})
                 name = name.substr(0, name.find(suffix));
             double& b = best[name];
             if (b == 0 || t < b) b = t;
         }
     }
 };
+
+// Prints how the engine runs a statement with ":Name" parameters: SQLite's
+// EXPLAIN QUERY PLAN, PostgreSQL's EXPLAIN ANALYZE (the planner's estimates
+// beside the rows each step really gave, and the time).
+inline void printPlan(Connection& conn, const char* title, const QString& sql,
+                      const QList<QPair<QString, QVariant>>& params) {
+    erp::db::SqlParams p;
+    p.setSql(sql);
+    for (const auto& [name, value] : params)
+        if (p.has(name)) p.set(name, value);
+    const bool pg = conn.dialect().isPostgres();
+    std::printf("%s plan of %s:\n", pg ? "PostgreSQL" : "SQLite", title);
+    const QString explain = pg ? QStringLiteral("EXPLAIN (ANALYZE, COSTS, BUFFERS) ")
+                               : QStringLiteral("EXPLAIN QUERY PLAN ");
+    // PostgreSQL prepares no EXPLAIN: the bench's own values go in as quoted
+    // literals.
+    QString text = p.positionalSql();
+    const QVariantList values = p.bound();
+    for (int i = 0, at = 0; i < values.size(); ++i) {
+        at = text.indexOf(QLatin1Char('?'), at);
+        if (at < 0) break;
+        QString literal = values[i].toString();
+        literal = QLatin1Char('\'') + literal.replace(QLatin1Char('\''), QStringLiteral("''")) +
+                  QLatin1Char('\'');
+        text.replace(at, 1, literal);
+        at += literal.size();
+    }
+    QSqlQuery q = conn.select(explain + text);
+    while (q.next())
+        std::printf("  %s\n", q.value(pg ? 0 : 3).toString().toUtf8().constData());
+}
 
 }  // namespace bench_support

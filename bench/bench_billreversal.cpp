@@ -4,7 +4,8 @@
 // first page of one kind's month in the upper list out of 100,000 stored
 // documents. SQLite always; PostgreSQL as well when ERP_TEST_PG_HOST names a
 // server. ERP_BENCH_REVERSAL_DOCS sets the documents saved and reversed per
-// kind (1,000 by default).
+// kind (1,000 by default), numbered over as many business dates as the
+// day's numbers need.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -30,6 +31,15 @@ using namespace erp;
 
 constexpr int kLines = 10;
 const QDate kDay(2026, 12, 14);
+// Documents numbered on one business date, per kind: a document and its
+// reversal are numbered on the same date, which holds at most 999 numbers
+// of a kind.
+constexpr int kPerDay = 400;
+
+// The business date document `doc` and its reversal are numbered on.
+QDate numberedOn(int doc) {
+    return kDay.addDays(-(doc / kPerDay));
+}
 
 int documents() {
     const int n = qEnvironmentVariableIntValue("ERP_BENCH_REVERSAL_DOCS");
@@ -85,8 +95,7 @@ QString save(db::Connection& conn, TVQExportStock& stock, TradeKind kind, int do
     if (posting.Validate(lines, true, QString())) return {};
     BillStore store(conn, ReadBillTables(conn, TradeNames::Of(kind).module), &stock);
     db::SqlQuery master;
-    return store.Save(true, QString(), master, lines, posting.Steps(store, true),
-                      kDay.addDays(-(doc / 900)));
+    return store.Save(true, QString(), master, lines, posting.Steps(store, true), numberedOn(doc));
 }
 
 void runReversal(Engine engine) {
@@ -109,8 +118,12 @@ void runReversal(Engine engine) {
     for (int k = 1; k >= 0; --k) {
         QElapsedTimer clock;
         clock.start();
-        for (const QString& no : numbers[k])
-            queries::ReverseBill(conn, stock, *queries::BillKindAt(k == 0 ? 3 : 1), no);
+        for (int d = 0; d < n; ++d) {
+            PostingSettings day = settings();
+            day.SysDate = numberedOn(d);
+            stock.setSettings(day);
+            queries::ReverseBill(conn, stock, *queries::BillKindAt(k == 0 ? 3 : 1), numbers[k][d]);
+        }
         reverseMs[k] = clock.nsecsElapsed() / 1e6;
     }
     for (int k = 0; k < 2; ++k)

@@ -1,7 +1,7 @@
 // Opening and walking 100,000 rows through SqlQuery (rows fetched into the
 // client store, dates turned into QDate, values read through field objects)
 // against a raw QSqlQuery walk of the same rows, in one run. The dataset may
-// cost at most 3 times the raw walk; the program says so and fails above it.
+// cost at most 2 times the raw walk; the program says so and fails above it.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -18,7 +18,7 @@ using erp::db::Connection;
 namespace {
 
 constexpr int kDsRows = 100000;
-constexpr double kDsLimit = 3.0;
+constexpr double kDsLimit = 2.0;
 
 using DsFixture = bench_support::GoodsRowsFile;
 
@@ -42,7 +42,9 @@ void BM_RawQSqlQueryWalk(benchmark::State& state) {
         benchmark::DoNotOptimize(sum);
     }
 }
-BENCHMARK(BM_RawQSqlQueryWalk)->Unit(benchmark::kMillisecond);
+// Each walk run five times, the best counted: the first open of a process
+// pays for growing the heap, which later opens reuse.
+BENCHMARK(BM_RawQSqlQueryWalk)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 void BM_SqlQueryOpenAndWalk(benchmark::State& state) {
     DsFixture& f = dsFixture();
@@ -60,7 +62,7 @@ void BM_SqlQueryOpenAndWalk(benchmark::State& state) {
         benchmark::DoNotOptimize(sum);
     }
 }
-BENCHMARK(BM_SqlQueryOpenAndWalk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqlQueryOpenAndWalk)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 }  // namespace
 

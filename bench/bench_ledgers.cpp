@@ -4,7 +4,7 @@
 //
 //   summary    the receivable summary of every customer for the year
 //   statement  one customer's statement for the year (about 250 lines)
-//   aging      the receivable aging of every customer
+//   aging      the receivable aging of every customer (PostgreSQL's plan printed)
 //   journal    one account's journal for the year (15,000 lines), computed
 //
 // Each runs through the ledgers' headless statements; the summary and the
@@ -209,8 +209,19 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     bench_support::BestTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    // How PostgreSQL runs the aging: its estimates beside the rows each step gave.
+    for (const auto& [engine, name] : engines) {
+        if (engine != Engine::PostgreSQL) continue;
+        Connection& conn = *BenchDbs::of(engine).conn;
+        finq::AgingOptions o;
+        o.sysDate = kTo;
+        o.startDate = kFrom;
+        const finq::LedgerSql aging =
+            finq::AgingSql(conn.dialect(), finq::LedgerSide::Receivable, o);
+        bench_support::printPlan(conn, "the receivable aging", aging.sql, aging.params);
+    }
     const std::map<std::string, double> limits = {
-        {"Summary", 1000}, {"Statement", 100}, {"Aging", 2000}, {"Journal", 200}};
+        {"Summary", 1000}, {"Statement", 100}, {"Aging", 1000}, {"Journal", 200}};
     std::printf("\n%-12s %-10s %10s %10s %8s %8s\n", "engine", "case", "ledger ms", "raw ms",
                 "ratio", "limit");
     for (const auto& [engine, name] : engines)

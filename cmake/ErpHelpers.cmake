@@ -79,10 +79,15 @@ function(erp_add_library name)
   endif()
 endfunction()
 
+# The most cases one ctest entry runs (a suite's cases on one engine are cut
+# into pieces of at most this many).
+set(ERP_TEST_GROUP_CASES 12 CACHE STRING "Most test cases one ctest entry runs")
+
 # erp_add_test_folder(<folder> [HEADLESS] DEPS <targets>... [CORE_DEPS <targets>...])
-# One test binary per test folder (tests/<folder>), registered as one ctest
-# entry. The folder's core/ tests are a headless binary of their own,
-# test_<folder>_core, linking CORE_DEPS; HEADLESS makes the whole binary headless.
+# One test binary per test folder (tests/<folder>); ctest sees its cases in
+# groups, one or more per suite and engine (cmake/ErpTestGroups.cmake). The
+# folder's core/ tests are a headless binary of their own, test_<folder>_core,
+# linking CORE_DEPS; HEADLESS makes the whole binary headless.
 function(erp_add_test_folder folder)
   cmake_parse_arguments(ARG "HEADLESS" "" "DEPS;CORE_DEPS" ${ARGN})
   file(GLOB_RECURSE all CONFIGURE_DEPENDS
@@ -123,10 +128,20 @@ function(_erp_test_binary name)
   endif()
   # The source tree, for tests that read its files (the installed report templates).
   target_compile_definitions(${exe} PRIVATE ERP_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  add_test(NAME ${name} COMMAND ${exe})
-  set_tests_properties(${name} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ERP_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data"
-      TIMEOUT 1800)
+  # ctest runs the program's cases in groups (cmake/ErpTestGroups.cmake), listed
+  # from the program each time it is built: a new test file needs no entry here.
+  set(groups ${CMAKE_CURRENT_BINARY_DIR}/${exe}_groups.cmake)
+  add_custom_command(TARGET ${exe} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:${exe}> -DFOLDER=${name} -DOUT=${groups}
+              -DDATA=${CMAKE_CURRENT_SOURCE_DIR}/data
+              -DTIMEOUT=900 -DMAX_CASES=${ERP_TEST_GROUP_CASES}
+              -P ${PROJECT_SOURCE_DIR}/cmake/ErpTestGroups.cmake
+      VERBATIM)
+  set(include ${CMAKE_CURRENT_BINARY_DIR}/${exe}_include.cmake)
+  file(WRITE ${include}
+       "if(EXISTS \"${groups}\")\n  include(\"${groups}\")\nelse()\n"
+       "  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include})
 endfunction()
 
 # --- The checks, run once every target of the project exists. ---

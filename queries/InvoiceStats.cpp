@@ -114,7 +114,11 @@ void TFrmPiaoDltCond::Radio1Click() {
 }
 
 void TFrmPiaoDltCond::Radio2Click() {
+    // The text stays as it stands, to be read as a category; a goods code
+    // chosen before is no category code and is forgotten.
+    const QString text = EditGoods->text();
     SetEditPicker(EditGoods, QStringLiteral("TFrmGoodsSort"));
+    EditGoods->setText(text);
 }
 
 void TFrmPiaoDltCond::BuildCondition() {

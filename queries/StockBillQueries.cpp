@@ -226,6 +226,23 @@ TFrmCombGoods::TFrmCombGoods(QWidget* parent)
     }
     for (QRadioButton* r : {Rb1, Rb2})
         connect(r, &QRadioButton::clicked, this, [this] { runAction([this] { RunQuery(); }); });
+    // The goods, its name, the date and the warehouse always sort ascending;
+    // the other titles turn as in every query window.
+    DBGridEh1->OnTitleClick = [this](TZdColumn* column) {
+        runAction([this, column] {
+            DBGridEh1TitleClick(column);
+            if (!column || !ADOQueryBill->active() || ADOQueryBill->isEmpty()) return;
+            static const QStringList ascending = {QStringLiteral("GoodsId"),
+                                                  QStringLiteral("GoodsName"),
+                                                  QStringLiteral("Name"), QStringLiteral("Dates"),
+                                                  QStringLiteral("StorageName")};
+            if (ascending.contains(column->FieldName(), Qt::CaseInsensitive) &&
+                column->Title()->GetCaption().trimmed().endsWith(QStringLiteral("▼"))) {
+                DBGridEh1->ToggleTitleSort(column);
+                SortField = DBGridEh1->SortField();
+            }
+        });
+    };
 }
 
 QString TFrmCombGoods::View() const {

@@ -258,7 +258,6 @@ void TStockLedgerBase::BtClearClick() {
     TMDIBaseQuery::BtClearClick();
     DateFrom->setDate(MonthStart());
     DateTo->setDate(BusinessDate());
-    Radio1->setChecked(true);
     for (QLineEdit* e : {EditGoods, EditStorage}) {
         e->clear();
         SetEditCode(e, QString());
@@ -386,6 +385,11 @@ void TFrmStockTotal::RunProcedure(const QString& goods, const QString& sort,
     ADOQueryBill->setRowKey({});
     StkInOutStatTotal(*ADOQueryBill, DateFrom->date(), DateTo->date(), goods, sort, storage);
     DBGridEh1->UpdateFooters();
+}
+
+void TFrmStockTotal::BtClearClick() {
+    TStockLedgerBase::BtClearClick();
+    Radio1->setChecked(true);  // the ledger keeps its choice; the summary starts anew
 }
 
 TFrmStockTotal* TFrmStockTotal::OpenForPeriod(const QDate& from, const QDate& to) {

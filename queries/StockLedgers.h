@@ -99,6 +99,7 @@ class TFrmStockTotal : public TStockLedgerBase {
     static TFrmStockTotal* OpenForPeriod(const QDate& from, const QDate& to);
     // The ledger of the row's goods with these dates and this warehouse edit.
     TFrmStockDlt* BtLookClick();
+    void BtClearClick() override;
 
   protected:
     void InitForm() override;

@@ -53,9 +53,14 @@ QString paOpeningSettled(const OpenSide& s, const QString& column) {
 }
 
 // A document that stands in the open lists: neither a red copy nor reversed
-// (the two net to nothing).
+// (the two net to nothing). Written on the plain columns, not on COALESCE of
+// them: PostgreSQL's planner estimates these tests from the columns'
+// statistics (nearly every document passes), where it took the COALESCE
+// tests for a handful of rows and planned the aging for that.
 QString paLive(const QString& alias) {
-    return QStringLiteral("COALESCE(%1.isRed, 0) = 0 AND COALESCE(%1.ChongNo, '') = ''").arg(alias);
+    return QStringLiteral(
+               "(%1.isRed = 0 OR %1.isRed IS NULL) AND (%1.ChongNo IS NULL OR %1.ChongNo = '')")
+        .arg(alias);
 }
 
 // What the vouchers paid on the document `number` (an expression): its
@@ -266,6 +271,8 @@ void addPartnerAccountIndexes(Schema& s) {
         s.table(o.settled).index({QStringLiteral("BillNo"), QStringLiteral("ThisPay")});
         // The few vouchers of one kind (a return's set-off) without reading them all.
         s.table(o.vouchers).index({QStringLiteral("PayType"), QStringLiteral("FundBillNo")});
+        // The returns taken from a document, whose refunds its open amount counts.
+        s.table(o.returns).index({o.source});
     }
 }
 

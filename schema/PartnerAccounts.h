@@ -63,8 +63,9 @@ QString OpenDocumentView(const db::Dialect& d, bool receivable);
 QString OpenAmountRows(const db::Dialect& d, bool receivable);
 
 // The indexes the statements above search by: (partner, Dates, ...) on each
-// movement table, the lines and settlements by document with the amounts, and
-// the vouchers by kind.
+// movement table, the lines and settlements by document with the amounts, the
+// vouchers by kind and the returns by their source document. (The documents,
+// vouchers and partners are found by their unique numbers and codes.)
 void addPartnerAccountIndexes(Schema& s);
 
 }  // namespace erp::schema

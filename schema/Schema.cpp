@@ -98,6 +98,11 @@ Table& Table::seedKeyed(const QStringList& cols) {
     return *this;
 }
 
+Table& Table::orderedByKey() {
+    keyOrdered = true;
+    return *this;
+}
+
 Table& Schema::table(const QString& name) {
     for (Table& t : tables_)
         if (t.name.compare(name, Qt::CaseInsensitive) == 0) return t;
@@ -113,6 +118,10 @@ void Schema::view(const QString& name, const QString& sql) {
 
 void Schema::view(const QString& name, std::function<QString(const db::Dialect&)> render) {
     views_ << View{name, QString(), std::move(render)};
+}
+
+void Schema::keep(KeptTable kept) {
+    kept_ << std::move(kept);
 }
 
 SeedRows& Schema::seed(const QString& table, const QStringList& columns) {
@@ -174,8 +183,11 @@ QStringList Schema::tableStatements(const Dialect& d, const Table& t) const {
         defs << (hasIdentity ? QStringLiteral("UNIQUE (%1)") : QStringLiteral("PRIMARY KEY (%1)"))
                     .arg(keys.join(QStringLiteral(", ")));
     }
-    return {QStringLiteral("CREATE TABLE %1 (\n  %2\n)")
-                .arg(d.identifier(t.name), defs.join(QStringLiteral(",\n  ")))};
+    const bool withoutRowId =
+        t.keyOrdered && d.isSQLite() && !hasIdentity && !t.primaryKey.isEmpty();
+    return {QStringLiteral("CREATE TABLE %1 (\n  %2\n)%3")
+                .arg(d.identifier(t.name), defs.join(QStringLiteral(",\n  ")),
+                     withoutRowId ? QStringLiteral(" WITHOUT ROWID") : QString())};
 }
 
 QStringList Schema::indexStatements(const Dialect& d, const Table& t) const {
@@ -196,6 +208,7 @@ QStringList Schema::createStatements(const Dialect& d) const {
     for (const Table& t : tables_) out << indexStatements(d, t);
     for (const View& v : views_)
         out << QStringLiteral("CREATE VIEW %1 AS %2").arg(d.identifier(v.name), v.sqlFor(d));
+    for (const KeptTable& k : kept_) out << k.create(d);
     return out;
 }
 
@@ -411,6 +424,13 @@ int Schema::upgrade(Connection& conn) const {
             conn.execute(QStringLiteral("DROP VIEW IF EXISTS %1").arg(d.identifier(v.name)));
             conn.execute(
                 QStringLiteral("CREATE VIEW %1 AS %2").arg(d.identifier(v.name), v.sqlFor(d)));
+        }
+        // The kept tables' triggers made anew and their rows rebuilt: what an
+        // older set holds is summed once from its source.
+        for (const KeptTable& k : kept_) {
+            for (const QString& sql : k.drop(d)) conn.execute(sql);
+            for (const QString& sql : k.create(d)) conn.execute(sql);
+            for (const QString& sql : k.refill) conn.execute(sql);
         }
         added += writeMissingSeeds(conn, *this);
         giveUsersMissingRows(conn, *this);

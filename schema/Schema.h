@@ -53,6 +53,9 @@ struct Table {
     // does (an upgrade writes a seed row only when no row has these values).
     QStringList seedKey;
     QList<Index> indexes;
+    // SQLite keeps the rows in the primary key's order, in the key's own
+    // tree (WITHOUT ROWID): a read in key order needs no second lookup.
+    bool keyOrdered = false;
 
     const Column* column(const QString& name) const;
 
@@ -73,6 +76,7 @@ struct Table {
     Table& index(const QStringList& columns, const QString& name = {});
     Table& unique(const QStringList& columns);
     Table& seedKeyed(const QStringList& columns);
+    Table& orderedByKey();
 };
 
 struct View {
@@ -82,6 +86,20 @@ struct View {
     // renders its SELECT per engine; `sql` is then empty.
     std::function<QString(const db::Dialect&)> render;
     QString sqlFor(const db::Dialect& dialect) const { return render ? render(dialect) : sql; }
+};
+
+// A table the database keeps from another through triggers (an aggregate
+// that readers take in place of summing the source's rows): every insert,
+// update and delete of the source changes it in the same statement, whoever
+// writes. `create` makes the triggers (PostgreSQL: their function too),
+// `drop` removes them if they exist, `refill` rebuilds the table from the
+// source (run by every upgrade, after the triggers are made anew).
+struct KeptTable {
+    QString table;
+    QString source;
+    std::function<QStringList(const db::Dialect&)> create;
+    std::function<QStringList(const db::Dialect&)> drop;
+    QStringList refill;  // portable statements
 };
 
 // Rows written when an account set is created.
@@ -125,7 +143,9 @@ public:
   //     the completed acceptances' costs; the issue lists' date indexes.
   // 22: the lines of red copies carry the reversing sign in their cost and
   //     tax-inclusive amount; the document browser's list of product stock-ins.
-  static constexpr int kVersion = 22;
+  // 23: the stock journal's month sums kept by triggers (GsInOutMonth); the
+  //     indexes of the partner accounts' joins.
+  static constexpr int kVersion = 23;
 
   // The whole account-set schema as assembled from every subsystem's part.
   static const Schema& accountSet();
@@ -135,13 +155,16 @@ public:
   void view(const QString& name, std::function<QString(const db::Dialect&)> render);
   // The reference stays valid while more seeds are added.
   SeedRows& seed(const QString& table, const QStringList& columns);
+  void keep(KeptTable kept);
 
   const QList<Table>& tables() const { return tables_; }
   const QList<View>& views() const { return views_; }
   const std::deque<SeedRows>& seeds() const { return seeds_; }
+  const QList<KeptTable>& keptTables() const { return kept_; }
   const Table* findTable(const QString& name) const;
 
-  // DDL for one engine, in creation order: tables, then indexes, then views.
+  // DDL for one engine, in creation order: tables, then indexes, then views,
+  // then the triggers of the kept tables.
   QStringList createStatements(const db::Dialect& dialect) const;
   static QString columnType(const db::Dialect& dialect, const Column& column);
 
@@ -164,6 +187,7 @@ private:
 
     QList<Table> tables_;
     QList<View> views_;
+    QList<KeptTable> kept_;
     // A deque: the rows a part holds on to stay where they are while later
     // parts add theirs.
     std::deque<SeedRows> seeds_;

@@ -51,6 +51,25 @@ FieldType sqlTypeOfMeta(int typeId) {
     }
 }
 
+// A date the engine keeps as text ("yyyy-MM-dd", perhaps with a time after
+// it) read digit by digit: a result of many rows parses one per row. Any other
+// form goes through QDate's own parser.
+static QDate dateFromText(const QString& s) {
+    if (s.size() >= 10 && s[4] == QLatin1Char('-') && s[7] == QLatin1Char('-') &&
+        (s.size() == 10 || s[10] == QLatin1Char(' ') || s[10] == QLatin1Char('T'))) {
+        int parts[3] = {0, 0, 0};
+        const int from[3] = {0, 5, 8}, to[3] = {4, 7, 10};
+        for (int p = 0; p < 3; ++p)
+            for (int i = from[p]; i < to[p]; ++i) {
+                const char16_t c = s[i].unicode();
+                if (c < u'0' || c > u'9') return QDate::fromString(s.left(10), Qt::ISODate);
+                parts[p] = parts[p] * 10 + (c - u'0');
+            }
+        return QDate(parts[0], parts[1], parts[2]);
+    }
+    return QDate::fromString(s.left(10), Qt::ISODate);
+}
+
 // A value as the engine returned it, turned into the field type's value.
 QVariant sqlFromDb(const QVariant& raw, FieldType t) {
     if (sqlIsNull(raw)) return QVariant();
@@ -96,7 +115,7 @@ QVariant sqlFromDb(const QVariant& raw, FieldType t) {
         case FieldType::Date: {
             if (id == QMetaType::QDate) return raw;
             if (id == QMetaType::QDateTime) return QVariant(raw.toDateTime().date());
-            const QDate d = QDate::fromString(raw.toString().left(10), Qt::ISODate);
+            const QDate d = dateFromText(raw.toString());
             return d.isValid() ? QVariant(d) : QVariant();
         }
         case FieldType::Time: {
@@ -376,13 +395,14 @@ void SqlQuery::fetch(bool defineFields, bool append) {
         }
         count = append ? pageWanted_ : pageSize_;
     }
-    // With parameters on a statement kept on the connection: a document window
-    // reopens the same reads after every save and move.
+    // With parameters on a statement kept on the connection (a document window
+    // reopens the same reads after every save and move), unless it is to be
+    // planned for its values.
     const QString text = statementText(append ? fetched_ : 0, count);
     const QVariantList bound = params_.bound();
     QSqlQuery unprepared;
-    QSqlQuery& q = bound.isEmpty() ? (unprepared = conn_->select(text, bound))
-                                   : conn_->selectKept(text, bound);
+    QSqlQuery& q = bound.isEmpty() || plannedPerOpen_ ? (unprepared = conn_->select(text, bound))
+                                                      : conn_->selectKept(text, bound);
     const QSqlRecord rec = q.record();
     const int cols = rec.count();
     std::vector<FieldType> types(size_t(cols), FieldType::Unknown);

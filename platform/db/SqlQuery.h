@@ -97,6 +97,12 @@ class SqlQuery : public DataSet {
     // orders by them after the sort columns.
     void setRowKey(const QStringList& columns) { rowKey_ = columns; }
     const QStringList& rowKey() const { return rowKey_; }
+    // A statement whose best plan depends on its values (a period of a large
+    // journal, a month key) is prepared anew at each open, so that the engine
+    // plans it for those values; by default a statement with parameters is
+    // prepared once and kept on the connection (PostgreSQL then runs a plan
+    // made for any value after a few runs).
+    void setPlannedPerOpen(bool on) { plannedPerOpen_ = on; }
 
     // Sorts the loaded rows: "Dates DESC, BillNo" (ASC by default). Empty = as read.
     // While a paged result is not read whole, the statement runs again ordered
@@ -172,6 +178,7 @@ class SqlQuery : public DataSet {
     int pageWanted_ = 0;         // rows the next page reads
     bool complete_ = true;       // every row of the result is read
     bool serverSorted_ = false;  // the rows came in sort_'s order from the server
+    bool plannedPerOpen_ = false;
     QString updateTable_;
     QString columnTable_;
     QStringList keyFields_;

@@ -3,6 +3,7 @@
 #include "frame/core/QueryCondition.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlQuery.h"
+#include "schema/StockJournal.h"
 
 namespace erp::stockq {
 
@@ -15,7 +16,7 @@ QString slIsoDate(const QDate& d) {
 // A quantity or amount as a whole number of ten-thousandths: the fixed point
 // every sum of the ledgers is kept in.
 QString slFixed(const QString& column) {
-    return QStringLiteral("CAST(ROUND(COALESCE(%1, 0) * 10000) AS BIGINT)").arg(column);
+    return schema::StockJournalFixed(column);
 }
 
 // A fixed-point value as a number.
@@ -40,13 +41,66 @@ QueryCondition slGoodsCondition(const QString& goodsPara, const QString& goodsSo
     return c;
 }
 
-// The common part of both procedures: the goods covered (gs), their opening
-// (op), the movements of the period (mv) and their totals per goods (mt).
-QString slScope(const db::Dialect& d, const QueryCondition& goods, bool oneGoods, bool oneStorage) {
-    // One goods reads its own journal rows by the goods-and-date index alone.
-    const QString inStorage =
-        (oneGoods ? QStringLiteral(" AND j.GoodsId = :GoodsOne") : QString()) +
-        (oneStorage ? QStringLiteral(" AND j.StorageNo = :StoragePara") : QString());
+QString slMonthKey(const QDate& d) {
+    return d.toString(QStringLiteral("yyyy-MM"));
+}
+
+// What a run reads besides its goods: the parameters naming one goods or one
+// storage restrict the month sums ("a") and the journal ("j") alike; a goods
+// category restricts them to the goods covered (gs). Each part is summed per
+// goods on its own, from its index alone, and only then joined to the goods:
+// the goods covered decide which lines there are.
+struct SlScope {
+    bool oneGoods = false;
+    bool oneStorage = false;
+    bool someGoods = false;  // a goods condition (code or category)
+
+    QString on(const QString& alias) const {
+        QString out;
+        if (oneGoods)
+            out += QStringLiteral(" AND %1.GoodsId = :GoodsOne").arg(alias);
+        else if (someGoods)
+            out += QStringLiteral(" AND %1.GoodsId IN (SELECT GoodsId FROM gs)").arg(alias);
+        if (oneStorage) out += QStringLiteral(" AND %1.StorageNo = :StoragePara").arg(alias);
+        return out;
+    }
+    // `sums` per goods of the journal rows dated in [from, to) (parameter names).
+    QString journal(const QString& sums, const QString& from, const QString& to) const {
+        return QStringLiteral(
+                   "SELECT j.GoodsId, %1 FROM GsInOutDlt j WHERE j.Dates >= %2 AND j.Dates < %3%4 "
+                   "GROUP BY j.GoodsId")
+            .arg(sums, from, to, on(QStringLiteral("j")));
+    }
+    // `sums` per goods of the month sums of the months in [fromMonth,
+    // toMonth) (empty fromMonth: every month before toMonth).
+    QString months(const QString& sums, const QString& fromMonth, const QString& toMonth) const {
+        return QStringLiteral("SELECT a.GoodsId, %1 FROM GsInOutMonth a WHERE %2a.Months < %3%4 "
+                              "GROUP BY a.GoodsId")
+            .arg(sums,
+                 fromMonth.isEmpty() ? QString()
+                                     : QStringLiteral("a.Months >= %1 AND ").arg(fromMonth),
+                 toMonth, on(QStringLiteral("a")));
+    }
+};
+
+// Sums of a journal row's four figures in fixed point, named iq oq iv ov.
+QString slJournalSums() {
+    return QStringLiteral("SUM(%1) AS iq, SUM(%2) AS oq, SUM(%3) AS iv, SUM(%4) AS ov")
+        .arg(slFixed(QStringLiteral("j.InQty")), slFixed(QStringLiteral("j.OutQty")),
+             slFixed(QStringLiteral("j.InCostSum")), slFixed(QStringLiteral("j.OutCostSum")));
+}
+QString slMonthSums() {
+    return QStringLiteral(
+        "SUM(a.InQtyFix) AS iq, SUM(a.OutQtyFix) AS oq, SUM(a.InCostFix) AS iv, "
+        "SUM(a.OutCostFix) AS ov");
+}
+
+// The common part of both procedures: the goods covered (gs) and their
+// opening (op): the stock rows' opening columns, the month sums of the months
+// before DateFrom's and the journal rows of its month before it
+// (schema/StockJournal.h). A journal date compares as text: the rows before
+// the month key ("yyyy-MM") are exactly those of the months before it.
+QString slScope(const db::Dialect& d, const QueryCondition& goods, const SlScope& scope) {
     const QString goodsWhere =
         goods.isEmpty() ? QString()
                         : QStringLiteral(" AND (%1)").arg(goods.sql(d, QStringLiteral("g")));
@@ -55,29 +109,25 @@ QString slScope(const db::Dialect& d, const QueryCondition& goods, bool oneGoods
     // join gives, estimates millions and compiles the statement for that.
     const QString goodsSet =
         d.isPostgres() ? QStringLiteral("gs AS NOT MATERIALIZED") : QStringLiteral("gs AS");
+    const auto storageOnly = [&](const QString& alias) {
+        return scope.oneStorage ? QStringLiteral(" WHERE %1StorageNo = :StoragePara").arg(alias)
+                                : QString();
+    };
     return QStringLiteral(
-               "WITH %11 (SELECT Id AS GoodsId, Name AS GoodsName, Unit, Model, Standard "
-               "FROM Goods WHERE Id IN (SELECT GoodsId FROM GoodsStock%1)%2), "
-               "fo AS (SELECT s.GoodsId, SUM(%3) AS q, SUM(%4) AS v FROM GoodsStock s "
-               "JOIN gs ON gs.GoodsId = s.GoodsId%5 GROUP BY s.GoodsId), "
-               "jb AS (SELECT j.GoodsId, SUM(%6 - %7) AS q, SUM(%8 - %9) AS v FROM GsInOutDlt j "
-               "JOIN gs ON gs.GoodsId = j.GoodsId WHERE j.Dates < :DateFrom%10 "
-               "GROUP BY j.GoodsId), "
+               "WITH %1 (SELECT Id AS GoodsId, Name AS GoodsName, Unit, Model, Standard "
+               "FROM Goods WHERE Id IN (SELECT GoodsId FROM GoodsStock%2)%3), "
+               "fo AS (SELECT s.GoodsId, SUM(%4) AS q, SUM(%5) AS v FROM GoodsStock s "
+               "JOIN gs ON gs.GoodsId = s.GoodsId%6 GROUP BY s.GoodsId), "
+               "jb AS (SELECT GoodsId, SUM(iq - oq) AS q, SUM(iv - ov) AS v "
+               "FROM (%7 UNION ALL %8) b GROUP BY GoodsId), "
                "op AS (SELECT gs.GoodsId, COALESCE(fo.q, 0) + COALESCE(jb.q, 0) AS q, "
                "COALESCE(fo.v, 0) + COALESCE(jb.v, 0) AS v FROM gs "
-               "LEFT JOIN fo ON fo.GoodsId = gs.GoodsId LEFT JOIN jb ON jb.GoodsId = gs.GoodsId), "
-               "mv AS (SELECT j.Id, j.GoodsId, j.Dates, j.BillNo, j.OpType, j.StorageNo, j.Brief, "
-               "j.ClientName, %6 AS iq, %7 AS oq, %8 AS iv, %9 AS ov FROM GsInOutDlt j "
-               "JOIN gs ON gs.GoodsId = j.GoodsId "
-               "WHERE j.Dates >= :DateFrom AND j.Dates < :AfterTo%10), "
-               "mt AS (SELECT GoodsId, SUM(iq) AS iq, SUM(oq) AS oq, SUM(iv) AS iv, "
-               "SUM(ov) AS ov FROM mv GROUP BY GoodsId) ")
-        .arg(oneStorage ? QStringLiteral(" WHERE StorageNo = :StoragePara") : QString(), goodsWhere,
-             slFixed(QStringLiteral("s.FirstQty")), slFixed(QStringLiteral("s.FirstSum")),
-             oneStorage ? QStringLiteral(" WHERE s.StorageNo = :StoragePara") : QString(),
-             slFixed(QStringLiteral("j.InQty")), slFixed(QStringLiteral("j.OutQty")),
-             slFixed(QStringLiteral("j.InCostSum")), slFixed(QStringLiteral("j.OutCostSum")),
-             inStorage, goodsSet);
+               "LEFT JOIN fo ON fo.GoodsId = gs.GoodsId LEFT JOIN jb ON jb.GoodsId = gs.GoodsId) ")
+        .arg(goodsSet, storageOnly(QString()), goodsWhere, slFixed(QStringLiteral("s.FirstQty")),
+             slFixed(QStringLiteral("s.FirstSum")), storageOnly(QStringLiteral("s.")),
+             scope.months(slMonthSums(), QString(), QStringLiteral(":OpenMonth")),
+             scope.journal(slJournalSums(), QStringLiteral(":OpenMonth"),
+                           QStringLiteral(":DateFrom")));
 }
 
 void slBind(db::SqlQuery& into, const QueryCondition& goods, const QString& oneGoods,
@@ -85,6 +135,7 @@ void slBind(db::SqlQuery& into, const QueryCondition& goods, const QString& oneG
     if (!oneGoods.isEmpty()) into.setParam(QStringLiteral("GoodsOne"), oneGoods);
     into.setParam(QStringLiteral("DateFrom"), slIsoDate(from));
     into.setParam(QStringLiteral("AfterTo"), slIsoDate(to.addDays(1)));
+    into.setParam(QStringLiteral("OpenMonth"), slMonthKey(from));
     if (!storage.isEmpty()) into.setParam(QStringLiteral("StoragePara"), storage);
     goods.bind(into, QStringLiteral("g"));
 }
@@ -124,8 +175,19 @@ void StkInOutStat(db::SqlQuery& into, const QDate& DateFrom, const QDate& DateTo
         "ROWS BETWEEN UNBOUNDED PRECEDING AND CURRENT ROW)");
     // Opening row, movements with the running balance, closing row; per
     // goods in that order, the movements by date and journal entry.
+    const SlScope scope{!GoodsPara.trimmed().isEmpty(), !storage.isEmpty(), !goods.isEmpty()};
     const QString sql =
-        slScope(conn->dialect(), goods, !GoodsPara.trimmed().isEmpty(), !storage.isEmpty()) +
+        slScope(conn->dialect(), goods, scope) +
+        QStringLiteral(
+            ", mv AS (SELECT j.Id, j.GoodsId, j.Dates, j.BillNo, j.OpType, j.StorageNo, j.Brief, "
+            "j.ClientName, %1 AS iq, %2 AS oq, %3 AS iv, %4 AS ov FROM GsInOutDlt j "
+            "JOIN gs ON gs.GoodsId = j.GoodsId "
+            "WHERE j.Dates >= :DateFrom AND j.Dates < :AfterTo%5), "
+            "mt AS (SELECT GoodsId, SUM(iq) AS iq, SUM(oq) AS oq, SUM(iv) AS iv, "
+            "SUM(ov) AS ov FROM mv GROUP BY GoodsId) ")
+            .arg(slFixed(QStringLiteral("j.InQty")), slFixed(QStringLiteral("j.OutQty")),
+                 slFixed(QStringLiteral("j.InCostSum")), slFixed(QStringLiteral("j.OutCostSum")),
+                 scope.on(QStringLiteral("j"))) +
         QStringLiteral(
             "SELECT r.GoodsId, gs.GoodsName, gs.Unit, gs.Model, gs.Standard, r.Dates, r.BillNo, "
             "r.Optype, r.StorageNo, w.Name AS StorageName, r.ClientName, r.Brief, "
@@ -156,6 +218,8 @@ void StkInOutStat(db::SqlQuery& into, const QDate& DateFrom, const QDate& DateTo
                  slNumber(QStringLiteral("r.sv")), running);
     into.close();
     into.setSql(sql);
+    // The period decides how much of the journal is read: planned for it.
+    into.setPlannedPerOpen(true);
     slBind(into, goods, GoodsPara.trimmed(), DateFrom, DateTo, storage);
     into.setParam(QStringLiteral("DateFromText"), slIsoDate(DateFrom));
     into.setParam(QStringLiteral("DateToText"), slIsoDate(DateTo));
@@ -184,8 +248,31 @@ void StkInOutStatTotal(db::SqlQuery& into, const QDate& DateFrom, const QDate& D
     if (!conn) return;
     const QString storage = StoragePara.trimmed();
     const QueryCondition goods = slGoodsCondition(GoodsPara, GoodsSort);
+    const SlScope scope{!GoodsPara.trimmed().isEmpty(), !storage.isEmpty(), !goods.isEmpty()};
+    // The period's movements. The journal rows dated in [DateFrom, AfterTo)
+    // are those of [DateFrom, next) (next: the month key after DateFrom's),
+    // the months in [next, last) (last: AfterTo's month key) and the rows of
+    // [last, AfterTo): as text, a date is below a month key exactly when its
+    // own month key is. When next is not below last, the journal alone serves.
+    const QDate afterTo = DateTo.addDays(1);
+    const QString next = slMonthKey(DateFrom.addMonths(1)), last = slMonthKey(afterTo);
+    const bool months = next < last;
+    const QString moves =
+        months ? QStringLiteral("%1 UNION ALL %2 UNION ALL %3")
+                     .arg(scope.journal(slJournalSums(), QStringLiteral(":DateFrom"),
+                                        QStringLiteral(":Next")),
+                          scope.months(slMonthSums(), QStringLiteral(":Next"),
+                                       QStringLiteral(":Last")),
+                          scope.journal(slJournalSums(), QStringLiteral(":Last"),
+                                        QStringLiteral(":AfterTo")))
+               : scope.journal(slJournalSums(), QStringLiteral(":DateFrom"),
+                               QStringLiteral(":AfterTo"));
     const QString sql =
-        slScope(conn->dialect(), goods, !GoodsPara.trimmed().isEmpty(), !storage.isEmpty()) +
+        slScope(conn->dialect(), goods, scope) +
+        QStringLiteral(
+            ", mt AS (SELECT GoodsId, SUM(iq) AS iq, SUM(oq) AS oq, SUM(iv) AS iv, "
+            "SUM(ov) AS ov FROM (%1) p GROUP BY GoodsId) ")
+            .arg(moves) +
         QStringLiteral(
             "SELECT gs.GoodsId, gs.GoodsName, gs.Unit, gs.Model, gs.Standard, "
             "%1 AS FirstQty, %2 AS FirstSum, %3 AS InQty, %4 AS InSum, %5 AS OutQty, "
@@ -201,7 +288,13 @@ void StkInOutStatTotal(db::SqlQuery& into, const QDate& DateFrom, const QDate& D
                  slNumber(QStringLiteral("op.v + COALESCE(mt.iv, 0) - COALESCE(mt.ov, 0)")));
     into.close();
     into.setSql(sql);
+    // The period decides how much of the journal is read: planned for it.
+    into.setPlannedPerOpen(true);
     slBind(into, goods, GoodsPara.trimmed(), DateFrom, DateTo, storage);
+    if (months) {
+        into.setParam(QStringLiteral("Next"), next);
+        into.setParam(QStringLiteral("Last"), last);
+    }
     const QStringList columns = StkInOutStatTotalColumns();
     for (int i = 0; i < columns.size(); ++i)
         into.declareFieldType(columns[i], i < 5 ? db::FieldType::String : db::FieldType::Float,

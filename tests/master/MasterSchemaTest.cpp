@@ -34,6 +34,10 @@ TEST(MasterRegistry, CoversEveryReferenceColumnOfTheSchema) {
     QSet<QString> own;
     for (const MasterCodeInfo& info : MasterRegistry())
         own.insert(info.table.toLower() + QLatin1Char('.') + info.codeColumn.toLower());
+    // A table the database keeps from another through triggers (the
+    // journal's month sums) follows that table's renames by itself.
+    for (const erp::schema::KeptTable& k : Schema::accountSet().keptTables())
+        for (const QString& p : patterns) own.insert(k.table.toLower() + QLatin1Char('.') + p);
     QStringList missing;
     for (const erp::schema::Table& t : Schema::accountSet().tables())
         for (const erp::schema::Column& c : t.columns)

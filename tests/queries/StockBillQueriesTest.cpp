@@ -216,6 +216,20 @@ TEST_P(StockBillQueriesTest, AssemblyDialogAndWindow) {
     EXPECT_EQ(w->ADOQueryBill->recordCount(), 1);
     w->Rb2->click();
     EXPECT_EQ(w->ADOQueryBill->recordCount(), 2);
+    // The goods' title sorts ascending at every click; another title turns.
+    const auto clickTitle = [&](const char* field) {
+        for (int i = 0; i < w->DBGridEh1->Columns()->Count(); ++i)
+            if (w->DBGridEh1->Columns()->GetColumn(i)->FieldName() == QLatin1String(field))
+                w->DBGridEh1->OnTitleClick(w->DBGridEh1->Columns()->GetColumn(i));
+        QStringList goods;
+        for (w->ADOQueryBill->first(); !w->ADOQueryBill->eof(); w->ADOQueryBill->next())
+            goods << w->ADOQueryBill->fieldByName(QStringLiteral("GoodsId")).asString();
+        return goods;
+    };
+    for (int click = 0; click < 3; ++click)
+        EXPECT_EQ(clickTitle("GoodsId"), (QStringList{"G01", "G02"})) << click;
+    EXPECT_EQ(clickTitle("Quantity"), (QStringList{"G01", "G02"}));
+    EXPECT_EQ(clickTitle("Quantity"), (QStringList{"G02", "G01"}));
     w->Rb1->click();
     EXPECT_EQ(w->ADOQueryBill->recordCount(), 1);
     // The menu reads the lines taken in whichever button is selected.

@@ -287,13 +287,24 @@ TEST_P(StockWindowsTest, LedgerResolvesTypedTextOrRefuses) {
     w->BitBtn1->click();
     EXPECT_EQ(column(*w->ADOQueryBill, "GoodsId").count(QStringLiteral("G02")), 3);
     EXPECT_EQ(column(*w->ADOQueryBill, "GoodsId").count(QStringLiteral("G03")), 0);
-    // "清理数据": empty grid, default dates, empty edits; a new run covers every warehouse.
+    // "清理数据": empty grid, default dates, empty edits; a new run covers
+    // every warehouse. The ledger keeps its radio button, the summary goes
+    // back to goods codes.
     w->DateFrom->setDate(QDate(2026, 11, 1));
     w->BtClear->click();
     EXPECT_FALSE(w->ADOQueryBill->active());
     EXPECT_EQ(w->DateFrom->date(), QDate(2026, 12, 1));
     EXPECT_EQ(w->EditGoods->text(), QString());
-    EXPECT_TRUE(w->Radio1->isChecked());
+    EXPECT_EQ(TStockLedgerBase::EditCode(w->EditGoods), QString());
+    EXPECT_TRUE(w->Radio2->isChecked());
+    w->BitBtn1->click();
+    EXPECT_EQ(column(*w->ADOQueryBill, "GoodsId").count(QStringLiteral("G03")), 2);
+    ASSERT_TRUE(main_->ClickMenuItem(QStringLiteral("NQryStockTotal")));
+    auto* total = front<TFrmStockTotal>("TFrmStockTotal");
+    ASSERT_NE(total, nullptr);
+    total->Radio2->click();
+    total->BtClear->click();
+    EXPECT_TRUE(total->Radio1->isChecked());
 }
 
 TEST_P(StockWindowsTest, SummaryFootersDrillDownAndOutsideOpener) {

@@ -27,6 +27,7 @@
 #include "frame/uSysDate.h"
 #include "platform/db/SqlQuery.h"
 #include "queries/InvoiceStats.h"
+#include "queries/core/InvoiceStatQuery.h"
 #include "queries/QueryForms.h"
 #include "queries/TradeCondDialogs.h"
 #include "queries/TradeQueryWindows.h"
@@ -366,6 +367,27 @@ TEST_P(TradeQueryWindowsTest, InvoiceStatisticsFromTheMenuDownToTheLinesOfOneKin
     lines->CbxTypeChange();
     EXPECT_EQ(column(lines, "PiaoSum"), (QStringList{"40"}));
     EXPECT_TRUE(dialogs_.allAnswersUsed());
+}
+
+// The line dialog's goods edit: "按商品类别" keeps the text, now read as a
+// category (a goods code chosen before is forgotten); "按商品编码" empties it.
+TEST_P(TradeQueryWindowsTest, InvoiceLineDialogGoodsOrCategory) {
+    TFrmPiaoDltCond d(true);
+    d.show();
+    d.EditGoods->setText(QStringLiteral("五金"));
+    TFrmBaseCond::SetEditCode(d.EditGoods, QStringLiteral("G01"));
+    d.Radio2->click();
+    EXPECT_EQ(d.EditGoods->text(), QStringLiteral("五金"));
+    EXPECT_EQ(TFrmBaseCond::EditCode(d.EditGoods), QString());
+    d.DateFrom->setDate(QDate(2026, 1, 1));
+    d.BtConfirm->click();
+    const QuerySelect s = PiaoStatSelect(true, PiaoLevel::Lines, d.WhereText);
+    QSqlQuery q = conn().select(s.sql(conn().dialect(), QString()), s.condition().values());
+    QSet<QString> goods;
+    while (q.next()) goods << q.value(QStringLiteral("GoodsId")).toString();
+    EXPECT_EQ(goods, (QSet<QString>{"G01", "G02"}));
+    d.Radio1->click();
+    EXPECT_EQ(d.EditGoods->text(), QString());
 }
 
 TEST_P(TradeQueryWindowsTest, RefusedRightsAndCancelledDialogsOpenNothing) {

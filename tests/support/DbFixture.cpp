@@ -2,6 +2,12 @@
 
 #include <QAtomicInteger>
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <cstdio>
 
 #include "schema/Schema.h"
 
@@ -9,7 +15,118 @@ namespace erp::test {
 
 namespace {
 QAtomicInteger<int> g_serial;
+
+// What the account-set schema creates on an engine, as a short fingerprint:
+// a template made from one build's schema is never taken for another's.
+QString schemaFingerprint(db::Engine engine) {
+    const schema::Schema& s = schema::Schema::accountSet();
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    hash.addData(QByteArray::number(schema::Schema::kVersion));
+    for (const QString& sql : s.createStatements(db::Dialect(engine))) hash.addData(sql.toUtf8());
+    for (const schema::SeedRows& seed : s.seeds()) {
+        hash.addData(seed.table.toUtf8());
+        hash.addData(seed.columns.join(QLatin1Char(',')).toUtf8());
+        for (const QVariantList& row : seed.rows)
+            for (const QVariant& v : row) {
+                hash.addData(v.isNull() ? QByteArray("\\N") : v.toString().toUtf8());
+                hash.addData(QByteArray(1, '\x1f'));
+            }
+    }
+    return QString::fromLatin1(hash.result().toHex().left(16));
 }
+
+// The account-set schema made once and copied for each test that asks for
+// it: creating its tables, indexes, views and seed rows costs far more than
+// copying them (on PostgreSQL most of a test's time). A template is named by
+// the schema's fingerprint and kept for the next runs:
+// SQLite: the file "erptpl_<fingerprint>.db" in the tests' folder, written
+// under a name of its own and renamed into place, so that a reader never
+// meets half a file.
+// PostgreSQL: the database "erptpl_<fingerprint>" on the server, made by the
+// first process that needs it (the others wait on an advisory lock); nobody
+// connects to it once it is made, so that CREATE DATABASE ... TEMPLATE may
+// copy it.
+// Where the SQLite files of the tests go: a memory file system when the
+// machine has one. A test's commits wait for the disk otherwise, and the
+// waits, not the work, were most of the SQLite cases' time.
+QString testFilesFolder() {
+    static const QString folder = [] {
+        const QFileInfo shm(QStringLiteral("/dev/shm"));
+        return shm.isDir() && shm.isWritable() ? shm.filePath() : QDir::tempPath();
+    }();
+    return folder;
+}
+
+QString sqliteSchemaTemplate() {
+    static QMutex mutex;
+    static QString made;
+    QMutexLocker lock(&mutex);
+    if (!made.isEmpty()) return made;
+    const QString path = QDir(testFilesFolder()).filePath(QStringLiteral("erptpl_%1.db")
+                                                   .arg(schemaFingerprint(db::Engine::SQLite)));
+    if (!QFileInfo::exists(path)) {
+        const QString filling =
+            path + QStringLiteral(".%1.fill").arg(QCoreApplication::applicationPid());
+        QFile::remove(filling);
+        {
+            db::ConnectionSettings s;
+            s.database = filling;
+            schema::Schema::accountSet().create(*db::Connection::open(s));
+        }
+        if (std::rename(QFile::encodeName(filling).constData(),
+                        QFile::encodeName(path).constData()) != 0) {
+            QFile::remove(filling);
+            throw db::DbError(db::DbError::Kind::Other,
+                              QStringLiteral("cannot write the schema template ") + path);
+        }
+    }
+    made = path;
+    return made;
+}
+
+QString pgSchemaTemplate() {
+    static QMutex mutex;
+    static QString made;
+    QMutexLocker lock(&mutex);
+    if (!made.isEmpty()) return made;
+    const QString name = QStringLiteral("erptpl_") + schemaFingerprint(db::Engine::PostgreSQL);
+    auto admin = db::Connection::open(PgServer::settings(QStringLiteral("postgres")));
+    admin->scalar(QStringLiteral("SELECT pg_advisory_lock(hashtextextended(?, 0))"), {name});
+    try {
+        const bool exists = admin->scalar(QStringLiteral("SELECT COUNT(*) FROM pg_database "
+                                                         "WHERE datname = ?"),
+                                          {name})
+                                .toInt() > 0;
+        if (!exists) {
+            // Filled under another name and renamed: a template half made by a
+            // process that died is never copied.
+            const QString filling = name + QStringLiteral("_fill");
+            admin->execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(filling));
+            admin->execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' "
+                                          "LC_COLLATE 'C' LC_CTYPE 'C'")
+                               .arg(filling));
+            schema::Schema::accountSet().create(
+                *db::Connection::open(PgServer::settings(filling)));
+            admin->execute(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(filling, name));
+        }
+    } catch (...) {
+        admin->scalar(QStringLiteral("SELECT pg_advisory_unlock(hashtextextended(?, 0))"), {name});
+        throw;
+    }
+    admin->scalar(QStringLiteral("SELECT pg_advisory_unlock(hashtextextended(?, 0))"), {name});
+    made = name;
+    return made;
+}
+
+// Copied file by file: the server then writes no log of every page copied
+// (most of a copy's cost otherwise).
+void createPgDatabase(db::Connection& admin, const QString& name, const QString& from) {
+    admin.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+    admin.execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY ENCODING "
+                                 "'UTF8' LC_COLLATE 'C' LC_CTYPE 'C'")
+                      .arg(name, from));
+}
+}  // namespace
 
 bool PgServer::named() { return !qEnvironmentVariableIsEmpty("ERP_TEST_PG_HOST"); }
 
@@ -26,25 +143,50 @@ db::ConnectionSettings PgServer::settings(const QString& database) {
     return s;
 }
 
-TempDatabase::TempDatabase(db::Engine engine) {
+TempDatabase::TempDatabase(db::Engine engine)
+    : dir_(QDir(testFilesFolder()).filePath(QStringLiteral("erptest-XXXXXX"))) {
     if (engine == db::Engine::SQLite) {
         settings_.engine = db::Engine::SQLite;
         settings_.database = dir_.filePath(QStringLiteral("test.db"));
         return;
     }
-    const QString name = QStringLiteral("erptest_%1_%2")
-                             .arg(QCoreApplication::applicationPid())
-                             .arg(g_serial.fetchAndAddRelaxed(1) + 1);
+    settings_ = PgServer::settings(QStringLiteral("erptest_%1_%2")
+                                       .arg(QCoreApplication::applicationPid())
+                                       .arg(g_serial.fetchAndAddRelaxed(1) + 1));
+}
+
+void TempDatabase::make(bool accountSet) const {
+    if (settings_.engine == db::Engine::SQLite) {
+        if (!accountSet) return;  // the file comes with the first connection
+        const QString path = settings_.database;
+        for (const QString& f : {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm"),
+                                 path + QStringLiteral("-journal")})
+            QFile::remove(f);
+        if (!QFile::copy(sqliteSchemaTemplate(), path))
+            throw db::DbError(db::DbError::Kind::Other,
+                              QStringLiteral("cannot copy the schema template to ") + path);
+        return;
+    }
+    const QString from = accountSet ? pgSchemaTemplate() : QStringLiteral("template0");
     auto admin = db::Connection::open(PgServer::settings(QStringLiteral("postgres")));
-    admin->execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
-    admin->execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' "
-                                  "LC_COLLATE 'C' LC_CTYPE 'C'")
-                       .arg(name));
-    settings_ = PgServer::settings(name);
+    createPgDatabase(*admin, settings_.database, from);
+}
+
+const db::ConnectionSettings& TempDatabase::settings() const {
+    if (!made_) {
+        make(false);
+        made_ = true;
+    }
+    return settings_;
+}
+
+void TempDatabase::makeAccountSet() {
+    make(true);
+    made_ = true;
 }
 
 TempDatabase::~TempDatabase() {
-    if (settings_.engine != db::Engine::PostgreSQL) return;
+    if (settings_.engine != db::Engine::PostgreSQL || !made_) return;
     try {
         auto admin = db::Connection::open(PgServer::settings(QStringLiteral("postgres")));
         admin->execute(
@@ -60,7 +202,6 @@ void EngineTest::SetUp() {
         GTEST_SKIP() << "PostgreSQL case skipped: set ERP_TEST_PG_HOST to run it";
     }
     db_ = std::make_unique<TempDatabase>(engine());
-    conn_ = db_->connect();
 }
 
 void EngineTest::TearDown() {
@@ -68,7 +209,16 @@ void EngineTest::TearDown() {
     db_.reset();
 }
 
-void EngineTest::createAccountSetSchema() { schema::Schema::accountSet().create(conn()); }
+db::Connection& EngineTest::conn() {
+    if (!conn_) conn_ = db_->connect();
+    return *conn_;
+}
+
+void EngineTest::createAccountSetSchema() {
+    // Nothing may hold the database while it is replaced.
+    conn_.reset();
+    db_->makeAccountSet();
+}
 
 std::string engineParamName(const ::testing::TestParamInfo<db::Engine>& info) {
     return info.param == db::Engine::SQLite ? "SQLite" : "PostgreSQL";

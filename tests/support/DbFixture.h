@@ -19,7 +19,9 @@ struct PgServer {
     static db::ConnectionSettings settings(const QString& database);
 };
 
-// A fresh, empty database on one engine, dropped when it goes.
+// A fresh, empty database on one engine, dropped when it goes. It is made
+// when it is first needed (its settings or a connection asked for), so that
+// a test that wants an account set gets one made at once from a copy.
 class TempDatabase {
 public:
     explicit TempDatabase(db::Engine engine);
@@ -27,29 +29,37 @@ public:
     TempDatabase(const TempDatabase&) = delete;
     TempDatabase& operator=(const TempDatabase&) = delete;
 
-    const db::ConnectionSettings& settings() const { return settings_; }
-    std::unique_ptr<db::Connection> connect() const { return db::Connection::open(settings_); }
+    const db::ConnectionSettings& settings() const;
+    std::unique_ptr<db::Connection> connect() const { return db::Connection::open(settings()); }
     // A folder that lives as long as the database (for files a test writes).
     QString folder() const { return dir_.path(); }
+    // Makes the database a fresh account set (the schema with its seed rows,
+    // as Schema::create makes it, copied from one made once), in place of
+    // what it held: nobody may have it open.
+    void makeAccountSet();
 
 private:
+    void make(bool accountSet) const;
+
     db::ConnectionSettings settings_;
     QTemporaryDir dir_;
+    mutable bool made_ = false;
 };
 
 // Base of the tests that run on both engines: each test gets a fresh database
-// and one open connection. The PostgreSQL case is skipped, with a message, when
-// the environment names no server.
+// and one connection to it (opened when first used). The PostgreSQL case is
+// skipped, with a message, when the environment names no server.
 class EngineTest : public ::testing::TestWithParam<db::Engine> {
 protected:
     void SetUp() override;
     void TearDown() override;
 
     db::Engine engine() const { return GetParam(); }
-    db::Connection& conn() { return *conn_; }
+    db::Connection& conn();
     std::unique_ptr<db::Connection> openAnother() const { return db_->connect(); }
     const TempDatabase& database() const { return *db_; }
-    // Creates the whole account-set schema with its seed rows.
+    // Makes the database the whole account-set schema with its seed rows;
+    // a connection opened before is closed (conn() opens a new one).
     void createAccountSetSchema();
 
 private:

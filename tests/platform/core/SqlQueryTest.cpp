@@ -119,6 +119,35 @@ TEST_P(SqlQueryTest, ColumnTypesFromEngineDeclarationAndResolver) {
     EXPECT_EQ(q->recordCount(), 4);
 }
 
+// A date column kept as text reads as the date it spells; a text that is no
+// date reads empty, with or without a time after it.
+TEST_P(SqlQueryTest, DatesKeptAsTextReadAsDates) {
+    conn().execute(QStringLiteral("CREATE TABLE Txt (N INTEGER, D VARCHAR(30))"));
+    const QList<QPair<QString, QDate>> cases = {
+        {QStringLiteral("2024-03-05"), QDate(2024, 3, 5)},
+        {QStringLiteral("2024-12-31 23:59:59"), QDate(2024, 12, 31)},
+        {QStringLiteral("2024-02-29T08:00:00"), QDate(2024, 2, 29)},
+        {QStringLiteral("2023-02-29"), QDate()},
+        {QStringLiteral("2024-13-01"), QDate()},
+        {QStringLiteral("2024-0a-01"), QDate()},
+        {QStringLiteral("abc"), QDate()},
+    };
+    for (int i = 0; i < cases.size(); ++i)
+        conn().execute(QStringLiteral("INSERT INTO Txt (N, D) VALUES (?, ?)"),
+                       {i, cases[i].first});
+    SqlQuery q(&conn());
+    q.setSql(QStringLiteral("SELECT N, D FROM Txt ORDER BY N"));
+    q.declareFieldType(QStringLiteral("D"), FieldType::Date);
+    q.open();
+    for (const auto& [text, date] : cases) {
+        SCOPED_TRACE(text.toStdString());
+        ASSERT_FALSE(q.eof());
+        EXPECT_EQ(q.fieldByName(QStringLiteral("D")).asDate(), date);
+        EXPECT_EQ(q.fieldByName(QStringLiteral("D")).isNull(), !date.isValid());
+        q.next();
+    }
+}
+
 // A column the engine types by its values (SQLite: a sum, a whole value of a
 // NUMERIC column) whose first rows are whole keeps the fraction of a later
 // row: in one read, in a later page, and read again after a real came in.

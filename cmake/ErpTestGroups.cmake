@@ -1,0 +1,105 @@
+# Run after a test program is built (cmake -P): lists its cases and writes the
+# ctest entries that run them in groups, so that ctest spreads one program's
+# cases over the cores.
+#
+# A group is the cases of one test suite on one engine (the engine is the
+# last part of a case's name, "SQLite" or "PostgreSQL", as the suites run on
+# both engines name them), cut into pieces of at most MAX_CASES cases. Each
+# entry is named <folder>/<suite>[/<engine>][#<piece>], carries the labels
+# <folder> and, for an engine's cases, sqlite or postgresql and
+# <folder>.<engine>, and a cost from its number of cases, so that a fresh run
+# starts the largest groups first.
+#
+# Variables: EXE (the test program), FOLDER (its name in the entries), OUT (the
+# file written), DATA (the folder of the test data files), TIMEOUT, MAX_CASES.
+
+set(ENV{QT_QPA_PLATFORM} offscreen)
+execute_process(COMMAND "${EXE}" --gtest_list_tests
+                OUTPUT_VARIABLE listing ERROR_VARIABLE listing_errors
+                RESULT_VARIABLE result TIMEOUT 120)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "${EXE} --gtest_list_tests failed (${result}):\n${listing}${listing_errors}")
+endif()
+
+# Names hold letters, digits, '_', '/' and '.' only (no list separators).
+string(REPLACE "\n" ";" lines "${listing}")
+set(suite "")
+set(keys "")
+foreach(line IN LISTS lines)
+  if(line MATCHES "^([A-Za-z0-9_/]+)\\.( *#.*)?$")
+    set(suite "${CMAKE_MATCH_1}")
+  elseif(line MATCHES "^  ([A-Za-z0-9_/]+)" AND NOT suite STREQUAL "")
+    set(case "${CMAKE_MATCH_1}")
+    if(case MATCHES "^DISABLED_" OR suite MATCHES "^DISABLED_")
+      continue()
+    endif()
+    set(engine "")
+    if(case MATCHES "/(SQLite|PostgreSQL)$")
+      set(engine "${CMAKE_MATCH_1}")
+    endif()
+    # The suite without its instantiation prefix ("Engines/").
+    string(REGEX REPLACE "^.*/" "" shown "${suite}")
+    set(key "${shown}")
+    if(engine)
+      string(APPEND key "/${engine}")
+    endif()
+    string(MAKE_C_IDENTIFIER "${key}" var)
+    if(NOT DEFINED "cases_${var}")
+      list(APPEND keys "${key}")
+      set("cases_${var}" "")
+      set("engine_${var}" "${engine}")
+    endif()
+    list(APPEND "cases_${var}" "${suite}.${case}")
+  endif()
+endforeach()
+
+set(script "# Written by cmake/ErpTestGroups.cmake from ${EXE} --gtest_list_tests\n")
+set(env_text "QT_QPA_PLATFORM=offscreen;ERP_TEST_DATA=${DATA}")
+foreach(key IN LISTS keys)
+  string(MAKE_C_IDENTIFIER "${key}" var)
+  set(cases ${cases_${var}})
+  list(LENGTH cases count)
+  # The folder, the engine and the two together: ctest's label summary then
+  # shows what each program's cases on each engine cost in all.
+  set(labels "${FOLDER}")
+  if(engine_${var} STREQUAL "SQLite")
+    list(APPEND labels sqlite ${FOLDER}.sqlite)
+  elseif(engine_${var} STREQUAL "PostgreSQL")
+    list(APPEND labels postgresql ${FOLDER}.postgresql)
+  endif()
+  list(JOIN labels ";" labels_text)
+  # Pieces of nearly equal size.
+  math(EXPR pieces "(${count} + ${MAX_CASES} - 1) / ${MAX_CASES}")
+  math(EXPR per "(${count} + ${pieces} - 1) / ${pieces}")
+  set(first 0)
+  set(piece 1)
+  while(first LESS count)
+    list(SUBLIST cases ${first} ${per} chunk)
+    list(LENGTH chunk n)
+    # A case on PostgreSQL takes several times one on SQLite (its own database
+    # made and dropped on the server).
+    set(cost ${n})
+    if(engine_${var} STREQUAL "PostgreSQL")
+      math(EXPR cost "${n} * 4")
+    endif()
+    list(JOIN chunk ":" filter)
+    set(name "${FOLDER}/${key}")
+    if(pieces GREATER 1)
+      string(APPEND name "#${piece}")
+    endif()
+    string(APPEND script
+           "add_test([==[${name}]==] [==[${EXE}]==] [==[--gtest_filter=${filter}]==])\n"
+           "set_tests_properties([==[${name}]==] PROPERTIES LABELS \"${labels_text}\" "
+           "ENVIRONMENT \"${env_text}\" TIMEOUT ${TIMEOUT} COST ${cost})\n")
+    math(EXPR first "${first} + ${per}")
+    math(EXPR piece "${piece} + 1")
+  endwhile()
+endforeach()
+if(keys STREQUAL "")
+  # A program without cases still runs, so that ctest shows it.
+  string(APPEND script "add_test([==[${FOLDER}]==] [==[${EXE}]==])\n"
+         "set_tests_properties([==[${FOLDER}]==] PROPERTIES LABELS \"${FOLDER}\" "
+         "ENVIRONMENT \"${env_text}\" TIMEOUT ${TIMEOUT})\n")
+endif()
+file(WRITE "${OUT}.new" "${script}")
+file(RENAME "${OUT}.new" "${OUT}")
