@@ -426,6 +426,12 @@ TEST_P(BillBrowseTest, MoneyVoucherSearchLeavesOutReturns) {
     EXPECT_EQ(find.LbObj->text(), QStringLiteral("客户："));
     QTest::keyClick(find.ed_billno, Qt::Key_Escape);
     EXPECT_TRUE(find.FoundBillNo.isEmpty());
+    // Enter in the list takes its current row.
+    find.show();
+    find.DBGrid1->setFocus();
+    QTest::keyClick(find.DBGrid1, Qt::Key_Return);
+    EXPECT_EQ(find.FoundBillNo, QStringLiteral("SK004"));
+    EXPECT_EQ(find.result(), int(QDialog::Accepted));
 }
 
 TEST_P(BillBrowseTest, ProductionSearchByDepartmentClerkAndProduct) {
