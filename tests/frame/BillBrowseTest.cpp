@@ -17,6 +17,7 @@
 #include "frame/LineLookups.h"
 #include "frame/core/DocumentKinds.h"
 #include "frame/uFindFundBill.h"
+#include "zdlib/DBGridEh.h"
 #include "frame/uFindScbill.h"
 #include "frame/uFindbill.h"
 #include "frame/uMDIBaseBill.h"
@@ -428,6 +429,7 @@ TEST_P(BillBrowseTest, MoneyVoucherSearchLeavesOutReturns) {
     EXPECT_TRUE(find.FoundBillNo.isEmpty());
     // Enter in the list takes its current row.
     find.show();
+    find.ADOqFind->first();
     find.DBGrid1->setFocus();
     QTest::keyClick(find.DBGrid1, Qt::Key_Return);
     EXPECT_EQ(find.FoundBillNo, QStringLiteral("SK004"));
