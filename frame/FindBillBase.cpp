@@ -146,8 +146,11 @@ QString TFrmFindBillBase::keptCode(const QLineEdit* edit) {
 
 void TFrmFindBillBase::InitForm() {
     TFrmBaseD::InitForm();
-    const QString colour = QStringLiteral("background-color: rgb(220, 232, 251);");
-    findChild<QFrame*>(QStringLiteral("Panel1"))->setStyleSheet(colour);
+    // The form and its panel light blue (not the edits on it), the grid's
+    // fixed cells sand.
+    setStyleSheet(QStringLiteral(
+        "erp--TFrmFindBillBase, QFrame#Panel1 { background-color: rgb(220, 232, 251); }"));
+    DBGrid1->SetFixedColor(QColor(242, 228, 185));
     ADOqFind->setConnection(&DMData().ADOConnection1());
     FoundBillNo.clear();
     setUpKind();
@@ -204,10 +207,10 @@ bool TFrmFindBillBase::pick(const QString& lookupClass, QLineEdit* edit, bool na
     if (!lookup) return false;
     lookup->SelectedId = edit->text();
     ui::ExecModal(lookup);
+    edit->setFocus();
     if (lookup->SelectedId.isEmpty()) return false;
     edit->setText(nameIntoEdit ? lookup->SelectedName : lookup->SelectedId);
     edit->setToolTip(lookup->SelectedId);
-    edit->setFocus();
     return true;
 }
 

@@ -28,11 +28,14 @@
 #include "platform/report/ReportPreview.h"
 #include "platform/report/ReportTemplate.h"
 #include "platform/ui/Dialogs.h"
+#include "zdlib/uZdMsgDlg.h"
 
 namespace erp {
 
 namespace {
-const QString kReportPanelStyle = QStringLiteral("background-color: rgb(220, 232, 251);");
+// The tool bar and the bottom panel light blue, not the buttons on them.
+const QString kReportPanelStyle =
+    QStringLiteral("QFrame#ToolBar, QFrame#Panel1 { background-color: rgb(220, 232, 251); }");
 
 void openPrintQuery(db::SqlQuery& q, db::Connection& conn, const QString& sql, const QVariantMap& params) {
     q.close();
@@ -290,9 +293,8 @@ void TFrmReport::BtSaveClick() {
 void TFrmReport::BtDeleteClick() {
     const int r = currentRow();
     if (!editable_ || r < 0) return;
-    if (!ui::AskYesNo(QStringLiteral("提示！"), QStringLiteral("是否确定删除此报表？"), ui::DefaultButton::No,
-                      this))
-        return;
+    // "确定" / "取消", starting on "取消".
+    if (!ConfirmBox(QStringLiteral("提示！"), QStringLiteral("是否确定删除此报表？"), 2, this)) return;
     const Row gone = rows_[r];
     const bool stored = !(pending_ == r && pendingInsert_);
     QList<Row> rest = rows_;
@@ -348,6 +350,11 @@ void TFrmReport::BtRepairClick() {
         return;
     }
     QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
+}
+
+void TFrmReport::done(int result) {
+    AdoqTitle->close();
+    QDialog::done(result);
 }
 
 void TFrmReport::keyPressEvent(QKeyEvent* event) {

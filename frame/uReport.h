@@ -99,6 +99,7 @@ class TFrmReport : public QDialog {
   protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void done(int result) override;  // the title data closed
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:

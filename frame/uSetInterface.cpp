@@ -81,7 +81,7 @@ QString TFrmSetInterface::LoadTableCode() {
 
 void TFrmSetInterface::InitForm() {
     TFrmBaseD::InitForm();
-    setStyleSheet(QString::fromLatin1("TFrmSetInterface, QFrame#Panel1 { %1 }")
+    setStyleSheet(QString::fromLatin1("erp--TFrmSetInterface, QFrame#Panel1 { %1 }")
                       .arg(QString::fromLatin1(kSetInterfaceBack)));
     DBGridEh1->SetFixedColor(QColor(242, 228, 185));
     setWindowTitle(QStringLiteral("界面设置"));

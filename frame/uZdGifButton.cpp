@@ -224,15 +224,10 @@ void tZdGifButton::mouseReleaseEvent(QMouseEvent* event) {
 void tZdGifButton::DrawEffect(QPainter& painter) {
     if (UpGlyph.isNull() || ActiveGlyph.isNull()) return;
     const auto drawGlyph = [&](const QImage& image) {
-        if (!GlyphsTransparent) {
+        if (GlyphsTransparent)
+            DrawTransparentBitmap(painter, 0, 0, image, BottomLeftPixelColor(image));
+        else
             painter.drawImage(0, 0, image);
-            return;
-        }
-        // The colour of the bottom-left pixel is not drawn.
-        const QColor key = image.pixelColor(0, image.height() - 1);
-        QPixmap pixmap = QPixmap::fromImage(image);
-        pixmap.setMask(pixmap.createMaskFromColor(key, Qt::MaskInColor));
-        painter.drawPixmap(0, 0, pixmap);
     };
     if (inside_ && held_ && !DownGlyph.isNull()) {
         drawGlyph(DownGlyph);
@@ -248,6 +243,30 @@ void tZdGifButton::DrawEffect(QPainter& painter) {
     TEffectBmp up = TEffectBmp::CreateFromImage(UpGlyph);
     up.BlendWith(TEffectBmp::CreateFromImage(active), factor_);
     drawGlyph(up.ToImage());
+}
+
+// ---------------------------------------------------------------- drawing helpers
+
+QColor BottomLeftPixelColor(const QImage& image) {
+    if (image.isNull()) return {};
+    return image.pixelColor(0, image.height() - 1);
+}
+
+void DrawTransparentToDC(QPainter& painter, const QImage& image, int x, int y, int width,
+                         int height, const QRect& source, const QColor& key) {
+    if (image.isNull()) return;
+    const QRect part = source.isEmpty() ? image.rect() : source.intersected(image.rect());
+    QPixmap pixmap = QPixmap::fromImage(image.copy(part));
+    pixmap.setMask(pixmap.createMaskFromColor(key, Qt::MaskInColor));
+    if (width > 0 && height > 0)
+        painter.drawPixmap(QRect(x, y, width, height), pixmap);
+    else
+        painter.drawPixmap(x, y, pixmap);
+}
+
+void DrawTransparentBitmap(QPainter& painter, int x, int y, const QImage& image,
+                           const QColor& key) {
+    DrawTransparentToDC(painter, image, x, y, 0, 0, QRect(), key);
 }
 
 QImage CaptionGlyph(const QString& text, const QSize& size, bool active, const QColor& plate) {

@@ -107,6 +107,17 @@ class tZdGifButton : public TEffectGControl {
     QTimer* timer_;
 };
 
+// Drawing helpers. The colour of the pixel in column 0 of the last row.
+QColor BottomLeftPixelColor(const QImage& image);
+// Draws `source` of the image (all of it when empty) at x, y, stretched to
+// width x height when both are given, leaving the destination unchanged
+// wherever the source pixel has the colour `key`.
+void DrawTransparentToDC(QPainter& painter, const QImage& image, int x, int y, int width,
+                         int height, const QRect& source, const QColor& key);
+// The whole image at x, y, unstretched, `key` transparent.
+void DrawTransparentBitmap(QPainter& painter, int x, int y, const QImage& image,
+                           const QColor& key);
+
 // A picture of a caption for the navigator's buttons: the text centred on a
 // rounded plate, `active` a lighter plate with a border.
 QImage CaptionGlyph(const QString& text, const QSize& size, bool active,

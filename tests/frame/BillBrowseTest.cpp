@@ -17,6 +17,7 @@
 #include "frame/LineLookups.h"
 #include "frame/core/DocumentKinds.h"
 #include "frame/uFindFundBill.h"
+#include "zdlib/DBGridEh.h"
 #include "frame/uFindScbill.h"
 #include "frame/uFindbill.h"
 #include "frame/uMDIBaseBill.h"
@@ -426,6 +427,13 @@ TEST_P(BillBrowseTest, MoneyVoucherSearchLeavesOutReturns) {
     EXPECT_EQ(find.LbObj->text(), QStringLiteral("客户："));
     QTest::keyClick(find.ed_billno, Qt::Key_Escape);
     EXPECT_TRUE(find.FoundBillNo.isEmpty());
+    // Enter in the list takes its current row.
+    find.show();
+    find.ADOqFind->first();
+    find.DBGrid1->setFocus();
+    QTest::keyClick(find.DBGrid1, Qt::Key_Return);
+    EXPECT_EQ(find.FoundBillNo, QStringLiteral("SK004"));
+    EXPECT_EQ(find.result(), int(QDialog::Accepted));
 }
 
 TEST_P(BillBrowseTest, ProductionSearchByDepartmentClerkAndProduct) {

@@ -98,6 +98,32 @@ TEST(GifButton, FadesInAndOutAndDrawsNothingWithoutItsActivePicture) {
     EXPECT_EQ(b.Interval(), 100);
 }
 
+TEST(GifButton, ShowsItsDownPictureWhilePressedAndKeysOutTheBottomLeftColour) {
+    tZdGifButton b;
+    b.resize(20, 20);
+    b.Color = QColor(10, 20, 30);
+    const auto plain = [](QColor c) {  // green in the bottom-left corner: the key colour
+        QImage i(20, 20, QImage::Format_RGB32);
+        i.fill(c);
+        i.setPixelColor(0, 19, Qt::green);
+        return i;
+    };
+    QImage up = plain(Qt::red);
+    up.setPixelColor(3, 19, Qt::green);
+    b.SetUpGlyph(up);
+    b.SetActiveGlyph(plain(Qt::blue));
+    b.SetDownGlyph(plain(Qt::yellow));
+    b.GlyphsTransparent = true;
+    QImage shot = b.grab().toImage();
+    EXPECT_EQ(shot.pixelColor(5, 5), QColor(Qt::red));
+    EXPECT_EQ(shot.pixelColor(3, 19), QColor(10, 20, 30));  // background shows through
+    QTest::mousePress(&b, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(b.grab().toImage().pixelColor(5, 5), QColor(Qt::yellow));
+    QTest::mouseRelease(&b, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(b.Factor(), 1);  // released inside with a down picture: active at once
+    EXPECT_EQ(b.grab().toImage().pixelColor(5, 5), QColor(Qt::blue));
+}
+
 // ---------------------------------------------------------------- the navigator
 
 class NavigatorTest : public MainWinTest {

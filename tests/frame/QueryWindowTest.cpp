@@ -371,6 +371,10 @@ TEST_P(QueryWinTest, PrintHeadingAndFooterOfTwoWindowsAndTheirLogRows) {
     lines.CondText = QStringLiteral("客户:客户甲  ");
     const QString a = dir.filePath(QStringLiteral("a.pdf")),
                   b = dir.filePath(QStringLiteral("b.pdf"));
+    const auto page = lines.GridReport();  // the query windows' own margins, whatever the default
+    EXPECT_EQ((QList<double>{page->Page.LeftMargin, page->Page.TopMargin, page->Page.RightMargin,
+                             page->Page.BottomMargin}),
+              (QList<double>{25, 25, 29, 25}));
     lines.GridReport()->ExportPdf(a);
     summary.GridReport()->ExportPdf(b);
     const QString ta = pdfText(a), tb = pdfText(b);
