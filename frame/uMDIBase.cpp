@@ -27,6 +27,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/ui/Dialogs.h"
 #include "zdlib/DBGrid.h"
+#include "zdlib/uZdMsgDlg.h"
 
 namespace erp {
 
@@ -415,6 +416,8 @@ void LineGridKeyDown(int& key, const LineGridKeys& keys, bool editing, QWidget* 
             keys.moveOn();
             return;
         case Qt::Key_Plus:
+            if (!(keys.mods & Qt::KeypadModifier)) return;
+            [[fallthrough]];
         case Qt::Key_F5:
             if (keys.itemColumn) {
                 key = 0;
@@ -441,13 +444,15 @@ void LineGridKeyDown(int& key, const LineGridKeys& keys, bool editing, QWidget* 
         case Qt::Key_F3:
             key = 0;
             if (!editing || !lines.active() || lines.isEmpty()) return;
-            if (ui::AskYesNo(QStringLiteral("提示！"), QStringLiteral("是否确定删除此记录？"),
-                             ui::DefaultButton::Yes, parent))
-                keys.deleteLine();
+            if (AskDeleteLine(parent)) keys.deleteLine();
             return;
         default:
             return;
     }
+}
+
+bool AskDeleteLine(QWidget* parent) {
+    return ConfirmBox(QStringLiteral("提示！"), QStringLiteral("是否确定删除此记录？"), 1, parent);
 }
 
 bool TMDIBase::TakeCellText(db::DataSet& lines) {

@@ -17,6 +17,7 @@
 #include "frame/Abort.h"
 #include "frame/BillDateEdit.h"
 #include "frame/FormHelpers.h"
+#include "frame/FundWindowParts.h"
 #include "frame/MainMenu.h"
 #include "frame/MyEdit.h"
 #include "frame/core/BillNumber.h"
@@ -87,8 +88,12 @@ void TMDIBaseBill::buildBillForm() {
     bar->setContentsMargins(6, 2, 6, 2);
     bar->addWidget(NamedLabel(PanelBar, "Label10", QStringLiteral("条码:")));
     bar->addWidget(NamedEdit(PanelBar, "EditCode"));
-    bar->addWidget(NamedEdit(PanelBar, "EditQty"));
-    bar->addWidget(NamedEdit(PanelBar, "EditPrice"));
+    // The quantity and the price take typed numbers, four decimals.
+    for (const char* name : {"EditQty", "EditPrice"}) {
+        QLineEdit* number = NamedEdit(PanelBar, QString::fromLatin1(name));
+        MakeAmountEdit(number);
+        bar->addWidget(number);
+    }
     auto* chkQty = new QCheckBox(QStringLiteral("数量"), PanelBar);
     chkQty->setObjectName(QStringLiteral("ChkQty"));
     auto* chkPrice = new QCheckBox(QStringLiteral("单价"), PanelBar);

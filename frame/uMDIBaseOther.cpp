@@ -404,9 +404,9 @@ bool TFrmBaseOther::appendLine() {
 }
 
 void TFrmBaseOther::DBGrid1KeyDown(int& key, Qt::KeyboardModifiers shift) {
-    (void)shift;
     const QString field = currentColumn();
     LineGridKeys keys;
+    keys.mods = shift;
     keys.lines = ADOqBillDlt.get();
     keys.itemColumn = otherSame(field, "FareId") || otherSame(field, "Brief");
     keys.insertAddsLine = true;
