@@ -51,7 +51,10 @@ bool FundHeaderKeyPress(TFrmBaseD& form, QObject* watched, QEvent* event,
                         const std::function<bool(QWidget* w, int key)>& headerKey) {
     if (event->type() != QEvent::KeyPress) return false;
     auto* w = qobject_cast<QWidget*>(watched);
-    const int key = static_cast<QKeyEvent*>(event)->key();
+    const auto* keyEvent = static_cast<QKeyEvent*>(event);
+    const int key = keyEvent->key();
+    // The lookups open on the numeric keypad's plus: a typed plus is a character.
+    if (key == Qt::Key_Plus && !(keyEvent->modifiers() & Qt::KeypadModifier)) return false;
     bool handled = false;
     form.runAction([&] { handled = headerKey(w, key); });
     return handled;

@@ -540,6 +540,9 @@ bool TMDIBaseBill::eventFilter(QObject* watched, QEvent* event) {
         if (auto* combo = qobject_cast<QComboBox*>(w);
             combo && combo->view() && combo->view()->isVisible())
             return false;
+        // The lookups open on the numeric keypad's plus: a typed plus is a character.
+        if (key == Qt::Key_Plus && !(keyEvent->modifiers() & Qt::KeypadModifier))
+            return TMDIBase::eventFilter(watched, event);
         bool handled = false;
         runAction([&] { handled = HeaderKey(w, key); });
         if (handled) return true;
