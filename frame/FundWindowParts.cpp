@@ -17,6 +17,7 @@
 #include "frame/uDMData.h"
 #include "frame/uFindCode.h"
 #include "frame/uFunction.h"
+#include "frame/uMDIBase.h"
 #include "frame/uReport.h"
 #include "platform/Refusal.h"
 #include "platform/db/Connection.h"
@@ -139,8 +140,7 @@ bool ConfirmVoucherDelete(QWidget* parent, const QString& number, const QString&
         ShowInfo(QStringLiteral("单据不存在!"), parent);
         return false;
     }
-    return ui::AskYesNo(QStringLiteral("提示！"), QStringLiteral("是否确定删除此单据？"),
-                        ui::DefaultButton::No, parent);
+    return AskDeleteDocument(parent);
 }
 
 bool RunFundTransaction(QWidget* parent, const QString& failure,

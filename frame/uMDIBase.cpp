@@ -425,10 +425,10 @@ void LineGridKeyDown(int& key, const LineGridKeys& keys, bool editing, QWidget* 
             }
             return;
         case Qt::Key_Down: {
-            // No new line below a line without item, nor beyond the line limit.
+            // Not from a line without item, nor once the document has its
+            // most lines.
             const int count = TMDIBase::LineCountOf(lines);
-            if (lines.active() && editing &&
-                (!keys.lineHasItem() || (count >= Rt().BillLen && lines.recNo() >= count)))
+            if (lines.active() && editing && (!keys.lineHasItem() || count >= Rt().BillLen))
                 key = 0;
             return;
         }
@@ -453,6 +453,10 @@ void LineGridKeyDown(int& key, const LineGridKeys& keys, bool editing, QWidget* 
 
 bool AskDeleteLine(QWidget* parent) {
     return ConfirmBox(QStringLiteral("提示！"), QStringLiteral("是否确定删除此记录？"), 1, parent);
+}
+
+bool AskDeleteDocument(QWidget* parent) {
+    return ConfirmBox(QStringLiteral("提示！"), QStringLiteral("是否确定删除此单据？"), 2, parent);
 }
 
 bool TMDIBase::TakeCellText(db::DataSet& lines) {

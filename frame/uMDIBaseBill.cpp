@@ -467,9 +467,7 @@ void TMDIBaseBill::BtDeleteClick() {
         ShowInfo(QStringLiteral("单据不存在!"), this);
         return;
     }
-    if (!ui::AskYesNo(QStringLiteral("提示！"), QStringLiteral("是否确定删除此单据？"),
-                      ui::DefaultButton::No, this))
-        return;
+    if (!AskDeleteDocument(this)) return;
     try {
         store_->CheckStoredBill(no, BillStore::Action::Delete);
     } catch (const BillRefused& e) {

@@ -12,6 +12,7 @@
 
 #include "frame/MainMenu.h"
 #include "frame/uDMData.h"
+#include "frame/uFindCode.h"
 #include "frame/uMDIBaseOther.h"
 #include "funds/FundForms.h"
 #include "master/MasterForms.h"
@@ -127,6 +128,17 @@ TEST_P(FundKeyboardTest, EveryItemVoucherByKeyboard) {
         clerk.typeEnter(b);
         EXPECT_EQ(lineAt(*f), "3 " + b.toStdString() + " @Brief");
         throughLine(*f, clerk, 3);
+        // F5 on the new line's item: the lookup lists this voucher's kind of items only.
+        QStringList listed;
+        dialogs_.onDialog([&listed](QDialog* d) {
+            db::DataSet& rows = *dynamic_cast<TFrmFindCode*>(d)->ADOQuery1;
+            for (rows.first(); !rows.eof(); rows.next())
+                listed << rows.fieldByName(QStringLiteral("Id")).asString().trimmed();
+            return int(QDialog::Rejected);
+        });
+        clerk.press(Qt::Key_F5);
+        clerk.activate();
+        EXPECT_EQ(listed, (QStringList{a, b}));
         EXPECT_TRUE(dialogs_.allAnswersUsed());
         EXPECT_EQ(f->Edit2->text(), QStringLiteral("36.00"));
 
