@@ -338,6 +338,11 @@ std::unique_ptr<TZdPrintGrid> TMDIBaseQuery::GridReport() const {
     auto report = std::make_unique<TZdPrintGrid>(DBGridEh1);
     report->RowNumbers = true;
     report->ZoomToPageWidth = true;
+    // The query windows' own page: margins left 25, top 25, right 29, bottom 25 mm.
+    report->MarginLeft = 25;
+    report->MarginTop = 25;
+    report->MarginRight = 29;
+    report->MarginBottom = 25;
     report->Title = ModuleTitle.isEmpty() ? windowTitle() : ModuleTitle;
     report::FontSpec bold;
     bold.family = QStringLiteral("楷体_GB2312");
