@@ -29,6 +29,7 @@
 #include "platform/report/ReportPreview.h"
 #include "platform/report/ReportTemplate.h"
 #include "platform/ui/Dialogs.h"
+#include "zdlib/uZdMsgDlg.h"
 
 namespace erp {
 
@@ -225,8 +226,7 @@ void TFrmReport::BtPrintClick() {
 
 void TFrmReport::BtmodiClick() {
     editable_ = true;
-    setEditButtons(true);
-    BtSave->setEnabled(pending_ >= 0);
+    setEditButtons(true);  // "新增", "修改", "删除", "保存", "设计"
     DBGrid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                             QAbstractItemView::AnyKeyPressed);
 }
@@ -291,9 +291,8 @@ void TFrmReport::BtSaveClick() {
 void TFrmReport::BtDeleteClick() {
     const int r = currentRow();
     if (!editable_ || r < 0) return;
-    if (!ui::AskYesNo(QStringLiteral("提示！"), QStringLiteral("是否确定删除此报表？"), ui::DefaultButton::No,
-                      this))
-        return;
+    // OK and Cancel, Cancel first.
+    if (!ConfirmBox(QStringLiteral("提示！"), QStringLiteral("是否确定删除此报表？"), 2, this)) return;
     const Row gone = rows_[r];
     const bool stored = !(pending_ == r && pendingInsert_);
     QList<Row> rest = rows_;
