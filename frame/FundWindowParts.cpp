@@ -17,6 +17,7 @@
 #include "frame/uDMData.h"
 #include "frame/uFindCode.h"
 #include "frame/uFunction.h"
+#include "frame/uMDIBase.h"
 #include "frame/uReport.h"
 #include "platform/Refusal.h"
 #include "platform/db/Connection.h"
@@ -51,7 +52,10 @@ bool FundHeaderKeyPress(TFrmBaseD& form, QObject* watched, QEvent* event,
                         const std::function<bool(QWidget* w, int key)>& headerKey) {
     if (event->type() != QEvent::KeyPress) return false;
     auto* w = qobject_cast<QWidget*>(watched);
-    const int key = static_cast<QKeyEvent*>(event)->key();
+    const auto* keyEvent = static_cast<QKeyEvent*>(event);
+    const int key = keyEvent->key();
+    // The lookups open on the numeric keypad's plus: a typed plus is a character.
+    if (key == Qt::Key_Plus && !(keyEvent->modifiers() & Qt::KeypadModifier)) return false;
     bool handled = false;
     form.runAction([&] { handled = headerKey(w, key); });
     return handled;
@@ -136,7 +140,7 @@ bool ConfirmVoucherDelete(QWidget* parent, const QString& number, const QString&
         ShowInfo(QStringLiteral("单据不存在!"), parent);
         return false;
     }
-    return ui::AskOkCancel(QStringLiteral("提示！"), QStringLiteral("是否确定删除此单据？"), parent);
+    return AskDeleteDocument(parent);
 }
 
 bool RunFundTransaction(QWidget* parent, const QString& failure,

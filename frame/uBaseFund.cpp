@@ -410,9 +410,7 @@ void TMDIBaseFund::DBGrid1KeyDown(int& key, Qt::KeyboardModifiers shift) {
         case Qt::Key_F3:
             key = 0;
             if (!editing || !AdoqTempDlt->active() || AdoqTempDlt->isEmpty()) return;
-            if (ui::AskYesNo(QStringLiteral("提示！"), QStringLiteral("是否确定删除此记录？"),
-                             ui::DefaultButton::Yes, this))
-                N2Click();
+            if (AskDeleteLine(this)) N2Click();
             return;
         default:
             return;

@@ -25,6 +25,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/ui/Dialogs.h"
 #include "zdlib/DBGrid.h"
+#include "zdlib/uZdMsgDlg.h"
 
 namespace erp {
 
@@ -413,6 +414,8 @@ void LineGridKeyDown(int& key, const LineGridKeys& keys, bool editing, QWidget* 
             keys.moveOn();
             return;
         case Qt::Key_Plus:
+            if (!(keys.mods & Qt::KeypadModifier)) return;
+            [[fallthrough]];
         case Qt::Key_F5:
             if (keys.itemColumn) {
                 key = 0;
@@ -420,10 +423,10 @@ void LineGridKeyDown(int& key, const LineGridKeys& keys, bool editing, QWidget* 
             }
             return;
         case Qt::Key_Down: {
-            // No new line below a line without item, nor beyond the line limit.
+            // Not from a line without item, nor once the document has its
+            // most lines.
             const int count = TMDIBase::LineCountOf(lines);
-            if (lines.active() && editing &&
-                (!keys.lineHasItem() || (count >= Rt().BillLen && lines.recNo() >= count)))
+            if (lines.active() && editing && (!keys.lineHasItem() || count >= Rt().BillLen))
                 key = 0;
             return;
         }
@@ -439,13 +442,19 @@ void LineGridKeyDown(int& key, const LineGridKeys& keys, bool editing, QWidget* 
         case Qt::Key_F3:
             key = 0;
             if (!editing || !lines.active() || lines.isEmpty()) return;
-            if (ui::AskYesNo(QStringLiteral("提示！"), QStringLiteral("是否确定删除此记录？"),
-                             ui::DefaultButton::Yes, parent))
-                keys.deleteLine();
+            if (AskDeleteLine(parent)) keys.deleteLine();
             return;
         default:
             return;
     }
+}
+
+bool AskDeleteLine(QWidget* parent) {
+    return ConfirmBox(QStringLiteral("提示！"), QStringLiteral("是否确定删除此记录？"), 1, parent);
+}
+
+bool AskDeleteDocument(QWidget* parent) {
+    return ui::AskOkCancel(QStringLiteral("提示！"), QStringLiteral("是否确定删除此单据？"), parent);
 }
 
 bool TMDIBase::TakeCellText(db::DataSet& lines) {

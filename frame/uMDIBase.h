@@ -35,19 +35,29 @@ class DataSet;
 struct BillTables;
 
 // The keys every line grid shares (documents, vouchers, the bill of
-// materials). Enter: `moveOn`. "+" or F5 on the item's column: `lookUp`.
-// Down: no new line below a line without item nor beyond the line limit.
+// materials). Enter: `moveOn`. "+" of the numeric keypad or F5 on the
+// item's column: `lookUp`.
+// Down: not from a line without item, nor once the lines reach the limit.
 // F4, and Insert where `insertAddsLine`: `addLine`. F3 while editing a
-// line: asks "是否确定删除此记录？", then `deleteLine`. A key handled here is
-// consumed (0); `editing`: the window adds or modifies.
+// line: asks "是否确定删除此记录？" (OK, Cancel), then `deleteLine`. A key
+// handled here is consumed (0); `editing`: the window adds or modifies.
 struct LineGridKeys {
     db::DataSet* lines = nullptr;
+    // The modifiers of the key; a caller that does not pass them has "+"
+    // taken as the numeric keypad's.
+    Qt::KeyboardModifiers mods = Qt::KeypadModifier;
     bool itemColumn = false;  // the cell is the item's column
     bool insertAddsLine = false;
     std::function<bool()> lineHasItem;
     std::function<void()> moveOn, lookUp, addLine, deleteLine;
 };
 void LineGridKeyDown(int& key, const LineGridKeys& keys, bool editing, QWidget* parent);
+// The question before a line is deleted by F3: "是否确定删除此记录？" titled
+// "提示！", OK and Cancel; true for OK.
+bool AskDeleteLine(QWidget* parent);
+// The question before a document or voucher is deleted: "是否确定删除此单据？"
+// titled "提示！", OK and Cancel, Cancel the default; true for OK.
+bool AskDeleteDocument(QWidget* parent);
 
 class TMDIBase : public TFrmBaseD {
     Q_OBJECT

@@ -17,6 +17,7 @@
 #include "frame/Abort.h"
 #include "frame/BillDateEdit.h"
 #include "frame/FormHelpers.h"
+#include "frame/FundWindowParts.h"
 #include "frame/MainMenu.h"
 #include "frame/MyEdit.h"
 #include "frame/core/BillNumber.h"
@@ -91,8 +92,12 @@ void TMDIBaseBill::buildBillForm() {
     bar->setContentsMargins(6, 2, 6, 2);
     bar->addWidget(NamedLabel(PanelBar, "Label10", QStringLiteral("条码:")));
     bar->addWidget(NamedEdit(PanelBar, "EditCode"));
-    bar->addWidget(NamedEdit(PanelBar, "EditQty"));
-    bar->addWidget(NamedEdit(PanelBar, "EditPrice"));
+    // The quantity and the price take typed numbers, four decimals.
+    for (const char* name : {"EditQty", "EditPrice"}) {
+        QLineEdit* number = NamedEdit(PanelBar, QString::fromLatin1(name));
+        MakeAmountEdit(number);
+        bar->addWidget(number);
+    }
     auto* chkQty = new QCheckBox(QStringLiteral("数量"), PanelBar);
     chkQty->setObjectName(QStringLiteral("ChkQty"));
     auto* chkPrice = new QCheckBox(QStringLiteral("单价"), PanelBar);
@@ -466,8 +471,7 @@ void TMDIBaseBill::BtDeleteClick() {
         ShowInfo(QStringLiteral("单据不存在!"), this);
         return;
     }
-    if (!ui::AskOkCancel(QStringLiteral("提示！"), QStringLiteral("是否确定删除此单据？"), this))
-        return;
+    if (!AskDeleteDocument(this)) return;
     try {
         store_->CheckStoredBill(no, BillStore::Action::Delete);
     } catch (const BillRefused& e) {
@@ -538,6 +542,9 @@ bool TMDIBaseBill::eventFilter(QObject* watched, QEvent* event) {
         if (auto* combo = qobject_cast<QComboBox*>(w);
             combo && combo->view() && combo->view()->isVisible())
             return false;
+        // The lookups open on the numeric keypad's plus: a typed plus is a character.
+        if (key == Qt::Key_Plus && !(keyEvent->modifiers() & Qt::KeypadModifier))
+            return TMDIBase::eventFilter(watched, event);
         bool handled = false;
         runAction([&] { handled = HeaderKey(w, key); });
         if (handled) return true;

@@ -400,12 +400,12 @@ void TMDIBaseBill::DBGrid1DblClick() {
 }
 
 void TMDIBaseBill::DBGrid1KeyDown(int& key, Qt::KeyboardModifiers shift) {
-    (void)shift;
     const int col = LineGrid->GetSelectedIndex();
     const QString field = col >= 0 && col < LineGrid->Columns()->Count()
                               ? LineGrid->Columns()->GetColumn(col)->FieldName()
                               : QString();
     LineGridKeys keys;
+    keys.mods = shift;
     keys.lines = AdoqBillDlt.get();
     keys.itemColumn = linesSameText(field, "GoodsId");
     keys.lineHasItem = [this] { return lineHasGoods(); };

@@ -221,8 +221,12 @@ FundSteps TFrmBaseOther::SaveSteps() {
 
 bool TFrmBaseOther::RunItemLookup(const QString& text, QString* code) {
     const bool fare = otherSame(MasterTable, "GoodsFare");
-    return otherLookup(fare ? QStringLiteral("TFrmFindFare") : QStringLiteral("TFrmFindOtherType"),
-                       text, code, nullptr);
+    if (fare) return otherLookup(QStringLiteral("TFrmFindFare"), text, code, nullptr);
+    // The income or expense types of this voucher's kind only.
+    return otherLookup(QStringLiteral("TFrmFindOtherType"), text, code, nullptr,
+                       [this](TFrmBaseD* lookup) {
+                           lookup->setProperty("OtherTypeKind", ItemKind);
+                       });
 }
 
 bool TFrmBaseOther::RunBriefLookup(const QString& text, QString* brief) {
@@ -282,7 +286,7 @@ void TFrmBaseOther::BtAddClick() {
 void TFrmBaseOther::BtCopyClick() {
     if (EditState != Browse) return;
     if (EditNo->text().isEmpty()) {
-        ui::ShowMessage(QString(), QStringLiteral("单号为空,无法复制!"), this);
+        ShowInfo(QStringLiteral("单号为空,无法复制!"), this);
         return;
     }
     if (AdoqBillMast->active() && !AdoqBillMast->isEmpty()) {
@@ -404,9 +408,9 @@ bool TFrmBaseOther::appendLine() {
 }
 
 void TFrmBaseOther::DBGrid1KeyDown(int& key, Qt::KeyboardModifiers shift) {
-    (void)shift;
     const QString field = currentColumn();
     LineGridKeys keys;
+    keys.mods = shift;
     keys.lines = ADOqBillDlt.get();
     keys.itemColumn = otherSame(field, "FareId") || otherSame(field, "Brief");
     keys.insertAddsLine = true;

@@ -227,8 +227,7 @@ void TFrmReport::BtPrintClick() {
 
 void TFrmReport::BtmodiClick() {
     editable_ = true;
-    setEditButtons(true);
-    BtSave->setEnabled(pending_ >= 0);
+    setEditButtons(true);  // "新增", "修改", "删除", "保存", "设计"
     DBGrid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                             QAbstractItemView::AnyKeyPressed);
 }

@@ -202,6 +202,9 @@ public:
 
 class TFrmFindOtherType : public TFrmFindTable {
     Q_OBJECT
+    // Set by the vouchers through the property: the base of the item
+    // vouchers knows the lookup by its class name only.
+    Q_PROPERTY(QString OtherTypeKind MEMBER OtherTypeKind)
 public:
     explicit TFrmFindOtherType(QWidget* parent = nullptr);
     QString OtherTypeKind;  // "收入" or "支出"; empty: both

@@ -240,10 +240,10 @@ TEST_P(LineEntryTest, GoodsEnterByCodeNameLookupAndBarcode) {
     f->AdoqBillDlt->fieldByName(QStringLiteral("GoodsId")).setText(QStringLiteral("G03"));
     EXPECT_EQ(lookupTexts.value(0), QStringLiteral("G03"));
     EXPECT_EQ(f->AdoqBillDlt->fieldByName(QStringLiteral("GoodsId")).asString(), QString());
-    // F5 on the empty goods cell: the lookup dialog chooses the goods
+    // the numeric keypad's "+" on the empty goods cell (F5 alike): the lookup chooses the goods
     f->LineGrid->SetSelectedIndex(1);
     pickInLookup(dialogs, QStringLiteral("G04"));
-    key(g, Qt::Key_F5);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Plus, Qt::KeypadModifier);
     EXPECT_EQ(lines(f).value(2), QStringLiteral("3 G04 弹簧 1 4"));
     EXPECT_TRUE(dialogs.allAnswersUsed());
 

@@ -94,8 +94,7 @@ TEST_P(ReportFormTest, TemplatesOfAClassAreNumberedAndRenumbered) {
     ASSERT_EQ(f.DBGrid->rowCount(), 1);  // the installed layout
     for (QToolButton* b : {f.BtAdd, f.BtEdit, f.BtDelete, f.BtSave, f.BtReportModi}) EXPECT_FALSE(b->isEnabled());
     f.Btmodi->click();
-    EXPECT_TRUE(f.BtAdd->isEnabled());
-    EXPECT_FALSE(f.BtSave->isEnabled());
+    for (QToolButton* b : {f.BtAdd, f.BtEdit, f.BtDelete, f.BtSave, f.BtReportModi}) EXPECT_TRUE(b->isEnabled());
     addTemplate(f, QStringLiteral("二联单"));
     addTemplate(f, QStringLiteral("三联单"));
     EXPECT_EQ(stored(QStringLiteral("GoodsIn")),

@@ -94,8 +94,10 @@ class KeyboardClerk {
             g->CellRect(c->Index() + g->IndicatorOffset(), g->FixedRows() + row).center();
         QWidget* on = g->childAt(p) ? g->childAt(p) : g;
         const QPoint at = on->mapFrom(g, p);
-        QTest::mouseClick(on, Qt::LeftButton, {}, at);
-        if (twice) QTest::mouseDClick(on, Qt::LeftButton, {}, at);
+        if (twice)
+            QTest::mouseDClick(on, Qt::LeftButton, {}, at);  // press, release, double, release
+        else
+            QTest::mouseClick(on, Qt::LeftButton, {}, at);
         QApplication::processEvents();
     }
     // A click into a header control.

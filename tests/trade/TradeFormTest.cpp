@@ -431,12 +431,17 @@ TEST_P(TradeFormsTest, HeaderKeysOpenLookupsAndTheDiscountReachesEveryLine) {
     // A known code goes on without asking.
     f.EditOperationer->setText(QStringLiteral("Y01"));
     QTest::keyClick(f.EditOperationer, Qt::Key_Return);
-    // "+" and F5 open the lookups of the warehouse and the account edits.
+    // The numeric keypad's "+" and F5 open the lookups of the warehouse and the account
+    // edits; a "+" typed elsewhere is a character.
     pick(QStringLiteral("CK01"), QStringLiteral("一号仓库"));
     QTest::keyClick(f.EditStorage, Qt::Key_F5);
     EXPECT_EQ(f.DefaultStorage, QStringLiteral("CK01"));
-    pick(QStringLiteral("A01"));
+    f.EditAccount->clear();
     QTest::keyClick(f.EditAccount, Qt::Key_Plus);
+    EXPECT_EQ(f.EditAccount->text(), QStringLiteral("+"));
+    f.EditAccount->clear();
+    pick(QStringLiteral("A01"));
+    QTest::keyClick(f.EditAccount, Qt::Key_Plus, Qt::KeypadModifier);
     EXPECT_EQ(f.EditAccount->text(), QStringLiteral("A01"));
     EXPECT_TRUE(dialogs_.allAnswersUsed());
     // An account code that no account has is emptied on leaving the edit.

@@ -16,6 +16,7 @@
 #include "platform/db/Field.h"
 #include "platform/db/SqlQuery.h"
 #include "tests/platform/core/ReportFixture.h"
+#include "tests/support/KeyboardClerk.h"
 #include "tests/wages/WagesFixture.h"
 #include "wages/WagePrint.h"
 #include "wages/core/Wages.h"
@@ -376,6 +377,58 @@ TEST_P(WageFormsTest, AClosedTableOpensWithoutSaveAndPrintsWithoutSaving) {
     EXPECT_DOUBLE_EQ(amount(QStringLiteral("SELECT I1 FROM SalaTableDlt")), 0);
     EXPECT_TRUE(entry.closeForm());
     EXPECT_DOUBLE_EQ(amount(QStringLiteral("SELECT I1 FROM SalaTableDlt")), 0);
+}
+
+// The wage entry by keyboard alone: Enter from an employee's code to his
+// basic pay, through every cell to the next line's code; F4 appends a line
+// whose code is typed (an unknown one opens the lookup, Esc empties the cell
+// and keeps the cursor), Alt+S saves.
+TEST_P(WageFormsTest, WagesAreEnteredByKeyboardAlone) {
+    table(QStringLiteral("三月"));
+    basicPay(QStringLiteral("001"), 2000);
+    basicPay(QStringLiteral("002"), 2500);
+    TFrmSalaTableDlt entry;
+    entry.TableId = QStringLiteral("三月");
+    dialogs.answer(false);  // not copied
+    entry.resize(1200, 600);
+    entry.show();
+    KeyboardClerk clerk(&entry);
+    clerk.activate();
+    ASSERT_EQ(entry.ADOqData->recordCount(), 2);
+    db::SqlQuery& q = *entry.ADOqData;
+    const auto at = [&] {
+        return (q.fieldByName(QStringLiteral("ClerkId")).asString().trimmed() + QLatin1Char(' ') +
+                KeyboardClerk::currentField(entry.DBGrid1))
+            .toStdString();
+    };
+    KeyboardClerk::clickCell(entry.DBGrid1, QStringLiteral("ClerkId"), 0);
+    clerk.press(Qt::Key_Return);
+    EXPECT_EQ(at(), "001 SalaBasic");
+    for (int step = 0; step < 40 && at() != "002 ClerkId"; ++step) {
+        if (KeyboardClerk::currentField(entry.DBGrid1) == QStringLiteral("I1"))
+            clerk.typeEnter(QStringLiteral("100"));
+        else
+            clerk.press(Qt::Key_Return);
+    }
+    ASSERT_EQ(at(), "002 ClerkId") << "Enter in the last cell goes to the next line's code";
+
+    clerk.press(Qt::Key_F4);
+    EXPECT_EQ(q.state(), db::DataSetState::Insert);
+    AnswerLookupByKey(dialogs, Qt::Key_Escape);
+    clerk.typeEnter(QStringLiteral("ZZZ"));
+    clerk.activate();
+    EXPECT_EQ(at(), " ClerkId") << "a cancelled lookup empties the code and keeps the cursor";
+    clerk.typeEnter(QStringLiteral("003"));
+    EXPECT_EQ(at(), "003 SalaBasic");
+    EXPECT_EQ(q.fieldByName(QStringLiteral("ClerkName")).asString(), QStringLiteral("王五"));
+    EXPECT_TRUE(dialogs.allAnswersUsed());
+
+    clerk.press(Qt::Key_S, Qt::AltModifier);
+    EXPECT_FALSE(entry.Modified());
+    EXPECT_EQ(rows(QStringLiteral(
+                  "SELECT ClerkId, I1, GzT3 FROM SalaTableDlt ORDER BY ClerkId")),
+              (QStringList{QStringLiteral("001|100|2100"), QStringLiteral("002|0|2500"),
+                           QStringLiteral("003|0|0")}));
 }
 
 TEST_P(WageFormsTest, ThePrintWindowShowsEmployeesOrDepartmentsAndPicksTheTemplate) {
