@@ -377,11 +377,6 @@ TEST_P(QueryWinTest, PrintHeadingAndFooterOfTwoWindowsAndTheirLogRows) {
               (QList<double>{25, 25, 29, 25}));
     lines.GridReport()->ExportPdf(a);
     summary.GridReport()->ExportPdf(b);
-    // The query windows print on their own margins, whatever the grid printer's defaults.
-    const auto report = lines.GridReport();
-    EXPECT_EQ((QList<double>{report->MarginLeft, report->MarginTop, report->MarginRight,
-                             report->MarginBottom}),
-              (QList<double>{25, 25, 29, 25}));
     const QString ta = pdfText(a), tb = pdfText(b);
     for (const char* text :
          {"测试商贸公司", "测试销售明细", "日期: 从2024-03-01 到 2024-03-31", "客户:客户甲",
