@@ -27,6 +27,7 @@
 #include "frame/uDMData.h"
 #include "frame/uFindCode.h"
 #include "frame/uFunction.h"
+#include "platform/ui/Dialogs.h"
 #include "frame/uMain.h"
 
 namespace erp::trade_form_test {
@@ -79,11 +80,19 @@ class TradeFormTest : public test::EngineTest {
             goodsPicks_.pop_front();
             return r;
         });
+        // A line's warehouse cell asks the storage stand-in, whichever tests ran before.
+        SetStorageLookup([](QWidget* owner, const QString& storageNo) {
+            TFrmFindCode lookup(owner);
+            lookup.SelectedId = storageNo;
+            if (ui::ExecModal(&lookup) != QDialog::Accepted) return StorageLookupResult{};
+            return StorageLookupResult{lookup.SelectedId, lookup.SelectedName};
+        });
     }
     void TearDown() override {
         main_.reset();
         if (!IsSkipped()) {
             SetGoodsLookup(nullptr);
+            SetStorageLookup(nullptr);
             ClearMenuRegistrations();
             QStringList diffs;
             for (const BookDifference& d : CheckStockAndBalances(dm())) diffs << d.text();

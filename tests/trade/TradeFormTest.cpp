@@ -504,7 +504,8 @@ TEST_P(TradeFormsTest, HeaderKeysAndColumnMenusOfEachDocument) {
         f->BtAdd->click();
         const auto leaves = [](QWidget* edit, Qt::Key key) {
             edit->setFocus(Qt::TabFocusReason);
-            QTest::keyClick(edit, key);
+            // The lookup key is the numeric keypad's plus.
+            QTest::keyClick(edit, key, key == Qt::Key_Plus ? Qt::KeypadModifier : Qt::NoModifier);
             return !edit->hasFocus();
         };
         if (f->EditOperationer->isVisibleTo(f)) {
