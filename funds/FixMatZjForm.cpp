@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "frame/Abort.h"
 #include "frame/ColumnLayout.h"
 #include "frame/FormHelpers.h"
 #include "frame/FundWindowParts.h"
@@ -276,10 +275,13 @@ void TFrmOtherMatZj::CodeChange(db::Field& field, const QString& text) {
     QString code = typed;
     if (found.isNull()) {
         QString name;
-        if (!PickFixMat(this, typed, &code, &name)) {
+        const bool chosen = PickFixMat(this, typed, &code, &name);
+        LineGrid->setFocus();  // the keys go to the lines again, in this window
+        if (!chosen) {
+            // Cancelled: the line holds no asset; the emptied cell keeps the cursor.
             field.setAsString(QString());
-            goToColumn("Code");
-            Abort();
+            KeepCancelledCodeCell(LineGrid, field.fieldName());
+            return;
         }
         field.setAsString(code);
     }
@@ -318,7 +320,8 @@ void TFrmOtherMatZj::DBGrid1DblClick() {
 void TFrmOtherMatZj::lineEnter() {
     db::DataSet& ds = *ADOqBillDlt;
     if (!ds.active()) return;
-    if (ds.state() != db::DataSetState::Browse) ds.updateRecord();
+    // The cell's text into its field; its own lookup just cancelled, no second one.
+    if (!TakeCellText(ds)) return;
     const int col = LineGrid->GetSelectedIndex();
     const int count = LineGrid->Columns()->Count();
     if (col < 0 || col >= count) return;

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <cstdio>
 
 #include "schema/Schema.h"
@@ -222,6 +224,17 @@ void EngineTest::createAccountSetSchema() {
 
 std::string engineParamName(const ::testing::TestParamInfo<db::Engine>& info) {
     return info.param == db::Engine::SQLite ? "SQLite" : "PostgreSQL";
+}
+
+QStringList QueryRows(db::Connection& conn, const QString& sql, const QVariantList& params) {
+    QStringList out;
+    QSqlQuery q = conn.select(sql, params);
+    while (q.next()) {
+        QStringList cells;
+        for (int i = 0; i < q.record().count(); ++i) cells << q.value(i).toString().trimmed();
+        out << cells.join(QLatin1Char('|'));
+    }
+    return out;
 }
 
 }  // namespace erp::test

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -68,6 +70,9 @@ private:
 };
 
 std::string engineParamName(const ::testing::TestParamInfo<db::Engine>& info);
+
+// The rows `sql` reads as "a|b|c" lines of trimmed texts, in the query's order.
+QStringList QueryRows(db::Connection& conn, const QString& sql, const QVariantList& params = {});
 
 }  // namespace erp::test
 

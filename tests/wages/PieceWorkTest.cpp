@@ -11,6 +11,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
 #include "platform/db/SqlQuery.h"
+#include "tests/support/KeyboardClerk.h"
 #include "tests/wages/WagesFixture.h"
 #include "wages/WagePrint.h"
 #include "wages/WagesForms.h"
@@ -296,6 +297,83 @@ TEST_P(PieceWorkTest, EntriesTakeTheProposedPriceAndFollowTheTable) {
     w.BtDelete->click();
     EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("工资表已经月结,不能删除数据!"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SalaPie")), 3);
+    w.closeForm();
+}
+
+// A piece-work entry by keyboard alone: Alt+A opens the entry; F5 in the
+// employee code opens his lookup, which picks on one Enter and brings his
+// name; Enter goes on to the product, whose lookup Esc leaves with the typed
+// code; the procedure and the trade typed with Enter propose the piece price,
+// the quantity typed gives the amount; Alt+S saves. The list shows the entry,
+// and "修改" (Alt+M) shows it again in the dialog.
+TEST_P(PieceWorkTest, EntriesAreTypedByKeyboardAlone) {
+    CreateWageTable(dm(), QStringLiteral("三月"), QDate(2026, 3, 31), QStringLiteral("系统管理员"));
+    TFrmSalaPiece w;
+    w.resize(1000, 500);
+    w.show();
+    w.SetTable(QStringLiteral("三月"));
+    KeyboardClerk list(&w);
+    list.activate();
+    QStringList path;  // where each Enter left the keyboard
+    dialogs.onDialog([&](QDialog* d) {
+        auto* e = dynamic_cast<TFrmSalaPieceEdit*>(d);
+        EXPECT_NE(e, nullptr) << d->metaObject()->className();
+        if (!e) return int(QDialog::Rejected);
+        KeyboardClerk clerk(e);
+        clerk.activate();
+        EXPECT_EQ(clerk.focusName(), QStringLiteral("Editcode"));
+        QString opened;
+        AnswerLookupByKey(dialogs, Qt::Key_Return, QStringLiteral("002"), &opened);
+        clerk.type(QStringLiteral("00"));
+        clerk.press(Qt::Key_F5);
+        clerk.activate();
+        EXPECT_EQ(opened, QStringLiteral("00"));
+        EXPECT_EQ(edit(*e, "Editcode")->text(), QStringLiteral("002"));
+        EXPECT_EQ(edit(*e, "EditName")->text(), QStringLiteral("李四"));
+        clerk.press(Qt::Key_Return);
+        path << clerk.focusName();
+        clerk.type(QStringLiteral("A"));
+        AnswerLookupByKey(dialogs, Qt::Key_Escape);
+        clerk.press(Qt::Key_F5);
+        clerk.activate();
+        EXPECT_EQ(edit(*e, "EditGoods")->text(), QStringLiteral("A"));
+        for (const char* typed : {"", "P1", "S1"}) {
+            clerk.typeEnter(QString::fromLatin1(typed));
+            path << clerk.focusName();
+        }
+        EXPECT_EQ(edit(*e, "EditPrice")->text(), QStringLiteral("0.3500"));
+        clerk.typeEnter(QString());
+        path << clerk.focusName();
+        clerk.typeEnter(QStringLiteral("20"));
+        EXPECT_EQ(edit(*e, "EditSum")->text(), QStringLiteral("7.0000"));
+        EXPECT_TRUE(dialogs.allAnswersUsed());
+        clerk.press(Qt::Key_S, Qt::AltModifier);  // "保存退出(&S)"
+        EXPECT_FALSE(e->isVisible()) << dialogs.lastMessage().toStdString();
+        return e->result();
+    });
+    list.press(Qt::Key_A, Qt::AltModifier);
+    EXPECT_EQ(path, (QStringList{QStringLiteral("EditGoods"), QStringLiteral("EditProc"),
+                                 QStringLiteral("EditSort"), QStringLiteral("EditPrice"),
+                                 QStringLiteral("EditQty")}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT ClerkId, ClerkName, GoodsId, WorkProc, WorkSort, Dates "
+                                  "FROM SalaPie")),
+              (QStringList{QStringLiteral("002|李四|A|P1|S1|2026-03-20")}));
+    EXPECT_DOUBLE_EQ(amount(QStringLiteral("SELECT Psum FROM SalaPie")), 7);
+    ASSERT_EQ(w.ADOqData->recordCount(), 1);
+    EXPECT_EQ(w.EditSum->text(), QStringLiteral("7"));
+
+    QStringList shown;
+    dialogs.onDialog([&](QDialog* d) {
+        for (const char* name : {"Editcode", "EditName", "EditGoods", "EditProc", "EditSort",
+                                 "EditPrice", "EditQty", "EditSum"})
+            shown << edit(*d, name)->text();
+        KeyboardClerk(d).press(Qt::Key_Escape);
+        return d->result();
+    });
+    list.activate();
+    list.press(Qt::Key_M, Qt::AltModifier);  // "修改(&M)"
+    EXPECT_EQ(shown.join(QLatin1Char(' ')),
+              QStringLiteral("002 李四 A P1 S1 0.3500 20.0000 7.0000"));
     w.closeForm();
 }
 

@@ -39,14 +39,7 @@ class WagesTest : public SampleSetTest {
         return dm().scalar(sql, params).toDouble();
     }
     QStringList rows(const QString& sql, const QVariantList& params = {}) {
-        QStringList out;
-        QSqlQuery q = dm().select(sql, params);
-        while (q.next()) {
-            QStringList cells;
-            for (int i = 0; i < q.record().count(); ++i) cells << q.value(i).toString().trimmed();
-            out << cells.join(QLatin1Char('|'));
-        }
-        return out;
+        return QueryRows(dm(), sql, params);
     }
 
     ScriptedDialogs dialogs;
