@@ -449,6 +449,22 @@ void LineGridKeyDown(int& key, const LineGridKeys& keys, bool editing, QWidget* 
     }
 }
 
+bool TMDIBase::MoveOnHeaderKey(int key) {
+    if (key == Qt::Key_Escape) {
+        closeForm();
+        return true;
+    }
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down) {
+        focusNextChild();
+        return true;
+    }
+    if (key == Qt::Key_Up) {
+        focusPreviousChild();
+        return true;
+    }
+    return false;
+}
+
 bool AskDeleteLine(QWidget* parent) {
     return ConfirmBox(QStringLiteral("提示！"), QStringLiteral("是否确定删除此记录？"), 1, parent);
 }

@@ -151,6 +151,11 @@ class TMDIBase : public TFrmBaseD {
     void FormKeyDown(QKeyEvent* event) override;
     bool FormClose() override;
 
+    // The keys of a header edit that only moves: Esc closes the window,
+    // Enter or Down goes to the next control, Up to the previous one. True
+    // when the key was one of them.
+    bool MoveOnHeaderKey(int key);
+
     // Checks the right of this window's module; a refusal shows its message
     // and aborts the action.
     void RequireRight(const QString& right);

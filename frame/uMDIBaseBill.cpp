@@ -514,19 +514,7 @@ void TMDIBaseBill::WatchHeaderKeys(std::initializer_list<QWidget*> controls) {
 
 bool TMDIBaseBill::HeaderKey(QWidget* control, int key) {
     (void)control;
-    if (key == Qt::Key_Escape) {
-        closeForm();
-        return true;
-    }
-    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down) {
-        focusNextChild();
-        return true;
-    }
-    if (key == Qt::Key_Up) {
-        focusPreviousChild();
-        return true;
-    }
-    return false;
+    return MoveOnHeaderKey(key);
 }
 
 bool TMDIBaseBill::eventFilter(QObject* watched, QEvent* event) {

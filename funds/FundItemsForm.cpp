@@ -298,21 +298,7 @@ bool TFundItemForm::headerKey(QWidget* w, int key) {
     // ticket number: Enter or Down next, Up previous, Esc closes.
     const bool moving = w == DateTime || w == EditFareSum || w == EditOriginal ||
                         (w == EditClient && kind_ != FundItemKind::Outcome);
-    if (moving) {
-        if (key == Qt::Key_Escape) {
-            closeForm();
-            return true;
-        }
-        if (enter || key == Qt::Key_Down) {
-            focusNextChild();
-            return true;
-        }
-        if (key == Qt::Key_Up) {
-            focusPreviousChild();
-            return true;
-        }
-        return false;
-    }
+    if (moving) return MoveOnHeaderKey(key);
     if (enter && w == EditClerk) {
         ResolveTypedLookup(EditClerk, [this] { SpeedButton3Click(); });
         focusNextChild();
