@@ -4,7 +4,7 @@
 //
 //   summary    the receivable summary of every customer for the year
 //   statement  one customer's statement for the year (about 250 lines)
-//   aging      the receivable aging of every customer (PostgreSQL's plan printed)
+//   aging      the receivable aging of every customer (each engine's plan printed)
 //   journal    one account's journal for the year (15,000 lines), computed
 //
 // Each runs through the ledgers' headless statements; the summary and the
@@ -209,9 +209,9 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     bench_support::BestTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    // How PostgreSQL runs the aging: its estimates beside the rows each step gave.
+    // How each engine runs the aging (PostgreSQL: its estimates beside the
+    // rows each step gave).
     for (const auto& [engine, name] : engines) {
-        if (engine != Engine::PostgreSQL) continue;
         Connection& conn = *BenchDbs::of(engine).conn;
         finq::AgingOptions o;
         o.sysDate = kTo;

@@ -111,6 +111,7 @@ void addFinQueryTables(Schema& s) {
     // The summaries and the aging read every partner's movements and open
     // amounts in one pass through these.
     addPartnerAccountIndexes(s);
+    addOpenAmountColumns(s);
     // A partner's movements of a period: one index search per source.
     s.table(QStringLiteral("GoodsGet")).index({QStringLiteral("Client"), QStringLiteral("Dates")});
     s.table(QStringLiteral("GoodsPay"))

@@ -3,6 +3,8 @@
 #include "platform/db/Dialect.h"
 #include "schema/Schema.h"
 
+#include <utility>
+
 namespace erp::schema {
 
 namespace {
@@ -82,6 +84,102 @@ QString paOwnReturns(const OpenSide& s) {
                "FROM %1 r LEFT JOIN Client c ON c.Id = r.%2 WHERE %3 AND "
                "COALESCE(r.%4, '') = ''")
         .arg(s.returns, s.partner, paLive(QStringLiteral("r")), s.source);
+}
+
+// What document `bill` stands open at, its discount `discount` (expressions
+// naming the document's number and discount): its lines less what came
+// back, less its discount, less what its settlement lines paid. The
+// documents keep it in OpenSum (addOpenAmountColumns).
+QString paOpenAmount(const OpenSide& s, const QString& bill, const QString& discount) {
+    return QStringLiteral(
+               "COALESCE((SELECT SUM(COALESCE(l.Sums, 0) - COALESCE(l.BackSum, 0)) FROM %1 l "
+               "WHERE l.BillNo = %3), 0) - COALESCE(%4, 0) - "
+               "COALESCE((SELECT SUM(p.ThisPay) FROM %2 p WHERE p.BillNo = %3), 0)")
+        .arg(s.lines, s.settled, bill, discount);
+}
+
+// Sets OpenSum of the document numbered `bill` (an expression) from its rows.
+QString paReopen(const OpenSide& s, const QString& bill) {
+    return QStringLiteral("UPDATE %1 SET OpenSum = %2 WHERE BillNo = %3")
+        .arg(s.master,
+             paOpenAmount(s, s.master + QStringLiteral(".BillNo"),
+                          s.master + QStringLiteral(".DecSum")),
+             bill);
+}
+
+// The document columns whose change moves its open amount (OpenSum itself
+// too: a writer that copies a stale figure gets the true one back), and the
+// columns of the lines and settlements that do.
+const char* const kPaDocWatched = "BillNo, DecSum, OpenSum";
+const char* const kPaLinesWatched = "BillNo, Sums, BackSum";
+const char* const kPaSettledWatched = "BillNo, ThisPay";
+
+// The triggers that keep OpenSum of a side's documents: a document written
+// (in whatever order with its lines and settlements) is summed from its
+// rows, and a line or settlement written sums its document again (the one
+// it left too). PostgreSQL sets the figure before the document row is
+// stored; SQLite updates the stored row after (its triggers do not fire
+// themselves again).
+QStringList paOpenTriggers(const db::Dialect& d, bool receivable) {
+    const OpenSide s = paOpenSide(receivable);
+    const QString doc = s.master + QStringLiteral("_OpenSum");
+    QStringList out;
+    if (d.isPostgres()) {
+        out << QStringLiteral("CREATE OR REPLACE FUNCTION %1_doc() RETURNS trigger LANGUAGE "
+                              "plpgsql AS $$\nBEGIN\n  NEW.OpenSum := %2;\n  RETURN NEW;\nEND\n$$")
+                   .arg(doc, paOpenAmount(s, QStringLiteral("NEW.BillNo"),
+                                          QStringLiteral("NEW.DecSum")))
+            << QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT OR UPDATE OF %2 ON %3 FOR EACH ROW "
+                              "EXECUTE FUNCTION %1_doc()")
+                   .arg(doc, QLatin1String(kPaDocWatched), s.master)
+            << QStringLiteral("CREATE OR REPLACE FUNCTION %1_rows() RETURNS trigger LANGUAGE "
+                              "plpgsql AS $$\nBEGIN\n"
+                              "  IF TG_OP IN ('UPDATE', 'DELETE') THEN\n    %2;\n  END IF;\n"
+                              "  IF TG_OP = 'INSERT' OR (TG_OP = 'UPDATE' AND NEW.BillNo IS "
+                              "DISTINCT FROM OLD.BillNo) THEN\n    %3;\n  END IF;\n"
+                              "  RETURN NULL;\nEND\n$$")
+                   .arg(doc, paReopen(s, QStringLiteral("OLD.BillNo")),
+                        paReopen(s, QStringLiteral("NEW.BillNo")));
+        for (const auto& [table, watched] :
+             {std::pair{s.lines, kPaLinesWatched}, std::pair{s.settled, kPaSettledWatched}})
+            out << QStringLiteral("CREATE TRIGGER %1 AFTER INSERT OR DELETE OR UPDATE OF %2 ON %3 "
+                                  "FOR EACH ROW EXECUTE FUNCTION %1_rows()")
+                       .arg(doc, QLatin1String(watched), table);
+        return out;
+    }
+    const QString self = paReopen(s, QStringLiteral("NEW.BillNo"));
+    out << QStringLiteral("CREATE TRIGGER %1_insert AFTER INSERT ON %2 BEGIN %3; END")
+               .arg(doc, s.master, self)
+        << QStringLiteral("CREATE TRIGGER %1_update AFTER UPDATE OF %2 ON %3 BEGIN %4; END")
+               .arg(doc, QLatin1String(kPaDocWatched), s.master, self);
+    for (const auto& [table, watched] :
+         {std::pair{s.lines, kPaLinesWatched}, std::pair{s.settled, kPaSettledWatched}}) {
+        const QString name = doc + QLatin1Char('_') + table;
+        out << QStringLiteral("CREATE TRIGGER %1_insert AFTER INSERT ON %2 BEGIN %3; END")
+                   .arg(name, table, self)
+            << QStringLiteral("CREATE TRIGGER %1_delete AFTER DELETE ON %2 BEGIN %3; END")
+                   .arg(name, table, paReopen(s, QStringLiteral("OLD.BillNo")))
+            << QStringLiteral("CREATE TRIGGER %1_update AFTER UPDATE OF %2 ON %3 BEGIN %4; %5; END")
+                   .arg(name, QLatin1String(watched), table,
+                        paReopen(s, QStringLiteral("OLD.BillNo")), self);
+    }
+    return out;
+}
+
+QStringList paDropOpenTriggers(const db::Dialect& d, bool receivable) {
+    const OpenSide s = paOpenSide(receivable);
+    const QString doc = s.master + QStringLiteral("_OpenSum");
+    if (d.isPostgres())
+        return {QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(doc, s.master),
+                QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(doc, s.lines),
+                QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(doc, s.settled)};
+    QStringList out{QStringLiteral("DROP TRIGGER IF EXISTS %1_insert").arg(doc),
+                    QStringLiteral("DROP TRIGGER IF EXISTS %1_update").arg(doc)};
+    for (const QString& table : {s.lines, s.settled})
+        for (const char* op : {"insert", "delete", "update"})
+            out << QStringLiteral("DROP TRIGGER IF EXISTS %1_%2_%3").arg(doc, table,
+                                                                         QLatin1String(op));
+    return out;
 }
 
 }  // namespace
@@ -207,34 +305,22 @@ QString OpenDocumentView(const db::Dialect& d, bool receivable) {
            sql + QStringLiteral(") u");
 }
 
-QString OpenAmountRows(const db::Dialect& d, bool receivable) {
+QStringList OpenAmountParts(const db::Dialect& d, bool receivable) {
     const OpenSide s = paOpenSide(receivable);
     // A document's lines less what came back, its discount and what its
-    // settlement lines paid. SQLite runs one search per document in the
-    // covering indexes of addPartnerAccountIndexes; PostgreSQL sums lines and
-    // settlements per document once and joins them.
-    const QString documents =
-        d.isPostgres()
-            ? QStringLiteral(
-                  "SELECT m.%1 AS Partner, %2 AS Dates, m.Operationer, COALESCE(l.Amount, 0) - "
-                  "COALESCE(m.DecSum, 0) - COALESCE(p.Amount, 0) AS NotPaySum FROM %3 m "
-                  "LEFT JOIN (SELECT BillNo, SUM(COALESCE(Sums, 0) - COALESCE(BackSum, 0)) AS "
-                  "Amount FROM %4 GROUP BY BillNo) l ON l.BillNo = m.BillNo "
-                  "LEFT JOIN (SELECT BillNo, SUM(ThisPay) AS Amount FROM %5 GROUP BY BillNo) p "
-                  "ON p.BillNo = m.BillNo WHERE %6")
-            : QStringLiteral(
-                  "SELECT m.%1 AS Partner, %2 AS Dates, m.Operationer, "
-                  "COALESCE((SELECT SUM(COALESCE(l.Sums, 0) - COALESCE(l.BackSum, 0)) FROM %4 l "
-                  "WHERE l.BillNo = m.BillNo), 0) - COALESCE(m.DecSum, 0) - "
-                  "COALESCE((SELECT SUM(p.ThisPay) FROM %5 p WHERE p.BillNo = m.BillNo), 0) "
-                  "AS NotPaySum FROM %3 m WHERE %6");
+    // settlement lines paid: the amount the document keeps (OpenSum). The
+    // settled documents, most of them, add nothing.
+    const QString documents = QStringLiteral(
+        "SELECT m.%1 AS Partner, %2 AS Dates, m.Operationer, m.OpenSum AS NotPaySum "
+        "FROM %3 m WHERE m.OpenSum <> 0 AND %4");
     // What the view counts beside the settlement lines, as rows of their own
     // on the document's date: a return's set-off paid nothing (its line is
     // added back), a refund of a return taken from the document paid that
     // (negative) amount. Few rows: read from the vouchers and returns.
     const QString corrections =
         QStringLiteral(
-            "SELECT m.%1, %2, m.Operationer, p.ThisPay FROM %3 v JOIN %4 p ON p.FundBillNo = "
+            "SELECT m.%1 AS Partner, %2 AS Dates, m.Operationer, p.ThisPay AS NotPaySum FROM %3 v "
+            "JOIN %4 p ON p.FundBillNo = "
             "v.FundBillNo JOIN %5 m ON m.BillNo = p.BillNo WHERE v.PayType = '%6' AND %7 "
             "UNION ALL SELECT m.%1, %2, m.Operationer, -p.ThisPay FROM %8 r JOIN %4 p ON "
             "p.BillNo = r.BillNo JOIN %5 m ON m.BillNo = r.%9 WHERE %7")
@@ -242,22 +328,23 @@ QString OpenAmountRows(const db::Dialect& d, bool receivable) {
                  paLive(QStringLiteral("m")), s.returns, s.source);
     // The returns without a source document, with their refunds.
     const QString ownReturns =
-        QStringLiteral("SELECT r.%1, r.Dates, r.Operationer, -COALESCE(r.TotalSum, 0) - (%2) %3")
+        QStringLiteral("SELECT r.%1 AS Partner, r.Dates, r.Operationer, -COALESCE(r.TotalSum, 0) "
+                       "- (%2) AS NotPaySum %3")
             .arg(s.partner, paPaid(s, QStringLiteral("r.BillNo")), paOwnReturns(s));
     // The opening balances, less what the vouchers settled of them.
     const QString openings =
         QStringLiteral(
-            "SELECT c.Id, c.FirstDate, CAST(NULL AS VARCHAR(30)), COALESCE(c.%1, 0) - "
-            "COALESCE(o.DecSum, 0) - COALESCE(o.PaySum, 0) FROM Client c LEFT JOIN "
+            "SELECT c.Id AS Partner, c.FirstDate AS Dates, CAST(NULL AS VARCHAR(30)) AS Operationer, "
+            "COALESCE(c.%1, 0) - COALESCE(o.DecSum, 0) - COALESCE(o.PaySum, 0) AS NotPaySum "
+            "FROM Client c LEFT JOIN "
             "(SELECT v.%2 AS Partner, SUM(p.ThisDecSum) AS DecSum, SUM(p.ThisPay) AS PaySum "
             "FROM %3 p JOIN %4 v ON v.FundBillNo = p.FundBillNo WHERE p.BillNo = '%5' "
             "GROUP BY v.%2) o ON o.Partner = c.Id WHERE COALESCE(c.%1, 0) <> 0 OR o.Partner "
             "IS NOT NULL")
             .arg(s.owed, s.partner, s.settled, s.vouchers, s.opening);
-    return documents.arg(s.partner, paDocDate(d, receivable), s.master, s.lines, s.settled,
-                         paLive(QStringLiteral("m"))) +
-           QStringLiteral(" UNION ALL ") + corrections + QStringLiteral(" UNION ALL ") +
-           ownReturns + QStringLiteral(" UNION ALL ") + openings;
+    return {documents.arg(s.partner, paDocDate(d, receivable), s.master,
+                          paLive(QStringLiteral("m"))),
+            corrections, ownReturns, openings};
 }
 
 void addPartnerAccountIndexes(Schema& s) {
@@ -273,6 +360,32 @@ void addPartnerAccountIndexes(Schema& s) {
         s.table(o.vouchers).index({QStringLiteral("PayType"), QStringLiteral("FundBillNo")});
         // The returns taken from a document, whose refunds its open amount counts.
         s.table(o.returns).index({o.source});
+    }
+}
+
+}  // namespace erp::schema
+
+namespace erp::schema {
+
+void addOpenAmountColumns(Schema& s) {
+    for (bool receivable : {true, false}) {
+        const OpenSide o = paOpenSide(receivable);
+        Table& master = s.table(o.master);
+        master.real(QStringLiteral("OpenSum"), false, QStringLiteral("0"));
+        // The aging's read of every open document in partner order, from the
+        // index alone.
+        QStringList aging{o.partner, QStringLiteral("OpenSum"), QStringLiteral("Dates")};
+        if (receivable) aging << QStringLiteral("LimitDay");
+        master.index(aging + QStringList{QStringLiteral("isRed"), QStringLiteral("ChongNo"),
+                                         QStringLiteral("Operationer")},
+                     QStringLiteral("ix_%1_OpenAging").arg(o.master));
+        s.keep({o.master, o.lines,
+                [receivable](const db::Dialect& d) { return paOpenTriggers(d, receivable); },
+                [receivable](const db::Dialect& d) { return paDropOpenTriggers(d, receivable); },
+                {QStringLiteral("UPDATE %1 SET OpenSum = %2")
+                     .arg(o.master, paOpenAmount(o, o.master + QStringLiteral(".BillNo"),
+                                                 o.master + QStringLiteral(".DecSum")))},
+                QStringLiteral("OpenSum")});
     }
 }
 

@@ -57,15 +57,25 @@ QString PartnerAccountLineView(bool receivable);
 // dated by its due date.
 QString OpenDocumentView(const db::Dialect& d, bool receivable);
 // The same open amounts as rows Partner Dates Operationer NotPaySum (not
-// rounded), shaped for reading every document of an account set at once: on
-// SQLite one index search per document and source, on PostgreSQL the
-// settlements and lines summed per document first and joined.
-QString OpenAmountRows(const db::Dialect& d, bool receivable);
+// rounded), shaped for reading every document of an account set at once: the
+// documents that stand open, read from the figure they keep (OpenSum, one
+// index read in partner order on SQLite), then the few rows of set-offs,
+// refunds, returns without a source and opening balances; each a SELECT of
+// its own, to be summed per partner apart and then together.
+QStringList OpenAmountParts(const db::Dialect& d, bool receivable);
 
 // The indexes the statements above search by: (partner, Dates, ...) on each
 // movement table, the lines and settlements by document with the amounts, the
 // vouchers by kind and the returns by their source document. (The documents,
 // vouchers and partners are found by their unique numbers and codes.)
 void addPartnerAccountIndexes(Schema& s);
+
+// OpenSum of each sales issue (purchase receipt): what the document stands
+// open at, as the by-document view counts it before the set-offs and the
+// refunds of its returns (its lines less what came back, less its discount,
+// less what its settlement lines paid). Triggers on the documents, their
+// lines and their settlements keep it, whoever writes and in whatever order,
+// so that the aging reads one figure per document instead of summing its rows.
+void addOpenAmountColumns(Schema& s);
 
 }  // namespace erp::schema

@@ -100,6 +100,9 @@ struct KeptTable {
     std::function<QStringList(const db::Dialect&)> create;
     std::function<QStringList(const db::Dialect&)> drop;
     QStringList refill;  // portable statements
+    // The one column of `table` kept (a figure each row holds of its own
+    // source rows); empty when the database keeps the whole table.
+    QString column;
 };
 
 // Rows written when an account set is created.
@@ -145,7 +148,9 @@ public:
   //     tax-inclusive amount; the document browser's list of product stock-ins.
   // 23: the stock journal's month sums kept by triggers (GsInOutMonth); the
   //     indexes of the partner accounts' joins.
-  static constexpr int kVersion = 23;
+  // 24: the open amount of each sales issue and purchase receipt kept on the
+  //     document by triggers (OpenSum).
+  static constexpr int kVersion = 24;
 
   // The whole account-set schema as assembled from every subsystem's part.
   static const Schema& accountSet();

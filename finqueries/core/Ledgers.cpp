@@ -277,12 +277,18 @@ LedgerSql AgingSql(const db::Dialect& d, LedgerSide side, const AgingOptions& o)
                       .arg(in.join(QStringLiteral(" AND ")))
                       .arg(i);
     }
+    // Each source summed per partner on its own (the documents in the order
+    // of their partner index, without a sort), then the few sums together.
+    QStringList grouped, summed;
+    for (const QString& part : schema::OpenAmountParts(d, side == LedgerSide::Receivable))
+        grouped << QStringLiteral(
+                       "SELECT Partner, %1 FROM (SELECT r.Partner, COALESCE(r.Dates, :sd) AS "
+                       "Dated, r.NotPaySum FROM (%2) r%3) b GROUP BY Partner")
+                       .arg(spread.join(QStringLiteral(", ")), part, rowsWhere);
+    for (int i = 1; i <= 5; ++i) summed << QStringLiteral("SUM(Sum%1) AS Sum%1").arg(i);
     const QString rows =
-        QStringLiteral(
-            "(SELECT Partner, %1 FROM (SELECT r.Partner, COALESCE(r.Dates, :sd) AS Dated, "
-            "r.NotPaySum FROM (%2) r%3) b GROUP BY Partner) a")
-            .arg(spread.join(QStringLiteral(", ")),
-                 schema::OpenAmountRows(d, side == LedgerSide::Receivable), rowsWhere);
+        QStringLiteral("(SELECT Partner, %1 FROM (%2) g GROUP BY Partner) a")
+            .arg(summed.join(QStringLiteral(", ")), grouped.join(QStringLiteral(" UNION ALL ")));
     QStringList cols, total;
     for (int i = 1; i <= 5; ++i) total << QStringLiteral("COALESCE(a.Sum%1, 0)").arg(i);
     cols << QStringLiteral("%1 AS TotalSum").arg(ldgMoney(total.join(QStringLiteral(" + "))));

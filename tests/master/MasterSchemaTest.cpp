@@ -37,7 +37,8 @@ TEST(MasterRegistry, CoversEveryReferenceColumnOfTheSchema) {
     // A table the database keeps from another through triggers (the
     // journal's month sums) follows that table's renames by itself.
     for (const erp::schema::KeptTable& k : Schema::accountSet().keptTables())
-        for (const QString& p : patterns) own.insert(k.table.toLower() + QLatin1Char('.') + p);
+        if (k.column.isEmpty())
+            for (const QString& p : patterns) own.insert(k.table.toLower() + QLatin1Char('.') + p);
     QStringList missing;
     for (const erp::schema::Table& t : Schema::accountSet().tables())
         for (const erp::schema::Column& c : t.columns)
