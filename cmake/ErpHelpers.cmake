@@ -141,6 +141,9 @@ function(_erp_test_binary name)
               -DMAX_SECONDS=${ERP_TEST_GROUP_SECONDS}
               -P ${PROJECT_SOURCE_DIR}/cmake/ErpTestGroups.cmake
       VERBATIM)
+  # New costs cut the groups anew: the program is linked again, which lists them.
+  set_property(TARGET ${exe} APPEND PROPERTY LINK_DEPENDS
+               ${PROJECT_SOURCE_DIR}/tests/case-seconds.txt)
   set(include ${CMAKE_CURRENT_BINARY_DIR}/${exe}_include.cmake)
   file(WRITE ${include}
        "if(EXISTS \"${groups}\")\n  include(\"${groups}\")\nelse()\n"
