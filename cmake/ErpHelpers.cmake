@@ -82,6 +82,8 @@ endfunction()
 # The most cases one ctest entry runs (a suite's cases on one engine are cut
 # into pieces of at most this many).
 set(ERP_TEST_GROUP_CASES 12 CACHE STRING "Most test cases one ctest entry runs")
+set(ERP_TEST_GROUP_SECONDS 20 CACHE STRING
+    "Most seconds the cases of one ctest entry took in a whole run (tests/case-seconds.txt)")
 
 # erp_add_test_folder(<folder> [HEADLESS] DEPS <targets>... [CORE_DEPS <targets>...])
 # One test binary per test folder (tests/<folder>); ctest sees its cases in
@@ -135,8 +137,13 @@ function(_erp_test_binary name)
       COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:${exe}> -DFOLDER=${name} -DOUT=${groups}
               -DDATA=${CMAKE_CURRENT_SOURCE_DIR}/data
               -DTIMEOUT=900 -DMAX_CASES=${ERP_TEST_GROUP_CASES}
+              -DCOSTS=${PROJECT_SOURCE_DIR}/tests/case-seconds.txt
+              -DMAX_SECONDS=${ERP_TEST_GROUP_SECONDS}
               -P ${PROJECT_SOURCE_DIR}/cmake/ErpTestGroups.cmake
       VERBATIM)
+  # New costs cut the groups anew: the program is linked again, which lists them.
+  set_property(TARGET ${exe} APPEND PROPERTY LINK_DEPENDS
+               ${PROJECT_SOURCE_DIR}/tests/case-seconds.txt)
   set(include ${CMAKE_CURRENT_BINARY_DIR}/${exe}_include.cmake)
   file(WRITE ${include}
        "if(EXISTS \"${groups}\")\n  include(\"${groups}\")\nelse()\n"

@@ -4,14 +4,48 @@
 #
 # A group is the cases of one test suite on one engine (the engine is the
 # last part of a case's name, "SQLite" or "PostgreSQL", as the suites run on
-# both engines name them), cut into pieces of at most MAX_CASES cases. Each
-# entry is named <folder>/<suite>[/<engine>][#<piece>], carries the labels
-# <folder> and, for an engine's cases, sqlite or postgresql and
-# <folder>.<engine>, and a cost from its number of cases, so that a fresh run
-# starts the largest groups first.
+# both engines name them), cut into pieces of nearly equal size: at most
+# MAX_CASES cases, and no more than MAX_SECONDS by the seconds its cases took
+# in a whole run (COSTS, written by scripts/test-costs.sh; a suite not in it
+# counts the median case of its engine there). Each entry is named
+# <folder>/<suite>[/<engine>][#<piece>], carries the labels <folder> and, for
+# an engine's cases, sqlite or postgresql and <folder>.<engine>, and those
+# seconds as its cost, so that a fresh run starts the longest groups first
+# (later runs go by ctest's own measurements).
 #
 # Variables: EXE (the test program), FOLDER (its name in the entries), OUT (the
-# file written), DATA (the folder of the test data files), TIMEOUT, MAX_CASES.
+# file written), DATA (the folder of the test data files), TIMEOUT, MAX_CASES,
+# COSTS, MAX_SECONDS.
+
+# Milliseconds of a text of seconds ("2.458").
+function(_erp_milliseconds text out)
+  if(NOT text MATCHES "^([0-9]+)(\\.([0-9]*))?$")
+    message(FATAL_ERROR "${COSTS}: \"${text}\" is not a number of seconds")
+  endif()
+  set(whole "${CMAKE_MATCH_1}")
+  string(SUBSTRING "${CMAKE_MATCH_3}000" 0 3 thousandths)
+  math(EXPR ms "${whole} * 1000 + 1${thousandths} - 1000")
+  set(${out} ${ms} PARENT_SCOPE)
+endfunction()
+
+# What a case costs where the file names no cost for its suite (the medians
+# of the suites of each engine measured on 8 cores).
+set(default_ms_PostgreSQL 1500)
+set(default_ms_SQLite 500)
+set(default_ms_ 400)
+if(COSTS AND EXISTS "${COSTS}")
+  file(STRINGS "${COSTS}" cost_lines REGEX "^[^#]")
+  foreach(line IN LISTS cost_lines)
+    if(line MATCHES "^([^ ]+) +([^ ]+)$")
+      string(MAKE_C_IDENTIFIER "${CMAKE_MATCH_1}" var)
+      _erp_milliseconds("${CMAKE_MATCH_2}" "case_ms_${var}")
+    endif()
+  endforeach()
+endif()
+if(NOT MAX_SECONDS)
+  set(MAX_SECONDS 20)
+endif()
+math(EXPR max_ms "${MAX_SECONDS} * 1000")
 
 set(ENV{QT_QPA_PLATFORM} offscreen)
 execute_process(COMMAND "${EXE}" --gtest_list_tests
@@ -68,20 +102,33 @@ foreach(key IN LISTS keys)
     list(APPEND labels postgresql ${FOLDER}.postgresql)
   endif()
   list(JOIN labels ";" labels_text)
+  string(MAKE_C_IDENTIFIER "${FOLDER}/${key}" cost_var)
+  if(DEFINED case_ms_${cost_var})
+    set(case_ms ${case_ms_${cost_var}})
+  else()
+    set(case_ms ${default_ms_${engine_${var}}})
+  endif()
   # Pieces of nearly equal size.
   math(EXPR pieces "(${count} + ${MAX_CASES} - 1) / ${MAX_CASES}")
+  math(EXPR by_time "(${count} * ${case_ms} + ${max_ms} - 1) / ${max_ms}")
+  if(by_time GREATER pieces)
+    set(pieces ${by_time})
+  endif()
+  if(pieces GREATER count)
+    set(pieces ${count})
+  endif()
   math(EXPR per "(${count} + ${pieces} - 1) / ${pieces}")
   set(first 0)
   set(piece 1)
   while(first LESS count)
     list(SUBLIST cases ${first} ${per} chunk)
     list(LENGTH chunk n)
-    # A case on PostgreSQL takes several times one on SQLite (its own database
-    # made and dropped on the server).
-    set(cost ${n})
-    if(engine_${var} STREQUAL "PostgreSQL")
-      math(EXPR cost "${n} * 4")
-    endif()
+    # Seconds, with three decimals.
+    math(EXPR cost_ms "${n} * ${case_ms}")
+    math(EXPR cost_s "${cost_ms} / 1000")
+    math(EXPR cost_frac "${cost_ms} % 1000 + 1000")
+    string(SUBSTRING "${cost_frac}" 1 3 cost_frac)
+    set(cost "${cost_s}.${cost_frac}")
     list(JOIN chunk ":" filter)
     set(name "${FOLDER}/${key}")
     if(pieces GREATER 1)

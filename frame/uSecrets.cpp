@@ -85,13 +85,25 @@ QString UnprotectSecret(const QString& stored, bool* wasClear, bool* undecryptab
     return QString::fromUtf8(message);
 }
 
+namespace {
+PasswordHashCost g_hashCost = {crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                               crypto_pwhash_MEMLIMIT_INTERACTIVE};
+}  // namespace
+
+PasswordHashCost InteractivePasswordHashCost() {
+    return {crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE};
+}
+
+PasswordHashCost CurrentPasswordHashCost() { return g_hashCost; }
+
+void SetPasswordHashCost(const PasswordHashCost& cost) { g_hashCost = cost; }
+
 QString HashPassword(const QString& plain) {
     const QByteArray pw = plain.trimmed().toUtf8();
     if (pw.isEmpty() || !sodiumReady()) return {};
     char out[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str_alg(out, pw.constData(), pw.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                              crypto_pwhash_MEMLIMIT_INTERACTIVE,
-                              crypto_pwhash_ALG_ARGON2ID13) != 0)
+    if (crypto_pwhash_str_alg(out, pw.constData(), pw.size(), g_hashCost.passes,
+                              g_hashCost.memory, crypto_pwhash_ALG_ARGON2ID13) != 0)
         return {};
     return QString::fromLatin1(out);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <cstddef>
 
 namespace erp {
 
@@ -20,6 +21,20 @@ bool IsProtectedSecret(const QString& stored);
 // stored as the empty text, so that "an empty password matches an empty or
 // null Passwords" keeps holding.
 QString HashPassword(const QString& plain);
+// What making one hash costs: argon2id's passes over `memory` bytes. The
+// system hashes at libsodium's interactive level (2 passes over 64 MiB);
+// verifying takes the cost a hash was made with from the hash itself, so that
+// a change of the level never locks anybody out.
+struct PasswordHashCost {
+    unsigned long long passes = 0;
+    size_t memory = 0;
+};
+PasswordHashCost InteractivePasswordHashCost();
+// The cost of the hashes made from now on (the interactive level unless set).
+// The test programs lower it: they make and check a hash in many cases, each
+// a quarter of a second at the interactive level.
+PasswordHashCost CurrentPasswordHashCost();
+void SetPasswordHashCost(const PasswordHashCost& cost);
 // True when the typed password matches the stored value: a hash is verified;
 // an empty or null stored value matches only the empty password; any other
 // stored value (an old clear-text password) is compared as it is.

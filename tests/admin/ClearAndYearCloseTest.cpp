@@ -293,12 +293,8 @@ class YearCloseTest : public ClearAndYearCloseTest {
                 } catch (...) {
                 }
             server_.reset();
-            if (engine() == db::Engine::PostgreSQL) {
-                auto admin =
-                    db::Connection::open(test::PgServer::settings(QStringLiteral("postgres")));
-                admin->execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)")
-                                   .arg(catalogueName_.toLower()));
-            }
+            if (engine() == db::Engine::PostgreSQL)
+                test::PgServer::dropDatabase(catalogueName_.toLower());
         }
         ClearAndYearCloseTest::TearDown();
     }

@@ -49,9 +49,22 @@ TEST_F(ConfigFolders, ServerPasswordIsStoredProtectedWithAPrivateKey) {
 }
 
 TEST(PasswordHash, HashesVerifyAndOldValues) {
+    // The system hashes at the interactive level (this program lowers the
+    // cost for its other cases); a hash of either cost verifies.
+    const PasswordHashCost lowered = CurrentPasswordHashCost();
+    EXPECT_EQ(lowered.passes, 1u);
+    EXPECT_EQ(InteractivePasswordHashCost().passes, 2u);
+    EXPECT_EQ(InteractivePasswordHashCost().memory, size_t(64) << 20);
+    SetPasswordHashCost(InteractivePasswordHashCost());
     const QString h = HashPassword(QStringLiteral("Secret1"));
+    SetPasswordHashCost(lowered);
+    EXPECT_TRUE(h.startsWith(QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$"))) << h.toStdString();
+    const QString cheap = HashPassword(QStringLiteral("Secret1"));
+    EXPECT_TRUE(cheap.startsWith(QStringLiteral("$argon2id$v=19$m=8,t=1,p=1$"))) << cheap.toStdString();
+    EXPECT_TRUE(VerifyPassword(cheap, QStringLiteral("Secret1")));
+    EXPECT_FALSE(VerifyPassword(cheap, QStringLiteral("secret1")));
     EXPECT_TRUE(IsPasswordHash(h));
-    EXPECT_NE(h, HashPassword(QStringLiteral("Secret1")));  // salted
+    EXPECT_NE(cheap, HashPassword(QStringLiteral("Secret1")));  // salted
     EXPECT_TRUE(VerifyPassword(h, QStringLiteral(" Secret1 ")));
     EXPECT_FALSE(VerifyPassword(h, QStringLiteral("secret1")));
     EXPECT_FALSE(VerifyPassword(h, QString()));

@@ -58,9 +58,7 @@ protected:
         }
         if (GetParam() == db::Engine::PostgreSQL && PgServer::named()) {
             try {
-                auto admin = db::Connection::open(PgServer::settings(QStringLiteral("postgres")));
-                admin->execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)")
-                                   .arg(settings_.catalogueDatabase.toLower()));
+                PgServer::dropDatabase(settings_.catalogueDatabase.toLower());
             } catch (...) {
             }
         }

@@ -82,6 +82,11 @@ class SystemCommandsTest : public StartupServerTest {
     std::unique_ptr<TFrmMain> main_;
 };
 
+// The cases of the embedded engine alone (its file's pages, its chooser) and
+// the one that asks no server at all: a set made on the server for them would
+// go unused.
+class SystemCommandsEmbeddedTest : public SystemCommandsTest {};
+
 TEST_P(SystemCommandsTest, BackupThenRestoreBringsTheBackedUpDataBack) {
     dm().execute(QStringLiteral("INSERT INTO Goods (Id, Name) VALUES ('B1', '备份前')"));
     // Cancelled at the question, then at the file: nothing written.
@@ -204,8 +209,8 @@ TEST_P(SystemCommandsTest, RepairRewritesStockAndBalancesFromTheirJournals) {
 // table). The books check reads the journal's table, not the index that holds
 // every column it sums, and finds the damage; the repair's full check finds
 // it and repairs nothing; the backup refuses the damaged copy and says why.
-TEST_P(SystemCommandsTest, ADamagedJournalPageIsFoundByTheBooksCheckRepairAndBackup) {
-    if (GetParam() != db::Engine::SQLite) GTEST_SKIP() << "the server keeps its own pages";
+// (A server keeps its own pages.)
+TEST_P(SystemCommandsEmbeddedTest, ADamagedJournalPageIsFoundByTheBooksCheckRepairAndBackup) {
     dm().execute(QStringLiteral(
         "INSERT INTO GsInOutDlt (Dates, BillNo, OpType, GoodsId, StorageNo, InQty, InCostSum, "
         "OutQty, OutCostSum, Brief) WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 "
@@ -249,7 +254,7 @@ TEST_P(SystemCommandsTest, ADamagedJournalPageIsFoundByTheBooksCheckRepairAndBac
     EXPECT_TRUE(dialogs_.allAnswersUsed());
 }
 
-TEST_P(SystemCommandsTest, BackupOnExitIsOfferedWhereTheDatabaseLivesHere) {
+TEST_P(SystemCommandsEmbeddedTest, BackupOnExitIsOfferedWhereTheDatabaseLivesHere) {
     struct Case {
         const char* engine;
         const char* server;
@@ -270,8 +275,8 @@ TEST_P(SystemCommandsTest, BackupOnExitIsOfferedWhereTheDatabaseLivesHere) {
 
 // Re-login into a set whose parameters differ: the work windows close, the
 // new set's settings (the tax rate as stored) and month state are loaded.
-TEST_P(SystemCommandsTest, ReloginLoadsTheOtherSetsParameters) {
-    if (GetParam() != db::Engine::SQLite) GTEST_SKIP() << "the chooser reads the embedded server";
+// (The chooser here reads the embedded server.)
+TEST_P(SystemCommandsEmbeddedTest, ReloginLoadsTheOtherSetsParameters) {
     Rt().Engine = QStringLiteral("SQLite");
     const QString other = makeSet(QStringLiteral("rl"), QStringLiteral("另一帐套"));
     {
@@ -338,6 +343,8 @@ TEST_P(SystemCommandsTest, ReloginLoadsTheOtherSetsParameters) {
 }
 
 ERP_ON_BOTH_ENGINES(SystemCommandsTest);
+INSTANTIATE_TEST_SUITE_P(Engines, SystemCommandsEmbeddedTest, ::testing::Values(db::Engine::SQLite),
+                         engineParamName);
 
 }  // namespace sys_commands
 }  // namespace erp::test

@@ -9,6 +9,7 @@
 #include <QMutex>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QThread>
 #include <cstdio>
 
 #include "schema/Schema.h"
@@ -92,41 +93,46 @@ QString pgSchemaTemplate() {
     QMutexLocker lock(&mutex);
     if (!made.isEmpty()) return made;
     const QString name = QStringLiteral("erptpl_") + schemaFingerprint(db::Engine::PostgreSQL);
-    auto admin = db::Connection::open(PgServer::settings(QStringLiteral("postgres")));
-    admin->scalar(QStringLiteral("SELECT pg_advisory_lock(hashtextextended(?, 0))"), {name});
-    try {
-        const bool exists = admin->scalar(QStringLiteral("SELECT COUNT(*) FROM pg_database "
-                                                         "WHERE datname = ?"),
-                                          {name})
-                                .toInt() > 0;
-        if (!exists) {
-            // Filled under another name and renamed: a template half made by a
-            // process that died is never copied.
-            const QString filling = name + QStringLiteral("_fill");
-            admin->execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(filling));
-            admin->execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' "
-                                          "LC_COLLATE 'C' LC_CTYPE 'C'")
-                               .arg(filling));
-            schema::Schema::accountSet().create(
-                *db::Connection::open(PgServer::settings(filling)));
-            admin->execute(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(filling, name));
+    PgServer::administer([&](db::Connection& admin) {
+        admin.scalar(QStringLiteral("SELECT pg_advisory_lock(hashtextextended(?, 0))"), {name});
+        try {
+            const bool exists = admin.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_database "
+                                                            "WHERE datname = ?"),
+                                             {name})
+                                    .toInt() > 0;
+            if (!exists) {
+                // Filled under another name and renamed: a template half made by
+                // a process that died is never copied.
+                const QString filling = name + QStringLiteral("_fill");
+                admin.execute(
+                    QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(filling));
+                admin.execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING "
+                                             "'UTF8' LC_COLLATE 'C' LC_CTYPE 'C'")
+                                  .arg(filling));
+                schema::Schema::accountSet().create(
+                    *db::Connection::open(PgServer::settings(filling)));
+                admin.execute(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(filling, name));
+            }
+        } catch (...) {
+            admin.scalar(QStringLiteral("SELECT pg_advisory_unlock(hashtextextended(?, 0))"),
+                         {name});
+            throw;
         }
-    } catch (...) {
-        admin->scalar(QStringLiteral("SELECT pg_advisory_unlock(hashtextextended(?, 0))"), {name});
-        throw;
-    }
-    admin->scalar(QStringLiteral("SELECT pg_advisory_unlock(hashtextextended(?, 0))"), {name});
+        admin.scalar(QStringLiteral("SELECT pg_advisory_unlock(hashtextextended(?, 0))"), {name});
+    });
     made = name;
     return made;
 }
 
 // Copied file by file: the server then writes no log of every page copied
 // (most of a copy's cost otherwise).
-void createPgDatabase(db::Connection& admin, const QString& name, const QString& from) {
-    admin.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
-    admin.execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY ENCODING "
-                                 "'UTF8' LC_COLLATE 'C' LC_CTYPE 'C'")
-                      .arg(name, from));
+void createPgDatabase(const QString& name, const QString& from) {
+    PgServer::administer([&](db::Connection& admin) {
+        admin.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+        admin.execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY ENCODING "
+                                     "'UTF8' LC_COLLATE 'C' LC_CTYPE 'C'")
+                          .arg(name, from));
+    });
 }
 }  // namespace
 
@@ -143,6 +149,58 @@ db::ConnectionSettings PgServer::settings(const QString& database) {
     s.password = qEnvironmentVariable("ERP_TEST_PG_PASSWORD");
     s.database = database;
     return s;
+}
+
+namespace {
+// The kept connection of PgServer::administer, closed with the application
+// (a connection must go before the SQL drivers do).
+struct AdminConnection {
+    QMutex mutex;
+    std::unique_ptr<db::Connection> conn;
+    QThread* thread = nullptr;
+};
+
+AdminConnection& adminConnection() {
+    static AdminConnection* admin = [] {
+        qAddPostRoutine([] {
+            QMutexLocker lock(&adminConnection().mutex);
+            adminConnection().conn.reset();
+        });
+        return new AdminConnection;
+    }();
+    return *admin;
+}
+}  // namespace
+
+void PgServer::administer(const std::function<void(db::Connection&)>& work) {
+    const auto fresh = [] { return db::Connection::open(settings(QStringLiteral("postgres"))); };
+    AdminConnection& admin = adminConnection();
+    QMutexLocker lock(&admin.mutex);
+    // A connection serves the thread that opened it only.
+    if (admin.conn && admin.thread != QThread::currentThread()) {
+        lock.unlock();
+        work(*fresh());
+        return;
+    }
+    if (admin.conn) {
+        try {
+            work(*admin.conn);
+            return;
+        } catch (const db::DbError& e) {
+            if (e.kind() != db::DbError::Kind::Connection) throw;
+            // The server ended the kept session: once more on a new one.
+        }
+    }
+    admin.conn.reset();
+    admin.conn = fresh();
+    admin.thread = QThread::currentThread();
+    work(*admin.conn);
+}
+
+void PgServer::dropDatabase(const QString& name) {
+    administer([&](db::Connection& admin) {
+        admin.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+    });
 }
 
 TempDatabase::TempDatabase(db::Engine engine)
@@ -169,9 +227,8 @@ void TempDatabase::make(bool accountSet) const {
                               QStringLiteral("cannot copy the schema template to ") + path);
         return;
     }
-    const QString from = accountSet ? pgSchemaTemplate() : QStringLiteral("template0");
-    auto admin = db::Connection::open(PgServer::settings(QStringLiteral("postgres")));
-    createPgDatabase(*admin, settings_.database, from);
+    createPgDatabase(settings_.database,
+                     accountSet ? pgSchemaTemplate() : QStringLiteral("template0"));
 }
 
 const db::ConnectionSettings& TempDatabase::settings() const {
@@ -190,9 +247,7 @@ void TempDatabase::makeAccountSet() {
 TempDatabase::~TempDatabase() {
     if (settings_.engine != db::Engine::PostgreSQL || !made_) return;
     try {
-        auto admin = db::Connection::open(PgServer::settings(QStringLiteral("postgres")));
-        admin->execute(
-            QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(settings_.database));
+        PgServer::dropDatabase(settings_.database);
     } catch (const std::exception&) {
         // A database left behind is dropped by the next run of the same name.
     }

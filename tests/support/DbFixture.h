@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariantList>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
 #include "platform/db/Connection.h"
@@ -19,6 +20,14 @@ struct PgServer {
     static bool named();
     static bool required();
     static db::ConnectionSettings settings(const QString& database);
+    // Runs `work` on the server's maintenance database "postgres" through the
+    // one connection the test process keeps for it (a new connection costs the
+    // server more than making a database from a template). One caller at a
+    // time; when the kept connection turns out lost, `work` runs once more on
+    // a new one, so it must be safe to rerun.
+    static void administer(const std::function<void(db::Connection&)>& work);
+    // Drops the database `name` when it exists, ending its sessions.
+    static void dropDatabase(const QString& name);
 };
 
 // A fresh, empty database on one engine, dropped when it goes. It is made

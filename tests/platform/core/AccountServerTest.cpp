@@ -45,11 +45,8 @@ protected:
             } catch (...) {
             }
         server_.reset();
-        if (GetParam() == db::Engine::PostgreSQL) {
-            auto admin = db::Connection::open(test::PgServer::settings(QStringLiteral("postgres")));
-            admin->execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)")
-                               .arg(settings_.catalogueDatabase.toLower()));
-        }
+        if (GetParam() == db::Engine::PostgreSQL)
+            test::PgServer::dropDatabase(settings_.catalogueDatabase.toLower());
     }
     QString name(const QString& stem) {
         const QString n = stem + tag_;
