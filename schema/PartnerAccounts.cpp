@@ -114,12 +114,25 @@ const char* const kPaDocWatched = "BillNo, DecSum, OpenSum";
 const char* const kPaLinesWatched = "BillNo, Sums, BackSum";
 const char* const kPaSettledWatched = "BillNo, ThisPay";
 
+// The numbers of the documents whose rows an UPDATE changed in `watched`
+// (its old and new rows, old_rows and new_rows, told apart where they differ):
+// an update of other columns sums nothing again.
+QString paChanged(const char* watched) {
+    const QString cols = QLatin1String(watched);
+    return QStringLiteral(
+               "SELECT BillNo FROM (SELECT %1 FROM old_rows EXCEPT ALL SELECT %1 FROM new_rows) o "
+               "UNION SELECT BillNo FROM (SELECT %1 FROM new_rows EXCEPT ALL SELECT %1 FROM "
+               "old_rows) n")
+        .arg(cols);
+}
+
 // The triggers that keep OpenSum of a side's documents: a document written
 // (in whatever order with its lines and settlements) is summed from its
 // rows, and a line or settlement written sums its document again (the one
 // it left too). PostgreSQL sets the figure before the document row is
-// stored; SQLite updates the stored row after (its triggers do not fire
-// themselves again).
+// stored and sums the documents of a statement's lines once, after the
+// statement; SQLite updates the stored row after each row (its triggers do
+// not fire themselves again).
 QStringList paOpenTriggers(const db::Dialect& d, bool receivable) {
     const OpenSide s = paOpenSide(receivable);
     const QString doc = s.master + QStringLiteral("_OpenSum");
@@ -134,17 +147,27 @@ QStringList paOpenTriggers(const db::Dialect& d, bool receivable) {
                    .arg(doc, QLatin1String(kPaDocWatched), s.master)
             << QStringLiteral("CREATE OR REPLACE FUNCTION %1_rows() RETURNS trigger LANGUAGE "
                               "plpgsql AS $$\nBEGIN\n"
-                              "  IF TG_OP IN ('UPDATE', 'DELETE') THEN\n    %2;\n  END IF;\n"
-                              "  IF TG_OP = 'INSERT' OR (TG_OP = 'UPDATE' AND NEW.BillNo IS "
-                              "DISTINCT FROM OLD.BillNo) THEN\n    %3;\n  END IF;\n"
+                              "  IF TG_OP = 'INSERT' THEN\n    %2 (SELECT BillNo FROM new_rows);\n"
+                              "  ELSIF TG_OP = 'DELETE' THEN\n    %2 (SELECT BillNo FROM old_rows);\n"
+                              "  ELSIF TG_TABLE_NAME = lower('%3') THEN\n    %2 (%4);\n"
+                              "  ELSE\n    %2 (%5);\n  END IF;\n"
                               "  RETURN NULL;\nEND\n$$")
-                   .arg(doc, paReopen(s, QStringLiteral("OLD.BillNo")),
-                        paReopen(s, QStringLiteral("NEW.BillNo")));
-        for (const auto& [table, watched] :
-             {std::pair{s.lines, kPaLinesWatched}, std::pair{s.settled, kPaSettledWatched}})
-            out << QStringLiteral("CREATE TRIGGER %1 AFTER INSERT OR DELETE OR UPDATE OF %2 ON %3 "
-                                  "FOR EACH ROW EXECUTE FUNCTION %1_rows()")
-                       .arg(doc, QLatin1String(watched), table);
+                   .arg(doc,
+                        // Writing the figure has the document's own trigger sum it.
+                        QStringLiteral("UPDATE %1 SET OpenSum = 0 WHERE BillNo IN").arg(s.master),
+                        s.lines, paChanged(kPaLinesWatched), paChanged(kPaSettledWatched));
+        // Once per statement: a document saved with many lines is summed once.
+        for (const QString& table : {s.lines, s.settled})
+            out << QStringLiteral("CREATE TRIGGER %1_insert AFTER INSERT ON %2 REFERENCING NEW "
+                                  "TABLE AS new_rows FOR EACH STATEMENT EXECUTE FUNCTION %1_rows()")
+                       .arg(doc, table)
+                << QStringLiteral("CREATE TRIGGER %1_delete AFTER DELETE ON %2 REFERENCING OLD "
+                                  "TABLE AS old_rows FOR EACH STATEMENT EXECUTE FUNCTION %1_rows()")
+                       .arg(doc, table)
+                << QStringLiteral("CREATE TRIGGER %1_update AFTER UPDATE ON %2 REFERENCING OLD "
+                                  "TABLE AS old_rows NEW TABLE AS new_rows FOR EACH STATEMENT "
+                                  "EXECUTE FUNCTION %1_rows()")
+                       .arg(doc, table);
         return out;
     }
     const QString self = paReopen(s, QStringLiteral("NEW.BillNo"));
@@ -170,9 +193,14 @@ QStringList paDropOpenTriggers(const db::Dialect& d, bool receivable) {
     const OpenSide s = paOpenSide(receivable);
     const QString doc = s.master + QStringLiteral("_OpenSum");
     if (d.isPostgres())
-        return {QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(doc, s.master),
-                QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(doc, s.lines),
-                QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(doc, s.settled)};
+    {
+        QStringList out{QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(doc, s.master)};
+        for (const QString& table : {s.lines, s.settled})
+            for (const char* op : {"insert", "delete", "update"})
+                out << QStringLiteral("DROP TRIGGER IF EXISTS %1_%2 ON %3")
+                           .arg(doc, QLatin1String(op), table);
+        return out;
+    }
     QStringList out{QStringLiteral("DROP TRIGGER IF EXISTS %1_insert").arg(doc),
                     QStringLiteral("DROP TRIGGER IF EXISTS %1_update").arg(doc)};
     for (const QString& table : {s.lines, s.settled})

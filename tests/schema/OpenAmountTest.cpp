@@ -93,6 +93,13 @@ TEST_P(OpenAmountTest, FollowsEveryWriteInAnyOrder) {
         // A renumbered document sums the rows of its new number.
         {"UPDATE {M} SET BillNo = 'B3' WHERE BillNo = 'B2'", "B1|0;B3|-1"},
         {"UPDATE {L} SET BillNo = 'B3' WHERE BillNo = 'B2'", "B1|0;B3|28.75"},
+        // One statement writing the lines of two documents; an update of
+        // other columns changes nothing.
+        {"INSERT INTO {L} (BillNo, ItemIndex, GoodsId, Quantity, Sums, BackSum) "
+         "VALUES ('B1', 5, 'G1', 2, 12, 0), ('B3', 6, 'G1', 1, 3, 1), ('B1', 7, 'G2', 1, 8, 0)",
+         "B1|20;B3|30.75"},
+        {"UPDATE {L} SET Quantity = 3 WHERE ItemIndex IN (5, 6)", "B1|20;B3|30.75"},
+        {"DELETE FROM {L} WHERE ItemIndex IN (5, 6, 7)", "B1|0;B3|28.75"},
         // Rows of other numbers (an opening balance's settlement) move nothing.
         {"INSERT INTO {P} (FundBillNo, BillNo, ThisPay, ThisDecSum) VALUES ('K2', 'X', 7, 0)",
          "B1|0;B3|28.75"},
