@@ -107,6 +107,12 @@ QString paReopen(const OpenSide& s, const QString& bill) {
              bill);
 }
 
+// Has the documents whose numbers `where` picks ("= OLD.BillNo", "IN (...)")
+// summed again: writing the figure has the document's own trigger sum it.
+QString paResum(const OpenSide& s, const QString& where) {
+    return QStringLiteral("UPDATE %1 SET OpenSum = 0 WHERE BillNo %2").arg(s.master, where);
+}
+
 // The document columns whose change moves its open amount (OpenSum itself
 // too: a writer that copies a stale figure gets the true one back), and the
 // columns of the lines and settlements that do.
@@ -130,9 +136,10 @@ QString paChanged(const char* watched) {
 // (in whatever order with its lines and settlements) is summed from its
 // rows, and a line or settlement written sums its document again (the one
 // it left too). PostgreSQL sets the figure before the document row is
-// stored and sums the documents of a statement's lines once, after the
-// statement; SQLite updates the stored row after each row (its triggers do
-// not fire themselves again).
+// stored, SQLite updates the stored row after (its triggers do not fire
+// themselves again); a line or settlement has its document summed by writing
+// the figure, on PostgreSQL once per statement for the documents whose
+// amounts it changed.
 QStringList paOpenTriggers(const db::Dialect& d, bool receivable) {
     const OpenSide s = paOpenSide(receivable);
     const QString doc = s.master + QStringLiteral("_OpenSum");
@@ -152,10 +159,8 @@ QStringList paOpenTriggers(const db::Dialect& d, bool receivable) {
                               "  ELSIF TG_TABLE_NAME = lower('%3') THEN\n    %2 (%4);\n"
                               "  ELSE\n    %2 (%5);\n  END IF;\n"
                               "  RETURN NULL;\nEND\n$$")
-                   .arg(doc,
-                        // Writing the figure has the document's own trigger sum it.
-                        QStringLiteral("UPDATE %1 SET OpenSum = 0 WHERE BillNo IN").arg(s.master),
-                        s.lines, paChanged(kPaLinesWatched), paChanged(kPaSettledWatched));
+                   .arg(doc, paResum(s, QStringLiteral("IN")), s.lines,
+                        paChanged(kPaLinesWatched), paChanged(kPaSettledWatched));
         // Once per statement: a document saved with many lines is summed once.
         for (const QString& table : {s.lines, s.settled})
             out << QStringLiteral("CREATE TRIGGER %1_insert AFTER INSERT ON %2 REFERENCING NEW "
@@ -179,12 +184,12 @@ QStringList paOpenTriggers(const db::Dialect& d, bool receivable) {
          {std::pair{s.lines, kPaLinesWatched}, std::pair{s.settled, kPaSettledWatched}}) {
         const QString name = doc + QLatin1Char('_') + table;
         out << QStringLiteral("CREATE TRIGGER %1_insert AFTER INSERT ON %2 BEGIN %3; END")
-                   .arg(name, table, self)
+                   .arg(name, table, paResum(s, QStringLiteral("= NEW.BillNo")))
             << QStringLiteral("CREATE TRIGGER %1_delete AFTER DELETE ON %2 BEGIN %3; END")
-                   .arg(name, table, paReopen(s, QStringLiteral("OLD.BillNo")))
-            << QStringLiteral("CREATE TRIGGER %1_update AFTER UPDATE OF %2 ON %3 BEGIN %4; %5; END")
+                   .arg(name, table, paResum(s, QStringLiteral("= OLD.BillNo")))
+            << QStringLiteral("CREATE TRIGGER %1_update AFTER UPDATE OF %2 ON %3 BEGIN %4; END")
                    .arg(name, QLatin1String(watched), table,
-                        paReopen(s, QStringLiteral("OLD.BillNo")), self);
+                        paResum(s, QStringLiteral("IN (OLD.BillNo, NEW.BillNo)")));
     }
     return out;
 }
