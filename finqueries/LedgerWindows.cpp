@@ -594,8 +594,11 @@ void TFrmPartnerAge::InitForm() {
 }
 
 void TFrmPartnerAge::RunMenuQuery() {
+    // Every partner, no condition: a print names none either.
     partner_ = {};
     operationer_.clear();
+    WhereText = {};
+    CondText.clear();
     RunQuery();
 }
 

@@ -178,6 +178,15 @@ TEST_P(LedgerWindowsTest, ByDocumentRadiosAndAgingDrillDown) {
     aging->RunMenuQuery();
     ASSERT_EQ(aging->ADOQueryBill->recordCount(), 1);
     EXPECT_DOUBLE_EQ(cell(*aging, "TotalSum"), 760);
+    // Chosen again from the menu, the list has no condition and names none.
+    aging->EditPartner->setText(QStringLiteral("无此客户"));
+    aging->BitBtn1->click();
+    EXPECT_EQ(aging->ADOQueryBill->recordCount(), 0);
+    EXPECT_FALSE(aging->CondText.isEmpty());
+    aging->RunMenuQuery();
+    EXPECT_EQ(aging->ADOQueryBill->recordCount(), 1);
+    EXPECT_TRUE(aging->CondText.isEmpty()) << aging->CondText.toStdString();
+    aging->EditPartner->clear();
     // An unknown salesman is refused, nothing re-read.
     aging->EditOpr->setText(QStringLiteral("无此人"));
     aging->BitBtn1->click();
