@@ -1,9 +1,12 @@
 #include "schema/Schema.h"
 
 #include <QSet>
+#include <map>
+#include <memory>
 
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/RowInserter.h"
 
 namespace erp::schema {
 
@@ -213,19 +216,27 @@ QStringList Schema::createStatements(const Dialect& d) const {
 }
 
 namespace {
+// Seeds come a few rows at a time (a subsystem's module, then its rights row,
+// then its layouts), so each table keeps one batch open for as long as its
+// seeds name the same columns: the rows of a table go in the order given,
+// in a handful of statements.
 void writeSeeds(Connection& conn, const std::deque<SeedRows>& seeds) {
-    const Dialect& d = conn.dialect();
+    struct Open {
+        const SeedRows* columnsOf;
+        std::unique_ptr<db::RowInserter> insert;
+    };
+    std::map<QString, Open> open;
     for (const SeedRows& s : seeds) {
-        QStringList cols, marks;
-        for (const QString& c : s.columns) {
-            cols << d.identifier(c);
-            marks << QStringLiteral("?");
+        if (s.rows.isEmpty()) continue;
+        Open& o = open[s.table.toLower()];
+        if (!o.insert || o.columnsOf->columns != s.columns) {
+            if (o.insert) o.insert->flush();
+            o.insert = std::make_unique<db::RowInserter>(conn, s.table, s.columns);
+            o.columnsOf = &s;
         }
-        const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                .arg(d.identifier(s.table), cols.join(QStringLiteral(", ")),
-                                     marks.join(QStringLiteral(", ")));
-        for (const QVariantList& row : s.rows) conn.execute(sql, row);
+        for (const QVariantList& row : s.rows) o.insert->add(row);
     }
+    for (auto& [table, o] : open) o.insert->flush();
 }
 
 // The columns that tell one seed row of `t` from another: its primary key,

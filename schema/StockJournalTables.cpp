@@ -197,7 +197,7 @@ void addStockJournalTables(Schema& s) {
         .key(sjMonthKey())
         .orderedByKey();
     s.keep({QStringLiteral("GsInOutMonth"), QStringLiteral("GsInOutDlt"), sjCreateTriggers,
-            sjDropTriggers, sjRefill()});
+            sjDropTriggers, sjRefill(), {}});
 
     // Money journal: one row per money movement of a document.
     Table& fj = s.table(QStringLiteral("FundGetPayDlt"));

@@ -5,6 +5,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/RowInserter.h"
 
 namespace erp::admin {
 
@@ -40,15 +41,9 @@ int CopyTableRows(db::Connection& from, db::Connection& to, const TableCopyRule&
     const db::Dialect& dst = to.dialect();
     if (rule.replace) to.execute(QStringLiteral("DELETE FROM %1").arg(dst.identifier(destination)));
     if (columns.isEmpty()) return 0;
-    QStringList read, write, marks;
-    for (const QString& c : columns) {
-        read << src.identifier(c);
-        write << dst.identifier(c);
-        marks << QStringLiteral("?");
-    }
-    const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                               .arg(dst.identifier(destination), write.join(QStringLiteral(", ")),
-                                    marks.join(QStringLiteral(", ")));
+    QStringList read;
+    for (const QString& c : columns) read << src.identifier(c);
+    db::RowInserter insert(to, destination, columns);
     QSqlQuery q =
         from.select(QStringLiteral("SELECT %1 FROM %2")
                         .arg(read.join(QStringLiteral(", ")), src.identifier(rule.source)));
@@ -58,9 +53,13 @@ int CopyTableRows(db::Connection& from, db::Connection& to, const TableCopyRule&
     while (q.next()) {
         values.clear();
         for (int i = 0; i < columns.size(); ++i) values << q.value(i);
-        to.execute(insert, values);
-        if (++rows % 1000 == 0 && rowDone) rowDone(rows);
+        insert.add(values);
+        if (++rows % 1000 == 0 && rowDone) {
+            insert.flush();
+            rowDone(rows);
+        }
     }
+    insert.flush();
     return rows;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
+#include "platform/db/RowInserter.h"
 
 namespace erp::admin {
 
@@ -71,18 +72,16 @@ void SetAllRights(db::DataSet& rows, const QString& mark) {
 
 void SaveUserRights(db::Connection& conn, const QString& userCode, db::DataSet& rows) {
     rows.checkBrowseMode();
-    QStringList marks;
-    for (int i = 0; i <= RightRowFields().size(); ++i) marks << QStringLiteral("?");
-    const QString insert =
-        QStringLiteral("INSERT INTO UserModule (UseCode, %1) VALUES (%2)")
-            .arg(RightRowFields().join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
     conn.transact([&] {
         conn.execute(QStringLiteral("DELETE FROM UserModule WHERE UseCode = ?"), {userCode});
+        db::RowInserter insert(conn, QStringLiteral("UserModule"),
+                               QStringList{QStringLiteral("UseCode")} + RightRowFields());
         for (rows.first(); !rows.eof(); rows.next()) {
             QVariantList values{userCode};
             for (const QString& name : RightRowFields()) values << rows.fieldByName(name).value();
-            conn.execute(insert, values);
+            insert.add(values);
         }
+        insert.flush();
     });
     rows.first();
 }

@@ -330,19 +330,33 @@ void Connection::rollback() {
     q.exec(QStringLiteral("ROLLBACK"));
 }
 
+QString Connection::storedTableName(const QString& table) const {
+    // One catalogue read for the name asked for (listing every table of a set
+    // of hundreds cost a millisecond a call on PostgreSQL). Tables and views
+    // count, matched without regard to case, wherever an unqualified name in
+    // a statement would find them.
+    static const QString sqlite = QStringLiteral(
+        "SELECT name FROM (SELECT name, type FROM sqlite_master UNION ALL "
+        "SELECT name, type FROM sqlite_temp_master) "
+        "WHERE type IN ('table', 'view') AND lower(name) = lower(?)");
+    static const QString postgres = QStringLiteral(
+        "SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+        "WHERE c.relkind IN ('r', 'v', 'm', 'p', 'f') AND lower(c.relname) = lower(?) "
+        "AND n.nspname = ANY (current_schemas(true)) "
+        "ORDER BY array_position(current_schemas(true), n.nspname::text) LIMIT 1");
+    // Reading the catalogue changes nothing: the kept statement is the only
+    // state touched.
+    auto* self = const_cast<Connection*>(this);
+    return self->scalar(dialect_.isSQLite() ? sqlite : postgres, {table}).toString();
+}
+
 bool Connection::tableExists(const QString& table) const {
-    const QStringList tables = database().tables(QSql::AllTables);
-    for (const QString& t : tables)
-        if (t.compare(table, Qt::CaseInsensitive) == 0) return true;
-    return false;
+    return !table.isEmpty() && !storedTableName(table).isEmpty();
 }
 
 QStringList Connection::columnNames(const QString& table) const {
-    QString actual = table;
-    const QStringList tables = database().tables(QSql::AllTables);
-    for (const QString& t : tables)
-        if (t.compare(table, Qt::CaseInsensitive) == 0) actual = t;
-    const QSqlRecord rec = database().record(actual);
+    const QString stored = storedTableName(table);
+    const QSqlRecord rec = database().record(stored.isEmpty() ? table : stored);
     QStringList names;
     for (int i = 0; i < rec.count(); ++i) names << rec.fieldName(i);
     return names;

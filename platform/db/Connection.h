@@ -144,6 +144,9 @@ class Connection {
     QSqlQuery& keptRead(const QString& sql, const QVariantList& params);
     void run(QSqlQuery& query, const QString& sql, const QVariantList& params);
     void backoff(int attempt) const;
+    // The name the engine keeps for `table` (letter case as stored), or empty
+    // when there is no such table or view.
+    QString storedTableName(const QString& table) const;
 
     ConnectionSettings settings_;
     Dialect dialect_;
