@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/db/Connection.h"
+#include "platform/db/RowInserter.h"
 #include "tests/support/DbFixture.h"
 
 using namespace erp::db;
@@ -327,6 +328,54 @@ TEST_P(ConnectionTest, UpsertInsertsThenUpdates) {
     const QString today = conn().scalar(
         QStringLiteral("SELECT ") + conn().dialect().currentDateText()).toString();
     EXPECT_EQ(today, QDate::currentDate().toString(Qt::ISODate));
+}
+
+// Rows written many to a statement land whole and in order at every batch
+// boundary, with the values bound as single statements bind them; a row of
+// the wrong width is refused before anything is sent.
+TEST_P(ConnectionTest, RowInserterWritesEveryRowInOrder) {
+    const QStringList columns{QStringLiteral("Id"), QStringLiteral("Name"),
+                              QStringLiteral("Dates"), QStringLiteral("Amount")};
+    const int batch = RowInserter::rowsPerStatement(int(columns.size()));
+    for (const int total : {0, 1, batch - 1, batch, batch + 1, 2 * batch + 3}) {
+        SCOPED_TRACE(total);
+        conn().execute(QStringLiteral("DELETE FROM Sample"));
+        RowInserter insert(conn(), QStringLiteral("sample"), columns);
+        for (int i = 1; i <= total; ++i)
+            insert.add({i, i % 7 ? QVariant(QStringLiteral("行%1").arg(i)) : QVariant(),
+                        QDate(2026, 1, 1).addDays(i), i * 0.25});
+        insert.flush();
+        EXPECT_EQ(insert.written(), total);
+        QList<QVariantList> rows = conn().rows(
+            QStringLiteral("SELECT Id, Name, Dates, Amount FROM Sample WHERE Id > ? ORDER BY Id"),
+            {0});
+        ASSERT_EQ(rows.size(), total);
+        for (int i = 1; i <= total; ++i) {
+            const QVariantList& r = rows.at(i - 1);
+            EXPECT_EQ(r.at(0).toInt(), i);
+            EXPECT_EQ(r.at(1).isNull(), i % 7 == 0);
+            if (i % 7) EXPECT_EQ(r.at(1).toString(), QStringLiteral("行%1").arg(i));
+            EXPECT_EQ(r.at(2).toString(), QDate(2026, 1, 1).addDays(i).toString(Qt::ISODate));
+            EXPECT_DOUBLE_EQ(r.at(3).toDouble(), i * 0.25);
+        }
+    }
+    RowInserter insert(conn(), QStringLiteral("Sample"), columns);
+    EXPECT_THROW(insert.add({1, QStringLiteral("短")}), DbError);
+    insert.flush();
+    EXPECT_EQ(count(), 2 * batch + 3);
+}
+
+// A table is found by its name in any letter case, views too; a name that is
+// no table is not.
+TEST_P(ConnectionTest, TablesAreFoundByNameInAnyCase) {
+    conn().execute(QStringLiteral("CREATE VIEW SampleNames AS SELECT Id, Name FROM Sample"));
+    EXPECT_TRUE(conn().tableExists(QStringLiteral("SAMPLE")));
+    EXPECT_TRUE(conn().tableExists(QStringLiteral("samplenames")));
+    EXPECT_FALSE(conn().tableExists(QStringLiteral("Sampl")));
+    EXPECT_FALSE(conn().tableExists(QStringLiteral("Sample%")));
+    EXPECT_EQ(conn().columnNames(QStringLiteral("SAMPLENAMES")).join(QLatin1Char(',')).toLower(),
+              QStringLiteral("id,name"));
+    EXPECT_TRUE(conn().columnNames(QStringLiteral("NoSuchTable")).isEmpty());
 }
 
 ERP_ON_BOTH_ENGINES(ConnectionTest);
