@@ -16,6 +16,14 @@
 namespace erp::db {
 
 namespace {
+// A statement that may add, drop or change a table's columns.
+bool changesSchema(const QString& sql) {
+    const QStringView head = QStringView(sql).trimmed().left(6);
+    return head.startsWith(QLatin1String("CREATE"), Qt::CaseInsensitive) ||
+           head.startsWith(QLatin1String("ALTER"), Qt::CaseInsensitive) ||
+           head.startsWith(QLatin1String("DROP"), Qt::CaseInsensitive);
+}
+
 
 QAtomicInteger<int> g_connectionSerial;
 
@@ -170,6 +178,7 @@ QSqlQuery& Connection::prepared(const QString& sql) {
 int Connection::execute(const QString& sql, const QVariantList& params) {
     if (params.isEmpty()) {
         // Unprepared: PostgreSQL cannot PREPARE transaction control or DDL.
+        if (changesSchema(sql)) columnsOf_.clear();
         QSqlQuery direct(database());
         ++statementsSent_;
         if (!direct.exec(sql)) raise(direct, sql);
@@ -243,6 +252,7 @@ QVariant Connection::scalar(const QString& sql, const QVariantList& params) {
 void Connection::forgetStatements() {
     statements_.clear();
     scalars_.clear();
+    columnsOf_.clear();
 }
 
 QList<QVariantList> Connection::rows(const QString& sql, const QVariantList& params) {
@@ -355,10 +365,16 @@ bool Connection::tableExists(const QString& table) const {
 }
 
 QStringList Connection::columnNames(const QString& table) const {
+    const QString key = table.toLower();
+    if (const auto known = columnsOf_.constFind(key); known != columnsOf_.cend())
+        return known.value();
     const QString stored = storedTableName(table);
     const QSqlRecord rec = database().record(stored.isEmpty() ? table : stored);
     QStringList names;
     for (int i = 0; i < rec.count(); ++i) names << rec.fieldName(i);
+    // A table not there yet is asked for again: another connection may be
+    // about to create it.
+    if (!names.isEmpty()) columnsOf_.insert(key, names);
     return names;
 }
 

@@ -77,8 +77,10 @@ class Connection {
     QSqlQuery& selectKept(const QString& sql, const QVariantList& params) {
         return keptRead(sql, params);
     }
-    // Forgets the statements kept on this connection (after it changed the
-    // schema: PostgreSQL refuses a kept plan whose result columns changed).
+    // Forgets the statements and the table columns kept on this connection
+    // (after the schema changed: PostgreSQL refuses a kept plan whose result
+    // columns changed). Schema changes sent through execute() forget the
+    // columns by themselves.
     void forgetStatements();
     // Runs an INSERT into a table whose identity column is `idColumn` and
     // returns the new identity value.
@@ -86,7 +88,9 @@ class Connection {
                              const QString& idColumn);
 
     bool tableExists(const QString& table) const;
-    QStringList columnNames(const QString& table) const;  // as the engine reports them
+    // A table's columns as the engine reports them, kept after the first
+    // call until this connection changes the schema or forgets its statements.
+    QStringList columnNames(const QString& table) const;
 
     // Runs `work` as one unit of work inside a transaction and commits it.
     // Any exception rolls back. A busy, deadlocked or serialisation-failed
@@ -157,6 +161,7 @@ class Connection {
     mutable bool failedInTransaction_ = false;
     QHash<QString, QSqlQuery> statements_;  // prepared non-SELECT statements
     QHash<QString, QSqlQuery> scalars_;     // prepared single-value reads
+    mutable QHash<QString, QStringList> columnsOf_;  // by lower-case table name
     quint64 statementsSent_ = 0;
     quint64 transactionId_ = 0;
     QStringList transactionMarks_;

@@ -366,7 +366,7 @@ TEST_P(ConnectionTest, RowInserterWritesEveryRowInOrder) {
 }
 
 // A table is found by its name in any letter case, views too; a name that is
-// no table is not.
+// no table is not. Its columns are read once and again after a schema change.
 TEST_P(ConnectionTest, TablesAreFoundByNameInAnyCase) {
     conn().execute(QStringLiteral("CREATE VIEW SampleNames AS SELECT Id, Name FROM Sample"));
     EXPECT_TRUE(conn().tableExists(QStringLiteral("SAMPLE")));
@@ -376,6 +376,11 @@ TEST_P(ConnectionTest, TablesAreFoundByNameInAnyCase) {
     EXPECT_EQ(conn().columnNames(QStringLiteral("SAMPLENAMES")).join(QLatin1Char(',')).toLower(),
               QStringLiteral("id,name"));
     EXPECT_TRUE(conn().columnNames(QStringLiteral("NoSuchTable")).isEmpty());
+    // The columns kept from the first call follow the schema's changes.
+    conn().execute(QStringLiteral("CREATE TABLE NoSuchTable (Id INTEGER)"));
+    EXPECT_EQ(conn().columnNames(QStringLiteral("NoSuchTable")).size(), 1);
+    conn().execute(QStringLiteral("ALTER TABLE NoSuchTable ADD COLUMN Name VARCHAR(10)"));
+    EXPECT_EQ(conn().columnNames(QStringLiteral("nosuchtable")).size(), 2);
 }
 
 ERP_ON_BOTH_ENGINES(ConnectionTest);
