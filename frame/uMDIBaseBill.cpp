@@ -140,11 +140,12 @@ void TMDIBaseBill::buildBillForm() {
     DBSumList1->Add(QStringLiteral("Quantity"));
     DBSumList1->Add(QStringLiteral("Sums"));
     DBSumList1->OnSumListChanged = [this](TDBSumList& list) {
-        Edit1->setText(
-            QString::number(RoundDigits(Rt().QuantDeci, list.SumOf(QStringLiteral("Quantity"))),
-                            'f', Rt().QuantDeci));
-        Edit2->setText(QString::number(
-            RoundDigits(Rt().SumDeci, list.SumOf(QStringLiteral("Sums"))), 'f', Rt().SumDeci));
+        ShowTotalText(Edit1, QString::number(RoundDigits(Rt().QuantDeci,
+                                                         list.SumOf(QStringLiteral("Quantity"))),
+                                             'f', Rt().QuantDeci));
+        ShowTotalText(Edit2, QString::number(RoundDigits(Rt().SumDeci,
+                                                         list.SumOf(QStringLiteral("Sums"))),
+                                             'f', Rt().SumDeci));
     };
 
     LineGrid = new TDBGrid;

@@ -13,6 +13,7 @@
 
 #include "frame/Abort.h"
 #include "frame/DrillDown.h"
+#include "frame/FormHelpers.h"
 #include "frame/core/BillOperator.h"
 #include "frame/uDMData.h"
 #include "frame/uFindScbill.h"
@@ -130,7 +131,7 @@ void TMDIBaseBill::ShowFoundBill(const QString& number) {
 
 void TMDIBaseBill::ShowReviewMark(bool reviewed) {
     Lbcheck->setText(reviewed ? kReviewed : kNotReviewed);
-    Lbcheck->setStyleSheet(reviewed ? QStringLiteral("color: red;")
+    ApplyStyleSheet(Lbcheck, reviewed ? QStringLiteral("color: red;")
                                     : QStringLiteral("color: navy;"));
 }
 
@@ -138,7 +139,7 @@ void TMDIBaseBill::ShowStoredMarks(db::DataSet& master) {
     const db::Field* check = master.findField(QStringLiteral("CheckStr"));
     ShowReviewMark(check && check->asString().trimmed() == kReviewed);
     if (const db::Field* red = master.findField(QStringLiteral("isRed")))
-        LineGrid->setStyleSheet(red->asInteger() != 0 ? QStringLiteral("color: red;")
+        ApplyStyleSheet(LineGrid, red->asInteger() != 0 ? QStringLiteral("color: red;")
                                                       : QString());
 }
 
