@@ -143,9 +143,9 @@ void TMDIBaseBill::buildBillForm() {
         ShowTotalText(Edit1, QString::number(RoundDigits(Rt().QuantDeci,
                                                          list.SumOf(QStringLiteral("Quantity"))),
                                              'f', Rt().QuantDeci));
-        ShowTotalText(Edit2, QString::number(RoundDigits(Rt().SumDeci,
-                                                         list.SumOf(QStringLiteral("Sums"))),
-                                             'f', Rt().SumDeci));
+        ShowTotalText(Edit2,
+                      QString::number(RoundDigits(Rt().SumDeci, list.SumOf(QStringLiteral("Sums"))),
+                                      'f', Rt().SumDeci));
     };
 
     LineGrid = new TDBGrid;

@@ -131,16 +131,16 @@ void TMDIBaseBill::ShowFoundBill(const QString& number) {
 
 void TMDIBaseBill::ShowReviewMark(bool reviewed) {
     Lbcheck->setText(reviewed ? kReviewed : kNotReviewed);
-    ApplyStyleSheet(Lbcheck, reviewed ? QStringLiteral("color: red;")
-                                    : QStringLiteral("color: navy;"));
+    ApplyStyleSheet(Lbcheck,
+                    reviewed ? QStringLiteral("color: red;") : QStringLiteral("color: navy;"));
 }
 
 void TMDIBaseBill::ShowStoredMarks(db::DataSet& master) {
     const db::Field* check = master.findField(QStringLiteral("CheckStr"));
     ShowReviewMark(check && check->asString().trimmed() == kReviewed);
     if (const db::Field* red = master.findField(QStringLiteral("isRed")))
-        ApplyStyleSheet(LineGrid, red->asInteger() != 0 ? QStringLiteral("color: red;")
-                                                      : QString());
+        ApplyStyleSheet(LineGrid,
+                        red->asInteger() != 0 ? QStringLiteral("color: red;") : QString());
 }
 
 DocRefusal TMDIBaseBill::CheckLines(const std::function<DocRefusal()>& check) {

@@ -109,9 +109,9 @@ void TFrmBaseOther::buildOtherForm() {
     DBSumList1 = std::make_unique<TDBSumList>(ADOqBillDlt.get());
     DBSumList1->Add(QStringLiteral("ItemSum"));
     DBSumList1->OnSumListChanged = [this](TDBSumList& list) {
-        ShowTotalText(Edit2, QString::number(RoundDigits(Rt().SumDeci,
-                                                         list.SumOf(QStringLiteral("ItemSum"))),
-                                             'f', Rt().SumDeci));
+        ShowTotalText(
+            Edit2, QString::number(RoundDigits(Rt().SumDeci, list.SumOf(QStringLiteral("ItemSum"))),
+                                   'f', Rt().SumDeci));
     };
 
     LineGrid = new TDBGrid;

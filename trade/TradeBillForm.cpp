@@ -755,11 +755,11 @@ void TTradeBillForm::ShowBill() {
     EditDept->setText(text("Department"));
     const bool reviewed = text("CheckStr") == QStringLiteral("已审核");
     Lbcheck->setText(reviewed ? QStringLiteral("已审核") : QStringLiteral("未审核"));
-    ApplyStyleSheet(Lbcheck, reviewed ? QStringLiteral("color: red;")
-                                    : QStringLiteral("color: navy;"));
+    ApplyStyleSheet(Lbcheck,
+                    reviewed ? QStringLiteral("color: red;") : QStringLiteral("color: navy;"));
     db::Field* red = m.findField(QStringLiteral("isRed"));
-    ApplyStyleSheet(LineGrid, red && red->asInteger() != 0 ? QStringLiteral("color: red;")
-                                                         : QString());
+    ApplyStyleSheet(LineGrid,
+                    red && red->asInteger() != 0 ? QStringLiteral("color: red;") : QString());
     QString storage;
     if (EditStorage && AdoqBillDlt->active() && !AdoqBillDlt->isEmpty())
         storage = AdoqBillDlt->fieldByName(QStringLiteral("StorageNo")).asString().trimmed();

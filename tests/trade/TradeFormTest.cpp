@@ -480,7 +480,8 @@ QStringList shownDocument(trade::TTradeBillForm& f) {
             const db::Field& fl = ds.field(i);
             out << QStringLiteral("%1.%2 %3 %4 [%5]")
                        .arg(prefix, fl.fieldName(), db::fieldTypeName(fl.dataType()),
-                            fl.isNull() ? QStringLiteral("null") : fl.value().toString(), fl.text());
+                            fl.isNull() ? QStringLiteral("null") : fl.value().toString(),
+                            fl.text());
         }
     };
     out << QStringLiteral("master rows %1").arg(f.AdoqBillMast->recordCount());
@@ -494,9 +495,9 @@ QStringList shownDocument(trade::TTradeBillForm& f) {
     for (lines.first(); !lines.eof(); lines.next())
         fields(QStringLiteral("line %1").arg(lines.recNo()), lines);
     lines.gotoBookmark(at);
-    for (QLineEdit* e : std::initializer_list<QLineEdit*>{f.EditNo, f.EditPartner, f.EditStorage, f.EditOperationer,
-                         f.EditOriginal, f.EditPay, f.EditAccount, f.EditDecSum, f.EditDept,
-                         f.Edit1, f.Edit2, f.Edit3})
+    for (QLineEdit* e : std::initializer_list<QLineEdit*>{
+             f.EditNo, f.EditPartner, f.EditStorage, f.EditOperationer, f.EditOriginal, f.EditPay,
+             f.EditAccount, f.EditDecSum, f.EditDept, f.Edit1, f.Edit2, f.Edit3})
         out << e->objectName() + QLatin1Char('=') + e->text();
     out << QStringLiteral("date=") + f.DateTime->date().toString(Qt::ISODate)
         << QStringLiteral("invoice=") + f.CmbPiao->currentText()
@@ -520,9 +521,9 @@ TEST_P(TradeFormsTest, SavedDocumentShowsAsReadAfresh) {
         EXPECT_EQ(f.EditState, TMDIBase::Browse);
         EXPECT_EQ(f.LbState->text(), QStringLiteral("(浏览)"));
         EXPECT_FALSE(f.BtSave->isEnabled());
-        for (QWidget* b : std::initializer_list<QWidget*>{
-                 f.BtAdd, f.BtEdit, f.BtDelete, f.BtCopy, f.BtPrint, f.BtCheck, f.BtReCheck,
-                 f.BtFind, f.BtPrior, f.BtNext, f.BtOrder})
+        for (QWidget* b : std::initializer_list<QWidget*>{f.BtAdd, f.BtEdit, f.BtDelete, f.BtCopy,
+                                                          f.BtPrint, f.BtCheck, f.BtReCheck,
+                                                          f.BtFind, f.BtPrior, f.BtNext, f.BtOrder})
             EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
         EXPECT_FALSE(f.Panel2->isEnabled());
         EXPECT_TRUE(f.LineGrid->ReadOnly());
