@@ -61,6 +61,20 @@ inline QToolButton* NamedToolButton(QWidget* parent, const char* name, const QSt
     return button;
 }
 
+// Shows `text` in a total's edit. A line edit lays its text out again at
+// every setText, and the totals follow every value typed into a line: a
+// total that did not change is left alone.
+inline void ShowTotalText(QLineEdit* edit, const QString& text) {
+    if (edit->text() != text) edit->setText(text);
+}
+
+// Gives `widget` the style sheet `sheet`. A sheet set again polishes the
+// widget again even when it is the one it has: an unchanged sheet is left
+// alone (the marks and colours a document window sets at every add and move).
+inline void ApplyStyleSheet(QWidget* widget, const QString& sheet) {
+    if (widget->styleSheet() != sheet) widget->setStyleSheet(sheet);
+}
+
 // The tool tip of a code lookup's edit and of its "…" button.
 inline QString LookupHint() { return QStringLiteral("点击按钮或按+/F5键选择设定数据"); }
 

@@ -124,7 +124,8 @@ void TMDIBaseFund::buildFundForm() {
     DBSumList1->OnSumListChanged = [this](TDBSumList& list) {
         const int d = Rt().SumDeci;
         auto show = [&](QLineEdit* e, const char* f) {
-            e->setText(QString::number(RoundDigits(d, list.SumOf(QString::fromLatin1(f))), 'f', d));
+            ShowTotalText(
+                e, QString::number(RoundDigits(d, list.SumOf(QString::fromLatin1(f))), 'f', d));
         };
         show(EditTotal, "TotalSum");
         show(EditBack, "BackSum");

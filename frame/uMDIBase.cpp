@@ -285,7 +285,7 @@ void TMDIBase::EnterAddState() {
     BtPrior->setEnabled(false);
     BtNext->setEnabled(false);
     Lbcheck->setText(QStringLiteral("未审核"));
-    Lbcheck->setStyleSheet(QStringLiteral("color: navy; font-weight: bold; font-style: italic;"));
+    ApplyStyleSheet(Lbcheck, QStringLiteral("color: navy; font-weight: bold; font-style: italic;"));
 }
 
 void TMDIBase::RequireRight(const QString& right) {

@@ -140,11 +140,12 @@ void TMDIBaseBill::buildBillForm() {
     DBSumList1->Add(QStringLiteral("Quantity"));
     DBSumList1->Add(QStringLiteral("Sums"));
     DBSumList1->OnSumListChanged = [this](TDBSumList& list) {
-        Edit1->setText(
-            QString::number(RoundDigits(Rt().QuantDeci, list.SumOf(QStringLiteral("Quantity"))),
-                            'f', Rt().QuantDeci));
-        Edit2->setText(QString::number(
-            RoundDigits(Rt().SumDeci, list.SumOf(QStringLiteral("Sums"))), 'f', Rt().SumDeci));
+        ShowTotalText(Edit1, QString::number(RoundDigits(Rt().QuantDeci,
+                                                         list.SumOf(QStringLiteral("Quantity"))),
+                                             'f', Rt().QuantDeci));
+        ShowTotalText(Edit2,
+                      QString::number(RoundDigits(Rt().SumDeci, list.SumOf(QStringLiteral("Sums"))),
+                                      'f', Rt().SumDeci));
     };
 
     LineGrid = new TDBGrid;
@@ -248,6 +249,21 @@ void TMDIBaseBill::loadShown(const QString& number) {
     AdoqBillMast->close();
     AdoqBillMast->setParam(QStringLiteral("BrowseNumber"), number);
     AdoqBillMast->open();
+}
+
+void TMDIBaseBill::showSaved(const QString& number) {
+    if (!AdoqBillMast->active() || !AdoqBillDlt->active()) {
+        loadShown(number);
+        openLines();
+        return;
+    }
+    // The lines follow the master's number without a read of their own.
+    for (const QString& name : AdoqBillDlt->paramNames())
+        if (name.compare(KeyField, Qt::CaseInsensitive) == 0) AdoqBillDlt->setParam(name, number);
+    AdoqBillMast->setParam(QStringLiteral("BrowseNumber"), number);
+    AdoqBillMast->refresh();
+    AdoqBillDlt->refresh();
+    AdoqBillDlt->first();
 }
 
 void TMDIBaseBill::RefreshTotals() {
@@ -434,9 +450,9 @@ void TMDIBaseBill::BtSaveClick() {
 void TMDIBaseBill::AfterSaveCommitted(const QString& number) {
     CurrentBillNo = number;
     ClearStockLabel();  // the save moved the stock
-    // The saved document is read back and takes its place in the browse
-    // order; nothing else is read.
-    loadShown(number);
+    // The saved document stays in the window and takes its place in the
+    // browse order; nothing else is read.
+    showSaved(number);
     if (!AdoqBillMast->isEmpty()) {
         QVariantList order;
         for (const QString& column : browse_->orderColumns()) {
@@ -446,7 +462,6 @@ void TMDIBaseBill::AfterSaveCommitted(const QString& number) {
         db::Field* op = AdoqBillMast->findField(QStringLiteral("Operator"));
         browse_->placeSaved(number, order, op ? op->asString() : QString());
     }
-    openLines();
     EditNo->setText(number);
     BtSave->setEnabled(false);
     for (QAbstractButton* b :

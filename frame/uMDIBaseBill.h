@@ -310,6 +310,12 @@ class TMDIBaseBill : public TMDIBase {
     void setHeaderEnabled(bool enabled);
     // AdoqBillMast reread with the one document `number` of the range (none: empty).
     void loadShown(const QString& number);
+    // The saved document `number` shown in the rows the window holds: the
+    // master row and the lines read again where they stand (the number, the
+    // identities, the defaults, what the posting and the triggers wrote),
+    // not closed and opened, so that the grid, the fields and their handlers
+    // stay as they are.
+    void showSaved(const QString& number);
     void openLines();
 
     std::unique_ptr<BillStore> store_;

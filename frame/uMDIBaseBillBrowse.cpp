@@ -13,6 +13,7 @@
 
 #include "frame/Abort.h"
 #include "frame/DrillDown.h"
+#include "frame/FormHelpers.h"
 #include "frame/core/BillOperator.h"
 #include "frame/uDMData.h"
 #include "frame/uFindScbill.h"
@@ -130,16 +131,16 @@ void TMDIBaseBill::ShowFoundBill(const QString& number) {
 
 void TMDIBaseBill::ShowReviewMark(bool reviewed) {
     Lbcheck->setText(reviewed ? kReviewed : kNotReviewed);
-    Lbcheck->setStyleSheet(reviewed ? QStringLiteral("color: red;")
-                                    : QStringLiteral("color: navy;"));
+    ApplyStyleSheet(Lbcheck,
+                    reviewed ? QStringLiteral("color: red;") : QStringLiteral("color: navy;"));
 }
 
 void TMDIBaseBill::ShowStoredMarks(db::DataSet& master) {
     const db::Field* check = master.findField(QStringLiteral("CheckStr"));
     ShowReviewMark(check && check->asString().trimmed() == kReviewed);
     if (const db::Field* red = master.findField(QStringLiteral("isRed")))
-        LineGrid->setStyleSheet(red->asInteger() != 0 ? QStringLiteral("color: red;")
-                                                      : QString());
+        ApplyStyleSheet(LineGrid,
+                        red->asInteger() != 0 ? QStringLiteral("color: red;") : QString());
 }
 
 DocRefusal TMDIBaseBill::CheckLines(const std::function<DocRefusal()>& check) {

@@ -12,6 +12,7 @@
 
 #include "frame/ColumnLayout.h"
 #include "frame/DrillDown.h"
+#include "frame/FormHelpers.h"
 #include "frame/FundWindowParts.h"
 #include "frame/MainMenu.h"
 #include "frame/core/ExportStock.h"
@@ -108,8 +109,9 @@ void TFrmBaseOther::buildOtherForm() {
     DBSumList1 = std::make_unique<TDBSumList>(ADOqBillDlt.get());
     DBSumList1->Add(QStringLiteral("ItemSum"));
     DBSumList1->OnSumListChanged = [this](TDBSumList& list) {
-        Edit2->setText(QString::number(
-            RoundDigits(Rt().SumDeci, list.SumOf(QStringLiteral("ItemSum"))), 'f', Rt().SumDeci));
+        ShowTotalText(
+            Edit2, QString::number(RoundDigits(Rt().SumDeci, list.SumOf(QStringLiteral("ItemSum"))),
+                                   'f', Rt().SumDeci));
     };
 
     LineGrid = new TDBGrid;

@@ -102,8 +102,9 @@ void TFrmOtherMatZj::InitForm() {
                       });
     DBSumList1->Add(QStringLiteral("ZjSum"));
     DBSumList1->OnSumListChanged = [this](TDBSumList& list) {
-        Edit2->setText(QString::number(
-            RoundDigits(Rt().SumDeci, list.SumOf(QStringLiteral("ZjSum"))), 'f', Rt().SumDeci));
+        ShowTotalText(
+            Edit2, QString::number(RoundDigits(Rt().SumDeci, list.SumOf(QStringLiteral("ZjSum"))),
+                                   'f', Rt().SumDeci));
     };
     RefreshTotals();
     DateTime->setDate(Rt().SysDate);

@@ -18,6 +18,7 @@
 
 #include "frame/Abort.h"
 #include "frame/BillDateEdit.h"
+#include "frame/FormHelpers.h"
 #include "frame/LineLookups.h"
 #include "frame/MainMenu.h"
 #include "frame/MyEdit.h"
@@ -220,7 +221,7 @@ TTradeBillForm::TTradeBillForm(TradeDoc doc, QWidget* parent)
     auto totals = DBSumList1->OnSumListChanged;
     DBSumList1->OnSumListChanged = [this, totals](TDBSumList& list) {
         if (totals) totals(list);
-        Edit3->setText(tradeNumberText(list.SumOf(QStringLiteral("TaxSums")), Rt().SumDeci));
+        ShowTotalText(Edit3, tradeNumberText(list.SumOf(QStringLiteral("TaxSums")), Rt().SumDeci));
     };
     connect(PopupMenu4, &QMenu::aboutToShow, this,
             [this] { runAction([this] { PopupMenu4Popup(); }); });
@@ -754,11 +755,11 @@ void TTradeBillForm::ShowBill() {
     EditDept->setText(text("Department"));
     const bool reviewed = text("CheckStr") == QStringLiteral("已审核");
     Lbcheck->setText(reviewed ? QStringLiteral("已审核") : QStringLiteral("未审核"));
-    Lbcheck->setStyleSheet(reviewed ? QStringLiteral("color: red;")
-                                    : QStringLiteral("color: navy;"));
+    ApplyStyleSheet(Lbcheck,
+                    reviewed ? QStringLiteral("color: red;") : QStringLiteral("color: navy;"));
     db::Field* red = m.findField(QStringLiteral("isRed"));
-    LineGrid->setStyleSheet(red && red->asInteger() != 0 ? QStringLiteral("color: red;")
-                                                         : QString());
+    ApplyStyleSheet(LineGrid,
+                    red && red->asInteger() != 0 ? QStringLiteral("color: red;") : QString());
     QString storage;
     if (EditStorage && AdoqBillDlt->active() && !AdoqBillDlt->isEmpty())
         storage = AdoqBillDlt->fieldByName(QStringLiteral("StorageNo")).asString().trimmed();

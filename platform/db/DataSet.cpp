@@ -163,10 +163,20 @@ DataSet::~DataSet() {
 }
 
 Field* DataSet::findField(const QString& name) const {
+    // Asked at every value a handler, a check or a posting reads: the field
+    // of each spelling asked is kept until the fields change.
+    const auto known = foundFields_.constFind(name);
+    if (known != foundFields_.constEnd()) return known.value();
     const QString n = name.trimmed();
+    Field* found = nullptr;
     for (const auto& f : fields_)
-        if (f->name_.compare(n, Qt::CaseInsensitive) == 0) return f.get();
-    return nullptr;
+        if (f->name_.compare(n, Qt::CaseInsensitive) == 0) {
+            found = f.get();
+            break;
+        }
+    if (foundFields_.size() >= 1024) foundFields_.clear();
+    foundFields_.insert(name, found);
+    return found;
 }
 
 Field& DataSet::fieldByName(const QString& name) const {
@@ -200,6 +210,7 @@ Field& DataSet::addField(const QString& name, FieldType type, FieldKind kind, in
     f->persistent_ = true;
     f->index_ = int(fields_.size());
     fields_.push_back(std::move(f));
+    foundFields_.clear();
     return *fields_.back();
 }
 
@@ -207,6 +218,7 @@ void DataSet::clearFields() {
     if (active())
         throw DataSetError(QStringLiteral("Cannot perform this operation on an open dataset"));
     fields_.clear();
+    foundFields_.clear();
     calcCount_ = 0;
 }
 
@@ -223,6 +235,7 @@ void DataSet::createFields() {
         }
         for (auto& f : fields_) all.push_back(std::move(f));
         fields_ = std::move(all);
+        foundFields_.clear();
     }
     calcCount_ = 0;
     for (size_t i = 0; i < fields_.size(); ++i) {
@@ -256,6 +269,7 @@ void DataSet::destroyDefaultFields() {
     for (auto& f : fields_)
         if (f->persistent_) keep.push_back(std::move(f));
     fields_ = std::move(keep);
+    foundFields_.clear();
     for (size_t i = 0; i < fields_.size(); ++i) fields_[i]->index_ = int(i);
 }
 

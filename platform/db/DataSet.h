@@ -376,6 +376,8 @@ class DataSet {
 
     FieldDefs fieldDefs_;
     std::vector<std::unique_ptr<Field>> fields_;
+    // findField's answers by the name as asked (nullptr: none), until the fields change.
+    mutable QHash<QString, Field*> foundFields_;
     int calcCount_ = 0;
     DataSetState state_ = DataSetState::Inactive;
     int curPos_ = -1;  // visible position of the current record (insert: of the new one)

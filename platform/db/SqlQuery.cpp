@@ -266,6 +266,7 @@ void SqlQuery::setSql(const QString& sql) {
         throw DataSetError(QStringLiteral("Cannot perform this operation on an open dataset"));
     sql_ = sql;
     params_.setSql(sql);
+    byParamKnown_ = false;
 }
 
 void SqlQuery::declareFieldType(const QString& column, FieldType type, int size) {
@@ -285,11 +286,16 @@ void SqlQuery::setUpdateTable(const QString& table, const QStringList& keyFields
 }
 
 bool SqlQuery::masterByParam() const {
+    // Asked at every count and move of the rows: worked out once for the
+    // statement and the master fields.
+    if (byParamKnown_ && byParamFields_ == masterFields()) return byParam_;
     const QStringList names = masterFields().split(QLatin1Char(';'), Qt::SkipEmptyParts);
-    if (names.isEmpty()) return false;
+    byParam_ = !names.isEmpty();
     for (const QString& n : names)
-        if (!params_.has(n.trimmed())) return false;
-    return true;
+        if (!params_.has(n.trimmed())) byParam_ = false;
+    byParamFields_ = masterFields();
+    byParamKnown_ = true;
+    return byParam_;
 }
 
 bool SqlQuery::masterFiltersRecords() const {

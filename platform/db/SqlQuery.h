@@ -179,6 +179,10 @@ class SqlQuery : public DataSet {
     bool complete_ = true;       // every row of the result is read
     bool serverSorted_ = false;  // the rows came in sort_'s order from the server
     bool plannedPerOpen_ = false;
+    // masterByParam() for the statement and the master fields byParamFields_.
+    mutable bool byParamKnown_ = false;
+    mutable bool byParam_ = false;
+    mutable QString byParamFields_;
     QString updateTable_;
     QString columnTable_;
     QStringList keyFields_;

@@ -469,6 +469,118 @@ TEST_P(TradeFormsTest, HeaderKeysOpenLookupsAndTheDiscountReachesEveryLine) {
     f.SetState(TMDIBase::Browse);
 }
 
+// What the window shows of its document: every field of the master row and
+// of each line (type, value, text), the current line, the stock label, the
+// number, the review mark, the header and the totals. (The discount edit
+// keeps what was typed, empty for none, where a document read afresh shows 0.)
+QStringList shownDocument(trade::TTradeBillForm& f) {
+    QStringList out;
+    auto fields = [&out](const QString& prefix, const db::DataSet& ds) {
+        for (int i = 0; i < ds.fieldCount(); ++i) {
+            const db::Field& fl = ds.field(i);
+            out << QStringLiteral("%1.%2 %3 %4 [%5]")
+                       .arg(prefix, fl.fieldName(), db::fieldTypeName(fl.dataType()),
+                            fl.isNull() ? QStringLiteral("null") : fl.value().toString(),
+                            fl.text());
+        }
+    };
+    out << QStringLiteral("master rows %1").arg(f.AdoqBillMast->recordCount());
+    fields(QStringLiteral("master"), *f.AdoqBillMast);
+    db::DataSet& lines = *f.AdoqBillDlt;
+    out << QStringLiteral("lines %1, current %2, stock label %3")
+               .arg(lines.recordCount())
+               .arg(lines.recNo())
+               .arg(f.lbkcqty->text());
+    const db::Bookmark at = lines.bookmark();
+    for (lines.first(); !lines.eof(); lines.next())
+        fields(QStringLiteral("line %1").arg(lines.recNo()), lines);
+    lines.gotoBookmark(at);
+    for (QLineEdit* e : std::initializer_list<QLineEdit*>{
+             f.EditNo, f.EditPartner, f.EditStorage, f.EditOperationer, f.EditOriginal, f.EditPay,
+             f.EditAccount, f.EditDecSum, f.EditDept, f.Edit1, f.Edit2, f.Edit3})
+        out << e->objectName() + QLatin1Char('=') + e->text();
+    out << QStringLiteral("date=") + f.DateTime->date().toString(Qt::ISODate)
+        << QStringLiteral("invoice=") + f.CmbPiao->currentText()
+        << QStringLiteral("mark=") + f.Lbcheck->text();
+    return out;
+}
+
+// After a save the window shows the document exactly as it shows it read
+// afresh: the number given at the save, the identities of the lines, the
+// discount and amounts, the payment's voucher and what the database keeps
+// of the document (its open amount), for a new document, for the next one
+// entered in the same window, and for a change that drops a line.
+TEST_P(TradeFormsTest, SavedDocumentShowsAsReadAfresh) {
+    TFrmBillIn f;
+    f.resize(1240, 640);
+    f.show();
+    auto saveAndCompare = [&](const QString& no) {
+        f.BtSave->click();
+        ASSERT_TRUE(dialogs_.messages().isEmpty()) << dialogs_.lastMessage().toStdString();
+        ASSERT_EQ(f.EditNo->text(), no);
+        EXPECT_EQ(f.EditState, TMDIBase::Browse);
+        EXPECT_EQ(f.LbState->text(), QStringLiteral("(浏览)"));
+        EXPECT_FALSE(f.BtSave->isEnabled());
+        for (QWidget* b : std::initializer_list<QWidget*>{f.BtAdd, f.BtEdit, f.BtDelete, f.BtCopy,
+                                                          f.BtPrint, f.BtCheck, f.BtReCheck,
+                                                          f.BtFind, f.BtPrior, f.BtNext, f.BtOrder})
+            EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+        EXPECT_FALSE(f.Panel2->isEnabled());
+        EXPECT_TRUE(f.LineGrid->ReadOnly());
+        const QStringList saved = shownDocument(f);
+        f.ShowFoundBill(no);  // the same document read afresh
+        const QStringList read = shownDocument(f);
+        for (int i = 0; i < std::max(saved.size(), read.size()); ++i)
+            EXPECT_EQ(saved.value(i).toStdString(), read.value(i).toStdString());
+    };
+
+    // A new receipt: three goods, a price with more decimals than kept, a
+    // discount, a document discount and a part payment.
+    f.BtAdd->click();
+    f.EditSupplier->ShowRow(QStringLiteral("S01"), QStringLiteral("宁波精工轴承制造厂"));
+    f.EditStorage->ShowRow(QStringLiteral("CK01"), QStringLiteral("一号仓库"));
+    f.DefaultStorage = QStringLiteral("CK01");
+    f.EditOperationer->ShowRow(QStringLiteral("Y01"), QStringLiteral("李明"));
+    putGoods(f, {QStringLiteral("G001"), QStringLiteral("G002"), QStringLiteral("G003")});
+    db::SqlQuery& lines = *f.AdoqBillDlt;
+    ASSERT_EQ(lines.recordCount(), 3);
+    gotoLine(lines, QStringLiteral("G001"));
+    type(lines, "Quantity", QStringLiteral("10"));
+    gotoLine(lines, QStringLiteral("G002"));
+    type(lines, "Quantity", QStringLiteral("3"));
+    type(lines, "Price", QStringLiteral("20.4567"));
+    f.EditZhe->setText(QStringLiteral("90"));
+    QTest::keyClick(f.EditZhe, Qt::Key_Return);
+    f.EditDecSum->setText(QStringLiteral("4"));
+    f.EditPay->setText(QStringLiteral("50"));
+    f.EditAccount->setText(QStringLiteral("A01"));
+    f.EditOriginal->setText(QStringLiteral("FP001"));
+    saveAndCompare(QStringLiteral("JH261214001"));
+    EXPECT_FALSE(f.AdoqBillMast->fieldByName(QStringLiteral("FundBillNo")).asString().isEmpty());
+    lines.first();
+    EXPECT_FALSE(lines.fieldByName(QStringLiteral("Id")).isNull());
+
+    // The next receipt entered in the same window, nothing paid.
+    f.BtAdd->click();
+    f.EditSupplier->ShowRow(QStringLiteral("S01"), QStringLiteral("宁波精工轴承制造厂"));
+    f.EditStorage->ShowRow(QStringLiteral("CK01"), QStringLiteral("一号仓库"));
+    putGoods(f, {QStringLiteral("G003")});
+    type(lines, "Quantity", QStringLiteral("2"));
+    saveAndCompare(QStringLiteral("JH261214002"));
+
+    // The first one changed: a quantity, and a line dropped.
+    f.ShowFoundBill(QStringLiteral("JH261214001"));
+    f.BtEdit->click();
+    ASSERT_EQ(f.EditState, TMDIBase::Modify);
+    gotoLine(lines, QStringLiteral("G003"));
+    f.N2Click();
+    gotoLine(lines, QStringLiteral("G001"));
+    type(lines, "Quantity", QStringLiteral("7"));
+    saveAndCompare(QStringLiteral("JH261214001"));
+    EXPECT_EQ(lines.recordCount(), 2);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM DetailGsIn WHERE BillNo = 'JH261214001'").toInt(), 2);
+}
+
 // What each document's header keys and line-column menus offer: the clerk's
 // Down and Up, "+" in the department, Enter in the account edit, the price
 // column's menu and the stock menu's items.
