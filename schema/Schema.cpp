@@ -193,9 +193,33 @@ QStringList Schema::tableStatements(const Dialect& d, const Table& t) const {
                      withoutRowId ? QStringLiteral(" WITHOUT ROWID") : QString())};
 }
 
+bool IndexCoveredByAnother(const Table& t, const Index& ix) {
+    if (ix.unique) return false;
+    const auto leads = [&](const Index& other) {
+        if (other.columns.size() < ix.columns.size()) return false;
+        for (int i = 0; i < ix.columns.size(); ++i)
+            if (other.columns.at(i).compare(ix.columns.at(i), Qt::CaseInsensitive) != 0)
+                return false;
+        return true;
+    };
+    bool before = true;  // `other` comes before `ix` in the table's list
+    for (const Index& other : t.indexes) {
+        if (&other == &ix) {
+            before = false;
+            continue;
+        }
+        if (!leads(other)) continue;
+        // A longer index covers it; an equal one only when it is kept itself:
+        // a unique one, or a plain one listed first.
+        if (other.columns.size() > ix.columns.size() || other.unique || before) return true;
+    }
+    return false;
+}
+
 QStringList Schema::indexStatements(const Dialect& d, const Table& t) const {
     QStringList out;
     for (const Index& ix : t.indexes) {
+        if (IndexCoveredByAnother(t, ix)) continue;
         QStringList cols;
         for (const QString& c : ix.columns) cols << d.identifier(c);
         out << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
@@ -423,6 +447,11 @@ int Schema::upgrade(Connection& conn) const {
                 ++added;
             }
             for (const Index& ix : t.indexes) {
+                if (IndexCoveredByAnother(t, ix)) {
+                    conn.execute(QStringLiteral("DROP INDEX IF EXISTS %1")
+                                     .arg(d.identifier(ix.name)));
+                    continue;
+                }
                 QStringList cols;
                 for (const QString& c : ix.columns) cols << d.identifier(c);
                 conn.execute(QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")

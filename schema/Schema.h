@@ -79,6 +79,12 @@ struct Table {
     Table& orderedByKey();
 };
 
+// Whether `ix` of `t` is served by another of its indexes: a plain index whose
+// columns lead a longer index of the table (or repeat an earlier one) finds
+// nothing that one does not, and costs a page more at every write. Such an
+// index is not made, and an upgrade drops it.
+bool IndexCoveredByAnother(const Table& t, const Index& ix);
+
 struct View {
     QString name;
     QString sql;  // portable SELECT
@@ -150,7 +156,10 @@ public:
   //     indexes of the partner accounts' joins.
   // 24: the open amount of each sales issue and purchase receipt kept on the
   //     document by triggers (OpenSum).
-  static constexpr int kVersion = 24;
+  // 25: an index whose columns lead another index of its table is dropped
+  //     (each one more page written at every save, and nothing it serves that
+  //     the longer one does not).
+  static constexpr int kVersion = 25;
 
   // The whole account-set schema as assembled from every subsystem's part.
   static const Schema& accountSet();

@@ -109,6 +109,61 @@ TEST_P(SchemaTest, UpgradeAddsWhatIsMissingAndKeepsRows) {
     EXPECT_EQ(s.upgrade(conn()), 0);  // nothing left to add
 }
 
+// A plain index whose columns lead another index of its table is not made,
+// and an upgrade drops it from a set made with it; every other index stays.
+TEST(IndexCover, LeadingColumnsOfAnotherIndexAreCovered) {
+    schema::Table t;
+    t.name = QStringLiteral("Doc");
+    const QStringList a{QStringLiteral("A")}, ab{QStringLiteral("A"), QStringLiteral("B")},
+        abLower{QStringLiteral("a"), QStringLiteral("b")}, b{QStringLiteral("B")},
+        ba{QStringLiteral("B"), QStringLiteral("A")};
+    t.index(a).index(ab).index(b).index(ba).unique(abLower);
+    t.index(ab, QStringLiteral("ix_Doc_Again")).index(b, QStringLiteral("ix_Doc_B2"));
+    QStringList covered;
+    for (const schema::Index& ix : t.indexes)
+        if (schema::IndexCoveredByAnother(t, ix)) covered << ix.name;
+    // (A) and (B) lead longer ones, (A,B) and its repeat repeat the unique
+    // (a,b), the second (B) repeats the first; (B,A) and the unique one stay.
+    EXPECT_EQ(covered, (QStringList{QStringLiteral("ix_Doc_A"), QStringLiteral("ix_Doc_A_B"),
+                                    QStringLiteral("ix_Doc_B"), QStringLiteral("ix_Doc_Again"),
+                                    QStringLiteral("ix_Doc_B2")}));
+}
+
+TEST_P(SchemaTest, UpgradeDropsAnIndexAnotherCovers) {
+    const auto indexNames = [&] {
+        const QString sql =
+            conn().dialect().isSQLite()
+                ? QStringLiteral("SELECT LOWER(name) FROM sqlite_master WHERE type = 'index' "
+                                 "AND LOWER(tbl_name) = 'goods' AND name NOT LIKE 'sqlite_%' "
+                                 "ORDER BY 1")
+                : QStringLiteral("SELECT LOWER(indexname) FROM pg_indexes "
+                                 "WHERE LOWER(tablename) = 'goods' AND indexname NOT LIKE '%pkey' "
+                                 "ORDER BY 1");
+        QStringList out;
+        QSqlQuery q = conn().select(sql);
+        while (q.next()) out << q.value(0).toString();
+        return out;
+    };
+    Schema older = sampleSchema();
+    older.table(QStringLiteral("Goods")).index({QStringLiteral("Name")});
+    older.create(conn());
+    conn().execute(QStringLiteral("CREATE INDEX ix_Goods_Name_Dates ON Goods (Name, Dates)"));
+    ASSERT_TRUE(indexNames().contains(QStringLiteral("ix_goods_name")));
+
+    Schema s = sampleSchema();
+    s.table(QStringLiteral("Goods"))
+        .index({QStringLiteral("Name")})
+        .index({QStringLiteral("Name"), QStringLiteral("Dates")});
+    s.upgrade(conn());
+    EXPECT_EQ(indexNames(), (QStringList{QStringLiteral("ix_goods_name_dates"),
+                                         QStringLiteral("ux_goods_id")}));
+    // A set made afresh never has it.
+    for (const QString& sql : s.createStatements(conn().dialect()))
+        EXPECT_FALSE(sql.contains(QStringLiteral("ix_Goods_Name\"")) ||
+                     sql.contains(QStringLiteral("ix_Goods_Name ")))
+            << sql.toStdString();
+}
+
 TEST_P(SchemaTest, UpgradeWritesMissingSeedRowsAndKeepsChangedOnes) {
     Schema older = sampleSchema();
     older.create(conn());
