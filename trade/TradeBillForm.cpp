@@ -560,8 +560,10 @@ void TTradeBillForm::BtSaveClick() {
     const QString text = partnerText();
     db::Connection& conn = DMData().ADOConnection1();
     std::optional<double> before;
+    // The partner is known by its code; its text counts only without one (the
+    // lookup edit shows the code while it has the focus, the name after).
     if (editing && EditNotpay && shownOwed_ && shownOwed_->code == code &&
-        shownOwed_->text == text) {
+        (!code.isEmpty() || shownOwed_->text == text)) {
         before = shownOwed_->value;
         if (EditState == Modify)
             *before -= PartnerOwedBy(conn, kind(), code, text, documentNumbers());

@@ -307,6 +307,21 @@ TEST_P(ReturnFormTest, BalanceMovesWithTheSave) {
     ASSERT_EQ(in->EditState, TMDIBase::Browse);
     EXPECT_EQ(owed(), QStringLiteral("180.80"));
     EXPECT_EQ(in->EditNotpay->text(), owed());
+
+    // Changed again after the supplier's edit was entered and left (it shows
+    // the code while it has the focus): the label still follows the save.
+    in->BtEdit->click();
+    ASSERT_EQ(in->EditState, TMDIBase::Modify);
+    const QString name = in->EditPartner->text();
+    in->EditPartner->setText(QStringLiteral("S01"));
+    in->EditPartnerExit();
+    in->EditPartner->ShowRow(QStringLiteral("S01"), name);
+    gotoLine(l, QStringLiteral("G001"));
+    type(l, "Quantity", QStringLiteral("5"));  // 58.50
+    in->BtSave->click();
+    ASSERT_EQ(in->EditState, TMDIBase::Browse);
+    EXPECT_EQ(owed(), QStringLiteral("192.50"));
+    EXPECT_EQ(in->EditNotpay->text(), owed());
 }
 
 ERP_ON_BOTH_ENGINES(ReturnFormTest);
