@@ -355,7 +355,9 @@ TEST_P(StockFormsTest, OpeningStockEnteredListedAndDeleted) {
                     QLatin1String(column)) {
                     const QRect cell = entry.LineGrid->CellRect(
                         i + entry.LineGrid->IndicatorOffset(), entry.LineGrid->TitleOffset());
-                    QContextMenuEvent menu(QContextMenuEvent::Mouse, cell.center());
+                    QContextMenuEvent menu(
+                        QContextMenuEvent::Mouse, cell.center(),
+                        entry.LineGrid->viewport()->mapToGlobal(cell.center()));
                     QApplication::sendEvent(entry.LineGrid->viewport(), &menu);
                 }
         };
@@ -409,7 +411,9 @@ TEST_P(StockFormsTest, RevaluationMenuNamesOnlyAStockAboveZero) {
         dm().execute(QStringLiteral("UPDATE GoodsStock SET Quantity = ?"), {c.stock});
         emit f.PopupMenu4->aboutToShow();
         EXPECT_TRUE(item->text().startsWith(QString::fromUtf8(c.caption))) << item->text().toStdString();
-        if (c.stock <= 0) EXPECT_EQ(item->text(), QString::fromUtf8(c.caption));
+        if (c.stock <= 0) {
+            EXPECT_EQ(item->text(), QString::fromUtf8(c.caption));
+        }
     }
     dm().execute(QStringLiteral("UPDATE GoodsStock SET Quantity = 4"));  // the books agree again
 }

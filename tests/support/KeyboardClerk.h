@@ -54,12 +54,13 @@ class KeyboardClerk {
         QTest::keyClick(focus() ? focus() : w_, Qt::Key(key), mods);
         // A button's Alt shortcut shows the button pressed for a moment, then
         // clicks it: the key is done once no button is down any more.
-        if (mods & Qt::AltModifier)
+        if (mods & Qt::AltModifier) {
             EXPECT_TRUE(QTest::qWaitFor([this] {
                 for (QAbstractButton* b : w_->findChildren<QAbstractButton*>())
                     if (b->isDown()) return false;
                 return true;
             }));
+        }
         QApplication::processEvents();
     }
     // Characters one by one to whatever has the focus.
@@ -197,10 +198,11 @@ inline void EnterThroughLine(TMDIBaseBill& f, const KeyboardClerk& clerk,
         const double total = f.Edit1->text().toDouble() - (q ? q->asFloat() : 0.0);
         const int line = f.AdoqBillDlt->recNo();
         clerk.typeEnter(cells.value(field));
-        if (q && f.AdoqBillDlt->recNo() == line)  // still on the line, being edited
+        if (q && f.AdoqBillDlt->recNo() == line) {  // still on the line, being edited
             EXPECT_NEAR(f.Edit1->text().toDouble(), total + q->asFloat(), 1e-9)
                 << "the quantity total follows the line as it is typed (" << field.toStdString()
                 << ")";
+        }
     }
     EXPECT_EQ(KeyboardClerk::currentField(f.LineGrid), QStringLiteral("GoodsId"));
     EXPECT_EQ(f.LineCount(), before + 1) << "Enter in the last cell starts a new line";
@@ -211,7 +213,7 @@ struct LineCodes {
     QString first;    // a goods code
     QString several;  // a text the lookup lists several goods for, `first` first
     QString second;   // another goods code
-    QString picked;   // the goods the lookup of `several` lists first (empty: `first`)
+    QString picked = {};  // the goods the lookup of `several` lists first (empty: `first`)
     QString unknown = QStringLiteral("ZZZ");  // a text no goods has
     QString crash = QStringLiteral("003");    // another such text
 };

@@ -606,8 +606,9 @@ TEST_P(DocWindowTest, LineKeysAfterTheGoodsLookup) {
     // The typed column is emptied and keeps the cursor.
     EXPECT_TRUE(lines.fieldByName(QStringLiteral("GoodsId")).asString().isEmpty());
     EXPECT_EQ(f.LineGrid->GetSelectedField(), lines.findField(QStringLiteral("GoodsId")));
-    if (TZdInplaceEdit* cell = f.LineGrid->InplaceEditor(); cell && cell->isVisible())
+    if (TZdInplaceEdit* cell = f.LineGrid->InplaceEditor(); cell && cell->isVisible()) {
         EXPECT_EQ(cell->text(), QString());
+    }
     // The same cell takes a goods code.
     typeText("G003");
     press(Qt::Key_Return);

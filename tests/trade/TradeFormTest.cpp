@@ -628,7 +628,9 @@ TEST_P(TradeFormsTest, HeaderKeysAndColumnMenusOfEachDocument) {
             EXPECT_TRUE(dialogs_.allAnswersUsed());
             EXPECT_EQ(f->EditDept->text(), c.deptLookup ? QStringLiteral("D01") : QStringLiteral("+"));
         }
-        if (f->EditAccount) EXPECT_EQ(leaves(f->EditAccount, Qt::Key_Return), c.accountEnter);
+        if (f->EditAccount) {
+            EXPECT_EQ(leaves(f->EditAccount, Qt::Key_Return), c.accountEnter);
+        }
 
         TZdColumn* price = f->LineGrid->ColumnByFieldName(QStringLiteral("Price"));
         ASSERT_NE(price, nullptr);
