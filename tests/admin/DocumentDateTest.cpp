@@ -25,6 +25,36 @@
 namespace erp::trade_core_test {
 namespace {
 
+funds::FundGetPayHeader customerReceipt(const QDate& d) {
+    funds::FundGetPayHeader h;
+    h.Dates = d;
+    h.PartnerId = QStringLiteral("C01");
+    h.PartnerName = QStringLiteral("华东电器商行");
+    h.ReceiptType = 1;
+    h.Amount = 10.0;
+    h.AccountNo = QStringLiteral("A1");
+    return h;
+}
+
+funds::BankTransfer transferA1ToA2(const QDate& d) {
+    funds::BankTransfer t;
+    t.Dates = d;
+    t.Sums = 10.0;
+    t.AccountNo1 = QStringLiteral("A1");
+    t.AccountNo2 = QStringLiteral("A2");
+    return t;
+}
+
+funds::FixMatDoc lathePurchase(const QDate& d, const QString& account) {
+    funds::FixMatDoc doc;
+    doc.Dates = d;
+    doc.Code = QStringLiteral("GD001");
+    doc.Name = QStringLiteral("数控车床");
+    doc.Amount = 100.0;
+    doc.AccountNo = account;
+    return doc;
+}
+
 const QString kDateMessage = QStringLiteral("您输入的日期不合法");
 
 // A document store as the table below tries it.
@@ -228,14 +258,12 @@ TEST_P(DocumentDateTest, EveryDocumentStoreRefusesAMissingOrImpossibleDate) {
         {"customer receipt",
          [&](const QDate& d) {
              funds::FundGetPayPosting p(conn(), stock_, funds::FundSide::Get, fund);
-             p.Header = {d, QStringLiteral("C01"), QStringLiteral("华东电器商行"), 1, 10.0,
-                         QStringLiteral("A1")};
+             p.Header = customerReceipt(d);
              return p.Validate(yes).message;
          },
          [&](const QDate& d) {
              funds::FundGetPayPosting p(conn(), stock_, funds::FundSide::Get, fund);
-             p.Header = {d, QStringLiteral("C01"), QStringLiteral("华东电器商行"), 1, 10.0,
-                         QStringLiteral("A1")};
+             p.Header = customerReceipt(d);
              return refusalText([&] { p.Save(true); });
          }},
         {"expense voucher",
@@ -252,25 +280,22 @@ TEST_P(DocumentDateTest, EveryDocumentStoreRefusesAMissingOrImpossibleDate) {
         {"bank transfer",
          [&](const QDate& d) {
              funds::BankPosting p(conn(), stock_, fund);
-             p.Transfer = {d, 10.0, QStringLiteral("A1"), QStringLiteral("A2")};
+             p.Transfer = transferA1ToA2(d);
              return p.Validate().message;
          },
          [&](const QDate& d) {
              funds::BankPosting p(conn(), stock_, fund);
-             p.Transfer = {d, 10.0, QStringLiteral("A1"), QStringLiteral("A2")};
+             p.Transfer = transferA1ToA2(d);
              return refusalText([&] { p.Save(); });
          }},
         {"fixed-asset purchase",
          [&](const QDate& d) {
-             return funds::CheckFixMatDoc({d, QStringLiteral("GD001"), QStringLiteral("数控车床"),
-                                           100.0},
-                                          fixSettings);
+             return funds::CheckFixMatDoc(lathePurchase(d, QString()), fixSettings);
          },
          [&](const QDate& d) {
              return refusalText([&] {
                  funds::SaveFixMatDoc(conn(), stock_, funds::FixMatKind::In,
-                                      {d, QStringLiteral("GD001"), QStringLiteral("数控车床"),
-                                       100.0, QStringLiteral("A1")},
+                                      lathePurchase(d, QStringLiteral("A1")),
                                       fixSettings);
              });
          }},

@@ -159,9 +159,10 @@ TEST_P(HelpTest, EveryRegisteredWindowHasAPageThatNamesIt) {
         EXPECT_FALSE(book.engine()->documentsForIdentifier(stop.formClass).isEmpty())
             << "no index entry";
         // Its help topic is a page of the help.
-        if (!stop.form->HelpPage.isEmpty())
+        if (!stop.form->HelpPage.isEmpty()) {
             EXPECT_TRUE(book.pageUrl(stop.form->HelpPage).isValid())
                 << "no page " << stop.form->HelpPage.toStdString();
+        }
         const QUrl page = book.windowPage(stop.formClass, stop.form->HelpPage);
         ASSERT_TRUE(page.isValid());
         EXPECT_TRUE(book.holds(page)) << page.toString().toStdString();

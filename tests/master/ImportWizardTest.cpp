@@ -291,7 +291,9 @@ TEST_P(ImportWizardTest, AnEstimateOfRowsFarBeyondTheSheetReadsItsRowsInLittleMe
         EXPECT_EQ(w.MemData.recordCount(), 2);
         w.MemData.last();
         EXPECT_EQ(w.MemData.fieldByName(QStringLiteral("编码")).asString(), QStringLiteral("T02"));
-        if (kMemoryMeasured) EXPECT_LT(growthMb, 32.0) << "MB taken by the preview";
+        if (kMemoryMeasured) {
+            EXPECT_LT(growthMb, 32.0) << "MB taken by the preview";
+        }
 
         w.BtPrior->click();
         dialogs.clear();

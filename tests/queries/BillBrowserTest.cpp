@@ -318,7 +318,9 @@ TEST_P(BillBrowserTest, EveryKindRefusesItsReversalInThePlainBox) {
         ASSERT_TRUE(f.AdoqBillMast->locate(QStringLiteral("BillNo"), no));
         // The list shows the number, and the reversing number of a kind that is reversed.
         EXPECT_NE(f.DBGridEh1->ColumnByFieldName(QStringLiteral("BillNo")), nullptr);
-        if (!refused) EXPECT_NE(f.DBGridEh1->ColumnByFieldName(QStringLiteral("ChongNo")), nullptr);
+        if (!refused) {
+            EXPECT_NE(f.DBGridEh1->ColumnByFieldName(QStringLiteral("ChongNo")), nullptr);
+        }
         const QString master = QStringLiteral("SELECT COUNT(*) FROM %1").arg(kind.masterTable);
         const QString lines = QStringLiteral("SELECT COUNT(*) FROM %1").arg(kind.detailTable);
         const int masters = count(master), details = count(lines);

@@ -21,7 +21,7 @@ class ScriptedDialogs : public ui::DialogHost {
         QString kind;  // "message", "question", "dialog"
         QString title;
         QString text;
-        QStringList buttons;     // of a box built by its caller ("确定", "取消" ...)
+        QStringList buttons = {};  // of a box built by its caller ("确定", "取消" ...)
         int defaultButton = -1;  // its default, by number
     };
 

@@ -354,7 +354,9 @@ TEST_P(ConnectionTest, RowInserterWritesEveryRowInOrder) {
             const QVariantList& r = rows.at(i - 1);
             EXPECT_EQ(r.at(0).toInt(), i);
             EXPECT_EQ(r.at(1).isNull(), i % 7 == 0);
-            if (i % 7) EXPECT_EQ(r.at(1).toString(), QStringLiteral("行%1").arg(i));
+            if (i % 7) {
+                EXPECT_EQ(r.at(1).toString(), QStringLiteral("行%1").arg(i));
+            }
             EXPECT_EQ(r.at(2).toString(), QDate(2026, 1, 1).addDays(i).toString(Qt::ISODate));
             EXPECT_DOUBLE_EQ(r.at(3).toDouble(), i * 0.25);
         }
