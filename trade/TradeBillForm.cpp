@@ -560,10 +560,12 @@ void TTradeBillForm::BtSaveClick() {
     const QString text = partnerText();
     db::Connection& conn = DMData().ADOConnection1();
     std::optional<double> before;
-    // The partner is known by its code; its text counts only without one (the
-    // lookup edit shows the code while it has the focus, the name after).
-    if (editing && EditNotpay && shownOwed_ && shownOwed_->code == code &&
-        (!code.isEmpty() || shownOwed_->text == text)) {
+    // The partner is known by its code, or by its text while it has none: the
+    // lookup edit shows the code while it has the focus and the name after,
+    // and a code typed there is text until the edit resolves it.
+    const auto partner = [](const QString& c, const QString& t) { return c.isEmpty() ? t : c; };
+    if (editing && EditNotpay && shownOwed_ &&
+        partner(shownOwed_->code, shownOwed_->text) == partner(code, text)) {
         before = shownOwed_->value;
         if (EditState == Modify)
             *before -= PartnerOwedBy(conn, kind(), code, text, documentNumbers());

@@ -308,11 +308,13 @@ TEST_P(ReturnFormTest, BalanceMovesWithTheSave) {
     EXPECT_EQ(owed(), QStringLiteral("180.80"));
     EXPECT_EQ(in->EditNotpay->text(), owed());
 
-    // Changed again after the supplier's edit was entered and left (it shows
-    // the code while it has the focus): the label still follows the save.
+    // Changed again after the supplier's code was typed over and the edit
+    // left (the code is text until the edit resolves it): the label still
+    // follows the save.
     in->BtEdit->click();
     ASSERT_EQ(in->EditState, TMDIBase::Modify);
     const QString name = in->EditPartner->text();
+    in->EditPartner->ShowRow(QString(), QString());
     in->EditPartner->setText(QStringLiteral("S01"));
     in->EditPartnerExit();
     in->EditPartner->ShowRow(QStringLiteral("S01"), name);
