@@ -174,20 +174,32 @@ void TDBSumList::RecalcEditing() {
     if (!m_active || m_walking || !m_storedValid || !ds || !ds->active()) return;
     const bool inserting = ds->state() == DataSetState::Insert;
     if (!inserting && ds->state() != DataSetState::Edit) return;
+    // Most values typed into a record are not summed: the sums shown stay.
+    bool changed = false;
     for (int i = 0; i < m_items.size() && i < m_stored.size(); ++i) {
         TDBSum& s = m_items[i];
+        QVariant sum;
         if (s.GroupOperation != goSum) {
-            s.SumValue = m_storedCount + (inserting ? 1 : 0);
-            continue;
+            sum = m_storedCount + (inserting ? 1 : 0);
+        } else {
+            double v = m_stored[i];
+            if (Field* f = ds->findField(s.FieldName)) {
+                v += f->value().toDouble();
+                if (!inserting) v -= f->oldValue().toDouble();
+            }
+            sum = v;
         }
-        double v = m_stored[i];
-        if (Field* f = ds->findField(s.FieldName)) {
-            v += f->value().toDouble();
-            if (!inserting) v -= f->oldValue().toDouble();
+        // Compared exactly: a change in the last digit is a change shown.
+        const bool same = s.SumValue.typeId() == sum.typeId() &&
+                          (sum.typeId() == QMetaType::Double
+                               ? s.SumValue.toDouble() == sum.toDouble()
+                               : s.SumValue.toLongLong() == sum.toLongLong());
+        if (!same) {
+            s.SumValue = sum;
+            changed = true;
         }
-        s.SumValue = v;
     }
-    Changed();
+    if (changed) Changed();
 }
 
 // =============================================================================================

@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <cmath>
+#include <cstdint>
 
 namespace erp::db {
 
@@ -93,7 +94,12 @@ void DecimalSum::add(const QVariant& value) {
 }
 
 double DecimalSum::toDouble() const {
-    // Through the exact text: the nearest double, as the engines convert a NUMERIC.
+    // The nearest double to the exact figure, as the engines convert a NUMERIC.
+    // Below 2^53 millionths both the count and the scale are exact doubles, and
+    // a division of exact doubles rounds to the nearest: the same double as
+    // reading the exact text. Larger sums go through the text.
+    constexpr __int128 kExact = __int128(1) << 53;
+    if (units_ > -kExact && units_ < kExact) return double(int64_t(units_)) / double(kScale);
     return toString().toDouble();
 }
 

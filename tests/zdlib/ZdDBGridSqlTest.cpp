@@ -260,4 +260,61 @@ TEST(ZdLineGrid, LineGridWithItsSumListOnAMemoryTable) {
     EXPECT_EQ(t.recNo(), 2);
 }
 
+// While a line is typed the footers follow its summed values; a value that
+// is not summed, or a summed one typed again as it stands, shows nothing anew.
+TEST(ZdLineGrid, FootersFollowTheEditedLineOnlyWhereItsSumsChange) {
+    erp::zdlib::TZdMemTable t;
+    t.fieldDefs().add("GoodsId", FieldType::String, 10);
+    t.fieldDefs().add("Quantity", FieldType::Float);
+    t.fieldDefs().add("Sums", FieldType::Float);
+    t.open();
+    t.appendRecord({"P01", 2.0, 20.0});
+    t.appendRecord({"P02", 1.0, 35.5});
+    TDBSumList sums(&t);
+    sums.Add("Quantity");
+    sums.Add("Sums");
+    sums.Add("GoodsId", goCount);
+    int changes = 0;
+    sums.OnSumListChanged = [&](TDBSumList&) { ++changes; };
+    sums.SetActive(true);
+
+    struct Step {
+        const char* what;
+        const char* field;
+        QVariant value;
+        int shown;  // notifications it brings
+        double quantity, amount;
+        int count;
+    };
+    t.last();
+    t.edit();
+    const Step edits[] = {
+        {"a goods code", "GoodsId", QStringLiteral("P09"), 0, 3.0, 55.5, 2},
+        {"a quantity", "Quantity", 4.0, 1, 6.0, 55.5, 2},
+        {"the same quantity again", "Quantity", 4.0, 0, 6.0, 55.5, 2},
+        {"an amount", "Sums", 0.5, 1, 6.0, 20.5, 2},
+    };
+    for (const Step& s : edits) {
+        const int before = changes;
+        t.fieldByName(QString::fromLatin1(s.field)).setValue(s.value);
+        EXPECT_EQ(changes - before, s.shown) << s.what;
+        EXPECT_DOUBLE_EQ(sums.SumOf("Quantity"), s.quantity) << s.what;
+        EXPECT_DOUBLE_EQ(sums.SumOf("Sums"), s.amount) << s.what;
+        EXPECT_EQ(sums.SumCollection()[2].SumValue.toInt(), s.count) << s.what;
+    }
+    t.post();
+    // A new line counts at once; its goods code alone moves no sum.
+    t.append();
+    EXPECT_EQ(sums.SumCollection()[2].SumValue.toInt(), 3);
+    int before = changes;
+    t.fieldByName("GoodsId").setValue(QStringLiteral("P10"));
+    EXPECT_EQ(changes, before);
+    t.fieldByName("Quantity").setValue(1.5);
+    EXPECT_EQ(changes, before + 1);
+    EXPECT_DOUBLE_EQ(sums.SumOf("Quantity"), 7.5);
+    t.cancel();
+    EXPECT_DOUBLE_EQ(sums.SumOf("Quantity"), 6.0);
+    EXPECT_EQ(sums.SumCollection()[2].SumValue.toInt(), 2);
+}
+
 }  // namespace dbgridsqltest

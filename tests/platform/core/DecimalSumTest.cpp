@@ -39,5 +39,40 @@ TEST(DecimalSum, AddsStoredFiguresExactly) {
     }
 }
 
+// The double of a sum is the one its exact text reads as, on both sides of
+// 2^53 millionths (where the count stops being an exact double).
+TEST(DecimalSum, ItsDoubleIsTheNearestToTheExactFigure) {
+    QStringList texts = {QStringLiteral("0"),
+                         QStringLiteral("0.000001"),
+                         QStringLiteral("-0.000001"),
+                         QStringLiteral("0.1"),
+                         QStringLiteral("0.3"),
+                         QStringLiteral("-2.675"),
+                         QStringLiteral("1.005"),
+                         QStringLiteral("9007199254.740991"),   // 2^53 - 1 millionths
+                         QStringLiteral("-9007199254.740991"),
+                         QStringLiteral("9007199254.740992"),   // 2^53
+                         QStringLiteral("9007199254.740993"),   // past it: through the text
+                         QStringLiteral("-123456789012345.678901")};
+    // And a spread of figures of every size, from a fixed seed.
+    quint64 seed = 88172645463325252ull;
+    for (int i = 0; i < 20000; ++i) {
+        seed ^= seed << 13;
+        seed ^= seed >> 7;
+        seed ^= seed << 17;
+        const qint64 units = qint64(seed % 10000000000000000ull) >> (i % 40);
+        const qint64 whole = units / 1000000, frac = units % 1000000;
+        texts << QStringLiteral("%1%2.%3")
+                     .arg(i % 3 == 0 ? QStringLiteral("-") : QString())
+                     .arg(whole)
+                     .arg(frac, 6, 10, QLatin1Char('0'));
+    }
+    for (const QString& text : texts) {
+        DecimalSum sum;
+        sum.add(QVariant(text));
+        EXPECT_EQ(sum.toDouble(), sum.toString().toDouble()) << text.toStdString();
+    }
+}
+
 }  // namespace
 }  // namespace erp::db
