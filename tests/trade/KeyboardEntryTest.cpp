@@ -95,10 +95,21 @@ TEST_P(KeyboardEntryTest, EveryDocumentByKeyboard) {
             {{QStringLiteral("Quantity"), QStringLiteral("3")},
              {QStringLiteral("Price"), QStringLiteral("12")}});
 
+        // The footers followed the typing: three lines of 3.
+        EXPECT_DOUBLE_EQ(f->Edit1->text().toDouble(), 9.0);
+        const QString typedAmount = f->Edit2->text();
+
         // Saved with Alt+S: three lines, the empty fourth is not kept; browsed back.
         const QString no = test::SaveAndBrowseBack(*f, clerk, dialogs_, 3);
         EXPECT_EQ(test::StoredLines(dm(), *f, no, QStringLiteral("Quantity")),
                   (QStringList{"G001 3", "G001 3", "G002 3"}));
+        // The footers of the document browsed back: the stored lines' sums, as typed.
+        double amount = 0;
+        for (const QString& line : test::StoredLines(dm(), *f, no, QStringLiteral("Sums")))
+            amount += line.section(QLatin1Char(' '), 1).toDouble();
+        EXPECT_DOUBLE_EQ(f->Edit1->text().toDouble(), 9.0);
+        EXPECT_DOUBLE_EQ(f->Edit2->text().toDouble(), amount);
+        EXPECT_EQ(f->Edit2->text(), typedAmount);
         f->hide();
     }
 }
