@@ -140,17 +140,18 @@ void TDBSumList::RecalcAll() {
         Changed();
         return;
     }
-    std::vector<Field*> fields;
+    std::vector<const Field*> fields;
     std::vector<erp::db::DecimalSum> sums(size_t(m_items.size()));
     for (const TDBSum& s : m_items)
         fields.push_back(s.GroupOperation == goSum ? ds->findField(s.FieldName) : nullptr);
     int count = 0;
     m_walking = true;
     try {
-        ZdForEachRecord(*ds, [&] {
+        // Read where the records stand: the cursor stays, nothing scrolls.
+        ds->visitRecords(fields, [&](const QVariantList& values) {
             ++count;
             for (size_t i = 0; i < fields.size(); ++i)
-                if (fields[i]) sums[i].add(fields[i]->value());
+                if (fields[i]) sums[i].add(values[qsizetype(i)]);
         });
     } catch (...) {
         m_walking = false;

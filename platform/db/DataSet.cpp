@@ -646,6 +646,27 @@ void DataSet::fetchAll() {
     fetchUpTo(std::numeric_limits<qint64>::max());
 }
 
+void DataSet::visitRecords(const std::vector<const Field*>& fields,
+                           const std::function<void(const QVariantList& values)>& visit) {
+    checkActive();
+    checkBrowseMode();
+    fetchAll();
+    bool calculated = false;
+    for (const Field* f : fields)
+        if (f && f->kind_ != FieldKind::Data) calculated = true;
+    RecordValues calc;
+    QVariantList values(qsizetype(fields.size()));
+    const int n = viewCount();
+    for (int pos = 0; pos < n; ++pos) {
+        const RecordValues& record = storeValues(viewIdAt(pos));
+        if (calculated) computeCalc(record, calc);
+        for (size_t i = 0; i < fields.size(); ++i)
+            values[qsizetype(i)] =
+                fields[i] ? valueIn(*fields[i], record, calculated ? &calc : nullptr) : QVariant();
+        visit(values);
+    }
+}
+
 void DataSet::last() {
     checkActive();
     checkBrowseMode();

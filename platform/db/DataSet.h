@@ -188,6 +188,13 @@ class DataSet {
     // moving past the last one, last(), locate() and lookup() read more.
     // fetchAll() reads the rest at once.
     void fetchAll();
+    // Calls `visit` with the values of `fields` (a null entry gives a null
+    // value) in each visible record, in order, as a walk from first to last
+    // would read them, but without moving the cursor: no scroll events, no
+    // link told. An edited record is posted first and a paged result read to
+    // its end. `visit` must not change the dataset.
+    void visitRecords(const std::vector<const Field*>& fields,
+                      const std::function<void(const QVariantList& values)>& visit);
     // True when record numbers and the record count are known without a walk
     // (no filter in effect); grids size their scroll bar from them.
     virtual bool isSequenced() const { return !filterInEffect(); }

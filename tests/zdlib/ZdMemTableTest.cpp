@@ -364,6 +364,53 @@ TEST(ZdMemTable, AnIndexOnACalculatedFieldOrdersByTheComputedValue) {
     EXPECT_EQ(codes(t), (QStringList{"a", "d", "c", "b"}));
 }
 
+// A visit reads the records a walk from first to last reads, in the current
+// order and filter, with calculated values, but leaves the cursor where it
+// stands and scrolls nothing; an edit in progress is posted first.
+TEST(ZdMemTable, VisitingTheRecordsReadsWhatAWalkReadsAndLeavesTheCursor) {
+    TZdMemTable t;
+    defineGoods(t);
+    t.addField("Neg", FieldType::Integer, erp::db::FieldKind::Calculated);
+    t.OnCalcFields = [](erp::db::DataSet& ds) {
+        ds.fieldByName("Neg").setAsInteger(-ds.fieldByName("Qty").asInteger());
+    };
+    t.open();
+    for (const auto& [code, qty] : {std::pair{"d", 4}, {"a", 1}, {"c", 3}, {"b", 2}})
+        addGoods(t, QString::fromLatin1(code), QString(), qty);
+    t.setIndexName("ByCode");
+    t.OnFilterRecord = [](erp::db::DataSet& ds, bool& accept) {
+        accept = ds.fieldByName("Qty").asInteger() != 3;
+    };
+    t.setFiltered(true);
+    t.locate("Code", "b");
+    t.edit();
+    t.fieldByName("Qty").setAsInteger(7);
+    int scrolls = 0;
+    t.AfterScroll = [&](erp::db::DataSet&) { ++scrolls; };
+
+    QStringList visited;
+    t.visitRecords({&t.fieldByName("Code"), &t.fieldByName("Qty"), &t.fieldByName("Neg"), nullptr},
+                   [&](const QVariantList& v) {
+                       visited << QStringLiteral("%1 %2 %3 %4")
+                                      .arg(v[0].toString())
+                                      .arg(v[1].toInt())
+                                      .arg(v[2].toInt())
+                                      .arg(v[3].isNull() ? "null" : "value");
+                   });
+    EXPECT_EQ(visited, (QStringList{"a 1 -1 null", "b 7 -7 null", "d 4 -4 null"}));
+    EXPECT_EQ(t.state(), DataSetState::Browse) << "the edit was posted";
+    EXPECT_EQ(t.fieldByName("Code").asString(), QStringLiteral("b"));
+    EXPECT_EQ(scrolls, 0);
+
+    QStringList walked;
+    for (t.first(); !t.eof(); t.next())
+        walked << QStringLiteral("%1 %2 %3 null")
+                      .arg(t.fieldByName("Code").asString())
+                      .arg(t.fieldByName("Qty").asInteger())
+                      .arg(t.fieldByName("Neg").asInteger());
+    EXPECT_EQ(visited, walked);
+}
+
 TEST(ZdMemTable, ABinaryDataFileReadsBackIntoTheOpenTable) {
     QTemporaryDir dir;
     const QString path = dir.filePath("rows.bin");
