@@ -9,6 +9,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QSqlResult>
 #include <QThread>
 #include <QTime>
 #include <atomic>
@@ -154,8 +155,34 @@ void Connection::raise(const QSqlQuery& query, const QString& sql) const {
     throw DbError(classify(engine(), err), messageOf(err), err.nativeErrorCode(), sql);
 }
 
+namespace {
+// The values a prepared statement sends, as its driver keeps them. Binding
+// through QSqlQuery::bindValue formats a placeholder name and looks it up for
+// every value; a kept statement run again with as many values has them
+// replaced where they stand instead.
+QList<QVariant>* keptBindings(QSqlQuery& query) {
+#if QT_VERSION < QT_VERSION_CHECK(6, 6, 0)
+    struct Driver : QSqlResult {
+        using QSqlResult::boundValues;
+    };
+    const QSqlResult* result = query.result();
+    if (!result) return nullptr;
+    constexpr auto values = &Driver::boundValues;
+    return &(result->*values)();
+#else
+    (void)query;
+    return nullptr;
+#endif
+}
+}  // namespace
+
 void Connection::run(QSqlQuery& query, const QString& sql, const QVariantList& params) {
-    for (int i = 0; i < params.size(); ++i) query.bindValue(i, toSqlValue(params.at(i)));
+    QList<QVariant>* bound = params.isEmpty() ? nullptr : keptBindings(query);
+    if (bound && bound->size() == params.size()) {
+        for (int i = 0; i < params.size(); ++i) (*bound)[i] = toSqlValue(params.at(i));
+    } else {
+        for (int i = 0; i < params.size(); ++i) query.bindValue(i, toSqlValue(params.at(i)));
+    }
     ++statementsSent_;
     if (!query.exec()) raise(query, sql);
 }

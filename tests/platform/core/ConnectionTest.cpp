@@ -74,6 +74,35 @@ TEST_P(ConnectionTest, BoundValuesRoundTrip) {
     EXPECT_EQ(count(), cases.size());
 }
 
+// A kept statement run again sends the values of this run only: a value
+// after a null, a null after a value, another type in the same place.
+TEST_P(ConnectionTest, AKeptStatementRunAgainSendsTheNewValues) {
+    const QString insert =
+        QStringLiteral("INSERT INTO Sample (Id, Name, Dates, Amount, Qty) VALUES (?, ?, ?, ?, ?)");
+    const QVariant noText(QMetaType(QMetaType::QString)), noAmount(QMetaType(QMetaType::Double));
+    const QList<QVariantList> rows = {
+        {1, QStringLiteral("甲"), QDate(2026, 1, 2), 1.5, 7},
+        {2, noText, QVariant(), noAmount, QVariant()},
+        {3, QStringLiteral("丙"), QStringLiteral("2026-03-04"), 12, qint64(9)},
+        {4, 44, QDate(2026, 5, 6), QStringLiteral("2.25"), 0},
+    };
+    for (const QVariantList& row : rows) conn().execute(insert, row);
+    const QString read = QStringLiteral(
+        "SELECT COALESCE(Name, '-') || '|' || COALESCE(Dates, '-') || '|' || "
+        "COALESCE(CAST(Qty AS VARCHAR(20)), '-') FROM Sample WHERE Id = ?");
+    const QStringList expected = {"甲|2026-01-02|7", "-|-|-", "丙|2026-03-04|9", "44|2026-05-06|0"};
+    for (int id = 1; id <= 4; ++id)
+        EXPECT_EQ(conn().scalar(read, {id}).toString(), expected[id - 1]) << id;
+    const double amounts[] = {1.5, 0, 12, 2.25};
+    for (int id = 1; id <= 4; ++id)
+        EXPECT_DOUBLE_EQ(
+            conn().scalar(QStringLiteral("SELECT COALESCE(Amount, 0) FROM Sample WHERE Id = ?"),
+                          {id})
+                .toDouble(),
+            amounts[id - 1])
+            << id;
+}
+
 TEST_P(ConnectionTest, FailedStatementLeavesNothingWritten) {
     EXPECT_THROW(conn().transact([&] {
         conn().execute(QStringLiteral("INSERT INTO Sample (Id, Name) VALUES (?, ?)"),
