@@ -25,7 +25,6 @@ bool changesSchema(const QString& sql) {
            head.startsWith(QLatin1String("DROP"), Qt::CaseInsensitive);
 }
 
-
 QAtomicInteger<int> g_connectionSerial;
 
 DbError::Kind classify(Engine engine, const QSqlError& error) {
