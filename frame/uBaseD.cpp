@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QShortcut>
 #include <QShowEvent>
 #include <exception>
@@ -13,12 +14,54 @@
 #include "help/HelpWindow.h"
 #include "platform/Refusal.h"
 #include "platform/db/DbError.h"
+#include "platform/ui/ButtonKeys.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/TextLimit.h"
 
 namespace erp {
 
-TFrmBaseD::TFrmBaseD(QWidget* parent) : QDialog(parent) {}
+namespace {
+
+// A work window's frame hides and shows the window when it is maximized or
+// restored, and the keyboard would land on the window's first control (a
+// tool button). The control that had it takes it again once the change is
+// done: a hidden cell editor's grid, when the editor is gone.
+class KeepFocusThroughFrameState : public QObject {
+  public:
+    explicit KeepFocusThroughFrameState(TFrmBaseD* form) : QObject(form), form_(form) {}
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::WindowStateChange) return false;
+        QWidget* had = QApplication::focusWidget();
+        if (!had || !form_->isAncestorOf(had)) return false;
+        QPointer<QWidget> keep(had);
+        QPointer<TFrmBaseD> form(form_);
+        QMetaObject::invokeMethod(
+            form_,
+            [keep, form] {
+                if (!form || !keep) return;
+                QWidget* now = QApplication::focusWidget();
+                if (now && now != keep && !form->isAncestorOf(now)) return;  // gone elsewhere
+                QWidget* w = keep;
+                while (w && w != form &&
+                       !(w->isVisible() && w->isEnabled() && w->focusPolicy() != Qt::NoFocus))
+                    w = w->parentWidget();
+                if (w && w != form && w != now) w->setFocus(Qt::OtherFocusReason);
+            },
+            Qt::QueuedConnection);
+        return false;
+    }
+
+  private:
+    TFrmBaseD* form_;
+};
+
+}  // namespace
+
+TFrmBaseD::TFrmBaseD(QWidget* parent) : QDialog(parent) {
+    ui::EnterPressesFocusedButton();
+}
 
 TFrmBaseD::~TFrmBaseD() = default;
 
@@ -71,6 +114,13 @@ void TFrmBaseD::showEvent(QShowEvent* event) {
         });
     }
     if (helpKey_) helpKey_->setEnabled(isWindow());
+    static const QString keeperName = QStringLiteral("KeepFocusThroughFrameState");
+    if (QMdiSubWindow* frame = mdiFrame();
+        frame && !findChild<QObject*>(keeperName, Qt::FindDirectChildrenOnly)) {
+        auto* keeper = new KeepFocusThroughFrameState(this);
+        keeper->setObjectName(keeperName);
+        frame->installEventFilter(keeper);
+    }
     // A work window that is maximized, restored or un-minimized is shown
     // again by its frame: it keeps what it holds.
     if (setUp_) return;

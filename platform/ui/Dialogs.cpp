@@ -9,6 +9,8 @@
 #include <QSpacerItem>
 #include <algorithm>
 
+#include "platform/ui/ButtonKeys.h"
+
 namespace erp::ui {
 
 namespace {
@@ -141,6 +143,7 @@ int AskYesNoCancel(const QString& title, const QString& text, QWidget* parent) {
 }
 
 int ExecModal(QDialog* dialog) {
+    EnterPressesFocusedButton();
     return dialogHost().exec(dialog);
 }
 

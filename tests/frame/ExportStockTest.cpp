@@ -4,11 +4,13 @@
 #include <QSqlQuery>
 #include <optional>
 
+#include "frame/uFunction.h"
 #include "tests/frame/PostingFixture.h"
 
 using erp::BookDifference;
 using erp::CheckStockAndBalances;
 using erp::PostingError;
+using erp::Rt;
 using erp::TVQExportStock;
 using erp::posting_test::PostingFixture;
 using erp::posting_test::StockFigures;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QPushButton>
+#include <QToolButton>
 
 #include "frame/LineLookups.h"
 #include "frame/MainMenu.h"
