@@ -1951,6 +1951,15 @@ void TZdCustomDBGrid::KeyDown(int& key, Qt::KeyboardModifiers shift) {
                 MoveCol(n, 0);
                 break;
             }
+            // Tab past the last cell of the last record leaves the grid for
+            // the control after it, where no record is added (inside a work
+            // window Ctrl+Tab belongs to the window switching).
+            if (key == Qt::Key_Tab && !(m_options & dgAllowAdd) &&
+                m_dataLink->firstRecordPosition() + m_dataLink->activeRecord() >=
+                    ds->recordCount() - 1) {
+                focusNextPrevChild(true);
+                break;
+            }
             if (!MoveBy(1, false)) break;
             int f = firstCol;
             while (f <= last && !isStop(f)) ++f;

@@ -18,6 +18,7 @@
 #include "platform/db/SqlQuery.h"
 #include "trade/uBillIn.h"
 #include "master/uFindGoods.h"
+#include "zdlib/DBGrid.h"
 
 namespace erp::trade_form_test {
 namespace {
