@@ -45,6 +45,31 @@ class KeyboardEntryTest : public TradeFormTest {
         for (const char* g : {"G001", "G002", "G003"})
             addOpeningStock(QString::fromLatin1(g), QStringLiteral("CK01"), 50, 500);
     }
+    void TearDown() override {
+        form_.reset();  // while the account set is still there
+        TradeFormTest::TearDown();
+    }
+    // The window of `cls`, shown with the keyboard in it.
+    trade::TTradeBillForm* open(const char* cls) {
+        form_.reset(CreateForm(QString::fromLatin1(cls)));
+        auto* f = dynamic_cast<trade::TTradeBillForm*>(form_.get());
+        EXPECT_NE(f, nullptr) << cls;
+        if (!f) return nullptr;
+        f->resize(1100, 600);
+        f->show();
+        KeyboardClerk(f).activate();
+        dialogs_.clear();
+        return f;
+    }
+    // A new document ("新增(&A)"), its header typed, the first goods cell clicked.
+    void startNew(trade::TTradeBillForm* f, const QList<test::HeaderEntry>& header) {
+        const KeyboardClerk clerk(f);
+        clerk.press(Qt::Key_A, Qt::AltModifier);
+        ASSERT_EQ(f->EditState, TMDIBase::Add);
+        test::TypeHeaderByKeyboard(f, clerk, header);
+        KeyboardClerk::clickCell(f->LineGrid, QStringLiteral("GoodsId"), 0);
+    }
+    std::unique_ptr<TFrmBaseD> form_;
 };
 
 TEST_P(KeyboardEntryTest, EveryDocumentByKeyboard) {
@@ -132,17 +157,10 @@ TEST_P(KeyboardEntryTest, DownAndEnterPastTheLastLine) {
     for (const DocByKeys& doc :
          {DocByKeys{"TFrmBillIn", purchase}, DocByKeys{"TFrmBillOut", sales}}) {
         SCOPED_TRACE(doc.form);
-        std::unique_ptr<TFrmBaseD> form(CreateForm(QString::fromLatin1(doc.form)));
-        auto* f = dynamic_cast<trade::TTradeBillForm*>(form.get());
+        trade::TTradeBillForm* f = open(doc.form);
         ASSERT_NE(f, nullptr);
-        f->resize(1100, 600);
-        f->show();
         KeyboardClerk clerk(f);
-        clerk.activate();
-        dialogs_.clear();
-        clerk.press(Qt::Key_A, Qt::AltModifier);
-        test::TypeHeaderByKeyboard(f, clerk, doc.header);
-        KeyboardClerk::clickCell(f->LineGrid, QStringLiteral("GoodsId"), 0);
+        startNew(f, doc.header);
 
         clerk.typeEnter(QStringLiteral("G001"));
         clerk.type(QStringLiteral("3"));
@@ -185,18 +203,10 @@ TEST_P(KeyboardEntryTest, DownAndEnterPastTheLastLine) {
 // Down into the list, Space on the first goods, Down, "+" on the second, F2
 // hands both back as two lines.
 TEST_P(KeyboardEntryTest, GoodsLookupTicksBySpaceAndPlus) {
-    std::unique_ptr<TFrmBaseD> form(CreateForm(QStringLiteral("TFrmBillIn")));
-    auto* f = dynamic_cast<trade::TTradeBillForm*>(form.get());
+    trade::TTradeBillForm* f = open("TFrmBillIn");
     ASSERT_NE(f, nullptr);
-    f->resize(1100, 600);
-    f->show();
     KeyboardClerk clerk(f);
-    clerk.activate();
-    dialogs_.clear();
-    clerk.press(Qt::Key_A, Qt::AltModifier);
-    test::TypeHeaderByKeyboard(f, clerk, {{"EditSupplier", "S01", "宁波精工轴承制造厂"},
-                                          {"EditStorage", "CK01", "一号仓库"}});
-    KeyboardClerk::clickCell(f->LineGrid, QStringLiteral("GoodsId"), 0);
+    startNew(f, {{"EditSupplier", "S01", "宁波精工轴承制造厂"}, {"EditStorage", "CK01", "一号仓库"}});
     dialogs_.onDialog([](QDialog* d) {
         auto* lookup = dynamic_cast<TFrmFindCode*>(d);
         EXPECT_NE(lookup, nullptr);
@@ -231,13 +241,9 @@ TEST_P(KeyboardEntryTest, GoodsLookupTicksBySpaceAndPlus) {
 // "转进货订单(&O)"): Alt+O takes the keyboard to one and then to the other,
 // where Enter presses it.
 TEST_P(KeyboardEntryTest, SalesOrdersTwoAltOReachBothButtons) {
-    std::unique_ptr<TFrmBaseD> form(CreateForm(QStringLiteral("TFrmOrderOut")));
-    auto* f = dynamic_cast<trade::TOrderBillForm*>(form.get());
+    auto* f = dynamic_cast<trade::TOrderBillForm*>(open("TFrmOrderOut"));
     ASSERT_NE(f, nullptr);
-    f->resize(1100, 600);
-    f->show();
     KeyboardClerk clerk(f);
-    clerk.activate();
     const QSet<QWidget*> both{f->BtConvert, f->BtOrder};
     QSet<QWidget*> reached;
     for (int i = 0; i < 2; ++i) {
@@ -253,20 +259,12 @@ TEST_P(KeyboardEntryTest, SalesOrdersTwoAltOReachBothButtons) {
 // line's own stored quantity as available: 50 in stock, 3 issued, the line
 // raised to 50 takes nothing more than there is; to 51, one is missing.
 TEST_P(KeyboardEntryTest, StockMessageUnderModifyCountsTheStoredLine) {
-    std::unique_ptr<TFrmBaseD> form(CreateForm(QStringLiteral("TFrmBillOut")));
-    auto* f = dynamic_cast<trade::TTradeBillForm*>(form.get());
+    trade::TTradeBillForm* f = open("TFrmBillOut");
     ASSERT_NE(f, nullptr);
-    f->resize(1100, 600);
-    f->show();
     KeyboardClerk clerk(f);
-    clerk.activate();
-    dialogs_.clear();
-    clerk.press(Qt::Key_A, Qt::AltModifier);
-    test::TypeHeaderByKeyboard(f, clerk,
-                               {{"EditClient", "K01", "上海机电设备公司"},
-                                {"EditStorage", "CK01", "一号仓库"},
-                                {"EditOperationer", "Y01", "李明"}});
-    KeyboardClerk::clickCell(f->LineGrid, QStringLiteral("GoodsId"), 0);
+    startNew(f, {{"EditClient", "K01", "上海机电设备公司"},
+                 {"EditStorage", "CK01", "一号仓库"},
+                 {"EditOperationer", "Y01", "李明"}});
     clerk.typeEnter(QStringLiteral("G001"));
     test::EnterThroughLine(*f, clerk, {{QStringLiteral("Quantity"), QStringLiteral("3")},
                                       {QStringLiteral("Price"), QStringLiteral("12")}});
