@@ -72,13 +72,17 @@ class KeyboardEntryTest : public TradeFormTest {
     std::unique_ptr<TFrmBaseD> form_;
 };
 
-TEST_P(KeyboardEntryTest, EveryDocumentByKeyboard) {
-    const QList<test::HeaderEntry> purchase{{"EditSupplier", "S01", "宁波精工轴承制造厂"},
+// The header of a receipt and of an issue, typed by code.
+const QList<test::HeaderEntry> kPurchase{{"EditSupplier", "S01", "宁波精工轴承制造厂"},
+                                         {"EditStorage", "CK01", "一号仓库"},
+                                         {"EditOperationer", "Y01", "李明"}};
+const QList<test::HeaderEntry> kSales{{"EditClient", "K01", "上海机电设备公司"},
                                       {"EditStorage", "CK01", "一号仓库"},
                                       {"EditOperationer", "Y01", "李明"}};
-    const QList<test::HeaderEntry> sales{{"EditClient", "K01", "上海机电设备公司"},
-                                   {"EditStorage", "CK01", "一号仓库"},
-                                   {"EditOperationer", "Y01", "李明"}};
+
+TEST_P(KeyboardEntryTest, EveryDocumentByKeyboard) {
+    const QList<test::HeaderEntry>& purchase = kPurchase;
+    const QList<test::HeaderEntry>& sales = kSales;
     // Partners and clerks typed by name as well.
     const QList<test::HeaderEntry> purchaseOrder{{"EditSupplier", "宁波精工轴承制造厂", "宁波精工轴承制造厂"},
                                            {"EditStorage", "CK01", "一号仓库"},
@@ -148,14 +152,8 @@ TEST_P(KeyboardEntryTest, EveryDocumentByKeyboard) {
 // the empty line past the last opens the lookup (cancelled), never copying the
 // goods above, and the empty line is not saved.
 TEST_P(KeyboardEntryTest, DownAndEnterPastTheLastLine) {
-    const QList<test::HeaderEntry> purchase{{"EditSupplier", "S01", "宁波精工轴承制造厂"},
-                                            {"EditStorage", "CK01", "一号仓库"},
-                                            {"EditOperationer", "Y01", "李明"}};
-    const QList<test::HeaderEntry> sales{{"EditClient", "K01", "上海机电设备公司"},
-                                         {"EditStorage", "CK01", "一号仓库"},
-                                         {"EditOperationer", "Y01", "李明"}};
     for (const DocByKeys& doc :
-         {DocByKeys{"TFrmBillIn", purchase}, DocByKeys{"TFrmBillOut", sales}}) {
+         {DocByKeys{"TFrmBillIn", kPurchase}, DocByKeys{"TFrmBillOut", kSales}}) {
         SCOPED_TRACE(doc.form);
         trade::TTradeBillForm* f = open(doc.form);
         ASSERT_NE(f, nullptr);
@@ -262,9 +260,7 @@ TEST_P(KeyboardEntryTest, StockMessageUnderModifyCountsTheStoredLine) {
     trade::TTradeBillForm* f = open("TFrmBillOut");
     ASSERT_NE(f, nullptr);
     KeyboardClerk clerk(f);
-    startNew(f, {{"EditClient", "K01", "上海机电设备公司"},
-                 {"EditStorage", "CK01", "一号仓库"},
-                 {"EditOperationer", "Y01", "李明"}});
+    startNew(f, kSales);
     clerk.typeEnter(QStringLiteral("G001"));
     test::EnterThroughLine(*f, clerk, {{QStringLiteral("Quantity"), QStringLiteral("3")},
                                       {QStringLiteral("Price"), QStringLiteral("12")}});
