@@ -23,38 +23,51 @@ namespace erp {
 namespace {
 
 // A work window's frame hides and shows the window when it is maximized or
-// restored, and the keyboard would land on the window's first control (a
-// tool button). The control that had it takes it again once the change is
+// restored, and the keyboard would land on another control (a tool button,
+// a footer box). The control that had it takes it again once the change is
 // done: a hidden cell editor's grid, when the editor is gone.
 class KeepFocusThroughFrameState : public QObject {
   public:
-    explicit KeepFocusThroughFrameState(TFrmBaseD* form) : QObject(form), form_(form) {}
+    KeepFocusThroughFrameState(TFrmBaseD* form, QMdiSubWindow* frame)
+        : QObject(form), form_(form) {
+        frame->installEventFilter(this);
+        connect(frame, &QMdiSubWindow::windowStateChanged, this, [this] {
+            restore();
+            // Once more when the events the change queued are done.
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    restore();
+                    keep_.clear();
+                },
+                Qt::QueuedConnection);
+        });
+    }
 
   protected:
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() != QEvent::WindowStateChange) return false;
-        QWidget* had = QApplication::focusWidget();
-        if (!had || !form_->isAncestorOf(had)) return false;
-        QPointer<QWidget> keep(had);
-        QPointer<TFrmBaseD> form(form_);
-        QMetaObject::invokeMethod(
-            form_,
-            [keep, form] {
-                if (!form || !keep) return;
-                QWidget* now = QApplication::focusWidget();
-                if (now && now != keep && !form->isAncestorOf(now)) return;  // gone elsewhere
-                QWidget* w = keep;
-                while (w && w != form &&
-                       !(w->isVisible() && w->isEnabled() && w->focusPolicy() != Qt::NoFocus))
-                    w = w->parentWidget();
-                if (w && w != form && w != now) w->setFocus(Qt::OtherFocusReason);
-            },
-            Qt::QueuedConnection);
+        // The first of the change's events tells where the keyboard was.
+        if (event->type() == QEvent::WindowStateChange && !keep_) {
+            QWidget* had = QApplication::focusWidget();
+            if (had && form_->isAncestorOf(had)) keep_ = had;
+        }
         return false;
     }
 
   private:
+    void restore() {
+        if (!keep_) return;
+        QWidget* now = QApplication::focusWidget();
+        if (now && now != keep_ && !form_->isAncestorOf(now)) return;  // gone elsewhere
+        QWidget* w = keep_;
+        while (w && w != form_ &&
+               !(w->isVisible() && w->isEnabled() && w->focusPolicy() != Qt::NoFocus))
+            w = w->parentWidget();
+        if (w && w != form_ && w != now && !(now && w->isAncestorOf(now)))
+            w->setFocus(Qt::OtherFocusReason);
+    }
     TFrmBaseD* form_;
+    QPointer<QWidget> keep_;
 };
 
 }  // namespace
@@ -117,9 +130,8 @@ void TFrmBaseD::showEvent(QShowEvent* event) {
     static const QString keeperName = QStringLiteral("KeepFocusThroughFrameState");
     if (QMdiSubWindow* frame = mdiFrame();
         frame && !findChild<QObject*>(keeperName, Qt::FindDirectChildrenOnly)) {
-        auto* keeper = new KeepFocusThroughFrameState(this);
+        auto* keeper = new KeepFocusThroughFrameState(this, frame);
         keeper->setObjectName(keeperName);
-        frame->installEventFilter(keeper);
     }
     // A work window that is maximized, restored or un-minimized is shown
     // again by its frame: it keeps what it holds.

@@ -15,6 +15,7 @@
 #include "frame/MyEdit.h"
 #include "frame/uMain.h"
 #include "platform/db/SqlQuery.h"
+#include "tests/support/KeyboardClerk.h"
 #include "tests/trade/TradeFormFixture.h"
 #include "trade/InvoiceBillForm.h"
 #include "trade/OrderBillForm.h"
@@ -33,6 +34,7 @@ using trade::TFrmBillIn;
 using trade::TFrmBillInpiao;
 using trade::TFrmBillInT;
 using trade::TFrmBillOutT;
+using test::KeyboardClerk;
 using trade::TFrmFindSourceBill;
 using trade::TFrmOrderIn;
 
@@ -280,6 +282,42 @@ TEST_P(ReturnFormTest, SourcePickerByKeyboardAlone) {
         back->BtClose->click();
         back->BtExit->click();
     }
+}
+
+// A work window maximized and restored in the middle of a line keeps the
+// keyboard in the line's cell (not on its tool bar's first button).
+TEST_P(ReturnFormTest, TheCellKeepsTheKeyboardThroughMaximizeAndRestore) {
+    main_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main_.get()));
+    auto* in = open<TFrmBillIn>("TFrmBillIn");
+    ASSERT_TRUE(in);
+    in->BtAdd->click();
+    header(*in, "S01");
+    pickGoods({QStringLiteral("G001")});
+    in->LineGrid->SetSelectedIndex(0);
+    in->DBGrid1DblClick();
+    in->LineGrid->setFocus();
+    in->LineGrid->SetSelectedIndex(in->LineGrid->ColumnByFieldName(QStringLiteral("Quantity"))->Index());
+    QTest::keyClick(in->LineGrid, Qt::Key_5);  // the cell's editor takes the keyboard
+    QApplication::processEvents();
+    const auto inCell = [in] {
+        QWidget* focus = in->window()->focusWidget();
+        return focus && (focus == in->LineGrid || in->LineGrid->isAncestorOf(focus));
+    };
+    ASSERT_TRUE(inCell());
+    for (const bool maximized : {true, false}) {
+        SCOPED_TRACE(maximized ? "maximized" : "restored");
+        if (maximized)
+            in->mdiFrame()->showMaximized();
+        else
+            in->mdiFrame()->showNormal();
+        QApplication::processEvents();
+        QWidget* focus = in->window()->focusWidget();
+        EXPECT_TRUE(inCell()) << (focus ? focus->objectName().toStdString() : "nothing");
+        EXPECT_EQ(KeyboardClerk::currentField(in->LineGrid), QStringLiteral("Quantity"));
+    }
+    in->BtClose->click();
+    in->BtExit->click();
 }
 
 TEST_P(ReturnFormTest, PurchaseInvoiceFromUninvoicedLines) {
