@@ -31,7 +31,9 @@ class KeepFocusThroughFrameState : public QObject {
     KeepFocusThroughFrameState(TFrmBaseD* form, QMdiSubWindow* frame)
         : QObject(form), form_(form) {
         frame->installEventFilter(this);
-        connect(frame, &QMdiSubWindow::windowStateChanged, this, [this] {
+        connect(frame, &QMdiSubWindow::windowStateChanged, this,
+                [this](Qt::WindowStates before, Qt::WindowStates after) {
+            if (!sizeChanged(before, after)) return;  // only made active or inactive
             restore();
             // Once more when the events the change queued are done.
             QMetaObject::invokeMethod(
@@ -48,13 +50,20 @@ class KeepFocusThroughFrameState : public QObject {
     bool eventFilter(QObject*, QEvent* event) override {
         // The first of the change's events tells where the keyboard was.
         if (event->type() == QEvent::WindowStateChange && !keep_) {
+            const auto* change = static_cast<QWindowStateChangeEvent*>(event);
             QWidget* had = QApplication::focusWidget();
-            if (had && form_->isAncestorOf(had)) keep_ = had;
+            if (sizeChanged(change->oldState(), form_->mdiFrame()->windowState()) && had &&
+                form_->isAncestorOf(had))
+                keep_ = had;
         }
         return false;
     }
 
   private:
+    static bool sizeChanged(Qt::WindowStates before, Qt::WindowStates after) {
+        return ((before ^ after) &
+                (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) != 0;
+    }
     void restore() {
         if (!keep_) return;
         QWidget* now = QApplication::focusWidget();
