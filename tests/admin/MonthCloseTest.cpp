@@ -7,6 +7,8 @@
 // month; and, on several connections, documents saved while the month closes.
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSqlRecord>
 #include <QTest>
 #include <atomic>
