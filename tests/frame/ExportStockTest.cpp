@@ -4,7 +4,6 @@
 #include <QSqlQuery>
 #include <optional>
 
-#include "frame/uFunction.h"
 #include "tests/frame/PostingFixture.h"
 
 using erp::BookDifference;
