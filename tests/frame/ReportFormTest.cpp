@@ -15,6 +15,7 @@
 #include "frame/Paths.h"
 #include "frame/uReport.h"
 #include "platform/report/PreparedReport.h"
+#include "platform/ui/ButtonKeys.h"
 #include "platform/report/ReportRender.h"
 #include "platform/report/ReportTemplate.h"
 #include "tests/frame/MainWinFixture.h"
@@ -79,6 +80,7 @@ TEST_P(ReportFormTest, EveryReportClassHasAnInstalledLayout) {
 
 TEST_P(ReportFormTest, TemplatesOfAClassAreNumberedAndRenumbered) {
     ScriptedDialogs dialogs;
+    erp::ui::EnterPressesFocusedButton();  // as the application does at start
     {
         TFrmReport empty;
         empty.ReportClass = QStringLiteral("GoodsNone");
