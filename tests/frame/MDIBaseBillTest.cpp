@@ -1,5 +1,6 @@
 // The goods document window: add, save, copy, modify and delete through its
 // buttons on the test document kind, with what the user is told.
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -9,6 +10,7 @@
 #include "tests/frame/PostingFixture.h"
 #include "platform/db/SqlQuery.h"
 #include "frame/uMDIBaseBill.h"
+#include "zdlib/DBGrid.h"
 
 namespace erp::test {
 namespace {
