@@ -42,6 +42,7 @@ QTableWidget* findCondGrid(const QString& name, const QStringList& titles, QWidg
     g->setSelectionBehavior(QAbstractItemView::SelectRows);
     g->setSelectionMode(QAbstractItemView::SingleSelection);
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->setTabKeyNavigation(false);  // Tab leaves the list for the next control
     g->setStyleSheet(
         QStringLiteral("QHeaderView::section { background-color: rgb(242, 228, 185); }"));
     return g;

@@ -482,6 +482,11 @@ TEST_P(ListToolsTest, ConditionBuilderFiltersTheListWithBoundValues) {
         EXPECT_TRUE(f.Edit1->text().isEmpty());
         EXPECT_EQ(f.Label2->text(), f.Columns().first().ColumnsName);
         EXPECT_FALSE(f.ComboBox1->isVisibleTo(&f));
+        // Tab leaves the list of columns for the value box.
+        f.show();
+        f.DBGrid1->setFocus();
+        QTest::keyClick(f.DBGrid1, Qt::Key_Tab);
+        EXPECT_EQ(f.focusWidget(), f.Edit1);
         choose(f, "Unit");
         f.Edit1->setText(QStringLiteral("台"));
         QTest::keyClick(f.Edit1, Qt::Key_Return);  // Enter adds the condition
