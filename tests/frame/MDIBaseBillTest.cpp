@@ -2,6 +2,7 @@
 // buttons on the test document kind, with what the user is told.
 #include <QLayout>
 #include <QLineEdit>
+#include <QLayout>
 #include <QPushButton>
 
 #include "tests/frame/BillKindFixture.h"

@@ -38,6 +38,7 @@
 #include "zdlib/uZdDBGDlg.h"
 #include "zdlib/uZdDBGrid.h"
 #include "zdlib/uZdDBGridTools.h"
+#include "zdlib/uZdEdits.h"
 #include "zdlib/uZdExcelExport.h"
 #include "zdlib/uZdEdits.h"
 #include "zdlib/uZdExcelExport1.h"
