@@ -4,7 +4,6 @@
 #include <QSqlQuery>
 #include <optional>
 
-#include "frame/uFunction.h"
 #include "tests/frame/PostingFixture.h"
 
 using erp::BookDifference;
@@ -115,7 +114,7 @@ TEST_P(ExportStockTest, MovementsAccumulateOnOneRowAndBinaryNoiseReadsAsZero) {
 // six amount decimals): the stock's cost sum moves by exactly what the journal
 // row records, so the books still agree to the last stored decimal.
 TEST_P(ExportStockTest, AmountsBeyondFourDecimalsMoveStockAndJournalAlike) {
-    erp::Rt().SumDeci = 6;
+    Rt().SumDeci = 6;
     int n = 0;
     for (const double amount : {0.00145, 0.00425, 0.00495, 0.00565, 0.00845}) {
         SCOPED_TRACE(amount);

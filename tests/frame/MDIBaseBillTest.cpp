@@ -1,6 +1,5 @@
 // The goods document window: add, save, copy, modify and delete through its
 // buttons on the test document kind, with what the user is told.
-#include <QLayout>
 #include <QLineEdit>
 #include <QLayout>
 #include <QPushButton>

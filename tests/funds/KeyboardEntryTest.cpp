@@ -20,7 +20,6 @@
 #include "funds/FixMatZjForm.h"
 #include "funds/FundForms.h"
 #include "master/MasterForms.h"
-#include "platform/db/SqlQuery.h"
 #include "tests/funds/FundFixture.h"
 #include "tests/support/KeyboardClerk.h"
 #include "zdlib/DBGrid.h"

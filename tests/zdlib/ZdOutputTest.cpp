@@ -40,7 +40,6 @@
 #include "zdlib/uZdDBGridTools.h"
 #include "zdlib/uZdEdits.h"
 #include "zdlib/uZdExcelExport.h"
-#include "zdlib/uZdEdits.h"
 #include "zdlib/uZdExcelExport1.h"
 #include "zdlib/uZdStdCtrls.h"
 #include "zdlib/uZdTranOut.h"
