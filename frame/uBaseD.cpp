@@ -1,12 +1,17 @@
 #include "frame/uBaseD.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QShortcut>
 #include <QShowEvent>
+#include <QTextEdit>
 #include <exception>
 
 #include "frame/Abort.h"
@@ -229,6 +234,14 @@ void OpenHelp(QWidget* from) {
 
 void OpenHelpContents(QWidget* owner) {
     showHelpAt(owner, [](const help::HelpBook& book) { return book.startPage(); });
+}
+
+void GiveInputMethod(QWidget* form, const QString& imeName) {
+    for (QWidget* control : form->findChildren<QWidget*>())
+        if (qobject_cast<QLineEdit*>(control) || qobject_cast<QComboBox*>(control) ||
+            qobject_cast<QAbstractItemView*>(control) || qobject_cast<QPlainTextEdit*>(control) ||
+            qobject_cast<QTextEdit*>(control))
+            control->setProperty("imeName", imeName);
 }
 
 }  // namespace erp

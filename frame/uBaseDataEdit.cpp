@@ -112,6 +112,8 @@ db::DataSet* TFrmBaseDataEdit::EditDataSet() const {
 
 void TFrmBaseDataEdit::InitForm() {
     TFrmBaseD::InitForm();
+    // The input method of the main menu reaches the dialog's text controls.
+    GiveInputMethod(this, Rt().CurrImeName);
     setStyleSheet(QStringLiteral(
         "erp--TFrmBaseDataEdit, QFrame#Panel1 { background-color: rgb(220, 232, 251); }"));
 }

@@ -93,9 +93,12 @@ bool TDMData::CheckRight(const QString& moduleId, const QString& right, bool sho
     if (!userModuleColumns_.contains(right.toLower()))
         throw db::DbError(db::DbError::Kind::Usage,
                           QStringLiteral("UserModule 没有权限列 %1").arg(right));
-    // A kept statement: every button asks.
+    // A kept statement: every button asks. The module id is matched without
+    // regard to letter case ("frmOrderIn" and "FrmOrderIn" are one module), so
+    // that no spelling of a caller skips a denial.
     const QList<QVariantList> rows = conn_->rows(
-        QStringLiteral("SELECT %1 FROM UserModule WHERE UseCode = ? AND ModuleId = ?").arg(column),
+        QStringLiteral("SELECT %1 FROM UserModule WHERE UseCode = ? AND LOWER(ModuleId) = LOWER(?)")
+            .arg(column),
         {Rt().UseCode, moduleId});
     if (rows.isEmpty()) return true;
     const bool allowed = rows.first().value(0).toString() != QStringLiteral("ㄨ");

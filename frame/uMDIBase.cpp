@@ -230,10 +230,7 @@ void TMDIBase::InitForm() {
             QStringLiteral("QHeaderView::section { %1 }").arg(QLatin1String(kMdiBarColour)));
     ModuleCode = objectName();
     // The input method of the main menu reaches the text controls of the form.
-    const QList<QWidget*> controls = findChildren<QWidget*>();
-    for (QWidget* control : controls)
-        if (qobject_cast<QLineEdit*>(control) || qobject_cast<QComboBox*>(control))
-            control->setProperty("imeName", Rt().CurrImeName);
+    GiveInputMethod(this, Rt().CurrImeName);
 
     ModuleTitle = ReadModuleName(DMData().ADOConnection1(), ModuleCode);
     if (!ModuleTitle.isEmpty()) setWindowTitle(ModuleTitle);

@@ -404,8 +404,8 @@ bool TFrmMain::FormClose() {
     if (!CloseWorkWindows()) return false;
     WriteSystemLog(DMData().ADOConnection1(), Rt().UseName, kMainLogModule,
                    DateTimeText(QDateTime::currentDateTime()), QStringLiteral("退出"));
-    // The backup is offered where the database lives on this computer.
-    if (Rt().IfBackup && DatabaseIsLocal()) showModalForm(QStringLiteral("TFrmBackupExit"));
+    // The backup is offered where the server is this computer by name.
+    if (Rt().IfBackup && ServerIsThisComputer()) showModalForm(QStringLiteral("TFrmBackupExit"));
     return true;
 }
 

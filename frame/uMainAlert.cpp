@@ -1,5 +1,6 @@
 #include "frame/uMainAlert.h"
 
+#include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QShowEvent>
@@ -9,6 +10,7 @@
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
 #include "frame/uMDIBaseBill.h"
+#include "frame/uSetInterfaceT.h"
 #include "platform/db/SqlQuery.h"
 #include "zdlib/DBGridEh.h"
 
@@ -180,6 +182,15 @@ void TFrmMainAlert::btLookClick() {
     if (!ADOQueryBill->active() || ADOQueryBill->isEmpty()) return;
     ShowBillDrillDown(formClass, module,
                       ADOQueryBill->fieldByName(QStringLiteral("BillNo")).asString());
+}
+
+void TFrmMainAlert::N3Click() {
+    if (!EditColumnLayout(TableCode, Rt().UseCode, this)) return;
+    BuildGridColumns(/*withFooters=*/false);
+}
+
+QString TFrmMainAlert::PrintTime() const {
+    return DateTimeText(QDateTime(Rt().SysDate, QTime(0, 0)));
 }
 
 bool TFrmMainAlert::FormClose() {

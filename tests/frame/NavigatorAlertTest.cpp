@@ -10,10 +10,12 @@
 #include "frame/uMain.h"
 #include "frame/uMainAlert.h"
 #include "frame/uMainIDE.h"
+#include "frame/uSetInterfaceT.h"
 #include "frame/uZdGifButton.h"
 #include "platform/db/SqlQuery.h"
 #include "tests/frame/MainWinFixture.h"
 #include "zdlib/DBGridEh.h"
+#include "zdlib/uZdPrintGrid.h"
 
 namespace erp::test {
 namespace nav_alert {
@@ -325,6 +327,31 @@ TEST_P(AlertTest, ListsSortAndDrillDown) {
         orders << column(*alert, "GoodsId").join(QString());
     }
     EXPECT_EQ(orders, (QStringList{"G1G2G3", "G3G2G1", "G1G2G3"}));
+
+    // The print footer names the business date, at 00:00:00.
+    const auto report = alert->GridReport();
+    ASSERT_FALSE(report->PageFooter.isEmpty());
+    EXPECT_TRUE(report->PageFooter.first().Text.endsWith(
+        QStringLiteral("  打印时间:2024-03-15 00:00:00")))
+        << report->PageFooter.first().Text.toStdString();
+    // "界面控制" edits the layout of the list shown; the columns come back
+    // without footer sums.
+    EXPECT_EQ(alert->DBGridEh1->FooterText(id), QStringLiteral("合计:"));
+    dialogs.onDialog([](QDialog* d) {
+        auto* dlg = qobject_cast<TFrmSetInterfaceT*>(d);
+        EXPECT_NE(dlg, nullptr);
+        if (!dlg) return int(QDialog::Rejected);
+        dlg->show();
+        dlg->BitBtn1->click();
+        return d->result();
+    });
+    alert->N3Click();
+    id = alert->DBGridEh1->ColumnByFieldName(QStringLiteral("GoodsId"));
+    ASSERT_NE(id, nullptr);
+    EXPECT_TRUE(alert->DBGridEh1->FooterText(id).isEmpty());
+    EXPECT_TRUE(alert->DBGridEh1->FooterText(
+                         alert->DBGridEh1->ColumnByFieldName(QStringLiteral("OverQty")))
+                    .isEmpty());
 
     // The drill-down opens the order read-only, after its right.
     QString opened;

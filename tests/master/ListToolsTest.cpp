@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -476,6 +477,16 @@ TEST_P(ListToolsTest, ConditionBuilderFiltersTheListWithBoundValues) {
                   (QStringList{QStringLiteral("Id"), QStringLiteral("Name"), QStringLiteral("Id1"),
                                QStringLiteral("Model"), QStringLiteral("Standard"),
                                QStringLiteral("Unit"), QStringLiteral("SortCode")}));
+        // On show: the edit, empty, under the first column's name.
+        EXPECT_TRUE(f.Edit1->isVisibleTo(&f));
+        EXPECT_TRUE(f.Edit1->text().isEmpty());
+        EXPECT_EQ(f.Label2->text(), f.Columns().first().ColumnsName);
+        EXPECT_FALSE(f.ComboBox1->isVisibleTo(&f));
+        // Tab leaves the list of columns for the value box.
+        f.show();
+        f.DBGrid1->setFocus();
+        QTest::keyClick(f.DBGrid1, Qt::Key_Tab);
+        EXPECT_EQ(f.focusWidget(), f.Edit1);
         choose(f, "Unit");
         f.Edit1->setText(QStringLiteral("台"));
         QTest::keyClick(f.Edit1, Qt::Key_Return);  // Enter adds the condition
@@ -579,27 +590,34 @@ TEST_P(ListToolsTest, ConditionBuilderFiltersTheListWithBoundValues) {
     list.RunConditionFind();
     EXPECT_EQ(list.Editreco->text(), QStringLiteral("0"));
 
-    // Closing the dialog with Esc or its close box cancels as "取消" does:
-    // the list and its print condition stay, also after "重置".
-    const QString printWhere = list.PrintWhere;
-    for (const bool reset : {false, true}) {
-        dialogs.onDialog([&, reset](QDialog* d) {
+    // Closing the dialog with Esc or its close box hands back no condition,
+    // whatever was defined: the list reloads whole, without a print condition.
+    for (const bool closeBox : {false, true}) {
+        dialogs.onDialog([&](QDialog* d) {
             auto& f = *qobject_cast<TFrmFindData*>(d);
             choose(f, "Id");
-            f.Edit1->setText(QStringLiteral("A"));
+            f.Edit1->setText(QStringLiteral("_0"));
             f.Button1->click();
-            if (reset) {
-                f.BitBtn3->click();
+            if (closeBox)
                 f.close();
-            } else {
+            else
                 QTest::keyClick(f.Edit1, Qt::Key_Escape);
-            }
-            EXPECT_EQ(f.WhereText, QStringLiteral("#"));
+            EXPECT_EQ(f.WhereText, QString());
             return d->result();
         });
-        EXPECT_FALSE(list.RunConditionFind());
+        EXPECT_TRUE(list.RunConditionFind());
+        EXPECT_EQ(list.Editreco->text(), QStringLiteral("5"));
+        EXPECT_TRUE(list.PrintWhere.isEmpty());
+        dialogs.onDialog([&](QDialog* d) {  // the narrow list again
+            auto& f = *qobject_cast<TFrmFindData*>(d);
+            choose(f, "Id");
+            f.Edit1->setText(QStringLiteral("_0"));
+            f.Button1->click();
+            f.BitBtn1->click();
+            return d->result();
+        });
+        list.RunConditionFind();
         EXPECT_EQ(list.Editreco->text(), QStringLiteral("0"));
-        EXPECT_EQ(list.PrintWhere, printWhere);
     }
     EXPECT_TRUE(dialogs.allAnswersUsed());
     list.closeForm();
