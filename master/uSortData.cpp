@@ -54,7 +54,7 @@ TFrmSortSetEdit::TFrmSortSetEdit(QWidget* parent) : TFrmBaseD(parent) {
     buttons->addWidget(BtCancel);
     lay->addLayout(buttons);
     connect(BtOk, &QPushButton::clicked, this, [this] {
-        SortName = EditName->text().trimmed();
+        SortName = EditName->text();
         accept();
     });
     connect(BtCancel, &QPushButton::clicked, this, [this] { reject(); });
@@ -307,9 +307,9 @@ void TFrmSortData::TbtDeleteClick() {
     if (!CheckCanDelete()) return;
     const QString code = NodeCode(node);
     if (code == kSortRootCode) return;
-    if (!ui::AskYesNo(QStringLiteral("提示！"),
-                      QStringLiteral("请不要随意删除,以免正常运行,是否确定删除此类及其所有子类？"),
-                      ui::DefaultButton::No, this))
+    if (!ui::AskOkCancel(QStringLiteral("提示！"),
+                         QStringLiteral("请不要随意删除,以免正常运行,是否确定删除此类及其所有子类？"),
+                         this))
         return;
     db::Connection& conn = DMData().ADOConnection1();
     const db::Dialect& d = conn.dialect();

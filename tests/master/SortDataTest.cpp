@@ -61,14 +61,22 @@ TEST_P(SortDataTest, CodesGrowByTwoDigitsAndThePickerReturnsTheChoice) {
     form.Tvtemp->setCurrentItem(form.nodeOf(QStringLiteral("0001")));
     dialogs.answer(true);
     form.TbtDelete->click();
+    // The question offers OK and Cancel, Cancel the default.
+    EXPECT_EQ(dialogs.shown().last().title, QStringLiteral("提示！"));
+    EXPECT_EQ(dialogs.shown().last().buttons,
+              (QStringList{QStringLiteral("确定"), QStringLiteral("取消")}));
+    EXPECT_EQ(dialogs.shown().last().defaultButton, 1);
     addBelow(form, dialogs, QStringLiteral("00"), QStringLiteral("配件"));
     EXPECT_EQ(codeOf(QStringLiteral("配件")), QStringLiteral("0004"));
+    // The name is stored as typed, blanks included.
+    addBelow(form, dialogs, QStringLiteral("00"), QStringLiteral(" 辅料 "));
+    EXPECT_EQ(codeOf(QStringLiteral(" 辅料 ")), QStringLiteral("0005"));
 
     // In use below: 0002 keeps its sub-category with goods.
     form.Tvtemp->setCurrentItem(form.nodeOf(QStringLiteral("0002")));
     form.TbtDelete->click();
     EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("该类别还有商品数据,不能删除!"));
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GoodsSort")), 4);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GoodsSort")), 5);
 
     // Renaming follows the goods directly in the category.
     form.Tvtemp->setCurrentItem(form.nodeOf(QStringLiteral("000201")));
