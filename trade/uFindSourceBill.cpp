@@ -15,6 +15,7 @@
 #include "platform/ui/Dialogs.h"
 #include "zdlib/DBGrid.h"
 #include "zdlib/DBGridEh.h"
+#include "frame/MainMenu.h"
 
 namespace erp::trade {
 

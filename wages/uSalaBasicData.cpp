@@ -4,6 +4,8 @@
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QToolButton>
+#include <QPushButton>
+#include <QGroupBox>
 
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
@@ -13,6 +15,8 @@
 #include "platform/db/Field.h"
 #include "platform/ui/Dialogs.h"
 #include "wages/core/Wages.h"
+#include "platform/db/SqlQuery.h"
+#include "zdlib/uZdDBGrid.h"
 
 namespace erp::wages {
 

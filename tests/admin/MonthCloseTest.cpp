@@ -11,6 +11,8 @@
 #include <functional>
 #include <optional>
 #include <thread>
+#include <QLineEdit>
+#include <QPushButton>
 
 #include "admin/core/ClearData.h"
 #include "admin/core/MonthClose.h"

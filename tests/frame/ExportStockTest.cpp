@@ -5,10 +5,12 @@
 #include <optional>
 
 #include "tests/frame/PostingFixture.h"
+#include "frame/uFunction.h"
 
 using erp::BookDifference;
 using erp::CheckStockAndBalances;
 using erp::PostingError;
+using erp::Rt;
 using erp::TVQExportStock;
 using erp::posting_test::PostingFixture;
 using erp::posting_test::StockFigures;

@@ -2,6 +2,7 @@
 // buttons on the test document kind, with what the user is told.
 #include <QLineEdit>
 #include <QPushButton>
+#include <QLayout>
 
 #include "tests/frame/BillKindFixture.h"
 #include "frame/core/BookCheck.h"
@@ -9,6 +10,7 @@
 #include "tests/frame/PostingFixture.h"
 #include "platform/db/SqlQuery.h"
 #include "frame/uMDIBaseBill.h"
+#include "zdlib/DBGrid.h"
 
 namespace erp::test {
 namespace {

@@ -23,6 +23,8 @@
 #include "tests/support/KeyboardClerk.h"
 #include "zdlib/DBGrid.h"
 #include "zdlib/DBGridEh.h"
+#include "frame/MyEdit.h"
+#include "platform/db/SqlQuery.h"
 
 namespace erp::funds_test {
 namespace {

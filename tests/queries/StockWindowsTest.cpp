@@ -35,6 +35,7 @@
 #include "tests/support/ScriptedDialogs.h"
 #include "zdlib/DBGridEh.h"
 #include "zdlib/core/uZdMemTable.h"
+#include "queries/core/StockQueries.h"
 
 namespace erp::stockq_test {
 namespace {

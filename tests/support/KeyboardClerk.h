@@ -26,6 +26,7 @@
 #include "platform/db/DataSet.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "zdlib/DBGrid.h"
+#include "platform/db/SqlQuery.h"
 
 namespace erp::test {
 

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QToolButton>
+#include <QLabel>
 
 #include "frame/MyEdit.h"
 #include "frame/uMain.h"
