@@ -76,6 +76,7 @@ TFrmSortData::TFrmSortData(QWidget* parent) : TFrmBaseD(parent) {
         slot = new QToolButton(bar);
         slot->setObjectName(QString::fromLatin1(name));
         slot->setText(QString::fromUtf8(text));
+        slot->setFocusPolicy(Qt::NoFocus);  // reached by its access key; Tab stays in the tree
         bar->addWidget(slot);
     };
     tool(TbtAdd, "TbtAdd", "新增(&A)");
@@ -199,6 +200,7 @@ void TFrmSortData::InitForm() {
     showChildren(kSortRootCode);
     SelectedCode.clear();
     SelectedName.clear();
+    Tvtemp->setFocus();  // Down reaches a category, Enter chooses it
 }
 
 void TFrmSortData::showChildren(const QString& parentCode) {

@@ -1,8 +1,10 @@
 // The category trees: two digits a level under the root "00", the picker's
 // result, the full level and the depth limit, deleting with sub-categories.
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -115,6 +117,20 @@ TEST_P(SortDataTest, CodesGrowByTwoDigitsAndThePickerReturnsTheChoice) {
     ui::ExecModal(&root);
     EXPECT_EQ(root.SelectedCode, QStringLiteral("00"));
     EXPECT_EQ(root.SelectedName, QStringLiteral("全部"));
+    // By keyboard: the tree has the focus, Home reaches "全部", Enter chooses it.
+    TFrmGoodsSort keys;
+    keys.PickMode = 1;
+    dialogs.onDialog([](QDialog* d) {
+        auto* p = static_cast<TFrmGoodsSort*>(d);
+        QApplication::setActiveWindow(d);
+        QApplication::processEvents();
+        EXPECT_EQ(d->focusWidget(), p->Tvtemp);
+        QTest::keyClick(p->Tvtemp, Qt::Key_Home);
+        QTest::keyClick(p->Tvtemp, Qt::Key_Return);
+        return d->result();
+    });
+    EXPECT_EQ(ui::ExecModal(&keys), int(QDialog::Accepted));
+    EXPECT_EQ(keys.SelectedCode, QStringLiteral("00"));
     TFrmGoodsSort none;
     none.PickMode = 1;
     dialogs.onDialog([](QDialog* d) {
