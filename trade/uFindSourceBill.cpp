@@ -16,7 +16,6 @@
 #include "platform/ui/Dialogs.h"
 #include "zdlib/DBGrid.h"
 #include "zdlib/DBGridEh.h"
-#include "frame/MainMenu.h"
 
 namespace erp::trade {
 

@@ -6,8 +6,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
-#include <QPushButton>
-#include <QGroupBox>
 
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
@@ -18,8 +16,6 @@
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Dialogs.h"
 #include "wages/core/Wages.h"
-#include "platform/db/SqlQuery.h"
-#include "zdlib/uZdDBGrid.h"
 
 namespace erp::wages {
 

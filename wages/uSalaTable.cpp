@@ -20,7 +20,6 @@
 #include "wages/core/Wages.h"
 #include "wages/uSalaTableDlt.h"
 #include "zdlib/uZdMsgDlg.h"
-#include "platform/db/SqlQuery.h"
 
 namespace erp::wages {
 

@@ -13,8 +13,6 @@
 #include <functional>
 #include <optional>
 #include <thread>
-#include <QLineEdit>
-#include <QPushButton>
 
 #include "admin/core/ClearData.h"
 #include "admin/core/MonthClose.h"

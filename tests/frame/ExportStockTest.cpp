@@ -5,7 +5,6 @@
 #include <optional>
 
 #include "tests/frame/PostingFixture.h"
-#include "frame/uFunction.h"
 
 using erp::BookDifference;
 using erp::CheckStockAndBalances;

@@ -3,7 +3,6 @@
 #include <QLineEdit>
 #include <QLayout>
 #include <QPushButton>
-#include <QLayout>
 
 #include "tests/frame/BillKindFixture.h"
 #include "frame/core/BookCheck.h"

@@ -10,7 +10,6 @@
 #include <QMdiSubWindow>
 #include <QTableWidget>
 #include <QTest>
-#include <QTableWidget>
 
 #include "frame/AccountSets.h"
 #include "frame/Backups.h"

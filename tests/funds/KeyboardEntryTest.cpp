@@ -24,8 +24,6 @@
 #include "tests/support/KeyboardClerk.h"
 #include "zdlib/DBGrid.h"
 #include "zdlib/DBGridEh.h"
-#include "frame/MyEdit.h"
-#include "platform/db/SqlQuery.h"
 
 namespace erp::funds_test {
 namespace {

@@ -16,7 +16,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
-#include <QCheckBox>
 
 #include "zdlib/DBGridEh.h"
 #include "master/FrmFindData.h"

@@ -5,7 +5,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QCheckBox>
 #include <QToolButton>
 
 #include "master/uFareData.h"

@@ -36,7 +36,6 @@
 #include "tests/support/ScriptedDialogs.h"
 #include "zdlib/DBGridEh.h"
 #include "zdlib/core/uZdMemTable.h"
-#include "queries/core/StockQueries.h"
 
 namespace erp::stockq_test {
 namespace {

@@ -27,7 +27,6 @@
 #include "platform/db/SqlQuery.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "zdlib/DBGrid.h"
-#include "platform/db/SqlQuery.h"
 
 namespace erp::test {
 

@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QToolButton>
-#include <QLabel>
 
 #include "frame/MyEdit.h"
 #include "frame/uMain.h"

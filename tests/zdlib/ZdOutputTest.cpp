@@ -45,9 +45,6 @@
 #include "zdlib/uZdTranOut.h"
 #include "zdlib/uZddbTrans.h"
 #include "zdlib/uZddbgridChart.h"
-#include "zdlib/uZdEdits.h"
-#include "zdlib/uZdStdCtrls.h"
-#include "platform/db/SqlQuery.h"
 
 using erp::db::DataSource;
 using erp::db::FieldType;
