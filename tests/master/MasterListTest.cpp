@@ -147,20 +147,13 @@ TEST_P(MasterListTest, AddChangeWithRenameAndDeleteOfWarehouses) {
     EXPECT_EQ(list.CurrentId(), QStringLiteral("11")) << "the next row is current";
     EXPECT_EQ(list.Editreco->text(), QStringLiteral("3"));
     EXPECT_TRUE(dialogs.allAnswersUsed());
-    list.closeForm();
-}
 
-TEST_P(MasterListTest, NextCodeFollowsTheHighestCodeInTextOrderEvenWhenTaken) {
-    ScriptedDialogs dialogs;
-    dm().execute(QStringLiteral("INSERT INTO Storage (Id, Name) VALUES ('9', '九号仓')"));
-    dm().execute(QStringLiteral("INSERT INTO Storage (Id, Name) VALUES ('10', '十号仓')"));
-    TFrmStorageData list;
-    list.show();
-    QApplication::processEvents();
-    list.ChkAdd->setChecked(true);
+    // "9" is the highest code in text order: its next code 10 is proposed though another
+    // warehouse holds it, and the save then refuses it.
+    dm().execute(QStringLiteral("INSERT INTO Storage (Id, Name) VALUES ('9', '九号仓'), "
+                                "('10', '十号仓')"));
     dialogs.onDialog([&](QDialog* d) {
         auto& e = *static_cast<TFrmMasterEdit*>(d);
-        // "9" is the highest code in text order; its next code 10 is held already.
         EXPECT_EQ(e.findChild<QLineEdit*>(QStringLiteral("EditCode"))->text(), QStringLiteral("10"));
         setText(e, "EditName", QStringLiteral("新仓"));
         e.BtSaveExit->click();
