@@ -164,7 +164,7 @@ TEST_P(TradeDialogsTest, ReferencePricesListedAsStoredAndPicked) {
     EXPECT_DOUBLE_EQ(d.Price, 6.2);
 }
 
-TEST_P(TradeDialogsTest, NoLastDealPriceIsNeverPickedAndCostRowFollowsTheRight) {
+TEST_P(TradeDialogsTest, NoLastDealPriceIsMinusOneAndCostRowFollowsTheRight) {
     // The customer has no ClientPrice row; the user may not see cost prices.
     dm().execute(
         QStringLiteral(
@@ -181,14 +181,16 @@ TEST_P(TradeDialogsTest, NoLastDealPriceIsNeverPickedAndCostRowFollowsTheRight) 
     EXPECT_EQ(shown.size(), 9);
     EXPECT_FALSE(shown.join(QLatin1Char('|')).contains(QStringLiteral("最后一次进价")));
     EXPECT_EQ(shown.value(7), QStringLiteral("最后一次销价 10.25"));
-    EXPECT_EQ(shown.value(8), QStringLiteral("客户上次成交价 ")) << "no price, never -1";
+    EXPECT_EQ(shown.value(8), QStringLiteral("客户上次成交价 -1"));
 
-    // picking the row without a price answers nothing: the dialog stays open
+    // the row is picked like any other: -1 goes back to the line
     d.PriceList->last();
-    d.BtOk->click();
     QTest::keyClick(d.DBGrid1, Qt::Key_Return);
-    EXPECT_TRUE(d.isVisible());
-    EXPECT_DOUBLE_EQ(d.Price, 3);
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_DOUBLE_EQ(d.Price, -1);
+    // cancelled, it answers nothing
+    d.Price = 3;
+    showDialog(&d);
     d.BtClose->click();
     EXPECT_EQ(d.result(), QDialog::Rejected);
     EXPECT_DOUBLE_EQ(d.Price, 3);

@@ -127,12 +127,12 @@ TEST_P(TradeQueriesTest, ReferencePricesAndLineDefaults) {
         ReadReferencePrices(conn(), QStringLiteral("G1"), 2, QStringLiteral("S01"), true);
     ASSERT_EQ(list.size(), 10);
     EXPECT_EQ(list[0].title, QStringLiteral("零售参考价"));
-    EXPECT_DOUBLE_EQ(*list[0].price, 150);
+    EXPECT_DOUBLE_EQ(list[0].price, 150);
     EXPECT_EQ(list[7].title, QStringLiteral("最后一次进价"));
-    EXPECT_DOUBLE_EQ(*list[7].price, 85.5);
-    // No deal with the supplier yet: no price, never -1.
+    EXPECT_DOUBLE_EQ(list[7].price, 85.5);
+    // No deal with the supplier yet: -1.
     EXPECT_EQ(list[9].title, QStringLiteral("供应商上次成交价"));
-    EXPECT_FALSE(list[9].price.has_value());
+    EXPECT_DOUBLE_EQ(list[9].price, -1);
     // Without the cost-price right the last purchase price is left out.
     list = ReadReferencePrices(conn(), QStringLiteral("G1"), 1, QStringLiteral("C01"), false);
     ASSERT_EQ(list.size(), 9);
@@ -140,7 +140,7 @@ TEST_P(TradeQueriesTest, ReferencePricesAndLineDefaults) {
     EXPECT_EQ(list[8].title, QStringLiteral("客户上次成交价"));
     exec("INSERT INTO ClientPrice (GoodsId, Client, Price, Rebate) VALUES ('G1', 'C01', 118.456, 0.95)");
     list = ReadReferencePrices(conn(), QStringLiteral("G1"), 1, QStringLiteral("C01"), false);
-    EXPECT_DOUBLE_EQ(*list[8].price, 118.456);
+    EXPECT_DOUBLE_EQ(list[8].price, 118.456);
     EXPECT_TRUE(ReadReferencePrices(conn(), QStringLiteral("NONE"), 1, {}, true).isEmpty());
 
     // Line defaults.

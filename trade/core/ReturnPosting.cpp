@@ -94,59 +94,33 @@ ReturnPosting::ReturnPosting(Connection& conn, TVQExportStock& stock, ReturnKind
 
 // ---------------------------------------------------------------- limits
 
-QString ReturnPosting::settlementRefusal(const QString& billNo, double total, bool refund,
-                                         bool lock) {
+QString ReturnPosting::settlementRefusal(double total, bool refund) {
     const ReturnNames& n = names();
-    const PostingSettings rt = stock_.settings();
     const QString source = Header.Source();
     if (source.isEmpty() || source == n.opening) return {};
-    double owed = 0;
-    {
-        // The source row, locked while the save runs: returns against one
-        // source wait for each other here.
-        QSqlQuery q = conn_.select(
-            QStringLiteral("SELECT TotalSum, DecSum FROM %1 WHERE BillNo = ?").arg(n.sourceMaster) +
-                (lock ? conn_.dialect().forUpdate() : QString()),
-            {source});
-        if (q.next()) owed = q.value(0).toDouble() - q.value(1).toDouble();
-    }
+    // What the source has been paid: every settlement row naming it, the
+    // set-offs of returns (this one's earlier set-off too) included.
+    const double paid =
+        conn_
+            .scalar(QStringLiteral("SELECT COALESCE(SUM(ThisPay), 0) FROM %1 WHERE BillNo = ?")
+                        .arg(n.moneyDetail),
+                    {source})
+            .toDouble();
     const QString word = n.purchase ? QStringLiteral("付") : QStringLiteral("收");
     if (refund) {
-        // What was paid on the source (set-offs are no money), less what
-        // earlier returns against it refunded.
-        const double paid =
-            conn_
-                .scalar(QStringLiteral("SELECT COALESCE(SUM(d.ThisPay), 0) FROM %1 d JOIN %2 v ON "
-                                       "v.FundBillNo = d.FundBillNo WHERE d.BillNo = ? AND "
-                                       "(v.PayType IS NULL OR v.PayType <> ?)")
-                            .arg(n.moneyDetail, n.moneyTable),
-                        {source, n.setOffType})
-                .toDouble();
-        const double refunded =
-            conn_
-                .scalar(QStringLiteral("SELECT COALESCE(SUM(TotalSum), 0) FROM %1 WHERE %2 = ? AND "
-                                       "RefundType = 0 AND BillNo <> ?")
-                            .arg(n.masterTable, n.sourceColumn),
-                        {source, billNo.isEmpty() ? QStringLiteral("") : billNo})
-                .toDouble();
-        const double available = RoundDigits(rt.SumDeci, paid - refunded);
-        if (available < total - kRpEpsilon)
+        if (paid < total - kRpEpsilon)
             return source + QStringLiteral("已") + word + QStringLiteral("款") +
-                   rpNumberText(available) + QStringLiteral("元,不能退款") + rpNumberText(total) +
+                   rpNumberText(paid) + QStringLiteral("元,不能退款") + rpNumberText(total) +
                    QStringLiteral("元,请选择\"退款冲减应") + word + QStringLiteral("款\"!");
         return {};
     }
-    // An empty text, not NULL: "<> NULL" would exclude every row.
-    QString ownFund = rpRead(conn_, n, billNo).fundBillNo;
-    if (ownFund.isEmpty()) ownFund = QStringLiteral("");
-    const double settled =
+    const double rest =
         conn_
-            .scalar(QStringLiteral("SELECT COALESCE(SUM(ThisPay), 0) FROM %1 WHERE BillNo = ? AND "
-                                   "FundBillNo <> ?")
-                        .arg(n.moneyDetail),
-                    {source, ownFund})
-            .toDouble();
-    const double rest = RoundDigits(rt.SumDeci, owed - settled);
+            .scalar(QStringLiteral("SELECT COALESCE(SUM(TotalSum), 0) FROM %1 WHERE BillNo = ?")
+                        .arg(n.sourceMaster),
+                    {source})
+            .toDouble() -
+        paid;
     if (rest < total - kRpEpsilon)
         return source + QStringLiteral("未") + word + QStringLiteral("款仅") + rpNumberText(rest) +
                QStringLiteral("元,不能冲减") + rpNumberText(total) + QStringLiteral("元!");
@@ -186,8 +160,7 @@ DocRefusal ReturnPosting::Validate(DataSet& lines, bool isNew, const QString& ed
     }
     total = RoundDigits(rt.SumDeci, total);
     lines.first();
-    const QString limit =
-        settlementRefusal(isNew ? QString() : editNo, total, Header.Refund, false);
+    const QString limit = settlementRefusal(total, Header.Refund);
     if (!limit.isEmpty()) return {RefusalKind::Info, limit};
     if (rt.IsSelAcct && Header.Refund && Header.AccountNo.trimmed().isEmpty())
         return {RefusalKind::Info, n.purchase ? QStringLiteral("请先选择收款帐号,否则不能保存!")
@@ -206,7 +179,7 @@ DocRefusal ReturnPosting::Validate(DataSet& lines, bool isNew, const QString& ed
         TVQExportStock::Stock row = stocks.value(qMakePair(goods, storage));
         const bool hadRow = row.found;
         refusal = CheckOutgoingCost(
-            row, goods, storage, [&] { return LineGoodsAndStorageNames(conn_, lines); }, rt, ask,
+            stock_, row, goods, storage, [&] { return LineGoodsAndStorageNames(conn_, lines); }, rt, ask,
             CostPrompts);
         if (refusal) break;
         const double stored =
@@ -271,12 +244,10 @@ void ReturnPosting::SaveMaster(db::SqlQuery& masterRow, BillStore& store, bool i
                 stock_.AdjustAccountBalance(moneyBack, stored.accountNo, stored.totalSum);
         }
         fundNo = stored.fundBillNo;
-        // The stored lines leave the books: stock, journal and follow-up.
-        store.ForEachStoredLine(billNo, [this](DataSet& l) { ReverseLine(l); });
+        // The stored lines leave the stock and the journal; their follow-up
+        // on the source is set again by the lines posted now.
+        store.ForEachStoredLine(billNo, [this](DataSet& l) { reverseStock(l); });
     }
-    // The limits again, the source locked: what other returns saved meanwhile counts.
-    const QString limit = settlementRefusal(isNew ? QString() : billNo, total, refund, true);
-    if (!limit.isEmpty()) throw BillRefused(limit);
 
     const QString account = refund ? Header.AccountNo.trimmed() : QString();
     if (isNew) {
@@ -325,14 +296,6 @@ void ReturnPosting::SaveMaster(db::SqlQuery& masterRow, BillStore& store, bool i
         }
     }
     paymentNo_ = fundNo;
-
-    // How the source receipt entered its goods decides the purchase return's cost.
-    sourceVat_.reset();
-    if (n.purchase && !source.isEmpty()) {
-        QSqlQuery q =
-            conn_.select(QStringLiteral("SELECT FormType FROM GoodsIn WHERE BillNo = ?"), {source});
-        if (q.next()) sourceVat_ = q.value(0).toString().trimmed() == QStringLiteral("增值税发票");
-    }
 }
 
 void ReturnPosting::PostLine(DataSet& line) {
@@ -349,24 +312,14 @@ void ReturnPosting::PostLine(DataSet& line) {
     const double sums = LineNumber(line, "Sums");
     const auto [goodsName, storageName] = LineGoodsAndStorageNames(conn_, line);
 
-    // A goods without stock in the warehouse gets its row at the cost price
-    // entered in the cost prompt, inside this transaction.
-    const QString key = StockKey(goods, storage);
-    if (CostPrompts.contains(key)) stock_.CreateStockRow(goods, storage, CostPrompts.value(key));
-
     double costSum = 0;
     double costPrice = 0;
     if (n.purchase) {
-        // The goods leave at the return's own amount, net of the input tax
-        // when the receipt took it out of the cost.
-        bool net = false;
-        if (sourceVat_) {
-            net = *sourceVat_;
-        } else {
-            const double rate = RoundDigits(4, LineNumber(line, "TaxRate"));
-            net = rate == 0.17 || rate == 0.13;
-        }
-        costSum = net ? RoundDigits(rt.SumDeci, sums - LineNumber(line, "TaxSums")) : sums;
+        // The goods leave at the return's own amount, without its tax at a
+        // tax rate of 17 % or 13 %.
+        const double rate = RoundDigits(4, LineNumber(line, "TaxRate"));
+        const bool net = rate == 0.17 || rate == 0.13;
+        costSum = net ? RoundDigits(4, sums - LineNumber(line, "TaxSums")) : sums;
         costPrice = qty != 0 ? RoundDigits(rt.PriceDeci, costSum / qty) : 0.0;
         stock_.PostAtAmount(TVQExportStock::kOut, goods, storage, qty, costSum,
                             TVQExportStock::AtZeroStock::TakeUnitPrice);
@@ -398,27 +351,27 @@ void ReturnPosting::PostLine(DataSet& line) {
                 QStringLiteral("】仓库:") + storageName + QStringLiteral(":") + Header.ClerkName,
             item, sums, Header.PartnerId, Header.PartnerName);
     }
-    follow(source, goods, qty, sums, costSum, +1);
+    follow(source, goods, qty, sums, costSum);
     SetLineValue(line, "CostPrice", costPrice);
     SetLineValue(line, "CostSum", costSum);
 }
 
 void ReturnPosting::follow(const QString& source, const QString& goods, double qty, double sums,
-                           double costSum, int sign) {
+                           double costSum) {
     const ReturnNames& n = names();
     if (source.isEmpty() || source == n.opening) return;
-    // The first line of the goods on the source document.
+    // The first line of the goods on the source document holds what this
+    // return took back from it (a later return's values replace it).
     const QVariant id = conn_.scalar(
         QStringLiteral("SELECT Id FROM %1 WHERE BillNo = ? AND GoodsId = ? ORDER BY ItemIndex, Id")
                 .arg(n.sourceDetail) +
             conn_.dialect().limit(1),
         {source, goods});
     if (!id.isValid() || id.isNull()) return;
-    conn_.execute(QStringLiteral("UPDATE %1 SET BackQty = COALESCE(BackQty, 0) + ?, "
-                                 "BackSum = COALESCE(BackSum, 0) + ?, "
-                                 "BCostSum = COALESCE(BCostSum, 0) + ? WHERE Id = ?")
-                      .arg(n.sourceDetail),
-                  {sign * qty, sign * sums, sign * costSum, id});
+    conn_.execute(
+        QStringLiteral("UPDATE %1 SET BackQty = ?, BackSum = ?, BCostSum = ? WHERE Id = ?")
+            .arg(n.sourceDetail),
+        {qty, sums, costSum, id});
 }
 
 // ---------------------------------------------------------------- delete and take-back
@@ -437,18 +390,23 @@ void ReturnPosting::BeforeDeleteBill(const QString& billNo) {
                             {}, {});
 }
 
-void ReturnPosting::ReverseLine(DataSet& storedLine) {
+void ReturnPosting::reverseStock(DataSet& storedLine) {
     const ReturnNames& n = names();
     const QString goods = LineText(storedLine, "GoodsId");
     const QString storage = LineText(storedLine, "StorageNo");
-    const double qty = LineNumber(storedLine, "Quantity");
-    const double costSum = LineNumber(storedLine, "CostSum");
+    // A purchase return's undo that brings the stock to 0 keeps its cost price.
     stock_.PostAtAmount(n.purchase ? TVQExportStock::kIn : TVQExportStock::kOut, goods, storage,
-                        qty, costSum);
+                        LineNumber(storedLine, "Quantity"), LineNumber(storedLine, "CostSum"),
+                        n.purchase ? TVQExportStock::AtZeroStock::KeepCostPrice
+                                   : TVQExportStock::AtZeroStock::KeepResidual);
     stock_.DeleteStockJournal(LineText(storedLine, "BillNo"), goods, storage,
                               int(LineNumber(storedLine, "ItemIndex")));
-    follow(LineText(storedLine, "OldBillNo").toUpper(), goods, qty, LineNumber(storedLine, "Sums"),
-           costSum, -1);
+}
+
+void ReturnPosting::ReverseLine(DataSet& storedLine) {
+    reverseStock(storedLine);
+    // The source line no longer has anything returned.
+    follow(LineText(storedLine, "OldBillNo").toUpper(), LineText(storedLine, "GoodsId"), 0, 0, 0);
 }
 
 // ---------------------------------------------------------------- red reversal
@@ -514,7 +472,8 @@ DocRefusal CanModifyReturn(Connection& conn, ReturnKind kind, const QString& bil
 }
 
 DocRefusal CanCopyReturn(Connection& conn, ReturnKind kind, const QString& billNo) {
-    if (rpRead(conn, ReturnNames::Of(kind), billNo).red) return {RefusalKind::Plain, RedCopyText()};
+    if (rpRead(conn, ReturnNames::Of(kind), billNo).isRed)
+        return {RefusalKind::Plain, RedCopyText()};
     return {};
 }
 

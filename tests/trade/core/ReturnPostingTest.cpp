@@ -31,7 +31,7 @@ class ReturnPostingTest : public ReturnInvoiceFixture {
     }
 };
 
-TEST_P(ReturnPostingTest, RefundsAgainstThePaidReceiptAddUpAndEachDeleteTakesBackItsOwn) {
+TEST_P(ReturnPostingTest, RefundsAgainstThePaidReceiptAndTheLastReturnOnTheSourceLine) {
     const QString jh = workedReceipt();
     ASSERT_EQ(jh, QStringLiteral("JH261214001"));
     EXPECT_DOUBLE_EQ(owed(rpReceipt), 0);
@@ -79,23 +79,25 @@ TEST_P(ReturnPostingTest, RefundsAgainstThePaidReceiptAddUpAndEachDeleteTakesBac
     // Goods back and money back: the supplier is owed nothing more or less.
     EXPECT_DOUBLE_EQ(owed(rpReceipt), 0);
 
-    // A second refund up to what is left of the payment; the follow-up adds up.
+    // A second return of the line replaces the follow-up with its own values.
     const QString second =
         newReturn(kBuyBack, returnHeader(kBuyBack, jh, true, "A2"), {{"G1", "01", 6, 10, 0}});
     f = followOf("DetailGsIn", jh, "G1");
-    EXPECT_DOUBLE_EQ(f.backQty, 10);
-    EXPECT_DOUBLE_EQ(f.backSum, 100);
-    // Nothing of the payment is left to refund.
-    auto lines = returnLines(kBuyBack);
-    addRiLine(*lines, {"G1", "01", 1, 10, 0});
-    openingStock("G1", "02", 0, 0, 10);
-    DocRefusal r = saveReturn(kBuyBack, returnHeader(kBuyBack, jh, true, "A2"), *lines);
-    EXPECT_EQ(r.message, jh + QStringLiteral("已付款0元,不能退款10元,请选择\"退款冲减应付款\"!"));
-
-    removeReturn(kBuyBack, first);
-    f = followOf("DetailGsIn", jh, "G1");
     EXPECT_DOUBLE_EQ(f.backQty, 6);
     EXPECT_DOUBLE_EQ(f.backSum, 60);
+    EXPECT_DOUBLE_EQ(f.bCostSum, 60);
+    // The refunds do not lower what was paid: a third refund passes that
+    // check, and only the stock stops it.
+    auto lines = returnLines(kBuyBack);
+    addRiLine(*lines, {"G1", "01", 1, 10, 0});
+    DocRefusal r = saveReturn(kBuyBack, returnHeader(kBuyBack, jh, true, "A2"), *lines);
+    EXPECT_EQ(r.message, QStringLiteral("G1 库存数量不足!\n库存为:0,少了1"));
+
+    // Deleting either return sets the follow-up to 0.
+    removeReturn(kBuyBack, first);
+    f = followOf("DetailGsIn", jh, "G1");
+    EXPECT_DOUBLE_EQ(f.backQty, 0);
+    EXPECT_DOUBLE_EQ(f.backSum, 0);
     EXPECT_DOUBLE_EQ(balance("A2"), 2060);
     EXPECT_EQ(
         count(QStringLiteral("SELECT COUNT(*) FROM GoodsPay WHERE FundBillNo = 'FK261214002'")), 0);
@@ -153,12 +155,12 @@ TEST_P(ReturnPostingTest, RefundAndSetOffLimits) {
               0);
     // 130 received - 50 paid - 80 returned and set off.
     EXPECT_DOUBLE_EQ(owed(rpReceipt), 0);
-    // Nothing open is left; the set-off's own voucher does not count on a change.
+    // Nothing open is left; on a change the set-off's own earlier voucher
+    // counts as paid too, so even a lower amount is refused.
     EXPECT_EQ(tryReturn(false, 1).first, jh + QStringLiteral("未付款仅0元,不能冲减10元!"));
-    EXPECT_EQ(tryReturn(false, 7, setOff).first, QString());
+    EXPECT_EQ(tryReturn(false, 7, setOff).first, jh + QStringLiteral("未付款仅0元,不能冲减70元!"));
     EXPECT_DOUBLE_EQ(
-        number(QStringLiteral("SELECT PaySum FROM GoodsPay WHERE PayType = '退货冲应付'")), 70);
-    EXPECT_EQ(tryReturn(false, 9, setOff).first, jh + QStringLiteral("未付款仅80元,不能冲减90元!"));
+        number(QStringLiteral("SELECT PaySum FROM GoodsPay WHERE PayType = '退货冲应付'")), 80);
     // The opening payable: no limit, no follow-up; the word names the set-off.
     auto lines = returnLines(kBuyBack);
     addRiLine(*lines, {"G1", "01", 1, 10, 0});
@@ -170,14 +172,14 @@ TEST_P(ReturnPostingTest, RefundAndSetOffLimits) {
                     {no})
                   .toString(),
               QStringLiteral("期初欠付"));
-    EXPECT_DOUBLE_EQ(followOf("DetailGsIn", jh, "G1").backQty, 7);
+    EXPECT_DOUBLE_EQ(followOf("DetailGsIn", jh, "G1").backQty, 8);
 }
 
 // The cost a purchase-return line takes out of the stock.
 TEST_P(ReturnPostingTest, PurchaseReturnCostAndStockRowRules) {
     struct Case {
         const char* name;
-        const char* formType;  // the source receipt's; nullptr: no source receipt
+        const char* formType;  // the source receipt's (it does not count); nullptr: none
         double taxRate;
         double qty;
         double price;
@@ -189,10 +191,11 @@ TEST_P(ReturnPostingTest, PurchaseReturnCostAndStockRowRules) {
         {"rate 17 % without a source: net of tax", nullptr, 0.17, 10, 10, 100, 10, 0, -5, 10},
         {"rate 16 % without a source: the whole amount", nullptr, 0.16, 10, 10, 116, 11.6, 0, -21,
          11.6},
-        {"a receipt under a VAT invoice: net of tax", "增值税发票", 0.16, 4, 10, 40, 10, 6, 55,
-         9.17},
-        {"a receipt under a plain invoice: the whole amount", "发票", 0.17, 4, 10, 46.8, 11.7, 6,
-         48.2, 8.03},
+        {"rate 16 % against a VAT-invoice receipt: the whole amount", "增值税发票", 0.16, 4, 10,
+         46.4, 11.6, 6, 48.6, 8.1},
+        {"rate 17 % against a plain-invoice receipt: net of tax", "发票", 0.17, 4, 10, 40, 10, 6,
+         55, 9.17},
+        {"rate 13 %: net of tax", nullptr, 0.13, 10, 10, 100, 10, 0, -5, 10},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -221,6 +224,24 @@ TEST_P(ReturnPostingTest, PurchaseReturnCostAndStockRowRules) {
         EXPECT_NEAR(s->costSum, c.stockSum, 1e-9);
         EXPECT_NEAR(s->costPrice, c.stockPrice, 1e-9);
     }
+}
+
+// Taking back a purchase return whose undo brings the stock to 0 keeps the
+// stock's cost price.
+TEST_P(ReturnPostingTest, PurchaseReturnTakenBackToZeroKeepsTheCostPrice) {
+    openingStock("G1", "01", 2, 20, 10);
+    const QString no = newReturn(kBuyBack, returnHeader(kBuyBack, {}, true), {{"G1", "01", 2, 15, 0}});
+    saveNew(rpReceipt, header(rpReceipt), {{"G1", "01", 1, 40, 0, 0, {}}});
+    settings_.IfExcess = true;
+    saveNew(rpIssue, header(rpIssue), {{"G1", "01", 3, 50, 0, 0, {}}});
+    auto s = stockOf("G1", "01");
+    EXPECT_DOUBLE_EQ(s->quantity, -2);
+    EXPECT_DOUBLE_EQ(s->costPrice, 30);
+    removeReturn(kBuyBack, no);
+    s = stockOf("G1", "01");
+    EXPECT_DOUBLE_EQ(s->quantity, 0);
+    EXPECT_DOUBLE_EQ(s->costPrice, 30);
+    EXPECT_DOUBLE_EQ(s->costSum, -30);
 }
 
 TEST_P(ReturnPostingTest, SalesReturnAtCurrentCostChangedAtItsStoredCost) {
@@ -424,6 +445,9 @@ TEST_P(ReturnPostingTest, RedReturnsAreNeitherChangedCopiedNorDeleted) {
     exec("UPDATE GoodsInT SET ChongNo = 'JT261214009'");
     EXPECT_EQ(CanModifyReturn(conn(), kBuyBack, no).message,
               QStringLiteral("此单是红冲单,不能修改!"));
+    // A reversed return may be copied; a red one may not.
+    EXPECT_FALSE(CanCopyReturn(conn(), kBuyBack, no));
+    exec("UPDATE GoodsInT SET isRed = 1");
     EXPECT_EQ(CanCopyReturn(conn(), kBuyBack, no).message,
               QStringLiteral("此单是红冲单,无法复制!"));
     EXPECT_EQ(CanDeleteReturn(conn(), kBuyBack, no).message,
@@ -451,11 +475,12 @@ TEST_P(ReturnPostingTest, LineTakeBackForTheRedReversal) {
     EXPECT_DOUBLE_EQ(followOf("DetailGsIn", jh, "G1").backQty, 0);
 }
 
-// Workstations refunding against one paid receipt at once: the refunds never
-// exceed what was paid, every number is distinct, no follow-up is lost.
+// Workstations refunding against one paid receipt at once: each refund is
+// checked against what was paid on the receipt (refunds do not lower it), so
+// all are saved, every number distinct, the stock and the money whole.
 TEST_P(ReturnPostingTest, ConcurrentRefundsAgainstOneReceipt) {
     const QString jh = workedReceipt(50);  // 10 received, 50 of 100 paid
-    constexpr int kWorkstations = 6;       // each refunds 10: five fit
+    constexpr int kWorkstations = 6;       // each refunds 10
     QMutex mutex;
     QStringList saved, refused;
     std::vector<std::thread> threads;
@@ -485,11 +510,10 @@ TEST_P(ReturnPostingTest, ConcurrentRefundsAgainstOneReceipt) {
             }
         });
     for (std::thread& t : threads) t.join();
-    EXPECT_EQ(saved.size(), 5);
+    EXPECT_EQ(saved.size(), kWorkstations) << refused.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(QSet<QString>(saved.begin(), saved.end()).size(), saved.size());
-    for (const QString& m : refused)
-        EXPECT_EQ(m, jh + QStringLiteral("已付款0元,不能退款10元,请选择\"退款冲减应付款\"!"));
-    EXPECT_DOUBLE_EQ(followOf("DetailGsIn", jh, "G1").backQty, saved.size());
+    // The source line holds the last return's quantity.
+    EXPECT_DOUBLE_EQ(followOf("DetailGsIn", jh, "G1").backQty, 1);
     EXPECT_DOUBLE_EQ(
         number(QStringLiteral("SELECT SUM(PaySum) FROM GoodsPay WHERE PayType = '退货'")),
         -10.0 * saved.size());
