@@ -74,11 +74,11 @@ DocRefusal CheckOutgoingCost(TVQExportStock& stock, TVQExportStock::Stock& row,
                                               storageNo + QLatin1Char('/') + storageName)
                               : std::nullopt;
             if (!price || *price < 0) return {RefusalKind::Silent, {}};
-            // The row is written now, outside the save: it stays whatever the
-            // save does afterwards.
-            stock.CreateStockRow(goodsId, storageNo, *price);
             prompts.insert(key, *price);
         }
+        // The row is written now, outside the save: it stays whatever the
+        // save does afterwards.
+        stock.CreateStockRow(goodsId, storageNo, prompts.value(key));
         // The row the prompt made: nothing in stock at that price.
         row.found = true;
         row.quantity = 0;

@@ -303,10 +303,10 @@ void StockPosting::SaveMaster(db::SqlQuery& masterRow, BillStore& store, bool is
             set(QStringLiteral("Remarks"), Header.Remarks);
             break;
     }
-    // A modification takes its stored lines out of the books first; a
-    // revaluation's lines are posted again against the stock as it stands.
-    if (!isNew && kind_ != StockKind::ChgPrice)
-        store.ForEachStoredLine(billNo, [this](DataSet& l) { ReverseLine(l); });
+    // A modification takes its stored lines out of the books first (a
+    // revaluation's too: posted again on the stock it changed, a part's change
+    // would compound at every save).
+    if (!isNew) store.ForEachStoredLine(billNo, [this](DataSet& l) { ReverseLine(l); });
 }
 
 void StockPosting::PostLine(DataSet& line) {

@@ -20,13 +20,12 @@
 //   posted (CostPrice, CostSum), which its journal row records and the undo
 //   takes back;
 // - revaluation: the value and cost price of the goods in the warehouse are
-//   set, no quantity moves; the journal row holds the change of value. A
-//   modification posts the lines again against the stock as it stands, each
-//   save adding a journal row per line for the change it makes; the delete
-//   takes back the changes of every save of the line.
-// A modification of the other kinds takes its stored lines back first (in
-// SaveMaster) and posts all lines again. Red reversals and reversed documents
-// are neither changed nor deleted.
+//   set, no quantity moves; the journal row holds the change of value, and
+//   the undo (modification, delete) takes exactly that change back before
+//   the lines are posted again, so that an unchanged save changes nothing.
+// A modification takes its stored lines back first (in SaveMaster) and posts
+// all lines again. Red reversals and reversed documents are neither changed
+// nor deleted.
 //
 // Typical use by a form (or a test):
 //   StockPosting posting(conn, stock, StockKind::Move);
