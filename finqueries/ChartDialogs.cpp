@@ -15,7 +15,6 @@
 #include "frame/FormHelpers.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/Dialogs.h"
-#include "zdlib/uZdDBGrid.h"
 #include "zdlib/uZddbgridChart.h"
 
 namespace erp::finq {
