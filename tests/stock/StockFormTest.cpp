@@ -278,6 +278,27 @@ TEST_P(StockFormsTest, MixAndAssemblyHeadersTakeF5AndEnter) {
     c.BtClose->click();
 }
 
+// The other issue's department is plain text: F5 opens nothing and "+" is
+// typed like any other character; its button opens the department lookup.
+TEST_P(StockFormsTest, OtherIssueDepartmentIsTypedOrPickedByItsButton) {
+    stock::RegisterStockForms();
+    stock::TFrmBillOtherOut f;
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    f.BtAdd->click();
+    f.EditDept->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(f.EditDept, Qt::Key_F5);
+    QTest::keyClick(f.EditDept, Qt::Key_Plus);
+    EXPECT_TRUE(dialogs_.shown().isEmpty());
+    EXPECT_EQ(f.EditDept->text(), QStringLiteral("+"));
+    pick(QStringLiteral("D01"));
+    f.SpeedButton1->click();
+    EXPECT_EQ(f.EditDept->text(), QStringLiteral("D01"));
+    EXPECT_TRUE(dialogs_.allAnswersUsed());
+    f.BtClose->click();
+}
+
 TEST_P(StockFormsTest, TransferEnteredSavedAndDeleted) {
     stock::RegisterStockForms();
     dm().execute(QStringLiteral("INSERT INTO Storage (Id, Name) VALUES ('CK02', '二号仓库')"));
