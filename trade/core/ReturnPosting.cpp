@@ -94,10 +94,16 @@ ReturnPosting::ReturnPosting(Connection& conn, TVQExportStock& stock, ReturnKind
 
 // ---------------------------------------------------------------- limits
 
-QString ReturnPosting::settlementRefusal(double total, bool refund) {
+QString ReturnPosting::settlementRefusal(double total, bool refund, bool lock) {
     const ReturnNames& n = names();
     const QString source = Header.Source();
     if (source.isEmpty() || source == n.opening) return {};
+    // Inside the save the source row is locked: returns against one source
+    // wait for each other here and each counts what the others settled.
+    if (lock)
+        conn_.select(QStringLiteral("SELECT BillNo FROM %1 WHERE BillNo = ?").arg(n.sourceMaster) +
+                         conn_.dialect().forUpdate(),
+                     {source});
     // What the source has been paid: every settlement row naming it, the
     // set-offs of returns (this one's earlier set-off too) included.
     const double paid =
@@ -160,7 +166,7 @@ DocRefusal ReturnPosting::Validate(DataSet& lines, bool isNew, const QString& ed
     }
     total = RoundDigits(rt.SumDeci, total);
     lines.first();
-    const QString limit = settlementRefusal(total, Header.Refund);
+    const QString limit = settlementRefusal(total, Header.Refund, false);
     if (!limit.isEmpty()) return {RefusalKind::Info, limit};
     if (rt.IsSelAcct && Header.Refund && Header.AccountNo.trimmed().isEmpty())
         return {RefusalKind::Info, n.purchase ? QStringLiteral("请先选择收款帐号,否则不能保存!")
@@ -224,11 +230,20 @@ void ReturnPosting::SaveMaster(db::SqlQuery& masterRow, BillStore& store, bool i
 
     QString fundNo;
     bool refund = Header.Refund;
+    // The limits again, on the locked source, before this return's own
+    // settlement changes: two workstations saving returns against one
+    // source at once would otherwise both pass the window's check.
+    const auto checkLimits = [&] {
+        const QString limit = settlementRefusal(total, refund, true);
+        if (!limit.isEmpty()) throw BillRefused(limit);
+    };
+    if (isNew) checkLimits();
     if (!isNew) {
         const RpStored stored = rpRead(conn_, n, billNo);
         if (stored.red) throw BillRefused(RedModifyText());
         refund = stored.refund;
         Header.Refund = refund;
+        checkLimits();
         const QString account = refund ? Header.AccountNo.trimmed() : QString();
         if (!stored.fundBillNo.isEmpty()) {
             VoucherValues v{dateText,   Header.PartnerId, refund ? -total : total,
@@ -244,9 +259,8 @@ void ReturnPosting::SaveMaster(db::SqlQuery& masterRow, BillStore& store, bool i
                 stock_.AdjustAccountBalance(moneyBack, stored.accountNo, stored.totalSum);
         }
         fundNo = stored.fundBillNo;
-        // The stored lines leave the stock and the journal; their follow-up
-        // on the source is set again by the lines posted now.
-        store.ForEachStoredLine(billNo, [this](DataSet& l) { reverseStock(l); });
+        // The stored lines leave the books: stock, journal and follow-up.
+        store.ForEachStoredLine(billNo, [this](DataSet& l) { ReverseLine(l); });
     }
 
     const QString account = refund ? Header.AccountNo.trimmed() : QString();
@@ -351,27 +365,30 @@ void ReturnPosting::PostLine(DataSet& line) {
                 QStringLiteral("】仓库:") + storageName + QStringLiteral(":") + Header.ClerkName,
             item, sums, Header.PartnerId, Header.PartnerName);
     }
-    follow(source, goods, qty, sums, costSum);
+    follow(source, goods, qty, sums, costSum, +1);
     SetLineValue(line, "CostPrice", costPrice);
     SetLineValue(line, "CostSum", costSum);
 }
 
 void ReturnPosting::follow(const QString& source, const QString& goods, double qty, double sums,
-                           double costSum) {
+                           double costSum, int sign) {
     const ReturnNames& n = names();
     if (source.isEmpty() || source == n.opening) return;
-    // The first line of the goods on the source document holds what this
-    // return took back from it (a later return's values replace it).
+    // The first line of the goods on the source document counts what every
+    // return took back from it: a second return adds to the first, a delete
+    // takes only its own back (replaced values would lose the first
+    // return, and the un-invoiced rest and the gross profit with it).
     const QVariant id = conn_.scalar(
         QStringLiteral("SELECT Id FROM %1 WHERE BillNo = ? AND GoodsId = ? ORDER BY ItemIndex, Id")
                 .arg(n.sourceDetail) +
             conn_.dialect().limit(1),
         {source, goods});
     if (!id.isValid() || id.isNull()) return;
-    conn_.execute(
-        QStringLiteral("UPDATE %1 SET BackQty = ?, BackSum = ?, BCostSum = ? WHERE Id = ?")
-            .arg(n.sourceDetail),
-        {qty, sums, costSum, id});
+    conn_.execute(QStringLiteral("UPDATE %1 SET BackQty = COALESCE(BackQty, 0) + ?, "
+                                 "BackSum = COALESCE(BackSum, 0) + ?, "
+                                 "BCostSum = COALESCE(BCostSum, 0) + ? WHERE Id = ?")
+                      .arg(n.sourceDetail),
+                  {sign * qty, sign * sums, sign * costSum, id});
 }
 
 // ---------------------------------------------------------------- delete and take-back
@@ -390,23 +407,21 @@ void ReturnPosting::BeforeDeleteBill(const QString& billNo) {
                             {}, {});
 }
 
-void ReturnPosting::reverseStock(DataSet& storedLine) {
+void ReturnPosting::ReverseLine(DataSet& storedLine) {
     const ReturnNames& n = names();
     const QString goods = LineText(storedLine, "GoodsId");
     const QString storage = LineText(storedLine, "StorageNo");
+    const double qty = LineNumber(storedLine, "Quantity");
+    const double costSum = LineNumber(storedLine, "CostSum");
     // A purchase return's undo that brings the stock to 0 keeps its cost price.
     stock_.PostAtAmount(n.purchase ? TVQExportStock::kIn : TVQExportStock::kOut, goods, storage,
-                        LineNumber(storedLine, "Quantity"), LineNumber(storedLine, "CostSum"),
+                        qty, costSum,
                         n.purchase ? TVQExportStock::AtZeroStock::KeepCostPrice
                                    : TVQExportStock::AtZeroStock::KeepResidual);
     stock_.DeleteStockJournal(LineText(storedLine, "BillNo"), goods, storage,
                               int(LineNumber(storedLine, "ItemIndex")));
-}
-
-void ReturnPosting::ReverseLine(DataSet& storedLine) {
-    reverseStock(storedLine);
-    // The source line no longer has anything returned.
-    follow(LineText(storedLine, "OldBillNo").toUpper(), LineText(storedLine, "GoodsId"), 0, 0, 0);
+    follow(LineText(storedLine, "OldBillNo").toUpper(), goods, qty, LineNumber(storedLine, "Sums"),
+           costSum, -1);
 }
 
 // ---------------------------------------------------------------- red reversal

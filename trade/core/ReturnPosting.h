@@ -123,14 +123,13 @@ class ReturnPosting {
     const QString& PaymentNo() const { return paymentNo_; }
 
   private:
-    // The refusal of the settlement limits (empty when the return passes).
-    QString settlementRefusal(double total, bool refund);
-    // Sets the follow-up of the source line to the line's quantity, amount
-    // and cost (0, 0, 0 when the line is taken back).
+    // The refusal of the settlement limits (empty when the return passes);
+    // `lock`: the source row is locked first (inside the save).
+    QString settlementRefusal(double total, bool refund, bool lock);
+    // Adds `sign` times the line's quantity, amount and cost to the follow-up
+    // of the source line.
     void follow(const QString& source, const QString& goods, double qty, double sums,
-                double costSum);
-    // Takes one stored line out of the stock and the journal.
-    void reverseStock(db::DataSet& storedLine);
+                double costSum, int sign);
 
     db::Connection& conn_;
     TVQExportStock& stock_;

@@ -31,7 +31,7 @@ class ReturnPostingTest : public ReturnInvoiceFixture {
     }
 };
 
-TEST_P(ReturnPostingTest, RefundsAgainstThePaidReceiptAndTheLastReturnOnTheSourceLine) {
+TEST_P(ReturnPostingTest, RefundsAgainstThePaidReceiptAddUpAndEachDeleteTakesBackItsOwn) {
     const QString jh = workedReceipt();
     ASSERT_EQ(jh, QStringLiteral("JH261214001"));
     EXPECT_DOUBLE_EQ(owed(rpReceipt), 0);
@@ -79,13 +79,12 @@ TEST_P(ReturnPostingTest, RefundsAgainstThePaidReceiptAndTheLastReturnOnTheSourc
     // Goods back and money back: the supplier is owed nothing more or less.
     EXPECT_DOUBLE_EQ(owed(rpReceipt), 0);
 
-    // A second return of the line replaces the follow-up with its own values.
+    // A second refund; the follow-up adds up.
     const QString second =
         newReturn(kBuyBack, returnHeader(kBuyBack, jh, true, "A2"), {{"G1", "01", 6, 10, 0}});
     f = followOf("DetailGsIn", jh, "G1");
-    EXPECT_DOUBLE_EQ(f.backQty, 6);
-    EXPECT_DOUBLE_EQ(f.backSum, 60);
-    EXPECT_DOUBLE_EQ(f.bCostSum, 60);
+    EXPECT_DOUBLE_EQ(f.backQty, 10);
+    EXPECT_DOUBLE_EQ(f.backSum, 100);
     // The refunds do not lower what was paid: a third refund passes that
     // check, and only the stock stops it.
     auto lines = returnLines(kBuyBack);
@@ -93,11 +92,11 @@ TEST_P(ReturnPostingTest, RefundsAgainstThePaidReceiptAndTheLastReturnOnTheSourc
     DocRefusal r = saveReturn(kBuyBack, returnHeader(kBuyBack, jh, true, "A2"), *lines);
     EXPECT_EQ(r.message, QStringLiteral("G1 库存数量不足!\n库存为:0,少了1"));
 
-    // Deleting either return sets the follow-up to 0.
+    // Each delete takes back its own return only.
     removeReturn(kBuyBack, first);
     f = followOf("DetailGsIn", jh, "G1");
-    EXPECT_DOUBLE_EQ(f.backQty, 0);
-    EXPECT_DOUBLE_EQ(f.backSum, 0);
+    EXPECT_DOUBLE_EQ(f.backQty, 6);
+    EXPECT_DOUBLE_EQ(f.backSum, 60);
     EXPECT_DOUBLE_EQ(balance("A2"), 2060);
     EXPECT_EQ(
         count(QStringLiteral("SELECT COUNT(*) FROM GoodsPay WHERE FundBillNo = 'FK261214002'")), 0);
@@ -475,49 +474,69 @@ TEST_P(ReturnPostingTest, LineTakeBackForTheRedReversal) {
     EXPECT_DOUBLE_EQ(followOf("DetailGsIn", jh, "G1").backQty, 0);
 }
 
-// Workstations refunding against one paid receipt at once: each refund is
-// checked against what was paid on the receipt (refunds do not lower it), so
-// all are saved, every number distinct, the stock and the money whole.
-TEST_P(ReturnPostingTest, ConcurrentRefundsAgainstOneReceipt) {
+// Workstations returning goods against one receipt at once, first as refunds,
+// then as set-offs: each refund is checked against what was paid on the
+// receipt (refunds do not lower it), so all are saved; the set-offs are
+// checked again on the locked receipt, so they never exceed what is open.
+// Every number is distinct, no follow-up is lost, the stock and money whole.
+TEST_P(ReturnPostingTest, ConcurrentReturnsAgainstOneReceipt) {
     const QString jh = workedReceipt(50);  // 10 received, 50 of 100 paid
-    constexpr int kWorkstations = 6;       // each refunds 10
-    QMutex mutex;
-    QStringList saved, refused;
-    std::vector<std::thread> threads;
-    for (int w = 0; w < kWorkstations; ++w)
-        threads.emplace_back([&] {
-            auto c = openAnother();
-            TVQExportStock stock(c.get(), QStringLiteral("GoodsStock"));
-            stock.setSettings(settings_);
-            ReturnPosting posting(*c, stock, kBuyBack);
-            posting.Header = returnHeader(kBuyBack, jh, true, "A2");
-            db::SqlQuery lines(c.get());
-            lines.setSql(QStringLiteral("SELECT * FROM DetailGsInT WHERE BillNo = :BillNo"));
-            lines.setParam(QStringLiteral("BillNo"), QString());
-            lines.open();
-            addRiLine(lines, {"G1", "01", 1, 10, 0});
-            try {
-                const DocRefusal r = posting.Validate(lines, true, {});
-                if (r) throw BillRefused(r.message);
-                BillStore store(*c, ReadBillTables(*c, posting.names().module), &stock);
-                db::SqlQuery master;
-                const QString no = store.Save(true, {}, master, lines, posting.Steps(store, true));
-                QMutexLocker lock(&mutex);
-                saved << no + QLatin1Char('/') + posting.PaymentNo();
-            } catch (const BillRefused& e) {
-                QMutexLocker lock(&mutex);
-                refused << e.message();
-            }
-        });
-    for (std::thread& t : threads) t.join();
-    EXPECT_EQ(saved.size(), kWorkstations) << refused.join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(QSet<QString>(saved.begin(), saved.end()).size(), saved.size());
-    // The source line holds the last return's quantity.
-    EXPECT_DOUBLE_EQ(followOf("DetailGsIn", jh, "G1").backQty, 1);
-    EXPECT_DOUBLE_EQ(
-        number(QStringLiteral("SELECT SUM(PaySum) FROM GoodsPay WHERE PayType = '退货'")),
-        -10.0 * saved.size());
-    EXPECT_DOUBLE_EQ(stockOf("G1", "01")->quantity, 10 - saved.size());
+    constexpr int kWorkstations = 4;       // each returns 1
+    struct Case {
+        const char* name;
+        bool refund;
+        double price;
+        int saved;
+        const char* payType;
+    };
+    const Case cases[] = {
+        {"refunds of 10 against 50 paid", true, 10, kWorkstations, "退货"},
+        {"set-offs of 20 against 50 open", false, 20, 2, "退货冲应付"},
+    };
+    int returned = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QMutex mutex;
+        QStringList saved, refused;
+        std::vector<std::thread> threads;
+        for (int w = 0; w < kWorkstations; ++w)
+            threads.emplace_back([&] {
+                auto conn = openAnother();
+                TVQExportStock stock(conn.get(), QStringLiteral("GoodsStock"));
+                stock.setSettings(settings_);
+                ReturnPosting posting(*conn, stock, kBuyBack);
+                posting.Header = returnHeader(kBuyBack, jh, c.refund, "A2");
+                db::SqlQuery lines(conn.get());
+                lines.setSql(QStringLiteral("SELECT * FROM DetailGsInT WHERE BillNo = :BillNo"));
+                lines.setParam(QStringLiteral("BillNo"), QString());
+                lines.open();
+                addRiLine(lines, {"G1", "01", 1, c.price, 0});
+                try {
+                    const DocRefusal r = posting.Validate(lines, true, {});
+                    if (r) throw BillRefused(r.message);
+                    BillStore store(*conn, ReadBillTables(*conn, posting.names().module), &stock);
+                    db::SqlQuery master;
+                    const QString no =
+                        store.Save(true, {}, master, lines, posting.Steps(store, true));
+                    QMutexLocker lock(&mutex);
+                    saved << no + QLatin1Char('/') + posting.PaymentNo();
+                } catch (const BillRefused& e) {
+                    QMutexLocker lock(&mutex);
+                    refused << e.message();
+                }
+            });
+        for (std::thread& t : threads) t.join();
+        EXPECT_EQ(saved.size(), c.saved) << refused.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(QSet<QString>(saved.begin(), saved.end()).size(), saved.size());
+        for (const QString& m : refused)
+            EXPECT_EQ(m, jh + QStringLiteral("未付款仅10元,不能冲减20元!"));
+        returned += saved.size();
+        EXPECT_DOUBLE_EQ(followOf("DetailGsIn", jh, "G1").backQty, returned);
+        EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT SUM(PaySum) FROM GoodsPay WHERE PayType = ?"),
+                                {QString::fromUtf8(c.payType)}),
+                         (c.refund ? -1 : 1) * c.price * saved.size());
+        EXPECT_DOUBLE_EQ(stockOf("G1", "01")->quantity, 10 - returned);
+    }
 }
 
 ERP_ON_BOTH_ENGINES(ReturnPostingTest);

@@ -3,12 +3,12 @@
 // into or out of an account, or set off against the source), invoices of
 // their lines, and deletions of returns and invoices, saved through the
 // headless postings and BillStore. After every step the stock, its cost
-// amount, the returned (the last return's values) and invoiced follow-up of
-// each source line, the account balances and each partner's open amount
-// agree with a small model kept here, and the books agree with their
-// journals. A refund asked beyond what was paid on the source is refused and
-// writes nothing. Every goods enters at one unit cost of its own, so the model's
-// cost amounts are exact; the moving-average arithmetic itself is the
+// amount, the returned and invoiced follow-up of each source line, the
+// account balances and each partner's open amount agree with a small model
+// kept here, and the books agree with their journals. A refund asked beyond
+// what was paid on the source is refused and writes nothing. Every goods
+// enters at one unit cost of its own, so the model's cost amounts are exact;
+// the moving-average arithmetic itself is the
 // receipt and issue sequence's subject. ERP_RETURN_MODEL_SEED replaces the seed.
 #include <gtest/gtest.h>
 
@@ -28,9 +28,6 @@ struct SqLine {
     TradeKind kind = TradeKind::Receipt;
     QString doc, goods, storage;
     double qty = 0, price = 0;
-    double returned = 0;  // what all returns of the line took back
-    // The follow-up: the last return's quantity, amount and cost (0 once a
-    // return of the line is deleted).
     double back = 0, backSum = 0, backCost = 0, piao = 0, piaoSum = 0;
 };
 // A receipt or issue: its total, what was paid on it, refunded and set off.
@@ -103,24 +100,24 @@ class ReturnSequenceTest : public ReturnInvoiceFixture {
         for (int i = 0; i < lines.size(); ++i) {
             const SqLine& l = lines[i];
             const bool in = l.kind == TradeKind::Receipt;
-            if (l.qty - l.returned >= 1 && (!in || stock_q.value({l.goods, l.storage}) >= 1))
-                open << i;
+            if (l.qty - l.back >= 1 && (!in || stock_q.value({l.goods, l.storage}) >= 1)) open << i;
         }
         if (open.isEmpty()) return;
         const int i = open[pick(open.size())];
         SqLine& l = lines[i];
         const bool in = l.kind == TradeKind::Receipt;
         const ReturnKind kind = in ? ReturnKind::Purchase : ReturnKind::Sales;
-        double most = l.qty - l.returned;
+        double most = l.qty - l.back;
         if (in) most = std::min(most, stock_q.value({l.goods, l.storage}));
         const double qty = 1 + pick(int(most));
         const double sums = qty * l.price;
         SqDoc& d = docs[l.doc];
-        // Paid on the source: its payment and the set-offs against it.
+        // Paid on the source: its payment and the set-offs against it
+        // (refunds are no payment of the source and do not lower it).
         const double refundable = d.paid + d.setOff;
         const double rest = d.total - d.paid - d.setOff;
         const char* word = in ? "付" : "收";
-        // Now and then a refund beyond what is left of the payment.
+        // Now and then a refund beyond what was paid.
         if (refundable < sums && chance(0.3)) {
             auto rl = returnLines(kind);
             addRiLine(*rl, {l.goods.toLatin1().constData(), l.storage, qty, l.price, 0});
@@ -155,10 +152,9 @@ class ReturnSequenceTest : public ReturnInvoiceFixture {
         SqLine& l = lines[r.line];
         const bool in = r.kind == ReturnKind::Purchase;
         SqDoc& d = docs[l.doc];
-        l.returned += sign * r.qty;
-        l.back = sign > 0 ? r.qty : 0;
-        l.backSum = sign > 0 ? r.sums : 0;
-        l.backCost = sign > 0 ? r.cost : 0;
+        l.back += sign * r.qty;
+        l.backSum += sign * r.sums;
+        l.backCost += sign * r.cost;
         stock_q[{l.goods, l.storage}] += sign * (in ? -r.qty : r.qty);
         if (r.refund) {
             d.refunded += sign * r.sums;
