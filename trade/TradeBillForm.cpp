@@ -651,7 +651,7 @@ DocAsk TTradeBillForm::CheckAsk(bool costPrompt) {
     if (costPrompt)
         ask.costPrice = [this](const QString& goodsText,
                                const QString& storageText) -> std::optional<double> {
-            // The prompt only asks; the save creates the stock row inside its transaction.
+            // The prompt only asks; the checks write the stock row.
             TFrmInputCostPrice prompt(this);
             prompt.EditGoods->setText(goodsText);
             prompt.EditStorage->setText(storageText);
@@ -925,7 +925,7 @@ void TTradeBillForm::EditZheExit() {
     const db::Bookmark at = ds.bookmark();
     {
         const db::ControlsOff controlsOff(ds);
-        ApplyWholeDiscount(ds, zhe, LineAmountSettings::Of(PostingSettingsFromRuntime()));
+        ApplyWholeDiscount(ds, zhe, LineArithmetic());
         if (ds.bookmarkValid(at)) ds.gotoBookmark(at);
     }
     RefreshTotals();
@@ -966,7 +966,12 @@ bool TTradeBillForm::HeaderKey(QWidget* w, int key) {
     }
     if (enter && (w == EditPartner || w == EditOperationer || w == EditStorage)) {
         const QString typed = static_cast<QLineEdit*>(w)->text().trimmed();
-        if (!typed.isEmpty()) {
+        // An unknown text opens the lookup in the warehouse edit, and in the
+        // partner and clerk edits of the receipt, the issue and the returns;
+        // the orders', quotations' and invoices' partner and clerk only move on.
+        const bool returns = doc_ == TradeDoc::ReturnIn || doc_ == TradeDoc::ReturnOut;
+        const bool looksUp = w == EditStorage || isPosting() || returns;
+        if (!typed.isEmpty() && looksUp) {
             if (w == EditPartner) {
                 if (!CodeOrNameKnown(QStringLiteral("Client"), typed,
                                      isSales() ? QString() : QStringLiteral("IsSupplier = 1")))
@@ -1119,6 +1124,11 @@ void TTradeBillForm::BindLineHandlers(db::DataSet& ds) {
             };
 }
 
+LineAmountSettings TTradeBillForm::LineArithmetic() const {
+    return LineAmountSettings::Trade(PostingSettingsFromRuntime(),
+                                     doc_ == TradeDoc::InvoiceIn || doc_ == TradeDoc::InvoiceOut);
+}
+
 void TTradeBillForm::AdoqBillDltQuantitySetText(db::Field& field, const QString& text) {
     LineField which = LineField::Quantity;
     if (tradeSameName(field.fieldName(), "Price"))
@@ -1128,17 +1138,17 @@ void TTradeBillForm::AdoqBillDltQuantitySetText(db::Field& field, const QString&
     else if (tradeSameName(field.fieldName(), "TaxRate"))
         which = LineField::TaxRate;
     ApplyLineText(*field.dataSet(), which, text,
-                  LineAmountSettings::Of(PostingSettingsFromRuntime()));
+                  LineArithmetic());
 }
 
 void TTradeBillForm::AdoqBillDltSumsSetText(db::Field& field, const QString& text) {
     ApplyLineText(*field.dataSet(), LineField::Sums, text,
-                  LineAmountSettings::Of(PostingSettingsFromRuntime()));
+                  LineArithmetic());
 }
 
 void TTradeBillForm::AdoqBillDltQtyUnitSetText(db::Field& field, const QString& text) {
     ApplyLineText(*field.dataSet(), LineField::QtyUnit, text,
-                  LineAmountSettings::Of(PostingSettingsFromRuntime()));
+                  LineArithmetic());
 }
 
 void TTradeBillForm::AdoqBillDltStorageNoSetText(db::Field& field, const QString& text) {
@@ -1165,7 +1175,7 @@ void TTradeBillForm::AdoqBillDltStorageNoSetText(db::Field& field, const QString
     ds.fieldByName(QStringLiteral("StorageName")).setValue(name);
 }
 
-void TTradeBillForm::AppendLine(const QVariantMap& values, bool defaults) {
+void TTradeBillForm::AppendLine(const QVariantMap& values, bool defaults, bool amounts) {
     db::DataSet& ds = *AdoqBillDlt;
     if (!ds.active()) ds.open();
     if (ds.state() != db::DataSetState::Browse) ds.post();
@@ -1184,8 +1194,10 @@ void TTradeBillForm::AppendLine(const QVariantMap& values, bool defaults) {
         FillLineDefaults();
         put();
     }
-    db::Field& quantity = ds.fieldByName(QStringLiteral("Quantity"));
-    AdoqBillDltQuantitySetText(quantity, quantity.asString());
+    if (amounts) {
+        db::Field& quantity = ds.fieldByName(QStringLiteral("Quantity"));
+        AdoqBillDltQuantitySetText(quantity, quantity.asString());
+    }
     ds.post();
     RenumberLines();
     RefreshTotals();

@@ -67,6 +67,13 @@ bool BillIsRedOrReversed(Connection& conn, const QString& masterTable, const QSt
     return red;
 }
 
+bool BillIsRed(Connection& conn, const QString& masterTable, const QString& billNo) {
+    QSqlQuery q = conn.select(QStringLiteral("SELECT isRed FROM %1 WHERE BillNo = ?")
+                                  .arg(conn.dialect().identifier(masterTable)),
+                              {billNo});
+    return q.next() && q.value(0).toInt() != 0;
+}
+
 BillTables ReadBillTables(Connection& conn, const QString& moduleCode) {
     BillTables t;
     QSqlQuery q = conn.select(
@@ -147,8 +154,9 @@ QDate BillStore::CheckStoredBill(const QString& billNo, Action action) {
     const QDate stored = date >= 0 ? DateFromText(q.value(date).toString()) : QDate();
     q.finish();
     const bool modify = action == Action::Modify;
+    // A document the month closing marked stays as it is.
+    if (closed) throw BillRefused(MonthClosedStoredMessage(write));
     if (monthGuarded()) {
-        if (closed) throw BillRefused(MonthClosedStoredMessage(write));
         // A dated kind's stored document without a real date is refused as
         // one of a closed month: closing never found it.
         if (date >= 0)

@@ -76,6 +76,8 @@ BillTables ReadBillTables(db::Connection& conn, const QString& moduleCode);
 // True when the stored document `billNo` of `masterTable` is a red document or
 // has been reversed (isRed set or ChongNo filled); false when it is not stored.
 bool BillIsRedOrReversed(db::Connection& conn, const QString& masterTable, const QString& billNo);
+// True when the stored document is a red document (isRed set).
+bool BillIsRed(db::Connection& conn, const QString& masterTable, const QString& billNo);
 
 // A save or delete that the rules refuse ("单据已经审核,不能修改!" ...); nothing
 // was written.

@@ -13,14 +13,16 @@ ClosingTable closingEntry(const char* table, bool marks = true, bool guarded = t
 const QList<ClosingTable>& ClosingTables() {
     // Purchase and sales, stock, money, wages, assets and production
     // documents; the order and quotation tables are cleared by undo but never
-    // marked; the mix bill, a recipe, is neither marked nor guarded.
+    // marked; the invoices and the quotations, which post nothing, may be
+    // dated in a closed month (a closed invoice stays unchanged by its mark);
+    // the mix bill, a recipe, is neither marked nor guarded.
     static const QList<ClosingTable> tables = {
         closingEntry("GoodsIn"),
         closingEntry("GoodsInT"),
         closingEntry("GoodsOut"),
         closingEntry("GoodsOutT"),
-        closingEntry("GoodsInP"),
-        closingEntry("GoodsOutP"),
+        closingEntry("GoodsInP", true, false),
+        closingEntry("GoodsOutP", true, false),
         closingEntry("GoodsOtherIn"),
         closingEntry("GoodsOtherOut"),
         closingEntry("GoodsCheck"),
@@ -32,8 +34,8 @@ const QList<ClosingTable>& ClosingTables() {
         closingEntry("GoodsBank"),
         closingEntry("GoodsInOrder", false),
         closingEntry("GoodsOutOrder", false),
-        closingEntry("GoodsInbj", false),
-        closingEntry("GoodsOutbj", false),
+        closingEntry("GoodsInbj", false, false),
+        closingEntry("GoodsOutbj", false, false),
         closingEntry("SalaTable"),
         closingEntry("GoodsOutcome"),
         closingEntry("GoodsChgPrice"),

@@ -21,8 +21,8 @@ QString LaterDateQuestion(const QDate& date, const QDate& businessDate) {
 }
 
 DocRefusal CheckDocumentDate(db::Connection& conn, const PostingSettings& settings,
-                             const QDate& date, const DocAsk& ask) {
-    if (const QString refused = DocumentDateRefusal(conn, settings.StartDate, date);
+                             const QDate& date, const DocAsk& ask, bool monthGuarded) {
+    if (const QString refused = DocumentDateRefusal(conn, settings.StartDate, date, monthGuarded);
         !refused.isEmpty())
         return {RefusalKind::Info, refused};
     if (settings.SysDate.isValid() && date > settings.SysDate) {
@@ -60,8 +60,8 @@ double DocumentStockTest::Earlier(const QString& goodsId, const QString& storage
     return earlier_.value(StockKey(goodsId, storageNo));
 }
 
-DocRefusal CheckOutgoingCost(TVQExportStock::Stock& row, const QString& goodsId,
-                             const QString& storageNo,
+DocRefusal CheckOutgoingCost(TVQExportStock& stock, TVQExportStock::Stock& row,
+                             const QString& goodsId, const QString& storageNo,
                              const std::function<QPair<QString, QString>()>& names,
                              const PostingSettings& settings, const DocAsk& ask,
                              QHash<QString, double>& prompts) {
@@ -76,7 +76,10 @@ DocRefusal CheckOutgoingCost(TVQExportStock::Stock& row, const QString& goodsId,
             if (!price || *price < 0) return {RefusalKind::Silent, {}};
             prompts.insert(key, *price);
         }
-        // The row the save will create: nothing in stock at that price.
+        // The row is written now, outside the save: it stays whatever the
+        // save does afterwards.
+        stock.CreateStockRow(goodsId, storageNo, prompts.value(key));
+        // The row the prompt made: nothing in stock at that price.
         row.found = true;
         row.quantity = 0;
         row.costPrice = prompts.value(key);

@@ -140,7 +140,8 @@ double TVQExportStock::referencePrice(const QString& goodsId) {
 }
 
 double TVQExportStock::PostAtCost(int type, const QString& goodsId, const QString& storageNo,
-                                  double quantity, double /*amount*/, double* costPrice) {
+                                  double quantity, double /*amount*/, double* costPrice,
+                                  bool wholeWhenEmptied) {
     if (type != kIn && type != kOut) return 0;
     moved(goodsId, storageNo, type == kIn ? quantity : -quantity);
     StockRow row = readStockRow(goodsId, storageNo, true);
@@ -161,7 +162,7 @@ double TVQExportStock::PostAtCost(int type, const QString& goodsId, const QStrin
     double costSum = row.costSum;
     const double q =
         stockQuantityClean(type == kIn ? row.quantity + quantity : row.quantity - quantity);
-    if (q != 0) {
+    if (q != 0 || !wholeWhenEmptied) {
         // The stock moves by the four-decimal value the journal row records.
         costSum += type == kIn ? moneyFour(a) : -moneyFour(a);
     } else {
@@ -177,10 +178,12 @@ double TVQExportStock::PostAtCost(int type, const QString& goodsId, const QStrin
 
 void TVQExportStock::PostAtAmount(int type, const QString& goodsId, const QString& storageNo,
                                   double quantity, double amount, AtZeroStock rule,
-                                  std::optional<double> lastInPrice) {
+                                  std::optional<double> lastInPrice,
+                                  std::optional<double> givenUnitPrice) {
     if (type != kIn && type != kOut) return;
     moved(goodsId, storageNo, type == kIn ? quantity : -quantity);
     const auto unitPrice = [&] {
+        if (givenUnitPrice) return *givenUnitPrice;
         if (quantity == 0)
             throw PostingError(QStringLiteral("数量为0，不能计算成本单价：%1").arg(goodsId));
         return RoundDigits(settings().PriceDeci, amount / quantity);
@@ -212,6 +215,9 @@ void TVQExportStock::PostAtAmount(int type, const QString& goodsId, const QStrin
                 break;
             case AtZeroStock::TakeUnitPrice:
                 costPrice = unitPrice();
+                break;
+            case AtZeroStock::KeepCostPrice:
+                costPrice = row.costPrice;
                 break;
         }
     }

@@ -131,7 +131,8 @@ OrderPosting::OrderPosting(Connection& conn, TVQExportStock& stock, OrderKind ki
 DocRefusal OrderPosting::Validate(DataSet& lines, const DocAsk& ask) {
     const OrderNames& n = names();
     const PostingSettings rt = stock_.settings();
-    if (DocRefusal r = CheckDocumentDate(conn_, rt, Header.Dates, ask)) return r;
+    // The quotations test no closed month.
+    if (DocRefusal r = CheckDocumentDate(conn_, rt, Header.Dates, ask, n.order)) return r;
     if (Header.PartnerName.trimmed().isEmpty())
         return {RefusalKind::Info, n.purchase ? QStringLiteral("请输入供应商,否则不能保存!")
                                               : QStringLiteral("请输入客户,否则不能保存!")};
@@ -180,12 +181,13 @@ void OrderPosting::follow(DataSet& line, int sign) {
     const QString goods = LineText(line, "GoodsId");
     const QString storage = LineText(line, "StorageNo");
     const double quantity = LineNumber(line, "Quantity");
-    const double rest = quantity - LineNumber(line, "BeQuantity");
-    if (!goods.isEmpty() && !storage.isEmpty() && rest != 0) {
+    // The whole quantity of the line is on order; the receipts and issues
+    // that take from the order take their quantities off again.
+    if (!goods.isEmpty() && !storage.isEmpty() && quantity != 0) {
         // The first order of a goods in a warehouse makes its (empty) stock row.
         if (sign > 0 && !stock_.ReadStock(goods, storage).found)
             stock_.CreateStockRow(goods, storage, stock_.CurrentCostPrice(goods, storage));
-        stock_.TakeFromOnOrder(n.qtyColumn, goods, storage, -sign * rest);
+        stock_.TakeFromOnOrder(n.qtyColumn, goods, storage, -sign * quantity);
     }
     const QString quote = LineText(line, "BjNo");
     if (quote.isEmpty() || goods.isEmpty()) return;

@@ -6,6 +6,7 @@
 // each quotation line's BeQuantity what the orders hold of it.
 
 #include <QRandomGenerator>
+#include <tuple>
 
 #include "tests/trade/core/TradeCoreFixture.h"
 #include "trade/core/OrderPosting.h"
@@ -35,14 +36,19 @@ class OrderPostingTest : public TradeCoreFixture {
 
     // Quantities on order and quotation counts as the order lines hold them.
     void checkOnOrder() {
-        for (const auto& [column, detail] :
-             {std::pair{"OrdInQty", "DetailInOrder"}, std::pair{"OrdOutQty", "DetailOutOrder"}}) {
+        // On order: the order lines' quantities less the quantities of the
+        // receipt (issue) lines that named an order, per goods and warehouse.
+        for (const auto& [column, detail, taken] :
+             {std::tuple{"OrdInQty", "DetailInOrder", "DetailGsIn"},
+              std::tuple{"OrdOutQty", "DetailOutOrder", "DetailGsO"}}) {
             QSqlQuery q = conn().select(
                 QStringLiteral("SELECT st.GoodsId, st.StorageNo, st.%1, "
-                               "(SELECT COALESCE(SUM(d.Quantity - d.BeQuantity), 0) FROM %2 d "
-                               "WHERE d.GoodsId = st.GoodsId AND d.StorageNo = st.StorageNo) FROM "
-                               "GoodsStock st")
-                    .arg(QLatin1String(column), QLatin1String(detail)));
+                               "(SELECT COALESCE(SUM(d.Quantity), 0) FROM %2 d "
+                               "WHERE d.GoodsId = st.GoodsId AND d.StorageNo = st.StorageNo) - "
+                               "(SELECT COALESCE(SUM(t.Quantity), 0) FROM %3 t "
+                               "WHERE t.GoodsId = st.GoodsId AND t.StorageNo = st.StorageNo "
+                               "AND COALESCE(t.OrderNo, '') <> '') FROM GoodsStock st")
+                    .arg(QLatin1String(column), QLatin1String(detail), QLatin1String(taken)));
             while (q.next())
                 EXPECT_NEAR(q.value(2).toDouble(), q.value(3).toDouble(), 1e-6)
                     << column << " " << q.value(0).toString().toStdString() << "/"
@@ -284,23 +290,27 @@ TEST_P(OrderPostingTest, PrepaymentWithoutAccount) {
     EXPECT_DOUBLE_EQ(balanceOf("A1"), 1000);
 }
 
-// Receipts that follow an order up: the open rest stays on the order line's
-// warehouse, an unchanged save keeps it, a deleted order takes back only its
-// open rest, and a receipt deleted after its order puts nothing back.
+// Receipts that follow an order up: the quantity on order of the receipt
+// line's warehouse goes down by what the line takes, an unchanged save keeps
+// it, a deleted order takes its lines' whole quantities back (whatever was
+// received), and a receipt deleted after its order gives back what it took.
 TEST_P(OrderPostingTest, ReceiptsFollowTheOrderUp) {
     openingStock("G1", "01", 5, 400, 80);
+    openingStock("G1", "02", 1, 80, 80);
     const OrderHeader h = orderHeader(kPo);
     const QString no = newOrder(kPo, h, {{"G1", "01", 10, 100}});
+    EXPECT_DOUBLE_EQ(ordIn("G1", "01"), 10);
     const QString receipt =
         saveNew(TradeKind::Receipt, header(TradeKind::Receipt), {{"G1", "01", 4, 100, 0, 0, no}});
     EXPECT_DOUBLE_EQ(ordIn("G1", "01"), 6);
     EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT BeQuantity FROM DetailInOrder")), 4);
-    // A receipt into another warehouse takes from the order line's warehouse.
+    // A receipt into another warehouse takes from that warehouse's quantity.
     saveNew(TradeKind::Receipt, header(TradeKind::Receipt), {{"G1", "02", 1, 100, 0, 0, no}});
-    EXPECT_DOUBLE_EQ(ordIn("G1", "01"), 5);
-    EXPECT_DOUBLE_EQ(ordIn("G1", "02"), 0);
+    EXPECT_DOUBLE_EQ(ordIn("G1", "01"), 6);
+    EXPECT_DOUBLE_EQ(ordIn("G1", "02"), -1);
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT BeQuantity FROM DetailInOrder")), 5);
     changeOrder(kPo, h, no);
-    EXPECT_DOUBLE_EQ(ordIn("G1", "01"), 5);
+    EXPECT_DOUBLE_EQ(ordIn("G1", "01"), 6);
     // The conversion offers the open rest only.
     const QList<OpenLine> open = OpenLines(conn(), kPo, no, 2, 2);
     ASSERT_EQ(open.size(), 1);
@@ -308,13 +318,29 @@ TEST_P(OrderPostingTest, ReceiptsFollowTheOrderUp) {
     EXPECT_EQ(open.at(0).values.value(QStringLiteral("StorageName")).toString(),
               QStringLiteral("成品仓"));
     removeOrder(kPo, no);
-    EXPECT_DOUBLE_EQ(ordIn("G1", "01"), 0);
+    EXPECT_DOUBLE_EQ(ordIn("G1", "01"), -4);
+    // A receipt naming the order that is gone still takes its quantity.
+    const QString late =
+        saveNew(TradeKind::Receipt, header(TradeKind::Receipt), {{"G1", "01", 2, 100, 0, 0, no}});
+    EXPECT_DOUBLE_EQ(ordIn("G1", "01"), -6);
     remove(TradeKind::Receipt, receipt);
+    remove(TradeKind::Receipt, late);
     EXPECT_DOUBLE_EQ(ordIn("G1", "01"), 0);
+
+    // The first line of the goods on the order counts what is received,
+    // whatever warehouse the receipt names.
+    const QString two = newOrder(kPo, h, {{"G1", "01", 3, 100}, {"G1", "02", 3, 100}});
+    saveNew(TradeKind::Receipt, header(TradeKind::Receipt), {{"G1", "02", 2, 100, 0, 0, two}});
+    EXPECT_DOUBLE_EQ(
+        number(QStringLiteral("SELECT BeQuantity FROM DetailInOrder WHERE StorageNo = '01'")), 2);
+    EXPECT_DOUBLE_EQ(
+        number(QStringLiteral("SELECT COALESCE(BeQuantity, 0) FROM DetailInOrder "
+                              "WHERE StorageNo = '02'")),
+        0);
+    EXPECT_DOUBLE_EQ(ordIn("G1", "01"), 3);
+    EXPECT_DOUBLE_EQ(ordIn("G1", "02"), 0);
 }
 
-// A quotation converted twice: the orders count what they took in its
-// lines' BeQuantity; a line fully ordered is offered no more.
 TEST_P(OrderPostingTest, QuotationConvertedTwice) {
     const QString quote = newOrder(kPq, orderHeader(kPq), {{"G1", {}, 10, 90}, {"G2", {}, 3, 40}});
     EXPECT_EQ(quote, QStringLiteral("JB261214001"));
@@ -383,6 +409,13 @@ TEST_P(OrderPostingTest, RefusalsInOrderWriteNothing) {
     auto lines = orderLines(kSo);
     addOrderLine(*lines, {"G1", "01", 1, 1});
     EXPECT_EQ(saveOrder(kSo, h, *lines).message, QStringLiteral("请输入客户,否则不能保存!"));
+    // A quotation tests no closed month.
+    h = orderHeader(kPq);
+    h.Dates = QDate(2026, 11, 30);
+    auto quote = orderLines(kPq);
+    addOrderLine(*quote, {"G1", "", 1, 1});
+    EXPECT_FALSE(saveOrder(kPq, h, *quote));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GoodsInbj")), 1);
 }
 
 // A red reversal is neither changed nor deleted.
@@ -456,8 +489,9 @@ TEST_P(OrderPostingTest, ShortageList) {
 }
 
 // A seeded random sequence of orders saved, changed and deleted and of
-// receipts and issues taken from them: after every step the quantities on
-// order are the open rests of the order lines.
+// receipts and issues taken from them: after every step the quantity on order
+// of a goods in a warehouse is its order lines' quantity less what the
+// receipts and issues there took from orders.
 TEST_P(OrderPostingTest, RandomOrdersAndDocumentsKeepTheQuantitiesOnOrder) {
     settings_.IfExcess = true;
     for (const char* g : {"G1", "G2"})
