@@ -9,6 +9,7 @@
 #include "frame/uFunction.h"
 #include "platform/Refusal.h"
 #include "platform/db/Connection.h"
+#include "schema/PartnerAccounts.h"
 
 namespace erp::funds {
 
@@ -311,13 +312,16 @@ void FundGetPayPosting::readOpenAmounts(bool lock) {
     documents.removeDuplicates();
     for (qsizetype from = 0; from < documents.size(); from += kDocumentsPerStatement) {
         const QStringList some = documents.mid(from, kDocumentsPerStatement);
+        // Paid as the open lists count it: a return's set-off is already in
+        // BackSum, a refund of a return gives back what was paid.
         const QList<QVariantList> open = conn_.rows(
             QStringLiteral(
                 "SELECT m.BillNo, COALESCE((SELECT SUM(l.Sums) - SUM(COALESCE(l.BackSum, 0)) "
-                "FROM %1 l WHERE l.BillNo = m.BillNo), 0) - COALESCE(m.DecSum, 0) - "
-                "COALESCE((SELECT SUM(p.ThisPay) FROM %2 p WHERE p.BillNo = m.BillNo), 0) "
+                "FROM %1 l WHERE l.BillNo = m.BillNo), 0) - COALESCE(m.DecSum, 0) - (%2) "
                 "FROM %3 m WHERE m.BillNo IN (%4)%5")
-                .arg(n.documentLines, n.detailTable, n.documentTable, fgpMarks(some.size()),
+                .arg(n.documentLines,
+                     schema::DocumentPaidAmount(side_ == FundSide::Get, QStringLiteral("m.BillNo")),
+                     n.documentTable, fgpMarks(some.size()),
                      lock ? QStringLiteral(" ORDER BY m.BillNo FOR UPDATE OF m") : QString()),
             QVariantList(some.cbegin(), some.cend()));
         for (const QVariantList& row : open)

@@ -293,6 +293,7 @@ void TFrmBillFirstStock::BtSaveClick() {
     RefreshTotals();
     SetState(Browse);
     EnterBrowseState();
+    BtPrint->setEnabled(true);  // the saved entry can be printed
 }
 
 int TFrmBillFirstStock::AppendGoodsLines(const QueryCondition& where, const QString& storage) {

@@ -15,6 +15,7 @@
 #include <QSqlQuery>
 #include <QToolButton>
 #include <QVariant>
+#include <optional>
 
 #include "frame/Abort.h"
 #include "frame/BillDateEdit.h"
@@ -532,7 +533,6 @@ void TTradeBillForm::ClearHeader() {
         if (e) e->ShowRow(QString(), QString());
     for (QLineEdit* e : {EditPay, EditAccount, EditNotpay, EditZhe, EditDecSum, EditDept})
         if (e) e->clear();
-    shownOwed_.reset();
     if (CmbPiao) CmbPiao->setCurrentIndex(-1);
 }
 
@@ -553,40 +553,12 @@ void TTradeBillForm::BtAddClick() {
 }
 
 void TTradeBillForm::BtSaveClick() {
-    // The partner's balance shown moves by what this save changes of the
-    // document's own rows: the partner's whole history is not read again.
     const bool editing = EditState != Browse;
-    const QString code = partnerCode();
-    const QString text = partnerText();
-    db::Connection& conn = DMData().ADOConnection1();
-    std::optional<double> before;
-    // The partner is known by its code, or by its text while it has none: the
-    // lookup edit shows the code while it has the focus and the name after,
-    // and a code typed there is text until the edit resolves it.
-    const auto partner = [](const QString& c, const QString& t) { return c.isEmpty() ? t : c; };
-    if (editing && EditNotpay && shownOwed_ &&
-        partner(shownOwed_->code, shownOwed_->text) == partner(code, text)) {
-        before = shownOwed_->value;
-        if (EditState == Modify)
-            *before -= PartnerOwedBy(conn, kind(), code, text, documentNumbers());
-    }
     TMDIBaseBill::BtSaveClick();
-    if (!editing || EditState != Browse || !EditNotpay) return;
-    if (before) {
-        showOwed(code, text, *before + PartnerOwedBy(conn, kind(), code, text, documentNumbers()));
-    } else {
-        // The label showed no balance of this partner: it shows none now.
-        EditNotpay->clear();
-        shownOwed_.reset();
-    }
-}
-
-QStringList TTradeBillForm::documentNumbers() const {
-    QStringList numbers{EditNo->text().trimmed()};
-    if (AdoqBillMast->active() && !AdoqBillMast->isEmpty())
-        if (db::Field* f = AdoqBillMast->findField(QStringLiteral("FundBillNo")))
-            numbers << f->asString().trimmed();
-    return numbers;
+    // The partner's balance as the accounts give it now: what this save
+    // changed, and what other documents changed since it was last shown.
+    if (editing && EditState == Browse && EditNotpay)
+        showPartnerBalance(partnerCode(), partnerText());
 }
 
 bool TTradeBillForm::StoredRefused(const std::function<DocRefusal(const QString&)>& check) {
@@ -888,7 +860,6 @@ void TTradeBillForm::showPartnerBalance(const QString& code, const QString& text
 }
 
 void TTradeBillForm::showOwed(const QString& code, const QString& text, double owed) {
-    shownOwed_ = ShownOwed{code, text, owed};
     // An order keeps its caption and shows the figure as it is; the receipt
     // and the issue name a negative balance a prepayment.
     if (!isPosting()) {

@@ -23,7 +23,6 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
-#include <optional>
 
 #include "frame/BillDateEdit.h"
 #include "frame/core/LineAmounts.h"
@@ -283,17 +282,6 @@ class TTradeBillForm : public TMDIBaseBill {
     void setLookupResult(TMyEdit* edit, const QString& id, const QString& name);
     void showPartnerBalance(const QString& code, const QString& text);
     void showOwed(const QString& code, const QString& text, double owed);
-    // The shown document's number and its money voucher's.
-    QStringList documentNumbers() const;
-
-    // The balance the label shows: read when the partner is entered or a
-    // document shown; a save moves it by what the document itself changed.
-    struct ShownOwed {
-        QString code;
-        QString text;
-        double value = 0;
-    };
-    std::optional<ShownOwed> shownOwed_;
     TradeDoc doc_;
     Side side_;
     SideTexts texts_;

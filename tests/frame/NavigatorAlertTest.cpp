@@ -246,13 +246,14 @@ class AlertTest : public NavigatorTest {
             "INSERT INTO Client (Id, Name, IsClient, IsSupplier) VALUES ('C1', '甲商行', 1, 0), "
             "('S1', '乙工厂', 0, 1)");
         // G1: 10 in stock, at most 8, 5 to deliver: not above. G2: above by 1.
-        // G3: at least 5, 1 in stock: below by 4.
+        // G3: at least 5, 1 in stock: below by 4. G4: no limits set (0), in stock.
         exec(
             "INSERT INTO Goods (Id, Name, MaxQuantity, MinQuantity) VALUES "
-            "('G1', '甲', 8, 0), ('G2', '乙', 8, 0), ('G3', '丙', 100, 5)");
+            "('G1', '甲', 8, 0), ('G2', '乙', 8, 0), ('G3', '丙', 100, 5), ('G4', '丁', 0, 0)");
         exec(
             "INSERT INTO GoodsStock (GoodsId, StorageNo, Quantity, OrdInQty, OrdOutQty) VALUES "
-            "('G1', '01', 10, 0, 5), ('G2', '01', 10, 0, 1), ('G3', '01', 1, 0, 0)");
+            "('G1', '01', 10, 0, 5), ('G2', '01', 10, 0, 1), ('G3', '01', 1, 0, 0), "
+            "('G4', '01', 3, 0, 0)");
         // Sales: one of the business date, one of the day before, one paid.
         exec(
             "INSERT INTO GoodsOut (BillNo, Dates, Client) VALUES ('XS1', '2024-03-15', 'C1'), "

@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QSet>
+#include <QSqlQuery>
 #include <QToolButton>
 
 #include "frame/MyEdit.h"
@@ -19,6 +21,7 @@
 #include "tests/support/KeyboardClerk.h"
 #include "tests/trade/TradeFormFixture.h"
 #include "trade/OrderBillForm.h"
+#include "trade/ReturnBillForm.h"
 #include "trade/TradeBillForm.h"
 #include "trade/TradeForms.h"
 #include "zdlib/DBGrid.h"
@@ -32,7 +35,32 @@ using test::KeyboardClerk;
 struct DocByKeys {
     const char* form;  // class registered by the trade part
     QList<test::HeaderEntry> header;
+    // A return set off against the document this form saved before (its
+    // number typed as the source), the kind chosen with the arrow keys.
+    const char* setOffAgainst = nullptr;
 };
+
+// From the header's last typed field, Enter up to the settlement kind, the
+// arrow key to the set-off (the refund account goes), Enter to the source,
+// its number and Enter into the lines; Shift+Tab at the first cell leaves
+// the lines for the source again.
+void ChooseSetOffByKeyboard(trade::TReturnBillForm& f, const KeyboardClerk& clerk,
+                            const QString& source) {
+    for (int i = 0; i < 12 && clerk.focus() != f.Radio1; ++i) clerk.press(Qt::Key_Return);
+    ASSERT_EQ(clerk.focus(), f.Radio1) << "Enter reaches the settlement kind";
+    EXPECT_TRUE(f.Radio1->isChecked());
+    EXPECT_TRUE(f.EditAccount->isVisibleTo(&f));
+    clerk.press(Qt::Key_Right);
+    EXPECT_TRUE(f.Radio2->isChecked());
+    EXPECT_FALSE(f.EditAccount->isVisibleTo(&f)) << "a set-off names no account";
+    clerk.press(Qt::Key_Return);
+    EXPECT_EQ(clerk.focus(), f.EditSource);
+    clerk.typeEnter(source);
+    EXPECT_EQ(test::LineAt(f).toStdString(), "0  @GoodsId") << "the source goes on to the lines";
+    clerk.press(Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(clerk.focus(), f.EditSource) << "Shift+Tab leaves the lines for the header";
+    clerk.press(Qt::Key_Return);
+}
 
 class KeyboardEntryTest : public TradeFormTest {
   protected:
@@ -97,6 +125,7 @@ TEST_P(KeyboardEntryTest, EveryDocumentByKeyboard) {
     // The invoices name neither warehouse nor clerk.
     const QList<test::HeaderEntry> purchaseInvoice{{"EditSupplier", "S01", "宁波精工轴承制造厂"}};
     const QList<test::HeaderEntry> salesInvoice{{"EditClient", "K01", "上海机电设备公司"}};
+    QMap<QString, QString> saved;  // the number each form saved last
     for (const DocByKeys& doc : {DocByKeys{"TFrmBillIn", purchase}, DocByKeys{"TFrmBillOut", sales},
                                  DocByKeys{"TFrmOrderIn", purchaseOrder},
                                  DocByKeys{"TFrmOrderOut", salesOrder},
@@ -104,6 +133,8 @@ TEST_P(KeyboardEntryTest, EveryDocumentByKeyboard) {
                                  DocByKeys{"TFrmBillOutBj", salesQuote},
                                  DocByKeys{"TFrmBillInT", purchase},
                                  DocByKeys{"TFrmBillOutT", sales},
+                                 DocByKeys{"TFrmBillInT", purchase, "TFrmBillIn"},
+                                 DocByKeys{"TFrmBillOutT", sales, "TFrmBillOut"},
                                  DocByKeys{"TFrmBillInpiao", purchaseInvoice},
                                  DocByKeys{"TFrmBillOutpiao", salesInvoice}}) {
         SCOPED_TRACE(doc.form);
@@ -120,8 +151,16 @@ TEST_P(KeyboardEntryTest, EveryDocumentByKeyboard) {
         ASSERT_EQ(f->EditState, TMDIBase::Add);
         test::TypeHeaderByKeyboard(f, clerk, doc.header);
 
-        // Three lines typed into the lines, the first cell clicked.
-        KeyboardClerk::clickCell(f->LineGrid, QStringLiteral("GoodsId"), 0);
+        // Three lines typed into the lines, the first cell clicked (reached
+        // by Enter from the source of a set-off).
+        if (doc.setOffAgainst) {
+            auto* back = dynamic_cast<trade::TReturnBillForm*>(f);
+            ASSERT_NE(back, nullptr);
+            ASSERT_NO_FATAL_FAILURE(
+                ChooseSetOffByKeyboard(*back, clerk, saved.value(QLatin1String(doc.setOffAgainst))));
+        } else {
+            KeyboardClerk::clickCell(f->LineGrid, QStringLiteral("GoodsId"), 0);
+        }
         test::EnterThreeLinesByKeyboard(
             *f, clerk, dialogs_,
             {QStringLiteral("G001"), QStringLiteral("G00"), QStringLiteral("G002")},
@@ -143,6 +182,22 @@ TEST_P(KeyboardEntryTest, EveryDocumentByKeyboard) {
         EXPECT_DOUBLE_EQ(f->Edit1->text().toDouble(), 9.0);
         EXPECT_DOUBLE_EQ(f->Edit2->text().toDouble(), amount);
         EXPECT_EQ(f->Edit2->text(), typedAmount);
+        if (doc.setOffAgainst) {
+            // The return's voucher sets its amount off against the source.
+            const bool sales = QLatin1String(doc.form) == QLatin1String("TFrmBillOutT");
+            QSqlQuery v = dm().select(
+                QStringLiteral("SELECT v.PayType, d.BillNo, d.ThisPay FROM %1 m JOIN %2 v ON "
+                               "v.FundBillNo = m.FundBillNo JOIN %3 d ON d.FundBillNo = "
+                               "v.FundBillNo WHERE m.BillNo = ?")
+                    .arg(sales ? "GoodsOutT" : "GoodsInT", sales ? "GoodsGet" : "GoodsPay",
+                         sales ? "DetailGet" : "DetailPay"),
+                {no});
+            ASSERT_TRUE(v.next());
+            EXPECT_EQ(v.value(0).toString(), sales ? "退货冲应收" : "退货冲应付");
+            EXPECT_EQ(v.value(1).toString(), saved.value(QLatin1String(doc.setOffAgainst)));
+            EXPECT_DOUBLE_EQ(v.value(2).toDouble(), amount);
+        }
+        saved.insert(QLatin1String(doc.form), no);
         f->hide();
     }
 }

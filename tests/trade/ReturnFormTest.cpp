@@ -369,9 +369,10 @@ TEST_P(ReturnFormTest, OrderBalanceAfterSave) {
     EXPECT_EQ(order->LbNotpay->text(), QStringLiteral("供应商欠付:"));
 }
 
-// The label moves by what the save changed of the document and its voucher:
-// a new receipt with a payment, then the same receipt changed and its payment
-// taken back; each time as the partner's whole account gives it.
+// The label shows the partner's balance after each save: a new receipt with
+// a payment, then the same receipt changed and its payment taken back, then
+// changed again after another workstation paid the supplier; each time as the
+// partner's whole account gives it.
 TEST_P(ReturnFormTest, BalanceMovesWithTheSave) {
     receipt();  // 134 owed
     auto* in = open<TFrmBillIn>("TFrmBillIn");
@@ -406,8 +407,11 @@ TEST_P(ReturnFormTest, BalanceMovesWithTheSave) {
     EXPECT_EQ(in->EditNotpay->text(), owed());
 
     // Changed again after the supplier's code was typed over and the edit
-    // left (the code is text until the edit resolves it): the label still
-    // follows the save.
+    // left (the code is text until the edit resolves it), and after a payment
+    // saved elsewhere: the label still follows the save.
+    dm().execute(QStringLiteral(
+        "INSERT INTO GoodsPay (FundBillNo, Dates, Supplier, PayType, PaySum) VALUES "
+        "('FK261214099', '2026-12-14', 'S01', '应付款', 20)"));
     in->BtEdit->click();
     ASSERT_EQ(in->EditState, TMDIBase::Modify);
     const QString name = in->EditPartner->text();
@@ -419,7 +423,7 @@ TEST_P(ReturnFormTest, BalanceMovesWithTheSave) {
     type(l, "Quantity", QStringLiteral("5"));  // 58.50
     in->BtSave->click();
     ASSERT_EQ(in->EditState, TMDIBase::Browse);
-    EXPECT_EQ(owed(), QStringLiteral("192.50"));
+    EXPECT_EQ(owed(), QStringLiteral("172.50"));
     EXPECT_EQ(in->EditNotpay->text(), owed());
 }
 

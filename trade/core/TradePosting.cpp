@@ -509,30 +509,6 @@ double PartnerOwed(Connection& conn, TradeKind kind, const QString& code, const 
         .toDouble();
 }
 
-double PartnerOwedBy(Connection& conn, TradeKind kind, const QString& code, const QString& text,
-                     const QStringList& numbers) {
-    QStringList wanted;
-    for (const QString& n : numbers)
-        if (!n.trimmed().isEmpty() && !wanted.contains(n.trimmed())) wanted << n.trimmed();
-    if (wanted.isEmpty()) return 0;
-    // The line view raises a payable by PaySum and a receivable by GetSum.
-    const bool receipt = kind == TradeKind::Receipt;
-    QVariantList params{code, text};
-    for (const QString& n : wanted) params << n;
-    return conn
-        .scalar(
-            QStringLiteral("SELECT SUM(COALESCE(%1, 0) - COALESCE(%2, 0)) FROM %3 "
-                           "WHERE (%4 = ? OR %4 = ?) AND FundBillNo IN (%5)")
-                .arg(
-                    receipt ? QStringLiteral("PaySum") : QStringLiteral("GetSum"),
-                    receipt ? QStringLiteral("GetSum") : QStringLiteral("PaySum"),
-                    receipt ? QStringLiteral("QueryPayAcctDlt") : QStringLiteral("QueryGetAcctDlt"),
-                    receipt ? QStringLiteral("Supplier") : QStringLiteral("Client"),
-                    QStringList(wanted.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
-            params)
-        .toDouble();
-}
-
 QString SalesPriceWarning(TVQExportStock& stock, const QString& goodsId, const QString& storageNo,
                           double price) {
     Connection& conn = *stock.connection();

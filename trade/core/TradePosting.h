@@ -201,10 +201,6 @@ TradeLineDefaults LineDefaults(db::Connection& conn, TradeKind kind, const QStri
 // Firstowe + TotalSum - PaySum of the payable / receivable view over the rows
 // whose partner is `code` or `text`.
 double PartnerOwed(db::Connection& conn, TradeKind kind, const QString& code, const QString& text);
-// What the documents `numbers` (a document and its money voucher) add to that
-// sum, read from their own rows of the account's line view only.
-double PartnerOwedBy(db::Connection& conn, TradeKind kind, const QString& code, const QString& text,
-                     const QStringList& numbers);
 
 // Issue: the warning when a typed price is low (empty when none):
 // "注意:销售价低于成本价!", "注意:销售价低于上次进货价!", "注意:销售价低于进货参考价!".
