@@ -13,6 +13,7 @@
 #include "frame/FormHelpers.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
+#include "platform/Refusal.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Dialogs.h"
@@ -166,6 +167,8 @@ bool TFrmBaseDataEdit::SaveData() {
         return true;
     } catch (const SilentAbort&) {
         silent = true;  // the refusing step has told the user
+    } catch (const Refusal& e) {
+        failure = e.message();  // a value its column cannot hold, named as the documents name it
     } catch (const std::exception& e) {
         failure = db::FailureText(failure, e);  // reported below as the failed save
     }

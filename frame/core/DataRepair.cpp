@@ -6,6 +6,7 @@
 #include "frame/core/BookCheck.h"
 #include "frame/core/Formats.h"
 #include "platform/db/Connection.h"
+#include "platform/db/FigureLimits.h"
 
 namespace erp {
 
@@ -14,6 +15,9 @@ QStringList RepairStockAndBalances(db::Connection& conn, int priceDecimals) {
         QStringList changed;
         for (const BookDifference& d : CheckStockAndBalances(conn)) {
             changed << d.text();
+            // A bad figure is rewritten from its journal by its own
+            // difference; one of the journal itself is only reported.
+            if (d.badFigure || !db::FigureFits(d.fromJournal)) continue;
             if (d.table == QLatin1String("AccountSet")) {
                 if (d.rowMissing)
                     conn.execute(QStringLiteral("INSERT INTO AccountSet (Id, Name, FirstSum, "
@@ -48,9 +52,17 @@ QStringList RepairStockAndBalances(db::Connection& conn, int priceDecimals) {
             "LEFT JOIN Goods g ON g.Id = s.GoodsId ORDER BY s.GoodsId, s.StorageNo"));
         while (q.next()) {
             const double qty = q.value(1).toDouble();
-            const double price = RoundDigits(
-                priceDecimals, qty != 0 ? q.value(3).toDouble() : q.value(4).toDouble());
-            if (std::fabs(price - q.value(3).toDouble()) < 1e-9) continue;
+            const double stored = q.value(3).toDouble();
+            double price =
+                RoundDigits(priceDecimals, qty != 0 ? stored : q.value(4).toDouble());
+            // A cost price that is no figure is the value's by the quantity.
+            if (!db::FigureFits(price)) {
+                const double value = q.value(2).toDouble();
+                price = qty != 0 && db::FigureFits(value / qty)
+                            ? RoundDigits(priceDecimals, value / qty)
+                            : 0.0;
+            }
+            if (std::fabs(price - stored) < 1e-9) continue;
             conn.execute(QStringLiteral("UPDATE GoodsStock SET CostPrice = ? WHERE Id = ?"),
                          {price, q.value(0)});
         }

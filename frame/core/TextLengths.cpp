@@ -20,6 +20,13 @@ void checkTextLength(db::Connection& conn, const QString& table, int size, const
     if (size <= 0 || !value.isValid() || value.isNull()) return;
     const int length = db::textLength(value.toString());
     if (length <= size) return;
+    throw Refusal(TextTooLongMessage(FieldCaptionOf(conn, table, column, caption), size, length));
+}
+
+}  // namespace
+
+QString FieldCaptionOf(db::Connection& conn, const QString& table, const QString& column,
+                       const FieldCaption& caption) {
     QString name = caption ? caption(table, column) : QString();
     if (name.isEmpty())
         // The table's own caption first, else the caption another table gives
@@ -32,11 +39,8 @@ void checkTextLength(db::Connection& conn, const QString& table, int size, const
                         {column, table})
                 .toString()
                 .trimmed();
-    if (name.isEmpty()) name = column;
-    throw Refusal(TextTooLongMessage(name, size, length));
+    return name.isEmpty() ? column : name;
 }
-
-}  // namespace
 
 int TextColumnSize(const QString& table, const QString& column) {
     return textColumnSize(schema::Schema::accountSet().findTable(table), column);

@@ -20,6 +20,12 @@ namespace erp {
 // window has none for it.
 using FieldCaption = std::function<QString(const QString& table, const QString& column)>;
 
+// How a refusal names a column of `table`: by `caption`, else by the data
+// dictionary's caption (TableStructure.ColumnsName, the table's own first),
+// else by the column name.
+QString FieldCaptionOf(db::Connection& conn, const QString& table, const QString& column,
+                       const FieldCaption& caption = {});
+
 // The declared size (characters) of a text column of the account-set schema;
 // 0 when the column is unbounded, no text or not known.
 int TextColumnSize(const QString& table, const QString& column);
@@ -28,8 +34,7 @@ int TextColumnSize(const QString& table, const QString& column);
 QString TextTooLongMessage(const QString& caption, int size, int length);
 
 // Raises Refusal (TextTooLongMessage) when `value` as text is longer than the
-// column of `table` holds. The field is named by `caption`, else by the data
-// dictionary's caption (TableStructure.ColumnsName), else by the column name.
+// column of `table` holds, naming the field as FieldCaptionOf does.
 void CheckTextLength(db::Connection& conn, const QString& table, const QString& column,
                      const QVariant& value, const FieldCaption& caption = {});
 
