@@ -10,6 +10,7 @@
 #include <exception>
 
 #include "frame/Abort.h"
+#include "frame/core/ValueChecks.h"
 #include "frame/FormHelpers.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
@@ -157,6 +158,20 @@ bool TFrmBaseDataEdit::SaveData() {
             }
     }
 
+    // What the columns cannot hold is refused before the transaction.
+    if (auto* query = dynamic_cast<db::SqlQuery*>(ds);
+        wasEditing && query && !query->updateTable().isEmpty()) {
+        try {
+            CheckRowValues(conn, query->updateTable(), *ds,
+                           [this](const QString&, const QString& column) {
+                               return ControlCaption(column);
+                           });
+        } catch (const Refusal& e) {
+            ui::ShowInfo(e.message(), this);
+            return false;
+        }
+    }
+
     bool silent = false;
     QString failure = QStringLiteral("存盘失败！");
     try {
@@ -201,6 +216,18 @@ bool TFrmBaseDataEdit::SaveData() {
     }
     if (!silent) ui::ShowInfo(failure, this);
     return false;
+}
+
+QString TFrmBaseDataEdit::ControlCaption(const QString&) const {
+    return {};
+}
+
+QString TFrmBaseDataEdit::CaptionOfLabel(QString label) {
+    label = label.trimmed();
+    if (label.endsWith(u':') || label.endsWith(u'：')) label.chop(1);
+    label.remove(u' ');
+    label.remove(QChar(0x3000));  // the full-width blank
+    return label;
 }
 
 void TFrmBaseDataEdit::BtSaveAddClick() {

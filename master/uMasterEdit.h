@@ -78,6 +78,7 @@ public:
 
     bool ValidateData() override;
     bool SaveData() override;
+    QString ControlCaption(const QString& column) const override;
     void AfterPost() override;
 
     QWidget* control(const QString& field) const;

@@ -25,7 +25,16 @@ QString bookTable(const db::Connection& conn, const char* table) {
 }
 
 double bookDouble(const QVariant& v) {
-    return v.isNull() ? 0.0 : v.toDouble();
+    if (v.isNull()) return 0.0;
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (ok) return d;
+    // A figure the engine spells as a word ('Infinity', 'NaN') or no figure
+    // at all: no finite number, which the check reports.
+    const QString word = v.toString().trimmed().toLower();
+    if (word.endsWith(QLatin1String("infinity")))
+        return word.startsWith(QLatin1Char('-')) ? -qInf() : qInf();
+    return qQNaN();
 }
 
 struct BookFigures {

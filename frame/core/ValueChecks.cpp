@@ -99,15 +99,6 @@ void checkFigure(db::Connection& conn, const QString& table, const QString& colu
 
 }  // namespace
 
-double FigureColumnLimit(const QString& table, const QString& column) {
-    return columnLimits(table, column).figureLimit;
-}
-
-QString FigureValueRefusal(const QString& caption, const QVariant& value, double limit) {
-    const std::optional<double> number = limit > 0 ? figureOf(value) : std::nullopt;
-    return number ? db::FigureRefusalText(caption, *number, limit) : QString();
-}
-
 void CheckValue(db::Connection& conn, const QString& table, const QString& column,
                 const QVariant& value, const FieldCaption& caption) {
     const ColumnLimits limits = columnLimits(table, column);

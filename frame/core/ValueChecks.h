@@ -24,17 +24,6 @@ class DataSet;
 
 namespace erp {
 
-// The limit of a figure column of `table`: a NUMERIC(p, s) column's own
-// capacity (never above db::kFigureLimit), db::kFigureLimit for a double
-// column, 2^31 and 2^63 for the integer columns; 0 for a column that holds no
-// figure or that the schema does not know.
-double FigureColumnLimit(const QString& table, const QString& column);
-
-// What the user is told of `value` for a figure column of that limit: empty
-// when it fits. A text that is no number is refused as a figure that is not
-// one; null and empty values fit.
-QString FigureValueRefusal(const QString& caption, const QVariant& value, double limit);
-
 // Raises Refusal when `value` cannot be written into the column of `table`:
 // a text too long for it, a figure beyond its limit or no finite number. The
 // field is named as FieldCaptionOf names it.
