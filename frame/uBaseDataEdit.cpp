@@ -16,6 +16,7 @@
 #include "frame/uFunction.h"
 #include "platform/Refusal.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Field.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Dialogs.h"
 
@@ -161,11 +162,22 @@ bool TFrmBaseDataEdit::SaveData() {
     // What the columns cannot hold is refused before the transaction.
     if (auto* query = dynamic_cast<db::SqlQuery*>(ds);
         wasEditing && query && !query->updateTable().isEmpty()) {
+        // The fields the dialog shows first: a value copied from one of
+        // them into another column is refused under the caption the user sees.
+        QStringList shown, others;
+        QVariantList shownValues, otherValues;
+        for (int i = 0; i < ds->fieldCount(); ++i) {
+            const db::Field& f = ds->field(i);
+            if (f.fieldKind() != db::FieldKind::Data) continue;
+            const bool captioned = !ControlCaption(f.fieldName()).isEmpty();
+            (captioned ? shown : others) << f.fieldName();
+            (captioned ? shownValues : otherValues) << f.value();
+        }
         try {
-            CheckRowValues(conn, query->updateTable(), *ds,
-                           [this](const QString&, const QString& column) {
-                               return ControlCaption(column);
-                           });
+            CheckValues(conn, query->updateTable(), shown + others, shownValues + otherValues,
+                        [this](const QString&, const QString& column) {
+                            return ControlCaption(column);
+                        });
         } catch (const Refusal& e) {
             ui::ShowInfo(e.message(), this);
             return false;

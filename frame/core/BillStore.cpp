@@ -316,7 +316,7 @@ QString BillStore::Save(bool isNew, const QString& billNo, SqlQuery& masterRow, 
                         const BillSteps& steps, const QDate& businessDate) {
     if (!isNew && billNo.isEmpty()) throw BillRefused(QStringLiteral("单据不存在!"));
     lines.checkBrowseMode();
-    checkLines(lines, steps.Caption);
+    CheckLines(lines, steps.Caption);
     // The stock rows of the shown lines, read once (the lines do not change
     // between attempts but for the columns PostLine sets).
     QList<QPair<QString, QString>> lineKeys;
@@ -434,7 +434,7 @@ const RowChecks& BillStore::lineChecks() {
     return *lineChecks_;
 }
 
-void BillStore::checkLines(DataSet& lines, const FieldCaption& caption) {
+void BillStore::CheckLines(DataSet& lines, const FieldCaption& caption) {
     if (!lines.active() || lines.isEmpty() || lineChecks().isEmpty()) return;
     for (lines.first(); !lines.eof(); lines.next()) lineChecks().check(conn_, lines, caption);
 }

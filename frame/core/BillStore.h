@@ -152,6 +152,10 @@ class BillStore {
     // Standard and except values that are empty as text.
     void InsertDetailRow(db::DataSet& line, const QString& billNo);
 
+    // Refuses (BillRefused) a line whose text or figure its detail column
+    // cannot hold (frame/core/ValueChecks.h); Save runs it first.
+    void CheckLines(db::DataSet& lines, const FieldCaption& caption);
+
     // The line columns that name a warehouse whose stock a line moves (a
     // transfer moves two): the rows the save and the delete lock.
     static const QStringList& StorageColumns();
@@ -170,9 +174,6 @@ class BillStore {
     void lockStock(QList<QPair<QString, QString>> keys);
     // The stock check of the posting component (BillRefused when it refuses).
     void checkStock(bool deleting = false);
-    // Refuses a line whose text or figure its detail column cannot hold
-    // (frame/core/ValueChecks.h).
-    void checkLines(db::DataSet& lines, const FieldCaption& caption);
     const RowChecks& lineChecks();
     const QStringList& detailColumns();
     void prepareMasterRow(db::SqlQuery& masterRow, const QString& sql);

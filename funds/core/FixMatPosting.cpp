@@ -44,7 +44,8 @@ QString fixCaption(const QString& /*table*/, const QString& column) {
 
 // Amounts as FixMat stores them (four decimals).
 double fixMoney(double v) {
-    return std::round(v * 10000.0) / 10000.0;
+    const double r = std::round(v * 10000.0) / 10000.0;
+    return std::isfinite(r) ? r : v;  // too large to carry decimals: as it is
 }
 
 bool inBusinessMonth(const QDate& date, const QDate& sysDate) {
@@ -162,8 +163,8 @@ QString SaveFixMatDoc(db::Connection& conn, TVQExportStock& stock, FixMatKind ki
                 {QStringLiteral("Code"), QStringLiteral("Name"), k.amountColumn,
                  QStringLiteral("AccountNo"), QStringLiteral("Clerk"),
                  QStringLiteral("OriginalNo"), QStringLiteral("Remarks")},
-                {code, doc.Name.trimmed(), amount, account, doc.ClerkId.trimmed(), doc.OriginalNo,
-                 doc.Remarks},
+                {code, doc.Name.trimmed(), *doc.Amount, account, doc.ClerkId.trimmed(),
+                 doc.OriginalNo, doc.Remarks},
                 fixCaption);
     return conn.transact([&] {
         GuardMonth(conn, MonthWrite::New, QDate(), doc.Dates);
@@ -248,7 +249,7 @@ QString SaveFixMatZj(db::Connection& conn, const FixMatZjDoc& doc, const QString
         if (!l.Code.trimmed().isEmpty())
             CheckValues(conn, QStringLiteral("FixMat"),
                         {QStringLiteral("Code"), QStringLiteral("Name"), QStringLiteral("ZjSum")},
-                        {l.Code.trimmed(), l.Name, fixMoney(l.ZjSum)}, fixCaption);
+                        {l.Code.trimmed(), l.Name, l.ZjSum}, fixCaption);
     return conn.transact([&] {
         LockMonthsShared(conn);  // before the stored rows are locked
         QString no = number.trimmed();

@@ -148,7 +148,7 @@ QVariant Connection::toSqlValue(const QVariant& value) {
             return QVariant(value.toBool() ? 1 : 0);
         case QMetaType::Double:
             // A negative zero is stored as zero: the engines would keep or show it apart.
-            return value.toDouble() == 0 ? QVariant(0.0) : value;
+            return !value.isNull() && value.toDouble() == 0 ? QVariant(0.0) : value;
         default:
             return value;
     }

@@ -33,7 +33,7 @@ QString FigureRefusalText(const QString& caption, double value, double limit) {
 QString FiguresRefusalText(const QVariantList& values) {
     for (const QVariant& v : values) {
         const int type = v.typeId();
-        if (type != QMetaType::Double && type != QMetaType::Float) continue;
+        if ((type != QMetaType::Double && type != QMetaType::Float) || v.isNull()) continue;
         const QString refused = FigureRefusalText(QString(), v.toDouble());
         if (!refused.isEmpty()) return refused;
     }

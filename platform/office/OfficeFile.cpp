@@ -74,6 +74,7 @@ QByteArray encodeText(const QString& text, TextEncoding encoding) {
 
 QByteArray encodeText(const QString& text, TextEncoding encoding, QString* replaced) {
     if (encoding == TextEncoding::Utf8) return text.toUtf8();
+    const qsizetype earlier = replaced ? replaced->size() : 0;  // noted by earlier calls
     const auto note = [replaced](const QString& character) {
         if (replaced && !replaced->contains(character)) *replaced += character;
     };
@@ -86,11 +87,22 @@ QByteArray encodeText(const QString& text, TextEncoding encoding, QString* repla
         strict.replace(kEuro, QLatin1Char('?'));
     }
     office_codec::Iconv cv("GBK", "UTF-8");
-    return cv.run(strict.toUtf8(), [&](const unsigned char* p, size_t left) {
+    const QByteArray bytes = cv.run(strict.toUtf8(), [&](const unsigned char* p, size_t left) {
         size_t n = std::min<size_t>(office_codec::utf8SequenceLength(*p), left);
         note(QString::fromUtf8(reinterpret_cast<const char*>(p), qsizetype(n)));
         return std::pair<size_t, QByteArray>(n, QByteArray("?"));
     });
+    // The characters this text added, in the order the text has them.
+    if (replaced && replaced->size() - earlier > 1) {
+        const QList<uint> added = replaced->mid(earlier).toUcs4();
+        QString ordered;
+        for (const uint c : text.toUcs4()) {
+            const QString one = QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1);
+            if (added.contains(c) && !ordered.contains(one)) ordered += one;
+        }
+        *replaced = replaced->left(earlier) + ordered;
+    }
+    return bytes;
 }
 
 QString replacedCharactersNotice(const QString& replaced) {

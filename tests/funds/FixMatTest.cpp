@@ -213,13 +213,12 @@ TEST_P(FixMatTest, HostileFiguresAndLongTextsWriteNothing) {
         } catch (const Refusal& e) {
             refusal = e.message();
         }
-        if (f.fits && f.stored != 0) {
+        if (f.fits) {
             EXPECT_EQ(refusal, QString());
-            EXPECT_EQ(number(QStringLiteral("SELECT InSum FROM FixMat WHERE FundBillNo = ?"), {no}),
+            EXPECT_EQ(value(QStringLiteral("SELECT InSum FROM FixMat WHERE FundBillNo = ?"), {no})
+                          .toDouble(),
                       f.stored);
             funds::DeleteFixMatDoc(conn(), stock_, no);
-        } else if (f.fits) {
-            EXPECT_EQ(refusal, QStringLiteral("请输入编号、名称及金额，否则不能保存!"));
         } else {
             EXPECT_EQ(refusal, test::HostileRefusal(QStringLiteral("金额"), f));
         }

@@ -111,7 +111,8 @@ void SaveWageItems(db::Connection& conn, const QList<WageItem>& items) {
 
 double RoundAmount(double value) {
     const double r = std::round(value * 10000.0) / 10000.0;
-    return r == 0 ? 0.0 : r;  // no negative zero
+    if (!std::isfinite(r)) return value;  // too large to carry decimals: as it is
+    return r == 0 ? 0.0 : r;              // no negative zero
 }
 
 WageTotals ComputeWageTotals(const QHash<QString, double>& amounts) {

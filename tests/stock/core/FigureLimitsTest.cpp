@@ -17,6 +17,7 @@ class FigureLimitsTest : public StockCoreFixture {};
 
 TEST_P(FigureLimitsTest, TypedQuantityIsStoredOrRefusedAlike) {
     const StockKind kind = StockKind::OtherIn;
+    openingStock(QStringLiteral("G1"), QStringLiteral("01"), 0, 0, 1);  // a known cost
     for (const HostileFigure& f : test::HostileFigures()) {
         SCOPED_TRACE(f.label);
         const QString before = test::TablesFingerprint(
@@ -27,12 +28,15 @@ TEST_P(FigureLimitsTest, TypedQuantityIsStoredOrRefusedAlike) {
         lines->fieldByName(QStringLiteral("ItemIndex")).setValue(1);
         lines->fieldByName(QStringLiteral("GoodsId")).setValue(QStringLiteral("G1"));
         lines->fieldByName(QStringLiteral("StorageNo")).setValue(QStringLiteral("01"));
+        lines->fieldByName(QStringLiteral("CostPrice")).setValue(0);
         ApplyLineText(*lines, LineField::Price, QStringLiteral("1"), amounts());
         ApplyLineText(*lines, LineField::Quantity, f.text, amounts());
         lines->post();
         QString refusal, no;
         try {
-            refusal = save(kind, header(kind), *lines, QString(), &no).message;
+            const DocRefusal r = save(kind, header(kind), *lines, QString(), &no);
+            EXPECT_TRUE(!r || !r.message.isEmpty()) << "refused without a word";
+            refusal = r.message;
         } catch (const Refusal& e) {
             refusal = e.message();
         }
@@ -42,7 +46,8 @@ TEST_P(FigureLimitsTest, TypedQuantityIsStoredOrRefusedAlike) {
                             {no})
                           .toString(),
                       QString::number(f.stored, 'g', 15));
-            EXPECT_EQ(stockOf(QStringLiteral("G1"), QStringLiteral("01"))->quantity, f.stored);
+            EXPECT_EQ(stockOf(QStringLiteral("G1"), QStringLiteral("01")).value_or(ScStock{}).quantity,
+                      f.stored);
             remove(kind, no);
         } else if (f.fits) {
             // A zero quantity is the document's own refusal, not a figure's.

@@ -14,7 +14,7 @@ namespace {
 
 using test::HostileFigure;
 
-const TradeKind kIn = TradeKind::Receipt;
+const TradeKind kReceipt = TradeKind::Receipt;
 
 class FigureLimitsTest : public TradeCoreFixture {
   protected:
@@ -28,7 +28,7 @@ class FigureLimitsTest : public TradeCoreFixture {
     // Enters one receipt line as typed and saves it; the refusal's words, or
     // empty when it was saved.
     QString saveTyped(const QString& quantity, const QString& price, QString* no = nullptr) {
-        auto lines = openLines(kIn);
+        auto lines = openLines(kReceipt);
         lines->append();
         lines->fieldByName(QStringLiteral("ItemIndex")).setValue(1);
         lines->fieldByName(QStringLiteral("GoodsId")).setValue(QStringLiteral("G1"));
@@ -38,7 +38,7 @@ class FigureLimitsTest : public TradeCoreFixture {
         ApplyLineText(*lines, LineField::Quantity, quantity, s);
         lines->post();
         try {
-            const TradeRefusal r = save(kIn, header(kIn), *lines, QString(), no);
+            const TradeRefusal r = save(kReceipt, header(kReceipt), *lines, QString(), no);
             return r.message;
         } catch (const Refusal& e) {
             return e.message();
@@ -61,7 +61,7 @@ TEST_P(FigureLimitsTest, TypedPriceIsStoredOrRefusedAlike) {
             EXPECT_DOUBLE_EQ(
                 number(QStringLiteral("SELECT Sums FROM DetailGsIn WHERE BillNo = ?"), {no}),
                 f.stored);
-            remove(kIn, no);
+            remove(kReceipt, no);
         } else {
             EXPECT_EQ(refusal, test::HostileRefusal(QStringLiteral("单价"), f));
             EXPECT_EQ(fingerprint(), before);
