@@ -17,6 +17,7 @@
 #include "master/uImportData.h"
 #include "master/uMasterLists.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/SqlQuery.h"
 #include "platform/office/DbfTable.h"
 #include "platform/office/XlsxWriter.h"
 #include "tests/master/MasterFixture.h"

@@ -3,6 +3,7 @@
 // printing, the Excel export and the grid tools' output.
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
 #include <QFile>
