@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "frame/core/ExportStock.h"
+#include "frame/core/ValueChecks.h"
 #include "frame/uFunction.h"
 #include "platform/Refusal.h"
 #include "platform/db/Connection.h"
@@ -353,10 +354,8 @@ void FundGetPayPosting::undo(const FundStored& stored, bool release, const QStri
     const bool pay = side_ == FundSide::Pay;
 
     if (type == 1 || type == 2)
-        conn_.execute(
-            QStringLiteral("UPDATE Client SET %1 = ROUND(COALESCE(%1, 0) + ?, 4) WHERE Id = ?")
-                .arg(n.balanceColumn),
-            {type == 1 ? -amount : amount, partner});
+        AddToStoredFigure(conn_, QStringLiteral("Client"), n.balanceColumn, QStringLiteral("Id"),
+                          partner, type == 1 ? -amount : amount, PartnerBalanceCaption(partner));
     if (release) {
         if (type == 0)
             conn_.execute(
@@ -418,10 +417,10 @@ void FundGetPayPosting::saveHeader(const QString& number) {
                           QStringLiteral("EditPay"));
     }
     if (type == 1 || type == 2) {
-        const int changed = conn_.execute(
-            QStringLiteral("UPDATE Client SET %1 = ROUND(COALESCE(%1, 0) + ?, 4) WHERE Id = ?")
-                .arg(n.balanceColumn),
-            {type == 1 ? amount : -amount, partner});
+        const int changed =
+            AddToStoredFigure(conn_, QStringLiteral("Client"), n.balanceColumn,
+                              QStringLiteral("Id"), partner, type == 1 ? amount : -amount,
+                              PartnerBalanceCaption(partner));
         if (changed == 0) throw Refusal(QStringLiteral("往来单位不存在：%1").arg(partner));
     }
     const QString account = h.AccountNo.trimmed();

@@ -347,6 +347,12 @@ void TFrmMasterEdit::StoreControls() {
     }
 }
 
+QString TFrmMasterEdit::ControlCaption(const QString& column) const {
+    for (const MasterField& f : config_.fields)
+        if (f.field.compare(column, Qt::CaseInsensitive) == 0) return CaptionOfLabel(f.label);
+    return {};
+}
+
 QWidget* TFrmMasterEdit::InvalidNumberControl() const {
     for (int i = 0; i < config_.fields.size(); ++i) {
         const MasterField& f = config_.fields[i];

@@ -82,6 +82,7 @@ public:
 
     bool ValidateData() override;
     bool SaveData() override;
+    QString ControlCaption(const QString& column) const override;
     void AfterPost() override;
 
     QWidget* control(const QString& field) const;

@@ -7,6 +7,7 @@
 #include "admin/core/TableCopy.h"
 #include "frame/core/Formats.h"
 #include "frame/core/MonthGuard.h"
+#include "frame/core/ValueChecks.h"
 #include "platform/Refusal.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlQuery.h"
@@ -138,6 +139,13 @@ int CheckYearClose(server::AccountServer& server, db::Connection& closed,
     if (db.isEmpty()) throw Refusal(QStringLiteral("请输入数据库!"), QStringLiteral("EditDbName"));
     if (r.acctName.trimmed().isEmpty())
         throw Refusal(QStringLiteral("请输入帐套名称!"), QStringLiteral("EditAccount"));
+    try {
+        CheckValue(closed, QStringLiteral("AcctInfo"), QStringLiteral("AcctName"),
+                   r.acctName.trimmed(),
+                   [](const QString&, const QString&) { return QStringLiteral("新帐套名称"); });
+    } catch (const Refusal& e) {
+        throw Refusal(e.message(), QStringLiteral("EditAccount"));
+    }
     bool ok = false;
     const int year = yearText.toInt(&ok);
     if (!ok || year < 1000 || year > 9998)

@@ -27,9 +27,11 @@
 //   lines are then written in their order, consecutive lines that fill the
 //   same columns in one multi-row INSERT (each statement built once);
 //   LinesPosted; AfterSaveLines; the stock check; commit.
-//   A text longer than its column holds is refused (frame/core/TextLengths.h):
-//   a line's before the transaction, the master row's once SaveMaster has
-//   filled it; then nothing is written.
+//   A text longer than its column holds, and a figure that is no finite
+//   number or lies beyond its column's limit, are refused
+//   (frame/core/ValueChecks.h): a line's typed values before the transaction
+//   and what PostLine computed into it before it is written, the master row's
+//   once SaveMaster has filled it; then nothing is written.
 // Delete (one transaction, rerun likewise): the stored master row re-read and
 // locked, the refusals as above; the stock rows of the stored lines locked;
 // BeforeDeleteBill; ReverseLine for each line as stored (reloaded inside the
@@ -60,6 +62,7 @@ class SqlQuery;
 
 namespace erp {
 
+class RowChecks;
 class TVQExportStock;
 
 // The tables a document module works on.
@@ -151,6 +154,10 @@ class BillStore {
     // Standard and except values that are empty as text.
     void InsertDetailRow(db::DataSet& line, const QString& billNo);
 
+    // Refuses (BillRefused) a line whose text or figure its detail column
+    // cannot hold (frame/core/ValueChecks.h); Save runs it first.
+    void CheckLines(db::DataSet& lines, const FieldCaption& caption);
+
     // The line columns that name a warehouse whose stock a line moves (a
     // transfer moves two): the rows the save and the delete lock.
     static const QStringList& StorageColumns();
@@ -169,8 +176,7 @@ class BillStore {
     void lockStock(QList<QPair<QString, QString>> keys);
     // The stock check of the posting component (BillRefused when it refuses).
     void checkStock(bool deleting = false);
-    // Refuses a line whose text its detail column cannot hold.
-    void checkLineTexts(db::DataSet& lines, const FieldCaption& caption);
+    const RowChecks& lineChecks();
     const QStringList& detailColumns();
     void prepareMasterRow(db::SqlQuery& masterRow, const QString& sql);
     void openNewMasterRow(db::SqlQuery& masterRow, const QString& number);
@@ -192,8 +198,7 @@ class BillStore {
     int keyColumn_ = -1;                        // the number's place among them
     QHash<QByteArray, QString> detailInserts_;  // by the columns written and rows
     std::unique_ptr<db::SqlQuery> stored_;
-    QList<QPair<QString, int>> detailTextSizes_;  // sized text columns a line writes
-    bool detailSizesKnown_ = false;
+    std::unique_ptr<RowChecks> lineChecks_;  // the columns a line writes, checked
 };
 
 }  // namespace erp

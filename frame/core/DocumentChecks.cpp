@@ -3,6 +3,7 @@
 #include "frame/core/Formats.h"
 #include "frame/core/MonthGuard.h"
 #include "frame/core/StockShortage.h"
+#include "platform/db/FigureLimits.h"
 
 namespace erp {
 
@@ -47,6 +48,9 @@ std::optional<QString> DocumentStockTest::Take(const QString& goodsId, const QSt
 
 DocRefusal DocumentStockTest::Check(const QString& goodsId, const QString& storageNo, bool found,
                                     double stock, double change, bool ifExcess) {
+    // A quantity that is no figure is no shortage: the save refuses the
+    // figure itself (frame/core/ValueChecks.h).
+    if (!db::FigureFits(change)) return {};
     const double before = Earlier(goodsId, storageNo);
     const std::optional<QString> shortage = Take(goodsId, storageNo, stock, change);
     if (ifExcess) return {};

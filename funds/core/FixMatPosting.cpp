@@ -10,6 +10,7 @@
 #include "frame/core/DocumentChecks.h"
 #include "frame/core/ExportStock.h"
 #include "frame/core/MonthGuard.h"
+#include "frame/core/ValueChecks.h"
 #include "platform/Refusal.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
@@ -26,9 +27,25 @@ QString fixIso(const QDate& d) {
     return d.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
+// A value of a purchase, disposal or depreciation named as the window names it.
+QString fixCaption(const QString& /*table*/, const QString& column) {
+    static const QHash<QString, QString> captions = {
+        {QStringLiteral("code"), QStringLiteral("编号")},
+        {QStringLiteral("name"), QStringLiteral("名称")},
+        {QStringLiteral("insum"), QStringLiteral("金额")},
+        {QStringLiteral("outsum"), QStringLiteral("金额")},
+        {QStringLiteral("zjsum"), QStringLiteral("折旧金额")},
+        {QStringLiteral("accountno"), QStringLiteral("帐户")},
+        {QStringLiteral("clerk"), QStringLiteral("经办人")},
+        {QStringLiteral("originalno"), QStringLiteral("票号")},
+        {QStringLiteral("remarks"), QStringLiteral("摘要")}};
+    return captions.value(column.toLower());
+}
+
 // Amounts as FixMat stores them (four decimals).
 double fixMoney(double v) {
-    return std::round(v * 10000.0) / 10000.0;
+    const double r = std::round(v * 10000.0) / 10000.0;
+    return std::isfinite(r) ? r : v;  // too large to carry decimals: as it is
 }
 
 bool inBusinessMonth(const QDate& date, const QDate& sysDate) {
@@ -141,6 +158,14 @@ QString SaveFixMatDoc(db::Connection& conn, TVQExportStock& stock, FixMatKind ki
     const double amount = fixMoney(*doc.Amount);
     const QString code = doc.Code.trimmed();
     const QString account = doc.AccountNo.trimmed();
+    // What the columns cannot hold is refused before anything is written.
+    CheckValues(conn, QStringLiteral("FixMat"),
+                {QStringLiteral("Code"), QStringLiteral("Name"), k.amountColumn,
+                 QStringLiteral("AccountNo"), QStringLiteral("Clerk"),
+                 QStringLiteral("OriginalNo"), QStringLiteral("Remarks")},
+                {code, doc.Name.trimmed(), *doc.Amount, account, doc.ClerkId.trimmed(),
+                 doc.OriginalNo, doc.Remarks},
+                fixCaption);
     return conn.transact([&] {
         GuardMonth(conn, MonthWrite::New, QDate(), doc.Dates);
         requireAsset(conn, code);
@@ -216,6 +241,15 @@ QString SaveFixMatZj(db::Connection& conn, const FixMatZjDoc& doc, const QString
     const QString refused = CheckFixMatZj(conn, doc, settings);
     if (!refused.isEmpty()) throw Refusal(refused);
     const bool isNew = number.trimmed().isEmpty();
+    // What the columns cannot hold is refused before anything is written.
+    CheckValues(conn, QStringLiteral("FixMat"),
+                {QStringLiteral("Clerk"), QStringLiteral("Remarks")},
+                {doc.ClerkId.trimmed(), doc.Remarks}, fixCaption);
+    for (const FixMatZjLine& l : doc.Lines)
+        if (!l.Code.trimmed().isEmpty())
+            CheckValues(conn, QStringLiteral("FixMat"),
+                        {QStringLiteral("Code"), QStringLiteral("Name"), QStringLiteral("ZjSum")},
+                        {l.Code.trimmed(), l.Name, l.ZjSum}, fixCaption);
     return conn.transact([&] {
         LockMonthsShared(conn);  // before the stored rows are locked
         QString no = number.trimmed();

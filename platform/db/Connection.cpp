@@ -14,6 +14,8 @@
 #include <QTime>
 #include <atomic>
 
+#include "platform/db/FigureLimits.h"
+
 namespace erp::db {
 
 namespace {
@@ -45,6 +47,7 @@ DbError::Kind classify(Engine engine, const QSqlError& error) {
     if (code == QLatin1String("55P03")) return DbError::Kind::Busy;
     if (code.startsWith(QLatin1String("23"))) return DbError::Kind::Constraint;
     if (code == QLatin1String("22001")) return DbError::Kind::ValueTooLong;
+    if (code == QLatin1String("22003")) return DbError::Kind::OutOfRange;
     if (code.startsWith(QLatin1String("08")) || error.type() == QSqlError::ConnectionError)
         return DbError::Kind::Connection;
     return DbError::Kind::Other;
@@ -143,6 +146,9 @@ QVariant Connection::toSqlValue(const QVariant& value) {
             return QVariant(value.toTime().toString(QStringLiteral("hh:mm:ss")));
         case QMetaType::Bool:
             return QVariant(value.toBool() ? 1 : 0);
+        case QMetaType::Double:
+            // A negative zero is stored as zero: the engines would keep or show it apart.
+            return !value.isNull() && value.toDouble() == 0 ? QVariant(0.0) : value;
         default:
             return value;
     }
@@ -201,7 +207,13 @@ QSqlQuery& Connection::prepared(const QString& sql) {
     return it.value();
 }
 
+void Connection::checkFigures(const QString& sql, const QVariantList& params) const {
+    if (const QString refused = FiguresRefusalText(params); !refused.isEmpty())
+        throw DbError(DbError::Kind::OutOfRange, refused, {}, sql);
+}
+
 int Connection::execute(const QString& sql, const QVariantList& params) {
+    checkFigures(sql, params);
     if (params.isEmpty()) {
         // Unprepared: PostgreSQL cannot PREPARE transaction control or DDL.
         if (changesSchema(sql)) columnsOf_.clear();
@@ -308,6 +320,7 @@ QList<QVariantList> Connection::rows(const QString& sql, const QVariantList& par
 
 qint64 Connection::insertReturningId(const QString& sql, const QVariantList& params,
                                      const QString& idColumn) {
+    checkFigures(sql, params);
     if (dialect_.isPostgres()) {
         const QString full = sql + QStringLiteral(" RETURNING ") + dialect_.identifier(idColumn);
         return scalar(full, params).toLongLong();

@@ -18,6 +18,7 @@ public:
       Connection,     // could not open or lost the connection
       Usage,          // misuse of the layer (nested Begin, bad identifier, ...)
       ValueTooLong,   // a text longer than its column holds (PostgreSQL 22001)
+      OutOfRange,     // a figure no column holds (PostgreSQL 22003; db/FigureLimits.h)
   };
 
   DbError(Kind kind, const QString& message, const QString& nativeCode = {},

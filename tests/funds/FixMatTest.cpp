@@ -2,6 +2,7 @@
 // depreciation vouchers bounded by the asset's value, the finder, and the
 // period summary StkFixMatTotal over a straight-line depreciation.
 #include <QMutex>
+#include <functional>
 #include <QSet>
 #include <QSqlQuery>
 
@@ -10,6 +11,7 @@
 #include "platform/db/SqlQuery.h"
 #include "schema/Procedures.h"
 #include "tests/funds/FundFixture.h"
+#include "tests/support/HostileFigures.h"
 #include "tests/support/Workstations.h"
 
 namespace erp::funds_test {
@@ -195,6 +197,83 @@ TEST_P(FixMatTest, RefusalsWriteNothing) {
     exec("DELETE FROM MonStat");
     EXPECT_EQ(books(), saved);
     EXPECT_THROW(funds::DeleteFixMatDoc(conn(), stock_, QStringLiteral("GR261214999")), Refusal);
+}
+
+// An amount at the edge of what the account set holds, and texts longer than
+// their columns, in a purchase and a depreciation: refused with the same words
+// on both engines and nothing written, or stored as typed.
+TEST_P(FixMatTest, HostileFiguresAndLongTextsWriteNothing) {
+    for (const test::HostileFigure& f : test::HostileFigures()) {
+        SCOPED_TRACE(f.label);
+        const QString before = books();
+        const QString rows = fixRows();
+        QString refusal, no;
+        try {
+            no = purchase(Rt().SysDate, "GD002", "货车", f.text.toDouble(), "A1");
+        } catch (const Refusal& e) {
+            refusal = e.message();
+        }
+        if (f.fits) {
+            EXPECT_EQ(refusal, QString());
+            EXPECT_EQ(value(QStringLiteral("SELECT InSum FROM FixMat WHERE FundBillNo = ?"), {no})
+                          .toDouble(),
+                      f.stored);
+            funds::DeleteFixMatDoc(conn(), stock_, no);
+        } else {
+            EXPECT_EQ(refusal, test::HostileRefusal(QStringLiteral("金额"), f));
+        }
+        EXPECT_EQ(books(), before);
+        EXPECT_EQ(fixRows(), rows);
+    }
+
+    const QString before = books();
+    const QString rows = fixRows();
+    const QString long201 = QString(201, QChar(0x5907));  // "备" x 201
+    struct Case {
+        const char* what;
+        std::function<void()> save;
+        QString message;
+    };
+    const QList<Case> cases = {
+        {"purchase remark",
+         [&] {
+             FixMatDoc d = doc(Rt().SysDate, "GD002", "货车", 10, "A1");
+             d.Remarks = long201;
+             funds::SaveFixMatDoc(conn(), stock_, FixMatKind::In, d, on(Rt().SysDate));
+         },
+         QStringLiteral("“摘要”最多只能输入 200 个字,现在是 201 个字,请删减后再存盘!")},
+        {"purchase name",
+         [&] {
+             FixMatDoc d = doc(Rt().SysDate, "GD002", "货车", 10, "A1");
+             d.Name = QString(101, QChar(0x8f66));  // "车" x 101
+             funds::SaveFixMatDoc(conn(), stock_, FixMatKind::In, d, on(Rt().SysDate));
+         },
+         QStringLiteral("“名称”最多只能输入 100 个字,现在是 101 个字,请删减后再存盘!")},
+        {"depreciation remark",
+         [&] {
+             FixMatZjDoc d = zj(Rt().SysDate, {{QStringLiteral("GD001"), {}, 10}});
+             d.Remarks = long201;
+             funds::SaveFixMatZj(conn(), d, {}, on(Rt().SysDate));
+         },
+         QStringLiteral("“摘要”最多只能输入 200 个字,现在是 201 个字,请删减后再存盘!")},
+        {"depreciation amount",
+         [&] {
+             funds::SaveFixMatZj(conn(), zj(Rt().SysDate, {{QStringLiteral("GD001"), {}, 1e20}}),
+                                 {}, on(Rt().SysDate));
+         },
+         test::ComputedRefusal(QStringLiteral("折旧金额"), QStringLiteral("1e+20"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            c.save();
+            ADD_FAILURE() << "saved";
+        } catch (const Refusal& e) {
+            EXPECT_EQ(e.message(), c.message);
+        }
+    }
+    EXPECT_EQ(books(), before);
+    EXPECT_EQ(fixRows(), rows);
 }
 
 TEST_P(FixMatTest, DepreciationVouchersNumberedModifiedAndBounded) {

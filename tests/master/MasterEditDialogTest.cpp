@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
 #include <functional>
@@ -21,6 +22,7 @@
 #include "master/uSupplierData.h"
 #include "platform/db/DataSet.h"
 #include "tests/master/MasterFixture.h"
+#include "tests/support/HostileFigures.h"
 
 using namespace erp::master;
 
@@ -401,6 +403,56 @@ TEST_P(MasterEditDialogTest, AChangedCodeIsCheckedAgainstOtherRowsOnlyWhereThePa
                   1);
         dlg->BtCancelExit->click();
     }
+}
+
+// A goods' price at the edge of what the account set holds, and a name longer
+// than its column: what is no number the dialog refuses itself, a figure
+// beyond the limit and the long name the save refuses with the same words on
+// both engines; nothing is written.
+TEST_P(MasterEditDialogTest, HostileFiguresAndLongTextsAreRefusedOnSaving) {
+    ScriptedDialogs dialogs;
+    const auto goods = [&] { return TablesFingerprint(dm(), {QStringLiteral("Goods")}); };
+    // A new goods N001 saved with its name and price put into their edits as
+    // a paste or another program puts them (past the edits' own checks);
+    // what the user is told.
+    const auto save = [&](const QString& name, const QString& price) {
+        TFrmGoodsDataEdit dlg;
+        dlg.EditMode = 1;
+        dlg.show();
+        QApplication::processEvents();
+        qobject_cast<QLineEdit*>(dlg.control(QStringLiteral("Id")))->setText(QStringLiteral("N001"));
+        auto* nameEdit = qobject_cast<QLineEdit*>(dlg.control(QStringLiteral("Name")));
+        nameEdit->setMaxLength(32767);
+        nameEdit->setText(name);
+        qobject_cast<QLineEdit*>(dlg.control(QStringLiteral("InPrice")))->setText(price);
+        dialogs.clear();
+        dlg.BtSaveExit->click();
+        const QString told = dialogs.lastMessage();
+        if (dlg.isVisible()) dlg.BtCancelExit->click();
+        return told;
+    };
+    for (const HostileFigure& f : HostileFigures()) {
+        SCOPED_TRACE(f.label);
+        const QString before = goods();
+        const QString told = save(QStringLiteral("极值测试"), f.text);
+        if (f.fits) {
+            EXPECT_EQ(told, QString());
+            EXPECT_EQ(dm().scalar(QStringLiteral("SELECT InPrice FROM Goods WHERE Id = 'N001'"))
+                          .toString(),
+                      QString::number(f.stored, 'g', 15));
+            dm().execute(QStringLiteral("DELETE FROM Goods WHERE Id = 'N001'"));
+            continue;
+        }
+        // What holds a letter is no number to the price edit itself.
+        const bool typedNumber = !f.text.contains(QRegularExpression(QStringLiteral("[a-zA-Z]")));
+        EXPECT_EQ(told, typedNumber ? HostileRefusal(QStringLiteral("进货参考价"), f)
+                                    : QStringLiteral("进货参考价必须是数字！"));
+        EXPECT_EQ(goods(), before);
+    }
+    const QString before = goods();
+    EXPECT_EQ(save(QString(101, QChar(0x957f)), QStringLiteral("1")),
+              QStringLiteral("“商品名称”最多只能输入 100 个字,现在是 101 个字,请删减后再存盘!"));
+    EXPECT_EQ(goods(), before);
 }
 
 TEST_P(MasterEditDialogTest, ANewCodeOthersHaveIsRefusedOnSavingAsEachDialogSays) {

@@ -6,6 +6,7 @@
 #include "frame/core/BillNumber.h"
 #include "frame/core/ExportStock.h"
 #include "frame/core/Formats.h"
+#include "frame/core/ValueChecks.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Dialect.h"
@@ -242,10 +243,8 @@ void OrderPosting::saveMaster(db::SqlQuery& masterRow, BillStore& store, bool is
     const int backType = n.purchase ? TVQExportStock::kIn : TVQExportStock::kOut;
     auto moveBalance = [&](const QString& partner, double amount) {
         if (partner.isEmpty() || amount == 0) return;
-        conn_.execute(
-            QStringLiteral("UPDATE Client SET %1 = ROUND(COALESCE(%1, 0) + ?, 4) WHERE Id = ?")
-                .arg(n.balanceColumn),
-            {amount, partner});
+        AddToStoredFigure(conn_, QStringLiteral("Client"), n.balanceColumn, QStringLiteral("Id"),
+                          partner, amount, PartnerBalanceCaption(partner));
     };
 
     QString fundNo;
