@@ -14,6 +14,7 @@
 #include "platform/Refusal.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DbError.h"
+#include "platform/db/SqlQuery.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/Dialogs.h"
 #include "wages/core/Wages.h"

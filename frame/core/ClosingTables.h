@@ -14,7 +14,8 @@
 // of the account-set schema with both columns is missing): closingMarks true
 // for a document that posts stock or money, false for one the closing leaves
 // open (orders), which undo still clears; monthGuarded false for one that
-// posts nothing and that the month guard leaves alone (the mix bill).
+// posts nothing and that the month guard leaves alone (the mix bill, the
+// orders).
 //
 // Headless: Qt Core only.
 
@@ -28,7 +29,8 @@ struct ClosingTable {
     QString dateColumn;  // its document date ("Dates")
     bool closingMarks;   // month closing sets Confirms = 1 on it
     // The month guard refuses its writes dated in a closed month; false for
-    // a document that posts nothing and stays changeable (the mix bill).
+    // a document that posts nothing and stays changeable (the mix bill, the
+    // orders).
     bool monthGuarded = true;
 };
 

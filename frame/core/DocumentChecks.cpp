@@ -21,8 +21,8 @@ QString LaterDateQuestion(const QDate& date, const QDate& businessDate) {
 }
 
 DocRefusal CheckDocumentDate(db::Connection& conn, const PostingSettings& settings,
-                             const QDate& date, const DocAsk& ask) {
-    if (const QString refused = DocumentDateRefusal(conn, settings.StartDate, date);
+                             const QDate& date, const DocAsk& ask, bool monthGuarded) {
+    if (const QString refused = DocumentDateRefusal(conn, settings.StartDate, date, monthGuarded);
         !refused.isEmpty())
         return {RefusalKind::Info, refused};
     if (settings.SysDate.isValid() && date > settings.SysDate) {

@@ -9,6 +9,8 @@
 #include <QSpacerItem>
 #include <algorithm>
 
+#include "platform/AppMessages.h"
+
 namespace erp::ui {
 
 namespace {
@@ -86,6 +88,17 @@ class WidgetDialogHost final : public DialogHost {
 
 WidgetDialogHost g_widgetHost;
 DialogHost* g_host = nullptr;
+
+// The application's messages (platform/AppMessages.h) go to the boxes.
+const bool g_appMessagesShown = [] {
+    SetAppMessageHandler([](AppMessageKind kind, const QString& text) {
+        if (kind == AppMessageKind::Error)
+            ShowError(text);
+        else
+            ShowMessage(QStringLiteral("提示"), text);
+    });
+    return true;
+}();
 
 }  // namespace
 

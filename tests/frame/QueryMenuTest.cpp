@@ -9,6 +9,7 @@
 #include "frame/MainMenu.h"
 #include "frame/uMain.h"
 #include "frame/uShowMess.h"
+#include "platform/db/SqlQuery.h"
 #include "tests/frame/MainWinFixture.h"
 #include "tests/frame/QueryForms.h"
 

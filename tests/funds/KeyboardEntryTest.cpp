@@ -12,6 +12,7 @@
 #include <QLineEdit>
 
 #include "frame/MainMenu.h"
+#include "frame/MyEdit.h"
 #include "frame/uDMData.h"
 #include "frame/uFindCode.h"
 #include "frame/uMDIBaseOther.h"

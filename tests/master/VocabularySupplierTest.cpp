@@ -1,6 +1,7 @@
 // The voucher vocabularies (expense items, summary phrases, income and
 // expense types) and the separate supplier list, on the sample account set.
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QPushButton>
+#include <QToolButton>
 
 #include "frame/LineLookups.h"
 #include "frame/MainMenu.h"
@@ -16,6 +17,7 @@
 #include "trade/TradeForms.h"
 #include "platform/db/SqlQuery.h"
 #include "trade/uBillIn.h"
+#include "zdlib/DBGrid.h"
 #include "master/uFindGoods.h"
 
 namespace erp::trade_form_test {

@@ -297,6 +297,12 @@ void TradePosting::PostLine(DataSet& line) {
     if (!linePrices_.contains(goods)) priceGoods_ << goods;
     linePrices_.insert(goods, LinePrice{price, LineNumber(line, "Rebate")});
 
+    // Order follow-up: what this line takes from the order is no longer on
+    // order. It comes before the stock movement: a goods never stocked in the
+    // warehouse kept no quantity on order (orders change existing rows only),
+    // so the row this line makes has none to give up.
+    if (!orderNo.isEmpty()) followOrder(orderNo, goods, storage, qty);
+
     double costSum = 0;
     double costPrice = 0;
     if (receipt) {
@@ -338,10 +344,6 @@ void TradePosting::PostLine(DataSet& line) {
                 QStringLiteral("】仓库:") + storageName + QStringLiteral(":") + Header.ClerkName,
             item, sums, Header.PartnerId, Header.PartnerName);
     }
-    // Order follow-up: what this line takes from the order is no longer on
-    // order. It follows the stock movement, which makes the goods' first row
-    // in a warehouse, so that taking the line back restores what it took.
-    if (!orderNo.isEmpty()) followOrder(orderNo, goods, storage, qty);
     SetLineValue(line, "CostPrice", costPrice);
     SetLineValue(line, "CostSum", costSum);
 }
