@@ -39,6 +39,7 @@
 #include "frame/uSysDate.h"
 #include "platform/db/Connection.h"
 #include "platform/ini/IniFile.h"
+#include "platform/ui/ButtonKeys.h"
 #include "platform/ui/Dialogs.h"
 
 namespace erp {
@@ -219,6 +220,11 @@ void TFrmMain::showModalForm(const QString& formClass) {
     std::unique_ptr<TFrmBaseD> owned(form);
     form->setParent(this, form->windowFlags() | Qt::Dialog);
     ui::ExecModal(form);
+    owned.reset();
+    // The main window takes the keyboard back: a form that closes itself
+    // after its own message box (a month closing) would otherwise leave no
+    // window active, and the menu's Alt keys would reach nothing.
+    if (isVisible()) activateWindow();
 }
 
 // ---------------------------------------------------------------- work windows
@@ -552,6 +558,7 @@ QIcon AppIcon() {
 }
 
 void ApplyAppStyle() {
+    ui::EnterPressesFocusedButton();
     QApplication::setWindowIcon(AppIcon());
     QApplication::setApplicationVersion(QStringLiteral(ERP_VERSION));
     // The toolkit's own texts in Chinese (Debian: qt6-translations-l10n).

@@ -8,6 +8,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHash>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -130,6 +131,9 @@ TMDIBaseData::TMDIBaseData(QWidget* parent) : TFrmBaseD(parent) {
         (*d.slot)->setToolTip(QString::fromUtf8(d.hint));
         bar->addWidget(*d.slot);
     }
+    // The caption "关闭(E)" marks no access key of its own; Alt+E closes as
+    // its hint says.
+    BtExit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_E));
     BtHelp = new QToolButton(PanelBt);
     BtHelp->setObjectName(QStringLiteral("BtHelp"));
     BtHelp->setText(QStringLiteral("帮助"));

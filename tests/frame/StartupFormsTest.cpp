@@ -634,7 +634,8 @@ TEST_P(StartupPathTest, FirstStartThenNextStart) {
     dialogs_.onDialog([](QDialog* d) {
         auto* dlg = static_cast<TFrmNewAccount*>(d);
         dlg->show();
-        QTest::mouseClick(dlg->BitBtn1, Qt::LeftButton);
+        dlg->BitBtn1->setFocus();
+        QTest::keyClick(dlg->BitBtn1, Qt::Key_Return);  // Enter on the focused "创建"
         return dlg->result();
     });
     made_ << QStringLiteral("uLTSampleJ") << QStringLiteral("uLT002");
@@ -668,7 +669,8 @@ TEST_P(StartupPathTest, FirstStartThenNextStart) {
         dlg->show();
         for (int r = 0; r < dlg->DBGrid1->rowCount(); ++r) listed << dlg->DBGrid1->item(r, 1)->text();
         dlg->DBGrid1->selectRow(0);
-        QTest::mouseClick(dlg->BtConfirm, Qt::LeftButton);
+        dlg->BtConfirm->setFocus();
+        QTest::keyClick(dlg->BtConfirm, Qt::Key_Return);  // Enter on the focused "确定"
         return dlg->result();
     });
     ASSERT_TRUE(RunStartup(0));

@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <string_view>
 
 #include "frame/MyEdit.h"
 #include "master/MasterForms.h"
@@ -35,6 +36,7 @@ class StockKeyboardTest : public TradeFormTest {
         master::RegisterMasterForms();
         stock::RegisterStockForms();
         dm().execute(QStringLiteral("INSERT INTO Storage (Id, Name) VALUES ('CK02', '二号仓库')"));
+        dm().execute(QStringLiteral("INSERT INTO Operationer (Id, Name) VALUES ('003', '王五')"));
         addOpeningStock(QStringLiteral("G001"), QStringLiteral("CK01"), 10, 100);
         addOpeningStock(QStringLiteral("G002"), QStringLiteral("CK01"), 5, 100);
         addOpeningStock(QStringLiteral("G003"), QStringLiteral("CK01"), 20, 160);
@@ -88,7 +90,7 @@ TEST_P(StockKeyboardTest, EveryStockDocumentByKeyboard) {
                       "Quantity",
                       {"G001 3", "G001 3", "G002 3"}},
           StockByKeys{"TFrmBillCheck",
-                      {{"EditClerk", "Y01", "李明"}, {"EditStorage", "一号仓库", "一号仓库"}},
+                      {{"EditStorage", "一号仓库", "一号仓库"}, {"EditClerk", "003", "王五"}},
                       counted,
                       {{QStringLiteral("Quantity2"), QStringLiteral("7")}},
                       "Quantity",
@@ -111,6 +113,10 @@ TEST_P(StockKeyboardTest, EveryStockDocumentByKeyboard) {
         test::EnterThreeLinesByKeyboard(*f, clerk, dialogs_, doc.codes, doc.cells);
         const QString no = test::SaveAndBrowseBack(*f, clerk, dialogs_, 3);
         EXPECT_EQ(test::StoredLines(dm(), *f, no, QString::fromLatin1(doc.stored)), doc.lines);
+        if (f->EditClerk && doc.header.last().edit == std::string_view("EditClerk")) {
+            // The counter or clerk typed by code is stored by its code and shown by name.
+            EXPECT_EQ(f->EditClerk->text().toStdString(), doc.header.last().shown);
+        }
         f->hide();
     }
     // 10, 6 in, 6 out, 6 moved, counted 7.
