@@ -45,7 +45,7 @@ QString ValidateNewAccountSet(AccountServer& server, const NewAccountSet& newSet
     if (acct.isEmpty()) return refuse(QStringLiteral("请重新帐套名称!"), "EditAccount");
     if (newSet.corpName.trimmed().isEmpty())
         return refuse(QStringLiteral("请重新输入公司名称!"), "EditCorp");
-    if (!AccountServer::isValidDatabaseName(db) || CodePageLength(acct) > 60)
+    if (!AccountServer::isLetterDigitName(db) || CodePageLength(acct) > 60)
         return refuse(QStringLiteral("注意:数据库名必须输入以英文字母开头的字母或数字!"), "EditDBName");
     if (newSet.sample) {
         if (server.databaseExists(kSampleDbName) || catalogueHas(server, QStringLiteral("DBName"), kSampleDbName))

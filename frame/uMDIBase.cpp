@@ -236,8 +236,9 @@ void TMDIBase::InitForm() {
     if (!ModuleTitle.isEmpty()) setWindowTitle(ModuleTitle);
     Rt().ModuleName = ModuleTitle;
     EnterTime = DateTimeText(QDateTime::currentDateTime());
-    WriteSystemLog(DMData().ADOConnection1(), Rt().UseName, ModuleTitle, EnterTime,
-                   QStringLiteral("进入"));
+    if (WritesEntryLog)
+        WriteSystemLog(DMData().ADOConnection1(), Rt().UseName, ModuleTitle, EnterTime,
+                       QStringLiteral("进入"));
     EnterBrowseState();
 }
 

@@ -75,6 +75,9 @@ class TMDIBase : public TFrmBaseD {
     QString ModuleCode;      // the form's component name: module id of every right check
     // The module's name from SystemModule (empty when none): both log rows carry it.
     QString ModuleTitle;
+    // The set-up writes the "进入" row of the system log (a window whose own
+    // set-up writes none clears it before InitForm).
+    bool WritesEntryLog = true;
 
     // EditState := value; the state label shows "(新增)", "(修改)" or "(浏览)".
     void SetState(int value);

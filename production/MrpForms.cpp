@@ -75,11 +75,13 @@ MrpGoods goodsOf(const db::DataSet& row) {
                     DocFieldText(row, "GoodsProp"), DocFieldNumber(row, "MinQuantity")};
 }
 
-// The goods columns every work table starts with.
+// The goods columns every work table starts with, as long as the goods'
+// own columns.
 void goodsFields(zdlib::TZdMemTable& t) {
-    for (const char* name : {"GoodsId", "GoodsName", "Model", "Standard", "Unit"})
-        t.fieldDefs().add(QString::fromLatin1(name), db::FieldType::String,
-                          QLatin1String(name) == QLatin1String("GoodsName") ? 100 : 40);
+    for (const auto& [name, size] : {std::pair{"GoodsId", 30}, std::pair{"GoodsName", 100},
+                                     std::pair{"Model", 60}, std::pair{"Standard", 60},
+                                     std::pair{"Unit", 10}})
+        t.fieldDefs().add(QString::fromLatin1(name), db::FieldType::String, size);
 }
 
 void addFields(zdlib::TZdMemTable& t,
@@ -814,7 +816,7 @@ void TFrmMRPAlert::BtCalcuClick() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     MrpResult r;
     try {
-        engine_ = std::make_unique<MrpEngine>(DMData().ADOConnection1());
+        engine_ = std::make_unique<MrpEngine>(DMData().ADOConnection1(), Rt().QuantDeci);
         r = engine_->Calculate(demand, Rules());
         if (r.Error.isEmpty()) {
             result_ = std::move(r);
@@ -845,7 +847,8 @@ void TFrmMRPAlert::showResult() {
         }
         item->setData(0, Qt::UserRole + 2, false);
         for (const MrpTreeNode& n : engine_->Children(item->data(0, Qt::UserRole).toString(),
-                                                      item->data(0, Qt::UserRole + 1).toDouble())) {
+                                                      item->data(0, Qt::UserRole + 1).toDouble(),
+                                                      !item->parent())) {
             auto* child = new QTreeWidgetItem(item, {n.Caption});
             child->setData(0, Qt::UserRole, n.GoodsId);
             child->setData(0, Qt::UserRole + 1, n.Quantity);
@@ -894,7 +897,8 @@ void TFrmMRPAlert::fillTreeNode(QTreeWidgetItem* item) {
     item->setData(0, Qt::UserRole + 2, false);
     qDeleteAll(item->takeChildren());
     for (const MrpTreeNode& n : engine_->Children(item->data(0, Qt::UserRole).toString(),
-                                                  item->data(0, Qt::UserRole + 1).toDouble())) {
+                                                  item->data(0, Qt::UserRole + 1).toDouble(),
+                                                  !item->parent())) {
         auto* child = new QTreeWidgetItem(item, {n.Caption});
         child->setData(0, Qt::UserRole, n.GoodsId);
         child->setData(0, Qt::UserRole + 1, n.Quantity);

@@ -154,7 +154,8 @@ int CheckYearClose(server::AccountServer& server, db::Connection& closed,
         throw Refusal(QStringLiteral("本年度12月没有月结,请先月结!"), QStringLiteral("EditYear"));
     if (!server::AccountServer::isValidDatabaseName(db))
         throw Refusal(
-            QStringLiteral("数据库名必须以英文字母开头,由英文字母和数字组成,最多30个字符!"),
+            QStringLiteral("数据库名必须以英文字母或下划线开头,由英文字母、数字和下划线组成,"
+                           "最多30个字符!"),
             QStringLiteral("EditDbName"));
     const bool catalogued =
         server.catalogue()

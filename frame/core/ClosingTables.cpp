@@ -32,8 +32,10 @@ const QList<ClosingTable>& ClosingTables() {
         closingEntry("GoodsFare"),
         closingEntry("GoodsIncome"),
         closingEntry("GoodsBank"),
-        closingEntry("GoodsInOrder", false),
-        closingEntry("GoodsOutOrder", false),
+        // Orders move no stock: the guard leaves them alone (their
+        // prepayment guards its own money).
+        closingEntry("GoodsInOrder", false, false),
+        closingEntry("GoodsOutOrder", false, false),
         closingEntry("GoodsInbj", false, false),
         closingEntry("GoodsOutbj", false, false),
         closingEntry("SalaTable"),

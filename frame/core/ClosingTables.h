@@ -15,7 +15,8 @@
 // for a document that posts stock or money, false for one the closing leaves
 // open (orders), which undo still clears; monthGuarded false for one that
 // posts nothing and whose dates the month guard leaves alone (the mix bill,
-// the invoices and the quotations); a marked row is refused all the same.
+// the orders, the invoices and the quotations); a marked row is refused all
+// the same.
 //
 // Headless: Qt Core only.
 
@@ -30,7 +31,7 @@ struct ClosingTable {
     bool closingMarks;   // month closing sets Confirms = 1 on it
     // The month guard refuses its writes dated in a closed month; false for
     // a document that posts nothing and may be dated there (the mix bill,
-    // the invoices, the quotations).
+    // the orders, the invoices, the quotations).
     bool monthGuarded = true;
 };
 

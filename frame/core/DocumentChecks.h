@@ -71,9 +71,9 @@ QString DocumentDateRefusal(db::Connection& conn, const QDate& startDate, const 
 // ("录单日期:...大于业务日期:...,是否保存？").
 QString LaterDateQuestion(const QDate& date, const QDate& businessDate);
 
-// The date checks: DocumentDateRefusal, then after SysDate the question (a No
-// is a Silent refusal). Reads only. `monthGuarded` false: a closed month is
-// not refused (the documents whose checks have no month test).
+// The date checks: DocumentDateRefusal (the closed month only when
+// `monthGuarded`), then after SysDate the question (a No is a Silent refusal).
+// Reads only.
 DocRefusal CheckDocumentDate(db::Connection& conn, const PostingSettings& settings,
                              const QDate& date, const DocAsk& ask, bool monthGuarded = true);
 

@@ -423,9 +423,8 @@ void TVQExportStock::PostValue(const QString& goodsId, const QString& storageNo,
     const StockRow row = readStockRow(goodsId, storageNo, true);
     if (!row.found) return;
     const double costSum = row.costSum + moneyFour(amount);
-    const double costPrice = row.quantity != 0
-                                 ? RoundDigits(settings().PriceDeci, costSum / row.quantity)
-                                 : row.costPrice;
+    const double costPrice =
+        row.quantity != 0 ? RoundDigits(settings().PriceDeci, costSum / row.quantity) : 0.0;
     updateStockRow(goodsId, storageNo, row.id, row.quantity, costSum, costPrice);
 }
 

@@ -169,8 +169,7 @@ class TVQExportStock {
     // A value-only step (a cost added to goods already received, the
     // production cost allocation): the stock row's value moves by `amount`
     // (negative takes it back), its quantity stays; the cost price becomes
-    // value / quantity, or stays as it is while the quantity is 0. No row:
-    // nothing.
+    // value / quantity, or 0 while the quantity is 0. No row: nothing.
     void PostValue(const QString& goodsId, const QString& storageNo, double amount);
     // The same amount on the in-row of a document line in the stock journal:
     // InCostSum moves by `amount` and InPrice follows it (InSum stays). No

@@ -86,13 +86,12 @@ FixStored readStored(db::Connection& conn, const QString& number, bool lock) {
     return s;
 }
 
+// A reviewed voucher is not modified; it is deleted all the same.
 void refuseStored(const FixStored& s, bool modify) {
     if (!s.found) throw Refusal(QStringLiteral("单据不存在!"));
     const MonthWrite write = modify ? MonthWrite::Modify : MonthWrite::Delete;
     if (s.closed) throw Refusal(MonthClosedStoredMessage(write));
-    if (s.reviewed)
-        throw Refusal(modify ? QStringLiteral("单据已经审核,不能修改!")
-                             : QStringLiteral("单据已经审核,不能删除!"));
+    if (modify && s.reviewed) throw Refusal(QStringLiteral("单据已经审核,不能修改!"));
 }
 
 QString assetName(db::Connection& conn, const QString& code) {
@@ -276,20 +275,10 @@ QString SaveFixMatZj(db::Connection& conn, const FixMatZjDoc& doc, const QString
                          {no, fixIso(doc.Dates), code, name, fixMoney(l.ZjSum),
                           doc.ClerkId.trimmed(), settings.UseName, doc.Remarks, kNotReviewed});
         }
-        // The bound: each asset must have been opened or bought by the date,
-        // and keep a value of at least 0 there with this voucher counted.
+        // The bound: an asset keeps a value of at least 0 on the voucher's
+        // date with this voucher counted (one never opened or bought has
+        // none to take); below it the books would show a negative asset.
         for (const QString& code : codes) {
-            const bool opened =
-                !conn.scalar(QStringLiteral("SELECT Id FROM FirstFixMat WHERE Id = ?"), {code})
-                     .isNull() ||
-                !conn.scalar(QStringLiteral("SELECT ID FROM FixMat WHERE Code = ? AND Dates <= ? "
-                                            "AND COALESCE(InSum, 0) <> 0"),
-                             {code, fixIso(doc.Dates)})
-                     .isNull();
-            if (!opened)
-                throw Refusal(
-                    QStringLiteral("固定资产【%1】在折旧日期前没有期初余额或购入,不能折旧!")
-                        .arg(code));
             const double value = FixMatValue(conn, code, doc.Dates);
             if (value < -0.00005)
                 throw Refusal(QStringLiteral("固定资产【%1】的折旧超过了它的余额(差%2),不能保存!")

@@ -11,6 +11,7 @@
 #include <QSpacerItem>
 #include <algorithm>
 
+#include "platform/AppMessages.h"
 #include "platform/ui/ButtonKeys.h"
 
 namespace erp::ui {
@@ -90,6 +91,17 @@ class WidgetDialogHost final : public DialogHost {
 
 WidgetDialogHost g_widgetHost;
 DialogHost* g_host = nullptr;
+
+// The application's messages (platform/AppMessages.h) go to the boxes.
+const bool g_appMessagesShown = [] {
+    SetAppMessageHandler([](AppMessageKind kind, const QString& text) {
+        if (kind == AppMessageKind::Error)
+            ShowError(text);
+        else
+            ShowMessage(QStringLiteral("提示"), text);
+    });
+    return true;
+}();
 
 }  // namespace
 

@@ -380,7 +380,8 @@ TEST_P(YearCloseTest, OpensTheNewYearAtTheBalancesOfDecemberThirtyFirst) {
 
 TEST_P(YearCloseTest, RefusalsComeFirstAndAFailedStepLeavesNoAccountSet) {
     admin::CloseMonth(conn(), kNov, Rt().SysDate, Rt().StartDate);
-    const QString db = name(QStringLiteral("nz"));
+    // A plain identifier may hold underscores.
+    const QString db = name(QStringLiteral("n_z"));
     struct Case {
         admin::YearCloseRequest r;
         const char* refusal;

@@ -304,9 +304,10 @@ TEST_P(FixMatTest, DepreciationVouchersNumberedModifiedAndBounded) {
         {"over the value",
          {{"GD001", "", 11500.01}},
          "固定资产【GD001】的折旧超过了它的余额(差0.01),不能保存!"},
+        // No opening value and no purchase: nothing to take.
         {"neither opened nor bought",
          {{"GD002", "", 1}},
-         "固定资产【GD002】在折旧日期前没有期初余额或购入,不能折旧!"},
+         "固定资产【GD002】的折旧超过了它的余额(差1.00),不能保存!"},
         {"no lines", {}, "请输入业务明细数据,否则不能保存!"},
     };
     for (const Case& c : cases) {
@@ -324,22 +325,15 @@ TEST_P(FixMatTest, DepreciationVouchersNumberedModifiedAndBounded) {
     funds::DeleteFixMatZj(conn(), all);
     EXPECT_EQ(fixRows(), rows);
 
-    // Reviewed: neither modified nor deleted.
+    // Reviewed: not modified.
     exec("UPDATE FixMat SET CheckStr = '已审核' WHERE FundBillNo = 'ZJ261214002'");
-    for (bool modify : {true, false}) {
-        try {
-            if (modify)
-                funds::SaveFixMatZj(conn(), zj(day, {{"GD001", "", 1}}), second, s);
-            else
-                funds::DeleteFixMatZj(conn(), second);
-            ADD_FAILURE() << "changed a reviewed voucher";
-        } catch (const Refusal& e) {
-            EXPECT_EQ(e.message(), modify ? QStringLiteral("单据已经审核,不能修改!")
-                                          : QStringLiteral("单据已经审核,不能删除!"));
-        }
+    try {
+        funds::SaveFixMatZj(conn(), zj(day, {{"GD001", "", 1}}), second, s);
+        ADD_FAILURE() << "modified a reviewed voucher";
+    } catch (const Refusal& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("单据已经审核,不能修改!"));
     }
     // A closed month: no new voucher dated in it, no delete of one of it.
-    exec("UPDATE FixMat SET CheckStr = '未审核'");
     exec("INSERT INTO MonStat (Years, Months) VALUES (2026, 12)");
     EXPECT_EQ(funds::CheckFixMatZj(conn(), zj(day, {{"GD001", "", 1}}), s),
               QStringLiteral("此月数据已经月结,请将录单日期修改正确!"));
@@ -350,6 +344,11 @@ TEST_P(FixMatTest, DepreciationVouchersNumberedModifiedAndBounded) {
         EXPECT_EQ(e.message(), QStringLiteral("单据已经月结,不能删除!"));
     }
     EXPECT_EQ(fixRows(), rows);
+    // In an open month the reviewed voucher is deleted all the same.
+    exec("DELETE FROM MonStat");
+    funds::CheckFixMatStored(conn(), second, false);
+    funds::DeleteFixMatZj(conn(), second);
+    EXPECT_EQ(fixRows(), QStringLiteral("ZJ261214001 GD003 0/200/0"));
 }
 
 TEST_P(FixMatTest, FinderListsOneRowPerDocument) {

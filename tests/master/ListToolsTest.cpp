@@ -308,7 +308,7 @@ TEST_P(ListToolsTest, OverwritingImportKeepsOpeningBalancesAfterAMonthIsClosed) 
     }
 }
 
-TEST_P(ListToolsTest, EachRowIsCheckedAndARefusedRowWritesNothing) {
+TEST_P(ListToolsTest, EachRowIsCheckedAndARefusedRowStopsTheImportThere) {
     ImportRules goods{QStringLiteral("Goods"),
                       QStringLiteral("商品编码"),
                       30,
@@ -391,14 +391,20 @@ TEST_P(ListToolsTest, EachRowIsCheckedAndARefusedRowWritesNothing) {
         rows.fields = {QStringLiteral("编码"), QStringLiteral("名称"),
                        c.rules == &goods ? QStringLiteral("单位") : QStringLiteral("入职"),
                        c.rules == &goods ? QStringLiteral("进价") : QStringLiteral("停用")};
-        // A good new row first, the bad one second (sheet row 3).
+        // A good new row first, the bad one second (sheet row 3), a good one
+        // last: the import stops at the bad row, the row before it stays.
         rows.rows = {{QStringLiteral("N01"), QStringLiteral("新"), QVariant(), QVariant()},
-                     c.badRow};
+                     c.badRow,
+                     {QStringLiteral("N02"), QStringLiteral("后"), QVariant(), QVariant()}};
         const QString table = c.rules->table;
         const int before = count(QStringLiteral("SELECT COUNT(*) FROM ") + table);
         const ImportResult r = ImportKeyedRows(dm(), *c.rules, rows, *c.map, false);
         EXPECT_EQ(r.errors, QStringList{c.error});
-        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ") + table), before);
+        EXPECT_EQ(r.stoppedAt, 3);
+        EXPECT_EQ(r.added, 1);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ") + table), before + 1);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Id = 'N02'").arg(table)), 0);
+        dm().execute(QStringLiteral("DELETE FROM %1 WHERE Id = 'N01'").arg(table));
     }
 
     // What the table cannot leave empty is required even when the rules omit it.

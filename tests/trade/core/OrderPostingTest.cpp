@@ -154,6 +154,7 @@ class OrderPostingTest : public TradeCoreFixture {
 // of its prepayment and deleted.
 TEST_P(OrderPostingTest, PurchaseOrderWithPrepaymentSavedChangedClearedAndDeleted) {
     openingStock("G1", "01", 5, 400, 80);
+    openingStock("G1", "02", 1, 80, 80);
     OrderHeader h = orderHeader(kPo);
     h.Pay = 300;
     h.AccountNo = QStringLiteral("A1");
@@ -162,12 +163,9 @@ TEST_P(OrderPostingTest, PurchaseOrderWithPrepaymentSavedChangedClearedAndDelete
     EXPECT_EQ(no, QStringLiteral("JD261214001"));
     EXPECT_EQ(lastPaymentNo_, QStringLiteral("FK261214001"));
     EXPECT_DOUBLE_EQ(ordIn("G1", "01"), 10);
-    // No stock row yet: the order makes an empty one at the reference price.
-    const auto g2 = stockOf("G2", "02");
-    ASSERT_TRUE(g2);
-    EXPECT_DOUBLE_EQ(g2->quantity, 0);
-    EXPECT_DOUBLE_EQ(g2->costPrice, 50);
-    EXPECT_DOUBLE_EQ(g2->ordInQty, 4);
+    // G2 was never stocked in 02: the order records no quantity there and
+    // makes no stock row.
+    EXPECT_FALSE(stockOf("G2", "02"));
     QSqlQuery m = conn().select(
         QStringLiteral("SELECT PaySum, AccountNo, FundBillNo, TotalSum, GiveDate, GivePlace, "
                        "Operator FROM GoodsInOrder WHERE BillNo = ?"),
@@ -236,8 +234,84 @@ TEST_P(OrderPostingTest, PurchaseOrderWithPrepaymentSavedChangedClearedAndDelete
     EXPECT_FALSE(CanDeleteOrder(conn(), kPo, no));
     removeOrder(kPo, no);
     EXPECT_DOUBLE_EQ(ordIn("G1", "02"), 0);
-    EXPECT_DOUBLE_EQ(ordIn("G2", "02"), 0);
+    EXPECT_FALSE(stockOf("G2", "02"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM DetailInOrder")), 0);
+}
+
+// Orders move no stock: they are saved, changed and deleted in a closed
+// month; a prepayment is money and is not. The prepayment keeps four
+// decimals. A goods first ordered, then received, into a warehouse where it
+// was never stocked keeps no quantity on order there.
+TEST_P(OrderPostingTest, ClosedMonthsPrepaymentDecimalsAndGoodsNeverStocked) {
+    exec("INSERT INTO MonStat (Years, Months) VALUES (2026, 11)");
+    OrderHeader closed = orderHeader(kPo);
+    closed.Dates = QDate(2026, 11, 20);
+    openingStock("G1", "01", 5, 400, 80);
+    const QString no = newOrder(kPo, closed, {{"G1", "01", 3, 100}});
+    EXPECT_FALSE(no.isEmpty());
+    EXPECT_DOUBLE_EQ(ordIn("G1", "01"), 3);
+    changeOrder(kPo, closed, no, [](db::DataSet& l) {
+        l.first();
+        l.edit();
+        l.fieldByName(QStringLiteral("Quantity")).setValue(5);
+        l.post();
+    });
+    EXPECT_DOUBLE_EQ(ordIn("G1", "01"), 5);
+    struct Case {
+        const char* name;
+        QDate dates;
+        double pay;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"prepaid into a closed month", QDate(2026, 11, 20), 10,
+         "此月数据已经月结,请将录单日期修改正确!"},
+        {"prepaid in an open month", QDate(2026, 12, 10), 123.4567, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OrderHeader h = orderHeader(kPo);
+        h.Dates = c.dates;
+        h.Pay = c.pay;
+        h.AccountNo = QStringLiteral("A1");
+        auto lines = orderLines(kPo, no);
+        const DocRefusal r = saveOrder(kPo, h, *lines, no);
+        EXPECT_EQ(r.message, QString::fromUtf8(c.refusal));
+    }
+    EXPECT_NEAR(number(QStringLiteral("SELECT PaySum FROM GoodsInOrder")), 123.4567, 1e-9);
+    EXPECT_NEAR(number(QStringLiteral("SELECT PaySum FROM GoodsPay")), 123.4567, 1e-9);
+    EXPECT_NEAR(balanceOf("A1"), 876.5433, 1e-9);
+    // Its month closed, the prepayment is not taken back either.
+    exec("INSERT INTO MonStat (Years, Months) VALUES (2026, 12)");
+    auto stored = orderLines(kPo, no);
+    try {
+        saveOrder(kPo, orderHeader(kPo), *stored, no);
+        ADD_FAILURE() << "saved";
+    } catch (const Refusal& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("单据已经月结,不能修改!"));
+    }
+    EXPECT_NEAR(balanceOf("A1"), 876.5433, 1e-9);
+    exec("DELETE FROM MonStat WHERE Months = 12");
+    // Cleared in its open month, the order is deleted in the closed one.
+    OrderHeader back = orderHeader(kPo);
+    back.Dates = QDate(2026, 11, 20);
+    changeOrder(kPo, back, no);
+    EXPECT_NEAR(balanceOf("A1"), 1000, 1e-9);
+    removeOrder(kPo, no);
+    EXPECT_DOUBLE_EQ(ordIn("G1", "01"), 0);
+
+    // G2 never stocked in 02: ordered, then received whole and in part.
+    const QString g2 = newOrder(kPo, orderHeader(kPo), {{"G2", "02", 10, 50}});
+    EXPECT_FALSE(stockOf("G2", "02"));
+    const QString receipt = saveNew(TradeKind::Receipt, header(TradeKind::Receipt),
+                                    {{"G2", "02", 10, 50, 0, 0, g2}});
+    ASSERT_TRUE(stockOf("G2", "02"));
+    EXPECT_DOUBLE_EQ(stockOf("G2", "02")->quantity, 10);
+    EXPECT_DOUBLE_EQ(ordIn("G2", "02"), 0);
+    remove(TradeKind::Receipt, receipt);
+    EXPECT_DOUBLE_EQ(ordIn("G2", "02"), 10);  // open again, on the row the receipt made
+    removeOrder(kPo, g2);
+    EXPECT_DOUBLE_EQ(ordIn("G2", "02"), 0);
 }
 
 // The deposit of a sales order: numbered on the computer's date, changed by
@@ -379,7 +453,12 @@ TEST_P(OrderPostingTest, RefusalsInOrderWriteNothing) {
     const QList<Case> cases = {
         {"before the start", [](OrderHeader& h, QList<OcLine>&) { h.Dates = QDate(2025, 12, 31); },
          "录单日期小于建帐日期,请重新输入!"},
-        {"closed month", [](OrderHeader& h, QList<OcLine>&) { h.Dates = QDate(2026, 11, 30); },
+        {"closed month, prepaid",
+         [](OrderHeader& h, QList<OcLine>&) {
+             h.Dates = QDate(2026, 11, 30);
+             h.Pay = 10;
+             h.AccountNo = QStringLiteral("A1");
+         },
          "此月数据已经月结,请将录单日期修改正确!"},
         {"no partner", [](OrderHeader& h, QList<OcLine>&) { h.PartnerName.clear(); },
          "请输入供应商,否则不能保存!"},
