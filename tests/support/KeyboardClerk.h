@@ -27,6 +27,7 @@
 #include "platform/db/SqlQuery.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "zdlib/DBGrid.h"
+#include "zdlib/DBGridEh.h"
 
 namespace erp::test {
 
