@@ -41,7 +41,8 @@ namespace {
 // own parts; ordering the grid after its own part would cut it out.
 void cbGridsAfterHeader(QWidget* out, QWidget* in) {
     QWidget* lastHeader = in->previousInFocusChain();
-    while (lastHeader && out->isAncestorOf(lastHeader)) lastHeader = lastHeader->previousInFocusChain();
+    while (lastHeader && out->isAncestorOf(lastHeader))
+        lastHeader = lastHeader->previousInFocusChain();
     if (!lastHeader || lastHeader == out) return;
     QWidget::setTabOrder(lastHeader, out);
     QWidget::setTabOrder(out, in);

@@ -2,10 +2,10 @@
 // returns, invoices) entered by keyboard alone, with the
 // lookups the master-data part installs: the header typed field by field with
 // Enter, goods codes typed into the lines with Enter through every editable
-// cell to a new line, a lookup closed with Esc and one picked with
-// Enter to its list and Enter there, the sequence that once crashed the window (a cancelled lookup, the
-// lookup's confirm with nothing ticked, a known code typed over), the save
-// with Alt+S and the document browsed back.
+// cell to a new line, a lookup closed with Esc and one picked with Enter to
+// its list and Enter there, the sequence that once crashed the window (a
+// cancelled lookup, the lookup's confirm with nothing ticked, a known code
+// typed over), the save with Alt+S and the document browsed back.
 
 #include <gtest/gtest.h>
 
