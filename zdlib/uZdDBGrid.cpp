@@ -1957,7 +1957,8 @@ void TZdCustomDBGrid::KeyDown(int& key, Qt::KeyboardModifiers shift) {
             if (key == Qt::Key_Tab && !(m_options & dgAllowAdd) &&
                 m_dataLink->firstRecordPosition() + m_dataLink->activeRecord() >=
                     ds->recordCount() - 1) {
-                focusNextPrevChild(true);
+                QKeyEvent leave(QEvent::KeyPress, Qt::Key_Tab, Qt::ControlModifier);
+                TZdCustomGrid::event(&leave);  // Ctrl+Tab's way out
                 break;
             }
             if (!MoveBy(1, false)) break;
@@ -1974,7 +1975,11 @@ void TZdCustomDBGrid::KeyDown(int& key, Qt::KeyboardModifiers shift) {
             if (m_dataLink->firstRecordPosition() + m_dataLink->activeRecord() == 0) {
                 // Shift+Tab before the first cell leaves the grid, back to the
                 // control before it (Shift+Enter stays).
-                if (key == Qt::Key_Tab) focusNextPrevChild(false);
+                if (key == Qt::Key_Tab) {
+                    QKeyEvent leave(QEvent::KeyPress, Qt::Key_Backtab,
+                                    Qt::ControlModifier | Qt::ShiftModifier);
+                    TZdCustomGrid::event(&leave);  // Ctrl+Shift+Tab's way out
+                }
                 break;
             }
             if (!MoveBy(-1, false)) break;

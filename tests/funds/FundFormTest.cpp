@@ -69,18 +69,32 @@ class FundFormTest : public FundFixture {
             return int(QDialog::Accepted);
         });
     }
-    // The next picker ticks these documents and confirms (or cancels).
-    void tick(const QStringList& billNos, bool confirm = true) {
-        dialogs_.onDialog([billNos, confirm](QDialog* d) {
+    // The next picker ticks these documents and confirms (or cancels). By
+    // keys: Space on the first, "+" on the next, Enter in the list confirms.
+    void tick(const QStringList& billNos, bool confirm = true, bool byKeys = false) {
+        dialogs_.onDialog([billNos, confirm, byKeys](QDialog* d) {
             auto* picker = dynamic_cast<funds::TFrmSelectFundBill*>(d);
             EXPECT_NE(picker, nullptr);
             if (!picker) return int(QDialog::Rejected);
             db::DataSet& list = *picker->AdoqSelBill;
             for (const QString& no : billNos) {
                 EXPECT_TRUE(list.locate(QStringLiteral("BillNo"), no)) << no.toStdString();
+                if (byKeys) {
+                    const bool first = no == billNos.first();
+                    QTest::keyClick(picker->DBGrid1, first ? Qt::Key_Space : Qt::Key_Plus);
+                    QApplication::processEvents();
+                    EXPECT_TRUE(list.fieldByName(QStringLiteral("IsSettle")).asBoolean())
+                        << (first ? "Space" : "+") << " ticks " << no.toStdString();
+                    continue;
+                }
                 list.edit();
                 list.fieldByName(QStringLiteral("IsSettle")).setAsBoolean(true);
                 list.post();
+            }
+            if (byKeys && confirm) {
+                QTest::keyClick(picker->DBGrid1, Qt::Key_Return);
+                EXPECT_FALSE(d->isVisible()) << "Enter in the list confirms";
+                return d->result();
             }
             if (!confirm) {
                 picker->BtCancel->click();
@@ -132,7 +146,8 @@ TEST_P(FundFormTest, ReceiptPickedAllocatedSavedReviewedAndDeleted) {
     EXPECT_EQ(f.EditClient->Hint(), QStringLiteral("C01"));
     EXPECT_EQ(f.Label16->text(), QStringLiteral("预收款:50.00"));
 
-    tick({QStringLiteral("XS261201001"), QStringLiteral("XS261202001")});
+    // Ticked by keyboard.
+    tick({QStringLiteral("XS261201001"), QStringLiteral("XS261202001")}, true, true);
     f.BtSelectBill->click();
     ASSERT_EQ(f.AdoqTempDlt->recordCount(), 2);
     EXPECT_DOUBLE_EQ(cell(f, QStringLiteral("XS261202001"), "NotPay"), 450);
