@@ -147,7 +147,7 @@ void TFrmClientAcct::Rb1Click() {
     // so the documents keep the rest of the condition.
     if (!lines && WhereText.columns().contains(QStringLiteral("StorageNo"), Qt::CaseInsensitive))
         WhereText = documentsWhere_;
-    BuildGridColumns();
+    BuildGridColumns(false);  // the rebuilt columns carry no footer sums
     RunQuery();
 }
 
