@@ -207,6 +207,17 @@ TEST_P(LedgerWindowsTest, ByDocumentRadiosAndAgingDrillDown) {
     aging->EditOpr->clear();
     aging->BitBtn1->click();
     EXPECT_EQ(aging->ADOQueryBill->recordCount(), 1);
+    // The opening list reads the first 100 customers; "查询" reads them all.
+    for (int i = 0; i < 100; ++i)
+        exec(QStringLiteral("INSERT INTO Client (Id, Name, IsClient, IsSupplier) VALUES "
+                            "('B%1', '客户%1', 1, 0)")
+                 .arg(i, 3, 10, QLatin1Char('0'))
+                 .toUtf8()
+                 .constData());
+    aging->RunMenuQuery();
+    EXPECT_EQ(aging->ADOQueryBill->recordCount(), 0);
+    aging->BitBtn1->click();
+    EXPECT_EQ(aging->ADOQueryBill->recordCount(), 1);
 
     finq::TFrmOpenDocs* one = aging->DBGridEh1DblClick();
     ASSERT_NE(one, nullptr);
