@@ -48,7 +48,8 @@ void TFrmClientAcctCond::ShowStorage(bool show) {
 }
 
 void TFrmClientAcctCond::BuildCondition() {
-    const QString number = EditBillNo->text().trimmed();
+    // The number as typed (the supplier's dialog trims its own).
+    const QString number = EditBillNo->text();
     WhereText = DateFilter();
     if (!number.isEmpty()) WhereText &= QueryCondition::contains(QStringLiteral("BillNo"), number);
     WhereText &= CodeFilter(EditClient, QStringLiteral("Client"));

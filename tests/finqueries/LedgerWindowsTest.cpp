@@ -333,6 +333,7 @@ TEST_P(LedgerWindowsTest, ReceiptLedgerDialogFindsByEachInput) {
         {"C01", "", "", "", sys, 5, 1120},           // typed by code
         {"无此客户", "", "", "", sys, 0, 0},
         {"", "XS261201001", "", "", sys, 1, 980},
+        {"", "XS261201001 ", "", "", sys, 0, 0},  // the number as typed
         {"", "", "SK261214002", "", sys, 1, 100},
         {"", "", "", "预收款", sys, 1, 100},
         {"", "", "", "", sys.addDays(-1), 0, 0},  // the day before the receipts
@@ -447,6 +448,7 @@ TEST_P(LedgerWindowsTest, CounterpartyStatementByDocumentAndByLine) {
         {"C01", "", Rt().SysDate, 7},    // two deliveries and five receipts
         {"C01", "SK", Rt().SysDate, 5},  // the number anywhere
         {"", "261202", Rt().SysDate, 1},
+        {"", "261202 ", Rt().SysDate, 0},  // as typed, blank included
         {"C01", "", QDate(2026, 12, 13), 2},    // the receipts of 12-14 left out
         {"华东电器商行", "", Rt().SysDate, 0},  // the code or the text as code
     };
