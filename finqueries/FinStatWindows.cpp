@@ -413,8 +413,7 @@ void TFrmMonthTable::BtFindClick() {
     // controls keep to 1900-3000 and 1-12): a year of no closed month lists
     // nothing.
     if (!year.isEmpty()) filter &= QueryCondition::equals(QStringLiteral("Years"), year.toInt());
-    if (!month.isEmpty())
-        filter &= QueryCondition::equals(QStringLiteral("Months"), month.toInt());
+    if (!month.isEmpty()) filter &= QueryCondition::equals(QStringLiteral("Months"), month.toInt());
     WhereText = {};
     CondText.clear();
     if (!year.isEmpty()) CondText += QStringLiteral("年份:") + year + QStringLiteral("  ");

@@ -378,7 +378,8 @@ QStringList OpenAmountParts(const db::Dialect& d, bool receivable, bool lessDisc
     // The opening balances, less what the vouchers settled of them.
     const QString openings =
         QStringLiteral(
-            "SELECT c.Id AS Partner, c.FirstDate AS Dates, CAST(NULL AS VARCHAR(30)) AS Operationer, "
+            "SELECT c.Id AS Partner, c.FirstDate AS Dates, CAST(NULL AS VARCHAR(30)) AS "
+            "Operationer, "
             "COALESCE(c.%1, 0) - %6COALESCE(o.PaySum, 0) AS NotPaySum "
             "FROM Client c LEFT JOIN "
             "(SELECT v.%2 AS Partner, SUM(p.ThisDecSum) AS DecSum, SUM(p.ThisPay) AS PaySum "

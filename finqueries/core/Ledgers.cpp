@@ -237,8 +237,8 @@ LedgerSql AgingSql(const db::Dialect& d, LedgerSide side, const AgingOptions& o)
     // Each source summed per partner on its own (the documents in the order
     // of their partner index, without a sort), then the few sums together.
     QStringList grouped, summed;
-    for (const QString& part : schema::OpenAmountParts(d, side == LedgerSide::Receivable,
-                                                             side == LedgerSide::Receivable))
+    for (const QString& part :
+         schema::OpenAmountParts(d, side == LedgerSide::Receivable, side == LedgerSide::Receivable))
         grouped << QStringLiteral(
                        "SELECT Partner, %1 FROM (SELECT r.Partner, COALESCE(r.Dates, :sd) AS "
                        "Dated, r.NotPaySum FROM (%2) r%3) b GROUP BY Partner")

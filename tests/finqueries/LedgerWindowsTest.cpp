@@ -448,7 +448,7 @@ TEST_P(LedgerWindowsTest, CounterpartyStatementByDocumentAndByLine) {
         {"C01", "", Rt().SysDate, 7},    // two deliveries and five receipts
         {"C01", "SK", Rt().SysDate, 5},  // the number anywhere
         {"", "261202", Rt().SysDate, 1},
-        {"", "261202 ", Rt().SysDate, 0},  // as typed, blank included
+        {"", "261202 ", Rt().SysDate, 0},       // as typed, blank included
         {"C01", "", QDate(2026, 12, 13), 2},    // the receipts of 12-14 left out
         {"华东电器商行", "", Rt().SysDate, 0},  // the code or the text as code
     };

@@ -69,9 +69,9 @@ TEST_P(LedgersTest, ByDocumentListsByState) {
     EXPECT_EQ(
         byDocument(LedgerSide::Receivable, OpenState::Open, from, to, category("", "华东")).size(),
         2);
-    EXPECT_EQ(
-        byDocument(LedgerSide::Receivable, OpenState::Open, from, to, category("01", "华东")).size(),
-        2);
+    EXPECT_EQ(byDocument(LedgerSide::Receivable, OpenState::Open, from, to, category("01", "华东"))
+                  .size(),
+              2);
     EXPECT_TRUE(byDocument(LedgerSide::Receivable, OpenState::Open, from, to, category("02", ""))
                     .isEmpty());
     // The payable twin: both receipts open, the opening payable first.
