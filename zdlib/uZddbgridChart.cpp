@@ -299,7 +299,7 @@ void TFrmdbGridChart::BtnOK2Click() {
                     const double v = fields[i]->isNull() ? 0.0 : fields[i]->asFloat();
                     values[i] = total ? values[i] + v : v;
                 }
-            });
+            }, ZdWalkEnd::AfterLast);  // the grid stays on the last record
         }
     }
     for (double v : values) series.Values.push_back(zdChartRound4(v));
@@ -311,9 +311,12 @@ void TFrmdbGridChart::BtnOK2Click() {
 
 void TFrmdbGridChart::ShowSeries() {
     const QStringList left = ZdDrawChart(m_chart, m_series);
-    m_chart->setTitle(left.isEmpty()
-                          ? QString()
-                          : QStringLiteral("未画出(非正数): ") + left.join(QStringLiteral("、")));
+    // The chart keeps its title; what a pie cannot show (a share of a value not above zero)
+    // is said beside it.
+    m_chart->setTitle(left.isEmpty() ? QStringLiteral("图形分析")
+                                     : QStringLiteral("图形分析  (未画出(非正数): ") +
+                                           left.join(QStringLiteral("、")) +
+                                           QLatin1Char(')'));
 }
 
 void TFrmdbGridChart::BtnPrintClick() {
