@@ -236,7 +236,7 @@ void TFrmdbGridChart::SetGrid(TZdCustomDBGrid* grid) {
 void TFrmdbGridChart::BtnOK1Click() {
     QListWidgetItem* xItem = m_lbx1X->currentItem();
     if (!xItem || !m_grid) {
-        erp::ui::ShowInfo(QStringLiteral("请设置X坐标字段"), this);
+        erp::ui::ShowMessage(QString(), QStringLiteral("请设置X坐标字段"), this);
         return;
     }
     SetPageIndex(1);
@@ -267,7 +267,8 @@ void TFrmdbGridChart::BtnOK1Click() {
         });
     }
     ShowSeries();
-    if (ranToEnd && m_series.empty()) erp::ui::ShowInfo(QStringLiteral("请设置Y坐标字段"), this);
+    if (ranToEnd && m_series.empty())
+        erp::ui::ShowMessage(QString(), QStringLiteral("请设置Y坐标字段"), this);
 }
 
 void TFrmdbGridChart::BtnOK2Click() {
@@ -275,7 +276,7 @@ void TFrmdbGridChart::BtnOK2Click() {
     if (!zdChartKnownType(type) || !m_grid) return;
     const QStringList checked = zdChartChecked(m_lbxCurr);
     if (checked.isEmpty()) {
-        erp::ui::ShowInfo(QStringLiteral("请选择比较字段"), this);
+        erp::ui::ShowMessage(QString(), QStringLiteral("请选择比较字段"), this);
         return;
     }
     TZdChartSeries series{type, QString(), {}, {}};

@@ -497,8 +497,10 @@ TEST(ZdOutputDialog, ItemsRunTheirWritersAndKeepTheDialogOnErrors) {
         EXPECT_EQ(closed, c.closes);
         if (c.message == "*")
             EXPECT_EQ(f.dialogs.messages().size(), 1);
-        else if (!c.message.isEmpty())
+        else if (!c.message.isEmpty()) {
             EXPECT_EQ(f.dialogs.messages(), QStringList{c.message});
+            EXPECT_EQ(f.dialogs.shown().last().title, QString()) << "a plain message box";
+        }
         else
             EXPECT_TRUE(f.dialogs.messages().isEmpty()) << f.dialogs.lastMessage().toStdString();
         if (!c.written.isEmpty()) {
@@ -693,6 +695,7 @@ TEST(ZdGridChart, MethodOneBarsPerColumnAndMethodTwoTotal) {
 
     dlg.BtnOK1Click();
     EXPECT_EQ(f.dialogs.lastMessage(), QStringLiteral("请设置X坐标字段"));
+    EXPECT_EQ(f.dialogs.shown().last().title, QString()) << "a plain message box";
     EXPECT_EQ(dlg.PageIndex(), 0);
     dlg.lbx1X()->setCurrentRow(0);
     dlg.BtnOK1Click();
