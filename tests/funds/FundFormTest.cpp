@@ -178,6 +178,15 @@ TEST_P(FundFormTest, ReceiptPickedAllocatedSavedReviewedAndDeleted) {
     EXPECT_EQ(f.EditState, TMDIBase::Add);
     EXPECT_EQ(books(), before);
     type(f, QStringLiteral("XS261202001"), "ThisPay", 200);
+    // A double click takes the amount less the footer's sum as shown (two decimals):
+    // 1200 less 999.996 + 200 shown as 1200.00 leaves 0, not 0.004.
+    type(f, QStringLiteral("XS261201001"), "ThisPay", 999.996);
+    ASSERT_TRUE(f.AdoqTempDlt->locate(QStringLiteral("BillNo"), QStringLiteral("XS261202001")));
+    selectColumn(f, "ThisPay");
+    f.DBGrid1DblClick();
+    EXPECT_DOUBLE_EQ(cell(f, QStringLiteral("XS261202001"), "ThisPay"), 0);
+    type(f, QStringLiteral("XS261201001"), "ThisPay", 1000);
+    type(f, QStringLiteral("XS261202001"), "ThisPay", 200);
 
     pick(QStringLiteral("A1"));
     f.SpeedButton3->click();
