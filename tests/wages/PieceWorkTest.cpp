@@ -289,15 +289,16 @@ TEST_P(PieceWorkTest, EntriesTakeTheProposedPriceAndFollowTheTable) {
     dialogs.onDialog([](QDialog* d) { return int(d->result()); });
     EXPECT_TRUE(w.PrintOpenedRows(QStringLiteral("N4")));
 
-    // Closed: no entry is added, changed or deleted.
+    // Closed: an entry is added, none changed or deleted.
     dm().execute(QStringLiteral("UPDATE SalaTable SET Confirms = 1"));
-    w.BtAdd->click();
-    EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("工资表已经月结,不能修改!"));
+    add("002", "10", QDate(2026, 3, 12), false);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SalaPie WHERE Dates = '2026-03-12'")),
+              1);
     w.BtEdit->click();
     EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("工资表已经月结,不能修改!"));
     w.BtDelete->click();
     EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("工资表已经月结,不能删除数据!"));
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SalaPie")), 3);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SalaPie")), 4);
     w.closeForm();
 }
 
