@@ -12,6 +12,7 @@
 #include "frame/ColumnLayout.h"
 #include "frame/core/ExportStock.h"
 #include "frame/uDMData.h"
+#include "frame/uFunction.h"
 #include "frame/uSetInterfaceT.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ControlsOff.h"

@@ -1,5 +1,6 @@
 #include "master/uSupplierData.h"
 
+#include <QCheckBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "frame/FormHelpers.h"
+#include "frame/MainMenu.h"
 #include "frame/uFindCode.h"
 #include "frame/uFunction.h"
 #include "platform/db/SqlQuery.h"

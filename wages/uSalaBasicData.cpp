@@ -2,7 +2,9 @@
 
 #include <QCheckBox>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QToolButton>
 
 #include "frame/uDMData.h"
@@ -11,6 +13,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
+#include "platform/db/SqlQuery.h"
 #include "platform/ui/Dialogs.h"
 #include "wages/core/Wages.h"
 

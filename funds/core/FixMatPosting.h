@@ -22,6 +22,8 @@
 #include <QVariantMap>
 #include <optional>
 
+#include "platform/db/RowStamp.h"
+
 namespace erp::db {
 class Connection;
 }
@@ -80,8 +82,10 @@ QString SaveFixMatDoc(db::Connection& conn, TVQExportStock& stock, FixMatKind ki
 
 // Deletes the purchase or disposal `number`: its amount goes back to (comes
 // off) its account, its rows and journal rows go. Refuses one that is gone
-// "单据不存在!" or month-closed "单据已经月结,不能删除!".
-void DeleteFixMatDoc(db::Connection& conn, TVQExportStock& stock, const QString& number);
+// "单据不存在!" or month-closed "单据已经月结,不能删除!", and one changed or
+// deleted on another workstation since `read` was read with it.
+void DeleteFixMatDoc(db::Connection& conn, TVQExportStock& stock, const QString& number,
+                     const db::RowStamp& read = {});
 
 // A depreciation line and voucher.
 struct FixMatZjLine {
@@ -110,13 +114,16 @@ QString CheckFixMatZj(db::Connection& conn, const FixMatZjDoc& doc, const FixMat
 // neither opened nor bought by the voucher's date
 // ("固定资产【...】在折旧日期前没有期初余额或购入,不能折旧!") and a line that
 // takes the asset's value below 0 by that date
-// ("固定资产【...】的折旧超过了它的余额...,不能保存!").
+// ("固定资产【...】的折旧超过了它的余额...,不能保存!"), and a stored voucher
+// changed or deleted on another workstation since `read` was read with it
+// (the rows written again keep the voucher's raised stamp).
 QString SaveFixMatZj(db::Connection& conn, const FixMatZjDoc& doc, const QString& number,
-                     const FixMatSettings& settings);
+                     const FixMatSettings& settings, const db::RowStamp& read = {});
 
 // Deletes the depreciation `number`; refuses one that is gone, month-closed
-// or reviewed ("单据已经审核,不能删除!").
-void DeleteFixMatZj(db::Connection& conn, const QString& number);
+// or reviewed ("单据已经审核,不能删除!"), or changed or deleted on another
+// workstation since `read` was read with it.
+void DeleteFixMatZj(db::Connection& conn, const QString& number, const db::RowStamp& read = {});
 
 // The stored state of a document: checks of a window before it changes state
 // (Refusal with "单据不存在!", the month-closed or the reviewed message).

@@ -6,6 +6,8 @@
 // payables agreeing with the views; every document path refused in a closed
 // month; and, on several connections, documents saved while the month closes.
 #include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSqlRecord>
 #include <atomic>
 #include <functional>

@@ -28,6 +28,7 @@
 #include "funds/uQryFundBill.h"
 #include "tests/finqueries/LedgerFixture.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "zdlib/DBGridEh.h"
 
 namespace erp::finq_test {
 namespace {

@@ -9,6 +9,7 @@
 using erp::BookDifference;
 using erp::CheckStockAndBalances;
 using erp::PostingError;
+using erp::Rt;
 using erp::TVQExportStock;
 using erp::posting_test::PostingFixture;
 using erp::posting_test::StockFigures;

@@ -11,6 +11,7 @@
 #include "frame/uShowMess.h"
 #include "tests/frame/MainWinFixture.h"
 #include "tests/frame/QueryForms.h"
+#include "platform/db/SqlQuery.h"
 
 namespace erp::test {
 namespace {

@@ -9,6 +9,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
+#include <QTableWidget>
 
 #include "frame/AccountSets.h"
 #include "frame/Backups.h"

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 
 #include "frame/MainMenu.h"
+#include "frame/MyEdit.h"
 #include "frame/uDMData.h"
 #include "frame/uFindCode.h"
 #include "frame/uMDIBaseOther.h"
@@ -19,6 +20,7 @@
 #include "funds/FixMatZjForm.h"
 #include "funds/FundForms.h"
 #include "master/MasterForms.h"
+#include "platform/db/SqlQuery.h"
 #include "tests/funds/FundFixture.h"
 #include "tests/support/KeyboardClerk.h"
 #include "zdlib/DBGrid.h"

@@ -22,6 +22,7 @@
 #include "tests/master/MasterFixture.h"
 #include "tests/support/ProcessMemory.h"
 #include "zdlib/DBGridEh.h"
+#include "platform/db/SqlQuery.h"
 
 using namespace erp::master;
 

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include "frame/Abort.h"
 #include "zdlib/DBGridEh.h"

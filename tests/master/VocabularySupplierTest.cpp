@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QCheckBox>
 
 #include "master/uFareData.h"
 #include "master/uSupplierData.h"

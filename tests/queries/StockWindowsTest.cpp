@@ -29,6 +29,7 @@
 #include "queries/StockForms.h"
 #include "queries/StockLedgers.h"
 #include "queries/StockWindows.h"
+#include "queries/core/StockQueries.h"
 #include "tests/platform/core/ReportFixture.h"
 #include "tests/queries/StockQueryFixture.h"
 #include "tests/support/MainWindowFixture.h"

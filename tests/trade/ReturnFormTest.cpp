@@ -5,6 +5,7 @@
 // return's stock warning when its quantity is left; the order's
 // balance label after a save. Both engines.
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QToolButton>

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QPushButton>
+#include <QToolButton>
 
 #include "frame/LineLookups.h"
 #include "frame/MainMenu.h"
@@ -17,6 +18,7 @@
 #include "platform/db/SqlQuery.h"
 #include "trade/uBillIn.h"
 #include "master/uFindGoods.h"
+#include "zdlib/DBGrid.h"
 
 namespace erp::trade_form_test {
 namespace {
