@@ -105,7 +105,7 @@ QString messageOf(const QSqlError& error) {
 }  // namespace
 
 Connection::Connection(const ConnectionSettings& settings, QString name)
-    : settings_(settings), dialect_(settings.engine), name_(std::move(name)) {}
+    : settings_(settings), dialect_(settings.engine), baseName_(name), name_(std::move(name)) {}
 
 namespace {
 
@@ -210,11 +210,13 @@ Connection::~Connection() {
     rollback();
     statements_.clear();
     scalars_.clear();
-    {
-        QSqlDatabase db = QSqlDatabase::database(name_, false);
-        if (db.isOpen()) db.close();
+    for (const QString& name : ended_ + QStringList{name_}) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(name, false);
+            if (db.isOpen()) db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
     }
-    QSqlDatabase::removeDatabase(name_);
 }
 
 QSqlDatabase Connection::database() const { return QSqlDatabase::database(name_, false); }
@@ -263,15 +265,27 @@ void Connection::reviveIfLost() {
         throw DbError(DbError::Kind::Connection,
                       QStringLiteral("the connection was lost during the transaction"));
     }
-    // The statements kept belong to the session that ended.
+    // The new session gets a driver connection of its own: statements that
+    // others prepared on the ended one release themselves there, where the
+    // failure of that release touches no transaction of the new session.
+    const QString next = QStringLiteral("%1.%2").arg(baseName_).arg(session_ + 1);
+    {
+        QSqlDatabase db = QSqlDatabase::cloneDatabase(name_, next);
+        if (!db.open()) {
+            const QSqlError err = db.lastError();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(next);
+            throw DbError(openFailureKind(settings_, err), messageOf(err), err.nativeErrorCode());
+        }
+    }
     statements_.clear();
     scalars_.clear();
-    QSqlDatabase db = database();
-    db.close();
-    if (!db.open()) {
-        const QSqlError err = db.lastError();
-        throw DbError(openFailureKind(settings_, err), messageOf(err), err.nativeErrorCode());
+    {
+        QSqlDatabase ended = QSqlDatabase::database(name_, false);
+        if (ended.isOpen()) ended.close();
     }
+    ended_ << name_;
+    name_ = next;
     lost_ = false;
     ++session_;
     setUpSession();

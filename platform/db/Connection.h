@@ -59,6 +59,8 @@ class Connection {
     const Dialect& dialect() const { return dialect_; }
     const ConnectionSettings& settings() const { return settings_; }
     QSqlDatabase database() const;
+    // The driver connection of the current session (a new one after a lost
+    // connection was opened again).
     const QString& connectionName() const { return name_; }
 
     // Transactions. On SQLite a write transaction begins IMMEDIATE.
@@ -178,7 +180,9 @@ class Connection {
 
     ConnectionSettings settings_;
     Dialect dialect_;
-    QString name_;
+    QString baseName_;  // the first session's connection name
+    QString name_;      // the current session's
+    QStringList ended_;  // sessions the server ended, kept until this connection goes
     bool inTransaction_ = false;
     // PostgreSQL: a statement of the open transaction failed, which aborts the
     // whole transaction there; its COMMIT would quietly roll back.

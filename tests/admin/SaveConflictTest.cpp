@@ -359,11 +359,12 @@ TEST_P(SaveConflictTest, TheLaterWriteOfAChangedDocumentIsRefused) {
             } catch (const db::RowChanged& e) {
                 refused = e.message();
             }
-            EXPECT_EQ(refused, race == Race::ModifyModify   ? kChanged
-                               : race == Race::ModifyDelete ? kGone
-                                                            : kChangedBeforeDelete);
-            EXPECT_EQ(written(), before);
-            EXPECT_EQ(f.shown(conn(), no), earlier);
+            EXPECT_EQ(refused.toStdString(), (race == Race::ModifyModify   ? kChanged
+                                              : race == Race::ModifyDelete ? kGone
+                                                                           : kChangedBeforeDelete)
+                                                 .toStdString());
+            EXPECT_EQ(written().toStdString(), before.toStdString());
+            EXPECT_EQ(f.shown(conn(), no).toStdString(), earlier.toStdString());
             expectCleanBooks();
             if (race == Race::ModifyModify) {
                 // Read again, the same change goes through.
@@ -424,9 +425,9 @@ TEST_P(SaveConflictTest, TheLaterWriteOfAChangedRecordIsRefused) {
         } catch (const db::RowChanged& e) {
             refused = e.message();
         }
-        EXPECT_EQ(refused, c.refused);
+        EXPECT_EQ(refused.toStdString(), c.refused.toStdString());
         EXPECT_EQ(stored(), earlier);
-        EXPECT_EQ(written(), before);
+        EXPECT_EQ(written().toStdString(), before.toStdString());
         // The dataset keeps what was typed, to be read again by the user.
         if (mine->state() == db::DataSetState::Edit)
             EXPECT_EQ(mine->fieldByName(QStringLiteral("Name")).asString(),
