@@ -2,7 +2,9 @@
 
 #include <QStringList>
 
+#include "frame/core/ValueChecks.h"
 #include "frame/uSecrets.h"
+#include "platform/Refusal.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
 
@@ -54,6 +56,24 @@ QString storedPassword(const QString& typed) {
     return hash;
 }
 
+// What SystemUser cannot hold of the user's fields, named as the user dialog
+// names them; empty when everything fits.
+QString userFieldsRefusal(db::Connection& conn, const UserFields& user) {
+    try {
+        CheckValues(conn, QStringLiteral("SystemUser"),
+                    {QStringLiteral("UseCode"), QStringLiteral("UseName"), QStringLiteral("Duty")},
+                    {user.UseCode.trimmed(), user.UseName.trimmed(), user.Duty.trimmed()},
+                    [](const QString&, const QString& column) {
+                        return column == QLatin1String("UseCode")   ? QStringLiteral("用户代码")
+                               : column == QLatin1String("UseName") ? QStringLiteral("用户名称")
+                                                                    : QStringLiteral("职务");
+                    });
+    } catch (const Refusal& e) {
+        return e.message();
+    }
+    return {};
+}
+
 }  // namespace
 
 bool IsBuiltInSuperUser(const QString& code) {
@@ -62,6 +82,7 @@ bool IsBuiltInSuperUser(const QString& code) {
 
 QString AddUser(db::Connection& conn, const UserFields& user, const QString& password) {
     if (incomplete(user)) return kIncomplete;
+    if (const QString refused = userFieldsRefusal(conn, user); !refused.isEmpty()) return refused;
     const QString code = user.UseCode.trimmed();
     const QString stored = storedPassword(password);
     return conn.transact([&]() -> QString {
@@ -84,6 +105,7 @@ QString AddUser(db::Connection& conn, const UserFields& user, const QString& pas
 QString ChangeUser(db::Connection& conn, const QString& oldCode, const UserFields& user,
                    const std::optional<QString>& password) {
     if (incomplete(user)) return kIncomplete;
+    if (const QString refused = userFieldsRefusal(conn, user); !refused.isEmpty()) return refused;
     const QString code = user.UseCode.trimmed();
     const std::optional<QString> stored =
         password ? std::optional<QString>(storedPassword(*password)) : std::nullopt;

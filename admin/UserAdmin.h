@@ -42,7 +42,8 @@ bool IsBuiltInSuperUser(const QString& code);
 
 // A new user with his template rights and layouts. `password` is the clear
 // text typed (blanks around it ignored; empty = no password). Refuses an
-// incomplete row ("用户数据不完整，请重新输入") and a code in use
+// incomplete row ("用户数据不完整，请重新输入"), a field longer than its
+// column holds (frame/core/ValueChecks.h) and a code in use
 // ("用户编码重复，请重新输入").
 QString AddUser(db::Connection& conn, const UserFields& user, const QString& password);
 

@@ -105,7 +105,7 @@ void BM_BatchPriceChange(benchmark::State& state) {
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
-        const int changed = erp::master::ChangePriceBatch(*db.conn, batch, {}, 2);
+        const int changed = erp::master::ChangePriceBatch(*db.conn, batch, {});
         const double s = t.elapsed() / 1000.0;
         if (changed != goods) state.SkipWithError("batch missed rows");
         if (g_batchSeconds == 0 || s < g_batchSeconds) g_batchSeconds = s;

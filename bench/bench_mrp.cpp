@@ -105,7 +105,7 @@ void BM_MrpCalculate(benchmark::State& state) {
     MrpBenchDb& db = benchDb();
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        MrpEngine engine(*db.conn);
+        MrpEngine engine(*db.conn, 2);
         const MrpResult r = engine.Calculate(db.demand, MrpRules());
         const double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)

@@ -1,10 +1,12 @@
 // The grid report over 100,000 rows of 12 columns on SQLite, wide enough for two spans: the
-// pages prepared (both spans, with PAGENUM on every span's foot) and the RTF document written,
-// each against a raw read of the same rows (every field's text, first to last) in the same
-// process. One run each; the ratios to the raw read are printed after the runs.
+// pages prepared (both spans, with PAGENUM on every span's foot) and the RTF document written
+// from a data grid over the same rows (the RTF output is a grid's: a dataset source writes
+// nothing), each against a raw read of the same rows (every field's text, first to last) in
+// the same process. One run each; the ratios to the raw read are printed after the runs.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <map>
@@ -13,6 +15,8 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Field.h"
 #include "platform/db/SqlQuery.h"
+#include "zdlib/uZdDBGrid.h"
+#include "zdlib/uZdDBGridColumns.h"
 #include "zdlib/uZdPrintGrid.h"
 
 namespace {
@@ -56,23 +60,43 @@ Fixture& fixture() {
     return *f;
 }
 
+const struct {
+    const char* field;
+    const char* caption;
+    int width;
+} kColumns[] = {{"Id", "序号", 60},      {"Code", "编码", 90},  {"Name", "名称", 160},
+                {"Unit", "单位", 50},    {"Qty", "数量", 80},   {"Price", "单价", 80},
+                {"Amount", "金额", 100}, {"Dept", "部门", 100}, {"Staff", "业务员", 100},
+                {"Dates", "日期", 90},   {"Memo", "备注", 160}, {"Note", "说明", 160}};
+
 TZdPrintGrid report() {
     TZdPrintGrid p;
     p.DataSet = fixture().query.get();
     p.Title = QStringLiteral("销售明细");
     p.FixedCols = 2;
-    const struct {
-        const char* field;
-        const char* caption;
-        int width;
-    } cols[] = {{"Id", "序号", 60},      {"Code", "编码", 90},  {"Name", "名称", 160},
-                {"Unit", "单位", 50},    {"Qty", "数量", 80},   {"Price", "单价", 80},
-                {"Amount", "金额", 100}, {"Dept", "部门", 100}, {"Staff", "业务员", 100},
-                {"Dates", "日期", 90},   {"Memo", "备注", 160}, {"Note", "说明", 160}};
-    for (const auto& c : cols)
+    for (const auto& c : kColumns)
         p.Columns.push_back({QString::fromUtf8(c.caption), QString::fromLatin1(c.field), c.width});
     return p;
 }
+
+// A data grid showing the same columns of the same rows.
+struct GridOverRows {
+    erp::db::DataSource source{fixture().query.get()};
+    TZdDBGrid grid;
+    GridOverRows() {
+        grid.SetDataSource(&source);
+        TZdDBGridColumns* cols = grid.Columns();
+        cols->BeginUpdate();
+        cols->Clear();
+        for (const auto& c : kColumns) {
+            TZdColumn* column = cols->Add();
+            column->SetFieldName(QString::fromLatin1(c.field));
+            column->Title()->SetCaption(QString::fromUtf8(c.caption));
+            column->SetWidth(c.width);
+        }
+        cols->EndUpdate();
+    }
+};
 
 // The baseline: every field's text of every row, first to last.
 void RawRead(benchmark::State& state) {
@@ -94,10 +118,16 @@ void PrepareTwoSpans(benchmark::State& state) {
 }
 
 void WriteRtf(benchmark::State& state) {
-    const TZdPrintGrid p = report();
+    GridOverRows shown;
+    TZdPrintGrid p(&shown.grid);
+    p.Title = QStringLiteral("销售明细");
+    p.FixedCols = 2;
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("grid.rtf"));
     for (auto _ : state) p.ExportToRtf(path);
+    const QFileInfo written(path);
+    if (!written.exists() || written.size() == 0) state.SkipWithError("no RTF document written");
+    state.counters["bytes"] = double(written.size());
 }
 
 }  // namespace

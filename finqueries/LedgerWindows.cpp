@@ -3,6 +3,7 @@
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -117,6 +118,9 @@ QLineEdit* TLedgerWindow::AddLookup(const QString& name, const QString& label,
     edit->setProperty("ledgerLookup", formClass);
     edit->setProperty("ledgerPicker", picker);
     QToolButton* button = LookupButton(box, buttonName);
+    // F5 or the keypad's "+" in the edit clicks its button, as its hint says.
+    edit->setProperty("ledgerButton", QVariant::fromValue<QObject*>(button));
+    edit->installEventFilter(this);
     h->addWidget(edit, 1);
     h->addWidget(button);
     grid_->addWidget(box, row_, col_++);
@@ -155,6 +159,16 @@ void TLedgerWindow::Exclusive(QLineEdit* a, QLineEdit* b) {
 }
 
 bool TLedgerWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress)
+        if (auto* button =
+                qobject_cast<QToolButton*>(watched->property("ledgerButton").value<QObject*>())) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_F5 ||
+                (key->key() == Qt::Key_Plus && (key->modifiers() & Qt::KeypadModifier))) {
+                button->click();
+                return true;
+            }
+        }
     // Entering the partner edit empties the category edit and the other way round.
     if (event->type() == QEvent::FocusIn)
         if (auto* other =
@@ -688,8 +702,9 @@ TFrmBankDlt::TFrmBankDlt(QWidget* parent) : TLedgerWindow(parent), runId_(NewLed
     EditAccount = AddLookup(QStringLiteral("EditAccount"), QStringLiteral("帐户："),
                             QStringLiteral("SpeedButton3"), QStringLiteral("TFrmFindAccount"));
     EditAccount->setMaxLength(20);
-    BtClear = AddButton(QStringLiteral("BtClear"), QStringLiteral("清理数据"));
-    BitBtn1 = AddButton(QStringLiteral("BitBtn1"), QStringLiteral("查询确定"));
+    // The tool bar's " 查询(&F)" is hidden: its key goes to "查询确定".
+    BtClear = AddButton(QStringLiteral("BtClear"), QStringLiteral("清理数据(&Q)"));
+    BitBtn1 = AddButton(QStringLiteral("BitBtn1"), QStringLiteral("查询确定(&F)"));
     Caculate = AddButton(QStringLiteral("Caculate"), QStringLiteral("计算器"));
     Caculate->setToolTip(QStringLiteral("计算器"));
     Caculate->setEnabled(!CalculatorProgram().isEmpty());

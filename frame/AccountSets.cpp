@@ -19,20 +19,14 @@ int CodePageLength(const QString& text) {
 }
 
 namespace {
-bool catalogueHas(AccountServer& server, const QString& column, const QString& value,
-                  const QString& exceptDbName = {}) {
+bool catalogueHas(AccountServer& server, const QString& column, const QString& value) {
     // DBName compares without regard to letter case (PostgreSQL folds names).
     if (column == QLatin1String("DBName"))
         return server.catalogue()
             .scalar(QStringLiteral("SELECT 1 FROM AcctSetJ WHERE LOWER(DBName) = LOWER(?)"), {value})
             .isValid();
-    if (exceptDbName.isEmpty())
-        return server.catalogue()
-            .scalar(QStringLiteral("SELECT 1 FROM AcctSetJ WHERE AcctName = ?"), {value})
-            .isValid();
     return server.catalogue()
-        .scalar(QStringLiteral("SELECT 1 FROM AcctSetJ WHERE AcctName = ? AND DBName <> ?"),
-                {value, exceptDbName})
+        .scalar(QStringLiteral("SELECT 1 FROM AcctSetJ WHERE AcctName = ?"), {value})
         .isValid();
 }
 void reportStep(const ProgressFn& progress, int value) {
@@ -51,7 +45,7 @@ QString ValidateNewAccountSet(AccountServer& server, const NewAccountSet& newSet
     if (acct.isEmpty()) return refuse(QStringLiteral("请重新帐套名称!"), "EditAccount");
     if (newSet.corpName.trimmed().isEmpty())
         return refuse(QStringLiteral("请重新输入公司名称!"), "EditCorp");
-    if (!AccountServer::isValidDatabaseName(db) || CodePageLength(acct) > 60)
+    if (!AccountServer::isLetterDigitName(db) || CodePageLength(acct) > 60)
         return refuse(QStringLiteral("注意:数据库名必须输入以英文字母开头的字母或数字!"), "EditDBName");
     if (newSet.sample) {
         if (server.databaseExists(kSampleDbName) || catalogueHas(server, QStringLiteral("DBName"), kSampleDbName))
@@ -125,11 +119,9 @@ void CreateAccountSet(AccountServer& server, const NewAccountSet& newSet, const 
 }
 
 QString RenameAccountSet(AccountServer& server, const QString& dbName, const QString& newName) {
+    // Any name goes into the catalogue row; only what the column cannot hold is refused.
     const QString name = newName.trimmed();
-    if (name.isEmpty()) return QStringLiteral("请重新帐套名称!");
     if (CodePageLength(name) > 60) return QStringLiteral("帐套名称不能超过60个字节(30个汉字)!");
-    if (catalogueHas(server, QStringLiteral("AcctName"), name, dbName))
-        return QStringLiteral("帐套名称重复,请重新输入!");
     server.catalogue().execute(QStringLiteral("UPDATE AcctSetJ SET AcctName = ? WHERE DBName = ?"),
                                {name, dbName});
     return {};

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileDialog>
 
+#include "frame/ConSqlIni.h"
 #include "frame/Paths.h"
 #include "frame/uDMData.h"
 #include "frame/uDMSystem.h"
@@ -93,19 +94,11 @@ QString InspectBackup(server::AccountServer& server, const QString& file) {
     return dbName;
 }
 
-bool DatabaseIsLocal() {
-    if (Rt().Engine.compare(QStringLiteral("SQLite"), Qt::CaseInsensitive) == 0) return true;
-    QString host = Rt().ServerName.trimmed();
-    const int colon = host.lastIndexOf(QLatin1Char(':'));
-    if (colon > 0 && host != QStringLiteral("::1")) {
-        bool port = false;
-        host.mid(colon + 1).toInt(&port);
-        if (port) host = host.left(colon);
-    }
-    if (host.isEmpty() || host.startsWith(QLatin1Char('/'))) return true;  // a local socket
-    return host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0 ||
-           host.compare(GetComputerNameStr(), Qt::CaseInsensitive) == 0 ||
-           host.startsWith(QStringLiteral("127.")) || host == QStringLiteral("::1");
+bool ServerIsThisComputer() {
+    QString host;
+    int port = 0;
+    SplitServerName(Rt().ServerName, &host, &port);
+    return !host.isEmpty() && host.compare(GetComputerNameStr(), Qt::CaseInsensitive) == 0;
 }
 
 }  // namespace erp

@@ -39,9 +39,11 @@ QString BackupFailedMessage(const std::exception& error);
 // otherwise. The scratch database is dropped again either way.
 QString InspectBackup(server::AccountServer& server, const QString& file);
 
-// True when the account set's database lives on this computer: always for
-// the embedded engine, and for a server (Rt().ServerName, host[:port])
-// reached through a local socket, the loopback address or this computer's name.
-bool DatabaseIsLocal();
+// True when the server's name (the host of Rt().ServerName, host[:port]) is
+// this computer's name, letter case ignored: the embedded engine's server is
+// this computer by name; an address, an alias, a socket folder or an empty
+// name is not. Account sets are created and deleted, and the backup on exit
+// is offered, only where this holds (the chooser also with an empty name).
+bool ServerIsThisComputer();
 
 }  // namespace erp

@@ -21,7 +21,6 @@
 #include "frame/uMainIDE.h"
 #include "frame/uSetAccount.h"
 #include "frame/uShowProcMess.h"
-#include "frame/uSysDate.h"
 #include "platform/Refusal.h"
 #include "platform/report/ReportPrint.h"
 #include "platform/ui/Dialogs.h"
@@ -88,12 +87,7 @@ void ChangeAccountCommand(TFrmMain& main) {
         return;
     }
     Rt().UseCode = code;
-    // The new set may start after the business date in use.
-    const QVariant start =
-        DMData().ADOConnection1().scalar(QStringLiteral("SELECT StartDate FROM AcctInfo") +
-                                         DMData().ADOConnection1().dialect().limit(1));
-    if (!BusinessDateAllowed(Rt().SysDate, DateFromText(start.toString())))
-        ShowBusinessDateDialog(&main);
+    // The business date in use stays: no date dialog.
     main.LoadSession(QDateTime::currentDateTime());
     if (navigator) main.OpenNavigator();
     if (alerts) main.OpenAlerts();
@@ -128,7 +122,7 @@ void RestoreCommand(TFrmMain& main) {
     server::AccountServer& server = DMSystem().ADOAcctConn();
     QString madeFrom;
     {
-        CommandProgress progress(&main, QStringLiteral("正在检查备份文件，请梢候... ..."));
+        CommandProgress progress(&main, QStringLiteral("正在恢复数据，请梢候... ..."));
         try {
             madeFrom = InspectBackup(server, file);
         } catch (const Refusal& r) {
@@ -171,29 +165,19 @@ void RestoreCommand(TFrmMain& main) {
 }
 
 void RepairCommand(TFrmMain& main) {
-    if (!ui::AskYesNo(QStringLiteral("提示！"), QStringLiteral("是否现在修复数据？"),
-                      ui::DefaultButton::No, &main))
-        return;
-    QStringList problems, changed;
+    QStringList problems;
     {
         CommandProgress progress(&main, QStringLiteral("正在修复数据，请稍候... ..."));
+        progress.at(20);
         problems = DMSystem().ADOAcctConn().checkDatabase(Rt().DBName);
         progress.at(40);
         if (problems.isEmpty())
-            changed = RepairStockAndBalances(DMData().ADOConnection1(), Rt().PriceDeci);
+            RepairGoodsStock(DMData().ADOConnection1(), Rt().PriceDeci,
+                             [&] { progress.at(80); });
         progress.at(100);
     }
-    if (!problems.isEmpty()) {
-        ShowInfo(DamagedAccountSetMessage(problems), &main);
-        return;
-    }
-    if (changed.isEmpty()) {
-        ShowInfo(QStringLiteral("修复完成,库存和帐户余额与流水一致。"), &main);
-        return;
-    }
-    QStringList shown = changed.mid(0, 20);
-    if (changed.size() > 20) shown << QStringLiteral("……共 %1 处").arg(changed.size());
-    ShowInfo(QStringLiteral("修复完成,已按流水改正：\n") + shown.join(QLatin1Char('\n')), &main);
+    // A damaged set is not repaired: the check's findings stop it.
+    if (!problems.isEmpty()) ShowInfo(DamagedAccountSetMessage(problems), &main);
 }
 
 void PrinterSetupCommand(QWidget* parent) {

@@ -203,13 +203,10 @@ void TfrmToxMain::btnConnectDbClick() {
         // connection string that a typed ";" could extend.
         server::AccountServer::connect(settings);
     } catch (const db::DbError& e) {
-        ui::ShowMessage(
-            QStringLiteral("提示"),
-            ConnectFailureMessage(server::classifyConnectFailure(e.message()), settings), this);
-        return;  // the dialog stays for another try
+        connectFailed(ConnectFailureMessage(server::classifyConnectFailure(e.message()), settings));
+        return;
     } catch (const std::exception&) {
-        ui::ShowMessage(QStringLiteral("提示"),
-                        ConnectFailureMessage(server::ConnectFailure::Other, settings), this);
+        connectFailed(ConnectFailureMessage(server::ConnectFailure::Other, settings));
         return;
     }
 
@@ -233,6 +230,13 @@ void TfrmToxMain::btnConnectDbClick() {
     rt.Password = sqlite ? QString() : edtPassword->text();
     Result = true;
     accept();
+}
+
+void TfrmToxMain::connectFailed(const QString& message) {
+    // Told why; the dialog closes and the program ends: there is no second attempt.
+    ui::ShowMessage(QStringLiteral("提示"), message, this);
+    Result = false;
+    reject();
 }
 
 bool ConnectServer() {

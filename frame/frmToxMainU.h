@@ -48,6 +48,7 @@ public:
 private:
     void engineChanged();
     bool saveSettings(const ConSqlSettings& s, bool withCredentials);
+    void connectFailed(const QString& message);
     bool shown_ = false;
     ConSqlState fileState_ = ConSqlState::Missing;
 };

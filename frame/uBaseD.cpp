@@ -1,11 +1,17 @@
 #include "frame/uBaseD.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QShortcut>
 #include <QShowEvent>
+#include <QTextEdit>
 #include <exception>
 
 #include "frame/Abort.h"
@@ -13,12 +19,76 @@
 #include "help/HelpWindow.h"
 #include "platform/Refusal.h"
 #include "platform/db/DbError.h"
+#include "platform/ui/ButtonKeys.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/TextLimit.h"
 
 namespace erp {
 
-TFrmBaseD::TFrmBaseD(QWidget* parent) : QDialog(parent) {}
+namespace {
+
+// A work window's frame hides and shows the window when it is maximized or
+// restored, and the keyboard would land on another control (a tool button,
+// a footer box). The control that had it takes it again once the change is
+// done: a hidden cell editor's grid, when the editor is gone.
+class KeepFocusThroughFrameState : public QObject {
+  public:
+    KeepFocusThroughFrameState(TFrmBaseD* form, QMdiSubWindow* frame)
+        : QObject(form), form_(form) {
+        frame->installEventFilter(this);
+        connect(frame, &QMdiSubWindow::windowStateChanged, this,
+                [this](Qt::WindowStates before, Qt::WindowStates after) {
+            if (!sizeChanged(before, after)) return;  // only made active or inactive
+            restore();
+            // Once more when the events the change queued are done.
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    restore();
+                    keep_.clear();
+                },
+                Qt::QueuedConnection);
+        });
+    }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        // The first of the change's events tells where the keyboard was.
+        if (event->type() == QEvent::WindowStateChange && !keep_) {
+            const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+            QWidget* had = QApplication::focusWidget();
+            if (sizeChanged(change->oldState(), form_->mdiFrame()->windowState()) && had &&
+                form_->isAncestorOf(had))
+                keep_ = had;
+        }
+        return false;
+    }
+
+  private:
+    static bool sizeChanged(Qt::WindowStates before, Qt::WindowStates after) {
+        return ((before ^ after) &
+                (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) != 0;
+    }
+    void restore() {
+        if (!keep_) return;
+        QWidget* now = QApplication::focusWidget();
+        if (now && now != keep_ && !form_->isAncestorOf(now)) return;  // gone elsewhere
+        QWidget* w = keep_;
+        while (w && w != form_ &&
+               !(w->isVisible() && w->isEnabled() && w->focusPolicy() != Qt::NoFocus))
+            w = w->parentWidget();
+        if (w && w != form_ && w != now && !(now && w->isAncestorOf(now)))
+            w->setFocus(Qt::OtherFocusReason);
+    }
+    TFrmBaseD* form_;
+    QPointer<QWidget> keep_;
+};
+
+}  // namespace
+
+TFrmBaseD::TFrmBaseD(QWidget* parent) : QDialog(parent) {
+    ui::EnterPressesFocusedButton();
+}
 
 TFrmBaseD::~TFrmBaseD() = default;
 
@@ -71,6 +141,12 @@ void TFrmBaseD::showEvent(QShowEvent* event) {
         });
     }
     if (helpKey_) helpKey_->setEnabled(isWindow());
+    static const QString keeperName = QStringLiteral("KeepFocusThroughFrameState");
+    if (QMdiSubWindow* frame = mdiFrame();
+        frame && !findChild<QObject*>(keeperName, Qt::FindDirectChildrenOnly)) {
+        auto* keeper = new KeepFocusThroughFrameState(this, frame);
+        keeper->setObjectName(keeperName);
+    }
     // A work window that is maximized, restored or un-minimized is shown
     // again by its frame: it keeps what it holds.
     if (setUp_) return;
@@ -158,6 +234,14 @@ void OpenHelp(QWidget* from) {
 
 void OpenHelpContents(QWidget* owner) {
     showHelpAt(owner, [](const help::HelpBook& book) { return book.startPage(); });
+}
+
+void GiveInputMethod(QWidget* form, const QString& imeName) {
+    for (QWidget* control : form->findChildren<QWidget*>())
+        if (qobject_cast<QLineEdit*>(control) || qobject_cast<QComboBox*>(control) ||
+            qobject_cast<QAbstractItemView*>(control) || qobject_cast<QPlainTextEdit*>(control) ||
+            qobject_cast<QTextEdit*>(control))
+            control->setProperty("imeName", imeName);
 }
 
 }  // namespace erp

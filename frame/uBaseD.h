@@ -76,4 +76,9 @@ void OpenHelp(QWidget* from);
 // "帮助主题": the help window at its start page.
 void OpenHelpContents(QWidget* owner);
 
+// Gives every text control of `form` (edits, combo boxes, grids, memos) the
+// input method chosen in the main menu, remembered as the property "imeName"
+// (the desktop's input-method framework decides which one is active).
+void GiveInputMethod(QWidget* form, const QString& imeName);
+
 }  // namespace erp

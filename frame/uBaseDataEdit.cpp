@@ -10,10 +10,13 @@
 #include <exception>
 
 #include "frame/Abort.h"
+#include "frame/core/ValueChecks.h"
 #include "frame/FormHelpers.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
+#include "platform/Refusal.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Field.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Dialogs.h"
 
@@ -112,6 +115,8 @@ db::DataSet* TFrmBaseDataEdit::EditDataSet() const {
 
 void TFrmBaseDataEdit::InitForm() {
     TFrmBaseD::InitForm();
+    // The input method of the main menu reaches the dialog's text controls.
+    GiveInputMethod(this, Rt().CurrImeName);
     setStyleSheet(QStringLiteral(
         "erp--TFrmBaseDataEdit, QFrame#Panel1 { background-color: rgb(220, 232, 251); }"));
 }
@@ -156,6 +161,31 @@ bool TFrmBaseDataEdit::SaveData() {
             }
     }
 
+    // What the columns cannot hold is refused before the transaction.
+    if (auto* query = dynamic_cast<db::SqlQuery*>(ds);
+        wasEditing && query && !query->updateTable().isEmpty()) {
+        // The fields the dialog shows first: a value copied from one of
+        // them into another column is refused under the caption the user sees.
+        QStringList shown, others;
+        QVariantList shownValues, otherValues;
+        for (int i = 0; i < ds->fieldCount(); ++i) {
+            const db::Field& f = ds->field(i);
+            if (f.fieldKind() != db::FieldKind::Data) continue;
+            const bool captioned = !ControlCaption(f.fieldName()).isEmpty();
+            (captioned ? shown : others) << f.fieldName();
+            (captioned ? shownValues : otherValues) << f.value();
+        }
+        try {
+            CheckValues(conn, query->updateTable(), shown + others, shownValues + otherValues,
+                        [this](const QString&, const QString& column) {
+                            return ControlCaption(column);
+                        });
+        } catch (const Refusal& e) {
+            ui::ShowInfo(e.message(), this);
+            return false;
+        }
+    }
+
     bool silent = false;
     QString failure = QStringLiteral("存盘失败！");
     try {
@@ -166,6 +196,8 @@ bool TFrmBaseDataEdit::SaveData() {
         return true;
     } catch (const SilentAbort&) {
         silent = true;  // the refusing step has told the user
+    } catch (const Refusal& e) {
+        failure = e.message();  // a value its column cannot hold, named as the documents name it
     } catch (const std::exception& e) {
         failure = db::FailureText(failure, e);  // reported below as the failed save
     }
@@ -198,6 +230,18 @@ bool TFrmBaseDataEdit::SaveData() {
     }
     if (!silent) ui::ShowInfo(failure, this);
     return false;
+}
+
+QString TFrmBaseDataEdit::ControlCaption(const QString&) const {
+    return {};
+}
+
+QString TFrmBaseDataEdit::CaptionOfLabel(QString label) {
+    label = label.trimmed();
+    if (label.endsWith(u':') || label.endsWith(u'：')) label.chop(1);
+    label.remove(u' ');
+    label.remove(QChar(0x3000));  // the full-width blank
+    return label;
 }
 
 void TFrmBaseDataEdit::BtSaveAddClick() {

@@ -6,7 +6,9 @@
 // in its own transaction on the shared connection: ValidateData, post, AfterPost,
 // commit. The row reaches the database only inside that transaction; when the
 // save fails it is rolled back, the user is told "存盘失败！" and the row stays
-// in its edit or insert state with the user's values.
+// in its edit or insert state with the user's values. A text or a figure its
+// column cannot hold is refused first (frame/core/ValueChecks.h), naming the
+// field as the dialog does (ControlCaption); nothing is written.
 //
 // Opener: create the subclass, set EditMode (and KeyColumn, KeyValue, AutoCode
 // when it uses them), point DSEdit at the dataset to edit, show it through
@@ -48,6 +50,11 @@ class TFrmBaseDataEdit : public TFrmBaseD {
     virtual bool SaveData();
     // Dependent writes inside the save transaction, after the row was posted.
     virtual void AfterPost() {}
+    // The caption of the control of `column`, as the refusals name the field
+    // (empty: the data dictionary's caption).
+    virtual QString ControlCaption(const QString& column) const;
+    // A control's label as a caption: "部  门:" -> "部门".
+    static QString CaptionOfLabel(QString label);
 
     // Handlers.
     void BtSaveAddClick();

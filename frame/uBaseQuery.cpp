@@ -202,17 +202,18 @@ void TMDIBaseQuery::showEvent(QShowEvent* event) {
     }
 }
 
-void TMDIBaseQuery::BuildGridColumns() {
+void TMDIBaseQuery::BuildGridColumns(bool withFooters) {
     DBGridEh1->ClearTitleSort();
     SortField.clear();
     const QList<LayoutColumn> rows =
         ReadColumnLayout(DMData().ADOConnection1(), TableCode, Rt().UseCode);
-    BuildLayoutColumns(DBGridEh1, rows, [this](TZdColumn* column, const LayoutColumn&) {
+    BuildLayoutColumns(DBGridEh1, rows, [this, withFooters](TZdColumn* column, const LayoutColumn&) {
+        if (!withFooters) return;
         const bool own = FooterFields.contains(column->FieldName(), Qt::CaseInsensitive);
         if (own) column->Footer.DisplayFormat = FooterFormat;
         if (own || queryStandardSum(column->FieldName())) DBGridEh1->SetFooterSum(column);
     });
-    if (DBGridEh1->Columns()->Count() > 0)
+    if (withFooters && DBGridEh1->Columns()->Count() > 0)
         DBGridEh1->SetFooterText(DBGridEh1->Columns()->GetColumn(0), QStringLiteral("合计:"));
     SplitGridTitles();
     DBGridEh1->UpdateFooters();
@@ -374,8 +375,7 @@ std::unique_ptr<TZdPrintGrid> TMDIBaseQuery::GridReport() const {
                                       quoted;
     }
     report->PageFooter << TZdPrintGrid::TextLine{QStringLiteral("操作员:") + Rt().UseName +
-                                                     QStringLiteral("  打印时间:") +
-                                                     DateTimeText(QDateTime::currentDateTime()),
+                                                     QStringLiteral("  打印时间:") + PrintTime(),
                                                  plain, HAlign::Right};
     return report;
 }
@@ -413,9 +413,13 @@ void TMDIBaseQuery::SaveGridLayout(TDBGridEh* grid, const QString& tableCode) {
     });
 }
 
+QString TMDIBaseQuery::PrintTime() const {
+    return DateTimeText(QDateTime::currentDateTime());
+}
+
 void TMDIBaseQuery::N3Click() {
     if (!EditModuleColumnLayout(objectName(), Rt().UseCode, this)) return;
-    BuildGridColumns();
+    BuildGridColumns(/*withFooters=*/false);
 }
 
 void TMDIBaseQuery::BtHelpClick() {

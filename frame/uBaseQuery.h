@@ -139,7 +139,9 @@ class TMDIBaseQuery : public TFrmBaseD {
     QString N7Click();
     // "界面保存": the grid's column widths and order into the user's layout.
     virtual void N2Click();
-    void N3Click();  // "界面控制"
+    // "界面控制": the user's layout edited; the grid rebuilt from it without
+    // footer sums (they return when the window is opened again).
+    virtual void N3Click();
     void BtHelpClick();
     void DBGridEh1TitleClick(TZdColumn* column);
     // A calculator of the desktop, started when one is installed (empty: none).
@@ -148,8 +150,11 @@ class TMDIBaseQuery : public TFrmBaseD {
 
     // The grid report with this window's heading and footer (tests, derived windows).
     std::unique_ptr<TZdPrintGrid> GridReport() const;
-    // Rebuilds the grid's columns from the user's layout (set-up and "界面控制").
-    void BuildGridColumns();
+    // Rebuilds the grid's columns from the user's layout (set-up and "界面控制"),
+    // with the footer sums and the first column's "合计:" unless told not to.
+    void BuildGridColumns(bool withFooters = true);
+    // The time the print footer names after "打印时间:": now.
+    virtual QString PrintTime() const;
     // Titles written "期初|数量" show as two header rows: the part before "|"
     // spans the neighbouring columns that share it.
     void SplitGridTitles();

@@ -1,9 +1,11 @@
 #include "frame/uDMData.h"
 
+#include <QHash>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
 #include "frame/core/MonthGuard.h"
+#include "frame/core/ValueChecks.h"
 #include "frame/uFunction.h"
 #include "platform/server/AccountServer.h"
 #include "schema/Schema.h"
@@ -67,6 +69,8 @@ TDMData::~TDMData() = default;
 void TDMData::stampAcctName() {
     // Datasets on the account set read dates, flags and text sizes from its schema.
     schema::installColumnResolver();
+    // Their write-backs refuse a text or a figure its column cannot hold.
+    InstallWriteChecks();
     conn_->execute(QStringLiteral("UPDATE AcctInfo SET AcctName = ?"), {Rt().AcctName});
 }
 
@@ -93,9 +97,12 @@ bool TDMData::CheckRight(const QString& moduleId, const QString& right, bool sho
     if (!userModuleColumns_.contains(right.toLower()))
         throw db::DbError(db::DbError::Kind::Usage,
                           QStringLiteral("UserModule 没有权限列 %1").arg(right));
-    // A kept statement: every button asks.
+    // A kept statement: every button asks. The module id is matched without
+    // regard to letter case ("frmOrderIn" and "FrmOrderIn" are one module), so
+    // that no spelling of a caller skips a denial.
     const QList<QVariantList> rows = conn_->rows(
-        QStringLiteral("SELECT %1 FROM UserModule WHERE UseCode = ? AND ModuleId = ?").arg(column),
+        QStringLiteral("SELECT %1 FROM UserModule WHERE UseCode = ? AND LOWER(ModuleId) = LOWER(?)")
+            .arg(column),
         {Rt().UseCode, moduleId});
     if (rows.isEmpty()) return true;
     const bool allowed = rows.first().value(0).toString() != QStringLiteral("ㄨ");
@@ -149,6 +156,23 @@ void WriteAcctInfo(db::Connection& conn, const AcctInfoRow& r) {
         r.IfAlert,   r.IfTaxPrice,  r.IsBrow,     r.IfAutoOrd, r.BillLen,    r.IsStart,
         DateText(r.StartDate), r.StkPriceType, r.IsBarcode, r.IsOtherUnit, r.IsNoHint,
         r.SelPrice,  r.IsSelAcct};
+    // What a column cannot hold is refused before anything is written, named
+    // as the parameters dialog names it.
+    static const QHash<QString, QString> captions = {
+        {QStringLiteral("acctname"), QStringLiteral("帐套名称")},
+        {QStringLiteral("corpname"), QStringLiteral("公司名称")},
+        {QStringLiteral("lawman"), QStringLiteral("法人代表")},
+        {QStringLiteral("bank"), QStringLiteral("开户行")},
+        {QStringLiteral("bankno"), QStringLiteral("银行帐号")},
+        {QStringLiteral("taxno"), QStringLiteral("税号")},
+        {QStringLiteral("tel"), QStringLiteral("电话")},
+        {QStringLiteral("postcode"), QStringLiteral("邮编")},
+        {QStringLiteral("addr"), QStringLiteral("地址")},
+        {QStringLiteral("taxrate"), QStringLiteral("税率")}};
+    CheckValues(conn, QStringLiteral("AcctInfo"), columns, values,
+                [](const QString&, const QString& column) {
+                    return captions.value(column.toLower());
+                });
     QStringList sets, marks;
     for (const QString& c : columns) {
         sets << c + QStringLiteral(" = ?");

@@ -57,6 +57,19 @@ QPushButton* mdiNewBarButton(QWidget* parent, QHBoxLayout* row, const char* name
     return button;
 }
 
+// After a button's action: a state change disables the header (a save
+// pressed with Alt+S in a header box), the box loses the focus and the window
+// would be left without one, deaf to its keys. The lines take it.
+void mdiKeepKeyboard(QWidget* form, QWidget* lines) {
+    if (!form->isVisible()) return;
+    const QWidget* focus = form->window()->focusWidget();
+    if (focus && focus->isEnabled() && focus->isVisible()) return;
+    if (lines && lines->isEnabled() && lines->isVisible())
+        lines->setFocus(Qt::OtherFocusReason);
+    else
+        form->setFocus(Qt::OtherFocusReason);
+}
+
 }  // namespace
 
 TMDIBase::TMDIBase(QWidget* parent) : TFrmBaseD(parent) {
@@ -181,8 +194,10 @@ void TMDIBase::buildForm() {
 
 void TMDIBase::wire(QAbstractButton* button, void (TMDIBase::*handler)()) {
     // The virtual call reaches the family's handler.
-    connect(button, &QAbstractButton::clicked, this,
-            [this, handler] { runAction([this, handler] { (this->*handler)(); }); });
+    connect(button, &QAbstractButton::clicked, this, [this, handler] {
+        runAction([this, handler] { (this->*handler)(); });
+        mdiKeepKeyboard(this, DBGrid1);
+    });
 }
 
 void TMDIBase::SetLineGrid(QWidget* grid) {
@@ -215,17 +230,15 @@ void TMDIBase::InitForm() {
             QStringLiteral("QHeaderView::section { %1 }").arg(QLatin1String(kMdiBarColour)));
     ModuleCode = objectName();
     // The input method of the main menu reaches the text controls of the form.
-    const QList<QWidget*> controls = findChildren<QWidget*>();
-    for (QWidget* control : controls)
-        if (qobject_cast<QLineEdit*>(control) || qobject_cast<QComboBox*>(control))
-            control->setProperty("imeName", Rt().CurrImeName);
+    GiveInputMethod(this, Rt().CurrImeName);
 
     ModuleTitle = ReadModuleName(DMData().ADOConnection1(), ModuleCode);
     if (!ModuleTitle.isEmpty()) setWindowTitle(ModuleTitle);
     Rt().ModuleName = ModuleTitle;
     EnterTime = DateTimeText(QDateTime::currentDateTime());
-    WriteSystemLog(DMData().ADOConnection1(), Rt().UseName, ModuleTitle, EnterTime,
-                   QStringLiteral("进入"));
+    if (WritesEntryLog)
+        WriteSystemLog(DMData().ADOConnection1(), Rt().UseName, ModuleTitle, EnterTime,
+                       QStringLiteral("进入"));
     EnterBrowseState();
 }
 
@@ -424,10 +437,17 @@ void LineGridKeyDown(int& key, const LineGridKeys& keys, bool editing, QWidget* 
             return;
         case Qt::Key_Down: {
             // Not from a line without item, nor once the document has its
-            // most lines.
+            // most lines. From the last line it adds a line (the grid's own
+            // Down there only moves to the first column, where a code typed
+            // would replace that line's item).
+            if (!lines.active() || !editing) return;
             const int count = TMDIBase::LineCountOf(lines);
-            if (lines.active() && editing && (!keys.lineHasItem() || count >= Rt().BillLen))
+            if (!keys.lineHasItem() || count >= Rt().BillLen) {
                 key = 0;
+            } else if (lines.recNo() >= count && !(keys.mods & ~Qt::KeypadModifier)) {
+                key = 0;
+                keys.addLine();
+            }
             return;
         }
         case Qt::Key_Insert:

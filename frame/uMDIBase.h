@@ -37,7 +37,8 @@ struct BillTables;
 // The keys every line grid shares (documents, vouchers, the bill of
 // materials). Enter: `moveOn`. "+" of the numeric keypad or F5 on the
 // item's column: `lookUp`.
-// Down: not from a line without item, nor once the lines reach the limit.
+// Down: not from a line without item, nor once the lines reach the limit;
+// from the last line `addLine`.
 // F4, and Insert where `insertAddsLine`: `addLine`. F3 while editing a
 // line: asks "是否确定删除此记录？" (OK, Cancel), then `deleteLine`. A key
 // handled here is consumed (0); `editing`: the window adds or modifies.
@@ -74,6 +75,9 @@ class TMDIBase : public TFrmBaseD {
     QString ModuleCode;      // the form's component name: module id of every right check
     // The module's name from SystemModule (empty when none): both log rows carry it.
     QString ModuleTitle;
+    // The set-up writes the "进入" row of the system log (a window whose own
+    // set-up writes none clears it before InitForm).
+    bool WritesEntryLog = true;
 
     // EditState := value; the state label shows "(新增)", "(修改)" or "(浏览)".
     void SetState(int value);

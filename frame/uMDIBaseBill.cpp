@@ -419,6 +419,17 @@ void TMDIBaseBill::BtSaveClick() {
     // A header date that is no date is refused before anything else.
     for (TBillDateEdit* date : Panel1->findChildren<TBillDateEdit*>())
         if (date->isVisibleTo(this) && !date->CheckDate()) return;
+    // So is a line's text or figure its column cannot hold (the store refuses
+    // it again inside the save).
+    try {
+        if (store_)
+            store_->CheckLines(*AdoqBillDlt, [this](const QString& table, const QString& column) {
+                return LineCaption(table, column);
+            });
+    } catch (const BillRefused& e) {
+        ShowInfo(e.message(), this);
+        return;
+    }
     if (!ValidateBill()) return;
     const bool isNew = EditState == Add;
     if (!isNew) CurrentBillNo = EditNo->text();

@@ -185,8 +185,9 @@ class TMDIBaseBill : public TMDIBase {
 
     // ---- line entry (uMDIBaseBillLines.cpp); a form may replace a handler
     // Builds the line grid's columns from the user's layout of DetailTable:
-    // the one builder of the set-up and of the rebuild after "表格列".
-    void BuildLineColumns();
+    // the one builder of the set-up and of the rebuild after "表格列" (then
+    // only "GoodsId" and "GoodsName" get the lookup button).
+    void BuildLineColumns(bool afterLayoutEdit = false);
     // The menu a line column of `fieldName` offers besides the base's: the
     // quantity column has the stock menu PopupMenu4; a form may give others
     // (none in the base).

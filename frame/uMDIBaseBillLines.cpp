@@ -101,19 +101,28 @@ void linesSetIfThere(db::DataSet& ds, const char* name, const QVariant& value) {
 
 // ---------------------------------------------------------------- set-up
 
-void TMDIBaseBill::BuildLineColumns() {
+void TMDIBaseBill::BuildLineColumns(bool afterLayoutEdit) {
     const bool billInOut =
         linesSameText(ModuleCode, "FrmBillIn") || linesSameText(ModuleCode, "FrmBillOut");
     ApplyColumnLayout(LineGrid, DMData().ADOConnection1(), DetailTable, Rt().UseCode,
-                      [this, billInOut](TZdColumn* c, const LayoutColumn& row) {
+                      [this, billInOut, afterLayoutEdit](TZdColumn* c, const LayoutColumn& row) {
                           static const char* const lookups[] = {
                               "GoodsId",    "GoodsName",   "StorageNo",    "StorageNo1",
                               "StorageNo2", "StorageName", "StorageName1", "StorageName2"};
+                          // After "表格列" the goods columns alone (as spelt) keep
+                          // their button; the read-only columns stay read-only, so
+                          // that no follow-up quantity or computed amount is typed.
+                          if (afterLayoutEdit) {
+                              if (row.code == QLatin1String("GoodsId") ||
+                                  row.code == QLatin1String("GoodsName"))
+                                  c->SetButtonStyle(cbsEllipsis);
+                          } else {
+                              for (const char* l : lookups)
+                                  if (linesSameText(row.code, l)) c->SetButtonStyle(cbsEllipsis);
+                          }
                           static const char* const readOnly[] = {"TaxSums",    "Unit",    "Unit1",
                                                                  "QtyRate",    "BackQty", "Barcode",
                                                                  "BeQuantity", "CheckQty"};
-                          for (const char* l : lookups)
-                              if (linesSameText(row.code, l)) c->SetButtonStyle(cbsEllipsis);
                           bool ro = !billInOut && linesSameText(row.code, "Sums");
                           for (const char* r : readOnly)
                               if (linesSameText(row.code, r)) ro = true;
@@ -565,7 +574,7 @@ void TMDIBaseBill::N2Click() {
 void TMDIBaseBill::BtInterfaceClick() {
     TMDIBase::BtInterfaceClick();  // the right "Rface"
     if (!EditModuleColumnLayout(ModuleCode, Rt().UseCode, this)) return;
-    BuildLineColumns();
+    BuildLineColumns(/*afterLayoutEdit=*/true);
     if (EditState == Add || EditState == Modify) SetColumnsReadOnly();
 }
 

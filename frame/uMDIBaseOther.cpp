@@ -155,10 +155,11 @@ void TFrmBaseOther::InitForm() {
     Edit2->setText(QString::number(0.0, 'f', Rt().SumDeci));
 }
 
-void TFrmBaseOther::buildColumns() {
+void TFrmBaseOther::buildColumns(bool withButtons) {
     ApplyColumnLayout(LineGrid, DMData().ADOConnection1(), DetailTable, Rt().UseCode,
-                      [](TZdColumn* c, const LayoutColumn& row) {
-                          if (otherSame(row.code, "FareId") || otherSame(row.code, "Brief"))
+                      [withButtons](TZdColumn* c, const LayoutColumn& row) {
+                          if (withButtons &&
+                              (otherSame(row.code, "FareId") || otherSame(row.code, "Brief")))
                               c->SetButtonStyle(cbsEllipsis);
                       });
 }
@@ -380,7 +381,7 @@ void TFrmBaseOther::BtPrintClick() {
 void TFrmBaseOther::BtInterfaceClick() {
     TMDIBase::BtInterfaceClick();  // Rface
     if (!EditModuleColumnLayout(ModuleCode, Rt().UseCode, this)) return;
-    buildColumns();
+    buildColumns(/*withButtons=*/false);  // the lookup buttons are not restored
 }
 
 // ---------------------------------------------------------------- line entry

@@ -143,7 +143,9 @@ class TFrmBaseOther : public TMDIBaseVoucher {
   private:
     using Move = BillBrowseOrder::Move;
     void buildOtherForm();
-    void buildColumns();
+    // The line columns from the user's layout; the item and summary columns get
+    // their lookup button unless told not to (the rebuild after "表格列").
+    void buildColumns(bool withButtons = true);
 
     bool checkingItem_ = false;
 };

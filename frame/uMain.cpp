@@ -39,6 +39,7 @@
 #include "frame/uSysDate.h"
 #include "platform/db/Connection.h"
 #include "platform/ini/IniFile.h"
+#include "platform/ui/ButtonKeys.h"
 #include "platform/ui/Dialogs.h"
 
 namespace erp {
@@ -219,6 +220,11 @@ void TFrmMain::showModalForm(const QString& formClass) {
     std::unique_ptr<TFrmBaseD> owned(form);
     form->setParent(this, form->windowFlags() | Qt::Dialog);
     ui::ExecModal(form);
+    owned.reset();
+    // The main window takes the keyboard back: a form that closes itself
+    // after its own message box (a month closing) would otherwise leave no
+    // window active, and the menu's Alt keys would reach nothing.
+    if (isVisible()) activateWindow();
 }
 
 // ---------------------------------------------------------------- work windows
@@ -399,8 +405,8 @@ bool TFrmMain::FormClose() {
     // Leaving never depends on the database: the row is written when it can be.
     WriteExitLog(DMData().ADOConnection1(), Rt().UseName, kMainLogModule,
                  DateTimeText(QDateTime::currentDateTime()));
-    // The backup is offered where the database lives on this computer.
-    if (Rt().IfBackup && DatabaseIsLocal()) showModalForm(QStringLiteral("TFrmBackupExit"));
+    // The backup is offered where the server is this computer by name.
+    if (Rt().IfBackup && ServerIsThisComputer()) showModalForm(QStringLiteral("TFrmBackupExit"));
     return true;
 }
 
@@ -553,6 +559,7 @@ QIcon AppIcon() {
 }
 
 void ApplyAppStyle() {
+    ui::EnterPressesFocusedButton();
     QApplication::setWindowIcon(AppIcon());
     QApplication::setApplicationVersion(QStringLiteral(ERP_VERSION));
     // The toolkit's own texts in Chinese (Debian: qt6-translations-l10n).

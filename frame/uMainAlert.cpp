@@ -1,5 +1,6 @@
 #include "frame/uMainAlert.h"
 
+#include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QShowEvent>
@@ -9,6 +10,7 @@
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
 #include "frame/uMDIBaseBill.h"
+#include "frame/uSetInterfaceT.h"
 #include "platform/db/SqlQuery.h"
 #include "zdlib/DBGridEh.h"
 
@@ -43,7 +45,9 @@ QuerySelect AlertSelect(const QString& code, const QDate& today) {
             s.computed(QStringLiteral("{Quantity} - COALESCE({MaxQuantity}, 0) + "
                                       "COALESCE({OrdInQty}, 0) - COALESCE({OrdOutQty}, 0)"),
                        QStringLiteral("OverQty"))
-                .where(QueryCondition::balanceAbove({quantity, ordIn}, {limit, ordOut}, 0));
+                // A goods whose upper limit is 0 has none set: nothing is above it.
+                .where(QueryCondition::above(limit, 0) &&
+                       QueryCondition::balanceAbove({quantity, ordIn}, {limit, ordOut}, 0));
         } else {
             s.computed(QStringLiteral("COALESCE({MinQuantity}, 0) - {Quantity} - "
                                       "COALESCE({OrdInQty}, 0) + COALESCE({OrdOutQty}, 0)"),
@@ -180,6 +184,15 @@ void TFrmMainAlert::btLookClick() {
     if (!ADOQueryBill->active() || ADOQueryBill->isEmpty()) return;
     ShowBillDrillDown(formClass, module,
                       ADOQueryBill->fieldByName(QStringLiteral("BillNo")).asString());
+}
+
+void TFrmMainAlert::N3Click() {
+    if (!EditColumnLayout(TableCode, Rt().UseCode, this)) return;
+    BuildGridColumns(/*withFooters=*/false);
+}
+
+QString TFrmMainAlert::PrintTime() const {
+    return DateTimeText(QDateTime(Rt().SysDate, QTime(0, 0)));
 }
 
 bool TFrmMainAlert::FormClose() {

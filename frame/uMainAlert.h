@@ -39,6 +39,11 @@ class TFrmMainAlert : public TMDIBaseQuery {
     void TabClick(const QString& code);
     void RunQuery() override;
     void btLookClick();
+    // "界面控制": the layout of the list shown (its table code), the columns
+    // rebuilt without footer sums.
+    void N3Click() override;
+    // The print footer names the business date, whose time is 00:00:00.
+    QString PrintTime() const override;
 
   protected:
     void InitForm() override;

@@ -41,7 +41,7 @@ TFrmNewAccount::TFrmNewAccount(server::AccountServer& server, QWidget* parent)
     ChkSample = new QCheckBox(QStringLiteral("创建例子帐套"), g1);
     ChkSample->setObjectName(QStringLiteral("ChkSample"));
     EditUserId = newAccountEdit("EditUserId", g1);
-    EditUserId->setText(Rt().UserId);  // the server login, confirmed again below
+    EditUserId->setText(QStringLiteral("sa"));  // as designed: the server login is typed again
     EditPassword = newAccountEdit("EditPassword", g1);
     EditPassword->setEchoMode(QLineEdit::Password);
     f1->addRow(QStringLiteral("数据库名："), EditDBName);
@@ -83,10 +83,6 @@ TFrmNewAccount::TFrmNewAccount(server::AccountServer& server, QWidget* parent)
     // On show: today's date and the default company name.
     DTPDate->setDate(QDate::currentDate());
     EditCorp->setText(QStringLiteral("XX生产企业"));
-    // The embedded engine has no server login to confirm.
-    const bool sqlite = server_.engine() == db::Engine::SQLite;
-    EditUserId->setEnabled(!sqlite);
-    EditPassword->setEnabled(!sqlite);
 
     connect(ChkSample, &QCheckBox::clicked, this, [this] { ChkSampleClick(); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });

@@ -154,6 +154,8 @@ void TFrmReport::FormShow() {
     if (!AdoqTitle->isEmpty())
         AdoqTitle->locate(QStringLiteral("AcctName"), Rt().AcctName, db::LocateOptions{true, false});
     BtSave->setEnabled(false);
+    // The keys the footer names (F9, F10) are the grid's: it starts with the keyboard.
+    DBGrid->setFocus(Qt::OtherFocusReason);
 }
 
 void TFrmReport::loadRows() {

@@ -3,12 +3,12 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include "frame/AccountSets.h"
+#include "frame/Backups.h"
 #include "frame/ConSqlIni.h"
 #include "frame/frmToxMainU.h"
 #include "frame/uAccountEt.h"
@@ -54,11 +54,6 @@ TFrmSetAccount::TFrmSetAccount(const server::ServerSettings& server, QWidget* pa
     DBGrid1->installEventFilter(this);
     auto* left = new QVBoxLayout;
     left->addWidget(DBGrid1, 1);
-    LbNote = new QLabel(this);
-    LbNote->setObjectName(QStringLiteral("LbNote"));
-    LbNote->setWordWrap(true);
-    LbNote->hide();
-    left->addWidget(LbNote);
     layout->addLayout(left, 1);
 
     auto* buttons = new QVBoxLayout;
@@ -111,21 +106,11 @@ void TFrmSetAccount::FormShow() {
             ShowInfo(ConnectFailureMessage(server::ConnectFailure::Other, settings_), this);
         }
     }
-    // Creating and deleting are offered whenever this login may create
-    // databases on the server; otherwise the chooser says why.
-    QString reason;
-    bool mayCreate = false;
-    if (server_) {
-        try {
-            mayCreate = server_->canCreateDatabases(&reason);
-        } catch (const std::exception&) {
-            reason = QStringLiteral("不能查明登录用户是否有创建数据库的权限,不能新建或删除帐套。");
-        }
-    }
-    BtNew->setEnabled(mayCreate);
-    BtDelete->setEnabled(mayCreate);
-    LbNote->setText(reason);
-    LbNote->setVisible(server_ && !mayCreate);
+    // Creating and deleting are offered only where the server's name is this
+    // computer's name (or no name is given).
+    const bool here = Rt().ServerName.trimmed().isEmpty() || ServerIsThisComputer();
+    BtNew->setEnabled(here);
+    BtDelete->setEnabled(here);
     if (!server_) return;
     try {
         server_->removeMissingEntries();

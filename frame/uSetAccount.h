@@ -24,7 +24,6 @@ public:
     QPushButton* BtNew;
     QPushButton* BtEdit;
     QPushButton* BtDelete;
-    QLabel* LbNote;  // why "新建" and "删除" are not offered, when they are not
 
     void FormShow();  // runs on every show
     void BtConfirmClick();

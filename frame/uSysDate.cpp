@@ -26,8 +26,6 @@ TFrmSysDate::TFrmSysDate(QWidget* parent) : TFrmBaseD(parent) {
     DTPDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     DTPDate->setCalendarPopup(true);
     DTPDate->setMinimumWidth(150);
-    LbStartDate = new QLabel(this);
-    LbStartDate->setObjectName(QStringLiteral("LbStartDate"));
     BitBtn1 = new QPushButton(QStringLiteral("确认"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
 
@@ -41,7 +39,6 @@ TFrmSysDate::TFrmSysDate(QWidget* parent) : TFrmBaseD(parent) {
     layout->setContentsMargins(24, 20, 24, 16);
     layout->setSpacing(16);
     layout->addLayout(row);
-    layout->addWidget(LbStartDate);
     layout->addLayout(buttons);
 
     connect(BitBtn1, &QPushButton::clicked, this, [this] {
@@ -59,15 +56,14 @@ void TFrmSysDate::InitForm() {
     TFrmBaseD::InitForm();
     setWindowTitle(QStringLiteral("业务日期"));
     DTPDate->setDate(QDate::currentDate());
-    // The month the business date may not precede, shown beside the date.
-    const QDate start = startDate();
-    LbStartDate->setText(start.isValid() ? QStringLiteral("建帐日期：") + DateText(start)
-                                         : QString());
-    LbStartDate->setVisible(start.isValid());
     DTPDate->setFocus();
 }
 
-bool TFrmSysDate::FormClose() { return takeDate(); }
+bool TFrmSysDate::FormClose() {
+    // Closed any other way than by "确认": the picked date, not compared.
+    Rt().SysDate = DTPDate->date();
+    return true;
+}
 
 QDate TFrmSysDate::startDate() const {
     const QVariant start =

@@ -20,7 +20,6 @@ public:
     explicit TFrmSysDate(QWidget* parent = nullptr);
 
     QLabel* Label1 = nullptr;
-    QLabel* LbStartDate = nullptr;  // "建帐日期：" and the account set's start date
     QDateEdit* DTPDate = nullptr;
     QPushButton* BitBtn1 = nullptr;  // "确认"
 

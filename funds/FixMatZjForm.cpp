@@ -45,6 +45,8 @@ FixMatSettings zjSettings() {
 TFrmOtherMatZj::TFrmOtherMatZj(QWidget* parent) : TFrmBaseOther(parent) {
     setObjectName(QStringLiteral("FrmOtherMatZj"));
     setWindowTitle(QStringLiteral("固定资产折旧"));
+    // Its own set-up: no entry row in the system log.
+    WritesEntryLog = false;
     auto* grid = new QGridLayout(Panel2);
     grid->setContentsMargins(6, 4, 6, 4);
     DateTime = new ui::TDatePicker(Panel2);
@@ -85,6 +87,7 @@ void TFrmOtherMatZj::InitForm() {
     // Browsing is by the finder; the frame's own order keeps to the asset kind.
     BrowseCondition = QStringLiteral("FundBillNo LIKE 'ZJ%'");
     TFrmBaseOther::InitForm();
+    setWindowTitle(QStringLiteral("固定资产折旧"));  // the designed caption stays
     setStyleSheet(QStringLiteral("QFrame#PanelBt { background-color: rgb(242, 228, 185); }"));
     ADOqBillDlt->AfterOpen = [this](db::DataSet& ds) {
         for (int i = 0; i < ds.fieldCount(); ++i) ds.field(i).setDisplayFormat(QString());

@@ -6,9 +6,11 @@
 #include <cmath>
 
 #include "frame/core/ExportStock.h"
+#include "frame/core/ValueChecks.h"
 #include "frame/uFunction.h"
 #include "platform/Refusal.h"
 #include "platform/db/Connection.h"
+#include "schema/PartnerAccounts.h"
 
 namespace erp::funds {
 
@@ -311,13 +313,16 @@ void FundGetPayPosting::readOpenAmounts(bool lock) {
     documents.removeDuplicates();
     for (qsizetype from = 0; from < documents.size(); from += kDocumentsPerStatement) {
         const QStringList some = documents.mid(from, kDocumentsPerStatement);
+        // Paid as the open lists count it: a return's set-off is already in
+        // BackSum, a refund of a return gives back what was paid.
         const QList<QVariantList> open = conn_.rows(
             QStringLiteral(
                 "SELECT m.BillNo, COALESCE((SELECT SUM(l.Sums) - SUM(COALESCE(l.BackSum, 0)) "
-                "FROM %1 l WHERE l.BillNo = m.BillNo), 0) - COALESCE(m.DecSum, 0) - "
-                "COALESCE((SELECT SUM(p.ThisPay) FROM %2 p WHERE p.BillNo = m.BillNo), 0) "
+                "FROM %1 l WHERE l.BillNo = m.BillNo), 0) - COALESCE(m.DecSum, 0) - (%2) "
                 "FROM %3 m WHERE m.BillNo IN (%4)%5")
-                .arg(n.documentLines, n.detailTable, n.documentTable, fgpMarks(some.size()),
+                .arg(n.documentLines,
+                     schema::DocumentPaidAmount(side_ == FundSide::Get, QStringLiteral("m.BillNo")),
+                     n.documentTable, fgpMarks(some.size()),
                      lock ? QStringLiteral(" ORDER BY m.BillNo FOR UPDATE OF m") : QString()),
             QVariantList(some.cbegin(), some.cend()));
         for (const QVariantList& row : open)
@@ -349,10 +354,8 @@ void FundGetPayPosting::undo(const FundStored& stored, bool release, const QStri
     const bool pay = side_ == FundSide::Pay;
 
     if (type == 1 || type == 2)
-        conn_.execute(
-            QStringLiteral("UPDATE Client SET %1 = ROUND(COALESCE(%1, 0) + ?, 4) WHERE Id = ?")
-                .arg(n.balanceColumn),
-            {type == 1 ? -amount : amount, partner});
+        AddToStoredFigure(conn_, QStringLiteral("Client"), n.balanceColumn, QStringLiteral("Id"),
+                          partner, type == 1 ? -amount : amount, PartnerBalanceCaption(partner));
     if (release) {
         if (type == 0)
             conn_.execute(
@@ -414,10 +417,10 @@ void FundGetPayPosting::saveHeader(const QString& number) {
                           QStringLiteral("EditPay"));
     }
     if (type == 1 || type == 2) {
-        const int changed = conn_.execute(
-            QStringLiteral("UPDATE Client SET %1 = ROUND(COALESCE(%1, 0) + ?, 4) WHERE Id = ?")
-                .arg(n.balanceColumn),
-            {type == 1 ? amount : -amount, partner});
+        const int changed =
+            AddToStoredFigure(conn_, QStringLiteral("Client"), n.balanceColumn,
+                              QStringLiteral("Id"), partner, type == 1 ? amount : -amount,
+                              PartnerBalanceCaption(partner));
         if (changed == 0) throw Refusal(QStringLiteral("往来单位不存在：%1").arg(partner));
     }
     const QString account = h.AccountNo.trimmed();

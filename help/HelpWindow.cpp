@@ -111,8 +111,21 @@ HelpWindow::HelpWindow(QWidget* parent) : QMainWindow(parent, Qt::Window) {
     back->setEnabled(false);
     forward->setEnabled(false);
 
-    connect(engine->contentModel(), &QHelpContentModel::contentsCreated, TreeContents,
-            [this] { TreeContents->expandToDepth(1); });
+    // The contents follow the page shown, also when it was shown before they were read.
+    connect(engine->contentModel(), &QHelpContentModel::contentsCreated, TreeContents, [this] {
+        TreeContents->expandToDepth(1);
+        followContents();
+    });
+    // A tab chosen puts the cursor where it is typed into.
+    connect(TabNav, &QTabWidget::currentChanged, this, [this](int) {
+        QWidget* page = TabNav->currentWidget();
+        if (page && page->isAncestorOf(EditSearch))
+            EditSearch->setFocus();
+        else if (page && page->isAncestorOf(EditIndex))
+            EditIndex->setFocus();
+        else if (page)
+            page->setFocus();
+    });
     connect(TreeContents, &QHelpContentWidget::linkActivated, this,
             [this](const QUrl& url) { showPage(url); });
     connect(EditIndex, &QLineEdit::textChanged, ListIndex,
@@ -133,8 +146,7 @@ HelpWindow::HelpWindow(QWidget* parent) : QMainWindow(parent, Qt::Window) {
     connect(Browser, &QTextBrowser::sourceChanged, this, [this](const QUrl&) {
         const QString title = Browser->documentTitle();
         setWindowTitle(title.isEmpty() ? kWindowTitle : title + kTitleTail);
-        const QModelIndex item = TreeContents->indexOf(Browser->source().adjusted(QUrl::RemoveFragment));
-        if (item.isValid()) TreeContents->setCurrentIndex(item);
+        followContents();
     });
 
     splitter->setSizes({260, 740});
@@ -150,9 +162,19 @@ void HelpWindow::showPage(const QUrl& url) {
         Browser->scrollToAnchor(url.fragment());
     else
         Browser->setSource(url);
+    followContents();
 }
 
 QUrl HelpWindow::currentPage() const { return Browser->source(); }
+
+void HelpWindow::followContents() {
+    const QModelIndex item =
+        TreeContents->indexOf(Browser->source().adjusted(QUrl::RemoveFragment));
+    if (!item.isValid()) return;
+    for (QModelIndex up = item.parent(); up.isValid(); up = up.parent()) TreeContents->expand(up);
+    TreeContents->setCurrentIndex(item);
+    TreeContents->scrollTo(item);
+}
 
 void HelpWindow::Search() {
     ListHits->clear();

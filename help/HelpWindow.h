@@ -56,6 +56,8 @@ class HelpWindow : public QMainWindow {
 
   private:
     void openHit(int row);
+    // Selects the contents' entry of the page shown, its parents opened.
+    void followContents();
     HelpBook book_;
 };
 

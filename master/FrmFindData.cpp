@@ -42,6 +42,7 @@ QTableWidget* findCondGrid(const QString& name, const QStringList& titles, QWidg
     g->setSelectionBehavior(QAbstractItemView::SelectRows);
     g->setSelectionMode(QAbstractItemView::SingleSelection);
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->setTabKeyNavigation(false);  // Tab leaves the list for the next control
     g->setStyleSheet(
         QStringLiteral("QHeaderView::section { background-color: rgb(242, 228, 185); }"));
     return g;
@@ -191,8 +192,20 @@ void TFrmFindData::FormActivate() {
     WhereText.clear();
     WhereValues.clear();
     Condition = QueryCondition();
+    cancelled_ = false;
     SetCurrentColumn(columns_.isEmpty() ? -1 : 0);
-    DBGrid1CellClick();
+    // The edit, emptied, under the current column's name; a column picked in
+    // the list then shows the editor of its kind.
+    Label3->hide();
+    ComboBox1->hide();
+    SpeedButton1->hide();
+    PendingCode.clear();
+    Edit1->clear();
+    Edit1->setReadOnly(false);
+    Edit1->show();
+    const int row = CurrentColumn();
+    Label2->setText(row >= 0 ? columns_[row].ColumnsName : QString());
+    Label2->show();
 }
 
 int TFrmFindData::CurrentColumn() const {
@@ -326,16 +339,15 @@ void TFrmFindData::BitBtn1Click() {
 }
 
 void TFrmFindData::BitBtn2Click() {
-    WhereText = QStringLiteral("#");
-    WhereValues.clear();
-    Condition = QueryCondition();
+    cancelled_ = true;
     reject();
 }
 
 void TFrmFindData::done(int result) {
-    // Only "确定" hands back conditions; the list stays as it was otherwise.
+    // Only "确定" hands back conditions. "取消" leaves the list as it was ("#");
+    // Esc or the close box hand back no condition: the list reloads whole.
     if (result != QDialog::Accepted) {
-        WhereText = QStringLiteral("#");
+        WhereText = cancelled_ ? QStringLiteral("#") : QString();
         WhereValues.clear();
         Condition = QueryCondition();
     }

@@ -34,7 +34,9 @@ class TFrmFindData : public TFrmBaseD {
 
     QString TableCode;         // in: the list's table
     QueryCondition Condition;  // out: the confirmed conditions, all of them to hold
-    QString WhereText;         // out: Condition's text ('?' marks); "#" when cancelled
+    // out: Condition's text ('?' marks); "#" after "取消"; empty when no condition
+    // was defined or the dialog was closed by Esc or its close box.
+    QString WhereText;
     QVariantList WhereValues;  // out: the values of WhereText's marks, in order
 
     // A searchable column: ColumnsCode, ColumnsName and the editor kind
@@ -83,7 +85,8 @@ class TFrmFindData : public TFrmBaseD {
     QPushButton* BitBtn2 = nullptr;  // "取消"
     QPushButton* BitBtn3 = nullptr;  // "重置"
 
-    // Closed any other way than by "确定" (Esc, the close box): cancelled.
+    // Closed any other way than by "确定": "取消" keeps the list ("#"), Esc and
+    // the close box hand back no condition.
     void done(int result) override;
 
   protected:
@@ -95,6 +98,7 @@ class TFrmFindData : public TFrmBaseD {
     void fillConditions();
     QList<FindColumn> columns_;
     QList<FindCondition> conditions_;
+    bool cancelled_ = false;  // "取消" pressed
 };
 
 }  // namespace erp::master

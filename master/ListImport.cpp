@@ -22,11 +22,6 @@ namespace {
 
 using schema::ColType;
 
-// Thrown inside the import's transaction to roll back a refused import.
-struct ImportRefused {
-    ImportResult result;
-};
-
 // Cells of a sheet as the text a user sees: whole numbers without ".0".
 QString importCellText(const QVariant& v) {
     if (v.isNull() || !v.isValid()) return {};
@@ -234,7 +229,8 @@ ImportRows RowsOfTable(db::DataSet& table, int skipColumns, int firstRow) {
 }
 
 ImportResult ImportKeyedRows(db::Connection& conn, const ImportRules& rules, const ImportRows& rows,
-                             const QList<ImportField>& mapping, bool overwrite) {
+                             const QList<ImportField>& mapping, bool overwrite,
+                             const std::function<void(int row, int count)>& progress) {
     ImportResult refused;
     const schema::Table* table = schema::Schema::accountSet().findTable(rules.table);
     if (!table) {
@@ -272,146 +268,142 @@ ImportResult ImportKeyedRows(db::Connection& conn, const ImportRules& rules, con
 
     const QString idCol = d.identifier(QStringLiteral("Id"));
     const QString tableName = d.identifier(table->name);
-    try {
-        return conn.transact([&] {
-            ImportResult result;
-            for (int i = 0; i < rows.rows.size(); ++i) {
-                const QVariantList& src = rows.rows[i];
-                const int sheetRow =
-                    i < rows.rowNumbers.size() ? rows.rowNumbers[i] : rows.firstRow + i;
-                bool blank = true;
-                for (const QVariant& v : src) blank = blank && importIsBlank(v);
-                if (blank) continue;
+    // What the table cannot leave empty in a new row, besides the rules' columns.
+    QStringList required = rules.required;
+    for (const schema::Column& col : table->columns)
+        if (col.notNull && !col.identity && col.defaultValue.isEmpty() &&
+            !required.contains(col.name, Qt::CaseInsensitive))
+            required << col.name;
 
-                // The values of the row, column by column.
-                QStringList problems;
-                QStringList names;
-                QVariantList values;
-                QString code;
-                for (int k = 0; k < columns.size(); ++k) {
-                    const ImportColumn& c = columns[k];
-                    const bool takesSource =
-                        c.source >= 0 && c.column->name.compare(QStringLiteral("SortName"),
-                                                                Qt::CaseInsensitive) != 0;
-                    const QVariant source = takesSource ? src.value(c.source) : QVariant();
-                    QString text = c.field->PreValue + importCellText(source);
-                    QVariant typedSource = source;
-                    if (text.trimmed().isEmpty()) {
-                        text = c.field->DefaultValue;
-                        typedSource = QVariant();
-                    }
-                    if (text.trimmed().isEmpty()) continue;
-                    if (k == codeIndex) {
-                        code = text.trimmed();
-                        if (CodeByteLength(code) > rules.codeMaxBytes)
-                            problems << QStringLiteral("%1“%2”超过%3位")
-                                            .arg(codeTitle, code)
-                                            .arg(rules.codeMaxBytes);
-                        continue;
-                    }
-                    if (!c.field->PreValue.isEmpty()) typedSource = QVariant();
-                    QString error;
-                    const QVariant value = importTyped(c, typedSource, text, &error);
-                    if (!error.isEmpty()) {
-                        problems << error;
-                        continue;
-                    }
-                    names << d.identifier(c.column->name);
-                    values << value;
-                }
-                if (code.isEmpty()) problems.prepend(QStringLiteral("%1为空").arg(codeTitle));
+    ImportResult result;
+    int sheetRow = 0;
+    const auto stop = [&](const QString& why) {
+        result.errors << QStringLiteral("第%1行：%2").arg(sheetRow).arg(why);
+        result.stoppedAt = sheetRow;
+        return result;
+    };
+    for (int i = 0; i < rows.rows.size(); ++i) {
+        if (progress) progress(i + 1, int(rows.rows.size()));
+        const QVariantList& src = rows.rows[i];
+        sheetRow = i < rows.rowNumbers.size() ? rows.rowNumbers[i] : rows.firstRow + i;
+        bool blank = true;
+        for (const QVariant& v : src) blank = blank && importIsBlank(v);
+        if (blank) continue;
 
-                bool exists = false;
-                if (!code.isEmpty()) {
-                    exists = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?")
-                                             .arg(tableName, idCol),
-                                         {code})
-                                 .toInt() > 0;
-                }
-                if (!exists) {
-                    // The rules' columns and what the table itself cannot leave empty.
-                    QStringList required = rules.required;
-                    for (const schema::Column& col : table->columns)
-                        if (col.notNull && !col.identity && col.defaultValue.isEmpty() &&
-                            !required.contains(col.name, Qt::CaseInsensitive))
-                            required << col.name;
-                    for (const QString& req : required) {
-                        if (req.compare(QStringLiteral("Id"), Qt::CaseInsensitive) == 0) continue;
-                        bool filled = false;
-                        for (const QString& n : names) filled = filled || n == d.identifier(req);
-                        if (!filled) {
-                            QString title = req;
-                            for (const ImportField& f : mapping)
-                                if (f.FieldName.compare(req, Qt::CaseInsensitive) == 0)
-                                    title = importTitle(f);
-                            problems << QStringLiteral("「%1」必须填写").arg(title);
-                        }
-                    }
-                }
-                if (!problems.isEmpty()) {
-                    result.errors << QStringLiteral("第%1行：%2")
-                                         .arg(sheetRow)
-                                         .arg(problems.join(QStringLiteral("；")));
-                    continue;
-                }
-                if (!result.errors.isEmpty()) continue;  // refused already: only check the rest
-                if (exists && !overwrite) {
-                    ++result.skipped;
-                } else if (exists) {
-                    QStringList sets;
-                    QVariantList params;
-                    for (int k = 0; k < names.size(); ++k) {
-                        bool kept = false;
-                        for (const QString& col : rules.keptOnUpdate)
-                            kept = kept || names[k] == d.identifier(col);
-                        if (kept) continue;
-                        sets << names[k] + QStringLiteral(" = ?");
-                        params << values[k];
-                    }
-                    if (!sets.isEmpty()) {
-                        params << code;
-                        conn.execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                                         .arg(tableName, sets.join(QStringLiteral(", ")), idCol),
-                                     params);
-                    }
-                    ++result.updated;
-                } else {
-                    QStringList cols{idCol};
-                    QStringList marks{QStringLiteral("?")};
-                    QVariantList params{code};
-                    for (int k = 0; k < names.size(); ++k) {
-                        cols << names[k];
-                        marks << QStringLiteral("?");
-                        params << values[k];
-                    }
-                    conn.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                     .arg(tableName, cols.join(QStringLiteral(", ")),
-                                          marks.join(QStringLiteral(", "))),
-                                 params);
-                    ++result.added;
-                }
+        // The values of the row, column by column.
+        QStringList problems;
+        QStringList names;
+        QVariantList values;
+        QString code;
+        for (int k = 0; k < columns.size(); ++k) {
+            const ImportColumn& c = columns[k];
+            const bool takesSource =
+                c.source >= 0 &&
+                c.column->name.compare(QStringLiteral("SortName"), Qt::CaseInsensitive) != 0;
+            const QVariant source = takesSource ? src.value(c.source) : QVariant();
+            QString text = c.field->PreValue + importCellText(source);
+            QVariant typedSource = source;
+            if (text.trimmed().isEmpty()) {
+                text = c.field->DefaultValue;
+                typedSource = QVariant();
             }
-            if (!result.errors.isEmpty()) throw ImportRefused{result};
-            return result;
-        });
-    } catch (const ImportRefused& e) {
-        ImportResult out;
-        out.errors = e.result.errors;
-        return out;
+            if (text.trimmed().isEmpty()) continue;
+            if (k == codeIndex) {
+                code = text.trimmed();
+                if (CodeByteLength(code) > rules.codeMaxBytes)
+                    problems << QStringLiteral("%1“%2”超过%3位")
+                                    .arg(codeTitle, code)
+                                    .arg(rules.codeMaxBytes);
+                continue;
+            }
+            if (!c.field->PreValue.isEmpty()) typedSource = QVariant();
+            QString error;
+            const QVariant value = importTyped(c, typedSource, text, &error);
+            if (!error.isEmpty()) {
+                problems << error;
+                continue;
+            }
+            names << d.identifier(c.column->name);
+            values << value;
+        }
+        if (code.isEmpty()) problems.prepend(QStringLiteral("%1为空").arg(codeTitle));
+        if (!problems.isEmpty() && code.isEmpty()) return stop(problems.join(QStringLiteral("；")));
+
+        try {
+            const bool exists =
+                !code.isEmpty() &&
+                conn.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?")
+                                .arg(tableName, idCol),
+                            {code})
+                        .toInt() > 0;
+            if (!exists)
+                for (const QString& req : required) {
+                    if (req.compare(QStringLiteral("Id"), Qt::CaseInsensitive) == 0) continue;
+                    bool filled = false;
+                    for (const QString& n : names) filled = filled || n == d.identifier(req);
+                    if (!filled) {
+                        QString title = req;
+                        for (const ImportField& f : mapping)
+                            if (f.FieldName.compare(req, Qt::CaseInsensitive) == 0)
+                                title = importTitle(f);
+                        problems << QStringLiteral("「%1」必须填写").arg(title);
+                    }
+                }
+            if (!problems.isEmpty()) return stop(problems.join(QStringLiteral("；")));
+            if (exists && !overwrite) {
+                ++result.skipped;
+            } else if (exists) {
+                QStringList sets;
+                QVariantList params;
+                for (int k = 0; k < names.size(); ++k) {
+                    bool kept = false;
+                    for (const QString& col : rules.keptOnUpdate)
+                        kept = kept || names[k] == d.identifier(col);
+                    if (kept) continue;
+                    sets << names[k] + QStringLiteral(" = ?");
+                    params << values[k];
+                }
+                if (!sets.isEmpty()) {
+                    params << code;
+                    conn.execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                                     .arg(tableName, sets.join(QStringLiteral(", ")), idCol),
+                                 params);
+                }
+                ++result.updated;
+            } else {
+                QStringList cols{idCol};
+                QStringList marks{QStringLiteral("?")};
+                QVariantList params{code};
+                for (int k = 0; k < names.size(); ++k) {
+                    cols << names[k];
+                    marks << QStringLiteral("?");
+                    params << values[k];
+                }
+                conn.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                 .arg(tableName, cols.join(QStringLiteral(", ")),
+                                      marks.join(QStringLiteral(", "))),
+                             params);
+                ++result.added;
+            }
+        } catch (const db::DbError& e) {
+            return stop(QStringLiteral("数据库错误：%1").arg(e.message()));
+        }
     }
+    return result;
 }
 
 QString ImportResultMessage(const ImportResult& result) {
-    if (result.ok())
-        return QStringLiteral("导入完成：新增%1条，修改%2条，跳过已有编码%3条。")
-            .arg(result.added)
-            .arg(result.updated)
-            .arg(result.skipped);
-    constexpr int shown = 15;
-    QStringList lines = result.errors.mid(0, shown);
-    if (result.errors.size() > shown)
-        lines << QStringLiteral("……共%1行有误").arg(result.errors.size());
-    return QStringLiteral("导入失败，没有写入任何数据：\n") + lines.join(QLatin1Char('\n'));
+    const QString counts = QStringLiteral("新增%1条，修改%2条，跳过已有编码%3条。")
+                               .arg(result.added)
+                               .arg(result.updated)
+                               .arg(result.skipped);
+    if (result.ok()) return QStringLiteral("导入完成：") + counts;
+    const QString why = result.errors.join(QLatin1Char('\n'));
+    if (result.stoppedAt == 0) return QStringLiteral("不能导入：") + why;
+    return QStringLiteral("导入已停止，%1。第%2行及以后的行没有导入。\n此前已导入：")
+               .arg(why)
+               .arg(result.stoppedAt) +
+           counts;
 }
 
 }  // namespace erp::master

@@ -3,15 +3,18 @@
 // Keyed import of master rows (goods, partners, staff) from a sheet: the rows
 // of a workbook's sheet are mapped onto the columns of the master table and
 // written by code, new codes added and existing ones skipped or overwritten.
-// Every row is checked first (code present and not too long, required columns
-// filled, numbers, dates and flags readable, texts within their column); one
-// refused row refuses the whole import, which then writes nothing. The rows are
-// written in one transaction. Headless: no widget is involved.
+// The rows are written one at a time, from the first, without a transaction
+// around them: each row is checked (code present and not too long, required
+// columns filled, numbers, dates and flags readable, texts within their
+// column) and then written. The first row refused, or a database error, stops
+// the import there; the rows written before it stay. Headless: no widget is
+// involved.
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <functional>
 
 namespace erp::db {
 class Connection;
@@ -69,7 +72,9 @@ struct ImportResult {
     int added = 0;
     int updated = 0;
     int skipped = 0;     // codes that exist, without overwriting
-    QStringList errors;  // one line per refused row; nothing was written when any
+    QStringList errors;  // why the import stopped ("第N行：..." for a row)
+    int stoppedAt = 0;   // the sheet row that stopped it, 0 when none did; the counts are
+                         // of the rows before it, which stay written
     bool ok() const { return errors.isEmpty(); }
 };
 
@@ -81,10 +86,12 @@ struct ImportResult {
 // code exists is skipped, or with `overwrite` updated in its mapped columns
 // (but those the rules keep on update); a
 // new code adds a row. The search uses the code as written, prefix included.
-// Wholly blank sheet rows are passed over. Database errors raise DbError after
-// the rollback.
+// Wholly blank sheet rows are passed over. A refused row or a database error
+// ends the import with `errors` naming the row (the rows before it stay).
+// `progress` (optional) is told the position of each row from 1 and the count.
 ImportResult ImportKeyedRows(db::Connection& conn, const ImportRules& rules, const ImportRows& rows,
-                             const QList<ImportField>& mapping, bool overwrite);
+                             const QList<ImportField>& mapping, bool overwrite,
+                             const std::function<void(int row, int count)>& progress = {});
 
 // The message that tells the user the outcome.
 QString ImportResultMessage(const ImportResult& result);

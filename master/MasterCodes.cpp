@@ -46,18 +46,4 @@ QString HighestCode(db::Connection& conn, const QString& table, const QString& c
     return bestCode;
 }
 
-QString ProposeNextCode(db::Connection& conn, const QString& table, const QString& after,
-                        const QString& column, bool wide) {
-    const db::Dialect& d = conn.dialect();
-    const QString exists = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?")
-                               .arg(d.identifier(table), d.identifier(column));
-    QString code = NextCode(after, wide);
-    // A gap-free run may already hold the next codes; the first free one is proposed.
-    for (int guard = 0; !code.isEmpty() && guard < 10000; ++guard) {
-        if (conn.scalar(exists, {code}).toInt() == 0) return code;
-        code = NextCode(code, wide);
-    }
-    return {};
-}
-
 }  // namespace erp::master

@@ -26,9 +26,4 @@ int CodeByteLength(const QString& code);
 QString HighestCode(db::Connection& conn, const QString& table,
                     const QString& column = QStringLiteral("Id"));
 
-// The next code after the highest code that the table does not hold yet;
-// empty when the highest code has no trailing digits.
-QString ProposeNextCode(db::Connection& conn, const QString& table, const QString& after,
-                        const QString& column = QStringLiteral("Id"), bool wide = false);
-
 }  // namespace erp::master

@@ -80,39 +80,47 @@ QList<MasterCodeInfo> buildRegistry() {
                            {L("DetailComb1"), L("DetailComb2"), L("DetailGsMix"), L("GoodsMix")});
     reg << storage;
 
-    MasterCodeInfo dept{MasterKind::Department, L("Department"), L("Id"),
-                        U("该部门还有数据,不能删除!"), {}};
+    // A department is a name the rows carry as text: deleting it leaves them as they are.
+    // A department is a name that the rows carry as text: a rename reaches them, a delete
+    // leaves them as they are.
+    MasterCodeInfo dept{MasterKind::Department, L("Department"), L("Id"), {}, {}};
     dept.refs << refsOn(
         L("Department"),
         {L("Operationer"), L("GoodsIn"), L("GoodsOut"), L("GoodsInOrder"), L("GoodsOutOrder"),
          L("GoodsGet"), L("GoodsPay"), L("GoodsFare"), L("GoodsIncome"), L("GoodsOutcome"),
          L("GoodsOtherIn"), L("GoodsOtherOut"), L("GoodsInbj"), L("GoodsOutbj"), L("GoodsComb"),
-         L("GoodsInT"), L("GoodsOutT")});
-    dept.refs << refsOn(L("Department"), {L("GoodsProject"), L("GoodsProdTask"), L("GoodsMatOut"),
-                                          L("GoodsMatIn")});
-    dept.refs << refsOn(L("Department"), {L("SalaPie")});
-    dept.refs << refsOn(L("Department"), {L("GoodsProdCheck"), L("GoodsProdFare"), L("GoodsProdIn")});
+         L("GoodsInT"), L("GoodsOutT"), L("GoodsProject"), L("GoodsProdTask"), L("GoodsMatOut"),
+         L("GoodsMatIn"), L("SalaPie"), L("GoodsProdCheck"), L("GoodsProdFare"),
+         L("GoodsProdIn")},
+        RefUse::Follows);
     reg << dept;
 
+    // Staff: a receipt or a sales issue keeps its clerk from being deleted; every other row
+    // that names the clerk follows a rename (a code left behind would name nobody, or a
+    // later clerk given it) and stays when the clerk is deleted.
     MasterCodeInfo staff{MasterKind::Staff, L("Operationer"), L("Id"),
                          U("该员工还有业务数据,不能删除!"), {}};
     staff.refs << refsOn(L("Clerk"), {L("GoodsBank"), L("GoodsCheck"), L("GoodsFare"),
-                                      L("Goodsget")});
+                                      L("Goodsget")},
+                         RefUse::Follows);
     staff.refs << refsOn(L("Operationer"), {L("GoodsIn")});
-    staff.refs << refsOn(L("Clerk"), {L("GoodsIncome")});
-    staff.refs << refsOn(L("Operationer"), {L("GoodsInOrder"), L("GoodsInT")});
-    staff.refs << refsOn(L("Clerk"), {L("GoodsMove")});
-    staff.refs << refsOn(L("Clerk"), {L("GoodsProdCheck"), L("GoodsProdFare"), L("GoodsProdIn")});
-    staff.refs << refsOn(L("Operationer"), {L("GoodsOut"), L("GoodsOutOrder"), L("GoodsOutT")});
-    staff.refs << refsOn(L("Clerk"), {L("GoodsOtherIn"), L("GoodsOtherOut")});
-    staff.refs << refsOn(L("Clerk"), {L("GoodsPay"), L("GoodsOutcome")});
-    staff.refs << refsOn(L("Operationer"), {L("GoodsOutbj"), L("GoodsInbj")});
-    staff.refs << refsOn(L("Clerk"), {L("GoodsMatIn"), L("GoodsMatOut")});
-    staff.refs << refsOn(L("Clerk"), {L("GoodsProject"), L("GoodsProdTask")});
-    staff.refs << refsOn(L("Operationer"), {L("GoodsComb"), L("GoodsMix")});
+    staff.refs << refsOn(L("Clerk"), {L("GoodsIncome")}, RefUse::Follows);
+    staff.refs << refsOn(L("Operationer"), {L("GoodsInOrder"), L("GoodsInT")}, RefUse::Follows);
+    staff.refs << refsOn(L("Clerk"), {L("GoodsMove")}, RefUse::Follows);
+    staff.refs << refsOn(L("Clerk"), {L("GoodsProdCheck"), L("GoodsProdFare"), L("GoodsProdIn")},
+                         RefUse::Follows);
+    staff.refs << refsOn(L("Operationer"), {L("GoodsOut")});
+    staff.refs << refsOn(L("Operationer"), {L("GoodsOutOrder"), L("GoodsOutT")}, RefUse::Follows);
+    staff.refs << refsOn(L("Clerk"), {L("GoodsOtherIn"), L("GoodsOtherOut")}, RefUse::Follows);
+    staff.refs << refsOn(L("Clerk"), {L("GoodsPay"), L("GoodsOutcome")}, RefUse::Follows);
+    staff.refs << refsOn(L("Operationer"), {L("GoodsOutbj"), L("GoodsInbj")}, RefUse::Follows);
+    staff.refs << refsOn(L("Clerk"), {L("GoodsMatIn"), L("GoodsMatOut")}, RefUse::Follows);
+    staff.refs << refsOn(L("Clerk"), {L("GoodsProject"), L("GoodsProdTask")}, RefUse::Follows);
+    staff.refs << refsOn(L("Operationer"), {L("GoodsComb"), L("GoodsMix")}, RefUse::Follows);
     // Wages: basic pay, wage lines and piece-work entries.
-    staff.refs << refsOn(L("ClerkId"), {L("SalaBasic"), L("SalaTableDlt"), L("SalaPie")});
-    staff.refs << refsOn(L("Clerk"), {L("FixMat")});
+    staff.refs << refsOn(L("ClerkId"), {L("SalaBasic"), L("SalaTableDlt"), L("SalaPie")},
+                         RefUse::Follows);
+    staff.refs << refsOn(L("Clerk"), {L("FixMat")}, RefUse::Follows);
     reg << staff;
 
     // Cash and bank accounts: FirstAccount is the list's table, AccountSet its

@@ -36,6 +36,7 @@ enum class MasterKind {
 enum class RefUse {
     Blocks,       // a row holding the code keeps the master row from being deleted
     DeletedWith,  // the rows holding the code go together with the master row
+    Follows,      // a rename reaches the rows; a delete leaves them as they are
 };
 
 struct MasterRef {

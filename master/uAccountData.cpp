@@ -1,5 +1,6 @@
 #include "master/uAccountData.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 
 #include "frame/uDMData.h"
@@ -19,6 +20,7 @@ MasterEditConfig AccountEditConfig() {
     c.lengthMessage = QStringLiteral("帐号不能超过30位！");
     c.duplicateMessage = QStringLiteral("该帐号已重复！请重新录入");
     c.nextCode = false;
+    c.uniqueOnModify = false;
     MasterField sum{QStringLiteral("BalanceSum"), QStringLiteral("金额:"), MasterField::Number, {},
                     QStringLiteral("EditBalanceSum")};
     c.fields = {{QStringLiteral("Id"), QStringLiteral("帐户名称:"), MasterField::Text, {},
@@ -30,6 +32,25 @@ MasterEditConfig AccountEditConfig() {
 TFrmAccountDataEdit::TFrmAccountDataEdit(QWidget* parent)
     : TFrmMasterEdit(AccountEditConfig(), parent) {
     setObjectName(QStringLiteral("FrmAccountDataEdit"));
+}
+
+bool TFrmAccountDataEdit::ValidateData() {
+    if (!TFrmMasterEdit::ValidateData()) return false;
+    if (EditMode != 1) return true;
+    db::DataSet* ds = EditDataSet();
+    const QString code = ds->fieldByName(QStringLiteral("Id")).asString().trimmed();
+    if (DMData()
+            .ADOConnection1()
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM AccountSet WHERE Id = ?"), {code})
+            .toInt() == 0)
+        return true;
+    ShowInfo(config().duplicateMessage, this);
+    ds->fieldByName(QStringLiteral("Id")).setAsString(QString());
+    if (auto* e = qobject_cast<QLineEdit*>(control(QStringLiteral("Id")))) {
+        e->clear();
+        e->setFocus();
+    }
+    return false;
 }
 
 // Inside the save: the running balance moves with the opening balance, then

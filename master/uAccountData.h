@@ -12,6 +12,8 @@ class TFrmAccountDataEdit : public TFrmMasterEdit {
 public:
     explicit TFrmAccountDataEdit(QWidget* parent = nullptr);
     void AfterPost() override;
+    // A new account's code is checked against the running balances too.
+    bool ValidateData() override;
 };
 
 class TFrmAccountData : public TFrmMasterList {

@@ -74,7 +74,7 @@ TFrmChangeSingle::TFrmChangeSingle(const QString& goodsId, QWidget* parent)
     auto* grid = new QGridLayout;
     for (int i = 0; i < kGoodsPriceCount; ++i) {
         grid->addWidget(new QLabel(QString::fromUtf8(kSingleLabels[i]), this), i, 0);
-        QLineEdit* e = priceEdit(this, QStringLiteral("EditPrice%1").arg(i + 1), 6);
+        QLineEdit* e = priceEdit(this, QStringLiteral("EditPrice%1").arg(i + 1), 4);
         grid->addWidget(e, i, 1);
         EditPrices << e;
     }
@@ -97,10 +97,9 @@ void TFrmChangeSingle::InitForm() {
         QStringLiteral("SELECT %1 FROM Goods WHERE Id = ?").arg(cols.join(QStringLiteral(", "))),
         {GoodsId});
     const bool found = q.next();
+    // Prices are shown and entered with 4 decimals (what "确定" writes back).
     for (int i = 0; i < kGoodsPriceCount; ++i)
-        EditPrices[i]->setText(
-            found ? QString::number(q.value(i).toDouble(), 'f', qMax(0, Rt().PriceDeci))
-                  : QString());
+        EditPrices[i]->setText(found ? QString::number(q.value(i).toDouble(), 'f', 4) : QString());
     if (!EditPrices.isEmpty()) EditPrices.first()->setFocus();
 }
 
@@ -117,7 +116,7 @@ void TFrmChangeSingle::BtOkClick() {
         }
         if (EditPrices[i]->text().trimmed().isEmpty()) EditPrices[i]->setText(QStringLiteral("0"));
     }
-    ChangePriceSingle(DMData().ADOConnection1(), GoodsId, prices, Rt().PriceDeci);
+    ChangePriceSingle(DMData().ADOConnection1(), GoodsId, prices);
     accept();
 }
 
@@ -175,7 +174,8 @@ bool TFrmChangeBatch::CollectAssignments(QList<PriceAssignment>& out) {
         QLineEdit* bad = nullptr;
         if (!editNumber(EditFactors[i], 1, a.factor))
             bad = EditFactors[i];
-        else if (!editNumber(EditAddends[i], 0, a.addend))  // an empty addend adds nothing
+        else if (EditAddends[i]->text().trimmed().isEmpty() ||  // the change would be invalid
+                 !editNumber(EditAddends[i], 0, a.addend))
             bad = EditAddends[i];
         if (bad) {
             ui::ShowMessage(QStringLiteral("提示"), QStringLiteral("请输入正确的数字！"), this);
@@ -190,7 +190,7 @@ bool TFrmChangeBatch::CollectAssignments(QList<PriceAssignment>& out) {
 void TFrmChangeBatch::BtOkClick() {
     QList<PriceAssignment> assignments;
     if (!CollectAssignments(assignments)) return;
-    ChangePriceBatch(DMData().ADOConnection1(), assignments, Condition, Rt().PriceDeci);
+    ChangePriceBatch(DMData().ADOConnection1(), assignments, Condition);
     accept();
 }
 
@@ -339,9 +339,6 @@ void TFrmChangePrice::SbtSortClick() {
     TFrmGoodsSort picker(this);
     picker.PickMode = 1;
     ui::ExecModal(&picker);
-    if (picker.SelectedCode.isEmpty()) return;
-    EditCode->clear();
-    EditName->clear();
     EditSort->setText(picker.SelectedName);
     EditSort->setToolTip(picker.SelectedCode);
 }

@@ -71,6 +71,8 @@ MasterEditConfig ClientEditConfig() {
                 clientField("Remarks", "备注:", K::Memo, "EditRemarks"),
                 clientField("IsStop", "停用", K::Check, "IsStop")};
     c.fields[1].maxLength = 50;  // the name
+    for (MasterField& f : c.fields)
+        f.zeroWhenLeftEmpty = f.kind == MasterField::Number;  // the two openings, the credit
     c.copyFields = {QStringLiteral("Name"),     QStringLiteral("Contact"),  QStringLiteral("SortName"),
                     QStringLiteral("SortCode"), QStringLiteral("Tel"),      QStringLiteral("Addr"),
                     QStringLiteral("PostCode"), QStringLiteral("Fax"),      QStringLiteral("Email"),

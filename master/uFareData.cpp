@@ -10,6 +10,7 @@ MasterEditConfig vocabularyConfig(const char* table, const char* caption, const 
     c.table = QString::fromLatin1(table);
     c.caption = QString::fromUtf8(caption);
     c.nextCode = false;
+    c.uniqueOnModify = false;  // a changed text changes only the row itself
     c.required = {QStringLiteral("Id")};
     c.requiredMessage = QString::fromUtf8(required);
     c.lengthMessage = QString::fromUtf8(label).chopped(1) + QStringLiteral("不能超过30位！");
@@ -33,9 +34,10 @@ MasterField typeChoice(bool blankFirst) {
 }  // namespace
 
 MasterEditConfig FareEditConfig() {
-    // An empty expense item would be a row nobody can pick: refused.
-    MasterEditConfig c = vocabularyConfig("Fare", "费用设置", "费用摘要:", "费用摘要必须填写！",
-                                          "该费用已重复！请重新录入");
+    // No field is required: the table decides whether an empty text is stored.
+    MasterEditConfig c =
+        vocabularyConfig("Fare", "费用设置", "费用摘要:", "", "该费用已重复！请重新录入");
+    c.required.clear();
     c.fields << typeChoice(false);
     return c;
 }

@@ -86,6 +86,11 @@ MasterEditConfig GoodsEditConfig() {
                 goodsField("OrdInDay", "提前购制天数:", K::Integer),
                 goodsField("Remarks", "备  注:"),
                 goodsField("IsStop", "停用", K::Check)};
+    // The prices, the stock limits and the lead time are 0 when left empty; the slow-moving
+    // limit and the conversion rate have no such rule.
+    for (MasterField& f : c.fields)
+        f.zeroWhenLeftEmpty = (f.kind == MasterField::Number && f.field != QStringLiteral("QtyRate")) ||
+                              f.field == QStringLiteral("OrdInDay");
     // A copy starts with no open order quantities of its own.
     c.copyFields = {QStringLiteral("Name"),       QStringLiteral("Id1"),        QStringLiteral("Unit"),
                     QStringLiteral("SortCode"),   QStringLiteral("SortName"),   QStringLiteral("InPrice"),

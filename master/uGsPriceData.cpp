@@ -22,6 +22,7 @@
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Dialogs.h"
 #include "zdlib/DBGridEh.h"
+#include "zdlib/uZdMsgDlg.h"
 
 namespace erp::master {
 
@@ -413,6 +414,10 @@ QString TFrmGsPriceData::PrintSql() const {
 
 QVariantList TFrmGsPriceData::PrintSqlParams() const { return ListParams(); }
 
+QString TFrmGsPriceData::PrintRightModule() const {
+    return lookup_ ? side_.printModule : ModuleCode;
+}
+
 bool TFrmGsPriceData::CanDelete() {
     return showsPrices_ && ADOqData->active() && !ADOqData->isEmpty();
 }
@@ -432,14 +437,13 @@ void TFrmGsPriceData::openEdit(int mode) {
     ui::ExecModal(dlg.get());
     const QString back = QString::number(dlg->PriceId);
     dlg.reset();
-    if (!showsPrices_) {
-        RefreshCount();
-        return;
+    // The price list reads its rows again; a look-up list only moves to the returned row.
+    if (!lookup_) {
+        const QString sort = ADOqData->sort();
+        ADOqData->requery();
+        ADOqData->setSort(sort);
     }
-    const QString sort = ADOqData->sort();
-    ADOqData->requery();
-    ADOqData->setSort(sort);
-    LocateId(back);
+    if (showsPrices_) LocateId(back);
     RefreshCount();
 }
 
@@ -457,9 +461,7 @@ void TFrmGsPriceData::BtEditClick() {
 void TFrmGsPriceData::BtDeleteClick() {
     RequireRight(QStringLiteral("Rdelete"));
     if (!CanDelete()) return;
-    if (!ui::AskYesNo(QStringLiteral("询问"), QStringLiteral("是否删除此记录？"),
-                      ui::DefaultButton::Yes, this))
-        return;
+    if (!ConfirmBox(QStringLiteral("询问"), QStringLiteral("是否删除此记录？"), 1, this)) return;
     const qint64 id = CurrentId().toLongLong();
     db::Connection& conn = DMData().ADOConnection1();
     try {

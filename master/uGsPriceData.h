@@ -110,6 +110,8 @@ class TFrmGsPriceData : public TMDIBaseData {
     QList<ListPrintColumn> PrintColumns() const override;
     QString PrintSql() const override;
     QVariantList PrintSqlParams() const override;
+    // The look-up lists print with the print right of the order documents of their side.
+    QString PrintRightModule() const override;
 
   private:
     QString joinedSelect() const;

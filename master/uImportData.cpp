@@ -101,13 +101,12 @@ QString withoutMark(QString caption) {
 
 // The columns an import may write for a list: its grid's columns and the
 // fields of its edit dialog (never the costs and quantities the documents
-// keep); with `gridToo` false only the dialog's fields.
-QStringList importableFields(TMDIBaseData* list, bool gridToo) {
+// keep), whatever a template file names.
+QStringList importableFields(TMDIBaseData* list) {
     QStringList out;
     if (!list) return out;
-    if (gridToo)
-        for (int i = 0; i < list->DBGrid1->Columns()->Count(); ++i)
-            out << list->DBGrid1->Columns()->GetColumn(i)->FieldName();
+    for (int i = 0; i < list->DBGrid1->Columns()->Count(); ++i)
+        out << list->DBGrid1->Columns()->GetColumn(i)->FieldName();
     ImportRules rules;
     QStringList offered;
     if (list->ImportRulesOf(rules, offered)) out << offered;
@@ -316,8 +315,21 @@ void TFrmImportData::InitFormAfterLook() {
 void TFrmImportData::FormShow() {
     TFrmDlgBase::FormShow();
     PageControl1->setCurrentWidget(ImportType);
-    if (List) TemplateFile = TemplatePath(List->objectName(), List->DBGrid1->objectName());
+    if (List && !Grid) Grid = List->DBGrid1;
+    if (Grid) {
+        // The form that holds the grid: the list, else the grid's outermost named holder.
+        QString form = List ? List->objectName() : QString();
+        for (QWidget* w = Grid->parentWidget(); form.isEmpty() && w; w = w->parentWidget())
+            if (!w->objectName().isEmpty() && (w->isWindow() || !w->parentWidget()))
+                form = w->objectName();
+        TemplateFile = TemplatePath(form, Grid->objectName());
+    }
     PrepareMapping();
+}
+
+db::DataSet* TFrmImportData::gridData() const {
+    db::DataSource* source = Grid ? Grid->GetDataSource() : nullptr;
+    return source ? source->dataSet() : nullptr;
 }
 
 void TFrmImportData::PrepareMapping() {
@@ -327,26 +339,19 @@ void TFrmImportData::PrepareMapping() {
         MemField.first();
         return;
     }
-    if (!List) return;
-    db::DataSet* ds = List->ADOqData;
+    db::DataSet* ds = gridData();
+    if (!ds) return;
     for (int i = 0; i < ds->fieldCount(); ++i) {
         const QString name = ds->field(i).fieldName();
         if (name.compare(QStringLiteral("ItemIndex"), Qt::CaseInsensitive) == 0 ||
             name.compare(QStringLiteral("StockIndex"), Qt::CaseInsensitive) == 0)
             continue;
-        TZdColumn* column = List->DBGrid1->ColumnByFieldName(name);
+        TZdColumn* column = Grid->ColumnByFieldName(name);
         if (!column) continue;  // only fields the grid has a column for
         // The column's own spelling (PostgreSQL reports the field in lower case).
         MemField.appendRecord({column->FieldName(), withoutMark(column->Title()->GetCaption()),
                                QString(), QString(), QString()});
     }
-    // The fields of the list's edit dialog that the grid does not show.
-    QStringList listed;
-    for (MemField.first(); !MemField.eof(); MemField.next())
-        listed << MemField.fieldByName(QStringLiteral("FieldName")).asString();
-    for (const QString& f : importableFields(List, false))
-        if (!listed.contains(f, Qt::CaseInsensitive))
-            MemField.appendRecord({f, f, QString(), QString(), QString()});
     MemField.first();
 }
 
@@ -354,32 +359,49 @@ int TFrmImportData::startColumn() const {
     return qMax(1, EditStartCol->text().trimmed().toInt());
 }
 
+bool TFrmImportData::readExcel(int columns, bool tell) {
+    const QString path = EditFile->text().trimmed();
+    int startRow = 0, rowCount = 0, startCol = 0;
+    if (!editCount(this, EditStartRow, QStringLiteral("开始行"), startRow) ||
+        !editCount(this, EditRowCount, QStringLiteral("估计行数"), rowCount,
+                   zdlib::kZdMaxSheetRows) ||
+        !editCount(this, EditStartCol, QStringLiteral("开始列"), startCol))
+        return false;
+    MemData.close();
+    MemData.fieldDefs().clear();
+    bool ok = true;
+    int beyond = 0;
+    try {
+        ok = zdlib::ImportExcelSheet(
+            path, qMax(1, startRow), MemData, rowCount, columns,
+            [this](const QString& text) { ui::ShowMessage(QStringLiteral("提示"), text, this); },
+            &beyond);
+    } catch (const office::OfficeError& e) {
+        ui::ShowMessage(QStringLiteral("提示"), QStringLiteral("文件读取失败：%1").arg(e.message()),
+                        this);
+        return false;
+    }
+    firstDataRow_ = qMax(1, startRow) + 1;
+    // Only the estimate of rows is read: rows below it would be left out of
+    // the import without a word.
+    if (ok && tell && beyond > 0)
+        ui::ShowMessage(
+            QStringLiteral("提示"),
+            QStringLiteral("工作表在“估计行数:”的%1行之后还有%2行数据，这些行不会导入。\n"
+                           "要导入它们，请按“<<上一步”把“估计行数:”改大后再读入。")
+                .arg(rowCount)
+                .arg(beyond),
+            this);
+    return ok;
+}
+
 bool TFrmImportData::loadSource() {
     const QString path = EditFile->text().trimmed();
     if (path.isEmpty() || !QFileInfo::exists(path)) return false;
     if (RbExcel->isChecked()) {
-        int startRow = 0, rowCount = 0, startCol = 0, colCount = 0;
-        if (!editCount(this, EditStartRow, QStringLiteral("开始行"), startRow) ||
-            !editCount(this, EditRowCount, QStringLiteral("估计行数"), rowCount,
-                       zdlib::kZdMaxSheetRows) ||
-            !editCount(this, EditStartCol, QStringLiteral("开始列"), startCol) ||
-            !editCount(this, EditColCount, QStringLiteral("估计列数"), colCount))
-            return false;
-        MemData.close();
-        MemData.fieldDefs().clear();
-        bool ok = true;
-        try {
-            ok = zdlib::ImportExcelSheet(path, qMax(1, startRow), MemData, rowCount, colCount,
-                                         [this](const QString& text) {
-                                             ui::ShowMessage(QStringLiteral("提示"), text, this);
-                                         });
-        } catch (const office::OfficeError& e) {
-            ui::ShowMessage(QStringLiteral("提示"),
-                            QStringLiteral("文件读取失败：%1").arg(e.message()), this);
-            return false;
-        }
-        firstDataRow_ = qMax(1, startRow) + 1;
-        if (!ok) return false;
+        int colCount = 0;
+        if (!editCount(this, EditColCount, QStringLiteral("估计列数"), colCount)) return false;
+        if (!readExcel(colCount, true)) return false;
     } else if (RbDbf->isChecked()) {
         try {
             zdlib::ImportDbfTable(path, MemData);
@@ -389,22 +411,9 @@ bool TFrmImportData::loadSource() {
             return false;
         }
         firstDataRow_ = 1;
-    } else {
-        // A table file of this system's own format (as the wizard's
-        // templates are written).
-        try {
-            MemData.close();
-            MemData.fieldDefs().clear();
-            MemData.loadFromFile(path);
-        } catch (const zdlib::EMemTableError& e) {
-            ui::ShowMessage(QStringLiteral("提示"),
-                            QStringLiteral("文件读取失败：%1").arg(e.message()), this);
-            return false;
-        }
-        firstDataRow_ = 1;
     }
-    if (!MemData.active()) MemData.open();
-    MemData.first();
+    // "本系统格式" reads nothing: the wizard goes on with the rows it holds.
+    if (MemData.active()) MemData.first();
     return true;
 }
 
@@ -416,27 +425,6 @@ void TFrmImportData::BtNextClick() {
         for (int i = 0; i < MemData.fieldCount(); ++i) names << MemData.field(i).fieldName();
         if (TZdColumn* pick = DBGridField->ColumnByFieldName(QStringLiteral("SFieldName")))
             pick->SetPickList(names);
-        // A column without a source takes the loaded field headed by its
-        // title or its name.
-        for (MemField.first(); !MemField.eof(); MemField.next()) {
-            if (!MemField.fieldByName(QStringLiteral("SFieldName")).asString().trimmed().isEmpty())
-                continue;
-            const QString title =
-                MemField.fieldByName(QStringLiteral("CFieldName")).asString().trimmed();
-            const QString field =
-                MemField.fieldByName(QStringLiteral("FieldName")).asString().trimmed();
-            for (const QString& n : names) {
-                const QString h = withoutMark(n);
-                if (h.compare(title, Qt::CaseInsensitive) == 0 ||
-                    h.compare(field, Qt::CaseInsensitive) == 0) {
-                    MemField.edit();
-                    MemField.fieldByName(QStringLiteral("SFieldName")).setAsString(n);
-                    MemField.post();
-                    break;
-                }
-            }
-        }
-        MemField.first();
         for (int i = 0; i < DBGridData->Columns()->Count(); ++i)
             DBGridData->Columns()->GetColumn(i)->SetWidth(130);
         PageControl1->setCurrentWidget(PreData);
@@ -451,10 +439,15 @@ void TFrmImportData::BtNextClick() {
 
 void TFrmImportData::BtPriorClick() {
     QWidget* page = PageControl1->currentWidget();
-    if (page == PreData)
+    if (page == PreData) {
+        // The Excel file is read again, a hundred columns wide.
+        const QString path = EditFile->text().trimmed();
+        if (RbExcel->isChecked() && !path.isEmpty() && QFileInfo::exists(path))
+            readExcel(100, false);
         PageControl1->setCurrentWidget(ImportType);
-    else if (page == SetField)
+    } else if (page == SetField) {
         PageControl1->setCurrentWidget(PreData);
+    }
 }
 
 void TFrmImportData::BtSaveTemplateClick() {
@@ -481,7 +474,7 @@ void TFrmImportData::runImport() {
         // The code's source field decides whether there is anything to import.
         QList<ImportField> mapping;
         bool hasCode = false;
-        const QStringList allowed = importableFields(List, true);
+        const QStringList allowed = importableFields(List);
         rules.codeTitle = QStringLiteral("编码");
         for (MemField.first(); !MemField.eof(); MemField.next()) {
             ImportField f;
@@ -502,28 +495,79 @@ void TFrmImportData::runImport() {
                      this);
             return;
         }
-        {
-            const bool overwrite = ChkOverwrite->isChecked();
-            if (!CheckRight(List->ModuleCode, QStringLiteral("Radd"), true)) return;
-            if (overwrite && !CheckRight(List->ModuleCode, QStringLiteral("Redit"), true)) return;
-            // The loaded rows from the chosen start column on.
-            const int skip = RbExcel->isChecked() ? startColumn() - 1 : 0;
-            ProgressBar1->setMaximum(qMax(1, MemData.recordCount()));
-            const ImportRows rows = RowsOfTable(MemData, skip, firstDataRow_);
-            ProgressBar1->setValue(ProgressBar1->maximum());
-            LastResult =
-                ImportKeyedRows(DMData().ADOConnection1(), rules, rows, mapping, overwrite);
-            Imported = LastResult.ok();
-            ui::ShowMessage(QStringLiteral("提示"), ImportResultMessage(LastResult), this);
-            if (!LastResult.ok()) return;  // the wizard stays open on the refused rows
+        const bool overwrite = ChkOverwrite->isChecked();
+        if (!CheckRight(List->ModuleCode, QStringLiteral("Radd"), true)) return;
+        if (overwrite && !CheckRight(List->ModuleCode, QStringLiteral("Redit"), true)) return;
+        // The loaded rows from the chosen start column on, written one by one.
+        const int skip = RbExcel->isChecked() ? startColumn() - 1 : 0;
+        const ImportRows rows = RowsOfTable(MemData, skip, firstDataRow_);
+        LastResult = ImportKeyedRows(DMData().ADOConnection1(), rules, rows, mapping, overwrite,
+                                     [this](int row, int count) {
+                                         ProgressBar1->setMaximum(qMax(1, count));
+                                         ProgressBar1->setValue(row);
+                                     });
+        Imported = LastResult.ok();
+        if (!LastResult.ok()) {
+            // Stopped: the rows before stay, and the list shows them; the
+            // wizard stays on the mapping.
+            if (List->ADOqData->active()) {
+                List->ADOqData->requery();
+                List->RefreshCount();
+            }
+            ui::ShowError(ImportResultMessage(LastResult), this);
+            return;
         }
+        ui::ShowMessage(QStringLiteral("提示"), ImportResultMessage(LastResult), this);
     }
-    // The list shows what was imported.
-    if (List && List->ADOqData->active()) {
+    if (Mode.compare(QStringLiteral("Rct"), Qt::CaseInsensitive) == 0) {
+        runAppend();
+    } else if (List && List->ADOqData->active()) {
+        // The list shows what was imported.
         List->ADOqData->requery();
         List->RefreshCount();
+    } else if (db::DataSet* ds = gridData(); ds && ds->active()) {
+        ds->close();
+        ds->open();
     }
     close();
+}
+
+void TFrmImportData::runAppend() {
+    db::DataSet* target = gridData();
+    if (!target || !target->active() || !MemData.active()) return;
+    struct Mapped {
+        db::Field* field;
+        QString source, prefix, fallback;
+    };
+    QList<Mapped> mapped;
+    for (MemField.first(); !MemField.eof(); MemField.next())
+        if (db::Field* f = target->findField(
+                MemField.fieldByName(QStringLiteral("FieldName")).asString().trimmed()))
+            mapped << Mapped{f, MemField.fieldByName(QStringLiteral("SFieldName")).asString().trimmed(),
+                             MemField.fieldByName(QStringLiteral("PreValue")).asString(),
+                             MemField.fieldByName(QStringLiteral("DefaultValue")).asString()};
+    ProgressBar1->setMaximum(qMax(1, MemData.recordCount()));
+    int row = 0;
+    for (MemData.first(); !MemData.eof(); MemData.next()) {
+        ProgressBar1->setValue(++row);
+        target->append();
+        try {
+            for (const Mapped& m : mapped) {
+                const db::Field* from = m.source.isEmpty() ? nullptr : MemData.findField(m.source);
+                QString value = m.prefix + (from ? from->asString() : QString());
+                if (value.trimmed().isEmpty()) value = m.fallback;
+                if (value.trimmed().isEmpty()) continue;
+                m.field->setAsString(value);
+                // The form's own handling of typed text.
+                if (m.field->OnSetText) m.field->OnSetText(*m.field, m.field->text());
+            }
+            target->post();
+        } catch (...) {
+            // The rows posted before stay; this one goes.
+            if (target->state() == db::DataSetState::Insert) target->cancel();
+            throw;
+        }
+    }
 }
 
 void TFrmImportData::runTransfer() {
@@ -551,10 +595,17 @@ void TFrmImportData::runTransfer() {
     }
     const QString proc = EditProc->text().trimmed();
     if (!proc.isEmpty()) {
-        // No procedure of this system runs without its parameters.
-        ui::ShowMessage(QStringLiteral("提示"), QStringLiteral("没有此处理过程：%1").arg(proc),
-                        this);
-        return;
+        if (!conn.dialect().isPostgres()) {
+            ui::ShowMessage(
+                QStringLiteral("提示"),
+                QStringLiteral("本帐套是SQLite数据库，没有存储过程，处理过程“%1”没有执行。").arg(proc),
+                this);
+            return;
+        }
+        // A stored-procedure call by name: the name is a quoted identifier,
+        // never statement text.
+        conn.execute(QStringLiteral("CALL %1()").arg(conn.dialect().quotedIdentifier(proc)));
+        zdlib::WriteIniString(ini, kIniSection, QStringLiteral("处理过程名"), proc);
     }
     ui::ShowMessage(QStringLiteral("提示"), QStringLiteral("操作完成"), this);
 }
@@ -565,7 +616,7 @@ void TFrmImportData::guarded(const std::function<void()>& action) {
         action();
     } catch (const SilentAbort&) {
     } catch (const db::DbError& e) {
-        ui::ShowMessage(QStringLiteral("提示"), e.message(), this);
+        ui::ShowError(e.message(), this);  // the platform's error box
     } catch (const Refusal& e) {
         ui::ShowMessage(QStringLiteral("提示"), e.message(), this);
     } catch (const std::exception& e) {
@@ -576,6 +627,7 @@ void TFrmImportData::guarded(const std::function<void()>& action) {
 void RunImportWizard(TMDIBaseData* list, const QString& mode, const QString& target) {
     auto* wizard = new TFrmImportData(list);
     wizard->List = list;
+    wizard->Grid = list ? list->DBGrid1 : nullptr;
     wizard->Mode = mode;
     wizard->TargetTable = target;
     wizard->PageControl1->setCurrentWidget(wizard->ImportType);

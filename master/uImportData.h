@@ -1,11 +1,13 @@
 #pragma once
 
-// The import wizard "数据导入": rows of an Excel sheet (.xlsx, .xls), a dBASE
-// table or a file of this system's table format are previewed, mapped onto
-// the columns of a master list and written by code through the list import
-// (one transaction: a refused row refuses the whole import and is named).
-// The mapping is kept as a template per list; a fourth page copies table
-// files into new tables of the account set and runs a procedure.
+// The import wizard "数据导入": rows of an Excel sheet (.xlsx, .xls) or a
+// dBASE table are previewed, mapped onto the columns of a grid and written:
+// keyed by code into the master table of a list ("Share", through the list
+// import, row by row: a refused row or a database error stops the import
+// there, the rows before it kept), or appended to the grid's own dataset
+// ("Rct"). "本系统格式" reads nothing and goes on with the rows held. The
+// mapping is kept as a template per grid; a fourth page copies table files
+// into new tables of the account set and runs a stored procedure.
 
 #include <QString>
 #include <functional>
@@ -38,9 +40,12 @@ class TFrmImportData : public TFrmDlgBase {
     explicit TFrmImportData(QWidget* parent = nullptr);
     ~TFrmImportData() override;
 
-    // What the wizard serves: the list (its grid and its import rules), the
-    // mode ("Share": keyed by code into the target table) and the target.
+    // What the wizard serves: the grid (a list's, with the list's import
+    // rules; without a list only "Rct" writes), the mode ("Share": keyed by
+    // code into the target table; "Rct": appended to the grid's dataset) and
+    // the target.
     TMDIBaseData* List = nullptr;
+    TDBGridEh* Grid = nullptr;
     QString Mode;
     QString TargetTable;
     QString TemplateFile;
@@ -86,7 +91,8 @@ class TFrmImportData : public TFrmDlgBase {
     void BtPriorClick();
     void BtSaveTemplateClick();
     void BtDeleteTemplateClick();
-    // The mapping from the template file, or rebuilt from the list's grid.
+    // The mapping from the template file, or rebuilt from the grid: one row
+    // per field of its dataset that the grid has a column for.
     void PrepareMapping();
     // The template file of a form's grid, in the writable data folder.
     static QString TemplatePath(const QString& formName, const QString& gridName);
@@ -98,7 +104,12 @@ class TFrmImportData : public TFrmDlgBase {
   private:
     void guarded(const std::function<void()>& action);
     bool loadSource();
+    // Reads the Excel sheet of the source page with `columns` columns; with
+    // `tell` the user learns of rows beyond the estimate of rows.
+    bool readExcel(int columns, bool tell);
+    db::DataSet* gridData() const;
     void runImport();
+    void runAppend();
     void runTransfer();
     int startColumn() const;
     std::unique_ptr<db::DataSource> dataSource_;

@@ -8,6 +8,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHash>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -131,6 +132,9 @@ TMDIBaseData::TMDIBaseData(QWidget* parent) : TFrmBaseD(parent) {
         (*d.slot)->setToolTip(QString::fromUtf8(d.hint));
         bar->addWidget(*d.slot);
     }
+    // The caption "关闭(E)" marks no access key of its own; Alt+E closes as
+    // its hint says.
+    BtExit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_E));
     BtHelp = new QToolButton(PanelBt);
     BtHelp->setObjectName(QStringLiteral("BtHelp"));
     BtHelp->setText(QStringLiteral("帮助"));
@@ -223,7 +227,7 @@ TMDIBaseData::TMDIBaseData(QWidget* parent) : TFrmBaseD(parent) {
     // The print menu opens only with the print right: the Excel export needs it too.
     connect(BtPrint, &QPushButton::clicked, this, [this] {
         runAction([this] {
-            RequireRight(QStringLiteral("Rprint"));
+            RequirePrintRight();
             PopupMenu2->popup(baseDataMenuPoint(BtPrint));
         });
     });
@@ -231,7 +235,9 @@ TMDIBaseData::TMDIBaseData(QWidget* parent) : TFrmBaseD(parent) {
             [this] { PopupMenu1->popup(baseDataMenuPoint(BtInterface)); });
     DBGrid1->OnDblClick = [this](QObject*) { runAction([this] { BtEditClick(); }); };
     // The grid tools' output and chart need the print right, as the print menu does.
-    DBGrid1->OnCanOutput = [this] { return CheckRight(ModuleCode, QStringLiteral("Rprint"), true); };
+    DBGrid1->OnCanOutput = [this] {
+        return CheckRight(PrintRightModule(), QStringLiteral("Rprint"), true);
+    };
     DBGrid1->OnTitleClick = [this](TZdColumn* column) {
         if (column) runAction([this, column] { DBGrid1TitleClick(column->FieldName()); });
     };
@@ -303,6 +309,12 @@ void TMDIBaseData::RequireRight(const QString& right) {
     if (!CheckRight(ModuleCode, right, true)) Abort();
 }
 
+QString TMDIBaseData::PrintRightModule() const { return ModuleCode; }
+
+void TMDIBaseData::RequirePrintRight() {
+    if (!CheckRight(PrintRightModule(), QStringLiteral("Rprint"), true)) Abort();
+}
+
 QString TMDIBaseData::ListSelect() const {
     return schema::listSelect(DMData().ADOConnection1().dialect(), TableCode);
 }
@@ -366,10 +378,7 @@ void TMDIBaseData::BeforeDelete(db::Connection& conn) {
 void TMDIBaseData::BtDeleteClick() {
     RequireRight(QStringLiteral("Rdelete"));
     if (!CanDelete()) return;
-    const QString question = QStringLiteral("是否删除此记录？");
-    if (DeleteAsksOkCancel ? !ConfirmBox(QStringLiteral("询问"), question, 1, this)
-                           : !ui::AskYesNo(QStringLiteral("询问"), question,
-                                           ui::DefaultButton::Yes, this)) {
+    if (!ConfirmBox(QStringLiteral("询问"), QStringLiteral("是否删除此记录？"), 1, this)) {
         RefreshCount();
         return;
     }
@@ -462,14 +471,14 @@ void TMDIBaseData::N2Click() {
 }
 
 QString TMDIBaseData::Excel1Click() {
-    RequireRight(QStringLiteral("Rprint"));
+    RequirePrintRight();
     uZdExcelExport::TZdExcelExport exporter;
     if (!exporter.ExportGrid(QString(), QString(), DBGrid1)) return {};
     return exporter.LastPath();
 }
 
 void TMDIBaseData::ReportClick(const QString& action) {
-    RequireRight(QStringLiteral("Rprint"));
+    RequirePrintRight();
     if (TableCode.isEmpty()) return;
     if (action == QStringLiteral("N5")) {
         OpenPrintQuery();

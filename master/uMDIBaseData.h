@@ -63,8 +63,6 @@ public:
     // The master code this list keeps: deletes are checked against every
     // table that holds the code.
     std::optional<MasterKind> RefKind;
-    // The delete question in the OK/Cancel box ("确定"/"取消") instead of Yes/No.
-    bool DeleteAsksOkCancel = false;
 
     // Controls (objectName = component name).
     QFrame* PanelBt = nullptr;
@@ -97,6 +95,8 @@ public:
     virtual bool ImportRulesOf(ImportRules& rules, QStringList& offered) const;
     // The most rows the print query reads; 0 (the default) for all.
     virtual int PrintRowLimit() const;
+    // The module whose print right opens the print menu and the grid's output (this list's).
+    virtual QString PrintRightModule() const;
 
     // Handlers; a subclass's handler calls the base one first (the rights
     // check; a refusal ends the action with SilentAbort).
@@ -168,6 +168,7 @@ protected:
                       std::function<void()> find);
     // Checks a right of this module; a refusal shows its message and aborts.
     void RequireRight(const QString& right);
+    void RequirePrintRight();
     // The grid's columns from the user's layout of the table.
     virtual void BuildGridColumns();
     // The statement the list was last read with, and its values.

@@ -78,6 +78,11 @@ TFrmMasterEdit::TFrmMasterEdit(const MasterEditConfig& config, QWidget* parent)
             }
         }
         w->setObjectName(f.name.isEmpty() ? QStringLiteral("Edit") + f.field : f.name);
+        if (f.zeroWhenLeftEmpty)
+            if (auto* e = qobject_cast<QLineEdit*>(w))
+                OnLeave(e, [e] {
+                    if (e->text().trimmed().isEmpty()) e->setText(QStringLiteral("0"));
+                });
         if (f.kind == MasterField::Check)
             form->addRow(QString(), w);
         else
@@ -273,13 +278,11 @@ void TFrmMasterEdit::PrepareNewRow(bool afterSave) {
         ds->fieldByName(QStringLiteral("Id")).setAsString(QString());
         return;
     }
-    db::Connection& conn = DMData().ADOConnection1();
-    const QString after = afterSave ? LastCode : HighestCode(conn, config_.table);
-    ds->fieldByName(QStringLiteral("Id"))
-        .setAsString(after.isEmpty() ? QString()
-                                     : ProposeNextCode(conn, config_.table, after,
-                                                       QStringLiteral("Id"),
-                                                       config_.wideCodeNumbers));
+    // The code after the highest one (after the one just saved), whether or not another row
+    // holds it already: the save then refuses the duplicate.
+    const QString after =
+        afterSave ? LastCode : HighestCode(DMData().ADOConnection1(), config_.table);
+    ds->fieldByName(QStringLiteral("Id")).setAsString(NextCode(after, config_.wideCodeNumbers));
 }
 
 void TFrmMasterEdit::LoadControls() {
@@ -344,6 +347,12 @@ void TFrmMasterEdit::StoreControls() {
     }
 }
 
+QString TFrmMasterEdit::ControlCaption(const QString& column) const {
+    for (const MasterField& f : config_.fields)
+        if (f.field.compare(column, Qt::CaseInsensitive) == 0) return CaptionOfLabel(f.label);
+    return {};
+}
+
 QWidget* TFrmMasterEdit::InvalidNumberControl() const {
     for (int i = 0; i < config_.fields.size(); ++i) {
         const MasterField& f = config_.fields[i];
@@ -365,7 +374,7 @@ QWidget* TFrmMasterEdit::InvalidNumberControl() const {
 }
 
 bool TFrmMasterEdit::codeTakenByOther(const QString& code) const {
-    if (!config_.uniqueCode) return false;
+    if (!config_.uniqueCode || (EditMode == 2 && !config_.uniqueOnModify)) return false;
     db::Connection& conn = DMData().ADOConnection1();
     const db::Dialect& d = conn.dialect();
     if (EditMode == 1 || !hasAutoId())

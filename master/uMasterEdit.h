@@ -30,6 +30,7 @@ struct MasterField {
     QString name;       // objectName of the control ("EditCode")
     int decimals = 4;   // Number: the decimals the column keeps
     int maxLength = 0;  // Text: the most characters the edit takes (0: the column decides)
+    bool zeroWhenLeftEmpty = false;  // Number, Integer: left empty, the edit shows 0
 };
 
 struct MasterEditConfig {
@@ -60,6 +61,9 @@ struct MasterEditConfig {
     bool nextCode = true;
     bool wideCodeNumbers = false;    // the proposed code's number may be 64-bit
     bool uniqueCode = true;          // false: the code may repeat (a member's gifts)
+    // Whether a changed code is checked against the other rows (on leaving the code and on
+    // saving); false where only a new row's code is checked.
+    bool uniqueOnModify = true;
     QList<MasterField> fields;       // the first is the code
     // Columns a new row takes from the row saved last when "新增时复制上一记录信息"
     // is ticked (the check box is shown only when there are any).
@@ -78,6 +82,7 @@ public:
 
     bool ValidateData() override;
     bool SaveData() override;
+    QString ControlCaption(const QString& column) const override;
     void AfterPost() override;
 
     QWidget* control(const QString& field) const;

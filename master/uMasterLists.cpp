@@ -101,6 +101,7 @@ MasterEditConfig MoneySortEditConfig() {
     c.lengthMessage = QStringLiteral("币种不能超过30位！");
     c.duplicateMessage = QStringLiteral("该币种已重复！请重新录入");
     c.nextCode = false;
+    c.uniqueOnModify = false;  // a changed code changes only the currency's own row
     MasterField rate = mfText("ExRate", "汇率:", "EditExRate");
     rate.kind = MasterField::Number;
     rate.decimals = 6;

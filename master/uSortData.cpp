@@ -54,7 +54,7 @@ TFrmSortSetEdit::TFrmSortSetEdit(QWidget* parent) : TFrmBaseD(parent) {
     buttons->addWidget(BtCancel);
     lay->addLayout(buttons);
     connect(BtOk, &QPushButton::clicked, this, [this] {
-        SortName = EditName->text().trimmed();
+        SortName = EditName->text();
         accept();
     });
     connect(BtCancel, &QPushButton::clicked, this, [this] { reject(); });
@@ -76,6 +76,7 @@ TFrmSortData::TFrmSortData(QWidget* parent) : TFrmBaseD(parent) {
         slot = new QToolButton(bar);
         slot->setObjectName(QString::fromLatin1(name));
         slot->setText(QString::fromUtf8(text));
+        slot->setFocusPolicy(Qt::NoFocus);  // reached by its access key; Tab stays in the tree
         bar->addWidget(slot);
     };
     tool(TbtAdd, "TbtAdd", "新增(&A)");
@@ -199,6 +200,7 @@ void TFrmSortData::InitForm() {
     showChildren(kSortRootCode);
     SelectedCode.clear();
     SelectedName.clear();
+    Tvtemp->setFocus();  // Down reaches a category, Enter chooses it
 }
 
 void TFrmSortData::showChildren(const QString& parentCode) {
@@ -307,9 +309,9 @@ void TFrmSortData::TbtDeleteClick() {
     if (!CheckCanDelete()) return;
     const QString code = NodeCode(node);
     if (code == kSortRootCode) return;
-    if (!ui::AskYesNo(QStringLiteral("提示！"),
-                      QStringLiteral("请不要随意删除,以免正常运行,是否确定删除此类及其所有子类？"),
-                      ui::DefaultButton::No, this))
+    if (!ui::AskOkCancel(QStringLiteral("提示！"),
+                         QStringLiteral("请不要随意删除,以免正常运行,是否确定删除此类及其所有子类？"),
+                         this))
         return;
     db::Connection& conn = DMData().ADOConnection1();
     const db::Dialect& d = conn.dialect();

@@ -36,6 +36,9 @@ MasterEditConfig SupplierEditConfig() {
     MasterEditConfig c;
     c.table = QStringLiteral("Supplier");
     c.caption = QStringLiteral("供应商");
+    // No rename cascade: the purchase documents hold partner codes of Client, so carrying a
+    // changed code of this separate list into them would rewrite the documents of whichever
+    // partner shares the code.
     c.codeMaxBytes = 30;
     c.required = {QStringLiteral("Id"), QStringLiteral("Name")};
     c.requiredMessage = QStringLiteral("供应商编码和名称必须填写！");
@@ -58,6 +61,7 @@ MasterEditConfig SupplierEditConfig() {
                 supplierField("TaxNo", "税号:"),
                 supplierField("Remarks", "备  注:", K::Memo),
                 supplierField("IsStop", "停用", K::Check, "IsStop")};
+    for (MasterField& f : c.fields) f.zeroWhenLeftEmpty = f.kind == MasterField::Number;
     c.copyFields = {
         QStringLiteral("Name"),     QStringLiteral("Contact"),  QStringLiteral("SortCode"),
         QStringLiteral("SortName"), QStringLiteral("Tel"),      QStringLiteral("Addr"),
@@ -172,7 +176,7 @@ void TFrmSupplierData::SbtSortClick() {
     TFrmSupplierSort picker(this);
     picker.PickMode = 1;
     ui::ExecModal(&picker);
-    if (picker.SelectedCode.isEmpty()) return;
+    // Nothing picked empties the search, which then lists every supplier.
     EditFind->setText(picker.SelectedName);
     EditFind->setToolTip(picker.SelectedCode);
     SbtFindClick();

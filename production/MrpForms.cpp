@@ -75,11 +75,13 @@ MrpGoods goodsOf(const db::DataSet& row) {
                     DocFieldText(row, "GoodsProp"), DocFieldNumber(row, "MinQuantity")};
 }
 
-// The goods columns every work table starts with.
+// The goods columns every work table starts with, as long as the goods'
+// own columns.
 void goodsFields(zdlib::TZdMemTable& t) {
-    for (const char* name : {"GoodsId", "GoodsName", "Model", "Standard", "Unit"})
-        t.fieldDefs().add(QString::fromLatin1(name), db::FieldType::String,
-                          QLatin1String(name) == QLatin1String("GoodsName") ? 100 : 40);
+    for (const auto& [name, size] : {std::pair{"GoodsId", 30}, std::pair{"GoodsName", 100},
+                                     std::pair{"Model", 60}, std::pair{"Standard", 60},
+                                     std::pair{"Unit", 10}})
+        t.fieldDefs().add(QString::fromLatin1(name), db::FieldType::String, size);
 }
 
 void addFields(zdlib::TZdMemTable& t,
@@ -140,6 +142,11 @@ TFrmOutMRPCond::TFrmOutMRPCond(QWidget* parent) : TFrmBaseCond(parent) {
     AddRow(QString(), Rb1);
     AddRow(QString(), Rb2);
     resize(280, 170);
+}
+
+void TFrmOutMRPCond::InitForm() {
+    TFrmBaseCond::InitForm();
+    (Rb2->isChecked() ? Rb2 : Rb1)->setFocus();
 }
 
 void TFrmOutMRPCond::BuildCondition() {
@@ -349,6 +356,9 @@ TFrmSelectOutOrdermrp::TFrmSelectOutOrdermrp(QWidget* parent)
         c->SetReadOnly(QLatin1String(field) != QLatin1String("isSelect"));
     }
     static_cast<QVBoxLayout*>(layout())->addWidget(DBGrid2, 3);
+    InstallListKeys(DBGrid2, [this] { bt_okClick(true); });
+    QWidget::setTabOrder(DBGrid2, bt_ok);
+    QWidget::setTabOrder(bt_ok, bt_cancel);
 
     connect(SpeedButton1, &QToolButton::clicked, this, [this] {
         runAction([this] { lookupInto(EditClient, QStringLiteral("TFrmFindClient")); });
@@ -536,44 +546,45 @@ TFrmMRPAlert::TFrmMRPAlert(QWidget* parent) : TFrmBaseD(parent) {
         return w;
     };
 
-    TabSheet1 = tab("TabSheet1", "生产预测");
-    BtSelect = button("BtSelect", "选单");
-    BtCalFormula = button("BtCalFormula", "计算公式");
-    BtCalcu = button("BtCalcu", "计算");
-    BtBg = button("BtBg", "表格列");
-    BtPrint1 = button("BtPrint1", "打印");
+    // Alt+1 to Alt+5 switch the tabs; the buttons of the tab shown take their Alt keys.
+    TabSheet1 = tab("TabSheet1", "生产预测(&1)");
+    BtSelect = button("BtSelect", "选单(&X)");
+    BtCalFormula = button("BtCalFormula", "计算公式(&G)");
+    BtCalcu = button("BtCalcu", "计算(&J)");
+    BtBg = button("BtBg", "表格列(&I)");
+    BtPrint1 = button("BtPrint1", "打印(&P)");
     DBGridEh1 = grid("DBGridEh1", calcuSource_.get());
     buildTab(TabSheet1, {BtSelect, BtCalFormula, BtCalcu, BtBg, BtPrint1}, DBGridEh1);
 
-    TabSheet2 = tab("TabSheet2", "毛需求树");
+    TabSheet2 = tab("TabSheet2", "毛需求树(&2)");
     TV1 = new QTreeWidget(this);
     TV1->setObjectName(QStringLiteral("TV1"));
     TV1->setHeaderHidden(true);
     buildTab(TabSheet2, {}, TV1);
 
-    TabSheet3 = tab("TabSheet3", "MRP报告");
-    BtBg3 = button("BtBg3", "表格列");
-    BtPrint2 = button("BtPrint2", "打印");
+    TabSheet3 = tab("TabSheet3", "MRP报告(&3)");
+    BtBg3 = button("BtBg3", "表格列(&I)");
+    BtPrint2 = button("BtPrint2", "打印(&P)");
     DBGridEh2 = grid("DBGridEh2", rptSource_.get());
     DBGridEh2->SetReadOnly(true);
     buildTab(TabSheet3, {BtBg3, BtPrint2}, DBGridEh2);
 
-    TabSheet4 = tab("TabSheet4", "采购建议");
-    Btall = button("Btall", "全选");
-    BtNo = button("BtNo", "全清");
-    BtOrderIn = button("BtOrderIn", "下达进货订单");
-    BtImportPrice = button("BtImportPrice", "导入单价");
-    BtBg4 = button("BtBg4", "表格列");
-    BtPrint3 = button("BtPrint3", "打印");
+    TabSheet4 = tab("TabSheet4", "采购建议(&4)");
+    Btall = button("Btall", "全选(&A)");
+    BtNo = button("BtNo", "全清(&N)");
+    BtOrderIn = button("BtOrderIn", "下达进货订单(&O)");
+    BtImportPrice = button("BtImportPrice", "导入单价(&R)");
+    BtBg4 = button("BtBg4", "表格列(&I)");
+    BtPrint3 = button("BtPrint3", "打印(&P)");
     DBGridEh3 = grid("DBGridEh3", inorderSource_.get());
     buildTab(TabSheet4, {Btall, BtNo, BtOrderIn, BtImportPrice, BtBg4, BtPrint3}, DBGridEh3);
 
-    TabSheet5 = tab("TabSheet5", "生产建议");
-    BtAll1 = button("BtAll1", "全选");
-    BtNone1 = button("BtNone1", "全清");
-    BtProdTask = button("BtProdTask", "下达生产任务单");
-    BtBg5 = button("BtBg5", "表格列");
-    BtPrint = button("BtPrint", "打印");
+    TabSheet5 = tab("TabSheet5", "生产建议(&5)");
+    BtAll1 = button("BtAll1", "全选(&A)");
+    BtNone1 = button("BtNone1", "全清(&N)");
+    BtProdTask = button("BtProdTask", "下达生产任务单(&T)");
+    BtBg5 = button("BtBg5", "表格列(&I)");
+    BtPrint = button("BtPrint", "打印(&P)");
     DBGridEh4 = grid("DBGridEh4", prodSource_.get());
     buildTab(TabSheet5, {BtAll1, BtNone1, BtProdTask, BtBg5, BtPrint}, DBGridEh4);
 
@@ -818,7 +829,7 @@ void TFrmMRPAlert::BtCalcuClick() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     MrpResult r;
     try {
-        engine_ = std::make_unique<MrpEngine>(DMData().ADOConnection1());
+        engine_ = std::make_unique<MrpEngine>(DMData().ADOConnection1(), Rt().QuantDeci);
         r = engine_->Calculate(demand, Rules());
         if (r.Error.isEmpty()) {
             result_ = std::move(r);
@@ -849,7 +860,8 @@ void TFrmMRPAlert::showResult() {
         }
         item->setData(0, Qt::UserRole + 2, false);
         for (const MrpTreeNode& n : engine_->Children(item->data(0, Qt::UserRole).toString(),
-                                                      item->data(0, Qt::UserRole + 1).toDouble())) {
+                                                      item->data(0, Qt::UserRole + 1).toDouble(),
+                                                      !item->parent())) {
             auto* child = new QTreeWidgetItem(item, {n.Caption});
             child->setData(0, Qt::UserRole, n.GoodsId);
             child->setData(0, Qt::UserRole + 1, n.Quantity);
@@ -898,7 +910,8 @@ void TFrmMRPAlert::fillTreeNode(QTreeWidgetItem* item) {
     item->setData(0, Qt::UserRole + 2, false);
     qDeleteAll(item->takeChildren());
     for (const MrpTreeNode& n : engine_->Children(item->data(0, Qt::UserRole).toString(),
-                                                  item->data(0, Qt::UserRole + 1).toDouble())) {
+                                                  item->data(0, Qt::UserRole + 1).toDouble(),
+                                                  !item->parent())) {
         auto* child = new QTreeWidgetItem(item, {n.Caption});
         child->setData(0, Qt::UserRole, n.GoodsId);
         child->setData(0, Qt::UserRole + 1, n.Quantity);

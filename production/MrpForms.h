@@ -66,6 +66,8 @@ class TFrmOutMRPCond : public TFrmBaseCond {
     QString SourceClass;          // out: "TFrmOrderOut" or "TFrmBillProject"
 
   protected:
+    // Opens on the chosen kind: the arrow keys choose, Alt+C confirms.
+    void InitForm() override;
     void BuildCondition() override;
 };
 

@@ -3,8 +3,10 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QDateTime>
+#include <QDoubleValidator>
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -203,8 +205,11 @@ TFrmGoodsBom::TFrmGoodsBom(QWidget* parent) : TFrmBaseD(parent) {
     bomHeaderRow(this, head, Boxes);
     SbtGoods = LookupButton(this, QStringLiteral("SbtGoods"));
     SbtGoods->setToolTip(QStringLiteral("选择类别"));
+    // Shown, the chooser is the one way to a new BOM's product: Tab reaches it.
+    SbtGoods->setFocusPolicy(Qt::StrongFocus);
     SbtGoods->hide();
     head->insertWidget(2, SbtGoods);
+    QWidget::setTabOrder(Boxes.EditCode, SbtGoods);
     outer->addLayout(head);
     auto* buttons = new QHBoxLayout;
     BtFind = NamedButton(QStringLiteral("BtFind"), QStringLiteral("逆向查询(&F)"), this);
@@ -254,6 +259,20 @@ void TFrmGoodsBom::InitForm() {
     TFrmBaseD::InitForm();
     BuildTree();
     ShowComponents(ProductId);
+    if (SbtGoods->isVisibleTo(this)) Boxes.EditCode->setFocus();
+}
+
+void TFrmGoodsBom::FormKeyDown(QKeyEvent* event) {
+    const int key = event->key();
+    const bool chooserKey = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_F5 ||
+                            (key == Qt::Key_Plus && (event->modifiers() & Qt::KeypadModifier));
+    if (chooserKey && focusWidget() == Boxes.EditCode && SbtGoods->isVisibleTo(this)) {
+        event->accept();
+        SbtGoodsClick();
+        Boxes.EditCode->setFocus();
+        return;
+    }
+    TFrmBaseD::FormKeyDown(event);
 }
 
 QString TFrmGoodsBom::SelectedCode() const {
@@ -367,6 +386,12 @@ TFrmBillGoodsBom::TFrmBillGoodsBom(QWidget* parent) : TFrmBaseD(parent) {
     box(EditStad, "EditStad", "规格:", 1, 2, true);
     box(Edit4, "Edit4", "数量:", 1, 4, false);
     box(Edittime, "Edittime", "定额工时:", 1, 6, false);
+    // Numbers only: a letter is not taken.
+    for (QLineEdit* e : {Edit4, Edittime}) {
+        auto* v = new QDoubleValidator(e);
+        v->setNotation(QDoubleValidator::StandardNotation);
+        e->setValidator(v);
+    }
     LbState = NamedLabel(this, QStringLiteral("LbState"), QStringLiteral("(新增)"));
     head->addWidget(LbState, 0, 6);
     outer->addLayout(head);
@@ -461,6 +486,22 @@ void TFrmBillGoodsBom::InitForm() {
         f->OnSetText = [this](db::Field&, const QString& text) { typedGoods(text); };
     RefreshSum();
     Edit4->setFocus();
+}
+
+void TFrmBillGoodsBom::FormKeyDown(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && focusWidget() == Edit4) {
+        event->accept();
+        Edittime->setFocus();
+        return;
+    }
+    if (enter && focusWidget() == Edittime) {
+        event->accept();
+        goToColumn("GoodsId");
+        DBGrid1->setFocus();
+        return;
+    }
+    TFrmBaseD::FormKeyDown(event);
 }
 
 void TFrmBillGoodsBom::FillLine(const QString& goodsId) {

@@ -90,6 +90,9 @@ class TFrmGoodsBom : public TFrmBaseD {
 
   protected:
     void InitForm() override;
+    // A new BOM's product by keyboard: Enter, F5 or the keypad's "+" in the
+    // code box opens the chooser.
+    void FormKeyDown(QKeyEvent* event) override;
 
   private:
     std::unique_ptr<db::SqlQuery> dlt_;
@@ -146,6 +149,8 @@ class TFrmBillGoodsBom : public TFrmBaseD {
   protected:
     void InitForm() override;
     bool FormClose() override;
+    // Enter in the quantity goes on to the hours, in the hours to the lines.
+    void FormKeyDown(QKeyEvent* event) override;
 
   private:
     void typedGoods(const QString& text);

@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <QVariant>
 #include <functional>
+#include <iterator>
 
 #include "frame/BillDateEdit.h"
 #include "frame/BillHeaderGrid.h"
@@ -402,8 +403,13 @@ TFrmBillProdFare::TFrmBillProdFare(QWidget* parent) : TProdCostBillForm(parent) 
     g.placeRest("LbBasis", QStringLiteral("成本项目总额:"), basis);
     EditOriginal = g.edit("EditOriginal", 30, true);
     EditOriginal->hide();
-    WatchHeaderKeys(
-        {DateTime, EditDepart, EditClerk, EditRemark, EditSum1, EditSum2, EditSum3, EditSum4});
+    // Enter goes from the clerk through the four cost amounts and the basis
+    // to the remarks, whose Enter goes to the lines.
+    QWidget* order[] = {EditClerk, EditSum1, EditSum2, EditSum3, EditSum4,
+                        Rb1,       Rb2,      Btautofp, EditRemark};
+    for (size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+    WatchHeaderKeys({DateTime, EditDepart, EditClerk, EditRemark, EditSum1, EditSum2, EditSum3,
+                     EditSum4, Rb1, Rb2});
     BtOrder->setText(QStringLiteral("调验收单(&O)"));
     BtOrder->hide();
     // The footer: hours and the four shares in the row of the base's totals.

@@ -88,7 +88,8 @@ void TDateRangePicker::StartPicker(const QColor& colour, const QString& caption)
     Date2->setDate(today);
 }
 
-void TDateRangePicker::InstallListKeys(TDBGridEh* grid, std::function<void()> choose) {
+void TDateRangePicker::InstallListKeys(TZdCustomDBGrid* grid, std::function<void()> choose) {
+    grid->SetOptions(grid->Options() & ~dgTabs);
     grid->OnKeyDown = [this, choose = std::move(choose)](QObject*, int& key,
                                                          Qt::KeyboardModifiers) {
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -192,6 +193,11 @@ TProdPickerBase::TProdPickerBase(Spec spec, QWidget* parent)
             first = false;
         }
         outer->addWidget(DBGrid2, 3);
+        // The ticked lines are taken with Enter as the list's row is; Tab
+        // goes from the lines to "确定".
+        InstallListKeys(DBGrid2, [this] { bt_okClick(true); });
+        QWidget::setTabOrder(DBGrid2, bt_ok);
+        QWidget::setTabOrder(bt_ok, bt_cancel);
     }
 
     DBGrid1->OnDblClick = [this](QObject*) { runAction([this] { bt_okClick(true); }); };

@@ -29,6 +29,7 @@ class QPushButton;
 class QToolButton;
 class TDBGrid;
 class TDBGridEh;
+class TZdCustomDBGrid;
 
 namespace erp::db {
 class DataSource;
@@ -62,8 +63,9 @@ class TDateRangePicker : public TFrmBaseD {
     void StartPicker(const QColor& colour, const QString& caption);
     // The list DBGrid1 of ADOqFind: whole rows selected, nothing typed.
     TDBGridEh* NewListGrid();
-    // Enter in the list `grid` runs `choose`, Esc closes the dialog.
-    void InstallListKeys(TDBGridEh* grid, std::function<void()> choose);
+    // Enter in the list or lines `grid` runs `choose`, Esc closes the
+    // dialog, Tab leaves the grid for the next control (the buttons).
+    void InstallListKeys(TZdCustomDBGrid* grid, std::function<void()> choose);
     // A lookup of `formClass` into `edit`: the name as its text, the code as
     // its hint (with `codeAsText` the code is the text, which also starts the
     // search).

@@ -79,7 +79,7 @@ TStockLedgerBase::TStockLedgerBase(QWidget* parent) : TMDIBaseQuery(parent) {
     auto [goodsBox, goodsButton] =
         lookup(QStringLiteral("EditGoods"), QStringLiteral("SpeedButton2"));
     EditGoods = goodsBox->findChild<QLineEdit*>(QStringLiteral("EditGoods"));
-    grid->addWidget(new QLabel(QStringLiteral("商  品:"), GroupBox1), 1, 0);
+    grid->addWidget(new QLabel(QStringLiteral("商  品："), GroupBox1), 1, 0);
     grid->addWidget(goodsBox, 1, 1);
     Radio1 = new QRadioButton(QStringLiteral("按商品编码"), GroupBox1);
     Radio1->setObjectName(QStringLiteral("Radio1"));

@@ -392,8 +392,8 @@ void TFrmStockfb::InitForm() {
     defs.clear();
     defs.add(QStringLiteral("GoodsId"), db::FieldType::String, 30);
     defs.add(QStringLiteral("GoodsName"), db::FieldType::String, 100);
-    defs.add(QStringLiteral("Model"), db::FieldType::String, 30);
-    defs.add(QStringLiteral("Standard"), db::FieldType::String, 30);
+    defs.add(QStringLiteral("Model"), db::FieldType::String, 60);
+    defs.add(QStringLiteral("Standard"), db::FieldType::String, 60);
     defs.add(QStringLiteral("Unit"), db::FieldType::String, 10);
     for (const QString& s : storages_) {
         defs.add(s + QStringLiteral("Qty"), db::FieldType::Float);

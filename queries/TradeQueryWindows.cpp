@@ -3,8 +3,13 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
+#include <QMdiSubWindow>
+#include <QScreen>
+#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 #include <tuple>
 
 #include "frame/DrillDown.h"
@@ -326,6 +331,27 @@ TTradeQueryWindow::TTradeQueryWindow(const TradeWindowDef& def, QWidget* parent)
 void TTradeQueryWindow::InitForm() {
     TMDIBaseQuery::InitForm();
     HelpPage = def_.helpPage;
+    // The gross profit's last column is the profit itself: it shows at once.
+    if (def_.kind == K::GainLines || def_.kind == K::GainSummary) widenToColumns();
+}
+
+void TTradeQueryWindow::widenToColumns() {
+    int columns = 0;
+    for (int c = 0; c < DBGridEh1->ColCount(); ++c)
+        columns += DBGridEh1->ColWidths(c) + DBGridEh1->GridLineWidth();
+    if (layout()) layout()->activate();
+    // Room for the vertical scroll bar, which the rows bring.
+    columns += style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * DBGridEh1->frameWidth();
+    const int missing = columns - DBGridEh1->viewport()->width();
+    if (missing <= 0) return;
+    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+    QWidget* window = frame ? static_cast<QWidget*>(frame) : this;
+    const int room = frame && frame->parentWidget()
+                         ? frame->parentWidget()->width()
+                         : (screen() ? screen()->availableGeometry().width() : window->width());
+    const int width = std::min(window->width() + missing, room);
+    window->resize(width, window->height());
+    if (frame && frame->x() + width > room) frame->move(std::max(0, room - width), frame->y());
 }
 
 void TTradeQueryWindow::RunMenuQuery() {

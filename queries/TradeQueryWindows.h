@@ -81,6 +81,9 @@ class TTradeQueryWindow : public TMDIBaseQuery {
 
   protected:
     void InitForm() override;
+    // Widens the window (its frame in the work area) so that every column of
+    // the grid shows, as far as the work area reaches.
+    void widenToColumns();
 
   private:
     void openTarget(const QueryCondition& key, bool byGoods);

@@ -217,6 +217,10 @@ QStringList paDropOpenTriggers(const db::Dialect& d, bool receivable) {
 
 }  // namespace
 
+QString DocumentPaidAmount(bool receivable, const QString& number) {
+    return paPaid(paOpenSide(receivable), number);
+}
+
 QString PartnerAccountColumn(bool receivable) {
     return receivable ? QStringLiteral("Client") : QStringLiteral("Supplier");
 }

@@ -56,6 +56,13 @@ QString PartnerAccountLineView(bool receivable);
 // TotalSum DecSum BackSum PaySum Operationer NotPaySum. A sales issue is
 // dated by its due date.
 QString OpenDocumentView(const db::Dialect& d, bool receivable);
+// What the vouchers paid on the sales issue (purchase receipt) numbered
+// `number` (an SQL expression) as the by-document view counts it: its
+// settlement lines, a return's set-off apart (the return itself lowered the
+// document, in BackSum), and the cash refunds of the returns taken from it
+// (negative). A check of what is still open on a document reads this, so
+// that it never refuses what the lists show open.
+QString DocumentPaidAmount(bool receivable, const QString& number);
 // The same open amounts as rows Partner Dates Operationer NotPaySum (not
 // rounded), shaped for reading every document of an account set at once: the
 // documents that stand open, read from the figure they keep (OpenSum, one

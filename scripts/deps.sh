@@ -8,7 +8,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libxlsxwriter-dev libminizip-dev libfreexl-dev libshp-dev libopencc-dev
   libsodium-dev libsqlite3-dev libpq-dev libjpeg-dev zlib1g-dev libicu-dev icu-devtools rime-data-wubi
-  fonts-wqy-microhei poppler-utils qt6-translations-l10n
+  fonts-wqy-microhei poppler-utils python3-openpyxl python3-dbfread qt6-translations-l10n
   qt6-tools-dev qt6-documentation-tools libqt6help6
   postgresql
 )

@@ -181,7 +181,6 @@ void TStockBillForm::buildHeader() {
             place(QStringLiteral("LbClerk"), QStringLiteral("经办人:"), EditClerk, SpeedButton2);
             SpeedButton1 = LookupButton(Panel2, QStringLiteral("SpeedButton1"));
             EditDept = stockEdit(Panel2, QStringLiteral("EditDept"), 90);
-            EditDept->setToolTip(LookupHint());
             place(QStringLiteral("LbDept"), QStringLiteral("部  门:"), EditDept, SpeedButton1);
             EditRemark = stockEdit(Panel2, QStringLiteral("EditRemark"), 200);
             EditRemark->setMaxLength(200);
@@ -544,12 +543,11 @@ bool TStockBillForm::HeaderKey(QWidget* w, int key) {
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
     auto* edit = qobject_cast<TMyEdit*>(w);
     if (key == Qt::Key_Plus || key == Qt::Key_F5) {
+        // The department has its button only.
         if (edit == EditClerk)
             ClerkLookup();
         else if (edit)
             StorageLookup(edit);
-        else if (w == EditDept)
-            DeptLookup();
         else
             return false;
         return true;

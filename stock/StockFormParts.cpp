@@ -88,7 +88,7 @@ DocAsk StockDocAsk(QWidget* parent) {
     ask.costPrice = [parent](const QString& goodsText,
                              const QString& storageText) -> std::optional<double> {
         // The prompt of the purchase and sales part, by its class name: it
-        // only asks; the save creates the stock row inside its transaction.
+        // only asks; the checks write the stock row.
         std::unique_ptr<TFrmBaseD> prompt(CreateForm(QStringLiteral("TFrmInputCostPrice")));
         if (!prompt) return std::nullopt;
         prompt->setParent(parent, prompt->windowFlags());

@@ -316,6 +316,12 @@ void TFrmBillComb::RefreshOutTotals() {
 
 void TFrmBillComb::EnterBrowseState() {
     TMDIBaseBill::EnterBrowseState();
+    // The given-out lines stand between the header and the taken-in lines in
+    // the Tab order: Ctrl+Tab goes from the upper grid on to the lower one.
+    if (QWidget* lastHeader = LineGrid->previousInFocusChain()) {
+        QWidget::setTabOrder(lastHeader, DBGrid2);
+        QWidget::setTabOrder(DBGrid2, LineGrid);
+    }
     DBGrid2->SetReadOnly(true);
     // The clerk's text goes too; a new bill no longer takes the last bill's clerk.
     ClearDocHeader(headerEdits());

@@ -240,11 +240,26 @@ void TFrmBillFirstStock::FillLineDefaults() {
 
 void TFrmBillFirstStock::bindLineHandlers(db::DataSet& ds) {
     BindQuantityPriceSums(ds, true);
-    // The lines lie in the header's warehouse.
+    // A warehouse typed into a line must exist.
+    if (db::Field* f = ds.findField(QStringLiteral("StorageNo")))
+        f->OnSetText = [this](db::Field& field, const QString& text) {
+            db::DataSet& l = *field.dataSet();
+            if (l.state() == db::DataSetState::Browse) l.edit();
+            const QString typed = text.trimmed();
+            if (!typed.isEmpty() &&
+                DMData()
+                        .ADOConnection1()
+                        .scalar(QStringLiteral("SELECT COUNT(*) FROM Storage WHERE Id = ?"), {typed})
+                        .toInt() == 0) {
+                ui::ShowMessage(QString(), QStringLiteral("没有此仓库!"), this);
+                field.setAsString(QString());
+                return;
+            }
+            field.setAsString(typed);
+        };
     for (int i = 0; i < LineGrid->Columns()->Count(); ++i) {
         TZdColumn* c = LineGrid->Columns()->GetColumn(i);
-        if (c->FieldName().compare(QStringLiteral("StorageNo"), Qt::CaseInsensitive) == 0 ||
-            c->FieldName().compare(QStringLiteral("Sums"), Qt::CaseInsensitive) == 0)
+        if (c->FieldName().compare(QStringLiteral("Sums"), Qt::CaseInsensitive) == 0)
             c->SetReadOnly(true);
     }
 }
@@ -254,9 +269,9 @@ void TFrmBillFirstStock::BtSaveClick() {
     db::DataSet& ds = *AdoqBillDlt;
     if (ds.active() && ds.state() != db::DataSetState::Browse) ds.post();
     const QString storage = EditStorage->Hint().trimmed();
-    QList<OpeningLine> lines = ds.active() ? ReadOpeningLines(ds) : QList<OpeningLine>{};
-    for (OpeningLine& l : lines) l.storageNo = storage;
-    const DocRefusal r = ValidateOpeningStock(lines);
+    const int rows = ds.active() ? LineCount() : 0;
+    const QList<OpeningLine> lines = ds.active() ? ReadOpeningLines(ds) : QList<OpeningLine>{};
+    const DocRefusal r = ValidateOpeningStock(rows, lines, storage);
     if (r) {
         if (r.kind == RefusalKind::ErrorBox)
             ShowActionError(r.message, this);
@@ -278,6 +293,7 @@ void TFrmBillFirstStock::BtSaveClick() {
     RefreshTotals();
     SetState(Browse);
     EnterBrowseState();
+    BtPrint->setEnabled(true);  // the saved entry can be printed
 }
 
 int TFrmBillFirstStock::AppendGoodsLines(const QueryCondition& where, const QString& storage) {
@@ -488,9 +504,7 @@ void TFrmFirstStock::BtDeleteClick() {
     if (!CheckRight(ModuleCode, QStringLiteral("RDelete"))) return;
     const QString id = CurrentId();
     if (id.isEmpty()) return;
-    if (!ui::AskYesNo(QStringLiteral("询问"), QStringLiteral("是否删除此记录？"),
-                      ui::DefaultButton::Yes, this))
-        return;
+    if (!ui::AskOkCancel(QStringLiteral("询问"), QStringLiteral("是否删除此记录？"), this)) return;
     // The row before the deleted one becomes current (the first when it was the first).
     QString previousId;
     if (const int rec = ADOqData->recNo(); rec > 1) {

@@ -212,9 +212,8 @@ void TOrderBillForm::StockMenuPopup() {
     double v[3] = {0, 0, 0};
     if (q.next())
         for (int i = 0; i < 3; ++i) v[i] = q.value(i).toDouble();
-    auto text = [](double x) {
-        return QString::number(RoundDigits(Rt().QuantDeci, x), 'f', Rt().QuantDeci);
-    };
+    // The numbers as the captions show them: rounded, without trailing zeros.
+    auto text = [](double x) { return QString::number(RoundDigits(Rt().QuantDeci, x), 'g', 15); };
     nstock->setText(QStringLiteral("库存数量:") + text(v[0]));
     NOrdIn->setText(QStringLiteral("进货订购数量:") + text(v[1]));
     NOrdOut->setText(QStringLiteral("销售订出数量:") + text(v[2]));
@@ -340,7 +339,8 @@ void TFrmOrderIn::AppendShortageLines(db::DataSet& list) {
             QStringLiteral("Quantity"),
             RoundDigits(Rt().QuantDeci, list.fieldByName(QStringLiteral("OverQty")).asFloat()));
         line.insert(QStringLiteral("ReMarks"), QString());
-        AppendLine(line, true);
+        // No amount until one of the line's fields is typed.
+        AppendLine(line, true, false);
     }
     list.first();
 }

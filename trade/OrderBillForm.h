@@ -79,7 +79,8 @@ class TFrmOrderIn : public TOrderBillForm {
     // "选择缺货(&Q)": lines from the shortage picker.
     void BtShortClick();
     // Appends one line per ticked row of the shortage picker's list (its
-    // quantity the shortage, the order's line defaults, the row's warehouse).
+    // quantity the shortage, the order's line defaults, the row's warehouse);
+    // their amounts stay empty until one of their fields is typed.
     void AppendShortageLines(db::DataSet& list);
 };
 

@@ -75,10 +75,14 @@ TReturnBillForm::TReturnBillForm(TradeDoc doc, QWidget* parent) : TTradeBillForm
     grid->addLayout(radios, 2, 2, 1, 2);
     grid->addWidget(LbAccount, 2, 4);
     grid->addLayout(pair(EditAccount, SpeedButton5), 2, 5);
-    // Enter goes from the department through the source to the account.
-    QWidget::setTabOrder(EditDept, EditSource);
-    QWidget::setTabOrder(EditSource, EditAccount);
-    WatchHeaderKeys({EditSource, EditAccount});
+    // Enter goes from the department through the settlement kind and the
+    // refund account to the source, and from the source to the lines: the
+    // kind is chosen with the arrow keys or Space on its buttons.
+    QWidget::setTabOrder(EditDept, Radio1);
+    QWidget::setTabOrder(Radio1, Radio2);
+    QWidget::setTabOrder(Radio2, EditAccount);
+    QWidget::setTabOrder(EditAccount, EditSource);
+    WatchHeaderKeys({Radio1, Radio2, EditAccount, EditSource});
 
     connect(BtSource, &QToolButton::clicked, this,
             [this] { runAction([this] { BtSourceClick(); }); });

@@ -15,6 +15,7 @@
 #include <QSqlQuery>
 #include <QToolButton>
 #include <QVariant>
+#include <optional>
 
 #include "frame/Abort.h"
 #include "frame/BillDateEdit.h"
@@ -532,7 +533,6 @@ void TTradeBillForm::ClearHeader() {
         if (e) e->ShowRow(QString(), QString());
     for (QLineEdit* e : {EditPay, EditAccount, EditNotpay, EditZhe, EditDecSum, EditDept})
         if (e) e->clear();
-    shownOwed_.reset();
     if (CmbPiao) CmbPiao->setCurrentIndex(-1);
 }
 
@@ -553,40 +553,12 @@ void TTradeBillForm::BtAddClick() {
 }
 
 void TTradeBillForm::BtSaveClick() {
-    // The partner's balance shown moves by what this save changes of the
-    // document's own rows: the partner's whole history is not read again.
     const bool editing = EditState != Browse;
-    const QString code = partnerCode();
-    const QString text = partnerText();
-    db::Connection& conn = DMData().ADOConnection1();
-    std::optional<double> before;
-    // The partner is known by its code, or by its text while it has none: the
-    // lookup edit shows the code while it has the focus and the name after,
-    // and a code typed there is text until the edit resolves it.
-    const auto partner = [](const QString& c, const QString& t) { return c.isEmpty() ? t : c; };
-    if (editing && EditNotpay && shownOwed_ &&
-        partner(shownOwed_->code, shownOwed_->text) == partner(code, text)) {
-        before = shownOwed_->value;
-        if (EditState == Modify)
-            *before -= PartnerOwedBy(conn, kind(), code, text, documentNumbers());
-    }
     TMDIBaseBill::BtSaveClick();
-    if (!editing || EditState != Browse || !EditNotpay) return;
-    if (before) {
-        showOwed(code, text, *before + PartnerOwedBy(conn, kind(), code, text, documentNumbers()));
-    } else {
-        // The label showed no balance of this partner: it shows none now.
-        EditNotpay->clear();
-        shownOwed_.reset();
-    }
-}
-
-QStringList TTradeBillForm::documentNumbers() const {
-    QStringList numbers{EditNo->text().trimmed()};
-    if (AdoqBillMast->active() && !AdoqBillMast->isEmpty())
-        if (db::Field* f = AdoqBillMast->findField(QStringLiteral("FundBillNo")))
-            numbers << f->asString().trimmed();
-    return numbers;
+    // The partner's balance as the accounts give it now: what this save
+    // changed, and what other documents changed since it was last shown.
+    if (editing && EditState == Browse && EditNotpay)
+        showPartnerBalance(partnerCode(), partnerText());
 }
 
 bool TTradeBillForm::StoredRefused(const std::function<DocRefusal(const QString&)>& check) {
@@ -651,7 +623,7 @@ DocAsk TTradeBillForm::CheckAsk(bool costPrompt) {
     if (costPrompt)
         ask.costPrice = [this](const QString& goodsText,
                                const QString& storageText) -> std::optional<double> {
-            // The prompt only asks; the save creates the stock row inside its transaction.
+            // The prompt only asks; the checks write the stock row.
             TFrmInputCostPrice prompt(this);
             prompt.EditGoods->setText(goodsText);
             prompt.EditStorage->setText(storageText);
@@ -888,7 +860,6 @@ void TTradeBillForm::showPartnerBalance(const QString& code, const QString& text
 }
 
 void TTradeBillForm::showOwed(const QString& code, const QString& text, double owed) {
-    shownOwed_ = ShownOwed{code, text, owed};
     // An order keeps its caption and shows the figure as it is; the receipt
     // and the issue name a negative balance a prepayment.
     if (!isPosting()) {
@@ -925,7 +896,7 @@ void TTradeBillForm::EditZheExit() {
     const db::Bookmark at = ds.bookmark();
     {
         const db::ControlsOff controlsOff(ds);
-        ApplyWholeDiscount(ds, zhe, LineAmountSettings::Of(PostingSettingsFromRuntime()));
+        ApplyWholeDiscount(ds, zhe, LineArithmetic());
         if (ds.bookmarkValid(at)) ds.gotoBookmark(at);
     }
     RefreshTotals();
@@ -966,7 +937,12 @@ bool TTradeBillForm::HeaderKey(QWidget* w, int key) {
     }
     if (enter && (w == EditPartner || w == EditOperationer || w == EditStorage)) {
         const QString typed = static_cast<QLineEdit*>(w)->text().trimmed();
-        if (!typed.isEmpty()) {
+        // An unknown text opens the lookup in the warehouse edit, and in the
+        // partner and clerk edits of the receipt, the issue and the returns;
+        // the orders', quotations' and invoices' partner and clerk only move on.
+        const bool returns = doc_ == TradeDoc::ReturnIn || doc_ == TradeDoc::ReturnOut;
+        const bool looksUp = w == EditStorage || isPosting() || returns;
+        if (!typed.isEmpty() && looksUp) {
             if (w == EditPartner) {
                 if (!CodeOrNameKnown(QStringLiteral("Client"), typed,
                                      isSales() ? QString() : QStringLiteral("IsSupplier = 1")))
@@ -1119,6 +1095,11 @@ void TTradeBillForm::BindLineHandlers(db::DataSet& ds) {
             };
 }
 
+LineAmountSettings TTradeBillForm::LineArithmetic() const {
+    return LineAmountSettings::Trade(PostingSettingsFromRuntime(),
+                                     doc_ == TradeDoc::InvoiceIn || doc_ == TradeDoc::InvoiceOut);
+}
+
 void TTradeBillForm::AdoqBillDltQuantitySetText(db::Field& field, const QString& text) {
     LineField which = LineField::Quantity;
     if (tradeSameName(field.fieldName(), "Price"))
@@ -1128,17 +1109,17 @@ void TTradeBillForm::AdoqBillDltQuantitySetText(db::Field& field, const QString&
     else if (tradeSameName(field.fieldName(), "TaxRate"))
         which = LineField::TaxRate;
     ApplyLineText(*field.dataSet(), which, text,
-                  LineAmountSettings::Of(PostingSettingsFromRuntime()));
+                  LineArithmetic());
 }
 
 void TTradeBillForm::AdoqBillDltSumsSetText(db::Field& field, const QString& text) {
     ApplyLineText(*field.dataSet(), LineField::Sums, text,
-                  LineAmountSettings::Of(PostingSettingsFromRuntime()));
+                  LineArithmetic());
 }
 
 void TTradeBillForm::AdoqBillDltQtyUnitSetText(db::Field& field, const QString& text) {
     ApplyLineText(*field.dataSet(), LineField::QtyUnit, text,
-                  LineAmountSettings::Of(PostingSettingsFromRuntime()));
+                  LineArithmetic());
 }
 
 void TTradeBillForm::AdoqBillDltStorageNoSetText(db::Field& field, const QString& text) {
@@ -1165,7 +1146,7 @@ void TTradeBillForm::AdoqBillDltStorageNoSetText(db::Field& field, const QString
     ds.fieldByName(QStringLiteral("StorageName")).setValue(name);
 }
 
-void TTradeBillForm::AppendLine(const QVariantMap& values, bool defaults) {
+void TTradeBillForm::AppendLine(const QVariantMap& values, bool defaults, bool amounts) {
     db::DataSet& ds = *AdoqBillDlt;
     if (!ds.active()) ds.open();
     if (ds.state() != db::DataSetState::Browse) ds.post();
@@ -1184,8 +1165,10 @@ void TTradeBillForm::AppendLine(const QVariantMap& values, bool defaults) {
         FillLineDefaults();
         put();
     }
-    db::Field& quantity = ds.fieldByName(QStringLiteral("Quantity"));
-    AdoqBillDltQuantitySetText(quantity, quantity.asString());
+    if (amounts) {
+        db::Field& quantity = ds.fieldByName(QStringLiteral("Quantity"));
+        AdoqBillDltQuantitySetText(quantity, quantity.asString());
+    }
     ds.post();
     RenumberLines();
     RefreshTotals();

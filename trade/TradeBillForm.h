@@ -23,9 +23,9 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
-#include <optional>
 
 #include "frame/BillDateEdit.h"
+#include "frame/core/LineAmounts.h"
 #include "frame/uMDIBaseBill.h"
 #include "trade/core/TradePosting.h"
 
@@ -87,9 +87,10 @@ class TTradeBillForm : public TMDIBaseBill {
     // Puts `values` (line column -> value; columns the lines lack are left
     // out) into the current line when it has no goods, else into a new line.
     // With `defaults` the line's defaults (FillLineDefaults) come first and
-    // `values` then override them. The Quantity handler then runs on the
-    // quantity's text (amounts, tax, second unit) and the line is posted.
-    void AppendLine(const QVariantMap& values, bool defaults = false);
+    // `values` then override them. With `amounts` the Quantity handler then
+    // runs on the quantity's text (amounts, tax, second unit); the line is
+    // posted.
+    void AppendLine(const QVariantMap& values, bool defaults = false, bool amounts = true);
 
     // ---- header (Panel2)
     TBillDateEdit* DateTime = nullptr;
@@ -177,6 +178,9 @@ class TTradeBillForm : public TMDIBaseBill {
     void AdoqBillDltSumsSetText(db::Field& field, const QString& text);
     void AdoqBillDltQtyUnitSetText(db::Field& field, const QString& text);
     void AdoqBillDltStorageNoSetText(db::Field& field, const QString& text);
+
+    // The line arithmetic of this document (the invoices' tax without the discount).
+    LineAmountSettings LineArithmetic() const;
 
     // What the header holds, as the posting wants it.
     QString partnerCode() const;
@@ -278,17 +282,6 @@ class TTradeBillForm : public TMDIBaseBill {
     void setLookupResult(TMyEdit* edit, const QString& id, const QString& name);
     void showPartnerBalance(const QString& code, const QString& text);
     void showOwed(const QString& code, const QString& text, double owed);
-    // The shown document's number and its money voucher's.
-    QStringList documentNumbers() const;
-
-    // The balance the label shows: read when the partner is entered or a
-    // document shown; a save moves it by what the document itself changed.
-    struct ShownOwed {
-        QString code;
-        QString text;
-        double value = 0;
-    };
-    std::optional<ShownOwed> shownOwed_;
     TradeDoc doc_;
     Side side_;
     SideTexts texts_;

@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 
 #include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
 #include "frame/uFunction.h"
 
 namespace erp {
@@ -12,7 +13,7 @@ bool tqReceipt(TradeKind kind) { return kind == TradeKind::Receipt; }
 }  // namespace
 
 TradeStatement OpenOrdersStatement(TradeKind kind, const QString& partnerId, const QDate& from,
-                                   const QDate& to) {
+                                   const QDate& to, bool always) {
     const bool receipt = tqReceipt(kind);
     const QString extra = receipt ? QString() : QStringLiteral(", m.GivePlace");
     TradeStatement st;
@@ -27,11 +28,14 @@ TradeStatement OpenOrdersStatement(TradeKind kind, const QString& partnerId, con
                       extra);
     st.params << qMakePair(QStringLiteral("DateFrom"), QVariant(DateText(from)))
               << qMakePair(QStringLiteral("DateTo"), QVariant(DateText(to)));
-    // The partner's own orders only: its code exactly, never a part of another code.
-    if (!partnerId.isEmpty()) {
-        st.sql += QStringLiteral(" AND m.%1 = :PartnerId")
+    // The orders of every partner whose code contains the partner's code, the
+    // code's own pattern characters standing for themselves.
+    if (always || !partnerId.isEmpty()) {
+        st.sql += QStringLiteral(" AND m.%1 LIKE :PartnerId ESCAPE '\\'")
                       .arg(receipt ? QStringLiteral("Supplier") : QStringLiteral("Client"));
-        st.params << qMakePair(QStringLiteral("PartnerId"), QVariant(partnerId));
+        st.params << qMakePair(QStringLiteral("PartnerId"),
+                               QVariant(QLatin1Char('%') + db::Dialect::escapeLike(partnerId) +
+                                        QLatin1Char('%')));
     }
     st.sql += QStringLiteral(" GROUP BY m.BillNo, m.Dates, m.GiveDate, m.OriginalNo%1 ORDER BY m.BillNo")
                   .arg(extra);
@@ -99,7 +103,7 @@ QList<ReferencePrice> ReadReferencePrices(db::Connection& conn, const QString& g
 
     const bool customer = priceMode == 1;
     ReferencePrice last{customer ? QStringLiteral("客户上次成交价") : QStringLiteral("供应商上次成交价"),
-                        std::nullopt};
+                        -1.0};
     QSqlQuery p = conn.select(QStringLiteral("SELECT Price FROM %1 WHERE GoodsId = ? AND %2 = ?")
                                   .arg(customer ? QStringLiteral("ClientPrice") : QStringLiteral("SupplierPrice"),
                                        customer ? QStringLiteral("Client") : QStringLiteral("Supplier")),

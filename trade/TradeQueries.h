@@ -29,10 +29,11 @@ struct TradeStatement {
 // that are not red-reversed (ChongNo empty or null), with at least one line
 // whose Quantity is above BeQuantity; one row per order: Billno, Dates, Sums
 // (the open lines' amounts), GiveDate, OriginalNo (sales: also GivePlace),
-// ordered by Billno. The partner code must match exactly; an empty code lists
-// the orders of every partner.
+// ordered by Billno. The partner's code contains `partnerId` (as text: "01"
+// also finds "001" and "101"); an empty code lists the orders of every partner,
+// or with `always` those that have a partner.
 TradeStatement OpenOrdersStatement(TradeKind kind, const QString& partnerId, const QDate& from,
-                                   const QDate& to);
+                                   const QDate& to, bool always = false);
 
 // The open lines of one order from QueryInOrder / QueryOutOrder: isSelect,
 // GoodsId, GoodsName, Unit, Standard, Model, Quantity, Price, Rebate, TaxRate,
@@ -52,17 +53,16 @@ PaymentHistory ReadPaymentHistory(db::Connection& conn, TradeKind kind, const QS
 // and ThisPay of its settlement row naming the document.
 TradeStatement PaymentHistoryStatement(TradeKind kind, const QString& billNo);
 
-// One row of the reference-price list. `price` is none where there is no
-// price to offer (the partner never dealt in the goods): such a row shows
-// empty and cannot be picked.
+// One row of the reference-price list.
 struct ReferencePrice {
     QString title;
-    std::optional<double> price;
+    double price = 0;
 };
 // The list in its order: "零售参考价", "销售参考价1".."5", "批发参考价",
 // "最后一次进价" (only with `mayseeCost`), "最后一次销价", then "客户上次成交价"
-// (priceMode 1) or "供应商上次成交价" (priceMode 2). Empty when the goods
-// does not exist.
+// (priceMode 1) or "供应商上次成交价" (priceMode 2), -1 when the partner never
+// dealt in the goods (a row that may be picked like any other). Empty when
+// the goods does not exist.
 QList<ReferencePrice> ReadReferencePrices(db::Connection& conn, const QString& goodsId,
                                           int priceMode, const QString& partnerId,
                                           bool mayseeCost);

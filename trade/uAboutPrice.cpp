@@ -76,16 +76,14 @@ void TFrmAboutPrice::fillList() {
     PriceList->open();
     PriceList->disableControls();
     for (const ReferencePrice& p : prices)
-        PriceList->appendRecord({p.title, p.price ? QVariant(*p.price) : QVariant()});
+        PriceList->appendRecord({p.title, p.price});
     PriceList->first();
     PriceList->enableControls();
 }
 
 void TFrmAboutPrice::BtOkClick() {
     if (!PriceList->active() || PriceList->isEmpty()) return;
-    const db::Field& price = PriceList->fieldByName(QStringLiteral("Price"));
-    if (price.isNull()) return;
-    Price = price.asFloat();
+    Price = PriceList->fieldByName(QStringLiteral("Price")).asFloat();
     accept();
 }
 

@@ -111,7 +111,7 @@ void TFrmBillOut::BindLineHandlers(db::DataSet& lines) {
 
 void TFrmBillOut::AdoqBillDltPriceSetText(db::Field& field, const QString& text) {
     db::DataSet& ds = *field.dataSet();
-    ApplyLineText(ds, LineField::Price, text, LineAmountSettings::Of(PostingSettingsFromRuntime()));
+    ApplyLineText(ds, LineField::Price, text, LineArithmetic());
     const QString goods = ds.fieldByName(QStringLiteral("GoodsId")).asString().trimmed();
     const QString storage = ds.fieldByName(QStringLiteral("StorageNo")).asString().trimmed();
     if (goods.isEmpty()) return;

@@ -117,8 +117,10 @@ TradeStatement TFrmFindSourceBill::ListStatement() {
     f.from = Date1->date();
     f.to = Date2->date();
     f.billNo = ed_billno->text();
-    f.partnerText = EditObj->text();
     f.partnerCode = EditObj->property("code").toString();
+    // The list the dialog opens with holds the preset partner's documents
+    // only; "查询" also takes the partners whose code contains the text.
+    if (Searching()) f.partnerText = EditObj->text();
     f.goodsText = EditGoods->text();
     f.goodsCode = EditGoods->property("code").toString();
     return fsbStatement(SourceBillsStatement(pick_, f));

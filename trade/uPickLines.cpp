@@ -153,7 +153,9 @@ void TFrmPickLinesBase::OpenList() {
 }
 
 void TFrmPickLinesBase::bt_findClick() {
+    searching_ = true;
     OpenList();
+    searching_ = false;
 }
 
 void TFrmPickLinesBase::bt_okClick() {

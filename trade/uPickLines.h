@@ -80,11 +80,14 @@ class TFrmPickLinesBase : public TFrmBaseD {
     QHBoxLayout* ConditionBar() const { return conditions_; }
     // Reloads the document list.
     void OpenList();
+    // True while "查询" reloads the list (false for the list the dialog opens with).
+    bool Searching() const { return searching_; }
 
     void InitForm() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    bool searching_ = false;
     QString caption_;
     QHBoxLayout* conditions_ = nullptr;
     std::unique_ptr<db::SqlQuery> list_;

@@ -30,9 +30,10 @@ TFrmSelectOrderBase::TFrmSelectOrderBase(Kind kind, QWidget* parent)
 
 TradeStatement TFrmSelectOrderBase::ListStatement() {
     // The orders that are not red-reversed and still have open lines in the
-    // date range, of exactly this partner's code; each with the amount of its
-    // open lines.
-    return OpenOrdersStatement(kind_.kind, PartnerId.trimmed(), Date1->date(), Date2->date());
+    // date range, of the partners whose code contains this partner's code;
+    // each with the amount of its open lines. "查询" always applies the partner.
+    return OpenOrdersStatement(kind_.kind, PartnerId.trimmed(), Date1->date(), Date2->date(),
+                               Searching());
 }
 
 void TFrmSelectOrderBase::Chosen(db::SqlQuery* row) {

@@ -24,7 +24,7 @@ namespace erp::trade {
 class TFrmSelectOrderBase : public TFrmPickLinesBase {
     Q_OBJECT
   public:
-    QString PartnerId;  // in: the partner code; orders of exactly this partner are listed
+    QString PartnerId;  // in: the partner code; orders of the codes containing it are listed
     QString OrderNo;    // out: the chosen order's number; empty when nothing was chosen
 
   protected:

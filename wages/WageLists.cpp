@@ -184,6 +184,12 @@ void TWageDataEdit::CodeExit() {
     code->clear();
 }
 
+QString TWageDataEdit::ControlCaption(const QString& column) const {
+    for (const WageEditField& f : config_.fields)
+        if (f.field.compare(column, Qt::CaseInsensitive) == 0) return CaptionOfLabel(f.label);
+    return {};
+}
+
 bool TWageDataEdit::ValidateData() {
     QLineEdit* code = Edit(config_.codeField);
     if (!code) return true;

@@ -55,6 +55,7 @@ class TWageDataEdit : public TFrmBaseDataEdit {
 
     bool ValidateData() override;
     bool SaveData() override;
+    QString ControlCaption(const QString& column) const override;
 
     // The edits <-> the current row.
     void LoadControls();

@@ -147,7 +147,6 @@ TFrmWorkGoodsData::TFrmWorkGoodsData(QWidget* parent)
                     QStringLiteral("GoodsId"), parent) {
     RefKind = master::MasterKind::WorkGoods;
     ReportFile = QStringLiteral("WorkGoods.rmf");
-    DeleteAsksOkCancel = true;
 }
 
 std::unique_ptr<TFrmBaseDataEdit> TFrmWorkGoodsData::CreateEdit() {

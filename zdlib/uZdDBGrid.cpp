@@ -1770,7 +1770,7 @@ bool TZdCustomDBGrid::MoveBy(int distance, bool select) {
     const bool extendAway = SelectionStep(distance, select);
     if (EditorMode() && InplaceEditor() && InplaceEditor()->isVisible()) {
         m_dataLink->UpdateData();
-        if (!CanLeaveColumn()) return false;
+        if (m_colExitOnRecordMove && !CanLeaveColumn()) return false;
     }
     const bool inserting = ds->state() == DataSetState::Insert && !ds->modified() &&
                            !m_dataLink->Modified();
@@ -1812,6 +1812,28 @@ bool TZdCustomDBGrid::MoveBy(int distance, bool select) {
 
 void TZdCustomDBGrid::keyPressEvent(QKeyEvent* e) {
     const bool keypad = e->modifiers() & Qt::KeypadModifier;
+    // Space or + on a check box the user may change ticks or unticks it, as
+    // in the cell's editor; the key types nothing into the cell.
+    if (!(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
+        (e->key() == Qt::Key_Space || e->text() == QLatin1String("+"))) {
+        Field* f = GetSelectedField();
+        bool ticked = false;
+        try {
+            if (f && f->dataType() == FieldType::Boolean && CanEditModify()) {
+                f->setAsBoolean(!f->asBoolean());
+                m_dataLink->Modified(false);
+                if (InplaceEditor() && InplaceEditor()->isVisible()) InplaceEditor()->setText({});
+                ticked = true;
+            }
+        } catch (const std::exception& ex) {
+            ShowMsgBox(icError, QStringLiteral("提示"), QString::fromUtf8(ex.what()), this);
+            ticked = true;
+        }
+        if (ticked) {
+            e->accept();
+            return;
+        }
+    }
     if (keypad && e->key() == Qt::Key_Plus && !(e->modifiers() & Qt::ControlModifier)) {
         // the + of the numeric keypad toggles the current record's selection
         e->accept();
@@ -1929,6 +1951,15 @@ void TZdCustomDBGrid::KeyDown(int& key, Qt::KeyboardModifiers shift) {
                 MoveCol(n, 0);
                 break;
             }
+            // Tab past the last cell of the last record leaves the grid for
+            // the control after it, where no record is added (inside a work
+            // window Ctrl+Tab belongs to the window switching).
+            if (key == Qt::Key_Tab && !(m_options & dgAllowAdd) &&
+                m_dataLink->firstRecordPosition() + m_dataLink->activeRecord() >=
+                    ds->recordCount() - 1) {
+                focusNextPrevChild(true);
+                break;
+            }
             if (!MoveBy(1, false)) break;
             int f = firstCol;
             while (f <= last && !isStop(f)) ++f;
@@ -1940,7 +1971,12 @@ void TZdCustomDBGrid::KeyDown(int& key, Qt::KeyboardModifiers shift) {
                 MoveCol(n, 0);
                 break;
             }
-            if (m_dataLink->firstRecordPosition() + m_dataLink->activeRecord() == 0) break;
+            if (m_dataLink->firstRecordPosition() + m_dataLink->activeRecord() == 0) {
+                // Shift+Tab before the first cell leaves the grid, back to the
+                // control before it (Shift+Enter stays).
+                if (key == Qt::Key_Tab) focusNextPrevChild(false);
+                break;
+            }
             if (!MoveBy(-1, false)) break;
             int l = last;
             while (l >= firstCol && !isStop(l)) --l;

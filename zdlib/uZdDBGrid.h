@@ -306,6 +306,9 @@ public:
     void EditButtonClick();
     // The column-exit question; true when the cursor may leave.
     bool CanLeaveColumn();
+    // Whether a move to another record asks the column-exit question too
+    // (the default); a grid that asks it only when the column changes says no.
+    void SetColExitOnRecordMove(bool on) { m_colExitOnRecordMove = on; }
 
 protected:
     friend class TGridDataLink;
@@ -374,6 +377,7 @@ protected:
     bool m_layoutPending = false;
     bool m_layoutFromDataSet = false;
     bool m_inColExit = false;
+    bool m_colExitOnRecordMove = true;
     bool m_dbDefaultDrawing = true;
     bool m_selecting = false;  // extending the selection with Shift
     erp::db::Bookmark m_anchor;

@@ -352,6 +352,9 @@ bool TZdInplaceEdit::event(QEvent* e) {
     if (m_grid && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) &&
+            (k->modifiers() & Qt::ControlModifier))
+            return m_grid->event(e);  // leaves the grid
+        if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) &&
             (m_grid->Options() & goTabs)) {
             keyPressEvent(k);
             return true;
@@ -1568,6 +1571,12 @@ void TZdCustomGrid::inputMethodEvent(QInputMethodEvent* e) {
 bool TZdCustomGrid::event(QEvent* e) {
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
+        // Ctrl+Tab leaves a grid whose Tab moves between its cells (Ctrl+Shift+Tab backwards).
+        if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) &&
+            (k->modifiers() & Qt::ControlModifier)) {
+            focusNextPrevChild(k->key() == Qt::Key_Tab && !(k->modifiers() & Qt::ShiftModifier));
+            return true;
+        }
         if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) && (m_m.Options & goTabs) &&
             !(m_m.Options & goRowSelect)) {
             keyPressEvent(k);

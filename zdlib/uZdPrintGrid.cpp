@@ -822,6 +822,10 @@ QList<ReportTemplate> TZdPrintGrid::buildTemplates(bool textOutput, bool recordH
                     (textOutput && lastCell && PrintGridLine ? QStringLiteral("R") : QString()),
                 WordWrap);
             if (int(p.column) < fixed) dc.fill = printColour(FixedColor);
+            // A number column's cells are figures: numbers in a spreadsheet, and never
+            // printed without their sign or digits.
+            if (erp::db::DataSet* source = printDataSet(); source && source->active())
+                dc.figure = printIsNumber(source->findField(c.FieldName));
             detail.objects << dc;
 
             // total and page-sum cells, merged over adjacent columns of one expression; in

@@ -195,14 +195,21 @@ void TFrmTranOut::BtnOKClick() {
                 erp::ui::ShowInfo(QStringLiteral("文件名不能为空"), this);
                 return;
             }
+            QStringList notices;
             if (item == 2) {
                 ExportGridToText(Text, m_grid, name);
+                notices = Text.Notices;
             } else if (item == 3) {
                 ExportGridToHTML(Html, m_grid, name);
             } else {
                 dbf.DataSet = zdTranOutDataSet(m_grid);
                 dbf.Execute(ZdGridOutputColumns(m_grid), name);
+                notices = dbf.Notices;
             }
+            // The file is written; what it could not keep as shown is said.
+            if (!notices.isEmpty())
+                erp::ui::ShowInfo(QStringLiteral("数据已导出,但是:\n") + notices.join(QLatin1Char('\n')),
+                                  this);
         }
     } catch (const erp::Refusal& e) {  // a file or the text writer refused
         erp::ui::ShowError(e.message(), this);

@@ -82,7 +82,10 @@ QString TZdDatasetToText::Execute(const ZdOutputColumns& columns, const QString&
         lines << office::delimitedLine(values, Delimiter);
     });
     const QString path = office::withDefaultExtension(fileName, QStringLiteral("txt"));
-    office::writeTextLines(path, lines, Encoding);
+    QString replaced;
+    office::writeTextLines(path, lines, Encoding, &replaced);
+    Notices.clear();
+    if (!replaced.isEmpty()) Notices << office::replacedCharactersNotice(replaced);
     if (!side.isEmpty())
         office::saveBytes(office::withExtension(path, QStringLiteral("mem")), side);
     return path;
@@ -198,7 +201,8 @@ void TZdDataSetToDBF::Execute(const ZdOutputColumns& columns, const QString& fil
         }
         rows.push_back(std::move(row));
     });
-    office::writeDbf(fileName, defs, rows);
+    Notices.clear();
+    office::writeDbf(fileName, defs, rows, &Notices);
 }
 
 // ---- Word

@@ -38,6 +38,9 @@ class TZdDatasetToText {
     erp::db::DataSet* Dataset = nullptr;
     QChar Delimiter = QLatin1Char('\t');
     erp::office::TextEncoding Encoding = erp::office::TextEncoding::Gbk;
+    // What the last Execute could not write as it stood (the characters the code page has
+    // not, written as "?"), one line each for the user.
+    QStringList Notices;
     // Writes the file (".txt" added when the name has none) and returns the path written.
     // Throws TZdDBToTextError when there is no dataset or it is closed, OfficeError when a file
     // cannot be written.
@@ -73,6 +76,9 @@ class TZdDataSetToHTML {
 class TZdDataSetToDBF {
   public:
     erp::db::DataSet* DataSet = nullptr;
+    // What the last Execute cut, rounded or replaced (office/DbfTable.h), one line each for
+    // the user; the field definitions stay as they are.
+    QStringList Notices;
     void Execute(const ZdOutputColumns& columns, const QString& fileName);
 };
 

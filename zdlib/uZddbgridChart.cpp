@@ -210,6 +210,8 @@ void TFrmdbGridChart::SetPageIndex(int index) {
     m_notebook->setCurrentIndex(index);
 }
 
+TZdCustomDBGrid* TFrmdbGridChart::Grid() const { return m_grid; }
+
 void TFrmdbGridChart::SetGrid(TZdCustomDBGrid* grid) {
     m_grid = grid;
     m_lbx1X->clear();

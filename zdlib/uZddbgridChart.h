@@ -54,7 +54,7 @@ class TFrmdbGridChart : public QDialog {
   public:
     explicit TFrmdbGridChart(QWidget* parent = nullptr);
 
-    TZdCustomDBGrid* Grid() const { return m_grid; }
+    TZdCustomDBGrid* Grid() const;
     // Sets the grid and fills the lists: every visible column in lbx1X, the visible numeric
     // ones in lbx1Y and lbxCurr; shows the page "Setting".
     void SetGrid(TZdCustomDBGrid* grid);

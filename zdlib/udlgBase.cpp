@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QScreen>
+#include <QShowEvent>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -62,6 +63,15 @@ TFrmDlgBase::TFrmDlgBase(QWidget* parent) : TFrmBase(parent) {
         resize(480, 320);
         move(screen->availableGeometry().center() - rect().center());
     }
+}
+
+void TFrmDlgBase::showEvent(QShowEvent* e) {
+    if (!e->spontaneous() && !m_centred) {
+        m_centred = true;
+        const QScreen* on = screen() ? screen() : QGuiApplication::primaryScreen();
+        if (on) move(on->availableGeometry().center() - rect().center());
+    }
+    TFrmBase::showEvent(e);
 }
 
 void TFrmDlgBase::BtnCloseClick() {

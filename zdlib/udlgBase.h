@@ -26,7 +26,10 @@ class TFrmDlgBase : public TFrmBase {
 
   protected:
     virtual void BtnCloseClick();
+    // Centred on the desktop when first shown, at the size the dialog then has.
+    void showEvent(QShowEvent* e) override;
 
   private:
     QVBoxLayout* m_body;
+    bool m_centred = false;
 };

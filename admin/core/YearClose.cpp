@@ -7,6 +7,7 @@
 #include "admin/core/TableCopy.h"
 #include "frame/core/Formats.h"
 #include "frame/core/MonthGuard.h"
+#include "frame/core/ValueChecks.h"
 #include "platform/Refusal.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlQuery.h"
@@ -138,6 +139,13 @@ int CheckYearClose(server::AccountServer& server, db::Connection& closed,
     if (db.isEmpty()) throw Refusal(QStringLiteral("请输入数据库!"), QStringLiteral("EditDbName"));
     if (r.acctName.trimmed().isEmpty())
         throw Refusal(QStringLiteral("请输入帐套名称!"), QStringLiteral("EditAccount"));
+    try {
+        CheckValue(closed, QStringLiteral("AcctInfo"), QStringLiteral("AcctName"),
+                   r.acctName.trimmed(),
+                   [](const QString&, const QString&) { return QStringLiteral("新帐套名称"); });
+    } catch (const Refusal& e) {
+        throw Refusal(e.message(), QStringLiteral("EditAccount"));
+    }
     bool ok = false;
     const int year = yearText.toInt(&ok);
     if (!ok || year < 1000 || year > 9998)
@@ -146,7 +154,8 @@ int CheckYearClose(server::AccountServer& server, db::Connection& closed,
         throw Refusal(QStringLiteral("本年度12月没有月结,请先月结!"), QStringLiteral("EditYear"));
     if (!server::AccountServer::isValidDatabaseName(db))
         throw Refusal(
-            QStringLiteral("数据库名必须以英文字母开头,由英文字母和数字组成,最多30个字符!"),
+            QStringLiteral("数据库名必须以英文字母或下划线开头,由英文字母、数字和下划线组成,"
+                           "最多30个字符!"),
             QStringLiteral("EditDbName"));
     const bool catalogued =
         server.catalogue()

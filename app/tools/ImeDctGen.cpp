@@ -1,5 +1,7 @@
 // Builds the mnemonic dictionary Ime.DCT at build time: one line per Chinese
-// character, "<character>\t<wubi letter>\t<second wubi letter>\t<pinyin initial>".
+// character of the GBK code page, in GBK: bytes 1-2 the character, byte 7 its
+// wubi letter, byte 13 its second wubi letter, byte 37 its pinyin initial, the
+// other bytes blank. A character outside GBK has no line.
 // The wubi codes come from the packaged wubi86 input-method table (the longest
 // code of a character is its full code); the pinyin initial from ICU's
 // Han-Latin transliteration.
@@ -7,6 +9,7 @@
 // usage: ime_dct_gen <wubi86.dict.yaml> <output file>
 
 #include <unicode/translit.h>
+#include <unicode/ucnv.h>
 #include <unicode/unistr.h>
 #include <unicode/utypes.h>
 
@@ -76,6 +79,11 @@ int main(int argc, char** argv) {
         std::cerr << "ICU Han-Latin transliterator unavailable: " << u_errorName(status) << "\n";
         return 1;
     }
+    UConverter* gbk = ucnv_open("GBK", &status);
+    if (U_FAILURE(status) || !gbk) {
+        std::cerr << "ICU GBK converter unavailable: " << u_errorName(status) << "\n";
+        return 1;
+    }
     std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
     if (!out) {
         std::cerr << "cannot write " << argv[2] << "\n";
@@ -96,9 +104,23 @@ int main(int argc, char** argv) {
         const std::string& code = codes[ch];
         const char wb = static_cast<char>(std::toupper(static_cast<unsigned char>(code[0])));
         const char wbh = code.size() > 1 ? static_cast<char>(std::toupper(static_cast<unsigned char>(code[1]))) : ' ';
-        out << ch << '\t' << wb << '\t' << wbh << '\t' << (py ? py : ' ') << '\n';
+        // The character's two GBK bytes; one that GBK does not hold has no line.
+        icu::UnicodeString u16 = icu::UnicodeString::fromUTF8(ch);
+        char bytes[8];
+        UErrorCode conv = U_ZERO_ERROR;
+        ucnv_reset(gbk);
+        const int32_t n = ucnv_fromUChars(gbk, bytes, sizeof bytes, u16.getBuffer(), u16.length(), &conv);
+        if (U_FAILURE(conv) || n != 2 || static_cast<unsigned char>(bytes[0]) < 0x81) continue;
+        std::string record(37, ' ');
+        record[0] = bytes[0];
+        record[1] = bytes[1];
+        record[6] = wb;
+        record[12] = wbh;
+        record[36] = py ? py : ' ';
+        out << record << '\n';
         ++written;
     }
+    ucnv_close(gbk);
     out.close();
     if (!out || written == 0) {
         std::cerr << "no dictionary lines written\n";

@@ -10,6 +10,7 @@
 #include "frame/core/ExportStock.h"
 #include "frame/core/Formats.h"
 #include "frame/core/MonthGuard.h"
+#include "frame/core/ValueChecks.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Field.h"
 #include "platform/db/SqlQuery.h"
@@ -65,6 +66,13 @@ bool BillIsRedOrReversed(Connection& conn, const QString& masterTable, const QSt
     if (q.next()) red = q.value(0).toInt() != 0 || !q.value(1).toString().trimmed().isEmpty();
     q.finish();
     return red;
+}
+
+bool BillIsRed(Connection& conn, const QString& masterTable, const QString& billNo) {
+    QSqlQuery q = conn.select(QStringLiteral("SELECT isRed FROM %1 WHERE BillNo = ?")
+                                  .arg(conn.dialect().identifier(masterTable)),
+                              {billNo});
+    return q.next() && q.value(0).toInt() != 0;
 }
 
 BillTables ReadBillTables(Connection& conn, const QString& moduleCode) {
@@ -150,8 +158,9 @@ QDate BillStore::CheckStoredBill(const QString& billNo, Action action, const db:
     const QDate stored = date >= 0 ? DateFromText(q.value(date).toString()) : QDate();
     q.finish();
     const bool modify = action == Action::Modify;
+    // A document the month closing marked stays as it is.
+    if (closed) throw BillRefused(MonthClosedStoredMessage(write));
     if (monthGuarded()) {
-        if (closed) throw BillRefused(MonthClosedStoredMessage(write));
         // A dated kind's stored document without a real date is refused as
         // one of a closed month: closing never found it.
         if (date >= 0)
@@ -318,7 +327,7 @@ QString BillStore::Save(bool isNew, const QString& billNo, SqlQuery& masterRow, 
                         const BillSteps& steps, const QDate& businessDate) {
     if (!isNew && billNo.isEmpty()) throw BillRefused(QStringLiteral("单据不存在!"));
     lines.checkBrowseMode();
-    checkLineTexts(lines, steps.Caption);
+    CheckLines(lines, steps.Caption);
     // The stock rows of the shown lines, read once (the lines do not change
     // between attempts but for the columns PostLine sets).
     QList<QPair<QString, QString>> lineKeys;
@@ -353,7 +362,7 @@ QString BillStore::Save(bool isNew, const QString& billNo, SqlQuery& masterRow, 
             openStoredMasterRow(masterRow, number);
         }
         if (steps.SaveMaster) steps.SaveMaster(masterRow);
-        CheckRowTextLengths(conn_, tables_.MasterTable, masterRow, steps.Caption);
+        CheckRowValues(conn_, tables_.MasterTable, masterRow, steps.Caption);
         // A dated kind is saved with a real date, checked as the month
         // guard checks it (a kind closing leaves open: the date alone).
         if (db::Field* date = masterRow.findField(billDateColumn(tables_.MasterTable))) {
@@ -387,6 +396,8 @@ QString BillStore::Save(bool isNew, const QString& billNo, SqlQuery& masterRow, 
                 lines.edit();
                 if (key) key->setValue(number);
                 if (steps.PostLine) steps.PostLine(lines);
+                // What the posting computed into the line (its cost) as well.
+                lineChecks().check(conn_, lines, steps.Caption);
                 QVariantList params;
                 const QByteArray mask = detailRowValues(lines, number, params);
                 if (run > 0 && (mask != runMask || run == kDetailRowsPerInsert)) flush();
@@ -423,28 +434,20 @@ void BillStore::Delete(const QString& billNo, const BillSteps& steps) {
     });
 }
 
-void BillStore::checkLineTexts(DataSet& lines, const FieldCaption& caption) {
-    if (!lines.active() || lines.isEmpty()) return;
-    // The sized text columns a line writes, worked out once per store.
-    if (!detailSizesKnown_) {
-        for (const QString& column : detailColumns()) {
-            if (billLineColumnNotWritten(column)) continue;
-            if (const int size = TextColumnSize(tables_.DetailTable, column); size > 0)
-                detailTextSizes_ << qMakePair(column, size);
-        }
-        detailSizesKnown_ = true;
+const RowChecks& BillStore::lineChecks() {
+    // The sized texts and figures a line writes, worked out once per store.
+    if (!lineChecks_) {
+        QStringList written;
+        for (const QString& column : detailColumns())
+            if (!billLineColumnNotWritten(column)) written << column;
+        lineChecks_ = std::make_unique<RowChecks>(tables_.DetailTable, written);
     }
-    QList<QPair<db::Field*, int>> sized;
-    for (const auto& [column, size] : detailTextSizes_) {
-        db::Field* f = lines.findField(column);
-        if (f && f->fieldKind() == db::FieldKind::Data) sized << qMakePair(f, size);
-    }
-    if (sized.isEmpty()) return;
-    for (lines.first(); !lines.eof(); lines.next())
-        for (const auto& [field, size] : sized)
-            if (db::textLength(field->asString()) > size)
-                CheckTextLength(conn_, tables_.DetailTable, field->fieldName(), field->value(),
-                                caption);
+    return *lineChecks_;
+}
+
+void BillStore::CheckLines(DataSet& lines, const FieldCaption& caption) {
+    if (!lines.active() || lines.isEmpty() || lineChecks().isEmpty()) return;
+    for (lines.first(); !lines.eof(); lines.next()) lineChecks().check(conn_, lines, caption);
 }
 
 void BillStore::checkStock(bool deleting) {

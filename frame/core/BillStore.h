@@ -30,9 +30,11 @@
 //   lines are then written in their order, consecutive lines that fill the
 //   same columns in one multi-row INSERT (each statement built once);
 //   LinesPosted; AfterSaveLines; the stock check; commit.
-//   A text longer than its column holds is refused (frame/core/TextLengths.h):
-//   a line's before the transaction, the master row's once SaveMaster has
-//   filled it; then nothing is written.
+//   A text longer than its column holds, and a figure that is no finite
+//   number or lies beyond its column's limit, are refused
+//   (frame/core/ValueChecks.h): a line's typed values before the transaction
+//   and what PostLine computed into it before it is written, the master row's
+//   once SaveMaster has filled it; then nothing is written.
 // Delete (one transaction, rerun likewise): the stored master row claimed,
 // re-read and locked, the refusals as above; the stock rows of the stored lines locked;
 // BeforeDeleteBill; ReverseLine for each line as stored (reloaded inside the
@@ -64,6 +66,7 @@ class SqlQuery;
 
 namespace erp {
 
+class RowChecks;
 class TVQExportStock;
 
 // The tables a document module works on.
@@ -80,6 +83,8 @@ BillTables ReadBillTables(db::Connection& conn, const QString& moduleCode);
 // True when the stored document `billNo` of `masterTable` is a red document or
 // has been reversed (isRed set or ChongNo filled); false when it is not stored.
 bool BillIsRedOrReversed(db::Connection& conn, const QString& masterTable, const QString& billNo);
+// True when the stored document is a red document (isRed set).
+bool BillIsRed(db::Connection& conn, const QString& masterTable, const QString& billNo);
 
 // A save or delete that the rules refuse ("单据已经审核,不能修改!" ...); nothing
 // was written.
@@ -159,6 +164,10 @@ class BillStore {
     // Standard and except values that are empty as text.
     void InsertDetailRow(db::DataSet& line, const QString& billNo);
 
+    // Refuses (BillRefused) a line whose text or figure its detail column
+    // cannot hold (frame/core/ValueChecks.h); Save runs it first.
+    void CheckLines(db::DataSet& lines, const FieldCaption& caption);
+
     // The line columns that name a warehouse whose stock a line moves (a
     // transfer moves two): the rows the save and the delete lock.
     static const QStringList& StorageColumns();
@@ -177,8 +186,7 @@ class BillStore {
     void lockStock(QList<QPair<QString, QString>> keys);
     // The stock check of the posting component (BillRefused when it refuses).
     void checkStock(bool deleting = false);
-    // Refuses a line whose text its detail column cannot hold.
-    void checkLineTexts(db::DataSet& lines, const FieldCaption& caption);
+    const RowChecks& lineChecks();
     const QStringList& detailColumns();
     void prepareMasterRow(db::SqlQuery& masterRow, const QString& sql);
     void openNewMasterRow(db::SqlQuery& masterRow, const QString& number);
@@ -200,8 +208,7 @@ class BillStore {
     int keyColumn_ = -1;                        // the number's place among them
     QHash<QByteArray, QString> detailInserts_;  // by the columns written and rows
     std::unique_ptr<db::SqlQuery> stored_;
-    QList<QPair<QString, int>> detailTextSizes_;  // sized text columns a line writes
-    bool detailSizesKnown_ = false;
+    std::unique_ptr<RowChecks> lineChecks_;  // the columns a line writes, checked
 };
 
 }  // namespace erp

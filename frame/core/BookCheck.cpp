@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/db/Connection.h"
+#include "platform/db/FigureLimits.h"
 
 namespace erp {
 
@@ -24,21 +25,51 @@ QString bookTable(const db::Connection& conn, const char* table) {
 }
 
 double bookDouble(const QVariant& v) {
-    return v.isNull() ? 0.0 : v.toDouble();
+    if (v.isNull()) return 0.0;
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (ok) return d;
+    // A figure the engine spells as a word ('Infinity', 'NaN') or no figure
+    // at all: no finite number, which the check reports.
+    const QString word = v.toString().trimmed().toLower();
+    if (word.endsWith(QLatin1String("infinity")))
+        return word.startsWith(QLatin1Char('-')) ? -qInf() : qInf();
+    return qQNaN();
 }
 
 struct BookFigures {
     bool hasRow = false;
-    double storedQty = 0, storedSum = 0;
+    double storedQty = 0, storedSum = 0, storedPrice = 0;
     double journalQty = 0, journalSum = 0;  // opening values included
+    double movedQty = 0, movedSum = 0;      // the journal's own sums
 };
+
+// A stored figure or a journal's sum that no posting could have written.
+BookDifference badFigure(const QString& table, const QString& column, double value) {
+    BookDifference d;
+    d.table = table;
+    d.column = column;
+    d.badFigure = true;
+    (table == QLatin1String("GsInOutDlt") || table == QLatin1String("FundGetPayDlt")
+         ? d.fromJournal
+         : d.stored) = value;
+    return d;
+}
 
 }  // namespace
 
 QString BookDifference::text() const {
-    const QString where = table == QLatin1String("AccountSet")
+    const QString where = table == QLatin1String("AccountSet") ||
+                                  table == QLatin1String("FundGetPayDlt")
                               ? QStringLiteral("帐户 %1").arg(accountNo)
                               : QStringLiteral("商品 %1 仓库 %2").arg(goodsId, storageNo);
+    if (badFigure) {
+        const bool journal =
+            table == QLatin1String("GsInOutDlt") || table == QLatin1String("FundGetPayDlt");
+        return QStringLiteral("%1: %2%3.%4 = %5，不是有效的数值或超出了允许的范围")
+            .arg(where, journal ? QStringLiteral("流水合计 ") : QString(), table, column,
+                 QString::number(journal ? fromJournal : stored, 'g', 15));
+    }
     if (rowMissing)
         return QStringLiteral("%1: 没有 %2 行，按流水 %3 应为 %4")
             .arg(where, table, column)
@@ -57,7 +88,7 @@ QList<BookDifference> CheckStockAndBalances(db::Connection& conn) {
     // Read whole (rows() raises when reading stops on an error, as on a damaged page).
     for (const QVariantList& r :
          conn.rows(QStringLiteral("SELECT GoodsId, StorageNo, Quantity, CostSum, FirstQty, "
-                                  "FirstSum FROM %1")
+                                  "FirstSum, CostPrice FROM %1")
                        .arg(bookTable(conn, "GoodsStock")),
                    {})) {
         BookFigures& f = stock[{r[0].toString(), r[1].toString()}];
@@ -66,6 +97,7 @@ QList<BookDifference> CheckStockAndBalances(db::Connection& conn) {
         f.storedSum += bookDouble(r[3]);
         f.journalQty += bookDouble(r[4]);
         f.journalSum += bookDouble(r[5]);
+        f.storedPrice = bookDouble(r[6]);
     }
     for (const QVariantList& r :
          conn.rows(QStringLiteral("SELECT GoodsId, StorageNo, SUM(COALESCE(InQty, 0) - "
@@ -74,12 +106,29 @@ QList<BookDifference> CheckStockAndBalances(db::Connection& conn) {
                        .arg(bookTable(conn, "GsInOutDlt")),
                    {})) {
         BookFigures& f = stock[{r[0].toString(), r[1].toString()}];
-        f.journalQty += bookDouble(r[2]);
-        f.journalSum += bookDouble(r[3]);
+        f.movedQty = bookDouble(r[2]);
+        f.movedSum = bookDouble(r[3]);
+        f.journalQty += f.movedQty;
+        f.journalSum += f.movedSum;
     }
     for (auto it = stock.cbegin(); it != stock.cend(); ++it) {
         const BookFigures& f = it.value();
+        const auto figure = [&](const char* table, const char* column, double value) {
+            if (db::FigureFits(value)) return;
+            BookDifference d = badFigure(QLatin1String(table), QLatin1String(column), value);
+            d.goodsId = it.key().first;
+            d.storageNo = it.key().second;
+            out << d;
+        };
+        if (f.hasRow) {
+            figure("GoodsStock", "Quantity", f.storedQty);
+            figure("GoodsStock", "CostSum", f.storedSum);
+            figure("GoodsStock", "CostPrice", f.storedPrice);
+        }
+        figure("GsInOutDlt", "Quantity", f.movedQty);
+        figure("GsInOutDlt", "CostSum", f.movedSum);
         const auto report = [&](const char* column, double stored, double journal, double tol) {
+            // A figure that is no number differs from every other.
             if (std::fabs(stored - journal) <= tol) return;
             BookDifference d;
             d.table = QStringLiteral("GoodsStock");
@@ -112,10 +161,20 @@ QList<BookDifference> CheckStockAndBalances(db::Connection& conn) {
                                   "0)) FROM %1 WHERE AccountNo IS NOT NULL AND AccountNo <> '' "
                                   "GROUP BY AccountNo")
                        .arg(bookTable(conn, "FundGetPayDlt")),
-                   {}))
-        accounts[r[0].toString()].journalSum += bookDouble(r[1]);
+                   {})) {
+        BookFigures& f = accounts[r[0].toString()];
+        f.movedSum = bookDouble(r[1]);
+        f.journalSum += f.movedSum;
+    }
     for (auto it = accounts.cbegin(); it != accounts.cend(); ++it) {
         const BookFigures& f = it.value();
+        for (const auto& [table, value] :
+             {std::pair{"AccountSet", f.storedSum}, std::pair{"FundGetPayDlt", f.movedSum}}) {
+            if (db::FigureFits(value)) continue;
+            BookDifference d = badFigure(QLatin1String(table), QStringLiteral("BalanceSum"), value);
+            d.accountNo = it.key();
+            out << d;
+        }
         if (std::fabs(f.storedSum - f.journalSum) <= kMoneyTolerance) continue;
         BookDifference d;
         d.table = QStringLiteral("AccountSet");

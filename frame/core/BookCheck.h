@@ -7,7 +7,10 @@
 //   AccountSet.BalanceSum = FirstSum + sum(GetSum - PaySum)           of FundGetPayDlt
 // (per goods and storage, per account). Journal rows of a goods and storage
 // without a stock row, and of an account without an AccountSet row, are
-// differences too. The data repair and the tests use it.
+// differences too. So is a figure no document could have written: a stored
+// quantity, cost, cost price or balance, or a journal's sum of them, that is
+// not a finite number or lies beyond the figure limit (platform/db/
+// FigureLimits.h). The data repair and the tests use it.
 
 #include <QList>
 #include <QString>
@@ -25,6 +28,10 @@ struct BookDifference {
     QString accountNo;        // AccountSet: the account
     QString column;           // "Quantity", "CostSum" or "BalanceSum"
     bool rowMissing = false;  // journal rows without a row of `table`
+    // The figure (`stored` of `table`, or for "GsInOutDlt" and
+    // "FundGetPayDlt" the journal's sum `fromJournal`) is no finite number or
+    // lies beyond the figure limit.
+    bool badFigure = false;
     double stored = 0;        // the value held in `table` (0 when the row is missing)
     double fromJournal = 0;   // the value recomputed from the journal
     QString text() const;     // one line for the user or a log

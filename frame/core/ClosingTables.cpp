@@ -13,14 +13,16 @@ ClosingTable closingEntry(const char* table, bool marks = true, bool guarded = t
 const QList<ClosingTable>& ClosingTables() {
     // Purchase and sales, stock, money, wages, assets and production
     // documents; the order and quotation tables are cleared by undo but never
-    // marked; the mix bill, a recipe, is neither marked nor guarded.
+    // marked; the invoices and the quotations, which post nothing, may be
+    // dated in a closed month (a closed invoice stays unchanged by its mark);
+    // the mix bill, a recipe, is neither marked nor guarded.
     static const QList<ClosingTable> tables = {
         closingEntry("GoodsIn"),
         closingEntry("GoodsInT"),
         closingEntry("GoodsOut"),
         closingEntry("GoodsOutT"),
-        closingEntry("GoodsInP"),
-        closingEntry("GoodsOutP"),
+        closingEntry("GoodsInP", true, false),
+        closingEntry("GoodsOutP", true, false),
         closingEntry("GoodsOtherIn"),
         closingEntry("GoodsOtherOut"),
         closingEntry("GoodsCheck"),
@@ -30,10 +32,12 @@ const QList<ClosingTable>& ClosingTables() {
         closingEntry("GoodsFare"),
         closingEntry("GoodsIncome"),
         closingEntry("GoodsBank"),
-        closingEntry("GoodsInOrder", false),
-        closingEntry("GoodsOutOrder", false),
-        closingEntry("GoodsInbj", false),
-        closingEntry("GoodsOutbj", false),
+        // Orders move no stock: the guard leaves them alone (their
+        // prepayment guards its own money).
+        closingEntry("GoodsInOrder", false, false),
+        closingEntry("GoodsOutOrder", false, false),
+        closingEntry("GoodsInbj", false, false),
+        closingEntry("GoodsOutbj", false, false),
         closingEntry("SalaTable"),
         closingEntry("GoodsOutcome"),
         closingEntry("GoodsChgPrice"),

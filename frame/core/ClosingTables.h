@@ -14,7 +14,9 @@
 // of the account-set schema with both columns is missing): closingMarks true
 // for a document that posts stock or money, false for one the closing leaves
 // open (orders), which undo still clears; monthGuarded false for one that
-// posts nothing and that the month guard leaves alone (the mix bill).
+// posts nothing and whose dates the month guard leaves alone (the mix bill,
+// the orders, the invoices and the quotations); a marked row is refused all
+// the same.
 //
 // Headless: Qt Core only.
 
@@ -28,7 +30,8 @@ struct ClosingTable {
     QString dateColumn;  // its document date ("Dates")
     bool closingMarks;   // month closing sets Confirms = 1 on it
     // The month guard refuses its writes dated in a closed month; false for
-    // a document that posts nothing and stays changeable (the mix bill).
+    // a document that posts nothing and may be dated there (the mix bill,
+    // the orders, the invoices, the quotations).
     bool monthGuarded = true;
 };
 

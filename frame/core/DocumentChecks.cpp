@@ -3,6 +3,7 @@
 #include "frame/core/Formats.h"
 #include "frame/core/MonthGuard.h"
 #include "frame/core/StockShortage.h"
+#include "platform/db/FigureLimits.h"
 
 namespace erp {
 
@@ -21,8 +22,8 @@ QString LaterDateQuestion(const QDate& date, const QDate& businessDate) {
 }
 
 DocRefusal CheckDocumentDate(db::Connection& conn, const PostingSettings& settings,
-                             const QDate& date, const DocAsk& ask) {
-    if (const QString refused = DocumentDateRefusal(conn, settings.StartDate, date);
+                             const QDate& date, const DocAsk& ask, bool monthGuarded) {
+    if (const QString refused = DocumentDateRefusal(conn, settings.StartDate, date, monthGuarded);
         !refused.isEmpty())
         return {RefusalKind::Info, refused};
     if (settings.SysDate.isValid() && date > settings.SysDate) {
@@ -47,6 +48,9 @@ std::optional<QString> DocumentStockTest::Take(const QString& goodsId, const QSt
 
 DocRefusal DocumentStockTest::Check(const QString& goodsId, const QString& storageNo, bool found,
                                     double stock, double change, bool ifExcess) {
+    // A quantity that is no figure is no shortage: the save refuses the
+    // figure itself (frame/core/ValueChecks.h).
+    if (!db::FigureFits(change)) return {};
     const double before = Earlier(goodsId, storageNo);
     const std::optional<QString> shortage = Take(goodsId, storageNo, stock, change);
     if (ifExcess) return {};
@@ -60,8 +64,8 @@ double DocumentStockTest::Earlier(const QString& goodsId, const QString& storage
     return earlier_.value(StockKey(goodsId, storageNo));
 }
 
-DocRefusal CheckOutgoingCost(TVQExportStock::Stock& row, const QString& goodsId,
-                             const QString& storageNo,
+DocRefusal CheckOutgoingCost(TVQExportStock& stock, TVQExportStock::Stock& row,
+                             const QString& goodsId, const QString& storageNo,
                              const std::function<QPair<QString, QString>()>& names,
                              const PostingSettings& settings, const DocAsk& ask,
                              QHash<QString, double>& prompts) {
@@ -76,7 +80,10 @@ DocRefusal CheckOutgoingCost(TVQExportStock::Stock& row, const QString& goodsId,
             if (!price || *price < 0) return {RefusalKind::Silent, {}};
             prompts.insert(key, *price);
         }
-        // The row the save will create: nothing in stock at that price.
+        // The row is written now, outside the save: it stays whatever the
+        // save does afterwards.
+        stock.CreateStockRow(goodsId, storageNo, prompts.value(key));
+        // The row the prompt made: nothing in stock at that price.
         row.found = true;
         row.quantity = 0;
         row.costPrice = prompts.value(key);

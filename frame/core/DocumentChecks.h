@@ -8,8 +8,9 @@
 //   together with what the document's earlier lines of the same goods and
 //   warehouse already changed there, net of what the stored document had
 //   moved (a modification), so that two lines of one goods cannot overdraw;
-// - the cost prompt's prices, kept until the save creates the stock rows
-//   inside its transaction (a refused or failed save leaves no row behind).
+// - the cost prompt: a goods without a stock row in the warehouse of an
+//   outgoing line gets its row at the price the user typed, written at once
+//   before the save transaction (it stays when the save is refused or fails).
 // The same stock test runs again inside the save transaction on the locked
 // rows (TVQExportStock::CheckNoStockBelowZero); this one tells the user early.
 //
@@ -70,10 +71,11 @@ QString DocumentDateRefusal(db::Connection& conn, const QDate& startDate, const 
 // ("录单日期:...大于业务日期:...,是否保存？").
 QString LaterDateQuestion(const QDate& date, const QDate& businessDate);
 
-// The date checks: DocumentDateRefusal, then after SysDate the question (a No
-// is a Silent refusal). Reads only.
+// The date checks: DocumentDateRefusal (the closed month only when
+// `monthGuarded`), then after SysDate the question (a No is a Silent refusal).
+// Reads only.
 DocRefusal CheckDocumentDate(db::Connection& conn, const PostingSettings& settings,
-                             const QDate& date, const DocAsk& ask);
+                             const QDate& date, const DocAsk& ask, bool monthGuarded = true);
 
 // The key of a goods in a warehouse (the cost prompt's prices, the stock test).
 QString StockKey(const QString& goodsId, const QString& storageNo);
@@ -81,12 +83,14 @@ QString StockKey(const QString& goodsId, const QString& storageNo);
 // The stock row an outgoing line takes its cost from, as read for the checks
 // before the save. A goods without a row in the warehouse asks `ask.costPrice`
 // once per goods and warehouse (`names` gives the goods' and warehouse's names
-// for the prompt; the price is kept in `prompts` under StockKey until the save
-// creates the row) and then stands as a row holding nothing at that price; a
-// cancelled prompt is a Silent refusal. A stored cost price of 0 or less is
-// refused unless the settings say IsNoHint.
-DocRefusal CheckOutgoingCost(TVQExportStock::Stock& row, const QString& goodsId,
-                             const QString& storageNo,
+// for the prompt); the price entered becomes the goods' stock row there at
+// once (`stock` writes it: quantity 0, cost amount 0, a row another
+// workstation made meanwhile kept), is noted in `prompts` under StockKey for
+// the later lines, and the line then stands on that row. A cancelled prompt
+// is a Silent refusal. A stored cost price of 0 or less is refused unless the
+// settings say IsNoHint.
+DocRefusal CheckOutgoingCost(TVQExportStock& stock, TVQExportStock::Stock& row,
+                             const QString& goodsId, const QString& storageNo,
                              const std::function<QPair<QString, QString>()>& names,
                              const PostingSettings& settings, const DocAsk& ask,
                              QHash<QString, double>& prompts);

@@ -9,6 +9,7 @@
 
 #include "frame/core/Formats.h"
 #include "frame/core/StockShortage.h"
+#include "frame/core/ValueChecks.h"
 #include "platform/Refusal.h"
 #include "platform/db/Connection.h"
 
@@ -33,6 +34,17 @@ double moneyFour(double v) {
 
 double stockDouble(const QVariant& v) {
     return v.isNull() ? 0.0 : v.toDouble();
+}
+
+// A stock row's figures as a movement leaves them: each within the figure
+// limit (frame/core/ValueChecks.h), or the document is refused.
+void checkStockFigures(const QString& goodsId, const QString& storageNo, double quantity,
+                       double costSum, double costPrice) {
+    if (db::FigureFits(quantity) && db::FigureFits(costSum) && db::FigureFits(costPrice)) return;
+    const QString where = QStringLiteral("商品 %1 在仓库 %2 的").arg(goodsId, storageNo);
+    CheckComputedFigure(where + QStringLiteral("库存数量"), quantity);
+    CheckComputedFigure(where + QStringLiteral("库存金额"), costSum);
+    CheckComputedFigure(where + QStringLiteral("成本单价"), costPrice);
 }
 
 }  // namespace
@@ -103,6 +115,7 @@ TVQExportStock::StockRow TVQExportStock::readStockRow(const QString& goodsId,
 
 bool TVQExportStock::insertStockRow(const QString& goodsId, const QString& storageNo,
                                     double quantity, double costSum, double costPrice) {
+    checkStockFigures(goodsId, storageNo, quantity, costSum, costPrice);
     forgetLockedRow(goodsId, storageNo);  // read again, with its number, when moved again
     // The unique key (GoodsId, StorageNo) makes a concurrent first movement
     // wait for the other transaction and then insert nothing.
@@ -117,6 +130,9 @@ bool TVQExportStock::insertStockRow(const QString& goodsId, const QString& stora
 void TVQExportStock::updateStockRow(const QString& goodsId, const QString& storageNo, qint64 id,
                                     double quantity, double costSum, double costPrice,
                                     std::optional<double> lastInPrice) {
+    checkStockFigures(goodsId, storageNo, quantity, costSum, costPrice);
+    if (lastInPrice && !db::FigureFits(*lastInPrice))
+        CheckComputedFigure(QStringLiteral("商品 %1 的最近进价").arg(goodsId), *lastInPrice);
     if (lastInPrice)
         conn().execute(QStringLiteral("UPDATE %1 SET Quantity = ?, CostSum = ?, CostPrice = ?, "
                                       "LastInPrice = ? WHERE Id = ?")
@@ -145,7 +161,8 @@ double TVQExportStock::referencePrice(const QString& goodsId) {
 }
 
 double TVQExportStock::PostAtCost(int type, const QString& goodsId, const QString& storageNo,
-                                  double quantity, double /*amount*/, double* costPrice) {
+                                  double quantity, double /*amount*/, double* costPrice,
+                                  bool wholeWhenEmptied) {
     if (type != kIn && type != kOut) return 0;
     moved(goodsId, storageNo, type == kIn ? quantity : -quantity);
     StockRow row = readStockRow(goodsId, storageNo, true);
@@ -166,7 +183,7 @@ double TVQExportStock::PostAtCost(int type, const QString& goodsId, const QStrin
     double costSum = row.costSum;
     const double q =
         stockQuantityClean(type == kIn ? row.quantity + quantity : row.quantity - quantity);
-    if (q != 0) {
+    if (q != 0 || !wholeWhenEmptied) {
         // The stock moves by the four-decimal value the journal row records.
         costSum += type == kIn ? moneyFour(a) : -moneyFour(a);
     } else {
@@ -182,10 +199,12 @@ double TVQExportStock::PostAtCost(int type, const QString& goodsId, const QStrin
 
 void TVQExportStock::PostAtAmount(int type, const QString& goodsId, const QString& storageNo,
                                   double quantity, double amount, AtZeroStock rule,
-                                  std::optional<double> lastInPrice) {
+                                  std::optional<double> lastInPrice,
+                                  std::optional<double> givenUnitPrice) {
     if (type != kIn && type != kOut) return;
     moved(goodsId, storageNo, type == kIn ? quantity : -quantity);
     const auto unitPrice = [&] {
+        if (givenUnitPrice) return *givenUnitPrice;
         if (quantity == 0)
             throw PostingError(QStringLiteral("数量为0，不能计算成本单价：%1").arg(goodsId));
         return RoundDigits(settings().PriceDeci, amount / quantity);
@@ -218,6 +237,9 @@ void TVQExportStock::PostAtAmount(int type, const QString& goodsId, const QStrin
             case AtZeroStock::TakeUnitPrice:
                 costPrice = unitPrice();
                 break;
+            case AtZeroStock::KeepCostPrice:
+                costPrice = row.costPrice;
+                break;
         }
     }
     updateStockRow(goodsId, storageNo, row.id, q, costSum, costPrice, lastInPrice);
@@ -230,6 +252,14 @@ void TVQExportStock::WriteStockJournal(int type, const QString& opType, const QD
                                        double sum, const QString& client,
                                        const QString& clientName) {
     if (type != kIn && type != kOut) return;
+    if (!db::FigureFits(quantity) || !db::FigureFits(price) || !db::FigureFits(costSum) ||
+        !db::FigureFits(sum)) {
+        const QString what = QStringLiteral("商品 %1 的出入库").arg(goodsId);
+        CheckComputedFigure(what + QStringLiteral("数量"), quantity);
+        CheckComputedFigure(what + QStringLiteral("单价"), price);
+        CheckComputedFigure(what + QStringLiteral("成本"), costSum);
+        CheckComputedFigure(what + QStringLiteral("金额"), sum);
+    }
     const QString sql =
         type == kIn ? QStringLiteral(
                           "INSERT INTO GsInOutDlt (Dates, BillNo, OpType, GoodsId, StorageNo, "
@@ -257,6 +287,8 @@ void TVQExportStock::WriteFundJournal(int type, const QString& fundBillNo, const
                                       double paySum, const QString& opType, const QString& client,
                                       const QString& clientName) {
     if (type == kIn) {
+        CheckComputedFigure(QStringLiteral("收入金额"), getSum);
+        CheckComputedFigure(QStringLiteral("支出金额"), paySum);
         conn().execute(
             QStringLiteral("INSERT INTO FundGetPayDlt (Dates, AccountNo, Brief, OriginalNo, "
                            "FundBillNo, Name, GetSum, PaySum, Optype, Client, ClientName) "
@@ -272,10 +304,10 @@ void TVQExportStock::WriteFundJournal(int type, const QString& fundBillNo, const
 void TVQExportStock::AdjustAccountBalance(int type, const QString& accountNo, double amount) {
     if (type != kIn && type != kOut) return;
     const double change = moneyFour(type == kIn ? amount : -amount);
-    const int changed = conn().execute(
-        QStringLiteral("UPDATE AccountSet SET BalanceSum = ROUND(COALESCE(BalanceSum, 0) + ?, 4) WHERE Id = ?"),
-        {change, accountNo});
-    if (changed == 0) throw PostingError(QStringLiteral("帐户不存在：%1").arg(accountNo));
+    if (AddToStoredFigure(conn(), QStringLiteral("AccountSet"), QStringLiteral("BalanceSum"),
+                          QStringLiteral("Id"), accountNo, change,
+                          QStringLiteral("帐户 %1 的余额").arg(accountNo)) == 0)
+        throw PostingError(QStringLiteral("帐户不存在：%1").arg(accountNo));
 }
 
 double TVQExportStock::CurrentCostPrice(const QString& goodsId, const QString& storageNo) {
@@ -396,9 +428,8 @@ void TVQExportStock::PostValue(const QString& goodsId, const QString& storageNo,
     const StockRow row = readStockRow(goodsId, storageNo, true);
     if (!row.found) return;
     const double costSum = row.costSum + moneyFour(amount);
-    const double costPrice = row.quantity != 0
-                                 ? RoundDigits(settings().PriceDeci, costSum / row.quantity)
-                                 : row.costPrice;
+    const double costPrice =
+        row.quantity != 0 ? RoundDigits(settings().PriceDeci, costSum / row.quantity) : 0.0;
     updateStockRow(goodsId, storageNo, row.id, row.quantity, costSum, costPrice);
 }
 
@@ -413,6 +444,7 @@ void TVQExportStock::AddJournalInCost(const QString& billNo, const QString& good
     const double inQty = stockDouble(q.value(1));
     const double inCostSum = moneyFour(stockDouble(q.value(2)) + moneyFour(amount));
     q.finish();
+    CheckComputedFigure(QStringLiteral("商品 %1 的出入库成本").arg(goodsId), inCostSum);
     if (inQty != 0)
         conn().execute(
             QStringLiteral("UPDATE GsInOutDlt SET InCostSum = ?, InPrice = ? WHERE Id = ?"),
@@ -441,6 +473,7 @@ void TVQExportStock::ApplyOpeningStock(const QString& goodsId, const QString& st
     Connection& c = conn();
     const double q0 = stockQuantityClean(o.quantity);
     const double v0 = moneyFour(o.sums);
+    checkStockFigures(goodsId, storageNo, q0, v0, o.price);
     StockRow row = readStockRow(goodsId, storageNo, true);
     if (!row.found) {
         const int added = c.execute(
@@ -463,6 +496,7 @@ void TVQExportStock::ApplyOpeningStock(const QString& goodsId, const QString& st
     const double costSum = moneyFour(row.costSum - old.sums + v0);
     const double costPrice =
         quantity != 0 ? RoundDigits(settings().PriceDeci, costSum / quantity) : o.price;
+    checkStockFigures(goodsId, storageNo, quantity, costSum, costPrice);
     c.execute(
         QStringLiteral("UPDATE %1 SET Quantity = ?, CostSum = ?, CostPrice = ?, FirstQty = ?, "
                        "FirstPrice = ?, FirstSum = ?, "
@@ -483,6 +517,7 @@ void TVQExportStock::RemoveOpeningStock(const QString& goodsId, const QString& s
     const double costSum = moneyFour(row.costSum - old.sums);
     const double costPrice =
         quantity != 0 ? RoundDigits(settings().PriceDeci, costSum / quantity) : row.costPrice;
+    checkStockFigures(goodsId, storageNo, quantity, costSum, costPrice);
     conn().execute(
         QStringLiteral("UPDATE %1 SET Quantity = ?, CostSum = ?, CostPrice = ?, FirstQty = 0, "
                        "FirstPrice = 0, FirstSum = 0, "

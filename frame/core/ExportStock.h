@@ -46,12 +46,13 @@ class TVQExportStock {
     static constexpr int kOut = 2;  // out of stock / subtract / delete
 
     // How PostAtAmount values a movement that brings the quantity to 0; in
-    // both rules the remaining cost sum stays in the row.
+    // every rule the remaining cost sum stays in the row.
     // KeepResidual: the cost price becomes the mean of the old cost price and
     // the movement's unit price.
     // TakeUnitPrice: the cost price becomes the movement's unit price (the
     // purchase receipt's rule).
-    enum class AtZeroStock { KeepResidual, TakeUnitPrice };
+    // KeepCostPrice: the cost price stays (the purchase return's undo).
+    enum class AtZeroStock { KeepResidual, TakeUnitPrice, KeepCostPrice };
 
     // The component must not outlive its connection (its owner frees it first).
     TVQExportStock() = default;
@@ -90,19 +91,25 @@ class TVQExportStock {
 
     // Moves Quantity in (1) or out (2) valued at the current cost; returns the
     // cost amount of the movement (rounded with SumDeci, or the whole remaining
-    // value when an issue empties the storage). Amount is not used.
-    // `costPrice`, when given, receives the unit cost the movement was valued
-    // at: what CurrentCostPrice would read right after, without reading again.
+    // value when an issue empties the storage, unless `wholeWhenEmptied` is
+    // false: then the rounded amount moves and the rest stays in the row).
+    // Amount is not used. `costPrice`, when given, receives the unit cost the
+    // movement was valued at: what CurrentCostPrice would read right after,
+    // without reading again.
     double PostAtCost(int type, const QString& goodsId, const QString& storageNo, double quantity,
-                      double amount = 0, double* costPrice = nullptr);
+                      double amount = 0, double* costPrice = nullptr,
+                      bool wholeWhenEmptied = true);
 
     // Moves Quantity in (1) or out (2) with the given value and recomputes the
     // moving-average cost price. Quantity 0 fails where it divides by it.
     // `lastInPrice`, when given, becomes the last purchase price of a row the
     // movement finds (as SetLastInPrice before it would), in the same write.
+    // `unitPrice`, when given, is the movement's unit price where a row takes
+    // one (a new row, or a quantity brought to 0), in place of value / quantity.
     void PostAtAmount(int type, const QString& goodsId, const QString& storageNo, double quantity,
                       double amount, AtZeroStock rule = AtZeroStock::KeepResidual,
-                      std::optional<double> lastInPrice = std::nullopt);
+                      std::optional<double> lastInPrice = std::nullopt,
+                      std::optional<double> unitPrice = std::nullopt);
 
     // One stock journal row: an in-row (1) or an out-row (2).
     void WriteStockJournal(int type, const QString& opType, const QDate& dates,
@@ -162,8 +169,7 @@ class TVQExportStock {
     // A value-only step (a cost added to goods already received, the
     // production cost allocation): the stock row's value moves by `amount`
     // (negative takes it back), its quantity stays; the cost price becomes
-    // value / quantity, or stays as it is while the quantity is 0. No row:
-    // nothing.
+    // value / quantity, or 0 while the quantity is 0. No row: nothing.
     void PostValue(const QString& goodsId, const QString& storageNo, double amount);
     // The same amount on the in-row of a document line in the stock journal:
     // InCostSum moves by `amount` and InPrice follows it (InSum stays). No

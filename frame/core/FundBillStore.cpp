@@ -5,6 +5,7 @@
 
 #include "frame/core/BillNumber.h"
 #include "frame/core/MonthGuard.h"
+#include "frame/core/ValueChecks.h"
 #include "platform/Refusal.h"
 #include "platform/db/Connection.h"
 #include "platform/db/RowStamp.h"
@@ -231,17 +232,17 @@ QString FundBillStore::Save(bool isNew, const QString& number, const QDate& busi
                             const FundRow& master, const QList<FundRow>& lines,
                             const FundSteps& steps) {
     if (!isNew && number.isEmpty()) throw Refusal(QStringLiteral("单据不存在!"));
-    // A text longer than its column holds is refused before anything is written.
+    // A text longer than its column holds, and a figure beyond its column's
+    // limit or no finite number, are refused before anything is written.
     for (const QString& column : master.columns())
         if (!fundSkipped(column))
-            CheckTextLength(conn_, tables_.MasterTable, column, master.value(column),
-                            steps.Caption);
+            CheckValue(conn_, tables_.MasterTable, column, master.value(column), steps.Caption);
     if (!tables_.DetailTable.isEmpty())
         for (const FundRow& line : lines)
             for (const QString& column : line.columns())
                 if (!fundSkipped(column))
-                    CheckTextLength(conn_, tables_.DetailTable, column, line.value(column),
-                                    steps.Caption);
+                    CheckValue(conn_, tables_.DetailTable, column, line.value(column),
+                               steps.Caption);
     const QDate newDate = master.date(QStringLiteral("Dates"));
     return conn_.transact([&] {
         LockMonthsShared(conn_);  // before any row lock of the transaction

@@ -17,6 +17,13 @@ LineAmountSettings LineAmountSettings::Of(const PostingSettings& settings) {
     return s;
 }
 
+LineAmountSettings LineAmountSettings::Trade(const PostingSettings& settings, bool invoice) {
+    LineAmountSettings s = Of(settings);
+    s.trade = true;
+    s.taxWithoutRebate = invoice;
+    return s;
+}
+
 namespace {
 
 // Halves to the even neighbour: the amount in units of the last decimal, held
@@ -36,14 +43,16 @@ LineAmounts ComputeLineAmounts(double q, double p, double r, double t,
         out.sums = roundHalfEven(s.sumDeci, gross * (1 + t));
         return out;
     }
+    const double taxed = s.taxWithoutRebate ? p * q : gross;
     if (s.taxPrice) {
         // The price includes the tax: the amount is the gross, the tax is the
-        // part of it above the net.
-        out.sums = RoundDigits(s.sumDeci, gross);
-        out.taxSums = t != 0 ? RoundDigits(s.sumDeci, gross * t / (1 + t)) : 0.0;
+        // part of it above the net. A trade line without a discount keeps the
+        // money column's four decimals.
+        out.sums = s.trade && r == 0 ? RoundDigits(4, gross) : RoundDigits(s.sumDeci, gross);
+        out.taxSums = t != 0 ? RoundDigits(s.sumDeci, taxed * t / (1 + t)) : 0.0;
     } else {
         out.sums = RoundDigits(s.sumDeci, gross * (1 + t));
-        out.taxSums = t != 0 ? RoundDigits(s.sumDeci, gross * t) : 0.0;
+        out.taxSums = t != 0 ? RoundDigits(s.sumDeci, taxed * t) : 0.0;
     }
     return out;
 }
@@ -93,12 +102,15 @@ void recomputeAmounts(db::DataSet& line, const LineAmountSettings& s) {
         ComputeLineAmounts(lineNumber(line, "Quantity"), lineNumber(line, "Price"),
                            lineNumber(line, "Rebate"), lineNumber(line, "TaxRate"), s);
     setLineNumber(line, "Sums", a.sums);
-    setLineNumber(line, "TaxSums", a.taxSums);
+    // A trade line's first calculation with prices including tax leaves its
+    // tax at 0; the next typed value computes it.
+    const db::Field* tax = line.findField(QStringLiteral("TaxSums"));
+    const bool firstCalculation = s.trade && s.taxPrice && tax && tax->isNull();
+    setLineNumber(line, "TaxSums", firstCalculation ? 0.0 : a.taxSums);
 }
 
-void afterQuantity(db::DataSet& line, const LineAmountSettings& s, bool writeQtyUnit) {
+void afterQuantity(db::DataSet& line, const LineAmountSettings& s) {
     recomputeAmounts(line, s);
-    if (!writeQtyUnit) return;
     if (const auto qu = QtyUnitFromQuantity(lineNumber(line, "Quantity"),
                                             lineNumber(line, "QtyRate"), s))
         setLineNumber(line, "QtyUnit", *qu);
@@ -113,7 +125,7 @@ void ApplyLineText(db::DataSet& line, LineField field, const QString& text,
     switch (field) {
         case LineField::Quantity:
             setLineNumber(line, "Quantity", v);
-            afterQuantity(line, s, true);
+            afterQuantity(line, s);
             break;
         case LineField::Price:
             setLineNumber(line, "Price", v);
@@ -140,7 +152,7 @@ void ApplyLineText(db::DataSet& line, LineField field, const QString& text,
             setLineNumber(line, "QtyUnit", v);
             setLineNumber(line, "Quantity",
                           QuantityFromQtyUnit(v, lineNumber(line, "QtyRate"), s));
-            afterQuantity(line, s, false);
+            afterQuantity(line, s);
             break;
     }
 }

@@ -8,10 +8,15 @@
 //
 // Terms: Q quantity, P price, R discount factor (0.9 = ten percent off; 0 or
 // empty = none), T tax rate as a fraction (0.17).
-//   Prices include tax (IfTaxPrice):  Sums = rnd(P·Q·R')      TaxSums = rnd(Sums' · T/(1+T))
+//   Prices include tax (IfTaxPrice):  Sums = rnd(P·Q·R')      TaxSums = rnd(P·Q·R'·T/(1+T))
 //   Prices without tax:               Sums = rnd(P·Q·R'·(1+T)) TaxSums = rnd(P·Q·R'·T)
 // where R' is R, or 1 when R is 0, and rnd rounds with SumDeci (halves away
-// from zero; to the even neighbour in the half-even mode). A tax-inclusive line gets its tax on its first calculation too.
+// from zero; to the even neighbour in the half-even mode).
+// The purchase and sales documents (`trade`) add two rules of their own when
+// prices include tax: without a discount the amount P·Q keeps the money
+// column's four decimals instead of SumDeci, and a line's first calculation
+// (its TaxSums still empty) leaves TaxSums at 0. The invoices take the tax
+// without the discount (`taxWithoutRebate`: P·Q·T, or P·Q·T/(1+T)).
 
 #include <QString>
 #include <optional>
@@ -33,8 +38,14 @@ struct LineAmountSettings {
     // The production plan and task round their amounts with halves going to
     // the even neighbour (1.125 -> 1.12) instead of away from zero.
     bool halfEvenSums = false;
+    // The purchase and sales documents' rules (see above).
+    bool trade = false;
+    // The invoices: the tax leaves the discount out.
+    bool taxWithoutRebate = false;
 
     static LineAmountSettings Of(const PostingSettings& settings);
+    // The purchase and sales documents' arithmetic; `invoice` for the invoices.
+    static LineAmountSettings Trade(const PostingSettings& settings, bool invoice = false);
 };
 
 struct LineAmounts {
@@ -67,8 +78,8 @@ enum class LineField { Quantity, Price, Rebate, TaxRate, Sums, QtyUnit };
 //     Sums and TaxSums are recomputed; a typed Quantity also sets QtyUnit when
 //     the line has a QtyRate (field QtyRate, when the line has it).
 //   Sums: the amount is stored and Price derived from it; TaxSums stays.
-//   QtyUnit: Quantity := QtyUnit · QtyRate, then as a typed Quantity (without
-//     writing QtyUnit back).
+//   QtyUnit: Quantity := QtyUnit · QtyRate, then as a typed Quantity (QtyUnit
+//     follows the rounded quantity).
 // Fields the line lacks count as 0. Text that is not a number counts as 0.
 void ApplyLineText(db::DataSet& line, LineField field, const QString& text,
                    const LineAmountSettings& s);

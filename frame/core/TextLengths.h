@@ -1,17 +1,15 @@
 #pragma once
 
-// How long a text a column of the account-set database holds, and the
-// refusal of a save that would store a longer one. Lengths count characters,
-// as a VARCHAR(n) column counts them on both engines; nothing is ever cut:
-// the save is refused before anything is written, naming the field.
+// How a refusal of a value names its field, and what it says of a text longer
+// than its column holds. Lengths count characters, as a VARCHAR(n) column
+// counts them on both engines; nothing is ever cut: the save is refused before
+// anything is written (frame/core/ValueChecks.h checks every store's values).
 
 #include <QString>
-#include <QVariant>
 #include <functional>
 
 namespace erp::db {
 class Connection;
-class DataSet;
 }  // namespace erp::db
 
 namespace erp {
@@ -20,21 +18,13 @@ namespace erp {
 // window has none for it.
 using FieldCaption = std::function<QString(const QString& table, const QString& column)>;
 
-// The declared size (characters) of a text column of the account-set schema;
-// 0 when the column is unbounded, no text or not known.
-int TextColumnSize(const QString& table, const QString& column);
+// How a refusal names a column of `table`: by `caption`, else by the data
+// dictionary's caption (TableStructure.ColumnsName, the table's own first),
+// else by the column name.
+QString FieldCaptionOf(db::Connection& conn, const QString& table, const QString& column,
+                       const FieldCaption& caption = {});
 
 // What the user is told of a text that its field cannot hold.
 QString TextTooLongMessage(const QString& caption, int size, int length);
-
-// Raises Refusal (TextTooLongMessage) when `value` as text is longer than the
-// column of `table` holds. The field is named by `caption`, else by the data
-// dictionary's caption (TableStructure.ColumnsName), else by the column name.
-void CheckTextLength(db::Connection& conn, const QString& table, const QString& column,
-                     const QVariant& value, const FieldCaption& caption = {});
-
-// The same for each data field of the current record of `row`.
-void CheckRowTextLengths(db::Connection& conn, const QString& table, const db::DataSet& row,
-                         const FieldCaption& caption = {});
 
 }  // namespace erp

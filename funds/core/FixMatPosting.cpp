@@ -10,6 +10,7 @@
 #include "frame/core/DocumentChecks.h"
 #include "frame/core/ExportStock.h"
 #include "frame/core/MonthGuard.h"
+#include "frame/core/ValueChecks.h"
 #include "platform/Refusal.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
@@ -26,9 +27,25 @@ QString fixIso(const QDate& d) {
     return d.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
+// A value of a purchase, disposal or depreciation named as the window names it.
+QString fixCaption(const QString& /*table*/, const QString& column) {
+    static const QHash<QString, QString> captions = {
+        {QStringLiteral("code"), QStringLiteral("编号")},
+        {QStringLiteral("name"), QStringLiteral("名称")},
+        {QStringLiteral("insum"), QStringLiteral("金额")},
+        {QStringLiteral("outsum"), QStringLiteral("金额")},
+        {QStringLiteral("zjsum"), QStringLiteral("折旧金额")},
+        {QStringLiteral("accountno"), QStringLiteral("帐户")},
+        {QStringLiteral("clerk"), QStringLiteral("经办人")},
+        {QStringLiteral("originalno"), QStringLiteral("票号")},
+        {QStringLiteral("remarks"), QStringLiteral("摘要")}};
+    return captions.value(column.toLower());
+}
+
 // Amounts as FixMat stores them (four decimals).
 double fixMoney(double v) {
-    return std::round(v * 10000.0) / 10000.0;
+    const double r = std::round(v * 10000.0) / 10000.0;
+    return std::isfinite(r) ? r : v;  // too large to carry decimals: as it is
 }
 
 bool inBusinessMonth(const QDate& date, const QDate& sysDate) {
@@ -69,13 +86,12 @@ FixStored readStored(db::Connection& conn, const QString& number, bool lock) {
     return s;
 }
 
+// A reviewed voucher is not modified; it is deleted all the same.
 void refuseStored(const FixStored& s, bool modify) {
     if (!s.found) throw Refusal(QStringLiteral("单据不存在!"));
     const MonthWrite write = modify ? MonthWrite::Modify : MonthWrite::Delete;
     if (s.closed) throw Refusal(MonthClosedStoredMessage(write));
-    if (s.reviewed)
-        throw Refusal(modify ? QStringLiteral("单据已经审核,不能修改!")
-                             : QStringLiteral("单据已经审核,不能删除!"));
+    if (modify && s.reviewed) throw Refusal(QStringLiteral("单据已经审核,不能修改!"));
 }
 
 QString assetName(db::Connection& conn, const QString& code) {
@@ -148,6 +164,14 @@ QString SaveFixMatDoc(db::Connection& conn, TVQExportStock& stock, FixMatKind ki
     const double amount = fixMoney(*doc.Amount);
     const QString code = doc.Code.trimmed();
     const QString account = doc.AccountNo.trimmed();
+    // What the columns cannot hold is refused before anything is written.
+    CheckValues(conn, QStringLiteral("FixMat"),
+                {QStringLiteral("Code"), QStringLiteral("Name"), k.amountColumn,
+                 QStringLiteral("AccountNo"), QStringLiteral("Clerk"),
+                 QStringLiteral("OriginalNo"), QStringLiteral("Remarks")},
+                {code, doc.Name.trimmed(), *doc.Amount, account, doc.ClerkId.trimmed(),
+                 doc.OriginalNo, doc.Remarks},
+                fixCaption);
     return conn.transact([&] {
         GuardMonth(conn, MonthWrite::New, QDate(), doc.Dates);
         requireAsset(conn, code);
@@ -225,6 +249,15 @@ QString SaveFixMatZj(db::Connection& conn, const FixMatZjDoc& doc, const QString
     const QString refused = CheckFixMatZj(conn, doc, settings);
     if (!refused.isEmpty()) throw Refusal(refused);
     const bool isNew = number.trimmed().isEmpty();
+    // What the columns cannot hold is refused before anything is written.
+    CheckValues(conn, QStringLiteral("FixMat"),
+                {QStringLiteral("Clerk"), QStringLiteral("Remarks")},
+                {doc.ClerkId.trimmed(), doc.Remarks}, fixCaption);
+    for (const FixMatZjLine& l : doc.Lines)
+        if (!l.Code.trimmed().isEmpty())
+            CheckValues(conn, QStringLiteral("FixMat"),
+                        {QStringLiteral("Code"), QStringLiteral("Name"), QStringLiteral("ZjSum")},
+                        {l.Code.trimmed(), l.Name, l.ZjSum}, fixCaption);
     return conn.transact([&] {
         LockMonthsShared(conn);  // before the stored rows are locked
         QString no = number.trimmed();
@@ -254,20 +287,10 @@ QString SaveFixMatZj(db::Connection& conn, const FixMatZjDoc& doc, const QString
                           doc.ClerkId.trimmed(), settings.UseName, doc.Remarks, kNotReviewed,
                           stamp});
         }
-        // The bound: each asset must have been opened or bought by the date,
-        // and keep a value of at least 0 there with this voucher counted.
+        // The bound: an asset keeps a value of at least 0 on the voucher's
+        // date with this voucher counted (one never opened or bought has
+        // none to take); below it the books would show a negative asset.
         for (const QString& code : codes) {
-            const bool opened =
-                !conn.scalar(QStringLiteral("SELECT Id FROM FirstFixMat WHERE Id = ?"), {code})
-                     .isNull() ||
-                !conn.scalar(QStringLiteral("SELECT ID FROM FixMat WHERE Code = ? AND Dates <= ? "
-                                            "AND COALESCE(InSum, 0) <> 0"),
-                             {code, fixIso(doc.Dates)})
-                     .isNull();
-            if (!opened)
-                throw Refusal(
-                    QStringLiteral("固定资产【%1】在折旧日期前没有期初余额或购入,不能折旧!")
-                        .arg(code));
             const double value = FixMatValue(conn, code, doc.Dates);
             if (value < -0.00005)
                 throw Refusal(QStringLiteral("固定资产【%1】的折旧超过了它的余额(差%2),不能保存!")

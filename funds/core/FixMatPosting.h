@@ -110,23 +110,22 @@ QString CheckFixMatZj(db::Connection& conn, const FixMatZjDoc& doc, const FixMat
 // Saves a new depreciation (`number` empty) or replaces the stored rows of
 // `number` by the lines; returns the number. Besides the checks above it
 // refuses (Refusal) a stored voucher that is gone, month-closed or reviewed,
-// a line of an asset that the register does not hold, of an asset that is
-// neither opened nor bought by the voucher's date
-// ("固定资产【...】在折旧日期前没有期初余额或购入,不能折旧!") and a line that
-// takes the asset's value below 0 by that date
-// ("固定资产【...】的折旧超过了它的余额...,不能保存!"), and a stored voucher
-// changed or deleted on another workstation since `read` was read with it
-// (the rows written again keep the voucher's raised stamp).
+// a line of an asset that the register does not hold and a line that takes
+// the asset's value below 0 by that date, an asset never opened or bought
+// included ("固定资产【...】的折旧超过了它的余额...,不能保存!"), and a stored
+// voucher changed or deleted on another workstation since `read` was read
+// with it (the rows written again keep the voucher's raised stamp).
 QString SaveFixMatZj(db::Connection& conn, const FixMatZjDoc& doc, const QString& number,
                      const FixMatSettings& settings, const db::RowStamp& read = {});
 
-// Deletes the depreciation `number`; refuses one that is gone, month-closed
-// or reviewed ("单据已经审核,不能删除!"), or changed or deleted on another
-// workstation since `read` was read with it.
+// Deletes the depreciation `number`, reviewed or not; refuses one that is
+// gone or month-closed, or changed or deleted on another workstation since
+// `read` was read with it.
 void DeleteFixMatZj(db::Connection& conn, const QString& number, const db::RowStamp& read = {});
 
 // The stored state of a document: checks of a window before it changes state
-// (Refusal with "单据不存在!", the month-closed or the reviewed message).
+// (Refusal with "单据不存在!", the month-closed message or, for a
+// modification, the reviewed one).
 void CheckFixMatStored(db::Connection& conn, const QString& number, bool modify);
 
 // The value of an asset on `date` (its opening value and every movement

@@ -2,20 +2,10 @@
 
 #include <stdexcept>
 
-#include "frame/core/Formats.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
 
 namespace erp::master {
-
-namespace {
-
-// ROUND over NUMERIC: both engines round an exact value half away from zero.
-QString roundedPrice(const QString& expression, int decimals) {
-    return QStringLiteral("ROUND(CAST(%1 AS NUMERIC), %2)").arg(expression).arg(qMax(0, decimals));
-}
-
-}  // namespace
 
 const QStringList& GoodsPriceColumns() {
     static const QStringList columns{QStringLiteral("InPrice"),    QStringLiteral("SinglePrice"),
@@ -43,7 +33,7 @@ GoodsCondition GoodsPriceFilter(const QString& code, const QString& name, const 
 }
 
 int ChangePriceBatch(db::Connection& conn, const QList<PriceAssignment>& assignments,
-                     const GoodsCondition& condition, int priceDecimals) {
+                     const GoodsCondition& condition) {
     if (assignments.isEmpty()) return 0;
     const QStringList& cols = GoodsPriceColumns();
     QStringList sets;
@@ -53,10 +43,7 @@ int ChangePriceBatch(db::Connection& conn, const QList<PriceAssignment>& assignm
             a.source >= kGoodsPriceCount)
             throw std::invalid_argument("price index outside the eight goods prices");
         // A missing price counts as 0, as the goods dialog stores it.
-        sets << QStringLiteral("%1 = %2").arg(
-            cols[a.target],
-            roundedPrice(QStringLiteral("COALESCE(%1, 0) * ? + ?").arg(cols[a.source]),
-                         priceDecimals));
+        sets << QStringLiteral("%1 = COALESCE(%2, 0) * ? + ?").arg(cols[a.target], cols[a.source]);
         params << a.factor << a.addend;
     }
     QString sql = QStringLiteral("UPDATE Goods SET ") + sets.join(QStringLiteral(", "));
@@ -70,12 +57,12 @@ int ChangePriceBatch(db::Connection& conn, const QList<PriceAssignment>& assignm
 }
 
 int ChangePriceSingle(db::Connection& conn, const QString& goodsId,
-                      const std::array<double, kGoodsPriceCount>& prices, int priceDecimals) {
+                      const std::array<double, kGoodsPriceCount>& prices) {
     QStringList sets;
     QVariantList params;
     for (int i = 0; i < kGoodsPriceCount; ++i) {
         sets << GoodsPriceColumns()[i] + QStringLiteral(" = ?");
-        params << RoundDigits(priceDecimals, prices[size_t(i)]);
+        params << prices[size_t(i)];
     }
     params << goodsId;
     int changed = 0;

@@ -5,7 +5,7 @@
 // recomputed from another price of the same item times a factor plus an
 // addend. Each change is one statement, so a price used as a source is read
 // as it was before the change even when the same change recomputes it.
-// Results are rounded to the account set's price decimals.
+// Results are stored as the server computes them, without rounding.
 
 #include <QList>
 #include <QString>
@@ -47,10 +47,10 @@ struct PriceAssignment {
 // returns the rows changed. Nothing is written without assignments. Throws
 // std::invalid_argument on an index outside the eight prices.
 int ChangePriceBatch(db::Connection& conn, const QList<PriceAssignment>& assignments,
-                     const GoodsCondition& condition, int priceDecimals);
+                     const GoodsCondition& condition);
 
 // Sets the eight prices of one goods item; returns the rows changed (0 or 1).
 int ChangePriceSingle(db::Connection& conn, const QString& goodsId,
-                      const std::array<double, kGoodsPriceCount>& prices, int priceDecimals);
+                      const std::array<double, kGoodsPriceCount>& prices);
 
 }  // namespace erp::master

@@ -16,6 +16,8 @@
 #include <atomic>
 #include <vector>
 
+#include "platform/db/FigureLimits.h"
+
 namespace erp::db {
 
 namespace {
@@ -72,6 +74,7 @@ DbError::Kind FailureKind(Engine engine, const QString& code, const QString& eng
                  {"40P01", DbError::Kind::Deadlock},
                  {"55P03", DbError::Kind::Busy},
                  {"22001", DbError::Kind::ValueTooLong},
+                 {"22003", DbError::Kind::OutOfRange},    // a figure no column holds
                  {"23", DbError::Kind::Constraint},
                  {"08", DbError::Kind::Connection},       // connection exception
                  {"57P01", DbError::Kind::Connection},    // admin shutdown
@@ -235,6 +238,9 @@ QVariant Connection::toSqlValue(const QVariant& value) {
             return QVariant(value.toTime().toString(QStringLiteral("hh:mm:ss")));
         case QMetaType::Bool:
             return QVariant(value.toBool() ? 1 : 0);
+        case QMetaType::Double:
+            // A negative zero is stored as zero: the engines would keep or show it apart.
+            return !value.isNull() && value.toDouble() == 0 ? QVariant(0.0) : value;
         default:
             return value;
     }
@@ -339,7 +345,13 @@ QSqlQuery& Connection::prepared(const QString& sql) {
     return it.value();
 }
 
+void Connection::checkFigures(const QString& sql, const QVariantList& params) const {
+    if (const QString refused = FiguresRefusalText(params); !refused.isEmpty())
+        throw DbError(DbError::Kind::OutOfRange, refused, {}, sql);
+}
+
 int Connection::execute(const QString& sql, const QVariantList& params) {
+    checkFigures(sql, params);
     reviveIfLost();
     if (params.isEmpty()) {
         // Unprepared: PostgreSQL cannot PREPARE transaction control or DDL.
@@ -449,6 +461,7 @@ QList<QVariantList> Connection::rows(const QString& sql, const QVariantList& par
 
 qint64 Connection::insertReturningId(const QString& sql, const QVariantList& params,
                                      const QString& idColumn) {
+    checkFigures(sql, params);
     reviveIfLost();
     if (dialect_.isPostgres()) {
         const QString full = sql + QStringLiteral(" RETURNING ") + dialect_.identifier(idColumn);

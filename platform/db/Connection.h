@@ -76,7 +76,10 @@ class Connection {
     // after that until it ends (for a lock taken once per transaction).
     bool firstInTransaction(const QString& mark);
 
-    // Runs a statement; returns the number of rows it changed.
+    // Runs a statement; returns the number of rows it changed. A double among
+    // the values that is not a finite number or lies beyond the figure limit
+    // (FigureLimits.h) is refused (DbError OutOfRange) before the statement
+    // runs, as by insertReturningId.
     int execute(const QString& sql, const QVariantList& params = {});
     // Runs a SELECT and returns the executed query. Other statements may run
     // on the connection while its rows are read.
@@ -174,6 +177,7 @@ class Connection {
     QSqlQuery& keptRead(const QString& sql, const QVariantList& params);
     void run(QSqlQuery& query, const QString& sql, const QVariantList& params);
     void backoff(int attempt) const;
+    void checkFigures(const QString& sql, const QVariantList& params) const;
     // The name the engine keeps for `table` (letter case as stored), or empty
     // when there is no such table or view.
     QString storedTableName(const QString& table) const;

@@ -559,7 +559,8 @@ void DataSet::setFieldValue(Field& f, const QVariant& value) {
     RecordValues& target = f.kind_ == FieldKind::InternalCalc ? calcBuffer_ : buffer_;
     if (f.slot_ < 0 || f.slot_ >= target.size())
         throw DataSetError(QStringLiteral("Dataset is not in edit mode."));
-    const QVariant nv = f.convert(value);
+    const QVariant nv =
+        f.kind_ == FieldKind::Data ? fitFieldValue(f, f.convert(value)) : f.convert(value);
     if (f.kind_ == FieldKind::InternalCalc) {
         calcBuffer_[f.slot_] = nv;
     } else {
@@ -951,7 +952,7 @@ void DataSet::addRecord(const QVariantList& values, bool append) {
         for (const auto& f : fields_) {
             if (i >= values.size()) break;
             if (f->kind_ == FieldKind::Data && !dsIsNull(values.at(i)))
-                buffer_[f->slot_] = f->convert(values.at(i));
+                buffer_[f->slot_] = fitFieldValue(*f, f->convert(values.at(i)));
             ++i;
         }
         calcCurrent();
@@ -1252,7 +1253,7 @@ void DataSet::applyMasterValues(RecordValues& values) const {
         const Field* f = findField(names[i]);
         if (!f || f->kind_ != FieldKind::Data) continue;
         try {
-            values[f->slot_] = f->convert(mv[i]);
+            values[f->slot_] = fitFieldValue(*f, f->convert(mv[i]));
         } catch (const DataSetError&) {
         }
     }

@@ -280,6 +280,13 @@ class DataSet {
     // ---- optional hooks
     // Defaults of a new record (before the master values and OnNewRecord).
     virtual void initNewRecord(RecordValues& values) { (void)values; }
+    // What a data field's slot keeps of a value converted to the field's type
+    // (a store that cuts texts to their field's size cuts them here); the
+    // default keeps it whole.
+    virtual QVariant fitFieldValue(const Field& f, const QVariant& converted) const {
+        (void)f;
+        return converted;
+    }
     // Position in the visible order of the first record whose key fields equal
     // the values, or -1. The default scans the visible records.
     virtual int findRecord(const QList<Field*>& keys, const QVariantList& values,

@@ -78,6 +78,10 @@ QString DbError::userText() const {
                 "数据库正忙:其他用户正在修改同样的数据,多次重试仍未成功,请稍后再试。");
         case Kind::ValueTooLong:
             return QStringLiteral("输入的内容超过了字段允许的长度,请删减后再保存。");
+        case Kind::OutOfRange:
+            // The layer's own refusal names the figure; the engine's does not.
+            if (nativeCode_.isEmpty() && dbSaysChinese(message_)) return message_;
+            return QStringLiteral("数值超出了字段允许的范围,不能保存!");
         case Kind::Constraint:
             switch (dbConstraintOf(nativeCode_, message_)) {
                 case DbConstraint::Unique:

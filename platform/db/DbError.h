@@ -21,6 +21,7 @@ public:
       LoginRefused,   // the server answers but refuses the login (user, password, database)
       Storage,        // the database cannot be written: disk full, read-only, I/O failure
       Damaged,        // the account set is damaged or incomplete (corrupt, missing table)
+      OutOfRange,     // a figure no column holds (PostgreSQL 22003; db/FigureLimits.h)
   };
 
   DbError(Kind kind, const QString& message, const QString& nativeCode = {},

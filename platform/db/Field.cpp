@@ -223,6 +223,15 @@ int textLength(const QString& text) {
     return n;
 }
 
+FieldDef& FieldDef::addChild(const QString& childName, FieldType childType, int childSize) {
+    FieldDef d;
+    d.name = childName;
+    d.type = childType;
+    d.size = childSize;
+    childDefs.push_back(d);
+    return childDefs.back();
+}
+
 FieldDef& FieldDefs::add(const QString& name, FieldType type, int size, bool required) {
     FieldDef d;
     d.name = name;

@@ -86,9 +86,16 @@ class DataSetError : public DbError {
 struct FieldDef {
     QString name;
     FieldType type = FieldType::String;
-    int size = 0;  // String: characters; Bytes: bytes; 0 = unbounded
+    int size = 0;  // String: characters; Bytes: bytes; Array: elements; 0 = unbounded
     bool required = false;
     int precision = 0;
+    // An ADT's fields, an Array's element (a store that holds them lays them
+    // out as fields of their own), and for such a laid-out field the name of
+    // the ADT or Array it belongs to.
+    std::vector<FieldDef> childDefs;
+    QString parent;
+
+    FieldDef& addChild(const QString& childName, FieldType childType, int childSize = 0);
 };
 
 class FieldDefs {

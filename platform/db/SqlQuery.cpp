@@ -16,6 +16,11 @@ SqlQuery::ColumnResolver& sqlColumnResolver() {
     return resolver;
 }
 
+SqlQuery::WriteCheck& sqlWriteCheck() {
+    static SqlQuery::WriteCheck check;
+    return check;
+}
+
 bool sqlIsNull(const QVariant& v) {
     return !v.isValid() || v.isNull();
 }
@@ -275,6 +280,10 @@ void SqlQuery::declareFieldType(const QString& column, FieldType type, int size)
 
 void SqlQuery::setColumnResolver(ColumnResolver resolver) {
     sqlColumnResolver() = std::move(resolver);
+}
+
+void SqlQuery::setWriteCheck(WriteCheck check) {
+    sqlWriteCheck() = std::move(check);
 }
 
 void SqlQuery::setUpdateTable(const QString& table, const QStringList& keyFields,
@@ -778,7 +787,7 @@ RecordId SqlQuery::storeInsert(const RecordValues& values, int position, bool ad
     if (!updateTable_.isEmpty()) {
         checkWriteBack();
         const Dialect& d = conn_->dialect();
-        QStringList cols, marks;
+        QStringList names, cols, marks;
         QVariantList params;
         int identityIndex = -1;
         for (const QString& name : writtenFields()) {
@@ -797,6 +806,7 @@ RecordId SqlQuery::storeInsert(const RecordValues& values, int position, bool ad
             }
             // Columns without a value are left to the table's defaults.
             if (sqlIsNull(v[idx])) continue;
+            names << name;
             cols << d.identifier(name);
             marks << QStringLiteral("?");
             params << v[idx];
@@ -807,6 +817,7 @@ RecordId SqlQuery::storeInsert(const RecordValues& values, int position, bool ad
                 : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                       .arg(d.identifier(updateTable_), cols.join(QStringLiteral(", ")),
                            marks.join(QStringLiteral(", ")));
+        if (sqlWriteCheck()) sqlWriteCheck()(*conn_, updateTable_, names, params);
         writeBack([&] {
             if (identityIndex >= 0)
                 v[identityIndex] = QVariant(conn_->insertReturningId(sql, params, identityColumn_));
@@ -839,7 +850,7 @@ void SqlQuery::storeUpdate(RecordId id, const RecordValues& values, const Record
     if (!updateTable_.isEmpty()) {
         checkWriteBack();
         const Dialect& d = conn_->dialect();
-        QStringList sets;
+        QStringList names, sets;
         QVariantList params;
         for (const QString& name : writtenFields()) {
             if (!identityColumn_.isEmpty() &&
@@ -853,10 +864,12 @@ void SqlQuery::storeUpdate(RecordId id, const RecordValues& values, const Record
                 (sqlIsNull(now) || compareValues(now, before) == 0) &&
                 now.typeId() == before.typeId())
                 continue;
+            names << name;
             sets << d.identifier(name) + QStringLiteral(" = ?");
             params << now;
         }
         if (!sets.isEmpty()) {
+            if (sqlWriteCheck()) sqlWriteCheck()(*conn_, updateTable_, names, params);
             const QString where = keyCondition(oldValues, params);
             const QString sql =
                 QStringLiteral("UPDATE %1 SET %2 WHERE %3")

@@ -81,6 +81,14 @@ class SqlQuery : public DataSet {
         std::function<std::optional<ColumnInfo>(const QString& table, const QString& column)>;
     static void setColumnResolver(ColumnResolver resolver);
 
+    // Checks the values a write-back is about to send (each generated INSERT
+    // and UPDATE: the update table, the columns written and their values)
+    // before anything is sent; it raises to refuse the write. The program
+    // installs the account-set schema's check (frame/core/ValueChecks.h).
+    using WriteCheck = std::function<void(Connection& conn, const QString& table,
+                                          const QStringList& columns, const QVariantList& values)>;
+    static void setWriteCheck(WriteCheck check);
+
     // Runs the statement again with the current parameters and goes to the first row.
     void requery();
     // Empties the loaded rows of an open dataset without reading or writing

@@ -40,8 +40,16 @@ QString fieldError(const DbfField& field, const QString& what, const QVariant& v
     return QStringLiteral("字段 %1 的值 %2 %3").arg(field.name, value.toString(), what);
 }
 
+// What writing one value changed of it: characters the code page has not
+// (added to `replaced`), a number rounded to the field's decimals.
+struct ValueNotes {
+    QString replaced;
+    bool rounded = false;
+};
+
 // The field's bytes for one value; nullopt for null.
-std::optional<QByteArray> encodeValue(const DbfField& field, const QVariant& value) {
+std::optional<QByteArray> encodeValue(const DbfField& field, const QVariant& value,
+                                      ValueNotes& notes) {
     if (!value.isValid() || value.isNull()) return std::nullopt;
     switch (field.type) {
         case DbfType::Text: {
@@ -50,7 +58,7 @@ std::optional<QByteArray> encodeValue(const DbfField& field, const QVariant& val
                                ? value.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))
                                : value.toString();
             text.remove(QChar(0));
-            return encodeText(text, TextEncoding::Gbk);
+            return encodeText(text, TextEncoding::Gbk, &notes.replaced);
         }
         case DbfType::Number: {
             bool ok = false;
@@ -63,6 +71,7 @@ std::optional<QByteArray> encodeValue(const DbfField& field, const QVariant& val
                 throw OfficeError(fieldError(field, QStringLiteral("不是数值"), value));
             QByteArray text = QByteArray::number(number, 'f', field.decimals);
             if (text.startsWith("-") && text.toDouble() == 0) text.remove(0, 1);  // no "-0.00"
+            notes.rounded = std::fabs(text.toDouble() - number) > std::fabs(number) * 1e-12;
             return text;
         }
         case DbfType::Date: {
@@ -191,7 +200,7 @@ QStringList dbfFieldNames(const QStringList& names, TextEncoding encoding) {
 }
 
 std::vector<DbfField> writeDbf(const QString& path, std::vector<DbfField> fields,
-                               const std::vector<DbfRow>& rows) {
+                               const std::vector<DbfRow>& rows, QStringList* notices) {
     if (fields.empty()) throw OfficeError(QStringLiteral("没有可写入的字段：%1").arg(path));
     QStringList wanted;
     for (const DbfField& f : fields) wanted << f.name;
@@ -207,10 +216,23 @@ std::vector<DbfField> writeDbf(const QString& path, std::vector<DbfField> fields
         if (field.type == DbfType::Number) field.decimals = std::clamp(field.decimals, 0, 15);
     }
     std::vector<std::vector<std::optional<QByteArray>>> encoded(rows.size());
+    // What the file could not keep as it was: per field the values cut or
+    // rounded (how many, and the first), and the characters replaced.
+    struct FieldNotes {
+        int cut = 0, rounded = 0;
+        size_t firstCut = 0, firstRounded = 0;
+    };
+    std::vector<FieldNotes> fieldNotes(fields.size());
+    QString replaced;
     for (size_t r = 0; r < rows.size(); ++r)
-        for (size_t f = 0; f < fields.size(); ++f)
-            encoded[r].push_back(f < rows[r].size() ? encodeValue(fields[f], rows[r][f])
+        for (size_t f = 0; f < fields.size(); ++f) {
+            ValueNotes notes;
+            encoded[r].push_back(f < rows[r].size() ? encodeValue(fields[f], rows[r][f], notes)
                                                     : std::nullopt);
+            for (const char32_t c : notes.replaced.toUcs4())
+                if (!replaced.contains(QString::fromUcs4(&c, 1))) replaced += QString::fromUcs4(&c, 1);
+            if (notes.rounded && fieldNotes[f].rounded++ == 0) fieldNotes[f].firstRounded = r;
+        }
     for (size_t f = 0; f < fields.size(); ++f) {
         DbfField& field = fields[f];
         if (field.type != DbfType::Text && field.type != DbfType::Number) continue;
@@ -237,9 +259,33 @@ std::vector<DbfField> writeDbf(const QString& path, std::vector<DbfField> fields
                 *value = QByteArray(field.width - value->size(), ' ') + *value;
             }
         } else {
-            for (auto& row : encoded)
-                if (row[f]) *row[f] = truncateEncoded(*row[f], field.width, TextEncoding::Gbk);
+            for (size_t r = 0; r < encoded.size(); ++r) {
+                auto& value = encoded[r][f];
+                if (!value || value->size() <= field.width) continue;
+                *value = truncateEncoded(*value, field.width, TextEncoding::Gbk);
+                if (fieldNotes[f].cut++ == 0) fieldNotes[f].firstCut = r;
+            }
         }
+    }
+    if (notices) {
+        for (size_t f = 0; f < fields.size(); ++f) {
+            const FieldNotes& n = fieldNotes[f];
+            if (n.cut > 0)
+                *notices << QStringLiteral("字段 %1 有 %2 个值长于字段宽度 %3 个字节,已截断(第 %4 行起)")
+                                .arg(fields[f].name)
+                                .arg(n.cut)
+                                .arg(fields[f].width)
+                                .arg(n.firstCut + 1);
+            if (n.rounded > 0)
+                *notices << QStringLiteral("字段 %1 有 %2 个值的小数多于 %3 位,已四舍五入(如第 %4 行的 %5 写成 %6)")
+                                .arg(fields[f].name)
+                                .arg(n.rounded)
+                                .arg(fields[f].decimals)
+                                .arg(n.firstRounded + 1)
+                                .arg(QString::number(rows[n.firstRounded][f].toDouble(), 'g', 15),
+                                     QString::fromLatin1(encoded[n.firstRounded][f]->trimmed()));
+        }
+        if (!replaced.isEmpty()) *notices << replacedCharactersNotice(replaced);
     }
 
     const QString target = withDefaultExtension(path, QStringLiteral("dbf"));

@@ -47,9 +47,12 @@ QStringList dbfFieldNames(const QStringList& names, TextEncoding encoding = Text
 // character boundary); Number a number or numeric text; Date a QDate, QDateTime
 // or "yyyy-MM-dd" text; Logical a bool. Null stays null. A value that does not
 // fit its field throws OfficeError and leaves no file behind. Returns the
-// fields as written.
+// fields as written. What the file could not keep as given is added to
+// `notices`, one line each: per field the texts cut to its width and the
+// numbers rounded to its decimals, and the characters GBK has not (written
+// as "?"); the field definitions stay as given.
 std::vector<DbfField> writeDbf(const QString& path, std::vector<DbfField> fields,
-                               const std::vector<DbfRow>& rows);
+                               const std::vector<DbfRow>& rows, QStringList* notices = nullptr);
 
 // Reads a table: Text as QString (trailing blanks dropped), Number as double
 // (qlonglong when it has no decimals), Date as QDate, Logical as bool; null

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringList>
 #include <QTemporaryFile>
 #include <cerrno>
 #include <cstdio>
@@ -68,13 +69,47 @@ class Iconv {
 }  // namespace office_codec
 
 QByteArray encodeText(const QString& text, TextEncoding encoding) {
-    const QByteArray utf8 = text.toUtf8();
-    if (encoding == TextEncoding::Utf8) return utf8;
+    return encodeText(text, encoding, nullptr);
+}
+
+QByteArray encodeText(const QString& text, TextEncoding encoding, QString* replaced) {
+    if (encoding == TextEncoding::Utf8) return text.toUtf8();
+    const qsizetype earlier = replaced ? replaced->size() : 0;  // noted by earlier calls
+    const auto note = [replaced](const QString& character) {
+        if (replaced && !replaced->contains(character)) *replaced += character;
+    };
+    // The euro sign is the one character the converter writes outside GBK
+    // proper (as the byte 0x80): it is replaced before the conversion.
+    static const QChar kEuro(0x20AC);
+    QString strict = text;
+    if (strict.contains(kEuro)) {
+        note(QString(kEuro));
+        strict.replace(kEuro, QLatin1Char('?'));
+    }
     office_codec::Iconv cv("GBK", "UTF-8");
-    return cv.run(utf8, [](const unsigned char* p, size_t left) {
+    const QByteArray bytes = cv.run(strict.toUtf8(), [&](const unsigned char* p, size_t left) {
         size_t n = std::min<size_t>(office_codec::utf8SequenceLength(*p), left);
+        note(QString::fromUtf8(reinterpret_cast<const char*>(p), qsizetype(n)));
         return std::pair<size_t, QByteArray>(n, QByteArray("?"));
     });
+    // The characters this text added, in the order the text has them.
+    if (replaced && replaced->size() - earlier > 1) {
+        const QList<uint> added = replaced->mid(earlier).toUcs4();
+        QString ordered;
+        for (const uint c : text.toUcs4()) {
+            const QString one = QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1);
+            if (added.contains(c) && !ordered.contains(one)) ordered += one;
+        }
+        *replaced = replaced->left(earlier) + ordered;
+    }
+    return bytes;
+}
+
+QString replacedCharactersNotice(const QString& replaced) {
+    if (replaced.isEmpty()) return {};
+    QStringList shown;
+    for (const char32_t c : replaced.toUcs4()) shown << QString::fromUcs4(&c, 1);
+    return QStringLiteral("以下字符在 GBK 编码中没有,已写成“?”:%1").arg(shown.join(QLatin1Char(' ')));
 }
 
 QString decodeText(const QByteArray& bytes, TextEncoding encoding) {

@@ -17,8 +17,15 @@ using OfficeError = erp::Refusal;
 // Windows 936) that older programs of the trade expect.
 enum class TextEncoding { Utf8, Gbk };
 
-// Encodes text; a character the code page cannot hold becomes "?".
+// Encodes text; a character the code page cannot hold becomes "?". GBK is
+// written as a strict reader of it takes it: the euro sign, which one
+// vendor's code page puts at the single byte 0x80, has no place in it.
 QByteArray encodeText(const QString& text, TextEncoding encoding);
+// The same, with the characters that became "?" (each once, in the order
+// they first occur) in `replaced`.
+QByteArray encodeText(const QString& text, TextEncoding encoding, QString* replaced);
+// What a written file tells its user of those characters; empty for none.
+QString replacedCharactersNotice(const QString& replaced);
 // Decodes bytes; GBK bytes are read as GB18030 (its superset); a broken
 // sequence becomes U+FFFD.
 QString decodeText(const QByteArray& bytes, TextEncoding encoding);

@@ -36,17 +36,18 @@ QString withExtension(const QString& path, const QString& extension) {
     return path.left(dot) + u'.' + extension;
 }
 
-QByteArray textLines(const QStringList& lines, TextEncoding encoding) {
+QByteArray textLines(const QStringList& lines, TextEncoding encoding, QString* replaced) {
     QString text;
     for (const QString& line : lines) {
         text += line;
         text += QStringLiteral("\r\n");
     }
-    return encodeText(text, encoding);
+    return encodeText(text, encoding, replaced);
 }
 
-void writeTextLines(const QString& path, const QStringList& lines, TextEncoding encoding) {
-    saveBytes(path, textLines(lines, encoding));
+void writeTextLines(const QString& path, const QStringList& lines, TextEncoding encoding,
+                    QString* replaced) {
+    saveBytes(path, textLines(lines, encoding, replaced));
 }
 
 QString htmlEscape(const QString& text) {

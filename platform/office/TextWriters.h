@@ -23,8 +23,10 @@ QString withDefaultExtension(const QString& path, const QString& extension);
 // extension ("out.txt", "mem" -> "out.mem"); appended when there is no ".".
 QString withExtension(const QString& path, const QString& extension);
 // The lines, each ended by CR LF, in the encoding. Written whole or not at all.
-QByteArray textLines(const QStringList& lines, TextEncoding encoding);
-void writeTextLines(const QString& path, const QStringList& lines, TextEncoding encoding);
+// The characters the encoding cannot hold (written as "?") go to `replaced`.
+QByteArray textLines(const QStringList& lines, TextEncoding encoding, QString* replaced = nullptr);
+void writeTextLines(const QString& path, const QStringList& lines, TextEncoding encoding,
+                    QString* replaced = nullptr);
 
 // ---- HTML ----
 

@@ -162,6 +162,19 @@ QString reportPlainValue(const QVariant& v) {
     }
 }
 
+// The number a figure's display text shows ("-1,234.50", " 12 "): its
+// grouping commas and blanks left out; false for a text that is no finite
+// number.
+bool reportFigureOfText(const QString& text, double* out) {
+    QString digits = text;
+    digits.remove(QLatin1Char(',')).remove(QLatin1Char(' '));
+    bool ok = false;
+    const double d = digits.toDouble(&ok);
+    if (!ok || !std::isfinite(d)) return false;
+    *out = d;
+    return true;
+}
+
 bool reportIsNumericFormat(const QString& format) {
     static const QRegularExpression num(QStringLiteral("[#0]"));
     return num.match(format).hasMatch();
@@ -771,6 +784,9 @@ class ReportLayouter {
             item->isNumber = true;
             item->number = d;
             item->numberFormat = reportIsNumericFormat(lastFormat) ? lastFormat : QString();
+        } else if (o.figure && reportFigureOfText(out, &d)) {
+            item->isNumber = true;
+            item->number = d;
         }
         return out;
     }

@@ -387,7 +387,8 @@ bool TfrmNetScapePreview::SaveReport(QString path) {
                 exportXlsx(report_, path);
                 break;
             case 3:
-                exportTextFile(report_, path);
+                if (const QString notice = exportTextFile(report_, path); !notice.isEmpty())
+                    ui::ShowInfo(notice, this);
                 break;
             default:
                 report_.saveFile(path);

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPaintDevice>
@@ -42,6 +43,25 @@ void reportDrawBorders(QPainter& p, const QRectF& r, const QString& borders, dou
     if (borders.contains('B')) p.drawLine(r.bottomLeft(), r.bottomRight());
 }
 
+// A figure wider than its cell loses neither its sign nor a digit: its font
+// shrinks to fit, down to kFigureShrinkFloor of its size; narrower still, the
+// cell is filled with "#" as a spreadsheet fills it. Returns the text to draw
+// and sets `font` to draw it in.
+constexpr double kFigureShrinkFloor = 0.6;
+
+QString reportFitFigure(const QString& text, QFont& font, double room, const QPaintDevice* device) {
+    const double width = QFontMetricsF(font, device).horizontalAdvance(text);
+    if (width <= room) return text;
+    const double size = font.pointSizeF();
+    for (double scale = room / width; scale >= kFigureShrinkFloor; scale *= 0.97) {
+        font.setPointSizeF(size * scale);
+        if (QFontMetricsF(font, device).horizontalAdvance(text) <= room) return text;
+    }
+    font.setPointSizeF(size);
+    const double hash = QFontMetricsF(font, device).horizontalAdvance(QLatin1Char('#'));
+    return QString(std::max(1, int(room / std::max(hash, 1e-9))), QLatin1Char('#'));
+}
+
 }  // namespace
 
 void renderPage(QPainter& p, const PreparedPage& page, double dpi) {
@@ -61,19 +81,27 @@ void renderPage(QPainter& p, const PreparedPage& page, double dpi) {
                 if (!st.fill.isEmpty()) p.fillRect(r, QColor(st.fill));
                 if (!it.text.isEmpty()) {
                     p.setPen(st.color.isEmpty() ? QColor(Qt::black) : QColor(st.color));
-                    p.setFont(reportRenderFont(st.font, dpi, p.device()));
+                    QFont font = reportRenderFont(st.font, dpi, p.device());
                     int flags = st.align == HAlign::Center  ? Qt::AlignHCenter
                                 : st.align == HAlign::Right ? Qt::AlignRight
                                                             : Qt::AlignLeft;
                     flags |= st.valign == VAlign::Top      ? Qt::AlignTop
                              : st.valign == VAlign::Bottom ? Qt::AlignBottom
                                                            : Qt::AlignVCenter;
-                    flags |= st.wrap ? Qt::TextWordWrap : Qt::TextSingleLine;
                     const double pad = 0.6 * k;
                     QRectF inner = r.adjusted(pad, 0, -pad, 0);
+                    QString text = it.text;
+                    if (it.isNumber) {
+                        // A figure is one line, whole or not at all.
+                        flags |= Qt::TextSingleLine;
+                        text = reportFitFigure(text, font, inner.width(), p.device());
+                    } else {
+                        flags |= st.wrap ? Qt::TextWordWrap : Qt::TextSingleLine;
+                    }
+                    p.setFont(font);
                     p.save();
                     p.setClipRect(r);
-                    p.drawText(inner, flags, it.text);
+                    p.drawText(inner, flags, text);
                     p.restore();
                 }
                 reportDrawBorders(p, r, st.borders, penPx);

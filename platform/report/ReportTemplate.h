@@ -101,6 +101,10 @@ struct ReportObject {
     QString color;  // text colour "#rrggbb"; empty: black
     bool autoSize = false;
     QString scope;  // "report", "page" or "group"; empty: by the band
+    // The text shows one figure as its column displays it ("-1,234.50"): the
+    // prepared item is that number (a spreadsheet cell of a number; never
+    // printed without its sign or digits).
+    bool figure = false;
     bool operator==(const ReportObject&) const = default;
 };
 

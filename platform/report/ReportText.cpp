@@ -298,7 +298,13 @@ QString exportText(const PreparedReport& report, double fontSize) {
     return lines.join(QStringLiteral("\r\n"));
 }
 
-void exportTextFile(const PreparedReport& report, const QString& path, double fontSize) {
+QString exportTextFile(const PreparedReport& report, const QString& path, double fontSize) {
+    // The characters of the texts the code page has not: written as "?".
+    QString replaced;
+    for (const PreparedPage& page : report.pages)
+        for (const PreparedItem& it : page.items)
+            if (it.style->kind == ObjectKind::Text)
+                office::encodeText(it.text, TextEncoding::Gbk, &replaced);
     QByteArray bytes;
     for (const QByteArray& l : exportTextLines(report, fontSize)) bytes += l + "\r\n";
     try {
@@ -309,6 +315,7 @@ void exportTextFile(const PreparedReport& report, const QString& path, double fo
             (exists ? QStringLiteral("打开文件:%1出错！") : QStringLiteral("生成文件:%1出错！"))
                 .arg(QDir::toNativeSeparators(path)));
     }
+    return office::replacedCharactersNotice(replaced);
 }
 
 }  // namespace erp::report

@@ -27,7 +27,8 @@ QList<QByteArray> exportTextLines(const PreparedReport& report, double fontSize 
 // The same as text (for reading it back).
 QString exportText(const PreparedReport& report, double fontSize = 0);
 // Writes the lines, each ended by CR LF, replacing the file whole. Throws
-// ReportError ("生成文件:...出错！") when it cannot be written.
-void exportTextFile(const PreparedReport& report, const QString& path, double fontSize = 0);
+// ReportError ("生成文件:...出错！") when it cannot be written. Returns what the
+// user is told of the characters GBK has not (written as "?"); empty for none.
+QString exportTextFile(const PreparedReport& report, const QString& path, double fontSize = 0);
 
 }  // namespace erp::report

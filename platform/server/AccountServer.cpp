@@ -65,6 +65,11 @@ AccountServer::AccountServer(const ServerSettings& settings) : settings_(setting
 AccountServer::~AccountServer() = default;
 
 bool AccountServer::isValidDatabaseName(const QString& name) {
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,29}$"));
+    return re.match(name).hasMatch();
+}
+
+bool AccountServer::isLetterDigitName(const QString& name) {
     static const QRegularExpression re(QStringLiteral("^[A-Za-z][A-Za-z0-9]{0,29}$"));
     return re.match(name).hasMatch();
 }
@@ -340,11 +345,13 @@ void AccountServer::restoreDatabase(const QString& name, const QString& file) {
     // Restored into a database of its own first: a failed restore leaves the
     // account set as it was. Then the old one goes and the new one takes its name.
     const db::Dialect& d = catalogue_->dialect();
-    const QString staging = pgName(name) + QStringLiteral("_restore");
-    catalogue_->execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(d.identifier(staging)));
+    // The staging name holds a character no account set's name may hold, so
+    // it is never the name of another account set ("x_restore" may be one).
+    const QString staging = pgName(name) + QStringLiteral("$restore");
+    catalogue_->execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(d.quotedIdentifier(staging)));
     catalogue_->execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' "
                                        "LC_COLLATE 'C' LC_CTYPE 'C'")
-                            .arg(d.identifier(staging)));
+                            .arg(d.quotedIdentifier(staging)));
     try {
         QStringList args = pgConnectionArgs(settings_);
         args << QStringLiteral("--no-owner") << QStringLiteral("--exit-on-error")
@@ -352,14 +359,14 @@ void AccountServer::restoreDatabase(const QString& name, const QString& file) {
         runProgram(QStringLiteral("pg_restore"), args);
     } catch (...) {
         try {
-            catalogue_->execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(d.identifier(staging)));
+            catalogue_->execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(d.quotedIdentifier(staging)));
         } catch (...) {
         }
         throw;
     }
     if (databaseExists(name)) dropDatabase(name);
     catalogue_->execute(QStringLiteral("ALTER DATABASE %1 RENAME TO %2")
-                            .arg(d.identifier(staging), d.identifier(pgName(name))));
+                            .arg(d.quotedIdentifier(staging), d.identifier(pgName(name))));
 }
 
 QStringList AccountServer::checkDatabase(const QString& name) {

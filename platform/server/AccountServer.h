@@ -86,9 +86,13 @@ public:
     // folder it may write. When not, `reason` (optional) says why, in Chinese.
     bool canCreateDatabases(QString* reason = nullptr);
 
-    // True for a name the system may give a database: an English letter followed
-    // by English letters and digits, at most 30 characters.
+    // True for a name the system may give a database: a plain identifier, an
+    // English letter or an underscore followed by English letters, digits and
+    // underscores, at most 30 characters (the year closing's rule).
     static bool isValidDatabaseName(const QString& name);
+    // The stricter names the account-set chooser gives: an English letter
+    // followed by English letters and digits, at most 30 characters.
+    static bool isLetterDigitName(const QString& name);
 
     // The catalogue rows in the order they were added.
     QList<AccountSetEntry> accountSets();

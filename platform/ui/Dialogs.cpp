@@ -1,13 +1,18 @@
 #include "platform/ui/Dialogs.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QFont>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpacerItem>
 #include <algorithm>
+
+#include "platform/AppMessages.h"
+#include "platform/ui/ButtonKeys.h"
 
 namespace erp::ui {
 
@@ -87,6 +92,17 @@ class WidgetDialogHost final : public DialogHost {
 WidgetDialogHost g_widgetHost;
 DialogHost* g_host = nullptr;
 
+// The application's messages (platform/AppMessages.h) go to the boxes.
+const bool g_appMessagesShown = [] {
+    SetAppMessageHandler([](AppMessageKind kind, const QString& text) {
+        if (kind == AppMessageKind::Error)
+            ShowError(text);
+        else
+            ShowMessage(QStringLiteral("提示"), text);
+    });
+    return true;
+}();
+
 }  // namespace
 
 void DialogHost::error(QWidget* parent, const QString& title, const QString& text) {
@@ -141,7 +157,16 @@ int AskYesNoCancel(const QString& title, const QString& text, QWidget* parent) {
 }
 
 int ExecModal(QDialog* dialog) {
-    return dialogHost().exec(dialog);
+    EnterPressesFocusedButton();
+    const QPointer<QWidget> before = QApplication::activeWindow();
+    const int result = dialogHost().exec(dialog);
+    // The window that had the keyboard takes it back when nothing else did:
+    // a window manager may leave no window active once a dialog that showed
+    // a box of its own closes, and no key works until a click.
+    QWidget* now = QApplication::activeWindow();
+    if (before && before != dialog && before->isVisible() && (!now || now == dialog))
+        before->activateWindow();
+    return result;
 }
 
 int ExecMessageBox(QDialog* box, const QString& title, const QString& text,

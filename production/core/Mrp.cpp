@@ -6,6 +6,8 @@
 #include <QVariant>
 #include <algorithm>
 #include <functional>
+#include <map>
+#include <tuple>
 
 #include "frame/core/Formats.h"
 #include "platform/db/Connection.h"
@@ -56,19 +58,25 @@ void SaveMrpRules(Connection& conn, const MrpRules& r) {
     });
 }
 
-MrpEngine::MrpEngine(Connection& conn) : conn_(conn) {}
+MrpEngine::MrpEngine(Connection& conn, int quantDeci) : conn_(conn), quantDeci_(quantDeci) {}
 
 void MrpEngine::Load() {
     boms_.clear();
+    firstWastage_.clear();
+    below_.clear();
     goods_.clear();
     stock_.clear();
     QSqlQuery h = conn_.select(QStringLiteral("SELECT GoodsId, Quantity FROM GoodsBom"));
     while (h.next()) boms_[h.value(0).toString()].batch = h.value(1).toDouble();
-    QSqlQuery l = conn_.select(QStringLiteral(
-        "SELECT PGoodsId, GoodsId, Quantity, Wastage FROM DetailGsBom ORDER BY PGoodsId, Id"));
-    while (l.next())
+    QSqlQuery l = conn_.select(
+        QStringLiteral("SELECT PGoodsId, GoodsId, Quantity, Wastage FROM DetailGsBom ORDER BY Id"));
+    while (l.next()) {
+        const QString component = l.value(1).toString();
         boms_[l.value(0).toString()].lines.append(
-            {l.value(1).toString(), l.value(2).toDouble(), l.value(3).toDouble()});
+            {component, l.value(2).toDouble(), l.value(3).toDouble()});
+        if (!firstWastage_.contains(component))
+            firstWastage_.insert(component, l.value(3).toDouble());
+    }
     QSqlQuery g = conn_.select(QStringLiteral(
         "SELECT Id, Name, Model, Standard, Unit, OrdInDay, GoodsProp, MinQuantity FROM Goods"));
     while (g.next()) {
@@ -93,13 +101,19 @@ MrpGoods MrpEngine::goods(const QString& id) const {
     return g;
 }
 
-QList<MrpTreeNode> MrpEngine::Children(const QString& goodsId, double quantity) const {
+double MrpEngine::batches(const Bom& bom, double need) const {
+    return RoundDigits(quantDeci_, need / bom.batch);
+}
+
+QList<MrpTreeNode> MrpEngine::Children(const QString& goodsId, double quantity,
+                                       bool demanded) const {
     QList<MrpTreeNode> out;
     auto it = boms_.find(goodsId);
     if (it == boms_.end() || it->batch <= 0) return out;
+    const double perLine = demanded ? batches(*it, quantity) : quantity / it->batch;
     for (const Line& l : it->lines) {
         const MrpGoods g = goods(l.goodsId);
-        const double need = clean(quantity * l.quantity / it->batch);
+        const double need = clean(perLine * l.quantity);
         auto child = boms_.find(l.goodsId);
         out << MrpTreeNode{l.goodsId,
                            l.goodsId + QStringLiteral("  ") + g.GoodsName + QStringLiteral("  (") +
@@ -110,12 +124,32 @@ QList<MrpTreeNode> MrpEngine::Children(const QString& goodsId, double quantity) 
     return out;
 }
 
-QStringList MrpEngine::lowLevelOrder(const QStringList& roots, QString* cycle) const {
-    // Depth first; the reverse of the finishing order puts every goods after
-    // all goods that use it. A goods met again while on the path closes a cycle.
+const std::map<QString, MrpEngine::Below>& MrpEngine::below(const QString& goodsId) {
+    if (auto it = below_.find(goodsId); it != below_.end()) return it->second;
+    std::map<QString, Below> out;
+    auto bom = boms_.find(goodsId);
+    if (bom != boms_.end() && bom->batch > 0)
+        for (const Line& l : bom->lines) {
+            const double perUnit = l.quantity / bom->batch;
+            Below& own = out[l.goodsId];
+            own.perUnit += perUnit;
+            own.wastageSum += l.wastage;
+            own.lines += 1;
+            for (const auto& [id, deeper] : below(l.goodsId)) {
+                Below& b = out[id];
+                b.perUnit += deeper.perUnit * perUnit;
+                b.wastageSum += deeper.wastageSum;
+                b.lines += deeper.lines;
+            }
+        }
+    return below_.emplace(goodsId, std::move(out)).first->second;
+}
+
+QString MrpEngine::cycleText(const QStringList& roots) const {
+    // Depth first: a goods met again while it is on the path closes a cycle.
     QHash<QString, int> state;  // 1 on the path, 2 done
-    QStringList finished;
     QStringList path;
+    QString cycle;
     std::function<bool(const QString&)> visit = [&](const QString& id) {
         state.insert(id, 1);
         path << id;
@@ -126,21 +160,19 @@ QStringList MrpEngine::lowLevelOrder(const QStringList& roots, QString* cycle) c
                 if (s == 2) continue;
                 if (s == 1) {
                     const QStringList loop = path.mid(path.indexOf(l.goodsId)) << l.goodsId;
-                    *cycle = QStringLiteral("\"") + goods(l.goodsId).GoodsName +
-                             QStringLiteral("\"被循环调用,循环关系为:") + CycleText(loop);
+                    cycle = QStringLiteral("\"") + goods(l.goodsId).GoodsName +
+                            QStringLiteral("\"被循环调用,循环关系为:") + CycleText(loop);
                     return false;
                 }
                 if (!visit(l.goodsId)) return false;
             }
         path.removeLast();
         state.insert(id, 2);
-        finished << id;
         return true;
     };
     for (const QString& r : roots)
-        if (state.value(r) == 0 && !visit(r)) return {};
-    std::reverse(finished.begin(), finished.end());
-    return finished;
+        if (state.value(r) == 0 && !visit(r)) break;
+    return cycle;
 }
 
 MrpResult MrpEngine::Calculate(const QList<MrpDemand>& demand, const MrpRules& rules) {
@@ -154,97 +186,84 @@ MrpResult MrpEngine::Calculate(const QList<MrpDemand>& demand, const MrpRules& r
     }
     if (!loaded_) Load();
 
-    // The demanded products' own attributes come with their lines.
-    QHash<QString, MrpGoods> known;
     QStringList roots;
-    QMap<QDate, QHash<QString, double>> direct;  // date -> goods -> demanded
-    for (const MrpDemand* d : ticked) {
-        known.insert(d->Goods.GoodsId, d->Goods);
+    for (const MrpDemand* d : ticked)
         if (!roots.contains(d->Goods.GoodsId)) roots << d->Goods.GoodsId;
-        direct[d->Ndate][d->Goods.GoodsId] += d->cQty;
-        auto child = boms_.find(d->Goods.GoodsId);
-        result.Roots << MrpTreeNode{
-            d->Goods.GoodsId,
-            d->Goods.GoodsId + QStringLiteral(" ") + d->Goods.GoodsName + QStringLiteral(" (") +
-                MrpNumberText(d->cQty) + QStringLiteral(")"),
-            d->cQty, child != boms_.end() && child->batch > 0 && !child->lines.isEmpty()};
-    }
-    QString cycle;
-    const QStringList order = lowLevelOrder(roots, &cycle);
-    if (!cycle.isEmpty()) {
-        result = MrpResult();
+    if (const QString cycle = cycleText(roots); !cycle.isEmpty()) {
         result.Error = cycle;
         return result;
     }
-    const auto attributes = [&](const QString& id) {
-        auto it = known.find(id);
-        return it != known.end() ? it.value() : goods(id);
+
+    // Groups: a goods (code and columns) on a due date; the gross of its
+    // lines summed, their loss rates averaged.
+    using GroupKey = std::tuple<QString, QDate, QString, QString, QString, QString, int, QString,
+                                double>;
+    struct Group {
+        MrpGoods goods;
+        QDate due;
+        double gross = 0;
+        double wastageSum = 0;
+        double lines = 0;
+    };
+    std::map<GroupKey, Group> groups;
+    const auto add = [&](const MrpGoods& m, const QDate& due, double gross, double wastageSum,
+                         double lines) {
+        Group& group = groups[GroupKey{m.GoodsId, due, m.GoodsName, m.Model, m.Standard, m.Unit,
+                                       m.OrdInDay, m.GoodsProp, m.MinQuantity}];
+        group.goods = m;
+        group.due = due;
+        group.gross += gross;
+        group.wastageSum += wastageSum;
+        group.lines += lines;
     };
 
-    // Gross requirements per goods and date, each goods exploded once per date.
-    QMap<QString, QMap<QDate, QPair<double, double>>> gross;  // goods -> date -> need, loss
-    for (auto date = direct.cbegin(); date != direct.cend(); ++date) {
-        QHash<QString, double> need = date.value();
-        QHash<QString, double> loss;
-        QSet<QString> reached(need.keyBegin(), need.keyEnd());
-        for (const QString& id : order) {
-            if (!reached.contains(id)) continue;
-            const double r = need.value(id);
-            auto& cell = gross[id][date.key()];
-            cell.first += r;
-            cell.second += loss.value(id);
-            auto it = boms_.find(id);
-            if (it == boms_.end() || it->batch <= 0) continue;
-            for (const Line& l : it->lines) {
-                const double q = r * l.quantity / it->batch;
-                need[l.goodsId] += q;
-                loss[l.goodsId] += q * l.wastage / 100;
-                reached.insert(l.goodsId);
+    // Demand line by demand line: its tree, then its own line.
+    for (const MrpDemand* d : ticked) {
+        const QString& id = d->Goods.GoodsId;
+        auto bom = boms_.find(id);
+        result.Roots << MrpTreeNode{
+            id,
+            id + QStringLiteral(" ") + d->Goods.GoodsName + QStringLiteral(" (") +
+                MrpNumberText(d->cQty) + QStringLiteral(")"),
+            d->cQty, bom != boms_.end() && bom->batch > 0 && !bom->lines.isEmpty()};
+        if (bom != boms_.end() && bom->batch > 0) {
+            const double x = batches(*bom, d->cQty);
+            for (const Line& l : bom->lines) {
+                const double need = x * l.quantity;
+                add(goods(l.goodsId), d->Ndate, need, l.wastage, 1);
+                for (const auto& [component, b] : below(l.goodsId))
+                    add(goods(component), d->Ndate, b.perUnit * need, b.wastageSum, b.lines);
             }
         }
+        add(d->Goods, d->Ndate, d->cQty, firstWastage_.value(id, 0.0), 1);
     }
 
-    for (auto g = gross.cbegin(); g != gross.cend(); ++g) {
-        const MrpGoods attr = attributes(g.key());
-        const auto st = stock_.value(g.key());
-        double stockLeft = rules.IsStkQty ? clean(st.first) : 0.0;
-        double orderLeft = rules.IsInOrderQty ? clean(st.second) : 0.0;
-        bool first = true;
-        for (auto d = g.value().cbegin(); d != g.value().cend(); ++d) {
-            MrpGross gr{attr, d.key(), clean(d.value().first), clean(d.value().second)};
-            result.Gross << gr;
-            MrpReportRow row;
-            row.Goods = attr;
-            row.Ndate = d.key();
-            row.mQty = gr.mQty;
-            row.sQty = rules.IsWasteQty ? gr.lossQty : 0.0;
-            row.Wastage = row.mQty != 0 ? clean(gr.lossQty * 100 / row.mQty) : 0.0;
-            row.aQty = first && rules.IsMinQty ? attr.MinQuantity : 0.0;
-            row.kQty = stockLeft;
-            row.cQty = orderLeft;
-            row.jQty = clean(row.aQty + row.mQty + row.sQty - row.kQty - row.cQty);
-            // What this date uses of the stock and the orders is gone for the next.
-            double want = row.aQty + row.mQty + row.sQty;
-            const double fromStock = std::clamp(want, 0.0, std::max(stockLeft, 0.0));
-            stockLeft = clean(stockLeft - fromStock);
-            want -= fromStock;
-            const double fromOrders = std::clamp(want, 0.0, std::max(orderLeft, 0.0));
-            orderLeft = clean(orderLeft - fromOrders);
-            first = false;
-            result.Report << row;
-            if (row.jQty <= 0) continue;
-            const QString prop = attr.GoodsProp;
-            MrpSuggestion s;
-            s.Goods = attr;
-            s.jQty = row.jQty;
-            s.Quantity = row.jQty;
-            s.NDate = row.Ndate;
-            s.CDate = row.Ndate.isValid() ? row.Ndate.addDays(attr.OrdInDay) : QDate();
-            if (prop == QStringLiteral("外购") || prop == QStringLiteral("外购或自制"))
-                result.Purchase << s;
-            if (prop == QStringLiteral("自制") || prop == QStringLiteral("外购或自制"))
-                result.Production << s;
-        }
+    // Every group against the goods' whole stock, orders and minimum.
+    for (const auto& [key, group] : groups) {
+        const MrpGoods& attr = group.goods;
+        const auto st = stock_.value(attr.GoodsId);
+        MrpReportRow row;
+        row.Goods = attr;
+        row.Ndate = group.due;
+        row.mQty = clean(group.gross);
+        row.Wastage = clean(group.wastageSum / group.lines);
+        row.sQty = rules.IsWasteQty ? clean(row.mQty * row.Wastage / 100) : 0.0;
+        row.aQty = rules.IsMinQty ? attr.MinQuantity : 0.0;
+        row.kQty = rules.IsStkQty ? clean(st.first) : 0.0;
+        row.cQty = rules.IsInOrderQty ? clean(st.second) : 0.0;
+        row.jQty = clean(row.aQty + row.mQty - row.kQty + row.sQty - row.cQty);
+        result.Report << row;
+        MrpSuggestion s;
+        s.Goods = attr;
+        s.jQty = row.jQty;
+        s.Quantity = row.jQty;
+        s.NDate = row.Ndate;
+        s.CDate = row.Ndate.isValid() ? row.Ndate.addDays(attr.OrdInDay) : QDate();
+        const QString prop = attr.GoodsProp;
+        if (prop == QStringLiteral("外购") || prop == QStringLiteral("外购或自制"))
+            result.Purchase << s;
+        if (prop == QStringLiteral("自制") || prop == QStringLiteral("外购或自制"))
+            result.Production << s;
     }
     return result;
 }

@@ -6,22 +6,32 @@
 // stock, wastage and open purchase orders, and turned into purchase and
 // production suggestions; the prices a purchase suggestion may take.
 //
-// The explosion reads every BOM once and works goods by goods in low-level
-// order (a goods after every goods that uses it), so a shared sub-assembly is
-// exploded once per due date with its whole requirement, however many paths
-// lead to it. A level's requirement is its parent's requirement times the
-// line's quantity divided by the parent's batch quantity; its loss is that
-// requirement times the line's loss rate. A goods without a BOM, or with a
-// batch quantity of 0, stays a line of its own and is not exploded. A stored
-// cycle among the BOMs of the demanded products stops the calculation with
-// the cycle text.
+// Explosion: every ticked demand line is exploded by itself, as a tree, one
+// gross line per node. The product's batch multiplier is its quantity divided
+// by its BOM's batch quantity, rounded to the quantity decimals; each
+// component line of its BOM needs the multiplier times its quantity per batch
+// and keeps the line's loss rate. A component with a BOM of its own needs, per
+// line below it, its own requirement times the line's quantity divided by its
+// batch quantity, and so on down. The demanded product itself adds a line of
+// its demanded quantity, with the loss rate of the first BOM line that uses
+// it as a component (0 when none does). A goods without a BOM, or with a
+// batch quantity of 0, is not exploded. A stored cycle among the BOMs of the
+// demanded products stops the calculation with the cycle text.
 //
-// Netting, per goods, its due dates in order: the minimum stock counts once
-// (on the first date), stock on hand and quantities on open purchase orders
-// are used up date by date, so that they are never set against two dates.
-// net = minimum + gross + loss - stock left - on order left. A rule switched
-// off (MrpCalcu) drops its term. Suggestions are made for a net above 0 only:
-// "外购" and "外购或自制" goods to buy, "自制" and "外购或自制" goods to make.
+// Below the first level the requirements are linear in the parent's, so what
+// one unit of a goods needs below it is worked out once per goods: a
+// sub-assembly shared by many paths counts a line for every path, as the tree
+// has a node for every path, without the tree being unfolded.
+//
+// Netting: the gross lines are grouped by goods (its code and columns) and due
+// date, a goods needed on two dates giving two groups. A group's gross is the
+// sum of its lines, its loss rate the plain average of theirs; the goods'
+// whole stock (all warehouses), its whole quantity on open purchase orders
+// and its minimum stock are set against every group of it:
+//   net = minimum + gross - stock + loss rate x gross / 100 - on order.
+// A rule switched off (MrpCalcu) drops its term. Every group gives a
+// suggestion, whatever the sign of its net: "外购" and "外购或自制" goods to
+// buy, "自制" and "外购或自制" goods to make.
 //
 // The demand products' tree is built on request, one level at a time
 // (MrpEngine::Children), for a window that fills a tree on expansion.
@@ -33,6 +43,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <map>
 
 namespace erp::db {
 class Connection;
@@ -72,24 +83,16 @@ struct MrpRules {
 MrpRules ReadMrpRules(db::Connection& conn);
 void SaveMrpRules(db::Connection& conn, const MrpRules& rules);
 
-// One gross requirement: a goods on one due date.
-struct MrpGross {
-    MrpGoods Goods;
-    QDate NDate;
-    double mQty = 0;     // gross
-    double lossQty = 0;  // the lines' loss quantities
-};
-
 // One row of the report (tab "MRP报告").
 struct MrpReportRow {
     MrpGoods Goods;
     QDate Ndate;
     double mQty = 0;     // gross
-    double sQty = 0;     // wastage
-    double Wastage = 0;  // sQty as a percentage of mQty
+    double sQty = 0;     // wastage: mQty x Wastage / 100
+    double Wastage = 0;  // the plain average of the group's loss rates
     double aQty = 0;     // minimum stock
-    double kQty = 0;     // stock on hand left for this date
-    double cQty = 0;     // open purchase orders left for this date
+    double kQty = 0;     // stock on hand
+    double cQty = 0;     // on open purchase orders
     double jQty = 0;     // net requirement
 };
 
@@ -116,15 +119,15 @@ struct MrpTreeNode {
 struct MrpResult {
     QString Error;  // the cycle text; nothing else is filled then
     QList<MrpTreeNode> Roots;
-    QList<MrpGross> Gross;  // by goods, then date
-    QList<MrpReportRow> Report;
+    QList<MrpReportRow> Report;  // by goods, then due date
     QList<MrpSuggestion> Purchase;
     QList<MrpSuggestion> Production;
 };
 
 class MrpEngine {
   public:
-    explicit MrpEngine(db::Connection& conn);
+    // `quantDeci`: the decimals a batch multiplier is rounded to.
+    MrpEngine(db::Connection& conn, int quantDeci);
 
     // Reads the BOMs, the goods and the stock once; Calculate calls it when
     // it has not run.
@@ -132,8 +135,10 @@ class MrpEngine {
     // The ticked lines of `demand`, exploded, netted and suggested. Refuses
     // ("请先选择下要计算的成品!") through Error when none is ticked.
     MrpResult Calculate(const QList<MrpDemand>& demand, const MrpRules& rules);
-    // The components of `goodsId` needed for `quantity` of it, in BOM order.
-    QList<MrpTreeNode> Children(const QString& goodsId, double quantity) const;
+    // The components of `goodsId` needed for `quantity` of it, in BOM order;
+    // for a demanded product (`demanded`) through its rounded multiplier.
+    QList<MrpTreeNode> Children(const QString& goodsId, double quantity,
+                                bool demanded = false) const;
 
   private:
     struct Line {
@@ -145,14 +150,27 @@ class MrpEngine {
         double batch = 0;
         QList<Line> lines;
     };
+    // The gross lines of a goods below a node, for one unit of the node's goods.
+    struct Below {
+        double perUnit = 0;     // gross
+        double wastageSum = 0;  // the lines' loss rates added up
+        double lines = 0;       // tree nodes
+    };
     MrpGoods goods(const QString& id) const;
-    // The goods reachable from `roots` in low-level order; a cycle's text
-    // into `cycle`.
-    QStringList lowLevelOrder(const QStringList& roots, QString* cycle) const;
+    // The batches of `bom` that `need` of a demanded product takes, rounded.
+    double batches(const Bom& bom, double need) const;
+    // What one unit of `goodsId` needs below it, by component (worked out once).
+    const std::map<QString, Below>& below(const QString& goodsId);
+    // The text of a cycle among the BOMs reachable from `roots`; empty when
+    // there is none (the explosion would never end on one).
+    QString cycleText(const QStringList& roots) const;
 
     db::Connection& conn_;
+    int quantDeci_;
     bool loaded_ = false;
     QHash<QString, Bom> boms_;
+    QHash<QString, double> firstWastage_;  // goods -> loss rate of its first BOM line
+    std::map<QString, std::map<QString, Below>> below_;
     QHash<QString, MrpGoods> goods_;
     QHash<QString, QPair<double, double>> stock_;  // goods -> quantity, on order
 };

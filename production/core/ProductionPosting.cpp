@@ -269,7 +269,7 @@ DocRefusal ProductionPosting::checkLines(DataSet& lines, bool isNew, const QStri
         TVQExportStock::Stock row = stock_.ReadStock(goods, storage);
         const bool hadRow = row.found;
         refusal = CheckOutgoingCost(
-            row, goods, storage,
+            stock_, row, goods, storage,
             [&] {
                 return qMakePair(LineRowName(conn_, lines, "GoodsName", "Goods", goods),
                                  LineRowName(conn_, lines, "StorageName", "Storage", storage));
@@ -485,9 +485,6 @@ void ProductionPosting::postStockLine(DataSet& line, int item) {
         ppFollowFirstLine(conn_, "DetailProdTask", "BeQuantity", NormalBillNo(Header.ProjNo),
                           m.goods, m.quantity);
 
-    const QString key = StockKey(m.goods, m.storage);
-    if (CostPrompts.contains(key))
-        stock_.CreateStockRow(m.goods, m.storage, CostPrompts.value(key));
     // A line of a changed document keeps the unit cost it was posted with.
     const StockLineCost cost = PostStockLineMove(
         stock_, m,

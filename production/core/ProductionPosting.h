@@ -110,7 +110,7 @@ class ProductionPosting {
 
     ProdHeader Header;
     // Cost prices entered in the cost prompt (issue and return), per goods and
-    // warehouse (StockKey); the save creates the stock rows with them.
+    // warehouse (StockKey); each became the goods' stock row there at once.
     QHash<QString, double> CostPrompts;
 
     // The checks before the save in the order the user meets them; the first

@@ -65,7 +65,7 @@ DocRefusal CombPosting::Validate(DataSet& inLines, DataSet& outLines, bool isNew
             }
             TVQExportStock::Stock row = stock_.ReadStock(goods, storage);
             refusal = CheckOutgoingCost(
-                row, goods, storage,
+                stock_, row, goods, storage,
                 [&] {
                     return qMakePair(LineRowName(conn_, lines, "GoodsName", "Goods", goods),
                                      LineRowName(conn_, lines, "StorageName", "Storage", storage));
@@ -189,11 +189,6 @@ void CombPosting::postLine(DataSet& line, bool in, int item, double lineCost) {
     SetLineValue(line, "ItemIndex", item);
     const StockLineMove m =
         ReadLineMove(conn_, line, in ? TVQExportStock::kIn : TVQExportStock::kOut);
-    // A goods without stock in the warehouse gets its row at the price of
-    // the cost prompt, inside this transaction.
-    const QString key = StockKey(m.goods, m.storage);
-    if (CostPrompts.contains(key))
-        stock_.CreateStockRow(m.goods, m.storage, CostPrompts.value(key));
     // A line posted before keeps its cost price.
     const QString opType = in ? QStringLiteral("组拆入仓") : QStringLiteral("组拆出仓");
     const StockLineCost cost = PostStockLineMove(

@@ -73,7 +73,7 @@ class CombPosting {
 
     CombHeader Header;
     // Cost prices entered in the cost prompt, per goods and warehouse
-    // (StockKey); the save creates those stock rows inside its transaction.
+    // (StockKey); each became the goods' stock row there at once.
     QHash<QString, double> CostPrompts;
 
     // The checks before the save, in the order the user meets them: the date,
@@ -81,7 +81,8 @@ class CombPosting {
     // line ("表格2中") and each given-out line ("表格1中"): quantity not 0,
     // the cost row (prompt, cost price above 0 unless IsNoHint), the stock
     // test summed per goods and warehouse over both grids net of the stored
-    // bill. Sets the totals when all pass. Reads only.
+    // bill. Sets the totals when all pass. Writes only the stock rows of the
+    // cost prompt.
     DocRefusal Validate(db::DataSet& inLines, db::DataSet& outLines, bool isNew,
                         const QString& editNo, const DocAsk& ask = {});
 

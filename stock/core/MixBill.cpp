@@ -26,7 +26,9 @@ DocRefusal MixBill::Validate(db::DataSet& lines, bool isNew, const QString& edit
         return {RefusalKind::Info, QStringLiteral("输入成品编码,否则不能保存!")};
     if (!lines.active() || lines.isEmpty())
         return {RefusalKind::Info, QStringLiteral("输入表格明细数据,否则不能保存!")};
-    // One recipe per product, a modified bill's own excluded.
+    // One recipe per product, a modified bill's own excluded: the account
+    // set holds the product of a recipe unique, so a modified bill naming
+    // another recipe's product is told so rather than failing its save.
     const QString own = editNo.trimmed();
     if (conn_
             .scalar(own.isEmpty()
@@ -44,10 +46,6 @@ DocRefusal MixBill::Validate(db::DataSet& lines, bool isNew, const QString& edit
         const QString goods = lines.fieldByName(QStringLiteral("GoodsId")).asString().trimmed();
         if (lines.fieldByName(QStringLiteral("Quantity")).asFloat() == 0) {
             refusal = {RefusalKind::ErrorBox, goods + QStringLiteral("数量为零,不能存盘!")};
-            break;
-        }
-        if (goods.compare(product, Qt::CaseInsensitive) == 0) {
-            refusal = {RefusalKind::ErrorBox, goods + QStringLiteral("与成品相同,不能存盘!")};
             break;
         }
         total += lines.fieldByName(QStringLiteral("Sums")).asFloat();

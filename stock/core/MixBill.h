@@ -53,9 +53,9 @@ class MixBill {
     MixHeader Header;
 
     // The checks before the save, in this order: a missing or impossible
-    // date, a date before the account set's start, no product, no lines, a product that has a recipe already
-    // (another bill than `editNo`), then per line a quantity of 0 and a
-    // material equal to the product. Reads only; sets Header.TotalSum.
+    // date, a date before the account set's start, no product, no lines, a
+    // product that has a recipe already (another bill than `editNo`), then
+    // per line a quantity of 0. Reads only; sets Header.TotalSum.
     DocRefusal Validate(db::DataSet& lines, bool isNew, const QString& editNo);
 
     // SaveMaster fills the master row; PostLine numbers the line.

@@ -48,11 +48,13 @@ QList<OpeningLine> ReadOpeningLines(db::DataSet& lines) {
     return out;
 }
 
-DocRefusal ValidateOpeningStock(const QList<OpeningLine>& lines) {
-    if (lines.isEmpty())
-        return {RefusalKind::Info, QStringLiteral("请输入业务明细数据,否则不能保存!")};
+DocRefusal ValidateOpeningStock(int rows, const QList<OpeningLine>& lines,
+                                const QString& storageNo) {
+    if (rows == 0) return {RefusalKind::Info, QStringLiteral("请输入业务明细数据,否则不能保存!")};
+    // The rows are written to the header's warehouse: without one they would
+    // belong to no warehouse.
     for (const OpeningLine& l : lines)
-        if (l.storageNo.isEmpty())
+        if (l.storageNo.isEmpty() || storageNo.trimmed().isEmpty())
             return {RefusalKind::ErrorBox, l.goodsId + QStringLiteral("仓库编码为空,不能存盘!")};
     return {};
 }

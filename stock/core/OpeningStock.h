@@ -37,9 +37,13 @@ struct OpeningLine {
 // goods code are left out.
 QList<OpeningLine> ReadOpeningLines(db::DataSet& lines);
 
-// The checks before the save: no lines "请输入业务明细数据,否则不能保存!" (Info);
-// a line without a warehouse: goods code + "仓库编码为空,不能存盘!" (ErrorBox).
-DocRefusal ValidateOpeningStock(const QList<OpeningLine>& lines);
+// The checks before the save: an entry without any line (`rows`: the lines
+// of the grid, those without goods included) "请输入业务明细数据,否则不能保存!"
+// (Info); a line without a warehouse, or any line while `storageNo` (the
+// header's warehouse the rows are written to) is empty: goods code +
+// "仓库编码为空,不能存盘!" (ErrorBox).
+DocRefusal ValidateOpeningStock(int rows, const QList<OpeningLine>& lines,
+                                const QString& storageNo);
 
 // Saves an entry into `storageNo` (the header's warehouse) with the header
 // remark. A goods without a FirstStock row there gets one, and its opening

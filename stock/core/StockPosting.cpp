@@ -89,7 +89,15 @@ bool IsRedOrReversed(Connection& conn, StockKind kind, const QString& billNo) {
 
 DocRefusal CheckRedCopy(Connection& conn, StockKind kind, const QString& billNo,
                         StockButton button) {
-    if (!IsRedOrReversed(conn, kind, billNo)) return {};
+    // A copy is refused for a red document only; a change or delete also for
+    // a document a red one reversed (its postings are undone already).
+    if (button == StockButton::Copy) {
+        if (!spReversible(kind) || billNo.isEmpty() ||
+            !BillIsRed(conn, StockNames::Of(kind).masterTable, billNo))
+            return {};
+    } else if (!IsRedOrReversed(conn, kind, billNo)) {
+        return {};
+    }
     switch (button) {
         case StockButton::Modify:
             return {RefusalKind::Plain, QStringLiteral("此单是红冲单,不能修改!")};
@@ -104,9 +112,11 @@ DocRefusal CheckRedCopy(Connection& conn, StockKind kind, const QString& billNo,
 std::optional<QString> RevaluationRefusal(const QString& goodsId, std::optional<double> stock,
                                           double quantity) {
     if (!stock) return NoStockText(goodsId);
-    const double s = *stock;
-    const bool whole = spSameQuantity(quantity, s);
-    if (quantity < 0 || RoundDigits(8, quantity) > RoundDigits(8, s) || (s <= 0 && !whole))
+    const double s = RoundDigits(8, *stock);
+    // A positive stock below the quantity; and a stock of 0 that a quantity
+    // would be revalued against (its value has no quantity to spread over).
+    const double q = RoundDigits(8, quantity);
+    if ((s > 0 && q > s) || (s == 0 && q != 0))
         return goodsId + QStringLiteral(" 库存数量不足!\n库存为:") + spNumberText(s);
     return std::nullopt;
 }
@@ -177,7 +187,7 @@ DocRefusal StockPosting::checkLines(DataSet& lines, bool isNew, const QString& e
                 }
                 TVQExportStock::Stock row = stock_.ReadStock(goods, storage);
                 refusal = CheckOutgoingCost(
-                    row, goods, storage,
+                    stock_, row, goods, storage,
                     [&] {
                         return qMakePair(
                             LineRowName(conn_, lines, "GoodsName", "Goods", goods),
@@ -202,11 +212,6 @@ DocRefusal StockPosting::checkLines(DataSet& lines, bool isNew, const QString& e
                 if (from.isEmpty() || to.isEmpty()) {
                     refusal = {RefusalKind::ErrorBox,
                                goods + QStringLiteral("仓库编码为空,不能存盘!")};
-                    break;
-                }
-                if (from == to) {
-                    refusal = {RefusalKind::ErrorBox,
-                               goods + QStringLiteral("调出仓和调入仓相同,不能存盘!")};
                     break;
                 }
                 const QVariant id = spLineId(lines);
@@ -298,7 +303,9 @@ void StockPosting::SaveMaster(db::SqlQuery& masterRow, BillStore& store, bool is
             set(QStringLiteral("Remarks"), Header.Remarks);
             break;
     }
-    // A modification takes its stored lines out of the books first.
+    // A modification takes its stored lines out of the books first (a
+    // revaluation's too: posted again on the stock it changed, a part's change
+    // would compound at every save).
     if (!isNew) store.ForEachStoredLine(billNo, [this](DataSet& l) { ReverseLine(l); });
 }
 
@@ -327,12 +334,6 @@ void StockPosting::postOtherLine(DataSet& line, int item) {
     const bool in = kind_ == StockKind::OtherIn;
     const StockLineMove m =
         ReadLineMove(conn_, line, in ? TVQExportStock::kIn : TVQExportStock::kOut);
-    // A goods without stock in the warehouse gets its row at the cost price
-    // entered in the cost prompt, inside this transaction; a row another
-    // workstation created meanwhile is kept as it is.
-    const QString key = StockKey(m.goods, m.storage);
-    if (CostPrompts.contains(key))
-        stock_.CreateStockRow(m.goods, m.storage, CostPrompts.value(key));
     // A line of a modified document keeps the unit cost it was posted with.
     const StockLineCost cost =
         PostStockLineMove(stock_, m,
@@ -351,19 +352,24 @@ void StockPosting::postMoveLine(DataSet& line, int item) {
     const double price = LineNumber(line, "Price");
     const double sums = LineNumber(line, "Sums");
 
-    // The source gives the goods at its current cost; without a stock row
-    // (the stock check off) at the line's price.
+    // The source gives the goods at its current cost price, which stays (the
+    // rest of the value stays with the row when it is emptied); without a
+    // stock row (the stock check off) at the line's price.
     double costSum = 0;
     double costPrice = 0;
     if (stock_.ReadStock(goods, from).found) {
-        costSum = stock_.PostAtCost(TVQExportStock::kOut, goods, from, qty, sums, &costPrice);
+        costSum =
+            stock_.PostAtCost(TVQExportStock::kOut, goods, from, qty, sums, &costPrice, false);
     } else {
         costPrice = price;
         costSum = sums;
-        stock_.PostAtAmount(TVQExportStock::kOut, goods, from, qty, sums);
+        stock_.PostAtAmount(TVQExportStock::kOut, goods, from, qty, sums,
+                            TVQExportStock::AtZeroStock::KeepResidual, std::nullopt, price);
     }
-    // The destination receives them at the line's amount.
-    stock_.PostAtAmount(TVQExportStock::kIn, goods, to, qty, sums);
+    // The destination receives them at the line's amount, which its journal
+    // row records; a new row, or a stock brought to 0, reads the line's price.
+    stock_.PostAtAmount(TVQExportStock::kIn, goods, to, qty, sums,
+                        TVQExportStock::AtZeroStock::KeepResidual, std::nullopt, price);
 
     const QString goodsName = LineRowName(conn_, line, "GoodsName", "Goods", goods);
     const QString fromName = LineRowName(conn_, line, "StorageName1", "Storage", from);
@@ -474,8 +480,14 @@ void StockPosting::ReverseLine(DataSet& line) {
         case StockKind::Move: {
             const QString from = LineText(line, "StorageNo1");
             const QString to = LineText(line, "StorageNo2");
-            stock_.PostAtAmount(TVQExportStock::kIn, goods, from, qty, LineNumber(line, "CostSum"));
-            stock_.PostAtAmount(TVQExportStock::kOut, goods, to, qty, LineNumber(line, "Sums"));
+            // Brought to 0, the source takes the mean of its cost price and the
+            // line's price, the destination that of its own and the line's cost price.
+            stock_.PostAtAmount(TVQExportStock::kIn, goods, from, qty, LineNumber(line, "CostSum"),
+                                TVQExportStock::AtZeroStock::KeepResidual, std::nullopt,
+                                LineNumber(line, "Price"));
+            stock_.PostAtAmount(TVQExportStock::kOut, goods, to, qty, LineNumber(line, "Sums"),
+                                TVQExportStock::AtZeroStock::KeepResidual, std::nullopt,
+                                LineNumber(line, "CostPrice"));
             stock_.DeleteStockJournal(billNo, goods, from, item);
             stock_.DeleteStockJournal(billNo, goods, to, item);
             break;

@@ -11,10 +11,10 @@
 // - other receipt and issue: a line enters or leaves its warehouse at the
 //   warehouse's current cost; a modified document posts an old line again at
 //   the unit cost it was first posted with, a new line at the current cost;
-// - transfer: the source gives the quantity at its current cost; the
-//   destination receives it at the line's amount (Sums), its journal row
-//   carrying that amount, so that price, value, journal and undo agree; a
-//   line whose two warehouses are the same is refused;
+// - transfer: the source gives the quantity at its current cost price (which
+//   stays; an emptied source keeps the rest of its value); the destination
+//   receives it at the line's amount (Sums), its journal row carrying that
+//   amount, so that price, value, journal and undo agree;
 // - stocktaking: the counted difference enters (or, negative, leaves) the
 //   warehouse at its current cost; the line keeps the cost amount really
 //   posted (CostPrice, CostSum), which its journal row records and the undo
@@ -95,15 +95,15 @@ class StockPosting {
 
     StockHeader Header;
     // Cost prices entered in the cost prompt (other receipt and issue), per
-    // goods and warehouse (StockKey); the save creates the stock rows with
-    // them inside its transaction.
+    // goods and warehouse (StockKey); each became the goods' stock row there
+    // at once.
     QHash<QString, double> CostPrompts;
 
     // The checks before the save, in the order the user meets them; the first
     // refusal is returned (not shown). `lines` is walked from the first record
     // (left on the first); `isNew` is the add state, `editNo` the stored
     // number of a modified document. Sets Header.TotalSum when all pass.
-    // Reads only.
+    // Writes only the stock rows of the cost prompt.
     DocRefusal Validate(db::DataSet& lines, bool isNew, const QString& editNo,
                         const DocAsk& ask = {});
 
@@ -139,8 +139,9 @@ class StockPosting {
 
 // ---- checks of the form's buttons (read only)
 
-// "修改" / "复制" / "删除" of a red reversal or a reversed document:
-// "此单是红冲单,不能修改!", "此单是红冲单,无法复制!", "此单是红冲单,不能删除!" (Plain).
+// "修改" / "删除" of a red reversal or a reversed document, "复制" of a red
+// reversal: "此单是红冲单,不能修改!", "此单是红冲单,无法复制!",
+// "此单是红冲单,不能删除!" (Plain).
 // Stocktaking and revaluation are never reversed: no refusal.
 enum class StockButton { Modify, Copy, Delete };
 DocRefusal CheckRedCopy(db::Connection& conn, StockKind kind, const QString& billNo,
@@ -150,8 +151,8 @@ DocRefusal CheckRedCopy(db::Connection& conn, StockKind kind, const QString& bil
 bool IsRedOrReversed(db::Connection& conn, StockKind kind, const QString& billNo);
 
 // The goods whose stock the revaluation of `quantity` in a warehouse holding
-// `stock` (none: no stock row) cannot set: " 没有库存数量!" without a row; a
-// negative quantity, more than the stock, or part of a stock at or below 0:
+// `stock` (none: no stock row) cannot set: " 没有库存数量!" without a row;
+// more than a positive stock, or a quantity against a stock of 0:
 // " 库存数量不足!" and "库存为:" with the stock. None when it can.
 std::optional<QString> RevaluationRefusal(const QString& goodsId, std::optional<double> stock,
                                           double quantity);

@@ -380,7 +380,8 @@ TEST_P(YearCloseTest, OpensTheNewYearAtTheBalancesOfDecemberThirtyFirst) {
 
 TEST_P(YearCloseTest, RefusalsComeFirstAndAFailedStepLeavesNoAccountSet) {
     admin::CloseMonth(conn(), kNov, Rt().SysDate, Rt().StartDate);
-    const QString db = name(QStringLiteral("nz"));
+    // A plain identifier may hold underscores.
+    const QString db = name(QStringLiteral("n_z"));
     struct Case {
         admin::YearCloseRequest r;
         const char* refusal;
@@ -389,6 +390,8 @@ TEST_P(YearCloseTest, RefusalsComeFirstAndAFailedStepLeavesNoAccountSet) {
     for (const Case& c : {Case{{"", db, "新帐套", d, 2}, "请输入年度!"},
                           Case{{"2026", " ", "新帐套", d, 2}, "请输入数据库!"},
                           Case{{"2026", db, "", d, 2}, "请输入帐套名称!"},
+                          Case{{"2026", db, QString(61, QChar(0x540d)), d, 2},
+                               "“新帐套名称”最多只能输入 60 个字,现在是 61 个字,请删减后再存盘!"},
                           Case{{"2026", db, "新帐套", d, 2}, "本年度12月没有月结,请先月结!"}})
         EXPECT_EQ(refusalOf([&] { admin::CloseYear(*server_, conn(), c.r); }),
                   QString::fromUtf8(c.refusal));

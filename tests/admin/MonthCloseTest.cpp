@@ -5,10 +5,12 @@
 // was, undo and closing again giving the same rows, the receivables and
 // payables agreeing with the views; every document path refused in a closed
 // month; and, on several connections, documents saved while the month closes.
+#include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlRecord>
+#include <QTest>
 #include <atomic>
 #include <functional>
 #include <optional>
@@ -16,12 +18,14 @@
 
 #include "admin/core/ClearData.h"
 #include "admin/core/MonthClose.h"
+#include "admin/AdminForms.h"
 #include "admin/uMonthStat.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
 #include "funds/FundItems.h"
 #include "platform/Refusal.h"
 #include "tests/admin/ClosingFixture.h"
+#include "tests/support/MainWindowFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 
 namespace erp::trade_core_test {
@@ -487,6 +491,37 @@ TEST_P(MonthCloseTest, DialogsCloseAndReopenAndSayWhatHappened) {
     EXPECT_FALSE(Rt().HasClosedMonth);
 
     SetDMData(nullptr);
+}
+
+// Five months closed in a row from the main menu, each confirmed with Enter
+// on "确定": the main window has the keyboard back after every one.
+TEST_P(MonthCloseTest, MainWindowKeepsTheKeyboardThroughFiveClosings) {
+    goldenDocuments();
+    test::ScriptedDialogs dialogs;
+    test::MainWindowFixture main;
+    main.open(openAnother(), QDate(2027, 3, 31), dialogs, [] { admin::RegisterAdminForms(); });
+    ASSERT_TRUE(dialogs.allAnswersUsed());
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    for (int month = 0; month < 5; ++month) {
+        SCOPED_TRACE(month);
+        dialogs.onDialog([](QDialog* d) {
+            auto* f = dynamic_cast<admin::TFrmMonthStat*>(d);
+            EXPECT_NE(f, nullptr);
+            if (!f) return int(QDialog::Rejected);
+            f->BitBtn1->setFocus();
+            QTest::keyClick(f->BitBtn1, Qt::Key_Return);
+            return f->result();
+        });
+        QAction* item = main->MenuItem(QStringLiteral("NMonStat"));
+        ASSERT_NE(item, nullptr);
+        item->trigger();
+        EXPECT_TRUE(dialogs.allAnswersUsed());
+        EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("月结成功!"));
+        EXPECT_EQ(QApplication::activeWindow(), main.get()) << "the main window has the keyboard";
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MonStat")), 5);
+    main.close();
 }
 
 // Receipts and issues saved on several connections while December closes:

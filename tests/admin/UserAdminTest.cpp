@@ -181,6 +181,27 @@ TEST_P(UserAdminTest, ChangedCodeMovesRightsAndLayoutsAndEmptyPasswordsKeepTheSt
     list.ToolButton2->click();
 }
 
+// A field longer than SystemUser holds is refused with the store's own words;
+// nothing is written.
+TEST_P(UserAdminTest, LongFieldsAreRefusedAndNothingIsWritten) {
+    const QStringList before = rows(QStringLiteral("SELECT UseCode, UseName FROM SystemUser"));
+    const struct {
+        UserFields user;
+        const char* refusal;
+    } cases[] = {
+        {{QString(21, QLatin1Char('9')), QStringLiteral("郑十"), QStringLiteral("操作员")},
+         "“用户代码”最多只能输入 20 个字,现在是 21 个字,请删减后再存盘!"},
+        {{QStringLiteral("040"), QString(41, QChar(0x90d1)), QStringLiteral("操作员")},
+         "“用户名称”最多只能输入 40 个字,现在是 41 个字,请删减后再存盘!"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(AddUser(dm(), c.user, QString()), QString::fromUtf8(c.refusal));
+        EXPECT_EQ(ChangeUser(dm(), QStringLiteral("001"), c.user, std::nullopt),
+                  QString::fromUtf8(c.refusal));
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT UseCode, UseName FROM SystemUser")), before);
+}
+
 TEST_P(UserAdminTest, DeletingAndTheRightsButton) {
     for (const char* code : {"020", "021"})
         ASSERT_EQ(

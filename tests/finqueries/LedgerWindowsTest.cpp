@@ -20,6 +20,7 @@
 #include "frame/MainMenu.h"
 #include "frame/uBaseFund.h"
 #include "frame/uDMData.h"
+#include "frame/uFindCode.h"
 #include "frame/uLogin.h"
 #include "frame/uMain.h"
 #include "frame/uSysDate.h"
@@ -27,6 +28,7 @@
 #include "funds/uQryAccountEdit.h"
 #include "funds/uQryFundBill.h"
 #include "tests/finqueries/LedgerFixture.h"
+#include "tests/support/KeyboardClerk.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "zdlib/DBGridEh.h"
 
@@ -215,6 +217,30 @@ TEST_P(LedgerWindowsTest, JournalAndBalances) {
     EXPECT_EQ(journal->EditAccount->text(), QStringLiteral("A1"));
     EXPECT_EQ(column(*journal, "Balance"), (QList<double>{1000, 1980, 2080, 1980}));
     EXPECT_EQ(journal->CondText, QStringLiteral("帐户：A1  "));
+    // By keys: "清理数据(&Q)" empties it, F5 in 帐户 opens the account lookup,
+    // "查询确定(&F)" runs the journal again.
+    test::KeyboardClerk clerk(main_.get());
+    clerk.activate();
+    journal->EditAccount->setFocus();
+    clerk.press(Qt::Key_Q, Qt::AltModifier);
+    EXPECT_TRUE(journal->EditAccount->text().isEmpty());
+    RegisterForm(QStringLiteral("TFrmFindAccount"), [] { return new TFrmFindCode; });
+    dialogs_.onDialog([](QDialog* d) {
+        auto* lookup = dynamic_cast<TFrmFindCode*>(d);
+        EXPECT_NE(lookup, nullptr);
+        if (!lookup) return int(QDialog::Rejected);
+        lookup->SelectedId = QStringLiteral("A1");
+        return int(QDialog::Accepted);
+    });
+    journal->EditAccount->setFocus();
+    clerk.press(Qt::Key_F5);
+    clerk.activate();
+    EXPECT_TRUE(dialogs_.allAnswersUsed());
+    EXPECT_EQ(journal->EditAccount->text(), QStringLiteral("A1"));
+    ASSERT_EQ(clerk.focus(), journal->EditAccount);
+    clerk.press(Qt::Key_F, Qt::AltModifier);
+    ASSERT_TRUE(journal->ADOQueryBill->active());
+    EXPECT_EQ(column(*journal, "Balance"), (QList<double>{1000, 1980, 2080, 1980}));
     // The journal's rows open their vouchers read-only; the opening row none.
     journal->ADOQueryBill->first();
     journal->BtLook->click();

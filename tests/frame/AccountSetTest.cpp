@@ -171,19 +171,29 @@ TEST_P(AccountSetTest, SampleSetOnceWithItsData) {
     for (const auto& c : cases) EXPECT_EQ(list(c.sql), QString::fromUtf8(c.rows)) << c.sql;
 }
 
-TEST_P(AccountSetTest, RenameFollowsTheCreationRules) {
+// A rename writes the name typed, without its blanks, into the catalogue row
+// alone: another set's name and an empty name are written too; only a name the
+// column cannot hold is refused.
+TEST_P(AccountSetTest, RenameWritesTheNameTyped) {
     const QString a = name(QStringLiteral("ra"));
     const QString b = name(QStringLiteral("rb"));
     CreateAccountSet(*server_, newSet(a, QStringLiteral("甲")));
     CreateAccountSet(*server_, newSet(b, QStringLiteral("乙")));
-    EXPECT_EQ(RenameAccountSet(*server_, a, QStringLiteral("  ")), QStringLiteral("请重新帐套名称!"));
-    EXPECT_EQ(RenameAccountSet(*server_, a, QStringLiteral("乙")), QStringLiteral("帐套名称重复,请重新输入!"));
-    EXPECT_FALSE(RenameAccountSet(*server_, a, QStringLiteral("名").repeated(31)).isEmpty());
-    EXPECT_EQ(RenameAccountSet(*server_, a, QStringLiteral("甲")), QString());  // its own name again
-    EXPECT_EQ(RenameAccountSet(*server_, a, QStringLiteral(" 丙 ")), QString());
-    const auto rows = server_->accountSets();
-    EXPECT_EQ(rows[0].acctName, QStringLiteral("丙"));
-    EXPECT_EQ(rows[1].acctName, QStringLiteral("乙"));
+    struct Case {
+        QString typed;
+        bool refused;
+        QString stored;
+    };
+    for (const Case& c : {Case{QStringLiteral("名").repeated(31), true, QStringLiteral("甲")},
+                          Case{QStringLiteral("乙"), false, QStringLiteral("乙")},
+                          Case{QStringLiteral("  "), false, QString()},
+                          Case{QStringLiteral(" 丙 "), false, QStringLiteral("丙")}}) {
+        SCOPED_TRACE(c.typed.toStdString());
+        EXPECT_EQ(!RenameAccountSet(*server_, a, c.typed).isEmpty(), c.refused);
+        const auto rows = server_->accountSets();
+        EXPECT_EQ(rows[0].acctName, c.stored);
+        EXPECT_EQ(rows[1].acctName, QStringLiteral("乙"));  // the other set untouched
+    }
 }
 
 TEST_P(AccountSetTest, DeleteNeedsASuperUserAndRemovesEverything) {

@@ -83,6 +83,9 @@ TEST_P(DMDataTest, CheckRightColumnCaseAndSilence) {
     EXPECT_TRUE(dialogs_.shown().isEmpty());
     EXPECT_FALSE(CheckRight(QStringLiteral("frmBillIn"), QStringLiteral("rdelete"), true));
     EXPECT_EQ(dialogs_.messages(), QStringList{QStringLiteral("对不起,你没有删除权限!")});
+    // The module id in another letter case names the same module: its denial holds.
+    EXPECT_FALSE(CheckRight(QStringLiteral("FrmBillIn"), QStringLiteral("RDelete"), false));
+    EXPECT_FALSE(CheckRight(QStringLiteral("FRMBILLIN"), QStringLiteral("RDelete"), false));
     // An unknown right column is an error, not a silent grant.
     EXPECT_THROW(CheckRight(QStringLiteral("frmBillIn"), QStringLiteral("RNoSuch")), db::DbError);
     EXPECT_THROW(CheckRight(QStringLiteral("frmBillIn"), QStringLiteral("RRun; drop table x")), db::DbError);

@@ -471,10 +471,17 @@ TEST_P(DialogBasesTest, LookupLayoutButtonRebuildsTheGridAndOneColumnGivesNoName
 
 TEST_P(DialogBasesTest, EditDialogRefusesInvalidDataAndSavesValidData) {
     ScriptedDialogs dialogs;
+    Rt().CurrImeName = QStringLiteral("五笔");
     TFrmTestDeptEdit dlg;
     dlg.EditMode = 1;
     dialogs.onDialog([&](QDialog* d) {
         auto* e = static_cast<TFrmTestDeptEdit*>(d);
+        // The edits take the input method chosen in the main menu.
+        const QList<QLineEdit*> edits = e->findChildren<QLineEdit*>();
+        EXPECT_FALSE(edits.isEmpty());
+        for (QLineEdit* edit : edits)
+            EXPECT_EQ(edit->property("imeName").toString(), QStringLiteral("五笔"))
+                << edit->objectName().toStdString();
         db::DataSet* ds = e->EditDataSet();
         EXPECT_EQ(ds->state(), db::DataSetState::Insert);
         ds->fieldByName(QStringLiteral("Name")).setAsString(QStringLiteral("财务部"));

@@ -4,11 +4,13 @@
 #include <QSqlQuery>
 #include <optional>
 
+#include "frame/core/DataRepair.h"
 #include "tests/frame/PostingFixture.h"
 
 using erp::BookDifference;
 using erp::CheckStockAndBalances;
 using erp::PostingError;
+using erp::RepairGoodsStock;
 using erp::Rt;
 using erp::TVQExportStock;
 using erp::posting_test::PostingFixture;
@@ -357,6 +359,40 @@ TEST_P(ExportStockTest, CheckerReportsEveryDifference) {
         "AccountSet 无此帐户 BalanceSum missing -7", "AccountSet 现金 BalanceSum 130.01 130"};
     EXPECT_EQ(found, expected) << found.join('\n').toStdString();
     for (const BookDifference& d : diffs) EXPECT_FALSE(d.text().isEmpty());
+}
+
+// Figures no posting writes, planted in stock rows: an infinite quantity and a
+// cost price beyond the limit are damage the check finds (with the quantity's
+// difference from its journal), and the repair mends both from the journal.
+TEST_P(ExportStockTest, CheckerReportsFiguresNoPostingWrites) {
+    addOpeningStock("G1", "S1", 5, 50, 10);
+    addOpeningStock("G2", "S1", 5, 50, 10);
+    ASSERT_TRUE(CheckStockAndBalances(conn()).isEmpty());
+    const bool sqlite = engine() == erp::db::Engine::SQLite;
+    conn().execute(QStringLiteral("UPDATE GoodsStock SET Quantity = %1 WHERE GoodsId = 'G1'")
+                       .arg(sqlite ? QStringLiteral("9e999") : QStringLiteral("'Infinity'")));
+    conn().execute(QStringLiteral("UPDATE GoodsStock SET CostPrice = 1e20 WHERE GoodsId = 'G2'"));
+
+    QStringList found;
+    for (const BookDifference& d : CheckStockAndBalances(conn()))
+        found << QStringLiteral("%1 %2/%3 %4 %5 %6 %7")
+                     .arg(d.table, d.goodsId, d.storageNo, d.column,
+                          d.badFigure ? QStringLiteral("bad") : QStringLiteral("differs"))
+                     .arg(d.stored)
+                     .arg(d.fromJournal);
+    EXPECT_EQ(found, (QStringList{"GoodsStock G1/S1 Quantity bad inf 0",
+                                  "GoodsStock G1/S1 Quantity differs inf 5",
+                                  "GoodsStock G2/S1 CostPrice bad 1e+20 0"}))
+        << found.join('\n').toStdString();
+    EXPECT_EQ(CheckStockAndBalances(conn()).first().text(),
+              QStringLiteral("商品 G1 仓库 S1: GoodsStock.Quantity = inf，不是有效的数值或超出了允许的范围"));
+
+    RepairGoodsStock(conn(), 2);
+    EXPECT_TRUE(CheckStockAndBalances(conn()).isEmpty())
+        << erp::posting_test::bookDifferences(conn()).toStdString();
+    const auto g2 = erp::posting_test::stockOf(conn(), "G2", "S1");
+    ASSERT_TRUE(g2);
+    EXPECT_DOUBLE_EQ(g2->costPrice, 10);
 }
 
 ERP_ON_BOTH_ENGINES(ExportStockTest);

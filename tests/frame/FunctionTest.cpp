@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "frame/uFunction.h"
+#include "tests/support/ImeRecords.h"
 
 using namespace erp;
 
@@ -98,7 +99,8 @@ TEST(GetImeCodes, MissingDictionaryAndFirstLineWins) {
     const QString path = dir.filePath(QStringLiteral("Ime.DCT"));
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QStringLiteral("甲\tL\tH\tJ\n甲\tX\tX\tX\n乙\t \t \tY\n").toUtf8());
+    f.write(erp::test::ImeDictionaryBytes(
+        {{"甲", 'L', 'H', 'J'}, {"甲", 'X', 'X', 'X'}, {"乙", ' ', ' ', 'Y'}}));
     f.close();
     const ImeCodes codes = GetImeCodesFrom(path, QStringLiteral("甲乙丙"));
     EXPECT_EQ(codes.PY, QStringLiteral("JY"));

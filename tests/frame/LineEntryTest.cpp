@@ -290,6 +290,10 @@ TEST_P(LineEntryTest, GoodsEnterByCodeNameLookupAndBarcode) {
 
 TEST_P(LineEntryTest, ColumnDialogRebuildsTheLineGridForThatUserOnly) {
     ScriptedDialogs dialogs;
+    dm().execute(QStringLiteral(
+        "insert into TableStructure (TableCode, ColumnsCode, ColumnsName, ColumnsLength, "
+        "TableOrder, IsKey, IsVisible, IsShow, UseCode) values "
+        "('TestLineDlt', 'StorageNo', '仓库', 60, 9, 0, 1, 1, '001')"));
     auto form = openForm();
     TFrmTestLines* f = form.get();
     f->BtAdd->click();
@@ -299,6 +303,8 @@ TEST_P(LineEntryTest, ColumnDialogRebuildsTheLineGridForThatUserOnly) {
     ASSERT_TRUE(col("BeQuantity"));
     EXPECT_TRUE(col("BeQuantity")->GetReadOnly());
     EXPECT_EQ(col("GoodsId")->ButtonStyle(), cbsEllipsis);
+    ASSERT_TRUE(col("StorageNo"));
+    EXPECT_EQ(col("StorageNo")->ButtonStyle(), cbsEllipsis);
 
     dialogs.onDialog([&](QDialog* d) {
         auto* dlg = qobject_cast<TFrmSetInterface*>(d);
@@ -316,10 +322,14 @@ TEST_P(LineEntryTest, ColumnDialogRebuildsTheLineGridForThatUserOnly) {
     ASSERT_TRUE(col("GoodsName"));
     EXPECT_EQ(col("GoodsName")->Title()->GetCaption(), QStringLiteral("品名"));
     EXPECT_EQ(col("GoodsName")->GetWidth(), 150);
-    // the rebuilt grid keeps the read-only follow-up and unit columns and the buttons
+    // the rebuilt grid keeps the read-only follow-up and unit columns; only
+    // the goods columns keep their lookup button
     EXPECT_TRUE(col("BeQuantity")->GetReadOnly());
     EXPECT_TRUE(col("Unit")->GetReadOnly());
     EXPECT_EQ(col("GoodsId")->ButtonStyle(), cbsEllipsis);
+    EXPECT_EQ(col("GoodsName")->ButtonStyle(), cbsEllipsis);
+    ASSERT_TRUE(col("StorageNo"));
+    EXPECT_NE(col("StorageNo")->ButtonStyle(), cbsEllipsis);
     EXPECT_EQ(col("Quantity")->PopupMenu(), f->PopupMenu4);
     f->BtClose->click();
     form.reset();

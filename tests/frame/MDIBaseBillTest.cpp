@@ -1,6 +1,7 @@
 // The goods document window: add, save, copy, modify and delete through its
 // buttons on the test document kind, with what the user is told.
 #include <QLineEdit>
+#include <QLayout>
 #include <QPushButton>
 
 #include "tests/frame/BillKindFixture.h"

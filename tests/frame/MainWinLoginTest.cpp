@@ -136,7 +136,9 @@ ERP_ON_BOTH_ENGINES(LoginTest);
 
 class BusinessDateTest : public MainWinTest {};
 
-TEST_P(BusinessDateTest, DateBeforeTheStartMonthIsRefusedOnEveryWayOfClosing) {
+// "确认" refuses a business date before the start month; closing the dialog
+// any other way (the close box, Esc) takes the picked date without comparing.
+TEST_P(BusinessDateTest, ConfirmRefusesADateBeforeTheStartMonthClosingTakesIt) {
     EXPECT_TRUE(BusinessDateAllowed(QDate(2009, 5, 1), QDate(2009, 5, 20)));
     EXPECT_TRUE(BusinessDateAllowed(QDate(2010, 1, 1), QDate(2009, 5, 20)));
     EXPECT_FALSE(BusinessDateAllowed(QDate(2009, 4, 30), QDate(2009, 5, 20)));
@@ -145,26 +147,29 @@ TEST_P(BusinessDateTest, DateBeforeTheStartMonthIsRefusedOnEveryWayOfClosing) {
 
     setStartDate(QDate(2009, 5, 20));
     const QString refusal = QStringLiteral("业务日期不能小于建帐日期!");
-    ScriptedDialogs dialogs;
-    dialogs.onDialog([&](QDialog* d) {
-        auto* form = static_cast<TFrmSysDate*>(d);
-        EXPECT_EQ(form->DTPDate->date(), QDate::currentDate());
-        form->DTPDate->setDate(QDate(2009, 4, 30));
-        form->BitBtn1->click();  // "确认"
-        EXPECT_TRUE(form->isVisible());
-        EXPECT_EQ(dialogs.messages(), QStringList{refusal});
-        form->close();  // the close box checks too
-        EXPECT_TRUE(form->isVisible());
-        QTest::keyClick(form, Qt::Key_Escape);
-        EXPECT_TRUE(form->isVisible());
-        EXPECT_EQ(dialogs.messages().size(), 3);
-        form->DTPDate->setDate(QDate(2009, 5, 1));
-        form->close();
-        EXPECT_FALSE(form->isVisible());
-        return form->result();
-    });
-    ShowBusinessDateDialog();
-    EXPECT_EQ(Rt().SysDate, QDate(2009, 5, 1));
+    enum class Way { CloseBox, Esc };
+    for (Way way : {Way::CloseBox, Way::Esc}) {
+        SCOPED_TRACE(int(way));
+        Rt().SysDate = QDate();
+        ScriptedDialogs dialogs;
+        dialogs.onDialog([&](QDialog* d) {
+            auto* form = static_cast<TFrmSysDate*>(d);
+            EXPECT_EQ(form->DTPDate->date(), QDate::currentDate());
+            form->DTPDate->setDate(QDate(2009, 4, 30));
+            form->BitBtn1->click();  // "确认"
+            EXPECT_TRUE(form->isVisible());
+            EXPECT_EQ(dialogs.messages(), QStringList{refusal});
+            if (way == Way::CloseBox)
+                form->close();
+            else
+                QTest::keyClick(form, Qt::Key_Escape);
+            EXPECT_FALSE(form->isVisible());
+            EXPECT_EQ(dialogs.messages().size(), 1);  // no second refusal
+            return form->result();
+        });
+        ShowBusinessDateDialog();
+        EXPECT_EQ(Rt().SysDate, QDate(2009, 4, 30));
+    }
 }
 
 TEST_P(BusinessDateTest, EmptyAcctInfoAcceptsEveryDate) {

@@ -48,8 +48,9 @@ TEST(MenuTable, HoldsTheWholeMenuOnce) {
     const MenuItemDef* goods = FindMenuItem(QStringLiteral("NGoodsSet"));
     EXPECT_EQ(goods->moduleId, QStringLiteral("frmGoodsData"));
     EXPECT_EQ(goods->right, QStringLiteral("RRun"));
-    // The invoices are refused in a closed month like every document.
-    EXPECT_TRUE(FindMenuItem(QStringLiteral("NInPiao"))->checksMonth());
+    // The invoices open without the closed-month check (their saves keep the month).
+    EXPECT_FALSE(FindMenuItem(QStringLiteral("NInPiao"))->checksMonth());
+    EXPECT_FALSE(FindMenuItem(QStringLiteral("NOutPiao"))->checksMonth());
     EXPECT_EQ(FindMenuItem(QStringLiteral("NSalaPrint"))->right, QStringLiteral("RPrint"));
     EXPECT_TRUE(FindMenuItem(QStringLiteral("NPayModeSet"))->hidden);
     EXPECT_EQ(FindMenuItem(QStringLiteral("MenuSystem"))->caption, QStringLiteral("【系统 】"));
@@ -175,14 +176,14 @@ TEST_P(MenuWalkTest, ClosedBusinessMonthRefusesDocumentWindows) {
     main_->ClickMenuItem(QStringLiteral("Nin"));
     EXPECT_EQ(dialogs.messages(), QStringList{"2024年3月已经月结,不能再录入数据!"});
     EXPECT_EQ(main_->FindMDIChild(QStringLiteral("TFrmBillIn")), nullptr);
-    // The invoices too; mix, production plan and check, fixed assets and lists open regardless.
-    main_->ClickMenuItem(QStringLiteral("NInPiao"));
-    EXPECT_EQ(main_->FindMDIChild(QStringLiteral("TFrmBillInpiao")), nullptr);
-    for (const char* name : {"NGoodsMix", "NProj", "NProdCheck", "NMatIn", "NGoodsSet"})
+    // The invoices, mix, production plan and check, fixed assets and lists open regardless.
+    for (const char* name :
+         {"NInPiao", "NOutPiao", "NGoodsMix", "NProj", "NProdCheck", "NMatIn", "NGoodsSet"})
         main_->ClickMenuItem(QString::fromLatin1(name));
+    EXPECT_NE(main_->FindMDIChild(QStringLiteral("TFrmBillInpiao")), nullptr);
     // (the navigator and the alerts opened at the start)
-    EXPECT_EQ(main_->MDIChildren().size(), 2 + 5);
-    EXPECT_EQ(dialogs.messages().size(), 2);
+    EXPECT_EQ(main_->MDIChildren().size(), 2 + 7);
+    EXPECT_EQ(dialogs.messages().size(), 1);
 }
 
 TEST_P(MenuWalkTest, RegisteredCommandRunsAfterTheChecks) {

@@ -10,10 +10,12 @@
 #include "frame/uMain.h"
 #include "frame/uMainAlert.h"
 #include "frame/uMainIDE.h"
+#include "frame/uSetInterfaceT.h"
 #include "frame/uZdGifButton.h"
 #include "platform/db/SqlQuery.h"
 #include "tests/frame/MainWinFixture.h"
 #include "zdlib/DBGridEh.h"
+#include "zdlib/uZdPrintGrid.h"
 
 namespace erp::test {
 namespace nav_alert {
@@ -244,13 +246,14 @@ class AlertTest : public NavigatorTest {
             "INSERT INTO Client (Id, Name, IsClient, IsSupplier) VALUES ('C1', '甲商行', 1, 0), "
             "('S1', '乙工厂', 0, 1)");
         // G1: 10 in stock, at most 8, 5 to deliver: not above. G2: above by 1.
-        // G3: at least 5, 1 in stock: below by 4.
+        // G3: at least 5, 1 in stock: below by 4. G4: no limits set (0), in stock.
         exec(
             "INSERT INTO Goods (Id, Name, MaxQuantity, MinQuantity) VALUES "
-            "('G1', '甲', 8, 0), ('G2', '乙', 8, 0), ('G3', '丙', 100, 5)");
+            "('G1', '甲', 8, 0), ('G2', '乙', 8, 0), ('G3', '丙', 100, 5), ('G4', '丁', 0, 0)");
         exec(
             "INSERT INTO GoodsStock (GoodsId, StorageNo, Quantity, OrdInQty, OrdOutQty) VALUES "
-            "('G1', '01', 10, 0, 5), ('G2', '01', 10, 0, 1), ('G3', '01', 1, 0, 0)");
+            "('G1', '01', 10, 0, 5), ('G2', '01', 10, 0, 1), ('G3', '01', 1, 0, 0), "
+            "('G4', '01', 3, 0, 0)");
         // Sales: one of the business date, one of the day before, one paid.
         exec(
             "INSERT INTO GoodsOut (BillNo, Dates, Client) VALUES ('XS1', '2024-03-15', 'C1'), "
@@ -325,6 +328,31 @@ TEST_P(AlertTest, ListsSortAndDrillDown) {
         orders << column(*alert, "GoodsId").join(QString());
     }
     EXPECT_EQ(orders, (QStringList{"G1G2G3", "G3G2G1", "G1G2G3"}));
+
+    // The print footer names the business date, at 00:00:00.
+    const auto report = alert->GridReport();
+    ASSERT_FALSE(report->PageFooter.isEmpty());
+    EXPECT_TRUE(report->PageFooter.first().Text.endsWith(
+        QStringLiteral("  打印时间:2024-03-15 00:00:00")))
+        << report->PageFooter.first().Text.toStdString();
+    // "界面控制" edits the layout of the list shown; the columns come back
+    // without footer sums.
+    EXPECT_EQ(alert->DBGridEh1->FooterText(id), QStringLiteral("合计:"));
+    dialogs.onDialog([](QDialog* d) {
+        auto* dlg = qobject_cast<TFrmSetInterfaceT*>(d);
+        EXPECT_NE(dlg, nullptr);
+        if (!dlg) return int(QDialog::Rejected);
+        dlg->show();
+        dlg->BitBtn1->click();
+        return d->result();
+    });
+    alert->N3Click();
+    id = alert->DBGridEh1->ColumnByFieldName(QStringLiteral("GoodsId"));
+    ASSERT_NE(id, nullptr);
+    EXPECT_TRUE(alert->DBGridEh1->FooterText(id).isEmpty());
+    EXPECT_TRUE(alert->DBGridEh1->FooterText(
+                         alert->DBGridEh1->ColumnByFieldName(QStringLiteral("OverQty")))
+                    .isEmpty());
 
     // The drill-down opens the order read-only, after its right.
     QString opened;

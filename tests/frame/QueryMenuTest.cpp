@@ -9,6 +9,7 @@
 #include "frame/MainMenu.h"
 #include "frame/uMain.h"
 #include "frame/uShowMess.h"
+#include "platform/db/SqlQuery.h"
 #include "tests/frame/MainWinFixture.h"
 #include "tests/frame/QueryForms.h"
 #include "platform/db/SqlQuery.h"
@@ -176,6 +177,26 @@ TEST_P(QueryMenuTest, RefusedRightShowsTheRefusalAndNoDialog) {
     main_->ClickMenuItem(QStringLiteral("NQryOutClientDlt"));
     EXPECT_EQ(dialogs.messages(), QStringList{"对不起,你没有查询权限!"});
     EXPECT_EQ(window<TFrmTestQuery>("TFrmOutClientDlt"), nullptr);
+}
+
+// The statistics dialogs and the unsold-goods query check the browse right of
+// their modules (the rights editor offers them): a denial opens nothing.
+TEST_P(QueryMenuTest, ModalQueryWindowsCheckTheirRights) {
+    struct Case {
+        const char *item, *form, *module;
+    };
+    for (const Case& c : {Case{"NMonSaleStat", "TFrmDayStat", "FrmDayStat"},
+                          Case{"NYearSaleStat", "TFrmMonSaleStat", "FrmMonsaleStat"},
+                          Case{"N80", "TFrmOutUnsale", "FrmOutUnsale"}}) {
+        SCOPED_TRACE(c.item);
+        RegisterForm(QString::fromLatin1(c.form), [] { return new TFrmStandIn; });
+        main_->RefreshMenu();
+        setRight(QStringLiteral("001"), QString::fromLatin1(c.module), QStringLiteral("RBrow"),
+                 QStringLiteral("ㄨ"));
+        ScriptedDialogs dialogs;  // an unscripted dialog would fail the test
+        EXPECT_TRUE(main_->ClickMenuItem(QString::fromLatin1(c.item)));
+        EXPECT_EQ(dialogs.messages(), QStringList{"对不起,你没有查询权限!"});
+    }
 }
 
 TEST_P(QueryMenuTest, ConfirmingTwiceReusesOneWindowAndCancelChangesNothing) {

@@ -269,7 +269,8 @@ TEST_P(QueryWinTest, ColumnsFooterSumsSortAndLayouts) {
                                          "TableCode = 'QryTestOut' AND ColumnsCode = 'Quantity'"))
                   .toInt(),
               5);
-    // "界面控制": a column dropped; the footer sums stay.
+    // "界面控制": a column dropped; the footer sums and "合计:" are gone until
+    // the window is opened again.
     ScriptedDialogs dialogs;
     dialogs.onDialog([](QDialog* d) {
         auto* dlg = qobject_cast<TFrmSetInterface*>(d);
@@ -285,8 +286,8 @@ TEST_P(QueryWinTest, ColumnsFooterSumsSortAndLayouts) {
     });
     w.N3Click();
     EXPECT_EQ(w.DBGridEh1->ColumnByFieldName(QStringLiteral("GoodsName")), nullptr);
-    EXPECT_EQ(footer("Quantity"), QStringLiteral("56"));
-    EXPECT_EQ(footer("BillNo"), QStringLiteral("合计:"));
+    EXPECT_TRUE(footer("Quantity").isEmpty());
+    EXPECT_TRUE(footer("BillNo").isEmpty());
 
     // An empty result: a title click changes nothing.
     w.WhereText = QueryCondition::equals("Client", "NONE");

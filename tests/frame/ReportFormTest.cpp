@@ -9,11 +9,13 @@
 #include <QSqlQuery>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 
 #include "frame/Paths.h"
 #include "frame/uReport.h"
 #include "platform/report/PreparedReport.h"
+#include "platform/ui/ButtonKeys.h"
 #include "platform/report/ReportRender.h"
 #include "platform/report/ReportTemplate.h"
 #include "tests/frame/MainWinFixture.h"
@@ -78,6 +80,7 @@ TEST_P(ReportFormTest, EveryReportClassHasAnInstalledLayout) {
 
 TEST_P(ReportFormTest, TemplatesOfAClassAreNumberedAndRenumbered) {
     ScriptedDialogs dialogs;
+    erp::ui::EnterPressesFocusedButton();  // as the application does at start
     {
         TFrmReport empty;
         empty.ReportClass = QStringLiteral("GoodsNone");
@@ -86,6 +89,18 @@ TEST_P(ReportFormTest, TemplatesOfAClassAreNumberedAndRenumbered) {
         EXPECT_FALSE(empty.BtAdd->isEnabled());
         empty.BtPreview->click();  // nothing to load: a message, no crash
         EXPECT_FALSE(dialogs.lastMessage().isEmpty());
+        // The keyboard starts in the grid, where F9 and F10 of the footer
+        // work; Enter on a focused button presses it.
+        EXPECT_EQ(empty.focusWidget(), empty.DBGrid);
+        for (const auto& [on, key] : {std::pair<QWidget*, int>{empty.DBGrid, Qt::Key_F9},
+                                      {empty.DBGrid, Qt::Key_F10},
+                                      {empty.BtPreview, Qt::Key_Return},
+                                      {empty.BtPrint, Qt::Key_Enter}}) {
+            const qsizetype before = dialogs.shown().size();
+            on->setFocus();
+            QTest::keyClick(on, Qt::Key(key));
+            EXPECT_EQ(dialogs.shown().size(), before + 1) << on->objectName().toStdString() << key;
+        }
     }
     TFrmReport f;
     f.ReportClass = QStringLiteral("GoodsIn");

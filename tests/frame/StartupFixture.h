@@ -56,6 +56,7 @@ protected:
                 }
             server_.reset();
         }
+        sampleLock_.reset();
         if (GetParam() == db::Engine::PostgreSQL && PgServer::named()) {
             try {
                 PgServer::dropDatabase(settings_.catalogueDatabase.toLower());
@@ -75,6 +76,12 @@ protected:
     // The sample set's fixed name is shared by every test on one server: it is
     // dropped before and after.
     void ownSample() {
+        if (GetParam() == db::Engine::PostgreSQL) {
+            // Held on a session of its own until the test ends: another test
+            // binary on the same server waits instead of dropping it midway.
+            sampleLock_ = db::Connection::open(PgServer::settings(QStringLiteral("postgres")));
+            sampleLock_->scalar(QStringLiteral("SELECT pg_advisory_lock(hashtext('uLTSampleJ'))"));
+        }
         made_ << QStringLiteral("uLTSampleJ");
         if (server_->databaseExists(QStringLiteral("uLTSampleJ")))
             server_->dropDatabase(QStringLiteral("uLTSampleJ"));
@@ -89,6 +96,7 @@ protected:
     QStringList made_;
     server::ServerSettings settings_;
     std::unique_ptr<server::AccountServer> server_;
+    std::unique_ptr<db::Connection> sampleLock_;
     ScriptedDialogs dialogs_;
 };
 

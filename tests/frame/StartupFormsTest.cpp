@@ -123,8 +123,8 @@ TEST_P(ConnectDialogTest, LinkmodeChoosesTheLoginAndAnOldHostPortIsSplit) {
     EXPECT_TRUE(dialogs_.shown().isEmpty());
 }
 
-// Each way of connecting: what the user is told, whether the dialog stays for
-// another try, and what reaches ConSQL.ini.
+// Each way of connecting: what the user is told, that a failed connection
+// closes the dialog (the program then ends), and what reaches ConSQL.ini.
 TEST_P(ConnectDialogTest, ConnectionCasesAsATable) {
     const bool pg = GetParam() == db::Engine::PostgreSQL;
     const QString original = QStringLiteral("[Server]\nEngine=SQLite\n[LOCATE]\nCurrImeName=x\n");
@@ -193,9 +193,10 @@ TEST_P(ConnectDialogTest, ConnectionCasesAsATable) {
             EXPECT_EQ(ReadCurrImeName(Paths::conSqlIni()), QStringLiteral("x"));
             continue;
         }
-        // Told why, in Chinese; the dialog stays for another try; nothing written.
+        // Told why, in Chinese; the dialog closes without a second attempt;
+        // nothing written.
         EXPECT_FALSE(dlg.Result);
-        EXPECT_TRUE(dlg.isVisible());
+        EXPECT_FALSE(dlg.isVisible());
         ASSERT_EQ(dialogs_.shown().size(), 1);
         EXPECT_EQ(dialogs_.shown()[0].title, QStringLiteral("提示"));
         EXPECT_EQ(dialogs_.shown()[0].text, ConnectFailureMessage(c.failure, typed));
@@ -523,17 +524,27 @@ TEST_P(ChooserTest, CreateSampleAndNewRenameDeleteAndChoose) {
     EXPECT_TRUE(dialogs_.allAnswersUsed());
 }
 
-// "新建" and "删除" follow the login's right to create databases, wherever
-// the server is; without it the chooser says why.
-TEST_P(ChooserTest, CreateAndDeleteFollowTheLoginsRight) {
-    Rt().ServerName = QStringLiteral("127.0.0.1");
-    {
+// "新建" and "删除" are offered only where the server's name is this
+// computer's name (or none is given): an address or an alias of this computer
+// does not offer them; choosing and renaming stay.
+TEST_P(ChooserTest, CreateAndDeleteOnlyWhereTheServerIsThisComputerByName) {
+    struct Case {
+        QString server;
+        bool offered;
+    };
+    for (const Case& c : {Case{GetComputerNameStr(), true}, Case{GetComputerNameStr().toLower(), true},
+                          Case{QString(), true}, Case{QStringLiteral("127.0.0.1"), false},
+                          Case{QStringLiteral("an-alias-of-this-host:5432"), false}}) {
+        SCOPED_TRACE(c.server.toStdString());
+        Rt().ServerName = c.server;
         TFrmSetAccount chooser(settings_);
         chooser.show();
-        EXPECT_TRUE(chooser.BtNew->isEnabled());
-        EXPECT_TRUE(chooser.BtDelete->isEnabled());
-        EXPECT_FALSE(chooser.LbNote->isVisible());
+        EXPECT_EQ(chooser.BtNew->isEnabled(), c.offered);
+        EXPECT_EQ(chooser.BtDelete->isEnabled(), c.offered);
+        EXPECT_TRUE(chooser.BtConfirm->isEnabled());
+        EXPECT_TRUE(chooser.BtEdit->isEnabled());
     }
+    Rt().ServerName = QStringLiteral("127.0.0.1");
     if (GetParam() != db::Engine::PostgreSQL) return;
     const QString role = QStringLiteral("clerk_") + tag_.toLower();
     db::Connection& cat = server_->catalogue();
@@ -545,12 +556,7 @@ TEST_P(ChooserTest, CreateAndDeleteFollowTheLoginsRight) {
         TFrmSetAccount chooser(clerk);
         chooser.show();
         EXPECT_TRUE(dialogs_.messages().isEmpty()) << dialogs_.lastMessage().toStdString();
-        EXPECT_FALSE(chooser.BtNew->isEnabled());
-        EXPECT_FALSE(chooser.BtDelete->isEnabled());
         EXPECT_TRUE(chooser.BtConfirm->isEnabled());
-        EXPECT_TRUE(chooser.LbNote->isVisible());
-        EXPECT_TRUE(chooser.LbNote->text().contains(QStringLiteral("没有创建数据库的权限")));
-        EXPECT_TRUE(chooser.LbNote->text().contains(role));
         startupShown(&chooser);
         // Nor may it rename in the catalogue: told so in Chinese.
         dialogs_.onDialog([](QDialog* d) {
@@ -638,7 +644,8 @@ TEST_P(StartupPathTest, FirstStartThenNextStart) {
     dialogs_.onDialog([](QDialog* d) {
         auto* dlg = static_cast<TFrmNewAccount*>(d);
         dlg->show();
-        QTest::mouseClick(dlg->BitBtn1, Qt::LeftButton);
+        dlg->BitBtn1->setFocus();
+        QTest::keyClick(dlg->BitBtn1, Qt::Key_Return);  // Enter on the focused "创建"
         return dlg->result();
     });
     made_ << QStringLiteral("uLTSampleJ") << QStringLiteral("uLT002");
@@ -672,7 +679,8 @@ TEST_P(StartupPathTest, FirstStartThenNextStart) {
         dlg->show();
         for (int r = 0; r < dlg->DBGrid1->rowCount(); ++r) listed << dlg->DBGrid1->item(r, 1)->text();
         dlg->DBGrid1->selectRow(0);
-        QTest::mouseClick(dlg->BtConfirm, Qt::LeftButton);
+        dlg->BtConfirm->setFocus();
+        QTest::keyClick(dlg->BtConfirm, Qt::Key_Return);  // Enter on the focused "确定"
         return dlg->result();
     });
     ASSERT_TRUE(RunStartup(0));
@@ -701,7 +709,7 @@ TEST_P(StartupPathTest, FirstStartThenNextStart) {
 }
 
 // On either engine: start-up, the chooser (a new set), the login, the
-// business date beside the start date, and the main window.
+// business date not before the start month, and the main window.
 TEST_P(StartupPathTest, StartUpThroughTheChooserLoginAndDateToTheMainWindow) {
     const bool pg = GetParam() == db::Engine::PostgreSQL;
     startupWriteIni(
@@ -727,31 +735,42 @@ TEST_P(StartupPathTest, StartUpThroughTheChooserLoginAndDateToTheMainWindow) {
         EXPECT_NE(dlg, nullptr);
         if (!dlg) return int(QDialog::Rejected);
         dlg->show();
-        EXPECT_TRUE(dlg->BtNew->isEnabled()) << dlg->LbNote->text().toStdString();
-        QTest::mouseClick(dlg->BtNew, Qt::LeftButton);
+        // The server reached through its socket folder is not this computer by
+        // name: the chooser offers no "新建" there; the set is made on its
+        // server by other means and listed again.
+        EXPECT_EQ(dlg->BtNew->isEnabled(), !pg);
+        if (pg) {
+            NewAccountSet set;
+            set.dbName = db;
+            set.acctName = acct;
+            set.corpName = QStringLiteral("XX生产企业");
+            set.startDate = QDate(2024, 1, 10);
+            CreateAccountSet(*dlg->ADOConnSys(), set);
+            dlg->FormShow();
+        } else {
+            QTest::mouseClick(dlg->BtNew, Qt::LeftButton);
+        }
         for (int r = 0; r < dlg->DBGrid1->rowCount(); ++r)
             if (dlg->DBGrid1->item(r, 1)->text() == db) dlg->DBGrid1->selectRow(r);
         QTest::mouseClick(dlg->BtConfirm, Qt::LeftButton);
         return dlg->result();
     });
-    dialogs_.onDialog([&](QDialog* d) {
-        auto* dlg = dynamic_cast<TFrmNewAccount*>(d);
-        EXPECT_NE(dlg, nullptr);
-        if (!dlg) return int(QDialog::Rejected);
-        dlg->show();
-        dlg->EditDBName->setText(db);
-        dlg->EditAccount->setText(acct);
-        dlg->DTPDate->setDate(QDate(2024, 1, 10));
-        if (pg) {
-            EXPECT_EQ(dlg->EditUserId->text(),
-                      settings_.user);  // the server login, not a built-in one
-            dlg->EditPassword->setText(settings_.password);
-        }
-        QTest::mouseClick(dlg->BitBtn1, Qt::LeftButton);
-        return dlg->result();
-    });
+    if (!pg)
+        dialogs_.onDialog([&](QDialog* d) {
+            auto* dlg = dynamic_cast<TFrmNewAccount*>(d);
+            EXPECT_NE(dlg, nullptr);
+            if (!dlg) return int(QDialog::Rejected);
+            dlg->show();
+            EXPECT_EQ(dlg->EditUserId->text(), QStringLiteral("sa"));  // as designed
+            dlg->EditDBName->setText(db);
+            dlg->EditAccount->setText(acct);
+            dlg->DTPDate->setDate(QDate(2024, 1, 10));
+            QTest::mouseClick(dlg->BitBtn1, Qt::LeftButton);
+            return dlg->result();
+        });
     ASSERT_TRUE(RunStartup(0)) << dialogs_.messages().join(u'|').toStdString();
-    EXPECT_EQ(dialogs_.messages(), QStringList{QStringLiteral("创建成功!")});
+    EXPECT_EQ(dialogs_.messages(),
+              pg ? QStringList{} : QStringList{QStringLiteral("创建成功!")});
     EXPECT_EQ(Rt().DBName, db);
 
     dialogs_.clear();
@@ -760,7 +779,6 @@ TEST_P(StartupPathTest, StartUpThroughTheChooserLoginAndDateToTheMainWindow) {
         auto* date = qobject_cast<TFrmSysDate*>(d);
         EXPECT_NE(date, nullptr);
         if (!date) return int(QDialog::Rejected);
-        EXPECT_EQ(date->LbStartDate->text(), QStringLiteral("建帐日期：2024-01-10"));
         date->DTPDate->setDate(QDate(2023, 12, 31));
         date->BitBtn1->click();  // before the start month: refused, the dialog stays
         EXPECT_TRUE(date->isVisible());

@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTableWidget>
 #include <QTest>
 #include <QTableWidget>
 
@@ -163,46 +164,54 @@ TEST_P(SystemCommandsTest, BrokenAndForeignBackupsReplaceNothing) {
         QStringLiteral("rstchk%1").arg(QCoreApplication::applicationPid())));
 }
 
-TEST_P(SystemCommandsTest, RepairRewritesStockAndBalancesFromTheirJournals) {
+// "修复数据" runs at once, without a question or a message: the first stock row
+// of each goods and storage is set from its journal (StkupdateStock), the
+// pair's further rows are deleted; a row without quantity takes the last
+// purchase price; every cost price is rounded. A journal without a stock row
+// and the account balances stay as they are.
+TEST_P(SystemCommandsTest, RepairSetsEachStockRowFromItsJournalAndDropsDuplicates) {
+    // Three rows of one goods and storage (a set whose unique key was lost).
+    dm().execute(QStringLiteral("DROP INDEX ux_GoodsStock_GoodsId_StorageNo"));
     dm().execute(
         QStringLiteral("INSERT INTO Goods (Id, Name, LastInPrice) VALUES "
                        "('G1', '甲', 12.345), ('G2', '乙', 7.125)"));
     dm().execute(
         QStringLiteral("INSERT INTO GoodsStock (GoodsId, StorageNo, Quantity, CostSum, "
                        "CostPrice, FirstQty, FirstSum) VALUES "
-                       "('G1', '01', 9, 90, 10, 5, 50), ('G2', '01', 0, 0, 0, 0, 0)"));
+                       "('G1', '01', 9, 90, 10.004, 5, 50), ('G2', '01', 0, 0, 0, 0, 0), "
+                       "('G1', '01', 1, 1, 1, 0, 0), ('G1', '01', 2, 2, 2, 0, 0)"));
+    const QVariant firstG1 = dm().scalar(
+        QStringLiteral("SELECT MIN(Id) FROM GoodsStock WHERE GoodsId = 'G1'"));
     dm().execute(
         QStringLiteral("INSERT INTO GsInOutDlt (Dates, BillNo, GoodsId, StorageNo, "
                        "InQty, InCostSum, OutQty, OutCostSum) VALUES "
                        "('2026-03-01', 'X1', 'G1', '01', 2, 20, 0, 0), "
+                       "('2026-03-02', 'X3', 'G1', '01', 0, 0, 1.5, 14.5), "
                        "('2026-03-02', 'X2', 'G3', '01', 1, 5, 0, 0)"));
     dm().execute(
         QStringLiteral("INSERT INTO AccountSet (Id, Name, FirstSum, BalanceSum) "
                        "VALUES ('A1', '现金', 100, 999)"));
-    dm().execute(
-        QStringLiteral("INSERT INTO FundGetPayDlt (Dates, FundBillNo, AccountNo, "
-                       "GetSum, PaySum) VALUES ('2026-03-01', 'F1', 'A1', 30, 10)"));
-    ASSERT_FALSE(CheckStockAndBalances(dm()).isEmpty());
-    dialogs_.answer(true);
     RepairCommand(*main_);
-    EXPECT_TRUE(dialogs_.lastMessage().startsWith(QStringLiteral("修复完成,已按流水改正")))
-        << dialogs_.lastMessage().toStdString();
-    EXPECT_TRUE(CheckStockAndBalances(dm()).isEmpty());
-    EXPECT_EQ(dm().scalar(QStringLiteral("SELECT Quantity FROM GoodsStock WHERE GoodsId = 'G1'"))
-                  .toDouble(),
-              7);
-    EXPECT_EQ(dm().scalar(QStringLiteral("SELECT BalanceSum FROM AccountSet")).toDouble(), 120);
-    // A row without quantity takes the last purchase price, rounded.
-    EXPECT_DOUBLE_EQ(
-        dm().scalar(QStringLiteral("SELECT CostPrice FROM GoodsStock WHERE GoodsId = 'G2'"))
-            .toDouble(),
-        7.13);
-    EXPECT_EQ(
-        dm().scalar(QStringLiteral("SELECT COUNT(*) FROM GoodsStock WHERE GoodsId = 'G3'")).toInt(),
-        1);
-    dialogs_.answer(true);
-    RepairCommand(*main_);
-    EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("修复完成,库存和帐户余额与流水一致。"));
+    EXPECT_TRUE(dialogs_.shown().isEmpty()) << dialogs_.lastMessage().toStdString();
+    struct Row {
+        const char* goods;
+        double quantity, costSum, costPrice;
+    };
+    const QList<QVariantList> rows = dm().rows(
+        QStringLiteral("SELECT Id, GoodsId, Quantity, CostSum, CostPrice FROM GoodsStock "
+                       "ORDER BY GoodsId"),
+        {});
+    const Row want[] = {{"G1", 5.5, 55.5, 10.0}, {"G2", 0, 0, 7.13}};
+    ASSERT_EQ(rows.size(), 2);  // no G1 duplicate, no row made for G3
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(want[i].goods);
+        EXPECT_EQ(rows[i].value(1).toString(), QString::fromLatin1(want[i].goods));
+        EXPECT_DOUBLE_EQ(rows[i].value(2).toDouble(), want[i].quantity);
+        EXPECT_DOUBLE_EQ(rows[i].value(3).toDouble(), want[i].costSum);
+        EXPECT_DOUBLE_EQ(rows[i].value(4).toDouble(), want[i].costPrice);
+    }
+    EXPECT_EQ(rows[0].value(0).toLongLong(), firstG1.toLongLong());  // the first row stays
+    EXPECT_EQ(dm().scalar(QStringLiteral("SELECT BalanceSum FROM AccountSet")).toDouble(), 999);
 }
 
 // A stock journal page damaged so that its rows still read (the account set
@@ -218,7 +227,11 @@ TEST_P(SystemCommandsEmbeddedTest, ADamagedJournalPageIsFoundByTheBooksCheckRepa
         "FROM n WHERE x < 3000) SELECT '2026-03-' || (10 + x % 10), 'JH' || x, '进货入仓', "
         "'G' || (x % 40), '01', 1 + x % 5, 10 * (1 + x % 5), 0, 0, "
         "'第' || x || '行：按合同到货，数量和金额已核对无误' FROM n"));
-    RepairStockAndBalances(dm(), 2);  // the stock rows the journal gives
+    // The stock rows the journal gives.
+    dm().execute(QStringLiteral(
+        "INSERT INTO GoodsStock (GoodsId, StorageNo, Quantity, CostSum, CostPrice) SELECT "
+        "GoodsId, StorageNo, SUM(InQty - OutQty), SUM(InCostSum - OutCostSum), 10 FROM "
+        "GsInOutDlt GROUP BY GoodsId, StorageNo"));
     ASSERT_TRUE(CheckStockAndBalances(dm()).isEmpty());
     const QString stock = dm().scalar(QStringLiteral("SELECT SUM(Quantity) FROM GoodsStock")).toString();
 
@@ -236,7 +249,6 @@ TEST_P(SystemCommandsEmbeddedTest, ADamagedJournalPageIsFoundByTheBooksCheckRepa
     }
     EXPECT_FALSE(books.isEmpty()) << "the books check found nothing";
 
-    dialogs_.answer(true);
     RepairCommand(*main_);
     EXPECT_TRUE(dialogs_.lastMessage().startsWith(DamagedAccountSetMessage({})))
         << dialogs_.lastMessage().toStdString();
@@ -255,23 +267,21 @@ TEST_P(SystemCommandsEmbeddedTest, ADamagedJournalPageIsFoundByTheBooksCheckRepa
     EXPECT_TRUE(dialogs_.allAnswersUsed());
 }
 
-TEST_P(SystemCommandsEmbeddedTest, BackupOnExitIsOfferedWhereTheDatabaseLivesHere) {
+TEST_P(SystemCommandsEmbeddedTest, TheServerIsThisComputerOnlyByItsName) {
+    const QString here = GetComputerNameStr();
     struct Case {
-        const char* engine;
-        const char* server;
-        bool local;
+        QString server;
+        bool thisComputer;
     };
-    for (const Case& c :
-         {Case{"SQLite", "", true}, Case{"PostgreSQL", "/tmp/sock:5432", true},
-          Case{"PostgreSQL", "localhost:5432", true}, Case{"PostgreSQL", "127.0.0.1", true},
-          Case{"PostgreSQL", "db.example.net:5432", false}}) {
-        Rt().Engine = QLatin1String(c.engine);
-        Rt().ServerName = QLatin1String(c.server);
-        EXPECT_EQ(DatabaseIsLocal(), c.local) << c.engine << " " << c.server;
+    for (const Case& c : {Case{here, true}, Case{here.toUpper(), true},
+                          Case{here + QStringLiteral(":5432"), true}, Case{QString(), false},
+                          Case{QStringLiteral("/tmp/sock:5432"), false},
+                          Case{QStringLiteral("localhost:5432"), false},
+                          Case{QStringLiteral("127.0.0.1"), false},
+                          Case{QStringLiteral("db.example.net:5432"), false}}) {
+        Rt().ServerName = c.server;
+        EXPECT_EQ(ServerIsThisComputer(), c.thisComputer) << c.server.toStdString();
     }
-    Rt().Engine = QStringLiteral("PostgreSQL");
-    Rt().ServerName = GetComputerNameStr();
-    EXPECT_TRUE(DatabaseIsLocal());
 }
 
 // Re-login into a set whose parameters differ: the work windows close, the
@@ -284,7 +294,7 @@ TEST_P(SystemCommandsEmbeddedTest, ReloginLoadsTheOtherSetsParameters) {
         auto c = db::Connection::open(DMSystem().ADOAcctConn().databaseSettings(other));
         c->execute(
             QStringLiteral("UPDATE AcctInfo SET TaxRate = 17.5, PriceDeci = 4, "
-                           "StartDate = '2026-01-01'"));
+                           "StartDate = '2026-06-01'"));
         c->execute(QStringLiteral("INSERT INTO MonStat (Years, Months) VALUES (2026, 3)"));
     }
     // The navigator and a work window are open.
@@ -332,8 +342,10 @@ TEST_P(SystemCommandsEmbeddedTest, ReloginLoadsTheOtherSetsParameters) {
     EXPECT_TRUE(Rt().HasClosedMonth);
     EXPECT_EQ(Rt().UseCode, QStringLiteral("Admin"));
     EXPECT_TRUE(main_->windowTitle().contains(QStringLiteral("另一帐套")));
-    // The business date stays; the entry row of the re-login carries the real date.
+    // The business date stays, asked for by no dialog, though the new set starts
+    // after it; the entry row of the re-login carries the real date.
     EXPECT_EQ(Rt().SysDate, QDate(2026, 3, 20));
+    EXPECT_EQ(Rt().StartDate, QDate(2026, 6, 1));
     const QString entered =
         DMData()
             .ADOConnection1()

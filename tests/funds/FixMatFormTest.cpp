@@ -277,6 +277,7 @@ TEST_P(FixMatFormTest, PurchaseEnteredSavedFoundAndDeleted) {
 }
 
 TEST_P(FixMatFormTest, DepreciationVoucherEnteredModifiedReviewedAndRefused) {
+    const int entryRows = count("SELECT COUNT(*) FROM SystemLog WHERE Type = '进入'");
     funds::TFrmOtherMatZj f;
     f.resize(900, 600);
     f.show();
@@ -346,17 +347,22 @@ TEST_P(FixMatFormTest, DepreciationVoucherEnteredModifiedReviewedAndRefused) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM FixMat"), 1);
     f.BtClose->click();
 
-    // Reviewed: neither modified nor deleted.
+    // Reviewed: not modified, but deleted all the same.
     f.ShowOneBill(QStringLiteral("ZJ261214001"));
     f.BtAdd->setEnabled(true);
     f.BtCheck->setEnabled(true);
     f.BtCheck->click();
     EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("审核成功!"));
+    f.BtEdit->setEnabled(true);
+    f.BtEdit->click();
+    EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("单据已经审核,不能修改!"));
+    EXPECT_NE(f.EditState, TMDIBase::Modify);
     f.BtDelete->setEnabled(true);
     dialogs_.answer(true);
     f.BtDelete->click();
-    EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("单据已经审核,不能删除!"));
-    EXPECT_EQ(count("SELECT COUNT(*) FROM FixMat WHERE CheckStr = '已审核'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM FixMat WHERE FundBillNo = 'ZJ261214001'"), 0);
+    // The depreciation window writes no entry row in the system log.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SystemLog WHERE Type = '进入'"), entryRows);
     f.closeForm();
 }
 

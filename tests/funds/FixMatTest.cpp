@@ -2,6 +2,7 @@
 // depreciation vouchers bounded by the asset's value, the finder, and the
 // period summary StkFixMatTotal over a straight-line depreciation.
 #include <QMutex>
+#include <functional>
 #include <QSet>
 #include <QSqlQuery>
 
@@ -10,6 +11,7 @@
 #include "platform/db/SqlQuery.h"
 #include "schema/Procedures.h"
 #include "tests/funds/FundFixture.h"
+#include "tests/support/HostileFigures.h"
 #include "tests/support/Workstations.h"
 
 namespace erp::funds_test {
@@ -197,6 +199,83 @@ TEST_P(FixMatTest, RefusalsWriteNothing) {
     EXPECT_THROW(funds::DeleteFixMatDoc(conn(), stock_, QStringLiteral("GR261214999")), Refusal);
 }
 
+// An amount at the edge of what the account set holds, and texts longer than
+// their columns, in a purchase and a depreciation: refused with the same words
+// on both engines and nothing written, or stored as typed.
+TEST_P(FixMatTest, HostileFiguresAndLongTextsWriteNothing) {
+    for (const test::HostileFigure& f : test::HostileFigures()) {
+        SCOPED_TRACE(f.label);
+        const QString before = books();
+        const QString rows = fixRows();
+        QString refusal, no;
+        try {
+            no = purchase(Rt().SysDate, "GD002", "货车", f.text.toDouble(), "A1");
+        } catch (const Refusal& e) {
+            refusal = e.message();
+        }
+        if (f.fits) {
+            EXPECT_EQ(refusal, QString());
+            EXPECT_EQ(value(QStringLiteral("SELECT InSum FROM FixMat WHERE FundBillNo = ?"), {no})
+                          .toDouble(),
+                      f.stored);
+            funds::DeleteFixMatDoc(conn(), stock_, no);
+        } else {
+            EXPECT_EQ(refusal, test::HostileRefusal(QStringLiteral("金额"), f));
+        }
+        EXPECT_EQ(books(), before);
+        EXPECT_EQ(fixRows(), rows);
+    }
+
+    const QString before = books();
+    const QString rows = fixRows();
+    const QString long201 = QString(201, QChar(0x5907));  // "备" x 201
+    struct Case {
+        const char* what;
+        std::function<void()> save;
+        QString message;
+    };
+    const QList<Case> cases = {
+        {"purchase remark",
+         [&] {
+             FixMatDoc d = doc(Rt().SysDate, "GD002", "货车", 10, "A1");
+             d.Remarks = long201;
+             funds::SaveFixMatDoc(conn(), stock_, FixMatKind::In, d, on(Rt().SysDate));
+         },
+         QStringLiteral("“摘要”最多只能输入 200 个字,现在是 201 个字,请删减后再存盘!")},
+        {"purchase name",
+         [&] {
+             FixMatDoc d = doc(Rt().SysDate, "GD002", "货车", 10, "A1");
+             d.Name = QString(101, QChar(0x8f66));  // "车" x 101
+             funds::SaveFixMatDoc(conn(), stock_, FixMatKind::In, d, on(Rt().SysDate));
+         },
+         QStringLiteral("“名称”最多只能输入 100 个字,现在是 101 个字,请删减后再存盘!")},
+        {"depreciation remark",
+         [&] {
+             FixMatZjDoc d = zj(Rt().SysDate, {{QStringLiteral("GD001"), {}, 10}});
+             d.Remarks = long201;
+             funds::SaveFixMatZj(conn(), d, {}, on(Rt().SysDate));
+         },
+         QStringLiteral("“摘要”最多只能输入 200 个字,现在是 201 个字,请删减后再存盘!")},
+        {"depreciation amount",
+         [&] {
+             funds::SaveFixMatZj(conn(), zj(Rt().SysDate, {{QStringLiteral("GD001"), {}, 1e20}}),
+                                 {}, on(Rt().SysDate));
+         },
+         test::ComputedRefusal(QStringLiteral("折旧金额"), QStringLiteral("1e+20"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            c.save();
+            ADD_FAILURE() << "saved";
+        } catch (const Refusal& e) {
+            EXPECT_EQ(e.message(), c.message);
+        }
+    }
+    EXPECT_EQ(books(), before);
+    EXPECT_EQ(fixRows(), rows);
+}
+
 TEST_P(FixMatTest, DepreciationVouchersNumberedModifiedAndBounded) {
     const QDate day = Rt().SysDate;
     const FixMatSettings s = on(day);
@@ -225,9 +304,10 @@ TEST_P(FixMatTest, DepreciationVouchersNumberedModifiedAndBounded) {
         {"over the value",
          {{"GD001", "", 11500.01}},
          "固定资产【GD001】的折旧超过了它的余额(差0.01),不能保存!"},
+        // No opening value and no purchase: nothing to take.
         {"neither opened nor bought",
          {{"GD002", "", 1}},
-         "固定资产【GD002】在折旧日期前没有期初余额或购入,不能折旧!"},
+         "固定资产【GD002】的折旧超过了它的余额(差1.00),不能保存!"},
         {"no lines", {}, "请输入业务明细数据,否则不能保存!"},
     };
     for (const Case& c : cases) {
@@ -245,22 +325,15 @@ TEST_P(FixMatTest, DepreciationVouchersNumberedModifiedAndBounded) {
     funds::DeleteFixMatZj(conn(), all);
     EXPECT_EQ(fixRows(), rows);
 
-    // Reviewed: neither modified nor deleted.
+    // Reviewed: not modified.
     exec("UPDATE FixMat SET CheckStr = '已审核' WHERE FundBillNo = 'ZJ261214002'");
-    for (bool modify : {true, false}) {
-        try {
-            if (modify)
-                funds::SaveFixMatZj(conn(), zj(day, {{"GD001", "", 1}}), second, s);
-            else
-                funds::DeleteFixMatZj(conn(), second);
-            ADD_FAILURE() << "changed a reviewed voucher";
-        } catch (const Refusal& e) {
-            EXPECT_EQ(e.message(), modify ? QStringLiteral("单据已经审核,不能修改!")
-                                          : QStringLiteral("单据已经审核,不能删除!"));
-        }
+    try {
+        funds::SaveFixMatZj(conn(), zj(day, {{"GD001", "", 1}}), second, s);
+        ADD_FAILURE() << "modified a reviewed voucher";
+    } catch (const Refusal& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("单据已经审核,不能修改!"));
     }
     // A closed month: no new voucher dated in it, no delete of one of it.
-    exec("UPDATE FixMat SET CheckStr = '未审核'");
     exec("INSERT INTO MonStat (Years, Months) VALUES (2026, 12)");
     EXPECT_EQ(funds::CheckFixMatZj(conn(), zj(day, {{"GD001", "", 1}}), s),
               QStringLiteral("此月数据已经月结,请将录单日期修改正确!"));
@@ -271,6 +344,11 @@ TEST_P(FixMatTest, DepreciationVouchersNumberedModifiedAndBounded) {
         EXPECT_EQ(e.message(), QStringLiteral("单据已经月结,不能删除!"));
     }
     EXPECT_EQ(fixRows(), rows);
+    // In an open month the reviewed voucher is deleted all the same.
+    exec("DELETE FROM MonStat");
+    funds::CheckFixMatStored(conn(), second, false);
+    funds::DeleteFixMatZj(conn(), second);
+    EXPECT_EQ(fixRows(), QStringLiteral("ZJ261214001 GD003 0/200/0"));
 }
 
 TEST_P(FixMatTest, FinderListsOneRowPerDocument) {

@@ -17,6 +17,7 @@
 #include "frame/MyEdit.h"
 #include "frame/uDMData.h"
 #include "frame/uFindCode.h"
+#include "frame/uSetInterface.h"
 #include "funds/FrmSelectBill.h"
 #include "funds/FundForms.h"
 #include "funds/FundItemsForm.h"
@@ -402,6 +403,26 @@ TEST_P(FundFormTest, ExpenseVoucherLinesSavedCopiedAndDeleted) {
         f.BtDelete->click();
     }
     EXPECT_EQ(books(), before);
+
+    // "表格列" rebuilds the lines from the user's layout without the lookup buttons.
+    TZdColumn* fare = f.LineGrid->ColumnByFieldName(QStringLiteral("FareId"));
+    ASSERT_NE(fare, nullptr);
+    EXPECT_EQ(fare->ButtonStyle(), cbsEllipsis);
+    dialogs_.onDialog([](QDialog* d) {
+        auto* dlg = qobject_cast<TFrmSetInterface*>(d);
+        EXPECT_NE(dlg, nullptr);
+        if (!dlg) return int(QDialog::Rejected);
+        dlg->show();
+        dlg->BitBtn1->click();
+        return d->result();
+    });
+    f.BtInterface->setEnabled(true);
+    f.BtInterface->click();
+    for (const char* field : {"FareId", "Brief"}) {
+        TZdColumn* c = f.LineGrid->ColumnByFieldName(QString::fromLatin1(field));
+        ASSERT_NE(c, nullptr) << field;
+        EXPECT_NE(c->ButtonStyle(), cbsEllipsis) << field;
+    }
 }
 
 // The header keys of the item vouchers: Enter moves on from the partner

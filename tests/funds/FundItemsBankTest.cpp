@@ -4,6 +4,7 @@
 
 #include "platform/Refusal.h"
 #include "tests/funds/FundFixture.h"
+#include "tests/support/HostileFigures.h"
 
 namespace erp::funds_test {
 namespace {
@@ -98,6 +99,51 @@ TEST_P(FundItemsBankTest, ItemVouchersMoveTheirAccount) {
             QStringLiteral("DELETE FROM Detail%1").arg(QString::fromLatin1(c.table).mid(5)));
         EXPECT_EQ(books(), before);
     }
+}
+
+// An amount at the edge of what the account set holds, and a text longer than
+// its column: refused with the same words on both engines and nothing
+// written, or stored as typed.
+TEST_P(FundItemsBankTest, HostileAmountsAndLongTextsWriteNothing) {
+    for (const test::HostileFigure& f : test::HostileFigures()) {
+        SCOPED_TRACE(f.label);
+        const QString before = books();
+        const double v = f.text.toDouble();
+        FundItemPosting p = item(FundItemKind::Fare, v, "A1", {v});
+        QString refusal, no;
+        if (const funds::FundRefusal r = p.Validate()) {
+            refusal = r.message;
+        } else {
+            try {
+                no = p.Save(true);
+            } catch (const Refusal& e) {
+                refusal = e.message();
+            }
+        }
+        if (f.fits && f.stored != 0) {
+            EXPECT_EQ(refusal, QString());
+            EXPECT_EQ(journal(no, "PaySum"), QList<double>{f.stored});
+            EXPECT_DOUBLE_EQ(balance("A1"), 1000 - f.stored);
+            p.Delete(no);
+        } else if (f.fits) {
+            EXPECT_FALSE(refusal.isEmpty()) << "a zero total is the voucher's own refusal";
+        } else {
+            EXPECT_EQ(refusal, test::HostileRefusal(QStringLiteral("金额"), f));
+        }
+        EXPECT_EQ(books(), before);
+    }
+
+    const QString before = books();
+    FundItemPosting p = item(FundItemKind::Fare, 10, "A1", {10});
+    p.Header.Remarks = QString(201, QChar(0x5907));
+    try {
+        p.Save(true);
+        ADD_FAILURE() << "saved";
+    } catch (const Refusal& e) {
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("“备注”最多只能输入 200 个字,现在是 201 个字,请删减后再存盘!"));
+    }
+    EXPECT_EQ(books(), before);
 }
 
 TEST_P(FundItemsBankTest, ItemVoucherEdgeCases) {

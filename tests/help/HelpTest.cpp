@@ -9,11 +9,13 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QHelpContentWidget>
 #include <QHelpEngine>
 #include <QHelpLink>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTabWidget>
 #include <QMdiSubWindow>
 #include <QRegularExpression>
 #include <QSet>
@@ -138,6 +140,16 @@ class HelpTest : public SampleSetTest {
         const QUrl url = window->currentPage();
         return url.fileName() + (url.hasFragment() ? QLatin1Char('#') + url.fragment() : QString());
     }
+    // The page of the contents' entry the help window has selected, once
+    // its contents are read.
+    static QString contentsPage() {
+        help::HelpWindow* window = help::ExistingHelpWindow();
+        if (!window) return {};
+        auto* model = qobject_cast<QHelpContentModel*>(window->TreeContents->model());
+        QHelpContentItem* item =
+            model ? model->contentItemAt(window->TreeContents->currentIndex()) : nullptr;
+        return item ? item->url().fileName() : QString();
+    }
     MainWindowFixture main_;
 };
 
@@ -251,6 +263,10 @@ TEST_P(HelpTest, F1OpensThePageOfTheWindowInFront) {
         QWidget* focus = form->focusWidget() ? form->focusWidget() : form;
         QTest::keyClick(focus, Qt::Key_F1);
         EXPECT_EQ(shownPage(), QString::fromLatin1(c.page));
+        // The contents follow: the page's entry is selected.
+        const QString file = QString::fromLatin1(c.page).section(QLatin1Char('#'), 0, 0);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return contentsPage() == file; }))
+            << contentsPage().toStdString();
         form->closeForm();
     }
 
@@ -279,6 +295,12 @@ TEST_P(HelpTest, F1OpensThePageOfTheWindowInFront) {
     help::HelpWindow* window = help::ExistingHelpWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->parentWidget(), &main);
+    // The search tab chosen puts the cursor in its field, the index tab in its own.
+    window->TabNav->setCurrentIndex(2);
+    EXPECT_EQ(window->focusWidget(), window->EditSearch);
+    window->TabNav->setCurrentIndex(1);
+    EXPECT_EQ(window->focusWidget(), window->EditIndex);
+    window->TabNav->setCurrentIndex(2);
     window->EditSearch->setText(QStringLiteral("月结"));
     QTest::keyClick(window->EditSearch, Qt::Key_Return);
     ASSERT_GT(window->ListHits->count(), 0);

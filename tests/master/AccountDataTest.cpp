@@ -29,14 +29,31 @@ TEST_P(AccountDataTest, OpeningBalanceMovesTheRunningBalanceAndRenameFollows) {
     QApplication::processEvents();
     EXPECT_EQ(list.Editreco->text(), QStringLiteral("2"));
 
+    // A running balance without its opening row (left by an older edition): a new account
+    // of that code is refused, and that balance stays as it is.
+    dm().execute(QStringLiteral("INSERT INTO AccountSet (Id, Name, FirstSum, BalanceSum) "
+                                "VALUES ('旧户', '旧户', 5, 50)"));
     dialogs.onDialog([&](QDialog* d) {
         auto& e = *static_cast<TFrmMasterEdit*>(d);
-        e.findChild<QLineEdit*>(QStringLiteral("EditCode"))->setText(QStringLiteral("03"));
+        auto* code = e.findChild<QLineEdit*>(QStringLiteral("EditCode"));
+        code->setText(QStringLiteral("旧户"));
         e.findChild<QLineEdit*>(QStringLiteral("EditBalanceSum"))->setText(QStringLiteral("800"));
+        e.BtSaveExit->click();
+        EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("该帐号已重复！请重新录入"));
+        EXPECT_TRUE(code->text().isEmpty());
+        code->setText(QStringLiteral("03"));
         e.BtSaveExit->click();
         return d->result();
     });
     list.BtAdd->click();
+    EXPECT_DOUBLE_EQ(
+        dm().scalar(QStringLiteral("SELECT BalanceSum FROM AccountSet WHERE Id = ?"),
+                    {QStringLiteral("旧户")})
+            .toDouble(),
+        50.0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FirstAccount WHERE Id = ?"),
+                    {QStringLiteral("旧户")}),
+              0);
     EXPECT_DOUBLE_EQ(dm().scalar(QStringLiteral("SELECT BalanceSum FROM AccountSet WHERE Id = '03'"))
                          .toDouble(),
                      800.0);

@@ -325,6 +325,23 @@ TEST_P(BadFilesTest, EachIsRefusedWithItsMessageInBoundedMemoryLeavingEverything
              return path;
          },
          "表文件不完整：第501行没有结束"},
+        {"an empty table file", Road::MemTable,
+         [](const QString& dir) {
+             const QString path = dir + QStringLiteral("/empty.txt");
+             writeBytes(path, QByteArray());
+             return path;
+         },
+         "表文件已损坏：没有标题行"},
+        {"a table file with a record of too few values", Road::MemTable,
+         [&](const QString& dir) {
+             const QString path = memTableText(dir);
+             QByteArray all = fileBytes(path);
+             const qsizetype end = afterLines(all, 301) - 2;  // line 301's CR LF
+             const qsizetype last = all.lastIndexOf("\"S", end);
+             writeBytes(path, all.remove(last, end - last));  // its second value and separator go
+             return path;
+         },
+         "表文件已损坏：第301行的值少于标题行的2列"},
         {"a table file with a line of more values than fields", Road::MemTable,
          [&](const QString& dir) {
              const QString path = memTableText(dir);

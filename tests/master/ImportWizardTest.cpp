@@ -1,10 +1,14 @@
-// The import wizard: sheets (.xlsx), dBASE tables and this system's table
-// files mapped onto a master list and imported by code, all or nothing; the
-// mapping templates; the imported rows found by the lookups.
+// The import wizard: sheets (.xlsx) and dBASE tables mapped onto a master
+// list and imported by code row by row (a refused row or a database error
+// stops the import there, the rows before it kept), or appended to a grid's
+// dataset; the mapping templates; "本系统格式" going on with the rows held;
+// the notice of rows beyond the estimate; the procedure page; the imported
+// rows found by the lookups.
 
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -12,17 +16,20 @@
 #include <QTest>
 #include <cstdio>
 
+#include "frame/Paths.h"
 #include "master/uFindGoods.h"
 #include "master/uGoodsData.h"
 #include "master/uImportData.h"
 #include "master/uMasterLists.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/SqlQuery.h"
 #include "platform/office/DbfTable.h"
 #include "platform/office/XlsxWriter.h"
+#include "platform/ui/Dialogs.h"
 #include "tests/master/MasterFixture.h"
 #include "tests/support/ProcessMemory.h"
 #include "zdlib/DBGridEh.h"
-#include "platform/db/SqlQuery.h"
+#include "zdlib/core/uZdUtils.h"
 
 using namespace erp::master;
 
@@ -92,7 +99,7 @@ class ImportWizardTest : public MasterTest {
     }
 };
 
-TEST_P(ImportWizardTest, SheetImportWithPrefixDefaultsOverwriteAndABadRowRefusingAll) {
+TEST_P(ImportWizardTest, SheetImportWithPrefixDefaultsOverwriteAndABadRowStoppingIt) {
     ScriptedDialogs dialogs;
     // Header on row 2, the data from column 2 on (column 1 holds notes).
     const QString good =
@@ -163,7 +170,8 @@ TEST_P(ImportWizardTest, SheetImportWithPrefixDefaultsOverwriteAndABadRowRefusin
         lookup.close();
     }
 
-    // A row whose price is no number refuses the whole sheet and is named.
+    // A row whose price is no number stops the import there and is named;
+    // the row before it stays.
     const QString bad =
         wizardSheet(dir_.path(), QStringLiteral("bad.xlsx"),
                     {{QStringLiteral("编码"), QStringLiteral("名称"), QStringLiteral("进价")},
@@ -176,11 +184,15 @@ TEST_P(ImportWizardTest, SheetImportWithPrefixDefaultsOverwriteAndABadRowRefusin
         setMapping(w, {{"Id", "编码"}, {"Name", "名称"}, {"InPrice", "进价"}});
         w.BtNext->click();
         EXPECT_FALSE(w.LastResult.ok());
-        EXPECT_TRUE(dialogs.lastMessage().contains(QStringLiteral("第3行")))
-            << dialogs.lastMessage().toStdString();
+        EXPECT_EQ(w.LastResult.added, 1);
+        EXPECT_EQ(dialogs.lastMessage(),
+                  QStringLiteral("导入已停止，第3行：「进货参考价」的值“三元”不是数字。第3行及以后"
+                                 "的行没有导入。\n此前已导入：新增1条，修改0条，跳过已有编码0条。"));
         EXPECT_EQ(w.PageControl1->currentWidget(), w.SetField) << "the wizard stays on the mapping";
     });
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Goods WHERE Id IN ('N10', 'N11')")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Goods WHERE Id = 'N10'")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Goods WHERE Id = 'N11'")), 0);
+    EXPECT_EQ(list.Editreco->text(), QStringLiteral("8")) << "the list shows the row kept";
     list.closeForm();
 }
 
@@ -196,8 +208,13 @@ TEST_P(ImportWizardTest, TemplatesDbfDatesAndTheSystemsOwnFormat) {
     // Without a template the mapping lists the grid's columns with their titles.
     runWizard(dialogs, staff, [&](TFrmImportData& w) {
         EXPECT_EQ(w.TemplateFile, templ);
-        // One row per grid column (then the edit dialog's other fields).
-        EXPECT_GE(w.MemField.recordCount(), staff.DBGrid1->Columns()->Count());
+        // One row per field the grid has a column for, and nothing else.
+        EXPECT_GT(w.MemField.recordCount(), 0);
+        EXPECT_LE(w.MemField.recordCount(), staff.DBGrid1->Columns()->Count());
+        for (w.MemField.first(); !w.MemField.eof(); w.MemField.next())
+            EXPECT_NE(staff.DBGrid1->ColumnByFieldName(
+                          w.MemField.fieldByName(QStringLiteral("FieldName")).asString()),
+                      nullptr);
         ASSERT_TRUE(mappingRow(w, "Name"));
         EXPECT_EQ(w.MemField.fieldByName(QStringLiteral("CFieldName")).asString(),
                   QStringLiteral("姓名"));
@@ -239,7 +256,7 @@ TEST_P(ImportWizardTest, TemplatesDbfDatesAndTheSystemsOwnFormat) {
         EXPECT_TRUE(w.MemField.fieldByName(QStringLiteral("SFieldName")).asString().isEmpty());
     });
 
-    // This system's table format: a table file written by the in-memory table.
+    // "本系统格式" reads nothing: the wizard goes on with the rows it holds.
     zdlib::TZdMemTable own;
     own.fieldDefs().add(QStringLiteral("Code"), zdlib::FieldType::String, 10);
     own.fieldDefs().add(QStringLiteral("Who"), zdlib::FieldType::String, 20);
@@ -248,17 +265,218 @@ TEST_P(ImportWizardTest, TemplatesDbfDatesAndTheSystemsOwnFormat) {
     const QString ownFile = dir_.path() + QStringLiteral("/staff.txt");
     own.saveToFile(ownFile, zdlib::mtfSaveData | zdlib::mtfSaveDef);
     runWizard(dialogs, staff, [&](TFrmImportData& w) {
+        w.RbDbf->setChecked(true);
+        w.EditFile->setText(dbf);
+        w.BtNext->click();
+        ASSERT_EQ(w.MemData.recordCount(), 2);
+        w.BtPrior->click();
+        ASSERT_EQ(w.PageControl1->currentWidget(), w.ImportType);
         w.RbSystem->setChecked(true);
         w.EditFile->setText(ownFile);
         w.BtNext->click();
-        EXPECT_EQ(w.MemData.recordCount(), 1);
+        EXPECT_EQ(w.PageControl1->currentWidget(), w.PreData);
+        EXPECT_EQ(w.MemData.recordCount(), 2);
+        EXPECT_NE(w.MemData.findField(QStringLiteral("XM")), nullptr);
+        EXPECT_EQ(w.MemData.findField(QStringLiteral("Who")), nullptr);
+    });
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Operationer WHERE Id = '103'")), 0);
+    staff.closeForm();
+}
+
+// A database error in the third row stops the import there: the two rows
+// before it stay, the rest is not imported, the error box names the row and
+// what was imported before it.
+TEST_P(ImportWizardTest, ADatabaseErrorInTheThirdRowKeepsTheTwoBefore) {
+    ScriptedDialogs dialogs;
+    if (dm().dialect().isPostgres()) {
+        dm().execute(QStringLiteral(
+            "CREATE FUNCTION goods_refuse() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+            "IF NEW.id = 'N13' THEN RAISE EXCEPTION 'N13 refused'; END IF; RETURN NEW; END $$"));
+        dm().execute(QStringLiteral("CREATE TRIGGER goods_refuse BEFORE INSERT ON Goods FOR EACH "
+                                    "ROW EXECUTE FUNCTION goods_refuse()"));
+    } else {
+        dm().execute(QStringLiteral("CREATE TRIGGER goods_refuse BEFORE INSERT ON Goods WHEN "
+                                    "NEW.Id = 'N13' BEGIN SELECT RAISE(ABORT, 'N13 refused'); END"));
+    }
+    const QString sheet = wizardSheet(
+        dir_.path(), QStringLiteral("four.xlsx"),
+        {{QStringLiteral("编码"), QStringLiteral("名称")},
+         {QStringLiteral("N11"), QStringLiteral("一")},
+         {QStringLiteral("N12"), QStringLiteral("二")},
+         {QStringLiteral("N13"), QStringLiteral("三")},
+         {QStringLiteral("N14"), QStringLiteral("四")}});
+    TFrmGoodsData list;
+    list.show();
+    QApplication::processEvents();
+    const int before = count(QStringLiteral("SELECT COUNT(*) FROM Goods"));
+    runWizard(dialogs, list, [&](TFrmImportData& w) {
+        w.EditFile->setText(sheet);
         w.BtNext->click();
-        setMapping(w, {{"Id", "Code"}, {"Name", "Who"}});
+        w.BtNext->click();
+        setMapping(w, {{"Id", "编码"}, {"Name", "名称"}});
+        w.BtNext->click();
+        EXPECT_EQ(w.LastResult.stoppedAt, 4);  // the sheet row of the third data row
+        EXPECT_EQ(w.ProgressBar1->value(), 3);
+        EXPECT_EQ(w.ProgressBar1->maximum(), 4);
+        ASSERT_FALSE(dialogs.shown().isEmpty());
+        EXPECT_EQ(dialogs.shown().last().title, QStringLiteral("错误"));
+        const QString told = dialogs.lastMessage();
+        EXPECT_TRUE(told.startsWith(QStringLiteral("导入已停止，第4行：数据库错误：")))
+            << told.toStdString();
+        EXPECT_TRUE(told.endsWith(QStringLiteral("第4行及以后的行没有导入。\n此前已导入："
+                                                 "新增2条，修改0条，跳过已有编码0条。")))
+            << told.toStdString();
+        EXPECT_EQ(w.PageControl1->currentWidget(), w.SetField);
+    });
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Goods")), before + 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Goods WHERE Id IN ('N11', 'N12')")), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Goods WHERE Id IN ('N13', 'N14')")), 0);
+    EXPECT_EQ(list.Editreco->text(), QString::number(before + 2));
+    list.closeForm();
+    dm().execute(QStringLiteral("DROP TRIGGER goods_refuse") +
+                 (dm().dialect().isPostgres() ? QStringLiteral(" ON Goods") : QString()));
+}
+
+// "Rct": the rows are appended to the grid's own dataset; a field's text
+// handler runs on what was put into it, as on what a user types.
+TEST_P(ImportWizardTest, RctAppendsToTheGridsDatasetThroughItsTextHandlers) {
+    ScriptedDialogs dialogs;
+    const QString sheet = wizardSheet(
+        dir_.path(), QStringLiteral("lines.xlsx"),
+        {{QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("数量")},
+         {QStringLiteral("1"), QStringLiteral("螺丝"), 3.0},
+         {QStringLiteral("2"), QVariant(), 4.0}});
+    QWidget holder;
+    holder.setObjectName(QStringLiteral("FrmRctHolder"));
+    zdlib::TZdMemTable lines;
+    lines.fieldDefs().add(QStringLiteral("Code"), zdlib::FieldType::String, 10);
+    lines.fieldDefs().add(QStringLiteral("Name"), zdlib::FieldType::String, 20);
+    lines.fieldDefs().add(QStringLiteral("Qty"), zdlib::FieldType::Float);
+    lines.fieldDefs().add(QStringLiteral("Sums"), zdlib::FieldType::Float);
+    lines.open();
+    lines.fieldByName(QStringLiteral("Qty")).OnSetText = [](db::Field& f, const QString& text) {
+        f.setAsString(text);
+        f.dataSet()->fieldByName(QStringLiteral("Sums")).setValue(f.asFloat() * 2.5);
+    };
+    db::DataSource source(&lines);
+    auto* grid = new TDBGridEh(&holder);
+    grid->setObjectName(QStringLiteral("GridLines"));
+    grid->SetDataSource(&source);
+    grid->AddColumn(QStringLiteral("Code"), QStringLiteral("编号"), 60);
+    grid->AddColumn(QStringLiteral("Name"), QStringLiteral("名称"), 100);
+    grid->AddColumn(QStringLiteral("Qty"), QStringLiteral("数量"), 60);
+    QFile::remove(TFrmImportData::TemplatePath(holder.objectName(), grid->objectName()));
+    dialogs.onDialog([&](QDialog* d) {
+        auto* w = qobject_cast<TFrmImportData*>(d);
+        EXPECT_NE(w, nullptr);
+        if (!w) return int(QDialog::Rejected);
+        w->show();
+        QApplication::processEvents();
+        // The grid's columns only: Sums has none.
+        EXPECT_EQ(w->MemField.recordCount(), 3);
+        w->EditFile->setText(sheet);
+        w->BtNext->click();
+        w->BtNext->click();
+        setMapping(*w, {{"Code", "编号", "L"}, {"Name", "名称", "", "未命名"}, {"Qty", "数量"}});
+        w->BtNext->click();
+        return int(QDialog::Rejected);
+    });
+    auto* wizard = new TFrmImportData(&holder);
+    wizard->Grid = grid;
+    wizard->Mode = QStringLiteral("Rct");
+    ui::ExecModal(wizard);
+    QStringList rows;
+    for (lines.first(); !lines.eof(); lines.next())
+        rows << QStringLiteral("%1 %2 %3 %4")
+                    .arg(lines.fieldByName(QStringLiteral("Code")).asString(),
+                         lines.fieldByName(QStringLiteral("Name")).asString())
+                    .arg(lines.fieldByName(QStringLiteral("Qty")).asFloat())
+                    .arg(lines.fieldByName(QStringLiteral("Sums")).asFloat());
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("L1 螺丝 3 7.5"), QStringLiteral("L2 未命名 4 10")}));
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.lastMessage().toStdString();
+    grid->SetDataSource(nullptr);
+}
+
+// The estimate of rows stays 30; a sheet longer than it is said to be so
+// before anything is imported. An empty "导入字段" stays empty, whatever the
+// sheet's headers; "<<上一步" reads the sheet again a hundred columns wide.
+TEST_P(ImportWizardTest, ASheetLongerThanItsEstimateIsToldAndNoSourceIsGuessed) {
+    ScriptedDialogs dialogs;
+    TFrmOperationerData staff;
+    staff.show();
+    QApplication::processEvents();
+    QFile::remove(TFrmImportData::TemplatePath(staff.objectName(), staff.DBGrid1->objectName()));
+    runWizard(dialogs, staff, [&](TFrmImportData& w) {
+        ASSERT_TRUE(mappingRow(w, "Name"));
+        const QString nameTitle = w.MemField.fieldByName(QStringLiteral("CFieldName")).asString();
+        // 25 columns, the second headed by the name column's own title; 35 rows.
+        QList<QVariantList> rows;
+        QVariantList head{QStringLiteral("编码"), nameTitle};
+        for (int c = 3; c <= 25; ++c) head << QStringLiteral("C%1").arg(c);
+        rows << head;
+        for (int r = 1; r <= 35; ++r)
+            rows << QVariantList{QStringLiteral("E%1").arg(r), QStringLiteral("员工%1").arg(r)};
+        const QString sheet = wizardSheet(dir_.path(), QStringLiteral("long.xlsx"), rows);
+        EXPECT_EQ(w.EditRowCount->text(), QStringLiteral("30"));
+        w.EditFile->setText(sheet);
+        dialogs.clear();
+        w.BtNext->click();
+        ASSERT_EQ(w.PageControl1->currentWidget(), w.PreData);
+        EXPECT_EQ(w.MemData.recordCount(), 30);
+        EXPECT_EQ(w.MemData.fieldCount(), 21);  // 估计列数 20, and one more
+        EXPECT_EQ(dialogs.messages(),
+                  QStringList{QStringLiteral(
+                      "工作表在“估计行数:”的30行之后还有5行数据，这些行不会导入。\n"
+                      "要导入它们，请按“<<上一步”把“估计行数:”改大后再读入。")});
+        ASSERT_TRUE(mappingRow(w, "Name"));
+        EXPECT_EQ(w.MemField.fieldByName(QStringLiteral("SFieldName")).asString(), QString());
+
+        w.BtPrior->click();
+        EXPECT_EQ(w.PageControl1->currentWidget(), w.ImportType);
+        EXPECT_EQ(w.MemData.fieldCount(), 25);  // read again, a hundred columns wide
+        w.EditRowCount->setText(QStringLiteral("40"));
+        dialogs.clear();
+        w.BtNext->click();
+        EXPECT_EQ(w.MemData.recordCount(), 35);
+        EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.lastMessage().toStdString();
+    });
+    staff.closeForm();
+}
+
+// The procedure page runs the named stored procedure on the account set's
+// connection and keeps its name; SQLite has none and says so.
+TEST_P(ImportWizardTest, TheProcedurePageRunsTheNamedProcedure) {
+    ScriptedDialogs dialogs;
+    Paths::setBaseDirOverride(dir_.path());
+    const bool postgres = dm().dialect().isPostgres();
+    if (postgres) {
+        dm().execute(QStringLiteral("CREATE TABLE imp_log (n INTEGER)"));
+        dm().execute(QStringLiteral(
+            "CREATE PROCEDURE imp_after() LANGUAGE SQL AS $$ INSERT INTO imp_log VALUES (7) $$"));
+    }
+    TFrmGoodsData list;
+    list.show();
+    QApplication::processEvents();
+    runWizard(dialogs, list, [&](TFrmImportData& w) {
+        w.PageControl1->setCurrentWidget(w.Importtosql);
+        w.EditProc->setText(QStringLiteral("imp_after"));
         w.BtNext->click();
     });
-    EXPECT_EQ(text(QStringLiteral("SELECT Name FROM Operationer WHERE Id = '103'")),
-              QStringLiteral("周九"));
-    staff.closeForm();
+    const QString kept = zdlib::ReadIniValue(dir_.path() + QStringLiteral("/ConnectSQL.ini"),
+                                             QStringLiteral("导入参数"), QStringLiteral("处理过程名"),
+                                             QString())
+                             .toString();
+    if (postgres) {
+        EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("操作完成"));
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM imp_log WHERE n = 7")), 1);
+        EXPECT_EQ(kept, QStringLiteral("imp_after"));
+    } else {
+        EXPECT_EQ(dialogs.lastMessage(),
+                  QStringLiteral("本帐套是SQLite数据库，没有存储过程，处理过程“imp_after”没有执行。"));
+        EXPECT_EQ(kept, QString());
+    }
+    list.closeForm();
+    Paths::setBaseDirOverride(QString());
 }
 
 // The estimate of rows is an upper bound, not an amount of memory: on a sheet

@@ -3,10 +3,12 @@
 // printing, the Excel export and the grid tools' output.
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -307,7 +309,7 @@ TEST_P(ListToolsTest, OverwritingImportKeepsOpeningBalancesAfterAMonthIsClosed) 
     }
 }
 
-TEST_P(ListToolsTest, EachRowIsCheckedAndARefusedRowWritesNothing) {
+TEST_P(ListToolsTest, EachRowIsCheckedAndARefusedRowStopsTheImportThere) {
     ImportRules goods{QStringLiteral("Goods"),
                       QStringLiteral("商品编码"),
                       30,
@@ -390,14 +392,20 @@ TEST_P(ListToolsTest, EachRowIsCheckedAndARefusedRowWritesNothing) {
         rows.fields = {QStringLiteral("编码"), QStringLiteral("名称"),
                        c.rules == &goods ? QStringLiteral("单位") : QStringLiteral("入职"),
                        c.rules == &goods ? QStringLiteral("进价") : QStringLiteral("停用")};
-        // A good new row first, the bad one second (sheet row 3).
+        // A good new row first, the bad one second (sheet row 3), a good one
+        // last: the import stops at the bad row, the row before it stays.
         rows.rows = {{QStringLiteral("N01"), QStringLiteral("新"), QVariant(), QVariant()},
-                     c.badRow};
+                     c.badRow,
+                     {QStringLiteral("N02"), QStringLiteral("后"), QVariant(), QVariant()}};
         const QString table = c.rules->table;
         const int before = count(QStringLiteral("SELECT COUNT(*) FROM ") + table);
         const ImportResult r = ImportKeyedRows(dm(), *c.rules, rows, *c.map, false);
         EXPECT_EQ(r.errors, QStringList{c.error});
-        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ") + table), before);
+        EXPECT_EQ(r.stoppedAt, 3);
+        EXPECT_EQ(r.added, 1);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ") + table), before + 1);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Id = 'N02'").arg(table)), 0);
+        dm().execute(QStringLiteral("DELETE FROM %1 WHERE Id = 'N01'").arg(table));
     }
 
     // What the table cannot leave empty is required even when the rules omit it.
@@ -476,6 +484,16 @@ TEST_P(ListToolsTest, ConditionBuilderFiltersTheListWithBoundValues) {
                   (QStringList{QStringLiteral("Id"), QStringLiteral("Name"), QStringLiteral("Id1"),
                                QStringLiteral("Model"), QStringLiteral("Standard"),
                                QStringLiteral("Unit"), QStringLiteral("SortCode")}));
+        // On show: the edit, empty, under the first column's name.
+        EXPECT_TRUE(f.Edit1->isVisibleTo(&f));
+        EXPECT_TRUE(f.Edit1->text().isEmpty());
+        EXPECT_EQ(f.Label2->text(), f.Columns().first().ColumnsName);
+        EXPECT_FALSE(f.ComboBox1->isVisibleTo(&f));
+        // Tab leaves the list of columns for the value box.
+        f.show();
+        f.DBGrid1->setFocus();
+        QTest::keyClick(f.DBGrid1, Qt::Key_Tab);
+        EXPECT_EQ(f.focusWidget(), f.Edit1);
         choose(f, "Unit");
         f.Edit1->setText(QStringLiteral("台"));
         QTest::keyClick(f.Edit1, Qt::Key_Return);  // Enter adds the condition
@@ -579,27 +597,34 @@ TEST_P(ListToolsTest, ConditionBuilderFiltersTheListWithBoundValues) {
     list.RunConditionFind();
     EXPECT_EQ(list.Editreco->text(), QStringLiteral("0"));
 
-    // Closing the dialog with Esc or its close box cancels as "取消" does:
-    // the list and its print condition stay, also after "重置".
-    const QString printWhere = list.PrintWhere;
-    for (const bool reset : {false, true}) {
-        dialogs.onDialog([&, reset](QDialog* d) {
+    // Closing the dialog with Esc or its close box hands back no condition,
+    // whatever was defined: the list reloads whole, without a print condition.
+    for (const bool closeBox : {false, true}) {
+        dialogs.onDialog([&](QDialog* d) {
             auto& f = *qobject_cast<TFrmFindData*>(d);
             choose(f, "Id");
-            f.Edit1->setText(QStringLiteral("A"));
+            f.Edit1->setText(QStringLiteral("_0"));
             f.Button1->click();
-            if (reset) {
-                f.BitBtn3->click();
+            if (closeBox)
                 f.close();
-            } else {
+            else
                 QTest::keyClick(f.Edit1, Qt::Key_Escape);
-            }
-            EXPECT_EQ(f.WhereText, QStringLiteral("#"));
+            EXPECT_EQ(f.WhereText, QString());
             return d->result();
         });
-        EXPECT_FALSE(list.RunConditionFind());
+        EXPECT_TRUE(list.RunConditionFind());
+        EXPECT_EQ(list.Editreco->text(), QStringLiteral("5"));
+        EXPECT_TRUE(list.PrintWhere.isEmpty());
+        dialogs.onDialog([&](QDialog* d) {  // the narrow list again
+            auto& f = *qobject_cast<TFrmFindData*>(d);
+            choose(f, "Id");
+            f.Edit1->setText(QStringLiteral("_0"));
+            f.Button1->click();
+            f.BitBtn1->click();
+            return d->result();
+        });
+        list.RunConditionFind();
         EXPECT_EQ(list.Editreco->text(), QStringLiteral("0"));
-        EXPECT_EQ(list.PrintWhere, printWhere);
     }
     EXPECT_TRUE(dialogs.allAnswersUsed());
     list.closeForm();

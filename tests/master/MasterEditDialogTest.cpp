@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
 #include <functional>
@@ -15,11 +16,13 @@
 
 #include "master/JpegCodec.h"
 #include "master/uClientData.h"
+#include "master/uFareData.h"
 #include "master/uGoodsData.h"
 #include "master/uMasterLists.h"
 #include "master/uSupplierData.h"
 #include "platform/db/DataSet.h"
 #include "tests/master/MasterFixture.h"
+#include "tests/support/HostileFigures.h"
 
 using namespace erp::master;
 
@@ -303,6 +306,153 @@ TEST_P(MasterEditDialogTest, NumberEditsTakeNumbersWithinTheColumnsDecimals) {
     typeText(e, QStringLiteral("7.12345678"));
     EXPECT_EQ(e->text(), QStringLiteral("7.123456"));
     rate.BtCancelExit->click();
+}
+
+TEST_P(MasterEditDialogTest, AnAmountLeftEmptyShowsZeroWhereTheDialogSaysSo) {
+    ScriptedDialogs dialogs;
+    using Create = std::function<std::unique_ptr<TFrmMasterEdit>()>;
+    const Create goods = [] { return std::make_unique<TFrmGoodsDataEdit>(); };
+    const Create client = [] { return std::make_unique<TFrmClientDataEdit>(); };
+    const Create supplier = [] { return std::make_unique<TFrmSupplierDataEdit>(); };
+    struct Case {
+        const Create& create;
+        const char* field;
+        bool zero;  // left empty, the edit shows 0 at once
+    };
+    const Case cases[] = {
+        {goods, "InPrice", true},       {goods, "SalePrice5", true},
+        {goods, "MaxQuantity", true},   {goods, "MinQuantity", true},
+        {goods, "OrdInDay", true},      {goods, "LimitDay", false},
+        {goods, "QtyRate", false},      {client, "FirstOwe", true},
+        {client, "SFirstOwe", true},    {client, "BeliveSum", true},
+        {supplier, "FirstOwe", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        std::unique_ptr<TFrmMasterEdit> dlg = c.create();
+        dlg->EditMode = 1;
+        dlg->show();
+        QApplication::setActiveWindow(dlg.get());
+        QApplication::processEvents();
+        auto* e = qobject_cast<QLineEdit*>(dlg->control(QString::fromLatin1(c.field)));
+        ASSERT_NE(e, nullptr);
+        e->setFocus();
+        QApplication::processEvents();
+        e->clear();
+        dlg->control(QStringLiteral("Name"))->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        EXPECT_EQ(e->text(), c.zero ? QStringLiteral("0") : QString());
+        dlg->BtCancelExit->click();
+    }
+}
+
+TEST_P(MasterEditDialogTest, AChangedCodeIsCheckedAgainstOtherRowsOnlyWhereThePartSaysSo) {
+    ScriptedDialogs dialogs;
+    dm().execute(QStringLiteral("INSERT INTO MoneySort (Id, ExRate) VALUES ('USD', 7), ('EUR', 8)"));
+    dm().execute(QStringLiteral("INSERT INTO Fare (Id, Type) VALUES ('运费', ?), ('电费', ?)"),
+                 {QStringLiteral("支出"), QStringLiteral("支出")});
+    dm().execute(QStringLiteral("INSERT INTO BriefSet (Id) VALUES ('付款'), ('收款')"));
+    struct Case {
+        std::function<std::unique_ptr<TFrmMasterEdit>()> create;
+        const char* table;
+        const char* row;
+        const char* other;
+        const char* message;  // leaving the code and saving; empty: no test, the save fails
+    };
+    const Case cases[] = {
+        {[] { return std::make_unique<TFrmMasterEdit>(StorageEditConfig()); }, "Storage", "01",
+         "02", "该仓库已有重码！请重新录入"},
+        {[] { return std::make_unique<TFrmMasterEdit>(MoneySortEditConfig()); }, "MoneySort",
+         "USD", "EUR", ""},
+        {[] { return std::make_unique<TFrmMasterEdit>(FareEditConfig()); }, "Fare", "运费", "电费",
+         ""},
+        {[] { return std::make_unique<TFrmMasterEdit>(BriefSetEditConfig()); }, "BriefSet",
+         "付款", "收款", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        dialogs.clear();
+        std::unique_ptr<TFrmMasterEdit> dlg = c.create();
+        dlg->EditMode = 2;
+        dlg->KeyColumn = QStringLiteral("Id");
+        dlg->KeyValue = QString::fromUtf8(c.row);
+        dlg->show();
+        QApplication::setActiveWindow(dlg.get());
+        QApplication::processEvents();
+        auto* code = qobject_cast<QLineEdit*>(dlg->control(QStringLiteral("Id")));
+        code->setFocus();
+        QApplication::processEvents();
+        code->setText(QString::fromUtf8(c.other));
+        dlg->BtCancelExit->setFocus(Qt::TabFocusReason);  // leaves the code
+        QApplication::processEvents();
+        const QString message = QString::fromUtf8(c.message);
+        if (message.isEmpty()) {
+            EXPECT_TRUE(dialogs.messages().isEmpty()) << "leaving tests nothing";
+            EXPECT_EQ(code->text(), QString::fromUtf8(c.other));
+            dlg->BtSaveExit->click();
+            EXPECT_TRUE(dialogs.lastMessage().startsWith(QStringLiteral("存盘失败！")))
+                << "the table's own key refuses the second row: "
+                << dialogs.lastMessage().toStdString();
+        } else {
+            EXPECT_EQ(dialogs.lastMessage(), message);
+            EXPECT_EQ(code->text(), QString::fromUtf8(c.row)) << "the old code comes back";
+        }
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Id = ?")
+                            .arg(QString::fromLatin1(c.table)),
+                        {QString::fromUtf8(c.row)}),
+                  1);
+        dlg->BtCancelExit->click();
+    }
+}
+
+// A goods' price at the edge of what the account set holds, and a name longer
+// than its column: what is no number the dialog refuses itself, a figure
+// beyond the limit and the long name the save refuses with the same words on
+// both engines; nothing is written.
+TEST_P(MasterEditDialogTest, HostileFiguresAndLongTextsAreRefusedOnSaving) {
+    ScriptedDialogs dialogs;
+    const auto goods = [&] { return TablesFingerprint(dm(), {QStringLiteral("Goods")}); };
+    // A new goods N001 saved with its name and price put into their edits as
+    // a paste or another program puts them (past the edits' own checks);
+    // what the user is told.
+    const auto save = [&](const QString& name, const QString& price) {
+        TFrmGoodsDataEdit dlg;
+        dlg.EditMode = 1;
+        dlg.show();
+        QApplication::processEvents();
+        qobject_cast<QLineEdit*>(dlg.control(QStringLiteral("Id")))->setText(QStringLiteral("N001"));
+        auto* nameEdit = qobject_cast<QLineEdit*>(dlg.control(QStringLiteral("Name")));
+        nameEdit->setMaxLength(32767);
+        nameEdit->setText(name);
+        qobject_cast<QLineEdit*>(dlg.control(QStringLiteral("InPrice")))->setText(price);
+        dialogs.clear();
+        dlg.BtSaveExit->click();
+        const QString told = dialogs.lastMessage();
+        if (dlg.isVisible()) dlg.BtCancelExit->click();
+        return told;
+    };
+    for (const HostileFigure& f : HostileFigures()) {
+        SCOPED_TRACE(f.label);
+        const QString before = goods();
+        const QString told = save(QStringLiteral("极值测试"), f.text);
+        if (f.fits) {
+            EXPECT_EQ(told, QString());
+            EXPECT_EQ(dm().scalar(QStringLiteral("SELECT InPrice FROM Goods WHERE Id = 'N001'"))
+                          .toString(),
+                      QString::number(f.stored, 'g', 15));
+            dm().execute(QStringLiteral("DELETE FROM Goods WHERE Id = 'N001'"));
+            continue;
+        }
+        // What holds a letter is no number to the price edit itself.
+        const bool typedNumber = !f.text.contains(QRegularExpression(QStringLiteral("[a-zA-Z]")));
+        EXPECT_EQ(told, typedNumber ? HostileRefusal(QStringLiteral("进货参考价"), f)
+                                    : QStringLiteral("进货参考价必须是数字！"));
+        EXPECT_EQ(goods(), before);
+    }
+    const QString before = goods();
+    EXPECT_EQ(save(QString(101, QChar(0x957f)), QStringLiteral("1")),
+              QStringLiteral("“商品名称”最多只能输入 100 个字,现在是 101 个字,请删减后再存盘!"));
+    EXPECT_EQ(goods(), before);
 }
 
 TEST_P(MasterEditDialogTest, ANewCodeOthersHaveIsRefusedOnSavingAsEachDialogSays) {

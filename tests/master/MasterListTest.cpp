@@ -136,16 +136,37 @@ TEST_P(MasterListTest, AddChangeWithRenameAndDeleteOfWarehouses) {
     dialogs.answer(false);
     list.BtDelete->click();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Storage WHERE Id = '04'")), 1);
+    // The question "是否删除此记录？" titled "询问" offers OK and Cancel.
+    EXPECT_EQ(dialogs.shown().last().title, QStringLiteral("询问"));
+    EXPECT_EQ(dialogs.shown().last().text, QStringLiteral("是否删除此记录？"));
+    EXPECT_EQ(dialogs.shown().last().buttons,
+              (QStringList{QStringLiteral("确定"), QStringLiteral("取消")}));
     dialogs.answer(true);
     list.BtDelete->click();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Storage WHERE Id = '04'")), 0);
     EXPECT_EQ(list.CurrentId(), QStringLiteral("11")) << "the next row is current";
     EXPECT_EQ(list.Editreco->text(), QStringLiteral("3"));
     EXPECT_TRUE(dialogs.allAnswersUsed());
+
+    // "9" is the highest code in text order: its next code 10 is proposed though another
+    // warehouse holds it, and the save then refuses it.
+    dm().execute(QStringLiteral("INSERT INTO Storage (Id, Name) VALUES ('9', '九号仓'), "
+                                "('10', '十号仓')"));
+    dialogs.onDialog([&](QDialog* d) {
+        auto& e = *static_cast<TFrmMasterEdit*>(d);
+        EXPECT_EQ(e.findChild<QLineEdit*>(QStringLiteral("EditCode"))->text(), QStringLiteral("10"));
+        setText(e, "EditName", QStringLiteral("新仓"));
+        e.BtSaveExit->click();
+        EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("该仓库已有重码！请重新录入"));
+        e.BtCancelExit->click();
+        return d->result();
+    });
+    list.BtAdd->click();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Storage")), 5);
     list.closeForm();
 }
 
-TEST_P(MasterListTest, StaffRenameReachesDocumentsAndDepartmentsInUseStay) {
+TEST_P(MasterListTest, StaffRenameReachesDocumentsAndDepartmentsInUseGo) {
     ScriptedDialogs dialogs;
     dm().execute(QStringLiteral("INSERT INTO GoodsOut (BillNo, Client, Operationer) "
                                 "VALUES ('XS0001', 'C001', '001')"));
@@ -166,19 +187,37 @@ TEST_P(MasterListTest, StaffRenameReachesDocumentsAndDepartmentsInUseStay) {
               QStringLiteral("女"));
     staff.BtDelete->click();
     EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("该员工还有业务数据,不能删除!"));
+    // Named only in a purchase order and a receipt of money: deleted, the rows keep the code.
+    dm().execute(QStringLiteral("INSERT INTO GoodsInOrder (BillNo, Supplier, Operationer) "
+                                "VALUES ('JD0001', 'S001', '002')"));
+    dm().execute(QStringLiteral("INSERT INTO GoodsGet (FundBillNo, Client, Clerk) "
+                                "VALUES ('SK0001', 'C001', '002')"));
+    ASSERT_TRUE(staff.LocateId(QStringLiteral("002")));
+    dialogs.answer(true);
+    staff.BtDelete->click();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Operationer WHERE Id = '002'")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GoodsInOrder WHERE Operationer = '002'")),
+              1);
     staff.closeForm();
 
-    // A department that staff belong to is not deleted.
+    // A department is a name the rows carry: one that staff and documents name is deleted
+    // too, and the rows keep the name.
+    dm().execute(QStringLiteral("UPDATE GoodsOut SET Department = '销售部'"));
     TFrmDepartmentData dept;
     dept.show();
     QApplication::processEvents();
     ASSERT_TRUE(dept.LocateId(QStringLiteral("销售部")));
-    dept.BtDelete->click();
-    EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("该部门还有数据,不能删除!"));
-    ASSERT_TRUE(dept.LocateId(QStringLiteral("财务部")));
     dialogs.answer(true);
     dept.BtDelete->click();
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Department")), 3);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Department WHERE Id = ?"),
+                    {QStringLiteral("销售部")}),
+              0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GoodsOut WHERE Department = ?"),
+                    {QStringLiteral("销售部")}),
+              1);
+    EXPECT_GT(count(QStringLiteral("SELECT COUNT(*) FROM Operationer WHERE Department = ?"),
+                    {QStringLiteral("销售部")}),
+              0);
     dept.closeForm();
 }
 

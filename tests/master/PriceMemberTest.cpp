@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTest>
+#include <QMenu>
+#include <QToolButton>
 
 #include "frame/uMain.h"
 #include "master/MasterForms.h"
@@ -134,7 +136,30 @@ TEST_P(PriceMemberTest, PartnerPricesRefuseDuplicatePairsAndDeleteOnlyPriceRows)
     lookup.BtDelete->click();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SupplierPrice")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM DetailGsIn")), 1);
+    // A row added there is moved to without reading the list again.
+    dialogs.onDialog([&](QDialog* d) {
+        auto& e = *static_cast<TFrmGsPriceEdit*>(d);
+        fill(e, "B0001", "S001", "7");  // within the list's partner
+        e.BtSaveExit->click();
+        return d->result();
+    });
+    lookup.BtAdd->click();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SupplierPrice")), 2);
+    EXPECT_EQ(lookup.ADOqData->recordCount(), 1);
+    // Its print menu opens under the print right of the purchase order, not its own.
+    deny(QStringLiteral("FrmOrderIn"), QStringLiteral("RPrint"));
+    dialogs.clear();
+    lookup.BtPrint->click();
+    EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("对不起,你没有打印权限!"));
+    EXPECT_FALSE(lookup.PopupMenu2->isVisible());
     lookup.closeForm();
+    TFrmSupplierGsPriceData prices;
+    open(prices);
+    dialogs.clear();
+    prices.BtPrint->click();
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << "the price list's own print right";
+    prices.PopupMenu2->hide();
+    prices.closeForm();
 }
 
 TEST_P(PriceMemberTest, PriceChangeWindowBatchesOverTheLastQueryAndClearsToZero) {
@@ -146,12 +171,20 @@ TEST_P(PriceMemberTest, PriceChangeWindowBatchesOverTheLastQueryAndClearsToZero)
     EXPECT_EQ(w.ADOQuery1->recordCount(), 5);
 
     // A batch before any "查询" acts on every goods item: retail := purchase × 2.
+    const QString doubled =
+        QStringLiteral("SELECT COUNT(*) FROM Goods WHERE SinglePrice = 2 * InPrice");
+    const int doubledBefore = count(doubled);
     dialogs.onDialog([&](QDialog* d) {
         auto& b = *static_cast<TFrmChangeBatch*>(d);
         EXPECT_TRUE(b.Condition.where.isEmpty());
         b.CbxSources[1]->setCurrentIndex(0);
         b.EditFactors[1]->setText(QStringLiteral("2"));
-        b.EditAddends[1]->clear();  // an empty addend adds nothing
+        // An empty addend beside a factor makes the change invalid: refused, nothing written.
+        b.EditAddends[1]->clear();
+        b.BtOk->click();
+        EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("请输入正确的数字！"));
+        EXPECT_EQ(count(doubled), doubledBefore);
+        b.EditAddends[1]->setText(QStringLiteral("0"));
         b.BtOk->click();
         return d->result();
     });
@@ -180,23 +213,38 @@ TEST_P(PriceMemberTest, PriceChangeWindowBatchesOverTheLastQueryAndClearsToZero)
         dm().scalar(QStringLiteral("SELECT BatchPrice FROM Goods WHERE Id = 'A0001'")).toDouble(),
         1000);
 
-    // The single dialog: a cleared fifth sales price stores 0.
-    dm().execute(QStringLiteral("UPDATE Goods SET SalePrice5 = 9 WHERE Id = 'B0001'"));
+    // The single dialog shows the prices with 4 decimals whatever the price decimals, so an
+    // untouched price keeps its digits; a cleared fifth sales price stores 0, a typed price
+    // is stored as typed (no rounding).
+    dm().execute(
+        QStringLiteral("UPDATE Goods SET SalePrice5 = 9, SalePrice4 = 1.2345 WHERE Id = 'B0001'"));
     ASSERT_TRUE(w.ADOQuery1->locate(QStringLiteral("Id"), QStringLiteral("B0001"), {}));
     dialogs.onDialog([&](QDialog* d) {
         auto& s = *static_cast<TFrmChangeSingle*>(d);
-        EXPECT_EQ(s.EditPrices[7]->text(), QStringLiteral("9.00"));
+        EXPECT_EQ(s.EditPrices[7]->text(), QStringLiteral("9.0000"));
+        EXPECT_EQ(s.EditPrices[6]->text(), QStringLiteral("1.2345"));
         s.EditPrices[7]->clear();
         s.EditPrices[0]->setText(QStringLiteral("96.126"));
         s.BtOk->click();
         return d->result();
     });
     w.BtSingle->click();
-    QSqlQuery q =
-        dm().select(QStringLiteral("SELECT SalePrice5, InPrice FROM Goods WHERE Id = 'B0001'"));
+    QSqlQuery q = dm().select(
+        QStringLiteral("SELECT SalePrice5, InPrice, SalePrice4 FROM Goods WHERE Id = 'B0001'"));
     ASSERT_TRUE(q.next());
     EXPECT_DOUBLE_EQ(q.value(0).toDouble(), 0);
-    EXPECT_DOUBLE_EQ(q.value(1).toDouble(), 96.13);
+    EXPECT_DOUBLE_EQ(q.value(1).toDouble(), 96.126);
+    EXPECT_DOUBLE_EQ(q.value(2).toDouble(), 1.2345);
+    // The category button takes what the picker gives, nothing included, and leaves the
+    // other two filters.
+    w.EditSort->setText(QStringLiteral("旧类别"));
+    w.EditSort->setToolTip(QStringLiteral("0009"));
+    w.EditCode->setText(QStringLiteral("B"));
+    dialogs.onDialog([](QDialog*) { return int(QDialog::Rejected); });
+    w.SbtSort->click();
+    EXPECT_EQ(w.EditSort->text(), QString());
+    EXPECT_EQ(w.EditSort->toolTip(), QString());
+    EXPECT_EQ(w.EditCode->text(), QStringLiteral("B"));
     // "个别调整" on an empty list opens nothing.
     w.EditCode->setText(QStringLiteral("没有"));
     w.BtQuery->click();

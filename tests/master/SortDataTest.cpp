@@ -1,8 +1,10 @@
 // The category trees: two digits a level under the root "00", the picker's
 // result, the full level and the depth limit, deleting with sub-categories.
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -61,14 +63,22 @@ TEST_P(SortDataTest, CodesGrowByTwoDigitsAndThePickerReturnsTheChoice) {
     form.Tvtemp->setCurrentItem(form.nodeOf(QStringLiteral("0001")));
     dialogs.answer(true);
     form.TbtDelete->click();
+    // The question offers OK and Cancel, Cancel the default.
+    EXPECT_EQ(dialogs.shown().last().title, QStringLiteral("提示！"));
+    EXPECT_EQ(dialogs.shown().last().buttons,
+              (QStringList{QStringLiteral("确定"), QStringLiteral("取消")}));
+    EXPECT_EQ(dialogs.shown().last().defaultButton, 1);
     addBelow(form, dialogs, QStringLiteral("00"), QStringLiteral("配件"));
     EXPECT_EQ(codeOf(QStringLiteral("配件")), QStringLiteral("0004"));
+    // The name is stored as typed, blanks included.
+    addBelow(form, dialogs, QStringLiteral("00"), QStringLiteral(" 辅料 "));
+    EXPECT_EQ(codeOf(QStringLiteral(" 辅料 ")), QStringLiteral("0005"));
 
     // In use below: 0002 keeps its sub-category with goods.
     form.Tvtemp->setCurrentItem(form.nodeOf(QStringLiteral("0002")));
     form.TbtDelete->click();
     EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("该类别还有商品数据,不能删除!"));
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GoodsSort")), 4);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GoodsSort")), 5);
 
     // Renaming follows the goods directly in the category.
     form.Tvtemp->setCurrentItem(form.nodeOf(QStringLiteral("000201")));
@@ -107,6 +117,20 @@ TEST_P(SortDataTest, CodesGrowByTwoDigitsAndThePickerReturnsTheChoice) {
     ui::ExecModal(&root);
     EXPECT_EQ(root.SelectedCode, QStringLiteral("00"));
     EXPECT_EQ(root.SelectedName, QStringLiteral("全部"));
+    // By keyboard: the tree has the focus, Home reaches "全部", Enter chooses it.
+    TFrmGoodsSort keys;
+    keys.PickMode = 1;
+    dialogs.onDialog([](QDialog* d) {
+        auto* p = static_cast<TFrmGoodsSort*>(d);
+        QApplication::setActiveWindow(d);
+        QApplication::processEvents();
+        EXPECT_EQ(d->focusWidget(), p->Tvtemp);
+        QTest::keyClick(p->Tvtemp, Qt::Key_Home);
+        QTest::keyClick(p->Tvtemp, Qt::Key_Return);
+        return d->result();
+    });
+    EXPECT_EQ(ui::ExecModal(&keys), int(QDialog::Accepted));
+    EXPECT_EQ(keys.SelectedCode, QStringLiteral("00"));
     TFrmGoodsSort none;
     none.PickMode = 1;
     dialogs.onDialog([](QDialog* d) {

@@ -1,10 +1,11 @@
 // The voucher vocabularies (expense items, summary phrases, income and
 // expense types) and the separate supplier list, on the sample account set.
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QCheckBox>
+#include <QToolButton>
 
 #include "master/uFareData.h"
 #include "master/uSupplierData.h"
@@ -49,7 +50,7 @@ VocabCase vocab(const char* name, F make, const char* table, const char* caption
             duplicate};
 }
 
-TEST_P(VocabularySupplierTest, VocabulariesRefuseEmptyAndDuplicateTextsOnAddAndChange) {
+TEST_P(VocabularySupplierTest, VocabulariesRefuseDuplicateTextsOnAddOnlyAndRequireWhatEachSays) {
     ScriptedDialogs dialogs;
     for (const char* table : {"Fare", "BriefSet", "OtherType"})  // the sample's own rows
         dm().execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
@@ -66,9 +67,7 @@ TEST_P(VocabularySupplierTest, VocabulariesRefuseEmptyAndDuplicateTextsOnAddAndC
     const std::vector<VocabCase> cases = {
         vocab(
             "expense items", [] { return new TFrmFareData; }, "Fare", "费用设置", "运费",
-            {{"", 1, "费用摘要必须填写！"},
-             {"运费", 1, "该费用已重复！请重新录入"},
-             {"装卸费", 1, nullptr}},
+            {{"运费", 1, "该费用已重复！请重新录入"}, {"装卸费", 1, nullptr}},
             "该费用已重复！请重新录入"),
         vocab(
             "summary phrases", [] { return new TFrmBriefSetData; }, "BriefSet", "摘要设置",
@@ -122,15 +121,17 @@ TEST_P(VocabularySupplierTest, VocabulariesRefuseEmptyAndDuplicateTextsOnAddAndC
                 QStringLiteral("支出"));
         }
 
-        // A change to another row's text is refused with the add message; a
-        // change to a new text renames only the row itself.
+        // A change is not tested against the other rows: one to another row's text fails
+        // on the table's key; a change to a new text renames only the row itself.
         ASSERT_TRUE(list->LocateId(QString::fromUtf8(c.existing)));
         dialogs.onDialog([&](QDialog* d) {
             auto& e = *static_cast<TFrmMasterEdit*>(d);
             dialogs.clear();
             lineEdit(e, "EditCode")->setText(added);
             e.BtSaveExit->click();
-            EXPECT_EQ(dialogs.lastMessage(), QString::fromUtf8(c.duplicate));
+            EXPECT_TRUE(dialogs.lastMessage().startsWith(QStringLiteral("存盘失败！")))
+                << dialogs.lastMessage().toStdString();
+            EXPECT_NE(dialogs.lastMessage(), QString::fromUtf8(c.duplicate));
             lineEdit(e, "EditCode")->setText(QStringLiteral("改名"));
             e.BtSaveExit->click();
             return d->result();
@@ -149,6 +150,18 @@ TEST_P(VocabularySupplierTest, VocabulariesRefuseEmptyAndDuplicateTextsOnAddAndC
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)), 1);
         EXPECT_TRUE(dialogs.allAnswersUsed());
         list->closeForm();
+    }
+    // An expense item with an empty text passes the dialog; the table takes it.
+    {
+        TFrmMasterEdit e(FareEditConfig());
+        e.EditMode = 1;
+        e.show();
+        QApplication::processEvents();
+        dialogs.clear();
+        e.findChild<QComboBox*>(QStringLiteral("CbxType"))->setCurrentIndex(1);
+        e.BtSaveExit->click();
+        EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.lastMessage().toStdString();
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Fare WHERE Id = ''")), 1);
     }
     // The voucher keeps the text it was saved with.
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM DetailFare WHERE FareId = ?"),
@@ -190,6 +203,16 @@ TEST_P(VocabularySupplierTest, SupplierListMessagesSearchRenameAndDeleteGuard) {
     EXPECT_EQ(list.Editreco->text(), QStringLiteral("1"));
     list.EditFind->clear();
     list.SbtFind->click();
+    // The category button with nothing picked empties the search and lists every supplier.
+    list.EditFind->setText(QStringLiteral("纸"));
+    list.EditFind->setToolTip(QStringLiteral("02"));
+    list.SbtFind->click();
+    EXPECT_EQ(list.Editreco->text(), QStringLiteral("1"));
+    dialogs.onDialog([](QDialog*) { return int(QDialog::Rejected); });
+    list.SbtSort->click();
+    EXPECT_EQ(list.EditFind->text(), QString());
+    EXPECT_EQ(list.EditFind->toolTip(), QString());
+    EXPECT_EQ(list.Editreco->text(), QStringLiteral("2"));
 
     struct Refusal {
         const char* code;

@@ -7,17 +7,25 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTreeWidget>
 
 #include "frame/uFunction.h"
 #include "master/MasterForms.h"
 #include "platform/db/SqlQuery.h"
+#include "production/MrpForms.h"
 #include "production/ProdBillForm.h"
 #include "production/ProdBomForms.h"
+#include "production/ProdCostForms.h"
 #include "production/ProdForms.h"
+#include "production/ProdPickerForms.h"
 #include "tests/support/KeyboardClerk.h"
 #include "tests/trade/TradeFormFixture.h"
 #include "zdlib/DBGrid.h"
+#include "zdlib/DBGridEh.h"
 
 namespace erp::trade_form_test {
 namespace {
@@ -218,6 +226,181 @@ TEST_P(ProdKeyboardTest, BomOfThreeLinesByKeyboard) {
                                          "'修改清单' AND Type = '退出'"))
                   .toInt(),
               1);
+}
+
+// The task and issue pickers finished by keyboard alone: they open on
+// their list, Tab goes to the material lines, one Space ticks a line (and
+// another unticks it), and the lines are taken with Enter there or with Tab
+// to "确定" and Space.
+TEST_P(ProdKeyboardTest, PickersFinishedByKeyboard) {
+    dm().execute(QStringLiteral(
+        "INSERT INTO GoodsProdTask (BillNo, Dates, ProcGoodsId, Department, ProdQty, CheckQty) "
+        "VALUES ('RW261214001', '2026-12-10', 'P01', '一车间', 10, 0)"));
+    dm().execute(QStringLiteral(
+        "INSERT INTO DetailProdTask (BillNo, ItemIndex, GoodsId, Quantity, BeQuantity) VALUES "
+        "('RW261214001', 1, 'G001', 20, 0), ('RW261214001', 2, 'G002', 4, 0)"));
+    dm().execute(QStringLiteral(
+        "INSERT INTO GoodsMatOut (BillNo, Dates, Department, ProjNo, ProcGoodsId) VALUES "
+        "('LC261214001', '2026-12-12', '一车间', 'RW261214001', 'P01')"));
+    dm().execute(QStringLiteral(
+        "INSERT INTO DetailMatOut (BillNo, ItemIndex, GoodsId, StorageNo, Quantity, BackQty, "
+        "Price, Sums) VALUES ('LC261214001', 1, 'G001', 'CK01', 12, 0, 10, 120), "
+        "('LC261214001', 2, 'G002', 'CK01', 3, 0, 20, 60)"));
+    struct Case {
+        const char* picker;
+        const char* chosen;
+        bool tabToConfirm;  // else Enter in the lines
+    };
+    for (const Case& c : {Case{"TFrmSelectTaskBill", "RW261214001", false},
+                          Case{"TFrmSelectMatOutBill", "LC261214001", true}}) {
+        SCOPED_TRACE(c.picker);
+        std::unique_ptr<TFrmBaseD> form(CreateForm(QString::fromLatin1(c.picker)));
+        auto* p = dynamic_cast<production::TProdPickerBase*>(form.get());
+        ASSERT_NE(p, nullptr);
+        p->show();
+        KeyboardClerk clerk(p);
+        clerk.activate();
+        EXPECT_EQ(clerk.focus(), p->DBGrid1) << "the picker opens on its list";
+        clerk.press(Qt::Key_Tab);
+        ASSERT_EQ(clerk.focus(), p->DBGrid2) << "Tab goes from the list to its lines";
+        clerk.press(Qt::Key_Space);
+        clerk.press(Qt::Key_Down);
+        clerk.press(Qt::Key_Space);
+        clerk.press(Qt::Key_Space);
+        QStringList ticks;
+        db::DataSet& lines = *p->AdoqFindDlt;
+        for (lines.first(); !lines.eof(); lines.next())
+            ticks << lines.fieldByName(QStringLiteral("GoodsId")).asString() +
+                         (lines.fieldByName(QStringLiteral("IsSelect")).asBoolean() ? "+" : "-");
+        EXPECT_EQ(ticks, (QStringList{"G001+", "G002-"})) << "one Space per tick";
+        if (c.tabToConfirm) {
+            clerk.press(Qt::Key_Tab);
+            EXPECT_EQ(clerk.focus(), p->bt_ok) << "Tab leaves the lines for 确定";
+            clerk.press(Qt::Key_Space);
+        } else {
+            clerk.press(Qt::Key_Return);
+        }
+        EXPECT_FALSE(p->isVisible());
+        EXPECT_EQ(p->result(), int(QDialog::Accepted));
+        EXPECT_EQ(p->SelectedBillNo, QString::fromLatin1(c.chosen));
+    }
+}
+
+// 费用分配单: Enter goes from the clerk through the four cost amounts (each
+// typed where the cursor stands) to the allocation basis, not into the lines.
+TEST_P(ProdKeyboardTest, CostAllocationAmountsByEnter) {
+    std::unique_ptr<TFrmBaseD> form;
+    auto* f = showForm<production::TFrmBillProdFare>(form, "TFrmBillProdFare");
+    ASSERT_NE(f, nullptr);
+    KeyboardClerk clerk(f);
+    clerk.activate();
+    clerk.press(Qt::Key_A, Qt::AltModifier);
+    ASSERT_EQ(f->EditState, TMDIBase::Add);
+    test::TypeHeaderByKeyboard(f, clerk, {{"EditClerk", "Y01", "李明"}});
+    for (QLineEdit* sum : {f->EditSum1, f->EditSum2, f->EditSum3, f->EditSum4}) {
+        EXPECT_EQ(clerk.focus(), sum) << sum->objectName().toStdString();
+        clerk.typeEnter(QStringLiteral("100"));
+        EXPECT_EQ(sum->text(), QStringLiteral("100"));
+    }
+    EXPECT_EQ(clerk.focus(), f->Rb1);
+    EXPECT_EQ(f->LineCount(), 0) << "nothing was typed into the lines";
+    f->hide();
+}
+
+// A new BOM's product by keyboard: the dialog opens on the code box, F5
+// there opens the goods lookup (answered with a search and Enter), Tab
+// reaches the chooser button, which Space presses. In "修改清单" the
+// quantity takes no letter and Enter goes on to the hours and the lines.
+TEST_P(ProdKeyboardTest, NewBomProductAndQuantityByKeyboard) {
+    production::TFrmGoodsBom tree;
+    tree.SbtGoods->show();
+    tree.resize(860, 560);
+    tree.show();
+    KeyboardClerk clerk(&tree);
+    clerk.activate();
+    ASSERT_EQ(clerk.focus(), tree.Boxes.EditCode);
+    test::AnswerLookupByKey(dialogs_, Qt::Key_Return, QStringLiteral("电动"));
+    clerk.press(Qt::Key_F5);
+    clerk.activate();
+    EXPECT_EQ(tree.Boxes.EditCode->text(), QStringLiteral("P01"));
+    ASSERT_EQ(tree.Tvtemp->topLevelItemCount(), 1);
+    EXPECT_EQ(tree.Tvtemp->topLevelItem(0)->text(0), QStringLiteral("P01  (数量:1)"));
+    clerk.press(Qt::Key_Tab);
+    EXPECT_EQ(clerk.focus(), tree.SbtGoods) << "Tab reaches the chooser";
+    test::AnswerLookupByKey(dialogs_, Qt::Key_Escape);
+    clerk.press(Qt::Key_Space);
+    clerk.activate();
+    EXPECT_TRUE(dialogs_.allAnswersUsed());
+    EXPECT_EQ(tree.Boxes.EditCode->text(), QStringLiteral("P01")) << "a cancelled chooser keeps it";
+
+    production::TFrmBillGoodsBom edit;
+    edit.ParentId = QStringLiteral("P01");
+    edit.Edit4->setText(QStringLiteral("1"));
+    edit.show();
+    KeyboardClerk editClerk(&edit);
+    editClerk.activate();
+    ASSERT_EQ(editClerk.focus(), edit.Edit4);
+    editClerk.press(Qt::Key_A, Qt::ControlModifier);
+    editClerk.type(QStringLiteral("2x5"));
+    EXPECT_EQ(edit.Edit4->text(), QStringLiteral("25")) << "a letter is not taken";
+    editClerk.press(Qt::Key_Return);
+    EXPECT_EQ(editClerk.focus(), edit.Edittime);
+    editClerk.typeEnter(QStringLiteral("3"));
+    EXPECT_EQ(editClerk.focus(), edit.DBGrid1);
+    EXPECT_EQ(KeyboardClerk::currentField(edit.DBGrid1), QStringLiteral("GoodsId"));
+}
+
+// The MRP window by keys: Alt+1 to Alt+5 switch its tabs, each tab's
+// buttons take their Alt keys (表格列 of the tab shown); "选单(&X)" opens "选择单据类型:" on the
+// chosen kind, the arrow key chooses the plans, Alt+C confirms and the
+// plan picker is closed with Esc.
+TEST_P(ProdKeyboardTest, MrpTabsAndKindByKeys) {
+    std::unique_ptr<TFrmBaseD> form(CreateForm(QStringLiteral("TFrmMRPAlert")));
+    auto* w = dynamic_cast<production::TFrmMRPAlert*>(form.get());
+    ASSERT_NE(w, nullptr);
+    w->resize(1000, 600);
+    w->show();
+    KeyboardClerk clerk(w);
+    clerk.activate();
+    for (int tab : {2, 5, 4, 3, 1}) {
+        clerk.press(Qt::Key_0 + tab, Qt::AltModifier);
+        EXPECT_EQ(w->PageControl1->currentIndex(), tab - 1) << "Alt+" << tab;
+    }
+    // A dialog the window opens takes the keyboard (shared activation would
+    // call the dialog active while the window still has it).
+    const auto takeKeys = [](QDialog* d) {
+        d->activateWindow();
+        EXPECT_TRUE(QTest::qWaitFor([d] { return QApplication::activeWindow() == d; }));
+    };
+    QStringList kinds;
+    dialogs_.onDialog([&kinds, takeKeys](QDialog* d) {
+        auto* cond = dynamic_cast<production::TFrmOutMRPCond*>(d);
+        EXPECT_NE(cond, nullptr);
+        if (!cond) return int(QDialog::Rejected);
+        takeKeys(d);
+        EXPECT_EQ(d->focusWidget(), cond->Rb1) << "the dialog opens on the choices";
+        QTest::keyClick(d->focusWidget(), Qt::Key_Down);
+        kinds << (cond->Rb2->isChecked() ? QStringLiteral("plans") : QStringLiteral("orders"));
+        QTest::keyClick(d->focusWidget(), Qt::Key_C, Qt::AltModifier);  // clicked a moment later
+        EXPECT_TRUE(QTest::qWaitFor([d] { return !d->isVisible(); }));
+        return d->result();
+    });
+    dialogs_.onDialog([takeKeys](QDialog* d) {
+        EXPECT_NE(dynamic_cast<production::TFrmSelectProjmrp*>(d), nullptr);
+        takeKeys(d);
+        QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_Escape);
+        EXPECT_FALSE(d->isVisible());
+        return d->result();
+    });
+    clerk.press(Qt::Key_X, Qt::AltModifier);  // "选单(&X)"
+    clerk.activate();
+    EXPECT_TRUE(dialogs_.allAnswersUsed());
+    EXPECT_EQ(kinds, QStringList{QStringLiteral("plans")});
+    // "表格列(&I)" of the tab shown: its table's column layout.
+    clerk.press(Qt::Key_4, Qt::AltModifier);
+    dialogs_.onDialog([](QDialog*) { return int(QDialog::Rejected); });
+    clerk.press(Qt::Key_I, Qt::AltModifier);
+    EXPECT_TRUE(dialogs_.allAnswersUsed()) << "the key reached the tab's button";
 }
 
 ERP_ON_BOTH_ENGINES(ProdKeyboardTest);

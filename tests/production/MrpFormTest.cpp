@@ -156,7 +156,7 @@ TEST_P(MrpFormTest, OrderCalculatedAndItsSuggestionsBecomeAnOrderAndATask) {
     EXPECT_EQ(root->child(0)->child(0)->text(0), QStringLiteral("M03  线圈  (15)  个"));
 
     // The report is the engine's, row by row.
-    MrpEngine engine(dm());
+    MrpEngine engine(dm(), Rt().QuantDeci);
     MrpDemand d;
     d.IsSelect = true;
     d.Goods.GoodsId = QStringLiteral("P01");

@@ -233,10 +233,12 @@ class BillReversalTest : public ReturnInvoiceFixture {
     // sums (a reversed document and its copy are both listed); a row whose
     // figures are all 0 counts as no row (the empty stock row a transfer
     // made). The goods' remembered prices are no figures: a reversal leaves
-    // them, as a delete does.
+    // them, as a delete does; so is the unit cost a stock row keeps when its
+    // quantity is taken back to 0 (its value is in the cost sums).
     QStringList figures() {
         static const QStringList remembered = {"InPrice",     "SinglePrice", "BatchPrice",
-                                               "LastInPrice", "SalePrice1",  "SalePrice2"};
+                                               "LastInPrice", "SalePrice1",  "SalePrice2",
+                                               "CostPrice"};
         QStringList out;
         const db::Dialect& d = conn().dialect();
         const QDate from(2026, 12, 1), to(2026, 12, 31);

@@ -10,12 +10,15 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QSqlQuery>
+#include <string_view>
 
 #include "frame/MyEdit.h"
 #include "master/MasterForms.h"
 #include "platform/db/SqlQuery.h"
 #include "stock/StockBillForm.h"
 #include "stock/StockForms.h"
+#include "stock/uBillComb.h"
 #include "stock/uFirstStock.h"
 #include "tests/support/KeyboardClerk.h"
 #include "tests/trade/TradeFormFixture.h"
@@ -35,6 +38,7 @@ class StockKeyboardTest : public TradeFormTest {
         master::RegisterMasterForms();
         stock::RegisterStockForms();
         dm().execute(QStringLiteral("INSERT INTO Storage (Id, Name) VALUES ('CK02', '二号仓库')"));
+        dm().execute(QStringLiteral("INSERT INTO Operationer (Id, Name) VALUES ('003', '王五')"));
         addOpeningStock(QStringLiteral("G001"), QStringLiteral("CK01"), 10, 100);
         addOpeningStock(QStringLiteral("G002"), QStringLiteral("CK01"), 5, 100);
         addOpeningStock(QStringLiteral("G003"), QStringLiteral("CK01"), 20, 160);
@@ -88,7 +92,7 @@ TEST_P(StockKeyboardTest, EveryStockDocumentByKeyboard) {
                       "Quantity",
                       {"G001 3", "G001 3", "G002 3"}},
           StockByKeys{"TFrmBillCheck",
-                      {{"EditClerk", "Y01", "李明"}, {"EditStorage", "一号仓库", "一号仓库"}},
+                      {{"EditStorage", "一号仓库", "一号仓库"}, {"EditClerk", "003", "王五"}},
                       counted,
                       {{QStringLiteral("Quantity2"), QStringLiteral("7")}},
                       "Quantity",
@@ -111,6 +115,10 @@ TEST_P(StockKeyboardTest, EveryStockDocumentByKeyboard) {
         test::EnterThreeLinesByKeyboard(*f, clerk, dialogs_, doc.codes, doc.cells);
         const QString no = test::SaveAndBrowseBack(*f, clerk, dialogs_, 3);
         EXPECT_EQ(test::StoredLines(dm(), *f, no, QString::fromLatin1(doc.stored)), doc.lines);
+        if (f->EditClerk && doc.header.last().edit == std::string_view("EditClerk")) {
+            // The counter or clerk typed by code is stored by its code and shown by name.
+            EXPECT_EQ(f->EditClerk->text().toStdString(), doc.header.last().shown);
+        }
         f->hide();
     }
     // 10, 6 in, 6 out, 6 moved, counted 7.
@@ -203,6 +211,7 @@ TEST_P(StockKeyboardTest, OpeningStockByKeyboard) {
     dialogs_.answer(true);  // "如果同仓库同商品数据,是否覆盖以前的数据？"
     clerk.press(Qt::Key_S, Qt::AltModifier);
     EXPECT_EQ(f->EditState, TMDIBase::Browse) << dialogs_.lastMessage().toStdString();
+    EXPECT_TRUE(f->BtPrint->isEnabled()) << "the saved entry can be printed";
     // The same goods twice with overwrite: the later line's values remain.
     EXPECT_DOUBLE_EQ(stockQty("G001", "CK02"), 4);
     EXPECT_DOUBLE_EQ(stockQty("G002", "CK02"), 4);
@@ -210,6 +219,48 @@ TEST_P(StockKeyboardTest, OpeningStockByKeyboard) {
         value(QStringLiteral("SELECT Sums FROM FirstStock WHERE GoodsId = 'G002' AND StorageNo = 'CK02'"))
             .toDouble(),
         36);
+}
+
+// An assembly by keyboard alone: the remark's Enter goes to the given-out
+// lines, a line typed there, Ctrl+Tab on to the taken-in lines, a line typed
+// there; saved with Alt+S, each line in its own table.
+TEST_P(StockKeyboardTest, AssemblyBothGridsByKeyboard) {
+    addOpeningStock(QStringLiteral("G003"), QStringLiteral("CK02"), 1, 8);  // no cost prompt
+    std::unique_ptr<TFrmBaseD> form = open("TFrmBillComb");
+    auto* f = dynamic_cast<stock::TFrmBillComb*>(form.get());
+    ASSERT_NE(f, nullptr);
+    KeyboardClerk clerk(f);
+    clerk.press(Qt::Key_A, Qt::AltModifier);
+    ASSERT_EQ(f->EditState, TMDIBase::Add);
+    test::TypeHeaderByKeyboard(
+        f, clerk, {{"EditStorageOut", "CK01", "一号仓库"}, {"EditStorageIn", "CK02", "二号仓库"}});
+    KeyboardClerk::click(f->EditRemark);
+    clerk.typeEnter(QStringLiteral("r"));
+    ASSERT_EQ(clerk.focus(), f->DBGrid2) << "the remark goes on to the given-out lines";
+    EXPECT_EQ(KeyboardClerk::currentField(f->DBGrid2), QStringLiteral("GoodsId"));
+    clerk.typeEnter(QStringLiteral("G001"));
+    EXPECT_EQ(KeyboardClerk::currentField(f->DBGrid2), QStringLiteral("Quantity"));
+    clerk.typeEnter(QStringLiteral("2"));
+    for (int i = 0; i < 10 && KeyboardClerk::currentField(f->DBGrid2) != QLatin1String("GoodsId");
+         ++i)
+        clerk.press(Qt::Key_Return);
+    clerk.press(Qt::Key_Tab, Qt::ControlModifier);
+    ASSERT_EQ(clerk.focus(), f->LineGrid) << "Ctrl+Tab goes on to the taken-in lines";
+    clerk.typeEnter(QStringLiteral("G003"));
+    EXPECT_EQ(test::LineAt(*f).toStdString(), "1 G003 @" + f->QuantityEntryField().toStdString());
+    clerk.typeEnter(QStringLiteral("1"));
+    const QString no = test::SaveAndBrowseBack(*f, clerk, dialogs_, 1);
+    ASSERT_FALSE(no.isEmpty());
+    QStringList out, in;
+    for (auto [table, list] : {std::pair{"DetailComb1", &out}, std::pair{"DetailComb2", &in}}) {
+        QSqlQuery q = dm().select(
+            QStringLiteral("SELECT GoodsId, Quantity FROM %1 WHERE BillNo = ? ORDER BY ItemIndex")
+                .arg(QLatin1String(table)),
+            {no});
+        while (q.next()) *list << q.value(0).toString() + QLatin1Char(' ') + q.value(1).toString();
+    }
+    EXPECT_EQ(out, QStringList{QStringLiteral("G001 2")});
+    EXPECT_EQ(in, QStringList{QStringLiteral("G003 1")});
 }
 
 ERP_ON_BOTH_ENGINES(StockKeyboardTest);

@@ -278,6 +278,27 @@ TEST_P(StockFormsTest, MixAndAssemblyHeadersTakeF5AndEnter) {
     c.BtClose->click();
 }
 
+// The other issue's department is plain text: F5 opens nothing and "+" is
+// typed like any other character; its button opens the department lookup.
+TEST_P(StockFormsTest, OtherIssueDepartmentIsTypedOrPickedByItsButton) {
+    stock::RegisterStockForms();
+    stock::TFrmBillOtherOut f;
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    f.BtAdd->click();
+    f.EditDept->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(f.EditDept, Qt::Key_F5);
+    QTest::keyClick(f.EditDept, Qt::Key_Plus);
+    EXPECT_TRUE(dialogs_.shown().isEmpty());
+    EXPECT_EQ(f.EditDept->text(), QStringLiteral("+"));
+    pick(QStringLiteral("D01"));
+    f.SpeedButton1->click();
+    EXPECT_EQ(f.EditDept->text(), QStringLiteral("D01"));
+    EXPECT_TRUE(dialogs_.allAnswersUsed());
+    f.BtClose->click();
+}
+
 TEST_P(StockFormsTest, TransferEnteredSavedAndDeleted) {
     stock::RegisterStockForms();
     dm().execute(QStringLiteral("INSERT INTO Storage (Id, Name) VALUES ('CK02', '二号仓库')"));
@@ -347,6 +368,12 @@ TEST_P(StockFormsTest, OpeningStockEnteredListedAndDeleted) {
         EXPECT_DOUBLE_EQ(lines.fieldByName("Sums").asFloat(), 60);
         type(lines, "Price", QStringLiteral("10"));
         EXPECT_DOUBLE_EQ(lines.fieldByName("Sums").asFloat(), 60);
+        // A warehouse typed into the line must exist.
+        type(lines, "StorageNo", QStringLiteral("NO"));
+        EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("没有此仓库!"));
+        EXPECT_EQ(lines.fieldByName("StorageNo").asString(), QString());
+        type(lines, "StorageNo", QStringLiteral("CK01"));
+        EXPECT_EQ(lines.fieldByName("StorageNo").asString(), QStringLiteral("CK01"));
         // A right click on the quantity opens its own menu, which names the
         // stock in the header's warehouse (none yet); elsewhere the line menu.
         const auto rightClick = [&](const char* column) {
@@ -384,6 +411,9 @@ TEST_P(StockFormsTest, OpeningStockEnteredListedAndDeleted) {
     EXPECT_EQ(list.EditTotal->text(), QStringLiteral("60.00"));
     dialogs_.answer(true);  // "是否删除此记录？"
     list.BtDelete->click();
+    // Asked with OK and Cancel, titled "询问".
+    EXPECT_EQ(dialogs_.shown().last().title, QStringLiteral("询问"));
+    EXPECT_EQ(dialogs_.shown().last().buttons, (QStringList{"确定", "取消"}));
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM FirstStock")).toInt(), 0);
     EXPECT_DOUBLE_EQ(stockQty("G001", "CK01"), 0);
     EXPECT_EQ(list.EditTotal->text(), QStringLiteral("0.00"));

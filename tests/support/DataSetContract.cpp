@@ -921,6 +921,8 @@ TEST_P(DataSetContract, BlobStreamsWriteAndReadBytes) {
 TEST_P(DataSetContract, SizedStringsKeepTheWholeText) {
     // A size tells a bound control and a save how much the column holds; the
     // field itself never cuts a text (a cut would lose what the user typed).
+    // An in-memory table keeps at most the size in its slot, counted in
+    // characters as the bound controls limit what is typed.
     DataSet& ds = makeGoods(1);
     db::Field& code = ds.fieldByName(QStringLiteral("Code"));  // String(10)
     EXPECT_EQ(code.size(), 10);
@@ -929,7 +931,7 @@ TEST_P(DataSetContract, SizedStringsKeepTheWholeText) {
         SCOPED_TRACE(in.toStdString());
         ds.edit();
         code.setAsString(in);
-        EXPECT_EQ(code.asString(), in);
+        EXPECT_EQ(code.asString(), harness().cutsTextsToSize() ? in.left(10) : in);
         ds.cancel();  // a server may refuse to store it: that is the save's to tell
     }
 }

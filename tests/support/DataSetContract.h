@@ -52,6 +52,9 @@ class DataSetHarness {
     // Makes `detail` follow the current record of `master` on `fields`
     // (the same names in both datasets).
     virtual void linkDetail(db::DataSet& detail, db::DataSource& master, const QString& fields) = 0;
+    // Whether the store keeps a text of a sized field cut to its size (the
+    // in-memory table's slots do); every other dataset keeps the whole text.
+    virtual bool cutsTextsToSize() const { return false; }
 };
 
 struct DataSetContractParam {

@@ -24,6 +24,7 @@
 #include "frame/uMDIBaseBill.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/SqlQuery.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "zdlib/DBGrid.h"
 

@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSet>
+#include <QSqlQuery>
 #include <QToolButton>
 
 #include "frame/MyEdit.h"
@@ -16,9 +20,12 @@
 #include "platform/db/SqlQuery.h"
 #include "tests/support/KeyboardClerk.h"
 #include "tests/trade/TradeFormFixture.h"
+#include "trade/OrderBillForm.h"
+#include "trade/ReturnBillForm.h"
 #include "trade/TradeBillForm.h"
 #include "trade/TradeForms.h"
 #include "zdlib/DBGrid.h"
+#include "zdlib/DBGridEh.h"
 
 namespace erp::trade_form_test {
 namespace {
@@ -28,7 +35,32 @@ using test::KeyboardClerk;
 struct DocByKeys {
     const char* form;  // class registered by the trade part
     QList<test::HeaderEntry> header;
+    // A return set off against the document this form saved before (its
+    // number typed as the source), the kind chosen with the arrow keys.
+    const char* setOffAgainst = nullptr;
 };
+
+// From the header's last typed field, Enter up to the settlement kind, the
+// arrow key to the set-off (the refund account goes), Enter to the source,
+// its number and Enter into the lines; Shift+Tab at the first cell leaves
+// the lines for the source again.
+void ChooseSetOffByKeyboard(trade::TReturnBillForm& f, const KeyboardClerk& clerk,
+                            const QString& source) {
+    for (int i = 0; i < 12 && clerk.focus() != f.Radio1; ++i) clerk.press(Qt::Key_Return);
+    ASSERT_EQ(clerk.focus(), f.Radio1) << "Enter reaches the settlement kind";
+    EXPECT_TRUE(f.Radio1->isChecked());
+    EXPECT_TRUE(f.EditAccount->isVisibleTo(&f));
+    clerk.press(Qt::Key_Right);
+    EXPECT_TRUE(f.Radio2->isChecked());
+    EXPECT_FALSE(f.EditAccount->isVisibleTo(&f)) << "a set-off names no account";
+    clerk.press(Qt::Key_Return);
+    EXPECT_EQ(clerk.focus(), f.EditSource);
+    clerk.typeEnter(source);
+    EXPECT_EQ(test::LineAt(f).toStdString(), "0  @GoodsId") << "the source goes on to the lines";
+    clerk.press(Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(clerk.focus(), f.EditSource) << "Shift+Tab leaves the lines for the header";
+    clerk.press(Qt::Key_Return);
+}
 
 class KeyboardEntryTest : public TradeFormTest {
   protected:
@@ -41,15 +73,44 @@ class KeyboardEntryTest : public TradeFormTest {
         for (const char* g : {"G001", "G002", "G003"})
             addOpeningStock(QString::fromLatin1(g), QStringLiteral("CK01"), 50, 500);
     }
+    void TearDown() override {
+        form_.reset();  // while the account set is still there
+        TradeFormTest::TearDown();
+    }
+    // The window of `cls`, shown with the keyboard in it.
+    trade::TTradeBillForm* open(const char* cls) {
+        form_.reset(CreateForm(QString::fromLatin1(cls)));
+        auto* f = dynamic_cast<trade::TTradeBillForm*>(form_.get());
+        EXPECT_NE(f, nullptr) << cls;
+        if (!f) return nullptr;
+        f->resize(1100, 600);
+        f->show();
+        KeyboardClerk(f).activate();
+        dialogs_.clear();
+        return f;
+    }
+    // A new document ("新增(&A)"), its header typed, the first goods cell clicked.
+    void startNew(trade::TTradeBillForm* f, const QList<test::HeaderEntry>& header) {
+        const KeyboardClerk clerk(f);
+        clerk.press(Qt::Key_A, Qt::AltModifier);
+        ASSERT_EQ(f->EditState, TMDIBase::Add);
+        test::TypeHeaderByKeyboard(f, clerk, header);
+        KeyboardClerk::clickCell(f->LineGrid, QStringLiteral("GoodsId"), 0);
+    }
+    std::unique_ptr<TFrmBaseD> form_;
 };
 
-TEST_P(KeyboardEntryTest, EveryDocumentByKeyboard) {
-    const QList<test::HeaderEntry> purchase{{"EditSupplier", "S01", "宁波精工轴承制造厂"},
+// The header of a receipt and of an issue, typed by code.
+const QList<test::HeaderEntry> kPurchase{{"EditSupplier", "S01", "宁波精工轴承制造厂"},
+                                         {"EditStorage", "CK01", "一号仓库"},
+                                         {"EditOperationer", "Y01", "李明"}};
+const QList<test::HeaderEntry> kSales{{"EditClient", "K01", "上海机电设备公司"},
                                       {"EditStorage", "CK01", "一号仓库"},
                                       {"EditOperationer", "Y01", "李明"}};
-    const QList<test::HeaderEntry> sales{{"EditClient", "K01", "上海机电设备公司"},
-                                   {"EditStorage", "CK01", "一号仓库"},
-                                   {"EditOperationer", "Y01", "李明"}};
+
+TEST_P(KeyboardEntryTest, EveryDocumentByKeyboard) {
+    const QList<test::HeaderEntry>& purchase = kPurchase;
+    const QList<test::HeaderEntry>& sales = kSales;
     // Partners and clerks typed by name as well.
     const QList<test::HeaderEntry> purchaseOrder{{"EditSupplier", "宁波精工轴承制造厂", "宁波精工轴承制造厂"},
                                            {"EditStorage", "CK01", "一号仓库"},
@@ -64,6 +125,7 @@ TEST_P(KeyboardEntryTest, EveryDocumentByKeyboard) {
     // The invoices name neither warehouse nor clerk.
     const QList<test::HeaderEntry> purchaseInvoice{{"EditSupplier", "S01", "宁波精工轴承制造厂"}};
     const QList<test::HeaderEntry> salesInvoice{{"EditClient", "K01", "上海机电设备公司"}};
+    QMap<QString, QString> saved;  // the number each form saved last
     for (const DocByKeys& doc : {DocByKeys{"TFrmBillIn", purchase}, DocByKeys{"TFrmBillOut", sales},
                                  DocByKeys{"TFrmOrderIn", purchaseOrder},
                                  DocByKeys{"TFrmOrderOut", salesOrder},
@@ -71,6 +133,8 @@ TEST_P(KeyboardEntryTest, EveryDocumentByKeyboard) {
                                  DocByKeys{"TFrmBillOutBj", salesQuote},
                                  DocByKeys{"TFrmBillInT", purchase},
                                  DocByKeys{"TFrmBillOutT", sales},
+                                 DocByKeys{"TFrmBillInT", purchase, "TFrmBillIn"},
+                                 DocByKeys{"TFrmBillOutT", sales, "TFrmBillOut"},
                                  DocByKeys{"TFrmBillInpiao", purchaseInvoice},
                                  DocByKeys{"TFrmBillOutpiao", salesInvoice}}) {
         SCOPED_TRACE(doc.form);
@@ -87,8 +151,16 @@ TEST_P(KeyboardEntryTest, EveryDocumentByKeyboard) {
         ASSERT_EQ(f->EditState, TMDIBase::Add);
         test::TypeHeaderByKeyboard(f, clerk, doc.header);
 
-        // Three lines typed into the lines, the first cell clicked.
-        KeyboardClerk::clickCell(f->LineGrid, QStringLiteral("GoodsId"), 0);
+        // Three lines typed into the lines, the first cell clicked (reached
+        // by Enter from the source of a set-off).
+        if (doc.setOffAgainst) {
+            auto* back = dynamic_cast<trade::TReturnBillForm*>(f);
+            ASSERT_NE(back, nullptr);
+            ASSERT_NO_FATAL_FAILURE(
+                ChooseSetOffByKeyboard(*back, clerk, saved.value(QLatin1String(doc.setOffAgainst))));
+        } else {
+            KeyboardClerk::clickCell(f->LineGrid, QStringLiteral("GoodsId"), 0);
+        }
         test::EnterThreeLinesByKeyboard(
             *f, clerk, dialogs_,
             {QStringLiteral("G001"), QStringLiteral("G00"), QStringLiteral("G002")},
@@ -110,8 +182,160 @@ TEST_P(KeyboardEntryTest, EveryDocumentByKeyboard) {
         EXPECT_DOUBLE_EQ(f->Edit1->text().toDouble(), 9.0);
         EXPECT_DOUBLE_EQ(f->Edit2->text().toDouble(), amount);
         EXPECT_EQ(f->Edit2->text(), typedAmount);
+        if (doc.setOffAgainst) {
+            // The return's voucher sets its amount off against the source.
+            const bool sales = QLatin1String(doc.form) == QLatin1String("TFrmBillOutT");
+            QSqlQuery v = dm().select(
+                QStringLiteral("SELECT v.PayType, d.BillNo, d.ThisPay FROM %1 m JOIN %2 v ON "
+                               "v.FundBillNo = m.FundBillNo JOIN %3 d ON d.FundBillNo = "
+                               "v.FundBillNo WHERE m.BillNo = ?")
+                    .arg(sales ? "GoodsOutT" : "GoodsInT", sales ? "GoodsGet" : "GoodsPay",
+                         sales ? "DetailGet" : "DetailPay"),
+                {no});
+            ASSERT_TRUE(v.next());
+            EXPECT_EQ(v.value(0).toString(), sales ? "退货冲应收" : "退货冲应付");
+            EXPECT_EQ(v.value(1).toString(), saved.value(QLatin1String(doc.setOffAgainst)));
+            EXPECT_DOUBLE_EQ(v.value(2).toDouble(), amount);
+        }
+        saved.insert(QLatin1String(doc.form), no);
         f->hide();
     }
+}
+
+// No line lost or invented by the keys: Down on the last line adds a line,
+// and the code typed there fills that new line; Enter on the goods cell of
+// the empty line past the last opens the lookup (cancelled), never copying the
+// goods above, and the empty line is not saved.
+TEST_P(KeyboardEntryTest, DownAndEnterPastTheLastLine) {
+    for (const DocByKeys& doc :
+         {DocByKeys{"TFrmBillIn", kPurchase}, DocByKeys{"TFrmBillOut", kSales}}) {
+        SCOPED_TRACE(doc.form);
+        trade::TTradeBillForm* f = open(doc.form);
+        ASSERT_NE(f, nullptr);
+        KeyboardClerk clerk(f);
+        startNew(f, doc.header);
+
+        clerk.typeEnter(QStringLiteral("G001"));
+        clerk.type(QStringLiteral("3"));
+        clerk.press(Qt::Key_Down);
+        EXPECT_EQ(test::LineAt(*f), QStringLiteral("2  @GoodsId")) << "Down on the last line adds one";
+        clerk.typeEnter(QStringLiteral("G002"));
+        EXPECT_EQ(test::LineAt(*f), QStringLiteral("2 G002 @Quantity"));
+        test::EnterThroughLine(*f, clerk, {{QStringLiteral("Quantity"), QStringLiteral("2")},
+                                          {QStringLiteral("Price"), QStringLiteral("12")}});
+        // Enter, again and again, on the new line's goods cell: the lookup, cancelled.
+        for (int i = 0; i < 3; ++i) {
+            test::AnswerLookupByKey(dialogs_, Qt::Key_Escape);
+            clerk.press(Qt::Key_Return);
+            clerk.activate();
+            EXPECT_EQ(test::LineAt(*f), QStringLiteral("3  @GoodsId")) << i;
+        }
+        EXPECT_TRUE(dialogs_.allAnswersUsed());
+
+        // Saved with Alt+S from a header box: the window keeps the keyboard.
+        KeyboardClerk::click(f->findChild<QLineEdit*>(QStringLiteral("EditOperationer")));
+        clerk.press(Qt::Key_S, Qt::AltModifier);
+        ASSERT_EQ(f->EditState, TMDIBase::Browse);
+        const QWidget* focus = f->focusWidget();
+        EXPECT_TRUE(focus && focus->isEnabled() && focus->isVisible())
+            << "the window keeps the keyboard after the save";
+        const QString no = f->EditNo->text();
+        EXPECT_EQ(test::StoredLines(dm(), *f, no, QStringLiteral("Quantity")),
+                  (QStringList{"G001 3", "G002 2"}));
+
+        // Enter on the focused "表格列" presses it: the column dialog.
+        dialogs_.onDialog([](QDialog*) { return int(QDialog::Rejected); });
+        f->BtInterface->setFocus();
+        clerk.press(Qt::Key_Return);
+        EXPECT_TRUE(dialogs_.allAnswersUsed()) << "Enter on the focused button presses it";
+        f->hide();
+    }
+}
+
+// The goods lookup's check boxes ticked by keyboard: F5 on the goods cell,
+// Down into the list, Space on the first goods, Down, "+" on the second, F2
+// hands both back as two lines.
+TEST_P(KeyboardEntryTest, GoodsLookupTicksBySpaceAndPlus) {
+    trade::TTradeBillForm* f = open("TFrmBillIn");
+    ASSERT_NE(f, nullptr);
+    KeyboardClerk clerk(f);
+    startNew(f, {{"EditSupplier", "S01", "宁波精工轴承制造厂"}, {"EditStorage", "CK01", "一号仓库"}});
+    dialogs_.onDialog([](QDialog* d) {
+        auto* lookup = dynamic_cast<TFrmFindCode*>(d);
+        EXPECT_NE(lookup, nullptr);
+        if (!lookup) return int(QDialog::Rejected);
+        const auto key = [d](int k, const QString& text = {}) {
+            QWidget* on = d->focusWidget() ? d->focusWidget() : d;
+            QTest::sendKeyEvent(QTest::Click, on, Qt::Key(k), text, Qt::NoModifier);
+            QApplication::processEvents();
+        };
+        key(Qt::Key_Down);
+        EXPECT_EQ(d->focusWidget(), lookup->DBGrid1);
+        key(Qt::Key_Space, QStringLiteral(" "));
+        key(Qt::Key_Down);
+        key(Qt::Key_Plus, QStringLiteral("+"));
+        key(Qt::Key_F2);
+        EXPECT_FALSE(d->isVisible()) << "F2 takes the ticked goods";
+        return d->result();
+    });
+    clerk.press(Qt::Key_F5);
+    EXPECT_TRUE(dialogs_.allAnswersUsed());
+    QStringList goods;
+    ZdForEachRecord(*f->AdoqBillDlt, [&] {
+        goods << f->AdoqBillDlt->fieldByName(QStringLiteral("GoodsId")).asString();
+    });
+    EXPECT_EQ(goods, (QStringList{"G001", "G002"}));
+    for (const test::ScriptedDialogs::Shown& m : dialogs_.shown())
+        EXPECT_NE(m.kind, QStringLiteral("message")) << m.text.toStdString();
+    f->hide();
+}
+
+// The sales order names two buttons with Alt+O ("生成销售单(&O)",
+// "转进货订单(&O)"): Alt+O takes the keyboard to one and then to the other,
+// where Enter presses it.
+TEST_P(KeyboardEntryTest, SalesOrdersTwoAltOReachBothButtons) {
+    auto* f = dynamic_cast<trade::TOrderBillForm*>(open("TFrmOrderOut"));
+    ASSERT_NE(f, nullptr);
+    KeyboardClerk clerk(f);
+    const QSet<QWidget*> both{f->BtConvert, f->BtOrder};
+    QSet<QWidget*> reached;
+    for (int i = 0; i < 2; ++i) {
+        QTest::keyClick(clerk.focus() ? clerk.focus() : f, Qt::Key_O, Qt::AltModifier);
+        QApplication::processEvents();
+        reached << clerk.focus();
+    }
+    EXPECT_EQ(reached, both);
+    f->hide();
+}
+
+// Under "修改" the stock message of a sales issue's quantity counts the
+// line's own stored quantity as available: 50 in stock, 3 issued, the line
+// raised to 50 takes nothing more than there is; to 51, one is missing.
+TEST_P(KeyboardEntryTest, StockMessageUnderModifyCountsTheStoredLine) {
+    trade::TTradeBillForm* f = open("TFrmBillOut");
+    ASSERT_NE(f, nullptr);
+    KeyboardClerk clerk(f);
+    startNew(f, kSales);
+    clerk.typeEnter(QStringLiteral("G001"));
+    test::EnterThroughLine(*f, clerk, {{QStringLiteral("Quantity"), QStringLiteral("3")},
+                                      {QStringLiteral("Price"), QStringLiteral("12")}});
+    test::SaveAndBrowseBack(*f, clerk, dialogs_, 1);
+    clerk.press(Qt::Key_M, Qt::AltModifier);
+    ASSERT_EQ(f->EditState, TMDIBase::Modify);
+    for (const auto& [typed, told] :
+         {std::pair<const char*, const char*>{"50", ""},
+          {"51", "G001 库存数量不足!\n库存为:47,少了1"}}) {
+        SCOPED_TRACE(typed);
+        dialogs_.clear();
+        KeyboardClerk::clickCell(f->LineGrid, QStringLiteral("Quantity"), 0);
+        clerk.typeEnter(QString::fromLatin1(typed));
+        QStringList shown;
+        for (const test::ScriptedDialogs::Shown& m : dialogs_.shown()) shown << m.text;
+        EXPECT_EQ(shown.join(QLatin1Char('/')).toStdString(), told);
+        clerk.activate();
+    }
+    clerk.press(Qt::Key_C, Qt::AltModifier);
+    f->hide();
 }
 
 ERP_ON_BOTH_ENGINES(KeyboardEntryTest);

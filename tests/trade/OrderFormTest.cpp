@@ -120,7 +120,16 @@ TEST_P(OrderFormTest, QuotationToOrderWithShortageAndPrepaymentToReceipt) {
     ASSERT_TRUE(ol.locate(QStringLiteral("GoodsId"), QStringLiteral("G003")));
     EXPECT_DOUBLE_EQ(num(ol, "Quantity"), 15);
     EXPECT_EQ(ol.fieldByName("StorageNo").asString(), QStringLiteral("CK01"));
-    EXPECT_DOUBLE_EQ(num(ol, "Sums"), 140.4);  // 8 x 15 x 1.17, not 0
+    // No amount until one of its fields is typed.
+    EXPECT_DOUBLE_EQ(num(ol, "Sums"), 0);
+    type(ol, "Quantity", QStringLiteral("15"));
+    EXPECT_DOUBLE_EQ(num(ol, "Sums"), 140.4);  // 8 x 15 x 1.17
+    // The stock menu names the line's stock and quantities on order as numbers.
+    order->StockMenuPopup();
+    EXPECT_EQ(order->PopupMenu4->findChild<QAction*>(QStringLiteral("NStock"))->text(),
+              QStringLiteral("库存数量:5"));
+    EXPECT_EQ(order->NOrdIn->text(), QStringLiteral("进货订购数量:0"));
+    EXPECT_EQ(order->NOrdOut->text(), QStringLiteral("销售订出数量:0"));
 
     order->EditPay->setText(QStringLiteral("100"));
     order->EditAccount->setText(QStringLiteral("A01"));

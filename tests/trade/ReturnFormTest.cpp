@@ -5,14 +5,17 @@
 // return's stock warning when its quantity is left; the order's
 // balance label after a save. Both engines.
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTest>
 #include <QToolButton>
 
 #include "frame/MyEdit.h"
 #include "frame/uMain.h"
 #include "platform/db/SqlQuery.h"
+#include "tests/support/KeyboardClerk.h"
 #include "tests/trade/TradeFormFixture.h"
 #include "trade/InvoiceBillForm.h"
 #include "trade/OrderBillForm.h"
@@ -22,6 +25,7 @@
 #include "trade/uBillOut.h"
 #include "trade/uFindSourceBill.h"
 #include "zdlib/DBGrid.h"
+#include "zdlib/DBGridEh.h"
 
 namespace erp::trade_form_test {
 namespace {
@@ -30,6 +34,7 @@ using trade::TFrmBillIn;
 using trade::TFrmBillInpiao;
 using trade::TFrmBillInT;
 using trade::TFrmBillOutT;
+using test::KeyboardClerk;
 using trade::TFrmFindSourceBill;
 using trade::TFrmOrderIn;
 
@@ -224,6 +229,97 @@ TEST_P(ReturnFormTest, SalesReturnTakesTheCustomersDiscountAndRefusesAsItSays) {
     EXPECT_DOUBLE_EQ(value(QStringLiteral("SELECT Quantity FROM GoodsStock")).toDouble(), 17);
 }
 
+// The source picker finished by keyboard alone: Tab from the document list
+// to its lines, Space ticks the first line, and the choice is confirmed
+// either from the button ("确定" reached by Tab through the line's cells and
+// on, pressed with Enter) or back in the document list (Shift+Tab from the
+// first cell, Enter).
+TEST_P(ReturnFormTest, SourcePickerByKeyboardAlone) {
+    const QString jh = receipt();
+    for (const bool fromButton : {true, false}) {
+        SCOPED_TRACE(fromButton ? "确定" : "the list");
+        auto* back = open<TFrmBillInT>("TFrmBillInT");
+        ASSERT_TRUE(back);
+        back->BtAdd->click();
+        header(*back, "S01");
+        dialogs_.onDialog([fromButton](QDialog* d) {
+            auto* picker = dynamic_cast<TFrmFindSourceBill*>(d);
+            EXPECT_NE(picker, nullptr);
+            if (!picker) return int(QDialog::Rejected);
+            const auto key = [picker](int k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+                QWidget* on = picker->focusWidget() ? picker->focusWidget() : picker;
+                QTest::keyClick(on, Qt::Key(k), mods);
+                QApplication::processEvents();
+            };
+            const auto inLines = [picker] {
+                return picker->focusWidget() == picker->DBGrid2 ||
+                       picker->DBGrid2->isAncestorOf(picker->focusWidget());
+            };
+            EXPECT_EQ(picker->focusWidget(), picker->DBGrid1);
+            key(Qt::Key_Tab);
+            EXPECT_TRUE(inLines()) << "Tab goes on to the lines";
+            key(Qt::Key_Space);
+            EXPECT_TRUE(picker->AdoqFindDlt->fieldByName(QStringLiteral("IsSelect")).asBoolean())
+                << "Space ticks the line";
+            if (fromButton) {
+                for (int i = 0; i < 20 && inLines(); ++i) key(Qt::Key_Tab);
+                EXPECT_FALSE(inLines()) << "Tab past the last cell leaves the lines";
+                for (int i = 0; i < 20 && picker->focusWidget() != picker->bt_ok; ++i)
+                    key(Qt::Key_Tab);
+                EXPECT_EQ(picker->focusWidget(), picker->bt_ok);
+            } else {
+                key(Qt::Key_Tab, Qt::ShiftModifier);
+                EXPECT_EQ(picker->focusWidget(), picker->DBGrid1) << "Shift+Tab goes back";
+            }
+            key(Qt::Key_Return);
+            EXPECT_FALSE(picker->isVisible()) << "Enter confirms";
+            return picker->result();
+        });
+        back->BtSource->click();
+        EXPECT_TRUE(dialogs_.allAnswersUsed());
+        EXPECT_EQ(back->EditSource->text(), jh);
+        EXPECT_EQ(back->AdoqBillDlt->recordCount(), 1);
+        back->BtClose->click();
+        back->BtExit->click();
+    }
+}
+
+// A work window maximized and restored in the middle of a line keeps the
+// keyboard in the line's cell (not on its tool bar's first button).
+TEST_P(ReturnFormTest, TheCellKeepsTheKeyboardThroughMaximizeAndRestore) {
+    main_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main_.get()));
+    auto* in = open<TFrmBillIn>("TFrmBillIn");
+    ASSERT_TRUE(in);
+    in->BtAdd->click();
+    header(*in, "S01");
+    pickGoods({QStringLiteral("G001")});
+    in->LineGrid->SetSelectedIndex(0);
+    in->DBGrid1DblClick();
+    in->LineGrid->setFocus();
+    in->LineGrid->SetSelectedIndex(in->LineGrid->ColumnByFieldName(QStringLiteral("Quantity"))->Index());
+    QTest::keyClick(in->LineGrid, Qt::Key_5);  // the cell's editor takes the keyboard
+    QApplication::processEvents();
+    const auto inCell = [in] {
+        QWidget* focus = in->window()->focusWidget();
+        return focus && (focus == in->LineGrid || in->LineGrid->isAncestorOf(focus));
+    };
+    ASSERT_TRUE(inCell());
+    for (const bool maximized : {true, false}) {
+        SCOPED_TRACE(maximized ? "maximized" : "restored");
+        if (maximized)
+            in->mdiFrame()->showMaximized();
+        else
+            in->mdiFrame()->showNormal();
+        QApplication::processEvents();
+        QWidget* focus = in->window()->focusWidget();
+        EXPECT_TRUE(inCell()) << (focus ? focus->objectName().toStdString() : "nothing");
+        EXPECT_EQ(KeyboardClerk::currentField(in->LineGrid), QStringLiteral("Quantity"));
+    }
+    in->BtClose->click();
+    in->BtExit->click();
+}
+
 TEST_P(ReturnFormTest, PurchaseInvoiceFromUninvoicedLines) {
     const QString jh = receipt();
     dm().execute(QStringLiteral("UPDATE DetailGsIn SET BePiaoQty = 4 WHERE GoodsId = 'G001'"));
@@ -273,9 +369,10 @@ TEST_P(ReturnFormTest, OrderBalanceAfterSave) {
     EXPECT_EQ(order->LbNotpay->text(), QStringLiteral("供应商欠付:"));
 }
 
-// The label moves by what the save changed of the document and its voucher:
-// a new receipt with a payment, then the same receipt changed and its payment
-// taken back; each time as the partner's whole account gives it.
+// The label shows the partner's balance after each save: a new receipt with
+// a payment, then the same receipt changed and its payment taken back, then
+// changed again after another workstation paid the supplier; each time as the
+// partner's whole account gives it.
 TEST_P(ReturnFormTest, BalanceMovesWithTheSave) {
     receipt();  // 134 owed
     auto* in = open<TFrmBillIn>("TFrmBillIn");
@@ -310,8 +407,11 @@ TEST_P(ReturnFormTest, BalanceMovesWithTheSave) {
     EXPECT_EQ(in->EditNotpay->text(), owed());
 
     // Changed again after the supplier's code was typed over and the edit
-    // left (the code is text until the edit resolves it): the label still
-    // follows the save.
+    // left (the code is text until the edit resolves it), and after a payment
+    // saved elsewhere: the label still follows the save.
+    dm().execute(QStringLiteral(
+        "INSERT INTO GoodsPay (FundBillNo, Dates, Supplier, PayType, PaySum) VALUES "
+        "('FK261214099', '2026-12-14', 'S01', '应付款', 20)"));
     in->BtEdit->click();
     ASSERT_EQ(in->EditState, TMDIBase::Modify);
     const QString name = in->EditPartner->text();
@@ -323,7 +423,7 @@ TEST_P(ReturnFormTest, BalanceMovesWithTheSave) {
     type(l, "Quantity", QStringLiteral("5"));  // 58.50
     in->BtSave->click();
     ASSERT_EQ(in->EditState, TMDIBase::Browse);
-    EXPECT_EQ(owed(), QStringLiteral("192.50"));
+    EXPECT_EQ(owed(), QStringLiteral("172.50"));
     EXPECT_EQ(in->EditNotpay->text(), owed());
 }
 

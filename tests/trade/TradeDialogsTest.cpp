@@ -17,6 +17,7 @@
 #include "tests/support/DbFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "trade/uAboutPrice.h"
+#include "trade/uFindSourceBill.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
 #include "trade/uInputCostPrice.h"
@@ -28,6 +29,7 @@ namespace erp::test {
 namespace {
 
 using trade::TFrmAboutPrice;
+using trade::TFrmFindInBill;
 using trade::TFrmGetProc;
 using trade::TFrmInputCostPrice;
 using trade::TFrmPayProc;
@@ -164,7 +166,7 @@ TEST_P(TradeDialogsTest, ReferencePricesListedAsStoredAndPicked) {
     EXPECT_DOUBLE_EQ(d.Price, 6.2);
 }
 
-TEST_P(TradeDialogsTest, NoLastDealPriceIsNeverPickedAndCostRowFollowsTheRight) {
+TEST_P(TradeDialogsTest, NoLastDealPriceIsMinusOneAndCostRowFollowsTheRight) {
     // The customer has no ClientPrice row; the user may not see cost prices.
     dm().execute(
         QStringLiteral(
@@ -181,14 +183,16 @@ TEST_P(TradeDialogsTest, NoLastDealPriceIsNeverPickedAndCostRowFollowsTheRight) 
     EXPECT_EQ(shown.size(), 9);
     EXPECT_FALSE(shown.join(QLatin1Char('|')).contains(QStringLiteral("最后一次进价")));
     EXPECT_EQ(shown.value(7), QStringLiteral("最后一次销价 10.25"));
-    EXPECT_EQ(shown.value(8), QStringLiteral("客户上次成交价 ")) << "no price, never -1";
+    EXPECT_EQ(shown.value(8), QStringLiteral("客户上次成交价 -1"));
 
-    // picking the row without a price answers nothing: the dialog stays open
+    // the row is picked like any other: -1 goes back to the line
     d.PriceList->last();
-    d.BtOk->click();
     QTest::keyClick(d.DBGrid1, Qt::Key_Return);
-    EXPECT_TRUE(d.isVisible());
-    EXPECT_DOUBLE_EQ(d.Price, 3);
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_DOUBLE_EQ(d.Price, -1);
+    // cancelled, it answers nothing
+    d.Price = 3;
+    showDialog(&d);
     d.BtClose->click();
     EXPECT_EQ(d.result(), QDialog::Rejected);
     EXPECT_DOUBLE_EQ(d.Price, 3);
@@ -326,7 +330,7 @@ TEST_P(TradeDialogsTest, PaymentHistoryOfReceiptAndIssue) {
 
 // ---- order-line pickers
 
-TEST_P(TradeDialogsTest, PurchaseOrderPickerListsOpenOrdersOfExactlyThisSupplier) {
+TEST_P(TradeDialogsTest, PurchaseOrderPickerListsOpenOrdersOfTheCodesContainingTheSupplier) {
     addPurchaseOrders();
     TFrmSelectInOrder d;
     d.PartnerId = QStringLiteral("01");
@@ -334,12 +338,14 @@ TEST_P(TradeDialogsTest, PurchaseOrderPickerListsOpenOrdersOfExactlyThisSupplier
     EXPECT_EQ(d.windowTitle(), QStringLiteral("选择进货订单"));
     EXPECT_EQ(d.Date1->date(), QDate(2024, 3, 1));
     EXPECT_EQ(d.Date2->date(), QDate(2024, 3, 20));
-    // "001" and "101" contain "01" but are other suppliers; fully received and
+    // "001" and "101" contain "01" and are listed too; fully received and
     // red-reversed orders are left out; a partly received order counts its open
     // lines only; both ends of the range are included
     const QStringList orderFields{"Billno", "Dates", "Sums", "GiveDate", "OriginalNo"};
     EXPECT_EQ(rows(*d.ADOqFind, orderFields),
               (QStringList{"JD240305001 2024-03-05 100 2024-03-15 P-JD240305001",
+                           "JD240308001 2024-03-08 20 2024-03-18 P-JD240308001",
+                           "JD240309001 2024-03-09 20 2024-03-19 P-JD240309001",
                            "JD240320001 2024-03-20 90 2024-03-30 P-JD240320001"}));
     // the lines of the first order: only the open one, with what is still to come
     const QStringList lineFields{"IsSelect",    "GoodsId",  "GoodsName", "Unit",  "StorageNo",
@@ -350,7 +356,7 @@ TEST_P(TradeDialogsTest, PurchaseOrderPickerListsOpenOrdersOfExactlyThisSupplier
     d.AdoqFindDlt->edit();
     d.AdoqFindDlt->fieldByName(QStringLiteral("IsSelect")).setAsBoolean(true);
     d.AdoqFindDlt->post();
-    d.ADOqFind->next();
+    d.ADOqFind->last();
     EXPECT_EQ(rows(*d.AdoqFindDlt, lineFields),
               (QStringList{"False G2 螺母 个 S1 一号仓 3 2 10 30",
                            "False G1 螺丝 个 S1 一号仓 6 6 10 60"}));
@@ -360,9 +366,10 @@ TEST_P(TradeDialogsTest, PurchaseOrderPickerListsOpenOrdersOfExactlyThisSupplier
     // "查询" with an earlier start date
     d.Date1->setDate(QDate(2024, 2, 1));
     d.bt_find->click();
-    EXPECT_EQ(rows(*d.ADOqFind, {"Billno"}),
-              (QStringList{"JD240228001", "JD240305001", "JD240320001"}));
-    // without a supplier code every supplier's open orders are found
+    EXPECT_EQ(
+        rows(*d.ADOqFind, {"Billno"}),
+        (QStringList{"JD240228001", "JD240305001", "JD240308001", "JD240309001", "JD240320001"}));
+    // without a supplier code every order that has a supplier is found
     d.PartnerId.clear();
     d.bt_find->click();
     EXPECT_EQ(
@@ -413,13 +420,13 @@ TEST_P(TradeDialogsTest, OrderPickerClosingWays) {
         d.DBGrid1->setFocus();
         QTest::keyClick(d.DBGrid1, Qt::Key_Down);
         EXPECT_EQ(d.ADOqFind->fieldByName(QStringLiteral("Billno")).asString(),
-                  QStringLiteral("JD240320001"));
+                  QStringLiteral("JD240308001"));
         if (way == Cancel) d.bt_cancel->click();
         if (way == EscInGrid) QTest::keyClick(d.DBGrid1, Qt::Key_Escape);
         if (way == EnterInGrid) QTest::keyClick(d.DBGrid1, Qt::Key_Return);
         EXPECT_FALSE(d.isVisible());
         EXPECT_EQ(d.result(), way == EnterInGrid ? QDialog::Accepted : QDialog::Rejected);
-        EXPECT_EQ(d.OrderNo, way == EnterInGrid ? QStringLiteral("JD240320001") : QString());
+        EXPECT_EQ(d.OrderNo, way == EnterInGrid ? QStringLiteral("JD240308001") : QString());
     }
 }
 
@@ -437,8 +444,10 @@ TEST_P(TradeDialogsTest, SalesOrderPickerCarriesTheDeliveryPlace) {
               QStringLiteral("未销数量"));
     EXPECT_EQ(d.DBGrid1->ColumnByFieldName(QStringLiteral("Billno"))->Title()->GetCaption(),
               QStringLiteral("单号"));
+    // K011 contains K01: its order is listed too
     EXPECT_EQ(rows(*d.ADOqFind, {"Billno", "Sums", "GivePlace"}),
-              QStringList{"XD240310001 80 杭州市文一路"});
+              (QStringList{"XD240310001 80 杭州市文一路", "XD240311001 10 "}));
+    d.ADOqFind->first();
     EXPECT_EQ(rows(*d.AdoqFindDlt, {"GoodsId", "NotQty"}), QStringList{"G1 6"});
     d.BtAll->click();
     d.bt_ok->click();
@@ -446,6 +455,27 @@ TEST_P(TradeDialogsTest, SalesOrderPickerCarriesTheDeliveryPlace) {
     EXPECT_EQ(d.ADOqFind->fieldByName(QStringLiteral("GivePlace")).asString(),
               QStringLiteral("杭州市文一路"));
     EXPECT_EQ(rows(*d.AdoqFindDlt, {"IsSelect"}), QStringList{"True"});
+}
+
+// The receipts picker of a purchase return opens on the preset supplier's
+// receipts only; "查询" then also takes the codes that contain the text.
+TEST_P(TradeDialogsTest, SourcePickerOpensOnThePresetSupplierOnly) {
+    for (const auto& [no, supplier] : {std::pair{"JH240305001", "01"}, std::pair{"JH240306001", "001"}}) {
+        dm().execute(QStringLiteral("INSERT INTO GoodsIn (BillNo, Dates, Supplier, TotalSum) "
+                                    "VALUES (?, '2024-03-05', ?, 10)"),
+                     {QString::fromLatin1(no), QString::fromLatin1(supplier)});
+        dm().execute(QStringLiteral("INSERT INTO DetailGsIn (BillNo, ItemIndex, GoodsId, StorageNo, "
+                                    "Quantity, Price, Sums) VALUES (?, 1, 'G1', 'S1', 1, 10, 10)"),
+                     {QString::fromLatin1(no)});
+    }
+    TFrmFindInBill d;
+    d.PartyId = QStringLiteral("01");
+    d.PartyName = QStringLiteral("01");
+    showDialog(&d);
+    EXPECT_EQ(rows(*d.ADOqFind, {"BillNo"}), QStringList{"JH240305001"});
+    d.bt_find->click();
+    EXPECT_EQ(rows(*d.ADOqFind, {"BillNo"}), (QStringList{"JH240306001", "JH240305001"}));
+    d.bt_cancel->click();
 }
 
 TEST_P(TradeDialogsTest, DialogsOpenByClassName) {

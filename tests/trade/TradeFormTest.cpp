@@ -592,18 +592,19 @@ TEST_P(TradeFormsTest, HeaderKeysAndColumnMenusOfEachDocument) {
         bool clerkDown, clerkUp, deptLookup, accountEnter;
         const char* prices;  // the price column's menu, "" for none
         int stockItems;
+        bool partnerLookup;  // Enter on an unknown partner opens the lookup
     };
     const Case cases[] = {
-        {"TFrmBillIn", false, false, true, false, "", 1},
-        {"TFrmBillOut", true, false, true, false, "", 1},
-        {"TFrmOrderIn", true, true, false, false, "进货价", 3},
-        {"TFrmOrderOut", true, true, false, false, sales, 3},
-        {"TFrmBillInT", true, true, false, true, "", 1},
-        {"TFrmBillOutT", true, true, false, true, "", 1},
-        {"TFrmBillInbj", true, true, false, false, "进货价", 3},
-        {"TFrmBillOutBj", true, true, false, false, sales, 3},
-        {"TFrmBillInpiao", false, false, false, false, "进货价", 3},
-        {"TFrmBillOutpiao", false, false, false, false, "进货价", 3},
+        {"TFrmBillIn", false, false, true, false, "", 1, true},
+        {"TFrmBillOut", true, false, true, false, "", 1, true},
+        {"TFrmOrderIn", true, true, false, false, "进货价", 3, false},
+        {"TFrmOrderOut", true, true, false, false, sales, 3, false},
+        {"TFrmBillInT", true, true, false, true, "", 1, true},
+        {"TFrmBillOutT", true, true, false, true, "", 1, true},
+        {"TFrmBillInbj", true, true, false, false, "进货价", 3, false},
+        {"TFrmBillOutBj", true, true, false, false, sales, 3, false},
+        {"TFrmBillInpiao", false, false, false, false, "进货价", 3, false},
+        {"TFrmBillOutpiao", false, false, false, false, "进货价", 3, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cls);
@@ -631,6 +632,19 @@ TEST_P(TradeFormsTest, HeaderKeysAndColumnMenusOfEachDocument) {
         if (f->EditAccount) {
             EXPECT_EQ(leaves(f->EditAccount, Qt::Key_Return), c.accountEnter);
         }
+        // An unknown partner text and Enter: the lookup first, or just on.
+        bool looked = false;
+        if (c.partnerLookup)
+            dialogs_.onDialog([&looked](QDialog*) {
+                looked = true;
+                return int(QDialog::Rejected);
+            });
+        f->EditPartner->setFocus(Qt::TabFocusReason);
+        f->EditPartner->setText(QStringLiteral("ZZZ"));
+        QTest::keyClick(f->EditPartner, Qt::Key_Return);
+        EXPECT_EQ(looked, c.partnerLookup);
+        EXPECT_FALSE(f->EditPartner->hasFocus());
+        EXPECT_TRUE(dialogs_.allAnswersUsed());
 
         TZdColumn* price = f->LineGrid->ColumnByFieldName(QStringLiteral("Price"));
         ASSERT_NE(price, nullptr);

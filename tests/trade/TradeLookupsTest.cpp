@@ -17,6 +17,7 @@
 #include "trade/TradeForms.h"
 #include "platform/db/SqlQuery.h"
 #include "trade/uBillIn.h"
+#include "zdlib/DBGrid.h"
 #include "master/uFindGoods.h"
 #include "zdlib/DBGrid.h"
 

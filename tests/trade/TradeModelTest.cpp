@@ -93,7 +93,6 @@ class TradeModel {
     QMap<QString, double> lastIn, lastSale, goodsOrdOut;
     QMap<QPair<QString, QString>, double> beQty;  // (order, goods) of the order's first line
     QSet<QPair<QString, QString>> orderLines;     // (order, goods) that exist
-    QMap<GoodsStorage, ModelStock> pending;       // cost prompt rows not made yet
 
     // Line amounts: the table of the documents' line arithmetic.
     static void amounts(ModelLine& l, bool taxPrice) {
@@ -109,14 +108,12 @@ class TradeModel {
     }
 
     // The receipt line's cost: the amount without the input tax under a VAT
-    // invoice, else the amount; the unit cost is always the cost amount per
-    // unit, so that a stock row started by the line holds a unit cost that
-    // agrees with its cost amount (a discounted line does not enter at its
-    // list price).
+    // invoice, else the amount; the unit cost is the price for a line without
+    // tax, else the cost amount per unit.
     static void receiptCost(ModelLine& l, const QString& formType) {
         const bool vat = formType == QStringLiteral("增值税发票");
         l.costSum = vat ? RoundSum(l.sums - l.taxSums) : l.sums;
-        l.costPrice = RoundPrice(l.costSum / l.qty);
+        l.costPrice = !vat && l.taxRate == 0 ? l.price : RoundPrice(l.costSum / l.qty);
     }
 
     QString nextNo(const QString& prefix, const QStringList& existing) const {
@@ -207,6 +204,7 @@ class TradeModel {
         const GoodsStorage k{l.goods, l.storage};
         if (stock.contains(k)) stock[k].lastInPrice = l.price;
         receiptCost(l, d.formType);
+        followUp(l, +1, true);
         if (!stock.contains(k)) {
             ModelStock s;
             s.qty = l.qty;
@@ -220,25 +218,22 @@ class TradeModel {
             s.qty = q;
             s.costSum = modelMoney(s.costSum + modelMoney(l.costSum));
         }
-        followUp(l, +1, true);
     }
     void reverseReceiptLine(const ModelLine& l) {
         followUp(l, -1, true);
         ModelStock& s = stock[{l.goods, l.storage}];
         const double q = modelQty(s.qty - l.qty);
-        // Emptied: the mean of the old unit cost and the line's unit cost.
+        // Emptied: the mean of the old unit cost and the line's price.
         s.costPrice = q != 0 ? RoundPrice((s.costSum - modelMoney(l.costSum)) / q)
-                             : (s.costPrice + RoundPrice(l.costSum / l.qty)) / 2;
+                             : (s.costPrice + l.price) / 2;
         s.qty = q;
         s.costSum = modelMoney(s.costSum - modelMoney(l.costSum));
     }
     void postIssueLine(ModelLine& l, const ModelDoc& d, bool modified) {
         prices[QStringLiteral("C|") + d.partner + QLatin1Char('|') + l.goods] = {l.price, l.rebate};
         lastSale[l.goods] = l.price;
-        // The row the cost prompt asked for is made when its first line posts.
-        const GoodsStorage k{l.goods, l.storage};
-        if (pending.contains(k) && !stock.contains(k)) stock[k] = pending.take(k);
-        ModelStock& s = stock[k];
+        followUp(l, +1, false);
+        ModelStock& s = stock[{l.goods, l.storage}];
         const double q = modelQty(s.qty - l.qty);
         if (modified && l.costPrice != 0) {
             l.costSum = RoundSum(l.qty * l.costPrice);
@@ -258,7 +253,6 @@ class TradeModel {
             l.costPrice = s.costPrice;
         }
         s.qty = q;
-        followUp(l, +1, false);
     }
     void reverseIssueLine(const ModelLine& l) {
         followUp(l, -1, false);
@@ -270,37 +264,39 @@ class TradeModel {
         s.costSum = modelMoney(sum);
         s.qty = q;
     }
-    // Order follow-up, after the line's stock movement: only a goods that
-    // the order holds is followed up; the stock row of the order line's
-    // warehouse (every order line of the fixture is in K1) keeps the order
-    // quantities; the order's first line of the goods counts what was taken.
-    // An issue moves the goods' open sales quantity too, and its reversal
-    // gives it back, so that saving a modified issue again does not count it
-    // twice.
+    // Order follow-up, before the line's stock movement: the existing stock
+    // row of the line's warehouse keeps the order quantities, whether or not
+    // the order holds the goods; the order's first line of the goods counts
+    // what was taken, and a posted issue line lowers the goods' open sales
+    // quantity, which its reversal does not give back.
     void followUp(const ModelLine& l, int sign, bool receipt) {
         if (l.orderNo.isEmpty()) return;
+        const GoodsStorage k{l.goods, l.storage};
+        if (stock.contains(k)) (receipt ? stock[k].ordIn : stock[k].ordOut) -= sign * l.qty;
         const QPair<QString, QString> ol{l.orderNo, l.goods};
         if (!orderLines.contains(ol)) return;
-        const GoodsStorage k{l.goods, QStringLiteral("K1")};
-        if (stock.contains(k)) (receipt ? stock[k].ordIn : stock[k].ordOut) -= sign * l.qty;
         beQty[ol] += sign * l.qty;
-        if (!receipt) goodsOrdOut[l.goods] -= sign * l.qty;
+        if (!receipt && sign > 0) goodsOrdOut[l.goods] -= l.qty;
+    }
+
+    // The cost prompt writes its row at once, whatever the save does then.
+    void promptedRows(const QStringList& keys, const QList<double>& prices) {
+        for (int i = 0; i < keys.size(); ++i) {
+            const QStringList parts = keys[i].split(QLatin1Char('|'));
+            const GoodsStorage k{parts[0].section(QLatin1Char('/'), 0, 0),
+                                 parts[1].section(QLatin1Char('/'), 0, 0)};
+            if (stock.contains(k)) continue;
+            ModelStock row;
+            row.costPrice = prices[i];
+            stock[k] = row;
+        }
     }
 
     // The save of a document (new when `old` is null); `d` has its number set
     // by the caller for a modification. Returns the number.
-    QString save(ModelDoc d, const ModelDoc* old, const QStringList& promptedKeys,
-                 const QList<double>& promptedPrices) {
+    QString save(ModelDoc d, const ModelDoc* old) {
         const bool receipt = d.kind == TradeKind::Receipt;
         const double sign = receipt ? -1 : 1;  // how the money moves the account
-        pending.clear();
-        for (int i = 0; i < promptedKeys.size(); ++i) {
-            const QStringList parts = promptedKeys[i].split(QLatin1Char('|'));
-            ModelStock s;
-            s.costPrice = promptedPrices[i];
-            pending[{parts[0].section(QLatin1Char('/'), 0, 0),
-                     parts[1].section(QLatin1Char('/'), 0, 0)}] = s;
-        }
         QString payNo;
         if (old) {
             payNo = old->payNo;
@@ -767,7 +763,24 @@ void TradeModelTest::runSequence(const SequenceCase& sc) {
                 << op.toStdString() << " " << r.message.toStdString();
             TradePosting posting(conn(), stock, d.kind);
             BillStore store(conn(), ReadBillTables(conn(), posting.names().module), &stock);
-            if (expect.kind == RefusalKind::None) {
+            // With the stock check on, a delete that lowers a stock below 0 is
+            // refused inside its transaction.
+            TradeModel trial = model_;
+            trial.remove(target);
+            ModelDoc none;
+            none.kind = d.kind;
+            const QStringList below = trial.loweredBelowZero(none, &d);
+            if (expect.kind == RefusalKind::None && !below.isEmpty()) {
+                try {
+                    store.Delete(target, posting.Steps(store, false, target));
+                    ADD_FAILURE() << op.toStdString() << ": stock below 0 by a delete";
+                } catch (const BillRefused& e) {
+                    EXPECT_TRUE(below.contains(e.message().section(QLatin1Char(' '), 0, 0)) &&
+                                e.message().contains(QStringLiteral(" 库存数量不足,不能删除!")))
+                        << op.toStdString() << " " << e.message().toStdString();
+                }
+                ++refused_;
+            } else if (expect.kind == RefusalKind::None) {
                 store.Delete(target, posting.Steps(store, false, target));
                 model_.remove(target);
                 ++deleted_;
@@ -963,6 +976,7 @@ void TradeModelTest::runSequence(const SequenceCase& sc) {
                     d, storedOf, old, [&](const ModelLine&) { return answers.value(answer++); },
                     expectedAsked);
                 EXPECT_EQ(asked, expectedAsked);
+                model_.promptedRows(expectedAsked, answers);
                 EXPECT_EQ(int(r.kind), int(expect.kind)) << "refusal: " << r.message.toStdString();
                 EXPECT_TRUE(r.message.startsWith(expect.prefix))
                     << r.message.toStdString() << " / " << expect.prefix.toStdString();
@@ -975,7 +989,7 @@ void TradeModelTest::runSequence(const SequenceCase& sc) {
                     QString no;
                     // The save's own guard: stock lowered below 0 is refused.
                     TradeModel trial = model_;
-                    trial.save(d, old, expectedAsked, answers);
+                    trial.save(d, old);
                     const QStringList below = trial.loweredBelowZero(d, old);
                     bool refusedInside = false;
                     try {
@@ -996,7 +1010,7 @@ void TradeModelTest::runSequence(const SequenceCase& sc) {
                     } else {
                         EXPECT_TRUE(below.isEmpty()) << "stock below 0 accepted: "
                                                      << below.join(',').toStdString();
-                        const QString expectNo = model_.save(d, old, expectedAsked, answers);
+                        const QString expectNo = model_.save(d, old);
                         EXPECT_EQ(no, expectNo);
                         touched = no;
                         ++saved_;
@@ -1045,33 +1059,36 @@ TEST_P(TradeModelTest, RandomReceiptsAndIssuesAgreeWithTheModel) {
 }
 
 // An issue taking a sales order line into a warehouse where the goods has no
-// stock row yet (the cost prompt makes it): after each save the order
-// quantities, held on the order line's warehouse K1, count what the issue
-// holds, the new row holds none, and its deletion leaves them as they were
-// before it.
-TEST_P(TradeModelTest, IssueFromAnOrderIntoAnEmptyWarehouseLeavesNoOrderQuantityBehind) {
+// stock row yet (the cost prompt makes it): after each save the line's
+// warehouse K2 holds the issue's order quantity and the order line's
+// warehouse K1 none, the order line counts what the issue holds, and the
+// goods' own count is lowered at each posting and never given back; the
+// deletion leaves the stock rows and the order line as they were before it.
+TEST_P(TradeModelTest, IssueFromAnOrderIntoAnEmptyWarehouseHoldsTheOrderQuantityThere) {
     Rt().IfExcess = true;
     TVQExportStock stock(&conn(), QStringLiteral("GoodsStock"));
     stock.setSettingsSource(erp::PostingSettingsFromRuntime);
     // The order line's warehouse holds a row of the goods.
     conn().execute("INSERT INTO GoodsStock (GoodsId, StorageNo, Quantity, CostSum, CostPrice) "
                    "VALUES ('G3', 'K1', 0, 0, 4)");
-    const double openK1 = 0;
-    // K1's change, and K2's (counted a thousandfold) that must stay 0.
+    // K1's and K2's OrdOutQty, the order line's BeQuantity, Goods.OrdOutQty.
     const auto orderFigures = [&] {
+        const auto ordOut = [&](const char* storage) {
+            return conn()
+                .scalar(QStringLiteral("SELECT COALESCE(SUM(OrdOutQty), 0) FROM GoodsStock "
+                                       "WHERE GoodsId = 'G3' AND StorageNo = ?"),
+                        {QString::fromLatin1(storage)})
+                .toDouble();
+        };
         return std::tuple{
-            conn().scalar("SELECT SUM(OrdOutQty) FROM GoodsStock WHERE GoodsId = 'G3' AND StorageNo = 'K1'")
-                    .toDouble() -
-                openK1 +
-                conn().scalar("SELECT COALESCE(SUM(OrdOutQty), 0) FROM GoodsStock WHERE GoodsId = 'G3' "
-                              "AND StorageNo = 'K2'")
-                    .toDouble() * 1000,
+            ordOut("K1"), ordOut("K2"),
             conn().scalar("SELECT BeQuantity FROM DetailOutOrder WHERE BillNo = ? AND GoodsId = 'G3'",
                           {kSalesOrder})
                 .toDouble(),
             conn().scalar("SELECT OrdOutQty FROM Goods WHERE Id = 'G3'").toDouble()};
     };
     QString no;
+    double posted = 0;
     for (const double quantity : {4.0, 6.0}) {
         SCOPED_TRACE(quantity);
         db::SqlQuery lines;
@@ -1096,12 +1113,13 @@ TEST_P(TradeModelTest, IssueFromAnOrderIntoAnEmptyWarehouseLeavesNoOrderQuantity
         BillStore store(conn(), ReadBillTables(conn(), posting.names().module), &stock);
         db::SqlQuery masterRow;
         no = store.Save(no.isEmpty(), no, masterRow, lines, posting.Steps(store, no.isEmpty()));
-        EXPECT_EQ(orderFigures(), std::tuple(-quantity, quantity, -quantity));
+        posted += quantity;
+        EXPECT_EQ(orderFigures(), std::tuple(0.0, -quantity, quantity, -posted));
     }
     TradePosting posting(conn(), stock, TradeKind::Issue);
     BillStore store(conn(), ReadBillTables(conn(), posting.names().module), &stock);
     store.Delete(no, posting.Steps(store, false, no));
-    EXPECT_EQ(orderFigures(), std::tuple(0.0, 0.0, 0.0));
+    EXPECT_EQ(orderFigures(), std::tuple(0.0, 0.0, 0.0, -posted));
 }
 
 ERP_ON_BOTH_ENGINES(TradeModelTest);

@@ -39,10 +39,10 @@ class TradeQueriesTest : public TradeCoreFixture {
     }
 };
 
-TEST_P(TradeQueriesTest, OpenOrdersOfThePartnerOnly) {
+TEST_P(TradeQueriesTest, OpenOrdersOfThePartnersWhoseCodeContainsTheCode) {
     exec("INSERT INTO Client (Id, Name, IsSupplier) VALUES ('01', '甲', 1), ('001', '乙', 1), ('101', '丙', 1)");
     order("JD1", "01", "2026-12-02", nullptr, {{10, 0}, {5, 5}});  // one line open
-    order("JD2", "001", "2026-12-03", nullptr, {{10, 0}});         // another partner
+    order("JD2", "001", "2026-12-03", nullptr, {{10, 0}});         // codes containing "01"
     order("JD3", "101", "2026-12-03", nullptr, {{10, 0}});
     order("JD4", "01", "2026-12-04", nullptr, {{10, 10}, {3, 4}});  // fully received
     order("JD5", "01", "2026-12-05", "JD9", {{10, 0}});            // red-reversed
@@ -51,9 +51,13 @@ TEST_P(TradeQueriesTest, OpenOrdersOfThePartnerOnly) {
 
     const TradeStatement st = OpenOrdersStatement(TradeKind::Receipt, QStringLiteral("01"),
                                                   QDate(2026, 12, 1), QDate(2026, 12, 14));
-    EXPECT_EQ(rowsOf(st, QStringLiteral("Billno")), (QStringList{"JD1", "JD7"}));
+    EXPECT_EQ(rowsOf(st, QStringLiteral("Billno")), (QStringList{"JD1", "JD2", "JD3", "JD7"}));
     // The open lines' amounts only.
-    EXPECT_EQ(numbersOf(st, QStringLiteral("Sums")), (QList<double>{100, 80}));
+    EXPECT_EQ(numbersOf(st, QStringLiteral("Sums")), (QList<double>{100, 100, 100, 80}));
+    EXPECT_EQ(rowsOf(OpenOrdersStatement(TradeKind::Receipt, QStringLiteral("001"),
+                                         QDate(2026, 12, 1), QDate(2026, 12, 14)),
+                     QStringLiteral("Billno")),
+              QStringList{"JD2"});
     // No partner: every partner's open orders.
     EXPECT_EQ(rowsOf(OpenOrdersStatement(TradeKind::Receipt, {}, QDate(2026, 12, 1), QDate(2026, 12, 14)),
                      QStringLiteral("Billno")),
@@ -78,8 +82,8 @@ TEST_P(TradeQueriesTest, OpenOrdersOfThePartnerOnly) {
          "('XD1', 'G1', '01', 4, 1, 40), ('XD2', 'G1', '01', 4, 0, 40)");
     const TradeStatement out = OpenOrdersStatement(TradeKind::Issue, QStringLiteral("C01"),
                                                    QDate(2026, 12, 1), QDate(2026, 12, 14));
-    EXPECT_EQ(rowsOf(out, QStringLiteral("Billno")), QStringList{"XD1"});
-    EXPECT_EQ(rowsOf(out, QStringLiteral("GivePlace")), QStringList{"北京"});
+    EXPECT_EQ(rowsOf(out, QStringLiteral("Billno")), (QStringList{"XD1", "XD2"}));
+    EXPECT_EQ(rowsOf(out, QStringLiteral("GivePlace")), (QStringList{"北京", ""}));
     EXPECT_EQ(numbersOf(OpenOrderLinesStatement(TradeKind::Issue, QStringLiteral("XD1")), QStringLiteral("NotQty")),
               QList<double>{3});
 }
@@ -127,12 +131,12 @@ TEST_P(TradeQueriesTest, ReferencePricesAndLineDefaults) {
         ReadReferencePrices(conn(), QStringLiteral("G1"), 2, QStringLiteral("S01"), true);
     ASSERT_EQ(list.size(), 10);
     EXPECT_EQ(list[0].title, QStringLiteral("零售参考价"));
-    EXPECT_DOUBLE_EQ(*list[0].price, 150);
+    EXPECT_DOUBLE_EQ(list[0].price, 150);
     EXPECT_EQ(list[7].title, QStringLiteral("最后一次进价"));
-    EXPECT_DOUBLE_EQ(*list[7].price, 85.5);
-    // No deal with the supplier yet: no price, never -1.
+    EXPECT_DOUBLE_EQ(list[7].price, 85.5);
+    // No deal with the supplier yet: -1.
     EXPECT_EQ(list[9].title, QStringLiteral("供应商上次成交价"));
-    EXPECT_FALSE(list[9].price.has_value());
+    EXPECT_DOUBLE_EQ(list[9].price, -1);
     // Without the cost-price right the last purchase price is left out.
     list = ReadReferencePrices(conn(), QStringLiteral("G1"), 1, QStringLiteral("C01"), false);
     ASSERT_EQ(list.size(), 9);
@@ -140,7 +144,7 @@ TEST_P(TradeQueriesTest, ReferencePricesAndLineDefaults) {
     EXPECT_EQ(list[8].title, QStringLiteral("客户上次成交价"));
     exec("INSERT INTO ClientPrice (GoodsId, Client, Price, Rebate) VALUES ('G1', 'C01', 118.456, 0.95)");
     list = ReadReferencePrices(conn(), QStringLiteral("G1"), 1, QStringLiteral("C01"), false);
-    EXPECT_DOUBLE_EQ(*list[8].price, 118.456);
+    EXPECT_DOUBLE_EQ(list[8].price, 118.456);
     EXPECT_TRUE(ReadReferencePrices(conn(), QStringLiteral("NONE"), 1, {}, true).isEmpty());
 
     // Line defaults.

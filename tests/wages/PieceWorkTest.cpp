@@ -11,6 +11,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
 #include "platform/db/SqlQuery.h"
+#include "tests/support/HostileFigures.h"
 #include "tests/support/KeyboardClerk.h"
 #include "tests/wages/WagesFixture.h"
 #include "wages/WagePrint.h"
@@ -297,6 +298,55 @@ TEST_P(PieceWorkTest, EntriesTakeTheProposedPriceAndFollowTheTable) {
     w.BtDelete->click();
     EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("工资表已经月结,不能删除数据!"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SalaPie")), 3);
+    w.closeForm();
+}
+
+// A piece-work quantity at the edge of what the account set holds, and an
+// employee's name longer than its column: refused with the same words on both
+// engines and nothing written, or stored (with its amount) as typed.
+TEST_P(PieceWorkTest, HostileQuantitiesAndLongNamesWriteNothing) {
+    CreateWageTable(dm(), QStringLiteral("三月"), QDate(2026, 3, 31), QStringLiteral("系统管理员"));
+    TFrmSalaPiece w;
+    w.show();
+    QApplication::processEvents();
+    w.SetTable(QStringLiteral("三月"));
+    const auto enter = [&](const QString& qty, const QString& name) {
+        dialogs.clear();
+        dialogs.onDialog([=, this](QDialog* d) {
+            auto& e = *static_cast<TFrmSalaPieceEdit*>(d);
+            edit(e, "Editcode")->setText(QStringLiteral("001"));
+            e.EditcodeExit();
+            if (!name.isEmpty()) edit(e, "EditName")->setText(name);
+            edit(e, "EditGoods")->setText(QStringLiteral("A"));
+            edit(e, "EditProc")->setText(QStringLiteral("P1"));
+            edit(e, "EditSort")->setText(QStringLiteral("S1"));
+            edit(e, "EditPrice")->setText(QStringLiteral("1"));
+            edit(e, "EditQty")->setText(qty);
+            e.BtSaveExit->click();
+            if (e.isVisible()) e.BtCancelExit->click();
+            return e.result();
+        });
+        w.BtAdd->click();
+        return dialogs.lastMessage();
+    };
+    for (const HostileFigure& f : HostileFigures()) {
+        SCOPED_TRACE(f.label);
+        const QString before = TablesFingerprint(dm(), {QStringLiteral("SalaPie")});
+        const QString message = enter(f.text, {});
+        if (f.fits) {
+            EXPECT_EQ(message, QString());
+            EXPECT_EQ(rows(QStringLiteral("SELECT Pqty, Psum FROM SalaPie")),
+                      QStringList{QString::number(f.stored, 'g', 15) + QLatin1Char('|') +
+                                  QString::number(f.stored, 'g', 15)});
+            dm().execute(QStringLiteral("DELETE FROM SalaPie"));
+        } else {
+            EXPECT_EQ(message, HostileRefusal(QStringLiteral("计件数量"), f));
+            EXPECT_EQ(TablesFingerprint(dm(), {QStringLiteral("SalaPie")}), before);
+        }
+    }
+    EXPECT_EQ(enter(QStringLiteral("1"), QString(31, QChar(0x59d3))),
+              QStringLiteral("“员工姓名”最多只能输入 30 个字,现在是 31 个字,请删减后再存盘!"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SalaPie")), 0);
     w.closeForm();
 }
 

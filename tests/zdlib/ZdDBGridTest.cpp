@@ -405,6 +405,39 @@ TEST(ZdDBGrid, EnterWalksTheTabStopsAcrossRecords) {
     EXPECT_EQ(f.g->GetSelectedIndex(), 5);
 }
 
+// The keyboard leaves a grid whose Tab walks its cells: Tab past the last
+// cell of the last record, Shift+Tab before the first cell of the first,
+// Ctrl+Tab and Ctrl+Shift+Tab from any cell.
+TEST(ZdDBGrid, TheKeyboardLeavesTheGridAtItsEnds) {
+    auto t = MakeGoods(3);
+    Form f(t.get());
+    auto* before = new QLineEdit(f.form.get());
+    auto* after = new QLineEdit(f.form.get());
+    before->show();
+    after->show();
+    QWidget::setTabOrder(before, f.g);
+    QWidget::setTabOrder(f.g, after);
+    struct Case {
+        const char* what;
+        int record, column, key;
+        Qt::KeyboardModifiers mods;
+        QWidget* lands;
+    };
+    for (const Case& c : {Case{"Tab at the end", 3, 5, Qt::Key_Tab, Qt::NoModifier, after},
+                          Case{"Shift+Tab at the start", 1, 0, Qt::Key_Tab, Qt::ShiftModifier, before},
+                          Case{"Ctrl+Tab", 2, 2, Qt::Key_Tab, Qt::ControlModifier, after},
+                          Case{"Ctrl+Shift+Tab", 2, 2, Qt::Key_Tab,
+                               Qt::ControlModifier | Qt::ShiftModifier, before}}) {
+        SCOPED_TRACE(c.what);
+        f.g->setFocus();
+        t->setRecNo(c.record);
+        f.g->SetSelectedIndex(c.column);
+        f.key(c.key, c.mods);
+        EXPECT_EQ(QApplication::focusWidget(), c.lands);
+        EXPECT_EQ(t->recNo(), c.record) << "the cursor stays";
+    }
+}
+
 TEST(ZdDBGrid, PickListTypingAndCheckBoxEditing) {
     auto t = MakeGoods();
     Form f(t.get());
@@ -434,9 +467,16 @@ TEST(ZdDBGrid, PickListTypingAndCheckBoxEditing) {
     EXPECT_EQ(t->fieldByName("Name").asString(), "Lime");
     EXPECT_EQ(t->state(), DataSetState::Edit);
     t->post();
-    // the check box: Space inverts the value
+    // the check box: Space or + inverts the value, in the grid as in its editor
     f.g->SetSelectedIndex(4);
     const bool before = t->fieldByName("Done").asBoolean();
+    ASSERT_FALSE(f.g->InplaceEditor() && f.g->InplaceEditor()->isVisible());
+    f.key(Qt::Key_Space);
+    EXPECT_EQ(t->fieldByName("Done").asBoolean(), !before);
+    QTest::keyClick(f.g, Qt::Key_Plus, Qt::NoModifier);
+    EXPECT_EQ(t->fieldByName("Done").asBoolean(), before);
+    t->post();
+    EXPECT_EQ(t->fieldByName("Done").asBoolean(), before) << "the key typed nothing over it";
     f.key(Qt::Key_F2);
     ASSERT_TRUE(f.g->InplaceEditor()->isVisible());
     EXPECT_TRUE(f.g->InplaceEditor()->text().isEmpty());

@@ -154,7 +154,11 @@ TEST(ZdForms, DialogBaseIsFreedHoweverItCloses) {
     };
     for (size_t i = 0; i < closers.size(); ++i) {
         QPointer<TFrmDlgBase> d = new TFrmDlgBase;
+        d->resize(300 + 100 * int(i), 200);  // a dialog sized after the base was made
         d->show();
+        // Centred on the desktop at the size it is shown with.
+        const QRect desk = d->screen()->availableGeometry();
+        EXPECT_LE((d->geometry().center() - desk.center()).manhattanLength(), 4) << "closer " << i;
         d->activateWindow();
         EXPECT_EQ(d->BtnClose->text(), QStringLiteral("退出"));
         EXPECT_EQ(d->BtnClose->toolTip(), QStringLiteral("退出当前模块"));

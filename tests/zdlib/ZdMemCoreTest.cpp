@@ -54,11 +54,36 @@ TEST(ZdMemCore, CompareOrdersValuesAsTheIndexesNeedThem) {
         EXPECT_EQ(zdMemCompareValues(c.a, c.b, c.type, c.ci, c.partial), c.want) << c.a.toString().toStdString();
 }
 
-TEST(ZdMemCore, StringSizesCountChineseCodePageBytes) {
+TEST(ZdMemCore, CodePageBytesAndStringSizesInCharacters) {
     EXPECT_EQ(zdGbkLength(QString::fromUtf8("中文ab")), 6);
     EXPECT_EQ(zdGbkCut(QString::fromUtf8("中文ab"), 3), QString::fromUtf8("中"));
     EXPECT_EQ(zdGbkCut(QString::fromUtf8("a中文"), 4), QString::fromUtf8("a中"));
-    EXPECT_EQ(zdMemNormalize(FieldType::String, QString::fromUtf8("甲乙丙"), 5), QVariant(QString::fromUtf8("甲乙")));
+    // A String field's size counts characters, as every text field of the
+    // system does; a character beyond the basic plane is one.
+    struct Case {
+        FieldType type;
+        QVariant value;
+        int size;
+        QVariant kept;
+        bool cut;
+    };
+    const QString wide = QString::fromUcs4(U"\U00020000\U00020001b");
+    const Case cases[] = {
+        {FieldType::String, QString::fromUtf8("甲乙丙"), 2, QString::fromUtf8("甲乙"), true},
+        {FieldType::String, QString::fromUtf8("甲乙丙"), 3, QString::fromUtf8("甲乙丙"), false},
+        {FieldType::FixedChar, QStringLiteral("abcdef"), 4, QStringLiteral("abcd"), true},
+        {FieldType::WideString, wide, 2, wide.left(4), true},
+        {FieldType::String, QStringLiteral("abc"), 0, QStringLiteral("abc"), false},
+        {FieldType::Bytes, QByteArray("abcdef"), 3, QByteArray("abc"), true},
+        {FieldType::Memo, QStringLiteral("abcdef"), 3, QStringLiteral("abcdef"), false},
+        {FieldType::ADT, QStringLiteral("x"), 0, QVariant(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value.toString().toStdString());
+        bool cut = !c.cut;
+        EXPECT_EQ(zdMemNormalize(c.type, c.value, c.size, &cut), c.kept);
+        EXPECT_EQ(cut, c.cut);
+    }
 }
 
 TEST(ZdMemCore, FreedSlotIsReusedWhileRowOrderKeepsAddingAtTheEnd) {

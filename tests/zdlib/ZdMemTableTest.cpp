@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "platform/AppMessages.h"
 #include "platform/db/DataSet.h"
 #include "tests/support/DataSetContract.h"
 #include "zdlib/core/uZdMemTable.h"
@@ -558,6 +559,215 @@ TEST(ZdMemTable, LoadFromDataSetCopiesMatchingFields) {
     EXPECT_EQ(calc.fieldByName("Name").asString(), "B");
 }
 
+// What reached the user through the application's messages while it lived.
+struct ToldUser {
+    QStringList errors, notices;
+    erp::AppMessageHandler before;
+    ToldUser() {
+        before = erp::SetAppMessageHandler([this](erp::AppMessageKind kind, const QString& text) {
+            (kind == erp::AppMessageKind::Error ? errors : notices) << text;
+        });
+    }
+    ~ToldUser() { erp::SetAppMessageHandler(before); }
+};
+
+TEST(ZdMemTable, TextsAreCutToTheirFieldWhenWritten) {
+    TZdMemTable t;
+    t.fieldDefs().add("Code", FieldType::String, 4);
+    t.fieldDefs().add("Note", FieldType::String);  // no size: never cut
+    t.fieldDefs().add("Raw", FieldType::Bytes, 3);
+    t.open();
+    struct Case {
+        const char* how;
+        std::function<void()> write;
+        QVariantList stored;
+    };
+    const QString longNote(300, QLatin1Char('n'));
+    const Case cases[] = {
+        {"typed",
+         [&] {
+             t.append();
+             t.fieldByName("Code").setAsString(QStringLiteral("abcdef"));
+             t.fieldByName("Note").setAsString(longNote);
+             t.fieldByName("Raw").setValue(QByteArray("12345"));
+             t.post();
+         },
+         {QStringLiteral("abcd"), longNote, QByteArray("123")}},
+        {"appended in one call",
+         [&] { t.appendRecord({QString::fromUtf8("中文中文中"), QStringLiteral("x"), QByteArray("1")}); },
+         {QString::fromUtf8("中文中文"), QStringLiteral("x"), QByteArray("1")}},
+        {"edited",
+         [&] {
+             t.edit();
+             t.fieldByName("Code").setAsString(QStringLiteral("wxyz!"));
+             t.post();
+         },
+         {QStringLiteral("wxyz"), QStringLiteral("x"), QByteArray("1")}},
+        {"fitting", [&] { t.appendRecord({QStringLiteral("ab"), QVariant(), QVariant()}); },
+         {QStringLiteral("ab"), QVariant(), QVariant()}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        c.write();
+        EXPECT_EQ((QVariantList{t.fieldByName("Code").value(), t.fieldByName("Note").value(),
+                                t.fieldByName("Raw").value()}),
+                  c.stored);
+    }
+}
+
+TEST(ZdMemTable, FindMovesInTheCurrentOrderAndTellsWhetherItFound) {
+    OpenGoods g;  // c, a, b in row order
+    g.t.setIndexName("ByCode");
+    g.t.OnFilterRecord = [](erp::db::DataSet& ds, bool& accept) {
+        accept = ds.fieldByName("Code").asString() != QStringLiteral("b");
+    };
+    g.t.setFiltered(true);
+    struct Step {
+        const char* op;
+        bool found;
+        const char* at;
+    };
+    // Over a and c (b filtered out), in code order.
+    const Step steps[] = {{"first", true, "a"},  {"next", true, "c"},  {"next", false, "c"},
+                          {"prior", true, "a"},  {"prior", false, "a"}, {"last", true, "c"},
+                          {"next", false, "c"},  {"first", true, "a"}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.op);
+        const QString op = QString::fromLatin1(s.op);
+        const bool found = op == QStringLiteral("first")  ? g.t.findFirst()
+                           : op == QStringLiteral("last") ? g.t.findLast()
+                           : op == QStringLiteral("next") ? g.t.findNext()
+                                                          : g.t.findPrior();
+        EXPECT_EQ(found, s.found);
+        EXPECT_EQ(g.t.fieldByName("Code").asString(), QString::fromLatin1(s.at));
+    }
+    // A pending edit is posted first; an empty table finds nothing.
+    g.t.edit();
+    g.t.fieldByName("Name").setAsString(QStringLiteral("x"));
+    EXPECT_TRUE(g.t.findLast());
+    EXPECT_EQ(g.t.state(), DataSetState::Browse);
+    g.t.emptyTable();
+    for (bool found : {g.t.findFirst(), g.t.findLast(), g.t.findNext(), g.t.findPrior()})
+        EXPECT_FALSE(found);
+}
+
+TEST(ZdMemTable, AdtAndArrayFieldsLayOutTheirChildDefinitions) {
+    TZdMemTable t;
+    t.fieldDefs().add("Code", FieldType::String, 5);
+    erp::db::FieldDef& addr = t.fieldDefs().add("Addr", FieldType::ADT);
+    addr.addChild("City", FieldType::String, 6);
+    addr.addChild("Zip", FieldType::Integer);
+    t.fieldDefs().add("Scores", FieldType::Array, 3).addChild("Score", FieldType::Integer);
+    erp::db::FieldDef& lines = t.fieldDefs().add("Lines", FieldType::Array, 2);
+    lines.addChild("Qty", FieldType::Float);
+    lines.addChild("Unit", FieldType::String, 2);
+    const QStringList laidOut{"Code",      "Addr",      "Addr.City",     "Addr.Zip",
+                              "Scores",    "Scores[0]", "Scores[1]",     "Scores[2]",
+                              "Lines",     "Lines[0].Qty", "Lines[0].Unit", "Lines[1].Qty",
+                              "Lines[1].Unit"};
+    // Every opening lays them out once.
+    for (int opening = 0; opening < 2; ++opening) {
+        t.open();
+        QStringList names;
+        for (int i = 0; i < t.fieldCount(); ++i) names << t.field(i).fieldName();
+        EXPECT_EQ(names, laidOut);
+        t.close();
+    }
+    t.open();
+    t.append();
+    t.fieldByName("Code").setAsString(QStringLiteral("K1"));
+    t.fieldByName("Addr.City").setAsString(QString::fromUtf8("上海市浦东新区"));
+    t.fieldByName("Addr.Zip").setValue(200120);
+    t.fieldByName("Scores[1]").setValue(7);
+    t.fieldByName("Lines[1].Unit").setAsString(QStringLiteral("kgs"));
+    t.fieldByName("Addr").setValue(QStringLiteral("no value of its own"));
+    t.post();
+    EXPECT_EQ(t.fieldByName("Addr.City").asString(), QString::fromUtf8("上海市浦东新"));
+    EXPECT_EQ(t.fieldByName("Addr.Zip").asInteger(), 200120);
+    EXPECT_EQ(t.fieldByName("Scores[1]").asInteger(), 7);
+    EXPECT_TRUE(t.fieldByName("Scores[0]").isNull());
+    EXPECT_EQ(t.fieldByName("Lines[1].Unit").asString(), QStringLiteral("kg"));
+    EXPECT_TRUE(t.fieldByName("Addr").isNull());
+
+    // The laid-out fields travel in the table file.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("nested.txt");
+    t.saveToFile(path, mtfSaveData | mtfSaveDef);
+    TZdMemTable back;
+    back.loadFromFile(path);
+    EXPECT_EQ(back.fieldCount(), laidOut.size());
+    EXPECT_EQ(back.fieldByName("Addr.City").asString(), QString::fromUtf8("上海市浦东新"));
+    EXPECT_EQ(back.fieldByName("Scores[1]").asInteger(), 7);
+}
+
+TEST(ZdMemTable, AnErrorWhileAFreedBlobStreamStoresItsBytesReachesTheUser) {
+    ToldUser told;
+    TZdMemTable t;
+    t.fieldDefs().add("Pic", FieldType::Blob);
+    t.open();
+    t.append();
+    {
+        auto w = t.createBlobStream(t.fieldByName("Pic"), erp::db::BlobMode::Write);
+        w->write("ok");
+    }
+    t.post();
+    EXPECT_EQ(t.fieldByName("Pic").asBytes(), QByteArray("ok"));
+    EXPECT_TRUE(told.errors.isEmpty());
+    // The record leaves edit mode while the stream is open: nothing can be stored.
+    t.edit();
+    auto w = t.createBlobStream(t.fieldByName("Pic"), erp::db::BlobMode::Write);
+    w->write("lost");
+    t.cancel();
+    w.reset();
+    EXPECT_EQ(told.errors, QStringList{QStringLiteral(
+                               "字段“Pic”的内容没有保存：Dataset is not in edit mode.")});
+    EXPECT_EQ(t.fieldByName("Pic").asBytes(), QByteArray("ok"));
+}
+
+TEST(ZdMemTable, DamagedTextFilesAreRefusedTheTableKeepingItsRowsAndACutValueIsTold) {
+    QTemporaryDir dir;
+    const QByteArray header = "\"Code\",\"Name\",\"Qty\",\r\n";
+    const QByteArray longName(100000, 'n');
+    struct Case {
+        const char* what;
+        QByteArray file;
+        const char* refusal;  // empty: read
+        const char* notice;
+        QStringList codes;
+    };
+    const QStringList kept{"c", "a", "b"};
+    const Case cases[] = {
+        {"a file of 0 bytes", "", "表文件已损坏：没有标题行（文件是空的或不完整）", "", kept},
+        {"line ends only", "\r\n\r\n", "表文件已损坏：没有标题行（文件是空的或不完整）", "", kept},
+        {"a record of too few values", header + "\"x\",\"y\",\r\n\"z\",\"w\",\"1\"\r\n",
+         "表文件已损坏：第2行的值少于标题行的3列", "", kept},
+        {"the last record short of two values", header + "\"x\",\"y\",\"1\",\r\n\"z\"\r\n",
+         "表文件已损坏：第3行的值少于标题行的3列", "", kept},
+        {"the last record without its final separator", header + "\"x\",\"y\",\"1\"\r\n", "", "",
+         {"c", "a", "b", "x"}},
+        {"a value of 100,000 characters", header + "\"x\",\"" + longName + "\",\"1\"\r\n", "",
+         "表文件中有1个值超过了字段的长度，已截断（第一个是第1条记录的“Name”，最多20个字）。",
+         {"c", "a", "b", "x"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ToldUser told;
+        OpenGoods g;
+        const QString path = dir.filePath("t.txt");
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.file);
+        f.close();
+        EXPECT_EQ(errorOf([&] { g.t.loadFromFile(path); }), QString::fromUtf8(c.refusal));
+        EXPECT_EQ(codes(g.t), c.codes);
+        EXPECT_EQ(told.notices.join(QLatin1Char('|')), QString::fromUtf8(c.notice));
+        if (g.t.locate("Code", "x")) {
+            EXPECT_EQ(g.t.fieldByName("Name").asString().size(),
+                      c.notice[0] ? 20 : 1);  // the long value cut, "y" whole
+        }
+    }
+}
+
 // ---- the dataset contract ------------------------------------------------------------
 
 namespace {
@@ -604,6 +814,7 @@ public:
         detail.setMasterFields(fields);
         detail.setMasterSource(&master);
     }
+    bool cutsTextsToSize() const override { return true; }
 
 private:
     QTemporaryDir dir_;

@@ -39,7 +39,8 @@ InvoicePosting::InvoicePosting(Connection& conn, TVQExportStock& stock, InvoiceK
 DocRefusal InvoicePosting::Validate(DataSet& lines, const DocAsk& ask) {
     const InvoiceNames& n = names();
     const PostingSettings rt = stock_.settings();
-    if (DocRefusal r = CheckDocumentDate(conn_, rt, Header.Dates, ask)) return r;
+    // The invoices test no closed month.
+    if (DocRefusal r = CheckDocumentDate(conn_, rt, Header.Dates, ask, false)) return r;
     if (Header.PartnerName.trimmed().isEmpty())
         return {RefusalKind::Info, n.purchase ? QStringLiteral("请输入供应商,否则不能保存!")
                                               : QStringLiteral("请输入客户,否则不能保存!")};

@@ -6,6 +6,8 @@
 #include "frame/core/BillNumber.h"
 #include "frame/core/ExportStock.h"
 #include "frame/core/Formats.h"
+#include "frame/core/MonthGuard.h"
+#include "frame/core/ValueChecks.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Dialect.h"
@@ -87,12 +89,13 @@ struct OpStored {
     bool red = false;
     QString fundBillNo, accountNo, partner;
     double paySum = 0;
+    QDate dates;
 };
 
 OpStored opReadMaster(Connection& conn, const OrderNames& n, const QString& billNo) {
     QSqlQuery q =
-        conn.select(QStringLiteral("SELECT FundBillNo, AccountNo, PaySum, %1, isRed, ChongNo "
-                                   "FROM %2 WHERE BillNo = ?")
+        conn.select(QStringLiteral("SELECT FundBillNo, AccountNo, PaySum, %1, isRed, ChongNo, "
+                                   "Dates FROM %2 WHERE BillNo = ?")
                         .arg(n.partnerColumn, n.masterTable),
                     {billNo});
     OpStored m;
@@ -103,6 +106,7 @@ OpStored opReadMaster(Connection& conn, const OrderNames& n, const QString& bill
         m.paySum = q.value(2).toDouble();
         m.partner = q.value(3).toString().trimmed();
         m.red = q.value(4).toInt() != 0 || !q.value(5).toString().trimmed().isEmpty();
+        m.dates = DateFromText(q.value(6).toString());
     }
     return m;
 }
@@ -131,7 +135,10 @@ OrderPosting::OrderPosting(Connection& conn, TVQExportStock& stock, OrderKind ki
 DocRefusal OrderPosting::Validate(DataSet& lines, const DocAsk& ask) {
     const OrderNames& n = names();
     const PostingSettings rt = stock_.settings();
-    if (DocRefusal r = CheckDocumentDate(conn_, rt, Header.Dates, ask)) return r;
+    // An order moves no stock and may be dated in a closed month; its
+    // prepayment is money and may not.
+    const bool monthGuarded = !n.order || RoundDigits(4, Header.Pay) != 0;
+    if (DocRefusal r = CheckDocumentDate(conn_, rt, Header.Dates, ask, monthGuarded)) return r;
     if (Header.PartnerName.trimmed().isEmpty())
         return {RefusalKind::Info, n.purchase ? QStringLiteral("请输入供应商,否则不能保存!")
                                               : QStringLiteral("请输入客户,否则不能保存!")};
@@ -180,13 +187,11 @@ void OrderPosting::follow(DataSet& line, int sign) {
     const QString goods = LineText(line, "GoodsId");
     const QString storage = LineText(line, "StorageNo");
     const double quantity = LineNumber(line, "Quantity");
-    const double rest = quantity - LineNumber(line, "BeQuantity");
-    if (!goods.isEmpty() && !storage.isEmpty() && rest != 0) {
-        // The first order of a goods in a warehouse makes its (empty) stock row.
-        if (sign > 0 && !stock_.ReadStock(goods, storage).found)
-            stock_.CreateStockRow(goods, storage, stock_.CurrentCostPrice(goods, storage));
-        stock_.TakeFromOnOrder(n.qtyColumn, goods, storage, -sign * rest);
-    }
+    // The whole quantity of the line is on order (only a stock row that
+    // exists keeps it: an order makes none); the receipts and issues that take
+    // from the order take their quantities off again.
+    if (!goods.isEmpty() && !storage.isEmpty() && quantity != 0)
+        stock_.TakeFromOnOrder(n.qtyColumn, goods, storage, -sign * quantity);
     const QString quote = LineText(line, "BjNo");
     if (quote.isEmpty() || goods.isEmpty()) return;
     const QVariant quoteLine = conn_.scalar(
@@ -231,7 +236,13 @@ void OrderPosting::saveMaster(db::SqlQuery& masterRow, BillStore& store, bool is
     set(QStringLiteral("GiveDate"),
         Header.GiveDate.isValid() ? QVariant(DateText(Header.GiveDate)) : QVariant());
 
-    const double pay = RoundDigits(rt.SumDeci, Header.Pay);
+    // The prepayment is money of four decimals, as typed.
+    const double pay = RoundDigits(4, Header.Pay);
+    // Money is never written into a closed month: neither a prepayment of
+    // the order's date nor a change to one stored in a closed month.
+    if (!stored.fundBillNo.isEmpty())
+        GuardMonth(conn_, MonthWrite::Modify, stored.dates, stored.dates);
+    if (pay != 0) GuardMonth(conn_, MonthWrite::New, QDate(), Header.Dates);
     const QString account = Header.AccountNo.trimmed();
     const QString dateText = DateText(Header.Dates);
     const QString remarks = QStringLiteral("订单") + billNo;
@@ -240,10 +251,8 @@ void OrderPosting::saveMaster(db::SqlQuery& masterRow, BillStore& store, bool is
     const int backType = n.purchase ? TVQExportStock::kIn : TVQExportStock::kOut;
     auto moveBalance = [&](const QString& partner, double amount) {
         if (partner.isEmpty() || amount == 0) return;
-        conn_.execute(
-            QStringLiteral("UPDATE Client SET %1 = ROUND(COALESCE(%1, 0) + ?, 4) WHERE Id = ?")
-                .arg(n.balanceColumn),
-            {amount, partner});
+        AddToStoredFigure(conn_, QStringLiteral("Client"), n.balanceColumn, QStringLiteral("Id"),
+                          partner, amount, PartnerBalanceCaption(partner));
     };
 
     QString fundNo;

@@ -5,10 +5,10 @@
 // delete (as BillSteps for BillStore).
 //
 // Orders (GoodsInOrder / DetailInOrder, GoodsOutOrder / DetailOutOrder) move
-// no stock. Each order line holds its open rest (Quantity - BeQuantity) on
-// the stock row of its goods and warehouse (GoodsStock.OrdInQty / OrdOutQty):
-// a save takes back the stored lines' open rests and adds the new lines'; a
-// delete takes the stored lines' open rests back. A warehouse without a stock
+// no stock. Each order line holds its quantity on the stock row of its goods
+// and warehouse (GoodsStock.OrdInQty / OrdOutQty): a save takes back the
+// stored lines' quantities and adds the new lines'; a delete takes the stored
+// lines' quantities back, whatever receipts or issues took from them. A warehouse without a stock
 // row gets an empty one at the goods' reference cost price, so that the
 // receipts and issues that follow the order up find the row they count on.
 // A line taken from a quotation (BjNo) counts its quantity in the quotation

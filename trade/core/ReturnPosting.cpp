@@ -94,59 +94,39 @@ ReturnPosting::ReturnPosting(Connection& conn, TVQExportStock& stock, ReturnKind
 
 // ---------------------------------------------------------------- limits
 
-QString ReturnPosting::settlementRefusal(const QString& billNo, double total, bool refund,
-                                         bool lock) {
+QString ReturnPosting::settlementRefusal(double total, bool refund, bool lock) {
     const ReturnNames& n = names();
-    const PostingSettings rt = stock_.settings();
     const QString source = Header.Source();
     if (source.isEmpty() || source == n.opening) return {};
-    double owed = 0;
-    {
-        // The source row, locked while the save runs: returns against one
-        // source wait for each other here.
-        QSqlQuery q = conn_.select(
-            QStringLiteral("SELECT TotalSum, DecSum FROM %1 WHERE BillNo = ?").arg(n.sourceMaster) +
-                (lock ? conn_.dialect().forUpdate() : QString()),
-            {source});
-        if (q.next()) owed = q.value(0).toDouble() - q.value(1).toDouble();
-    }
+    // Inside the save the source row is locked: returns against one source
+    // wait for each other here and each counts what the others settled.
+    if (lock)
+        conn_.select(QStringLiteral("SELECT BillNo FROM %1 WHERE BillNo = ?").arg(n.sourceMaster) +
+                         conn_.dialect().forUpdate(),
+                     {source});
+    // What the source has been paid: every settlement row naming it, the
+    // set-offs of returns (this one's earlier set-off too) included.
+    const double paid =
+        conn_
+            .scalar(QStringLiteral("SELECT COALESCE(SUM(ThisPay), 0) FROM %1 WHERE BillNo = ?")
+                        .arg(n.moneyDetail),
+                    {source})
+            .toDouble();
     const QString word = n.purchase ? QStringLiteral("付") : QStringLiteral("收");
     if (refund) {
-        // What was paid on the source (set-offs are no money), less what
-        // earlier returns against it refunded.
-        const double paid =
-            conn_
-                .scalar(QStringLiteral("SELECT COALESCE(SUM(d.ThisPay), 0) FROM %1 d JOIN %2 v ON "
-                                       "v.FundBillNo = d.FundBillNo WHERE d.BillNo = ? AND "
-                                       "(v.PayType IS NULL OR v.PayType <> ?)")
-                            .arg(n.moneyDetail, n.moneyTable),
-                        {source, n.setOffType})
-                .toDouble();
-        const double refunded =
-            conn_
-                .scalar(QStringLiteral("SELECT COALESCE(SUM(TotalSum), 0) FROM %1 WHERE %2 = ? AND "
-                                       "RefundType = 0 AND BillNo <> ?")
-                            .arg(n.masterTable, n.sourceColumn),
-                        {source, billNo.isEmpty() ? QStringLiteral("") : billNo})
-                .toDouble();
-        const double available = RoundDigits(rt.SumDeci, paid - refunded);
-        if (available < total - kRpEpsilon)
+        if (paid < total - kRpEpsilon)
             return source + QStringLiteral("已") + word + QStringLiteral("款") +
-                   rpNumberText(available) + QStringLiteral("元,不能退款") + rpNumberText(total) +
+                   rpNumberText(paid) + QStringLiteral("元,不能退款") + rpNumberText(total) +
                    QStringLiteral("元,请选择\"退款冲减应") + word + QStringLiteral("款\"!");
         return {};
     }
-    // An empty text, not NULL: "<> NULL" would exclude every row.
-    QString ownFund = rpRead(conn_, n, billNo).fundBillNo;
-    if (ownFund.isEmpty()) ownFund = QStringLiteral("");
-    const double settled =
+    const double rest =
         conn_
-            .scalar(QStringLiteral("SELECT COALESCE(SUM(ThisPay), 0) FROM %1 WHERE BillNo = ? AND "
-                                   "FundBillNo <> ?")
-                        .arg(n.moneyDetail),
-                    {source, ownFund})
-            .toDouble();
-    const double rest = RoundDigits(rt.SumDeci, owed - settled);
+            .scalar(QStringLiteral("SELECT COALESCE(SUM(TotalSum), 0) FROM %1 WHERE BillNo = ?")
+                        .arg(n.sourceMaster),
+                    {source})
+            .toDouble() -
+        paid;
     if (rest < total - kRpEpsilon)
         return source + QStringLiteral("未") + word + QStringLiteral("款仅") + rpNumberText(rest) +
                QStringLiteral("元,不能冲减") + rpNumberText(total) + QStringLiteral("元!");
@@ -186,8 +166,7 @@ DocRefusal ReturnPosting::Validate(DataSet& lines, bool isNew, const QString& ed
     }
     total = RoundDigits(rt.SumDeci, total);
     lines.first();
-    const QString limit =
-        settlementRefusal(isNew ? QString() : editNo, total, Header.Refund, false);
+    const QString limit = settlementRefusal(total, Header.Refund, false);
     if (!limit.isEmpty()) return {RefusalKind::Info, limit};
     if (rt.IsSelAcct && Header.Refund && Header.AccountNo.trimmed().isEmpty())
         return {RefusalKind::Info, n.purchase ? QStringLiteral("请先选择收款帐号,否则不能保存!")
@@ -206,7 +185,7 @@ DocRefusal ReturnPosting::Validate(DataSet& lines, bool isNew, const QString& ed
         TVQExportStock::Stock row = stocks.value(qMakePair(goods, storage));
         const bool hadRow = row.found;
         refusal = CheckOutgoingCost(
-            row, goods, storage, [&] { return LineGoodsAndStorageNames(conn_, lines); }, rt, ask,
+            stock_, row, goods, storage, [&] { return LineGoodsAndStorageNames(conn_, lines); }, rt, ask,
             CostPrompts);
         if (refusal) break;
         const double stored =
@@ -251,11 +230,20 @@ void ReturnPosting::SaveMaster(db::SqlQuery& masterRow, BillStore& store, bool i
 
     QString fundNo;
     bool refund = Header.Refund;
+    // The limits again, on the locked source, before this return's own
+    // settlement changes: two workstations saving returns against one
+    // source at once would otherwise both pass the window's check.
+    const auto checkLimits = [&] {
+        const QString limit = settlementRefusal(total, refund, true);
+        if (!limit.isEmpty()) throw BillRefused(limit);
+    };
+    if (isNew) checkLimits();
     if (!isNew) {
         const RpStored stored = rpRead(conn_, n, billNo);
         if (stored.red) throw BillRefused(RedModifyText());
         refund = stored.refund;
         Header.Refund = refund;
+        checkLimits();
         const QString account = refund ? Header.AccountNo.trimmed() : QString();
         if (!stored.fundBillNo.isEmpty()) {
             VoucherValues v{dateText,   Header.PartnerId, refund ? -total : total,
@@ -274,9 +262,6 @@ void ReturnPosting::SaveMaster(db::SqlQuery& masterRow, BillStore& store, bool i
         // The stored lines leave the books: stock, journal and follow-up.
         store.ForEachStoredLine(billNo, [this](DataSet& l) { ReverseLine(l); });
     }
-    // The limits again, the source locked: what other returns saved meanwhile counts.
-    const QString limit = settlementRefusal(isNew ? QString() : billNo, total, refund, true);
-    if (!limit.isEmpty()) throw BillRefused(limit);
 
     const QString account = refund ? Header.AccountNo.trimmed() : QString();
     if (isNew) {
@@ -325,14 +310,6 @@ void ReturnPosting::SaveMaster(db::SqlQuery& masterRow, BillStore& store, bool i
         }
     }
     paymentNo_ = fundNo;
-
-    // How the source receipt entered its goods decides the purchase return's cost.
-    sourceVat_.reset();
-    if (n.purchase && !source.isEmpty()) {
-        QSqlQuery q =
-            conn_.select(QStringLiteral("SELECT FormType FROM GoodsIn WHERE BillNo = ?"), {source});
-        if (q.next()) sourceVat_ = q.value(0).toString().trimmed() == QStringLiteral("增值税发票");
-    }
 }
 
 void ReturnPosting::PostLine(DataSet& line) {
@@ -349,24 +326,14 @@ void ReturnPosting::PostLine(DataSet& line) {
     const double sums = LineNumber(line, "Sums");
     const auto [goodsName, storageName] = LineGoodsAndStorageNames(conn_, line);
 
-    // A goods without stock in the warehouse gets its row at the cost price
-    // entered in the cost prompt, inside this transaction.
-    const QString key = StockKey(goods, storage);
-    if (CostPrompts.contains(key)) stock_.CreateStockRow(goods, storage, CostPrompts.value(key));
-
     double costSum = 0;
     double costPrice = 0;
     if (n.purchase) {
-        // The goods leave at the return's own amount, net of the input tax
-        // when the receipt took it out of the cost.
-        bool net = false;
-        if (sourceVat_) {
-            net = *sourceVat_;
-        } else {
-            const double rate = RoundDigits(4, LineNumber(line, "TaxRate"));
-            net = rate == 0.17 || rate == 0.13;
-        }
-        costSum = net ? RoundDigits(rt.SumDeci, sums - LineNumber(line, "TaxSums")) : sums;
+        // The goods leave at the return's own amount, without its tax at a
+        // tax rate of 17 % or 13 %.
+        const double rate = RoundDigits(4, LineNumber(line, "TaxRate"));
+        const bool net = rate == 0.17 || rate == 0.13;
+        costSum = net ? RoundDigits(4, sums - LineNumber(line, "TaxSums")) : sums;
         costPrice = qty != 0 ? RoundDigits(rt.PriceDeci, costSum / qty) : 0.0;
         stock_.PostAtAmount(TVQExportStock::kOut, goods, storage, qty, costSum,
                             TVQExportStock::AtZeroStock::TakeUnitPrice);
@@ -407,7 +374,10 @@ void ReturnPosting::follow(const QString& source, const QString& goods, double q
                            double costSum, int sign) {
     const ReturnNames& n = names();
     if (source.isEmpty() || source == n.opening) return;
-    // The first line of the goods on the source document.
+    // The first line of the goods on the source document counts what every
+    // return took back from it: a second return adds to the first, a delete
+    // takes only its own back (replaced values would lose the first
+    // return, and the un-invoiced rest and the gross profit with it).
     const QVariant id = conn_.scalar(
         QStringLiteral("SELECT Id FROM %1 WHERE BillNo = ? AND GoodsId = ? ORDER BY ItemIndex, Id")
                 .arg(n.sourceDetail) +
@@ -443,8 +413,11 @@ void ReturnPosting::ReverseLine(DataSet& storedLine) {
     const QString storage = LineText(storedLine, "StorageNo");
     const double qty = LineNumber(storedLine, "Quantity");
     const double costSum = LineNumber(storedLine, "CostSum");
+    // A purchase return's undo that brings the stock to 0 keeps its cost price.
     stock_.PostAtAmount(n.purchase ? TVQExportStock::kIn : TVQExportStock::kOut, goods, storage,
-                        qty, costSum);
+                        qty, costSum,
+                        n.purchase ? TVQExportStock::AtZeroStock::KeepCostPrice
+                                   : TVQExportStock::AtZeroStock::KeepResidual);
     stock_.DeleteStockJournal(LineText(storedLine, "BillNo"), goods, storage,
                               int(LineNumber(storedLine, "ItemIndex")));
     follow(LineText(storedLine, "OldBillNo").toUpper(), goods, qty, LineNumber(storedLine, "Sums"),
@@ -514,7 +487,8 @@ DocRefusal CanModifyReturn(Connection& conn, ReturnKind kind, const QString& bil
 }
 
 DocRefusal CanCopyReturn(Connection& conn, ReturnKind kind, const QString& billNo) {
-    if (rpRead(conn, ReturnNames::Of(kind), billNo).red) return {RefusalKind::Plain, RedCopyText()};
+    if (rpRead(conn, ReturnNames::Of(kind), billNo).isRed)
+        return {RefusalKind::Plain, RedCopyText()};
     return {};
 }
 

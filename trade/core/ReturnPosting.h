@@ -5,26 +5,21 @@
 // delete (as BillSteps for BillStore).
 //
 // Purchase return (GoodsInT / DetailGsInT, "JT"): each line leaves the stock
-// at its own amount: Sums - TaxSums when the source receipt was entered under
-// a VAT invoice, else Sums (a return without a source receipt: Sums - TaxSums
-// at a tax rate of 17 % or 13 %, else Sums); an emptied stock row takes the
-// line's unit cost. Sales return (GoodsOutT / DetailGsOutT, "XT"): each line
-// comes back at the stock's current cost; a line saved before keeps the cost
-// it first came back with.
-// Each line adds its quantity, amount and cost to the follow-up of the source
-// line (BackQty, BackSum, BCostSum of the first line of its goods on the
-// source document); taking a line back subtracts them again, so two returns
-// of one line add up and each delete takes back its own.
+// at its own amount: Sums - TaxSums at a tax rate of 17 % or 13 %, else Sums;
+// an emptied stock row takes the line's unit cost. Sales return (GoodsOutT /
+// DetailGsOutT, "XT"): each line comes back at the stock's current cost; a
+// line saved before keeps the cost it first came back with.
+// Each line writes its quantity, amount and cost into the follow-up of the
+// source line (BackQty, BackSum, BCostSum of the first line of its goods on
+// the source document): a later return of that line replaces them, a deleted
+// return sets them to 0, a modification writes them again.
 // The settlement is a voucher under the kind's "FK" / "SK" number: a refund
 // ("直接退款", PayType "退货", minus the total, naming the return) moves the
 // account and writes the money journal; a set-off ("退款冲减应付款" /
 // "退款冲减应收款", "退货冲应付" / "退货冲应收", the total, naming the
-// source) moves no money. A refund is allowed up to what was paid on the
-// source (set-offs not counted) less the earlier refunds of returns against
-// it; a set-off up to the source's open rest (TotalSum - DecSum - everything
-// settled on it, the return's own voucher not counted). Both are checked
-// before the save and again inside it with the source row locked, so returns
-// saved at the same time against one source cannot together exceed it.
+// source) moves no money. Before the save, a refund is refused when it is
+// above what the source was paid (every settlement row naming it), a set-off
+// when it is above the source's total less that.
 //
 // A red reversal, or a return that has been reversed, is neither changed,
 // copied nor deleted.
@@ -33,7 +28,6 @@
 #include <QHash>
 #include <QList>
 #include <QString>
-#include <optional>
 
 #include "frame/core/BillStore.h"
 #include "frame/core/DocumentChecks.h"
@@ -91,13 +85,13 @@ class ReturnPosting {
     const ReturnNames& names() const { return ReturnNames::Of(kind_); }
 
     ReturnHeader Header;
-    // Cost prices entered in the cost prompt (key: StockKey); the save
-    // creates the missing stock rows with them inside its transaction.
+    // Cost prices entered in the cost prompt (key: StockKey): each became the
+    // goods' stock row in its warehouse at once (CheckOutgoingCost).
     QHash<QString, double> CostPrompts;
 
     // The checks before the save; the first refusal is returned. `editNo` is
     // the stored number of a modified return. Sets Header.TotalSum when all
-    // pass. Reads only.
+    // pass. Writes only the stock rows of the cost prompt.
     DocRefusal Validate(db::DataSet& lines, bool isNew, const QString& editNo,
                         const DocAsk& ask = {});
 
@@ -107,8 +101,8 @@ class ReturnPosting {
     // The steps one by one. ReverseLine takes one stored return line (BillNo,
     // ItemIndex, GoodsId, StorageNo, Quantity, Sums, CostSum, OldBillNo) back
     // out of the books: its stock movement at its stored cost, its stock
-    // journal row and its follow-up on the source line. It runs inside the
-    // caller's transaction; the red reversal of a return calls it too.
+    // journal row, and its follow-up on the source line set to 0. It runs
+    // inside the caller's transaction; the red reversal of a return calls it too.
     void SaveMaster(db::SqlQuery& masterRow, BillStore& store, bool isNew);
     void PostLine(db::DataSet& line);
     void BeforeDeleteBill(const QString& billNo);
@@ -130,9 +124,8 @@ class ReturnPosting {
 
   private:
     // The refusal of the settlement limits (empty when the return passes);
-    // `billNo` the stored number of a modified return (empty when new).
     // `lock`: the source row is locked first (inside the save).
-    QString settlementRefusal(const QString& billNo, double total, bool refund, bool lock);
+    QString settlementRefusal(double total, bool refund, bool lock);
     // Adds `sign` times the line's quantity, amount and cost to the follow-up
     // of the source line.
     void follow(const QString& source, const QString& goods, double qty, double sums,
@@ -145,8 +138,6 @@ class ReturnPosting {
     QString paymentNo_;
     bool isNew_ = true;
     int lineIndex_ = 0;
-    // The source receipt was entered under a VAT invoice (none: no such receipt).
-    std::optional<bool> sourceVat_;
     QList<double> costsAtStart_;
 };
 

@@ -132,7 +132,7 @@ TradeRefusal TradePosting::Validate(DataSet& lines, bool isNew, const QString& e
         TVQExportStock::Stock row = stocks.value(qMakePair(goods, storage));
         if (!receipt) {
             refusal = CheckOutgoingCost(
-                row, goods, storage, [&] { return LineGoodsAndStorageNames(conn_, lines); }, rt,
+                stock_, row, goods, storage, [&] { return LineGoodsAndStorageNames(conn_, lines); }, rt,
                 ask, CostPrompts);
             if (refusal) break;
         }
@@ -297,17 +297,25 @@ void TradePosting::PostLine(DataSet& line) {
     if (!linePrices_.contains(goods)) priceGoods_ << goods;
     linePrices_.insert(goods, LinePrice{price, LineNumber(line, "Rebate")});
 
+    // Order follow-up first: what this line takes from the order is no longer
+    // on order (only a stock row that exists before the line counts it).
+    if (!orderNo.isEmpty()) followOrder(orderNo, goods, storage, qty, true);
+
     double costSum = 0;
     double costPrice = 0;
     if (receipt) {
         // The input tax of a VAT invoice is not part of the cost.
-        costSum = Header.FormType == QStringLiteral("增值税发票")
-                      ? RoundDigits(rt.SumDeci, sums - LineNumber(line, "TaxSums"))
-                      : sums;
-        costPrice = qty != 0 ? RoundDigits(rt.PriceDeci, costSum / qty) : price;
-        // The warehouse's last purchase price goes with the movement.
+        const bool vat = Header.FormType == QStringLiteral("增值税发票");
+        costSum = vat ? RoundDigits(rt.SumDeci, sums - LineNumber(line, "TaxSums")) : sums;
+        // Without tax the unit cost is the line's price; otherwise the cost
+        // amount over the quantity.
+        costPrice = (!vat && LineNumber(line, "TaxRate") == 0) || qty == 0
+                        ? price
+                        : RoundDigits(rt.PriceDeci, costSum / qty);
+        // The warehouse's last purchase price goes with the movement; a new
+        // row, or a stock brought to 0, takes the line's cost price.
         stock_.PostAtAmount(TVQExportStock::kIn, goods, storage, qty, costSum,
-                            TVQExportStock::AtZeroStock::TakeUnitPrice, price);
+                            TVQExportStock::AtZeroStock::TakeUnitPrice, price, costPrice);
         stock_.WriteStockJournal(
             TVQExportStock::kIn, QStringLiteral("进货入仓"), Header.Dates, billNo, goods, storage,
             qty, qty != 0 ? RoundDigits(rt.PriceDeci, costSum / qty) : 0.0, costSum,
@@ -315,12 +323,6 @@ void TradePosting::PostLine(DataSet& line) {
                 QStringLiteral("】仓库:") + storageName + QStringLiteral(":") + Header.ClerkName,
             item, sums, Header.PartnerId, Header.PartnerName);
     } else {
-        // A goods without stock in the warehouse gets its row at the cost
-        // price entered in the cost prompt, inside this transaction.
-        const QString key = CostKey(goods, storage);
-        // A row another workstation created meanwhile is kept as it is.
-        if (CostPrompts.contains(key))
-            stock_.CreateStockRow(goods, storage, CostPrompts.value(key));
         if (costsAtStart_.size() < item) costsAtStart_.append(LineNumber(line, "CostPrice"));
         const double lineCost = costsAtStart_.at(item - 1);
         if (!isNew_ && lineCost != 0) {
@@ -338,10 +340,6 @@ void TradePosting::PostLine(DataSet& line) {
                 QStringLiteral("】仓库:") + storageName + QStringLiteral(":") + Header.ClerkName,
             item, sums, Header.PartnerId, Header.PartnerName);
     }
-    // Order follow-up: what this line takes from the order is no longer on
-    // order. It follows the stock movement, which makes the goods' first row
-    // in a warehouse, so that taking the line back restores what it took.
-    if (!orderNo.isEmpty()) followOrder(orderNo, goods, storage, qty);
     SetLineValue(line, "CostPrice", costPrice);
     SetLineValue(line, "CostSum", costSum);
 }
@@ -390,27 +388,24 @@ void TradePosting::BeforeDeleteBill(const QString& billNo) {
 }
 
 void TradePosting::followOrder(const QString& orderNo, const QString& goods, const QString& storage,
-                               double taken) {
+                               double taken, bool posting) {
     const TradeNames& n = names();
-    // The order line of the goods, one of this warehouse first. A line that
-    // is gone (its order deleted) is followed up no more.
-    QSqlQuery q = conn_.select(
-        QStringLiteral("SELECT Id, StorageNo FROM %1 WHERE BillNo = ? AND GoodsId = ? "
-                       "ORDER BY CASE WHEN StorageNo = ? THEN 0 ELSE 1 END, ItemIndex, Id")
+    // The quantity on order of the line's warehouse (an existing stock row).
+    stock_.TakeFromOnOrder(n.orderQtyColumn, goods, storage, taken);
+    // The first line of the goods on the order counts what was delivered.
+    const QVariant orderLine = conn_.scalar(
+        QStringLiteral("SELECT Id FROM %1 WHERE BillNo = ? AND GoodsId = ? ORDER BY ItemIndex, Id")
                 .arg(n.orderDetail) +
             conn_.dialect().limit(1),
-        {orderNo, goods, storage});
-    if (!q.next()) return;
-    const QVariant orderLine = q.value(0);
-    const QString orderStorage = q.value(1).toString().trimmed();
-    q.finish();
-    // The quantity on order is held on the order line's warehouse.
-    stock_.TakeFromOnOrder(n.orderQtyColumn, goods, orderStorage, taken);
+        {orderNo, goods});
+    if (!orderLine.isValid() || orderLine.isNull()) return;
     conn_.execute(
         QStringLiteral("UPDATE %1 SET BeQuantity = COALESCE(BeQuantity, 0) + ? WHERE Id = ?")
             .arg(n.orderDetail),
         {taken, orderLine});
-    if (kind_ != TradeKind::Receipt)
+    // The goods' quantity on sales orders is lowered by a posted issue line
+    // and not given back when the line is taken back.
+    if (kind_ != TradeKind::Receipt && posting)
         conn_.execute(
             QStringLiteral("UPDATE Goods SET OrdOutQty = COALESCE(OrdOutQty, 0) - ? WHERE Id = ?"),
             {taken, goods});
@@ -427,9 +422,12 @@ void TradePosting::ReverseLine(DataSet& line) {
 
     // The quantity comes back on order as the posting took it, so that a
     // modified document does not count it twice.
-    if (!orderNo.isEmpty()) followOrder(orderNo, goods, storage, -qty);
+    if (!orderNo.isEmpty()) followOrder(orderNo, goods, storage, -qty, false);
+    // A receipt line that empties the stock leaves the mean of the stock's
+    // cost price and the line's price.
     stock_.PostAtAmount(receipt ? TVQExportStock::kOut : TVQExportStock::kIn, goods, storage, qty,
-                        costSum);
+                        costSum, TVQExportStock::AtZeroStock::KeepResidual, std::nullopt,
+                        receipt ? std::optional<double>(LineNumber(line, "Price")) : std::nullopt);
     stock_.DeleteStockJournal(billNo, goods, storage, int(LineNumber(line, "ItemIndex")));
 }
 
@@ -508,30 +506,6 @@ double PartnerOwed(Connection& conn, TradeKind kind, const QString& code, const 
                     .arg(receipt ? QStringLiteral("QueryPayAcct") : QStringLiteral("QueryGetAcct"),
                          receipt ? QStringLiteral("Supplier") : QStringLiteral("Client")),
                 {code, text})
-        .toDouble();
-}
-
-double PartnerOwedBy(Connection& conn, TradeKind kind, const QString& code, const QString& text,
-                     const QStringList& numbers) {
-    QStringList wanted;
-    for (const QString& n : numbers)
-        if (!n.trimmed().isEmpty() && !wanted.contains(n.trimmed())) wanted << n.trimmed();
-    if (wanted.isEmpty()) return 0;
-    // The line view raises a payable by PaySum and a receivable by GetSum.
-    const bool receipt = kind == TradeKind::Receipt;
-    QVariantList params{code, text};
-    for (const QString& n : wanted) params << n;
-    return conn
-        .scalar(
-            QStringLiteral("SELECT SUM(COALESCE(%1, 0) - COALESCE(%2, 0)) FROM %3 "
-                           "WHERE (%4 = ? OR %4 = ?) AND FundBillNo IN (%5)")
-                .arg(
-                    receipt ? QStringLiteral("PaySum") : QStringLiteral("GetSum"),
-                    receipt ? QStringLiteral("GetSum") : QStringLiteral("PaySum"),
-                    receipt ? QStringLiteral("QueryPayAcctDlt") : QStringLiteral("QueryGetAcctDlt"),
-                    receipt ? QStringLiteral("Supplier") : QStringLiteral("Client"),
-                    QStringList(wanted.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
-            params)
         .toDouble();
 }
 

@@ -15,9 +15,9 @@
 // follow-up are kept; an immediate receipt of money is a customer receipt
 // document (GoodsGet / DetailGet, "SK").
 //
-// Everything the save writes is written inside BillStore's save transaction,
-// the cost prices entered in the cost prompt included; a refused or failed
-// save leaves nothing behind. Payment numbers come from the locked allocator
+// Everything the save writes is written inside BillStore's save transaction;
+// a refused or failed save leaves nothing behind but the stock rows the cost
+// prompt of the checks wrote at once. Payment numbers come from the locked allocator
 // (AllocateBillNo). A red reversal, or a document that has been reversed, is
 // neither changed nor deleted.
 //
@@ -102,8 +102,8 @@ class TradePosting {
 
     TradeHeader Header;
     // Cost prices entered in the issue's cost prompt, per goods and warehouse
-    // (key: CostKey). The save creates the missing stock rows with them inside
-    // its transaction. Validate fills it through TradeAsk::costPrice.
+    // (key: CostKey); each became the goods' stock row in its warehouse at
+    // once. Validate fills it through TradeAsk::costPrice.
     QHash<QString, double> CostPrompts;
     static QString CostKey(const QString& goodsId, const QString& storageNo);
 
@@ -111,7 +111,7 @@ class TradePosting {
     // refusal is returned (not shown). `lines` is walked from the first record
     // (the cursor is left on the first); `isNew` is the add state, `editNo` the
     // stored number of a modified document. Sets Header.TotalSum when all pass.
-    // Reads only.
+    // Writes only the stock rows of the issue's cost prompt.
     TradeRefusal Validate(db::DataSet& lines, bool isNew, const QString& editNo,
                           const TradeAsk& ask = {});
 
@@ -137,12 +137,12 @@ class TradePosting {
 
   private:
     // Order follow-up of one line: `taken` (the line's quantity when it is
-    // posted, its negative when it is taken back) leaves the stock's quantity
-    // on order (on the order line's warehouse), counts as delivered on the
-    // order's first line of the goods (one of the same warehouse first)
-    // and, for an issue, leaves the goods' quantity on sales orders.
+    // posted, its negative when it is taken back) leaves the quantity on order
+    // of the line's warehouse and counts as delivered on the order's first line
+    // of the goods; a posted issue line (`posting`) also leaves the goods'
+    // quantity on sales orders.
     void followOrder(const QString& orderNo, const QString& goods, const QString& storage,
-                     double taken);
+                     double taken, bool posting);
 
     // The lines' cost prices as they were when the save began (by ItemIndex
     // order), taken by the first attempt's PostLine: a save the engine reruns
@@ -201,10 +201,6 @@ TradeLineDefaults LineDefaults(db::Connection& conn, TradeKind kind, const QStri
 // Firstowe + TotalSum - PaySum of the payable / receivable view over the rows
 // whose partner is `code` or `text`.
 double PartnerOwed(db::Connection& conn, TradeKind kind, const QString& code, const QString& text);
-// What the documents `numbers` (a document and its money voucher) add to that
-// sum, read from their own rows of the account's line view only.
-double PartnerOwedBy(db::Connection& conn, TradeKind kind, const QString& code, const QString& text,
-                     const QStringList& numbers);
 
 // Issue: the warning when a typed price is low (empty when none):
 // "注意:销售价低于成本价!", "注意:销售价低于上次进货价!", "注意:销售价低于进货参考价!".

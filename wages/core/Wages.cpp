@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "frame/core/MonthGuard.h"
+#include "frame/core/ValueChecks.h"
 #include "platform/Refusal.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
@@ -110,7 +111,8 @@ void SaveWageItems(db::Connection& conn, const QList<WageItem>& items) {
 
 double RoundAmount(double value) {
     const double r = std::round(value * 10000.0) / 10000.0;
-    return r == 0 ? 0.0 : r;  // no negative zero
+    if (!std::isfinite(r)) return value;  // too large to carry decimals: as it is
+    return r == 0 ? 0.0 : r;              // no negative zero
 }
 
 WageTotals ComputeWageTotals(const QHash<QString, double>& amounts) {
@@ -205,6 +207,8 @@ void CreateWageTable(db::Connection& conn, const QString& tableId, const QDate& 
     const QString name = tableId.trimmed();
     if (name.isEmpty())
         throw Refusal(QStringLiteral("工资表必须填写！"), QStringLiteral("cTableId"));
+    CheckValue(conn, QStringLiteral("SalaTable"), QStringLiteral("cTableId"), name,
+               [](const QString&, const QString&) { return QStringLiteral("工资名称"); });
     conn.transact([&] {
         GuardMonth(conn, MonthWrite::New, QDate(), date);
         if (WageTableExists(conn, name))
@@ -286,6 +290,30 @@ QList<qint64> SaveWageLines(db::Connection& conn, const QString& tableId,
     const QString insert =
         QStringLiteral("INSERT INTO SalaTableDlt (cTableId, %1) VALUES (?%2)")
             .arg(cols.join(QStringLiteral(", ")), QStringLiteral(", ?").repeated(cols.size()));
+    // Each line's values with its totals, refused before any write when a
+    // column cannot hold one (an amount named by its item's title).
+    const FieldCaption itemTitle = [&conn](const QString&, const QString& column) {
+        return conn
+            .scalar(QStringLiteral("SELECT TitleName FROM SalaStru WHERE LOWER(FieldName) = "
+                                   "LOWER(?)"),
+                    {column})
+            .toString()
+            .trimmed();
+    };
+    QList<QVariantList> lineValues;
+    for (const WageLine& l : lines) {
+        QHash<QString, double> amounts;
+        for (const QString& f : WageAmountFields())
+            amounts.insert(f, RoundAmount(wageAmountValue(l.values, f).toDouble()));
+        const WageTotals t = ComputeWageTotals(amounts);
+        QVariantList values{
+            wageAmountValue(l.values, QStringLiteral("ClerkId")).toString().trimmed(),
+            wageAmountValue(l.values, QStringLiteral("ClerkName")).toString()};
+        for (const QString& f : WageAmountFields()) values << amounts.value(f);
+        values << t.GzT1 << t.GzT2 << t.GzT3;
+        CheckValues(conn, QStringLiteral("SalaTableDlt"), cols, values, itemTitle);
+        lineValues << values;
+    }
 
     return conn.transact([&] {
         GuardWageTable(conn, tableId, WageTableClosedModifyMessage());
@@ -302,17 +330,10 @@ QList<qint64> SaveWageLines(db::Connection& conn, const QString& tableId,
             // Stored lines first, so that an employee moved from a deleted or
             // changed line to a new one is free again.
             for (int pass = 0; pass < 2; ++pass) {
-                for (const WageLine& l : lines) {
+                for (int i = 0; i < lines.size(); ++i) {
+                    const WageLine& l = lines[i];
                     if ((pass == 0) != (l.id > 0)) continue;
-                    QHash<QString, double> amounts;
-                    for (const QString& f : WageAmountFields())
-                        amounts.insert(f, RoundAmount(wageAmountValue(l.values, f).toDouble()));
-                    const WageTotals t = ComputeWageTotals(amounts);
-                    QVariantList values{
-                        wageAmountValue(l.values, QStringLiteral("ClerkId")).toString().trimmed(),
-                        wageAmountValue(l.values, QStringLiteral("ClerkName")).toString()};
-                    for (const QString& f : WageAmountFields()) values << amounts.value(f);
-                    values << t.GzT1 << t.GzT2 << t.GzT3;
+                    const QVariantList& values = lineValues[i];
                     if (l.id > 0) {
                         conn.execute(update, values + QVariantList{l.id, tableId});
                     } else {

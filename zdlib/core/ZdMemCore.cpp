@@ -200,7 +200,18 @@ QString zdGbkCut(const QString& text, int maxBytes) {
 
 // ---- values --------------------------------------------------------------------
 
-QVariant zdMemNormalize(FieldType type, const QVariant& v, int size) {
+QString zdMemCutText(const QString& text, int size) {
+    if (size <= 0 || text.size() <= size) return text;
+    qsizetype i = 0;
+    for (int n = 0; n < size && i < text.size(); ++n)
+        i += text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()
+                 ? 2
+                 : 1;
+    return text.left(i);
+}
+
+QVariant zdMemNormalize(FieldType type, const QVariant& v, int size, bool* cut) {
+    if (cut) *cut = false;
     if (!v.isValid() || v.isNull()) return {};
     const int id = v.typeId();
     const bool isText = id == QMetaType::QString || id == QMetaType::QByteArray;
@@ -210,8 +221,11 @@ QVariant zdMemNormalize(FieldType type, const QVariant& v, int size) {
         case FieldType::String:
         case FieldType::FixedChar:
         case FieldType::WideString: {
-            QString s = id == QMetaType::QByteArray ? QString::fromUtf8(v.toByteArray()) : v.toString();
-            return size > 0 ? zdGbkCut(s, size) : s;
+            const QString s =
+                id == QMetaType::QByteArray ? QString::fromUtf8(v.toByteArray()) : v.toString();
+            QString kept = zdMemCutText(s, size);
+            if (cut) *cut = kept.size() != s.size();
+            return kept;
         }
         case FieldType::Memo:
         case FieldType::FmtMemo:
@@ -312,7 +326,10 @@ QVariant zdMemNormalize(FieldType type, const QVariant& v, int size) {
         case FieldType::DBaseOle:
         case FieldType::TypedBinary: {
             QByteArray b = id == QMetaType::QString ? v.toString().toUtf8() : v.toByteArray();
-            if (type == FieldType::Bytes && size > 0 && b.size() > size) b.truncate(size);
+            if (type == FieldType::Bytes && size > 0 && b.size() > size) {
+                b.truncate(size);
+                if (cut) *cut = true;
+            }
             return QVariant(b);
         }
         case FieldType::ADT:

@@ -36,18 +36,25 @@ bool zdMemBlob(FieldType type);       // the eight blob types
 bool zdMemTextValue(FieldType type);  // String, FixedChar, WideString, Memo, FmtMemo: value is a QString
 bool zdMemSixBit(FieldType type);     // byte values written six bits to a character in the text file
 
-// Sizes of String fields count bytes of the Chinese code page.
+// Lengths in bytes of the Chinese code page (the table files' code page).
 int zdGbkLength(const QString& text);
 QString zdGbkCut(const QString& text, int maxBytes);
 QByteArray zdToGbk(const QString& text);
 QString zdFromGbk(const QByteArray& bytes);
 
+// The sizes of String, FixedChar and WideString fields count characters, as
+// every text field of the system does (a character beyond the basic plane is
+// one): a value is cut to its field's size. Bytes fields count bytes.
+QString zdMemCutText(const QString& text, int size);
+
 // Converts a value to the slot form of a type: qint64 for the integer kinds,
 // bool, double for Float/Currency/BCD, QDate, QTime, QDateTime, QString (cut
-// to `size` bytes of the code page for String/FixedChar/WideString when size
-// > 0), QByteArray. Null (or an empty text for non-text types) gives a null
-// QVariant. Throws EMemTableError for a value that does not convert.
-QVariant zdMemNormalize(FieldType type, const QVariant& value, int size = 0);
+// to `size` characters for String/FixedChar/WideString when size > 0),
+// QByteArray (cut to `size` bytes for Bytes). ADT and Array fields hold no
+// value of their own (their child fields do). Null (or an empty text for
+// non-text types) gives a null QVariant; `cut` (optional) tells whether the
+// value was cut. Throws EMemTableError for a value that does not convert.
+QVariant zdMemNormalize(FieldType type, const QVariant& value, int size = 0, bool* cut = nullptr);
 
 // The standard text form with the fixed settings of the table files: date
 // "dd/mm/yyyy", time "hh:mm:ss", decimal point ".", no thousand separators.

@@ -220,19 +220,41 @@ bool zdMemReadLineValue(const QString& line, qsizetype& pos, QString& value, boo
     return true;
 }
 
-QVariant zdMemTextToValue(const ZdFileField& f, const QString& text, int lineNo) {
+QVariant zdMemTextToValue(const ZdFileField& f, const QString& text, int lineNo, bool* cut) {
+    *cut = false;
     try {
         if (f.type == FieldType::String || f.type == FieldType::FixedChar || f.type == FieldType::WideString ||
             f.type == FieldType::Memo || f.type == FieldType::FmtMemo)
-            return zdMemNormalize(f.type, zdMemUnescape(text), f.size);
-        if (zdMemSixBit(f.type)) return zdMemNormalize(f.type, zdSixBitDecode(text.toLatin1()), f.size);
+            return zdMemNormalize(f.type, zdMemUnescape(text), f.size, cut);
+        if (zdMemSixBit(f.type)) return zdMemNormalize(f.type, zdSixBitDecode(text.toLatin1()), f.size, cut);
         return zdMemParseFixed(f.type, text);
     } catch (const EMemTableError& e) {
         throw EMemTableError(QStringLiteral("%1 (line %2, field %3)").arg(e.message()).arg(lineNo).arg(f.name));
     }
 }
 
+// Notes a value that was cut to its field's size.
+void zdMemNoteCut(ZdFileContent& c, const ZdFileField& f) {
+    if (c.cutValues++ == 0) {
+        c.firstCutRecord = int(c.rows.size()) + 1;
+        c.firstCutField = f;
+    }
+}
+
 }  // namespace
+
+QString zdMemCutNotice(const ZdFileContent& c) {
+    if (c.cutValues == 0) return {};
+    const ZdFileField& f = c.firstCutField;
+    const QString unit = f.type == FieldType::Bytes ? QStringLiteral("字节") : QStringLiteral("个字");
+    return QStringLiteral("表文件中有%1个值超过了字段的长度，已截断（第一个是第%2条记录的“%3”，"
+                          "最多%4%5）。")
+        .arg(c.cutValues)
+        .arg(c.firstCutRecord)
+        .arg(f.displayName.isEmpty() ? f.name : f.displayName)
+        .arg(f.size)
+        .arg(unit);
+}
 
 QByteArray zdMemWriteText(const QVector<ZdFileField>& fields, const QVector<ZdIndexDef>& indexes,
                           TZdMemTableSaveFlags flags, ZdFileRowSource& rows) {
@@ -315,6 +337,7 @@ ZdFileContent zdMemReadText(const QByteArray& file, const QVector<ZdFileField>& 
     qsizetype headerSeparators = 0;
     QString lastRecord;
     int lastRecordLine = 0;
+    int shortLine = -1;  // a record line one separator short: right only for the last line
     bool lastLineEnded = true;  // whether the last line read had its line end
     int lastLine = 0;
     auto isEnd = [](QChar ch) { return ch == QLatin1Char('\r') || ch == QLatin1Char('\n') || ch.unicode() == 0; };
@@ -397,11 +420,28 @@ ZdFileContent zdMemReadText(const QByteArray& file, const QVector<ZdFileField>& 
         lastRecord = line;
         lastRecordLine = thisLine;
 
+        // A record line has a separator for every column of the header; the
+        // last line of the file loses its final one (and a line of one
+        // column without a value keeps it). Fewer: values are missing.
+        if (headerSeparators > 0) {
+            const auto tooFew = [&](int lineNo) {
+                return EMemTableError(QStringLiteral("表文件已损坏：第%1行的值少于标题行的%2列")
+                                          .arg(lineNo)
+                                          .arg(headerSeparators));
+            };
+            if (shortLine >= 0) throw tooFew(shortLine);  // short by one, yet not the last
+            const qsizetype separators = zdMemSeparators(line);
+            if (separators < headerSeparators - 1) throw tooFew(thisLine);
+            shortLine = separators == headerSeparators - 1 ? thisLine : -1;
+        }
+
         std::vector<QVariant> row;
         while (pos < line.size() && row.size() < size_t(columns->size())) {
             if (!zdMemReadLineValue(line, pos, value, isNull, thisLine)) break;
             const ZdFileField& f = (*columns)[int(row.size())];
-            row.push_back(isNull ? QVariant() : zdMemTextToValue(f, value, thisLine));
+            bool cut = false;
+            row.push_back(isNull ? QVariant() : zdMemTextToValue(f, value, thisLine, &cut));
+            if (cut) zdMemNoteCut(c, f);
         }
         // A value with no field to take it would be lost.
         if (qsizetype rest = pos; zdMemReadLineValue(line, rest, value, isNull, thisLine))
@@ -414,6 +454,9 @@ ZdFileContent zdMemReadText(const QByteArray& file, const QVector<ZdFileField>& 
         throw EMemTableError(QStringLiteral("表文件不完整：表定义没有结束（文件被截断）"));
     if (c.hasFieldDefs && part != Part::Data)
         throw EMemTableError(QStringLiteral("表文件不完整：表定义之后没有标题行（文件被截断）"));
+    // Every file written holds its header line, an empty table's too.
+    if (part != Part::Data)
+        throw EMemTableError(QStringLiteral("表文件已损坏：没有标题行（文件是空的或不完整）"));
     // Every line is written with its line end, the last one too: a last line
     // without one was cut, wherever the cut fell (a cut just before a
     // record's separator leaves a line that reads like a whole last record).
@@ -649,7 +692,9 @@ private:
     qsizetype p_ = 0;
 };
 
-QVariant zdMemBinToValue(ZdMemBinReader& rd, const ZdFileField& f, const ZdMemBinValue& v) {
+QVariant zdMemBinToValue(ZdMemBinReader& rd, const ZdFileField& f, const ZdMemBinValue& v,
+                         bool* cut) {
+    *cut = false;
     auto wrong = [&]() -> QVariant {
         rd.corrupt(QStringLiteral("field %1 holds a value of the wrong kind").arg(f.name));
     };
@@ -689,8 +734,8 @@ QVariant zdMemBinToValue(ZdMemBinReader& rd, const ZdFileField& f, const ZdMemBi
         }
         default:
             if (!v.isText()) return wrong();
-            if (zdMemTextValue(f.type)) return zdMemNormalize(f.type, v.toText(), f.size);
-            if (zdMemSixBit(f.type)) return QVariant(v.toBytes());
+            if (zdMemTextValue(f.type)) return zdMemNormalize(f.type, v.toText(), f.size, cut);
+            if (zdMemSixBit(f.type)) return zdMemNormalize(f.type, v.toBytes(), f.size, cut);
             return {};  // ADT, Array
     }
 }
@@ -836,7 +881,10 @@ ZdFileContent zdMemReadBinary(const QByteArray& file, const QVector<ZdFileField>
     for (;;) {
         if (!rd.value(v)) break;
         if (width == 0) rd.corrupt(QStringLiteral("values without fields"));
-        row.push_back(zdMemBinToValue(rd, c.fields[int(row.size())], v));
+        const ZdFileField& f = c.fields[int(row.size())];
+        bool cut = false;
+        row.push_back(zdMemBinToValue(rd, f, v, &cut));
+        if (cut) zdMemNoteCut(c, f);
         if (int(row.size()) == width) {
             c.rows.push_back(std::move(row));
             row.clear();

@@ -73,7 +73,15 @@ struct ZdFileContent {
     QVector<ZdFileField> fields;
     QVector<ZdIndexDef> indexes;
     std::vector<std::vector<QVariant>> rows;
+    // Values longer than their field, cut to its size: how many, and the
+    // first of them (its record from 1 and its field).
+    int cutValues = 0;
+    int firstCutRecord = 0;
+    ZdFileField firstCutField;
 };
+
+// What the user is told of the values a load cut; empty when none was.
+QString zdMemCutNotice(const ZdFileContent& content);
 
 // Six bits to a character, least significant bit first, characters from the
 // blank to the underscore.
@@ -84,7 +92,10 @@ QByteArray zdSixBitDecode(const QByteArray& text);  // throws EMemTableError on 
 QString zdMemEscape(const QString& text);
 QString zdMemUnescape(const QString& text);
 
-// The text form in the Chinese code page, lines ended by CR LF.
+// The text form in the Chinese code page, lines ended by CR LF. The reader
+// refuses ("表文件已损坏：...") a file without a header line (an empty one
+// among them) and a record line with fewer values than the header has
+// columns, as it refuses a cut file; the table then keeps what it holds.
 QByteArray zdMemWriteText(const QVector<ZdFileField>& fields, const QVector<ZdIndexDef>& indexes,
                           TZdMemTableSaveFlags flags, ZdFileRowSource& rows);
 // `current` are the table's present fields, used when the file has no

@@ -104,9 +104,11 @@ QString zdCellText(const QVariant& v) {
 }  // namespace
 
 bool ImportExcelSheet(const QString& path, int headerRow, TZdCustomMemTable& table, int rowCount,
-                      int columnCount, const std::function<void(const QString&)>& report) {
+                      int columnCount, const std::function<void(const QString&)>& report,
+                      int* rowsBeyond) {
     const office::WorkbookData book = office::readWorkbook(path);  // unreadable: to the caller
     zdResetTable(table);
+    if (rowsBeyond) *rowsBeyond = 0;
     try {
         if (book.sheets.empty() || headerRow < 1 || rowCount < 0 || columnCount < 0)
             throw std::runtime_error("import settings");
@@ -117,6 +119,14 @@ bool ImportExcelSheet(const QString& path, int headerRow, TZdCustomMemTable& tab
         const int lastRow = int(std::min<qint64>(qint64(headerRow) + rowCount, sheet.rowCount()));
         const int lastColumn =
             int(std::min<qint64>(qint64(columnCount) + 1, sheet.columnCount()));
+        if (rowsBeyond)
+            for (const office::SheetRow& r : sheet.rows) {
+                if (r.number <= lastRow) continue;
+                bool holds = false;
+                for (const auto& [column, c] : r.cells)
+                    holds = holds || !zdCellText(c.value).trimmed().isEmpty();
+                if (holds) ++*rowsBeyond;
+            }
         std::vector<int> columns;  // the sheet column of each field
         for (int c = 1; c <= lastColumn; ++c) {
             const QString caption = cell(headerRow, c).trimmed();

@@ -37,9 +37,11 @@ inline constexpr int kZdMaxSheetRows = 1'048'576;
 // follows the sheet whatever the estimate); cell values, never formulas.
 // A workbook that cannot be read throws (OfficeError); settings that make no sense, or a
 // failure while the rows are read, end the import with `report` (kZdExcelImportFailed) and
-// false, keeping the rows read so far.
+// false, keeping the rows read so far. `rowsBeyond` (optional) receives the number of rows
+// below the estimate that hold a value and were not read.
 bool ImportExcelSheet(const QString& path, int headerRow, TZdCustomMemTable& table, int rowCount,
-                      int columnCount, const std::function<void(const QString&)>& report);
+                      int columnCount, const std::function<void(const QString&)>& report,
+                      int* rowsBeyond = nullptr);
 
 // Writes the dataset into a new table `tableName` of the connection: text fields as text of
 // their size, numbers as amounts, Boolean, date and time fields, memos and pictures; other

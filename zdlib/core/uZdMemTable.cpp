@@ -5,6 +5,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QtGlobal>
+#include <functional>
+
+#include "platform/AppMessages.h"
 
 namespace erp::zdlib {
 
@@ -109,9 +112,56 @@ void TZdCustomMemTable::doOpen() {
             if (f.fieldKind() == FieldKind::Data) fieldDefs().add(f.fieldName(), f.dataType(), f.size(), f.required());
         }
     }
+    layOutChildFields();
     for (const db::FieldDef& d : fieldDefs()) {
         if (!zdMemStorable(d.type))
             throw EMemTableError(QStringLiteral("Fielddef %1 (%1) Datatype %2 not supported.)").arg(d.name).arg(int(d.type)));
+    }
+}
+
+void TZdCustomMemTable::layOutChildFields() {
+    bool nested = false;
+    for (const db::FieldDef& d : fieldDefs()) nested = nested || !d.childDefs.empty() || !d.parent.isEmpty();
+    if (!nested) return;
+    // The fields laid out at an earlier opening go; the definitions lay them out again.
+    std::vector<db::FieldDef> defined;
+    for (const db::FieldDef& d : fieldDefs())
+        if (d.parent.isEmpty()) defined.push_back(d);
+    db::FieldDefs laidOut;
+    std::function<void(const db::FieldDef&, const QString&, const QString&)> place =
+        [&](const db::FieldDef& def, const QString& name, const QString& parent) {
+            db::FieldDef& added = laidOut.add(name, def.type, def.size, def.required);
+            added.precision = def.precision;
+            added.childDefs = def.childDefs;
+            added.parent = parent;
+            if (def.type == FieldType::ADT) {
+                for (const db::FieldDef& c : def.childDefs) place(c, name + QLatin1Char('.') + c.name, name);
+            } else if (def.type == FieldType::Array && !def.childDefs.empty()) {
+                for (int i = 0; i < def.size; ++i) {
+                    const QString element = QStringLiteral("%1[%2]").arg(name).arg(i);
+                    if (def.childDefs.size() == 1)
+                        place(def.childDefs.front(), element, name);
+                    else
+                        for (const db::FieldDef& c : def.childDefs)
+                            place(c, element + QLatin1Char('.') + c.name, name);
+                }
+            }
+        };
+    for (const db::FieldDef& d : defined) place(d, d.name, QString());
+    fieldDefs() = laidOut;
+}
+
+QVariant TZdCustomMemTable::fitFieldValue(const Field& f, const QVariant& converted) const {
+    switch (f.dataType()) {
+        case FieldType::String:
+        case FieldType::FixedChar:
+        case FieldType::WideString:
+        case FieldType::Bytes:
+        case FieldType::ADT:
+        case FieldType::Array:
+            return zdMemNormalize(f.dataType(), converted, f.size());
+        default:
+            return converted;
     }
 }
 
@@ -434,6 +484,20 @@ void TZdCustomMemTable::gotoBookmark(const db::Bookmark& bm) {
     db::DataSet::gotoBookmark(bm);
 }
 
+bool TZdCustomMemTable::findFirst() {
+    first();
+    return !eof();
+}
+
+bool TZdCustomMemTable::findLast() {
+    last();
+    return !bof();
+}
+
+bool TZdCustomMemTable::findNext() { return moveBy(1) == 1; }
+
+bool TZdCustomMemTable::findPrior() { return moveBy(-1) == -1; }
+
 namespace {
 
 // A stream over one blob field: written bytes become the field's value when
@@ -442,10 +506,18 @@ class TZdBlobStream : public QBuffer {
 public:
     TZdBlobStream(TZdCustomMemTable& table, Field& field, bool write) : table_(table), field_(field), write_(write) {}
     ~TZdBlobStream() override {
+        // Nothing can catch an error here: it goes to the user as the
+        // application's error.
+        const auto tell = [this](const QString& why) {
+            TellUser(AppMessageKind::Error,
+                     QStringLiteral("字段“%1”的内容没有保存：%2").arg(field_.displayName(), why));
+        };
         try {
             flushToField();
+        } catch (const db::DbError& e) {
+            tell(e.message());
         } catch (const std::exception& e) {
-            qWarning("blob of field %s not stored: %s", qPrintable(field_.fieldName()), e.what());
+            tell(QString::fromUtf8(e.what()));
         }
     }
     void close() override {
@@ -482,7 +554,6 @@ private:
 }  // namespace
 
 std::unique_ptr<QIODevice> TZdCustomMemTable::createBlobStream(Field& field, db::BlobMode mode) {
-    if (!OnCompressBlobStream && !OnDecompressBlobStream) return db::DataSet::createBlobStream(field, mode);
     if (!active()) throw EMemTableError(QStringLiteral("Cannot perform this operation on a closed dataset"));
     const bool write = mode != db::BlobMode::Read;
     if (write) {
@@ -805,6 +876,7 @@ void TZdCustomMemTable::applyContent(const ZdFileContent& c) {
             gotoBookmark(noted);
         else
             first();
+        tellCut(c);
     } catch (...) {
         if (state() == DataSetState::Insert) cancel();
         restore();
@@ -817,6 +889,11 @@ void TZdCustomMemTable::applyContent(const ZdFileContent& c) {
         throw;
     }
     enableControls();
+}
+
+void TZdCustomMemTable::tellCut(const ZdFileContent& c) {
+    if (const QString notice = zdMemCutNotice(c); !notice.isEmpty())
+        TellUser(AppMessageKind::Notice, notice);
 }
 
 void TZdCustomMemTable::loadPersistentIntoStore() {
@@ -842,6 +919,7 @@ void TZdCustomMemTable::loadPersistentIntoStore() {
     }
     bringIndexesUpToDate();
     for (int i = 1; i < indexes_.count(); ++i) rebuild(indexes_.at(i));
+    tellCut(c);
 }
 
 void TZdCustomMemTable::savePersistent() {

@@ -89,6 +89,14 @@ public:
 
     // Goes to a bookmark ("Bookmark %d not found." when it names no record).
     void gotoBookmark(const db::Bookmark& bm);
+
+    // The find operation: moves to the first, last, next or prior record of
+    // the current order (of those the filter lets through), a pending edit
+    // posted first; true when the move found a record.
+    bool findFirst();
+    bool findLast();
+    bool findNext();
+    bool findPrior();
     std::unique_ptr<QIODevice> createBlobStream(db::Field& field, db::BlobMode mode) override;
     // Record numbers and the count need no walk unless Filtered is set.
     bool isSequenced() const override { return !filtered(); }
@@ -98,6 +106,9 @@ public:
     const ZdRecordStore& store() const { return *store_; }
 
 protected:
+    // Texts are cut to their field's size when written (zdMemNormalize); ADT
+    // and Array fields keep no value of their own.
+    QVariant fitFieldValue(const db::Field& f, const QVariant& converted) const override;
     void doOpen() override;
     void doClose() override;
     void doFieldsCreated() override;
@@ -117,6 +128,11 @@ protected:
     bool isIndexField(const db::Field& f) const override;
 
 private:
+    // The child definitions of ADT and Array fields become fields of their
+    // own, each after its parent: "Addr.City" for an ADT's field, "Scores[0]"
+    // for an Array's element (an element of several fields "Lines[0].Qty"),
+    // laid out as many times as the Array's size.
+    void layOutChildFields();
     void checkKeyList(const QString& keyFields, const QVariant& values) const;
     std::vector<ZdKeyField> resolveKeys(const QString& fieldNames);
     void createIndexes();
@@ -134,6 +150,8 @@ private:
     void writeFile(const QString& fileName, bool binary, TZdMemTableSaveFlags flags);
     QByteArray readSource(QIODevice& stream, int storageType);
     void applyContent(const ZdFileContent& content);
+    // Tells the user of the values a load cut to their field's size.
+    static void tellCut(const ZdFileContent& content);
     void loadPersistentIntoStore();
     void savePersistent();
     void detachFromStore();

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSqlIndex>
 
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -63,6 +64,13 @@ void zdSetFromText(Field& f, const QString& text) {
         f.clear();
     else
         f.setAsString(text);
+}
+
+// The primary key of a table; the server folds unquoted names to lower case.
+QSqlIndex zdPrimaryKey(db::Connection& conn, const QString& table) {
+    QSqlIndex key = conn.database().primaryIndex(table);
+    if (key.count() == 0) key = conn.database().primaryIndex(table.toLower());
+    return key;
 }
 
 const char* const kZdSectionKeys[] = {"FieldName",    "CFieldName", "TableName", "LookUp",
@@ -466,9 +474,28 @@ bool TZdRctStr::SaveData(const QList<TZdCondition>& conditions, bool currentOnly
             if (!where.IsEmpty()) {
                 QStringList sets;
                 for (const QString& c : columns) sets << c + QStringLiteral(" = ?");
-                updated = conn->execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                                            .arg(table, sets.join(QStringLiteral(", ")), where.Sql),
-                                        values() + where.Params);
+                const QString update =
+                    QStringLiteral("UPDATE %1 SET %2 WHERE ").arg(table, sets.join(QStringLiteral(", ")));
+                // The first row meeting the condition (in the order of the table's key) takes
+                // the record; a table without a key has no first row: every one meeting it does.
+                const QSqlIndex key = zdPrimaryKey(*conn, MstTableName.trimmed());
+                if (key.count() > 0) {
+                    QStringList keyColumns, keyMatch;
+                    for (int i = 0; i < key.count(); ++i) {
+                        keyColumns << d.quotedIdentifier(key.fieldName(i));
+                        keyMatch << keyColumns.last() + QStringLiteral(" = ?");
+                    }
+                    const QList<QVariantList> first = conn->rows(
+                        QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %1%4")
+                            .arg(keyColumns.join(QStringLiteral(", ")), table, where.Sql,
+                                 d.limit(1)),
+                        where.Params);
+                    if (!first.isEmpty())
+                        updated = conn->execute(update + keyMatch.join(QStringLiteral(" AND ")),
+                                                values() + first.first());
+                } else {
+                    updated = conn->execute(update + where.Sql, values() + where.Params);
+                }
             }
             if (updated == 0) conn->execute(insert, values());
         } else {

@@ -6,7 +6,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QStringList>
-#include <QTextStream>
+#include <QStringEncoder>
 #include <QTime>
 
 #include "platform/ini/IniFile.h"
@@ -155,13 +155,14 @@ struct ImeDictionaryCache {
     QString path;
     QDateTime modified;
     qint64 size = -1;
-    QHash<QString, ImeEntry> entries;
+    QHash<QByteArray, ImeEntry> entries;  // by the character's two GBK bytes
 };
 
-// One line per character: the character, then its wubi letter, second wubi letter and pinyin
-// initial, separated by tabs (UTF-8). The first line of a character wins, as the dictionary is
-// searched from the top. The file is read again when it changes.
-const QHash<QString, ImeEntry>& zdImeDictionary(const QString& path) {
+// One record per character, in GBK: bytes 1-2 the character, byte 7 its wubi
+// letter (WB), byte 13 its second wubi letter (WBH), byte 37 its pinyin initial
+// (PY); other bytes are not read. The first record of a character wins, as the
+// dictionary is searched from the top. The file is read again when it changes.
+const QHash<QByteArray, ImeEntry>& zdImeDictionary(const QString& path) {
     static ImeDictionaryCache cache;
     const QFileInfo info(path);
     if (!info.exists()) {
@@ -176,18 +177,19 @@ const QHash<QString, ImeEntry>& zdImeDictionary(const QString& path) {
     cache.size = info.size();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return cache.entries;
-    QTextStream in(&file);
-    in.setEncoding(QStringConverter::Utf8);
-    auto letter = [](const QStringList& parts, int i) {
-        const QString s = i < parts.size() ? parts[i].trimmed() : QString();
-        return s.isEmpty() ? QChar() : s.at(0);
+    // A byte of the record, its surrounding blanks removed: a blank adds nothing.
+    auto letter = [](const QByteArray& line, int position) {
+        if (line.size() < position) return QChar();
+        const char c = line.at(position - 1);
+        return c == ' ' || c == '\t' || static_cast<unsigned char>(c) > 0x7F ? QChar()
+                                                                            : QChar(QLatin1Char(c));
     };
-    while (!in.atEnd()) {
-        const QStringList parts = in.readLine().split(u'\t');
-        if (parts.isEmpty() || parts[0].isEmpty()) continue;
-        if (cache.entries.contains(parts[0])) continue;
-        cache.entries.insert(parts[0],
-                             ImeEntry{letter(parts, 1), letter(parts, 2), letter(parts, 3)});
+    for (QByteArray line : file.readAll().split('\n')) {
+        if (line.endsWith('\r')) line.chop(1);
+        if (line.size() < 2) continue;
+        const QByteArray key = line.left(2);
+        if (cache.entries.contains(key)) continue;
+        cache.entries.insert(key, ImeEntry{letter(line, 7), letter(line, 13), letter(line, 37)});
     }
     return cache.entries;
 }
@@ -202,11 +204,17 @@ ImeCodes LookupImeCodes(const QString& text, const QString& dictionaryPath) {
     ImeCodes codes;
     const auto& dict = zdImeDictionary(dictionaryPath);
     if (dict.isEmpty()) return codes;
-    // One step per character (a surrogate pair is one character): a character outside the
-    // dictionary, ASCII among them, adds nothing and never shares a step with its neighbour.
+    // One step per character (a surrogate pair is one character), looked up by
+    // its two GBK bytes: a character outside the dictionary or outside GBK,
+    // ASCII among them, adds nothing and never shares a step with its
+    // neighbour (walking the bytes two at a time would cut every character
+    // after an odd number of ASCII bytes in half).
+    QStringEncoder gbk("GB18030");
     for (qsizetype i = 0; i < text.size(); ++i) {
-        QString key(text.at(i));
-        if (text.at(i).isHighSurrogate() && i + 1 < text.size()) key += text.at(++i);
+        QString character(text.at(i));
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size()) character += text.at(++i);
+        const QByteArray key = gbk.isValid() ? QByteArray(gbk.encode(character)) : QByteArray();
+        if (key.size() != 2) continue;
         const auto it = dict.constFind(key);
         if (it == dict.constEnd()) continue;
         if (!it->py.isNull()) codes.PY += it->py;

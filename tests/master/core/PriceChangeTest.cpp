@@ -54,7 +54,6 @@ TEST_P(PriceChangeTest, BatchReadsEverySourceAsItWasAndKeepsToItsCondition) {
         const char* name;
         QList<PriceAssignment> assignments;
         GoodsCondition condition;
-        int decimals;
         QStringList expected;
     };
     const QStringList untouched{"A01 10/13/7/0", "A02 2.5/3/7/0", "B01 4/5/7/0", "C01 20/0/7/0"};
@@ -64,34 +63,31 @@ TEST_P(PriceChangeTest, BatchReadsEverySourceAsItWasAndKeepsToItsCondition) {
         return all;
     }();
     const std::vector<Case> cases = {
-        {"an untouched batch changes nothing", identity, {}, 2, untouched},
-        {"no assignment writes nothing", {}, {}, 2, untouched},
+        {"an untouched batch changes nothing", identity, {}, untouched},
+        {"no assignment writes nothing", {}, {}, untouched},
         // Retail := purchase × 1.2 and purchase := purchase × 1.1 in one batch:
         // the retail price comes from the old purchase price.
         {"sources are the old values",
          {{1, 0, 1.2, 0}, {0, 0, 1.1, 0}},
          {},
-         2,
          {"A01 11/12/7/0", "A02 2.75/3/7/0", "B01 4.4/4.8/7/0", "C01 22/24/7/0"}},
-        {"results are rounded to the price decimals",
+        // The server's result is stored as it comes: no rounding to the price decimals.
+        {"results are stored unrounded",
          {{2, 0, 1.0 / 3.0, 0.005}},
          {},
-         2,
-         {"A01 10/13/3.34/0", "A02 2.5/3/0.84/0", "B01 4/5/1.34/0", "C01 20/0/6.67/0"}},
+         {"A01 10/13/3.33833/0", "A02 2.5/3/0.838333/0", "B01 4/5/1.33833/0",
+          "C01 20/0/6.67167/0"}},
         {"the last condition: category 01 and below",
          {{7, 1, 2, 1}},
          GoodsPriceFilter({}, {}, QStringLiteral("01")),
-         2,
          {"A01 10/13/7/27", "A02 2.5/3/7/7", "B01 4/5/7/0", "C01 20/0/7/0"}},
         {"a name condition matches its text literally",
          {{7, 0, 1, 0}},
          GoodsPriceFilter({}, QStringLiteral("_"), {}),
-         2,
          {"A01 10/13/7/0", "A02 2.5/3/7/0", "B01 4/5/7/4", "C01 20/0/7/0"}},
         {"the code wins over the name",
          {{7, 0, 1, 0}},
          GoodsPriceFilter(QStringLiteral("a0"), QStringLiteral("扳手"), {}),
-         2,
          {"A01 10/13/7/10", "A02 2.5/3/7/2.5", "B01 4/5/7/0", "C01 20/0/7/0"}},
     };
     for (const Case& c : cases) {
@@ -109,18 +105,18 @@ TEST_P(PriceChangeTest, BatchReadsEverySourceAsItWasAndKeepsToItsCondition) {
         conn().execute(
             QStringLiteral("UPDATE Goods SET InPrice = 20, SinglePrice = 0, "
                            "BatchPrice = 7, SalePrice5 = 0 WHERE Id = 'C01'"));
-        ChangePriceBatch(conn(), c.assignments, c.condition, c.decimals);
+        ChangePriceBatch(conn(), c.assignments, c.condition);
         EXPECT_EQ(prices(), c.expected);
     }
-    EXPECT_THROW(ChangePriceBatch(conn(), {{8, 0, 1, 0}}, {}, 2), std::invalid_argument);
+    EXPECT_THROW(ChangePriceBatch(conn(), {{8, 0, 1, 0}}, {}), std::invalid_argument);
 }
 
 TEST_P(PriceChangeTest, SingleChangeSetsTheEightPricesOfOneGoodsItem) {
     std::array<double, kGoodsPriceCount> p{12.346, 14, 13, 0, 0, 0, 0, 0};
-    EXPECT_EQ(ChangePriceSingle(conn(), QStringLiteral("A01"), p, 2), 1);
+    EXPECT_EQ(ChangePriceSingle(conn(), QStringLiteral("A01"), p), 1);
     EXPECT_EQ(prices(),
-              (QStringList{"A01 12.35/14/13/0", "A02 2.5/3/7/0", "B01 4/5/7/0", "C01 20/0/7/0"}));
-    EXPECT_EQ(ChangePriceSingle(conn(), QStringLiteral("ZZZ"), p, 2), 0);
+              (QStringList{"A01 12.346/14/13/0", "A02 2.5/3/7/0", "B01 4/5/7/0", "C01 20/0/7/0"}));
+    EXPECT_EQ(ChangePriceSingle(conn(), QStringLiteral("ZZZ"), p), 0);
 }
 
 }  // namespace

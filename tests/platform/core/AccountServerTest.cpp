@@ -159,6 +159,10 @@ TEST_P(AccountServerTest, RefusesBadNamesBeforeTouchingTheServer) {
     }
     EXPECT_TRUE(AccountServer::isValidDatabaseName(QStringLiteral("uLT004")));
     EXPECT_TRUE(AccountServer::isValidDatabaseName(QStringLiteral("abcdefghijabcdefghijabcdefghij")));
+    // Underscores make plain identifiers too; the chooser keeps to letters and digits.
+    EXPECT_TRUE(AccountServer::isValidDatabaseName(QStringLiteral("LT_2026")));
+    EXPECT_FALSE(AccountServer::isLetterDigitName(QStringLiteral("LT_2026")));
+    EXPECT_TRUE(AccountServer::isLetterDigitName(QStringLiteral("uLT004")));
 }
 
 TEST_P(AccountServerTest, CatalogueDropsRowsOfVanishedDatabases) {

@@ -473,7 +473,8 @@ TEST_P(CostTest, AllocationAddsItsSharesToStockAndJournalAndLocksTheAcceptances)
     h2.ProcGoodsId = QStringLiteral("P2");
     h2.Usedtime = 2;
     const QString a2 = accept(h2, {{"B", 5, 2}});
-    // All of P2 leaves its warehouse: its share moves the value, its price stays.
+    // All of P2 leaves its warehouse: its share moves the value, and its cost
+    // price, with nothing in stock to carry it, becomes 0 (posted and taken back).
     saveNew(kIssue, issueHeader(QString()), {{"P2", 5, 0}});
     EXPECT_EQ(stockRow("P2", "01"), QStringLiteral("0 0 2"));
 
@@ -490,7 +491,7 @@ TEST_P(CostTest, AllocationAddsItsSharesToStockAndJournalAndLocksTheAcceptances)
     EXPECT_EQ(stockRow("P1", "02"), QStringLiteral("10 130 13"));
     EXPECT_EQ(journalIn(a1),
               QStringLiteral("02 10 13 130 100 验收入仓 验收入仓【电动机】仓库:成品仓:李四 1"));
-    EXPECT_EQ(stockRow("P2", "01"), QStringLiteral("0 7.5 2"));
+    EXPECT_EQ(stockRow("P2", "01"), QStringLiteral("0 7.5 0"));
     EXPECT_DOUBLE_EQ(number("SELECT TotalCost FROM GoodsProdCheck WHERE BillNo = ?", {a1}), 30);
     EXPECT_EQ(count("SELECT COUNT(*) FROM GoodsProdCheck WHERE IsFinish = 1"), 2);
     EXPECT_DOUBLE_EQ(number("SELECT TotalSum FROM GoodsProdFare"), 37.5);
@@ -505,7 +506,7 @@ TEST_P(CostTest, AllocationAddsItsSharesToStockAndJournalAndLocksTheAcceptances)
     ASSERT_FALSE(production::AutoAllocate(*stored, {10, 0, 0, 0}, AllocationBase::Hours, 2));
     EXPECT_EQ(saveFare(fareHeader({10, 0, 0, 0}), *stored, fare), QString());
     EXPECT_EQ(stockRow("P1", "02"), QStringLiteral("10 110 11"));
-    EXPECT_EQ(stockRow("P2", "01"), QStringLiteral("0 0 2"));
+    EXPECT_EQ(stockRow("P2", "01"), QStringLiteral("0 0 0"));
     EXPECT_EQ(production::UncostedAcceptances(conn(), QStringLiteral("生产部")).size(), 1);
     // A share taken back frees its acceptance and leaves its last cost recorded.
     EXPECT_EQ(count("SELECT COUNT(*) FROM GoodsProdCheck WHERE BillNo = ? AND IsFinish = 0", {a2}),
@@ -519,6 +520,50 @@ TEST_P(CostTest, AllocationAddsItsSharesToStockAndJournalAndLocksTheAcceptances)
               QStringLiteral("02 10 10 100 100 验收入仓 验收入仓【电动机】仓库:成品仓:李四 1"));
     EXPECT_EQ(production::UncostedAcceptances(conn(), QStringLiteral("生产部")).size(), 2);
     EXPECT_EQ(removeCheck(a1), QString());
+}
+
+TEST_P(CostTest, AtAWarehouseQuantityOf0AShareSetsTheCostPriceTo0) {
+    // Ten of a product accepted into a warehouse worth 100; a share of 30
+    // posted and then taken back by deleting the allocation. Each case on a
+    // product and warehouse of its own. "quantity value price".
+    struct Case {
+        const char* name;
+        const char* goods;
+        const char* storage;
+        bool issueBeforePosting;
+        bool issueBeforeTakingBack;
+        const char* posted;
+        const char* takenBack;
+    };
+    const Case cases[] = {
+        {"stock kept", "P1", "02", false, false, "10 130 13", "10 100 10"},
+        {"nothing left when posted", "P1", "01", true, false, "0 30 0", "0 0 0"},
+        {"nothing left when taken back", "P2", "02", false, true, "10 130 13", "0 -30 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString goods = QString::fromLatin1(c.goods);
+        const QString storage = QString::fromLatin1(c.storage);
+        CheckHeader h = checkHeader(QString(), 10, storage);
+        h.ProcGoodsId = goods;
+        accept(h, {{"A", 10, 10}});
+        const auto issueAll = [&] {
+            saveNew(kIssue, issueHeader(QString()), {{goods, 10, 0, storage}});
+        };
+        if (c.issueBeforePosting) issueAll();
+        auto lines = detail("DetailProdFare");
+        pick(*lines);
+        ASSERT_EQ(lines->recordCount(), 1);
+        ASSERT_FALSE(production::AutoAllocate(*lines, {30, 0, 0, 0}, AllocationBase::Hours, 2));
+        QString fare;
+        ASSERT_EQ(saveFare(fareHeader({30, 0, 0, 0}), *lines, QString(), &fare), QString());
+        EXPECT_EQ(stockRow(goods, storage), QString::fromLatin1(c.posted));
+        if (c.issueBeforeTakingBack) issueAll();
+        EXPECT_EQ(removeFare(fare), QString());
+        EXPECT_EQ(stockRow(goods, storage), QString::fromLatin1(c.takenBack));
+        // The next case picks its own acceptance only.
+        exec("UPDATE GoodsProdCheck SET IsFinish = 1");
+    }
 }
 
 TEST_P(CostTest, AllocationRefusalsAndAnAcceptanceCostedMeanwhile) {

@@ -1,9 +1,12 @@
 // Material requirements planning on a two-level fixture: P1 (batch 10) needs
-// 4 A and 2 D (5% loss); A (batch 2) needs 3 B (10% loss). The gross
-// requirement of each level follows its parent's requirement and batch; stock,
-// minimum stock and open orders are netted once per goods over its due dates;
-// the rules drop their terms; suggestions come for a positive net only; the
-// prices and the lines a conversion prepares.
+// 4 A and 2 D (5% loss); A (batch 2) needs 3 B (10% loss); B has stock 4, on
+// order 2 and a minimum of 3. The gross requirement of each level follows its
+// parent's requirement and batch, the multiplier rounded to the quantity
+// decimals; every due date of a goods is netted against its whole stock,
+// orders and minimum; a group's loss rate is the plain average of its lines';
+// the rules drop their terms; every row is suggested, whatever the sign of its
+// net; the prices and the lines a conversion prepares. The figures below are
+// worked by hand: net = minimum + gross - stock + loss% x gross - on order.
 #include <gtest/gtest.h>
 
 #include "production/core/Mrp.h"
@@ -54,13 +57,14 @@ class MrpTest : public ProdCoreFixture {
         d.yQty = d.cQty = qty;
         return d;
     }
-    // "goods date m s a k c j" per report row.
+    // "goods date m w s a k c j" per report row.
     static QStringList report(const MrpResult& r) {
         QStringList out;
         for (const auto& row : r.Report)
-            out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8")
+            out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9")
                        .arg(row.Goods.GoodsId, row.Ndate.toString(QStringLiteral("MMdd")))
                        .arg(row.mQty)
+                       .arg(row.Wastage)
                        .arg(row.sQty)
                        .arg(row.aQty)
                        .arg(row.kQty)
@@ -81,21 +85,22 @@ class MrpTest : public ProdCoreFixture {
     const QDate d28{2026, 12, 28};
 };
 
-TEST_P(MrpTest, TwoLevelsExplodeByEachParentsBatchAndNetOnce) {
-    MrpEngine engine(conn());
+TEST_P(MrpTest, TwoLevelsExplodeByEachParentsBatch) {
+    MrpEngine engine(conn(), 2);
     const MrpResult r =
         engine.Calculate({demand("P1", 25, d20), demand("P2", 3, d20, false)}, MrpRules());
     ASSERT_EQ(r.Error, QString());
     // A: 25 / 10 × 4 = 10; B: 10 / 2 × 3 = 15 (passing the product's 2.5
     // batches down unchanged would give 7.5); D: 5 with a loss of 0.25.
-    EXPECT_EQ(report(r), (QStringList{"A 1220 10 0 0 0 0 10", "B 1220 15 1.5 3 4 2 13.5",
-                                      "D 1220 5 0.25 0 0 0 5.25", "P1 1220 25 0 0 0 0 25"}));
+    EXPECT_EQ(report(r),
+              (QStringList{"A 1220 10 0 0 0 0 0 10", "B 1220 15 10 1.5 3 4 2 13.5",
+                           "D 1220 5 5 0.25 0 0 0 5.25", "P1 1220 25 0 0 0 0 0 25"}));
     EXPECT_EQ(suggestions(r.Purchase), (QStringList{"B 13.5 1225", "D 5.25 1222"}));
     EXPECT_EQ(suggestions(r.Production), (QStringList{"A 10 1220", "D 5.25 1222", "P1 25 1220"}));
     ASSERT_EQ(r.Roots.size(), 1);
     EXPECT_EQ(r.Roots[0].Caption, QStringLiteral("P1 电动机 (25)"));
     EXPECT_TRUE(r.Roots[0].HasChildren);
-    const auto level1 = engine.Children(QStringLiteral("P1"), 25);
+    const auto level1 = engine.Children(QStringLiteral("P1"), 25, true);
     ASSERT_EQ(level1.size(), 2);
     EXPECT_EQ(level1[0].Caption, QStringLiteral("A  铁芯  (10)  个"));
     EXPECT_EQ(level1[1].Caption, QStringLiteral("D  螺丝  (5)  个"));
@@ -118,29 +123,34 @@ TEST_P(MrpTest, DueDatesRulesAndCoveredNeeds) {
     MrpRules noStock;
     noStock.IsStkQty = false;
     const QList<Case> cases = {
-        // The stock and orders set against the 20th are not set against the
-        // 28th again (that would net 3.6 there), nor is the minimum stock.
+        // The whole stock, the orders and the minimum are set against each
+        // date: the 28th nets 3 + 6 - 4 + 0.6 - 2 = 3.6.
         {"two due dates",
          {demand("P1", 25, d20), demand("P1", 10, d28)},
          MrpRules(),
-         {"B 1220 15 1.5 3 4 2 13.5", "B 1228 6 0.6 0 0 0 6.6"},
-         {"B 13.5 1225", "B 6.6 0102", "D 5.25 1222", "D 2.1 1230"}},
+         {"B 1220 15 10 1.5 3 4 2 13.5", "B 1228 6 10 0.6 3 4 2 3.6"},
+         {"B 13.5 1225", "B 3.6 0102", "D 5.25 1222", "D 2.1 1230"}},
         {"every rule off",
          {demand("P1", 25, d20)},
          off,
-         {"B 1220 15 0 0 0 0 15"},
+         {"B 1220 15 10 0 0 0 0 15"},
          {"B 15 1225", "D 5 1222"}},
         {"stock off",
          {demand("P1", 25, d20)},
          noStock,
-         {"B 1220 15 1.5 3 0 2 17.5"},
+         {"B 1220 15 10 1.5 3 0 2 17.5"},
          {"B 17.5 1225", "D 5.25 1222"}},
-        // B demanded alone: no BOM, its own line; the stock covers 5 of it.
-        {"covered need", {demand("B", 1, d20)}, MrpRules(), {"B 1220 1 0 3 4 2 -2"}, {}},
+        // B demanded alone: no BOM, its own line with the loss rate of its
+        // line in A's BOM (10%); the stock covers it: 3 + 1 - 4 + 0.1 - 2.
+        {"covered need",
+         {demand("B", 1, d20)},
+         MrpRules(),
+         {"B 1220 1 10 0.1 3 4 2 -1.9"},
+         {"B -1.9 1225"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        MrpEngine engine(conn());
+        MrpEngine engine(conn(), 2);
         const MrpResult r = engine.Calculate(c.demand, c.rules);
         ASSERT_EQ(r.Error, QString());
         QStringList ofB;
@@ -151,23 +161,94 @@ TEST_P(MrpTest, DueDatesRulesAndCoveredNeeds) {
     }
 }
 
+TEST_P(MrpTest, ThreeLevelsTwoDatesFullStockAveragedLossAndNegativeNets) {
+    // A third level and goods on several paths: P1 also needs 1 B (10%) itself;
+    // A also needs 3 D (15%) and 1 C (30%); B (batch 5) needs 2 C. So C is
+    // needed on three paths (A-C, A-B-C, P1-B-C), D on two. P1 is itself a
+    // component of P2 at 8% loss. D has 20 + 10 in two warehouses.
+    exec("INSERT INTO GoodsBom (GoodsId, Quantity, lTime) VALUES ('B', 5, 0), ('P2', 1, 0)");
+    exec(
+        "INSERT INTO DetailGsBom (PGoodsId, GoodsId, Quantity, Wastage) VALUES "
+        "('P1', 'B', 1, 10), ('A', 'D', 3, 15), ('A', 'C', 1, 30), ('B', 'C', 2, 0), "
+        "('P2', 'P1', 1, 8)");
+    openingStock("D", "01", 20, 20, 1);
+    openingStock("D", "02", 10, 10, 1);
+    MrpEngine engine(conn(), 2);
+    const MrpResult r =
+        engine.Calculate({demand("P1", 25, d20), demand("P1", 10, d28)}, MrpRules());
+    ASSERT_EQ(r.Error, QString());
+    // The 20th: 2.5 batches of P1: A 10, D 5, B 2.5; 5 batches of A: B 15,
+    // D 15, C 5; 3 batches of B under A: C 6; 0.5 of B under P1: C 1; P1's
+    // own line 25 at 8% (its loss in P2's BOM). The 28th: 1 batch: A 4, D 2,
+    // B 1; A: B 6, D 6, C 2; B under A: C 2.4; B under P1: C 0.4; P1 10.
+    // A group's loss rate is the plain average over its lines: C (30 + 0 + 0)
+    // / 3 = 10 (by quantity it would be 12.5, by BOM line 15), D (5 + 15) / 2
+    // = 10. Every date is set against the whole stock, orders and minimum:
+    // B nets 3 + 17.5 - 4 + 1.75 - 2 = 16.25 and 3 + 7 - 4 + 0.7 - 2 = 4.7;
+    // D 20 - 30 + 2 = -8 and 8 - 30 + 0.8 = -21.2.
+    EXPECT_EQ(report(r), (QStringList{
+                             "A 1220 10 0 0 0 0 0 10",
+                             "A 1228 4 0 0 0 0 0 4",
+                             "B 1220 17.5 10 1.75 3 4 2 16.25",
+                             "B 1228 7 10 0.7 3 4 2 4.7",
+                             "C 1220 12 10 1.2 0 0 0 13.2",
+                             "C 1228 4.8 10 0.48 0 0 0 5.28",
+                             "D 1220 20 10 2 0 30 0 -8",
+                             "D 1228 8 10 0.8 0 30 0 -21.2",
+                             "P1 1220 25 8 2 0 0 0 27",
+                             "P1 1228 10 8 0.8 0 0 0 10.8",
+                         }));
+    // Negative nets are suggested too, in both lists.
+    EXPECT_EQ(suggestions(r.Purchase),
+              (QStringList{"B 16.25 1225", "B 4.7 0102", "C 13.2 1220", "C 5.28 1228",
+                           "D -8 1222", "D -21.2 1230"}));
+    EXPECT_EQ(suggestions(r.Production),
+              (QStringList{"A 10 1220", "A 4 1228", "D -8 1222", "D -21.2 1230", "P1 27 1220",
+                           "P1 10.8 1228"}));
+    for (const auto* list : {&r.Purchase, &r.Production})
+        for (const MrpSuggestion& s : *list) EXPECT_DOUBLE_EQ(s.jQty, s.Quantity);
+}
+
+TEST_P(MrpTest, BatchMultipliersAreRoundedToTheQuantityDecimals) {
+    struct Case {
+        int quantDeci;
+        QStringList report;  // goods and gross
+        QString level1;      // the tree's first component
+    };
+    // 1.234 of P1 is 0.1234 batches: 0.12 with two decimals (A 0.48, so A's
+    // own multiplier 0.24 and B 0.72), 0.123 with three (A 0.492, B 0.738).
+    for (const Case& c : {Case{2, {"A 0.48", "B 0.72", "D 0.24", "P1 1.234"}, "A  铁芯  (0.48)  个"},
+                          Case{3,
+                               {"A 0.492", "B 0.738", "D 0.246", "P1 1.234"},
+                               "A  铁芯  (0.492)  个"}}) {
+        SCOPED_TRACE(c.quantDeci);
+        MrpEngine engine(conn(), c.quantDeci);
+        const MrpResult r = engine.Calculate({demand("P1", 1.234, d20)}, MrpRules());
+        QStringList gross;
+        for (const auto& row : r.Report)
+            gross << QStringLiteral("%1 %2").arg(row.Goods.GoodsId).arg(row.mQty);
+        EXPECT_EQ(gross, c.report);
+        EXPECT_EQ(engine.Children(QStringLiteral("P1"), 1.234, true).value(0).Caption, c.level1);
+    }
+}
+
 TEST_P(MrpTest, NothingTickedAndAStoredCycleStop) {
-    MrpEngine engine(conn());
+    MrpEngine engine(conn(), 2);
     EXPECT_EQ(engine.Calculate({demand("P1", 25, d20, false)}, MrpRules()).Error,
               QStringLiteral("请先选择下要计算的成品!"));
     exec("INSERT INTO GoodsBom (GoodsId, Quantity, lTime) VALUES ('B', 1, 0)");
     exec("INSERT INTO DetailGsBom (PGoodsId, GoodsId, Quantity, Wastage) VALUES ('B', 'P1', 1, 0)");
-    MrpEngine fresh(conn());
+    MrpEngine fresh(conn(), 2);
     const MrpResult r = fresh.Calculate({demand("P1", 25, d20)}, MrpRules());
     EXPECT_EQ(r.Error, QStringLiteral("\"电动机\"被循环调用,循环关系为:P1--->A--->B--->P1"));
     EXPECT_TRUE(r.Report.isEmpty());
     // A product with a batch of 0 is not exploded.
     exec("DELETE FROM DetailGsBom WHERE PGoodsId = 'B'");
     exec("UPDATE GoodsBom SET Quantity = 0 WHERE GoodsId = 'A'");
-    MrpEngine third(conn());
+    MrpEngine third(conn(), 2);
     const MrpResult flat = third.Calculate({demand("P1", 25, d20)}, MrpRules());
-    EXPECT_EQ(report(flat), (QStringList{"A 1220 10 0 0 0 0 10", "D 1220 5 0.25 0 0 0 5.25",
-                                         "P1 1220 25 0 0 0 0 25"}));
+    EXPECT_EQ(report(flat), (QStringList{"A 1220 10 0 0 0 0 0 10", "D 1220 5 5 0.25 0 0 0 5.25",
+                                         "P1 1220 25 0 0 0 0 0 25"}));
 }
 
 TEST_P(MrpTest, RulesAreStoredAndPricesAndConversionLinesFollowTheGoods) {

@@ -417,11 +417,6 @@ TEST_P(CombPostingTest, MixBillChecksAndMovesNothing) {
          {{"G1", "01", 1, 1}, {"G2", "01", 0, 1}},
          RefusalKind::ErrorBox,
          QStringLiteral("G2数量为零,不能存盘!")},
-        {"material is the product",
-         "G3",
-         {{"G3", "01", 1, 1}},
-         RefusalKind::ErrorBox,
-         QStringLiteral("G3与成品相同,不能存盘!")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -451,6 +446,8 @@ TEST_P(CombPostingTest, MixBillChecksAndMovesNothing) {
     EXPECT_DOUBLE_EQ(number("SELECT TotalSum FROM GoodsMix WHERE BillNo = ?", {no}), 2);
     store.Delete(no, {});
     EXPECT_EQ(count("SELECT COUNT(*) FROM DetailGsMix"), 0);
+    // A material may be the product itself.
+    EXPECT_FALSE(newMix("G2", {{"G2", "01", 1, 5}}).isEmpty());
     EXPECT_EQ(books(), before);
 }
 

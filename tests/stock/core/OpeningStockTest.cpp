@@ -102,12 +102,17 @@ TEST_P(OpeningStockTest, SameGoodsTwiceKeepsTheLaterWithOverwriteAndTheFirstWith
 }
 
 TEST_P(OpeningStockTest, TheChecksBeforeTheSave) {
-    EXPECT_EQ(stock::ValidateOpeningStock({}).message,
+    EXPECT_EQ(stock::ValidateOpeningStock(0, {}, QStringLiteral("01")).message,
               QStringLiteral("请输入业务明细数据,否则不能保存!"));
-    const DocRefusal r =
-        stock::ValidateOpeningStock({{"G1", "01", 1, 1, 1, 0, 0}, {"G2", "", 1, 1, 1, 0, 0}});
+    // Only lines without goods: nothing to refuse (they are dropped).
+    EXPECT_FALSE(stock::ValidateOpeningStock(1, {}, QStringLiteral("01")));
+    const DocRefusal r = stock::ValidateOpeningStock(
+        2, {{"G1", "01", 1, 1, 1, 0, 0}, {"G2", "", 1, 1, 1, 0, 0}}, QStringLiteral("01"));
     EXPECT_EQ(r.kind, RefusalKind::ErrorBox);
     EXPECT_EQ(r.message, QStringLiteral("G2仓库编码为空,不能存盘!"));
+    // Lines with their warehouse but none in the header, where they would go.
+    EXPECT_EQ(stock::ValidateOpeningStock(1, {{"G1", "01", 1, 1, 1, 0, 0}}, QString()).message,
+              QStringLiteral("G1仓库编码为空,不能存盘!"));
 
     // The entry's lines: those without goods are dropped, empty values read 0.
     db::SqlQuery lines(&conn());

@@ -141,10 +141,10 @@ TEST_P(StockPostingTest, OtherIssueShortRefusedWithTheCheckOnAndSavedWithItOff) 
     EXPECT_EQ(*stockOf("G2", "02"), (ScStock{0, 0, 5}));
 }
 
-TEST_P(StockPostingTest, CostPromptWritesItsRowOnlyInsideTheSave) {
-    // A goods never stocked in the warehouse: cancelled, nothing; confirmed
-    // and then refused for shortage, still nothing; confirmed and saved, the
-    // row at that cost.
+TEST_P(StockPostingTest, CostPromptWritesItsRowAtOnce) {
+    // A goods never stocked in the warehouse: cancelled, nothing; confirmed,
+    // the row at that cost at once, which stays when the issue is then
+    // refused for shortage; a receipt later enters at that cost.
     DocAsk cancel;
     cancel.costPrice = [](const QString&, const QString&) { return std::optional<double>(); };
     auto lines = openLines(kOut);
@@ -159,13 +159,14 @@ TEST_P(StockPostingTest, CostPromptWritesItsRowOnlyInsideTheSave) {
     EXPECT_EQ(save(kOut, header(kOut), *lines, {}, nullptr, confirm).message,
               QStringLiteral("G2 库存数量不足!\n库存为:0,少了3"));
     EXPECT_EQ(asked, QStringList{QStringLiteral("G2/水泵 02/原料仓")});
-    EXPECT_FALSE(stockOf("G2", "02"));
+    EXPECT_EQ(*stockOf("G2", "02"), (ScStock{0, 0, 6}));
 
     costPrompts_.clear();
     auto in = openLines(kIn);
     addLine(kIn, *in, {"G2", "02", 3, 7});
     QString no;
     EXPECT_FALSE(save(kIn, header(kIn), *in, {}, &no, confirm));
+    EXPECT_EQ(asked.size(), 1);
     EXPECT_EQ(*stockOf("G2", "02"), (ScStock{3, 18, 6}));
     EXPECT_EQ(journal(no, "02"),
               QStringLiteral("3 6 18 21 入库【水泵】 仓库:原料仓:李四 其他入仓"));
@@ -220,9 +221,8 @@ TEST_P(StockPostingTest, TransferChecksTheSourceNetOfEveryLineAndTheDestinationO
         {"a back move the destination cannot give",
          {{"G1", "01", -3, 4, "02"}},
          QStringLiteral("G1 库存数量不足!\n库存为:2,少了1")},
-        {"one warehouse",
-         {{"G1", "01", 1, 4, "01"}},
-         QStringLiteral("G1调出仓和调入仓相同,不能存盘!")},
+        // Out of a warehouse and back in at the same value: saved.
+        {"one warehouse", {{"G1", "01", 1, 4, "01"}}, {}},
         {"a back move within the destination's stock", {{"G1", "01", -2, 6, "02"}}, {}},
     };
     for (const Case& c : cases) {
@@ -235,6 +235,31 @@ TEST_P(StockPostingTest, TransferChecksTheSourceNetOfEveryLineAndTheDestinationO
     // The goods come back at the source's cost; the destination gives their amount.
     EXPECT_EQ(*stockOf("G1", "01"), (ScStock{12, 48, 4}));
     EXPECT_EQ(*stockOf("G1", "02"), (ScStock{0, 0, 6}));
+}
+
+// A transfer that empties its source moves the rounded cost and leaves the
+// rest of the value there; a destination without a row takes the line's
+// price. Taken back to 0, the source keeps the mean of its cost price and the
+// line's price, the destination that of its own and the line's cost price.
+TEST_P(StockPostingTest, TransferEmptyingTheSourceAndTakenBackToZero) {
+    openingStock("G2", "01", 3, 10, 3.33);
+    const QString emptied = saveNew(kMove, {{"G2", "01", 3, 3.33, "02"}});
+    EXPECT_EQ(*stockOf("G2", "01"), (ScStock{0, 0.01, 3.33}));
+    EXPECT_EQ(*stockOf("G2", "02"), (ScStock{3, 9.99, 3.33}));
+    EXPECT_EQ(journal(emptied, "01", false),
+              QStringLiteral("3 3.33 9.99 9.99 调拨出库【水泵】 仓库:成品仓:李四 调拨出仓"));
+
+    openingStock("G1", "01", 5, 20, 4);
+    openingStock("G1", "02", 0, 0, 6);
+    const QString no = saveNew(kMove, {{"G1", "01", 5, 5, "02"}});
+    EXPECT_EQ(*stockOf("G1", "01"), (ScStock{0, 0, 4}));
+    EXPECT_EQ(*stockOf("G1", "02"), (ScStock{5, 25, 5}));
+    settings_.IfExcess = true;
+    saveNew(kOut, {{"G1", "01", 5, 4}});
+    EXPECT_EQ(*stockOf("G1", "01"), (ScStock{-5, -20, 4}));
+    remove(kMove, no);
+    EXPECT_EQ(*stockOf("G1", "01"), (ScStock{0, 0, 4.5}));
+    EXPECT_EQ(*stockOf("G1", "02"), (ScStock{0, 0, 4.5}));
 }
 
 TEST_P(StockPostingTest, ChangedTransferCountsAWarehouseWithoutStockRowAsHoldingNothing) {
@@ -347,14 +372,16 @@ TEST_P(StockPostingTest, RevaluationSetsValueAndPriceAndItsUndoTakesBackExactlyI
     saveOk(kPrice, header(kPrice), *lines, no);
     EXPECT_EQ(*stockOf("G1", "01"), (ScStock{10, 65, 6.5}));
 
-    // Refused: more than the stock, a negative quantity, no stock row.
+    // Refused: more than a positive stock, a quantity against a stock of 0,
+    // no stock row.
+    openingStock("G3", "01", 0, 0, 3);
     struct Refused {
         ScLine line;
         QString message;
     };
     for (const Refused& r :
          {Refused{{"G1", "01", 12, 6}, QStringLiteral("G1 库存数量不足!\n库存为:10")},
-          Refused{{"G1", "01", -1, 6}, QStringLiteral("G1 库存数量不足!\n库存为:10")},
+          Refused{{"G3", "01", 1, 6}, QStringLiteral("G3 库存数量不足!\n库存为:0")},
           Refused{{"G2", "01", 1, 6}, QStringLiteral("G2 没有库存数量!")}}) {
         auto l = openLines(kPrice);
         addLine(kPrice, *l, r.line);
@@ -362,6 +389,11 @@ TEST_P(StockPostingTest, RevaluationSetsValueAndPriceAndItsUndoTakesBackExactlyI
         EXPECT_EQ(got.message, r.message);
         EXPECT_EQ(got.kind, RefusalKind::ErrorBox);
     }
+    EXPECT_EQ(*stockOf("G1", "01"), (ScStock{10, 65, 6.5}));
+    // A negative quantity is not refused; its delete takes its change back.
+    const QString negative = saveNew(kPrice, {{"G1", "01", -1, 6}});
+    EXPECT_EQ(*stockOf("G1", "01"), (ScStock{10, 65.5, 6.55}));
+    remove(kPrice, negative);
     EXPECT_EQ(*stockOf("G1", "01"), (ScStock{10, 65, 6.5}));
 }
 
@@ -514,11 +546,15 @@ TEST_P(StockPostingTest, RedReversalsAreNeitherChangedNorDeletedAndDeletesKeepTh
     openingStock("G1", "01", 10, 40, 4);
     const QString no = saveNew(kIn, {{"G1", "01", 5, 4}});
     exec("UPDATE GoodsOtherIn SET ChongNo = 'QJ261214009'");
-    for (auto button :
-         {stock::StockButton::Modify, stock::StockButton::Copy, stock::StockButton::Delete})
+    // A reversed document is neither changed nor deleted, but may be copied;
+    // a red one is not copied either.
+    for (auto button : {stock::StockButton::Modify, stock::StockButton::Delete})
         EXPECT_EQ(stock::CheckRedCopy(conn(), kIn, no, button).kind, RefusalKind::Plain);
+    EXPECT_FALSE(stock::CheckRedCopy(conn(), kIn, no, stock::StockButton::Copy));
+    exec("UPDATE GoodsOtherIn SET isRed = 1");
     EXPECT_EQ(stock::CheckRedCopy(conn(), kIn, no, stock::StockButton::Copy).message,
               QStringLiteral("此单是红冲单,无法复制!"));
+    exec("UPDATE GoodsOtherIn SET isRed = 0");
     try {
         resave(kIn, no);
         ADD_FAILURE() << "a reversed document was changed";

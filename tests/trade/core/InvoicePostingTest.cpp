@@ -70,7 +70,7 @@ TEST_P(InvoicePostingTest, FollowUpThroughSaveChangeAndDelete) {
     }
 }
 
-TEST_P(InvoicePostingTest, ClosedMonthAndRedInvoicesAreRefused) {
+TEST_P(InvoicePostingTest, RedAndClosedInvoicesAreRefusedNotAClosedMonthsDate) {
     const QString jh = saveNew(ipReceipt, header(ipReceipt), {{"G1", "01", 10, 10, 0, 0, {}}});
     auto lines = invoiceLines(InvoiceKind::Purchase);
     addRiLine(*lines, {"G1", "", 2, 10, 0, jh});
@@ -84,15 +84,17 @@ TEST_P(InvoicePostingTest, ClosedMonthAndRedInvoicesAreRefused) {
     exec("UPDATE GoodsInP SET isRed = 0, Confirms = 1");
     EXPECT_THROW(removeInvoice(InvoiceKind::Purchase, no), BillRefused);
     EXPECT_DOUBLE_EQ(followOf("DetailGsIn", jh, "G1").piaoQty, 2);
-    // A date in a closed month is refused before anything is written.
+    // An invoice tests no closed month: a date in one passes the checks.
     exec("INSERT INTO MonStat (Years, Months) VALUES (2026, 11)");
     InvoicePosting posting(conn(), stock_, InvoiceKind::Purchase);
     posting.Header.Dates = QDate(2026, 11, 20);
     posting.Header.PartnerName = QStringLiteral("北方钢材厂");
     auto more = invoiceLines(InvoiceKind::Purchase);
     addRiLine(*more, {"G1", "", 1, 10, 0, jh});
-    EXPECT_EQ(posting.Validate(*more).message,
-              QStringLiteral("此月数据已经月结,请将录单日期修改正确!"));
+    EXPECT_FALSE(posting.Validate(*more));
+    // A date before the account set's start still is refused.
+    posting.Header.Dates = settings_.StartDate.addDays(-1);
+    EXPECT_EQ(posting.Validate(*more).message, QStringLiteral("录单日期小于建帐日期,请重新输入!"));
 }
 
 // What the invoice statistics read: each line of a delivery, a return and an

@@ -14,6 +14,8 @@ TEST(LineAmountsTest, AmountsAndTaxInBothPriceModes) {
         bool taxPrice;
         double q, p, r, t;
         double sums, taxSums;
+        bool trade = false;    // the purchase and sales documents' rules
+        bool invoice = false;  // the invoices' tax without the discount
     };
     const Case cases[] = {
         // Prices without tax: the tax comes on top.
@@ -22,17 +24,26 @@ TEST(LineAmountsTest, AmountsAndTaxInBothPriceModes) {
         {false, 10, 100, 0, 0.17, 1170, 170},
         {false, 3, 3.333, 0, 0, 10, 0},
         // Prices with tax: the tax is the part of the amount above the net,
-        // also on the line's first calculation, and the amount is rounded.
+        // and the amount is rounded.
         {true, 10, 117, 0, 0.17, 1170, 170},
         {true, 10, 117, 0.5, 0.17, 585, 85},
         {true, 3, 3.333, 0, 0, 10, 0},
         {true, 1, 0.125, 0, 0, 0.13, 0},
         // A negative line rounds its halves away from zero too.
         {false, -1, 0.125, 0, 0, -0.13, 0},
+        // A purchase or sales line with prices including tax and no discount
+        // keeps the money column's four decimals; with a discount it is rounded.
+        {true, 3, 3.333, 0, 0, 9.999, 0, true},
+        {true, 10, 117, 0.5, 0.17, 585, 85, true},
+        // An invoice takes its tax without the discount.
+        {false, 2, 10, 0.9, 0.17, 21.06, 3.40, false, true},
+        {true, 10, 117, 0.5, 0.17, 585, 170, true, true},
     };
     for (const Case& c : cases) {
         LineAmountSettings s;
         s.taxPrice = c.taxPrice;
+        s.trade = c.trade;
+        s.taxWithoutRebate = c.invoice;
         const LineAmounts a = ComputeLineAmounts(c.q, c.p, c.r, c.t, s);
         EXPECT_DOUBLE_EQ(a.sums, c.sums) << c.taxPrice << ' ' << c.q << ' ' << c.p << ' ' << c.r << ' ' << c.t;
         EXPECT_DOUBLE_EQ(a.taxSums, c.taxSums) << c.taxPrice << ' ' << c.q << ' ' << c.p << ' ' << c.r << ' ' << c.t;
@@ -73,7 +84,10 @@ TEST(LineAmountsTest, TypedTextOnALineAndTheWholeDocumentDiscount) {
     EXPECT_DOUBLE_EQ(v("Sums"), 2808);
     EXPECT_DOUBLE_EQ(v("TaxSums"), 408);
     EXPECT_DOUBLE_EQ(v("QtyUnit"), 2);
-    // The second unit sets the quantity.
+    // The second unit sets the quantity, and follows it as it was rounded.
+    ApplyLineText(lines, LineField::QtyUnit, QStringLiteral("0.333"), s);
+    EXPECT_DOUBLE_EQ(v("Quantity"), 4);
+    EXPECT_DOUBLE_EQ(v("QtyUnit"), 0.33);
     ApplyLineText(lines, LineField::QtyUnit, QStringLiteral("0.5"), s);
     EXPECT_DOUBLE_EQ(v("Quantity"), 6);
     EXPECT_DOUBLE_EQ(v("Sums"), 702);
@@ -101,6 +115,20 @@ TEST(LineAmountsTest, TypedTextOnALineAndTheWholeDocumentDiscount) {
     EXPECT_DOUBLE_EQ(v("Sums"), 1263.6);
     lines.next();
     EXPECT_DOUBLE_EQ(v("Sums"), 27);
+
+    // A purchase or sales line with prices including tax: its first
+    // calculation leaves the tax at 0, the next typed value computes it.
+    LineAmountSettings trade;
+    trade.taxPrice = true;
+    trade.trade = true;
+    lines.append();
+    lines.fieldByName(QStringLiteral("Price")).setValue(117);
+    lines.fieldByName(QStringLiteral("TaxRate")).setValue(0.17);
+    ApplyLineText(lines, LineField::Quantity, QStringLiteral("1"), trade);
+    EXPECT_DOUBLE_EQ(v("Sums"), 117);
+    EXPECT_DOUBLE_EQ(v("TaxSums"), 0);
+    ApplyLineText(lines, LineField::Quantity, QStringLiteral("1"), trade);
+    EXPECT_DOUBLE_EQ(v("TaxSums"), 17);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 // each quotation line's BeQuantity what the orders hold of it.
 
 #include <QRandomGenerator>
+#include <tuple>
 
 #include "tests/trade/core/TradeCoreFixture.h"
 #include "trade/core/OrderPosting.h"
@@ -35,14 +36,19 @@ class OrderPostingTest : public TradeCoreFixture {
 
     // Quantities on order and quotation counts as the order lines hold them.
     void checkOnOrder() {
-        for (const auto& [column, detail] :
-             {std::pair{"OrdInQty", "DetailInOrder"}, std::pair{"OrdOutQty", "DetailOutOrder"}}) {
+        // On order: the order lines' quantities less the quantities of the
+        // receipt (issue) lines that named an order, per goods and warehouse.
+        for (const auto& [column, detail, taken] :
+             {std::tuple{"OrdInQty", "DetailInOrder", "DetailGsIn"},
+              std::tuple{"OrdOutQty", "DetailOutOrder", "DetailGsO"}}) {
             QSqlQuery q = conn().select(
                 QStringLiteral("SELECT st.GoodsId, st.StorageNo, st.%1, "
-                               "(SELECT COALESCE(SUM(d.Quantity - d.BeQuantity), 0) FROM %2 d "
-                               "WHERE d.GoodsId = st.GoodsId AND d.StorageNo = st.StorageNo) FROM "
-                               "GoodsStock st")
-                    .arg(QLatin1String(column), QLatin1String(detail)));
+                               "(SELECT COALESCE(SUM(d.Quantity), 0) FROM %2 d "
+                               "WHERE d.GoodsId = st.GoodsId AND d.StorageNo = st.StorageNo) - "
+                               "(SELECT COALESCE(SUM(t.Quantity), 0) FROM %3 t "
+                               "WHERE t.GoodsId = st.GoodsId AND t.StorageNo = st.StorageNo "
+                               "AND COALESCE(t.OrderNo, '') <> '') FROM GoodsStock st")
+                    .arg(QLatin1String(column), QLatin1String(detail), QLatin1String(taken)));
             while (q.next())
                 EXPECT_NEAR(q.value(2).toDouble(), q.value(3).toDouble(), 1e-6)
                     << column << " " << q.value(0).toString().toStdString() << "/"
@@ -148,6 +154,7 @@ class OrderPostingTest : public TradeCoreFixture {
 // of its prepayment and deleted.
 TEST_P(OrderPostingTest, PurchaseOrderWithPrepaymentSavedChangedClearedAndDeleted) {
     openingStock("G1", "01", 5, 400, 80);
+    openingStock("G1", "02", 1, 80, 80);
     OrderHeader h = orderHeader(kPo);
     h.Pay = 300;
     h.AccountNo = QStringLiteral("A1");
@@ -156,12 +163,9 @@ TEST_P(OrderPostingTest, PurchaseOrderWithPrepaymentSavedChangedClearedAndDelete
     EXPECT_EQ(no, QStringLiteral("JD261214001"));
     EXPECT_EQ(lastPaymentNo_, QStringLiteral("FK261214001"));
     EXPECT_DOUBLE_EQ(ordIn("G1", "01"), 10);
-    // No stock row yet: the order makes an empty one at the reference price.
-    const auto g2 = stockOf("G2", "02");
-    ASSERT_TRUE(g2);
-    EXPECT_DOUBLE_EQ(g2->quantity, 0);
-    EXPECT_DOUBLE_EQ(g2->costPrice, 50);
-    EXPECT_DOUBLE_EQ(g2->ordInQty, 4);
+    // G2 was never stocked in 02: the order records no quantity there and
+    // makes no stock row.
+    EXPECT_FALSE(stockOf("G2", "02"));
     QSqlQuery m = conn().select(
         QStringLiteral("SELECT PaySum, AccountNo, FundBillNo, TotalSum, GiveDate, GivePlace, "
                        "Operator FROM GoodsInOrder WHERE BillNo = ?"),
@@ -230,8 +234,84 @@ TEST_P(OrderPostingTest, PurchaseOrderWithPrepaymentSavedChangedClearedAndDelete
     EXPECT_FALSE(CanDeleteOrder(conn(), kPo, no));
     removeOrder(kPo, no);
     EXPECT_DOUBLE_EQ(ordIn("G1", "02"), 0);
-    EXPECT_DOUBLE_EQ(ordIn("G2", "02"), 0);
+    EXPECT_FALSE(stockOf("G2", "02"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM DetailInOrder")), 0);
+}
+
+// Orders move no stock: they are saved, changed and deleted in a closed
+// month; a prepayment is money and is not. The prepayment keeps four
+// decimals. A goods first ordered, then received, into a warehouse where it
+// was never stocked keeps no quantity on order there.
+TEST_P(OrderPostingTest, ClosedMonthsPrepaymentDecimalsAndGoodsNeverStocked) {
+    exec("INSERT INTO MonStat (Years, Months) VALUES (2026, 11)");
+    OrderHeader closed = orderHeader(kPo);
+    closed.Dates = QDate(2026, 11, 20);
+    openingStock("G1", "01", 5, 400, 80);
+    const QString no = newOrder(kPo, closed, {{"G1", "01", 3, 100}});
+    EXPECT_FALSE(no.isEmpty());
+    EXPECT_DOUBLE_EQ(ordIn("G1", "01"), 3);
+    changeOrder(kPo, closed, no, [](db::DataSet& l) {
+        l.first();
+        l.edit();
+        l.fieldByName(QStringLiteral("Quantity")).setValue(5);
+        l.post();
+    });
+    EXPECT_DOUBLE_EQ(ordIn("G1", "01"), 5);
+    struct Case {
+        const char* name;
+        QDate dates;
+        double pay;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"prepaid into a closed month", QDate(2026, 11, 20), 10,
+         "此月数据已经月结,请将录单日期修改正确!"},
+        {"prepaid in an open month", QDate(2026, 12, 10), 123.4567, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OrderHeader h = orderHeader(kPo);
+        h.Dates = c.dates;
+        h.Pay = c.pay;
+        h.AccountNo = QStringLiteral("A1");
+        auto lines = orderLines(kPo, no);
+        const DocRefusal r = saveOrder(kPo, h, *lines, no);
+        EXPECT_EQ(r.message, QString::fromUtf8(c.refusal));
+    }
+    EXPECT_NEAR(number(QStringLiteral("SELECT PaySum FROM GoodsInOrder")), 123.4567, 1e-9);
+    EXPECT_NEAR(number(QStringLiteral("SELECT PaySum FROM GoodsPay")), 123.4567, 1e-9);
+    EXPECT_NEAR(balanceOf("A1"), 876.5433, 1e-9);
+    // Its month closed, the prepayment is not taken back either.
+    exec("INSERT INTO MonStat (Years, Months) VALUES (2026, 12)");
+    auto stored = orderLines(kPo, no);
+    try {
+        saveOrder(kPo, orderHeader(kPo), *stored, no);
+        ADD_FAILURE() << "saved";
+    } catch (const Refusal& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("单据已经月结,不能修改!"));
+    }
+    EXPECT_NEAR(balanceOf("A1"), 876.5433, 1e-9);
+    exec("DELETE FROM MonStat WHERE Months = 12");
+    // Cleared in its open month, the order is deleted in the closed one.
+    OrderHeader back = orderHeader(kPo);
+    back.Dates = QDate(2026, 11, 20);
+    changeOrder(kPo, back, no);
+    EXPECT_NEAR(balanceOf("A1"), 1000, 1e-9);
+    removeOrder(kPo, no);
+    EXPECT_DOUBLE_EQ(ordIn("G1", "01"), 0);
+
+    // G2 never stocked in 02: ordered, then received whole and in part.
+    const QString g2 = newOrder(kPo, orderHeader(kPo), {{"G2", "02", 10, 50}});
+    EXPECT_FALSE(stockOf("G2", "02"));
+    const QString receipt = saveNew(TradeKind::Receipt, header(TradeKind::Receipt),
+                                    {{"G2", "02", 10, 50, 0, 0, g2}});
+    ASSERT_TRUE(stockOf("G2", "02"));
+    EXPECT_DOUBLE_EQ(stockOf("G2", "02")->quantity, 10);
+    EXPECT_DOUBLE_EQ(ordIn("G2", "02"), 0);
+    remove(TradeKind::Receipt, receipt);
+    EXPECT_DOUBLE_EQ(ordIn("G2", "02"), 10);  // open again, on the row the receipt made
+    removeOrder(kPo, g2);
+    EXPECT_DOUBLE_EQ(ordIn("G2", "02"), 0);
 }
 
 // The deposit of a sales order: numbered on the computer's date, changed by
@@ -284,23 +364,27 @@ TEST_P(OrderPostingTest, PrepaymentWithoutAccount) {
     EXPECT_DOUBLE_EQ(balanceOf("A1"), 1000);
 }
 
-// Receipts that follow an order up: the open rest stays on the order line's
-// warehouse, an unchanged save keeps it, a deleted order takes back only its
-// open rest, and a receipt deleted after its order puts nothing back.
+// Receipts that follow an order up: the quantity on order of the receipt
+// line's warehouse goes down by what the line takes, an unchanged save keeps
+// it, a deleted order takes its lines' whole quantities back (whatever was
+// received), and a receipt deleted after its order gives back what it took.
 TEST_P(OrderPostingTest, ReceiptsFollowTheOrderUp) {
     openingStock("G1", "01", 5, 400, 80);
+    openingStock("G1", "02", 1, 80, 80);
     const OrderHeader h = orderHeader(kPo);
     const QString no = newOrder(kPo, h, {{"G1", "01", 10, 100}});
+    EXPECT_DOUBLE_EQ(ordIn("G1", "01"), 10);
     const QString receipt =
         saveNew(TradeKind::Receipt, header(TradeKind::Receipt), {{"G1", "01", 4, 100, 0, 0, no}});
     EXPECT_DOUBLE_EQ(ordIn("G1", "01"), 6);
     EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT BeQuantity FROM DetailInOrder")), 4);
-    // A receipt into another warehouse takes from the order line's warehouse.
+    // A receipt into another warehouse takes from that warehouse's quantity.
     saveNew(TradeKind::Receipt, header(TradeKind::Receipt), {{"G1", "02", 1, 100, 0, 0, no}});
-    EXPECT_DOUBLE_EQ(ordIn("G1", "01"), 5);
-    EXPECT_DOUBLE_EQ(ordIn("G1", "02"), 0);
+    EXPECT_DOUBLE_EQ(ordIn("G1", "01"), 6);
+    EXPECT_DOUBLE_EQ(ordIn("G1", "02"), -1);
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT BeQuantity FROM DetailInOrder")), 5);
     changeOrder(kPo, h, no);
-    EXPECT_DOUBLE_EQ(ordIn("G1", "01"), 5);
+    EXPECT_DOUBLE_EQ(ordIn("G1", "01"), 6);
     // The conversion offers the open rest only.
     const QList<OpenLine> open = OpenLines(conn(), kPo, no, 2, 2);
     ASSERT_EQ(open.size(), 1);
@@ -308,13 +392,29 @@ TEST_P(OrderPostingTest, ReceiptsFollowTheOrderUp) {
     EXPECT_EQ(open.at(0).values.value(QStringLiteral("StorageName")).toString(),
               QStringLiteral("成品仓"));
     removeOrder(kPo, no);
-    EXPECT_DOUBLE_EQ(ordIn("G1", "01"), 0);
+    EXPECT_DOUBLE_EQ(ordIn("G1", "01"), -4);
+    // A receipt naming the order that is gone still takes its quantity.
+    const QString late =
+        saveNew(TradeKind::Receipt, header(TradeKind::Receipt), {{"G1", "01", 2, 100, 0, 0, no}});
+    EXPECT_DOUBLE_EQ(ordIn("G1", "01"), -6);
     remove(TradeKind::Receipt, receipt);
+    remove(TradeKind::Receipt, late);
     EXPECT_DOUBLE_EQ(ordIn("G1", "01"), 0);
+
+    // The first line of the goods on the order counts what is received,
+    // whatever warehouse the receipt names.
+    const QString two = newOrder(kPo, h, {{"G1", "01", 3, 100}, {"G1", "02", 3, 100}});
+    saveNew(TradeKind::Receipt, header(TradeKind::Receipt), {{"G1", "02", 2, 100, 0, 0, two}});
+    EXPECT_DOUBLE_EQ(
+        number(QStringLiteral("SELECT BeQuantity FROM DetailInOrder WHERE StorageNo = '01'")), 2);
+    EXPECT_DOUBLE_EQ(
+        number(QStringLiteral("SELECT COALESCE(BeQuantity, 0) FROM DetailInOrder "
+                              "WHERE StorageNo = '02'")),
+        0);
+    EXPECT_DOUBLE_EQ(ordIn("G1", "01"), 3);
+    EXPECT_DOUBLE_EQ(ordIn("G1", "02"), 0);
 }
 
-// A quotation converted twice: the orders count what they took in its
-// lines' BeQuantity; a line fully ordered is offered no more.
 TEST_P(OrderPostingTest, QuotationConvertedTwice) {
     const QString quote = newOrder(kPq, orderHeader(kPq), {{"G1", {}, 10, 90}, {"G2", {}, 3, 40}});
     EXPECT_EQ(quote, QStringLiteral("JB261214001"));
@@ -353,7 +453,12 @@ TEST_P(OrderPostingTest, RefusalsInOrderWriteNothing) {
     const QList<Case> cases = {
         {"before the start", [](OrderHeader& h, QList<OcLine>&) { h.Dates = QDate(2025, 12, 31); },
          "录单日期小于建帐日期,请重新输入!"},
-        {"closed month", [](OrderHeader& h, QList<OcLine>&) { h.Dates = QDate(2026, 11, 30); },
+        {"closed month, prepaid",
+         [](OrderHeader& h, QList<OcLine>&) {
+             h.Dates = QDate(2026, 11, 30);
+             h.Pay = 10;
+             h.AccountNo = QStringLiteral("A1");
+         },
          "此月数据已经月结,请将录单日期修改正确!"},
         {"no partner", [](OrderHeader& h, QList<OcLine>&) { h.PartnerName.clear(); },
          "请输入供应商,否则不能保存!"},
@@ -383,6 +488,13 @@ TEST_P(OrderPostingTest, RefusalsInOrderWriteNothing) {
     auto lines = orderLines(kSo);
     addOrderLine(*lines, {"G1", "01", 1, 1});
     EXPECT_EQ(saveOrder(kSo, h, *lines).message, QStringLiteral("请输入客户,否则不能保存!"));
+    // A quotation tests no closed month.
+    h = orderHeader(kPq);
+    h.Dates = QDate(2026, 11, 30);
+    auto quote = orderLines(kPq);
+    addOrderLine(*quote, {"G1", "", 1, 1});
+    EXPECT_FALSE(saveOrder(kPq, h, *quote));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GoodsInbj")), 1);
 }
 
 // A red reversal is neither changed nor deleted.
@@ -456,8 +568,9 @@ TEST_P(OrderPostingTest, ShortageList) {
 }
 
 // A seeded random sequence of orders saved, changed and deleted and of
-// receipts and issues taken from them: after every step the quantities on
-// order are the open rests of the order lines.
+// receipts and issues taken from them: after every step the quantity on order
+// of a goods in a warehouse is its order lines' quantity less what the
+// receipts and issues there took from orders.
 TEST_P(OrderPostingTest, RandomOrdersAndDocumentsKeepTheQuantitiesOnOrder) {
     settings_.IfExcess = true;
     for (const char* g : {"G1", "G2"})

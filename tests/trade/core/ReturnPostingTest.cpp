@@ -79,19 +79,20 @@ TEST_P(ReturnPostingTest, RefundsAgainstThePaidReceiptAddUpAndEachDeleteTakesBac
     // Goods back and money back: the supplier is owed nothing more or less.
     EXPECT_DOUBLE_EQ(owed(rpReceipt), 0);
 
-    // A second refund up to what is left of the payment; the follow-up adds up.
+    // A second refund; the follow-up adds up.
     const QString second =
         newReturn(kBuyBack, returnHeader(kBuyBack, jh, true, "A2"), {{"G1", "01", 6, 10, 0}});
     f = followOf("DetailGsIn", jh, "G1");
     EXPECT_DOUBLE_EQ(f.backQty, 10);
     EXPECT_DOUBLE_EQ(f.backSum, 100);
-    // Nothing of the payment is left to refund.
+    // The refunds do not lower what was paid: a third refund passes that
+    // check, and only the stock stops it.
     auto lines = returnLines(kBuyBack);
     addRiLine(*lines, {"G1", "01", 1, 10, 0});
-    openingStock("G1", "02", 0, 0, 10);
     DocRefusal r = saveReturn(kBuyBack, returnHeader(kBuyBack, jh, true, "A2"), *lines);
-    EXPECT_EQ(r.message, jh + QStringLiteral("已付款0元,不能退款10元,请选择\"退款冲减应付款\"!"));
+    EXPECT_EQ(r.message, QStringLiteral("G1 库存数量不足!\n库存为:0,少了1"));
 
+    // Each delete takes back its own return only.
     removeReturn(kBuyBack, first);
     f = followOf("DetailGsIn", jh, "G1");
     EXPECT_DOUBLE_EQ(f.backQty, 6);
@@ -153,12 +154,12 @@ TEST_P(ReturnPostingTest, RefundAndSetOffLimits) {
               0);
     // 130 received - 50 paid - 80 returned and set off.
     EXPECT_DOUBLE_EQ(owed(rpReceipt), 0);
-    // Nothing open is left; the set-off's own voucher does not count on a change.
+    // Nothing open is left; on a change the set-off's own earlier voucher
+    // counts as paid too, so even a lower amount is refused.
     EXPECT_EQ(tryReturn(false, 1).first, jh + QStringLiteral("未付款仅0元,不能冲减10元!"));
-    EXPECT_EQ(tryReturn(false, 7, setOff).first, QString());
+    EXPECT_EQ(tryReturn(false, 7, setOff).first, jh + QStringLiteral("未付款仅0元,不能冲减70元!"));
     EXPECT_DOUBLE_EQ(
-        number(QStringLiteral("SELECT PaySum FROM GoodsPay WHERE PayType = '退货冲应付'")), 70);
-    EXPECT_EQ(tryReturn(false, 9, setOff).first, jh + QStringLiteral("未付款仅80元,不能冲减90元!"));
+        number(QStringLiteral("SELECT PaySum FROM GoodsPay WHERE PayType = '退货冲应付'")), 80);
     // The opening payable: no limit, no follow-up; the word names the set-off.
     auto lines = returnLines(kBuyBack);
     addRiLine(*lines, {"G1", "01", 1, 10, 0});
@@ -170,14 +171,14 @@ TEST_P(ReturnPostingTest, RefundAndSetOffLimits) {
                     {no})
                   .toString(),
               QStringLiteral("期初欠付"));
-    EXPECT_DOUBLE_EQ(followOf("DetailGsIn", jh, "G1").backQty, 7);
+    EXPECT_DOUBLE_EQ(followOf("DetailGsIn", jh, "G1").backQty, 8);
 }
 
 // The cost a purchase-return line takes out of the stock.
 TEST_P(ReturnPostingTest, PurchaseReturnCostAndStockRowRules) {
     struct Case {
         const char* name;
-        const char* formType;  // the source receipt's; nullptr: no source receipt
+        const char* formType;  // the source receipt's (it does not count); nullptr: none
         double taxRate;
         double qty;
         double price;
@@ -189,10 +190,11 @@ TEST_P(ReturnPostingTest, PurchaseReturnCostAndStockRowRules) {
         {"rate 17 % without a source: net of tax", nullptr, 0.17, 10, 10, 100, 10, 0, -5, 10},
         {"rate 16 % without a source: the whole amount", nullptr, 0.16, 10, 10, 116, 11.6, 0, -21,
          11.6},
-        {"a receipt under a VAT invoice: net of tax", "增值税发票", 0.16, 4, 10, 40, 10, 6, 55,
-         9.17},
-        {"a receipt under a plain invoice: the whole amount", "发票", 0.17, 4, 10, 46.8, 11.7, 6,
-         48.2, 8.03},
+        {"rate 16 % against a VAT-invoice receipt: the whole amount", "增值税发票", 0.16, 4, 10,
+         46.4, 11.6, 6, 48.6, 8.1},
+        {"rate 17 % against a plain-invoice receipt: net of tax", "发票", 0.17, 4, 10, 40, 10, 6,
+         55, 9.17},
+        {"rate 13 %: net of tax", nullptr, 0.13, 10, 10, 100, 10, 0, -5, 10},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -221,6 +223,24 @@ TEST_P(ReturnPostingTest, PurchaseReturnCostAndStockRowRules) {
         EXPECT_NEAR(s->costSum, c.stockSum, 1e-9);
         EXPECT_NEAR(s->costPrice, c.stockPrice, 1e-9);
     }
+}
+
+// Taking back a purchase return whose undo brings the stock to 0 keeps the
+// stock's cost price.
+TEST_P(ReturnPostingTest, PurchaseReturnTakenBackToZeroKeepsTheCostPrice) {
+    openingStock("G1", "01", 2, 20, 10);
+    const QString no = newReturn(kBuyBack, returnHeader(kBuyBack, {}, true), {{"G1", "01", 2, 15, 0}});
+    saveNew(rpReceipt, header(rpReceipt), {{"G1", "01", 1, 40, 0, 0, {}}});
+    settings_.IfExcess = true;
+    saveNew(rpIssue, header(rpIssue), {{"G1", "01", 3, 50, 0, 0, {}}});
+    auto s = stockOf("G1", "01");
+    EXPECT_DOUBLE_EQ(s->quantity, -2);
+    EXPECT_DOUBLE_EQ(s->costPrice, 30);
+    removeReturn(kBuyBack, no);
+    s = stockOf("G1", "01");
+    EXPECT_DOUBLE_EQ(s->quantity, 0);
+    EXPECT_DOUBLE_EQ(s->costPrice, 30);
+    EXPECT_DOUBLE_EQ(s->costSum, -30);
 }
 
 TEST_P(ReturnPostingTest, SalesReturnAtCurrentCostChangedAtItsStoredCost) {
@@ -424,6 +444,9 @@ TEST_P(ReturnPostingTest, RedReturnsAreNeitherChangedCopiedNorDeleted) {
     exec("UPDATE GoodsInT SET ChongNo = 'JT261214009'");
     EXPECT_EQ(CanModifyReturn(conn(), kBuyBack, no).message,
               QStringLiteral("此单是红冲单,不能修改!"));
+    // A reversed return may be copied; a red one may not.
+    EXPECT_FALSE(CanCopyReturn(conn(), kBuyBack, no));
+    exec("UPDATE GoodsInT SET isRed = 1");
     EXPECT_EQ(CanCopyReturn(conn(), kBuyBack, no).message,
               QStringLiteral("此单是红冲单,无法复制!"));
     EXPECT_EQ(CanDeleteReturn(conn(), kBuyBack, no).message,
@@ -451,49 +474,69 @@ TEST_P(ReturnPostingTest, LineTakeBackForTheRedReversal) {
     EXPECT_DOUBLE_EQ(followOf("DetailGsIn", jh, "G1").backQty, 0);
 }
 
-// Workstations refunding against one paid receipt at once: the refunds never
-// exceed what was paid, every number is distinct, no follow-up is lost.
-TEST_P(ReturnPostingTest, ConcurrentRefundsAgainstOneReceipt) {
+// Workstations returning goods against one receipt at once, first as refunds,
+// then as set-offs: each refund is checked against what was paid on the
+// receipt (refunds do not lower it), so all are saved; the set-offs are
+// checked again on the locked receipt, so they never exceed what is open.
+// Every number is distinct, no follow-up is lost, the stock and money whole.
+TEST_P(ReturnPostingTest, ConcurrentReturnsAgainstOneReceipt) {
     const QString jh = workedReceipt(50);  // 10 received, 50 of 100 paid
-    constexpr int kWorkstations = 6;       // each refunds 10: five fit
-    QMutex mutex;
-    QStringList saved, refused;
-    std::vector<std::thread> threads;
-    for (int w = 0; w < kWorkstations; ++w)
-        threads.emplace_back([&] {
-            auto c = openAnother();
-            TVQExportStock stock(c.get(), QStringLiteral("GoodsStock"));
-            stock.setSettings(settings_);
-            ReturnPosting posting(*c, stock, kBuyBack);
-            posting.Header = returnHeader(kBuyBack, jh, true, "A2");
-            db::SqlQuery lines(c.get());
-            lines.setSql(QStringLiteral("SELECT * FROM DetailGsInT WHERE BillNo = :BillNo"));
-            lines.setParam(QStringLiteral("BillNo"), QString());
-            lines.open();
-            addRiLine(lines, {"G1", "01", 1, 10, 0});
-            try {
-                const DocRefusal r = posting.Validate(lines, true, {});
-                if (r) throw BillRefused(r.message);
-                BillStore store(*c, ReadBillTables(*c, posting.names().module), &stock);
-                db::SqlQuery master;
-                const QString no = store.Save(true, {}, master, lines, posting.Steps(store, true));
-                QMutexLocker lock(&mutex);
-                saved << no + QLatin1Char('/') + posting.PaymentNo();
-            } catch (const BillRefused& e) {
-                QMutexLocker lock(&mutex);
-                refused << e.message();
-            }
-        });
-    for (std::thread& t : threads) t.join();
-    EXPECT_EQ(saved.size(), 5);
-    EXPECT_EQ(QSet<QString>(saved.begin(), saved.end()).size(), saved.size());
-    for (const QString& m : refused)
-        EXPECT_EQ(m, jh + QStringLiteral("已付款0元,不能退款10元,请选择\"退款冲减应付款\"!"));
-    EXPECT_DOUBLE_EQ(followOf("DetailGsIn", jh, "G1").backQty, saved.size());
-    EXPECT_DOUBLE_EQ(
-        number(QStringLiteral("SELECT SUM(PaySum) FROM GoodsPay WHERE PayType = '退货'")),
-        -10.0 * saved.size());
-    EXPECT_DOUBLE_EQ(stockOf("G1", "01")->quantity, 10 - saved.size());
+    constexpr int kWorkstations = 4;       // each returns 1
+    struct Case {
+        const char* name;
+        bool refund;
+        double price;
+        int saved;
+        const char* payType;
+    };
+    const Case cases[] = {
+        {"refunds of 10 against 50 paid", true, 10, kWorkstations, "退货"},
+        {"set-offs of 20 against 50 open", false, 20, 2, "退货冲应付"},
+    };
+    int returned = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QMutex mutex;
+        QStringList saved, refused;
+        std::vector<std::thread> threads;
+        for (int w = 0; w < kWorkstations; ++w)
+            threads.emplace_back([&] {
+                auto conn = openAnother();
+                TVQExportStock stock(conn.get(), QStringLiteral("GoodsStock"));
+                stock.setSettings(settings_);
+                ReturnPosting posting(*conn, stock, kBuyBack);
+                posting.Header = returnHeader(kBuyBack, jh, c.refund, "A2");
+                db::SqlQuery lines(conn.get());
+                lines.setSql(QStringLiteral("SELECT * FROM DetailGsInT WHERE BillNo = :BillNo"));
+                lines.setParam(QStringLiteral("BillNo"), QString());
+                lines.open();
+                addRiLine(lines, {"G1", "01", 1, c.price, 0});
+                try {
+                    const DocRefusal r = posting.Validate(lines, true, {});
+                    if (r) throw BillRefused(r.message);
+                    BillStore store(*conn, ReadBillTables(*conn, posting.names().module), &stock);
+                    db::SqlQuery master;
+                    const QString no =
+                        store.Save(true, {}, master, lines, posting.Steps(store, true));
+                    QMutexLocker lock(&mutex);
+                    saved << no + QLatin1Char('/') + posting.PaymentNo();
+                } catch (const BillRefused& e) {
+                    QMutexLocker lock(&mutex);
+                    refused << e.message();
+                }
+            });
+        for (std::thread& t : threads) t.join();
+        EXPECT_EQ(saved.size(), c.saved) << refused.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(QSet<QString>(saved.begin(), saved.end()).size(), saved.size());
+        for (const QString& m : refused)
+            EXPECT_EQ(m, jh + QStringLiteral("未付款仅10元,不能冲减20元!"));
+        returned += saved.size();
+        EXPECT_DOUBLE_EQ(followOf("DetailGsIn", jh, "G1").backQty, returned);
+        EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT SUM(PaySum) FROM GoodsPay WHERE PayType = ?"),
+                                {QString::fromUtf8(c.payType)}),
+                         (c.refund ? -1 : 1) * c.price * saved.size());
+        EXPECT_DOUBLE_EQ(stockOf("G1", "01")->quantity, 10 - returned);
+    }
 }
 
 ERP_ON_BOTH_ENGINES(ReturnPostingTest);

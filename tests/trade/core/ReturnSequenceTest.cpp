@@ -6,9 +6,9 @@
 // amount, the returned and invoiced follow-up of each source line, the
 // account balances and each partner's open amount agree with a small model
 // kept here, and the books agree with their journals. A refund asked beyond
-// what is left of the money paid on the source is refused and writes
-// nothing. Every goods enters at one unit cost of its own, so the model's
-// cost amounts are exact; the moving-average arithmetic itself is the
+// what was paid on the source is refused and writes nothing. Every goods
+// enters at one unit cost of its own, so the model's cost amounts are exact;
+// the moving-average arithmetic itself is the
 // receipt and issue sequence's subject. ERP_RETURN_MODEL_SEED replaces the seed.
 #include <gtest/gtest.h>
 
@@ -112,10 +112,12 @@ class ReturnSequenceTest : public ReturnInvoiceFixture {
         const double qty = 1 + pick(int(most));
         const double sums = qty * l.price;
         SqDoc& d = docs[l.doc];
-        const double refundable = d.paid - d.refunded;
+        // Paid on the source: its payment and the set-offs against it
+        // (refunds are no payment of the source and do not lower it).
+        const double refundable = d.paid + d.setOff;
         const double rest = d.total - d.paid - d.setOff;
         const char* word = in ? "付" : "收";
-        // Now and then a refund beyond what is left of the payment.
+        // Now and then a refund beyond what was paid.
         if (refundable < sums && chance(0.3)) {
             auto rl = returnLines(kind);
             addRiLine(*rl, {l.goods.toLatin1().constData(), l.storage, qty, l.price, 0});

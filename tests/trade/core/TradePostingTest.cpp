@@ -201,30 +201,37 @@ TEST_P(TradePostingTest, ReceiptFromOrderWithVatInvoiceAndPaymentModifiedAndDele
     EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT LastInPrice FROM Goods WHERE Id = 'G1'")), 100);
 }
 
-// Cost of a receipt line by invoice type; the first receipt into a warehouse
-// creates the stock row at the line's cost and leaves its last purchase price
-// unset; a receipt that brings a negative stock to 0 takes its own unit cost
+// Cost of a receipt line by invoice type and tax rate; the first receipt into
+// a warehouse creates the stock row at the line's cost and leaves its last
+// purchase price unset; taking back a line that empties the stock leaves the
+// mean cost price; a receipt that brings a negative stock to 0 takes its own unit cost
 // and keeps the two cost amounts together.
 TEST_P(TradePostingTest, ReceiptLineCostAndStockRowRules) {
     struct Case {
         const char* formType;
+        double rebate, taxRate;
+        double sums, taxSums;
         double costSum;
         double costPrice;
     };
-    const Case cases[] = {{"增值税发票", 100, 100}, {"发票", 117, 117}, {"", 117, 117}};
+    const Case cases[] = {{"增值税发票", 0, 0.17, 117, 17, 100, 100},
+                          {"发票", 0, 0.17, 117, 17, 117, 117},
+                          {"", 0, 0.17, 117, 17, 117, 117},
+                          // Without tax the unit cost is the line's price.
+                          {"发票", 0.9, 0, 90, 0, 90, 100}};
     int storage = 0;
     for (const Case& c : cases) {
         const QString st = QStringLiteral("0%1").arg(++storage);
-        if (storage > 2) exec("INSERT INTO Storage (Id, Name) VALUES ('03', '门市仓')");
+        if (storage > 2) exec("INSERT INTO Storage (Id, Name) VALUES (?, ?)", {st, st});
         TradeHeader h = header(kIn);
         h.FormType = QString::fromUtf8(c.formType);
-        const QString no = saveNew(kIn, h, {{"G2", st, 1, 100, 0, 0.17, {}}});
+        const QString no = saveNew(kIn, h, {{"G2", st, 1, 100, c.rebate, c.taxRate, {}}});
         QSqlQuery l = conn().select(QStringLiteral("SELECT Sums, TaxSums, CostSum, CostPrice FROM DetailGsIn "
                                                    "WHERE BillNo = ?"),
                                     {no});
         ASSERT_TRUE(l.next());
-        EXPECT_DOUBLE_EQ(l.value(0).toDouble(), 117) << c.formType;
-        EXPECT_DOUBLE_EQ(l.value(1).toDouble(), 17) << c.formType;
+        EXPECT_DOUBLE_EQ(l.value(0).toDouble(), c.sums) << c.formType;
+        EXPECT_DOUBLE_EQ(l.value(1).toDouble(), c.taxSums) << c.formType;
         EXPECT_DOUBLE_EQ(l.value(2).toDouble(), c.costSum) << c.formType;
         EXPECT_DOUBLE_EQ(l.value(3).toDouble(), c.costPrice) << c.formType;
         l.finish();
@@ -234,6 +241,16 @@ TEST_P(TradePostingTest, ReceiptLineCostAndStockRowRules) {
         EXPECT_DOUBLE_EQ(s.costPrice, c.costPrice);
         EXPECT_DOUBLE_EQ(s.lastInPrice, 0) << "the row did not exist when the price was remembered";
     }
+
+    // Taking back a receipt line that empties the stock leaves the mean of
+    // the stock's cost price and the line's price: 4 at 10 plus 17 % tax
+    // enter at 11.7; deleted, (11.7 + 10) / 2.
+    openingStock("G1", "03", 0, 0, 7);
+    const QString taxed = saveNew(kIn, header(kIn), {{"G1", "03", 4, 10, 0, 0.17, {}}});
+    EXPECT_DOUBLE_EQ(stockOf("G1", "03")->costPrice, 11.7);
+    remove(kIn, taxed);
+    EXPECT_DOUBLE_EQ(stockOf("G1", "03")->quantity, 0);
+    EXPECT_DOUBLE_EQ(stockOf("G1", "03")->costPrice, 10.85);
 
     // -5 pieces holding -60 of cost; 5 come in at 13: quantity 0, the line's
     // unit cost, the residual cost amount kept.
@@ -348,7 +365,9 @@ TEST_P(TradePostingTest, IssueAtAverageCostWithReceiptOfMoney) {
     EXPECT_DOUBLE_EQ(s.costSum, 150);
     EXPECT_DOUBLE_EQ(s.ordOutQty, 1);
     EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT BeQuantity FROM DetailOutOrder")), 5);
-    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT OrdOutQty FROM Goods WHERE Id = 'G1'")), 1);
+    // The goods' quantity on sales orders goes down at each save of the line
+    // and is not given back when the line is taken back.
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT OrdOutQty FROM Goods WHERE Id = 'G1'")), -4);
     EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT BalanceSum FROM AccountSet WHERE Id = 'A1'")), 1120);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GoodsGet")), 1);
 
@@ -363,7 +382,7 @@ TEST_P(TradePostingTest, IssueAtAverageCostWithReceiptOfMoney) {
     EXPECT_DOUBLE_EQ(s.quantity, 10);
     EXPECT_DOUBLE_EQ(s.costSum, 273.45);
     EXPECT_DOUBLE_EQ(s.ordOutQty, 6);
-    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT OrdOutQty FROM Goods WHERE Id = 'G1'")), 6);
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT OrdOutQty FROM Goods WHERE Id = 'G1'")), -9);
 }
 
 // A copied issue is saved as a new one: its lines are costed anew.
@@ -628,7 +647,7 @@ TEST_P(TradePostingTest, ModifiedLineMovedToAnotherWarehouseIsCheckedThere) {
 // The cost prompt of a goods without stock in the warehouse: cancelled ends
 // the save silently; its price is used only inside the save, so a refused or
 // failed save leaves no stock row behind.
-TEST_P(TradePostingTest, CostPromptTakesEffectOnlyInsideTheSave) {
+TEST_P(TradePostingTest, CostPromptWritesTheStockRowAtOnce) {
     int prompts = 0;
     TradeAsk ask;
     std::optional<double> answer;
@@ -643,30 +662,34 @@ TEST_P(TradePostingTest, CostPromptTakesEffectOnlyInsideTheSave) {
     TradeRefusal r = save(kOut, header(kOut), *lines, {}, nullptr, ask);
     EXPECT_EQ(r.kind, RefusalKind::Silent);
     EXPECT_EQ(shown, QStringList{QStringLiteral("G2/水泵 02/原料仓")});
+    EXPECT_FALSE(stockOf("G2", "02"));
 
-    // Confirmed at 12.5; without IfExcess the quantity is still short, and no
-    // stock row was written.
+    // Confirmed at 12.5: the stock row is written at once (quantity 0 at that
+    // price) and stays although, without IfExcess, the quantity is short.
     answer = 12.5;
     r = save(kOut, header(kOut), *lines, {}, nullptr, ask);
     EXPECT_EQ(r.message, QStringLiteral("G2 库存数量不足!\n库存为:0,少了3"));
-    EXPECT_FALSE(stockOf("G2", "02"));
+    TcStock s = *stockOf("G2", "02");
+    EXPECT_DOUBLE_EQ(s.quantity, 0);
+    EXPECT_DOUBLE_EQ(s.costPrice, 12.5);
+    EXPECT_DOUBLE_EQ(s.costSum, 0);
 
     // With IfExcess, a save that fails later (an account that does not
-    // exist) leaves nothing either.
+    // exist) leaves the row and nothing else; no price is asked again.
     settings_.IfExcess = true;
     TradeHeader bad = header(kOut);
     bad.Pay = 10;
     bad.AccountNo = QStringLiteral("NO-SUCH");
     EXPECT_THROW(save(kOut, bad, *lines, {}, nullptr, ask), PostingError);
-    EXPECT_FALSE(stockOf("G2", "02"));
+    EXPECT_EQ(prompts, 2);
+    EXPECT_DOUBLE_EQ(stockOf("G2", "02")->quantity, 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GoodsOut")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GoodsGet")), 0);
 
-    // The save that succeeds creates the row at the entered price and issues
-    // from it; the price was asked once.
+    // The save that succeeds issues from the row at the entered price.
     const QString no = saveOk(kOut, header(kOut), *lines);
     EXPECT_EQ(prompts, 2);
-    const TcStock s = *stockOf("G2", "02");
+    s = *stockOf("G2", "02");
     EXPECT_DOUBLE_EQ(s.quantity, -3);
     EXPECT_DOUBLE_EQ(s.costPrice, 12.5);
     EXPECT_DOUBLE_EQ(s.costSum, -37.5);

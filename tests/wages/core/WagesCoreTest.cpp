@@ -5,12 +5,14 @@
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <functional>
 #include <thread>
 
 #include "platform/Refusal.h"
 #include "platform/db/SqlQuery.h"
 #include "schema/Schema.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/HostileFigures.h"
 #include "wages/core/Wages.h"
 
 namespace erp::test {
@@ -364,6 +366,64 @@ TEST_P(WagesCoreTest, ThePiecePriceIsTheNewestOfProductProcedureAndTrade) {
     EXPECT_FALSE(
         ProposePiecePrice(conn(), QStringLiteral("A"), QStringLiteral("P1"), QStringLiteral("S2"))
             .has_value());
+}
+
+// An amount at the edge of what the account set holds, and texts longer than
+// their columns: refused with the same words on both engines and nothing
+// written, or stored (with the line's totals) as typed.
+TEST_P(WagesCoreTest, HostileAmountsAndLongTextsWriteNothing) {
+    CreateWageTable(conn(), QStringLiteral("三月"), QDate(2026, 3, 31), QStringLiteral("管理员"));
+    const auto lines = [&] {
+        return TablesFingerprint(conn(), {QStringLiteral("SalaTable"),
+                                          QStringLiteral("SalaTableDlt")});
+    };
+    for (const HostileFigure& f : HostileFigures()) {
+        SCOPED_TRACE(f.label);
+        const QString before = lines();
+        WageLine l = line(QStringLiteral("001"), {});
+        l.values.insert(QStringLiteral("SalaBasic"), f.text);
+        const QString refused = refusal([&] {
+            SaveWageLines(conn(), QStringLiteral("三月"), {l}, {});
+        });
+        if (f.fits) {
+            EXPECT_EQ(refused, QString());
+            const QString sql = QStringLiteral("SELECT %1 FROM SalaTableDlt WHERE ClerkId = '001'");
+            for (const char* column : {"SalaBasic", "GzT1", "GzT3"})
+                EXPECT_EQ(conn().scalar(sql.arg(QLatin1String(column))).toString(),
+                          QString::number(f.stored, 'g', 15))
+                    << column;
+            conn().execute(QStringLiteral("DELETE FROM SalaTableDlt"));
+        } else {
+            EXPECT_EQ(refused, HostileRefusal(QStringLiteral("基本工资"), f));
+            EXPECT_EQ(lines(), before);
+        }
+    }
+
+    const QString before = lines();
+    const struct {
+        const char* what;
+        std::function<void()> save;
+        const char* message;
+    } cases[] = {
+        {"table name",
+         [&] {
+             CreateWageTable(conn(), QString(51, QChar(0x4e09)), QDate(2026, 3, 31),
+                             QStringLiteral("管理员"));
+         },
+         "“工资名称”最多只能输入 50 个字,现在是 51 个字,请删减后再存盘!"},
+        {"employee's name",
+         [&] {
+             WageLine l = line(QStringLiteral("001"), {{"SalaBasic", 1}});
+             l.values.insert(QStringLiteral("ClerkName"), QString(31, QChar(0x59d3)));
+             SaveWageLines(conn(), QStringLiteral("三月"), {l}, {});
+         },
+         "“员工姓名”最多只能输入 30 个字,现在是 31 个字,请删减后再存盘!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(refusal(c.save), QString::fromUtf8(c.message));
+    }
+    EXPECT_EQ(lines(), before);
 }
 
 ERP_ON_BOTH_ENGINES(WagesCoreTest);

@@ -276,6 +276,16 @@ TEST_P(ZdRctStrTest, SaveDataIsAllOrNothing) {
     store.fieldByName("ItemCode").setAsString("C-1");
     EXPECT_TRUE(store.SaveData({{"ItemCode", "等于", "C-1", "Varchar"}}, true));
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM tMaterial").toInt(), 5);
+    // A condition that several rows meet: the first of them (by the table's key) takes it.
+    store.first();  // the record saved as C-1 becomes A-001 again; 解放: A-001, B-200, C-1
+    store.edit();
+    store.fieldByName("ItemCode").setAsString("A-001");
+    store.fieldByName("Price").setAsFloat(15);
+    EXPECT_TRUE(store.SaveData(jiefang, true)) << store.LastError().toStdString();
+    EXPECT_EQ(conn().scalar("SELECT Price FROM tMaterial WHERE ItemCode = 'A-001'").toDouble(), 15);
+    EXPECT_NE(conn().scalar("SELECT Price FROM tMaterial WHERE ItemCode = 'B-200'").toDouble(), 15);
+    EXPECT_EQ(conn().scalar("SELECT Price FROM tMaterial WHERE ItemCode = 'C-1'").toDouble(), 14);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM tMaterial").toInt(), 5);
 }
 
 TEST(ZdRctStr, SectionsNamesAndSwaps) {

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "tests/support/ImeRecords.h"
 #include "zdlib/core/uZdDate.h"
 #include "zdlib/core/uZdUtils.h"
 
@@ -140,9 +141,11 @@ TEST(ZdUtils, LookupImeCodesStepsByCharacter) {
     QTemporaryDir dir;
     const QString dict =
         writeFile(dir, QStringLiteral("Ime.DCT"),
-                  QStringLiteral("甲\tL\tH\tJ\n甲\tX\tX\tX\n乙\t \t \tY\n张\tX\tT\tZ\n"
-                                 "三\tD\tG\tS\n")
-                      .toUtf8());
+                  erp::test::ImeDictionaryBytes({{"甲", 'L', 'H', 'J'},
+                                                 {"甲", 'X', 'X', 'X'},
+                                                 {"乙", ' ', ' ', 'Y'},
+                                                 {"张", 'X', 'T', 'Z'},
+                                                 {"三", 'D', 'G', 'S'}}));
     struct Case {
         const char *text, *py, *wbh, *wb;
     };

@@ -1,0 +1,49 @@
+// The quantity of a production plan line at the edge of what the account set
+// holds, on both engines: stored as typed when it fits (a negative zero as
+// zero), refused with the same words and nothing written when it does not.
+#include <gtest/gtest.h>
+
+#include "tests/production/core/ProdCoreFixture.h"
+#include "tests/support/HostileFigures.h"
+
+namespace erp::production_core_test {
+namespace {
+
+using test::HostileFigure;
+
+class FigureLimitsTest : public ProdCoreFixture {};
+
+TEST_P(FigureLimitsTest, TypedQuantityIsStoredOrRefusedAlike) {
+    for (const HostileFigure& f : test::HostileFigures()) {
+        SCOPED_TRACE(f.label);
+        const QStringList before = snapshot();
+        const int plans = count(QStringLiteral("SELECT COUNT(*) FROM GoodsProject"));
+        auto lines = openLines(kPlan);
+        lines->append();
+        lines->fieldByName(QStringLiteral("GoodsId")).setValue(QStringLiteral("P1"));
+        ApplyLineText(*lines, LineField::Quantity, f.text, amounts(kPlan));
+        lines->post();
+        QString no;
+        const DocRefusal r = save(kPlan, header(), *lines, QString(), &no);
+        if (f.fits && f.stored != 0) {
+            EXPECT_FALSE(r) << r.message.toStdString();
+            EXPECT_EQ(number(QStringLiteral("SELECT Quantity FROM DetailProject WHERE BillNo = ?"),
+                             {no}),
+                      f.stored);
+            EXPECT_EQ(remove(kPlan, no), QString());
+        } else if (f.fits) {
+            // A zero quantity is the document's own refusal, not a figure's.
+            EXPECT_TRUE(r);
+            EXPECT_FALSE(r.message.contains(QStringLiteral("数值")));
+        } else {
+            EXPECT_EQ(r.message, test::HostileRefusal(QStringLiteral("数量"), f));
+        }
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GoodsProject")), plans);
+    }
+}
+
+ERP_ON_BOTH_ENGINES(FigureLimitsTest);
+
+}  // namespace
+}  // namespace erp::production_core_test
