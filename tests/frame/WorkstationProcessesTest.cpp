@@ -263,6 +263,7 @@ TEST_P(WorkstationProcessesTest, TheLaterOfTwoWorkstationsChangingOneDocumentIsR
     db::SqlQuery lines, masterRow;
     openLines(lines, conn(), QString());
     appendLine(lines, 1, "G1", "S1", 2, 20);
+    appendLine(lines, 2, "G2", "S1", 1, 10);
     const QString no = store.Save(true, {}, masterRow, lines, post.steps(store, false));
 
     // Shown here, with its lines; then the other workstation saves 5.
@@ -290,7 +291,9 @@ TEST_P(WorkstationProcessesTest, TheLaterOfTwoWorkstationsChangingOneDocumentIsR
     }
     EXPECT_EQ(refused, QStringLiteral("此单已被其他用户修改，请重新调出后再修改。"));
     EXPECT_EQ(conn()
-                  .scalar(QStringLiteral("SELECT Quantity FROM TestBillDlt WHERE BillNo = ?"), {no})
+                  .scalar(QStringLiteral("SELECT Quantity FROM TestBillDlt WHERE BillNo = ? AND "
+                                         "GoodsId = 'G1'"),
+                          {no})
                   .toDouble(),
               5);
     EXPECT_DOUBLE_EQ(posting_test::stockOf(conn(), "G1", "S1")->quantity, 5);
