@@ -11,6 +11,17 @@ void WriteSystemLog(db::Connection& conn, const QString& userName, const QString
                  {userName, moduleName, timeStamp, type});
 }
 
+bool WriteExitLog(db::Connection& conn, const QString& userName, const QString& moduleName,
+                  const QString& timeStamp) {
+    try {
+        WriteSystemLog(conn, userName, moduleName, timeStamp, QStringLiteral("退出"));
+        return true;
+    } catch (const std::exception& e) {
+        db::LogFailure(e);  // the log's business, not the user's
+        return false;
+    }
+}
+
 QString ReadModuleName(db::Connection& conn, const QString& moduleCode) {
     return conn
         .scalar(QStringLiteral("select ModuleName from SystemModule where ModuleCode = ?"),

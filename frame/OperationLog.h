@@ -18,6 +18,13 @@ namespace erp {
 void WriteSystemLog(db::Connection& conn, const QString& userName, const QString& moduleName,
                     const QString& timeStamp, const QString& type);
 
+// The exit row ("退出") of a window or of the program: written when the
+// database takes it. Closing never depends on the database: a failure (a
+// server gone away, a full disk) is logged and swallowed. False when the row
+// was not written.
+bool WriteExitLog(db::Connection& conn, const QString& userName, const QString& moduleName,
+                  const QString& timeStamp);
+
 // SystemModule.ModuleName of a module code; empty when there is no row.
 QString ReadModuleName(db::Connection& conn, const QString& moduleCode);
 

@@ -340,6 +340,10 @@ void TMDIBaseFund::AfterSaveCommitted(const QString& number) {
     BuildPrintSql();
 }
 
+db::RowStamp TMDIBaseFund::ShownStamp() const {
+    return db::RowStampOf(*AdoqBillMast);
+}
+
 // ---------------------------------------------------------------- browsing
 
 void TMDIBaseFund::showCurrent() {

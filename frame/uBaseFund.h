@@ -79,6 +79,7 @@ class TMDIBaseFund : public TMDIBaseVoucher {
     QList<FundRow> LineValues() override;
     // The steps of the transactions; the base's run the virtual steps above.
     FundSteps SaveSteps() override;
+    db::RowStamp ShownStamp() const override;
 
     // ---- steps of TMDIBase
     void EnterBrowseState() override;

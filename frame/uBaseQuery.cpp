@@ -475,8 +475,8 @@ bool TMDIBaseQuery::eventFilter(QObject* watched, QEvent* event) {
 bool TMDIBaseQuery::FormClose() {
     ADOQueryBill->close();
     if (logged_ && HasDMData())
-        WriteSystemLog(DMData().ADOConnection1(), Rt().UseName, ModuleTitle,
-                       DateTimeText(QDateTime::currentDateTime()), QStringLiteral("退出"));
+        WriteExitLog(DMData().ADOConnection1(), Rt().UseName, ModuleTitle,
+                     DateTimeText(QDateTime::currentDateTime()));
     logged_ = false;
     return true;
 }

@@ -548,8 +548,8 @@ void TMDIBase::FormKeyDown(QKeyEvent* event) {
 
 bool TMDIBase::FormClose() {
     if (EditState != Browse && !ConfirmExitUnsaved(this)) return false;
-    WriteSystemLog(DMData().ADOConnection1(), Rt().UseName, ModuleTitle,
-                   DateTimeText(QDateTime::currentDateTime()), QStringLiteral("退出"));
+    WriteExitLog(DMData().ADOConnection1(), Rt().UseName, ModuleTitle,
+                 DateTimeText(QDateTime::currentDateTime()));
     return true;
 }
 

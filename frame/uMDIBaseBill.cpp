@@ -312,11 +312,15 @@ void TMDIBaseBill::CheckCanModify() {
         Abort();
     }
     try {
-        store_->CheckStoredBill(no, BillStore::Action::Modify);
+        store_->CheckStoredBill(no, BillStore::Action::Modify, ShownStamp());
     } catch (const BillRefused& e) {
         ShowInfo(e.message(), this);
         Abort();
     }
+}
+
+db::RowStamp TMDIBaseBill::ShownStamp() const {
+    return db::RowStampOf(*AdoqBillMast);
 }
 
 void TMDIBaseBill::CancelEdit() {
@@ -432,6 +436,7 @@ void TMDIBaseBill::BtSaveClick() {
     QString number;
     try {
         BillSteps s = SaveSteps(isNew, isNew ? QString() : EditNo->text());
+        if (!isNew) s.ReadStamp = ShownStamp();
         // CurrentBillNo is the number from the moment it is taken.
         s.SaveMaster = [this, saveMaster = s.SaveMaster](SqlQuery& row) {
             CurrentBillNo = row.fieldByName(KeyField).asString();
@@ -498,14 +503,17 @@ void TMDIBaseBill::BtDeleteClick() {
         return;
     }
     if (!AskDeleteDocument(this)) return;
+    const db::RowStamp shown = ShownStamp();
     try {
-        store_->CheckStoredBill(no, BillStore::Action::Delete);
+        store_->CheckStoredBill(no, BillStore::Action::Delete, shown);
     } catch (const BillRefused& e) {
         ShowInfo(e.message(), this);
         return;
     }
     try {
-        store_->Delete(no, SaveSteps(false, no));
+        BillSteps s = SaveSteps(false, no);
+        s.ReadStamp = shown;
+        store_->Delete(no, s);
     } catch (const SilentAbort&) {
         return;
     } catch (const BillRefused& e) {

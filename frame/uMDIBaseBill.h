@@ -144,6 +144,10 @@ class TMDIBaseBill : public TMDIBase {
     void ReverseStoredLines();
     // The headless store of this window (after InitForm).
     BillStore* Store() const { return store_.get(); }
+    // The change stamp of the document shown, as the window read it with the
+    // master row: its modification and delete are refused when another
+    // workstation changed or deleted the document since.
+    db::RowStamp ShownStamp() const;
     // The documents "前单" and "后单" move through (after InitForm).
     BillBrowseOrder* BrowseOrder() const { return browse_.get(); }
     // The range the window browses: a SELECT of the master table with

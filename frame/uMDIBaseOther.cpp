@@ -327,6 +327,10 @@ void TFrmBaseOther::AfterSaveCommitted(const QString& number) {
     BuildPrintSql();
 }
 
+db::RowStamp TFrmBaseOther::ShownStamp() const {
+    return db::RowStampOf(*AdoqBillMast);
+}
+
 // ---------------------------------------------------------------- browsing
 
 void TFrmBaseOther::showCurrent(const QString& number) {

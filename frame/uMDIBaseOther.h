@@ -64,6 +64,7 @@ class TFrmBaseOther : public TMDIBaseVoucher {
     // The steps of the transactions; the base's run SaveMaster and
     // BeforeDeleteBill.
     FundSteps SaveSteps() override;
+    db::RowStamp ShownStamp() const override;
     // The item lookup ("选择收支设置") pre-filled with `text`: the chosen code,
     // or false when cancelled. The base opens TFrmFindFare on the expense
     // voucher and TFrmFindOtherType on the others.

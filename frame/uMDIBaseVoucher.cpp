@@ -47,7 +47,7 @@ void TMDIBaseVoucher::CheckCanModify() {
         Abort();
     }
     try {
-        store_->CheckStoredBill(no, BillStore::Action::Modify, SaveSteps());
+        store_->CheckStoredBill(no, BillStore::Action::Modify, shownSteps());
     } catch (const Refusal& e) {
         ShowInfo(e.message(), this);
         Abort();
@@ -61,9 +61,10 @@ void TMDIBaseVoucher::BtSaveClick() {
     const bool isNew = EditState == Add;
     QString number;
     if (!RunFundTransaction(this, QStringLiteral("存盘失败！"), [&] {
-            number = store_->Save(isNew, isNew ? QString() : EditNo->text(), Rt().SysDate,
-                                  MasterValues(), LineValues(),
-                                  WithWindowCaptions(SaveSteps(), this, LineGrid, DetailTable));
+            number = store_->Save(
+                isNew, isNew ? QString() : EditNo->text(), Rt().SysDate, MasterValues(),
+                LineValues(),
+                WithWindowCaptions(isNew ? SaveSteps() : shownSteps(), this, LineGrid, DetailTable));
         }))
         return;
     AfterSaveCommitted(number);
@@ -74,18 +75,25 @@ void TMDIBaseVoucher::BtDeleteClick() {
     if (!CanDeleteBill()) return;
     const QString no = EditNo->text();
     if (!ConfirmVoucherDelete(this, no, kVoucherNewBill)) return;
+    const FundSteps steps = shownSteps();
     try {
-        store_->CheckStoredBill(no, BillStore::Action::Delete, SaveSteps());
+        store_->CheckStoredBill(no, BillStore::Action::Delete, steps);
     } catch (const Refusal& e) {
         ShowInfo(e.message(), this);
         return;
     }
     // A failure rolls back: the voucher stays on screen as it is stored.
     if (!RunFundTransaction(this, QStringLiteral("删除失败！"),
-                            [&] { store_->Delete(no, SaveSteps()); }))
+                            [&] { store_->Delete(no, steps); }))
         return;
     browse_->removed(no);
     BtClose->click();
+}
+
+FundSteps TMDIBaseVoucher::shownSteps() {
+    FundSteps steps = SaveSteps();
+    steps.ReadStamp = ShownStamp();
+    return steps;
 }
 
 // ---------------------------------------------------------------- browsing

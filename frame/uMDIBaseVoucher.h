@@ -51,6 +51,10 @@ class TMDIBaseVoucher : public TMDIBase {
     virtual QList<FundRow> LineValues() = 0;
     // The steps of the transactions.
     virtual FundSteps SaveSteps() = 0;
+    // The change stamp of the voucher shown, as the window read it with its
+    // master row: its modification and delete are refused when another
+    // workstation changed or deleted the voucher since.
+    virtual db::RowStamp ShownStamp() const = 0;
 
     // ---- steps of TMDIBase
     void CheckCanModify() override;
@@ -93,6 +97,8 @@ class TMDIBaseVoucher : public TMDIBase {
     std::unique_ptr<BillBrowseOrder> browse_;
 
   private:
+    // SaveSteps() with the stamp of the voucher shown.
+    FundSteps shownSteps();
     void moveBill(BillBrowseOrder::Move how);
     void setReviewMark(bool reviewed);
 };

@@ -402,8 +402,9 @@ bool TFrmMain::FormClose() {
     // Then every work window closes through its own close (an unsaved
     // document asks); one refusal cancels the exit.
     if (!CloseWorkWindows()) return false;
-    WriteSystemLog(DMData().ADOConnection1(), Rt().UseName, kMainLogModule,
-                   DateTimeText(QDateTime::currentDateTime()), QStringLiteral("退出"));
+    // Leaving never depends on the database: the row is written when it can be.
+    WriteExitLog(DMData().ADOConnection1(), Rt().UseName, kMainLogModule,
+                 DateTimeText(QDateTime::currentDateTime()));
     // The backup is offered where the server is this computer by name.
     if (Rt().IfBackup && ServerIsThisComputer()) showModalForm(QStringLiteral("TFrmBackupExit"));
     return true;

@@ -111,7 +111,9 @@ void TFrmNewAccount::BitBtn1Click() {
             ShowInfo(QStringLiteral("用户名称或密码错误,请重新输入!"), this);
             return;
         }
-        if (EditPassword->text().compare(rt.Password, Qt::CaseInsensitive) != 0) {
+        // A password is compared exactly: one that differs in letter case is
+        // another password.
+        if (EditPassword->text() != rt.Password) {
             ShowInfo(QStringLiteral("用户名称或密码错误,,请重新输入!"), this);
             return;
         }

@@ -167,9 +167,12 @@ QString TFixMatDocForm::moduleId() const {
 
 void TFixMatDocForm::log(const QString& type) {
     if (!HasDMData()) return;
-    WriteSystemLog(DMData().ADOConnection1(), Rt().UseName, kind().caption,
-                   QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")),
-                   type);
+    const QString now =
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    if (type == QStringLiteral("退出"))
+        WriteExitLog(DMData().ADOConnection1(), Rt().UseName, kind().caption, now);
+    else
+        WriteSystemLog(DMData().ADOConnection1(), Rt().UseName, kind().caption, now, type);
 }
 
 void TFixMatDocForm::InitForm() {
@@ -265,6 +268,7 @@ void TFixMatDocForm::BtSaveClick() {
         return;
     EditNo->setText(number);
     CurrentBillNo = number;
+    shownStamp_ = 0;  // a new document's
     // The saved document shows its amount as a stored one does.
     if (doc.Amount) EditSum->setText(QString::number(*doc.Amount, 'f', Rt().SumDeci));
     BtSave->setEnabled(false);
@@ -278,7 +282,10 @@ void TFixMatDocForm::BtDeleteClick() {
     const QString no = EditNo->text().trimmed();
     if (!ConfirmVoucherDelete(this, no, kNewDoc)) return;
     if (!RunFundTransaction(this, QStringLiteral("删除失败！"),
-                            [&] { DeleteFixMatDoc(DMData().ADOConnection1(), *ExportStock, no); }))
+                            [&] {
+                                DeleteFixMatDoc(DMData().ADOConnection1(), *ExportStock, no,
+                                                shownStamp_);
+                            }))
         return;
     clearHeader();
     EditNo->clear();
@@ -288,8 +295,8 @@ void TFixMatDocForm::BtDeleteClick() {
 bool TFixMatDocForm::ShowDocument(const QString& number) {
     db::Connection& conn = DMData().ADOConnection1();
     QSqlQuery q = conn.select(
-        QStringLiteral("SELECT Dates, AccountNo, Code, Name, Clerk, OriginalNo, Remarks, %1 "
-                       "FROM FixMat WHERE FundBillNo = ? ORDER BY ID")
+        QStringLiteral("SELECT Dates, AccountNo, Code, Name, Clerk, OriginalNo, Remarks, %1, "
+                       "RowVer FROM FixMat WHERE FundBillNo = ? ORDER BY ID")
             .arg(kind().amountColumn),
         {number});
     if (!q.next()) return false;
@@ -304,6 +311,7 @@ bool TFixMatDocForm::ShowDocument(const QString& number) {
     EditOriginal->setText(q.value(5).toString());
     EditRemarks->setText(q.value(6).toString());
     EditSum->setText(QString::number(q.value(7).toDouble(), 'f', Rt().SumDeci));
+    shownStamp_ = db::RowStampValue(q.value(8));
     EditNo->setText(number);
     CurrentBillNo = number;
     return true;

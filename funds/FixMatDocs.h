@@ -84,6 +84,9 @@ class TFixMatDocForm : public TFrmBaseD {
     void log(const QString& type);
 
     FixMatKind kind_;
+    // The change stamp of the document on show, read with it: its delete is
+    // refused when another workstation changed or deleted it since.
+    db::RowStamp shownStamp_;
 };
 
 class TFrmOtherMatIn : public TFixMatDocForm {

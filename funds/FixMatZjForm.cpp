@@ -195,7 +195,8 @@ void TFrmOtherMatZj::BtSaveClick() {
     QString number;
     try {
         number = SaveFixMatZj(DMData().ADOConnection1(), doc,
-                              isNew ? QString() : EditNo->text().trimmed(), zjSettings());
+                              isNew ? QString() : EditNo->text().trimmed(), zjSettings(),
+                              isNew ? db::RowStamp() : ShownStamp());
     } catch (...) {
         ShowFundTransactionError(std::current_exception(), QStringLiteral("存盘失败！"), this);
         return;
@@ -211,8 +212,9 @@ void TFrmOtherMatZj::BtDeleteClick() {
     TMDIBase::BtDeleteClick();  // RDelete
     const QString no = EditNo->text().trimmed();
     if (!ConfirmVoucherDelete(this, no, kZjNew)) return;
+    const db::RowStamp shown = ShownStamp();
     if (!RunFundTransaction(this, QStringLiteral("删除失败！"),
-                            [&] { DeleteFixMatZj(DMData().ADOConnection1(), no); }))
+                            [&] { DeleteFixMatZj(DMData().ADOConnection1(), no, shown); }))
         return;
     BtClose->click();
 }

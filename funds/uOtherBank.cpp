@@ -164,9 +164,8 @@ void TFrmOtherBank::InitForm() {
 bool TFrmOtherBank::FormClose() {
     if (EntryState == 1 && !ConfirmExitUnsaved(this)) return false;
     if (HasDMData())
-        WriteSystemLog(DMData().ADOConnection1(), Rt().UseName, kBankLogName,
-                       QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")),
-                       QStringLiteral("退出"));
+        WriteExitLog(DMData().ADOConnection1(), Rt().UseName, kBankLogName,
+                     QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
     EntryState = 2;
     return true;
 }

@@ -33,6 +33,7 @@
 #include "master/uImportData.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/RowStamp.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/office/OfficeFile.h"
 #include "platform/report/ReportDesigner.h"
@@ -299,8 +300,7 @@ bool TMDIBaseData::FormClose() {
     ADOqData->close();
     AdoqPrint->close();
     if (HasDMData() && logged_)
-        WriteSystemLog(DMData().ADOConnection1(), Rt().UseName, ModuleNameText, baseDataNow(),
-                       QStringLiteral("退出"));
+        WriteExitLog(DMData().ADOConnection1(), Rt().UseName, ModuleNameText, baseDataNow());
     logged_ = false;
     return true;
 }
@@ -384,6 +384,7 @@ void TMDIBaseData::BtDeleteClick() {
     }
     db::Connection& conn = DMData().ADOConnection1();
     const QString id = CurrentId();
+    const db::RowStamp shown = db::RowStampOf(*ADOqData);
     // The row that becomes current: the next one, or the one before the last.
     QString nextId;
     if (!id.isEmpty()) {
@@ -397,6 +398,11 @@ void TMDIBaseData::BtDeleteClick() {
     }
     try {
         conn.transact([&] {
+            // Refused when another workstation changed or deleted the row
+            // since the list read it.
+            if (!id.isEmpty() && !TableCode.isEmpty())
+                db::ClaimRow(conn, TableCode, {KeyField}, {id}, shown, db::StampedRow::Record,
+                             db::StampedWrite::Delete);
             // Checked again inside the transaction: a document saved meanwhile
             // keeps the row.
             if (RefKind && !id.isEmpty()) {
@@ -412,6 +418,9 @@ void TMDIBaseData::BtDeleteClick() {
         });
     } catch (const BaseDataInUse& e) {
         ShowInfo(e.message, this);
+        return;
+    } catch (const db::RowChanged& e) {
+        ShowInfo(e.message(), this);
         return;
     } catch (const db::DbError&) {
         ShowInfo(QStringLiteral("删除出错！"), this);

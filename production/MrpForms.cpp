@@ -699,9 +699,22 @@ void TFrmMRPAlert::writeLog(const QString& type) {
         logged_ = false;
     }
     db::Connection& conn = DMData().ADOConnection1();
+    const QString now = DateTimeText(QDateTime::currentDateTime());
+    if (type != QStringLiteral("进入")) {
+        // Closing never depends on the database.
+        QString module = windowTitle();
+        try {
+            if (const QString name = ReadModuleName(conn, ModuleCode); !name.isEmpty())
+                module = name;
+        } catch (const std::exception& e) {
+            db::LogFailure(e);
+        }
+        WriteExitLog(conn, Rt().UseName, module, now);
+        return;
+    }
     QString module = ReadModuleName(conn, ModuleCode);
     if (module.isEmpty()) module = windowTitle();
-    WriteSystemLog(conn, Rt().UseName, module, DateTimeText(QDateTime::currentDateTime()), type);
+    WriteSystemLog(conn, Rt().UseName, module, now, type);
 }
 
 TDBGridEh* TFrmMRPAlert::gridOf(const QString& table) const {

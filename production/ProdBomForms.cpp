@@ -753,8 +753,7 @@ void TFrmBillGoodsBom::writeExitLog() {
     // The document base's close writes its exit row, here under the dialog's caption.
     if (exitLogged_ || !HasDMData()) return;
     exitLogged_ = true;
-    WriteSystemLog(bomConn(), Rt().UseName, windowTitle(),
-                   DateTimeText(QDateTime::currentDateTime()), QStringLiteral("退出"));
+    WriteExitLog(bomConn(), Rt().UseName, windowTitle(), DateTimeText(QDateTime::currentDateTime()));
 }
 
 // ---------------------------------------------------------------- where used

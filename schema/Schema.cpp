@@ -518,6 +518,7 @@ const Schema& Schema::accountSet() {
         addBillQueryTables(s);
         addFixMatTables(s);
         addFinStatTables(s);
+        addRowStamps(s);
         return s;
     }();
     return schema;

@@ -159,7 +159,9 @@ public:
   // 25: an index whose columns lead another index of its table is dropped
   //     (each one more page written at every save, and nothing it serves that
   //     the longer one does not).
-  static constexpr int kVersion = 25;
+  // 26: the change stamp RowVer of the rows windows edit whole (documents'
+  //     master rows, master-data records), checked by every save and delete.
+  static constexpr int kVersion = 26;
 
   // The whole account-set schema as assembled from every subsystem's part.
   static const Schema& accountSet();
@@ -271,5 +273,8 @@ void addStockQueryTables(Schema& schema);  // stock queries: modules, layouts, c
 void addProdQueryTables(Schema& schema);  // production queries: views, modules, layouts
 void addWagesTables(Schema& schema);  // wage items, basic pay, wage tables, piece-work
 void addFixMatTables(Schema& schema);  // asset register, opening values, FixMat, QueryFixMat
+// The change stamp column of the tables whose rows windows edit whole; run
+// after every other part (it reads their ModuleTable seed rows).
+void addRowStamps(Schema& schema);
 
 }  // namespace erp::schema

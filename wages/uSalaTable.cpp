@@ -65,6 +65,7 @@ void TFrmSalaTableEdit::FormShow() {
     } else {
         EditCode->setText(TableId);
         EditCode->setReadOnly(true);
+        stamp_ = WageTableStamp(DMData().ADOConnection1(), TableId);
         DTPDate->setDate(WageTableDate(DMData().ADOConnection1(), TableId));
     }
     EditCode->setFocus();
@@ -102,7 +103,7 @@ bool TFrmSalaTableEdit::SaveData() {
         if (EditMode == 1)
             CreateWageTable(conn, EditCode->text().trimmed(), DTPDate->date(), Rt().UseName);
         else
-            RedateWageTable(conn, TableId, DTPDate->date());
+            RedateWageTable(conn, TableId, DTPDate->date(), stamp_);
     } catch (const Refusal& r) {
         ShowInfo(r.message(), this);
         if (r.field() == QStringLiteral("cTableId")) EditCode->clear();
@@ -177,7 +178,7 @@ void TFrmSalaTable::BtDeleteClick() {
         ADOqData->setRecNo(rec);
     }
     try {
-        DeleteWageTable(DMData().ADOConnection1(), id);
+        DeleteWageTable(DMData().ADOConnection1(), id, db::RowStampOf(*ADOqData));
     } catch (const Refusal& r) {
         ShowInfo(r.message(), this);
         return;

@@ -4,6 +4,7 @@
 // newest first; TFrmSalaTableEdit enters the name and the date. A table whose
 // month was closed can be neither changed nor deleted.
 
+#include "platform/db/RowStamp.h"
 #include "wages/WageLists.h"
 
 class QDateEdit;
@@ -26,6 +27,9 @@ class TFrmSalaTableEdit : public TFrmBaseDataEdit {
   protected:
     void FormShow() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    db::RowStamp stamp_;  // modify: the table's, read with its date
 };
 
 class TFrmSalaTable : public TWageList {

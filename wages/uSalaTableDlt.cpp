@@ -219,6 +219,7 @@ void TFrmSalaTableDlt::openLines() {
                      QStringLiteral("o.Department")};
     for (const QString& c : WageLineAmountColumns()) cols << QStringLiteral("d.") + c;
     ADOqData->close();
+    stamp_ = WageTableStamp(DMData().ADOConnection1(), TableId);
     ADOqData->setSql(QStringLiteral("SELECT %1 FROM SalaTableDlt d LEFT JOIN Operationer o ON "
                                     "o.Id = d.ClerkId WHERE d.cTableId = :TableId ORDER BY d.Id")
                          .arg(cols.join(QStringLiteral(", "))));
@@ -493,7 +494,7 @@ bool TFrmSalaTableDlt::ToolButton1Click() {
     }
     ADOqData->enableControls();
     try {
-        SaveWageLines(DMData().ADOConnection1(), TableId, lines, deleted_);
+        SaveWageLines(DMData().ADOConnection1(), TableId, lines, deleted_, stamp_);
     } catch (const Refusal& r) {
         ShowInfo(r.message(), this);
         if (rec > 0) ADOqData->setRecNo(rec);
@@ -609,8 +610,8 @@ bool TFrmSalaTableDlt::FormClose() {
     if (modified_ && !closed_ && !ConfirmExitUnsaved(this)) return false;
     if (ADOqData->active() && entryEditing(*ADOqData)) ADOqData->cancel();
     if (HasDMData() && logged_)
-        WriteSystemLog(DMData().ADOConnection1(), Rt().UseName, QStringLiteral("录入工资表"),
-                       entryNow(), QStringLiteral("退出"));
+        WriteExitLog(DMData().ADOConnection1(), Rt().UseName, QStringLiteral("录入工资表"),
+                     entryNow());
     logged_ = false;
     ADOqData->close();
     AdoqPrint->close();

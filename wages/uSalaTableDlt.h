@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "frame/uBaseD.h"
+#include "platform/db/RowStamp.h"
 #include "wages/WagePrint.h"
 
 class QLabel;
@@ -104,6 +105,9 @@ class TFrmSalaTableDlt : public TFrmBaseD {
     std::unique_ptr<db::SqlQuery> print_;
     std::unique_ptr<db::DataSource> source_;
     QList<qint64> deleted_;
+    // The table's change stamp, read just before its lines: a save refused
+    // when another workstation saved the table's lines since.
+    db::RowStamp stamp_;
     QHash<QString, QString> captions_;
     bool printPrepared_ = false;  // the print menu opened allowed and saved
     bool modified_ = false;

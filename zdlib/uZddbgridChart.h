@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <vector>
 
+#include "zdlib/uZdDBGrid.h"  // QPointer's conversion needs the whole class
+
 class QChart;
 class QChartView;
 class QComboBox;
@@ -15,7 +17,6 @@ class TZdListBox;
 class QPushButton;
 class QStackedWidget;
 class QToolButton;
-class TZdCustomDBGrid;
 
 // One series as computed from the grid: a label and a value per point.
 struct TZdChartSeries {

@@ -132,10 +132,13 @@ const QStringList& BillStore::detailColumns() {
     return detailColumns_;
 }
 
-QDate BillStore::CheckStoredBill(const QString& billNo, Action action) {
+QDate BillStore::CheckStoredBill(const QString& billNo, Action action, const db::RowStamp& read) {
     const MonthWrite write = action == Action::Modify ? MonthWrite::Modify : MonthWrite::Delete;
     // The closing lock comes before any row lock of the transaction.
     if (conn_.inTransaction()) LockMonthsShared(conn_);
+    db::ClaimRow(conn_, tables_.MasterTable, {tables_.KeyField}, {billNo}, read,
+                 db::StampedRow::Document,
+                 action == Action::Modify ? db::StampedWrite::Modify : db::StampedWrite::Delete);
     QSqlQuery q = conn_.select(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?%3")
                                    .arg(masterId(), keyId(),
                                         conn_.inTransaction() ? conn_.dialect().forUpdate()
@@ -352,7 +355,7 @@ QString BillStore::Save(bool isNew, const QString& billNo, SqlQuery& masterRow, 
             lockStock(keys);
             openNewMasterRow(masterRow, number);
         } else {
-            storedDate = CheckStoredBill(number, Action::Modify);
+            storedDate = CheckStoredBill(number, Action::Modify, steps.ReadStamp);
             keys += storedStockKeys(number);
             if (steps.StockKeys) keys += steps.StockKeys(number);
             lockStock(keys);
@@ -417,7 +420,7 @@ void BillStore::Delete(const QString& billNo, const BillSteps& steps) {
     if (billNo.isEmpty()) throw BillRefused(QStringLiteral("单据不存在!"));
     conn_.transact([&] {
         if (stock_) stock_->BeginDocument();
-        CheckStoredBill(billNo, Action::Delete);
+        CheckStoredBill(billNo, Action::Delete, steps.ReadStamp);
         QList<QPair<QString, QString>> keys = storedStockKeys(billNo);
         if (steps.StockKeys) keys += steps.StockKeys(billNo);
         lockStock(keys);

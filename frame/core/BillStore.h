@@ -14,8 +14,11 @@
 //   new document:  the number is allocated (BillNumber.h; the kind's prefix
 //                  read once per store) and the master row appended with it
 //                  (the master dataset, kept open, is not read again);
-//   modification:  the stored master row is re-read and locked by its key; a
-//                  document reviewed or month-closed meanwhile is refused;
+//   modification:  the stored master row is claimed by its change stamp
+//                  (platform/db/RowStamp.h: refused when another workstation
+//                  changed or deleted it since the window read it), re-read
+//                  and locked by its key; a document reviewed or month-closed
+//                  meanwhile is refused;
 //   the month guard (frame/core/MonthGuard.h) takes the closing lock first and
 //   refuses a stored date or, once SaveMaster has set it, a new date that is
 //   missing, impossible or in a closed month (a table ClosingTables.h leaves
@@ -32,8 +35,8 @@
 //   (frame/core/ValueChecks.h): a line's typed values before the transaction
 //   and what PostLine computed into it before it is written, the master row's
 //   once SaveMaster has filled it; then nothing is written.
-// Delete (one transaction, rerun likewise): the stored master row re-read and
-// locked, the refusals as above; the stock rows of the stored lines locked;
+// Delete (one transaction, rerun likewise): the stored master row claimed,
+// re-read and locked, the refusals as above; the stock rows of the stored lines locked;
 // BeforeDeleteBill; ReverseLine for each line as stored (reloaded inside the
 // transaction, in ItemIndex order); the lines and the master row deleted; the
 // stock check.
@@ -53,6 +56,7 @@
 
 #include "frame/core/TextLengths.h"
 #include "platform/Refusal.h"
+#include "platform/db/RowStamp.h"
 
 namespace erp::db {
 class Connection;
@@ -107,6 +111,10 @@ struct BillSteps {
     std::function<QList<QPair<QString, QString>>(const QString& billNo)> StockKeys;
     // Names a field in a refusal as the window shows it (optional).
     FieldCaption Caption;
+    // The change stamp of the stored master row as the window read it: a
+    // modification or delete of a document changed or deleted on another
+    // workstation since is refused (db::RowChanged). None: not checked.
+    db::RowStamp ReadStamp;
 };
 
 class BillStore {
@@ -126,10 +134,12 @@ class BillStore {
 
     // Refuses (BillRefused) when the stored master row of `billNo` does not
     // exist, is month-closed (Confirms = 1, or a date the month guard
-    // refuses: closed, missing or impossible) or reviewed (CheckStr "已审核").
-    // Inside a transaction the row stays locked until the transaction ends.
+    // refuses: closed, missing or impossible) or reviewed (CheckStr "已审核"),
+    // or when `read` holds a stamp and the row was changed or deleted since
+    // (db::RowChanged). Inside a transaction the row is claimed (its stamp
+    // raised) and stays locked until the transaction ends.
     // Returns the stored document date (invalid for a kind without one).
-    QDate CheckStoredBill(const QString& billNo, Action action);
+    QDate CheckStoredBill(const QString& billNo, Action action, const db::RowStamp& read = {});
 
     // Saves the document: a new one when `isNew` (numbered on `businessDate`,
     // the run-time SysDate when invalid), else the stored document `billNo`.

@@ -63,6 +63,11 @@ QString TVQExportStock::table() const {
 
 QSqlQuery& TVQExportStock::read(const QString& sql, const QVariantList& params) {
     Connection& c = conn();
+    // Statements prepared on a session the server ended are prepared anew.
+    if (readsSession_ != c.session()) {
+        reads_.clear();
+        readsSession_ = c.session();
+    }
     auto it = reads_.find(sql);
     if (it == reads_.end()) {
         QSqlQuery q(c.database());

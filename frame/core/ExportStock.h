@@ -263,6 +263,7 @@ class TVQExportStock {
     QHash<QPair<QString, QString>, double> moved_;
     QString tableName_ = QStringLiteral("GoodsStock");
     QHash<QString, QSqlQuery> reads_;
+    quint64 readsSession_ = 0;  // the connection's session reads_ were prepared on
     // The stock rows LockStockRows read (those without a row too), valid in
     // the transaction that read them only.
     QHash<QPair<QString, QString>, StockRow> locked_;

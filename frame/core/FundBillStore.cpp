@@ -8,6 +8,7 @@
 #include "frame/core/ValueChecks.h"
 #include "platform/Refusal.h"
 #include "platform/db/Connection.h"
+#include "platform/db/RowStamp.h"
 
 namespace erp {
 
@@ -16,9 +17,16 @@ using db::Connection;
 namespace {
 
 // Columns the database fills or the store sets itself.
+// The columns a voucher's rows never copy: the identities, and the change
+// stamp, which only the claim writes.
 bool fundSkipped(const QString& column) {
     const QString c = column.toLower();
-    return c == QLatin1String("id") || c == QLatin1String("autoid");
+    return c == QLatin1String("id") || c == QLatin1String("autoid") || db::IsRowStampColumn(c);
+}
+
+db::StampedWrite fundStampedWrite(BillStore::Action action) {
+    return action == BillStore::Action::Modify ? db::StampedWrite::Modify
+                                               : db::StampedWrite::Delete;
 }
 
 bool fundValueEmpty(const QVariant& v) {
@@ -142,6 +150,8 @@ void FundBillStore::CheckStored(const FundStored& stored, BillStore::Action acti
 
 void FundBillStore::CheckStoredBill(const QString& number, BillStore::Action action,
                                     const FundSteps& steps) {
+    db::ClaimRow(conn_, tables_.MasterTable, {tables_.KeyField}, {number}, steps.ReadStamp,
+                 db::StampedRow::Document, fundStampedWrite(action));
     const FundStored stored = ReadStored(number);
     CheckStored(stored, action, steps);
     if (const QString refused = StoredDateRefusal(
@@ -243,6 +253,8 @@ QString FundBillStore::Save(bool isNew, const QString& number, const QDate& busi
             no = NextBillNo(conn_, tables_.MasterTable, tables_.KeyField, prefix_, businessDate);
             GuardMonth(conn_, MonthWrite::New, QDate(), newDate);
         } else {
+            db::ClaimRow(conn_, tables_.MasterTable, {tables_.KeyField}, {no}, steps.ReadStamp,
+                         db::StampedRow::Document, db::StampedWrite::Modify);
             stored = ReadStored(no, true);
             CheckStored(stored, BillStore::Action::Modify, steps);
             GuardMonth(conn_, MonthWrite::Modify, stored.master.date(QStringLiteral("Dates")),
@@ -281,6 +293,8 @@ void FundBillStore::Delete(const QString& number, const FundSteps& steps) {
     if (number.isEmpty()) throw Refusal(QStringLiteral("单据不存在!"));
     conn_.transact([&] {
         LockMonthsShared(conn_);
+        db::ClaimRow(conn_, tables_.MasterTable, {tables_.KeyField}, {number}, steps.ReadStamp,
+                     db::StampedRow::Document, db::StampedWrite::Delete);
         const FundStored stored = ReadStored(number, true);
         CheckStored(stored, BillStore::Action::Delete, steps);
         GuardMonth(conn_, MonthWrite::Delete, stored.master.date(QStringLiteral("Dates")));

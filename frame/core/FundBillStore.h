@@ -17,7 +17,10 @@
 //   the shared side of the closing lock;
 //   new voucher:   the number from the locked allocator (BillNumber.h), on the
 //                  business date; the month guard on the voucher's date;
-//   modification:  the stored master row re-read and locked, its lines read;
+//   modification:  the stored master row claimed by its change stamp
+//                  (platform/db/RowStamp.h: refused when another workstation
+//                  changed or deleted it since the window read it), re-read
+//                  and locked, its lines read;
 //                  refused when it is gone, month-closed, reviewed, a red copy
 //                  or reversed meanwhile, or when the kind refuses it
 //                  (CheckStored); the month guard on the stored and the new
@@ -26,7 +29,7 @@
 //   is shown), then its stored lines deleted; the master row written (INSERT,
 //   or UPDATE of the stored row); SaveMaster; PostLine of each line in turn,
 //   then the lines' INSERTs (several lines to a statement); commit.
-// Delete: the stored voucher re-read and locked, the same refusals, the month
+// Delete: the stored voucher claimed, re-read and locked, the same refusals, the month
 // guard on its date, LockRows, ReverseBill, lines and master deleted.
 // Red reversal: the stored voucher re-read and locked; refused when it was
 // reversed before or is a reversing copy ("此单已经红冲过了,不能再冲!"), when
@@ -113,6 +116,10 @@ struct FundSteps {
     std::function<void(const FundStored& stored, const QString& redNumber)> ReversePostings;
     // Names a field in a refusal as the window shows it (optional).
     FieldCaption Caption;
+    // The change stamp of the stored master row as the window read it: a
+    // modification or delete of a voucher changed or deleted on another
+    // workstation since is refused (db::RowChanged). None: not checked.
+    db::RowStamp ReadStamp;
 };
 
 class FundBillStore {

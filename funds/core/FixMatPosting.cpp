@@ -106,6 +106,13 @@ void requireAsset(db::Connection& conn, const QString& code) {
         throw Refusal(QStringLiteral("固定资产编码【%1】不存在,不能保存!").arg(code));
 }
 
+// Claims the rows of the voucher `number` (RowStamp.h); returns their raised stamp.
+db::RowStamp claimFixMat(db::Connection& conn, const QString& number, const db::RowStamp& read,
+                         db::StampedWrite write) {
+    return db::ClaimRow(conn, QStringLiteral("FixMat"), {QStringLiteral("FundBillNo")}, {number},
+                        read, db::StampedRow::Document, write);
+}
+
 }  // namespace
 
 const FixMatKindInfo& FixMatKindOf(FixMatKind kind) {
@@ -190,9 +197,11 @@ QString SaveFixMatDoc(db::Connection& conn, TVQExportStock& stock, FixMatKind ki
     });
 }
 
-void DeleteFixMatDoc(db::Connection& conn, TVQExportStock& stock, const QString& number) {
+void DeleteFixMatDoc(db::Connection& conn, TVQExportStock& stock, const QString& number,
+                     const db::RowStamp& read) {
     conn.transact([&] {
         LockMonthsShared(conn);
+        claimFixMat(conn, number, read, db::StampedWrite::Delete);
         const FixStored s = readStored(conn, number, true);
         if (!s.found) throw Refusal(QStringLiteral("单据不存在!"));
         if (s.closed) throw Refusal(MonthClosedStoredMessage(MonthWrite::Delete));
@@ -236,7 +245,7 @@ double FixMatValue(db::Connection& conn, const QString& code, const QDate& date)
 }
 
 QString SaveFixMatZj(db::Connection& conn, const FixMatZjDoc& doc, const QString& number,
-                     const FixMatSettings& settings) {
+                     const FixMatSettings& settings, const db::RowStamp& read) {
     const QString refused = CheckFixMatZj(conn, doc, settings);
     if (!refused.isEmpty()) throw Refusal(refused);
     const bool isNew = number.trimmed().isEmpty();
@@ -252,11 +261,13 @@ QString SaveFixMatZj(db::Connection& conn, const FixMatZjDoc& doc, const QString
     return conn.transact([&] {
         LockMonthsShared(conn);  // before the stored rows are locked
         QString no = number.trimmed();
+        qint64 stamp = 0;  // the rows' change stamp
         if (isNew) {
             GuardMonth(conn, MonthWrite::New, QDate(), doc.Dates);
             no = NextBillNo(conn, QStringLiteral("FixMat"), QStringLiteral("FundBillNo"),
                             FixMatKindOf(FixMatKind::Zj).prefix, settings.SysDate);
         } else {
+            stamp = claimFixMat(conn, no, read, db::StampedWrite::Modify).value_or(0);
             const FixStored s = readStored(conn, no, true);
             refuseStored(s, true);
             GuardMonth(conn, MonthWrite::Modify, s.dates, doc.Dates);
@@ -270,10 +281,11 @@ QString SaveFixMatZj(db::Connection& conn, const FixMatZjDoc& doc, const QString
             if (!codes.contains(code)) codes << code;
             const QString name = l.Name.trimmed().isEmpty() ? assetName(conn, code) : l.Name;
             conn.execute(QStringLiteral("INSERT INTO FixMat (FundBillNo, Dates, Code, Name, ZjSum, "
-                                        "Clerk, Operator, Remarks, CheckStr) "
-                                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                                        "Clerk, Operator, Remarks, CheckStr, RowVer) "
+                                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                          {no, fixIso(doc.Dates), code, name, fixMoney(l.ZjSum),
-                          doc.ClerkId.trimmed(), settings.UseName, doc.Remarks, kNotReviewed});
+                          doc.ClerkId.trimmed(), settings.UseName, doc.Remarks, kNotReviewed,
+                          stamp});
         }
         // The bound: an asset keeps a value of at least 0 on the voucher's
         // date with this voucher counted (one never opened or bought has
@@ -288,9 +300,10 @@ QString SaveFixMatZj(db::Connection& conn, const FixMatZjDoc& doc, const QString
     });
 }
 
-void DeleteFixMatZj(db::Connection& conn, const QString& number) {
+void DeleteFixMatZj(db::Connection& conn, const QString& number, const db::RowStamp& read) {
     conn.transact([&] {
         LockMonthsShared(conn);
+        claimFixMat(conn, number, read, db::StampedWrite::Delete);
         const FixStored s = readStored(conn, number, true);
         refuseStored(s, false);
         GuardMonth(conn, MonthWrite::Delete, s.dates);

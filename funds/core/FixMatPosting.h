@@ -22,6 +22,8 @@
 #include <QVariantMap>
 #include <optional>
 
+#include "platform/db/RowStamp.h"
+
 namespace erp::db {
 class Connection;
 }
@@ -80,8 +82,10 @@ QString SaveFixMatDoc(db::Connection& conn, TVQExportStock& stock, FixMatKind ki
 
 // Deletes the purchase or disposal `number`: its amount goes back to (comes
 // off) its account, its rows and journal rows go. Refuses one that is gone
-// "单据不存在!" or month-closed "单据已经月结,不能删除!".
-void DeleteFixMatDoc(db::Connection& conn, TVQExportStock& stock, const QString& number);
+// "单据不存在!" or month-closed "单据已经月结,不能删除!", and one changed or
+// deleted on another workstation since `read` was read with it.
+void DeleteFixMatDoc(db::Connection& conn, TVQExportStock& stock, const QString& number,
+                     const db::RowStamp& read = {});
 
 // A depreciation line and voucher.
 struct FixMatZjLine {
@@ -108,13 +112,16 @@ QString CheckFixMatZj(db::Connection& conn, const FixMatZjDoc& doc, const FixMat
 // refuses (Refusal) a stored voucher that is gone, month-closed or reviewed,
 // a line of an asset that the register does not hold and a line that takes
 // the asset's value below 0 by that date, an asset never opened or bought
-// included ("固定资产【...】的折旧超过了它的余额...,不能保存!").
+// included ("固定资产【...】的折旧超过了它的余额...,不能保存!"), and a stored
+// voucher changed or deleted on another workstation since `read` was read
+// with it (the rows written again keep the voucher's raised stamp).
 QString SaveFixMatZj(db::Connection& conn, const FixMatZjDoc& doc, const QString& number,
-                     const FixMatSettings& settings);
+                     const FixMatSettings& settings, const db::RowStamp& read = {});
 
 // Deletes the depreciation `number`, reviewed or not; refuses one that is
-// gone or month-closed.
-void DeleteFixMatZj(db::Connection& conn, const QString& number);
+// gone or month-closed, or changed or deleted on another workstation since
+// `read` was read with it.
+void DeleteFixMatZj(db::Connection& conn, const QString& number, const db::RowStamp& read = {});
 
 // The stored state of a document: checks of a window before it changes state
 // (Refusal with "单据不存在!", the month-closed message or, for a

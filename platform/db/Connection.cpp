@@ -1,5 +1,6 @@
 #include "platform/db/Connection.h"
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <QAtomicInteger>
@@ -13,6 +14,7 @@
 #include <QThread>
 #include <QTime>
 #include <atomic>
+#include <vector>
 
 #include "platform/db/FigureLimits.h"
 
@@ -29,29 +31,72 @@ bool changesSchema(const QString& sql) {
 
 QAtomicInteger<int> g_connectionSerial;
 
-DbError::Kind classify(Engine engine, const QSqlError& error) {
-    const QString code = error.nativeErrorCode();
+}  // namespace
+
+DbError::Kind FailureKind(Engine engine, const QString& code, const QString& engineText) {
     if (engine == Engine::SQLite) {
-        // SQLite result codes (the low byte of an extended code): 5 BUSY,
-        // 6 LOCKED, 19 CONSTRAINT, 14 CANTOPEN, 26 NOTADB.
+        // SQLite result codes (the low byte of an extended code): 1 ERROR,
+        // 5 BUSY, 6 LOCKED, 8 READONLY, 10 IOERR, 11 CORRUPT, 13 FULL,
+        // 14 CANTOPEN, 19 CONSTRAINT, 26 NOTADB.
         bool ok = false;
         const int primary = code.toInt(&ok) & 0xff;
         if (!ok) return DbError::Kind::Other;
-        if (primary == 5 || primary == 6) return DbError::Kind::Busy;
-        if (primary == 19) return DbError::Kind::Constraint;
-        if (primary == 14 || primary == 26) return DbError::Kind::Connection;
-        return DbError::Kind::Other;
+        switch (primary) {
+            case 5:
+            case 6:
+                return DbError::Kind::Busy;
+            case 19:
+                return DbError::Kind::Constraint;
+            case 8:
+            case 10:
+            case 13:
+            case 14:
+                return DbError::Kind::Storage;
+            case 11:
+            case 26:
+                return DbError::Kind::Damaged;
+            case 1:
+                // SQLite has no code of its own for a statement that names a
+                // table or column the database lacks; its message begins so.
+                if (engineText.startsWith(QLatin1String("no such table")) ||
+                    engineText.startsWith(QLatin1String("no such column")))
+                    return DbError::Kind::Damaged;
+                return DbError::Kind::Other;
+            default:
+                return DbError::Kind::Other;
+        }
     }
-    if (code == QLatin1String("40001")) return DbError::Kind::Serialization;
-    if (code == QLatin1String("40P01")) return DbError::Kind::Deadlock;
-    if (code == QLatin1String("55P03")) return DbError::Kind::Busy;
-    if (code.startsWith(QLatin1String("23"))) return DbError::Kind::Constraint;
-    if (code == QLatin1String("22001")) return DbError::Kind::ValueTooLong;
-    if (code == QLatin1String("22003")) return DbError::Kind::OutOfRange;
-    if (code.startsWith(QLatin1String("08")) || error.type() == QSqlError::ConnectionError)
-        return DbError::Kind::Connection;
+    // PostgreSQL's SQLSTATE: the class and the codes this system tells apart.
+    static const struct {
+        const char* code;  // a whole code, or a class of two characters
+        DbError::Kind kind;
+    } known[] = {{"40001", DbError::Kind::Serialization},
+                 {"40P01", DbError::Kind::Deadlock},
+                 {"55P03", DbError::Kind::Busy},
+                 {"22001", DbError::Kind::ValueTooLong},
+                 {"22003", DbError::Kind::OutOfRange},    // a figure no column holds
+                 {"23", DbError::Kind::Constraint},
+                 {"08", DbError::Kind::Connection},       // connection exception
+                 {"57P01", DbError::Kind::Connection},    // admin shutdown
+                 {"57P02", DbError::Kind::Connection},    // crash shutdown
+                 {"57P03", DbError::Kind::Connection},    // cannot connect now
+                 {"28", DbError::Kind::LoginRefused},     // invalid authorization
+                 {"3D000", DbError::Kind::LoginRefused},  // no such database
+                 {"53100", DbError::Kind::Storage},       // disk full
+                 {"25006", DbError::Kind::Storage},       // read-only transaction
+                 {"58030", DbError::Kind::Storage},       // I/O error
+                 {"XX001", DbError::Kind::Damaged},       // data corrupted
+                 {"XX002", DbError::Kind::Damaged},       // index corrupted
+                 {"42P01", DbError::Kind::Damaged},       // undefined table
+                 {"42703", DbError::Kind::Damaged}};      // undefined column
+    for (const auto& k : known) {
+        const QLatin1String c(k.code);
+        if (c.size() == 2 ? code.startsWith(c) : code == c) return k.kind;
+    }
     return DbError::Kind::Other;
 }
+
+namespace {
 
 QString messageOf(const QSqlError& error) {
     QString text = error.databaseText().trimmed();
@@ -63,7 +108,48 @@ QString messageOf(const QSqlError& error) {
 }  // namespace
 
 Connection::Connection(const ConnectionSettings& settings, QString name)
-    : settings_(settings), dialect_(settings.engine), name_(std::move(name)) {}
+    : settings_(settings), dialect_(settings.engine), baseName_(name), name_(std::move(name)) {}
+
+namespace {
+
+// Why a connection could not be opened, by the driver's classes: on
+// PostgreSQL a server that answers a ping refused the login (user, password
+// or database); one that does not is unreachable or still starting.
+DbError::Kind openFailureKind(const ConnectionSettings& settings, const QSqlError& error) {
+    if (settings.engine == Engine::SQLite) {
+        const DbError::Kind kind =
+            FailureKind(Engine::SQLite, error.nativeErrorCode(), error.databaseText());
+        return kind == DbError::Kind::Other ? DbError::Kind::Storage : kind;
+    }
+    const QByteArray host = settings.host.toUtf8();
+    const QByteArray port = QByteArray::number(settings.port > 0 ? settings.port : 5432);
+    const QByteArray database = settings.database.toUtf8();
+    const QByteArray user = settings.user.toUtf8();
+    std::vector<const char*> keys{"port", "dbname", "connect_timeout"};
+    std::vector<const char*> values{port.constData(), database.constData(), "10"};
+    if (!host.isEmpty()) {
+        keys.push_back("host");
+        values.push_back(host.constData());
+    }
+    if (!settings.integratedLogin && !user.isEmpty()) {
+        keys.push_back("user");
+        values.push_back(user.constData());
+    }
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    switch (PQpingParams(keys.data(), values.data(), 0)) {
+        case PQPING_OK:
+            return DbError::Kind::LoginRefused;
+        case PQPING_REJECT:
+        case PQPING_NO_RESPONSE:
+            return DbError::Kind::Connection;
+        case PQPING_NO_ATTEMPT:
+            break;
+    }
+    return DbError::Kind::Other;
+}
+
+}  // namespace
 
 std::unique_ptr<Connection> Connection::open(const ConnectionSettings& settings) {
     const QString name =
@@ -96,38 +182,44 @@ std::unique_ptr<Connection> Connection::open(const ConnectionSettings& settings)
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(name);
             // The engine's message never carries the password; ours neither.
-            throw DbError(DbError::Kind::Connection, messageOf(err), err.nativeErrorCode());
+            throw DbError(openFailureKind(settings, err), messageOf(err), err.nativeErrorCode());
         }
     }
     std::unique_ptr<Connection> conn(new Connection(settings, name));
-    if (sqlite) {
+    conn->setUpSession();
+    return conn;
+}
+
+void Connection::setUpSession() {
+    if (dialect_.isSQLite()) {
         // A double-quoted name that matches no column must be an error, never a
         // text literal: names from data are quoted, and a misspelt one must fail.
-        const QVariant handle = conn->database().driver()->handle();
+        const QVariant handle = database().driver()->handle();
         if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
             if (sqlite3* h = *static_cast<sqlite3* const*>(handle.constData())) {
                 sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
                 sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
             }
         }
-        conn->execute(QStringLiteral("PRAGMA foreign_keys = ON"));
-        QSqlQuery q = conn->select(QStringLiteral("PRAGMA journal_mode = WAL"));
+        execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+        QSqlQuery q = select(QStringLiteral("PRAGMA journal_mode = WAL"));
         q.finish();
     } else {
-        conn->execute(QStringLiteral("SET client_min_messages = WARNING"));
+        execute(QStringLiteral("SET client_min_messages = WARNING"));
     }
-    return conn;
 }
 
 Connection::~Connection() {
     rollback();
     statements_.clear();
     scalars_.clear();
-    {
-        QSqlDatabase db = QSqlDatabase::database(name_, false);
-        if (db.isOpen()) db.close();
+    for (const QString& name : ended_ + QStringList{name_}) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(name, false);
+            if (db.isOpen()) db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
     }
-    QSqlDatabase::removeDatabase(name_);
 }
 
 QSqlDatabase Connection::database() const { return QSqlDatabase::database(name_, false); }
@@ -157,7 +249,52 @@ QVariant Connection::toSqlValue(const QVariant& value) {
 void Connection::raise(const QSqlQuery& query, const QString& sql) const {
     const QSqlError err = query.lastError();
     if (inTransaction_ && dialect_.isPostgres()) failedInTransaction_ = true;
-    throw DbError(classify(engine(), err), messageOf(err), err.nativeErrorCode(), sql);
+    DbError::Kind kind = FailureKind(engine(), err.nativeErrorCode(), err.databaseText());
+    QString message = messageOf(err);
+    // The driver's own status tells a connection the server cut off (a
+    // restart, a network failure) whatever the statement reported: the next
+    // statement outside a transaction opens it again.
+    if (dialect_.isPostgres() && (kind == DbError::Kind::Connection || !database().isOpen())) {
+        kind = DbError::Kind::Connection;
+        lost_ = true;
+        if (message.isEmpty()) message = QStringLiteral("no connection to the server");
+    }
+    throw DbError(kind, message, err.nativeErrorCode(), sql);
+}
+
+void Connection::reviveIfLost() {
+    if (!lost_) return;
+    // A transaction the loss cut off is gone on the server: none of its
+    // statements may run outside it, so it fails whole until rolled back.
+    if (inTransaction_) {
+        failedInTransaction_ = true;
+        throw DbError(DbError::Kind::Connection,
+                      QStringLiteral("the connection was lost during the transaction"));
+    }
+    // The new session gets a driver connection of its own: statements that
+    // others prepared on the ended one release themselves there, where the
+    // failure of that release touches no transaction of the new session.
+    const QString next = QStringLiteral("%1.%2").arg(baseName_).arg(session_ + 1);
+    {
+        QSqlDatabase db = QSqlDatabase::cloneDatabase(name_, next);
+        if (!db.open()) {
+            const QSqlError err = db.lastError();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(next);
+            throw DbError(openFailureKind(settings_, err), messageOf(err), err.nativeErrorCode());
+        }
+    }
+    statements_.clear();
+    scalars_.clear();
+    {
+        QSqlDatabase ended = QSqlDatabase::database(name_, false);
+        if (ended.isOpen()) ended.close();
+    }
+    ended_ << name_;
+    name_ = next;
+    lost_ = false;
+    ++session_;
+    setUpSession();
 }
 
 namespace {
@@ -193,6 +330,7 @@ void Connection::run(QSqlQuery& query, const QString& sql, const QVariantList& p
 }
 
 void Connection::runPrepared(QSqlQuery& query, const QString& sql, const QVariantList& params) {
+    reviveIfLost();
     run(query, sql, params);
 }
 
@@ -214,6 +352,7 @@ void Connection::checkFigures(const QString& sql, const QVariantList& params) co
 
 int Connection::execute(const QString& sql, const QVariantList& params) {
     checkFigures(sql, params);
+    reviveIfLost();
     if (params.isEmpty()) {
         // Unprepared: PostgreSQL cannot PREPARE transaction control or DDL.
         if (changesSchema(sql)) columnsOf_.clear();
@@ -237,6 +376,7 @@ int Connection::execute(const QString& sql, const QVariantList& params) {
 }
 
 QSqlQuery Connection::select(const QString& sql, const QVariantList& params) {
+    reviveIfLost();
     QSqlQuery q(database());
     // PostgreSQL streams a forward-only result over the connection itself, and
     // the next statement would cut it off; its rows are fetched whole instead,
@@ -253,6 +393,7 @@ QSqlQuery Connection::select(const QString& sql, const QVariantList& params) {
 }
 
 QSqlQuery& Connection::keptRead(const QString& sql, const QVariantList& params) {
+    reviveIfLost();
     // Prepared once and kept: a kept read always finishes its statement, so
     // it never holds a read snapshot open between calls.
     auto it = scalars_.find(sql);
@@ -321,6 +462,7 @@ QList<QVariantList> Connection::rows(const QString& sql, const QVariantList& par
 qint64 Connection::insertReturningId(const QString& sql, const QVariantList& params,
                                      const QString& idColumn) {
     checkFigures(sql, params);
+    reviveIfLost();
     if (dialect_.isPostgres()) {
         const QString full = sql + QStringLiteral(" RETURNING ") + dialect_.identifier(idColumn);
         return scalar(full, params).toLongLong();

@@ -28,12 +28,25 @@ struct ConnectionSettings {
     int busyTimeoutMs = 5000;      // SQLite: how long a write waits for the lock
 };
 
+// The kind of a failure as the engine reports it: SQLite's result code or
+// PostgreSQL's SQLSTATE (`code`), and, where SQLite has no code of its own
+// (a table or column the database lacks), the start of its message.
+DbError::Kind FailureKind(Engine engine, const QString& code, const QString& engineText);
+
 // One connection to one database on one of the two engines.
 //
 // Every value reaches SQL as a bound parameter: QDate and QDateTime are bound
 // as ISO text ("yyyy-MM-dd", "yyyy-MM-dd hh:mm:ss"), booleans as 0/1.
 // Transactions are explicit; Begin inside a transaction is an error. Failures
 // raise DbError with the engine's message.
+//
+// A PostgreSQL connection the server cut off (a restart, a network failure)
+// is known by the driver's status and SQLSTATE, not by the message: the
+// failing statement raises DbError(Connection), and the next statement
+// outside a transaction opens the connection again (raising Connection or
+// LoginRefused while the server does not answer). A transaction the loss cut
+// off fails whole: its remaining statements are refused until the rollback,
+// so nothing of it is ever written outside it.
 class Connection {
   public:
     static std::unique_ptr<Connection> open(const ConnectionSettings& settings);
@@ -46,6 +59,8 @@ class Connection {
     const Dialect& dialect() const { return dialect_; }
     const ConnectionSettings& settings() const { return settings_; }
     QSqlDatabase database() const;
+    // The driver connection of the current session (a new one after a lost
+    // connection was opened again).
     const QString& connectionName() const { return name_; }
 
     // Transactions. On SQLite a write transaction begins IMMEDIATE.
@@ -145,8 +160,19 @@ class Connection {
     // Turns a failed Qt query into a DbError.
     [[noreturn]] void raise(const QSqlQuery& query, const QString& sql) const;
 
+    // True after the server cut the connection off, until it is opened again.
+    bool lost() const { return lost_; }
+    // Which session of the server the connection is on: it changes when a
+    // lost connection is opened again, and statements prepared by the caller
+    // on an earlier session are to be prepared anew.
+    quint64 session() const { return session_; }
+
   private:
     Connection(const ConnectionSettings& settings, QString name);
+    // What every session of the connection sets first.
+    void setUpSession();
+    // Opens a lost connection again before a statement (outside a transaction).
+    void reviveIfLost();
     QSqlQuery& prepared(const QString& sql);
     QSqlQuery& keptRead(const QString& sql, const QVariantList& params);
     void run(QSqlQuery& query, const QString& sql, const QVariantList& params);
@@ -158,11 +184,15 @@ class Connection {
 
     ConnectionSettings settings_;
     Dialect dialect_;
-    QString name_;
+    QString baseName_;  // the first session's connection name
+    QString name_;      // the current session's
+    QStringList ended_;  // sessions the server ended, kept until this connection goes
     bool inTransaction_ = false;
     // PostgreSQL: a statement of the open transaction failed, which aborts the
     // whole transaction there; its COMMIT would quietly roll back.
     mutable bool failedInTransaction_ = false;
+    mutable bool lost_ = false;  // the server cut the connection off
+    quint64 session_ = 1;
     QHash<QString, QSqlQuery> statements_;  // prepared non-SELECT statements
     QHash<QString, QSqlQuery> scalars_;     // prepared single-value reads
     mutable QHash<QString, QStringList> columnsOf_;  // by lower-case table name

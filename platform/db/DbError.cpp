@@ -57,7 +57,20 @@ QString DbError::userText() const {
     switch (kind_) {
         case Kind::Connection:
             return QStringLiteral(
-                "与数据库的连接已断开或无法建立,请检查网络和数据库服务器后再试。");
+                "与数据库服务器的连接已断开（或连接不上）。请确认数据库服务器已经启动、"
+                "网络畅通；服务器恢复后再做一次刚才的操作即可，窗口中已录入的内容仍然保留。");
+        case Kind::LoginRefused:
+            return QStringLiteral(
+                "数据库服务器拒绝登录：用户名、密码或帐套数据库不正确，或没有访问权限。"
+                "请检查连接设置，或与系统管理员联系。");
+        case Kind::Storage:
+            return QStringLiteral(
+                "数据库无法写入：磁盘已满、文件只读或无法访问。请清理磁盘空间、"
+                "检查文件权限后再试。");
+        case Kind::Damaged:
+            return QStringLiteral(
+                "帐套数据已损坏或不完整（数据文件损坏，或缺少数据表、字段）。"
+                "请用最近的备份恢复帐套，或与系统管理员联系。");
         case Kind::Busy:
         case Kind::Deadlock:
         case Kind::Serialization:
@@ -113,6 +126,10 @@ QString dbReasonOf(const std::exception& error) {
 QString UserTextOf(const std::exception& error) {
     const QString reason = dbReasonOf(error);
     return reason.isEmpty() ? QStringLiteral("操作失败。") : reason;
+}
+
+void LogFailure(const std::exception& error) {
+    dbReasonOf(error);
 }
 
 QString FailureText(const QString& failure, const std::exception& error) {

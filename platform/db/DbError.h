@@ -15,9 +15,12 @@ public:
       Deadlock,       // PostgreSQL 40P01
       Serialization,  // PostgreSQL 40001
       Constraint,     // unique, foreign key, not null, check
-      Connection,     // could not open or lost the connection
+      Connection,     // could not reach the server, or lost the connection to it
       Usage,          // misuse of the layer (nested Begin, bad identifier, ...)
       ValueTooLong,   // a text longer than its column holds (PostgreSQL 22001)
+      LoginRefused,   // the server answers but refuses the login (user, password, database)
+      Storage,        // the database cannot be written: disk full, read-only, I/O failure
+      Damaged,        // the account set is damaged or incomplete (corrupt, missing table)
       OutOfRange,     // a figure no column holds (PostgreSQL 22003; db/FigureLimits.h)
   };
 
@@ -49,6 +52,9 @@ private:
 // Chinese). The failure as the engine or the library described it goes to the
 // log (category "erp.db").
 QString UserTextOf(const std::exception& error);
+
+// Writes a failure that nobody is told of to the log, as UserTextOf does.
+void LogFailure(const std::exception& error);
 
 // `failure` ("存盘失败！") and, on a line of its own, the reason the user can
 // read: a DbError's userText() or a Chinese message; a foreign exception's

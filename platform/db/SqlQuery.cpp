@@ -792,6 +792,11 @@ RecordId SqlQuery::storeInsert(const RecordValues& values, int position, bool ad
         int identityIndex = -1;
         for (const QString& name : writtenFields()) {
             const int idx = fieldDefs().indexOf(name);
+            // A new row's stamp starts at the column's default.
+            if (IsRowStampColumn(name)) {
+                v[idx] = QVariant(qint64(0));
+                continue;
+            }
             if (!identityColumn_.isEmpty() &&
                 name.compare(identityColumn_, Qt::CaseInsensitive) == 0) {
                 if (sqlIsNull(v[idx])) {
@@ -828,7 +833,20 @@ RecordId SqlQuery::storeInsert(const RecordValues& values, int position, bool ad
     return id;
 }
 
+void SqlQuery::claimStoredRow(const RecordValues& read, StampedWrite write, RecordValues* values) {
+    if (!conn_->columnNames(updateTable_).contains(RowStampColumn(), Qt::CaseInsensitive)) return;
+    const int stamp = fieldDefs().indexOf(RowStampColumn());
+    QVariantList keys;
+    for (const QString& k : keyFields_) keys << read.value(fieldDefs().indexOf(k));
+    const RowStamp now =
+        ClaimRow(*conn_, updateTable_, keyFields_, keys,
+                 stamp >= 0 ? RowStamp(RowStampValue(read.value(stamp))) : RowStamp(),
+                 StampedRow::Record, write);
+    if (values && stamp >= 0 && now) (*values)[stamp] = QVariant(*now);
+}
+
 void SqlQuery::storeUpdate(RecordId id, const RecordValues& values, const RecordValues& oldValues) {
+    RecordValues stored = values;
     if (!updateTable_.isEmpty()) {
         checkWriteBack();
         const Dialect& d = conn_->dialect();
@@ -838,6 +856,7 @@ void SqlQuery::storeUpdate(RecordId id, const RecordValues& values, const Record
             if (!identityColumn_.isEmpty() &&
                 name.compare(identityColumn_, Qt::CaseInsensitive) == 0)
                 continue;
+            if (IsRowStampColumn(name)) continue;  // the claim writes it
             const int idx = fieldDefs().indexOf(name);
             const QVariant& now = values[idx];
             const QVariant& before = idx < oldValues.size() ? oldValues[idx] : QVariant();
@@ -856,6 +875,9 @@ void SqlQuery::storeUpdate(RecordId id, const RecordValues& values, const Record
                 QStringLiteral("UPDATE %1 SET %2 WHERE %3")
                     .arg(d.identifier(updateTable_), sets.join(QStringLiteral(", ")), where);
             writeBack([&] {
+                // Refused when another workstation changed or deleted the
+                // row since it was read here.
+                claimStoredRow(oldValues, StampedWrite::Modify, &stored);
                 const int n = conn_->execute(sql, params);
                 if (n != 1)
                     throw DbError(
@@ -866,7 +888,7 @@ void SqlQuery::storeUpdate(RecordId id, const RecordValues& values, const Record
             });
         }
     }
-    rows_[size_t(id)] = values;
+    rows_[size_t(id)] = std::move(stored);
 }
 
 void SqlQuery::storeDelete(RecordId id) {
@@ -878,6 +900,7 @@ void SqlQuery::storeDelete(RecordId id) {
         const QString sql =
             QStringLiteral("DELETE FROM %1 WHERE %2").arg(d.identifier(updateTable_), where);
         writeBack([&] {
+            claimStoredRow(rows_[size_t(id)], StampedWrite::Delete, nullptr);
             const int n = conn_->execute(sql, params);
             if (n != 1)
                 throw DbError(DbError::Kind::Other,

@@ -10,6 +10,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/RowStamp.h"
 
 namespace erp::db {
 
@@ -37,8 +38,11 @@ class SqlParams {
 // work on that store. With an update table and its key, post and delete write
 // the row back (INSERT/UPDATE/DELETE by key) on the query's connection, inside
 // whatever transaction the caller has begun; a failed write-back leaves the
-// dataset in its edit or insert state with the user's values. Without an
-// update table the edits stay in the client store.
+// dataset in its edit or insert state with the user's values. An update table
+// that keeps change stamps (RowStamp.h) has each UPDATE and DELETE claim its
+// row first: a row changed or deleted on another workstation since it was
+// read is refused (RowChanged) and nothing is written. Without an update
+// table the edits stay in the client store.
 //
 // Field types come from, in this order: declareFieldType(), the column
 // resolver, the engine's column type, the first non-null value. A column so
@@ -166,6 +170,10 @@ class SqlQuery : public DataSet {
     static QString keyText(const RecordValues& values, const std::vector<int>& keyIndexes);
     QStringList writtenFields() const;
     void checkWriteBack() const;
+    // Claims the stored row that `read` holds before a write of it
+    // (RowStamp.h): refused when another workstation changed or deleted it
+    // since; its new stamp goes into `values`.
+    void claimStoredRow(const RecordValues& read, StampedWrite write, RecordValues* values);
 
     Connection* conn_ = nullptr;
     QString sql_;

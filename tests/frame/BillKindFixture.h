@@ -34,6 +34,7 @@ inline void createTestBillKind(db::Connection& c, const QString& user = QStringL
         .text(QStringLiteral("Remarks"), 100)
         .text(QStringLiteral("CheckStr"), 10, false, QStringLiteral("'未审核'"))
         .integer(QStringLiteral("Confirms"), false, QStringLiteral("0"))
+        .integer(QStringLiteral("RowVer"), false, QStringLiteral("0"))  // as every master
         .unique({QStringLiteral("BillNo")});
     s.table(kDetail)
         .identity(QStringLiteral("ID"))

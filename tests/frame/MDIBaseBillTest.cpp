@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "tests/frame/BillKindFixture.h"
+#include "tests/frame/TestGoodsBillForm.h"
 #include "frame/core/BookCheck.h"
 #include "tests/frame/MainWinFixture.h"
 #include "tests/frame/PostingFixture.h"
@@ -16,44 +17,6 @@ namespace erp::test {
 namespace {
 
 using billkind_test::TestReceiptPostings;
-
-// A minimal document form of the test kind: a supplier in the header, lines
-// received at their amount.
-class TFrmTestGoodsBill : public TMDIBaseBill {
-  public:
-    TFrmTestGoodsBill() {
-        setObjectName(billkind_test::kModule);
-        EditSupplier = new QLineEdit(Panel2);
-        EditSupplier->setObjectName(QStringLiteral("EditSupplier"));
-        Panel2->layout()->addWidget(EditSupplier);
-        AdoqBillMast->setSql(QStringLiteral("SELECT * FROM TestBill ORDER BY Dates, BillNo"));
-        AdoqBillDlt->setSql(QStringLiteral(
-            "SELECT * FROM TestBillDlt WHERE BillNo = :BillNo ORDER BY ItemIndex"));
-    }
-    QLineEdit* EditSupplier;
-    int failOnLine = 0;
-    int failOnReverse = 0;
-    int reversed = 0;
-
-    TestReceiptPostings postings() {
-        TestReceiptPostings p{*ExportStock, Rt().SysDate};
-        p.supplier = EditSupplier->text();
-        p.failOnLine = failOnLine;
-        p.failOnReverse = failOnReverse;
-        return p;
-    }
-    void SaveMaster() override {
-        ADOqBill->fieldByName("Dates").setValue(Rt().SysDate);
-        ADOqBill->fieldByName("Supplier").setValue(EditSupplier->text());
-        ADOqBill->fieldByName("Operator").setValue(Rt().UseName);
-        if (EditState == Modify) ReverseStoredLines();
-    }
-    void PostLine(db::DataSet& line) override { postings().postLine(line); }
-    void ReverseLine(db::DataSet& line) override {
-        ++reversed;
-        postings().reverseLine(line);
-    }
-};
 
 class MDIBaseBillTest : public MainWinTest {
   protected:

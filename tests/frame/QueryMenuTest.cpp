@@ -12,6 +12,7 @@
 #include "platform/db/SqlQuery.h"
 #include "tests/frame/MainWinFixture.h"
 #include "tests/frame/QueryForms.h"
+#include "platform/db/SqlQuery.h"
 
 namespace erp::test {
 namespace {

@@ -589,11 +589,15 @@ TEST_P(ChooserTest, PasswordLoginIsConfirmedBeforeCreating) {
     QTest::mouseClick(dlg.BitBtn1, Qt::LeftButton);
     EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("用户名称或密码错误,请重新输入!"));
     dlg.EditUserId->setText(QStringLiteral("erp"));
-    dlg.EditPassword->setText(QStringLiteral("no"));
-    QTest::mouseClick(dlg.BitBtn1, Qt::LeftButton);
-    EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("用户名称或密码错误,,请重新输入!"));
+    // The password is compared exactly: another letter case is another password.
+    for (const char* wrong : {"no", "pW", "PW", "Pw "}) {
+        dlg.EditPassword->setText(QString::fromLatin1(wrong));
+        QTest::mouseClick(dlg.BitBtn1, Qt::LeftButton);
+        EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("用户名称或密码错误,,请重新输入!"))
+            << wrong;
+    }
     EXPECT_EQ(catalogueCount(), 0);
-    dlg.EditPassword->setText(QStringLiteral("pW"));
+    dlg.EditPassword->setText(QStringLiteral("Pw"));
     QTest::mouseClick(dlg.BitBtn1, Qt::LeftButton);
     EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("创建成功!"));
     EXPECT_EQ(catalogueCount(), 1);

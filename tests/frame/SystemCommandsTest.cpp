@@ -10,6 +10,7 @@
 #include <QMdiSubWindow>
 #include <QTableWidget>
 #include <QTest>
+#include <QTableWidget>
 
 #include "frame/AccountSets.h"
 #include "frame/Backups.h"

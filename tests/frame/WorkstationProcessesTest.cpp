@@ -78,6 +78,51 @@ TEST(WorkstationProcess, DISABLED_SavesDocuments) {
     }
 }
 
+// Not a test of its own either: the other workstation of a race, which
+// changes the first line of the stored document ERP_WORKER_BILL to the
+// quantity ERP_WORKER_QTY as its window would (the stamp read with the
+// master row) and reports "SAVED" or the refusal.
+TEST(WorkstationProcess, DISABLED_ChangesADocument) {
+    db::ConnectionSettings s;
+    s.engine = qEnvironmentVariable("ERP_WORKER_ENGINE") == QLatin1String("pg")
+                   ? db::Engine::PostgreSQL
+                   : db::Engine::SQLite;
+    s.database = qEnvironmentVariable("ERP_WORKER_DATABASE");
+    s.host = qEnvironmentVariable("ERP_WORKER_HOST");
+    s.port = qEnvironmentVariableIntValue("ERP_WORKER_PORT");
+    s.user = qEnvironmentVariable("ERP_WORKER_USER");
+    s.password = qEnvironmentVariable("ERP_WORKER_PASSWORD");
+    const QString no = qEnvironmentVariable("ERP_WORKER_BILL");
+    const QDate day = kFirstDay.addDays(qEnvironmentVariableIntValue("ERP_WORKER_DAY"));
+    Rt().QuantDeci = Rt().PriceDeci = Rt().SumDeci = 2;
+    Rt().SysDate = day;
+    auto c = db::Connection::open(s);
+    TVQExportStock stock(c.get(), QStringLiteral("GoodsStock"));
+    stock.setSettingsSource(erp::PostingSettingsFromRuntime);
+    BillStore store(*c, ReadBillTables(*c, kModule), &stock);
+    db::SqlQuery shown(c.get());
+    shown.setSql(QStringLiteral("SELECT * FROM TestBill WHERE BillNo = :No"));
+    shown.setParam(QStringLiteral("No"), no);
+    shown.open();
+    db::SqlQuery lines;
+    openLines(lines, *c, no);
+    lines.edit();
+    lines.fieldByName(QStringLiteral("Quantity"))
+        .setValue(qEnvironmentVariableIntValue("ERP_WORKER_QTY"));
+    lines.post();
+    TestReceiptPostings post{stock, day};
+    BillSteps steps = post.steps(store, true);
+    steps.ReadStamp = db::RowStampOf(shown);
+    db::SqlQuery masterRow;
+    try {
+        store.Save(false, no, masterRow, lines, steps);
+        std::printf("SAVED %s\n", qPrintable(no));
+    } catch (const Refusal& r) {
+        std::printf("REFUSED %s\n", r.message().toUtf8().constData());
+    }
+    std::fflush(stdout);
+}
+
 class WorkstationProcessesTest : public posting_test::PostingFixture {
   protected:
     void SetUp() override {
@@ -89,9 +134,12 @@ class WorkstationProcessesTest : public posting_test::PostingFixture {
     }
 
     // A workstation process on this test's database.
-    std::unique_ptr<QProcess> start(int id, int day, int docs) {
+    std::unique_ptr<QProcess> start(int id, int day, int docs,
+                                    const char* worker = "SavesDocuments",
+                                    const QList<QPair<QString, QString>>& more = {}) {
         auto p = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const auto& [name, value] : more) env.insert(name, value);
         const db::ConnectionSettings& s = database().settings();
         env.insert(QStringLiteral("ERP_WORKER_ENGINE"), s.engine == db::Engine::PostgreSQL
                                                             ? QStringLiteral("pg")
@@ -108,7 +156,8 @@ class WorkstationProcessesTest : public posting_test::PostingFixture {
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         p->start(QCoreApplication::applicationFilePath(),
                  {QStringLiteral("--gtest_also_run_disabled_tests"),
-                  QStringLiteral("--gtest_filter=WorkstationProcess.DISABLED_SavesDocuments")});
+                  QStringLiteral("--gtest_filter=WorkstationProcess.DISABLED_%1")
+                     .arg(QLatin1String(worker))});
         EXPECT_TRUE(p->waitForStarted(10000));
         return p;
     }
@@ -199,6 +248,55 @@ TEST_P(WorkstationProcessesTest, EightWorkstationsGetGapFreeNumbersAndLoseNoUpda
         ASSERT_TRUE(stock);
         EXPECT_DOUBLE_EQ(stock->quantity, each) << goods;
     }
+    expectWholeDocumentsAndCleanBooks();
+}
+
+// Two workstations, each a process of its own, change one document: the one
+// that read it before the other saved is refused, and the other's change stays.
+TEST_P(WorkstationProcessesTest, TheLaterOfTwoWorkstationsChangingOneDocumentIsRefused) {
+    Rt().QuantDeci = Rt().PriceDeci = Rt().SumDeci = 2;
+    Rt().SysDate = kFirstDay;
+    TVQExportStock stock(&conn(), QStringLiteral("GoodsStock"));
+    stock.setSettingsSource(erp::PostingSettingsFromRuntime);
+    BillStore store(conn(), ReadBillTables(conn(), kModule), &stock);
+    TestReceiptPostings post{stock, kFirstDay};
+    db::SqlQuery lines, masterRow;
+    openLines(lines, conn(), QString());
+    appendLine(lines, 1, "G1", "S1", 2, 20);
+    appendLine(lines, 2, "G2", "S1", 1, 10);
+    const QString no = store.Save(true, {}, masterRow, lines, post.steps(store, false));
+
+    // Shown here, with its lines; then the other workstation saves 5.
+    db::SqlQuery shown(&conn());
+    shown.setSql(QStringLiteral("SELECT * FROM TestBill WHERE BillNo = :No"));
+    shown.setParam(QStringLiteral("No"), no);
+    shown.open();
+    openLines(lines, conn(), no);
+    auto other = start(1, 0, 0, "ChangesADocument",
+                       {{QStringLiteral("ERP_WORKER_BILL"), no},
+                        {QStringLiteral("ERP_WORKER_QTY"), QStringLiteral("5")}});
+    ASSERT_TRUE(other->waitForFinished(120000));
+    EXPECT_TRUE(other->readAllStandardOutput().contains("SAVED " + no.toLatin1()));
+
+    lines.edit();
+    lines.fieldByName(QStringLiteral("Quantity")).setValue(3);
+    lines.post();
+    BillSteps steps = post.steps(store, true);
+    steps.ReadStamp = db::RowStampOf(shown);
+    QString refused;
+    try {
+        store.Save(false, no, masterRow, lines, steps);
+    } catch (const db::RowChanged& e) {
+        refused = e.message();
+    }
+    EXPECT_EQ(refused, QStringLiteral("此单已被其他用户修改，请重新调出后再修改。"));
+    EXPECT_EQ(conn()
+                  .scalar(QStringLiteral("SELECT Quantity FROM TestBillDlt WHERE BillNo = ? AND "
+                                         "GoodsId = 'G1'"),
+                          {no})
+                  .toDouble(),
+              5);
+    EXPECT_DOUBLE_EQ(posting_test::stockOf(conn(), "G1", "S1")->quantity, 5);
     expectWholeDocumentsAndCleanBooks();
 }
 

@@ -20,6 +20,7 @@
 #include "funds/FixMatZjForm.h"
 #include "funds/FundForms.h"
 #include "master/MasterForms.h"
+#include "platform/db/SqlQuery.h"
 #include "tests/funds/FundFixture.h"
 #include "tests/support/KeyboardClerk.h"
 #include "zdlib/DBGrid.h"

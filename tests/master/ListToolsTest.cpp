@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QCheckBox>
 
 #include "zdlib/DBGridEh.h"
 #include "master/FrmFindData.h"

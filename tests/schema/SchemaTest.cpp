@@ -288,6 +288,43 @@ TEST_P(SchemaTest, UpgradeGivesOlderRedCopiesTheReversingSign) {
     EXPECT_EQ(lines(), turned);
 }
 
+// The rows windows edit whole carry the change stamp: every document's master
+// table and master-data table, the wage table, the fixed-asset rows; lines,
+// journals and caches do not. A set made without it gets it from the upgrade,
+// its rows at 0.
+TEST(RowStamps, TheTablesWindowsEditWholeCarryTheStamp) {
+    const Schema& s = Schema::accountSet();
+    for (const char* table :
+         {"GoodsIn", "GoodsOut", "GoodsInOrder", "GoodsInT", "GoodsOutP", "GoodsMove",
+          "GoodsOtherIn", "GoodsCheck", "GoodsComb", "GoodsProject", "GoodsProdTask", "GoodsMatOut",
+          "GoodsPay", "GoodsGet", "GoodsFare", "FixMat", "SalaTable",
+          "Goods", "Client", "Storage", "Operationer", "AccountSet", "Fare", "FixMatData"}) {
+        const schema::Table* t = s.findTable(QString::fromLatin1(table));
+        ASSERT_NE(t, nullptr) << table;
+        EXPECT_NE(t->column(QStringLiteral("RowVer")), nullptr) << table;
+    }
+    for (const char* table : {"DetailGsO", "DetailFare", "SalaTableDlt", "GsInOutDlt",
+                              "GoodsStock", "SystemLog", "ModuleTable", "TableStructure"})
+        EXPECT_EQ(s.findTable(QString::fromLatin1(table))->column(QStringLiteral("RowVer")),
+                  nullptr)
+            << table;
+}
+
+TEST_P(SchemaTest, UpgradeGivesAnOlderSetTheStampAtZero) {
+    Schema older;
+    older.table(QStringLiteral("SchemaInfo")).integer(QStringLiteral("Version"), true);
+    older.table(QStringLiteral("Storage"))
+        .text(QStringLiteral("Id"), 30, true)
+        .text(QStringLiteral("Name"), 60);
+    older.create(conn());
+    conn().execute(QStringLiteral("INSERT INTO Storage (Id, Name) VALUES ('01', '成品仓')"));
+    Schema::accountSet().upgrade(conn());
+    EXPECT_EQ(conn()
+                  .scalar(QStringLiteral("SELECT RowVer FROM Storage WHERE Id = '01'"))
+                  .toInt(),
+              0);
+}
+
 TEST_P(SchemaTest, AccountSetSchemaCreates) {
     createAccountSetSchema();
     for (const schema::Table& t : Schema::accountSet().tables())

@@ -19,6 +19,7 @@
 #include "trade/uBillIn.h"
 #include "zdlib/DBGrid.h"
 #include "master/uFindGoods.h"
+#include "zdlib/DBGrid.h"
 
 namespace erp::trade_form_test {
 namespace {

@@ -243,9 +243,27 @@ void CreateWageTable(db::Connection& conn, const QString& tableId, const QDate& 
     });
 }
 
-void RedateWageTable(db::Connection& conn, const QString& tableId, const QDate& date) {
+namespace {
+
+// Claims the table's header (RowStamp.h) for a write of the table or its lines.
+void claimWageTable(db::Connection& conn, const QString& tableId, const db::RowStamp& read,
+                    db::StampedWrite write) {
+    db::ClaimRow(conn, QStringLiteral("SalaTable"), {QStringLiteral("cTableId")}, {tableId}, read,
+                 db::StampedRow::Document, write);
+}
+
+}  // namespace
+
+db::RowStamp WageTableStamp(db::Connection& conn, const QString& tableId) {
+    return db::StoredRowStamp(conn, QStringLiteral("SalaTable"), {QStringLiteral("cTableId")},
+                              {tableId});
+}
+
+void RedateWageTable(db::Connection& conn, const QString& tableId, const QDate& date,
+                     const db::RowStamp& read) {
     conn.transact([&] {
         LockMonthsShared(conn);
+        claimWageTable(conn, tableId, read, db::StampedWrite::Modify);
         refuseFrozenWageTable(conn, tableId, WageTableClosedModifyMessage());
         GuardMonth(conn, MonthWrite::New, QDate(), date);
         conn.execute(QStringLiteral("UPDATE SalaTable SET Dates = ? WHERE cTableId = ?"),
@@ -253,9 +271,10 @@ void RedateWageTable(db::Connection& conn, const QString& tableId, const QDate& 
     });
 }
 
-void DeleteWageTable(db::Connection& conn, const QString& tableId) {
+void DeleteWageTable(db::Connection& conn, const QString& tableId, const db::RowStamp& read) {
     conn.transact([&] {
         LockMonthsShared(conn);
+        claimWageTable(conn, tableId, read, db::StampedWrite::Delete);
         refuseFrozenWageTable(conn, tableId, WageTableClosedDeleteMessage());
         // The piece-work entries stay: a table made again under the name takes them up.
         conn.execute(QStringLiteral("DELETE FROM SalaTableDlt WHERE cTableId = ?"), {tableId});
@@ -276,7 +295,8 @@ void GuardNewPieceEntry(db::Connection& conn, const QDate& date) {
 // ---- saving lines
 
 QList<qint64> SaveWageLines(db::Connection& conn, const QString& tableId,
-                            const QList<WageLine>& lines, const QList<qint64>& deletedIds) {
+                            const QList<WageLine>& lines, const QList<qint64>& deletedIds,
+                            const db::RowStamp& read) {
     // Checked before any write: one employee per line, each at most once.
     QSet<QString> clerks;
     for (const WageLine& l : lines) {
@@ -326,6 +346,7 @@ QList<qint64> SaveWageLines(db::Connection& conn, const QString& tableId,
 
     return conn.transact([&] {
         GuardWageTable(conn, tableId, WageTableClosedModifyMessage());
+        claimWageTable(conn, tableId, read, db::StampedWrite::Modify);
         if (!WageTableExists(conn, tableId)) throw Refusal(QStringLiteral("没有此工资表!"));
         QList<qint64> newIds;
         QStringList newClerks;

@@ -23,6 +23,8 @@
 #include <memory>
 #include <optional>
 
+#include "platform/db/RowStamp.h"
+
 namespace erp::db {
 class Connection;
 class DataSet;
@@ -113,11 +115,17 @@ QDate WageTableDate(db::Connection& conn, const QString& tableId);
 void CreateWageTable(db::Connection& conn, const QString& tableId, const QDate& date,
                      const QString& userName);
 // A new date for an open table. Refused: a closed table; a missing or
-// impossible date, stored or new; a date in a closed month.
-void RedateWageTable(db::Connection& conn, const QString& tableId, const QDate& date);
+// impossible date, stored or new; a date in a closed month; a table changed
+// or deleted on another workstation since `read` was read with it.
+void RedateWageTable(db::Connection& conn, const QString& tableId, const QDate& date,
+                     const db::RowStamp& read = {});
 // Deletes the table with its lines in one transaction; its piece-work
-// entries (SalaPie) stay. Refused: a closed table; one without a real date.
-void DeleteWageTable(db::Connection& conn, const QString& tableId);
+// entries (SalaPie) stay. Refused: a closed table; one without a real date; a
+// table changed or deleted on another workstation since `read` was read with it.
+void DeleteWageTable(db::Connection& conn, const QString& tableId,
+                     const db::RowStamp& read = {});
+// The change stamp of the table as stored now (read before its lines).
+db::RowStamp WageTableStamp(db::Connection& conn, const QString& tableId);
 
 // ---- saving a table's lines
 
@@ -133,9 +141,12 @@ struct WageLine {
 // inserted (each line's totals are recomputed first; null amounts are 0).
 // Refused: a closed table (or one dated in a closed month), a line without an
 // employee, one employee twice in the table (also against lines another
-// workstation stored meanwhile). Returns the ids of the new lines, in order.
+// workstation stored meanwhile), a table whose lines another workstation
+// saved (or which it deleted) since `read` was read with them. Returns the
+// ids of the new lines, in order.
 QList<qint64> SaveWageLines(db::Connection& conn, const QString& tableId,
-                            const QList<WageLine>& lines, const QList<qint64>& deletedIds);
+                            const QList<WageLine>& lines, const QList<qint64>& deletedIds,
+                            const db::RowStamp& read = {});
 
 // ---- printing
 

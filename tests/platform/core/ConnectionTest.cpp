@@ -178,11 +178,21 @@ TEST(DbErrorText, EachFailureIsToldInChinese) {
     const QString busy =
         QStringLiteral("数据库正忙:其他用户正在修改同样的数据,多次重试仍未成功,请稍后再试。");
     const QString failed = QStringLiteral("数据库操作失败。");
+    const QString lost = QStringLiteral(
+        "与数据库服务器的连接已断开（或连接不上）。请确认数据库服务器已经启动、"
+        "网络畅通；服务器恢复后再做一次刚才的操作即可，窗口中已录入的内容仍然保留。");
     const QList<Case> cases = {
-        {K::Connection, "08006", "server closed the connection unexpectedly",
-         QStringLiteral("与数据库的连接已断开或无法建立,请检查网络和数据库服务器后再试。")},
-        {K::Connection, "14", "unable to open database file",
-         QStringLiteral("与数据库的连接已断开或无法建立,请检查网络和数据库服务器后再试。")},
+        {K::Connection, "08006", "server closed the connection unexpectedly", lost},
+        {K::Connection, "57P01", "terminating connection due to administrator command", lost},
+        {K::LoginRefused, "", "password authentication failed for user \"erp\"",
+         QStringLiteral("数据库服务器拒绝登录：用户名、密码或帐套数据库不正确，或没有访问权限。"
+                        "请检查连接设置，或与系统管理员联系。")},
+        {K::Storage, "13", "database or disk is full",
+         QStringLiteral("数据库无法写入：磁盘已满、文件只读或无法访问。请清理磁盘空间、"
+                        "检查文件权限后再试。")},
+        {K::Damaged, "42P01", "relation \"goods\" does not exist",
+         QStringLiteral("帐套数据已损坏或不完整（数据文件损坏，或缺少数据表、字段）。"
+                        "请用最近的备份恢复帐套，或与系统管理员联系。")},
         {K::Deadlock, "40P01", "deadlock detected", busy},
         {K::Serialization, "40001", "could not serialize access due to concurrent update", busy},
         {K::Busy, "5", "database is locked", busy},
@@ -213,6 +223,88 @@ TEST(DbErrorText, EachFailureIsToldInChinese) {
     EXPECT_EQ(UserTextOf(std::runtime_error("bad_alloc")), QStringLiteral("操作失败。"));
     EXPECT_EQ(FailureText(QStringLiteral("删除失败！"), std::runtime_error("bad_alloc")),
               QStringLiteral("删除失败！"));
+}
+
+// The kind of a failure comes from the engine's code (SQLite's result code,
+// PostgreSQL's SQLSTATE and its class), never from its words; only SQLite's
+// missing table or column, which has no code of its own, is known by the
+// start of its message.
+TEST(DbErrorKind, FromTheEnginesCode) {
+    using K = DbError::Kind;
+    struct Case {
+        Engine engine;
+        const char* code;
+        const char* text;
+        K kind;
+    };
+    const Case cases[] = {
+        {Engine::PostgreSQL, "08006", "", K::Connection},
+        {Engine::PostgreSQL, "08001", "", K::Connection},
+        {Engine::PostgreSQL, "57P01", "", K::Connection},
+        {Engine::PostgreSQL, "57P03", "", K::Connection},
+        {Engine::PostgreSQL, "57014", "canceling statement", K::Other},
+        {Engine::PostgreSQL, "28P01", "", K::LoginRefused},
+        {Engine::PostgreSQL, "3D000", "", K::LoginRefused},
+        {Engine::PostgreSQL, "53100", "", K::Storage},
+        {Engine::PostgreSQL, "25006", "", K::Storage},
+        {Engine::PostgreSQL, "XX001", "", K::Damaged},
+        {Engine::PostgreSQL, "42P01", "", K::Damaged},
+        {Engine::PostgreSQL, "42703", "", K::Damaged},
+        {Engine::PostgreSQL, "42601", "syntax error", K::Other},
+        {Engine::PostgreSQL, "23505", "", K::Constraint},
+        {Engine::PostgreSQL, "40P01", "", K::Deadlock},
+        // Words alone say nothing.
+        {Engine::PostgreSQL, "", "server closed the connection unexpectedly", K::Other},
+        {Engine::SQLite, "5", "", K::Busy},
+        {Engine::SQLite, "517", "", K::Busy},  // SQLITE_BUSY_SNAPSHOT
+        {Engine::SQLite, "13", "", K::Storage},
+        {Engine::SQLite, "8", "", K::Storage},
+        {Engine::SQLite, "266", "", K::Storage},  // SQLITE_IOERR_READ
+        {Engine::SQLite, "14", "", K::Storage},
+        {Engine::SQLite, "11", "", K::Damaged},
+        {Engine::SQLite, "26", "", K::Damaged},
+        {Engine::SQLite, "1", "no such table: Goods", K::Damaged},
+        {Engine::SQLite, "1", "no such column: Nosuch", K::Damaged},
+        {Engine::SQLite, "1", "near \"SELEC\": syntax error", K::Other},
+        {Engine::SQLite, "2067", "", K::Constraint},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FailureKind(c.engine, QString::fromLatin1(c.code), QString::fromLatin1(c.text)),
+                  c.kind)
+            << engineName(c.engine).toStdString() << " " << c.code << " " << c.text;
+}
+
+// A table the account set lacks is told as a damaged account set on both
+// engines, through the connection's own classification.
+TEST_P(ConnectionTest, AMissingTableIsADamagedAccountSet) {
+    try {
+        conn().scalar(QStringLiteral("SELECT COUNT(*) FROM NoSuchTable"));
+        FAIL() << "a missing table was read";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.kind(), DbError::Kind::Damaged) << e.message().toStdString();
+    }
+}
+
+// A connection that cannot be opened: a server that answers but refuses the
+// login (here: no such database) is told apart from one that does not answer.
+TEST_P(ConnectionTest, ARefusedLoginIsToldApartFromAnUnreachableServer) {
+    if (engine() != Engine::PostgreSQL) GTEST_SKIP() << "the embedded engine has no login";
+    ConnectionSettings s = database().settings();
+    s.database = QStringLiteral("no_such_account_set");
+    try {
+        Connection::open(s);
+        FAIL() << "opened a database that does not exist";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.kind(), DbError::Kind::LoginRefused) << e.message().toStdString();
+    }
+    s = database().settings();
+    s.host = database().folder();  // a socket folder no server listens in
+    try {
+        Connection::open(s);
+        FAIL() << "opened a server that is not there";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.kind(), DbError::Kind::Connection) << e.message().toStdString();
+    }
 }
 
 TEST_P(ConnectionTest, NestedBeginIsAnError) {

@@ -296,6 +296,84 @@ TEST_P(SqlQueryTest, WriteBackInsertsUpdatesAndDeletesByKey) {
     EXPECT_EQ(again.fieldByName(QStringLiteral("Pic")).asBytes(), bytes);
 }
 
+// A table that keeps change stamps (RowStamp.h): every write-back claims its
+// row. A dataset that read the row before another one wrote it is refused
+// and keeps what was typed; its own posts follow the stamp; a dataset that
+// does not read the stamp still raises it; a check outside a transaction
+// writes nothing.
+TEST_P(SqlQueryTest, WriteBackOfAStampedRowClaimsItsStamp) {
+    conn().execute(QStringLiteral("CREATE TABLE Partner (Id VARCHAR(10) PRIMARY KEY, "
+                                  "Name VARCHAR(20), RowVer INTEGER DEFAULT 0)"));
+    conn().execute(QStringLiteral("INSERT INTO Partner (Id, Name) VALUES ('P1', '甲')"));
+    const auto open = [&](const QString& columns) {
+        auto q = std::make_unique<SqlQuery>(&conn());
+        q->setSql(QStringLiteral("SELECT %1 FROM Partner ORDER BY Id").arg(columns));
+        q->setUpdateTable(QStringLiteral("Partner"), {QStringLiteral("Id")});
+        q->open();
+        return q;
+    };
+    const auto rename = [](SqlQuery& q, const char* name) {
+        q.edit();
+        q.fieldByName(QStringLiteral("Name")).setAsString(QString::fromUtf8(name));
+        q.post();
+    };
+    const auto stored = [&](const char* column) {
+        return conn().scalar(QStringLiteral("SELECT %1 FROM Partner WHERE Id = 'P1'")
+                                 .arg(QLatin1String(column)));
+    };
+    auto mine = open(QStringLiteral("*"));
+    auto theirs = open(QStringLiteral("*"));
+    rename(*theirs, "乙");
+    rename(*theirs, "丙");  // its own stamp follows each post
+    EXPECT_EQ(stored("RowVer").toInt(), 2);
+    EXPECT_EQ(theirs->fieldByName(QStringLiteral("RowVer")).asInteger(), 2);
+    try {
+        rename(*mine, "丁");
+        ADD_FAILURE() << "a stale row was written";
+    } catch (const RowChanged& e) {
+        EXPECT_FALSE(e.gone());
+    }
+    EXPECT_EQ(mine->state(), DataSetState::Edit);
+    EXPECT_EQ(mine->fieldByName(QStringLiteral("Name")).asString(), QStringLiteral("丁"));
+    EXPECT_EQ(stored("Name").toString(), QStringLiteral("丙"));
+    EXPECT_EQ(stored("RowVer").toInt(), 2);
+    mine->cancel();
+
+    // A dataset without the stamp: its write raises it all the same.
+    auto unstamped = open(QStringLiteral("Id, Name"));
+    rename(*unstamped, "戊");
+    EXPECT_EQ(stored("RowVer").toInt(), 3);
+    EXPECT_THROW(rename(*theirs, "己"), RowChanged);
+    theirs->cancel();
+
+    // A row inserted here starts at 0 and is changed again from here; a
+    // delete of a row gone meanwhile is refused as gone.
+    theirs->append();
+    theirs->fieldByName(QStringLiteral("Id")).setAsString(QStringLiteral("P2"));
+    theirs->post();
+    EXPECT_EQ(theirs->fieldByName(QStringLiteral("RowVer")).asInteger(), 0);
+    rename(*theirs, "庚");
+    conn().execute(QStringLiteral("DELETE FROM Partner WHERE Id = 'P2'"));
+    try {
+        theirs->deleteRecord();
+        ADD_FAILURE() << "a vanished row was deleted";
+    } catch (const RowChanged& e) {
+        EXPECT_TRUE(e.gone());
+        EXPECT_EQ(e.message(), QStringLiteral("此记录已被其他用户删除。"));
+    }
+
+    // Outside a transaction a claim compares only.
+    EXPECT_EQ(ClaimRow(conn(), QStringLiteral("Partner"), {QStringLiteral("Id")},
+                       {QStringLiteral("P1")}, RowStamp(3), StampedRow::Document,
+                       StampedWrite::Modify),
+              RowStamp(3));
+    EXPECT_THROW(ClaimRow(conn(), QStringLiteral("Partner"), {QStringLiteral("Id")},
+                          {QStringLiteral("P1")}, RowStamp(2), StampedRow::Document,
+                          StampedWrite::Modify),
+                 RowChanged);
+    EXPECT_EQ(stored("RowVer").toInt(), 3);
+}
+
 TEST_P(SqlQueryTest, WriteBackJoinsTheCallersTransaction) {
     auto q = bills();
     q->open();

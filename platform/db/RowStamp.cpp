@@ -1,0 +1,129 @@
+#include "platform/db/RowStamp.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Field.h"
+
+namespace erp::db {
+
+namespace {
+
+bool stampKept(Connection& conn, const QString& table) {
+    return conn.columnNames(table).contains(RowStampColumn(), Qt::CaseInsensitive);
+}
+
+// The condition on the key columns; a null key value matches a null column.
+QString stampKeyCondition(const Dialect& d, const QStringList& keyColumns,
+                          const QVariantList& keyValues, QVariantList& params) {
+    QStringList parts;
+    for (int i = 0; i < keyColumns.size(); ++i) {
+        const QVariant v = keyValues.value(i);
+        if (v.isNull() || !v.isValid()) {
+            parts << d.identifier(keyColumns[i]) + QStringLiteral(" IS NULL");
+        } else {
+            parts << d.identifier(keyColumns[i]) + QStringLiteral(" = ?");
+            params << v;
+        }
+    }
+    return parts.join(QStringLiteral(" AND "));
+}
+
+struct StoredStamps {
+    qint64 rows = 0;
+    qint64 highest = 0;
+};
+
+StoredStamps storedStamps(Connection& conn, const QString& table, const QString& where,
+                          const QVariantList& params) {
+    const Dialect& d = conn.dialect();
+    const QString stamp = d.identifier(RowStampColumn());
+    const QList<QVariantList> rows = conn.rows(
+        QStringLiteral("SELECT COUNT(*), MAX(COALESCE(%1, 0)) FROM %2 WHERE %3")
+            .arg(stamp, d.identifier(table), where),
+        params);
+    StoredStamps s;
+    if (rows.isEmpty()) return s;
+    s.rows = rows[0].value(0).toLongLong();
+    s.highest = rows[0].value(1).toLongLong();
+    return s;
+}
+
+}  // namespace
+
+const QString& RowStampColumn() {
+    static const QString column = QStringLiteral("RowVer");
+    return column;
+}
+
+bool IsRowStampColumn(const QString& column) {
+    return column.compare(RowStampColumn(), Qt::CaseInsensitive) == 0;
+}
+
+qint64 RowStampValue(const QVariant& value) {
+    return value.isNull() || !value.isValid() ? 0 : value.toLongLong();
+}
+
+RowStamp RowStampOf(const DataSet& data) {
+    if (!data.active() || data.isEmpty()) return std::nullopt;
+    const Field* f = data.findField(RowStampColumn());
+    if (!f) return std::nullopt;
+    return RowStampValue(f->value());
+}
+
+RowStamp StoredRowStamp(Connection& conn, const QString& table, const QStringList& keyColumns,
+                        const QVariantList& keyValues) {
+    if (!stampKept(conn, table)) return std::nullopt;
+    QVariantList params;
+    const QString where = stampKeyCondition(conn.dialect(), keyColumns, keyValues, params);
+    const StoredStamps s = storedStamps(conn, table, where, params);
+    if (s.rows == 0) return std::nullopt;
+    return s.highest;
+}
+
+QString RowChangedMessage(StampedRow what, StampedWrite write, bool gone) {
+    const QString subject =
+        what == StampedRow::Document ? QStringLiteral("此单") : QStringLiteral("此记录");
+    if (gone)
+        return subject + (write == StampedWrite::Delete
+                              ? QStringLiteral("已被其他用户删除。")
+                              : QStringLiteral("已被其他用户删除，不能保存。"));
+    return subject + (write == StampedWrite::Delete
+                          ? QStringLiteral("已被其他用户修改，请重新调出后再删除。")
+                          : QStringLiteral("已被其他用户修改，请重新调出后再修改。"));
+}
+
+RowChanged::RowChanged(StampedRow what, StampedWrite write, bool gone)
+    : Refusal(RowChangedMessage(what, write, gone)), gone_(gone) {}
+
+RowStamp ClaimRow(Connection& conn, const QString& table, const QStringList& keyColumns,
+                  const QVariantList& keyValues, const RowStamp& read, StampedRow what,
+                  StampedWrite write) {
+    if (!stampKept(conn, table)) return std::nullopt;
+    const Dialect& d = conn.dialect();
+    QVariantList params;
+    const QString where = stampKeyCondition(d, keyColumns, keyValues, params);
+    // The raise locks the rows (on PostgreSQL it waits for a workstation
+    // that holds them, then finds them as that one left them); the count
+    // after it, read afresh, sees rows another workstation wrote in their
+    // place, which the raise did not reach.
+    qint64 raised = -1;
+    if (conn.inTransaction()) {
+        const QString stamp = d.identifier(RowStampColumn());
+        raised = conn.execute(QStringLiteral("UPDATE %1 SET %2 = COALESCE(%2, 0) + 1 WHERE %3")
+                                  .arg(d.identifier(table), stamp, where),
+                              params);
+    }
+    const StoredStamps s = storedStamps(conn, table, where, params);
+    if (s.rows == 0) {
+        if (read) throw RowChanged(what, write, true);
+        return std::nullopt;
+    }
+    if (read) {
+        const qint64 expected = *read + (raised >= 0 ? 1 : 0);
+        if (s.highest != expected || (raised >= 0 && raised != s.rows))
+            throw RowChanged(what, write, false);
+    }
+    return s.highest;
+}
+
+}  // namespace erp::db

@@ -1,0 +1,80 @@
+#pragma once
+
+// The change stamp of a stored row, the one check of every save and delete
+// against a change another workstation stored meanwhile.
+//
+// A row that a window reads, changes and writes back whole (a document's
+// master row, a master-data record, the rows of a document kept in one table)
+// carries a counter in the column RowVer. The window keeps the stamp it read
+// with the row; every save or delete of the row claims it inside its own
+// transaction: the stamp goes up by one, and when the stored stamp is no
+// longer the one the window read, or the row is gone, the write is refused
+// (RowChanged) and the transaction writes nothing. Nothing locks a row while
+// a window shows it: the refusal comes at the save.
+//
+// A new row starts at the column's default 0. The stamp is written by the
+// claim alone: code that copies a row's columns leaves it out.
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <optional>
+
+#include "platform/Refusal.h"
+
+namespace erp::db {
+
+class Connection;
+class DataSet;
+
+// The stamp read with a row; none when nothing was read (a new row, a table
+// without stamps, a caller that does not guard the row).
+using RowStamp = std::optional<qint64>;
+
+// The column that holds the stamp.
+const QString& RowStampColumn();
+bool IsRowStampColumn(const QString& column);
+
+// The stamp held by a value as read (a null stamp counts as 0).
+qint64 RowStampValue(const QVariant& value);
+// The stamp of the dataset's current record; none when the dataset is closed,
+// empty or has no stamp field.
+RowStamp RowStampOf(const DataSet& data);
+// The stamp stored now for the rows of `table` whose `keyColumns` hold
+// `keyValues` (the highest, should they differ); none when there is no such
+// row or the table keeps no stamps.
+RowStamp StoredRowStamp(Connection& conn, const QString& table, const QStringList& keyColumns,
+                        const QVariantList& keyValues);
+
+// What the claimed row is to the user, and what the write was to do.
+enum class StampedRow { Document, Record };
+enum class StampedWrite { Modify, Delete };
+
+// The words of the refusal: "此单已被其他用户修改，请重新调出后再修改。" ...
+QString RowChangedMessage(StampedRow what, StampedWrite write, bool gone);
+
+// A save or delete refused because the row was changed (or deleted) on
+// another workstation since this one read it; nothing was written.
+class RowChanged : public Refusal {
+  public:
+    RowChanged(StampedRow what, StampedWrite write, bool gone);
+    bool gone() const { return gone_; }
+
+  private:
+    bool gone_;
+};
+
+// Claims the stored rows of `table` whose `keyColumns` hold `keyValues`.
+// Inside a transaction their stamp goes up by one (which locks them until
+// the transaction ends); when `read` holds a stamp and the rows are gone, or
+// were stored with another stamp than the one read, RowChanged is raised.
+// Outside a transaction it only compares, writing nothing (a window's check
+// before it lets the user change what it shows). Returns the rows' stamp
+// after the claim; none when there is no such row (and nothing was read) or
+// the table keeps no stamps (then nothing is checked).
+RowStamp ClaimRow(Connection& conn, const QString& table, const QStringList& keyColumns,
+                  const QVariantList& keyValues, const RowStamp& read, StampedRow what,
+                  StampedWrite write);
+
+}  // namespace erp::db

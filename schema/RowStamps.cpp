@@ -1,0 +1,38 @@
+// The change stamps (platform/db/RowStamp.h): the tables whose rows a window
+// reads, changes and writes back whole carry the column RowVer. They are the
+// tables the modules name as their master (ModuleTable rows with IsMaster 1:
+// every document's master table and every master-data table), and the wage
+// table, whose lines are saved under its row.
+
+#include <QSet>
+#include <QString>
+
+#include "platform/db/RowStamp.h"
+#include "schema/Schema.h"
+
+namespace erp::schema {
+
+void addRowStamps(Schema& s) {
+    QStringList tables;
+    for (const SeedRows& seed : s.seeds()) {
+        if (seed.table.compare(QStringLiteral("ModuleTable"), Qt::CaseInsensitive) != 0) continue;
+        const int table = seed.columns.indexOf(QStringLiteral("TableCode"));
+        const int master = seed.columns.indexOf(QStringLiteral("IsMaster"));
+        if (table < 0 || master < 0) continue;
+        for (const QVariantList& row : seed.rows)
+            if (row.value(master).toInt() == 1) tables << row.value(table).toString();
+    }
+    // Edited whole without a module naming it as master: a wage table's
+    // header, the stamp of the lines saved under it.
+    tables << QStringLiteral("SalaTable");
+    QSet<QString> done;
+    for (const QString& name : std::as_const(tables)) {
+        const Table* known = s.findTable(name);
+        if (!known || done.contains(name.toLower())) continue;
+        done.insert(name.toLower());
+        if (known->column(db::RowStampColumn())) continue;
+        s.table(known->name).integer(db::RowStampColumn(), false, QStringLiteral("0"));
+    }
+}
+
+}  // namespace erp::schema

@@ -1,0 +1,181 @@
+// The PostgreSQL server goes away under a running program (a restart, a
+// session the server ended in the middle of a save, a server stopped): the
+// save that meets the loss is told so in Chinese and leaves the window's
+// document as typed, the next save goes through on a connection opened
+// again, nothing of a transaction the loss cut off is written, and the
+// program still closes while the server is down. The server is the test's
+// own (tests/support/ThrowawayServer.h), stopped and started at will.
+#include <QMdiSubWindow>
+#include <QPushButton>
+
+#include "frame/MainMenu.h"
+#include "frame/uDMData.h"
+#include "frame/uMain.h"
+#include "schema/Schema.h"
+#include "tests/frame/PostingFixture.h"
+#include "tests/frame/TestGoodsBillForm.h"
+#include "tests/support/DbFixture.h"
+#include "tests/support/MainWindowFixture.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/ThrowawayServer.h"
+
+namespace erp::test {
+namespace {
+
+const QString kDatabase = QStringLiteral("restart_set");
+
+class ServerRestartTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!PgServer::named() || !ThrowawayServer::available())
+            GTEST_SKIP() << "PostgreSQL case skipped: set ERP_TEST_PG_HOST to run it";
+        QString error;
+        ASSERT_TRUE(server_.start(&error)) << error.toStdString();
+        {
+            auto admin = db::Connection::open(server_.settings(QStringLiteral("postgres")));
+            admin->execute(QStringLiteral("CREATE DATABASE ") + kDatabase);
+        }
+        auto conn = db::Connection::open(server_.settings(kDatabase));
+        schema::Schema::accountSet().create(*conn);
+        billkind_test::createTestBillKind(*conn, QStringLiteral("Admin"));
+        conn->execute(QStringLiteral("INSERT INTO Goods (Id, LastInPrice, InPrice) "
+                                     "VALUES ('G1', 0, 8)"));
+        saved_ = Rt();
+        Rt() = RuntimeSettings{};
+        Rt().AcctName = QStringLiteral("测试帐套");
+        Rt().QuantDeci = Rt().PriceDeci = Rt().SumDeci = 2;
+        main_.open(std::move(conn), QDate(2026, 12, 14), dialogs_, [] {
+            RegisterForm(QStringLiteral("TFrmTestGoodsBill"), [] { return new TFrmTestGoodsBill; });
+        });
+        ASSERT_TRUE(dialogs_.allAnswersUsed());
+    }
+    void TearDown() override {
+        main_.close();
+        if (saved_) Rt() = *saved_;
+    }
+
+    // A connection of the test's own, opened now (a restart ends the earlier ones).
+    std::unique_ptr<db::Connection> check() {
+        return db::Connection::open(server_.settings(kDatabase));
+    }
+    // The stored lines of `number` as "quantity/sums" texts.
+    QStringList storedLines(const QString& number) {
+        auto c = check();
+        return QueryRows(*c,
+                         QStringLiteral("SELECT Quantity, Sums FROM TestBillDlt WHERE BillNo = ? "
+                                        "ORDER BY ItemIndex"),
+                         {number});
+    }
+    void expectCleanBooks() {
+        auto c = check();
+        const QString diffs = posting_test::bookDifferences(*c);
+        EXPECT_TRUE(diffs.isEmpty()) << diffs.toStdString();
+    }
+    // Sets the quantity and amount of line `item` (1-based; one past the last
+    // appends it).
+    static void setLine(TFrmTestGoodsBill& f, int item, double quantity, double sums) {
+        db::SqlQuery& l = *f.AdoqBillDlt;
+        if (item > l.recordCount()) {
+            l.append();
+            l.fieldByName("GoodsId").setValue(QStringLiteral("G1"));
+            l.fieldByName("StorageNo").setValue(QStringLiteral("S1"));
+        } else {
+            l.setRecNo(item);
+            l.edit();
+        }
+        l.fieldByName("Quantity").setValue(quantity);
+        l.fieldByName("Sums").setValue(sums);
+        l.post();
+    }
+    static QString connectionLost() {
+        return QStringLiteral("存盘失败！\n") +
+               db::DbError(db::DbError::Kind::Connection, QString()).userText();
+    }
+
+    ThrowawayServer server_;
+    ScriptedDialogs dialogs_;
+    MainWindowFixture main_;
+    std::optional<RuntimeSettings> saved_;
+};
+
+TEST_F(ServerRestartTest, ASaveMeetingTheLossFailsWholeTheNextGoesThroughAndTheProgramCloses) {
+    auto* bill =
+        static_cast<TFrmTestGoodsBill*>(main_->ShowMDIChild(QStringLiteral("TFrmTestGoodsBill")));
+    ASSERT_NE(bill, nullptr);
+    TFrmTestGoodsBill& f = *bill;
+
+    // The first save, before the restart.
+    f.BtAdd->click();
+    f.EditSupplier->setText(QStringLiteral("C01"));
+    setLine(f, 1, 10, 100);
+    f.BtSave->click();
+    ASSERT_EQ(f.EditState, TMDIBase::Browse) << dialogs_.lastMessage().toStdString();
+    const QString number = f.EditNo->text();
+    f.BtEdit->click();
+    ASSERT_EQ(f.EditState, TMDIBase::Modify);
+    setLine(f, 1, 12, 120);
+
+    // The server restarts while the document is being typed.
+    ASSERT_TRUE(server_.halt());
+    ASSERT_TRUE(server_.resume());
+    dialogs_.clear();
+    f.BtSave->click();
+    EXPECT_EQ(dialogs_.lastMessage(), connectionLost());
+    EXPECT_EQ(f.EditState, TMDIBase::Modify);
+    EXPECT_EQ(f.EditNo->text(), number);
+    EXPECT_EQ(f.AdoqBillDlt->recordCount(), 1);
+    EXPECT_EQ(f.AdoqBillDlt->fieldByName("Quantity").asFloat(), 12);
+    EXPECT_EQ(storedLines(number), QStringList{QStringLiteral("10|100")});
+    // The same save again: the connection is opened again and it goes through.
+    dialogs_.clear();
+    f.BtSave->click();
+    EXPECT_EQ(f.EditState, TMDIBase::Browse) << dialogs_.lastMessage().toStdString();
+    EXPECT_EQ(storedLines(number), QStringList{QStringLiteral("12|120")});
+    expectCleanBooks();
+
+    // The server ends the window's session in the middle of a save, after the
+    // first line: nothing of the save is written.
+    const qint64 pid =
+        DMData().ADOConnection1().scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+    f.BtEdit->click();
+    ASSERT_EQ(f.EditState, TMDIBase::Modify);
+    setLine(f, 1, 15, 150);
+    setLine(f, 2, 1, 7);
+    int posted = 0;
+    f.beforeLine = [&] {
+        if (++posted != 2) return;
+        auto c = check();
+        c->scalar(QStringLiteral("SELECT pg_terminate_backend(?, 10000)"), {pid});
+    };
+    dialogs_.clear();
+    f.BtSave->click();
+    EXPECT_EQ(posted, 2);
+    EXPECT_EQ(dialogs_.lastMessage(), connectionLost());
+    EXPECT_EQ(f.EditState, TMDIBase::Modify);
+    EXPECT_EQ(f.AdoqBillDlt->recordCount(), 2);
+    EXPECT_EQ(storedLines(number), QStringList{QStringLiteral("12|120")});
+    expectCleanBooks();
+    f.beforeLine = nullptr;
+    dialogs_.clear();
+    f.BtSave->click();
+    EXPECT_EQ(f.EditState, TMDIBase::Browse) << dialogs_.lastMessage().toStdString();
+    EXPECT_EQ(storedLines(number), (QStringList{QStringLiteral("15|150"), QStringLiteral("1|7")}));
+    expectCleanBooks();
+
+    // The server stops: the window and the program close all the same.
+    ASSERT_TRUE(server_.halt());
+    dialogs_.clear();
+    dialogs_.answer(true);  // "确定退出...？"
+    main_->close();
+    EXPECT_FALSE(main_->isVisible());
+    EXPECT_EQ(dialogs_.shown().size(), 1);
+    EXPECT_TRUE(main_->MdiArea->subWindowList().isEmpty());
+
+    // Back again: the books agree, the document is the last one saved.
+    ASSERT_TRUE(server_.resume());
+    EXPECT_EQ(storedLines(number), (QStringList{QStringLiteral("15|150"), QStringLiteral("1|7")}));
+    expectCleanBooks();
+}
+
+}  // namespace
+}  // namespace erp::test

@@ -1,0 +1,62 @@
+#pragma once
+
+// A minimal goods document window of the test document kind
+// (BillKindFixture.h), for the tests of the document base's buttons.
+
+#include <QLayout>
+#include <QLineEdit>
+#include <functional>
+
+#include "frame/uFunction.h"
+#include "frame/uMDIBaseBill.h"
+#include "platform/db/SqlQuery.h"
+#include "tests/frame/BillKindFixture.h"
+
+namespace erp::test {
+
+using billkind_test::TestReceiptPostings;
+
+// A minimal document form of the test kind: a supplier in the header, lines
+// received at their amount.
+class TFrmTestGoodsBill : public TMDIBaseBill {
+  public:
+    TFrmTestGoodsBill() {
+        setObjectName(billkind_test::kModule);
+        EditSupplier = new QLineEdit(Panel2);
+        EditSupplier->setObjectName(QStringLiteral("EditSupplier"));
+        Panel2->layout()->addWidget(EditSupplier);
+        AdoqBillMast->setSql(QStringLiteral("SELECT * FROM TestBill ORDER BY Dates, BillNo"));
+        AdoqBillDlt->setSql(QStringLiteral(
+            "SELECT * FROM TestBillDlt WHERE BillNo = :BillNo ORDER BY ItemIndex"));
+    }
+    QLineEdit* EditSupplier;
+    int failOnLine = 0;
+    int failOnReverse = 0;
+    int reversed = 0;
+    // Runs before each line is posted inside the save transaction (optional).
+    std::function<void()> beforeLine;
+
+    TestReceiptPostings postings() {
+        TestReceiptPostings p{*ExportStock, Rt().SysDate};
+        p.supplier = EditSupplier->text();
+        p.failOnLine = failOnLine;
+        p.failOnReverse = failOnReverse;
+        return p;
+    }
+    void SaveMaster() override {
+        ADOqBill->fieldByName("Dates").setValue(Rt().SysDate);
+        ADOqBill->fieldByName("Supplier").setValue(EditSupplier->text());
+        ADOqBill->fieldByName("Operator").setValue(Rt().UseName);
+        if (EditState == Modify) ReverseStoredLines();
+    }
+    void PostLine(db::DataSet& line) override {
+        if (beforeLine) beforeLine();
+        postings().postLine(line);
+    }
+    void ReverseLine(db::DataSet& line) override {
+        ++reversed;
+        postings().reverseLine(line);
+    }
+};
+
+}  // namespace erp::test
