@@ -188,13 +188,16 @@ void TFrmQryBill::review(bool reviewed, bool all) {
     // The actions are meant for listed documents.
     if (!AdoqBillMast->active() || AdoqBillMast->isEmpty()) return;
     const QStringList numbers = all ? listedNumbers() : QStringList{currentNumber()};
-    try {
-        SetBillsReviewed(DMData().ADOConnection1(), MasterTable, numbers, reviewed);
-    } catch (const Refusal& r) {
-        ShowInfo(r.message(), this);
-        return;
-    }
     const QString mark = reviewed ? QStringLiteral("已审核") : QStringLiteral("未审核");
+    int done = 0;
+    try {
+        SetBillsReviewed(DMData().ADOConnection1(), MasterTable, numbers, reviewed, &done);
+    } catch (...) {
+        // The documents marked before the error keep their mark, in the list too;
+        // the error goes on to the standard error box.
+        updateRows(numbers.mid(0, done), QStringLiteral("CheckStr"), mark);
+        throw;
+    }
     updateRows(numbers, QStringLiteral("CheckStr"), mark);
     if (all) AdoqBillMast->last();  // the list stands on its last row
     ShowInfo(reviewed ? QStringLiteral("审核成功!") : QStringLiteral("反审核成功!"), this);

@@ -295,6 +295,41 @@ TEST_P(BillBrowserTest, ReviewOneAndAllAndReverseInPlace) {
     EXPECT_EQ(dialogs.shown().last().text, QStringLiteral("此种单不能红冲!"));
 }
 
+// "全部审核" marks each listed document as its own change: a database error
+// on the second stops the loop there, the first keeps its mark (stored and
+// listed), the third is not marked, and no success message is shown.
+TEST_P(BillBrowserTest, AnErrorInTheReviewLoopKeepsTheRowsBefore) {
+    ScriptedDialogs dialogs;
+    TFrmQryBill& f = form();
+    f.SetKind(1);
+    query(dialogs);
+    ASSERT_EQ(listed(), (QStringList{d1_, d2_, d3_}));
+    if (conn().dialect().isPostgres()) {
+        conn().execute(QStringLiteral(
+            "CREATE FUNCTION out_refuse() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+            "IF NEW.billno = '%1' THEN RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END $$")
+                           .arg(d2_));
+        conn().execute(QStringLiteral("CREATE TRIGGER out_refuse BEFORE UPDATE ON GoodsOut FOR "
+                                      "EACH ROW EXECUTE FUNCTION out_refuse()"));
+    } else {
+        conn().execute(QStringLiteral("CREATE TRIGGER out_refuse BEFORE UPDATE ON GoodsOut WHEN "
+                                      "NEW.BillNo = '%1' BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                           .arg(d2_));
+    }
+    f.BtAllCheck->click();
+    ASSERT_FALSE(dialogs.messages().isEmpty());
+    EXPECT_NE(dialogs.messages().last(), QStringLiteral("审核成功!"));
+    EXPECT_EQ(checkStr(d1_), QStringLiteral("已审核"));
+    EXPECT_EQ(checkStr(d2_), QStringLiteral("未审核"));
+    EXPECT_EQ(checkStr(d3_), QStringLiteral("未审核"));
+    f.AdoqBillMast->locate(QStringLiteral("BillNo"), d1_);
+    EXPECT_EQ(f.AdoqBillMast->fieldByName(QStringLiteral("CheckStr")).asString(),
+              QStringLiteral("已审核"));
+    f.AdoqBillMast->locate(QStringLiteral("BillNo"), d3_);
+    EXPECT_EQ(f.AdoqBillMast->fieldByName(QStringLiteral("CheckStr")).asString(),
+              QStringLiteral("未审核"));
+}
+
 // "红冲" on a document of every kind, as rows of one table: a kind that is
 // never reversed, and a reversed document of any other kind, are refused in
 // the plain box with the exact message (never the error box), nothing
