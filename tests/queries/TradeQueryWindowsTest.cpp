@@ -306,6 +306,24 @@ TEST_P(TradeQueryWindowsTest, CustomerSummaryRegroupsAndLeadsToItsLinesAndTheDel
     EXPECT_FALSE(bill->BtDelete->isEnabled());
 }
 
+// "供应商进货汇总" from the main menu leaves the contact columns empty; its
+// re-query fills them.
+TEST_P(TradeQueryWindowsTest, SupplierSummaryFromTheMenuWithoutContactsThenWithThem) {
+    confirmNext<TFrmInCondDlt>();
+    main_->ClickMenuItem(QStringLiteral("NQryInSupplier"));
+    TTradeQueryWindow* summary = window("TFrmINSupplier");
+    ASSERT_NE(summary, nullptr);
+    ASSERT_FALSE(values(summary, "Supplier").isEmpty());
+    EXPECT_EQ(values(summary, "Supplier").first(), QStringLiteral("S01"));
+    EXPECT_EQ(values(summary, "Tel").first(), QString());
+    EXPECT_EQ(values(summary, "BankNo").first(), QString());
+    confirmNext<TFrmInCondDlt>();
+    summary->BtFind->click();
+    EXPECT_EQ(values(summary, "Supplier").first(), QStringLiteral("S01"));
+    EXPECT_EQ(values(summary, "Tel").first(), QStringLiteral("222"));
+    EXPECT_EQ(values(summary, "BankNo").first(), QStringLiteral("BS1"));
+}
+
 TEST_P(TradeQueryWindowsTest, InvoiceStatisticsFromTheMenuDownToTheLinesOfOneKind) {
     // Beside the month's deliveries and C01's return XT1 (2 of G01, 10): an
     // invoice of C01 in the month, an invoice of C02 before it.
