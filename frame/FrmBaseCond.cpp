@@ -230,6 +230,10 @@ QLineEdit* TFrmBaseCond::AddLookupEdit(const QString& name, const QString& label
     return edit;
 }
 
+void TFrmBaseCond::KeepCodeOnTyping(QLineEdit* edit) {
+    disconnect(edit, &QLineEdit::textEdited, this, nullptr);
+}
+
 QLineEdit* TFrmBaseCond::AddButtonEdit(const QString& name, const QString& label,
                                        const QString& buttonName, QToolButton*& button) {
     auto* box = new QWidget(Panel1);
@@ -254,8 +258,9 @@ QToolButton* TFrmBaseCond::LookupButton(const QLineEdit* edit) const {
                 : nullptr;
 }
 
-void TFrmBaseCond::SetEditPicker(QLineEdit* edit, const QString& pickerClass) {
+void TFrmBaseCond::SetEditPicker(QLineEdit* edit, const QString& pickerClass, bool keepText) {
     edit->setProperty(kCondPickerClass, pickerClass);
+    if (keepText) return;
     edit->clear();
     SetEditCode(edit, QString());
 }
@@ -345,6 +350,14 @@ QueryCondition TFrmBaseCond::CategoryFilter(const QLineEdit* edit, const QString
         if (code.isEmpty())
             throw ConditionError(QStringLiteral("没有找到类别“%1”,请重新选择!").arg(text));
     }
+    return QueryCondition::inCategory(column, code);
+}
+
+QueryCondition TFrmBaseCond::PickedCategoryFilter(const QLineEdit* edit,
+                                                  const QString& column) const {
+    if (!edit || edit->text().isEmpty()) return {};
+    const QString code = EditCode(edit);
+    if (code.isEmpty()) return QueryCondition::beginsWith(column, QString());
     return QueryCondition::inCategory(column, code);
 }
 

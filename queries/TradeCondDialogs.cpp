@@ -88,7 +88,7 @@ bool TTradeCond::GoodsBySortMode() const {
 QueryCondition TTradeCond::GoodsFilter(bool nameContains, bool barcode) const {
     if (!EditGoods || EditGoods->text().isEmpty()) return {};
     if (GoodsBySortMode())
-        return CategoryFilter(EditGoods, QStringLiteral("SortCode"), QStringLiteral("GoodsSort"));
+        return PickedCategoryFilter(EditGoods, QStringLiteral("SortCode"));
     const QString text = EditGoods->text();
     QueryCondition c;
     const QString code = EditCode(EditGoods);
@@ -136,7 +136,7 @@ TFrmOutCondDlt::TFrmOutCondDlt(QWidget* parent) : TTradeCond(parent) {
 void TFrmOutCondDlt::BuildCondition() {
     const QueryCondition client =
         ClientBySort->isChecked()
-            ? CategoryFilter(EditClient, QStringLiteral("ClientSort"), QStringLiteral("ClientSort"))
+            ? PickedCategoryFilter(EditClient, QStringLiteral("ClientSort"))
             : Coded(EditClient, QStringLiteral("Client"));
     WhereText = DateFilter() && NumberFilter(EditBillNo, {QStringLiteral("BillNo")}) && client &&
                 GoodsFilter(true, true) && Coded(EditOperationer, QStringLiteral("Operationer")) &&

@@ -214,6 +214,14 @@ TEST_P(BillBrowserTest, KindsListsCountAndLines) {
         {"warehouse of a line",
          [](TFrmBillCond& c) { c.EditStorage->setText(QStringLiteral("02")); },
          {d3_}},
+        // A warehouse chosen, then retyped: the chosen code stays and matches too.
+        {"warehouse chosen and retyped",
+         [](TFrmBillCond& c) {
+             c.EditStorage->setText(QStringLiteral("成品仓"));
+             TFrmBillCond::SetEditCode(c.EditStorage, QStringLiteral("01"));
+             QTest::keyClicks(c.EditStorage, QStringLiteral("X"));
+         },
+         {d1_, d2_}},
         {"salesman",
          [](TFrmBillCond& c) { c.EditOperationer->setText(QStringLiteral("001")); },
          {d1_, d2_, d3_}},

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
+#include <QTest>
 #include <QToolButton>
 #include <functional>
 
@@ -222,6 +223,7 @@ TEST_P(ProdQueriesTest, IssueAndReturnDialogFindsByNumberGoodsStorageDepartmentA
                      {[](In& c) {
                           c.Radio2->click();
                           c.EditGoods->setText(QStringLiteral("原材料"));
+                          TFrmBaseCond::SetEditCode(c.EditGoods, QStringLiteral("01"));
                       },
                       {"LC261201001/G01", "LC261201001/G02", "LC261215001/G01", "LC261231001/G02"},
                       "商品:原材料  "},
@@ -246,6 +248,15 @@ TEST_P(ProdQueriesTest, IssueAndReturnDialogFindsByNumberGoodsStorageDepartmentA
                       },
                       {"LC261201001/G01", "LC261201001/G02"},
                       "经办人:E1  "},
+                     // A clerk chosen, then retyped: the chosen code still matches.
+                     {[](In& c) {
+                          c.EditClerk->setText(QStringLiteral("李四"));
+                          TFrmBaseCond::SetEditCode(c.EditClerk, QStringLiteral("E1"));
+                          QTest::keyClicks(c.EditClerk, QStringLiteral("X"));
+                          c.DateTo->setDate(QDate(2026, 12, 30));
+                      },
+                      {"LC261201001/G01", "LC261201001/G02"},
+                      "经办人:李四X  "},
                      {[](In& c) {
                           c.EditBillNo->setText(QStringLiteral("LC"));
                           c.EditGoods->setText(QStringLiteral("钢板"));
