@@ -33,6 +33,7 @@ namespace {
 const char* const kCondLookupClass = "lookupClass";
 const char* const kCondPickerClass = "pickerClass";
 const char* const kCondCodeAsText = "codeAsText";
+const char* const kCondSearchText = "searchWithText";
 const char* const kCondButton = "lookupButton";
 
 }  // namespace
@@ -230,6 +231,10 @@ QLineEdit* TFrmBaseCond::AddLookupEdit(const QString& name, const QString& label
     return edit;
 }
 
+void TFrmBaseCond::SearchWithText(QLineEdit* edit) {
+    edit->setProperty(kCondSearchText, true);
+}
+
 void TFrmBaseCond::KeepCodeOnTyping(QLineEdit* edit) {
     disconnect(edit, &QLineEdit::textEdited, this, nullptr);
 }
@@ -300,7 +305,7 @@ void TFrmBaseCond::runLookup(QLineEdit* edit) {
     if (!lookup) return;
     form->setParent(this, form->windowFlags() | Qt::Dialog);
     const bool codeAsText = edit->property(kCondCodeAsText).toBool();
-    if (codeAsText) lookup->SelectedId = edit->text();
+    if (codeAsText || edit->property(kCondSearchText).toBool()) lookup->SelectedId = edit->text();
     ui::ExecModal(form.get());
     if (!lookup->SelectedId.isEmpty()) {
         if (codeAsText) {

@@ -100,6 +100,8 @@ class TFrmBaseCond : public TFrmBaseD {
     // A lookup edit without the change handler: a retyped text keeps the code
     // chosen before, and both match (the dialogs whose edits have none).
     void KeepCodeOnTyping(QLineEdit* edit);
+    // The lookup of the edit opens with the edit's text as its search text.
+    static void SearchWithText(QLineEdit* edit);
     // Switches a lookup edit between its lookup and a category picker
     // (`pickerClass`, a registered CategoryPicker; empty: back to the lookup).
     // The edit and its chosen code are emptied unless `keepText`.

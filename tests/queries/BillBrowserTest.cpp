@@ -15,6 +15,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 
 #include "frame/MainMenu.h"
@@ -416,6 +417,26 @@ TEST_P(BillBrowserTest, PrintHeadingAndLayoutSaved) {
                   "UseCode = 'Admin' AND ColumnsCode = ?"),
               {first->FieldName()}),
         width);
+    // The heading: title and kind centred on lines 1 and 2, line 4 empty, the
+    // dates on the left of line 5; no footer line.
+    {
+        const auto report = f.ListReport();
+        ASSERT_EQ(report->PageHeader.size(), 5);
+        EXPECT_EQ(report->PageHeader[1].Text, f.KindCaption);
+        EXPECT_EQ(report->PageHeader[1].Align, report::HAlign::Center);
+        EXPECT_TRUE(report->PageHeader[3].Text.isEmpty());
+        EXPECT_EQ(report->PageHeader[4].Text, f.DateCaption);
+        EXPECT_EQ(report->PageHeader[4].Align, report::HAlign::Left);
+        EXPECT_TRUE(report->PageFooter.isEmpty());
+    }
+    // The tool bar: 打印, 界面, 关闭, 帮助; no sorting by a title click.
+    {
+        QList<QWidget*> order;
+        for (QAction* a : f.ToolBar1->actions())
+            if (QWidget* w = f.ToolBar1->widgetForAction(a); w && a->isVisible()) order << w;
+        EXPECT_EQ(order, (QList<QWidget*>{f.BtPrint, f.BtInterface, f.BtExit, f.BtHelp}));
+        EXPECT_FALSE(f.DBGridEh1->OnTitleClick);
+    }
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         GTEST_SKIP() << "pdftotext missing";
     QTemporaryDir dir;
