@@ -1,5 +1,7 @@
 #include "production/core/ProdCostPosting.h"
 
+#include <optional>
+
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -168,7 +170,6 @@ void AcceptancePosting::takeBackHeader(const QString& billNo, const Stored& st) 
 }
 
 void AcceptancePosting::saveMaster(db::SqlQuery& masterRow, BillStore& store, bool isNew) {
-    const PostingSettings rt = stock_.settings();
     const QString billNo = masterRow.fieldByName(QStringLiteral("BillNo")).asString();
     currentBillNo_ = billNo;
     lineIndex_ = 0;
@@ -233,9 +234,10 @@ void AcceptancePosting::saveMaster(db::SqlQuery& masterRow, BillStore& store, bo
     const QString storage = Header.StorageName.isEmpty()
                                 ? pcName(conn_, "Storage", Header.StorageNo)
                                 : Header.StorageName;
+    // The journal's price is the cost price the product's row holds after the receipt.
     stock_.WriteStockJournal(TVQExportStock::kIn, QStringLiteral("验收入仓"), Header.Dates, billNo,
                              Header.ProcGoodsId, Header.StorageNo, q,
-                             RoundDigits(rt.PriceDeci, t / q), t,
+                             stock_.CurrentCostPrice(Header.ProcGoodsId, Header.StorageNo), t,
                              QStringLiteral("验收入仓【") + product + QStringLiteral("】仓库:") +
                                  storage + QStringLiteral(":") + Header.ClerkName,
                              1, t, Header.ClerkId, Header.ClerkName);
@@ -539,7 +541,13 @@ void ProdInPosting::postLine(DataSet& line) {
     pcSet(line, QStringLiteral("ItemIndex"), item);
     pcSet(line, QStringLiteral("CostPrice"), pcNum(line, QStringLiteral("Price")));
     pcSet(line, QStringLiteral("CostSum"), sums);
-    stock_.PostAtAmount(TVQExportStock::kIn, goods, storage, qty, sums);
+    // A row the line brings to 0 takes the mean of its price and the line's price.
+    const TVQExportStock::Stock row = stock_.ReadStock(goods, storage);
+    std::optional<double> zeroPrice;
+    if (row.found && RoundDigits(8, row.quantity + qty) == 0)
+        zeroPrice = pcNum(line, QStringLiteral("Price"));
+    stock_.PostAtAmount(TVQExportStock::kIn, goods, storage, qty, sums,
+                        TVQExportStock::AtZeroStock::KeepResidual, std::nullopt, zeroPrice);
     const QString goodsName = pcStr(line, QStringLiteral("GoodsName")).isEmpty()
                                   ? pcName(conn_, "Goods", goods)
                                   : pcStr(line, QStringLiteral("GoodsName"));
@@ -554,9 +562,10 @@ void ProdInPosting::postLine(DataSet& line) {
 void ProdInPosting::reverseLine(DataSet& line) {
     const QString goods = pcStr(line, QStringLiteral("GoodsId"));
     const QString storage = pcStr(line, QStringLiteral("StorageNo"));
+    // Taken out down to 0, the row keeps its cost price.
     stock_.PostAtAmount(TVQExportStock::kOut, goods, storage,
-                        pcNum(line, QStringLiteral("Quantity")),
-                        pcNum(line, QStringLiteral("Sums")));
+                        pcNum(line, QStringLiteral("Quantity")), pcNum(line, QStringLiteral("Sums")),
+                        TVQExportStock::AtZeroStock::KeepCostPrice);
     stock_.DeleteStockJournal(pcStr(line, QStringLiteral("BillNo")), goods, storage,
                               int(pcNum(line, QStringLiteral("ItemIndex"))));
 }

@@ -414,10 +414,17 @@ TEST_P(MonthCloseTest, EveryDocumentPathIsRefusedInAClosedMonth) {
         voucher(funds::FundItemKind::Fare, QDate(2026, 12, 2), 60, QStringLiteral("A1"));
     EXPECT_EQ(refusalOf([&] { moved.Save(false, fare_); }), noModify);
     EXPECT_EQ(refusalOf([&] { moved.Delete(fare_); }), noDelete);
-    EXPECT_EQ(refusalOf([&] { moved.Reverse(fare_); }), QStringLiteral("单据已经月结,不能红冲!"));
     EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GsInOutDlt")), 3);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FundGetPayDlt")), 4);
+    // The red reversal of a money voucher is the exception: the copy keeps the closed
+    // voucher's date and closing flag, its money moves on the open business date.
+    const QString red = moved.Reverse(fare_);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GoodsFare WHERE FundBillNo = ? AND "
+                                   "ChongNo = ? AND Confirms = 1 AND FareSum = -50"),
+                    {red, fare_}),
+              1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FundGetPayDlt")), 5);
 }
 
 // The dialogs: the proposal, the success and the failure messages, MonthOpen.

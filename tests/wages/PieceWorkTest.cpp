@@ -351,7 +351,7 @@ TEST_P(PieceWorkTest, HostileQuantitiesAndLongNamesWriteNothing) {
 }
 
 // A piece-work entry by keyboard alone: Alt+A opens the entry; F5 in the
-// employee code opens his lookup, which picks on one Enter and brings his
+// employee code opens his lookup, which picks by Enter, Enter and brings his
 // name; Enter goes on to the product, whose lookup Esc leaves with the typed
 // code; the procedure and the trade typed with Enter propose the piece price,
 // the quantity typed gives the amount; Alt+S saves. The list shows the entry,
