@@ -115,8 +115,10 @@ TFrmOutCondDlt::TFrmOutCondDlt(QWidget* parent) : TTradeCond(parent) {
                                QStringLiteral("SpeedButton1"), QStringLiteral("TFrmFindClient"));
     AddRow(QString(), tcRadioRow(Panel1, QStringLiteral("Rg2"), QStringLiteral("按客户编号"),
                                  QStringLiteral("按客户类别"), &ClientByCode, &ClientBySort));
-    connect(ClientBySort, &QRadioButton::toggled, this,
-            [this](bool on) { SetEditPicker(EditClient, on ? kTcClientSort : QString()); });
+    // Changing the customer mode switches the lookup; the edit keeps its text and code.
+    connect(ClientBySort, &QRadioButton::toggled, this, [this](bool on) {
+        SetEditPicker(EditClient, on ? kTcClientSort : QString(), true);
+    });
     AddGoods(QStringLiteral("Rg1"), QStringLiteral("按商品编号"), true);
     AddModelStd();
     EditOperationer =

@@ -257,6 +257,15 @@ TEST_P(TradeQueryWindowsTest, SummaryTextAndTypedCategoryWithoutAPick) {
     EXPECT_EQ(found(QStringLiteral("QueryOutDlt"), typed), every);
     EXPECT_TRUE(dialogs_.messages().isEmpty());
 
+    // The customer mode keeps the customer edit as it stands.
+    TFrmOutCondDlt modes;
+    modes.show();
+    modes.EditClient->setText(QStringLiteral("华东"));
+    TFrmBaseCond::SetEditCode(modes.EditClient, QStringLiteral("01"));
+    modes.ClientBySort->setChecked(true);
+    EXPECT_EQ(modes.EditClient->text(), QStringLiteral("华东"));
+    EXPECT_EQ(TFrmBaseCond::EditCode(modes.EditClient), QStringLiteral("01"));
+
     // Choosing the other goods mode empties the goods edit and its code.
     TFrmInCondDlt in;
     in.show();
