@@ -33,6 +33,7 @@ namespace {
 const char* const kCondLookupClass = "lookupClass";
 const char* const kCondPickerClass = "pickerClass";
 const char* const kCondCodeAsText = "codeAsText";
+const char* const kCondSearchText = "searchWithText";
 const char* const kCondButton = "lookupButton";
 
 }  // namespace
@@ -230,6 +231,14 @@ QLineEdit* TFrmBaseCond::AddLookupEdit(const QString& name, const QString& label
     return edit;
 }
 
+void TFrmBaseCond::SearchWithText(QLineEdit* edit) {
+    edit->setProperty(kCondSearchText, true);
+}
+
+void TFrmBaseCond::KeepCodeOnTyping(QLineEdit* edit) {
+    disconnect(edit, &QLineEdit::textEdited, this, nullptr);
+}
+
 QLineEdit* TFrmBaseCond::AddButtonEdit(const QString& name, const QString& label,
                                        const QString& buttonName, QToolButton*& button) {
     auto* box = new QWidget(Panel1);
@@ -254,8 +263,9 @@ QToolButton* TFrmBaseCond::LookupButton(const QLineEdit* edit) const {
                 : nullptr;
 }
 
-void TFrmBaseCond::SetEditPicker(QLineEdit* edit, const QString& pickerClass) {
+void TFrmBaseCond::SetEditPicker(QLineEdit* edit, const QString& pickerClass, bool keepText) {
     edit->setProperty(kCondPickerClass, pickerClass);
+    if (keepText) return;
     edit->clear();
     SetEditCode(edit, QString());
 }
@@ -295,7 +305,7 @@ void TFrmBaseCond::runLookup(QLineEdit* edit) {
     if (!lookup) return;
     form->setParent(this, form->windowFlags() | Qt::Dialog);
     const bool codeAsText = edit->property(kCondCodeAsText).toBool();
-    if (codeAsText) lookup->SelectedId = edit->text();
+    if (codeAsText || edit->property(kCondSearchText).toBool()) lookup->SelectedId = edit->text();
     ui::ExecModal(form.get());
     if (!lookup->SelectedId.isEmpty()) {
         if (codeAsText) {
@@ -345,6 +355,14 @@ QueryCondition TFrmBaseCond::CategoryFilter(const QLineEdit* edit, const QString
         if (code.isEmpty())
             throw ConditionError(QStringLiteral("没有找到类别“%1”,请重新选择!").arg(text));
     }
+    return QueryCondition::inCategory(column, code);
+}
+
+QueryCondition TFrmBaseCond::PickedCategoryFilter(const QLineEdit* edit,
+                                                  const QString& column) const {
+    if (!edit || edit->text().isEmpty()) return {};
+    const QString code = EditCode(edit);
+    if (code.isEmpty()) return QueryCondition::beginsWith(column, QString());
     return QueryCondition::inCategory(column, code);
 }
 

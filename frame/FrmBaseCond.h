@@ -97,9 +97,15 @@ class TFrmBaseCond : public TFrmBaseD {
     // edit's text is the lookup's start value.
     QLineEdit* AddLookupEdit(const QString& name, const QString& label, const QString& buttonName,
                              const QString& lookupClass, bool codeAsText = false);
+    // A lookup edit without the change handler: a retyped text keeps the code
+    // chosen before, and both match (the dialogs whose edits have none).
+    void KeepCodeOnTyping(QLineEdit* edit);
+    // The lookup of the edit opens with the edit's text as its search text.
+    static void SearchWithText(QLineEdit* edit);
     // Switches a lookup edit between its lookup and a category picker
     // (`pickerClass`, a registered CategoryPicker; empty: back to the lookup).
-    void SetEditPicker(QLineEdit* edit, const QString& pickerClass);
+    // The edit and its chosen code are emptied unless `keepText`.
+    void SetEditPicker(QLineEdit* edit, const QString& pickerClass, bool keepText = false);
     // The sign box ("大于", "小于") and number edit of a quantity filter.
     void AddQuantityEdit(const QString& label, QComboBox** sign, QLineEdit** number);
     // A control of the descendant's own on a row of its own (label may be empty).
@@ -125,6 +131,10 @@ class TFrmBaseCond : public TFrmBaseD {
     // and the confirmation ends.
     QueryCondition CategoryFilter(const QLineEdit* edit, const QString& column,
                                   const QString& sortTable) const;
+    // The code column begins with the category code picked into the edit;
+    // text typed without a pick leaves no code, and every row whose column
+    // holds a code matches (the query dialogs of documents and stock).
+    QueryCondition PickedCategoryFilter(const QLineEdit* edit, const QString& column) const;
     // The typed text stands anywhere in one of the columns (number, model, ...).
     QueryCondition NumberFilter(const QLineEdit* edit, const QStringList& columns) const;
     QueryCondition TextFilter(const QLineEdit* edit, const QString& column) const;

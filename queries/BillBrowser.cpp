@@ -15,6 +15,7 @@
 #include "frame/MainMenu.h"
 #include "frame/core/BillOperator.h"
 #include "frame/core/ExportStock.h"
+#include "frame/uBaseD.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
 #include "frame/uSetInterfaceT.h"
@@ -65,6 +66,22 @@ TFrmQryBill::TFrmQryBill(QWidget* parent)
     BtFind->setToolButtonStyle(Qt::ToolButtonTextOnly);
     static_cast<QHBoxLayout*>(Panel1->layout())->insertWidget(2, BtFind);
     connect(BtFind, &QToolButton::clicked, this, [this] { runAction([this] { BtFindClick(); }); });
+    // The tool bar reads 打印, 界面, 关闭, 帮助.
+    QAction* exitAction = nullptr;
+    QAction* helpAction = nullptr;
+    for (QAction* a : ToolBar1->actions()) {
+        if (ToolBar1->widgetForAction(a) == BtExit) exitAction = a;
+        if (ToolBar1->widgetForAction(a) == BtHelp) helpAction = a;
+    }
+    if (exitAction && helpAction) {
+        ToolBar1->removeAction(exitAction);
+        ToolBar1->insertAction(helpAction, exitAction);
+    }
+    // "帮助" opens the help at its start page.
+    disconnect(BtHelp, &QToolButton::clicked, this, nullptr);
+    connect(BtHelp, &QToolButton::clicked, this, [this] { OpenHelpContents(this); });
+    // The list keeps the order it was read in: no sorting by a title click.
+    DBGridEh1->OnTitleClick = nullptr;
     kind_ = BillKindAt(0);
     resize(900, 600);
 }
@@ -188,13 +205,16 @@ void TFrmQryBill::review(bool reviewed, bool all) {
     // The actions are meant for listed documents.
     if (!AdoqBillMast->active() || AdoqBillMast->isEmpty()) return;
     const QStringList numbers = all ? listedNumbers() : QStringList{currentNumber()};
-    try {
-        SetBillsReviewed(DMData().ADOConnection1(), MasterTable, numbers, reviewed);
-    } catch (const Refusal& r) {
-        ShowInfo(r.message(), this);
-        return;
-    }
     const QString mark = reviewed ? QStringLiteral("已审核") : QStringLiteral("未审核");
+    int done = 0;
+    try {
+        SetBillsReviewed(DMData().ADOConnection1(), MasterTable, numbers, reviewed, &done);
+    } catch (...) {
+        // The documents marked before the error keep their mark, in the list too;
+        // the error goes on to the standard error box.
+        updateRows(numbers.mid(0, done), QStringLiteral("CheckStr"), mark);
+        throw;
+    }
     updateRows(numbers, QStringLiteral("CheckStr"), mark);
     if (all) AdoqBillMast->last();  // the list stands on its last row
     ShowInfo(reviewed ? QStringLiteral("审核成功!") : QStringLiteral("反审核成功!"), this);
@@ -229,7 +249,16 @@ void TFrmQryBill::BtChongClick() {
 std::unique_ptr<TZdPrintGrid> TFrmQryBill::ListReport() const {
     std::unique_ptr<TZdPrintGrid> report = GridReport();
     report->Title = KindCaption;
-    if (report->PageHeader.size() > 1) report->PageHeader[1].Text = KindCaption;
+    // The heading: the report title and the kind caption centred on lines 1
+    // and 2, an empty line 4, the dates on the left of line 5; no footer line.
+    if (report->PageHeader.size() >= 4) {
+        report->PageHeader[1].Text = KindCaption;
+        TZdPrintGrid::TextLine empty = report->PageHeader[1];
+        empty.Text.clear();
+        report->PageHeader.insert(3, empty);
+        while (report->PageHeader.size() > 5) report->PageHeader.removeLast();
+    }
+    report->PageFooter.clear();
     return report;
 }
 

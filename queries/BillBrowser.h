@@ -4,7 +4,8 @@
 // time (queries/core/BillKinds.h), chosen in CmbType and selected by the
 // kind's condition dialog ("查询条件"); the documents above, the lines of the
 // current one below, "单据数量:" with their count. It reviews and unreviews
-// the current document or every listed one (one transaction, all or none),
+// the current document or every listed one (each its own change; an error
+// stops the loop, the documents before it keep their mark),
 // red-reverses the current document (queries/core/BillReversal.h), prints,
 // previews and exports the list and keeps the user's layouts of both grids.
 // After a review or a reversal the touched rows are updated in place; the

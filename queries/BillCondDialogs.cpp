@@ -31,6 +31,8 @@ TFrmBillCond::TFrmBillCond(Variant variant, QWidget* parent)
         EditStorage =
             AddLookupEdit(QStringLiteral("EditStorage"), QStringLiteral("仓  库："),
                           QStringLiteral("SpeedButton3"), QStringLiteral("TFrmFindStorage"));
+        // The warehouse keeps its chosen code when retyped; both match.
+        KeepCodeOnTyping(EditStorage);
     };
     auto dept = [this](const char* label) {
         EditDept = AddLookupEdit(QStringLiteral("EditDept"), QString::fromUtf8(label),
@@ -77,6 +79,7 @@ TFrmBillCond::TFrmBillCond(Variant variant, QWidget* parent)
             EditProcGoods =
                 AddLookupEdit(QStringLiteral("EditProcGoods"), QStringLiteral("成  品:"),
                               QStringLiteral("SpeedButton1"), QStringLiteral("TFrmFindGoods"));
+            KeepCodeOnTyping(EditProcGoods);
             clerk();
             break;
         case V::Project:
@@ -98,7 +101,7 @@ void TFrmBillCond::BuildCondition() {
     using C = QueryCondition;
     WhereText = DateFilter();
     CondText.clear();
-    const QString number = EditBillNo->text().trimmed();
+    const QString number = EditBillNo->text();
     const bool withReference = variant_ == V::Mix || variant_ == V::Project;
     if (!number.isEmpty())
         WhereText &=
@@ -113,13 +116,13 @@ void TFrmBillCond::BuildCondition() {
     if (EditStorage) WhereText &= storageFilter(EditStorage, QStringLiteral("StorageNo"));
     if (EditStorage1) WhereText &= storageFilter(EditStorage1, QStringLiteral("StorageNo1"));
     if (EditStorage2) WhereText &= storageFilter(EditStorage2, QStringLiteral("StorageNo2"));
-    const QString dept = EditDept ? EditDept->text().trimmed() : QString();
+    const QString dept = EditDept ? EditDept->text() : QString();
     if (!dept.isEmpty())
         WhereText &= variant_ == V::ProdIn || variant_ == V::Project
                          ? C::contains(QStringLiteral("Department"), dept)
                          : C::equals(QStringLiteral("Department"), dept);
     if (EditProcGoods) {
-        const QString typed = EditProcGoods->text().trimmed();
+        const QString typed = EditProcGoods->text();
         const QString code = EditCode(EditProcGoods);
         // The product's code holds the typed text or the chosen code, or its
         // name holds the typed text.
@@ -131,14 +134,16 @@ void TFrmBillCond::BuildCondition() {
         WhereText &= goods;
     }
     if (EditClerk) {
-        const QString typed = EditClerk->text().trimmed();
+        const QString typed = EditClerk->text();
         const QString code = EditCode(EditClerk);
         const QString column =
             variant_ == V::Mix ? QStringLiteral("Operationer") : QStringLiteral("Clerk");
+        // The chosen code or the employee's name; no code chosen is not
+        // compared (it would list the documents without a clerk).
         if (!code.isEmpty())
             WhereText &= C::equals(column, code) || C::equals(QStringLiteral("ClerkName"), typed);
         else if (!typed.isEmpty())
-            WhereText &= C::equals(column, typed) || C::equals(QStringLiteral("ClerkName"), typed);
+            WhereText &= C::equals(QStringLiteral("ClerkName"), typed);
     }
     // The summary of the last three.
     if (variant_ == V::ProdIn) {
@@ -146,12 +151,12 @@ void TFrmBillCond::BuildCondition() {
         AddCondText(QStringLiteral("部门:"), dept);
     } else if (variant_ == V::Mix) {
         AddCondText(QStringLiteral("单号:"), number);
-        AddCondText(QStringLiteral("成品:"), EditProcGoods->text().trimmed());
-        AddCondText(QStringLiteral("经办人:"), EditClerk->text().trimmed());
+        AddCondText(QStringLiteral("成品:"), EditProcGoods->text());
+        AddCondText(QStringLiteral("经办人:"), EditClerk->text());
     } else if (variant_ == V::Project) {
         AddCondText(QStringLiteral("单号:"), number);
         AddCondText(QStringLiteral("部门:"), dept);
-        AddCondText(QStringLiteral("经办人:"), EditClerk->text().trimmed());
+        AddCondText(QStringLiteral("经办人:"), EditClerk->text());
     }
 }
 

@@ -22,14 +22,16 @@ void TGoodsCond::AddGoods(const QString& label) {
     h->addStretch();
     AddRow(QString(), box);
     connect(Radio1, &QRadioButton::clicked, this, [this] { SetEditPicker(EditGoods, QString()); });
+    // Only "按商品编码" empties the edit; "按商品类别" switches the picker and
+    // keeps the text and its code.
     connect(Radio2, &QRadioButton::clicked, this,
-            [this] { SetEditPicker(EditGoods, QStringLiteral("TFrmGoodsSort")); });
+            [this] { SetEditPicker(EditGoods, QStringLiteral("TFrmGoodsSort"), true); });
 }
 
 QueryCondition TGoodsCond::GoodsFilter(const std::function<QueryCondition()>& byCode) const {
     if (EditGoods->text().isEmpty()) return {};
     if (Radio2->isChecked())
-        return CategoryFilter(EditGoods, QStringLiteral("SortCode"), QStringLiteral("GoodsSort"));
+        return PickedCategoryFilter(EditGoods, QStringLiteral("SortCode"));
     return byCode();
 }
 

@@ -66,6 +66,9 @@ TFrmPiaoCond::TFrmPiaoCond(bool sales, QWidget* parent) : TFrmBaseCond(parent), 
         AddLookupEdit(QStringLiteral("EditGoods"), QStringLiteral("商  品："),
                       sales ? QStringLiteral("SpeedButton3") : QStringLiteral("SpeedButton2"),
                       QStringLiteral("TFrmFindGoods"));
+    // Neither edit forgets its chosen code when retyped.
+    KeepCodeOnTyping(EditClient);
+    KeepCodeOnTyping(EditGoods);
 }
 
 void TFrmPiaoCond::BuildCondition() {
@@ -114,11 +117,8 @@ void TFrmPiaoDltCond::Radio1Click() {
 }
 
 void TFrmPiaoDltCond::Radio2Click() {
-    // The text stays as it stands, to be read as a category; a goods code
-    // chosen before is no category code and is forgotten.
-    const QString text = EditGoods->text();
-    SetEditPicker(EditGoods, QStringLiteral("TFrmGoodsSort"));
-    EditGoods->setText(text);
+    // The edit stays as it stands, text and code.
+    SetEditPicker(EditGoods, QStringLiteral("TFrmGoodsSort"), true);
 }
 
 void TFrmPiaoDltCond::BuildCondition() {
@@ -128,7 +128,7 @@ void TFrmPiaoDltCond::BuildCondition() {
     WhereText &= CodeFilter(EditClient, partner, {partner + QStringLiteral("Name")});
     if (Radio2->isChecked()) {
         WhereText &=
-            CategoryFilter(EditGoods, QStringLiteral("SortCode"), QStringLiteral("GoodsSort"));
+            PickedCategoryFilter(EditGoods, QStringLiteral("SortCode"));
     } else {
         QStringList names{QStringLiteral("GoodsName")};
         if (sales_) names << QStringLiteral("Barcode");

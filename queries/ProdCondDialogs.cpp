@@ -67,6 +67,8 @@ TFrmProdInCond::TFrmProdInCond(QWidget* parent) : TProdCondBase(parent) {
     EditClerk =
         AddLookupEdit(QStringLiteral("EditClerk"), QStringLiteral("经办人:"),
                       QStringLiteral("SpeedButton3"), QStringLiteral("TFrmFindOperationer"));
+    // The clerk keeps its chosen code when retyped; both match.
+    KeepCodeOnTyping(EditClerk);
     for (QLineEdit* e : {EditDept, EditClerk})
         if (QToolButton* b = LookupButton(e)) b->setToolTip(kPcLookupHint);
 }
@@ -85,6 +87,7 @@ void TFrmProdInCond::BuildCondition() {
     AddCondText(QStringLiteral("部门:"), EditDept->text());
     AddCondText(QStringLiteral("经办人:"), EditClerk->text());
 }
+
 
 // ---------------------------------------------------------------- plans and tasks
 

@@ -215,7 +215,7 @@ void TProdQueryWindow::RunQuery() {
             return;
         case PwKind::Summary:
         case PwKind::PerTask:
-            OpenQuery(ProdSummarySelect(def_.summary, WhereText));
+            OpenQuery(ProdSummarySelect(def_.summary, WhereText, menuRun_));
             return;
         case PwKind::TaskStock:
             OpenQuery(TaskStockSelect());
@@ -223,8 +223,14 @@ void TProdQueryWindow::RunQuery() {
     }
 }
 
+void TProdQueryWindow::RunMenuQuery() {
+    menuRun_ = true;
+    RunQuery();
+}
+
 void TProdQueryWindow::BtFindClick() {
     if (def_.kind != PwKind::TaskStock) {
+        menuRun_ = false;
         TMDIBaseQuery::BtFindClick();
         return;
     }

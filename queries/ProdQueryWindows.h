@@ -58,6 +58,7 @@ class TProdQueryWindow : public TMDIBaseQuery {
     QToolButton* BtLook = nullptr;
 
     void RunQuery() override;
+    void RunMenuQuery() override;
     void BtFindClick() override;
     // The drill-down of the current row: the line list (summaries) or the
     // document read-only (line lists); nothing on an empty grid. Returns the
@@ -69,6 +70,7 @@ class TProdQueryWindow : public TMDIBaseQuery {
 
   private:
     ProdWindowDef def_;
+    bool menuRun_ = false;  // run from the main menu, not re-queried since
 };
 
 // Registers the dialogs and the windows (their menu items enable).

@@ -27,14 +27,29 @@ QueryCondition TStockBillCond::NumberPart() const {
     return NumberFilter(EditBillNo, {QStringLiteral("BillNo"), QStringLiteral("OriginalNo")});
 }
 
-QueryCondition TStockBillCond::GoodsPart(bool nameContains, bool barcode, bool) const {
+QueryCondition TStockBillCond::GoodsPart(bool nameContains, bool barcode, bool typedCode) const {
     return GoodsFilter([&] {
-        QueryCondition c = CodeFilter(EditGoods, QStringLiteral("GoodsId"));
+        QueryCondition c;
+        if (typedCode) {
+            c = CodeFilter(EditGoods, QStringLiteral("GoodsId"));
+        } else if (const QString code = EditCode(EditGoods); !code.isEmpty()) {
+            c = QueryCondition::equals(QStringLiteral("GoodsId"), code);
+        }
         c |= nameContains ? QueryCondition::contains(QStringLiteral("GoodsName"), EditGoods->text())
                           : QueryCondition::equals(QStringLiteral("GoodsName"), EditGoods->text());
         if (barcode) c |= QueryCondition::equals(QStringLiteral("Barcode"), EditGoods->text());
         return c;
     });
+}
+
+QueryCondition TStockBillCond::ChosenOrName(const QLineEdit* edit, const QString& codeColumn,
+                                            const QString& nameColumn) const {
+    if (!edit || edit->text().isEmpty()) return {};
+    QueryCondition c;
+    if (const QString code = EditCode(edit); !code.isEmpty())
+        c = QueryCondition::equals(codeColumn, code);
+    c |= QueryCondition::equals(nameColumn, edit->text());
+    return c;
 }
 
 TFrmMoveCondDlt::TFrmMoveCondDlt(QWidget* parent) : TStockBillCond(parent, true) {
@@ -51,8 +66,8 @@ TFrmMoveCondDlt::TFrmMoveCondDlt(QWidget* parent) : TStockBillCond(parent, true)
 void TFrmMoveCondDlt::BuildCondition() {
     WhereText =
         DateFilter() && NumberPart() && GoodsPart(false, true) &&
-        CodeFilter(EditStorage1, QStringLiteral("StorageNo1"), {QStringLiteral("StorageName1")}) &&
-        CodeFilter(EditStorage2, QStringLiteral("StorageNo2"), {QStringLiteral("StorageName2")}) &&
+        ChosenOrName(EditStorage1, QStringLiteral("StorageNo1"), QStringLiteral("StorageName1")) &&
+        ChosenOrName(EditStorage2, QStringLiteral("StorageNo2"), QStringLiteral("StorageName2")) &&
         TextFilter(EditModel, QStringLiteral("Model")) &&
         TextFilter(EditStd, QStringLiteral("Standard"));
     AddCondText(QStringLiteral("单号:"), EditBillNo->text());
@@ -101,6 +116,8 @@ TFrmOtherCondDlt::TFrmOtherCondDlt(bool out, QWidget* parent)
     EditClerk =
         AddLookupEdit(QStringLiteral("EditClerk"), QStringLiteral("经办人:"),
                       QStringLiteral("SpeedButton3"), QStringLiteral("TFrmFindOperationer"));
+    // The clerk keeps its chosen code when retyped; both match.
+    KeepCodeOnTyping(EditClerk);
 }
 
 void TFrmOtherCondDlt::BuildCondition() {
@@ -138,8 +155,8 @@ TFrmCombCondDlt::TFrmCombCondDlt(QWidget* parent) : TStockBillCond(parent, false
 
 void TFrmCombCondDlt::BuildCondition() {
     WhereText =
-        DateFilter() && GoodsPart(false, false) &&
-        CodeFilter(EditStorage, QStringLiteral("StorageNo"), {QStringLiteral("StorageName")}) &&
+        DateFilter() && GoodsPart(false, false, false) &&
+        ChosenOrName(EditStorage, QStringLiteral("StorageNo"), QStringLiteral("StorageName")) &&
         CodeFilter(EditClerk, QStringLiteral("Operationer"), {QStringLiteral("OperationerName")});
     if (!EditDept->text().trimmed().isEmpty())
         WhereText &=

@@ -33,8 +33,13 @@ class TStockBillCond : public queries::TGoodsCond {
     QueryCondition NumberPart() const;
     // The goods: a category by Radio2; by Radio1 the chosen or typed code, the
     // name (`nameContains`: containing the text, otherwise equal to it) and,
-    // with `barcode`, the barcode.
+    // with `barcode`, the barcode; without `typedCode` the typed text is not
+    // compared with the code.
     QueryCondition GoodsPart(bool nameContains, bool barcode, bool typedCode = true) const;
+    // The code column equals the chosen code (when one is chosen), or the
+    // name column equals the typed text; a typed code alone matches nothing.
+    QueryCondition ChosenOrName(const QLineEdit* edit, const QString& codeColumn,
+                                const QString& nameColumn) const;
 };
 
 class TFrmMoveCondDlt : public TStockBillCond {

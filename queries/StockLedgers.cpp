@@ -299,7 +299,8 @@ void TFrmStockDlt::RunLedger(const QString& goods, const QString& sort, const QS
 
 TFrmStockDlt* TFrmStockDlt::ShowGoodsLedger(const QString& goodsId, const QString& goodsName,
                                             const QString& storageNo, const QString& storageName,
-                                            const QDate& from, const QDate& to) {
+                                            const QDate& from, const QDate& to,
+                                            bool storageGiven) {
     TFrmMain* main = FrmMain();
     if (!main) return nullptr;
     auto* w = qobject_cast<TFrmStockDlt*>(main->ShowMDIChild(QStringLiteral("TFrmStockDlt")));
@@ -307,11 +308,14 @@ TFrmStockDlt* TFrmStockDlt::ShowGoodsLedger(const QString& goodsId, const QStrin
     w->DateFrom->setDate(from);
     w->DateTo->setDate(to);
     w->DateCaption = DatesCaption(from, to);
-    w->Radio1->setChecked(true);
+    // The radio buttons are not touched; without a warehouse the warehouse
+    // edit keeps what it holds.
     w->EditGoods->setText(goodsName);
     SetEditCode(w->EditGoods, goodsId);
-    w->EditStorage->setText(storageNo.isEmpty() ? QString() : storageName);
-    SetEditCode(w->EditStorage, storageNo);
+    if (!storageNo.isEmpty() || storageGiven) {
+        w->EditStorage->setText(storageNo.isEmpty() ? QString() : storageName);
+        SetEditCode(w->EditStorage, storageNo);
+    }
     // The printed condition names what the ledger covers.
     w->CondText = QStringLiteral(" 商品：") + goodsName + QStringLiteral("  ");
     if (!storageNo.isEmpty())
@@ -414,7 +418,7 @@ TFrmStockDlt* TFrmStockTotal::BtLookClick() {
     return TFrmStockDlt::ShowGoodsLedger(
         ADOQueryBill->fieldByName(QStringLiteral("GoodsId")).asString(),
         ADOQueryBill->fieldByName(QStringLiteral("GoodsName")).asString(), storage,
-        EditStorage->text(), DateFrom->date(), DateTo->date());
+        EditStorage->text(), DateFrom->date(), DateTo->date(), true);
 }
 
 }  // namespace erp::stockq

@@ -72,11 +72,14 @@ class TFrmStockDlt : public TStockLedgerBase {
     QToolButton* BtLook = nullptr;  // "查看单据"
 
     // Brings the ledger up and runs it for one goods (every warehouse when
-    // `storageNo` is empty: the warehouse edit is emptied). The caller has
-    // asked the right "FrmStockDlt"/"RBrow".
+    // `storageNo` is empty). The warehouse edit takes the warehouse given;
+    // with none it keeps what it holds, unless `storageGiven` (the summary
+    // ledger hands over its own warehouse edit, also an empty one). The radio
+    // buttons stay. The caller has asked the right "FrmStockDlt"/"RBrow".
     static TFrmStockDlt* ShowGoodsLedger(const QString& goodsId, const QString& goodsName,
                                          const QString& storageNo, const QString& storageName,
-                                         const QDate& from, const QDate& to);
+                                         const QDate& from, const QDate& to,
+                                         bool storageGiven = false);
     void RunLedger(const QString& goods, const QString& sort, const QString& storage);
     // Opens the current row's document read-only; false when nothing opens
     // (opening or closing row, a kind without a document window, refused).

@@ -85,6 +85,7 @@ TFrmStockCond::TFrmStockCond(QWidget* parent) : TGoodsCond(parent) {
     EditSupplier =
         AddLookupEdit(QStringLiteral("EditSupplier"), QStringLiteral("供应商:"),
                       QStringLiteral("SpeedButton1"), QStringLiteral("TFrmFindSupplier"));
+    SearchWithText(EditSupplier);
     if (QToolButton* b = LookupButton(EditSupplier))
         b->setToolTip(QStringLiteral("点击按钮或按+/F5键选择设定数据"));
     EditModel = AddEdit(QStringLiteral("EditModel"), QStringLiteral("型  号："));
@@ -267,14 +268,13 @@ void TFrmStock::BtDeleteClick() {
     db::Connection& conn = DMData().ADOConnection1();
     // The stored row decides, not the value shown at another basis.
     if (!IsStockRowEmpty(conn, goods, storage)) {
-        ShowInfo(StockRowNotEmptyText(), this);
+        ui::ShowMessage(QString(), StockRowNotEmptyText(), this);
         return;
     }
-    if (ui::AskYesNo(QStringLiteral("询问"), QStringLiteral("是否删除此记录？"),
-                     ui::DefaultButton::Yes, this)) {
+    if (ui::AskOkCancel(QStringLiteral("询问"), QStringLiteral("是否删除此记录？"), this)) {
         // Another workstation may have posted meanwhile: the delete reads the row again.
         if (DeleteEmptyStockRow(conn, goods, storage) == StockRowDelete::NotEmpty)
-            ShowInfo(StockRowNotEmptyText(), this);
+            ui::ShowMessage(QString(), StockRowNotEmptyText(), this);
     }
     RunQuery();
 }

@@ -88,7 +88,7 @@ bool TTradeCond::GoodsBySortMode() const {
 QueryCondition TTradeCond::GoodsFilter(bool nameContains, bool barcode) const {
     if (!EditGoods || EditGoods->text().isEmpty()) return {};
     if (GoodsBySortMode())
-        return CategoryFilter(EditGoods, QStringLiteral("SortCode"), QStringLiteral("GoodsSort"));
+        return PickedCategoryFilter(EditGoods, QStringLiteral("SortCode"));
     const QString text = EditGoods->text();
     QueryCondition c;
     const QString code = EditCode(EditGoods);
@@ -115,8 +115,10 @@ TFrmOutCondDlt::TFrmOutCondDlt(QWidget* parent) : TTradeCond(parent) {
                                QStringLiteral("SpeedButton1"), QStringLiteral("TFrmFindClient"));
     AddRow(QString(), tcRadioRow(Panel1, QStringLiteral("Rg2"), QStringLiteral("按客户编号"),
                                  QStringLiteral("按客户类别"), &ClientByCode, &ClientBySort));
-    connect(ClientBySort, &QRadioButton::toggled, this,
-            [this](bool on) { SetEditPicker(EditClient, on ? kTcClientSort : QString()); });
+    // Changing the customer mode switches the lookup; the edit keeps its text and code.
+    connect(ClientBySort, &QRadioButton::toggled, this, [this](bool on) {
+        SetEditPicker(EditClient, on ? kTcClientSort : QString(), true);
+    });
     AddGoods(QStringLiteral("Rg1"), QStringLiteral("按商品编号"), true);
     AddModelStd();
     EditOperationer =
@@ -136,7 +138,7 @@ TFrmOutCondDlt::TFrmOutCondDlt(QWidget* parent) : TTradeCond(parent) {
 void TFrmOutCondDlt::BuildCondition() {
     const QueryCondition client =
         ClientBySort->isChecked()
-            ? CategoryFilter(EditClient, QStringLiteral("ClientSort"), QStringLiteral("ClientSort"))
+            ? PickedCategoryFilter(EditClient, QStringLiteral("ClientSort"))
             : Coded(EditClient, QStringLiteral("Client"));
     WhereText = DateFilter() && NumberFilter(EditBillNo, {QStringLiteral("BillNo")}) && client &&
                 GoodsFilter(true, true) && Coded(EditOperationer, QStringLiteral("Operationer")) &&

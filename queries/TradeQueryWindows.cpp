@@ -394,9 +394,10 @@ void TTradeQueryWindow::RunQuery() {
             OpenQuery(TradeLines(def_.view, WhereText));
             return;
         case K::Summary:
+            // The menu's run of the supplier summary leaves out the contacts.
             OpenQuery(TradeSummary(
                 def_.side, ChkSort && ChkSort->isChecked() ? TradeGroup::PartnerSort : def_.group,
-                WhereText));
+                WhereText, !menuOrder_));
             return;
         case K::GainLines:
             OpenQuery(GainRows(GainGroup::Line, WhereText, byGoods_));

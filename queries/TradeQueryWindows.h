@@ -93,7 +93,9 @@ class TTradeQueryWindow : public TMDIBaseQuery {
     QVariant currentValue(const QString& field) const;
     TradeWindowDef def_;
     bool byGoods_ = false;   // the gain lines reached from "商品销售毛利": by goods
-    bool menuOrder_ = true;  // the salesman performance: by date unless re-queried
+    // The main menu's run: the salesman performance by date, the supplier
+    // summary without the contacts; a re-query clears it.
+    bool menuOrder_ = true;
     RankTotals totals_;
 };
 

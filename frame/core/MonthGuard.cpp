@@ -51,13 +51,15 @@ void LockMonthsExclusive(db::Connection& conn) {
 }
 
 QString MonthClosedNewDateMessage(MonthWrite write) {
-    return write == MonthWrite::Reverse ? QStringLiteral("业务日期所在月份已经月结,不能红冲!")
+    return write == MonthWrite::Reverse || write == MonthWrite::ReverseAnyMonth
+               ? QStringLiteral("业务日期所在月份已经月结,不能红冲!")
                                         : QStringLiteral("此月数据已经月结,请将录单日期修改正确!");
 }
 
 QString MonthClosedStoredMessage(MonthWrite write) {
     if (write == MonthWrite::Delete) return QStringLiteral("单据已经月结,不能删除!");
-    if (write == MonthWrite::Reverse) return QStringLiteral("单据已经月结,不能红冲!");
+    if (write == MonthWrite::Reverse || write == MonthWrite::ReverseAnyMonth)
+        return QStringLiteral("单据已经月结,不能红冲!");
     return QStringLiteral("单据已经月结,不能修改!");
 }
 
@@ -69,7 +71,7 @@ QString StoredDateRefusal(db::Connection& conn, MonthWrite write, const QDate& s
 
 QString MonthGuardRefusal(db::Connection& conn, MonthWrite write, const QDate& storedDate,
                           const QDate& newDate) {
-    if (write != MonthWrite::New)
+    if (write != MonthWrite::New && write != MonthWrite::ReverseAnyMonth)
         if (QString refused = StoredDateRefusal(conn, write, storedDate); !refused.isEmpty())
             return refused;
     if (write != MonthWrite::Delete) {

@@ -74,10 +74,14 @@ enum class MonthWrite {
     Delete,  // the stored document dated `storedDate` goes
     Reverse, // the stored document dated `storedDate` is reversed by a copy
              // whose postings are booked on the business date `newDate`
+    ReverseAnyMonth, // as Reverse, but the stored document is reversed whatever
+                     // its month (a goods document's red reversal): only the
+                     // business date `newDate` is read
 };
 
 // The dates a write involves: the stored date for Modify, Delete and Reverse,
-// the new date for New, Modify and Reverse; the other one is not read.
+// the new date for New, Modify, Reverse and ReverseAnyMonth; the other one is
+// not read.
 // The refusal text of the month guard for them, read without the lock (a
 // window's check before its transaction); empty when the write may go ahead.
 // Each involved date, stored first: missing or impossible, then closed.

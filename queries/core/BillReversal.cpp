@@ -125,6 +125,7 @@ class TakeBack {
                 conn, stock,
                 sameName(t, "GoodsInOrder") ? OrderKind::PurchaseOrder : OrderKind::SalesOrder);
             steps_ = order_->Steps(store_, false, billNo);
+            billNo_ = billNo;
         } else if (sameName(t, "GoodsOtherIn") || sameName(t, "GoodsOtherOut") ||
                    sameName(t, "GoodsMove")) {
             stockPosting_ = std::make_unique<::erp::stock::StockPosting>(
@@ -149,10 +150,10 @@ class TakeBack {
     }
     BillStore& store() { return store_; }
     // Before the lines: an order takes its open rest off the on-order
-    // figures here (its delete's own take-back; a prepaid order is refused);
+    // figures here (a prepaid one too: its prepayment voucher stands on its own);
     // a return's refund or set-off is cancelled by a voucher of its own.
     void beforeLines() {
-        if (order_ && steps_.BeforeDeleteBill) steps_.BeforeDeleteBill();
+        if (order_) order_->TakeOffOnOrder(billNo_, store_);
         if (return_) return_->ReverseSettlement(billNo_);
     }
     void operator()(db::DataSet& line) {
@@ -303,10 +304,9 @@ QString ReverseBill(db::Connection& conn, TVQExportStock& stock, const BillKind&
         if (const QString paid = paidRefusal(conn, kind, billNo); !paid.isEmpty())
             throw Refusal(paid);
         if (hasLaterDocuments(conn, kind, billNo)) throw Refusal(kLaterDocuments);
-        const QDate stored = DateFromText(value("Dates").toString());
-        if (value("Confirms").toInt() == 1)
-            throw Refusal(MonthClosedStoredMessage(MonthWrite::Reverse));
-        GuardMonth(conn, MonthWrite::Reverse, stored, businessDate);
+        // A document of a closed month is reversed like any other; the
+        // journal rows, booked on the business date, may not go into a closed one.
+        GuardMonth(conn, MonthWrite::ReverseAnyMonth, QDate(), businessDate);
 
         // The reversing number: the source's prefix, the business date.
         const QString newNo = NextBillNo(conn, kind.masterTable, QStringLiteral("BillNo"),
@@ -401,13 +401,15 @@ QString ReverseBill(db::Connection& conn, TVQExportStock& stock, const BillKind&
 }
 
 void SetBillsReviewed(db::Connection& conn, const QString& masterTable, const QStringList& billNos,
-                      bool reviewed) {
+                      bool reviewed, int* done) {
     const QString mark = reviewed ? QStringLiteral("已审核") : QStringLiteral("未审核");
     const QString sql = QStringLiteral("UPDATE %1 SET CheckStr = ? WHERE BillNo = ?")
                             .arg(conn.dialect().identifier(masterTable));
-    conn.transact([&] {
-        for (const QString& no : billNos) conn.execute(sql, {mark, no});
-    });
+    if (done) *done = 0;
+    for (const QString& no : billNos) {
+        conn.execute(sql, {mark, no});
+        if (done) ++*done;
+    }
 }
 
 }  // namespace erp::queries

@@ -60,8 +60,11 @@ QString ReverseBill(db::Connection& conn, TVQExportStock& stock, const BillKind&
                     const QString& billNo);
 
 // "审核" / "反审核" of the documents `billNos` of `masterTable`: CheckStr
-// becomes "已审核" or "未审核", all in one transaction, all or none.
+// becomes "已审核" or "未审核", each document its own change in the list's
+// order. A database error ends the loop and is thrown on; the documents
+// before it keep their new mark. `done` (if given) counts the documents
+// marked, also when the loop ends early.
 void SetBillsReviewed(db::Connection& conn, const QString& masterTable, const QStringList& billNos,
-                      bool reviewed);
+                      bool reviewed, int* done = nullptr);
 
 }  // namespace erp::queries

@@ -30,7 +30,7 @@ PqSummaryDef pqDef(ProdSummary kind) {
                     "Quantity BeQuantity CheckQty"};
         case ProdSummary::TaskMaterial:
             return {"QueryTaskMar", "GoodsId", "GoodsId GoodsName Standard Model Unit",
-                    "Quantity BeQuantity UsedQty Sums"};
+                    "Quantity BeQuantity Sums"};
         case ProdSummary::CheckGoods:
             return {"QueryProdCheck", "ProcGoodsId", "ProcGoodsId GoodsName Unit Model Standard",
                     "ProdQty BeQty"};
@@ -39,6 +39,15 @@ PqSummaryDef pqDef(ProdSummary kind) {
                     "BeQty Sums FSum1 FSum2 FSum3 FSum4 TotalSum"};
     }
     return {};
+}
+
+// The sums of `kind`; the task material summary of the menu's run sums the
+// used quantity in place of the amount.
+QStringList pqSums(ProdSummary kind, bool menuRun) {
+    QStringList sums = pqWords(pqDef(kind).sums);
+    if (menuRun && kind == ProdSummary::TaskMaterial)
+        sums.replace(sums.indexOf(QStringLiteral("Sums")), QStringLiteral("UsedQty"));
+    return sums;
 }
 
 }  // namespace
@@ -57,18 +66,18 @@ QString ProdSummaryKey(ProdSummary kind) {
     return QString::fromLatin1(pqDef(kind).key);
 }
 
-QStringList ProdSummarySums(ProdSummary kind) {
+QStringList ProdSummarySums(ProdSummary kind, bool menuRun) {
     QStringList out;
-    for (const QString& s : pqWords(pqDef(kind).sums)) out << s.section(QLatin1Char(':'), -1);
+    for (const QString& s : pqSums(kind, menuRun)) out << s.section(QLatin1Char(':'), -1);
     return out;
 }
 
-QuerySelect ProdSummarySelect(ProdSummary kind, const QueryCondition& condition) {
+QuerySelect ProdSummarySelect(ProdSummary kind, const QueryCondition& condition, bool menuRun) {
     const PqSummaryDef def = pqDef(kind);
     const QStringList groups = pqWords(def.groups);
     QuerySelect s(QString::fromLatin1(def.view));
     s.columns(groups);
-    for (const QString& sum : pqWords(def.sums)) {
+    for (const QString& sum : pqSums(kind, menuRun)) {
         const QString column = sum.section(QLatin1Char(':'), 0, 0);
         s.sum(column,
               sum.contains(QLatin1Char(':')) ? sum.section(QLatin1Char(':'), 1) : QString());

@@ -31,7 +31,7 @@ enum class ProdSummary {
     IssueGoods,    // QueryMatOut per goods: Quantity, sums, BackQty
     IssueTask,     // QueryMatOut per task (ProjNo): Quantity, Sums, BackQty
     PlanGoods,     // QueryProj per product: Quantity, BeQuantity, CheckQty
-    TaskMaterial,  // QueryTaskMar per material: Quantity, BeQuantity, UsedQty, Sums
+    TaskMaterial,  // QueryTaskMar per material: Quantity, BeQuantity, Sums (menu: UsedQty)
     CheckGoods,    // QueryProdCheck per product: ProdQty, BeQty
     CostGoods,     // QueryProdCheck per product: BeQty, Sums, FSum1-FSum4, TotalSum
 };
@@ -42,10 +42,12 @@ QString ProdSummaryView(ProdSummary kind);
 // ProjNo, ProcGoodsId).
 QString ProdSummaryKey(ProdSummary kind);
 // The key and descriptive columns, then the sums, grouped by those columns
-// and ordered by the key.
-QuerySelect ProdSummarySelect(ProdSummary kind, const QueryCondition& condition);
+// and ordered by the key. `menuRun`: the main menu's run, whose task material
+// summary sums UsedQty as its third figure where a re-query sums Sums.
+QuerySelect ProdSummarySelect(ProdSummary kind, const QueryCondition& condition,
+                              bool menuRun = false);
 // The sums a summary computes, by their column names.
-QStringList ProdSummarySums(ProdSummary kind);
+QStringList ProdSummarySums(ProdSummary kind, bool menuRun = false);
 
 // The task material against stock: every row of QueryTaskStock with GoodsId,
 // GoodsName, Unit, Model, Standard, Quantity, Sums, BeQuantity, StockQty,

@@ -67,7 +67,8 @@ QString TradeGroupKey(TradeSide side, TradeGroup group) {
     return {};
 }
 
-QuerySelect TradeSummary(TradeSide side, TradeGroup group, const QueryCondition& condition) {
+QuerySelect TradeSummary(TradeSide side, TradeGroup group, const QueryCondition& condition,
+                         bool contacts) {
     QuerySelect s(TradeLineView(side));
     QStringList keys;
     switch (group) {
@@ -90,7 +91,13 @@ QuerySelect TradeSummary(TradeSide side, TradeGroup group, const QueryCondition&
             keys = {"Department"};
             break;
     }
+    const bool emptyContacts =
+        !contacts && side == TradeSide::Purchase && group == TradeGroup::Partner;
+    if (emptyContacts) keys = keys.mid(0, 2);
     s.columns(keys);
+    if (emptyContacts)
+        for (const char* c : {"Tel", "Contact", "Postcode", "TaxNo", "BankNo"})
+            s.computed(QStringLiteral("''"), QString::fromLatin1(c));
     if (group == TradeGroup::PartnerSort)
         s.computed(QStringLiteral("''"), QStringLiteral("Client"))
             .computed(QStringLiteral("''"), QStringLiteral("ClientName"));

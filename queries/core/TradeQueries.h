@@ -65,7 +65,10 @@ enum class TradeGroup {
 // The key column a summary row hands to its line list.
 QString TradeGroupKey(TradeSide side, TradeGroup group);
 // Key columns and the five sums Quantity, sums, TaxSums, BackQty, BackSum.
-QuerySelect TradeSummary(TradeSide side, TradeGroup group, const QueryCondition& condition);
+// `contacts` false: the purchase summary per supplier groups by the supplier
+// alone and leaves its contact columns empty (the main menu's run).
+QuerySelect TradeSummary(TradeSide side, TradeGroup group, const QueryCondition& condition,
+                         bool contacts = true);
 
 // ---- gross profit (QueryOutGain)
 enum class GainGroup { Line, Goods, Client };

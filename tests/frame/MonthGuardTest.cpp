@@ -82,6 +82,12 @@ TEST_P(MonthGuardTest, StoredAndNewDatesOfClosedMonthsAreRefused) {
         {MonthWrite::Reverse, open, open, {}},
         {MonthWrite::Reverse, open, closed,
          QStringLiteral("业务日期所在月份已经月结,不能红冲!")},
+        // A goods document is reversed whatever its own month.
+        {MonthWrite::ReverseAnyMonth, closed, open, {}},
+        {MonthWrite::ReverseAnyMonth, none, open, {}},
+        {MonthWrite::ReverseAnyMonth, closed, closed,
+         QStringLiteral("业务日期所在月份已经月结,不能红冲!")},
+        {MonthWrite::ReverseAnyMonth, open, none, badDate},
         // Missing and impossible dates, stored or new.
         {MonthWrite::New, open, none, badDate},
         {MonthWrite::New, none, impossible, badDate},

@@ -15,6 +15,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 
 #include "frame/MainMenu.h"
@@ -214,6 +215,14 @@ TEST_P(BillBrowserTest, KindsListsCountAndLines) {
         {"warehouse of a line",
          [](TFrmBillCond& c) { c.EditStorage->setText(QStringLiteral("02")); },
          {d3_}},
+        // A warehouse chosen, then retyped: the chosen code stays and matches too.
+        {"warehouse chosen and retyped",
+         [](TFrmBillCond& c) {
+             c.EditStorage->setText(QStringLiteral("成品仓"));
+             TFrmBillCond::SetEditCode(c.EditStorage, QStringLiteral("01"));
+             QTest::keyClicks(c.EditStorage, QStringLiteral("X"));
+         },
+         {d1_, d2_}},
         {"salesman",
          [](TFrmBillCond& c) { c.EditOperationer->setText(QStringLiteral("001")); },
          {d1_, d2_, d3_}},
@@ -295,6 +304,41 @@ TEST_P(BillBrowserTest, ReviewOneAndAllAndReverseInPlace) {
     EXPECT_EQ(dialogs.shown().last().text, QStringLiteral("此种单不能红冲!"));
 }
 
+// "全部审核" marks each listed document as its own change: a database error
+// on the second stops the loop there, the first keeps its mark (stored and
+// listed), the third is not marked, and no success message is shown.
+TEST_P(BillBrowserTest, AnErrorInTheReviewLoopKeepsTheRowsBefore) {
+    ScriptedDialogs dialogs;
+    TFrmQryBill& f = form();
+    f.SetKind(1);
+    query(dialogs);
+    ASSERT_EQ(listed(), (QStringList{d1_, d2_, d3_}));
+    if (conn().dialect().isPostgres()) {
+        conn().execute(QStringLiteral(
+            "CREATE FUNCTION out_refuse() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+            "IF NEW.billno = '%1' THEN RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END $$")
+                           .arg(d2_));
+        conn().execute(QStringLiteral("CREATE TRIGGER out_refuse BEFORE UPDATE ON GoodsOut FOR "
+                                      "EACH ROW EXECUTE FUNCTION out_refuse()"));
+    } else {
+        conn().execute(QStringLiteral("CREATE TRIGGER out_refuse BEFORE UPDATE ON GoodsOut WHEN "
+                                      "NEW.BillNo = '%1' BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                           .arg(d2_));
+    }
+    f.BtAllCheck->click();
+    ASSERT_FALSE(dialogs.messages().isEmpty());
+    EXPECT_NE(dialogs.messages().last(), QStringLiteral("审核成功!"));
+    EXPECT_EQ(checkStr(d1_), QStringLiteral("已审核"));
+    EXPECT_EQ(checkStr(d2_), QStringLiteral("未审核"));
+    EXPECT_EQ(checkStr(d3_), QStringLiteral("未审核"));
+    f.AdoqBillMast->locate(QStringLiteral("BillNo"), d1_);
+    EXPECT_EQ(f.AdoqBillMast->fieldByName(QStringLiteral("CheckStr")).asString(),
+              QStringLiteral("已审核"));
+    f.AdoqBillMast->locate(QStringLiteral("BillNo"), d3_);
+    EXPECT_EQ(f.AdoqBillMast->fieldByName(QStringLiteral("CheckStr")).asString(),
+              QStringLiteral("未审核"));
+}
+
 // "红冲" on a document of every kind, as rows of one table: a kind that is
 // never reversed, and a reversed document of any other kind, are refused in
 // the plain box with the exact message (never the error box), nothing
@@ -373,6 +417,26 @@ TEST_P(BillBrowserTest, PrintHeadingAndLayoutSaved) {
                   "UseCode = 'Admin' AND ColumnsCode = ?"),
               {first->FieldName()}),
         width);
+    // The heading: title and kind centred on lines 1 and 2, line 4 empty, the
+    // dates on the left of line 5; no footer line.
+    {
+        const auto report = f.ListReport();
+        ASSERT_EQ(report->PageHeader.size(), 5);
+        EXPECT_EQ(report->PageHeader[1].Text, f.KindCaption);
+        EXPECT_EQ(report->PageHeader[1].Align, report::HAlign::Center);
+        EXPECT_TRUE(report->PageHeader[3].Text.isEmpty());
+        EXPECT_EQ(report->PageHeader[4].Text, f.DateCaption);
+        EXPECT_EQ(report->PageHeader[4].Align, report::HAlign::Left);
+        EXPECT_TRUE(report->PageFooter.isEmpty());
+    }
+    // The tool bar: 打印, 界面, 关闭, 帮助; no sorting by a title click.
+    {
+        QList<QWidget*> order;
+        for (QAction* a : f.ToolBar1->actions())
+            if (QWidget* w = f.ToolBar1->widgetForAction(a); w && a->isVisible()) order << w;
+        EXPECT_EQ(order, (QList<QWidget*>{f.BtPrint, f.BtInterface, f.BtExit, f.BtHelp}));
+        EXPECT_FALSE(f.DBGridEh1->OnTitleClick);
+    }
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         GTEST_SKIP() << "pdftotext missing";
     QTemporaryDir dir;

@@ -616,18 +616,12 @@ TEST_P(BillReversalTest, RefusalsWriteNothing) {
         {"a return on its lines", Delivery, taken,
          [&] { exec("UPDATE DetailGsO SET BackQty = 1 WHERE BillNo = ?", {taken}); },
          QStringLiteral("此单已有后续单据,请先冲销后续单据!")},
-        {"month-closed", Delivery, taken,
-         [&] {
-             exec("UPDATE DetailGsO SET BackQty = 0 WHERE BillNo = ?", {taken});
-             exec("UPDATE GoodsOut SET Confirms = 1 WHERE BillNo = ?", {taken});
-         },
-         QStringLiteral("单据已经月结,不能红冲!")},
         {"the business month closed", Delivery, taken,
          [&] {
-             exec("UPDATE GoodsOut SET Confirms = 0 WHERE BillNo = ?", {taken});
+             exec("UPDATE DetailGsO SET BackQty = 0 WHERE BillNo = ?", {taken});
              exec("INSERT INTO MonStat (Years, Months) VALUES (2026, 12)");
          },
-         QStringLiteral("单据已经月结,不能红冲!")},
+         QStringLiteral("业务日期所在月份已经月结,不能红冲!")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -636,6 +630,50 @@ TEST_P(BillReversalTest, RefusalsWriteNothing) {
         EXPECT_EQ(books(), before);
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GoodsOut")), documents);
     }
+}
+
+// A reviewed document of a closed month is reversed like any other: the copy
+// keeps its date, review and closing marks, the journal row carries the
+// business date. A prepaid order is reversed too: its open rest leaves the
+// on-order figures, the prepayment voucher stays.
+TEST_P(BillReversalTest, AClosedMonthsDocumentAndAPrepaidOrderAreReversed) {
+    const QString delivery =
+        saveNew(TradeKind::Issue, header(TradeKind::Issue),
+                {{QStringLiteral("G1"), QStringLiteral("01"), 2, 120, 0, 0, {}}});
+    exec(
+        "UPDATE GoodsOut SET Dates = '2026-11-20', Confirms = 1, CheckStr = '已审核' WHERE "
+        "BillNo = ?",
+        {delivery});
+    exec("INSERT INTO MonStat (Years, Months) VALUES (2026, 11)");
+    const double before = stockOf(QStringLiteral("G1"), QStringLiteral("01"))->quantity;
+    const QString red = reverse(Delivery, delivery);
+    EXPECT_EQ(stockOf(QStringLiteral("G1"), QStringLiteral("01"))->quantity, before + 2);
+    QSqlQuery m = conn().select(
+        QStringLiteral("SELECT Dates, Confirms, CheckStr, isRed FROM GoodsOut WHERE BillNo = ?"),
+        {red});
+    ASSERT_TRUE(m.next());
+    EXPECT_EQ(m.value(0).toString().left(10), QStringLiteral("2026-11-20"));
+    EXPECT_EQ(m.value(1).toInt(), 1);
+    EXPECT_EQ(m.value(2).toString(), QStringLiteral("已审核"));
+    EXPECT_EQ(m.value(3).toInt(), 1);
+    m.finish();
+    EXPECT_EQ(value(QStringLiteral("SELECT Dates FROM GsInOutDlt WHERE BillNo = ?"), {red})
+                  .toString()
+                  .left(10),
+              QStringLiteral("2026-12-14"));
+
+    const QString order = newOrder(OrderKind::SalesOrder, QStringLiteral("G1"), 10, 120);
+    exec("UPDATE GoodsOutOrder SET PaySum = 300, FundBillNo = 'SK261210001' WHERE BillNo = ?",
+         {order});
+    const double onOrder = stockOf(QStringLiteral("G1"), QStringLiteral("01"))->ordOutQty;
+    const QString redOrder = reverse(SalesOrder, order);
+    EXPECT_EQ(stockOf(QStringLiteral("G1"), QStringLiteral("01"))->ordOutQty, onOrder - 10);
+    EXPECT_EQ(number(QStringLiteral("SELECT PaySum FROM GoodsOutOrder WHERE BillNo = ?"),
+                     {redOrder}),
+              -300);
+    EXPECT_EQ(value(QStringLiteral("SELECT ChongNo FROM GoodsOutOrder WHERE BillNo = ?"), {order})
+                  .toString(),
+              redOrder);
 }
 
 // Every kind of the browser, as rows of one table: a kind that is never

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
+#include <QTest>
 #include <QToolButton>
 #include <functional>
 
@@ -222,6 +223,7 @@ TEST_P(ProdQueriesTest, IssueAndReturnDialogFindsByNumberGoodsStorageDepartmentA
                      {[](In& c) {
                           c.Radio2->click();
                           c.EditGoods->setText(QStringLiteral("原材料"));
+                          TFrmBaseCond::SetEditCode(c.EditGoods, QStringLiteral("01"));
                       },
                       {"LC261201001/G01", "LC261201001/G02", "LC261215001/G01", "LC261231001/G02"},
                       "商品:原材料  "},
@@ -246,6 +248,15 @@ TEST_P(ProdQueriesTest, IssueAndReturnDialogFindsByNumberGoodsStorageDepartmentA
                       },
                       {"LC261201001/G01", "LC261201001/G02"},
                       "经办人:E1  "},
+                     // A clerk chosen, then retyped: the chosen code still matches.
+                     {[](In& c) {
+                          c.EditClerk->setText(QStringLiteral("李四"));
+                          TFrmBaseCond::SetEditCode(c.EditClerk, QStringLiteral("E1"));
+                          QTest::keyClicks(c.EditClerk, QStringLiteral("X"));
+                          c.DateTo->setDate(QDate(2026, 12, 30));
+                      },
+                      {"LC261201001/G01", "LC261201001/G02"},
+                      "经办人:李四X  "},
                      {[](In& c) {
                           c.EditBillNo->setText(QStringLiteral("LC"));
                           c.EditGoods->setText(QStringLiteral("钢板"));
@@ -386,6 +397,7 @@ TEST_P(ProdQueriesTest, SummariesAddUpTheirLineListsWithTheViewsFigures) {
         ProdSummary kind;
         const char* columns;
         QStringList rows;
+        bool menuRun = false;  // the main menu's run
     };
     const Case cases[] = {
         // A line returned in full counts in both sums.
@@ -400,9 +412,14 @@ TEST_P(ProdQueriesTest, SummariesAddUpTheirLineListsWithTheViewsFigures) {
         {ProdSummary::PlanGoods,
          "GoodsId Quantity BeQuantity CheckQty",
          {"P01/16/10/10", "P02/5/2/0"}},
+        // The task material: the used quantity from the menu, the amount after a re-query.
         {ProdSummary::TaskMaterial,
-         "GoodsId Quantity BeQuantity UsedQty Sums",
-         {"G01/14/14/10/140", "G02/20/21/16/40", "G03/2/2/0/30"}},
+         "GoodsId Quantity BeQuantity UsedQty",
+         {"G01/14/14/10", "G02/20/21/16", "G03/2/2/0"},
+         true},
+        {ProdSummary::TaskMaterial,
+         "GoodsId Quantity BeQuantity Sums",
+         {"G01/14/14/140", "G02/20/21/40", "G03/2/2/30"}},
         {ProdSummary::CheckGoods, "ProcGoodsId ProdQty BeQty", {"P01/14/14", "P02/2/2"}},
         // The acceptance not yet costed adds its material cost alone.
         {ProdSummary::CostGoods,
@@ -411,12 +428,12 @@ TEST_P(ProdQueriesTest, SummariesAddUpTheirLineListsWithTheViewsFigures) {
     };
     for (const Case& c : cases) {
         const QStringList columns = QString::fromLatin1(c.columns).split(QLatin1Char(' '));
-        const QuerySelect summary = ProdSummarySelect(c.kind, december);
+        const QuerySelect summary = ProdSummarySelect(c.kind, december, c.menuRun);
         EXPECT_EQ(rows(summary, columns), c.rows) << c.columns;
         // Each row equals the sums of the lines its drill-down lists.
         const QString key = ProdSummaryKey(c.kind);
         QStringList lineColumns{key};
-        for (const QString& sum : ProdSummarySums(c.kind))
+        for (const QString& sum : ProdSummarySums(c.kind, c.menuRun))
             lineColumns << (sum == QLatin1String("sums") ? QStringLiteral("Sums") : sum);
         ASSERT_EQ(lineColumns.size(), columns.size());
         for (const QString& row : rows(summary, columns)) {
@@ -572,8 +589,13 @@ TEST_P(ProdQueryWindowsTest, FromTheMenuThroughTheSummaryAndItsLinesToTheDocumen
     TProdQueryWindow* material = window("TFrmMarProj");
     ASSERT_NE(material, nullptr);
     EXPECT_EQ(column(material, "UsedQty"), (QStringList{"10", "16", "0"}));
-    EXPECT_EQ(column(material, "Sums"), (QStringList{"140", "40", "30"}));
+    EXPECT_EQ(material->ADOQueryBill->findField(QStringLiteral("Sums")), nullptr);
     EXPECT_EQ(material->HelpPage, QStringLiteral("xshz.htm"));
+    // A re-query sums the amount in its place.
+    confirmNext<TFrmMarTaskCond>();
+    material->BtFind->click();
+    EXPECT_EQ(column(material, "Sums"), (QStringList{"140", "40", "30"}));
+    EXPECT_EQ(material->ADOQueryBill->findField(QStringLiteral("UsedQty")), nullptr);
     material->DBGridEh1->OnDblClick(material->DBGridEh1);
     TProdQueryWindow* marLines = window("TFrmMarProjDlt");
     ASSERT_NE(marLines, nullptr);

@@ -166,7 +166,8 @@ TEST_P(ReturnReversalTest, AReversedReturnLeavesTheBooksAsBeforeIt) {
             1);
         QSqlQuery v = conn().select(
             QStringLiteral("SELECT v.FundBillNo, v.PayType, v.PaySum, v.AccountNo, v.Dates, "
-                           "d.BillNo, d.ThisPay, d.Settle FROM %1 v JOIN %2 d ON d.FundBillNo = "
+                           "d.BillNo, d.ThisPay, d.Settle, v.Clerk FROM %1 v JOIN %2 d ON "
+                           "d.FundBillNo = "
                            "v.FundBillNo ORDER BY v.FundBillNo DESC")
                 .arg(n.moneyTable, n.moneyDetail));
         ASSERT_TRUE(v.next());
@@ -181,6 +182,9 @@ TEST_P(ReturnReversalTest, AReversedReturnLeavesTheBooksAsBeforeIt) {
                   QString::fromLatin1(c.settles) == QStringLiteral("return") ? ret : src);
         EXPECT_DOUBLE_EQ(v.value(6).toDouble(), c.sum);
         EXPECT_EQ(v.value(7).toInt(), 1);
+        // The payment names the return's clerk, the receipt none.
+        EXPECT_EQ(v.value(8).toString().trimmed(),
+                  n.purchase ? QStringLiteral("001") : QString());
         v.finish();
         EXPECT_DOUBLE_EQ(balance("A2") - a2, c.accountChange);
         QSqlQuery j = conn().select(
@@ -268,15 +272,14 @@ TEST_P(ReturnReversalTest, RefusalsWriteNothingAndTheSourceIsReversibleAfterItsR
          receipt,
          {},
          QStringLiteral("此单已经付款了,请先去冲款!")},
-        {"month-closed", kPurchaseReturn, ret,
-         [&] { exec("UPDATE GoodsInT SET Confirms = 1 WHERE BillNo = ?", {ret}); },
-         QStringLiteral("单据已经月结,不能红冲!")},
+        // A month-closed return is reversed like any other, but not into a
+        // closed business month.
         {"the business month closed", kPurchaseReturn, ret,
          [&] {
-             exec("UPDATE GoodsInT SET Confirms = 0 WHERE BillNo = ?", {ret});
+             exec("UPDATE GoodsInT SET Confirms = 1 WHERE BillNo = ?", {ret});
              exec("INSERT INTO MonStat (Years, Months) VALUES (2026, 12)");
          },
-         QStringLiteral("单据已经月结,不能红冲!")},
+         QStringLiteral("业务日期所在月份已经月结,不能红冲!")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -121,6 +121,17 @@ TEST_P(StockBillQueriesTest, TransferDialog) {
              },
              {"DB261214001/G02"},
              "调出仓:分仓  调入仓:门店"},
+            // A warehouse code typed without the lookup is no name: nothing matches;
+            // the chosen code does.
+            {[](TFrmMoveCondDlt& c) { c.EditStorage1->setText(QStringLiteral("W2")); },
+             {},
+             "调出仓:W2  "},
+            {[](TFrmMoveCondDlt& c) {
+                 c.EditStorage1->setText(QStringLiteral("W2"));
+                 TFrmBaseCond::SetEditCode(c.EditStorage1, QStringLiteral("W2"));
+             },
+             {"DB261214001/G02"},
+             "调出仓:W2  "},
             {[](TFrmMoveCondDlt& c) { c.EditBillNo->setText(QStringLiteral("p-7")); },
              {"DB261201001/G01"},
              "单号:p-7  "},
@@ -163,6 +174,7 @@ TEST_P(StockBillQueriesTest, StockAndOtherIssueDialogs) {
             {[](TFrmOtherOutCondDlt& c) {
                  c.Radio2->click();
                  c.EditGoods->setText(QStringLiteral("五金"));
+                 TFrmBaseCond::SetEditCode(c.EditGoods, QStringLiteral("01"));
              },
              {"QC261203001/G01"},
              " 商品:五金"},

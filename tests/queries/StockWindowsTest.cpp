@@ -163,9 +163,12 @@ TEST_P(StockWindowsTest, StockPerWarehouseAtTheBasisAndItsLedger) {
     ASSERT_NE(zong, nullptr);
     EXPECT_EQ(zong->CondText, QStringLiteral("  商品:690001  "));
     EXPECT_EQ(column(*zong->ADOQueryBill, "Sums"), (QStringList{"114"}));
+    // The ledger's warehouse edit keeps what it held; the run covers every warehouse.
+    ledger->Radio2->setChecked(true);
     ledger = qobject_cast<TFrmStockDlt*>(zong->BtLookClick());
     ASSERT_NE(ledger, nullptr);
-    EXPECT_EQ(ledger->EditStorage->text(), QString());
+    EXPECT_EQ(ledger->EditStorage->text(), QStringLiteral("总仓"));
+    EXPECT_TRUE(ledger->Radio2->isChecked());  // the radio buttons are not touched
     EXPECT_EQ(column(*ledger->ADOQueryBill, "Stkqty").last(), QStringLiteral("12"));
     EXPECT_TRUE(dialogs_.allAnswersUsed());
 }
@@ -248,10 +251,13 @@ TEST_P(StockWindowsTest, DeletingAStockRow) {
     locate(*w, "G01", "W2");
     w->BtDeleteClick();
     EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("库存数量或金额不为零,不能删除!"));
+    EXPECT_EQ(dialogs_.shown().last().title, QString());  // the plain box
     // The empty row: Cancel keeps it, OK deletes it; the grid is read again each time.
     locate(*w, "G03", "W3");
     dialogs_.answer(false);
     w->BtDeleteClick();
+    EXPECT_EQ(dialogs_.shown().last().buttons,
+              (QStringList{QStringLiteral("确定"), QStringLiteral("取消")}));
     EXPECT_EQ(w->ADOQueryBill->recordCount(), 4);
     locate(*w, "G03", "W3");
     dialogs_.answer(true);

@@ -118,6 +118,16 @@ TEST_P(TradeQueriesTest, EverySummaryRowAddsUpToTheLinesOfItsDrillDown) {
         rows(TradeSummary(TradeSide::Purchase, TradeGroup::Partner, december()));
     EXPECT_EQ(suppliers[0].value("tel").toString(), QStringLiteral("222"));
     EXPECT_EQ(suppliers[0].value("bankno").toString(), QStringLiteral("BS1"));
+    // The main menu's run: the same rows and sums, the contact columns empty.
+    const QList<QVariantMap> bare =
+        rows(TradeSummary(TradeSide::Purchase, TradeGroup::Partner, december(), false));
+    ASSERT_EQ(bare.size(), suppliers.size());
+    for (int i = 0; i < bare.size(); ++i) {
+        EXPECT_EQ(bare[i].value("supplier"), suppliers[i].value("supplier"));
+        EXPECT_DOUBLE_EQ(bare[i].value("sums").toDouble(), suppliers[i].value("sums").toDouble());
+        for (const char* c : {"tel", "contact", "postcode", "taxno", "bankno"})
+            EXPECT_EQ(bare[i].value(QString::fromLatin1(c)).toString(), QString()) << c;
+    }
     const QList<QVariantMap> sorts =
         rows(TradeSummary(TradeSide::Sales, TradeGroup::PartnerSort, december()));
     EXPECT_EQ(sorts[0].value("clientsortname").toString(), QStringLiteral("上海"));

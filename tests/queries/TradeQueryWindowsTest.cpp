@@ -164,15 +164,13 @@ TEST_P(TradeQueryWindowsTest, EachDialogFindsTheRowsOfItsInputs) {
          "QueryOutDlt",
          edit("EditClient", "客户甲", "C01"),
          {"XS1/G01", "XS1/G02", "XS3/G01"}},
-        // a category with its sub-categories; a category typed by name
+        // a category with its sub-categories; a category typed by name without
+        // a pick has no code: every row with a customer category
         {"TFrmOutCondDlt",
          "QueryOutDlt",
          sortMode("Rg2Item1", edit("EditClient", "华东", "01")),
          {"XS1/G01", "XS1/G02", "XS3/G01"}},
-        {"TFrmOutCondDlt",
-         "QueryOutDlt",
-         sortMode("Rg2Item1", edit("EditClient", "华南")),
-         {"XS2/G03"}},
+        {"TFrmOutCondDlt", "QueryOutDlt", sortMode("Rg2Item1", edit("EditClient", "华南")), all},
         // goods: name contained, barcode, category
         {"TFrmOutCondDlt",
          "QueryOutDlt",
@@ -221,7 +219,7 @@ TEST_P(TradeQueryWindowsTest, EachDialogFindsTheRowsOfItsInputs) {
     }
 }
 
-TEST_P(TradeQueryWindowsTest, SummaryTextAndRefusedCategoryKeepTheDialogOpen) {
+TEST_P(TradeQueryWindowsTest, SummaryTextAndTypedCategoryWithoutAPick) {
     TFrmOutCondDlt d;
     d.show();
     d.EditBillNo->setText(QStringLiteral("S3"));
@@ -243,15 +241,30 @@ TEST_P(TradeQueryWindowsTest, SummaryTextAndRefusedCategoryKeepTheDialogOpen) {
     order.BtConfirm->click();
     EXPECT_EQ(order.CondText, QStringLiteral("业务员:O2部门:D1"));
 
-    // Text in category mode that names no category is refused, not "any category".
-    TFrmOutCondDlt refused;
-    refused.show();
-    refused.ClientBySort->setChecked(true);
-    refused.EditClient->setText(QStringLiteral("XYZ"));
-    refused.BtConfirm->click();
-    EXPECT_NE(refused.result(), QDialog::Accepted);
-    EXPECT_TRUE(refused.WhereText.isEmpty());
-    EXPECT_EQ(dialogs_.messages().value(0), QStringLiteral("没有找到类别“XYZ”,请重新选择!"));
+    // Text typed in category mode without a pick leaves no category code:
+    // every row whose customer has a category matches (here: every row).
+    TFrmOutCondDlt typed;
+    typed.show();
+    typed.ClientBySort->setChecked(true);
+    typed.EditClient->setText(QStringLiteral("XYZ"));
+    typed.BtConfirm->click();
+    EXPECT_EQ(typed.result(), QDialog::Accepted);
+    TFrmOutCondDlt none;
+    none.show();
+    none.BtConfirm->click();
+    const QStringList every = found(QStringLiteral("QueryOutDlt"), none);
+    EXPECT_FALSE(every.isEmpty());
+    EXPECT_EQ(found(QStringLiteral("QueryOutDlt"), typed), every);
+    EXPECT_TRUE(dialogs_.messages().isEmpty());
+
+    // The customer mode keeps the customer edit as it stands.
+    TFrmOutCondDlt modes;
+    modes.show();
+    modes.EditClient->setText(QStringLiteral("华东"));
+    TFrmBaseCond::SetEditCode(modes.EditClient, QStringLiteral("01"));
+    modes.ClientBySort->setChecked(true);
+    EXPECT_EQ(modes.EditClient->text(), QStringLiteral("华东"));
+    EXPECT_EQ(TFrmBaseCond::EditCode(modes.EditClient), QStringLiteral("01"));
 
     // Choosing the other goods mode empties the goods edit and its code.
     TFrmInCondDlt in;
@@ -304,6 +317,24 @@ TEST_P(TradeQueryWindowsTest, CustomerSummaryRegroupsAndLeadsToItsLinesAndTheDel
     EXPECT_FALSE(bill->BtAdd->isEnabled());
     EXPECT_FALSE(bill->BtEdit->isEnabled());
     EXPECT_FALSE(bill->BtDelete->isEnabled());
+}
+
+// "供应商进货汇总" from the main menu leaves the contact columns empty; its
+// re-query fills them.
+TEST_P(TradeQueryWindowsTest, SupplierSummaryFromTheMenuWithoutContactsThenWithThem) {
+    confirmNext<TFrmInCondDlt>();
+    main_->ClickMenuItem(QStringLiteral("NQryInSupplier"));
+    TTradeQueryWindow* summary = window("TFrmINSupplier");
+    ASSERT_NE(summary, nullptr);
+    ASSERT_FALSE(values(summary, "Supplier").isEmpty());
+    EXPECT_EQ(values(summary, "Supplier").first(), QStringLiteral("S01"));
+    EXPECT_EQ(values(summary, "Tel").first(), QString());
+    EXPECT_EQ(values(summary, "BankNo").first(), QString());
+    confirmNext<TFrmInCondDlt>();
+    summary->BtFind->click();
+    EXPECT_EQ(values(summary, "Supplier").first(), QStringLiteral("S01"));
+    EXPECT_EQ(values(summary, "Tel").first(), QStringLiteral("222"));
+    EXPECT_EQ(values(summary, "BankNo").first(), QStringLiteral("BS1"));
 }
 
 TEST_P(TradeQueryWindowsTest, InvoiceStatisticsFromTheMenuDownToTheLinesOfOneKind) {
@@ -369,16 +400,16 @@ TEST_P(TradeQueryWindowsTest, InvoiceStatisticsFromTheMenuDownToTheLinesOfOneKin
     EXPECT_TRUE(dialogs_.allAnswersUsed());
 }
 
-// The line dialog's goods edit: "按商品类别" keeps the text, now read as a
-// category (a goods code chosen before is forgotten); "按商品编码" empties it.
+// The line dialog's goods edit: "按商品类别" leaves the edit as it stands,
+// text and code, now read as a category; "按商品编码" empties it.
 TEST_P(TradeQueryWindowsTest, InvoiceLineDialogGoodsOrCategory) {
     TFrmPiaoDltCond d(true);
     d.show();
     d.EditGoods->setText(QStringLiteral("五金"));
-    TFrmBaseCond::SetEditCode(d.EditGoods, QStringLiteral("G01"));
+    TFrmBaseCond::SetEditCode(d.EditGoods, QStringLiteral("01"));
     d.Radio2->click();
     EXPECT_EQ(d.EditGoods->text(), QStringLiteral("五金"));
-    EXPECT_EQ(TFrmBaseCond::EditCode(d.EditGoods), QString());
+    EXPECT_EQ(TFrmBaseCond::EditCode(d.EditGoods), QStringLiteral("01"));
     d.DateFrom->setDate(QDate(2026, 1, 1));
     d.BtConfirm->click();
     const QuerySelect s = PiaoStatSelect(true, PiaoLevel::Lines, d.WhereText);

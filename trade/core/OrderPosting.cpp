@@ -328,6 +328,11 @@ void OrderPosting::beforeDelete(const QString& billNo, BillStore& store) {
     const OpStored stored = opReadMaster(conn_, n, billNo);
     if (stored.red) throw BillRefused(opRedDelete());
     if (!stored.fundBillNo.isEmpty() || stored.paySum != 0) throw BillRefused(opPaidDelete(n));
+    TakeOffOnOrder(billNo, store);
+}
+
+void OrderPosting::TakeOffOnOrder(const QString& billNo, BillStore& store) {
+    if (!names().order) return;
     store.ForEachStoredLine(billNo, [this](DataSet& l) { follow(l, -1); });
 }
 

@@ -101,6 +101,11 @@ class OrderPosting {
     // The money document the last save wrote or kept (empty when none).
     const QString& PaymentNo() const { return paymentNo_; }
 
+    // Takes the stored order `billNo`'s open lines off the on-order figures
+    // (and the quotations' taken quantities): the delete's take-back, also
+    // run by a red reversal, which reverses a prepaid order too.
+    void TakeOffOnOrder(const QString& billNo, BillStore& store);
+
   private:
     void saveMaster(db::SqlQuery& masterRow, BillStore& store, bool isNew);
     void postLine(db::DataSet& line);

@@ -450,12 +450,21 @@ QString ReturnPosting::ReverseSettlement(const QString& billNo) {
     const QString fundNo =
         AllocateBillNo(conn_, n.moneyTable, QStringLiteral("FundBillNo"), rt.SysDate);
     const double sum = refund ? total : -total;
-    conn_.execute(
-        QStringLiteral("INSERT INTO %1 (FundBillNo, Dates, %2, PayType, PaySum, AccountNo, Clerk, "
-                       "Operator) VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
-            .arg(n.moneyTable, n.partnerColumn),
-        {fundNo, DateText(rt.SysDate), partner, refund ? QStringLiteral("退货冲红") : n.setOffType,
-         sum, refund ? account : QString(), clerk, rt.UseName});
+    // The payment names the return's clerk; the receipt names none.
+    QVariantList values{fundNo,
+                        DateText(rt.SysDate),
+                        partner,
+                        refund ? QStringLiteral("退货冲红") : n.setOffType,
+                        sum,
+                        refund ? account : QString(),
+                        rt.UseName};
+    if (n.purchase) values << clerk;
+    conn_.execute(QStringLiteral("INSERT INTO %1 (FundBillNo, Dates, %2, PayType, PaySum, "
+                                 "AccountNo, Operator%3) VALUES (?, ?, ?, ?, ?, ?, ?%4)")
+                      .arg(n.moneyTable, n.partnerColumn,
+                           n.purchase ? QStringLiteral(", Clerk") : QString(),
+                           n.purchase ? QStringLiteral(", ?") : QString()),
+                  values);
     conn_.execute(QStringLiteral("INSERT INTO %1 (FundBillNo, BillNo, ThisPay, Settle) "
                                  "VALUES (?, ?, ?, 1)")
                       .arg(n.moneyDetail),
