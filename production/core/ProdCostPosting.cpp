@@ -163,7 +163,7 @@ void AcceptancePosting::takeBackHeader(const QString& billNo, const Stored& st) 
                           {st.quantity, projNo, st.product});
     }
     if (st.quantity != 0)
-        stock_.PostAtAmount(TVQExportStock::kOut, st.product, st.storage, st.quantity, st.total);
+        stock_.PostAtAmount(StockMove::Out, st.product, st.storage, st.quantity, st.total);
     stock_.DeleteStockJournal(billNo, st.product, st.storage, 1);
 }
 
@@ -226,19 +226,29 @@ void AcceptancePosting::saveMaster(db::SqlQuery& masterRow, BillStore& store, bo
     // The product comes in at its material cost.
     const double q = Header.ProdQty;
     const double t = Header.TotalSum;
-    stock_.PostAtAmount(TVQExportStock::kIn, Header.ProcGoodsId, Header.StorageNo, q, t);
+    stock_.PostAtAmount(StockMove::In, Header.ProcGoodsId, Header.StorageNo, q, t);
     const QString product = Header.ProcGoodsName.isEmpty()
                                 ? pcName(conn_, "Goods", Header.ProcGoodsId)
                                 : Header.ProcGoodsName;
     const QString storage = Header.StorageName.isEmpty()
                                 ? pcName(conn_, "Storage", Header.StorageNo)
                                 : Header.StorageName;
-    stock_.WriteStockJournal(TVQExportStock::kIn, QStringLiteral("验收入仓"), Header.Dates, billNo,
-                             Header.ProcGoodsId, Header.StorageNo, q,
-                             RoundDigits(rt.PriceDeci, t / q), t,
-                             QStringLiteral("验收入仓【") + product + QStringLiteral("】仓库:") +
-                                 storage + QStringLiteral(":") + Header.ClerkName,
-                             1, t, Header.ClerkId, Header.ClerkName);
+    stock_.WriteStockJournal({.move = StockMove::In,
+                              .opType = QStringLiteral("验收入仓"),
+                              .dates = Header.Dates,
+                              .billNo = billNo,
+                              .goodsId = Header.ProcGoodsId,
+                              .storageNo = Header.StorageNo,
+                              .quantity = q,
+                              .price = RoundDigits(rt.PriceDeci, t / q),
+                              .costSum = t,
+                              .brief = QStringLiteral("验收入仓【") + product +
+                                       QStringLiteral("】仓库:") + storage + QStringLiteral(":") +
+                                       Header.ClerkName,
+                              .itemIndex = 1,
+                              .sum = t,
+                              .client = Header.ClerkId,
+                              .clientName = Header.ClerkName});
     storedTask_ = taskNo;
 }
 
@@ -539,23 +549,30 @@ void ProdInPosting::postLine(DataSet& line) {
     pcSet(line, QStringLiteral("ItemIndex"), item);
     pcSet(line, QStringLiteral("CostPrice"), pcNum(line, QStringLiteral("Price")));
     pcSet(line, QStringLiteral("CostSum"), sums);
-    stock_.PostAtAmount(TVQExportStock::kIn, goods, storage, qty, sums);
+    stock_.PostAtAmount(StockMove::In, goods, storage, qty, sums);
     const QString goodsName = pcStr(line, QStringLiteral("GoodsName")).isEmpty()
                                   ? pcName(conn_, "Goods", goods)
                                   : pcStr(line, QStringLiteral("GoodsName"));
     stock_.WriteStockJournal(
-        TVQExportStock::kIn, QStringLiteral("产品入仓"), Header.Dates, currentBillNo_, goods,
-        storage, qty, RoundDigits(rt.PriceDeci, sums / qty), sums,
-        QStringLiteral("产品【") + goodsName + QStringLiteral("】入仓,仓库:") +
-            pcName(conn_, "Storage", storage) + QStringLiteral(":") + Header.ClerkName,
-        item, sums, QString(), QString());
+        {.move = StockMove::In,
+         .opType = QStringLiteral("产品入仓"),
+         .dates = Header.Dates,
+         .billNo = currentBillNo_,
+         .goodsId = goods,
+         .storageNo = storage,
+         .quantity = qty,
+         .price = RoundDigits(rt.PriceDeci, sums / qty),
+         .costSum = sums,
+         .brief = QStringLiteral("产品【") + goodsName + QStringLiteral("】入仓,仓库:") +
+                  pcName(conn_, "Storage", storage) + QStringLiteral(":") + Header.ClerkName,
+         .itemIndex = item,
+         .sum = sums});
 }
 
 void ProdInPosting::reverseLine(DataSet& line) {
     const QString goods = pcStr(line, QStringLiteral("GoodsId"));
     const QString storage = pcStr(line, QStringLiteral("StorageNo"));
-    stock_.PostAtAmount(TVQExportStock::kOut, goods, storage,
-                        pcNum(line, QStringLiteral("Quantity")),
+    stock_.PostAtAmount(StockMove::Out, goods, storage, pcNum(line, QStringLiteral("Quantity")),
                         pcNum(line, QStringLiteral("Sums")));
     stock_.DeleteStockJournal(pcStr(line, QStringLiteral("BillNo")), goods, storage,
                               int(pcNum(line, QStringLiteral("ItemIndex"))));
