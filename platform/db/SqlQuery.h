@@ -19,9 +19,9 @@ namespace erp::db {
 class SqlParams {
   public:
     void setSql(const QString& sql);
-    // A statement with positional '?' marks taking `values` in order; marks
-    // inside quotes and comments are text. Throws DataSetError when the marks
-    // and the values differ in number.
+    // A statement with positional '?' marks taking `values` in order; marks in
+    // quotes are text (a comment holds none: the PostgreSQL driver numbers it).
+    // Throws DataSetError when the marks and the values differ in number.
     void setPositional(const QString& sql, const QVariantList& values);
     const QString& positionalSql() const { return positional_; }
     QStringList names() const;  // distinct, in order of first use
@@ -64,7 +64,7 @@ class SqlQuery : public DataSet {
     const QString& sql() const { return sql_; }
     void setSql(const QString& sql);
     // The statement with positional '?' marks (not ":Name" ones), bound to
-    // `values` in order; a '?' inside quotes or a comment is text. Closed
+    // `values` in order; a '?' inside quotes is text. Closed
     // datasets only; DataSetError when the marks and values differ in number.
     void setSql(const QString& sql, const QVariantList& values);
     QStringList paramNames() const { return params_.names(); }
