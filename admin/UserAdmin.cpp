@@ -129,10 +129,8 @@ QString ChangeUser(db::Connection& conn, const QString& oldCode, const UserField
     });
 }
 
-QString DeleteUser(db::Connection& conn, const QString& code, const QString& currentUser) {
+QString DeleteUser(db::Connection& conn, const QString& code) {
     if (IsBuiltInSuperUser(code)) return QStringLiteral("此超级用户不能删除！");
-    if (!currentUser.isEmpty() && code == currentUser)
-        return QStringLiteral("不能删除当前登录的用户！");
     conn.transact([&] {
         conn.execute(QStringLiteral("DELETE FROM UserModule WHERE UseCode = ?"), {code});
         conn.execute(QStringLiteral("DELETE FROM SystemUser WHERE UseCode = ?"), {code});

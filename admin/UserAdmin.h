@@ -53,10 +53,10 @@ QString AddUser(db::Connection& conn, const UserFields& user, const QString& pas
 QString ChangeUser(db::Connection& conn, const QString& oldCode, const UserFields& user,
                    const std::optional<QString>& password);
 
-// Deletes a user with his rights and layouts. Refuses the built-in super
-// user ("此超级用户不能删除！") and the user logged in (`currentUser`,
-// "不能删除当前登录的用户！").
-QString DeleteUser(db::Connection& conn, const QString& code, const QString& currentUser);
+// Deletes a user with his rights and layouts. Refuses the built-in super user
+// ("此超级用户不能删除！"); any other user, super users and the one logged in
+// included, can be deleted.
+QString DeleteUser(db::Connection& conn, const QString& code);
 
 // The logged-in user changes his password: `newPassword` must equal
 // `confirmation` ("两次输入密码不一致，请重新输入!"), `oldPassword` must match

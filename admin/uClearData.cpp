@@ -124,10 +124,6 @@ void TFrmClearData::BitBtn1Click() {
         ShowInfo(QStringLiteral("此年月还没有月结,不能清理!"), this);
         return;
     }
-    // Nothing of this can be undone: the mode and month are named first.
-    if (!ui::AskYesNo(QStringLiteral("提示！"), ClearQuestion(mode, month), ui::DefaultButton::No,
-                      this))
-        return;
     ProgressBar1->setValue(0);
     ProgressBar1->show();
     QString refusal;
@@ -135,7 +131,7 @@ void TFrmClearData::BitBtn1Click() {
     {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         try {
-            ClearData(DMData().ADOConnection1(), mode, month, Rt().PriceDeci, [this](int p) {
+            ClearData(DMData().ADOConnection1(), mode, month, Rt().SumDeci, [this](int p) {
                 ProgressBar1->setValue(p);
                 ProgressBar1->repaint();
             });

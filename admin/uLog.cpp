@@ -116,12 +116,7 @@ void TFrmLog::BitBtn2Click() {
 }
 
 void TFrmLog::BitBtn3Click() {
-    if (!ui::AskYesNo(QStringLiteral("提示！"),
-                      QStringLiteral("是否确定清理%1到%2的日志?")
-                          .arg(Date1->date().toString(QStringLiteral("yyyy-MM-dd")),
-                               Date2->date().toString(QStringLiteral("yyyy-MM-dd"))),
-                      ui::DefaultButton::No, this))
-        return;
+    // At once, without a question.
     ClearLogRange(DMData().ADOConnection1(), Date1->date(), Date2->date());
     // The default range, listed without the module text (the edit keeps it).
     defaultRange();

@@ -252,7 +252,10 @@ void TFrmParameter::BtSaveClick() {
     // A failing write reaches the error box; the settings stay as they were.
     SaveParameters(DMData().ADOConnection1(), row);
     row_ = row;
+    // The report title of the session stays until the next login.
+    const QString reportTitle = Rt().ReportTitle;
     ApplyAcctInfo(row);
+    Rt().ReportTitle = reportTitle;
     accept();
 }
 

@@ -144,7 +144,7 @@ void TFrmRightSet::ToolButton3Click() {
                       ui::DefaultButton::No, this))
         return;
     const QString code = ADOQueryUser->fieldByName(QStringLiteral("UseCode")).asString();
-    const QString refusal = DeleteUser(DMData().ADOConnection1(), code, Rt().UseCode);
+    const QString refusal = DeleteUser(DMData().ADOConnection1(), code);
     if (!refusal.isEmpty()) {
         ShowInfo(refusal, this);
         return;

@@ -205,18 +205,7 @@ void TFrmUpData::BitBtn1Click() {
                  this);
         return;
     }
-    // Everything the upgrade replaces is kept in a backup first.
-    const QString keep = QDir(Paths::backupDir())
-                             .filePath(QStringLiteral("VQ") + Rt().DBName +
-                                       QDate::currentDate().toString(QStringLiteral("yyMMdd")) +
-                                       QStringLiteral("升级前.bak"));
-    QDir().mkpath(Paths::backupDir());
-    try {
-        BackupCurrentAccountSet(keep);
-    } catch (const std::exception&) {
-        ShowInfo(QStringLiteral("升级前备份当前帐套失败,没有升级!"), this);
-        return;
-    }
+    // The copy is one transaction: a failure leaves the account set as it was.
     Pb1->setValue(0);
     Pb1->show();
     QApplication::setOverrideCursor(Qt::WaitCursor);

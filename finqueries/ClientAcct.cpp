@@ -48,7 +48,8 @@ void TFrmClientAcctCond::ShowStorage(bool show) {
 }
 
 void TFrmClientAcctCond::BuildCondition() {
-    const QString number = EditBillNo->text().trimmed();
+    // The number as typed (the supplier's dialog trims its own).
+    const QString number = EditBillNo->text();
     WhereText = DateFilter();
     if (!number.isEmpty()) WhereText &= QueryCondition::contains(QStringLiteral("BillNo"), number);
     WhereText &= CodeFilter(EditClient, QStringLiteral("Client"));
@@ -147,7 +148,7 @@ void TFrmClientAcct::Rb1Click() {
     // so the documents keep the rest of the condition.
     if (!lines && WhereText.columns().contains(QStringLiteral("StorageNo"), Qt::CaseInsensitive))
         WhereText = documentsWhere_;
-    BuildGridColumns();
+    BuildGridColumns(false);  // the rebuilt columns carry no footer sums
     RunQuery();
 }
 

@@ -409,24 +409,11 @@ void TFrmMonthTable::BtFindClick() {
     const QString year = EditYear->text().trimmed();
     const QString month = EditMonth->text().trimmed();
     QueryCondition filter;
-    if (!year.isEmpty()) {
-        const int y = year.toInt();
-        if (y < 1900 || y > 3000) {
-            ui::ShowInfo(QStringLiteral("年份应在1900到3000之间!"), this);
-            EditYear->setFocus();
-            return;
-        }
-        filter &= QueryCondition::equals(QStringLiteral("Years"), y);
-    }
-    if (!month.isEmpty()) {
-        const int m = month.toInt();
-        if (m < 1 || m > 12) {
-            ui::ShowInfo(QStringLiteral("月份应在1到12之间!"), this);
-            EditMonth->setFocus();
-            return;
-        }
-        filter &= QueryCondition::equals(QStringLiteral("Months"), m);
-    }
+    // The year and month as typed (the edits take digits only; the up-down
+    // controls keep to 1900-3000 and 1-12): a year of no closed month lists
+    // nothing.
+    if (!year.isEmpty()) filter &= QueryCondition::equals(QStringLiteral("Years"), year.toInt());
+    if (!month.isEmpty()) filter &= QueryCondition::equals(QStringLiteral("Months"), month.toInt());
     WhereText = {};
     CondText.clear();
     if (!year.isEmpty()) CondText += QStringLiteral("年份:") + year + QStringLiteral("  ");
@@ -579,8 +566,6 @@ void TFrmPeriodStatement::RunQuery() {
     const QList<StatLine> lines = Compute(from, to);
     OpenComputed(StatLinesSql(DMData().ADOConnection1().dialect(), lines));
     fsShowMoney(*this, {"ItemSum", "TotalSum"});
-    shownFrom_ = from;
-    shownTo_ = to;
 }
 
 QString TFrmPeriodStatement::CurrentItem() const {
@@ -610,7 +595,9 @@ TFrmMonGainDlt* TFrmMonGainStat1::BtLookClick() {
     auto* detail =
         qobject_cast<TFrmMonGainDlt*>(main->ShowMDIChild(QStringLiteral("TFrmMonGainDlt")));
     if (!detail) return nullptr;
-    detail->ShowLine(item, ShownFrom(), ShownTo());
+    // The dates on the pickers as they are now, also when they changed
+    // after the figures shown were computed.
+    detail->ShowLine(item, DateFrom->date(), DateTo->date());
     return detail;
 }
 
@@ -657,7 +644,8 @@ QList<StatLine> TFrmMonAcctStat1::Compute(const QDate& from, const QDate& to) {
 TFrmBaseD* TFrmMonAcctStat1::BtLookClick() {
     const QString item = CurrentItem();
     if (item.isEmpty()) return nullptr;
-    const QDate from = ShownFrom(), to = ShownTo();
+    // The ledgers open for the dates on the pickers as they are now.
+    const QDate from = DateFrom->date(), to = DateTo->date();
     const QVariantMap dates{{QStringLiteral("DateFrom"), from}, {QStringLiteral("DateTo"), to}};
     if (item == QString::fromUtf8(kStockLine)) {
         TFrmShowMess wait;

@@ -255,9 +255,6 @@ class TFrmPeriodStatement : public TLedgerWindow {
     QDateEdit* DateTo = nullptr;     // "到"
     QPushButton* BitBtn1 = nullptr;  // "查询"
     QToolButton* BtLook = nullptr;
-    // The dates of the figures shown (the pickers may have changed since).
-    QDate ShownFrom() const { return shownFrom_; }
-    QDate ShownTo() const { return shownTo_; }
     // The caption of the current line (empty: none).
     QString CurrentItem() const;
 
@@ -269,9 +266,6 @@ class TFrmPeriodStatement : public TLedgerWindow {
     TFrmPeriodStatement(const QString& lookCaption, QWidget* parent);
     void InitForm() override;
     virtual QList<StatLine> Compute(const QDate& from, const QDate& to) = 0;
-
-  private:
-    QDate shownFrom_, shownTo_;
 };
 
 class TFrmMonGainDlt;

@@ -301,7 +301,7 @@ void TFrmOpenDocs::InitForm() {
 void TFrmOpenDocs::BtFindClick() {
     if (!CheckRight(ModuleCode, QStringLiteral("Rbrow"), true)) return;
     WhereText = PartnerCondition(side_, EditCode(EditPartner), EditPartner->text(),
-                                 EditCode(EditSort).isEmpty() ? QString() : EditCode(EditSort));
+                                 EditCode(EditSort), EditSort->text());
     const QString prefix =
         isReceivable(side_) ? QStringLiteral("到限日期") : QStringLiteral("日期");
     DateCaption = DatesCaption(DateFrom->date(), DateTo->date(), prefix);
@@ -387,14 +387,10 @@ void TFrmPartnerStatement::BtFindClick() {
         ui::ShowInfo(refusal, this);
         return;
     }
-    // Typed text resolves to a partner by code or name, or is refused.
-    const QString code = ResolvePartner(DMData().ADOConnection1(), side_, EditCode(EditPartner),
-                                        EditPartner->text());
-    if (code.isEmpty()) {
-        ui::ShowInfo(refusal, this);
-        return;
-    }
-    SetEditCode(EditPartner, code);
+    // The statement of the partner chosen through the lookup (the code the
+    // edit keeps); a name typed without it names nobody: an opening and a
+    // closing line of 0.
+    const QString code = EditCode(EditPartner);
     DateCaption = DatesCaption(DateFrom->date(), DateTo->date());
     LbCaption->setText(DateCaption);
     CondText =
@@ -515,8 +511,8 @@ void TFrmPartnerSummary::BtFindClick() {
     if (!CheckRight(ModuleCode, QStringLiteral("Rbrow"), true)) return;
     WhereText = {};
     CondText.clear();
-    partner_ =
-        SummaryPartnerCondition(EditCode(EditPartner), EditPartner->text(), EditCode(EditSort));
+    partner_ = SummaryPartnerCondition(EditCode(EditPartner), EditPartner->text(),
+                                       EditCode(EditSort), EditSort->text());
     DateCaption = DatesCaption(DateFrom->date(), DateTo->date());
     LbCaption->setText(DateCaption);
     const bool get = isReceivable(side_);
@@ -608,9 +604,12 @@ void TFrmPartnerAge::InitForm() {
 }
 
 void TFrmPartnerAge::RunMenuQuery() {
-    // Every partner, no condition: a print names none either.
+    // The first 100 partners, no condition: a print names none either; the
+    // full list comes from "查询".
     partner_ = {};
     operationer_.clear();
+    bySalesman_ = false;
+    partnerLimit_ = kOpeningPartners;
     WhereText = {};
     CondText.clear();
     RunQuery();
@@ -620,26 +619,21 @@ void TFrmPartnerAge::BtFindClick() {
     if (!CheckRight(ModuleCode, QStringLiteral("Rbrow"), true)) return;
     WhereText = {};
     CondText.clear();
-    db::Connection& conn = DMData().ADOConnection1();
-    // The salesman typed or chosen resolves to one, or is refused.
-    QString opr;
-    if (!EditOpr->text().trimmed().isEmpty()) {
-        opr = ResolveOperationer(conn, EditCode(EditOpr), EditOpr->text());
-        if (opr.isEmpty()) {
-            ui::ShowInfo(QStringLiteral("请先选择业务员!"), this);
-            return;
-        }
-    }
+    // The salesman is the one chosen through the lookup: a text typed
+    // without it names no salesman's documents.
+    const bool bySalesman = !EditOpr->text().trimmed().isEmpty();
+    const QString opr = bySalesman ? EditCode(EditOpr) : QString();
     const bool get = isReceivable(side_);
     const QString typed = EditPartner->text().trimmed();
     QueryCondition partner;
     if (!typed.isEmpty())
         partner = QueryCondition::equalsAny({QStringLiteral("Id"), QStringLiteral("Name")}, typed);
-    if (!EditSort->text().trimmed().isEmpty() && !EditCode(EditSort).isEmpty() &&
-        (typed.isEmpty() || !get))
-        partner &= QueryCondition::inCategory(QStringLiteral("SortCode"), EditCode(EditSort));
+    if (!EditSort->text().trimmed().isEmpty() && (typed.isEmpty() || !get))
+        partner &= CategoryCondition(QStringLiteral("SortCode"), EditCode(EditSort));
     partner_ = partner;
     operationer_ = opr;
+    bySalesman_ = bySalesman;
+    partnerLimit_ = 0;
     const QString label = get ? QStringLiteral("客户:") : QStringLiteral("供应商:");
     if (!typed.isEmpty()) CondText += label + typed + QStringLiteral("  ");
     if (!EditSort->text().trimmed().isEmpty())
@@ -656,6 +650,8 @@ void TFrmPartnerAge::RunQuery() {
     o.startDate = ledgerStartDate();
     o.partner = partner_;
     o.operationer = operationer_;
+    o.bySalesman = bySalesman_;
+    o.partnerLimit = partnerLimit_;
     OpenComputed(AgingSql(DMData().ADOConnection1().dialect(), side_, o));
 }
 
@@ -764,14 +760,13 @@ void TFrmBankDlt::BtFindClick() {
     if (!CheckRight(ModuleCode, QStringLiteral("Rbrow"), true)) return;
     WhereText = {};
     CondText.clear();
-    const QString typed = EditAccount->text().trimmed();
-    const QString account =
-        typed.isEmpty() ? QString() : ResolveAccount(DMData().ADOConnection1(), typed);
+    // The account is the code in the edit (the lookup puts the code there);
+    // a code without an opening row opens at 0 and still lists its journal.
+    const QString account = EditAccount->text().trimmed();
     if (account.isEmpty()) {
         ui::ShowInfo(QStringLiteral("请先选择现金银行帐户!"), this);
         return;
     }
-    EditAccount->setText(account);
     DateCaption = DatesCaption(DateFrom->date(), DateTo->date());
     CondText = QStringLiteral("帐户：") + account + QStringLiteral("  ");
     fill(account);
@@ -844,6 +839,7 @@ void TFrmOtherAccount::InitForm() {
 }
 
 void TFrmOtherAccount::RunQuery() {
+    DateCaption = DatesCaption(DateFrom->date(), DateTo->date());
     ADOQueryBill->close();
     ADOQueryBill->setPageSize(0);
     ADOQueryBill->setRowKey({});
@@ -855,9 +851,8 @@ void TFrmOtherAccount::BtFindClick() {
     if (!CheckRight(ModuleCode, QStringLiteral("Rbrow"), true)) return;
     WhereText = {};
     CondText.clear();
-    // The balances for the window's dates.
-    DateCaption = DatesCaption(DateFrom->date(), DateTo->date());
-    RunQuery();
+    // No list step of its own: the balances are read when the window opens
+    // and after each adjustment, then with the dates on the pickers.
 }
 
 void TFrmOtherAccount::BtAdjustClick() {

@@ -223,6 +223,10 @@ class TFrmPartnerAge : public TLedgerWindow {
     LedgerSide side_;
     QueryCondition partner_;
     QString operationer_;
+    bool bySalesman_ = false;
+    int partnerLimit_ = 0;
+    // The opening list reads this many partners; "查询" reads all.
+    static constexpr int kOpeningPartners = 100;
 };
 
 class TFrmGetAge : public TFrmPartnerAge {

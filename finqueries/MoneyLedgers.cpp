@@ -36,8 +36,9 @@ TFrmMoneyCond::TFrmMoneyCond(bool receipts, QWidget* parent)
 void TFrmMoneyCond::BuildCondition() {
     const QString partner = receipts_ ? QStringLiteral("Client") : QStringLiteral("Supplier");
     WhereText = DateFilter() && CodeFilter(EditPartner, partner, {QStringLiteral("Name")});
-    const QString billNo = EditBillNo->text().trimmed();
-    const QString fundBillNo = EditFundBillNo->text().trimmed();
+    // The numbers as typed.
+    const QString billNo = EditBillNo->text();
+    const QString fundBillNo = EditFundBillNo->text();
     const QString type = CmbType->currentText().trimmed();
     if (!billNo.isEmpty()) WhereText &= QueryCondition::equals(QStringLiteral("BillNo"), billNo);
     if (!fundBillNo.isEmpty())

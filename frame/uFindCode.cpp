@@ -191,13 +191,12 @@ bool TFrmFindCode::eventFilter(QObject* watched, QEvent* event) {
                 runAction([this] { BtCancelClick(); });
                 return true;
             case Qt::Key_Down:
-                DBGrid1->setFocus();
-                return true;
             case Qt::Key_Return:
             case Qt::Key_Enter:
-                // The row the search brought up is taken at once; Down goes
-                // to the list to choose another. An empty list takes nothing.
-                runAction([this] { BtConfirmClick(); });
+                // The search box hands the keyboard to the list; Enter there
+                // takes the row. One Enter never takes a row the clerk has
+                // not seen (a new line's empty search would take the first).
+                DBGrid1->setFocus();
                 return true;
             default:
                 break;

@@ -111,20 +111,6 @@ void TFrmFirstFixMatEdit::SpeedButton1Click() {
     name->setFocus();
 }
 
-bool TFrmFirstFixMatEdit::ValidateData() {
-    if (!master::TFrmMasterEdit::ValidateData()) return false;
-    const QString code = EditDataSet()->fieldByName(QStringLiteral("Id")).asString().trimmed();
-    if (DMData()
-            .ADOConnection1()
-            .scalar(QStringLiteral("SELECT COUNT(*) FROM FixMatData WHERE Id = ?"), {code})
-            .toInt() == 0) {
-        ShowInfo(QStringLiteral("固定资产资料中没有此编码,请重新录入!"), this);
-        if (QWidget* w = control(QStringLiteral("Id"))) w->setFocus();
-        return false;
-    }
-    return true;
-}
-
 // ---------------------------------------------------------------- lists
 
 TFrmFixMatData::TFrmFixMatData(QWidget* parent)

@@ -48,8 +48,6 @@ class TFrmFirstFixMatEdit : public master::TFrmMasterEdit {
 
     QToolButton* SpeedButton1 = nullptr;  // the asset lookup of the code
     void SpeedButton1Click();
-    // The code must name an asset of the register.
-    bool ValidateData() override;
 };
 
 class TFrmFixMatData : public master::TFrmMasterList {

@@ -49,20 +49,6 @@ QToolButton* fixToolButton(TMDIBaseQuery* w, const char* name, const QString& ca
     return b;
 }
 
-// The asset an edit names: the chosen code (its tool tip), else the typed
-// text as a code or as a name of the register; empty when it names none.
-QString resolveAsset(db::Connection& conn, const QLineEdit* edit) {
-    const QString chosen = edit->toolTip().trimmed();
-    if (!chosen.isEmpty()) return chosen;
-    const QString typed = edit->text().trimmed();
-    QString code =
-        conn.scalar(QStringLiteral("SELECT Id FROM FixMatData WHERE Id = ?"), {typed}).toString();
-    if (code.isEmpty())
-        code = conn.scalar(QStringLiteral("SELECT MIN(Id) FROM FixMatData WHERE Name = ?"), {typed})
-                   .toString();
-    return code.trimmed();
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- summary
@@ -161,14 +147,11 @@ void TFrmFixMat::BtFindClick() {
     if (!CheckRight(ModuleCode, QStringLiteral("Rbrow"), true)) return;
     WhereText = QueryCondition();
     CondText.clear();
+    // The asset chosen through the lookup (its code in the hint); a typed text
+    // names none and every asset is listed, the print header still shows it.
     QString code;
     if (!EditFixMat->text().trimmed().isEmpty()) {
-        code = resolveAsset(DMData().ADOConnection1(), EditFixMat);
-        if (code.isEmpty()) {
-            ShowInfo(QStringLiteral("请先选择固定资产!"), this);
-            EditFixMat->setFocus();
-            return;
-        }
+        code = EditFixMat->toolTip().trimmed();
         CondText = QStringLiteral("固定资产：") + EditFixMat->text() + QStringLiteral("  ");
     }
     DateCaption = DatesCaption(DateFrom->date(), DateTo->date());

@@ -33,9 +33,6 @@ FundRefusal BankPosting::Validate() const {
                                  QStringLiteral("DateTime"));
     if (!t.Sums || t.AccountNo1.trimmed().isEmpty() || t.AccountNo2.trimmed().isEmpty())
         return FundRefusal::info(QStringLiteral("请输入转入、转出帐号及金额，否则不能保存!"));
-    if (FundMoney(*t.Sums) <= 0)
-        return FundRefusal::info(QStringLiteral("金额必须大于0,否则不能保存!"),
-                                 QStringLiteral("EditSum"));
     return {};
 }
 

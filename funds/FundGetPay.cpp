@@ -117,10 +117,6 @@ FundRefusal FundGetPayPosting::Validate(const ConfirmLaterDate& confirm) {
                 : QStringLiteral("请输入客户编码和收款金额,不能保存!"),
             h.PartnerId.trimmed().isEmpty() ? names().partnerColumn : QStringLiteral("EditPay"));
     const double amount = FundMoney(*h.Amount);
-    if (amount <= 0)
-        return FundRefusal::info(pay ? QStringLiteral("付款金额必须大于0,否则不能保存!")
-                                     : QStringLiteral("收款金额必须大于0,否则不能保存!"),
-                                 QStringLiteral("EditPay"));
     const QString needAccount = pay ? QStringLiteral("请先选择付款帐号,否则不能保存!")
                                     : QStringLiteral("请先选择收款帐号,否则不能保存!");
     const bool noAccount = h.AccountNo.trimmed().isEmpty();

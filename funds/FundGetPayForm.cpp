@@ -497,8 +497,10 @@ void TFundGetPayForm::DBGrid1DblClick() {
     if (ds.state() == db::DataSetState::Browse) ds.edit();
     double amount = 0;
     if (!ParseFundAmount(EditPay->text(), &amount)) return;
+    // The rest is the amount less the footer's sum as it shows it.
     double settled = 0;
     for (const SettleRow& r : WorkRows()) settled += r.ThisPay;
+    settled = RoundDigits(Rt().SumDeci, settled);
     if (ds.state() == db::DataSetState::Browse) ds.edit();
     const double rest = amount - settled;
     const double notPay = ds.fieldByName(QStringLiteral("NotPay")).asFloat();

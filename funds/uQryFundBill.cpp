@@ -227,8 +227,8 @@ void TFrmQryFundBill::BtChongClick() {
         ShowFundTransactionError(std::current_exception(), QStringLiteral("存盘失败！"), this);
         return;
     }
+    // The list is not read again: the copy shows at the next query.
     ShowInfo(QStringLiteral("红冲成功!"), this);
-    reread(number);
 }
 
 QString TFrmQryFundBill::reverse(const QString& number) {

@@ -342,14 +342,21 @@ QString OpenDocumentView(const db::Dialect& d, bool receivable) {
            sql + QStringLiteral(") u");
 }
 
-QStringList OpenAmountParts(const db::Dialect& d, bool receivable) {
+QStringList OpenAmountParts(const db::Dialect& d, bool receivable, bool lessDiscount) {
     const OpenSide s = paOpenSide(receivable);
     // A document's lines less what came back, its discount and what its
     // settlement lines paid: the amount the document keeps (OpenSum). The
-    // settled documents, most of them, add nothing.
-    const QString documents = QStringLiteral(
-        "SELECT m.%1 AS Partner, %2 AS Dates, m.Operationer, m.OpenSum AS NotPaySum "
-        "FROM %3 m WHERE m.OpenSum <> 0 AND %4");
+    // settled documents, most of them, add nothing. Without the discount a
+    // document settled with one still stands open at its discount.
+    const QString documents =
+        lessDiscount
+            ? QStringLiteral(
+                  "SELECT m.%1 AS Partner, %2 AS Dates, m.Operationer, m.OpenSum AS NotPaySum "
+                  "FROM %3 m WHERE m.OpenSum <> 0 AND %4")
+            : QStringLiteral(
+                  "SELECT m.%1 AS Partner, %2 AS Dates, m.Operationer, m.OpenSum + "
+                  "COALESCE(m.DecSum, 0) AS NotPaySum FROM %3 m WHERE (m.OpenSum <> 0 OR "
+                  "m.DecSum <> 0) AND %4");
     // What the view counts beside the settlement lines, as rows of their own
     // on the document's date: a return's set-off paid nothing (its line is
     // added back), a refund of a return taken from the document paid that
@@ -371,14 +378,16 @@ QStringList OpenAmountParts(const db::Dialect& d, bool receivable) {
     // The opening balances, less what the vouchers settled of them.
     const QString openings =
         QStringLiteral(
-            "SELECT c.Id AS Partner, c.FirstDate AS Dates, CAST(NULL AS VARCHAR(30)) AS Operationer, "
-            "COALESCE(c.%1, 0) - COALESCE(o.DecSum, 0) - COALESCE(o.PaySum, 0) AS NotPaySum "
+            "SELECT c.Id AS Partner, c.FirstDate AS Dates, CAST(NULL AS VARCHAR(30)) AS "
+            "Operationer, "
+            "COALESCE(c.%1, 0) - %6COALESCE(o.PaySum, 0) AS NotPaySum "
             "FROM Client c LEFT JOIN "
             "(SELECT v.%2 AS Partner, SUM(p.ThisDecSum) AS DecSum, SUM(p.ThisPay) AS PaySum "
             "FROM %3 p JOIN %4 v ON v.FundBillNo = p.FundBillNo WHERE p.BillNo = '%5' "
             "GROUP BY v.%2) o ON o.Partner = c.Id WHERE COALESCE(c.%1, 0) <> 0 OR o.Partner "
             "IS NOT NULL")
-            .arg(s.owed, s.partner, s.settled, s.vouchers, s.opening);
+            .arg(s.owed, s.partner, s.settled, s.vouchers, s.opening,
+                 lessDiscount ? QStringLiteral("COALESCE(o.DecSum, 0) - ") : QString());
     return {documents.arg(s.partner, paDocDate(d, receivable), s.master,
                           paLive(QStringLiteral("m"))),
             corrections, ownReturns, openings};

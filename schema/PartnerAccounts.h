@@ -68,8 +68,10 @@ QString DocumentPaidAmount(bool receivable, const QString& number);
 // documents that stand open, read from the figure they keep (OpenSum, one
 // index read in partner order on SQLite), then the few rows of set-offs,
 // refunds, returns without a source and opening balances; each a SELECT of
-// its own, to be summed per partner apart and then together.
-QStringList OpenAmountParts(const db::Dialect& d, bool receivable);
+// its own, to be summed per partner apart and then together. Without
+// `lessDiscount` the documents' and opening balances' discounts are not
+// subtracted (the payable aging's open amount: TotalSum - BackSum - PaySum).
+QStringList OpenAmountParts(const db::Dialect& d, bool receivable, bool lessDiscount = true);
 
 // The indexes the statements above search by: (partner, Dates, ...) on each
 // movement table, the lines and settlements by document with the amounts, the

@@ -35,6 +35,19 @@ namespace erp::stock {
 
 namespace {
 
+// The given-out lines stand between the header and the taken-in lines in the
+// Tab order: Ctrl+Tab goes from the upper grid on to the lower one. The
+// control before the lower grid may already be the upper grid or one of its
+// own parts; ordering the grid after its own part would cut it out.
+void cbGridsAfterHeader(QWidget* out, QWidget* in) {
+    QWidget* lastHeader = in->previousInFocusChain();
+    while (lastHeader && out->isAncestorOf(lastHeader))
+        lastHeader = lastHeader->previousInFocusChain();
+    if (!lastHeader || lastHeader == out) return;
+    QWidget::setTabOrder(lastHeader, out);
+    QWidget::setTabOrder(out, in);
+}
+
 bool cbSame(const QString& a, const char* b) {
     return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
 }
@@ -287,7 +300,8 @@ void TFrmBillComb::InitForm() {
     ReportClass = QStringLiteral("GoodsComb");
     HelpPage = QStringLiteral("qtrcd.htm");
     LastEntryField = QStringLiteral("Price");
-    TMDIBaseBill::InitForm();
+    TMDIBaseBill::InitForm();  // chains the header into the taken-in lines
+    cbGridsAfterHeader(DBGrid2, LineGrid);
     buildOutColumns();
     if (!posting_)
         posting_ = std::make_unique<CombPosting>(DMData().ADOConnection1(), *ExportStock);
@@ -316,12 +330,7 @@ void TFrmBillComb::RefreshOutTotals() {
 
 void TFrmBillComb::EnterBrowseState() {
     TMDIBaseBill::EnterBrowseState();
-    // The given-out lines stand between the header and the taken-in lines in
-    // the Tab order: Ctrl+Tab goes from the upper grid on to the lower one.
-    if (QWidget* lastHeader = LineGrid->previousInFocusChain()) {
-        QWidget::setTabOrder(lastHeader, DBGrid2);
-        QWidget::setTabOrder(DBGrid2, LineGrid);
-    }
+    cbGridsAfterHeader(DBGrid2, LineGrid);
     DBGrid2->SetReadOnly(true);
     // The clerk's text goes too; a new bill no longer takes the last bill's clerk.
     ClearDocHeader(headerEdits());

@@ -177,7 +177,8 @@ bool TFrmSalaPieceEdit::ValidateData() {
             Edit(QString::fromLatin1(f))->setFocus();
             return false;
         }
-    if (IsWageTableClosed(DMData().ADOConnection1(), TableId)) {
+    // Entries of a closed table are added, but neither changed nor deleted.
+    if (EditMode == 2 && IsWageTableClosed(DMData().ADOConnection1(), TableId)) {
         ShowInfo(PieceTableClosedMessage(), this);
         return false;
     }
@@ -196,8 +197,15 @@ bool TFrmSalaPieceEdit::SaveData() {
 }
 
 void TFrmSalaPieceEdit::AfterPost() {
+    db::Connection& conn = DMData().ADOConnection1();
+    // A new entry, also of a closed table, is refused only in a closed month of
+    // its own date.
+    if (EditMode == 1) {
+        GuardNewPieceEntry(conn, DTPDate->date());
+        return;
+    }
     // Inside the save transaction: the table may have been closed meanwhile.
-    GuardWageTable(DMData().ADOConnection1(), TableId, PieceTableClosedMessage());
+    GuardWageTable(conn, TableId, PieceTableClosedMessage());
 }
 
 void TFrmSalaPieceEdit::PrepareNewRow() {
@@ -364,10 +372,6 @@ std::unique_ptr<TFrmBaseDataEdit> TFrmSalaPiece::CreateEdit() {
 void TFrmSalaPiece::BtAddClick() {
     RequireRight(QStringLiteral("Radd"));
     if (TableId.isEmpty()) return;
-    if (IsWageTableClosed(DMData().ADOConnection1(), TableId)) {
-        ShowInfo(PieceTableClosedMessage(), this);
-        return;
-    }
     OpenEdit(1);
     RefreshSum();
 }

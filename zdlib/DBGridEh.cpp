@@ -432,8 +432,9 @@ void TDBGridEh::DrawFooter(int col, int row, const QRect& rect, TKVGridDrawState
                 p->setPen(palette().color(QPalette::WindowText));
                 const bool number =
                     c->Footer.ValueType == fvtSum || c->Footer.ValueType == fvtCount;
-                p->drawText(rect.adjusted(2, 0, -3, 0),
-                            Qt::AlignVCenter | (number ? Qt::AlignRight : Qt::AlignLeft), text);
+                const QRect r = rect.adjusted(2, 0, -3, 0);
+                p->drawText(r, Qt::AlignVCenter | (number ? Qt::AlignRight : Qt::AlignLeft),
+                            number ? ZdFitFigure(p->fontMetrics(), text, r.width()) : text);
             }
         }
     }

@@ -11,8 +11,6 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
-#include <QSignalBlocker>
-#include <QSpinBox>
 #include <QVBoxLayout>
 
 #include "platform/ui/Dialogs.h"
@@ -82,32 +80,6 @@ TFrmDBGridDlg::TFrmDBGridDlg(QWidget* parent) : TFrmBase(parent) {
     lay->addWidget(m_lbxColumns, 1, 0);
     lay->addWidget(m_lbxTabStop, 1, 1);
 
-    auto* widthRow = new QHBoxLayout;
-    widthRow->addWidget(new QLabel(QStringLiteral("列宽："), this));
-    m_spnWidth = new QSpinBox(this);
-    m_spnWidth->setObjectName(QStringLiteral("SpnWidth"));
-    m_spnWidth->setRange(1, 2000);
-    m_spnWidth->setEnabled(false);
-    widthRow->addWidget(m_spnWidth);
-    widthRow->addStretch();
-    lay->addLayout(widthRow, 2, 0);
-    connect(m_lbxColumns, &QListWidget::currentRowChanged, this, [this](int row) {
-        const QSignalBlocker block(m_spnWidth);
-        const bool has = row >= 0 && size_t(row) < m_widths.size();
-        m_spnWidth->setEnabled(has);
-        if (has) m_spnWidth->setValue(m_widths[size_t(row)]);
-    });
-    connect(m_spnWidth, &QSpinBox::valueChanged, this, [this](int value) {
-        const int row = m_lbxColumns->currentRow();
-        if (row >= 0 && size_t(row) < m_widths.size()) m_widths[size_t(row)] = value;
-    });
-    // A caption renamed in LbxColumns reads the same in LbxTabStop.
-    connect(m_lbxColumns, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
-        const int row = m_lbxColumns->row(item);
-        if (QListWidgetItem* tab = m_lbxTabStop->item(row))
-            if (tab->text() != item->text()) tab->setText(item->text());
-    });
-
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     m_btnOk = new QPushButton(QStringLiteral("确定"), this);
@@ -116,7 +88,7 @@ TFrmDBGridDlg::TFrmDBGridDlg(QWidget* parent) : TFrmBase(parent) {
     m_btnCancel->setObjectName(QStringLiteral("BtnCancel"));
     buttons->addWidget(m_btnOk);
     buttons->addWidget(m_btnCancel);
-    lay->addLayout(buttons, 2, 1);
+    lay->addLayout(buttons, 2, 0, 1, 2);
     connect(m_btnOk, &QPushButton::clicked, this, [this] { BtnOkClick(); });
     connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -143,16 +115,16 @@ void TFrmDBGridDlg::SetGrid(TZdCustomDBGrid* grid) {
     m_grid = grid;
     m_lbxColumns->clear();
     m_lbxTabStop->clear();
-    m_widths.clear();
     if (!grid) return;
     TZdDBGridColumns* cols = grid->Columns();
+    // Every caption in both lists, unchecked: the tab-stop list opens with nothing checked
+    // (confirming it so makes every column a stop again). The shown columns are checked by
+    // their own entry, so that two columns of one caption keep which of them is shown.
     for (int i = 0; i < cols->Count(); ++i) {
         TZdColumn* c = cols->GetColumn(i);
         const QString caption = c->Title()->GetCaption();
         zdGridDlgAdd(m_lbxColumns, caption, c->GetVisible());
-        m_lbxColumns->item(i)->setFlags(m_lbxColumns->item(i)->flags() | Qt::ItemIsEditable);
-        m_widths.push_back(c->GetWidth());
-        zdGridDlgAdd(m_lbxTabStop, caption, c->TabStop);
+        zdGridDlgAdd(m_lbxTabStop, caption, false);
     }
 }
 
@@ -180,10 +152,6 @@ void TFrmDBGridDlg::Apply() {
         for (int i = 0; i < n; ++i) {
             TZdColumn* c = cols->GetColumn(i);
             c->SetVisible(m_lbxColumns->GetChecked(i));
-            const QString caption = m_lbxColumns->item(i)->text();
-            if (caption != c->Title()->GetCaption()) c->Title()->SetCaption(caption);
-            if (size_t(i) < m_widths.size() && m_widths[size_t(i)] != c->GetWidth())
-                c->SetWidth(m_widths[size_t(i)]);
             c->TabStop = !anyStop || m_lbxTabStop->GetChecked(i);
         }
     } catch (...) {

@@ -2,14 +2,12 @@
 // The settings dialog of the data grid "数据编辑框参数设定": which columns are shown and which
 // ones the Tab and Enter keys stop at. Entries are matched to columns by position.
 #include <QPointer>
-#include <vector>
 
 #include "zdlib/uBase.h"
 
 class TZdListBox;
 class QMenu;
 class QPushButton;
-class QSpinBox;
 class TZdCustomDBGrid;
 
 class TFrmDBGridDlg : public TFrmBase {
@@ -18,8 +16,8 @@ class TFrmDBGridDlg : public TFrmBase {
     explicit TFrmDBGridDlg(QWidget* parent = nullptr);
 
     TZdCustomDBGrid* Grid() const { return m_grid; }
-    // Sets the grid and fills both lists: every column's caption, LbxColumns checked where the
-    // column is visible, LbxTabStop checked where it is a tab stop.
+    // Sets the grid and fills both lists with every column's caption: LbxColumns checked where
+    // the column is visible, LbxTabStop all unchecked.
     void SetGrid(TZdCustomDBGrid* grid);
     int Mode = 0;          // kept, not used
     bool Applied = false;  // set by OK
@@ -27,9 +25,6 @@ class TFrmDBGridDlg : public TFrmBase {
     TZdListBox* LbxColumns() const { return m_lbxColumns; }
     TZdListBox* LbxTabStop() const { return m_lbxTabStop; }
     QMenu* PMColumn() const { return m_pmColumn; }
-    // The width in pixels of the column of the current LbxColumns entry (a caption is renamed
-    // by editing the entry in place).
-    QSpinBox* SpnWidth() const { return m_spnWidth; }
 
     // The popup menu's actions on LbxColumns.
     void CheckAllColumns(bool checked);
@@ -45,8 +40,6 @@ class TFrmDBGridDlg : public TFrmBase {
     QMenu* m_pmColumn;
     QPushButton* m_btnOk;
     QPushButton* m_btnCancel;
-    QSpinBox* m_spnWidth;
-    std::vector<int> m_widths;  // by column index
 };
 
 // Shows the settings dialog for the grid and applies it when closed with OK.

@@ -1521,7 +1521,7 @@ bool TZdCustomDBGrid::HighlightCell(int dataCol, int dataRow, const QString&,
 }
 
 void TZdCustomDBGrid::DrawCellText(QPainter& p, const QRect& rect, int dx, const QString& text,
-                                   TAlignment alignment) {
+                                   TAlignment alignment, bool figure) {
     int flags = Qt::AlignVCenter | Qt::TextSingleLine;
     QRect r = rect;
     switch (alignment) {
@@ -1537,8 +1537,16 @@ void TZdCustomDBGrid::DrawCellText(QPainter& p, const QRect& rect, int dx, const
     }
     p.save();
     p.setClipRect(rect, Qt::IntersectClip);
-    p.drawText(r, flags, text);
+    p.drawText(r, flags, figure ? ZdFitFigure(p.fontMetrics(), text, r.width()) : text);
     p.restore();
+}
+
+QString ZdFitFigure(const QFontMetrics& fm, const QString& text, int width) {
+    // A figure cut at the cell's edge would read as another figure (digits or its sign lost):
+    // one that does not fit shows "#" across the cell instead, as a spreadsheet does.
+    if (fm.horizontalAdvance(text) <= width) return text;
+    const int hash = std::max(1, fm.horizontalAdvance(QLatin1Char('#')));
+    return QString(std::max(1, width / hash), QLatin1Char('#'));
 }
 
 void TZdCustomDBGrid::DrawCell(int col, int row, const QRect& rect, TKVGridDrawState state) {
@@ -1633,7 +1641,9 @@ void TZdCustomDBGrid::DrawDataCell(QPainter& p, int dataCol, int dataRow, const 
         if (f && f->dataType() == FieldType::Boolean)
             zdDbDrawCheckBox(p, rect, f->asBoolean());
         else
-            DrawCellText(p, rect, 2, text, column->GetAlignment());
+            DrawCellText(p, rect, 2, text, column->GetAlignment(),
+                         f && (erp::db::isIntegerType(f->dataType()) ||
+                               erp::db::isFloatType(f->dataType())));
     }
     if (OnDrawDataCell && m_columns->State() == csDefault) OnDrawDataCell(this, rect, f, state);
     if (OnDrawColumnCell) OnDrawColumnCell(this, rect, dataCol, column, state);
@@ -1957,7 +1967,8 @@ void TZdCustomDBGrid::KeyDown(int& key, Qt::KeyboardModifiers shift) {
             if (key == Qt::Key_Tab && !(m_options & dgAllowAdd) &&
                 m_dataLink->firstRecordPosition() + m_dataLink->activeRecord() >=
                     ds->recordCount() - 1) {
-                focusNextPrevChild(true);
+                QKeyEvent leave(QEvent::KeyPress, Qt::Key_Tab, Qt::ControlModifier);
+                TZdCustomGrid::event(&leave);  // Ctrl+Tab's way out
                 break;
             }
             if (!MoveBy(1, false)) break;
@@ -1974,7 +1985,11 @@ void TZdCustomDBGrid::KeyDown(int& key, Qt::KeyboardModifiers shift) {
             if (m_dataLink->firstRecordPosition() + m_dataLink->activeRecord() == 0) {
                 // Shift+Tab before the first cell leaves the grid, back to the
                 // control before it (Shift+Enter stays).
-                if (key == Qt::Key_Tab) focusNextPrevChild(false);
+                if (key == Qt::Key_Tab) {
+                    QKeyEvent leave(QEvent::KeyPress, Qt::Key_Backtab,
+                                    Qt::ControlModifier | Qt::ShiftModifier);
+                    TZdCustomGrid::event(&leave);  // Ctrl+Shift+Tab's way out
+                }
                 break;
             }
             if (!MoveBy(-1, false)) break;

@@ -29,6 +29,7 @@
 #include "zdlib/uZdDBGridColumns.h"
 #include "zdlib/uZdGrids.h"
 
+class QFontMetrics;
 class QScrollBar;
 class TZdCustomDataGrid;
 class TZdCustomDBGrid;
@@ -519,10 +520,13 @@ private:
     void DrawDataCell(QPainter& p, int dataCol, int dataRow, const QRect& rect,
                       TKVGridDrawState state);
     void DrawCellText(QPainter& p, const QRect& rect, int dx, const QString& text,
-                      TAlignment alignment);
+                      TAlignment alignment, bool figure = false);
     void OnRecordScrollAction(int action);
     void FindTextChanged(const QString& text);
 };
+
+// The text a figure's cell shows: the figure when it fits the width, else "#" across it.
+QString ZdFitFigure(const QFontMetrics& fm, const QString& text, int width);
 
 // The component that forms place: the custom grid with its properties public.
 class TZdDBGrid : public TZdCustomDBGrid {

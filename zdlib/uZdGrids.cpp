@@ -1568,13 +1568,39 @@ void TZdCustomGrid::inputMethodEvent(QInputMethodEvent* e) {
     e->accept();
 }
 
+namespace {
+// The keyboard leaves `grid` for the next (or previous) control of its
+// window's Tab order.
+void zdLeaveGrid(TZdCustomGrid* grid, bool forward) {
+    // The cell editor joins the window's Tab order where it was created (at
+    // its end, once the window stands), so the next control after it is not
+    // the one after the grid: walk the order from the grid itself.
+    // The walk stays inside the grid's own window (a work window in the MDI
+    // area is one), as Tab does.
+    QWidget* scope = grid;
+    while (scope->parentWidget() && !scope->isWindow() && scope->windowType() != Qt::SubWindow)
+        scope = scope->parentWidget();
+    QWidget* w = grid;
+    for (;;) {
+        w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (!w || w == grid) break;
+        if (grid->isAncestorOf(w) || !scope->isAncestorOf(w)) continue;
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(scope) &&
+            !w->focusProxy()) {
+            w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return;
+        }
+    }
+}
+}  // namespace
+
 bool TZdCustomGrid::event(QEvent* e) {
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         // Ctrl+Tab leaves a grid whose Tab moves between its cells (Ctrl+Shift+Tab backwards).
         if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) &&
             (k->modifiers() & Qt::ControlModifier)) {
-            focusNextPrevChild(k->key() == Qt::Key_Tab && !(k->modifiers() & Qt::ShiftModifier));
+            zdLeaveGrid(this, k->key() == Qt::Key_Tab && !(k->modifiers() & Qt::ShiftModifier));
             return true;
         }
         if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) && (m_m.Options & goTabs) &&

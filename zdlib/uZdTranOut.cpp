@@ -77,7 +77,7 @@ bool ZdWriteAndOpenWorkbook(const erp::office::GridSheetData& data, const QStrin
         return false;
     }
     if (!erp::office::openWithDesktop(path)) {
-        erp::ui::ShowInfo(QStringLiteral("没有发现Excel!"), parent);
+        erp::ui::ShowMessage(QString(), QStringLiteral("没有发现Excel!"), parent);
         return false;
     }
     return true;
@@ -192,7 +192,7 @@ void TFrmTranOut::BtnOKClick() {
         } else if (item >= 2) {
             const QString name = m_edtFileName->text();
             if (name.isEmpty()) {
-                erp::ui::ShowInfo(QStringLiteral("文件名不能为空"), this);
+                erp::ui::ShowMessage(QString(), QStringLiteral("文件名不能为空"), this);
                 return;
             }
             QStringList notices;

@@ -16,14 +16,18 @@ using erp::db::FieldType;
 namespace office = erp::office;
 namespace report = erp::report;
 
-void ZdWalkDataSet(erp::db::DataSet& ds, const std::function<void()>& visit) {
+void ZdWalkDataSet(erp::db::DataSet& ds, const std::function<void()>& visit, ZdWalkEnd end) {
     if (!ds.active()) return;
     ds.checkBrowseMode();
     const erp::db::Bookmark saved = ds.bookmark();
     ds.disableControls();
-    auto back = [&] {
+    auto back = [&](bool failed) {
         try {
-            if (!saved.isNull() && ds.bookmarkValid(saved)) ds.gotoBookmark(saved);
+            if (end == ZdWalkEnd::First)
+                ds.first();
+            else if ((end == ZdWalkEnd::Back || failed) && !saved.isNull() &&
+                     ds.bookmarkValid(saved))
+                ds.gotoBookmark(saved);
         } catch (...) {
         }
         ds.enableControls();
@@ -31,10 +35,10 @@ void ZdWalkDataSet(erp::db::DataSet& ds, const std::function<void()>& visit) {
     try {
         for (ds.first(); !ds.eof(); ds.next()) visit();
     } catch (...) {
-        back();
+        back(true);
         throw;
     }
-    back();
+    back(false);
 }
 
 namespace {
@@ -80,7 +84,7 @@ QString TZdDatasetToText::Execute(const ZdOutputColumns& columns, const QString&
             }
         }
         lines << office::delimitedLine(values, Delimiter);
-    });
+    }, ZdWalkEnd::AfterLast);
     const QString path = office::withDefaultExtension(fileName, QStringLiteral("txt"));
     QString replaced;
     office::writeTextLines(path, lines, Encoding, &replaced);
@@ -126,7 +130,7 @@ QStringList TZdDataSetToHTML::Lines(const ZdOutputColumns& columns) {
             cells.push_back(cell);
         }
         table.rows.push_back(std::move(cells));
-    });
+    }, ZdWalkEnd::AfterLast);
     return office::htmlTableLines(table, Encoding);
 }
 
@@ -200,7 +204,7 @@ void TZdDataSetToDBF::Execute(const ZdOutputColumns& columns, const QString& fil
             }
         }
         rows.push_back(std::move(row));
-    });
+    }, ZdWalkEnd::AfterLast);
     Notices.clear();
     office::writeDbf(fileName, defs, rows, &Notices);
 }
@@ -230,7 +234,7 @@ office::WordTable ZdWordTable(erp::db::DataSet& ds, const ZdOutputColumns& colum
                 row << f->text();
         }
         table.rows.push_back(row);
-    });
+    }, ZdWalkEnd::AfterLast);
     return table;
 }
 
@@ -277,7 +281,7 @@ office::GridSheetData ZdGridSheet(erp::db::DataSet& ds, const ZdOutputColumns& c
         }
         data.rows.push_back(std::move(row));
         if (mark) data.marks.push_back(mark->isNull() ? 0 : int(mark->asInteger()));
-    });
+    }, ZdWalkEnd::First);
     return data;
 }
 

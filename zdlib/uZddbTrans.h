@@ -27,9 +27,16 @@ using ZdOutputColumns = std::vector<ZdOutputColumn>;
 // The refusal of the text writer (no dataset, or a closed one).
 using TZdDBToTextError = erp::Refusal;
 
+// Where a walk over the records leaves the dataset: on the record the user was on (selecting
+// all), after its last record (the text, HTML, dBASE and word-processor outputs and the chart's
+// last row and total), or on its first record (the Excel outputs).
+enum class ZdWalkEnd { Back, AfterLast, First };
+
 // Walks every record from the first (posting a pending edit first) with the controls disabled
-// and comes back to the record the user was on, also when the visit throws.
-void ZdWalkDataSet(erp::db::DataSet& ds, const std::function<void()>& visit);
+// and leaves the dataset as `end` says; when the visit throws, on the record the user was on
+// (on the first record for ZdWalkEnd::First). The controls are enabled again in every case.
+void ZdWalkDataSet(erp::db::DataSet& ds, const std::function<void()>& visit,
+                   ZdWalkEnd end = ZdWalkEnd::Back);
 
 // Delimited text: one line per record, every value in double quotes (quotes inside doubled),
 // no caption line. Binary columns write their byte count; their bytes go to a ".mem" file.
@@ -54,7 +61,7 @@ using THTMLFormatCellEvent =
                        QString& customAttrs, QString& cellData)>;
 
 // An HTML file with a bordered table: a caption row and one row per record. Captions and values
-// are escaped; an empty cell shows "&nbsp;"; binary columns show an empty cell.
+// are escaped; an empty cell shows "&nbsp"; binary columns show an empty cell.
 class TZdDataSetToHTML {
   public:
     erp::db::DataSet* DataSet = nullptr;

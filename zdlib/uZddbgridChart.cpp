@@ -236,7 +236,7 @@ void TFrmdbGridChart::SetGrid(TZdCustomDBGrid* grid) {
 void TFrmdbGridChart::BtnOK1Click() {
     QListWidgetItem* xItem = m_lbx1X->currentItem();
     if (!xItem || !m_grid) {
-        erp::ui::ShowInfo(QStringLiteral("请设置X坐标字段"), this);
+        erp::ui::ShowMessage(QString(), QStringLiteral("请设置X坐标字段"), this);
         return;
     }
     SetPageIndex(1);
@@ -267,7 +267,8 @@ void TFrmdbGridChart::BtnOK1Click() {
         });
     }
     ShowSeries();
-    if (ranToEnd && m_series.empty()) erp::ui::ShowInfo(QStringLiteral("请设置Y坐标字段"), this);
+    if (ranToEnd && m_series.empty())
+        erp::ui::ShowMessage(QString(), QStringLiteral("请设置Y坐标字段"), this);
 }
 
 void TFrmdbGridChart::BtnOK2Click() {
@@ -275,7 +276,7 @@ void TFrmdbGridChart::BtnOK2Click() {
     if (!zdChartKnownType(type) || !m_grid) return;
     const QStringList checked = zdChartChecked(m_lbxCurr);
     if (checked.isEmpty()) {
-        erp::ui::ShowInfo(QStringLiteral("请选择比较字段"), this);
+        erp::ui::ShowMessage(QString(), QStringLiteral("请选择比较字段"), this);
         return;
     }
     TZdChartSeries series{type, QString(), {}, {}};
@@ -299,7 +300,7 @@ void TFrmdbGridChart::BtnOK2Click() {
                     const double v = fields[i]->isNull() ? 0.0 : fields[i]->asFloat();
                     values[i] = total ? values[i] + v : v;
                 }
-            });
+            }, ZdWalkEnd::AfterLast);  // the grid stays on the last record
         }
     }
     for (double v : values) series.Values.push_back(zdChartRound4(v));
@@ -311,9 +312,12 @@ void TFrmdbGridChart::BtnOK2Click() {
 
 void TFrmdbGridChart::ShowSeries() {
     const QStringList left = ZdDrawChart(m_chart, m_series);
-    m_chart->setTitle(left.isEmpty()
-                          ? QString()
-                          : QStringLiteral("未画出(非正数): ") + left.join(QStringLiteral("、")));
+    // The chart keeps its title; what a pie cannot show (a share of a value not above zero)
+    // is said beside it.
+    m_chart->setTitle(left.isEmpty() ? QStringLiteral("图形分析")
+                                     : QStringLiteral("图形分析  (未画出(非正数): ") +
+                                           left.join(QStringLiteral("、")) +
+                                           QLatin1Char(')'));
 }
 
 void TFrmdbGridChart::BtnPrintClick() {

@@ -193,7 +193,7 @@ void clearTables(db::Connection& conn, const QStringList& tables, const QHash<QS
 }
 
 // The openings at the end of `m`, then the business data up to it.
-void clearUpToMonth(db::Connection& conn, const YearMonth& m, int priceDecimals,
+void clearUpToMonth(db::Connection& conn, const YearMonth& m, int amountDecimals,
                     const Progress& progress) {
     Clearing c(conn);
     const QVariantList ym{m.year, m.month};
@@ -229,7 +229,7 @@ void clearUpToMonth(db::Connection& conn, const YearMonth& m, int priceDecimals,
         const QString storage = stock->fieldByName(QStringLiteral("StorageNo")).asString();
         const double qty = stock->fieldByName(QStringLiteral("StkQty")).asFloat();
         const double sum = stock->fieldByName(QStringLiteral("StkSum")).asFloat();
-        const double price = qty != 0 ? RoundDigits(priceDecimals, sum / qty) : 0.0;
+        const double price = qty != 0 ? RoundDigitsHalfEven(amountDecimals, sum / qty) : 0.0;
         conn.execute(QStringLiteral("INSERT INTO FirstStock (GoodsId, StorageNo, Quantity, Sums, "
                                     "Price) VALUES (?, ?, ?, ?, ?)"),
                      {goods, storage, qty, sum, price});
@@ -277,23 +277,7 @@ YearMonth ParseClearMonth(const QString& yearText, const QString& monthText) {
     return {year, month};
 }
 
-QString ClearQuestion(ClearMode mode, const YearMonth& month) {
-    switch (mode) {
-        case ClearMode::All:
-            return QStringLiteral("将清理全部数据资料(包括基础资料和业务数据),不能恢复。是否继续?");
-        case ClearMode::Business:
-            return QStringLiteral("将清理全部业务数据,不能恢复。是否继续?");
-        case ClearMode::ZeroStock:
-            return QStringLiteral("将清理库存中数量和金额都为零的数据。是否继续?");
-        case ClearMode::UpToMonth:
-            return QStringLiteral("将清理%1年%2月及以前的业务数据,不能恢复。是否继续?")
-                .arg(month.year)
-                .arg(month.month);
-    }
-    return {};
-}
-
-void ClearData(db::Connection& conn, ClearMode mode, const YearMonth& month, int priceDecimals,
+void ClearData(db::Connection& conn, ClearMode mode, const YearMonth& month, int amountDecimals,
                const Progress& progress) {
     clearReport(progress, 0);
     conn.transact([&] {
@@ -323,7 +307,7 @@ void ClearData(db::Connection& conn, ClearMode mode, const YearMonth& month, int
             case ClearMode::UpToMonth:
                 if (!month.isValid() || !IsMonthClosed(conn, month.firstDay()))
                     throw Refusal(QStringLiteral("此年月还没有月结,不能清理!"));
-                clearUpToMonth(conn, month, priceDecimals, progress);
+                clearUpToMonth(conn, month, amountDecimals, progress);
                 break;
         }
         clearReport(progress, 100);

@@ -39,14 +39,13 @@ enum class ClearMode { All = 0, Business = 1, ZeroStock = 2, UpToMonth = 3 };
 // outside 1..12 (as Refusal).
 YearMonth ParseClearMonth(const QString& yearText, const QString& monthText);
 
-// The question asked before a mode runs.
-QString ClearQuestion(ClearMode mode, const YearMonth& month);
-
-// Runs a mode (`month` and `priceDecimals` for UpToMonth only). UpToMonth
+// Runs a mode at once, no question asked (`month` and `amountDecimals` for
+// UpToMonth only: the opening stock's price is its value / quantity rounded to
+// the amount decimals, halves to the even neighbour). UpToMonth
 // refuses a month that is not closed ("此年月还没有月结,不能清理!").
 // `progress` as for the month closing: an exception thrown from it rolls
 // everything back.
 void ClearData(db::Connection& conn, ClearMode mode, const YearMonth& month = {},
-               int priceDecimals = 2, const Progress& progress = {});
+               int amountDecimals = 2, const Progress& progress = {});
 
 }  // namespace erp::admin

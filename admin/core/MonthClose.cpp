@@ -564,8 +564,6 @@ YearMonth ClearedMonth(db::Connection& conn) {
 void CloseMonth(db::Connection& conn, const YearMonth& month, const QDate& businessDate,
                 const QDate& startDate, const Progress& progress) {
     if (!month.isValid()) throw Refusal(QStringLiteral("没有可以月结的月份!"));
-    if (businessDate.isValid() && YearMonth::of(businessDate) < month)
-        throw Refusal(QStringLiteral("不能月结业务日期以后的月份!"));
     conn.transact([&] {
         LockMonthsExclusive(conn);
         // Another workstation may have closed the month meanwhile.

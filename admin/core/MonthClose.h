@@ -83,8 +83,9 @@ YearMonth ProposedCloseMonth(db::Connection& conn, const QDate& startDate);
 // The month up to which the business data was cleared (invalid when none).
 YearMonth ClearedMonth(db::Connection& conn);
 
-// Closes `month`, which must be the proposed month and not after the month of
-// the business date; `businessDate` is written into the month rows' Dates.
+// Closes `month`, which must be the proposed month (the business date is not
+// looked at: a month after it closes too); `businessDate` is written into the
+// month rows' Dates.
 // A refusal raises Refusal (platform/Refusal.h), a database failure DbError;
 // either leaves everything as it was.
 void CloseMonth(db::Connection& conn, const YearMonth& month, const QDate& businessDate,

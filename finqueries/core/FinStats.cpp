@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QSqlQuery>
 #include <cmath>
+#include <tuple>
 #include <utility>
 
 #include "platform/db/Connection.h"
@@ -390,16 +391,24 @@ QList<StatLine> AssetsAndLiabilities(db::Connection& conn, const QDate& from, co
         }
     }
     out << balance << accounts;
-    // Receivables and payables: the summaries' totals over all partners of the side.
-    for (const auto& [side, caption] :
-         {std::pair{LedgerSide::Receivable, kGetLine}, std::pair{LedgerSide::Payable, kPayLine}}) {
-        const LedgerSql sql = SummarySql(conn.dialect(), side, from, to, {}, false);
-        db::SqlQuery q(&conn);
-        sql.open(q);
+    // Receivables and payables: the opening amounts of every Client row and
+    // every movement of the account view, whatever the partner's flags: B = O
+    // + R(before the period), E = B + R(in the period).
+    for (const auto& [opening, view, caption] :
+         {std::tuple{"FirstOwe", "QueryGetAcct", kGetLine},
+          std::tuple{"SFirstOwe", "QueryPayAcct", kPayLine}}) {
+        QSqlQuery q = conn.select(
+            QStringLiteral(
+                "SELECT (SELECT COALESCE(SUM(%1), 0) FROM Client), "
+                "COALESCE(SUM(CASE WHEN Dates < ? THEN TotalSum - PaySum ELSE 0 END), 0), "
+                "COALESCE(SUM(CASE WHEN Dates >= ? THEN TotalSum - PaySum ELSE 0 END), 0) "
+                "FROM %2 WHERE Dates IS NOT NULL AND Dates < ?")
+                .arg(QLatin1String(opening), QLatin1String(view)),
+            {fsIso(from), fsIso(from), fsIso(to.addDays(1))});
         StatLine line{fsText(caption), 0, 0};
-        for (q.first(); !q.eof(); q.next()) {
-            line.ItemSum += ToMoney(q.fieldByName(QStringLiteral("lastnotpay")).value());
-            line.TotalSum += ToMoney(q.fieldByName(QStringLiteral("Thisnotpay")).value());
+        if (q.next()) {
+            line.ItemSum = ToMoney(q.value(0)) + ToMoney(q.value(1));
+            line.TotalSum = line.ItemSum + ToMoney(q.value(2));
         }
         out << line;
     }

@@ -59,11 +59,12 @@ QString ldgAcctDltView(LedgerSide side) {
 
 // The partners of a side passing `partner`, as a derived table "c".
 QString ldgPartners(const db::Dialect& d, LedgerSide side, const QueryCondition& partner,
-                    LedgerSql& out) {
+                    LedgerSql& out, int limit = 0) {
     QString where = QStringLiteral("%1 = 1").arg(ldgFlagColumn(side));
     if (!partner.isEmpty())
         where +=
             QStringLiteral(" AND (%1)").arg(ldgCondition(d, partner, QStringLiteral("p"), out));
+    if (limit > 0) where += QStringLiteral(" ORDER BY Id LIMIT %1").arg(limit);
     return QStringLiteral(
                "(SELECT Id, Name, Tel, Addr, SortCode, %1 AS FirstOwe FROM Client "
                "WHERE %2) c")
@@ -94,58 +95,14 @@ QString OpeningBillNo(LedgerSide side) {
     return side == LedgerSide::Receivable ? QStringLiteral("期初欠收") : QStringLiteral("期初欠付");
 }
 
-QString ResolvePartner(db::Connection& conn, LedgerSide side, const QString& chosenCode,
-                       const QString& text) {
-    const QString flag = ldgFlagColumn(side);
+QueryCondition CategoryCondition(const QString& column, const QString& chosenCode) {
     const QString code = chosenCode.trimmed();
-    if (!code.isEmpty()) {
-        const QVariant found = conn.scalar(
-            QStringLiteral("SELECT Id FROM Client WHERE Id = ? AND %1 = 1").arg(flag), {code});
-        if (found.isValid() && !found.isNull()) return found.toString();
-    }
-    const QString typed = text.trimmed();
-    if (typed.isEmpty()) return {};
-    QSqlQuery q =
-        conn.select(QStringLiteral("SELECT Id FROM Client WHERE %1 = 1 AND (Id = ? OR Name = ?) "
-                                   "ORDER BY CASE WHEN Id = ? THEN 0 ELSE 1 END, Id")
-                        .arg(flag),
-                    {typed, typed, typed});
-    return q.next() ? q.value(0).toString() : QString();
-}
-
-QString ResolveAccount(db::Connection& conn, const QString& text) {
-    const QString typed = text.trimmed();
-    if (typed.isEmpty()) return {};
-    QSqlQuery q = conn.select(
-        QStringLiteral("SELECT f.Id FROM FirstAccount f LEFT JOIN AccountSet a ON a.Id = f.Id "
-                       "WHERE f.Id = ? OR a.Name = ? "
-                       "ORDER BY CASE WHEN f.Id = ? THEN 0 ELSE 1 END, f.Id"),
-        {typed, typed, typed});
-    if (q.next()) return q.value(0).toString();
-    // A code without an opening row that the money journal names still has
-    // its journal (opening balance 0).
-    const QVariant journaled = conn.scalar(
-        QStringLiteral("SELECT AccountNo FROM FundGetPayDlt WHERE AccountNo = ? LIMIT 1"), {typed});
-    return journaled.isValid() && !journaled.isNull() ? journaled.toString() : QString();
-}
-
-QString ResolveOperationer(db::Connection& conn, const QString& chosenCode, const QString& text) {
-    const QString code = chosenCode.trimmed();
-    if (!code.isEmpty()) {
-        const QVariant found =
-            conn.scalar(QStringLiteral("SELECT Id FROM Operationer WHERE Id = ?"), {code});
-        if (found.isValid() && !found.isNull()) return found.toString();
-    }
-    const QString typed = text.trimmed();
-    if (typed.isEmpty()) return {};
-    QSqlQuery q = conn.select(QStringLiteral("SELECT Id FROM Operationer WHERE Id = ? OR Name = ? "
-                                             "ORDER BY CASE WHEN Id = ? THEN 0 ELSE 1 END, Id"),
-                              {typed, typed, typed});
-    return q.next() ? q.value(0).toString() : QString();
+    return code.isEmpty() ? QueryCondition::beginsWith(column, QString())
+                          : QueryCondition::inCategory(column, code);
 }
 
 QueryCondition PartnerCondition(LedgerSide side, const QString& chosenCode, const QString& text,
-                                const QString& categoryCode) {
+                                const QString& categoryCode, const QString& categoryText) {
     const QString column = PartnerColumn(side);
     const QString typed = text.trimmed();
     if (!typed.isEmpty()) {
@@ -154,8 +111,8 @@ QueryCondition PartnerCondition(LedgerSide side, const QString& chosenCode, cons
             c = QueryCondition::equals(column, chosenCode.trimmed()) || c;
         return c;
     }
-    if (!categoryCode.trimmed().isEmpty())
-        return QueryCondition::inCategory(QStringLiteral("Sortcode"), categoryCode.trimmed());
+    if (!categoryCode.trimmed().isEmpty() || !categoryText.trimmed().isEmpty())
+        return CategoryCondition(QStringLiteral("Sortcode"), categoryCode);
     return {};
 }
 
@@ -188,7 +145,7 @@ QuerySelect ByDocumentSelect(LedgerSide side, OpenState state, const QDate& from
 }
 
 QueryCondition SummaryPartnerCondition(const QString& chosenCode, const QString& text,
-                                       const QString& categoryCode) {
+                                       const QString& categoryCode, const QString& categoryText) {
     const QString typed = text.trimmed();
     if (!typed.isEmpty()) {
         QueryCondition c =
@@ -197,8 +154,8 @@ QueryCondition SummaryPartnerCondition(const QString& chosenCode, const QString&
             c = QueryCondition::equals(QStringLiteral("Id"), chosenCode.trimmed()) || c;
         return c;
     }
-    if (!categoryCode.trimmed().isEmpty())
-        return QueryCondition::inCategory(QStringLiteral("SortCode"), categoryCode.trimmed());
+    if (!categoryCode.trimmed().isEmpty() || !categoryText.trimmed().isEmpty())
+        return CategoryCondition(QStringLiteral("SortCode"), categoryCode);
     return {};
 }
 
@@ -252,14 +209,14 @@ LedgerSql SummarySql(const db::Dialect& d, LedgerSide side, const QDate& from, c
 
 LedgerSql AgingSql(const db::Dialect& d, LedgerSide side, const AgingOptions& o) {
     LedgerSql out;
-    const QString partners = ldgPartners(d, side, o.partner, out);
+    const QString partners = ldgPartners(d, side, o.partner, out, o.partnerLimit);
     const QString pc = PartnerColumn(side);
     // Age brackets as date bounds: aged N days or more <=> dated before
     // :aN = sysDate - N + 1 (whole days, whatever the time of day). Each open
     // amount row (the by-document view's amounts, read in one pass) falls in
     // the first bracket whose younger bound it is not before.
     QString rowsWhere;
-    if (!o.operationer.isEmpty()) {
+    if (o.bySalesman || !o.operationer.isEmpty()) {
         rowsWhere = QStringLiteral(" WHERE r.Operationer = :op");
         out.params << qMakePair(QStringLiteral("op"), QVariant(o.operationer));
     }
@@ -280,7 +237,8 @@ LedgerSql AgingSql(const db::Dialect& d, LedgerSide side, const AgingOptions& o)
     // Each source summed per partner on its own (the documents in the order
     // of their partner index, without a sort), then the few sums together.
     QStringList grouped, summed;
-    for (const QString& part : schema::OpenAmountParts(d, side == LedgerSide::Receivable))
+    for (const QString& part :
+         schema::OpenAmountParts(d, side == LedgerSide::Receivable, side == LedgerSide::Receivable))
         grouped << QStringLiteral(
                        "SELECT Partner, %1 FROM (SELECT r.Partner, COALESCE(r.Dates, :sd) AS "
                        "Dated, r.NotPaySum FROM (%2) r%3) b GROUP BY Partner")

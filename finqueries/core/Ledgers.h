@@ -53,21 +53,18 @@ QString PartnerColumn(LedgerSide side);  // "Client" / "Supplier"
 QString OpenView(LedgerSide side);       // "QueryGetNot" / "QueryPayNot"
 QString OpeningBillNo(LedgerSide side);  // "期初欠收" / "期初欠付"
 
-// The code of the partner a typed text names: the chosen code when it is a
-// partner of the side, else a partner whose code or name equals the text;
-// empty when none (the caller refuses: a statement is never run for nobody).
-QString ResolvePartner(db::Connection& conn, LedgerSide side, const QString& chosenCode,
-                       const QString& text);
-// The same for a cash or bank account (FirstAccount by code or name, else a
-// code the money journal names) and a salesman (Operationer).
-QString ResolveAccount(db::Connection& conn, const QString& text);
-QString ResolveOperationer(db::Connection& conn, const QString& chosenCode, const QString& text);
+// The category test of the ledgers: the code column begins with the chosen
+// category code; a category typed without the picker leaves an empty code,
+// which every row with a category code begins with.
+QueryCondition CategoryCondition(const QString& column, const QString& chosenCode);
 
 // The partner condition of the by-document list over its view: the partner's
 // code or typed text equals the view's partner column, or the typed text its
-// Name; else the category (code begins with); else empty.
+// Name; else, when the category edit holds text, the category (code begins
+// with the chosen one); else empty.
 QueryCondition PartnerCondition(LedgerSide side, const QString& chosenCode, const QString& text,
-                                const QString& categoryCode);
+                                const QString& categoryCode,
+                                const QString& categoryText = QString());
 
 // ---- by document
 enum class OpenState {
@@ -91,7 +88,8 @@ LedgerSql SummarySql(const db::Dialect& d, LedgerSide side, const QDate& from, c
 // The summary's partner condition: Id equals the typed text or the chosen
 // code, or Name the typed text; else the category; else empty.
 QueryCondition SummaryPartnerCondition(const QString& chosenCode, const QString& text,
-                                       const QString& categoryCode);
+                                       const QString& categoryCode,
+                                       const QString& categoryText = QString());
 
 // ---- aging
 struct AgingOptions {
@@ -99,10 +97,15 @@ struct AgingOptions {
     QDate startDate;         // an opening row without a date ages from here
     QueryCondition partner;  // on Client's Id, Name, SortCode
     QString operationer;     // only this salesman's documents (empty: all)
+    bool bySalesman = false;  // restrict to `operationer` even when it is empty
+    int partnerLimit = 0;     // the first N partners of the side by code (0: all)
 };
 // One row per partner: <partner> Name Sortcode TotalSum Sum1..Sum5 (aged
 // under 15, 15-29, 30-59, 60-89, 90 and more days; a row dated after sysDate
-// in Sum1), only partners whose TotalSum is not 0, ordered by code.
+// in Sum1), only partners whose TotalSum is not 0, ordered by code. The open
+// amount of a row: receivables TotalSum - DecSum - BackSum - PaySum, payables
+// TotalSum - BackSum - PaySum (a discount granted on a purchase stays in its
+// payable aging).
 LedgerSql AgingSql(const db::Dialect& d, LedgerSide side, const AgingOptions& options);
 
 // ---- statements and journal

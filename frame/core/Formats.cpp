@@ -5,6 +5,11 @@
 
 namespace erp {
 
+double RoundDigitsHalfEven(int decimals, double value) {
+    const double unit = std::pow(10.0, -decimals);
+    return RoundDigits(decimals, std::nearbyint(value / unit) * unit);
+}
+
 double RoundDigits(int decimals, double value) {
     if (decimals < 0) decimals = 0;
     if (decimals > 255) decimals = 255;

@@ -13,6 +13,11 @@ namespace erp {
 // RoundDigits(2, 1.005) is 1.00 because 1.005 is stored just below the half.
 double RoundDigits(int decimals, double value);
 
+// Rounds halves to the even neighbour to `decimals` decimals: the value in
+// units of the last decimal, held as a double, rounded by the processor's
+// default mode, and scaled back.
+double RoundDigitsHalfEven(int decimals, double value);
+
 // The one formatter through which dates become text ("yyyy-MM-dd",
 // "yyyy-MM-dd hh:mm:ss"); an invalid date gives the empty text.
 QString DateText(const QDate& date);

@@ -306,9 +306,12 @@ QString FundBillStore::Reverse(const QString& number, const QDate& businessDate,
         if (m.number(QStringLiteral("isRed")) != 0 || !m.text(QStringLiteral("ChongNo")).isEmpty())
             throw Refusal(QStringLiteral("此单已经红冲过了,不能再冲!"));
         if (steps.CheckReverse) steps.CheckReverse(stored);
-        if (m.number(QStringLiteral("Confirms")) == 1)
-            throw Refusal(MonthClosedStoredMessage(MonthWrite::Reverse));
-        GuardMonth(conn_, MonthWrite::Reverse, m.date(QStringLiteral("Dates")), businessDate);
+        // A voucher of a closed month is reversed too: the copy keeps its date and closing
+        // flag. The reversal's money moves on the business date, whose month must be open.
+        if (!IsDocumentDate(m.date(QStringLiteral("Dates"))) || !IsDocumentDate(businessDate))
+            throw Refusal(DocumentDateMessage());
+        if (IsMonthClosed(conn_, businessDate))
+            throw Refusal(MonthClosedNewDateMessage(MonthWrite::Reverse));
         const QString red =
             NextBillNo(conn_, tables_.MasterTable, tables_.KeyField, number.left(2), businessDate);
         if (steps.LockRows) steps.LockRows(&stored);

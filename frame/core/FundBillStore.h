@@ -30,7 +30,8 @@
 // guard on its date, LockRows, ReverseBill, lines and master deleted.
 // Red reversal: the stored voucher re-read and locked; refused when it was
 // reversed before or is a reversing copy ("此单已经红冲过了,不能再冲!"), when
-// the kind refuses it, when its month or the business month is closed; a new
+// the kind refuses it, when the business month is closed (a voucher of a closed
+// month is reversed like any other: the copy keeps its date and "Confirms"); a new
 // number of the voucher's prefix on the business date; the negated copy of
 // master and lines linked both ways through ChongNo; ReversePostings.
 // The month guard refuses a voucher date (its "Dates", stored or new) that is

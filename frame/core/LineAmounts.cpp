@@ -24,23 +24,12 @@ LineAmountSettings LineAmountSettings::Trade(const PostingSettings& settings, bo
     return s;
 }
 
-namespace {
-
-// Halves to the even neighbour: the amount in units of the last decimal, held
-// as a double, rounded by the processor's default mode, and scaled back.
-double roundHalfEven(int decimals, double value) {
-    const double unit = std::pow(10.0, -decimals);
-    return RoundDigits(decimals, std::nearbyint(value / unit) * unit);
-}
-
-}  // namespace
-
 LineAmounts ComputeLineAmounts(double q, double p, double r, double t,
                                const LineAmountSettings& s) {
     const double gross = p * q * (r != 0 ? r : 1.0);
     LineAmounts out;
     if (s.halfEvenSums) {
-        out.sums = roundHalfEven(s.sumDeci, gross * (1 + t));
+        out.sums = RoundDigitsHalfEven(s.sumDeci, gross * (1 + t));
         return out;
     }
     const double taxed = s.taxWithoutRebate ? p * q : gross;

@@ -96,9 +96,13 @@ GridSheetLayout writeGridSheet(XlsxSheet& sheet, const GridSheetData& data) {
     }
     layout.lastRow = row - 1;
 
-    if (data.borders)
+    if (data.borders) {
         sheet.formatRange({layout.headerRow, 1, layout.lastRow, columns},
                           [](CellStyle& s) { s.border = true; });
+        // The range's first cell, the active one once it is selected, is set in 12 points.
+        sheet.formatRange({layout.headerRow, 1, layout.headerRow, 1},
+                          [](CellStyle& s) { s.fontSize = 12; });
+    }
 
     if (!data.footer.isEmpty()) {
         layout.footerRow = row;

@@ -101,7 +101,7 @@ QStringList htmlTableLines(const HtmlTable& table, TextEncoding encoding) {
         lines << QStringLiteral("<tr>");
         for (const HtmlCell& cell : row)
             lines << QStringLiteral("<td nowrap ") + cell.attrs + QStringLiteral(" >") +
-                         (cell.text.isEmpty() ? QStringLiteral("&nbsp;") : htmlEscape(cell.text)) +
+                         (cell.text.isEmpty() ? QStringLiteral("&nbsp") : htmlEscape(cell.text)) +
                          QStringLiteral(" </td>");
         lines << QStringLiteral("</tr>");
     }

@@ -34,7 +34,7 @@ void writeTextLines(const QString& path, const QStringList& lines, TextEncoding 
 QString htmlEscape(const QString& text);
 
 struct HtmlCell {
-    QString text;   // escaped when written; empty shows as "&nbsp;"
+    QString text;   // escaped when written; empty shows as "&nbsp"
     QString attrs;  // attribute text put into the tag as it stands (from code, never data)
 };
 

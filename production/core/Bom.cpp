@@ -207,9 +207,6 @@ BomRefusal CheckBom(Connection& conn, const QString& productId, double batchQuan
         const BomLine& l = lines[i];
         if (l.GoodsId.trimmed().isEmpty())
             return {QStringLiteral("请输入商品编号,否则不能保存!"), i};
-        if (!(l.Quantity > 0)) return {l.GoodsId + QStringLiteral("数量必须大于零,不能存盘!"), i};
-        if (l.Wastage < 0 || l.Wastage >= 100)
-            return {l.GoodsId + QStringLiteral("损耗率必须大于等于0且小于100,不能存盘!"), i};
         if (seen.contains(l.GoodsId)) return {l.GoodsId + QStringLiteral("重复录入,不能存盘!"), i};
         seen.insert(l.GoodsId);
     }

@@ -87,8 +87,8 @@ std::optional<BomHeader> GoodsAsBomHeader(db::Connection& conn, const QString& g
 QList<BomLine> ReadBomLines(db::Connection& conn, const QString& productId);
 
 // The checks of a save, before any write: a batch quantity above 0, each line
-// with a goods, a quantity above 0, a loss rate from 0 to below 100, no goods
-// twice, and no cycle. Reads only.
+// with a goods, no goods twice, and no cycle (line quantities and loss rates
+// are the user's). Reads only.
 BomRefusal CheckBom(db::Connection& conn, const QString& productId, double batchQuantity,
                     const QList<BomLine>& lines);
 

@@ -2,6 +2,7 @@
 
 #include <QSqlQuery>
 #include <QVariant>
+#include <optional>
 
 #include "frame/core/ExportStock.h"
 #include "frame/core/Formats.h"
@@ -168,7 +169,6 @@ void AcceptancePosting::takeBackHeader(const QString& billNo, const Stored& st) 
 }
 
 void AcceptancePosting::saveMaster(db::SqlQuery& masterRow, BillStore& store, bool isNew) {
-    const PostingSettings rt = stock_.settings();
     const QString billNo = masterRow.fieldByName(QStringLiteral("BillNo")).asString();
     currentBillNo_ = billNo;
     lineIndex_ = 0;
@@ -233,22 +233,23 @@ void AcceptancePosting::saveMaster(db::SqlQuery& masterRow, BillStore& store, bo
     const QString storage = Header.StorageName.isEmpty()
                                 ? pcName(conn_, "Storage", Header.StorageNo)
                                 : Header.StorageName;
-    stock_.WriteStockJournal({.move = StockMove::In,
-                              .opType = QStringLiteral("验收入仓"),
-                              .dates = Header.Dates,
-                              .billNo = billNo,
-                              .goodsId = Header.ProcGoodsId,
-                              .storageNo = Header.StorageNo,
-                              .quantity = q,
-                              .price = RoundDigits(rt.PriceDeci, t / q),
-                              .costSum = t,
-                              .brief = QStringLiteral("验收入仓【") + product +
-                                       QStringLiteral("】仓库:") + storage + QStringLiteral(":") +
-                                       Header.ClerkName,
-                              .itemIndex = 1,
-                              .sum = t,
-                              .client = Header.ClerkId,
-                              .clientName = Header.ClerkName});
+    // The journal's price is the cost price the product's row holds after the receipt.
+    stock_.WriteStockJournal(
+        {.move = StockMove::In,
+         .opType = QStringLiteral("验收入仓"),
+         .dates = Header.Dates,
+         .billNo = billNo,
+         .goodsId = Header.ProcGoodsId,
+         .storageNo = Header.StorageNo,
+         .quantity = q,
+         .price = stock_.CurrentCostPrice(Header.ProcGoodsId, Header.StorageNo),
+         .costSum = t,
+         .brief = QStringLiteral("验收入仓【") + product + QStringLiteral("】仓库:") + storage +
+                  QStringLiteral(":") + Header.ClerkName,
+         .itemIndex = 1,
+         .sum = t,
+         .client = Header.ClerkId,
+         .clientName = Header.ClerkName});
     storedTask_ = taskNo;
 }
 
@@ -549,7 +550,13 @@ void ProdInPosting::postLine(DataSet& line) {
     pcSet(line, QStringLiteral("ItemIndex"), item);
     pcSet(line, QStringLiteral("CostPrice"), pcNum(line, QStringLiteral("Price")));
     pcSet(line, QStringLiteral("CostSum"), sums);
-    stock_.PostAtAmount(StockMove::In, goods, storage, qty, sums);
+    // A row the line brings to 0 takes the mean of its price and the line's price.
+    const TVQExportStock::Stock row = stock_.ReadStock(goods, storage);
+    std::optional<double> zeroPrice;
+    if (row.found && RoundDigits(8, row.quantity + qty) == 0)
+        zeroPrice = pcNum(line, QStringLiteral("Price"));
+    stock_.PostAtAmount(StockMove::In, goods, storage, qty, sums,
+                        TVQExportStock::AtZeroStock::KeepResidual, std::nullopt, zeroPrice);
     const QString goodsName = pcStr(line, QStringLiteral("GoodsName")).isEmpty()
                                   ? pcName(conn_, "Goods", goods)
                                   : pcStr(line, QStringLiteral("GoodsName"));
@@ -572,8 +579,10 @@ void ProdInPosting::postLine(DataSet& line) {
 void ProdInPosting::reverseLine(DataSet& line) {
     const QString goods = pcStr(line, QStringLiteral("GoodsId"));
     const QString storage = pcStr(line, QStringLiteral("StorageNo"));
+    // Taken out down to 0, the row keeps its cost price.
     stock_.PostAtAmount(StockMove::Out, goods, storage, pcNum(line, QStringLiteral("Quantity")),
-                        pcNum(line, QStringLiteral("Sums")));
+                        pcNum(line, QStringLiteral("Sums")),
+                        TVQExportStock::AtZeroStock::KeepCostPrice);
     stock_.DeleteStockJournal(pcStr(line, QStringLiteral("BillNo")), goods, storage,
                               int(pcNum(line, QStringLiteral("ItemIndex"))));
 }

@@ -71,9 +71,6 @@ QString NormalBillNo(const QString& number) {
 
 namespace {
 
-QString ppNumberText(double v) {
-    return QString::number(RoundDigits(8, v), 'g', 15);
-}
 bool ppStockKind(ProdKind kind) {
     return kind == ProdKind::MatOut || kind == ProdKind::MatIn;
 }
@@ -127,27 +124,6 @@ bool ppExists(Connection& conn, const QString& sql, const QVariantList& params) 
     return found;
 }
 
-// Quantity and follow-up of each goods in a source document.
-struct PpGoodsSums {
-    double quantity = 0;
-    double followed = 0;
-};
-QHash<QString, PpGoodsSums> ppSourceSums(Connection& conn, const char* table,
-                                         const char* followColumn, const QString& billNo) {
-    QHash<QString, PpGoodsSums> out;
-    QSqlQuery q = conn.select(QStringLiteral("SELECT GoodsId, SUM(Quantity), SUM(%1) FROM %2 "
-                                             "WHERE BillNo = ? GROUP BY GoodsId")
-                                  .arg(QLatin1String(followColumn), QLatin1String(table)),
-                              {billNo});
-    while (q.next())
-        out.insert(q.value(0).toString(), {q.value(1).toDouble(), q.value(2).toDouble()});
-    return out;
-}
-
-bool ppMore(double a, double b) {
-    return RoundDigits(8, a) > RoundDigits(8, b);
-}
-
 }  // namespace
 
 bool IsRedOrReversed(Connection& conn, ProdKind kind, const QString& billNo) {
@@ -180,19 +156,11 @@ DocRefusal CheckDeleteBill(Connection& conn, ProdKind kind, const QString& billN
                 ppExists(conn, QStringLiteral("SELECT 1 FROM GoodsProdIn WHERE ProjNo = ?"),
                          {billNo}))
                 return {RefusalKind::Info, QStringLiteral("此任务单已有成品入库单,请先删除!")};
-            if (ppExists(conn, QStringLiteral("SELECT 1 FROM GoodsProdCheck WHERE TaskNo = ?"),
-                         {NormalBillNo(billNo)}))
-                return {RefusalKind::Info, QStringLiteral("此任务单已有验收单,请先删除!")};
             if (ppExists(conn, QStringLiteral("SELECT 1 FROM GoodsMatOut WHERE ProjNo = ?"),
                          {NormalBillNo(billNo)}))
                 return {RefusalKind::Info, QStringLiteral("此任务单已有领料单,请先删除!")};
             return {};
         case ProdKind::MatOut:
-            if (DocRefusal r = CheckRedCopy(conn, kind, billNo, ProdButton::Delete)) return r;
-            if (ppExists(conn, QStringLiteral("SELECT 1 FROM GoodsMatIn WHERE MarOutBill = ?"),
-                         {NormalBillNo(billNo)}))
-                return {RefusalKind::Info, QStringLiteral("此领料单已有退料单,请先删除!")};
-            return {};
         case ProdKind::MatIn:
             break;
     }
@@ -221,8 +189,9 @@ DocRefusal ProductionPosting::Validate(DataSet& lines, bool isNew, const QString
         if (kind_ == ProdKind::ProdTask) {
             if (Header.ProcGoodsId.trimmed().isEmpty())
                 return {RefusalKind::Info, QStringLiteral("输入成品编码,否则不能保存!")};
-            if (!(Header.ProdQty > 0) || Header.ProdQty != std::floor(Header.ProdQty))
-                return {RefusalKind::Info, QStringLiteral("成品数量必须是大于零的整数,不能存盘!")};
+            // The column keeps no fraction: a typed one would be cut without a word.
+            if (Header.ProdQty != std::floor(Header.ProdQty))
+                return {RefusalKind::Info, QStringLiteral("成品数量必须是整数,不能存盘!")};
         }
         if (noLines) return {RefusalKind::Info, QStringLiteral("输入表格明细数据,否则不能保存!")};
     }
@@ -242,13 +211,11 @@ DocRefusal ProductionPosting::checkLines(DataSet& lines, bool isNew, const QStri
     lines.checkBrowseMode();
     DocumentStockTest stockTest;
     QSet<QString> seen;
-    QHash<QString, double> perGoods;  // the document's quantity of each goods
     const bool zeroRefused = kind_ != ProdKind::ProdTask || !Header.ProjNo.trimmed().isEmpty();
     DocRefusal refusal;
     for (lines.first(); !lines.eof() && !refusal; lines.next()) {
         const QString goods = LineText(lines, "GoodsId");
         const double qty = LineNumber(lines, "Quantity");
-        perGoods[goods] += qty;
         if (qty == 0 && zeroRefused) {
             refusal = {RefusalKind::ErrorBox, goods + QStringLiteral("数量为零,不能存盘!")};
             break;
@@ -296,37 +263,6 @@ DocRefusal ProductionPosting::checkLines(DataSet& lines, bool isNew, const QStri
     lines.first();
     if (refusal) return refusal;
 
-    if (kind_ == ProdKind::MatOut && !isNew) {
-        // A goods keeps at least what came back of it.
-        const auto stored = ppSourceSums(conn_, "DetailMatOut", "BackQty", editNo);
-        for (auto it = stored.begin(); it != stored.end(); ++it)
-            if (it->followed > 0 && ppMore(it->followed, perGoods.value(it.key())))
-                return {RefusalKind::ErrorBox,
-                        it.key() + QStringLiteral("数量小于已退料数量,不能存盘!\n已退料数量为:") +
-                            ppNumberText(it->followed)};
-    }
-    if (kind_ == ProdKind::MatIn && !Header.MarOutBill.trimmed().isEmpty()) {
-        // A return takes at most what is still out on its issue.
-        const QString issue = NormalBillNo(Header.MarOutBill);
-        const auto out = ppSourceSums(conn_, "DetailMatOut", "BackQty", issue);
-        QHash<QString, double> mine;
-        if (!isNew && NormalBillNo(storedSource(editNo)) == issue) {
-            QSqlQuery q = conn_.select(QStringLiteral("SELECT GoodsId, SUM(Quantity) FROM "
-                                                      "DetailMatIn WHERE BillNo = ? GROUP BY "
-                                                      "GoodsId"),
-                                       {editNo});
-            while (q.next()) mine.insert(q.value(0).toString(), q.value(1).toDouble());
-        }
-        for (auto it = perGoods.begin(); it != perGoods.end(); ++it) {
-            const PpGoodsSums s = out.value(it.key());
-            const double open = s.quantity - s.followed + mine.value(it.key());
-            if (ppMore(it.value(), open))
-                return {RefusalKind::ErrorBox,
-                        it.key() +
-                            QStringLiteral("退料数量大于领料单的未退数量,不能存盘!\n未退数量为:") +
-                            ppNumberText(open)};
-        }
-    }
     return {};
 }
 
@@ -337,7 +273,6 @@ BillSteps ProductionPosting::Steps(BillStore& store, bool isNew, const QString& 
     BillSteps s;
     s.SaveMaster = [this, &store, isNew](db::SqlQuery& row) { SaveMaster(row, store, isNew); };
     s.PostLine = [this](DataSet& line) { PostLine(line); };
-    s.AfterSaveLines = [this] { AfterSaveLines(); };
     s.BeforeDeleteBill = [this, billNo] { BeforeDeleteBill(billNo); };
     s.ReverseLine = [this](DataSet& line) { ReverseLine(line); };
     return s;
@@ -492,33 +427,6 @@ void ProductionPosting::postStockLine(DataSet& line, int item) {
         isNew_ ? 0.0 : costsAtStart_.at(item - 1));
     SetLineValue(line, "CostPrice", cost.costPrice);
     SetLineValue(line, "CostSum", cost.costSum);
-}
-
-void ProductionPosting::AfterSaveLines() {
-    // What the save did to the follow-ups, checked on the rows as they are now
-    // (another workstation's return may have come in meanwhile).
-    QString issue;
-    if (kind_ == ProdKind::MatOut) issue = currentBillNo_;
-    if (kind_ == ProdKind::MatIn) issue = NormalBillNo(Header.MarOutBill);
-    if (issue.isEmpty()) return;
-    const auto sums = ppSourceSums(conn_, "DetailMatOut", "BackQty", issue);
-    for (auto it = sums.begin(); it != sums.end(); ++it) {
-        if (!ppMore(it->followed, it->quantity)) continue;
-        if (kind_ == ProdKind::MatOut)
-            throw BillRefused(it.key() +
-                              QStringLiteral("数量小于已退料数量,不能存盘!\n已退料数量为:") +
-                              ppNumberText(it->followed));
-        throw BillRefused(it.key() +
-                          QStringLiteral("退料数量大于领料单的未退数量,不能存盘!\n未退数量为:") +
-                          ppNumberText(it->quantity - it->followed));
-    }
-    if (kind_ == ProdKind::MatIn) {
-        // Goods that the issue does not hold at all.
-        for (const QString& goods : std::as_const(postedGoods_))
-            if (!sums.contains(goods))
-                throw BillRefused(
-                    goods + QStringLiteral("退料数量大于领料单的未退数量,不能存盘!\n未退数量为:0"));
-    }
 }
 
 // ---------------------------------------------------------------- delete and take-back

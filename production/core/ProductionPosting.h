@@ -122,7 +122,6 @@ class ProductionPosting {
 
     void SaveMaster(db::SqlQuery& masterRow, BillStore& store, bool isNew);
     void PostLine(db::DataSet& line);
-    void AfterSaveLines();
     void BeforeDeleteBill(const QString& billNo);
     // Takes one stored line back: its follow-up, stock, cost and journal.
     void ReverseLine(db::DataSet& storedLine);
@@ -156,10 +155,8 @@ bool IsRedOrReversed(db::Connection& conn, ProdKind kind, const QString& billNo)
 
 // What keeps a stored document from being deleted: a plan with tasks
 // ("此计划单还有任务单,请先删除任务单!"), a task with a product stock-in
-// ("此任务单已有成品入库单,请先删除!"), an acceptance ("此任务单已有验收单,请先删除!")
-// or an issue ("此任务单已有领料单,请先删除!"),
-// a red issue or return, an issue with returns ("此领料单已有退料单,请先删除!").
-// The red reversal of the document browser asks it too.
+// ("此任务单已有成品入库单,请先删除!") or an issue ("此任务单已有领料单,请先删除!"),
+// a red issue or return. A task's acceptances and an issue's returns do not stop it.
 DocRefusal CheckDeleteBill(db::Connection& conn, ProdKind kind, const QString& billNo);
 
 }  // namespace production

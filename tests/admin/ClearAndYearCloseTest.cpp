@@ -415,10 +415,10 @@ TEST_P(YearCloseTest, RefusalsComeFirstAndAFailedStepLeavesNoAccountSet) {
     EXPECT_EQ(catalogued(db), 1);
 }
 
-// The dialogs: the clearing's question names the mode and month, the
-// refusals and the results are told, the year dialog proposes the business
-// year and closes it without a question.
-TEST_P(YearCloseTest, DialogsAskFirstAndTellTheOutcome) {
+// The dialogs: the clearing runs without a question, the refusals and the
+// results are told, the year dialog proposes the business year and closes it
+// without a question.
+TEST_P(YearCloseTest, DialogsRunAtOnceAndTellTheOutcome) {
     goldenYear();
     SetDMData(std::make_unique<TDMData>(openAnother()));
     test::ScriptedDialogs dialogs;
@@ -432,14 +432,10 @@ TEST_P(YearCloseTest, DialogsAskFirstAndTellTheOutcome) {
         clear.BitBtn1->click();
         EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("输入数据不合法!"));
         clear.EditMonth->setText(QStringLiteral("11"));
-        dialogs.answer(false);  // not now
-        clear.BitBtn1->click();
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GoodsOut")), 1);
-        dialogs.answer(true);
-        clear.BitBtn1->click();
+        clear.BitBtn1->click();  // no question: an unscripted one fails the test
         EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("清理成功!"));
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GoodsOut")), 0);
-        EXPECT_TRUE(dialogs.allAnswersUsed());
     }
     admin::TFrmYearStat year;
     year.show();

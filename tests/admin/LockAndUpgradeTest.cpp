@@ -12,6 +12,7 @@
 #include "admin/uBackupExit.h"
 #include "admin/uUpData.h"
 #include "frame/AccountSets.h"
+#include "frame/Backups.h"
 #include "frame/Paths.h"
 #include "frame/uDMSystem.h"
 #include "frame/uSecrets.h"
@@ -125,6 +126,32 @@ TEST_P(BackupExitTest, BacksUpClosesOnCancelAndStaysOnAFailure) {
     exit.BtBackup->click();
     EXPECT_FALSE(exit.isVisible());
     EXPECT_GT(QFileInfo(file).size(), 1000);
+    EXPECT_TRUE(dialogs.allAnswersUsed());
+}
+
+// The upgrade from a backup, run in the dialog: asked once, copied, told, the
+// program ended; nothing else is written (no backup of its own).
+TEST_P(BackupExitTest, UpgradeFromABackupCopiesAndEndsTheProgram) {
+    if (engine() != db::Engine::SQLite) GTEST_SKIP() << "the backup itself is the server's";
+    const QString file = QDir(dir_.path()).filePath("older.bak");
+    BackupCurrentAccountSet(file);
+    const QStringList before = QDir(Paths::backupDir()).entryList(QDir::Files);
+    bool ended = false;
+    static bool* endedFlag = nullptr;
+    endedFlag = &ended;
+    const auto endProgram = admin::TFrmUpData::EndProgram;
+    admin::TFrmUpData::EndProgram = [] { *endedFlag = true; };
+    {
+        admin::TFrmUpData upgrade;
+        upgrade.show();
+        ASSERT_TRUE(upgrade.OpenBackupSource(file));
+        dialogs.answer(true);  // "是否要升级。"
+        upgrade.BitBtn1->click();
+        EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("升级成功,请重新进入系统!"));
+    }
+    admin::TFrmUpData::EndProgram = endProgram;
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(QDir(Paths::backupDir()).entryList(QDir::Files), before);
     EXPECT_TRUE(dialogs.allAnswersUsed());
 }
 

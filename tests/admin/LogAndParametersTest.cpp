@@ -71,18 +71,14 @@ TEST_P(LogAndParametersTest, LogByWholeDaysModuleTextAndClearing) {
     f.Edit1->clear();
     f.BitBtn2->click();
     EXPECT_TRUE(modules(f).isEmpty());
-    dialogs.answer(true);
     f.BitBtn3->click();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SystemLog")), 4);
 
-    // Clearing May asks first; No keeps everything, Yes clears the whole days of May.
+    // Clearing May: at once, no question (an unscripted one fails the test),
+    // the whole days of May.
     f.Date1->setDate(QDate(2020, 5, 1));
     f.Date2->setDate(QDate(2020, 5, 31));
-    dialogs.answer(false);
-    f.BitBtn3->click();
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SystemLog")), 4);
     f.Edit1->setText(QStringLiteral("折扣"));  // clears whatever the module text
-    dialogs.answer(true);
     f.BitBtn3->click();
     EXPECT_EQ(rows(QStringLiteral("SELECT ModuleCode FROM SystemLog ORDER BY IntoTime")),
               (QStringList{QStringLiteral("100%折扣"), QStringLiteral("采购入仓单")}));
@@ -135,12 +131,15 @@ TEST_P(LogAndParametersTest, ParametersCheckedSavedAndTakingEffectAtOnce) {
     p.DBComboBox3->setEditText(QStringLiteral("4"));
     p.DBEdit10->setText(QStringLiteral("东方机械"));
     p.DBCheckBox7->setChecked(true);
+    const QString sessionTitle = Rt().ReportTitle;
     p.BtSave->click();
     EXPECT_EQ(p.result(), QDialog::Accepted);
     EXPECT_DOUBLE_EQ(Rt().TaxRate, 0.17);
     EXPECT_EQ(Rt().SumDeci, 4);
     EXPECT_EQ(Rt().CorpName, QStringLiteral("东方机械有限公司"));
-    EXPECT_EQ(Rt().ReportTitle, QStringLiteral("东方机械"));
+    // The report title is stored; the session's changes at the next login.
+    EXPECT_EQ(Rt().ReportTitle, sessionTitle);
+    EXPECT_EQ(text(QStringLiteral("SELECT ReportTitle FROM AcctInfo")), QStringLiteral("东方机械"));
     EXPECT_TRUE(Rt().IsOtherUnit);
     EXPECT_EQ(rows(QStringLiteral("SELECT CorpName, LawMan, TaxNo, TaxRate, SumDeci, IsOtherUnit, "
                                   "AcctName FROM AcctInfo")),

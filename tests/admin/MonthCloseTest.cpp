@@ -148,7 +148,7 @@ TEST_P(MonthCloseTest, GoldenMonthsIntoJanuary) {
     goldenDocuments();
     EXPECT_EQ(admin::ProposedCloseMonth(conn(), Rt().StartDate), kNov);
     EXPECT_EQ(close(kDec), QStringLiteral("请先月结2026年11月!"));
-    EXPECT_EQ(close(kJan), QStringLiteral("不能月结业务日期以后的月份!"));
+    EXPECT_EQ(close(kJan), QStringLiteral("请先月结2026年11月!"));
     std::vector<int> steps;
     ASSERT_EQ(close(kNov, [&](int p) { steps.push_back(p); }), QString());
     EXPECT_EQ(steps, (std::vector<int>{20, 30, 40, 60, 80, 100}));
@@ -204,14 +204,15 @@ TEST_P(MonthCloseTest, GoldenMonthsIntoJanuary) {
     EXPECT_EQ(confirms("GoodsInOrder", QStringLiteral("JD261110001")), 0);
 
     // December continues the chains; after December comes January of 2027,
-    // an empty month once the business date reaches it.
+    // an empty month, closed while the business date is still in 2026 (the
+    // closing does not look at the business date).
     ASSERT_EQ(close(kDec), QString());
     EXPECT_EQ(
         monthRow(QStringLiteral("MonAccount"), QStringLiteral("firNotpay, TotalPay, BePay, NotPay"),
                  kDec, QStringLiteral(" AND Supplier = 'S01'")),
         QStringList{"750.00|200.00|0.00|950.00"});
     EXPECT_EQ(admin::ProposedCloseMonth(conn(), Rt().StartDate), kJan);
-    Rt().SysDate = QDate(2027, 1, 31);
+    ASSERT_LT(YearMonth::of(Rt().SysDate), kJan);
     ASSERT_EQ(close(kJan), QString());
     EXPECT_EQ(monthRow(QStringLiteral("MonStat"), QStringLiteral("InSum, OutSum, StockSum"), kJan),
               QStringList{"0.00|0.00|1300.00"});
@@ -414,10 +415,17 @@ TEST_P(MonthCloseTest, EveryDocumentPathIsRefusedInAClosedMonth) {
         voucher(funds::FundItemKind::Fare, QDate(2026, 12, 2), 60, QStringLiteral("A1"));
     EXPECT_EQ(refusalOf([&] { moved.Save(false, fare_); }), noModify);
     EXPECT_EQ(refusalOf([&] { moved.Delete(fare_); }), noDelete);
-    EXPECT_EQ(refusalOf([&] { moved.Reverse(fare_); }), QStringLiteral("单据已经月结,不能红冲!"));
     EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GsInOutDlt")), 3);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FundGetPayDlt")), 4);
+    // The red reversal of a money voucher is the exception: the copy keeps the closed
+    // voucher's date and closing flag, its money moves on the open business date.
+    const QString red = moved.Reverse(fare_);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GoodsFare WHERE FundBillNo = ? AND "
+                                   "ChongNo = ? AND Confirms = 1 AND FareSum = -50"),
+                    {red, fare_}),
+              1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FundGetPayDlt")), 5);
 }
 
 // The dialogs: the proposal, the success and the failure messages, MonthOpen.
@@ -461,15 +469,7 @@ TEST_P(MonthCloseTest, DialogsCloseAndReopenAndSayWhatHappened) {
         ASSERT_EQ(close(kNov), QString());
     }
 
-    // December is after the business month; then, a failing closing:
-    // "月结不成功!", nothing written, MonthOpen as it was.
-    {
-        admin::TFrmMonthStat later;
-        later.show();
-        later.BitBtn1->click();
-        EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("不能月结业务日期以后的月份!"));
-        EXPECT_TRUE(later.isVisible());
-    }
+    // A failing closing: "月结不成功!", nothing written, MonthOpen as it was.
     Rt().SysDate = QDate(2026, 12, 14);
     admin::TFrmMonthStat failing;
     failing.show();

@@ -223,7 +223,8 @@ TEST_P(UserAdminTest, DeletingAndTheRightsButton) {
     };
     for (const Case& c :
          {Case{"Admin", "020", "此超级用户不能删除！"},
-          Case{"021", "021", "不能删除当前登录的用户！"}, Case{"020", "Admin", nullptr}}) {
+          // The user logged in and another super user are deleted like anyone.
+          Case{"021", "021", nullptr}, Case{"020", "Admin", nullptr}}) {
         SCOPED_TRACE(c.code);
         Rt().UseCode = QString::fromLatin1(c.loggedIn);
         ASSERT_TRUE(
@@ -247,7 +248,7 @@ TEST_P(UserAdminTest, DeletingAndTheRightsButton) {
                     << table;
         }
     }
-    EXPECT_EQ(DeleteUser(dm(), QStringLiteral("ADMIN"), QString()),
+    EXPECT_EQ(DeleteUser(dm(), QStringLiteral("ADMIN")),
               QStringLiteral("此超级用户不能删除！"));
 }
 

@@ -236,7 +236,7 @@ TEST_P(FinStatsTest, AssetsAndLiabilities) {
         {"【现金银行余额】", 1500, 1450},
         {"A1", 1200, 1150},
         {"A2", 300, 300},
-        {"【期末欠收款】", 600, 1800.5},  // customers only: the supplier's opening is payable
+        {"【期末欠收款】", 600, 1800.5},
         {"【期末欠付款】", 40, 40},
     };
     ASSERT_EQ(lines.size(), 7);
@@ -252,6 +252,15 @@ TEST_P(FinStatsTest, AssetsAndLiabilities) {
     for (int i = 0; i < 7; ++i) EXPECT_EQ(next[i].ItemSum, lines[i].TotalSum) << i;
     EXPECT_EQ(next[0].TotalSum, m(5000));
     EXPECT_EQ(finq::StockValueAt(conn(), QDate(2027, 1, 1)), m(5000));
+    // The opening amounts of every partner count, whatever its flags: a
+    // supplier's opening receivable and a customer's opening payable.
+    exec("UPDATE Client SET FirstOwe = 30 WHERE Id = 'S1'");
+    exec("UPDATE Client SET SFirstOwe = 5 WHERE Id = 'C2'");
+    const QList<StatLine> all = finq::AssetsAndLiabilities(conn(), from(), to());
+    EXPECT_EQ(all[5].ItemSum, m(630));
+    EXPECT_EQ(all[5].TotalSum, m(1830.5));
+    EXPECT_EQ(all[6].ItemSum, m(45));
+    EXPECT_EQ(all[6].TotalSum, m(45));
 }
 
 TEST_P(FinStatsTest, AnAccountSetWithoutAccounts) {

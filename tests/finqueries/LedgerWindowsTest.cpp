@@ -31,6 +31,7 @@
 #include "tests/support/KeyboardClerk.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "zdlib/DBGridEh.h"
+#include "zdlib/uZdDBGridColumns.h"
 
 namespace erp::finq_test {
 namespace {
@@ -140,19 +141,25 @@ TEST_P(LedgerWindowsTest, SummaryLeadsToTheStatement) {
     EXPECT_EQ(summary->ADOQueryBill->recordCount(), 1);
     EXPECT_DOUBLE_EQ(summary->DBGridEh1->SumList()->SumOf(QStringLiteral("lastnotpay")), 300);
 
-    // Refusals: no customer, a name of nobody; the lines shown stay.
+    // Refusal: no customer; the lines shown stay.
     const int shown = statement->ADOQueryBill->recordCount();
-    for (const QString& typed : {QString(), QStringLiteral("无此客户")}) {
+    statement->EditPartner->clear();
+    finq::TLedgerWindow::SetEditCode(statement->EditPartner, QString());
+    statement->BitBtn1->click();
+    EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("请先选择客户!"));
+    EXPECT_EQ(statement->ADOQueryBill->recordCount(), shown);
+    // A name typed without the lookup leaves no chosen code: an opening and a
+    // closing line of 0, no movements, even for a customer's own name.
+    for (const QString& typed : {QStringLiteral("无此客户"), QStringLiteral("华东电器商行")}) {
         statement->EditPartner->setText(typed);
         finq::TLedgerWindow::SetEditCode(statement->EditPartner, QString());
         statement->BitBtn1->click();
-        EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("请先选择客户!"));
-        EXPECT_EQ(statement->ADOQueryBill->recordCount(), shown);
+        EXPECT_EQ(statement->CondText, QStringLiteral("客户:") + typed);
+        EXPECT_EQ(column(*statement, "Balance"), (QList<double>{0, 0})) << typed.toStdString();
     }
-    // A name typed without the lookup resolves; "清理数据" empties the run.
-    statement->EditPartner->setText(QStringLiteral("华东电器商行"));
+    // The code the lookup chose; "清理数据" empties the run.
+    finq::TLedgerWindow::SetEditCode(statement->EditPartner, QStringLiteral("C01"));
     statement->BitBtn1->click();
-    EXPECT_EQ(statement->CondText, QStringLiteral("客户:华东电器商行"));
     EXPECT_DOUBLE_EQ(column(*statement, "Balance").last(), 700);
     statement->BtClear->click();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TmpGetDlt WHERE RunId = ?"),
@@ -190,12 +197,27 @@ TEST_P(LedgerWindowsTest, ByDocumentRadiosAndAgingDrillDown) {
     EXPECT_EQ(aging->ADOQueryBill->recordCount(), 1);
     EXPECT_TRUE(aging->CondText.isEmpty()) << aging->CondText.toStdString();
     aging->EditPartner->clear();
-    // An unknown salesman is refused, nothing re-read.
-    aging->EditOpr->setText(QStringLiteral("无此人"));
+    // A salesman typed without the lookup names nobody's documents: every
+    // column is empty, so no customer shows; the one chosen restricts them.
+    aging->EditOpr->setText(QStringLiteral("李四"));
+    finq::TLedgerWindow::SetEditCode(aging->EditOpr, QString());
     aging->BitBtn1->click();
-    EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("请先选择业务员!"));
-    EXPECT_EQ(aging->ADOQueryBill->recordCount(), 1);
+    EXPECT_EQ(aging->ADOQueryBill->recordCount(), 0);
+    EXPECT_EQ(aging->CondText, QStringLiteral("业务员：李四"));
     aging->EditOpr->clear();
+    aging->BitBtn1->click();
+    EXPECT_EQ(aging->ADOQueryBill->recordCount(), 1);
+    // The opening list reads the first 100 customers; "查询" reads them all.
+    for (int i = 0; i < 100; ++i)
+        exec(QStringLiteral("INSERT INTO Client (Id, Name, IsClient, IsSupplier) VALUES "
+                            "('B%1', '客户%1', 1, 0)")
+                 .arg(i, 3, 10, QLatin1Char('0'))
+                 .toUtf8()
+                 .constData());
+    aging->RunMenuQuery();
+    EXPECT_EQ(aging->ADOQueryBill->recordCount(), 0);
+    aging->BitBtn1->click();
+    EXPECT_EQ(aging->ADOQueryBill->recordCount(), 1);
 
     finq::TFrmOpenDocs* one = aging->DBGridEh1DblClick();
     ASSERT_NE(one, nullptr);
@@ -212,9 +234,13 @@ TEST_P(LedgerWindowsTest, JournalAndBalances) {
     journal->BitBtn1->click();
     EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("请先选择现金银行帐户!"));
     EXPECT_FALSE(journal->ADOQueryBill->active());
-    journal->EditAccount->setText(QStringLiteral("现金"));  // by name
+    // The edit holds a code: a name is no account (opening 0, no movements).
+    journal->EditAccount->setText(QStringLiteral("现金"));
     journal->BitBtn1->click();
-    EXPECT_EQ(journal->EditAccount->text(), QStringLiteral("A1"));
+    EXPECT_EQ(journal->EditAccount->text(), QStringLiteral("现金"));
+    EXPECT_EQ(column(*journal, "Balance"), (QList<double>{0}));
+    journal->EditAccount->setText(QStringLiteral("A1"));
+    journal->BitBtn1->click();
     EXPECT_EQ(column(*journal, "Balance"), (QList<double>{1000, 1980, 2080, 1980}));
     EXPECT_EQ(journal->CondText, QStringLiteral("帐户：A1  "));
     // By keys: "清理数据(&Q)" empties it, F5 in 帐户 opens the account lookup,
@@ -260,6 +286,12 @@ TEST_P(LedgerWindowsTest, JournalAndBalances) {
     ASSERT_NE(balances, nullptr);
     balances->RunMenuQuery();
     EXPECT_EQ(column(*balances, "LastSum"), (QList<double>{1980, 5100, 70}));
+    // " 查询(&F)" has no list step: new dates take effect with the next
+    // adjustment (below), the figures shown stay.
+    balances->DateTo->setDate(QDate(2026, 12, 1));
+    balances->BtFind->click();
+    EXPECT_EQ(column(*balances, "LastSum"), (QList<double>{1980, 5100, 70}));
+    balances->DateTo->setDate(QDate(2026, 12, 14));
     // The journal of the second account, for the business month.
     balances->ADOQueryBill->next();
     EXPECT_EQ(balances->BtLookClick(), journal);
@@ -301,6 +333,7 @@ TEST_P(LedgerWindowsTest, ReceiptLedgerDialogFindsByEachInput) {
         {"C01", "", "", "", sys, 5, 1120},           // typed by code
         {"无此客户", "", "", "", sys, 0, 0},
         {"", "XS261201001", "", "", sys, 1, 980},
+        {"", "XS261201001 ", "", "", sys, 0, 0},  // the number as typed
         {"", "", "SK261214002", "", sys, 1, 100},
         {"", "", "", "预收款", sys, 1, 100},
         {"", "", "", "", sys.addDays(-1), 0, 0},  // the day before the receipts
@@ -415,6 +448,7 @@ TEST_P(LedgerWindowsTest, CounterpartyStatementByDocumentAndByLine) {
         {"C01", "", Rt().SysDate, 7},    // two deliveries and five receipts
         {"C01", "SK", Rt().SysDate, 5},  // the number anywhere
         {"", "261202", Rt().SysDate, 1},
+        {"", "261202 ", Rt().SysDate, 0},       // as typed, blank included
         {"C01", "", QDate(2026, 12, 13), 2},    // the receipts of 12-14 left out
         {"华东电器商行", "", Rt().SysDate, 0},  // the code or the text as code
     };
@@ -454,6 +488,9 @@ TEST_P(LedgerWindowsTest, CounterpartyStatementByDocumentAndByLine) {
     EXPECT_EQ(w->TableCode, QStringLiteral("QryClientAcctDlt"));
     EXPECT_EQ(w->ADOQueryBill->recordCount(), 3);
     EXPECT_NE(w->ADOQueryBill->findField(QStringLiteral("GoodsId")), nullptr);
+    // The rebuilt columns carry no footer sums.
+    for (int i = 0; i < w->DBGridEh1->Columns()->Count(); ++i)
+        EXPECT_EQ(w->DBGridEh1->Columns()->GetColumn(i)->Footer.ValueType, fvtNon) << i;
     dialogs_.onDialog([](QDialog* d) {
         auto* dlg = qobject_cast<finq::TFrmClientAcctCond*>(d);
         if (!dlg) return int(QDialog::Rejected);

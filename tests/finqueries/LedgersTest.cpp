@@ -57,6 +57,23 @@ TEST_P(LedgersTest, ByDocumentListsByState) {
               2);
     EXPECT_TRUE(byDocument(LedgerSide::Receivable, OpenState::Open, from, to, partner("无此客户"))
                     .isEmpty());
+    // A category typed without the picker leaves an empty chosen code: every
+    // partner with a category; the chosen code: its partners.
+    const auto category = [](const char* code, const char* text) {
+        return finq::PartnerCondition(LedgerSide::Receivable, {}, {}, QString::fromUtf8(code),
+                                      QString::fromUtf8(text));
+    };
+    EXPECT_TRUE(byDocument(LedgerSide::Receivable, OpenState::Open, from, to, category("", "华东"))
+                    .isEmpty());
+    exec("UPDATE Client SET SortCode = '0102' WHERE Id = 'C01'");
+    EXPECT_EQ(
+        byDocument(LedgerSide::Receivable, OpenState::Open, from, to, category("", "华东")).size(),
+        2);
+    EXPECT_EQ(byDocument(LedgerSide::Receivable, OpenState::Open, from, to, category("01", "华东"))
+                  .size(),
+              2);
+    EXPECT_TRUE(byDocument(LedgerSide::Receivable, OpenState::Open, from, to, category("02", ""))
+                    .isEmpty());
     // The payable twin: both receipts open, the opening payable first.
     EXPECT_EQ(
         byDocument(LedgerSide::Payable, OpenState::Open, from, to),
@@ -295,9 +312,28 @@ TEST_P(LedgersTest, AgingBracketsAndSalesman) {
     EXPECT_DOUBLE_EQ(r[0].value("totalsum").toDouble(), 128);
     EXPECT_DOUBLE_EQ(r[0].value("sum5").toDouble(), 128);
 
-    // The payable aging subtracts the discount too (the by-document rule), so
-    // it agrees with the open documents, the summary and the statement: a
-    // receipt settled by a payment and a discount owes nothing anywhere.
+    // The opening list reads the first 100 customers only: with 100 codes
+    // before C02 it shows nobody; "查询" (no limit) shows C02 again.
+    for (int i = 0; i < 100; ++i)
+        exec(QStringLiteral("INSERT INTO Client (Id, Name, IsClient, IsSupplier) VALUES "
+                            "('B%1', '客户%1', 1, 0)")
+                 .arg(i, 3, 10, QLatin1Char('0'))
+                 .toUtf8()
+                 .constData());
+    o.operationer.clear();
+    o.partner = {};
+    o.partnerLimit = 100;
+    EXPECT_TRUE(rows(finq::AgingSql(conn().dialect(), LedgerSide::Receivable, o)).isEmpty());
+    o.partnerLimit = 0;
+    QStringList shown;
+    for (const QVariantMap& row : rows(finq::AgingSql(conn().dialect(), LedgerSide::Receivable, o)))
+        shown << row.value("client").toString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("C02"))) << shown.join(' ').toStdString();
+    exec("DELETE FROM Client WHERE Id LIKE 'B%'");
+
+    // The payable aging does not subtract the discount: a receipt settled by
+    // a payment and a discount keeps the discount in its aging amount, while
+    // the open documents, the summary and the statement count it settled.
     FundGetPayPosting fk = getPay(FundSide::Pay, "S01", 0, 600, "A1");
     fk.Rows = settle(FundSide::Pay, "S01", {{"JH261201001", {600, 50}}});
     fk.Save(true);
@@ -305,7 +341,7 @@ TEST_P(LedgersTest, AgingBracketsAndSalesman) {
     o.partner = {};
     r = rows(finq::AgingSql(conn().dialect(), LedgerSide::Payable, o));
     ASSERT_EQ(r.size(), 1);
-    EXPECT_DOUBLE_EQ(r[0].value("totalsum").toDouble(), 200 + 50 + 250);
+    EXPECT_DOUBLE_EQ(r[0].value("totalsum").toDouble(), 200 + 50 + 250 + 50);
     double open = 0;
     for (const auto& [bill, amount] :
          byDocument(LedgerSide::Payable, OpenState::Opening, QDate(2000, 1, 1), o.sysDate))
@@ -319,7 +355,8 @@ TEST_P(LedgersTest, AgingBracketsAndSalesman) {
             .last()
             .Balance,
         500);
-    // Paid in full with the discount: settled in the list, gone from the aging.
+    // Paid in full with the discount: settled in the list, its discount still
+    // in the aging.
     FundGetPayPosting rest = getPay(FundSide::Pay, "S01", 0, 50, "A1");
     rest.Rows = settle(FundSide::Pay, "S01", {{"JH261201001", {50, 0}}});
     rest.Save(true);
@@ -327,43 +364,49 @@ TEST_P(LedgersTest, AgingBracketsAndSalesman) {
               (QList<QPair<QString, double>>{{"JH261201001", 0}}));
     r = rows(finq::AgingSql(conn().dialect(), LedgerSide::Payable, o));
     ASSERT_EQ(r.size(), 1);
-    EXPECT_DOUBLE_EQ(r[0].value("totalsum").toDouble(), 200 + 250);
+    EXPECT_DOUBLE_EQ(r[0].value("totalsum").toDouble(), 200 + 250 + 50);
 }
 
-TEST_P(LedgersTest, TypedTextResolvesOrIsRefused) {
+TEST_P(LedgersTest, StatementsAndJournalsOfTheCodeGiven) {
+    goldenMonth();
+    const QDate from(2026, 12, 1), to = Rt().SysDate;
     struct Case {
         LedgerSide side;
-        const char* chosen;
-        const char* text;
-        const char* expected;
+        const char* code;
+        QList<double> balances;  // opening line, movements, closing line
     };
+    // No customer or supplier flag is tested; a code of nobody (a name typed
+    // without the lookup) gives an opening and a closing line of 0.
     const Case cases[] = {
-        {LedgerSide::Receivable, "C01", "华东电器商行", "C01"},
-        {LedgerSide::Receivable, "", "华东电器商行", "C01"},
-        {LedgerSide::Receivable, "", "C01", "C01"},
-        {LedgerSide::Receivable, "", "S01", ""},  // a supplier is no customer
-        {LedgerSide::Receivable, "", "无此客户", ""},
-        {LedgerSide::Payable, "S01", "", "S01"},
+        {LedgerSide::Receivable, "", {0, 0}},
+        {LedgerSide::Receivable, "华东电器商行", {0, 0}},
+        {LedgerSide::Payable, "C01", {0, 0}},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(finq::ResolvePartner(conn(), c.side, c.chosen, QString::fromUtf8(c.text)),
-                  QString::fromLatin1(c.expected))
-            << c.text;
-    EXPECT_EQ(finq::ResolveAccount(conn(), QStringLiteral("工商银行")), QStringLiteral("A2"));
-    EXPECT_TRUE(finq::ResolveAccount(conn(), QStringLiteral("A9")).isEmpty());
-    // A code without an opening row that the money journal names: its journal
+    for (const Case& c : cases) {
+        QList<double> balances;
+        for (const LedgerLine& l :
+             finq::PartnerStatement(conn(), c.side, QString::fromUtf8(c.code), from, to))
+            balances << l.Balance;
+        EXPECT_EQ(balances, c.balances) << c.code;
+    }
+    exec("UPDATE Client SET IsClient = 0 WHERE Id = 'C01'");
+    EXPECT_DOUBLE_EQ(
+        finq::PartnerStatement(conn(), LedgerSide::Receivable, QStringLiteral("C01"), from, to)
+            .last()
+            .Balance,
+        700);
+    // The journal of the code given: a name is no code (opening 0, nothing
+    // listed); a code without an opening row that the money journal names
     // opens at 0 and lists its rows.
+    EXPECT_EQ(finq::AccountJournal(conn(), QStringLiteral("工商银行"), from, to).size(), 1);
     exec(
         "INSERT INTO FundGetPayDlt (Dates, AccountNo, FundBillNo, Brief, GetSum, PaySum) VALUES "
         "('2026-12-03', 'A8', 'SK261203099', '收款', 40, 0)");
-    EXPECT_EQ(finq::ResolveAccount(conn(), QStringLiteral("A8")), QStringLiteral("A8"));
-    const QList<LedgerLine> a8 =
-        finq::AccountJournal(conn(), QStringLiteral("A8"), QDate(2026, 12, 1), Rt().SysDate);
+    const QList<LedgerLine> a8 = finq::AccountJournal(conn(), QStringLiteral("A8"), from, to);
     ASSERT_EQ(a8.size(), 2);
     EXPECT_DOUBLE_EQ(a8[0].Balance, 0);
     EXPECT_DOUBLE_EQ(a8[1].Balance, 40);
     exec("DELETE FROM FundGetPayDlt WHERE AccountNo = 'A8'");  // the books' check flags it
-    EXPECT_EQ(finq::ResolveOperationer(conn(), {}, QStringLiteral("李四")), QStringLiteral("001"));
 }
 
 TEST_P(LedgersTest, RunsFilledAtOnceKeepTheirOwnLines) {

@@ -377,7 +377,8 @@ TEST_P(DialogBasesTest, LookupReturnsCodeAndNameOrNothing) {
         EXPECT_EQ(find.SelectedId, QString());
         EXPECT_EQ(find.SelectedName, QString());
     }
-    // one Enter in the search box picks the row it brought up
+    // Enter in the search box goes to the grid and takes nothing; Enter
+    // there picks the row the search brought up
     {
         TFrmFindTestDept find;
         dialogs.onDialog([&](QDialog* d) {
@@ -386,6 +387,10 @@ TEST_P(DialogBasesTest, LookupReturnsCodeAndNameOrNothing) {
             EXPECT_TRUE(QTest::qWaitForWindowActive(f));
             f->Edit1->setFocus();
             QTest::keyClick(f->Edit1, Qt::Key_Return);
+            EXPECT_TRUE(f->isVisible());
+            EXPECT_TRUE(f->SelectedId.isEmpty());
+            EXPECT_EQ(QApplication::focusWidget(), f->DBGrid1);
+            QTest::keyClick(f->DBGrid1, Qt::Key_Return);
             return d->result();
         });
         EXPECT_EQ(ui::ExecModal(&find), int(QDialog::Accepted));

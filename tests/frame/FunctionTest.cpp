@@ -29,6 +29,18 @@ TEST(RoundDigits, TableOfCases) {
     EXPECT_DOUBLE_EQ(RoundDigits(4, 1e18), 1e18);
 }
 
+TEST(RoundDigitsHalfEven, TableOfCases) {
+    const struct {
+        int decimals;
+        double value, expected;
+    } cases[] = {{0, 2.5, 2},      {0, 3.5, 4},      {0, -2.5, -2},
+                 {2, 0.125, 0.12}, {2, 0.375, 0.38}, {2, 1100.0 / 11, 100},
+                 {2, 10.0 / 3, 3.33}};
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(RoundDigitsHalfEven(c.decimals, c.value), c.expected)
+            << "RoundDigitsHalfEven(" << c.decimals << ", " << c.value << ")";
+}
+
 TEST(ZeroFormatStr, TableOfCases) {
     const std::pair<int, const char*> cases[] = {{0, "0"}, {1, "0.0"}, {2, "0.00"}, {3, "0.000"}};
     for (const auto& [decimals, format] : cases)

@@ -153,18 +153,27 @@ TEST_P(FixMatFormTest, RegisterProposesRenamesAndKeepsAssetsInUse) {
     list.closeForm();
 }
 
-TEST_P(FixMatFormTest, OpeningValuesNeedAnAssetAndStayAfterAClosing) {
+TEST_P(FixMatFormTest, OpeningValuesOfAnyCodeAndTheirDeleteAfterAClosing) {
     TFrmFirstFixMat list;
     list.show();
     QApplication::processEvents();
-    // An opening value of a code the register lacks is refused.
+    // The code is not checked against the register: an opening value of a code the
+    // register lacks is kept like any other.
     dialogs_.onDialog([&](QDialog* d) {
         auto& e = *static_cast<master::TFrmMasterEdit*>(d);
         setText(e, "EditCode", QStringLiteral("ZZ1"));
         setText(e, "EditName", QStringLiteral("无此资产"));
         setText(e, "EditBalance", QStringLiteral("10"));
         e.BtSaveExit->click();
-        EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("固定资产资料中没有此编码,请重新录入!"));
+        return d->result();
+    });
+    list.BtAdd->click();
+    EXPECT_DOUBLE_EQ(number("SELECT FixSum FROM FirstFixMat WHERE Id = 'ZZ1'"), 10);
+    exec("DELETE FROM FirstFixMat WHERE Id = 'ZZ1'");
+    list.ADOqData->close();
+    list.ADOqData->open();
+    dialogs_.onDialog([&](QDialog* d) {
+        auto& e = *static_cast<master::TFrmMasterEdit*>(d);
         setText(e, "EditCode", QStringLiteral("GD009"));
         setText(e, "EditName", QStringLiteral("货车"));
         setText(e, "EditBalance", QStringLiteral("6000.1234"));
@@ -391,16 +400,18 @@ TEST_P(FixMatFormTest, SummaryOfAChosenAndATypedAsset) {
     ASSERT_EQ(f.ADOQueryBill->recordCount(), 1);
     EXPECT_DOUBLE_EQ(f.ADOQueryBill->fieldByName(QStringLiteral("LastSum")).asFloat(), 11900);
     EXPECT_EQ(f.CondText, QStringLiteral("固定资产：数控车床  "));
-    // Typed: resolved by code or name; a text naming none is refused.
-    f.EditFixMat->setText(QStringLiteral("货车"));
-    f.EditFixMat->setToolTip(QString());
-    f.BitBtn1->click();
-    ASSERT_EQ(f.ADOQueryBill->recordCount(), 1);
-    EXPECT_EQ(f.ADOQueryBill->fieldByName(QStringLiteral("Code")).asString(),
-              QStringLiteral("GD009"));
-    f.EditFixMat->setText(QStringLiteral("无此资产"));
-    f.BitBtn1->click();
-    EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("请先选择固定资产!"));
+    // Typed, not chosen (typing empties the hint): every asset is listed, while the
+    // print header still names the typed text.
+    for (const QString& typed : {QStringLiteral("GD001"), QStringLiteral("ZZ9")}) {
+        f.EditFixMat->clear();
+        QTest::keyClicks(f.EditFixMat, typed);
+        EXPECT_TRUE(f.EditFixMat->toolTip().isEmpty());
+        const int shown = int(dialogs_.shown().size());
+        f.BitBtn1->click();
+        EXPECT_EQ(int(dialogs_.shown().size()), shown);  // no message
+        EXPECT_EQ(f.ADOQueryBill->recordCount(), 2);
+        EXPECT_EQ(f.CondText, QStringLiteral("固定资产：") + typed + QStringLiteral("  "));
+    }
     f.closeForm();
 }
 

@@ -69,18 +69,32 @@ class FundFormTest : public FundFixture {
             return int(QDialog::Accepted);
         });
     }
-    // The next picker ticks these documents and confirms (or cancels).
-    void tick(const QStringList& billNos, bool confirm = true) {
-        dialogs_.onDialog([billNos, confirm](QDialog* d) {
+    // The next picker ticks these documents and confirms (or cancels). By
+    // keys: Space on the first, "+" on the next, Enter in the list confirms.
+    void tick(const QStringList& billNos, bool confirm = true, bool byKeys = false) {
+        dialogs_.onDialog([billNos, confirm, byKeys](QDialog* d) {
             auto* picker = dynamic_cast<funds::TFrmSelectFundBill*>(d);
             EXPECT_NE(picker, nullptr);
             if (!picker) return int(QDialog::Rejected);
             db::DataSet& list = *picker->AdoqSelBill;
             for (const QString& no : billNos) {
                 EXPECT_TRUE(list.locate(QStringLiteral("BillNo"), no)) << no.toStdString();
+                if (byKeys) {
+                    const bool first = no == billNos.first();
+                    QTest::keyClick(picker->DBGrid1, first ? Qt::Key_Space : Qt::Key_Plus);
+                    QApplication::processEvents();
+                    EXPECT_TRUE(list.fieldByName(QStringLiteral("IsSettle")).asBoolean())
+                        << (first ? "Space" : "+") << " ticks " << no.toStdString();
+                    continue;
+                }
                 list.edit();
                 list.fieldByName(QStringLiteral("IsSettle")).setAsBoolean(true);
                 list.post();
+            }
+            if (byKeys && confirm) {
+                QTest::keyClick(picker->DBGrid1, Qt::Key_Return);
+                EXPECT_FALSE(d->isVisible()) << "Enter in the list confirms";
+                return d->result();
             }
             if (!confirm) {
                 picker->BtCancel->click();
@@ -132,7 +146,8 @@ TEST_P(FundFormTest, ReceiptPickedAllocatedSavedReviewedAndDeleted) {
     EXPECT_EQ(f.EditClient->Hint(), QStringLiteral("C01"));
     EXPECT_EQ(f.Label16->text(), QStringLiteral("预收款:50.00"));
 
-    tick({QStringLiteral("XS261201001"), QStringLiteral("XS261202001")});
+    // Ticked by keyboard.
+    tick({QStringLiteral("XS261201001"), QStringLiteral("XS261202001")}, true, true);
     f.BtSelectBill->click();
     ASSERT_EQ(f.AdoqTempDlt->recordCount(), 2);
     EXPECT_DOUBLE_EQ(cell(f, QStringLiteral("XS261202001"), "NotPay"), 450);
@@ -162,6 +177,15 @@ TEST_P(FundFormTest, ReceiptPickedAllocatedSavedReviewedAndDeleted) {
               QStringLiteral("收款总金额和对单本次收款金额累计不相等,请重新分配!"));
     EXPECT_EQ(f.EditState, TMDIBase::Add);
     EXPECT_EQ(books(), before);
+    type(f, QStringLiteral("XS261202001"), "ThisPay", 200);
+    // A double click takes the amount less the footer's sum as shown (two decimals):
+    // 1200 less 999.996 + 200 shown as 1200.00 leaves 0, not 0.004.
+    type(f, QStringLiteral("XS261201001"), "ThisPay", 999.996);
+    ASSERT_TRUE(f.AdoqTempDlt->locate(QStringLiteral("BillNo"), QStringLiteral("XS261202001")));
+    selectColumn(f, "ThisPay");
+    f.DBGrid1DblClick();
+    EXPECT_DOUBLE_EQ(cell(f, QStringLiteral("XS261202001"), "ThisPay"), 0);
+    type(f, QStringLiteral("XS261201001"), "ThisPay", 1000);
     type(f, QStringLiteral("XS261202001"), "ThisPay", 200);
 
     pick(QStringLiteral("A1"));

@@ -356,7 +356,7 @@ TEST_P(FundGetPayTest, RefusalsWriteNothing) {
         {"month closed, modify", "INSERT INTO MonStat (Years, Months) VALUES (2026, 12)",
          "DELETE FROM MonStat", "", 0, "单据已经月结,不能修改!"},
         {"business month closed, reverse", "INSERT INTO MonStat (Years, Months) VALUES (2026, 12)",
-         "DELETE FROM MonStat", "", 2, "单据已经月结,不能红冲!"},
+         "DELETE FROM MonStat", "", 2, "业务日期所在月份已经月结,不能红冲!"},
         {"a return's voucher, modify", "", "", "SK261214099", 0, "此单为退货冲款单,不能修改!"},
         {"a return's voucher, delete", "", "", "SK261214099", 1, "此单为退货冲款单,不能删除!"},
         {"a return's voucher, reverse", "", "", "SK261214099", 2, "此种单不能红冲!"},
@@ -414,7 +414,8 @@ TEST_P(FundGetPayTest, SettlementChecks) {
          true},
         {"amount differs", 100, 0, 90, false, "收款总金额和对单本次收款金额累计不相等,请重新分配!",
          false},
-        {"amount of 0", 0, 0, 0, false, "收款金额必须大于0,否则不能保存!", false},
+        // A voucher of 0 that only grants a discount is a settlement like any other.
+        {"amount of 0, discount only", 0, 50, 0, false, "", false},
         // Shown before the other voucher was saved: the check passes, the save refuses.
         {"stale open amount", 400, 0, 400, true, "", true},
     };

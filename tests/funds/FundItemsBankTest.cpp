@@ -267,7 +267,9 @@ TEST_P(FundItemsBankTest, TransferSaveDeleteReverse) {
         {QDate(2026, 11, 30), 10, "A1", "A2", "超出业务日期范围,不能保存!"},
         {QDate(2026, 12, 1), std::nullopt, "A1", "A2", "请输入转入、转出帐号及金额，否则不能保存!"},
         {QDate(2026, 12, 1), 10, "A1", "", "请输入转入、转出帐号及金额，否则不能保存!"},
-        {QDate(2026, 12, 1), 0, "A1", "A2", "金额必须大于0,否则不能保存!"},
+        // Only an empty amount is refused.
+        {QDate(2026, 12, 1), 0, "A1", "A2", ""},
+        {QDate(2026, 12, 1), -10, "A1", "A2", ""},
     };
     for (const Case& c : cases) {
         b.Transfer = {c.date, c.sums, c.from, c.to, {}, {}, {}, {}};

@@ -164,8 +164,11 @@ TEST_P(FundListTest, KindsListedReviewedAndReversed) {
         ASSERT_EQ(dialogs_.lastMessage(), QStringLiteral("红冲成功!"));
         const QString red = f.RedBillNo;
         EXPECT_EQ(red.left(2), c.number.left(2));
-        EXPECT_EQ(f.LbBillQty->text(), QStringLiteral("单据数量:2"));  // read again
-        EXPECT_EQ(column(f, "FundBillNo"), c.number);
+        // The list is not read again; the next query lists the copy.
+        EXPECT_EQ(f.LbBillQty->text(), QStringLiteral("单据数量:1"));
+        query(f, c.kind);
+        EXPECT_EQ(f.LbBillQty->text(), QStringLiteral("单据数量:2"));
+        ASSERT_TRUE(f.AdoqBillMast()->locate(QStringLiteral("FundBillNo"), c.number));
         EXPECT_EQ(column(f, "ChongNo"), red);
         EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT %1 + (SELECT %1 FROM %2 WHERE "
                                                "FundBillNo = ?) FROM %2 WHERE FundBillNo = ?")
@@ -221,7 +224,7 @@ TEST_P(FundListTest, RefusalsWriteNothing) {
          ""},
         {"month closed", "INSERT INTO MonStat (Years, Months) VALUES (2026, 12)",
          "DELETE FROM MonStat", TFrmQryFundBill::Receipt, false, "BtChong",
-         "单据已经月结,不能红冲!", ""},
+         "业务日期所在月份已经月结,不能红冲!", ""},
         {"nothing listed, review all", "", "", TFrmQryFundBill::Outcome, false, "BtAllCheck",
          "审核成功!", ""},
         {"nothing listed, review one", "", "", TFrmQryFundBill::Outcome, false, "BtCheck",

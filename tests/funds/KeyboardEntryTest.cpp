@@ -2,7 +2,7 @@
 // entered by keyboard alone, with the lookups the master-data part installs:
 // the header typed with Enter, item codes typed into the lines with Enter
 // through the summary and the amount to a new line, a lookup closed with Esc
-// and one picked with a single Enter, the sequence that once crashed the
+// and one picked by Enter to its list and Enter there, the sequence that once crashed the
 // goods documents (a cancelled lookup, the lookup's confirm, a known code
 // typed over), save and browse back. Both engines; the books agree.
 
@@ -197,7 +197,7 @@ struct AssetDocByKeys {
 
 // The asset purchase and disposal by keyboard: a code no asset has is
 // dropped, a known one brings its name; Enter goes on through the amount to
-// the account, whose lookup (F5) picks on one Enter; a clerk no one has opens
+// the account, whose lookup (F5) picks by Enter, Enter; a clerk no one has opens
 // his lookup, Esc leaves it, and his code typed again resolves to his name;
 // the remaining fields end with Enter, Alt+S saves, the finder (Alt+F) shows
 // the document again.
@@ -274,7 +274,7 @@ TEST_P(FundKeyboardTest, AssetPurchaseAndDisposalByKeyboard) {
 // lines; an asset code typed with Enter goes to its depreciation, Enter there
 // starts a new line; a code no asset has opens the lookup, Esc empties the
 // cell and keeps the cursor; a code the lookup lists several assets for picks
-// on one Enter; the sequence that once crashed the goods documents (a
+// by Enter, Enter; the sequence that once crashed the goods documents (a
 // cancelled lookup, the lookup's confirm by a double click, a known code
 // typed over); Alt+S saves and the finder shows the voucher again.
 TEST_P(FundKeyboardTest, AssetDepreciationByKeyboard) {

@@ -198,6 +198,13 @@ TEST_P(ImportWizardTest, SheetImportWithPrefixDefaultsOverwriteAndABadRowStoppin
 
 TEST_P(ImportWizardTest, TemplatesDbfDatesAndTheSystemsOwnFormat) {
     ScriptedDialogs dialogs;
+    // The mapping lists the grid's columns: the staff list shows 入职日期 as
+    // a user sets it with the column layout.
+    dm().execute(QStringLiteral(
+        "INSERT INTO TableStructure (TableCode, ColumnsCode, ColumnsName, TableOrder, "
+        "ColumnsLength, DecimalLength, IsKey, IsVisible, IsShow, UseCode, ColumnsNameb) "
+        "SELECT TableCode, 'InDate', '入职日期', 99, 80, 0, 0, 1, 1, UseCode, '入职日期' "
+        "FROM TableStructure WHERE TableCode = 'Operationer' AND ColumnsCode = 'Id'"));
     TFrmOperationerData staff;
     staff.show();
     QApplication::processEvents();

@@ -80,6 +80,23 @@ void listToolsImport(ScriptedDialogs& dialogs, TMDIBaseData& list, const QString
         w->SbtFile->click();
         w->BtNext->click();  // to the preview
         w->BtNext->click();  // to the mapping
+        // The user picks, for each of the list's columns, the sheet column
+        // of the same title (a mark like "▲" aside) or field name.
+        QStringList headers;
+        for (int i = 0; i < w->MemData.fieldCount(); ++i)
+            headers << w->MemData.field(i).fieldName();
+        for (w->MemField.first(); !w->MemField.eof(); w->MemField.next()) {
+            const QString field = w->MemField.fieldByName(QStringLiteral("FieldName")).asString();
+            const QString title = w->MemField.fieldByName(QStringLiteral("CFieldName")).asString();
+            for (const QString& h : headers) {
+                const QString bare = QString(h).remove(QChar(0x25B2));
+                if (bare != title && bare != field) continue;
+                w->MemField.edit();
+                w->MemField.fieldByName(QStringLiteral("SFieldName")).setAsString(h);
+                w->MemField.post();
+                break;
+            }
+        }
         w->ChkOverwrite->setChecked(overwrite);
         w->BtNext->click();  // import
         return int(QDialog::Rejected);
@@ -97,6 +114,17 @@ QStringList listToolsTexts(const report::PreparedReport& r) {
 class ListToolsTest : public MasterTest {
   protected:
     QTemporaryDir dir_;
+    // A column the list does not show by default, shown as a user sets it
+    // with the column layout (the import maps the list's columns).
+    void showColumn(const char* table, const char* column, const char* caption) {
+        dm().execute(QStringLiteral(
+                         "INSERT INTO TableStructure (TableCode, ColumnsCode, ColumnsName, "
+                         "TableOrder, ColumnsLength, DecimalLength, IsKey, IsVisible, IsShow, "
+                         "UseCode, ColumnsNameb) SELECT TableCode, ?, ?, 99, 80, 0, 0, 1, 1, "
+                         "UseCode, ? FROM TableStructure WHERE TableCode = ? AND ColumnsCode = 'Id'"),
+                     {QString::fromLatin1(column), QString::fromUtf8(caption),
+                      QString::fromUtf8(caption), QString::fromLatin1(table)});
+    }
     QString text(const QString& sql, const QVariantList& params = {}) {
         return dm().scalar(sql, params).toString().trimmed();
     }
@@ -115,6 +143,7 @@ TEST_P(ListToolsTest, GoodsImportAddsSkipsOrOverwritesAndRefusesABadSheetWhole) 
          {QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()},
          {1001.0, QStringLiteral("螺丝"), QStringLiteral("包"), 0.35, QVariant(), QVariant()}});
 
+    showColumn("Goods", "Remarks", "备注");
     TFrmGoodsData list;
     list.show();
     QApplication::processEvents();
@@ -151,7 +180,7 @@ TEST_P(ListToolsTest, GoodsImportAddsSkipsOrOverwritesAndRefusesABadSheetWhole) 
     EXPECT_EQ(text(QStringLiteral("SELECT Model FROM Goods WHERE Id = 'A0001'")),
               QStringLiteral("Y90L-4"));
 
-    // One bad row refuses the sheet: the good rows before it are not written either.
+    // A bad row stops the import there: the rows before it stay.
     const QString bad = listToolsSheet(
         dir_.path(), QStringLiteral("bad.xlsx"),
         {{QStringLiteral("商品编码"), QStringLiteral("商品名称"), QStringLiteral("进货参考价")},
@@ -159,11 +188,11 @@ TEST_P(ListToolsTest, GoodsImportAddsSkipsOrOverwritesAndRefusesABadSheetWhole) 
          {QStringLiteral("D0002"), QStringLiteral("弹簧"), QStringLiteral("一元")},
          {QStringLiteral("D0003"), QVariant(), 2.0}});
     listToolsImport(dialogs, list, bad, false);
-    EXPECT_EQ(
-        dialogs.lastMessage(),
-        QStringLiteral("导入失败，没有写入任何数据：\n第3行：「进货参考价」的值“一元”不是数字\n"
-                       "第4行：「商品名称」必须填写"));
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Goods WHERE Id LIKE 'D%'")), 0);
+    EXPECT_EQ(dialogs.lastMessage(),
+              QStringLiteral("导入已停止，第3行：「进货参考价」的值“一元”不是数字。第3行及以后的行没有"
+                             "导入。\n此前已导入：新增1条，修改0条，跳过已有编码0条。"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Goods WHERE Id LIKE 'D%'")), 1);
+    dm().execute(QStringLiteral("DELETE FROM Goods WHERE Id = 'D0001'"));
 
     // A sheet without the code column is refused before any question.
     const QString noCode = listToolsSheet(dir_.path(), QStringLiteral("nocode.xlsx"),
@@ -237,6 +266,7 @@ TEST_P(ListToolsTest, ImportLeavesTheColumnsTheDocumentsKeep) {
           QStringLiteral("MaxQuantity")},
          {QStringLiteral("A0001"), QStringLiteral("电动机改"), 1.0, 99.0, 98.0, 5.0, 40.0},
          {QStringLiteral("H0001"), QStringLiteral("新货"), 1.0, 99.0, 98.0, 5.0, 20.0}});
+    showColumn("Goods", "MaxQuantity", "库存上限");
     TFrmGoodsData list;
     list.show();
     QApplication::processEvents();
@@ -276,6 +306,8 @@ TEST_P(ListToolsTest, OverwritingImportKeepsOpeningBalancesAfterAMonthIsClosed) 
           QStringLiteral("期初欠付")},
          {QStringLiteral("C001"), QStringLiteral("华东电器"), 999.0, 888.0},
          {QStringLiteral("K100"), QStringLiteral("新商行"), 50.0, 40.0}});
+    showColumn("Client", "FirstOwe", "期初欠收");
+    showColumn("Client", "SFirstOwe", "期初欠付");
     for (const bool closed : {true, false}) {
         SCOPED_TRACE(closed ? "closed" : "open");
         ScriptedDialogs dialogs;

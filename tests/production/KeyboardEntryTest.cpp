@@ -1,8 +1,8 @@
 // The production documents and the bill of materials entered by keyboard
 // alone, with the lookups the master-data part installs: the header typed
 // with Enter, goods codes typed into the lines with Enter through every
-// editable cell to a new line, a lookup closed with Esc and one picked with a
-// single Enter, the sequence that once crashed the window, save and browse
+// editable cell to a new line, a lookup closed with Esc and one picked with
+// Enter, Enter, the sequence that once crashed the window, save and browse
 // back; a BOM of three lines by Enter, F4 and F3. Both engines; the books agree.
 
 #include <gtest/gtest.h>
@@ -90,6 +90,8 @@ TEST_P(ProdKeyboardTest, EveryProductionDocumentByKeyboard) {
              QStringLiteral("G003")},
             {{QStringLiteral("Quantity"), QStringLiteral("3")},
              {QStringLiteral("Price"), QStringLiteral("12")}});
+        // Saved from a header box: the window keeps the keyboard.
+        KeyboardClerk::click(f->findChild<QLineEdit*>(QString::fromLatin1(doc.header.last().edit)));
         const QString no = test::SaveAndBrowseBack(*f, clerk, dialogs_, 3);
         EXPECT_EQ(test::StoredLines(dm(), *f, no, QStringLiteral("Quantity")),
                   (QStringList{"G002 3", "G003 3", "G001 3"}));
@@ -152,7 +154,7 @@ TEST_P(ProdKeyboardTest, HeaderKeysBarWithoutPriceAndTheIssueStockWarning) {
 
 // A BOM of three lines by keyboard: a code, Enter through quantity, loss
 // rate and remark to a new line; a code no goods has (Esc in its lookup,
-// the typed text stays with the cursor), corrected; a line by one Enter in
+// the typed text stays with the cursor), corrected; a line by Enter, Enter in
 // the lookup; F4 adds no line after a line without goods, F3 takes a line
 // away after the question; "确定(&O)" saves.
 TEST_P(ProdKeyboardTest, BomOfThreeLinesByKeyboard) {

@@ -246,8 +246,14 @@ TEST_P(ProdFormsTest, PlanToTaskToIssueAndReturnSavedAndPrinted) {
         number(QStringLiteral("SELECT BackQty FROM DetailMatOut WHERE GoodsId = 'M01'")), 4);
     EXPECT_DOUBLE_EQ(
         number(QStringLiteral("SELECT Quantity FROM GoodsStock WHERE GoodsId = 'M01'")), 42);
+    // A return does not keep its issue from being deleted.
+    dialogs_.answer(true);
     issueForm.BtDelete->click();
-    EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("此领料单已有退料单,请先删除!"));
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM GoodsMatOut")), 0);
+    EXPECT_DOUBLE_EQ(
+        number(QStringLiteral("SELECT Quantity FROM GoodsStock WHERE GoodsId = 'M01'")), 54);
+    EXPECT_DOUBLE_EQ(
+        number(QStringLiteral("SELECT BeQuantity FROM DetailProdTask WHERE GoodsId = 'M01'")), 0);
 }
 
 // "调配料单": the recipe times the mix bill's product quantity and the factor

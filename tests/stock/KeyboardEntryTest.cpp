@@ -1,7 +1,7 @@
 // The stock documents and the opening stock entered by keyboard alone, with
 // the lookups the master-data part installs: the header typed with Enter,
 // goods codes typed into the lines with Enter through every editable cell to
-// a new line, a lookup closed with Esc and one picked with a single Enter, the
+// a new line, a lookup closed with Esc and one picked with Enter, Enter, the
 // sequence that once crashed the window, save and browse back. A stocktaking
 // counted by keyboard under "新增" and again under "修改" posts the
 // difference. Both engines; the books agree with their journals.
@@ -113,6 +113,8 @@ TEST_P(StockKeyboardTest, EveryStockDocumentByKeyboard) {
         test::TypeHeaderByKeyboard(f, clerk, doc.header);
         KeyboardClerk::clickCell(f->LineGrid, QStringLiteral("GoodsId"), 0);
         test::EnterThreeLinesByKeyboard(*f, clerk, dialogs_, doc.codes, doc.cells);
+        // Saved from a header box: the window keeps the keyboard.
+        KeyboardClerk::click(f->findChild<QLineEdit*>(QString::fromLatin1(doc.header.last().edit)));
         const QString no = test::SaveAndBrowseBack(*f, clerk, dialogs_, 3);
         EXPECT_EQ(test::StoredLines(dm(), *f, no, QString::fromLatin1(doc.stored)), doc.lines);
         if (f->EditClerk && doc.header.last().edit == std::string_view("EditClerk")) {
@@ -195,7 +197,7 @@ TEST_P(StockKeyboardTest, OpeningStockByKeyboard) {
     EXPECT_EQ(clerk.focus(), f->EditRemark);
     clerk.typeEnter(QStringLiteral("first count"));
     EXPECT_EQ(test::LineAt(*f).toStdString(), "0  @GoodsId");
-    // A warehouse no one has: its lookup, a search and one Enter.
+    // A warehouse no one has: its lookup, a search, Enter to the list and Enter.
     KeyboardClerk::click(f->EditStorage);
     test::AnswerLookupByKey(dialogs_, Qt::Key_Return, QStringLiteral("二号"));
     clerk.typeEnter(QStringLiteral("CK9"));

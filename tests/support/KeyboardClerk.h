@@ -27,6 +27,7 @@
 #include "platform/db/SqlQuery.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "zdlib/DBGrid.h"
+#include "zdlib/DBGridEh.h"
 
 namespace erp::test {
 
@@ -119,8 +120,9 @@ class KeyboardClerk {
 
 // The next lookup dialog (it must be one) is answered by keys at its search
 // box: with `search` typed over the text it was opened with (when given),
-// then `key` once (Enter picks the row the search brought up, Esc cancels).
-// `opened` receives the text the search box held when it came up.
+// then `key`: Esc cancels; Enter goes to the list, taking nothing, and a
+// second Enter there picks the row the search brought up. `opened` receives
+// the text the search box held when it came up.
 inline void AnswerLookupByKey(ScriptedDialogs& dialogs, int key, const QString& search = {},
                               QString* opened = nullptr) {
     dialogs.onDialog([key, search, opened](QDialog* d) {
@@ -133,9 +135,15 @@ inline void AnswerLookupByKey(ScriptedDialogs& dialogs, int key, const QString& 
             QTest::keyClick(lookup->Edit1, Qt::Key_A, Qt::ControlModifier);
             TypeText(lookup->Edit1, search);
         }
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            QTest::keyClick(lookup->Edit1, Qt::Key(key));
+            QApplication::processEvents();
+            EXPECT_TRUE(d->isVisible()) << "Enter in the search box takes no row";
+            EXPECT_EQ(d->focusWidget(), lookup->DBGrid1) << "Enter goes to the list";
+        }
         QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key(key));
         QApplication::processEvents();
-        EXPECT_FALSE(d->isVisible()) << "one key closes the lookup";
+        EXPECT_FALSE(d->isVisible()) << "the key closes the lookup";
         return d->result();
     });
 }
@@ -222,8 +230,8 @@ struct LineCodes {
 // Three lines typed into a document in add or modify state by keyboard, the
 // cursor on the goods cell of a line without goods: `first` typed with
 // Enter; a text no goods has, its lookup closed with Esc (the cell empties
-// and keeps the cursor); a text of several goods, one Enter in its lookup
-// (`picked` taken); then the sequence that once crashed the window: a text of
+// and keeps the cursor); a text of several goods, Enter to its list and
+// Enter there (`picked` taken); then the sequence that once crashed the window: a text of
 // no goods, Esc, a double click on the cell and the lookup's confirm with
 // nothing ticked, a click, `second` typed with Enter. After each goods the
 // cursor waits in the form's quantity cell and Enter goes through the line.
@@ -268,8 +276,10 @@ inline void EnterThreeLinesByKeyboard(TMDIBaseBill& f, const KeyboardClerk& cler
     EXPECT_TRUE(dialogs.allAnswersUsed());
 }
 
-// Saved with Alt+S, the window back in browse state; "取消(&C)" (Alt+C)
-// empties it and "前单" shows the document again with its `lines` lines. The
+// Saved with Alt+S, the window back in browse state with a control that
+// takes the keyboard (also when a header box had it); "取消(&C)" (Alt+C)
+// empties it and "前单" (and "后单" past the kind's earlier documents) shows
+// the document again with its `lines` lines. The
 // saved number ("" when the save was refused).
 inline QString SaveAndBrowseBack(TMDIBaseBill& f, const KeyboardClerk& clerk,
                                  ScriptedDialogs& dialogs, int lines) {
@@ -282,10 +292,16 @@ inline QString SaveAndBrowseBack(TMDIBaseBill& f, const KeyboardClerk& clerk,
         return told;
     }();
     if (f.EditState != TMDIBase::Browse) return {};
+    const QWidget* focus = f.focusWidget();
+    EXPECT_TRUE(focus && focus->isEnabled() && focus->isVisible())
+        << "the window keeps the keyboard after the save";
     const QString no = f.EditNo->text();
     clerk.press(Qt::Key_C, Qt::AltModifier);
     EXPECT_TRUE(f.EditNo->text().isEmpty());
     QTest::mouseClick(f.BtPrior, Qt::LeftButton);
+    // With documents of the kind saved before, "后单" goes on to this one.
+    for (int i = 0; i < 5 && f.EditNo->text() != no && f.BtNext->isEnabled(); ++i)
+        QTest::mouseClick(f.BtNext, Qt::LeftButton);
     EXPECT_EQ(f.EditNo->text(), no);
     EXPECT_EQ(f.LineCount(), lines);
     return no;

@@ -2,10 +2,10 @@
 // returns, invoices) entered by keyboard alone, with the
 // lookups the master-data part installs: the header typed field by field with
 // Enter, goods codes typed into the lines with Enter through every editable
-// cell to a new line, a lookup closed with Esc and one picked with a single
-// Enter, the sequence that once crashed the window (a cancelled lookup, the
-// lookup's confirm with nothing ticked, a known code typed over), the save
-// with Alt+S and the document browsed back.
+// cell to a new line, a lookup closed with Esc and one picked with Enter to
+// its list and Enter there, the sequence that once crashed the window (a
+// cancelled lookup, the lookup's confirm with nothing ticked, a known code
+// typed over), the save with Alt+S and the document browsed back.
 
 #include <gtest/gtest.h>
 
@@ -204,8 +204,9 @@ TEST_P(KeyboardEntryTest, EveryDocumentByKeyboard) {
 
 // No line lost or invented by the keys: Down on the last line adds a line,
 // and the code typed there fills that new line; Enter on the goods cell of
-// the empty line past the last opens the lookup (cancelled), never copying the
-// goods above, and the empty line is not saved.
+// the empty line past the last opens the lookup, where Enter goes to the list
+// and takes no goods (Esc leaves it), never copying the goods above, and the
+// empty line is not saved.
 TEST_P(KeyboardEntryTest, DownAndEnterPastTheLastLine) {
     for (const DocByKeys& doc :
          {DocByKeys{"TFrmBillIn", kPurchase}, DocByKeys{"TFrmBillOut", kSales}}) {
@@ -223,12 +224,29 @@ TEST_P(KeyboardEntryTest, DownAndEnterPastTheLastLine) {
         EXPECT_EQ(test::LineAt(*f), QStringLiteral("2 G002 @Quantity"));
         test::EnterThroughLine(*f, clerk, {{QStringLiteral("Quantity"), QStringLiteral("2")},
                                           {QStringLiteral("Price"), QStringLiteral("12")}});
-        // Enter, again and again, on the new line's goods cell: the lookup, cancelled.
+        // Enter, again and again, on the new line's goods cell: the lookup
+        // opens with an empty search; Enter there goes to its list and takes
+        // no goods; Esc leaves it. The new line stays empty.
         for (int i = 0; i < 3; ++i) {
-            test::AnswerLookupByKey(dialogs_, Qt::Key_Escape);
+            SCOPED_TRACE(i);
+            dialogs_.onDialog([](QDialog* d) {
+                auto* lookup = dynamic_cast<TFrmFindCode*>(d);
+                EXPECT_NE(lookup, nullptr) << d->metaObject()->className();
+                if (!lookup) return int(QDialog::Rejected);
+                EXPECT_EQ(lookup->Edit1->text(), QString());
+                EXPECT_EQ(d->focusWidget(), lookup->Edit1);
+                QTest::keyClick(lookup->Edit1, Qt::Key_Return);
+                QApplication::processEvents();
+                EXPECT_TRUE(d->isVisible()) << "Enter in the search box takes no goods";
+                EXPECT_EQ(d->focusWidget(), lookup->DBGrid1);
+                QTest::keyClick(lookup->DBGrid1, Qt::Key_Escape);
+                QApplication::processEvents();
+                EXPECT_FALSE(d->isVisible());
+                return d->result();
+            });
             clerk.press(Qt::Key_Return);
             clerk.activate();
-            EXPECT_EQ(test::LineAt(*f), QStringLiteral("3  @GoodsId")) << i;
+            EXPECT_EQ(test::LineAt(*f), QStringLiteral("3  @GoodsId"));
         }
         EXPECT_TRUE(dialogs_.allAnswersUsed());
 

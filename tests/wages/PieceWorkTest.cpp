@@ -289,15 +289,16 @@ TEST_P(PieceWorkTest, EntriesTakeTheProposedPriceAndFollowTheTable) {
     dialogs.onDialog([](QDialog* d) { return int(d->result()); });
     EXPECT_TRUE(w.PrintOpenedRows(QStringLiteral("N4")));
 
-    // Closed: no entry is added, changed or deleted.
+    // Closed: an entry is added, none changed or deleted.
     dm().execute(QStringLiteral("UPDATE SalaTable SET Confirms = 1"));
-    w.BtAdd->click();
-    EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("工资表已经月结,不能修改!"));
+    add("002", "10", QDate(2026, 3, 12), false);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SalaPie WHERE Dates = '2026-03-12'")),
+              1);
     w.BtEdit->click();
     EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("工资表已经月结,不能修改!"));
     w.BtDelete->click();
     EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("工资表已经月结,不能删除数据!"));
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SalaPie")), 3);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SalaPie")), 4);
     w.closeForm();
 }
 
@@ -351,7 +352,7 @@ TEST_P(PieceWorkTest, HostileQuantitiesAndLongNamesWriteNothing) {
 }
 
 // A piece-work entry by keyboard alone: Alt+A opens the entry; F5 in the
-// employee code opens his lookup, which picks on one Enter and brings his
+// employee code opens his lookup, which picks by Enter, Enter and brings his
 // name; Enter goes on to the product, whose lookup Esc leaves with the typed
 // code; the procedure and the trade typed with Enter propose the piece price,
 // the quantity typed gives the amount; Alt+S saves. The list shows the entry,

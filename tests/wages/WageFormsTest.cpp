@@ -70,7 +70,7 @@ class WageFormsTest : public WagesTest {
     }
 };
 
-TEST_P(WageFormsTest, WageItemsAreRenamedAndSwitchedOffWithoutChangingAnyLine) {
+TEST_P(WageFormsTest, WageItemsAreRenamedAndSwitchedOffTakingTheirAmountsOutOfTheLines) {
     table(QStringLiteral("三月"));
     SaveWageLines(dm(), QStringLiteral("三月"),
                   {WageLine{0,
@@ -103,10 +103,11 @@ TEST_P(WageFormsTest, WageItemsAreRenamedAndSwitchedOffWithoutChangingAnyLine) {
         rows(QStringLiteral("SELECT TitleName, IsVisible FROM SalaStru WHERE FieldName = 'I3'")),
         QStringList{QStringLiteral("夜班[补贴]|0")});
     EXPECT_EQ(rows(QStringLiteral("SELECT I3, GzT1, GzT3 FROM SalaTableDlt")).size(), 1);
-    EXPECT_DOUBLE_EQ(amount(QStringLiteral("SELECT I3 FROM SalaTableDlt")), 200);
-    EXPECT_DOUBLE_EQ(amount(QStringLiteral("SELECT GzT1 FROM SalaTableDlt")), 3200);
+    EXPECT_DOUBLE_EQ(amount(QStringLiteral("SELECT I3 FROM SalaTableDlt")), 0);
+    EXPECT_DOUBLE_EQ(amount(QStringLiteral("SELECT GzT1 FROM SalaTableDlt")), 3000);
+    EXPECT_DOUBLE_EQ(amount(QStringLiteral("SELECT GzT3 FROM SalaTableDlt")), 3000);
 
-    // The entry grid no longer shows the item; its amount still counts.
+    // The entry grid no longer shows the item.
     TFrmSalaTableDlt entry;
     entry.TableId = QStringLiteral("三月");
     entry.show();

@@ -719,6 +719,28 @@ TEST(ZdDBGrid, CellTextStyleHandlerAndEmptyDataset) {
     EXPECT_EQ(sb->maximum(), 1);
 }
 
+// A figure wider than its cell is never shown cut (99999999999.99 read as 999999999.99, or
+// -5 as 5): it shows "#" across the cell; a text is cut as before.
+TEST(ZdDBGrid, AFigureThatDoesNotFitShowsHashes) {
+    QFont font;
+    font.setPixelSize(12);
+    const QFontMetrics fm(font);
+    const int wide = fm.horizontalAdvance(QStringLiteral("99999999999.99"));
+    const int hash = fm.horizontalAdvance(QLatin1Char('#'));
+    const struct {
+        const char* text;
+        int width;
+        QString shown;
+    } cases[] = {
+        {"99999999999.99", wide, QStringLiteral("99999999999.99")},
+        {"99999999999.99", wide - 1, QString((wide - 1) / hash, QLatin1Char('#'))},
+        {"-1234567.891", 30, QString(30 / hash, QLatin1Char('#'))},
+        {"-5", 2, QStringLiteral("#")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ZdFitFigure(fm, QString::fromLatin1(c.text), c.width), c.shown) << c.text;
+}
+
 }  // namespace dbgridtest
 
 namespace dbgridtest {

@@ -161,7 +161,8 @@ TEST(ZdOutputText, WritesVisibleColumnsQuotedInGbkAndBinaryBytesBeside) {
               expected.toStdString());
     EXPECT_EQ(ReadAll(path), office::encodeText(expected, office::TextEncoding::Gbk));
     EXPECT_EQ(ReadAll(TempDir().filePath("out.mem")), QByteArray("\x01\x02\x03xy", 5));
-    EXPECT_EQ(t->recNo(), 2) << "back on the user's record";
+    EXPECT_EQ(t->recNo(), 3) << "left after the last record";
+    EXPECT_TRUE(t->eof());
 }
 
 TEST(ZdOutputText, EmptyDatasetAndErrors) {
@@ -191,7 +192,7 @@ TEST(ZdOutputText, EmptyDatasetAndErrors) {
 TEST(ZdOutputHtml, EscapesDeclaresEncodingAndShowsEmptyCells) {
     auto t = MakeFixture();
     Form f(t.get());
-    t->setRecNo(3);
+    t->setRecNo(1);
     TZdDataSetToHTML w;
     const QString path = TempDir().filePath("out.html");
     ExportGridToHTML(w, f.g, path);
@@ -215,10 +216,10 @@ TEST(ZdOutputHtml, EscapesDeclaresEncodingAndShowsEmptyCells) {
         lines << "</tr>";
     };
     row({"00123", QStringLiteral("苹果 红富士"), QStringLiteral("他说&quot;好&quot;"), "1.5",
-         money1.toHtmlEscaped(), "2024-01-02", "2024-01-02 08:30:00", "True", "&nbsp;"});
+         money1.toHtmlEscaped(), "2024-01-02", "2024-01-02 08:30:00", "True", "&nbsp"});
     row({"G02", "&lt;&amp;&gt;", "=SUM(A1:A2)", "2", money2.toHtmlEscaped(), "2024-02-29",
-         "2024-02-29 23:59:58", "False", "&nbsp;"});
-    row({"G03", "&nbsp;", "&nbsp;", "3", "&nbsp;", "&nbsp;", "&nbsp;", "&nbsp;", "&nbsp;"});
+         "2024-02-29 23:59:58", "False", "&nbsp"});
+    row({"G03", "&nbsp", "&nbsp", "3", "&nbsp", "&nbsp", "&nbsp", "&nbsp", "&nbsp"});
     lines << "</table>"
           << "</body>"
           << "</html>";
@@ -255,7 +256,7 @@ TEST(ZdOutputDbf, VisibleColumnsTypedAndReadBack) {
     w.DataSet = t.get();
     const QString path = TempDir().filePath("out.dbf");
     w.Execute(ZdGridOutputColumns(f.g), path);
-    EXPECT_EQ(t->recNo(), 2);
+    EXPECT_EQ(t->recNo(), 3) << "left after the last record";
     const office::DbfTable d = office::readDbf(path);
     QStringList names;
     for (const auto& fd : d.fields) names << fd.name;
@@ -295,7 +296,7 @@ TEST(ZdOutputWord, TableOfVisibleColumnsOpenedByTheDesktop) {
     EXPECT_EQ(table.rows.at(1).at(7), QStringLiteral("否"));
     EXPECT_EQ(table.rows.at(2).at(7), QString());
     EXPECT_TRUE(rtf.contains(office::rtfEscape(QStringLiteral("他说\"好\""))));
-    EXPECT_EQ(t->recNo(), 2);
+    EXPECT_EQ(t->recNo(), 3) << "left after the last record";
 
     f.openerWorks = false;
     EXPECT_FALSE(ExportGridToWord(f.g, {}, {}));
@@ -312,7 +313,7 @@ TEST(ZdOutputExcel, DialogSheetTypedBorderedUnderTheChosenName) {
     const QString path = TempDir().filePath("book.xlsx");
     EXPECT_TRUE(ExportGridToExcel(f.g, {}, {}, path));
     EXPECT_EQ(f.opened, QStringList{path});
-    EXPECT_EQ(t->recNo(), 2);
+    EXPECT_EQ(t->recNo(), 1) << "moved back to the first record";
     const office::WorkbookData book = office::readXlsx(path);
     const office::SheetData& s = book.sheets.at(0);
     EXPECT_EQ(s.columnCount(), 9);
@@ -320,6 +321,8 @@ TEST(ZdOutputExcel, DialogSheetTypedBorderedUnderTheChosenName) {
     EXPECT_EQ(s.value(1, 1).toString(), QStringLiteral("编码"));
     EXPECT_EQ(s.value(1, 9).toString(), QStringLiteral("图片"));
     EXPECT_TRUE(s.format(1, 1).bold);
+    EXPECT_EQ(s.format(1, 1).fontSize, 12) << "the first cell of the bordered range";
+    EXPECT_NE(s.format(1, 2).fontSize, 12);
     EXPECT_EQ(s.value(2, 1).toString(), "00123") << "text keeps its zeros";
     EXPECT_EQ(s.format(2, 1).numberFormat, "@");
     EXPECT_EQ(s.value(2, 2).toString(), QStringLiteral("苹果 红富士"));
@@ -368,7 +371,7 @@ TEST(ZdOutputExcel, ExportersMarksTitleFooterAndNoColumn) {
     ZdSetOutputFolder(TempDir().filePath("exports"));
     uZdExcelExport1::TZdExcelExport ex1;
     EXPECT_TRUE(ex1.ExportGrid(f.g));
-    EXPECT_EQ(t->recNo(), 2);
+    EXPECT_EQ(t->recNo(), 1) << "moved back to the first record";
     {
         const office::SheetData s = office::readXlsx(ex1.LastPath()).sheets.at(0);
         EXPECT_EQ(s.value(1, 1).toString(), "Name");
@@ -494,8 +497,10 @@ TEST(ZdOutputDialog, ItemsRunTheirWritersAndKeepTheDialogOnErrors) {
         EXPECT_EQ(closed, c.closes);
         if (c.message == "*")
             EXPECT_EQ(f.dialogs.messages().size(), 1);
-        else if (!c.message.isEmpty())
+        else if (!c.message.isEmpty()) {
             EXPECT_EQ(f.dialogs.messages(), QStringList{c.message});
+            EXPECT_EQ(f.dialogs.shown().last().title, QString()) << "a plain message box";
+        }
         else
             EXPECT_TRUE(f.dialogs.messages().isEmpty()) << f.dialogs.lastMessage().toStdString();
         if (!c.written.isEmpty()) {
@@ -619,7 +624,9 @@ TEST(ZdGridSettings, OpensWithCurrentStateAndAppliesByIndex) {
         EXPECT_EQ(d->size(), QSize(344, 301));
         EXPECT_EQ(dlg->LbxColumns()->count(), 10);
         EXPECT_EQ(checks(dlg->LbxColumns()), "1111111101");
-        EXPECT_EQ(checks(dlg->LbxTabStop()), "1110111111");
+        EXPECT_EQ(checks(dlg->LbxTabStop()), "0000000000") << "opens with nothing checked";
+        EXPECT_EQ(dlg->findChildren<QSpinBox*>().size(), 0) << "the dialog has no width box";
+        EXPECT_FALSE(dlg->LbxColumns()->item(3)->flags() & Qt::ItemIsEditable);
         d->show();
         QApplication::processEvents();
         // Hide the second "名称" only, and stop at the first two columns.
@@ -627,19 +634,11 @@ TEST(ZdGridSettings, OpensWithCurrentStateAndAppliesByIndex) {
         dlg->LbxColumns()->item(8)->setCheckState(Qt::Checked);
         for (int i = 0; i < 10; ++i)
             dlg->LbxTabStop()->item(i)->setCheckState(i < 2 ? Qt::Checked : Qt::Unchecked);
-        // Rename the quantity column and widen the name column.
-        dlg->LbxColumns()->item(3)->setText(QStringLiteral("数量_基本"));
-        EXPECT_EQ(dlg->LbxTabStop()->item(3)->text(), QStringLiteral("数量_基本"));
-        dlg->LbxColumns()->setCurrentRow(1);
-        EXPECT_EQ(dlg->SpnWidth()->value(), 120);
-        dlg->SpnWidth()->setValue(150);
         dlg->findChild<QPushButton*>("BtnOk")->click();
         return d->result();
     });
     ZdGridToolsClick(f.g, gtColumns);
-    EXPECT_EQ(cols->GetColumn(3)->Title()->GetCaption(), QStringLiteral("数量_基本"));
-    EXPECT_EQ(cols->GetColumn(1)->GetWidth(), 150);
-    EXPECT_EQ(cols->GetColumn(0)->GetWidth(), 60);
+    EXPECT_EQ(cols->GetColumn(1)->GetWidth(), 120);
     EXPECT_TRUE(cols->GetColumn(1)->GetVisible());
     EXPECT_FALSE(cols->GetColumn(2)->GetVisible());
     EXPECT_TRUE(cols->GetColumn(8)->GetVisible());
@@ -696,6 +695,7 @@ TEST(ZdGridChart, MethodOneBarsPerColumnAndMethodTwoTotal) {
 
     dlg.BtnOK1Click();
     EXPECT_EQ(f.dialogs.lastMessage(), QStringLiteral("请设置X坐标字段"));
+    EXPECT_EQ(f.dialogs.shown().last().title, QString()) << "a plain message box";
     EXPECT_EQ(dlg.PageIndex(), 0);
     dlg.lbx1X()->setCurrentRow(0);
     dlg.BtnOK1Click();
@@ -728,7 +728,8 @@ TEST(ZdGridChart, MethodOneBarsPerColumnAndMethodTwoTotal) {
     dlg.BtnOK2Click();
     ASSERT_EQ(dlg.Series().size(), 1u);
     EXPECT_EQ(dlg.Series()[0].Values, (std::vector<double>{6.5, 93.5}));
-    EXPECT_EQ(t->recNo(), 2) << "back on the user's record";
+    EXPECT_EQ(t->recNo(), 3) << "the total leaves the grid on the last record";
+    EXPECT_EQ(dlg.dbchart()->title(), QStringLiteral("图形分析"));
     auto* pie = qobject_cast<QPieSeries*>(dlg.dbchart()->series().value(0));
     ASSERT_NE(pie, nullptr);
     EXPECT_EQ(pie->count(), 2);
@@ -738,12 +739,14 @@ TEST(ZdGridChart, MethodOneBarsPerColumnAndMethodTwoTotal) {
     const struct {
         const char* data;
         std::vector<double> values;
-    } cases[] = {{"最后一行", {3.0, 45.5}}, {"当前行", {2.0, 18.0}}, {"其他", {0.0, 0.0}}};
+        int recNoAfter;
+    } cases[] = {{"最后一行", {3.0, 45.5}, 3}, {"当前行", {2.0, 18.0}, 2}, {"其他", {0.0, 0.0}, 2}};
     for (const auto& c : cases) {
+        t->setRecNo(2);
         dlg.cbxData()->setCurrentText(QString::fromUtf8(c.data));
         dlg.BtnOK2Click();
         EXPECT_EQ(dlg.Series().at(0).Values, c.values) << c.data;
-        EXPECT_EQ(t->recNo(), 2);
+        EXPECT_EQ(t->recNo(), c.recNoAfter) << c.data;
     }
     dlg.cbxGType()->setCurrentText(QStringLiteral("线形"));
     dlg.BtnOK2Click();

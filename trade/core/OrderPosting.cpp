@@ -135,9 +135,9 @@ OrderPosting::OrderPosting(Connection& conn, TVQExportStock& stock, OrderKind ki
 DocRefusal OrderPosting::Validate(DataSet& lines, const DocAsk& ask) {
     const OrderNames& n = names();
     const PostingSettings rt = stock_.settings();
-    // An order moves no stock and may be dated in a closed month; its
-    // prepayment is money and may not.
-    const bool monthGuarded = !n.order || RoundDigits(4, Header.Pay) != 0;
+    // An order or a quotation moves no stock and may be dated in a closed
+    // month; an order's prepayment is money and may not.
+    const bool monthGuarded = n.order && RoundDigits(4, Header.Pay) != 0;
     if (DocRefusal r = CheckDocumentDate(conn_, rt, Header.Dates, ask, monthGuarded)) return r;
     if (Header.PartnerName.trimmed().isEmpty())
         return {RefusalKind::Info, n.purchase ? QStringLiteral("请输入供应商,否则不能保存!")

@@ -98,6 +98,30 @@ QList<WageItem> ReadWageItems(db::Connection& conn, bool inUseOnly) {
 
 void SaveWageItems(db::Connection& conn, const QList<WageItem>& items) {
     conn.transact([&] {
+        // An addition or deduction out of use leaves every line of every table:
+        // its amount becomes 0 and the totals it was part of lose it. The kind
+        // of an item is the stored one (the dialog never changes it).
+        for (const WageItem& i : items) {
+            if (i.IsVisible) continue;
+            QString column;
+            for (const QString& f : WageAmountFields())
+                if (f.compare(i.FieldName.trimmed(), Qt::CaseInsensitive) == 0) column = f;
+            if (column.isEmpty()) continue;  // the employee columns and the totals
+            const QString kind =
+                conn.scalar(QStringLiteral("SELECT ColProp FROM SalaStru WHERE FieldName = ?"),
+                            {column})
+                    .toString()
+                    .trimmed();
+            const QString former = QStringLiteral("COALESCE(%1, 0)").arg(column);
+            if (kind == QStringLiteral("增项"))
+                conn.execute(QStringLiteral("UPDATE SalaTableDlt SET %1 = 0, GzT1 = GzT1 - %2, "
+                                            "GzT3 = GzT3 - %2")
+                                 .arg(column, former));
+            else if (kind == QStringLiteral("减项"))
+                conn.execute(QStringLiteral("UPDATE SalaTableDlt SET %1 = 0, GzT2 = GzT2 - %2, "
+                                            "GzT3 = GzT3 + %2")
+                                 .arg(column, former));
+        }
         for (const WageItem& i : items) {
             if (!IsWageItemField(i.FieldName)) continue;
             conn.execute(QStringLiteral("UPDATE SalaStru SET TitleName = ?, IsVisible = ?, "
@@ -233,8 +257,8 @@ void DeleteWageTable(db::Connection& conn, const QString& tableId) {
     conn.transact([&] {
         LockMonthsShared(conn);
         refuseFrozenWageTable(conn, tableId, WageTableClosedDeleteMessage());
+        // The piece-work entries stay: a table made again under the name takes them up.
         conn.execute(QStringLiteral("DELETE FROM SalaTableDlt WHERE cTableId = ?"), {tableId});
-        conn.execute(QStringLiteral("DELETE FROM SalaPie WHERE TableId = ?"), {tableId});
         conn.execute(QStringLiteral("DELETE FROM SalaTable WHERE cTableId = ?"), {tableId});
     });
 }
@@ -242,6 +266,11 @@ void DeleteWageTable(db::Connection& conn, const QString& tableId) {
 void GuardWageTable(db::Connection& conn, const QString& tableId, const QString& message) {
     LockMonthsShared(conn);
     refuseFrozenWageTable(conn, tableId, message);
+}
+
+void GuardNewPieceEntry(db::Connection& conn, const QDate& date) {
+    LockMonthsShared(conn);
+    GuardMonth(conn, MonthWrite::New, QDate(), date);
 }
 
 // ---- saving lines

@@ -60,8 +60,11 @@ struct WageItem {
 QList<WageItem> ReadWageItems(db::Connection& conn, bool inUseOnly = false);
 
 // Stores the titles, use, widths and order of the items in one transaction.
-// Only the 28 item columns are written; the wage lines are not touched (an
-// item out of use is hidden, its amounts stay). A null order or width is 0.
+// Only the 28 item columns are written. Before, every addition ("增项") or
+// deduction ("减项") out of use is taken out of every line of every table:
+// its column becomes 0, GzT1 and GzT3 (an addition) lose its former amount,
+// GzT2 loses it and GzT3 gains it (a deduction); so an item put back into use
+// starts from 0. A null order or width is 0.
 void SaveWageItems(db::Connection& conn, const QList<WageItem>& items);
 
 // ---- a line's totals
@@ -112,8 +115,8 @@ void CreateWageTable(db::Connection& conn, const QString& tableId, const QDate& 
 // A new date for an open table. Refused: a closed table; a missing or
 // impossible date, stored or new; a date in a closed month.
 void RedateWageTable(db::Connection& conn, const QString& tableId, const QDate& date);
-// Deletes the table with its lines and its piece-work entries in one
-// transaction. Refused: a closed table; one without a real date.
+// Deletes the table with its lines in one transaction; its piece-work
+// entries (SalaPie) stay. Refused: a closed table; one without a real date.
 void DeleteWageTable(db::Connection& conn, const QString& tableId);
 
 // ---- saving a table's lines
@@ -176,5 +179,10 @@ double PieceAmount(double price, double quantity);
 // a table dated in a closed month; a table without a real date is refused
 // with the month guard's date message.
 void GuardWageTable(db::Connection& conn, const QString& tableId, const QString& message);
+
+// Inside the caller's transaction: takes the shared closing lock and refuses a
+// new piece-work entry dated in a closed month (the month guard's messages).
+// A closed wage table itself takes new entries.
+void GuardNewPieceEntry(db::Connection& conn, const QDate& date);
 
 }  // namespace erp::wages

@@ -98,17 +98,6 @@ TEST_P(BomTest, SaveRefusesBadFiguresAndReplacesTheWholeBom) {
     };
     const QList<Case> cases = {
         {"batch 0", 0, {{"A", {}, 1, 0, {}}}, "数量必须大于零,不能存盘!", -1},
-        {"line quantity 0",
-         1,
-         {{"A", {}, 1, 0, {}}, {"B", {}, 0, 0, {}}},
-         "B数量必须大于零,不能存盘!",
-         1},
-        {"loss rate 100", 1, {{"A", {}, 1, 100, {}}}, "A损耗率必须大于等于0且小于100,不能存盘!", 0},
-        {"negative loss rate",
-         1,
-         {{"A", {}, 1, -1, {}}},
-         "A损耗率必须大于等于0且小于100,不能存盘!",
-         0},
         {"goods twice", 1, {{"A", {}, 1, 0, {}}, {"A", {}, 2, 0, {}}}, "A重复录入,不能存盘!", 1},
     };
     for (const Case& c : cases) {
@@ -119,6 +108,13 @@ TEST_P(BomTest, SaveRefusesBadFiguresAndReplacesTheWholeBom) {
         EXPECT_EQ(r.line, c.line);
         EXPECT_EQ(count("SELECT COUNT(*) FROM DetailGsBom WHERE PGoodsId = 'P1'"), 2);
     }
+    // Line quantities and loss rates are the user's: 0, a negative one, 100 % are stored.
+    EXPECT_FALSE(production::SaveBom(conn(), QStringLiteral("P1"), 1, 0,
+                                     {{"A", {}, 0, 100, {}}, {"B", {}, -2, -1, {}}}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DetailGsBom WHERE PGoodsId = 'P1' AND "
+                    "((GoodsId = 'A' AND Quantity = 0 AND Wastage = 100) OR "
+                    "(GoodsId = 'B' AND Quantity = -2 AND Wastage = -1))"),
+              2);
     // An empty list writes nothing; a save replaces header and lines.
     EXPECT_FALSE(production::SaveBom(conn(), QStringLiteral("P1"), 1, 0, {}));
     EXPECT_EQ(count("SELECT COUNT(*) FROM DetailGsBom WHERE PGoodsId = 'P1'"), 2);

@@ -265,10 +265,10 @@ TEST_P(CostTest, AcceptanceReceivesTheProductAtItsMaterialCostAndMarksTaskPlanAn
     const QString no = accept(checkHeader(t), {{"A", 18, 2}, {"B", 4, 1}});
     EXPECT_EQ(no, QStringLiteral("YS261214001"));
     EXPECT_EQ(stockRow("P1", "02"), QStringLiteral("15 50 3.33"));
-    // The journal prices the receipt at its unit cost (40 / 10), not at the
-    // stock's new average.
+    // The journal's price is the cost price the row holds after the receipt
+    // (50 / 15), the amounts are the receipt's own.
     EXPECT_EQ(journalIn(no),
-              QStringLiteral("02 10 4 40 40 验收入仓 验收入仓【电动机】仓库:成品仓:李四 1"));
+              QStringLiteral("02 10 3.33 40 40 验收入仓 验收入仓【电动机】仓库:成品仓:李四 1"));
     EXPECT_EQ(taskMarks(t), no + QStringLiteral(" 8 1 10"));
     EXPECT_DOUBLE_EQ(planChecked(p), 10);
     EXPECT_EQ(used(t), QStringLiteral("A 18 36|B 4 4"));
@@ -276,12 +276,15 @@ TEST_P(CostTest, AcceptanceReceivesTheProductAtItsMaterialCostAndMarksTaskPlanAn
     EXPECT_EQ(count("SELECT IsFinish FROM GoodsProdCheck"), 0);
     EXPECT_EQ(count("SELECT ItemIndex FROM DetailProdCheck WHERE GoodsId = 'B'"), 2);
 
-    // A second acceptance of the task is refused; the task cannot go while accepted.
+    // A second acceptance of the task is refused.
     const QStringList before = books();
     EXPECT_EQ(saveCheck(checkHeader(t, 1), {{"A", 1, 1}}),
               QStringLiteral("此任务单已经验收,验收单号为:") + no);
-    EXPECT_EQ(remove(kTask, t), QStringLiteral("此任务单已有验收单,请先删除!"));
     EXPECT_EQ(books(), before);
+    // An acceptance does not keep its task from being deleted; the acceptance stays.
+    EXPECT_EQ(remove(kTask, t), QString());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM GoodsProdTask WHERE BillNo = ?", {t}), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM GoodsProdCheck WHERE BillNo = ?", {no}), 1);
 }
 
 TEST_P(CostTest, ReceiptAtAZeroStockSumTakesTheMeanOfTheTwoPrices) {
@@ -754,6 +757,19 @@ TEST_P(CostTest, ProductStockInAtItsPricesAndTakenOutWhenChanged) {
     EXPECT_TRUE(saveIn({{"P1", -20, 5, QStringLiteral("02")}})
                     .startsWith(QStringLiteral("P1 库存数量不足!")));
     EXPECT_EQ(books(), before);
+    // Taken back down to 0 (a change), a row keeps its cost price.
+    EXPECT_EQ(saveIn({{"P2", 5, 10}}), QStringLiteral("saved CR261214003"));
+    EXPECT_EQ(stockRow("P2", "01"), QStringLiteral("5 70 14"));
+    EXPECT_EQ(saveIn({{"P1", 1, 5, QStringLiteral("02")}}, QStringLiteral("CR261214003")),
+              QStringLiteral("saved CR261214003"));
+    EXPECT_EQ(stockRow("P2", "01"), QStringLiteral("0 20 14"));
+    // Brought to 0 by a line: the mean of the row's price and the line's price (3 at 1.2345
+    // comes to 3.70, whose unit cost would be 1.23).
+    exec(
+        "INSERT INTO GoodsStock (GoodsId, StorageNo, Quantity, CostSum, CostPrice, FirstQty, "
+        "FirstSum, FirstPrice) VALUES ('A', '03', -3, -12, 4, -3, -12, 4)");
+    EXPECT_EQ(saveIn({{"A", 3, 1.2345, QStringLiteral("03")}}), QStringLiteral("saved CR261214004"));
+    EXPECT_EQ(stockRow("A", "03"), QStringLiteral("0 -8.3 2.61725"));
     exec("UPDATE GoodsProdIn SET ChongNo = 'CR261214009' WHERE BillNo = 'CR261214001'");
     EXPECT_EQ(production::CheckProdInRed(conn(), QStringLiteral("CR261214001"), 2).message,
               QStringLiteral("此单是红冲单,不能删除!"));

@@ -124,33 +124,36 @@ TEST_P(IssueReturnTest, TaskAndIssueFollowUpsThroughSaveChangeAndDelete) {
     EXPECT_DOUBLE_EQ(returned(issue, "A"), 4);
     EXPECT_DOUBLE_EQ(
         number("SELECT NotQty FROM QueryMatOut WHERE BillNo = ? AND GoodsId = 'A'", {issue}), 4);
-    // Returns take at most the open rest (their own stored quantity counted back).
-    auto over = openLines(kReturn);
-    addLine(kReturn, *over, {"A", 5, 2});
-    EXPECT_EQ(save(kReturn, returnHeader(issue), *over).message,
-              QStringLiteral("A退料数量大于领料单的未退数量,不能存盘!\n未退数量为:4"));
+    // No limit ties a return to the issue: a second return of 5 against the 4 still out is
+    // taken, and BackQty goes above the issued quantity.
+    const QString r2 = saveNew(kReturn, returnHeader(issue), {{"A", 5, 2}});
+    EXPECT_DOUBLE_EQ(returned(issue, "A"), 9);
     EXPECT_FALSE(change(kReturn, r1, returnHeader(issue), {{"A", 8}}));
-    EXPECT_DOUBLE_EQ(returned(issue, "A"), 8);
+    EXPECT_DOUBLE_EQ(returned(issue, "A"), 13);
     EXPECT_FALSE(change(kReturn, r1, returnHeader(issue), {{"A", 3}}));
-    EXPECT_DOUBLE_EQ(returned(issue, "A"), 3);
+    EXPECT_DOUBLE_EQ(returned(issue, "A"), 8);
+    // A goods the issue does not hold comes back and moves no issue line.
     auto other = openLines(kReturn);
     addLine(kReturn, *other, {"C", 1, 2});
     DocAsk price;
     price.costPrice = [](const QString&, const QString&) { return std::optional<double>(5); };
-    EXPECT_EQ(save(kReturn, returnHeader(issue), *other, QString(), nullptr, price).message,
-              QStringLiteral("C退料数量大于领料单的未退数量,不能存盘!\n未退数量为:0"));
-    // The issue keeps what came back; it is not deleted while returns exist.
-    EXPECT_EQ(change(kIssue, issue, issueHeader(t), {{"A", 2}}).message,
-              QStringLiteral("A数量小于已退料数量,不能存盘!\n已退料数量为:3"));
+    const DocRefusal c = save(kReturn, returnHeader(issue), *other, QString(), nullptr, price);
+    EXPECT_FALSE(c) << c.message.toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DetailMatOut WHERE GoodsId = 'C'"), 0);
+    // The issue may go below what came back, and may be deleted while returns exist.
+    EXPECT_FALSE(change(kIssue, issue, issueHeader(t), {{"A", 2}}));
+    EXPECT_DOUBLE_EQ(issued(t, "A"), 2);
+    EXPECT_DOUBLE_EQ(returned(issue, "A"), 8);
     EXPECT_FALSE(change(kIssue, issue, issueHeader(t), {{"A", 6}}));
     EXPECT_DOUBLE_EQ(issued(t, "A"), 6);
+    EXPECT_DOUBLE_EQ(returned(issue, "A"), 8);
+    EXPECT_EQ(remove(kReturn, r2), QString());
     EXPECT_DOUBLE_EQ(returned(issue, "A"), 3);
-    EXPECT_EQ(remove(kIssue, issue), QStringLiteral("此领料单已有退料单,请先删除!"));
-    EXPECT_EQ(remove(kReturn, r1), QString());
-    EXPECT_DOUBLE_EQ(returned(issue, "A"), 0);
     EXPECT_EQ(remove(kIssue, issue), QString());
     EXPECT_DOUBLE_EQ(issued(t, "A"), 0);
     EXPECT_DOUBLE_EQ(issued(t, "B"), 0);
+    // The return of the deleted issue is deleted afterwards; its follow-up finds no line.
+    EXPECT_EQ(remove(kReturn, r1), QString());
     EXPECT_DOUBLE_EQ(stockQty("A"), 100);
 }
 

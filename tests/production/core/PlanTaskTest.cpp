@@ -101,13 +101,7 @@ TEST_P(PlanTaskTest, ChecksRefuseInOrderWithTheirTextsAndWriteNothing) {
          kTask,
          taskHeader(planNo, 2.5),
          {{"A", 1, 0}},
-         "成品数量必须是大于零的整数,不能存盘!",
-         RefusalKind::Info},
-        {"task quantity 0",
-         kTask,
-         taskHeader(planNo, 0),
-         {{"A", 1, 0}},
-         "成品数量必须是大于零的整数,不能存盘!",
+         "成品数量必须是整数,不能存盘!",
          RefusalKind::Info},
         {"task without lines",
          kTask,
@@ -137,8 +131,11 @@ TEST_P(PlanTaskTest, ChecksRefuseInOrderWithTheirTextsAndWriteNothing) {
         EXPECT_EQ(r.kind, c.shown);
         EXPECT_EQ(snapshot(), before);
     }
-    // A task without a plan may keep a line of 0.
+    // A task without a plan may keep a line of 0; a product quantity of 0 or below is the
+    // user's (no check of the quantity's sign).
     EXPECT_FALSE(saveNew(kTask, taskHeader(QString(), 5), {{"A", 0, 0}}).isEmpty());
+    EXPECT_FALSE(saveNew(kTask, taskHeader(QString(), 0), {{"A", 1, 0}}).isEmpty());
+    EXPECT_FALSE(saveNew(kTask, taskHeader(QString(), -2), {{"A", 1, 0}}).isEmpty());
 }
 
 TEST_P(PlanTaskTest, TaskFollowsItsPlanLineThroughSaveChangeMoveAndDelete) {

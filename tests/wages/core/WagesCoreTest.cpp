@@ -100,31 +100,57 @@ TEST(WageItems, OnlyTheTwentyEightColumnsAreItems) {
         EXPECT_FALSE(IsWageItemField(QString::fromLatin1(bad))) << bad;
 }
 
-TEST_P(WagesCoreTest, TheItemsComeWithTheAccountSetAndSaveWithoutTouchingTheLines) {
+TEST_P(WagesCoreTest, AnItemOutOfUseLeavesEveryLineAndItsTotals) {
     const QList<WageItem> all = ReadWageItems(conn());
     ASSERT_EQ(all.size(), 28);
     EXPECT_EQ(all.first().FieldName, QStringLiteral("ClerkId"));
     CreateWageTable(conn(), QStringLiteral("三月"), QDate(2026, 3, 31), QStringLiteral("管理员"));
+    CreateWageTable(conn(), QStringLiteral("四月"), QDate(2026, 4, 30), QStringLiteral("管理员"));
     SaveWageLines(conn(), QStringLiteral("三月"),
-                  {line(QStringLiteral("001"), {{"SalaBasic", 3000}, {"I3", 200}, {"D2", 50}})},
+                  {line(QStringLiteral("001"), {{"SalaBasic", 3000}, {"I3", 200}, {"D1", 300}})},
+                  {});
+    SaveWageLines(conn(), QStringLiteral("四月"),
+                  {line(QStringLiteral("002"), {{"SalaBasic", 3000}, {"D1", 30}, {"D2", 50}})},
                   {});
 
-    // I3 and D2 out of use, a title renamed: the line keeps its amounts and totals.
+    // The addition I3, the deduction D2 and the name out of use, a title renamed;
+    // OK twice: the second pass changes no line.
     QList<WageItem> edited = all;
     for (WageItem& i : edited) {
-        if (i.FieldName == QStringLiteral("I3") || i.FieldName == QStringLiteral("D2"))
+        if (i.FieldName == QStringLiteral("I3") || i.FieldName == QStringLiteral("D2") ||
+            i.FieldName == QStringLiteral("ClerkName"))
             i.IsVisible = false;
         if (i.FieldName == QStringLiteral("I1")) i.TitleName = QStringLiteral("奖金\"[x],y");
     }
-    for (int pass = 0; pass < 2; ++pass) SaveWageItems(conn(), edited);
-    QSqlQuery q = conn().select(
-        QStringLiteral("SELECT I3, D2, GzT1, GzT2, GzT3 FROM SalaTableDlt WHERE ClerkId = '001'"));
-    ASSERT_TRUE(q.next());
-    EXPECT_DOUBLE_EQ(q.value(0).toDouble(), 200);
-    EXPECT_DOUBLE_EQ(q.value(1).toDouble(), 50);
-    EXPECT_DOUBLE_EQ(q.value(2).toDouble(), 3200);
-    EXPECT_DOUBLE_EQ(q.value(3).toDouble(), 50);
-    EXPECT_DOUBLE_EQ(q.value(4).toDouble(), 3150);
+    const struct {
+        const char* clerk;
+        double item, gross, deductions, net;
+        const char* column;
+    } lines[] = {
+        {"001", 0, 3000, 300, 2700, "I3"},  // was I3 200, GzT1 3200, GzT3 2900
+        {"002", 0, 3000, 30, 2970, "D2"},   // was D2 50, GzT2 80, GzT3 2920
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        SaveWageItems(conn(), edited);
+        for (const auto& l : lines) {
+            QSqlQuery q = conn().select(
+                QStringLiteral("SELECT %1, GzT1, GzT2, GzT3, ClerkName FROM SalaTableDlt WHERE "
+                               "ClerkId = ?")
+                    .arg(QLatin1String(l.column)),
+                {QString::fromLatin1(l.clerk)});
+            ASSERT_TRUE(q.next());
+            EXPECT_DOUBLE_EQ(q.value(0).toDouble(), l.item) << l.clerk << " pass " << pass;
+            EXPECT_DOUBLE_EQ(q.value(1).toDouble(), l.gross) << l.clerk;
+            EXPECT_DOUBLE_EQ(q.value(2).toDouble(), l.deductions) << l.clerk;
+            EXPECT_DOUBLE_EQ(q.value(3).toDouble(), l.net) << l.clerk;
+            EXPECT_EQ(q.value(4).toString(), QString::fromLatin1(l.clerk));  // only hidden
+        }
+    }
+    // Cancelled edits (never saved) and items back in use change nothing more.
+    SaveWageItems(conn(), all);
+    EXPECT_DOUBLE_EQ(amount(QStringLiteral("SELECT GzT3 FROM SalaTableDlt WHERE ClerkId = '001'")),
+                     2700);
+    SaveWageItems(conn(), edited);
     QStringList inUse;
     for (const WageItem& i : ReadWageItems(conn(), true)) inUse << i.FieldName;
     EXPECT_FALSE(inUse.contains(QStringLiteral("I3")));
@@ -204,13 +230,20 @@ TEST_P(WagesCoreTest, ClosedTablesAndClosedMonthsRefuseEveryWrite) {
              });
          },
          PieceTableClosedMessage()},
+        {"new piece entry dated in a closed month",
+         [&] { conn().transact([&] { GuardNewPieceEntry(conn(), QDate(2026, 2, 10)); }); },
+         QStringLiteral("此月数据已经月结,请将录单日期修改正确!")},
+        // A closed table takes new entries of an open month.
+        {"new piece entry of the closed table",
+         [&] { conn().transact([&] { GuardNewPieceEntry(conn(), QDate(2026, 3, 10)); }); },
+         QString()},
     };
     for (const auto& c : cases) EXPECT_EQ(refusal(c.write), c.message) << c.what;
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SalaTableDlt")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SalaTable")), 1);
 }
 
-TEST_P(WagesCoreTest, DeletingATableTakesItsLinesAndPieceWorkInOneTransaction) {
+TEST_P(WagesCoreTest, DeletingATableTakesItsLinesAndLeavesItsPieceWork) {
     CreateWageTable(conn(), QStringLiteral("三月"), QDate(2026, 3, 31), QStringLiteral("管理员"));
     CreateWageTable(conn(), QStringLiteral("四月"), QDate(2026, 4, 30), QStringLiteral("管理员"));
     SaveWageLines(conn(), QStringLiteral("三月"), {line(QStringLiteral("001"), {{"SalaBasic", 1}})},
@@ -223,11 +256,13 @@ TEST_P(WagesCoreTest, DeletingATableTakesItsLinesAndPieceWorkInOneTransaction) {
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SalaTable")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SalaTableDlt WHERE cTableId = '三月'")),
               0);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SalaPie WHERE TableId = '三月'")), 0);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SalaPie")), 1);
-    // A new table of that name pays no piece work of the old one.
+    // The piece-work entries stay: a table made again under the name takes them up.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SalaPie WHERE TableId = '三月'")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SalaPie")), 2);
     CreateWageTable(conn(), QStringLiteral("三月"), QDate(2026, 3, 31), QStringLiteral("管理员"));
-    EXPECT_TRUE(StkSalaCal(conn(), QStringLiteral("三月"))->isEmpty());
+    const auto cal = StkSalaCal(conn(), QStringLiteral("三月"));
+    ASSERT_FALSE(cal->isEmpty());
+    EXPECT_DOUBLE_EQ(cal->fieldByName(QStringLiteral("Psum")).asFloat(), 10);
 }
 
 TEST_P(WagesCoreTest, SavingLinesWritesTheChangesAndRefusesAnEmployeeTwice) {
