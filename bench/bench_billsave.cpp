@@ -119,15 +119,33 @@ void saveThroughBase(erp::BillStore& store, erp::TVQExportStock& stock,
         const int item = int(line.fieldByName(QStringLiteral("ItemIndex")).asInteger());
         double costPrice, costSum;
         if (doc % 2 == 0) {
-            stock.PostAtAmount(1, goods, storage, q, a);
+            stock.PostAtAmount(erp::StockMove::In, goods, storage, q, a);
             costPrice = a / q;
             costSum = a;
-            stock.WriteStockJournal(1, QStringLiteral("进货入仓"), day, no, goods, storage, q,
-                                    costPrice, costSum, {}, item, a, {}, {});
+            stock.WriteStockJournal({.move = erp::StockMove::In,
+                                     .opType = QStringLiteral("进货入仓"),
+                                     .dates = day,
+                                     .billNo = no,
+                                     .goodsId = goods,
+                                     .storageNo = storage,
+                                     .quantity = q,
+                                     .price = costPrice,
+                                     .costSum = costSum,
+                                     .itemIndex = item,
+                                     .sum = a});
         } else {
-            costSum = stock.PostAtCost(2, goods, storage, q, 0, &costPrice);
-            stock.WriteStockJournal(2, QStringLiteral("销售出仓"), day, no, goods, storage, q,
-                                    costPrice, costSum, {}, item, a, {}, {});
+            costSum = stock.PostAtCost(erp::StockMove::Out, goods, storage, q, 0, &costPrice);
+            stock.WriteStockJournal({.move = erp::StockMove::Out,
+                                     .opType = QStringLiteral("销售出仓"),
+                                     .dates = day,
+                                     .billNo = no,
+                                     .goodsId = goods,
+                                     .storageNo = storage,
+                                     .quantity = q,
+                                     .price = costPrice,
+                                     .costSum = costSum,
+                                     .itemIndex = item,
+                                     .sum = a});
         }
         line.fieldByName(QStringLiteral("CostPrice")).setValue(costPrice);
         line.fieldByName(QStringLiteral("CostSum")).setValue(costSum);

@@ -52,16 +52,34 @@ void saveThroughLayer(Connection& c, erp::TVQExportStock& stock, int doc, const 
             ++item;
             double costPrice, costSum;
             if (doc % 2 == 0) {
-                stock.PostAtAmount(1, l.goods, l.storage, l.quantity, l.amount);
+                stock.PostAtAmount(erp::StockMove::In, l.goods, l.storage, l.quantity, l.amount);
                 costPrice = l.amount / l.quantity;
                 costSum = l.amount;
-                stock.WriteStockJournal(1, QStringLiteral("进货入仓"), day, no, l.goods, l.storage,
-                                        l.quantity, costPrice, costSum, {}, item, l.amount, {}, {});
+                stock.WriteStockJournal({.move = erp::StockMove::In,
+                                         .opType = QStringLiteral("进货入仓"),
+                                         .dates = day,
+                                         .billNo = no,
+                                         .goodsId = l.goods,
+                                         .storageNo = l.storage,
+                                         .quantity = l.quantity,
+                                         .price = costPrice,
+                                         .costSum = costSum,
+                                         .itemIndex = item,
+                                         .sum = l.amount});
             } else {
-                costSum = stock.PostAtCost(2, l.goods, l.storage, l.quantity);
+                costSum = stock.PostAtCost(erp::StockMove::Out, l.goods, l.storage, l.quantity);
                 costPrice = stock.CurrentCostPrice(l.goods, l.storage);
-                stock.WriteStockJournal(2, QStringLiteral("销售出仓"), day, no, l.goods, l.storage,
-                                        l.quantity, costPrice, costSum, {}, item, l.amount, {}, {});
+                stock.WriteStockJournal({.move = erp::StockMove::Out,
+                                         .opType = QStringLiteral("销售出仓"),
+                                         .dates = day,
+                                         .billNo = no,
+                                         .goodsId = l.goods,
+                                         .storageNo = l.storage,
+                                         .quantity = l.quantity,
+                                         .price = costPrice,
+                                         .costSum = costSum,
+                                         .itemIndex = item,
+                                         .sum = l.amount});
             }
             c.execute(
                 QStringLiteral("INSERT INTO BenchBillDlt (BillNo, ItemIndex, GoodsId, StorageNo, "

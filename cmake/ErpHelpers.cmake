@@ -32,6 +32,10 @@ function(erp_target name)
   set_property(GLOBAL APPEND PROPERTY ERP_PROJECT_TARGETS ${name})
   if(ARG_HEADLESS)
     erp_mark_headless(${name})
+    # The headless libraries build without a warning (ERP_WERROR).
+    if(ERP_WERROR AND NOT ARG_EXECUTABLE)
+      target_compile_options(${name} PRIVATE -Werror)
+    endif()
   endif()
 endfunction()
 

@@ -61,24 +61,36 @@ void BankPosting::undo(const FundStored& stored, const QString& redNumber) {
     const double sums = m.number(QStringLiteral("Sums"));
     const QString from = m.text(QStringLiteral("AccountNo1"));
     const QString to = m.text(QStringLiteral("AccountNo2"));
-    stock_.AdjustAccountBalance(TVQExportStock::kIn, from, sums);
-    stock_.AdjustAccountBalance(TVQExportStock::kOut, to, sums);
+    stock_.AdjustAccountBalance(BalanceChange::Add, from, sums);
+    stock_.AdjustAccountBalance(BalanceChange::Subtract, to, sums);
     if (redNumber.isEmpty()) {
-        stock_.WriteFundJournal(TVQExportStock::kOut, m.text(QStringLiteral("FundBillNo")), {}, {},
-                                {}, {}, {}, 0, 0, {}, {}, {});
+        stock_.DeleteFundJournal(m.text(QStringLiteral("FundBillNo")));
         return;
     }
     const QString remarks = m.value(QStringLiteral("Remarks")).toString();
     const QString clerk = clerkName(m.text(QStringLiteral("Clerk")));
     const QString original = m.text(QStringLiteral("OriginalNo"));
-    stock_.WriteFundJournal(TVQExportStock::kIn, redNumber, settings_.SysDate,
-                            QStringLiteral("红冲:转入【") + to + QStringLiteral("】:") + remarks +
-                                QStringLiteral(":") + clerk,
-                            from, original, clerk, sums, 0, kBankOpType, {}, {});
-    stock_.WriteFundJournal(TVQExportStock::kIn, redNumber, settings_.SysDate,
-                            QStringLiteral("红冲:从【") + from + QStringLiteral("】转出:") +
-                                remarks + QStringLiteral(":") + clerk,
-                            to, original, clerk, 0, sums, kBankOpType, {}, {});
+    stock_.WriteFundJournal({.fundBillNo = redNumber,
+                             .dates = settings_.SysDate,
+                             .brief = QStringLiteral("红冲:转入【") + to + QStringLiteral("】:") +
+                                      remarks + QStringLiteral(":") + clerk,
+                             .accountNo = from,
+                             .originalNo = original,
+                             .name = clerk,
+                             .getSum = sums,
+                             .paySum = 0,
+                             .opType = kBankOpType});
+    stock_.WriteFundJournal({.fundBillNo = redNumber,
+                             .dates = settings_.SysDate,
+                             .brief = QStringLiteral("红冲:从【") + from +
+                                      QStringLiteral("】转出:") + remarks + QStringLiteral(":") +
+                                      clerk,
+                             .accountNo = to,
+                             .originalNo = original,
+                             .name = clerk,
+                             .getSum = 0,
+                             .paySum = sums,
+                             .opType = kBankOpType});
 }
 
 FundSteps BankPosting::Steps() {
@@ -96,16 +108,29 @@ FundSteps BankPosting::Steps() {
         const double sums = FundMoney(t.Sums.value_or(0.0));
         const QString from = t.AccountNo1.trimmed();
         const QString to = t.AccountNo2.trimmed();
-        stock_.AdjustAccountBalance(TVQExportStock::kOut, from, sums);
-        stock_.AdjustAccountBalance(TVQExportStock::kIn, to, sums);
-        stock_.WriteFundJournal(TVQExportStock::kIn, number, t.Dates,
-                                QStringLiteral("转入【") + to + QStringLiteral("】:") + t.Remarks +
-                                    QStringLiteral(":") + t.ClerkName,
-                                from, t.OriginalNo, t.ClerkName, 0, sums, kBankOpType, {}, {});
-        stock_.WriteFundJournal(TVQExportStock::kIn, number, t.Dates,
-                                QStringLiteral("从【") + from + QStringLiteral("】转出:") +
-                                    t.Remarks + QStringLiteral(":") + t.ClerkName,
-                                to, t.OriginalNo, t.ClerkName, sums, 0, kBankOpType, {}, {});
+        stock_.AdjustAccountBalance(BalanceChange::Subtract, from, sums);
+        stock_.AdjustAccountBalance(BalanceChange::Add, to, sums);
+        stock_.WriteFundJournal({.fundBillNo = number,
+                                 .dates = t.Dates,
+                                 .brief = QStringLiteral("转入【") + to + QStringLiteral("】:") +
+                                          t.Remarks + QStringLiteral(":") + t.ClerkName,
+                                 .accountNo = from,
+                                 .originalNo = t.OriginalNo,
+                                 .name = t.ClerkName,
+                                 .getSum = 0,
+                                 .paySum = sums,
+                                 .opType = kBankOpType});
+        stock_.WriteFundJournal({.fundBillNo = number,
+                                 .dates = t.Dates,
+                                 .brief = QStringLiteral("从【") + from +
+                                          QStringLiteral("】转出:") + t.Remarks +
+                                          QStringLiteral(":") + t.ClerkName,
+                                 .accountNo = to,
+                                 .originalNo = t.OriginalNo,
+                                 .name = t.ClerkName,
+                                 .getSum = sums,
+                                 .paySum = 0,
+                                 .opType = kBankOpType});
     };
     s.ReverseBill = [this](const FundStored& stored) { undo(stored, QString()); };
     s.ReversePostings = [this](const FundStored& stored, const QString& red) { undo(stored, red); };
@@ -142,10 +167,13 @@ double AdjustBalance(db::Connection& conn, TVQExportStock& stock, const QString&
             {account, change, DateText(settings.SysDate)});
         conn.execute(QStringLiteral("UPDATE AccountSet SET BalanceSum = ? WHERE Id = ?"),
                      {target, account});
-        stock.WriteFundJournal(TVQExportStock::kIn, QString(), settings.SysDate,
-                               QStringLiteral("【") + account + QStringLiteral("】余额调整"),
-                               account, QString(), QString(), change, 0, QStringLiteral("余额调整"),
-                               {}, {});
+        stock.WriteFundJournal(
+            {.dates = settings.SysDate,
+             .brief = QStringLiteral("【") + account + QStringLiteral("】余额调整"),
+             .accountNo = account,
+             .getSum = change,
+             .paySum = 0,
+             .opType = QStringLiteral("余额调整")});
         return change;
     });
 }

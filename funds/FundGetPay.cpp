@@ -248,9 +248,7 @@ FundSteps FundGetPayPosting::Steps() {
     s.LockRows = [this](const FundStored* stored) { lockRows(stored); };
     s.UndoStored = [this](const FundStored& stored) {
         undo(stored, false, QString());
-        stock_.WriteFundJournal(TVQExportStock::kOut,
-                                stored.master.text(QStringLiteral("FundBillNo")), {}, {}, {}, {},
-                                {}, 0, 0, {}, {}, {});
+        stock_.DeleteFundJournal(stored.master.text(QStringLiteral("FundBillNo")));
     };
     s.SaveMaster = [this](const QString& number) { saveHeader(number); };
     s.PostLine = [this](const FundRow& line, const QString&) { postLine(line); };
@@ -376,22 +374,28 @@ void FundGetPayPosting::undo(const FundStored& stored, bool release, const QStri
     }
     if (!redNumber.isEmpty()) {
         if ((type == 0 || type == 1) && !account.isEmpty()) {
-            stock_.AdjustAccountBalance(pay ? TVQExportStock::kIn : TVQExportStock::kOut, account,
+            stock_.AdjustAccountBalance(pay ? BalanceChange::Add : BalanceChange::Subtract, account,
                                         amount);
             const QString partnerName = nameOf("Client", partner);
             stock_.WriteFundJournal(
-                TVQExportStock::kIn, redNumber, settings_.SysDate,
-                journalBrief(account, partnerName,
-                             nameOf("Operationer", m.text(QStringLiteral("Clerk")))),
-                account, m.text(QStringLiteral("OriginalNo")), partnerName, pay ? amount : 0.0,
-                pay ? 0.0 : amount, n.redOpType, partner, partnerName);
+                {.fundBillNo = redNumber,
+                 .dates = settings_.SysDate,
+                 .brief = journalBrief(account, partnerName,
+                                       nameOf("Operationer", m.text(QStringLiteral("Clerk")))),
+                 .accountNo = account,
+                 .originalNo = m.text(QStringLiteral("OriginalNo")),
+                 .name = partnerName,
+                 .getSum = pay ? amount : 0.0,
+                 .paySum = pay ? 0.0 : amount,
+                 .opType = n.redOpType,
+                 .client = partner,
+                 .clientName = partnerName});
         }
         return;
     }
-    if (release)
-        stock_.WriteFundJournal(TVQExportStock::kOut, number, {}, {}, {}, {}, {}, 0, 0, {}, {}, {});
+    if (release) stock_.DeleteFundJournal(number);
     if ((type == 0 || type == 1) && !account.isEmpty())
-        stock_.AdjustAccountBalance(pay ? TVQExportStock::kIn : TVQExportStock::kOut, account,
+        stock_.AdjustAccountBalance(pay ? BalanceChange::Add : BalanceChange::Subtract, account,
                                     amount);
 }
 
@@ -421,11 +425,19 @@ void FundGetPayPosting::saveHeader(const QString& number) {
     }
     const QString account = h.AccountNo.trimmed();
     if (type == 2 || account.isEmpty()) return;
-    stock_.AdjustAccountBalance(pay ? TVQExportStock::kOut : TVQExportStock::kIn, account, amount);
-    stock_.WriteFundJournal(TVQExportStock::kIn, number, h.Dates,
-                            journalBrief(account, h.PartnerName, h.ClerkName), account,
-                            h.OriginalNo, h.PartnerName, pay ? 0.0 : amount, pay ? amount : 0.0,
-                            n.opType, partner, h.PartnerName);
+    stock_.AdjustAccountBalance(pay ? BalanceChange::Subtract : BalanceChange::Add, account,
+                                amount);
+    stock_.WriteFundJournal({.fundBillNo = number,
+                             .dates = h.Dates,
+                             .brief = journalBrief(account, h.PartnerName, h.ClerkName),
+                             .accountNo = account,
+                             .originalNo = h.OriginalNo,
+                             .name = h.PartnerName,
+                             .getSum = pay ? 0.0 : amount,
+                             .paySum = pay ? amount : 0.0,
+                             .opType = n.opType,
+                             .client = partner,
+                             .clientName = h.PartnerName});
 }
 
 void FundGetPayPosting::postLine(const FundRow& line) {

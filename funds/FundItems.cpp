@@ -147,11 +147,9 @@ void FundItemPosting::undo(const FundStored& stored, const QString& redNumber) {
     const FundItemNames& n = names();
     const FundRow& m = stored.master;
     const QString account = m.text(QStringLiteral("AccountNo"));
-    if (redNumber.isEmpty())
-        stock_.WriteFundJournal(TVQExportStock::kOut, m.text(QStringLiteral("FundBillNo")), {}, {},
-                                {}, {}, {}, 0, 0, {}, {}, {});
+    if (redNumber.isEmpty()) stock_.DeleteFundJournal(m.text(QStringLiteral("FundBillNo")));
     if (account.isEmpty()) return;
-    stock_.AdjustAccountBalance(n.income ? TVQExportStock::kOut : TVQExportStock::kIn, account,
+    stock_.AdjustAccountBalance(n.income ? BalanceChange::Subtract : BalanceChange::Add, account,
                                 m.number(QStringLiteral("FareSum")));
     if (redNumber.isEmpty()) return;
     auto name = [this](const char* table, const QString& id) {
@@ -167,12 +165,19 @@ void FundItemPosting::undo(const FundStored& stored, const QString& redNumber) {
     const QString partnerName = name("Client", partner);
     for (const FundRow& l : stored.lines) {
         const double amount = l.number(QStringLiteral("ItemSum"));
-        stock_.WriteFundJournal(TVQExportStock::kIn, redNumber, settings_.SysDate,
-                                brief(l.text(QStringLiteral("FareId")),
-                                      l.value(QStringLiteral("Brief")).toString(), clerkName),
-                                account, m.text(QStringLiteral("OriginalNo")), clerkName,
-                                n.income ? 0.0 : amount, n.income ? amount : 0.0, n.redOpType,
-                                partner, partnerName);
+        stock_.WriteFundJournal(
+            {.fundBillNo = redNumber,
+             .dates = settings_.SysDate,
+             .brief = brief(l.text(QStringLiteral("FareId")),
+                            l.value(QStringLiteral("Brief")).toString(), clerkName),
+             .accountNo = account,
+             .originalNo = m.text(QStringLiteral("OriginalNo")),
+             .name = clerkName,
+             .getSum = n.income ? 0.0 : amount,
+             .paySum = n.income ? amount : 0.0,
+             .opType = n.redOpType,
+             .client = partner,
+             .clientName = partnerName});
     }
 }
 
@@ -190,15 +195,21 @@ FundSteps FundItemPosting::Steps() {
         const FundItemNames& n = names();
         const QString account = Header.AccountNo.trimmed();
         if (account.isEmpty()) return;
-        stock_.AdjustAccountBalance(n.income ? TVQExportStock::kIn : TVQExportStock::kOut, account,
-                                    FundMoney(Header.Total.value_or(0.0)));
+        stock_.AdjustAccountBalance(n.income ? BalanceChange::Add : BalanceChange::Subtract,
+                                    account, FundMoney(Header.Total.value_or(0.0)));
         for (const FundItemLine& l : Lines) {
             const double amount = FundMoney(l.ItemSum);
-            stock_.WriteFundJournal(TVQExportStock::kIn, number, Header.Dates,
-                                    brief(l.FareId.trimmed(), l.Brief, Header.ClerkName), account,
-                                    Header.OriginalNo, Header.ClerkName, n.income ? amount : 0.0,
-                                    n.income ? 0.0 : amount, n.opType, Header.PartnerId.trimmed(),
-                                    Header.PartnerName);
+            stock_.WriteFundJournal({.fundBillNo = number,
+                                     .dates = Header.Dates,
+                                     .brief = brief(l.FareId.trimmed(), l.Brief, Header.ClerkName),
+                                     .accountNo = account,
+                                     .originalNo = Header.OriginalNo,
+                                     .name = Header.ClerkName,
+                                     .getSum = n.income ? amount : 0.0,
+                                     .paySum = n.income ? 0.0 : amount,
+                                     .opType = n.opType,
+                                     .client = Header.PartnerId.trimmed(),
+                                     .clientName = Header.PartnerName});
         }
     };
     return s;

@@ -297,21 +297,11 @@ void TFrmChangePrice::readList() {
         QStringLiteral("SELECT Goods.Id, Goods.Name, ") +
         GoodsPriceColumns().join(QStringLiteral(", ")) +
         QStringLiteral(" FROM Goods LEFT JOIN GoodsSort ON GoodsSort.sKey = Goods.SortCode");
-    // The condition names Goods' own columns: qualify the shared ones; its
-    // '?' marks become the query's named parameters.
-    QString where;
-    int mark = 0;
-    for (const QChar ch : condition_.where)
-        where += ch == QLatin1Char('?') ? QStringLiteral(":p%1").arg(++mark) : QString(ch);
-    where.replace(QStringLiteral("UPPER(Id)"), QStringLiteral("UPPER(Goods.Id)"));
-    where.replace(QStringLiteral("UPPER(Name)"), QStringLiteral("UPPER(Goods.Name)"));
-    if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
+    if (!condition_.where.isEmpty()) sql += QStringLiteral(" WHERE ") + condition_.where;
     sql += QStringLiteral(" ORDER BY Goods.Id");
     if (limited_) sql += QLatin1Char(' ') + d.limit(500);
     ADOQuery1->close();
-    ADOQuery1->setSql(sql);
-    for (int i = 0; i < condition_.params.size(); ++i)
-        ADOQuery1->setParam(QStringLiteral("p%1").arg(i + 1), condition_.params[i]);
+    ADOQuery1->setSql(sql, condition_.params);
     ADOQuery1->open();
 }
 

@@ -68,22 +68,6 @@ struct BaseDataInUse {
     QString message;
 };
 
-// '?' marks outside quotes become the named parameters :p1, :p2 ... of a query.
-QString baseDataNamedMarks(const QString& sql, int* marks) {
-    QString named;
-    bool quoted = false;
-    int mark = 0;
-    for (const QChar ch : sql) {
-        if (ch == QLatin1Char('\'')) quoted = !quoted;
-        if (ch == QLatin1Char('?') && !quoted)
-            named += QStringLiteral(":p%1").arg(++mark);
-        else
-            named += ch;
-    }
-    *marks = mark;
-    return named;
-}
-
 // Where a button's menu opens: at the mouse when the button was clicked with
 // it, else under the button (Alt and the underlined letter).
 QPoint baseDataMenuPoint(QWidget* button) {
@@ -94,10 +78,7 @@ QPoint baseDataMenuPoint(QWidget* button) {
 
 void baseDataOpenQuery(db::SqlQuery& query, const QString& sql, const QVariantList& params) {
     query.close();
-    int marks = 0;
-    query.setSql(baseDataNamedMarks(sql, &marks));
-    for (int i = 0; i < marks && i < params.size(); ++i)
-        query.setParam(QStringLiteral("p%1").arg(i + 1), params[i]);
+    query.setSql(sql, params);
     query.open();
 }
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, testing and running need, when missing.
+# Installs the Debian packages that building, testing and running need, when
+# missing; arguments name more packages (CI's own tools).
 set -euo pipefail
 
 PACKAGES=(
@@ -11,6 +12,7 @@ PACKAGES=(
   fonts-wqy-microhei poppler-utils python3-openpyxl python3-dbfread qt6-translations-l10n
   qt6-tools-dev qt6-documentation-tools libqt6help6
   postgresql
+  "$@"
 )
 
 missing=()

@@ -34,20 +34,10 @@ QString printNow() {
            QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
 }
 
-// A statement with '?' marks opened in a query as named parameters.
+// A statement with '?' marks opened in a query.
 void printOpen(db::SqlQuery& q, const WagePrintQuery& pq) {
     q.close();
-    QString named;
-    int n = 0;
-    for (const QChar ch : pq.sql) {
-        if (ch == QLatin1Char('?'))
-            named += QStringLiteral(":p%1").arg(++n);
-        else
-            named += ch;
-    }
-    q.setSql(named);
-    for (int i = 0; i < pq.params.size(); ++i)
-        q.setParam(QStringLiteral("p%1").arg(i + 1), pq.params[i]);
+    q.setSql(pq.sql, pq.params);
     q.open();
 }
 

@@ -535,19 +535,7 @@ void TFrmSalaTableDlt::buildPrintQuery(bool paySlips) {
     const WagePrintQuery pq =
         BuildWagePrintQuery(DMData().ADOConnection1(), TableId, false, QString());
     AdoqPrint->close();
-    QString sql = pq.sql;
-    // Positional marks become named parameters of the query.
-    int n = 0;
-    QString named;
-    for (const QChar ch : sql) {
-        if (ch == QLatin1Char('?'))
-            named += QStringLiteral(":p%1").arg(++n);
-        else
-            named += ch;
-    }
-    AdoqPrint->setSql(named);
-    for (int i = 0; i < pq.params.size(); ++i)
-        AdoqPrint->setParam(QStringLiteral("p%1").arg(i + 1), pq.params[i]);
+    AdoqPrint->setSql(pq.sql, pq.params);
     AdoqPrint->open();
     captions_ = pq.titles;
 }

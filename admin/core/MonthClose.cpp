@@ -33,6 +33,13 @@ struct Figure {
     QVariantList params;
 };
 
+// A figure and the member of `Figures` that receives its value.
+template <typename Figures>
+struct NamedFigure {
+    double Figures::*member;
+    Figure figure;
+};
+
 // The statements of one closing or undo: the month's bounds and which tables exist.
 class MonthWork {
   public:
@@ -92,19 +99,21 @@ class MonthWork {
             {from_, to_}};
     }
 
-    // Evaluates the figures in one statement; values in the order given.
-    QList<double> evaluate(const QList<Figure>& figures) {
+    // Evaluates the figures in one statement, each into its member.
+    template <typename Figures>
+    Figures evaluate(const QList<NamedFigure<Figures>>& figures) {
         QStringList columns;
         QVariantList params;
-        for (const Figure& f : figures) {
-            columns << f.sql;
-            params += f.params;
+        for (const NamedFigure<Figures>& f : figures) {
+            columns << f.figure.sql;
+            params += f.figure.params;
         }
         QSqlQuery q =
             conn_.select(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")), params);
-        QList<double> values;
+        Figures values;
         q.next();
-        for (int i = 0; i < figures.size(); ++i) values << q.value(i).toDouble();
+        for (int i = 0; i < figures.size(); ++i)
+            values.*(figures[i].member) = q.value(i).toDouble();
         return values;
     }
 
@@ -158,39 +167,70 @@ const QStringList kMonStatColumns = {
     QStringLiteral("CombInSum"),  QStringLiteral("CombOutSum"),   QStringLiteral("MatOutSum"),
     QStringLiteral("MatInSum")};
 
+// The month's figures the MonStat row is made of.
+struct MonStatFigures {
+    double inSum = 0;         // purchase receipts
+    double inReturnSum = 0;   // purchase returns
+    double outSum = 0;        // sales
+    double outReturnSum = 0;  // sales returns
+    double otherOutSum = 0;
+    double otherInSum = 0;
+    double outCost = 0;        // the cost of the sales
+    double outReturnCost = 0;  // the cost of the sales returns
+    double getSum = 0;         // received from partners
+    double paySum = 0;         // paid to partners
+    double incomeSum = 0;      // other income
+    double fareSum = 0;        // expenses
+    double costChangeSum = 0;  // cost revaluations
+    double outcomeSum = 0;     // other outlay
+    double checkSum = 0;       // stocktaking
+    double moveCostSum = 0;    // transfers
+    double prodInSum = 0;
+    double combInSum = 0;
+    double combOutSum = 0;
+    double matOutSum = 0;
+    double matInSum = 0;
+    double stockNow = 0;     // the stock value today
+    double inCostAfter = 0;  // what the journal moved in after the month (net)
+};
+
 // The MonStat row; returns its figures by column name.
 QHash<QString, double> writeMonStat(MonthWork& w, const QDate& businessDate,
                                     const Progress& progress) {
     const QString out = QStringLiteral("GoodsOut"), outT = QStringLiteral("GoodsOutT");
-    QList<Figure> f;
-    f << w.lineSum(QStringLiteral("DetailGsIn"), QStringLiteral("GoodsIn"), QStringLiteral("Sums"))
-      << w.lineSum(QStringLiteral("DetailGsInT"), QStringLiteral("GoodsInT"),
-                   QStringLiteral("Sums"))
-      << w.lineSum(QStringLiteral("DetailGsO"), out, QStringLiteral("Sums"))
-      << w.lineSum(QStringLiteral("DetailGsOutT"), outT, QStringLiteral("Sums"))
-      << w.lineSum(QStringLiteral("DetailOtherOut"), QStringLiteral("GoodsOtherOut"),
-                   QStringLiteral("Sums"))
-      << w.lineSum(QStringLiteral("DetailOtherIn"), QStringLiteral("GoodsOtherIn"),
-                   QStringLiteral("Sums"))
-      << w.lineSum(QStringLiteral("DetailGsO"), out, QStringLiteral("CostSum"))      // 6
-      << w.lineSum(QStringLiteral("DetailGsOutT"), outT, QStringLiteral("CostSum"))  // 7
-      << w.viewSum(QStringLiteral("QueryGetAcct"), QStringLiteral("PaySum"))         // 8
-      << w.viewSum(QStringLiteral("QueryPayAcct"), QStringLiteral("PaySum"))         // 9
-      << w.masterSum(QStringLiteral("GoodsIncome"), QStringLiteral("FareSum"))       // 10
-      << w.masterSum(QStringLiteral("GoodsFare"), QStringLiteral("FareSum"))         // 11
-      << w.journalSum(QStringLiteral("InCostSum - OutCostSum"), {QStringLiteral("成本调价")})
-      << w.masterSum(QStringLiteral("GoodsOutcome"), QStringLiteral("FareSum"))  // 13
-      << w.lineSum(QStringLiteral("DetailGsC"), QStringLiteral("GoodsCheck"),
-                   QStringLiteral("Sums"))
-      << w.journalSum(QStringLiteral("InCostSum - OutCostSum"),
-                      {QStringLiteral("调拨出仓"), QStringLiteral("调拨入仓")})   // 15
-      << w.masterSum(QStringLiteral("GoodsProdIn"), QStringLiteral("TotalSum"))   // 16
-      << w.masterSum(QStringLiteral("GoodsComb"), QStringLiteral("TotalInSum"))   // 17
-      << w.masterSum(QStringLiteral("GoodsComb"), QStringLiteral("TotalOutSum"))  // 18
-      << w.lineSum(QStringLiteral("DetailMatOut"), QStringLiteral("GoodsMatOut"),
-                   QStringLiteral("Sums"))
-      << w.lineSum(QStringLiteral("DetailMatIn"), QStringLiteral("GoodsMatIn"),
-                   QStringLiteral("Sums"));
+    const QString sums = QStringLiteral("Sums"), fare = QStringLiteral("FareSum");
+    using F = MonStatFigures;
+    QList<NamedFigure<F>> f{
+        {&F::inSum, w.lineSum(QStringLiteral("DetailGsIn"), QStringLiteral("GoodsIn"), sums)},
+        {&F::inReturnSum,
+         w.lineSum(QStringLiteral("DetailGsInT"), QStringLiteral("GoodsInT"), sums)},
+        {&F::outSum, w.lineSum(QStringLiteral("DetailGsO"), out, sums)},
+        {&F::outReturnSum, w.lineSum(QStringLiteral("DetailGsOutT"), outT, sums)},
+        {&F::otherOutSum,
+         w.lineSum(QStringLiteral("DetailOtherOut"), QStringLiteral("GoodsOtherOut"), sums)},
+        {&F::otherInSum,
+         w.lineSum(QStringLiteral("DetailOtherIn"), QStringLiteral("GoodsOtherIn"), sums)},
+        {&F::outCost, w.lineSum(QStringLiteral("DetailGsO"), out, QStringLiteral("CostSum"))},
+        {&F::outReturnCost,
+         w.lineSum(QStringLiteral("DetailGsOutT"), outT, QStringLiteral("CostSum"))},
+        {&F::getSum, w.viewSum(QStringLiteral("QueryGetAcct"), QStringLiteral("PaySum"))},
+        {&F::paySum, w.viewSum(QStringLiteral("QueryPayAcct"), QStringLiteral("PaySum"))},
+        {&F::incomeSum, w.masterSum(QStringLiteral("GoodsIncome"), fare)},
+        {&F::fareSum, w.masterSum(QStringLiteral("GoodsFare"), fare)},
+        {&F::costChangeSum,
+         w.journalSum(QStringLiteral("InCostSum - OutCostSum"), {QStringLiteral("成本调价")})},
+        {&F::outcomeSum, w.masterSum(QStringLiteral("GoodsOutcome"), fare)},
+        {&F::checkSum, w.lineSum(QStringLiteral("DetailGsC"), QStringLiteral("GoodsCheck"), sums)},
+        {&F::moveCostSum, w.journalSum(QStringLiteral("InCostSum - OutCostSum"),
+                                       {QStringLiteral("调拨出仓"), QStringLiteral("调拨入仓")})},
+        {&F::prodInSum, w.masterSum(QStringLiteral("GoodsProdIn"), QStringLiteral("TotalSum"))},
+        {&F::combInSum, w.masterSum(QStringLiteral("GoodsComb"), QStringLiteral("TotalInSum"))},
+        {&F::combOutSum, w.masterSum(QStringLiteral("GoodsComb"), QStringLiteral("TotalOutSum"))},
+        {&F::matOutSum,
+         w.lineSum(QStringLiteral("DetailMatOut"), QStringLiteral("GoodsMatOut"), sums)},
+        {&F::matInSum,
+         w.lineSum(QStringLiteral("DetailMatIn"), QStringLiteral("GoodsMatIn"), sums)},
+    };
     // The stock value at the month's end: today's value less what came in
     // after the month, plus what went out after it.
     Figure stockNow;
@@ -202,33 +242,33 @@ QHash<QString, double> writeMonStat(MonthWork& w, const QDate& businessDate,
             "(SELECT COALESCE(SUM(InCostSum - OutCostSum), 0) FROM GsInOutDlt WHERE Dates >= ?)");
         after.params = {w.to()};
     }
-    f << stockNow << after;  // 21, 22
-    const QList<double> v = w.evaluate(f);
+    f << NamedFigure<F>{&F::stockNow, stockNow} << NamedFigure<F>{&F::inCostAfter, after};
+    const F v = w.evaluate(f);
     report(progress, 30);
 
     QHash<QString, double> m;
-    m[QStringLiteral("InSum")] = v[0];
-    m[QStringLiteral("InTSum")] = v[1];
-    m[QStringLiteral("OutSum")] = v[2];
-    m[QStringLiteral("OutTSum")] = v[3];
-    m[QStringLiteral("OtherOutSum")] = v[4];
-    m[QStringLiteral("OtherInSum")] = v[5];
-    m[QStringLiteral("CostSum")] = v[6] - v[7];
-    m[QStringLiteral("GraspSum")] = v[2] - v[3] - (v[6] - v[7]);
-    m[QStringLiteral("GetSum")] = v[8];
-    m[QStringLiteral("PaySum")] = v[9];
-    m[QStringLiteral("OtherSum")] = v[10];
-    m[QStringLiteral("FareSum")] = v[11];
-    m[QStringLiteral("ChgCostSum")] = v[12];
-    m[QStringLiteral("OtherOutCome")] = v[13];
-    m[QStringLiteral("CheckSum")] = v[14];
-    m[QStringLiteral("MoveCostSum")] = v[15];
-    m[QStringLiteral("ProdInSum")] = v[16];
-    m[QStringLiteral("CombInSum")] = v[17];
-    m[QStringLiteral("CombOutSum")] = v[18];
-    m[QStringLiteral("MatOutSum")] = v[19];
-    m[QStringLiteral("MatInSum")] = v[20];
-    m[QStringLiteral("StockSum")] = v[21] - v[22];
+    m[QStringLiteral("InSum")] = v.inSum;
+    m[QStringLiteral("InTSum")] = v.inReturnSum;
+    m[QStringLiteral("OutSum")] = v.outSum;
+    m[QStringLiteral("OutTSum")] = v.outReturnSum;
+    m[QStringLiteral("OtherOutSum")] = v.otherOutSum;
+    m[QStringLiteral("OtherInSum")] = v.otherInSum;
+    m[QStringLiteral("CostSum")] = v.outCost - v.outReturnCost;
+    m[QStringLiteral("GraspSum")] = v.outSum - v.outReturnSum - (v.outCost - v.outReturnCost);
+    m[QStringLiteral("GetSum")] = v.getSum;
+    m[QStringLiteral("PaySum")] = v.paySum;
+    m[QStringLiteral("OtherSum")] = v.incomeSum;
+    m[QStringLiteral("FareSum")] = v.fareSum;
+    m[QStringLiteral("ChgCostSum")] = v.costChangeSum;
+    m[QStringLiteral("OtherOutCome")] = v.outcomeSum;
+    m[QStringLiteral("CheckSum")] = v.checkSum;
+    m[QStringLiteral("MoveCostSum")] = v.moveCostSum;
+    m[QStringLiteral("ProdInSum")] = v.prodInSum;
+    m[QStringLiteral("CombInSum")] = v.combInSum;
+    m[QStringLiteral("CombOutSum")] = v.combOutSum;
+    m[QStringLiteral("MatOutSum")] = v.matOutSum;
+    m[QStringLiteral("MatInSum")] = v.matInSum;
+    m[QStringLiteral("StockSum")] = v.stockNow - v.inCostAfter;
 
     QStringList columns{QStringLiteral("Years"), QStringLiteral("Months"), QStringLiteral("Dates")};
     QVariantList values{w.year(), w.month(), businessDate.toString(QStringLiteral("yyyy-MM-dd"))};
@@ -380,34 +420,62 @@ void writeMonAccount(MonthWork& w, const QDate& businessDate, const Progress& pr
     }
 }
 
+// The month's figures the MonGainStat and MonAcctStat rows are made of.
+struct GainFigures {
+    double salesSum = 0;  // sales and retail issues, at their prices
+    double salesCost = 0;
+    double salesDiscount = 0;
+    double salesReturnSum = 0;
+    double salesReturnCost = 0;
+    double otherOutCost = 0;
+    double otherInCost = 0;
+    double fareSum = 0;        // expenses
+    double incomeSum = 0;      // other income counted in the result
+    double outcomeSum = 0;     // other outlay counted in the result
+    double costChangeSum = 0;  // cost revaluations
+    double adjustSum = 0;      // stock adjustments
+    double moveSum = 0;        // transfers (net)
+    double combSum = 0;        // assembly and disassembly (net)
+    double matSum = 0;         // materials issued less returned
+    double depreciation = 0;   // of the fixed assets
+    double fixFirst = 0;       // fixed assets at the opening
+    double fixMoves = 0;       // their movements up to the month's end
+    double owedGet = 0;        // receivables at the month's end
+    double owedPay = 0;        // payables at the month's end
+};
+
 // MonGainStat and MonAcctStat.
 void writeResultAndPosition(MonthWork& w, const QDate& businessDate,
                             const QHash<QString, double>& stat, double balance) {
     const QString date = businessDate.toString(QStringLiteral("yyyy-MM-dd"));
-    QList<Figure> f;
-    f << w.journalSum(QStringLiteral("OutSum"),
-                      {QStringLiteral("销售出仓"), QStringLiteral("零售出仓")})
-      << w.journalSum(QStringLiteral("OutCostSum"),
-                      {QStringLiteral("销售出仓"), QStringLiteral("零售出仓")})
-      << w.masterSum(QStringLiteral("GoodsOut"), QStringLiteral("DecSum"))
-      << w.journalSum(QStringLiteral("InSum"), {QStringLiteral("销售退货")})
-      << w.journalSum(QStringLiteral("InCostSum"), {QStringLiteral("销售退货")})
-      << w.journalSum(QStringLiteral("OutCostSum"), {QStringLiteral("其他出仓")})
-      << w.journalSum(QStringLiteral("InCostSum"), {QStringLiteral("其他入仓")})
-      << w.masterSum(QStringLiteral("GoodsFare"), QStringLiteral("FareSum"))
-      << w.masterSum(QStringLiteral("GoodsIncome"), QStringLiteral("FareSum"),
-                     QStringLiteral("NoCalcu = 0"))
-      << w.masterSum(QStringLiteral("GoodsOutcome"), QStringLiteral("FareSum"),
-                     QStringLiteral("NoCalcu = 0"))
-      << w.journalSum(QStringLiteral("InCostSum - OutCostSum"), {QStringLiteral("成本调价")})
-      << w.journalSum(QStringLiteral("InCostSum"), {QStringLiteral("调整库存")})
-      << w.journalSum(QStringLiteral("InCostSum - OutCostSum"),
-                      {QStringLiteral("调拨出仓"), QStringLiteral("调拨入仓")})
-      << w.journalSum(QStringLiteral("InCostSum - OutCostSum"),
-                      {QStringLiteral("组拆入仓"), QStringLiteral("组拆出仓")})
-      << w.journalSum(QStringLiteral("OutCostSum - InCostSum"),
-                      {QStringLiteral("领料出仓"), QStringLiteral("退料入仓")})
-      << w.masterSum(QStringLiteral("FixMat"), QStringLiteral("ZjSum"));
+    const QString inCost = QStringLiteral("InCostSum"), outCost = QStringLiteral("OutCostSum");
+    const QString inNet = QStringLiteral("InCostSum - OutCostSum");
+    const QStringList sales{QStringLiteral("销售出仓"), QStringLiteral("零售出仓")};
+    const QString counted = QStringLiteral("NoCalcu = 0");
+    using F = GainFigures;
+    QList<NamedFigure<F>> f{
+        {&F::salesSum, w.journalSum(QStringLiteral("OutSum"), sales)},
+        {&F::salesCost, w.journalSum(outCost, sales)},
+        {&F::salesDiscount, w.masterSum(QStringLiteral("GoodsOut"), QStringLiteral("DecSum"))},
+        {&F::salesReturnSum, w.journalSum(QStringLiteral("InSum"), {QStringLiteral("销售退货")})},
+        {&F::salesReturnCost, w.journalSum(inCost, {QStringLiteral("销售退货")})},
+        {&F::otherOutCost, w.journalSum(outCost, {QStringLiteral("其他出仓")})},
+        {&F::otherInCost, w.journalSum(inCost, {QStringLiteral("其他入仓")})},
+        {&F::fareSum, w.masterSum(QStringLiteral("GoodsFare"), QStringLiteral("FareSum"))},
+        {&F::incomeSum,
+         w.masterSum(QStringLiteral("GoodsIncome"), QStringLiteral("FareSum"), counted)},
+        {&F::outcomeSum,
+         w.masterSum(QStringLiteral("GoodsOutcome"), QStringLiteral("FareSum"), counted)},
+        {&F::costChangeSum, w.journalSum(inNet, {QStringLiteral("成本调价")})},
+        {&F::adjustSum, w.journalSum(inCost, {QStringLiteral("调整库存")})},
+        {&F::moveSum,
+         w.journalSum(inNet, {QStringLiteral("调拨出仓"), QStringLiteral("调拨入仓")})},
+        {&F::combSum,
+         w.journalSum(inNet, {QStringLiteral("组拆入仓"), QStringLiteral("组拆出仓")})},
+        {&F::matSum, w.journalSum(QStringLiteral("OutCostSum - InCostSum"),
+                                  {QStringLiteral("领料出仓"), QStringLiteral("退料入仓")})},
+        {&F::depreciation, w.masterSum(QStringLiteral("FixMat"), QStringLiteral("ZjSum"))},
+    };
     // Fixed assets at the month's end, receivables and payables up to it.
     Figure fixFirst, fixMoves, owedGet, owedPay;
     if (w.has(QStringLiteral("FirstFixMat")))
@@ -427,11 +495,15 @@ void writeResultAndPosition(MonthWork& w, const QDate& businessDate,
                        .arg(months.sql);
         fig->params = months.params;
     }
-    f << fixFirst << fixMoves << owedGet << owedPay;
-    const QList<double> v = w.evaluate(f);
-    const double S = v[0], C = v[1], D = v[2], R = v[3], RC = v[4], OO = v[5], OI = v[6];
-    const double FA = v[7], IN = v[8], EX = v[9], CH = v[10], AJ = v[11], MV = v[12], CB = v[13];
-    const double MT = v[14], ZJ = v[15];
+    f << NamedFigure<F>{&F::fixFirst, fixFirst} << NamedFigure<F>{&F::fixMoves, fixMoves}
+      << NamedFigure<F>{&F::owedGet, owedGet} << NamedFigure<F>{&F::owedPay, owedPay};
+    const F v = w.evaluate(f);
+    // The short names of the result's formulas.
+    const double S = v.salesSum, C = v.salesCost, D = v.salesDiscount, R = v.salesReturnSum;
+    const double RC = v.salesReturnCost, OO = v.otherOutCost, OI = v.otherInCost;
+    const double FA = v.fareSum, IN = v.incomeSum, EX = v.outcomeSum, CH = v.costChangeSum;
+    const double AJ = v.adjustSum, MV = v.moveSum, CB = v.combSum, MT = v.matSum;
+    const double ZJ = v.depreciation;
     const double PI = stat.value(QStringLiteral("ProdInSum"));
 
     const double inSum = S - D - R;
@@ -454,12 +526,13 @@ void writeResultAndPosition(MonthWork& w, const QDate& businessDate,
         gain << round4(x);
     w.insert(QStringLiteral("MonGainStat"), gainColumns, gain);
 
-    w.insert(QStringLiteral("MonAcctStat"),
-             {QStringLiteral("Years"), QStringLiteral("Months"), QStringLiteral("Dates"),
-              QStringLiteral("StockSum"), QStringLiteral("Balance"), QStringLiteral("NotGet"),
-              QStringLiteral("NotPay"), QStringLiteral("FixSum")},
-             {w.year(), w.month(), date, round4(stat.value(QStringLiteral("StockSum"))),
-              round4(balance), round4(v[18]), round4(v[19]), round4(v[16] + v[17])});
+    w.insert(
+        QStringLiteral("MonAcctStat"),
+        {QStringLiteral("Years"), QStringLiteral("Months"), QStringLiteral("Dates"),
+         QStringLiteral("StockSum"), QStringLiteral("Balance"), QStringLiteral("NotGet"),
+         QStringLiteral("NotPay"), QStringLiteral("FixSum")},
+        {w.year(), w.month(), date, round4(stat.value(QStringLiteral("StockSum"))), round4(balance),
+         round4(v.owedGet), round4(v.owedPay), round4(v.fixFirst + v.fixMoves)});
 }
 
 QString monthText(const YearMonth& m) {

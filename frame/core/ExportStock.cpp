@@ -160,18 +160,18 @@ double TVQExportStock::referencePrice(const QString& goodsId) {
     return price;
 }
 
-double TVQExportStock::PostAtCost(int type, const QString& goodsId, const QString& storageNo,
+double TVQExportStock::PostAtCost(StockMove move, const QString& goodsId, const QString& storageNo,
                                   double quantity, double /*amount*/, double* costPrice,
                                   bool wholeWhenEmptied) {
-    if (type != kIn && type != kOut) return 0;
-    moved(goodsId, storageNo, type == kIn ? quantity : -quantity);
+    const bool in = move == StockMove::In;
+    moved(goodsId, storageNo, in ? quantity : -quantity);
     StockRow row = readStockRow(goodsId, storageNo, true);
     if (!row.found) {
         const double p = referencePrice(goodsId);
         const double a = RoundDigits(settings().SumDeci, quantity * p);
         if (costPrice) *costPrice = p;
-        if (type == kIn ? insertStockRow(goodsId, storageNo, quantity, a, p)
-                        : insertStockRow(goodsId, storageNo, -quantity, -a, p))
+        if (in ? insertStockRow(goodsId, storageNo, quantity, a, p)
+               : insertStockRow(goodsId, storageNo, -quantity, -a, p))
             return a;
         // Another workstation created the row meanwhile: work on its row.
         row = readStockRow(goodsId, storageNo, true);
@@ -181,28 +181,27 @@ double TVQExportStock::PostAtCost(int type, const QString& goodsId, const QStrin
     if (costPrice) *costPrice = row.costPrice;
     double a = RoundDigits(settings().SumDeci, quantity * row.costPrice);
     double costSum = row.costSum;
-    const double q =
-        stockQuantityClean(type == kIn ? row.quantity + quantity : row.quantity - quantity);
+    const double q = stockQuantityClean(in ? row.quantity + quantity : row.quantity - quantity);
     if (q != 0 || !wholeWhenEmptied) {
         // The stock moves by the four-decimal value the journal row records.
-        costSum += type == kIn ? moneyFour(a) : -moneyFour(a);
+        costSum += in ? moneyFour(a) : -moneyFour(a);
     } else {
         // The movement that empties the storage (or fills a negative stock
         // back to 0) takes the whole remaining value, so that the journal's
         // cost column adds up to the stock's cost sum.
-        a = type == kIn ? 0.0 - row.costSum : row.costSum;
+        a = in ? 0.0 - row.costSum : row.costSum;
         costSum = 0;
     }
     updateStockRow(goodsId, storageNo, row.id, q, costSum, row.costPrice);
     return a;
 }
 
-void TVQExportStock::PostAtAmount(int type, const QString& goodsId, const QString& storageNo,
+void TVQExportStock::PostAtAmount(StockMove move, const QString& goodsId, const QString& storageNo,
                                   double quantity, double amount, AtZeroStock rule,
                                   std::optional<double> lastInPrice,
                                   std::optional<double> givenUnitPrice) {
-    if (type != kIn && type != kOut) return;
-    moved(goodsId, storageNo, type == kIn ? quantity : -quantity);
+    const bool in = move == StockMove::In;
+    moved(goodsId, storageNo, in ? quantity : -quantity);
     const auto unitPrice = [&] {
         if (givenUnitPrice) return *givenUnitPrice;
         if (quantity == 0)
@@ -212,17 +211,16 @@ void TVQExportStock::PostAtAmount(int type, const QString& goodsId, const QStrin
     StockRow row = readStockRow(goodsId, storageNo, true);
     if (!row.found) {
         const double p = unitPrice();
-        if (type == kIn ? insertStockRow(goodsId, storageNo, quantity, amount, p)
-                        : insertStockRow(goodsId, storageNo, -quantity, -amount, p))
+        if (in ? insertStockRow(goodsId, storageNo, quantity, amount, p)
+               : insertStockRow(goodsId, storageNo, -quantity, -amount, p))
             return;
         row = readStockRow(goodsId, storageNo, true);
         if (!row.found)
             throw PostingError(QStringLiteral("库存行不存在：%1 / %2").arg(goodsId, storageNo));
     }
     // The stock moves by the four-decimal value the journal row records.
-    const double signedAmount = type == kIn ? moneyFour(amount) : -moneyFour(amount);
-    const double q =
-        stockQuantityClean(type == kIn ? row.quantity + quantity : row.quantity - quantity);
+    const double signedAmount = in ? moneyFour(amount) : -moneyFour(amount);
+    const double q = stockQuantityClean(in ? row.quantity + quantity : row.quantity - quantity);
     const double costSum = row.costSum + signedAmount;
     double costPrice = 0;
     if (q != 0) {
@@ -245,32 +243,28 @@ void TVQExportStock::PostAtAmount(int type, const QString& goodsId, const QStrin
     updateStockRow(goodsId, storageNo, row.id, q, costSum, costPrice, lastInPrice);
 }
 
-void TVQExportStock::WriteStockJournal(int type, const QString& opType, const QDate& dates,
-                                       const QString& billNo, const QString& goodsId,
-                                       const QString& storageNo, double quantity, double price,
-                                       double costSum, const QString& brief, int itemIndex,
-                                       double sum, const QString& client,
-                                       const QString& clientName) {
-    if (type != kIn && type != kOut) return;
-    if (!db::FigureFits(quantity) || !db::FigureFits(price) || !db::FigureFits(costSum) ||
-        !db::FigureFits(sum)) {
-        const QString what = QStringLiteral("商品 %1 的出入库").arg(goodsId);
-        CheckComputedFigure(what + QStringLiteral("数量"), quantity);
-        CheckComputedFigure(what + QStringLiteral("单价"), price);
-        CheckComputedFigure(what + QStringLiteral("成本"), costSum);
-        CheckComputedFigure(what + QStringLiteral("金额"), sum);
+void TVQExportStock::WriteStockJournal(const StockJournalRow& row) {
+    if (!db::FigureFits(row.quantity) || !db::FigureFits(row.price) ||
+        !db::FigureFits(row.costSum) || !db::FigureFits(row.sum)) {
+        const QString what = QStringLiteral("商品 %1 的出入库").arg(row.goodsId);
+        CheckComputedFigure(what + QStringLiteral("数量"), row.quantity);
+        CheckComputedFigure(what + QStringLiteral("单价"), row.price);
+        CheckComputedFigure(what + QStringLiteral("成本"), row.costSum);
+        CheckComputedFigure(what + QStringLiteral("金额"), row.sum);
     }
     const QString sql =
-        type == kIn ? QStringLiteral(
-                          "INSERT INTO GsInOutDlt (Dates, BillNo, OpType, GoodsId, StorageNo, "
-                          "InQty, Inprice, InCostSum, Brief, ItemIndex, InSum, Client, "
-                          "ClientName) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                    : QStringLiteral(
-                          "INSERT INTO GsInOutDlt (Dates, BillNo, OpType, GoodsId, StorageNo, "
-                          "OutQty, OutPrice, OutCostSum, Brief, ItemIndex, OutSum, Client, "
-                          "ClientName) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    conn().execute(sql, {dates, billNo, opType, goodsId, storageNo, quantity, price,
-                         moneyFour(costSum), brief, itemIndex, moneyFour(sum), client, clientName});
+        row.move == StockMove::In
+            ? QStringLiteral(
+                  "INSERT INTO GsInOutDlt (Dates, BillNo, OpType, GoodsId, StorageNo, "
+                  "InQty, Inprice, InCostSum, Brief, ItemIndex, InSum, Client, "
+                  "ClientName) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+            : QStringLiteral(
+                  "INSERT INTO GsInOutDlt (Dates, BillNo, OpType, GoodsId, StorageNo, "
+                  "OutQty, OutPrice, OutCostSum, Brief, ItemIndex, OutSum, Client, "
+                  "ClientName) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    conn().execute(sql, {row.dates, row.billNo, row.opType, row.goodsId, row.storageNo,
+                         row.quantity, row.price, moneyFour(row.costSum), row.brief, row.itemIndex,
+                         moneyFour(row.sum), row.client, row.clientName});
 }
 
 void TVQExportStock::DeleteStockJournal(const QString& billNo, const QString& goodsId,
@@ -281,31 +275,26 @@ void TVQExportStock::DeleteStockJournal(const QString& billNo, const QString& go
                    {billNo, goodsId, storageNo, itemIndex});
 }
 
-void TVQExportStock::WriteFundJournal(int type, const QString& fundBillNo, const QDate& dates,
-                                      const QString& brief, const QString& accountNo,
-                                      const QString& originalNo, const QString& name, double getSum,
-                                      double paySum, const QString& opType, const QString& client,
-                                      const QString& clientName) {
-    if (type == kIn) {
-        CheckComputedFigure(QStringLiteral("收入金额"), getSum);
-        CheckComputedFigure(QStringLiteral("支出金额"), paySum);
-        conn().execute(
-            QStringLiteral("INSERT INTO FundGetPayDlt (Dates, AccountNo, Brief, OriginalNo, "
-                           "FundBillNo, Name, GetSum, PaySum, Optype, Client, ClientName) "
-                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {dates, accountNo, brief, originalNo, fundBillNo, name, moneyFour(getSum),
-             moneyFour(paySum), opType, client, clientName});
-    } else if (type == kOut) {
-        conn().execute(QStringLiteral("DELETE FROM FundGetPayDlt WHERE FundBillNo = ?"),
-                       {fundBillNo});
-    }
+void TVQExportStock::WriteFundJournal(const FundJournalRow& row) {
+    CheckComputedFigure(QStringLiteral("收入金额"), row.getSum);
+    CheckComputedFigure(QStringLiteral("支出金额"), row.paySum);
+    conn().execute(
+        QStringLiteral("INSERT INTO FundGetPayDlt (Dates, AccountNo, Brief, OriginalNo, "
+                       "FundBillNo, Name, GetSum, PaySum, Optype, Client, ClientName) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        {row.dates, row.accountNo, row.brief, row.originalNo, row.fundBillNo, row.name,
+         moneyFour(row.getSum), moneyFour(row.paySum), row.opType, row.client, row.clientName});
 }
 
-void TVQExportStock::AdjustAccountBalance(int type, const QString& accountNo, double amount) {
-    if (type != kIn && type != kOut) return;
-    const double change = moneyFour(type == kIn ? amount : -amount);
+void TVQExportStock::DeleteFundJournal(const QString& fundBillNo) {
+    conn().execute(QStringLiteral("DELETE FROM FundGetPayDlt WHERE FundBillNo = ?"), {fundBillNo});
+}
+
+void TVQExportStock::AdjustAccountBalance(BalanceChange change, const QString& accountNo,
+                                          double amount) {
+    const double signedAmount = moneyFour(change == BalanceChange::Add ? amount : -amount);
     if (AddToStoredFigure(conn(), QStringLiteral("AccountSet"), QStringLiteral("BalanceSum"),
-                          QStringLiteral("Id"), accountNo, change,
+                          QStringLiteral("Id"), accountNo, signedAmount,
                           QStringLiteral("帐户 %1 的余额").arg(accountNo)) == 0)
         throw PostingError(QStringLiteral("帐户不存在：%1").arg(accountNo));
 }

@@ -39,12 +39,50 @@ class PostingError : public std::runtime_error {
     QString message_;
 };
 
+// Which way goods move: into stock (an in-row of the stock journal) or out of it.
+enum class StockMove { In, Out };
+
+// Which way an account's balance changes.
+enum class BalanceChange { Add, Subtract };
+
+// One row of the stock journal (GsInOutDlt): an in-row fills its In columns
+// (InQty, InPrice, InCostSum, InSum), an out-row its Out columns. Every
+// member of the two rows has its initializer, so that a designated
+// initializer may leave any out.
+struct StockJournalRow {
+    StockMove move = StockMove::In;
+    QString opType{};  // the kind of movement ("进货入仓" ...)
+    QDate dates{};
+    QString billNo{};
+    QString goodsId{};
+    QString storageNo{};
+    double quantity = 0;
+    double price = 0;
+    double costSum = 0;
+    QString brief{};
+    int itemIndex = 0;
+    double sum = 0;  // the value at the document's prices
+    QString client{};
+    QString clientName{};
+};
+
+// One row of the money journal (FundGetPayDlt).
+struct FundJournalRow {
+    QString fundBillNo{};
+    QDate dates{};
+    QString brief{};
+    QString accountNo{};
+    QString originalNo{};
+    QString name{};
+    double getSum = 0;
+    double paySum = 0;
+    QString opType{};
+    QString client{};
+    QString clientName{};
+};
+
 class TVQExportStock {
   public:
-    // Type arguments of the operations.
-    static constexpr int kIn = 1;   // into stock / add / insert
-    static constexpr int kOut = 2;  // out of stock / subtract / delete
-
     // How PostAtAmount values a movement that brings the quantity to 0; in
     // every rule the remaining cost sum stays in the row.
     // KeepResidual: the cost price becomes the mean of the old cost price and
@@ -89,50 +127,44 @@ class TVQExportStock {
     }
     PostingSettings settings() const { return source_ ? source_() : settings_; }
 
-    // Moves Quantity in (1) or out (2) valued at the current cost; returns the
+    // Moves Quantity in or out valued at the current cost; returns the
     // cost amount of the movement (rounded with SumDeci, or the whole remaining
     // value when an issue empties the storage, unless `wholeWhenEmptied` is
     // false: then the rounded amount moves and the rest stays in the row).
     // Amount is not used. `costPrice`, when given, receives the unit cost the
     // movement was valued at: what CurrentCostPrice would read right after,
     // without reading again.
-    double PostAtCost(int type, const QString& goodsId, const QString& storageNo, double quantity,
-                      double amount = 0, double* costPrice = nullptr,
+    double PostAtCost(StockMove move, const QString& goodsId, const QString& storageNo,
+                      double quantity, double amount = 0, double* costPrice = nullptr,
                       bool wholeWhenEmptied = true);
 
-    // Moves Quantity in (1) or out (2) with the given value and recomputes the
+    // Moves Quantity in or out with the given value and recomputes the
     // moving-average cost price. Quantity 0 fails where it divides by it.
     // `lastInPrice`, when given, becomes the last purchase price of a row the
     // movement finds (as SetLastInPrice before it would), in the same write.
     // `unitPrice`, when given, is the movement's unit price where a row takes
     // one (a new row, or a quantity brought to 0), in place of value / quantity.
-    void PostAtAmount(int type, const QString& goodsId, const QString& storageNo, double quantity,
-                      double amount, AtZeroStock rule = AtZeroStock::KeepResidual,
+    void PostAtAmount(StockMove move, const QString& goodsId, const QString& storageNo,
+                      double quantity, double amount, AtZeroStock rule = AtZeroStock::KeepResidual,
                       std::optional<double> lastInPrice = std::nullopt,
                       std::optional<double> unitPrice = std::nullopt);
 
-    // One stock journal row: an in-row (1) or an out-row (2).
-    void WriteStockJournal(int type, const QString& opType, const QDate& dates,
-                           const QString& billNo, const QString& goodsId, const QString& storageNo,
-                           double quantity, double price, double costSum, const QString& brief,
-                           int itemIndex, double sum, const QString& client,
-                           const QString& clientName);
+    // Inserts one stock journal row.
+    void WriteStockJournal(const StockJournalRow& row);
 
     // Deletes the stock journal rows of one document line; nothing while the
     // journal is kept (below).
     void DeleteStockJournal(const QString& billNo, const QString& goodsId, const QString& storageNo,
                             int itemIndex);
 
-    // Type 1 inserts one money journal row; type 2 deletes every row of the
-    // money document FundBillNo (the other arguments are not used then).
-    void WriteFundJournal(int type, const QString& fundBillNo, const QDate& dates,
-                          const QString& brief, const QString& accountNo, const QString& originalNo,
-                          const QString& name, double getSum, double paySum, const QString& opType,
-                          const QString& client, const QString& clientName);
+    // Inserts one money journal row.
+    void WriteFundJournal(const FundJournalRow& row);
+    // Deletes every money journal row of the money document `fundBillNo`.
+    void DeleteFundJournal(const QString& fundBillNo);
 
-    // Adds (1) or subtracts (2) Amount to the balance of one account; an
-    // account that matches no row raises PostingError.
-    void AdjustAccountBalance(int type, const QString& accountNo, double amount);
+    // Adds Amount to the balance of one account or subtracts it; an account
+    // that matches no row raises PostingError.
+    void AdjustAccountBalance(BalanceChange change, const QString& accountNo, double amount);
 
     // The unit cost a movement out of that storage is valued at.
     double CurrentCostPrice(const QString& goodsId, const QString& storageNo);

@@ -35,9 +35,9 @@ QString LineRowName(db::Connection& conn, const db::DataSet& line, const char* n
         .trimmed();
 }
 
-StockLineMove ReadLineMove(db::Connection& conn, const db::DataSet& line, int type) {
+StockLineMove ReadLineMove(db::Connection& conn, const db::DataSet& line, StockMove move) {
     StockLineMove m;
-    m.type = type;
+    m.move = move;
     m.goods = LineText(line, "GoodsId");
     m.storage = LineText(line, "StorageNo");
     m.quantity = LineNumber(line, "Quantity");
@@ -50,23 +50,32 @@ StockLineMove ReadLineMove(db::Connection& conn, const db::DataSet& line, int ty
 StockLineCost PostStockLineMove(TVQExportStock& stock, const StockLineMove& m,
                                 const StockLineEntry& entry, double keptCost) {
     const PostingSettings rt = stock.settings();
-    const bool in = m.type == TVQExportStock::kIn;
+    const bool in = m.move == StockMove::In;
     StockLineCost c;
     if (keptCost == 0) {
         double current = 0;
-        c.costSum = stock.PostAtCost(m.type, m.goods, m.storage, m.quantity, m.sums, &current);
+        c.costSum = stock.PostAtCost(m.move, m.goods, m.storage, m.quantity, m.sums, &current);
         c.costPrice = in ? RoundDigits(rt.PriceDeci, c.costSum / m.quantity) : current;
     } else {
         c.costPrice = keptCost;
         c.costSum = RoundDigits(rt.SumDeci, m.quantity * keptCost);
-        stock.PostAtAmount(m.type, m.goods, m.storage, m.quantity, c.costSum);
+        stock.PostAtAmount(m.move, m.goods, m.storage, m.quantity, c.costSum);
     }
     const QString brief = entry.briefHead + QStringLiteral("【") + m.goodsName +
                           (in ? QStringLiteral("】 仓库:") : QStringLiteral("】仓库:")) +
                           m.storageName + QStringLiteral(":") + entry.clerkName;
-    stock.WriteStockJournal(m.type, entry.opType, entry.dates, entry.billNo, m.goods, m.storage,
-                            m.quantity, RoundDigits(rt.PriceDeci, c.costSum / m.quantity),
-                            c.costSum, brief, entry.item, m.sums, {}, {});
+    stock.WriteStockJournal({.move = m.move,
+                             .opType = entry.opType,
+                             .dates = entry.dates,
+                             .billNo = entry.billNo,
+                             .goodsId = m.goods,
+                             .storageNo = m.storage,
+                             .quantity = m.quantity,
+                             .price = RoundDigits(rt.PriceDeci, c.costSum / m.quantity),
+                             .costSum = c.costSum,
+                             .brief = brief,
+                             .itemIndex = entry.item,
+                             .sum = m.sums});
     return c;
 }
 

@@ -31,7 +31,7 @@ QString LineRowName(db::Connection& conn, const db::DataSet& line, const char* n
 
 // One line's movement of a goods in one warehouse.
 struct StockLineMove {
-    int type = TVQExportStock::kIn;  // kIn or kOut
+    StockMove move = StockMove::In;
     QString goods;
     QString storage;
     double quantity = 0;
@@ -56,10 +56,10 @@ struct StockLineCost {
     double costSum = 0;
 };
 
-// The movement of `type` of the line: its goods, warehouse (StorageNo),
+// The movement (`move`) of the line: its goods, warehouse (StorageNo),
 // quantity, amount (Sums) and their names (the line's GoodsName and
 // StorageName, or read by code).
-StockLineMove ReadLineMove(db::Connection& conn, const db::DataSet& line, int type);
+StockLineMove ReadLineMove(db::Connection& conn, const db::DataSet& line, StockMove move);
 
 // Posts the movement and writes its stock journal row at its cost; returns
 // the line's cost price and cost sum. A new line, or one stored without a cost

@@ -185,14 +185,19 @@ QString SaveFixMatDoc(db::Connection& conn, TVQExportStock& stock, FixMatKind ki
             {number, fixIso(doc.Dates), code, doc.Name.trimmed(), amount, account,
              doc.ClerkId.trimmed(), doc.OriginalNo, settings.UseName, doc.Remarks, kNotReviewed});
         if (!account.isEmpty())
-            stock.AdjustAccountBalance(purchase ? TVQExportStock::kOut : TVQExportStock::kIn,
+            stock.AdjustAccountBalance(purchase ? BalanceChange::Subtract : BalanceChange::Add,
                                        account, amount);
-        stock.WriteFundJournal(TVQExportStock::kIn, number, doc.Dates,
-                               k.briefHead + doc.Name.trimmed() + QStringLiteral(" 】单号:") +
-                                   number + QStringLiteral(":经办人【") + doc.ClerkName +
-                                   QStringLiteral("】"),
-                               account, doc.OriginalNo, doc.ClerkName, purchase ? 0.0 : amount,
-                               purchase ? amount : 0.0, k.caption, QString(), QString());
+        stock.WriteFundJournal(
+            {.fundBillNo = number,
+             .dates = doc.Dates,
+             .brief = k.briefHead + doc.Name.trimmed() + QStringLiteral(" 】单号:") + number +
+                      QStringLiteral(":经办人【") + doc.ClerkName + QStringLiteral("】"),
+             .accountNo = account,
+             .originalNo = doc.OriginalNo,
+             .name = doc.ClerkName,
+             .getSum = purchase ? 0.0 : amount,
+             .paySum = purchase ? amount : 0.0,
+             .opType = k.caption});
         return number;
     });
 }
@@ -210,10 +215,10 @@ void DeleteFixMatDoc(db::Connection& conn, TVQExportStock& stock, const QString&
             throw Refusal(QStringLiteral("折旧单不能按购入或清理删除!"));
         const bool purchase = s.kindPrefix == FixMatKindOf(FixMatKind::In).prefix;
         if (!s.account.isEmpty())
-            stock.AdjustAccountBalance(purchase ? TVQExportStock::kIn : TVQExportStock::kOut,
+            stock.AdjustAccountBalance(purchase ? BalanceChange::Add : BalanceChange::Subtract,
                                        s.account, s.amount);
         conn.execute(QStringLiteral("DELETE FROM FixMat WHERE FundBillNo = ?"), {number});
-        stock.WriteFundJournal(TVQExportStock::kOut, number, {}, {}, {}, {}, {}, 0, 0, {}, {}, {});
+        stock.DeleteFundJournal(number);
     });
 }
 

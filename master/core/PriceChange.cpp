@@ -17,16 +17,17 @@ const QStringList& GoodsPriceColumns() {
 
 GoodsCondition GoodsPriceFilter(const QString& code, const QString& name, const QString& sortCode) {
     GoodsCondition c;
+    // The columns are qualified: the price list joins Goods to its categories.
     auto contains = [&](const char* column, const QString& text) {
         c.where = QStringLiteral("UPPER(%1) LIKE UPPER(?) ESCAPE '\\'").arg(QLatin1String(column));
         c.params << QLatin1Char('%') + db::Dialect::escapeLike(text) + QLatin1Char('%');
     };
     if (!code.trimmed().isEmpty()) {
-        contains("Id", code.trimmed());
+        contains("Goods.Id", code.trimmed());
     } else if (!name.trimmed().isEmpty()) {
-        contains("Name", name.trimmed());
+        contains("Goods.Name", name.trimmed());
     } else if (!sortCode.trimmed().isEmpty()) {
-        c.where = QStringLiteral("SortCode LIKE ? ESCAPE '\\'");
+        c.where = QStringLiteral("Goods.SortCode LIKE ? ESCAPE '\\'");
         c.params << db::Dialect::escapeLike(sortCode.trimmed()) + QLatin1Char('%');
     }
     return c;

@@ -23,7 +23,7 @@ namespace erp::master {
 inline constexpr int kGoodsPriceCount = 8;
 const QStringList& GoodsPriceColumns();
 
-// A condition on Goods (columns unqualified) with its bound values; an empty
+// A condition on Goods (columns qualified "Goods.") with its bound values; an empty
 // text stands for every goods item.
 struct GoodsCondition {
     QString where;

@@ -159,6 +159,40 @@ QVariant sqlFromDb(const QVariant& raw, FieldType t) {
 
 // ---------------------------------------------------------------- SqlParams
 
+namespace {
+
+// Where the quoted text or comment that starts at `i` ends (the index after
+// it), or `i` when none starts there.
+int sqlSkipText(const QString& sql, int i) {
+    const int n = int(sql.size());
+    const QChar c = sql.at(i);
+    if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+        ++i;
+        while (i < n) {
+            if (sql.at(i) == c) {
+                if (i + 1 < n && sql.at(i + 1) == c) {
+                    i += 2;
+                    continue;
+                }
+                return i + 1;
+            }
+            ++i;
+        }
+        return n;
+    }
+    if (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-')) {
+        while (i < n && sql.at(i) != QLatin1Char('\n')) ++i;
+        return i;
+    }
+    if (c == QLatin1Char('/') && i + 1 < n && sql.at(i + 1) == QLatin1Char('*')) {
+        const int end = sql.indexOf(QLatin1String("*/"), i + 2);
+        return end < 0 ? n : end + 2;
+    }
+    return i;
+}
+
+}  // namespace
+
 void SqlParams::setSql(const QString& sql) {
     positional_.clear();
     order_.clear();
@@ -167,33 +201,9 @@ void SqlParams::setSql(const QString& sql) {
     int i = 0;
     while (i < n) {
         const QChar c = sql.at(i);
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            positional_ += c;
-            ++i;
-            while (i < n) {
-                positional_ += sql.at(i);
-                if (sql.at(i) == c) {
-                    if (i + 1 < n && sql.at(i + 1) == c) {
-                        positional_ += sql.at(i + 1);
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                ++i;
-            }
-            continue;
-        }
-        if (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-')) {
-            while (i < n && sql.at(i) != QLatin1Char('\n')) positional_ += sql.at(i++);
-            continue;
-        }
-        if (c == QLatin1Char('/') && i + 1 < n && sql.at(i + 1) == QLatin1Char('*')) {
-            const int end = sql.indexOf(QLatin1String("*/"), i + 2);
-            const int stop = end < 0 ? n : end + 2;
-            positional_ += sql.mid(i, stop - i);
-            i = stop;
+        if (const int past = sqlSkipText(sql, i); past > i) {
+            positional_ += sql.mid(i, past - i);
+            i = past;
             continue;
         }
         if (c == QLatin1Char(':')) {
@@ -222,6 +232,31 @@ void SqlParams::setSql(const QString& sql) {
         else
             ++it;
     }
+}
+
+void SqlParams::setPositional(const QString& sql, const QVariantList& values) {
+    order_.clear();
+    values_.clear();
+    const int n = int(sql.size());
+    for (int i = 0; i < n;) {
+        if (const int past = sqlSkipText(sql, i); past > i) {
+            i = past;
+            continue;
+        }
+        // The marks are named by their number, which no ":Name" can be.
+        if (sql.at(i) == QLatin1Char('?')) order_ << QString::number(order_.size() + 1);
+        ++i;
+    }
+    if (order_.size() != values.size()) {
+        const qsizetype marks = order_.size();
+        order_.clear();
+        positional_.clear();
+        throw DataSetError(QStringLiteral("The statement has %1 parameter marks for %2 values")
+                               .arg(marks)
+                               .arg(values.size()));
+    }
+    positional_ = sql;
+    for (int k = 0; k < values.size(); ++k) values_.insert(order_[k], values[k]);
 }
 
 QStringList SqlParams::names() const {
@@ -271,6 +306,14 @@ void SqlQuery::setSql(const QString& sql) {
         throw DataSetError(QStringLiteral("Cannot perform this operation on an open dataset"));
     sql_ = sql;
     params_.setSql(sql);
+    byParamKnown_ = false;
+}
+
+void SqlQuery::setSql(const QString& sql, const QVariantList& values) {
+    if (active())
+        throw DataSetError(QStringLiteral("Cannot perform this operation on an open dataset"));
+    params_.setPositional(sql, values);
+    sql_ = sql;
     byParamKnown_ = false;
 }
 

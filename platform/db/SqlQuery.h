@@ -20,6 +20,10 @@ namespace erp::db {
 class SqlParams {
   public:
     void setSql(const QString& sql);
+    // A statement with positional '?' marks taking `values` in order; marks in
+    // quotes are text (a comment holds none: the PostgreSQL driver numbers it).
+    // Throws DataSetError when the marks and the values differ in number.
+    void setPositional(const QString& sql, const QVariantList& values);
     const QString& positionalSql() const { return positional_; }
     QStringList names() const;  // distinct, in order of first use
     bool has(const QString& name) const;
@@ -63,6 +67,10 @@ class SqlQuery : public DataSet {
     // The statement, with ":Name" parameters. Closed datasets only.
     const QString& sql() const { return sql_; }
     void setSql(const QString& sql);
+    // The statement with positional '?' marks (not ":Name" ones), bound to
+    // `values` in order; a '?' inside quotes is text. Closed
+    // datasets only; DataSetError when the marks and values differ in number.
+    void setSql(const QString& sql, const QVariantList& values);
     QStringList paramNames() const { return params_.names(); }
     void setParam(const QString& name, const QVariant& value) { params_.set(name, value); }
     QVariant param(const QString& name) const { return params_.value(name); }

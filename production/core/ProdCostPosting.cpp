@@ -1,9 +1,8 @@
 #include "production/core/ProdCostPosting.h"
 
-#include <optional>
-
 #include <QSqlQuery>
 #include <QVariant>
+#include <optional>
 
 #include "frame/core/ExportStock.h"
 #include "frame/core/Formats.h"
@@ -165,7 +164,7 @@ void AcceptancePosting::takeBackHeader(const QString& billNo, const Stored& st) 
                           {st.quantity, projNo, st.product});
     }
     if (st.quantity != 0)
-        stock_.PostAtAmount(TVQExportStock::kOut, st.product, st.storage, st.quantity, st.total);
+        stock_.PostAtAmount(StockMove::Out, st.product, st.storage, st.quantity, st.total);
     stock_.DeleteStockJournal(billNo, st.product, st.storage, 1);
 }
 
@@ -227,7 +226,7 @@ void AcceptancePosting::saveMaster(db::SqlQuery& masterRow, BillStore& store, bo
     // The product comes in at its material cost.
     const double q = Header.ProdQty;
     const double t = Header.TotalSum;
-    stock_.PostAtAmount(TVQExportStock::kIn, Header.ProcGoodsId, Header.StorageNo, q, t);
+    stock_.PostAtAmount(StockMove::In, Header.ProcGoodsId, Header.StorageNo, q, t);
     const QString product = Header.ProcGoodsName.isEmpty()
                                 ? pcName(conn_, "Goods", Header.ProcGoodsId)
                                 : Header.ProcGoodsName;
@@ -235,12 +234,22 @@ void AcceptancePosting::saveMaster(db::SqlQuery& masterRow, BillStore& store, bo
                                 ? pcName(conn_, "Storage", Header.StorageNo)
                                 : Header.StorageName;
     // The journal's price is the cost price the product's row holds after the receipt.
-    stock_.WriteStockJournal(TVQExportStock::kIn, QStringLiteral("验收入仓"), Header.Dates, billNo,
-                             Header.ProcGoodsId, Header.StorageNo, q,
-                             stock_.CurrentCostPrice(Header.ProcGoodsId, Header.StorageNo), t,
-                             QStringLiteral("验收入仓【") + product + QStringLiteral("】仓库:") +
-                                 storage + QStringLiteral(":") + Header.ClerkName,
-                             1, t, Header.ClerkId, Header.ClerkName);
+    stock_.WriteStockJournal(
+        {.move = StockMove::In,
+         .opType = QStringLiteral("验收入仓"),
+         .dates = Header.Dates,
+         .billNo = billNo,
+         .goodsId = Header.ProcGoodsId,
+         .storageNo = Header.StorageNo,
+         .quantity = q,
+         .price = stock_.CurrentCostPrice(Header.ProcGoodsId, Header.StorageNo),
+         .costSum = t,
+         .brief = QStringLiteral("验收入仓【") + product + QStringLiteral("】仓库:") + storage +
+                  QStringLiteral(":") + Header.ClerkName,
+         .itemIndex = 1,
+         .sum = t,
+         .client = Header.ClerkId,
+         .clientName = Header.ClerkName});
     storedTask_ = taskNo;
 }
 
@@ -546,25 +555,33 @@ void ProdInPosting::postLine(DataSet& line) {
     std::optional<double> zeroPrice;
     if (row.found && RoundDigits(8, row.quantity + qty) == 0)
         zeroPrice = pcNum(line, QStringLiteral("Price"));
-    stock_.PostAtAmount(TVQExportStock::kIn, goods, storage, qty, sums,
+    stock_.PostAtAmount(StockMove::In, goods, storage, qty, sums,
                         TVQExportStock::AtZeroStock::KeepResidual, std::nullopt, zeroPrice);
     const QString goodsName = pcStr(line, QStringLiteral("GoodsName")).isEmpty()
                                   ? pcName(conn_, "Goods", goods)
                                   : pcStr(line, QStringLiteral("GoodsName"));
     stock_.WriteStockJournal(
-        TVQExportStock::kIn, QStringLiteral("产品入仓"), Header.Dates, currentBillNo_, goods,
-        storage, qty, RoundDigits(rt.PriceDeci, sums / qty), sums,
-        QStringLiteral("产品【") + goodsName + QStringLiteral("】入仓,仓库:") +
-            pcName(conn_, "Storage", storage) + QStringLiteral(":") + Header.ClerkName,
-        item, sums, QString(), QString());
+        {.move = StockMove::In,
+         .opType = QStringLiteral("产品入仓"),
+         .dates = Header.Dates,
+         .billNo = currentBillNo_,
+         .goodsId = goods,
+         .storageNo = storage,
+         .quantity = qty,
+         .price = RoundDigits(rt.PriceDeci, sums / qty),
+         .costSum = sums,
+         .brief = QStringLiteral("产品【") + goodsName + QStringLiteral("】入仓,仓库:") +
+                  pcName(conn_, "Storage", storage) + QStringLiteral(":") + Header.ClerkName,
+         .itemIndex = item,
+         .sum = sums});
 }
 
 void ProdInPosting::reverseLine(DataSet& line) {
     const QString goods = pcStr(line, QStringLiteral("GoodsId"));
     const QString storage = pcStr(line, QStringLiteral("StorageNo"));
     // Taken out down to 0, the row keeps its cost price.
-    stock_.PostAtAmount(TVQExportStock::kOut, goods, storage,
-                        pcNum(line, QStringLiteral("Quantity")), pcNum(line, QStringLiteral("Sums")),
+    stock_.PostAtAmount(StockMove::Out, goods, storage, pcNum(line, QStringLiteral("Quantity")),
+                        pcNum(line, QStringLiteral("Sums")),
                         TVQExportStock::AtZeroStock::KeepCostPrice);
     stock_.DeleteStockJournal(pcStr(line, QStringLiteral("BillNo")), goods, storage,
                               int(pcNum(line, QStringLiteral("ItemIndex"))));

@@ -411,8 +411,7 @@ void ProductionPosting::PostLine(DataSet& line) {
 
 void ProductionPosting::postStockLine(DataSet& line, int item) {
     const bool in = kind_ == ProdKind::MatIn;
-    const StockLineMove m =
-        ReadLineMove(conn_, line, in ? TVQExportStock::kIn : TVQExportStock::kOut);
+    const StockLineMove m = ReadLineMove(conn_, line, in ? StockMove::In : StockMove::Out);
     if (in)
         ppFollowFirstLine(conn_, "DetailMatOut", "BackQty", NormalBillNo(Header.MarOutBill),
                           m.goods, m.quantity);
@@ -462,10 +461,10 @@ void ProductionPosting::ReverseLine(DataSet& line) {
     const QString source = storedSource(billNo);
     if (kind_ == ProdKind::MatOut) {
         ppFollowFirstLine(conn_, "DetailProdTask", "BeQuantity", source, goods, -qty);
-        stock_.PostAtAmount(TVQExportStock::kIn, goods, storage, qty, LineNumber(line, "CostSum"));
+        stock_.PostAtAmount(StockMove::In, goods, storage, qty, LineNumber(line, "CostSum"));
     } else {
         ppFollowFirstLine(conn_, "DetailMatOut", "BackQty", source, goods, -qty);
-        stock_.PostAtAmount(TVQExportStock::kOut, goods, storage, qty, LineNumber(line, "CostSum"));
+        stock_.PostAtAmount(StockMove::Out, goods, storage, qty, LineNumber(line, "CostSum"));
     }
     stock_.DeleteStockJournal(billNo, goods, storage, item);
 }

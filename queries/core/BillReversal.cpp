@@ -192,60 +192,135 @@ void journalLine(TVQExportStock& stock, const BillKind& kind, const MasterNames&
     const QString storage = text(line, "StorageNo");
     const QString storageName = text(line, "RvStorageName");
     const QString& t = kind.masterTable;
-    const int in = TVQExportStock::kIn, out = TVQExportStock::kOut;
+    const StockMove in = StockMove::In, out = StockMove::Out;
     if (sameName(t, "GoodsOut")) {
-        stock.WriteStockJournal(out, kind.opType, date, newNo, goods, storage, -q, price(c), -c,
-                                QStringLiteral("红冲:销货【%1】给【%2】仓库:%3:%4")
-                                    .arg(goodsName, names.partnerName, storageName, names.person),
-                                item, -s, names.partner, names.partnerName);
+        stock.WriteStockJournal(
+            {.move = out,
+             .opType = kind.opType,
+             .dates = date,
+             .billNo = newNo,
+             .goodsId = goods,
+             .storageNo = storage,
+             .quantity = -q,
+             .price = price(c),
+             .costSum = -c,
+             .brief = QStringLiteral("红冲:销货【%1】给【%2】仓库:%3:%4")
+                          .arg(goodsName, names.partnerName, storageName, names.person),
+             .itemIndex = item,
+             .sum = -s,
+             .client = names.partner,
+             .clientName = names.partnerName});
     } else if (sameName(t, "GoodsIn")) {
-        stock.WriteStockJournal(in, kind.opType, date, newNo, goods, storage, -q, price(c), -c,
-                                QStringLiteral("红冲:从【%1】进货【%2】仓库:%3:%4")
-                                    .arg(names.partnerName, goodsName, storageName, names.person),
-                                item, -s, names.partner, names.partnerName);
+        stock.WriteStockJournal(
+            {.move = in,
+             .opType = kind.opType,
+             .dates = date,
+             .billNo = newNo,
+             .goodsId = goods,
+             .storageNo = storage,
+             .quantity = -q,
+             .price = price(c),
+             .costSum = -c,
+             .brief = QStringLiteral("红冲:从【%1】进货【%2】仓库:%3:%4")
+                          .arg(names.partnerName, goodsName, storageName, names.person),
+             .itemIndex = item,
+             .sum = -s,
+             .client = names.partner,
+             .clientName = names.partnerName});
     } else if (sameName(t, "GoodsOutT")) {
-        stock.WriteStockJournal(in, kind.opType, date, newNo, goods, storage, -q, price(c), -c,
-                                QStringLiteral("红冲:退货【%1】从【%2】仓库:%3:%4")
-                                    .arg(goodsName, names.partnerName, storageName, names.person),
-                                item, -s, names.partner, names.partnerName);
+        stock.WriteStockJournal(
+            {.move = in,
+             .opType = kind.opType,
+             .dates = date,
+             .billNo = newNo,
+             .goodsId = goods,
+             .storageNo = storage,
+             .quantity = -q,
+             .price = price(c),
+             .costSum = -c,
+             .brief = QStringLiteral("红冲:退货【%1】从【%2】仓库:%3:%4")
+                          .arg(goodsName, names.partnerName, storageName, names.person),
+             .itemIndex = item,
+             .sum = -s,
+             .client = names.partner,
+             .clientName = names.partnerName});
     } else if (sameName(t, "GoodsInT")) {
         // The goods went out at the line's cost, which is also the journal's amount.
-        stock.WriteStockJournal(out, kind.opType, date, newNo, goods, storage, -q, price(c), -c,
-                                QStringLiteral("红冲:进货退货【%1】给【%2】仓库:%3:%4")
-                                    .arg(goodsName, names.partnerName, storageName, names.person),
-                                item, -c, names.partner, names.partnerName);
+        stock.WriteStockJournal(
+            {.move = out,
+             .opType = kind.opType,
+             .dates = date,
+             .billNo = newNo,
+             .goodsId = goods,
+             .storageNo = storage,
+             .quantity = -q,
+             .price = price(c),
+             .costSum = -c,
+             .brief = QStringLiteral("红冲:进货退货【%1】给【%2】仓库:%3:%4")
+                          .arg(goodsName, names.partnerName, storageName, names.person),
+             .itemIndex = item,
+             .sum = -c,
+             .client = names.partner,
+             .clientName = names.partnerName});
     } else if (sameName(t, "GoodsMove")) {
         const QString from = text(line, "StorageNo1");
         const QString to = text(line, "StorageNo2");
-        stock.WriteStockJournal(out, QStringLiteral("调拨出仓"), date, newNo, goods, from, -q,
-                                price(c), -c,
-                                QStringLiteral("红冲:调拨出库【%1】 仓库:%2:%3")
-                                    .arg(goodsName, text(line, "RvStorageOutName"), names.person),
-                                item, -s, QString(), QString());
-        stock.WriteStockJournal(in, QStringLiteral("调拨入仓"), date, newNo, goods, to, -q,
-                                price(s), -s,
-                                QStringLiteral("红冲:调拨入库【%1】 仓库:%2:%3")
-                                    .arg(goodsName, text(line, "RvStorageInName"), names.person),
-                                item, -s, QString(), QString());
+        stock.WriteStockJournal(
+            {.move = out,
+             .opType = QStringLiteral("调拨出仓"),
+             .dates = date,
+             .billNo = newNo,
+             .goodsId = goods,
+             .storageNo = from,
+             .quantity = -q,
+             .price = price(c),
+             .costSum = -c,
+             .brief = QStringLiteral("红冲:调拨出库【%1】 仓库:%2:%3")
+                          .arg(goodsName, text(line, "RvStorageOutName"), names.person),
+             .itemIndex = item,
+             .sum = -s});
+        stock.WriteStockJournal(
+            {.move = in,
+             .opType = QStringLiteral("调拨入仓"),
+             .dates = date,
+             .billNo = newNo,
+             .goodsId = goods,
+             .storageNo = to,
+             .quantity = -q,
+             .price = price(s),
+             .costSum = -s,
+             .brief = QStringLiteral("红冲:调拨入库【%1】 仓库:%2:%3")
+                          .arg(goodsName, text(line, "RvStorageInName"), names.person),
+             .itemIndex = item,
+             .sum = -s});
     } else {
         struct Brief {
             const char* table;
-            int type;
+            StockMove type;
             const char* pattern;
         };
         static const Brief briefs[] = {
-            {"GoodsOtherIn", TVQExportStock::kIn, "红冲:入库【%1】 仓库:%2:%3"},
-            {"GoodsOtherOut", TVQExportStock::kOut, "红冲:出货【%1】仓库:%2:%3"},
-            {"GoodsProdIn", TVQExportStock::kIn, "红冲:产品【%1】入仓,仓库:%2:%3"},
-            {"GoodsMatOut", TVQExportStock::kOut, "红冲:领料出仓【%1】仓库:%2:%3"},
-            {"GoodsMatIn", TVQExportStock::kIn, "红冲:退料入仓【%1】 仓库:%2:%3"},
+            {"GoodsOtherIn", StockMove::In, "红冲:入库【%1】 仓库:%2:%3"},
+            {"GoodsOtherOut", StockMove::Out, "红冲:出货【%1】仓库:%2:%3"},
+            {"GoodsProdIn", StockMove::In, "红冲:产品【%1】入仓,仓库:%2:%3"},
+            {"GoodsMatOut", StockMove::Out, "红冲:领料出仓【%1】仓库:%2:%3"},
+            {"GoodsMatIn", StockMove::In, "红冲:退料入仓【%1】 仓库:%2:%3"},
         };
         for (const Brief& b : briefs)
             if (sameName(t, b.table))
-                stock.WriteStockJournal(
-                    b.type, kind.opType, date, newNo, goods, storage, -q, price(c), -c,
-                    QString::fromUtf8(b.pattern).arg(goodsName, storageName, names.person), item,
-                    -s, QString(), QString());
+                stock.WriteStockJournal({.move = b.type,
+                                         .opType = kind.opType,
+                                         .dates = date,
+                                         .billNo = newNo,
+                                         .goodsId = goods,
+                                         .storageNo = storage,
+                                         .quantity = -q,
+                                         .price = price(c),
+                                         .costSum = -c,
+                                         .brief = QString::fromUtf8(b.pattern).arg(
+                                             goodsName, storageName, names.person),
+                                         .itemIndex = item,
+                                         .sum = -s});
     }
 }
 

@@ -187,8 +187,7 @@ void CombPosting::AfterSaveLines(DataSet& outLines) {
 
 void CombPosting::postLine(DataSet& line, bool in, int item, double lineCost) {
     SetLineValue(line, "ItemIndex", item);
-    const StockLineMove m =
-        ReadLineMove(conn_, line, in ? TVQExportStock::kIn : TVQExportStock::kOut);
+    const StockLineMove m = ReadLineMove(conn_, line, in ? StockMove::In : StockMove::Out);
     // A line posted before keeps its cost price.
     const QString opType = in ? QStringLiteral("组拆入仓") : QStringLiteral("组拆出仓");
     const StockLineCost cost = PostStockLineMove(
@@ -216,7 +215,7 @@ void CombPosting::ReverseOutLine(DataSet& storedOutLine) {
 void CombPosting::reverse(DataSet& stored, bool in) {
     const QString goods = LineText(stored, "GoodsId");
     const QString storage = LineText(stored, "StorageNo");
-    stock_.PostAtAmount(in ? TVQExportStock::kOut : TVQExportStock::kIn, goods, storage,
+    stock_.PostAtAmount(in ? StockMove::Out : StockMove::In, goods, storage,
                         LineNumber(stored, "Quantity"), LineNumber(stored, "CostSum"));
     stock_.DeleteStockJournal(LineText(stored, "BillNo"), goods, storage,
                               int(LineNumber(stored, "ItemIndex")));

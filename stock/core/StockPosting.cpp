@@ -332,8 +332,7 @@ void StockPosting::PostLine(DataSet& line) {
 
 void StockPosting::postOtherLine(DataSet& line, int item) {
     const bool in = kind_ == StockKind::OtherIn;
-    const StockLineMove m =
-        ReadLineMove(conn_, line, in ? TVQExportStock::kIn : TVQExportStock::kOut);
+    const StockLineMove m = ReadLineMove(conn_, line, in ? StockMove::In : StockMove::Out);
     // A line of a modified document keeps the unit cost it was posted with.
     const StockLineCost cost =
         PostStockLineMove(stock_, m,
@@ -358,32 +357,49 @@ void StockPosting::postMoveLine(DataSet& line, int item) {
     double costSum = 0;
     double costPrice = 0;
     if (stock_.ReadStock(goods, from).found) {
-        costSum =
-            stock_.PostAtCost(TVQExportStock::kOut, goods, from, qty, sums, &costPrice, false);
+        costSum = stock_.PostAtCost(StockMove::Out, goods, from, qty, sums, &costPrice, false);
     } else {
         costPrice = price;
         costSum = sums;
-        stock_.PostAtAmount(TVQExportStock::kOut, goods, from, qty, sums,
+        stock_.PostAtAmount(StockMove::Out, goods, from, qty, sums,
                             TVQExportStock::AtZeroStock::KeepResidual, std::nullopt, price);
     }
     // The destination receives them at the line's amount, which its journal
     // row records; a new row, or a stock brought to 0, reads the line's price.
-    stock_.PostAtAmount(TVQExportStock::kIn, goods, to, qty, sums,
+    stock_.PostAtAmount(StockMove::In, goods, to, qty, sums,
                         TVQExportStock::AtZeroStock::KeepResidual, std::nullopt, price);
 
     const QString goodsName = LineRowName(conn_, line, "GoodsName", "Goods", goods);
     const QString fromName = LineRowName(conn_, line, "StorageName1", "Storage", from);
     const QString toName = LineRowName(conn_, line, "StorageName2", "Storage", to);
-    stock_.WriteStockJournal(TVQExportStock::kOut, QStringLiteral("调拨出仓"), Header.Dates,
-                             currentBillNo_, goods, from, qty, costPrice, costSum,
-                             QStringLiteral("调拨出库【") + goodsName + QStringLiteral("】 仓库:") +
-                                 fromName + QStringLiteral(":") + Header.ClerkName,
-                             item, sums, {}, {});
-    stock_.WriteStockJournal(TVQExportStock::kIn, QStringLiteral("调拨入仓"), Header.Dates,
-                             currentBillNo_, goods, to, qty, price, sums,
-                             QStringLiteral("调拨入库【") + goodsName + QStringLiteral("】 仓库:") +
-                                 toName + QStringLiteral(":") + Header.ClerkName,
-                             item, sums, {}, {});
+    stock_.WriteStockJournal({.move = StockMove::Out,
+                              .opType = QStringLiteral("调拨出仓"),
+                              .dates = Header.Dates,
+                              .billNo = currentBillNo_,
+                              .goodsId = goods,
+                              .storageNo = from,
+                              .quantity = qty,
+                              .price = costPrice,
+                              .costSum = costSum,
+                              .brief = QStringLiteral("调拨出库【") + goodsName +
+                                       QStringLiteral("】 仓库:") + fromName + QStringLiteral(":") +
+                                       Header.ClerkName,
+                              .itemIndex = item,
+                              .sum = sums});
+    stock_.WriteStockJournal({.move = StockMove::In,
+                              .opType = QStringLiteral("调拨入仓"),
+                              .dates = Header.Dates,
+                              .billNo = currentBillNo_,
+                              .goodsId = goods,
+                              .storageNo = to,
+                              .quantity = qty,
+                              .price = price,
+                              .costSum = sums,
+                              .brief = QStringLiteral("调拨入库【") + goodsName +
+                                       QStringLiteral("】 仓库:") + toName + QStringLiteral(":") +
+                                       Header.ClerkName,
+                              .itemIndex = item,
+                              .sum = sums});
     SetLineValue(line, "CostPrice", costPrice);
     SetLineValue(line, "CostSum", costSum);
 }
@@ -401,14 +417,21 @@ void StockPosting::postCheckLine(DataSet& line, int item) {
         return;
     }
     double costPrice = 0;
-    const double costSum =
-        stock_.PostAtCost(TVQExportStock::kIn, goods, storage, qty, 0, &costPrice);
+    const double costSum = stock_.PostAtCost(StockMove::In, goods, storage, qty, 0, &costPrice);
     const QString goodsName = LineRowName(conn_, line, "GoodsName", "Goods", goods);
-    stock_.WriteStockJournal(
-        TVQExportStock::kIn, names().opType, Header.Dates, currentBillNo_, goods, storage, qty,
-        RoundDigits(rt.PriceDeci, costSum / qty), costSum,
-        QStringLiteral("调整【") + goodsName + QStringLiteral("】 仓库:") + Header.StorageName,
-        item, LineNumber(line, "Sums"), {}, {});
+    stock_.WriteStockJournal({.move = StockMove::In,
+                              .opType = names().opType,
+                              .dates = Header.Dates,
+                              .billNo = currentBillNo_,
+                              .goodsId = goods,
+                              .storageNo = storage,
+                              .quantity = qty,
+                              .price = RoundDigits(rt.PriceDeci, costSum / qty),
+                              .costSum = costSum,
+                              .brief = QStringLiteral("调整【") + goodsName +
+                                       QStringLiteral("】 仓库:") + Header.StorageName,
+                              .itemIndex = item,
+                              .sum = LineNumber(line, "Sums")});
     SetLineValue(line, "CostPrice", costPrice);
     SetLineValue(line, "CostSum", costSum);
 }
@@ -447,10 +470,19 @@ void StockPosting::postChgPriceLine(DataSet& line, int item) {
     }
     stock_.SetStockValue(goods, storage, costSum, costPrice);
     const QString goodsName = LineRowName(conn_, line, "GoodsName", "Goods", goods);
-    stock_.WriteStockJournal(TVQExportStock::kIn, names().opType, Header.Dates, currentBillNo_,
-                             goods, storage, 0, 0, change,
-                             brief + goodsName + QStringLiteral("】 仓库:") + Header.StorageName,
-                             item, v, {}, {});
+    stock_.WriteStockJournal(
+        {.move = StockMove::In,
+         .opType = names().opType,
+         .dates = Header.Dates,
+         .billNo = currentBillNo_,
+         .goodsId = goods,
+         .storageNo = storage,
+         .quantity = 0,
+         .price = 0,
+         .costSum = change,
+         .brief = brief + goodsName + QStringLiteral("】 仓库:") + Header.StorageName,
+         .itemIndex = item,
+         .sum = v});
     SetLineValue(line, "CostPrice", p);
 }
 
@@ -471,9 +503,8 @@ void StockPosting::ReverseLine(DataSet& line) {
         case StockKind::OtherIn:
         case StockKind::OtherOut: {
             const QString storage = LineText(line, "StorageNo");
-            stock_.PostAtAmount(
-                kind_ == StockKind::OtherIn ? TVQExportStock::kOut : TVQExportStock::kIn, goods,
-                storage, qty, LineNumber(line, "CostSum"));
+            stock_.PostAtAmount(kind_ == StockKind::OtherIn ? StockMove::Out : StockMove::In, goods,
+                                storage, qty, LineNumber(line, "CostSum"));
             stock_.DeleteStockJournal(billNo, goods, storage, item);
             break;
         }
@@ -482,10 +513,10 @@ void StockPosting::ReverseLine(DataSet& line) {
             const QString to = LineText(line, "StorageNo2");
             // Brought to 0, the source takes the mean of its cost price and the
             // line's price, the destination that of its own and the line's cost price.
-            stock_.PostAtAmount(TVQExportStock::kIn, goods, from, qty, LineNumber(line, "CostSum"),
+            stock_.PostAtAmount(StockMove::In, goods, from, qty, LineNumber(line, "CostSum"),
                                 TVQExportStock::AtZeroStock::KeepResidual, std::nullopt,
                                 LineNumber(line, "Price"));
-            stock_.PostAtAmount(TVQExportStock::kOut, goods, to, qty, LineNumber(line, "Sums"),
+            stock_.PostAtAmount(StockMove::Out, goods, to, qty, LineNumber(line, "Sums"),
                                 TVQExportStock::AtZeroStock::KeepResidual, std::nullopt,
                                 LineNumber(line, "CostPrice"));
             stock_.DeleteStockJournal(billNo, goods, from, item);
@@ -495,8 +526,7 @@ void StockPosting::ReverseLine(DataSet& line) {
         case StockKind::Check: {
             if (qty == 0) break;  // nothing was posted
             const QString storage = LineText(line, "StorageNo");
-            stock_.PostAtAmount(TVQExportStock::kOut, goods, storage, qty,
-                                LineNumber(line, "CostSum"));
+            stock_.PostAtAmount(StockMove::Out, goods, storage, qty, LineNumber(line, "CostSum"));
             stock_.DeleteStockJournal(billNo, goods, storage, item);
             break;
         }

@@ -118,10 +118,20 @@ struct TestReceiptPostings {
         const QString storage = line.fieldByName(QStringLiteral("StorageNo")).asString();
         const double q = line.fieldByName(QStringLiteral("Quantity")).asFloat();
         const double a = line.fieldByName(QStringLiteral("Sums")).asFloat();
-        stock.PostAtAmount(TVQExportStock::kIn, goods, storage, q, a);
+        stock.PostAtAmount(StockMove::In, goods, storage, q, a);
         const double price = q != 0 ? a / q : 0;
-        stock.WriteStockJournal(TVQExportStock::kIn, QStringLiteral("测试入库"), date, billNo, goods,
-                                storage, q, price, a, {}, item, a, supplier, {});
+        stock.WriteStockJournal({.move = StockMove::In,
+                                 .opType = QStringLiteral("测试入库"),
+                                 .dates = date,
+                                 .billNo = billNo,
+                                 .goodsId = goods,
+                                 .storageNo = storage,
+                                 .quantity = q,
+                                 .price = price,
+                                 .costSum = a,
+                                 .itemIndex = item,
+                                 .sum = a,
+                                 .client = supplier});
         line.fieldByName(QStringLiteral("CostPrice")).setValue(price);
         line.fieldByName(QStringLiteral("CostSum")).setValue(a);
     }
@@ -131,7 +141,7 @@ struct TestReceiptPostings {
         const QString billNo = line.fieldByName(QStringLiteral("BillNo")).asString();
         const QString goods = line.fieldByName(QStringLiteral("GoodsId")).asString();
         const QString storage = line.fieldByName(QStringLiteral("StorageNo")).asString();
-        stock.PostAtAmount(TVQExportStock::kOut, goods, storage,
+        stock.PostAtAmount(StockMove::Out, goods, storage,
                            line.fieldByName(QStringLiteral("Quantity")).asFloat(),
                            line.fieldByName(QStringLiteral("CostSum")).asFloat());
         stock.DeleteStockJournal(billNo, goods, storage, item);

@@ -7,11 +7,13 @@
 #include "frame/core/DataRepair.h"
 #include "tests/frame/PostingFixture.h"
 
+using erp::BalanceChange;
 using erp::BookDifference;
 using erp::CheckStockAndBalances;
 using erp::PostingError;
 using erp::RepairGoodsStock;
 using erp::Rt;
+using erp::StockMove;
 using erp::TVQExportStock;
 using erp::posting_test::PostingFixture;
 using erp::posting_test::StockFigures;
@@ -31,7 +33,7 @@ TEST_P(ExportStockTest, MovingAverageFigures) {
     struct Case {
         const char* what;
         bool atCost;  // PostAtCost, else PostAtAmount
-        int type;
+        StockMove move;
         double quantity;
         double amount;
         std::optional<StockFigures> before;  // stock row before (as opening stock)
@@ -44,21 +46,22 @@ TEST_P(ExportStockTest, MovingAverageFigures) {
     };
     const auto prices = [](double last, double in) { return std::optional(std::pair{last, in}); };
     const std::nullopt_t none = std::nullopt;
+    constexpr StockMove In = StockMove::In, Out = StockMove::Out;
     // clang-format off
     const std::vector<Case> cases = {
-        // what                                               atCost type qty  amount before            goods          returned after
-        {"first receipt creates the row",                      false, 1,  4,   10,  none,               none,          0,     {4, 10, 2.5}},
-        {"receipt recomputes the average",                     false, 1,  5,   60,  row(10, 100, 10),   none,          0,     {15, 160, 10.67}},
-        {"issue that empties takes the whole value",           true,  2,  3,   0,   row(3, 10, 3.33),   none,          10.00, {0, 0, 3.33}},
-        {"issue at cost",                                      true,  2,  2,   0,   row(5, 50, 10),     none,          20,    {3, 30, 10}},
-        {"issue without a row: InPrice when LastInPrice is 0", true,  2,  2,   0,   none,               prices(0, 7),  14,    {-2, -14, 7}},
-        {"taking back to 0 keeps residual and mean price",     false, 2,  15,  150, row(15, 160, 10.67), none,         0,     {0, 10, 10.335}},
-        {"receipt at cost without a row uses LastInPrice",     true,  1,  2,   0,   none,               prices(5, 7),  10,    {2, 10, 5}},
-        {"issue without a row or goods is valued at 0",        true,  2,  1,   0,   none,               none,          0,     {-1, 0, 0}},
-        {"issue at cost rounds the amount",                    true,  2,  1,   0,   row(3, 10, 3.333),  none,          3.33,  {2, 6.67, 3.333}},
-        {"receipt at cost filling a negative stock to 0",      true,  1,  2,   0,   row(-2, -15, 7),    none,          15,    {0, 0, 7}},
-        {"receipt at amount filling a negative stock to 0",    false, 1,  5,   50,  row(-5, -40, 8),    none,          0,     {0, 10, 9}},
-        {"issue at amount without a row",                      false, 2,  4,   10,  none,               none,          0,     {-4, -10, 2.5}},
+        // what                                               atCost move qty  amount before            goods          returned after
+        {"first receipt creates the row",                      false, In,   4,   10,  none,               none,          0,     {4, 10, 2.5}},
+        {"receipt recomputes the average",                     false, In,   5,   60,  row(10, 100, 10),   none,          0,     {15, 160, 10.67}},
+        {"issue that empties takes the whole value",           true,  Out,  3,   0,   row(3, 10, 3.33),   none,          10.00, {0, 0, 3.33}},
+        {"issue at cost",                                      true,  Out,  2,   0,   row(5, 50, 10),     none,          20,    {3, 30, 10}},
+        {"issue without a row: InPrice when LastInPrice is 0", true,  Out,  2,   0,   none,               prices(0, 7),  14,    {-2, -14, 7}},
+        {"taking back to 0 keeps residual and mean price",     false, Out,  15,  150, row(15, 160, 10.67), none,         0,     {0, 10, 10.335}},
+        {"receipt at cost without a row uses LastInPrice",     true,  In,   2,   0,   none,               prices(5, 7),  10,    {2, 10, 5}},
+        {"issue without a row or goods is valued at 0",        true,  Out,  1,   0,   none,               none,          0,     {-1, 0, 0}},
+        {"issue at cost rounds the amount",                    true,  Out,  1,   0,   row(3, 10, 3.333),  none,          3.33,  {2, 6.67, 3.333}},
+        {"receipt at cost filling a negative stock to 0",      true,  In,   2,   0,   row(-2, -15, 7),    none,          15,    {0, 0, 7}},
+        {"receipt at amount filling a negative stock to 0",    false, In,   5,   50,  row(-5, -40, 8),    none,          0,     {0, 10, 9}},
+        {"issue at amount without a row",                      false, Out,  4,   10,  none,               none,          0,     {-4, -10, 2.5}},
     };
     // clang-format on
     int n = 0;
@@ -71,16 +74,32 @@ TEST_P(ExportStockTest, MovingAverageFigures) {
         if (c.goodsPrices) addGoods(goods, c.goodsPrices->first, c.goodsPrices->second);
         conn().transact([&] {
             if (c.atCost) {
-                const double a = stock_.PostAtCost(c.type, goods, "S1", c.quantity, 999);
+                const double a = stock_.PostAtCost(c.move, goods, "S1", c.quantity, 999);
                 EXPECT_NEAR(a, c.returned, 1e-9);
-                stock_.WriteStockJournal(c.type, "调拨出仓", kPostDate, "TB261214001", goods, "S1",
-                                         c.quantity, stock_.CurrentCostPrice(goods, "S1"), a, {}, n,
-                                         a, {}, {});
+                stock_.WriteStockJournal({.move = c.move,
+                                          .opType = "调拨出仓",
+                                          .dates = kPostDate,
+                                          .billNo = "TB261214001",
+                                          .goodsId = goods,
+                                          .storageNo = "S1",
+                                          .quantity = c.quantity,
+                                          .price = stock_.CurrentCostPrice(goods, "S1"),
+                                          .costSum = a,
+                                          .itemIndex = n,
+                                          .sum = a});
             } else {
-                stock_.PostAtAmount(c.type, goods, "S1", c.quantity, c.amount);
-                stock_.WriteStockJournal(c.type, "进货入仓", kPostDate, "TB261214001", goods, "S1",
-                                         c.quantity, c.amount / c.quantity, c.amount, {}, n,
-                                         c.amount, {}, {});
+                stock_.PostAtAmount(c.move, goods, "S1", c.quantity, c.amount);
+                stock_.WriteStockJournal({.move = c.move,
+                                          .opType = "进货入仓",
+                                          .dates = kPostDate,
+                                          .billNo = "TB261214001",
+                                          .goodsId = goods,
+                                          .storageNo = "S1",
+                                          .quantity = c.quantity,
+                                          .price = c.amount / c.quantity,
+                                          .costSum = c.amount,
+                                          .itemIndex = n,
+                                          .sum = c.amount});
             }
         });
         const auto row = stockOf(conn(), goods, "S1");
@@ -93,16 +112,43 @@ TEST_P(ExportStockTest, MovingAverageFigures) {
 
 TEST_P(ExportStockTest, MovementsAccumulateOnOneRowAndBinaryNoiseReadsAsZero) {
     conn().transact([&] {
-        stock_.PostAtAmount(1, "G", "S1", 0.1, 1);
-        stock_.WriteStockJournal(1, "进货入仓", kPostDate, "A", "G", "S1", 0.1, 10, 1, {}, 1, 1, {},
-                                 {});
-        stock_.PostAtAmount(1, "G", "S1", 0.2, 2);
-        stock_.WriteStockJournal(1, "进货入仓", kPostDate, "A", "G", "S1", 0.2, 10, 2, {}, 2, 2, {},
-                                 {});
+        stock_.PostAtAmount(StockMove::In, "G", "S1", 0.1, 1);
+        stock_.WriteStockJournal({.move = StockMove::In,
+                                  .opType = "进货入仓",
+                                  .dates = kPostDate,
+                                  .billNo = "A",
+                                  .goodsId = "G",
+                                  .storageNo = "S1",
+                                  .quantity = 0.1,
+                                  .price = 10,
+                                  .costSum = 1,
+                                  .itemIndex = 1,
+                                  .sum = 1});
+        stock_.PostAtAmount(StockMove::In, "G", "S1", 0.2, 2);
+        stock_.WriteStockJournal({.move = StockMove::In,
+                                  .opType = "进货入仓",
+                                  .dates = kPostDate,
+                                  .billNo = "A",
+                                  .goodsId = "G",
+                                  .storageNo = "S1",
+                                  .quantity = 0.2,
+                                  .price = 10,
+                                  .costSum = 2,
+                                  .itemIndex = 2,
+                                  .sum = 2});
         // 0.1 + 0.2 - 0.3 is not 0 in binary; the storage is still empty.
-        stock_.PostAtAmount(2, "G", "S1", 0.3, 3.5);
-        stock_.WriteStockJournal(2, "进货退货", kPostDate, "B", "G", "S1", 0.3, 11.67, 3.5, {}, 1,
-                                 3.5, {}, {});
+        stock_.PostAtAmount(StockMove::Out, "G", "S1", 0.3, 3.5);
+        stock_.WriteStockJournal({.move = StockMove::Out,
+                                  .opType = "进货退货",
+                                  .dates = kPostDate,
+                                  .billNo = "B",
+                                  .goodsId = "G",
+                                  .storageNo = "S1",
+                                  .quantity = 0.3,
+                                  .price = 11.67,
+                                  .costSum = 3.5,
+                                  .itemIndex = 1,
+                                  .sum = 3.5});
     });
     const auto row = stockOf(conn(), "G", "S1");
     ASSERT_TRUE(row);
@@ -123,15 +169,33 @@ TEST_P(ExportStockTest, AmountsBeyondFourDecimalsMoveStockAndJournalAlike) {
         const QString goods = QStringLiteral("G%1").arg(++n);
         addOpeningStock(goods, "S1", 1, 1.25, 1.25);
         conn().transact([&] {
-            stock_.PostAtAmount(1, goods, "S1", 1, amount);
-            stock_.WriteStockJournal(1, "进货入仓", kPostDate, "A", goods, "S1", 1, amount, amount,
-                                     {}, 1, amount, {}, {});
+            stock_.PostAtAmount(StockMove::In, goods, "S1", 1, amount);
+            stock_.WriteStockJournal({.move = StockMove::In,
+                                      .opType = "进货入仓",
+                                      .dates = kPostDate,
+                                      .billNo = "A",
+                                      .goodsId = goods,
+                                      .storageNo = "S1",
+                                      .quantity = 1,
+                                      .price = amount,
+                                      .costSum = amount,
+                                      .itemIndex = 1,
+                                      .sum = amount});
         });
         addOpeningStock(goods, "S2", 3, 1.25, amount);
         conn().transact([&] {
-            const double a = stock_.PostAtCost(2, goods, "S2", 1);
-            stock_.WriteStockJournal(2, "调拨出仓", kPostDate, "B", goods, "S2", 1, amount, a, {},
-                                     1, a, {}, {});
+            const double a = stock_.PostAtCost(StockMove::Out, goods, "S2", 1);
+            stock_.WriteStockJournal({.move = StockMove::Out,
+                                      .opType = "调拨出仓",
+                                      .dates = kPostDate,
+                                      .billNo = "B",
+                                      .goodsId = goods,
+                                      .storageNo = "S2",
+                                      .quantity = 1,
+                                      .price = amount,
+                                      .costSum = a,
+                                      .itemIndex = 1,
+                                      .sum = a});
         });
     }
     // The fixture's closing check finds no difference.
@@ -142,38 +206,24 @@ TEST_P(ExportStockTest, ZeroQuantityFailsBeforeTheRowIsWritten) {
     for (const char* goods : {"NEW", "G0"}) {
         SCOPED_TRACE(goods);
         EXPECT_THROW(conn().transact([&] {
-            stock_.WriteStockJournal(1, "进货入仓", kPostDate, "X", goods, "S1", 0, 0, 10, {}, 1,
-                                     10, {}, {});
-            stock_.PostAtAmount(1, goods, "S1", 0, 10);
+            stock_.WriteStockJournal({.move = StockMove::In,
+                                      .opType = "进货入仓",
+                                      .dates = kPostDate,
+                                      .billNo = "X",
+                                      .goodsId = goods,
+                                      .storageNo = "S1",
+                                      .quantity = 0,
+                                      .price = 0,
+                                      .costSum = 10,
+                                      .itemIndex = 1,
+                                      .sum = 10});
+            stock_.PostAtAmount(StockMove::In, goods, "S1", 0, 10);
         }),
                      PostingError);
     }
     EXPECT_FALSE(stockOf(conn(), "NEW", "S1"));
     EXPECT_NEAR(stockOf(conn(), "G0", "S1")->costSum, 5, 1e-9);
     EXPECT_EQ(countOf(QStringLiteral("SELECT COUNT(*) FROM GsInOutDlt")), 0);
-}
-
-TEST_P(ExportStockTest, TypesOtherThanOneAndTwoChangeNothing) {
-    addOpeningStock("G", "S1", 5, 50, 10);
-    addAccount("现金", 100);
-    conn().transact([&] {
-        EXPECT_EQ(stock_.PostAtCost(3, "G", "S1", 2), 0);
-        EXPECT_EQ(stock_.PostAtCost(0, "NEW", "S1", 2), 0);
-        stock_.PostAtAmount(3, "G", "S1", 2, 40);
-        stock_.WriteStockJournal(3, "进货入仓", kPostDate, "X", "G", "S1", 2, 20, 40, {}, 1, 40, {},
-                                 {});
-        stock_.WriteFundJournal(3, "FK261214001", kPostDate, {}, "现金", {}, {}, 10, 0, "进货付款",
-                                {}, {});
-        stock_.AdjustAccountBalance(3, "现金", 10);
-        stock_.AdjustAccountBalance(3, "无此帐户", 10);
-    });
-    const auto row = stockOf(conn(), "G", "S1");
-    EXPECT_EQ(row->quantity, 5);
-    EXPECT_EQ(row->costSum, 50);
-    EXPECT_FALSE(stockOf(conn(), "NEW", "S1"));
-    EXPECT_EQ(balanceOf("现金"), 100);
-    EXPECT_EQ(countOf(QStringLiteral("SELECT COUNT(*) FROM GsInOutDlt")), 0);
-    EXPECT_EQ(countOf(QStringLiteral("SELECT COUNT(*) FROM FundGetPayDlt")), 0);
 }
 
 TEST_P(ExportStockTest, CurrentCostPrice) {
@@ -194,16 +244,47 @@ TEST_P(ExportStockTest, CurrentCostPrice) {
 
 TEST_P(ExportStockTest, StockJournalRows) {
     conn().transact([&] {
-        stock_.PostAtAmount(1, "G", "S1", 4, 10);
-        stock_.WriteStockJournal(1, "进货入仓", kPostDate, "JH261214001", "G", "S1", 4, 2.5, 10,
-                                 "备注", 1, 11.7, "C01", "供应商甲");
-        stock_.PostAtAmount(1, "G", "S1", 1, 3);
-        stock_.WriteStockJournal(1, "进货入仓", kPostDate, "JH261214001", "G", "S1", 1, 3, 3, {}, 2,
-                                 3, {}, {});
-        const double a = stock_.PostAtCost(2, "G", "S1", 2);
-        stock_.WriteStockJournal(2, "销售出仓", kPostDate, "XS261214001", "G", "S1", 2,
-                                 stock_.CurrentCostPrice("G", "S1"), a, {}, 1, 9.9, "K01",
-                                 "客户乙");
+        stock_.PostAtAmount(StockMove::In, "G", "S1", 4, 10);
+        stock_.WriteStockJournal({.move = StockMove::In,
+                                  .opType = "进货入仓",
+                                  .dates = kPostDate,
+                                  .billNo = "JH261214001",
+                                  .goodsId = "G",
+                                  .storageNo = "S1",
+                                  .quantity = 4,
+                                  .price = 2.5,
+                                  .costSum = 10,
+                                  .brief = "备注",
+                                  .itemIndex = 1,
+                                  .sum = 11.7,
+                                  .client = "C01",
+                                  .clientName = "供应商甲"});
+        stock_.PostAtAmount(StockMove::In, "G", "S1", 1, 3);
+        stock_.WriteStockJournal({.move = StockMove::In,
+                                  .opType = "进货入仓",
+                                  .dates = kPostDate,
+                                  .billNo = "JH261214001",
+                                  .goodsId = "G",
+                                  .storageNo = "S1",
+                                  .quantity = 1,
+                                  .price = 3,
+                                  .costSum = 3,
+                                  .itemIndex = 2,
+                                  .sum = 3});
+        const double a = stock_.PostAtCost(StockMove::Out, "G", "S1", 2);
+        stock_.WriteStockJournal({.move = StockMove::Out,
+                                  .opType = "销售出仓",
+                                  .dates = kPostDate,
+                                  .billNo = "XS261214001",
+                                  .goodsId = "G",
+                                  .storageNo = "S1",
+                                  .quantity = 2,
+                                  .price = stock_.CurrentCostPrice("G", "S1"),
+                                  .costSum = a,
+                                  .itemIndex = 1,
+                                  .sum = 9.9,
+                                  .client = "K01",
+                                  .clientName = "客户乙"});
     });
     QSqlQuery q = conn().select(QStringLiteral(
         "SELECT Dates, BillNo, OpType, GoodsId, StorageNo, InQty, Inprice, InCostSum, InSum, "
@@ -236,7 +317,7 @@ TEST_P(ExportStockTest, StockJournalRows) {
 
     // Taking back line 2 of the receipt: the opposite movement and its row only.
     conn().transact([&] {
-        stock_.PostAtAmount(2, "G", "S1", 1, 3);
+        stock_.PostAtAmount(StockMove::Out, "G", "S1", 1, 3);
         stock_.DeleteStockJournal("JH261214001", "G", "S1", 2);
         stock_.DeleteStockJournal("JH261214001", "G", "S2", 1);  // other storage: nothing
     });
@@ -248,16 +329,33 @@ TEST_P(ExportStockTest, MoneyJournalAndBalances) {
     addAccount("现金", 1000);
     addAccount("工行", 0);
     conn().transact([&] {
-        stock_.WriteFundJournal(1, "FK261214001", kPostDate, "付款", "现金", "JH261214001",
-                                "供应商甲", 0, 200.5, "进货付款", "C01", "供应商甲");
-        stock_.AdjustAccountBalance(2, "现金", 200.5);
-        stock_.WriteFundJournal(1, "SK261214001", kPostDate, {}, "工行", {}, {}, 80, 0, "销售收款",
-                                {}, {});
-        stock_.AdjustAccountBalance(1, "工行", 80);
+        stock_.WriteFundJournal({.fundBillNo = "FK261214001",
+                                 .dates = kPostDate,
+                                 .brief = "付款",
+                                 .accountNo = "现金",
+                                 .originalNo = "JH261214001",
+                                 .name = "供应商甲",
+                                 .getSum = 0,
+                                 .paySum = 200.5,
+                                 .opType = "进货付款",
+                                 .client = "C01",
+                                 .clientName = "供应商甲"});
+        stock_.AdjustAccountBalance(BalanceChange::Subtract, "现金", 200.5);
+        stock_.WriteFundJournal({.fundBillNo = "SK261214001",
+                                 .dates = kPostDate,
+                                 .accountNo = "工行",
+                                 .getSum = 80,
+                                 .paySum = 0,
+                                 .opType = "销售收款"});
+        stock_.AdjustAccountBalance(BalanceChange::Add, "工行", 80);
         // A negative amount moves the balance the other way.
-        stock_.WriteFundJournal(1, "FK261214002", kPostDate, {}, "现金", {}, {}, 50, 0, "进货付款",
-                                {}, {});
-        stock_.AdjustAccountBalance(2, "现金", -50);
+        stock_.WriteFundJournal({.fundBillNo = "FK261214002",
+                                 .dates = kPostDate,
+                                 .accountNo = "现金",
+                                 .getSum = 50,
+                                 .paySum = 0,
+                                 .opType = "进货付款"});
+        stock_.AdjustAccountBalance(BalanceChange::Subtract, "现金", -50);
     });
     EXPECT_NEAR(balanceOf("现金"), 849.5, 1e-9);
     EXPECT_NEAR(balanceOf("工行"), 80, 1e-9);
@@ -278,8 +376,8 @@ TEST_P(ExportStockTest, MoneyJournalAndBalances) {
 
     // Deleting one money document removes its rows and no other.
     conn().transact([&] {
-        stock_.WriteFundJournal(2, "FK261214001", {}, {}, {}, {}, {}, 0, 0, {}, {}, {});
-        stock_.AdjustAccountBalance(1, "现金", 200.5);
+        stock_.DeleteFundJournal("FK261214001");
+        stock_.AdjustAccountBalance(BalanceChange::Add, "现金", 200.5);
     });
     EXPECT_EQ(countOf(QStringLiteral("SELECT COUNT(*) FROM FundGetPayDlt")), 2);
     EXPECT_NEAR(balanceOf("现金"), 1050, 1e-9);
@@ -289,9 +387,13 @@ TEST_P(ExportStockTest, UnknownAccountRaisesAndNothingStays) {
     addAccount("现金", 100);
     try {
         conn().transact([&] {
-            stock_.WriteFundJournal(1, "FK261214001", kPostDate, {}, "现全", {}, {}, 0, 10,
-                                    "进货付款", {}, {});
-            stock_.AdjustAccountBalance(2, "现全", 10);
+            stock_.WriteFundJournal({.fundBillNo = "FK261214001",
+                                     .dates = kPostDate,
+                                     .accountNo = "现全",
+                                     .getSum = 0,
+                                     .paySum = 10,
+                                     .opType = "进货付款"});
+            stock_.AdjustAccountBalance(BalanceChange::Subtract, "现全", 10);
         });
         FAIL() << "no error for an unknown account";
     } catch (const PostingError& e) {
@@ -308,9 +410,13 @@ TEST_P(ExportStockTest, AccountWithoutABalanceTakesTheChange) {
                                   "VALUES (?, ?, NULL)"),
                    {QStringLiteral("银行"), 0});
     conn().transact([&] {
-        stock_.WriteFundJournal(1, "SK261214001", kPostDate, {}, "银行", {}, {}, 50, 0,
-                                "销售收款", {}, {});
-        stock_.AdjustAccountBalance(1, "银行", 50);
+        stock_.WriteFundJournal({.fundBillNo = "SK261214001",
+                                 .dates = kPostDate,
+                                 .accountNo = "银行",
+                                 .getSum = 50,
+                                 .paySum = 0,
+                                 .opType = "销售收款"});
+        stock_.AdjustAccountBalance(BalanceChange::Add, "银行", 50);
     });
     EXPECT_EQ(balanceOf("银行"), 50);
 }
@@ -323,11 +429,25 @@ TEST_P(ExportStockTest, CheckerReportsEveryDifference) {
     addAccount("现金", 100);
     addAccount("工行", 100);
     conn().transact([&] {
-        stock_.PostAtAmount(1, "G1", "S1", 1, 10);
-        stock_.WriteStockJournal(1, "进货入仓", kPostDate, "A", "G1", "S1", 1, 10, 10, {}, 1, 10,
-                                 {}, {});
-        stock_.WriteFundJournal(1, "SK", kPostDate, {}, "现金", {}, {}, 30, 0, "销售收款", {}, {});
-        stock_.AdjustAccountBalance(1, "现金", 30);
+        stock_.PostAtAmount(StockMove::In, "G1", "S1", 1, 10);
+        stock_.WriteStockJournal({.move = StockMove::In,
+                                  .opType = "进货入仓",
+                                  .dates = kPostDate,
+                                  .billNo = "A",
+                                  .goodsId = "G1",
+                                  .storageNo = "S1",
+                                  .quantity = 1,
+                                  .price = 10,
+                                  .costSum = 10,
+                                  .itemIndex = 1,
+                                  .sum = 10});
+        stock_.WriteFundJournal({.fundBillNo = "SK",
+                                 .dates = kPostDate,
+                                 .accountNo = "现金",
+                                 .getSum = 30,
+                                 .paySum = 0,
+                                 .opType = "销售收款"});
+        stock_.AdjustAccountBalance(BalanceChange::Add, "现金", 30);
     });
     EXPECT_TRUE(CheckStockAndBalances(conn()).isEmpty())
         << erp::posting_test::bookDifferences(conn()).toStdString();

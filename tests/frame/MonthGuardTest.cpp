@@ -2,9 +2,12 @@
 // document table of the schema is registered, and the closing lock orders a
 // document transaction and a closing one way or the other, never half.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "frame/core/BillStore.h"
@@ -53,6 +56,51 @@ class MonthGuardTest : public test::EngineTest {
         }
         return {};
     }
+};
+
+// Tells when a connection of another thread waits for a lock: on SQLite its
+// busy handler was called (it keeps waiting until the lock is free), on
+// PostgreSQL the server lists a lock of its session as not granted.
+class LockWaitProbe {
+  public:
+    // Called on the waiting thread with its connection, before it locks.
+    void watch(db::Connection& c) {
+        if (c.dialect().isPostgres()) {
+            pid_ = c.scalar(QStringLiteral("SELECT pg_backend_pid()")).toInt();
+            return;
+        }
+        const QVariant handle = c.database().driver()->handle();
+        ASSERT_STREQ(handle.typeName(), "sqlite3*");
+        sqlite3* h = *static_cast<sqlite3* const*>(handle.constData());
+        sqlite3_busy_handler(h, &LockWaitProbe::onBusy, this);
+    }
+    // Returns once the watched connection waits for a lock; false when it has
+    // not waited within a generous bound (the test then fails, never hangs).
+    bool awaitWaiting(db::Connection& observer) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (waitingNow(observer)) return true;
+            std::this_thread::yield();
+        }
+        return false;
+    }
+
+  private:
+    bool waitingNow(db::Connection& observer) {
+        if (busy_) return true;
+        const int pid = pid_;
+        if (pid == 0) return false;
+        const QString ungranted =
+            QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE pid = ? AND NOT granted");
+        return observer.scalar(ungranted, {pid}).toInt() > 0;
+    }
+    static int onBusy(void* self, int /*calls*/) {
+        static_cast<LockWaitProbe*>(self)->busy_ = true;
+        std::this_thread::yield();
+        return 1;  // keep waiting
+    }
+    std::atomic<bool> busy_{false};
+    std::atomic<int> pid_{0};
 };
 
 TEST_P(MonthGuardTest, StoredAndNewDatesOfClosedMonthsAreRefused) {
@@ -129,15 +177,17 @@ TEST_P(MonthGuardTest, ClosingAndDocumentSavesNeverInterleave) {
     // 1. The closing of May is under way when a May document is saved.
     closing->begin();
     LockMonthsExclusive(*closing);
-    std::atomic<bool> started{false};
+    LockWaitProbe saverWaits;
+    std::atomic<bool> watched{false};
     QString refused;
     std::thread saver([&] {
         auto c = openAnother();
-        started = true;
+        saverWaits.watch(*c);
+        watched = true;
         refused = refusal(*c, MonthWrite::New, {}, may);
     });
-    while (!started) std::this_thread::yield();
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // let it wait on the lock
+    while (!watched) std::this_thread::yield();
+    EXPECT_TRUE(saverWaits.awaitWaiting(conn()));  // the save waits on the closing's lock
     closing->execute(QStringLiteral("INSERT INTO MonStat (Years, Months) VALUES (2026, 5)"));
     closing->commit();
     saver.join();
@@ -151,8 +201,12 @@ TEST_P(MonthGuardTest, ClosingAndDocumentSavesNeverInterleave) {
         QStringLiteral("INSERT INTO GoodsIn (BillNo, Dates) VALUES ('JH260603001', "
                        "'2026-06-03')"));
     std::atomic<bool> closed{false};
+    LockWaitProbe closerWaits;
+    std::atomic<bool> closerWatched{false};
     std::thread closer([&] {
         auto c = openAnother();
+        closerWaits.watch(*c);
+        closerWatched = true;
         c->transact([&] {
             LockMonthsExclusive(*c);
             c->execute(
@@ -161,8 +215,9 @@ TEST_P(MonthGuardTest, ClosingAndDocumentSavesNeverInterleave) {
         });
         closed = true;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_FALSE(closed);  // it waits for the document
+    while (!closerWatched) std::this_thread::yield();
+    EXPECT_TRUE(closerWaits.awaitWaiting(conn()));  // the closing waits for the document
+    EXPECT_FALSE(closed);
     saving->commit();
     closer.join();
     EXPECT_EQ(conn()

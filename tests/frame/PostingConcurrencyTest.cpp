@@ -14,6 +14,7 @@
 #include "tests/support/Workstations.h"
 
 using erp::AllocateBillNo;
+using erp::StockMove;
 using erp::TVQExportStock;
 using erp::posting_test::PostingFixture;
 using erp::posting_test::stockOf;
@@ -69,14 +70,30 @@ TEST_P(PostingConcurrencyTest, WorkstationsSavingAtOnce) {
                 int item = 0;
                 for (const auto& [g, s] : lines) {
                     // Three in at a known amount, one out at cost.
-                    stock.PostAtAmount(1, g, s, 3, 3 * (10 + w));
-                    stock.WriteStockJournal(1, "进货入仓", QDate(2026, 12, 14), billNo, g,
-                                            s, 3, 10 + w, 3 * (10 + w), {}, ++item, 0, {},
-                                            {});
-                    const double a = stock.PostAtCost(2, g, s, 1);
-                    stock.WriteStockJournal(2, "销售出仓", QDate(2026, 12, 14), billNo, g,
-                                            s, 1, stock.CurrentCostPrice(g, s), a, {},
-                                            ++item, 0, {}, {});
+                    stock.PostAtAmount(erp::StockMove::In, g, s, 3, 3 * (10 + w));
+                    stock.WriteStockJournal({.move = erp::StockMove::In,
+                                             .opType = "进货入仓",
+                                             .dates = QDate(2026, 12, 14),
+                                             .billNo = billNo,
+                                             .goodsId = g,
+                                             .storageNo = s,
+                                             .quantity = 3,
+                                             .price = 10.0 + w,
+                                             .costSum = 3.0 * (10 + w),
+                                             .itemIndex = ++item,
+                                             .sum = 0});
+                    const double a = stock.PostAtCost(erp::StockMove::Out, g, s, 1);
+                    stock.WriteStockJournal({.move = erp::StockMove::Out,
+                                             .opType = "销售出仓",
+                                             .dates = QDate(2026, 12, 14),
+                                             .billNo = billNo,
+                                             .goodsId = g,
+                                             .storageNo = s,
+                                             .quantity = 1,
+                                             .price = stock.CurrentCostPrice(g, s),
+                                             .costSum = a,
+                                             .itemIndex = ++item,
+                                             .sum = 0});
                 }
                 return billNo;
             });

@@ -88,9 +88,9 @@ inline void goldenDocument(db::Connection& c, TVQExportStock& stock, bool issue,
         total += sums;
         double cost = sums;
         if (issue)
-            cost = stock.PostAtCost(2, l.goods, l.storage, l.quantity);
+            cost = stock.PostAtCost(StockMove::Out, l.goods, l.storage, l.quantity);
         else
-            stock.PostAtAmount(1, l.goods, l.storage, l.quantity, sums);
+            stock.PostAtAmount(StockMove::In, l.goods, l.storage, l.quantity, sums);
         goldenInsert(c, detail,
                      {"BillNo", "ItemIndex", "GoodsId", "StorageNo", "Quantity", "Price", "Sums",
                       "TaxSums", "CostPrice", "CostSum"},
@@ -160,11 +160,16 @@ inline void fillGoldenAccounts(db::Connection& c) {
     int n = 0;
     for (const auto& m : moves) {
         const QString no = QStringLiteral("SK2403%1").arg(++n, 5, 10, QLatin1Char('0'));
-        money.WriteFundJournal(1, no, m.date, QStringLiteral("收款"), m.account, QString(),
-                               QString(), m.get, m.pay, QStringLiteral("收款"), QString(),
-                               QString());
+        money.WriteFundJournal({.fundBillNo = no,
+                                .dates = m.date,
+                                .brief = QStringLiteral("收款"),
+                                .accountNo = m.account,
+                                .getSum = m.get,
+                                .paySum = m.pay,
+                                .opType = QStringLiteral("收款")});
         if (QLatin1String(m.account) != QLatin1String("ZZ"))
-            money.AdjustAccountBalance(m.get > 0 ? 1 : 2, m.account, m.get > 0 ? m.get : m.pay);
+            money.AdjustAccountBalance(m.get > 0 ? BalanceChange::Add : BalanceChange::Subtract,
+                                       m.account, m.get > 0 ? m.get : m.pay);
     }
 }
 

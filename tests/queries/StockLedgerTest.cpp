@@ -357,11 +357,18 @@ TEST_P(StockLedgerTest, DeleteBesideAReceiptLosesNothing) {
     // A receipt of G03 into W3 holds its row; the delete waits for it, reads
     // the row again and refuses: the receipt's stock stays.
     conn().begin();
-    stock_.PostAtAmount(TVQExportStock::kIn, QStringLiteral("G03"), QStringLiteral("W3"), 1, 20);
-    stock_.WriteStockJournal(TVQExportStock::kIn, QStringLiteral("采购入库"), QDate(2026, 12, 10),
-                             QStringLiteral("JH261210001"), QStringLiteral("G03"),
-                             QStringLiteral("W3"), 1, 20, 20, QString(), 1, 20, QString(),
-                             QString());
+    stock_.PostAtAmount(StockMove::In, QStringLiteral("G03"), QStringLiteral("W3"), 1, 20);
+    stock_.WriteStockJournal({.move = StockMove::In,
+                              .opType = QStringLiteral("采购入库"),
+                              .dates = QDate(2026, 12, 10),
+                              .billNo = QStringLiteral("JH261210001"),
+                              .goodsId = QStringLiteral("G03"),
+                              .storageNo = QStringLiteral("W3"),
+                              .quantity = 1,
+                              .price = 20,
+                              .costSum = 20,
+                              .itemIndex = 1,
+                              .sum = 20});
     stockq::StockRowDelete result = stockq::StockRowDelete::Deleted;
     std::thread other([&] {
         auto c = database().connect();

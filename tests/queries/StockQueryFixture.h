@@ -88,14 +88,21 @@ class StockQueryFixture : public test::EngineTest {
     void move(bool in, const char* billNo, const char* date, const char* goods, const char* storage,
               double qty, double value, const char* kind) {
         conn().transact([&] {
-            const int type = in ? TVQExportStock::kIn : TVQExportStock::kOut;
+            const StockMove type = in ? StockMove::In : StockMove::Out;
             stock_.PostAtAmount(type, QString::fromLatin1(goods), QString::fromLatin1(storage), qty,
                                 value);
-            stock_.WriteStockJournal(type, QString::fromUtf8(kind),
-                                     QDate::fromString(QString::fromLatin1(date), Qt::ISODate),
-                                     QString::fromLatin1(billNo), QString::fromLatin1(goods),
-                                     QString::fromLatin1(storage), qty, value / qty, value,
-                                     QString(), 1, value, QString(), QString());
+            stock_.WriteStockJournal(
+                {.move = type,
+                 .opType = QString::fromUtf8(kind),
+                 .dates = QDate::fromString(QString::fromLatin1(date), Qt::ISODate),
+                 .billNo = QString::fromLatin1(billNo),
+                 .goodsId = QString::fromLatin1(goods),
+                 .storageNo = QString::fromLatin1(storage),
+                 .quantity = qty,
+                 .price = value / qty,
+                 .costSum = value,
+                 .itemIndex = 1,
+                 .sum = value});
         });
     }
 

@@ -42,8 +42,8 @@ class StockSummaryMonthsTest : public StockQueryFixture {
         // a receipt afterwards (its journal row updated).
         move(true, "QT260815999", "2026-08-15", "G02", "W1", 3, 33.3333, "其他入仓");
         conn().transact([&] {
-            stock_.PostAtAmount(TVQExportStock::kOut, QStringLiteral("G02"), QStringLiteral("W1"),
-                                3, 33.3333);
+            stock_.PostAtAmount(StockMove::Out, QStringLiteral("G02"), QStringLiteral("W1"), 3,
+                                33.3333);
             stock_.DeleteStockJournal(QStringLiteral("QT260815999"), QStringLiteral("G02"),
                                       QStringLiteral("W1"), 1);
         });

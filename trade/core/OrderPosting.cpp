@@ -247,8 +247,8 @@ void OrderPosting::saveMaster(db::SqlQuery& masterRow, BillStore& store, bool is
     const QString dateText = DateText(Header.Dates);
     const QString remarks = QStringLiteral("订单") + billNo;
     // The prepayment leaves the account, the deposit enters it.
-    const int payType = n.purchase ? TVQExportStock::kOut : TVQExportStock::kIn;
-    const int backType = n.purchase ? TVQExportStock::kIn : TVQExportStock::kOut;
+    const BalanceChange payType = n.purchase ? BalanceChange::Subtract : BalanceChange::Add;
+    const BalanceChange backType = n.purchase ? BalanceChange::Add : BalanceChange::Subtract;
     auto moveBalance = [&](const QString& partner, double amount) {
         if (partner.isEmpty() || amount == 0) return;
         AddToStoredFigure(conn_, QStringLiteral("Client"), n.balanceColumn, QStringLiteral("Id"),
@@ -281,8 +281,7 @@ void OrderPosting::saveMaster(db::SqlQuery& masterRow, BillStore& store, bool is
         if (!stored.accountNo.isEmpty() && stored.paySum != 0)
             stock_.AdjustAccountBalance(backType, stored.accountNo, stored.paySum);
         moveBalance(stored.partner, -stored.paySum);
-        stock_.WriteFundJournal(TVQExportStock::kOut, stored.fundBillNo, {}, {}, {}, {}, {}, 0, 0,
-                                {}, {}, {});
+        stock_.DeleteFundJournal(stored.fundBillNo);
     }
     if (fundNo.isEmpty() && pay != 0) {
         // The deposit is numbered on the computer's date, the prepayment on
@@ -309,10 +308,17 @@ void OrderPosting::saveMaster(db::SqlQuery& masterRow, BillStore& store, bool is
                        : QStringLiteral("【") + account + QStringLiteral("】从【") +
                              Header.PartnerName + QStringLiteral("】收订货款:") + Header.ClerkName;
         stock_.WriteFundJournal(
-            TVQExportStock::kIn, fundNo, Header.Dates, brief, account, Header.OriginalNo,
-            Header.PartnerName, n.purchase ? 0.0 : pay, n.purchase ? pay : 0.0,
-            n.purchase ? QStringLiteral("进货订货") : QStringLiteral("销售订货"), Header.PartnerId,
-            Header.PartnerName);
+            {.fundBillNo = fundNo,
+             .dates = Header.Dates,
+             .brief = brief,
+             .accountNo = account,
+             .originalNo = Header.OriginalNo,
+             .name = Header.PartnerName,
+             .getSum = n.purchase ? 0.0 : pay,
+             .paySum = n.purchase ? pay : 0.0,
+             .opType = n.purchase ? QStringLiteral("进货订货") : QStringLiteral("销售订货"),
+             .client = Header.PartnerId,
+             .clientName = Header.PartnerName});
     }
     paymentNo_ = fundNo;
 }

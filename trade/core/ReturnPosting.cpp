@@ -225,8 +225,8 @@ void ReturnPosting::SaveMaster(db::SqlQuery& masterRow, BillStore& store, bool i
     const double total = RoundDigits(rt.SumDeci, Header.TotalSum);
     const QString dateText = DateText(Header.Dates);
     // A purchase refund brings money into the account, a sales refund pays it out.
-    const int moneyIn = n.purchase ? TVQExportStock::kIn : TVQExportStock::kOut;
-    const int moneyBack = n.purchase ? TVQExportStock::kOut : TVQExportStock::kIn;
+    const BalanceChange moneyIn = n.purchase ? BalanceChange::Add : BalanceChange::Subtract;
+    const BalanceChange moneyBack = n.purchase ? BalanceChange::Subtract : BalanceChange::Add;
 
     QString fundNo;
     bool refund = Header.Refund;
@@ -295,7 +295,7 @@ void ReturnPosting::SaveMaster(db::SqlQuery& masterRow, BillStore& store, bool i
 
     if (refund && !account.isEmpty()) stock_.AdjustAccountBalance(moneyIn, account, total);
     if (!fundNo.isEmpty()) {
-        stock_.WriteFundJournal(TVQExportStock::kOut, fundNo, {}, {}, {}, {}, {}, 0, 0, {}, {}, {});
+        stock_.DeleteFundJournal(fundNo);
         if (refund && !account.isEmpty()) {
             const QString brief =
                 n.purchase ? QStringLiteral("【") + account + QStringLiteral("】进货退货从【") +
@@ -303,10 +303,17 @@ void ReturnPosting::SaveMaster(db::SqlQuery& masterRow, BillStore& store, bool i
                            : QStringLiteral("【") + account + QStringLiteral("】销售退货付款给【") +
                                  Header.PartnerName + QStringLiteral("】:") + Header.ClerkName;
             stock_.WriteFundJournal(
-                TVQExportStock::kIn, fundNo, Header.Dates, brief, account, Header.OriginalNo,
-                Header.PartnerName, n.purchase ? total : 0.0, n.purchase ? 0.0 : total,
-                n.purchase ? QStringLiteral("进货退货") : QStringLiteral("销售退货"),
-                Header.PartnerId, Header.PartnerName);
+                {.fundBillNo = fundNo,
+                 .dates = Header.Dates,
+                 .brief = brief,
+                 .accountNo = account,
+                 .originalNo = Header.OriginalNo,
+                 .name = Header.PartnerName,
+                 .getSum = n.purchase ? total : 0.0,
+                 .paySum = n.purchase ? 0.0 : total,
+                 .opType = n.purchase ? QStringLiteral("进货退货") : QStringLiteral("销售退货"),
+                 .client = Header.PartnerId,
+                 .clientName = Header.PartnerName});
         }
     }
     paymentNo_ = fundNo;
@@ -335,15 +342,25 @@ void ReturnPosting::PostLine(DataSet& line) {
         const bool net = rate == 0.17 || rate == 0.13;
         costSum = net ? RoundDigits(4, sums - LineNumber(line, "TaxSums")) : sums;
         costPrice = qty != 0 ? RoundDigits(rt.PriceDeci, costSum / qty) : 0.0;
-        stock_.PostAtAmount(TVQExportStock::kOut, goods, storage, qty, costSum,
+        stock_.PostAtAmount(StockMove::Out, goods, storage, qty, costSum,
                             TVQExportStock::AtZeroStock::TakeUnitPrice);
-        stock_.WriteStockJournal(TVQExportStock::kOut, QStringLiteral("进货退货"), Header.Dates,
-                                 currentBillNo_, goods, storage, qty, costPrice, costSum,
-                                 QStringLiteral("进货退货【") + goodsName +
-                                     QStringLiteral("】给【") + Header.PartnerName +
-                                     QStringLiteral("】仓库:") + storageName + QStringLiteral(":") +
-                                     Header.ClerkName,
-                                 item, costSum, Header.PartnerId, Header.PartnerName);
+        stock_.WriteStockJournal({.move = StockMove::Out,
+                                  .opType = QStringLiteral("进货退货"),
+                                  .dates = Header.Dates,
+                                  .billNo = currentBillNo_,
+                                  .goodsId = goods,
+                                  .storageNo = storage,
+                                  .quantity = qty,
+                                  .price = costPrice,
+                                  .costSum = costSum,
+                                  .brief = QStringLiteral("进货退货【") + goodsName +
+                                           QStringLiteral("】给【") + Header.PartnerName +
+                                           QStringLiteral("】仓库:") + storageName +
+                                           QStringLiteral(":") + Header.ClerkName,
+                                  .itemIndex = item,
+                                  .sum = costSum,
+                                  .client = Header.PartnerId,
+                                  .clientName = Header.PartnerName});
     } else {
         // The cost the line had when the save began (a rerun of the save
         // decides as the first attempt did).
@@ -353,17 +370,28 @@ void ReturnPosting::PostLine(DataSet& line) {
             // A line saved before comes back at the cost it first came back with.
             costPrice = lineCost;
             costSum = RoundDigits(rt.SumDeci, qty * lineCost);
-            stock_.PostAtAmount(TVQExportStock::kIn, goods, storage, qty, costSum);
+            stock_.PostAtAmount(StockMove::In, goods, storage, qty, costSum);
         } else {
-            costSum = stock_.PostAtCost(TVQExportStock::kIn, goods, storage, qty, 0, &costPrice);
+            costSum = stock_.PostAtCost(StockMove::In, goods, storage, qty, 0, &costPrice);
             if (qty != 0) costPrice = RoundDigits(rt.PriceDeci, costSum / qty);
         }
         stock_.WriteStockJournal(
-            TVQExportStock::kIn, QStringLiteral("销售退货"), Header.Dates, currentBillNo_, goods,
-            storage, qty, qty != 0 ? RoundDigits(rt.PriceDeci, costSum / qty) : 0.0, costSum,
-            QStringLiteral("退货【") + goodsName + QStringLiteral("】从【") + Header.PartnerName +
-                QStringLiteral("】仓库:") + storageName + QStringLiteral(":") + Header.ClerkName,
-            item, sums, Header.PartnerId, Header.PartnerName);
+            {.move = StockMove::In,
+             .opType = QStringLiteral("销售退货"),
+             .dates = Header.Dates,
+             .billNo = currentBillNo_,
+             .goodsId = goods,
+             .storageNo = storage,
+             .quantity = qty,
+             .price = qty != 0 ? RoundDigits(rt.PriceDeci, costSum / qty) : 0.0,
+             .costSum = costSum,
+             .brief = QStringLiteral("退货【") + goodsName + QStringLiteral("】从【") +
+                      Header.PartnerName + QStringLiteral("】仓库:") + storageName +
+                      QStringLiteral(":") + Header.ClerkName,
+             .itemIndex = item,
+             .sum = sums,
+             .client = Header.PartnerId,
+             .clientName = Header.PartnerName});
     }
     follow(source, goods, qty, sums, costSum, +1);
     SetLineValue(line, "CostPrice", costPrice);
@@ -401,10 +429,9 @@ void ReturnPosting::BeforeDeleteBill(const QString& billNo) {
     DeleteVoucher(conn_, rpVoucher(n), stored.fundBillNo);
     if (!stored.refund) return;
     if (!stored.accountNo.isEmpty())
-        stock_.AdjustAccountBalance(n.purchase ? TVQExportStock::kOut : TVQExportStock::kIn,
+        stock_.AdjustAccountBalance(n.purchase ? BalanceChange::Subtract : BalanceChange::Add,
                                     stored.accountNo, stored.totalSum);
-    stock_.WriteFundJournal(TVQExportStock::kOut, stored.fundBillNo, {}, {}, {}, {}, {}, 0, 0, {},
-                            {}, {});
+    stock_.DeleteFundJournal(stored.fundBillNo);
 }
 
 void ReturnPosting::ReverseLine(DataSet& storedLine) {
@@ -414,8 +441,7 @@ void ReturnPosting::ReverseLine(DataSet& storedLine) {
     const double qty = LineNumber(storedLine, "Quantity");
     const double costSum = LineNumber(storedLine, "CostSum");
     // A purchase return's undo that brings the stock to 0 keeps its cost price.
-    stock_.PostAtAmount(n.purchase ? TVQExportStock::kIn : TVQExportStock::kOut, goods, storage,
-                        qty, costSum,
+    stock_.PostAtAmount(n.purchase ? StockMove::In : StockMove::Out, goods, storage, qty, costSum,
                         n.purchase ? TVQExportStock::AtZeroStock::KeepCostPrice
                                    : TVQExportStock::AtZeroStock::KeepResidual);
     stock_.DeleteStockJournal(LineText(storedLine, "BillNo"), goods, storage,
@@ -471,7 +497,7 @@ QString ReturnPosting::ReverseSettlement(const QString& billNo) {
                   {fundNo, refund ? billNo : source, sum});
     if (refund && !account.isEmpty()) {
         // The refund's money goes back where it came from.
-        stock_.AdjustAccountBalance(n.purchase ? TVQExportStock::kOut : TVQExportStock::kIn,
+        stock_.AdjustAccountBalance(n.purchase ? BalanceChange::Subtract : BalanceChange::Add,
                                     account, total);
         const QString partnerName = MasterName(conn_, "Client", partner);
         const QString brief = QStringLiteral("【") + account + QStringLiteral("】") +
@@ -479,10 +505,17 @@ QString ReturnPosting::ReverseSettlement(const QString& billNo) {
                                           : QStringLiteral("销售退货冲红,客户【")) +
                               partnerName + QStringLiteral("】:") + clerk;
         stock_.WriteFundJournal(
-            TVQExportStock::kIn, fundNo, rt.SysDate, brief, account, originalNo, partnerName,
-            n.purchase ? 0.0 : total, n.purchase ? total : 0.0,
-            n.purchase ? QStringLiteral("进货退货冲红") : QStringLiteral("销售退货冲红"), partner,
-            partnerName);
+            {.fundBillNo = fundNo,
+             .dates = rt.SysDate,
+             .brief = brief,
+             .accountNo = account,
+             .originalNo = originalNo,
+             .name = partnerName,
+             .getSum = n.purchase ? 0.0 : total,
+             .paySum = n.purchase ? total : 0.0,
+             .opType = n.purchase ? QStringLiteral("进货退货冲红") : QStringLiteral("销售退货冲红"),
+             .client = partner,
+             .clientName = partnerName});
     }
     return fundNo;
 }

@@ -191,8 +191,8 @@ void TradePosting::SaveMaster(db::SqlQuery& masterRow, BillStore& store, bool is
     const QString account = Header.AccountNo.trimmed();
     const QString dateText = DateText(Header.Dates);
     // Money out of the account for a payment, into it for a receipt of money.
-    const int payType = receipt ? TVQExportStock::kOut : TVQExportStock::kIn;
-    const int payBackType = receipt ? TVQExportStock::kIn : TVQExportStock::kOut;
+    const BalanceChange payType = receipt ? BalanceChange::Subtract : BalanceChange::Add;
+    const BalanceChange payBackType = receipt ? BalanceChange::Add : BalanceChange::Subtract;
 
     QString fundNo;
     if (!isNew) {
@@ -260,7 +260,7 @@ void TradePosting::SaveMaster(db::SqlQuery& masterRow, BillStore& store, bool is
     if (!isNew) store.ForEachStoredLine(billNo, [this](DataSet& l) { ReverseLine(l); });
 
     if (!fundNo.isEmpty()) {
-        stock_.WriteFundJournal(TVQExportStock::kOut, fundNo, {}, {}, {}, {}, {}, 0, 0, {}, {}, {});
+        stock_.DeleteFundJournal(fundNo);
         if (pay != 0 && !account.isEmpty()) {
             const QString brief =
                 receipt ? QStringLiteral("【") + account + QStringLiteral("】进货付款给【") +
@@ -268,10 +268,17 @@ void TradePosting::SaveMaster(db::SqlQuery& masterRow, BillStore& store, bool is
                         : QStringLiteral("【") + account + QStringLiteral("】从") +
                               Header.PartnerName + QStringLiteral("收款 :") + Header.ClerkName;
             stock_.WriteFundJournal(
-                TVQExportStock::kIn, fundNo, Header.Dates, brief, account, Header.OriginalNo,
-                Header.PartnerName, receipt ? 0.0 : pay, receipt ? pay : 0.0,
-                receipt ? QStringLiteral("进货付款") : QStringLiteral("销售收款"), Header.PartnerId,
-                Header.PartnerName);
+                {.fundBillNo = fundNo,
+                 .dates = Header.Dates,
+                 .brief = brief,
+                 .accountNo = account,
+                 .originalNo = Header.OriginalNo,
+                 .name = Header.PartnerName,
+                 .getSum = receipt ? 0.0 : pay,
+                 .paySum = receipt ? pay : 0.0,
+                 .opType = receipt ? QStringLiteral("进货付款") : QStringLiteral("销售收款"),
+                 .client = Header.PartnerId,
+                 .clientName = Header.PartnerName});
         }
     }
     if (pay != 0) paymentNo_ = fundNo;
@@ -314,14 +321,25 @@ void TradePosting::PostLine(DataSet& line) {
                         : RoundDigits(rt.PriceDeci, costSum / qty);
         // The warehouse's last purchase price goes with the movement; a new
         // row, or a stock brought to 0, takes the line's cost price.
-        stock_.PostAtAmount(TVQExportStock::kIn, goods, storage, qty, costSum,
+        stock_.PostAtAmount(StockMove::In, goods, storage, qty, costSum,
                             TVQExportStock::AtZeroStock::TakeUnitPrice, price, costPrice);
         stock_.WriteStockJournal(
-            TVQExportStock::kIn, QStringLiteral("进货入仓"), Header.Dates, billNo, goods, storage,
-            qty, qty != 0 ? RoundDigits(rt.PriceDeci, costSum / qty) : 0.0, costSum,
-            QStringLiteral("从【") + Header.PartnerName + QStringLiteral("】进货【") + goodsName +
-                QStringLiteral("】仓库:") + storageName + QStringLiteral(":") + Header.ClerkName,
-            item, sums, Header.PartnerId, Header.PartnerName);
+            {.move = StockMove::In,
+             .opType = QStringLiteral("进货入仓"),
+             .dates = Header.Dates,
+             .billNo = billNo,
+             .goodsId = goods,
+             .storageNo = storage,
+             .quantity = qty,
+             .price = qty != 0 ? RoundDigits(rt.PriceDeci, costSum / qty) : 0.0,
+             .costSum = costSum,
+             .brief = QStringLiteral("从【") + Header.PartnerName + QStringLiteral("】进货【") +
+                      goodsName + QStringLiteral("】仓库:") + storageName + QStringLiteral(":") +
+                      Header.ClerkName,
+             .itemIndex = item,
+             .sum = sums,
+             .client = Header.PartnerId,
+             .clientName = Header.PartnerName});
     } else {
         if (costsAtStart_.size() < item) costsAtStart_.append(LineNumber(line, "CostPrice"));
         const double lineCost = costsAtStart_.at(item - 1);
@@ -329,16 +347,27 @@ void TradePosting::PostLine(DataSet& line) {
             // A modified issue: the line leaves the stock at its own former cost.
             costPrice = lineCost;
             costSum = RoundDigits(rt.SumDeci, qty * lineCost);
-            stock_.PostAtAmount(TVQExportStock::kOut, goods, storage, qty, costSum);
+            stock_.PostAtAmount(StockMove::Out, goods, storage, qty, costSum);
         } else {
-            costSum = stock_.PostAtCost(TVQExportStock::kOut, goods, storage, qty, 0, &costPrice);
+            costSum = stock_.PostAtCost(StockMove::Out, goods, storage, qty, 0, &costPrice);
         }
         stock_.WriteStockJournal(
-            TVQExportStock::kOut, QStringLiteral("销售出仓"), Header.Dates, billNo, goods, storage,
-            qty, qty != 0 ? RoundDigits(rt.PriceDeci, costSum / qty) : 0.0, costSum,
-            QStringLiteral("销货【") + goodsName + QStringLiteral("】给【") + Header.PartnerName +
-                QStringLiteral("】仓库:") + storageName + QStringLiteral(":") + Header.ClerkName,
-            item, sums, Header.PartnerId, Header.PartnerName);
+            {.move = StockMove::Out,
+             .opType = QStringLiteral("销售出仓"),
+             .dates = Header.Dates,
+             .billNo = billNo,
+             .goodsId = goods,
+             .storageNo = storage,
+             .quantity = qty,
+             .price = qty != 0 ? RoundDigits(rt.PriceDeci, costSum / qty) : 0.0,
+             .costSum = costSum,
+             .brief = QStringLiteral("销货【") + goodsName + QStringLiteral("】给【") +
+                      Header.PartnerName + QStringLiteral("】仓库:") + storageName +
+                      QStringLiteral(":") + Header.ClerkName,
+             .itemIndex = item,
+             .sum = sums,
+             .client = Header.PartnerId,
+             .clientName = Header.PartnerName});
     }
     SetLineValue(line, "CostPrice", costPrice);
     SetLineValue(line, "CostSum", costSum);
@@ -425,8 +454,8 @@ void TradePosting::ReverseLine(DataSet& line) {
     if (!orderNo.isEmpty()) followOrder(orderNo, goods, storage, -qty, false);
     // A receipt line that empties the stock leaves the mean of the stock's
     // cost price and the line's price.
-    stock_.PostAtAmount(receipt ? TVQExportStock::kOut : TVQExportStock::kIn, goods, storage, qty,
-                        costSum, TVQExportStock::AtZeroStock::KeepResidual, std::nullopt,
+    stock_.PostAtAmount(receipt ? StockMove::Out : StockMove::In, goods, storage, qty, costSum,
+                        TVQExportStock::AtZeroStock::KeepResidual, std::nullopt,
                         receipt ? std::optional<double>(LineNumber(line, "Price")) : std::nullopt);
     stock_.DeleteStockJournal(billNo, goods, storage, int(LineNumber(line, "ItemIndex")));
 }

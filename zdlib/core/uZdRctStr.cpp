@@ -313,20 +313,9 @@ TZdConditionSql TZdRctStr::ConditionSql(const QList<TZdCondition>& conditions,
 }
 
 namespace {
-void zdSetStatement(db::SqlQuery& query, QString sql, const QVariantList& params) {
-    // Placeholders become named parameters of the query.
-    QString named;
-    int n = 0;
-    for (QChar ch : sql) {
-        if (ch == u'?')
-            named += QStringLiteral(":zdp%1").arg(n++);
-        else
-            named += ch;
-    }
+void zdSetStatement(db::SqlQuery& query, const QString& sql, const QVariantList& params) {
     query.close();
-    query.setSql(named);
-    for (int i = 0; i < params.size(); ++i)
-        query.setParam(QStringLiteral("zdp%1").arg(i), params.at(i));
+    query.setSql(sql, params);
 }
 }  // namespace
 

@@ -239,6 +239,24 @@ TEST_P(SqlQueryTest, NamedParametersAreBoundNeverSpliced) {
               QStringLiteral("改'了"));
 }
 
+TEST_P(SqlQueryTest, PositionalMarksTakeTheirValuesInOrder) {
+    // A '?' inside quotes is text, not a mark (the PostgreSQL driver numbers
+    // the marks itself and counts one in a comment, so comments hold none).
+    SqlQuery q(&conn());
+    q.setSql(QStringLiteral("SELECT BillNo, 'why?' AS Lit FROM Bill /* which */ "
+                            "WHERE Qty >= ? AND Memo <> ? -- and\n ORDER BY BillNo"),
+             {2, QStringLiteral("备注3' OR '1'='1")});
+    q.open();
+    EXPECT_EQ(q.recordCount(), 3);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("Lit")).asString(), QStringLiteral("why?"));
+    q.requery();
+    EXPECT_EQ(q.recordCount(), 3);
+    q.close();
+    EXPECT_THROW(q.setSql(QStringLiteral("SELECT BillNo FROM Bill WHERE Qty = ?"), {}),
+                 DataSetError);
+    EXPECT_THROW(q.setSql(QStringLiteral("SELECT '?' FROM Bill"), {1}), DataSetError);
+}
+
 TEST_P(SqlQueryTest, PostgresCastsAreNotParameters) {
     if (engine() != Engine::PostgreSQL) GTEST_SKIP() << "a PostgreSQL cast";
     SqlQuery q(&conn());
