@@ -242,7 +242,7 @@ void TWageList::InitForm() {
     DBGrid1->Columns()->Clear();
     for (const Column& c : columns_) DBGrid1->AddColumn(c.field, c.caption, c.width, true);
     ADOqData->setUpdateTable(table_, {KeyField}, identity_);
-    OpenList(ListSql());
+    OpenList(ListSql(), ListValues());
     PrintWhere.clear();
 }
 

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -105,6 +106,8 @@ class TWageList : public master::TMDIBaseData {
   protected:
     void InitForm() override;
     virtual QString ListSql() const;
+    // The values of ListSql's parameter marks, in their order.
+    virtual QVariantList ListValues() const { return {}; }
     virtual std::unique_ptr<TFrmBaseDataEdit> CreateEdit() = 0;
     // Opens the edit dialog on the list's query (1 add, 2 modify).
     void OpenEdit(int mode);

@@ -338,8 +338,12 @@ QString TFrmSalaPiece::ListSql() const {
     return sql + QStringLiteral(" ORDER BY Id");
 }
 
+QVariantList TFrmSalaPiece::ListValues() const {
+    return QVariantList{TableId} + Condition.values();
+}
+
 void TFrmSalaPiece::openEntries() {
-    OpenList(ListSql(), QVariantList{TableId} + Condition.values());
+    OpenList(ListSql(), ListValues());
     RefreshSum();
 }
 

@@ -91,6 +91,7 @@ class TFrmSalaPiece : public TWageList {
   protected:
     void InitForm() override;
     QString ListSql() const override;
+    QVariantList ListValues() const override;
     std::unique_ptr<TFrmBaseDataEdit> CreateEdit() override;
 
   private:

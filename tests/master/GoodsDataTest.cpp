@@ -58,7 +58,8 @@ TEST_P(GoodsDataTest, GoodsAddedWithPictureRenamedIntoDocumentsAndGuardedByStock
     goodsTestPicture().save(bmpPath, "BMP");
     const QString fakeBmpPath = dir.filePath(QStringLiteral("motor2.bmp"));
     QFile::copy(pngPath, fakeBmpPath);
-    dm().execute(QStringLiteral("INSERT INTO GoodsSort VALUES ('0001', '电机', '00')"));
+    dm().execute(QStringLiteral(
+        "INSERT INTO GoodsSort (sKey, SortName, ParentKey) VALUES ('0001', '电机', '00')"));
     dm().execute(QStringLiteral("INSERT INTO DetailGsIn (BillNo, GoodsId, StorageNo) "
                                 "VALUES ('JH0001', 'A0002', '01')"));
     dm().execute(QStringLiteral("INSERT INTO GoodsStock (GoodsId, StorageNo, Quantity, CostPrice) "

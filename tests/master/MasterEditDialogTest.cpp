@@ -109,8 +109,10 @@ TEST_P(MasterEditDialogTest, EveryRecordMoveShowsTheRowMovedToInEveryControl) {
         img.fill(Qt::red);
         return EncodeJpeg(img);
     }();
-    dm().execute(QStringLiteral("INSERT INTO GoodsSort VALUES ('0001', '电机', '00')"));
-    dm().execute(QStringLiteral("INSERT INTO ClientSort VALUES ('0001', '批发', '00')"));
+    dm().execute(QStringLiteral(
+        "INSERT INTO GoodsSort (sKey, SortName, ParentKey) VALUES ('0001', '电机', '00')"));
+    dm().execute(QStringLiteral(
+        "INSERT INTO ClientSort (sKey, SortName, ParentKey) VALUES ('0001', '批发', '00')"));
     auto goodsExtras = [](TFrmMasterEdit& d) {
         auto& g = static_cast<TFrmGoodsDataEdit&>(d);
         return QStringList{

@@ -147,16 +147,19 @@ TEST_P(SortDataTest, FullLevelAndDepthLimitRefuse) {
     dm().execute(QStringLiteral("INSERT INTO GoodsSort (sKey, SortName, ParentKey) VALUES "
                                 "('0099', 'last', '00')"));
     QString code = QStringLiteral("0001");
-    dm().execute(QStringLiteral("INSERT INTO GoodsSort VALUES ('0001', 'L1', '00')"));
+    dm().execute(QStringLiteral(
+        "INSERT INTO GoodsSort (sKey, SortName, ParentKey) VALUES ('0001', 'L1', '00')"));
     for (int level = 2; level <= 6; ++level) {
         const QString child = code + QStringLiteral("01");
-        dm().execute(QStringLiteral("INSERT INTO GoodsSort VALUES (?, ?, ?)"),
-                     {child, QStringLiteral("L%1").arg(level), code});
+        dm().execute(
+            QStringLiteral("INSERT INTO GoodsSort (sKey, SortName, ParentKey) VALUES (?, ?, ?)"),
+            {child, QStringLiteral("L%1").arg(level), code});
         code = child;
     }
     ASSERT_EQ(code.size(), 14);
     // A malformed row (unknown parent) still finds a place.
-    dm().execute(QStringLiteral("INSERT INTO GoodsSort VALUES ('7701', 'odd', '77')"));
+    dm().execute(QStringLiteral(
+        "INSERT INTO GoodsSort (sKey, SortName, ParentKey) VALUES ('7701', 'odd', '77')"));
     TFrmGoodsSort form;
     form.show();
     QApplication::processEvents();

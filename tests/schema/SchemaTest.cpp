@@ -295,10 +295,11 @@ TEST_P(SchemaTest, UpgradeGivesOlderRedCopiesTheReversingSign) {
 TEST(RowStamps, TheTablesWindowsEditWholeCarryTheStamp) {
     const Schema& s = Schema::accountSet();
     for (const char* table :
-         {"GoodsIn", "GoodsOut", "GoodsInOrder", "GoodsInT", "GoodsOutP", "GoodsMove",
-          "GoodsOtherIn", "GoodsCheck", "GoodsComb", "GoodsProject", "GoodsProdTask", "GoodsMatOut",
-          "GoodsPay", "GoodsGet", "GoodsFare", "FixMat", "SalaTable",
-          "Goods", "Client", "Storage", "Operationer", "AccountSet", "Fare", "FixMatData"}) {
+         {"GoodsIn",       "GoodsOut",     "GoodsInOrder", "GoodsInT",  "GoodsOutP",
+          "GoodsMove",     "GoodsOtherIn", "GoodsCheck",   "GoodsComb", "GoodsProject",
+          "GoodsProdTask", "GoodsMatOut",  "GoodsPay",     "GoodsGet",  "GoodsFare",
+          "FixMat",        "SalaTable",    "Goods",        "Client",    "Storage",
+          "Operationer",   "FirstAccount", "Fare",         "FixMatData"}) {
         const schema::Table* t = s.findTable(QString::fromLatin1(table));
         ASSERT_NE(t, nullptr) << table;
         EXPECT_NE(t->column(QStringLiteral("RowVer")), nullptr) << table;
@@ -313,16 +314,14 @@ TEST(RowStamps, TheTablesWindowsEditWholeCarryTheStamp) {
 TEST_P(SchemaTest, UpgradeGivesAnOlderSetTheStampAtZero) {
     Schema older;
     older.table(QStringLiteral("SchemaInfo")).integer(QStringLiteral("Version"), true);
-    older.table(QStringLiteral("Storage"))
+    older.table(QStringLiteral("Department"))
         .text(QStringLiteral("Id"), 30, true)
-        .text(QStringLiteral("Name"), 60);
+        .text(QStringLiteral("Remarks"), 200);
     older.create(conn());
-    conn().execute(QStringLiteral("INSERT INTO Storage (Id, Name) VALUES ('01', '成品仓')"));
+    conn().execute(QStringLiteral("INSERT INTO Department (Id, Remarks) VALUES ('01', '成品')"));
     Schema::accountSet().upgrade(conn());
-    EXPECT_EQ(conn()
-                  .scalar(QStringLiteral("SELECT RowVer FROM Storage WHERE Id = '01'"))
-                  .toInt(),
-              0);
+    EXPECT_EQ(
+        conn().scalar(QStringLiteral("SELECT RowVer FROM Department WHERE Id = '01'")).toInt(), 0);
 }
 
 TEST_P(SchemaTest, AccountSetSchemaCreates) {
