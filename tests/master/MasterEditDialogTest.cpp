@@ -348,7 +348,7 @@ TEST_P(MasterEditDialogTest, AnAmountLeftEmptyShowsZeroWhereTheDialogSaysSo) {
     }
 }
 
-TEST_P(MasterEditDialogTest, AChangedCodeIsCheckedAgainstOtherRowsOnlyWhereThePartSaysSo) {
+TEST_P(MasterEditDialogTest, AChangedCodeIsCheckedAgainstOtherRowsOnlyWhereTheDialogSaysSo) {
     ScriptedDialogs dialogs;
     dm().execute(QStringLiteral("INSERT INTO MoneySort (Id, ExRate) VALUES ('USD', 7), ('EUR', 8)"));
     dm().execute(QStringLiteral("INSERT INTO Fare (Id, Type) VALUES ('运费', ?), ('电费', ?)"),
