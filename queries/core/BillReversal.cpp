@@ -193,75 +193,44 @@ void journalLine(TVQExportStock& stock, const BillKind& kind, const MasterNames&
     const QString storageName = text(line, "RvStorageName");
     const QString& t = kind.masterTable;
     const StockMove in = StockMove::In, out = StockMove::Out;
+    // The partner documents' rows differ only in direction, text and amount.
+    auto partnerJournal = [&](StockMove move, const QString& brief, double sum) {
+        stock.WriteStockJournal({.move = move,
+                                 .opType = kind.opType,
+                                 .dates = date,
+                                 .billNo = newNo,
+                                 .goodsId = goods,
+                                 .storageNo = storage,
+                                 .quantity = -q,
+                                 .price = price(c),
+                                 .costSum = -c,
+                                 .brief = brief,
+                                 .itemIndex = item,
+                                 .sum = sum,
+                                 .client = names.partner,
+                                 .clientName = names.partnerName});
+    };
     if (sameName(t, "GoodsOut")) {
-        stock.WriteStockJournal(
-            {.move = out,
-             .opType = kind.opType,
-             .dates = date,
-             .billNo = newNo,
-             .goodsId = goods,
-             .storageNo = storage,
-             .quantity = -q,
-             .price = price(c),
-             .costSum = -c,
-             .brief = QStringLiteral("红冲:销货【%1】给【%2】仓库:%3:%4")
-                          .arg(goodsName, names.partnerName, storageName, names.person),
-             .itemIndex = item,
-             .sum = -s,
-             .client = names.partner,
-             .clientName = names.partnerName});
+        partnerJournal(out,
+                       QStringLiteral("红冲:销货【%1】给【%2】仓库:%3:%4")
+                           .arg(goodsName, names.partnerName, storageName, names.person),
+                       -s);
     } else if (sameName(t, "GoodsIn")) {
-        stock.WriteStockJournal(
-            {.move = in,
-             .opType = kind.opType,
-             .dates = date,
-             .billNo = newNo,
-             .goodsId = goods,
-             .storageNo = storage,
-             .quantity = -q,
-             .price = price(c),
-             .costSum = -c,
-             .brief = QStringLiteral("红冲:从【%1】进货【%2】仓库:%3:%4")
-                          .arg(names.partnerName, goodsName, storageName, names.person),
-             .itemIndex = item,
-             .sum = -s,
-             .client = names.partner,
-             .clientName = names.partnerName});
+        partnerJournal(in,
+                       QStringLiteral("红冲:从【%1】进货【%2】仓库:%3:%4")
+                           .arg(names.partnerName, goodsName, storageName, names.person),
+                       -s);
     } else if (sameName(t, "GoodsOutT")) {
-        stock.WriteStockJournal(
-            {.move = in,
-             .opType = kind.opType,
-             .dates = date,
-             .billNo = newNo,
-             .goodsId = goods,
-             .storageNo = storage,
-             .quantity = -q,
-             .price = price(c),
-             .costSum = -c,
-             .brief = QStringLiteral("红冲:退货【%1】从【%2】仓库:%3:%4")
-                          .arg(goodsName, names.partnerName, storageName, names.person),
-             .itemIndex = item,
-             .sum = -s,
-             .client = names.partner,
-             .clientName = names.partnerName});
+        partnerJournal(in,
+                       QStringLiteral("红冲:退货【%1】从【%2】仓库:%3:%4")
+                           .arg(goodsName, names.partnerName, storageName, names.person),
+                       -s);
     } else if (sameName(t, "GoodsInT")) {
         // The goods went out at the line's cost, which is also the journal's amount.
-        stock.WriteStockJournal(
-            {.move = out,
-             .opType = kind.opType,
-             .dates = date,
-             .billNo = newNo,
-             .goodsId = goods,
-             .storageNo = storage,
-             .quantity = -q,
-             .price = price(c),
-             .costSum = -c,
-             .brief = QStringLiteral("红冲:进货退货【%1】给【%2】仓库:%3:%4")
-                          .arg(goodsName, names.partnerName, storageName, names.person),
-             .itemIndex = item,
-             .sum = -c,
-             .client = names.partner,
-             .clientName = names.partnerName});
+        partnerJournal(out,
+                       QStringLiteral("红冲:进货退货【%1】给【%2】仓库:%3:%4")
+                           .arg(goodsName, names.partnerName, storageName, names.person),
+                       -c);
     } else if (sameName(t, "GoodsMove")) {
         const QString from = text(line, "StorageNo1");
         const QString to = text(line, "StorageNo2");
