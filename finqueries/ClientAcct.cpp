@@ -125,6 +125,9 @@ void TFrmClientAcct::BtFindClick() {
     if (!dialog) return;
     dialog->setParent(this, dialog->windowFlags() | Qt::Dialog);
     dialog->ShowStorage(Rb2->isChecked());
+    // As the query base: condition and summary given up before the dialog.
+    WhereText = QueryCondition();
+    CondText.clear();
     if (ui::ExecModal(dialog) != QDialog::Accepted) return;  // the rows shown stay
     TakeCondition(*dialog, CondTake::WithSummary);
     documentsWhere_ = dialog->DocumentsWhere;
@@ -170,7 +173,8 @@ TFrmSupplierAcct::TFrmSupplierAcct(QWidget* parent) : TMDIBaseQuery(parent) {
         runAction([this] {
             DrillDownRow(*ADOQueryBill,
                          DrillRequest({QStringLiteral("TFrmFundPay"), QStringLiteral("TFrmBillIn"),
-                                       QStringLiteral("TFrmBillInT")}));
+                                       QStringLiteral("TFrmBillInT")})
+                             .Locate());
         });
     });
     DBGridEh1->OnDblClick = [this](QObject*) { BtLook->click(); };

@@ -147,7 +147,8 @@ void TFrmVoucherLedger::RunQuery() {
 }
 
 void TFrmVoucherLedger::BtLookClick() {
-    DrillDownRow(*ADOQueryBill, DrillRequest(kinds_, byPrefix_), QStringLiteral("FundBillNo"));
+    DrillDownRow(*ADOQueryBill, DrillRequest(kinds_, byPrefix_).Locate(),
+                 QStringLiteral("FundBillNo"));
 }
 
 TFrmFareDlt::TFrmFareDlt(QWidget* parent)
@@ -628,7 +629,7 @@ bool TFrmMonGainDlt::ShowLine(const QString& caption, const QDate& from, const Q
 }
 
 void TFrmMonGainDlt::BtLookClick() {
-    DrillDownRow(*ADOQueryBill, DrillRequest(GainDetailKinds()), QStringLiteral("BillNo"));
+    DrillDownRow(*ADOQueryBill, DrillRequest(GainDetailKinds()).Locate(), QStringLiteral("BillNo"));
 }
 
 TFrmMonAcctStat1::TFrmMonAcctStat1(QWidget* parent)

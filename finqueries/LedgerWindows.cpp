@@ -249,7 +249,8 @@ TFrmOpenDocs::TFrmOpenDocs(LedgerSide side, QWidget* parent) : TLedgerWindow(par
                 DrillRequest(
                     get ? QStringList{QStringLiteral("TFrmBillOut"), QStringLiteral("TFrmBillOutT")}
                         : QStringList{QStringLiteral("TFrmBillIn"), QStringLiteral("TFrmBillInT")})
-                    .Skip({get ? QStringLiteral("期初欠收") : QStringLiteral("期初欠付")}));
+                    .Skip({get ? QStringLiteral("期初欠收") : QStringLiteral("期初欠付")})
+                    .Locate());
         });
     });
     for (QRadioButton* r : {Radio1, Radio2, Radio3})
@@ -712,7 +713,8 @@ TFrmBankDlt::TFrmBankDlt(QWidget* parent) : TLedgerWindow(parent), runId_(NewLed
                 DrillRequest({QStringLiteral("TFrmFundGet"), QStringLiteral("TFrmFundPay"),
                               QStringLiteral("TFrmOtherFare"), QStringLiteral("TFrmOtherInCome"),
                               QStringLiteral("TFrmOtherOutCome"), QStringLiteral("TFrmOtherBank")})
-                    .SkipReturnRefunds(),
+                    .SkipReturnRefunds()
+                    .Locate(),
                 QStringLiteral("FundBillNo"));
         });
     });

@@ -42,10 +42,11 @@ bool holdsUnsavedWork(TFrmBaseD& window, const QString& formClass) {
 }
 
 // The document shown by the window's own read-only step; false when none.
-bool showOne(TFrmBaseD& window, const QString& formClass, const QString& number) {
-    if (auto* bill = dynamic_cast<TMDIBaseBill*>(&window)) return bill->ShowOneBill(number);
-    if (auto* fund = dynamic_cast<TMDIBaseFund*>(&window)) return fund->ShowOneBill(number);
-    if (auto* other = dynamic_cast<TFrmBaseOther*>(&window)) return other->ShowOneBill(number);
+bool showOne(TFrmBaseD& window, const QString& formClass, const QString& number, bool locate) {
+    if (auto* bill = dynamic_cast<TMDIBaseBill*>(&window)) return bill->ShowOneBill(number, locate);
+    if (auto* fund = dynamic_cast<TMDIBaseFund*>(&window)) return fund->ShowOneBill(number, locate);
+    if (auto* other = dynamic_cast<TFrmBaseOther*>(&window))
+        return other->ShowOneBill(number, locate);
     if (const ReadOnlyOpener* opener = readOnlyOpener(formClass); opener && opener->show)
         return opener->show(window, number);
     return false;
@@ -63,7 +64,7 @@ void applyVariant(TFrmBaseD& window, bool statement) {
 }  // namespace
 
 DrillResult OpenReadOnly(const QString& formClass, const QString& moduleId, const QString& number,
-                         bool statement) {
+                         bool statement, bool locate) {
     TFrmMain* main = FrmMain();
     if (!main) return DrillResult::Unavailable;
     // The user hears of a refused right whether or not this program has the window.
@@ -74,7 +75,7 @@ DrillResult OpenReadOnly(const QString& formClass, const QString& moduleId, cons
             return DrillResult::Kept;
     TFrmBaseD* window = main->ShowMDIChild(formClass);
     if (!window) return DrillResult::Unavailable;
-    const bool found = showOne(*window, formClass, number);
+    const bool found = showOne(*window, formClass, number, locate);
     applyVariant(*window, statement);
     return found ? DrillResult::Opened : DrillResult::NotFound;
 }
@@ -95,7 +96,7 @@ DrillResult DrillDown(const QString& number, const DrillRequest& request, const 
     if (request.skipReturnRefunds && kind->family == DocumentFamily::FundVoucher &&
         brief.contains(QStringLiteral("退货")))
         return DrillResult::NoDocument;
-    return OpenReadOnly(kind->formClass, kind->moduleId, no, request.statement);
+    return OpenReadOnly(kind->formClass, kind->moduleId, no, request.statement, request.locate);
 }
 
 DrillResult DrillDownRow(const db::DataSet& rows, const DrillRequest& request,

@@ -6,8 +6,14 @@
 // choose the window by the number's prefix or by the kind the query lists;
 // the browse right of the kind's module is checked (a refusal shows its
 // message and opens nothing); a window holding unsaved work asks
-// "数据未存盘，是否退出？" and "No" keeps the work; the window then re-selects
-// the one document, whatever its month, with its lines, totals and print data.
+// "数据未存盘，是否退出？" and "No" keeps the work; the window then shows the
+// document with its lines, totals and print data, positioned one of two ways:
+// re-selecting (the window holds that one document, whatever its month) or
+// locating (the window keeps the documents it loaded, its own selection as
+// its start-up left it, and goes to the number among them, letters compared
+// without regard to case, so that its navigation still moves to the
+// neighbouring documents). A number the loaded documents lack (most windows
+// load the business month) is re-selected, so the user still sees it.
 //
 // The statement variant (the receivable and payable statements by document)
 // also turns off the window's navigation and printing.
@@ -57,7 +63,13 @@ struct DrillRequest {
     bool skipReturnRefunds = false;
     // Numbers that stand for no document ("期初欠收", "期初欠付").
     QStringList skipNumbers;
+    // Locating instead of re-selecting (above).
+    bool locate = false;
 
+    DrillRequest& Locate() {
+        locate = true;
+        return *this;
+    }
     DrillRequest& Statement() {
         statement = true;
         return *this;
@@ -79,10 +91,11 @@ DrillResult DrillDown(const QString& number, const DrillRequest& request = {},
 
 // The steps for one window class and module, whatever the kinds say: the
 // right, the question before unsaved work is dropped, ShowMDIChild, the
-// window's own read-only showing, the statement variant. The document bases'
-// ShowBillDrillDown, ShowFundDrillDown and ShowOtherDrillDown are this.
+// window's own read-only showing (`locate`: locating, else re-selecting),
+// the statement variant. The document bases' ShowBillDrillDown,
+// ShowFundDrillDown and ShowOtherDrillDown are this.
 DrillResult OpenReadOnly(const QString& formClass, const QString& moduleId, const QString& number,
-                         bool statement = false);
+                         bool statement = false, bool locate = false);
 
 // The same for the current row of a query's result: the number from its
 // column `numberColumn` ("BillNo", "FundBillNo"), the brief from "Brief"
@@ -95,7 +108,8 @@ DrillResult DrillDownRow(const db::DataSet& rows, const DrillRequest& request = 
 struct ReadOnlyOpener {
     // True when the window holds work not saved (the user is asked first).
     std::function<bool(TFrmBaseD& window)> unsaved;
-    // Shows the one document read-only; false when there is none.
+    // Shows the one document read-only; false when there is none. (Such a
+    // window holds one document: it has no positioning of its own.)
     std::function<bool(TFrmBaseD& window, const QString& number)> show;
 };
 void RegisterReadOnlyOpener(const QString& formClass, ReadOnlyOpener opener);

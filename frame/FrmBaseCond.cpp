@@ -51,8 +51,13 @@ TFrmBaseCond::TFrmBaseCond(QWidget* parent) : TFrmBaseD(parent) {
     outer->addWidget(Label1);
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFrameShape(QFrame::Panel);
+    // A lowered outer and a raised inner bevel: the box drawn sunken is an
+    // etched line, dark over light on the top and left, light over dark on
+    // the bottom and right.
+    Panel1->setFrameShape(QFrame::Box);
     Panel1->setFrameShadow(QFrame::Sunken);
+    Panel1->setLineWidth(1);
+    Panel1->setMidLineWidth(0);
     grid_ = new QGridLayout(Panel1);
     grid_->setContentsMargins(10, 10, 10, 10);
     grid_->setHorizontalSpacing(6);

@@ -372,9 +372,14 @@ void TMDIBaseFund::BtFindClick() {
     showCurrent();
 }
 
-bool TMDIBaseFund::ShowOneBill(const QString& number) {
+bool TMDIBaseFund::ShowOneBill(const QString& number, bool locate) {
     BtCloseClick();  // any edit in progress ends without saving
     LoadBillNo = number;
+    if (locate && browse_->locateAmongOwn(number)) {
+        LoadBillNo = browse_->current();  // the number as stored
+        BtPrior->setEnabled(true);        // its neighbours are there to move to
+        BtNext->setEnabled(true);
+    }
     showCurrent();
     for (QPushButton* b : {BtAdd, BtEdit, BtDelete, BtClose}) b->setEnabled(false);
     BtPrint->setEnabled(true);

@@ -101,8 +101,11 @@ class TMDIBaseFund : public TMDIBaseVoucher {
 
     // The read-only drill-down: any edit in progress dropped, the voucher
     // `number` shown with its print data, add, modify, delete and cancel off
-    // until the window closes. False when there is no such voucher.
-    bool ShowOneBill(const QString& number);
+    // until the window closes. `locate`: the browse order goes to it among
+    // the window's own vouchers (letters without regard to case), so that
+    // "前单" and "后单" move to its neighbours. False when there is no such
+    // voucher.
+    bool ShowOneBill(const QString& number, bool locate = false);
 
     // ---- the work table
     // The window's own work database (TmpFund, and the pickers' lists).

@@ -314,7 +314,11 @@ void TMDIBaseQuery::BtFindClick() {
     auto* dialog = qobject_cast<TFrmBaseCond*>(form.get());
     if (!dialog) return;
     dialog->setParent(this, dialog->windowFlags() | Qt::Dialog);
-    // A cancelled dialog leaves condition, summary and rows as they are.
+    // The condition and its summary are given up before the dialog: a
+    // cancelled dialog leaves the rows shown (and the date caption), but no
+    // condition; a summary then hands its line list the row's key alone.
+    WhereText = QueryCondition();
+    CondText.clear();
     if (ui::ExecModal(dialog) != QDialog::Accepted) return;
     TakeCondition(*dialog, CondTakeMode);
     form.reset();

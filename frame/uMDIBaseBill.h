@@ -131,10 +131,13 @@ class TMDIBaseBill : public TMDIBase {
     void BtReCheckClick() override;
     void BtPrintClick() override;
     // The drill-down's steps inside the window: any edit in progress ended
-    // without saving, the master query reduced to the one document, its lines,
-    // ShowBill, totals, BuildPrintSql; adding, modifying, deleting and
-    // cancelling stay off until the window closes. False when no such document.
-    bool ShowOneBill(const QString& billNo);
+    // without saving, the document positioned (re-selecting: the range
+    // reduced to the one document; `locate`: found among the window's own
+    // documents, letters without regard to case, the one document when they
+    // lack it), its lines, ShowBill, totals, BuildPrintSql; adding,
+    // modifying, deleting and cancelling stay off until the window closes.
+    // False when no such document.
+    bool ShowOneBill(const QString& billNo, bool locate = false);
     // A search's result: FoundBillNo := `number`, the document shown with its
     // lines and totals (the range's first when the range lacks it).
     void ShowFoundBill(const QString& number);
@@ -342,8 +345,9 @@ class TMDIBaseBill : public TMDIBase {
 // The read-only drill-down of queries and journals: checks the right to
 // browse `moduleCode`, opens (or reuses) the window of `formClass` through
 // ShowMDIChild, asks "数据未存盘，是否退出？" when that window holds unsaved
-// edits, and shows the one document. nullptr when refused or declined.
+// edits, and shows the document (`locate`: among the window's own documents,
+// see ShowOneBill). nullptr when refused or declined.
 TMDIBaseBill* ShowBillDrillDown(const QString& formClass, const QString& moduleCode,
-                                const QString& billNo);
+                                const QString& billNo, bool locate = false);
 
 }  // namespace erp

@@ -270,15 +270,22 @@ void TMDIBaseBill::BuildPrintSql() {
     ADOqPrintDlt->setParam(QStringLiteral("BillNo"), CurrentBillNo);
 }
 
-bool TMDIBaseBill::ShowOneBill(const QString& billNo) {
+bool TMDIBaseBill::ShowOneBill(const QString& billNo, bool locate) {
     BtCloseClick();  // "取消(&C)": any edit in progress ends without saving
-    db::Connection& conn = DMData().ADOConnection1();
-    SetBrowseRange(QStringLiteral("SELECT * FROM ") + conn.dialect().identifier(MasterTable) +
-                       QStringLiteral(" WHERE ") + conn.dialect().identifier(KeyField) +
-                       QStringLiteral(" = :BillNo"),
-                   {{QStringLiteral("BillNo"), billNo}});
-    browse_->locate(billNo);
-    loadShown(billNo);
+    QString shown = billNo;
+    if (locate && browse_->locateAmongOwn(billNo)) {
+        shown = browse_->current();  // the number as stored
+        BtPrior->setEnabled(true);   // its neighbours are there to move to
+        BtNext->setEnabled(true);
+    } else {
+        db::Connection& conn = DMData().ADOConnection1();
+        SetBrowseRange(QStringLiteral("SELECT * FROM ") + conn.dialect().identifier(MasterTable) +
+                           QStringLiteral(" WHERE ") + conn.dialect().identifier(KeyField) +
+                           QStringLiteral(" = :BillNo"),
+                       {{QStringLiteral("BillNo"), billNo}});
+        browse_->locate(billNo);
+    }
+    loadShown(shown);
     const bool found = !AdoqBillMast->isEmpty();
     showCurrentBill();
     for (QPushButton* b : {BtAdd, BtEdit, BtDelete, BtClose}) b->setEnabled(false);
@@ -287,8 +294,8 @@ bool TMDIBaseBill::ShowOneBill(const QString& billNo) {
 }
 
 TMDIBaseBill* ShowBillDrillDown(const QString& formClass, const QString& moduleCode,
-                                const QString& number) {
-    const DrillResult r = OpenReadOnly(formClass, moduleCode, number);
+                                const QString& number, bool locate) {
+    const DrillResult r = OpenReadOnly(formClass, moduleCode, number, false, locate);
     if (r != DrillResult::Opened && r != DrillResult::NotFound) return nullptr;
     return dynamic_cast<TMDIBaseBill*>(FrmMain()->FindMDIChild(formClass));
 }

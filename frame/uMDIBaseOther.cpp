@@ -358,9 +358,15 @@ void TFrmBaseOther::BtFindClick() {
     showCurrent(FoundBillNo);
 }
 
-bool TFrmBaseOther::ShowOneBill(const QString& number) {
+bool TFrmBaseOther::ShowOneBill(const QString& number, bool locate) {
     BtCloseClick();
-    showCurrent(number);
+    QString shown = number;
+    if (locate && browse_->locateAmongOwn(number)) {
+        shown = browse_->current();  // the number as stored
+        BtPrior->setEnabled(true);   // its neighbours are there to move to
+        BtNext->setEnabled(true);
+    }
+    showCurrent(shown);
     for (QPushButton* b : {BtAdd, BtEdit, BtDelete, BtClose}) b->setEnabled(false);
     BtPrint->setEnabled(true);
     return !AdoqBillMast->isEmpty();

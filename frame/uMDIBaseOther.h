@@ -95,8 +95,9 @@ class TFrmBaseOther : public TMDIBaseVoucher {
     void AdoqBillDltFareIdChange(db::Field& field, const QString& text);
 
     // The read-only drill-down: the voucher `number` shown with its lines and
-    // print data, add, modify, delete and cancel off. False when none.
-    bool ShowOneBill(const QString& number);
+    // print data, add, modify, delete and cancel off; `locate` as in
+    // TMDIBaseFund::ShowOneBill. False when none.
+    bool ShowOneBill(const QString& number, bool locate = false);
 
     // AdoqBillMast holds the one voucher `number` and ADOqBillDlt its lines.
     void LoadVoucher(const QString& number);

@@ -287,7 +287,8 @@ void TPiaoStatWindow::OpenDocument() {
     for (const PsDocument& d :
          sales_ ? std::span<const PsDocument>(kPsSales) : std::span<const PsDocument>(kPsPurchase))
         if (prefix == QLatin1String(d.prefix)) {
-            ShowBillDrillDown(QString::fromLatin1(d.form), QString::fromLatin1(d.module), billNo);
+            ShowBillDrillDown(QString::fromLatin1(d.form), QString::fromLatin1(d.module), billNo,
+                              true);  // located among the form's own documents
             return;
         }
 }

@@ -61,14 +61,19 @@ QList<ProdWindowDef> pwBuild() {
                                   QStringLiteral("FSum4"), QStringLiteral("TotalSum")};
 
     // ---- material issues and returns
+    // The issue lists re-select the issue; every other line list locates.
+    ProdWindowDef issueDept = pwLines("TFrmMatOutDept", "FrmMatOutDept", "QueryMatOut",
+                                      "TFrmProdInCond", "TFrmBillMatOut");
+    issueDept.locates = false;
+    ProdWindowDef issueGoods = pwLines("TFrmMatOutGoods", "FrmMatOutGoods", "QueryMatOut",
+                                       "TFrmProdInCond", "TFrmBillMatOut");
+    issueGoods.locates = false;
     out << pwSummary("TFrmMatOutDeptZ", "FrmMatOutDeptZ", PwSum::IssueDept, "TFrmProdInCond",
                      "TFrmMatOutDept", "FrmMatOutDept")
-        << pwLines("TFrmMatOutDept", "FrmMatOutDept", "QueryMatOut", "TFrmProdInCond",
-                   "TFrmBillMatOut")
+        << issueDept
         << pwSummary("TFrmMatOutGoodsZ", "FrmMatOutGoodsZ", PwSum::IssueGoods, "TFrmProdInCond",
                      "TFrmMatOutGoods", "FrmMatOutGoods")
-        << pwLines("TFrmMatOutGoods", "FrmMatOutGoods", "QueryMatOut", "TFrmProdInCond",
-                   "TFrmBillMatOut")
+        << issueGoods
         << pwLines("TFrmMatInGoods", "FrmMatInGoods", "QueryMatIn", "TFrmProdInCond",
                    "TFrmBillMatIn");
 
@@ -79,33 +84,33 @@ QList<ProdWindowDef> pwBuild() {
     projTotal.gridHint.clear();
     projTotal.dblClick = ProdDblClick::Find;
     projTotal.copyCondText = true;
-    projTotal.footers << QStringLiteral("CheckQty");
+    projTotal.decimals << QStringLiteral("CheckQty");
     ProdWindowDef projDlt =
         pwLines("TFrmProjDlt", "FrmProjDlt", "QueryProj", "TFrmMarProjCond", "TFrmBillProject");
     projDlt.lookCaption = QStringLiteral("查看单据");
     projDlt.gridHint.clear();
     projDlt.dblClick = ProdDblClick::Nothing;
-    projDlt.footers << QStringLiteral("CheckQty");
+    projDlt.decimals << QStringLiteral("CheckQty");
     ProdWindowDef taskProg = pwLines("TFrmTaskProg", "FrmTaskProg", "QueryTaskProg",
                                      "TFrmMarTaskProgCond", "TFrmBillProdTask");
     taskProg.lookCaption = QStringLiteral("查看单据");
     taskProg.gridHint.clear();
     taskProg.dblClick = ProdDblClick::Nothing;
-    taskProg.footers << QStringLiteral("ProdQty") << QStringLiteral("CheckQty")
-                     << QStringLiteral("NotQty") << QStringLiteral("UsedQty");
+    taskProg.decimals << QStringLiteral("ProdQty") << QStringLiteral("CheckQty")
+                      << QStringLiteral("NotQty") << QStringLiteral("UsedQty");
     ProdWindowDef marProj = pwSummary("TFrmMarProj", "FrmMarProj", PwSum::TaskMaterial,
                                       "TFrmMarTaskCond", "TFrmMarProjDlt", "FrmMarProjDlt");
     marProj.lookCaption = QStringLiteral("查看明细");
     marProj.gridHint.clear();
     marProj.helpPage = QStringLiteral("xshz.htm");
-    marProj.footers << QStringLiteral("UsedQty");
+    marProj.decimals << QStringLiteral("UsedQty");
     ProdWindowDef marProjDlt = pwLines("TFrmMarProjDlt", "FrmMarProjDlt", "QueryTaskMar",
                                        "TFrmMarTaskCond", "TFrmBillProdTask");
     marProjDlt.order = QStringLiteral("BillNo");
     marProjDlt.lookCaption = QStringLiteral("查看单据");
     marProjDlt.gridHint.clear();
     marProjDlt.helpPage = QStringLiteral("xshz.htm");
-    marProjDlt.footers << QStringLiteral("UsedQty");
+    marProjDlt.decimals << QStringLiteral("UsedQty");
     out << projTotal << projDlt << taskProg << marProj << marProjDlt;
 
     // ---- without a menu item
@@ -122,25 +127,25 @@ QList<ProdWindowDef> pwBuild() {
     taskStock.kind = PwKind::TaskStock;
     taskStock.dblClick = ProdDblClick::Nothing;
     taskStock.helpPage = QStringLiteral("xshz.htm");
-    taskStock.footers << QStringLiteral("StockQty");
+    taskStock.decimals << QStringLiteral("StockQty");
     out << perTask << taskStock;
 
     // ---- completions
     ProdWindowDef checkZ =
         pwSummary("TFrmProdCheckGoodsZ", "FrmProdCheckGoodsZ", PwSum::CheckGoods,
                   "TFrmProdCheckCond", "TFrmProdCheckGoods", "FrmProdCheckGoods");
-    checkZ.footers = checkSums;
+    checkZ.decimals = checkSums;
     ProdWindowDef check = pwLines("TFrmProdCheckGoods", "FrmProdCheckGoods", "QueryProdCheck",
                                   "TFrmProdCheckCond", "TFrmBillProdCheck");
-    check.footers = checkSums;
+    check.decimals = checkSums;
     ProdWindowDef fareZ = pwSummary("TFrmProdFareZ", "FrmProdFareZ", PwSum::CostGoods,
                                     "TFrmProdCheckCond", "TFrmProdFare", "FrmProdFare");
     fareZ.gridHint = QStringLiteral("双击查看明细");
-    fareZ.footers = costSums;
+    fareZ.decimals = costSums;
     ProdWindowDef fare = pwLines("TFrmProdFare", "FrmProdFare", "QueryProdCheck",
                                  "TFrmProdCheckCond", "TFrmBillProdCheck");
-    fare.footers = costSums;
-    fare.footers << QStringLiteral("ProdQty");
+    fare.decimals = costSums;
+    fare.decimals << QStringLiteral("ProdQty");
     out << checkZ << check << fareZ << fare;
     return out;
 }
@@ -166,7 +171,7 @@ TProdQueryWindow::TProdQueryWindow(const ProdWindowDef& def, QWidget* parent)
     CondDialogClass = def.condClass;
     CondTakeMode = def.kind == PwKind::PerTask ? CondTake::WithoutSummary : CondTake::WithSummary;
     HelpPage = def.helpPage;
-    FooterFields = def.footers;
+    // The footer sums the usual quantity and amount columns alone.
     if (!def.lookCaption.isEmpty()) {
         BtLook = new QToolButton(ToolBar1);
         BtLook->setObjectName(QStringLiteral("BtLook"));
@@ -179,7 +184,7 @@ TProdQueryWindow::TProdQueryWindow(const ProdWindowDef& def, QWidget* parent)
     }
     // Quantities and amounts are decimals whatever the first row holds (an
     // engine without column types would take a whole first value for an integer).
-    QStringList decimals = def.footers;
+    QStringList decimals = def.decimals;
     if (def.kind == PwKind::Summary || def.kind == PwKind::PerTask)
         decimals << ProdSummarySums(def.summary);
     else
@@ -243,7 +248,9 @@ TFrmBaseD* TProdQueryWindow::BtLookClick() {
     if (!ADOQueryBill->active() || ADOQueryBill->isEmpty()) return nullptr;
     if (def_.kind == PwKind::Lines) {
         const QString billNo = ADOQueryBill->fieldByName(QStringLiteral("BillNo")).asString();
-        const DrillResult r = DrillDown(billNo, DrillRequest({def_.targetClass}, false));
+        DrillRequest request({def_.targetClass}, false);
+        if (def_.locates) request.Locate();
+        const DrillResult r = DrillDown(billNo, request);
         if (r != DrillResult::Opened && r != DrillResult::NotFound) return nullptr;
         TFrmMain* main = FrmMain();
         return main ? main->FindMDIChild(def_.targetClass) : nullptr;

@@ -41,9 +41,10 @@ struct ProdWindowDef {
     ProdDblClick dblClick = ProdDblClick::Look;
     QString targetClass;   // summaries: the line list; lines: the document form
     QString targetModule;  // summaries: the line list's module
+    bool locates = true;   // lines: the document located among the form's own (else re-selected)
     bool copyCondText = false;
     QString helpPage;
-    QStringList footers;  // sums beside the standard ones
+    QStringList decimals;  // number columns beside the usual ones, read as decimals
 };
 
 const QList<ProdWindowDef>& ProdWindowDefs();

@@ -199,8 +199,9 @@ void TStockBillQuery::RunQuery() {
 
 bool TStockBillQuery::BtLookClick() {
     if (!ADOQueryBill->active() || ADOQueryBill->isEmpty()) return false;
+    // The stock document windows keep their own documents: located among them.
     return OpenStockDocument(form_, formModule_,
-                             ADOQueryBill->fieldByName(QStringLiteral("BillNo")).asString());
+                             ADOQueryBill->fieldByName(QStringLiteral("BillNo")).asString(), true);
 }
 
 TFrmMoveGoods::TFrmMoveGoods(QWidget* parent)

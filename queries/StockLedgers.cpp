@@ -349,9 +349,10 @@ StockDocumentForm StockDocumentFormOf(const QString& billNo) {
     return {};
 }
 
-bool OpenStockDocument(const QString& formClass, const QString& moduleId, const QString& billNo) {
+bool OpenStockDocument(const QString& formClass, const QString& moduleId, const QString& billNo,
+                       bool locate) {
     if (formClass.isEmpty() || billNo.trimmed().isEmpty()) return false;
-    return ShowBillDrillDown(formClass, moduleId, billNo.trimmed()) != nullptr;
+    return ShowBillDrillDown(formClass, moduleId, billNo.trimmed(), locate) != nullptr;
 }
 
 bool TFrmStockDlt::BtLookClick() {

@@ -116,7 +116,9 @@ struct StockDocumentForm {
     QString moduleId;
 };
 StockDocumentForm StockDocumentFormOf(const QString& billNo);
-// Opens a document read-only in its form (the drill-down of the queries).
-bool OpenStockDocument(const QString& formClass, const QString& moduleId, const QString& billNo);
+// Opens a document read-only in its form (the drill-down of the queries);
+// `locate`: among the form's own documents, else re-selected (see ShowOneBill).
+bool OpenStockDocument(const QString& formClass, const QString& moduleId, const QString& billNo,
+                       bool locate = false);
 
 }  // namespace erp::stockq

@@ -105,8 +105,10 @@ QList<TradeWindowDef> twBuild() {
     // ---- returns: their lines, and the statistics beside the sales and purchases
     out << twTarget(twDef("TFrmOutBack", "FrmOutBack", K::Lines, S), "TFrmBillOutT", "FrmBillOutT");
     out.last().view = QStringLiteral("QueryOutBack");
+    out.last().locates = true;
     out << twTarget(twDef("TFrmINBack", "FrmInBack", K::Lines, P), "TFrmBillInT", "FrmBillInT");
     out.last().view = QStringLiteral("QueryInBack");
+    out.last().locates = true;
     const struct {
         const char* cls;
         const char* module;
@@ -195,6 +197,7 @@ QList<TradeWindowDef> twBuild() {
             twTarget(twDef(o.cls, o.module, K::Orders, o.side), o.target, o.targetModule);
         s.view = QString::fromLatin1(o.view);
         s.openOnly = o.openOnly;
+        s.locates = true;
         if (o.quote)
             s.condClass = o.side == S ? QStringLiteral("TFrmOutOrderCond")
                                       : QStringLiteral("TFrmInOrderCond");
@@ -216,8 +219,9 @@ const TradeWindowDef* FindTradeWindowDef(const QString& formClass) {
     return nullptr;
 }
 
-void OpenTradeDocument(const QString& formClass, const QString& module, const QString& billNo) {
-    ShowBillDrillDown(formClass, module, billNo);
+void OpenTradeDocument(const QString& formClass, const QString& module, const QString& billNo,
+                       bool locate) {
+    ShowBillDrillDown(formClass, module, billNo, locate);
 }
 
 // ---------------------------------------------------------------- the window
@@ -475,7 +479,7 @@ void TTradeQueryWindow::BtLookClick() {
         case K::Lines:
         case K::Orders:
             OpenTradeDocument(def_.targetClass, def_.targetModule,
-                              currentValue(QStringLiteral("BillNo")).toString());
+                              currentValue(QStringLiteral("BillNo")).toString(), def_.locates);
             return;
         case K::Summary: {
             const bool bySort = ChkSort && ChkSort->isChecked();

@@ -43,6 +43,7 @@ struct TradeWindowDef {
     CondTake take = CondTake::WithSummary;
     QString targetClass;  // drill-down: the line list or the document form
     QString targetModule;
+    bool locates = false;  // the document is located among the form's own (else re-selected)
     QString helpPage;
     bool byGoods = false;  // return statistics: per goods (else per partner)
     QString backClass;     // return statistics: the return lines ("退货明细")
@@ -100,8 +101,10 @@ class TTradeQueryWindow : public TMDIBaseQuery {
 };
 
 // The document of a query row, read-only with only printing left: the
-// document form of `formClass` after the browse right of `module`.
-void OpenTradeDocument(const QString& formClass, const QString& module, const QString& billNo);
+// document form of `formClass` after the browse right of `module`;
+// `locate`: among the form's own documents (see ShowOneBill).
+void OpenTradeDocument(const QString& formClass, const QString& module, const QString& billNo,
+                       bool locate = false);
 
 // Registers the windows, the dialogs and the main-menu commands.
 void RegisterTradeQueryForms();

@@ -60,6 +60,11 @@ void BillBrowseOrder::setRange(const QString& selectSql,
     }
     rangeSql_ = sql;
     params_ = params;
+    select_ = selectSql;
+    if (ownSelect_.isEmpty()) {
+        ownSelect_ = selectSql;
+        ownParams_ = params;
+    }
     reset();
 }
 
@@ -248,11 +253,13 @@ BillBrowseOrder::Moved BillBrowseOrder::move(Move how, const std::optional<QStri
     return {true, bof_, eof_};
 }
 
-bool BillBrowseOrder::locate(const QString& number) {
+bool BillBrowseOrder::locate(const QString& number, bool anyCase) {
     if (!hasRange()) return false;
     db::SqlParams p;
     p.setSql(QStringLiteral("SELECT ") + columns() + QStringLiteral(" FROM ") + rangeSubquery() +
-             QStringLiteral(" WHERE b.%1 = :BrowseNumber").arg(key_));
+             (anyCase ? QStringLiteral(" WHERE UPPER(b.%1) = UPPER(:BrowseNumber) ORDER BY b.%1")
+                      : QStringLiteral(" WHERE b.%1 = :BrowseNumber"))
+                 .arg(key_));
     for (const auto& [name, value] : params_)
         if (p.has(name)) p.set(name, value);
     p.set(QStringLiteral("BrowseNumber"), number);
@@ -266,6 +273,18 @@ bool BillBrowseOrder::locate(const QString& number) {
     moreBefore_ = moreAfter_ = true;
     bof_ = eof_ = false;
     return true;
+}
+
+bool BillBrowseOrder::locateAmongOwn(const QString& number) {
+    if (locate(number, true)) return true;
+    if (ownSelect_.isEmpty()) return false;
+    if (select_ == ownSelect_ && params_ == ownParams_) return false;
+    const QString select = select_;
+    const QList<std::pair<QString, QVariant>> params = params_;
+    setRange(ownSelect_, ownParams_);
+    if (locate(number, true)) return true;
+    setRange(select, params);
+    return false;
 }
 
 QString BillBrowseOrder::current() const {

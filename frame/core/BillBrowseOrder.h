@@ -73,7 +73,14 @@ class BillBrowseOrder {
     Moved move(Move how, const std::optional<QString>& onlyOperator = std::nullopt);
     // Places the cursor on the document `number` of the range (one read);
     // false, and the cursor unchanged, when the range does not hold it.
-    bool locate(const QString& number);
+    // `anyCase`: letters compared without regard to case.
+    bool locate(const QString& number, bool anyCase = false);
+    // The same without regard to case, first in the range, then in the
+    // window's own range (the first range it was given: its start-up
+    // selection), which then becomes the range again; so a window a search or
+    // a drill-down narrowed gets its own documents back. False, with the
+    // range as it was, when neither holds the number.
+    bool locateAmongOwn(const QString& number);
     // The number and the operator at the cursor (empty when none).
     QString current() const;
     QString currentOperator() const;
@@ -104,7 +111,10 @@ class BillBrowseOrder {
     QString key_;
     QString operator_;
     QString rangeSql_;
+    QString select_;  // the range as given to setRange
     QList<std::pair<QString, QVariant>> params_;
+    QString ownSelect_;  // the first range given, and its parameters
+    QList<std::pair<QString, QVariant>> ownParams_;
     QStringList order_;
     QList<bool> ascending_;
 

@@ -4,6 +4,7 @@
 // liabilities down to the ledgers, the expense ledger's dialog, a cross
 // table and its ledger, the month viewers, and refused rights.
 
+#include <QAbstractButton>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QCategoryAxis>
@@ -29,6 +30,7 @@
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
 #include "frame/uLogin.h"
+#include "frame/uMDIBaseVoucher.h"
 #include "frame/uMain.h"
 #include "frame/uSysDate.h"
 #include "funds/FundForms.h"
@@ -203,6 +205,21 @@ TEST_P(FinStatWindowsTest, OperatingResultToItsDetail) {
     auto* voucher = qobject_cast<TFrmBaseD*>(main_->MdiArea->activeSubWindow()->widget());
     ASSERT_NE(voucher, nullptr);
     EXPECT_EQ(voucher->objectName(), QStringLiteral("frmOtherFare"));
+    // Located among the window's own vouchers (the business month): "后单"
+    // and "前单" move to its neighbours. November's is not among them: shown
+    // on its own.
+    auto* expense = dynamic_cast<TMDIBaseVoucher*>(voucher);
+    ASSERT_NE(expense, nullptr);
+    QStringList browsed{expense->CurrentBillNo};
+    for (QAbstractButton* b : {expense->BtNext, expense->BtPrior}) {
+        QTest::mouseClick(b, Qt::LeftButton);
+        browsed << expense->CurrentBillNo;
+    }
+    EXPECT_EQ(browsed, (QStringList{QStringLiteral("FY261203001"), QStringLiteral("FY261207001"),
+                                    QStringLiteral("FY261203001")}));
+    detail->ADOQueryBill->first();
+    detail->BtLook->click();
+    EXPECT_EQ(expense->CurrentBillNo, QStringLiteral("FY261120001"));
     // "查询" takes the pickers: November and December.
     result->BitBtn1->click();
     goTo(*result->ADOQueryBill, "ItemName", QStringLiteral("     [费用支出]"));

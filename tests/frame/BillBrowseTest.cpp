@@ -628,6 +628,66 @@ TEST_P(BillBrowseTest, DrillDownServiceOpensReadOnly) {
     EXPECT_EQ(w->EditNo->text(), QStringLiteral("JH004"));
 }
 
+// The two ways a drill-down positions a goods document window whose own
+// selection is the business month: locating keeps its documents (letters
+// without regard to case, neighbours reachable, its own documents back after
+// a re-selection narrowed it); re-selecting holds the one document; a number
+// the month lacks is re-selected so that it is still shown.
+TEST_P(BillBrowseTest, DrillDownLocatesOrReselects) {
+    ScriptedDialogs dialogs;
+    addUser(QStringLiteral("001"), QStringLiteral("张三"), QString(), QStringLiteral("经理"));
+    RegisterForm(QStringLiteral("TFrmBillIn"), [] {
+        auto* f = new TFrmBrowseIn;
+        f->AdoqBillMast->setSql(QStringLiteral(
+            "SELECT * FROM GoodsIn WHERE Dates >= :DateFrom ORDER BY Dates, BillNo"));
+        f->AdoqBillMast->setParam(QStringLiteral("DateFrom"), QDate(2024, 3, 1));
+        return f;
+    });
+    main_ = std::make_unique<TFrmMain>();
+    main_->resize(1000, 700);
+    scriptLogin(dialogs, QStringLiteral("001"), QString(), QDate(2024, 3, 15));
+    main_->show();
+    ASSERT_TRUE(dialogs.allAnswersUsed());
+
+    struct Case {
+        const char* number;
+        bool locate;
+        DrillResult result;
+        const char* shown;  // after the drill-down
+        const char* prior;  // "前单" from there
+        const char* next;   // "后单" from there (back from the prior first)
+    };
+    const Case cases[] = {
+        {"jh003", true, DrillResult::Opened, "JH003", "JH002", "JH004"},
+        {"JH002", false, DrillResult::Opened, "JH002", "JH002", "JH002"},  // the one document
+        {"JH001", true, DrillResult::Opened, "JH001", "JH001", "JH002"},   // the month again
+        {"JH005", true, DrillResult::Opened, "JH005", "JH005", "JH005"},   // February: re-selected
+        {"JH004", true, DrillResult::Opened, "JH004", "JH003", "JH004"},
+        {"jh009", true, DrillResult::NotFound, "", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        DrillRequest request({QStringLiteral("TFrmBillIn")}, false);
+        if (c.locate) request.Locate();
+        EXPECT_EQ(DrillDown(QString::fromLatin1(c.number), request), c.result);
+        auto* w = dynamic_cast<TFrmBrowseIn*>(main_->FindMDIChild(QStringLiteral("TFrmBillIn")));
+        ASSERT_NE(w, nullptr);
+        if (c.result != DrillResult::Opened) {
+            EXPECT_EQ(w->AdoqBillMast->recordCount(), 0);
+            continue;
+        }
+        EXPECT_EQ(w->EditNo->text(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(w->AdoqBillMast->recordCount(), 1);
+        for (QPushButton* b : {w->BtAdd, w->BtEdit, w->BtDelete, w->BtClose})
+            EXPECT_FALSE(b->isEnabled());
+        w->BtPriorClick();
+        EXPECT_EQ(w->EditNo->text(), QString::fromLatin1(c.prior));
+        if (w->EditNo->text() != QString::fromLatin1(c.shown)) w->BtNextClick();
+        w->BtNextClick();
+        EXPECT_EQ(w->EditNo->text(), QString::fromLatin1(c.next));
+    }
+}
+
 }  // namespace
 
 ERP_ON_BOTH_ENGINES(BillBrowseTest);

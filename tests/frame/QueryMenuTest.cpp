@@ -225,19 +225,23 @@ TEST_P(QueryMenuTest, ConfirmingTwiceReusesOneWindowAndCancelChangesNothing) {
     EXPECT_EQ(w->ADOQueryBill->recordCount(), 0);
     EXPECT_TRUE(w->CondText.isEmpty());
 
-    // Cancelled with the window open: it keeps its condition and rows; so does
-    // a cancelled re-query.
-    confirm(dialogs, QDate(2024, 3, 1), QDate(2024, 3, 31));
+    // Cancelled with the window open: it keeps its condition and rows. A
+    // cancelled re-query keeps the rows and the date caption; the condition
+    // and its summary were given up before its dialog.
+    confirm(dialogs, QDate(2024, 3, 1), QDate(2024, 3, 31), QStringLiteral("C01"));
     main_->ClickMenuItem(QStringLiteral("NQryOutClientDlt"));
     const QueryCondition shown = w->WhereText;
     const int runs = w->runs;
     dialogs.onDialog([](QDialog*) { return int(QDialog::Rejected); });
     main_->ClickMenuItem(QStringLiteral("NQryOutClientDlt"));
+    EXPECT_EQ(w->WhereText, shown);
+    EXPECT_EQ(w->CondText, QStringLiteral("客户:C01  "));
     dialogs.onDialog([](QDialog*) { return int(QDialog::Rejected); });
     w->BtFind->click();
     EXPECT_EQ(w->runs, runs);
-    EXPECT_EQ(w->WhereText, shown);
-    EXPECT_EQ(w->ADOQueryBill->recordCount(), 3);
+    EXPECT_TRUE(w->WhereText.isEmpty());
+    EXPECT_TRUE(w->CondText.isEmpty());
+    EXPECT_EQ(w->ADOQueryBill->recordCount(), 1);
     EXPECT_EQ(w->LbCaption->text(), QStringLiteral("日期: 从2024-03-01 到 2024-03-31"));
     EXPECT_TRUE(dialogs.allAnswersUsed());
     EXPECT_TRUE(dialogs.messages().isEmpty());

@@ -9,6 +9,7 @@
 // and the document read-only, empty grids, refused rights, a cancelled
 // re-query, the windows no menu item opens.
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -32,6 +33,7 @@
 #include "queries/QueryForms.h"
 #include "tests/support/CondDialogCases.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/KeyboardClerk.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "zdlib/DBGridEh.h"
@@ -518,6 +520,14 @@ class ProdQueryWindowsTest : public ProdQueriesTest {
     static double footer(TProdQueryWindow* w, const char* field) {
         return w->DBGridEh1->SumList()->SumOf(QString::fromLatin1(field));
     }
+    // The fields the footer sums.
+    static QStringList summed(TProdQueryWindow* w) {
+        QStringList out;
+        for (const TDBSum& s : w->DBGridEh1->SumList()->SumCollection())
+            if (!s.FieldName.isEmpty()) out << s.FieldName;
+        out.sort(Qt::CaseInsensitive);
+        return out;
+    }
     // Selects the row whose `field` is `value`.
     static void go(TProdQueryWindow* w, const char* field, const char* value) {
         db::SqlQuery* q = w->ADOQueryBill;
@@ -570,18 +580,38 @@ TEST_P(ProdQueryWindowsTest, FromTheMenuThroughTheSummaryAndItsLinesToTheDocumen
     // A whole first value leaves the column a decimal one.
     EXPECT_EQ(costs->ADOQueryBill->fieldByName(QStringLiteral("TotalSum")).dataType(),
               db::FieldType::Float);
-    EXPECT_DOUBLE_EQ(footer(costs, "TotalSum"), 310);
+    // The footer sums the usual amount column only, not the cost items.
+    EXPECT_EQ(summed(costs), (QStringList{QStringLiteral("Sums")}));
+    EXPECT_DOUBLE_EQ(footer(costs, "Sums"), 260);
     EXPECT_EQ(costs->DBGridEh1->toolTip(), QStringLiteral("双击查看明细"));
     costs->DBGridEh1->OnDblClick(costs->DBGridEh1);
     TProdQueryWindow* fare = window("TFrmProdFare");
     ASSERT_NE(fare, nullptr);
     EXPECT_EQ(column(fare, "BillNo"), (QStringList{"YS261205001", "YS261222001"}));
-    EXPECT_DOUBLE_EQ(footer(fare, "FSum1"), 28);
-    fare->ADOQueryBill->last();
-    fare->BtLook->click();
+    EXPECT_FALSE(summed(fare).contains(QStringLiteral("FSum1")));
+    EXPECT_FALSE(summed(fare).contains(QStringLiteral("ProdQty")));
+    EXPECT_DOUBLE_EQ(footer(fare, "Sums"), 190);
+    // By keys: the second line, "查看单据(&L)". The acceptance window keeps the
+    // month's acceptances: "前单" and "后单" reach its neighbours, also one
+    // of another product that this list does not hold.
+    test::KeyboardClerk clerk(main_.get());
+    clerk.activate();
+    fare->DBGridEh1->setFocus();
+    fare->ADOQueryBill->first();
+    clerk.press(Qt::Key_Down);
+    ASSERT_EQ(fare->ADOQueryBill->fieldByName(QStringLiteral("BillNo")).asString(),
+              QStringLiteral("YS261222001"));
+    clerk.press(Qt::Key_L, Qt::AltModifier);
     bill = dynamic_cast<TMDIBaseBill*>(main_->FindMDIChild(QStringLiteral("TFrmBillProdCheck")));
     ASSERT_NE(bill, nullptr);
     EXPECT_EQ(bill->CurrentBillNo, QStringLiteral("YS261222001"));
+    EXPECT_FALSE(bill->BtEdit->isEnabled());
+    QStringList browsed;
+    for (QAbstractButton* b : {bill->BtPrior, bill->BtNext, bill->BtPrior, bill->BtPrior}) {
+        QTest::mouseClick(b, Qt::LeftButton);
+        browsed << bill->CurrentBillNo;
+    }
+    EXPECT_EQ(browsed, (QStringList{"YS261218001", "YS261222001", "YS261218001", "YS261205001"}));
 
     // The task material lines by number, into the task.
     confirmNext<TFrmMarTaskCond>();
@@ -624,11 +654,15 @@ TEST_P(ProdQueryWindowsTest, EmptyGridsRefusedRightsAndCancelledDialogsOpenNothi
     EXPECT_EQ(window("TFrmMatInGoods")->BtLookClick(), nullptr);
     EXPECT_EQ(main_->FindMDIChild(QStringLiteral("TFrmBillMatIn")), nullptr);
 
-    // A cancelled re-query keeps the rows and the condition.
+    // A cancelled re-query keeps the rows and the date caption, not the
+    // condition and its summary.
     dialogs_.onDialog([](QDialog*) { return int(QDialog::Rejected); });
     confirmNext<In>();
     dept->BtFind->click();
     EXPECT_TRUE(column(dept, "Department").isEmpty());
+    EXPECT_TRUE(dept->WhereText.isEmpty());
+    EXPECT_TRUE(dept->CondText.isEmpty());
+    EXPECT_EQ(dept->LbCaption->text(), QStringLiteral("日期: 从2026-12-01 到 2026-12-31"));
     dept->BtFind->click();
     EXPECT_EQ(column(dept, "Department"), (QStringList{"D1", "D2"}));
 
@@ -663,6 +697,13 @@ TEST_P(ProdQueryWindowsTest, EmptyGridsRefusedRightsAndCancelledDialogsOpenNothi
     ASSERT_NE(planLines, nullptr);
     EXPECT_EQ(column(planLines, "BillNo"), (QStringList{"SJ261220001"}));
     EXPECT_EQ(planLines->CondText, QStringLiteral("部门:D2  "));
+    // After a cancelled re-query the summary hands its line list the row's key alone.
+    dialogs_.onDialog([](QDialog*) { return int(QDialog::Rejected); });
+    plans->BtFind->click();
+    EXPECT_EQ(column(plans, "Quantity"), (QStringList{"6"}));
+    plans->BtLook->click();
+    EXPECT_EQ(planLines->WhereText.columns(), (QStringList{QStringLiteral("GoodsId")}));
+    EXPECT_TRUE(planLines->CondText.isEmpty());
     EXPECT_TRUE(dialogs_.allAnswersUsed());
 }
 
