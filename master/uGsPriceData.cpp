@@ -14,6 +14,7 @@
 #include "frame/uFunction.h"
 #include "master/EditHooks.h"
 #include "master/ListPrint.h"
+#include "master/core/GoodsRows.h"
 #include "master/uFindData.h"
 #include "master/uFindGoods.h"
 #include "platform/db/DataSet.h"
@@ -207,14 +208,9 @@ bool TFrmGsPriceEdit::ValidateData() {
     const qint64 self = ds->state() == db::DataSetState::Insert
                             ? -1
                             : ds->fieldByName(QStringLiteral("Id")).asInteger();
-    const int others = DMData()
-                           .ADOConnection1()
-                           .scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE GoodsId = ? AND "
-                                                  "%2 = ? AND Id <> ?")
-                                       .arg(side_.table, side_.partner),
-                                   {goods, partner, self})
-                           .toInt();
-    if (others == 0) return true;
+    if (!PartnerPriceTaken(DMData().ADOConnection1(), side_.table, side_.partner, goods, partner,
+                           self))
+        return true;
     ShowInfo(side_.duplicate, this);
     EditGoodsId->clear();
     ds->fieldByName(QStringLiteral("GoodsId")).setAsString(QString());
@@ -465,9 +461,7 @@ void TFrmGsPriceData::BtDeleteClick() {
     const qint64 id = CurrentId().toLongLong();
     db::Connection& conn = DMData().ADOConnection1();
     try {
-        conn.transact([&] {
-            conn.execute(QStringLiteral("DELETE FROM %1 WHERE Id = ?").arg(side_.table), {id});
-        });
+        conn.transact([&] { DeletePartnerPrice(conn, side_.table, id); });
     } catch (const db::DbError&) {
         ShowInfo(QStringLiteral("删除出错！"), this);
     }
