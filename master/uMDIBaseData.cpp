@@ -479,20 +479,8 @@ QList<ListPrintColumn> TMDIBaseData::PrintColumns() const {
 }
 
 QString TMDIBaseData::PrintSql() const {
-    db::Connection& conn = DMData().ADOConnection1();
-    const db::Dialect& d = conn.dialect();
-    QStringList cols;
-    for (const ListPrintColumn& c : PrintColumns()) cols << d.identifier(c.code);
-    if (cols.isEmpty()) cols << QStringLiteral("*");
-    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QStringLiteral(", ")),
-                                                          d.identifier(TableCode));
-    if (!PrintWhere.isEmpty()) sql += QStringLiteral(" WHERE ") + PrintWhere;
-    // A table without a row number prints in the order of its key.
-    const schema::Table* table = schema::Schema::accountSet().findTable(TableCode);
-    const bool byId = !table || table->column(QStringLiteral("Id")) || KeyField.isEmpty();
-    sql += QStringLiteral(" ORDER BY ") + (byId ? QStringLiteral("Id") : d.identifier(KeyField));
-    if (const int limit = PrintRowLimit(); limit > 0) sql += d.limit(limit);
-    return sql;
+    return ListPrintSql(DMData().ADOConnection1().dialect(), PrintColumns(), TableCode, PrintWhere,
+                        KeyField, PrintRowLimit());
 }
 
 QVariantList TMDIBaseData::PrintSqlParams() const {

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace erp::db {
 class Connection;
@@ -28,5 +29,17 @@ bool PartnerPriceTaken(db::Connection& conn, const QString& table, const QString
                        const QString& goodsId, const QString& partner, qint64 selfId);
 // Deletes one row of a partner price table.
 void DeletePartnerPrice(db::Connection& conn, const QString& table, qint64 id);
+
+// The rows of a partner price table meeting all of `conditions` (texts over
+// the rows as "p", their marks bound by the caller), by partner then goods:
+// each with its partner's name (as `partnerColumn` + "Name") and the goods
+// item's name, unit, origin and reference prices. `withDates` adds an empty
+// Dates column (the supplier price lookup shows one).
+QString PartnerPriceListSql(const QString& table, const QString& partnerColumn, bool withDates,
+                            const QStringList& conditions = {});
+
+// The purchase lines as the supplier price lookup first shows them: date,
+// supplier, goods, price and discount, by supplier then goods.
+QString PurchasePriceLinesSql();
 
 }  // namespace erp::master

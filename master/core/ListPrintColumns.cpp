@@ -2,8 +2,11 @@
 
 #include <QSet>
 #include <QSqlQuery>
+#include <QStringList>
 
 #include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
+#include "schema/Schema.h"
 
 namespace erp::master {
 
@@ -47,6 +50,23 @@ QList<ListPrintColumn> ReadListPrintColumns(db::Connection& conn, const QString&
         out << c;
     }
     return out;
+}
+
+QString ListPrintSql(const db::Dialect& dialect, const QList<ListPrintColumn>& columns,
+                     const QString& tableCode, const QString& where, const QString& keyField,
+                     int limit) {
+    QStringList cols;
+    for (const ListPrintColumn& c : columns) cols << dialect.identifier(c.code);
+    if (cols.isEmpty()) cols << QStringLiteral("*");
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QStringLiteral(", ")),
+                                                          dialect.identifier(tableCode));
+    if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
+    // A table without a row number prints in the order of its key.
+    const schema::Table* table = schema::Schema::accountSet().findTable(tableCode);
+    const bool byId = !table || table->column(QStringLiteral("Id")) || keyField.isEmpty();
+    sql += QStringLiteral(" ORDER BY ") + (byId ? QStringLiteral("Id") : dialect.identifier(keyField));
+    if (limit > 0) sql += dialect.limit(limit);
+    return sql;
 }
 
 }  // namespace erp::master

@@ -8,6 +8,7 @@
 
 namespace erp::db {
 class Connection;
+class Dialect;
 }  // namespace erp::db
 
 namespace erp::master {
@@ -24,5 +25,13 @@ struct ListPrintColumn {
 // template expression (a title holding "[", "]", "." or "|" falls back to the code).
 QList<ListPrintColumn> ReadListPrintColumns(db::Connection& conn, const QString& tableCode,
                                             const QString& useCode);
+
+// The print rows of a list: the print columns (every column when there is
+// none) of `tableCode`, the rows meeting `where` (empty: all), in the order of
+// Id, or of `keyField` for a table without an Id column; `limit` rows at most
+// when above 0.
+QString ListPrintSql(const db::Dialect& dialect, const QList<ListPrintColumn>& columns,
+                     const QString& tableCode, const QString& where, const QString& keyField,
+                     int limit);
 
 }  // namespace erp::master
