@@ -13,19 +13,19 @@
 #include <QVariantMap>
 
 #include "frame/ColumnLayout.h"
-#include "zdlib/DBGridEh.h"
 #include "frame/FormHelpers.h"
+#include "frame/uDMData.h"
+#include "frame/uFunction.h"
+#include "frame/uSetInterfaceT.h"
+#include "master/core/GoodsLookup.h"
+#include "master/uGoodsData.h"
+#include "master/uSortData.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Dialogs.h"
-#include "frame/uDMData.h"
-#include "frame/uFunction.h"
-#include "master/core/GoodsLookup.h"
-#include "master/uGoodsData.h"
-#include "frame/uSetInterfaceT.h"
-#include "master/uSortData.h"
+#include "zdlib/DBGridEh.h"
 
 namespace erp::master {
 
@@ -76,7 +76,9 @@ void TFrmFindGoodsBase::InitForm() {
     FillCategoryTree(Tvtemp, DMData().ADOConnection1(), QStringLiteral("GoodsSort"));
 }
 
-QStringList TFrmFindGoodsBase::GoodsColumns() { return GoodsLookupColumns(); }
+QStringList TFrmFindGoodsBase::GoodsColumns() {
+    return GoodsLookupColumns();
+}
 
 QString TFrmFindGoodsBase::BaseSelect() const {
     return GoodsLookupBaseSql();

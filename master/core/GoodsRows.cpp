@@ -46,8 +46,9 @@ QString PartnerPriceListSql(const QString& table, const QString& partnerColumn, 
                .arg(partnerColumn, partnerColumn + QStringLiteral("Name"),
                     withDates ? QStringLiteral(", CAST(NULL AS VARCHAR(10)) AS Dates") : QString(),
                     table) +
-           (conditions.isEmpty() ? QString()
-                                 : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "))) +
+           (conditions.isEmpty()
+                ? QString()
+                : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "))) +
            QStringLiteral(" ORDER BY p.%1, p.GoodsId").arg(partnerColumn);
 }
 

@@ -58,13 +58,14 @@ QString ListPrintSql(const db::Dialect& dialect, const QList<ListPrintColumn>& c
     QStringList cols;
     for (const ListPrintColumn& c : columns) cols << dialect.identifier(c.code);
     if (cols.isEmpty()) cols << QStringLiteral("*");
-    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QStringLiteral(", ")),
-                                                          dialect.identifier(tableCode));
+    QString sql = QStringLiteral("SELECT %1 FROM %2")
+                      .arg(cols.join(QStringLiteral(", ")), dialect.identifier(tableCode));
     if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
     // A table without a row number prints in the order of its key.
     const schema::Table* table = schema::Schema::accountSet().findTable(tableCode);
     const bool byId = !table || table->column(QStringLiteral("Id")) || keyField.isEmpty();
-    sql += QStringLiteral(" ORDER BY ") + (byId ? QStringLiteral("Id") : dialect.identifier(keyField));
+    sql +=
+        QStringLiteral(" ORDER BY ") + (byId ? QStringLiteral("Id") : dialect.identifier(keyField));
     if (limit > 0) sql += dialect.limit(limit);
     return sql;
 }
