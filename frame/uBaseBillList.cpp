@@ -37,7 +37,10 @@ QToolButton* listButton(QWidget* parent, QBoxLayout* layout, int index, const ch
 
 TMDIBaseBillList::TMDIBaseBillList(QWidget* parent, const ListLook& look,
                                    const QStringList& kindItems)
-    : TMDIBaseQuery(parent), keyField_(QString::fromLatin1(look.keyField)) {
+    : TMDIBaseQuery(parent),
+      keyField_(QString::fromLatin1(look.keyField)),
+      upperFooters_(look.upperFooters) {
+    if (!upperFooters_) DBGridEh1->SetFooterRowCount(0);
     BtFind->setText(QStringLiteral("查询条件"));
     BtPrint->setText(QStringLiteral(" 打印(&P) "));
     BtInterface->setText(QStringLiteral(" 界面(&I) "));
@@ -151,7 +154,7 @@ void TMDIBaseBillList::buildLowerColumns() {
 
 void TMDIBaseBillList::UpperLayoutClick() {
     if (!EditColumnLayout(upperLayout(), Rt().UseCode, this)) return;
-    BuildGridColumns();
+    BuildGridColumns(upperFooters_);
 }
 
 void TMDIBaseBillList::LowerLayoutClick() {

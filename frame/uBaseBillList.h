@@ -59,6 +59,8 @@ class TMDIBaseBillList : public TMDIBaseQuery {
         int linesAfterList;       // DBGridEh2's place after DBGridEh1 in the window
         const char* upperAction;  // objectName of "上表格控制"
         const char* lowerAction;  // objectName of "下表格控制"
+        // DBGridEh1 sums its amounts in a footer row.
+        bool upperFooters = true;
     };
     TMDIBaseBillList(QWidget* parent, const ListLook& look, const QStringList& kindItems);
 
@@ -88,6 +90,7 @@ class TMDIBaseBillList : public TMDIBaseQuery {
 
   private:
     QString keyField_;
+    bool upperFooters_ = true;
     std::unique_ptr<db::SqlQuery> lines_;
     std::unique_ptr<db::DataSource> linesSource_;
 };

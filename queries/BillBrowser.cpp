@@ -47,14 +47,14 @@ QStringList kindItems() {
 }  // namespace
 
 TFrmQryBill::TFrmQryBill(QWidget* parent)
-    : TMDIBaseBillList(parent, {"BillNo", CountPlace::Below, 2, "N3", "N5"}, kindItems()) {
+    : TMDIBaseBillList(parent, {"BillNo", CountPlace::Below, 2, "N3", "N5", /*upperFooters=*/false},
+                       kindItems()) {
     setObjectName(QStringLiteral("frmQryBill"));
     setWindowTitle(QStringLiteral("业务单据"));
     AdoqBillMast = ADOQueryBill;
     // Rows are updated in place after a review or a reversal (in memory: the
     // list has no table of its own to write to).
     AdoqBillMast->setReadOnly(false);
-    FooterFields = {QStringLiteral("TotalSum")};
     // "查询条件" stands above the lists with the kind and the review buttons,
     // not in the tool bar.
     for (QAction* a : ToolBar1->actions())
@@ -132,7 +132,7 @@ void TFrmQryBill::SetKind(int index) {
     CondDialogClass = kind->condDialog;
     setWindowTitle(KindCaption);
     TableCode = MasterTable;
-    BuildGridColumns();
+    BuildGridColumns(/*withFooters=*/false);
     buildLowerColumns();
     LbBillQty->setText(QStringLiteral("共计单据数:"));
 }

@@ -249,18 +249,10 @@ TEST_P(BillBrowserTest, ReviewOneAndAllAndReverseInPlace) {
     f.SetKind(1);
     query(dialogs);
     f.AdoqBillMast->locate(QStringLiteral("BillNo"), d2_);
-    // The upper grid's footer keeps its caption and totals through the updates in place.
-    const auto footer = [&f](const char* field) {
-        return f.DBGridEh1->FooterText(f.DBGridEh1->ColumnByFieldName(QString::fromLatin1(field)));
-    };
-    const QString total = footer("TotalSum");
-    ASSERT_FALSE(total.isEmpty());
-    ASSERT_NE(total, QStringLiteral("0"));
-    const QString caption = f.DBGridEh1->FooterText(f.DBGridEh1->Columns()->GetColumn(0));
+    // The list has no footer row (no totals over documents of one kind).
+    EXPECT_EQ(f.DBGridEh1->FooterRowCount(), 0);
     f.BtCheck->click();
     EXPECT_EQ(dialogs.messages().last(), QStringLiteral("审核成功!"));
-    EXPECT_EQ(footer("TotalSum"), total);
-    EXPECT_EQ(f.DBGridEh1->FooterText(f.DBGridEh1->Columns()->GetColumn(0)), caption);
     EXPECT_EQ(checkStr(d2_), QStringLiteral("已审核"));
     EXPECT_EQ(checkStr(d1_), QStringLiteral("未审核"));
     EXPECT_EQ(f.AdoqBillMast->fieldByName(QStringLiteral("CheckStr")).asString(),
@@ -276,7 +268,6 @@ TEST_P(BillBrowserTest, ReviewOneAndAllAndReverseInPlace) {
     f.BtAllReCheck->click();
     EXPECT_EQ(dialogs.messages().last(), QStringLiteral("反审核成功!"));
     for (const QString& no : {d1_, d2_, d3_}) EXPECT_EQ(checkStr(no), QStringLiteral("未审核"));
-    EXPECT_EQ(footer("TotalSum"), total);
 
     // A refused right: its message, nothing marked.
     deny(QStringLiteral("FrmBillOut"), "RCheck");
@@ -291,7 +282,6 @@ TEST_P(BillBrowserTest, ReviewOneAndAllAndReverseInPlace) {
     EXPECT_EQ(listed().size(), 3);
     EXPECT_EQ(f.AdoqBillMast->fieldByName(QStringLiteral("BillNo")).asString(), d1_);
     EXPECT_EQ(f.AdoqBillMast->fieldByName(QStringLiteral("ChongNo")).asString(), f.NewBillNo);
-    EXPECT_EQ(footer("TotalSum"), total);
     f.BtChong->click();
     EXPECT_EQ(dialogs.shown().last().text, QStringLiteral("此单已经红冲过了,不能再冲!"));
     // A kind that cannot be reversed.

@@ -120,9 +120,12 @@ public:
                     {"数量", "[Rprintdlt.数量]", 20, HAlign::Right},
                     {"单价", "[Rprintdlt.单价|0.00]", 25, HAlign::Right},
                     {"金额", "[Rprintdlt.金额|#,##0.00]", 30, HAlign::Right}};
-        ReportBand& header = t.addBand(BandType::PageHeader);
+        // Both bands first: adding a band may move the others.
+        t.addBand(BandType::PageHeader);
+        t.addBand(BandType::Detail);
+        ReportBand& header = *t.band(BandType::PageHeader);
         header.height = 8;
-        ReportBand& detail = t.addBand(BandType::Detail);
+        ReportBand& detail = *t.band(BandType::Detail);
         detail.height = 8;
         detail.dataset = "Rprintdlt";
         double x = 0;
