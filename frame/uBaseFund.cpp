@@ -10,11 +10,13 @@
 #include <QVBoxLayout>
 
 #include "frame/Abort.h"
+#include "frame/ActionConnect.h"
 #include "frame/ColumnLayout.h"
 #include "frame/DrillDown.h"
 #include "frame/FormHelpers.h"
 #include "frame/FundWindowParts.h"
 #include "frame/MainMenu.h"
+#include "frame/core/BillBaseData.h"
 #include "frame/core/ExportStock.h"
 #include "frame/uDMData.h"
 #include "frame/uFindFundBill.h"
@@ -42,13 +44,6 @@ bool fundSame(const QString& a, const char* b) {
     return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
 }
 
-// The work table of a settlement voucher window, in its own in-memory database.
-const char* const kTmpFundDdl =
-    "CREATE TABLE TmpFund (Id INTEGER PRIMARY KEY AUTOINCREMENT, BillNo VARCHAR(20), "
-    "Dates VARCHAR(10), TotalSum REAL DEFAULT 0, BackSum REAL DEFAULT 0, BePay REAL DEFAULT 0, "
-    "DecSum REAL DEFAULT 0, NotPay REAL DEFAULT 0, ThisPay REAL DEFAULT 0, "
-    "ThisDecSum REAL DEFAULT 0, FundBillNo VARCHAR(20), Settle INTEGER DEFAULT 0)";
-
 }  // namespace
 
 TMDIBaseFund::TMDIBaseFund(QWidget* parent) : TMDIBaseVoucher(parent) {
@@ -56,7 +51,7 @@ TMDIBaseFund::TMDIBaseFund(QWidget* parent) : TMDIBaseVoucher(parent) {
     work.engine = db::Engine::SQLite;
     work.database = QStringLiteral(":memory:");
     work_ = db::Connection::open(work);
-    work_->execute(QString::fromLatin1(kTmpFundDdl));
+    CreateFundWorkTable(*work_);  // the work table, in its own in-memory database
     buildFundForm();
 }
 
@@ -146,7 +141,7 @@ void TMDIBaseFund::buildFundForm() {
     connect(LineGrid, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { PopupMenu1->popup(LineGrid->mapToGlobal(p)); });
     if (QAction* n2 = PopupMenu1->findChild<QAction*>(QStringLiteral("N2")))
-        connect(n2, &QAction::triggered, this, [this] { runAction([this] { N2Click(); }); });
+        ConnectAction(this, n2, &QAction::triggered, [this] { N2Click(); });
 }
 
 void TMDIBaseFund::InitForm() {
@@ -203,7 +198,7 @@ void TMDIBaseFund::LoadMaster(const QString& number) {
 
 void TMDIBaseFund::ClearWorkTable() {
     AdoqTempDlt->close();
-    work_->execute(QStringLiteral("DELETE FROM TmpFund"));
+    ClearFundWorkTable(*work_);
 }
 
 void TMDIBaseFund::OpenWorkTable() {
@@ -246,12 +241,7 @@ QList<FundRow> TMDIBaseFund::LineValues() {
 
 FundSteps TMDIBaseFund::SaveSteps() {
     FundSteps s;
-    s.SaveMaster = [this](const QString& number) {
-        CurrentBillNo = number;
-        SaveMaster();
-    };
-    s.PostLine = [this](const FundRow&, const QString&) { PostLine(); };
-    s.ReverseBill = [this](const FundStored&) { ReverseBill(); };
+    s.SaveMaster = [this](const QString& number) { CurrentBillNo = number; };
     return s;
 }
 

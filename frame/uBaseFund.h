@@ -11,9 +11,10 @@
 // (headless); the forms hand over their header and postings through the
 // virtual steps MasterValues and SaveSteps.
 //
-// Virtual steps (after those of TMDIBase): ReverseBill, SaveMaster, PostLine,
-// BuildPrintSql, ShowBill, ValidateBill, CanDeleteBill, SetColumnsReadOnly,
-// and for the headless transactions MasterValues, LineValues, SaveSteps.
+// Virtual steps (after those of TMDIBase): BuildPrintSql, ShowBill,
+// ValidateBill, CanDeleteBill, SetColumnsReadOnly, and for the headless
+// transactions MasterValues, LineValues, SaveSteps (whose steps ReverseBill,
+// SaveMaster and PostLine are the voucher's postings).
 // Save ("保存(&S)"): BeforeSave, ValidateBill, then one transaction (number
 // or the stored voucher re-read and locked, postings, master, lines);
 // failure: "存盘失败！" or the refusal's own message, the voucher stays on
@@ -58,12 +59,6 @@ class TMDIBaseFund : public TMDIBaseVoucher {
     int ReceiptType = 0;  // the form's type index (1: a prepayment, no lines)
 
     // ---- virtual steps of the settlement vouchers
-    // Inside the delete transaction (through SaveSteps): undoes the postings.
-    virtual void ReverseBill() {}
-    // Inside the save transaction (through SaveSteps): the header's postings.
-    virtual void SaveMaster() {}
-    // Inside the save transaction (through SaveSteps), per settlement row.
-    virtual void PostLine() {}
     // The print statements of the voucher shown (ADOqPrint, ADOqPrintDlt),
     // ReportFile and ReportClass.
     virtual void BuildPrintSql() {}
@@ -77,7 +72,9 @@ class TMDIBaseFund : public TMDIBaseVoucher {
     // The lines the save writes: BillNo, ThisPay, ThisDecSum of each work
     // row, none for a prepayment.
     QList<FundRow> LineValues() override;
-    // The steps of the transactions; the base's run the virtual steps above.
+    // The steps of the transactions (the header's postings, each settlement
+    // row's, the undoing of a deleted voucher's): the form hands over its
+    // headless posting's. The base's keep CurrentBillNo only.
     FundSteps SaveSteps() override;
     db::RowStamp ShownStamp() const override;
 

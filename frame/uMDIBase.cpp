@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "frame/Abort.h"
+#include "frame/ActionConnect.h"
 #include "frame/FormHelpers.h"
 #include "frame/OperationLog.h"
 #include "frame/Paths.h"
@@ -193,11 +194,10 @@ void TMDIBase::buildForm() {
 }
 
 void TMDIBase::wire(QAbstractButton* button, void (TMDIBase::*handler)()) {
-    // The virtual call reaches the family's handler.
-    connect(button, &QAbstractButton::clicked, this, [this, handler] {
-        runAction([this, handler] { (this->*handler)(); });
-        mdiKeepKeyboard(this, DBGrid1);
-    });
+    // The virtual call reaches the family's handler; then the keyboard stays
+    // in the window (the slots run in the order they were connected).
+    ConnectAction(this, button, &QAbstractButton::clicked, [this, handler] { (this->*handler)(); });
+    connect(button, &QAbstractButton::clicked, this, [this] { mdiKeepKeyboard(this, DBGrid1); });
 }
 
 void TMDIBase::SetLineGrid(QWidget* grid) {

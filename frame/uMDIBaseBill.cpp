@@ -15,11 +15,13 @@
 #include <QVBoxLayout>
 
 #include "frame/Abort.h"
+#include "frame/ActionConnect.h"
 #include "frame/BillDateEdit.h"
 #include "frame/FormHelpers.h"
 #include "frame/FundWindowParts.h"
 #include "frame/MainMenu.h"
 #include "frame/MyEdit.h"
+#include "frame/core/BillBaseData.h"
 #include "frame/core/BillNumber.h"
 #include "frame/core/ExportStock.h"
 #include "frame/uDMData.h"
@@ -53,8 +55,6 @@ TMDIBaseBill::~TMDIBaseBill() {
     if (LineGrid) LineGrid->SetDataSource(nullptr);
     DBSumList1.reset();
     store_.reset();
-    delete ExportStock;
-    ExportStock = nullptr;
 }
 
 void TMDIBaseBill::buildBillForm() {
@@ -108,8 +108,8 @@ void TMDIBaseBill::buildBillForm() {
     if (auto* outer = qobject_cast<QVBoxLayout*>(layout()))
         outer->insertWidget(outer->indexOf(Panel3), PanelBar);
     PanelBar->setVisible(false);
-    connect(BtBarcode, &QToolButton::clicked, this,
-            [this] { PanelBar->setVisible(!PanelBar->isVisible()); });
+    ConnectAction(this, BtBarcode, &QToolButton::clicked,
+                  [this] { PanelBar->setVisible(!PanelBar->isVisible()); });
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -156,14 +156,14 @@ void TMDIBaseBill::buildBillForm() {
 void TMDIBaseBill::InitForm() {
     TMDIBase::InitForm();
     db::Connection& conn = DMData().ADOConnection1();
-    ExportStock = new TVQExportStock(&conn, QStringLiteral("GoodsStock"));
+    ExportStock = std::make_unique<TVQExportStock>(&conn, QStringLiteral("GoodsStock"));
     ExportStock->setSettingsSource(PostingSettingsFromRuntime);
 
     const BillTables tables = ReadModuleTables(conn);
     MasterTable = tables.MasterTable;
     DetailTable = tables.DetailTable;
     KeyField = tables.KeyField;
-    store_ = std::make_unique<BillStore>(conn, tables, ExportStock);
+    store_ = std::make_unique<BillStore>(conn, tables, ExportStock.get());
 
     AdoqBillMast->setConnection(&conn);
     AdoqBillDlt->setConnection(&conn);
@@ -337,19 +337,42 @@ BillSteps TMDIBaseBill::SaveSteps(bool isNew, const QString& billNo) {
     (void)isNew;
     (void)billNo;
     BillSteps s;
-    s.SaveMaster = [this](SqlQuery&) { SaveMaster(); };
-    s.PostLine = [this](DataSet& line) { PostLine(line); };
-    s.AfterSaveLines = [this] { AfterSaveLines(); };
     s.BeforeDeleteBill = [this] { BeforeDeleteBill(); };
-    s.ReverseLine = [this](DataSet& line) { ReverseLine(line); };
     s.Caption = [this](const QString& table, const QString& column) {
         return LineCaption(table, column);
     };
     return s;
 }
 
-void TMDIBaseBill::ReverseStoredLines() {
-    store_->ForEachStoredLine(CurrentBillNo, [this](DataSet& line) { ReverseLine(line); });
+BillPosting TMDIBaseBill::windowPosting(bool isNew, const QString& billNo) {
+    BillPosting p;
+    p.Validate = [this] {
+        // A line's text or figure its column cannot hold is refused first (the
+        // store refuses it again inside the save), then the form's checks.
+        if (store_) {
+            try {
+                store_->CheckLines(*AdoqBillDlt,
+                                   [this](const QString& table, const QString& column) {
+                                       return LineCaption(table, column);
+                                   });
+            } catch (const BillRefused& e) {
+                return DocRefusal{RefusalKind::Info, e.message()};
+            }
+        }
+        return ValidateBill() ? DocRefusal{} : DocRefusal{RefusalKind::Silent, {}};
+    };
+    p.Steps = [this, isNew, billNo] {
+        if (!isNew) CurrentBillNo = billNo;
+        BillSteps s = SaveSteps(isNew, billNo);
+        if (!isNew) s.ReadStamp = ShownStamp();
+        // CurrentBillNo is the number from the moment it is taken.
+        s.SaveMaster = [this, saveMaster = s.SaveMaster](SqlQuery& row) {
+            CurrentBillNo = row.fieldByName(KeyField).asString();
+            if (saveMaster) saveMaster(row);
+        };
+        return s;
+    };
+    return p;
 }
 
 void TMDIBaseBill::BtAddClick() {
@@ -419,48 +442,45 @@ void TMDIBaseBill::BtSaveClick() {
     // A header date that is no date is refused before anything else.
     for (TBillDateEdit* date : Panel1->findChildren<TBillDateEdit*>())
         if (date->isVisibleTo(this) && !date->CheckDate()) return;
-    // So is a line's text or figure its column cannot hold (the store refuses
-    // it again inside the save).
-    try {
-        if (store_)
-            store_->CheckLines(*AdoqBillDlt, [this](const QString& table, const QString& column) {
-                return LineCaption(table, column);
-            });
-    } catch (const BillRefused& e) {
-        ShowInfo(e.message(), this);
-        return;
-    }
-    if (!ValidateBill()) return;
     const bool isNew = EditState == Add;
-    if (!isNew) CurrentBillNo = EditNo->text();
-    QString number;
-    try {
-        BillSteps s = SaveSteps(isNew, isNew ? QString() : EditNo->text());
-        if (!isNew) s.ReadStamp = ShownStamp();
-        // CurrentBillNo is the number from the moment it is taken.
-        s.SaveMaster = [this, saveMaster = s.SaveMaster](SqlQuery& row) {
-            CurrentBillNo = row.fieldByName(KeyField).asString();
-            if (saveMaster) saveMaster(row);
-        };
+    // Once the checks passed, what fails fails the save ("存盘失败！"); a
+    // check's own failure ends the action as any other does.
+    bool saving = false;
+    bool still = false;  // the grid held still while the transaction walks the lines
+    BillPosting posting = windowPosting(isNew, isNew ? QString() : EditNo->text());
+    posting.Steps = [&, steps = posting.Steps] {
+        saving = true;
+        BillSteps s = steps();
         AdoqBillDlt->disableControls();
+        still = true;
+        return s;
+    };
+    BillSaved saved;
+    try {
         try {
-            number = store_->Save(isNew, EditNo->text(), *ADOqBill, *AdoqBillDlt, s);
+            saved = SaveBill(*store_, posting, isNew, EditNo->text(), *ADOqBill, *AdoqBillDlt);
         } catch (...) {
-            AdoqBillDlt->enableControls();
+            if (still) AdoqBillDlt->enableControls();
             throw;
         }
-        AdoqBillDlt->enableControls();
+        if (still) AdoqBillDlt->enableControls();
     } catch (const SilentAbort&) {
         return;
     } catch (const BillRefused& e) {
+        if (!saving) throw;
         ShowInfo(e.message(), this);
         return;
     } catch (const std::exception& e) {
+        if (!saving) throw;
         // Rolled back; the user reads why, in the system's words.
         ShowInfo(db::FailureText(QStringLiteral("存盘失败！"), e), this);
         return;
     }
-    AfterSaveCommitted(number);
+    if (saved.refusal) {
+        ShowRefusal(saved.refusal);  // the checks have said why, or the user declined
+        return;
+    }
+    AfterSaveCommitted(saved.number);
 }
 
 void TMDIBaseBill::AfterSaveCommitted(const QString& number) {
@@ -511,9 +531,13 @@ void TMDIBaseBill::BtDeleteClick() {
         return;
     }
     try {
-        BillSteps s = SaveSteps(false, no);
-        s.ReadStamp = shown;
-        store_->Delete(no, s);
+        BillPosting posting;
+        posting.Steps = [&] {
+            BillSteps s = SaveSteps(false, no);
+            s.ReadStamp = shown;
+            return s;
+        };
+        DeleteBill(*store_, posting, no);
     } catch (const SilentAbort&) {
         return;
     } catch (const BillRefused& e) {
@@ -597,24 +621,14 @@ bool TMDIBaseBill::RunCodeLookup(const QString& lookupClass, QLineEdit* edit, QS
 bool TMDIBaseBill::LookupRow(const QString& lookupClass, TMyEdit* edit) {
     QString id, name;
     if (!RunCodeLookup(lookupClass, edit, &id, &name)) return false;
-    if (name.isEmpty()) {
-        db::Connection& conn = DMData().ADOConnection1();
-        name = conn.scalar(QStringLiteral("SELECT Name FROM ") +
-                               conn.dialect().identifier(edit->TableName()) +
-                               QStringLiteral(" WHERE Id = ?"),
-                           {id})
-                   .toString()
-                   .trimmed();
-    }
+    if (name.isEmpty()) name = LookupRowName(DMData().ADOConnection1(), edit->TableName(), id);
     edit->ShowRow(id, name);
     return true;
 }
 
 bool TMDIBaseBill::CodeOrNameKnown(const QString& table, const QString& typed,
                                    const QString& filter) {
-    QString sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE (Id = ? OR Name = ?)").arg(table);
-    if (!filter.isEmpty()) sql += QStringLiteral(" AND ") + filter;
-    return DMData().ADOConnection1().scalar(sql, {typed, typed}).toInt() > 0;
+    return erp::CodeOrNameKnown(DMData().ADOConnection1(), table, typed, filter);
 }
 
 }  // namespace erp

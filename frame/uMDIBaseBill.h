@@ -11,13 +11,18 @@
 // forms' virtual steps.
 //
 // Order of the virtual steps (after those of TMDIBase):
-//   SaveMaster, PostLine, BuildPrintSql, ShowBill, ReverseLine, ValidateBill,
-//   CanDeleteBill, FillLineDefaults, SetColumnsReadOnly, AfterSaveLines.
-// Save ("保存(&S)"): BeforeSave; the pending line posted; ValidateBill; then
-// one transaction: number (new) or the stored row re-read and locked
+//   BuildPrintSql, ShowBill, ValidateBill, CanDeleteBill, FillLineDefaults,
+//   SetColumnsReadOnly, SaveSteps.
+// The posting of a document reaches the save through one interface
+// (frame/core/BillSave.h, BillPosting): ValidateBill, then the steps SaveSteps
+// hands over (SaveMaster, PostLine, AfterSaveLines, BeforeDeleteBill,
+// ReverseLine), which the forms take from their headless posting.
+// Save ("保存(&S)"): BeforeSave; the pending line posted; the header dates and
+// the lines' lengths and limits; then SaveBill: ValidateBill and one
+// transaction of the store: number (new) or the stored row re-read and locked
 // (modified); SaveMaster (ADOqBill holds the master row); master row written;
-// stored lines deleted; for each line of AdoqBillDlt: number set, PostLine,
-// its own INSERT; AfterSaveLines; commit. Failure: rollback, "存盘失败！"
+// stored lines deleted; for each line of AdoqBillDlt: number set, PostLine;
+// the lines written; AfterSaveLines; commit. Failure: rollback, "存盘失败！"
 // (or the refusal's own message), the window stays in its edit state.
 // Delete ("删除(&D)"): right, CanDeleteBill, question; one transaction: the
 // stored row re-read and locked, BeforeDeleteBill, ReverseLine for each line
@@ -31,6 +36,7 @@
 #include <memory>
 
 #include "frame/core/BillBrowseOrder.h"
+#include "frame/core/BillSave.h"
 #include "frame/core/BillStore.h"
 #include "frame/core/DocumentChecks.h"
 #include "frame/uMDIBase.h"
@@ -73,26 +79,16 @@ class TMDIBaseBill : public TMDIBase {
     QString DefaultStorage;                 // header storage handed to the goods lookup
     QString ReportClass;                    // report class of the template list
     QString PrintView;                      // view the line print data is read from
-    TVQExportStock* ExportStock = nullptr;  // the posting component, from InitForm to the release
+    // The posting component, the window's own from InitForm to the release.
+    std::unique_ptr<TVQExportStock> ExportStock;
 
     // ---- virtual steps of the goods documents, in slot order
-    // Inside the save transaction: ADOqBill holds the master row (insert state
-    // with the new number, or edit state). Fill it from the header and post
-    // the header; a modification first takes the stored document back
-    // (ReverseStoredLines and the stored header postings).
-    virtual void SaveMaster() {}
-    // Inside the save transaction, once per line (AdoqBillDlt, in edit state,
-    // number set): posts the line; may set line columns, which are stored.
-    virtual void PostLine(db::DataSet& line) { (void)line; }
     // After navigation, find, save and the drill-down: the print statements.
     // The base sets the line print data (ADOqPrintDlt, uMDIBaseBillBrowse.cpp);
     // the forms call it and then set the master print data in ADOqPrint.
     virtual void BuildPrintSql();
     // After the master query moved to a document: the header controls.
     virtual void ShowBill() {}
-    // Inside the delete transaction (and through ReverseStoredLines), once per
-    // stored line: takes back its stock, cost, journal and follow-up effects.
-    virtual void ReverseLine(db::DataSet& storedLine) { (void)storedLine; }
     // Before the save transaction; shows its own message and answers false to refuse.
     virtual bool ValidateBill() { return true; }
     // Before the delete question; shows its own message and answers false to refuse.
@@ -101,12 +97,10 @@ class TMDIBaseBill : public TMDIBase {
     virtual void FillLineDefaults() {}
     // By EnterAddState and EnterEditState: the base makes the Unit column read-only.
     virtual void SetColumnsReadOnly();
-    // Inside the save transaction after every line was written.
-    virtual void AfterSaveLines() {}
     // The steps the save (`isNew`: add state) and the delete of `billNo` run
-    // inside their transactions. The base's run the virtual steps above; a
-    // form whose posting is a headless component hands over that
-    // component's steps, so that the window and the headless path are one.
+    // inside their transactions (frame/core/BillStore.h): the form hands over
+    // its headless posting's steps. The base's: BeforeDeleteBill and the line
+    // grid's captions in a refusal.
     virtual BillSteps SaveSteps(bool isNew, const QString& billNo);
 
     // ---- steps of TMDIBase
@@ -142,9 +136,6 @@ class TMDIBaseBill : public TMDIBase {
     // lines and totals (the range's first when the range lacks it).
     void ShowFoundBill(const QString& number);
 
-    // For a modification's SaveMaster: ReverseLine for each stored line of
-    // CurrentBillNo, read inside the save transaction.
-    void ReverseStoredLines();
     // The headless store of this window (after InitForm).
     BillStore* Store() const { return store_.get(); }
     // The change stamp of the document shown, as the window read it with the
@@ -308,6 +299,10 @@ class TMDIBaseBill : public TMDIBase {
     void ShowRefusal(const DocRefusal& r);
 
   private:
+    // The window's posting for the save (`isNew`: add state) of the stored
+    // document `billNo`: the lines' lengths and limits and ValidateBill, then
+    // SaveSteps with the stamp of the document shown and CurrentBillNo kept.
+    BillPosting windowPosting(bool isNew, const QString& billNo);
     void chainHeaderIntoLines();
     using Move = BillBrowseOrder::Move;
     void moveBill(Move how);

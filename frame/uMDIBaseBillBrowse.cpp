@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QStringList>
 #include <QToolButton>
 #include <memory>
@@ -14,7 +13,9 @@
 #include "frame/Abort.h"
 #include "frame/DrillDown.h"
 #include "frame/FormHelpers.h"
+#include "frame/core/BillBaseData.h"
 #include "frame/core/BillOperator.h"
+#include "frame/core/ReviewMark.h"
 #include "frame/uDMData.h"
 #include "frame/uFindScbill.h"
 #include "frame/uFindbill.h"
@@ -24,7 +25,6 @@
 #include "frame/uReport.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
-#include "platform/db/DbError.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Dialogs.h"
 #include "zdlib/DBGrid.h"
@@ -34,23 +34,8 @@ namespace erp {
 
 namespace {
 
-const QString kReviewed = QStringLiteral("已审核");
-const QString kNotReviewed = QStringLiteral("未审核");
-
 bool isOwnOnlyUser() {
     return Rt().IsBrow && Rt().Duty == QStringLiteral("操作员");
-}
-
-// A column title chosen by the users, as a quoted alias: quotes doubled, and
-// nothing that could end the statement's text (control characters) accepted.
-QString browsePrintAlias(const QString& title) {
-    for (QChar c : title)
-        if (c.isNull() || c.category() == QChar::Other_Control)
-            throw db::DbError(db::DbError::Kind::Usage,
-                              QStringLiteral("列标题含有控制字符,不能打印!"));
-    QString t = title;
-    t.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + t + QLatin1Char('"');
 }
 
 }  // namespace
@@ -60,7 +45,7 @@ void TMDIBaseBill::showCurrentBill() {
         CurrentBillNo = AdoqBillMast->fieldByName(KeyField).asString();
         EditNo->setText(CurrentBillNo);
         if (db::Field* f = AdoqBillMast->findField(QStringLiteral("CheckStr")))
-            ShowReviewMark(f->asString() == kReviewed);
+            ShowReviewMark(f->asString() == ReviewedMark());
     }
     stockLabelKey_.clear();  // another document: its first line's stock read afresh
     openLines();
@@ -130,14 +115,14 @@ void TMDIBaseBill::ShowFoundBill(const QString& number) {
 }
 
 void TMDIBaseBill::ShowReviewMark(bool reviewed) {
-    Lbcheck->setText(reviewed ? kReviewed : kNotReviewed);
+    Lbcheck->setText(reviewed ? ReviewedMark() : NotReviewedMark());
     ApplyStyleSheet(Lbcheck,
                     reviewed ? QStringLiteral("color: red;") : QStringLiteral("color: navy;"));
 }
 
 void TMDIBaseBill::ShowStoredMarks(db::DataSet& master) {
     const db::Field* check = master.findField(QStringLiteral("CheckStr"));
-    ShowReviewMark(check && check->asString().trimmed() == kReviewed);
+    ShowReviewMark(check && check->asString().trimmed() == ReviewedMark());
     if (const db::Field* red = master.findField(QStringLiteral("isRed")))
         ApplyStyleSheet(LineGrid,
                         red->asInteger() != 0 ? QStringLiteral("color: red;") : QString());
@@ -182,11 +167,8 @@ void TMDIBaseBill::ShowRefusal(const DocRefusal& r) {
 }
 
 void TMDIBaseBill::setReviewMark(bool reviewed) {
-    db::Connection& conn = DMData().ADOConnection1();
-    const int changed = conn.execute(QStringLiteral("UPDATE ") + conn.dialect().identifier(MasterTable) +
-                                         QStringLiteral(" SET CheckStr = ? WHERE BillNo = ?"),
-                                     {reviewed ? kReviewed : kNotReviewed, EditNo->text()});
-    if (changed == 0) {
+    if (WriteReviewMark(DMData().ADOConnection1(), MasterTable, QStringLiteral("BillNo"),
+                        EditNo->text(), reviewed) == 0) {
         // Deleted on another workstation meanwhile: nothing was marked.
         ui::ShowInfo(QStringLiteral("单据不存在!"), this);
         return;
@@ -238,35 +220,9 @@ void TMDIBaseBill::BtPrintClick() {
 
 void TMDIBaseBill::BuildPrintSql() {
     if (PrintView.isEmpty() || DetailTable.isEmpty()) return;
-    db::Connection& conn = DMData().ADOConnection1();
-    const db::Dialect& d = conn.dialect();
-    // The user's layout of the lines, in its order. Columns withheld from the
-    // user by a right (IsShow = 0, the cost columns) are not printed either.
-    QSqlQuery q = conn.select(QStringLiteral("SELECT ColumnsCode, ColumnsName, ColumnsNameb FROM TableStructure "
-                                             "WHERE TableCode = ? AND UseCode = ? AND "
-                                             "(IsShow IS NULL OR IsShow <> 0) ORDER BY TableOrder"),
-                              {DetailTable, Rt().UseCode});
-    QStringList columns;
-    while (q.next()) {
-        QString title = q.value(2).toString().trimmed();
-        if (title.isEmpty()) title = q.value(1).toString().trimmed();
-        if (title.isEmpty()) title = q.value(0).toString();
-        columns << d.identifier(q.value(0).toString()) + QStringLiteral(" AS ") + browsePrintAlias(title);
-    }
-    static const QStringList noStorage = {QStringLiteral("QueryInBj"),     QStringLiteral("QueryOutBj"),
-                                          QStringLiteral("QueryInPiao"),   QStringLiteral("QueryOutPiao"),
-                                          QStringLiteral("QueryProj"),     QStringLiteral("QueryTaskMar"),
-                                          QStringLiteral("QueryProdCheck"), QStringLiteral("QueryProdFare")};
-    if (!noStorage.contains(PrintView, Qt::CaseInsensitive)) {
-        if (PrintView.compare(QStringLiteral("QueryMove"), Qt::CaseInsensitive) == 0)
-            columns << QStringLiteral("StorageName1 AS \"转出仓名称\"") << QStringLiteral("StorageName2 AS \"转入仓名称\"");
-        else
-            columns << QStringLiteral("StorageName AS \"仓库名称\"");
-    }
-    columns << QStringLiteral("Barcode AS \"条形码\"");
     ADOqPrintDlt->close();
-    ADOqPrintDlt->setSql(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
-                         d.identifier(PrintView) + QStringLiteral(" WHERE BillNo = :BillNo ORDER BY Itemindex"));
+    ADOqPrintDlt->setSql(
+        LinePrintSql(DMData().ADOConnection1(), DetailTable, Rt().UseCode, PrintView));
     ADOqPrintDlt->setParam(QStringLiteral("BillNo"), CurrentBillNo);
 }
 

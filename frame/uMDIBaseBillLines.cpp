@@ -7,11 +7,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QSqlQuery>
+#include <optional>
 
 #include "frame/Abort.h"
+#include "frame/ActionConnect.h"
 #include "frame/ColumnLayout.h"
 #include "frame/LineLookups.h"
+#include "frame/core/BillBaseData.h"
 #include "frame/core/DocumentChecks.h"
 #include "frame/core/ExportStock.h"
 #include "frame/core/StoredQuantity.h"
@@ -47,40 +49,6 @@ bool linesNoStockTable(const QString& table, bool forScroll) {
         for (const char* t : onScroll)
             if (linesSameText(table, t)) return true;
     return false;
-}
-
-struct LinesGoodsRow {
-    QString Id, Name, Unit, Standard, Model, Barcode, Unit1, Factory;
-    double QtyRate = 0;
-};
-
-bool linesReadGoods(db::Connection& conn, const QString& id, LinesGoodsRow* row) {
-    QSqlQuery q = conn.select(QStringLiteral("select Id, Name, Unit, Standard, Model, Barcode, "
-                                             "Unit1, QtyRate, Factory from Goods where Id = ?"),
-                              {id});
-    if (!q.next()) return false;
-    row->Id = q.value(0).toString().trimmed();
-    row->Name = q.value(1).toString();
-    row->Unit = q.value(2).toString();
-    row->Standard = q.value(3).toString();
-    row->Model = q.value(4).toString();
-    row->Barcode = q.value(5).toString();
-    row->Unit1 = q.value(6).toString();
-    row->QtyRate = q.value(7).toDouble();
-    row->Factory = q.value(8).toString();
-    return true;
-}
-
-// The codes of the goods a typed text names (code or barcode; or exact name).
-QStringList linesFindGoods(db::Connection& conn, const QString& text, bool byName) {
-    QSqlQuery q = byName
-                      ? conn.select(QStringLiteral("select Id from Goods where Name = ?"), {text})
-                      : conn.select(QStringLiteral("select Id from Goods where Id = ? or "
-                                                   "Barcode = ?"),
-                                    {text, text});
-    QStringList ids;
-    while (q.next()) ids << q.value(0).toString().trimmed();
-    return ids;
 }
 
 // The suffix of a warehouse cell's pair ("" for StorageNo/StorageName, "1"
@@ -151,9 +119,9 @@ void TMDIBaseBill::InitLineEntry() {
         (own ? own : PopupMenu1)->popup(LineGrid->viewport()->mapToGlobal(p));
     });
     if (QAction* n1 = PopupMenu1->findChild<QAction*>(QStringLiteral("N1")))
-        connect(n1, &QAction::triggered, this, [this] { runAction([this] { N1Click(); }); });
+        ConnectAction(this, n1, &QAction::triggered, [this] { N1Click(); });
     if (QAction* n2 = PopupMenu1->findChild<QAction*>(QStringLiteral("N2")))
-        connect(n2, &QAction::triggered, this, [this] { runAction([this] { N2Click(); }); });
+        ConnectAction(this, n2, &QAction::triggered, [this] { N2Click(); });
 
     // The typed-goods handlers bind to the fields each time the lines open.
     auto afterOpen = AdoqBillDlt->AfterOpen;
@@ -190,15 +158,10 @@ void TMDIBaseBill::InitLineEntry() {
     if (price) price->setText(QStringLiteral("0"));
     if (auto* chk = PanelBar->findChild<QCheckBox*>(QStringLiteral("ChkQty")))
         chk->setChecked(true);
-    if (code)
-        connect(code, &QLineEdit::returnPressed, this,
-                [this] { runAction([this] { EditCodeKeyPress(); }); });
-    if (qty)
-        connect(qty, &QLineEdit::returnPressed, this,
-                [this] { runAction([this] { EditQtyKeyPress(); }); });
+    if (code) ConnectAction(this, code, &QLineEdit::returnPressed, [this] { EditCodeKeyPress(); });
+    if (qty) ConnectAction(this, qty, &QLineEdit::returnPressed, [this] { EditQtyKeyPress(); });
     if (price)
-        connect(price, &QLineEdit::returnPressed, this,
-                [this] { runAction([this] { EditPriceKeyPress(); }); });
+        ConnectAction(this, price, &QLineEdit::returnPressed, [this] { EditPriceKeyPress(); });
 }
 
 // ---------------------------------------------------------------- helpers
@@ -300,13 +263,14 @@ bool TMDIBaseBill::FillLineWithGoods(const QString& goodsId, double quantity, co
 }
 
 QStringList TMDIBaseBill::FindGoodsByText(const QString& text, bool byName) {
-    return linesFindGoods(DMData().ADOConnection1(), text, byName);
+    return FindGoodsIds(DMData().ADOConnection1(), text, byName);
 }
 
 bool TMDIBaseBill::FillGoodsInto(db::DataSet& ds, const QString& goodsId, double quantity,
                                  const std::function<void()>& defaults, const double* price) {
-    LinesGoodsRow g;
-    if (!linesReadGoods(DMData().ADOConnection1(), goodsId, &g)) return false;
+    const std::optional<LineGoods> found = ReadLineGoods(DMData().ADOConnection1(), goodsId);
+    if (!found) return false;
+    const LineGoods& g = *found;
     if (ds.state() == db::DataSetState::Browse) {
         if (ds.isEmpty())
             ds.append();
@@ -487,7 +451,7 @@ void TMDIBaseBill::AdoqBillDltGoodsIdSetText(db::Field& field, const QString& te
     if (typed.isEmpty()) return;
     const bool byName =
         field.fieldName().compare(QStringLiteral("GoodsName"), Qt::CaseInsensitive) == 0;
-    const QStringList found = linesFindGoods(DMData().ADOConnection1(), typed, byName);
+    const QStringList found = FindGoodsIds(DMData().ADOConnection1(), typed, byName);
     if (found.size() == 1) {
         FillLineWithGoods(found.first(), 1);
     } else {
@@ -613,7 +577,7 @@ void TMDIBaseBill::EditCodeKeyPress() {
 }
 
 QString TMDIBaseBill::TakeBarcodeGoods(const QString& text, QLineEdit* code) {
-    const QStringList found = linesFindGoods(DMData().ADOConnection1(), text, false);
+    const QStringList found = FindGoodsIds(DMData().ADOConnection1(), text, false);
     QString goods;
     if (found.size() == 1) {
         goods = found.first();
@@ -626,8 +590,8 @@ QString TMDIBaseBill::TakeBarcodeGoods(const QString& text, QLineEdit* code) {
         const GoodsLookupResult r = lookUpGoods(req, code);
         if (!r.ok || r.SelectedId.isEmpty()) return {};
         goods = r.SelectedId;
-        LinesGoodsRow g;
-        if (linesReadGoods(DMData().ADOConnection1(), goods, &g)) code->setText(g.Barcode);
+        if (const std::optional<LineGoods> g = ReadLineGoods(DMData().ADOConnection1(), goods))
+            code->setText(g->Barcode);
     }
     barcodeGoods_ = goods;
     return goods;

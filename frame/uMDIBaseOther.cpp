@@ -10,11 +10,13 @@
 #include <QVBoxLayout>
 #include <memory>
 
+#include "frame/ActionConnect.h"
 #include "frame/ColumnLayout.h"
 #include "frame/DrillDown.h"
 #include "frame/FormHelpers.h"
 #include "frame/FundWindowParts.h"
 #include "frame/MainMenu.h"
+#include "frame/core/BillBaseData.h"
 #include "frame/core/ExportStock.h"
 #include "frame/uDMData.h"
 #include "frame/uFindCode.h"
@@ -127,9 +129,9 @@ void TFrmBaseOther::buildOtherForm() {
     connect(LineGrid, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { PopupMenu1->popup(LineGrid->mapToGlobal(p)); });
     if (QAction* n1 = PopupMenu1->findChild<QAction*>(QStringLiteral("N1")))
-        connect(n1, &QAction::triggered, this, [this] { runAction([this] { N1Click(); }); });
+        ConnectAction(this, n1, &QAction::triggered, [this] { N1Click(); });
     if (QAction* n2 = PopupMenu1->findChild<QAction*>(QStringLiteral("N2")))
-        connect(n2, &QAction::triggered, this, [this] { runAction([this] { N2Click(); }); });
+        ConnectAction(this, n2, &QAction::triggered, [this] { N2Click(); });
 }
 
 void TFrmBaseOther::InitForm() {
@@ -214,10 +216,7 @@ QList<FundRow> TFrmBaseOther::LineValues() {
 
 FundSteps TFrmBaseOther::SaveSteps() {
     FundSteps s;
-    s.SaveMaster = [this](const QString& number) {
-        CurrentBillNo = number;
-        SaveMaster();
-    };
+    s.SaveMaster = [this](const QString& number) { CurrentBillNo = number; };
     s.ReverseBill = [this](const FundStored&) { BeforeDeleteBill(); };
     return s;
 }
@@ -512,11 +511,7 @@ void TFrmBaseOther::AdoqBillDltFareIdChange(db::Field& field, const QString& tex
     const QString typed = text.trimmed();
     if (typed.isEmpty() || checkingItem_) return;
     const bool fare = otherSame(MasterTable, "GoodsFare");
-    const QVariant found = DMData().ADOConnection1().scalar(
-        fare ? QStringLiteral("SELECT Id FROM Fare WHERE Id = ?")
-             : QStringLiteral("SELECT Id FROM OtherType WHERE Id = ?"),
-        {typed});
-    if (!found.isNull()) return;
+    if (VoucherItemKnown(DMData().ADOConnection1(), fare, typed)) return;
     QString code;
     const bool chosen = RunItemLookup(typed, &code);
     LineGrid->setFocus();  // the keys go to the lines again, in this window

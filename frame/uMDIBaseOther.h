@@ -11,10 +11,10 @@
 // (headless); the forms hand over their header and postings through the
 // virtual steps MasterValues and SaveSteps.
 //
-// Virtual steps (after those of TMDIBase): SaveMaster, BuildPrintSql,
-// ShowBill, ValidateBill, and for the headless transactions MasterValues,
-// LineValues, SaveSteps; the item and summary lookups RunItemLookup and
-// RunBriefLookup.
+// Virtual steps (after those of TMDIBase): BuildPrintSql, ShowBill,
+// ValidateBill, and for the headless transactions MasterValues, LineValues,
+// SaveSteps (whose step SaveMaster is the header's postings); the item and
+// summary lookups RunItemLookup and RunBriefLookup.
 
 #include <QList>
 #include <QString>
@@ -51,8 +51,6 @@ class TFrmBaseOther : public TMDIBaseVoucher {
     QString ItemKind;     // "支出" or "收入": handed to the item lookup
 
     // ---- virtual steps of the item vouchers
-    // Inside the save transaction (through SaveSteps): the header's postings.
-    virtual void SaveMaster() {}
     virtual void BuildPrintSql() {}
     // After find and navigation, with AdoqBillMast on the voucher and its
     // lines open: the header, EditNo and CurrentBillNo.
@@ -61,8 +59,9 @@ class TFrmBaseOther : public TMDIBaseVoucher {
     FundRow MasterValues() override { return {}; }
     // The lines the save writes: FareId, ItemSum and Brief of each line.
     QList<FundRow> LineValues() override;
-    // The steps of the transactions; the base's run SaveMaster and
-    // BeforeDeleteBill.
+    // The steps of the transactions (the header's postings as SaveMaster):
+    // the form hands over its headless posting's. The base's keep
+    // CurrentBillNo and run BeforeDeleteBill.
     FundSteps SaveSteps() override;
     db::RowStamp ShownStamp() const override;
     // The item lookup ("选择收支设置") pre-filled with `text`: the chosen code,

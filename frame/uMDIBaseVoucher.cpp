@@ -25,13 +25,11 @@ TMDIBaseVoucher::TMDIBaseVoucher(QWidget* parent) : TMDIBase(parent) {}
 TMDIBaseVoucher::~TMDIBaseVoucher() {
     store_.reset();
     browse_.reset();
-    delete ExportStock;
-    ExportStock = nullptr;
 }
 
 void TMDIBaseVoucher::OpenVoucherTables() {
     db::Connection& conn = DMData().ADOConnection1();
-    ExportStock = new TVQExportStock(&conn, QStringLiteral("GoodsStock"));
+    ExportStock = std::make_unique<TVQExportStock>(&conn, QStringLiteral("GoodsStock"));
     ExportStock->setSettingsSource(PostingSettingsFromRuntime);
     const BillTables tables = ReadModuleTables(conn);
     MasterTable = tables.MasterTable;

@@ -40,7 +40,7 @@ class TMDIBaseVoucher : public TMDIBase {
     QString KeyField;       // TableStructure key of MasterTable ("FundBillNo")
     QString CurrentBillNo;  // the voucher shown or being saved
     QString ReportClass;
-    TVQExportStock* ExportStock = nullptr;  // from InitForm to the release
+    std::unique_ptr<TVQExportStock> ExportStock;  // the window's own, from InitForm to the release
 
     // ---- virtual steps of the vouchers
     virtual bool ValidateBill() { return true; }

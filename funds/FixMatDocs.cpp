@@ -156,9 +156,7 @@ TFixMatDocForm::TFixMatDocForm(FixMatKind kind, QWidget* parent) : TFrmBaseD(par
     resize(640, 300);
 }
 
-TFixMatDocForm::~TFixMatDocForm() {
-    delete ExportStock;
-}
+TFixMatDocForm::~TFixMatDocForm() = default;
 
 QString TFixMatDocForm::moduleId() const {
     return kind_ == FixMatKind::In ? QStringLiteral("frmOtherMatIn")
@@ -184,8 +182,7 @@ void TFixMatDocForm::InitForm() {
     EditClerk->SetAConnection(&conn);
     Panel1->setEnabled(false);
     DateTime->setDate(Rt().SysDate);
-    delete ExportStock;
-    ExportStock = new TVQExportStock(&conn, QStringLiteral("GoodsStock"));
+    ExportStock = std::make_unique<TVQExportStock>(&conn, QStringLiteral("GoodsStock"));
     ExportStock->setSettingsSource(PostingSettingsFromRuntime);
     BtSave->setEnabled(false);
     log(QStringLiteral("进入"));
@@ -196,8 +193,7 @@ bool TFixMatDocForm::FormClose() {
     if (DocState != 2 && !ConfirmExitUnsaved(this)) return false;
     log(QStringLiteral("退出"));
     DocState = 2;
-    delete ExportStock;
-    ExportStock = nullptr;
+    ExportStock.reset();
     return true;
 }
 

@@ -38,7 +38,7 @@ class TFixMatDocForm : public TFrmBaseD {
 
     int DocState = 2;                       // 1 while a new document is entered, 2 otherwise
     QString CurrentBillNo;                  // the document on show
-    TVQExportStock* ExportStock = nullptr;  // the form's own, from set-up to close
+    std::unique_ptr<TVQExportStock> ExportStock;  // the form's own, from set-up to close
 
     QLineEdit* EditNo = nullptr;
     QDateEdit* DateTime = nullptr;

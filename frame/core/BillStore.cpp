@@ -10,6 +10,7 @@
 #include "frame/core/ExportStock.h"
 #include "frame/core/Formats.h"
 #include "frame/core/MonthGuard.h"
+#include "frame/core/ReviewMark.h"
 #include "frame/core/ValueChecks.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Field.h"
@@ -23,8 +24,6 @@ using db::DataSet;
 using db::SqlQuery;
 
 namespace {
-
-const QString kReviewedMark = QStringLiteral("已审核");
 
 // Detail rows to one INSERT: well below every engine's limit of bound values.
 constexpr int kDetailRowsPerInsert = 50;
@@ -153,7 +152,7 @@ QDate BillStore::CheckStoredBill(const QString& billNo, Action action, const db:
                           ? rec.indexOf(QStringLiteral("CheckStr"))
                           : rec.indexOf(QStringLiteral("checkstr"));
     const bool closed = confirms >= 0 && q.value(confirms).toInt() == 1;
-    const bool reviewed = check >= 0 && q.value(check).toString().trimmed() == kReviewedMark;
+    const bool reviewed = check >= 0 && q.value(check).toString().trimmed() == ReviewedMark();
     const int date = rec.indexOf(billDateColumn(tables_.MasterTable));  // any letter case
     const QDate stored = date >= 0 ? DateFromText(q.value(date).toString()) : QDate();
     q.finish();

@@ -5,6 +5,7 @@
 
 #include "frame/core/BillNumber.h"
 #include "frame/core/MonthGuard.h"
+#include "frame/core/ReviewMark.h"
 #include "frame/core/ValueChecks.h"
 #include "platform/Refusal.h"
 #include "platform/db/Connection.h"
@@ -41,10 +42,10 @@ QDate fundDate(const QVariant& v) {
 }  // namespace
 
 QString FundReviewedMark() {
-    return QStringLiteral("已审核");
+    return ReviewedMark();
 }
 QString FundNotReviewedMark() {
-    return QStringLiteral("未审核");
+    return NotReviewedMark();
 }
 
 // ---------------------------------------------------------------- FundRow
@@ -360,10 +361,8 @@ int FundBillStore::SetReviewed(const QStringList& numbers, bool reviewed) {
     if (numbers.isEmpty()) return 0;
     return conn_.transact([&] {
         int marked = 0;
-        const QString sql =
-            QStringLiteral("UPDATE %1 SET CheckStr = ? WHERE %2 = ?").arg(masterId(), keyId());
-        const QString mark = reviewed ? FundReviewedMark() : FundNotReviewedMark();
-        for (const QString& n : numbers) marked += conn_.execute(sql, {mark, n});
+        for (const QString& n : numbers)
+            marked += WriteReviewMark(conn_, tables_.MasterTable, tables_.KeyField, n, reviewed);
         return marked;
     });
 }

@@ -11,6 +11,7 @@
 #include "frame/core/ExportStock.h"
 #include "frame/core/Formats.h"
 #include "frame/core/MonthGuard.h"
+#include "frame/core/ReviewMark.h"
 #include "platform/Refusal.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Field.h"
@@ -446,12 +447,9 @@ QString ReverseBill(db::Connection& conn, TVQExportStock& stock, const BillKind&
 
 void SetBillsReviewed(db::Connection& conn, const QString& masterTable, const QStringList& billNos,
                       bool reviewed, int* done) {
-    const QString mark = reviewed ? QStringLiteral("已审核") : QStringLiteral("未审核");
-    const QString sql = QStringLiteral("UPDATE %1 SET CheckStr = ? WHERE BillNo = ?")
-                            .arg(conn.dialect().identifier(masterTable));
     if (done) *done = 0;
     for (const QString& no : billNos) {
-        conn.execute(sql, {mark, no});
+        WriteReviewMark(conn, masterTable, QStringLiteral("BillNo"), no, reviewed);
         if (done) ++*done;
     }
 }

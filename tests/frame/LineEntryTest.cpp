@@ -47,7 +47,11 @@ class TFrmTestLines : public TMDIBaseBill {
     }
     int defaults = 0;
     int quantityTexts = 0;
-    void SaveMaster() override { ADOqBill->fieldByName("Dates").setValue(Rt().SysDate); }
+    BillSteps SaveSteps(bool isNew, const QString& billNo) override {
+        BillSteps s = TMDIBaseBill::SaveSteps(isNew, billNo);
+        s.SaveMaster = [](db::SqlQuery& row) { row.fieldByName("Dates").setValue(Rt().SysDate); };
+        return s;
+    }
     void FillLineDefaults() override {
         ++defaults;
         db::DataSet& l = *AdoqBillDlt;

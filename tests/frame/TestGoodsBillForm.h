@@ -43,17 +43,26 @@ class TFrmTestGoodsBill : public TMDIBaseBill {
         p.failOnReverse = failOnReverse;
         return p;
     }
-    void SaveMaster() override {
-        ADOqBill->fieldByName("Dates").setValue(Rt().SysDate);
-        ADOqBill->fieldByName("Supplier").setValue(EditSupplier->text());
-        ADOqBill->fieldByName("Operator").setValue(Rt().UseName);
-        if (EditState == Modify) ReverseStoredLines();
+    // The window's postings through the one interface the forms use: the
+    // header filled (a modification first takes the stored lines back), each
+    // line received, a stored line taken back.
+    BillSteps SaveSteps(bool isNew, const QString& billNo) override {
+        BillSteps s = TMDIBaseBill::SaveSteps(isNew, billNo);
+        s.SaveMaster = [this, isNew, billNo](db::SqlQuery& row) {
+            row.fieldByName("Dates").setValue(Rt().SysDate);
+            row.fieldByName("Supplier").setValue(EditSupplier->text());
+            row.fieldByName("Operator").setValue(Rt().UseName);
+            if (!isNew)
+                Store()->ForEachStoredLine(billNo, [this](db::DataSet& line) { reverse(line); });
+        };
+        s.PostLine = [this](db::DataSet& line) {
+            if (beforeLine) beforeLine();
+            postings().postLine(line);
+        };
+        s.ReverseLine = [this](db::DataSet& line) { reverse(line); };
+        return s;
     }
-    void PostLine(db::DataSet& line) override {
-        if (beforeLine) beforeLine();
-        postings().postLine(line);
-    }
-    void ReverseLine(db::DataSet& line) override {
+    void reverse(db::DataSet& line) {
         ++reversed;
         postings().reverseLine(line);
     }

@@ -14,7 +14,9 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 
+#include "frame/core/BillSave.h"
 #include "frame/core/BillStore.h"
 #include "frame/core/BookCheck.h"
 #include "frame/core/ExportStock.h"
@@ -87,20 +89,39 @@ class PostingFixture : public EngineTest {
             {goods, storage, qty, costSum, costPrice, qty, costSum, costPrice});
     }
 
-    // Stores the document `posting` has validated: a new one when `billNo` is
-    // empty, else the stored one. Returns its number.
+    // Saves a document the way the windows do, through the core's one order
+    // (SaveBill): `validate` (the posting's checks as the form runs them;
+    // none: the document counts as validated), then the steps of `posting`
+    // in the store's transaction. A new document when `billNo` is empty, else
+    // the stored one. The refusal of the checks (nothing saved then); the
+    // number in `savedNo`.
     template <class Posting>
-    QString storeBill(Posting& posting, db::DataSet& lines, const QString& billNo) {
+    DocRefusal saveBill(Posting& posting, db::DataSet& lines, const QString& billNo,
+                        const std::function<DocRefusal()>& validate, QString* savedNo = nullptr) {
         BillStore store(conn(), ReadBillTables(conn(), posting.names().module), &stock_);
         db::SqlQuery master;
         const bool isNew = billNo.isEmpty();
-        return store.Save(isNew, billNo, master, lines, posting.Steps(store, isNew, billNo));
+        BillPosting p;
+        p.Validate = validate;
+        p.Steps = [&] { return posting.Steps(store, isNew, billNo); };
+        const BillSaved saved = SaveBill(store, p, isNew, billNo, master, lines);
+        if (savedNo && !saved.refusal) *savedNo = saved.number;
+        return saved.refusal;
+    }
+    // Stores the document `posting` has validated. Returns its number.
+    template <class Posting>
+    QString storeBill(Posting& posting, db::DataSet& lines, const QString& billNo) {
+        QString no;
+        saveBill(posting, lines, billNo, {}, &no);
+        return no;
     }
     // Deletes the stored document `billNo` with the steps of `posting`.
     template <class Posting>
     void deleteBill(Posting& posting, const QString& billNo) {
         BillStore store(conn(), ReadBillTables(conn(), posting.names().module), &stock_);
-        store.Delete(billNo, posting.Steps(store, false, billNo));
+        BillPosting p;
+        p.Steps = [&] { return posting.Steps(store, false, billNo); };
+        DeleteBill(store, p, billNo);
     }
 
     // The account set's settings the posting works with; a test changes them

@@ -164,15 +164,13 @@ class ProdCoreFixture : public test::PostingFixture {
         ProductionPosting posting(conn(), stock_, kind);
         posting.Header = h;
         const bool isNew = billNo.isEmpty();
-        DocRefusal r = posting.Validate(lines, isNew, billNo, ask);
-        if (r) return r;
         try {
-            const QString no = storeBill(posting, lines, billNo);
-            if (savedNo) *savedNo = no;
+            return saveBill(
+                posting, lines, billNo, [&] { return posting.Validate(lines, isNew, billNo, ask); },
+                savedNo);
         } catch (const Refusal& e) {
             return {RefusalKind::Info, e.message()};
         }
-        return r;
     }
     QString saveNew(ProdKind kind, const ProdHeader& h, const QList<PcLine>& rows) {
         auto lines = openLines(kind);

@@ -156,12 +156,14 @@ class StockCoreFixture : public test::PostingFixture {
         posting.Header = h;
         posting.CostPrompts = costPrompts_;
         const bool isNew = billNo.isEmpty();
-        DocRefusal r = posting.Validate(lines, isNew, billNo, ask);
-        costPrompts_ = posting.CostPrompts;
-        if (r) return r;
-        const QString no = storeBill(posting, lines, billNo);
-        if (savedNo) *savedNo = no;
-        return r;
+        return saveBill(
+            posting, lines, billNo,
+            [&] {
+                const DocRefusal checked = posting.Validate(lines, isNew, billNo, ask);
+                costPrompts_ = posting.CostPrompts;
+                return checked;
+            },
+            savedNo);
     }
     QString saveOk(StockKind kind, const StockHeader& h, db::DataSet& lines,
                    const QString& billNo = QString()) {

@@ -93,15 +93,15 @@ class ReturnInvoiceFixture : public TradeCoreFixture {
         posting.Header = h;
         posting.CostPrompts = costPrompts_;
         const bool isNew = billNo.isEmpty();
-        const DocRefusal r = posting.Validate(lines, isNew, billNo, ask);
-        costPrompts_ = posting.CostPrompts;
-        if (r) return r;
-        BillStore store(conn(), ReadBillTables(conn(), posting.names().module), &stock_);
-        db::SqlQuery master;
-        const QString no =
-            store.Save(isNew, billNo, master, lines, posting.Steps(store, isNew, billNo));
-        if (savedNo) *savedNo = no;
-        lastPaymentNo_ = posting.PaymentNo();
+        const DocRefusal r = saveBill(
+            posting, lines, billNo,
+            [&] {
+                const DocRefusal checked = posting.Validate(lines, isNew, billNo, ask);
+                costPrompts_ = posting.CostPrompts;
+                return checked;
+            },
+            savedNo);
+        if (!r) lastPaymentNo_ = posting.PaymentNo();
         return r;
     }
     QString newReturn(ReturnKind kind, const ReturnHeader& h, const QList<RiLine>& rows) {
@@ -114,8 +114,7 @@ class ReturnInvoiceFixture : public TradeCoreFixture {
     }
     void removeReturn(ReturnKind kind, const QString& billNo) {
         ReturnPosting posting(conn(), stock_, kind);
-        BillStore store(conn(), ReadBillTables(conn(), posting.names().module), &stock_);
-        store.Delete(billNo, posting.Steps(store, false, billNo));
+        deleteBill(posting, billNo);
     }
 
     // ---- invoices
@@ -130,18 +129,15 @@ class ReturnInvoiceFixture : public TradeCoreFixture {
         posting.Header.PartnerName =
             purchase ? QStringLiteral("北方钢材厂") : QStringLiteral("华东电器商行");
         posting.Header.OriginalNo = QStringLiteral("FP-001");
-        const DocRefusal r = posting.Validate(lines);
+        QString no;
+        const DocRefusal r = saveBill(
+            posting, lines, billNo, [&] { return posting.Validate(lines); }, &no);
         EXPECT_FALSE(r) << r.message.toStdString();
-        if (r) return {};
-        const bool isNew = billNo.isEmpty();
-        BillStore store(conn(), ReadBillTables(conn(), posting.names().module), &stock_);
-        db::SqlQuery master;
-        return store.Save(isNew, billNo, master, lines, posting.Steps(store, isNew, billNo));
+        return no;
     }
     void removeInvoice(InvoiceKind kind, const QString& billNo) {
         InvoicePosting posting(conn(), stock_, kind);
-        BillStore store(conn(), ReadBillTables(conn(), posting.names().module), &stock_);
-        store.Delete(billNo, posting.Steps(store, false, billNo));
+        deleteBill(posting, billNo);
     }
 
     // Follow-up of the first source line of a goods: quantity, amount, cost.

@@ -133,12 +133,15 @@ class TradeCoreFixture : public test::PostingFixture {
         posting.Header = h;
         posting.CostPrompts = costPrompts_;
         const bool isNew = billNo.isEmpty();
-        TradeRefusal r = posting.Validate(lines, isNew, billNo, ask);
-        costPrompts_ = posting.CostPrompts;
-        if (r) return r;
-        const QString no = storeBill(posting, lines, billNo);
-        if (savedNo) *savedNo = no;
-        lastPaymentNo_ = posting.PaymentNo();
+        const TradeRefusal r = saveBill(
+            posting, lines, billNo,
+            [&] {
+                const TradeRefusal checked = posting.Validate(lines, isNew, billNo, ask);
+                costPrompts_ = posting.CostPrompts;
+                return checked;
+            },
+            savedNo);
+        if (!r) lastPaymentNo_ = posting.PaymentNo();
         return r;
     }
     QString saveOk(TradeKind kind, const TradeHeader& h, db::DataSet& lines,

@@ -1,0 +1,24 @@
+#include "frame/core/BillSave.h"
+
+#include "platform/db/DataSet.h"
+#include "platform/db/SqlQuery.h"
+
+namespace erp {
+
+BillSaved SaveBill(BillStore& store, const BillPosting& posting, bool isNew, const QString& billNo,
+                   db::SqlQuery& masterRow, db::DataSet& lines, const QDate& businessDate) {
+    BillSaved saved;
+    if (posting.Validate) {
+        saved.refusal = posting.Validate();
+        if (saved.refusal) return saved;
+    }
+    const BillSteps steps = posting.Steps ? posting.Steps() : BillSteps{};
+    saved.number = store.Save(isNew, billNo, masterRow, lines, steps, businessDate);
+    return saved;
+}
+
+void DeleteBill(BillStore& store, const BillPosting& posting, const QString& billNo) {
+    store.Delete(billNo, posting.Steps ? posting.Steps() : BillSteps{});
+}
+
+}  // namespace erp
