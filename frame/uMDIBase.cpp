@@ -17,7 +17,7 @@
 
 #include "frame/Abort.h"
 #include "frame/FormHelpers.h"
-#include "frame/OperationLog.h"
+#include "frame/core/OperationLog.h"
 #include "frame/Paths.h"
 #include "frame/core/BillStore.h"
 #include "frame/uDMData.h"

@@ -27,6 +27,7 @@
 #include "platform/ui/Dialogs.h"
 #include "zdlib/DBGrid.h"
 #include "zdlib/uZdDBGrid.h"
+#include "funds/FundRuntime.h"
 
 namespace erp::funds {
 
@@ -118,7 +119,7 @@ void TFundItemForm::InitForm() {
     for (TMyEdit* e : {EditClient, EditClerk}) e->SetAConnection(&conn);
     TFrmBaseOther::InitForm();
     posting_ =
-        std::make_unique<FundItemPosting>(conn, *ExportStock, kind_, FundSettings::FromRuntime());
+        std::make_unique<FundItemPosting>(conn, *ExportStock, kind_, FundSettingsFromRuntime());
     DateTime->setDate(Rt().SysDate);
     ReportFile = n.reportClass + QStringLiteral(".rmf");
     ReportClass = n.reportClass;
@@ -162,7 +163,7 @@ void TFundItemForm::BtFindClick() {
 
 bool TFundItemForm::ValidateBill() {
     if (EditFareSum->text().trimmed().isEmpty()) EditFareSum->setText(QStringLiteral("0"));
-    posting_->settings() = FundSettings::FromRuntime();
+    posting_->settings() = FundSettingsFromRuntime();
     FundItemHeader& h = posting_->Header;
     h = FundItemHeader{};
     h.Dates = DateTime->date();

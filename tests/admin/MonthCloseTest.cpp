@@ -22,7 +22,7 @@
 #include "admin/uMonthStat.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
-#include "funds/FundItems.h"
+#include "funds/core/FundItems.h"
 #include "platform/Refusal.h"
 #include "tests/admin/ClosingFixture.h"
 #include "tests/support/MainWindowFixture.h"

@@ -16,6 +16,7 @@
 #include "stock/core/StockPosting.h"
 #include "tests/admin/ClosingFixture.h"
 #include "wages/core/Wages.h"
+#include "funds/FundRuntime.h"
 
 namespace erp::trade_core_test {
 namespace {
@@ -166,7 +167,7 @@ class SaveConflictTest : public ClosingFixture {
     // A money voucher: an expense of `value` paid from A1.
     funds::FundItemPosting fare(Workstation w, int value) {
         funds::FundItemPosting p(w.conn, w.stock, funds::FundItemKind::Fare,
-                                 funds::FundSettings::FromRuntime());
+                                 funds::FundSettingsFromRuntime());
         p.Header.Dates = QDate(2026, 12, 9);
         p.Header.Total = value;
         p.Header.AccountNo = QStringLiteral("A1");
