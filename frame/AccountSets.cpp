@@ -2,12 +2,12 @@
 
 #include <QStringEncoder>
 
-#include "schema/Schema.h"
 #include "frame/core/AccountCatalogue.h"
 #include "frame/core/SystemUsers.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
 #include "frame/uSecrets.h"
+#include "schema/Schema.h"
 
 namespace erp {
 
@@ -39,7 +39,8 @@ QString ValidateNewAccountSet(AccountServer& server, const NewAccountSet& newSet
     if (!AccountServer::isLetterDigitName(db) || CodePageLength(acct) > 60)
         return refuse(QStringLiteral("注意:数据库名必须输入以英文字母开头的字母或数字!"), "EditDBName");
     if (newSet.sample) {
-        if (server.databaseExists(kSampleDbName) || CatalogueHasDatabase(server.catalogue(), kSampleDbName))
+        if (server.databaseExists(kSampleDbName) ||
+            CatalogueHasDatabase(server.catalogue(), kSampleDbName))
             return refuse(QStringLiteral("例子帐套已经设置！"), "EditDBName");
         return {};
     }

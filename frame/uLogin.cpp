@@ -8,11 +8,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "platform/db/Connection.h"
 #include "frame/core/SystemUsers.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
 #include "frame/uSecrets.h"
+#include "platform/db/Connection.h"
 #include "platform/ui/Dialogs.h"
 
 namespace erp {

@@ -17,9 +17,9 @@
 
 #include "frame/Abort.h"
 #include "frame/FormHelpers.h"
-#include "frame/core/OperationLog.h"
 #include "frame/Paths.h"
 #include "frame/core/BillStore.h"
+#include "frame/core/OperationLog.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
 #include "platform/db/DataSet.h"

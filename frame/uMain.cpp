@@ -28,13 +28,13 @@
 #include <algorithm>
 
 #include "frame/Backups.h"
+#include "frame/Paths.h"
+#include "frame/QueryMenu.h"
+#include "frame/about.h"
 #include "frame/core/MonthGuard.h"
 #include "frame/core/OperationLog.h"
 #include "frame/core/SystemUsers.h"
 #include "frame/core/TableLayouts.h"
-#include "frame/Paths.h"
-#include "frame/QueryMenu.h"
-#include "frame/about.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
 #include "frame/uLogin.h"

@@ -9,13 +9,13 @@
 
 #include "frame/Abort.h"
 #include "frame/ColumnLayout.h"
-#include "frame/core/TableLayouts.h"
-#include "zdlib/DBGridEh.h"
 #include "frame/FormHelpers.h"
-#include "platform/db/SqlQuery.h"
+#include "frame/core/TableLayouts.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
+#include "platform/db/SqlQuery.h"
 #include "platform/ui/Dialogs.h"
+#include "zdlib/DBGridEh.h"
 
 namespace erp {
 
@@ -116,11 +116,11 @@ void TFrmSetInterface::writeRows() {
     try {
         for (q.first(); !q.eof(); q.next())
             rows << LayoutEdit{q.fieldByName(QStringLiteral("AutoId")).asInteger(),
-                        q.fieldByName(QStringLiteral("ColumnsCode")).asString().trimmed(),
-                        q.fieldByName(QStringLiteral("ColumnsName")).asString(),
-                        q.fieldByName(QStringLiteral("IsVisible")).asBoolean(),
-                        int(q.fieldByName(QStringLiteral("ColumnsLength")).asInteger()),
-                        int(q.fieldByName(QStringLiteral("TableOrder")).asInteger())};
+                               q.fieldByName(QStringLiteral("ColumnsCode")).asString().trimmed(),
+                               q.fieldByName(QStringLiteral("ColumnsName")).asString(),
+                               q.fieldByName(QStringLiteral("IsVisible")).asBoolean(),
+                               int(q.fieldByName(QStringLiteral("ColumnsLength")).asInteger()),
+                               int(q.fieldByName(QStringLiteral("TableOrder")).asInteger())};
         if (!here.isNull() && q.bookmarkValid(here)) q.gotoBookmark(here);
     } catch (...) {
         q.enableControls();

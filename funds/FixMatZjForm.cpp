@@ -289,7 +289,8 @@ void TFrmOtherMatZj::CodeChange(db::Field& field, const QString& text) {
         }
         field.setAsString(code);
     }
-    ds.fieldByName(QStringLiteral("Name")).setAsString(FixMatAssetName(conn, code).value_or(QString()));
+    ds.fieldByName(QStringLiteral("Name"))
+        .setAsString(FixMatAssetName(conn, code).value_or(QString()));
     // A line of another asset starts from no depreciation.
     if (db::Field* sum = ds.findField(QStringLiteral("ZjSum"))) sum->setValue(0);
     ds.post();

@@ -24,6 +24,7 @@
 #include "frame/uFunction.h"
 #include "frame/uMDIBaseBill.h"
 #include "funds/FrmSelectBill.h"
+#include "funds/FundRuntime.h"
 #include "funds/uFundGet.h"
 #include "funds/uFundPay.h"
 #include "platform/db/Connection.h"
@@ -33,7 +34,6 @@
 #include "platform/ui/Dialogs.h"
 #include "zdlib/DBGrid.h"
 #include "zdlib/uZdDBGrid.h"
-#include "funds/FundRuntime.h"
 
 namespace erp::funds {
 
@@ -446,7 +446,8 @@ void TFundGetPayForm::BtSelectBillClick() {
     const QList<SettleRow> grid = WorkRows();
     const QList<SettleRow> added = AddPickedRows(grid, picker->Picked());
     picker.reset();
-    AppendSettleRows(WorkConnection(), added);  // unsettled: AddPickedRows zeroes ThisPay and ThisDecSum
+    // The rows come unsettled: AddPickedRows zeroes ThisPay and ThisDecSum.
+    AppendSettleRows(WorkConnection(), added);
     AdoqTempDlt->close();
     OpenWorkTable();
     RefreshTotals();

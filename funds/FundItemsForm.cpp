@@ -20,6 +20,7 @@
 #include "frame/uDMData.h"
 #include "frame/uFindCode.h"
 #include "frame/uFunction.h"
+#include "funds/FundRuntime.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/SqlQuery.h"
@@ -27,7 +28,6 @@
 #include "platform/ui/Dialogs.h"
 #include "zdlib/DBGrid.h"
 #include "zdlib/uZdDBGrid.h"
-#include "funds/FundRuntime.h"
 
 namespace erp::funds {
 

@@ -19,17 +19,17 @@
 #include "frame/FundWindowParts.h"
 #include "frame/MainMenu.h"
 #include "frame/MyEdit.h"
-#include "frame/core/OperationLog.h"
 #include "frame/core/ExportStock.h"
+#include "frame/core/OperationLog.h"
 #include "frame/uDMData.h"
 #include "frame/uFindCode.h"
 #include "frame/uFindFundBill.h"
 #include "frame/uFunction.h"
+#include "funds/FundRuntime.h"
 #include "funds/core/FundBank.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/Dialogs.h"
-#include "funds/FundRuntime.h"
 
 namespace erp::funds {
 

@@ -10,13 +10,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "frame/core/ExportStock.h"
 #include "frame/FormHelpers.h"
 #include "frame/FundWindowParts.h"
+#include "frame/core/ExportStock.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
-#include "funds/core/FundBank.h"
 #include "funds/FundRuntime.h"
+#include "funds/core/FundBank.h"
 
 namespace erp::funds {
 

@@ -19,8 +19,9 @@
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
 #include "frame/uSetInterfaceT.h"
-#include "funds/core/FundBank.h"
 #include "funds/FundCondDlg.h"
+#include "funds/FundRuntime.h"
+#include "funds/core/FundBank.h"
 #include "funds/core/FundGetPay.h"
 #include "funds/core/FundItems.h"
 #include "platform/db/Connection.h"
@@ -28,7 +29,6 @@
 #include "platform/ui/Dialogs.h"
 #include "zdlib/DBGridEh.h"
 #include "zdlib/uZdPrintGrid.h"
-#include "funds/FundRuntime.h"
 
 namespace erp::funds {
 

@@ -13,25 +13,30 @@
 namespace erp {
 
 void WriteAcctInfo(db::Connection& conn, const AcctInfoRow& r) {
-    static const QStringList columns = {
-        QStringLiteral("AcctName"),    QStringLiteral("DBName"),      QStringLiteral("CorpName"),
-        QStringLiteral("LawMan"),      QStringLiteral("Bank"),        QStringLiteral("BankNo"),
-        QStringLiteral("TaxNo"),       QStringLiteral("PostCode"),    QStringLiteral("Tel"),
-        QStringLiteral("Addr"),        QStringLiteral("PubData"),     QStringLiteral("ReportTitle"),
-        QStringLiteral("TaxRate"),     QStringLiteral("QuantDeci"),   QStringLiteral("PriceDeci"),
-        QStringLiteral("SumDeci"),     QStringLiteral("IfExcess"),    QStringLiteral("IfBackup"),
-        QStringLiteral("IfAlert"),     QStringLiteral("IfTaxPrice"),  QStringLiteral("IsBrow"),
-        QStringLiteral("IfAutoOrd"),   QStringLiteral("BillLen"),     QStringLiteral("IsStart"),
-        QStringLiteral("StartDate"),   QStringLiteral("StkPriceType"), QStringLiteral("IsBarcode"),
-        QStringLiteral("IsOtherUnit"), QStringLiteral("IsNoHint"),    QStringLiteral("SelPrice"),
-        QStringLiteral("IsSelAcct")};
+    static const QStringList columns = {QStringLiteral("AcctName"),  QStringLiteral("DBName"),
+                                        QStringLiteral("CorpName"),  QStringLiteral("LawMan"),
+                                        QStringLiteral("Bank"),      QStringLiteral("BankNo"),
+                                        QStringLiteral("TaxNo"),     QStringLiteral("PostCode"),
+                                        QStringLiteral("Tel"),       QStringLiteral("Addr"),
+                                        QStringLiteral("PubData"),   QStringLiteral("ReportTitle"),
+                                        QStringLiteral("TaxRate"),   QStringLiteral("QuantDeci"),
+                                        QStringLiteral("PriceDeci"), QStringLiteral("SumDeci"),
+                                        QStringLiteral("IfExcess"),  QStringLiteral("IfBackup"),
+                                        QStringLiteral("IfAlert"),   QStringLiteral("IfTaxPrice"),
+                                        QStringLiteral("IsBrow"),    QStringLiteral("IfAutoOrd"),
+                                        QStringLiteral("BillLen"),   QStringLiteral("IsStart"),
+                                        QStringLiteral("StartDate"), QStringLiteral("StkPriceType"),
+                                        QStringLiteral("IsBarcode"), QStringLiteral("IsOtherUnit"),
+                                        QStringLiteral("IsNoHint"),  QStringLiteral("SelPrice"),
+                                        QStringLiteral("IsSelAcct")};
     const QVariantList values = {
-        r.AcctName,  r.DBName,      r.CorpName,   r.LawMan,    r.Bank,       r.BankNo,
-        r.TaxNo,     r.PostCode,    r.Tel,        r.Addr,      r.PubData,    r.ReportTitle,
-        r.TaxRate,   r.QuantDeci,   r.PriceDeci,  r.SumDeci,   r.IfExcess,   r.IfBackup,
-        r.IfAlert,   r.IfTaxPrice,  r.IsBrow,     r.IfAutoOrd, r.BillLen,    r.IsStart,
-        DateText(r.StartDate), r.StkPriceType, r.IsBarcode, r.IsOtherUnit, r.IsNoHint,
-        r.SelPrice,  r.IsSelAcct};
+        r.AcctName,     r.DBName,      r.CorpName,    r.LawMan,    r.Bank,
+        r.BankNo,       r.TaxNo,       r.PostCode,    r.Tel,       r.Addr,
+        r.PubData,      r.ReportTitle, r.TaxRate,     r.QuantDeci, r.PriceDeci,
+        r.SumDeci,      r.IfExcess,    r.IfBackup,    r.IfAlert,   r.IfTaxPrice,
+        r.IsBrow,       r.IfAutoOrd,   r.BillLen,     r.IsStart,   DateText(r.StartDate),
+        r.StkPriceType, r.IsBarcode,   r.IsOtherUnit, r.IsNoHint,  r.SelPrice,
+        r.IsSelAcct};
     // What a column cannot hold is refused before anything is written, named
     // as the parameters dialog names it.
     static const QHash<QString, QString> captions = {
@@ -45,10 +50,9 @@ void WriteAcctInfo(db::Connection& conn, const AcctInfoRow& r) {
         {QStringLiteral("postcode"), QStringLiteral("邮编")},
         {QStringLiteral("addr"), QStringLiteral("地址")},
         {QStringLiteral("taxrate"), QStringLiteral("税率")}};
-    CheckValues(conn, QStringLiteral("AcctInfo"), columns, values,
-                [](const QString&, const QString& column) {
-                    return captions.value(column.toLower());
-                });
+    CheckValues(
+        conn, QStringLiteral("AcctInfo"), columns, values,
+        [](const QString&, const QString& column) { return captions.value(column.toLower()); });
     QStringList sets, marks;
     for (const QString& c : columns) {
         sets << c + QStringLiteral(" = ?");
@@ -69,7 +73,8 @@ bool ReadAcctInfo(db::Connection& conn, AcctInfoRow* r) {
                        "TaxRate, QuantDeci, PriceDeci, SumDeci, IfExcess, IfBackup, IfAlert, "
                        "IfTaxPrice, IsBrow, IfAutoOrd, BillLen, IsStart, StartDate, "
                        "StkPriceType, IsBarcode, IsOtherUnit, IsNoHint, SelPrice, IsSelAcct "
-                       "FROM AcctInfo") + conn.dialect().limit(1));
+                       "FROM AcctInfo") +
+        conn.dialect().limit(1));
     if (!q.next()) return false;
     int i = 0;
     auto s = [&] { return q.value(i++).toString(); };

@@ -16,17 +16,18 @@ QString MasterName(db::Connection& conn, const char* table, const QString& id) {
 }
 
 bool MasterRowExists(db::Connection& conn, const char* table, const QString& id) {
-    return conn
-               .scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Id = ?").arg(QLatin1String(table)),
-                       {id})
+    return conn.scalar(
+                   QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Id = ?").arg(QLatin1String(table)),
+                   {id})
                .toInt() > 0;
 }
 
-bool LookupMasterRow(db::Connection& conn, const QString& table, const QString& text,
-                     QString* code, QString* name) {
-    QSqlQuery q = conn.select(QStringLiteral("select Id, Name from %1 where Id = ? or Name = ? order by Id")
-                                  .arg(conn.dialect().identifier(table)),
-                              {text, text});
+bool LookupMasterRow(db::Connection& conn, const QString& table, const QString& text, QString* code,
+                     QString* name) {
+    QSqlQuery q =
+        conn.select(QStringLiteral("select Id, Name from %1 where Id = ? or Name = ? order by Id")
+                        .arg(conn.dialect().identifier(table)),
+                    {text, text});
     if (!q.next()) return false;
     // A code beats a name: the row whose code is the text, when there is one.
     QString id = q.value(0).toString().trimmed();

@@ -22,7 +22,7 @@ bool MasterRowExists(db::Connection& conn, const char* table, const QString& id)
 // The row of a master table (any name, quoted here) whose code (Id) or Name
 // is `text`, both without surrounding blanks: the row whose code is the text
 // when there is one, else the first by code. False when there is none.
-bool LookupMasterRow(db::Connection& conn, const QString& table, const QString& text,
-                     QString* code, QString* name);
+bool LookupMasterRow(db::Connection& conn, const QString& table, const QString& text, QString* code,
+                     QString* name);
 
 }  // namespace erp

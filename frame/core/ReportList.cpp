@@ -10,22 +10,26 @@ namespace erp {
 QList<ReportListRow> ReadReportList(db::Connection& conn, const QString& reportClass) {
     QList<ReportListRow> rows;
     QSqlQuery q = conn.select(
-        QStringLiteral("SELECT OrderId, ReportCode, ReportName FROM Reportbill WHERE ReportClass = ? "
-                       "ORDER BY OrderId"),
+        QStringLiteral(
+            "SELECT OrderId, ReportCode, ReportName FROM Reportbill WHERE ReportClass = ? "
+            "ORDER BY OrderId"),
         {reportClass});
-    while (q.next()) rows.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString()});
+    while (q.next())
+        rows.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString()});
     return rows;
 }
 
 void InsertReportRow(db::Connection& conn, const QString& reportClass, const ReportListRow& row) {
-    conn.execute(QStringLiteral("INSERT INTO Reportbill (ReportClass, OrderId, ReportCode, ReportName) "
-                                "VALUES (?, ?, ?, ?)"),
-                 {reportClass, row.OrderId, row.ReportCode, row.ReportName});
+    conn.execute(
+        QStringLiteral("INSERT INTO Reportbill (ReportClass, OrderId, ReportCode, ReportName) "
+                       "VALUES (?, ?, ?, ?)"),
+        {reportClass, row.OrderId, row.ReportCode, row.ReportName});
 }
 
 void RenameReportRow(db::Connection& conn, const QString& reportClass, const ReportListRow& row) {
     conn.execute(
-        QStringLiteral("UPDATE Reportbill SET ReportName = ? WHERE ReportClass = ? AND ReportCode = ?"),
+        QStringLiteral(
+            "UPDATE Reportbill SET ReportName = ? WHERE ReportClass = ? AND ReportCode = ?"),
         {row.ReportName, reportClass, row.ReportCode});
 }
 

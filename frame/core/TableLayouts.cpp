@@ -112,15 +112,19 @@ void ApplyCostColumnRight(db::Connection& conn, const QString& useCode, bool vis
 
 void ApplySecondUnitColumns(db::Connection& conn, bool shown) {
     if (shown) {
-        conn.execute(QStringLiteral("update TableStructure set isshow=1,isvisible=1 where "
-                                    "Columnscode='Unit1' or Columnscode='QtyUnit'"));
-        conn.execute(QStringLiteral("update TableStructure set isshow=1,isvisible=0 where "
-                                    "(Columnscode='UnitRate') and  (Tablecode<>'Goods')"));
+        conn.execute(
+            QStringLiteral("update TableStructure set isshow=1,isvisible=1 where "
+                           "Columnscode='Unit1' or Columnscode='QtyUnit'"));
+        conn.execute(
+            QStringLiteral("update TableStructure set isshow=1,isvisible=0 where "
+                           "(Columnscode='UnitRate') and  (Tablecode<>'Goods')"));
     } else {
-        conn.execute(QStringLiteral("update TableStructure set isshow=0,isvisible=0 where "
-                                    "Columnscode='Unit1' or Columnscode='QtyUnit'"));
-        conn.execute(QStringLiteral("update TableStructure set isshow=0,isvisible=0 where "
-                                    "(Columnscode='UnitRate') and  (Tablecode<>'Goods')"));
+        conn.execute(
+            QStringLiteral("update TableStructure set isshow=0,isvisible=0 where "
+                           "Columnscode='Unit1' or Columnscode='QtyUnit'"));
+        conn.execute(
+            QStringLiteral("update TableStructure set isshow=0,isvisible=0 where "
+                           "(Columnscode='UnitRate') and  (Tablecode<>'Goods')"));
     }
 }
 

@@ -157,7 +157,8 @@ FixMatDocCheck CheckFixMatDoc(const FixMatDoc& doc, const FixMatSettings& settin
 QString SaveFixMatDoc(db::Connection& conn, TVQExportStock& stock, FixMatKind kind,
                       const FixMatDoc& doc, const FixMatSettings& settings) {
     if (kind == FixMatKind::Zj) throw Refusal(QStringLiteral("折旧单不能按购入或清理保存!"));
-    if (const FixMatDocCheck refused = CheckFixMatDoc(doc, settings)) throw Refusal(refused.message);
+    if (const FixMatDocCheck refused = CheckFixMatDoc(doc, settings))
+        throw Refusal(refused.message);
     const FixMatKindInfo& k = FixMatKindOf(kind);
     const bool purchase = kind == FixMatKind::In;
     const double amount = fixMoney(*doc.Amount);

@@ -106,7 +106,7 @@ struct StoredFixMatDoc {
     QString ClerkId;
     QString OriginalNo;
     QString Remarks;
-    double Amount = 0;  // InSum or OutSum by the kind
+    double Amount = 0;   // InSum or OutSum by the kind
     db::RowStamp stamp;  // the row's version when read
 };
 

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "frame/core/ExportStock.h"
-#include "frame/core/MonthGuard.h"
 #include "frame/core/Formats.h"
 #include "frame/core/MasterNames.h"
+#include "frame/core/MonthGuard.h"
 #include "platform/Refusal.h"
 #include "platform/db/Connection.h"
 

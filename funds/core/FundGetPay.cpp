@@ -6,9 +6,9 @@
 #include <cmath>
 
 #include "frame/core/ExportStock.h"
-#include "frame/core/ValueChecks.h"
 #include "frame/core/Formats.h"
 #include "frame/core/MasterNames.h"
+#include "frame/core/ValueChecks.h"
 #include "platform/Refusal.h"
 #include "platform/db/Connection.h"
 #include "schema/PartnerAccounts.h"
@@ -372,8 +372,9 @@ void FundGetPayPosting::undo(const FundStored& stored, bool release, const QStri
             stock_.WriteFundJournal(
                 {.fundBillNo = redNumber,
                  .dates = settings_.SysDate,
-                 .brief = journalBrief(account, partnerName,
-                                       MasterName(conn_, "Operationer", m.text(QStringLiteral("Clerk")))),
+                 .brief = journalBrief(
+                     account, partnerName,
+                     MasterName(conn_, "Operationer", m.text(QStringLiteral("Clerk")))),
                  .accountNo = account,
                  .originalNo = m.text(QStringLiteral("OriginalNo")),
                  .name = partnerName,
@@ -408,10 +409,9 @@ void FundGetPayPosting::saveHeader(const QString& number) {
                           QStringLiteral("EditPay"));
     }
     if (type == 1 || type == 2) {
-        const int changed =
-            AddToStoredFigure(conn_, QStringLiteral("Client"), n.balanceColumn,
-                              QStringLiteral("Id"), partner, type == 1 ? amount : -amount,
-                              PartnerBalanceCaption(partner));
+        const int changed = AddToStoredFigure(
+            conn_, QStringLiteral("Client"), n.balanceColumn, QStringLiteral("Id"), partner,
+            type == 1 ? amount : -amount, PartnerBalanceCaption(partner));
         if (changed == 0) throw Refusal(QStringLiteral("往来单位不存在：%1").arg(partner));
     }
     const QString account = h.AccountNo.trimmed();

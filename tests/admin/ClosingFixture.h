@@ -12,10 +12,10 @@
 
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
+#include "funds/FundRuntime.h"
 #include "funds/core/FundItems.h"
 #include "platform/Refusal.h"
 #include "tests/trade/core/TradeCoreFixture.h"
-#include "funds/FundRuntime.h"
 
 namespace erp::trade_core_test {
 

@@ -12,16 +12,16 @@
 #include "frame/core/ClosingTables.h"
 #include "frame/core/DocumentChecks.h"
 #include "frame/core/MonthGuard.h"
+#include "funds/FundRuntime.h"
+#include "funds/core/FixMatPosting.h"
 #include "funds/core/FundBank.h"
 #include "funds/core/FundGetPay.h"
-#include "funds/core/FixMatPosting.h"
 #include "production/core/ProductionPosting.h"
 #include "stock/core/MixBill.h"
 #include "stock/core/StockPosting.h"
 #include "tests/admin/ClosingFixture.h"
 #include "trade/core/OrderPosting.h"
 #include "wages/core/Wages.h"
-#include "funds/FundRuntime.h"
 
 namespace erp::trade_core_test {
 namespace {

@@ -16,9 +16,9 @@
 #include <optional>
 #include <thread>
 
+#include "admin/AdminForms.h"
 #include "admin/core/ClearData.h"
 #include "admin/core/MonthClose.h"
-#include "admin/AdminForms.h"
 #include "admin/uMonthStat.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"

@@ -10,13 +10,13 @@
 #include <functional>
 
 #include "frame/core/BookCheck.h"
+#include "funds/FundRuntime.h"
 #include "funds/core/FixMatPosting.h"
 #include "platform/db/RowStamp.h"
 #include "production/core/ProductionPosting.h"
 #include "stock/core/StockPosting.h"
 #include "tests/admin/ClosingFixture.h"
 #include "wages/core/Wages.h"
-#include "funds/FundRuntime.h"
 
 namespace erp::trade_core_test {
 namespace {

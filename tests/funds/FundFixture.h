@@ -21,12 +21,12 @@
 #include "frame/core/BookCheck.h"
 #include "frame/core/ExportStock.h"
 #include "frame/uFunction.h"
+#include "funds/FundRuntime.h"
 #include "funds/core/FundBank.h"
 #include "funds/core/FundGetPay.h"
 #include "funds/core/FundItems.h"
 #include "platform/db/Connection.h"
 #include "tests/support/DbFixture.h"
-#include "funds/FundRuntime.h"
 
 namespace erp::funds_test {
 
