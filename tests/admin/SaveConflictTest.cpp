@@ -430,9 +430,10 @@ TEST_P(SaveConflictTest, TheLaterWriteOfAChangedRecordIsRefused) {
         EXPECT_EQ(stored(), earlier);
         EXPECT_EQ(written().toStdString(), before.toStdString());
         // The dataset keeps what was typed, to be read again by the user.
-        if (mine->state() == db::DataSetState::Edit)
+        if (mine->state() == db::DataSetState::Edit) {
             EXPECT_EQ(mine->fieldByName(QStringLiteral("Name")).asString(),
                       QStringLiteral("赵六"));
+        }
     }
     // A record posted twice from one window: its own stamp follows each post.
     exec("DELETE FROM Operationer WHERE Id = '009'");
