@@ -16,6 +16,7 @@
 #include "frame/ColumnLayout.h"
 #include "frame/FrmBaseCond.h"
 #include "frame/MainMenu.h"
+#include "frame/core/ModuleTables.h"
 #include "frame/core/OperationLog.h"
 #include "frame/core/TableLayouts.h"
 #include "frame/uDMData.h"
@@ -183,7 +184,7 @@ void TMDIBaseQuery::InitForm() {
                        QStringLiteral("进入"));
         logged_ = true;
     }
-    TableCode = ModuleTableCode(conn, ModuleCode);
+    TableCode = ModuleTableCode(conn, ModuleCode).value_or(QString());
     BuildGridColumns();
 }
 
@@ -394,7 +395,7 @@ void TMDIBaseQuery::SaveGridLayout(TDBGridEh* grid, const QString& tableCode) {
     TZdDBGridColumns* columns = grid->Columns();
     for (int i = 0; i < columns->Count(); ++i) {
         TZdColumn* c = columns->GetColumn(i);
-        places << ColumnPlace{c->FieldName(), c->GetWidth(), i + 1};
+        places << ColumnPlace{c->FieldName(), c->GetWidth()};
     }
     SaveColumnPlaces(DMData().ADOConnection1(), tableCode, Rt().UseCode, places);
 }

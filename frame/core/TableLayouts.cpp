@@ -35,25 +35,6 @@ QString ModuleDetailTableCode(db::Connection& conn, const QString& moduleCode) {
     return q.next() ? q.value(0).toString().trimmed() : QString();
 }
 
-QString ModuleTableCode(db::Connection& conn, const QString& moduleCode) {
-    return conn
-        .scalar(QStringLiteral("SELECT TableCode FROM ModuleTable WHERE ModuleCode = ?"),
-                {moduleCode})
-        .toString()
-        .trimmed();
-}
-
-void SaveColumnPlaces(db::Connection& conn, const QString& tableCode, const QString& useCode,
-                      const QList<ColumnPlace>& places) {
-    conn.transact([&] {
-        for (const ColumnPlace& p : places)
-            conn.execute(
-                QStringLiteral("UPDATE TableStructure SET ColumnsLength = ?, TableOrder = ? "
-                               "WHERE TableCode = ? AND UseCode = ? AND ColumnsCode = ?"),
-                {p.width, p.order, tableCode, useCode, p.code});
-    });
-}
-
 QString LayoutEditSql() {
     return QStringLiteral(
         "select AutoId, ColumnsCode, ColumnsName, IsVisible, ColumnsLength, TableOrder "

@@ -3,8 +3,8 @@
 // The per-user column layouts of the grids (table TableStructure: one row per
 // user, table code and column) and the modules' table codes (ModuleTable):
 // what the grids read when they build their columns, what the column dialog
-// and a grid's "save the layout" write, and the visibility the main window
-// sets at login.
+// writes, and the visibility the main window sets at login. A module's table
+// code and a grid's saved widths: frame/core/ModuleTables.h.
 
 #include <QList>
 #include <QString>
@@ -30,22 +30,6 @@ QList<LayoutColumn> ReadColumnLayout(db::Connection& conn, const QString& tableC
 // The table code of a module's non-master table (ModuleTable row of the module
 // with IsMaster <> 1, the first one); empty when there is none.
 QString ModuleDetailTableCode(db::Connection& conn, const QString& moduleCode);
-
-// The table code of a module's (first) ModuleTable row, without surrounding
-// blanks; empty when there is none.
-QString ModuleTableCode(db::Connection& conn, const QString& moduleCode);
-
-// A grid column's place as the grid shows it now.
-struct ColumnPlace {
-    QString code;  // ColumnsCode
-    int width = 0;
-    int order = 0;  // TableOrder
-};
-
-// Stores the widths and order of the user's layout of `tableCode`, in one
-// transaction; columns without a layout row are passed over.
-void SaveColumnPlaces(db::Connection& conn, const QString& tableCode, const QString& useCode,
-                      const QList<ColumnPlace>& places);
 
 // The statement of the column dialog's rows: the user's layout rows of a
 // table that the system shows (IsShow = 1), in TableOrder order, with the
