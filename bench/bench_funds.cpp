@@ -25,7 +25,7 @@
 
 #include "bench/BenchSupport.h"
 #include "frame/core/ExportStock.h"
-#include "funds/FundGetPay.h"
+#include "funds/core/FundGetPay.h"
 #include "platform/db/Connection.h"
 #include "schema/Schema.h"
 

@@ -1,12 +1,13 @@
 #include "frame/AccountSets.h"
 
-#include <QSqlQuery>
 #include <QStringEncoder>
 
-#include "schema/Schema.h"
+#include "frame/core/AccountCatalogue.h"
+#include "frame/core/SystemUsers.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
 #include "frame/uSecrets.h"
+#include "schema/Schema.h"
 
 namespace erp {
 
@@ -19,16 +20,6 @@ int CodePageLength(const QString& text) {
 }
 
 namespace {
-bool catalogueHas(AccountServer& server, const QString& column, const QString& value) {
-    // DBName compares without regard to letter case (PostgreSQL folds names).
-    if (column == QLatin1String("DBName"))
-        return server.catalogue()
-            .scalar(QStringLiteral("SELECT 1 FROM AcctSetJ WHERE LOWER(DBName) = LOWER(?)"), {value})
-            .isValid();
-    return server.catalogue()
-        .scalar(QStringLiteral("SELECT 1 FROM AcctSetJ WHERE AcctName = ?"), {value})
-        .isValid();
-}
 void reportStep(const ProgressFn& progress, int value) {
     if (progress) progress(value);
 }
@@ -48,13 +39,14 @@ QString ValidateNewAccountSet(AccountServer& server, const NewAccountSet& newSet
     if (!AccountServer::isLetterDigitName(db) || CodePageLength(acct) > 60)
         return refuse(QStringLiteral("注意:数据库名必须输入以英文字母开头的字母或数字!"), "EditDBName");
     if (newSet.sample) {
-        if (server.databaseExists(kSampleDbName) || catalogueHas(server, QStringLiteral("DBName"), kSampleDbName))
+        if (server.databaseExists(kSampleDbName) ||
+            CatalogueHasDatabase(server.catalogue(), kSampleDbName))
             return refuse(QStringLiteral("例子帐套已经设置！"), "EditDBName");
         return {};
     }
-    if (catalogueHas(server, QStringLiteral("AcctName"), acct))
+    if (CatalogueHasAcctName(server.catalogue(), acct))
         return refuse(QStringLiteral("帐套名称重复,请重新输入!"), "EditAccount");
-    if (catalogueHas(server, QStringLiteral("DBName"), db) || server.databaseExists(db))
+    if (CatalogueHasDatabase(server.catalogue(), db) || server.databaseExists(db))
         return refuse(QStringLiteral("数据库名重复,请重新输入!"), "EditDBName");
     return {};
 }
@@ -64,7 +56,7 @@ void CreateAccountSet(AccountServer& server, const NewAccountSet& newSet, const 
     const QString acct = newSet.sample ? kSampleAcctName : newSet.acctName.trimmed();
     if (!AccountServer::isValidDatabaseName(db))
         throw db::DbError(db::DbError::Kind::Usage, QStringLiteral("数据库名不合规定"));
-    if (server.databaseExists(db) || catalogueHas(server, QStringLiteral("DBName"), db))
+    if (server.databaseExists(db) || CatalogueHasDatabase(server.catalogue(), db))
         throw db::DbError(db::DbError::Kind::Usage, QStringLiteral("数据库已经存在: %1").arg(db));
     reportStep(progress, 10);
     server.createDatabase(db);  // from here on, a failure removes it again
@@ -97,17 +89,13 @@ void CreateAccountSet(AccountServer& server, const NewAccountSet& newSet, const 
             });
         }
         reportStep(progress, 80);
-        server.catalogue().execute(
-            QStringLiteral("INSERT INTO AcctSetJ (DBName, AcctName, Dates, IsShow, IsUse, StyleId) "
-                           "VALUES (?, ?, ?, 0, 0, 1)"),
-            {db, acct, DateText(QDate::currentDate())});
+        AddCatalogueRow(server.catalogue(), db, acct, QDate::currentDate());
         catalogued = true;
         reportStep(progress, 100);
     } catch (...) {
         // Undo what this call created, then report the original failure.
         try {
-            if (catalogued)
-                server.catalogue().execute(QStringLiteral("DELETE FROM AcctSetJ WHERE DBName = ?"), {db});
+            if (catalogued) DeleteCatalogueRows(server.catalogue(), db);
         } catch (...) {
         }
         try {
@@ -122,19 +110,16 @@ QString RenameAccountSet(AccountServer& server, const QString& dbName, const QSt
     // Any name goes into the catalogue row; only what the column cannot hold is refused.
     const QString name = newName.trimmed();
     if (CodePageLength(name) > 60) return QStringLiteral("帐套名称不能超过60个字节(30个汉字)!");
-    server.catalogue().execute(QStringLiteral("UPDATE AcctSetJ SET AcctName = ? WHERE DBName = ?"),
-                               {name, dbName});
+    RenameCatalogueRow(server.catalogue(), dbName, name);
     return {};
 }
 
 bool VerifySuperUser(db::Connection& conn, const QString& code, const QString& password) {
     const QString c = code.trimmed();
     if (c.isEmpty()) return false;
-    QSqlQuery q = conn.select(
-        QStringLiteral("SELECT Passwords, Duty FROM SystemUser WHERE UseCode = ?"), {c});
-    if (!q.next()) return false;
-    return VerifyPassword(q.value(0).toString(), password) &&
-           q.value(1).toString() == QStringLiteral("超级用户");
+    const std::optional<StoredUser> user = ReadUser(conn, c);
+    if (!user) return false;
+    return VerifyPassword(user->Passwords, password) && user->Duty == QStringLiteral("超级用户");
 }
 
 void DeleteAccountSet(AccountServer& server, const QString& dbName, const ProgressFn& progress) {
@@ -143,7 +128,7 @@ void DeleteAccountSet(AccountServer& server, const QString& dbName, const Progre
     reportStep(progress, 40);
     server.dropDatabase(dbName);
     reportStep(progress, 70);
-    server.catalogue().execute(QStringLiteral("DELETE FROM AcctSetJ WHERE DBName = ?"), {dbName});
+    DeleteCatalogueRows(server.catalogue(), dbName);
     reportStep(progress, 100);
 }
 

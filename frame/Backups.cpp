@@ -7,6 +7,7 @@
 
 #include "frame/ConSqlIni.h"
 #include "frame/Paths.h"
+#include "frame/core/AcctInfo.h"
 #include "frame/uDMData.h"
 #include "frame/uDMSystem.h"
 #include "frame/uFunction.h"
@@ -78,7 +79,7 @@ QString InspectBackup(server::AccountServer& server, const QString& file) {
             !conn->tableExists(QStringLiteral("SystemUser")) ||
             !conn->tableExists(QStringLiteral("GoodsStock")))
             throw invalid;
-        dbName = conn->scalar(QStringLiteral("SELECT DBName FROM AcctInfo")).toString();
+        dbName = AcctInfoDbName(*conn);
         conn.reset();
     } catch (...) {
         try {

@@ -14,6 +14,7 @@
 
 #include "frame/LineLookups.h"
 #include "frame/MainMenu.h"
+#include "frame/core/MasterNames.h"
 #include "frame/uDMData.h"
 #include "frame/uFindCode.h"
 #include "frame/uFunction.h"
@@ -226,10 +227,7 @@ void TFrmFindBillBase::SpeedButton1Click() {
     request.CallerName = objectName();
     const GoodsLookupResult r = RunGoodsLookup(this, request);
     if (!r.ok || r.SelectedId.isEmpty()) return;
-    const QString name = DMData()
-                             .ADOConnection1()
-                             .scalar(QStringLiteral("SELECT Name FROM Goods WHERE Id = ?"), {r.SelectedId})
-                             .toString();
+    const QString name = MasterName(DMData().ADOConnection1(), "Goods", r.SelectedId);
     Ed_Goods->setText(name.isEmpty() ? r.SelectedId : name);
     Ed_Goods->setToolTip(r.SelectedId);
     Ed_Goods->setFocus();

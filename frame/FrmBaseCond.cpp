@@ -347,16 +347,8 @@ QueryCondition TFrmBaseCond::CategoryFilter(const QLineEdit* edit, const QString
     QString code = EditCode(edit);
     if (code.isEmpty()) {
         // Typed, not picked: the category of that code, else of that name.
-        db::Connection& conn = DMData().ADOConnection1();
-        const QString table = conn.dialect().identifier(sortTable);
         const QString text = edit->text().trimmed();
-        code = conn.scalar(QStringLiteral("SELECT sKey FROM %1 WHERE sKey = ?").arg(table), {text})
-                   .toString();
-        if (code.isEmpty())
-            code = conn.scalar(
-                           QStringLiteral("SELECT MIN(sKey) FROM %1 WHERE SortName = ?").arg(table),
-                           {text})
-                       .toString();
+        code = CategoryCodeOf(DMData().ADOConnection1(), sortTable, text);
         if (code.isEmpty())
             throw ConditionError(QStringLiteral("没有找到类别“%1”,请重新选择!").arg(text));
     }

@@ -13,6 +13,7 @@
 #include "frame/MainMenu.h"
 #include "frame/MyEdit.h"
 #include "frame/core/BillNumber.h"
+#include "frame/core/MasterNames.h"
 #include "frame/uBaseD.h"
 #include "frame/uDMData.h"
 #include "frame/uFindCode.h"
@@ -128,11 +129,7 @@ bool LookupFundRow(QWidget* parent, const QString& lookupClass, TMyEdit* edit) {
 void ClearUnknownAccount(QLineEdit* edit) {
     const QString typed = edit->text().trimmed();
     if (typed.isEmpty() || !HasDMData()) return;
-    if (DMData()
-            .ADOConnection1()
-            .scalar(QStringLiteral("SELECT COUNT(*) FROM AccountSet WHERE Id = ?"), {typed})
-            .toInt() == 0)
-        edit->clear();
+    if (!MasterRowExists(DMData().ADOConnection1(), "AccountSet", typed)) edit->clear();
 }
 
 bool ConfirmVoucherDelete(QWidget* parent, const QString& number, const QString& newNumber) {

@@ -4,10 +4,10 @@
 #include <QFocusEvent>
 #include <QFrame>
 #include <QResizeEvent>
-#include <QSqlQuery>
 #include <exception>
 
 #include "frame/FormHelpers.h"
+#include "frame/core/MasterNames.h"
 #include "frame/uBaseD.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -69,23 +69,7 @@ void TMyEdit::ShowRow(const QString& code, const QString& name) {
 
 bool TMyEdit::Lookup(const QString& text, QString* code, QString* name) const {
     if (!conn_) throw db::DbError(db::DbError::Kind::Other, QStringLiteral("没有数据库连接"));
-    const QString table = conn_->dialect().identifier(tableName_);
-    QSqlQuery q = conn_->select(
-        QStringLiteral("select Id, Name from %1 where Id = ? or Name = ? order by Id").arg(table),
-        {text, text});
-    if (!q.next()) return false;
-    // A code beats a name: the row whose code is the text, when there is one.
-    QString id = q.value(0).toString().trimmed();
-    QString nm = q.value(1).toString().trimmed();
-    while (id != text && q.next()) {
-        if (q.value(0).toString().trimmed() == text) {
-            id = text;
-            nm = q.value(1).toString().trimmed();
-        }
-    }
-    if (code) *code = id;
-    if (name) *name = nm;
-    return true;
+    return LookupMasterRow(*conn_, tableName_, text, code, name);
 }
 
 bool TMyEdit::Resolve() {

@@ -4,10 +4,10 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QSqlQuery>
 #include <QVBoxLayout>
 
 #include "frame/AccountSets.h"
+#include "frame/core/SystemUsers.h"
 
 namespace erp {
 
@@ -39,9 +39,7 @@ TFrmAcctLogin::TFrmAcctLogin(db::Connection& accountSet, QWidget* parent)
     buttons->addWidget(BitBtn2);
     layout->addLayout(buttons);
 
-    QSqlQuery q = conn_.select(QStringLiteral("SELECT UseCode FROM SystemUser ORDER BY UseCode"));
-    while (q.next()) CmbId->addItem(q.value(0).toString());
-    q.finish();
+    CmbId->addItems(UserCodes(conn_));
     CmbId->setCurrentIndex(-1);
     connect(CmbId, &QComboBox::currentTextChanged, this, [this] { codeChanged(); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
@@ -51,10 +49,7 @@ TFrmAcctLogin::TFrmAcctLogin(db::Connection& accountSet, QWidget* parent)
 
 void TFrmAcctLogin::codeChanged() {
     try {
-        EditName->setText(conn_
-                              .scalar(QStringLiteral("SELECT UseName FROM SystemUser WHERE UseCode = ?"),
-                                      {CmbId->currentText().trimmed()})
-                              .toString());
+        EditName->setText(UserName(conn_, CmbId->currentText().trimmed()).value_or(QString()));
     } catch (const std::exception&) {
         EditName->clear();
     }

@@ -8,8 +8,6 @@
 #include <QMenu>
 #include <QProcess>
 #include <QShowEvent>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QStandardPaths>
 #include <QToolBar>
 #include <QToolButton>
@@ -18,7 +16,9 @@
 #include "frame/ColumnLayout.h"
 #include "frame/FrmBaseCond.h"
 #include "frame/MainMenu.h"
-#include "frame/OperationLog.h"
+#include "frame/core/ModuleTables.h"
+#include "frame/core/OperationLog.h"
+#include "frame/core/TableLayouts.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
 #include "frame/uMDIBase.h"
@@ -184,11 +184,7 @@ void TMDIBaseQuery::InitForm() {
                        QStringLiteral("进入"));
         logged_ = true;
     }
-    TableCode =
-        conn.scalar(QStringLiteral("SELECT TableCode FROM ModuleTable WHERE ModuleCode = ?"),
-                    {ModuleCode})
-            .toString()
-            .trimmed();
+    TableCode = ModuleTableCode(conn, ModuleCode).value_or(QString());
     BuildGridColumns();
 }
 
@@ -267,15 +263,10 @@ void TMDIBaseQuery::OpenQuery(const QuerySelect& select) {
     ADOQueryBill->setRowKey({});
     // The footer sums: one aggregate over the whole result while rows wait to
     // be read; a result read whole is summed over its rows (TDBSumList).
-    DBGridEh1->SumList()->OnAggregate = [select](const QStringList& fields) {
-        QHash<QString, double> sums;
-        if (fields.isEmpty() || !HasDMData()) return sums;
-        db::Connection& c = DMData().ADOConnection1();
-        QSqlQuery q =
-            c.select(select.sumSql(c.dialect(), fields, QString()), select.condition().values());
-        if (q.next())
-            for (int i = 0; i < fields.size(); ++i) sums.insert(fields[i], q.value(i).toDouble());
-        return sums;
+    DBGridEh1->SumList()->OnAggregate =
+        [select](const QStringList& fields) -> QHash<QString, double> {
+        if (fields.isEmpty() || !HasDMData()) return {};
+        return QuerySums(DMData().ADOConnection1(), select, fields);
     };
     aggregateArmed_ = true;
     ADOQueryBill->open();
@@ -404,17 +395,13 @@ void TMDIBaseQuery::N2Click() {
 }
 
 void TMDIBaseQuery::SaveGridLayout(TDBGridEh* grid, const QString& tableCode) {
-    db::Connection& conn = DMData().ADOConnection1();
-    conn.transact([&] {
-        TZdDBGridColumns* columns = grid->Columns();
-        for (int i = 0; i < columns->Count(); ++i) {
-            TZdColumn* c = columns->GetColumn(i);
-            conn.execute(
-                QStringLiteral("UPDATE TableStructure SET ColumnsLength = ?, TableOrder = ? "
-                               "WHERE TableCode = ? AND UseCode = ? AND ColumnsCode = ?"),
-                {c->GetWidth(), i + 1, tableCode, Rt().UseCode, c->FieldName()});
-        }
-    });
+    QList<ColumnPlace> places;
+    TZdDBGridColumns* columns = grid->Columns();
+    for (int i = 0; i < columns->Count(); ++i) {
+        TZdColumn* c = columns->GetColumn(i);
+        places << ColumnPlace{c->FieldName(), c->GetWidth()};
+    }
+    SaveColumnPlaces(DMData().ADOConnection1(), tableCode, Rt().UseCode, places);
 }
 
 QString TMDIBaseQuery::PrintTime() const {

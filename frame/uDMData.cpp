@@ -1,10 +1,7 @@
 #include "frame/uDMData.h"
 
-#include <QHash>
-#include <QSqlQuery>
-#include <QSqlRecord>
-
 #include "frame/core/MonthGuard.h"
+#include "frame/core/SystemUsers.h"
 #include "frame/core/ValueChecks.h"
 #include "frame/uFunction.h"
 #include "platform/server/AccountServer.h"
@@ -71,7 +68,7 @@ void TDMData::stampAcctName() {
     schema::installColumnResolver();
     // Their write-backs refuse a text or a figure its column cannot hold.
     InstallWriteChecks();
-    conn_->execute(QStringLiteral("UPDATE AcctInfo SET AcctName = ?"), {Rt().AcctName});
+    StampAcctName(*conn_, Rt().AcctName);
 }
 
 QString RightRefusalMessage(const QString& right) {
@@ -100,12 +97,9 @@ bool TDMData::CheckRight(const QString& moduleId, const QString& right, bool sho
     // A kept statement: every button asks. The module id is matched without
     // regard to letter case ("frmOrderIn" and "FrmOrderIn" are one module), so
     // that no spelling of a caller skips a denial.
-    const QList<QVariantList> rows = conn_->rows(
-        QStringLiteral("SELECT %1 FROM UserModule WHERE UseCode = ? AND LOWER(ModuleId) = LOWER(?)")
-            .arg(column),
-        {Rt().UseCode, moduleId});
-    if (rows.isEmpty()) return true;
-    const bool allowed = rows.first().value(0).toString() != QStringLiteral("ㄨ");
+    const std::optional<QString> mark = ReadRightMark(*conn_, Rt().UseCode, moduleId, column);
+    if (!mark) return true;
+    const bool allowed = *mark != QStringLiteral("ㄨ");
     if (!allowed && showMessage) {
         const QString message = RightRefusalMessage(right);
         if (!message.isEmpty()) ShowInfo(message);
@@ -134,103 +128,6 @@ bool CheckMonthOpen() {
                  .arg(Rt().SysDate.year())
                  .arg(Rt().SysDate.month()));
     return false;
-}
-
-void WriteAcctInfo(db::Connection& conn, const AcctInfoRow& r) {
-    static const QStringList columns = {
-        QStringLiteral("AcctName"),    QStringLiteral("DBName"),      QStringLiteral("CorpName"),
-        QStringLiteral("LawMan"),      QStringLiteral("Bank"),        QStringLiteral("BankNo"),
-        QStringLiteral("TaxNo"),       QStringLiteral("PostCode"),    QStringLiteral("Tel"),
-        QStringLiteral("Addr"),        QStringLiteral("PubData"),     QStringLiteral("ReportTitle"),
-        QStringLiteral("TaxRate"),     QStringLiteral("QuantDeci"),   QStringLiteral("PriceDeci"),
-        QStringLiteral("SumDeci"),     QStringLiteral("IfExcess"),    QStringLiteral("IfBackup"),
-        QStringLiteral("IfAlert"),     QStringLiteral("IfTaxPrice"),  QStringLiteral("IsBrow"),
-        QStringLiteral("IfAutoOrd"),   QStringLiteral("BillLen"),     QStringLiteral("IsStart"),
-        QStringLiteral("StartDate"),   QStringLiteral("StkPriceType"), QStringLiteral("IsBarcode"),
-        QStringLiteral("IsOtherUnit"), QStringLiteral("IsNoHint"),    QStringLiteral("SelPrice"),
-        QStringLiteral("IsSelAcct")};
-    const QVariantList values = {
-        r.AcctName,  r.DBName,      r.CorpName,   r.LawMan,    r.Bank,       r.BankNo,
-        r.TaxNo,     r.PostCode,    r.Tel,        r.Addr,      r.PubData,    r.ReportTitle,
-        r.TaxRate,   r.QuantDeci,   r.PriceDeci,  r.SumDeci,   r.IfExcess,   r.IfBackup,
-        r.IfAlert,   r.IfTaxPrice,  r.IsBrow,     r.IfAutoOrd, r.BillLen,    r.IsStart,
-        DateText(r.StartDate), r.StkPriceType, r.IsBarcode, r.IsOtherUnit, r.IsNoHint,
-        r.SelPrice,  r.IsSelAcct};
-    // What a column cannot hold is refused before anything is written, named
-    // as the parameters dialog names it.
-    static const QHash<QString, QString> captions = {
-        {QStringLiteral("acctname"), QStringLiteral("帐套名称")},
-        {QStringLiteral("corpname"), QStringLiteral("公司名称")},
-        {QStringLiteral("lawman"), QStringLiteral("法人代表")},
-        {QStringLiteral("bank"), QStringLiteral("开户行")},
-        {QStringLiteral("bankno"), QStringLiteral("银行帐号")},
-        {QStringLiteral("taxno"), QStringLiteral("税号")},
-        {QStringLiteral("tel"), QStringLiteral("电话")},
-        {QStringLiteral("postcode"), QStringLiteral("邮编")},
-        {QStringLiteral("addr"), QStringLiteral("地址")},
-        {QStringLiteral("taxrate"), QStringLiteral("税率")}};
-    CheckValues(conn, QStringLiteral("AcctInfo"), columns, values,
-                [](const QString&, const QString& column) {
-                    return captions.value(column.toLower());
-                });
-    QStringList sets, marks;
-    for (const QString& c : columns) {
-        sets << c + QStringLiteral(" = ?");
-        marks << QStringLiteral("?");
-    }
-    if (conn.execute(QStringLiteral("UPDATE AcctInfo SET ") + sets.join(QStringLiteral(", ")),
-                     values) > 0)
-        return;
-    conn.execute(QStringLiteral("INSERT INTO AcctInfo (%1) VALUES (%2)")
-                     .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                 values);
-}
-
-bool ReadAcctInfo(db::Connection& conn, AcctInfoRow* r) {
-    QSqlQuery q = conn.select(
-        QStringLiteral("SELECT AcctName, DBName, CorpName, LawMan, Bank, BankNo, TaxNo, PostCode, "
-                       "Tel, Addr, PubData, ReportTitle, "
-                       "TaxRate, QuantDeci, PriceDeci, SumDeci, IfExcess, IfBackup, IfAlert, "
-                       "IfTaxPrice, IsBrow, IfAutoOrd, BillLen, IsStart, StartDate, "
-                       "StkPriceType, IsBarcode, IsOtherUnit, IsNoHint, SelPrice, IsSelAcct "
-                       "FROM AcctInfo") + conn.dialect().limit(1));
-    if (!q.next()) return false;
-    int i = 0;
-    auto s = [&] { return q.value(i++).toString(); };
-    auto n = [&] { return q.value(i++).toInt(); };
-    auto b = [&] { return q.value(i++).toInt() != 0; };
-    r->AcctName = s();
-    r->DBName = s();
-    r->CorpName = s();
-    r->LawMan = s();
-    r->Bank = s();
-    r->BankNo = s();
-    r->TaxNo = s();
-    r->PostCode = s();
-    r->Tel = s();
-    r->Addr = s();
-    r->PubData = s();
-    r->ReportTitle = s();
-    r->TaxRate = q.value(i++).toDouble();
-    r->QuantDeci = n();
-    r->PriceDeci = n();
-    r->SumDeci = n();
-    r->IfExcess = b();
-    r->IfBackup = b();
-    r->IfAlert = b();
-    r->IfTaxPrice = b();
-    r->IsBrow = b();
-    r->IfAutoOrd = b();
-    r->BillLen = n();
-    r->IsStart = b();
-    r->StartDate = DateFromText(s());
-    r->StkPriceType = n();
-    r->IsBarcode = b();
-    r->IsOtherUnit = b();
-    r->IsNoHint = b();
-    r->SelPrice = s();
-    r->IsSelAcct = b();
-    return true;
 }
 
 void ApplyAcctInfo(const AcctInfoRow& r, bool keepTel) {

@@ -6,13 +6,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QVBoxLayout>
 
-#include "platform/db/Connection.h"
+#include "frame/core/SystemUsers.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
 #include "frame/uSecrets.h"
+#include "platform/db/Connection.h"
 #include "platform/ui/Dialogs.h"
 
 namespace erp {
@@ -68,18 +68,15 @@ void TFrmLogin::InitForm() {
     setWindowTitle(QStringLiteral("用户登陆"));
     const QSignalBlocker block(CmbId);
     CmbId->clear();
-    QSqlQuery users = DMData().ADOConnection1().select(
-        QStringLiteral("select UseCode from SystemUser order by UseCode"));
-    while (users.next()) CmbId->addItem(users.value(0).toString());
+    CmbId->addItems(UserCodes(DMData().ADOConnection1()));
     CmbId->setCurrentIndex(-1);
     CmbId->setEditText(QString());
     CmbId->setFocus();
 }
 
 void TFrmLogin::CmbIdChange(const QString& text) {
-    const QVariant name = DMData().ADOConnection1().scalar(
-        QStringLiteral("select UseName from SystemUser where UseCode = ?"), {text.trimmed()});
-    if (!name.isNull()) EditName->setText(name.toString());
+    if (const std::optional<QString> name = UserName(DMData().ADOConnection1(), text.trimmed()))
+        EditName->setText(*name);
 }
 
 void TFrmLogin::BitBtn1Click() {
@@ -87,13 +84,10 @@ void TFrmLogin::BitBtn1Click() {
     if (code.isEmpty()) return;
     const QString typed = EditPassword->text().trimmed();
     db::Connection& conn = DMData().ADOConnection1();
-    QSqlQuery user = conn.select(
-        QStringLiteral("select UseCode, UseName, Passwords, Duty from SystemUser where UseCode = ?"),
-        {code});
+    const std::optional<StoredUser> user = ReadUser(conn, code);
     QString stored;
-    const bool found = user.next();
-    if (found) stored = user.value(2).toString();
-    if (!found || !VerifyPassword(stored, typed)) {
+    if (user) stored = user->Passwords;
+    if (!user || !VerifyPassword(stored, typed)) {
         ShowInfo(QStringLiteral("输入错误，请重新输入!"), this);
         EditPassword->setFocus();
         EditPassword->selectAll();
@@ -103,14 +97,13 @@ void TFrmLogin::BitBtn1Click() {
     // replaced by its hash.
     if (!stored.trimmed().isEmpty() && !IsPasswordHash(stored)) {
         stored = HashPassword(typed);
-        conn.execute(QStringLiteral("update SystemUser set Passwords = ? where UseCode = ?"),
-                     {stored, user.value(0).toString()});
+        SetUserPassword(conn, user->UseCode, stored);
     }
-    Result = user.value(0).toString();
+    Result = user->UseCode;
     Rt().UseCode = Result;
-    Rt().UseName = user.value(1).toString();
+    Rt().UseName = user->UseName;
     Rt().UsePassword = stored;  // the hash: the screen lock verifies against it
-    Rt().Duty = user.value(3).toString();
+    Rt().Duty = user->Duty;
     accept();
 }
 

@@ -28,10 +28,13 @@
 #include <algorithm>
 
 #include "frame/Backups.h"
-#include "frame/OperationLog.h"
 #include "frame/Paths.h"
 #include "frame/QueryMenu.h"
 #include "frame/about.h"
+#include "frame/core/MonthGuard.h"
+#include "frame/core/OperationLog.h"
+#include "frame/core/SystemUsers.h"
+#include "frame/core/TableLayouts.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
 #include "frame/uLogin.h"
@@ -322,12 +325,10 @@ void TFrmMain::InitForm() {
 void TFrmMain::LoadSession(const QDateTime& entryTime) {
     db::Connection& conn = DMData().ADOConnection1();
     Rt().MonthOpen = IsMonthOpen(Rt().SysDate);
-    Rt().HasClosedMonth = conn.scalar(QStringLiteral("select count(*) from MonStat")).toInt() > 0;
+    Rt().HasClosedMonth = AnyMonthClosed(conn);
     Rt().IntoTime = DateTimeText(entryTime);
     WriteSystemLog(conn, Rt().UseName, kMainLogModule, Rt().IntoTime, QStringLiteral("进入"));
-    Rt().UseName = conn.scalar(QStringLiteral("select UseName from SystemUser where UseCode = ?"),
-                               {Rt().UseCode})
-                       .toString();
+    Rt().UseName = UserName(conn, Rt().UseCode).value_or(QString());
     LoadAcctInfoIntoSettings(conn);
     ApplyCostColumnRight(conn, Rt().UseCode,
                          CheckRight(QStringLiteral("SysCostPrice"), QStringLiteral("RRun"), false));
@@ -503,34 +504,6 @@ void TFrmMain::SelectImeItem(QAction* item) {
 }
 
 // ---------------------------------------------------------------- parameters
-
-void ApplyCostColumnRight(db::Connection& conn, const QString& useCode, bool visible) {
-    const int on = visible ? 1 : 0;
-    conn.execute(
-        QStringLiteral(
-            "update TableStructure set Isvisible = ?, IsShow = ? where Usecode = ? and ("
-            "(Columnscode in ('Price', 'Sums') and Tablecode in ('DetailGsM', 'DetailGsC', "
-            "'DetailOtherIn', 'DetailOtherOut', 'DetailProdIn', 'DetailComb1', 'DetailComb2', "
-            "'DetailMatOut', 'DetailMatIn', 'QueryMoveGoods', 'QryCheckGoods', 'QryOtherIn', "
-            "'QryOtherOut', 'QryProdInGoods', 'QryMatOutGoods', 'QryMatInGoods')) or "
-            "(Columnscode in ('CostPrice', 'CostSum', 'Sums') and Tablecode in ('QryStock', "
-            "'QryStockCang', 'QryStockTotal', 'QryStockZong')))"),
-        {on, on, useCode});
-}
-
-void ApplySecondUnitColumns(db::Connection& conn, bool shown) {
-    if (shown) {
-        conn.execute(QStringLiteral("update TableStructure set isshow=1,isvisible=1 where "
-                                    "Columnscode='Unit1' or Columnscode='QtyUnit'"));
-        conn.execute(QStringLiteral("update TableStructure set isshow=1,isvisible=0 where "
-                                    "(Columnscode='UnitRate') and  (Tablecode<>'Goods')"));
-    } else {
-        conn.execute(QStringLiteral("update TableStructure set isshow=0,isvisible=0 where "
-                                    "Columnscode='Unit1' or Columnscode='QtyUnit'"));
-        conn.execute(QStringLiteral("update TableStructure set isshow=0,isvisible=0 where "
-                                    "(Columnscode='UnitRate') and  (Tablecode<>'Goods')"));
-    }
-}
 
 // ---------------------------------------------------------------- look
 

@@ -146,11 +146,6 @@ private:
 // through which other subsystems reach ShowMDIChild.
 TFrmMain* FrmMain();
 
-// Column visibility of the cost columns (for the user, by his right) and of the
-// second-unit columns (for everyone, by the setting) in TableStructure.
-void ApplyCostColumnRight(db::Connection& conn, const QString& useCode, bool visible);
-void ApplySecondUnitColumns(db::Connection& conn, bool shown);
-
 // The application's look: the Qt style with the system's small style sheet,
 // the system's own window icon and version, and the toolkit's own texts
 // (file dialogs, message box buttons) in Chinese.

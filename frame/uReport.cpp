@@ -10,7 +10,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -160,11 +159,7 @@ void TFrmReport::FormShow() {
 
 void TFrmReport::loadRows() {
     rows_.clear();
-    QSqlQuery q = DMData().ADOConnection1().select(
-        QStringLiteral("SELECT OrderId, ReportCode, ReportName FROM Reportbill WHERE ReportClass = ? "
-                       "ORDER BY OrderId"),
-        {ReportClass});
-    while (q.next()) rows_.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString()});
+    rows_ = ReadReportList(DMData().ADOConnection1(), ReportClass);
     pending_ = -1;
     fillGrid();
     setCurrentRow(rows_.isEmpty() ? -1 : 0);
@@ -281,12 +276,9 @@ void TFrmReport::BtSaveClick() {
     const Row& row = rows_[pending_];
     db::Connection& conn = DMData().ADOConnection1();
     if (pendingInsert_)
-        conn.execute(QStringLiteral("INSERT INTO Reportbill (ReportClass, OrderId, ReportCode, ReportName) "
-                                    "VALUES (?, ?, ?, ?)"),
-                     {ReportClass, row.OrderId, row.ReportCode, row.ReportName});
+        InsertReportRow(conn, ReportClass, row);
     else
-        conn.execute(QStringLiteral("UPDATE Reportbill SET ReportName = ? WHERE ReportClass = ? AND ReportCode = ?"),
-                     {row.ReportName, ReportClass, row.ReportCode});
+        RenameReportRow(conn, ReportClass, row);
     pending_ = -1;
     BtSave->setEnabled(false);
 }
@@ -301,17 +293,13 @@ void TFrmReport::BtDeleteClick() {
     QList<Row> rest = rows_;
     rest.removeAt(r);
     for (int i = 0; i < rest.size(); ++i) rest[i].OrderId = i + 1;
-    db::Connection& conn = DMData().ADOConnection1();
-    conn.transact([&] {
-        if (stored)
-            conn.execute(QStringLiteral("DELETE FROM Reportbill WHERE ReportClass = ? AND ReportCode = ?"),
-                         {ReportClass, gone.ReportCode});
-        // Positions close up; the codes (file names) stay.
-        for (const Row& x : rest)
-            if (!(pending_ >= 0 && pendingInsert_ && x.ReportCode == rows_[pending_].ReportCode))
-                conn.execute(QStringLiteral("UPDATE Reportbill SET OrderId = ? WHERE ReportClass = ? AND ReportCode = ?"),
-                             {x.OrderId, ReportClass, x.ReportCode});
-    });
+    // Positions close up; the codes (file names) stay. A row not yet stored
+    // has no row to renumber.
+    QList<Row> renumbered;
+    for (const Row& x : rest)
+        if (!(pending_ >= 0 && pendingInsert_ && x.ReportCode == rows_[pending_].ReportCode))
+            renumbered << x;
+    DeleteReportRow(DMData().ADOConnection1(), ReportClass, gone.ReportCode, stored, renumbered);
     QFile::remove(report::templatePath(ReportDir, gone.ReportCode));
     const QString pendingCode = pending_ >= 0 && pending_ != r ? rows_[pending_].ReportCode : QString();
     rows_ = rest;

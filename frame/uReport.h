@@ -18,6 +18,8 @@
 #include <QVariantMap>
 #include <memory>
 
+#include "frame/core/ReportList.h"
+
 class QFrame;
 class QLabel;
 class QTableWidget;
@@ -49,11 +51,7 @@ class TFrmReport : public QDialog {
     db::Connection* DetailConnection = nullptr;  // nullptr: the account set's connection
     QString ReportDir;        // set by FormShow: the report folder
 
-    struct Row {
-        int OrderId = 0;
-        QString ReportCode;
-        QString ReportName;
-    };
+    using Row = ReportListRow;
     const QList<Row>& rows() const { return rows_; }
     int currentRow() const;
     void setCurrentRow(int row);

@@ -9,12 +9,13 @@
 
 #include "frame/Abort.h"
 #include "frame/ColumnLayout.h"
-#include "zdlib/DBGridEh.h"
 #include "frame/FormHelpers.h"
-#include "platform/db/SqlQuery.h"
+#include "frame/core/TableLayouts.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
+#include "platform/db/SqlQuery.h"
 #include "platform/ui/Dialogs.h"
+#include "zdlib/DBGridEh.h"
 
 namespace erp {
 
@@ -95,10 +96,7 @@ void TFrmSetInterface::loadRows() {
     tableCode_ = LoadTableCode();
     query_->close();
     query_->setConnection(&DMData().ADOConnection1());
-    query_->setSql(QStringLiteral(
-        "select AutoId, ColumnsCode, ColumnsName, IsVisible, ColumnsLength, TableOrder "
-        "from TableStructure where TableCode = :TableCode and IsShow = 1 and "
-        "UseCode = :UseCode order by TableOrder, AutoId"));
+    query_->setSql(LayoutEditSql());
     query_->declareFieldType(QStringLiteral("IsVisible"), db::FieldType::Boolean);
     query_->setParam(QStringLiteral("TableCode"), tableCode_);
     query_->setParam(QStringLiteral("UseCode"), useCode_);
@@ -112,25 +110,17 @@ void TFrmSetInterface::writeRows() {
     q.checkBrowseMode();
     db::Connection& conn = DMData().ADOConnection1();
 
-    struct Row {
-        qint64 autoId;
-        QString code;
-        QString name;
-        bool visible;
-        int width;
-        int order;
-    };
-    QList<Row> rows;
+    QList<LayoutEdit> rows;
     const db::Bookmark here = q.bookmark();
     q.disableControls();
     try {
         for (q.first(); !q.eof(); q.next())
-            rows << Row{q.fieldByName(QStringLiteral("AutoId")).asInteger(),
-                        q.fieldByName(QStringLiteral("ColumnsCode")).asString().trimmed(),
-                        q.fieldByName(QStringLiteral("ColumnsName")).asString(),
-                        q.fieldByName(QStringLiteral("IsVisible")).asBoolean(),
-                        int(q.fieldByName(QStringLiteral("ColumnsLength")).asInteger()),
-                        int(q.fieldByName(QStringLiteral("TableOrder")).asInteger())};
+            rows << LayoutEdit{q.fieldByName(QStringLiteral("AutoId")).asInteger(),
+                               q.fieldByName(QStringLiteral("ColumnsCode")).asString().trimmed(),
+                               q.fieldByName(QStringLiteral("ColumnsName")).asString(),
+                               q.fieldByName(QStringLiteral("IsVisible")).asBoolean(),
+                               int(q.fieldByName(QStringLiteral("ColumnsLength")).asInteger()),
+                               int(q.fieldByName(QStringLiteral("TableOrder")).asInteger())};
         if (!here.isNull() && q.bookmarkValid(here)) q.gotoBookmark(here);
     } catch (...) {
         q.enableControls();
@@ -141,7 +131,7 @@ void TFrmSetInterface::writeRows() {
     // A cost column stays hidden from a user without the cost right.
     bool costAllowed = true;
     bool costAsked = false;
-    for (const Row& r : rows) {
+    for (const LayoutEdit& r : rows) {
         if (!r.visible || !IsCostLayoutColumn(tableCode_, r.code)) continue;
         if (!costAsked) {
             costAllowed = CheckRight(QStringLiteral("SysCostPrice"), QStringLiteral("RRun"), false);
@@ -156,15 +146,7 @@ void TFrmSetInterface::writeRows() {
         }
     }
 
-    conn.transact([&] {
-        for (const Row& r : rows)
-            // Only a column the system shows this user can be made visible.
-            conn.execute(
-                QStringLiteral("update TableStructure set ColumnsName = ?, IsVisible = case when "
-                               "IsShow = 1 then ? else 0 end, ColumnsLength = ?, TableOrder = ? "
-                               "where AutoId = ? and UseCode = ?"),
-                {r.name, r.visible ? 1 : 0, r.width, r.order, r.autoId, useCode_});
-    });
+    WriteLayoutEdits(conn, useCode_, rows);
 }
 
 void TFrmSetInterface::BitBtn1Click() {

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "frame/core/AcctInfo.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
 #include "platform/db/Connection.h"
@@ -66,10 +67,7 @@ bool TFrmSysDate::FormClose() {
 }
 
 QDate TFrmSysDate::startDate() const {
-    const QVariant start =
-        DMData().ADOConnection1().scalar(QStringLiteral("select StartDate from AcctInfo") +
-                                         DMData().ADOConnection1().dialect().limit(1));
-    return DateFromText(start.toString());
+    return AcctInfoStartDate(DMData().ADOConnection1());
 }
 
 bool TFrmSysDate::takeDate() {

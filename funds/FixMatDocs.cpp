@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -20,9 +19,8 @@
 #include "frame/FundWindowParts.h"
 #include "frame/MainMenu.h"
 #include "frame/MyEdit.h"
-#include "frame/OperationLog.h"
 #include "frame/core/ExportStock.h"
-#include "frame/core/MonthGuard.h"
+#include "frame/core/OperationLog.h"
 #include "frame/uDMData.h"
 #include "frame/uFindCode.h"
 #include "frame/uFunction.h"
@@ -209,7 +207,7 @@ void TFixMatDocForm::BtAddClick() {
     if (DocState == 1) {
         // A document missing its fields stops the add; one dated outside the
         // business month is dropped.
-        const QString refused =
+        const FixMatDocCheck refused =
             CheckFixMatDoc({DateTime->date(),
                             Editcode->text(),
                             EditName->text(),
@@ -223,7 +221,7 @@ void TFixMatDocForm::BtAddClick() {
                             {}},
                            docSettings());
         BtSaveClick();
-        if (DocState == 1 && refused != QStringLiteral("超出业务日期范围,不能保存!")) return;
+        if (DocState == 1 && refused.problem != FixMatDocProblem::OutsideMonth) return;
     }
     Panel1->setEnabled(true);
     BtSave->setEnabled(true);
@@ -249,9 +247,10 @@ void TFixMatDocForm::BtSaveClick() {
     doc.OriginalNo = EditOriginal->text().trimmed();
     doc.Remarks = EditRemarks->text().trimmed();
     const FixMatSettings settings = docSettings();
-    if (const QString refused = CheckFixMatDoc(doc, settings); !refused.isEmpty()) {
-        ShowInfo(refused, this);
-        if (refused.startsWith(QStringLiteral("超出")) || refused == DocumentDateMessage())
+    if (const FixMatDocCheck refused = CheckFixMatDoc(doc, settings)) {
+        ShowInfo(refused.message, this);
+        if (refused.problem == FixMatDocProblem::Date ||
+            refused.problem == FixMatDocProblem::OutsideMonth)
             DateTime->setFocus();
         else
             (doc.Code.isEmpty() ? Editcode : doc.Name.isEmpty() ? EditName : EditSum)->setFocus();
@@ -289,25 +288,21 @@ void TFixMatDocForm::BtDeleteClick() {
 }
 
 bool TFixMatDocForm::ShowDocument(const QString& number) {
-    db::Connection& conn = DMData().ADOConnection1();
-    QSqlQuery q = conn.select(
-        QStringLiteral("SELECT Dates, AccountNo, Code, Name, Clerk, OriginalNo, Remarks, %1, "
-                       "RowVer FROM FixMat WHERE FundBillNo = ? ORDER BY ID")
-            .arg(kind().amountColumn),
-        {number});
-    if (!q.next()) return false;
-    DateTime->setDate(QDate::fromString(q.value(0).toString().left(10), Qt::ISODate));
-    EditAccount->setText(q.value(1).toString().trimmed());
-    Editcode->setText(q.value(2).toString().trimmed());
-    EditName->setText(q.value(3).toString().trimmed());
-    const QString clerk = q.value(4).toString().trimmed();
+    const std::optional<StoredFixMatDoc> doc =
+        ReadFixMatDoc(DMData().ADOConnection1(), kind_, number);
+    if (!doc) return false;
+    DateTime->setDate(doc->Dates);
+    EditAccount->setText(doc->AccountNo);
+    Editcode->setText(doc->Code);
+    EditName->setText(doc->Name);
+    const QString& clerk = doc->ClerkId;
     QString code, name;
     EditClerk->ShowRow(clerk,
                        !clerk.isEmpty() && EditClerk->Lookup(clerk, &code, &name) ? name : clerk);
-    EditOriginal->setText(q.value(5).toString());
-    EditRemarks->setText(q.value(6).toString());
-    EditSum->setText(QString::number(q.value(7).toDouble(), 'f', Rt().SumDeci));
-    shownStamp_ = db::RowStampValue(q.value(8));
+    EditOriginal->setText(doc->OriginalNo);
+    EditRemarks->setText(doc->Remarks);
+    EditSum->setText(QString::number(doc->Amount, 'f', Rt().SumDeci));
+    shownStamp_ = doc->stamp;
     EditNo->setText(number);
     CurrentBillNo = number;
     return true;
@@ -345,12 +340,11 @@ void TFixMatDocForm::SpeedButton3Click() {
 void TFixMatDocForm::codeExit() {
     const QString typed = Editcode->text().trimmed();
     if (typed.isEmpty() || !HasDMData()) return;
-    const QVariant name = DMData().ADOConnection1().scalar(
-        QStringLiteral("SELECT Name FROM FixMatData WHERE Id = ?"), {typed});
-    if (name.isNull())
+    const std::optional<QString> name = FixMatAssetName(DMData().ADOConnection1(), typed);
+    if (!name)
         Editcode->clear();
     else
-        EditName->setText(name.toString().trimmed());
+        EditName->setText(name->trimmed());
 }
 
 bool TFixMatDocForm::headerKey(QWidget* w, int key) {

@@ -11,6 +11,7 @@
 #include "frame/MainMenu.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
+#include "funds/core/FixMatPosting.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/SqlQuery.h"
@@ -152,11 +153,7 @@ std::unique_ptr<master::TFrmMasterEdit> TFrmFirstFixMat::createEdit() {
 
 bool TFrmFirstFixMat::CanDelete() {
     if (!ADOqData->active() || ADOqData->isEmpty()) return true;
-    db::Connection& conn = DMData().ADOConnection1();
-    const bool closed = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM MonStat")).toInt() > 0;
-    if (closed &&
-        conn.scalar(QStringLiteral("SELECT COUNT(*) FROM FixMat WHERE Code = ?"), {CurrentId()})
-                .toInt() > 0) {
+    if (FixMatOpeningLocked(DMData().ADOConnection1(), CurrentId())) {
         ShowInfo(QStringLiteral("已经有月结数据了,不能删除!"), this);
         return false;
     }

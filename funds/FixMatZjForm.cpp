@@ -276,10 +276,8 @@ void TFrmOtherMatZj::CodeChange(db::Field& field, const QString& text) {
     const QString typed = text.trimmed();
     if (typed.isEmpty() || pickingCode_) return;
     db::Connection& conn = DMData().ADOConnection1();
-    const QVariant found =
-        conn.scalar(QStringLiteral("SELECT Name FROM FixMatData WHERE Id = ?"), {typed});
     QString code = typed;
-    if (found.isNull()) {
+    if (!FixMatAssetName(conn, typed)) {
         QString name;
         const bool chosen = PickFixMat(this, typed, &code, &name);
         LineGrid->setFocus();  // the keys go to the lines again, in this window
@@ -292,8 +290,7 @@ void TFrmOtherMatZj::CodeChange(db::Field& field, const QString& text) {
         field.setAsString(code);
     }
     ds.fieldByName(QStringLiteral("Name"))
-        .setAsString(conn.scalar(QStringLiteral("SELECT Name FROM FixMatData WHERE Id = ?"), {code})
-                         .toString());
+        .setAsString(FixMatAssetName(conn, code).value_or(QString()));
     // A line of another asset starts from no depreciation.
     if (db::Field* sum = ds.findField(QStringLiteral("ZjSum"))) sum->setValue(0);
     ds.post();

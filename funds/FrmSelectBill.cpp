@@ -15,16 +15,6 @@
 
 namespace erp::funds {
 
-namespace {
-
-const char* const kTmpSelBillDdl =
-    "CREATE TABLE IF NOT EXISTS TmpSelBill (Id INTEGER PRIMARY KEY AUTOINCREMENT, "
-    "BillNo VARCHAR(20), Dates VARCHAR(10), TotalSum REAL DEFAULT 0, BackSum REAL DEFAULT 0, "
-    "DecSum REAL DEFAULT 0, BePay REAL DEFAULT 0, NotPay REAL DEFAULT 0, "
-    "IsSettle INTEGER DEFAULT 0)";
-
-}  // namespace
-
 TFrmSelectFundBill::TFrmSelectFundBill(FundSide side, QWidget* parent)
     : TFrmBaseD(parent), side_(side) {
     const bool pay = side == FundSide::Pay;
@@ -109,18 +99,11 @@ db::Connection& TFrmSelectFundBill::work() {
 void TFrmSelectFundBill::InitForm() {
     TFrmBaseD::InitForm();
     db::Connection& w = work();
-    w.execute(QString::fromLatin1(kTmpSelBillDdl));
     list_->close();
     list_->setConnection(&w);
-    w.execute(QStringLiteral("DELETE FROM TmpSelBill"));
     // The partner's documents still open (the view's rows whose total less
     // returns and discounts differs from what was paid), in the view's order.
-    for (const SettleRow& r : OpenDocuments(DMData().ADOConnection1(), side_, PartnerId.trimmed()))
-        w.execute(
-            QStringLiteral("INSERT INTO TmpSelBill (BillNo, Dates, TotalSum, BackSum, DecSum, "
-                           "BePay, NotPay, IsSettle) VALUES (?, ?, ?, ?, ?, ?, ?, 0)"),
-            {r.BillNo, r.Dates.isValid() ? DateText(r.Dates) : QString(), r.TotalSum, r.BackSum,
-             r.DecSum, r.BePay, r.NotPay});
+    FillOpenDocumentList(w, OpenDocuments(DMData().ADOConnection1(), side_, PartnerId.trimmed()));
     list_->open();
     const QString money = ZeroFormatStr(Rt().SumDeci);
     for (const char* f : {"TotalSum", "BackSum", "DecSum", "BePay", "NotPay"})

@@ -17,7 +17,7 @@
 #include <memory>
 
 #include "frame/uBaseD.h"
-#include "funds/FundGetPay.h"
+#include "funds/core/FundGetPay.h"
 
 class QFrame;
 class QPushButton;

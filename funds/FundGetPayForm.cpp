@@ -24,6 +24,7 @@
 #include "frame/uFunction.h"
 #include "frame/uMDIBaseBill.h"
 #include "funds/FrmSelectBill.h"
+#include "funds/FundRuntime.h"
 #include "funds/uFundGet.h"
 #include "funds/uFundPay.h"
 #include "platform/db/Connection.h"
@@ -179,7 +180,7 @@ void TFundGetPayForm::InitForm() {
     for (TMyEdit* e : {EditPartner, EditClerk}) e->SetAConnection(&conn);
     TMDIBaseFund::InitForm();
     posting_ =
-        std::make_unique<FundGetPayPosting>(conn, *ExportStock, side_, FundSettings::FromRuntime());
+        std::make_unique<FundGetPayPosting>(conn, *ExportStock, side_, FundSettingsFromRuntime());
     DateTime->setDate(Rt().SysDate);
 }
 
@@ -289,19 +290,13 @@ QList<SettleRow> TFundGetPayForm::WorkRows() {
 
 void TFundGetPayForm::replaceWorkRows(const QList<SettleRow>& rows) {
     ClearWorkTable();
-    for (const SettleRow& r : rows)
-        WorkConnection().execute(
-            QStringLiteral(
-                "INSERT INTO TmpFund (BillNo, Dates, TotalSum, BackSum, BePay, DecSum, NotPay, "
-                "ThisPay, ThisDecSum) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {r.BillNo, r.Dates.isValid() ? DateText(r.Dates) : QString(), r.TotalSum, r.BackSum,
-             r.BePay, r.DecSum, r.NotPay, r.ThisPay, r.ThisDecSum});
+    AppendSettleRows(WorkConnection(), rows);
     OpenWorkTable();
     RefreshTotals();
 }
 
 void TFundGetPayForm::fillPosting() {
-    posting_->settings() = FundSettings::FromRuntime();
+    posting_->settings() = FundSettingsFromRuntime();
     FundGetPayHeader& h = posting_->Header;
     h = FundGetPayHeader{};
     h.Dates = DateTime->date();
@@ -451,13 +446,8 @@ void TFundGetPayForm::BtSelectBillClick() {
     const QList<SettleRow> grid = WorkRows();
     const QList<SettleRow> added = AddPickedRows(grid, picker->Picked());
     picker.reset();
-    for (const SettleRow& r : added)
-        WorkConnection().execute(
-            QStringLiteral(
-                "INSERT INTO TmpFund (BillNo, Dates, TotalSum, BackSum, BePay, DecSum, NotPay, "
-                "ThisPay, ThisDecSum) VALUES (?, ?, ?, ?, ?, ?, ?, 0, 0)"),
-            {r.BillNo, r.Dates.isValid() ? DateText(r.Dates) : QString(), r.TotalSum, r.BackSum,
-             r.BePay, r.DecSum, r.NotPay});
+    // The rows come unsettled: AddPickedRows zeroes ThisPay and ThisDecSum.
+    AppendSettleRows(WorkConnection(), added);
     AdoqTempDlt->close();
     OpenWorkTable();
     RefreshTotals();
@@ -588,12 +578,7 @@ void TFundGetPayForm::partnerChosen() {
 void TFundGetPayForm::showPrepayment() {
     const QString code = partnerCode();
     if (code.isEmpty()) return;
-    const double balance = DMData()
-                               .ADOConnection1()
-                               .scalar(QStringLiteral("SELECT %1 FROM Client WHERE Id = ?")
-                                           .arg(posting_->names().balanceColumn),
-                                       {code})
-                               .toDouble();
+    const double balance = PartnerPrepayment(DMData().ADOConnection1(), side_, code);
     Label16->setText(posting_->names().balancePrefix +
                      QString::number(RoundDigits(Rt().QuantDeci, balance), 'f', Rt().QuantDeci));
 }

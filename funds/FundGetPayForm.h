@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "frame/uBaseFund.h"
-#include "funds/FundGetPay.h"
+#include "funds/core/FundGetPay.h"
 
 class QComboBox;
 class QDateEdit;

@@ -20,6 +20,7 @@
 #include "frame/uDMData.h"
 #include "frame/uFindCode.h"
 #include "frame/uFunction.h"
+#include "funds/FundRuntime.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/SqlQuery.h"
@@ -118,7 +119,7 @@ void TFundItemForm::InitForm() {
     for (TMyEdit* e : {EditClient, EditClerk}) e->SetAConnection(&conn);
     TFrmBaseOther::InitForm();
     posting_ =
-        std::make_unique<FundItemPosting>(conn, *ExportStock, kind_, FundSettings::FromRuntime());
+        std::make_unique<FundItemPosting>(conn, *ExportStock, kind_, FundSettingsFromRuntime());
     DateTime->setDate(Rt().SysDate);
     ReportFile = n.reportClass + QStringLiteral(".rmf");
     ReportClass = n.reportClass;
@@ -162,7 +163,7 @@ void TFundItemForm::BtFindClick() {
 
 bool TFundItemForm::ValidateBill() {
     if (EditFareSum->text().trimmed().isEmpty()) EditFareSum->setText(QStringLiteral("0"));
-    posting_->settings() = FundSettings::FromRuntime();
+    posting_->settings() = FundSettingsFromRuntime();
     FundItemHeader& h = posting_->Header;
     h = FundItemHeader{};
     h.Dates = DateTime->date();

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "frame/uMDIBaseOther.h"
-#include "funds/FundItems.h"
+#include "funds/core/FundItems.h"
 
 class QCheckBox;
 class QDateEdit;

@@ -19,13 +19,14 @@
 #include "frame/FundWindowParts.h"
 #include "frame/MainMenu.h"
 #include "frame/MyEdit.h"
-#include "frame/OperationLog.h"
 #include "frame/core/ExportStock.h"
+#include "frame/core/OperationLog.h"
 #include "frame/uDMData.h"
 #include "frame/uFindCode.h"
 #include "frame/uFindFundBill.h"
 #include "frame/uFunction.h"
-#include "funds/FundBank.h"
+#include "funds/FundRuntime.h"
+#include "funds/core/FundBank.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/Dialogs.h"
@@ -153,7 +154,7 @@ void TFrmOtherBank::InitForm() {
     Panel1->setEnabled(false);
     DateTime->setDate(Rt().SysDate);
     stock_ = std::make_unique<TVQExportStock>(&conn, QStringLiteral("GoodsStock"));
-    posting_ = std::make_unique<BankPosting>(conn, *stock_, FundSettings::FromRuntime());
+    posting_ = std::make_unique<BankPosting>(conn, *stock_, FundSettingsFromRuntime());
     posting_->Caption = [this](const QString& table, const QString& column) {
         return FundFieldCaption(this, nullptr, QString(), table, column);
     };
@@ -197,7 +198,7 @@ void TFrmOtherBank::BtAddClick() {
 
 void TFrmOtherBank::BtSaveClick() {
     if (EntryState != 1) return;
-    posting_->settings() = FundSettings::FromRuntime();
+    posting_->settings() = FundSettingsFromRuntime();
     BankTransfer& t = posting_->Transfer;
     t = BankTransfer{};
     t.Dates = DateTime->date();

@@ -10,12 +10,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "frame/core/ExportStock.h"
 #include "frame/FormHelpers.h"
 #include "frame/FundWindowParts.h"
+#include "frame/core/ExportStock.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
-#include "funds/FundBank.h"
+#include "funds/FundRuntime.h"
+#include "funds/core/FundBank.h"
 
 namespace erp::funds {
 
@@ -90,7 +91,7 @@ void TFrmQryAccountEdit::BtSaveClick() {
         // The balance held now is read inside the transaction: the difference
         // recorded is what the account really moves by.
         AdjustBalance(conn, stock, EditAccount->text().trimmed(), target,
-                      FundSettings::FromRuntime());
+                      FundSettingsFromRuntime());
     } catch (...) {
         ShowFundTransactionError(std::current_exception(), QStringLiteral("存盘失败！"), this);
         return;

@@ -19,10 +19,11 @@
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
 #include "frame/uSetInterfaceT.h"
-#include "funds/FundBank.h"
 #include "funds/FundCondDlg.h"
-#include "funds/FundGetPay.h"
-#include "funds/FundItems.h"
+#include "funds/FundRuntime.h"
+#include "funds/core/FundBank.h"
+#include "funds/core/FundGetPay.h"
+#include "funds/core/FundItems.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Dialogs.h"
@@ -209,7 +210,7 @@ void TFrmQryFundBill::BtChongClick() {
     db::Connection& conn = DMData().ADOConnection1();
     if (kind_ == Receipt || kind_ == Payment) {
         FundGetPayPosting posting(conn, *stock_, kind_ == Receipt ? FundSide::Get : FundSide::Pay,
-                                  FundSettings::FromRuntime());
+                                  FundSettingsFromRuntime());
         const int type = posting.TypeOf(
             ADOQueryBill->fieldByName(QStringLiteral("PayType")).asString().trimmed());
         if (type != 0 && type != 1) {
@@ -233,7 +234,7 @@ void TFrmQryFundBill::BtChongClick() {
 
 QString TFrmQryFundBill::reverse(const QString& number) {
     db::Connection& conn = DMData().ADOConnection1();
-    const FundSettings settings = FundSettings::FromRuntime();
+    const FundSettings settings = FundSettingsFromRuntime();
     switch (kind_) {
         case Receipt:
         case Payment:

@@ -35,6 +35,10 @@ bool IsMonthClosed(db::Connection& conn, const QDate& date) {
         .isValid();
 }
 
+bool AnyMonthClosed(db::Connection& conn) {
+    return conn.scalar(QStringLiteral("SELECT COUNT(*) FROM MonStat")).toInt() > 0;
+}
+
 void LockMonthsShared(db::Connection& conn) {
     requireTransaction(conn);
     // Once per transaction: the lock is held until it ends.

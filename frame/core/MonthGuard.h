@@ -67,6 +67,9 @@ QString DocumentDateMessage();
 // under it.
 bool IsMonthClosed(db::Connection& conn, const QDate& date);
 
+// True when some month of the account set is closed (MonStat has a row).
+bool AnyMonthClosed(db::Connection& conn);
+
 // What a document transaction does to the document.
 enum class MonthWrite {
     New,     // a new document dated `newDate`

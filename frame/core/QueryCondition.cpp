@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 
+#include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/SqlQuery.h"
 
@@ -247,6 +248,18 @@ void QueryCondition::bind(db::SqlQuery& query, const QString& paramPrefix) const
 bool QueryCondition::operator==(const QueryCondition& other) const {
     db::Dialect d(db::Engine::SQLite);
     return sql(d) == other.sql(d) && values() == other.values();
+}
+
+QString CategoryCodeOf(db::Connection& conn, const QString& sortTable, const QString& text) {
+    const QString table = conn.dialect().identifier(sortTable);
+    QString code =
+        conn.scalar(QStringLiteral("SELECT sKey FROM %1 WHERE sKey = ?").arg(table), {text})
+            .toString();
+    if (code.isEmpty())
+        code = conn.scalar(QStringLiteral("SELECT MIN(sKey) FROM %1 WHERE SortName = ?").arg(table),
+                           {text})
+                   .toString();
+    return code;
 }
 
 }  // namespace erp

@@ -32,6 +32,7 @@
 #include "platform/Refusal.h"
 
 namespace erp::db {
+class Connection;
 class Dialect;
 class SqlQuery;
 }  // namespace erp::db
@@ -113,5 +114,10 @@ class QueryCondition {
     static QueryCondition combine(const QueryCondition& a, const QueryCondition& b, bool both);
     std::shared_ptr<const Node> node_;
 };
+
+// The category code a typed text names in a category table (GoodsSort ...):
+// the sKey equal to the text, else the least sKey whose SortName is the text;
+// empty when neither.
+QString CategoryCodeOf(db::Connection& conn, const QString& sortTable, const QString& text);
 
 }  // namespace erp

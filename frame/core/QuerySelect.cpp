@@ -1,7 +1,10 @@
 #include "frame/core/QuerySelect.h"
 
 #include <QRegularExpression>
+#include <QSqlQuery>
+#include <QVariant>
 
+#include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/SqlQuery.h"
 #include "schema/QueryCatalogue.h"
@@ -186,6 +189,16 @@ QString QuerySelect::sumSql(const db::Dialect& d, const QStringList& fields,
 
 void QuerySelect::bind(db::SqlQuery& query, const QString& paramPrefix) const {
     where_.bind(query, paramPrefix);
+}
+
+QHash<QString, double> QuerySums(db::Connection& conn, const QuerySelect& select,
+                                 const QStringList& fields) {
+    QHash<QString, double> sums;
+    QSqlQuery q =
+        conn.select(select.sumSql(conn.dialect(), fields, QString()), select.condition().values());
+    if (q.next())
+        for (int i = 0; i < fields.size(); ++i) sums.insert(fields[i], q.value(i).toDouble());
+    return sums;
 }
 
 }  // namespace erp

@@ -18,12 +18,14 @@
 // - sumSql(): one aggregate over the whole result for the footer sums, without
 //   reading the rows.
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
 #include "frame/core/QueryCondition.h"
 
 namespace erp::db {
+class Connection;
 class Dialect;
 class SqlQuery;
 }  // namespace erp::db
@@ -79,5 +81,10 @@ class QuerySelect {
     QStringList groupBy_;
     QStringList orderBy_;
 };
+
+// The footer sums of the query's whole result: sumSql's row, field by field
+// (no entries when the result has no row).
+QHash<QString, double> QuerySums(db::Connection& conn, const QuerySelect& select,
+                                 const QStringList& fields);
 
 }  // namespace erp

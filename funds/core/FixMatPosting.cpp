@@ -95,8 +95,7 @@ void refuseStored(const FixStored& s, bool modify) {
 }
 
 QString assetName(db::Connection& conn, const QString& code) {
-    return conn.scalar(QStringLiteral("SELECT Name FROM FixMatData WHERE Id = ?"), {code})
-        .toString();
+    return FixMatAssetName(conn, code).value_or(QString());
 }
 
 void requireAsset(db::Connection& conn, const QString& code) {
@@ -145,20 +144,21 @@ const FixMatKindInfo* FixMatKindOfClass(const QString& billClass) {
 
 // ---------------------------------------------------------------- purchase, disposal
 
-QString CheckFixMatDoc(const FixMatDoc& doc, const FixMatSettings& settings) {
-    if (!IsDocumentDate(doc.Dates)) return DocumentDateMessage();
+FixMatDocCheck CheckFixMatDoc(const FixMatDoc& doc, const FixMatSettings& settings) {
+    if (!IsDocumentDate(doc.Dates)) return {FixMatDocProblem::Date, DocumentDateMessage()};
     if (!inBusinessMonth(doc.Dates, settings.SysDate))
-        return QStringLiteral("超出业务日期范围,不能保存!");
+        return {FixMatDocProblem::OutsideMonth, QStringLiteral("超出业务日期范围,不能保存!")};
     if (doc.Code.trimmed().isEmpty() || doc.Name.trimmed().isEmpty() || !doc.Amount)
-        return QStringLiteral("请输入编号、名称及金额，否则不能保存!");
+        return {FixMatDocProblem::MissingField,
+                QStringLiteral("请输入编号、名称及金额，否则不能保存!")};
     return {};
 }
 
 QString SaveFixMatDoc(db::Connection& conn, TVQExportStock& stock, FixMatKind kind,
                       const FixMatDoc& doc, const FixMatSettings& settings) {
     if (kind == FixMatKind::Zj) throw Refusal(QStringLiteral("折旧单不能按购入或清理保存!"));
-    const QString refused = CheckFixMatDoc(doc, settings);
-    if (!refused.isEmpty()) throw Refusal(refused);
+    if (const FixMatDocCheck refused = CheckFixMatDoc(doc, settings))
+        throw Refusal(refused.message);
     const FixMatKindInfo& k = FixMatKindOf(kind);
     const bool purchase = kind == FixMatKind::In;
     const double amount = fixMoney(*doc.Amount);
@@ -394,6 +394,40 @@ QList<FixMatFound> FindFixMatBills(db::Connection& conn, const FixMatKindInfo& k
             q.fieldByName(QStringLiteral("Sums")).asFloat(),
             q.fieldByName(QStringLiteral("Remarks")).asString()};
     return out;
+}
+
+std::optional<StoredFixMatDoc> ReadFixMatDoc(db::Connection& conn, FixMatKind kind,
+                                             const QString& number) {
+    QSqlQuery q = conn.select(
+        QStringLiteral("SELECT Dates, AccountNo, Code, Name, Clerk, OriginalNo, Remarks, %1, "
+                       "RowVer FROM FixMat WHERE FundBillNo = ? ORDER BY ID")
+            .arg(FixMatKindOf(kind).amountColumn),
+        {number});
+    if (!q.next()) return std::nullopt;
+    StoredFixMatDoc d;
+    d.Dates = QDate::fromString(q.value(0).toString().left(10), Qt::ISODate);
+    d.AccountNo = q.value(1).toString().trimmed();
+    d.Code = q.value(2).toString().trimmed();
+    d.Name = q.value(3).toString().trimmed();
+    d.ClerkId = q.value(4).toString().trimmed();
+    d.OriginalNo = q.value(5).toString();
+    d.Remarks = q.value(6).toString();
+    d.Amount = q.value(7).toDouble();
+    d.stamp = db::RowStampValue(q.value(8));
+    return d;
+}
+
+std::optional<QString> FixMatAssetName(db::Connection& conn, const QString& code) {
+    const QVariant name =
+        conn.scalar(QStringLiteral("SELECT Name FROM FixMatData WHERE Id = ?"), {code});
+    if (name.isNull()) return std::nullopt;
+    return name.toString();
+}
+
+bool FixMatOpeningLocked(db::Connection& conn, const QString& code) {
+    return AnyMonthClosed(conn) &&
+           conn.scalar(QStringLiteral("SELECT COUNT(*) FROM FixMat WHERE Code = ?"), {code})
+                   .toInt() > 0;
 }
 
 }  // namespace erp::funds

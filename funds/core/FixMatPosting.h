@@ -68,11 +68,21 @@ struct FixMatDoc {
     QString Remarks;
 };
 
+// What the checks before a save found wrong with a purchase or disposal;
+// the window puts the cursor by it and goes on after some of them.
+enum class FixMatDocProblem { None, Date, OutsideMonth, MissingField };
+
+struct FixMatDocCheck {
+    FixMatDocProblem problem = FixMatDocProblem::None;
+    QString message;  // what the user is told; empty for None
+    explicit operator bool() const { return problem != FixMatDocProblem::None; }
+};
+
 // The checks before a purchase or disposal is saved, in this order: a missing
-// or impossible date "您输入的日期不合法"; a date outside the business month
-// "超出业务日期范围,不能保存!"; code, name or
-// amount empty "请输入编号、名称及金额，否则不能保存!". Empty when none.
-QString CheckFixMatDoc(const FixMatDoc& doc, const FixMatSettings& settings);
+// or impossible date "您输入的日期不合法" (Date); a date outside the business
+// month "超出业务日期范围,不能保存!" (OutsideMonth); code, name or amount empty
+// "请输入编号、名称及金额，否则不能保存!" (MissingField).
+FixMatDocCheck CheckFixMatDoc(const FixMatDoc& doc, const FixMatSettings& settings);
 
 // Saves a new purchase or disposal (kind In or Out) and returns its number.
 // Refuses (Refusal) what CheckFixMatDoc refuses, a closed month and an asset
@@ -86,6 +96,31 @@ QString SaveFixMatDoc(db::Connection& conn, TVQExportStock& stock, FixMatKind ki
 // deleted on another workstation since `read` was read with it.
 void DeleteFixMatDoc(db::Connection& conn, TVQExportStock& stock, const QString& number,
                      const db::RowStamp& read = {});
+
+// A stored purchase or disposal as its window shows it.
+struct StoredFixMatDoc {
+    QDate Dates;
+    QString AccountNo;
+    QString Code;
+    QString Name;
+    QString ClerkId;
+    QString OriginalNo;
+    QString Remarks;
+    double Amount = 0;   // InSum or OutSum by the kind
+    db::RowStamp stamp;  // the row's version when read
+};
+
+// The document `number` of that kind (its first row); none when there is none.
+std::optional<StoredFixMatDoc> ReadFixMatDoc(db::Connection& conn, FixMatKind kind,
+                                             const QString& number);
+
+// The register's name of the asset `code`; none when the register has no such
+// asset (or no name for it).
+std::optional<QString> FixMatAssetName(db::Connection& conn, const QString& code);
+
+// True when an asset's opening row may no longer be deleted: some month is
+// closed and the asset has documents.
+bool FixMatOpeningLocked(db::Connection& conn, const QString& code);
 
 // A depreciation line and voucher.
 struct FixMatZjLine {

@@ -22,7 +22,7 @@
 #include "frame/uDMData.h"
 #include "frame/uDMSystem.h"
 #include "frame/uFunction.h"
-#include "funds/FundItems.h"
+#include "funds/core/FundItems.h"
 #include "platform/Refusal.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/server/AccountServer.h"

@@ -12,7 +12,8 @@
 
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
-#include "funds/FundItems.h"
+#include "funds/FundRuntime.h"
+#include "funds/core/FundItems.h"
 #include "platform/Refusal.h"
 #include "tests/trade/core/TradeCoreFixture.h"
 
@@ -61,7 +62,7 @@ class ClosingFixture : public TradeCoreFixture {
     // A money voucher: an expense paid from an account or an income into one.
     funds::FundItemPosting voucher(funds::FundItemKind kind, const QDate& date, double amount,
                                    const QString& account) {
-        funds::FundSettings settings = funds::FundSettings::FromRuntime();
+        funds::FundSettings settings = funds::FundSettingsFromRuntime();
         funds::FundItemPosting p(conn(), stock_, kind, settings);
         p.Header.Dates = date;
         p.Header.Total = amount;

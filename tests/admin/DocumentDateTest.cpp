@@ -12,9 +12,10 @@
 #include "frame/core/ClosingTables.h"
 #include "frame/core/DocumentChecks.h"
 #include "frame/core/MonthGuard.h"
-#include "funds/FundBank.h"
-#include "funds/FundGetPay.h"
+#include "funds/FundRuntime.h"
 #include "funds/core/FixMatPosting.h"
+#include "funds/core/FundBank.h"
+#include "funds/core/FundGetPay.h"
 #include "production/core/ProductionPosting.h"
 #include "stock/core/MixBill.h"
 #include "stock/core/StockPosting.h"
@@ -172,7 +173,7 @@ TEST_P(DocumentDateTest, EveryDocumentStoreRefusesAMissingOrImpossibleDate) {
     wages::CreateWageTable(conn(), QStringLiteral("十二月"), QDate(2026, 12, 1),
                            QStringLiteral("张三"));
     const LineAmountSettings amounts = LineAmountSettings::Of(settings_);
-    const FundSettings fund = FundSettings::FromRuntime();
+    const FundSettings fund = funds::FundSettingsFromRuntime();
     const funds::FixMatSettings fixSettings{Rt().SysDate, Rt().StartDate, Rt().UseName};
     const auto yes = [](const QString&) { return true; };
     const DocAsk ask{yes, {}};
@@ -290,7 +291,7 @@ TEST_P(DocumentDateTest, EveryDocumentStoreRefusesAMissingOrImpossibleDate) {
          }},
         {"fixed-asset purchase",
          [&](const QDate& d) {
-             return funds::CheckFixMatDoc(lathePurchase(d, QString()), fixSettings);
+             return funds::CheckFixMatDoc(lathePurchase(d, QString()), fixSettings).message;
          },
          [&](const QDate& d) {
              return refusalText([&] {

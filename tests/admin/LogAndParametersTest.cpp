@@ -12,7 +12,7 @@
 #include "admin/uLog.h"
 #include "admin/uParameter.h"
 #include "admin/uStartAcct.h"
-#include "frame/OperationLog.h"
+#include "frame/core/OperationLog.h"
 #include "platform/db/SqlQuery.h"
 #include "tests/admin/AdminFixture.h"
 

@@ -16,13 +16,13 @@
 #include <optional>
 #include <thread>
 
+#include "admin/AdminForms.h"
 #include "admin/core/ClearData.h"
 #include "admin/core/MonthClose.h"
-#include "admin/AdminForms.h"
 #include "admin/uMonthStat.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
-#include "funds/FundItems.h"
+#include "funds/core/FundItems.h"
 #include "platform/Refusal.h"
 #include "tests/admin/ClosingFixture.h"
 #include "tests/support/MainWindowFixture.h"

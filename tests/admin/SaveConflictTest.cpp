@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "frame/core/BookCheck.h"
+#include "funds/FundRuntime.h"
 #include "funds/core/FixMatPosting.h"
 #include "platform/db/RowStamp.h"
 #include "production/core/ProductionPosting.h"
@@ -166,7 +167,7 @@ class SaveConflictTest : public ClosingFixture {
     // A money voucher: an expense of `value` paid from A1.
     funds::FundItemPosting fare(Workstation w, int value) {
         funds::FundItemPosting p(w.conn, w.stock, funds::FundItemKind::Fare,
-                                 funds::FundSettings::FromRuntime());
+                                 funds::FundSettingsFromRuntime());
         p.Header.Dates = QDate(2026, 12, 9);
         p.Header.Total = value;
         p.Header.AccountNo = QStringLiteral("A1");
@@ -429,9 +430,10 @@ TEST_P(SaveConflictTest, TheLaterWriteOfAChangedRecordIsRefused) {
         EXPECT_EQ(stored(), earlier);
         EXPECT_EQ(written().toStdString(), before.toStdString());
         // The dataset keeps what was typed, to be read again by the user.
-        if (mine->state() == db::DataSetState::Edit)
+        if (mine->state() == db::DataSetState::Edit) {
             EXPECT_EQ(mine->fieldByName(QStringLiteral("Name")).asString(),
                       QStringLiteral("赵六"));
+        }
     }
     // A record posted twice from one window: its own stamp follows each post.
     exec("DELETE FROM Operationer WHERE Id = '009'");

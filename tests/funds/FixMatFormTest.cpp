@@ -285,6 +285,48 @@ TEST_P(FixMatFormTest, PurchaseEnteredSavedFoundAndDeleted) {
     EXPECT_TRUE(dialogs_.allAnswersUsed());
 }
 
+// A purchase the checks refuse: the cursor goes to what was refused, and
+// "新增" drops a document dated outside the business month but stays on one
+// that misses a field.
+TEST_P(FixMatFormTest, RefusedPurchaseShowsItsCause) {
+    struct Case {
+        const char* what;
+        QDate date;
+        const char* amount;
+        const char* message;
+        bool focusOnDate;  // after "保存": the date, else the amount
+        bool addDrops;     // "新增" starts a new document
+    };
+    const Case cases[] = {
+        {"outside the business month", QDate(2026, 11, 30), "5000", "超出业务日期范围,不能保存!",
+         true, true},
+        {"no amount", Rt().SysDate, "", "请输入编号、名称及金额，否则不能保存!", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        funds::TFrmOtherMatIn f;
+        f.show();
+        f.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        f.BtAdd->click();
+        f.Editcode->setText(QStringLiteral("GD009"));
+        emit f.Editcode->editingFinished();
+        f.EditSum->setText(QString::fromUtf8(c.amount));
+        f.DateTime->setDate(c.date);
+        f.BtSave->click();
+        EXPECT_EQ(dialogs_.lastMessage(), QString::fromUtf8(c.message));
+        QWidget* const cause = c.focusOnDate ? static_cast<QWidget*>(f.DateTime) : f.EditSum;
+        EXPECT_EQ(QApplication::focusWidget(), cause);
+        f.BtAdd->click();
+        EXPECT_EQ(dialogs_.lastMessage(), QString::fromUtf8(c.message));  // shown again
+        EXPECT_EQ(f.DocState, 1);
+        EXPECT_EQ(f.Editcode->text().isEmpty(), c.addDrops);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM FixMat"), 0);
+        dialogs_.answer(true);  // leave the document being entered
+        f.close();
+    }
+}
+
 TEST_P(FixMatFormTest, DepreciationVoucherEnteredModifiedReviewedAndRefused) {
     const int entryRows = count("SELECT COUNT(*) FROM SystemLog WHERE Type = '进入'");
     funds::TFrmOtherMatZj f;

@@ -152,15 +152,27 @@ TEST_P(FixMatTest, RefusalsWriteNothing) {
         const char* code;
         double amount;
         const char* message;
+        funds::FixMatDocProblem problem;  // as the checks before the save name it
     };
+    using P = funds::FixMatDocProblem;
     const Case cases[] = {
+        {"no date", QDate(), "GD002", 10, "您输入的日期不合法", P::Date},
         // The previous month is refused even while it is open.
-        {"previous month", QDate(2026, 11, 30), "GD002", 10, "超出业务日期范围,不能保存!"},
-        {"no code", QDate(2026, 12, 14), "", 10, "请输入编号、名称及金额，否则不能保存!"},
-        {"unknown asset", QDate(2026, 12, 14), "XX9", 10, "固定资产编码【XX9】不存在,不能保存!"},
+        {"previous month", QDate(2026, 11, 30), "GD002", 10, "超出业务日期范围,不能保存!",
+         P::OutsideMonth},
+        {"no code", QDate(2026, 12, 14), "", 10, "请输入编号、名称及金额，否则不能保存!",
+         P::MissingField},
+        {"unknown asset", QDate(2026, 12, 14), "XX9", 10, "固定资产编码【XX9】不存在,不能保存!",
+         P::None},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        const funds::FixMatDocCheck check =
+            funds::CheckFixMatDoc(doc(c.date, c.code, "货车", c.amount, "A1"), on(Rt().SysDate));
+        EXPECT_EQ(check.problem, c.problem);
+        if (check) {
+            EXPECT_EQ(check.message, QString::fromUtf8(c.message));
+        }
         try {
             funds::SaveFixMatDoc(conn(), stock_, FixMatKind::In,
                                  doc(c.date, c.code, "货车", c.amount, "A1"), on(Rt().SysDate));

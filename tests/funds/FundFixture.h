@@ -21,9 +21,10 @@
 #include "frame/core/BookCheck.h"
 #include "frame/core/ExportStock.h"
 #include "frame/uFunction.h"
-#include "funds/FundBank.h"
-#include "funds/FundGetPay.h"
-#include "funds/FundItems.h"
+#include "funds/FundRuntime.h"
+#include "funds/core/FundBank.h"
+#include "funds/core/FundGetPay.h"
+#include "funds/core/FundItems.h"
 #include "platform/db/Connection.h"
 #include "tests/support/DbFixture.h"
 
@@ -77,7 +78,7 @@ class FundFixture : public test::EngineTest {
         EngineTest::TearDown();
     }
 
-    FundSettings settings() const { return FundSettings::FromRuntime(); }
+    FundSettings settings() const { return funds::FundSettingsFromRuntime(); }
 
     void exec(const char* sql, const QVariantList& params = {}) {
         conn().execute(QString::fromUtf8(sql), params);

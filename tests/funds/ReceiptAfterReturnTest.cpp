@@ -3,7 +3,7 @@
 // against the document or refunded in cash, on the sales and the purchase side.
 #include <gtest/gtest.h>
 
-#include "funds/FundGetPay.h"
+#include "funds/core/FundGetPay.h"
 #include "platform/Refusal.h"
 #include "tests/trade/core/ReturnInvoiceFixture.h"
 

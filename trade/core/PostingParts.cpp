@@ -9,13 +9,6 @@
 
 namespace erp {
 
-QString MasterName(db::Connection& conn, const char* table, const QString& id) {
-    if (id.isEmpty()) return {};
-    return conn
-        .scalar(QStringLiteral("SELECT Name FROM %1 WHERE Id = ?").arg(QLatin1String(table)), {id})
-        .toString();
-}
-
 QPair<QString, QString> LineGoodsAndStorageNames(db::Connection& conn, const db::DataSet& line) {
     QString goodsName = LineText(line, "GoodsName");
     if (goodsName.isEmpty()) goodsName = MasterName(conn, "Goods", LineText(line, "GoodsId"));

@@ -12,6 +12,7 @@
 #include <QVariantList>
 
 #include "frame/core/DocumentChecks.h"
+#include "frame/core/MasterNames.h"
 #include "frame/core/StockLineMove.h"
 
 namespace erp::db {
@@ -21,9 +22,8 @@ class DataSet;
 
 namespace erp {
 
-// ---- a line's fields: LineNumber, LineText, SetLineValue (frame/core/StockLineMove.h)
-// The Name of the row `id` of a master table ("Goods", "Storage"); empty for no id.
-QString MasterName(db::Connection& conn, const char* table, const QString& id);
+// ---- a line's fields: LineNumber, LineText, SetLineValue (frame/core/StockLineMove.h);
+// the names of master rows: MasterName (frame/core/MasterNames.h)
 // The goods' and the warehouse's names: the line's own, else looked up.
 QPair<QString, QString> LineGoodsAndStorageNames(db::Connection& conn, const db::DataSet& line);
 

@@ -1,11 +1,12 @@
-#include "funds/FundBank.h"
+#include "funds/core/FundBank.h"
 
 #include <QVariant>
 #include <cmath>
 
 #include "frame/core/ExportStock.h"
+#include "frame/core/Formats.h"
+#include "frame/core/MasterNames.h"
 #include "frame/core/MonthGuard.h"
-#include "frame/uFunction.h"
 #include "platform/Refusal.h"
 #include "platform/db/Connection.h"
 
@@ -51,9 +52,7 @@ FundRow BankPosting::MasterValues() const {
 }
 
 QString BankPosting::clerkName(const QString& id) {
-    if (id.isEmpty()) return {};
-    return conn_.scalar(QStringLiteral("SELECT Name FROM Operationer WHERE Id = ?"), {id})
-        .toString();
+    return MasterName(conn_, "Operationer", id);
 }
 
 void BankPosting::undo(const FundStored& stored, const QString& redNumber) {

@@ -1,10 +1,11 @@
-#include "funds/FundItems.h"
+#include "funds/core/FundItems.h"
 
 #include <QVariant>
 #include <cmath>
 
 #include "frame/core/ExportStock.h"
-#include "frame/uFunction.h"
+#include "frame/core/Formats.h"
+#include "frame/core/MasterNames.h"
 #include "platform/Refusal.h"
 #include "platform/db/Connection.h"
 
@@ -153,12 +154,7 @@ void FundItemPosting::undo(const FundStored& stored, const QString& redNumber) {
                                 m.number(QStringLiteral("FareSum")));
     if (redNumber.isEmpty()) return;
     auto name = [this](const char* table, const QString& id) {
-        return id.isEmpty() ? QString()
-                            : conn_
-                                  .scalar(QStringLiteral("SELECT Name FROM %1 WHERE Id = ?")
-                                              .arg(QLatin1String(table)),
-                                          {id})
-                                  .toString();
+        return MasterName(conn_, table, id);
     };
     const QString clerkName = name("Operationer", m.text(QStringLiteral("Clerk")));
     const QString partner = m.text(QStringLiteral("Client"));

@@ -1,4 +1,4 @@
-#include "frame/OperationLog.h"
+#include "frame/core/OperationLog.h"
 
 #include "platform/db/Connection.h"
 

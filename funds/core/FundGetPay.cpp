@@ -1,4 +1,4 @@
-#include "funds/FundGetPay.h"
+#include "funds/core/FundGetPay.h"
 
 #include <QSqlQuery>
 #include <QVariant>
@@ -6,8 +6,9 @@
 #include <cmath>
 
 #include "frame/core/ExportStock.h"
+#include "frame/core/Formats.h"
+#include "frame/core/MasterNames.h"
 #include "frame/core/ValueChecks.h"
-#include "frame/uFunction.h"
 #include "platform/Refusal.h"
 #include "platform/db/Connection.h"
 #include "schema/PartnerAccounts.h"
@@ -98,13 +99,6 @@ int FundGetPayPosting::TypeOf(const QString& payType) const {
     return int(names().typeNames.indexOf(payType.trimmed()));
 }
 
-QString FundGetPayPosting::nameOf(const char* table, const QString& id) {
-    if (id.isEmpty()) return {};
-    return conn_
-        .scalar(QStringLiteral("SELECT Name FROM %1 WHERE Id = ?").arg(QLatin1String(table)), {id})
-        .toString();
-}
-
 // ---------------------------------------------------------------- checks
 
 FundRefusal FundGetPayPosting::Validate(const ConfirmLaterDate& confirm) {
@@ -154,9 +148,7 @@ FundRefusal FundGetPayPosting::Validate(const ConfirmLaterDate& confirm) {
                                          .arg(r.BillNo, thisWord, openWord));
     }
     if (h.ReceiptType == 2) {
-        const double balance = fgpNumber(conn_.scalar(
-            QStringLiteral("SELECT %1 FROM Client WHERE Id = ?").arg(names().balanceColumn),
-            {h.PartnerId.trimmed()}));
+        const double balance = PartnerPrepayment(conn_, side_, h.PartnerId.trimmed());
         if (amount > balance + kMoneyTolerance)
             return FundRefusal::info(pay ? QStringLiteral("预付款余额不足,不能转应付!")
                                          : QStringLiteral("预收款余额不足,不能转应收!"),
@@ -376,12 +368,13 @@ void FundGetPayPosting::undo(const FundStored& stored, bool release, const QStri
         if ((type == 0 || type == 1) && !account.isEmpty()) {
             stock_.AdjustAccountBalance(pay ? BalanceChange::Add : BalanceChange::Subtract, account,
                                         amount);
-            const QString partnerName = nameOf("Client", partner);
+            const QString partnerName = MasterName(conn_, "Client", partner);
             stock_.WriteFundJournal(
                 {.fundBillNo = redNumber,
                  .dates = settings_.SysDate,
-                 .brief = journalBrief(account, partnerName,
-                                       nameOf("Operationer", m.text(QStringLiteral("Clerk")))),
+                 .brief = journalBrief(
+                     account, partnerName,
+                     MasterName(conn_, "Operationer", m.text(QStringLiteral("Clerk")))),
                  .accountNo = account,
                  .originalNo = m.text(QStringLiteral("OriginalNo")),
                  .name = partnerName,
@@ -409,18 +402,16 @@ void FundGetPayPosting::saveHeader(const QString& number) {
     if (type == 2) {
         // Read with the partner's row locked: what another voucher used
         // meanwhile is no longer there.
-        const double balance = fgpNumber(conn_.scalar(
-            QStringLiteral("SELECT %1 FROM Client WHERE Id = ?").arg(n.balanceColumn), {partner}));
+        const double balance = PartnerPrepayment(conn_, side_, partner);
         if (amount > balance + kMoneyTolerance)
             throw Refusal(pay ? QStringLiteral("预付款余额不足,不能转应付!")
                               : QStringLiteral("预收款余额不足,不能转应收!"),
                           QStringLiteral("EditPay"));
     }
     if (type == 1 || type == 2) {
-        const int changed =
-            AddToStoredFigure(conn_, QStringLiteral("Client"), n.balanceColumn,
-                              QStringLiteral("Id"), partner, type == 1 ? amount : -amount,
-                              PartnerBalanceCaption(partner));
+        const int changed = AddToStoredFigure(
+            conn_, QStringLiteral("Client"), n.balanceColumn, QStringLiteral("Id"), partner,
+            type == 1 ? amount : -amount, PartnerBalanceCaption(partner));
         if (changed == 0) throw Refusal(QStringLiteral("往来单位不存在：%1").arg(partner));
     }
     const QString account = h.AccountNo.trimmed();
@@ -588,6 +579,37 @@ void AllocateAmount(QList<SettleRow>& rows, double amount) {
             remaining = 0;
         }
     }
+}
+
+double PartnerPrepayment(Connection& conn, FundSide side, const QString& partnerId) {
+    return fgpNumber(conn.scalar(QStringLiteral("SELECT %1 FROM Client WHERE Id = ?")
+                                     .arg(FundSideNames::Of(side).balanceColumn),
+                                 {partnerId}));
+}
+
+void AppendSettleRows(Connection& work, const QList<SettleRow>& rows) {
+    for (const SettleRow& r : rows)
+        work.execute(
+            QStringLiteral(
+                "INSERT INTO TmpFund (BillNo, Dates, TotalSum, BackSum, BePay, DecSum, NotPay, "
+                "ThisPay, ThisDecSum) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {r.BillNo, r.Dates.isValid() ? DateText(r.Dates) : QString(), r.TotalSum, r.BackSum,
+             r.BePay, r.DecSum, r.NotPay, r.ThisPay, r.ThisDecSum});
+}
+
+void FillOpenDocumentList(Connection& work, const QList<SettleRow>& rows) {
+    work.execute(QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS TmpSelBill (Id INTEGER PRIMARY KEY AUTOINCREMENT, "
+        "BillNo VARCHAR(20), Dates VARCHAR(10), TotalSum REAL DEFAULT 0, BackSum REAL DEFAULT 0, "
+        "DecSum REAL DEFAULT 0, BePay REAL DEFAULT 0, NotPay REAL DEFAULT 0, "
+        "IsSettle INTEGER DEFAULT 0)"));
+    work.execute(QStringLiteral("DELETE FROM TmpSelBill"));
+    for (const SettleRow& r : rows)
+        work.execute(
+            QStringLiteral("INSERT INTO TmpSelBill (BillNo, Dates, TotalSum, BackSum, DecSum, "
+                           "BePay, NotPay, IsSettle) VALUES (?, ?, ?, ?, ?, ?, ?, 0)"),
+            {r.BillNo, r.Dates.isValid() ? DateText(r.Dates) : QString(), r.TotalSum, r.BackSum,
+             r.DecSum, r.BePay, r.NotPay});
 }
 
 }  // namespace erp::funds

@@ -1,24 +1,12 @@
-#include "funds/FundCommon.h"
+#include "funds/core/FundCommon.h"
 
 #include <algorithm>
 
 #include "frame/core/DocumentChecks.h"
-#include "frame/uFunction.h"
+#include "frame/core/Formats.h"
 #include "platform/db/Connection.h"
 
 namespace erp::funds {
-
-FundSettings FundSettings::FromRuntime() {
-    const RuntimeSettings& rt = Rt();
-    FundSettings s;
-    s.SysDate = rt.SysDate;
-    s.StartDate = rt.StartDate;
-    s.SumDeci = rt.SumDeci;
-    s.QuantDeci = rt.QuantDeci;
-    s.IsSelAcct = rt.IsSelAcct;
-    s.UseName = rt.UseName;
-    return s;
-}
 
 FundRefusal CheckVoucherDate(db::Connection& conn, const QDate& date, const FundSettings& settings,
                              const ConfirmLaterDate& confirm) {

@@ -30,7 +30,7 @@
 #include <optional>
 
 #include "frame/core/FundBillStore.h"
-#include "funds/FundCommon.h"
+#include "funds/core/FundCommon.h"
 
 namespace erp {
 class TVQExportStock;
@@ -137,7 +137,6 @@ class FundGetPayPosting {
     void checkStored(const FundStored& stored, BillStore::Action action);
     QString journalBrief(const QString& account, const QString& partnerName,
                          const QString& clerkName) const;
-    QString nameOf(const char* table, const QString& id);
     // What is open on each settled goods document now (every voucher's
     // settlement counted, this voucher's stored lines gone), read once per
     // save attempt (a new voucher's as LockRows locks the documents, with
@@ -175,5 +174,17 @@ QList<SettleRow> AddPickedRows(const QList<SettleRow>& grid, const QList<SettleR
 // on a row is not taken off; the save refuses a row settled beyond its open
 // amount.
 void AllocateAmount(QList<SettleRow>& rows, double amount);
+
+// The partner's prepayment balance (Client.SBalance of a payment, Balance of
+// a receipt); 0 for none.
+double PartnerPrepayment(db::Connection& conn, FundSide side, const QString& partnerId);
+
+// The voucher window's work table TmpFund (in its own work database): appends
+// the rows in order, each with its dates, amounts and settlement.
+void AppendSettleRows(db::Connection& work, const QList<SettleRow>& rows);
+
+// The picker's work table TmpSelBill (in a work database): created when
+// missing, emptied, then filled with the rows in order, none ticked.
+void FillOpenDocumentList(db::Connection& work, const QList<SettleRow>& rows);
 
 }  // namespace erp::funds

@@ -15,7 +15,7 @@
 #include <optional>
 
 #include "frame/core/FundBillStore.h"
-#include "funds/FundCommon.h"
+#include "funds/core/FundCommon.h"
 
 namespace erp {
 class TVQExportStock;

@@ -16,7 +16,7 @@ class Connection;
 namespace erp::funds {
 
 // The run-time values the vouchers read; a window passes the program's own
-// (FromRuntime), a test or a benchmark its own.
+// (FundSettingsFromRuntime in funds/FundRuntime.h), a test or a benchmark its own.
 struct FundSettings {
     QDate SysDate;    // business date: numbers, the business month, journal dates of reversals
     QDate StartDate;  // account start date
@@ -24,7 +24,6 @@ struct FundSettings {
     int QuantDeci = 2;
     bool IsSelAcct = false;  // an account is required
     QString UseName;         // written into Operator
-    static FundSettings FromRuntime();
 };
 
 // A refusal of the checks before a save: shown through ShowInfo, or not at

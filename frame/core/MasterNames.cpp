@@ -1,0 +1,46 @@
+#include "frame/core/MasterNames.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+
+#include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
+
+namespace erp {
+
+QString MasterName(db::Connection& conn, const char* table, const QString& id) {
+    if (id.isEmpty()) return {};
+    return conn
+        .scalar(QStringLiteral("SELECT Name FROM %1 WHERE Id = ?").arg(QLatin1String(table)), {id})
+        .toString();
+}
+
+bool MasterRowExists(db::Connection& conn, const char* table, const QString& id) {
+    return conn.scalar(
+                   QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Id = ?").arg(QLatin1String(table)),
+                   {id})
+               .toInt() > 0;
+}
+
+bool LookupMasterRow(db::Connection& conn, const QString& table, const QString& text, QString* code,
+                     QString* name) {
+    QSqlQuery q =
+        conn.select(QStringLiteral("select Id, Name from %1 where Id = ? or Name = ? order by Id")
+                        .arg(conn.dialect().identifier(table)),
+                    {text, text});
+    if (!q.next()) return false;
+    // A code beats a name: the row whose code is the text, when there is one.
+    QString id = q.value(0).toString().trimmed();
+    QString nm = q.value(1).toString().trimmed();
+    while (id != text && q.next()) {
+        if (q.value(0).toString().trimmed() == text) {
+            id = text;
+            nm = q.value(1).toString().trimmed();
+        }
+    }
+    if (code) *code = id;
+    if (name) *name = nm;
+    return true;
+}
+
+}  // namespace erp

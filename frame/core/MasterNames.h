@@ -1,0 +1,28 @@
+#pragma once
+
+// The names of master-data rows as the windows and postings show them: the
+// Name of a row of a table keyed by Id (goods, warehouses, partners, staff,
+// accounts, fixed assets ...).
+
+#include <QString>
+
+namespace erp::db {
+class Connection;
+}
+
+namespace erp {
+
+// The Name of the row `id` of a master table ("Goods", "Storage"); empty for
+// no id and for an id without a row.
+QString MasterName(db::Connection& conn, const char* table, const QString& id);
+
+// Whether the master table has a row `id`.
+bool MasterRowExists(db::Connection& conn, const char* table, const QString& id);
+
+// The row of a master table (any name, quoted here) whose code (Id) or Name
+// is `text`, both without surrounding blanks: the row whose code is the text
+// when there is one, else the first by code. False when there is none.
+bool LookupMasterRow(db::Connection& conn, const QString& table, const QString& text, QString* code,
+                     QString* name);
+
+}  // namespace erp

@@ -1,0 +1,112 @@
+#include "frame/core/TableLayouts.h"
+
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVariant>
+
+#include "platform/db/Connection.h"
+
+namespace erp {
+
+QList<LayoutColumn> ReadColumnLayout(db::Connection& conn, const QString& tableCode,
+                                     const QString& useCode) {
+    QList<LayoutColumn> rows;
+    if (tableCode.isEmpty()) return rows;
+    QSqlQuery q =
+        conn.select(QStringLiteral("select ColumnsCode, ColumnsName, ColumnsLength, TableOrder "
+                                   "from TableStructure where TableCode = ? and IsVisible = 1 and "
+                                   "IsShow = 1 and UseCode = ? order by TableOrder, AutoId"),
+                    {tableCode, useCode});
+    while (q.next()) {
+        LayoutColumn c;
+        c.code = q.value(0).toString().trimmed();
+        c.name = q.value(1).toString();
+        c.width = q.value(2).toInt();
+        c.order = q.value(3).toInt();
+        if (!c.code.isEmpty()) rows << c;
+    }
+    return rows;
+}
+
+QString ModuleDetailTableCode(db::Connection& conn, const QString& moduleCode) {
+    QSqlQuery q = conn.select(QStringLiteral("select TableCode from ModuleTable where "
+                                             "ModuleCode = ? and IsMaster <> 1"),
+                              {moduleCode});
+    return q.next() ? q.value(0).toString().trimmed() : QString();
+}
+
+QString LayoutEditSql() {
+    return QStringLiteral(
+        "select AutoId, ColumnsCode, ColumnsName, IsVisible, ColumnsLength, TableOrder "
+        "from TableStructure where TableCode = :TableCode and IsShow = 1 and "
+        "UseCode = :UseCode order by TableOrder, AutoId");
+}
+
+void WriteLayoutEdits(db::Connection& conn, const QString& useCode, const QList<LayoutEdit>& rows) {
+    conn.transact([&] {
+        for (const LayoutEdit& r : rows)
+            // Only a column the system shows this user can be made visible.
+            conn.execute(
+                QStringLiteral("update TableStructure set ColumnsName = ?, IsVisible = case when "
+                               "IsShow = 1 then ? else 0 end, ColumnsLength = ?, TableOrder = ? "
+                               "where AutoId = ? and UseCode = ?"),
+                {r.name, r.visible ? 1 : 0, r.width, r.order, r.autoId, useCode});
+    });
+}
+
+bool IsCostLayoutColumn(const QString& tableCode, const QString& columnCode) {
+    static const QStringList priceTables = {
+        QStringLiteral("DetailGsM"),      QStringLiteral("DetailGsC"),
+        QStringLiteral("DetailOtherIn"),  QStringLiteral("DetailOtherOut"),
+        QStringLiteral("DetailProdIn"),   QStringLiteral("DetailComb1"),
+        QStringLiteral("DetailComb2"),    QStringLiteral("DetailMatOut"),
+        QStringLiteral("DetailMatIn"),    QStringLiteral("QueryMoveGoods"),
+        QStringLiteral("QryCheckGoods"),  QStringLiteral("QryOtherIn"),
+        QStringLiteral("QryOtherOut"),    QStringLiteral("QryProdInGoods"),
+        QStringLiteral("QryMatOutGoods"), QStringLiteral("QryMatInGoods")};
+    static const QStringList costTables = {
+        QStringLiteral("QryStock"), QStringLiteral("QryStockCang"), QStringLiteral("QryStockTotal"),
+        QStringLiteral("QryStockZong")};
+    const auto is = [](const QString& a, const char* b) {
+        return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+    };
+    if (priceTables.contains(tableCode, Qt::CaseInsensitive))
+        return is(columnCode, "Price") || is(columnCode, "Sums");
+    if (costTables.contains(tableCode, Qt::CaseInsensitive))
+        return is(columnCode, "CostPrice") || is(columnCode, "CostSum") || is(columnCode, "Sums");
+    return false;
+}
+
+void ApplyCostColumnRight(db::Connection& conn, const QString& useCode, bool visible) {
+    const int on = visible ? 1 : 0;
+    conn.execute(
+        QStringLiteral(
+            "update TableStructure set Isvisible = ?, IsShow = ? where Usecode = ? and ("
+            "(Columnscode in ('Price', 'Sums') and Tablecode in ('DetailGsM', 'DetailGsC', "
+            "'DetailOtherIn', 'DetailOtherOut', 'DetailProdIn', 'DetailComb1', 'DetailComb2', "
+            "'DetailMatOut', 'DetailMatIn', 'QueryMoveGoods', 'QryCheckGoods', 'QryOtherIn', "
+            "'QryOtherOut', 'QryProdInGoods', 'QryMatOutGoods', 'QryMatInGoods')) or "
+            "(Columnscode in ('CostPrice', 'CostSum', 'Sums') and Tablecode in ('QryStock', "
+            "'QryStockCang', 'QryStockTotal', 'QryStockZong')))"),
+        {on, on, useCode});
+}
+
+void ApplySecondUnitColumns(db::Connection& conn, bool shown) {
+    if (shown) {
+        conn.execute(
+            QStringLiteral("update TableStructure set isshow=1,isvisible=1 where "
+                           "Columnscode='Unit1' or Columnscode='QtyUnit'"));
+        conn.execute(
+            QStringLiteral("update TableStructure set isshow=1,isvisible=0 where "
+                           "(Columnscode='UnitRate') and  (Tablecode<>'Goods')"));
+    } else {
+        conn.execute(
+            QStringLiteral("update TableStructure set isshow=0,isvisible=0 where "
+                           "Columnscode='Unit1' or Columnscode='QtyUnit'"));
+        conn.execute(
+            QStringLiteral("update TableStructure set isshow=0,isvisible=0 where "
+                           "(Columnscode='UnitRate') and  (Tablecode<>'Goods')"));
+    }
+}
+
+}  // namespace erp
