@@ -7,7 +7,9 @@
 // stop mark), through the same calls:
 //   test::MasterRows(conn()).usualGoods().usualStorages().clerk("001", "李四");
 //   test::MasterRows(conn()).goods("G1", "螺丝", "个", {{"SinglePrice", 12.5}});
+//   test::MasterRows(conn()).rows("Storage", {"Id", "Name"}, {{"W1", "总仓"}, {"W2", "分仓"}});
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -37,6 +39,17 @@ class MasterRows {
         return *this;
     }
 
+    // Rows of `table`, one per list of values, in the order of `columns`.
+    MasterRows& rows(const QString& table, const QStringList& columns,
+                     const QList<QVariantList>& values) {
+        for (const QVariantList& v : values) {
+            QVariantMap one;
+            for (qsizetype i = 0; i < columns.size(); ++i) one.insert(columns.at(i), v.value(i));
+            row(table, one);
+        }
+        return *this;
+    }
+
     // A goods row: code, name, unit (none when empty) and other columns.
     MasterRows& goods(const QString& id, const QString& name, const QString& unit = {},
                       QVariantMap more = {}) {
@@ -49,8 +62,13 @@ class MasterRows {
         return row(QStringLiteral("Storage"),
                    {{QStringLiteral("Id"), id}, {QStringLiteral("Name"), name}});
     }
-    MasterRows& supplier(const QString& id, const QString& name) { return client(id, name, 0, 1); }
-    MasterRows& customer(const QString& id, const QString& name) { return client(id, name, 1, 0); }
+    // A partner (Client row) that is a supplier or a customer, and its other columns.
+    MasterRows& supplier(const QString& id, const QString& name, const QVariantMap& more = {}) {
+        return client(id, name, 0, 1, more);
+    }
+    MasterRows& customer(const QString& id, const QString& name, const QVariantMap& more = {}) {
+        return client(id, name, 1, 0, more);
+    }
     MasterRows& clerk(const QString& id, const QString& name) {
         return row(QStringLiteral("Operationer"),
                    {{QStringLiteral("Id"), id}, {QStringLiteral("Name"), name}});
@@ -88,11 +106,13 @@ class MasterRows {
     }
 
   private:
-    MasterRows& client(const QString& id, const QString& name, int isClient, int isSupplier) {
-        return row(QStringLiteral("Client"), {{QStringLiteral("Id"), id},
-                                              {QStringLiteral("Name"), name},
-                                              {QStringLiteral("IsClient"), isClient},
-                                              {QStringLiteral("IsSupplier"), isSupplier}});
+    MasterRows& client(const QString& id, const QString& name, int isClient, int isSupplier,
+                       QVariantMap values) {
+        values.insert(QStringLiteral("Id"), id);
+        values.insert(QStringLiteral("Name"), name);
+        values.insert(QStringLiteral("IsClient"), isClient);
+        values.insert(QStringLiteral("IsSupplier"), isSupplier);
+        return row(QStringLiteral("Client"), values);
     }
 
     db::Connection& conn_;

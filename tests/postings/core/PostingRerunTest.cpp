@@ -460,7 +460,9 @@ void planTaskIssue(Books& b) {
     issue.ProjNo = t;
     b.numbers << plan << t << newProd(b, ProdKind::MatOut, issue, {mat("G1", 20), mat("G2", 5)});
 }
-QString accept(Books& b) {
+// An acceptance of the task (numbers.at(1)) into `storage`: new, or the
+// stored `billNo` with its lines entered anew.
+QString accept(Books& b, const QString& billNo = {}, const char* storage = "02", double qty = 10) {
     production::AcceptancePosting p(b.conn(), b.stock());
     production::CheckHeader& h = p.Header;
     h.Dates = QDate(2026, 12, 12);
@@ -469,17 +471,22 @@ QString accept(Books& b) {
     h.ClerkName = QStringLiteral("李四");
     h.UseCode = QStringLiteral("0001");
     h.ProcGoodsId = QStringLiteral("G3");
-    h.StorageNo = QStringLiteral("02");
+    h.StorageNo = QString::fromLatin1(storage);
     h.TaskNo = b.numbers.at(1);
-    h.ProdQty = 10;
+    h.ProdQty = qty;
     h.Usedtime = 8;
-    auto lines = b.lines(QStringLiteral("DetailProdCheck"));
-    b.add(*lines, mat("G1", 20, 2), false);
-    b.add(*lines, mat("G2", 5, 3), false);
+    auto lines = b.lines(QStringLiteral("DetailProdCheck"), billNo);
+    while (!lines->isEmpty()) {
+        lines->first();
+        lines->deleteRecord();
+    }
+    b.add(*lines, mat("G1", 2 * qty, 2), false);
+    b.add(*lines, mat("G2", qty / 2, 3), false);
+    const bool isNew = billNo.isEmpty();
     return b.save(
-        production::AcceptancePosting::Module(), true, {}, *lines,
-        [&] { return p.Validate(*lines, true, {}); },
-        [&](BillStore& s) { return p.Steps(s, true); });
+        production::AcceptancePosting::Module(), isNew, billNo, *lines,
+        [&] { return p.Validate(*lines, isNew, billNo); },
+        [&](BillStore& s) { return p.Steps(s, isNew, billNo); });
 }
 
 // ---------------------------------------------------------------- the cases
@@ -670,6 +677,12 @@ const Case kCases[] = {
          newProd(b, ProdKind::MatIn, h, {mat("G1", 5), mat("G2", 1)});
      }},
     {"completion acceptance", planTaskIssue, [](Books& b) { accept(b); }},
+    {"completion acceptance changed into another warehouse",
+     [](Books& b) {
+         planTaskIssue(b);
+         b.numbers << accept(b);
+     },
+     [](Books& b) { accept(b, b.numbers.at(3), "01", 8); }},
     {"cost allocation",
      [](Books& b) {
          planTaskIssue(b);
