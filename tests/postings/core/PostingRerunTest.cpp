@@ -60,7 +60,7 @@ using stock::StockKind;
 // and answer every later one: on SQLite a function of the connection that
 // raises SQLITE_BUSY, on PostgreSQL one that raises a deadlock (40P01) while
 // a sequence, which no rollback takes back, stands at 1. A trigger calls it
-// for each row inserted into a table named by failOnInsert.
+// for each row a statement named by failOn writes.
 class BusyOnce {
   public:
     explicit BusyOnce(db::Connection& conn) : conn_(conn) {
@@ -81,15 +81,16 @@ class BusyOnce {
     }
     // The engine's busy error, the first time: a statement of the unit of work.
     void now() { conn_.scalar(QStringLiteral("SELECT erp_busy_once()")); }
-    void failOnInsert(const QString& table) {
+    // `event` is INSERT or DELETE.
+    void failOn(const QString& event, const QString& table) {
         if (conn_.dialect().isPostgres())
-            raw(QStringLiteral("CREATE TRIGGER erp_busy AFTER INSERT ON %1 FOR EACH ROW "
+            raw(QStringLiteral("CREATE TRIGGER erp_busy AFTER %1 ON %2 FOR EACH ROW "
                                "EXECUTE FUNCTION erp_busy_row()")
-                    .arg(table));
+                    .arg(event, table));
         else
-            raw(QStringLiteral("CREATE TEMP TRIGGER erp_busy AFTER INSERT ON main.%1 "
+            raw(QStringLiteral("CREATE TEMP TRIGGER erp_busy AFTER %1 ON main.%2 "
                                "BEGIN SELECT erp_busy_once(); END")
-                    .arg(table));
+                    .arg(event, table));
     }
     // How often the engine was asked: 2 or more after a rerun got through.
     int calls() {
@@ -241,6 +242,13 @@ class Books {
         }
         db::SqlQuery master(conn_.get());
         return store.Save(isNew, billNo, master, lines, s, posts ? QDate() : settings.SysDate);
+    }
+
+    // Deletes the stored document `billNo` of `module` with the posting's steps.
+    void remove(const QString& module, const QString& billNo,
+                const std::function<BillSteps(BillStore&)>& steps) {
+        BillStore store(*conn_, ReadBillTables(*conn_, module), &stock_);
+        store.Delete(billNo, steps(store));
     }
 
     // Every row of every table of the account set (identity values left
@@ -489,14 +497,57 @@ QString accept(Books& b, const QString& billNo = {}, const char* storage = "02",
         [&](BillStore& s) { return p.Steps(s, isNew, billNo); });
 }
 
+// An allocation of 30 over the uncosted acceptances of the department.
+void allocate(Books& b) {
+    production::AllocationPosting p(b.conn(), b.stock());
+    p.Header.Dates = QDate(2026, 12, 13);
+    p.Header.Department = QStringLiteral("生产部");
+    p.Header.ClerkId = QStringLiteral("001");
+    p.Header.UseCode = QStringLiteral("0001");
+    p.Header.FareSum = {20, 5, 3, 2};
+    auto lines = b.lines(QStringLiteral("DetailProdFare"));
+    for (const auto& a : production::UncostedAcceptances(b.conn(), QStringLiteral("生产部"))) {
+        lines->append();
+        lines->fieldByName(QStringLiteral("YsBillNo")).setValue(a.BillNo);
+        lines->fieldByName(QStringLiteral("GoodsId")).setValue(a.GoodsId);
+        lines->fieldByName(QStringLiteral("StorageNo")).setValue(a.StorageNo);
+        lines->fieldByName(QStringLiteral("Quantity")).setValue(a.ProdQty);
+        lines->fieldByName(QStringLiteral("ltime")).setValue(a.Usedtime);
+        lines->post();
+    }
+    ASSERT_FALSE(production::AutoAllocate(*lines, p.Header.FareSum,
+                                          production::AllocationBase::Quantity, 2));
+    b.numbers << b.save(
+        production::AllocationPosting::Module(), true, {}, *lines,
+        [&] { return p.Validate(*lines); }, [&](BillStore& s) { return p.Steps(s, true); });
+}
+
 // ---------------------------------------------------------------- the cases
+
+// Where the busy error comes: the first row a statement writes (the last a
+// save or delete writes), or with no table the end of the save's steps.
+struct Failing {
+    QString event;
+    QString table;
+};
+Failing onInsert(const char* table) {
+    return {QStringLiteral("INSERT"), QString::fromLatin1(table)};
+}
+Failing onDelete(const char* table) {
+    return {QStringLiteral("DELETE"), QString::fromLatin1(table)};
+}
+
+// Deletes the stored document `no` of `module` with the steps of `p`.
+template <class Posting>
+void removeWith(Books& b, Posting& p, const QString& module, const QString& no) {
+    b.remove(module, no, [&](BillStore& s) { return p.Steps(s, false, no); });
+}
 
 struct Case {
     const char* posting;
     std::function<void(Books&)> prepare;  // saved as it comes in both runs
-    std::function<void(Books&)> save;     // the save under test
-    // The table whose first insert fails busy; none: the end of the steps.
-    QString failingTable{};
+    std::function<void(Books&)> save;     // the save (or delete) under test
+    Failing failing{};
 };
 
 const Case kCases[] = {
@@ -686,31 +737,9 @@ const Case kCases[] = {
     {"cost allocation",
      [](Books& b) {
          planTaskIssue(b);
-         accept(b);
+         b.numbers << accept(b);
      },
-     [](Books& b) {
-         production::AllocationPosting p(b.conn(), b.stock());
-         p.Header.Dates = QDate(2026, 12, 13);
-         p.Header.Department = QStringLiteral("生产部");
-         p.Header.ClerkId = QStringLiteral("001");
-         p.Header.UseCode = QStringLiteral("0001");
-         p.Header.FareSum = {20, 5, 3, 2};
-         auto lines = b.lines(QStringLiteral("DetailProdFare"));
-         for (const auto& a : production::UncostedAcceptances(b.conn(), QStringLiteral("生产部"))) {
-             lines->append();
-             lines->fieldByName(QStringLiteral("YsBillNo")).setValue(a.BillNo);
-             lines->fieldByName(QStringLiteral("GoodsId")).setValue(a.GoodsId);
-             lines->fieldByName(QStringLiteral("StorageNo")).setValue(a.StorageNo);
-             lines->fieldByName(QStringLiteral("Quantity")).setValue(a.ProdQty);
-             lines->fieldByName(QStringLiteral("ltime")).setValue(a.Usedtime);
-             lines->post();
-         }
-         ASSERT_FALSE(production::AutoAllocate(*lines, p.Header.FareSum,
-                                               production::AllocationBase::Quantity, 2));
-         b.save(
-             production::AllocationPosting::Module(), true, {}, *lines,
-             [&] { return p.Validate(*lines); }, [&](BillStore& s) { return p.Steps(s, true); });
-     }},
+     allocate},
     {"product stock-in", [](Books& b) { b.openingStock("G3", "02", 2, 70); },
      [](Books& b) {
          production::ProdInPosting p(b.conn(), b.stock());
@@ -739,7 +768,7 @@ const Case kCases[] = {
          funds::SaveFixMatDoc(b.conn(), b.stock(), funds::FixMatKind::In, d,
                               {b.settings.SysDate, b.settings.StartDate, b.settings.UseName});
      },
-     QStringLiteral("FundGetPayDlt")},
+     onInsert("FundGetPayDlt")},
     {"depreciation changed",
      [](Books& b) {
          funds::FixMatZjDoc d;
@@ -757,7 +786,143 @@ const Case kCases[] = {
          funds::SaveFixMatZj(b.conn(), d, b.numbers.at(0),
                              {b.settings.SysDate, b.settings.StartDate, b.settings.UseName});
      },
-     QStringLiteral("FixMat")},
+     onInsert("FixMat")},
+    // Deletes: the stored lines taken back, failing on the master row's delete.
+    {"purchase receipt deleted",
+     [](Books& b) {
+         b.numbers << newTrade(b, TradeKind::Receipt, tradeHeader(TradeKind::Receipt),
+                               {line("G1", "01", 5, 10), line("G2", "01", 3, 20)});
+     },
+     [](Books& b) {
+         TradePosting p(b.conn(), b.stock(), TradeKind::Receipt);
+         removeWith(b, p, p.names().module, b.numbers.at(0));
+     },
+     onDelete("GoodsIn")},
+    {"sales return deleted",
+     [](Books& b) {
+         b.openingStock("G1", "01", 10, 80);
+         TradeHeader h = tradeHeader(TradeKind::Issue);
+         h.Pay = 60;
+         h.AccountNo = QStringLiteral("A2");
+         b.numbers << newTrade(b, TradeKind::Issue, h, {line("G1", "01", 5, 12)});
+         b.numbers << saveReturn(b, ReturnKind::Sales, b.numbers.at(0), true,
+                                 {line("G1", "01", 2, 12)});
+     },
+     [](Books& b) {
+         ReturnPosting p(b.conn(), b.stock(), ReturnKind::Sales);
+         removeWith(b, p, p.names().module, b.numbers.at(1));
+     },
+     onDelete("GoodsOutT")},
+    {"purchase order deleted",
+     [](Books& b) {
+         auto lines = b.lines(QStringLiteral("DetailInOrder"));
+         b.add(*lines, line("G1", "01", 5, 10));
+         b.add(*lines, line("G2", "02", 4, 6));
+         b.numbers << saveOrder(b, 0, *lines);
+     },
+     [](Books& b) {
+         OrderPosting p(b.conn(), b.stock(), OrderKind::PurchaseOrder);
+         removeWith(b, p, p.names().module, b.numbers.at(0));
+     },
+     onDelete("GoodsInOrder")},
+    {"sales invoice deleted",
+     [](Books& b) {
+         b.openingStock("G1", "02", 20, 1600);
+         b.numbers << newTrade(b, TradeKind::Issue, tradeHeader(TradeKind::Issue),
+                               {line("G1", "02", 10, 100)});
+         QVariantMap l = line("G1", "", 6, 100);
+         l.insert(QStringLiteral("OutBillNo"), b.numbers.at(0));
+         b.numbers << saveInvoice(b, {l});
+     },
+     [](Books& b) {
+         InvoicePosting p(b.conn(), b.stock(), InvoiceKind::Sales);
+         removeWith(b, p, p.names().module, b.numbers.at(1));
+     },
+     onDelete("GoodsOutP")},
+    {"transfer deleted",
+     [](Books& b) {
+         b.openingStock("G1", "01", 10, 85);
+         b.numbers << newStock(b, StockKind::Move,
+                               {move("G1", "01", "02", 3, 8.5), move("G1", "01", "03", 7, 8.5)});
+     },
+     [](Books& b) {
+         stock::StockPosting p(b.conn(), b.stock(), StockKind::Move);
+         removeWith(b, p, p.names().module, b.numbers.at(0));
+     },
+     onDelete("GoodsMove")},
+    {"revaluation deleted",
+     [](Books& b) {
+         b.openingStock("G1", "01", 30, 240);
+         b.numbers << newStock(b, StockKind::ChgPrice, {line("G1", "01", 12, 9)});
+     },
+     [](Books& b) {
+         stock::StockPosting p(b.conn(), b.stock(), StockKind::ChgPrice);
+         removeWith(b, p, p.names().module, b.numbers.at(0));
+     },
+     onDelete("GoodsChgPrice")},
+    {"assembly deleted",
+     [](Books& b) {
+         b.openingStock("G1", "01", 10, 80);
+         b.openingStock("G2", "01", 10, 50);
+         b.openingStock("G3", "02", 4, 80);
+         auto in = b.lines(stock::CombPosting::InTable());
+         auto out = b.lines(stock::CombPosting::OutTable());
+         b.add(*in, line("G3", "02", 1, 35));
+         b.add(*out, line("G1", "01", 2, 8.5));
+         b.add(*out, line("G2", "01", 3, 5));
+         b.numbers << saveComb(b, *in, *out);
+     },
+     [](Books& b) {
+         stock::CombPosting p(b.conn(), b.stock());
+         const QString no = b.numbers.at(0);
+         auto out = b.lines(stock::CombPosting::OutTable(), no);
+         b.remove(stock::CombPosting::Module(), no,
+                  [&](BillStore& s) { return p.Steps(s, *out, false, no); });
+     },
+     onDelete("GoodsComb")},
+    {"material issue deleted", planTaskIssue,
+     [](Books& b) {
+         production::ProductionPosting p(b.conn(), b.stock(), ProdKind::MatOut);
+         removeWith(b, p, p.names().module, b.numbers.at(2));
+     },
+     onDelete("GoodsMatOut")},
+    {"completion acceptance deleted",
+     [](Books& b) {
+         planTaskIssue(b);
+         b.numbers << accept(b);
+     },
+     [](Books& b) {
+         production::AcceptancePosting p(b.conn(), b.stock());
+         removeWith(b, p, production::AcceptancePosting::Module(), b.numbers.at(3));
+     },
+     onDelete("GoodsProdCheck")},
+    {"cost allocation deleted",
+     [](Books& b) {
+         planTaskIssue(b);
+         b.numbers << accept(b);
+         allocate(b);
+     },
+     [](Books& b) {
+         production::AllocationPosting p(b.conn(), b.stock());
+         removeWith(b, p, production::AllocationPosting::Module(), b.numbers.at(4));
+     },
+     onDelete("GoodsProdFare")},
+    {"fixed-asset purchase deleted",
+     [](Books& b) {
+         funds::FixMatDoc d;
+         d.Dates = QDate(2026, 12, 14);
+         d.Code = QStringLiteral("GD001");
+         d.Name = QStringLiteral("数控车床");
+         d.Amount = 800;
+         d.AccountNo = QStringLiteral("A1");
+         d.ClerkId = QStringLiteral("001");
+         d.ClerkName = QStringLiteral("李四");
+         b.numbers << funds::SaveFixMatDoc(
+             b.conn(), b.stock(), funds::FixMatKind::In, d,
+             {b.settings.SysDate, b.settings.StartDate, b.settings.UseName});
+     },
+     [](Books& b) { funds::DeleteFixMatDoc(b.conn(), b.stock(), b.numbers.at(0)); },
+     onDelete("FixMat")},
 };
 
 // One case on one engine; the PostgreSQL cases are skipped, with a message,
@@ -782,7 +947,7 @@ class PostingRerunTest : public ::testing::TestWithParam<std::tuple<db::Engine, 
         if (c.prepare) c.prepare(b);
         if (forced) {
             b.busy = std::make_unique<BusyOnce>(b.conn());
-            if (!c.failingTable.isEmpty()) b.busy->failOnInsert(c.failingTable);
+            if (!c.failing.table.isEmpty()) b.busy->failOn(c.failing.event, c.failing.table);
         }
         c.save(b);
         if (forced) {
