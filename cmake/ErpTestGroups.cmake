@@ -4,7 +4,8 @@
 #
 # A group is the cases of one test suite on one engine (the engine is the
 # last part of a case's name, "SQLite" or "PostgreSQL", as the suites run on
-# both engines name them), cut into pieces of nearly equal size: at most
+# both engines name them, or begins it: "SQLite_<case>" for a table of cases
+# run on both), cut into pieces of nearly equal size: at most
 # MAX_CASES cases, and no more than MAX_SECONDS by the seconds its cases took
 # in a whole run (COSTS, written by scripts/test-costs.sh; a suite not in it
 # counts the median case of its engine there). Each entry is named
@@ -68,7 +69,7 @@ foreach(line IN LISTS lines)
       continue()
     endif()
     set(engine "")
-    if(case MATCHES "/(SQLite|PostgreSQL)$")
+    if(case MATCHES "/(SQLite|PostgreSQL)(_[A-Za-z0-9_]+)?$")
       set(engine "${CMAKE_MATCH_1}")
     endif()
     # The suite without its instantiation prefix ("Engines/").

@@ -24,8 +24,8 @@ if [ ! -f "$BUILD_DIR/build.ninja" ]; then
 fi
 # The headless test programs, and the headless libraries no such program links.
 PROGRAMS=(test_platform_core test_schema test_zdlib_core test_master_core test_trade_core
-          test_stock_core test_production_core test_wages_core)
-LIBRARIES=(platform_render queries_core admin_core finqueries_core funds_core)
+          test_stock_core test_production_core test_wages_core test_postings_core)
+LIBRARIES=(platform_render queries_core admin_core finqueries_core)
 cmake --build "$BUILD_DIR" -j "$(nproc)" --target "${PROGRAMS[@]}" "${LIBRARIES[@]}"
 
 # Every report fails the test that caused it; leaks are reported too.

@@ -11,6 +11,7 @@
 
 #include "finqueries/core/FinStats.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/MasterRows.h"
 
 namespace erp::finq_test {
 
@@ -88,10 +89,11 @@ class FinStatFixture : public test::EngineTest {
         // After the business date.
         journal("2026-12-20", "XS261220001", "销售出仓", 0, 0, 0, 3, 999, 500);
 
-        exec(
-            "INSERT INTO Client (Id, Name, IsClient, IsSupplier, FirstOwe, SFirstOwe) VALUES "
-            "('C1', '华东商行', 1, 0, 100, 0), ('C2', '华东商行', 1, 0, 0, 0), "
-            "('S1', '江南工厂', 0, 1, 0, 40)");
+        // Two customers of one name, one with an opening debt.
+        test::MasterRows(conn())
+            .customer(QStringLiteral("C1"), QStringLiteral("华东商行"), {{"FirstOwe", 100}})
+            .customer(QStringLiteral("C2"), QStringLiteral("华东商行"))
+            .supplier(QStringLiteral("S1"), QStringLiteral("江南工厂"), {{"SFirstOwe", 40}});
         exec(
             "INSERT INTO GoodsOut (BillNo, Dates, Client, TotalSum, DecSum) VALUES "
             "('XS261120001', '2026-11-20', 'C1', 510, 10), "
@@ -101,7 +103,9 @@ class FinStatFixture : public test::EngineTest {
             "INSERT INTO Fare (Id, Type) VALUES ('办公费', '费用'), ('差旅费', '费用'), "
             "('招待费', '费用')");
         exec("INSERT INTO Department (Id) VALUES ('D1'), ('D2')");
-        exec("INSERT INTO Operationer (Id, Name) VALUES ('E1', '张三'), ('E2', '李四')");
+        test::MasterRows(conn())
+            .clerk(QStringLiteral("E1"), QStringLiteral("张三"))
+            .clerk(QStringLiteral("E2"), QStringLiteral("李四"));
         voucher("GoodsFare", "DetailFare", "FY261203001", "2026-12-03", "C1", "D1", "E1",
                 {{"差旅费", 100}, {"办公费", 20}});
         voucher("GoodsFare", "DetailFare", "FY261207001", "2026-12-07", "C2", nullptr, "E2",

@@ -8,6 +8,7 @@
 #include "finqueries/core/Ledgers.h"
 #include "platform/db/SqlQuery.h"
 #include "tests/funds/FundFixture.h"
+#include "tests/support/MasterRows.h"
 
 namespace erp::finq_test {
 
@@ -25,9 +26,7 @@ class LedgerFixture : public funds_test::FundFixture {
         exec(
             "INSERT INTO FirstAccount (Id, BalanceSum) VALUES ('A1', 1000), ('A2', 5000), "
             "('A3', 70)");
-        exec(
-            "INSERT INTO AccountSet (Id, Name, FirstSum, BalanceSum) VALUES ('A3', '备用金', 70, "
-            "70)");
+        test::MasterRows(conn()).account(QStringLiteral("A3"), QStringLiteral("备用金"), 70);
     }
 
     // The rows of a by-document list: BillNo -> NotPaySum, in order.

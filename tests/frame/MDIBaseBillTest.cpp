@@ -1,16 +1,17 @@
 // The goods document window: add, save, copy, modify and delete through its
 // buttons on the test document kind, with what the user is told.
-#include <QLineEdit>
 #include <QLayout>
+#include <QLineEdit>
 #include <QPushButton>
 
-#include "tests/frame/BillKindFixture.h"
-#include "tests/frame/TestGoodsBillForm.h"
 #include "frame/core/BookCheck.h"
+#include "frame/uMDIBaseBill.h"
+#include "platform/db/SqlQuery.h"
+#include "tests/frame/BillKindFixture.h"
 #include "tests/frame/MainWinFixture.h"
 #include "tests/frame/PostingFixture.h"
-#include "platform/db/SqlQuery.h"
-#include "frame/uMDIBaseBill.h"
+#include "tests/frame/TestGoodsBillForm.h"
+#include "tests/support/MasterRows.h"
 #include "zdlib/DBGrid.h"
 
 namespace erp::test {
@@ -24,7 +25,7 @@ class MDIBaseBillTest : public MainWinTest {
         MainWinTest::SetUp();
         if (IsSkipped()) return;
         billkind_test::createTestBillKind(dm(), QStringLiteral("001"));
-        dm().execute(QStringLiteral("INSERT INTO Goods (Id, LastInPrice, InPrice) VALUES ('G1', 0, 8)"));
+        test::MasterRows(dm()).row(QStringLiteral("Goods"), {{"Id", "G1"}, {"InPrice", 8}});
         Rt().UseCode = QStringLiteral("001");
         Rt().UseName = QStringLiteral("张三");
         Rt().SysDate = QDate(2026, 12, 14);

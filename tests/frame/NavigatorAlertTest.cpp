@@ -14,6 +14,7 @@
 #include "frame/uZdGifButton.h"
 #include "platform/db/SqlQuery.h"
 #include "tests/frame/MainWinFixture.h"
+#include "tests/support/MasterRows.h"
 #include "zdlib/DBGridEh.h"
 #include "zdlib/uZdPrintGrid.h"
 
@@ -241,15 +242,15 @@ class AlertTest : public NavigatorTest {
             "TableCode, ColumnsCode, ColumnsName, ColumnsNameb, TableOrder, ColumnsLength, "
             "DecimalLength, IsKey, IsVisible, IsShow, '001' FROM TableStructure WHERE UseCode = "
             "'Admin' AND TableCode LIKE 'Qry%'");
-        exec("INSERT INTO Storage (Id, Name) VALUES ('01', '成品仓')");
-        exec(
-            "INSERT INTO Client (Id, Name, IsClient, IsSupplier) VALUES ('C1', '甲商行', 1, 0), "
-            "('S1', '乙工厂', 0, 1)");
         // G1: 10 in stock, at most 8, 5 to deliver: not above. G2: above by 1.
         // G3: at least 5, 1 in stock: below by 4. G4: no limits set (0), in stock.
-        exec(
-            "INSERT INTO Goods (Id, Name, MaxQuantity, MinQuantity) VALUES "
-            "('G1', '甲', 8, 0), ('G2', '乙', 8, 0), ('G3', '丙', 100, 5), ('G4', '丁', 0, 0)");
+        test::MasterRows(dm())
+            .storage(QStringLiteral("01"), QStringLiteral("成品仓"))
+            .customer(QStringLiteral("C1"), QStringLiteral("甲商行"))
+            .supplier(QStringLiteral("S1"), QStringLiteral("乙工厂"))
+            .rows(
+                QStringLiteral("Goods"), {"Id", "Name", "MaxQuantity", "MinQuantity"},
+                {{"G1", "甲", 8, 0}, {"G2", "乙", 8, 0}, {"G3", "丙", 100, 5}, {"G4", "丁", 0, 0}});
         exec(
             "INSERT INTO GoodsStock (GoodsId, StorageNo, Quantity, OrdInQty, OrdOutQty) VALUES "
             "('G1', '01', 10, 0, 5), ('G2', '01', 10, 0, 1), ('G3', '01', 1, 0, 0), "

@@ -13,9 +13,10 @@
 
 #include "frame/core/BookCheck.h"
 #include "frame/core/ExportStock.h"
+#include "frame/uFunction.h"
 #include "platform/db/Connection.h"
 #include "tests/support/DbFixture.h"
-#include "frame/uFunction.h"
+#include "tests/support/MasterRows.h"
 
 namespace erp::posting_test {
 
@@ -66,9 +67,10 @@ class PostingFixture : public test::EngineTest {
     }
 
     void addGoods(const QString& id, double lastInPrice, double inPrice) {
-        conn().execute(
-            QStringLiteral("INSERT INTO Goods (Id, LastInPrice, InPrice) VALUES (?, ?, ?)"),
-            {id, lastInPrice, inPrice});
+        test::MasterRows(conn()).row(QStringLiteral("Goods"),
+                                     {{QStringLiteral("Id"), id},
+                                      {QStringLiteral("LastInPrice"), lastInPrice},
+                                      {QStringLiteral("InPrice"), inPrice}});
     }
     // A stock row that came in as opening stock, so the books agree with it.
     void addOpeningStock(const QString& goods, const QString& storage, double quantity,
@@ -80,9 +82,10 @@ class PostingFixture : public test::EngineTest {
             {goods, storage, quantity, costSum, costPrice, quantity, costSum, costPrice});
     }
     void addAccount(const QString& id, double firstSum) {
-        conn().execute(
-            QStringLiteral("INSERT INTO AccountSet (Id, FirstSum, BalanceSum) VALUES (?, ?, ?)"),
-            {id, firstSum, firstSum});
+        test::MasterRows(conn()).row(QStringLiteral("AccountSet"),
+                                     {{QStringLiteral("Id"), id},
+                                      {QStringLiteral("FirstSum"), firstSum},
+                                      {QStringLiteral("BalanceSum"), firstSum}});
     }
     double balanceOf(const QString& account) {
         return conn()

@@ -16,6 +16,7 @@
 #include "tests/frame/TestGoodsBillForm.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/MainWindowFixture.h"
+#include "tests/support/MasterRows.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/ThrowawayServer.h"
 
@@ -38,8 +39,7 @@ class ServerRestartTest : public ::testing::Test {
         auto conn = db::Connection::open(server_.settings(kDatabase));
         schema::Schema::accountSet().create(*conn);
         billkind_test::createTestBillKind(*conn, QStringLiteral("Admin"));
-        conn->execute(QStringLiteral("INSERT INTO Goods (Id, LastInPrice, InPrice) "
-                                     "VALUES ('G1', 0, 8)"));
+        test::MasterRows(*conn).row(QStringLiteral("Goods"), {{"Id", "G1"}, {"InPrice", 8}});
         saved_ = Rt();
         Rt() = RuntimeSettings{};
         Rt().AcctName = QStringLiteral("测试帐套");

@@ -27,6 +27,7 @@
 #include "funds/core/FundItems.h"
 #include "platform/db/Connection.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/MasterRows.h"
 
 namespace erp::funds_test {
 
@@ -48,15 +49,15 @@ class FundFixture : public test::EngineTest {
         stock_.setConnection(&conn());
         stock_.setTableName(QStringLiteral("GoodsStock"));
         stock_.setSettingsSource(erp::PostingSettingsFromRuntime);
-        exec(
-            "INSERT INTO AccountSet (Id, Name, FirstSum, BalanceSum) VALUES "
-            "('A1', '现金', 1000, 1000), ('A2', '工商银行', 5000, 5000)");
-        exec(
-            "INSERT INTO Client (Id, Name, IsClient, IsSupplier, FirstOwe, SFirstOwe, FirstDate, "
-            "Balance, SBalance) VALUES "
-            "('C01', '华东电器商行', 1, 0, 300, 0, '2026-01-01', 50, 0), "
-            "('S01', '北方钢材厂', 0, 1, 0, 200, '2026-01-01', 0, 80)");
-        exec("INSERT INTO Operationer (Id, Name) VALUES ('001', '李四')");
+        // The usual partners with opening debts and balances; the bank holds 5000.
+        test::MasterRows(conn())
+            .account(QStringLiteral("A1"), QStringLiteral("现金"), 1000)
+            .account(QStringLiteral("A2"), QStringLiteral("工商银行"), 5000)
+            .customer(QStringLiteral("C01"), QStringLiteral("华东电器商行"),
+                      {{"FirstOwe", 300}, {"FirstDate", "2026-01-01"}, {"Balance", 50}})
+            .supplier(QStringLiteral("S01"), QStringLiteral("北方钢材厂"),
+                      {{"SFirstOwe", 200}, {"FirstDate", "2026-01-01"}, {"SBalance", 80}})
+            .usualClerk();
         // Two sales issues of the customer (the second with 3 credit days and
         // 50 returned) and two purchase receipts of the supplier.
         document("GoodsOut", "DetailGsO", "Client", "C01", "XS261201001", "2026-12-01", 0,

@@ -23,6 +23,7 @@
 #include "production/ProdForms.h"
 #include "production/ProdPickerForms.h"
 #include "tests/support/KeyboardClerk.h"
+#include "tests/support/MasterRows.h"
 #include "tests/trade/TradeFormFixture.h"
 #include "zdlib/DBGrid.h"
 #include "zdlib/DBGridEh.h"
@@ -42,7 +43,8 @@ class ProdKeyboardTest : public TradeFormTest {
         production::RegisterProductionForms();
         for (const char* g : {"G001", "G002", "G003"})
             addOpeningStock(QString::fromLatin1(g), QStringLiteral("CK01"), 50, 500);
-        dm().execute(QStringLiteral("INSERT INTO Goods (Id, Name, Unit) VALUES ('P01', '电动机', '台')"));
+        test::MasterRows(dm()).goods(QStringLiteral("P01"), QStringLiteral("电动机"),
+                                     QStringLiteral("台"));
     }
     // The document window of the class `name`, shown at its working size.
     template <class Form = TMDIBaseBill>

@@ -25,6 +25,7 @@
 #include "production/MrpForms.h"
 #include "production/ProdBillForm.h"
 #include "production/ProdForms.h"
+#include "tests/support/MasterRows.h"
 #include "tests/trade/TradeFormFixture.h"
 #include "trade/OrderBillForm.h"
 #include "trade/TradeForms.h"
@@ -43,13 +44,14 @@ class MrpFormTest : public TradeFormTest {
         trade::RegisterTradeForms();
         RegisterProductionForms();
         db::Connection& c = dm();
-        c.execute(QStringLiteral(
-            "INSERT INTO Goods (Id, Name, Unit, QtyRate, GoodsProp, OrdInDay, MinQuantity, "
-            "LastInPrice, Unit1) VALUES "
-            "('P01', '电动机', '台', 0, '自制', 0, 0, 0, NULL), "
-            "('M01', '铁芯', '个', 0, '自制', 0, 0, 0, NULL), "
-            "('M02', '螺丝', '个', 0, '外购或自制', 2, 0, 0.3, NULL), "
-            "('M03', '线圈', '个', 12, '外购', 5, 3, 2.2, '箱')"));
+        // What the plan reads of a goods: its kind, lead time, minimum and unit rate.
+        test::MasterRows(c).rows(QStringLiteral("Goods"),
+                                 {"Id", "Name", "Unit", "QtyRate", "GoodsProp", "OrdInDay",
+                                  "MinQuantity", "LastInPrice", "Unit1"},
+                                 {{"P01", "电动机", "台", 0, "自制", 0, 0, 0, QVariant()},
+                                  {"M01", "铁芯", "个", 0, "自制", 0, 0, 0, QVariant()},
+                                  {"M02", "螺丝", "个", 0, "外购或自制", 2, 0, 0.3, QVariant()},
+                                  {"M03", "线圈", "个", 12, "外购", 5, 3, 2.2, "箱"}});
         c.execute(
             QStringLiteral("INSERT INTO GoodsBom (GoodsId, Quantity, lTime) VALUES ('P01', 10, 0), "
                            "('M01', 2, 0)"));

@@ -16,6 +16,7 @@
 #include "production/ProdCostForms.h"
 #include "production/ProdForms.h"
 #include "production/ProdPickerForms.h"
+#include "tests/support/MasterRows.h"
 #include "tests/trade/TradeFormFixture.h"
 
 namespace erp::trade_form_test {
@@ -29,9 +30,10 @@ class ProdCostFormsTest : public TradeFormTest {
         TradeFormTest::SetUp();
         if (IsSkipped()) return;
         RegisterProductionForms();
-        dm().execute(QStringLiteral(
-            "INSERT INTO Goods (Id, Name, Unit, QtyRate) VALUES ('P01', '电动机', '台', 0), "
-            "('M01', '铁芯', '个', 0), ('M02', '线圈', '个', 0)"));
+        test::MasterRows(dm())
+            .goods(QStringLiteral("P01"), QStringLiteral("电动机"), QStringLiteral("台"))
+            .goods(QStringLiteral("M01"), QStringLiteral("铁芯"), QStringLiteral("个"))
+            .goods(QStringLiteral("M02"), QStringLiteral("线圈"), QStringLiteral("个"));
         dm().execute(QStringLiteral(
             "INSERT INTO GoodsProdTask (BillNo, Dates, ProcGoodsId, ProdQty, Department, Clerk, "
             "ltime, BatchNo) VALUES ('RW261210001', '2026-12-10', 'P01', 10, '生产部', 'Y01', 6, "

@@ -20,6 +20,7 @@
 #include "production/ProdForms.h"
 #include "production/ProdPickerForms.h"
 #include "stock/uSelectMixBill.h"
+#include "tests/support/MasterRows.h"
 #include "tests/trade/TradeFormFixture.h"
 #include "zdlib/DBGrid.h"
 
@@ -35,10 +36,11 @@ class ProdFormsTest : public TradeFormTest {
         if (IsSkipped()) return;
         RegisterProductionForms();
         RegisterForm(QStringLiteral("TFrmFindGoods"), [] { return new TFrmFindCode; });
-        dm().execute(
-            QStringLiteral("INSERT INTO Goods (Id, Name, Unit, Barcode, QtyRate) VALUES "
-                           "('P01', '电动机', '台', NULL, 0), ('M01', '铁芯', '个', '6901', 0), "
-                           "('M02', '线圈', '个', NULL, 0)"));
+        test::MasterRows(dm())
+            .goods(QStringLiteral("P01"), QStringLiteral("电动机"), QStringLiteral("台"))
+            .goods(QStringLiteral("M01"), QStringLiteral("铁芯"), QStringLiteral("个"),
+                   {{"Barcode", "6901"}})
+            .goods(QStringLiteral("M02"), QStringLiteral("线圈"), QStringLiteral("个"));
     }
     double number(const QString& sql, const QVariantList& params = {}) {
         return value(sql, params).toDouble();

@@ -35,6 +35,7 @@
 #include "tests/support/DbFixture.h"
 #include "tests/support/KeyboardClerk.h"
 #include "tests/support/MainWindowFixture.h"
+#include "tests/support/MasterRows.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "zdlib/DBGridEh.h"
 
@@ -54,18 +55,18 @@ class ProdQueriesTest : public test::EngineTest {
         exec(
             "INSERT INTO GoodsSort (sKey, SortName) VALUES ('01', '原材料'), ('0101', '钢材'), "
             "('0102', '紧固件'), ('02', '辅料'), ('03', '成品')");
-        exec(
-            "INSERT INTO Goods (Id, Name, Unit, SortCode, Model, Standard) VALUES "
-            "('G01', '钢板', '张', '0101', 'Q235', '2mm'), ('G02', '螺栓', '个', '0102', 'M8', "
-            "'30'), ('G03', '油漆', '桶', '02', '', ''), ('P01', '机箱', '台', '03', 'A', ''), "
-            "('P02', '机柜', '台', '03', 'B', '')");
-        exec(
-            "INSERT INTO Storage (Id, Name) VALUES ('W1', '材料仓'), ('W2', '成品仓'), "
-            "('W3', '辅料仓')");
+        test::MasterRows(conn())
+            .rows(QStringLiteral("Goods"), {"Id", "Name", "Unit", "SortCode", "Model", "Standard"},
+                  {{"G01", "钢板", "张", "0101", "Q235", "2mm"},
+                   {"G02", "螺栓", "个", "0102", "M8", "30"},
+                   {"G03", "油漆", "桶", "02", "", ""},
+                   {"P01", "机箱", "台", "03", "A", ""},
+                   {"P02", "机柜", "台", "03", "B", ""}})
+            .rows(QStringLiteral("Storage"), {"Id", "Name"},
+                  {{"W1", "材料仓"}, {"W2", "成品仓"}, {"W3", "辅料仓"}});
         exec("INSERT INTO Department (Id) VALUES ('D1'), ('D2')");
-        exec(
-            "INSERT INTO Operationer (Id, Name, Department) VALUES ('E1', '张三', 'D1'), "
-            "('E2', '李四', 'D2')");
+        test::MasterRows(conn()).rows(QStringLiteral("Operationer"), {"Id", "Name", "Department"},
+                                      {{"E1", "张三", "D1"}, {"E2", "李四", "D2"}});
         // Issues: the first and the last day of December, one in January.
         exec(
             "INSERT INTO GoodsMatOut (BillNo, Dates, OriginalNo, Department, Clerk, ProjNo) "

@@ -21,6 +21,7 @@
 #include "tests/queries/StockQueryFixture.h"
 #include "tests/support/CondDialogCases.h"
 #include "tests/support/MainWindowFixture.h"
+#include "tests/support/MasterRows.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "zdlib/DBGridEh.h"
 
@@ -35,9 +36,8 @@ class StockBillQueriesTest : public StockQueryFixture {
         StockQueryFixture::SetUp();
         if (IsSkipped()) return;
         SetDMData(std::make_unique<TDMData>(openAnother()));
-        exec(
-            "INSERT INTO Operationer (Id, Name, Department) VALUES ('E1', '王五', 'D01'), "
-            "('E2', '赵六', 'D02')");
+        test::MasterRows(conn()).rows(QStringLiteral("Operationer"), {"Id", "Name", "Department"},
+                                      {{"E1", "王五", "D01"}, {"E2", "赵六", "D02"}});
         exec("INSERT INTO Department (Id) VALUES ('D01'), ('D02')");
         // Lines of December: the first and the last day of the period, and one after it.
         exec(

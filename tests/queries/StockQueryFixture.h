@@ -19,6 +19,7 @@
 #include "frame/uFunction.h"
 #include "platform/db/SqlQuery.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/MasterRows.h"
 
 namespace erp::stockq_test {
 
@@ -41,22 +42,22 @@ class StockQueryFixture : public test::EngineTest {
         exec(
             "INSERT INTO GoodsSort (sKey, SortName) VALUES ('01', '五金'), ('0101', '螺丝'), "
             "('0102', '螺母'), ('02', '工具')");
-        exec(
-            "INSERT INTO Client (Id, Name, IsClient, IsSupplier) VALUES "
-            "('S01', '华强五金', 0, 1), ('C01', '东方商行', 1, 0)");
-        exec(
-            "INSERT INTO Goods (Id, Name, Unit, Unit1, QtyRate, SortCode, Barcode, Model, "
-            "Standard, Supplier, InPrice, LastInPrice, BatchPrice, SinglePrice, SalePrice1, "
-            "SalePrice2, MinQuantity, Positions) VALUES "
-            "('G01', '内六角螺丝', '个', '盒', 4, '0101', '690001', 'M6', '6x20', 'S01', 9.5, "
-            "10.2, 11, 12.345, 13, 14, 20, 'A-01'), "
-            "('G02', '六角螺母', '个', '', 0, '0102', '690002', 'M8', '8', 'S01', 2, 2, 2.5, 3, "
-            "3, 3, 0, 'A-02'), "
-            "('G03', '扳手', '把', '', 0, '02', '690003', 'W12', '12寸', '', 20, 20, 25, 30, 30, "
-            "30, 5, 'B-01')");
-        exec(
-            "INSERT INTO Storage (Id, Name) VALUES ('W1', '总仓'), ('W2', '分仓'), "
-            "('W3', '门店')");
+        // Goods with every column the stock lists show.
+        test::MasterRows(conn())
+            .supplier(QStringLiteral("S01"), QStringLiteral("华强五金"))
+            .customer(QStringLiteral("C01"), QStringLiteral("东方商行"))
+            .rows(QStringLiteral("Goods"),
+                  {"Id", "Name", "Unit", "Unit1", "QtyRate", "SortCode", "Barcode", "Model",
+                   "Standard", "Supplier", "InPrice", "LastInPrice", "BatchPrice", "SinglePrice",
+                   "SalePrice1", "SalePrice2", "MinQuantity", "Positions"},
+                  {{"G01", "内六角螺丝", "个", "盒", 4, "0101", "690001", "M6", "6x20", "S01", 9.5,
+                    10.2, 11, 12.345, 13, 14, 20, "A-01"},
+                   {"G02", "六角螺母", "个", "", 0, "0102", "690002", "M8", "8", "S01", 2, 2, 2.5,
+                    3, 3, 3, 0, "A-02"},
+                   {"G03", "扳手", "把", "", 0, "02", "690003", "W12", "12寸", "", 20, 20, 25, 30,
+                    30, 30, 5, "B-01"}})
+            .rows(QStringLiteral("Storage"), {"Id", "Name"},
+                  {{"W1", "总仓"}, {"W2", "分仓"}, {"W3", "门店"}});
         conn().transact([&] {
             TVQExportStock::Opening opening;
             opening.quantity = 6;

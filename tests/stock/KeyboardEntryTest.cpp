@@ -21,6 +21,7 @@
 #include "stock/uBillComb.h"
 #include "stock/uFirstStock.h"
 #include "tests/support/KeyboardClerk.h"
+#include "tests/support/MasterRows.h"
 #include "tests/trade/TradeFormFixture.h"
 #include "zdlib/DBGrid.h"
 
@@ -37,8 +38,9 @@ class StockKeyboardTest : public TradeFormTest {
         if (IsSkipped()) return;
         master::RegisterMasterForms();
         stock::RegisterStockForms();
-        dm().execute(QStringLiteral("INSERT INTO Storage (Id, Name) VALUES ('CK02', '二号仓库')"));
-        dm().execute(QStringLiteral("INSERT INTO Operationer (Id, Name) VALUES ('003', '王五')"));
+        test::MasterRows(dm())
+            .storage(QStringLiteral("CK02"), QStringLiteral("二号仓库"))
+            .clerk(QStringLiteral("003"), QStringLiteral("王五"));
         addOpeningStock(QStringLiteral("G001"), QStringLiteral("CK01"), 10, 100);
         addOpeningStock(QStringLiteral("G002"), QStringLiteral("CK01"), 5, 100);
         addOpeningStock(QStringLiteral("G003"), QStringLiteral("CK01"), 20, 160);

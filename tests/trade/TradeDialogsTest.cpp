@@ -8,21 +8,22 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "zdlib/DBGrid.h"
-#include "zdlib/DBGridEh.h"
 #include "frame/MainMenu.h"
-#include "trade/TradeDialogs.h"
-#include "tests/trade/TradeFormFixture.h"
-#include "platform/db/SqlQuery.h"
-#include "tests/support/DbFixture.h"
-#include "tests/support/ScriptedDialogs.h"
-#include "trade/uAboutPrice.h"
-#include "trade/uFindSourceBill.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
+#include "platform/db/SqlQuery.h"
+#include "tests/support/DbFixture.h"
+#include "tests/support/MasterRows.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/trade/TradeFormFixture.h"
+#include "trade/TradeDialogs.h"
+#include "trade/uAboutPrice.h"
+#include "trade/uFindSourceBill.h"
 #include "trade/uInputCostPrice.h"
 #include "trade/uPayProc.h"
 #include "trade/uSelectOrder.h"
+#include "zdlib/DBGrid.h"
+#include "zdlib/DBGridEh.h"
 #include "zdlib/core/uZdMemTable.h"
 
 namespace erp::test {
@@ -45,20 +46,19 @@ class TradeDialogsTest : public EngineTest {
         trade_form_test::SetAdministratorRuntime(QDate(2024, 3, 20));
         createAccountSetSchema();
         SetDMData(std::make_unique<TDMData>(openAnother()));
-        db::Connection& c = dm();
-        for (const auto& [id, name, supplier] :
-             {std::tuple{"01", "宁波精工", 1}, std::tuple{"001", "杭州五金", 1},
-              std::tuple{"101", "温州标准件", 1}, std::tuple{"K01", "上海机电", 0}})
-            c.execute(
-                QStringLiteral(
-                    "INSERT INTO Client (Id, Name, IsSupplier, IsClient) VALUES (?, ?, ?, ?)"),
-                {QString::fromUtf8(id), QString::fromUtf8(name), supplier, 1 - supplier});
-        c.execute(QStringLiteral("INSERT INTO Storage (Id, Name) VALUES ('S1', '一号仓')"));
-        c.execute(QStringLiteral(
-            "INSERT INTO Goods (Id, Name, Unit, SinglePrice, SalePrice1, SalePrice2, SalePrice3, "
-            "SalePrice4, SalePrice5, BatchPrice, LastInPrice, LastSalePrice) VALUES "
-            "('G1', '螺丝', '个', 12.5, 11, 10.5, 10, 9.5, 9, 8.88, 6.123456789, 10.25), "
-            "('G2', '螺母', '个', 0, 0, 0, 0, 0, 0, 0, 0, 0)"));
+        // Supplier codes that one typed prefix finds several of; every price
+        // of a goods the price list shows.
+        test::MasterRows(dm())
+            .supplier(QStringLiteral("01"), QStringLiteral("宁波精工"))
+            .supplier(QStringLiteral("001"), QStringLiteral("杭州五金"))
+            .supplier(QStringLiteral("101"), QStringLiteral("温州标准件"))
+            .customer(QStringLiteral("K01"), QStringLiteral("上海机电"))
+            .storage(QStringLiteral("S1"), QStringLiteral("一号仓"))
+            .rows(QStringLiteral("Goods"),
+                  {"Id", "Name", "Unit", "SinglePrice", "SalePrice1", "SalePrice2", "SalePrice3",
+                   "SalePrice4", "SalePrice5", "BatchPrice", "LastInPrice", "LastSalePrice"},
+                  {{"G1", "螺丝", "个", 12.5, 11, 10.5, 10, 9.5, 9, 8.88, 6.123456789, 10.25},
+                   {"G2", "螺母", "个", 0, 0, 0, 0, 0, 0, 0, 0, 0}});
     }
     void TearDown() override {
         if (HasDMData()) SetDMData(nullptr);

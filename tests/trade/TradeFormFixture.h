@@ -16,19 +16,20 @@
 #include <deque>
 #include <memory>
 
-#include "frame/core/BookCheck.h"
 #include "frame/LineLookups.h"
 #include "frame/MainMenu.h"
 #include "frame/Paths.h"
-#include "platform/db/DataSet.h"
-#include "tests/support/DbFixture.h"
-#include "tests/support/MainWindowFixture.h"
-#include "tests/support/ScriptedDialogs.h"
+#include "frame/core/BookCheck.h"
 #include "frame/uDMData.h"
 #include "frame/uFindCode.h"
 #include "frame/uFunction.h"
-#include "platform/ui/Dialogs.h"
 #include "frame/uMain.h"
+#include "platform/db/DataSet.h"
+#include "platform/ui/Dialogs.h"
+#include "tests/support/DbFixture.h"
+#include "tests/support/MainWindowFixture.h"
+#include "tests/support/MasterRows.h"
+#include "tests/support/ScriptedDialogs.h"
 
 namespace erp::trade_form_test {
 
@@ -56,18 +57,21 @@ class TradeFormTest : public test::EngineTest {
         SetDMData(std::make_unique<TDMData>(openAnother()));
         ClearMenuRegistrations();
         db::Connection& c = dm();
-        c.execute(QStringLiteral("INSERT INTO Client (Id, Name, Tel, Addr, IsSupplier, IsClient) VALUES "
-                                 "('S01', '宁波精工轴承制造厂', '0574-8888', '宁波市江北区', 1, 0), "
-                                 "('K01', '上海机电设备公司', '021-6666', '上海市浦东新区', 0, 1)"));
-        c.execute(QStringLiteral("INSERT INTO Storage (Id, Name) VALUES ('CK01', '一号仓库')"));
-        c.execute(QStringLiteral("INSERT INTO Operationer (Id, Name) VALUES ('Y01', '李明')"));
-        c.execute(QStringLiteral("INSERT INTO AccountSet (Id, Name, FirstSum, BalanceSum) VALUES "
-                                 "('A01', '现金', 1000, 1000)"));
-        c.execute(QStringLiteral(
-            "INSERT INTO Goods (Id, Name, Unit, Standard, Model, InPrice, SalePrice1, LastInPrice) VALUES "
-            "('G001', '深沟球轴承', '套', '6204', 'ZZ', 10, 15, 12), "
-            "('G002', '圆锥滚子轴承', '套', '30205', 'P5', 20, 30, 0), "
-            "('G003', '推力球轴承', '个', '51105', '', 8, 12, 0)"));
+        // The rows the windows show: a bearing trade with addresses and models.
+        test::MasterRows(c)
+            .supplier(QStringLiteral("S01"), QStringLiteral("宁波精工轴承制造厂"),
+                      {{"Tel", "0574-8888"}, {"Addr", "宁波市江北区"}})
+            .customer(QStringLiteral("K01"), QStringLiteral("上海机电设备公司"),
+                      {{"Tel", "021-6666"}, {"Addr", "上海市浦东新区"}})
+            .storage(QStringLiteral("CK01"), QStringLiteral("一号仓库"))
+            .clerk(QStringLiteral("Y01"), QStringLiteral("李明"))
+            .account(QStringLiteral("A01"), QStringLiteral("现金"), 1000)
+            .rows(
+                QStringLiteral("Goods"),
+                {"Id", "Name", "Unit", "Standard", "Model", "InPrice", "SalePrice1", "LastInPrice"},
+                {{"G001", "深沟球轴承", "套", "6204", "ZZ", 10, 15, 12},
+                 {"G002", "圆锥滚子轴承", "套", "30205", "P5", 20, 30, 0},
+                 {"G003", "推力球轴承", "个", "51105", "", 8, 12, 0}});
         // Stand-ins of the master-data lookups: each answers the next queued code.
         for (const char* cls : {"TFrmFindSupplier", "TFrmFindClient", "TFrmFindStorage", "TFrmFindOperationer",
                                 "TFrmFindDepartment", "TFrmFindAccount"})

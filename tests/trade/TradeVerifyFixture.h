@@ -17,11 +17,12 @@
 #include "frame/core/BillStore.h"
 #include "frame/core/ExportStock.h"
 #include "frame/core/LineAmounts.h"
-#include "trade/core/TradePosting.h"
+#include "frame/uFunction.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlQuery.h"
 #include "tests/frame/PostingFixture.h"
-#include "frame/uFunction.h"
+#include "tests/support/MasterRows.h"
+#include "trade/core/TradePosting.h"
 
 namespace erp::trade_verify {
 
@@ -35,28 +36,20 @@ inline const QString kPurchaseOrder = QStringLiteral("PO261201001");
 inline const QString kSalesOrder = QStringLiteral("SO261201001");
 
 inline void seedTradeMasters(db::Connection& c) {
+    test::MasterRows rows(c);
     int n = 0;
-    for (const QString& g : kGoods)
-        c.execute(QStringLiteral("INSERT INTO Goods (Id, Name, Unit, InPrice, SalePrice1) "
-                                 "VALUES (?, ?, ?, ?, ?)"),
-                  {g, QStringLiteral("商品") + g, QStringLiteral("个"), 5.0 + ++n, 9.0 + n});
-    for (const QString& s : kStorages)
-        c.execute(QStringLiteral("INSERT INTO Storage (Id, Name) VALUES (?, ?)"),
-                  {s, QStringLiteral("仓库") + s});
-    for (const QString& p : kSuppliers)
-        c.execute(QStringLiteral("INSERT INTO Client (Id, Name, IsSupplier, IsClient) "
-                                 "VALUES (?, ?, 1, 0)"),
-                  {p, QStringLiteral("供应商") + p});
-    for (const QString& p : kCustomers)
-        c.execute(QStringLiteral("INSERT INTO Client (Id, Name, IsSupplier, IsClient) "
-                                 "VALUES (?, ?, 0, 1)"),
-                  {p, QStringLiteral("客户") + p});
-    c.execute(QStringLiteral("INSERT INTO Operationer (Id, Name) VALUES ('E1', '业务员甲')"));
+    for (const QString& g : kGoods) {
+        ++n;
+        rows.goods(g, QStringLiteral("商品") + g, QStringLiteral("个"),
+                   {{"InPrice", 5.0 + n}, {"SalePrice1", 9.0 + n}});
+    }
+    for (const QString& s : kStorages) rows.storage(s, QStringLiteral("仓库") + s);
+    for (const QString& p : kSuppliers) rows.supplier(p, QStringLiteral("供应商") + p);
+    for (const QString& p : kCustomers) rows.customer(p, QStringLiteral("客户") + p);
+    rows.clerk(QStringLiteral("E1"), QStringLiteral("业务员甲"));
     double first = 10000;
     for (const QString& a : kAccounts) {
-        c.execute(QStringLiteral("INSERT INTO AccountSet (Id, Name, FirstSum, BalanceSum) "
-                                 "VALUES (?, ?, ?, ?)"),
-                  {a, QStringLiteral("帐户") + a, first, first});
+        rows.account(a, QStringLiteral("帐户") + a, first);
         first /= 2;
     }
     // One open order a side, a line for two goods each (G1 twice on the

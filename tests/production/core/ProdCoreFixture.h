@@ -21,6 +21,7 @@
 #include "platform/db/SqlQuery.h"
 #include "production/core/Bom.h"
 #include "production/core/ProductionPosting.h"
+#include "tests/support/MasterRows.h"
 #include "tests/support/PostingFixture.h"
 
 namespace erp::production_core_test {
@@ -48,13 +49,23 @@ class ProdCoreFixture : public test::PostingFixture {
     void SetUp() override {
         PostingFixture::SetUp();
         if (IsSkipped()) return;
-        exec(
-            "INSERT INTO Goods (Id, Name, Unit, InPrice, LastInPrice, QtyRate, Barcode) VALUES "
-            "('P1', '电动机', '台', 0, 0, 0, '690001'), ('P2', '水泵', '台', 0, 0, 0, NULL), "
-            "('A', '铁芯', '个', 2, 0, 12, '690002'), ('B', '线圈', '个', 3, 0, 0, NULL), "
-            "('C', '外壳', '个', 5, 0, 0, NULL), ('D', '螺丝', '个', 1, 0, 0, NULL)");
-        exec("INSERT INTO Storage (Id, Name) VALUES ('01', '原料仓'), ('02', '成品仓')");
-        exec("INSERT INTO Operationer (Id, Name) VALUES ('001', '李四')");
+        // Products and materials of their own (a bar code, a unit rate, purchase
+        // prices); the journal's texts name 01 the material warehouse.
+        const auto price = [](double p) { return QVariantMap{{QStringLiteral("InPrice"), p}}; };
+        test::MasterRows(conn())
+            .goods(QStringLiteral("P1"), QStringLiteral("电动机"), QStringLiteral("台"),
+                   {{QStringLiteral("Barcode"), QStringLiteral("690001")}})
+            .goods(QStringLiteral("P2"), QStringLiteral("水泵"), QStringLiteral("台"))
+            .goods(QStringLiteral("A"), QStringLiteral("铁芯"), QStringLiteral("个"),
+                   {{QStringLiteral("InPrice"), 2},
+                    {QStringLiteral("QtyRate"), 12},
+                    {QStringLiteral("Barcode"), QStringLiteral("690002")}})
+            .goods(QStringLiteral("B"), QStringLiteral("线圈"), QStringLiteral("个"), price(3))
+            .goods(QStringLiteral("C"), QStringLiteral("外壳"), QStringLiteral("个"), price(5))
+            .goods(QStringLiteral("D"), QStringLiteral("螺丝"), QStringLiteral("个"), price(1))
+            .storage(QStringLiteral("01"), QStringLiteral("原料仓"))
+            .storage(QStringLiteral("02"), QStringLiteral("成品仓"))
+            .usualClerk();
     }
     double stockQty(const QString& goods, const QString& storage = QStringLiteral("01")) {
         return conn()

@@ -18,6 +18,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/SqlQuery.h"
 #include "stock/core/StockPosting.h"
+#include "tests/support/MasterRows.h"
 #include "tests/support/PostingFixture.h"
 
 namespace erp::stock_core_test {
@@ -56,13 +57,16 @@ class StockCoreFixture : public test::PostingFixture {
     void SetUp() override {
         PostingFixture::SetUp();
         if (IsSkipped()) return;
-        exec(
-            "INSERT INTO Goods (Id, Name, Unit, InPrice, LastInPrice) VALUES "
-            "('G1', '电动机', '台', 8, 0), ('G2', '水泵', '台', 5, 0), ('G3', '阀门', '个', 2, 0)");
-        exec(
-            "INSERT INTO Storage (Id, Name) VALUES ('01', '成品仓'), ('02', '原料仓'), "
-            "('03', '门市仓')");
-        exec("INSERT INTO Operationer (Id, Name) VALUES ('001', '李四')");
+        // The usual goods, with purchase prices.
+        test::MasterRows(conn())
+            .goods(QStringLiteral("G1"), QStringLiteral("电动机"), QStringLiteral("台"),
+                   {{QStringLiteral("InPrice"), 8}})
+            .goods(QStringLiteral("G2"), QStringLiteral("水泵"), QStringLiteral("台"),
+                   {{QStringLiteral("InPrice"), 5}})
+            .goods(QStringLiteral("G3"), QStringLiteral("阀门"), QStringLiteral("个"),
+                   {{QStringLiteral("InPrice"), 2}})
+            .usualStorages()
+            .usualClerk();
     }
 
     std::optional<ScStock> stockOf(const QString& goods, const QString& storage) {

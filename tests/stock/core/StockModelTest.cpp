@@ -9,6 +9,7 @@
 #include <QRandomGenerator>
 
 #include "tests/stock/core/StockCoreFixture.h"
+#include "tests/support/MasterRows.h"
 #include "trade/core/TradePosting.h"
 
 namespace erp::stock_core_test {
@@ -42,9 +43,7 @@ class StockModelTest : public StockCoreFixture {
     void SetUp() override {
         StockCoreFixture::SetUp();
         if (IsSkipped()) return;
-        exec(
-            "INSERT INTO Client (Id, Name, IsClient, IsSupplier) VALUES "
-            "('S01', '北方钢材厂', 0, 1), ('C01', '华东电器商行', 1, 0)");
+        test::MasterRows(conn()).usualPartners();
     }
 
     QHash<QString, double> model;  // "goods/storage" -> quantity

@@ -16,6 +16,7 @@
 #include "frame/core/LineAmounts.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlQuery.h"
+#include "tests/support/MasterRows.h"
 #include "tests/support/PostingFixture.h"
 #include "trade/core/TradePosting.h"
 
@@ -52,17 +53,16 @@ class TradeCoreFixture : public test::PostingFixture {
         s.IfExcess = false;
         s.IsSelAcct = false;
         s.IsNoHint = false;
-        exec(
-            "INSERT INTO Goods (Id, Name, Unit, InPrice, SalePrice1, LastInPrice) VALUES "
-            "('G1', '电动机', '台', 80, 120, 0), ('G2', '水泵', '台', 50, 70, 0)");
-        exec(
-            "INSERT INTO Client (Id, Name, IsClient, IsSupplier) VALUES "
-            "('S01', '北方钢材厂', 0, 1), ('C01', '华东电器商行', 1, 0)");
-        exec("INSERT INTO Storage (Id, Name) VALUES ('01', '成品仓'), ('02', '原料仓')");
-        exec("INSERT INTO Operationer (Id, Name) VALUES ('001', '李四')");
-        exec(
-            "INSERT INTO AccountSet (Id, Name, FirstSum, BalanceSum) VALUES "
-            "('A1', '现金', 1000, 1000), ('A2', '工商银行', 2000, 2000)");
+        test::MasterRows(conn())
+            .goods(QStringLiteral("G1"), QStringLiteral("电动机"), QStringLiteral("台"),
+                   {{QStringLiteral("InPrice"), 80}, {QStringLiteral("SalePrice1"), 120}})
+            .goods(QStringLiteral("G2"), QStringLiteral("水泵"), QStringLiteral("台"),
+                   {{QStringLiteral("InPrice"), 50}, {QStringLiteral("SalePrice1"), 70}})
+            .usualPartners()
+            .storage(QStringLiteral("01"), QStringLiteral("成品仓"))
+            .storage(QStringLiteral("02"), QStringLiteral("原料仓"))
+            .usualClerk()
+            .usualAccounts();
     }
 
     std::optional<TcStock> stockOf(const QString& goods, const QString& storage) {

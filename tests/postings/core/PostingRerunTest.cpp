@@ -1,0 +1,995 @@
+// Every posting is safe to rerun. The connection reruns a save transaction
+// whole when the engine reports it busy, deadlocked or unable to serialise,
+// so the rerun must post exactly what the first attempt would have: no state
+// kept from the rolled-back attempt, no row written twice. Each case saves
+// one document the way its window does, from the same start in two fresh
+// account sets: once as it comes, once with the engine failing the first
+// attempt near its end (after the posting's steps, or on the last table the
+// save writes). Both account sets then hold the same rows in every table.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <QDate>
+#include <QMap>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+#include <cctype>
+#include <cstddef>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <tuple>
+
+#include "frame/core/BillStore.h"
+#include "frame/core/BookCheck.h"
+#include "frame/core/DocumentChecks.h"
+#include "frame/core/ExportStock.h"
+#include "frame/core/Formats.h"
+#include "frame/core/LineAmounts.h"
+#include "frame/core/PostingSettings.h"
+#include "funds/core/FixMatPosting.h"
+#include "platform/db/Connection.h"
+#include "platform/db/SqlQuery.h"
+#include "production/core/ProdCostPosting.h"
+#include "production/core/ProductionPosting.h"
+#include "schema/Schema.h"
+#include "stock/core/CombPosting.h"
+#include "stock/core/MixBill.h"
+#include "stock/core/StockPosting.h"
+#include "tests/support/DbFixture.h"
+#include "tests/support/MasterRows.h"
+#include "trade/core/InvoicePosting.h"
+#include "trade/core/OrderPosting.h"
+#include "trade/core/ReturnPosting.h"
+#include "trade/core/TradePosting.h"
+
+namespace erp {
+namespace {
+
+using production::ProdKind;
+using stock::StockKind;
+
+// Makes the engine fail the first call of erp_busy_once() in the database
+// and answer every later one: on SQLite a function of the connection that
+// raises SQLITE_BUSY, on PostgreSQL one that raises a deadlock (40P01) while
+// a sequence, which no rollback takes back, stands at 1. A trigger calls it
+// for each row a statement named by failOn writes.
+class BusyOnce {
+  public:
+    explicit BusyOnce(db::Connection& conn) : conn_(conn) {
+        if (conn.dialect().isPostgres()) {
+            raw("CREATE SEQUENCE erp_busy_calls");
+            raw("CREATE FUNCTION erp_busy_once() RETURNS integer LANGUAGE plpgsql AS $$ BEGIN "
+                "IF nextval('erp_busy_calls') = 1 THEN RAISE EXCEPTION 'forced busy' USING "
+                "ERRCODE = '40P01'; END IF; RETURN 0; END $$");
+            raw("CREATE FUNCTION erp_busy_row() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                "PERFORM erp_busy_once(); RETURN NULL; END $$");
+            return;
+        }
+        const QVariant handle = conn.database().driver()->handle();
+        if (qstrcmp(handle.typeName(), "sqlite3*") != 0) throw std::logic_error("no SQLite handle");
+        sqlite3* h = *static_cast<sqlite3* const*>(handle.constData());
+        sqlite3_create_function_v2(h, "erp_busy_once", 0, SQLITE_UTF8, &calls_, &BusyOnce::call,
+                                   nullptr, nullptr, nullptr);
+    }
+    // The engine's busy error, the first time: a statement of the unit of work.
+    void now() { conn_.scalar(QStringLiteral("SELECT erp_busy_once()")); }
+    // `event` is INSERT or DELETE.
+    void failOn(const QString& event, const QString& table) {
+        if (conn_.dialect().isPostgres())
+            raw(QStringLiteral("CREATE TRIGGER erp_busy AFTER %1 ON %2 FOR EACH ROW "
+                               "EXECUTE FUNCTION erp_busy_row()")
+                    .arg(event, table));
+        else
+            raw(QStringLiteral("CREATE TEMP TRIGGER erp_busy AFTER %1 ON main.%2 "
+                               "BEGIN SELECT erp_busy_once(); END")
+                    .arg(event, table));
+    }
+    // How often the engine was asked: 2 or more after a rerun got through.
+    int calls() {
+        if (!conn_.dialect().isPostgres()) return calls_;
+        return conn_
+            .scalar(QStringLiteral(
+                "SELECT CASE WHEN is_called THEN last_value ELSE 0 END FROM erp_busy_calls"))
+            .toInt();
+    }
+
+  private:
+    static void call(sqlite3_context* ctx, int, sqlite3_value**) {
+        int& calls = *static_cast<int*>(sqlite3_user_data(ctx));
+        if (++calls == 1) {
+            sqlite3_result_error(ctx, "forced busy", -1);
+            sqlite3_result_error_code(ctx, SQLITE_BUSY);
+            return;
+        }
+        sqlite3_result_int(ctx, 0);
+    }
+    void raw(const QString& sql) {
+        QSqlQuery q(conn_.database());
+        if (!q.exec(sql)) throw std::runtime_error(q.lastError().text().toStdString());
+    }
+    void raw(const char* sql) { raw(QString::fromUtf8(sql)); }
+
+    db::Connection& conn_;
+    int calls_ = 0;
+};
+
+QString num(double v) {
+    return QString::number(v, 'g', 15);
+}
+
+// One account set a case runs on, with the settings every posting starts
+// from (two decimals, today 14 December 2026, the year from 1 January, the
+// user 张三), the posting component, the usual master rows, and the save of a
+// document through its checks and BillStore the way the windows do.
+class Books {
+  public:
+    explicit Books(db::Engine engine) : db_(engine) {
+        db_.makeAccountSet();
+        conn_ = db_.connect();
+        settings.QuantDeci = settings.PriceDeci = settings.SumDeci = 2;
+        settings.SysDate = QDate(2026, 12, 14);
+        settings.StartDate = QDate(2026, 1, 1);
+        settings.UseName = QStringLiteral("张三");
+        settings.TaxRate = 0.17;
+        stock_.setConnection(conn_.get());
+        stock_.setTableName(QStringLiteral("GoodsStock"));
+        stock_.setSettingsSource([this] { return settings; });
+        test::MasterRows(*conn_)
+            .usualGoods()
+            .usualStorages()
+            .usualPartners()
+            .usualClerk()
+            .usualAccounts()
+            .row(QStringLiteral("FixMatData"),
+                 {{QStringLiteral("Id"), QStringLiteral("GD001")},
+                  {QStringLiteral("Name"), QStringLiteral("数控车床")}})
+            .row(QStringLiteral("FirstFixMat"),
+                 {{QStringLiteral("Id"), QStringLiteral("GD001")},
+                  {QStringLiteral("Name"), QStringLiteral("数控车床")},
+                  {QStringLiteral("FixSum"), 12000}});
+    }
+    Books(const Books&) = delete;
+    Books& operator=(const Books&) = delete;
+
+    db::Connection& conn() { return *conn_; }
+    TVQExportStock& stock() { return stock_; }
+    LineAmountSettings amounts() const { return LineAmountSettings::Of(settings); }
+
+    void openingStock(const char* goods, const char* storage, double qty, double costSum) {
+        conn_->execute(QStringLiteral("INSERT INTO GoodsStock (GoodsId, StorageNo, Quantity, "
+                                      "CostSum, CostPrice, FirstQty, FirstSum, FirstPrice) "
+                                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                       {QString::fromLatin1(goods), QString::fromLatin1(storage), qty, costSum,
+                        costSum / qty, qty, costSum, costSum / qty});
+    }
+
+    // The lines of `table` stored under `billNo` (none for an empty number)
+    // with the goods' name and `joined`, as the line grids read them.
+    std::unique_ptr<db::SqlQuery> lines(const QString& table, const QString& billNo = {},
+                                        const char* joined = "g.QtyRate") {
+        auto q = std::make_unique<db::SqlQuery>(conn_.get());
+        q->setSql(QStringLiteral("SELECT d.*, g.Name AS GoodsName, %2 FROM %1 d "
+                                 "LEFT JOIN Goods g ON g.Id = d.GoodsId "
+                                 "WHERE d.BillNo = :BillNo ORDER BY d.ItemIndex")
+                      .arg(table, QLatin1String(joined)));
+        q->setParam(QStringLiteral("BillNo"), billNo);
+        q->open();
+        return q;
+    }
+    // Appends a line: the named values, then price and quantity typed as a
+    // clerk types them (the amounts computed), or with `typed` false set as
+    // they are with Sums their product unless given.
+    void add(db::DataSet& lines, QVariantMap values, bool typed = true) {
+        lines.append();
+        const auto set = [&](const QString& name, const QVariant& v) {
+            if (db::Field* f = lines.findField(name)) f->setValue(v);
+        };
+        set(QStringLiteral("ItemIndex"), lines.recordCount() + 1);
+        set(QStringLiteral("CostPrice"), 0);
+        const QString qtyName = QStringLiteral("Quantity"), priceName = QStringLiteral("Price");
+        const double qty = values.take(qtyName).toDouble();
+        const double price = values.take(priceName).toDouble();
+        for (auto it = values.cbegin(); it != values.cend(); ++it) set(it.key(), it.value());
+        if (typed) {
+            ApplyLineText(lines, LineField::Price, num(price), amounts());
+            ApplyLineText(lines, LineField::Quantity, num(qty), amounts());
+        } else {
+            set(qtyName, qty);
+            set(priceName, price);
+            if (!values.contains(QStringLiteral("Sums")))
+                set(QStringLiteral("Sums"), RoundDigits(2, qty * price));
+        }
+        lines.post();
+    }
+    // Types the quantity of the first line of `goods`.
+    void retype(db::DataSet& lines, const char* goods, double qty) {
+        for (lines.first(); !lines.eof(); lines.next())
+            if (lines.fieldByName(QStringLiteral("GoodsId")).asString() == QLatin1String(goods)) {
+                ApplyLineText(lines, LineField::Quantity, num(qty), amounts());
+                lines.post();
+                return;
+            }
+        ADD_FAILURE() << "no line of " << goods;
+    }
+
+    // Saves the document of `module`: its checks and, when they pass, its
+    // steps in the store's save transaction. While `busy` is set the steps
+    // end in the engine's busy error the first time (the transaction is then
+    // rerun whole).
+    QString save(const QString& module, bool isNew, const QString& billNo, db::DataSet& lines,
+                 const std::function<DocRefusal()>& validate,
+                 const std::function<BillSteps(BillStore&)>& steps, bool posts = true) {
+        if (validate)
+            if (const DocRefusal r = validate()) {
+                ADD_FAILURE() << "refused: " << r.message.toStdString();
+                return {};
+            }
+        BillStore store(*conn_, ReadBillTables(*conn_, module), posts ? &stock_ : nullptr);
+        BillSteps s = steps(store);
+        if (busy) {
+            s.AfterSaveLines = [after = s.AfterSaveLines, probe = busy.get()] {
+                if (after) after();
+                probe->now();
+            };
+        }
+        db::SqlQuery master(conn_.get());
+        return store.Save(isNew, billNo, master, lines, s, posts ? QDate() : settings.SysDate);
+    }
+
+    // Deletes the stored document `billNo` of `module` with the posting's steps.
+    void remove(const QString& module, const QString& billNo,
+                const std::function<BillSteps(BillStore&)>& steps) {
+        BillStore store(*conn_, ReadBillTables(*conn_, module), &stock_);
+        store.Delete(billNo, steps(store));
+    }
+
+    // Every row of every table of the account set (identity values left
+    // out: a PostgreSQL sequence does not take back what a rolled-back
+    // attempt drew), sorted, by table.
+    QMap<QString, QStringList> rows() {
+        QMap<QString, QStringList> out;
+        for (const schema::Table& t : schema::Schema::accountSet().tables()) {
+            if (!conn_->tableExists(t.name)) continue;
+            QStringList columns;
+            for (const schema::Column& c : t.columns)
+                if (!c.identity) columns << conn_->dialect().identifier(c.name);
+            QSqlQuery q = conn_->select(QStringLiteral("SELECT %1 FROM %2")
+                                            .arg(columns.join(QStringLiteral(", ")), t.name));
+            QStringList rows;
+            while (q.next()) {
+                QStringList values;
+                for (int i = 0; i < q.record().count(); ++i) values << q.value(i).toString();
+                rows << values.join(QLatin1Char('|'));
+            }
+            rows.sort();
+            if (!rows.isEmpty()) out.insert(t.name, rows);
+        }
+        return out;
+    }
+    QStringList disagreements() {
+        QStringList out;
+        for (const BookDifference& d : CheckStockAndBalances(*conn_)) out << d.text();
+        return out;
+    }
+
+    PostingSettings settings;
+    QStringList numbers;             // what the case's preparation saved
+    std::unique_ptr<BusyOnce> busy;  // the save under test meets a busy error
+
+  private:
+    test::TempDatabase db_;
+    std::unique_ptr<db::Connection> conn_;
+    TVQExportStock stock_;
+};
+
+// ---------------------------------------------------------------- trade
+
+TradeHeader tradeHeader(TradeKind kind) {
+    const bool receipt = kind == TradeKind::Receipt;
+    TradeHeader h;
+    h.Dates = QDate(2026, 12, 10);
+    h.PartnerId = receipt ? QStringLiteral("S01") : QStringLiteral("C01");
+    h.PartnerName = receipt ? QStringLiteral("北方钢材厂") : QStringLiteral("华东电器商行");
+    h.ClerkId = QStringLiteral("001");
+    h.ClerkName = QStringLiteral("李四");
+    return h;
+}
+QString saveTrade(Books& b, TradeKind kind, const TradeHeader& h, db::DataSet& lines,
+                  const QString& billNo = {}) {
+    TradePosting p(b.conn(), b.stock(), kind);
+    p.Header = h;
+    const bool isNew = billNo.isEmpty();
+    return b.save(
+        p.names().module, isNew, billNo, lines, [&] { return p.Validate(lines, isNew, billNo); },
+        [&](BillStore& s) { return p.Steps(s, isNew, billNo); });
+}
+QString newTrade(Books& b, TradeKind kind, const TradeHeader& h, const QList<QVariantMap>& rows) {
+    auto lines = b.lines(TradeNames::Of(kind).detailTable);
+    for (const QVariantMap& r : rows) b.add(*lines, r);
+    return saveTrade(b, kind, h, *lines);
+}
+QVariantMap line(const char* goods, const char* storage, double qty, double price) {
+    return {{QStringLiteral("GoodsId"), QString::fromLatin1(goods)},
+            {QStringLiteral("StorageNo"), QString::fromLatin1(storage)},
+            {QStringLiteral("Quantity"), qty},
+            {QStringLiteral("Price"), price}};
+}
+
+QString saveReturn(Books& b, ReturnKind kind, const QString& source, bool refund,
+                   const QList<QVariantMap>& rows) {
+    ReturnPosting p(b.conn(), b.stock(), kind);
+    const bool purchase = kind == ReturnKind::Purchase;
+    p.Header.Dates = QDate(2026, 12, 12);
+    p.Header.PartnerId = purchase ? QStringLiteral("S01") : QStringLiteral("C01");
+    p.Header.PartnerName = purchase ? QStringLiteral("北方钢材厂") : QStringLiteral("华东电器商行");
+    p.Header.ClerkId = QStringLiteral("001");
+    p.Header.ClerkName = QStringLiteral("李四");
+    p.Header.SourceNo = source;
+    p.Header.Refund = refund;
+    p.Header.AccountNo = QStringLiteral("A2");
+    auto lines = b.lines(p.names().detailTable, {}, "g.Unit");
+    for (const QVariantMap& r : rows) b.add(*lines, r);
+    return b.save(
+        p.names().module, true, {}, *lines, [&] { return p.Validate(*lines, true, {}); },
+        [&](BillStore& s) { return p.Steps(s, true); });
+}
+
+OrderHeader orderHeader(double pay) {
+    OrderHeader h;
+    h.Dates = QDate(2026, 12, 10);
+    h.GiveDate = QDate(2026, 12, 20);
+    h.PartnerId = QStringLiteral("S01");
+    h.PartnerName = QStringLiteral("北方钢材厂");
+    h.ClerkId = QStringLiteral("001");
+    h.ClerkName = QStringLiteral("李四");
+    h.Pay = pay;
+    h.AccountNo = QStringLiteral("A1");
+    return h;
+}
+QString saveOrder(Books& b, double pay, db::DataSet& lines, const QString& billNo = {}) {
+    OrderPosting p(b.conn(), b.stock(), OrderKind::PurchaseOrder,
+                   [] { return QDate(2026, 12, 14); });
+    p.Header = orderHeader(pay);
+    const bool isNew = billNo.isEmpty();
+    return b.save(
+        p.names().module, isNew, billNo, lines, [&] { return p.Validate(lines); },
+        [&](BillStore& s) { return p.Steps(s, isNew, billNo); });
+}
+
+QString saveInvoice(Books& b, const QList<QVariantMap>& rows) {
+    InvoicePosting p(b.conn(), b.stock(), InvoiceKind::Sales);
+    p.Header.Dates = QDate(2026, 12, 13);
+    p.Header.PartnerId = QStringLiteral("C01");
+    p.Header.PartnerName = QStringLiteral("华东电器商行");
+    p.Header.OriginalNo = QStringLiteral("FP-001");
+    auto lines = b.lines(p.names().detailTable, {}, "g.Unit");
+    for (const QVariantMap& r : rows) b.add(*lines, r);
+    return b.save(
+        p.names().module, true, {}, *lines, [&] { return p.Validate(*lines); },
+        [&](BillStore& s) { return p.Steps(s, true); });
+}
+
+// ---------------------------------------------------------------- stock
+
+QString saveStock(Books& b, StockKind kind, db::DataSet& lines, const QString& billNo = {}) {
+    stock::StockPosting p(b.conn(), b.stock(), kind);
+    p.Header.Dates = QDate(2026, 12, 10);
+    p.Header.ClerkId = QStringLiteral("001");
+    p.Header.ClerkName = QStringLiteral("李四");
+    if (kind == StockKind::OtherIn) p.Header.TypeText = QStringLiteral("报溢");
+    if (kind == StockKind::OtherOut) p.Header.TypeText = QStringLiteral("报损");
+    p.Header.StorageId = QStringLiteral("01");
+    p.Header.StorageName = QStringLiteral("成品仓");
+    const bool isNew = billNo.isEmpty();
+    return b.save(
+        p.names().module, isNew, billNo, lines, [&] { return p.Validate(lines, isNew, billNo); },
+        [&](BillStore& s) { return p.Steps(s, isNew, billNo); });
+}
+QString newStock(Books& b, StockKind kind, const QList<QVariantMap>& rows, bool typed = true) {
+    auto lines = b.lines(stock::StockNames::Of(kind).detailTable);
+    for (const QVariantMap& r : rows) b.add(*lines, r, typed);
+    return saveStock(b, kind, *lines);
+}
+QVariantMap move(const char* goods, const char* from, const char* to, double qty, double price) {
+    return {{QStringLiteral("GoodsId"), QString::fromLatin1(goods)},
+            {QStringLiteral("StorageNo1"), QString::fromLatin1(from)},
+            {QStringLiteral("StorageNo2"), QString::fromLatin1(to)},
+            {QStringLiteral("Quantity"), qty},
+            {QStringLiteral("Price"), price}};
+}
+
+QString saveComb(Books& b, db::DataSet& in, db::DataSet& out, const QString& billNo = {}) {
+    stock::CombPosting p(b.conn(), b.stock());
+    p.Header.Dates = QDate(2026, 12, 10);
+    p.Header.StorageOutId = QStringLiteral("01");
+    p.Header.StorageOutName = QStringLiteral("成品仓");
+    p.Header.StorageInId = QStringLiteral("02");
+    p.Header.StorageInName = QStringLiteral("原料仓");
+    p.Header.ClerkId = QStringLiteral("001");
+    p.Header.ClerkName = QStringLiteral("李四");
+    const bool isNew = billNo.isEmpty();
+    return b.save(
+        stock::CombPosting::Module(), isNew, billNo, in,
+        [&] { return p.Validate(in, out, isNew, billNo); },
+        [&](BillStore& s) { return p.Steps(s, out, isNew, billNo); });
+}
+
+// ---------------------------------------------------------------- production
+
+production::ProdHeader prodHeader() {
+    production::ProdHeader h;
+    h.Dates = QDate(2026, 12, 10);
+    h.BeginDate = QDate(2026, 12, 10);
+    h.EndDate = QDate(2026, 12, 20);
+    h.ClerkId = QStringLiteral("001");
+    h.ClerkName = QStringLiteral("李四");
+    h.Department = QStringLiteral("生产部");
+    h.UseCode = QStringLiteral("0001");
+    return h;
+}
+QString saveProd(Books& b, ProdKind kind, const production::ProdHeader& h, db::DataSet& lines,
+                 const QString& billNo = {}) {
+    production::ProductionPosting p(b.conn(), b.stock(), kind);
+    p.Header = h;
+    const bool isNew = billNo.isEmpty();
+    return b.save(
+        p.names().module, isNew, billNo, lines, [&] { return p.Validate(lines, isNew, billNo); },
+        [&](BillStore& s) { return p.Steps(s, isNew, billNo); });
+}
+QString newProd(Books& b, ProdKind kind, const production::ProdHeader& h,
+                const QList<QVariantMap>& rows) {
+    auto lines = b.lines(production::ProdNames::Of(kind).detailTable);
+    for (const QVariantMap& r : rows) b.add(*lines, r);
+    return saveProd(b, kind, h, *lines);
+}
+QVariantMap mat(const char* goods, double qty, double price = 0) {
+    return line(goods, "01", qty, price);
+}
+// A plan of 10 of G3, its task using 20 of G1 and 5 of G2, and their issue
+// from stock (numbers: plan, task, issue).
+void planTaskIssue(Books& b) {
+    b.openingStock("G1", "01", 50, 100);
+    b.openingStock("G2", "01", 20, 60);
+    const QString plan = newProd(b, ProdKind::Project, prodHeader(), {mat("G3", 10)});
+    production::ProdHeader task = prodHeader();
+    task.ProcGoodsId = QStringLiteral("G3");
+    task.ProdQty = 10;
+    task.ProjNo = plan;
+    const QString t = newProd(b, ProdKind::ProdTask, task, {mat("G1", 20), mat("G2", 5)});
+    production::ProdHeader issue = prodHeader();
+    issue.ProjNo = t;
+    b.numbers << plan << t << newProd(b, ProdKind::MatOut, issue, {mat("G1", 20), mat("G2", 5)});
+}
+// An acceptance of the task (numbers.at(1)) into `storage`: new, or the
+// stored `billNo` with its lines entered anew.
+QString accept(Books& b, const QString& billNo = {}, const char* storage = "02", double qty = 10) {
+    production::AcceptancePosting p(b.conn(), b.stock());
+    production::CheckHeader& h = p.Header;
+    h.Dates = QDate(2026, 12, 12);
+    h.Department = QStringLiteral("生产部");
+    h.ClerkId = QStringLiteral("001");
+    h.ClerkName = QStringLiteral("李四");
+    h.UseCode = QStringLiteral("0001");
+    h.ProcGoodsId = QStringLiteral("G3");
+    h.StorageNo = QString::fromLatin1(storage);
+    h.TaskNo = b.numbers.at(1);
+    h.ProdQty = qty;
+    h.Usedtime = 8;
+    auto lines = b.lines(QStringLiteral("DetailProdCheck"), billNo);
+    while (!lines->isEmpty()) {
+        lines->first();
+        lines->deleteRecord();
+    }
+    b.add(*lines, mat("G1", 2 * qty, 2), false);
+    b.add(*lines, mat("G2", qty / 2, 3), false);
+    const bool isNew = billNo.isEmpty();
+    return b.save(
+        production::AcceptancePosting::Module(), isNew, billNo, *lines,
+        [&] { return p.Validate(*lines, isNew, billNo); },
+        [&](BillStore& s) { return p.Steps(s, isNew, billNo); });
+}
+
+// An allocation of 30 over the uncosted acceptances of the department.
+void allocate(Books& b) {
+    production::AllocationPosting p(b.conn(), b.stock());
+    p.Header.Dates = QDate(2026, 12, 13);
+    p.Header.Department = QStringLiteral("生产部");
+    p.Header.ClerkId = QStringLiteral("001");
+    p.Header.UseCode = QStringLiteral("0001");
+    p.Header.FareSum = {20, 5, 3, 2};
+    auto lines = b.lines(QStringLiteral("DetailProdFare"));
+    for (const auto& a : production::UncostedAcceptances(b.conn(), QStringLiteral("生产部"))) {
+        lines->append();
+        lines->fieldByName(QStringLiteral("YsBillNo")).setValue(a.BillNo);
+        lines->fieldByName(QStringLiteral("GoodsId")).setValue(a.GoodsId);
+        lines->fieldByName(QStringLiteral("StorageNo")).setValue(a.StorageNo);
+        lines->fieldByName(QStringLiteral("Quantity")).setValue(a.ProdQty);
+        lines->fieldByName(QStringLiteral("ltime")).setValue(a.Usedtime);
+        lines->post();
+    }
+    ASSERT_FALSE(production::AutoAllocate(*lines, p.Header.FareSum,
+                                          production::AllocationBase::Quantity, 2));
+    b.numbers << b.save(
+        production::AllocationPosting::Module(), true, {}, *lines,
+        [&] { return p.Validate(*lines); }, [&](BillStore& s) { return p.Steps(s, true); });
+}
+
+// ---------------------------------------------------------------- the cases
+
+// Where the busy error comes: the first row a statement writes (the last a
+// save or delete writes), or with no table the end of the save's steps.
+struct Failing {
+    QString event;
+    QString table;
+};
+Failing onInsert(const char* table) {
+    return {QStringLiteral("INSERT"), QString::fromLatin1(table)};
+}
+Failing onDelete(const char* table) {
+    return {QStringLiteral("DELETE"), QString::fromLatin1(table)};
+}
+
+// Deletes the stored document `no` of `module` with the steps of `p`.
+template <class Posting>
+void removeWith(Books& b, Posting& p, const QString& module, const QString& no) {
+    b.remove(module, no, [&](BillStore& s) { return p.Steps(s, false, no); });
+}
+
+struct Case {
+    const char* posting;
+    std::function<void(Books&)> prepare;  // saved as it comes in both runs
+    std::function<void(Books&)> save;     // the save (or delete) under test
+    Failing failing{};
+};
+
+const Case kCases[] = {
+    {"purchase receipt changed, paid at once",
+     [](Books& b) {
+         b.numbers << newTrade(b, TradeKind::Receipt, tradeHeader(TradeKind::Receipt),
+                               {line("G1", "01", 5, 10)});
+     },
+     [](Books& b) {
+         auto lines = b.lines(QStringLiteral("DetailGsIn"), b.numbers.at(0));
+         b.add(*lines, line("G2", "01", 3, 20));
+         TradeHeader h = tradeHeader(TradeKind::Receipt);
+         h.Pay = 30;
+         h.AccountNo = QStringLiteral("A1");
+         saveTrade(b, TradeKind::Receipt, h, *lines, b.numbers.at(0));
+     }},
+    {"sales issue changed, emptying a stock",
+     [](Books& b) {
+         b.openingStock("G1", "01", 3, 10);
+         b.openingStock("G2", "01", 10, 100);
+         b.numbers << newTrade(b, TradeKind::Issue, tradeHeader(TradeKind::Issue),
+                               {line("G2", "01", 1, 20)});
+     },
+     [](Books& b) {
+         auto lines = b.lines(QStringLiteral("DetailGsO"), b.numbers.at(0));
+         b.add(*lines, line("G1", "01", 3, 20));
+         TradeHeader h = tradeHeader(TradeKind::Issue);
+         h.Pay = 40;
+         h.AccountNo = QStringLiteral("A2");
+         saveTrade(b, TradeKind::Issue, h, *lines, b.numbers.at(0));
+     }},
+    {"purchase return refunded",
+     [](Books& b) {
+         TradeHeader h = tradeHeader(TradeKind::Receipt);
+         h.Pay = 100;
+         h.AccountNo = QStringLiteral("A1");
+         b.numbers << newTrade(b, TradeKind::Receipt, h, {line("G1", "01", 10, 10)});
+     },
+     [](Books& b) {
+         saveReturn(b, ReturnKind::Purchase, b.numbers.at(0), true, {line("G1", "01", 4, 10)});
+     }},
+    {"sales return set off",
+     [](Books& b) {
+         b.openingStock("G1", "01", 10, 80);
+         b.numbers << newTrade(b, TradeKind::Issue, tradeHeader(TradeKind::Issue),
+                               {line("G1", "01", 5, 12)});
+     },
+     [](Books& b) {
+         saveReturn(b, ReturnKind::Sales, b.numbers.at(0), false, {line("G1", "01", 2, 12)});
+     }},
+    {"purchase order changed, prepaid",
+     [](Books& b) {
+         auto lines = b.lines(QStringLiteral("DetailInOrder"));
+         b.add(*lines, line("G1", "01", 5, 10));
+         b.numbers << saveOrder(b, 20, *lines);
+     },
+     [](Books& b) {
+         auto lines = b.lines(QStringLiteral("DetailInOrder"), b.numbers.at(0));
+         b.add(*lines, line("G2", "02", 4, 6));
+         saveOrder(b, 30, *lines, b.numbers.at(0));
+     }},
+    {"sales invoice of an issue",
+     [](Books& b) {
+         b.openingStock("G1", "02", 20, 1600);
+         b.numbers << newTrade(b, TradeKind::Issue, tradeHeader(TradeKind::Issue),
+                               {line("G1", "02", 10, 100), line("G1", "02", 3, 100)});
+     },
+     [](Books& b) {
+         QVariantMap l = line("G1", "", 6, 100);
+         l.insert(QStringLiteral("OutBillNo"), b.numbers.at(0));
+         saveInvoice(b, {l, line("G2", "", 1, 50)});
+     }},
+    {"other receipt",
+     [](Books& b) {
+         b.openingStock("G1", "01", 4, 40);
+         b.openingStock("G2", "01", 1, 6);
+     },
+     [](Books& b) {
+         newStock(b, StockKind::OtherIn, {line("G1", "01", 2, 8), line("G2", "01", 3, 5)});
+     }},
+    {"other issue changed",
+     [](Books& b) {
+         b.openingStock("G1", "01", 10, 83);
+         b.openingStock("G2", "01", 6, 30);
+         b.numbers << newStock(b, StockKind::OtherOut, {line("G1", "01", 3, 0)});
+     },
+     [](Books& b) {
+         auto lines = b.lines(QStringLiteral("DetailOtherOut"), b.numbers.at(0));
+         b.retype(*lines, "G1", 7);
+         b.add(*lines, line("G2", "01", 6, 0));
+         saveStock(b, StockKind::OtherOut, *lines, b.numbers.at(0));
+     }},
+    {"transfer changed",
+     [](Books& b) {
+         b.openingStock("G1", "01", 10, 85);
+         b.numbers << newStock(b, StockKind::Move, {move("G1", "01", "02", 3, 8.5)});
+     },
+     [](Books& b) {
+         auto lines = b.lines(QStringLiteral("DetailGsM"), b.numbers.at(0));
+         b.add(*lines, move("G1", "01", "03", 7, 8.5));
+         saveStock(b, StockKind::Move, *lines, b.numbers.at(0));
+     }},
+    {"stocktaking",
+     [](Books& b) {
+         b.openingStock("G1", "01", 10, 80);
+         b.openingStock("G2", "01", 5, 25);
+     },
+     [](Books& b) {
+         const auto counted = [](const char* goods, double book, double counted, double price) {
+             return QVariantMap{{QStringLiteral("GoodsId"), QString::fromLatin1(goods)},
+                                {QStringLiteral("StorageNo"), QStringLiteral("01")},
+                                {QStringLiteral("Quantity1"), book},
+                                {QStringLiteral("Quantity2"), counted},
+                                {QStringLiteral("Quantity"), counted - book},
+                                {QStringLiteral("Price"), price}};
+         };
+         newStock(b, StockKind::Check, {counted("G1", 10, 12, 8), counted("G2", 5, 0, 5)}, false);
+     }},
+    {"revaluation changed",
+     [](Books& b) {
+         b.openingStock("G1", "01", 30, 240);
+         b.openingStock("G2", "01", 10, 50);
+         b.numbers << newStock(b, StockKind::ChgPrice, {line("G1", "01", 30, 6)});
+     },
+     [](Books& b) {
+         auto lines = b.lines(QStringLiteral("DetailChgPrice"), b.numbers.at(0));
+         b.add(*lines, line("G2", "01", 4, 7));
+         saveStock(b, StockKind::ChgPrice, *lines, b.numbers.at(0));
+     }},
+    {"assembly changed",
+     [](Books& b) {
+         b.openingStock("G1", "01", 10, 80);
+         b.openingStock("G2", "01", 10, 50);
+         b.openingStock("G3", "02", 4, 80);
+         auto in = b.lines(stock::CombPosting::InTable());
+         auto out = b.lines(stock::CombPosting::OutTable());
+         b.add(*in, line("G3", "02", 1, 35));
+         b.add(*out, line("G1", "01", 2, 8.5));
+         b.add(*out, line("G2", "01", 3, 5));
+         b.numbers << saveComb(b, *in, *out);
+     },
+     [](Books& b) {
+         auto in = b.lines(stock::CombPosting::InTable(), b.numbers.at(0));
+         auto out = b.lines(stock::CombPosting::OutTable(), b.numbers.at(0));
+         b.add(*in, line("G3", "02", 2, 40));
+         b.add(*out, line("G1", "01", 4, 8));
+         saveComb(b, *in, *out, b.numbers.at(0));
+     }},
+    {"mix bill",
+     {},
+     [](Books& b) {
+         stock::MixBill mix(b.conn(), b.settings);
+         mix.Header.Dates = QDate(2026, 12, 10);
+         mix.Header.ProcGoodsId = mix.Header.ProcGoodsText = QStringLiteral("G3");
+         mix.Header.StorageInId = QStringLiteral("02");
+         mix.Header.ProcQty = 1;
+         auto lines = b.lines(QStringLiteral("DetailGsMix"));
+         b.add(*lines, line("G1", "01", 2, 8));
+         b.add(*lines, line("G2", "01", 1, 5));
+         b.save(
+             stock::MixBill::Module(), true, {}, *lines,
+             [&] { return mix.Validate(*lines, true, {}); },
+             [&](BillStore&) { return mix.Steps(); }, false);
+     }},
+    {"material issue changed", planTaskIssue,
+     [](Books& b) {
+         auto lines = b.lines(QStringLiteral("DetailMatOut"), b.numbers.at(2));
+         b.retype(*lines, "G1", 25);
+         b.add(*lines, mat("G2", 2));
+         production::ProdHeader h = prodHeader();
+         h.ProjNo = b.numbers.at(1);
+         saveProd(b, ProdKind::MatOut, h, *lines, b.numbers.at(2));
+     }},
+    {"material return", planTaskIssue,
+     [](Books& b) {
+         production::ProdHeader h = prodHeader();
+         h.MarOutBill = b.numbers.at(2);
+         newProd(b, ProdKind::MatIn, h, {mat("G1", 5), mat("G2", 1)});
+     }},
+    {"completion acceptance", planTaskIssue, [](Books& b) { accept(b); }},
+    {"completion acceptance changed into another warehouse",
+     [](Books& b) {
+         planTaskIssue(b);
+         b.numbers << accept(b);
+     },
+     [](Books& b) { accept(b, b.numbers.at(3), "01", 8); }},
+    {"cost allocation",
+     [](Books& b) {
+         planTaskIssue(b);
+         b.numbers << accept(b);
+     },
+     allocate},
+    {"product stock-in", [](Books& b) { b.openingStock("G3", "02", 2, 70); },
+     [](Books& b) {
+         production::ProdInPosting p(b.conn(), b.stock());
+         p.Header.Dates = QDate(2026, 12, 12);
+         p.Header.ClerkName = QStringLiteral("李四");
+         p.Header.ProjNo = QStringLiteral("YS261212001");
+         auto lines = b.lines(QStringLiteral("DetailProdIn"));
+         b.add(*lines, line("G3", "02", 10, 5), false);
+         b.add(*lines, line("G1", "01", 4, 8), false);
+         b.save(
+             production::ProdInPosting::Module(), true, {}, *lines,
+             [&] { return p.Validate(*lines, true, {}); },
+             [&](BillStore& s) { return p.Steps(s, true); });
+     }},
+    {"fixed-asset purchase",
+     {},
+     [](Books& b) {
+         funds::FixMatDoc d;
+         d.Dates = QDate(2026, 12, 14);
+         d.Code = QStringLiteral("GD001");
+         d.Name = QStringLiteral("数控车床");
+         d.Amount = 800;
+         d.AccountNo = QStringLiteral("A1");
+         d.ClerkId = QStringLiteral("001");
+         d.ClerkName = QStringLiteral("李四");
+         funds::SaveFixMatDoc(b.conn(), b.stock(), funds::FixMatKind::In, d,
+                              {b.settings.SysDate, b.settings.StartDate, b.settings.UseName});
+     },
+     onInsert("FundGetPayDlt")},
+    {"depreciation changed",
+     [](Books& b) {
+         funds::FixMatZjDoc d;
+         d.Dates = QDate(2026, 12, 14);
+         d.ClerkId = QStringLiteral("001");
+         d.Lines = {{QStringLiteral("GD001"), {}, 1000}};
+         b.numbers << funds::SaveFixMatZj(
+             b.conn(), d, {}, {b.settings.SysDate, b.settings.StartDate, b.settings.UseName});
+     },
+     [](Books& b) {
+         funds::FixMatZjDoc d;
+         d.Dates = QDate(2026, 12, 14);
+         d.ClerkId = QStringLiteral("001");
+         d.Lines = {{QStringLiteral("GD001"), {}, 600}};
+         funds::SaveFixMatZj(b.conn(), d, b.numbers.at(0),
+                             {b.settings.SysDate, b.settings.StartDate, b.settings.UseName});
+     },
+     onInsert("FixMat")},
+    // Deletes: the stored lines taken back, failing on the master row's delete.
+    {"purchase receipt deleted",
+     [](Books& b) {
+         b.numbers << newTrade(b, TradeKind::Receipt, tradeHeader(TradeKind::Receipt),
+                               {line("G1", "01", 5, 10), line("G2", "01", 3, 20)});
+     },
+     [](Books& b) {
+         TradePosting p(b.conn(), b.stock(), TradeKind::Receipt);
+         removeWith(b, p, p.names().module, b.numbers.at(0));
+     },
+     onDelete("GoodsIn")},
+    {"sales return deleted",
+     [](Books& b) {
+         b.openingStock("G1", "01", 10, 80);
+         TradeHeader h = tradeHeader(TradeKind::Issue);
+         h.Pay = 60;
+         h.AccountNo = QStringLiteral("A2");
+         b.numbers << newTrade(b, TradeKind::Issue, h, {line("G1", "01", 5, 12)});
+         b.numbers << saveReturn(b, ReturnKind::Sales, b.numbers.at(0), true,
+                                 {line("G1", "01", 2, 12)});
+     },
+     [](Books& b) {
+         ReturnPosting p(b.conn(), b.stock(), ReturnKind::Sales);
+         removeWith(b, p, p.names().module, b.numbers.at(1));
+     },
+     onDelete("GoodsOutT")},
+    {"purchase order deleted",
+     [](Books& b) {
+         auto lines = b.lines(QStringLiteral("DetailInOrder"));
+         b.add(*lines, line("G1", "01", 5, 10));
+         b.add(*lines, line("G2", "02", 4, 6));
+         b.numbers << saveOrder(b, 0, *lines);
+     },
+     [](Books& b) {
+         OrderPosting p(b.conn(), b.stock(), OrderKind::PurchaseOrder);
+         removeWith(b, p, p.names().module, b.numbers.at(0));
+     },
+     onDelete("GoodsInOrder")},
+    {"sales invoice deleted",
+     [](Books& b) {
+         b.openingStock("G1", "02", 20, 1600);
+         b.numbers << newTrade(b, TradeKind::Issue, tradeHeader(TradeKind::Issue),
+                               {line("G1", "02", 10, 100)});
+         QVariantMap l = line("G1", "", 6, 100);
+         l.insert(QStringLiteral("OutBillNo"), b.numbers.at(0));
+         b.numbers << saveInvoice(b, {l});
+     },
+     [](Books& b) {
+         InvoicePosting p(b.conn(), b.stock(), InvoiceKind::Sales);
+         removeWith(b, p, p.names().module, b.numbers.at(1));
+     },
+     onDelete("GoodsOutP")},
+    {"transfer deleted",
+     [](Books& b) {
+         b.openingStock("G1", "01", 10, 85);
+         b.numbers << newStock(b, StockKind::Move,
+                               {move("G1", "01", "02", 3, 8.5), move("G1", "01", "03", 7, 8.5)});
+     },
+     [](Books& b) {
+         stock::StockPosting p(b.conn(), b.stock(), StockKind::Move);
+         removeWith(b, p, p.names().module, b.numbers.at(0));
+     },
+     onDelete("GoodsMove")},
+    {"revaluation deleted",
+     [](Books& b) {
+         b.openingStock("G1", "01", 30, 240);
+         b.numbers << newStock(b, StockKind::ChgPrice, {line("G1", "01", 12, 9)});
+     },
+     [](Books& b) {
+         stock::StockPosting p(b.conn(), b.stock(), StockKind::ChgPrice);
+         removeWith(b, p, p.names().module, b.numbers.at(0));
+     },
+     onDelete("GoodsChgPrice")},
+    {"assembly deleted",
+     [](Books& b) {
+         b.openingStock("G1", "01", 10, 80);
+         b.openingStock("G2", "01", 10, 50);
+         b.openingStock("G3", "02", 4, 80);
+         auto in = b.lines(stock::CombPosting::InTable());
+         auto out = b.lines(stock::CombPosting::OutTable());
+         b.add(*in, line("G3", "02", 1, 35));
+         b.add(*out, line("G1", "01", 2, 8.5));
+         b.add(*out, line("G2", "01", 3, 5));
+         b.numbers << saveComb(b, *in, *out);
+     },
+     [](Books& b) {
+         stock::CombPosting p(b.conn(), b.stock());
+         const QString no = b.numbers.at(0);
+         auto out = b.lines(stock::CombPosting::OutTable(), no);
+         b.remove(stock::CombPosting::Module(), no,
+                  [&](BillStore& s) { return p.Steps(s, *out, false, no); });
+     },
+     onDelete("GoodsComb")},
+    {"material issue deleted", planTaskIssue,
+     [](Books& b) {
+         production::ProductionPosting p(b.conn(), b.stock(), ProdKind::MatOut);
+         removeWith(b, p, p.names().module, b.numbers.at(2));
+     },
+     onDelete("GoodsMatOut")},
+    {"completion acceptance deleted",
+     [](Books& b) {
+         planTaskIssue(b);
+         b.numbers << accept(b);
+     },
+     [](Books& b) {
+         production::AcceptancePosting p(b.conn(), b.stock());
+         removeWith(b, p, production::AcceptancePosting::Module(), b.numbers.at(3));
+     },
+     onDelete("GoodsProdCheck")},
+    {"cost allocation deleted",
+     [](Books& b) {
+         planTaskIssue(b);
+         b.numbers << accept(b);
+         allocate(b);
+     },
+     [](Books& b) {
+         production::AllocationPosting p(b.conn(), b.stock());
+         removeWith(b, p, production::AllocationPosting::Module(), b.numbers.at(4));
+     },
+     onDelete("GoodsProdFare")},
+    {"fixed-asset purchase deleted",
+     [](Books& b) {
+         funds::FixMatDoc d;
+         d.Dates = QDate(2026, 12, 14);
+         d.Code = QStringLiteral("GD001");
+         d.Name = QStringLiteral("数控车床");
+         d.Amount = 800;
+         d.AccountNo = QStringLiteral("A1");
+         d.ClerkId = QStringLiteral("001");
+         d.ClerkName = QStringLiteral("李四");
+         b.numbers << funds::SaveFixMatDoc(
+             b.conn(), b.stock(), funds::FixMatKind::In, d,
+             {b.settings.SysDate, b.settings.StartDate, b.settings.UseName});
+     },
+     [](Books& b) { funds::DeleteFixMatDoc(b.conn(), b.stock(), b.numbers.at(0)); },
+     onDelete("FixMat")},
+};
+
+// One case on one engine; the PostgreSQL cases are skipped, with a message,
+// when the environment names no server.
+class PostingRerunTest : public ::testing::TestWithParam<std::tuple<db::Engine, std::size_t>> {
+  protected:
+    void SetUp() override {
+        if (engine() == db::Engine::PostgreSQL && !test::PgServer::named()) {
+            if (test::PgServer::required())
+                FAIL() << "ERP_TEST_PG_REQUIRED is set but no ERP_TEST_PG_HOST";
+            GTEST_SKIP() << "PostgreSQL case skipped: set ERP_TEST_PG_HOST to run it";
+        }
+    }
+    db::Engine engine() const { return std::get<0>(GetParam()); }
+    const Case& rerunCase() const { return kCases[std::get<1>(GetParam())]; }
+
+    // The account set's rows after the case; with `forced`, the save under
+    // test met the engine's busy error once.
+    QMap<QString, QStringList> run(bool forced) {
+        const Case& c = rerunCase();
+        Books b(engine());
+        if (c.prepare) c.prepare(b);
+        if (forced) {
+            b.busy = std::make_unique<BusyOnce>(b.conn());
+            if (!c.failing.table.isEmpty()) b.busy->failOn(c.failing.event, c.failing.table);
+        }
+        c.save(b);
+        if (forced) {
+            EXPECT_GE(b.busy->calls(), 2) << "no rerun";
+        }
+        EXPECT_EQ(b.disagreements(), QStringList());
+        return b.rows();
+    }
+};
+
+TEST_P(PostingRerunTest, PostsLikeTheFirstAttempt) {
+    const QMap<QString, QStringList> plain = run(false);
+    const QMap<QString, QStringList> rerun = run(true);
+    EXPECT_EQ(rerun.keys().join(QLatin1Char(' ')).toStdString(),
+              plain.keys().join(QLatin1Char(' ')).toStdString());
+    for (auto it = plain.cbegin(); it != plain.cend(); ++it)
+        EXPECT_EQ(rerun.value(it.key()).join(QLatin1Char('\n')).toStdString(),
+                  it.value().join(QLatin1Char('\n')).toStdString())
+            << it.key().toStdString();
+}
+
+// "SQLite_PurchaseReceiptChangedPaidAtOnce": the engine and the case's words.
+std::string caseName(const ::testing::TestParamInfo<PostingRerunTest::ParamType>& info) {
+    std::string name = test::engineParamName({std::get<0>(info.param), info.index}) + "_";
+    bool upper = true;
+    for (const char* p = kCases[std::get<1>(info.param)].posting; *p; ++p) {
+        const char ch = *p;
+        if (!std::isalnum(static_cast<unsigned char>(ch))) {
+            upper = true;
+            continue;
+        }
+        name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(ch))) : ch;
+        upper = false;
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Postings, PostingRerunTest,
+                         ::testing::Combine(::testing::Values(db::Engine::SQLite,
+                                                              db::Engine::PostgreSQL),
+                                            ::testing::Range<std::size_t>(0, std::size(kCases))),
+                         caseName);
+
+}  // namespace
+}  // namespace erp
