@@ -19,6 +19,8 @@ bool MenuItemDef::opensLikeDialog() const {
 namespace {
 
 // parent, name, caption, kind, module id, right, form, condition dialog, query kind, hidden
+// One item a line, as the menu reads.
+// clang-format off
 const QList<MenuItemDef> kMainMenuItems = {
     {{}, "MenuSystem", "【系统 】", MenuKind::Submenu, {}, {}, {}, {}, {}},
     {{}, "MenuBaseInfo", "【资料】", MenuKind::Submenu, {}, {}, {}, {}, {}},
@@ -258,6 +260,7 @@ const QList<MenuItemDef> kMainMenuItems = {
     {"NQryStatAnalysis", "N50", "月经营状况分析", MenuKind::Query, "FrmMonGainstat", "RBrow", "TFrmMonGainStat", {}, "C"},
     {"NQryStatAnalysis", "NQryMonStat", "月业务金额统计", MenuKind::Query, "FrmMonstat", "RBrow", "TFrmMonStat", {}, "C, modal"},
 };
+// clang-format on
 
 struct MainMenuRegistry {
     QHash<QString, FormFactory> forms;
