@@ -15,52 +15,28 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QTabWidget>
 #include <QMdiSubWindow>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTabWidget>
 #include <QTest>
 #include <QTextStream>
 #include <functional>
 #include <map>
 
-#include "admin/AdminForms.h"
-#include "finqueries/FinStatWindows.h"
-#include "finqueries/LedgerWindows.h"
 #include "frame/FormTour.h"
 #include "frame/MainMenu.h"
-#include "frame/SystemCommands.h"
 #include "frame/uBaseD.h"
 #include "frame/uMain.h"
-#include "funds/FundForms.h"
 #include "help/HelpBook.h"
 #include "help/HelpWindow.h"
-#include "master/MasterForms.h"
 #include "platform/ui/Dialogs.h"
-#include "production/ProdForms.h"
-#include "queries/QueryForms.h"
-#include "stock/StockForms.h"
+#include "tests/help/EveryForm.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/SampleSetFixture.h"
-#include "trade/TradeForms.h"
-#include "wages/WagesForms.h"
 
 namespace erp::test {
 namespace {
-
-void RegisterEveryForm() {
-    RegisterFrameForms();
-    master::RegisterMasterForms();
-    trade::RegisterTradeForms();
-    stock::RegisterStockForms();
-    production::RegisterProductionForms();
-    funds::RegisterFundForms();
-    queries::RegisterQueryForms();
-    finq::RegisterFinQueryForms();
-    finq::RegisterFinStatForms();
-    admin::RegisterAdminForms();
-    wages::RegisterWagesForms();
-}
 
 // What the windows' set-up asks while the tour opens them: every dialog is
 // cancelled and every question answered No.
