@@ -530,8 +530,9 @@ void TFrmSalaTableDlt::BtupdateClick() {
     if (rec > 0) ADOqData->setRecNo(rec);
 }
 
-void TFrmSalaTableDlt::buildPrintQuery(bool paySlips) {
-    Q_UNUSED(paySlips);
+// The wage table and the pay slips print the same rows, one per line of the
+// table; only the template (ReportCode) tells them apart.
+void TFrmSalaTableDlt::buildPrintQuery() {
     const WagePrintQuery pq =
         BuildWagePrintQuery(DMData().ADOConnection1(), TableId, false, QString());
     AdoqPrint->close();
@@ -546,7 +547,7 @@ bool TFrmSalaTableDlt::PrintMenuPopup(const QString& code) {
         return false;
     ReportCode = code;
     if (!closed_ && !ToolButton1Click()) return false;
-    buildPrintQuery(code == QStringLiteral("SalaTable1"));
+    buildPrintQuery();
     printPrepared_ = true;
     return true;
 }
