@@ -47,7 +47,6 @@ struct ProdWindowDef {
 };
 
 const QList<ProdWindowDef>& ProdWindowDefs();
-const ProdWindowDef* FindProdWindowDef(const QString& formClass);
 
 class TProdQueryWindow : public TMDIBaseQuery {
     Q_OBJECT

@@ -210,12 +210,6 @@ const QList<TradeWindowDef>& TradeWindowDefs() {
     return defs;
 }
 
-const TradeWindowDef* FindTradeWindowDef(const QString& formClass) {
-    for (const TradeWindowDef& s : TradeWindowDefs())
-        if (s.formClass == formClass) return &s;
-    return nullptr;
-}
-
 void OpenTradeDocument(const QString& formClass, const QString& module, const QString& billNo) {
     ShowBillDrillDown(formClass, module, billNo);
 }

@@ -186,9 +186,7 @@ TFrmSalaTableDlt::TFrmSalaTableDlt(QWidget* parent) : TFrmBaseD(parent) {
     };
 }
 
-TFrmSalaTableDlt::~TFrmSalaTableDlt() {
-    DBGrid1->SetDataSource(nullptr);
-}
+TFrmSalaTableDlt::~TFrmSalaTableDlt() = default;
 
 void TFrmSalaTableDlt::InitForm() {
     TFrmBaseD::InitForm();

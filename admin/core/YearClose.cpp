@@ -164,8 +164,7 @@ int CheckYearClose(server::AccountServer& server, db::Connection& closed,
         server.catalogue()
             .scalar(QStringLiteral("SELECT 1 FROM AcctSetJ WHERE LOWER(DBName) = LOWER(?)"), {db})
             .isValid();
-    if (catalogued || server.databaseExists(db))
-        throw DatabaseNameTaken();
+    if (catalogued || server.databaseExists(db)) throw DatabaseNameTaken();
     return year;
 }
 

@@ -317,7 +317,6 @@ TEST(ZdLineGrid, FootersFollowTheEditedLineOnlyWhereItsSumsChange) {
     EXPECT_EQ(sums.SumCollection()[2].SumValue.toInt(), 2);
 }
 
-
 // A window's grid may outlive the dataset and the data source it shows (they
 // are the window's members, the grid its child): whichever dies first lets go
 // of the grid, the grid shows nothing, takes keys and paints without reading
