@@ -12,7 +12,7 @@
 #include <cstdio>
 
 #include "bench/BenchSupport.h"
-#include "master/ListImport.h"
+#include "master/core/ListImport.h"
 #include "master/core/PriceChange.h"
 #include "platform/db/Connection.h"
 #include "platform/office/XlsxWriter.h"

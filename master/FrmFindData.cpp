@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QSqlQuery>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -18,6 +17,8 @@
 #include "frame/FormHelpers.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
+#include "master/core/FindColumns.h"
+#include "master/core/MasterRows.h"
 #include "master/uSortData.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
@@ -28,10 +29,6 @@
 namespace erp::master {
 
 namespace {
-
-const QString kFindCondEdit = QStringLiteral("Edit");
-const QString kFindCondCombo = QStringLiteral("ComboBox");
-const QString kFindCondSpeed = QStringLiteral("SpeedEdit");
 
 QTableWidget* findCondGrid(const QString& name, const QStringList& titles, QWidget* parent) {
     auto* g = new QTableWidget(0, int(titles.size()), parent);
@@ -145,38 +142,7 @@ TFrmFindData::TFrmFindData(QWidget* parent) : TFrmBaseD(parent) {
 void TFrmFindData::InitForm() {
     TFrmBaseD::InitForm();
     setWindowTitle(QStringLiteral("查询条件设定"));
-    db::Connection& conn = DMData().ADOConnection1();
-    // The searchable columns of the table, each once (the metadata may hold
-    // a row per user); a title of the user's own row wins.
-    QSqlQuery q = conn.select(
-        QStringLiteral("SELECT ColumnsCode, ColumnsName, ColumnsType, UseCode FROM TableStructure "
-                       "WHERE TableCode = ? AND ColumnsType IS NOT NULL AND ColumnsType <> '' "
-                       "ORDER BY AutoId"),
-        {TableCode});
-    columns_.clear();
-    while (q.next()) {
-        FindColumn c{q.value(0).toString().trimmed(), q.value(1).toString().trimmed(),
-                     q.value(2).toString().trimmed()};
-        if (c.ColumnsCode.isEmpty()) continue;
-        for (const QString& kind : {kFindCondEdit, kFindCondCombo, kFindCondSpeed})
-            if (c.ColumnsType.compare(kind, Qt::CaseInsensitive) == 0) c.ColumnsType = kind;
-        if (c.ColumnsType != kFindCondEdit && c.ColumnsType != kFindCondCombo &&
-            c.ColumnsType != kFindCondSpeed)
-            continue;
-        // Only a column the table has is offered (stale or foreign metadata is not).
-        if (!db::Dialect::isPlainIdentifier(c.ColumnsCode) ||
-            !schema::MissingQueryColumns(TableCode, {c.ColumnsCode}).isEmpty())
-            continue;
-        if (c.ColumnsName.isEmpty()) c.ColumnsName = c.ColumnsCode;
-        const bool own = q.value(3).toString().trimmed() == Rt().UseCode;
-        bool seen = false;
-        for (FindColumn& have : columns_)
-            if (have.ColumnsCode.compare(c.ColumnsCode, Qt::CaseInsensitive) == 0) {
-                seen = true;
-                if (own) have.ColumnsName = c.ColumnsName;
-            }
-        if (!seen) columns_ << c;
-    }
+    columns_ = ReadFindColumns(DMData().ADOConnection1(), TableCode, Rt().UseCode);
     {
         const QSignalBlocker quiet(DBGrid1);
         DBGrid1->setRowCount(int(columns_.size()));
@@ -236,13 +202,7 @@ void TFrmFindData::DBGrid1CellClick() {
         Label3->setText(c.ColumnsName);
         ComboBox1->clear();
         // Every name of the list's table, in code order.
-        db::Connection& conn = DMData().ADOConnection1();
-        const db::Dialect& d = conn.dialect();
-        QSqlQuery q =
-            conn.select(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
-                            .arg(d.identifier(QStringLiteral("Name")), d.identifier(TableCode),
-                                 d.identifier(QStringLiteral("Id"))));
-        while (q.next()) ComboBox1->addItem(q.value(0).toString().trimmed());
+        ComboBox1->addItems(ReadNamesById(DMData().ADOConnection1(), TableCode));
         ComboBox1->setCurrentIndex(-1);
         Label3->show();
         ComboBox1->show();

@@ -17,6 +17,7 @@
 
 #include "frame/core/QueryCondition.h"
 #include "frame/uBaseD.h"
+#include "master/core/FindColumns.h"
 
 class QComboBox;
 class QLabel;
@@ -41,11 +42,7 @@ class TFrmFindData : public TFrmBaseD {
 
     // A searchable column: ColumnsCode, ColumnsName and the editor kind
     // ("Edit", "ComboBox", "SpeedEdit").
-    struct FindColumn {
-        QString ColumnsCode;
-        QString ColumnsName;
-        QString ColumnsType;
-    };
+    using FindColumn = master::FindColumn;
     // A defined condition. ColumnsType is the operator mark: "=" equal, "%"
     // contains, "r%" begins with the category code ColumnsOther.
     struct FindCondition {

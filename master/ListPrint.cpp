@@ -1,55 +1,10 @@
 #include "master/ListPrint.h"
 
-#include <QSet>
-#include <QSqlQuery>
 #include <algorithm>
 
-#include "platform/db/Connection.h"
 #include "zdlib/uZdPrintGrid.h"
 
 namespace erp::master {
-
-namespace {
-
-bool listPrintTitleUsable(const QString& title) {
-    if (title.isEmpty()) return false;
-    for (QChar c : title)
-        if (c == QLatin1Char('[') || c == QLatin1Char(']') || c == QLatin1Char('.') ||
-            c == QLatin1Char('|') || c.category() == QChar::Other_Control)
-            return false;
-    return true;
-}
-
-}  // namespace
-
-QList<ListPrintColumn> ReadListPrintColumns(db::Connection& conn, const QString& tableCode,
-                                            const QString& useCode) {
-    QSqlQuery q =
-        conn.select(QStringLiteral("SELECT ColumnsCode, ColumnsName, ColumnsNameb, "
-                                   "ColumnsLength FROM TableStructure WHERE TableCode = ? "
-                                   "AND UseCode = ? AND IsVisible = 1 ORDER BY TableOrder"),
-                    {tableCode, useCode});
-    QList<ListPrintColumn> out;
-    QSet<QString> taken;
-    while (q.next()) {
-        ListPrintColumn c;
-        c.code = q.value(0).toString().trimmed();
-        if (c.code.isEmpty()) continue;
-        for (int i : {2, 1}) {
-            const QString t = q.value(i).toString().trimmed();
-            if (listPrintTitleUsable(t)) {
-                c.title = t;
-                break;
-            }
-        }
-        if (c.title.isEmpty() || taken.contains(c.title.toLower())) c.title = c.code;
-        if (taken.contains(c.title.toLower())) continue;  // the same column twice
-        taken.insert(c.title.toLower());
-        c.width = q.value(3).toInt();
-        out << c;
-    }
-    return out;
-}
 
 ListPrintSource::ListPrintSource(db::DataSet& dataSet, const QList<ListPrintColumn>& columns)
     : inner_(dataSet) {

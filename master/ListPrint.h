@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "master/core/ListPrintColumns.h"
 #include "platform/report/DataSetSource.h"
 #include "platform/report/ReportTemplate.h"
 
@@ -21,19 +22,6 @@ namespace erp::master {
 
 // The name the print dataset is bound under in the list templates.
 inline const QString kListPrintDataset = QStringLiteral("AdoqPrint");
-
-struct ListPrintColumn {
-    QString code;  // ColumnsCode: the column of the table
-    QString
-        title;  // the field name the template reads: ColumnsNameb, else ColumnsName, else the code
-    int width = 0;  // ColumnsLength
-};
-
-// The user's print columns of a table: every layout row with IsVisible = 1
-// (shown or not), in TableOrder. Titles are made unique and usable inside a
-// template expression (a title holding "[", "]", "." or "|" falls back to the code).
-QList<ListPrintColumn> ReadListPrintColumns(db::Connection& conn, const QString& tableCode,
-                                            const QString& useCode);
 
 // The print dataset as the report reads it: the columns under their titles.
 class ListPrintSource : public report::ReportSource {

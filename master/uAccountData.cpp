@@ -5,6 +5,7 @@
 
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
+#include "master/core/Accounts.h"
 #include "platform/db/DataSet.h"
 
 namespace erp::master {
@@ -39,11 +40,7 @@ bool TFrmAccountDataEdit::ValidateData() {
     if (EditMode != 1) return true;
     db::DataSet* ds = EditDataSet();
     const QString code = ds->fieldByName(QStringLiteral("Id")).asString().trimmed();
-    if (DMData()
-            .ADOConnection1()
-            .scalar(QStringLiteral("SELECT COUNT(*) FROM AccountSet WHERE Id = ?"), {code})
-            .toInt() == 0)
-        return true;
+    if (!AccountExists(DMData().ADOConnection1(), code)) return true;
     ShowInfo(config().duplicateMessage, this);
     ds->fieldByName(QStringLiteral("Id")).setAsString(QString());
     if (auto* e = qobject_cast<QLineEdit*>(control(QStringLiteral("Id")))) {
@@ -56,19 +53,10 @@ bool TFrmAccountDataEdit::ValidateData() {
 // Inside the save: the running balance moves with the opening balance, then
 // a changed code follows into every table that holds it (AccountSet included).
 void TFrmAccountDataEdit::AfterPost() {
-    db::Connection& conn = DMData().ADOConnection1();
     db::DataSet* ds = EditDataSet();
     const QString code = ds->fieldByName(QStringLiteral("Id")).asString().trimmed();
     const double amount = ds->fieldByName(QStringLiteral("BalanceSum")).asFloat();
-    const QString key = OldCode.isEmpty() ? code : OldCode;
-    const int changed = conn.execute(
-        QStringLiteral("UPDATE AccountSet SET BalanceSum = BalanceSum - FirstSum + ?, FirstSum = ? "
-                       "WHERE Id = ?"),
-        {amount, amount, key});
-    if (changed == 0)
-        conn.execute(QStringLiteral("INSERT INTO AccountSet (Id, Name, FirstSum, BalanceSum) "
-                                    "VALUES (?, ?, ?, ?)"),
-                     {key, key, amount, amount});
+    WriteOpeningBalance(DMData().ADOConnection1(), OldCode.isEmpty() ? code : OldCode, amount);
     TFrmMasterEdit::AfterPost();
 }
 
@@ -90,11 +78,7 @@ void TFrmAccountData::InitForm() {
 void TFrmAccountData::BtEditClick() {
     TMDIBaseData::BtEditClick();  // the modify right
     const QString code = CurrentId();
-    if (!code.isEmpty() &&
-        DMData()
-                .ADOConnection1()
-                .scalar(QStringLiteral("SELECT COUNT(*) FROM MonBalance WHERE AccountNo = ?"), {code})
-                .toInt() > 0) {
+    if (!code.isEmpty() && AccountHasMonthBalances(DMData().ADOConnection1(), code)) {
         ShowInfo(QStringLiteral("该帐户已经有月结数据,不能修改了!"), this);
         return;
     }

@@ -92,14 +92,10 @@ TFrmChangeSingle::TFrmChangeSingle(const QString& goodsId, QWidget* parent)
 
 void TFrmChangeSingle::InitForm() {
     TFrmBaseD::InitForm();
-    const QStringList& cols = GoodsPriceColumns();
-    QSqlQuery q = DMData().ADOConnection1().select(
-        QStringLiteral("SELECT %1 FROM Goods WHERE Id = ?").arg(cols.join(QStringLiteral(", "))),
-        {GoodsId});
-    const bool found = q.next();
+    const auto prices = ReadGoodsPrices(DMData().ADOConnection1(), GoodsId);
     // Prices are shown and entered with 4 decimals (what "确定" writes back).
     for (int i = 0; i < kGoodsPriceCount; ++i)
-        EditPrices[i]->setText(found ? QString::number(q.value(i).toDouble(), 'f', 4) : QString());
+        EditPrices[i]->setText(prices ? QString::number((*prices)[size_t(i)], 'f', 4) : QString());
     if (!EditPrices.isEmpty()) EditPrices.first()->setFocus();
 }
 
@@ -290,14 +286,8 @@ void TFrmChangePrice::InitForm() {
 }
 
 void TFrmChangePrice::readList() {
-    const db::Dialect& d = DMData().ADOConnection1().dialect();
-    QString sql =
-        QStringLiteral("SELECT Goods.Id, Goods.Name, ") +
-        GoodsPriceColumns().join(QStringLiteral(", ")) +
-        QStringLiteral(" FROM Goods LEFT JOIN GoodsSort ON GoodsSort.sKey = Goods.SortCode");
-    if (!condition_.where.isEmpty()) sql += QStringLiteral(" WHERE ") + condition_.where;
-    sql += QStringLiteral(" ORDER BY Goods.Id");
-    if (limited_) sql += QLatin1Char(' ') + d.limit(500);
+    const QString sql =
+        GoodsPriceListSql(DMData().ADOConnection1().dialect(), condition_, limited_);
     ADOQuery1->close();
     ADOQuery1->setSql(sql, condition_.params);
     ADOQuery1->open();

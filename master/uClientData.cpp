@@ -14,7 +14,7 @@
 #include "frame/Abort.h"
 #include "frame/uFunction.h"
 #include "master/EditHooks.h"
-#include "master/ListImport.h"
+#include "master/core/ListImport.h"
 #include "master/uPartnerDetail.h"
 #include "master/uSortData.h"
 #include "master/uSupplierSort.h"

@@ -10,26 +10,27 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSplitter>
-#include <QSqlQuery>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVariantMap>
 #include <memory>
 
 #include "frame/Abort.h"
-#include "zdlib/DBGridEh.h"
 #include "frame/FormHelpers.h"
+#include "frame/core/ModuleTables.h"
+#include "frame/uDMData.h"
+#include "master/core/SortTrees.h"
+#include "master/uAccountData.h"
+#include "master/uClientData.h"
+#include "master/uFareData.h"
+#include "master/uMasterLists.h"
+#include "master/uSortData.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Dialogs.h"
-#include "master/uAccountData.h"
-#include "master/uClientData.h"
-#include "master/uFareData.h"
-#include "frame/uDMData.h"
-#include "master/uMasterLists.h"
-#include "master/uSortData.h"
+#include "zdlib/DBGridEh.h"
 
 namespace erp::master {
 
@@ -57,30 +58,15 @@ void findDataOpenAdd(std::unique_ptr<TFrmMasterEdit> dlg) {
 
 }  // namespace
 
-int StoredFindMode(db::Connection& conn, const QString& moduleCode) {
-    const QVariant v = conn.scalar(
-        QStringLiteral("SELECT OrderNo FROM ModuleTable WHERE ModuleCode = ?"), {moduleCode});
-    return v.isValid() && !v.isNull() ? v.toInt() : 0;
-}
-
-void StoreFindMode(db::Connection& conn, const QString& moduleCode, int mode) {
-    conn.execute(QStringLiteral("UPDATE ModuleTable SET OrderNo = ? WHERE ModuleCode = ?"),
-                 {mode, moduleCode});
-}
-
 void FillCategoryTree(QTreeWidget* tree, db::Connection& conn, const QString& sortTable) {
     tree->clear();
     auto* root = new QTreeWidgetItem(tree, {QStringLiteral("全部")});
     root->setData(0, kFindCategoryRole, QStringLiteral("00"));
     QHash<QString, QTreeWidgetItem*> nodes;
-    QSqlQuery q = conn.select(QStringLiteral("SELECT sKey, SortName, ParentKey FROM %1 ORDER BY sKey")
-                                  .arg(conn.dialect().identifier(sortTable)));
-    while (q.next()) {
-        const QString key = q.value(0).toString().trimmed();
-        QTreeWidgetItem* parent = nodes.value(q.value(2).toString().trimmed(), root);
-        auto* node = new QTreeWidgetItem(parent, {q.value(1).toString().trimmed()});
-        node->setData(0, kFindCategoryRole, key);
-        nodes.insert(key, node);
+    for (const SortNode& row : ReadSortNodes(conn, SortLayout{sortTable})) {
+        auto* node = new QTreeWidgetItem(nodes.value(row.parent, root), {row.name});
+        node->setData(0, kFindCategoryRole, row.code);
+        nodes.insert(row.code, node);
     }
     root->setExpanded(true);
 }

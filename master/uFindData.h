@@ -37,10 +37,6 @@ struct FindMode {
     QString order;
 };
 
-// The stored search mode of a lookup module (0 when none is stored).
-int StoredFindMode(db::Connection& conn, const QString& moduleCode);
-void StoreFindMode(db::Connection& conn, const QString& moduleCode, int mode);
-
 // Fills a category tree under the root "全部" (code "00") from a category table.
 void FillCategoryTree(QTreeWidget* tree, db::Connection& conn, const QString& sortTable);
 // The code of the tree's current node (empty without one).

@@ -13,24 +13,23 @@
 #include <QVariantMap>
 
 #include "frame/ColumnLayout.h"
-#include "zdlib/DBGridEh.h"
 #include "frame/FormHelpers.h"
+#include "frame/uDMData.h"
+#include "frame/uFunction.h"
+#include "frame/uSetInterfaceT.h"
+#include "master/core/GoodsLookup.h"
+#include "master/uGoodsData.h"
+#include "master/uSortData.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Dialogs.h"
-#include "frame/uDMData.h"
-#include "frame/uFunction.h"
-#include "master/uGoodsData.h"
-#include "frame/uSetInterfaceT.h"
-#include "master/uSortData.h"
+#include "zdlib/DBGridEh.h"
 
 namespace erp::master {
 
 namespace {
-
-constexpr int kFindGoodsLimit = 1000;
 
 FindMode findGoodsMode(const char* item, const char* caption, QList<QPair<QString, bool>> match,
                        const char* order) {
@@ -78,24 +77,16 @@ void TFrmFindGoodsBase::InitForm() {
 }
 
 QStringList TFrmFindGoodsBase::GoodsColumns() {
-    return {QStringLiteral("IsSelect"), QStringLiteral("Id"),        QStringLiteral("Id1"),
-            QStringLiteral("Name"),     QStringLiteral("Model"),     QStringLiteral("Standard"),
-            QStringLiteral("Unit"),     QStringLiteral("Sortcode"),  QStringLiteral("Factory"),
-            QStringLiteral("Package"),  QStringLiteral("Positions"), QStringLiteral("SortName"),
-            QStringLiteral("Supplier"), QStringLiteral("PY"),        QStringLiteral("WB"),
-            QStringLiteral("WBH")};
+    return GoodsLookupColumns();
 }
 
 QString TFrmFindGoodsBase::BaseSelect() const {
-    return QStringLiteral("SELECT %1 FROM QueryGoods").arg(GoodsColumns().join(QStringLiteral(", ")));
+    return GoodsLookupBaseSql();
 }
 
 QString TFrmFindGoodsBase::ListSql(const QStringList& conditions) const {
     // One row per distinct goods row, at most the first 1000 in the order.
-    const QString columns = GoodsColumns().join(QStringLiteral(", "));
-    return QStringLiteral("SELECT %1 FROM QueryGoods WHERE %2 GROUP BY %1 ORDER BY COALESCE(%3, ''), Id%4")
-        .arg(columns, conditions.join(QStringLiteral(" AND ")), OrderColumn,
-             DMData().ADOConnection1().dialect().limit(kFindGoodsLimit));
+    return GoodsLookupSql(DMData().ADOConnection1().dialect(), conditions, OrderColumn);
 }
 
 QStringList TFrmFindGoodsBase::BaseConditions(QVariantMap&) const {
@@ -230,21 +221,8 @@ QStringList TFrmFindGoodsA::BaseConditions(QVariantMap& params) const {
 QString TFrmFindGoodsA::ListSql(const QStringList& conditions) const {
     // The goods rows with their stock in the storage (all storages when none),
     // summed in the same statement.
-    QStringList inner, outer;
-    for (const QString& c : GoodsColumns()) {
-        inner << c;
-        outer << QStringLiteral("g.") + c;
-    }
-    const QString storage = StockStorageNo.isEmpty() ? QString()
-                                                     : QStringLiteral(" AND s.StorageNo = :Storage");
-    return QStringLiteral(
-               "SELECT %1, COALESCE(SUM(s.Quantity), 0) AS Quantity FROM "
-               "(SELECT %2 FROM QueryGoods WHERE %3 GROUP BY %2) g "
-               "LEFT JOIN GoodsStock s ON s.GoodsId = g.Id%4 "
-               "GROUP BY %1 ORDER BY COALESCE(g.%5, ''), g.Id%6")
-        .arg(outer.join(QStringLiteral(", ")), inner.join(QStringLiteral(", ")),
-             conditions.join(QStringLiteral(" AND ")), storage, OrderColumn,
-             DMData().ADOConnection1().dialect().limit(kFindGoodsLimit));
+    return GoodsLookupWithStockSql(DMData().ADOConnection1().dialect(), conditions, OrderColumn,
+                                   !StockStorageNo.isEmpty());
 }
 
 void TFrmFindGoodsA::BtConfirmClick() {
@@ -316,10 +294,7 @@ TFrmShowStock::TFrmShowStock(QWidget* parent) : TFrmBaseD(parent) {
     ADOQuery1 = query_.get();
     if (HasDMData()) ADOQuery1->setConnection(&DMData().ADOConnection1());
     ADOQuery1->declareFieldType(QStringLiteral("Quantity"), db::FieldType::Float);
-    ADOQuery1->setSql(QStringLiteral(
-        "SELECT s.GoodsId, t.Name AS StorageName, SUM(s.Quantity) AS Quantity FROM GoodsStock s "
-        "LEFT JOIN Storage t ON t.Id = s.StorageNo WHERE s.GoodsId = :GoodsId "
-        "GROUP BY s.GoodsId, t.Name ORDER BY t.Name"));
+    ADOQuery1->setSql(GoodsStockByStorageSql());
     source_ = std::make_unique<db::DataSource>(ADOQuery1);
     DBGrid1->SetDataSource(source_.get());
     DBGrid1->AddColumn(QStringLiteral("GoodsId"), QStringLiteral("商品编码"), 100, true);

@@ -1,35 +1,36 @@
 #include "master/uGoodsData.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFile>
-#include <QBuffer>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QFormLayout>
-#include <QToolButton>
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
-#include <QSqlQuery>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "frame/Abort.h"
+#include "frame/uDMData.h"
+#include "frame/uFunction.h"
 #include "master/EditHooks.h"
 #include "master/JpegCodec.h"
-#include "platform/db/DataSet.h"
-#include "platform/db/Dialect.h"
-#include "platform/db/SqlQuery.h"
-#include "platform/ui/Dialogs.h"
-#include "frame/uDMData.h"
+#include "master/core/GoodsRows.h"
+#include "master/core/Partners.h"
+#include "master/core/SortTrees.h"
 #include "master/uFindData.h"
-#include "frame/uFunction.h"
 #include "master/uGoodsBmp.h"
 #include "master/uSortData.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/SqlQuery.h"
+#include "platform/ui/Dialogs.h"
 
 namespace erp::master {
 
@@ -269,12 +270,7 @@ void TFrmGoodsDataEdit::BtSupplierClick() {
     if (!lookup.SelectedId.isEmpty()) {
         QString name = lookup.SelectedName;
         if (name.isEmpty())  // a layout of one column gives no name
-            name = DMData()
-                       .ADOConnection1()
-                       .scalar(QStringLiteral("SELECT Name FROM Client WHERE Id = ?"),
-                               {lookup.SelectedId})
-                       .toString()
-                       .trimmed();
+            name = PartnerName(DMData().ADOConnection1(), lookup.SelectedId);
         SetSupplier(lookup.SelectedId, name);
     }
     EditSupplier->setFocus();
@@ -293,11 +289,8 @@ void TFrmGoodsDataEdit::loadRowExtras() {
         if (const db::Field* f = ds->findField(QStringLiteral("PhotoBmp")))
             PictureData = f->value().toByteArray();
         else
-            PictureData = DMData()
-                              .ADOConnection1()
-                              .scalar(QStringLiteral("SELECT PhotoBmp FROM Goods WHERE Id = ?"),
-                                      {ds->fieldByName(QStringLiteral("Id")).asString()})
-                              .toByteArray();
+            PictureData = ReadGoodsPicture(DMData().ADOConnection1(),
+                                           ds->fieldByName(QStringLiteral("Id")).asString());
     }
     PictureKind = PictureData.isEmpty() ? 0 : kind;
     pictureChanged_ = false;
@@ -368,9 +361,8 @@ void TFrmGoodsDataEdit::AfterPost() {
     // written by itself, inside the save's transaction.
     db::DataSet* ds = EditDataSet();
     if (PictureKind != 0 && pictureChanged_ && !ds->findField(QStringLiteral("PhotoBmp")))
-        DMData().ADOConnection1().execute(
-            QStringLiteral("UPDATE Goods SET PhotoBmp = ? WHERE Id = ?"),
-            {PictureData, ds->fieldByName(QStringLiteral("Id")).asString().trimmed()});
+        WriteGoodsPicture(DMData().ADOConnection1(),
+                          ds->fieldByName(QStringLiteral("Id")).asString().trimmed(), PictureData);
 }
 
 TFrmGoodsData::TFrmGoodsData(QWidget* parent)
@@ -426,17 +418,15 @@ int TFrmGoodsData::PrintRowLimit() const {
 
 void TFrmGoodsData::InitForm() {
     TFrmMasterList::InitForm();
-    db::Connection& conn = DMData().ADOConnection1();
     Tvtemp->clear();
     auto* root = new QTreeWidgetItem(Tvtemp, {QStringLiteral("全部")});
     root->setData(0, kGoodsSortRole, QStringLiteral("00"));
     QHash<QString, QTreeWidgetItem*> nodes;
-    QSqlQuery q = conn.select(QStringLiteral("SELECT sKey, SortName, ParentKey FROM GoodsSort ORDER BY sKey"));
-    while (q.next()) {
-        QTreeWidgetItem* parent = nodes.value(q.value(2).toString().trimmed(), root);
-        auto* node = new QTreeWidgetItem(parent, {q.value(1).toString().trimmed()});
-        node->setData(0, kGoodsSortRole, q.value(0).toString().trimmed());
-        nodes.insert(q.value(0).toString().trimmed(), node);
+    for (const SortNode& row :
+         ReadSortNodes(DMData().ADOConnection1(), SortLayout{QStringLiteral("GoodsSort")})) {
+        auto* node = new QTreeWidgetItem(nodes.value(row.parent, root), {row.name});
+        node->setData(0, kGoodsSortRole, row.code);
+        nodes.insert(row.code, node);
     }
     root->setExpanded(true);
 }
@@ -458,12 +448,7 @@ std::unique_ptr<TFrmMasterEdit> TFrmGoodsData::createEdit() {
 
 bool TFrmGoodsData::CanDelete() {
     const QString id = CurrentId();
-    if (!id.isEmpty() &&
-        DMData().ADOConnection1()
-                .scalar(QStringLiteral("SELECT COUNT(*) FROM GoodsStock WHERE GoodsId = ? AND "
-                                       "Quantity <> 0"),
-                        {id})
-                .toInt() > 0) {
+    if (!id.isEmpty() && GoodsHasStock(DMData().ADOConnection1(), id)) {
         ShowInfo(QStringLiteral("该商品还有库存数量,不能删除!"), this);
         return false;
     }

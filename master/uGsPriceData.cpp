@@ -14,6 +14,7 @@
 #include "frame/uFunction.h"
 #include "master/EditHooks.h"
 #include "master/ListPrint.h"
+#include "master/core/GoodsRows.h"
 #include "master/uFindData.h"
 #include "master/uFindGoods.h"
 #include "platform/db/DataSet.h"
@@ -207,14 +208,9 @@ bool TFrmGsPriceEdit::ValidateData() {
     const qint64 self = ds->state() == db::DataSetState::Insert
                             ? -1
                             : ds->fieldByName(QStringLiteral("Id")).asInteger();
-    const int others = DMData()
-                           .ADOConnection1()
-                           .scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE GoodsId = ? AND "
-                                                  "%2 = ? AND Id <> ?")
-                                       .arg(side_.table, side_.partner),
-                                   {goods, partner, self})
-                           .toInt();
-    if (others == 0) return true;
+    if (!PartnerPriceTaken(DMData().ADOConnection1(), side_.table, side_.partner, goods, partner,
+                           self))
+        return true;
     ShowInfo(side_.duplicate, this);
     EditGoodsId->clear();
     ds->fieldByName(QStringLiteral("GoodsId")).setAsString(QString());
@@ -301,21 +297,12 @@ TFrmGsPriceData::TFrmGsPriceData(const GsPriceSide& side, bool lookup, QWidget* 
     resize(980, 560);
 }
 
-QString TFrmGsPriceData::joinedSelect() const {
-    return QStringLiteral(
-               "SELECT p.Id, p.GoodsId, p.%1, c.Name AS %2, p.Price, p.Rebate, "
-               "p.Remarks, g.Name AS GoodsName, g.Unit, g.Factory, g.InPrice, "
-               "g.SinglePrice, g.BatchPrice, g.SalePrice1, g.SalePrice2%3 FROM %4 p "
-               "LEFT JOIN Goods g ON g.Id = p.GoodsId LEFT JOIN Client c ON c.Id = p.%1")
-        .arg(side_.partner, side_.partnerName,
-             lookup_ && side_.supplier ? QStringLiteral(", CAST(NULL AS VARCHAR(10)) AS Dates")
-                                       : QString(),
-             side_.table);
+QString TFrmGsPriceData::joinedSelect(const QStringList& conditions) const {
+    return PartnerPriceListSql(side_.table, side_.partner, lookup_ && side_.supplier, conditions);
 }
 
 void TFrmGsPriceData::readPrices(const QString& limit) {
-    OpenList(joinedSelect() + QStringLiteral(" ORDER BY p.%1, p.GoodsId").arg(side_.partner) +
-             (limit.isEmpty() ? QString() : QLatin1Char(' ') + limit));
+    OpenList(joinedSelect() + (limit.isEmpty() ? QString() : QLatin1Char(' ') + limit));
     showsPrices_ = true;
 }
 
@@ -359,9 +346,7 @@ void TFrmGsPriceData::InitForm() {
         DBGrid1->AddColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.title), c.width, true);
     if (side_.supplier) {
         // First the purchase lines; "查询" turns to the price rows.
-        OpenList(
-            QStringLiteral("SELECT Dates, Supplier, SupplierName, GoodsId, GoodsName, Unit, "
-                           "Price, Rebate, Factory FROM QueryInDlt ORDER BY Supplier, GoodsId"));
+        OpenList(PurchasePriceLinesSql());
         showsPrices_ = false;
     } else {
         readPrices({});
@@ -387,12 +372,7 @@ void TFrmGsPriceData::SbtQueryClick() {
     restrict(EditPartner, side_.partner);
     restrict(EditGoods, QStringLiteral("GoodsId"));
     PrintWhere.clear();
-    OpenList(
-        joinedSelect() +
-            (conds.isEmpty() ? QString()
-                             : QStringLiteral(" WHERE ") + conds.join(QStringLiteral(" AND "))) +
-            QStringLiteral(" ORDER BY p.%1, p.GoodsId").arg(side_.partner),
-        params);
+    OpenList(joinedSelect(conds), params);
     showsPrices_ = true;
 }
 
@@ -465,9 +445,7 @@ void TFrmGsPriceData::BtDeleteClick() {
     const qint64 id = CurrentId().toLongLong();
     db::Connection& conn = DMData().ADOConnection1();
     try {
-        conn.transact([&] {
-            conn.execute(QStringLiteral("DELETE FROM %1 WHERE Id = ?").arg(side_.table), {id});
-        });
+        conn.transact([&] { DeletePartnerPrice(conn, side_.table, id); });
     } catch (const db::DbError&) {
         ShowInfo(QStringLiteral("删除出错！"), this);
     }

@@ -114,7 +114,8 @@ class TFrmGsPriceData : public TMDIBaseData {
     QString PrintRightModule() const override;
 
   private:
-    QString joinedSelect() const;
+    // The price rows meeting `conditions`, joined with their partner and goods.
+    QString joinedSelect(const QStringList& conditions = {}) const;
     void readPrices(const QString& limit);
     void openEdit(int mode);
     const GsPriceSide& side_;

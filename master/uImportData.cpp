@@ -599,9 +599,7 @@ void TFrmImportData::runTransfer() {
                 this);
             return;
         }
-        // A stored-procedure call by name: the name is a quoted identifier,
-        // never statement text.
-        conn.execute(QStringLiteral("CALL %1()").arg(conn.dialect().quotedIdentifier(proc)));
+        CallAfterImport(conn, proc);
         zdlib::WriteIniString(ini, kIniSection, QStringLiteral("处理过程名"), proc);
     }
     ui::ShowMessage(QStringLiteral("提示"), QStringLiteral("操作完成"), this);

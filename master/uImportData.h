@@ -13,7 +13,7 @@
 #include <functional>
 #include <memory>
 
-#include "master/ListImport.h"
+#include "master/core/ListImport.h"
 #include "zdlib/core/uZdMemTable.h"
 #include "zdlib/udlgBase.h"
 

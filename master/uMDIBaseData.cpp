@@ -14,7 +14,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSet>
-#include <QSqlQuery>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -23,13 +22,15 @@
 #include "frame/FormHelpers.h"
 #include "frame/OperationLog.h"
 #include "frame/Paths.h"
+#include "frame/core/ModuleTables.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
 #include "frame/uMDIBase.h"
 #include "frame/uSetInterface.h"
 #include "master/FrmFindData.h"
-#include "master/ListImport.h"
 #include "master/ListPrint.h"
+#include "master/core/ListImport.h"
+#include "master/core/MasterRows.h"
 #include "master/uImportData.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Dialect.h"
@@ -243,17 +244,13 @@ void TMDIBaseData::InitForm() {
         WriteSystemLog(conn, Rt().UseName, ModuleNameText, EnterTime, QStringLiteral("进入"));
         logged_ = true;
     }
-    QSqlQuery mt = conn.select(
-        QStringLiteral("SELECT TableCode FROM ModuleTable WHERE ModuleCode = ?"), {ModuleCode});
-    if (!mt.next()) return;  // a module without its table row stops here
-    TableCode = mt.value(0).toString().trimmed();
+    const std::optional<QString> table = ModuleTableCode(conn, ModuleCode);
+    if (!table) return;  // a module without its table row stops here
+    TableCode = *table;
     ImportRules rules;
     QStringList offered;
     Excel2->setVisible(ImportRulesOf(rules, offered));
-    QSqlQuery key = conn.select(QStringLiteral("SELECT ColumnsCode FROM TableStructure WHERE "
-                                               "TableCode = ? AND IsKey = 1"),
-                                {TableCode});
-    if (key.next()) KeyField = key.value(0).toString().trimmed();
+    if (const std::optional<QString> key = TableKeyColumn(conn, TableCode)) KeyField = *key;
     BuildGridColumns();
 }
 
@@ -391,10 +388,7 @@ void TMDIBaseData::BtDeleteClick() {
             }
             BeforeDelete(conn);
             if (!id.isEmpty() && !TableCode.isEmpty())
-                conn.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
-                                 .arg(conn.dialect().identifier(TableCode),
-                                      conn.dialect().identifier(KeyField)),
-                             {id});
+                DeleteKeyedRow(conn, TableCode, KeyField, id);
         });
     } catch (const BaseDataInUse& e) {
         ShowInfo(e.message, this);
@@ -431,16 +425,13 @@ void TMDIBaseData::DBGrid1TitleClick(const QString& fieldName) {
 
 void TMDIBaseData::N1Click() {
     if (TableCode.isEmpty()) return;
-    db::Connection& conn = DMData().ADOConnection1();
-    conn.transact([&] {
-        auto* columns = DBGrid1->Columns();
-        for (int i = 0; i < columns->Count(); ++i) {
-            TZdColumn* c = columns->GetColumn(i);
-            conn.execute(QStringLiteral("UPDATE TableStructure SET ColumnsLength = ?, TableOrder = ? "
-                                        "WHERE TableCode = ? AND UseCode = ? AND ColumnsCode = ?"),
-                         {c->GetWidth(), i + 1, TableCode, Rt().UseCode, c->FieldName()});
-        }
-    });
+    QList<ColumnPlace> places;
+    auto* columns = DBGrid1->Columns();
+    for (int i = 0; i < columns->Count(); ++i) {
+        TZdColumn* c = columns->GetColumn(i);
+        places << ColumnPlace{c->FieldName(), c->GetWidth()};
+    }
+    SaveColumnPlaces(DMData().ADOConnection1(), TableCode, Rt().UseCode, places);
 }
 
 void TMDIBaseData::N2Click() {
@@ -485,20 +476,8 @@ QList<ListPrintColumn> TMDIBaseData::PrintColumns() const {
 }
 
 QString TMDIBaseData::PrintSql() const {
-    db::Connection& conn = DMData().ADOConnection1();
-    const db::Dialect& d = conn.dialect();
-    QStringList cols;
-    for (const ListPrintColumn& c : PrintColumns()) cols << d.identifier(c.code);
-    if (cols.isEmpty()) cols << QStringLiteral("*");
-    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QStringLiteral(", ")),
-                                                          d.identifier(TableCode));
-    if (!PrintWhere.isEmpty()) sql += QStringLiteral(" WHERE ") + PrintWhere;
-    // A table without a row number prints in the order of its key.
-    const schema::Table* table = schema::Schema::accountSet().findTable(TableCode);
-    const bool byId = !table || table->column(QStringLiteral("Id")) || KeyField.isEmpty();
-    sql += QStringLiteral(" ORDER BY ") + (byId ? QStringLiteral("Id") : d.identifier(KeyField));
-    if (const int limit = PrintRowLimit(); limit > 0) sql += d.limit(limit);
-    return sql;
+    return ListPrintSql(DMData().ADOConnection1().dialect(), PrintColumns(), TableCode, PrintWhere,
+                        KeyField, PrintRowLimit());
 }
 
 QVariantList TMDIBaseData::PrintSqlParams() const {

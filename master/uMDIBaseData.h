@@ -16,8 +16,8 @@
 #include <optional>
 
 #include "frame/core/QueryCondition.h"
-#include "master/MasterRefs.h"
 #include "frame/uBaseD.h"
+#include "master/core/MasterRefs.h"
 
 class QAction;
 class QCheckBox;

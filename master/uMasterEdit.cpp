@@ -5,28 +5,27 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QEvent>
-#include <QKeyEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QVBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QSqlQuery>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include "frame/FormHelpers.h"
-#include "master/EditHooks.h"
-#include "master/MasterCodes.h"
-#include "platform/db/DataSet.h"
-#include "platform/db/Dialect.h"
-#include "platform/db/SqlQuery.h"
-#include "platform/ui/Dialogs.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
+#include "master/EditHooks.h"
+#include "master/core/MasterCodes.h"
+#include "master/core/MasterRows.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/SqlQuery.h"
+#include "platform/ui/Dialogs.h"
 
 namespace erp::master {
 
@@ -376,18 +375,10 @@ QWidget* TFrmMasterEdit::InvalidNumberControl() const {
 bool TFrmMasterEdit::codeTakenByOther(const QString& code) const {
     if (!config_.uniqueCode || (EditMode == 2 && !config_.uniqueOnModify)) return false;
     db::Connection& conn = DMData().ADOConnection1();
-    const db::Dialect& d = conn.dialect();
     if (EditMode == 1 || !hasAutoId())
-        return conn.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Id = ?")
-                               .arg(d.identifier(config_.table)),
-                           {code})
-                   .toInt() > 0 &&
-               (EditMode == 1 || code != OldCode);
+        return CodeTaken(conn, config_.table, code) && (EditMode == 1 || code != OldCode);
     const qint64 autoId = EditDataSet()->fieldByName(QStringLiteral("AutoId")).asInteger();
-    return conn.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Id = ? AND AutoId <> ?")
-                           .arg(d.identifier(config_.table)),
-                       {code, autoId})
-               .toInt() > 0;
+    return CodeTakenByOther(conn, config_.table, code, autoId);
 }
 
 void TFrmMasterEdit::CodeExit() {
@@ -468,19 +459,15 @@ bool TFrmMasterEdit::SaveData() {
 
 void TFrmMasterEdit::CopyLastRecord() {
     if (config_.copyFields.isEmpty() || LastCode.isEmpty()) return;
-    db::Connection& conn = DMData().ADOConnection1();
-    const db::Dialect& d = conn.dialect();
-    QStringList cols;
-    for (const QString& f : config_.copyFields) cols << d.identifier(f);
     const bool byAutoId = hasAutoId() && LastAutoId != 0;
-    QSqlQuery q = conn.select(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                                  .arg(cols.join(QStringLiteral(", ")), d.identifier(config_.table),
-                                       byAutoId ? QStringLiteral("AutoId") : QStringLiteral("Id")),
-                              {byAutoId ? QVariant(LastAutoId) : QVariant(LastCode)});
-    if (!q.next()) return;
+    const QVariantList last =
+        ReadRowValues(DMData().ADOConnection1(), config_.table, config_.copyFields,
+                      byAutoId ? QStringLiteral("AutoId") : QStringLiteral("Id"),
+                      byAutoId ? QVariant(LastAutoId) : QVariant(LastCode));
+    if (last.isEmpty()) return;
     db::DataSet* ds = EditDataSet();
     for (int i = 0; i < config_.copyFields.size(); ++i) {
-        const QVariant v = q.value(i);
+        const QVariant v = last[i];
         // An empty value leaves the new row's own.
         if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty()))
             continue;

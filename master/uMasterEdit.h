@@ -12,8 +12,8 @@
 #include <functional>
 #include <optional>
 
-#include "master/MasterRefs.h"
 #include "frame/uBaseDataEdit.h"
+#include "master/core/MasterRefs.h"
 
 class QCheckBox;
 class QToolButton;

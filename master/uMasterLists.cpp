@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "master/ListImport.h"
+#include "master/core/ListImport.h"
 #include "master/uFindData.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/SqlQuery.h"

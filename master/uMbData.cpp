@@ -206,18 +206,16 @@ void TFrmMbPresentEdit::ShowRow() {
 
 void TFrmMbPresentEdit::EditCodeEnter() {
     QLineEdit* code = lineEditOf(*this, "Id");
-    QSqlQuery q = DMData().ADOConnection1().select(
-        QStringLiteral("SELECT Name, Grade, Unit, Tel, AddVal FROM Mbdata WHERE Id = ?"),
-        {code->text().trimmed()});
-    if (!q.next()) {
+    const std::optional<MemberCard> member = ReadMember(DMData().ADOConnection1(), code->text());
+    if (!member) {
         code->clear();
         return;
     }
-    lineEditOf(*this, "Name")->setText(q.value(0).toString().trimmed());
-    lineEditOf(*this, "Grade")->setText(q.value(1).toString().trimmed());
-    lineEditOf(*this, "Unit")->setText(q.value(2).toString().trimmed());
-    lineEditOf(*this, "Tel")->setText(q.value(3).toString().trimmed());
-    lineEditOf(*this, "AddVal")->setText(QString::number(q.value(4).toDouble(), 'f', 4));
+    lineEditOf(*this, "Name")->setText(member->name);
+    lineEditOf(*this, "Grade")->setText(member->grade);
+    lineEditOf(*this, "Unit")->setText(member->unit);
+    lineEditOf(*this, "Tel")->setText(member->tel);
+    lineEditOf(*this, "AddVal")->setText(QString::number(member->addVal, 'f', 4));
     lineEditOf(*this, "Present")->setFocus();
 }
 
@@ -391,20 +389,18 @@ void TFrmMbUpgrade::EditCodeEnter() {
     const QString number = EditCode->text().trimmed();
     if (number.isEmpty()) return;
     db::Connection& conn = DMData().ADOConnection1();
-    QSqlQuery q = conn.select(
-        QStringLiteral("SELECT Id, Name, Grade, Tel, AddVal, SaleZhe FROM Mbdata WHERE Id = ?"),
-        {number});
-    if (!q.next()) {
+    const std::optional<MemberCard> member = ReadMember(conn, number);
+    if (!member) {
         ShowInfo(QStringLiteral("没有此会员,请重新输入!"), this);
         EditCode->clear();
         return;
     }
-    EditCode->setText(q.value(0).toString().trimmed());
-    EditName->setText(q.value(1).toString().trimmed());
-    EditGrade->setText(q.value(2).toString().trimmed());
-    EditTel->setText(q.value(3).toString().trimmed());
-    EditAddVal->setText(QString::number(q.value(4).toDouble(), 'f', 4));
-    EditZhe->setText(QString::number(q.value(5).toDouble(), 'f', 4));
+    EditCode->setText(member->id);
+    EditName->setText(member->name);
+    EditGrade->setText(member->grade);
+    EditTel->setText(member->tel);
+    EditAddVal->setText(QString::number(member->addVal, 'f', 4));
+    EditZhe->setText(QString::number(member->saleZhe, 'f', 4));
     const MemberGrade current = ReadMemberGrade(conn, EditGrade->text());
     currentVal_ = current.found ? current.addVal : 0;
     EditSortcode->setFocus();

@@ -9,13 +9,13 @@
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QVBoxLayout>
 
-#include "master/EditHooks.h"
 #include "frame/FormHelpers.h"
 #include "frame/MainMenu.h"
 #include "frame/uDMData.h"
+#include "master/EditHooks.h"
+#include "master/core/Partners.h"
 #include "master/uSupplierSort.h"
 #include "platform/ui/Dialogs.h"
 
@@ -129,22 +129,22 @@ bool TFrmPartnerDetail::LoadPartner(const QString& id) {
          {EditName, EditContact, EditTel, EditFax, EditAddr, EditBank, EditBankNo, EditTaxNo})
         e->clear();
     EditRemarks->clear();
-    QSqlQuery q = DMData().ADOConnection1().select(
-        QStringLiteral("SELECT Name, Contact, Tel, Fax, Addr, Bank, BankNo, TaxNo, Remarks "
-                       "FROM Client WHERE Id = ?"),
-        {id});
-    if (!q.next()) return false;
-    int i = 0;
-    for (QLineEdit* e :
-         {EditName, EditContact, EditTel, EditFax, EditAddr, EditBank, EditBankNo, EditTaxNo})
-        e->setText(q.value(i++).toString().trimmed());
-    EditRemarks->setPlainText(q.value(i).toString());
+    const std::optional<PartnerCard> card = ReadPartnerCard(DMData().ADOConnection1(), id);
+    if (!card) return false;
+    EditName->setText(card->name);
+    EditContact->setText(card->contact);
+    EditTel->setText(card->tel);
+    EditFax->setText(card->fax);
+    EditAddr->setText(card->addr);
+    EditBank->setText(card->bank);
+    EditBankNo->setText(card->bankNo);
+    EditTaxNo->setText(card->taxNo);
+    EditRemarks->setPlainText(card->remarks);
     return true;
 }
 
 void TFrmPartnerDetail::SpeedButton1Click() {
-    DMData().ADOConnection1().execute(QStringLiteral("UPDATE Client SET Remarks = ? WHERE Id = ?"),
-                                      {EditRemarks->toPlainText(), PartnerId});
+    SavePartnerRemarks(DMData().ADOConnection1(), PartnerId, EditRemarks->toPlainText());
 }
 
 TFrmClientDetail::TFrmClientDetail(QWidget* parent)

@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QTableWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -15,13 +14,12 @@
 
 #include "frame/Abort.h"
 #include "frame/FormHelpers.h"
-#include "platform/db/DbError.h"
-#include "frame/core/QueryCondition.h"
-#include "platform/db/Dialect.h"
-#include "platform/ui/Dialogs.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
 #include "frame/uMDIBase.h"
+#include "master/core/SortTrees.h"
+#include "platform/db/DbError.h"
+#include "platform/ui/Dialogs.h"
 
 namespace erp::master {
 
@@ -29,10 +27,6 @@ namespace {
 constexpr int kSortCodeRole = Qt::UserRole + 1;
 const QString kSortRootCode = TFrmSortData::RootCode();
 
-// A refusal inside the add transaction, with its message.
-struct SortRefusal {
-    QString message;
-};
 }  // namespace
 
 TFrmSortSetEdit::TFrmSortSetEdit(QWidget* parent) : TFrmBaseD(parent) {
@@ -119,12 +113,8 @@ TFrmSortData::TFrmSortData(QWidget* parent) : TFrmBaseD(parent) {
     connect(DBGrid1, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
         if (childEditGuard_ || !item) return;
         runAction([this, item] {
-            DMData().ADOConnection1().execute(
-                QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
-                    .arg(DMData().ADOConnection1().dialect().identifier(SortTable),
-                         DMData().ADOConnection1().dialect().identifier(NameColumn),
-                         DMData().ADOConnection1().dialect().identifier(KeyColumn)),
-                {item->text(), item->data(kSortCodeRole).toString()});
+            RenameSort(DMData().ADOConnection1(), layout(), item->data(kSortCodeRole).toString(),
+                       item->text());
         });
     });
     resize(520, 400);
@@ -172,29 +162,16 @@ void TFrmSortData::InitForm() {
     HelpPage = QStringLiteral("lbxz.htm");
     RightsModule = objectName();
     db::Connection& conn = DMData().ADOConnection1();
-    SortTable = conn.scalar(QStringLiteral("SELECT TableCode FROM ModuleTable WHERE ModuleCode = ?"),
-                            {ModuleCode})
-                    .toString()
-                    .trimmed();
-    QSqlQuery key = conn.select(QStringLiteral("SELECT ColumnsCode FROM TableStructure WHERE "
-                                               "TableCode = ? AND IsKey = 1"),
-                                {SortTable});
-    KeyColumn = key.next() ? key.value(0).toString().trimmed() : QStringLiteral("sKey");
-    QSqlQuery name = conn.select(QStringLiteral("SELECT ColumnsCode FROM TableStructure WHERE "
-                                                "TableCode = ? AND IsVisible = 1 ORDER BY TableOrder"),
-                                 {SortTable});
-    NameColumn = name.next() ? name.value(0).toString().trimmed() : QStringLiteral("SortName");
-    const db::Dialect& d = conn.dialect();
+    const SortLayout sort = ReadSortLayout(conn, ModuleCode);
+    SortTable = sort.table;
+    KeyColumn = sort.keyColumn;
+    NameColumn = sort.nameColumn;
     Tvtemp->clear();
     auto* root = new QTreeWidgetItem(Tvtemp, {QStringLiteral("全部")});
     root->setData(0, kSortCodeRole, kSortRootCode);
-    QSqlQuery rows = conn.select(QStringLiteral("SELECT %1, %2, ParentKey FROM %3 ORDER BY %1")
-                                     .arg(d.identifier(KeyColumn), d.identifier(NameColumn),
-                                          d.identifier(SortTable)));
-    while (rows.next()) {
-        auto* node = new QTreeWidgetItem(FindSortParentNode(rows.value(2).toString().trimmed()),
-                                         {rows.value(1).toString().trimmed()});
-        node->setData(0, kSortCodeRole, rows.value(0).toString().trimmed());
+    for (const SortNode& row : ReadSortNodes(conn, sort)) {
+        auto* node = new QTreeWidgetItem(FindSortParentNode(row.parent), {row.name});
+        node->setData(0, kSortCodeRole, row.code);
     }
     root->setExpanded(true);
     showChildren(kSortRootCode);
@@ -204,22 +181,21 @@ void TFrmSortData::InitForm() {
 }
 
 void TFrmSortData::showChildren(const QString& parentCode) {
-    db::Connection& conn = DMData().ADOConnection1();
-    const db::Dialect& d = conn.dialect();
     childEditGuard_ = true;
     DBGrid1->setRowCount(0);
-    QSqlQuery q = conn.select(QStringLiteral("SELECT %1, %2 FROM %3 WHERE ParentKey = ? ORDER BY %1")
-                                  .arg(d.identifier(KeyColumn), d.identifier(NameColumn),
-                                       d.identifier(SortTable)),
-                              {parentCode});
-    while (q.next()) {
+    for (const SortNode& child :
+         ReadSortChildren(DMData().ADOConnection1(), layout(), parentCode)) {
         const int row = DBGrid1->rowCount();
         DBGrid1->insertRow(row);
-        auto* item = new QTableWidgetItem(q.value(1).toString().trimmed());
-        item->setData(kSortCodeRole, q.value(0).toString().trimmed());
+        auto* item = new QTableWidgetItem(child.name);
+        item->setData(kSortCodeRole, child.code);
         DBGrid1->setItem(row, 0, item);
     }
     childEditGuard_ = false;
+}
+
+SortLayout TFrmSortData::layout() const {
+    return {SortTable, KeyColumn, NameColumn};
 }
 
 QString TFrmSortData::selectedCode() const { return NodeCode(Tvtemp->currentItem()); }
@@ -240,33 +216,14 @@ void TFrmSortData::TbtAddClick() {
     }
     TFrmSortSetEdit dlg(this);
     if (ui::ExecModal(&dlg) != QDialog::Accepted || dlg.SortName.isEmpty()) return;
-    const QString parent = NodeCode(parentNode);
-    db::Connection& conn = DMData().ADOConnection1();
-    const db::Dialect& d = conn.dialect();
     QString code;
     try {
-        conn.transact([&] {
-            const QString last =
-                conn.scalar(QStringLiteral("SELECT MAX(%1) FROM %2 WHERE ParentKey = ?")
-                                .arg(d.identifier(KeyColumn), d.identifier(SortTable)),
-                            {parent})
-                    .toString()
-                    .trimmed();
-            if (last.isEmpty()) {
-                code = parent + QStringLiteral("01");
-            } else {
-                const int n = last.right(2).toInt();
-                if (n >= 99) throw SortRefusal{QStringLiteral("该分类已用完,请重建分类!")};
-                code = parent + QStringLiteral("%1").arg(n + 1, 2, 10, QLatin1Char('0'));
-            }
-            if (code.size() > 15) throw SortRefusal{QStringLiteral("分类不支持8层以上,请重新建类!")};
-            conn.execute(QStringLiteral("INSERT INTO %1 (%2, %3, ParentKey) VALUES (?, ?, ?)")
-                             .arg(d.identifier(SortTable), d.identifier(KeyColumn),
-                                  d.identifier(NameColumn)),
-                         {code, dlg.SortName, parent});
-        });
-    } catch (const SortRefusal& r) {
-        ShowInfo(r.message, this);
+        code = AddSort(DMData().ADOConnection1(), layout(), NodeCode(parentNode), dlg.SortName);
+    } catch (const SortAddRefused& r) {
+        ShowInfo(r.reason == SortAddRefused::CodesUsedUp
+                     ? QStringLiteral("该分类已用完,请重建分类!")
+                     : QStringLiteral("分类不支持8层以上,请重新建类!"),
+                 this);
         return;
     } catch (const db::DbError&) {
         ShowInfo(QStringLiteral("保存失败！"), this);
@@ -286,13 +243,9 @@ void TFrmSortData::TbtEditClick() {
     dlg.SortName = node->text(0);
     if (ui::ExecModal(&dlg) != QDialog::Accepted) return;
     db::Connection& conn = DMData().ADOConnection1();
-    const db::Dialect& d = conn.dialect();
     try {
         conn.transact([&] {
-            conn.execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
-                             .arg(d.identifier(SortTable), d.identifier(NameColumn),
-                                  d.identifier(KeyColumn)),
-                         {dlg.SortName, code});
+            RenameSort(conn, layout(), code, dlg.SortName);
             AfterRename(code, dlg.SortName);
         });
     } catch (const db::DbError&) {
@@ -313,26 +266,9 @@ void TFrmSortData::TbtDeleteClick() {
                          QStringLiteral("请不要随意删除,以免正常运行,是否确定删除此类及其所有子类？"),
                          this))
         return;
-    db::Connection& conn = DMData().ADOConnection1();
-    const db::Dialect& d = conn.dialect();
-    const QueryCondition below = QueryCondition::inCategory(KeyColumn, code);
-    conn.execute(
-        QStringLiteral("DELETE FROM %1 WHERE ").arg(d.identifier(SortTable)) + below.sql(d),
-        below.values());
+    DeleteSortBranch(DMData().ADOConnection1(), layout(), code);
     delete node;
 }
-
-namespace {
-bool sortInUse(const QString& table, const QString& code) {
-    db::Connection& conn = DMData().ADOConnection1();
-    const QueryCondition below = QueryCondition::inCategory(QStringLiteral("SortCode"), code);
-    return conn.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ")
-                               .arg(conn.dialect().identifier(table)) +
-                           below.sql(conn.dialect()),
-                       below.values())
-               .toInt() > 0;
-}
-}  // namespace
 
 TFrmGoodsSort::TFrmGoodsSort(QWidget* parent) : TFrmSortData(parent) {
     setObjectName(QStringLiteral("FrmGoodsSort"));
@@ -341,14 +277,13 @@ TFrmGoodsSort::TFrmGoodsSort(QWidget* parent) : TFrmSortData(parent) {
 }
 
 bool TFrmGoodsSort::CheckCanDelete() {
-    if (!sortInUse(QStringLiteral("Goods"), selectedCode())) return true;
+    if (!SortInUse(DMData().ADOConnection1(), QStringLiteral("Goods"), selectedCode())) return true;
     ShowInfo(QStringLiteral("该类别还有商品数据,不能删除!"), this);
     return false;
 }
 
 void TFrmGoodsSort::AfterRename(const QString& code, const QString& name) {
-    DMData().ADOConnection1().execute(
-        QStringLiteral("UPDATE Goods SET SortName = ? WHERE SortCode = ?"), {name, code});
+    RenameSortInItems(DMData().ADOConnection1(), QStringLiteral("Goods"), code, name);
 }
 
 TFrmClientSort::TFrmClientSort(QWidget* parent) : TFrmSortData(parent) {
@@ -358,14 +293,14 @@ TFrmClientSort::TFrmClientSort(QWidget* parent) : TFrmSortData(parent) {
 }
 
 bool TFrmClientSort::CheckCanDelete() {
-    if (!sortInUse(QStringLiteral("Client"), selectedCode())) return true;
+    if (!SortInUse(DMData().ADOConnection1(), QStringLiteral("Client"), selectedCode()))
+        return true;
     ShowInfo(QStringLiteral("该类别还有往来单位数据,不能删除!"), this);
     return false;
 }
 
 void TFrmClientSort::AfterRename(const QString& code, const QString& name) {
-    DMData().ADOConnection1().execute(
-        QStringLiteral("UPDATE Client SET SortName = ? WHERE SortCode = ?"), {name, code});
+    RenameSortInItems(DMData().ADOConnection1(), QStringLiteral("Client"), code, name);
 }
 
 }  // namespace erp::master

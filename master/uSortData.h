@@ -18,6 +18,8 @@ class QToolButton;
 
 namespace erp::master {
 
+struct SortLayout;
+
 // The name dialog "分类名称".
 class TFrmSortSetEdit : public TFrmBaseD {
     Q_OBJECT
@@ -79,6 +81,8 @@ protected:
     // Enter on the tree chooses its node; F1 opens the help.
     void FormKeyDown(QKeyEvent* event) override;
     QString selectedCode() const;
+    // The category table and its columns as InitForm read them.
+    SortLayout layout() const;
     void showChildren(const QString& parentCode);
 
 private:

@@ -12,10 +12,10 @@
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
 #include "master/EditHooks.h"
+#include "master/core/Partners.h"
 #include "master/uPartnerDetail.h"
 #include "master/uSupplierSort.h"
 #include "platform/db/DataSet.h"
-#include "platform/db/Dialect.h"
 #include "platform/db/Field.h"
 #include "platform/ui/Dialogs.h"
 
@@ -185,11 +185,7 @@ void TFrmSupplierData::SbtSortClick() {
 bool TFrmSupplierData::CanDelete() {
     const QString id = CurrentId();
     if (id.isEmpty()) return true;
-    if (DMData()
-            .ADOConnection1()
-            .scalar(QStringLiteral("SELECT COUNT(*) FROM GoodsIn WHERE Supplier = ?"), {id})
-            .toInt() == 0)
-        return true;
+    if (!SupplierHasReceipts(DMData().ADOConnection1(), id)) return true;
     ShowInfo(QStringLiteral("该供应商还有业务数据,不能删除!"), this);
     return false;
 }

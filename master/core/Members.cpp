@@ -25,6 +25,22 @@ bool MemberExists(db::Connection& conn, const QString& number) {
                .toInt() == 1;
 }
 
+std::optional<MemberCard> ReadMember(db::Connection& conn, const QString& number) {
+    QSqlQuery q = conn.select(QStringLiteral("SELECT Id, Name, Grade, Unit, Tel, AddVal, SaleZhe "
+                                             "FROM Mbdata WHERE Id = ?"),
+                              {number.trimmed()});
+    if (!q.next()) return std::nullopt;
+    MemberCard m;
+    m.id = q.value(0).toString().trimmed();
+    m.name = q.value(1).toString().trimmed();
+    m.grade = q.value(2).toString().trimmed();
+    m.unit = q.value(3).toString().trimmed();
+    m.tel = q.value(4).toString().trimmed();
+    m.addVal = q.value(5).toDouble();
+    m.saleZhe = q.value(6).toDouble();
+    return m;
+}
+
 MemberGrade ReadMemberGrade(db::Connection& conn, const QString& grade) {
     MemberGrade g;
     QSqlQuery q = conn.select(QStringLiteral("SELECT SaleZhe, AddVal FROM Mbgrade WHERE Id = ?"),

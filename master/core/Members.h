@@ -5,6 +5,7 @@
 // trimmed number and must change exactly that row.
 
 #include <QString>
+#include <optional>
 #include <stdexcept>
 
 namespace erp::db {
@@ -26,6 +27,20 @@ struct MemberGrade {
 };
 
 bool MemberExists(db::Connection& conn, const QString& number);
+
+// A member's row as the gift and upgrade dialogs show it, texts trimmed.
+struct MemberCard {
+    QString id;
+    QString name;
+    QString grade;
+    QString unit;
+    QString tel;
+    double addVal = 0;   // the points
+    double saleZhe = 0;  // the sales discount
+};
+
+// The member numbered `number` (trimmed); nullopt when there is none.
+std::optional<MemberCard> ReadMember(db::Connection& conn, const QString& number);
 MemberGrade ReadMemberGrade(db::Connection& conn, const QString& grade);
 
 // Inside the caller's transaction: `oldDeduction` goes back to `oldMember`

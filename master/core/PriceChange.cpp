@@ -1,5 +1,6 @@
 #include "master/core/PriceChange.h"
 
+#include <QSqlQuery>
 #include <stdexcept>
 
 #include "platform/db/Connection.h"
@@ -31,6 +32,29 @@ GoodsCondition GoodsPriceFilter(const QString& code, const QString& name, const 
         c.params << db::Dialect::escapeLike(sortCode.trimmed()) + QLatin1Char('%');
     }
     return c;
+}
+
+QString GoodsPriceListSql(const db::Dialect& dialect, const GoodsCondition& condition,
+                          bool limited) {
+    QString sql =
+        QStringLiteral("SELECT Goods.Id, Goods.Name, ") +
+        GoodsPriceColumns().join(QStringLiteral(", ")) +
+        QStringLiteral(" FROM Goods LEFT JOIN GoodsSort ON GoodsSort.sKey = Goods.SortCode");
+    if (!condition.where.isEmpty()) sql += QStringLiteral(" WHERE ") + condition.where;
+    sql += QStringLiteral(" ORDER BY Goods.Id");
+    if (limited) sql += QLatin1Char(' ') + dialect.limit(500);
+    return sql;
+}
+
+std::optional<std::array<double, kGoodsPriceCount>> ReadGoodsPrices(db::Connection& conn,
+                                                                    const QString& goodsId) {
+    QSqlQuery q = conn.select(QStringLiteral("SELECT %1 FROM Goods WHERE Id = ?")
+                                  .arg(GoodsPriceColumns().join(QStringLiteral(", "))),
+                              {goodsId});
+    if (!q.next()) return std::nullopt;
+    std::array<double, kGoodsPriceCount> prices{};
+    for (int i = 0; i < kGoodsPriceCount; ++i) prices[size_t(i)] = q.value(i).toDouble();
+    return prices;
 }
 
 int ChangePriceBatch(db::Connection& conn, const QList<PriceAssignment>& assignments,

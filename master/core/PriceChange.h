@@ -12,10 +12,12 @@
 #include <QStringList>
 #include <QVariantList>
 #include <array>
+#include <optional>
 
 namespace erp::db {
 class Connection;
-}
+class Dialect;
+}  // namespace erp::db
 
 namespace erp::master {
 
@@ -42,6 +44,15 @@ struct PriceAssignment {
     double factor = 1;
     double addend = 0;
 };
+
+// The price list: code, name and the eight prices of the goods meeting
+// `condition`, by code; `limited` keeps the first 500 rows.
+QString GoodsPriceListSql(const db::Dialect& dialect, const GoodsCondition& condition,
+                          bool limited);
+
+// The eight prices of one goods item; nullopt when there is no such item.
+std::optional<std::array<double, kGoodsPriceCount>> ReadGoodsPrices(db::Connection& conn,
+                                                                    const QString& goodsId);
 
 // Applies the assignments in one statement to the goods meeting `condition`;
 // returns the rows changed. Nothing is written without assignments. Throws

@@ -27,7 +27,7 @@
 #include "funds/FixMatQueries.h"
 #include "funds/FixMatZjForm.h"
 #include "funds/FundForms.h"
-#include "master/MasterCodes.h"
+#include "master/core/MasterCodes.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/report/ReportEngine.h"
 #include "tests/funds/FundFixture.h"

@@ -16,7 +16,7 @@
 #include <functional>
 
 #include "frame/ConSqlIni.h"
-#include "master/ListImport.h"
+#include "master/core/ListImport.h"
 #include "platform/office/OfficeFile.h"
 #include "platform/office/SheetReader.h"
 #include "platform/server/AccountServer.h"

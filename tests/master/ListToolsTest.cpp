@@ -17,14 +17,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
-#include <QCheckBox>
 
-#include "zdlib/DBGridEh.h"
-#include "master/FrmFindData.h"
-#include "master/ListImport.h"
-#include "master/ListPrint.h"
-#include "tests/master/MasterFixture.h"
 #include "frame/Paths.h"
+#include "master/FrmFindData.h"
+#include "master/ListPrint.h"
+#include "master/core/ListImport.h"
+#include "master/uClientData.h"
+#include "master/uGoodsData.h"
+#include "master/uImportData.h"
+#include "master/uMasterLists.h"
+#include "master/uSortData.h"
 #include "platform/db/Dialect.h"
 #include "platform/office/XlsxWriter.h"
 #include "platform/report/PreparedReport.h"
@@ -32,11 +34,8 @@
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/report/ReportRender.h"
-#include "master/uClientData.h"
-#include "master/uGoodsData.h"
-#include "master/uImportData.h"
-#include "master/uMasterLists.h"
-#include "master/uSortData.h"
+#include "tests/master/MasterFixture.h"
+#include "zdlib/DBGridEh.h"
 #include "zdlib/uZdDBGridTools.h"
 
 using namespace erp::master;

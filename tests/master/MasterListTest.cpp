@@ -11,18 +11,18 @@
 #include <QToolButton>
 
 #include "frame/Abort.h"
-#include "zdlib/DBGridEh.h"
-#include "tests/master/MasterFixture.h"
+#include "frame/uFindCode.h"
+#include "master/core/MasterCodes.h"
+#include "master/uMasterLists.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/office/DesktopOpen.h"
 #include "platform/office/SheetReader.h"
-#include "master/MasterCodes.h"
-#include "master/uMasterLists.h"
-#include "frame/uFindCode.h"
-#include "zdlib/uZdDBGridTools.h"
 #include "platform/ui/Dialogs.h"
+#include "tests/master/MasterFixture.h"
+#include "zdlib/DBGridEh.h"
+#include "zdlib/uZdDBGridTools.h"
 
 using namespace erp::master;
 

@@ -3,9 +3,9 @@
 #include <QSet>
 #include <QSqlQuery>
 
-#include "master/MasterRefs.h"
-#include "schema/Schema.h"
+#include "master/core/MasterRefs.h"
 #include "platform/db/DbError.h"
+#include "schema/Schema.h"
 #include "tests/support/DbFixture.h"
 
 using namespace erp;

@@ -96,4 +96,9 @@ ImportResult ImportKeyedRows(db::Connection& conn, const ImportRules& rules, con
 // The message that tells the user the outcome.
 QString ImportResultMessage(const ImportResult& result);
 
+// Calls the stored procedure the user named to run after an import (a
+// PostgreSQL account set only). The name reaches SQL as a quoted identifier,
+// never as statement text.
+void CallAfterImport(db::Connection& conn, const QString& procedure);
+
 }  // namespace erp::master

@@ -1,7 +1,8 @@
 #pragma once
 
 // Code helpers of the master-data dialogs: the next code, the code's length
-// in bytes of the system code page, and the highest code of a table.
+// in bytes of the system code page, the highest code of a table, and whether
+// a code is taken.
 
 #include <QString>
 
@@ -25,5 +26,11 @@ int CodeByteLength(const QString& code);
 // both engines, whatever the server's collation); empty for an empty table.
 QString HighestCode(db::Connection& conn, const QString& table,
                     const QString& column = QStringLiteral("Id"));
+
+// Whether a row of `table` has the code (its Id).
+bool CodeTaken(db::Connection& conn, const QString& table, const QString& code);
+// Whether a row of `table` other than the one numbered `autoId` has the code.
+bool CodeTakenByOther(db::Connection& conn, const QString& table, const QString& code,
+                      qint64 autoId);
 
 }  // namespace erp::master

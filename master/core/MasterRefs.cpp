@@ -1,4 +1,4 @@
-#include "master/MasterRefs.h"
+#include "master/core/MasterRefs.h"
 
 #include <QHash>
 #include <QSet>
@@ -24,8 +24,8 @@ QList<MasterCodeInfo> buildRegistry() {
     QList<MasterCodeInfo> reg;
 
     // Goods: every document line, the books and the partner prices.
-    MasterCodeInfo goods{MasterKind::Goods, L("Goods"), L("Id"),
-                         U("该商品已有业务数据,不能删除!"), {}};
+    MasterCodeInfo goods{
+        MasterKind::Goods, L("Goods"), L("Id"), U("该商品已有业务数据,不能删除!"), {}};
     goods.refs << refsOn(L("GoodsId"),
                          {L("DetailGsIn"), L("DetailGsInT"), L("DetailGsO"), L("DetailGsOutT"),
                           L("DetailGsM"), L("DetailGsC"), L("DetailOtherIn"), L("DetailOtherOut"),
@@ -33,16 +33,16 @@ QList<MasterCodeInfo> buildRegistry() {
                           L("FirstStock"), L("GsInOutDlt"), L("DetailGsInP"), L("DetailGsOP")});
     // Stock rows: the list refuses a goods with stock left, and the empty rows go with it.
     goods.refs << MasterRef{L("GoodsStock"), L("GoodsId"), RefUse::DeletedWith, {}};
-    goods.refs << refsOn(L("GoodsId"), {L("ClientPrice"), L("SupplierPrice")},
-                         RefUse::DeletedWith);
-    goods.refs << refsOn(L("GoodsId"), {L("DetailInBj"), L("DetailOutBj"), L("DetailMatOut"),
-                                        L("DetailMatIn")});
+    goods.refs << refsOn(L("GoodsId"), {L("ClientPrice"), L("SupplierPrice")}, RefUse::DeletedWith);
+    goods.refs << refsOn(L("GoodsId"),
+                         {L("DetailInBj"), L("DetailOutBj"), L("DetailMatOut"), L("DetailMatIn")});
     // Production: BOMs (as product and as component), plans, tasks and their products.
-    goods.refs << refsOn(L("GoodsId"), {L("GoodsBom"), L("DetailGsBom"), L("DetailProject"),
-                                        L("DetailProdTask")});
+    goods.refs << refsOn(
+        L("GoodsId"), {L("GoodsBom"), L("DetailGsBom"), L("DetailProject"), L("DetailProdTask")});
     goods.refs << refsOn(L("PGoodsId"), {L("DetailGsBom")});
     goods.refs << refsOn(L("ProcGoodsId"), {L("GoodsProdTask"), L("GoodsMatOut"), L("GoodsMatIn")});
-    goods.refs << refsOn(L("GoodsId"), {L("DetailProdCheck"), L("DetailProdFare"), L("DetailProdIn")});
+    goods.refs << refsOn(L("GoodsId"),
+                         {L("DetailProdCheck"), L("DetailProdFare"), L("DetailProdIn")});
     goods.refs << refsOn(L("ProcGoodsId"), {L("GoodsProdCheck")});
     goods.refs << refsOn(L("GoodsId"), {L("DetailComb1"), L("DetailComb2"), L("DetailGsMix")});
     goods.refs << refsOn(L("ProcGoodsId"), {L("GoodsMix")});
@@ -50,8 +50,8 @@ QList<MasterCodeInfo> buildRegistry() {
 
     // Partners: one code for customers and suppliers, followed in every role
     // whatever the flags say now.
-    MasterCodeInfo partner{MasterKind::Partner, L("Client"), L("Id"),
-                           U("该单位还有业务数据,不能删除!"), {}};
+    MasterCodeInfo partner{
+        MasterKind::Partner, L("Client"), L("Id"), U("该单位还有业务数据,不能删除!"), {}};
     partner.refs << refsOn(L("Client"), {L("GoodsOut"), L("GoodsOutOrder"), L("GoodsOutT"),
                                          L("Goodsget"), L("MonAccount")});
     partner.refs << MasterRef{L("ClientPrice"), L("Client"), RefUse::DeletedWith, {}};
@@ -64,18 +64,19 @@ QList<MasterCodeInfo> buildRegistry() {
     partner.refs << refsOn(L("Client"), {L("GoodsFare"), L("GoodsIncome"), L("GoodsOutcome")});
     reg << partner;
 
-    MasterCodeInfo storage{MasterKind::Storage, L("Storage"), L("Id"),
-                           U("该仓库还有数据,不能删除!"), {}};
-    storage.refs << refsOn(L("StorageNo"),
-                           {L("DetailChgPrice"), L("DetailGsC"), L("DetailGsIn"), L("DetailGsInT")});
+    MasterCodeInfo storage{
+        MasterKind::Storage, L("Storage"), L("Id"), U("该仓库还有数据,不能删除!"), {}};
+    storage.refs << refsOn(
+        L("StorageNo"), {L("DetailChgPrice"), L("DetailGsC"), L("DetailGsIn"), L("DetailGsInT")});
     storage.refs << refsOn(L("StorageNo1"), {L("DetailGsM")});
-    storage.refs << refsOn(L("StorageNo"), {L("GoodsProdCheck"), L("DetailProdFare"), L("DetailProdIn")});
-    storage.refs << refsOn(L("StorageNo2"), {L("DetailGsM")});
     storage.refs << refsOn(L("StorageNo"),
-                           {L("DetailGsO"), L("DetailGsOutT"), L("DetailOtherIn"),
-                            L("DetailOtherOut"), L("FirstStock"), L("GoodsStock"), L("GsInOutDlt"),
-                            L("DetailInOrder"), L("DetailOutOrder"), L("DetailMatIn"),
-                            L("DetailMatOut"), L("DetailInbj"), L("DetailOutbj")});
+                           {L("GoodsProdCheck"), L("DetailProdFare"), L("DetailProdIn")});
+    storage.refs << refsOn(L("StorageNo2"), {L("DetailGsM")});
+    storage.refs << refsOn(
+        L("StorageNo"),
+        {L("DetailGsO"), L("DetailGsOutT"), L("DetailOtherIn"), L("DetailOtherOut"),
+         L("FirstStock"), L("GoodsStock"), L("GsInOutDlt"), L("DetailInOrder"), L("DetailOutOrder"),
+         L("DetailMatIn"), L("DetailMatOut"), L("DetailInbj"), L("DetailOutbj")});
     storage.refs << refsOn(L("StorageNo"),
                            {L("DetailComb1"), L("DetailComb2"), L("DetailGsMix"), L("GoodsMix")});
     reg << storage;
@@ -86,11 +87,12 @@ QList<MasterCodeInfo> buildRegistry() {
     MasterCodeInfo dept{MasterKind::Department, L("Department"), L("Id"), {}, {}};
     dept.refs << refsOn(
         L("Department"),
-        {L("Operationer"), L("GoodsIn"), L("GoodsOut"), L("GoodsInOrder"), L("GoodsOutOrder"),
-         L("GoodsGet"), L("GoodsPay"), L("GoodsFare"), L("GoodsIncome"), L("GoodsOutcome"),
-         L("GoodsOtherIn"), L("GoodsOtherOut"), L("GoodsInbj"), L("GoodsOutbj"), L("GoodsComb"),
-         L("GoodsInT"), L("GoodsOutT"), L("GoodsProject"), L("GoodsProdTask"), L("GoodsMatOut"),
-         L("GoodsMatIn"), L("SalaPie"), L("GoodsProdCheck"), L("GoodsProdFare"),
+        {L("Operationer"),   L("GoodsIn"),      L("GoodsOut"),       L("GoodsInOrder"),
+         L("GoodsOutOrder"), L("GoodsGet"),     L("GoodsPay"),       L("GoodsFare"),
+         L("GoodsIncome"),   L("GoodsOutcome"), L("GoodsOtherIn"),   L("GoodsOtherOut"),
+         L("GoodsInbj"),     L("GoodsOutbj"),   L("GoodsComb"),      L("GoodsInT"),
+         L("GoodsOutT"),     L("GoodsProject"), L("GoodsProdTask"),  L("GoodsMatOut"),
+         L("GoodsMatIn"),    L("SalaPie"),      L("GoodsProdCheck"), L("GoodsProdFare"),
          L("GoodsProdIn")},
         RefUse::Follows);
     reg << dept;
@@ -98,10 +100,10 @@ QList<MasterCodeInfo> buildRegistry() {
     // Staff: a receipt or a sales issue keeps its clerk from being deleted; every other row
     // that names the clerk follows a rename (a code left behind would name nobody, or a
     // later clerk given it) and stays when the clerk is deleted.
-    MasterCodeInfo staff{MasterKind::Staff, L("Operationer"), L("Id"),
-                         U("该员工还有业务数据,不能删除!"), {}};
-    staff.refs << refsOn(L("Clerk"), {L("GoodsBank"), L("GoodsCheck"), L("GoodsFare"),
-                                      L("Goodsget")},
+    MasterCodeInfo staff{
+        MasterKind::Staff, L("Operationer"), L("Id"), U("该员工还有业务数据,不能删除!"), {}};
+    staff.refs << refsOn(L("Clerk"),
+                         {L("GoodsBank"), L("GoodsCheck"), L("GoodsFare"), L("Goodsget")},
                          RefUse::Follows);
     staff.refs << refsOn(L("Operationer"), {L("GoodsIn")});
     staff.refs << refsOn(L("Clerk"), {L("GoodsIncome")}, RefUse::Follows);
@@ -125,8 +127,11 @@ QList<MasterCodeInfo> buildRegistry() {
 
     // Cash and bank accounts: FirstAccount is the list's table, AccountSet its
     // running balance under the same code.
-    MasterCodeInfo acct{MasterKind::Account, L("FirstAccount"), L("Id"),
-                        U("该帐户还有业务数据,不能修改和删除!"), {}};
+    MasterCodeInfo acct{MasterKind::Account,
+                        L("FirstAccount"),
+                        L("Id"),
+                        U("该帐户还有业务数据,不能修改和删除!"),
+                        {}};
     acct.refs << refsOn(L("AccountNo1"), {L("GoodsBank")});
     acct.refs << refsOn(L("AccountNo2"), {L("GoodsBank")});
     acct.refs << refsOn(L("AccountNo"), {L("GoodsGet"), L("GoodsPay"), L("GoodsIncome"),
@@ -142,33 +147,36 @@ QList<MasterCodeInfo> buildRegistry() {
 
     // Currencies and expense items: their codes are written as text into the
     // money documents, which name them when they arrive.
-    reg << MasterCodeInfo{MasterKind::Currency, L("MoneySort"), L("Id"),
-                          U("该币种还有业务数据,不能删除!"), {}};
-    MasterCodeInfo fare{MasterKind::ExpenseItem, L("Fare"), L("Id"),
-                        U("该费用还有业务数据,不能删除!"), {}};
+    reg << MasterCodeInfo{
+        MasterKind::Currency, L("MoneySort"), L("Id"), U("该币种还有业务数据,不能删除!"), {}};
+    MasterCodeInfo fare{
+        MasterKind::ExpenseItem, L("Fare"), L("Id"), U("该费用还有业务数据,不能删除!"), {}};
     fare.refs << refsOn(L("FareId"), {L("DetailFare"), L("DetailIncome"), L("DetailOutcome")});
     reg << fare;
 
     // The piece-work codes: a code priced in WorkPrice or entered in a
     // piece-work entry stays.
-    MasterCodeInfo workGoods{MasterKind::WorkGoods, L("WorkGoods"), L("GoodsId"),
-                             U("已经设定了价格数据,不能删除!"), {}};
+    MasterCodeInfo workGoods{
+        MasterKind::WorkGoods, L("WorkGoods"), L("GoodsId"), U("已经设定了价格数据,不能删除!"), {}};
     workGoods.refs << refsOn(L("GoodsId"), {L("WorkPrice"), L("SalaPie")});
     reg << workGoods;
-    MasterCodeInfo workSort{MasterKind::WorkSort, L("WorkSort"), L("Id"),
-                            U("已经设定了价格数据,不能删除!"), {}};
+    MasterCodeInfo workSort{
+        MasterKind::WorkSort, L("WorkSort"), L("Id"), U("已经设定了价格数据,不能删除!"), {}};
     workSort.refs << refsOn(L("SortId"), {L("WorkPrice")});
     workSort.refs << refsOn(L("WorkSort"), {L("SalaPie")});
     reg << workSort;
-    MasterCodeInfo workProc{MasterKind::WorkProc, L("WorkProc"), L("ProcId"),
-                            U("已经设定了价格数据,不能删除!"), {}};
+    MasterCodeInfo workProc{
+        MasterKind::WorkProc, L("WorkProc"), L("ProcId"), U("已经设定了价格数据,不能删除!"), {}};
     workProc.refs << refsOn(L("ProcId"), {L("WorkPrice")});
     workProc.refs << refsOn(L("WorkProc"), {L("SalaPie")});
     reg << workProc;
 
     // Fixed assets: the opening value and the movements hold the code.
-    MasterCodeInfo asset{MasterKind::FixedAsset, L("FixMatData"), L("Id"),
-                         U("该固定资产还有业务数据,不能删除!"), {}};
+    MasterCodeInfo asset{MasterKind::FixedAsset,
+                         L("FixMatData"),
+                         L("Id"),
+                         U("该固定资产还有业务数据,不能删除!"),
+                         {}};
     asset.refs << refsOn(L("Id"), {L("FirstFixMat")});
     asset.refs << refsOn(L("Code"), {L("FixMat")});
     reg << asset;
@@ -197,15 +205,13 @@ const MasterCodeInfo& MasterInfo(MasterKind kind) {
 }
 
 QStringList MasterReferenceColumnPatterns() {
-    return {QStringLiteral("GoodsId"),     QStringLiteral("StorageNo"),
-            QStringLiteral("StorageNo1"),  QStringLiteral("StorageNo2"),
-            QStringLiteral("Client"),      QStringLiteral("Supplier"),
-            QStringLiteral("Operationer"), QStringLiteral("Clerk"),
-            QStringLiteral("Department"),  QStringLiteral("AccountNo"),
-            QStringLiteral("AccountNo1"),  QStringLiteral("AccountNo2"),
-            QStringLiteral("MoneySort"),   QStringLiteral("FareId"),
-            QStringLiteral("WorkSort"),    QStringLiteral("WorkProc"),
-            QStringLiteral("SortId"),      QStringLiteral("ProcId")};
+    return {
+        QStringLiteral("GoodsId"),     QStringLiteral("StorageNo"),  QStringLiteral("StorageNo1"),
+        QStringLiteral("StorageNo2"),  QStringLiteral("Client"),     QStringLiteral("Supplier"),
+        QStringLiteral("Operationer"), QStringLiteral("Clerk"),      QStringLiteral("Department"),
+        QStringLiteral("AccountNo"),   QStringLiteral("AccountNo1"), QStringLiteral("AccountNo2"),
+        QStringLiteral("MoneySort"),   QStringLiteral("FareId"),     QStringLiteral("WorkSort"),
+        QStringLiteral("WorkProc"),    QStringLiteral("SortId"),     QStringLiteral("ProcId")};
 }
 
 QList<MasterRef> PresentRefs(db::Connection& conn, MasterKind kind) {

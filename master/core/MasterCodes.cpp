@@ -1,4 +1,4 @@
-#include "master/MasterCodes.h"
+#include "master/core/MasterCodes.h"
 
 #include <QSqlQuery>
 #include <limits>
@@ -44,6 +44,21 @@ QString HighestCode(db::Connection& conn, const QString& table, const QString& c
         }
     }
     return bestCode;
+}
+
+bool CodeTaken(db::Connection& conn, const QString& table, const QString& code) {
+    return conn.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Id = ?")
+                           .arg(conn.dialect().identifier(table)),
+                       {code})
+               .toInt() > 0;
+}
+
+bool CodeTakenByOther(db::Connection& conn, const QString& table, const QString& code,
+                      qint64 autoId) {
+    return conn.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Id = ? AND AutoId <> ?")
+                           .arg(conn.dialect().identifier(table)),
+                       {code, autoId})
+               .toInt() > 0;
 }
 
 }  // namespace erp::master

@@ -1,4 +1,4 @@
-#include "master/ListImport.h"
+#include "master/core/ListImport.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -8,7 +8,7 @@
 #include <limits>
 #include <vector>
 
-#include "master/MasterCodes.h"
+#include "master/core/MasterCodes.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Dialect.h"
@@ -330,12 +330,11 @@ ImportResult ImportKeyedRows(db::Connection& conn, const ImportRules& rules, con
         if (!problems.isEmpty() && code.isEmpty()) return stop(problems.join(QStringLiteral("；")));
 
         try {
-            const bool exists =
-                !code.isEmpty() &&
-                conn.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?")
-                                .arg(tableName, idCol),
-                            {code})
-                        .toInt() > 0;
+            const bool exists = !code.isEmpty() &&
+                                conn.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?")
+                                                .arg(tableName, idCol),
+                                            {code})
+                                        .toInt() > 0;
             if (!exists)
                 for (const QString& req : required) {
                     if (req.compare(QStringLiteral("Id"), Qt::CaseInsensitive) == 0) continue;
@@ -404,6 +403,10 @@ QString ImportResultMessage(const ImportResult& result) {
                .arg(why)
                .arg(result.stoppedAt) +
            counts;
+}
+
+void CallAfterImport(db::Connection& conn, const QString& procedure) {
+    conn.execute(QStringLiteral("CALL %1()").arg(conn.dialect().quotedIdentifier(procedure)));
 }
 
 }  // namespace erp::master

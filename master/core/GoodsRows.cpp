@@ -1,0 +1,61 @@
+#include "master/core/GoodsRows.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
+
+namespace erp::master {
+
+QByteArray ReadGoodsPicture(db::Connection& conn, const QString& goodsId) {
+    return conn.scalar(QStringLiteral("SELECT PhotoBmp FROM Goods WHERE Id = ?"), {goodsId})
+        .toByteArray();
+}
+
+void WriteGoodsPicture(db::Connection& conn, const QString& goodsId, const QByteArray& picture) {
+    conn.execute(QStringLiteral("UPDATE Goods SET PhotoBmp = ? WHERE Id = ?"), {picture, goodsId});
+}
+
+bool GoodsHasStock(db::Connection& conn, const QString& goodsId) {
+    return conn.scalar(QStringLiteral("SELECT COUNT(*) FROM GoodsStock WHERE GoodsId = ? AND "
+                                      "Quantity <> 0"),
+                       {goodsId})
+               .toInt() > 0;
+}
+
+bool PartnerPriceTaken(db::Connection& conn, const QString& table, const QString& partnerColumn,
+                       const QString& goodsId, const QString& partner, qint64 selfId) {
+    const db::Dialect& d = conn.dialect();
+    return conn.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE GoodsId = ? AND %2 = ? AND "
+                                      "Id <> ?")
+                           .arg(d.identifier(table), d.identifier(partnerColumn)),
+                       {goodsId, partner, selfId})
+               .toInt() > 0;
+}
+
+void DeletePartnerPrice(db::Connection& conn, const QString& table, qint64 id) {
+    conn.execute(
+        QStringLiteral("DELETE FROM %1 WHERE Id = ?").arg(conn.dialect().identifier(table)), {id});
+}
+
+QString PartnerPriceListSql(const QString& table, const QString& partnerColumn, bool withDates,
+                            const QStringList& conditions) {
+    return QStringLiteral(
+               "SELECT p.Id, p.GoodsId, p.%1, c.Name AS %2, p.Price, p.Rebate, "
+               "p.Remarks, g.Name AS GoodsName, g.Unit, g.Factory, g.InPrice, "
+               "g.SinglePrice, g.BatchPrice, g.SalePrice1, g.SalePrice2%3 FROM %4 p "
+               "LEFT JOIN Goods g ON g.Id = p.GoodsId LEFT JOIN Client c ON c.Id = p.%1")
+               .arg(partnerColumn, partnerColumn + QStringLiteral("Name"),
+                    withDates ? QStringLiteral(", CAST(NULL AS VARCHAR(10)) AS Dates") : QString(),
+                    table) +
+           (conditions.isEmpty()
+                ? QString()
+                : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "))) +
+           QStringLiteral(" ORDER BY p.%1, p.GoodsId").arg(partnerColumn);
+}
+
+QString PurchasePriceLinesSql() {
+    return QStringLiteral(
+        "SELECT Dates, Supplier, SupplierName, GoodsId, GoodsName, Unit, "
+        "Price, Rebate, Factory FROM QueryInDlt ORDER BY Supplier, GoodsId");
+}
+
+}  // namespace erp::master
