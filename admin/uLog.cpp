@@ -86,9 +86,7 @@ TFrmLog::TFrmLog(QWidget* parent) : TFrmBaseD(parent) {
     resize(760, 480);
 }
 
-TFrmLog::~TFrmLog() {
-    DBGridEh1->SetDataSource(nullptr);
-}
+TFrmLog::~TFrmLog() = default;
 
 void TFrmLog::InitForm() {
     TFrmBaseD::InitForm();

@@ -96,9 +96,7 @@ TFrmRightSet::TFrmRightSet(QWidget* parent) : TFrmBaseD(parent) {
     resize(420, 360);
 }
 
-TFrmRightSet::~TFrmRightSet() {
-    DBGrid1->SetDataSource(nullptr);
-}
+TFrmRightSet::~TFrmRightSet() = default;
 
 void TFrmRightSet::InitForm() {
     TFrmBaseD::InitForm();

@@ -129,9 +129,7 @@ TFrmRightSetEdit::TFrmRightSetEdit(QWidget* parent) : TFrmBaseD(parent) {
     resize(860, 520);
 }
 
-TFrmRightSetEdit::~TFrmRightSetEdit() {
-    DBGrid->SetDataSource(nullptr);
-}
+TFrmRightSetEdit::~TFrmRightSetEdit() = default;
 
 void TFrmRightSetEdit::buildTree() {
     auto* top = new QTreeWidgetItem(Tvtemp, {kAllModules});

@@ -117,11 +117,12 @@ void TFrmYearStat::BitBtn1Click() {
     db::Connection& closed = DMData().ADOConnection1();
     try {
         CheckYearClose(server, closed, request);
+    } catch (const DatabaseNameTaken& r) {
+        ui::ShowMessage(QString(), r.message(), this);
+        EditDbName->setFocus();
+        return;
     } catch (const Refusal& r) {
-        if (r.message() == QStringLiteral("冲突,请修改数据库名!"))
-            ui::ShowMessage(QString(), r.message(), this);
-        else
-            ShowInfo(r.message(), this);
+        ShowInfo(r.message(), this);
         if (auto* edit = findChild<QLineEdit*>(r.field())) edit->setFocus();
         return;
     }

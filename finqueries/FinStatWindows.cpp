@@ -212,9 +212,7 @@ TFrmFareCross::TFrmFareCross(FareCross kind, QWidget* parent) : TMDIBaseQuery(pa
     tableSource_ = std::make_unique<db::DataSource>(TblMain);
 }
 
-TFrmFareCross::~TFrmFareCross() {
-    DBGridEh1->SetDataSource(nullptr);
-}
+TFrmFareCross::~TFrmFareCross() = default;
 
 void TFrmFareCross::InitForm() {
     TMDIBaseQuery::InitForm();

@@ -131,7 +131,6 @@ TMDIBaseBillList::~TMDIBaseBillList() {
     ADOQueryBill->AfterOpen = nullptr;
     ADOQueryBill->AfterScroll = nullptr;
     ADOQueryBill->AfterClose = nullptr;
-    DBGridEh2->SetDataSource(nullptr);
 }
 
 void TMDIBaseBillList::InitForm() {

@@ -156,7 +156,6 @@ TMDIBaseQuery::TMDIBaseQuery(QWidget* parent) : TFrmBaseD(parent) {
 
 TMDIBaseQuery::~TMDIBaseQuery() {
     DBGridEh1->SumList()->OnAggregate = nullptr;
-    DBGridEh1->SetDataSource(nullptr);
 }
 
 // ---------------------------------------------------------------- set-up

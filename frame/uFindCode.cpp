@@ -113,9 +113,7 @@ TFrmFindCode::TFrmFindCode(QWidget* parent) : TFrmBaseD(parent) {
     resize(520, 400);
 }
 
-TFrmFindCode::~TFrmFindCode() {
-    DBGrid1->SetDataSource(nullptr);
-}
+TFrmFindCode::~TFrmFindCode() = default;
 
 void TFrmFindCode::InitForm() {
     TFrmBaseD::InitForm();

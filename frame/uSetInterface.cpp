@@ -72,9 +72,7 @@ TFrmSetInterface::TFrmSetInterface(const QString& moduleCode, const QString& use
     resize(360, 420);
 }
 
-TFrmSetInterface::~TFrmSetInterface() {
-    DBGridEh1->SetDataSource(nullptr);
-}
+TFrmSetInterface::~TFrmSetInterface() = default;
 
 QString TFrmSetInterface::LoadTableCode() {
     return ModuleDetailTableCode(DMData().ADOConnection1(), moduleCode_);

@@ -232,10 +232,6 @@ void TFrmOtherMatZj::BtFindClick() {
     for (QPushButton* b : {BtEdit, BtDelete, BtCheck, BtReCheck}) b->setEnabled(true);
 }
 
-bool TFrmOtherMatZj::ShowReadOnly(const QString& number) {
-    return ShowOneBill(number);
-}
-
 void TFrmOtherMatZj::ShowBill() {
     db::SqlQuery& m = *AdoqBillMast;
     if (!m.active() || m.isEmpty()) return;

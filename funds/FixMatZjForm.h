@@ -48,8 +48,6 @@ class TFrmOtherMatZj : public TFrmBaseOther {
     void SpeedButton3Click();
     // A code typed into a line's Code.
     void CodeChange(db::Field& field, const QString& text);
-    // The read-only showing of another window (the detail query).
-    bool ShowReadOnly(const QString& number);
 
   protected:
     void InitForm() override;

@@ -81,7 +81,6 @@ TFrmSelectFundBill::TFrmSelectFundBill(FundSide side, QWidget* parent)
 }
 
 TFrmSelectFundBill::~TFrmSelectFundBill() {
-    DBGrid1->SetDataSource(nullptr);
     list_->close();
 }
 

@@ -275,9 +275,7 @@ TFrmChangePrice::TFrmChangePrice(QWidget* parent) : TFrmBaseD(parent) {
     resize(980, 540);
 }
 
-TFrmChangePrice::~TFrmChangePrice() {
-    DBGrid1->SetDataSource(nullptr);
-}
+TFrmChangePrice::~TFrmChangePrice() = default;
 
 void TFrmChangePrice::InitForm() {
     TFrmBaseD::InitForm();

@@ -304,7 +304,7 @@ TFrmShowStock::TFrmShowStock(QWidget* parent) : TFrmBaseD(parent) {
     resize(400, 300);
 }
 
-TFrmShowStock::~TFrmShowStock() { DBGrid1->SetDataSource(nullptr); }
+TFrmShowStock::~TFrmShowStock() = default;
 
 void TFrmShowStock::InitForm() {
     TFrmBaseD::InitForm();

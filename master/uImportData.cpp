@@ -289,10 +289,7 @@ TFrmImportData::TFrmImportData(QWidget* parent) : TFrmDlgBase(parent) {
     resize(760, 480);
 }
 
-TFrmImportData::~TFrmImportData() {
-    DBGridData->SetDataSource(nullptr);
-    DBGridField->SetDataSource(nullptr);
-}
+TFrmImportData::~TFrmImportData() = default;
 
 QString TFrmImportData::TemplatePath(const QString& formName, const QString& gridName) {
     // Only letters, digits, '-' and '_' reach the file name.

@@ -227,7 +227,6 @@ TMDIBaseData::TMDIBaseData(QWidget* parent) : TFrmBaseD(parent) {
 }
 
 TMDIBaseData::~TMDIBaseData() {
-    DBGrid1->SetDataSource(nullptr);
     DBGrid1->OnCanOutput = nullptr;
 }
 
@@ -411,7 +410,6 @@ void TMDIBaseData::BtDeleteClick() {
 
 void TMDIBaseData::DBGrid1TitleClick(const QString& fieldName) {
     if (!ADOqData->active() || ADOqData->isEmpty() || fieldName.isEmpty()) return;
-    auto* columns = DBGrid1->Columns();
     if (SortedColumn != fieldName) {
         if (TZdColumn* old = DBGrid1->ColumnByFieldName(SortedColumn))
             old->Title()->SetCaption(withoutSortMark(old->Title()->GetCaption()));
@@ -423,7 +421,6 @@ void TMDIBaseData::DBGrid1TitleClick(const QString& fieldName) {
     const bool ascending = !caption.endsWith(kAscMark);
     ADOqData->setSort(fieldName + (ascending ? QString() : QStringLiteral(" DESC")));
     col->Title()->SetCaption(withoutSortMark(caption) + (ascending ? kAscMark : kDescMark));
-    Q_UNUSED(columns);
 }
 
 void TMDIBaseData::N1Click() {

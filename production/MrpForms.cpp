@@ -370,8 +370,6 @@ TFrmSelectOutOrdermrp::TFrmSelectOutOrdermrp(QWidget* parent)
 }
 
 TFrmSelectOutOrdermrp::~TFrmSelectOutOrdermrp() {
-    DBGrid2->SetDataSource(nullptr);
-    DBGrid1->SetDataSource(nullptr);
     AdoqFindDlt->close();
     AdoqFindDlt->setMasterSource(nullptr);
 }
@@ -443,9 +441,7 @@ TFrmSelectProjmrp::TFrmSelectProjmrp(QWidget* parent)
     resize(760, 480);
 }
 
-TFrmSelectProjmrp::~TFrmSelectProjmrp() {
-    DBGridEh1->SetDataSource(nullptr);
-}
+TFrmSelectProjmrp::~TFrmSelectProjmrp() = default;
 
 void TFrmSelectProjmrp::bt_findClick() {
     PickerFilter f;
@@ -628,9 +624,7 @@ TFrmMRPAlert::TFrmMRPAlert(QWidget* parent) : TFrmBaseD(parent) {
     for (const auto& [b, g] : {std::pair{BtPrint1, DBGridEh1}, std::pair{BtPrint2, DBGridEh2},
                                std::pair{BtPrint3, DBGridEh3}, std::pair{BtPrint, DBGridEh4}}) {
         TDBGridEh* target = g;
-        QPushButton* source = b;
-        connect(b, &QPushButton::clicked, this,
-                [this, target, source] { PrintMenu(target, source); });
+        connect(b, &QPushButton::clicked, this, [this, target] { PrintMenu(target); });
     }
     connect(TV1, &QTreeWidget::itemExpanded, this,
             [this](QTreeWidgetItem* i) { runAction([this, i] { fillTreeNode(i); }); });
@@ -640,7 +634,6 @@ TFrmMRPAlert::TFrmMRPAlert(QWidget* parent) : TFrmBaseD(parent) {
 TFrmMRPAlert::~TFrmMRPAlert() {
     for (TDBGridEh* g : {DBGridEh1, DBGridEh2, DBGridEh3, DBGridEh4}) {
         g->SumList()->OnAggregate = nullptr;
-        g->SetDataSource(nullptr);
     }
 }
 
@@ -1014,9 +1007,8 @@ TFrmBaseD* TFrmMRPAlert::BtProdTaskClick() {
 
 // ---------------------------------------------------------------- printing
 
-void TFrmMRPAlert::PrintMenu(TDBGridEh* grid, QWidget* button) {
+void TFrmMRPAlert::PrintMenu(TDBGridEh* grid) {
     printGrid_ = grid;
-    Q_UNUSED(button);
     PopupMenu2->popup(QCursor::pos());
 }
 

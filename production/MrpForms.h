@@ -234,8 +234,8 @@ class TFrmMRPAlert : public TFrmBaseD {
     void BtCalFormulaClick();
     // "表格列" of the grid of `table` ("MrpGsCalcu", "MrpGsRpt", ...).
     void EditLayout(const QString& table);
-    // "打印" of a tab: its grid becomes the one to print, the menu opens.
-    void PrintMenu(TDBGridEh* grid, QWidget* button);
+    // "打印" of a tab: its grid becomes the one to print, the menu opens at the mouse.
+    void PrintMenu(TDBGridEh* grid);
     void N1Click();     // "打印报表"
     void N4Click();     // "打印预览"
     QString N7Click();  // "导出Excel": the file written (empty: none)

@@ -251,9 +251,7 @@ TFrmGoodsBom::TFrmGoodsBom(QWidget* parent) : TFrmBaseD(parent) {
     resize(860, 560);
 }
 
-TFrmGoodsBom::~TFrmGoodsBom() {
-    DBGrid1->SetDataSource(nullptr);
-}
+TFrmGoodsBom::~TFrmGoodsBom() = default;
 
 void TFrmGoodsBom::InitForm() {
     TFrmBaseD::InitForm();
@@ -468,9 +466,7 @@ TFrmBillGoodsBom::TFrmBillGoodsBom(QWidget* parent) : TFrmBaseD(parent) {
     resize(880, 520);
 }
 
-TFrmBillGoodsBom::~TFrmBillGoodsBom() {
-    DBGrid1->SetDataSource(nullptr);
-}
+TFrmBillGoodsBom::~TFrmBillGoodsBom() = default;
 
 void TFrmBillGoodsBom::InitForm() {
     TFrmBaseD::InitForm();

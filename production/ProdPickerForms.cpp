@@ -213,8 +213,6 @@ TProdPickerBase::TProdPickerBase(Spec spec, QWidget* parent)
 }
 
 TProdPickerBase::~TProdPickerBase() {
-    if (DBGrid2) DBGrid2->SetDataSource(nullptr);
-    DBGrid1->SetDataSource(nullptr);
     if (AdoqFindDlt) {
         AdoqFindDlt->close();
         AdoqFindDlt->setMasterSource(nullptr);

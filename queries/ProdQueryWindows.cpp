@@ -157,12 +157,6 @@ const QList<ProdWindowDef>& ProdWindowDefs() {
     return defs;
 }
 
-const ProdWindowDef* FindProdWindowDef(const QString& formClass) {
-    for (const ProdWindowDef& d : ProdWindowDefs())
-        if (d.formClass == formClass) return &d;
-    return nullptr;
-}
-
 // ---------------------------------------------------------------- the window
 
 TProdQueryWindow::TProdQueryWindow(const ProdWindowDef& def, QWidget* parent)

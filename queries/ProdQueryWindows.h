@@ -48,7 +48,6 @@ struct ProdWindowDef {
 };
 
 const QList<ProdWindowDef>& ProdWindowDefs();
-const ProdWindowDef* FindProdWindowDef(const QString& formClass);
 
 class TProdQueryWindow : public TMDIBaseQuery {
     Q_OBJECT

@@ -378,9 +378,7 @@ TFrmStockfb::TFrmStockfb(QWidget* parent) : TMDIBaseQuery(parent) {
     tableSource_ = std::make_unique<db::DataSource>(TblMain);
 }
 
-TFrmStockfb::~TFrmStockfb() {
-    DBGridEh1->SetDataSource(nullptr);
-}
+TFrmStockfb::~TFrmStockfb() = default;
 
 void TFrmStockfb::InitForm() {
     TMDIBaseQuery::InitForm();

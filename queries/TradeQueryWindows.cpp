@@ -213,12 +213,6 @@ const QList<TradeWindowDef>& TradeWindowDefs() {
     return defs;
 }
 
-const TradeWindowDef* FindTradeWindowDef(const QString& formClass) {
-    for (const TradeWindowDef& s : TradeWindowDefs())
-        if (s.formClass == formClass) return &s;
-    return nullptr;
-}
-
 void OpenTradeDocument(const QString& formClass, const QString& module, const QString& billNo,
                        bool locate) {
     ShowBillDrillDown(formClass, module, billNo, locate);

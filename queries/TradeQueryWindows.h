@@ -52,7 +52,6 @@ struct TradeWindowDef {
 
 // The windows' descriptions, one per registered class name.
 const QList<TradeWindowDef>& TradeWindowDefs();
-const TradeWindowDef* FindTradeWindowDef(const QString& formClass);
 
 class TTradeQueryWindow : public TMDIBaseQuery {
     Q_OBJECT

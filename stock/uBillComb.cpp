@@ -108,9 +108,7 @@ TFrmBillComb::TFrmBillComb(QWidget* parent) : TMDIBaseBill(parent) {
     };
 }
 
-TFrmBillComb::~TFrmBillComb() {
-    if (DBGrid2) DBGrid2->SetDataSource(nullptr);
-}
+TFrmBillComb::~TFrmBillComb() = default;
 
 // ---------------------------------------------------------------- layout
 

@@ -124,9 +124,7 @@ TFrmSelectMixBill::TFrmSelectMixBill(QWidget* parent) : TFrmBaseD(parent) {
     resize(860, 480);
 }
 
-TFrmSelectMixBill::~TFrmSelectMixBill() {
-    dbgrid1->SetDataSource(nullptr);
-}
+TFrmSelectMixBill::~TFrmSelectMixBill() = default;
 
 void TFrmSelectMixBill::InitForm() {
     TFrmBaseD::InitForm();

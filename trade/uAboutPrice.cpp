@@ -56,9 +56,7 @@ TFrmAboutPrice::TFrmAboutPrice(QWidget* parent) : TFrmBaseD(parent) {
     resize(300, 340);
 }
 
-TFrmAboutPrice::~TFrmAboutPrice() {
-    DBGrid1->SetDataSource(nullptr);
-}
+TFrmAboutPrice::~TFrmAboutPrice() = default;
 
 void TFrmAboutPrice::InitForm() {
     TFrmBaseD::InitForm();

@@ -72,9 +72,7 @@ TFrmPayProcBase::TFrmPayProcBase(const Kind& kind, QWidget* parent)
     resize(620, 360);
 }
 
-TFrmPayProcBase::~TFrmPayProcBase() {
-    DBgrid->SetDataSource(nullptr);
-}
+TFrmPayProcBase::~TFrmPayProcBase() = default;
 
 void TFrmPayProcBase::InitForm() {
     TFrmBaseD::InitForm();

@@ -116,8 +116,6 @@ TFrmPickLinesBase::TFrmPickLinesBase(const QString& caption, const TradeStatemen
 }
 
 TFrmPickLinesBase::~TFrmPickLinesBase() {
-    DBGrid2->SetDataSource(nullptr);
-    DBGrid1->SetDataSource(nullptr);
     AdoqFindDlt->close();
     AdoqFindDlt->setMasterSource(nullptr);
 }

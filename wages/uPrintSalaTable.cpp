@@ -164,9 +164,7 @@ TFrmPrintSalaTable::TFrmPrintSalaTable(QWidget* parent) : TFrmBaseD(parent) {
     connect(BtExit, &QPushButton::clicked, this, [this] { closeForm(); });
 }
 
-TFrmPrintSalaTable::~TFrmPrintSalaTable() {
-    DBGridEh1->SetDataSource(nullptr);
-}
+TFrmPrintSalaTable::~TFrmPrintSalaTable() = default;
 
 void TFrmPrintSalaTable::InitForm() {
     TFrmBaseD::InitForm();
@@ -200,8 +198,7 @@ void TFrmPrintSalaTable::InitForm() {
 
 void TFrmPrintSalaTable::Rb1Click() {
     const bool byDept = Rb2->isChecked();
-    const WagePrintQuery pq =
-        BuildWageGridQuery(DMData().ADOConnection1(), TableId, byDept, EditDept->text());
+    const WagePrintQuery pq = BuildWageGridQuery(TableId, byDept, EditDept->text());
     printOpen(*ADOqData, pq);
     for (const QString& f : WageLineAmountColumns())
         if (db::Field* field = ADOqData->findField(f))

@@ -186,9 +186,7 @@ TFrmSalaTableDlt::TFrmSalaTableDlt(QWidget* parent) : TFrmBaseD(parent) {
     };
 }
 
-TFrmSalaTableDlt::~TFrmSalaTableDlt() {
-    DBGrid1->SetDataSource(nullptr);
-}
+TFrmSalaTableDlt::~TFrmSalaTableDlt() = default;
 
 void TFrmSalaTableDlt::InitForm() {
     TFrmBaseD::InitForm();
@@ -530,8 +528,9 @@ void TFrmSalaTableDlt::BtupdateClick() {
     if (rec > 0) ADOqData->setRecNo(rec);
 }
 
-void TFrmSalaTableDlt::buildPrintQuery(bool paySlips) {
-    Q_UNUSED(paySlips);
+// The wage table and the pay slips print the same rows, one per line of the
+// table; only the template (ReportCode) tells them apart.
+void TFrmSalaTableDlt::buildPrintQuery() {
     const WagePrintQuery pq =
         BuildWagePrintQuery(DMData().ADOConnection1(), TableId, false, QString());
     AdoqPrint->close();
@@ -546,7 +545,7 @@ bool TFrmSalaTableDlt::PrintMenuPopup(const QString& code) {
         return false;
     ReportCode = code;
     if (!closed_ && !ToolButton1Click()) return false;
-    buildPrintQuery(code == QStringLiteral("SalaTable1"));
+    buildPrintQuery();
     printPrepared_ = true;
     return true;
 }

@@ -99,7 +99,7 @@ class TFrmSalaTableDlt : public TFrmBaseD {
                     const QVariantList& amounts);
     bool clerkInSheet(const QString& clerkId) const;
     void fillClerk(const QString& clerkId);
-    void buildPrintQuery(bool paySlips);
+    void buildPrintQuery();
 
     std::unique_ptr<db::SqlQuery> data_;
     std::unique_ptr<db::SqlQuery> print_;

@@ -52,9 +52,7 @@ TFrmSelectTableId::TFrmSelectTableId(QWidget* parent) : TFrmBaseD(parent) {
     DBGrid1->OnDblClick = [this](QObject*) { runAction([this] { BtOkClick(); }); };
 }
 
-TFrmSelectTableId::~TFrmSelectTableId() {
-    DBGrid1->SetDataSource(nullptr);
-}
+TFrmSelectTableId::~TFrmSelectTableId() = default;
 
 void TFrmSelectTableId::InitForm() {
     TFrmBaseD::InitForm();

@@ -57,9 +57,7 @@ TFrmSetSalaStru::TFrmSetSalaStru(QWidget* parent) : TFrmBaseD(parent) {
     connect(BitBtn2, &QPushButton::clicked, this, [this] { reject(); });
 }
 
-TFrmSetSalaStru::~TFrmSetSalaStru() {
-    DBGrid1Eh->SetDataSource(nullptr);
-}
+TFrmSetSalaStru::~TFrmSetSalaStru() = default;
 
 void TFrmSetSalaStru::InitForm() {
     TFrmBaseD::InitForm();

@@ -158,11 +158,6 @@ TZdComboBox::TZdComboBox(QWidget* parent) : TZdCustomComboBox(parent) {
     setItemDelegate(new ZdComboItemDelegate(this));
 }
 
-void TZdComboBox::SetImageList(const QList<QIcon>& images) {
-    m_images = images;
-    update();
-}
-
 int TZdComboBox::ItemImageIndex(int item) const {
     const QString entry =
         item >= 0 && item < m_imageIndexes.size() ? m_imageIndexes.at(item) : QStringLiteral("0");

@@ -164,14 +164,6 @@ void TZdCustomDBVGrid::SetTitlesWidth(int value) {
     if (m_options & dgTitles) SetColWidths(0, value);
 }
 
-void TZdCustomDBVGrid::SetScrollBars(TScrollStyle value) {
-    m_scrollBars = value;
-    const bool vertical = value == ssVertical || value == ssBoth;
-    TZdCustomGrid::SetScrollBars(vertical ? ssVertical : ssNone);
-    PlaceRecordBar();
-    UpdateRecordBar();
-}
-
 void TZdCustomDBVGrid::SetSelectedIndex(int value) {
     MoveRow(value + m_fieldOffset);
 }

@@ -96,7 +96,6 @@ class TZdCustomDBVGrid : public TZdCustomDataGrid {
     void SetTitlesWidth(int value);
     // The vertical scroll bar scrolls the field rows; the horizontal one moves through records.
     TScrollStyle ScrollBars() const { return m_scrollBars; }
-    void SetScrollBars(TScrollStyle value);
     QScrollBar* RecordScrollBar() const { return m_hbar; }
     int TitleOffset() const { return m_titleOffset; }
     int FieldOffset() const { return m_fieldOffset; }

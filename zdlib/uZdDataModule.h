@@ -35,7 +35,6 @@ class TdmDatabase {
     // Begins a transaction on the business connection; refused (DbError) while one is open,
     // so that nobody else's work is committed on the way.
     void StartTransaction();
-    void CommitTransaction();
     // Rolls back when a transaction is open.
     void RollbackTransaction();
 };

@@ -63,16 +63,6 @@ void TZdCustomCalendar::SetBeginingOfWeek(Qt::DayOfWeek day) {
     ApplyFormats();
 }
 
-void TZdCustomCalendar::SetWeekEnds(const QList<Qt::DayOfWeek>& days) {
-    m_weekEnds = days;
-    ApplyFormats();
-}
-
-void TZdCustomCalendar::SetColors(const TZdCalendarColors& colors) {
-    m_colors = colors;
-    ApplyFormats();
-}
-
 void TZdCustomCalendar::SetDate(const QDate& date) {
     setSelectedDate(date);
     setCurrentPage(date.year(), date.month());

@@ -46,9 +46,7 @@ class TZdCustomCalendar : public QCalendarWidget {
     void SetOptions(TCalendarOptions options);
     // Saturday and Sunday unless set.
     const QList<Qt::DayOfWeek>& WeekEnds() const { return m_weekEnds; }
-    void SetWeekEnds(const QList<Qt::DayOfWeek>& days);
     const TZdCalendarColors& Colors() const { return m_colors; }
-    void SetColors(const TZdCalendarColors& colors);
 
     QDate Date() const { return selectedDate(); }
     void SetDate(const QDate& date);

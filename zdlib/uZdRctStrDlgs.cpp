@@ -272,7 +272,6 @@ TFrmNewMaterial::TFrmNewMaterial(QWidget* parent)
 }
 
 TFrmNewMaterial::~TFrmNewMaterial() {
-    for (TZdDBVGrid* g : {DBVBase, Base2, dbvPlus}) g->SetDataSource(nullptr);
     delete m_source;
 }
 
@@ -436,9 +435,7 @@ TFrmSelectItemName::TFrmSelectItemName(erp::db::SqlQuery* rows, QWidget* parent)
     dbgrid->OnDblClick = [this](QObject*) { Choose(); };
 }
 
-TFrmSelectItemName::~TFrmSelectItemName() {
-    dbgrid->SetDataSource(nullptr);
-}
+TFrmSelectItemName::~TFrmSelectItemName() = default;
 
 void TFrmSelectItemName::Choose() {
     if (m_rows->active() && !m_rows->isEmpty()) Chosen = m_rows->field(0).asString();

@@ -134,9 +134,7 @@ TFrmIME::TFrmIME(QWidget* parent) : TFrmDlgBase(parent), QryIME(new erp::db::Sql
     connect(EdtIME, &QLineEdit::textChanged, this, [this] { RunQuery(); });
 }
 
-TFrmIME::~TFrmIME() {
-    dbgrid->SetDataSource(nullptr);
-}
+TFrmIME::~TFrmIME() = default;
 
 QString TFrmIME::CodeColumn() const {
     switch (SysControl().ImeMode) {
@@ -381,11 +379,7 @@ TFrmSelect::TFrmSelect(QWidget* control, const QString& action, QWidget* parent)
     connect(EdtFind, &QLineEdit::textChanged, this, [this](const QString& t) { FindText(t); });
 }
 
-TFrmSelect::~TFrmSelect() {
-    dbgCondition->SetDataSource(nullptr);
-    DBGrid->SetDataSource(nullptr);
-    dbvgrid->SetDataSource(nullptr);
-}
+TFrmSelect::~TFrmSelect() = default;
 
 QString TFrmSelect::IniSection() const {
     return QStringLiteral("选择窗口") + m_action;

@@ -8,10 +8,6 @@ TQueryDateDialogHook& zdQueryDateHook() {
     static TQueryDateDialogHook hook;
     return hook;
 }
-TFieldLookupHook& zdFieldLookupHook() {
-    static TFieldLookupHook hook;
-    return hook;
-}
 }  // namespace
 
 void SetQueryDateDialogHook(TQueryDateDialogHook hook) {
@@ -25,10 +21,6 @@ void ShowQueryDateDialog(erp::db::Field* field, QWidget* control) {
         ShowQueryDateDialogFor(field, control);
 }
 
-void SetFieldLookupHook(TFieldLookupHook hook) {
-    zdFieldLookupHook() = std::move(hook);
-}
-
 bool ShowFieldLookup(QWidget* control) {
-    return zdFieldLookupHook() ? zdFieldLookupHook()(control) : ZdFieldLookup(control);
+    return ZdFieldLookup(control);
 }

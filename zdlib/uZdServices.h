@@ -23,6 +23,4 @@ void SetQueryDateDialogHook(TQueryDateDialogHook hook);
 void ShowQueryDateDialog(erp::db::Field* field, QWidget* control);
 
 // The edit-button lookup of the library; false when it did nothing (ordinary datasets).
-using TFieldLookupHook = std::function<bool(QWidget* control)>;
-void SetFieldLookupHook(TFieldLookupHook hook);
 bool ShowFieldLookup(QWidget* control);

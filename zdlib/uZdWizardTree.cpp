@@ -39,23 +39,6 @@ void TZdWizardTree::SetItemIndex(int index) {
     Changed();
 }
 
-#define ZD_SETTER(Name, member, Type)       \
-    void TZdWizardTree::Set##Name(Type v) { \
-        member = v;                         \
-        Changed();                          \
-    }
-ZD_SETTER(BoxColor, m_boxColor, const QColor&)
-ZD_SETTER(SelectedBoxColor, m_selectedBoxColor, const QColor&)
-ZD_SETTER(LineColor, m_lineColor, const QColor&)
-ZD_SETTER(Color, m_color, const QColor&)
-ZD_SETTER(BoxWidth, m_boxWidth, int)
-ZD_SETTER(BoxHeight, m_boxHeight, int)
-ZD_SETTER(HorizontalSpace, m_hSpace, int)
-ZD_SETTER(VerticalSpace, m_vSpace, int)
-ZD_SETTER(LeftMargin, m_leftMargin, int)
-ZD_SETTER(TopMargin, m_topMargin, int)
-#undef ZD_SETTER
-
 int TZdWizardTree::StepLeft(int i) const {
     const bool outer = i == 0 || i == m_items.size() - 1;
     return outer ? m_leftMargin + m_hSpace : m_leftMargin + m_boxWidth + 2 * m_hSpace;
@@ -69,10 +52,6 @@ QRect TZdWizardTree::BoxRect(int i) const {
     if (i < 0 || i >= m_items.size()) return {};
     return QRect(QPoint(StepLeft(i), StepTop(i)),
                  QPoint(StepLeft(i) + m_boxWidth, StepTop(i) + m_boxHeight));
-}
-
-QRect TZdWizardTree::HitRect(int i) const {
-    return i >= 0 && i < m_hitRects.size() ? m_hitRects.at(i) : QRect();
 }
 
 int TZdWizardTree::StepAt(const QPoint& p) {

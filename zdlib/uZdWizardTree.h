@@ -23,30 +23,19 @@ class TZdWizardTree : public QFrame {
     void SetItemIndex(int index);
 
     QColor BoxColor() const { return m_boxColor; }
-    void SetBoxColor(const QColor& c);
     QColor SelectedBoxColor() const { return m_selectedBoxColor; }
-    void SetSelectedBoxColor(const QColor& c);
     QColor LineColor() const { return m_lineColor; }
-    void SetLineColor(const QColor& c);
     QColor Color() const { return m_color; }
-    void SetColor(const QColor& c);
 
     int BoxWidth() const { return m_boxWidth; }
-    void SetBoxWidth(int v);
     int BoxHeight() const { return m_boxHeight; }
-    void SetBoxHeight(int v);
     int HorizontalSpace() const { return m_hSpace; }
-    void SetHorizontalSpace(int v);
     int VerticalSpace() const { return m_vSpace; }
-    void SetVerticalSpace(int v);
     int LeftMargin() const { return m_leftMargin; }
-    void SetLeftMargin(int v);
     int TopMargin() const { return m_topMargin; }
-    void SetTopMargin(int v);
 
     // The step's box and the rectangle a click hits (as of the last paint).
     QRect BoxRect(int index) const;
-    QRect HitRect(int index) const;  // as of the last paint or hit test
     // The step under a point, -1 for none.
     int StepAt(const QPoint& p);
     // What a click at the point does.

@@ -130,6 +130,9 @@ void carryOpenings(db::Connection& from, db::Connection& to, int year, int price
 
 }  // namespace
 
+DatabaseNameTaken::DatabaseNameTaken()
+    : Refusal(QStringLiteral("冲突,请修改数据库名!"), QStringLiteral("EditDbName")) {}
+
 int CheckYearClose(server::AccountServer& server, db::Connection& closed,
                    const YearCloseRequest& r) {
     const QString yearText = r.yearText.trimmed();
@@ -161,8 +164,7 @@ int CheckYearClose(server::AccountServer& server, db::Connection& closed,
         server.catalogue()
             .scalar(QStringLiteral("SELECT 1 FROM AcctSetJ WHERE LOWER(DBName) = LOWER(?)"), {db})
             .isValid();
-    if (catalogued || server.databaseExists(db))
-        throw Refusal(QStringLiteral("冲突,请修改数据库名!"), QStringLiteral("EditDbName"));
+    if (catalogued || server.databaseExists(db)) throw DatabaseNameTaken();
     return year;
 }
 

@@ -28,6 +28,7 @@
 #include <QString>
 
 #include "admin/core/MonthClose.h"
+#include "platform/Refusal.h"
 
 namespace erp::db {
 class Connection;
@@ -44,6 +45,13 @@ struct YearCloseRequest {
     QString acctName;    // the new account set's name
     QDate registerDate;  // the catalogue row's date
     int priceDecimals = 2;
+};
+
+// The new database's name is already catalogued or on the server. The window
+// shows this refusal as a plain message box, the others as information.
+class DatabaseNameTaken : public Refusal {
+  public:
+    DatabaseNameTaken();
 };
 
 // The checks of the request against the closed account set and the server;

@@ -152,13 +152,17 @@ DataSet::~DataSet() {
     masterLink_.reset();
     const bool wasActive = active();
     state_ = DataSetState::Inactive;
-    const auto sources = sources_;
-    for (DataSource* s : sources) {
+    // Each source lets go of this dataset before its links hear of it, taken
+    // one at a time: a link's handler may destroy or re-point another source.
+    while (!sources_.empty()) {
+        DataSource* s = sources_.back();
+        sources_.pop_back();
         s->dataSet_ = nullptr;
         const auto links = s->links_;
-        for (DataLink* l : links) l->syncActive();
+        for (DataLink* l : links)
+            if (std::find(s->links_.begin(), s->links_.end(), l) != s->links_.end())
+                l->syncActive();
     }
-    sources_.clear();
     (void)wasActive;
 }
 
@@ -1372,17 +1376,23 @@ std::unique_ptr<QIODevice> DataSet::createBlobStream(Field& field, BlobMode mode
 
 // ---------------------------------------------------------------- DataSource
 
+// Neither end of a source needs to be let go of by hand: a dataset that dies
+// first detaches its sources, a source that dies first detaches its links, and
+// the links (grids, bound edits) then show nothing until they get another one.
+
 DataSource::DataSource(DataSet* dataSet) {
     setDataSet(dataSet);
 }
 
 DataSource::~DataSource() {
-    const auto links = links_;
-    for (DataLink* l : links) {
+    // Each link (a grid, a bound edit) lets go of this source before it hears
+    // of it, one at a time: its handler may destroy or re-point another link.
+    while (!links_.empty()) {
+        DataLink* l = links_.back();
+        links_.pop_back();
         l->source_ = nullptr;
         l->syncActive();
     }
-    links_.clear();
     if (dataSet_) {
         auto& v = dataSet_->sources_;
         v.erase(std::remove(v.begin(), v.end(), this), v.end());

@@ -208,10 +208,6 @@ void CombPosting::ReverseLine(DataSet& storedInLine) {
     reverse(storedInLine, true);
 }
 
-void CombPosting::ReverseOutLine(DataSet& storedOutLine) {
-    reverse(storedOutLine, false);
-}
-
 void CombPosting::reverse(DataSet& stored, bool in) {
     const QString goods = LineText(stored, "GoodsId");
     const QString storage = LineText(stored, "StorageNo");

@@ -98,8 +98,6 @@ class CombPosting {
     void BeforeDeleteBill(const QString& billNo);
     // Takes back one stored taken-in line (the delete; the modification).
     void ReverseLine(db::DataSet& storedInLine);
-    // Takes back one stored given-out line.
-    void ReverseOutLine(db::DataSet& storedOutLine);
 
   private:
     BillStore& outStore();

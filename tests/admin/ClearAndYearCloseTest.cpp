@@ -373,9 +373,10 @@ TEST_P(YearCloseTest, OpensTheNewYearAtTheBalancesOfDecemberThirtyFirst) {
     // The closed set is only read.
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GoodsIn")), 3);
 
-    // The same name again is a conflict.
+    // The same name again is a conflict, told apart by its type.
     EXPECT_EQ(refusalOf([&] { admin::CloseYear(*server_, conn(), request(db)); }),
               QStringLiteral("冲突,请修改数据库名!"));
+    EXPECT_THROW(admin::CloseYear(*server_, conn(), request(db)), admin::DatabaseNameTaken);
 }
 
 TEST_P(YearCloseTest, RefusalsComeFirstAndAFailedStepLeavesNoAccountSet) {
@@ -458,6 +459,7 @@ TEST_P(YearCloseTest, DialogsRunAtOnceAndTellTheOutcome) {
     again.EditAccount->setFocus();
     again.BitBtn1->click();
     EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("冲突,请修改数据库名!"));
+    EXPECT_EQ(dialogs.shown().back().title, QString());  // a plain box, not an information
     EXPECT_TRUE(again.isVisible());
     EXPECT_EQ(again.focusWidget(), again.EditDbName);
     EXPECT_EQ(catalogued(db), 1);

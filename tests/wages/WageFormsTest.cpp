@@ -296,6 +296,9 @@ TEST_P(WageFormsTest, ANewTableIsFilledFromPieceWorkEditedAndSaved) {
     entry.BtPrint1->click();
     entry.PopupMenu2->hide();
     EXPECT_EQ(entry.ReportCode, QStringLiteral("SalaTable1"));
+    // The pay slips print the wage table's rows: one per line, by employee.
+    EXPECT_EQ(entry.AdoqPrint->recordCount(), 3);
+    EXPECT_TRUE(entry.AdoqPrint->findField(QStringLiteral("员工姓名")));
     EXPECT_DOUBLE_EQ(
         amount(QStringLiteral("SELECT SalaPiece FROM SalaTableDlt WHERE ClerkId = '001'")), 30);
     ASSERT_TRUE(q.locate(QStringLiteral("ClerkId"), QStringLiteral("001")));

@@ -317,4 +317,73 @@ TEST(ZdLineGrid, FootersFollowTheEditedLineOnlyWhereItsSumsChange) {
     EXPECT_EQ(sums.SumCollection()[2].SumValue.toInt(), 2);
 }
 
+// A window's grid may outlive the dataset and the data source it shows (they
+// are the window's members, the grid its child): whichever dies first lets go
+// of the grid, the grid shows nothing, takes keys and paints without reading
+// what is gone, and shows the next dataset it is given.
+TEST(ZdLineGrid, AGridOutlivesItsDatasetAndItsDataSource) {
+    const auto table = [](double first) {
+        auto t = std::make_unique<erp::zdlib::TZdMemTable>();
+        t->fieldDefs().add("GoodsId", FieldType::String, 10);
+        t->fieldDefs().add("Quantity", FieldType::Float);
+        t->open();
+        t->appendRecord({"P01", first});
+        t->appendRecord({"P02", 1.0});
+        t->first();
+        return t;
+    };
+    for (const bool datasetFirst : {true, false}) {
+        SCOPED_TRACE(datasetFirst ? "the dataset dies first" : "the data source dies first");
+        auto t = table(2.0);
+        auto src = std::make_unique<DataSource>(t.get());
+        QWidget form;
+        auto* lay = new QVBoxLayout(&form);
+        auto* g = new TDBGridEh(&form);
+        lay->addWidget(g);
+        g->SetDataSource(src.get());
+        g->SetFooterRowCount(1);
+        g->BeginLayout();
+        g->AddColumn("GoodsId", QStringLiteral("编号"), 70);
+        TZdColumn* qty = g->AddColumn("Quantity", QStringLiteral("数量"), 80);
+        g->EndLayout();
+        g->SetFooterSum(qty);
+        g->SetSumListActive(true);
+        form.resize(400, 200);
+        form.show();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        g->setFocus();
+        const auto focused = [g] {
+            return QApplication::focusWidget() ? QApplication::focusWidget() : g;
+        };
+        // a row selected and a quantity being typed when the data goes
+        g->SelectedRows()->SetCurrentRowSelected(true);
+        g->SetSelectedIndex(1);
+        QTest::keyClick(g, Qt::Key_F2);
+        QTest::keyClicks(focused(), "7");
+        QApplication::processEvents();
+        EXPECT_EQ(g->FooterText(qty), "3");
+        if (datasetFirst)
+            t.reset();
+        else
+            src.reset();
+        EXPECT_EQ(g->DataSet(), nullptr);
+        EXPECT_EQ(g->SelectedRows()->Count(), 0);
+        EXPECT_EQ(g->FooterText(qty), "0");
+        for (int key : {Qt::Key_Down, Qt::Key_F2, Qt::Key_Escape, Qt::Key_Up})
+            QTest::keyClick(focused(), Qt::Key(key));
+        EXPECT_FALSE(g->grab().isNull());
+        src.reset();
+        t.reset();
+        // the next dataset shows as any other
+        auto next = table(5.0);
+        DataSource nextSrc(next.get());
+        g->SetDataSource(&nextSrc);
+        EXPECT_EQ(g->FooterText(qty), "6");
+        EXPECT_EQ(g->Columns()->GetColumn(0)->GetField()->asString(), QStringLiteral("P01"));
+        EXPECT_FALSE(g->grab().isNull());
+        g->SetDataSource(nullptr);
+    }
+}
+
 }  // namespace dbgridsqltest

@@ -442,9 +442,8 @@ WagePrintQuery BuildWagePrintQuery(db::Connection& conn, const QString& tableId,
     return out;
 }
 
-WagePrintQuery BuildWageGridQuery(db::Connection& conn, const QString& tableId, bool byDepartment,
+WagePrintQuery BuildWageGridQuery(const QString& tableId, bool byDepartment,
                                   const QString& department) {
-    Q_UNUSED(conn);
     WagePrintQuery out;
     out.fields << QStringLiteral("cTableId") << QStringLiteral("ClerkId")
                << QStringLiteral("ClerkName") << QStringLiteral("Department");

@@ -171,7 +171,7 @@ WagePrintQuery BuildWagePrintQuery(db::Connection& conn, const QString& tableId,
 // The grid rows of the print window: by employee every line of the table with
 // the staff name and department; by department the sums of the 25 amounts per
 // department (ClerkId and ClerkName empty).
-WagePrintQuery BuildWageGridQuery(db::Connection& conn, const QString& tableId, bool byDepartment,
+WagePrintQuery BuildWageGridQuery(const QString& tableId, bool byDepartment,
                                   const QString& department);
 
 // ---- piece work

@@ -82,10 +82,6 @@ void TZdDate::SetYMD(int year, int month, int day) {
     SetDate(QDate(year, month, day));
 }
 
-void TZdDate::SetYear(int year) {
-    if (year != year_) SetYMD(year, month_, day_);
-}
-
 void TZdDate::SetMonth(int month) {
     if (month != month_) SetYMD(year_, month, day_);
 }
@@ -115,11 +111,6 @@ void TZdDate::IncDate(int days, int months, int years, bool overflow) {
         d = std::min(d, DaysInMonth(y, m));
     }
     SetDate(QDate(y, m, d));
-}
-
-void TZdDate::AddDays(int days) {
-    const QDate d = AsDate();
-    if (d.isValid()) SetDate(d.addDays(days));
 }
 
 void TZdDate::Changed() {

@@ -33,7 +33,6 @@ class TZdDate {
     // Month 0 is December of the year before, month 13 January of the year after; a day beyond
     // the month's length is its last day.
     void SetYMD(int year, int month, int day);
-    void SetYear(int year);
     virtual void SetMonth(int month);
 
     // Adds months (whole years carried), years, then days. A day at 0 or below steps back into
@@ -48,7 +47,6 @@ class TZdDate {
     virtual void NextMonth() { IncDate(0, 1, 0, false); }
     void PrevYear() { IncDate(0, 0, -1, false); }
     void NextYear() { IncDate(0, 0, 1, false); }
-    void AddDays(int days);
 
     static int DaysInMonth(int year, int month);
     int DaysInMonth() const { return DaysInMonth(year_, month_); }

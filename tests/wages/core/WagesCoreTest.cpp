@@ -378,8 +378,7 @@ TEST_P(WagesCoreTest, PrintStatementsKeepFixedNamesAndHandTheTitlesOver) {
             got << d.record().value(QStringLiteral("部门")).toString() + QLatin1Char(' ') +
                        QString::number(d.record().value(QStringLiteral("GzT1")).toDouble());
         EXPECT_EQ(got, c.expected) << c.department.toStdString();
-        const WagePrintQuery grid =
-            BuildWageGridQuery(conn(), QStringLiteral("三月"), true, c.department);
+        const WagePrintQuery grid = BuildWageGridQuery(QStringLiteral("三月"), true, c.department);
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM (") + grid.sql + QStringLiteral(") g"),
                         grid.params),
                   c.expected.size());
