@@ -56,8 +56,9 @@ QString configDir() {
     return QDir::cleanPath(dir);
 }
 
-QString conSqlIni() { return baseDir() + QStringLiteral("/ConSQL.ini"); }
-QString dataDir() { return ensuredDir(baseDir() + QStringLiteral("/Data")); }
+QString conSqlIni() {
+    return baseDir() + QStringLiteral("/ConSQL.ini");
+}
 QString backupDir() { return ensuredDir(baseDir() + QStringLiteral("/Backup")); }
 QString reportDir() { return ensuredDir(baseDir() + QStringLiteral("/report")); }
 

@@ -15,7 +15,6 @@ QString baseDir();    // beside the executable (see above); created when missing
 QString configDir();  // the user's own configuration folder (~/.config/lantuo), mode 0700
 
 QString conSqlIni();      // baseDir/ConSQL.ini
-QString dataDir();        // baseDir/Data (account-set files of the embedded engine)
 QString backupDir();      // baseDir/Backup
 QString reportDir();      // baseDir/report
 QString workTableDb();    // the workstation user's work-table database

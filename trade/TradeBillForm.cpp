@@ -699,10 +699,6 @@ double TTradeBillForm::editValue(const QLineEdit* edit) {
     return ok ? v : 0;
 }
 
-double TTradeBillForm::payAmount() const {
-    return editValue(EditPay);
-}
-
 // ---------------------------------------------------------------- showing and printing
 
 void TTradeBillForm::ShowBill() {
@@ -856,10 +852,10 @@ void TTradeBillForm::SpeedButton4Click() {
 
 void TTradeBillForm::showPartnerBalance(const QString& code, const QString& text) {
     if (!EditNotpay) return;
-    showOwed(code, text, PartnerOwed(DMData().ADOConnection1(), kind(), code, text));
+    showOwed(PartnerOwed(DMData().ADOConnection1(), kind(), code, text));
 }
 
-void TTradeBillForm::showOwed(const QString& code, const QString& text, double owed) {
+void TTradeBillForm::showOwed(double owed) {
     // An order keeps its caption and shows the figure as it is; the receipt
     // and the issue name a negative balance a prepayment.
     if (!isPosting()) {

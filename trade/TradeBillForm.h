@@ -199,8 +199,6 @@ class TTradeBillForm : public TMDIBaseBill {
         h.OriginalNo = EditOriginal->text().trimmed();
         h.Department = EditDept->text().trimmed();
     }
-    // The pay (or receive) amount; an empty edit is 0.
-    double payAmount() const;
     // A number edit's value (empty or unreadable: 0).
     static double editValue(const QLineEdit* edit);
 
@@ -281,7 +279,7 @@ class TTradeBillForm : public TMDIBaseBill {
     void buildTools();
     void setLookupResult(TMyEdit* edit, const QString& id, const QString& name);
     void showPartnerBalance(const QString& code, const QString& text);
-    void showOwed(const QString& code, const QString& text, double owed);
+    void showOwed(double owed);
     TradeDoc doc_;
     Side side_;
     SideTexts texts_;

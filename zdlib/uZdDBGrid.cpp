@@ -221,12 +221,6 @@ void TBookmarkList::Clear() {
     m_grid->InvalidateGrid();
 }
 
-bool TBookmarkList::CurrentRowSelected() const {
-    erp::db::DataSet* ds = m_grid->DataSet();
-    if (!ds || !ds->active()) throw erp::db::DataSetError(QString::fromLatin1(SDataSetClosed));
-    return Find(ds->bookmark());
-}
-
 void TBookmarkList::SetCurrentRowSelected(bool value) {
     erp::db::DataSet* ds = m_grid->DataSet();
     if (!ds || !ds->active()) throw erp::db::DataSetError(QString::fromLatin1(SDataSetClosed));
@@ -857,11 +851,6 @@ void TZdCustomDataGrid::SetReadOnly(bool value) {
     m_readOnly = value;
     if (value) HideEditor();
     LayoutChanged();
-}
-
-void TZdCustomDataGrid::SetTitleFont(const QFont& value) {
-    m_titleFont = value;
-    if (m_options & dgTitles) LayoutChanged();
 }
 
 void TZdCustomDataGrid::BeginLayout() {
@@ -2061,10 +2050,6 @@ void TZdCustomDBGrid::DeleteRecords(bool fromLast) {
     RunDelete(fromLast);
 }
 
-void TZdCustomDBGrid::ForEachRecord(const std::function<void()>& visit) {
-    if (erp::db::DataSet* ds = DataSet()) ZdForEachRecord(*ds, visit);
-}
-
 // =============================================================================================
 // the locate edit
 // =============================================================================================
@@ -2142,11 +2127,6 @@ void TZdCustomDBGrid::CloseFindEdit(bool keep) {
 // =============================================================================================
 // mouse
 // =============================================================================================
-
-int TZdCustomDBGrid::DataColAt(int x) const {
-    const TGridCoord c = MouseCoord(x, std::max(0, RowHeights(0) / 2));
-    return c.X < 0 ? -1 : c.X - m_indicatorOffset;
-}
 
 TGridSizingState TZdCustomDBGrid::CalcSizingState(int x, int y, TGridDrawInfo& info) {
     return TZdCustomGrid::CalcSizingState(x, y, info);

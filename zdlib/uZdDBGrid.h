@@ -127,7 +127,6 @@ public:
     void Clear();
     int Count() const { return int(m_items.size()); }
     bool Find(const erp::db::Bookmark& bm) const { return m_set.contains(bm.id); }
-    bool CurrentRowSelected() const;
     void SetCurrentRowSelected(bool value);
     void Toggle(const erp::db::Bookmark& bm);
     void Insert(const erp::db::Bookmark& bm);
@@ -265,7 +264,6 @@ public:
     bool ReadOnly() const { return m_readOnly; }
     void SetReadOnly(bool value);
     QFont TitleFont() const { return m_titleFont; }
-    void SetTitleFont(const QFont& value);
     bool DefaultDrawing() const { return m_dbDefaultDrawing; }
     void SetDefaultDrawing(bool value) { m_dbDefaultDrawing = value; }
     // Whether the captions of the columns (rows) are shown: a column's default width makes room
@@ -432,8 +430,6 @@ class TZdCustomDBGrid : public TZdCustomDataGrid {
     // Opens the locate edit over the current column's title.
     void ShowFindEdit();
     void CloseFindEdit(bool keep);
-    // Walks every record with the controls disabled and comes back to the user's record.
-    void ForEachRecord(const std::function<void()>& visit);
     // The key handling of the grid (also used by the editor and the locate edit).
     void KeyDown(int& key, Qt::KeyboardModifiers shift) override;
 
@@ -480,8 +476,6 @@ protected:
 
     // Pixels reserved below the rows (footer rows of the query grid).
     virtual int FooterHeight() const { return 0; }
-    // The column under a client x (data column index), -1 when none.
-    int DataColAt(int x) const;
     void UpdateRowCount();
     void UpdateScrollBar();
     void UpdateActive();

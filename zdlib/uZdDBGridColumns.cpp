@@ -186,10 +186,6 @@ void TZdColumn::SetIndex(int value) {
     if (m_collection) m_collection->Move(Index(), value);
 }
 
-QString TZdColumn::DisplayName() const {
-    return m_fieldName.isEmpty() ? QStringLiteral("TZdColumn") : m_fieldName;
-}
-
 void TZdColumn::Changed(bool all) {
     if (m_collection) m_collection->Update(all ? nullptr : this);
 }
@@ -376,19 +372,11 @@ void TZdColumn::SetReadOnly(bool value) {
     Changed();
 }
 
-int TZdColumn::ImeMode() const {
-    return m_imeMode;
-}
-
 void TZdColumn::SetImeMode(int value) {
     if (!(m_assigned & cvImeMode) && value == m_imeMode) return;
     m_imeMode = value;
     m_assigned |= cvImeMode;
     Changed();
-}
-
-QString TZdColumn::ImeName() const {
-    return m_imeName;
 }
 
 void TZdColumn::SetImeName(const QString& value) {
@@ -419,12 +407,6 @@ void TZdColumn::SetButtonStyle(TZdColumnButtonStyle value) {
 void TZdColumn::SetVisible(bool value) {
     if (value == m_visible) return;
     m_visible = value;
-    Changed(true);
-}
-
-void TZdColumn::SetExpanded(bool value) {
-    if (value == m_expanded) return;
-    m_expanded = value;
     Changed(true);
 }
 
@@ -628,24 +610,6 @@ THeadTreeNode* THeadTreeNode::Group(THeadTreeNode* first, THeadTreeNode* last, c
     for (THeadTreeNode* n : run) w += n->Width;
     g->Width = w + int(run.size() - 1) * lineWidth;
     return g;
-}
-
-QStringList ZdTitleLevels(const QString& caption) {
-    QStringList out;
-    int i = 0;
-    while (i < caption.size() && caption.at(i) == QLatin1Char('_')) ++i;
-    QString cur;
-    for (; i < caption.size(); ++i) {
-        if (caption.at(i) == QLatin1Char('_')) {
-            out << cur;
-            cur.clear();
-            while (i + 1 < caption.size() && caption.at(i + 1) == QLatin1Char('_')) ++i;
-        } else {
-            cur += caption.at(i);
-        }
-    }
-    out << cur;
-    return out;
 }
 
 namespace {

@@ -106,7 +106,6 @@ class TZdColumn {
     TZdCustomDataGrid* GetGrid() const;
     int Index() const;
     virtual void SetIndex(int value);
-    QString DisplayName() const;
     virtual void Assign(const TZdColumn& source);
 
     // ---- field binding
@@ -129,9 +128,7 @@ class TZdColumn {
     virtual void SetAlignment(TAlignment value);
     bool GetReadOnly() const;
     virtual void SetReadOnly(bool value);
-    int ImeMode() const;
     virtual void SetImeMode(int value);
-    QString ImeName() const;
     virtual void SetImeName(const QString& value);
 
     // ---- plain properties
@@ -146,7 +143,6 @@ class TZdColumn {
     bool GetVisible() const { return m_visible; }
     void SetVisible(bool value);
     bool Expanded() const { return m_expanded; }
-    void SetExpanded(bool value);
     bool TabStop = true;
     bool FixedColumns = false;
     bool IMEControl = false;
@@ -269,9 +265,6 @@ class THeadTreeNode {
     THeadTreeNode* Group(THeadTreeNode* first, THeadTreeNode* last, const QString& text,
                          int lineWidth);
 };
-
-// The levels of a caption: the runs between underscores ("_"), leading underscores skipped.
-QStringList ZdTitleLevels(const QString& caption);
 
 // Builds the tree under the root from the visible columns' captions and widths (in order) and
 // returns the leaves, one per caption. Heights come from the font (word-wrapped texts).

@@ -91,11 +91,6 @@ void TZdEditButton::SetHint(const QString& hint) {
     m_owner->ButtonChanged();
 }
 
-void TZdEditButton::SetShowHint(bool show) {
-    m_showHint = show;
-    m_owner->ButtonChanged();
-}
-
 void TZdEditButton::SetVisible(bool visible) {
     m_visible = visible;
     m_owner->ButtonChanged();
@@ -106,22 +101,6 @@ void TZdEditButton::SetVisible(bool visible) {
 TZdCustomEdit::TZdCustomEdit(QWidget* parent) : QLineEdit(parent) {
     setFont(QFont(QStringLiteral("Times New Roman"), 9));
     m_normalColor = palette().color(QPalette::Base);
-}
-
-void TZdCustomEdit::SetBorderStyle(TGridBorderStyle style) {
-    m_borderStyle = style;
-    setFrame(style == bsSingle);
-    // Without the border the text keeps clear of the frame lines.
-    if (style == bsSingle)
-        setTextMargins(0, 0, 0, 0);
-    else
-        setTextMargins(2, 3, 1, 0);
-    update();
-}
-
-void TZdCustomEdit::SetFrameStyle(TFrameStyle style) {
-    m_frameStyle = style;
-    update();
 }
 
 void TZdCustomEdit::SetLineColor(const QColor& colour) {
@@ -143,10 +122,6 @@ void TZdCustomEdit::SetColor(const QColor& colour) {
 bool TZdCustomEdit::IsValidChar(QChar c) const {
     if (c == QChar(13) || c == QChar(27)) return false;
     return ValidChars.isEmpty() || ValidChars.contains(c);
-}
-
-TZdIMEPad* TZdCustomEdit::SharedImePad() {
-    return g_imePad;
 }
 
 bool TZdCustomEdit::EditKeyDown(QKeyEvent* e) {

@@ -34,7 +34,6 @@ class TZdEditButton {
     const QString& Hint() const { return m_hint; }
     void SetHint(const QString& hint);
     bool ShowHint() const { return m_showHint; }
-    void SetShowHint(bool show);
     bool Visible() const { return m_visible; }
     void SetVisible(bool visible);
     // The hot key: the numeric keypad's plus.
@@ -53,9 +52,7 @@ class TZdCustomEdit : public QLineEdit {
     explicit TZdCustomEdit(QWidget* parent = nullptr);
 
     TGridBorderStyle BorderStyle() const { return m_borderStyle; }
-    void SetBorderStyle(TGridBorderStyle style);
     TFrameStyle FrameStyle() const { return m_frameStyle; }
-    void SetFrameStyle(TFrameStyle style);
     QColor LineColor() const { return m_lineColor; }
     void SetLineColor(const QColor& colour);
     // When not empty, the only characters that may be typed.
@@ -75,9 +72,6 @@ class TZdCustomEdit : public QLineEdit {
 
     virtual bool CanEdit() const { return !isReadOnly(); }
     virtual bool IsValidChar(QChar c) const;
-
-    // The candidate pad shared by the edits while one exists.
-    static TZdIMEPad* SharedImePad();
 
   protected:
     void keyPressEvent(QKeyEvent* e) override;

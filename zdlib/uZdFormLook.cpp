@@ -146,19 +146,6 @@ void BroadcastToParent(QWidget* control, int message, qintptr value) {
     }
 }
 
-QFontMetrics GetFontMetrics(const QFont& font) {
-    return QFontMetrics(font);
-}
-
-int FontLineHeight(const QFont& font) {
-    const int h = QFontMetrics(font).height();
-    return int(std::nearbyint(h + h / 8.0));
-}
-
-int FontAverageCharWidth(const QFont& font) {
-    return QFontMetrics(font).averageCharWidth();
-}
-
 int DbcsTextWidth(const QFontMetrics& fm, const QString& text) {
     int w = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {

@@ -53,10 +53,5 @@ inline constexpr int kZdMouseLeaveMessage = 0x0400 + 104;
 // Sends the message to every control of the control's parent (the control among them).
 void BroadcastToParent(QWidget* control, int message, qintptr value);
 
-// Measures.
-QFontMetrics GetFontMetrics(const QFont& font);
-// The font's height plus one eighth of it, rounded to the nearest integer (halves to even).
-int FontLineHeight(const QFont& font);
-int FontAverageCharWidth(const QFont& font);
 // The width of the text, character by character.
 int DbcsTextWidth(const QFontMetrics& metrics, const QString& text);

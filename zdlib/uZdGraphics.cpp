@@ -73,12 +73,3 @@ void StretchDrawTransparent(QPainter& p, const QImage& bitmap, const QColor& tra
     }
     p.drawImage(dst, img);
 }
-
-void DrawBitmapRect(QPainter& p, const QImage& bitmap, const QColor& transparent,
-                    const QRect& source, const QPoint& at, const QSize& size) {
-    StretchDrawTransparent(p, bitmap, transparent, source, QRect(at, size));
-}
-
-void DrawTextRect(QPainter& p, const QString& text, int flags, const QRect& rect) {
-    p.drawText(rect, flags, text);
-}

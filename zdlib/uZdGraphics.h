@@ -37,8 +37,3 @@ void DrawButtonFace(QPainter& canvas, const QRect& rect, bool down);
 // pixel; a monochrome bitmap always leaves its white out.
 void StretchDrawTransparent(QPainter& canvas, const QImage& bitmap, const QColor& transparent,
                             const QRect& source, const QRect& dest);
-// The same with the destination as a point and a size.
-void DrawBitmapRect(QPainter& canvas, const QImage& bitmap, const QColor& transparent,
-                    const QRect& source, const QPoint& at, const QSize& size);
-// Draws the text in the rectangle with Qt's alignment and text flags.
-void DrawTextRect(QPainter& canvas, const QString& text, int flags, const QRect& rect);

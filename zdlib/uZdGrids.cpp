@@ -414,13 +414,6 @@ QSize TZdCustomGrid::sizeHint() const {
     return {5 * 64, 5 * 30};
 }
 
-void TZdCustomGrid::SetBorderStyle(TGridBorderStyle value) {
-    if (value == m_borderStyle) return;
-    m_borderStyle = value;
-    setFrameStyle(value == bsSingle ? (QFrame::StyledPanel | QFrame::Sunken) : QFrame::NoFrame);
-    UpdateScrollRange();
-}
-
 void TZdCustomGrid::SetColor(const QColor& value) {
     if (value == m_color) return;
     m_color = value;
@@ -1317,12 +1310,6 @@ void TZdCustomGrid::TimedScroll(bool left, bool right, bool up, bool down) {
 
 TGridSizingState TZdCustomGrid::CalcSizingState(int x, int y, TGridDrawInfo& info) {
     return m_m.CalcSizingState(x, y, info, m_m.Options);
-}
-
-bool TZdCustomGrid::Sizing(int x, int y) {
-    if (m_gridState != gsNormal) return true;
-    TGridDrawInfo info = CalcDrawInfo();
-    return CalcSizingState(x, y, info).State != gsNormal;
 }
 
 // =============================================================================================

@@ -92,7 +92,6 @@ class TZdCustomGrid : public QAbstractScrollArea {
 
     // ---- properties shown on every grid
     TGridBorderStyle BorderStyle() const { return m_borderStyle; }
-    void SetBorderStyle(TGridBorderStyle value);
     QColor Color() const { return m_color; }
     void SetColor(const QColor& value);
     QColor FixedColor() const { return m_fixedColor; }
@@ -258,7 +257,6 @@ class TZdCustomGrid : public QAbstractScrollArea {
     void UpdateText();
     void CancelMode();
     bool IsActiveControl() const;
-    bool Sizing(int x, int y);
     void UpdateDesigner() {}  // no form designer in this system
 
     TGridState GridState() const { return m_gridState; }

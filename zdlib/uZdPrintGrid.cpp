@@ -268,19 +268,8 @@ void TPGPage::SetLength(double mm) {
     if (m_paperSize == 27) m_length = mm;
 }
 
-QString TZdPrintGrid::ColumnsLayoutHint() {
-    return QStringLiteral(
-        "ColumnsLayout属性主要用于手工设置字段的显示顺序和宽度\r格式为：字段名,显示宽度 "
-        ";如果定义此值，则打印时将按照此顺序和宽度打印\r如果不定义，则按DBGird实际显示,"
-        "动态设置字段顺序和宽度");
-}
-
 erp::db::DataSet* TZdPrintGrid::printDataSet() const {
     return DBGrid ? DBGrid->DataSet() : DataSet;
-}
-
-bool TZdPrintGrid::Busy() {
-    return printBusy;
 }
 
 std::vector<TZdPrintGrid::PrintColumn> TZdPrintGrid::PrintColumns() const {

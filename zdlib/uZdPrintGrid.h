@@ -141,7 +141,6 @@ class TZdPrintGrid {
     bool AutoPageVertToHorz = true;  // a grid wider than a portrait page turns it
     // "Field,width" lines: these columns alone, in this order, at these widths (pixels).
     QStringList ColumnsLayout;
-    static QString ColumnsLayoutHint();  // the help text of ColumnsLayout
     // "Field,title" lines: adjacent columns with one title share a header cell above theirs.
     QStringList TitleGroup;
 
@@ -184,7 +183,6 @@ class TZdPrintGrid {
     void Preview(QWidget* parent = nullptr) const;
     // Preview or print; a second call while one runs does nothing (false).
     bool PrintOrPreview(bool preview, QWidget* parent = nullptr) const;
-    static bool Busy();
     // Throws erp::report::ReportError when the file cannot be written.
     void ExportPdf(const QString& path) const;
     // The report through the text filter (box characters), at ExportTxtColsPerRow characters a

@@ -234,11 +234,6 @@ void TZdLabel::SetShadowDepth(int depth) {
     update();
 }
 
-void TZdLabel::SetFrameStyle(TFrameStyle style) {
-    m_frameStyle = style;
-    update();
-}
-
 QRect TZdLabel::TextRect() const {
     return contentsRect();
 }
@@ -406,12 +401,6 @@ void TZdPanel::SetCaption(const QString& caption) {
     update();
 }
 
-void TZdPanel::SetPicture(const QPixmap& picture) {
-    m_picture = picture;
-    update();
-    for (TZdPanel* child : findChildren<TZdPanel*>()) child->update();
-}
-
 void TZdPanel::SetSplitter(bool splitter) {
     m_splitter = splitter;
     UpdateMargins();
@@ -426,18 +415,6 @@ void TZdPanel::SetAlign(TZdAlign align) {
 
 void TZdPanel::SetBevelOuter(TZdBevel bevel) {
     m_bevelOuter = bevel;
-    UpdateMargins();
-    update();
-}
-
-void TZdPanel::SetBevelInner(TZdBevel bevel) {
-    m_bevelInner = bevel;
-    UpdateMargins();
-    update();
-}
-
-void TZdPanel::SetBorderWidth(int width) {
-    m_borderWidth = std::max(0, width);
     UpdateMargins();
     update();
 }
@@ -664,10 +641,6 @@ void TZdGroupBox::keyPressEvent(QKeyEvent* e) {
 TZdBitBtn::TZdBitBtn(QWidget* parent) : QPushButton(parent) {
     setFlat(true);
     setAutoDefault(false);
-}
-
-TZdBitBtn::TZdBitBtn(const QString& caption, QWidget* parent) : TZdBitBtn(parent) {
-    setText(caption);
 }
 
 void TZdBitBtn::paintEvent(QPaintEvent* e) {

@@ -99,7 +99,6 @@ class TZdLabel : public QLabel {
     void SetShadowDepth(int depth);
     bool LinkControl = false;
     TFrameStyle FrameStyle() const { return m_frameStyle; }
-    void SetFrameStyle(TFrameStyle style);
 
     // Where the text and its shadow are drawn (for tests and for painting).
     QRect TextRect() const;
@@ -179,7 +178,6 @@ class TZdPanel : public QFrame {
     void SetCaption(const QString& caption);
     Qt::Alignment CaptionAlignment = Qt::AlignHCenter;
     const QPixmap& Picture() const { return m_picture; }
-    void SetPicture(const QPixmap& picture);
     bool Splitter() const { return m_splitter; }
     void SetSplitter(bool splitter);
     TZdAlign Align() const { return m_align; }
@@ -187,9 +185,7 @@ class TZdPanel : public QFrame {
     TZdBevel BevelOuter() const { return m_bevelOuter; }
     void SetBevelOuter(TZdBevel bevel);
     TZdBevel BevelInner() const { return m_bevelInner; }
-    void SetBevelInner(TZdBevel bevel);
     int BorderWidth() const { return m_borderWidth; }
-    void SetBorderWidth(int width);
     QString ParentName;  // kept with the panel
 
     // The band at the inner edge that resizes a splitter; empty when there is none.
@@ -253,7 +249,6 @@ class TZdBitBtn : public QPushButton {
     Q_OBJECT
   public:
     explicit TZdBitBtn(QWidget* parent = nullptr);
-    TZdBitBtn(const QString& caption, QWidget* parent);
 
   protected:
     void paintEvent(QPaintEvent* e) override;

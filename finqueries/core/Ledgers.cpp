@@ -91,9 +91,6 @@ QString OpenView(LedgerSide side) {
     return side == LedgerSide::Receivable ? QStringLiteral("QueryGetNot")
                                           : QStringLiteral("QueryPayNot");
 }
-QString OpeningBillNo(LedgerSide side) {
-    return side == LedgerSide::Receivable ? QStringLiteral("期初欠收") : QStringLiteral("期初欠付");
-}
 
 QueryCondition CategoryCondition(const QString& column, const QString& chosenCode) {
     const QString code = chosenCode.trimmed();

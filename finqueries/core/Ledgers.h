@@ -51,7 +51,6 @@ struct LedgerSql {
 // The partner column and view names of a side.
 QString PartnerColumn(LedgerSide side);  // "Client" / "Supplier"
 QString OpenView(LedgerSide side);       // "QueryGetNot" / "QueryPayNot"
-QString OpeningBillNo(LedgerSide side);  // "期初欠收" / "期初欠付"
 
 // The category test of the ledgers: the code column begins with the chosen
 // category code; a category typed without the picker leaves an empty code,

@@ -360,14 +360,6 @@ void TVQExportStock::CreateStockRow(const QString& goodsId, const QString& stora
     insertStockRow(goodsId, storageNo, 0, 0, costPrice);
 }
 
-void TVQExportStock::SetLastInPrice(const QString& goodsId, const QString& storageNo,
-                                    double price) {
-    conn().execute(
-        QStringLiteral("UPDATE %1 SET LastInPrice = ? WHERE GoodsId = ? AND StorageNo = ?")
-            .arg(table()),
-        {price, goodsId, storageNo});
-}
-
 void TVQExportStock::TakeFromOnOrder(const QString& column, const QString& goodsId,
                                      const QString& storageNo, double taken) {
     const QString c = conn().dialect().identifier(column);

@@ -141,7 +141,7 @@ class TVQExportStock {
     // Moves Quantity in or out with the given value and recomputes the
     // moving-average cost price. Quantity 0 fails where it divides by it.
     // `lastInPrice`, when given, becomes the last purchase price of a row the
-    // movement finds (as SetLastInPrice before it would), in the same write.
+    // movement finds, in the same write.
     // `unitPrice`, when given, is the movement's unit price where a row takes
     // one (a new row, or a quantity brought to 0), in place of value / quantity.
     void PostAtAmount(StockMove move, const QString& goodsId, const QString& storageNo,
@@ -186,8 +186,6 @@ class TVQExportStock {
     // Creates the empty stock row of a goods in a storage at a cost price
     // entered by the user; a row that exists (another workstation's) is kept.
     void CreateStockRow(const QString& goodsId, const QString& storageNo, double costPrice);
-    // The last purchase price kept on the stock row (no row: nothing).
-    void SetLastInPrice(const QString& goodsId, const QString& storageNo, double price);
     // The quantity on order kept on the stock row (`column` "OrdInQty" or
     // "OrdOutQty") goes down by `taken` (up when it is negative).
     void TakeFromOnOrder(const QString& column, const QString& goodsId, const QString& storageNo,

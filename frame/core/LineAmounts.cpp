@@ -146,11 +146,6 @@ void ApplyLineText(db::DataSet& line, LineField field, const QString& text,
     }
 }
 
-void RecomputeLine(db::DataSet& line, const LineAmountSettings& s) {
-    ensureEditing(line);
-    recomputeAmounts(line, s);
-}
-
 bool ApplyWholeDiscount(db::DataSet& lines, double percent, const LineAmountSettings& s) {
     if (!(percent > 0) || !lines.active() || lines.isEmpty()) return false;
     lines.checkBrowseMode();

@@ -84,11 +84,6 @@ enum class LineField { Quantity, Price, Rebate, TaxRate, Sums, QtyUnit };
 void ApplyLineText(db::DataSet& line, LineField field, const QString& text,
                    const LineAmountSettings& s);
 
-// Recomputes Sums and TaxSums of the current record from its stored values
-// (as a typed Quantity would, without the second-unit step).
-void RecomputeLine(db::DataSet& line,
-                   const LineAmountSettings& s);
-
 // Whole-document discount in percent ("整单折扣"): above 0 sets every line's
 // Rebate := percent / 100 and recomputes its amounts, walking the lines from
 // the first; 0 or less changes nothing. Returns whether the lines changed.

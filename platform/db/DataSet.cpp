@@ -403,10 +403,6 @@ int DataSet::viewPositionOf(RecordId id) const {
     return viewPos_.value(id, -1);
 }
 
-RecordId DataSet::currentId() const {
-    return state_ == DataSetState::Insert ? -1 : curId_;
-}
-
 void DataSet::moveTo(int pos) {
     curPos_ = pos;
     curId_ = pos >= 0 ? viewIdAt(pos) : -1;
@@ -1190,12 +1186,6 @@ void DataSet::setMasterSource(DataSource* source) {
 void DataSet::setMasterFields(const QString& fields) {
     if (masterFields_ == fields) return;
     masterFields_ = fields;
-    linkMasterChanged();
-}
-
-void DataSet::setDetailFields(const QString& fields) {
-    if (detailFields_ == fields) return;
-    detailFields_ = fields;
     linkMasterChanged();
 }
 

@@ -232,7 +232,6 @@ class DataSet {
     const QString& masterFields() const { return masterFields_; }
     void setMasterFields(const QString& fields);
     const QString& detailFields() const { return detailFields_; }
-    void setDetailFields(const QString& fields);
 
     // ---- controls
     void disableControls();
@@ -316,7 +315,6 @@ class DataSet {
     void resync();                // keep the cursor on its record after a store change
     bool filterInEffect() const;  // Filtered with a handler, or a filtering master link
     bool recordVisible(const RecordValues& values) const;  // the filter test
-    RecordId currentId() const;  // -1 when there is no current stored record
     const RecordValues& editBuffer() const { return buffer_; }
     QVariantList masterValues() const;  // the master's values of MasterFields; empty when none
     // Computes the calculated and lookup fields of a record.

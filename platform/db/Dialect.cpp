@@ -95,18 +95,6 @@ QString Dialect::currentDateText() const {
                         : QStringLiteral("strftime('%Y-%m-%d', 'now', 'localtime')");
 }
 
-QString Dialect::currentDateTimeText() const {
-    return isPostgres() ? QStringLiteral("to_char(localtimestamp, 'YYYY-MM-DD HH24:MI:SS')")
-                        : QStringLiteral("strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime')");
-}
-
-QString Dialect::concat(const QStringList& parts) const {
-    QStringList wrapped;
-    for (const QString& p : parts)
-        wrapped << (isPostgres() ? QStringLiteral("CAST(%1 AS TEXT)").arg(p) : p);
-    return QLatin1Char('(') + wrapped.join(QStringLiteral(" || ")) + QLatin1Char(')');
-}
-
 QString Dialect::addDays(const QString& dateExpr, const QString& daysExpr) const {
     if (isPostgres())
         return QStringLiteral(

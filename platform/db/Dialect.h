@@ -56,10 +56,6 @@ public:
 
     // Expressions for today and now as ISO text ("yyyy-MM-dd", "yyyy-MM-dd hh:mm:ss").
     QString currentDateText() const;
-    QString currentDateTimeText() const;
-
-    // a || b, as text on both engines.
-    QString concat(const QStringList& parts) const;
 
     // The ISO date text `dateExpr` plus `daysExpr` whole days (negative: back),
     // as ISO date text; NULL when either is NULL.

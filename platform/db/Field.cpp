@@ -175,16 +175,6 @@ QString fieldTypeName(FieldType type) {
     return QStringLiteral("Unknown");
 }
 
-bool fieldTypeFromName(const QString& name, FieldType* type) {
-    for (const auto& e : kFieldTypeNames) {
-        if (name.compare(QLatin1String(e.name), Qt::CaseInsensitive) == 0) {
-            *type = e.type;
-            return true;
-        }
-    }
-    return false;
-}
-
 bool isTextType(FieldType t) {
     return t == FieldType::String || t == FieldType::FixedChar || t == FieldType::WideString ||
            t == FieldType::Memo || t == FieldType::FmtMemo;

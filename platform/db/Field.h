@@ -56,7 +56,6 @@ QString fieldTypeName(FieldType type);  // "String", "Integer", ... as spelled a
 // A number as a numeric display format shows it ("0.00", "#,##0.00;-#,##0.00", ...);
 // an empty format gives the plain number.
 QString formatNumber(double value, const QString& format);
-bool fieldTypeFromName(const QString& name, FieldType* type);  // case-insensitive
 
 bool isTextType(FieldType t);     // String, FixedChar, WideString, Memo, FmtMemo
 bool isIntegerType(FieldType t);  // SmallInt, Integer, Word, AutoInc, LargeInt

@@ -329,18 +329,6 @@ QVariant XlsxSheet::value(int row, int column) const {
     return it == cells_.end() ? QVariant() : it->second.value;
 }
 
-int XlsxSheet::lastRow() const {
-    int last = 0;
-    for (const auto& [key, cell] : cells_) last = std::max(last, key.first);
-    return last;
-}
-
-int XlsxSheet::lastColumn() const {
-    int last = 0;
-    for (const auto& [key, cell] : cells_) last = std::max(last, key.second);
-    return last;
-}
-
 XlsxWriter::XlsxWriter() = default;
 XlsxWriter::~XlsxWriter() = default;
 

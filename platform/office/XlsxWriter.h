@@ -79,8 +79,6 @@ class XlsxSheet {
     void setRowHeight(int row, double points);
 
     QVariant value(int row, int column) const;
-    int lastRow() const;
-    int lastColumn() const;
 
   private:
     friend class XlsxWriter;

@@ -158,27 +158,6 @@ ConnectFailure classifyConnectFailure(const QString& driverMessage) {
     return ConnectFailure::Other;
 }
 
-bool AccountServer::canCreateDatabases(QString* reason) {
-    if (reason) reason->clear();
-    if (settings_.engine == Engine::SQLite) {
-        QDir().mkpath(dataFolder());
-        const QFileInfo folder(dataFolder());
-        if (folder.isDir() && folder.isWritable()) return true;
-        if (reason)
-            *reason = QStringLiteral("数据文件夹%1不能写入,不能新建或删除帐套。").arg(dataFolder());
-        return false;
-    }
-    QSqlQuery q = catalogue_->select(QStringLiteral(
-        "SELECT current_user, rolcreatedb OR rolsuper FROM pg_roles WHERE rolname = current_user"));
-    if (q.next() && q.value(1).toBool()) return true;
-    if (reason)
-        *reason = QStringLiteral(
-                      "登录用户%1没有创建数据库的权限,不能在服务器上新建或删除帐套;"
-                      "请数据库管理员授予该权限(CREATEDB),或用有此权限的用户登录。")
-                      .arg(q.isValid() ? q.value(0).toString() : settings_.user);
-    return false;
-}
-
 QString AccountServer::dataFolder() const {
     return QDir(settings_.folder).filePath(QStringLiteral("Data"));
 }

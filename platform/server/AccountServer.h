@@ -81,11 +81,6 @@ public:
     db::Engine engine() const { return settings_.engine; }
     db::Connection& catalogue() { return *catalogue_; }
 
-    // Whether this login may create (and so delete) account sets: on
-    // PostgreSQL the role's right to create databases, on SQLite a data
-    // folder it may write. When not, `reason` (optional) says why, in Chinese.
-    bool canCreateDatabases(QString* reason = nullptr);
-
     // True for a name the system may give a database: a plain identifier, an
     // English letter or an underscore followed by English letters, digits and
     // underscores, at most 30 characters (the year closing's rule).

@@ -99,12 +99,6 @@ const BillKind* BillKindAt(int index) {
     return index >= 0 && index < kinds.size() ? &kinds[index] : nullptr;
 }
 
-const BillKind* BillKindOfTable(const QString& table) {
-    for (const BillKind& k : BillKinds())
-        if (k.masterTable.compare(table, Qt::CaseInsensitive) == 0) return &k;
-    return nullptr;
-}
-
 bool BillKindAvailable(db::Connection& conn, const BillKind& kind) {
     return conn.tableExists(kind.masterTable) && conn.tableExists(kind.detailTable);
 }

@@ -66,8 +66,6 @@ struct BillKind {
 const QList<BillKind>& BillKinds();
 // The kind of an item index; nullptr outside 0..17.
 const BillKind* BillKindAt(int index);
-// The kind whose master table is `table` (case-insensitive); nullptr when none.
-const BillKind* BillKindOfTable(const QString& table);
 
 // The upper list's statement: the documents of the kind that meet `where`
 // (rendered with ":w" parameters, see QueryCondition::bind) and, for an

@@ -83,10 +83,6 @@ QString tpPaidDelete(TradeKind kind) {
 
 }  // namespace
 
-QString TradePosting::CostKey(const QString& goodsId, const QString& storageNo) {
-    return StockKey(goodsId, storageNo);
-}
-
 TradePosting::TradePosting(Connection& conn, TVQExportStock& stock, TradeKind kind)
     : conn_(conn), stock_(stock), kind_(kind) {}
 

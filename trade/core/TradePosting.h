@@ -102,10 +102,9 @@ class TradePosting {
 
     TradeHeader Header;
     // Cost prices entered in the cost prompt, per goods and warehouse
-    // (key: CostKey); each became the goods' stock row in its warehouse at
+    // (key: StockKey); each became the goods' stock row in its warehouse at
     // once. Validate fills it through TradeAsk::costPrice.
     QHash<QString, double> CostPrompts;
-    static QString CostKey(const QString& goodsId, const QString& storageNo);
 
     // The checks before the save, in the order the user meets them; the first
     // refusal is returned (not shown). `lines` is walked from the first record

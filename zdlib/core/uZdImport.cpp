@@ -299,11 +299,6 @@ bool CreateSqlTableFromDataSet(db::Connection& conn, db::DataSet& source, const 
 
 // ---- the library's query -------------------------------------------------------------------
 
-void TZdADOQuery::SetRefreshField(bool value) {
-    refreshField_ = value;
-    if (!dictTableName_.isEmpty()) ApplyDictionary();
-}
-
 void TZdADOQuery::ApplyDictionary() {
     if (!active() || !DictConnection || dictTableName_.isEmpty()) return;
     QSqlQuery q = DictConnection->select(

@@ -62,8 +62,6 @@ class TZdADOQuery : public db::SqlQuery {
     const QString& DictTableName() const { return dictTableName_; }
     void SetDictTableName(const QString& name) { dictTableName_ = name; }
     bool RefreshField() const { return refreshField_; }
-    // Setting it while DictTableName is set applies the dictionary.
-    void SetRefreshField(bool value);
     // The connection of the library's system database, which holds tDictDlt.
     db::Connection* DictConnection = nullptr;
     // Kept with the query; no operation of the query calls it.

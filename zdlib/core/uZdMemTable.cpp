@@ -805,8 +805,6 @@ void TZdCustomMemTable::loadFromStream(QIODevice& stream) {
     applyContent(zdMemReadText(bytes, fileFields()));
 }
 
-void TZdCustomMemTable::loadFromBinaryStream(QIODevice& stream) { loadFromBinaryStream(stream, persistentSaveOptions); }
-
 void TZdCustomMemTable::loadFromBinaryStream(QIODevice& stream, TZdMemTableSaveFlags writtenWith) {
     const QByteArray bytes = readSource(stream, mtstBinary);
     applyContent(zdMemReadBinary(bytes, carriedFields(writtenWith)));

@@ -78,7 +78,6 @@ public:
     void saveToStream(QIODevice& stream, TZdMemTableSaveFlags flags = mtfSaveData);
     void loadFromStream(QIODevice& stream);
     void saveToBinaryStream(QIODevice& stream, TZdMemTableSaveFlags flags = mtfSaveData);
-    void loadFromBinaryStream(QIODevice& stream);
     void loadFromBinaryStream(QIODevice& stream, TZdMemTableSaveFlags writtenWith);
     int loadFromDataSet(db::DataSet* source, db::DataSet* destination, int count = 0);
     int loadFromDataSetQuietly(db::DataSet* source, db::DataSet* destination, int count = 0);
